@@ -1,0 +1,206 @@
+// The game's 2D sprite: a ".bsprite" description (modules, frame-modules, frames, animation
+// frames, animations) over one or more images that become textures.
+//
+// ".bsprite", little-endian, no alignment:
+//   s16 version 0x03DF, 0x04DF or 0x05DF; u32 flags; u32 extension flags (0x04DF only).
+//   [0x1]     u16 N modules: type byte + payload (see CAISprite_load.cpp)
+//   [0x100]   u16 M frame-modules of 4 or 6 (0x400) bytes, +6 with extension bit 0;
+//             [0x8000: u16 K marker rects]; u16 F frames {count u8|u16 (0x800), u16 first,
+//             [0x8000: u8 markers]}; when F > 0: rects unless 0x1000, second rects with 0x2000
+//   [0x10000] u16 A animation frames of 5 or 7 (0x40000) bytes; u16 animations {u8 n, u16 first}
+// A file whose sections run past its end, whose indices or ranges leave their tables, or whose
+// nested frames form a cycle is refused whole: the sprite stays empty and one log line names it.
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/IReferenceCounted.h"
+#include "engine/core/position2d.h"
+#include "engine/core/rect.h"
+
+namespace pravik::video {
+class ITexture;
+class CImage;
+}  // namespace pravik::video
+
+class CMeshShot;
+class CEscapeCharacter;
+
+// Optional extended-draw record passed through the paint calls.
+struct EXT_DRAW_INFO {
+    uint32_t word = 0;
+    float half0 = 0.5f, half1 = 0.5f;
+    float offsetX = 0.f, offsetY = 0.f;
+    int32_t twenty = 20;
+    float one = 1.f;
+    uint8_t byte0 = 0, byte1 = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+enum COLOR_NAME { COLOR_RED, COLOR_GREEN, COLOR_SEA, COLOR_BLUE, COLOR_WHITE, COLOR_BLACK, COLOR_YELLOW,
+                  COLOR_SAND, COLOR_DARK_GREEN, COLOR_PINK, COLOR_COUNT };
+extern const uint8_t ColorsDefinedForFont[COLOR_COUNT][4];  // RGBA
+
+// File flags.
+enum : uint32_t {
+    BS_MODULES = 0x1,
+    BS_MODULE_XY8 = 0x2,
+    BS_MODULE_IMAGE = 0x4,
+    BS_MODULES_BIG = 0x10,
+    BS_MODULE_XY16 = 0x20,
+    BS_FRAMES = 0x100,
+    BS_FM_OFF16 = 0x400,
+    BS_FM_COUNT16 = 0x800,
+    BS_NO_FRAME_RECTS = 0x1000,
+    BS_FRAME_RECTS2 = 0x2000,
+    BS_MARKERS = 0x8000,
+    BS_ANIMS = 0x10000,
+    BS_AF_OFF16 = 0x40000,
+};
+enum : uint32_t { BS_EXT_FMODULE = 0x1 };
+enum : int16_t { BSPRITE_V3 = 0x03DF, BSPRITE_V4 = 0x04DF, BSPRITE_V5 = 0x05DF };
+
+// Module kinds.
+enum { MODULE_IMAGE = 0, MODULE_RECT = 2, MODULE_MARKER = 5, MODULE_ARC6 = 6, MODULE_ARC7 = 7, MODULE_LINE = 8,
+       MODULE_GRADIENT = 9 };
+
+// Frame-module and paint flags.
+enum { FLIP_X = 0x1, FLIP_Y = 0x2, ROT_90 = 0x4, FM_NESTED = 0x10 };
+
+class CAISprite : public virtual pravik::IReferenceCounted {
+public:
+    using TexturePtr = boost::intrusive_ptr<pravik::video::ITexture>;
+
+    CAISprite();
+    CAISprite(int dataId, const char* folder);
+    ~CAISprite() override;
+    CAISprite(const CAISprite&) = delete;
+    CAISprite& operator=(const CAISprite&) = delete;
+
+    // Loading (CAISprite_load.cpp).
+    void LoadSprite(int dataId, const char* folder);  // from the open pack's tables
+    void Load(const char* folder, int dataId, int unused);
+    void LoadSprite(const char* name, const char* images, const char* folder);  // null name or images: nothing
+    // Parses a ".bsprite" image; false (the sprite left empty) when the file is refused.
+    bool Load(const unsigned char* data, size_t size, const char* what = "sprite");
+    static int IsCurrentSpriteUseMoreColorImage(const char* name, const char* images, const char* folder);
+    static int IsCurrentSpriteUseBigImageToScaleSmallImage(const char* name, const char* images, const char* folder);
+    static int IsCurrentSpriteUseBigImageToScaleSmallImage_3GS(const char* name, const char* images,
+                                                               const char* folder);
+    // The folder a sprite of this pack folder is read from in a resolution mode, with the
+    // half-texel and scale-down flags that mode gives it.
+    static void ChooseFolder(int mode, const char* images, const char* folder, char* out, size_t outSize,
+                             int* halfTexel, int* scaleDown);
+    void NearestImage();
+
+    // Painting (CAISprite_paint.cpp).
+    void PaintFrame(int frame, int x, int y, int flags);
+    void PaintFrame(int frame, int x, int y, int flags, int hx, int hy, int alpha, int extra, int scaleX,
+                    int scaleY, EXT_DRAW_INFO* info, int palette);
+    void PaintAFrame(int anim, int aframe, int x, int y, int flags, int hx, int hy, int alpha, int extra,
+                     int scaleX, int scaleY, EXT_DRAW_INFO* info);
+    void PaintFModule(int frame, int i, int x, int y, int flags, int hx, int hy, int alpha, int extra, int scaleX,
+                      int scaleY, EXT_DRAW_INFO* info, int palette);
+    virtual void PaintModule(int module, int x, int y, int flags, int extra, int scaleX, int scaleY, int alpha,
+                             EXT_DRAW_INFO* info, int palette);
+    virtual void PaintModule_Line(int module, int x, int y, int flags, int extra, int scaleX, int scaleY,
+                                  int alpha, EXT_DRAW_INFO* info, int palette);
+    void BeginShot(CMeshShot* shot) { m_shot = shot; }
+    void EndShot() { m_shot = nullptr; }
+
+    // Queries (CAISprite_query.cpp).
+    void GetFrameRect(int* rect, int frame, int x, int y, int flags);
+    int GetNumFrameMarkers(int frame, int module);
+    int* GetFrameMarkers(int frame, int* out, int capacity, int mode, int module);
+    int GetFrameMarkers(int frame, int* out);
+    void GetFrameMarkers(int frame, pravik::core::rect<int>* out, unsigned n);
+    void GetFrameMarkers(int frame, pravik::core::position2d<int>* out, unsigned n);
+    int PaintAFrame_ForModulePosFind(int module, int* x, int* y, int anim, int aframe, int ax, int ay, int flags,
+                                     int hx, int hy, EXT_DRAW_INFO* info);
+    int PaintFrame_ForModulePosFind(int module, int* x, int* y, int frame, int ox, int oy, int flags);
+    int PaintFModule_ForModulePosFind(int module, int* x, int* y, int frame, int i, int ox, int oy, int flags);
+    int GetFModuleOff(int frame, int i) const;  // byte position of the record
+    int GetFModuleOffX(int frame, int i) const;
+    int GetFModuleOffY(int frame, int i) const;
+    int GetFModuleFlags(int frame, int i) const;
+    int GetFModuleIndex(int k) const;
+    int GetFModuleOffX(int k) const;
+    int GetFModuleOffY(int k) const;
+    int GetFModuleFlags(int k) const;
+    int GetAFrameFlag(int anim, int aframe) const;
+    static int CaliberatePositionIn320Mode(float v);
+
+    // Records, decoded from the raw blocks (all indices already checked at load).
+    struct SFModule {
+        int index, x, y, flags;
+        int extra, scaleX, scaleY;  // 0, 100, 100 without the extension
+    };
+    struct SAFrame {
+        int frame, time, dx, dy, flags;
+    };
+    SFModule FModule(int k) const;
+    SAFrame AFrame(int k) const;
+    int FrameFModuleCount(int f) const { return f >= 0 && f < m_frameCount ? m_frameFmCount[f] : 0; }
+    int FrameFirstFModule(int f) const { return f >= 0 && f < m_frameCount ? m_frameFirst[f] : 0; }
+    int AnimAFrameCount(int a) const { return a >= 0 && a < m_animCount ? m_animFrameCount[a] : 0; }
+    int AnimFirstAFrame(int a) const { return a >= 0 && a < m_animCount ? m_animFirst[a] : 0; }
+
+    // What a loaded sprite holds.
+    CMeshShot* m_shot = nullptr;
+    int m_scaleDownImages = 0;
+    int m_halfTexel = 0;
+    CEscapeCharacter* m_escape = nullptr;
+    int m_lineGap = 2;   // text pages
+    int m_fontId = -1;
+
+    int m_moduleCount = 0;
+    std::vector<int16_t> m_moduleX, m_moduleY, m_moduleW, m_moduleH;
+    std::vector<uint8_t> m_moduleImage, m_moduleKind;
+    std::vector<uint32_t> m_moduleColor;
+    std::vector<uint32_t> m_moduleColor2;   // gradient modules only
+    std::vector<int16_t> m_moduleDirection;
+    std::vector<int16_t> m_moduleArc;       // four values a module, arc modules only
+
+    int m_frameCount = 0;
+    std::vector<uint16_t> m_frameFmCount, m_frameFirst;
+    std::vector<int16_t> m_frameRects, m_frameRects2;  // four values a frame
+    std::vector<uint16_t> m_markerStart;               // F + 1 running sums
+    std::vector<uint8_t> m_fmodules;                   // raw records
+    int m_fmoduleSize = 4;
+    int m_fmoduleCount = 0;
+    std::vector<int16_t> m_markerRects;                // four values a marker rect
+
+    std::vector<uint8_t> m_aframes;                    // raw records
+    int m_aframeSize = 5;
+    int m_aframeCount = 0;
+    int m_animCount = 0;
+    std::vector<uint16_t> m_animFrameCount, m_animFirst;
+
+    // Painting state.
+    int m_curFrame = 0, m_frameOriginX = 0, m_frameOriginY = 0, m_curFModule = 0;
+    int m_curAnim = -1, m_curAFrame = -1, m_lastAFrameDX = 0, m_lastAFrameDY = 0;
+    bool m_rotCompX = false, m_rotCompY = false;
+    int m_curFModuleFlags = 0;   // own flags of the frame-module being painted
+
+    uint32_t m_flags = 0, m_extFlags = 0;
+    int m_palette = 0;
+
+    std::vector<TexturePtr> m_textures;
+    int m_imageCount = 0;   // at most 255
+
+    uint16_t* m_charMap = nullptr;   // text: code -> glyph, owned when m_ownsCharMap
+    bool m_ownsCharMap = false;
+    int16_t m_wrapLines = 0, m_wrapWidth = 0;
+
+    static boost::intrusive_ptr<pravik::video::CImage> g_pImage;
+    static int g_bImageScaled;
+    static pravik::video::ITexture* m_pCurrentTexture;
+
+private:
+    void clear();
+    void loadImages(const char* images, const char* folder, char* F, size_t Fsize);
+};
