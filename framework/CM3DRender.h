@@ -1,0 +1,128 @@
+// The quad batcher: collects the quads of a frame and draws them with OpenGL ES client arrays and
+// indexed triangles (through the engine's GL dispatch table), beside the engine's driver.
+//  - Runs: 128, in call order. Each single quad joins the current run when its format, blend mode
+//    and texture match, else opens the next run; End2DRender draws the runs in order through an
+//    orthographic projection, so 2D drawing lands in painter's order. A quad that would need a
+//    129th run is dropped (0x80004005).
+//  - Groups: 48 keyed by texture (0 XYZT, 1-46 XYZDT, 47 XYZD), each with one buffer per blend
+//    mode; particle blocks (Blt(quads, n)) go there, moved by the current world matrix, and
+//    Flsh3DRender draws them after the scene through the camera's perspective.
+// Blend modes: 0 opaque, 1 alpha, 2 additive. Storage grows 64 quads at a time, never per quad.
+// A run or group beyond 16384 quads draws in pieces, so 16-bit indices never wrap.
+// Main thread only, on the thread that owns the GL context.
+#pragma once
+
+#include "framework/M3DXVertex.h"
+
+#include "engine/core/CMatrix4.h"
+#include "engine/core/vector3d.h"
+#include "engine/video/ITexture.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+
+namespace pravik::video {
+class IVideoDriver;
+}
+
+constexpr int M3D_E_FAIL = int(0x80004005);
+
+struct _GroupInfo_OneTexture_OneState {
+    unsigned char* storage = nullptr;
+    int count = 0;      // quads stored
+    int capacity = 0;   // quads the storage holds
+};
+
+struct _GroupInfo {
+    _GroupInfo_OneTexture_OneState buffers[3];   // by blend mode
+    int format = 0;
+    boost::intrusive_ptr<pravik::video::ITexture> texture;   // null: free this frame
+};
+
+struct _GroupInfo_TextureAlphaFVF {
+    unsigned char* storage = nullptr;
+    int count = 0;
+    int capacity = 0;
+    int format = 0;
+    boost::intrusive_ptr<pravik::video::ITexture> texture;   // null for XYZD runs
+    int blend = 0;
+};
+
+class CM3DRender {
+public:
+    static constexpr int RUN_COUNT = 128;
+    static constexpr int GROUP_COUNT = 48;
+    static constexpr int GROW_QUADS = 64;
+    static constexpr int MAX_DRAW_QUADS = 16384;   // the reach of 16-bit indices
+
+    CM3DRender();
+    virtual ~CM3DRender();
+    CM3DRender(const CM3DRender&) = delete;
+    CM3DRender& operator=(const CM3DRender&) = delete;
+
+    static CM3DRender* GetM3DRender();
+
+    // The driver whose material End2DRender applies first; none in tests of the batcher alone.
+    void SetVideoDriver(pravik::video::IVideoDriver* driver) { m_driver = driver; }
+
+    void SetTexture(const boost::intrusive_ptr<pravik::video::ITexture>& texture);
+    int Blt(const M3DXVertex_XYZD* quad);    // one quad into the runs: 0 or 0x80004005
+    int Blt(const M3DXVertex_XYZT* quad);
+    int Blt(const M3DXVertex_XYZDT* quad);
+    int Blt(const M3DXVertex_XYZDT* quads, int n);   // a block into the current texture's group
+    _GroupInfo_OneTexture_OneState* Get2DGroupIDByTexture_XYZDT(int n);
+
+    void BeginScene();
+    void Clear(int r, int g, int b);   // divides by 256
+    void Begin2DRender();
+    void End2DRender();
+    void Flsh3DRender();
+    void EndScene() {}
+    void SwapBuffer() {}               // the shell presents
+
+    static void fixUpProjectionMatrix(pravik::core::CMatrix4<float>& m);
+    void Initialize();
+    void InitializeAllVertexBuffer();
+    void ResetAllVertexBuffer();
+    // Grows *storage to newCapacity quads; false when the memory was refused (storage kept).
+    bool ReAllocVertexBuffer(int newCapacity, int oldCapacity, int format, unsigned char** storage);
+
+    // Inspection.
+    int CurrentRun() const { return m_nCurRun; }
+    const _GroupInfo_TextureAlphaFVF& Run(int i) const { return m_runs[i]; }
+    const _GroupInfo& Group(int i) const { return m_groups[i]; }
+    int IndexQuads() const { return m_nIndexQuads; }
+
+    int m_nBlendMode = 0;
+    pravik::core::CMatrix4<float> m_worldMatrix;
+    pravik::core::vector3d<float> m_vCameraPos{0, 0, 100};
+    pravik::core::vector3d<float> m_vCameraTarget{0, 0, 0};
+    pravik::core::vector3d<float> m_vCameraUp{0, 1, 0};
+
+private:
+    int Blt_TAF(const void* quad, int format);
+    void SetGLPointer(int format, const unsigned char* buffer);
+    void SwitchClientState(int format, bool runPass);
+    void SetBlend(int blend);
+    void DrawQuads(int format, const unsigned char* storage, int count);
+    bool BindLiveTexture(pravik::video::ITexture* texture);
+    void FreeStorage();
+    void RememberState();
+    void RestoreState();
+
+    int m_nCurFVF = 0;
+    bool m_bSelectGroup = true;
+    _GroupInfo* m_pCurGroup = nullptr;
+    int m_firstGroup[3] = {0, 1, 47};   // XYZT, XYZDT, XYZD
+    int m_lastGroup[3] = {0, 46, 47};
+    _GroupInfo m_groups[GROUP_COUNT];
+    _GroupInfo_TextureAlphaFVF m_runs[RUN_COUNT];
+    int m_nCurRun = 0;
+    int m_nIndexQuads = 0;
+    uint16_t* m_pIndices = nullptr;
+    boost::intrusive_ptr<pravik::video::ITexture> m_pCurTexture;
+    pravik::video::IVideoDriver* m_driver = nullptr;
+
+    bool m_saved[8] = {};   // depth, blend, colour material, cull; vertex, normal, colour, texcoord arrays
+};
