@@ -261,9 +261,11 @@ void SceneFileConstructGeometry(benchmark::State& state)
     for (int g = 0; cached && g < kGeometries; ++g) meshes[size_t(g)] = db.constructGeometry(world.driver.get(), g);
     for (auto _ : state) {
         state.PauseTiming();
-        meshes.assign(kGeometries, nullptr);
         if (!cached) file->bufferCache().clear();
         file->meshBufferCache().clear();
+        file->bufferCache().reserve(2 * kGeometries);
+        file->meshBufferCache().reserve(kGeometries);
+        meshes.assign(kGeometries, nullptr);
         state.ResumeTiming();
         constructAll(db, world.driver.get(), meshes);
     }

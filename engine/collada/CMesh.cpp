@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace pravik::collada {
 
@@ -72,14 +73,36 @@ boost::intrusive_ptr<video::IBuffer> cachedBuffer(CResFile& file, video::IVideoD
     return buffer;
 }
 
-// The largest of count indices (0 for none); a plain reduction the compiler can unroll.
-template <class Index>
-uint32_t largestIndex(const void* indices, uint32_t count)
+// Whether any of count indices lies above highest. Whole blocks of 16 bytes are compared as
+// vectors (the indices need no alignment; each block is copied in), the tail one by one.
+typedef uint16_t SixteenBitLanes __attribute__((vector_size(16)));
+typedef uint32_t ThirtyTwoBitLanes __attribute__((vector_size(16)));
+
+template <class Index, class Lanes>
+bool anyIndexAbove(const void* indices, uint32_t count, uint32_t highest)
 {
-    const auto* at = static_cast<const Index*>(indices);
-    Index largest = 0;
-    for (uint32_t k = 0; k < count; ++k) largest = std::max(largest, at[k]);
-    return largest;
+    static_assert(sizeof(Lanes) == 16 && sizeof(Lanes{}[0]) == sizeof(Index));
+    if (highest >= std::numeric_limits<Index>::max()) return false;
+    constexpr uint32_t kLanes = 16 / sizeof(Index);
+    const auto* bytes = static_cast<const unsigned char*>(indices);
+    const Index limit = Index(highest);
+    const Lanes limits = Lanes{} + limit;
+    decltype(limits > limits) above{};
+    uint32_t k = 0;
+    for (; count - k >= kLanes; k += kLanes) {
+        Lanes block;
+        std::memcpy(&block, bytes + size_t(k) * sizeof(Index), sizeof block);
+        above |= block > limits;
+    }
+    uint64_t halves[2];
+    std::memcpy(halves, &above, sizeof halves);
+    bool any = (halves[0] | halves[1]) != 0;
+    for (; k < count; ++k) {
+        Index index;
+        std::memcpy(&index, bytes + size_t(k) * sizeof(Index), sizeof index);
+        any |= index > limit;
+    }
+    return any;
 }
 
 // A file's buffer tables are sized at their first use for every geometry record it holds
@@ -205,9 +228,9 @@ boost::intrusive_ptr<scene::CMeshBuffer> createMeshBuffer(CResFile& file, video:
     if (mesh.layout != 0 && record->indexCount && record->highestIndex >= vertexCount)
         return refuse("index past the vertices"), nullptr;
     // Indices themselves must stay below the highest index the record declares.
-    const uint32_t largest = wide ? largestIndex<uint32_t>(indices, record->indexCount)
-                                  : largestIndex<uint16_t>(indices, record->indexCount);
-    if (largest > record->highestIndex) return refuse("index above the highest index"), nullptr;
+    const bool above = wide ? anyIndexAbove<uint32_t, ThirtyTwoBitLanes>(indices, record->indexCount, record->highestIndex)
+                            : anyIndexAbove<uint16_t, SixteenBitLanes>(indices, record->indexCount, record->highestIndex);
+    if (above) return refuse("index above the highest index"), nullptr;
     set->setVertexCount(vertexCount);
     set->updateStates(false);
     set->setFlags((unsigned short)(set->getFlags() | flags));
@@ -259,8 +282,8 @@ CMesh::CMesh(const CColladaDatabase& db, video::IVideoDriver* driver, const SGeo
     m_valid = true;
 }
 
-CMesh::CMesh(const CMesh& other) : IMesh(other.m_database, ""), m_entries(other.m_entries), m_box(other.m_box),
-                                   m_valid(other.m_valid)
+CMesh::CMesh(const CMesh& other) : IMesh(other.m_database, ""), m_valid(other.m_valid), m_entries(other.m_entries),
+                                   m_box(other.m_box)
 {
 }
 
