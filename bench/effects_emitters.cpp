@@ -1,6 +1,8 @@
-// Emitters of billboards with gravity and drag, animated and handed to a batcher that copies
-// their quads, against a plain struct-of-arrays loop doing the same integration and writing the
-// same 96-byte quads. Args: emitters (440 = the whole pool, 30 = a busy scene).
+// Emitters of billboards with gravity and drag, animated and rendered into a host each frame,
+// against a plain struct-of-arrays loop doing the same integration and writing the same 96-byte
+// quads. The recording host keeps each block's address and size, as a host that draws from the
+// emitter's block would; the copying one copies every quad, as the game's batcher does when it
+// groups blocks by texture. Args: emitters (440 = the whole pool, 30 = a busy scene).
 
 #include "effects/IAffector.h"
 #include "effects/IEmitter.h"
@@ -16,12 +18,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
 
-class CopyingHost : public IZuduvaHost {
+class BenchHost : public IZuduvaHost {
 public:
+    explicit BenchHost(bool copies) : m_copies(copies) {}
     pravik::IDevice* getDevice() override { return nullptr; }
     pravik::video::IVideoDriver* getVideoDriver() override { return driver; }
     pravik::scene::CSceneManager* getSceneManager() override { return sceneManager; }
@@ -32,12 +36,21 @@ public:
     void setWorldMatrix(const pravik::core::CMatrix4<float>&) override {}
     int Blt(M3DXVertex_XYZDT* v, int n) override
     {
-        const size_t at = used;
+        if (m_copies) {
+            const size_t at = used;
+            if (at + size_t(n) * 4 > quads.size())
+                quads.resize(at + size_t(n) * 4);
+            std::memcpy(quads.data() + at, v, size_t(n) * 96);
+        } else {
+            blocks.push_back({v, n});
+        }
         used += size_t(n) * 4;
-        if (used > quads.size())
-            quads.resize(used);
-        std::memcpy(quads.data() + at, v, size_t(n) * 96);
         return 0;
+    }
+    void newFrame()
+    {
+        used = 0;
+        blocks.clear();
     }
 
     pravik::video::IVideoDriver* driver = nullptr;
@@ -45,10 +58,14 @@ public:
     boost::intrusive_ptr<pravik::video::ITexture> texture;
     int blend = 0;
     std::vector<M3DXVertex_XYZDT> quads;
+    std::vector<std::pair<const M3DXVertex_XYZDT*, int>> blocks;
     size_t used = 0;
+
+private:
+    bool m_copies;
 };
 
-void BM_EmittersAnimateAndRender(benchmark::State& state)
+void emittersAnimateAndRender(benchmark::State& state, bool copyingHost)
 {
     pravik::CEngineServicesScope services;
     boost::intrusive_ptr<pravik::video::CNullDriver> driver(pravik::video::createNullDriver(nullptr), false);
@@ -57,7 +74,7 @@ void BM_EmittersAnimateAndRender(benchmark::State& state)
     smgr->getRootSceneNode()->addChild(camera);
     smgr->setActiveCamera(camera);
     camera->updateAbsolutePosition();
-    CopyingHost host;
+    BenchHost host(copyingHost);
     host.driver = driver.get();
     host.sceneManager = smgr;
     ZuduvaHostScope scope(&host);
@@ -83,7 +100,7 @@ void BM_EmittersAnimateAndRender(benchmark::State& state)
     unsigned now = 0;
     auto frame = [&] {
         now += 33;
-        host.used = 0;
+        host.newFrame();
         for (IEmitter* e : emitters)
             e->onAnimate(now);
         for (IEmitter* e : emitters)
@@ -94,6 +111,7 @@ void BM_EmittersAnimateAndRender(benchmark::State& state)
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(host.quads.data());
+        benchmark::DoNotOptimize(host.blocks.data());
     }
     state.counters["particles"] = double(host.used / 4);
     for (IEmitter* e : emitters) {
@@ -103,7 +121,10 @@ void BM_EmittersAnimateAndRender(benchmark::State& state)
     camera->drop();
     smgr->drop();
 }
+void BM_EmittersAnimateAndRender(benchmark::State& state) { emittersAnimateAndRender(state, false); }
+void BM_EmittersAnimateAndRenderCopied(benchmark::State& state) { emittersAnimateAndRender(state, true); }
 BENCHMARK(BM_EmittersAnimateAndRender)->Arg(440)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmittersAnimateAndRenderCopied)->Arg(440)->Arg(30)->Unit(benchmark::kMillisecond);
 
 // The same work as plain arrays: expiry, motion, gravity, drag, a camera-facing quad per particle.
 void BM_EmittersPlainLoop(benchmark::State& state)

@@ -205,8 +205,10 @@ void IEmitter::endAllParticles()
 {
     m_blockFresh = false;
     m_idleSlotsKnown = false;
-    for (IParticle* p : m_particles)
+    for (IParticle* p : m_particles) {
+        p->ownQuad();  // the block is rewritten from the next birth on
         p->m_idle = true;
+    }
 }
 
 void IEmitter::releaseAllParticles()
@@ -351,10 +353,6 @@ IParticle* IEmitter::takeKnownIdle(bool& known)
     }
     const int slot = m_idleSlots[size_t((m_idleSlotFirst + m_idleSlotsTaken) % n)];
     IParticle* p = m_particles[size_t(slot)];
-    if (!p->m_idle) {  // changed behind the pass's back: search the pool
-        m_idleSlotsKnown = false;
-        return nullptr;
-    }
     ++m_idleSlotsTaken;
     m_idleCursor = slot;
     known = true;
@@ -364,6 +362,14 @@ IParticle* IEmitter::takeKnownIdle(bool& known)
 namespace {
 constexpr std::align_val_t kSlabAlignment{64};  // a cache line
 }  // namespace
+
+void IEmitter::growBlock(int vertices)
+{
+    if (m_vertexCapacity >= vertices)
+        return;
+    m_vertexCapacity = vertices;
+    m_vertexBuffer.resize(size_t(vertices));
+}
 
 void IEmitter::SlabFree::operator()(std::byte* p) const { ::operator delete[](p, kSlabAlignment); }
 

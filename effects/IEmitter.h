@@ -73,6 +73,9 @@ public:
 
     ParticleDesc* GetParticleDesc() const { return m_particleDesc; }
     const std::vector<IParticle*>& GetParticles() const { return m_particles; }
+    // The four records of quad n in the draw block (where a stepped billboard keeps its quad).
+    M3DXVertex_XYZDT* blockQuad(int n) { return m_vertexBuffer.data() + 4 * n; }
+    const M3DXVertex_XYZDT* blockQuad(int n) const { return m_vertexBuffer.data() + 4 * n; }
     EffectImpl* GetEffect() const { return m_effect; }
 
     template <typename T>
@@ -153,8 +156,16 @@ public:
         IAffector* affector;
     };
 
+    // Gravity and drag of constant strength as one form: velocity = (velocity + pull) x factor.
+    struct SAffine {
+        pravik::core::vector3d<float> pull;
+        float factor;
+    };
+
 private:
     std::vector<SAffectStep> m_affectSteps;
+    std::vector<SAffine> m_affine;  // the steps in order, while none is a call
+    bool m_allAffine = true;
     std::vector<IParticle*> m_particles;  // built in m_slabs
     struct SlabFree {
         void operator()(std::byte* p) const;
@@ -169,12 +180,14 @@ private:
     int m_idleCursor = 0;
     // The idle particles a pass left, in pool order, so the cyclic search from the cursor finds
     // the next without walking the live ones: births take them in order from the first at or
-    // after the cursor. Dropped whenever particles end outside a pass.
+    // after the cursor, without looking at the particle. Dropped whenever particles end outside
+    // a pass.
     std::vector<int> m_idleSlots;
     bool m_idleSlotsKnown = false;
     int m_idleSlotFirst = -1;  // where births started in m_idleSlots; -1 before the first
     int m_idleSlotsTaken = 0;
     IParticle* takeKnownIdle(bool& known);
+    void growBlock(int vertices);  // keeps what the block holds: particles may point into it
     // The kind of every pooled particle; kNoKind while the pool is empty, kMixedKinds when the
     // kind changed under a kept pool.
     static constexpr int kNoKind = -1, kMixedKinds = -2;
@@ -182,7 +195,8 @@ private:
     std::vector<M3DXVertex_XYZDT> m_vertexBuffer;
     int m_vertexCapacity = 0;
     // The pass of one-quad kinds writes each survivor's quad into the draw buffer as it goes,
-    // newest pool slot first; render hands that block over while nothing changed the pool since.
+    // newest pool slot first (stepped billboards write theirs only there); render hands that
+    // block over while nothing changed the pool since.
     bool m_blockFresh = false;
     int m_blockFirst = 0;  // vertex index of the block's first quad
     int m_blockQuads = 0;

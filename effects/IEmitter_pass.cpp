@@ -1,14 +1,17 @@
 // The emitter's pass over a pool of one-quad kinds (0-3 and 6): each live particle's update,
-// the affectors on it, the local box, and its quad copied into the draw buffer while it is
-// still in the first cache level. Billboards of a plain emitter take a step with everything
-// they share read once; every other pool goes through the particles' own update. The pass also
-// lists the idle slots it meets, so that births take them without searching the pool again.
+// the affectors on it, the local box, and its quad in the draw buffer. Billboards of a plain
+// emitter take a step with everything they share read once, touch only the first cache line of
+// their record and write their quad once, straight into the draw buffer; every other pool goes
+// through the particles' own update and has its quads copied there while they are still in the
+// first cache level. The pass also lists the idle slots it meets, so that births take them
+// without searching the pool again.
 #include "effects/IAffector.h"
 #include "effects/IEmitter.h"
 #include "effects/IParticle.h"
 #include "effects/ParticleDesc.h"
 #include "effects/ParticleKinds.h"
 
+#include <algorithm>
 #include <cstring>
 
 using pravik::core::vector3d;
@@ -29,11 +32,20 @@ void IEmitter::prepareAffectors()
         }
         m_affectSteps.push_back(step);
     }
+    m_affine.clear();
+    m_allAffine = true;
+    for (const SAffectStep& step : m_affectSteps) {
+        if (step.kind == SAffectStep::Call) {
+            m_allAffine = false;
+            break;
+        }
+        // Adding nothing or scaling by one leaves the velocity as it is.
+        m_affine.push_back(step.kind == SAffectStep::Pull ? SAffine{step.pull, 1.f} : SAffine{{}, step.factor});
+    }
 }
 
 namespace {
-[[gnu::always_inline]] inline void affectAndGrow(const std::vector<IEmitter::SAffectStep>& steps, IParticle* p,
-                                                 const vector3d<float>& origin, pravik::core::aabbox3d<float>& box)
+[[gnu::always_inline]] inline void affect(const std::vector<IEmitter::SAffectStep>& steps, IParticle* p)
 {
     for (const IEmitter::SAffectStep& s : steps) {
         switch (s.kind) {
@@ -42,6 +54,12 @@ namespace {
         case IEmitter::SAffectStep::Call: s.affector->affect(p); break;
         }
     }
+}
+
+[[gnu::always_inline]] inline void affectAndGrow(const std::vector<IEmitter::SAffectStep>& steps, IParticle* p,
+                                                 const vector3d<float>& origin, pravik::core::aabbox3d<float>& box)
+{
+    affect(steps, p);
     box.addInternalPoint(p->m_position - origin);
 }
 }  // namespace
@@ -56,10 +74,8 @@ bool IEmitter::updateQuadPool(unsigned dt, const vector3d<float>& origin)
     const size_t count = m_particles.size();
     const int kind = m_poolKind;
     const bool oneQuad = kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 6;
-    if (oneQuad && m_vertexCapacity < 4 * int(count)) {
-        m_vertexCapacity = 4 * int(count);
-        m_vertexBuffer.assign(size_t(m_vertexCapacity), M3DXVertex_XYZDT());
-    }
+    if (oneQuad)
+        growBlock(4 * int(count));
     // Survivors fill the block backward from the end of the pool's share, so the newest pool
     // slot comes first, as render hands them over.
     M3DXVertex_XYZDT* const end = oneQuad ? m_vertexBuffer.data() + 4 * count : nullptr;
@@ -92,18 +108,56 @@ bool IEmitter::updateQuadPool(unsigned dt, const vector3d<float>& origin)
     const bool plainBillboards = kind == 0 && !m_targetMode && getChildren().empty();
     if (plainBillboards && refreshCameraBasis(*this, true)) {
         const SBillboardPass pass(*this);
-        for (size_t i = first; i < count; ++i) {
-            if (i + kPrefetchAhead < count)
-                prefetchParticle(m_particles[i + kPrefetchAhead], 3);
-            auto* p = static_cast<ParticleBillboard*>(m_particles[i]);
-            if (p->m_idle) {
-                m_idleSlots.push_back(int(i));
-                continue;
+        M3DXVertex_XYZDT* const block = m_vertexBuffer.data();
+        int quad = int(count);  // survivors take the quads below it
+        // Everything the loop keeps is a local of the loop, so that stores through particles
+        // cannot make the compiler reload it.
+        auto run = [&](auto affect) {
+            int q = quad;
+            float loX = box.MinEdge.X, loY = box.MinEdge.Y, loZ = box.MinEdge.Z;
+            float hiX = box.MaxEdge.X, hiY = box.MaxEdge.Y, hiZ = box.MaxEdge.Z;
+            const float oX = origin.X, oY = origin.Y, oZ = origin.Z;
+            const SBillboardPass shared = pass;
+            const unsigned ms = dt;
+            IParticle* const* const pool = m_particles.data();
+            for (size_t i = first; i < count; ++i) {
+                if (i + kHotPrefetchAhead < count)
+                    prefetchParticle(pool[i + kHotPrefetchAhead], 1);
+                auto* p = static_cast<ParticleBillboard*>(pool[i]);
+                if (p->m_idle) {
+                    m_idleSlots.push_back(int(i));
+                    continue;
+                }
+                const bool lives = p->step(ms, shared, block + 4 * (q - 1), q - 1);
+                affect(p);
+                const float x = p->m_position.X - oX, y = p->m_position.Y - oY, z = p->m_position.Z - oZ;
+                hiX = std::max(hiX, x), hiY = std::max(hiY, y), hiZ = std::max(hiZ, z);
+                loX = std::min(loX, x), loY = std::min(loY, y), loZ = std::min(loZ, z);
+                if (lives)
+                    --q;
+                else
+                    m_idleSlots.push_back(int(i));
             }
-            p->step(dt, pass);
-            affectAndGrow(m_affectSteps, p, origin, box);
-            keep(p, i);
+            quad = q;
+            box.MinEdge.set(loX, loY, loZ);
+            box.MaxEdge.set(hiX, hiY, hiZ);
+        };
+        if (m_allAffine && m_affine.size() == 2) {  // gravity and drag, the usual pair
+            const SAffine a = m_affine[0], b = m_affine[1];
+            run([a, b](IParticle* p) { p->m_velocity = (((p->m_velocity + a.pull) * a.factor) + b.pull) * b.factor; });
+        } else if (m_allAffine) {
+            const SAffine* const affine = m_affine.data();
+            const size_t steps = m_affine.size();
+            run([affine, steps](IParticle* p) {
+                vector3d<float> v = p->m_velocity;
+                for (size_t k = 0; k < steps; ++k)
+                    v = (v + affine[k].pull) * affine[k].factor;
+                p->m_velocity = v;
+            });
+        } else {
+            run([this](IParticle* p) { affect(m_affectSteps, p); });
         }
+        at = block + 4 * quad;
     } else {
         for (size_t i = first; i < count; ++i) {
             if (i + kPrefetchAhead < count)

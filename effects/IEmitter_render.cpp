@@ -89,13 +89,12 @@ void IEmitter::render(void*)
 
 int IEmitter::gatherQuads()
 {
+    // Quads in the block come home first: the block is about to be rewritten.
+    for (IParticle* p : m_particles)
+        p->ownQuad();
     const int kind = m_particleDesc->m_particleType;
     const int quadsPerParticle = (kind == 4 || kind == 5) ? IParticle::kMaxQuads : 1;
-    const int needed = 4 * quadsPerParticle * int(m_particles.size());
-    if (m_vertexCapacity < needed) {
-        m_vertexCapacity = needed;
-        m_vertexBuffer.assign(size_t(needed), M3DXVertex_XYZDT());
-    }
+    growBlock(4 * quadsPerParticle * int(m_particles.size()));
     // Quads are written in place; near the end of the buffer (a kind changed under a full
     // pool) through a scratch block, so nothing is written past it.
     M3DXVertex_XYZDT scratch[4 * IParticle::kMaxQuads];

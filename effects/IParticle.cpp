@@ -29,11 +29,49 @@ void IParticle::reset()
 {
     m_age = 0;
     m_idle = false;
+    m_quad = kOwnQuad;
     m_position = vector3d<float>();
 }
 
+namespace {
+constexpr float kRotations[4][8] = {
+    {0, 0, 1, 0, 0, 1, 1, 1},
+    {0, 1, 0, 0, 1, 1, 1, 0},
+    {1, 1, 0, 1, 1, 0, 0, 0},
+    {1, 0, 1, 1, 0, 0, 0, 1},
+};
+
+// Flipping U swaps vertices 0 with 1 and 2 with 3; flipping V swaps 0 with 2 and 1 with 3.
+constexpr SUvCorners makeUvCorners()
+{
+    SUvCorners t{};
+    for (int code = 0; code < 16; ++code) {
+        int at[4] = {0, 1, 2, 3};
+        if (code & 4) {
+            const int a = at[0], b = at[2];
+            at[0] = at[1], at[1] = a, at[2] = at[3], at[3] = b;
+        }
+        if (code & 8) {
+            const int a = at[0], b = at[1];
+            at[0] = at[2], at[1] = at[3], at[2] = a, at[3] = b;
+        }
+        for (int i = 0; i < 4; ++i) {
+            t.rows[code][2 * i] = kRotations[code & 3][2 * at[i]];
+            t.rows[code][2 * i + 1] = kRotations[code & 3][2 * at[i] + 1];
+        }
+    }
+    return t;
+}
+}  // namespace
+
+const SUvCorners kUvCorners = makeUvCorners();
+
 void IParticle::setColour(int red, int green, int blue, int alpha)
 {
+    m_colour[0] = std::uint8_t(red);
+    m_colour[1] = std::uint8_t(green);
+    m_colour[2] = std::uint8_t(blue);
+    m_colour[3] = std::uint8_t(alpha);
     for (M3DXVertex_XYZDT& v : m_vertices) {
         v.r = std::uint8_t(red);
         v.g = std::uint8_t(green);
@@ -56,28 +94,11 @@ void IParticle::init(const ParticleDesc& desc)
         m_emitter->m_particleSerial = 0;
 
     if (!isLineStripe()) {
-        static const float kCorners[4][4][2] = {
-            {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
-            {{0, 1}, {0, 0}, {1, 1}, {1, 0}},
-            {{1, 1}, {0, 1}, {1, 0}, {0, 0}},
-            {{1, 0}, {1, 1}, {0, 0}, {0, 1}},
-        };
-        const int rot = desc.m_uvRotation >= 0 && desc.m_uvRotation <= 2 ? desc.m_uvRotation : 3;
+        m_uvCorners = uvCornersOf(desc.m_uvRotation, desc.m_flipU, desc.m_flipV);
+        const float* uv = kUvCorners.rows[m_uvCorners];
         for (int i = 0; i < 4; ++i) {
-            m_vertices[i].u = kCorners[rot][i][0];
-            m_vertices[i].v = kCorners[rot][i][1];
-        }
-        auto swapUV = [this](int a, int b) {
-            std::swap(m_vertices[a].u, m_vertices[b].u);
-            std::swap(m_vertices[a].v, m_vertices[b].v);
-        };
-        if (desc.m_flipU) {
-            swapUV(0, 1);
-            swapUV(2, 3);
-        }
-        if (desc.m_flipV) {
-            swapUV(0, 2);
-            swapUV(1, 3);
+            m_vertices[i].u = uv[2 * i];
+            m_vertices[i].v = uv[2 * i + 1];
         }
         setColour(desc.m_red.getFirstValue(), desc.m_green.getFirstValue(), desc.m_blue.getFirstValue(),
                   desc.m_alpha.getFirstValue());
@@ -119,6 +140,7 @@ void IParticle::init(const ParticleDesc& desc)
 
 void IParticle::update(unsigned ms)
 {
+    ownQuad();
     IEmitter& e = *m_emitter;
     if (!e.m_targetMode) {
         if (m_age > m_life) {
@@ -151,8 +173,25 @@ void IParticle::update(unsigned ms)
 
 void IParticle::render(pravik::video::IVideoDriver* driver)
 {
+    ownQuad();
     if (m_meshBuffer && driver)
         m_meshBuffer->draw(driver);
+}
+
+M3DXVertex_XYZDT& IParticle::getVertex(int n)
+{
+    return m_quad == kOwnQuad ? m_vertices[n] : m_emitter->blockQuad(m_quad)[n];
+}
+
+const M3DXVertex_XYZDT& IParticle::getVertex(int n) const
+{
+    return m_quad == kOwnQuad ? m_vertices[n] : m_emitter->blockQuad(m_quad)[n];
+}
+
+void IParticle::bringQuadHome()
+{
+    std::memcpy(m_vertices, m_emitter->blockQuad(m_quad), sizeof m_vertices);
+    m_quad = kOwnQuad;
 }
 
 boost::intrusive_ptr<pravik::scene::CMeshBuffer> IParticle::makeMeshBuffer(M3DXVertex_XYZDT* records, unsigned count,
@@ -193,7 +232,7 @@ boost::intrusive_ptr<pravik::scene::CMeshBuffer> IParticle::makeMeshBuffer(M3DXV
 
 int IParticle::appendQuads(M3DXVertex_XYZDT* out) const
 {
-    std::memcpy(out, m_vertices, sizeof m_vertices);
+    std::memcpy(out, &getVertex(0), sizeof m_vertices);
     return 1;
 }
 
@@ -207,6 +246,12 @@ void IParticle::placeVertices(const vector3d<float>& Rref, const vector3d<float>
     const vector3d<float> right = ax == 0 ? P + R : ax == 1 ? P + R * 2.f : P;
     const vector3d<float> low = ay == 0 ? -U : ay == 1 ? vector3d<float>() : -(U * 2.f);
     const vector3d<float> high = ay == 0 ? U : ay == 1 ? U * 2.f : vector3d<float>();
+    placeCorners(left, right, low, high);
+}
+
+void IParticle::placeCorners(const vector3d<float>& left, const vector3d<float>& right, const vector3d<float>& low,
+                             const vector3d<float>& high)
+{
     M3DXVertex_XYZDT* v = m_vertices;
     v[0].x = left.X + low.X, v[0].y = left.Y + low.Y, v[0].z = left.Z + low.Z;
     v[1].x = right.X + low.X, v[1].y = right.Y + low.Y, v[1].z = right.Z + low.Z;

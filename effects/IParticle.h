@@ -4,6 +4,9 @@
 // re-initialises idle ones; a particle is never shared between emitters.
 //
 // Quad corners: vertex 0 (-R, -U), 1 (+R, -U), 2 (-R, +U), 3 (+R, +U).
+// Where the quad lives: a billboard stepped by its emitter's pass writes its quad straight into
+// the emitter's draw block and records where (m_quad); every other particle keeps it in its own
+// records. getVertex reads wherever it is; ownQuad() brings it home before the records are used.
 // Drawing: the emitter batches the quads; render() draws the particle's own mesh buffer, laid
 // over its vertex records in place, with whatever material and transformation the driver holds.
 // Sub-emitters: one clone per child emitter, made at the first birth, reset and shown at every
@@ -17,6 +20,8 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -44,24 +49,36 @@ public:
 
     void reset();
     void setSpeed(const pravik::core::vector3d<float>& v) { m_velocity = v; }
-    M3DXVertex_XYZDT& getVertex(int n) { return m_vertices[n]; }
-    const M3DXVertex_XYZDT& getVertex(int n) const { return m_vertices[n]; }
+    M3DXVertex_XYZDT& getVertex(int n);
+    const M3DXVertex_XYZDT& getVertex(int n) const;
+    // Copies the quad from the emitter's draw block into the own records, if it lives there.
+    void ownQuad()
+    {
+        if (m_quad != kOwnQuad)
+            bringQuadHome();
+    }
     void DestroyEmitters();
     int GetChildrenParticleCnt() const;
     // The clones of this life.
     std::span<IEmitter* const> GetChildEmitters() const { return {m_allChildEmitters.data(), m_liveChildren}; }
 
-    // What a frame's update and drawing read comes first, in three cache lines; the rest after.
-    IEmitter* m_emitter;
+    static constexpr std::uint16_t kOwnQuad = 0xffff;
+
+    // What the emitter's pass reads and writes fills the first cache line; the rest is cold.
     int m_age = 0;
     int m_life = 0;
-    M3DXVertex_XYZDT m_vertices[4];
     bool m_idle = false;
+    std::uint8_t m_uvCorners = 0;  // the texture corners chosen at birth (uvCornersOf)
+    std::uint16_t m_quad = kOwnQuad;  // the quad's index in the emitter's draw block, or kOwnQuad
+    std::uint8_t m_colour[4] = {0, 0, 0, 0};  // red, green, blue, alpha of every vertex
     float m_angleZ = 0.f;
     float m_width = 0.f, m_height = 0.f;
+    float m_spinFactorZ = 0.f;
     pravik::core::vector3d<float> m_velocity;
     pravik::core::vector3d<float> m_position;
-    float m_spinFactorZ = 0.f;
+
+    IEmitter* m_emitter;
+    M3DXVertex_XYZDT m_vertices[4];
     std::size_t m_liveChildren = 0;  // the first of m_allChildEmitters
     float m_angleX = 0.f, m_angleY = 0.f;
     float m_spinFactorX = 0.f, m_spinFactorY = 0.f;
@@ -73,17 +90,61 @@ protected:
     // Kinds 4 and 5 keep no base texture corners or colours.
     virtual bool isLineStripe() const { return false; }
     void setColour(int red, int green, int blue, int alpha);
+    // Writes the whole quad (corners at left/right x R and low/high x U from P, the colour and
+    // the texture corners) to out.
+    [[gnu::always_inline]] void writeQuad(M3DXVertex_XYZDT* out, const pravik::core::vector3d<float>& left,
+                                          const pravik::core::vector3d<float>& right,
+                                          const pravik::core::vector3d<float>& low,
+                                          const pravik::core::vector3d<float>& high) const;
     // A mesh buffer over count records of this particle (never moved: particles are not
     // copied), drawn through indices; null without a driver or memory.
     static boost::intrusive_ptr<pravik::scene::CMeshBuffer> makeMeshBuffer(M3DXVertex_XYZDT* records, unsigned count,
                                                                            const unsigned short* indices,
                                                                            unsigned indexCount, bool strip);
     void placeVertices(const pravik::core::vector3d<float>& R, const pravik::core::vector3d<float>& U);
+    // The corner positions in the own records: left/right plus low/high.
+    void placeCorners(const pravik::core::vector3d<float>& left, const pravik::core::vector3d<float>& right,
+                      const pravik::core::vector3d<float>& low, const pravik::core::vector3d<float>& high);
     // angle += spin track at the age x spin factor
     void advanceAngle(float& angle, float spinAtAge, float factor) { angle += spinAtAge * factor; }
 
     std::vector<IEmitter*> m_allChildEmitters;  // owned
+
+private:
+    void bringQuadHome();
 };
+
+// The texture corners of the four uv rotations, each also flipped in U, in V and in both:
+// index rotation | flipU << 2 | flipV << 3, then u, v of vertices 0-3.
+struct SUvCorners {
+    float rows[16][8];
+};
+extern const SUvCorners kUvCorners;
+inline std::uint8_t uvCornersOf(int rotation, bool flipU, bool flipV)
+{
+    const int r = rotation >= 0 && rotation <= 2 ? rotation : 3;
+    return std::uint8_t(r | (flipU ? 4 : 0) | (flipV ? 8 : 0));
+}
+
+inline void IParticle::writeQuad(M3DXVertex_XYZDT* out, const pravik::core::vector3d<float>& left,
+                                 const pravik::core::vector3d<float>& right, const pravik::core::vector3d<float>& low,
+                                 const pravik::core::vector3d<float>& high) const
+{
+    // Colour and texture corners go as whole words: the byte stores of a record cost more.
+    const float* uv = kUvCorners.rows[m_uvCorners & 15];
+    std::uint32_t colour;
+    std::memcpy(&colour, m_colour, 4);
+    auto put = [colour](M3DXVertex_XYZDT& v, const pravik::core::vector3d<float>& a,
+                        const pravik::core::vector3d<float>& b, const float* corner) {
+        v.x = a.X + b.X, v.y = a.Y + b.Y, v.z = a.Z + b.Z;
+        std::memcpy(&v.r, &colour, 4);
+        std::memcpy(&v.u, corner, 8);
+    };
+    put(out[0], left, low, uv);
+    put(out[1], right, low, uv + 2);
+    put(out[2], left, high, uv + 4);
+    put(out[3], right, high, uv + 6);
+}
 
 // Asks for the first lines of a particle a few steps ahead of a pass over a pool: the pools are
 // far larger than the caches, and every particle is touched once a pass.
@@ -94,6 +155,7 @@ inline void prefetchParticle(const IParticle* p, int lines)
         __builtin_prefetch(at + 64 * i);
 }
 inline constexpr std::size_t kPrefetchAhead = 4;
+inline constexpr std::size_t kHotPrefetchAhead = 8;  // passes that read only the first line
 
 // Turns v about the unit axis a by theta (right-handed); nothing at exactly 0.
 pravik::core::vector3d<float> turnAbout(const pravik::core::vector3d<float>& v, const pravik::core::vector3d<float>& a,

@@ -82,6 +82,11 @@ SBillboardPass::SBillboardPass(const IEmitter& e)
     widthScale = desc.m_widthScale.getFirstValue();
     heightScale = desc.m_heightScale.getFirstValue();
     spin = desc.m_spinZ.getFirstValue();
+    plain = constWidthScale && constHeightScale && constSpin && !colourOverLife;
+    rightLeft = halfRight * left;
+    rightRight = halfRight * right;
+    upLow = halfUp * low;
+    upHigh = halfUp * high;
 }
 
 void ParticleBillboard::update(unsigned ms)
@@ -89,7 +94,9 @@ void ParticleBillboard::update(unsigned ms)
     IParticle::update(ms);
     if (!refreshCameraBasis(*m_emitter, true))
         return;
-    orient(SBillboardPass(*m_emitter));
+    vector3d<float> left, right, low, high;
+    orient(SBillboardPass(*m_emitter), left, right, low, high);
+    placeCorners(left, right, low, high);
 }
 
 void ParticleFree::update(unsigned ms)

@@ -22,17 +22,28 @@ struct SBillboardPass {
     bool colourOverLife;
     bool constWidthScale, constHeightScale, constSpin;
     float widthScale, heightScale, spin;
+    // With one-key scales and spin and a colour that stays: the basis times the anchor factors.
+    // The factors are 0, 1, 2 or their negatives, so scaling first gives the same floats.
+    bool plain;
+    pravik::core::vector3d<float> rightLeft, rightRight, upLow, upHigh;
 };
 
 class ParticleBillboard : public IParticle {
 public:
     using IParticle::IParticle;
     void update(unsigned ms) override;
-    // update() for an emitter without target mode and sub-emitters, whose basis is known.
-    void step(unsigned ms, const SBillboardPass& pass);
+    // update() for an emitter without target mode and sub-emitters, whose basis is known. A
+    // survivor writes its whole quad to out, which becomes quad number quad of the emitter's draw
+    // block, and answers true; a particle that ends keeps its last quad in its own records.
+    bool step(unsigned ms, const SBillboardPass& pass, M3DXVertex_XYZDT* out, int quad);
 
 private:
-    void orient(const SBillboardPass& pass);  // R and U, the spin, the corners
+    // Turns by the spin and gives the corners: left/right times R from P, low/high times U.
+    void orient(const SBillboardPass& pass, pravik::core::vector3d<float>& left, pravik::core::vector3d<float>& right,
+                pravik::core::vector3d<float>& low, pravik::core::vector3d<float>& high);
+    // The corners at the present angle.
+    void corners(const SBillboardPass& pass, pravik::core::vector3d<float>& left, pravik::core::vector3d<float>& right,
+                 pravik::core::vector3d<float>& low, pravik::core::vector3d<float>& high) const;
 };
 
 class ParticleFree : public IParticle {
@@ -54,43 +65,75 @@ public:
 };
 
 // Inline: the emitter's pass runs these for every billboard.
-[[gnu::always_inline]] inline void ParticleBillboard::step(unsigned ms, const SBillboardPass& pass)
+[[gnu::always_inline]] inline bool ParticleBillboard::step(unsigned ms, const SBillboardPass& pass,
+                                                           M3DXVertex_XYZDT* out, int quad)
 {
     // The base step without target mode and sub-emitters.
-    if (m_age > m_life) {
+    pravik::core::vector3d<float> left, right, low, high;
+    if (m_age > m_life) [[unlikely]] {
         m_idle = true;
-    } else {
-        m_age += int(ms);
-        m_position += (m_velocity * 0.001f) * float(ms);
-        if (pass.colourOverLife) {
-            const ParticleDesc& d = pass.desc;
-            setColour(d.m_red.getDataAtTime(m_age), d.m_green.getDataAtTime(m_age), d.m_blue.getDataAtTime(m_age),
-                      d.m_alpha.getDataAtTime(m_age));
-        }
+        orient(pass, left, right, low, high);
+        writeQuad(m_vertices, left, right, low, high);
+        m_quad = kOwnQuad;
+        return false;
     }
-    orient(pass);
+    m_age += int(ms);
+    m_position += (m_velocity * 0.001f) * float(ms);
+    if (pass.plain) {
+        const float W = m_width * pass.widthScale, H = m_height * pass.heightScale;
+        advanceAngle(m_angleZ, pass.spin, m_spinFactorZ);
+        if (m_angleZ == 0.f) [[likely]] {
+            const pravik::core::vector3d<float> P = m_position;
+            writeQuad(out, P + pass.rightLeft * W, P + pass.rightRight * W, pass.upLow * H, pass.upHigh * H);
+        } else {
+            corners(pass, left, right, low, high);
+            writeQuad(out, left, right, low, high);
+        }
+        m_quad = std::uint16_t(quad);
+        return true;
+    }
+    if (pass.colourOverLife) {
+        // The own records catch up when the quad comes home.
+        const ParticleDesc& d = pass.desc;
+        m_colour[0] = std::uint8_t(d.m_red.getDataAtTime(m_age));
+        m_colour[1] = std::uint8_t(d.m_green.getDataAtTime(m_age));
+        m_colour[2] = std::uint8_t(d.m_blue.getDataAtTime(m_age));
+        m_colour[3] = std::uint8_t(d.m_alpha.getDataAtTime(m_age));
+    }
+    orient(pass, left, right, low, high);
+    writeQuad(out, left, right, low, high);
+    m_quad = std::uint16_t(quad);
+    return true;
 }
 
-[[gnu::always_inline]] inline void ParticleBillboard::orient(const SBillboardPass& pass)
+[[gnu::always_inline]] inline void ParticleBillboard::orient(const SBillboardPass& pass,
+                                                             pravik::core::vector3d<float>& left,
+                                                             pravik::core::vector3d<float>& right,
+                                                             pravik::core::vector3d<float>& low,
+                                                             pravik::core::vector3d<float>& high)
+{
+    advanceAngle(m_angleZ, pass.constSpin ? pass.spin : pass.desc.m_spinZ.getDataAtTime(m_age), m_spinFactorZ);
+    corners(pass, left, right, low, high);
+}
+
+[[gnu::always_inline]] inline void ParticleBillboard::corners(const SBillboardPass& pass,
+                                                              pravik::core::vector3d<float>& left,
+                                                              pravik::core::vector3d<float>& right,
+                                                              pravik::core::vector3d<float>& low,
+                                                              pravik::core::vector3d<float>& high) const
 {
     const ParticleDesc& d = pass.desc;
     const float W = m_width * (pass.constWidthScale ? pass.widthScale : d.m_widthScale.getDataAtTime(m_age));
     const float H = m_height * (pass.constHeightScale ? pass.heightScale : d.m_heightScale.getDataAtTime(m_age));
     pravik::core::vector3d<float> R = pass.halfRight * W;
     pravik::core::vector3d<float> U = pass.halfUp * H;
-    advanceAngle(m_angleZ, pass.constSpin ? pass.spin : d.m_spinZ.getDataAtTime(m_age), m_spinFactorZ);
     if (m_angleZ != 0.f) {
         R = turnAbout(R, pass.viewDir, m_angleZ);
         U = turnAbout(U, pass.viewDir, m_angleZ);
     }
     const pravik::core::vector3d<float> P = m_position;
-    const pravik::core::vector3d<float> left = P + R * pass.left, right = P + R * pass.right;
-    const pravik::core::vector3d<float> low = U * pass.low, high = U * pass.high;
-    M3DXVertex_XYZDT* v = m_vertices;
-    v[0].x = left.X + low.X, v[0].y = left.Y + low.Y, v[0].z = left.Z + low.Z;
-    v[1].x = right.X + low.X, v[1].y = right.Y + low.Y, v[1].z = right.Z + low.Z;
-    v[2].x = left.X + high.X, v[2].y = left.Y + high.Y, v[2].z = left.Z + high.Z;
-    v[3].x = right.X + high.X, v[3].y = right.Y + high.Y, v[3].z = right.Z + high.Z;
+    left = P + R * pass.left, right = P + R * pass.right;
+    low = U * pass.low, high = U * pass.high;
 }
 
 // Refreshes the emitter's camera basis when stale: the view direction, and with withRight the

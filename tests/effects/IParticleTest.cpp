@@ -1,9 +1,12 @@
 #include "tests/effects/EffectsTestSupport.h"
 
+#include "effects/IAffector.h"
 #include "effects/ParticleKinds.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -308,6 +311,132 @@ TEST_F(Particle, DefinitionTextureAndKind)
         other.SetTextureName("white.tga", true);
     }
     EXPECT_EQ(manager->getRegistry().getId("SFX/white.tga"), pravik::video::CTextureManager::Registry::InvalidId);
+}
+
+// The emitter's pass steps plain billboards with what they share read once and writes each quad
+// straight into its draw block; a particle's own update is the plain version of that step.
+TEST_F(Particle, PassStepMatchesTheParticlesOwnUpdate)
+{
+    const struct { const char* why; int anchor; float spin; bool colourOverLife; bool scaleTrack; int uv; } cases[] = {
+        {"centred, still", 0, 0.f, false, false, 0},
+        {"anchored low", 1, 0.f, false, false, 1},
+        {"anchored high, flipped", 2, 0.f, false, false, 7},
+        {"spinning", 0, 0.25f, false, false, 2},
+        {"colour over life", 1, 0.f, true, false, 0},
+        {"width over life", 2, 0.1f, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        IEmitter* e = newEmitter();
+        e->m_burstCount.addKeyData({0, 3.f});
+        e->m_radialSpeed.addKeyData({0, 40.f});
+        ParticleDesc& d = *e->GetParticleDesc();
+        d.SetTextureName("white.tga", true);
+        d.m_life = 3;
+        d.m_lifeVariation = 60;  // some end during the frame compared
+        d.m_anchorX = d.m_anchorY = c.anchor;
+        d.m_width.addKeyData({0, 3.f});
+        d.m_height.addKeyData({0, 5.f});
+        d.m_spinZ.addKeyData({0, c.spin});
+        d.m_uvRotation = c.uv & 3;
+        d.m_flipU = (c.uv & 4) != 0;
+        if (c.colourOverLife)
+            d.m_alpha.addKeyData({60, 10});
+        if (c.scaleTrack)
+            d.m_widthScale.addKeyData({90, 3.f});
+        auto* g = static_cast<AffectorGravity*>(e->AddAffector(0));
+        g->m_strength.addKeyData({0, 2.f});
+        g->m_direction.addKeyData({0, {0.f, -1.f, 0.f}});
+        static_cast<AffectorAcc*>(e->AddAffector(1))->m_factor.addKeyData({0, 0.9f});
+        e->setPosition({5.f, -3.f, 2.f});
+        e->reset();
+        animate(e, 5, 33);
+
+        // Twins of the live particles, stepped by their own update.
+        std::vector<std::unique_ptr<ParticleBillboard>> twins;
+        std::vector<const IParticle*> live;
+        for (const IParticle* p : e->GetParticles()) {
+            if (p->m_idle)
+                continue;
+            auto q = std::make_unique<ParticleBillboard>(e);
+            q->init(d);
+            q->m_age = p->m_age, q->m_life = p->m_life;
+            q->m_position = p->m_position, q->m_velocity = p->m_velocity;
+            q->m_angleZ = p->m_angleZ, q->m_spinFactorZ = p->m_spinFactorZ;
+            q->m_width = p->m_width, q->m_height = p->m_height;
+            std::memcpy(q->m_colour, p->m_colour, sizeof q->m_colour);
+            for (int i = 0; i < 4; ++i)
+                q->m_vertices[i] = p->getVertex(i);
+            live.push_back(p);
+            twins.push_back(std::move(q));
+        }
+        ASSERT_GE(live.size(), 6u);
+        host.blocks.clear();
+        e->onAnimate(now += 33);  // births take idle slots: the twins' particles stay put
+        e->render(nullptr);
+        int ended = 0;
+        for (size_t k = 0; k < live.size(); ++k) {
+            IParticle& q = *twins[k];
+            q.update(33);
+            for (IAffector* a : e->GetAffectors())
+                a->affect(&q);
+            const IParticle& p = *live[k];
+            ASSERT_EQ(p.m_idle, q.m_idle);
+            ended += p.m_idle ? 1 : 0;
+            EXPECT_EQ(p.m_velocity, q.m_velocity);
+            EXPECT_EQ(p.m_angleZ, q.m_angleZ);
+            for (int i = 0; i < 4; ++i) {
+                const M3DXVertex_XYZDT a = p.getVertex(i), b = q.getVertex(i);
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "particle " << k << " vertex " << i;
+            }
+        }
+        EXPECT_GT(ended, 0);
+        // The block handed over holds every live quad, newest pool slot first.
+        ASSERT_EQ(host.blocks.size(), 1u);
+        const std::vector<M3DXVertex_XYZDT>& block = host.blocks[0].vertices;
+        size_t at = 0;
+        const auto& pool = e->GetParticles();
+        for (size_t i = pool.size(); i-- > 0;) {
+            if (pool[i]->m_idle)
+                continue;
+            ASSERT_LT(at + 3, block.size());
+            for (int v = 0; v < 4; ++v, ++at)
+                EXPECT_EQ(std::memcmp(&block[at], &pool[i]->getVertex(v), sizeof block[at]), 0);
+        }
+        EXPECT_EQ(at, block.size());
+    }
+}
+
+// A birth outside a pass makes the emitter gather its block again: the quads the pass left there
+// come home first, so nothing is lost or read back from a rewritten block.
+TEST_F(Particle, QuadsSurviveABirthOutsideThePass)
+{
+    IEmitter* e = newEmitter();
+    e->m_burstCount.addKeyData({0, 2.f});
+    e->m_radialSpeed.addKeyData({0, 40.f});
+    e->GetParticleDesc()->SetTextureName("white.tga", true);
+    e->reset();
+    animate(e, 6, 33);
+    std::vector<std::pair<const IParticle*, std::vector<M3DXVertex_XYZDT>>> before;
+    for (const IParticle* p : e->GetParticles())
+        if (!p->m_idle)
+            before.push_back({p, {p->getVertex(0), p->getVertex(1), p->getVertex(2), p->getVertex(3)}});
+    ASSERT_EQ(before.size(), 12u);
+    const IParticle* born = e->emit();
+    ASSERT_NE(born, nullptr);
+    host.blocks.clear();
+    e->render(nullptr);
+    ASSERT_EQ(host.blocks.size(), 1u);
+    const std::vector<M3DXVertex_XYZDT>& block = host.blocks[0].vertices;
+    ASSERT_EQ(block.size(), 4 * (before.size() + 1));
+    // Newest pool slot first: the new particle took the next slot.
+    for (size_t k = 0; k < before.size(); ++k) {
+        const auto& [p, quad] = before[before.size() - 1 - k];
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_EQ(std::memcmp(&p->getVertex(v), &quad[size_t(v)], sizeof quad[0]), 0);
+            EXPECT_EQ(std::memcmp(&block[4 * (k + 1) + size_t(v)], &quad[size_t(v)], sizeof quad[0]), 0);
+        }
+    }
 }
 
 }  // namespace
