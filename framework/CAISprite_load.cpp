@@ -371,7 +371,9 @@ void CAISprite::Load(const char* folder, int dataId, int)
     LoadSprite(dataId, folder);
 }
 
-// "<F>/<image><ext>" for the first extension whose file opens, or "".
+// "<F>/<image><ext>" for the first extension whose file opens, or "". A file the file system
+// knows is taken without opening it; only a name it does not know (one inside an archive named
+// by the path) is opened.
 static std::string findImage(const char* F, const std::string& image)
 {
     io::IFileSystem* fs = GetResourceContext().fileSystem;
@@ -379,6 +381,8 @@ static std::string findImage(const char* F, const std::string& image)
         return {};
     for (const char* ext : PICTURE_TYPE) {
         const std::string path = std::string(F) + "/" + image + ext;
+        if (fs->existFile(path.c_str()))
+            return path;
         if (io::IReadFile* file = fs->createAndOpenFile(path.c_str())) {
             file->drop();
             return path;

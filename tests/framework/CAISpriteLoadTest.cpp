@@ -9,6 +9,7 @@
 #include "framework/ViDuz.h"
 #include "tests/engine/video/ImageTestSupport.h"
 #include "tests/framework/DataDir.h"
+#include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/PngWriter.h"
 #include "tools/formats/SpriteWriter.h"
 
@@ -317,9 +318,14 @@ TEST_F(SpriteFiles, LoadsFromThePackRowWithItsImages)
             EXPECT_EQ(v->stride, 24);
         }
     }
-    // Image lists: every ';' adds a slot; names that find no file stay empty.
+    // Image lists: every ';' adds a slot; names that find no file stay empty; the extensions
+    // are tried in their order (".png" before ".bmp" before ".tga").
+    ASSERT_TRUE(formats::packs::WriteFile(data.root(), "9_P/second.bmp", png));
+    ASSERT_TRUE(formats::packs::WriteFile(data.root(), "9_P/second.tga", {1, 2, 3}));
+    ASSERT_TRUE(formats::packs::WriteFile(data.root(), "9_P/ball_trail.tga", {1, 2, 3}));
     const struct { const char* images; int count; int found; } kLists[] = {
-        {"ball_trail", 1, 1}, {"ball_trail;missing;", 3, 1}, {"", 1, 0}, {";ball_trail", 2, 1}};
+        {"ball_trail", 1, 1}, {"ball_trail;missing;", 3, 1}, {"", 1, 0}, {";ball_trail", 2, 1},
+        {"second;ball_trail", 2, 2}};
     for (const auto& c : kLists) {
         SCOPED_TRACE(c.images);
         CAISprite s;
