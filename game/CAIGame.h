@@ -402,7 +402,7 @@ public:
     // ---- The animated menu scene shared by the main menu and its hubs, and the main menu
     static constexpr int kMenuBrickSlots = 3;
     static void LoadAllMMSprites();
-    static void DecodeMMSpritesAhead();   // the pictures LoadAllMMSprites loads
+    static void DecodeMMSpritesAhead();   // the pictures the main menu's start loads
     static void InitMainMenuBGAnimPlayer();
     static void DeleteMainMenuPlayers();
     static void StartMenuTranslation(int mode, int layer, int anim);

@@ -6,6 +6,7 @@
 
 #include "framework/CGame.h"
 #include "framework/CPhoneDevice.h"
+#include "framework/CVuvDevice.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "engine/video/CTextureManager.h"
@@ -19,6 +20,8 @@ constexpr int kLayers = 9;
 constexpr int kMenuSprite = 104;
 constexpr int kMarkerSprite = 105;
 constexpr int kStoreSprite = 113;
+constexpr int kStoreItem = 37;   // of pack "15"
+constexpr const char* kSunLight = "SFX/sunlight.tga";
 constexpr int kKeyTouch = 7;
 constexpr int kSoundPick = 56;
 constexpr bool USE_OPERATOR_IGP = true;
@@ -115,7 +118,7 @@ bool LoadsMMSprite(size_t i)
 
 void CAIGame::LoadAllMMSprites()
 {
-    LoadTexture(g_pSunLightTexture, "SFX/sunlight.tga", pravik::video::ETFT_NEAREST);
+    LoadTexture(g_pSunLightTexture, kSunLight, pravik::video::ETFT_NEAREST);
     ViDuz::Pack_Open("15");
     for (size_t i = 0; i < std::size(kMMSprites); ++i)
         if (LoadsMMSprite(i))
@@ -124,6 +127,7 @@ void CAIGame::LoadAllMMSprites()
     s_bInitedAllMMSprites = true;
 }
 
+// With the store button's sprite and the sun rays, which the main menu's start loads too.
 void CAIGame::DecodeMMSpritesAhead()
 {
     if (s_bInitedAllMMSprites)
@@ -131,6 +135,10 @@ void CAIGame::DecodeMMSpritesAhead()
     for (size_t i = 0; i < std::size(kMMSprites); ++i)
         if (LoadsMMSprite(i))
             DecodeSpritePicturesAhead("15", kMMSprites[i].item);
+    DecodeSpritePicturesAhead("15", kStoreItem);
+    pravik::video::IVideoDriver* driver = CVuvDevice::GetVideoDriver();
+    if (pravik::video::CTextureManager* textures = driver ? driver->getTextureManager() : nullptr)
+        textures->decodeAhead(kSunLight);
 }
 
 void CAIGame::UnLoadAllMMSprites() {}
@@ -473,7 +481,7 @@ void CAIGame::StateMMInit_New()
     s_curFrameInfoIcon = 51;
     s_curFrameOptionsIcon = 61;
     ViDuz::Pack_Open("15");
-    LoadSprite(kStoreSprite, 37, ViDuz::m_szCurrentOpenPackName);
+    LoadSprite(kStoreSprite, kStoreItem, ViDuz::m_szCurrentOpenPackName);
     ViDuz::Pack_Close();
     s_IsMMOtherItemHide = false;
 }
