@@ -246,6 +246,10 @@ struct MeshWorld {
 // Every pass builds new mesh buffers (the shared ones are forgotten); cached:0 also empties
 // the file's driver-buffer cache, so every record makes its buffers, cached:1 keeps them
 // (filled once before the first pass, so that every timed pass finds them).
+// The tables are emptied and sized again (as a file's first mesh sizes them, once a file)
+// before the last pass's meshes go, so that a pass starts from the frees of the one before,
+// as on the array side: a block of table slots taken after them would make the allocator
+// merge its small free blocks and serve every later object at greater cost.
 void SceneFileConstructGeometry(benchmark::State& state)
 {
     const bool cached = state.range(0) != 0;
@@ -261,9 +265,11 @@ void SceneFileConstructGeometry(benchmark::State& state)
     for (int g = 0; cached && g < kGeometries; ++g) meshes[size_t(g)] = db.constructGeometry(world.driver.get(), g);
     for (auto _ : state) {
         state.PauseTiming();
-        meshes.assign(kGeometries, nullptr);
         if (!cached) file->bufferCache().clear();
         file->meshBufferCache().clear();
+        file->bufferCache().reserve(2 * kGeometries);
+        file->meshBufferCache().reserve(kGeometries);
+        meshes.assign(kGeometries, nullptr);
         state.ResumeTiming();
         constructAll(db, world.driver.get(), meshes);
     }

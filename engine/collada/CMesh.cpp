@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace pravik::collada {
 
@@ -27,7 +28,8 @@ bool refuse(const char* why)
     return false;
 }
 
-// The record's present attributes in ascending attribute order: (attribute, index). A record
+// The record's present attributes in ascending attribute order: (attribute, index), with
+// their mask, the number of texture coordinate sets and the largest index among them. A record
 // names at most 18; kept on the stack, as every mesh buffer of a file is built through here.
 constexpr unsigned kMaxRecordAttributes = 18;
 struct SRecordAttribute {
@@ -37,6 +39,9 @@ struct SRecordAttribute {
 struct SRecordAttributes {
     SRecordAttribute items[kMaxRecordAttributes];  // the first count are set
     unsigned count = 0;
+    unsigned mask = 0;
+    unsigned texCoords = 0;
+    int highest = -1;  // -1 for none
     const SRecordAttribute* begin() const { return items; }
     const SRecordAttribute* end() const { return items + count; }
 };
@@ -45,10 +50,13 @@ SRecordAttributes attributesOf(const SMeshBuffer& b)
 {
     SRecordAttributes out;
     auto add = [&](unsigned attribute, int8_t index) {
-        if (index >= 0) out.items[out.count++] = {attribute, index};
+        if (index < 0) return;
+        out.items[out.count++] = {attribute, index};
+        out.mask |= 1u << attribute;
+        out.highest = std::max(out.highest, int(index));
     };
     add(video::EVA_POSITION, b.position);
-    for (unsigned t = 0; t < 4 && b.texCoords[t] >= 0; ++t) add(video::EVA_TEXCOORD0 + t, b.texCoords[t]);
+    for (unsigned t = 0; t < 4 && b.texCoords[t] >= 0; ++t, ++out.texCoords) add(video::EVA_TEXCOORD0 + t, b.texCoords[t]);
     add(video::EVA_NORMAL, b.normal);
     add(video::EVA_COLOR0, b.color0);
     add(video::EVA_COLOR1, b.color1);
@@ -64,22 +72,51 @@ boost::intrusive_ptr<video::IBuffer> cachedBuffer(CResFile& file, video::IVideoD
                                                   video::E_BUFFER_TYPE type, const SBufferConfig& config, void* data,
                                                   uint32_t size)
 {
-    auto& cache = file.bufferCache();
-    if (auto* hit = cache.find(recordRef)) return *hit;
+    // One probe finds the entry or makes it; an entry left empty (the driver made nothing) is
+    // tried again next time.
+    auto* held = file.bufferCache().obtain(recordRef);
+    if (held && *held) return *held;
     const auto usage = config.usage <= video::EBU_CLIENT_ONLY ? video::E_BUFFER_USAGE(config.usage) : video::EBU_CLIENT_ONLY;
     auto buffer = driver->createBuffer(type, usage, size, data, false);
-    if (buffer) cache.insert(recordRef, buffer);
+    if (held) *held = buffer;
     return buffer;
 }
 
-// The largest of count indices (0 for none); a plain reduction the compiler can unroll.
-template <class Index>
-uint32_t largestIndex(const void* indices, uint32_t count)
+// Whether any of count indices lies above highest. Blocks of 16 bytes are compared as vectors
+// (the indices need no alignment; each block is copied in); a list of at least one block ends
+// with the block that ends it, overlapping the one before, and a shorter list is taken one by one.
+typedef uint16_t SixteenBitLanes __attribute__((vector_size(16)));
+typedef uint32_t ThirtyTwoBitLanes __attribute__((vector_size(16)));
+
+template <class Index, class Lanes>
+bool anyIndexAbove(const void* indices, uint32_t count, uint32_t highest)
 {
-    const auto* at = static_cast<const Index*>(indices);
-    Index largest = 0;
-    for (uint32_t k = 0; k < count; ++k) largest = std::max(largest, at[k]);
-    return largest;
+    static_assert(sizeof(Lanes) == 16 && sizeof(Lanes{}[0]) == sizeof(Index));
+    if (highest >= std::numeric_limits<Index>::max()) return false;
+    constexpr uint32_t kLanes = 16 / sizeof(Index);
+    const auto* bytes = static_cast<const unsigned char*>(indices);
+    const Index limit = Index(highest);
+    if (count < kLanes) {
+        bool any = false;
+        for (uint32_t k = 0; k < count; ++k) {
+            Index index;
+            std::memcpy(&index, bytes + size_t(k) * sizeof(Index), sizeof index);
+            any |= index > limit;
+        }
+        return any;
+    }
+    const Lanes limits = Lanes{} + limit;
+    decltype(limits > limits) above{};
+    auto check = [&](uint32_t first) {
+        Lanes block;
+        std::memcpy(&block, bytes + size_t(first) * sizeof(Index), sizeof block);
+        above |= block > limits;
+    };
+    for (uint32_t k = 0; count - k >= kLanes; k += kLanes) check(k);
+    check(count - kLanes);
+    uint64_t halves[2];
+    std::memcpy(halves, &above, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
 }
 
 // A file's buffer tables are sized at their first use for every geometry record it holds
@@ -95,32 +132,32 @@ void sizeTables(const CColladaDatabase& db, CResFile& file)
 const video::E_PRIMITIVE_TYPE kPrimitives[] = {video::EPT_TRIANGLES, video::EPT_TRIANGLE_STRIP, video::EPT_LINES,
                                                video::EPT_LINE_STRIP, video::EPT_LINE_LOOP};
 
-}  // namespace
-
-boost::intrusive_ptr<scene::CMeshBuffer> createMeshBuffer(CResFile& file, video::IVideoDriver* driver, SMesh& mesh,
-                                                          unsigned i, const SBufferConfig& vertexConfig,
-                                                          const SBufferConfig& indexConfig)
+// The mesh buffer of a record resolved from recordRef. Driver buffers are cached under the
+// reference the data's record was resolved from (the block, the source, the buffer record).
+boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::IVideoDriver* driver,
+                                                         const SMesh& mesh, const SMeshBuffer& record,
+                                                         uint32_t recordRef, const SBufferConfig& vertexConfig,
+                                                         const SBufferConfig& indexConfig)
 {
-    SMeshBuffer* record = file.at(mesh.buffers, int32_t(i));
-    if (!record || !driver) return nullptr;
-    if (record->kind > 4) return refuse("primitive kind above 4"), nullptr;
-    const bool wide = record->highestIndex >= 65536;
+    const res::File& image = file.getFile();
+    if (record.kind > 4) return refuse("primitive kind above 4"), nullptr;
+    const bool wide = record.highestIndex >= 65536;
     const uint32_t indexSize = wide ? 4 : 2;
-    if (record->indexCount > 0x3fffffffu) return refuse("index count"), nullptr;
-    void* indices = file.getFile().resolve(record->indices, record->indexCount * indexSize, indexSize);
-    if (record->indexCount && !indices) return refuse("index data outside the file"), nullptr;
+    if (record.indexCount > 0x3fffffffu) return refuse("index count"), nullptr;
+    void* indices = image.resolve(record.indices, record.indexCount * indexSize, indexSize);
+    if (record.indexCount && !indices) return refuse("index data outside the file"), nullptr;
+    // Indices themselves must stay below the highest index the record declares.
+    const bool above = wide ? anyIndexAbove<uint32_t, ThirtyTwoBitLanes>(indices, record.indexCount, record.highestIndex)
+                            : anyIndexAbove<uint16_t, SixteenBitLanes>(indices, record.indexCount, record.highestIndex);
+    if (above) return refuse("index above the highest index"), nullptr;
 
     // The set is made first and its records filled in place: one record per attribute, in
     // the same ascending order as the mask gives them.
-    const auto attributes = attributesOf(*record);
-    unsigned mask = 0;
-    unsigned texCoords = 0;
-    for (const auto& [attribute, index] : attributes) {
-        mask |= 1u << attribute;
-        if (attribute >= video::EVA_TEXCOORD0 && attribute <= video::EVA_TEXCOORD0 + 3) ++texCoords;
-    }
-    auto set = video::CVertexStreams::allocate(0, mask, (unsigned char)texCoords, (unsigned char)attributes.count,
-                                               nullptr, nullptr);
+    const auto attributes = attributesOf(record);
+    const unsigned texCoords = attributes.texCoords;
+    const uint32_t n = uint32_t(attributes.highest + 1);  // array entries the attributes reach
+    auto set = video::CVertexStreams::allocate(0, attributes.mask, (unsigned char)texCoords,
+                                               (unsigned char)attributes.count, nullptr, nullptr);
     if (!set) return nullptr;
     video::SVertexStream* streams = set->begin();
     video::CVertexStreams::SScaleOffset* quantisation = set->getScaleAndOffsets();
@@ -129,25 +166,20 @@ boost::intrusive_ptr<scene::CMeshBuffer> createMeshBuffer(CResFile& file, video:
     unsigned streamCount = 0;
     uint32_t vertexCount = 0;
     if (mesh.layout != 0) {
-        auto* block = file.as<SInterleavedBlock>(mesh.sources);
+        const auto* block = file.as<SInterleavedBlock>(mesh.sources);
         if (!block) return refuse("no vertex block"), nullptr;
         vertexCount = mesh.vertexCount;
         const uint32_t stride = block->stride;
         if (stride == 0 || stride > 0xffff || uint64_t(stride) * vertexCount > 0x7fffffffu)
             return refuse("vertex stride"), nullptr;
-        void* data = file.getFile().resolve(block->data, stride * vertexCount, 1);
+        if (record.indexCount && record.highestIndex >= vertexCount) return refuse("index past the vertices"), nullptr;
+        void* data = image.resolve(block->data, stride * vertexCount, 1);
         if (!data && vertexCount) return refuse("vertex data outside the file"), nullptr;
-        auto buffer = cachedBuffer(file, driver, file.refOf(block), video::EBT_VERTEX, vertexConfig, data,
-                                   stride * vertexCount);
-        int highest = -1;
-        for (const auto& [attribute, index] : attributes) highest = std::max(highest, index);
-        const uint32_t n = uint32_t(highest + 1);
-        const uint32_t* offsets = n ? static_cast<const uint32_t*>(file.getFile().resolve(block->offsets.ref, 4 * n, 4)) : nullptr;
-        const uint32_t* types = n ? static_cast<const uint32_t*>(file.getFile().resolve(block->valueTypes.ref, 4 * n, 4)) : nullptr;
-        const uint32_t* counts =
-            n ? static_cast<const uint32_t*>(file.getFile().resolve(block->componentCounts.ref, 4 * n, 4)) : nullptr;
+        const uint32_t* offsets = n ? static_cast<const uint32_t*>(image.resolve(block->offsets.ref, 4 * n, 4)) : nullptr;
+        const uint32_t* types = n ? static_cast<const uint32_t*>(image.resolve(block->valueTypes.ref, 4 * n, 4)) : nullptr;
+        const uint32_t* counts = n ? static_cast<const uint32_t*>(image.resolve(block->componentCounts.ref, 4 * n, 4)) : nullptr;
         const uint32_t* dequantisation =
-            n ? static_cast<const uint32_t*>(file.getFile().resolve(block->dequantisation.ref, 4 * n, 4)) : nullptr;
+            n ? static_cast<const uint32_t*>(image.resolve(block->dequantisation.ref, 4 * n, 4)) : nullptr;
         if (n && (!offsets || !types || !counts)) return refuse("attribute number beyond the sources"), nullptr;
         for (const auto& [attribute, index] : attributes) {
             const uint32_t type = types[index], components = counts[index] & 0xffff;
@@ -155,7 +187,6 @@ boost::intrusive_ptr<scene::CMeshBuffer> createMeshBuffer(CResFile& file, video:
                 uint64_t(offsets[index]) + Inspection::ValueTypeSize[type] * components > stride)
                 return refuse("attribute format"), nullptr;
             video::SVertexStream& s = streams[streamCount++];
-            s.buffer = buffer;
             s.offset = offsets[index];
             s.attribute = (unsigned short)attribute;
             s.valueType = (unsigned short)type;
@@ -163,62 +194,71 @@ boost::intrusive_ptr<scene::CMeshBuffer> createMeshBuffer(CResFile& file, video:
             s.stride = (unsigned short)stride;
             const unsigned entry = attribute <= video::EVA_TEXCOORD0 + 3 ? attribute : 99;
             if (entry <= texCoords && dequantisation && dequantisation[index]) {
-                const auto* six = static_cast<const float*>(file.getFile().resolve(dequantisation[index], 24, 4));
+                const auto* six = static_cast<const float*>(image.resolve(dequantisation[index], 24, 4));
                 if (six) {
                     std::memcpy(static_cast<void*>(&quantisation[entry]), six, 24);
                     flags |= (unsigned short)(4u << entry);
                 }
             }
         }
+        // The record is sound: every stream reads the block's one driver buffer.
+        const auto buffer = cachedBuffer(file, driver, mesh.sources, video::EBT_VERTEX, vertexConfig, data,
+                                         stride * vertexCount);
+        for (unsigned k = 0; k < streamCount; ++k) streams[k].buffer = buffer;
     } else {
-        auto sources = std::span<SSource>();
-        int highest = -1;
-        for (const auto& [attribute, index] : attributes) highest = std::max(highest, index);
-        if (highest >= 0) {
-            auto* first = static_cast<SSource*>(file.getFile().resolve(mesh.sources, sizeof(SSource) * uint32_t(highest + 1), 4));
+        auto sources = std::span<const SSource>();
+        if (n) {
+            auto* first = static_cast<const SSource*>(image.resolve(mesh.sources, sizeof(SSource) * n, 4));
             if (!first) return refuse("attribute number beyond the sources"), nullptr;
-            sources = std::span<SSource>(first, size_t(highest + 1));
+            sources = std::span<const SSource>(first, n);
         }
-        const int positionIndex = record->position;
+        const int positionIndex = record.position;
         const uint32_t verticesOfSources = positionIndex >= 0 ? sources[size_t(positionIndex)].valueCount / 3 : 0;
+        if (record.indexCount && record.highestIndex >= verticesOfSources)
+            return refuse("index past the vertices"), nullptr;
         for (const auto& [attribute, index] : attributes) {
-            SSource& source = sources[size_t(index)];
+            const SSource& source = sources[size_t(index)];
             const uint32_t components = source.components & 0xffff;
             if (source.valueType >= video::EVAVT_COUNT || components == 0 || components > 4)
                 return refuse("attribute format"), nullptr;
             const uint32_t elementSize = Inspection::ValueTypeSize[source.valueType] * components;
             if (uint64_t(elementSize) * verticesOfSources > 0x7fffffffu) return refuse("source size"), nullptr;
-            void* data = file.getFile().resolve(source.values, elementSize * verticesOfSources, 1);
+            void* data = image.resolve(source.values, elementSize * verticesOfSources, 1);
             if (!data && verticesOfSources) return refuse("source data outside the file"), nullptr;
             video::SVertexStream& s = streams[streamCount++];
-            s.buffer = cachedBuffer(file, driver, file.refOf(&source), video::EBT_VERTEX, vertexConfig, data,
-                                    elementSize * verticesOfSources);
+            s.buffer = cachedBuffer(file, driver, mesh.sources + uint32_t(sizeof(SSource)) * uint32_t(index),
+                                    video::EBT_VERTEX, vertexConfig, data, elementSize * verticesOfSources);
             s.attribute = (unsigned short)attribute;
             s.valueType = (unsigned short)source.valueType;
             s.componentCount = (unsigned short)components;
             s.stride = (unsigned short)elementSize;
         }
-        vertexCount = verticesOfSources;
-        if (record->indexCount && record->highestIndex >= vertexCount) return refuse("index past the vertices"), nullptr;
         vertexCount = 0;  // the draw takes its range from the primitive stream
     }
-    if (mesh.layout != 0 && record->indexCount && record->highestIndex >= vertexCount)
-        return refuse("index past the vertices"), nullptr;
-    // Indices themselves must stay below the highest index the record declares.
-    const uint32_t largest = wide ? largestIndex<uint32_t>(indices, record->indexCount)
-                                  : largestIndex<uint16_t>(indices, record->indexCount);
-    if (largest > record->highestIndex) return refuse("index above the highest index"), nullptr;
     set->setVertexCount(vertexCount);
     set->updateStates(false);
     set->setFlags((unsigned short)(set->getFlags() | flags));
 
-    auto indexBuffer = record->indexCount ? cachedBuffer(file, driver, file.refOf(record), video::EBT_INDEX, indexConfig,
-                                                         indices, record->indexCount * indexSize)
-                                          : nullptr;
-    const video::CPrimitiveStream primitives(indexBuffer, 0, record->indexCount, record->firstVertex,
-                                             record->highestIndex + 1, wide ? video::EIT_32BIT : video::EIT_16BIT,
-                                             kPrimitives[record->kind]);
+    auto indexBuffer = record.indexCount ? cachedBuffer(file, driver, recordRef, video::EBT_INDEX, indexConfig, indices,
+                                                        record.indexCount * indexSize)
+                                         : nullptr;
+    const video::CPrimitiveStream primitives(indexBuffer, 0, record.indexCount, record.firstVertex,
+                                             record.highestIndex + 1, wide ? video::EIT_32BIT : video::EIT_16BIT,
+                                             kPrimitives[record.kind]);
     return boost::intrusive_ptr<scene::CMeshBuffer>(new scene::CMeshBuffer(set, primitives));
+}
+
+}  // namespace
+
+boost::intrusive_ptr<scene::CMeshBuffer> createMeshBuffer(CResFile& file, video::IVideoDriver* driver, SMesh& mesh,
+                                                          unsigned i, const SBufferConfig& vertexConfig,
+                                                          const SBufferConfig& indexConfig)
+{
+    SMeshBuffer* record = file.at(mesh.buffers, int32_t(i));
+    if (!record || !driver) return nullptr;
+    // The records lie in one run from the vector's reference (at() resolved it whole).
+    const uint32_t ref = mesh.buffers.data.ref + uint32_t(sizeof(SMeshBuffer)) * i;
+    return buildMeshBuffer(file, driver, mesh, *record, ref, vertexConfig, indexConfig);
 }
 
 CMesh::CMesh(const CColladaDatabase& db, video::IVideoDriver* driver, const SGeometry& geometry,
@@ -237,30 +277,33 @@ CMesh::CMesh(const CColladaDatabase& db, video::IVideoDriver* driver, const SGeo
         refuse("mesh buffer records outside the file");
         return;
     }
+    if (!driver) return;
     auto& shared = file->meshBufferCache();
     if (file->bufferCache().empty() || (share && shared.empty())) sizeTables(db, *file);
     m_entries.reserve(records.size());
     for (unsigned i = 0; i < records.size(); ++i) {
-        const uint32_t ref = file->refOf(&records[i]);
-        boost::intrusive_ptr<scene::CMeshBuffer> buffer;
-        if (share)
-            if (auto* hit = shared.find(ref)) buffer = *hit;
+        // The records lie in one run from the vector's reference (get() resolved it whole).
+        const uint32_t ref = mesh->buffers.data.ref + uint32_t(sizeof(SMeshBuffer)) * i;
+        // One probe finds a shared buffer or makes its entry; building it touches only the
+        // driver-buffer table, so the entry stays where it is.
+        auto* held = share ? shared.obtain(ref) : nullptr;
+        boost::intrusive_ptr<scene::CMeshBuffer> buffer = held ? *held : nullptr;
         if (!buffer) {
-            buffer = createMeshBuffer(*file, driver, *mesh, i, vertexConfig, indexConfig);
+            buffer = buildMeshBuffer(*file, driver, *mesh, records[i], ref, vertexConfig, indexConfig);
             if (!buffer) {
                 m_entries.clear();
                 return;
             }
-            if (share) shared.insert(ref, buffer);
+            if (held) *held = buffer;
         }
-        m_entries.push_back({buffer, nullptr, nullptr});
+        m_entries.push_back({std::move(buffer), nullptr, nullptr});
     }
     m_box = core::aabbox3d<float>(mesh->box[0], mesh->box[1], mesh->box[2], mesh->box[3], mesh->box[4], mesh->box[5]);
     m_valid = true;
 }
 
-CMesh::CMesh(const CMesh& other) : IMesh(other.m_database, ""), m_entries(other.m_entries), m_box(other.m_box),
-                                   m_valid(other.m_valid)
+CMesh::CMesh(const CMesh& other) : IMesh(other.m_database, ""), m_valid(other.m_valid), m_entries(other.m_entries),
+                                   m_box(other.m_box)
 {
 }
 

@@ -39,9 +39,9 @@ private:
         boost::intrusive_ptr<video::CMaterial> material;
         boost::intrusive_ptr<video::CMaterialVertexAttributeMap> map;
     };
+    bool m_valid = false;  // first: it fills the base's padding, so the object stays small
     boost::container::small_vector<SEntry, 1> m_entries;  // most records hold one buffer
     core::aabbox3d<float> m_box{-1, -1, -1, 1, 1, 1};
-    bool m_valid = false;
 };
 
 // The engine mesh buffer of mesh-buffer record i, over the record's data; none when the

@@ -17,6 +17,7 @@ public:
     T* find(uint32_t ref);  // null when absent
     const T* find(uint32_t ref) const { return const_cast<CRecordTable*>(this)->find(ref); }
     T* insert(uint32_t ref, T value);  // replaces what ref held; null (nothing stored) for 0
+    T* obtain(uint32_t ref);           // what ref holds, made (value-initialised) when absent; null for 0
     void clear();                      // also gives the slots back
     void reserve(size_t count);        // room for count entries without growing
     size_t size() const { return m_size; }
@@ -52,15 +53,24 @@ T* CRecordTable<T>::find(uint32_t ref)
 template <class T>
 T* CRecordTable<T>::insert(uint32_t ref, T value)
 {
+    T* slot = obtain(ref);
+    if (slot) *slot = std::move(value);
+    return slot;
+}
+
+template <class T>
+T* CRecordTable<T>::obtain(uint32_t ref)
+{
     if (ref == 0) return nullptr;
     if ((m_size + 1) * 2 > m_slots.size()) rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
     const size_t mask = m_slots.size() - 1;
     size_t i = home(ref);
     while (m_slots[i].ref != 0 && m_slots[i].ref != ref) i = (i + 1) & mask;
     SSlot& slot = m_slots[i];
-    if (slot.ref == 0) ++m_size;
-    slot.ref = ref;
-    slot.value = std::move(value);
+    if (slot.ref == 0) {
+        slot.ref = ref;
+        ++m_size;
+    }
     return &slot.value;
 }
 

@@ -41,7 +41,14 @@ TEST(CRecordTableTest, AgreesWithAMapInAnyOrder)
             ASSERT_EQ(*table.insert(order[k], value), value);
             plain[order[k]] = value;
             if (k % 3 == 0) {
-                table.insert(order[k], -value);
+                if (k % 2) {
+                    int* held = table.obtain(order[k]);  // the slot already there
+                    ASSERT_NE(held, nullptr);
+                    EXPECT_EQ(*held, value);
+                    *held = -value;
+                } else {
+                    table.insert(order[k], -value);
+                }
                 plain[order[k]] = -value;
             }
         }
@@ -63,6 +70,7 @@ TEST(CRecordTableTest, ReferenceZeroIsNeverStoredAndClearLetsGo)
     CRecordTable<std::shared_ptr<int>> table;
     EXPECT_EQ(table.find(4), nullptr);  // nothing allocated yet
     EXPECT_EQ(table.insert(0, std::make_shared<int>(1)), nullptr);
+    EXPECT_EQ(table.obtain(0), nullptr);
     EXPECT_EQ(table.find(0), nullptr);
     EXPECT_TRUE(table.empty());
 
@@ -75,6 +83,10 @@ TEST(CRecordTableTest, ReferenceZeroIsNeverStoredAndClearLetsGo)
     EXPECT_EQ(table.find(4), nullptr);
     table.insert(8, held);
     EXPECT_EQ(*table.find(8), held);
+    std::shared_ptr<int>* made = table.obtain(12);  // a new slot holds an empty value
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(*made, nullptr);
+    EXPECT_EQ(table.size(), 2u);
 }
 
 }  // namespace

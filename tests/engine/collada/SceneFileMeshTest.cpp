@@ -185,6 +185,34 @@ TEST_F(SceneFileMeshTest, HighestIndexChoosesTheIndexWidth)
     }
 }
 
+// Indices are checked in blocks and a tail: one index past the highest is caught wherever it
+// lies, and indices equal to the highest pass, in both widths.
+TEST_F(SceneFileMeshTest, EveryIndexIsCheckedAgainstTheHighest)
+{
+    struct Case {
+        uint32_t highest, count;
+        int above;  // the position of the one index past the highest, or -1
+    };
+    const Case cases[] = {
+        {3, 40, -1}, {3, 40, 0}, {3, 40, 13}, {3, 40, 31}, {3, 40, 39}, {3, 7, 6}, {3, 8, 7}, {65534, 17, 16},
+        {65536, 11, -1}, {65536, 11, 2}, {65536, 11, 7}, {65536, 11, 10},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.highest << " " << c.count << " " << c.above);
+        Writer w;
+        SGeometrySpec g = quad("Q");
+        g.vertexCount = c.highest + 1;
+        g.vertices.assign(size_t(12) * g.vertexCount, '\0');
+        g.buffers[0].highestIndex = c.highest;
+        g.buffers[0].indices.assign(c.count, c.highest);
+        if (c.above >= 0) g.buffers[0].indices[size_t(c.above)] = c.highest + 1;
+        addGeometries(w, {g});
+        CColladaDatabase db(write("indices" + std::to_string(i++) + ".bdae", w.finish()).c_str());
+        EXPECT_EQ(bool(db.constructGeometry(driver.get(), "Q")), c.above < 0);
+    }
+}
+
 TEST_F(SceneFileMeshTest, BuffersRegisterInThePassTheirMaterialAsks)
 {
     stop();
