@@ -131,11 +131,22 @@ TEST(DecoderMPC8, MatchesMpcdecLoopsAndRewinds) {
 TEST(DecoderMPC8, FloatToSixteenBits) {
     const struct { float in; int16_t out; } cases[] = {
         {1.0f, 32767}, {-1.0f, -32768}, {0.5f, 16384}, {-0.00002f, 0}, {2.0f, 32767}, {-3.0f, -32768},
-        {0.99999f, 32767}, {NAN, 0}};
+        {0.99999f, 32767}, {NAN, 0}, {INFINITY, 32767}, {-INFINITY, -32768}, {-0.99999f, -32767},
+        {32766.5f / 32768.0f, 32766}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(kez::DecoderMPC8Cursor::ToS16(c.in), c.out);
     }
+    // The run form gives the same, in its vector part and its tail (23 = 2 x 8 + 7).
+    std::vector<float> in;
+    std::vector<int16_t> want;
+    for (int i = 0; i < 23; ++i) {
+        in.push_back(cases[i % std::size(cases)].in);
+        want.push_back(cases[i % std::size(cases)].out);
+    }
+    std::vector<int16_t> out(in.size(), 1);
+    kez::DecoderMPC8Cursor::ToS16(in.data(), out.data(), int(in.size()));
+    EXPECT_EQ(out, want);
 }
 
 TEST(DecoderMPC8, StreamCutShortEndsTheSound) {
