@@ -85,12 +85,16 @@ void DriverQSA::Init(void* parameter) {
     DriverCallbackSourceInterface::SetDriverSampleRate(32000);
     SetDefaultParameter(true);
 
-    for (int k = 0; k < std::max(1, m_fragCount); ++k)
-        if (!WriteFragment()) {
+    // The channel is empty and prepared: these writes do not wait.
+    for (int k = 0; k < std::max(1, m_fragCount); ++k) {
+        if (m_pendingOffset < 0) MixFragment();
+        if (!WritePending()) {
+            m_pendingOffset = -1;
             KezFree(m_mix);
             m_mix = nullptr;
             return;
         }
+    }
 
     s_isThreadRunning = true;
     if (pthread_create(&m_thread, nullptr, &DriverQSA::UpdateThreaded, this) != 0) {
@@ -112,17 +116,16 @@ void DriverQSA::Init(void* parameter) {
     m_active = true;
 }
 
-bool DriverQSA::WriteFragment() {
-    if (m_pendingOffset >= 0) return WritePending();
+void DriverQSA::MixFragment() {
     const int frames = m_fragSize / 4;
     if (m_resampling) FillLocked(m_mix, frames);
     else _FillBuffer(m_mix, frames);
     m_pendingOffset = 0;
-    return WritePending();
 }
 
 // A write cut short by an underrun keeps the rest of its fragment for after the recovery, so
-// the mix reaches the channel whole, only later.
+// the mix reaches the channel whole, only later. Only the writer (or Init, before it starts)
+// touches the mix buffer and the offset, so this needs no lock.
 bool DriverQSA::WritePending() {
     const ssize_t written = snd_pcm_plugin_write(m_handle, reinterpret_cast<const char*>(m_mix) + m_pendingOffset,
                                                  size_t(m_fragSize - m_pendingOffset));
@@ -132,6 +135,16 @@ bool DriverQSA::WritePending() {
         return true;
     }
     return false;
+}
+
+// The mix is made under the driver lock; the write, which may block for up to a fragment, is
+// not, so sources can be created and destroyed meanwhile.
+bool DriverQSA::WriteFragment() {
+    if (m_pendingOffset < 0) {
+        MutexLock l(m_driverLock);
+        MixFragment();
+    }
+    return WritePending();
 }
 
 void DriverQSA::Shutdown() {
@@ -154,7 +167,10 @@ void DriverQSA::Shutdown() {
     m_resampler.Release();
 }
 
+// Waits for a write under way: the writer never blocks on a paused channel, so Shutdown can
+// always join it.
 void DriverQSA::Suspend() {
+    MutexLock w(m_writeLock);
     MutexLock l(m_driverLock);
     if (!m_active) return;
     snd_pcm_playback_pause(m_handle);
@@ -162,6 +178,7 @@ void DriverQSA::Suspend() {
 }
 
 void DriverQSA::Resume() {
+    MutexLock w(m_writeLock);
     MutexLock l(m_driverLock);
     if (!m_active) return;
     snd_pcm_playback_resume(m_handle);
@@ -198,27 +215,41 @@ void* DriverQSA::UpdateThreaded(void* driver) {
 }
 
 void DriverQSA::DoCallback() {
-    MutexLock l(m_driverLock);
-    if (m_suspended || !m_mix || !m_active) return;
-    snd_pcm_channel_status_t status{};
-    status.channel = SND_PCM_CHANNEL_PLAYBACK;
-    if (snd_pcm_plugin_status(m_handle, &status) < 0 || status.status != SND_PCM_STATUS_RUNNING) {
-        Recover();
-        return;
+    MutexLock w(m_writeLock);
+    int fragments = 1;
+    bool recovering = false;
+    {
+        MutexLock l(m_driverLock);
+        if (m_suspended || !m_mix || !m_active) return;
+        snd_pcm_channel_status_t status{};
+        status.channel = SND_PCM_CHANNEL_PLAYBACK;
+        if (snd_pcm_plugin_status(m_handle, &status) < 0 || status.status != SND_PCM_STATUS_RUNNING) {
+            if (!Recover()) return;
+            fragments = std::max(1, m_fragCount);
+            recovering = true;
+        }
     }
-    if (!WriteFragment()) Recover();
+    for (int k = 0; k < fragments; ++k) {
+        if (WriteFragment()) continue;
+        if (recovering) return;  // a recovery stops at its first short write
+        MutexLock l(m_driverLock);
+        if (!Recover()) return;
+        fragments = std::max(1, m_fragCount);
+        recovering = true;
+        k = -1;
+    }
 }
 
-void DriverQSA::Recover() {
+// Readies the channel to be filled again; the caller then writes up to a queue of fragments.
+bool DriverQSA::Recover() {
     snd_pcm_channel_status_t status{};
     status.channel = SND_PCM_CHANNEL_PLAYBACK;
-    if (snd_pcm_plugin_status(m_handle, &status) < 0) return;
+    if (snd_pcm_plugin_status(m_handle, &status) < 0) return false;
     if (status.status == SND_PCM_STATUS_READY || status.status == SND_PCM_STATUS_UNDERRUN) {
-        if (snd_pcm_plugin_prepare(m_handle, SND_PCM_CHANNEL_PLAYBACK) < 0) return;
+        if (snd_pcm_plugin_prepare(m_handle, SND_PCM_CHANNEL_PLAYBACK) < 0) return false;
     }
     ++m_recoveries;
-    for (int k = 0; k < std::max(1, m_fragCount); ++k)
-        if (!WriteFragment()) break;
+    return true;
 }
 
 void DriverQSA::FillBuffer(short* out, int frames) {

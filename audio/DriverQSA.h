@@ -3,8 +3,10 @@
 // platform, resampled linearly when the device runs at 48000 or 44100 Hz, from a writer thread
 // that feeds one fragment a pass and recovers the channel after underruns.
 // The driver lock is never taken twice by one thread: the resampling fill has an unlocked inner
-// form for the writer, set-up and recovery, which already hold it; and Shutdown joins the writer
-// outside the lock.
+// form for the writer and set-up, which already hold it; and Shutdown joins the writer outside
+// the lock. The writer holds the driver lock only to mix a fragment, never while the device
+// write blocks; a second lock, the write lock, spans its whole pass, so Suspend and Resume
+// still fall between passes. Lock order: write lock, then driver lock.
 
 #include <atomic>
 #include <pthread.h>
@@ -52,11 +54,12 @@ public:
     int Recoveries() const { return m_recoveries.load(); }
 
 private:
-    void Recover();  // lock held
+    bool Recover();  // driver lock held; false when the channel cannot be readied
     void FillLocked(short* out, int frames);  // the resampling fill without the lock
     static void PullMix(void* driver, short* out, int frames);
-    bool WriteFragment();  // lock held; false on a short write
-    bool WritePending();   // lock held; the rest of a fragment cut short by an underrun
+    void MixFragment();    // driver lock held; a new fragment into the mix buffer
+    bool WriteFragment();  // writer only, no lock held; false on a short write
+    bool WritePending();   // writer only; the rest of a fragment cut short by an underrun
 
     platform::snd_pcm_t* m_handle = nullptr;
     short* m_mix = nullptr;
@@ -65,6 +68,7 @@ private:
     int m_card = -1;
     int m_device = -1;
     bool m_suspended = false;
+    Mutex m_writeLock;  // held by the writer for a whole pass
     pthread_t m_thread{};
     bool m_threadStarted = false;
     int m_deviceRate = 32000;

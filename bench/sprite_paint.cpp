@@ -1,7 +1,8 @@
 // 5,000 module paints a frame through CAISprite::PaintFrame (flips, the turn, scale and a clip
 // that cuts a part of them) into the quad batcher, beside the same quads, recorded once, handed
-// to CM3DRender::Blt directly. Only the CPU side: the 2D pass is opened, filled and not drawn.
-// Counters: quads per frame.
+// to CM3DRender::Blt directly (no geometry at all). sprite_plain.cpp has the other baseline:
+// plain decoded modules worked out and handed to Blt. Only the CPU side: the 2D pass is
+// opened, filled and not drawn. Counters: quads per frame.
 
 #include <benchmark/benchmark.h>
 

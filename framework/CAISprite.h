@@ -300,6 +300,8 @@ private:
     void paintFrameModules(int frame, int x, int y, int flags, const SPaintArgs& a, bool current);
     template <int Size>
     void paintFModules(int frame, int begin, int end, int x, int y, int flags, const SPaintArgs& a, bool current);
+    template <int Size, typename V>
+    void batchFModules(int frame, int begin, int end, int x, int y, int flags, const SPaintArgs& a, bool current);
     void paintNested(int frame, int px, int py, int flags, const SPaintArgs& a);
     void paintModule(int module, int x, int y, int E, int scaleX, int scaleY, int alpha, EXT_DRAW_INFO* info,
                      int palette);

@@ -16,8 +16,10 @@
 #include "framework/ViDuz.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 static ISpriteTarget* g_spriteTarget = nullptr;
 ISpriteTarget* SpriteTarget() { return g_spriteTarget; }
@@ -122,6 +124,59 @@ template <typename V, typename Context, typename Fill>
 [[gnu::always_inline]] inline void pull(int& a, int b, int d)
 {
     a += d * ((b > a) - (b < a));
+}
+
+// For the caller's flips (F & 3) and a frame-module's own flips and turn (G & 7), with no turn
+// from the caller: bit 0, the texel span across the screen runs backwards; bit 1, the one down;
+// bit 2, a turned box moves right by W - H. The G & 7 == 7 exchange is folded in.
+enum : uint8_t { ORIENT_BACK_ACROSS = 1, ORIENT_BACK_DOWN = 2, ORIENT_SHIFT = 4 };
+constexpr std::array<std::array<uint8_t, 8>, 4> kOrient = [] {
+    std::array<std::array<uint8_t, 8>, 4> t{};
+    for (int f = 0; f < 4; ++f)
+        for (int g = 0; g < 8; ++g) {
+            const int e = f ^ g;
+            int row = e;
+            if (g == 7 && ((row ^ row >> 1) & 1))
+                row ^= 3;
+            const bool turned = row & 4;
+            const bool backAcross = turned ? !(row & 2) : (row & 1);
+            const bool backDown = row & (turned ? 1 : 2);
+            const bool shift = turned && (f & FLIP_Y) && (e & 3) == FLIP_Y;
+            t[size_t(f)][size_t(g)] = uint8_t((backAcross ? ORIENT_BACK_ACROSS : 0) |
+                                              (backDown ? ORIENT_BACK_DOWN : 0) | (shift ? ORIENT_SHIFT : 0));
+        }
+    return t;
+}();
+
+// The quad (right, bottom), (right, top), (left, bottom), (left, top): texels aL, aR at the left
+// and right edges, dT, dB at the top and bottom; Turned: a is v and d is u, else a is u and d is v.
+template <bool Turned>
+[[gnu::always_inline]] inline void writeQuad(M3DXVertex_XYZT* q, float l, float t, float r, float b, float aL,
+                                             float aR, float dT, float dB, const uint8_t*)
+{
+    if constexpr (!Turned) {
+        q[0] = {r, b, 0.f, aR, dB};
+        q[1] = {r, t, 0.f, aR, dT};
+        q[2] = {l, b, 0.f, aL, dB};
+        q[3] = {l, t, 0.f, aL, dT};
+    } else {
+        q[0] = {r, b, 0.f, dB, aR};
+        q[1] = {r, t, 0.f, dT, aR};
+        q[2] = {l, b, 0.f, dB, aL};
+        q[3] = {l, t, 0.f, dT, aL};
+    }
+}
+
+template <bool Turned>
+[[gnu::always_inline]] inline void writeQuad(M3DXVertex_XYZDT* q, float l, float t, float r, float b, float aL,
+                                             float aR, float dT, float dB, const uint8_t* c)
+{
+    const float uRB = Turned ? dB : aR, uRT = Turned ? dT : aR, uLB = Turned ? dB : aL, uLT = Turned ? dT : aL;
+    const float vRB = Turned ? aR : dB, vRT = Turned ? aR : dT, vLB = Turned ? aL : dB, vLT = Turned ? aL : dT;
+    q[0] = {r, b, 0.f, c[0], c[1], c[2], c[3], uRB, vRB};
+    q[1] = {r, t, 0.f, c[0], c[1], c[2], c[3], uRT, vRT};
+    q[2] = {l, b, 0.f, c[0], c[1], c[2], c[3], uLB, vLB};
+    q[3] = {l, t, 0.f, c[0], c[1], c[2], c[3], uLT, vLT};
 }
 
 }  // namespace
@@ -232,12 +287,204 @@ void CAISprite::paintFModules(int frame, int begin, int end, int x, int y, int f
 void CAISprite::paintFrameModules(int frame, int x, int y, int flags, const SPaintArgs& a, bool current)
 {
     const int n = m_frameFmCount[frame];
+    if (m_paint->batcher && !m_paint->software && !(flags & ROT_90)) {
+        using T = M3DXVertex_XYZT;
+        using DT = M3DXVertex_XYZDT;
+        const bool plain = a.alpha == 255 && a.palette == -1;
+        switch (m_fmoduleSize) {
+        case 4: plain ? batchFModules<4, T>(frame, 0, n, x, y, flags, a, current)
+                      : batchFModules<4, DT>(frame, 0, n, x, y, flags, a, current); break;
+        case 6: plain ? batchFModules<6, T>(frame, 0, n, x, y, flags, a, current)
+                      : batchFModules<6, DT>(frame, 0, n, x, y, flags, a, current); break;
+        case 10: plain ? batchFModules<10, T>(frame, 0, n, x, y, flags, a, current)
+                       : batchFModules<10, DT>(frame, 0, n, x, y, flags, a, current); break;
+        default: plain ? batchFModules<12, T>(frame, 0, n, x, y, flags, a, current)
+                       : batchFModules<12, DT>(frame, 0, n, x, y, flags, a, current); break;
+        }
+        return;
+    }
     switch (m_fmoduleSize) {
     case 4: paintFModules<4>(frame, 0, n, x, y, flags, a, current); break;
     case 6: paintFModules<6>(frame, 0, n, x, y, flags, a, current); break;
     case 10: paintFModules<10>(frame, 0, n, x, y, flags, a, current); break;
     default: paintFModules<12>(frame, 0, n, x, y, flags, a, current); break;
     }
+}
+
+// Frame-modules [begin, end) straight into the batcher, for a paint with no turn of its own:
+// the same quads as the general loop, with the work per image module cut to the record, the
+// module's box, one bounding test and the quad. An image's texture and texel scale are looked
+// up when the image changes; the quads of one texture go into one reserved stretch of the
+// batcher's current run. Anything else (nested frames, shapes, images without a texture,
+// module 0 while blending is off, no run to be had) goes through the general loop one
+// frame-module at a time.
+template <int Size, typename V>
+void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int flags, const SPaintArgs& a,
+                              bool current)
+{
+    const SPaintContext& ctx = *m_paint;
+    CM3DRender* const batcher = ctx.batcher;
+    const uint8_t* const first = m_fmodules.data() + (size_t(m_frameFirst[frame]) + size_t(begin)) * Size;
+    const uint8_t* const last = first + size_t(end - begin) * Size;
+    const int16_t *const mx = m_moduleX.data(), *const my = m_moduleY.data();
+    const int16_t *const mw = m_moduleW.data(), *const mh = m_moduleH.data();
+    const uint8_t *const mimage = m_moduleImage.data(), *const mkind = m_moduleKind.data();
+    const unsigned moduleCount = unsigned(m_moduleCount);
+    const int c0 = ctx.clip[0], c1 = ctx.clip[1], c2 = ctx.clip[2], c3 = ctx.clip[3];
+    const int screenW = ctx.screenW, screenH = ctx.screenH;
+    const bool flipX = flags & FLIP_X, flipY = flags & FLIP_Y;
+    const uint8_t* const orient = kOrient[size_t(flags & 3)].data();
+    constexpr bool plain = std::is_same_v<V, M3DXVertex_XYZT>;
+    const unsigned opaqueModule = plain && ctx.opaqueModule0 ? 0u : ~0u;
+    const bool brickWhite = ctx.brickWhite;
+    const int paintScaleX = a.scaleX, paintScaleY = a.scaleY;
+    const bool paintScaled = paintScaleX != 100 || paintScaleY != 100;
+    uint8_t colour[4] = {255, 255, 255, uint8_t(a.alpha)};
+    if (!plain && a.palette != -1) {
+        const int k = std::clamp(a.palette, 0, int(COLOR_COUNT) - 1);
+        std::copy(ColorsDefinedForFont[k], ColorsDefinedForFont[k] + 3, colour);
+    }
+
+    int key = -1;   // the module image byte that texture and the scales belong to; -1: none
+    pravik::video::ITexture* texture = nullptr;
+    // Texels to texture coordinates: times the reciprocals when both sizes are powers of two
+    // (the same floats), else divided by the sizes.
+    float tu = 1.f, tv = 1.f;
+    bool divide = false;
+    V* at = nullptr;   // the next quad in the reserved stretch; null: none reserved
+    V* start = nullptr;
+    const auto commit = [&] {
+        if (!at)
+            return;
+        if (at != start)
+            m_pCurrentTexture = texture;
+        batcher->CommitQuads(at);
+        at = nullptr;
+    };
+    const auto general = [&](const uint8_t* p) {
+        commit();
+        key = -1;
+        const int i = begin + int((p - first) / Size);
+        paintFModules<Size>(frame, i, i + 1, x, y, flags, a, current);
+    };
+
+    for (const uint8_t* p = first; p != last; p += Size) {
+        const SFModule fm = decodeFModule<Size>(p);
+        const unsigned m = unsigned(fm.index);
+        if (fm.flags & FM_NESTED) [[unlikely]] {
+            general(p);
+            continue;
+        }
+        if (m >= moduleCount) [[unlikely]] {
+            general(p);
+            continue;
+        }
+        if (mkind[m] != MODULE_IMAGE || m == opaqueModule) [[unlikely]] {
+            general(p);
+            continue;
+        }
+        if (mimage[m] != key) [[unlikely]] {
+            commit();
+            const size_t image = brickWhite ? 1 : mimage[m], sizeImage = brickWhite ? 0 : image;
+            const pravik::video::ITexture* sized =
+                image < m_textures.size() && sizeImage < m_textures.size() ? m_textures[sizeImage].get() : nullptr;
+            texture = sized ? m_textures[image].get() : nullptr;
+            if (!texture) {
+                general(p);
+                continue;
+            }
+            key = mimage[m];
+            STexelScale su, sv;
+            su.set(sized->getWidth() * (m_halfTexel ? 2 : 1));
+            sv.set(sized->getHeight() * (m_halfTexel ? 2 : 1));
+            divide = !(su.exact && sv.exact);
+            tu = divide ? su.size : su.inverse;
+            tv = divide ? sv.size : sv.inverse;
+        }
+
+        // The box: placed by the flips, scaled about its centre, turned by the record's own bit.
+        const int w = mw[m], h = mh[m];
+        const bool turned = fm.flags & ROT_90;
+        int px = flipX ? x - fm.x - (turned ? h : w) : x + fm.x;
+        int py = flipY ? y - fm.y - (turned ? w : h) : y + fm.y;
+        if (std::min(w, h) < 1 || px >= screenW || py >= screenH)
+            continue;
+        int W = w, H = h;
+        int scaleX = paintScaleX, scaleY = paintScaleY;
+        bool scaled = paintScaled;
+        if constexpr (Size >= 10) {
+            scaleX = scaleX * fm.scaleX / 100;
+            scaleY = scaleY * fm.scaleY / 100;
+            scaled = scaleX != 100 || scaleY != 100;
+        }
+        if (scaled) {
+            W = scaleX * w / 100;
+            H = scaleY * h / 100;
+            px -= (W - w) >> 1;
+            py -= (H - h) >> 1;
+        }
+        const int o = orient[fm.flags & 7];
+        const auto emit = [&]<bool Turned>() __attribute__((always_inline)) {
+            int L = px, T = py;
+            if (Turned && (o & ORIENT_SHIFT))
+                L += W - H;
+            int R = L + (Turned ? H : W), B = T + (Turned ? W : H);
+            if (L > c2 || R < c0 || T > c3 || B < c1)
+                return;
+            if (!at) [[unlikely]] {
+                if (batcher->CurrentTexture() != texture)
+                    batcher->SetTexture(boost::intrusive_ptr<pravik::video::ITexture>(texture));
+                batcher->m_nBlendMode = 1;
+                at = start = batcher->ReserveQuads<V>(int((last - p) / Size));
+                if (!at) {
+                    general(p);
+                    return;
+                }
+            }
+            // Texel spans across and down the screen, clipped one texel per pixel.
+            const int u0 = mx[m], v0 = my[m];
+            int a0 = Turned ? v0 : u0, a1 = a0 + (Turned ? h : w);
+            int d0 = Turned ? u0 : v0, d1 = d0 + (Turned ? w : h);
+            if (o & ORIENT_BACK_ACROSS)
+                std::swap(a0, a1);
+            if (o & ORIENT_BACK_DOWN)
+                std::swap(d0, d1);
+            if (L < c0 || R > c2 || T < c1 || B > c3) [[unlikely]] {
+                if (L < c0) {
+                    pull(a0, a1, c0 - L);
+                    L = c0;
+                }
+                if (R > c2) {
+                    pull(a1, a0, R - c2);
+                    R = c2;
+                }
+                if (T < c1) {
+                    pull(d0, d1, c1 - T);
+                    T = c1;
+                }
+                if (B > c3) {
+                    pull(d1, d0, B - c3);
+                    B = c3;
+                }
+            }
+            float fa0 = float(a0), fa1 = float(a1), fd0 = float(d0), fd1 = float(d1);
+            const float ta = Turned ? tv : tu, td = Turned ? tu : tv;
+            if (!divide) [[likely]] {
+                fa0 *= ta, fa1 *= ta, fd0 *= td, fd1 *= td;
+            } else {
+                fa0 /= ta, fa1 /= ta, fd0 /= td, fd1 /= td;
+            }
+            writeQuad<Turned>(at, float(L), float(T), float(R), float(B), fa0, fa1, fd0, fd1, colour);
+            at += 4;
+        };
+        if (!turned)
+            emit.template operator()<false>();
+        else
+            emit.template operator()<true>();
+    }
+    commit();
+    if (current && end > begin)
+        m_curFModule = end - 1;
 }
 
 // A nested frame at (px, py): the current frame and origin are the outer frame's again after it.

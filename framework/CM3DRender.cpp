@@ -226,13 +226,35 @@ int CM3DRender::Blt_TAF(const void* quad, int format)
     default: CopyQuadFlat<M3DXVertex_XYZDT>(at, quad); break;
     }
     ++run->count;
+    SetFastRun(run, format);
+    return 0;
+}
+
+unsigned char* CM3DRender::ReserveRun(int format, int n)
+{
+    EndFastRun();
+    _GroupInfo_TextureAlphaFVF* run = RunFor(format);
+    if (!run || n < 0)
+        return nullptr;
+    if (run->count + n > run->capacity) {
+        const int capacity = GrownCapacity(run->capacity, n);
+        if (!ReAllocVertexBuffer(capacity, run->capacity, format, &run->storage))
+            return nullptr;
+        run->capacity = capacity;
+    }
+    SetFastRun(run, format);
+    return m_fastAt;
+}
+
+// Later quads of this run's state are written at the run's end, up to its capacity.
+void CM3DRender::SetFastRun(_GroupInfo_TextureAlphaFVF* run, int format)
+{
     m_fastRun = run;
     m_fastStride = strideOf(format);
-    m_fastAt = at + 4 * m_fastStride;
+    m_fastAt = run->storage + std::size_t(run->count) * 4 * std::size_t(m_fastStride);
     m_fastEnd = run->storage + std::size_t(run->capacity) * 4 * std::size_t(m_fastStride);
     m_fastKey = format << 8 ^ run->blend;
     m_fastTexture = run->texture.get();
-    return 0;
 }
 
 _GroupInfo_OneTexture_OneState* CM3DRender::Get2DGroupIDByTexture_XYZDT(int n)

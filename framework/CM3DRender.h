@@ -89,6 +89,23 @@ public:
         m_fastAt += 4 * sizeof(V);
         return out;
     }
+    // Room for n more single quads of V's format, in a row, in a run of the current texture and
+    // blend mode: null when no run can be had. The caller writes whole quads (z 0) from the
+    // start and hands the end of what it wrote to CommitQuads before anything else reaches the
+    // batcher.
+    template <typename V>
+    [[gnu::always_inline]] V* ReserveQuads(int n)
+    {
+        constexpr int Format = FormatOf(static_cast<const V*>(nullptr));
+        if (JoinsFast<Format>() && m_fastEnd - m_fastAt >= std::ptrdiff_t(n) * std::ptrdiff_t(4 * sizeof(V)))
+            return reinterpret_cast<V*>(m_fastAt);
+        return reinterpret_cast<V*>(ReserveRun(Format, n));
+    }
+    template <typename V>
+    void CommitQuads(V* end)
+    {
+        m_fastAt = reinterpret_cast<unsigned char*>(end);
+    }
     _GroupInfo_OneTexture_OneState* Get2DGroupIDByTexture_XYZDT(int n);
 
     void BeginScene();
@@ -153,6 +170,8 @@ private:
         m_fastAt = m_fastEnd = nullptr;
     }
     int Blt_TAF(const void* quad, int format);
+    unsigned char* ReserveRun(int format, int n);   // the run with room for n more, as the fast run
+    void SetFastRun(_GroupInfo_TextureAlphaFVF* run, int format);
     _GroupInfo_TextureAlphaFVF* RunFor(int format);   // the run this quad joins, or null when full
     template <typename V>
     static void CopyQuadFlat(unsigned char* at, const void* quad)

@@ -215,6 +215,8 @@ public:
     static void SetLoadingType(int type);
     static void Loading_Reset();
     static void DecodeLoadingPicturesAhead();
+    // Starts decoding the pictures of item `item` of `pack`'s sprites on worker threads.
+    static void DecodeSpritePicturesAhead(const char* pack, int item);
     static void Loading_Update();
     static bool Loading_CheckComplete();
     static void Loading_LoadStep(int step);
@@ -276,6 +278,7 @@ public:
     static void LoadSounds(int kind);
     static void SaveAllMPC2WAV_ByStep(int step);
     static void LoadOrFreeSpritesGUI();
+    static void DecodeGUISpritesAhead();   // the pictures LoadOrFreeSpritesGUI would load now
     // GUI slot j holds sprite j of pack "15". Null outside 0-38 or when empty.
     static CAISprite* GetGUISprite(int slot);
     // Fills an empty GUI slot from the open pack ("15" opened and closed here when openPack);
@@ -399,6 +402,7 @@ public:
     // ---- The animated menu scene shared by the main menu and its hubs, and the main menu
     static constexpr int kMenuBrickSlots = 3;
     static void LoadAllMMSprites();
+    static void DecodeMMSpritesAhead();   // the pictures LoadAllMMSprites loads
     static void InitMainMenuBGAnimPlayer();
     static void DeleteMainMenuPlayers();
     static void StartMenuTranslation(int mode, int layer, int anim);

@@ -116,11 +116,16 @@ void CAIGame::DecodeLoadingPicturesAhead()
         int first, count;   // sprite items
     } kPictures[] = {{4, "2", 0, 6}, {27, "15", 2, 1}, {20, "8", 0, 1}};
     for (int i = 0; i < s_loadingTotalSteps; ++i)
-        for (const auto& p : kPictures) {
-            const SPackTable* table = s_loadingType_Data[i] == p.step ? FindPackTable(p.pack) : nullptr;
-            for (int item = p.first; table && table->textures && item < p.first + p.count && item < table->count; ++item)
-                CAISprite::DecodeImagesAhead(table->textures[item], p.pack);
-        }
+        for (const auto& p : kPictures)
+            for (int item = p.first; s_loadingType_Data[i] == p.step && item < p.first + p.count; ++item)
+                DecodeSpritePicturesAhead(p.pack, item);
+}
+
+void CAIGame::DecodeSpritePicturesAhead(const char* pack, int item)
+{
+    const SPackTable* table = FindPackTable(pack);
+    if (table && table->textures && item >= 0 && item < table->count)
+        CAISprite::DecodeImagesAhead(table->textures[item], pack);
 }
 
 void CAIGame::Loading_Update()
@@ -135,6 +140,9 @@ void CAIGame::Loading_Update()
     if (s_loadingCurrentStep >= s_loadingTotalSteps) {
         s_loadingIsFinished = true;
         ViDuz::Pack_Close();
+    } else if (s_loadingType_Data[s_loadingCurrentStep] == 32) {
+        // Its pictures follow from the layers loaded so far: known only now, a frame ahead.
+        DecodeGUISpritesAhead();
     }
 }
 
@@ -457,6 +465,7 @@ void CAIGame::StateSplashInit()
 {
     SetLoadingType(8);
     Loading_Reset();
+    DecodeMMSpritesAhead();   // the main menu follows the splash
     IsPlayMusicOnce = true;
 }
 

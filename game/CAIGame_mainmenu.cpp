@@ -1,6 +1,7 @@
 // The animated menu scene (nine background layers, sun rays, the brick signboard and the deferred
 // switch that waits for every leave animation) and the main menu built on it.
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "framework/CGame.h"
@@ -98,16 +99,38 @@ int FingerSlot() { return FingerDown() && CAIGame::s_curObj ? CAIGame::s_curObj-
 
 // ---- The scene
 
+namespace {
+
+// The menu scene's sprites, pack "15" item by slot; the last only in wide-character languages.
+constexpr struct {
+    int slot, item;
+} kMMSprites[] = {{kMenuSprite, 30}, {kMarkerSprite, 31}, {110, 35}};
+
+bool LoadsMMSprite(size_t i)
+{
+    return i + 1 < std::size(kMMSprites) || (g_pStringManager && g_pStringManager->IsWCharLanguage());
+}
+
+}  // namespace
+
 void CAIGame::LoadAllMMSprites()
 {
     LoadTexture(g_pSunLightTexture, "SFX/sunlight.tga", pravik::video::ETFT_NEAREST);
     ViDuz::Pack_Open("15");
-    ReloadSprite(kMenuSprite, 30);
-    ReloadSprite(kMarkerSprite, 31);
-    if (g_pStringManager && g_pStringManager->IsWCharLanguage())
-        ReloadSprite(110, 35);
+    for (size_t i = 0; i < std::size(kMMSprites); ++i)
+        if (LoadsMMSprite(i))
+            ReloadSprite(kMMSprites[i].slot, kMMSprites[i].item);
     ViDuz::Pack_Close();
     s_bInitedAllMMSprites = true;
+}
+
+void CAIGame::DecodeMMSpritesAhead()
+{
+    if (s_bInitedAllMMSprites)
+        return;
+    for (size_t i = 0; i < std::size(kMMSprites); ++i)
+        if (LoadsMMSprite(i))
+            DecodeSpritePicturesAhead("15", kMMSprites[i].item);
 }
 
 void CAIGame::UnLoadAllMMSprites() {}

@@ -37,6 +37,32 @@ void ReleaseGUI(int j)
     gui.data[j] = nullptr;
 }
 
+bool InLevelGUI() { return CAIGame::s_loadingType == 2 || CAIGame::s_loadingType == 3 || CAIGame::s_loadingType == 4; }
+
+// Each GUI slot's fate from the loaded layers and layer 37's rows: needed, kept or released
+// (the in-level rule for slot 26 comes on top).
+void GUIFlags(uint8_t* flag, bool inLevel)
+{
+    const int base = inLevel ? 59 : 95;
+    for (int j = 0; j < kGUISlots; ++j)
+        flag[j] = GUI_RELEASE;
+    for (int layer = 0; layer < CAIGame::m_gameData.length; ++layer) {
+        for (int e = 0; e < CAIGame::GetGameLayerElementCount(layer); ++e) {
+            const int slot = CAIGame::GetParamValue(layer, e, 5);
+            if (CAIGame::GetParamValue(layer, e, 0) == 1 && slot >= 0 && slot < kGUISlots)   // others are ignored
+                flag[slot] = GUI_NEEDED;
+        }
+    }
+    for (int j = 0; j < kGUISlots; ++j) {
+        if (flag[j] != GUI_NEEDED)
+            continue;
+        if (CAIGame::GetParamValue(37, base + j, 6) != 1)
+            flag[j] = GUI_RELEASE;
+        else if (CAIGame::GetParamValue(37, base + j, 7) == 2)
+            flag[j] = GUI_KEEP;
+    }
+}
+
 }  // namespace
 
 // ---- Slots
@@ -263,26 +289,10 @@ void CAIGame::LoadOrFreeSpritesGUI()
 {
     if (m_spritesGUI.length < kGUISlots || m_spritesGUILoadState.length < kGUISlots)
         return;
-    const bool inLevel = s_loadingType == 2 || s_loadingType == 3 || s_loadingType == 4;
+    const bool inLevel = InLevelGUI();
     const int base = inLevel ? 59 : 95;
     uint8_t* flag = m_spritesGUILoadState.data;
-    for (int j = 0; j < kGUISlots; ++j)
-        flag[j] = GUI_RELEASE;
-    for (int layer = 0; layer < m_gameData.length; ++layer) {
-        for (int e = 0; e < GetGameLayerElementCount(layer); ++e) {
-            const int slot = GetParamValue(layer, e, 5);
-            if (GetParamValue(layer, e, 0) == 1 && slot >= 0 && slot < kGUISlots)   // others are ignored
-                flag[slot] = GUI_NEEDED;
-        }
-    }
-    for (int j = 0; j < kGUISlots; ++j) {
-        if (flag[j] != GUI_NEEDED)
-            continue;
-        if (GetParamValue(37, base + j, 6) != 1)
-            flag[j] = GUI_RELEASE;
-        else if (GetParamValue(37, base + j, 7) == 2)
-            flag[j] = GUI_KEEP;
-    }
+    GUIFlags(flag, inLevel);
     if (inLevel) {
         ReleaseGUI(26);
         flag[26] = GUI_NEEDED;
@@ -310,6 +320,20 @@ void CAIGame::LoadOrFreeSpritesGUI()
     s_touchAni = new ViDuzPlayer;
     s_touchAni->SetSprite(s_touchSpr);
     ViDuz::Pack_Close();
+}
+
+void CAIGame::DecodeGUISpritesAhead()
+{
+    if (m_spritesGUI.length < kGUISlots)
+        return;
+    uint8_t flag[kGUISlots];
+    GUIFlags(flag, InLevelGUI());
+    for (int j = 0; j < kGUISlots - 1; ++j) {
+        if (flag[j] == GUI_NEEDED && !m_spritesGUI.data[j] && !LoadedByItsScreen(j))
+            DecodeSpritePicturesAhead("15", j);
+    }
+    if (!m_spritesGUI.data[kTouchSprite])
+        DecodeSpritePicturesAhead("15", kTouchSprite);
 }
 
 // ---- Other resources of a level

@@ -3,6 +3,11 @@
 // one the ordinary path would make; only the moment of the decode moves. Counted objects stay
 // on the owner thread: the worker sees the loader and the file through plain pointers that the
 // record holds, and its image is touched again only after the join.
+//
+// The driver zero-fills a new texture's storage, and the first touch of fresh pages is what
+// made large uploads slow. So the owner thread also sets aside a block the size of the storage,
+// a second worker touches its pages until the hand-off, which frees it just before the upload:
+// the storage lands on pages the process already holds. Large blocks stay in the heap once freed for this.
 
 #include "engine/video/CTextureManager.h"
 
@@ -14,11 +19,55 @@
 #include "engine/video/ITexture.h"
 #include "engine/video/image/IImageLoader.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 namespace pravik::video {
+
+namespace {
+
+constexpr size_t kLargestWarmBlock = size_t(24) << 20;
+
+// The bytes of the storage a PNG's texture takes (four a pixel, with room for the driver's
+// alignment), from its header; 0 for anything else or a size past the largest block.
+size_t storageOfPng(const unsigned char* bytes, size_t size)
+{
+    static const unsigned char kHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                          0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (size < 24 || !std::equal(std::begin(kHead), std::end(kHead), bytes))
+        return 0;
+    auto be32 = [](const unsigned char* p) {
+        return uint64_t(p[0]) << 24 | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 8 | p[3];
+    };
+    const uint64_t storage = be32(bytes + 16) * be32(bytes + 20) * 4 + 65536;
+    return storage <= kLargestWarmBlock ? size_t(storage) : 0;
+}
+
+void keepLargeBlocksInHeap()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, int(kLargestWarmBlock + (size_t(1) << 20)));
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+}
+
+void touchPages(void* block, size_t size, const std::atomic<bool>& stop)
+{
+    static const size_t page = size_t(std::max(sysconf(_SC_PAGESIZE), 4096L));
+    auto* p = static_cast<volatile unsigned char*>(block);
+    for (size_t i = 0; i < size && !stop.load(std::memory_order_relaxed); i += page)
+        p[i] = 0;
+}
+
+}  // namespace
 
 struct CTextureManager::SDecodeAhead {
     core::stringc key;         // the registry key getTexture will ask for
@@ -26,12 +75,25 @@ struct CTextureManager::SDecodeAhead {
     IImageLoader* loader = nullptr;     // grabbed
     io::IReadFile* file = nullptr;      // the bytes in memory; ours
     CImagePtr image;                    // the worker's result; null when the decode failed
-    std::thread worker;
+    void* warm = nullptr;               // set aside for the texture's storage; ours
+    size_t warmSize = 0;
+    std::atomic<bool> stopTouching{false};
+    std::thread worker, toucher;
 
-    ~SDecodeAhead()
+    // Waits for the decode; the touching stops where it has got to by then.
+    void join()
     {
         if (worker.joinable())
             worker.join();
+        stopTouching = true;
+        if (toucher.joinable())
+            toucher.join();
+    }
+
+    ~SDecodeAhead()
+    {
+        join();
+        std::free(warm);
         image = nullptr;
         if (file)
             file->drop();
@@ -72,11 +134,22 @@ bool CTextureManager::decodeAhead(const char* fileName)
     ahead->file = new io::CMemoryReadFile(bytes, size, ahead->sourceName.c_str(), true);
     ahead->loader = loader.get();
     ahead->loader->grab();
+    ahead->warmSize = storageOfPng(reinterpret_cast<const unsigned char*>(bytes), size_t(size));
+    if (ahead->warmSize) {
+        keepLargeBlocksInHeap();
+        ahead->warm = std::malloc(ahead->warmSize);
+    }
     try {
         ahead->worker = std::thread([ahead] { ahead->image = ahead->loader->loadImage(ahead->file); });
     } catch (const std::system_error&) {
         delete ahead;  // no thread to be had: the file decodes the ordinary way
         return false;
+    }
+    if (ahead->warm) {
+        try {
+            ahead->toucher = std::thread([ahead] { touchPages(ahead->warm, ahead->warmSize, ahead->stopTouching); });
+        } catch (const std::system_error&) {  // the upload then touches its own pages
+        }
     }
     m_ahead.push_back(ahead);
     return true;
@@ -89,7 +162,9 @@ CTextureManager::TexturePtr CTextureManager::takeDecodedAhead(const core::string
         return nullptr;
     SDecodeAhead* ahead = *found;
     m_ahead.erase(found);
-    ahead->worker.join();
+    ahead->join();
+    std::free(ahead->warm);  // the storage made below takes its pages
+    ahead->warm = nullptr;
     const CImagePtr image = ahead->image;
     const core::stringc sourceName = ahead->sourceName;
     delete ahead;

@@ -45,8 +45,39 @@ public:
     AudioLockstep& operator=(const AudioLockstep&) = delete;
 
     uint64_t nowNs() override { return m_now.load(); }
-    // The writer waits for room: time moves to the end of the wait at once.
-    void waitFor(std::condition_variable&, std::unique_lock<std::mutex>&, uint64_t ns) override { m_now += ns; }
+    // The writer waits for room: time moves to the end of the wait at once, unless writes are
+    // held; then the writer stays inside the device's write (its lock let go) until released.
+    void waitFor(std::condition_variable&, std::unique_lock<std::mutex>& device, uint64_t ns) override {
+        std::unique_lock<std::mutex> l(m_lock);
+        if (m_holdWrites && !m_open) {
+            device.unlock();
+            m_writeHeld = true;
+            m_changed.notify_all();
+            m_changed.wait(l, [&] { return m_open || !m_holdWrites; });
+            m_writeHeld = false;
+            l.unlock();
+            device.lock();
+        }
+        m_now += ns;
+    }
+
+    // From now on a writer that waits for room stays there until releaseWrites().
+    void holdWrites() {
+        std::lock_guard<std::mutex> l(m_lock);
+        m_holdWrites = true;
+    }
+    // Until the writer is held inside a device write.
+    void waitForHeldWrite() {
+        std::unique_lock<std::mutex> l(m_lock);
+        m_changed.wait(l, [&] { return m_writeHeld; });
+    }
+    void releaseWrites() {
+        {
+            std::lock_guard<std::mutex> l(m_lock);
+            m_holdWrites = false;
+        }
+        m_changed.notify_all();
+    }
 
     // Until both threads rest, with no update pass due (the engine has started).
     void settle() {
@@ -136,6 +167,8 @@ private:
     bool m_updateResting = false;
     bool m_updateGo = false;
     bool m_writerResting = false;
+    bool m_holdWrites = false;
+    bool m_writeHeld = false;
     bool m_open = false;
 };
 

@@ -188,4 +188,42 @@ TEST_F(DriverQSAOutput, AForcedUnderrunIsRecovered) {
     kez::KezDelete(driver);
 }
 
+// Tells whether another thread holds the driver lock, without waiting for it.
+class LockProbe : public DriverQSA {
+public:
+    bool DriverLockFree() {
+        if (!m_driverLock.TryLock()) return false;
+        m_driverLock.Unlock();
+        return true;
+    }
+};
+
+TEST_F(DriverQSAOutput, SourcesComeAndGoWhileTheWriterWaitsOnTheDevice) {
+    output(platform::SND_PCM_RATE_32000);
+    test::AudioLockstep step(false);
+    step.holdWrites();
+    auto* driver = kez::KezNew<LockProbe>();  // the prefill fills the queue; the writer's first write waits
+    ASSERT_TRUE(driver->IsActive());
+    step.waitForHeldWrite();
+    const bool lockFree = driver->DriverLockFree();
+    EXPECT_TRUE(lockFree);
+    if (lockFree) {  // else creating would wait for the held write
+        kez::TrackParams t{2, 32000, 16, 10};
+        kez::DriverSourceInterface* s = driver->CreateDriverSource(&t, nullptr, 0);
+        EXPECT_NE(s, nullptr);
+        driver->DestroyDriverSource(s);
+    }
+    step.releaseWrites();
+
+    step.run(0.1);
+    const size_t before = test::readFile(capture).size();
+    step.run(0.1);
+    EXPECT_GT(test::readFile(capture).size(), before + 8000);  // it plays on
+    EXPECT_EQ(driver->Recoveries(), 0);
+
+    driver->Suspend();  // and shuts down while suspended: the writer is never left in a paused write
+    step.open();
+    kez::KezDelete(driver);
+}
+
 }  // namespace

@@ -256,67 +256,98 @@ TEST_F(Paint, OpacityPaletteAndShapes)
 }
 
 // The batcher target takes the paint's quads in place; what lands in the batcher's runs is what
-// a recording target is handed: texture, blending, vertex form, every field, z 0.
+// a recording target is handed: texture, blending, vertex form, every field, z 0. The frame has
+// every own orientation of a frame-module, two images, a nested frame and a shape between image
+// modules; each record form is painted with every caller flip, scale and clip of the table.
 TEST_F(Paint, TheBatcherGetsTheQuadsTheTargetIsHanded)
 {
-    fs::Sprite f;
-    f.addImageModule(0, 10, 20, 30, 40);
-    f.addImageModule(1, 0, 0, 8, 8);
-    f.addFrame({{0, 0, 0, 0}, {1, 50, 0, ROT_90}, {0, 5, 60, 7}, {1, 70, 10, FLIP_X}, {0, 90, 5, 0}});
-    load(f);
     boost::intrusive_ptr<pravik::video::ITexture> small = test::SizedTexture::make(64, 64);
-    sprite.m_textures = {texture, small};
     game.dontUseAlphaBlend = true;
     int savedClip[4];
     std::copy(ViDuz::s_CurClip, ViDuz::s_CurClip + 4, savedClip);
+    const struct { const char* form; int16_t version; uint32_t clearFlags; } kForms[] = {
+        {"6-byte records", BSPRITE_V3, 0}, {"4-byte records", BSPRITE_V3, BS_FM_OFF16}, {"extension", BSPRITE_V4, 0}};
     const struct { int flags, scale, alpha, palette, clip[4]; } kCases[] = {
         {0, 100, 255, -1, {0, 0, 599, 1023}},
         {3, 150, 255, -1, {20, 120, 90, 205}},
         {4, 75, 128, -1, {0, 0, 599, 1023}},
         {5, 100, 255, 4, {0, 0, 599, 1023}},
         {6, 100, 255, -1, {0, 0, 599, 1023}},
+        {1, 100, 255, -1, {105, 195, 140, 230}},
+        {2, 75, 255, -1, {60, 150, 120, 215}},
+        {3, 100, 90, 2, {75, 170, 135, 240}},
+        {0, 250, 255, -1, {30, 150, 200, 260}},
+        {1, 150, 255, 7, {0, 0, 599, 1023}},
+        {2, 100, 255, -1, {95, 210, 101, 212}},
     };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.flags);
-        rec.quads.clear();
-        std::copy(c.clip, c.clip + 4, rec.clip);
-        sprite.PaintFrame(0, 100, 200, c.flags, 0, 0, c.alpha, 0, c.scale, c.scale, nullptr, c.palette);
-        ASSERT_GE(rec.quads.size(), 3u);
-
+    for (const auto& form : kForms) {
+        SCOPED_TRACE(form.form);
+        fs::Sprite f;
+        f.version = form.version;
+        f.ext = form.version == BSPRITE_V4 ? uint32_t(BS_EXT_FMODULE) : 0u;
+        f.flags &= ~form.clearFlags;
+        f.addImageModule(0, 10, 20, 30, 40);
+        f.addImageModule(1, 0, 0, 8, 9);
+        f.addImageModule(0, 100, 50, 17, 6);
+        fs::Module rect;
+        rect.type = 0xFE; rect.colour = 0x80302010; rect.w = 5; rect.h = 7;
+        f.modules.push_back(rect);
+        f.addFrame({{2, 3, 4, ROT_90}, {1, 10, 0, 0}});
+        std::vector<fs::FModule> fms = {{0, 0, 0, 0}, {1, 50, 0, ROT_90}, {0, 5, 60, 7}, {1, 70, 10, FLIP_X},
+                                        {0, 90, 5, 0}, {3, 20, 20, 0}, {0, 40, 30, 0x10}};
+        for (int g = 0; g < 8; ++g)
+            fms.push_back({2, 8 * g, 40 + 3 * g, g, 0, 100 + 10 * g, 130 - 5 * g});
+        f.addFrame(fms);
+        load(f);
+        sprite.m_textures = {texture, small};
         CM3DRender batcher;
         CBatchSpriteTarget target;
-        ViDuz::SetClip(c.clip[0], c.clip[1], c.clip[2] - c.clip[0] + 1, c.clip[3] - c.clip[1] + 1);
-        SetSpriteTarget(&target);
-        batcher.Begin2DRender();
-        sprite.PaintFrame(0, 100, 200, c.flags, 0, 0, c.alpha, 0, c.scale, c.scale, nullptr, c.palette);
-        SetSpriteTarget(&rec);
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(testing::Message() << "flags " << c.flags << " scale " << c.scale << " clip " << c.clip[0]);
+            rec.quads.clear();
+            std::copy(c.clip, c.clip + 4, rec.clip);
+            sprite.PaintFrame(1, 100, 200, c.flags, 0, 0, c.alpha, 0, c.scale, c.scale, nullptr, c.palette);
+            ASSERT_GE(rec.quads.size(), 1u);
 
-        size_t k = 0;
-        for (int r = 0; r <= batcher.CurrentRun(); ++r) {
-            const auto& run = batcher.Run(r);
-            for (int i = 0; i < run.count; ++i, ++k) {
-                ASSERT_LT(k, rec.quads.size());
-                const auto& q = rec.quads[k];
-                EXPECT_EQ(run.texture.get(), q.texture) << k;
-                EXPECT_EQ(run.blend, q.blend ? 1 : 0) << k;
-                const bool coloured = q.kind == EQK_COLOURED_TEXTURED;
-                EXPECT_EQ(run.format, coloured ? M3DX_FVF_XYZDT : M3DX_FVF_XYZT) << k;
-                for (int j = 0; j < 4; ++j) {
-                    M3DXVertex_XYZDT v;
-                    if (coloured) {
-                        v = reinterpret_cast<const M3DXVertex_XYZDT*>(run.storage)[4 * i + j];
-                    } else {
-                        const auto t = reinterpret_cast<const M3DXVertex_XYZT*>(run.storage)[4 * i + j];
-                        v = {t.x, t.y, t.z, 255, 255, 255, 255, t.u, t.v};
+            ViDuz::SetClip(c.clip[0], c.clip[1], c.clip[2] - c.clip[0] + 1, c.clip[3] - c.clip[1] + 1);
+            SetSpriteTarget(&target);
+            batcher.Begin2DRender();
+            sprite.PaintFrame(1, 100, 200, c.flags, 0, 0, c.alpha, 0, c.scale, c.scale, nullptr, c.palette);
+            SetSpriteTarget(&rec);
+
+            size_t k = 0;
+            for (int r = 0; r <= batcher.CurrentRun(); ++r) {
+                const auto& run = batcher.Run(r);
+                if (run.format == M3DX_FVF_XYZD)   // the shape
+                    continue;
+                for (int i = 0; i < run.count; ++i, ++k) {
+                    while (k < rec.quads.size() && rec.quads[k].kind == EQK_COLOURED)
+                        ++k;
+                    ASSERT_LT(k, rec.quads.size());
+                    const auto& q = rec.quads[k];
+                    EXPECT_EQ(run.texture.get(), q.texture) << k;
+                    EXPECT_EQ(run.blend, q.blend ? 1 : 0) << k;
+                    const bool coloured = q.kind == EQK_COLOURED_TEXTURED;
+                    EXPECT_EQ(run.format, coloured ? M3DX_FVF_XYZDT : M3DX_FVF_XYZT) << k;
+                    for (int j = 0; j < 4; ++j) {
+                        M3DXVertex_XYZDT v;
+                        if (coloured) {
+                            v = reinterpret_cast<const M3DXVertex_XYZDT*>(run.storage)[4 * i + j];
+                        } else {
+                            const auto t = reinterpret_cast<const M3DXVertex_XYZT*>(run.storage)[4 * i + j];
+                            v = {t.x, t.y, t.z, 255, 255, 255, 255, t.u, t.v};
+                        }
+                        const auto& e = q.v[size_t(j)];
+                        EXPECT_EQ(v.x, e.x); EXPECT_EQ(v.y, e.y); EXPECT_EQ(v.z, 0.f);
+                        EXPECT_EQ(v.u, e.u); EXPECT_EQ(v.v, e.v);
+                        EXPECT_EQ(v.r, e.r); EXPECT_EQ(v.g, e.g); EXPECT_EQ(v.b, e.b); EXPECT_EQ(v.a, e.a);
                     }
-                    const auto& e = q.v[size_t(j)];
-                    EXPECT_EQ(v.x, e.x); EXPECT_EQ(v.y, e.y); EXPECT_EQ(v.z, 0.f);
-                    EXPECT_EQ(v.u, e.u); EXPECT_EQ(v.v, e.v);
-                    EXPECT_EQ(v.r, e.r); EXPECT_EQ(v.g, e.g); EXPECT_EQ(v.b, e.b); EXPECT_EQ(v.a, e.a);
                 }
             }
+            while (k < rec.quads.size() && rec.quads[k].kind == EQK_COLOURED)
+                ++k;
+            EXPECT_EQ(k, rec.quads.size());
         }
-        EXPECT_EQ(k, rec.quads.size());
     }
     std::copy(savedClip, savedClip + 4, ViDuz::s_CurClip);
 }
