@@ -81,6 +81,13 @@ FileInterface* FileSystemInterface::OpenFile(const char* path, KezFileAccessMode
     return nullptr;
 }
 
+int FileSystemInterface::ArchiveFirstMemberSize(const char* path) const {
+    if (!path || !archive || !archiveFirst) return -1;
+    const std::string fullName = directories.empty() ? std::string(path) : directories.back() + path;
+    int offset = 0, size = 0;
+    return archive->getFileInfo(fullName.c_str(), offset, size) ? size : -1;
+}
+
 int FileSystemInterface::CloseFile(FileInterface* file) {
     if (!file) return -1;
     if (file->GetFilePtr() && m_IOFunc.close) m_IOFunc.close(file->GetFilePtr());

@@ -33,6 +33,9 @@ public:
     // 0 when the archive opened. The path is made absolute here, so a later change of the
     // working directory does not lose the archive.
     virtual int SetArchive(const char* path, bool ignoreCase, bool ignorePaths, bool archiveFirst);
+    // The size of what a read-only OpenFile(path) would open when that is a member of the archive
+    // searched first: from the archive's table, nothing opened. -1 otherwise.
+    int ArchiveFirstMemberSize(const char* path) const;
     virtual int PushDirectory(const char* directory);  // 0, or -1 for null
     virtual int PopDirectory();                        // 0, or -1 when empty
 

@@ -15,6 +15,13 @@ void StreamCFile::Init() {
     size = 0;
     fileSystem = FileSystemInterface::GetInstance();
     if (path.empty() || !fileSystem) return;
+    // A member of the archive searched first is measured from the archive's table: one open
+    // fewer for every sound played or converted from the archive.
+    const int member = fileSystem->ArchiveFirstMemberSize(path.c_str());
+    if (member >= 0) {
+        size = member;
+        return;
+    }
     FileInterface* file = fileSystem->OpenFile(path.c_str(), KezFileAccessMode(6));
     if (!file) return;
     if (file->Seek(0, KezFileSeekOrigin(2)) == 0) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 using pravik::core::vector3d;
 
@@ -112,51 +113,63 @@ bool IEmitter::updateQuadPool(unsigned dt, const vector3d<float>& origin)
         int quad = int(count);  // survivors take the quads below it
         // Everything the loop keeps is a local of the loop, so that stores through particles
         // cannot make the compiler reload it.
-        auto run = [&](auto affect) {
+        auto run = [&](auto plain, auto affect) {
             int q = quad;
-            float loX = box.MinEdge.X, loY = box.MinEdge.Y, loZ = box.MinEdge.Z;
-            float hiX = box.MaxEdge.X, hiY = box.MaxEdge.Y, hiZ = box.MaxEdge.Z;
-            const float oX = origin.X, oY = origin.Y, oZ = origin.Z;
+            // The box's edges as four-lane values: two instructions a particle, not a dozen.
+            Lanes lo = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z, 0.f};
+            Lanes hi = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z, 0.f};
+            const Lanes o = {origin.X, origin.Y, origin.Z, 0.f};
             const SBillboardPass shared = pass;
             const unsigned ms = dt;
+            const size_t from = first, n = count;
+            M3DXVertex_XYZDT* const quads = block;
             IParticle* const* const pool = m_particles.data();
-            for (size_t i = first; i < count; ++i) {
-                if (i + kHotPrefetchAhead < count)
+            for (size_t i = from; i < n; ++i) {
+                if (i + kHotPrefetchAhead < n)
                     prefetchParticle(pool[i + kHotPrefetchAhead], 1);
                 auto* p = static_cast<ParticleBillboard*>(pool[i]);
                 if (p->m_idle) {
                     m_idleSlots.push_back(int(i));
                     continue;
                 }
-                const bool lives = p->step(ms, shared, block + 4 * (q - 1), q - 1);
+                const bool lives = p->step<decltype(plain)::value>(ms, shared, quads + 4 * (q - 1), q - 1);
                 affect(p);
-                const float x = p->m_position.X - oX, y = p->m_position.Y - oY, z = p->m_position.Z - oZ;
-                hiX = std::max(hiX, x), hiY = std::max(hiY, y), hiZ = std::max(hiZ, z);
-                loX = std::min(loX, x), loY = std::min(loY, y), loZ = std::min(loZ, z);
+                const Lanes at = Lanes{p->m_position.X, p->m_position.Y, p->m_position.Z, 0.f} - o;
+                hi = hi < at ? at : hi;  // std::max(hi, at) lane by lane: a NaN leaves the edge
+                lo = at < lo ? at : lo;  // std::min(lo, at)
                 if (lives)
                     --q;
                 else
                     m_idleSlots.push_back(int(i));
             }
             quad = q;
-            box.MinEdge.set(loX, loY, loZ);
-            box.MaxEdge.set(hiX, hiY, hiZ);
+            box.MinEdge.set(lo[0], lo[1], lo[2]);
+            box.MaxEdge.set(hi[0], hi[1], hi[2]);
         };
-        if (m_allAffine && m_affine.size() == 2) {  // gravity and drag, the usual pair
-            const SAffine a = m_affine[0], b = m_affine[1];
-            run([a, b](IParticle* p) { p->m_velocity = (((p->m_velocity + a.pull) * a.factor) + b.pull) * b.factor; });
-        } else if (m_allAffine) {
-            const SAffine* const affine = m_affine.data();
-            const size_t steps = m_affine.size();
-            run([affine, steps](IParticle* p) {
-                vector3d<float> v = p->m_velocity;
-                for (size_t k = 0; k < steps; ++k)
-                    v = (v + affine[k].pull) * affine[k].factor;
-                p->m_velocity = v;
-            });
-        } else {
-            run([this](IParticle* p) { affect(m_affectSteps, p); });
-        }
+        auto affectWith = [&](auto plain) {
+            const bool pullThenFactor = m_affectSteps.size() == 2 && m_affectSteps[0].kind == SAffectStep::Pull &&
+                                        m_affectSteps[1].kind == SAffectStep::Factor;
+            if (pullThenFactor) {  // gravity and drag, the usual pair
+                const vector3d<float> pull = m_affectSteps[0].pull;
+                const float factor = m_affectSteps[1].factor;
+                run(plain, [pull, factor](IParticle* p) { p->m_velocity = (p->m_velocity + pull) * factor; });
+            } else if (m_allAffine) {
+                const SAffine* const affine = m_affine.data();
+                const size_t steps = m_affine.size();
+                run(plain, [affine, steps](IParticle* p) {
+                    vector3d<float> v = p->m_velocity;
+                    for (size_t k = 0; k < steps; ++k)
+                        v = (v + affine[k].pull) * affine[k].factor;
+                    p->m_velocity = v;
+                });
+            } else {
+                run(plain, [this](IParticle* p) { affect(m_affectSteps, p); });
+            }
+        };
+        if (pass.plain)
+            affectWith(std::true_type());
+        else
+            affectWith(std::false_type());
         at = block + 4 * quad;
     } else {
         for (size_t i = first; i < count; ++i) {

@@ -28,6 +28,9 @@
 class IEmitter;
 class ParticleDesc;
 
+// Four floats worked on at once (x, y, z and a spare lane) where the passes over pools gain by it.
+using Lanes = float __attribute__((vector_size(16)));
+
 namespace pravik::video {
 class IVideoDriver;
 }
@@ -96,6 +99,9 @@ protected:
                                           const pravik::core::vector3d<float>& right,
                                           const pravik::core::vector3d<float>& low,
                                           const pravik::core::vector3d<float>& high) const;
+    // The same from the four corner positions in lanes 0-2 (lane 3 is not kept).
+    [[gnu::always_inline]] void writeQuad(M3DXVertex_XYZDT* out, const Lanes& v0, const Lanes& v1, const Lanes& v2,
+                                          const Lanes& v3) const;
     // A mesh buffer over count records of this particle (never moved: particles are not
     // copied), drawn through indices; null without a driver or memory.
     static boost::intrusive_ptr<pravik::scene::CMeshBuffer> makeMeshBuffer(M3DXVertex_XYZDT* records, unsigned count,
@@ -160,3 +166,22 @@ inline constexpr std::size_t kHotPrefetchAhead = 8;  // passes that read only th
 // Turns v about the unit axis a by theta (right-handed); nothing at exactly 0.
 pravik::core::vector3d<float> turnAbout(const pravik::core::vector3d<float>& v, const pravik::core::vector3d<float>& a,
                                         float theta);
+
+inline void IParticle::writeQuad(M3DXVertex_XYZDT* out, const Lanes& v0, const Lanes& v1, const Lanes& v2,
+                                 const Lanes& v3) const
+{
+    const float* uv = kUvCorners.rows[m_uvCorners & 15];
+    std::uint32_t colour;
+    std::memcpy(&colour, m_colour, 4);
+    // Sixteen bytes at once; the colour then takes the fourth lane's place.
+    auto put = [colour](M3DXVertex_XYZDT& v, Lanes corner, const float* at) {
+        std::memcpy(&v.x, &corner, 16);
+        std::memcpy(&v.r, &colour, 4);
+        std::memcpy(&v.u, at, 8);
+    };
+    put(out[0], v0, uv);
+    put(out[1], v1, uv + 2);
+    put(out[2], v2, uv + 4);
+    put(out[3], v3, uv + 6);
+}
+

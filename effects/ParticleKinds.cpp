@@ -83,10 +83,11 @@ SBillboardPass::SBillboardPass(const IEmitter& e)
     heightScale = desc.m_heightScale.getFirstValue();
     spin = desc.m_spinZ.getFirstValue();
     plain = constWidthScale && constHeightScale && constSpin && !colourOverLife;
-    rightLeft = halfRight * left;
-    rightRight = halfRight * right;
-    upLow = halfUp * low;
-    upHigh = halfUp * high;
+    auto lanes = [](const vector3d<float>& v) { return Lanes{v.X, v.Y, v.Z, 0.f}; };
+    rightLeft = lanes(halfRight * left);
+    rightRight = lanes(halfRight * right);
+    upLow = lanes(halfUp * low);
+    upHigh = lanes(halfUp * high);
 }
 
 void ParticleBillboard::update(unsigned ms)
@@ -97,6 +98,22 @@ void ParticleBillboard::update(unsigned ms)
     vector3d<float> left, right, low, high;
     orient(SBillboardPass(*m_emitter), left, right, low, high);
     placeCorners(left, right, low, high);
+}
+
+void ParticleBillboard::end(const SBillboardPass& pass)
+{
+    m_idle = true;
+    vector3d<float> left, right, low, high;
+    orient(pass, left, right, low, high);
+    writeQuad(m_vertices, left, right, low, high);
+    m_quad = kOwnQuad;
+}
+
+void ParticleBillboard::writeTurned(const SBillboardPass& pass, M3DXVertex_XYZDT* out) const
+{
+    vector3d<float> left, right, low, high;
+    corners(pass, left, right, low, high);
+    writeQuad(out, left, right, low, high);
 }
 
 void ParticleFree::update(unsigned ms)

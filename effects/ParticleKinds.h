@@ -25,7 +25,7 @@ struct SBillboardPass {
     // With one-key scales and spin and a colour that stays: the basis times the anchor factors.
     // The factors are 0, 1, 2 or their negatives, so scaling first gives the same floats.
     bool plain;
-    pravik::core::vector3d<float> rightLeft, rightRight, upLow, upHigh;
+    Lanes rightLeft, rightRight, upLow, upHigh;
 };
 
 class ParticleBillboard : public IParticle {
@@ -35,12 +35,18 @@ public:
     // update() for an emitter without target mode and sub-emitters, whose basis is known. A
     // survivor writes its whole quad to out, which becomes quad number quad of the emitter's draw
     // block, and answers true; a particle that ends keeps its last quad in its own records.
+    // Plain: the pass is plain (SBillboardPass::plain).
+    template <bool Plain>
     bool step(unsigned ms, const SBillboardPass& pass, M3DXVertex_XYZDT* out, int quad);
 
 private:
     // Turns by the spin and gives the corners: left/right times R from P, low/high times U.
     void orient(const SBillboardPass& pass, pravik::core::vector3d<float>& left, pravik::core::vector3d<float>& right,
                 pravik::core::vector3d<float>& low, pravik::core::vector3d<float>& high);
+    // The last turn of a particle that ends, into its own records; out of line, as it is rare.
+    [[gnu::noinline]] void end(const SBillboardPass& pass);
+    // The quad of a turned particle at the present angle.
+    [[gnu::noinline]] void writeTurned(const SBillboardPass& pass, M3DXVertex_XYZDT* out) const;
     // The corners at the present angle.
     void corners(const SBillboardPass& pass, pravik::core::vector3d<float>& left, pravik::core::vector3d<float>& right,
                  pravik::core::vector3d<float>& low, pravik::core::vector3d<float>& high) const;
@@ -65,43 +71,41 @@ public:
 };
 
 // Inline: the emitter's pass runs these for every billboard.
+template <bool Plain>
 [[gnu::always_inline]] inline bool ParticleBillboard::step(unsigned ms, const SBillboardPass& pass,
                                                            M3DXVertex_XYZDT* out, int quad)
 {
     // The base step without target mode and sub-emitters.
-    pravik::core::vector3d<float> left, right, low, high;
     if (m_age > m_life) [[unlikely]] {
-        m_idle = true;
-        orient(pass, left, right, low, high);
-        writeQuad(m_vertices, left, right, low, high);
-        m_quad = kOwnQuad;
+        end(pass);
         return false;
     }
     m_age += int(ms);
     m_position += (m_velocity * 0.001f) * float(ms);
-    if (pass.plain) {
+    if constexpr (Plain) {
         const float W = m_width * pass.widthScale, H = m_height * pass.heightScale;
         advanceAngle(m_angleZ, pass.spin, m_spinFactorZ);
         if (m_angleZ == 0.f) [[likely]] {
-            const pravik::core::vector3d<float> P = m_position;
-            writeQuad(out, P + pass.rightLeft * W, P + pass.rightRight * W, pass.upLow * H, pass.upHigh * H);
+            const Lanes P = {m_position.X, m_position.Y, m_position.Z, 0.f};
+            const Lanes left = P + pass.rightLeft * W, right = P + pass.rightRight * W;
+            const Lanes low = pass.upLow * H, high = pass.upHigh * H;
+            writeQuad(out, left + low, right + low, left + high, right + high);
         } else {
-            corners(pass, left, right, low, high);
-            writeQuad(out, left, right, low, high);
+            writeTurned(pass, out);
         }
-        m_quad = std::uint16_t(quad);
-        return true;
+    } else {
+        if (pass.colourOverLife) {
+            // The own records catch up when the quad comes home.
+            const ParticleDesc& d = pass.desc;
+            m_colour[0] = std::uint8_t(d.m_red.getDataAtTime(m_age));
+            m_colour[1] = std::uint8_t(d.m_green.getDataAtTime(m_age));
+            m_colour[2] = std::uint8_t(d.m_blue.getDataAtTime(m_age));
+            m_colour[3] = std::uint8_t(d.m_alpha.getDataAtTime(m_age));
+        }
+        pravik::core::vector3d<float> left, right, low, high;
+        orient(pass, left, right, low, high);
+        writeQuad(out, left, right, low, high);
     }
-    if (pass.colourOverLife) {
-        // The own records catch up when the quad comes home.
-        const ParticleDesc& d = pass.desc;
-        m_colour[0] = std::uint8_t(d.m_red.getDataAtTime(m_age));
-        m_colour[1] = std::uint8_t(d.m_green.getDataAtTime(m_age));
-        m_colour[2] = std::uint8_t(d.m_blue.getDataAtTime(m_age));
-        m_colour[3] = std::uint8_t(d.m_alpha.getDataAtTime(m_age));
-    }
-    orient(pass, left, right, low, high);
-    writeQuad(out, left, right, low, high);
     m_quad = std::uint16_t(quad);
     return true;
 }

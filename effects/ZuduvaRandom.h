@@ -15,6 +15,8 @@ inline int rand() { return pravik::os::standardRand(); }
 // Uniform on the integers from min(v, 0) to max(v, 0), from one draw.
 inline int signedPercentOf(int draw, int v)
 {
+    if (v == 0)  // most variations are none: no division for them
+        return 0;
     const long span = std::labs(long(v)) + 1;
     return int(long(draw) % span) + std::min(v, 0);
 }

@@ -337,6 +337,8 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
     constexpr bool plain = std::is_same_v<V, M3DXVertex_XYZT>;
     const unsigned opaqueModule = plain && ctx.opaqueModule0 ? 0u : ~0u;
     const bool brickWhite = ctx.brickWhite;
+    const int paintScaleX = a.scaleX, paintScaleY = a.scaleY;
+    const bool paintScaled = paintScaleX != 100 || paintScaleY != 100;
     uint8_t colour[4] = {255, 255, 255, uint8_t(a.alpha)};
     if (!plain && a.palette != -1) {
         const int k = std::clamp(a.palette, 0, int(COLOR_COUNT) - 1);
@@ -345,7 +347,10 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
 
     int key = -1;   // the module image byte that texture and the scales belong to; -1: none
     pravik::video::ITexture* texture = nullptr;
-    STexelScale su, sv;
+    // Texels to texture coordinates: times the reciprocals when both sizes are powers of two
+    // (the same floats), else divided by the sizes.
+    float tu = 1.f, tv = 1.f;
+    bool divide = false;
     V* at = nullptr;   // the next quad in the reserved stretch; null: none reserved
     V* start = nullptr;
     const auto commit = [&] {
@@ -366,8 +371,15 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
     for (const uint8_t* p = first; p != last; p += Size) {
         const SFModule fm = decodeFModule<Size>(p);
         const unsigned m = unsigned(fm.index);
-        if ((fm.flags & FM_NESTED) || m >= moduleCount || m == opaqueModule || mkind[m] != MODULE_IMAGE)
-            [[unlikely]] {
+        if (fm.flags & FM_NESTED) [[unlikely]] {
+            general(p);
+            continue;
+        }
+        if (m >= moduleCount) [[unlikely]] {
+            general(p);
+            continue;
+        }
+        if (mkind[m] != MODULE_IMAGE || m == opaqueModule) [[unlikely]] {
             general(p);
             continue;
         }
@@ -382,8 +394,12 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
                 continue;
             }
             key = mimage[m];
+            STexelScale su, sv;
             su.set(sized->getWidth() * (m_halfTexel ? 2 : 1));
             sv.set(sized->getHeight() * (m_halfTexel ? 2 : 1));
+            divide = !(su.exact && sv.exact);
+            tu = divide ? su.size : su.inverse;
+            tv = divide ? sv.size : sv.inverse;
         }
 
         // The box: placed by the flips, scaled about its centre, turned by the record's own bit.
@@ -391,15 +407,17 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
         const bool turned = fm.flags & ROT_90;
         int px = flipX ? x - fm.x - (turned ? h : w) : x + fm.x;
         int py = flipY ? y - fm.y - (turned ? w : h) : y + fm.y;
-        if (w < 1 || h < 1 || px >= screenW || py >= screenH)
+        if (std::min(w, h) < 1 || px >= screenW || py >= screenH)
             continue;
         int W = w, H = h;
-        int scaleX = a.scaleX, scaleY = a.scaleY;
+        int scaleX = paintScaleX, scaleY = paintScaleY;
+        bool scaled = paintScaled;
         if constexpr (Size >= 10) {
             scaleX = scaleX * fm.scaleX / 100;
             scaleY = scaleY * fm.scaleY / 100;
+            scaled = scaleX != 100 || scaleY != 100;
         }
-        if (scaleX != 100 || scaleY != 100) {
+        if (scaled) {
             W = scaleX * w / 100;
             H = scaleY * h / 100;
             px -= (W - w) >> 1;
@@ -413,6 +431,16 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
             int R = L + (Turned ? H : W), B = T + (Turned ? W : H);
             if (L > c2 || R < c0 || T > c3 || B < c1)
                 return;
+            if (!at) [[unlikely]] {
+                if (batcher->CurrentTexture() != texture)
+                    batcher->SetTexture(boost::intrusive_ptr<pravik::video::ITexture>(texture));
+                batcher->m_nBlendMode = 1;
+                at = start = batcher->ReserveQuads<V>(int((last - p) / Size));
+                if (!at) {
+                    general(p);
+                    return;
+                }
+            }
             // Texel spans across and down the screen, clipped one texel per pixel.
             const int u0 = mx[m], v0 = my[m];
             int a0 = Turned ? v0 : u0, a1 = a0 + (Turned ? h : w);
@@ -440,17 +468,11 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
                 }
             }
             float fa0 = float(a0), fa1 = float(a1), fd0 = float(d0), fd1 = float(d1);
-            (Turned ? sv : su).apply(fa0, fa1);
-            (Turned ? su : sv).apply(fd0, fd1);
-            if (!at) [[unlikely]] {
-                if (batcher->CurrentTexture() != texture)
-                    batcher->SetTexture(boost::intrusive_ptr<pravik::video::ITexture>(texture));
-                batcher->m_nBlendMode = 1;
-                at = start = batcher->ReserveQuads<V>(int((last - p) / Size));
-                if (!at) {
-                    general(p);
-                    return;
-                }
+            const float ta = Turned ? tv : tu, td = Turned ? tu : tv;
+            if (!divide) [[likely]] {
+                fa0 *= ta, fa1 *= ta, fd0 *= td, fd1 *= td;
+            } else {
+                fa0 /= ta, fa1 /= ta, fd0 /= td, fd1 /= td;
             }
             writeQuad<Turned>(at, float(L), float(T), float(R), float(B), fa0, fa1, fd0, fd1, colour);
             at += 4;

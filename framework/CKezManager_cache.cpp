@@ -5,6 +5,8 @@
 
 #include "framework/CKezManager.h"
 #include "engine/core/LittleEndian.h"
+#include "engine/io/IFileSystem.h"
+#include "engine/io/IReadFile.h"
 
 #include "audio/decoders/FileFormatConversion.h"
 #include "framework/AppPlaybook.h"
@@ -53,6 +55,22 @@ static bool readSource(const char* name, std::vector<uint8_t>& out)
     return true;
 }
 
+// The length of a music module's source, found the way readSource finds it but without
+// reading it; -1 when there is none.
+static long long sourceSize(const char* name)
+{
+    if (pravik::io::IFileSystem* files = GetResourceContext().fileSystem)
+        if (pravik::io::IReadFile* file = files->createAndOpenFile(name)) {
+            const long long size = file->getSize();
+            file->drop();
+            if (size >= 0)
+                return size;
+        }
+    std::error_code ec;
+    const auto size = fs::file_size(std::string(g_appPath) + name, ec);
+    return ec ? -1 : (long long)size;
+}
+
 static bool writeThenRename(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     const std::string tmp = path + ".part";
@@ -93,16 +111,18 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
         const std::string cache = CachePath(id);
         const std::string name = fs::path(cache).filename().string();
         if (step == 0) {
-            std::vector<uint8_t> source;
-            const bool haveSource = readSource(SOUND_FILE_NAMES[id], source);
             const bool exists = fs::exists(cache, ec);
             // A cached module is kept only when it is as long as its source.
-            if (exists && (!haveSource || fs::file_size(cache, ec) == source.size())) {
-                report.push_back({id, name, CACHE_KEPT});
-                continue;
+            if (exists) {
+                const long long size = sourceSize(SOUND_FILE_NAMES[id]);
+                if (size < 0 || (long long)fs::file_size(cache, ec) == size) {
+                    report.push_back({id, name, CACHE_KEPT});
+                    continue;
+                }
             }
-            if (!haveSource) {
-                report.push_back({id, name, CACHE_FAILED});
+            std::vector<uint8_t> source;
+            if (!readSource(SOUND_FILE_NAMES[id], source)) {
+                report.push_back({id, name, exists ? CACHE_KEPT : CACHE_FAILED});
                 continue;
             }
             const bool ok = writeThenRename(cache, source);
@@ -119,13 +139,15 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
         const std::string source = std::string(SOUND_FILE_NAMES[id]) + ".mpc";
         const std::string tmp = cache + ".part";
         fs::remove(tmp, ec);
-        const int r = kez::FileFormatConversion::ConvertToWavPCM(source.c_str(), tmp.c_str());
-        bool ok = r >= 0 && CWavFileChecker::IsWavFileFormatCorrect(tmp.c_str()) == WAV_GOOD;
+        // 0 means the whole file reached the disk with its sizes matching what decoded, so it
+        // is not read back.
+        bool ok = kez::FileFormatConversion::ConvertToWavPCM(source.c_str(), tmp.c_str()) >= 0;
         if (ok) {
             fs::rename(tmp, cache, ec);
             ok = !ec;
         }
-        fs::remove(tmp, ec);
+        if (!ok)
+            fs::remove(tmp, ec);
         report.push_back({id, name, !ok ? CACHE_FAILED : check == WAV_BAD ? CACHE_REBUILT : CACHE_WRITTEN});
     }
     return report;

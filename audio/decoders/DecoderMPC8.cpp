@@ -90,11 +90,21 @@ DecoderMPC8Cursor::~DecoderMPC8Cursor() {
     KezFree(m_frameBuffer);
 }
 
+// Branch-free, so that the copy loop below runs on vectors.
 int16_t DecoderMPC8Cursor::ToS16(float sample) {
-    const float scaled = sample * 32768.0f;
-    if (!(scaled < 32767.0f)) return scaled != scaled ? 0 : 32767;  // NaN is silence
-    if (scaled < -32768.0f) return -32768;
+    float scaled = sample * 32768.0f;
+    scaled = scaled == scaled ? scaled : 0.0f;  // NaN is silence
+    scaled = scaled < 32767.0f ? scaled : 32767.0f;
+    scaled = scaled > -32768.0f ? scaled : -32768.0f;
     return int16_t(int(scaled));
+}
+
+// Runs of eight, a count the compiler turns into vector code at -O2.
+void DecoderMPC8Cursor::ToS16(const float* __restrict in, int16_t* __restrict out, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int k = 0; k < 8; ++k) out[i + k] = ToS16(in[i + k]);
+    for (; i < count; ++i) out[i] = ToS16(in[i]);
 }
 
 // A stream cut short makes the library hand out frames without samples for ever; a run of them
@@ -134,7 +144,7 @@ int DecoderMPC8Cursor::Decode(void* buffer, int bytes) {
         const int n = std::min({wanted, m_framesHeld - m_readIndex, m_trackParams.numSamples - m_position});
         const float* in = m_frameBuffer + size_t(m_readIndex) * channels;
         int16_t* dst = out + size_t(delivered) * channels;
-        for (int i = 0; i < n * channels; ++i) dst[i] = ToS16(in[i]);
+        ToS16(in, dst, n * channels);
         m_readIndex += n;
         m_position += n;
         delivered += n;

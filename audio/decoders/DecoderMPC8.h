@@ -39,6 +39,7 @@ public:
     int Seek(unsigned int frame) override;  // only frame 0
 
     static int16_t ToS16(float sample);
+    static void ToS16(const float* in, int16_t* out, int count);  // the same, for a run of samples
 
 private:
     bool DecodeFrame();  // false at the end of the stream or on an error

@@ -6,10 +6,13 @@
 
 #include "audio/KezMemory.h"
 #include "audio/StreamInterface.h"
+#include "audio/StreamMemoryBuffer.h"
 #include "audio/decoders/DecoderLog.h"
 #include "audio/decoders/VorbisStream.h"
 
 namespace kez {
+
+int DecoderStbVorbis::s_copyLimit = 512 * 1024;
 
 DecoderCursorInterface* DecoderStbVorbis::CreateNewCursor(StreamCursorInterface* streamCursor) {
     return KezNew<DecoderStbVorbisCursor>(this, streamCursor);
@@ -28,8 +31,9 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder,
     : DecoderCursorInterface(decoder, streamCursor) {
     if (!streamCursor) return;
     m_start = streamCursor->Tell();
+    CopySmallStream();
     VorbisLayout layout;
-    if (!ReadVorbisLayout(streamCursor, layout)) {
+    if (!ReadVorbisLayout(Input(), layout)) {
         DecoderLog("ogg: not an Ogg Vorbis stream (damaged or incomplete headers)");
         return;
     }
@@ -46,9 +50,32 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder,
     m_trackParams.numSamples = int32_t(std::min<int64_t>(layout.length, INT32_MAX));
 }
 
+// A stream that does not measure, or reads nothing, is played from the stream as before.
+void DecoderStbVorbisCursor::CopySmallStream() {
+    StreamInterface* stream = m_streamCursor->GetStream();
+    const long long length = stream ? (long long)stream->Size() - m_start : 0;
+    if (m_start < 0 || length <= 0 || length > DecoderStbVorbis::s_copyLimit) return;
+    auto* bytes = static_cast<unsigned char*>(KezAlloc(unsigned(length)));
+    if (!bytes) return;
+    int got = 0;
+    while (got < int(length)) {
+        const int n = m_streamCursor->Read(bytes + got, int(length) - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    StreamMemoryBufferParams params{bytes, got, true, true};
+    m_copy = got > 0 ? StreamMemoryBufferFactory(&params) : nullptr;
+    m_copyCursor = m_copy ? m_copy->CreateNewCursor() : nullptr;
+    if (m_copyCursor) return;
+    if (m_copy) KezDelete(m_copy);  // frees the bytes it took over
+    else KezFree(bytes);
+    m_copy = nullptr;
+    m_streamCursor->Seek(m_start, SEEK_SET);
+}
+
 bool DecoderStbVorbisCursor::Open() {
     // The library frees what it set up when the open fails; m_file is then left for nothing.
-    const int error = ov_open_callbacks(m_streamCursor, &m_file, nullptr, 0, VorbisCallbacks());
+    const int error = ov_open_callbacks(Input(), &m_file, nullptr, 0, VorbisCallbacks());
     if (error != 0) {
         DecoderLog("ogg: not an Ogg Vorbis stream (error %d)", error);
         return false;
@@ -59,6 +86,10 @@ bool DecoderStbVorbisCursor::Open() {
 
 DecoderStbVorbisCursor::~DecoderStbVorbisCursor() {
     if (m_open) ov_clear(&m_file);
+    if (m_copy) {
+        m_copy->DestroyCursor(m_copyCursor);
+        KezDelete(m_copy);
+    }
 }
 
 // Fills up to `frames` frames, as many packets as it takes. A chained link with another channel
@@ -104,7 +135,7 @@ int DecoderStbVorbisCursor::Seek(unsigned int frame) {
     // The library reads without seeking: the start is a fresh open of the same stream.
     ov_clear(&m_file);
     m_open = false;
-    if (m_streamCursor->Seek(m_start, SEEK_SET) != 0 || !Open()) return -1;
+    if (Input()->Seek(m_copyCursor ? 0 : m_start, SEEK_SET) != 0 || !Open()) return -1;
     m_position = 0;
     return 0;
 }

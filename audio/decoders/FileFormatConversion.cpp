@@ -176,6 +176,9 @@ int FileFormatConversion::ConvertToWavPCM(const char* inputPath, const char* out
         put32(size, uint32_t(written));
         ok = ok && out->Seek(40, kFromStart) == 0 && out->Write(size, 4, 1) == 1;
     }
+    // The seek to the end also flushes what is buffered: a disk that fills up fails here, not
+    // silently at the close.
+    ok = ok && out->Seek(0, kFromEnd) == 0;
     release();
     if (!ok) {
         DecoderLog("convert: writing %s failed", output.c_str());

@@ -105,11 +105,6 @@ SEffect* CResFile::getExternalEffect(const SMaterial* material, const CColladaDa
     return it->second->effect;
 }
 
-SCollada* CResFile::getRoot() const
-{
-    return isValid() ? m_file.get(res::Ptr<SCollada>{m_file.rootRef()}) : nullptr;
-}
-
 boost::intrusive_ptr<video::ITexture> CResFile::getTexture(const SImage* image) const
 {
     auto it = m_textures.find(refOf(image));

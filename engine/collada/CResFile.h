@@ -45,7 +45,10 @@ public:
     const std::string& getError() const { return m_file.error(); }
     const core::stringc& getPath() const { return m_path; }
     const res::File& getFile() const { return m_file; }
-    SCollada* getRoot() const;  // null when the root record does not fit the image
+    SCollada* getRoot() const  // null when the root record does not fit the image
+    {
+        return isValid() ? m_file.get(res::Ptr<SCollada>{m_file.rootRef()}) : nullptr;
+    }
 
     // Resolution through the image (ResTypes.h).
     template <class T>

@@ -77,12 +77,6 @@ bool File::fail(const char* check)
     return false;
 }
 
-uint32_t File::headerWord(uint32_t offset) const
-{
-    if (offset > kHeaderSize - 4) return 0;
-    return load32((m_image ? m_image : m_header) + offset);
-}
-
 uint16_t File::flags() const
 {
     const uint8_t* h = m_image ? m_image : m_header;

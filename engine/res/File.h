@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -58,7 +59,13 @@ public:
 
     uint8_t* image() const { return m_image; }
     uint32_t imageSize() const { return m_imageSize; }
-    uint32_t headerWord(uint32_t offset) const;  // a u32 of the header as read (0 past it)
+    uint32_t headerWord(uint32_t offset) const  // a u32 of the header as read (0 past it)
+    {
+        if (offset > kHeaderSize - 4) return 0;
+        uint32_t word;
+        std::memcpy(&word, (m_image ? m_image : m_header) + offset, 4);
+        return word;
+    }
     uint16_t flags() const;
     uint32_t fileSize() const { return m_fileSize; }
     uint32_t relocationCount() const { return m_relocationCount; }

@@ -244,11 +244,24 @@ TEST_F(SoundArchive, ExportedTableImportsBackLowerCased) {
     EXPECT_EQ(readMember("sfx/loud.wav"), "loud");
 }
 
+int s_opens = 0;
+void* (*s_realOpen)(const char*, KezFileAccessMode) = nullptr;
+void* countingOpen(const char* path, KezFileAccessMode mode) {
+    ++s_opens;
+    return s_realOpen(path, mode);
+}
+
 TEST_F(SoundArchive, FileStreamReadsAMemberThroughItsWindow) {
     ASSERT_EQ(fs()->SetArchive(dir.write("3.bar", gameArchive().bytes(true)).c_str(), true, false, true), 0);
+    s_realOpen = FileSystemInterface::m_IOFunc.open;
+    FileSystemInterface::m_IOFunc.open = countingOpen;
+    s_opens = 0;
     kez::StreamCFile stream("3/SFX_BONUS.WAV");
     EXPECT_EQ(stream.Size(), 5);
+    EXPECT_EQ(s_opens, 0);  // measured from the archive's table
     kez::StreamCursorInterface* c = stream.CreateNewCursor();
+    EXPECT_EQ(s_opens, 1);
+    FileSystemInterface::m_IOFunc.open = s_realOpen;
     ASSERT_NE(c, nullptr);
     unsigned char buf[8] = {};
     EXPECT_EQ(c->Read(buf, 8), 5);
@@ -265,6 +278,14 @@ TEST_F(SoundArchive, FileStreamReadsAMemberThroughItsWindow) {
     EXPECT_EQ(missing.CreateNewCursor(), nullptr);
     kez::StreamCFile empty("");
     EXPECT_EQ(empty.CreateNewCursor(), nullptr);
+
+    // Searched after the disk, the archive's table is not asked: a disk file of the name wins.
+    ASSERT_EQ(fs()->SetArchive(dir.file("3.bar").c_str(), true, false, false), 0);
+    fs()->PushDirectory((dir.file("disk") + "/").c_str());
+    dir.write("disk/3/sfx_bonus.wav", "from the disk");
+    kez::StreamCFile onDisk("3/sfx_bonus.wav");
+    EXPECT_EQ(onDisk.Size(), 13);
+    fs()->PopDirectory();
 }
 
 }  // namespace

@@ -391,6 +391,14 @@ TEST_F(Particle, PassStepMatchesTheParticlesOwnUpdate)
             }
         }
         EXPECT_GT(ended, 0);
+        // The local box takes in every particle the pass stepped, those that ended too.
+        pravik::core::aabbox3d<float> box(-0.4f, -0.4f, -0.4f, 0.4f, 0.4f, 0.4f);
+        const vector3d<float> origin = e->getAbsolutePosition();
+        for (const IParticle* p : e->GetParticles())
+            if (!p->m_idle || std::find(live.begin(), live.end(), p) != live.end())
+                box.addInternalPoint(p->m_position - origin);
+        EXPECT_EQ(e->getBoundingBox().MinEdge, box.MinEdge);
+        EXPECT_EQ(e->getBoundingBox().MaxEdge, box.MaxEdge);
         // The block handed over holds every live quad, newest pool slot first.
         ASSERT_EQ(host.blocks.size(), 1u);
         const std::vector<M3DXVertex_XYZDT>& block = host.blocks[0].vertices;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/KezMemory.h"
 #include "audio/decoders/DecoderMPC8.h"
 #include "audio/decoders/DecoderMod.h"
 #include "audio/decoders/DecoderStbVorbis.h"
@@ -89,6 +90,55 @@ TEST(DecoderStbVorbis, MatchesOggdecAndRewinds) {
     EXPECT_EQ(again, std::vector<int16_t>(decoded.begin(), decoded.begin() + 2000));
 }
 
+// A cursor over another that counts the bytes handed out.
+class CountingCursor : public kez::StreamCursorInterface {
+public:
+    explicit CountingCursor(kez::StreamCursorInterface* inner) : StreamCursorInterface(inner->GetStream()), m_inner(inner) {}
+    int Seek(int offset, int origin) override { return m_inner->Seek(offset, origin); }
+    bool IsSeekable() override { return true; }
+    int Tell() override { return m_inner->Tell(); }
+    int Read(unsigned char* buffer, int count) override {
+        const int n = m_inner->Read(buffer, count);
+        bytes += std::max(n, 0);
+        return n;
+    }
+    bool EndOfStream() override { return m_inner->EndOfStream(); }
+    long long bytes = 0;
+
+private:
+    kez::StreamCursorInterface* m_inner;
+};
+
+TEST(DecoderStbVorbis, ASmallStreamIsReadOnceForLayoutPlayAndRewind) {
+    if (!test::haveTool("oggenc") || !test::haveTool("sox")) GTEST_SKIP() << "vorbis-tools or sox is not installed";
+    test::TempDir dir;
+    const Encoded ogg = encodeWith(dir, "ogg", oggenc, nullptr);
+    ASSERT_FALSE(ogg.file.empty());
+    const long long size = (long long)test::readFile(ogg.file).size();
+    const int limit = kez::DecoderStbVorbis::s_copyLimit;
+    std::vector<int16_t> played[2];
+    for (int fromStream = 0; fromStream < 2; ++fromStream) {
+        SCOPED_TRACE(fromStream ? "over the limit: from the stream" : "copied");
+        kez::DecoderStbVorbis::s_copyLimit = fromStream ? int(size) - 1 : limit;
+        StreamFixture source = StreamFixture::file(ogg.file);
+        CountingCursor counting(source.cursor());
+        kez::DecoderInterface* decoder = kez::DecoderStbVorbisFactory(nullptr);
+        kez::DecoderCursorInterface* cursor = decoder->CreateNewCursor(&counting);
+        played[fromStream] = test::decodeAll(*cursor, 4000);
+        ASSERT_EQ(cursor->Seek(0), 0);
+        std::vector<int16_t> again(2000);
+        EXPECT_EQ(cursor->Decode(again.data(), 4000), 4000);
+        EXPECT_EQ(again, std::vector<int16_t>(played[fromStream].begin(), played[fromStream].begin() + 2000));
+        if (fromStream) EXPECT_GT(counting.bytes, 2 * size);  // layout, play, then the rewind's headers
+        else EXPECT_EQ(counting.bytes, size);
+        decoder->DestroyCursor(cursor);
+        kez::KezDelete(decoder);
+    }
+    kez::DecoderStbVorbis::s_copyLimit = limit;
+    EXPECT_EQ(played[0].size(), 66150u * 2);
+    EXPECT_EQ(played[0], played[1]);
+}
+
 TEST(DecoderMPC8, MatchesMpcdecLoopsAndRewinds) {
     if (!test::haveTool("mpcenc") || !test::haveTool("mpcdec") || !test::haveTool("sox"))
         GTEST_SKIP() << "musepack-tools or sox is not installed";
@@ -131,11 +181,22 @@ TEST(DecoderMPC8, MatchesMpcdecLoopsAndRewinds) {
 TEST(DecoderMPC8, FloatToSixteenBits) {
     const struct { float in; int16_t out; } cases[] = {
         {1.0f, 32767}, {-1.0f, -32768}, {0.5f, 16384}, {-0.00002f, 0}, {2.0f, 32767}, {-3.0f, -32768},
-        {0.99999f, 32767}, {NAN, 0}};
+        {0.99999f, 32767}, {NAN, 0}, {INFINITY, 32767}, {-INFINITY, -32768}, {-0.99999f, -32767},
+        {32766.5f / 32768.0f, 32766}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(kez::DecoderMPC8Cursor::ToS16(c.in), c.out);
     }
+    // The run form gives the same, in its vector part and its tail (23 = 2 x 8 + 7).
+    std::vector<float> in;
+    std::vector<int16_t> want;
+    for (int i = 0; i < 23; ++i) {
+        in.push_back(cases[i % std::size(cases)].in);
+        want.push_back(cases[i % std::size(cases)].out);
+    }
+    std::vector<int16_t> out(in.size(), 1);
+    kez::DecoderMPC8Cursor::ToS16(in.data(), out.data(), int(in.size()));
+    EXPECT_EQ(out, want);
 }
 
 TEST(DecoderMPC8, StreamCutShortEndsTheSound) {

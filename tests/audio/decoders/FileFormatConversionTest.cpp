@@ -159,6 +159,12 @@ TEST(FileFormatConversion, AFailedWriteLeavesNullInPlaceOfRiff) {
     kez::FileSystemInterface::m_IOFunc.write = s_realWrite;
     EXPECT_EQ(result, -6);
     EXPECT_EQ(test::readFile(dir.file("out.wav")).substr(0, 4), "NULL");
+
+    // A full disk takes the writes into the stream's buffer and fails only when it is flushed.
+    if (std::FILE* full = std::fopen("/dev/full", "w")) {
+        std::fclose(full);
+        EXPECT_EQ(kez::FileFormatConversion::ConvertToWavPCM(in.c_str(), "/dev/full"), -6);
+    }
 }
 
 TEST(SoundExtension, ChoosesTheDecoderTheEnginesWay) {
