@@ -88,9 +88,9 @@ SRecordAttributes attributesOf(const SMeshBuffer& b)
 }
 
 // A driver buffer over file data, cached under the record that holds the data.
-boost::intrusive_ptr<video::IBuffer> cachedBuffer(CResFile& file, video::IVideoDriver* driver, uint32_t recordRef,
-                                                  video::E_BUFFER_TYPE type, const SBufferConfig& config, void* data,
-                                                  uint32_t size)
+[[gnu::always_inline]] inline boost::intrusive_ptr<video::IBuffer>
+cachedBuffer(CResFile& file, video::IVideoDriver* driver, uint32_t recordRef, video::E_BUFFER_TYPE type,
+             const SBufferConfig& config, void* data, uint32_t size)
 {
     // One probe finds the entry or makes it; an entry left empty (the driver made nothing) is
     // tried again next time.
@@ -183,6 +183,7 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
     video::CVertexStreams::SScaleOffset* quantisation = set->getScaleAndOffsets();
     for (unsigned q = 0; q <= texCoords; ++q) quantisation[q] = {{1, 1, 1}, {0, 0, 0}};
     unsigned short flags = 0;
+    unsigned states = 3;  // flag bits 1 and 2: homogeneous, client-side
     unsigned streamCount = 0;
     uint32_t vertexCount = 0;
     if (mesh.layout != 0) {
@@ -202,12 +203,12 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
             n ? static_cast<const uint32_t*>(image.resolve(block->dequantisation.ref, 4 * n, 4)) : nullptr;
         if (n && (!offsets || !types || !counts)) return refuse("attribute number beyond the sources"), nullptr;
         for (const auto& [attribute, index] : attributes) {
-            const uint32_t type = types[index], components = counts[index] & 0xffff;
+            const uint32_t type = types[index], components = counts[index] & 0xffff, offset = offsets[index];
             if (type >= video::EVAVT_COUNT || components == 0 || components > 4 ||
-                uint64_t(offsets[index]) + Inspection::ValueTypeSize[type] * components > stride)
+                uint64_t(offset) + Inspection::ValueTypeSize[type] * components > stride)
                 return refuse("attribute format"), nullptr;
             video::SVertexStream& s = streams[streamCount++];
-            s.offset = offsets[index];
+            s.offset = offset;
             s.attribute = (unsigned short)attribute;
             s.valueType = (unsigned short)type;
             s.componentCount = (unsigned short)components;
@@ -225,6 +226,9 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
         const auto buffer = cachedBuffer(file, driver, mesh.sources, video::EBT_VERTEX, vertexConfig, data,
                                          stride * vertexCount);
         for (unsigned k = 0; k < streamCount; ++k) streams[k].buffer = buffer;
+        // One buffer under every stream: the set is homogeneous, and client-side when the
+        // buffer keeps its data (what updateStates would find).
+        states = buffer && streamCount && !buffer->getData() ? 1 : 3;
     } else {
         auto sources = std::span<const SSource>();
         if (n) {
@@ -254,10 +258,11 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
             s.stride = (unsigned short)elementSize;
         }
         vertexCount = 0;  // the draw takes its range from the primitive stream
+        set->updateStates(false);
+        states = set->getFlags() & 3u;
     }
     set->setVertexCount(vertexCount);
-    set->updateStates(false);
-    set->setFlags((unsigned short)(set->getFlags() | flags));
+    set->setFlags((unsigned short)((set->getFlags() & ~3u) | states | flags));
 
     auto indexBuffer = record.indexCount ? cachedBuffer(file, driver, recordRef, video::EBT_INDEX, indexConfig, indices,
                                                         record.indexCount * indexSize)
