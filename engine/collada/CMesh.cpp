@@ -12,6 +12,8 @@
 #include "engine/video/material/EVertexAttribute.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -46,24 +48,42 @@ struct SRecordAttributes {
     const SRecordAttribute* end() const { return items + count; }
 };
 
+// The byte of each attribute's number among the record's 18 (position, normal, two colours,
+// four texture coordinate sets, four binormals, four tangents, skin weights and indices).
+constexpr int8_t kNumberByte[EVA_COUNT] = {0,  4,  5,  6,  7,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, -1, 1,  2,  3,  12, 13, 14, 15, 8,  9,  10, 11, 16, 17};
+static_assert(offsetof(SMeshBuffer, skinIndices) - offsetof(SMeshBuffer, position) == 17);
+
+// Bit k set where byte k of eight has its top bit clear.
+uint32_t nonNegativeBytes(const int8_t* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    const uint64_t clear = ~word & 0x8080808080808080ull;
+    return uint32_t(((clear >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// The set bits of a 4-bit group up to its first clear one: a run of sets stops at a gap.
+uint32_t leadingRun(uint32_t group) { return (~group & (group + 1)) - 1; }
+
 SRecordAttributes attributesOf(const SMeshBuffer& b)
 {
+    const int8_t* numbers = &b.position;
+    const uint32_t present =
+        nonNegativeBytes(numbers) | nonNegativeBytes(numbers + 8) << 8 | uint32_t(numbers[16] >= 0) << 16 |
+        uint32_t(numbers[17] >= 0) << 17;
+    const uint32_t texCoords = leadingRun((present >> 4) & 15);
     SRecordAttributes out;
-    auto add = [&](unsigned attribute, int8_t index) {
-        if (index < 0) return;
+    out.mask = (present & 1) | texCoords << video::EVA_TEXCOORD0 | ((present >> 1) & 7) << video::EVA_NORMAL |
+               leadingRun((present >> 12) & 15) << video::EVA_TANGENT0 |
+               leadingRun((present >> 8) & 15) << video::EVA_BINORMAL0 | ((present >> 16) & 3) << video::EVA_SKIN_WEIGHTS;
+    out.texCoords = unsigned(std::countr_one(texCoords));
+    for (uint32_t rest = out.mask; rest; rest &= rest - 1) {
+        const unsigned attribute = unsigned(std::countr_zero(rest));
+        const int index = numbers[kNumberByte[attribute]];
         out.items[out.count++] = {attribute, index};
-        out.mask |= 1u << attribute;
-        out.highest = std::max(out.highest, int(index));
-    };
-    add(video::EVA_POSITION, b.position);
-    for (unsigned t = 0; t < 4 && b.texCoords[t] >= 0; ++t, ++out.texCoords) add(video::EVA_TEXCOORD0 + t, b.texCoords[t]);
-    add(video::EVA_NORMAL, b.normal);
-    add(video::EVA_COLOR0, b.color0);
-    add(video::EVA_COLOR1, b.color1);
-    for (unsigned t = 0; t < 4 && b.tangents[t] >= 0; ++t) add(video::EVA_TANGENT0 + t, b.tangents[t]);
-    for (unsigned t = 0; t < 4 && b.binormals[t] >= 0; ++t) add(video::EVA_BINORMAL0 + t, b.binormals[t]);
-    add(video::EVA_SKIN_WEIGHTS, b.skinWeights);
-    add(video::EVA_SKIN_INDICES, b.skinIndices);
+        out.highest = std::max(out.highest, index);
+    }
     return out;
 }
 

@@ -56,6 +56,7 @@ void File::freeMemory()
         if (ExternalFilePtr[slot] == this) ExternalFilePtr[slot] = nullptr;
     if (m_ownsImage) PravikFree(m_image);
     m_image = nullptr;
+    m_imageRefs = 0;
     m_ownsImage = false;
     for (uint8_t* block : m_blocks) PravikFree(block);
     m_blocks.clear();
@@ -190,7 +191,7 @@ bool File::Init(FileReader* reader, const DependencyLoader& loadDependency)
     m_ownsImage = true;
     if (!m_image) return failLoad("out of memory for the image");
     std::memcpy(m_image, header, kHeaderSize);
-    m_regions.push_back({0, m_imageSize, m_image});
+    setImageRegion(m_image, m_imageSize);
     if (!reader->seek(long(kHeaderSize), false) || !readAll(reader, table.get(), 4 * m_relocationCount) ||
         !readAll(reader, m_image + kHeaderSize, m_imageSize - kHeaderSize))
         return failLoad("image cannot be read");
@@ -347,7 +348,7 @@ bool File::Init(void* buffer, uint32_t size)
     m_image = bytes;
     m_imageSize = size;
     m_streamStart = size;
-    m_regions.push_back({0, size, bytes});
+    setImageRegion(bytes, size);
     registerSlot();
     SizeOfHeader = kHeaderSize;
     if (flags() & kRelocatedFlag) {
@@ -365,6 +366,7 @@ bool File::Init(void* buffer, uint32_t size)
         if (!ok) {
             fail("relocation entry or address outside the file");
             m_image = nullptr;
+            m_imageRefs = 0;
             m_regions.clear();
             return true;
         }
@@ -410,7 +412,13 @@ uint32_t File::refOf(const void* p) const
     return 0;
 }
 
-const char* File::str(String s) const
+void File::setImageRegion(uint8_t* data, uint32_t size)
+{
+    m_regions.push_back({0, size, data});
+    m_imageRefs = data && size ? std::min(size, kDependencyBit) - 1 : 0;
+}
+
+const char* File::strElsewhere(String s) const
 {
     if (s.ref == 0) return nullptr;
     if (s.ref & kDependencyBit) return m_dependency ? m_dependency->str(String{s.ref & ~kDependencyBit}) : nullptr;

@@ -86,15 +86,12 @@ public:
     // Memory of a reference holding size bytes at the given alignment, or null.
     void* resolve(uint32_t ref, uint32_t size, uint32_t align = 1) const
     {
-        // Most references land in the image itself: that region is tried here, inline.
-        if (!m_regions.empty() && ref != 0 && !(ref & kDependencyBit)) {
-            const Region& r = m_regions.front();
-            if (ref >= r.base && ref - r.base < r.size) {
-                const uint32_t off = ref - r.base;
-                if (!r.data || size > r.size - off) return nullptr;
-                uint8_t* p = r.data + off;
-                return align > 1 && reinterpret_cast<uintptr_t>(p) % align != 0 ? nullptr : p;
-            }
+        // Most references land in the image itself (region 0, from reference 0): one compare
+        // finds them, inline.
+        if (ref - 1u < m_imageRefs) {
+            if (size > m_imageSize - ref) return nullptr;
+            uint8_t* p = m_image + ref;
+            return align > 1 && reinterpret_cast<uintptr_t>(p) % align != 0 ? nullptr : p;
         }
         return resolveElsewhere(ref, size, align);
     }
@@ -122,7 +119,14 @@ public:
         auto all = get(v);
         return (i >= 0 && size_t(i) < all.size()) ? &all[size_t(i)] : nullptr;
     }
-    const char* str(String s) const;                  // null when null or not terminated in its region
+    const char* str(String s) const  // null when null or not terminated in its region
+    {
+        if (s.ref - 1u < m_imageRefs) {
+            const char* p = reinterpret_cast<const char*>(m_image + s.ref);
+            return std::memchr(p, 0, m_imageSize - s.ref) ? p : nullptr;
+        }
+        return strElsewhere(s);
+    }
     const char* cstr(String s) const { const char* p = str(s); return p ? p : ""; }
 
     // The root record's reference (header 0x20 after relocation).
@@ -174,9 +178,13 @@ private:
     uint32_t m_trailingSize = 0;
     bool m_separateSegments = false;
     void* resolveElsewhere(uint32_t ref, uint32_t size, uint32_t align) const;  // any region, the dependency
+    const char* strElsewhere(String s) const;
+    void setImageRegion(uint8_t* data, uint32_t size);  // region 0; the references resolve() takes inline
 
     std::vector<Segment> m_segments;
     std::vector<Region> m_regions;     // 0: the image; then one per segment
+    // References 1 .. m_imageRefs lie in the image (none with the dependency bit); 0 without one.
+    uint32_t m_imageRefs = 0;
     std::vector<uint8_t*> m_blocks;    // owned segment memory
     const File* m_dependency = nullptr;
 };

@@ -166,6 +166,69 @@ TEST_F(SceneFileMeshTest, InterleavedRecordsGiveEveryStreamAndItsDequantisation)
     }
 }
 
+// The record's attribute numbers, edited in the loaded image: texture coordinates, tangents
+// and binormals count up to their first absent number; the others stand alone. Every stream
+// reads the float its number names (offset 4 × number).
+TEST_F(SceneFileMeshTest, AttributeNumbersGiveTheirStreams)
+{
+    using namespace video;
+    struct Case {
+        const char* why;
+        int8_t numbers[18];  // position, normal, colours, texture coordinates, binormals, tangents, skin
+        std::vector<std::pair<unsigned, unsigned>> streams;  // (attribute, number) in attribute order
+        unsigned texCoords;
+    } cases[] = {
+        {"every number",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
+         {{EVA_POSITION, 0}, {EVA_TEXCOORD0, 4}, {EVA_TEXCOORD0 + 1, 5}, {EVA_TEXCOORD0 + 2, 6}, {EVA_TEXCOORD0 + 3, 7},
+          {EVA_NORMAL, 1}, {EVA_COLOR0, 2}, {EVA_COLOR1, 3}, {EVA_TANGENT0, 12}, {EVA_TANGENT0 + 1, 13},
+          {EVA_TANGENT0 + 2, 14}, {EVA_TANGENT0 + 3, 15}, {EVA_BINORMAL0, 8}, {EVA_BINORMAL0 + 1, 9},
+          {EVA_BINORMAL0 + 2, 10}, {EVA_BINORMAL0 + 3, 11}, {EVA_SKIN_WEIGHTS, 16}, {EVA_SKIN_INDICES, 17}},
+         4},
+        {"runs stop at a gap",
+         {3, -1, -1, 9, 2, -1, 5, -1, 7, 1, -1, 4, -1, 6, -1, -1, -1, 0},
+         {{EVA_POSITION, 3}, {EVA_TEXCOORD0, 2}, {EVA_COLOR1, 9}, {EVA_BINORMAL0, 7}, {EVA_BINORMAL0 + 1, 1},
+          {EVA_SKIN_INDICES, 0}},
+         1},
+        {"no position", {-1, 2, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 5, -1},
+         {{EVA_NORMAL, 2}, {EVA_SKIN_WEIGHTS, 5}}, 0},
+    };
+    Writer w;
+    SGeometrySpec g = quad("Wide");
+    g.stride = 72;
+    g.vertices.assign(size_t(72) * g.vertexCount, '\0');
+    g.attributes.clear();
+    for (uint32_t k = 0; k < 18; ++k) g.attributes.push_back({4 * k, 6, 1});
+    addGeometries(w, {g});
+    const std::string path = write("wide.bdae", w.finish());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CColladaDatabase db(path.c_str());
+        CResFile* file = db.getResFile();
+        ASSERT_TRUE(file);
+        SMesh* mesh = file->get(db.getGeometry(0)->mesh);
+        ASSERT_TRUE(mesh);
+        SMeshBuffer* record = file->getFile().at(mesh->buffers, 0);
+        ASSERT_TRUE(record);
+        std::memcpy(&record->position, c.numbers, sizeof c.numbers);
+        file->meshBufferCache().clear();  // the loaded file is shared by every case
+        auto built = db.constructGeometry(driver.get(), 0);
+        ASSERT_TRUE(built);
+        const auto& set = *built->getMeshBuffer(0)->VertexStreams;
+        unsigned mask = 0;
+        for (const auto& [attribute, number] : c.streams) mask |= 1u << attribute;
+        EXPECT_EQ(set.getAttributeMask(), mask);
+        EXPECT_EQ(set.getTexCoordSetCount(), c.texCoords);
+        ASSERT_EQ(set.getStreamCount(), c.streams.size());
+        const SVertexStream* s = set.begin();
+        for (const auto& [attribute, number] : c.streams) {
+            EXPECT_EQ(s->attribute, attribute);
+            EXPECT_EQ(s->offset, 4 * number) << "attribute " << attribute;
+            ++s;
+        }
+    }
+}
+
 TEST_F(SceneFileMeshTest, HighestIndexChoosesTheIndexWidth)
 {
     for (uint32_t highest : {65535u, 65536u}) {

@@ -322,6 +322,11 @@ TEST(BresFile, ResolvingChecksTheWholeTarget)
     EXPECT_EQ(l.file.resolve(size, 1), nullptr);
     EXPECT_EQ(l.file.resolve(0, 4), nullptr);
     EXPECT_EQ(l.file.resolve(81, 4, 4), nullptr);  // misaligned for its type
+    EXPECT_EQ(l.file.resolve(size - 1, 0xffffffffu), nullptr);
+    EXPECT_EQ(l.file.resolve(0x80000000u | 64, 4), nullptr);  // a dependency it does not have
+    EXPECT_EQ(l.file.str(String{0}), nullptr);
+    EXPECT_EQ(l.file.str(String{size}), nullptr);
+    EXPECT_EQ(l.file.str(String{0x80000000u | 64}), nullptr);
     EXPECT_EQ(l.file.bytesFrom(size - 4), 4u);
     EXPECT_EQ(l.file.bytesFrom(size), 0u);
     EXPECT_EQ(l.file.bytesFrom(0), 0u);
