@@ -1,10 +1,16 @@
 // Sprite descriptions (".bsprite"): the reader, then every table it keeps is checked against the
 // counts it reports, and every frame is measured (nested frames included), every record decoded
-// and every marker and animation frame asked for.
+// and every marker and animation frame asked for. Every frame is then painted, decoded from its
+// raw records as the game does, straight into the batcher and through a plain target, and every
+// vertex written is summed.
 
 #include "fuzz/FuzzTarget.h"
 
 #include "framework/CAISprite.h"
+#include "framework/CBatchSpriteTarget.h"
+#include "framework/CM3DRender.h"
+#include "framework/ViDuz.h"
+#include "tests/framework/SizedTexture.h"
 #include "tools/formats/SpriteWriter.h"
 
 #include <algorithm>
@@ -16,6 +22,27 @@ namespace {
 // A table shorter than its count would be read past its end by the painter.
 void atLeast(size_t have, size_t need) {
     if (have < need) std::abort();
+}
+
+// Sums each quad it is handed; shapes and lines are summed as numbers.
+struct SummingTarget : ISpriteTarget {
+    void SetTexture(pravik::video::ITexture*) override {}
+    void SetAlphaBlend(bool) override {}
+    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override { sum += fuzz::sum(quad, 4 * sizeof *quad) + kind; }
+    void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) override {
+        sum += uint32_t(x + y + w + h + kind) + c1 + c2;
+    }
+    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { sum += uint32_t(r + g + b + a); }
+    void DrawLine(int x0, int y0, int x1, int y1) override { sum += uint32_t(x0 + y0 + x1 + y1); }
+    void GetClip(int clip[4]) override { clip[0] = 0, clip[1] = 0, clip[2] = 599, clip[3] = 1023; }
+    uint32_t sum = 0;
+};
+
+// Every frame at a few flips, turns and scales; the paints of a frame stop at 64 frames.
+void paintEveryFrame(CAISprite& s) {
+    static const struct { int flags, scale; } kPaints[] = {{0, 100}, {FLIP_X | FLIP_Y, 50}, {ROT_90, 150}};
+    for (int f = 0; f < std::min(s.m_frameCount, 64); ++f)
+        for (const auto& p : kPaints) s.PaintFrame(f, 300, 500, p.flags, 0, 0, 255, 0, p.scale, p.scale, nullptr, -1);
 }
 
 }  // namespace
@@ -63,6 +90,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One advance a frame-module record, for the first 256 of them.
     if (const int16_t* advances = s.RecordAdvances())
         fuzz::sum(advances, size_t(std::min(s.m_fmoduleCount, 256)) * sizeof(int16_t));
+
+    // The images the modules name (the first eight) get textures of two sizes, so both paths
+    // reach their image quads.
+    int images = 0;
+    for (size_t m = 0; m < modules; ++m) images = std::max(images, std::min(int(s.m_moduleImage[m]) + 1, 8));
+    s.m_textures.clear();
+    for (int i = 0; i < images; ++i) s.m_textures.push_back(test::SizedTexture::make(64 << (i & 1), 32));
+    s.m_imageCount = images;
+    {
+        CM3DRender batcher;
+        CBatchSpriteTarget target;
+        ViDuz::SetClip(0, 0, 600, 1024);
+        SetSpriteTarget(&target);
+        batcher.Begin2DRender();
+        paintEveryFrame(s);
+        for (int r = 0; r <= batcher.CurrentRun(); ++r) {
+            const auto& run = batcher.Run(r);
+            const size_t stride = run.format == M3DX_FVF_XYZD ? sizeof(M3DXVertex_XYZD)
+                                  : run.format == M3DX_FVF_XYZT ? sizeof(M3DXVertex_XYZT)
+                                                                 : sizeof(M3DXVertex_XYZDT);
+            sum += fuzz::sum(run.storage, size_t(run.count) * 4 * stride);
+        }
+    }
+    SummingTarget plain;
+    SetSpriteTarget(&plain);
+    paintEveryFrame(s);
+    SetSpriteTarget(nullptr);
+    sum += plain.sum;
     fuzz::sum(&sum, sizeof sum);
     return 0;
 }
