@@ -1,7 +1,7 @@
 #pragma once
 // Stream type 1: a file of the engine's file system (archive member or disk). The stream measures
-// the file once (an archive member from the archive's table); every cursor opens the file again with a handle of its own and caches its
-// position (-1: ask the file).
+// the file once (an archive member from the archive's table); every cursor opens the file again
+// with a handle of its own and caches its position (-1: ask the file).
 
 #include <string>
 

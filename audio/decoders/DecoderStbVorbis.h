@@ -2,8 +2,9 @@
 // Decoder type 2: Ogg Vorbis through libvorbisfile, which reads the cursor's stream cursor through
 // the callbacks of VorbisStream.h, from the start of the first link to its end. Only the start is
 // seekable. A stream of at most s_copyLimit bytes is read once into memory: the layout pass, the
-// play and every rewind then read the copy instead of the stream. The library checks every length and count of the headers against the packet that
-// holds them, so hostile headers are refused.
+// play and every rewind then read the copy instead of the stream. The library checks every
+// length and count of the headers against the packet that holds them, so hostile headers are
+// refused.
 
 #include <vorbis/vorbisfile.h>
 
