@@ -18,22 +18,40 @@
 
 namespace bench {
 
+// The sample data, built once into a folder of this process's own, which goes when the process
+// ends (forked children end with _Exit and leave it alone); "" when the builder fails.
 inline const std::string& sampleData()
 {
     namespace fs = std::filesystem;
-    static const std::string root = [] {
+    struct SFolder {
+        fs::path dir;
+        std::string sample;
+        ~SFolder()
+        {
+            std::error_code ec;
+            if (!dir.empty())
+                fs::remove_all(dir, ec);
+        }
+    };
+    static SFolder folder;
+    static const bool built = [] {
         char self[4096];
         const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
         if (n <= 0)
-            return std::string();
+            return false;
         self[n] = 0;
         const fs::path builder = fs::path(self).parent_path() / "quendrax-data";
-        const fs::path dir = fs::temp_directory_path() / ("quendrax-bench-boot-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        const std::string command = "'" + builder.string() + "' '" + (dir / "sample").string() + "' >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0 ? (dir / "sample").string() : std::string();
+        folder.dir = fs::temp_directory_path() / ("quendrax-bench-boot-" + std::to_string(getpid()));
+        fs::remove_all(folder.dir);
+        const std::string command =
+            "'" + builder.string() + "' '" + (folder.dir / "sample").string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return false;
+        folder.sample = (folder.dir / "sample").string();
+        return true;
     }();
-    return root;
+    (void)built;
+    return folder.sample;
 }
 
 // In a benchmark's child: the game's set-up for a run in `run` (app/ beside the save folder
