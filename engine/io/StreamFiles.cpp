@@ -64,6 +64,23 @@ T fail(const char* why, T answer = T())
     return answer;
 }
 
+// A static driver buffer of `bytes` filled from the file, or null with the reason logged: `noBuffer`
+// when the driver refuses it, `cutShort` when the file ends first. The caller has checked `bytes`
+// against what the file has left.
+boost::intrusive_ptr<IBuffer> readBuffer(CReader& in, IVideoDriver* driver, E_BUFFER_TYPE type, size_t bytes,
+                                         const char* noBuffer, const char* cutShort, unsigned char** data)
+{
+    auto* block = new unsigned char[bytes ? bytes : 1];
+    boost::intrusive_ptr<IBuffer> buffer = driver->createBuffer(type, EBU_STATIC, unsigned(bytes), block, true);
+    if (!buffer) {
+        delete[] block;
+        return fail<boost::intrusive_ptr<IBuffer>>(noBuffer);
+    }
+    if (!in.bytes(block, bytes)) return fail<boost::intrusive_ptr<IBuffer>>(cutShort);
+    *data = block;
+    return buffer;
+}
+
 // The packed layout of the buffered streams: an offset each (-1 for a stream without buffer)
 // and the stride.
 unsigned packedLayout(const CVertexStreams& streams, std::vector<int>& offsets)
@@ -211,13 +228,10 @@ boost::intrusive_ptr<CVertexStreams> loadVS(IReadFile* file, bool swap, IVideoDr
     const unsigned stride = headers[0].Stride;
     if (uint64_t(vertexCount) * stride > in.left()) return fail<Result>("stream record: more vertices than bytes");
     const size_t bytes = size_t(vertexCount) * stride;
-    auto* block = new unsigned char[bytes ? bytes : 1]();
-    boost::intrusive_ptr<IBuffer> buffer = driver->createBuffer(EBT_VERTEX, EBU_STATIC, unsigned(bytes), block, true);
-    if (!buffer) {
-        delete[] block;
-        return fail<Result>("stream record: no vertex buffer");
-    }
-    if (!in.bytes(block, bytes)) return fail<Result>("stream record: cut short in its vertices");
+    unsigned char* block = nullptr;
+    const boost::intrusive_ptr<IBuffer> buffer = readBuffer(in, driver, EBT_VERTEX, bytes, "stream record: no vertex buffer",
+                                                            "stream record: cut short in its vertices", &block);
+    if (!buffer) return {};
     if (swap) swapElements(block, vertexCount, stride, headers);
     unsigned k = 0;
     for (SVertexStream* s = set->begin(); s != set->end(); ++s, ++k) {
@@ -258,13 +272,10 @@ CPrimitiveStream loadPS(IReadFile* file, bool swap, IVideoDriver* driver, bool* 
     if (!size) return fail<CPrimitiveStream>("primitive record: bad index type");
     if (uint64_t(d.IndexCount) * size > in.left()) return fail<CPrimitiveStream>("primitive record: more indices than bytes");
     const size_t bytes = size_t(d.IndexCount) * size;
-    auto* block = new unsigned char[bytes ? bytes : 1]();
-    boost::intrusive_ptr<IBuffer> buffer = driver->createBuffer(EBT_INDEX, EBU_STATIC, unsigned(bytes), block, true);
-    if (!buffer) {
-        delete[] block;
-        return fail<CPrimitiveStream>("primitive record: no index buffer");
-    }
-    if (!in.bytes(block, bytes)) return fail<CPrimitiveStream>("primitive record: cut short in its indices");
+    unsigned char* block = nullptr;
+    const boost::intrusive_ptr<IBuffer> buffer = readBuffer(in, driver, EBT_INDEX, bytes, "primitive record: no index buffer",
+                                                            "primitive record: cut short in its indices", &block);
+    if (!buffer) return {};
     if (swap && size > 1)
         for (size_t i = 0; i < bytes; i += size) reverse(block + i, size);
     if (ok) *ok = true;
