@@ -3,8 +3,9 @@
 // as its loading is over. Cold is a first launch (empty save folder: the sound cache is made);
 // warm is the launch after it. Each boot runs in a child process of its own, so both start from
 // nothing. Reported: frames, wall time, the longest frame against the 16.7 ms of a 60 Hz frame,
-// each loading step's frame time (the five slowest on the error output), and the sound-cache
-// steps 57-67 beside libmpcdec decoding the same Musepack files straight from memory.
+// the main menu's first frame, each loading step's frame time (the five slowest on the error
+// output), and the sound-cache steps 57-67 beside libmpcdec decoding the same Musepack files
+// straight from memory.
 
 #include <benchmark/benchmark.h>
 #include <mpc/mpcdec.h>
@@ -50,6 +51,7 @@ struct SBoot {
     bool ok = false;
     int frames = 0;
     double wallMs = 0, longestFrameMs = 0;
+    double menuFrameMs = 0;   // the main menu's first frame, which makes the menu's textures
     int steps = 0;
     SStep step[64];
 };
@@ -80,6 +82,7 @@ struct SBoot {
                 if (ran && r.steps < int(std::size(r.step)))
                     r.step[r.steps++] = {type, step, ms};
                 if (CAIGame::s_stateCurrent == STATE_MAIN) {
+                    r.menuFrameMs = ms;
                     r.ok = true;
                     break;
                 }
@@ -118,11 +121,12 @@ fs::path newRun(const char* name)
 void report(benchmark::State& state, const char* name, const std::vector<SBoot>& boots)
 {
     const SBoot& last = boots.back();
-    double wall = 0, longest = 0;
+    double wall = 0, longest = 0, menu = 0;
     std::map<std::pair<int, int>, double> worst;   // (type, step) -> slowest frame over the boots
     for (const SBoot& b : boots) {
         wall += b.wallMs;
         longest = std::max(longest, b.longestFrameMs);
+        menu = std::max(menu, b.menuFrameMs);
         for (int i = 0; i < b.steps; ++i) {
             double& w = worst[{b.step[i].type, b.step[i].step}];
             w = std::max(w, b.step[i].ms);
@@ -138,6 +142,7 @@ void report(benchmark::State& state, const char* name, const std::vector<SBoot>&
     state.counters["frames"] = last.frames;
     state.counters["wall_ms"] = wall / double(boots.size());
     state.counters["longest_frame_ms"] = longest;
+    state.counters["menu_frame_ms"] = menu;
     state.counters["steps_over_16.7ms"] = over;
     std::fprintf(stderr, "%s boot: %d frames, slowest steps (type step: frame ms):", name, last.frames);
     for (size_t i = 0; i < slow.size() && i < 5; ++i)

@@ -214,7 +214,8 @@ public:
     // ---- Loadings and the boot screens
     static void SetLoadingType(int type);
     static void Loading_Reset();
-    static void DecodeLoadingPicturesAhead();
+    static void DecodeLoadingPicturesAhead(const int* steps, int count);
+    static void DecodeSplashPicturesAhead();
     // Starts decoding the pictures of item `item` of `pack`'s sprites on worker threads.
     static void DecodeSpritePicturesAhead(const char* pack, int item);
     static void Loading_Update();

@@ -102,23 +102,33 @@ void CAIGame::Loading_Reset()
     s_loadingCurrentStep = 0;
     s_loadingTotalSteps = s_loadingType_Size;
     s_isIngame = IsInLevelType(s_loadingType);
-    DecodeLoadingPicturesAhead();
+    DecodeLoadingPicturesAhead(s_loadingType_Data, s_loadingTotalSteps);
 }
 
 // Steps whose pictures would take more than a frame to decode (one large picture, or the six
 // font sheets together): their pictures are decoded on worker threads from the loading's
-// start, each on its own, and the step only makes the textures.
-void CAIGame::DecodeLoadingPicturesAhead()
+// start (or before it), each on its own, and the step only makes the textures.
+void CAIGame::DecodeLoadingPicturesAhead(const int* steps, int count)
 {
     static const struct {
         int step;
         const char* pack;
         int first, count;   // sprite items
     } kPictures[] = {{4, "2", 0, 6}, {27, "15", 2, 1}, {20, "8", 0, 1}};
-    for (int i = 0; i < s_loadingTotalSteps; ++i)
+    for (int i = 0; i < count; ++i)
         for (const auto& p : kPictures)
-            for (int item = p.first; s_loadingType_Data[i] == p.step && item < p.first + p.count; ++item)
+            for (int item = p.first; steps[i] == p.step && item < p.first + p.count; ++item)
                 DecodeSpritePicturesAhead(p.pack, item);
+}
+
+// The logo's wait is the boot's one idle stretch: the splash's pictures and the main menu's are
+// decoded there, their storage's pages warmed, so that no worker faults in fresh pages while the
+// splash's steps run. Where first touches of pages are slow, those faults had stalled the main
+// thread's own (the music's start by up to 40 ms).
+void CAIGame::DecodeSplashPicturesAhead()
+{
+    DecodeLoadingPicturesAhead(kSystem, int(std::size(kSystem)));
+    DecodeMMSpritesAhead();
 }
 
 void CAIGame::DecodeSpritePicturesAhead(const char* pack, int item)
@@ -424,6 +434,10 @@ void CAIGame::StateQrnLogoUpdate()
         Loading_Update();
         return;
     }
+    if (!s_splashPicturesAhead) {
+        s_splashPicturesAhead = true;
+        DecodeSplashPicturesAhead();
+    }
     if (s_stateTime <= 3000)
         return;
     SetLoadingType(0);
@@ -465,7 +479,7 @@ void CAIGame::StateSplashInit()
 {
     SetLoadingType(8);
     Loading_Reset();
-    DecodeMMSpritesAhead();   // the main menu follows the splash
+    DecodeMMSpritesAhead();   // what the logo's wait did not start: a sheet of a language just chosen
     IsPlayMusicOnce = true;
 }
 

@@ -74,6 +74,33 @@ TEST(CAIGameDevice, EnteringTheMainMenuResetsTheCamera)
     }
 }
 
+// Once the logo's loading is over its wait starts decoding the splash's gallery sheet and the
+// main menu's sheets, so that the splash's steps run with no decode beside them; not before.
+TEST(CAIGameDevice, LogoWaitDecodesTheSplashAndMenuPicturesAhead)
+{
+    const char* ahead[] = {"8_P/gift_all.png", "15_P/mainmenu.png", "15_P/menu_BG_blue.png",
+                           "15_P/more_games.png"};
+    const char* other = "15_P/UI_bar.png";   // loaded by neither
+    for (bool loadingOver : {false, true}) {
+        SCOPED_TRACE(loadingOver ? "loading over" : "loading under way");
+        test::GameDevice gl;
+        ASSERT_TRUE(gl.ok());
+        for (const char* name : {ahead[0], ahead[1], ahead[2], ahead[3], other})
+            gl.dir.write(std::string("app/native/data/") + name,
+                         formats::Canvas(4, 4, formats::Rgba(9, 9, 9, 255)).encode(".png"));
+        test::GameFixture f;
+        CAIGame::SetLoadingType(0);   // an empty list: its first update finishes it
+        CAIGame::Loading_Reset();
+        CAIGame::s_loadingIsFinished = loadingOver;
+        f.game->StateQrnLogoUpdate();
+        pravik::video::CTextureManager& textures = *gl.device().getVideoDriver()->getTextureManager();
+        for (const char* name : ahead)   // false: already under way
+            EXPECT_EQ(textures.decodeAhead(name), !loadingOver) << name;
+        EXPECT_TRUE(textures.decodeAhead(other));
+        EXPECT_EQ(CAIGame::s_stateNext, -1) << "the logo still waits";
+    }
+}
+
 // The controller's construction takes the screen-effect pictures with their sampling, eight
 // carrier nodes under the scene root and a hidden high-score effect; its destruction gives the
 // pictures back to the texture manager.
