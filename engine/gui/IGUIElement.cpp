@@ -359,10 +359,16 @@ void IGUIElement::deserializeAttributes(io::IAttributes* in, io::SAttributeReadW
 
     m_noClip = in->getBool("NoClip");
     m_ignoreAllClipping = in->getBool("IgnoreAllClipping");
-    m_alignLeft = EGUI_ALIGNMENT(in->getEnum("LeftAlign", GUIAlignmentNames));
-    m_alignRight = EGUI_ALIGNMENT(in->getEnum("RightAlign", GUIAlignmentNames));
-    m_alignTop = EGUI_ALIGNMENT(in->getEnum("TopAlign", GUIAlignmentNames));
-    m_alignBottom = EGUI_ALIGNMENT(in->getEnum("BottomAlign", GUIAlignmentNames));
+    // A missing or unknown name (-1) is not an alignment: it reads as upper-left, which is
+    // how such an edge has always moved.
+    auto alignment = [in](const char* name) {
+        const int k = in->getEnum(name, GUIAlignmentNames);
+        return k >= EGUIA_UPPERLEFT && k <= EGUIA_SCALE ? EGUI_ALIGNMENT(k) : EGUIA_UPPERLEFT;
+    };
+    m_alignLeft = alignment("LeftAlign");
+    m_alignRight = alignment("RightAlign");
+    m_alignTop = alignment("TopAlign");
+    m_alignBottom = alignment("BottomAlign");
     recalculateScaleFractions(m_desiredRect);
 
     setRelativePosition(in->getRect("Rect"));

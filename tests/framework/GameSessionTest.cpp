@@ -35,7 +35,11 @@ struct SDrawingGame : IGameInterface {
     std::vector<std::string> calls;
     boost::intrusive_ptr<pravik::video::ITexture> particle;
     void CreateController() override { calls.push_back("create"); }
-    void DestroyController() override { calls.push_back("destroy"); }
+    void DestroyController() override
+    {
+        calls.push_back("destroy");
+        particle = nullptr;   // the driver goes after the controller, and its textures first
+    }
     void Game_update() override
     {
         calls.push_back("update");

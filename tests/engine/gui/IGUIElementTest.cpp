@@ -162,6 +162,9 @@ TEST_F(ElementTest, AttributesRoundTripAndMissingOnesReadAsDefaults)
     copy->deserializeAttributes(attributes.get());
     EXPECT_FALSE(copy->isVisible());  // "Visible" missing reads as false
     EXPECT_EQ(copy->getRelativeRect(), core::rect<int>(0, 0, 1, 1));  // an empty rectangle, raised to the minimum
+    copy->serializeAttributes(attributes.get());   // missing alignments read as upper-left
+    for (const char* side : {"LeftAlign", "RightAlign", "TopAlign", "BottomAlign"})
+        EXPECT_STREQ(attributes->getEnum(side), "upperLeft") << side;
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ class CMeshSceneNodeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_driver = new CPassRecordingDriver(static_cast<IDevice*>(nullptr));
+        m_driver.reset(new CPassRecordingDriver(static_cast<IDevice*>(nullptr)), false);
         m_driver->initImplementationDependentData();
         m_manager = new CSceneManager(m_driver.get(), nullptr);
         m_driver->manager = m_manager;

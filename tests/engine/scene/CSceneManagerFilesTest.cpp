@@ -9,6 +9,7 @@
 #include "engine/scene/ISceneUserDataSerializer.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ protected:
     }
     bool load(CSceneManager& manager, const std::vector<uint8_t>& bytes, ISceneUserDataSerializer* serializer = nullptr)
     {
-        auto* data = new uint8_t[bytes.size()];
+        auto* data = static_cast<uint8_t*>(std::malloc(bytes.size()));   // the file frees it
         std::memcpy(data, bytes.data(), bytes.size());
         auto* file = new io::CMemoryReadFile(data, int32_t(bytes.size()), "scene.xml", true);
         const bool ok = manager.loadScene(file, serializer);
