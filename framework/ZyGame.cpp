@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +42,10 @@ ZyGame& ZyGame::instance()
 
 bool ZyGame::init()
 {
+    // One heap for every thread, set before the first thread starts: what a picture's decode
+    // frees on a worker is taken again by the main thread and the next decode, instead of each
+    // touching fresh pages (the dearest part of a loading step where first touches are slow).
+    mallopt(M_ARENA_MAX, 1);
     if (!AppPlaybook::InitDirectories())
         return false;
     if (!Screen::instance().init())
