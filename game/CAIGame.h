@@ -223,6 +223,7 @@ public:
     static constexpr SStepSprites kFontSheets{"2", 0, 6};     // step 4, slots 3 to 8
     static constexpr SStepSprites kTitleArt{"15", 2, 1};      // step 27, slot 1
     static constexpr SStepSprites kGallerySheet{"8", 0, 1};   // step 20, slot 14
+    static constexpr SStepSprites kTouchSheet{"15", 29, 1};   // step 32, GUI slot 29: follows no layer
     static void DecodeLoadingPicturesAhead(const int* steps, int count);
     static void DecodeSplashPicturesAhead();
     // Starts decoding the pictures of item `item` of `pack`'s sprites on worker threads.

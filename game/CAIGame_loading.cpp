@@ -113,7 +113,7 @@ void CAIGame::DecodeLoadingPicturesAhead(const int* steps, int count)
     static const struct {
         int step;
         const SStepSprites& sprites;
-    } kPictures[] = {{4, kFontSheets}, {27, kTitleArt}, {20, kGallerySheet}};
+    } kPictures[] = {{4, kFontSheets}, {27, kTitleArt}, {20, kGallerySheet}, {32, kTouchSheet}};
     for (int i = 0; i < count; ++i)
         for (const auto& [step, sprites] : kPictures)
             for (int item = sprites.first; steps[i] == step && item < sprites.first + sprites.count; ++item)

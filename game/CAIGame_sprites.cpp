@@ -12,7 +12,7 @@ namespace {
 constexpr int kSlots = int(std::size(CAIGame::_sprites));
 constexpr int kBackgroundFirst = 94, kForegroundFirst = 102;
 constexpr int kGUISlots = 39;
-constexpr int kTouchSprite = 29;
+constexpr int kTouchSprite = CAIGame::kTouchSheet.first;
 enum : uint8_t { GUI_RELEASE = 1, GUI_NEEDED = 2, GUI_KEEP = 3 };
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSlots; }

@@ -101,6 +101,28 @@ TEST(CAIGameDevice, LogoWaitDecodesTheSplashAndMenuPicturesAhead)
     }
 }
 
+// A loading that loads the GUI sprites decodes the touch sheet from its start: it follows no
+// layout layer, so it need not wait for the step before.
+TEST(CAIGameDevice, LoadingWithTheGUISpritesDecodesTheTouchSheetFromItsStart)
+{
+    const struct {
+        int type;
+        bool underWay;
+    } rows[] = {{1, true}, {5, true}, {7, false}};   // 7 has no GUI-sprite step
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        test::GameDevice gl;
+        ASSERT_TRUE(gl.ok());
+        gl.dir.write("app/native/data/15_P/Touch.png",
+                     formats::Canvas(4, 4, formats::Rgba(9, 9, 9, 255)).encode(".png"));
+        test::GameFixture f;
+        CAIGame::SetLoadingType(row.type);
+        CAIGame::Loading_Reset();
+        pravik::video::CTextureManager& textures = *gl.device().getVideoDriver()->getTextureManager();
+        EXPECT_EQ(textures.decodeAhead("15_P/Touch.png"), !row.underWay);
+    }
+}
+
 // The controller's construction takes the screen-effect pictures with their sampling, eight
 // carrier nodes under the scene root and a hidden high-score effect; its destruction gives the
 // pictures back to the texture manager.
