@@ -214,6 +214,15 @@ public:
     // ---- Loadings and the boot screens
     static void SetLoadingType(int type);
     static void Loading_Reset();
+    // The sprites a step loads from one pack, items first to first + count - 1. The steps whose
+    // pictures are decoded ahead load through these, so the two cannot name different items.
+    struct SStepSprites {
+        const char* pack;
+        int first, count;
+    };
+    static constexpr SStepSprites kFontSheets{"2", 0, 6};     // step 4, slots 3 to 8
+    static constexpr SStepSprites kTitleArt{"15", 2, 1};      // step 27, slot 1
+    static constexpr SStepSprites kGallerySheet{"8", 0, 1};   // step 20, slot 14
     static void DecodeLoadingPicturesAhead(const int* steps, int count);
     static void DecodeSplashPicturesAhead();
     // Starts decoding the pictures of item `item` of `pack`'s sprites on worker threads.

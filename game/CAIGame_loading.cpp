@@ -112,13 +112,12 @@ void CAIGame::DecodeLoadingPicturesAhead(const int* steps, int count)
 {
     static const struct {
         int step;
-        const char* pack;
-        int first, count;   // sprite items
-    } kPictures[] = {{4, "2", 0, 6}, {27, "15", 2, 1}, {20, "8", 0, 1}};
+        const SStepSprites& sprites;
+    } kPictures[] = {{4, kFontSheets}, {27, kTitleArt}, {20, kGallerySheet}};
     for (int i = 0; i < count; ++i)
-        for (const auto& p : kPictures)
-            for (int item = p.first; steps[i] == p.step && item < p.first + p.count; ++item)
-                DecodeSpritePicturesAhead(p.pack, item);
+        for (const auto& [step, sprites] : kPictures)
+            for (int item = sprites.first; steps[i] == step && item < sprites.first + sprites.count; ++item)
+                DecodeSpritePicturesAhead(sprites.pack, item);
 }
 
 // The logo's wait is the boot's one idle stretch: the splash's pictures and the main menu's are
@@ -230,7 +229,7 @@ void CAIGame::Loading_LoadStep(int step)
     case 2: s_loadingNextState = STATE_SPLASH; break;
     case 3: LoadTextFromPack(); break;
     case 4:
-        ViDuz::Pack_Open("2");
+        ViDuz::Pack_Open(kFontSheets.pack);
         LoadFonts();
         break;
     case 5: {
@@ -315,8 +314,8 @@ void CAIGame::Loading_LoadStep(int step)
     case 22: LoadMMSounds(); break;
     case 25: LoadStepUnloadMainMenuData(); break;
     case 27:
-        ViDuz::Pack_Open("15");
-        ReloadSprite(1, 2);
+        ViDuz::Pack_Open(kTitleArt.pack);
+        ReloadSprite(1, kTitleArt.first);
         break;
     case 28: LoadSoundIngame(); break;
     case 30: LoadSounds(2); break;
@@ -673,9 +672,10 @@ void CAIGame::InitPopupBoxData() {}
 // The six bitmap fonts of the open pack into sprite slots 3 to 8, each knowing its slot.
 void CAIGame::LoadFonts()
 {
-    for (int i = 0; i < 6; ++i) {
+    static_assert(kFontSheets.count == int(std::size(s_gameFonts)));
+    for (int i = 0; i < kFontSheets.count; ++i) {
         const int slot = 3 + i;
-        ReloadSprite(slot, i);
+        ReloadSprite(slot, kFontSheets.first + i);
         s_gameFonts[i] = _sprites[slot];
         _sprites[slot]->LoadCharacterMap();
         _sprites[slot]->SetFontSpriteID(slot);

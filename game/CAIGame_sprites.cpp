@@ -203,8 +203,8 @@ void CAIGame::ClearMenuSprites() { UnloadSprite(14); }
 
 void CAIGame::LoadGallerySprites()
 {
-    ViDuz::Pack_Open("8");
-    LoadSprite(14, 0, 0, false);
+    ViDuz::Pack_Open(kGallerySheet.pack);
+    LoadSprite(14, kGallerySheet.first, 0, false);
 }
 
 void CAIGame::ReleaseWinLevelAnimsSprites()
