@@ -62,6 +62,7 @@ tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRAX_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null \
+	    TSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/tsan.supp \
 	    ctest -j $(JOBS) --output-on-failure --timeout 1800 $(CTEST_ARGS)
 
 # Every fuzz target under libFuzzer (clang, with the address and undefined-behaviour sanitizers)

@@ -1,8 +1,15 @@
 #include "tests/engine/core/TestAllocationHooks.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include "engine/memory/AllocationHooks.h"
+
+namespace {
+
+std::mutex g_hookLock;   // decode workers allocate too: their records must not tear the test's
+
+} // namespace
 
 namespace test {
 
@@ -16,6 +23,7 @@ SHookRecord& hookRecord()
 
 void* PravikAlloc(std::size_t size, pravik::memory::E_MEMORY_HINT hint)
 {
+    const std::lock_guard<std::mutex> hold(g_hookLock);
     auto& r = test::hookRecord();
     r.lastSize = size;
     if (size > r.largestSize) r.largestSize = size;
@@ -26,6 +34,7 @@ void* PravikAlloc(std::size_t size, pravik::memory::E_MEMORY_HINT hint)
 
 void* PravikAlloc(std::size_t size, pravik::memory::E_MEMORY_HINT hint, int tag, const char* file, int line)
 {
+    const std::lock_guard<std::mutex> hold(g_hookLock);
     auto& r = test::hookRecord();
     r.lastSize = size;
     if (size > r.largestSize) r.largestSize = size;
@@ -39,6 +48,7 @@ void* PravikAlloc(std::size_t size, pravik::memory::E_MEMORY_HINT hint, int tag,
 
 void PravikFree(void* p)
 {
+    const std::lock_guard<std::mutex> hold(g_hookLock);
     auto& r = test::hookRecord();
     r.lastFreed = p;
     ++r.frees;
