@@ -126,6 +126,45 @@ template <typename V, typename Context, typename Fill>
     a += d * ((b > a) - (b < a));
 }
 
+// A module's texel spans along the screen's axes: across (left edge a0, right edge a1) and down
+// (top d0, bottom d1). A turned module runs v across and u down; either span may run backwards.
+struct STexelSpans {
+    int a0, a1, d0, d1;
+};
+[[gnu::always_inline]] inline STexelSpans texelSpans(int u0, int v0, int w, int h, bool turned, bool backAcross,
+                                                    bool backDown)
+{
+    STexelSpans s{turned ? v0 : u0, 0, turned ? u0 : v0, 0};
+    s.a1 = s.a0 + (turned ? h : w);
+    s.d1 = s.d0 + (turned ? w : h);
+    if (backAcross)
+        std::swap(s.a0, s.a1);
+    if (backDown)
+        std::swap(s.d0, s.d1);
+    return s;
+}
+
+// Cuts the screen box to the clip, the spans moving with each cut edge.
+[[gnu::always_inline]] inline void clipBox(const int clip[4], int& L, int& T, int& R, int& B, STexelSpans& s)
+{
+    if (L < clip[0]) {
+        pull(s.a0, s.a1, clip[0] - L);
+        L = clip[0];
+    }
+    if (R > clip[2]) {
+        pull(s.a1, s.a0, R - clip[2]);
+        R = clip[2];
+    }
+    if (T < clip[1]) {
+        pull(s.d0, s.d1, clip[1] - T);
+        T = clip[1];
+    }
+    if (B > clip[3]) {
+        pull(s.d1, s.d0, B - clip[3]);
+        B = clip[3];
+    }
+}
+
 // For the caller's flips (F & 3) and a frame-module's own flips and turn (G & 7), with no turn
 // from the caller: bit 0, the texel span across the screen runs backwards; bit 1, the one down;
 // bit 2, a turned box moves right by W - H. The G & 7 == 7 exchange is folded in.
@@ -442,32 +481,11 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
                 }
             }
             // Texel spans across and down the screen, clipped one texel per pixel.
-            const int u0 = mx[m], v0 = my[m];
-            int a0 = Turned ? v0 : u0, a1 = a0 + (Turned ? h : w);
-            int d0 = Turned ? u0 : v0, d1 = d0 + (Turned ? w : h);
-            if (o & ORIENT_BACK_ACROSS)
-                std::swap(a0, a1);
-            if (o & ORIENT_BACK_DOWN)
-                std::swap(d0, d1);
-            if (L < c0 || R > c2 || T < c1 || B > c3) [[unlikely]] {
-                if (L < c0) {
-                    pull(a0, a1, c0 - L);
-                    L = c0;
-                }
-                if (R > c2) {
-                    pull(a1, a0, R - c2);
-                    R = c2;
-                }
-                if (T < c1) {
-                    pull(d0, d1, c1 - T);
-                    T = c1;
-                }
-                if (B > c3) {
-                    pull(d1, d0, B - c3);
-                    B = c3;
-                }
-            }
-            float fa0 = float(a0), fa1 = float(a1), fd0 = float(d0), fd1 = float(d1);
+            STexelSpans span =
+                texelSpans(mx[m], my[m], w, h, Turned, o & ORIENT_BACK_ACROSS, o & ORIENT_BACK_DOWN);
+            if (L < c0 || R > c2 || T < c1 || B > c3) [[unlikely]]
+                clipBox(ctx.clip, L, T, R, B, span);
+            float fa0 = float(span.a0), fa1 = float(span.a1), fd0 = float(span.d0), fd1 = float(span.d1);
             const float ta = Turned ? tv : tu, td = Turned ? tu : tv;
             if (!divide) [[likely]] {
                 fa0 *= ta, fa1 *= ta, fd0 *= td, fd1 *= td;
@@ -677,32 +695,12 @@ inline __attribute__((always_inline)) void CAISprite::paintModule(int module, in
     int row = E & 7;
     if ((G & 7) == 7 && ((row ^ row >> 1) & 1))
         row ^= 3;
-    const int u0 = m_moduleX[module], v0 = m_moduleY[module];
     const bool turned = row & 4;
-    int a0 = turned ? v0 : u0, a1 = a0 + (turned ? mh : mw);   // across: left, right edge
-    int d0 = turned ? u0 : v0, d1 = d0 + (turned ? mw : mh);   // down: top, bottom edge
-    if (turned ? !(row & 2) : (row & 1))
-        std::swap(a0, a1);
-    if (row & (turned ? 1 : 2))
-        std::swap(d0, d1);
+    STexelSpans span = texelSpans(m_moduleX[module], m_moduleY[module], mw, mh, turned,
+                                  turned ? !(row & 2) : (row & 1), row & (turned ? 1 : 2));
 
     // 7. Clip, moving texels one per clipped pixel.
-    if (L < clip[0]) {
-        pull(a0, a1, clip[0] - L);
-        L = clip[0];
-    }
-    if (R > clip[2]) {
-        pull(a1, a0, R - clip[2]);
-        R = clip[2];
-    }
-    if (T < clip[1]) {
-        pull(d0, d1, clip[1] - T);
-        T = clip[1];
-    }
-    if (B > clip[3]) {
-        pull(d1, d0, B - clip[3]);
-        B = clip[3];
-    }
+    clipBox(clip, L, T, R, B, span);
 
     // 8. Texel to texture coordinates.
     if (ctx.scaled != sized) {
@@ -710,7 +708,7 @@ inline __attribute__((always_inline)) void CAISprite::paintModule(int module, in
         ctx.su.set(sized->getWidth() * (m_halfTexel ? 2 : 1));
         ctx.sv.set(sized->getHeight() * (m_halfTexel ? 2 : 1));
     }
-    float fa0 = float(a0), fa1 = float(a1), fd0 = float(d0), fd1 = float(d1);
+    float fa0 = float(span.a0), fa1 = float(span.a1), fd0 = float(span.d0), fd1 = float(span.d1);
     (turned ? ctx.sv : ctx.su).apply(fa0, fa1);
     (turned ? ctx.su : ctx.sv).apply(fd0, fd1);
     // Per corner (right, bottom), (right, top), (left, bottom), (left, top): u and v.
