@@ -46,7 +46,11 @@ size_t storageOfPng(const unsigned char* bytes, size_t size)
     auto be32 = [](const unsigned char* p) {
         return uint64_t(p[0]) << 24 | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 8 | p[3];
     };
-    const uint64_t storage = be32(bytes + 16) * be32(bytes + 20) * 4 + 65536;
+    // Each side is bounded first, so the product cannot wrap round to a small block.
+    const uint64_t w = be32(bytes + 16), h = be32(bytes + 20);
+    if (w == 0 || h == 0 || w > kLargestWarmBlock || h > kLargestWarmBlock)
+        return 0;
+    const uint64_t storage = w * h * 4 + 65536;
     return storage <= kLargestWarmBlock ? size_t(storage) : 0;
 }
 
