@@ -31,7 +31,7 @@
 #include "framework/EventHandler.h"
 #include "framework/SoundTable.h"
 #include "framework/ZyGame.h"
-#include "game/CAIGame.h"
+#include "game/controller/CAIGame.h"
 #include "platform/Clock.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/gl/CFixedGLShaderManager.h"
 #include "engine/video/material/CMaterialRendererManager.h"
-#include "game/CAIGame.h"
+#include "game/controller/CAIGame.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "framework/EventHandler.h"
 #include "framework/Screen.h"
 #include "framework/ZyGame.h"
-#include "game/CAIGame.h"
+#include "game/controller/CAIGame.h"
 #include "platform/Clock.h"
 
 // C++ allocations of the calling thread, for the whole benchmark program.

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "game/CAIGame.h"
-#include "game/CSaveWriter.h"
+#include "game/controller/CAIGame.h"
+#include "game/controller/CSaveWriter.h"
 
 namespace {
 

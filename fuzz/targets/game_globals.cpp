@@ -7,7 +7,7 @@
 
 #include "framework/TypedArray.h"
 #include "framework/ViDuz.h"
-#include "game/CAIGame.h"
+#include "game/controller/CAIGame.h"
 #include "tools/formats/GlobalTablesWriter.h"
 #include "tools/formats/TypedArrayWriter.h"
 

@@ -5,7 +5,7 @@
 #include "fuzz/support/FuzzReaders.h"
 
 #include "framework/ViDuz.h"
-#include "game/CAIGame.h"
+#include "game/controller/CAIGame.h"
 #include "tools/formats/LayoutLayerWriter.h"
 
 #include <cstdlib>

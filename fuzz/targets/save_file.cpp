@@ -4,9 +4,9 @@
 
 #include "fuzz/FuzzTarget.h"
 
-#include "game/CAIGame.h"
-#include "game/CSaveWriter.h"
-#include "game/SaveRecord.h"
+#include "game/controller/CAIGame.h"
+#include "game/controller/CSaveWriter.h"
+#include "game/controller/SaveRecord.h"
 #include "tests/support/TempDir.h"
 #include "tools/formats/SaveFileWriter.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/CAIGame.h"
+#include "game/controller/CAIGame.h"
 #include "tests/engine/video/GLTestContext.h"
 #include "tests/support/TempDir.h"
 

@@ -1,11 +1,11 @@
-// Writes save records "wzt5.sav" (layout in game/SaveRecord.h) from a plain field struct.
+// Writes save records "wzt5.sav" (layout in game/controller/SaveRecord.h) from a plain field struct.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "game/SaveRecord.h"
+#include "game/controller/SaveRecord.h"
 
 namespace formats::save {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Tool.h"
-#include "game/SaveRecord.h"
+#include "game/controller/SaveRecord.h"
 
 namespace {
 
