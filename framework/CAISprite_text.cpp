@@ -5,6 +5,7 @@
 #include "framework/CAISprite.h"
 
 #include "framework/GameInterface.h"
+#include "framework/GameStates.h"
 
 #include <algorithm>
 #include <array>
@@ -425,9 +426,9 @@ int CAISprite::DrawStringInternal(const wchar_t* text, int x, int y, int anchor,
     if (!text)
         return entryPalette;
     const int state = GameInterface().StateCurrent();
-    if (state == 21)
+    if (state == STATE_SELECT_WORLD_LEVEL)
         m_lineGap = 2;
-    else if (state == 3 || state == 27)
+    else if (state == STATE_LOADING || state == STATE_GAME_MODES)
         m_lineGap = -2;
     const int len = StrLength(text);
     const int from = _index1 < 0 ? 0 : _index1;
@@ -519,9 +520,9 @@ int CAISprite::DrawPageInternal(wchar_t* text, int x, int y, int width, int firs
         return 0;
     WrapTextInternal(text, width);
     const int state = GameInterface().StateCurrent();
-    if (state == 20 || state == 21 || state == 24)
+    if (state == STATE_ISLAND || state == STATE_SELECT_WORLD_LEVEL || state == STATE_SHOP_BUY)
         m_lineGap = 2;
-    else if (state == 3 || state == 27)
+    else if (state == STATE_LOADING || state == STATE_GAME_MODES)
         m_lineGap = -2;
     const int L = LineHeightBase() + m_lineGap;
     const int len = StrLength(text);

@@ -8,6 +8,7 @@
 #include "framework/CTouchPad.h"
 #include "framework/CVuvDevice.h"
 #include "framework/GameInterface.h"
+#include "framework/GameStates.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "framework/WideString.h"
@@ -179,7 +180,7 @@ void CGame::Pause()
 {
     Trace("pause");
     m_bPaused = 1;
-    if (m_pSession && GameInterface().StateCurrent() == 12) {
+    if (m_pSession && GameInterface().StateCurrent() == STATE_INGAME) {
         GameInterface().ActivateIngameMenu();
         GameInterface().pointerReleased(0, 0);
     }

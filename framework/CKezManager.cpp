@@ -7,6 +7,7 @@
 #include "audio/decoders/KezUtils.h"
 #include "framework/AppPlaybook.h"
 #include "framework/GameInterface.h"
+#include "framework/GameStates.h"
 #include "framework/SoundTable.h"
 
 #include <cstdio>
@@ -266,8 +267,9 @@ void CKezManager::ResumeAllSounds(int fadeMs)
     const float fade = float(fadeMs) / 1000.0f;
     if (GameInterface().InLevel()) {
         const int s = GameInterface().StateCurrent();
-        const bool resumes = s == 13 || s == 14 || s == 15 || s == 17 || s == 22 || s == 49 || s == 51 ||
-                             (s == 31 && GameInterface().Confirm() == 4);
+        const bool resumes = s == STATE_SHOW_BABE || s == STATE_LEVEL_SPECIALEND || s == STATE_LEVEL_START ||
+                             s == STATE_END_LEVEL_EXPLOSION || s == STATE_GAME_POPUP_BOX ||
+                             s == STATE_SOUND_SETTING_NEW || s == STATE_EQUIP_MENU || (s == STATE_CONFIRM && GameInterface().Confirm() == 4);
         if (resumes)
             m_engine->ResumeAllEmitters(ALL_GROUPS, fade);
     } else {

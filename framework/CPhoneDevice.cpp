@@ -1,6 +1,7 @@
 #include "framework/CPhoneDevice.h"
 
 #include "framework/GameInterface.h"
+#include "framework/GameStates.h"
 
 #include "engine/os/Timer.h"
 #include "platform/Bps.h"
@@ -52,7 +53,7 @@ double CPhoneDevice::GetIntensity()
 bool CPhoneDevice::IsShaked()
 {
     const int state = GameInterface().StateCurrent();
-    const bool hub = state == 26 || state == 36 || state == 37;
+    const bool hub = state == STATE_MAIN || state == STATE_OPTIONS_MAIN_MENU || state == STATE_GAME_MODE_MAIN_MENU;
     const double threshold = hub ? 0.2 : 0.5;
     const unsigned interval = hub ? 50u : 200u;
     const double intensity = GetIntensity();

@@ -4,6 +4,7 @@
 
 #include "framework/AppPlaybook.h"
 #include "framework/GameInterface.h"
+#include "framework/GameStates.h"
 #include "framework/ResourceContext.h"
 #include "framework/ScreenGeometry.h"
 
@@ -259,7 +260,7 @@ gui::IGUIEnvironment* CVuvDevice::GetGUIEnvironment()
 void CVuvDevice::BeginScene()
 {
     m_render.BeginScene();
-    if (GameInterface().StateCurrent() == 12)
+    if (GameInterface().StateCurrent() == STATE_INGAME)
         m_render.Clear(42, 7, 42);
     else
         m_render.Clear(0, 0, 0);
