@@ -12,7 +12,7 @@
 #include "engine/video/CTextureManager.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/controller/CAIGame.h"
-#include "platform/Bps.h"
+#include "framework/AppPlaybook.h"
 
 namespace {
 
@@ -408,8 +408,7 @@ void CAIGame::MMOpenLink(int slot)
 {
     const std::string url =
         slot == 4 ? MMOnlineServiceUrl(s_gameLanguage) : std::string("https://store.quendrax.example/store/tablet.php");
-    char* error = nullptr;
-    platform::navigator_invoke(url.c_str(), &error);   // a failed launch leaves the menu as it is
+    openBrowser(url.c_str());   // a failed launch leaves the menu as it is
 }
 
 void CAIGame::MMLeaveTo(int state, int anim)
