@@ -146,20 +146,20 @@ void CStringManager::FreeAllFontRes()
 int CStringManager::GetIndexFromWChar(wchar_t c) const
 {
     const SGlyphTable t = SmallGlyphTable(m_language);
-    if (!t.entries || GameInterface().UseWestDigits())
+    if (!t.codePoints || GameInterface().UseWestDigits())
         return -1;
-    return BinarySearch(t.entries, t.count, int(c));
+    return BinarySearch(t.codePoints, t.count, int(c));
 }
 
 void CStringManager::ChangeWCharToIndex(wchar_t* text, int from, int to) const
 {
     const SGlyphTable t = SmallGlyphTable(m_language);
-    if (!text || !t.entries || GameInterface().UseWestDigits())
+    if (!text || !t.codePoints || GameInterface().UseWestDigits())
         return;
     for (int i = from; i < to; ++i) {
         if (text[i] == 0)
             continue;
-        const int index = BinarySearch(t.entries, t.count, int(text[i]));
+        const int index = BinarySearch(t.codePoints, t.count, int(text[i]));
         if (index > 0)
             text[i] = wchar_t(index);
     }
@@ -168,13 +168,13 @@ void CStringManager::ChangeWCharToIndex(wchar_t* text, int from, int to) const
 void CStringManager::MappingSmallFontToLarge(const wchar_t* src, wchar_t* dst) const
 {
     const SGlyphTable small = SmallGlyphTable(m_language), big = BigGlyphTable(m_language);
-    if (!src || !dst || !small.entries)
+    if (!src || !dst || !small.codePoints)
         return;
     for (int i = 0; src[i] != 0 && i < 127; ++i) {
         const int b = int(src[i]);
         if (b < 1 || b > small.count)
             continue;
-        const int pos = BinarySearch(big.entries, big.count, small.entries[b - 1].codePoint);
+        const int pos = BinarySearch(big.codePoints, big.count, small.codePoints[b - 1]);
         if (pos > 0)
             dst[i] = wchar_t(pos);
     }

@@ -108,12 +108,12 @@ TEST(CStringManager, WideTablesAndGlyphIndices)
     const wchar_t* s = m.GetString(7);
     ASSERT_EQ(std::wcslen(s), 3u);
     EXPECT_EQ(s[0], BinarySearch(charMappingCN, 962, 'A'));
-    EXPECT_EQ(charMappingCN[s[1] - 1].codePoint, 0x6E38);
-    EXPECT_EQ(charMappingCN[s[2] - 1].codePoint, 0x620F);
+    EXPECT_EQ(charMappingCN[s[1] - 1], 0x6E38);
+    EXPECT_EQ(charMappingCN[s[2] - 1], 0x620F);
 
     wchar_t plain[] = L"AB";
     m.ChangeWCharToIndex(plain, 0, 2);
-    EXPECT_EQ(plain[0], charMappingCN[BinarySearch(charMappingCN, 962, 'A') - 1].index);
+    EXPECT_EQ(plain[0], BinarySearch(charMappingCN, 962, 'A'));
     EXPECT_EQ(m.GetIndexFromWChar(L' '), 1);
     game.westDigits = true;
     EXPECT_EQ(m.GetIndexFromWChar(L' '), -1);
@@ -133,7 +133,7 @@ TEST(CStringManager, WideTablesAndGlyphIndices)
 
 TEST(GlyphTables, SizesBoundsAndOrder)
 {
-    const struct { const char* name; const SGlyphMapping* t; int n; int c1, c2, c3, last; const SGlyphMapping* small; int smallN; } kTables[] = {
+    const struct { const char* name; const int32_t* t; int n; int c1, c2, c3, last; const int32_t* small; int smallN; } kTables[] = {
         {"CN", charMappingCN, 962, 0x20, 0x21, 0x23, 0xFF5C, nullptr, 0},
         {"JP", charMappingJP, 670, 0x20, 0x21, 0x23, 0xFF9D, nullptr, 0},
         {"KO", charMappingKO, 674, 0x20, 0x21, 0x23, 0xD798, nullptr, 0},
@@ -143,17 +143,16 @@ TEST(GlyphTables, SizesBoundsAndOrder)
     };
     for (const auto& c : kTables) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.t[0].codePoint, c.c1);
-        EXPECT_EQ(c.t[1].codePoint, c.c2);
-        EXPECT_EQ(c.t[2].codePoint, c.c3);
-        EXPECT_EQ(c.t[c.n - 1].codePoint, c.last);
+        EXPECT_EQ(c.t[0], c.c1);
+        EXPECT_EQ(c.t[1], c.c2);
+        EXPECT_EQ(c.t[2], c.c3);
+        EXPECT_EQ(c.t[c.n - 1], c.last);
         for (int i = 0; i < c.n; ++i) {
-            ASSERT_EQ(c.t[i].index, i + 1);
             if (i) {
-                ASSERT_LT(c.t[i - 1].codePoint, c.t[i].codePoint);
+                ASSERT_LT(c.t[i - 1], c.t[i]);
             }
             if (c.small) {
-                ASSERT_GT(BinarySearch(c.small, c.smallN, c.t[i].codePoint), 0) << i;
+                ASSERT_GT(BinarySearch(c.small, c.smallN, c.t[i]), 0) << i;
             }
         }
     }

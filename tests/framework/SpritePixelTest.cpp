@@ -202,8 +202,8 @@ TEST_F(SpritePixels, LatinAndCJKTextInkStaysInItsMeasuredBox)
     game.sprites[3] = &font;
 
     std::vector<uint32_t> codePoints;
-    for (const SGlyphMapping& e : charMappingCN)
-        codePoints.push_back(uint32_t(e.codePoint));
+    for (const int32_t e : charMappingCN)
+        codePoints.push_back(uint32_t(e));
     const formats::glyphs::Sheet sheet = formats::glyphs::Render(cjk, codePoints, 16, 20, 22, 1024);
     const auto bin = formats::glyphs::WriteBin(sheet.metrics);
     auto* sheetFont = new CZyFontCS;

@@ -57,7 +57,7 @@ std::string Utf8(const std::u32string& text)
 std::vector<uint8_t> Write(const std::vector<std::u32string>& strings, int language)
 {
     const SGlyphTable table = SmallGlyphTable(language);
-    if (!table.entries) {
+    if (!table.codePoints) {
         std::vector<std::string> bytes;
         for (const auto& s : strings)
             bytes.push_back(Utf8(s));
@@ -67,7 +67,7 @@ std::vector<uint8_t> Write(const std::vector<std::u32string>& strings, int langu
     for (const auto& s : strings) {
         units.emplace_back();
         for (char32_t c : s) {
-            const int index = BinarySearch(table.entries, table.count, int(c));
+            const int index = BinarySearch(table.codePoints, table.count, int(c));
             units.back().push_back(uint16_t(index > 0 ? index : 1));
         }
     }

@@ -24,7 +24,7 @@ void addSheet(DataFolder& folder, const formats::Typeface& face, const char* nam
 {
     std::vector<uint32_t> codePoints;
     for (int i = 0; i < table.count; ++i)
-        codePoints.push_back(uint32_t(table.entries[i].codePoint));
+        codePoints.push_back(uint32_t(table.codePoints[i]));
     const formats::glyphs::Sheet sheet =
         formats::glyphs::Render(face, codePoints, size.pixelSize, size.cellW, size.cellH, size.texW);
     const std::string base = std::string("unicode_text_res/") + name;

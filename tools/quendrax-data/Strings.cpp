@@ -43,7 +43,7 @@ void addStrings(DataFolder& folder)
         for (int id = 0; id < BIG_STRING_COUNT; ++id) {
             std::vector<uint16_t> glyphs;
             for (char32_t c : strings[size_t(id)]) {
-                const int index = BinarySearch(big.entries, big.count, int(c));
+                const int index = BinarySearch(big.codePoints, big.count, int(c));
                 if (index > 0)
                     glyphs.push_back(uint16_t(index));
             }

@@ -58,8 +58,8 @@ int runLang(std::span<char* const> args)
         std::u32string text;
         for (const wchar_t* p = table[id]; *p; ++p) {
             char32_t c = char32_t(*p);
-            if (glyphs.entries)
-                c = *p >= 1 && *p <= glyphs.count ? char32_t(glyphs.entries[*p - 1].codePoint) : U'?';
+            if (glyphs.codePoints)
+                c = *p >= 1 && *p <= glyphs.count ? char32_t(glyphs.codePoints[*p - 1]) : U'?';
             if (c == U'\n')
                 text += U"\\n";
             else

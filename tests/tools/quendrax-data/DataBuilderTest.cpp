@@ -303,7 +303,7 @@ TEST_F(DataBuilder, StringTablesGiveEveryLanguageItsTexts)
                 const SGlyphTable glyphs = SmallGlyphTable(language);
                 ASSERT_GE(*p, 1);
                 ASSERT_LE(*p, glyphs.count);
-                play += wchar_t(glyphs.entries[*p - 1].codePoint);
+                play += wchar_t(glyphs.codePoints[*p - 1]);
             } else {
                 play += *p;
             }
