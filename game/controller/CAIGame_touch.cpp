@@ -160,15 +160,17 @@ void CAIGame::keyReleased(int key)
 
 // ---- Registry
 
-int CAIGame::Touch_Add_Button(int layer, int slot, int, int shape, int x, int y, int w, int h, int highlightFrame,
-                              int key, int ticks)
+namespace {
+
+// A button or a list in a free slot of a layer: its index in the layer, or -1.
+int AddTouchObj(TouchLayer* objs, CAITouchObj::Kind kind, int slot, int shape, int x, int y, int w, int h,
+                int highlightFrame, int key, int ticks)
 {
-    TouchLayer* objs = Layer(layer);
     if (!objs || slot < 0 || slot >= kSlots || SlotTaken(slot))
         return -1;
     SetSlot(slot, 1);
     auto* obj = new CAITouchObj;
-    obj->m_kind = CAITouchObj::BUTTON;
+    obj->m_kind = kind;
     obj->m_shape = shape;
     obj->m_x = x, obj->m_y = y, obj->m_w = w, obj->m_h = h;
     obj->m_highlightFrame = highlightFrame;
@@ -179,6 +181,14 @@ int CAIGame::Touch_Add_Button(int layer, int slot, int, int shape, int x, int y,
     return int(objs->size()) - 1;
 }
 
+}  // namespace
+
+int CAIGame::Touch_Add_Button(int layer, int slot, int, int shape, int x, int y, int w, int h, int highlightFrame,
+                              int key, int ticks)
+{
+    return AddTouchObj(Layer(layer), CAITouchObj::BUTTON, slot, shape, x, y, w, h, highlightFrame, key, ticks);
+}
+
 int CAIGame::Touch_Add_List(int layer, int slot, int shape, int highlightFrame, int key, int ticks)
 {
     return Touch_Add_List(layer, slot, 0, shape, 0, 0, 0, 0, highlightFrame, key, ticks);
@@ -187,21 +197,10 @@ int CAIGame::Touch_Add_List(int layer, int slot, int shape, int highlightFrame, 
 int CAIGame::Touch_Add_List(int layer, int slot, int, int shape, int x, int y, int w, int h, int highlightFrame,
                             int key, int ticks)
 {
-    TouchLayer* objs = Layer(layer);
-    if (!objs || slot < 0 || slot >= kSlots || SlotTaken(slot))
-        return -1;
-    SetSlot(slot, 1);
-    auto* obj = new CAITouchObj;
-    obj->m_kind = CAITouchObj::LIST;
-    obj->m_shape = shape;
-    obj->m_x = x, obj->m_y = y, obj->m_w = w, obj->m_h = h;
-    obj->m_highlightFrame = highlightFrame;
-    obj->m_key = key;
-    obj->m_effectTicks = ticks;
-    obj->m_slot = slot;
-    objs->push_back(obj);
-    _last_list_id = int(objs->size()) - 1;
-    return _last_list_id;
+    const int index = AddTouchObj(Layer(layer), CAITouchObj::LIST, slot, shape, x, y, w, h, highlightFrame, key, ticks);
+    if (index >= 0)
+        _last_list_id = index;
+    return index;
 }
 
 int CAIGame::Touch_Add_List_Btn(int layer, int list, int x, int y, int w, int h)

@@ -52,4 +52,11 @@ QuietStdout::~QuietStdout()
     }
 }
 
+boost::intrusive_ptr<pravik::IDevice> createNullDevice()
+{
+    pravik::SCreationParameters parameters;
+    parameters.DriverType = pravik::video::EDT_NULL;
+    return boost::intrusive_ptr<pravik::IDevice>(pravik::createDeviceEx(parameters), false);
+}
+
 }  // namespace tool

@@ -3,6 +3,9 @@
 // reason, and the file system's progress lines on standard output stay out of the records.
 
 #include "engine/ILogger.h"
+#include "engine/IDevice.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdarg>
 #include <string>
@@ -43,5 +46,9 @@ public:
 private:
     int m_saved = -1;
 };
+
+// An engine device on the null driver, for commands that read files and print records; null
+// when the engine cannot start.
+boost::intrusive_ptr<pravik::IDevice> createNullDevice();
 
 }  // namespace tool

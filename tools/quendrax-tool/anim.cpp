@@ -93,9 +93,7 @@ int anim(std::span<char* const> args)
     {
         tool::FirstEngineError errors;
         tool::QuietStdout quiet;
-        SCreationParameters parameters;
-        parameters.DriverType = video::EDT_NULL;
-        const boost::intrusive_ptr<IDevice> device(createDeviceEx(parameters), false);
+        const boost::intrusive_ptr<IDevice> device = tool::createNullDevice();
         CResFileManager* manager = device ? device->getResFileManager() : nullptr;
         if (!manager) return tool::fail("anim", "the engine cannot be created");
         CResFile* loaded = manager->get(file.c_str(), true);

@@ -178,9 +178,7 @@ int bdae(std::span<char* const> args)
     {
         tool::FirstEngineError errors;
         tool::QuietStdout quiet;
-        SCreationParameters parameters;
-        parameters.DriverType = video::EDT_NULL;
-        const boost::intrusive_ptr<IDevice> device(createDeviceEx(parameters), false);
+        const boost::intrusive_ptr<IDevice> device = tool::createNullDevice();
         CResFileManager* manager = device ? device->getResFileManager() : nullptr;
         if (!manager) return tool::fail("bdae", "the engine cannot be created");
         CResFile* loaded = manager->get(file.c_str(), true);

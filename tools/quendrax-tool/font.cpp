@@ -77,9 +77,7 @@ int run(std::span<char* const> args, std::string& out)
 
     tool::FirstEngineError errors;
     tool::QuietStdout quiet;
-    SCreationParameters parameters;
-    parameters.DriverType = video::EDT_NULL;
-    const boost::intrusive_ptr<IDevice> device(createDeviceEx(parameters), false);
+    const boost::intrusive_ptr<IDevice> device = tool::createNullDevice();
     gui::IGUIEnvironment* env = device ? device->getGUIEnvironment() : nullptr;
     if (!env)
         return tool::fail("font", "the engine cannot be created");

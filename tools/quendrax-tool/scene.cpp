@@ -72,9 +72,7 @@ int run(std::span<char* const> args, std::string& out)
 
     tool::FirstEngineError errors;
     tool::QuietStdout quiet;
-    SCreationParameters parameters;
-    parameters.DriverType = video::EDT_NULL;
-    const boost::intrusive_ptr<IDevice> device(createDeviceEx(parameters), false);
+    const boost::intrusive_ptr<IDevice> device = tool::createNullDevice();
     scene::CSceneManager* manager = device ? device->getSceneManager() : nullptr;
     if (!manager) return tool::fail("scene", "the engine cannot be created");
     if (!manager->loadScene(file.c_str()))

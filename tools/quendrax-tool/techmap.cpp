@@ -65,9 +65,7 @@ int techmap(std::span<char* const> args)
         // The null driver's shaders have nothing to bind: what building effects reports is
         // not the map's fault, so the map's errors are gathered on their own below.
         std::optional<tool::FirstEngineError> building(std::in_place);
-        SCreationParameters parameters;
-        parameters.DriverType = video::EDT_NULL;
-        const boost::intrusive_ptr<IDevice> device(createDeviceEx(parameters), false);
+        const boost::intrusive_ptr<IDevice> device = tool::createNullDevice();
         video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
         if (!driver || !driver->getMaterialRendererManager()) return tool::fail("techmap", "the engine cannot be created");
         for (size_t i = 1; i < files.size(); ++i) {

@@ -12,24 +12,13 @@
 #include "engine/video/material/CVertexStreams.h"
 #include "engine/video/gl/SphereMapTexCoords.h"
 #include "engine/EngineServices.h"
-#include "tests/engine/video/DriverTestSupport.h"
-#include "tests/engine/video/GLTestContext.h"
+#include "tests/engine/video/GLDriverFixture.h"
 
 namespace pravik::video {
 namespace {
 
-class COpenGLESDriverFixedTest : public ::testing::Test {
+class COpenGLESDriverFixedTest : public test::GLDriverFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_context.ok());
-        m_driver = createOpenGLES1Driver(nullptr, {64, 64});
-        ASSERT_NE(m_driver, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_driver) m_driver->drop();
-    }
 
     boost::intrusive_ptr<IShader> shader(const char* name, unsigned lights, unsigned units, unsigned clipPlanes = 0)
     {
@@ -76,9 +65,6 @@ protected:
     }
     std::vector<unsigned char> m_vertices;
 
-    ::test::ProcessBufferHeap m_heap;
-    test::GLTestContext m_context{64, 64};
-    COpenGLESDriver* m_driver = nullptr;
 };
 
 TEST_F(COpenGLESDriverFixedTest, LightSwitchingTouchesOnlyTheLightsThatChange)

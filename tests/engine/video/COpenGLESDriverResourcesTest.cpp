@@ -4,24 +4,13 @@
 
 #include "engine/video/gl/CGLCallRecorder.h"
 #include "engine/video/gl/COpenGLESDriver_resources.h"
-#include "tests/engine/video/DriverTestSupport.h"
-#include "tests/engine/video/GLTestContext.h"
+#include "tests/engine/video/GLDriverFixture.h"
 
 namespace pravik::video {
 namespace {
 
-class COpenGLESDriverResourcesTest : public ::testing::Test {
+class COpenGLESDriverResourcesTest : public test::GLDriverFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_context.ok());
-        m_driver = createOpenGLES1Driver(nullptr, {64, 64});
-        ASSERT_NE(m_driver, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_driver) m_driver->drop();
-    }
     boost::intrusive_ptr<ITexture> create(E_TEXTURE_TYPE type, E_PIXEL_FORMAT format, int w, unsigned h,
                                           E_TEXTURE_LAYOUT layout = ETL_LINEAR)
     {
@@ -33,10 +22,6 @@ protected:
         desc.height = h;
         return m_driver->createTexture("t", desc);
     }
-
-    ::test::ProcessBufferHeap m_heap;
-    test::GLTestContext m_context{64, 64};
-    COpenGLESDriver* m_driver = nullptr;
 };
 
 TEST_F(COpenGLESDriverResourcesTest, TextureRequestsAreRefusedOrAdjustedByTheFormatTable)

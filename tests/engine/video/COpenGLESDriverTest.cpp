@@ -7,23 +7,16 @@
 
 #include "engine/video/gl/CGLCallRecorder.h"
 #include "engine/video/gl/COpenGLESDriver_resources.h"
-#include "tests/engine/video/DriverTestSupport.h"
-#include "tests/engine/video/GLTestContext.h"
+#include "tests/engine/video/GLDriverFixture.h"
 
 namespace pravik::video {
 namespace {
 
-class COpenGLESDriverTest : public ::testing::Test {
+class COpenGLESDriverTest : public test::GLDriverFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_context.ok());
-        m_driver = createOpenGLES1Driver(nullptr, {64, 64});
-        ASSERT_NE(m_driver, nullptr);
-    }
     void TearDown() override
     {
-        if (m_driver) m_driver->drop();
+        GLDriverFixture::TearDown();
         CCommonGLDriverBase::clearHiddenExtensions();
     }
 
@@ -43,10 +36,6 @@ protected:
         }
         return t;
     }
-
-    ::test::ProcessBufferHeap m_heap;
-    test::GLTestContext m_context{64, 64};
-    COpenGLESDriver* m_driver = nullptr;
 };
 
 std::vector<unsigned char> readPixel(int x, int y)
