@@ -473,6 +473,21 @@ public:
     static void GetMoneyString(int value, wchar_t* out);
     static void GetMoneyString(long long value, wchar_t* out);   // empty for an unknown language
 
+    // ---- Level actors' services: angles (4096 units a turn), lookups and the ball trail
+    static int getCos(int angle);              // 4096 = 1.0; 0 without the cosine table
+    static int atan2(int x, int y);            // y down: 0 = +x, 1024 = +y; 0..4096; 0 without the table
+    static int normAngle(int angle);           // into -2048..2048
+    static int Random(int n);                  // 0..n-1 from the shared generator; 0 when n <= 0
+    static int SearchType(int key1, int key2); // first _bricks_stats row with columns 1, 2 = keys, or -1
+    static void UpdateTrailInfo();             // every ball below _nb_ball records its trail point
+    static int returnSpeed() { return m_levelInitBallSpeed; }   // the level's speed ramp comes with level play
+    static int FrameScale(int value);          // value x _timeElapsed / 33.333332, truncated
+    // Reached by the actors, built with level play, bricks and explosions (empty until then).
+    static void ExplodeRange(int x, int y, int radius);
+    static bool AreStaticBricksInRect(int x, int y, int w, int h);   // edges left in s_nColl*
+    static bool AreMovingBricksInRect(int x, int y, int w, int h);
+    static void InitBalls();
+
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;
 #define QX_ARRAY(type, name, dims, start) static type name dims;

@@ -458,7 +458,7 @@ void CAIGame::SFXResume()
             item->SFXResume();
     }
     for (CAIRacket* racket : _rackets) {
-        if (racket && racket->m_enabled)
+        if (racket && racket->IsEnabled())
             racket->SFXResume();
     }
     if (s_pTouchZoneEffect)

@@ -1,17 +1,260 @@
-// A racket. So far its speed parameters, which the save writer and reader reset, its shield
-// strength, which the reader and the erase set, and the pause of its effects.
+// A racket of a level. Type 0 single (one face) or 1 double; orientation 0 bottom racket facing
+// up, 1 top facing down, 2 right side facing left, 3 left side facing right. Its position is the
+// middle of its playing face, in 1/256 pixel; size index 0-5 into k_racketWidth, of which 0.75 is
+// the effective width. States: -1 inactive, 0 normal, 1 killed, 2-4 jet pack, 5 appearing,
+// 6 leaving. One finger drives every racket: the drag state is class-wide.
 #pragma once
 
 #include <cstdint>
 
-#include "game/play/CAIObject.h"
+class CAIBall;
+class CAIObject;
+class EffectImpl;
 
-class CAIRacket : public CAIObject {
+class CAIRacket {
 public:
-    static void SetDefaultSpeeds();   // the speed parameters to their defaults
+    enum {
+        STATE_INACTIVE = -1,
+        STATE_NORMAL = 0,
+        STATE_KILLED = 1,
+        STATE_JETPACK_READY = 2,
+        STATE_JETPACK_RISING = 3,
+        STATE_JETPACK_FALLING = 4,
+        STATE_APPEARING = 5,
+        STATE_LEAVING = 6,
+    };
+    // Animation objects, by slot.
+    enum { ANIM_JETPACK, ANIM_FIELD_LEFT, ANIM_FIELD_RIGHT, ANIM_MAGNET, ANIM_FROZEN, ANIM_ABSORBER,
+           ANIM_ASPIRATOR, ANIM_DRILL, ANIM_GATE, ANIM_OUTLINE, ANIM_COUNT };
+    // Racket effects, by slot.
+    enum { FX_SHIELD_LEFT, FX_SHIELD_RIGHT, FX_GLOW, FX_SLOW, FX_JET_LEFT, FX_JET_RIGHT, FX_JET_VERTICAL,
+           FX_COUNT };
+    static constexpr int kThickness = 6144;
+    static constexpr int kMaxRackets = 20;
+    static constexpr int kAddonQueueSize = 8;
 
-    bool m_enabled = true;
+    CAIRacket() : CAIRacket(0, 0, 0) {}
+    CAIRacket(int type, int orientation, int slotId);
+    virtual ~CAIRacket();
+    CAIRacket(const CAIRacket&) = delete;
+    CAIRacket& operator=(const CAIRacket&) = delete;
 
+    void InitializeVariable();
+    static void SetDefaultSpeeds();   // the seven speed statics to their defaults
+
+    // ---- Set-up
+    void SetInitialPositionX(int x) { m_initialX = x; }
+    void SetInitialPositionY(int y) { m_initialY = y; }
+    void SetInitialSize(int size);
+    void RestoreInitialPosition() { m_x = m_initialX; m_y = m_initialY; }
+    void SetPosition(int x, int y) { m_x = x; m_y = y; }
+    void SetLimits(int left, int right, int top, int bottom);
+    void SetRacketSize(int size);   // clamped to 0-5
+    void MakeRacketBigger();
+    void MakeRacketSmaller();
+    void SetRacketType(int type) { m_type = type; }
+    void SetDrillRacket(bool on) { m_drill = on; }
+    void SetVisible(bool on) { m_visible = on; }
+    void SetNarrowRangeRacket(bool on) { m_narrowRange = on; }
+    void SetPongRacket(bool on) { m_pong = on; }
+    void SetProtagonist(bool on) { m_protagonist = on; }
+    void SetEditorId(int id) { m_editorId = id; }
+    int GetEditorId() const { return m_editorId; }
+    int GetSlotId() const { return m_slotId; }
+    void RacketSetKeys(bool twoPlayers, bool bottomPlayer);
+    void SetRacketState(int state);
+    void SetNormalState() { SetRacketState(STATE_NORMAL); }
+    void Enable() { SetRacketState(STATE_NORMAL); }
+    void Kill() { SetRacketState(STATE_KILLED); }
+    void Disable();
+    void RacketResetValues();
+
+    // ---- Per frame
+    void MoveRacket(int dirX, int dirY);
+    void UpdateRacket();
+    void UpdateRacketPosition();
+    void UpdateRacketSpeed();
+    void UpdateReculation();
+    void UpdateAppear();
+    void UpdateDisappear();
+    void UpdateBonusEffects();
+    static void UpdateDragTouchRect() { m_bDragging = 0; }
+
+    // ---- Touch (class-wide)
+    static void OnClick(int x, int y, bool down);
+    static bool OnMove(int x, int y);
+    static bool IsRacketTouchDown() { return m_bDragTouchDown != 0; }
+    static bool IsRacketTouchDragging() { return m_bDragging != 0; }
+    static bool IsTouchPointInTouchRect(int x, int y);
+    bool IsRacketTouchHoulding() const;
+
+    // ---- Geometry (1/256 px unless the name drops SHL)
+    int GetRacketLeft() const;
+    int GetRacketRight() const;
+    int GetRacketTop() const;
+    int GetRacketBottom() const;
+    int GetRacketCenterX() const;
+    int GetRacketCenterY() const;
+    int GetRacketWidthSHL() const;
+    int GetRacketWidth2SHL() const;
+    int GetRacketWidth() const;
+    int GetRacketWidth2() const;
+    int GetRacketHeightSHL() const { return m_thickness; }
+    int GetRacketHeight() const { return m_thickness / 256; }
+    int GetRacketNormalX() const;
+    int GetRacketNormalY() const;
+    int GetRacketLeftSideX() const;
+    int GetRacketLeftSideY() const;
+    int GetRacketRightSideX() const;
+    int GetRacketRightSideY() const;
+    int GetPositionOnRacketByOffsetX(int offset) const;
+    int GetPositionOnRacketByOffsetY(int offset) const;
+    int GetRacketShooterRange() const;
+    int GetRacketForceFieldSize() const;
+    int GetRacketPosX() const { return m_x; }
+    int GetRacketPosY() const { return m_y; }
+    int GetRacketSpeedX() const { return m_speedX; }
+    int GetRacketSpeedY() const { return m_speedY; }
+    int GetRecoilOffset() const { return m_recoilOffset; }
+
+    // ---- Queries
+    int GetRacketState() const { return m_state; }
+    bool IsEnabled() const { return m_state != STATE_INACTIVE && m_state != STATE_KILLED; }
+    bool IsInactive() const { return m_state == STATE_INACTIVE; }
+    bool IsKilled() const { return m_state == STATE_KILLED; }
+    bool IsVisible() const { return m_visible != 0; }
+    bool GetVisibility() const { return m_visible != 0; }   // the paint's own test comes with painting
+    int GetRacketOrientation() const { return m_orientation; }
+    int GetRacketType() const { return m_type; }
+    bool IsDoubleRacket() const { return m_type == 1; }
+    bool IsDrillRacket() const { return m_drill != 0; }
+    bool IsNarrowRangeRacket() const { return m_narrowRange != 0; }
+    bool IsPongRacket() const { return m_pong != 0; }
+    bool IsProtagonist() const { return m_protagonist != 0; }
+    int GetRacketSize() const { return m_size; }
+    int GetInitialPositionX() const { return m_initialX; }
+    int GetInitialPositionY() const { return m_initialY; }
+    int GetBallsInRacket() const { return m_ballsHeld; }
+    void AddBallInRacket() { ++m_ballsHeld; }
+    void BallReleased();
+    bool CanHoldBall() const;
+    bool isBallBehind(const CAIBall* ball) const;
+    void CheckRacketRol(const CAIBall* ball);
+    bool ItemIsInRangeToDrop(int x, int y, int w, int h, int direction) const;
+    bool ItemIsInRangeToFall(int x, int y, int w, int h, int direction) const;
+    bool IsInCurrentCameraLimit() const { return true; }   // camera limits come with the camera
+    bool CheckCollisionWithBricks() const;
+    static CAIRacket* GetProtagonist(int x, int y, int w, int h);
+    static CAIRacket* GetProtagonist();
+    void AddTutorial(int step);
+    bool HasMagnet() const { return m_addonId == 11; }
+    int GetJetPackDamage() const { return m_jetPackDamage; }
+    bool IsInvertedControls() const { return m_invertedTimer > 0; }
+
+    // ---- Recoil and automatic movement
+    void Reculate(int dx, int dy);
+    void Reculate() { Reculate(0, 0); }
+    void SetAutomaticMovement(int x, int y);
+    void UnsetAutomaticMovement() { m_automaticMoving = 0; }
+    bool IsAutomaticMoving() const { return m_automaticMoving != 0; }
+
+    // ---- Appearing and leaving
+    void AppearLeft();
+    void DisappearRight();
+    void SkipAppear();
+
+    // ---- Effects
+    void SetBonusEffect(EffectImpl* effect);
+    void SFXPause();
+    void SFXResume();
+
+    // ---- Built with the bonuses, add-ons, painting and super shot (empty until then)
+    void UpdateBonusesAndMalus() {}
+    void UpdateAddonQueue() {}
+    void UpdateAddons() {}
+    void CancelRacketForceField() {}
+    void CancelRacketShield() {}
+    void CancelRacketShooter() {}
+    void ResetShield() {}
+    void CancelAddon() {}
+    void ResetAddonQueue() {}
+    void ThrowAllBricks() {}
+    void ResetJump() { m_jumpHeight = 0; }
+    void CalculateSuperShot(CAIBall* ball) { (void)ball; }
+    void PaintRacket() {}
+    void PaintRacket(int dy) { (void)dy; }
+    void PaintReflex(int x, int y) { (void)x; (void)y; }
+    void PaintShield() {}
+    void PaintAddonQueue() {}
+
+    // ---- Fields, in declaration order
+    EffectImpl* m_bonusEffects[8] = {};   // borrowed
+    int32_t m_melterSoundPending = 0;
+    int32_t m_tiltX = 0, m_tiltY = 0;
+    int32_t m_tiltDirX = 0, m_tiltDirY = 0;
+    int32_t m_editorId = -1;
+    int32_t m_slotId = 0;
+    int32_t m_x = 0, m_y = 0;
+    int32_t m_initialY = 0, m_initialX = 0;
+    int32_t m_limitLeft = 0, m_limitRight = 0, m_limitTop = 0, m_limitBottom = 0;
+    int32_t m_initialSize = 0;
+    int32_t m_size = 0;
+    int32_t m_nominalWidth = 0;
+    int32_t m_thickness = 0;
+    int32_t m_speedX = 0, m_speedY = 0;
+    int32_t m_prevSpeedX = 0, m_prevSpeedY = 0;
+    int32_t m_blinkCounter = 0;
+    uint8_t m_visible = 0;
+    int32_t m_state = 0;
+    CAIObject* m_anims[ANIM_COUNT] = {};   // owned, kind 1
+    uint8_t m_recoiled = 0;
+    int32_t m_recoilOffset = 0;            // whole pixels, -9..9
+    int64_t m_blinkTimer = 0;
+    int32_t m_orientation = 0;
+    int32_t m_jumpHeight = 0;
+    uint8_t m_timedPaletteFlag = 0, m_paletteToggle = 0;
+    int64_t m_lastPaletteToggle = 0;
+    int64_t m_straightTimer = 0, m_slowTimer = 0, m_invertedTimer = 0, m_frozenTimer = 0;
+    int32_t m_forceFieldTime = 0;
+    uint8_t m_forceFieldActive = 0;
+    int32_t m_forceFieldExtent = 0, m_forceFieldState = 0, m_forceFieldLeftX = 0, m_forceFieldRightX = 0;
+    int32_t m_shooterLevel = 0, m_shooterTime = 0, m_shooterCountdown = 0, m_shooterSweep = 0,
+            m_shooterSweepDir = 0;
+    int32_t m_explosiveCharges = 0;
+    uint8_t m_protagonist = 0;
+    uint8_t m_absorberHolding = 0;
+    uint8_t m_drill = 0;
+    uint8_t m_narrowRange = 0;
+    int32_t m_autoTargetX = -1, m_autoTargetY = -1;
+    uint8_t m_automaticMoving = 0;
+    uint8_t m_pong = 0;
+    int32_t m_ballsHeld = 0;
+    int32_t m_renderFlags = 0;
+    const int32_t* m_keys[4] = {};         // left, right, up, down; null: none
+    int32_t m_addonCount = 0, m_addonId = -1, m_addonLevel = -1;
+    int32_t* m_addonQueue = nullptr;       // owned
+    int32_t m_addonTime = 0;
+    int32_t m_shieldStrength = 0, m_shieldTime = 0, m_shieldTop = 0, m_shieldBottom = 0, m_shieldLeft = 0,
+            m_shieldRight = 0;
+    int32_t m_aspiratorState = 0, m_aspiratorTimer = 0;
+    uint8_t m_aspiratorOwns[3] = {};
+    CAIObject* m_aspiratorStructures[3] = {};
+    int32_t m_aspiratorSlots[3] = {-1, -1, -1};
+    int32_t m_aspiratorNextBrick = 0, m_aspiratorInterval = 0, m_aspiratorMaxBricks = 0,
+            m_aspiratorThrowCount = 0;
+    int32_t m_jetPackDamage = 0;
+    int64_t m_fireCooldown = 0;
+    uint8_t m_helpBonusEnabled = 0, m_helpFireAvailable = 0;
+    uint8_t m_shownLastPaint = 0;
+    int32_t m_type = 0;
+    uint8_t m_automaticHold = 0;
+    uint8_t m_notNormal = 0;
+    EffectImpl* m_effects[FX_COUNT] = {};  // owned
+    uint8_t m_effectsPaused = 0;
+
+    // ---- Class-wide
+    static const int32_t k_racketWidth[6];
+    static int32_t _shieldMaxStrength;
     static int32_t s_Racket_speed_max;
     static int32_t s_Racket_speed_go_in;
     static int32_t s_Racket_speed_go_out;
@@ -19,5 +262,17 @@ public:
     static int32_t s_Racket_speed_INC1;
     static int32_t s_Racket_speed_INC;
     static int32_t s_Racket_speed_min;
-    static int32_t _shieldMaxStrength;
+    static uint8_t m_bDragTouchDown;
+    static uint8_t m_bDragging;
+    static int32_t m_DragTouchRect[4];     // left, top, right, bottom, logical screen pixels
+    static int32_t m_racketsWithForceField;
+    static const int32_t k_boostAccelerationFactor;
+    static const int32_t k_boostRestorePositionFactor;
+
+private:
+    int effectiveNominalWidth() const;
+    bool moveKeyDown(int which) const;
+    void stepAxis(bool alongX);
+    int worldTargetX() const;   // the finger's point in the level
+    int worldTargetY() const;
 };
