@@ -4,10 +4,10 @@
 #include "framework/GameInterface.h"
 #include "framework/Screen.h"
 #include "framework/Trace.h"
+#include "engine/memory/HeapSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -42,10 +42,9 @@ ZyGame& ZyGame::instance()
 
 bool ZyGame::init()
 {
-    // One heap for every thread, set before the first thread starts: what a picture's decode
-    // frees on a worker is taken again by the main thread and the next decode, instead of each
-    // touching fresh pages (the dearest part of a loading step where first touches are slow).
-    mallopt(M_ARENA_MAX, 1);
+    // Before the first thread starts (first touches of fresh pages are the dearest part of a
+    // loading step).
+    pravik::memory::applyProcessHeapSettings();
     if (!AppPlaybook::InitDirectories())
         return false;
     if (!Screen::instance().init())

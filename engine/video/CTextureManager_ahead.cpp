@@ -13,13 +13,13 @@
 
 #include "engine/core/LittleEndian.h"
 #include "engine/io/CMemoryReadFile.h"
+#include "engine/memory/HeapSettings.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
 #include "engine/os/Printer.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/image/IImageLoader.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +33,7 @@ namespace pravik::video {
 
 namespace {
 
-constexpr size_t kLargestWarmBlock = size_t(24) << 20;
+constexpr size_t kLargestWarmBlock = memory::kLargestDecodeAheadBlock;
 
 // The bytes of the storage a PNG's texture takes (four a pixel, with room for the driver's
 // alignment), from its header; 0 for anything else or a size past the largest block.
@@ -52,15 +52,6 @@ size_t storageOfPng(const unsigned char* bytes, size_t size)
         return 0;
     const uint64_t storage = w * h * 4 + 65536;
     return storage <= kLargestWarmBlock ? size_t(storage) : 0;
-}
-
-void keepLargeBlocksInHeap()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, int(kLargestWarmBlock + (size_t(1) << 20)));
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    });
 }
 
 void touchPages(void* block, size_t size, const std::atomic<bool>& stop)
@@ -139,10 +130,8 @@ bool CTextureManager::decodeAhead(const char* fileName)
     ahead->loader = loader.get();
     ahead->loader->grab();
     ahead->warmSize = storageOfPng(reinterpret_cast<const unsigned char*>(bytes), size_t(size));
-    if (ahead->warmSize) {
-        keepLargeBlocksInHeap();
+    if (ahead->warmSize)
         ahead->warm = std::malloc(ahead->warmSize);
-    }
     try {
         ahead->worker = std::thread([ahead] { ahead->image = ahead->loader->loadImage(ahead->file); });
     } catch (const std::system_error&) {

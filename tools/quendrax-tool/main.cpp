@@ -1,5 +1,7 @@
 #include "Tool.h"
 
+#include "engine/memory/HeapSettings.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -42,6 +44,7 @@ int usage(FILE* out)
 
 int main(int argc, char** argv)
 {
+    pravik::memory::applyProcessHeapSettings();   // as the game has it
     if (argc < 2)
         return usage(stderr);
     if (!std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help"))
