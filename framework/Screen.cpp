@@ -1,5 +1,6 @@
 #include "framework/Screen.h"
 
+#include "engine/os/DebugOutput.h"
 #include "platform/Egl.h"
 
 #include <cstdio>
@@ -163,6 +164,8 @@ EGLBoolean Screen::swapBuffers()
 
 void Screen::showEglInfo() const
 {
+    if (!pravik::os::debugOutputEnabled())
+        return;
     auto attr = [&](EGLint name) {
         EGLint v = 0;
         eglGetConfigAttrib(m_display, m_config, name, &v);

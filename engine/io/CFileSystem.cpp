@@ -1,6 +1,8 @@
 // Construction, mounting and opening: the search order of the file system.
 #include "engine/io/CFileSystem.h"
 
+#include "engine/os/DebugOutput.h"
+
 #include "engine/io/CFileList.h"
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/io/CPakReader.h"
@@ -19,8 +21,7 @@ namespace {
 
 void progress(const char* format, const char* arg = nullptr)
 {
-    std::printf(format, arg);
-    std::fflush(stdout);
+    os::debugPrintf(format, arg);
 }
 
 template <class List>

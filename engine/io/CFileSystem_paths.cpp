@@ -1,6 +1,8 @@
 // Working directory and path operations of the file system.
 #include "engine/io/CFileSystem.h"
 
+#include "engine/os/DebugOutput.h"
+
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -9,15 +11,13 @@ namespace pravik::io {
 
 const char* CFileSystem::getWorkingDirectory()
 {
-    std::printf("\nWorking Directory = %s", WorkingDirectory);
-    std::fflush(stdout);
+    os::debugPrintf("\nWorking Directory = %s", WorkingDirectory);
     return WorkingDirectory;
 }
 
 bool CFileSystem::changeWorkingDirectoryTo(const char* dir)
 {
-    std::printf("\nchangeWorkingDirectoryTo = %s", dir ? dir : "");
-    std::fflush(stdout);
+    os::debugPrintf("\nchangeWorkingDirectoryTo = %s", dir ? dir : "");
     // The stored copy holds 1023 characters; a longer name would be cut and lie.
     if (!dir || std::strlen(dir) >= sizeof WorkingDirectory || chdir(dir) != 0)
         return false;
@@ -41,8 +41,7 @@ core::stringc CFileSystem::getAbsolutePath(const core::stringc& path) const
             result += '/';
         result += path;
     }
-    std::printf("\nGetAbsolute PATH = %s", result.c_str());
-    std::fflush(stdout);
+    os::debugPrintf("\nGetAbsolute PATH = %s", result.c_str());
     return result;
 }
 
