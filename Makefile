@@ -21,22 +21,21 @@ $(BUILD)/CMakeCache.txt:
 
 configure: deps $(BUILD)/CMakeCache.txt
 
+# The build's own progress only: no directory lines from the nested makes.
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 # The sample data: written afresh into run/app/native/data/ (the save folder run/data/ is kept).
-DATA_DIR := run/app/native/data
+DATA_DIR   := run/app/native/data
+WRITE_DATA := rm -rf $(DATA_DIR) && $(BUILD)/bin/quendrax-data run && touch $(DATA_DIR)
 data: build
-	rm -rf $(DATA_DIR)
-	$(BUILD)/bin/quendrax-data run
-	touch $(DATA_DIR)
+	@$(WRITE_DATA)
 
-# Rebuilds the data only when it is missing or older than the builder.
+# One build, then the data only when it is missing or older than the builder, then the game.
 run: build
-	@if [ ! -d $(DATA_DIR) ] || [ $(BUILD)/bin/quendrax-data -nt $(DATA_DIR) ]; then \
-	    $(MAKE) --no-print-directory data; fi
-	mkdir -p run/data
-	cd run && ../$(BUILD)/bin/quendrax
+	@if [ ! -d $(DATA_DIR) ] || [ $(BUILD)/bin/quendrax-data -nt $(DATA_DIR) ]; then $(WRITE_DATA); fi
+	@mkdir -p run/data
+	@cd run && ../$(BUILD)/bin/quendrax
 
 # Headless: tests never open a window or a sound device of their own accord.
 test: build
