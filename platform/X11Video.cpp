@@ -2,7 +2,8 @@
 // the EGL surface, in the visual of the surface's config. The left mouse button and motion while
 // it is held become touch id 0 in window pixels; losing the focus makes the window a thumbnail,
 // unmapping (iconify) makes it invisible, focus or mapping bring it back to full screen (each
-// reported on change only); the close button becomes the navigator's exit.
+// reported on change only); the close button, or the window destroyed by another client, becomes
+// the navigator's exit.
 
 #include "platform/VideoBackend.h"
 
@@ -181,6 +182,18 @@ private:
         case MapNotify: setState(NAVIGATOR_WINDOW_FULLSCREEN, hub); break;
         case ClientMessage:
             if (Atom(ev.xclient.data.l[0]) == m_deleteWindow)
+                hub.pushExit();
+            break;
+        case DestroyNotify:
+            // Our own windows leave the list before they go, so one still listed was destroyed by
+            // another client: the program ends as a close would end it, rather than presenting
+            // into nothing.
+            if (std::erase_if(m_windows, [&](const NativeWindow& w) {
+                    if (w.window != ev.xdestroywindow.window)
+                        return false;
+                    XFreeColormap(m_display, w.colormap);
+                    return true;
+                }))
                 hub.pushExit();
             break;
         default: break;

@@ -159,6 +159,31 @@ TEST_F(X11Video, WindowSurfacePresentsAndDesktopInputBecomesTabletEvents)
     }
 }
 
+TEST_F(X11Video, WindowDestroyedByAnotherClientEndsTheProgramAsACloseDoes)
+{
+    {
+        test::ShellHarness shell;
+        ASSERT_TRUE(shell.ok()) << "EGL error 0x" << std::hex << eglGetError();
+        ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+        navigator_request_events(0);
+        Display* x = XOpenDisplay(server->display().c_str());
+        ASSERT_NE(x, nullptr);
+        XDestroyWindow(x, Window(shell.window->native));
+        XSync(x, False);
+
+        bool exited = false;
+        while (!exited) {
+            bps_event_t* ev = nullptr;
+            if (bps_get_event(&ev, kEventWaitMs) != BPS_SUCCESS || !ev)
+                break;
+            exited = bps_event_get_domain(ev) == navigator_get_domain() && bps_event_get_code(ev) == NAVIGATOR_EXIT;
+        }
+        EXPECT_TRUE(exited);
+        bps_shutdown();
+        XCloseDisplay(x);
+    }
+}
+
 TEST_F(X11Video, RefusedSurfaceTakesItsWindowAway)
 {
     {
