@@ -11,6 +11,16 @@
 #include "engine/scene/CMeshSceneNode.h"
 #include "engine/scene/CSceneManager.h"
 
+#include "engine/os/Timer.h"
+#include "engine/scene/CSceneNodeAnimatorDelete.h"
+#include "engine/scene/CSceneNodeAnimatorFlyCircle.h"
+#include "engine/scene/CSceneNodeAnimatorFlyStraight.h"
+#include "engine/scene/CSceneNodeAnimatorFollowSpline.h"
+#include "engine/scene/CSceneNodeAnimatorRotation.h"
+#include "engine/scene/CSceneNodeAnimatorTexture.h"
+
+#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace pravik::scene {
@@ -143,9 +153,34 @@ ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(co
     return createSceneNodeAnimator(getTypeFromName(typeName), target);
 }
 
-ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(E_SCENE_NODE_ANIMATOR_TYPE, ISceneNode*)
+ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(E_SCENE_NODE_ANIMATOR_TYPE type,
+                                                                               ISceneNode* target)
 {
-    return nullptr;  // the standard animators are not part of the engine yet
+    const unsigned now = os::Timer::getTime();
+    ISceneNodeAnimator* animator = nullptr;
+    switch (type) {
+    case ESNAT_FLY_CIRCLE: animator = new CSceneNodeAnimatorFlyCircle(now, {0, 0, 0}, 10.f, 0.001f, {0, 1, 0}); break;
+    case ESNAT_FLY_STRAIGHT:
+        animator = new CSceneNodeAnimatorFlyStraight({0, 0, 0}, {100, 100, 100}, 10000, true, now);
+        break;
+    case ESNAT_FOLLOW_SPLINE:
+        animator = new CSceneNodeAnimatorFollowSpline(0, {{0, 0, 0}, {10, 5, 10}}, 1.f, 0.5f);
+        break;
+    case ESNAT_ROTATION:
+        animator = new CSceneNodeAnimatorRotation(now, core::quaternion(std::sin(0.15f), 0, 0, std::cos(0.15f)));
+        break;
+    case ESNAT_TEXTURE: animator = new CSceneNodeAnimatorTexture({}, 250, true, now); break;
+    case ESNAT_DELETION: animator = new CSceneNodeAnimatorDelete(SceneManager, now + 5000); break;
+    default: animator = createCameraOrCollisionAnimator(type, target); break;
+    }
+    if (animator && target) target->addAnimator(animator);
+    return animator;
+}
+
+ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createCameraOrCollisionAnimator(E_SCENE_NODE_ANIMATOR_TYPE,
+                                                                                       ISceneNode*)
+{
+    return nullptr;
 }
 
 E_SCENE_NODE_ANIMATOR_TYPE CDefaultSceneNodeAnimatorFactory::getCreateableSceneNodeAnimatorType(unsigned index) const
