@@ -2,6 +2,7 @@
 
 #include "engine/gui/ICursorControl.h"
 #include "engine/io/IFileSystem.h"
+#include "engine/scene/CAnimatedMeshSceneNode.h"
 #include "engine/scene/CBillboardSceneNode.h"
 #include "engine/scene/CCameraSceneNode.h"
 #include "engine/scene/CDummyTransformationSceneNode.h"
@@ -97,6 +98,7 @@ ISceneNode* CDefaultSceneNodeFactory::createMeshKind(E_SCENE_NODE_TYPE type)
     video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
     switch (type) {
     case ESNT_MESH: return new CMeshSceneNode(nullptr, -1);
+    case ESNT_ANIMATED_MESH: return new CAnimatedMeshSceneNode(nullptr, -1);
     case ESNT_CUBE: return new CMeshSceneNode(createCubeMesh(kShapeAttributes, driver, 1.f), -1);
     case ESNT_SPHERE: return new CMeshSceneNode(createSphereMesh(kShapeAttributes, driver, 5.f, 16, 16), -1);
     case ESNT_BILLBOARD:
