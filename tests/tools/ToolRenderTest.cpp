@@ -1,6 +1,8 @@
 // quendrax-tool render: a scene drawn headless after stepped time, its nodes listed.
 
 #include "tests/tools/RenderShot.h"
+#include "tools/formats/DefaultEffects.h"
+#include "tools/formats/PngWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,47 @@ TEST(ToolRender, DrawsTheSceneThroughTheCameraAndListsItsNodes)
         if (moved.lit(x, 512)) { left = x; break; }
     EXPECT_GT(left, 300);
     EXPECT_LT(left, 600);
+}
+
+std::string solidPng(uint32_t rgba)
+{
+    const uint32_t colours[4] = {rgba, rgba, rgba, rgba};
+    const std::vector<uint8_t> png = formats::images::PngRGBA(8, 8, formats::images::QuadrantsRGBA(8, 8, colours));
+    return std::string(png.begin(), png.end());
+}
+
+TEST(ToolRender, SkyBoxShowsTheFaceTheCameraLooksAt)
+{
+    test::TempDir dir;
+    dir.write("DefaultEffects.bdae", formats::bres::defaultEffectsFile());
+    const struct { const char* name; uint32_t rgba; const char* camera; } kFaces[] = {
+        {"Top", 0xff0000ff, "0,0,0:0.01,10,0"},   {"Bottom", 0x00ff00ff, "0,0,0:0.01,-10,0"},
+        {"Left", 0x0000ffff, "0,0,0:10,0,0"},     {"Right", 0xffff00ff, "0,0,0:-10,0,0"},
+        {"Front", 0xff00ffff, "0,0,0:0,0,-10"},   {"Back", 0x00ffffff, "0,0,0:0,0,10"},
+    };
+    std::string userData;
+    for (const auto& f : kFaces) {
+        dir.write(std::string("sky/") + f.name + ".png", solidPng(f.rgba));
+        userData += std::string("<string name=\"") + f.name + "\" value=\"sky/" + f.name + ".png\" />";
+    }
+    const std::string scene = dir.write(
+        "scenes/sky.xml", "<?xml version=\"1.0\"?>\n<vuv_scene><node type=\"skyBox\"><attributes>"
+                          "<string name=\"Name\" value=\"sky\" /><bool name=\"Visible\" value=\"true\" /><vector3d name=\"Scale\" value=\"1, 1, 1\" /><vector3d name=\"Rotation\" value=\"0, 0, 0\" /></attributes><userData><attributes>" +
+                              userData + "</attributes></userData></node></vuv_scene>\n");
+    for (const auto& f : kFaces) {
+        SCOPED_TRACE(f.name);
+        const test::RenderShot shot = test::renderShot(dir, scene, std::string("--size 64,64 --camera ") + f.camera);
+        ASSERT_EQ(shot.run.status, 0) << shot.run.err;
+        ASSERT_TRUE(shot.image);
+        for (const auto& [x, y] : {std::pair{32, 32}, {5, 5}, {58, 58}}) {
+            const pravik::video::SColor c = shot.at(x, y);
+            EXPECT_NEAR(c.getRed(), int(f.rgba >> 24), 8) << x << "," << y;
+            EXPECT_NEAR(c.getGreen(), int(f.rgba >> 16 & 0xff), 8) << x << "," << y;
+            EXPECT_NEAR(c.getBlue(), int(f.rgba >> 8 & 0xff), 8) << x << "," << y;
+        }
+        EXPECT_EQ(shot.nodes("sky").at(0)[1], "sky_") << shot.run.out << shot.run.err;
+        EXPECT_EQ(shot.nodes("sky").at(0).back(), "faces 012345") << shot.run.out;
+    }
 }
 
 TEST(ToolRender, RefusesBadArgumentsWithOneLine)

@@ -260,10 +260,23 @@ int run(std::span<char* const> args, std::string& out)
     if (!manager || !driver) return tool::fail("render", "the engine cannot be created");
     if (auto* gl = dynamic_cast<video::COpenGLESDriver*>(driver)) gl->setSubmitDraws(true);
     driver->setOption(video::EVDO_MIPMAPS, false);
+    driver->setOption(video::EVDO_MERGE_DRAWS, false);  // each draw straight to GL, as drawn
     driver->setClearColor(video::SColor(0, 0, 0, 255));
+    // Names in the scene resolve against the data folder it lives in: the nearest folder up
+    // that holds the built-in material types, else the scene's own folder.
     io::IFileSystem* files = device->getFileSystem().get();
-    const std::string folder = file.parent_path().string() + "/";
-    files->addFolderFileArchive(folder.c_str(), true, false);
+    fs::path root = file.parent_path();
+    for (fs::path up = root; !up.empty(); up = up.parent_path()) {
+        if (fs::is_regular_file(up / "DefaultEffects.bdae", ec)) {
+            root = up;
+            break;
+        }
+        if (up == up.root_path()) break;
+    }
+    const std::string base = root.string() + "/";
+    files->changeWorkingDirectoryTo(base.c_str());
+    files->addFolderFileArchive(base.c_str(), true, false);
+    if (root != file.parent_path()) files->addFolderFileArchive((file.parent_path().string() + "/").c_str(), true, false);
 
     if (bdae) {
         collada::CRootSceneNode* root = collada::CColladaDatabase::constructScene(driver, file.string().c_str(), nullptr);
@@ -305,8 +318,10 @@ int run(std::span<char* const> args, std::string& out)
             device->postEventFromUser(e.event);
         }
         manager->update(float(step));
+        driver->beginScene();
         driver->clearBuffers(3);
         manager->drawAll();
+        driver->endScene();  // flushes merged draws
     };
     frame(0);
     while (now < unsigned(o.timeMs)) frame(std::min(kFrameMs, unsigned(o.timeMs) - now));
