@@ -14,6 +14,7 @@
 #include "engine/scene/CSkyBoxSceneNode.h"
 
 #include "engine/os/Timer.h"
+#include "engine/scene/CSceneNodeAnimatorCameraMaya.h"
 #include "engine/scene/CSceneNodeAnimatorDelete.h"
 #include "engine/scene/CSceneNodeAnimatorFlyCircle.h"
 #include "engine/scene/CSceneNodeAnimatorFlyStraight.h"
@@ -81,6 +82,14 @@ ISceneNode* CDefaultSceneNodeFactory::addSceneNode(E_SCENE_NODE_TYPE type, IScen
         node = new CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 100}, false);
         makeActiveCamera = true;
         break;
+    case ESNT_CAMERA_MAYA: {
+        node = new CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 100}, false);
+        ISceneNodeAnimator* animator = new CSceneNodeAnimatorCameraMaya(CursorControl, -1500.f, 200.f, 1500.f);
+        node->addAnimator(animator);
+        animator->drop();
+        makeActiveCamera = true;
+        break;
+    }
     default:
         node = createMeshKind(type);
         break;
@@ -181,10 +190,13 @@ ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(E_
     return animator;
 }
 
-ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createCameraOrCollisionAnimator(E_SCENE_NODE_ANIMATOR_TYPE,
+ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createCameraOrCollisionAnimator(E_SCENE_NODE_ANIMATOR_TYPE type,
                                                                                        ISceneNode*)
 {
-    return nullptr;
+    switch (type) {
+    case ESNAT_CAMERA_MAYA: return new CSceneNodeAnimatorCameraMaya(CursorControl, -1500.f, 200.f, 1500.f);
+    default: return nullptr;
+    }
 }
 
 E_SCENE_NODE_ANIMATOR_TYPE CDefaultSceneNodeAnimatorFactory::getCreateableSceneNodeAnimatorType(unsigned index) const
