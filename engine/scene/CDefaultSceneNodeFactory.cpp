@@ -12,6 +12,7 @@
 #include "engine/scene/CMeshSceneNode.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/CSkyBoxSceneNode.h"
+#include "engine/scene/CTextSceneNode.h"
 
 #include "engine/os/Timer.h"
 #include "engine/scene/CSceneNodeAnimatorCameraMaya.h"
@@ -109,6 +110,9 @@ ISceneNode* CDefaultSceneNodeFactory::createMeshKind(E_SCENE_NODE_TYPE type)
     switch (type) {
     case ESNT_MESH: return new CMeshSceneNode(nullptr, -1);
     case ESNT_ANIMATED_MESH: return new CAnimatedMeshSceneNode(nullptr, -1);
+    case ESNT_TEXT:
+        return new CTextSceneNode(-1, nullptr, SceneManager ? SceneManager->getSceneCollisionManager() : nullptr,
+                                  {0, 0, 0}, L"example", video::SColor(255, 255, 255, 100));
     case ESNT_SKY_BOX: return new CSkyBoxSceneNode(driver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1);
     case ESNT_CUBE: return new CMeshSceneNode(createCubeMesh(kShapeAttributes, driver, 1.f), -1);
     case ESNT_SPHERE: return new CMeshSceneNode(createSphereMesh(kShapeAttributes, driver, 5.f, 16, 16), -1);

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,45 @@ TEST(ToolRender, SkyBoxShowsTheFaceTheCameraLooksAt)
         EXPECT_EQ(shot.nodes("sky").at(0)[1], "sky_") << shot.run.out << shot.run.err;
         EXPECT_EQ(shot.nodes("sky").at(0).back(), "faces 012345") << shot.run.out;
     }
+}
+
+// Lit pixels' box: left, top, right, bottom.
+std::vector<int> litBox(const test::RenderShot& shot)
+{
+    std::vector<int> box{shot.width(), shot.height(), -1, -1};
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.lit(x, y)) box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    return box;
+}
+
+TEST(ToolRender, TextIsCentredOnItsProjectionAtOneSizeAtEveryDistance)
+{
+    test::TempDir dir;
+    dir.write("DefaultEffects.bdae", formats::bres::defaultEffectsFile());
+    const std::string scene = dir.write(
+        "label.xml",
+        "<?xml version=\"1.0\"?>\n<vuv_scene><node type=\"text\"><attributes><string name=\"Name\" value=\"label\" />"
+        "<bool name=\"Visible\" value=\"true\" /><vector3d name=\"Position\" value=\"0, 10, 0\" />"
+        "<vector3d name=\"Scale\" value=\"1, 1, 1\" /><vector3d name=\"Rotation\" value=\"0, 0, 0\" /></attributes>"
+        "<userData><attributes><string name=\"Text\" value=\"Summit\" /><color name=\"Color\" value=\"ffffffff\" />"
+        "<string name=\"Font\" value=\"\" /></attributes></userData></node></vuv_scene>\n");
+    std::vector<int> boxes[2];
+    const char* cameras[] = {"0,0,50:0,0,0", "0,0,100:0,0,0"};
+    for (int i = 0; i < 2; ++i) {
+        const test::RenderShot shot = test::renderShot(dir, scene, std::string("--size 200,200 --camera ") + cameras[i]);
+        ASSERT_EQ(shot.run.status, 0) << shot.run.err;
+        EXPECT_EQ(shot.nodes("label").at(0).back(), "text Summit");
+        boxes[i] = litBox(shot);
+        ASSERT_GE(boxes[i][2], 0);
+        EXPECT_NEAR((boxes[i][0] + boxes[i][2]) / 2.0, 100, 2);
+    }
+    // 10 units up at 50 and 100 units away, with a vertical field of view of 72 degrees.
+    const double half = 100 * 10 / std::tan(36 * 3.14159265 / 180);
+    EXPECT_NEAR((boxes[0][1] + boxes[0][3]) / 2.0, 100 - half / 50, 3);
+    EXPECT_NEAR((boxes[1][1] + boxes[1][3]) / 2.0, 100 - half / 100, 3);
+    EXPECT_EQ(boxes[0][2] - boxes[0][0], boxes[1][2] - boxes[1][0]);
+    EXPECT_EQ(boxes[0][3] - boxes[0][1], boxes[1][3] - boxes[1][1]);
 }
 
 TEST(ToolRender, RefusesBadArgumentsWithOneLine)

@@ -10,6 +10,9 @@
 
 #include <string>
 
+namespace pravik::gui {
+class IGUIEnvironment;
+}
 namespace pravik::io {
 class IAttributes;
 }
@@ -46,6 +49,8 @@ const RenderNodeKind* renderNodeKinds();  // every registered row, newest first
 // the scenes drawn by `render` wear where their files name no effect. A new one each call.
 boost::intrusive_ptr<pravik::video::CMaterial> renderMaterial(pravik::video::IVideoDriver& driver,
                                                               const boost::intrusive_ptr<pravik::video::ITexture>& texture);
+// The GUI environment of the engine `render` runs (fonts), or null.
+pravik::gui::IGUIEnvironment* renderGui();
 // The texture of that file name through the driver's texture manager, or null (logged).
 boost::intrusive_ptr<pravik::video::ITexture> renderTexture(pravik::video::IVideoDriver& driver, const char* name);
 

@@ -39,6 +39,12 @@
 #include <vector>
 
 namespace {
+pravik::gui::IGUIEnvironment* g_gui = nullptr;
+}
+
+pravik::gui::IGUIEnvironment* tool::renderGui() { return g_gui; }
+
+namespace {
 
 using namespace pravik;
 namespace fs = std::filesystem;
@@ -258,6 +264,7 @@ int run(std::span<char* const> args, std::string& out)
     scene::CSceneManager* manager = device ? device->getSceneManager() : nullptr;
     video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
     if (!manager || !driver) return tool::fail("render", "the engine cannot be created");
+    g_gui = device->getGUIEnvironment();
     if (auto* gl = dynamic_cast<video::COpenGLESDriver*>(driver)) gl->setSubmitDraws(true);
     driver->setOption(video::EVDO_MIPMAPS, false);
     driver->setOption(video::EVDO_MERGE_DRAWS, false);  // each draw straight to GL, as drawn
