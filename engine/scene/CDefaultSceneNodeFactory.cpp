@@ -2,6 +2,7 @@
 
 #include "engine/gui/ICursorControl.h"
 #include "engine/io/IFileSystem.h"
+#include "engine/scene/CAnimatedMeshSceneNode.h"
 #include "engine/scene/CBillboardSceneNode.h"
 #include "engine/scene/CCameraSceneNode.h"
 #include "engine/scene/CDummyTransformationSceneNode.h"
@@ -10,7 +11,20 @@
 #include "engine/scene/CLightSceneNode.h"
 #include "engine/scene/CMeshSceneNode.h"
 #include "engine/scene/CSceneManager.h"
+#include "engine/scene/CSkyBoxSceneNode.h"
+#include "engine/scene/CTextSceneNode.h"
 
+#include "engine/os/Timer.h"
+#include "engine/scene/CSceneNodeAnimatorCameraMaya.h"
+#include "engine/scene/CSceneNodeAnimatorDelete.h"
+#include "engine/scene/CSceneNodeAnimatorFlyCircle.h"
+#include "engine/scene/CSceneNodeAnimatorFlyStraight.h"
+#include "engine/scene/CSceneNodeAnimatorFollowSpline.h"
+#include "engine/scene/CSceneNodeAnimatorRotation.h"
+#include "engine/scene/CSceneNodeAnimatorTexture.h"
+
+#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace pravik::scene {
@@ -69,6 +83,14 @@ ISceneNode* CDefaultSceneNodeFactory::addSceneNode(E_SCENE_NODE_TYPE type, IScen
         node = new CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 100}, false);
         makeActiveCamera = true;
         break;
+    case ESNT_CAMERA_MAYA: {
+        node = new CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 100}, false);
+        ISceneNodeAnimator* animator = new CSceneNodeAnimatorCameraMaya(CursorControl, -1500.f, 200.f, 1500.f);
+        node->addAnimator(animator);
+        animator->drop();
+        makeActiveCamera = true;
+        break;
+    }
     default:
         node = createMeshKind(type);
         break;
@@ -87,6 +109,11 @@ ISceneNode* CDefaultSceneNodeFactory::createMeshKind(E_SCENE_NODE_TYPE type)
     video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
     switch (type) {
     case ESNT_MESH: return new CMeshSceneNode(nullptr, -1);
+    case ESNT_ANIMATED_MESH: return new CAnimatedMeshSceneNode(nullptr, -1);
+    case ESNT_TEXT:
+        return new CTextSceneNode(-1, nullptr, SceneManager ? SceneManager->getSceneCollisionManager() : nullptr,
+                                  {0, 0, 0}, L"example", video::SColor(255, 255, 255, 100));
+    case ESNT_SKY_BOX: return new CSkyBoxSceneNode(driver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1);
     case ESNT_CUBE: return new CMeshSceneNode(createCubeMesh(kShapeAttributes, driver, 1.f), -1);
     case ESNT_SPHERE: return new CMeshSceneNode(createSphereMesh(kShapeAttributes, driver, 5.f, 16, 16), -1);
     case ESNT_BILLBOARD:
@@ -143,9 +170,37 @@ ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(co
     return createSceneNodeAnimator(getTypeFromName(typeName), target);
 }
 
-ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(E_SCENE_NODE_ANIMATOR_TYPE, ISceneNode*)
+ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(E_SCENE_NODE_ANIMATOR_TYPE type,
+                                                                               ISceneNode* target)
 {
-    return nullptr;  // the standard animators are not part of the engine yet
+    const unsigned now = os::Timer::getTime();
+    ISceneNodeAnimator* animator = nullptr;
+    switch (type) {
+    case ESNAT_FLY_CIRCLE: animator = new CSceneNodeAnimatorFlyCircle(now, {0, 0, 0}, 10.f, 0.001f, {0, 1, 0}); break;
+    case ESNAT_FLY_STRAIGHT:
+        animator = new CSceneNodeAnimatorFlyStraight({0, 0, 0}, {100, 100, 100}, 10000, true, now);
+        break;
+    case ESNAT_FOLLOW_SPLINE:
+        animator = new CSceneNodeAnimatorFollowSpline(0, {{0, 0, 0}, {10, 5, 10}}, 1.f, 0.5f);
+        break;
+    case ESNAT_ROTATION:
+        animator = new CSceneNodeAnimatorRotation(now, core::quaternion(std::sin(0.15f), 0, 0, std::cos(0.15f)));
+        break;
+    case ESNAT_TEXTURE: animator = new CSceneNodeAnimatorTexture({}, 250, true, now); break;
+    case ESNAT_DELETION: animator = new CSceneNodeAnimatorDelete(SceneManager, now + 5000); break;
+    default: animator = createCameraOrCollisionAnimator(type, target); break;
+    }
+    if (animator && target) target->addAnimator(animator);
+    return animator;
+}
+
+ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createCameraOrCollisionAnimator(E_SCENE_NODE_ANIMATOR_TYPE type,
+                                                                                       ISceneNode*)
+{
+    switch (type) {
+    case ESNAT_CAMERA_MAYA: return new CSceneNodeAnimatorCameraMaya(CursorControl, -1500.f, 200.f, 1500.f);
+    default: return nullptr;
+    }
 }
 
 E_SCENE_NODE_ANIMATOR_TYPE CDefaultSceneNodeAnimatorFactory::getCreateableSceneNodeAnimatorType(unsigned index) const

@@ -1,8 +1,7 @@
 #pragma once
 // The engine's node factory: sixteen type names and codes, each built with fixed defaults.
-// Kinds whose node class the engine does not have yet ("text", "terrain", "skyBox",
-// "animatedMesh", "particleSystem", "cameraMaya", "cameraFPS") and "shadowVolume" answer null;
-// the table keeps every name.
+// Kinds whose node class the engine does not have yet ("particleSystem") and "shadowVolume"
+// answer null; the table keeps every name.
 
 #include "engine/core/pravikString.h"
 #include "engine/scene/ISceneNodeFactory.h"
@@ -49,8 +48,7 @@ private:
     boost::intrusive_ptr<io::IFileSystem> FileSystem;
 };
 
-// Animator names by value; the engine's animator classes come with their own module, so
-// until then every name answers null.
+// Animator names by value.
 extern const char* const SceneNodeAnimatorTypeNames[ESNAT_COUNT + 1];
 
 class CDefaultSceneNodeAnimatorFactory : public ISceneNodeAnimatorFactory {
@@ -67,6 +65,8 @@ public:
     E_SCENE_NODE_ANIMATOR_TYPE getTypeFromName(const char* name) const;
 
 private:
+    ISceneNodeAnimator* createCameraOrCollisionAnimator(E_SCENE_NODE_ANIMATOR_TYPE type, ISceneNode* target);
+
     CSceneManager* SceneManager;
     gui::ICursorControl* CursorControl;
 };
