@@ -487,6 +487,7 @@ public:
     static bool AreStaticBricksInRect(int x, int y, int w, int h);   // edges left in s_nColl*
     static bool AreMovingBricksInRect(int x, int y, int w, int h);
     static void InitBalls();
+    static bool IsLevelPrefect();   // the level-complete judgement (false until it is built)
 
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;

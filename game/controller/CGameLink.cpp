@@ -120,3 +120,7 @@ InstallGame s_install;
 }  // namespace
 
 CGameLink& GameLink() { return s_install.link; }
+
+void CGameLink::RacketOnClick(int x, int y, bool down) { CAIRacket::OnClick(x, y, down); }
+void CGameLink::RacketOnMove(int x, int y) { CAIRacket::OnMove(x, y); }
+bool CGameLink::HasProtagonistRacket() { return CAIRacket::GetProtagonist() != nullptr; }

@@ -33,6 +33,9 @@ public:
     void WaitForSave() override;
     void Touch_RemoveAllObj() override;
     void SetTouchFlagReleased() override;
+    void RacketOnClick(int x, int y, bool down) override;   // the rackets' drag
+    void RacketOnMove(int x, int y) override;
+    bool HasProtagonistRacket() override;
 
     int CurrentLocation() override;
     int FrameDT() override;

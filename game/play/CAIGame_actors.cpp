@@ -3,7 +3,8 @@
 // recording of every ball and the frame scaling of speeds. Without a loaded table the angle
 // functions answer 0 rather than read past nothing.
 // Empty until their own parts are built: ExplodeRange (explosions in play),
-// AreStaticBricksInRect and AreMovingBricksInRect (bricks), InitBalls (balls in play).
+// AreStaticBricksInRect and AreMovingBricksInRect (bricks), InitBalls (balls in play),
+// IsLevelPrefect (level complete).
 #include "game/controller/CAIGame.h"
 
 #include "framework/CRandom.h"
@@ -84,3 +85,4 @@ void CAIGame::ExplodeRange(int, int, int) {}
 bool CAIGame::AreStaticBricksInRect(int, int, int, int) { return false; }
 bool CAIGame::AreMovingBricksInRect(int, int, int, int) { return false; }
 void CAIGame::InitBalls() {}
+bool CAIGame::IsLevelPrefect() { return false; }
