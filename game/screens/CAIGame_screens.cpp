@@ -4,7 +4,12 @@
 //   StartLoadingWithLevelComplete (level
 //   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintBallModifiersFont,
 //   PaintCinematic, PaintInterface (level play), PaintAchievement (banner),
-//   StateMMPaint_New_Added and the eight hubs' Paint_Added overlays (front end).
+//   StateMMPaint_New_Added and the eight hubs' Paint_Added overlays (front end);
+//   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
+//   AddItem (falling items), TriggerTrigger (triggers), ExplodeEnemiesInRect (enemies),
+//   UpdateMovableStructuresBricks, CheckMissileEffectOnMovableInstances, ClipMovableStructures
+//   (structures), ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
+//   SetNumberOfBricksForSuperShot (super shot), SetPathNode (paths), EndlessBlockMasterModeLost.
 #include "game/controller/CAIGame.h"
 
 
@@ -120,3 +125,19 @@ void CAIGame::ReadTurboInformations(const uint8_t*, int) {}
 void CAIGame::ReadChangeBallBoxInformations(const uint8_t*, int) {}
 void CAIGame::ReadVortexCannonInformations(const uint8_t*, int) {}
 void CAIGame::ReadScriptBlock(const uint8_t*, int, int, bool) {}
+
+// ---- What the bricks reach (listed at the top)
+void CAIGame::CombSystemEvent_Hit() {}
+int CAIGame::GetCombLevel() { return 0; }
+int CAIGame::AddItem(int, int, int, int, int, int) { return -1; }
+void CAIGame::TriggerTrigger(int, CAIBall*) {}
+void CAIGame::ExplodeEnemiesInRect(int, int, int, int) {}
+void CAIGame::UpdateMovableStructuresBricks() {}
+void CAIGame::CheckMissileEffectOnMovableInstances(int, int) {}
+void CAIGame::ClipMovableStructures() {}
+void CAIGame::ClipPhisicals() {}
+void CAIGame::ClipTriggers() {}
+void CAIGame::ClipEnemies() {}
+int CAIGame::SetNumberOfBricksForSuperShot() { return 0; }
+void CAIGame::SetPathNode(int, int, int, int) {}
+void CAIGame::EndlessBlockMasterModeLost() {}
