@@ -565,6 +565,7 @@ public:
 #undef QX_VALUE
 #undef QX_ARRAY
 #undef QX_OBJECT
+#include "game/level/CAIGame_level.inc"
     static const uint8_t __temp_order_1000[3];
     static const uint8_t __temp_order_0100[3];
     static const uint8_t __temp_order_0010[3];
