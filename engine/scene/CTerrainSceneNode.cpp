@@ -500,37 +500,71 @@ unsigned CTerrainSceneNode::getIndex(int patchRow, int patchColumn, const SPatch
     return unsigned(TerrainData.Size) * unsigned(P * patchRow + z) + unsigned(P * patchColumn + x);
 }
 
+template <class T>
+unsigned CTerrainSceneNode::writeIndices(T* out, unsigned capacity) const
+{
+    const int n = TerrainData.PatchCount, P = TerrainData.CalcPatchSize;
+    const unsigned S = unsigned(TerrainData.Size);
+    unsigned count = 0;
+    for (int pr = 0; pr < n; ++pr)
+        for (int pc = 0; pc < n; ++pc) {
+            const SPatch& patch = TerrainData.Patches[size_t(pr) * size_t(n) + size_t(pc)];
+            if (patch.CurrentLOD < 0) continue;
+            const int s = 1 << patch.CurrentLOD;
+            const unsigned side = unsigned((P + s - 1) / s);
+            if (count + side * side * 6 > capacity) return count;  // never with levels in range
+            const unsigned base = S * unsigned(P * pr) + unsigned(P * pc);
+            // The seams, as getIndex closes them: offsets on an edge shared with a coarser
+            // neighbour fall to that neighbour's grid lines (its step, a power of two).
+            auto mask = [&patch](const SPatch* neighbour) {
+                return neighbour && neighbour->CurrentLOD > patch.CurrentLOD ? -(1 << neighbour->CurrentLOD) : -1;
+            };
+            const int top = mask(patch.Top), bottom = mask(patch.Bottom), left = mask(patch.Left),
+                      right = mask(patch.Right);
+            auto at = [&](int x, int z) {
+                if (z == 0) x &= top;
+                else if (z == P) x &= bottom;
+                if (x == 0) z &= left;
+                else if (x == P) z &= right;
+                return base + S * unsigned(z) + unsigned(x);
+            };
+            for (int z = 0; z < P; z += s)
+                for (int x = 0; x < P; x += s) {
+                    unsigned i1, i2, i3, i4;
+                    if (x > 0 && z > 0 && x + s < P && z + s < P) {  // inside: no seam to close
+                        i1 = base + S * unsigned(z) + unsigned(x);
+                        i2 = i1 + unsigned(s);
+                        i3 = i1 + S * unsigned(s);
+                        i4 = i3 + unsigned(s);
+                    } else {
+                        i1 = at(x, z);
+                        i2 = at(x + s, z);
+                        i3 = at(x, z + s);
+                        i4 = at(x + s, z + s);
+                    }
+                    T* q = out + count;
+                    q[0] = T(i3), q[1] = T(i1), q[2] = T(i4), q[3] = T(i4), q[4] = T(i1), q[5] = T(i2);
+                    count += 6;
+                }
+        }
+    return count;
+}
+
 void CTerrainSceneNode::generateIndices()
 {
     video::CPrimitiveStream& primitives = RenderBuffer->PrimitiveStream;
     IndicesToRender = 0;
     if (!primitives.IndexBuffer) return;
-    const unsigned type = primitives.IndexType;
-    const unsigned capacity = primitives.IndexBuffer->getSize() / std::max(1u, video::CPrimitiveStream::getIndexSize(primitives.IndexType));
+    const unsigned size = video::CPrimitiveStream::getIndexSize(primitives.IndexType);
+    const unsigned bytes = primitives.IndexBuffer->getSize();
+    if (size == 0 || primitives.IndexOffset > bytes) return;
+    const unsigned capacity = (bytes - primitives.IndexOffset) / size;
     void* mapped = primitives.IndexBuffer->map(video::EBMA_CLIENT_WRITE);
     if (!mapped) return;
     unsigned char* base = static_cast<unsigned char*>(mapped) + primitives.IndexOffset;
-    const int n = TerrainData.PatchCount, P = TerrainData.CalcPatchSize;
     unsigned count = 0;
-    auto put = [&](unsigned index) {
-        if (count >= capacity) return;
-        if (type == video::EIT_16BIT) reinterpret_cast<unsigned short*>(base)[count] = (unsigned short)index;
-        else reinterpret_cast<unsigned*>(base)[count] = index;
-        ++count;
-    };
-    if (type == video::EIT_16BIT || type == video::EIT_32BIT)
-        for (int pr = 0; pr < n; ++pr)
-            for (int pc = 0; pc < n; ++pc) {
-                const SPatch& patch = TerrainData.Patches[size_t(pr) * size_t(n) + size_t(pc)];
-                if (patch.CurrentLOD < 0) continue;
-                const int s = 1 << patch.CurrentLOD;
-                for (int z = 0; z < P; z += s)
-                    for (int x = 0; x < P; x += s) {
-                        const unsigned i1 = getIndex(pr, pc, patch, x, z), i2 = getIndex(pr, pc, patch, x + s, z);
-                        const unsigned i3 = getIndex(pr, pc, patch, x, z + s), i4 = getIndex(pr, pc, patch, x + s, z + s);
-                        put(i3), put(i1), put(i4), put(i4), put(i1), put(i2);
-                    }
-            }
+    if (primitives.IndexType == video::EIT_16BIT) count = writeIndices(reinterpret_cast<unsigned short*>(base), capacity);
+    else if (primitives.IndexType == video::EIT_32BIT) count = writeIndices(reinterpret_cast<unsigned*>(base), capacity);
     primitives.IndexBuffer->unmap();
     IndicesToRender = count;
     primitives.Count = count;

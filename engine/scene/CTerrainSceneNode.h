@@ -121,6 +121,8 @@ private:
     void smoothTerrain(int passes);
     void calculateNormals();
     unsigned getIndex(int patchRow, int patchColumn, const SPatch& patch, int x, int z) const;
+    template <class T>
+    unsigned writeIndices(T* out, unsigned capacity) const;
     bool lodInRange(int lod) const { return lod >= -1 && lod < TerrainData.MaxLOD; }
 
     STerrainData TerrainData;

@@ -150,8 +150,9 @@ std::vector<std::string> fuzz::seeds()
         spline.number("Speed", 1).number("Tightness", 0.5);
         flip.integer("TimePerFrame", 0).flag("Loop", true);
         for (int k = 1; k <= 300; ++k) {
-            spline.vec3("Point" + std::to_string(k), k, 0, -k);
-            flip.add("texture", "Texture" + std::to_string(k), "small.tga");
+            // Item k is named by its prefix and the character of code k: past 255 names repeat.
+            spline.vec3("Point" + std::string(1, char(k)), k, 0, -k);
+            flip.add("texture", "Texture" + std::string(1, char(k)), "small.tga");
         }
         ball.animator("followSpline", spline).animator("texture", flip);
         terrain.children.push_back(ball);

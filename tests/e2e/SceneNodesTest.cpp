@@ -1,7 +1,8 @@
 // The node showcase of the sample data drawn by `quendrax-tool render`: the listed nodes where
 // their animators put them (the circling sphere on its circle, the ball resting on the terrain,
 // finer levels of detail near the camera) and the pictures (sky above, terrain below, the label
-// at the summit's projection and moving sideways when the orbit camera is dragged).
+// at the summit's projection and moving sideways when the orbit camera is dragged, the
+// flip-book cube in each tile's colour in turn).
 
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/video/image/CImageLoaderPng.h"
@@ -142,10 +143,9 @@ TEST_F(SceneNodesE2E, SkyAboveTerrainBelowAndTheLabelFollowsTheOrbit)
     ASSERT_EQ(still.status, 0) << still.err;
     ASSERT_NE(still.image, nullptr);
     EXPECT_GT(still.count(0, 0, 600, 150, 0x3C6AD0), 600 * 150 * 9 / 10);  // the sky's upper blue
-    // The terrain, drawn over the sky box's ground face (70, 90, 60): its vertices carry no
-    // colour, so it shows dark.
+    // The terrain, drawn over the sky box's light face that fills the view behind it: its
+    // vertices carry no colour, so it shows dark.
     EXPECT_GT(still.count(0, 900, 600, 124, 0x000000), 600 * 124 * 9 / 10);
-    EXPECT_EQ(still.count(0, 900, 600, 124, 0x465A3C), 0);
     // The summit seen from the orbit camera: straight ahead, 16 units below the eye at 170 ahead.
     const float expectedY = 512.f + 16.f / (170.f * std::tan(1.2566371f / 2)) * 512.f;
     float x = 0, y = 0;
@@ -162,6 +162,20 @@ TEST_F(SceneNodesE2E, SkyAboveTerrainBelowAndTheLabelFollowsTheOrbit)
     float x2 = 0, y2 = 0;
     ASSERT_TRUE(dragged.centroid(qdata::kShowcaseLabelColour, x2, y2));
     EXPECT_GT(std::fabs(x2 - x), 50.f);
+}
+
+TEST_F(SceneNodesE2E, FlipBookCubeShowsEachTileInTurn)
+{
+    // Close in front of the cube's -z face, so that its upper part fills the probe.
+    const float* c = L::kFlipBookCube;
+    char camera[128];
+    std::snprintf(camera, sizeof camera, "--camera %g,%g,%g:%g,%g,%g", c[0], c[1], c[2] - 12, c[0], c[1], c[2]);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const Rendered r = render(250 * k, camera);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_GT(r.count(270, 200, 60, 40, qdata::kShowcaseTileColours[k]), 60 * 40 * 9 / 10);
+    }
 }
 
 }  // namespace

@@ -83,6 +83,9 @@ Node placed(const std::string& type, const std::string& name, const float* at, f
     return placed(type, name, at, scale);
 }
 
+// Numbered animator items are named by their prefix and one character whose code is the number.
+std::string numbered(const char* prefix, int number) { return prefix + std::string(1, char(number)); }
+
 SpriteEntry sheetRow(int row, const std::string& path, int w, int h)
 {
     SpriteEntry e;
@@ -164,9 +167,9 @@ std::vector<SpriteEntry> addShowcase(DataFolder& folder)
     spline.animator("followSpline", Attributes()
                                         .number("Speed", 1)
                                         .number("Tightness", 0.5)
-                                        .vec3("Point1", 260, 120, 236)
-                                        .vec3("Point2", 260, 140, 256)
-                                        .vec3("Point3", 260, 120, 276));
+                                        .vec3(numbered("Point", 1), 260, 120, 236)
+                                        .vec3(numbered("Point", 2), 260, 140, 256)
+                                        .vec3(numbered("Point", 3), 260, 120, 276));
     spline.userData.text("Texture", "");
     scene.nodes.push_back(spline);
 
@@ -181,7 +184,8 @@ std::vector<SpriteEntry> addShowcase(DataFolder& folder)
     Node flip = placed("cube", "FlipBook", L::kFlipBookCube, 8.f);
     Attributes textures;
     textures.integer("TimePerFrame", 250).flag("Loop", true);
-    for (int k = 0; k < 4; ++k) textures.add("texture", "Texture" + std::to_string(k + 1), "Showcase/tile" + std::to_string(k) + ".png");
+    for (int k = 0; k < 4; ++k)
+        textures.add("texture", numbered("Texture", k + 1), "Showcase/tile" + std::to_string(k) + ".png");
     flip.animator("texture", textures);
     flip.userData.text("Texture", "Showcase/tile0.png");
     scene.nodes.push_back(flip);

@@ -204,6 +204,17 @@ TEST_F(TerrainTest, IndicesCloseSeamsToCoarserNeighbours)
     for (unsigned index : indices)
         if (index % 33 == 16) sharedRows.insert(index / 33);
     EXPECT_EQ(sharedRows.size(), 17u);
+    // The frame's index buffer holds every drawn patch's list, seams closed the same way.
+    t->setCurrentLODOfPatches(std::vector<int>{0, 2, 1, -1});
+    t->generateIndices();
+    std::vector<unsigned> expected;
+    for (int patch = 0; patch < 4; ++patch) {
+        const int n = t->getIndicesForPatch(indices, patch / 2, patch % 2, -1);
+        if (n > 0) expected.insert(expected.end(), indices.begin(), indices.begin() + n);
+    }
+    const auto* written = static_cast<const unsigned short*>(t->getRenderBuffer()->PrimitiveStream.IndexBuffer->getData());
+    ASSERT_EQ(t->getIndexCount(), expected.size());
+    EXPECT_EQ(std::vector<unsigned>(written, written + expected.size()), expected);
 }
 
 TEST_F(TerrainTest, IndicesOfOnePatchAndTheirFailures)
