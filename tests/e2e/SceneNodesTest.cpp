@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -48,6 +49,19 @@ struct Rendered {
                      std::abs(int(p.getBlue()) - int(rgb & 0xff)) <= 40;
             }
         return n;
+    }
+    // Left, top, right and bottom of the pixels of that colour; left > right when there are none.
+    std::vector<int> box(unsigned rgb) const
+    {
+        std::vector<int> b{1 << 20, 1 << 20, -1, -1};
+        const auto size = image->getDimension();
+        for (int y = 0; y < size.Height; ++y)
+            for (int x = 0; x < size.Width; ++x)
+                if (count(x, y, 1, 1, rgb)) {
+                    b[0] = std::min(b[0], x), b[1] = std::min(b[1], y);
+                    b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+                }
+        return b;
     }
     // Mean x and y of the pixels of that colour, or false.
     bool centroid(unsigned rgb, float& cx, float& cy) const
@@ -162,6 +176,26 @@ TEST_F(SceneNodesE2E, SkyAboveTerrainBelowAndTheLabelFollowsTheOrbit)
     float x2 = 0, y2 = 0;
     ASSERT_TRUE(dragged.centroid(qdata::kShowcaseLabelColour, x2, y2));
     EXPECT_GT(std::fabs(x2 - x), 50.f);
+}
+
+TEST_F(SceneNodesE2E, LabelKeepsItsSizeAtAnyDistanceCentredOnItsPoint)
+{
+    const float label[3] = {L::kSummit[0], L::kSummit[1] + L::kLabelLift, L::kSummit[2]};
+    std::vector<std::vector<int>> boxes;
+    for (const float distance : {40.f, 120.f}) {
+        char camera[128];
+        std::snprintf(camera, sizeof camera, "--camera %g,%g,%g:%g,%g,%g", label[0] + distance, label[1], label[2],
+                      label[0], label[1], label[2]);
+        const Rendered r = render(0, camera);
+        ASSERT_EQ(r.status, 0) << r.err;
+        boxes.push_back(r.box(qdata::kShowcaseLabelColour));
+        const std::vector<int>& b = boxes.back();
+        ASSERT_LT(b[0], b[2]) << distance;
+        EXPECT_NEAR((b[0] + b[2]) / 2.f, 300.f, 2.f) << distance;  // straight ahead: the middle
+        EXPECT_NEAR((b[1] + b[3]) / 2.f, 512.f, 6.f) << distance;
+    }
+    EXPECT_NEAR(boxes[0][2] - boxes[0][0], boxes[1][2] - boxes[1][0], 1);
+    EXPECT_NEAR(boxes[0][3] - boxes[0][1], boxes[1][3] - boxes[1][1], 1);
 }
 
 TEST_F(SceneNodesE2E, FlipBookCubeShowsEachTileInTurn)
