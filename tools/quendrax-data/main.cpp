@@ -6,6 +6,7 @@
 #include "ContactSheet.h"
 #include "DataFolder.h"
 #include "Effects.h"
+#include "ParticleShowcase.h"
 #include "SceneFiles.h"
 #include "Fonts.h"
 #include "Globals.h"
@@ -62,6 +63,7 @@ Built buildData(bool withSounds)
     qdata::addMenuTextures(b.folder);
     qdata::addEffects(b.folder);
     qdata::addSceneFiles(b.folder);
+    qdata::addParticleShowcase(b.folder);
     lap("textures");
     b.sprites = qdata::addFonts(b.folder);
     lap("fonts");
