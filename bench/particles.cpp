@@ -4,7 +4,7 @@
 //   sort, four quad corners a particle) against a flat loop with the same steps; the sort alone
 //   is measured too, to show its share;
 // - the standard particle node with a box emitter, gravity and fade-out against a flat loop
-//   that emits, blends, fades, drops the dead in order and moves the rest.
+//   that emits, blends (one pass), fades (one pass), drops the dead in order and moves the rest.
 // Ratios: read the pairs side by side (Classic/ClassicPlain, Standard/StandardPlain).
 
 #include "engine/EngineServices.h"
@@ -202,9 +202,12 @@ void BM_StandardPlain(benchmark::State& state)
             p.colour = p.startColour = video::SColor(0, 0, 0, 255).getInterpolated({255, 255, 255, 255}, float(rnd() % 100) / 100.f);
             ps.push_back(p);
         }
+        // One pass per affector, as the node runs its list.
         for (P& p : ps) {
             const float a = std::clamp(float(now - p.start) / 500.f, 0.f, 1.f);
             p.vel = p.startVel + (gravity - p.startVel) * (1.f - a);
+        }
+        for (P& p : ps) {
             const float left = float(p.end - now);
             if (left < 300.f) {
                 const float k = 1.f - std::clamp(left / 300.f, 0.f, 1.f);

@@ -18,11 +18,29 @@ constexpr std::uint32_t kBatchLimit = 16250;
 
 std::uint32_t draw() { return std::uint32_t(os::Randomizer::rand()); }
 
+}  // namespace
+
+// fmod(x, y) for x >= 0, exact as fmodf is: with a quotient below 2^40 the product q |y| fits
+// the 64-bit mantissa of long double, so the remainder is computed without rounding and far
+// faster than the library's bit-by-bit reduction of a large x.
+float remainderOf(float x, float y)
+{
+    const long double ay = std::fabs(static_cast<long double>(y));
+    const long double q = std::trunc(static_cast<long double>(x) / ay);
+    if (!(q < 0x1p40L)) return std::fmod(x, y);
+    long double r = static_cast<long double>(x) - q * ay;
+    if (r < 0) r += ay;
+    else if (r >= ay) r -= ay;
+    return static_cast<float>(r);
+}
+
+namespace {
+
 // fmod(draw, divisor), or 0 for a zero divisor (a shape of zero size emits at its centre).
 float remainderDraw(float divisor)
 {
     const float d = float(draw());
-    return divisor != 0.f && std::isfinite(divisor) ? std::fmod(d, divisor) : 0.f;
+    return divisor != 0.f && std::isfinite(divisor) ? remainderOf(d, divisor) : 0.f;
 }
 float scaledDraw(float divisor) { return remainderDraw(divisor) * 0.001f; }
 

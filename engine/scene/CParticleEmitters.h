@@ -13,6 +13,8 @@
 
 namespace pravik::scene {
 
+float remainderOf(float x, float y);  // fmodf(x, y) for x >= 0, exactly
+
 // The settings and emission that every emitter shares, over the emitter's interface I.
 template <class I>
 class CParticleEmitterBase : public I {

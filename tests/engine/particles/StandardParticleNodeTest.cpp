@@ -309,3 +309,20 @@ TEST_F(StandardParticleNodeTest, UnreadableEmittersAndAffectorsAreSkipped)
 
 } // namespace
 } // namespace pravik::scene
+
+namespace pravik::scene {
+namespace {
+// The emitters' shape remainder agrees with the library's fmodf on every kind of pair.
+TEST(StandardParticleEmitters, ShapeRemainderMatchesFmod)
+{
+    std::uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const float divisors[] = {2.f, 0.5f, 3.3f, 1e-3f, 1e-7f, 1000.f * 2.7f, 123456.f, 2147483520.f, -4.f, 0.1f};
+    for (float y : divisors)
+        for (int i = 0; i < 2000; ++i) {
+            const float x = float(next() >> 1);
+            ASSERT_EQ(remainderOf(x, y), std::fmod(x, y)) << x << " " << y;
+        }
+}
+} // namespace
+} // namespace pravik::scene
