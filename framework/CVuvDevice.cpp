@@ -1,5 +1,10 @@
 #include "framework/CVuvDevice.h"
 
+#include "framework/Trace.h"
+
+#include <map>
+#include <string>
+
 #include "framework/CBatchSpriteTarget.h"
 
 #include "framework/AppPlaybook.h"
@@ -76,11 +81,35 @@ CVuvDevice::~CVuvDevice()
     OnDestroy();
 }
 
+namespace {
+
+// Node kinds of a scene by their four-character codes, counted over the whole tree.
+void countKinds(const pravik::scene::ISceneNode* node, std::map<std::string, int>& counts)
+{
+    const unsigned code = node->getType();
+    const char text[5] = {char(code & 0xff), char(code >> 8 & 0xff), char(code >> 16 & 0xff), char(code >> 24), 0};
+    ++counts[text];
+    for (const pravik::scene::ISceneNode* child : node->getChildren())
+        countKinds(child, counts);
+}
+
+}  // namespace
+
 pravik::scene::ISceneNode* CVuvDevice::constructScene(const char* path)
 {
     if (!m_pVideoDriver || !path)
         return nullptr;
-    return pravik::collada::CColladaDatabase::constructScene(m_pVideoDriver, path, ZuduvaGetColladaFactory());
+    pravik::scene::ISceneNode* scene =
+        pravik::collada::CColladaDatabase::constructScene(m_pVideoDriver, path, ZuduvaGetColladaFactory());
+    if (scene && TraceEnabled()) {
+        std::map<std::string, int> counts;
+        countKinds(scene, counts);
+        std::string kinds;
+        for (const auto& [code, count] : counts)
+            kinds += " " + code + ":" + std::to_string(count);
+        Trace("scene %s%s", path, kinds.c_str());
+    }
+    return scene;
 }
 
 void CVuvDevice::OnDestroy()

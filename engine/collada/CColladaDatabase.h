@@ -186,6 +186,15 @@ public:
     CCoronasSceneNode* constructCoronas(const char* id, video::IVideoDriver* driver, CRootSceneNode* root) const;
     CCoronasSceneNode* constructCoronas(SInstance* instance, video::IVideoDriver* driver, CRootSceneNode* root) const;
     scene::ISceneNode* constructForce(SForce* force, CRootSceneNode* root) const;
+    // Particle system nodes: from a record with the file's list of force node names, or from an
+    // instance (by url, with one new material per material binding).
+    scene::ISceneNode* constructEmitter(SEmitter* emitter, video::IVideoDriver* driver,
+                                        res::vector<res::String>* names, CRootSceneNode* root) const;
+    scene::ISceneNode* constructEmitter(SInstance* instance, video::IVideoDriver* driver, CRootSceneNode* root) const;
+    scene::ISceneNode* constructPNPSEmitter(SPNPSEmitter* emitter, video::IVideoDriver* driver,
+                                            res::vector<res::String>* names, CRootSceneNode* root) const;
+    scene::ISceneNode* constructPNPSEmitter(SInstance* instance, video::IVideoDriver* driver,
+                                            CRootSceneNode* root) const;
 
     // The material record a binding names (another file's through out), or none.
     SMaterial* bindingMaterial(const SInstanceMaterial& binding, CColladaDatabase& out) const;

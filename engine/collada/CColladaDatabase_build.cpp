@@ -1,6 +1,7 @@
 // Building engine objects from the records: scenes, node trees and what their instances name.
 
 #include "engine/collada/CColladaDatabase.h"
+#include "engine/collada/IParticleSystemSceneNode.h"
 #include "engine/collada/CSceneNodeAnimator.h"
 
 #include "engine/collada/CColladaFactory.h"
@@ -196,8 +197,17 @@ scene::ISceneNode* CColladaDatabase::buildNode(video::IVideoDriver* driver, SNod
         case EIK_LIGHT:
             break;  // lights build no node
         case EIK_EMITTER:
-        case EIK_PNPS_EMITTER:
-            break;  // particle systems come with their own layer
+        case EIK_PNPS_EMITTER: {
+            auto* instance = m_file->as<SInstance>(entry.record);
+            scene::ISceneNode* node = !instance                     ? nullptr
+                                      : entry.kind == EIK_EMITTER ? constructEmitter(instance, driver, root)
+                                                                    : constructPNPSEmitter(instance, driver, root);
+            if (!node) break;
+            node->setRenderingLayer(instance->renderingLayer);
+            if (auto* system = dynamic_cast<IParticleSystemSceneNode*>(node)) system->init();
+            attach(result, node);
+            break;
+        }
         case EIK_CORONAS: {
             auto* instance = m_file->as<SInstance>(entry.record);
             if (instance) attach(result, coronasNode(constructCoronas(instance, driver, root)));
@@ -493,6 +503,55 @@ CCoronasSceneNode* CColladaDatabase::constructCoronas(const char* id, video::IVi
                                                       CRootSceneNode* root) const
 {
     return constructCoronas(getCoronas(id), driver, root);
+}
+
+scene::ISceneNode* CColladaDatabase::constructEmitter(SEmitter* emitter, video::IVideoDriver* driver,
+                                                     res::vector<res::String>* names, CRootSceneNode* root) const
+{
+    return emitter ? getFactory()->createParticleSystem(*this, driver, emitter, names, root) : nullptr;
+}
+
+scene::ISceneNode* CColladaDatabase::constructPNPSEmitter(SPNPSEmitter* emitter, video::IVideoDriver* driver,
+                                                         res::vector<res::String>* names, CRootSceneNode* root) const
+{
+    return emitter ? getFactory()->createPravikNewParticleSystem(*this, driver, emitter, names, root) : nullptr;
+}
+
+namespace {
+
+// One new material per binding of the instance (never shared with earlier uses).
+void addEmitterMaterials(const CColladaDatabase& db, CResFile* file, SInstance* instance, scene::ISceneNode* node,
+                         video::IVideoDriver* driver, CRootSceneNode* root)
+{
+    auto* system = dynamic_cast<IParticleSystemSceneNode*>(node);
+    if (!system || !root) return;
+    for (SInstanceMaterial& binding : file->get(instance->materials)) {
+        if (!binding.file.isNull()) continue;
+        if (SMaterial* record = db.getMaterial(binding.materialIndex))
+            if (auto material = root->addMaterial(record, driver)) system->addMaterial(material);
+    }
+}
+
+}  // namespace
+
+scene::ISceneNode* CColladaDatabase::constructEmitter(SInstance* instance, video::IVideoDriver* driver,
+                                                     CRootSceneNode* root) const
+{
+    if (!instance || !m_file) return nullptr;
+    scene::ISceneNode* node = constructEmitter(getEmitter(afterHash(m_file->str(instance->url))), driver,
+                                               m_file->get(instance->nodeNames), root);
+    if (node) addEmitterMaterials(*this, m_file, instance, node, driver, root);
+    return node;
+}
+
+scene::ISceneNode* CColladaDatabase::constructPNPSEmitter(SInstance* instance, video::IVideoDriver* driver,
+                                                         CRootSceneNode* root) const
+{
+    if (!instance || !m_file) return nullptr;
+    scene::ISceneNode* node = constructPNPSEmitter(getPNPSEmitter(afterHash(m_file->str(instance->url))), driver,
+                                                   m_file->get(instance->nodeNames), root);
+    if (node) addEmitterMaterials(*this, m_file, instance, node, driver, root);
+    return node;
 }
 
 scene::ISceneNode* CColladaDatabase::constructForce(SForce* force, CRootSceneNode*) const

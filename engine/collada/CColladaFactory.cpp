@@ -47,7 +47,7 @@ bool CColladaFactory::isSharingMeshBuffers(const CColladaDatabase&, SGeometry*) 
 bool CColladaFactory::isSharingSkinningBuffer(const CColladaDatabase&, SController*) { return true; }
 bool CColladaFactory::isSharingMorphingBuffer(const CColladaDatabase&, SController*) { return true; }
 
-// Morphing, skinned and modular meshes, particle systems and forces come with their own
+// Morphing, skinned and modular meshes come with their own
 // wave of the engine: until then they build nothing.
 boost::intrusive_ptr<IMesh> CColladaFactory::createMorph(const CColladaDatabase&, video::IVideoDriver*, SController*,
                                                          CRootSceneNode*)
@@ -72,21 +72,6 @@ scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase
 {
     return nullptr;
 }
-scene::ISceneNode* CColladaFactory::createPravikNewParticleSystem(const CColladaDatabase&, video::IVideoDriver*,
-                                                                  SPNPSEmitter*, res::vector<res::String>*,
-                                                                  CRootSceneNode*)
-{
-    return nullptr;
-}
-scene::ISceneNode* CColladaFactory::createParticleSystem(const CColladaDatabase&, video::IVideoDriver*, SEmitter*,
-                                                         res::vector<res::String>*, CRootSceneNode*)
-{
-    return nullptr;
-}
-scene::ISceneNode* CColladaFactory::createParticleSystemGravityForce(const CColladaDatabase&, SForce*) { return nullptr; }
-scene::ISceneNode* CColladaFactory::createParticleSystemWindForce(const CColladaDatabase&, SForce*) { return nullptr; }
-scene::ISceneNode* CColladaFactory::createParticleSystemDeflectorForce(const CColladaDatabase&, SForce*) { return nullptr; }
-
 CSceneNode* CColladaFactory::createNode(const CColladaDatabase& db, SNode* node) { return new CSceneNode(db, node); }
 
 CRootSceneNode* CColladaFactory::createScene(const CColladaDatabase& db) { return new CRootSceneNode(db); }

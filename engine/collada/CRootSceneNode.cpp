@@ -30,6 +30,7 @@ CRootSceneNode::~CRootSceneNode()
     m_iflAnimations.clear();
     m_lights.clear();
     m_morphingMeshes.clear();
+    for (IParticleSystemParameters* system : m_particleSystems) system->forgetRoot();
     m_particleSystems.clear();
     m_cameras.clear();
     m_images.clear();
@@ -163,9 +164,17 @@ void CRootSceneNode::addURLToResolve(const boost::intrusive_ptr<video::CMaterial
     m_links.push_back({1, url, nullptr, renderer.get(), parameter, index});
 }
 
+void CRootSceneNode::attachParticleSystems()
+{
+    // A system may leave the list while forces bind (it never does today); walk a copy.
+    const std::vector<IParticleSystemParameters*> systems = m_particleSystems;
+    for (IParticleSystemParameters* system : systems) system->attach(this);
+}
+
 void CRootSceneNode::onPostLoad()
 {
     attachCameras();
+    attachParticleSystems();
     updateAbsolutePosition(true);
     computeBoundingBox();
     Flags |= scene::ESNF_BOUNDING_BOX_DIRTY;

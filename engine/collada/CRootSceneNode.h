@@ -45,6 +45,8 @@ public:
     virtual const char* getUID() const = 0;
     virtual void* getParticleSystemParameter(const char* name) = 0;  // null when it has none
     virtual bool hasOverLifeCurve(E_SCALE scale) const = 0;
+    virtual void attach(scene::ISceneNode*) {}  // binds the forces named for it under the root
+    virtual void forgetRoot() {}                       // the root goes first: stop leaving its list
 };
 
 class CRootSceneNode : public CSceneNode {
@@ -78,6 +80,7 @@ public:
     void addParticleSystem(IParticleSystemParameters* system) { m_particleSystems.push_back(system); }
     void removeParticleSystem(IParticleSystemParameters* system);
     IParticleSystemParameters* getParticleSystem(const char* id) const;  // by uid, ignoring case
+    void attachParticleSystems();  // attach(this) on every registered system, in order
     void addCamera(CCameraSceneNode* camera) { m_cameras.push_back(camera); }
     const std::vector<CCameraSceneNode*>& getCameras() const { return m_cameras; }
     void attachCameras();

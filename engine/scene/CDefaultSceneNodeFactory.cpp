@@ -10,6 +10,7 @@
 #include "engine/scene/CEmptySceneNode.h"
 #include "engine/scene/CLightSceneNode.h"
 #include "engine/scene/CMeshSceneNode.h"
+#include "engine/scene/CParticleSystemSceneNode.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/CSkyBoxSceneNode.h"
 #include "engine/scene/CTerrainSceneNode.h"
@@ -133,6 +134,7 @@ ISceneNode* CDefaultSceneNodeFactory::createMeshKind(E_SCENE_NODE_TYPE type)
     case ESNT_BILLBOARD:
         return new CBillboardSceneNode(driver, -1, {0, 0, 0}, {0, 0}, video::SColor(255, 255, 255, 255),
                                        video::SColor(255, 255, 255, 255));
+    case ESNT_PARTICLE_SYSTEM: return new CParticleSystemSceneNode(true, -1, {0, 0, 0}, {0, 0, 0}, {1, 1, 1});
     default: return nullptr;
     }
 }

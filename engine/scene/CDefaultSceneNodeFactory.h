@@ -1,7 +1,7 @@
 #pragma once
 // The engine's node factory: sixteen type names and codes, each built with fixed defaults.
-// Kinds whose node class the engine does not have yet ("particleSystem") and "shadowVolume"
-// answer null; the table keeps every name.
+// "shadowVolume", whose node class the engine does not have, answers null; the table keeps every
+// name.
 
 #include "engine/core/pravikString.h"
 #include "engine/scene/ISceneNodeFactory.h"

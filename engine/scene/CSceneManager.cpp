@@ -1,4 +1,7 @@
 #include "engine/scene/CSceneManager.h"
+
+#include "engine/collada/CParticleSystemSceneNode.h"
+#include "engine/collada/CPravikNewParticleSystemSceneNode.h"
 #include "engine/video/CBatchDriver.h"
 
 #include "engine/gui/ICursorControl.h"
@@ -72,6 +75,8 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, const boost::intrusive
 CSceneManager::~CSceneManager()
 {
     clearDeletionList();
+    collada::CParticleSystemSceneNode::deleteSharedBuffer();
+    collada::CPravikNewParticleSystemSceneNode::deleteSharedBuffer();
     if (CursorControl) CursorControl->drop();
     if (GUIEnvironment) GUIEnvironment->drop();
     if (CollisionManager) CollisionManager->drop();

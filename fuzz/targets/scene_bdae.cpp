@@ -11,8 +11,10 @@
 #include "engine/collada/CResFileManager.h"
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/collada/IMesh.h"
+#include "engine/collada/IParticleSystemSceneNode.h"
 #include "engine/scene/CMeshBuffer.h"
 #include "engine/video/IBuffer.h"
+#include "tools/formats/BresParticles.h"
 #include "tools/formats/BresWriter.h"
 
 #include <cstdlib>
@@ -92,6 +94,17 @@ void useNode(const scene::ISceneNode* node, int depth) {
     for (const scene::ISceneNode* child : node->getChildren()) useNode(child, depth + 1);
 }
 
+// Particle systems run a few frames: births, forces and the box over every live particle.
+void runParticles(scene::ISceneNode* node) {
+    for (scene::ISceneNode* child : node->getChildren()) runParticles(child);
+    auto* system = dynamic_cast<IParticleSystemSceneNode*>(node);
+    if (!system) return;
+    for (unsigned t = 0; t <= 300; t += 100) node->onAnimate(t);
+    const unsigned live = system->getParticleCount();
+    fuzz::sum(&live, sizeof live);
+    fuzz::sum(&node->getTransformedBoundingBox(), sizeof(core::aabbox3d<float>));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -104,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (CRootSceneNode* root = CColladaDatabase::constructScene(driver, path.c_str(), nullptr)) {
         root->updateAbsolutePosition(true);
         useNode(root, 0);
+        runParticles(root);
         root->drop();
     }
     device().getResFileManager()->unloadAll();
@@ -131,5 +145,29 @@ std::vector<std::string> fuzz::seeds() {
     b::addGeometries(w, {quad});
     const auto nodes = b::addVisualScene(w, "S", {{"Holder", {{"Child", {}}}}, {"Other", {}}});
     b::addGeometryInstance(w, nodes[0], "Quad", {0});
-    return {b::minimalScene(), b::effectScene(), w.finish()};
+    // Particles: a classic fountain with a cube mesh, a new-system sheet on a mesh target, and
+    // the three forces, bound by node name.
+    b::Writer p;
+    b::addEffects(p, {{"Opaque", {{"Default", {opaque}}}, {}}});
+    b::addMaterials(p, {material});
+    b::addGeometries(p, {quad});
+    b::SEmitterSpec fountain;
+    fountain.id = "Fountain", fountain.maxParticles = 40, fountain.birthRate = 200, fountain.shape = 1;
+    b::SEmitterSpec flat;
+    flat.id = "Flat", flat.directionKind = 1, flat.orientationFlags = 6, flat.orientationMode = 1;
+    b::SPNPSEmitterSpec sheet;
+    sheet.id = "Sheet", sheet.renderKind = 1, sheet.meshNode = "Mesh", sheet.cells = 2, sheet.maxParticlesVariation = 5;
+    b::SPNPSEmitterSpec sprites;
+    sprites.id = "Sprites", sprites.orientationEnabled = 1, sprites.orientationMode = 2, sprites.lockAxis0 = 1;
+    b::addEmitters(p, {fountain, flat});
+    b::addPNPSEmitters(p, {sheet, sprites});
+    b::addForces(p, {{"Pull", 0, {1, 0.5f}, 1}, {"Gust", 1, {1, 0, 2, 3, 0}, 0}, {"Plate", 2, {0.5f, 0.1f, 0.2f, 0.3f, 0.4f, 5, 5}}});
+    const auto pn = b::addVisualScene(p, "S", {{"E0", {}}, {"E1", {}}, {"E2", {}}, {"E3", {}}, {"Forces", {}}, {"Mesh", {}}});
+    b::addInstances(p, pn[0], {{9, "Fountain", {0}, {"Forces"}, 0}});
+    b::addInstances(p, pn[1], {{9, "Flat", {0}, {"Forces", "Nowhere"}, 0}});
+    b::addInstances(p, pn[2], {{10, "Sheet", {0}, {"Forces"}, 0}});
+    b::addInstances(p, pn[3], {{10, "Sprites", {0}, {}, 0}});
+    b::addInstances(p, pn[4], {{12, "Pull", {}, {}, 0}, {12, "Gust", {}, {}, 0}, {12, "Plate", {}, {}, 0}});
+    b::addGeometryInstance(p, pn[5], "Quad", {0});
+    return {b::minimalScene(), b::effectScene(), w.finish(), p.finish()};
 }

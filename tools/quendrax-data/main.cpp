@@ -6,6 +6,7 @@
 #include "ContactSheet.h"
 #include "DataFolder.h"
 #include "Effects.h"
+#include "ParticleShowcase.h"
 #include "SceneFiles.h"
 #include "Showcase.h"
 #include "Fonts.h"
@@ -65,6 +66,7 @@ Built buildData(bool withSounds)
     qdata::addMenuTextures(b.folder);
     qdata::addEffects(b.folder);
     qdata::addSceneFiles(b.folder);
+    qdata::addParticleShowcase(b.folder);
     lap("textures");
     b.sprites = qdata::addFonts(b.folder);
     lap("fonts");

@@ -13,6 +13,7 @@
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/CResFile.h"
 #include "engine/collada/CResFileManager.h"
+#include "engine/collada/ParticleRecordReader.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/material/CMaterialRenderer.h"
@@ -20,6 +21,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unordered_set>
@@ -67,6 +69,17 @@ private:
     const CResFile& m_file;
     std::string m_out;
 };
+
+// A force's parameter block: 3, 6 or 7 words by its kind; null when it leaves the file.
+template <unsigned N>
+const uint32_t* forceWords(const CResFile& file, uint32_t ref)
+{
+    struct Words {
+        uint32_t w[N];
+    };
+    const Words* words = file.as<Words>(ref);
+    return words ? words->w : nullptr;
+}
 
 void records(const CResFile& file, Printer& p)
 {
@@ -119,12 +132,40 @@ void records(const CResFile& file, Printer& p)
     for (SController& c : file.get(root->controllers))
         p.line("controller\t%d\t%s\ttype %u", i++, p.s(c.id), c.type);
     i = 0;
-    for (SEmitter& e : file.get(root->emitters)) p.line("emitter\t%d\t%s\tmesh kind %u", i++, p.s(e.id), e.meshKind);
+    for (SEmitter& e : file.get(root->emitters)) {
+        const SParticleRecordReader r{reinterpret_cast<const unsigned char*>(&e), nullptr};
+        p.line("emitter\t%d\t%s\tmesh kind %u\ttype %d\tmax %d\trate %g\tlife %g", i++, p.s(e.id), e.meshKind,
+               r.i32(8), r.i32(24), r.f32(32), r.f32(40));
+    }
     i = 0;
-    for (SPNPSEmitter& e : file.get(root->pnpsEmitters))
-        p.line("pnps-emitter\t%d\t%s\tmesh kind %u", i++, p.s(e.id), unsigned(e.meshKind));
+    for (SPNPSEmitter& e : file.get(root->pnpsEmitters)) {
+        const SParticleRecordReader r{reinterpret_cast<const unsigned char*>(&e), nullptr};
+        p.line("pnps-emitter\t%d\t%s\tmesh kind %u\ttype %d\tmax %d\trate %g\tlife %g", i++, p.s(e.id),
+               unsigned(e.meshKind), r.i32(8), r.i32(24), r.f32(16), r.f32(32));
+    }
     i = 0;
-    for (SForce& f : file.get(root->forces)) p.line("force\t%d\t%s\tkind %u", i++, p.s(f.id), f.kind);
+    for (SForce& f : file.get(root->forces)) {
+        static const char* const kKinds[3] = {"gravity", "wind", "deflector"};
+        const unsigned words = f.kind == 0 ? 3 : f.kind == 1 ? 6 : 7;
+        std::string values;
+        const uint32_t* block = f.kind == 0   ? forceWords<3>(file, f.parameters.ref)
+                                : f.kind == 1 ? forceWords<6>(file, f.parameters.ref)
+                                : f.kind == 2 ? forceWords<7>(file, f.parameters.ref)
+                                              : nullptr;
+        if (block)
+            for (unsigned k = 0; k < words; ++k) {
+                char v[32];
+                float value;
+                std::memcpy(&value, &block[k], 4);
+                if (f.kind != 2 && k == 2)
+                    std::snprintf(v, sizeof v, "%d", int(block[k]));
+                else
+                    std::snprintf(v, sizeof v, "%g", value);
+                values += (values.empty() ? "" : ",") + std::string(v);
+            }
+        p.line("force\t%d\t%s\tkind %u\t%s\t%s", i++, p.s(f.id), f.kind, f.kind < 3 ? kKinds[f.kind] : "-",
+               values.empty() ? "-" : values.c_str());
+    }
     i = 0;
     for (SCoronas& c : file.get(root->coronas)) p.line("coronas\t%d\t%s", i++, p.s(c.id));
     i = 0;

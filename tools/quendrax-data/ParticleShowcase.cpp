@@ -1,0 +1,209 @@
+#include "ParticleShowcase.h"
+
+#include "tools/formats/BresParticles.h"
+#include "tools/formats/Canvas.h"
+
+#include "engine/collada/SColladaRecords.h"
+#include "engine/video/material/ERenderStateEnums.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+namespace qdata {
+
+namespace {
+
+using namespace formats::bres;
+using pravik::collada::SNode;
+
+// An unlit, alpha-blended effect showing vertex colours, and its material.
+void sparkMaterial(Writer& w)
+{
+    SPassSpec pass;
+    pass.blendFactors = uint8_t(pravik::video::EBF_SRC_ALPHA | pravik::video::EBF_ONE_MINUS_SRC_ALPHA << 4);
+    pass.wordB = unsigned(pravik::video::ECF_LEQUAL) << 12 | 1u << 19 | 1u << 22;  // blended, depth test, no writes
+    addEffects(w, {{"Spark", {{"Default", {pass}}}, {}}});
+    SMaterialSpec m;
+    m.id = "SparkMaterial";
+    m.effect = 0;
+    m.effectUrl = "#Spark";
+    addMaterials(w, {m});
+}
+
+void place(Writer& w, uint32_t node, float x, float y, float z)
+{
+    w.f32(node + offsetof(SNode, position), x);
+    w.f32(node + offsetof(SNode, position) + 4, y);
+    w.f32(node + offsetof(SNode, position) + 8, z);
+}
+
+// Turns the node so that its z axis (a deflector's normal) points up.
+void faceUp(Writer& w, uint32_t node)
+{
+    const float h = std::sqrt(0.5f);
+    w.f32(node + offsetof(SNode, rotation), -h);
+    w.f32(node + offsetof(SNode, rotation) + 12, h);
+}
+
+std::string particlesScene()
+{
+    Writer w;
+    sparkMaterial(w);
+    SEmitterSpec fountain;
+    fountain.id = "Fountain";
+    fountain.maxParticles = 300;
+    fountain.birthRate = 120;
+    fountain.life = 2.5f;
+    fountain.speed = 14;
+    fountain.speedVariation = 0.2f;
+    fountain.directionKind = 1;
+    fountain.direction = {0, 1, 0, 0.15f};
+    fountain.targetSize = 0.6f;
+    fountain.shape = 1;  // cubes
+    fountain.size = {0.5f, 0.5f, 0.5f};
+    fountain.spinTime = 1.f;
+    addEmitters(w, {fountain});
+    SPNPSEmitterSpec spray;
+    spray.id = "Spray";
+    spray.maxParticles = 200;
+    spray.birthRate = 60;
+    spray.life = 3;
+    spray.speed = 6;
+    spray.direction = {0, 1, 0};
+    spray.directionVariation = {0.4f, 0, 0.4f};
+    spray.targetSize = {0.8f, 0.8f, 0.8f};
+    spray.cells = 4;  // read as 4 x 4 cells of which the sheet's 4 x 2 fill the top half
+    spray.sizeScaleOverLife = 0;
+    spray.motionRandom = 2;
+    addPNPSEmitters(w, {spray});
+    addForces(w, {{"Pull", 0, {0.012f, 0.f}, 1},
+                  {"Gust", 1, {0.15f, 0.f, 4.f, 2.f, 1.f}, 1},  // radial: blows toward +x
+                  {"Plate", 2, {0.6f, 0.2f, 0.f, 0.3f, 0.f, 24.f, 24.f}}});
+    const auto nodes = addVisualScene(w, "Showcase", {{"Stage", {{"FountainNode", {}}, {"SprayNode", {}},
+                                                                 {"Gravity", {}}, {"Wind", {}}, {"Deflector", {}}}}});
+    place(w, nodes[1], -6, 0, 0);
+    place(w, nodes[2], 6, 0, 0);
+    place(w, nodes[3], -6, -60, 0);
+    place(w, nodes[4], 30, 0, 0);
+    place(w, nodes[5], -6, -2, 0);
+    faceUp(w, nodes[5]);
+    addInstances(w, nodes[1], {{9, "Fountain", {0}, {"Gravity", "Deflector"}, 0}});
+    addInstances(w, nodes[2], {{10, "Spray", {0}, {"Wind"}, 0}});
+    addInstances(w, nodes[3], {{12, "Pull", {}, {}, 0}});
+    addInstances(w, nodes[4], {{12, "Gust", {}, {}, 0}});
+    addInstances(w, nodes[5], {{12, "Plate", {}, {}, 0}});
+    return w.finish();
+}
+
+std::string sparkleScene()
+{
+    Writer w;
+    sparkMaterial(w);
+    SPNPSEmitterSpec stars;
+    stars.id = "Stars";
+    stars.maxParticles = 40;
+    stars.birthRate = 16;
+    stars.life = 2.5f;
+    stars.speed = 0.4f;
+    stars.direction = {0, 1, 0};
+    stars.directionVariation = {1, 0.3f, 1};
+    stars.size = {1.f, 2.5f, 1.f};
+    stars.targetSize = {0.35f, 0.35f, 0.35f};
+    stars.sizeVariation = {0.1f, 0.1f, 0.1f};
+    stars.spinSpeed = 90;
+    stars.startAngleType = 0;
+    SEmitterSpec twinkles;  // a classic system: small bright points that rise and fade
+    twinkles.id = "Twinkles";
+    twinkles.maxParticles = 30;
+    twinkles.birthRate = 20;
+    twinkles.life = 1.2f;
+    twinkles.speed = 0.5f;
+    twinkles.directionKind = 1;
+    twinkles.direction = {0, 1, 0, 0.5f};
+    twinkles.targetSize = 0.2f;
+    twinkles.fadeTime = 0.6f;
+    twinkles.size = {1.f, 2.5f, 1.f};
+    addEmitters(w, {twinkles});
+    addPNPSEmitters(w, {stars});
+    addForces(w, {{"Breeze", 1, {0.0004f, 0.f, 0.5f, 1.f, 1.f}, 0}});
+    const auto nodes = addVisualScene(w, "Sparkle", {{"Sparkles", {{"StarNode", {}}, {"TwinkleNode", {}}, {"BreezeNode", {}}}}});
+    place(w, nodes[3], 10, 0, 0);
+    addInstances(w, nodes[1], {{10, "Stars", {0}, {"BreezeNode"}, 0}});
+    addInstances(w, nodes[2], {{9, "Twinkles", {0}, {"BreezeNode"}, 0}});
+    addInstances(w, nodes[3], {{12, "Breeze", {}, {}, 0}});
+    return w.finish();
+}
+
+// Standard particle nodes: a point fountain and a box of rising sparks with four affectors.
+std::string particlesXml()
+{
+    return R"(<?xml version="1.0"?>
+<vuv_scene>
+	<node type="particleSystem">
+		<attributes>
+			<string name="Name" value="PointFountain" />
+			<vector3d name="Position" value="-10.000000, 0.000000, 0.000000" />
+			<bool name="Visible" value="true" />
+			<bool name="GlobalParticles" value="true" />
+			<float name="ParticleWidth" value="2.000000" />
+			<float name="ParticleHeight" value="2.000000" />
+			<enum name="Emitter" value="Point" />
+			<vector3d name="Direction" value="0.000000, 0.020000, 0.000000" />
+			<int name="MinParticlesPerSecond" value="20" />
+			<int name="MaxParticlesPerSecond" value="40" />
+			<color name="MinStartColor" value="ff4080ff" />
+			<color name="MaxStartColor" value="ffffffff" />
+			<int name="MinLifeTime" value="800" />
+			<int name="MaxLifeTime" value="1600" />
+			<int name="MaxAngleDegrees" value="25" />
+			<enum name="Affector" value="Gravity" />
+			<vector3d name="Gravity" value="0.000000, -0.010000, 0.000000" />
+			<float name="TimeForceLost" value="900.000000" />
+			<enum name="Affector" value="FadeOut" />
+			<color name="TargetColor" value="00000000" />
+			<float name="FadeOutTime" value="600.000000" />
+		</attributes>
+	</node>
+	<node type="particleSystem">
+		<attributes>
+			<string name="Name" value="SparkBox" />
+			<vector3d name="Position" value="10.000000, 0.000000, 0.000000" />
+			<bool name="Visible" value="true" />
+			<bool name="GlobalParticles" value="true" />
+			<float name="ParticleWidth" value="1.000000" />
+			<float name="ParticleHeight" value="1.000000" />
+			<enum name="Emitter" value="Box" />
+			<vector3d name="Box" value="3.000000, 1.000000, 3.000000" />
+			<vector3d name="Direction" value="0.000000, 0.010000, 0.000000" />
+			<int name="MinParticlesPerSecond" value="30" />
+			<int name="MaxParticlesPerSecond" value="60" />
+			<color name="MinStartColor" value="ffffc040" />
+			<color name="MaxStartColor" value="ffffffff" />
+			<int name="MinLifeTime" value="1000" />
+			<int name="MaxLifeTime" value="2000" />
+			<int name="MaxAngleDegrees" value="10" />
+			<enum name="Affector" value="Size" />
+			<float name="TargetSize" value="1.500000" />
+			<float name="Variation" value="0.200000" />
+			<float name="GrowForTime" value="200.000000" />
+			<float name="FadeForTime" value="400.000000" />
+			<enum name="Affector" value="Spin" />
+			<float name="SpinTime" value="800.000000" />
+			<float name="Variation" value="0.100000" />
+		</attributes>
+	</node>
+</vuv_scene>
+)";
+}
+
+}  // namespace
+
+void addParticleShowcase(DataFolder& folder)
+{
+    folder.put("Showcase/particles.bdae", particlesScene());
+    folder.put("Showcase/particles.xml", particlesXml());
+    folder.put("SFX/menu_sparkle.bdae", sparkleScene());
+}
+
+}  // namespace qdata
