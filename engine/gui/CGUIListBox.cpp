@@ -336,7 +336,8 @@ bool CGUIListBox::handleEvent(const SEvent& event)
             const SEvent::SKeyInput& k = event.KeyInput;
             if (k.PressedDown) {
                 const int count = int(m_items.size());
-                const int page = m_itemHeight ? m_absoluteRect.getHeight() / m_itemHeight : 0;
+                // Without a font the rows have no height: a page is then one row.
+                const int page = m_itemHeight ? m_absoluteRect.getHeight() / m_itemHeight : 1;
                 const int old = m_selected;
                 bool navigation = true;
                 switch (k.Key) {

@@ -297,6 +297,16 @@ TEST_F(ListBoxes, ScrollFollowsTheSelection)
     EXPECT_TRUE(l->getScrollBar()->isVisible());
     l->setSelected(9);
     EXPECT_EQ(l->getScrollBar()->getPos(), 6 * h);
+    // Without a font the rows have no height; Page keys then step one row.
+    env->getSkin()->setFont(nullptr, EGDF_DEFAULT);
+    l->draw();
+    EXPECT_EQ(l->getItemHeight(), 0);
+    env->setFocus(l);
+    l->setSelected(3);
+    env->postEventFromUser(key(KEY_NEXT));
+    EXPECT_EQ(l->getSelected(), 4);
+    env->postEventFromUser(key(KEY_PRIOR));
+    EXPECT_EQ(l->getSelected(), 3);
     l->setItemOverrideColor(2, video::SColor(1, 2, 3, 4));
     l->clearItemOverrideColor(2, EGUI_LBC_ICON);
     EXPECT_TRUE(l->hasItemOverrideColor(2, EGUI_LBC_TEXT));
