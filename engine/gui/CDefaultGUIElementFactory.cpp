@@ -1,6 +1,15 @@
 #include "engine/gui/CDefaultGUIElementFactory.h"
 
+#include "engine/gui/IGUIButton.h"
+#include "engine/gui/IGUICheckBox.h"
+#include "engine/gui/IGUIComboBox.h"
+#include "engine/gui/IGUIEditBox.h"
 #include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIImage.h"
+#include "engine/gui/IGUIInOutFader.h"
+#include "engine/gui/IGUIListBox.h"
+#include "engine/gui/IGUIScrollBar.h"
+#include "engine/gui/IGUISpinBox.h"
 #include "engine/gui/IGUIStaticText.h"
 
 #include <cstring>
@@ -11,6 +20,15 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
 {
     const core::rect<int> r(0, 0, 100, 100);
     switch (type) {
+        case EGUIET_BUTTON: return m_environment->addButton(r, parent, -1, nullptr, nullptr);
+        case EGUIET_CHECK_BOX: return m_environment->addCheckBox(false, r, parent, -1, nullptr);
+        case EGUIET_COMBO_BOX: return m_environment->addComboBox(r, parent, -1);
+        case EGUIET_EDIT_BOX: return m_environment->addEditBox(nullptr, r, true, parent, -1);
+        case EGUIET_IN_OUT_FADER: return m_environment->addInOutFader(nullptr, parent, -1);
+        case EGUIET_IMAGE: return m_environment->addImage(nullptr, {0, 0}, true, parent, -1, nullptr);
+        case EGUIET_LIST_BOX: return m_environment->addListBox(r, parent, -1, false);
+        case EGUIET_SCROLL_BAR: return m_environment->addScrollBar(false, r, parent, -1);
+        case EGUIET_SPIN_BOX: return m_environment->addSpinBox(L"0.0", r, parent, -1);
         case EGUIET_STATIC_TEXT: return m_environment->addStaticText(nullptr, r, false, true, parent, -1, false);
         default: return nullptr;
     }

@@ -51,12 +51,42 @@ public:
     IGUIStaticText* addStaticText(const wchar_t* text, const core::rect<int>& rectangle, bool border = false,
                                   bool wordWrap = true, IGUIElement* parent = nullptr, int id = -1,
                                   bool fillBackground = false) override;
+    IGUIButton* addButton(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1,
+                          const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr) override;
+    IGUIScrollBar* addScrollBar(bool horizontal, const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
+                                int id = -1) override;
+    IGUIImage* addImage(const boost::intrusive_ptr<video::ITexture>& image, core::position2d<int> pos,
+                        bool useAlphaChannel = true, IGUIElement* parent = nullptr, int id = -1,
+                        const wchar_t* text = nullptr) override;
+    IGUIImage* addImage(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1,
+                        const wchar_t* text = nullptr) override;
+    IGUICheckBox* addCheckBox(bool checked, const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
+                              int id = -1, const wchar_t* text = nullptr) override;
+    IGUIListBox* addListBox(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1,
+                            bool drawBackground = false) override;
+    IGUIEditBox* addEditBox(const wchar_t* text, const core::rect<int>& rectangle, bool border = true,
+                            IGUIElement* parent = nullptr, int id = -1) override;
+    IGUISpinBox* addSpinBox(const wchar_t* text, const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
+                            int id = -1) override;
+    IGUIInOutFader* addInOutFader(const core::rect<int>* rectangle = nullptr, IGUIElement* parent = nullptr,
+                                  int id = -1) override;
+    IGUIComboBox* addComboBox(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1) override;
 
     IGUIElementFactory* getDefaultGUIElementFactory() const override { return getGUIElementFactory(0); }
     void registerGUIElementFactory(IGUIElementFactory* factory) override;
     unsigned getRegisteredGUIElementFactoryCount() const override { return unsigned(m_factories.size()); }
     IGUIElementFactory* getGUIElementFactory(unsigned index) const override;
     IGUIElement* addGUIElement(const char* typeName, IGUIElement* parent = nullptr) override;
+
+    bool saveGUI(const char* filename, IGUIElement* start = nullptr) override;
+    bool saveGUI(io::IWriteFile* file, IGUIElement* start = nullptr) override;
+    bool loadGUI(const char* filename, IGUIElement* parent = nullptr) override;
+    bool loadGUI(io::IReadFile* file, IGUIElement* parent = nullptr) override;
+    void writeGUIElement(io::IXMLWriter* writer, IGUIElement* element) override;
+    void readGUIElement(io::IVuvXMLReader<wchar_t, IReferenceCounted>* reader, IGUIElement* parent) override;
+    // The root's attributes: the skin's type and settings.
+    void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
+    void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
     // The root's handler: GUI events that reach it go to the user receiver.
     bool onEvent(const SEvent& event) override;
@@ -103,6 +133,8 @@ private:
     IGUITTFont* getTTFont(const core::stringc& key, const char* path, io::IReadFile* file, unsigned size);
     bool removeTTFont(const core::stringc& key, unsigned size);
     bool removeTTFontFace(const core::stringc& key);
+    void readGUIElement(io::IVuvXMLReader<wchar_t, IReferenceCounted>* reader, IGUIElement* parent, int depth);
+    void writeGUIElement(io::IXMLWriter* writer, IGUIElement* element, int depth);
 
     unsigned m_toolTipEnterTime = 0;
     unsigned m_toolTipDelay = 1000;

@@ -17,18 +17,34 @@ class IOSOperator;
 }  // namespace pravik
 
 namespace pravik::io {
+class IAttributes;
 class IFileSystem;
 class IReadFile;
+class IWriteFile;
+class IXMLWriter;
+struct SAttributeReadWriteOptions;
+template <class T, class B>
+class IVuvXMLReader;
 }  // namespace pravik::io
 
 namespace pravik::video {
+class ITexture;
 class IVideoDriver;
 }
 
 namespace pravik::gui {
 
+class IGUIButton;
+class IGUICheckBox;
+class IGUIComboBox;
+class IGUIEditBox;
 class IGUIElement;
 class IGUIElementFactory;
+class IGUIImage;
+class IGUIInOutFader;
+class IGUIListBox;
+class IGUIScrollBar;
+class IGUISpinBox;
 class IGUIFont;
 class IGUISpriteBank;
 class IGUIStaticText;
@@ -71,12 +87,43 @@ public:
     virtual IGUIStaticText* addStaticText(const wchar_t* text, const core::rect<int>& rectangle, bool border = false,
                                           bool wordWrap = true, IGUIElement* parent = nullptr, int id = -1,
                                           bool fillBackground = false) = 0;
+    virtual IGUIButton* addButton(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1,
+                                  const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr) = 0;
+    virtual IGUIScrollBar* addScrollBar(bool horizontal, const core::rect<int>& rectangle,
+                                        IGUIElement* parent = nullptr, int id = -1) = 0;
+    // Sized by the texture (empty without one) at the position.
+    virtual IGUIImage* addImage(const boost::intrusive_ptr<video::ITexture>& image, core::position2d<int> pos,
+                                bool useAlphaChannel = true, IGUIElement* parent = nullptr, int id = -1,
+                                const wchar_t* text = nullptr) = 0;
+    virtual IGUIImage* addImage(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1,
+                                const wchar_t* text = nullptr) = 0;
+    virtual IGUICheckBox* addCheckBox(bool checked, const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
+                                      int id = -1, const wchar_t* text = nullptr) = 0;
+    virtual IGUIListBox* addListBox(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1,
+                                    bool drawBackground = false) = 0;
+    virtual IGUIEditBox* addEditBox(const wchar_t* text, const core::rect<int>& rectangle, bool border = true,
+                                    IGUIElement* parent = nullptr, int id = -1) = 0;
+    virtual IGUISpinBox* addSpinBox(const wchar_t* text, const core::rect<int>& rectangle,
+                                    IGUIElement* parent = nullptr, int id = -1) = 0;
+    // A null rectangle covers the render target.
+    virtual IGUIInOutFader* addInOutFader(const core::rect<int>* rectangle = nullptr, IGUIElement* parent = nullptr,
+                                          int id = -1) = 0;
+    virtual IGUIComboBox* addComboBox(const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
+                                      int id = -1) = 0;
 
     virtual IGUIElementFactory* getDefaultGUIElementFactory() const = 0;
     virtual void registerGUIElementFactory(IGUIElementFactory* factory) = 0;
     virtual unsigned getRegisteredGUIElementFactoryCount() const = 0;
     virtual IGUIElementFactory* getGUIElementFactory(unsigned index) const = 0;  // null out of range
     virtual IGUIElement* addGUIElement(const char* typeName, IGUIElement* parent = nullptr) = 0;
+
+    // GUI files: wide XML of element blocks, each with its attributes and its children's blocks.
+    virtual bool saveGUI(const char* filename, IGUIElement* start = nullptr) = 0;  // null start: the root
+    virtual bool saveGUI(io::IWriteFile* file, IGUIElement* start = nullptr) = 0;
+    virtual bool loadGUI(const char* filename, IGUIElement* parent = nullptr) = 0;
+    virtual bool loadGUI(io::IReadFile* file, IGUIElement* parent = nullptr) = 0;
+    virtual void writeGUIElement(io::IXMLWriter* writer, IGUIElement* element) = 0;
+    virtual void readGUIElement(io::IVuvXMLReader<wchar_t, IReferenceCounted>* reader, IGUIElement* parent) = 0;
 };
 
 // A new environment with one reference for the caller.
