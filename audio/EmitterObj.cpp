@@ -246,6 +246,9 @@ void EmitterObj::SetPlayCursor(float seconds) {
 
 float EmitterObj::GetPlayCursor() {
     MutexLock l(m_lock);
+    // Interactive music has no length: its play cursor is the time the output has taken of it.
+    if (m_decoderType == 4 && m_source && m_bytesPerSecond > 0)
+        return float(double(m_source->GetByteOffset()) / m_bytesPerSecond);
     if (m_totalBytes <= 0 || !m_source) return 0.0f;
     return float(m_source->GetByteOffset() % m_totalBytes) / float(m_bytesPerSecond);
 }

@@ -85,6 +85,9 @@ struct NativeMusicData {
     std::vector<TransitionRule> rules;
     std::unique_ptr<FmtExtendedInfos> extendedFormat;  // null without "Msae"
     NativePlaylistsManager playlists;                  // pristine, as parsed
+    std::vector<PlaylistInfos> playlistInfos;          // the records as read, for listings
+    std::vector<GroupInfos> groupInfos;
+    std::vector<PlaylistElementInfos> elementInfos;
 };
 
 // Parses a whole container through the stream cursor (from its start). On failure `reason`

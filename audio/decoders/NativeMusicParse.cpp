@@ -200,9 +200,13 @@ bool Parser::Walk() {
                 });
             } else if (t == "Plst") {
                 d.playlists.Init(int(m));
+                d.playlistInfos.clear();
+                d.groupInfos.clear();
+                d.elementInfos.clear();
                 havePlaylists = true;
                 ok = records(8, le({0, 1}), true, [&](uint32_t i, const unsigned char* rec) {
-                    d.playlists.AddPlaylist(int(i), {s32(rec), s32(rec + 4)});
+                    d.playlistInfos.push_back({s32(rec), s32(rec + 4)});
+                    d.playlists.AddPlaylist(int(i), d.playlistInfos.back());
                     return d.playlists.IsValid() || Fail("playlist " + std::to_string(i) + " unusable");
                 });
             } else if (t == "Grps") {
@@ -211,6 +215,7 @@ bool Parser::Walk() {
                     const GroupInfos g{s32(rec), s32(rec + 4), s32(rec + 8), s32(rec + 12), s32(rec + 16), s32(rec + 20)};
                     if (!d.playlists.Playlist(g.playlist)) return Fail("group of playlist " + std::to_string(g.playlist) + " outside the playlists");
                     if (g.selectMode != 0 && g.historySize < -1) return Fail("random group with history size " + std::to_string(g.historySize));
+                    d.groupInfos.push_back(g);
                     d.playlists.AddGroup(g);
                     return d.playlists.IsValid() || Fail("group unusable");
                 });
@@ -227,6 +232,7 @@ bool Parser::Walk() {
                         return Fail("element of group " + std::to_string(e.groupIndex) + " outside its playlist's groups");
                     if (pl->Group(e.groupIndex).GetSelectMode() != 0 && e.weight <= 0)
                         return Fail("element weight " + std::to_string(e.weight) + " in a random group");
+                    d.elementInfos.push_back(e);
                     d.playlists.AddPlaylistElement(e);
                     return d.playlists.IsValid() || Fail("element unusable");
                 });
