@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -198,4 +199,47 @@ TEST(NativeMusicParse, CursorsReportTheFormatTheyServe)
     EXPECT_EQ(bad.cursor->GetTrackParams().channels, 0);
     EXPECT_TRUE(bad.decoder->NeedsParse());
     EXPECT_EQ(bad.decoder->ParseError(), "not a KezN file");
+}
+
+TEST(NativeMusicParse, CutFilesAreRefusedWholeFilesPlay)
+{
+    for (const int tag : {1, 0x11, 2}) {
+        SCOPED_TRACE(tag);
+        native::Music m;
+        m.formatTag = tag;
+        m.channels = 2;
+        m.blockAlign = tag == 1 ? 0 : 256;
+        m.segments = {segmentOf(900, 2, [](int f) { return f * 7 % 3000; }, {100, 700}), segmentOf(700, 2, [](int f) { return -f; })};
+        addPlaylist(m, {{0, 0, 0, 0, 1, 1, 2, 1}, {0, 0, 0, 1, 0, 0, -1, 1}});
+        addPlaylist(m, {{0, 0, 0, 1, 0, 0, -1, 1}});
+        m.states = {{"a", 0}, {"b", 1}};
+        native::Rule r;
+        r.syncPoint = 6;
+        r.fadeOutDuration = 0.01f;
+        m.rules = {r};
+        m.transitions = {{0, 0, -1, 0}, {0, 1, 0, 1}, {1, 0, 0, 1}, {1, 1, -1, 0}};
+        const std::string file = native::write(m);
+        uint32_t audio;
+        std::memcpy(&audio, file.data() + 20, 4);
+        int played = 0;
+        // Every cut inside the header and chunks, some inside the audio, and the whole file.
+        std::vector<size_t> lengths;
+        for (size_t n = 0; n < file.size(); n += n < audio ? 1 : 241) lengths.push_back(n);
+        lengths.push_back(file.size());
+        for (const size_t length : lengths) {
+            NativeFixture f(file.substr(0, length));
+            ASSERT_TRUE(f.cursor);
+            if (f.cursor->GetTrackParams().channels == 0) continue;
+            ++played;
+            std::vector<int16_t> out(1024);
+            for (int call = 0; call < 12 && f.cursor->HasData(); ++call) {
+                if (call == 3) f.cursor->SetInteractiveMusicState("b");
+                const int n = f.cursor->Decode(out.data(), 2048);
+                ASSERT_GE(n, 0);
+                ASSERT_LE(n, 2048);
+                if (call == 6) f.cursor->Rewind(f.cursor->GetRewindLimit() / 2 & ~3);
+            }
+        }
+        EXPECT_EQ(played, 1);  // every cut is refused (its data would lie outside the file)
+    }
 }
