@@ -481,8 +481,9 @@ void DriverCallbackSourceInterface::FreeDisposableData(int limit, int& freedBloc
         sum += unplayed;
     }
     long long total = 0;
+    const int newest = m_write;  // the walk moves m_write as it frees; it counts back from here
     for (int k = 1; k <= m_blockCount; ++k) {
-        const int idx = ((m_write - k) % m_blockCount + m_blockCount) % m_blockCount;
+        const int idx = ((newest - k) % m_blockCount + m_blockCount) % m_blockCount;
         DriverBuffer& b = m_blocks[size_t(idx)];
         if (b.free) continue;
         const long long unplayed = b.size - (long long)b.position * bpf;

@@ -10,6 +10,7 @@
 #include "audio/StreamInterface.h"
 #include "audio/decoders/DecoderCursorInterface.h"
 #include "audio/decoders/DecoderInterface.h"
+#include "audio/decoders/DecoderNative.h"
 
 namespace kez {
 
@@ -197,6 +198,7 @@ void EmitterObj::SetPendingDSPParameter(const char* text) {
     m_pendingDsp = text;
 }
 void EmitterObj::SetInteractiveMusicStateChange(const char* state) {
+    if (auto* native = dynamic_cast<DecoderNativeCursor*>(m_cursor)) native->SetInteractiveMusicState(state);
     MutexLock l(m_lock);
     std::strncpy(m_musicState, state ? state : "", sizeof(m_musicState) - 1);
     m_musicStatePending = true;
@@ -244,6 +246,9 @@ void EmitterObj::SetPlayCursor(float seconds) {
 
 float EmitterObj::GetPlayCursor() {
     MutexLock l(m_lock);
+    // Interactive music has no length: its play cursor is the time the output has taken of it.
+    if (m_decoderType == 4 && m_source && m_bytesPerSecond > 0)
+        return float(double(m_source->GetByteOffset()) / m_bytesPerSecond);
     if (m_totalBytes <= 0 || !m_source) return 0.0f;
     return float(m_source->GetByteOffset() % m_totalBytes) / float(m_bytesPerSecond);
 }
@@ -365,16 +370,46 @@ void EmitterObj::ProcessNonNativeData() {
     }
 }
 
-// The native interactive-music cursor is not part of this engine build; its sources are fed like
-// any other, and a requested music state is only recorded.
+// Native interactive music: a music-state change is applied at once on the cursor; when playing,
+// the driver source gives back what it queued but has not played (as far as the cursor can take
+// it back) and the cursor rewinds by that much, so the change is heard sooner.
 void EmitterObj::ProcessNativeData() {
+    auto* native = dynamic_cast<DecoderNativeCursor*>(m_cursor);
     if (m_musicStatePending && m_atStart) {
         m_cursor->Reset();
+        if (native) native->SetInteractiveMusicState(m_musicState);
         m_source->Reset();
         m_current = 0;
+        m_musicStatePending = false;
+    } else if (m_musicStatePending) {
+        m_musicStatePending = false;
+        int freedBuffers = 0, freedBytes = 0;
+        m_source->FreeDisposableData(m_cursor->GetRewindLimit(), freedBuffers, freedBytes);
+        if (freedBytes > 0 && m_bufferCount > 0) {
+            m_current = ((m_current - freedBuffers) % m_bufferCount + m_bufferCount) % m_bufferCount;
+            m_cursor->Rewind(freedBytes);
+            unsigned char* entry = m_buffers[size_t(m_current)];
+            if (entry && m_source->NeedData()) {
+                const int n = m_cursor->Decode(entry, m_bufferSize);
+                if (n > 0) {
+                    m_source->UploadData(entry, n);
+                    m_current = (m_current + 1) % m_bufferCount;
+                }
+            }
+            return;
+        }
     }
-    m_musicStatePending = false;
-    ProcessNonNativeData();
+    if (!m_source->NeedData() || !m_cursor->HasData() || m_bufferCount <= 0) return;
+    unsigned char* entry = m_buffers[size_t(m_current)];
+    if (!entry) {
+        m_target = -1;
+        return;
+    }
+    const int n = m_cursor->Decode(entry, m_bufferSize);
+    if (n > 0) {
+        m_source->UploadData(entry, n);
+        m_current = (m_current + 1) % m_bufferCount;
+    }
 }
 
 void EmitterObj::Update(float dt) {

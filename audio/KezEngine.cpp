@@ -6,6 +6,7 @@
 #include "audio/StreamMemoryBuffer.h"
 #include "audio/decoders/DecoderMPC8.h"
 #include "audio/decoders/DecoderMSWav.h"
+#include "audio/decoders/DecoderNative.h"
 #include "audio/decoders/DecoderStbVorbis.h"
 #include "audio/decoders/DecoderRaw.h"
 
@@ -47,13 +48,12 @@ void KezEngine::Initialize() {
     m_internal->Initialize();
     m_internal->RegisterStreamType(StreamMemoryBufferFactory);
     m_internal->RegisterStreamType(StreamCFileFactory);
-    // Type 4 (native interactive music) holds its number with a null entry: the game ships no such
-    // file and its decoder is not part of this engine. Type 5 is null by design.
+    // Type 5 is null by design: the first decoder a client registers receives 6.
     m_internal->RegisterDecoderType(DecoderRawFactory);
     m_internal->RegisterDecoderType(DecoderMSWavFactory);
     m_internal->RegisterDecoderType(DecoderStbVorbisFactory);
     m_internal->RegisterDecoderType(DecoderMPC8Factory);
-    m_internal->RegisterDecoderType(nullptr);
+    m_internal->RegisterDecoderType(DecoderNativeFactory);
     m_internal->RegisterDecoderType(nullptr);
     m_lastEmitterUpdate = _GetTime();
     m_updateThread = KezNew<KezThread>(static_cast<KezThread::Callback>(&KezEngine::UpdateThreaded), static_cast<void*>(this), nullptr, "KezEngine::Update");

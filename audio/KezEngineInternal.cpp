@@ -1,4 +1,5 @@
 #include "audio/KezEngineInternal.h"
+#include "audio/decoders/KezNativeSubDecoder.h"
 
 #include "audio/DriverInterface.h"
 #include "audio/FileSystemInterface.h"
@@ -35,6 +36,7 @@ KezEngineInternal::~KezEngineInternal() {
     m_banks = nullptr;
     KezDelete(m_driver);
     m_driver = nullptr;
+    KezNativeSubDecoder::Clean();  // the native music's mixing accumulator, once no thread mixes
     FileSystemInterface::DestroyInstance();
     if (s_kezEngineInternal == this) s_kezEngineInternal = nullptr;
 }

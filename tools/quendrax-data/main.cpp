@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Glyphs.h"
+#include "InteractiveMusic.h"
 #include "Layers.h"
 #include "Levels.h"
 #include "MenuArt.h"
@@ -78,6 +79,7 @@ Built buildData(bool withSounds)
     if (withSounds) {
         const qdata::SoundReport sounds =
             qdata::addSounds(b.folder, std::vector<std::string>(SOUND_FILE_NAMES, SOUND_FILE_NAMES + SOUND_COUNT));
+        qdata::addInteractiveMusic(b.folder);
         std::printf("quendrax-data: sounds: %d WAVE, %d Musepack, %d music%s\n", sounds.wave, sounds.musepack,
                     sounds.music, sounds.haveMpcenc ? "" : " (no mpcenc: Musepack effects left out)");
     }
