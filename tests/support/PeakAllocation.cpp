@@ -32,14 +32,19 @@ void removed(std::size_t n) { g_held.fetch_sub(n, std::memory_order_relaxed); }
 }  // namespace
 
 #ifdef QX_ALLOC_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's allocator interface (GCC ships no header for it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                              void (*onFree)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
 
 namespace {
 void onMalloc(const volatile void*, std::size_t size) { added(size); }
 void onFree(const volatile void* p)
 {
     if (p)
-        removed(__sanitizer_get_allocated_size(const_cast<const void*>(p)));
+        removed(__sanitizer_get_allocated_size(p));
 }
 const int g_installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
 }  // namespace
