@@ -7,6 +7,7 @@
 
 #include "audio/FileSystemInterface.h"
 #include "audio/ZipTableSerializer.h"
+#include "audio/decoders/FileFormatConversion.h"
 
 namespace kez {
 
@@ -14,8 +15,11 @@ namespace {
 
 constexpr int kMaxName = 1024;
 
+// Names the archive as the data folder names it when it lies there ("3.bar").
 void warn(const std::string& archive, const char* what) {
-    std::fprintf(stderr, "kez: sound archive %s: %s\n", archive.c_str(), what);
+    const std::string& folder = FileFormatConversion::AppDataFolder();
+    const bool inside = !folder.empty() && archive.size() > folder.size() && archive.compare(0, folder.size(), folder) == 0;
+    std::fprintf(stderr, "kez: sound archive %s: %s\n", inside ? archive.c_str() + folder.size() : archive.c_str(), what);
 }
 
 long long measure(FileInterface* file) {

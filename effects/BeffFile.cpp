@@ -11,6 +11,7 @@ constexpr std::size_t kMinTrack = 8;
 constexpr std::size_t kMinParticle = 80 + 4 + 11 * kMinTrack;
 constexpr std::size_t kMinEmitter = 4 + 4 + 48 + 15 * kMinTrack + kMinParticle + 4;
 constexpr std::size_t kMinAffector = 8 + kMinTrack;  // an acceleration with no keys
+constexpr std::size_t kMinEntry = 4 + 4;             // a scene entry with an empty path
 
 class Cursor {
 public:
@@ -228,13 +229,13 @@ bool parse(const std::uint8_t* data, std::size_t size, SFile& out, std::string& 
         error = "version " + std::to_string(out.version) + " is not 3";
         return false;
     }
-    bool ok = c.count(entries, 4, "entry");
+    bool ok = c.count(entries, kMinEntry, "entry");
     if (ok) {
         out.entries.resize(std::size_t(entries));
         for (std::size_t i = 0; ok && i < out.entries.size(); ++i) {
             SEntry& e = out.entries[i];
             ok = c.u32(e.kind) &&
-                 (e.kind == 0 ? emitter(c, e.emitter, 1) : c.string(e.scenePath, kPathBuffer, "scene path"));
+                 (e.kind == 0 ? emitter(c, *e.emitter, 1) : c.string(e.scenePath, kPathBuffer, "scene path"));
             if (!ok)
                 error = "entry " + std::to_string(i) + ": ";
         }

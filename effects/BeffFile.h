@@ -7,7 +7,8 @@
 //   emitter  string node id, i32 child count, 48-byte block (12 x i32), 15 tracks, particle
 //            definition (80-byte block, string texture, 4 int and 7 float tracks), i32
 //            affector count, affectors {i32 id, i32 type, payload}, then the child emitters
-// Every read is checked; counts are capped by the bytes remaining; emitters nest at most 16
+// Every read is checked; counts are capped by the bytes remaining at the smallest stored size of
+// an item (an entry: 8 bytes), so memory follows the file's size; emitters nest at most 16
 // deep; strings that run past the end, unknown affector types and frame values (key frames,
 // lifetimes, delays, intervals, particle lives) outside +-2^20 refuse the file.
 #pragma once
@@ -17,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,10 +79,39 @@ struct SEmitter {
     std::vector<SEmitter> children;
 };
 
+// An emitter record held apart from its entry, so that a scene entry (8 bytes in a file) stays a
+// few words in memory. Copies are deep; an empty box reads as a default record.
+class SEmitterBox {
+public:
+    SEmitterBox() = default;
+    SEmitterBox(const SEmitterBox& o) : m_p(o.m_p ? std::make_unique<SEmitter>(*o.m_p) : nullptr) {}
+    SEmitterBox(SEmitterBox&&) noexcept = default;
+    SEmitterBox& operator=(const SEmitterBox& o) { return *this = SEmitterBox(o); }
+    SEmitterBox& operator=(SEmitterBox&&) noexcept = default;
+    SEmitterBox& operator=(SEmitter e)
+    {
+        m_p = std::make_unique<SEmitter>(std::move(e));
+        return *this;
+    }
+
+    SEmitter& operator*() { return m_p ? *m_p : *(m_p = std::make_unique<SEmitter>()); }
+    const SEmitter& operator*() const { return m_p ? *m_p : empty(); }
+    SEmitter* operator->() { return &**this; }
+    const SEmitter* operator->() const { return &**this; }
+
+private:
+    static const SEmitter& empty()
+    {
+        static const SEmitter e;
+        return e;
+    }
+    std::unique_ptr<SEmitter> m_p;
+};
+
 struct SEntry {
     std::uint32_t kind = 0;   // 0 emitter, else scene
     std::string scenePath;
-    SEmitter emitter;
+    SEmitterBox emitter;
 };
 
 struct SFile {

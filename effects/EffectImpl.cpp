@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 using pravik::core::vector3d;
@@ -147,23 +150,59 @@ EffectImpl::~EffectImpl()
     }
 }
 
+namespace {
+
+// Each refused or unreadable effect file is named once a run, however many slots load it.
+void refuse(const char* path, const std::string& why)
+{
+    static std::set<std::string> named;
+    if (named.insert(path).second)
+        std::fprintf(stderr, "%s: %s\n", path, why.c_str());
+}
+
+// Shapes the library does not know emit nothing; each such emitter is named once at load.
+void nameUnknownShapes(const char* path, const beff::SEmitter& e, std::size_t entry)
+{
+    if (e.block[0] < 0 || e.block[0] > 3)
+        std::fprintf(stderr, "%s: entry %zu: emitter shape %d is unknown and emits nothing\n", path, entry,
+                     int(e.block[0]));
+    for (const beff::SEmitter& child : e.children)
+        nameUnknownShapes(path, child, entry);
+}
+
+}  // namespace
+
 int EffectImpl::LoadEffect(const char* path)
 {
     IZuduvaHost* host = ZuduvaGetHost();
     pravik::io::IFileSystem* fs = host ? host->getFileSystem() : nullptr;
     pravik::io::IReadFile* file = fs && path ? fs->createAndOpenFile(path) : nullptr;
-    if (!file)
+    if (!file) {
+        if (fs && path)
+            refuse(path, "cannot be opened");
         return 0;
+    }
     const std::int32_t size = file->getSize();
     std::vector<std::uint8_t> bytes(size_t(std::max<std::int32_t>(size, 0)));
     const std::int32_t got = bytes.empty() ? 0 : file->read(bytes.data(), std::uint32_t(bytes.size()));
     file->drop();
-    if (got != size)
+    if (got != size) {
+        refuse(path, "cannot be read whole");
         return 0;
+    }
     beff::SFile description;
     std::string error;
-    if (!beff::parse(bytes.data(), bytes.size(), description, error))
+    const bool parsed = beff::parse(bytes.data(), bytes.size(), description, error);
+    std::vector<std::uint8_t>().swap(bytes);  // the description and the file are not held together past here
+    if (!parsed) {
+        refuse(path, error);
         return 0;
+    }
+    static std::set<std::string> looked;  // each file's shapes are named at its first load
+    if (looked.insert(path).second)
+        for (std::size_t i = 0; i < description.entries.size(); ++i)
+            if (description.entries[i].kind == 0)
+                nameUnknownShapes(path, *description.entries[i].emitter, i);
     Build(description);
     SetName(path);
     return 1;
@@ -175,9 +214,16 @@ void EffectImpl::Build(const beff::SFile& file)
     pravik::scene::CSceneManager* smgr = host ? host->getSceneManager() : nullptr;
     ISceneNode* root = smgr ? smgr->getRootSceneNode() : nullptr;
     ISceneNode* lastScene = nullptr;
+    // A scene that cannot be built is tried once a file: a file may name it many times over.
+    std::unordered_set<std::string> unbuilt;
     for (const beff::SEntry& entry : file.entries) {
         if (entry.kind != 0) {
-            ISceneNode* scene = host ? host->constructScene(entry.scenePath.c_str()) : nullptr;
+            ISceneNode* scene = nullptr;
+            if (host && !unbuilt.count(entry.scenePath)) {
+                scene = host->constructScene(entry.scenePath.c_str());
+                if (!scene)
+                    unbuilt.insert(entry.scenePath);
+            }
             if (scene) {
                 if (root)
                     root->addChild(scene);
@@ -186,7 +232,7 @@ void EffectImpl::Build(const beff::SFile& file)
             lastScene = scene;
             continue;
         }
-        IEmitter* e = buildEmitter(entry.emitter, lastScene, true);
+        IEmitter* e = buildEmitter(*entry.emitter, lastScene, true);
         if (e->getParent() == root)
             m_nodes.push_back(e);
     }

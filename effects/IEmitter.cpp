@@ -138,8 +138,8 @@ void IEmitter::update(unsigned dt)
         const int n = burstSize(m_burstCount.getDataAtTime(m_elapsed));
         for (int i = 0; i < n; ++i) {
             emitByType();
-            if (!m_lastParticle && int(m_particles.size()) >= kMaxParticles)
-                break;  // pool full: the rest of this burst has no room
+            if (!m_lastParticle)
+                break;  // a full pool or a shape that emits nothing: the rest of the burst would make none
         }
         m_lastEmitTime = m_elapsed;
     }

@@ -1,5 +1,7 @@
 #include "effects/IParticle.h"
 
+#include <limits>
+
 #include "effects/IEmitter.h"
 #include "effects/ParticleDesc.h"
 #include "effects/ZuduvaHost.h"
@@ -8,6 +10,7 @@
 #include "engine/video/material/EVertexAttribute.h"
 
 #include <cmath>
+#include <limits>
 #include <cstddef>
 #include <cstring>
 
@@ -87,7 +90,11 @@ void IParticle::init(const ParticleDesc& desc)
     int draw[9];
     pravik::os::standardRandFill(draw, desc.m_uniformSize ? 8 : 9);
     const int lifeR = zuduva::signedPercentOf(draw[0], desc.m_lifeVariation);
-    m_life = int((float(desc.m_life) * zuduva::kFrameMs) * (1.f + float(lifeR) * 0.01f));
+    // Lives and variations come from files: the product saturates instead of leaving int's range.
+    const float life = (float(desc.m_life) * zuduva::kFrameMs) * (1.f + float(lifeR) * 0.01f);
+    m_life = life >= 2147483648.f ? std::numeric_limits<int>::max()
+             : life <= -2147483648.f ? std::numeric_limits<int>::min()
+                                     : int(life);
 
     m_serial = m_emitter->m_particleSerial;
     if (++m_emitter->m_particleSerial > 268435455)

@@ -44,7 +44,8 @@ struct EXT_DRAW_INFO {
     uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
-enum COLOR_NAME { COLOR_RED, COLOR_GREEN, COLOR_SEA, COLOR_BLUE, COLOR_WHITE, COLOR_BLACK, COLOR_YELLOW,
+// COLOR_NONE: no palette colour, the font's own.
+enum COLOR_NAME { COLOR_NONE = -1, COLOR_RED, COLOR_GREEN, COLOR_SEA, COLOR_BLUE, COLOR_WHITE, COLOR_BLACK, COLOR_YELLOW,
                   COLOR_SAND, COLOR_DARK_GREEN, COLOR_PINK, COLOR_COUNT };
 extern const uint8_t ColorsDefinedForFont[COLOR_COUNT][4];  // RGBA
 

@@ -79,7 +79,7 @@ void CAISprite::DrawStringOrChars(char*, const char* text, int x, int y, int anc
     }
     if (CStringManager* m = strings())
         m->ChangeWCharToIndex(wide, 0, n);
-    DrawString(wide, x, y, anchor, COLOR_NAME(-1));
+    DrawString(wide, x, y, anchor, COLOR_NONE);
 }
 
 void CAISprite::MapLowercaseToUpper(int& c)

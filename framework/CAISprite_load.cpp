@@ -10,6 +10,7 @@
 //   any other byte: no payload, an image module of zeros
 
 #include "framework/CAISprite.h"
+#include "framework/DataFileReport.h"
 
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
@@ -96,6 +97,9 @@ static void readRects(CByteReader& in, std::vector<int16_t>& out, int n, bool wi
         v = wide ? in.s16() : int16_t(in.u8());
 }
 
+// Why the last sprite refused was refused, for the line that names its file.
+static std::string s_refusal;
+
 bool CAISprite::Load(const unsigned char* data, size_t size, const char* what)
 {
     clear();
@@ -103,6 +107,9 @@ bool CAISprite::Load(const unsigned char* data, size_t size, const char* what)
     const int16_t version = in.s16();
     if (in.failed() || (version != BSPRITE_V3 && version != BSPRITE_V4 && version != BSPRITE_V5)) {
         os::Printer::logf(ELL_WARNING, "%s: not a sprite file (version 0x%04X)", what, uint16_t(version));
+        char text[64];
+        std::snprintf(text, sizeof text, "not a sprite file (version 0x%04X)", uint16_t(version));
+        s_refusal = text;
         return false;
     }
     const uint32_t flags = in.u32();
@@ -281,6 +288,7 @@ bool CAISprite::Load(const unsigned char* data, size_t size, const char* what)
     }
     if (why) {
         os::Printer::logf(ELL_WARNING, "%s: sprite refused: %s", what, why);
+        s_refusal = std::string("sprite refused: ") + why;
         clear();
         return false;
     }
@@ -415,9 +423,14 @@ void CAISprite::LoadSprite(const char* name, const char* images, const char* fol
     if (std::snprintf(path, sizeof path, "%s/%s.bsprite", F, name) >= int(sizeof path))
         return;
     std::vector<uint8_t> bytes;
-    if (!ViDuz::ReadWholeFile(path, bytes))
+    if (!ViDuz::ReadWholeFile(path, bytes)) {
+        io::IFileSystem* fs = GetResourceContext().fileSystem;
+        if (fs && fs->existFile(path))
+            ReportDataFile(path, "cannot be read");
         return;
-    Load(bytes.data(), bytes.size(), path);
+    }
+    if (!Load(bytes.data(), bytes.size(), path))
+        ReportDataFile(path, s_refusal);
     loadImages(images, folder, F, sizeof F);
     m_vertices.Create(GetResourceContext().driver);
 }

@@ -1,4 +1,5 @@
 #include "framework/CKezManager.h"
+#include "framework/DataFileReport.h"
 
 #include "audio/FileSystemInterface.h"
 #include "audio/KezEngine.h"
@@ -84,8 +85,11 @@ bool CKezManager::MountSoundFolders()
 {
     // Paths are absolute: the process working directory is never changed.
     const std::string archive = std::string(g_appPath) + "3.bar";
+    kez::FileFormatConversion::SetFolders(g_appPath, m_gSavPath);  // first: the archive's messages name it by it
     const bool mounted = kez::FileSystemInterface::GetInstance()->SetArchive(archive.c_str(), true, false, true) == 0;
-    kez::FileFormatConversion::SetFolders(g_appPath, m_gSavPath);
+    std::error_code exists;
+    if (!mounted && std::filesystem::exists(archive, exists))
+        ReportDataFile("3.bar", "not a sound archive the game can open; its sounds stay silent");
     std::error_code ec;
     if (m_gSavPath[0])
         std::filesystem::create_directories(m_gSavPath, ec);
@@ -127,8 +131,10 @@ bool CKezManager::PlayBGM(int id, bool loop, float fadeSeconds)
     else
         m_musicData = kez::KezUtils::LoadDataSourceFromFileAutoDetectDecoderEx(path.c_str(), MUSIC_GROUP,
                                                                                kez::KezSourceLoading_Stream, nullptr);
-    if (!m_engine->IsValid(m_musicData))
+    if (!m_engine->IsValid(m_musicData)) {
+        ReportDataFile(name, "cannot be played as music");
         return false;
+    }
     m_musicEmitter = m_engine->CreateEmitter(m_musicData, 200, nullptr);
     if (!m_engine->IsValid(m_musicEmitter))
         return false;

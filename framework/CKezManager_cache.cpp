@@ -10,6 +10,7 @@
 
 #include "audio/decoders/FileFormatConversion.h"
 #include "framework/AppPlaybook.h"
+#include "framework/DataFileReport.h"
 #include "framework/ResourceContext.h"
 #include "framework/SoundTable.h"
 #include "framework/ViDuz.h"
@@ -71,6 +72,42 @@ static long long sourceSize(const char* name)
     return ec ? -1 : (long long)size;
 }
 
+// Why an Impulse Tracker module is damaged (a table, pattern or sample running past its end),
+// or null. The player would go on with what it holds; the line names the file.
+static const char* moduleDamage(const std::vector<uint8_t>& m)
+{
+    using pravik::core::le16;
+    using pravik::core::le32;
+    const size_t size = m.size();
+    if (size < 0xC0 || std::memcmp(m.data(), "IMPM", 4) != 0)
+        return nullptr;  // not a module of this kind: its own reader judges it
+    const size_t orders = le16(&m[0x20]), instruments = le16(&m[0x22]), samples = le16(&m[0x24]),
+                 patterns = le16(&m[0x26]);
+    const size_t table = 0xC0 + orders;
+    if (table + 4 * (instruments + samples + patterns) > size)
+        return "its tables run past the end of the file";
+    for (size_t i = 0; i < instruments + samples + patterns; ++i) {
+        const size_t at = le32(&m[table + 4 * (i)]);
+        if (at == 0 && i >= instruments + samples)
+            continue;  // an empty pattern
+        if (at >= size)
+            return "an instrument, sample or pattern lies past the end of the file";
+        if (i >= instruments + samples) {
+            if (at + 8 > size || at + 8 + le16(&m[at]) > size)
+                return "a pattern runs past the end of the file";
+        } else if (i >= instruments) {
+            if (at + 0x50 > size)
+                return "a sample header runs past the end of the file";
+            const unsigned flags = m[at + 0x12];
+            const size_t length = le32(&m[at + 0x30]), data = le32(&m[at + 0x48]);
+            const size_t bytes = length * ((flags & 2) ? 2 : 1) * ((flags & 4) ? 2 : 1);
+            if ((flags & 1) && !(flags & 8) && (data > size || bytes > size - data))
+                return "a sample's data runs past the end of the file";
+        }
+    }
+    return nullptr;
+}
+
 static bool writeThenRename(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     const std::string tmp = path + ".part";
@@ -125,6 +162,8 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
                 report.push_back({id, name, exists ? CACHE_KEPT : CACHE_FAILED});
                 continue;
             }
+            if (const char* why = moduleDamage(source))
+                ReportDataFile(SOUND_FILE_NAMES[id], why);
             const bool ok = writeThenRename(cache, source);
             report.push_back({id, name, !ok ? CACHE_FAILED : exists ? CACHE_REBUILT : CACHE_WRITTEN});
             continue;

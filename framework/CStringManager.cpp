@@ -1,4 +1,5 @@
 #include "framework/CStringManager.h"
+#include "framework/DataFileReport.h"
 
 #include "framework/CAISprite.h"
 #include "framework/CZyFont.h"
@@ -102,6 +103,7 @@ void CStringManager::LoadString(const char* path, wchar_t** table, int count, in
 {
     std::vector<uint8_t> bytes;
     if (!ViDuz::ReadWholeFile(path, bytes)) {
+        ReportDataFile(path, "cannot be read; its strings show empty");
         for (int n = 0; n < count; ++n) {
             delete[] table[n];
             table[n] = nullptr;
@@ -109,6 +111,12 @@ void CStringManager::LoadString(const char* path, wchar_t** table, int count, in
         return;
     }
     DecodeTable(bytes.data(), bytes.size(), table, count, language);
+    int held = 0;
+    while (held < count && table[held])
+        ++held;
+    if (held < count)
+        ReportDataFile(path, "holds " + std::to_string(held) + " of its " + std::to_string(count) +
+                                 " strings; the rest show empty");
 }
 
 void CStringManager::LoadString(int language)
@@ -289,8 +297,9 @@ void CStringManager::DrawPage(int fontId, wchar_t* text, int x, int y, int ancho
     if (!text)
         return;
     if (!IsWCharLanguage()) {
+        const COLOR_NAME c = colour < 0 ? COLOR_NONE : COLOR_NAME(std::min(colour, int(COLOR_COUNT) - 1));
         if (CAISprite* font = latinFont(*this, fontId))
-            font->DrawPageInternal(text, x, y, width, anchor, COLOR_NAME(colour), b1, b2);
+            font->DrawPageInternal(text, x, y, width, anchor, c, b1, b2);
         return;
     }
     const SGlyphRun run(*this, fontId, text);

@@ -2,6 +2,7 @@
 
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
+#include "framework/DataFileReport.h"
 #include "framework/GameInterface.h"
 #include "framework/PackTables.h"
 #include "framework/ResourceContext.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 char ViDuz::m_szCurrentOpenPackName[256] = {};
 int ViDuz::m_bHasOpenPack = 0;
@@ -130,8 +132,11 @@ void ViDuz::Pack_ReadArray(int n, void** outArray, int* outCount)
     if (!itemPath(n, path) || !ReadWholeFile(path, bytes))
         return;
     STypedArray array;
-    if (!ParseTypedArray(bytes.data(), bytes.size(), array))
+    std::string why;
+    if (!ParseTypedArray(bytes.data(), bytes.size(), array, &why)) {
+        ReportDataFile(path, "not a typed array: " + (why.empty() ? std::string("unreadable") : why));
         return;
+    }
     void* elements = NewTypedArrayElements(array);
     if (outArray)
         *outArray = elements;

@@ -77,6 +77,8 @@ void FileFormatConversion::SetFolders(const char* appDataFolder, const char* sav
     s_saveFolder = saveFolder ? saveFolder : "";
 }
 
+const std::string& FileFormatConversion::AppDataFolder() { return s_appDataFolder; }
+
 int FileFormatConversion::ConvertToWavPCM(const char* inputPath, const char* outputPath) {
     if (!inputPath || !outputPath) return -2;
     auto* work = static_cast<unsigned char*>(KezAlloc(kBlockBytes));

@@ -9,6 +9,8 @@
 // an extension other than wav/ogg/mpc, or no decoder; -4 no usable decoder cursor; -5 no file
 // system or the output did not open; -6 a write failed (the output then starts with "NULL").
 
+#include <string>
+
 namespace kez {
 
 class FileFormatConversion {
@@ -17,6 +19,7 @@ public:
 
     // Handed in at start-up; empty means "as given".
     static void SetFolders(const char* appDataFolder, const char* saveFolder);
+    static const std::string& AppDataFolder();
 };
 
 }  // namespace kez

@@ -6,7 +6,23 @@
 #include "engine/video/material/CMaterialRenderer.h"
 #include "engine/video/material/CMaterialRendererManager.h"
 
+#include <cstdio>
+#include <string>
+
 namespace pravik::collada {
+
+namespace {
+// The one line on the error output a damaged built-in effects file earns, whatever the log
+// shows; the builder runs again at each request of a missing type, the line does not.
+void reportOnce(const std::string& why, const char* effect)
+{
+    static bool reported = false;
+    if (reported)
+        return;
+    reported = true;
+    std::fprintf(stderr, "%s: %s; %s\n", kDefaultEffectsFile, why.c_str(), effect);
+}
+}  // namespace
 
 void buildBuiltInMaterialTypes(video::CMaterialRendererManager& manager)
 {
@@ -14,6 +30,9 @@ void buildBuiltInMaterialTypes(video::CMaterialRendererManager& manager)
     CColladaDatabase db(kDefaultEffectsFile, &CColladaDatabase::DefaultFactory);
     if (!db.isValid()) {
         os::Printer::log("Built-in material types unavailable: cannot load", kDefaultEffectsFile, ELL_ERROR);
+        const CResFileManager* files = CResFileManager::Inst;
+        reportOnce(files && !files->getLastError().empty() ? files->getLastError() : "cannot be read",
+                   "the built-in materials are unavailable");
         return;
     }
     for (unsigned type = 0; type < video::EMT_COUNT; ++type) {
@@ -24,6 +43,7 @@ void buildBuiltInMaterialTypes(video::CMaterialRendererManager& manager)
         auto renderer = effect ? db.constructEffect(manager.getVideoDriver(), effect, nullptr) : nullptr;
         if (!renderer) {
             os::Printer::log("Built-in material type has no effect", names[type], ELL_ERROR);
+            reportOnce(std::string("no effect \"") + names[type] + "\"", "materials of that type are unavailable");
             continue;
         }
         manager.setBuiltInId(t, renderer->getId());

@@ -1,6 +1,7 @@
 #include "engine/collada/CEventsManager.h"
 #include "engine/os/Printer.h"
 
+#include <climits>
 #include <cstring>
 
 namespace pravik::collada {
@@ -87,13 +88,20 @@ float keyUnits(const SAnimationEventsView& e, std::uint32_t k)
     std::memcpy(&v, e.keyTimes + 2 * k, 2);
     return float(v);
 }
-float timeUnits(const SAnimationEventsView& e, int ms)
+float timeUnits(const SAnimationEventsView& e, long long ms)
 {
     return e.timeBase == ETB_MILLISECONDS ? float(ms) : float(ms) / MS_PER_FRAME;
 }
+// Event times are sums of times from the file: done in 64 bits, handed on saturated.
+int saturated(double ms)
+{
+    if (!(ms == ms))
+        return 0;
+    return ms >= 2147483647.0 ? INT_MAX : ms <= -2147483648.0 ? INT_MIN : int(ms);
+}
 } // namespace
 
-int CEventsManager::firstAfter(int time) const
+int CEventsManager::firstAfter(long long time) const
 {
     const float t = timeUnits(m_events, time);
     for (std::uint32_t k = 0; k < m_events.count; ++k)
@@ -102,7 +110,7 @@ int CEventsManager::firstAfter(int time) const
     return int(m_events.count);
 }
 
-int CEventsManager::lastAtOrBefore(int time) const
+int CEventsManager::lastAtOrBefore(long long time) const
 {
     const float t = timeUnits(m_events, time);
     for (int k = int(m_events.count) - 1; k >= 0; --k)
@@ -111,14 +119,14 @@ int CEventsManager::lastAtOrBefore(int time) const
     return -1;
 }
 
-void CEventsManager::dispatchEvents(int first, int last, int reference) const
+void CEventsManager::dispatchEvents(int first, int last, long long reference) const
 {
     if (!m_callback)
         return;
     for (int k = first < 0 ? 0 : first; k <= last && k < int(m_events.count); ++k) {
         const float keyMs = m_events.timeBase == ETB_MILLISECONDS ? keyUnits(m_events, std::uint32_t(k))
                                                                    : keyUnits(m_events, std::uint32_t(k)) * MS_PER_FRAME;
-        const STriggeredEvent base{int(float(reference) - keyMs), nullptr};
+        const STriggeredEvent base{saturated(double(reference) - double(keyMs)), nullptr};
         const std::uint32_t names = m_events.nameCount(std::uint32_t(k));
         for (std::uint32_t n = 0; n < names; ++n) {
             STriggeredEvent e = base;
@@ -136,14 +144,14 @@ void CEventsManager::onUpdate(int previous, int current, int rangeStart, int ran
         return;
     int first = 1, last = 0;
     if (supported()) {
-        first = firstAfter(previous - 1);
+        first = firstAfter((long long)previous - 1);
         last = lastAtOrBefore(current);
     }
     if (first == m_lastFired)
         ++first;
     if (current < previous && supported()) {
-        dispatchEvents(first, lastAtOrBefore(rangeEnd), rangeEnd + current - rangeStart);
-        first = firstAfter(rangeStart - 1);
+        dispatchEvents(first, lastAtOrBefore(rangeEnd), (long long)rangeEnd + current - rangeStart);
+        first = firstAfter((long long)rangeStart - 1);
     }
     dispatchEvents(first, last, current);
     m_lastFired = last;

@@ -55,7 +55,7 @@ public:
     void onUpdate(int from, int to) override;
     void onUpdate(int previous, int current, int rangeStart, int rangeEnd) override;
     int getEventTimeFromEventName(const char* name) const override;  // -1 when no key has it
-    void dispatchEvents(int first, int last, int reference) const;
+    void dispatchEvents(int first, int last, long long reference) const;
 
     void setCallback(EventsCallback callback, void* userData)
     {
@@ -66,8 +66,8 @@ public:
 
 private:
     bool supported() const;
-    int firstAfter(int time) const;  // first key with time > time (count when none)
-    int lastAtOrBefore(int time) const;  // last key with time <= time (-1 when none)
+    int firstAfter(long long time) const;  // first key with time > time (count when none)
+    int lastAtOrBefore(long long time) const;  // last key with time <= time (-1 when none)
 
     EventsCallback m_callback;
     void* m_userData;

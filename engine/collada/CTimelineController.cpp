@@ -1,9 +1,22 @@
 #include "engine/collada/CTimelineController.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <strings.h>
 
 namespace pravik::collada {
+
+namespace {
+// Milliseconds of a position in seconds; positions from file times may lie past int's range.
+int msOf(float seconds)
+{
+    const float ms = 1000.f * seconds;
+    if (!(ms == ms))
+        return 0;
+    return ms >= 2147483648.f ? INT_MAX : ms <= -2147483648.f ? INT_MIN : int(ms);
+}
+} // namespace
 
 CTimelineController::CTimelineController(const SAnimationClipLibrary* clips) : m_clips(clips) {}
 
@@ -44,7 +57,7 @@ void CTimelineController::update(int ms)
             }
         }
     }
-    CurrentTime = int(1000.f * m_position);
+    CurrentTime = msOf(m_position);
 }
 
 void CTimelineController::jumpTo(int ms)
@@ -61,7 +74,8 @@ int CTimelineController::setClip(int index)
     m_ended = false;
     m_started = false;
     m_rangeStart = getCurrentClipStart();
-    m_rangeEnd = getCurrentClipEnd();
+    // A clip that ends before it starts plays as empty.
+    m_rangeEnd = std::max(getCurrentClipEnd(), m_rangeStart);
     m_startSeconds = float(m_rangeStart) / 1000.f;
     m_lengthSeconds = float(static_cast<long long>(m_rangeEnd) - m_rangeStart) / 1000.f;
     m_position = float(m_rangeStart) / 1000.f;
@@ -113,9 +127,9 @@ void CTimelineController::setRange(int start, int end, bool jump)
 {
     if (!m_clips) {
         m_rangeStart = start;
-        m_rangeEnd = end;
+        m_rangeEnd = std::max(end, start);  // a range that ends before it starts is empty
         m_startSeconds = float(start) / 1000.f;
-        m_lengthSeconds = float(static_cast<long long>(end) - start) / 1000.f;
+        m_lengthSeconds = float(static_cast<long long>(m_rangeEnd) - start) / 1000.f;
     }
     if (jump)
         jumpTo(m_rangeStart);

@@ -1,7 +1,7 @@
 // Fonts: byte 0 chooses the reader. Even: glyph-sheet metrics (".bin") of a Chinese, Japanese or
-// Korean font, then every glyph's width and a page of the glyphs broken into lines. Odd: the
-// bitmap font's XML description, then every glyph area it lists and the text measured over the
-// characters it maps.
+// Korean font, then every glyph's width and a page of the glyphs broken into lines, drawn as a
+// string and as a page (every quad summed). Odd: the bitmap font's XML description, then every
+// glyph area it lists and the text measured over the characters it maps, and drawn.
 
 #include "fuzz/FuzzTarget.h"
 
@@ -11,6 +11,9 @@
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/io/IXMLReader.h"
 #include "framework/CZyFont.h"
+#include "framework/ISpriteTarget.h"
+#include "framework/ViDuz.h"
+#include "tests/framework/SizedTexture.h"
 #include "tools/formats/BitmapFontXml.h"
 #include "tools/formats/GlyphSheet.h"
 
@@ -21,6 +24,19 @@
 namespace {
 
 using namespace pravik;
+
+struct SummingTarget : ISpriteTarget {
+    void SetTexture(video::ITexture*) override {}
+    void SetAlphaBlend(bool) override {}
+    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override { sum += fuzz::sum(quad, 4 * sizeof *quad) + kind; }
+    void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) override {
+        sum += uint32_t(x + y + w + h + kind) + c1 + c2;
+    }
+    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { sum += uint32_t(r + g + b + a); }
+    void DrawLine(int x0, int y0, int x1, int y1) override { sum += uint32_t(x0 + y0 + x1 + y1); }
+    void GetClip(int clip[4]) override { clip[0] = 0, clip[1] = 0, clip[2] = 599, clip[3] = 1023; }
+    uint32_t sum = 0;
+};
 
 void glyphFont(const uint8_t* data, size_t size, int kind) {
     std::unique_ptr<CZyFont> font;
@@ -42,6 +58,16 @@ void glyphFont(const uint8_t* data, size_t size, int kind) {
         if (lines < 1 || lines > CZyFont::MAX_PAGE_LINES) std::abort();
         for (int line = 0; line < lines; ++line)
             if (font->LineEnd(line) > int(text.size())) std::abort();
+        // What was measured is drawn: a picture of 256 x 256 for the glyph cells.
+        font->m_styles[style].texture = test::SizedTexture::make(256, 256);
+        SummingTarget target;
+        ViDuz::SetClip(0, 0, 600, 1024);
+        SetSpriteTarget(&target);
+        font->DrawString(text.c_str(), 300, 500, 3, 255);
+        font->DrawString("A|b\\n c", 20, 40, 0);
+        font->DrawPage(text.c_str(), 300, 100, 3, 200);
+        SetSpriteTarget(nullptr);
+        fuzz::sum(&target.sum, sizeof target.sum);
     }
 }
 
@@ -71,6 +97,8 @@ void bitmapFont(const uint8_t* data, size_t size) {
     for (const gui::CGUIFont::SFontArea& a : font->getAreas()) fuzz::sum(&a, sizeof a);
     const auto d = font->getDimension(text.c_str());
     font->getCharacterFromPos(text.c_str(), d.Width / 2);
+    font->draw(text.c_str(), core::rect<int>(10, 10, 10 + d.Width, 10 + d.Height), video::SColor(255, 255, 255, 255),
+               true, true);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The level pack's tables: byte 0 chooses the item. 0: the tuning tables (typed records of int16
 // values) and the secret-level index made from them; 1: the brick templates; 2: a typed array
-// (the math tables' format). Every row of every table is read to its stated length.
+// (the math tables' format). Every row of every table is read to its stated length. Inputs up to
+// 64 KB; the tuning tables may take at most a fixed multiple of the item's bytes.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/support/FuzzReaders.h"
@@ -8,6 +9,7 @@
 #include "framework/TypedArray.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "tests/support/PeakAllocation.h"
 #include "tools/formats/GlobalTablesWriter.h"
 #include "tools/formats/TypedArrayWriter.h"
 
@@ -42,11 +44,15 @@ void typedArray(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+    if (size < 1 || size > 65536) return 0;
     switch (data[0] % 3) {
     case 0:
         fuzz::openPackItem("16", 1, data + 1, size - 1);
-        CAIGame::LoadGlobals();
+        {
+            test::PeakAllocation peak;
+            CAIGame::LoadGlobals();
+            if (peak.bytes() > 32 * size + 256 * 1024) std::abort();  // more than the item can justify
+        }
         CAIGame::InitSecretLevels();
         for (const auto* table : {&CAIGame::_bricks_stats, &CAIGame::_items_stats, &CAIGame::_location_stats,
                                   &CAIGame::_materials_stats, &CAIGame::_shop_stats, &CAIGame::_secret_levels_stats,

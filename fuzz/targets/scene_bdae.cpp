@@ -1,6 +1,7 @@
 // Scene files (".bdae"): the resource image read by the engine's scene-file manager, its
 // libraries walked as the engine walks them, every geometry built into meshes whose vertex and
-// index data are read whole, and the scene built from it and walked node by node.
+// index data are read whole, and the scene built from it, animated through its timeline and
+// events for some frames (and a few long steps), and walked node by node.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/support/FuzzReaders.h"
@@ -115,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (db.isValid()) useRecords(db);
     }
     if (CRootSceneNode* root = CColladaDatabase::constructScene(driver, path.c_str(), nullptr)) {
+        // Frames of 16 ms, then steps long enough to wrap or end any clip the file holds.
+        unsigned now = 0;
+        for (int frame = 0; frame < 40; ++frame) root->onAnimate(now += frame < 32 ? 16u : 600000u);
         root->updateAbsolutePosition(true);
         useNode(root, 0);
         runParticles(root);

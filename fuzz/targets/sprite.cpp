@@ -2,7 +2,8 @@
 // counts it reports, and every frame is measured (nested frames included), every record decoded
 // and every marker and animation frame asked for. Every frame is then painted, decoded from its
 // raw records as the game does, straight into the batcher and through a plain target, and every
-// vertex written is summed.
+// vertex written is summed; then the sprite is used as a font: a text of every glyph code with
+// the escapes (palettes, breaks) is measured, wrapped and drawn as strings and as a page.
 
 #include "fuzz/FuzzTarget.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +45,29 @@ void paintEveryFrame(CAISprite& s) {
     static const struct { int flags, scale; } kPaints[] = {{0, 100}, {FLIP_X | FLIP_Y, 50}, {ROT_90, 150}};
     for (int f = 0; f < std::min(s.m_frameCount, 64); ++f)
         for (const auto& p : kPaints) s.PaintFrame(f, 300, 500, p.flags, 0, 0, 255, 0, p.scale, p.scale, nullptr, -1);
+}
+
+// The sprite as a font: every code 0-255 the glyph table maps, with palette escapes, breaks and
+// soft breaks between them, measured, wrapped and drawn at each anchor and palette (none included).
+uint32_t drawText(CAISprite& s) {
+    std::wstring text;
+    for (int c = 1; c < 256; ++c) {
+        text += wchar_t(c);
+        if (c % 16 == 0) text += c % 32 == 0 ? L"^3" : L"|";
+        if (c % 64 == 0) text += L"\\n";
+    }
+    uint32_t sum = uint32_t(s.GetStringSize(text.c_str(), 0, int(text.size()), true, true));
+    sum += uint32_t(CAISprite::_text_w + CAISprite::_text_h);
+    std::wstring wrapped = text;
+    sum += uint32_t(s.WrapTextInternal(wrapped.data(), 200));
+    static const int kAnchors[] = {0, 3, 0x8 | 0x20, 0x2 | 0x10};
+    for (int palette = int(COLOR_NONE); palette <= int(COLOR_COUNT); ++palette)
+        for (int anchor : kAnchors)
+            sum += uint32_t(s.DrawStringInternal(text.c_str(), 300, 500, anchor, palette, 255, 0, 100, 100, false, false,
+                                                 0, false, true, false));
+    std::wstring page = text;
+    sum += uint32_t(s.DrawPageInternal(page.data(), 300, 100, 220, 3, COLOR_NONE, false, false));
+    return sum;
 }
 
 }  // namespace
@@ -105,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetSpriteTarget(&target);
         batcher.Begin2DRender();
         paintEveryFrame(s);
+        sum += drawText(s);
         for (int r = 0; r <= batcher.CurrentRun(); ++r) {
             const auto& run = batcher.Run(r);
             const size_t stride = run.format == M3DX_FVF_XYZD ? sizeof(M3DXVertex_XYZD)
@@ -116,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SummingTarget plain;
     SetSpriteTarget(&plain);
     paintEveryFrame(s);
+    sum += drawText(s);
     SetSpriteTarget(nullptr);
     sum += plain.sum;
     fuzz::sum(&sum, sizeof sum);

@@ -1,8 +1,10 @@
 // The tuning tables, brick masks and brick templates of the level pack.
 #include "game/controller/CAIGame.h"
+#include "framework/DataFileReport.h"
 #include "framework/ViDuz.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -13,6 +15,9 @@ constexpr int kTypes = 16;
 constexpr int kStoryLevels = 91;
 constexpr int kLevelsPerLocation = 13;
 constexpr int kLocations = 7;
+// Values (rows times their padded width) the kept tables may hold: a fixed allowance, far above
+// any table the game has, plus four for every value the item stores, so memory follows the item.
+constexpr long long kGlobalCellAllowance = 1 << 16;
 
 Table* keptTable(int type)
 {
@@ -29,8 +34,9 @@ Table* keptTable(int type)
 
 // Walks the records; visit(type, n, offset of the first value) for each whole one. A record
 // cut by the item's end is dropped with everything after it.
+// Returns the offset of the cut record, or size when none is cut.
 template <class Visit>
-void walkRecords(const unsigned char* bytes, int size, Visit visit)
+int walkRecords(const unsigned char* bytes, int size, Visit visit)
 {
     int pos = 0;
     while (pos < size) {
@@ -44,6 +50,13 @@ void walkRecords(const unsigned char* bytes, int size, Visit visit)
         visit(type, n, pos + head);
         pos += head + 2 * n;
     }
+    return pos < size ? pos : size;
+}
+
+std::string itemName()
+{
+    const char* name = ViDuz::GetResourceNameFromDataID(1);
+    return std::string(ViDuz::m_szCurrentOpenPackName) + "/" + (name ? name : "1");
 }
 
 void freeTable(Table& table)
@@ -64,23 +77,40 @@ void CAIGame::LoadGlobals()
 
     int rows[kTypes] = {};
     int width[kTypes] = {};
-    walkRecords(bytes, size, [&](int type, int n, int) {
+    const int cut = walkRecords(bytes, size, [&](int type, int n, int) {
         // Types past the per-type table carry nothing the game reads.
-        if (type >= kTypes)
+        if (type >= kTypes || !keptTable(type))
             return;
         ++rows[type];
         if (n > width[type])
             width[type] = n;
     });
+    // Rows are padded to their type's widest record; an item whose padded tables would pass the
+    // bound is refused whole, so a few wide records cannot make millions of short ones costly.
+    long long cells = 0;
+    for (int type = 0; type < kTypes; ++type)
+        if (keptTable(type))
+            cells += (long long)rows[type] * (width[type] > 0 ? width[type] : 1);
+    const long long bound = kGlobalCellAllowance + 2LL * (size > 0 ? size : 0);
+    const bool refused = cells > bound;
+    if (refused)
+        ReportDataFile(itemName(), "its rows padded to their widest would hold " + std::to_string(cells) +
+                                       " values, more than the " + std::to_string(bound) + " its " +
+                                       std::to_string(size) + " bytes allow; its tables stay empty");
+    else if (cut < size)
+        ReportDataFile(itemName(), "the record at byte " + std::to_string(cut) +
+                                       " runs past the end; it and the bytes after it are dropped");
     for (int type = 0; type < kTypes; ++type) {
         Table* table = keptTable(type);
         if (!table)
             continue;
         freeTable(*table);
-        table->NewArray(rows[type]);
-        for (int r = 0; r < rows[type]; ++r)
+        table->NewArray(refused ? 0 : rows[type]);
+        for (int r = 0; r < table->length; ++r)
             table->data[r].NewArray(width[type]);
     }
+    if (refused)
+        return;
     int filled[kTypes] = {};
     walkRecords(bytes, size, [&](int type, int n, int at) {
         Table* table = type < kTypes ? keptTable(type) : nullptr;

@@ -1,10 +1,13 @@
 // UI layout layers: a pristine copy as loaded and a live copy the screens change and restore.
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAITouchObj.h"
+#include "framework/DataFileReport.h"
+#include "framework/PackTables.h"
 #include "framework/ViDuz.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -20,14 +23,27 @@ void freeLayer(Layer& layer)
     layer.length = 0;
 }
 
-// The live element, or null for numbers outside the loaded layers.
+// The layer's file as the data folder names it ("14/GUIlevel38.layers").
+std::string layerFile(int layer)
+{
+    const SPackTable* t = FindPackTable("14");
+    const char* name = t && layer < t->count ? t->names[layer] : nullptr;
+    return std::string("14/") + (name ? name : std::to_string(layer));
+}
+
+// The live element, or null for numbers outside the loaded layers. A loaded layer without the
+// element the game asks for was cut short (at an element's end, where nothing else shows it).
 CDataArray<int16_t>* liveElement(int layer, int element)
 {
     if (layer < 0 || layer >= kLayerCount || layer >= CAIGame::m_gameData.length)
         return nullptr;
     Layer& l = CAIGame::m_gameData.data[layer];
-    if (element < 0 || element >= l.length)
+    if (element < 0 || element >= l.length) {
+        if (l.data && element >= l.length)
+            ReportDataFile(layerFile(layer), "has " + std::to_string(l.length) + " elements; the game asks for element " +
+                                                 std::to_string(element));
         return nullptr;
+    }
     return &l.data[element];
 }
 
@@ -65,13 +81,16 @@ void CAIGame::LoadGameLayerData(int layer)
     const int size = item.length;
 
     // An element with a negative count or running past the item's end closes the layer there.
-    int count = 0;
-    for (int pos = 0; pos + 10 <= size; ++count) {
-        const int n = ViDuz::Mem_GetShort(bytes, pos + 8);
-        if (n < 0 || pos + 10 + 2 * n > size)
+    int count = 0, end = 0;
+    for (; end + 10 <= size; ++count) {
+        const int n = ViDuz::Mem_GetShort(bytes, end + 8);
+        if (n < 0 || end + 10 + 2 * n > size)
             break;
-        pos += 10 + 2 * n;
+        end += 10 + 2 * n;
     }
+    if (end < size)
+        ReportDataFile(layerFile(layer), "element " + std::to_string(count) + " at byte " + std::to_string(end) +
+                                             " runs past the end; the layer ends before it");
 
     Layer& clean = m_gameDataClean.data[layer];
     Layer& live = m_gameData.data[layer];

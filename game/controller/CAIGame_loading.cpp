@@ -6,6 +6,7 @@
 #include "framework/CGame.h"
 #include "framework/CPhoneDevice.h"
 #include "framework/CRandom.h"
+#include "framework/DataFileReport.h"
 #include "framework/FixedPointMath.h"
 #include "framework/PackTables.h"
 #include "framework/ScreenGeometry.h"
@@ -73,8 +74,9 @@ bool ReadMathArray(int n, int kind, int count, const char* what, STypedArray& ou
         why = std::to_string(out.count) + " elements, not " + std::to_string(count);
     if (why.empty())
         return true;
-    std::fprintf(stderr, "quendrax: %s table (pack %s item %d) refused: %s\n", what,
-                 ViDuz::m_szCurrentOpenPackName, n, why.c_str());
+    const char* name = ViDuz::GetResourceNameFromDataID(n);
+    ReportDataFile(std::string(ViDuz::m_szCurrentOpenPackName) + "/" + (name ? name : std::to_string(n)),
+                   std::string(what) + " table refused: " + why);
     return false;
 }
 

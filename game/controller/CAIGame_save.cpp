@@ -42,6 +42,21 @@ std::string saveFolder()
 }
 
 uint8_t flag(bool value) { return value ? 1 : 0; }
+
+// A save that cannot be read is copied beside itself before the fresh record replaces it, so
+// the player's progress is never lost without a trace; the previous such copy is replaced.
+void KeepDamagedSave(const std::string& path)
+{
+    const std::string kept = path + ".damaged";
+    std::error_code ec;
+    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        std::fprintf(stderr, "%s: cannot be read and cannot be kept as %s (%s); a fresh save replaces it\n",
+                     path.c_str(), kept.c_str(), ec.message().c_str());
+    else
+        std::fprintf(stderr, "%s: cannot be read; kept as %s, a fresh save replaces it\n", path.c_str(),
+                     kept.c_str());
+}
 uint8_t atMost(uint8_t value, uint8_t limit) { return value > limit ? limit : value; }
 
 }  // namespace
@@ -225,6 +240,8 @@ void CAIGame::SaveLoad()
     // Only a whole record of this version is read: a short, long or unreadable file is a
     // record of another version, as is another version byte.
     if (readError || got != size_t(kSaveRecordSize) || bytes[0] != kSaveVersion) {
+        if (readError || got != size_t(kSaveRecordSize))
+            KeepDamagedSave(path);
         SaveDelete();
         s_isFirstLaunch = true;
         return;

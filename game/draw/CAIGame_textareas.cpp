@@ -93,7 +93,7 @@ void CAIGame::PaintTextAreaItem(wchar_t* text, int layer, int element, unsigned 
 
 void CAIGame::PaintTextAreaItem(wchar_t* text, int layer, int element, int dx, int dy)
 {
-    PaintTextAreaItem(text, layer, element, 0, dx, dy, COLOR_NAME(-1));
+    PaintTextAreaItem(text, layer, element, 0, dx, dy, COLOR_NONE);
 }
 void CAIGame::PaintTextAreaItem(wchar_t* text, int layer, int element) { PaintTextAreaItem(text, layer, element, 0, 0); }
 void CAIGame::PaintTextAreaItem(int id, int layer, int element, unsigned char u, int dx, int dy, COLOR_NAME colour)

@@ -97,7 +97,7 @@ void CAIGame::ShowMessageTip()
             droid_wcscpy(wrapped, text);   // wrapping marks the text: never the table's own
             wrapped[1023] = 0;
             const SWrapResult lines = font->WraptextB(wrapped, 520, 0, false);
-            font->DrawPageB(wrapped, lines, W / 2, H / 2 - 85, 0, lines.lines, 3, COLOR_NAME(-1));
+            font->DrawPageB(wrapped, lines, W / 2, H / 2 - 85, 0, lines.lines, 3, COLOR_NONE);
         }
     }
     int w = 0, h = 0;
@@ -106,7 +106,7 @@ void CAIGame::ShowMessageTip()
     if (s_touchSpr)
         s_touchSpr->PaintFrame(lit ? kOkLitFrame : kOkFrame, W / 2 - w / 2, H / 2 + 96, 0);
     if (font)
-        font->DrawString(Text(1), W / 2, H / 2 + 96, 3, COLOR_NAME(-1));
+        font->DrawString(Text(1), W / 2, H / 2 + 96, 3, COLOR_NONE);
 }
 
 // ---- Loading text, credits, level
@@ -135,7 +135,7 @@ void CAIGame::ShowLoadingText(bool full)
     ViDuz::SetColorRGBA(100u << 24);
     ViDuz::FillRect(0, 0, Screen_Width(), Screen_Height());
     if (CAISprite* font = s_gameFonts[kMessageFont])
-        font->DrawString(textNet, Screen_Width() / 2, Screen_Height() / 2, 17, COLOR_NAME(-1));
+        font->DrawString(textNet, Screen_Width() / 2, Screen_Height() / 2, 17, COLOR_NONE);
 }
 
 int CAIGame::SerchFirstString(int n)

@@ -34,7 +34,7 @@ beff::SFile richEffect()
     scene.kind = 1;
     scene.scenePath = "SFX/scene.bdae";
     f.entries.insert(f.entries.begin(), scene);
-    beff::SEmitter& e = f.entries.back().emitter;
+    beff::SEmitter& e = *f.entries.back().emitter;
     e.nodeId = "Dummy01";
     e.direction = constant(beff::Vec3(0.f, 0.f, 1.f));
     e.particle.colour[3] = formats::effects::ramp(255, 10, 0);
@@ -76,7 +76,7 @@ TEST(BeffFile, MinimalFileBytes)
     std::string error;
     ASSERT_TRUE(parseBytes(bytes, f, error)) << error;
     ASSERT_EQ(f.entries.size(), 1u);
-    const beff::SEmitter& e = f.entries[0].emitter;
+    const beff::SEmitter& e = *f.entries[0].emitter;
     EXPECT_EQ(e.block, (std::array<std::int32_t, 12>{0, 0, 2, 0, 30, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(e.burstCount.keys, (std::vector<std::pair<int, float>>{{0, 5.f}}));
     EXPECT_EQ(e.radialSpeed.keys, (std::vector<std::pair<int, float>>{{0, 50.f}}));
@@ -97,25 +97,25 @@ TEST(BeffFile, RichFileRoundTrips)
     EXPECT_EQ(writeBeff(f), bytes);  // every member read back is written back alike
     ASSERT_EQ(f.entries.size(), 2u);
     EXPECT_EQ(f.entries[0].scenePath, "SFX/scene.bdae");
-    EXPECT_EQ(f.entries[1].emitter.affectors.size(), 4u);
-    EXPECT_EQ(f.entries[1].emitter.children.size(), 1u);
-    EXPECT_EQ(f.entries[1].emitter.children[0].nodeId, "ignored");
+    EXPECT_EQ(f.entries[1].emitter->affectors.size(), 4u);
+    EXPECT_EQ(f.entries[1].emitter->children.size(), 1u);
+    EXPECT_EQ(f.entries[1].emitter->children[0].nodeId, "ignored");
 }
 
 TEST(BeffFile, LongNodeIdKeeps255Characters)
 {
     beff::SFile file = minimalEffect();
-    file.entries[0].emitter.nodeId = std::string(255, 'n');  // 256 bytes with its zero
+    file.entries[0].emitter->nodeId = std::string(255, 'n');  // 256 bytes with its zero
     beff::SFile f;
     std::string error;
     ASSERT_TRUE(parseBytes(writeBeff(file), f, error)) << error;
-    EXPECT_EQ(f.entries[0].emitter.nodeId, std::string(255, 'n'));
-    EXPECT_EQ(f.entries[0].emitter.block[4], 30);  // the next field reads right
+    EXPECT_EQ(f.entries[0].emitter->nodeId, std::string(255, 'n'));
+    EXPECT_EQ(f.entries[0].emitter->block[4], 30);  // the next field reads right
 
-    file.entries[0].emitter.nodeId = std::string(300, 'x');
+    file.entries[0].emitter->nodeId = std::string(300, 'x');
     ASSERT_TRUE(parseBytes(writeBeff(file), f, error)) << error;
-    EXPECT_EQ(f.entries[0].emitter.nodeId, std::string(255, 'x'));
-    EXPECT_EQ(f.entries[0].emitter.particle.texture, "spark.tga");
+    EXPECT_EQ(f.entries[0].emitter->nodeId, std::string(255, 'x'));
+    EXPECT_EQ(f.entries[0].emitter->particle.texture, "spark.tga");
 }
 
 TEST(BeffFile, RefusedFiles)
@@ -158,7 +158,7 @@ TEST(BeffFile, UnknownAffectorAndDeepChains)
     beff::SFile file = minimalEffect();
     beff::SAffector a;
     a.type = 9;
-    file.entries[0].emitter.affectors.push_back(a);
+    file.entries[0].emitter->affectors.push_back(a);
     beff::SFile f;
     std::string error;
     EXPECT_FALSE(parseBytes(writeBeff(file) + std::string(8, '\0'), f, error));
@@ -166,7 +166,7 @@ TEST(BeffFile, UnknownAffectorAndDeepChains)
 
     // 10,000 nested children: refused at depth 17 without deep recursion.
     std::string chain = "beff" + words({3, 1, 0});
-    const std::string record = formats::effects::writeEmitter(minimalEffect().entries[0].emitter);
+    const std::string record = formats::effects::writeEmitter(*minimalEffect().entries[0].emitter);
     const std::string withChild = record.substr(0, 4) + words({1}) + record.substr(8);
     for (int i = 0; i < 10000; ++i)
         chain += withChild;
@@ -174,9 +174,9 @@ TEST(BeffFile, UnknownAffectorAndDeepChains)
     EXPECT_NE(error.find("nest deeper than 16"), std::string::npos) << error;
 
     beff::SFile sixteen = minimalEffect();
-    beff::SEmitter* e = &sixteen.entries[0].emitter;
+    beff::SEmitter* e = &*sixteen.entries[0].emitter;
     for (int depth = 1; depth < 16; ++depth) {
-        e->children.push_back(minimalEffect().entries[0].emitter);
+        e->children.push_back(*minimalEffect().entries[0].emitter);
         e = &e->children[0];
     }
     EXPECT_TRUE(parseBytes(writeBeff(sixteen), f, error)) << error;

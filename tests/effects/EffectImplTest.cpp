@@ -79,7 +79,7 @@ TEST_F(Effect, MinimalFileBuildsOneEmitter)
 TEST_F(Effect, KeysLoadSortedOverTheDefault)
 {
     beff::SFile file = minimalEffect();
-    auto& red = file.entries[0].emitter.particle.colour[0];
+    auto& red = file.entries[0].emitter->particle.colour[0];
     red.keys = {{10, 5}, {0, 7}};
     auto effect = load(file);
     const CKeyData<int>& t = effect->GetEmitters()[0]->GetParticleDesc()->m_red;
@@ -94,12 +94,12 @@ TEST_F(Effect, EmittersHangUnderTheLatestScene)
 {
     beff::SFile file;
     beff::SEntry early = minimalEffect().entries[0];
-    early.emitter.nodeId = "dummy01";  // before any scene: stays top-level
+    early.emitter->nodeId = "dummy01";  // before any scene: stays top-level
     beff::SEntry late = early;
-    late.emitter.children.push_back(minimalEffect().entries[0].emitter);
-    late.emitter.children[0].nodeId = "dummy01";  // a child's id is ignored
+    late.emitter->children.push_back(*minimalEffect().entries[0].emitter);
+    late.emitter->children[0].nodeId = "dummy01";  // a child's id is ignored
     beff::SEntry missing = early;
-    missing.emitter.nodeId = "nowhere";
+    missing.emitter->nodeId = "nowhere";
     file.entries = {early, sceneEntry(), sceneEntry(), late, missing};
     auto effect = load(file);
     EXPECT_EQ(host.scenesAsked.size(), 2u);
@@ -152,9 +152,9 @@ TEST_F(Effect, UniformScale)
 {
     beff::SFile file = minimalEffect();
     file.entries.insert(file.entries.begin(), sceneEntry());
-    file.entries[1].emitter.block[0] = 1;
-    file.entries[1].emitter.radius[0] = constant(2.f);
-    file.entries[1].emitter.offset[1] = constant(1.f);
+    file.entries[1].emitter->block[0] = 1;
+    file.entries[1].emitter->radius[0] = constant(2.f);
+    file.entries[1].emitter->offset[1] = constant(1.f);
     auto effect = load(file);
     IEmitter* e = effect->GetEmitters()[0];
     effect->SetScale(vector3d<float>(3.f, 3.f, 3.f));
@@ -179,7 +179,7 @@ TEST_F(Effect, PlacementVisibilityAndLifetime)
 {
     beff::SFile file = minimalEffect();
     file.entries.push_back(minimalEffect().entries[0]);
-    file.entries[1].emitter.block[4] = -1;
+    file.entries[1].emitter->block[4] = -1;
     auto effect = load(file);
     EXPECT_TRUE(effect->IsLoop());
     EXPECT_FALSE(effect->IsFinished());  // endless
@@ -271,7 +271,7 @@ TEST_F(Effect, DestroyingAnEmitterUnderItsOwnScene)
 {
     beff::SFile file;
     beff::SEntry e = minimalEffect().entries[0];
-    e.emitter.nodeId = "Dummy01";
+    e.emitter->nodeId = "Dummy01";
     file.entries = {sceneEntry(), e};
     auto effect = load(file);
     ASSERT_EQ(effect->GetNodes().size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(Effect, DestroyingAnEmitterUnderItsOwnScene)
 TEST_F(Effect, StripeColourAndPicking)
 {
     beff::SFile file = minimalEffect();
-    file.entries[0].emitter.particle.kind = 6;
+    file.entries[0].emitter->particle.kind = 6;
     auto effect = load(file);
     effect->SetStripeColor(pravik::video::SColor(10, 20, 30, 128));
     const ParticleDesc& d = *effect->GetEmitters()[0]->GetParticleDesc();

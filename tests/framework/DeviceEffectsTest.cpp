@@ -33,7 +33,7 @@ beff::SFile burstWithTrail()
 {
     beff::SFile f;
     beff::SEntry burst;
-    beff::SEmitter& b = burst.emitter;
+    beff::SEmitter& b = *burst.emitter;
     b.block = {1, 0, 2, 0, 5, 0, 0, 0, 0, 0, 0, 0};
     for (auto& r : b.radius)
         r = constant(10.f);
@@ -46,7 +46,7 @@ beff::SFile burstWithTrail()
     f.entries.push_back(burst);
 
     beff::SEntry trail;
-    beff::SEmitter& t = trail.emitter;
+    beff::SEmitter& t = *trail.emitter;
     t.block = {0, 0, 2, 0, -1, 0, 0, 0, 0, 0, 0, 0};
     t.burstCount = constant(1.f);
     t.radialSpeed = constant(0.f);
@@ -164,7 +164,7 @@ TEST_F(DeviceEffects, EmittersHangUnderTheNodesOfTheSceneBefore)
 {
     beff::SFile file;
     beff::SEntry early = formats::effects::minimalEffect().entries[0];
-    early.emitter.nodeId = "dummy01";   // no scene yet: stays top-level
+    early.emitter->nodeId = "dummy01";   // no scene yet: stays top-level
     beff::SEntry scene;
     scene.kind = 1;
     scene.scenePath = "SFX/dummy.bdae";

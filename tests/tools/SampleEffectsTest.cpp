@@ -34,15 +34,15 @@ TEST_F(SampleEffects, EveryTableFileIsPlausible)
             ASSERT_FALSE(f.entries.empty());
             const ESampleKind kind = formats::effects::sampleKindOf(path);
             for (const auto& entry : f.entries) {
-                const int lifetime = entry.emitter.block[4];
+                const int lifetime = entry.emitter->block[4];
                 if (kind == ESampleKind::Tail) {
                     EXPECT_EQ(lifetime, -1);
-                    EXPECT_EQ(entry.emitter.particle.kind, 5);
+                    EXPECT_EQ(entry.emitter->particle.kind, 5);
                 } else if (kind == ESampleKind::Burst || kind == ESampleKind::Sparks || kind == ESampleKind::Fireworks) {
                     EXPECT_GT(lifetime, 0);
                 }
                 if (kind == ESampleKind::Fireworks) {
-                    EXPECT_EQ(entry.emitter.children.size(), 1u);
+                    EXPECT_EQ(entry.emitter->children.size(), 1u);
                 }
             }
         }

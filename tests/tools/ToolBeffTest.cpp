@@ -17,10 +17,10 @@ TEST(ToolBeff, PrintsEntriesAndTracks)
     scene.kind = 1;
     scene.scenePath = "SFX/a.bdae";
     file.entries.insert(file.entries.begin(), scene);
-    file.entries[1].emitter.children.push_back(minimalEffect().entries[0].emitter);
+    file.entries[1].emitter->children.push_back(*minimalEffect().entries[0].emitter);
     beff::SAffector gravity;
     gravity.strength = formats::effects::constant(2.f);
-    file.entries[1].emitter.affectors.push_back(gravity);
+    file.entries[1].emitter->affectors.push_back(gravity);
     const std::string path = dir.write("fx.beff", writeBeff(file));
 
     const test::ToolResult r = test::runTool("beff " + test::quoted(path));

@@ -118,7 +118,7 @@ std::string writeBeff(const beff::SFile& file)
     for (const auto& entry : file.entries) {
         b.u32(entry.kind);
         if (entry.kind == 0)
-            emitter(b, entry.emitter);
+            emitter(b, *entry.emitter);
         else
             string(b, entry.scenePath);
     }
@@ -129,7 +129,7 @@ beff::SFile minimalEffect()
 {
     beff::SFile f;
     beff::SEntry entry;
-    beff::SEmitter& e = entry.emitter;
+    beff::SEmitter& e = *entry.emitter;
     e.block = {0, 0, 2, 0, 30, 0, 0, 0, 0, 0, 0, 0};
     e.burstCount = constant(5.f);
     e.radialSpeed = constant(50.f);

@@ -114,7 +114,7 @@ int run(std::span<char* const> args)
         if (entry.kind != 0)
             std::printf("scene kind=%u path=\"%s\"\n", entry.kind, entry.scenePath.c_str());
         else
-            printEmitter(entry.emitter, 0, tracks);
+            printEmitter(*entry.emitter, 0, tracks);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,36 @@ TEST(TimelineController, ClipsByIndexAndName)
     none.update(0);
     none.update(900);
     EXPECT_EQ(none.getCurrentTime(), 100);
+}
+
+// Times from a file: a clip or range that ends before it starts plays as empty (held at its
+// start), and positions past int's range saturate instead of wrapping.
+TEST(TimelineController, BackwardAndFarTimesStayInRange)
+{
+    const SAnimationClipLibrary clips = {{"back", 1000, -2147483000}, {"far", INT_MIN, INT_MAX}};
+    CTimelineController t(&clips);
+    EXPECT_EQ(t.setClip(0), 0);
+    EXPECT_EQ(t.getRangeEnd(), 1000);
+    t.setLoop(true);
+    for (int clock : {0, 16, 5000, 2000000000})
+        t.update(clock);
+    EXPECT_EQ(t.getCurrentTime(), 1000);
+
+    t.setClip(1);
+    t.setLoop(false);
+    t.setScale(1e30f);
+    t.update(0);
+    t.update(1000);
+    EXPECT_EQ(t.getCurrentTime(), INT_MAX);
+    EXPECT_TRUE(t.hasEnded());
+
+    CTimelineController none;
+    none.setRange(500, -500, true);
+    none.setLoop(true);
+    none.update(0);
+    none.update(700);
+    EXPECT_EQ(none.getRangeEnd(), 500);
+    EXPECT_EQ(none.getCurrentTime(), 500);
 }
 
 // Events record with the given keys (time base units) and name lists.
@@ -178,6 +209,24 @@ TEST(AnimationEvents, FrameKeysUnknownBasesAndShortLists)
     lying.image.patch(lying.ref + 8, 1000000);
     lying.image.patch(lying.ref + 0x10, 1000000);
     EXPECT_FALSE(lying.resolve());
+}
+
+// Key times and ranges at the ends of int: the sums are done in 64 bits, the elapsed time handed
+// on saturates.
+TEST(AnimationEvents, TimesAtTheEndsOfIntSaturate)
+{
+    Events ev(ETB_MILLISECONDS, {-2000000000, 2000000000}, {{"low"}, {"high"}});
+    ASSERT_TRUE(ev.resolve());
+    using P = std::vector<std::pair<std::string, int>>;
+    Fired f;
+    CEventsManager whole(ev.view, &Fired::record, &f);
+    whole.onUpdate(INT_MIN, INT_MAX, INT_MIN, INT_MAX);
+    EXPECT_EQ(f.events, (P{{"low", INT_MAX}, {"high", 147483647}}));
+
+    f.events.clear();
+    CEventsManager wrapped(ev.view, &Fired::record, &f);
+    wrapped.onUpdate(1500000000, 1, INT_MIN, INT_MAX);  // over the end of the whole int range
+    EXPECT_EQ(f.events, (P{{"high", INT_MAX}, {"low", 2000000001}}));
 }
 
 TEST(AnimationEvents, DefaultCallbackLogsTwoLines)

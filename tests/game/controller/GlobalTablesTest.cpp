@@ -1,12 +1,18 @@
 // The level pack's tuning tables, brick masks and templates, and the secret-level index.
+#include "framework/DataFileReport.h"
 #include "framework/ViDuz.h"
 #include "tests/framework/DataDir.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PeakAllocation.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/formats/GlobalTablesWriter.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,6 +95,58 @@ TEST_F(GlobalTables, CutRecordsAreDroppedAndReloadsReplace)
         load(c.bytes);
         EXPECT_EQ(rows(CAIGame::_items_stats), c.items);
         EXPECT_EQ(CAIGame::_bricks_stats.length, 0);
+    }
+}
+
+// The memory rule: the tables take at most a fixed multiple of the item's bytes, whatever its
+// rows and widths; an item whose padded tables would pass the bound is refused whole, named once.
+TEST_F(GlobalTables, MemoryFollowsTheItem)
+{
+    const auto rowsOf = [](int rows, int wide, int narrow) {
+        std::vector<Record> records{{2, std::vector<int16_t>(size_t(wide), 1)}};
+        for (int i = 1; i < rows; ++i)
+            records.push_back({2, std::vector<int16_t>(size_t(narrow), 2)});
+        return formats::globals::Write(records);
+    };
+    const std::string finding = test::findingBytes("globals-rows.item.xz");
+    const struct {
+        const char* why;
+        std::vector<uint8_t> item;
+        int rows;      // records the item holds
+        bool refused;
+    } cases[] = {
+        {"2,500,001 rows under one of width 255", std::vector<uint8_t>(finding.begin(), finding.end()), 2500001, true},
+        {"200 rows under one of width 255", rowsOf(200, 255, 0), 200, false},
+        {"1,000 rows under one of width 255", rowsOf(1000, 255, 0), 1000, true},
+        {"100,000 rows of width 3", rowsOf(100000, 3, 3), 100000, false},
+        {"100,000 empty rows", rowsOf(100000, 0, 0), 100000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_FALSE(c.item.empty());
+        ASSERT_TRUE(formats::packs::WriteItem(data.root(), "16", 1, c.item));
+        ViDuz::Pack_Open("16");
+        ForgetReportedDataFiles();
+        testing::internal::CaptureStderr();
+        std::size_t peak;
+        {
+            test::PeakAllocation measure;
+            CAIGame::LoadGlobals();
+            peak = measure.bytes();
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        ViDuz::Pack_Close();
+        std::printf("%-40s item %8zu bytes, %8d rows, peak %10zu bytes\n", c.why, c.item.size(), c.rows, peak);
+        // The item is read whole (and copied once); each value takes 4 bytes, each row a block.
+        EXPECT_LE(peak, 32 * c.item.size() + 256 * 1024);
+        EXPECT_EQ(CAIGame::_bricks_stats.length, c.refused ? 0 : c.rows);
+        if (c.refused) {
+            EXPECT_EQ(err.rfind("16/", 0), 0u) << err;
+            EXPECT_NE(err.find(" bytes allow"), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+        } else {
+            EXPECT_EQ(err, "");
+        }
     }
 }
 

@@ -218,13 +218,36 @@ TEST_F(SaveFile, FilesOfAnotherSizeStartAsFirstLaunches)
         put(bytes);
         CAIGame::s_isFirstLaunch = false;
         CAIGame::m_storyModeScore = 5;
+        testing::internal::CaptureStderr();
         CAIGame::SaveLoad();
+        const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(CAIGame::s_isFirstLaunch);
         EXPECT_EQ(CAIGame::m_storyModeScore, 0);
         const std::vector<uint8_t> r = saved();
         ASSERT_EQ(r.size(), 2000u);
         EXPECT_EQ(r[0], 8);
+        // The unreadable file is kept beside the fresh one, replacing the previous copy.
+        EXPECT_EQ(fileBytes(path() + ".damaged"), bytes);
+        EXPECT_EQ(err, path() + ": cannot be read; kept as " + path() + ".damaged, a fresh save replaces it\n");
     }
+}
+
+// A record of another version is the Part's erase: nothing is kept aside; a valid save is untouched.
+TEST_F(SaveFile, OnlyUnreadableFilesAreKeptAside)
+{
+    save::Fields old = distinctFields();
+    old.version = 7;
+    put(save::Record(old));
+    CAIGame::SaveLoad();
+    saved();
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged"));
+    const std::vector<uint8_t> good = save::Record(distinctFields());
+    put(good);
+    testing::internal::CaptureStderr();
+    CAIGame::SaveLoad();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(saved(), good);
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged"));
 }
 
 TEST_F(SaveFile, ReadBackBringsValuesIntoRange)

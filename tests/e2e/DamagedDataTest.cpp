@@ -1,0 +1,210 @@
+// The whole program on data that once hung its boot, took gigabytes or lost a player's progress,
+// and on the sample data with one file of each kind cut in half: it reaches the main menu (or
+// exits with its reason) within its usual frames and memory, and names each file it refuses.
+
+#include "tests/e2e/GameRun.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/BeffWriter.h"
+#include "tools/formats/PackFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::GameRun;
+using test::play;
+
+// Taps through the splash to the main menu, then plays the menu (its effects included) a while.
+const char* const kToTheMenu = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+                               "261 release 1 300 512\n400 exit\n";
+
+// A fresh copy of the sample data in a temporary folder.
+struct Data {
+    Data()
+    {
+        std::string why;
+        const std::string root = test::sampleDataRoot(&why);
+        EXPECT_FALSE(root.empty()) << why;
+        if (!root.empty())
+            fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    }
+    fs::path file(const std::string& name) const { return dir.path() / "app/native/data" / name; }
+    void put(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(file(name), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    test::TempDir dir;
+};
+
+// The frame of the switch from the splash to the main menu, or -1.
+int menuFrame(const std::string& trace)
+{
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        int frame = 0;
+        std::string what, a, b;
+        in >> frame >> what >> a >> b;
+        if (what == "state" && a == "5" && b == "26")
+            return frame;
+    }
+    return -1;
+}
+
+// Lines of the error output that name the file (as the data folder names it).
+int linesNaming(const std::string& err, const std::string& name)
+{
+    std::istringstream lines(err);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line))
+        n += line.rfind(name + ":", 0) == 0 || line.find(" " + name + ":") != std::string::npos;
+    return n;
+}
+
+// The largest resident size of any finished child so far, in kilobytes.
+long childPeakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_maxrss;
+}
+
+// Each hostile file through the game's own path for it: it boots to the main menu in its usual
+// frames, within 1.5 times the memory of a normal boot, naming the file once where it is refused
+// (or where an emitter's shape is unknown).
+TEST(E2EDamaged, HostileFilesBootToTheMainMenu)
+{
+    const std::string globals = formats::packs::ItemPath("16", 1);
+    ASSERT_FALSE(globals.empty());
+    const struct {
+        const char* finding;
+        std::string as;   // in the data folder
+        bool named;       // once on the error output: refused, or an emitter shape it does not know
+    } cases[] = {
+        {"beff-2M-entries.beff.xz", "SFX/words_tail.beff", false},
+        {"beff-2M-entries-cut.beff.xz", "SFX/words_tail.beff", true},
+        {"globals-rows.item.xz", globals, true},
+        {"effect-emit-hang.beff", "SFX/mmenu_01.beff", true},
+        {"effect-particle-life-overflow.beff", "SFX/mmenu_02.beff", false},
+        // Scene files play as the scene of a menu effect, animated through its timeline and events.
+        {"scene-timeline-overflow.bdae", "SFX/hostile.bdae", false},
+        {"scene-events-overflow.bdae", "SFX/hostile.bdae", false},
+    };
+    int usualFrame = -1;
+    long usualKb = 0;
+    {
+        Data data;
+        const GameRun r = play(data.dir.path(), kToTheMenu);
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        usualFrame = menuFrame(r.trace);
+        ASSERT_GT(usualFrame, 0) << r.trace;
+        usualKb = childPeakKb();
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.finding);
+        Data data;
+        const std::string bytes = test::findingBytes(c.finding);
+        ASSERT_FALSE(bytes.empty());
+        if (c.as.ends_with(".bdae")) {
+            beff::SFile effect = formats::effects::minimalEffect();
+            beff::SEntry scene;
+            scene.kind = 1;
+            scene.scenePath = c.as;
+            effect.entries.insert(effect.entries.begin(), scene);
+            data.put("SFX/mmenu_01.beff", formats::effects::writeBeff(effect));
+        } else {
+            ASSERT_TRUE(fs::exists(data.file(c.as))) << c.as;
+        }
+        data.put(c.as, bytes);
+        const GameRun r = play(data.dir.path(), kToTheMenu);
+        ASSERT_FALSE(r.signalled) << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(menuFrame(r.trace), usualFrame);
+        // The largest child so far: no more than half again a normal boot's.
+        EXPECT_LE(childPeakKb(), usualKb * 3 / 2) << "normal boot " << usualKb << " KB";
+        EXPECT_EQ(linesNaming(r.err, c.as), c.named ? 1 : 0) << r.err;
+    }
+}
+
+// A save cut to 1000 bytes: the game starts fresh, keeps the cut file as "wzt5.sav.damaged" and
+// says so once; a valid save is left as it is.
+TEST(E2EDamaged, CutSaveIsKeptAside)
+{
+    Data data;
+    GameRun r = play(data.dir.path(), "30 exit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path save = data.dir.path() / "data/wzt5.sav";
+    const std::string valid = test::readFile(save.string());
+    ASSERT_EQ(valid.size(), 2000u);
+
+    r = play(data.dir.path(), "30 exit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::readFile(save.string()), valid);
+    EXPECT_FALSE(fs::exists(save.string() + ".damaged"));
+    EXPECT_EQ(r.err.find("wzt5.sav"), std::string::npos) << r.err;
+
+    fs::resize_file(save, 1000);
+    r = play(data.dir.path(), kToTheMenu);
+    ASSERT_FALSE(r.signalled) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(menuFrame(r.trace), 0) << r.trace;
+    EXPECT_EQ(test::readFile(save.string() + ".damaged"), valid.substr(0, 1000));
+    EXPECT_EQ(test::readFile(save.string()).size(), 2000u);
+    EXPECT_EQ(linesNaming(r.err, save.string()), 1) << r.err;
+    EXPECT_NE(r.err.find("kept as " + save.string() + ".damaged"), std::string::npos) << r.err;
+}
+
+// One file of each kind cut in half: the game reaches the main menu or exits with its reason, and
+// names the file once.
+TEST(E2EDamaged, EachKindOfDataCutInHalfIsNamed)
+{
+    const std::string globals = formats::packs::ItemPath("16", 1);
+    const std::string layer = formats::packs::ItemPath("14", 37);  // loaded at the first loading step
+    const struct {
+        const char* kind;
+        std::string path;
+    } cases[] = {
+        {"a pack", "1/COS.ARRAY"},
+        {"a sprite", "4/tessivar_logo.bsprite"},
+        {"a string table", "EN/iphone_wzt5_en.lang"},
+        {"layers", layer},
+        {"globals", globals},
+        {"an effect file", "SFX/mmenu_01.beff"},
+        {"a scene file", "DefaultEffects.bdae"},
+        {"the sound archive", "3.bar"},
+        {"a music file", "3/Music/m_title.it"},
+        {"a font", "2/font05.bsprite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Data data;
+        const fs::path target = data.file(c.path);
+        ASSERT_TRUE(fs::exists(target)) << c.path;
+        fs::resize_file(target, fs::file_size(target) / 2);
+        const GameRun r = play(data.dir.path(), kToTheMenu);
+        EXPECT_FALSE(r.signalled) << r.err;
+        if (r.status == 0) {
+            EXPECT_GT(menuFrame(r.trace), 0) << r.trace;
+        } else {
+            EXPECT_FALSE(r.err.empty());
+        }
+        EXPECT_EQ(linesNaming(r.err, c.path), 1) << r.err;
+    }
+}
+
+}  // namespace
