@@ -3,6 +3,8 @@
 // indices and data ranges are checked before anything is kept.
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,6 +46,7 @@ private:
     std::string& why;
     std::vector<unsigned char> area;
     bool haveSegments = false, haveStates = false, havePlaylists = false, haveFormat = false;
+    std::map<std::pair<int, int>, int64_t> groupWeights;  // random groups: the sum a draw divides by
 };
 
 bool Parser::Run(StreamCursorInterface* stream) {
@@ -200,6 +203,7 @@ bool Parser::Walk() {
                 });
             } else if (t == "Plst") {
                 d.playlists.Init(int(m));
+                groupWeights.clear();
                 d.playlistInfos.clear();
                 d.groupInfos.clear();
                 d.elementInfos.clear();
@@ -230,8 +234,12 @@ bool Parser::Walk() {
                         return Fail("element index " + std::to_string(e.elementIndex) + " is not its position " + std::to_string(pl->ElementCount()));
                     if (e.groupIndex < 0 || e.groupIndex >= pl->GroupCount())
                         return Fail("element of group " + std::to_string(e.groupIndex) + " outside its playlist's groups");
-                    if (pl->Group(e.groupIndex).GetSelectMode() != 0 && e.weight <= 0)
-                        return Fail("element weight " + std::to_string(e.weight) + " in a random group");
+                    if (pl->Group(e.groupIndex).GetSelectMode() != 0) {
+                        if (e.weight <= 0) return Fail("element weight " + std::to_string(e.weight) + " in a random group");
+                        int64_t& total = groupWeights[{e.playlist, e.groupIndex}];
+                        total += e.weight;
+                        if (total > INT32_MAX) return Fail("random group weights above 2^31 - 1");
+                    }
                     d.elementInfos.push_back(e);
                     d.playlists.AddPlaylistElement(e);
                     return d.playlists.IsValid() || Fail("element unusable");

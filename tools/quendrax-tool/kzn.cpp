@@ -76,6 +76,11 @@ int render(kez::DecoderNative& decoder, kez::StreamCFile& stream, const std::str
     } else {
         std::stable_sort(requests.begin(), requests.end(), [](const Request& a, const Request& b) { return a.frame < b.frame; });
         const long total = long(seconds * params.sampleRate);
+        if (double(total) * params.channels > double(1 << 28)) {
+            decoder.DestroyCursor(cursor);
+            stream.DestroyCursor(streamCursor);
+            return tool::fail(kName, "a render of that many samples does not fit in memory");
+        }
         std::vector<int16_t> samples;
         std::vector<int16_t> buffer(size_t(512) * size_t(params.channels));
         size_t next = 0;

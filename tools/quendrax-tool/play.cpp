@@ -142,7 +142,8 @@ int play(std::span<char* const> args) {
         duration = engine->GetDuration(data);
         kez::EmitterHandle emitter = engine->CreateEmitter(data, 0, nullptr);
         if (!engine->IsValid(emitter)) return finish(tool::fail(kName, "cannot play " + target));
-        const double limit = seconds >= 0 ? seconds : native ? 3600 : duration;
+        // Music that never ends stops after ten minutes unless --seconds says otherwise.
+        const double limit = seconds >= 0 ? seconds : native ? 600 : duration;
         std::printf("playing %s type=%d duration=%.3f seconds=%.3f\n", target.c_str(), type, duration, limit);
         std::fflush(stdout);
         if (native) {

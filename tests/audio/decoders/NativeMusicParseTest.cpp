@@ -166,6 +166,7 @@ TEST(NativeMusicParse, RefusesWhatItCannotTrust)
         {"element group", with(segm + plst + grps + element({0, 0, 1, 0, 0, 0, 1, 1})), "element of group 1 outside its playlist's groups"},
         {"element segment", with(segm + plst + grps + element({0, 0, 0, 2, 0, 0, 1, 1})), "element of segment 2 outside the segments"},
         {"weight 0", with(segm + plst + grps + element({0, 0, 0, 0, 0, 0, 1, 0})), "element weight 0 in a random group"},
+        {"weights overflow", with(segm + plst + grps + native::countChunk("Grpe", 2, {native::elementRecord({0, 0, 0, 0, 0, 0, 1, 0x7fffffff}), native::elementRecord({0, 1, 0, 0, 0, 0, 1, 1})}, 32)), "random group weights above 2^31 - 1"},
         {"Msae K < 0", with(native::msaeChunk(10, 0) .substr(0, 8) + Bytes().s16(10).s16(-1).data), "Msae with a negative coefficient count"},
         {"PCM block", native::file(native::chunk("Afmt", native::formatPayload(1, 2, 32000, 2, 16)), ""), "PCM block of 2 bytes for 2 channels"},
         {"MS ADPCM stereo+", native::file(native::chunk("Afmt", native::formatPayload(2, 3, 32000, 1024, 4)) + native::msaeChunk(500, 7), ""), "MS ADPCM with 3 channels and blocks of 1024"},
