@@ -3,17 +3,10 @@
 // recording of every ball and the frame scaling of speeds. Without a loaded table the angle
 // functions answer 0 rather than read past nothing.
 // Empty until their own parts are built: ExplodeRange (explosions in play),
-// AreStaticBricksInRect and AreMovingBricksInRect (bricks), InitBalls (balls in play),
-// IsLevelPrefect (level complete).
+// AreStaticBricksInRect and AreMovingBricksInRect (bricks).
 #include "game/controller/CAIGame.h"
 
 #include "framework/CRandom.h"
-
-int CAIGame::FrameScale(int value)
-{
-    // The product in integers, the division in single precision, so replays repeat.
-    return int(float(int64_t(value) * _timeElapsed) / 33.333332f);
-}
 
 int CAIGame::getCos(int angle)
 {
@@ -84,5 +77,3 @@ void CAIGame::UpdateTrailInfo()
 void CAIGame::ExplodeRange(int, int, int) {}
 bool CAIGame::AreStaticBricksInRect(int, int, int, int) { return false; }
 bool CAIGame::AreMovingBricksInRect(int, int, int, int) { return false; }
-void CAIGame::InitBalls() {}
-bool CAIGame::IsLevelPrefect() { return false; }

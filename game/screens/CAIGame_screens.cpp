@@ -5,6 +5,10 @@
 //   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintBallModifiersFont,
 //   PaintCinematic, PaintInterface (level play), PaintAchievement (banner),
 //   StateMMPaint_New_Added and the eight hubs' Paint_Added overlays (front end).
+// The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
+// come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
+// completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
+// zones, fade texts, the game modes, the level script, tilt steering, the pop-up and the bomb.
 #include "game/controller/CAIGame.h"
 
 
