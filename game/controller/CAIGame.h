@@ -508,7 +508,6 @@ public:
     static void FreeBall(CAIBall* ball);
     static int GetBallIndex(CAIBall* ball);
     static int CreateBall(CAIRacket* racket);
-    static int AddPuck(int x, int y, int brickIndex);   // the puck's index, -1 when refused
     static void DestroyBall(int index);
     static void DestroyOtherBalls(int index);
     static void DestroyAllBalls();
@@ -548,6 +547,9 @@ public:
     static bool IsCollisionReboundingBall(CAIBall* ball);
     static void SetSystemBrickCollideData(CAIBall* ball);
     static int TestBrickCollisions(CAIBall* ball, CDataArray<CDataArray<int16_t>>& map, unsigned char apply);
+    static bool SpecialBrickCollided(CAIBall* ball, int brick, unsigned char apply);
+    static bool CollideGateBricks(CAIBall* ball, int brick, unsigned char apply);
+    static bool CollideDiagonalBricks(CAIBall* ball, int brick);
 
     // ---- Rackets in level play
     static void UpdateRackets();
@@ -565,6 +567,74 @@ public:
     static CAIRacket* GetRacketIdByOmbrelId(int editorId);
     static int GetClosestRacket(int x, int y);
 
+    // ---- Bricks: hits and area effects (positions and sizes in 1/256 px)
+    using GroupsMap = CDataArray<CDataArray<int16_t>>;   // [cell x][cell y], -1 empty
+    static void HitBrick(int brick, CAIBall* ball, int damage, int kind, unsigned char force);
+    static void SND_PlayBallBounceSound(CAIBall* ball, CAIRacket* racket, CAIBrick* brick);
+    static void checkAndDestroyBinaryBricks(int structure, int playSound);
+    static void ExplodeDestroyNeededStaticBricksInRect(int x, int y, int w, int h, unsigned char force = 0);
+    static void ExplodeDestroyNeededMovingBricksInRect(int x, int y, int w, int h, unsigned char force = 0);
+    static void ExplodeNeighbours(int brick);
+    static void DestroyMovingBrickInPoint(int x, int y, unsigned char throwItem);
+    static void CheckImpactOfMissileOnBricks(int x, int y);
+    static void CheckMissileEffectOnLayers(int x, int y);
+    static void FreezeDestroyNeededStaticBricksInRect(int x, int y, int w, int h);
+    static void FreezeDestroyNeededMovingBricksInRect(int x, int y, int w, int h);
+    static int MeltBricks(int brickA, int brickB);    // the merged brick's index, -1 when refused
+    static void PreUpdateAllBricks();
+    static void ClipStaticBricks();
+    static void UpdateAllBricks();
+    // ---- Bricks: bookkeeping, queries and level completion
+    static void SetNumberOfBricks(unsigned char reset);
+    static int GetTotalBricksInCurrentCameraLimit();
+    static void CheckLevelComplete();
+    static void CleanBricks();
+    static bool CheckIfSomeBricksNeedClean();
+    static void DeleteGroup(int index, int keepMap);
+    static void InitInstanceManager(int bricks);
+    static void ClearInstanceManager();
+    static void UpdateInstanceManager() {}
+    static void CreateBricks(int n);
+    static CAIBrick* GetBrick(int x, int y, int w, int h, int templateIndex);   // null when the pool is spent
+    static void FreeBrick(CAIBrick* brick);
+    static void ClearBricks();
+    static void InsertGroupInList(int group);
+    static bool IsGroupInList(int group);
+    static int GetBricksInRect(int x, int y, int w, int h, CDataArray<int>& out);
+    static int GetDestroyNeededBricksInRect(int x, int y, int w, int h, int* out);   // out may be null
+    static bool AreDestroyNeededStaticBricksInRect(int x, int y, int w, int h);
+    static bool AreDestroyNeededPhisicalBricksInRect(int x, int y, int w, int h);
+    static CAIBrick* GetClosestXBrickLeftInRect(CAIRacket* racket, int x, int y, int w, int h);
+    static CAIBrick* GetClosestYBrickLeftInRect(CAIRacket* racket, int x, int y, int w, int h);
+    static int GetLowestAspriableStaticBrickInRect(int cellX, int cellY, int cellW, int cellH);
+    static CAIBrick* GetBrickInRange(int x, int y, int angle, int halfRange);
+    static int getBrick(int cellX, int cellY, const GroupsMap& map);   // -1 outside the level
+    static int getBrick(int cellX, int cellY);
+    static CAIBrick* GroupAt(int index);              // null outside 0-569 or for an empty slot
+    static void GetArcNeighbours(int cellX, int cellY, int* out);   // nine entries, -1 ended
+    static int GetTile(int type, int subtype);        // 1-based brick id, -1 when none
+    static void UpdateCameraClippingZone();
+    static void UpdateCameraTileClippingZone();
+    static void ClipObjects();
+    static void ClipMovableStructures();
+    static void ClipPhisicals();
+    static void ClipTriggers();
+    static void ClipEnemies();
+    static int64_t Math_FP_PointLineDistancePow(int px, int py, int lx, int ly, int ux, int uy);
+    static bool isAngleInInterval(int a, int from, int to);
+    // Reached by the bricks, built with their own parts (empty until then).
+    static void CreateGroup(int x, int y, int w, int h, int v, GroupsMap& groupsMap, int structure);
+    static void CombSystemEvent_Hit();
+    static int GetCombLevel();
+    static int AddItem(int id, int x, int y, int direction, int highPermanence, int followBall);
+    static void TriggerTrigger(int trigger, CAIBall* ball);
+    static void ExplodeEnemiesInRect(int x, int y, int w, int h);
+    static void UpdateMovableStructuresBricks();
+    static void CheckMissileEffectOnMovableInstances(int x, int y);
+    static int SetNumberOfBricksForSuperShot();
+    static void SetPathNode(int path, int node, int x, int y);
+    static void EndlessBlockMasterModeLost();
+
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;
 #define QX_ARRAY(type, name, dims, start) static type name dims;
@@ -573,6 +643,7 @@ public:
 #undef QX_VALUE
 #undef QX_ARRAY
 #undef QX_OBJECT
+#include "game/level/CAIGame_level.inc"
     static const uint8_t __temp_order_1000[3];
     static const uint8_t __temp_order_0100[3];
     static const uint8_t __temp_order_0010[3];

@@ -3,4 +3,9 @@
 
 #include "game/play/CAIObject.h"
 
-class CAIEnemy : public CAIObject {};
+class CAIBrick;
+
+class CAIEnemy : public CAIObject {
+public:
+    void OnWheelBrickHit_Lockon(CAIBrick*) {}   // the lockon boss's wheel (empty until built)
+};

@@ -6,6 +6,7 @@
 
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
+#include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 
@@ -47,18 +48,19 @@ int sine(int angle) { return CAIGame::getCos(angle - 1024); }
 
 CAIRacket* racketAt(int n) { return n >= 0 && n < CAIBall::kMaxRackets ? CAIGame::_rackets[n] : nullptr; }
 
-// What the ball needs of a brick group; the groups table answers once bricks are built.
+// What the ball needs of a brick group.
 int brickProperty(int brick)
 {
-    (void)brick;
-    return -1;
+    const CAIBrick* b = CAIGame::GroupAt(brick);
+    return b ? b->GetBrickProperty() : -1;
 }
 
 bool brickCentre(int brick, int& x, int& y)
 {
-    (void)brick;
-    x = y = 0;
-    return false;
+    const CAIBrick* b = CAIGame::GroupAt(brick);
+    x = b ? b->GetBrickCenterX() : 0;
+    y = b ? b->GetBrickCenterY() : 0;
+    return b != nullptr;
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // tables (4096 units a turn), the shared random draw, the brick-template search, the trail
 // recording of every ball and the frame scaling of speeds. Without a loaded table the angle
 // functions answer 0 rather than read past nothing.
-// Empty until their own parts are built: ExplodeRange (explosions in play),
-// AreStaticBricksInRect and AreMovingBricksInRect (bricks).
 #include "game/controller/CAIGame.h"
 
 #include "framework/CRandom.h"
@@ -74,6 +72,3 @@ void CAIGame::UpdateTrailInfo()
             _ball[i]->UpdateBallTrailInfo();
 }
 
-void CAIGame::ExplodeRange(int, int, int) {}
-bool CAIGame::AreStaticBricksInRect(int, int, int, int) { return false; }
-bool CAIGame::AreMovingBricksInRect(int, int, int, int) { return false; }

@@ -5,6 +5,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
+#include "game/play/CAIBrick.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,17 +155,16 @@ void CAIGame::InitBalls()
     appendBall(ball);
 }
 
-int CAIGame::AddPuck(int x, int y, int brickIndex)
+void CAIGame::AddPuck(int x, int y, int brickIndex)
 {
     if (_nbPuckBalls >= kMaxPucks)
-        return -1;
+        return;
     CAIBall* puck = GetBall(x, y, 0, 0, 1);
     if (!puck)
-        return -1;
+        return;
     puck->m_puckBrick = brickIndex;
     puck->SetSpeed(0);
-    _puckBalls[_nbPuckBalls] = puck;
-    return _nbPuckBalls++;
+    _puckBalls[_nbPuckBalls++] = puck;
 }
 
 void CAIGame::DestroyBall(int index)
@@ -216,7 +216,9 @@ void CAIGame::DestroyPuck(int index)
 {
     if (index < 0 || index >= _nbPuckBalls)
         return;
-    FreeBall(_puckBalls[index]);
+    CAIBall* puck = _puckBalls[index];
+    DeleteGroup(puck->m_puckBrick, 1);
+    FreeBall(puck);
     removePacked(_puckBalls, _nbPuckBalls, index);
 }
 
@@ -525,6 +527,12 @@ void CAIGame::UpdatePucks()
         _puckBalls[j]->m_puckStruckBy = -1;
     for (int j = 0; j < _nbPuckBalls; ++j) {
         CAIBall* puck = _puckBalls[j];
+        if (const CAIBrick* brick = GroupAt(puck->m_puckBrick); brick && brick->m_hitCount > 6) {
+            DestroyPuck(j);
+            SND_StopAndPlaySFXSound(105);
+            --j;   // the last puck moved into this slot
+            continue;
+        }
         const int x = puck->GetBallPosX(), y = puck->GetBallPosY();
         puck->updatePuck();
         puck->m_lastBrick = -1;

@@ -22,25 +22,22 @@ int32_t s_staticPrevIds[4] = {-1, -1, -1, -1};
 int32_t s_movingIds[4] = {-1, -1, -1, -1};
 int32_t s_movingPrevIds[4] = {-1, -1, -1, -1};
 
-// ---- What the pass asks of a brick group. Until the groups carry their kinds every group is a
-// plain live brick.
-bool liveBrick(int i) { return i >= 0 && i < 570 && CAIGame::_groups[i] != nullptr; }
-bool arcOrCircular(int) { return false; }
-bool metalBrick(int) { return false; }
-bool freezeBrick(int) { return false; }
-bool acceptedByBrick(CAIBall*, int, unsigned char) { return true; }
-void hitBrick(int, CAIBall*) {}
+// ---- What the pass asks of a brick group.
+CAIBrick* group(int i) { return CAIGame::GroupAt(i); }
+bool liveBrick(int i) { return group(i) && !group(i)->IsBrickDestroyed(); }
+bool arcOrCircular(int i) { return group(i) && (group(i)->IsArcBrick() || group(i)->IsCircularBrick()); }
+bool metalBrick(int i) { return group(i) && group(i)->isMetalBrick(); }
+bool freezeBrick(int i) { return group(i) && group(i)->IsFreezeBrick(); }
+void hitBrick(int i, CAIBall* ball)
+{
+    if (group(i))
+        CAIGame::HitBrick(i, ball, -1, 0, 0);
+}
 
-// The map entry of a cell, -1 outside the level or the map.
 int cellBrick(int cellX, int cellY, const CDataArray<CDataArray<int16_t>>& map)
 {
-    if (cellX < 0 || cellY < 0 || cellX >= CAIGame::_nLevelWidth || cellY >= CAIGame::_nLevelHeight ||
-        cellX >= map.length || !map.data)
-        return -1;
-    const CDataArray<int16_t>& column = map.data[cellX];
-    if (cellY >= column.length || !column.data)
-        return -1;
-    return column.data[cellY];
+    const int b = CAIGame::getBrick(cellX, cellY, map);
+    return b < 0 ? -1 : b;
 }
 
 void fill4(int32_t* v, int value) { std::fill(v, v + 4, value); }
@@ -162,7 +159,7 @@ int CAIGame::TestBrickCollisions(CAIBall* ball, CDataArray<CDataArray<int16_t>>&
     buildSensorPoints(ball);
     for (int p = 0; p < 9; ++p) {
         const int b = cellBrick(__temp_brick_x[p] / kCell, __temp_brick_y[p] / kCell, map);
-        __temp_brick_id[p] = liveBrick(b) && !arcOrCircular(b) && acceptedByBrick(ball, b, apply) ? b : -1;
+        __temp_brick_id[p] = liveBrick(b) && !arcOrCircular(b) && SpecialBrickCollided(ball, b, apply) ? b : -1;
     }
     for (int q = 0; q < 4; ++q)
         for (int k = 0; k < 3; ++k) {
@@ -174,6 +171,66 @@ int CAIGame::TestBrickCollisions(CAIBall* ball, CDataArray<CDataArray<int16_t>>&
             }
         }
     return m_staticLayerSensor;
+}
+
+bool CAIGame::SpecialBrickCollided(CAIBall* ball, int brick, unsigned char apply)
+{
+    const CAIBrick* b = GroupAt(brick);
+    if (!b)
+        return false;
+    if (b->IsDiagonalBrick())
+        return CollideDiagonalBricks(ball, brick);
+    if (b->IsGateBrick())
+        return CollideGateBricks(ball, brick, apply);
+    return true;
+}
+
+bool CAIGame::CollideGateBricks(CAIBall* ball, int brick, unsigned char apply)
+{
+    CAIBrick* b = GroupAt(brick);
+    const int index = GetBallIndex(ball);
+    if (!b || index < 0 || index > 31)
+        return true;
+    const int dx = ball->GetDx(), dy = ball->GetDy();
+    bool pass = false;
+    switch (b->GetBrickProperty()) {
+    case 4: pass = dy <= 0; break;
+    case 5: pass = dy >= 0; break;
+    case 27: pass = dx <= 0; break;
+    case 28: pass = dx >= 0; break;
+    default: break;
+    }
+    const uint32_t bit = uint32_t(1) << index;
+    if (!pass && !(b->m_gatePassMask & bit))
+        return true;
+    if (apply)
+        b->m_gatePassMask |= bit;
+    return false;
+}
+
+bool CAIGame::CollideDiagonalBricks(CAIBall* ball, int brick)
+{
+    const CAIBrick* b = GroupAt(brick);
+    if (!b)
+        return false;
+    const int x = ball->GetBallPosX(), y = ball->GetBallPosY();
+    if (!b->CheckIfTriangularHit(0, x, y))
+        return true;   // the centre is on the solid side
+    const int64_t L = b->GetBrickLeft(), T = b->GetBrickTop(), W = b->GetBrickWidth(), H = b->GetBrickHeight();
+    int64_t ax = L, ay = T, bx = L + W, by = T + H;
+    switch (b->GetBrickProperty()) {
+    case 7: case 24: ax = L + W, ay = T, bx = L, by = T + H; break;
+    case 8: case 25: ax = L + W, ay = T + H, bx = L, by = T; break;
+    case 9: case 26: ax = L, ay = T + H, bx = L + W, by = T; break;
+    default: break;
+    }
+    // The distance from the centre to the line, squared, against the radius squared: exact in
+    // 128 bits.
+    const int64_t dx = bx - ax, dy = by - ay;
+    const __int128 cross = __int128(dx) * (y - ay) - __int128(dy) * (x - ax);
+    const __int128 length = __int128(dx) * dx + __int128(dy) * dy;
+    const __int128 r = ball->m_radius;
+    return length == 0 || cross * cross < r * r * length;
 }
 
 bool CAIGame::CollisionHappened()

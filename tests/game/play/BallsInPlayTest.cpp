@@ -231,16 +231,16 @@ TEST_F(InPlay, SpeedLimitsCapOnlyTheStart)
 TEST_F(InPlay, DestroyedPucksGiveTheirPoolSlotBack)
 {
     for (int round = 0; round < 40; ++round) {
-        const int i = CAIGame::AddPuck(100000, 100000, 7);
-        ASSERT_EQ(i, 0) << round;
+        CAIGame::AddPuck(100000, 100000, 7);
+        ASSERT_EQ(CAIGame::_nbPuckBalls, 1) << round;
         EXPECT_TRUE(CAIGame::_puckBalls[0]->IsPuck());
         EXPECT_EQ(CAIGame::_puckBalls[0]->m_puckBrick, 7);
         CAIGame::DestroyPuck(0);
         EXPECT_EQ(CAIGame::_nbPuckBalls, 0);
     }
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(CAIGame::AddPuck(100000, 100000, i), i);
-    EXPECT_EQ(CAIGame::AddPuck(100000, 100000, 10), -1) << "ten pucks at most";
+    for (int i = 0; i < 11; ++i)
+        CAIGame::AddPuck(100000, 100000, i);
+    EXPECT_EQ(CAIGame::_nbPuckBalls, 10) << "ten pucks at most";
     CAIBall* last = CAIGame::_puckBalls[9];
     CAIGame::DestroyPuck(2);
     EXPECT_EQ(CAIGame::_puckBalls[2], last);
