@@ -337,6 +337,17 @@ public:
     void StateMMUpdate_New();
     void StateMMPaint_New();
     void StateMMExit_New();
+    void game_handleMessage_STATE_INGAME(int kind);
+    void StateInGameInit();
+    void StateInGameUpdate();
+    void StateInGamePaint();
+    void StateInGameExit();
+    static void CheckLoseGame();
+    static bool ActivateIngameMenu();
+    static void ChangeFromGameToIGM(bool sound);
+    static int GetEndLevelStat(int row);
+    static int GetEndLevelStatBoss(int row);
+    static int GetTotalLevelScore();
     void game_handleMessage_STATE_SELECTBALL(int kind);   // empty screen
     void game_handleMessage_STATE_RANKING(int kind);      // does nothing
 
@@ -480,14 +491,81 @@ public:
     static int Random(int n);                  // 0..n-1 from the shared generator; 0 when n <= 0
     static int SearchType(int key1, int key2); // first _bricks_stats row with columns 1, 2 = keys, or -1
     static void UpdateTrailInfo();             // every ball below _nb_ball records its trail point
-    static int returnSpeed() { return m_levelInitBallSpeed; }   // the level's speed ramp comes with level play
-    static int FrameScale(int value);          // value x _timeElapsed / 33.333332, truncated
+    // value x _timeElapsed / 33.333332, truncated; the division in single precision so replays repeat
+    static int FrameScale(int value) { return int(float(int64_t(value) * _timeElapsed) / 33.333332f); }
     // Reached by the actors, built with level play, bricks and explosions (empty until then).
     static void ExplodeRange(int x, int y, int radius);
     static bool AreStaticBricksInRect(int x, int y, int w, int h);   // edges left in s_nColl*
     static bool AreMovingBricksInRect(int x, int y, int w, int h);
     static void InitBalls();
-    static bool IsLevelPrefect();   // the level-complete judgement (false until it is built)
+    static bool IsLevelPrefect();   // no ball lost and time left
+
+    // ---- Balls in level play: the pool of 30, the packed lists of balls and pucks
+    static void CreateBalls();
+    static void ClearBalls();
+    static CAIBall* GetBall(int x, int y, int dx, int dy, unsigned char kind);   // null: the pool is spent
+    static CAIBall* GetBall(CAIBall* source);
+    static void FreeBall(CAIBall* ball);
+    static int GetBallIndex(CAIBall* ball);
+    static int CreateBall(CAIRacket* racket);
+    static void DestroyBall(int index);
+    static void DestroyOtherBalls(int index);
+    static void DestroyAllBalls();
+    static void DestroyPuck(int index);
+    static void ReleaseAllBalls();
+    static void DisappearBalls();
+    static void CollectBall(CAIBall* ball);
+    static void DoOthersBallsFollowBall(CAIBall* ball);
+    static CAIBall* GetClosestBall(int x, int y);
+    static bool AreBallsInRect(int x, int y, int w, int h);
+    static bool IsBallLaunched() { return _ballLaunched; }
+    static void SetBallLaunched(bool launched) { _ballLaunched = launched; }
+    static void UpdateProtagonistBall();
+    static void PreUpdateBalls();
+    static void UpdateRacketBalls();
+    static void UpdateBalls();
+    static void UpdateAutomaticBalls();
+    static void UpdateDisappearingBalls();
+    static void UpdatePucks();
+    static void UpdateBallAgainstRacketsMiscelaneous();
+    static void CollideBallWithModifiers();
+    static int returnSpeed();
+    static void SetMinimumAndMaximumSpeedOfTheBall();
+    static void SetMaximumBallSpeed(int pixels);
+    static bool notApplyBrickDependentSpeed();
+    static void MultiplyBall(CAIBall* ball, int count);
+    static void MultiplyBall(int count, int balls);
+    static void SplitBalls();
+    static void CheckRemainingBalls();
+    static int LevelHeightUnits();   // the level's height or the view's, the larger, in 1/256 px
+    static int LevelWidthUnits();
+    // The collision pass of one ball or puck: the code of what it met, -1 nothing.
+    static int computeCollisions(CAIBall* ball, int hit = 1);
+    static void ResetSystemCollisionData();
+    static void GetSystemCollisions(CAIBall* ball, unsigned char apply);
+    static bool CollisionHappened();
+    static bool IsCollisionReboundingBall(CAIBall* ball);
+    static void SetSystemBrickCollideData(CAIBall* ball);
+    static int TestBrickCollisions(CAIBall* ball, CDataArray<CDataArray<int16_t>>& map, unsigned char apply);
+    static bool SpecialBrickCollided(CAIBall* ball, int brick, unsigned char apply);
+    static bool CollideGateBricks(CAIBall* ball, int brick, unsigned char apply);
+    static bool CollideDiagonalBricks(CAIBall* ball, int brick);
+
+    // ---- Rackets in level play
+    static void UpdateRackets();
+    static void InteractRackets();
+    static void UpdateProtagonistRacket();
+    static void KillRackets();
+    static void PlayerLosesOneLife();
+    static void UpdateRacketsDead();
+    static void RespawnRackets();
+    static void PostPoseRacketRespawn();
+    static bool IsKillingRackets() { return s_killingRackets; }
+    static void SetKillingRackets(bool on) { s_killingRackets = on; }
+    static void SetRespawnTime(int frames) { s_respawnTime = frames; }
+    static CAIRacket* GetRacketById(int slot) { return slot >= 0 && slot < 20 ? _rackets[slot] : nullptr; }
+    static CAIRacket* GetRacketIdByOmbrelId(int editorId);
+    static int GetClosestRacket(int x, int y);
 
     // ---- Bricks: hits and area effects (positions and sizes in 1/256 px)
     using GroupsMap = CDataArray<CDataArray<int16_t>>;   // [cell x][cell y], -1 empty

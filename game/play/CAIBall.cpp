@@ -15,14 +15,18 @@ namespace {
 constexpr int kBallSprite = 18;
 
 // 8-bit fixed-point length of a vector, in 64 bits so that no speed overflows.
-int fixedLength(int dx, int dy)
+int fixedLength(int dx, int dy) { return CAIBall::Length(dx, dy); }
+
+}  // namespace
+
+int CAIBall::Root(int64_t sq)
 {
-    const int64_t sq = int64_t(dx) * dx + int64_t(dy) * dy;
+    if (sq <= 0)
+        return 0;
     int64_t r = 0;
-    int64_t bit = int64_t(1) << 62;
     int64_t n = sq;
-    while (bit > n)
-        bit >>= 2;
+    // The highest power of four not above n.
+    int64_t bit = int64_t(1) << ((63 - __builtin_clzll(uint64_t(n))) & ~1);
     while (bit != 0) {
         if (n >= r + bit) {
             n -= r + bit;
@@ -32,8 +36,10 @@ int fixedLength(int dx, int dy)
         }
         bit >>= 2;
     }
-    return int(r);
+    return r > INT_MAX ? INT_MAX : int(r);
 }
+
+namespace {
 
 int powerTimerForLevel(int level, bool& known)
 {
@@ -433,7 +439,7 @@ void CAIBall::computeSpeed(unsigned char avoidDeadlocks)
         if (target > kMaxTargetSpeed)
             target = kMaxTargetSpeed;
         if (avoidDeadlocks)
-            avoidDeadLock();
+            AvoidDeadlocks();
     } else {
         target = m_speed;
     }

@@ -149,9 +149,48 @@ public:
     void SetDisappearing();
     void ResetDeadLock();
 
-    // ---- Built with the ball's movement, collisions and look (empty until then)
-    void collideRacket(CAIRacket* racket) { (void)racket; }
-    void avoidDeadLock() {}
+    // ---- Bounces. Side bits: 8 top-left, 4 top-right, 2 bottom-left, 1 bottom-right quarter.
+    void collide(int sideBits, int brick);   // brick -1: an enemy body or a physical object
+    int GetTrianglePerpendicular(int brick, int approach) const;
+    static int TrianglePerpendicular(int property, int approach);   // the normal, or -1
+    void ReflectAbout(int normal, int approach);
+    int checkBorderCollision();
+    void CollideBorder(int sideBits);
+    int collideRacket(CAIRacket* racket);
+    int collideSingleRacket(CAIRacket* racket);
+    int collideDoubleRacket(CAIRacket* racket);
+    void collideRacketSide(CAIRacket* racket);
+    bool IsBallCollidingRacket(const CAIRacket* racket) const;
+    int checkShieldCollision(int racket) const;
+    void CollideShield(int code, bool apply);
+    void UpdateBallWhenForceFieldActive(int racket);
+    void collideWithMovingCircle(int cx, int cy, int cdx, int cdy, int* out);
+    bool collidePuck(CAIBall* puck, bool apply);
+    void updatePuck();
+    void collideWithBullet(int bx, int by, int strength);
+
+    // ---- Dead-locks: a ball that keeps coming back to the same places is turned a little
+    void InitDeadLockDetector() { ResetDeadLock(); }
+    void InitDeadLockDetectorData() { ResetDeadLock(); }
+    void ResetDeadLockSystem();   // the write index is kept
+    void CopyDeadLockPredictionData(const CAIBall* source);
+    void UpdateDeadLockDetection();
+    void AvoidDeadlocks();
+    void CheckDeadlockByLoop();
+    void CheckDeadlockByTimer();
+    int GetDeadlockRotationDir() const;
+
+    // ---- Following and turning
+    int UpdateFollowingProtagonist();
+    static int GetPointsToPosInLine(int speed);
+    static int GetSpeedLimitForDistance(int dist, int speed, int limit);
+    void RotateBallDirToPoint(int px, int py, int degreesPerSecond);
+    void crazyBallChangeDirection();
+    void ApplySpeedLimitedToPoint(int x, int y);
+    void TryToChangeToNormal();    // free again (state 1) when nothing solid is met here
+    int CollideAndDoNotRebound();  // hits what it touches, keeps its place and velocity
+
+    // ---- Built with the ball's look (empty until then)
     void UpdateBallAnim() {}
     void ChooseBallPalette() {}
     void ResetTrail() {}
@@ -163,6 +202,8 @@ public:
     void StickBallRandomRacketInMultiplayer() {}
 
     static void InitDeadLockSystem();
+    static int Root(int64_t square);           // the integer square root
+    static int Length(int dx, int dy) { return Root(int64_t(dx) * dx + int64_t(dy) * dy); }
 
     // ---- Fields, in declaration order
     uint8_t m_forceFieldEdge = 0;

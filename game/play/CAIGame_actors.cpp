@@ -2,17 +2,9 @@
 // tables (4096 units a turn), the shared random draw, the brick-template search, the trail
 // recording of every ball and the frame scaling of speeds. Without a loaded table the angle
 // functions answer 0 rather than read past nothing.
-// Empty until their own parts are built: InitBalls (balls in play),
-// IsLevelPrefect (level complete).
 #include "game/controller/CAIGame.h"
 
 #include "framework/CRandom.h"
-
-int CAIGame::FrameScale(int value)
-{
-    // The product in integers, the division in single precision, so replays repeat.
-    return int(float(int64_t(value) * _timeElapsed) / 33.333332f);
-}
 
 int CAIGame::getCos(int angle)
 {
@@ -80,5 +72,3 @@ void CAIGame::UpdateTrailInfo()
             _ball[i]->UpdateBallTrailInfo();
 }
 
-void CAIGame::InitBalls() {}
-bool CAIGame::IsLevelPrefect() { return false; }

@@ -536,13 +536,15 @@ void CAIRacket::UpdateRacketPosition()
     }
     if (m_effectsPaused)
         return;
+    EffectImpl* left = m_effects[FX_JET_LEFT];
+    EffectImpl* right = m_effects[FX_JET_RIGHT];
+    EffectImpl* up = m_effects[FX_JET_VERTICAL];
+    if (!left && !right && !up)
+        return;
     const bool alongX = m_orientation == 0 || m_orientation == 1;
     const int horizontal = CAIGame::m_isGyroscope ? (alongX ? m_tiltDirX : 0) : m_speedX;
     const int vertical = CAIGame::m_isGyroscope ? (alongX ? 0 : m_tiltDirY) : m_speedY;
     const int jetY = (GetRacketBottom() + GetRacketCenterY()) / 2;
-    EffectImpl* left = m_effects[FX_JET_LEFT];
-    EffectImpl* right = m_effects[FX_JET_RIGHT];
-    EffectImpl* up = m_effects[FX_JET_VERTICAL];
     auto hideReset = [](EffectImpl* e) {
         if (e) {
             e->SetVisible(false);

@@ -181,6 +181,7 @@ public:
     void ThrowAllBricks() {}
     void ResetJump() { m_jumpHeight = 0; }
     void CalculateSuperShot(CAIBall* ball) { (void)ball; }
+    void AddExplodeFX() {}
     void PaintRacket() {}
     void PaintRacket(int dy) { (void)dy; }
     void PaintReflex(int x, int y) { (void)x; (void)y; }

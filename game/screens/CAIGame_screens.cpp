@@ -10,6 +10,10 @@
 //   UpdateMovableStructuresBricks, CheckMissileEffectOnMovableInstances, ClipMovableStructures
 //   (structures), ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
 //   SetNumberOfBricksForSuperShot (super shot), SetPathNode (paths), EndlessBlockMasterModeLost.
+// The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
+// come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
+// completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
+// zones, fade texts, the game modes, the level script, tilt steering, the pop-up and the bomb.
 #include "game/controller/CAIGame.h"
 
 
@@ -98,7 +102,6 @@ void CAIGame::StateBonusSettingPaint_Added() {}
 void CAIGame::ResetLevelObjectsForLoad() {}
 void CAIGame::AddPhisical(int, int, int, int, int) {}
 void CAIGame::AddMiniTurbo(int, int, int, bool) {}
-void CAIGame::AddPuck(int, int, int) {}
 void CAIGame::RequestBackgroundData(int) {}
 void CAIGame::RequestForegroundData(int) {}
 void CAIGame::RequestEnemyData(int) {}

@@ -28,8 +28,8 @@ TEST(CAIGameStateMachine, MessagesFrameByFrame)
         {"a state without handler gets nothing", {6}, {{27, MSG_EXIT}}},
         {"", {}, {}},
         {"", {}, {}},
-        {"leaving it enters the next state", {12}, {{12, MSG_INIT}}},
-        {"a number outside the table is accepted", {99}, {{12, MSG_EXIT}}},
+        {"leaving it enters the next state", {13}, {{13, MSG_INIT}}},
+        {"a number outside the table is accepted", {99}, {{13, MSG_EXIT}}},
         {"", {}, {}},
     };
     GameFixture f;
@@ -40,7 +40,7 @@ TEST(CAIGameStateMachine, MessagesFrameByFrame)
         EXPECT_EQ(f.frame(), row.sent);
     }
     EXPECT_EQ(CAIGame::s_stateCurrent, 99);
-    EXPECT_EQ(CAIGame::s_stateLast, 12);
+    EXPECT_EQ(CAIGame::s_stateLast, 13);
     EXPECT_EQ(CAIGame::s_stateNext, -1);
 }
 

@@ -100,6 +100,7 @@ TEST_F(Achievements, OutsideTheStoryNothingCounts)
 
 TEST_F(Achievements, FinishLevelTestsInItsOrder)
 {
+    CAIGame::_lostAnyBall = true;   // not a perfect level
     std::memset(CAIGame::_stars_status, 1, sizeof CAIGame::_stars_status);
     std::memset(CAIGame::_stars_gold_status, 1, sizeof CAIGame::_stars_gold_status);
     CAIGame::_nLevelTime = 29999;
@@ -125,6 +126,7 @@ TEST_F(Achievements, FinishLevelTestsInItsOrder)
     CAchievement::OnStartLevel();        // a new level forgets its items
     CAchievement::OnFinishLevel();
     EXPECT_EQ(b.made, (std::vector<int>{0, 4, 12, 25, 26, 13, 14}));
+    CAIGame::_lostAnyBall = false;
 }
 
 TEST_F(Achievements, MoneySharesAndGifts)

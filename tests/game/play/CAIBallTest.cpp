@@ -246,9 +246,14 @@ TEST_F(Ball, ReleaseLaunchesAcrossTheRacket)
     racket.SetPosition(50000, 20000);
     CAIBall b(0, 0, 0, 0, 0);
     b.InitRacketBall(&racket);
+    const int speed = b.GetSpeed();
+    const int offset = b.GetBallPosX() - racket.GetRacketPosX();
     b.releaseBall();
     EXPECT_EQ(b.GetBallState(), CAIBall::STATE_FREE);
-    EXPECT_EQ(b.GetDy(), -b.GetSpeed());   // the bounce of the racket comes with collisions
+    // Served off the racket: a top racket sends the ball down, aimed by where it sat.
+    EXPECT_GT(b.GetDy(), 0);
+    EXPECT_EQ(b.GetDx() > 0, offset > 0);
+    EXPECT_EQ(b.GetSpeed(), speed + 24 + CAIGame::_current_level / 3);
     EXPECT_EQ(b.m_launched, 1);
     EXPECT_EQ(b.GetRacket(), nullptr);
     EXPECT_EQ(racket.GetBallsInRacket(), 0);
@@ -374,7 +379,9 @@ TEST_F(Ball, TurboAndChangeBallAreasTimeThePowerUps)
 
 TEST_F(Ball, DirectionTurnsTheHeadingAndKeepsTheSpeed)
 {
-    CAIBall b(0, 0, 1, 0, 0);
+    CAIBall b;
+    CAIBall::InitDeadLockSystem();   // the level's start: no forced axis
+    b.InitBall(0, 0, 1, 0, 0);
     const int speed = b.GetSpeed();
     ASSERT_EQ(b.GetDx(), speed);
     b.RotateBallDirection(1024);   // a quarter turn counter-clockwise: up the screen

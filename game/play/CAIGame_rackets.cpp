@@ -1,0 +1,173 @@
+// Rackets in level play: the racket pass, movement by keys and by the finger, the serve by a tap,
+// death when the last ball is lost, the dead frames, the respawn with a new ball, and the game
+// over when no life is left.
+#include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
+#include "game/controller/CAIGame.h"
+#include "game/controller/CAchievement.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+void CAIGame::UpdateRackets()
+{
+    CAIRacket::m_racketsWithForceField = 0;
+    if (!IsKillingRackets()) {
+        InteractRackets();
+        if (IsBallLaunched() && !IsInCinematic() && (WasKeyReleased(1) || WasKeyReleased(7)) && isClick() &&
+            !IsNestedUpdateLoop())
+            ReleaseAllBalls();
+    }
+    for (CAIRacket* racket : _rackets)
+        if (racket && racket->IsEnabled())
+            racket->UpdateRacket();
+    if (IsKillingRackets())
+        UpdateRacketsDead();
+    CAIRacket::UpdateDragTouchRect();
+}
+
+void CAIGame::InteractRackets()
+{
+    const int tx = s_cameraX + s_racket_target_x * 256 - Display_Border_Left() * 256;
+    const int ty = s_cameraY + s_racket_target_y * 256 - Display_Border_Top() * 256;
+    for (CAIRacket* r : _rackets) {
+        if (!r || !r->IsEnabled() || r->IsPongRacket() || r->GetRacketState() == CAIRacket::STATE_LEAVING)
+            continue;
+        if (r->IsAutomaticMoving() || IsInCinematic()) {
+            r->MoveRacket(0, 0);
+            continue;
+        }
+        const bool held = r->IsRacketTouchHoulding();
+        const bool flat = r->GetRacketOrientation() < 2;
+        auto key = [r](int i) { return r->m_keys[i] && IsKeyDown(*r->m_keys[i]); };
+        const int x = r->GetRacketPosX(), y = r->GetRacketPosY();
+        if (key(0) || (flat && held && tx < x))
+            r->MoveRacket(-1, -1);
+        else if (key(1) || (flat && held && x < tx))
+            r->MoveRacket(1, 1);
+        else if (key(2) || (!flat && held && ty < y))
+            r->MoveRacket(0, -1);
+        else if (key(3) || (!flat && held && y < ty))
+            r->MoveRacket(0, 1);
+    }
+    // The protagonist's fire: its first press after the serve starts the speed ramp.
+    CAIRacket* protagonist = s_protagonistRacket;
+    if (!protagonist || !protagonist->IsEnabled() || _game_mode == 0)
+        return;
+    if (IsBallLaunched() && !s_isAnyBallInVortexCannon && g_bNeedCheckPress) {
+        g_bNeedCheckPress = false;
+        if (lastTimeAccel == 0)
+            lastTimeAccel = int32_t(GetFrameTime());
+    }
+}
+
+void CAIGame::UpdateProtagonistRacket() { s_protagonistRacket = CAIRacket::GetProtagonist(); }
+
+void CAIGame::KillRackets()
+{
+    _stateReturnFromRacketDead = -1;
+    _nRacketDeadCounter = 0;
+    _lostAnyBall = true;
+    _drawPress5 = true;
+    for (CAIRacket* r : _rackets)
+        if (r && r->IsEnabled()) {
+            r->RacketResetValues();
+            r->Kill();
+        }
+    SetKillingRackets(true);
+    SetBallLaunched(false);
+    if (_game_mode == 3)
+        s_gameTimeLeft = std::max<int64_t>(0, s_gameTimeLeft - 10000);
+    else
+        PlayerLosesOneLife();
+}
+
+void CAIGame::PlayerLosesOneLife()
+{
+    ++_nLevelDeaths;
+    if (!s_cheatsActive[1])
+        --_life;
+    Trace("life %d", _life);
+    if ((_game_mode == 8 && _life <= 0) || (_game_mode != 0 && _life < 0))
+        _stateReturnFromRacketDead = STATE_CONFIRM;
+    if (_game_mode == 0 && _life < 0) {
+        Trace("end lost %d", GetTotalLevelScore());
+        s_confirm = 4;
+        SwitchState(STATE_CONFIRM);
+    }
+    SND_PlaySFXSound(104);
+    CAchievement::OnDie();
+}
+
+void CAIGame::UpdateRacketsDead()
+{
+    ++_nRacketDeadCounter;
+    if (_nRacketDeadCounter == 3) {
+        for (CAIRacket* r : _rackets)
+            if (r && r->IsKilled())
+                r->AddExplodeFX();
+        return;
+    }
+    if (_nRacketDeadCounter >= s_respawnTime)
+        RespawnRackets();
+}
+
+void CAIGame::PostPoseRacketRespawn()
+{
+    if (_nRacketDeadCounter > s_respawnTime - 2)
+        _nRacketDeadCounter = s_respawnTime - 2;
+}
+
+void CAIGame::RespawnRackets()
+{
+    if (_stateReturnFromRacketDead == STATE_CONFIRM) {
+        Trace("end lost %d", GetTotalLevelScore());
+        SND_PlayBGMusic(18, true);
+        SFXPause();
+        _isGamePaused = true;
+        s_confirm = 4;
+        SwitchState(STATE_CONFIRM);
+        return;
+    }
+    CAIRacket* racket = s_lastRacket;
+    const int y = (12 * (LevelHeightUnits() / 256) - 60) / 5 * 256 - 7168;
+    if (racket) {
+        if (CAIBall* ball = GetBall(Screen_Width() * 128, y, 0, 0, 0)) {
+            ball->InitRacketBall(racket);
+            s_protagonistBall = ball;
+            if (_nb_ball < 30)
+                _ball[_nb_ball++] = ball;
+        }
+    }
+    SetKillingRackets(false);
+    for (CAIRacket* r : _rackets)
+        if (r && r->IsKilled()) {
+            r->Enable();
+            r->RestoreInitialPosition();
+            r->SetRacketSize(r->m_initialSize);
+        }
+}
+
+CAIRacket* CAIGame::GetRacketIdByOmbrelId(int editorId)
+{
+    CAIRacket* found = nullptr;
+    for (CAIRacket* r : _rackets)
+        if (r && r->GetEditorId() == editorId)
+            found = r;
+    return found;
+}
+
+int CAIGame::GetClosestRacket(int x, int y)
+{
+    int best = 0;
+    int64_t bestD = -1;
+    for (int n = 0; n < 20; ++n)
+        if (const CAIRacket* r = _rackets[n]) {
+            const int64_t d = std::llabs(int64_t(r->GetRacketCenterX()) - x) + std::llabs(int64_t(r->GetRacketCenterY()) - y);
+            if (bestD < 0 || d < bestD) {
+                bestD = d;
+                best = n;
+            }
+        }
+    return best;
+}

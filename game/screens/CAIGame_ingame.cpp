@@ -1,0 +1,152 @@
+// The in-level screen (state 12): the order of one frame of level play, the level timers and the
+// serve; and the level's score rows read at its end. Steps of the frame whose parts are not built
+// keep their names and do nothing (the screens file lists them).
+#include "framework/ScreenGeometry.h"
+#include "game/controller/CAIGame.h"
+#include "game/controller/CAchievement.h"
+
+#include <algorithm>
+
+void CAIGame::game_handleMessage_STATE_INGAME(int kind)
+{
+    switch (kind) {
+    case MSG_INIT: StateInGameInit(); break;
+    case MSG_UPDATE: StateInGameUpdate(); break;
+    case MSG_PAINT: StateInGamePaint(); break;
+    case MSG_EXIT: StateInGameExit(); break;
+    default: ChangeFromGameToIGM(false); break;
+    }
+}
+
+void CAIGame::StateInGameInit()
+{
+    _current_level_HS = s_curLevel_retry = _current_level;
+    s_curGameMode_retry = uint8_t(_game_mode);
+    s_curPlace_retry = _currentPlace;
+    _isGamePaused = false;
+    if (s_stateLast != STATE_INGAME_MENU)
+        s_lastRacket = _rackets[0];
+    if (CAchievement* a = CAchievement::GetAchievement())
+        for (int i = 0; i < 30; ++i)
+            s_LastStatus[i] = a->IsAchievementMake(GAME_ACHIEVEMENT(i)) ? 1 : 0;
+}
+
+void CAIGame::StateInGameExit() {}
+
+void CAIGame::StateInGameUpdate()
+{
+    s_bNeedPaintVortexCannonFont = false;
+    UpdateProtagonistBall();
+    UpdateProtagonistRacket();
+    if (s_gameTimeLeft < 0) {
+        if (_game_mode == 3 && !IsKillingRackets()) {
+            KillRackets();
+            _stateReturnFromRacketDead = STATE_CONFIRM;
+        }
+        s_gameTimeLeft = 0;
+    }
+    if (IsBallLaunched()) {
+        if (!s_cheatsActive[1])
+            s_gameTimeLeft -= _timeElapsed;
+        _nLevelTime += _timeElapsed;
+    } else if (!IsInCinematic() && (WasKeyPressed(1) || WasKeyPressed(7)) && isClick() && s_bBallCanLauched &&
+               !IsNestedUpdateLoop() && !IsKillingRackets()) {
+        _drawPress5 = false;
+        SetBallLaunched(true);
+    }
+    PreUpdateBalls();
+    CollideBallWithModifiers();
+    if (s_protagonistBall && s_protagonistBall->IsRacketBall())
+        s_ballFollowingMaxSpeed = 2560;
+    if (!IsInCinematic()) {
+        UpdateRackets();
+        UpdateRacketBalls();
+        if (IsBallLaunched()) {
+            UpdateBalls();
+            UpdatePucks();
+        }
+    }
+    CheckLoseGame();
+    UpdateBallAgainstRacketsMiscelaneous();
+    if (WasKeyReleased(27))
+        ActivateIngameMenu();
+}
+
+void CAIGame::StateInGamePaint()
+{
+    if (_drawPress5 && !IsInCinematic())
+        PaintBlinkIngamePress5Message();
+    if (s_stateCurrent == STATE_INGAME)
+        Touch_add_full_screen();
+}
+
+bool CAIGame::ActivateIngameMenu()
+{
+    if (!CanActivateIngameMenu())
+        return false;
+    SND_StopSounds();
+    _isGamePaused = true;
+    SwitchState(STATE_INGAME_MENU);
+    return true;
+}
+
+void CAIGame::ChangeFromGameToIGM(bool sound)
+{
+    if (s_stateCurrent == STATE_INGAME_MENU || s_stateNext == STATE_INGAME_MENU)
+        return;
+    SND_StopSounds();
+    if (sound)
+        SND_PlaySFXSound(56);
+    s_menuLastIndex[10] = 0;
+    SwitchState(STATE_INGAME_MENU);
+}
+
+void CAIGame::CheckLoseGame()
+{
+    if (_game_mode == 3 && s_gameTimeLeft <= 0)
+        _stateReturnFromRacketDead = STATE_CONFIRM;
+}
+
+// ---- The level's score
+
+bool CAIGame::IsLevelPrefect()
+{
+    const bool kept = !_lostAnyBall && s_gameTimeLeft > 0;
+    return kept;   // no enemy or collectable star is left while neither is built
+}
+
+int CAIGame::GetEndLevelStat(int row)
+{
+    switch (row) {
+    case 0: return IsLevelPrefect() ? 5000 : 0;
+    case 1: return (s_totalNumberOfBricks - s_bricksLeft) * 300;
+    case 2: return s_bricksLeft * -300;
+    case 3: return int(s_gameTimeLeft / 1000 * 50);
+    case 4: return GetEndLevelStat(0) + GetEndLevelStat(1) + GetEndLevelStat(2) + GetEndLevelStat(3);
+    case 5: return s_ballsCollected;
+    case 6: return 0;
+    case 7: {
+        const int32_t product = int32_t(uint32_t(GetEndLevelStat(4)) * uint32_t(100 * s_ballsCollected + 1000));
+        return std::max(0, product / 1000);
+    }
+    default: return 0;
+    }
+}
+
+int CAIGame::GetEndLevelStatBoss(int row)
+{
+    switch (row) {
+    case 0: return IsLevelPrefect() ? 5000 : 0;
+    case 1: return int(s_gameTimeLeft / 1000 * 50);
+    case 2: return GetEndLevelStatBoss(0) + GetEndLevelStatBoss(1);
+    case 3: return s_ballsCollected;
+    case 4: return 0;
+    case 5: {
+        const int32_t product = int32_t(uint32_t(GetEndLevelStatBoss(2)) * uint32_t(100 * s_ballsCollected + 1000));
+        return std::max(0, product / 1000);
+    }
+    default: return 0;
+    }
+}
+
+int CAIGame::GetTotalLevelScore() { return s_isBossLevel ? GetEndLevelStatBoss(5) : GetEndLevelStat(7); }

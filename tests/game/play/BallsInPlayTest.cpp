@@ -1,0 +1,296 @@
+// Balls and rackets in level play: the pool and the packed lists, a ball leaving the level, the
+// end of a life by mode, multi-ball slots, the speed ramp after the launch, pucks giving their
+// pool slot back, the dead frames and the respawn, and the game over.
+#include "tests/game/play/ActorTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include "framework/Trace.h"
+#include "game/play/CAIBall.h"
+#include "game/play/CAIRacket.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct InPlay : test::ActorStatics {
+    void SetUp() override
+    {
+        test::ActorStatics::SetUp();
+        CAIBall::InitDeadLockSystem();
+        CAIGame::CreateBalls();
+        CAIGame::_nLevelWidth = 25;
+        CAIGame::_nLevelHeight = 44;
+        CAIGame::_game_mode = 1;
+        CAIGame::_life = 3;
+        CAIGame::s_killingRackets = false;
+        CAIGame::s_respawnTime = 9;
+        CAIGame::_stateReturnFromRacketDead = -1;
+        CAIGame::s_gameTimeLeft = 180000;
+        CAIGame::fastAndSlowBalls = 0;
+        CAIGame::_nLevelLostBalls = 0;
+        CAIGame::s_cheatsActive[1] = 0;
+        CAIGame::_lostAnyBall = false;
+        auto* racket = new CAIRacket(0, 0, 0);
+        racket->SetPosition(300 * 256, 800 * 256);
+        racket->SetInitialPositionX(300 * 256);
+        racket->SetInitialPositionY(800 * 256);
+        racket->SetLimits(0, 600 * 256, 0, 1024 * 256);
+        CAIGame::_rackets[0] = racket;
+        CAIGame::s_lastRacket = racket;
+    }
+    void TearDown() override
+    {
+        TraceOpen("");
+        CAIGame::ClearBalls();
+        CAIGame::_nLevelWidth = CAIGame::_nLevelHeight = 0;
+        CAIGame::s_killingRackets = false;
+        test::ActorStatics::TearDown();
+    }
+    static CAIBall* freeBall(int x, int y, int dx, int dy)
+    {
+        CAIBall* b = CAIGame::GetBall(x, y, dx, dy, 0);
+        b->SetBallState(CAIBall::STATE_FREE);
+        b->SetSpeed(3584);
+        b->SetBallPosition(x, y);
+        CAIGame::_ball[CAIGame::_nb_ball++] = b;
+        return b;
+    }
+    // The trace lines written while `run` runs, frame numbers dropped.
+    template <class F>
+    static std::string traced(F run)
+    {
+        test::TempDir dir;
+        TraceOpen(dir.file("trace.txt"));
+        run();
+        TraceOpen("");
+        std::ifstream in(dir.file("trace.txt"));
+        std::string out;
+        for (std::string line; std::getline(in, line);)
+            out += line.substr(line.find(' ') + 1) + "\n";
+        return out;
+    }
+};
+
+TEST_F(InPlay, ABallOutOfTheBottomGoesInItsFrameAndTheNextIsUpdatedInTheSamePass)
+{
+    const int bottom = CAIGame::LevelHeightUnits();
+    CAIBall* lost = freeBall(50000, bottom + 3585, 0, 3000);
+    CAIBall* other = freeBall(80000, 100000, 0, 3000);
+    freeBall(110000, 100000, 0, 3000);
+    const std::string trace = traced([] { CAIGame::UpdateBalls(); });
+    EXPECT_EQ(trace, "ball lost 2\n");
+    ASSERT_EQ(CAIGame::_nb_ball, 2);
+    EXPECT_EQ(CAIGame::GetBallIndex(lost), -1);
+    for (int i = 0; i < CAIGame::_nb_ball; ++i) {
+        EXPECT_TRUE(CAIGame::_ball[i]->IsAlreadyUpdated()) << i;
+        EXPECT_GT(CAIGame::_ball[i]->GetBallPosY(), 100000) << i;
+    }
+    EXPECT_NE(CAIGame::GetBallIndex(other), -1);
+    EXPECT_EQ(CAIGame::_nLevelLostBalls, 1);
+    EXPECT_FALSE(CAIGame::IsKillingRackets());
+}
+
+TEST_F(InPlay, TheLastBallCostsALifeOutsideModesZeroAndFive)
+{
+    const struct {
+        int mode, life;
+        bool killed;
+        const char* trace;
+    } cases[] = {
+        {1, 2, true, "ball lost 0\nlife 2\nsound 104\n"},
+        {9, 2, true, "ball lost 0\nlife 2\nsound 104\n"},
+        {0, 3, false, "ball lost 0\n"},
+        {5, 3, false, "ball lost 0\n"},
+        {3, 3, true, "ball lost 0\n"},   // ten seconds instead
+    };
+    for (const auto& c : cases) {
+        CAIGame::_game_mode = c.mode;
+        CAIGame::_life = 3;
+        CAIGame::s_killingRackets = false;
+        CAIGame::_rackets[0]->Enable();
+        CAIGame::s_gameTimeLeft = 15000;
+        freeBall(100000, 100000, 0, 3000);
+        const std::string trace = traced([] { CAIGame::DestroyBall(0); });
+        EXPECT_EQ(trace, c.trace) << c.mode;
+        EXPECT_EQ(CAIGame::_life, c.life) << c.mode;
+        EXPECT_EQ(CAIGame::IsKillingRackets(), c.killed) << c.mode;
+        EXPECT_EQ(CAIGame::_rackets[0]->IsKilled(), c.killed) << c.mode;
+        EXPECT_EQ(CAIGame::s_gameTimeLeft, c.mode == 3 ? 5000 : 15000) << c.mode;
+    }
+    // The timed mode never goes below no time.
+    CAIGame::_game_mode = 3;
+    CAIGame::s_gameTimeLeft = 4000;
+    CAIGame::KillRackets();
+    EXPECT_EQ(CAIGame::s_gameTimeLeft, 0);
+    // A held ball keeps the life going.
+    CAIGame::_game_mode = 1;
+    CAIGame::s_killingRackets = false;
+    CAIGame::_rackets[0]->Enable();
+    CAIGame::InitBalls();
+    ASSERT_EQ(CAIGame::_nb_ball, 1);
+    EXPECT_TRUE(CAIGame::_ball[0]->IsRacketBall());
+    CAIGame::CheckRemainingBalls();
+    EXPECT_FALSE(CAIGame::IsKillingRackets());
+}
+
+TEST_F(InPlay, MultiBallFansTheCopiesIntoSlotsAroundTheSource)
+{
+    const struct {
+        int dx, dy, w;
+        int slots[2];   // slot bases of the two copies
+    } cases[] = {
+        {0, -3584, 645, {0, 1402}},    // heading up: its own slot, the middle one, is left free
+        {0, 3584, 996, {0, 1052}},     // heading down: both slots
+    };
+    for (const auto& c : cases) {
+        CAIGame::ClearBalls();
+        CAIGame::CreateBalls();
+        CAIBall* source = freeBall(300000, 100000, c.dx, c.dy);
+        CAIGame::MultiplyBall(source, 2);
+        ASSERT_EQ(CAIGame::_nb_ball, 3) << c.dy;
+        for (int k = 0; k < 2; ++k) {
+            const CAIBall* copy = CAIGame::_ball[1 + k];
+            EXPECT_EQ(copy->GetBallState(), CAIBall::STATE_FREE);
+            const int heading = CAIGame::atan2(copy->GetDx(), -copy->GetDy()) & 4095;
+            EXPECT_GE(heading, c.slots[k] - 3) << c.dy << " " << k;
+            EXPECT_LT(heading, c.slots[k] + c.w + 3) << c.dy << " " << k;
+        }
+    }
+    // A full pool stops the copies.
+    CAIGame::ClearBalls();
+    CAIGame::CreateBalls();
+    for (int i = 0; i < 29; ++i)
+        freeBall(300000, 100000, 0, -3584);
+    CAIGame::MultiplyBall(CAIGame::_ball[0], 3);
+    EXPECT_EQ(CAIGame::_nb_ball, 30);
+    EXPECT_EQ(CAIGame::GetBall(0, 0, 0, 0, 0), nullptr);
+}
+
+TEST_F(InPlay, AfterTheRampTheSpeedMovesAtMostSixtyFourEachHalfSecond)
+{
+    CAIGame::_game_mode = 9;
+    CAIGame::s_isBossLevel = false;
+    CAIGame::m_levelInitBallSpeed = 3584;
+    CAIGame::m_maximumBallSpeed = 5120;
+    CAIGame::s_totalNumberOfBricksForSpeed = 100;
+    CAIGame::s_bricksLeftForSpeed = 0;   // all broken: the target is the maximum
+    CAIGame::s_currentCameraLimitId = 0;
+    CAIGame::m_isAccelRecovered = true;
+    CAIGame::s_lastReturnSpeed = 3584;
+    CAIGame::lastTimeAccel = 1000;
+    const struct {
+        int now, speed;
+    } frames[] = {{1400, 3584}, {1501, 3648}, {1700, 3648}, {2001, 3648}, {2002, 3712}, {9000, 3776}};
+    for (const auto& f : frames) {
+        CAIGame::m_nCurrentFrameTime = f.now;
+        EXPECT_EQ(CAIGame::returnSpeed(), f.speed) << f.now;
+    }
+    // During the ramp the speed climbs a 25th of the way each whole second.
+    CAIGame::m_isAccelRecovered = false;
+    CAIGame::lastTimeAccel = 0;
+    CAIGame::m_nCurrentFrameTime = 5999;
+    EXPECT_EQ(CAIGame::returnSpeed(), 3584 + 5 * ((5120 - 3584) / 25));
+    CAIGame::m_nCurrentFrameTime = 26000;
+    CAIGame::returnSpeed();
+    EXPECT_TRUE(CAIGame::m_isAccelRecovered);
+    CAIGame::s_currentCameraLimitId = -1;
+    CAIGame::m_nCurrentFrameTime = 0;
+
+    // Outside the story the pending steps add 512 each, up to the maximum.
+    CAIGame::_game_mode = 1;
+    CAIGame::fastAndSlowBalls = 3;
+    EXPECT_EQ(CAIGame::returnSpeed(), 5120);
+    EXPECT_EQ(CAIGame::fastAndSlowBalls, 2);
+    CAIGame::fastAndSlowBalls = -1;
+    EXPECT_EQ(CAIGame::returnSpeed(), 3072);
+    EXPECT_EQ(CAIGame::fastAndSlowBalls, 0);
+}
+
+TEST_F(InPlay, SpeedLimitsCapOnlyTheStart)
+{
+    const struct {
+        int mode, level, max, init;
+    } cases[] = {
+        {1, 10, 5200, 3584}, {8, 0, 5120, 3584}, {5, 10, 5632, 3584}, {9, 10, 5120, 3584}, {0, 10, 5120, 3584},
+    };
+    for (const auto& c : cases) {
+        CAIGame::_game_mode = c.mode;
+        CAIGame::_last_random_level_played = c.level | 0x7000000;
+        CAIGame::SetMinimumAndMaximumSpeedOfTheBall();
+        EXPECT_EQ(CAIGame::m_maximumBallSpeed, c.max) << c.mode;
+        EXPECT_EQ(CAIGame::m_levelInitBallSpeed, c.init) << c.mode;
+    }
+    CAIGame::_last_random_level_played = 0;
+    CAIGame::SetMaximumBallSpeed(-1);
+    EXPECT_EQ(CAIGame::m_maximumBallSpeed, 5120);
+    CAIGame::SetMaximumBallSpeed(30);
+    EXPECT_EQ(CAIGame::m_maximumBallSpeed, 7680);
+}
+
+TEST_F(InPlay, DestroyedPucksGiveTheirPoolSlotBack)
+{
+    for (int round = 0; round < 40; ++round) {
+        CAIGame::AddPuck(100000, 100000, 7);
+        ASSERT_EQ(CAIGame::_nbPuckBalls, 1) << round;
+        EXPECT_TRUE(CAIGame::_puckBalls[0]->IsPuck());
+        EXPECT_EQ(CAIGame::_puckBalls[0]->m_puckBrick, 7);
+        CAIGame::DestroyPuck(0);
+        EXPECT_EQ(CAIGame::_nbPuckBalls, 0);
+    }
+    for (int i = 0; i < 11; ++i)
+        CAIGame::AddPuck(100000, 100000, i);
+    EXPECT_EQ(CAIGame::_nbPuckBalls, 10) << "ten pucks at most";
+    CAIBall* last = CAIGame::_puckBalls[9];
+    CAIGame::DestroyPuck(2);
+    EXPECT_EQ(CAIGame::_puckBalls[2], last);
+    CAIGame::DestroyPuck(-1);
+    CAIGame::DestroyPuck(9);
+    EXPECT_EQ(CAIGame::_nbPuckBalls, 9);
+}
+
+TEST_F(InPlay, RacketsExplodeAtTheThirdDeadFrameAndComeBackAtTheRespawnTime)
+{
+    const struct {
+        int respawn, back;
+    } cases[] = {{9, 9}, {2, 2}, {3, 4}};
+    for (const auto& c : cases) {
+        CAIGame::ClearBalls();
+        CAIGame::CreateBalls();
+        CAIGame::_life = 3;
+        CAIGame::s_respawnTime = c.respawn;
+        CAIGame::_rackets[0]->Enable();
+        CAIGame::KillRackets();
+        int frame = 0;
+        while (CAIGame::IsKillingRackets() && frame < 50) {
+            CAIGame::UpdateRacketsDead();
+            ++frame;
+        }
+        EXPECT_EQ(frame, c.back) << c.respawn;
+        EXPECT_FALSE(CAIGame::_rackets[0]->IsKilled());
+        EXPECT_EQ(CAIGame::_rackets[0]->GetRacketPosX(), 300 * 256);
+        ASSERT_EQ(CAIGame::_nb_ball, 1);
+        EXPECT_TRUE(CAIGame::_ball[0]->IsRacketBall());
+        EXPECT_EQ(CAIGame::s_protagonistBall, CAIGame::_ball[0]);
+    }
+}
+
+TEST_F(InPlay, WithoutLivesTheDeathEndsTheLevelLost)
+{
+    CAIGame::_life = 0;
+    CAIGame::s_totalNumberOfBricks = 4;
+    CAIGame::s_bricksLeft = 0;
+    CAIGame::s_gameTimeLeft = 10500;   // 4 x 300 + 10 x 50, no perfect bonus after a death
+    const std::string trace = traced([] {
+        CAIGame::KillRackets();
+        for (int i = 0; i < 9; ++i)
+            CAIGame::UpdateRacketsDead();
+    });
+    EXPECT_EQ(CAIGame::_stateReturnFromRacketDead, STATE_CONFIRM);
+    EXPECT_EQ(CAIGame::s_stateNext, STATE_CONFIRM);
+    EXPECT_EQ(CAIGame::s_confirm, 4);
+    EXPECT_EQ(trace, "life -1\nsound 104\nend lost 1700\nmusic 18\n");
+    CAIGame::s_totalNumberOfBricks = 0;
+}
+
+}  // namespace
