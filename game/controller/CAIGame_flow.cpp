@@ -42,6 +42,8 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_SPLASH] = &CAIGame::game_handleMessage_STATE_SPLASH;
         handlers[STATE_SELECTBALL] = &CAIGame::game_handleMessage_STATE_SELECTBALL;
         handlers[STATE_RANKING] = &CAIGame::game_handleMessage_STATE_RANKING;
+        handlers[STATE_ISLAND] = &CAIGame::game_handleMessage_STATE_ISLAND;
+        handlers[STATE_BONUS_SETTING] = &CAIGame::game_handleMessage_STATE_BONUS_SETTING;
         return handlers;
     }();
     return table.data();

@@ -711,8 +711,16 @@ void CAIGame::LoadSounds(int) {}
 void CAIGame::SaveAllMPC2WAV_ByStep(int step) { CKezManager::GetInstance()->SaveAllMPC2WAV_ByStep(step); }
 void CAIGame::ClearLevelSpecificData() {}
 void CAIGame::InitElementsCounter() {}
-bool CAIGame::LevelParse(int) { return false; }
-void CAIGame::InitLevelStep(int) {}
+// The level's parts of steps 52-54; the camera, backgrounds and script parts come with level play.
+void CAIGame::InitLevelStep(int step)
+{
+    if (step == 52) {
+        InitTargetDataArray();
+        LevelInit(_current_level);
+    } else if (step == 54) {
+        ComputeTotalBricksInCameraLimits();
+    }
+}
 void CAIGame::InitLevelLoadingInfo(int) {}
 void CAIGame::InitCheat() {}
 int CAIGame::CurrentLocationStat(int column)

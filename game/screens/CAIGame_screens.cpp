@@ -5,7 +5,7 @@
 //   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintBallModifiersFont,
 //   PaintCinematic, PaintInterface (level play), PaintAchievement (banner),
 //   StateMMPaint_New_Added and the eight hubs' Paint_Added overlays (front end);
-//   what the bricks reach: CreateGroup (level groups), CombSystemEvent_Hit, GetCombLevel (combo),
+//   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
 //   AddItem (falling items), TriggerTrigger (triggers), ExplodeEnemiesInRect (enemies),
 //   UpdateMovableStructuresBricks, CheckMissileEffectOnMovableInstances, ClipMovableStructures
 //   (structures), ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
@@ -93,8 +93,7 @@ void CAIGame::StateControlSettingPaint_Added() {}
 void CAIGame::StateGameSettingPaint_Added() {}
 void CAIGame::StateBonusSettingPaint_Added() {}
 
-// ---- What the bricks reach (listed at the top); CreateGroup is weak so the level groups' own wins.
-__attribute__((weak)) void CAIGame::CreateGroup(int, int, int, int, int, GroupsMap&, int) {}
+// ---- What the bricks reach (listed at the top)
 void CAIGame::CombSystemEvent_Hit() {}
 int CAIGame::GetCombLevel() { return 0; }
 int CAIGame::AddItem(int, int, int, int, int, int) { return -1; }
@@ -109,3 +108,35 @@ void CAIGame::ClipEnemies() {}
 int CAIGame::SetNumberOfBricksForSuperShot() { return 0; }
 void CAIGame::SetPathNode(int, int, int, int) {}
 void CAIGame::EndlessBlockMasterModeLost() {}
+// ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
+// the script and the level drawing build them)
+void CAIGame::ResetLevelObjectsForLoad() {}
+void CAIGame::AddPhisical(int, int, int, int, int) {}
+void CAIGame::AddMiniTurbo(int, int, int, bool) {}
+void CAIGame::AddPuck(int, int, int) {}
+void CAIGame::RequestBackgroundData(int) {}
+void CAIGame::RequestForegroundData(int) {}
+void CAIGame::RequestEnemyData(int) {}
+int CAIGame::ReadBgTileMaps(const uint8_t*, int, int offset, int) { return offset; }
+void CAIGame::BuildPaintingTilesMap() {}
+void CAIGame::BuildGlowBricksMap() {}
+void CAIGame::Background_AddGraphicElement(int, int, int, int) {}
+void CAIGame::Foreground_AddStaticGraphicElement(int, int, int, int) {}
+void CAIGame::Foreground_AddAnimGraphicElement(int, int, int, int) {}
+void CAIGame::AddCameraLimit(int, int, int, int, int, int, int, int) {}
+void CAIGame::AddSuperBombRect(int, int, int, int) {}
+void CAIGame::AddDeadZone(int, int, int, int, int, int, bool) {}
+void CAIGame::AddNewCameraPathNode(int, int, int, int, int, int) {}
+int CAIGame::AddEnemy(int, int, int, int, int, int, int, int, int, int, int) { return -1; }
+void CAIGame::SetEnemySpecificData(int, const int*) {}
+void CAIGame::StartNewPath(int, int, int) {}
+void CAIGame::AddNewPathNode(int, int) {}
+void CAIGame::ClosePath(int, int) {}
+void CAIGame::AddMovableStructureMiniMap(int, int, int, int) {}
+void CAIGame::AddMovableStructure(int, int, int, const int*, int) {}
+void CAIGame::AddWaveRegion(int, int, int, int, int, const int*, const int*, int) {}
+void CAIGame::AddRespawnRegion(int, int, int, const int*, int) {}
+void CAIGame::ReadTurboInformations(const uint8_t*, int) {}
+void CAIGame::ReadChangeBallBoxInformations(const uint8_t*, int) {}
+void CAIGame::ReadVortexCannonInformations(const uint8_t*, int) {}
+void CAIGame::ReadScriptBlock(const uint8_t*, int, int, bool) {}

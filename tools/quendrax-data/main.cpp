@@ -11,6 +11,7 @@
 #include "Globals.h"
 #include "Glyphs.h"
 #include "Layers.h"
+#include "Levels.h"
 #include "MenuArt.h"
 #include "Sounds.h"
 #include "Sprites.h"
@@ -56,6 +57,7 @@ Built buildData(bool withSounds)
     qdata::addTables(b.folder);
     qdata::addLayers(b.folder);
     qdata::addGlobals(b.folder);
+    qdata::addLevels(b.folder);
     qdata::addStrings(b.folder);
     qdata::addGlyphSheets(b.folder);
     qdata::addTextures(b.folder);

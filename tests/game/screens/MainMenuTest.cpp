@@ -82,9 +82,10 @@ TEST(MainMenu, EntriesLeaveAfterTheirAnimations)
     const struct {
         int slot, next, signboard, info, options;
         bool fullLeave;
+        bool built = false;   // a stand-in handler that starts a level
     } rows[] = {
-        {1, STATE_ISLAND, 1, 51, 61, true},
-        {2, STATE_BONUS_SETTING, 2, 51, 61, false},
+        {1, STATE_ISLAND, 1, 51, 61, true, true},
+        {2, STATE_BONUS_SETTING, 2, 51, 61, false, true},
         {3, STATE_SHOP, 3, 51, 61, true},
         {6, STATE_INFORMATION, 27, 52, 61, false},
         {7, STATE_OPTIONS_MAIN_MENU, 27, 51, 62, false},
@@ -122,7 +123,11 @@ TEST(MainMenu, EntriesLeaveAfterTheirAnimations)
         f.frame();   // the flags are set
         f.frame();   // the switch is asked for
         EXPECT_EQ(CAIGame::s_stateCurrent, STATE_MAIN);
-        f.frame();   // and made: the target is not built yet, so the menu comes back in
+        f.frame();   // and made: a target not built yet sends the menu back in
+        if (row.built) {
+            EXPECT_EQ(CAIGame::s_stateCurrent, row.next);
+            continue;
+        }
         EXPECT_EQ(CAIGame::s_stateCurrent, STATE_MAIN);
         EXPECT_EQ(CAIGame::s_stateLast, STATE_MAIN);   // "state 26 26"
         EXPECT_EQ(f.traced("state").back(), STATE_MAIN);

@@ -1,0 +1,80 @@
+// Starting a level from the main menu on the sample data, headless: the world-map brick starts
+// the next story level, the extras brick an arcade level; the loading parses and loads the level
+// and, after the tap it waits for, level play begins.
+
+#include "tests/e2e/GameRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Through the logo and the splash, a tap at (x, y) on the settled menu, then taps until the
+// loading's last step lets go.
+std::string script(int x, int y)
+{
+    std::ostringstream s;
+    s << "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    s << "420 touch 1 " << x << " " << y << "\n421 release 1 " << x << " " << y << "\n";
+    for (int frame = 500; frame < 900; frame += 20)
+        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
+    s << "900 exit\n";
+    return s.str();
+}
+
+// The trace's words after the frame numbers, a line each.
+std::vector<std::string> events(const std::string& trace)
+{
+    std::vector<std::string> out;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        out.push_back(line.substr(std::min(line.size(), line.find(' ') + 1)));
+    return out;
+}
+
+// Whether `wanted` appear in this order among the events.
+bool inOrder(const std::vector<std::string>& all, const std::vector<std::string>& wanted)
+{
+    size_t next = 0;
+    for (const std::string& e : all)
+        if (next < wanted.size() && e == wanted[next])
+            ++next;
+    return next == wanted.size();
+}
+
+TEST(E2ELevelStart, TheWorldMapBrickStartsTheFirstStoryLevel)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    const test::GameRun r = test::play(dir.path(), script(144, 666));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 20", "load 2 41", "load 2 52", "level 9 0 0", "state 3 12"}))
+        << r.trace;
+}
+
+TEST(E2ELevelStart, TheExtrasBrickStartsAnArcadeLevelOfALocation)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    const test::GameRun r = test::play(dir.path(), script(450, 648));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.trace, m, std::regex(R"(\d+ level 1 (\d) (\d+)\n)"))) << r.trace;
+    EXPECT_EQ(std::stoi(m[2]), 13 * std::stoi(m[1]));
+    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 46", "load 2 52", "state 3 12"})) << r.trace;
+}
+
+}  // namespace

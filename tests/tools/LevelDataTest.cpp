@@ -1,0 +1,154 @@
+// The sample data's levels: every pack "16" level item prints in the text form and compiles
+// back to the same bytes, every mask names its brick type, every level and pool can start a
+// ball, every win zone is switched on by the script, and every boss level holds its boss.
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+struct LevelData : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        std::string why;
+        s_root = test::sampleDataRoot(&why);
+        ASSERT_FALSE(s_root.empty()) << why;
+    }
+    static std::string item(int n)
+    {
+        const std::string path = formats::packs::ItemPath("16", n);
+        return path.empty() ? "" : test::readFile(s_root + "/app/native/data/" + path);
+    }
+    static std::string text(int n)
+    {
+        const std::string bytes = item(n);
+        std::string out, error;
+        EXPECT_TRUE(formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, &error))
+            << "item " << n << ": " << error;
+        return out;
+    }
+    // The records of a printed level: code and fields by name.
+    static std::vector<std::map<std::string, std::string>> records(const std::string& printed)
+    {
+        std::vector<std::map<std::string, std::string>> out;
+        std::istringstream lines(printed);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            std::string word;
+            if (!(words >> word) || word != "rec")
+                continue;
+            std::map<std::string, std::string> r;
+            words >> r["code"];
+            while (words >> word)
+                r[word.substr(0, word.find('='))] = word.substr(word.find('=') + 1);
+            out.push_back(r);
+        }
+        return out;
+    }
+    static std::string s_root;
+};
+
+std::string LevelData::s_root;
+
+TEST_F(LevelData, EveryLevelItemPrintsAndCompilesToTheSameBytes)
+{
+    int items = 0;
+    for (int n = 2; n < 166; ++n) {
+        const std::string bytes = item(n);
+        // 107-109 are unused; 110, the templates, holds more different tiles than a map has letters.
+        if (bytes.empty() || (n >= 107 && n <= 110))
+            continue;
+        SCOPED_TRACE(n);
+        std::string error;
+        const std::vector<uint8_t> again = formats::level::Compile(text(n), &error);
+        EXPECT_EQ(std::string(again.begin(), again.end()), bytes) << error;
+        ++items;
+    }
+    EXPECT_EQ(items, 105 + 4 + 19 + 32);   // levels, pools, structures, mini maps
+}
+
+TEST_F(LevelData, EveryMaskNamesTheFirstTypeWithItsKeys)
+{
+    const std::string masks = item(0), tables = item(1);
+    // Type-2 records: type byte, n, n 16-bit values (column 1 colour key, column 2 shape key).
+    std::vector<std::pair<int, int>> keys;
+    for (size_t pos = 0; pos + 2 <= tables.size();) {
+        const int type = uint8_t(tables[pos]);
+        const size_t head = type == 9 ? 6 : 2;
+        const int n = uint8_t(tables[pos + head - 1]);
+        auto value = [&](int i) { return int(int16_t(uint8_t(tables[pos + head + 2 * size_t(i)]) |
+                                                     uint8_t(tables[pos + head + 2 * size_t(i) + 1]) << 8)); };
+        if (type == 2 && n >= 3)
+            keys.emplace_back(value(1), value(2));
+        pos += head + 2 * size_t(n);
+    }
+    ASSERT_GE(keys.size(), 147u);   // the arcs' rows 123-146
+    int typed = 0;
+    for (size_t t = 0; t < masks.size(); ++t) {
+        const int colour = uint8_t(masks[t]) & 15, shape = uint8_t(masks[t]) >> 4;
+        const auto found = std::find(keys.begin(), keys.end(), std::pair{colour, shape});
+        if (shape >= 13) {   // markers and edge pieces: no type
+            EXPECT_EQ(found, keys.end()) << t;
+            continue;
+        }
+        ASSERT_NE(found, keys.end()) << "tile " << t;
+        EXPECT_EQ(size_t(found - keys.begin()), t);
+        ++typed;
+    }
+    EXPECT_EQ(typed, int(keys.size()));
+}
+
+TEST_F(LevelData, LevelsStartABallWinThroughTheirScriptAndHoldTheirBoss)
+{
+    const int bossKind[7] = {4, 1, 11, 9, 5, 6, 13};
+    for (int n : [] {
+             std::vector<int> v;
+             for (int i = 2; i <= 106; ++i)
+                 v.push_back(i);
+             v.insert(v.end(), {130, 131, 133});
+             return v;
+         }()) {
+        SCOPED_TRACE(n);
+        const auto recs = records(text(n));
+        auto is = [](const std::map<std::string, std::string>& r, const char* key, const char* value) {
+            return r.count(key) && r.at(key) == value;
+        };
+        int starts = 0;
+        for (const auto& r : recs)
+            starts += (is(r, "code", "35") || is(r, "code", "34")) && is(r, "f11", "1") && is(r, "f17", "1") &&
+                      is(r, "f19", "1");
+        EXPECT_EQ(starts, 1);
+        const int level = n - 2;
+        if (level > 104)
+            continue;
+        const bool boss = level < 91 && level % 13 == 12;
+        int bosses = 0, winZones = 0, switched = 0;
+        std::string event;
+        std::map<std::string, std::string> raisedBy;   // event id -> clear-zone trigger id
+        for (const auto& r : recs) {
+            if (is(r, "code", "48") && boss && r.at("f9") == std::to_string(bossKind[level / 13]))
+                ++bosses;
+            if (is(r, "code", "81"))
+                raisedBy[r.at("f13")] = r.at("id");
+            if (is(r, "code", "40") && is(r, "f11", "0"))
+                ++winZones;
+            if (is(r, "code", "100"))
+                event = r.at("id");
+            if (is(r, "code", "106") && r.at("p") == "1,1" && raisedBy.count(event))
+                ++switched;
+        }
+        EXPECT_EQ(bosses, boss ? 1 : 0);
+        EXPECT_EQ(winZones, boss ? 0 : 1);
+        EXPECT_EQ(switched, boss ? 0 : 1);
+    }
+}
+
+}  // namespace

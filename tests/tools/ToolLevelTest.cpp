@@ -1,0 +1,51 @@
+// quendrax-tool level: a level item printed in the text form, the text compiled back, and
+// items the loader would refuse answered with one line.
+
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+#include "tools/formats/LevelText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kLevel[] = "size 3 2\nlegend A 7\nmap\nA.A\n.A.\nrec 35 x=36 y=40 f11=1 f17=1 f19=1\n";
+
+TEST(ToolLevel, PrintsAThreeLineLevelWhole)
+{
+    test::TempDir dir;
+    const std::string text = dir.write("level.txt", kLevel);
+    const std::string item = dir.file("level.bin");
+    auto w = test::runTool("level --write " + test::quoted(text) + " " + test::quoted(item));
+    ASSERT_EQ(w.status, 0) << w.err;
+    auto r = test::runTool("level " + test::quoted(item));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "size 3 2\n"
+                     "legend A 7\n"
+                     "map\n"
+                     "A.A\n"
+                     ".A.\n"
+                     "rec 35 id=0 x=36 y=40 f7=0 f9=0 f11=1 f13=0 f15=0 f17=1 f19=1  # single racket\n");
+    // What it prints compiles to the same bytes.
+    const std::string again = dir.write("again.txt", r.out);
+    ASSERT_EQ(test::runTool("level --write " + test::quoted(again) + " " + test::quoted(dir.file("again.bin"))).status, 0);
+    EXPECT_EQ(test::readFile(dir.file("again.bin")), test::readFile(item));
+}
+
+TEST(ToolLevel, RefusesWithOneLine)
+{
+    test::TempDir dir;
+    const std::string bad = dir.write("bad.txt", "size 2 1\nmap\nA.\n");
+    const std::string cut = dir.write("cut.bin", std::string("\x04\x04\x00\x00\x00\xff\xff", 7));
+    for (const std::string& args : {"level --write " + test::quoted(bad) + " " + test::quoted(dir.file("o.bin")),
+                                    "level " + test::quoted(cut), "level " + test::quoted(dir.file("missing.bin")),
+                                    std::string("level 16:999 --data ") + test::quoted(dir.path().string())}) {
+        SCOPED_TRACE(args);
+        auto r = test::runTool(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("level: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+}  // namespace

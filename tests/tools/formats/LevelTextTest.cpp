@@ -1,0 +1,100 @@
+// The level text form: compiled bytes, the printed form compiling back to the same bytes, and
+// the line a mistake is reported on.
+#include "tools/formats/LevelText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string print(const std::vector<uint8_t>& bytes)
+{
+    std::string out, error;
+    EXPECT_TRUE(formats::level::Print(bytes.data(), bytes.size(), out, &error)) << error;
+    return out;
+}
+
+TEST(LevelText, CompilesTheItemsLayout)
+{
+    const std::vector<uint8_t> bytes = formats::level::Compile("# two cells\n"
+                                                               "size 2 1\n"
+                                                               "legend Q -2\n"
+                                                               "legend z 300\n"
+                                                               "map\n"
+                                                               "Qz\n"
+                                                               "layer 2 1\n"
+                                                               "0a ff\n"
+                                                               "rec 53 x=513 y=2\n"
+                                                               "rec 1 v=65535\n"
+                                                               "rec 105 id=3 p=1,-1\n");
+    const std::vector<uint8_t> expected = {2, 1, 0, 0, 1,  0xFE, 0xFF, 0x2C, 0x01,  2, 1, 0x0A, 0xFF,
+                                           53, 0, 1, 2, 2, 0, 0,  1, 0xFF, 0xFF,
+                                           105, 3, 0, 0, 0, 0, 2, 1, 0, 0xFF, 0xFF};
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(LevelText, PrintedFormsCompileToTheSameBytes)
+{
+    const char* texts[] = {
+        "size 0 0\n",
+        "size 4 3\nlegend A 0\nlegend B 1\nmap\nAB..\n.BA.\n....\nlayer 3 2\n00 01 02\nfe fd fc\nlayer 0 0\n",
+        "size 1 1\nmap\n.\nrec 48 id=9 x=10 y=20 f7=1 f9=2 f11=-5 f31=65535\nrec 22 b6=7 f23=3\n"
+        "rec 100 p=\nrec 125 p=1,2,3\nrec 32 f15=9\nrec 40 f11=1\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string error;
+        const std::vector<uint8_t> bytes = formats::level::Compile(text, &error);
+        ASSERT_FALSE(bytes.empty()) << error;
+        const std::string printed = print(bytes);
+        EXPECT_EQ(formats::level::Compile(printed, &error), bytes) << printed << error;
+    }
+}
+
+TEST(LevelText, MistakesNameTheirLine)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"map\n", "line 1: map before size"},
+        {"size 2 1\nmap\nA.\n", "line 3: no legend for 'A'"},
+        {"size 2 2\nmap\n..\n", "line 2: the map needs 2 lines"},
+        {"size 3 1\nmap\n..\n", "line 3: a map line needs 3 characters"},
+        {"size 1 1\nmap\n.\nrec 8\n", "line 4: code 8 has no size"},
+        {"size 1 1\nmap\n.\nrec 53 f7=1\n", "line 4: record 53 has no field f7"},
+        {"size 1 1\nmap\n.\nrec 35 f9=70000\n", "line 4: bad value f9=70000"},
+        {"size 1 1\nmap\n.\nrec 35 id=300\n", "line 4: id is a byte"},
+        {"size 1 1\nlayer 2 1\n0a\n", "line 3: a layer line holds 2 hex bytes"},
+        {"size 256 1\n", "line 1: size W H, each 0-255"},
+        {"level 1\n", "line 1: unknown line 'level'"},
+        {"# nothing\n", "line 1: no size line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_TRUE(formats::level::Compile(c.text, &error).empty());
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(LevelText, PrintStopsWhereTheLoaderStops)
+{
+    std::string out, error;
+    const std::vector<uint8_t> shortMap = {3, 3, 0, 0, 0, 0xFF, 0xFF};
+    EXPECT_FALSE(formats::level::Print(shortMap.data(), shortMap.size(), out, &error));
+    EXPECT_EQ(error, "the 3 x 3 map runs past the item's 7 bytes");
+    const std::vector<uint8_t> layerCut = {0, 0, 0, 0, 1, 4, 4, 0};
+    EXPECT_FALSE(formats::level::Print(layerCut.data(), layerCut.size(), out, &error));
+    EXPECT_EQ(error, "tile layer 0 runs past the item's end");
+
+    std::vector<uint8_t> bytes = formats::level::Compile("size 0 0\nrec 53 x=1 y=2\n");
+    bytes.insert(bytes.end(), {8, 1, 2});
+    EXPECT_EQ(print(bytes), "size 0 0\nmap\nrec 53 id=0 x=1 y=2  # ball target\n"
+                            "# 3 bytes not read from here: code 8 has no size\n");
+    bytes.resize(bytes.size() - 3);
+    bytes.insert(bytes.end(), {35, 1, 2});
+    EXPECT_EQ(print(bytes), "size 0 0\nmap\nrec 53 id=0 x=1 y=2  # ball target\n"
+                            "# 3 bytes not read from here: code 35 cut by the item's end\n");
+}
+
+}  // namespace

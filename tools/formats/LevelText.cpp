@@ -1,0 +1,313 @@
+#include "tools/formats/LevelText.h"
+
+#include "game/level/LevelRecords.h"
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+namespace formats::level {
+
+namespace {
+
+void put16(std::vector<uint8_t>& out, int v)
+{
+    out.push_back(uint8_t(v & 0xFF));
+    out.push_back(uint8_t((v >> 8) & 0xFF));
+}
+
+bool parseInt(const std::string& s, long& v)
+{
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    v = std::strtol(s.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+bool parse16(const std::string& s, int& v)
+{
+    long l = 0;
+    if (!parseInt(s, l) || l < -32768 || l > 65535)
+        return false;
+    v = int(l);
+    return true;
+}
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+struct Compiler {
+    std::vector<uint8_t> head, map, layers, records;
+    int width = -1, height = -1, layerCount = 0;
+    std::map<char, int> legend{{'.', -1}};
+    std::string error;
+
+    bool fail(int line, const std::string& why)
+    {
+        error = "line " + std::to_string(line) + ": " + why;
+        return false;
+    }
+
+    bool record(int n, const std::vector<std::string>& w)
+    {
+        long codeValue = 0;
+        if (w.size() < 2 || !parseInt(w[1], codeValue) || codeValue < 0 || codeValue > 255)
+            return fail(n, "rec needs a code 0-255");
+        const int code = int(codeValue);
+        const SLevelRecordKind* kind = FindLevelRecordKind(code);
+        const bool script = IsLevelScriptCode(code);
+        if (!kind && !script)
+            return fail(n, "code " + std::to_string(code) + " has no size");
+        std::vector<uint8_t> r(kind ? size_t(kind->size) : 7, 0);
+        r[0] = uint8_t(code);
+        std::vector<int> values;
+        for (size_t i = 2; i < w.size(); ++i) {
+            const size_t eq = w[i].find('=');
+            if (eq == std::string::npos)
+                return fail(n, "expected NAME=VALUE, got " + w[i]);
+            const std::string name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+            if (script && name == "p") {
+                std::istringstream list(value);
+                for (std::string item; std::getline(list, item, ',');) {
+                    int v = 0;
+                    if (!parse16(item, v))
+                        return fail(n, "bad script value " + item);
+                    values.push_back(v);
+                }
+                continue;
+            }
+            int v = 0;
+            if (!parse16(value, v))
+                return fail(n, "bad value " + w[i]);
+            int at = -1, bytes = 2;
+            if (code == 1 && name == "v")
+                at = 1;
+            else if (code != 1 && name == "id")
+                at = 1, bytes = 1;
+            else if (code != 1 && name == "x")
+                at = 2;
+            else if (code != 1 && name == "y")
+                at = 4;
+            else if (code != 1 && name == "b6" && !script)
+                at = 6, bytes = 1;
+            else if (!script && name.size() > 1 && name[0] == 'f') {
+                long off = 0;
+                if (parseInt(name.substr(1), off) && off >= 7 && off % 2 == 1 && off + 2 <= long(r.size()))
+                    at = int(off);
+            }
+            if (at < 0)
+                return fail(n, "record " + std::to_string(code) + " has no field " + name);
+            if (bytes == 1 && (v < 0 || v > 255))
+                return fail(n, name + " is a byte");
+            r[size_t(at)] = uint8_t(v & 0xFF);
+            if (bytes == 2)
+                r[size_t(at) + 1] = uint8_t((v >> 8) & 0xFF);
+        }
+        if (script) {
+            if (values.size() > 255)
+                return fail(n, "a script record holds at most 255 values");
+            r[6] = uint8_t(values.size());
+            for (int v : values)
+                put16(r, v);
+        }
+        records.insert(records.end(), r.begin(), r.end());
+        return true;
+    }
+};
+
+}  // namespace
+
+std::vector<uint8_t> Compile(const std::string& text, std::string* error)
+{
+    Compiler c;
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+        }
+    }
+    auto failed = [&]() {
+        if (error)
+            *error = c.error;
+        return std::vector<uint8_t>{};
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int n = int(i) + 1;
+        const std::string line = lines[i].substr(0, lines[i].find('#'));
+        const std::vector<std::string> w = words(line);
+        if (w.empty())
+            continue;
+        long a = 0, b = 0;
+        if (w[0] == "size") {
+            if (w.size() != 3 || !parseInt(w[1], a) || !parseInt(w[2], b) || a < 0 || a > 255 || b < 0 || b > 255)
+                return c.fail(n, "size W H, each 0-255"), failed();
+            if (c.width >= 0)
+                return c.fail(n, "a second size"), failed();
+            c.width = int(a), c.height = int(b);
+            c.map.assign(size_t(2 * a * b), 0xFF);
+        } else if (w[0] == "legend") {
+            int v = 0;
+            if (w.size() != 3 || w[1].size() != 1 || w[1] == "." || !parse16(w[2], v) || v > 32767)
+                return c.fail(n, "legend C TILE, C one character other than '.'"), failed();
+            c.legend[w[1][0]] = v;
+        } else if (w[0] == "map") {
+            if (c.width < 0)
+                return c.fail(n, "map before size"), failed();
+            for (int y = 0; y < c.height; ++y) {
+                if (++i >= lines.size())
+                    return c.fail(n, "the map needs " + std::to_string(c.height) + " lines"), failed();
+                const std::string& row = lines[i];
+                if (int(row.size()) < c.width)
+                    return c.fail(int(i) + 1, "a map line needs " + std::to_string(c.width) + " characters"), failed();
+                for (int x = 0; x < c.width; ++x) {
+                    const auto it = c.legend.find(row[size_t(x)]);
+                    if (it == c.legend.end())
+                        return c.fail(int(i) + 1, std::string("no legend for '") + row[size_t(x)] + "'"), failed();
+                    c.map[size_t(2 * (y * c.width + x))] = uint8_t(it->second & 0xFF);
+                    c.map[size_t(2 * (y * c.width + x)) + 1] = uint8_t((it->second >> 8) & 0xFF);
+                }
+            }
+        } else if (w[0] == "layer") {
+            if (w.size() != 3 || !parseInt(w[1], a) || !parseInt(w[2], b) || a < 0 || a > 255 || b < 0 || b > 255)
+                return c.fail(n, "layer w h, each 0-255"), failed();
+            if (++c.layerCount > 255)
+                return c.fail(n, "at most 255 layers"), failed();
+            c.layers.push_back(uint8_t(a));
+            c.layers.push_back(uint8_t(b));
+            for (long y = 0; y < b; ++y) {
+                if (++i >= lines.size())
+                    return c.fail(n, "the layer needs " + std::to_string(b) + " lines"), failed();
+                std::string hex;
+                for (char ch : lines[i])
+                    if (!std::isspace(static_cast<unsigned char>(ch)))
+                        hex.push_back(ch);
+                if (long(hex.size()) != 2 * a || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                    return c.fail(int(i) + 1, "a layer line holds " + std::to_string(a) + " hex bytes"), failed();
+                for (long x = 0; x < a; ++x)
+                    c.layers.push_back(uint8_t(std::stoi(hex.substr(size_t(2 * x), 2), nullptr, 16)));
+            }
+        } else if (w[0] == "rec") {
+            if (!c.record(n, w))
+                return failed();
+        } else {
+            return c.fail(n, "unknown line '" + w[0] + "'"), failed();
+        }
+    }
+    if (c.width < 0)
+        return c.fail(int(lines.size()), "no size line"), failed();
+    std::vector<uint8_t> out{uint8_t(c.width), uint8_t(c.height), 0, 0, uint8_t(c.layerCount)};
+    out.insert(out.end(), c.map.begin(), c.map.end());
+    out.insert(out.end(), c.layers.begin(), c.layers.end());
+    out.insert(out.end(), c.records.begin(), c.records.end());
+    return out;
+}
+
+bool Print(const uint8_t* b, size_t size, std::string& out, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (size < 5)
+        return fail("a level item has at least 5 bytes, this one " + std::to_string(size));
+    const int w = b[0], h = b[1], layers = b[4];
+    const size_t mapEnd = 5 + size_t(2 * w * h);
+    if (mapEnd > size)
+        return fail("the " + std::to_string(w) + " x " + std::to_string(h) + " map runs past the item's " +
+                    std::to_string(size) + " bytes");
+    std::ostringstream o;
+    o << "size " << w << " " << h << "\n";
+    if (b[2] || b[3])
+        o << "# bytes 2 and 3 are not read: " << int(b[2]) << " " << int(b[3]) << "\n";
+    // Letters for the tiles in order of first appearance.
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!$%&*+-/:;<=>?@^_~|()[]{}";
+    std::map<int, char> chars;
+    std::string rows;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int v = LevelS16(b, int(5 + 2 * (y * w + x)));
+            if (v == -1) {
+                rows.push_back('.');
+                continue;
+            }
+            auto it = chars.find(v);
+            if (it == chars.end()) {
+                if (chars.size() + 1 >= sizeof kChars)
+                    return fail("more than " + std::to_string(sizeof kChars - 1) + " different tiles");
+                it = chars.emplace(v, kChars[chars.size()]).first;
+            }
+            rows.push_back(it->second);
+        }
+        rows.push_back('\n');
+    }
+    std::map<char, int> byChar;
+    for (const auto& [v, c] : chars)
+        byChar[c] = v;
+    for (char c : kChars)
+        if (byChar.count(c))
+            o << "legend " << c << " " << byChar[c] << "\n";
+    o << "map\n" << rows;
+    size_t pos = mapEnd;
+    for (int l = 0; l < layers; ++l) {
+        if (pos + 2 > size || pos + 2 + size_t(b[pos]) * b[pos + 1] > size)
+            return fail("tile layer " + std::to_string(l) + " runs past the item's end");
+        const int lw = b[pos], lh = b[pos + 1];
+        o << "layer " << lw << " " << lh << "\n";
+        pos += 2;
+        char hex[4];
+        for (int y = 0; y < lh; ++y) {
+            for (int x = 0; x < lw; ++x) {
+                std::snprintf(hex, sizeof hex, x ? " %02x" : "%02x", b[pos++]);
+                o << hex;
+            }
+            o << "\n";
+        }
+    }
+    const int end = int(size);
+    while (int(pos) < end) {
+        const int at = int(pos);
+        const int length = LevelRecordSize(b, at, end);
+        const int code = b[at];
+        if (length == 0) {
+            o << "# " << (end - at) << " bytes not read from here: code " << code
+              << (FindLevelRecordKind(code) || IsLevelScriptCode(code) ? " cut by the item's end" : " has no size")
+              << "\n";
+            break;
+        }
+        o << "rec " << code;
+        if (code == 1) {
+            o << " v=" << LevelU16(b, at + 1);
+        } else {
+            o << " id=" << int(b[at + 1]) << " x=" << LevelU16(b, at + 2) << " y=" << LevelU16(b, at + 4);
+            if (IsLevelScriptCode(code)) {
+                o << " p=";
+                for (int i = 0; i < b[at + 6]; ++i)
+                    o << (i ? "," : "") << LevelU16(b, at + 7 + 2 * i);
+            } else {
+                if (b[at + 6])
+                    o << " b6=" << int(b[at + 6]);
+                for (int f = 7; f + 2 <= length; f += 2)
+                    o << " f" << f << "=" << LevelU16(b, at + f);
+            }
+        }
+        const SLevelRecordKind* kind = FindLevelRecordKind(code);
+        o << "  # " << (kind ? kind->name : code == 100 ? "script event" : "script action") << "\n";
+        pos += size_t(length);
+    }
+    out = o.str();
+    return true;
+}
+
+}  // namespace formats::level

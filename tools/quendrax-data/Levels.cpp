@@ -1,0 +1,353 @@
+#include "Levels.h"
+
+#include "BrickCatalogue.h"
+
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace qdata {
+
+namespace {
+
+using namespace bricks;
+
+constexpr int kWidth = 25;
+constexpr int kStoryLevels = 91;
+constexpr int kSecretLevels = 14;
+constexpr int kLevelsPerLocation = 13;
+constexpr int kStructureTemplates = 19;   // items 111 + t
+constexpr int kMiniMapTemplates = 32;     // items 134 + t
+// The densest level: a wall of 570 one-cell bricks, every group slot used.
+constexpr int kDensestLevel = 50;
+constexpr int kGroupSlots = 570;
+// Boss kind of each location: Gel, Snake, Thrower, Lockon, Escaping, Gel brothers, Vampire.
+constexpr int kBossKind[7] = {4, 1, 11, 9, 5, 6, 13};
+
+// A small deterministic generator: the same levels on every run.
+struct Lcg {
+    uint32_t s;
+    int next(int n) { s = s * 1103515245u + 12345u; return int((s >> 16) % uint32_t(n)); }
+};
+
+// A map of tiles (-1 empty) drawn one character a tile by the text form.
+struct Grid {
+    int w, h;
+    std::vector<int> cells;
+    Grid(int w_, int h_) : w(w_), h(h_), cells(size_t(w_ * h_), -1) {}
+    int& at(int x, int y) { return cells[size_t(y * w + x)]; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+    bool freeBox(int x, int y, int bw, int bh)
+    {
+        for (int j = 0; j < bh; ++j)
+            for (int i = 0; i < bw; ++i)
+                if (!inside(x + i, y + j) || at(x + i, y + j) != -1)
+                    return false;
+        return true;
+    }
+    // A type of fixed size bw x bh: its tile at the corner, the other cells empty.
+    bool place(int x, int y, int tile, int bw = 1, int bh = 1)
+    {
+        if (!freeBox(x, y, bw, bh))
+            return false;
+        for (int j = 0; j < bh; ++j)
+            for (int i = 0; i < bw; ++i)
+                at(x + i, y + j) = -2;   // taken
+        at(x, y) = tile;
+        return true;
+    }
+    std::string text() const
+    {
+        static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        std::map<int, char> chars;
+        std::ostringstream legend, rows;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int t = cells[size_t(y * w + x)];
+                if (t < 0) {
+                    rows << '.';
+                    continue;
+                }
+                auto it = chars.find(t);
+                if (it == chars.end()) {
+                    if (chars.size() + 1 >= sizeof kChars)
+                        throw std::runtime_error("too many tiles in one map");
+                    it = chars.emplace(t, kChars[chars.size()]).first;
+                    legend << "legend " << it->second << " " << t << "\n";
+                }
+                rows << it->second;
+            }
+            rows << "\n";
+        }
+        return "size " + std::to_string(w) + " " + std::to_string(h) + "\n" + legend.str() + "map\n" + rows.str();
+    }
+};
+
+struct Records {
+    std::ostringstream out;
+    Records& operator()(const std::string& line) { out << "rec " << line << "\n"; return *this; }
+};
+
+std::string n(int v) { return std::to_string(v); }
+
+// The shape of plain bricks: one of eight figures, by level.
+void drawShape(Grid& g, int level, int top, int rows)
+{
+    const int shape = level % 8;
+    for (int y = top; y < top + rows; ++y) {
+        for (int x = 1; x < g.w - 1; ++x) {
+            const int dx = x - g.w / 2, dy = y - top;
+            bool on = false;
+            switch (shape) {
+            case 0: on = true; break;                                               // band
+            case 1: on = std::abs(dx) <= dy + 1; break;                             // pyramid
+            case 2: on = std::abs(dx) + std::abs(dy - rows / 2) <= rows / 2 + 2; break;   // diamond
+            case 3: on = (x + y) % 2 == 0; break;                                   // checker
+            case 4: on = dy % 2 == 0; break;                                        // stripes
+            case 5: on = x % 3 != 0; break;                                         // columns
+            case 6: on = std::abs(dx) >= rows - dy - 1; break;                      // valley
+            default: on = dy == 0 || dy == rows - 1 || x == 1 || x == g.w - 2; break;   // frame
+            }
+            const int colour = (level + dy) % 16;
+            if (on)
+                g.at(x, y) = kPlain + (colour == 3 ? 4 : colour);   // colour 3 is the damaged look
+        }
+    }
+}
+
+// Tiles of the location's classes, scattered over the shape's bricks.
+void sprinkle(Grid& g, Lcg& rng, const std::vector<int>& tiles, int count, int top, int rows)
+{
+    for (int k = 0; k < count; ++k) {
+        const int tile = tiles[size_t(rng.next(int(tiles.size())))];
+        const BrickType& t = Types()[size_t(tile)];
+        for (int tries = 0; tries < 20; ++tries) {
+            const int x = 1 + rng.next(g.w - 2), y = top + rng.next(rows);
+            if (g.at(x, y) < 0 && t.w * t.h == 1)
+                continue;
+            // A larger type takes its whole box; the bricks it covers give way.
+            const int bw = std::max(1, t.w), bh = std::max(1, t.h);
+            bool fits = true;
+            for (int j = 0; j < bh && fits; ++j)
+                for (int i = 0; i < bw && fits; ++i)
+                    fits = g.inside(x + i, y + j) && g.at(x + i, y + j) != -2 && g.at(x + i, y + j) < 16;
+            if (!fits)
+                continue;
+            for (int j = 0; j < bh; ++j)
+                for (int i = 0; i < bw; ++i)
+                    g.at(x + i, y + j) = -2;
+            g.at(x, y) = tile;
+            break;
+        }
+    }
+}
+
+// Empty cells marked taken become empty again.
+void settle(Grid& g)
+{
+    for (int& c : g.cells)
+        if (c == -2)
+            c = -1;
+}
+
+std::vector<int> classTiles(int location)
+{
+    std::vector<int> t;
+    auto add = [&](std::initializer_list<int> tiles) { t.insert(t.end(), tiles); };
+    if (location == 0 || location == 6)
+        add({kStrong, kStrong + 5, kExplosive, kGiftBox, kBonus});
+    if (location == 1 || location == 6)
+        add({kIron, kOneSideIron, kOneSideIron + 1, kGate, kGate + 1, kGate + 2, kGate + 3, kPuck});
+    if (location == 2 || location == 6)
+        add({kDiagonal, kDiagonal + 1, kDiagonal + 2, kDiagonal + 3, kDiagonal + 5, kRing});
+    if (location == 3 || location == 6)
+        add({kFreeze, kFreeze, kMetal});
+    if (location == 4 || location == 6)
+        add({kCircle, kRegenerating, kRegenerating});
+    if (location == 5 || location == 6)
+        add({kBinary, kHeavyLoad, kStar});
+    return t;
+}
+
+// The win: a disabled win zone over the level, switched on by event 1 of the script, which the
+// clear-zone trigger over the bricks raises.
+void winByClearZone(Records& r, int h)
+{
+    r("40 id=1 x=0 y=0 f7=600 f9=" + n(h * 24) + " f11=0");
+    r("81 id=2 x=0 y=0 f7=1 f9=600 f11=" + n(h * 24) + " f13=1");
+}
+
+std::string storyLevel(int level)
+{
+    const bool secret = level >= kStoryLevels;
+    const int location = secret ? (level - kStoryLevels) / 2 : level / kLevelsPerLocation;
+    const int position = secret ? 0 : level % kLevelsPerLocation;
+    const bool boss = !secret && position == 12;
+    Lcg rng{uint32_t(level * 7919 + 17)};
+    // Location 3 scrolls: taller than 850 px.
+    const int h = location == 3 ? 44 : 34;
+    Grid g(kWidth, h);
+    const int top = 3, rows = boss ? 3 : 6 + position % 5;
+    drawShape(g, level, top, rows);
+    if (level == kDensestLevel)
+        for (int c = 0; c < kGroupSlots; ++c)
+            g.at(c % kWidth, top + c / kWidth) = kPlain + c % 3;
+    if (!boss && level != kDensestLevel) {
+        sprinkle(g, rng, classTiles(location), 4 + position, top, rows);
+        const int below = top + rows + 1;
+        if (location == 0 || location == 6) {
+            // A brick sized by its markers: the row ends at column 13, the column at the next row.
+            g.at(10, below) = kVariable, g.at(13, below) = kRowEnd, g.at(10, below + 1) = kColumnEnd;
+        }
+        if (location == 4 || location == 6) {
+            // Two quarter arcs: radius 5 at 0 degrees and radius 3 at 180.
+            g.at(6, below + 6) = kArc + 4;
+            g.at(18, below + 3) = kArc + 2;
+        }
+    }
+    Records r;
+    std::ostringstream extra;
+    const int bottom = (h - 2) * 24;
+    r("35 id=1 x=300 y=" + n(bottom) + " f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
+    if (!boss) {
+        winByClearZone(r, h);
+        // Items and the location's objects.
+        r("20 x=" + n(24 * (g.w / 2) + 12) + " y=" + n(24 * top + 12) + " f7=" + n(level % 20) + " f9=1");
+        if (position == 4)
+            r("21 x=" + n(24 * 3 + 12) + " y=" + n(24 * top + 12) + " f7=" + n(1 + location * 3 % 40) + " f9=1");
+        switch (location) {
+        case 1:
+            r("48 id=3 x=300 y=" + n(24 * (top + rows + 2)) + " f7=1 f9=0 f11=-150 f13=-40 f15=300 f17=80 f19=2 f21=3");
+            r("45 id=4 x=120 y=" + n(24 * (top + rows + 5)) + " f7=1 f9=1");
+            break;
+        case 2:
+            r("48 id=3 x=300 y=" + n(24 * (top + rows + 2)) + " f7=1 f9=2 f11=-150 f13=-40 f15=300 f17=80 f19=2 f21=3");
+            r("22 id=5 x=300 y=60 f7=0 f9=1 f13=0 f15=3 f19=1");
+            r("52 id=6 x=24 y=" + n(24 * top) + " f7=240 f9=48 f11=2 f13=3 f15=4");
+            r("39 id=7 x=0 y=" + n(bottom + 30) + " f7=600 f9=20 f11=0 f13=1");
+            break;
+        case 3:
+            r("85 id=8 x=300 y=" + n(24 * (top + rows + 4)) + " f7=1 f9=0 f11=2");
+            r("47 id=9 x=100 y=" + n(24 * (top + rows + 6)) + " f7=1");
+            break;
+        case 4:
+            r("46 id=10 x=450 y=" + n(24 * (top + rows + 4)) + " f7=72 f9=72 f11=2 f15=1");
+            r("3 id=11 x=48 y=" + n(24 * (top + rows + 2)) + " f7=" + n(position % kMiniMapTemplates));
+            break;
+        case 5:
+            r("22 id=12 x=300 y=" + n(24 * (top + rows + 5)) + " f7=2 f9=1 f13=1 f15=6 f19=60");
+            r("54 id=13 x=24 y=" + n(24 * top) + " f7=200 f9=48");
+            break;
+        case 6:
+            r("80 id=14 x=0 y=" + n(24 * (top + rows + 2)) + " f7=1 f9=0 f11=600 f13=48 f15=1 f17=2");
+            r("83 id=15 x=24 y=" + n(24 * top) + " f7=1 f9=120 f11=48 f13=2 f15=1");
+            break;
+        default: break;
+        }
+        r("100 id=1 p=");
+        r("106 p=1,1");   // event 1: the win zone on
+        if (location == 6) {
+            r("100 id=2 p=");
+            r("107 p=1500,0,0,361,1");   // event 2: a camera text
+        }
+    } else {
+        // The boss and what it needs around it.
+        const int kind = kBossKind[location];
+        r("48 id=20 x=300 y=300 f7=1 f9=" + n(kind) + " f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=" +
+          n(kind == 6 ? 240 : 120));
+        for (int p = 0; p < 3; ++p) {
+            r("49 id=" + n(30 + p) + " x=60 y=" + n(120 + 60 * p));
+            for (int k = 0; k < 11; ++k)
+                r("50 x=" + n(60 + 45 * k) + " y=" + n(120 + 60 * p + (k % 2) * 40));
+            r("51 x=540 y=" + n(120 + 60 * p));
+        }
+        r("53 x=150 y=200");
+        r("53 x=450 y=200");
+        if (kind == 1)
+            r("45 id=4 x=120 y=500 f7=1 f9=1");
+        if (kind == 4 || kind == 11)
+            r("22 id=21 x=300 y=100 f7=1 f9=1 f13=" + n(kind == 11 ? 1 : 2) + " f15=4 f19=30");
+        if (kind == 11)
+            r("22 id=22 x=300 y=160 f7=1 f9=1 f13=3 f15=3 f19=30");
+        if (kind == 9)
+            for (int s = 0; s < 3; ++s)
+                r("22 id=" + n(21 + s) + " x=300 y=300 f7=" + n(s == 2 ? 1 : 2) + " f9=1 f13=4 f15=8 f19=90");
+        if (kind == 5 || kind == 6 || kind == 13)
+            for (int s = 0; s < (kind == 13 ? 4 : 3); ++s)
+                r("3 id=" + n(21 + s) + " x=" + n(60 + 120 * s) + " y=80 f7=" + n(s % 2));
+        if (kind == 5 || kind == 13)
+            r("39 id=7 x=0 y=" + n(bottom + 30) + " f7=600 f9=20 f11=0 f13=1");
+        if (kind == 5)
+            for (int x = 2; x < kWidth - 2; x += 4)
+                g.at(x, 1) = kStalactite;
+    }
+    settle(g);
+    return g.text() + r.out.str();
+}
+
+// A pool of pieces: `pieces` pieces of `rows` rows each, plain shapes, and a protagonist racket.
+std::string pool(int pieces, int rows, int racketY, bool pong)
+{
+    Grid g(kWidth, pieces * rows);
+    Lcg rng{uint32_t(pieces * 31 + rows)};
+    for (int p = 0; p < pieces; ++p)
+        for (int j = 0; j < rows; ++j)
+            for (int x = 0; x < kWidth; ++x)
+                if (rng.next(3) != 0 && (j % 3 != 2 || rows != 3))
+                    g.at(x, p * rows + j) = (p + j) % 16 == 3 ? kPlain : (p + j) % 16;
+    Records r;
+    r("35 id=1 x=300 y=" + n(racketY) + " f11=1 f13=1 f17=1 f19=1");
+    if (pong)
+        r("35 id=2 x=300 y=40 f11=0 f13=1 f15=1 f19=1");
+    return g.text() + r.out.str();
+}
+
+// A structure or mini-map template: a small block of plain bricks (and, in a chain, spacers).
+std::string templateText(int t, bool miniMap)
+{
+    const int w = miniMap ? 3 + t % 4 : 1 + t % 3, h = miniMap ? 2 + t % 3 : 1;
+    Grid g(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            g.at(x, y) = (t + x + y) % 16 == 3 ? kPlain : (t + x + y) % 16;
+    return g.text() + "rec 20 x=12 y=12 f7=" + n(t % 20) + " f9=1\n";
+}
+
+void put(DataFolder& folder, int item, const std::string& text)
+{
+    std::string error;
+    const std::vector<uint8_t> bytes = formats::level::Compile(text, &error);
+    if (bytes.empty())
+        throw std::runtime_error("level item " + std::to_string(item) + ": " + error);
+    folder.put(formats::packs::ItemPath("16", item), std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+std::string levelText(int level) { return storyLevel(level); }
+
+void addLevels(DataFolder& folder)
+{
+    for (int level = 0; level < kStoryLevels + kSecretLevels; ++level)
+        put(folder, level + 2, storyLevel(level));
+    std::string random = pool(85, 3, 400, false);
+    put(folder, 130, random + "rec 33 f7=3 f9=20 f11=5 f13=1\n");
+    put(folder, 131, pool(4, 12, 930, true));
+    put(folder, 132, pool(4, 6, 930, false));
+    // The endless buffer's first record is its block-mode data.
+    std::string endless = pool(8, 6, 930, false);
+    endless.insert(endless.find("rec "), "rec 32 f7=6 f9=1 f11=20 f13=3 f15=1\n");
+    put(folder, 133, endless);
+    for (int t = 0; t < kStructureTemplates; ++t)
+        put(folder, 111 + t, templateText(t, false));
+    for (int t = 0; t < kMiniMapTemplates; ++t)
+        put(folder, 134 + t, templateText(t, true));
+}
+
+}  // namespace qdata
