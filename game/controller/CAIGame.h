@@ -490,6 +490,7 @@ public:
     static bool IsLevelPrefect();   // the level-complete judgement (false until it is built)
 
     // ---- Bricks: hits and area effects (positions and sizes in 1/256 px)
+    using GroupsMap = CDataArray<CDataArray<int16_t>>;   // [cell x][cell y], -1 empty
     static void HitBrick(int brick, CAIBall* ball, int damage, int kind, unsigned char force);
     static void SND_PlayBallBounceSound(CAIBall* ball, CAIRacket* racket, CAIBrick* brick);
     static void checkAndDestroyBinaryBricks(int structure, int playSound);
@@ -529,8 +530,7 @@ public:
     static CAIBrick* GetClosestYBrickLeftInRect(CAIRacket* racket, int x, int y, int w, int h);
     static int GetLowestAspriableStaticBrickInRect(int cellX, int cellY, int cellW, int cellH);
     static CAIBrick* GetBrickInRange(int x, int y, int angle, int halfRange);
-    // The map is [cell x][cell y], -1 empty; -1 outside the level.
-    static int getBrick(int cellX, int cellY, const CDataArray<CDataArray<int16_t>>& map);
+    static int getBrick(int cellX, int cellY, const GroupsMap& map);   // -1 outside the level
     static int getBrick(int cellX, int cellY);
     static CAIBrick* GroupAt(int index);              // null outside 0-569 or for an empty slot
     static void GetArcNeighbours(int cellX, int cellY, int* out);   // nine entries, -1 ended
@@ -545,6 +545,7 @@ public:
     static int64_t Math_FP_PointLineDistancePow(int px, int py, int lx, int ly, int ux, int uy);
     static bool isAngleInInterval(int a, int from, int to);
     // Reached by the bricks, built with their own parts (empty until then).
+    static void CreateGroup(int x, int y, int w, int h, int v, GroupsMap& groupsMap, int structure);
     static void CombSystemEvent_Hit();
     static int GetCombLevel();
     static int AddItem(int id, int x, int y, int direction, int highPermanence, int followBall);

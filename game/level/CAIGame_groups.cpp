@@ -1,7 +1,59 @@
-// Brick groups from a level's map: waiting for the brick class; until then no group is made.
+// Brick groups from a level's map: every tile whose mask names a brick type anchors one group
+// (a rectangle of cells, an arc of pieces, a circular brick), a physical object or a mini turbo.
 #include "game/controller/CAIGame.h"
 
-void CAIGame::CreateGroupsMap(CDataArray<CDataArray<int16_t>>&, GroupsMap&, int) {}
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The brick type of converted tile value v, or -1.
+int typeOfValue(int v)
+{
+    const int t = v - 1;
+    if (t < 0 || t >= CAIGame::_group_masks.length)
+        return -1;
+    const int mask = CAIGame::_group_masks.data[t];
+    return CAIGame::SearchType(mask & 15, mask >> 4);
+}
+
+int typeColumn(int row, int column)
+{
+    if (row < 0 || row >= CAIGame::_bricks_stats.length)
+        return 0;
+    const CDataArray<int32_t>& r = CAIGame::_bricks_stats.data[row];
+    return column >= 0 && column < r.length ? r.data[column] : 0;
+}
+
+// High nibble of the mask of converted tile value v (-1 without a mask).
+int shapeOfValue(int v)
+{
+    const int t = v - 1;
+    return t >= 0 && t < CAIGame::_group_masks.length ? CAIGame::_group_masks.data[t] >> 4 : -1;
+}
+
+constexpr int kRowEnd = 14, kColumnEnd = 15;
+
+struct ArcVariant {
+    int pieces, radius, base;
+    const int* limits;
+};
+constexpr int kLimits2[] = {0, 45, 90};
+constexpr int kLimits4[] = {0, 23, 45, 67, 90};
+constexpr ArcVariant kArcs[] = {{2, 3, 0, kLimits2}, {4, 5, 8, kLimits4}, {4, 8, 24, kLimits4}};
+
+void placeBrick(CAIBrick* brick, int slot, int structure)
+{
+    delete CAIGame::_groups[slot];
+    CAIGame::_groups[slot] = brick;
+    brick->m_groupIndex = slot;
+    if (structure != 0)
+        brick->m_structureIndex = structure - 1;
+    CAIGame::m_groupsNumber = std::max(CAIGame::m_groupsNumber, slot + 1);
+}
+
+}  // namespace
+
 int CAIGame::FirstEmptyGroupSlot()
 {
     for (int i = 0; i < kMaxGroups; ++i)
@@ -9,14 +61,178 @@ int CAIGame::FirstEmptyGroupSlot()
             return i;
     return kMaxGroups;
 }
+
+void CAIGame::CreateGroupsMap(CDataArray<CDataArray<int16_t>>& map, GroupsMap& groups, int structure)
+{
+    const int w = map.length;
+    const int h = w > 0 ? map.data[0].length : 0;
+    auto cell = [&](int x, int y) { return y < map.data[x].length ? map.data[x].data[y] : 0; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int v = cell(x, y);
+            const int r = v != 0 ? typeOfValue(v) : -1;
+            if (r < 0)
+                continue;
+            const int property = typeColumn(r, 5), material = typeColumn(r, 3);
+            const int fixedW = typeColumn(r, 6), fixedH = typeColumn(r, 7);
+            if (property == 30) {
+                CreateArcGroup(x, y, v - 1, groups, structure);
+            } else if (material == 12) {
+                AddPhisical(property, x, y, fixedW, fixedH);
+            } else if (property == 32) {
+                AddMiniTurbo((x + 1) * kCell, (y + 1) * kCell, 3 * r - 444, true);
+            } else if (property == 31) {
+                CreateCircularBrick(x, y, fixedW, fixedH, v - 1, groups, structure);
+            } else if (material != 16) {
+                // A scan without its marker ends at the map's edge.
+                auto rowEnd = [&] {
+                    for (int i = x; i < w; ++i)
+                        if (shapeOfValue(cell(i, y)) == kRowEnd)
+                            return i;
+                    return w - 1;
+                };
+                auto columnEnd = [&] {
+                    for (int j = y; j < h; ++j)
+                        if (shapeOfValue(cell(x, j)) == kColumnEnd)
+                            return j;
+                    return h - 1;
+                };
+                int farX = x, farY = y;
+                if (fixedW != 0 && fixedH != 0)
+                    farX = x + fixedW - 1, farY = y + fixedH - 1;
+                else if (fixedW == 0 && fixedH == 0)
+                    farX = rowEnd(), farY = columnEnd();
+                else if (fixedW == 0)
+                    farX = rowEnd();
+                else
+                    farY = columnEnd();
+                CreateGroup(x, y, farX - x + 1, farY - y + 1, v, groups, structure);
+            }
+        }
+    }
+}
+
+void CAIGame::CreateGroup(int x, int y, int w, int h, int value, GroupsMap& groups, int structure)
+{
+    const int slot = FirstEmptyGroupSlot();
+    if (slot >= kMaxGroups) {
+        std::fprintf(stderr, "quendrax: level %d: the brick at (%d, %d) finds no group slot of %d\n", _current_level,
+                     x, y, kMaxGroups);
+        return;
+    }
+    const int r = typeOfValue(value);
+    if (r < 0)
+        return;
+    auto* brick = new CAIBrick(x, y, w, h, r);
+    placeBrick(brick, slot, structure);
+    brick->ResetBrickTemplateData();
+    if (brick->GetMaterial() == 13)
+        AddPuck(x * kCell + w * kCell / 2, y * kCell + h * kCell / 2, slot);
+    else
+        brick->FillMapArray(groups, slot);
+}
+
+void CAIGame::CreateArcGroup(int x, int y, int tile, GroupsMap& groups, int structure)
+{
+    const int r = typeOfValue(tile + 1);
+    const int c = r > 134 ? r - 12 : r;
+    if (c < 123 || c > 134)
+        return;
+    const ArcVariant& arc = kArcs[(c - 123) / 4];
+    const int q = (c - 123) % 4;
+    const int R = arc.radius;
+    const int centre[4][2] = {{x + 1 - R, y}, {x + 1, y + 1 - R}, {x + R, y + 1}, {x, y + R}};
+    int slot = 0;
+    for (int i = 0; i < arc.pieces; ++i) {
+        while (slot < kMaxGroups && _groups[slot])
+            ++slot;
+        if (slot >= kMaxGroups)
+            return;
+        CreateArcBrick(centre[q][0], centre[q][1], R, 90 * q + arc.limits[i], 90 * q + arc.limits[i + 1],
+                       arc.base + q * arc.pieces + i, r, slot, groups, structure);
+    }
+}
+
+void CAIGame::CreateArcBrick(int cx, int cy, int radius, int from, int to, int index, int row, int slot,
+                             GroupsMap& groups, int structure)
+{
+    auto* brick = new CAIBrick(cx, cy, 0, 0, row);
+    placeBrick(brick, slot, structure);
+    brick->InitArcBrick(radius, from, to, index);
+    brick->FillMapArrayForArc(groups, slot);
+}
+
+void CAIGame::CreateCircularBrick(int x, int y, int w, int h, int tile, GroupsMap& groups, int structure)
+{
+    const int slot = FirstEmptyGroupSlot();
+    const int r = typeOfValue(tile + 1);
+    if (slot >= kMaxGroups || r < 0)
+        return;
+    auto* brick = new CAIBrick(x, y, w, h, r);
+    placeBrick(brick, slot, structure);
+    brick->InitCircularBrick();
+    brick->FillMapArray(groups, slot);
+    brick->ResetBrickTemplateData();
+}
+
+void CAIGame::AddRandomItemsToBonusBricks()
+{
+    for (CAIBrick* brick : _groups)
+        if (brick && brick->IsBonusBrick())
+            brick->AddRandomItem();
+}
+
+void CAIGame::IncludeItemOrGiftInPos(int x, int y, int item, int direction, int permanence, int followBall,
+                                     GroupsMap& groups)
+{
+    const int cx = x / 24, cy = y / 24;
+    // A position outside the map has no cell: the structures are tried.
+    if (cx >= 0 && cx < groups.length && cy >= 0 && cy < groups.data[cx].length) {
+        const int index = groups.data[cx].data[cy];
+        if (index >= 0 && index < kMaxGroups && _groups[index]) {
+            _groups[index]->InsertItem(item, direction, permanence, followBall);
+            return;
+        }
+    }
+    const int px = x << 8, py = y << 8;
+    for (int i = 0; i < _num_movables && i < _movables_instance.length; ++i) {
+        const CAIObject* structure = _movables_instance.data[i];
+        if (!structure)
+            continue;
+        for (int e = 0; e < structure->m_brickList.length; ++e) {
+            const int index = structure->m_brickList.data[e];
+            CAIBrick* brick = index >= 0 && index < kMaxGroups ? _groups[index] : nullptr;
+            if (brick && px > brick->GetBrickLeft() && px < brick->GetBrickLeft() + brick->GetBrickWidth() &&
+                py > brick->GetBrickTop() && py < brick->GetBrickTop() + brick->GetBrickHeight()) {
+                brick->InsertItem(item, direction, permanence, followBall);
+                return;
+            }
+        }
+    }
+}
+
+void CAIGame::ReadHitBricksTriggerInformations(const uint8_t* b, int o)
+{
+    const int x = b[o + 2] | b[o + 3] << 8, y = b[o + 4] | b[o + 5] << 8;
+    const int w = b[o + 9] | b[o + 10] << 8, h = b[o + 11] | b[o + 12] << 8;
+    int p[18] = {};
+    p[0] = b[o + 1], p[1] = 4, p[2] = (b[o + 7] | b[o + 8] << 8) == 1, p[3] = w << 8, p[4] = h << 8;
+    p[5] = b[o + 13] | b[o + 14] << 8;
+    p[6] = p[7] = b[o + 15] | b[o + 16] << 8;
+    p[8] = p[9] = -1;
+    const int before = s_triggerCount;
+    AddTrigger(x << 8, y << 8, p);
+    if (s_triggerCount == before)
+        return;
+    for (int cx = x / 24; cx <= (x + w) / 24 && cx < _map_groups.length; ++cx)
+        for (int cy = y / 24; cy <= (y + h) / 24 && cy < _map_groups.data[cx].length; ++cy) {
+            const int index = _map_groups.data[cx].data[cy];
+            if (index >= 0 && index < kMaxGroups && _groups[index])
+                _groups[index]->SetTriggerOnHit(before);
+        }
+}
+
+// Movable structures and mini maps are objects of their own, built with them; until then a level
+// has none and nothing is placed around them.
 void CAIGame::CreateMiniMaps() {}
 void CAIGame::LoadMovableStructures(int) {}
-void CAIGame::AddRandomItemsToBonusBricks() {}
-int CAIGame::GetDestroyNeededBricksInRect(int, int, int, int) { return 0; }
-int CAIGame::GetBricksInRect(int, int, int, int, int*, int) { return 0; }
-void CAIGame::IncludeItemOrGiftInPos(int, int, int, int, int, int, GroupsMap&) {}
-void CAIGame::ReadHitBricksTriggerInformations(const uint8_t*, int) {}
-void CAIGame::CreateGroup(int, int, int, int, int, GroupsMap&, int) {}
-void CAIGame::CreateArcGroup(int, int, int, GroupsMap&, int) {}
-void CAIGame::CreateArcBrick(int, int, int, int, int, int, int, int, GroupsMap&, int) {}
-void CAIGame::CreateCircularBrick(int, int, int, int, int, GroupsMap&, int) {}

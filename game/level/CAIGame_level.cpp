@@ -391,6 +391,6 @@ void CAIGame::ComputeTotalBricksInCameraLimits()
     s_cameraLimitTotalBricks = new int32_t[size_t(std::max(s_cameraLimitCount, 1))]();
     for (int i = 0; i < s_cameraLimitCount && i < int(std::size(s_cameraLimits)); ++i) {
         const int32_t* l = s_cameraLimits[i];
-        s_cameraLimitTotalBricks[i] = GetDestroyNeededBricksInRect(l[0], l[1], l[2] - l[0], l[3] - l[1]);
+        s_cameraLimitTotalBricks[i] = GetDestroyNeededBricksInRect(l[0], l[1], l[2] - l[0], l[3] - l[1], nullptr);
     }
 }

@@ -239,12 +239,13 @@ int CAIGame::ReadEndPathInformations(const uint8_t* b, int o)
 
 int CAIGame::ReadWaveRegionInformations(const uint8_t* b, int o)
 {
-    static int bricks[kMaxGroups];
+    CDataArray<int> bricks;
+    bricks.NewArray(kMaxGroups);
     const int x = px(b, o, 2), y = px(b, o, 4), w = px(b, o, 7), h = px(b, o, 9);
-    const int count = GetBricksInRect(x, y, w, h, bricks, kMaxGroups);
+    const int count = std::min(GetBricksInRect(x, y, w, h, bricks), kMaxGroups);
     if (count > 0) {
         const int values[3] = {u16(b, o, 11), u16(b, o, 13), u16(b, o, 15)};
-        AddWaveRegion(b[o + 1], x, y, u16(b, o, 7), u16(b, o, 9), values, bricks, count);
+        AddWaveRegion(b[o + 1], x, y, u16(b, o, 7), u16(b, o, 9), values, bricks.data, count);
     }
     return o + 17;
 }
@@ -257,11 +258,12 @@ int CAIGame::ReadBallTargetInformations(const uint8_t* b, int o)
 
 int CAIGame::ReadRespawnRegionInformations(const uint8_t* b, int o)
 {
-    static int bricks[kMaxGroups];
+    CDataArray<int> bricks;
+    bricks.NewArray(kMaxGroups);
     const int x = px(b, o, 2), y = px(b, o, 4);
-    const int count = GetBricksInRect(x, y, px(b, o, 7), px(b, o, 9), bricks, kMaxGroups);
+    const int count = std::min(GetBricksInRect(x, y, px(b, o, 7), px(b, o, 9), bricks), kMaxGroups);
     if (count > 0)
-        AddRespawnRegion(b[o + 1], x, y, bricks, count);
+        AddRespawnRegion(b[o + 1], x, y, bricks.data, count);
     return o + 11;
 }
 

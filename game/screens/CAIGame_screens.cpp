@@ -93,21 +93,6 @@ void CAIGame::StateControlSettingPaint_Added() {}
 void CAIGame::StateGameSettingPaint_Added() {}
 void CAIGame::StateBonusSettingPaint_Added() {}
 
-// ---- What the bricks reach (listed at the top)
-void CAIGame::CombSystemEvent_Hit() {}
-int CAIGame::GetCombLevel() { return 0; }
-int CAIGame::AddItem(int, int, int, int, int, int) { return -1; }
-void CAIGame::TriggerTrigger(int, CAIBall*) {}
-void CAIGame::ExplodeEnemiesInRect(int, int, int, int) {}
-void CAIGame::UpdateMovableStructuresBricks() {}
-void CAIGame::CheckMissileEffectOnMovableInstances(int, int) {}
-void CAIGame::ClipMovableStructures() {}
-void CAIGame::ClipPhisicals() {}
-void CAIGame::ClipTriggers() {}
-void CAIGame::ClipEnemies() {}
-int CAIGame::SetNumberOfBricksForSuperShot() { return 0; }
-void CAIGame::SetPathNode(int, int, int, int) {}
-void CAIGame::EndlessBlockMasterModeLost() {}
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)
 void CAIGame::ResetLevelObjectsForLoad() {}
@@ -140,3 +125,19 @@ void CAIGame::ReadTurboInformations(const uint8_t*, int) {}
 void CAIGame::ReadChangeBallBoxInformations(const uint8_t*, int) {}
 void CAIGame::ReadVortexCannonInformations(const uint8_t*, int) {}
 void CAIGame::ReadScriptBlock(const uint8_t*, int, int, bool) {}
+
+// ---- What the bricks reach (listed at the top)
+void CAIGame::CombSystemEvent_Hit() {}
+int CAIGame::GetCombLevel() { return 0; }
+int CAIGame::AddItem(int, int, int, int, int, int) { return -1; }
+void CAIGame::TriggerTrigger(int, CAIBall*) {}
+void CAIGame::ExplodeEnemiesInRect(int, int, int, int) {}
+void CAIGame::UpdateMovableStructuresBricks() {}
+void CAIGame::CheckMissileEffectOnMovableInstances(int, int) {}
+void CAIGame::ClipMovableStructures() {}
+void CAIGame::ClipPhisicals() {}
+void CAIGame::ClipTriggers() {}
+void CAIGame::ClipEnemies() {}
+int CAIGame::SetNumberOfBricksForSuperShot() { return 0; }
+void CAIGame::SetPathNode(int, int, int, int) {}
+void CAIGame::EndlessBlockMasterModeLost() {}

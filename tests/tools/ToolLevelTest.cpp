@@ -3,6 +3,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,28 @@ TEST(ToolLevel, RefusesWithOneLine)
         EXPECT_EQ(r.err.rfind("level: ", 0), 0u) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolLevel, GroupsComeFromTheDataFoldersBrickTables)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    // A plain brick and the 3 x 2 block of the sample catalogue (type 66, its look at block 2 of band 4).
+    const std::string text = dir.write("level.txt", "size 5 2\nlegend A 0\nlegend B 66\nmap\nAB...\n.....\n");
+    const std::string item = dir.file("level.bin");
+    ASSERT_EQ(test::runTool("level --write " + test::quoted(text) + " " + test::quoted(item)).status, 0);
+    auto r = test::runTool("level " + test::quoted(item) + " --groups --data " + test::quoted(root + "/app/native/data"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0 box 0 0 1 1 type 0 material 0 property 0 template 0 0 strength 15 needed 1\n"
+                     "1 box 1 0 3 2 type 66 material 1 property 0 template 6 12 strength 30 needed 1\n");
+    auto none = test::runTool("level " + test::quoted(item) + " --groups --data " + test::quoted(dir.path().string()));
+    EXPECT_EQ(none.status, 1);
 }
 
 }  // namespace

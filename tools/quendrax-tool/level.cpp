@@ -1,6 +1,8 @@
 // `level FILE|PACK:ITEM [--data DIR]`: a level item (or a brick template) in its text form;
 // PACK:ITEM names an item of the data folder (default run/app/native/data).
-// `level --write TEXT OUT`: compiles the text form into an item.
+// `level ... --groups`: the brick groups the game makes of its map, with the brick tables of the
+// data folder (box, type row, material, property, template cell, strength, whether the level needs
+// it destroyed, arc data). `level --write TEXT OUT`: compiles the text form into an item.
 
 #include <cstdio>
 #include <fstream>
@@ -9,6 +11,10 @@
 #include <vector>
 
 #include "Tool.h"
+#include "engine/io/CFileSystem.h"
+#include "framework/ResourceContext.h"
+#include "framework/ViDuz.h"
+#include "game/controller/CAIGame.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
@@ -50,9 +56,53 @@ int write(const std::string& textPath, const std::string& outPath)
     return 0;
 }
 
+// A group a line: slot, box (x y w h in cells), type row, material, property, template cell,
+// and an arc's radius, angles and frame.
+int groups(const std::string& data, const std::string& bytes)
+{
+    boost::intrusive_ptr<pravik::io::CFileSystem> fs(new pravik::io::CFileSystem());
+    fs->addFolderFileArchive(data.c_str(), false, false);
+    CScopedResourceContext scope(SResourceContext{fs.get(), nullptr});
+    ViDuz::Pack_Open("16");
+    CAIGame::LoadGlobals();
+    CAIGame::LoadMasksAndTemplate();
+    ViDuz::Pack_Close();
+    if (CAIGame::_group_masks.length == 0 || CAIGame::_bricks_stats.length == 0)
+        return tool::fail("level", "no brick masks or brick types in " + data);
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    const int w = b[0], h = b[1];
+    CAIGame::_map.NewArray(w);
+    CAIGame::_map_groups.NewArray(w);
+    for (int x = 0; x < w; ++x) {
+        CAIGame::_map.data[x].NewArray(h);
+        CAIGame::_map_groups.data[x].NewArray(h);
+        for (int y = 0; y < h; ++y) {
+            CAIGame::_map.data[x].data[y] = CAIGame::ConvertOmbrelBrickID(int16_t(b[5 + 2 * (y * w + x)] | b[6 + 2 * (y * w + x)] << 8));
+            CAIGame::_map_groups.data[x].data[y] = -1;
+        }
+    }
+    CAIGame::_nLevelWidth = w;
+    CAIGame::_nLevelHeight = h;
+    CAIGame::CreateGroupsMap(CAIGame::_map, CAIGame::_map_groups, 0);
+    for (int slot = 0; slot < CAIGame::kMaxGroups; ++slot) {
+        const CAIBrick* brick = CAIGame::_groups[slot];
+        if (!brick)
+            continue;
+        std::printf("%d box %d %d %d %d type %d material %d property %d template %d %d strength %d needed %d", slot,
+                    brick->m_x, brick->m_y, brick->m_w, brick->m_h, brick->m_templateIndex, brick->GetMaterial(),
+                    brick->GetBrickProperty(), brick->m_templateCol, brick->m_templateRow, brick->GetStrength(),
+                    int(brick->IsDestroyNeededFlag()));
+        if (brick->IsArcBrick())
+            std::printf(" arc %d %d %d %d", brick->m_arcRadius, brick->m_arcStart, brick->m_arcEnd, brick->m_arcFrame);
+        std::printf("\n");
+    }
+    return 0;
+}
+
 int level(std::span<char* const> args)
 {
     std::string data = "run/app/native/data", name;
+    bool listGroups = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string a = args[i];
         if (a == "--write") {
@@ -62,13 +112,15 @@ int level(std::span<char* const> args)
         }
         if (a == "--data" && i + 1 < args.size())
             data = args[++i];
+        else if (a == "--groups")
+            listGroups = true;
         else if (name.empty() && a.rfind("--", 0) != 0)
             name = a;
         else
-            return tool::fail("level", "usage: level FILE|PACK:ITEM [--data DIR] | level --write TEXT OUT");
+            return tool::fail("level", "usage: level FILE|PACK:ITEM [--groups] [--data DIR] | level --write TEXT OUT");
     }
     if (name.empty())
-        return tool::fail("level", "usage: level FILE|PACK:ITEM [--data DIR] | level --write TEXT OUT");
+        return tool::fail("level", "usage: level FILE|PACK:ITEM [--groups] [--data DIR] | level --write TEXT OUT");
     const std::string path = itemPath(name, data);
     if (path.empty())
         return tool::fail("level", name + " names no item");
@@ -77,11 +129,13 @@ int level(std::span<char* const> args)
         return tool::fail("level", "cannot open " + path);
     if (!formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
         return tool::fail("level", path + ": " + error);
+    if (listGroups)
+        return groups(data, bytes);
     std::fputs(text.c_str(), stdout);
     return 0;
 }
 
-const tool::ToolCommand levelCommand("level", "FILE|PACK:ITEM [--data DIR] | --write TEXT OUT   a level item as text, or text compiled",
+const tool::ToolCommand levelCommand("level", "FILE|PACK:ITEM [--groups] [--data DIR] | --write TEXT OUT   a level item as text or its brick groups; text compiled",
                                      level);
 
 }  // namespace
