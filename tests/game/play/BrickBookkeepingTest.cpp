@@ -161,3 +161,37 @@ TEST_F(BrickBooks, ThePoolHandsOutItsBricksThenNone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrickBooks, TheAspiratorTakesTheLowestBrickOfTheMiddleColumnFirst)
+{
+    const int plain = addTemplate(2, 1, 0, 0);
+    CAIBrick* middle = place(5, 8, 1, 1, plain);
+    CAIBrick* side = place(4, 9, 1, 1, plain);
+    place(8, 9, 1, 1, plain);   // three columns off: beyond the reach of a 6-wide rectangle
+    EXPECT_EQ(CAIGame::GetLowestAspriableStaticBrickInRect(2, 0, 6, 9), middle->m_groupIndex);
+    middle->DeleteGroupFromMap();
+    EXPECT_EQ(CAIGame::GetLowestAspriableStaticBrickInRect(2, 0, 6, 9), side->m_groupIndex);
+    EXPECT_EQ(CAIGame::GetLowestAspriableStaticBrickInRect(3, 0, 1, 9), -1);   // one column: the middle only
+    side->DeleteGroupFromMap();
+    EXPECT_EQ(CAIGame::GetLowestAspriableStaticBrickInRect(2, 0, 6, 9), -1);
+    EXPECT_EQ(CAIGame::GetLowestAspriableStaticBrickInRect(-50, -50, 4, 200), -1);
+}
+
+TEST_F(BrickBooks, AimingFindsTheFirstLiveBrickInTheCone)
+{
+    const int plain = addTemplate(2, 1, 0, 0);
+    CAIBrick* off = place(5, 1, 1, 1, addTemplate(2, 2, 12, 19));   // a binary brick, switched off
+    off->m_binaryOn = 0;
+    CAIBrick* target = place(5, 2, 1, 1, plain);
+    const int x = target->GetBrickCenterX(), y = 60000;
+    EXPECT_EQ(CAIGame::GetBrickInRange(x, y, 3072, 100), target);   // straight up
+    EXPECT_EQ(CAIGame::GetBrickInRange(x, y, 1024, 100), nullptr);  // straight down: nothing
+    target->SetDestroyed();
+    EXPECT_EQ(CAIGame::GetBrickInRange(x, y, 3072, 100), nullptr);
+    off->m_binaryOn = 1;
+    EXPECT_EQ(CAIGame::GetBrickInRange(x, y, 3072, 100), off);
+}
+
+}  // namespace

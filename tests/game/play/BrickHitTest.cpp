@@ -215,3 +215,27 @@ TEST_F(BrickHits, IndicesThatNameNothingAreIgnored)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrickHits, AColourBrickTurnsDamagedOnceAndKeepsLosingStrength)
+{
+    CAIGame::_materials_stats.data[2].data[1] = 40;
+    const int fresh = addTemplate(2, 5, 2, 0);     // strength 40
+    const int damaged = addTemplate(3, 5, 1, 0);   // the damaged look, strength 15
+    CAIBrick* b = place(1, 1, 1, 1, fresh);
+    CAIGame::HitBrick(b->m_groupIndex, nullptr, 20, 2, 0);
+    EXPECT_EQ(b->m_templateIndex, fresh);           // 20 left: above 15
+    EXPECT_EQ(b->GetStrength(), 20);
+    CAIGame::HitBrick(b->m_groupIndex, nullptr, 10, 2, 0);
+    EXPECT_EQ(b->m_templateIndex, damaged);         // 10 left: the damaged template at its full strength
+    EXPECT_EQ(b->GetMaterial(), 1);
+    EXPECT_EQ(b->GetStrength(), 15);
+    CAIGame::HitBrick(b->m_groupIndex, nullptr, 10, 2, 0);
+    EXPECT_EQ(b->GetStrength(), 5);                 // not healed back to 15
+    EXPECT_FALSE(b->IsVanishing());
+    CAIGame::HitBrick(b->m_groupIndex, nullptr, 10, 2, 0);
+    EXPECT_TRUE(b->IsVanishing());
+}
+
+}  // namespace
