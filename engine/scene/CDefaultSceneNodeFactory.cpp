@@ -13,10 +13,13 @@
 #include "engine/scene/CParticleSystemSceneNode.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/CSkyBoxSceneNode.h"
+#include "engine/scene/CTerrainSceneNode.h"
 #include "engine/scene/CTextSceneNode.h"
 
 #include "engine/os/Timer.h"
+#include "engine/scene/CSceneNodeAnimatorCameraFPS.h"
 #include "engine/scene/CSceneNodeAnimatorCameraMaya.h"
+#include "engine/scene/CSceneNodeAnimatorCollisionResponse.h"
 #include "engine/scene/CSceneNodeAnimatorDelete.h"
 #include "engine/scene/CSceneNodeAnimatorFlyCircle.h"
 #include "engine/scene/CSceneNodeAnimatorFlyStraight.h"
@@ -92,6 +95,17 @@ ISceneNode* CDefaultSceneNodeFactory::addSceneNode(E_SCENE_NODE_TYPE type, IScen
         makeActiveCamera = true;
         break;
     }
+    case ESNT_CAMERA_FPS: {
+        node = new CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 100}, false);
+        ISceneNodeAnimator* animator = new CSceneNodeAnimatorCameraFPS(CursorControl, 100.f, 500.f, 0.f);
+        node->addAnimator(animator);
+        animator->drop();
+        makeActiveCamera = true;
+        break;
+    }
+    case ESNT_TERRAIN:
+        node = new CTerrainSceneNode(FileSystem, -1, 4, 17, ETPS_17, {0, 0, 0}, {}, {1, 1, 1});
+        break;
     default:
         node = createMeshKind(type);
         break;
@@ -201,6 +215,10 @@ ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createCameraOrCollisionAni
 {
     switch (type) {
     case ESNAT_CAMERA_MAYA: return new CSceneNodeAnimatorCameraMaya(CursorControl, -1500.f, 200.f, 1500.f);
+    case ESNAT_CAMERA_FPS: return new CSceneNodeAnimatorCameraFPS(CursorControl, 100.f, 500.f, 0.f);
+    case ESNAT_COLLISION_RESPONSE:
+        return new CSceneNodeAnimatorCollisionResponse(SceneManager, nullptr, nullptr, {30, 60, 30}, {0, -100, 0},
+                                                       {0, 0, 0}, 0.0005f);
     default: return nullptr;
     }
 }

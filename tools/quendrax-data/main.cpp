@@ -8,6 +8,7 @@
 #include "Effects.h"
 #include "ParticleShowcase.h"
 #include "SceneFiles.h"
+#include "Showcase.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "Glyphs.h"
@@ -70,6 +71,8 @@ Built buildData(bool withSounds)
     const std::vector<qdata::SpriteEntry> more = qdata::addSprites(b.folder);
     lap("sprites");
     b.sprites.insert(b.sprites.end(), more.begin(), more.end());
+    const std::vector<qdata::SpriteEntry> showcase = qdata::addShowcase(b.folder);
+    b.sprites.insert(b.sprites.end(), showcase.begin(), showcase.end());
     if (withSounds) {
         const qdata::SoundReport sounds =
             qdata::addSounds(b.folder, std::vector<std::string>(SOUND_FILE_NAMES, SOUND_FILE_NAMES + SOUND_COUNT));

@@ -4,11 +4,23 @@
 // number when it has a texture or "-"; an animated mesh prints "frame F".
 // A text node takes "Text", "Color" and "Font" (a font file, "" for the built-in one) and
 // prints "text" and its text.
+// A terrain takes "Texture" (its material: vertex colours by that texture, "" for none) and
+// prints "size S" and "lods" with every patch's level of detail, rows first. An animated mesh
+// takes "Frames", "Radius", "Pulse" and "MeshName": that many spheres whose radius swells by
+// Pulse round a sine, cached under the name. Any node takes "World", the name of a terrain or
+// mesh node whose triangles become the world of its collision response animators; such a node
+// prints "falling 0|1" and "ground H", the height of the first terrain under it.
 
 #include "RenderHooks.h"
 
 #include "engine/io/IAttributes.h"
 #include "engine/scene/CAnimatedMeshSceneNode.h"
+#include "engine/scene/CGeometryCreator.h"
+#include "engine/scene/CMeshCache.h"
+#include "engine/scene/CMeshSceneNode.h"
+#include "engine/scene/CSceneNodeAnimatorCollisionResponse.h"
+#include "engine/scene/CTerrainSceneNode.h"
+#include "engine/scene/CTriangleSelector.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/core/StringConversion.h"
 #include "engine/gui/IGUIEnvironment.h"
@@ -16,8 +28,15 @@
 #include "engine/scene/CTextSceneNode.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/material/CMaterial.h"
+#include "engine/video/material/CMaterialRenderer.h"
+#include "engine/video/material/CVertexAttributeMap.h"
+#include "engine/video/material/CVertexStreams.h"
 
+#include <cmath>
+#include <cstring>
 #include <cstdio>
+#include <numbers>
 
 namespace {
 
@@ -77,8 +96,98 @@ std::string animatedMeshWords(scene::CSceneManager&, scene::ISceneNode& node)
     return text;
 }
 
+void terrainMaterial(scene::CSceneManager& manager, scene::ISceneNode& node, const io::IAttributes& data)
+{
+    auto* terrain = dynamic_cast<scene::CTerrainSceneNode*>(&node);
+    video::IVideoDriver* driver = manager.getVideoDriver();
+    if (!terrain || !driver || !data.existsAttribute("Texture")) return;
+    const core::stringc name = data.getString("Texture");
+    boost::intrusive_ptr<video::ITexture> texture;
+    if (!name.empty()) texture = tool::renderTexture(*driver, name.c_str());
+    const boost::intrusive_ptr<video::CMaterial> material = tool::renderMaterial(*driver, texture);
+    const auto buffer = terrain->getRenderBuffer();
+    if (!material || !buffer || !buffer->VertexStreams) return;
+    // The terrain's vertices carry their coordinates in set 1 alone: texture unit 0 reads them.
+    const video::CVertexStreams& streams = *buffer->VertexStreams;
+    unsigned char table[video::EVA_COUNT];
+    std::memcpy(table, video::CVertexAttributeMap(streams).getTable(), sizeof table);
+    if (table[video::EVA_TEXCOORD0] >= streams.getStreamCount()) table[video::EVA_TEXCOORD0] = table[video::EVA_TEXCOORD0 + 1];
+    boost::intrusive_ptr<video::CMaterialVertexAttributeMap> maps =
+        video::CMaterialVertexAttributeMap::allocate(material->getMaterialRenderer(), streams);
+    maps->set(0, 0, new (::operator new(sizeof(video::CVertexAttributeMap))) video::CVertexAttributeMap(table));
+    terrain->setMaterial(material, maps);
+}
+
+std::string terrainWords(scene::CSceneManager&, scene::ISceneNode& node)
+{
+    auto* terrain = dynamic_cast<scene::CTerrainSceneNode*>(&node);
+    if (!terrain) return {};
+    std::vector<int> lods;
+    terrain->getCurrentLODOfPatches(lods);
+    std::string words = "size " + std::to_string(terrain->getTerrainData().Size) + "\tlods ";
+    for (size_t i = 0; i < lods.size(); ++i) words += (i ? "," : "") + std::to_string(lods[i]);
+    return words;
+}
+
+void animatedFrames(scene::CSceneManager& manager, scene::ISceneNode& node, const io::IAttributes& data)
+{
+    auto* animated = dynamic_cast<scene::CAnimatedMeshSceneNode*>(&node);
+    video::IVideoDriver* driver = manager.getVideoDriver();
+    if (!animated || !driver || !data.existsAttribute("Frames")) return;
+    const int frames = data.getInt("Frames");
+    const float radius = data.getFloat("Radius"), pulse = data.getFloat("Pulse");
+    if (frames < 1 || frames > 256 || !(radius > 0.f) || !(radius < 1e6f) || !(std::fabs(pulse) < 1.f)) return;
+    boost::intrusive_ptr<scene::SAnimatedMesh> mesh(new scene::SAnimatedMesh());
+    const boost::intrusive_ptr<video::CMaterial> material = tool::renderMaterial(*driver, nullptr);
+    for (int k = 0; k < frames; ++k) {
+        const float r = radius * (1.f + pulse * std::sin(2.f * std::numbers::pi_v<float> * float(k) / float(frames)));
+        boost::intrusive_ptr<scene::CMesh> sphere = scene::createSphereMesh(0x60003, driver, r, 16, 16);
+        if (!sphere) return;
+        sphere->setMaterial(0, material, nullptr);
+        mesh->Meshes.push_back(sphere);
+    }
+    mesh->recalculateBoundingBox();
+    const core::stringc name = data.getString("MeshName");
+    if (!name.empty() && manager.getMeshCache()) manager.getMeshCache()->addMesh(name.c_str(), mesh);
+    animated->setMesh(mesh);
+}
+
+void collisionWorld(scene::CSceneManager& manager, scene::ISceneNode& node, const io::IAttributes& data)
+{
+    if (!data.existsAttribute("World")) return;
+    scene::ISceneNode* source = manager.getSceneNodeFromName(data.getString("World").c_str());
+    boost::intrusive_ptr<scene::CTriangleSelector> world;
+    if (auto* terrain = dynamic_cast<scene::CTerrainSceneNode*>(source)) {
+        world = new scene::CTriangleSelector(terrain);
+    } else if (auto* mesh = dynamic_cast<scene::CMeshSceneNode*>(source)) {
+        source->updateAbsolutePosition();
+        world = new scene::CTriangleSelector(mesh->getMesh().get(), source);
+    }
+    if (!world) return;
+    for (scene::ISceneNodeAnimator* a : node.getAnimators())
+        if (auto* response = dynamic_cast<scene::CSceneNodeAnimatorCollisionResponse*>(a)) response->setWorld(world.get());
+}
+
+std::string collisionWords(scene::CSceneManager& manager, scene::ISceneNode& node)
+{
+    for (scene::ISceneNodeAnimator* a : node.getAnimators())
+        if (auto* response = dynamic_cast<scene::CSceneNodeAnimatorCollisionResponse*>(a)) {
+            std::string words = std::string("falling ") + (response->isFalling() ? "1" : "0");
+            if (auto* terrain = dynamic_cast<scene::CTerrainSceneNode*>(manager.getSceneNodeFromType(scene::ESNT_TERRAIN))) {
+                const core::vector3d<float> at = node.getAbsolutePosition();
+                char text[64];
+                std::snprintf(text, sizeof text, "\tground %g", terrain->getHeight(at.X, at.Z));
+                words += text;
+            }
+            return words;
+        }
+    return {};
+}
+
+const tool::RenderNodeKind terrainKind(scene::ESNT_TERRAIN, terrainWords, terrainMaterial);
+const tool::RenderNodeKind collisionKind(scene::ESNT_ANY, collisionWords, collisionWorld);
 const tool::RenderNodeKind skyBoxKind(scene::ESNT_SKY_BOX, skyWords, skyFaces);
 const tool::RenderNodeKind textKind(scene::ESNT_TEXT, textWords, textLabel);
-const tool::RenderNodeKind animatedMeshKind(scene::ESNT_ANIMATED_MESH, animatedMeshWords);
+const tool::RenderNodeKind animatedMeshKind(scene::ESNT_ANIMATED_MESH, animatedMeshWords, animatedFrames);
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include "engine/scene/CGeometryCreator.h"
 #include "engine/scene/CMeshSceneNode.h"
 #include "engine/scene/CSceneManager.h"
+#include "engine/scene/CTerrainSceneNode.h"
 #include "engine/video/gl/CFixedGLShaderManager.h"
 #include "engine/video/gl/COpenGLESDriver.h"
 #include "engine/video/gl/GLDispatch.h"
 #include "engine/video/material/CMaterialRendererManager.h"
+#include "tests/engine/scene/TerrainTestSupport.h"
 #include "tests/engine/video/DriverTestSupport.h"
 #include "tests/engine/video/GLTestContext.h"
 
@@ -130,6 +132,32 @@ TEST_F(ScenePixelTest, BillboardFacesTheCameraWithItsShades)
     EXPECT_LT(bottom[0], 55);
     EXPECT_FALSE(pixels.lit(2, 2));
     EXPECT_FALSE(pixels.lit(61, 61));
+    EXPECT_EQ(video::g_gl.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(ScenePixelTest, TerrainFillsTheViewBelowTheHorizonOnly)
+{
+    // A flat 65 x 65 terrain spread over 640 x 640 units; the camera 5 units above it looks
+    // level across it, so the ground fills the lower half and nothing the upper.
+    auto* terrain = new CTerrainSceneNode(nullptr, -1, 1u << video::EVA_COLOR0, 17, ETPS_17, {-320, 0, 0}, {},
+                                          {10, 1, 10});
+    m_manager->getRootSceneNode()->addChild(terrain);
+    terrain->drop();
+    ASSERT_TRUE(::test::loadHeightMap(*terrain, std::vector<video::SColor>(65 * 65, video::SColor(0, 0, 0, 255)), 65, 65, 0));
+    auto* camera = addCamera(0);
+    camera->setPosition({0, 5, 1});
+    camera->setTarget({0, 5, 100});
+    SPixels nothing = frame();
+    EXPECT_EQ(nothing.litBox()[0], -1);  // no material: nothing drawn
+    terrain->setMaterial(vertexColoured());
+    const SPixels pixels = frame();
+    int lower = 0, upper = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) (y < kSize / 2 ? upper : lower) += pixels.lit(x, y);
+    EXPECT_EQ(upper, 0);
+    EXPECT_GT(lower, kSize * kSize / 2 * 9 / 10);
+    EXPECT_GT(pixels.at(32, 60)[0], 200);  // white vertices
+    EXPECT_GT(terrain->getIndexCount(), 0u);
     EXPECT_EQ(video::g_gl.glGetError(), GLenum(GL_NO_ERROR));
 }
 
