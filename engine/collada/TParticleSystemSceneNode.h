@@ -284,7 +284,8 @@ protected:
         m_indexCopies = copies;
         if (auto* slot = parameter<boost::intrusive_ptr<video::IBuffer>>("OutIndexBuffer"))
             *slot = out;
-        m_processMask = PS_MESH_MASK;
+        // Every attribute the mesh carries: the draw must not read a stream left without data.
+        m_processMask = mesh.VertexStreams->getActiveAttributeMask();
     }
 
     System* m_system = nullptr;

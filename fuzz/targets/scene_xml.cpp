@@ -5,6 +5,7 @@
 // the fixed ones ("one.tga" 1 x 1, "small.tga" 3 x 3, "wide.tga" 4096 x 1, "big.tga" 129 x 129).
 
 #include "fuzz/FuzzTarget.h"
+#include "engine/scene/CParticleSystemSceneNode.h"
 
 #include "engine/IDevice.h"
 #include "engine/io/CMemoryReadFile.h"
@@ -95,6 +96,11 @@ void useNode(scene::CSceneManager& manager, scene::ISceneNode* node, int depth)
         }
     }
     attributes->drop();
+    // A standard particle node runs a few steps: its emitter and affectors as the file set them.
+    if (auto* particles = dynamic_cast<scene::CParticleSystemSceneNode*>(node)) {
+        for (unsigned t = 1; t <= 4001; t += 1000) particles->doParticleSystem(t);
+        for (const scene::SParticle& p : particles->getParticles()) fuzz::sum(&p, sizeof p);
+    }
     for (scene::ISceneNode* child : node->getChildren()) useNode(manager, child, depth + 1);
 }
 
@@ -161,6 +167,27 @@ std::vector<std::string> fuzz::seeds()
         fps.attributes.vec3("Target", 60, 0, 60).vec3("UpVector", 0, 1, 0).number("Fovy", 1.2).number("ZNear", 1).number("ZFar", 1000);
         fps.animator("cameraFPS", {}).animator("cameraMaya", {});
         s.nodes.push_back(fps);
+        out.push_back(s.bytes());
+    }
+    {
+        // Standard particle nodes: a box emitter and four affectors; a point emitter whose
+        // affectors follow a type that is skipped.
+        xml::Scene s;
+        xml::Node box = node("particleSystem", "sparks");
+        box.attributes.flag("GlobalParticles", true).number("ParticleWidth", 2).number("ParticleHeight", 2);
+        box.attributes.add("enum", "Emitter", "Box").vec3("Box", 3, 1, 3).vec3("Direction", 0, 0.01, 0);
+        box.attributes.integer("MinParticlesPerSecond", 50).integer("MaxParticlesPerSecond", 200);
+        box.attributes.color("MinStartColor", 255, 255, 0, 0).color("MaxStartColor", 255, 255, 255, 255);
+        box.attributes.integer("MinLifeTime", 500).integer("MaxLifeTime", 3000).integer("MaxAngleDegrees", 30);
+        box.attributes.add("enum", "Affector", "FadeOut").color("TargetColor", 0, 0, 0, 0).number("FadeOutTime", 700);
+        box.attributes.add("enum", "Affector", "Gravity").vec3("Gravity", 0, -0.01, 0).number("TimeForceLost", 0);
+        box.attributes.add("enum", "Affector", "Size").number("TargetSize", 3).number("Variation", 0.005)
+            .number("GrowForTime", 100).number("FadeForTime", 0);
+        box.attributes.add("enum", "Affector", "Spin").number("SpinTime", 0).number("Variation", 0.5);
+        xml::Node point = node("particleSystem", "fountain");
+        point.attributes.add("enum", "Emitter", "Point").vec3("Direction", 0, 0, 0).integer("MaxParticlesPerSecond", 900);
+        point.attributes.add("enum", "Affector", "Rotate").add("enum", "Affector", "Spin").number("SpinTime", 250);
+        s.nodes = {box, point};
         out.push_back(s.bytes());
     }
     for (const char* map : {"one.tga", "wide.tga", "small.tga", "map.tga", "missing.tga"}) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,19 @@ TEST(ToolParticles, ShowcaseListsAndDrawsItsSystems)
             if (second.lit(x, y)) (y < 170 ? above : below)++;
     EXPECT_GT(above, 50);
     EXPECT_EQ(below, 0);
+
+    // The spray (right of the middle) shows several cells of its sprite sheet: count the colour
+    // classes (which channels are bright) of its pixels.
+    std::map<int, int> classes;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 110; x < 200; ++x) {
+            const auto c = second.at(x, y);
+            const int key = (c.getRed() > 150) | (c.getGreen() > 150) << 1 | (c.getBlue() > 150) << 2;
+            if (key != 0 && key != 7) ++classes[key];
+        }
+    int seen = 0;
+    for (const auto& [key, count] : classes) seen += count >= 3;
+    EXPECT_GE(seen, 3);
 }
 
 } // namespace

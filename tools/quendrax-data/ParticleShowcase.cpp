@@ -4,8 +4,11 @@
 #include "tools/formats/Canvas.h"
 
 #include "engine/collada/SColladaRecords.h"
+#include "engine/video/gl/SFixedGLShaderState.h"
 #include "engine/video/material/ERenderStateEnums.h"
+#include "engine/video/material/EShaderParameterType.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -16,19 +19,65 @@ namespace {
 
 using namespace formats::bres;
 using pravik::collada::SNode;
+using formats::Canvas;
+using formats::Rgba;
 
-// An unlit, alpha-blended effect showing vertex colours, and its material.
-void sparkMaterial(Writer& w)
+SPassSpec blendedPass()
 {
     SPassSpec pass;
     pass.blendFactors = uint8_t(pravik::video::EBF_SRC_ALPHA | pravik::video::EBF_ONE_MINUS_SRC_ALPHA << 4);
     pass.wordB = unsigned(pravik::video::ECF_LEQUAL) << 12 | 1u << 19 | 1u << 22;  // blended, depth test, no writes
-    addEffects(w, {{"Spark", {{"Default", {pass}}}, {}}});
-    SMaterialSpec m;
-    m.id = "SparkMaterial";
-    m.effect = 0;
-    m.effectUrl = "#Spark";
-    addMaterials(w, {m});
+    return pass;
+}
+
+// An unlit, alpha-blended effect showing vertex colours (material 0) and, with `sheet`, one
+// modulating the sprite sheet "particle_sheet.tga" (material 1).
+void sparkMaterial(Writer& w, bool sheet = false)
+{
+    std::vector<SEffectSpec> effects = {{"Spark", {{"Default", {blendedPass()}}}, {}}};
+    std::vector<SMaterialSpec> materials(1);
+    materials[0].id = "SparkMaterial";
+    materials[0].effect = 0;
+    materials[0].effectUrl = "#Spark";
+    if (sheet) {
+        pravik::video::SFixedGLShaderFragmentState fs;
+        fs.setActiveUnitCount(1);
+        fs.texEnv[0].setEnvMode(pravik::video::ETEM_MODULATE);
+        SPassSpec pass = blendedPass();
+        pass.fragmentState.assign(reinterpret_cast<const char*>(&fs), sizeof fs);
+        pass.binds = {SBindSpec{pravik::video::ESPT_TEXTURE, false, 0, 0, 0, ""}};
+        SParamSpec texture;
+        texture.name = "Texture";
+        texture.type = pravik::collada::EPT_SAMPLER2D;
+        texture.parameterType = pravik::video::ESPT_TEXTURE;
+        texture.images = {-1};
+        effects.push_back({"Sheet", {{"Default", {pass}}}, {texture}});
+        addImages(w, {{"SheetImage", "particle_sheet.tga", 0}});
+        SParamSpec bound = texture;
+        bound.images = {0};
+        materials.push_back({"SheetMaterial", 1, "#Sheet", "", {bound}});
+    }
+    addEffects(w, effects);
+    addMaterials(w, materials);
+}
+
+// Eight cells, 4 across and 2 down, each a soft disc of its own colour.
+std::string sheetImage()
+{
+    const Rgba colours[8] = {Rgba(255, 60, 60, 255),  Rgba(60, 255, 60, 255),  Rgba(60, 60, 255, 255),
+                             Rgba(255, 255, 60, 255), Rgba(255, 60, 255, 255), Rgba(60, 255, 255, 255),
+                             Rgba(255, 150, 40, 255), Rgba(255, 255, 255, 255)};
+    Canvas c(128, 64);
+    for (int cell = 0; cell < 8; ++cell)
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const float d = std::hypot(float(x) - 15.5f, float(y) - 15.5f) / 16.f;
+                if (d >= 1.f) continue;
+                Rgba p = colours[cell];
+                p.a = uint8_t(255.f * std::min(1.f, (1.f - d) * 3.f));
+                c.set(32 * (cell % 4) + x, 32 * (cell / 4) + y, p);
+            }
+    return c.encode(".tga");
 }
 
 void place(Writer& w, uint32_t node, float x, float y, float z)
@@ -49,7 +98,7 @@ void faceUp(Writer& w, uint32_t node)
 std::string particlesScene()
 {
     Writer w;
-    sparkMaterial(w);
+    sparkMaterial(w, true);
     SEmitterSpec fountain;
     fountain.id = "Fountain";
     fountain.maxParticles = 300;
@@ -73,7 +122,7 @@ std::string particlesScene()
     spray.direction = {0, 1, 0};
     spray.directionVariation = {0.4f, 0, 0.4f};
     spray.targetSize = {0.8f, 0.8f, 0.8f};
-    spray.cells = 4;  // read as 4 x 4 cells of which the sheet's 4 x 2 fill the top half
+    spray.cells = 4;  // both counts come from one byte: 4 x 4 cells, of which the sheet's 4 x 2 fill the top half
     spray.sizeScaleOverLife = 0;
     spray.motionRandom = 2;
     addPNPSEmitters(w, {spray});
@@ -89,7 +138,7 @@ std::string particlesScene()
     place(w, nodes[5], -6, -2, 0);
     faceUp(w, nodes[5]);
     addInstances(w, nodes[1], {{9, "Fountain", {0}, {"Gravity", "Deflector"}, 0}});
-    addInstances(w, nodes[2], {{10, "Spray", {0}, {"Wind"}, 0}});
+    addInstances(w, nodes[2], {{10, "Spray", {1}, {"Wind"}, 0}});
     addInstances(w, nodes[3], {{12, "Pull", {}, {}, 0}});
     addInstances(w, nodes[4], {{12, "Gust", {}, {}, 0}});
     addInstances(w, nodes[5], {{12, "Plate", {}, {}, 0}});
@@ -202,6 +251,7 @@ std::string particlesXml()
 void addParticleShowcase(DataFolder& folder)
 {
     folder.put("Showcase/particles.bdae", particlesScene());
+    folder.put("Showcase/particle_sheet.tga", sheetImage());
     folder.put("Showcase/particles.xml", particlesXml());
     folder.put("SFX/menu_sparkle.bdae", sparkleScene());
 }

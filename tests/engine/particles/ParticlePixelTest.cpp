@@ -28,7 +28,7 @@ namespace {
 using namespace formats::bres;
 constexpr int kSize = 64;
 
-std::string sprayScene(bool classic)
+std::string sprayScene(bool classic, int shape = 3)
 {
     Writer w;
     addEffects(w, {{"Plain", {{"Default", {SPassSpec{}}}}, {}}});
@@ -48,6 +48,7 @@ std::string sprayScene(bool classic)
         e.directionKind = 1;
         e.direction = {0, 1, 0, 0};
         e.size = {0.5f, 0.5f, 0.5f};
+        e.shape = shape;
         addEmitters(w, {e});
     } else {
         SPNPSEmitterSpec e;
@@ -72,10 +73,10 @@ struct Frame {
     bool lit(int x, int y) const { return at(x, y)[0] + at(x, y)[1] + at(x, y)[2] > 60; }
 };
 
-Frame draw(bool classic, unsigned ms)
+Frame draw(bool classic, unsigned ms, int shape = 3)
 {
     ::test::TempDir dir;
-    const std::string path = dir.write("spray.bdae", sprayScene(classic));
+    const std::string path = dir.write("spray.bdae", sprayScene(classic, shape));
     SCreationParameters parameters;
     parameters.DriverType = video::EDT_OGLES1;
     parameters.WindowSize = {kSize, kSize};
@@ -110,14 +111,17 @@ TEST(ParticlePixels, FountainDrawsAboveItsSourceOnly)
     ::test::ProcessBufferHeap heap;
     video::test::GLTestContext context{kSize, kSize};
     ASSERT_TRUE(context.ok());
-    const Frame f = draw(true, 1000);
-    ASSERT_FALSE(f.rgba.empty());
-    int above = 0, below = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            if (f.lit(x, y)) (y >= kSize / 2 - 2 ? above : below)++;
-    EXPECT_GT(above, 20);
-    EXPECT_EQ(below, 0);
+    for (int shape : {3, 1}) {  // billboards, then cubes (a mesh carrying colours it does not use)
+        SCOPED_TRACE(shape);
+        const Frame f = draw(true, 1000, shape);
+        ASSERT_FALSE(f.rgba.empty());
+        int above = 0, below = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (f.lit(x, y)) (y >= kSize / 2 - 4 ? above : below)++;  // a cube reaches 1.5 units below
+        EXPECT_GT(above, 20);
+        EXPECT_EQ(below, 0);
+    }
 }
 
 TEST(ParticlePixels, SprayDriftsAlongItsDirection)
