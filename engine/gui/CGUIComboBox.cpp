@@ -272,8 +272,8 @@ void CGUIComboBox::serializeAttributes(io::IAttributes* out, io::SAttributeReadW
 void CGUIComboBox::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
     IGUIElement::deserializeAttributes(in, options);
-    setTextAlignment(EGUI_ALIGNMENT(in->getEnum("HTextAlign", GUIAlignmentNames)),
-                     EGUI_ALIGNMENT(in->getEnum("VTextAlign", GUIAlignmentNames)));
+    setTextAlignment(alignmentFrom(in->getEnum("HTextAlign", GUIAlignmentNames)),
+                     alignmentFrom(in->getEnum("VTextAlign", GUIAlignmentNames)));
     clear();
     const int count = in->getInt("ItemCount");
     // Only the items present are read: a count larger than the store is no promise.

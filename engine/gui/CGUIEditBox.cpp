@@ -1,6 +1,7 @@
 #include "engine/gui/CGUIEditBox.h"
 
 #include "engine/IOSOperator.h"
+#include "engine/gui/GUIEvents.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUISkin.h"
@@ -440,8 +441,8 @@ void CGUIEditBox::deserializeAttributes(io::IAttributes* in, io::SAttributeReadW
     setAutoScroll(in->getBool("AutoScroll"));
     const core::stringw mask = in->getStringW("PasswordChar");
     setPasswordBox(in->getBool("PasswordBox"), mask.empty() ? L'*' : mask[0]);
-    setTextAlignment(EGUI_ALIGNMENT(in->getEnum("HTextAlign", GUIAlignmentNames)),
-                     EGUI_ALIGNMENT(in->getEnum("VTextAlign", GUIAlignmentNames)));
+    setTextAlignment(alignmentFrom(in->getEnum("HTextAlign", GUIAlignmentNames)),
+                     alignmentFrom(in->getEnum("VTextAlign", GUIAlignmentNames)));
 }
 
 }  // namespace pravik::gui

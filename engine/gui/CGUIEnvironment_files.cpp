@@ -80,9 +80,11 @@ void CGUIEnvironment::serializeAttributes(io::IAttributes* out, io::SAttributeRe
 void CGUIEnvironment::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
     if (in->existsAttribute("Skin")) {
-        const int type = in->getEnum("Skin", GUISkinTypeNames);
-        if (!m_skin || int(m_skin->getType()) != type) {
-            IGUISkin* skin = createSkin(EGUI_SKIN_TYPE(type));
+        // A name not in the table makes a skin of the unknown type.
+        const int read = in->getEnum("Skin", GUISkinTypeNames);
+        const EGUI_SKIN_TYPE type = read >= 0 && read < EGST_COUNT ? EGUI_SKIN_TYPE(read) : EGST_UNKNOWN;
+        if (!m_skin || m_skin->getType() != type) {
+            IGUISkin* skin = createSkin(type);
             setSkin(skin);
             skin->drop();
         }

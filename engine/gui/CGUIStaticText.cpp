@@ -1,5 +1,6 @@
 #include "engine/gui/CGUIStaticText.h"
 
+#include "engine/gui/GUIEvents.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUIFont.h"
 #include "engine/gui/IGUISkin.h"
@@ -243,8 +244,8 @@ void CGUIStaticText::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
     enableOverrideColor(in->getBool("OverrideColorEnabled"));
     setWordWrap(in->getBool("WordWrap"));
     m_background = in->getBool("Background");
-    setTextAlignment(EGUI_ALIGNMENT(in->getEnum("HTextAlign", GUIAlignmentNames)),
-                     EGUI_ALIGNMENT(in->getEnum("VTextAlign", GUIAlignmentNames)));
+    setTextAlignment(alignmentFrom(in->getEnum("HTextAlign", GUIAlignmentNames)),
+                     alignmentFrom(in->getEnum("VTextAlign", GUIAlignmentNames)));
 }
 
 }  // namespace pravik::gui

@@ -1,6 +1,6 @@
 #pragma once
-// The GUI event a widget sends about itself to its parent: caller the widget, no second
-// element. Nothing without a parent; the answer is the parent's.
+// What widgets share: the GUI event a widget sends about itself to its parent (caller the
+// widget, no second element; nothing without a parent), and numbers from files kept in range.
 
 #include "engine/SEvent.h"
 #include "engine/gui/IGUIElement.h"
@@ -30,6 +30,12 @@ inline int wheelSteps(float wheel)
     if (!(wheel > -1e6f && wheel < 1e6f))
         return wheel > 0 ? 1000000 : wheel < 0 ? -1000000 : 0;
     return int(wheel);
+}
+
+// An alignment read from a file: a missing or unknown name (-1) reads as upper-left.
+inline EGUI_ALIGNMENT alignmentFrom(int value)
+{
+    return value >= EGUIA_UPPERLEFT && value <= EGUIA_SCALE ? EGUI_ALIGNMENT(value) : EGUIA_UPPERLEFT;
 }
 
 inline bool sendToParent(IGUIElement* caller, EGUI_EVENT_TYPE kind)

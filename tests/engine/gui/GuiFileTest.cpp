@@ -165,6 +165,12 @@ TEST_F(GuiFiles, UnknownTypesLeaveTheirChildrenToTheRoot)
         return e.text == "Could not create GUI element of unknown type" && e.hint == "gadget";
     }));
     EXPECT_FALSE(env->loadGUI("no/such/file.xml"));
+
+    // A skin name not in the table makes a skin of the unknown type; the root keeps its place.
+    gf::SElement root{"", {{"enum", "Skin", L"velvet"}}, {}};
+    ASSERT_TRUE(load(env, gf::write(root)));
+    ASSERT_NE(env->getSkin(), nullptr);
+    EXPECT_EQ(env->getSkin()->getType(), EGST_UNKNOWN);
 }
 
 TEST_F(GuiFiles, HostileFilesAreBounded)
