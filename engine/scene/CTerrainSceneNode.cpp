@@ -220,7 +220,9 @@ bool CTerrainSceneNode::loadHeightMap(io::IReadFile* file, video::SColor vertexC
     const video::E_INDEX_TYPE type = vertexCount <= 65534 ? video::EIT_16BIT : video::EIT_32BIT;
     const unsigned indexSize = video::CPrimitiveStream::getIndexSize(type);
     video::CPrimitiveStream& primitives = RenderBuffer->PrimitiveStream;
-    primitives.IndexBuffer->reset(indexCount * indexSize, new unsigned char[size_t(indexCount) * indexSize](), true);
+    // A grid smaller than one patch has no indices: no block at all, which an empty buffer would not own.
+    primitives.IndexBuffer->reset(indexCount * indexSize,
+                                  indexCount ? new unsigned char[size_t(indexCount) * indexSize]() : nullptr, true);
     primitives.IndexType = type;
     primitives.Count = indexCount;
     primitives.FirstVertex = 0;

@@ -157,9 +157,8 @@ TEST_F(SceneNodesE2E, SkyAboveTerrainBelowAndTheLabelFollowsTheOrbit)
     ASSERT_EQ(still.status, 0) << still.err;
     ASSERT_NE(still.image, nullptr);
     EXPECT_GT(still.count(0, 0, 600, 150, 0x3C6AD0), 600 * 150 * 9 / 10);  // the sky's upper blue
-    // The terrain, drawn over the sky box's light face that fills the view behind it: its
-    // vertices carry no colour, so it shows dark.
-    EXPECT_GT(still.count(0, 900, 600, 124, 0x000000), 600 * 124 * 9 / 10);
+    // The grass-textured terrain, drawn over the sky box's light face that fills the view.
+    EXPECT_GT(still.count(0, 900, 600, 124, 0x3C8C32), 600 * 124 * 9 / 10);
     // The summit seen from the orbit camera: straight ahead, 16 units below the eye at 170 ahead.
     const float expectedY = 512.f + 16.f / (170.f * std::tan(1.2566371f / 2)) * 512.f;
     float x = 0, y = 0;

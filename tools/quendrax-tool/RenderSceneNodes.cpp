@@ -107,6 +107,10 @@ void terrainMaterial(scene::CSceneManager& manager, scene::ISceneNode& node, con
     const boost::intrusive_ptr<video::CMaterial> material = tool::renderMaterial(*driver, texture);
     const auto buffer = terrain->getRenderBuffer();
     if (!material || !buffer || !buffer->VertexStreams) return;
+    // Without a colour per vertex the material's diffuse colour stands for it: white, so the
+    // texture shows as it is.
+    const unsigned short diffuse = material->getMaterialRenderer()->getParameterID(video::ESPT_DIFFUSE_COLOR, 0);
+    if (diffuse != 0xffff) material->setParameter(diffuse, 0, video::SColor(255, 255, 255, 255));
     // The terrain's vertices carry their coordinates in set 1 alone: texture unit 0 reads them.
     const video::CVertexStreams& streams = *buffer->VertexStreams;
     unsigned char table[video::EVA_COUNT];
