@@ -1,5 +1,6 @@
 #include "game/controller/CGameLink.h"
 
+#include <cstdlib>
 #include <iterator>
 
 #include "game/controller/CAIGame.h"
@@ -15,8 +16,13 @@ CGameLink::~CGameLink()
 
 void CGameLink::CreateController()
 {
-    if (!m_game)
-        m_game = std::make_unique<CAIGame>();
+    if (m_game)
+        return;
+    m_game = std::make_unique<CAIGame>();
+    // Registered after every static of the program, so at exit the controller goes while the
+    // statics it releases still stand (their own order across files is the linker's).
+    static const bool atExit = std::atexit([] { GameLink().DestroyController(); }) == 0;
+    (void)atExit;
 }
 
 void CGameLink::DestroyController()

@@ -232,7 +232,7 @@ TEST_F(SaveFile, FilesOfAnotherSizeStartAsFirstLaunches)
     }
 }
 
-// A record of another version is the Part's erase: nothing is kept aside; a valid save is untouched.
+// A record of another version is erased as before: nothing is kept aside; a valid save is untouched.
 TEST_F(SaveFile, OnlyUnreadableFilesAreKeptAside)
 {
     save::Fields old = distinctFields();
