@@ -23,17 +23,17 @@ TEST_F(LevelObject, ParameterArraysAndPlayersByKind)
         EXPECT_EQ(o.GetPositionX(), -1);
         EXPECT_EQ(o.GetCurrentAnim(), -1);
     }
-    const int structure[2] = {2, 0};
+    const int structure[32] = {2, 0};   // as long as a record's block
     CAIObject wave(10, 0, 0, structure, 0);
     EXPECT_EQ(wave.m_params.length, 27);
     EXPECT_EQ(wave.m_player, nullptr);   // no sprite given
-    const int badType[2] = {9, 0};
+    const int badType[32] = {9, 0};
     CAIObject none(10, 0, 0, badType, 0);
     EXPECT_EQ(none.m_params.length, 0);
-    const int trigger[2] = {0, 6};
+    const int trigger[32] = {0, 6};
     CAIObject t(12, 0, 0, trigger, 0);
     EXPECT_EQ(t.m_params.length, 14);
-    const int badTrigger[2] = {0, -1};
+    const int badTrigger[32] = {0, -1};
     CAIObject u(12, 0, 0, badTrigger, 0);
     EXPECT_EQ(u.m_params.length, 0);
     CAIObject text(3, 0, 0, nullptr, 5);
