@@ -86,7 +86,7 @@ struct Scene {
 void BM_MergeQuadsThroughNullDriver(benchmark::State& state)
 {
     Scene scene;
-    scene.driver->setOption(0x100, true);
+    scene.driver->setOption(pravik::video::EVDO_MERGE_DRAWS, true);
     for (auto _ : state) {
         scene.driver->setMaterial(scene.material, 0);
         for (const auto& s : scene.streams) scene.driver->draw(s, scene.primitives);

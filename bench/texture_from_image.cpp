@@ -49,7 +49,7 @@ void loadThroughManager(benchmark::State& state, bool keepData)
     const CEngineServicesScope services;
     boost::intrusive_ptr<CNullDriver> driver(createNullDriver(nullptr), false);
     CTextureManager* manager = driver->getTextureManager();
-    driver->setOption(0x10, false);
+    driver->setOption(pravik::video::EVDO_MIPMAPS, false);
     manager->setFlags(ETMF_KEEP_TEXTURE_DATA, keepData);
     const std::string& png = pngBytes();
     for (auto _ : state) {

@@ -275,7 +275,7 @@ struct SpriteFiles : ::testing::Test {
         driver = pravik::video::createNullDriver(nullptr);
         driver->drop();  // the intrusive pointer holds it
         driver->getTextureManager()->setFileSystem(data.fs.get());
-        driver->setOption(0x10, false);  // the game makes its textures without mip levels
+        driver->setOption(pravik::video::EVDO_MIPMAPS, false);  // the game makes its textures without mip levels
         scope = std::make_unique<CScopedResourceContext>(SResourceContext{data.fs.get(), driver.get()});
     }
     pravik::CEngineServicesScope services;  // outlives the driver

@@ -229,7 +229,7 @@ TEST_F(CVuvDeviceTest, SceneGeometryShowsUnderTheTwoDimensionalPass)
 {
     pravik::video::IVideoDriver* driver = m_device->getVideoDriver();
     pravik::scene::CSceneManager* scene = CVuvDevice::GetSceneManager();
-    driver->setOption(0x100, true);
+    driver->setOption(pravik::video::EVDO_MERGE_DRAWS, true);
     auto* billboard = new pravik::scene::CBillboardSceneNode(driver, -1, {0, 0, 0}, {100, 100},
                                                              pravik::video::SColor(255, 0, 0, 255),
                                                              pravik::video::SColor(255, 0, 0, 255));

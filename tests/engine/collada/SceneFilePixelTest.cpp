@@ -123,7 +123,7 @@ TEST(SceneFilePixels, TexturedQuadShowsEachTexelInItsQuadrant)
         driver->setClearColor(video::SColor(0, 0, 0, 255));
         driver->clearBuffers(3);
         scene->update(16);
-        driver->setOption(0x100, false);
+        driver->setOption(pravik::video::EVDO_MERGE_DRAWS, false);
         gl->setSubmitDraws(true);
         scene->drawAll();
         std::vector<unsigned char> rgba(kSize * kSize * 4);

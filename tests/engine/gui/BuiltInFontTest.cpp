@@ -81,7 +81,7 @@ TEST_F(GuiTest, BuiltInFontGivesItsGlyphsAndTheSkinsIcons)
 
 TEST_F(GuiTest, BuiltInFontIsLoadedWithTextureCommitOffAndLeavesTheOptionAsItWas)
 {
-    driver->setOption(0x2000, true);
+    driver->setOption(pravik::video::EVDO_TEXTURE_COMMIT, true);
     CGUIEnvironment* second = new CGUIEnvironment(fileSystem.get(), driver, nullptr);
     EXPECT_NE(second->getBuiltInFont(), nullptr);
     EXPECT_TRUE(driver->getOptions() & 0x2000);

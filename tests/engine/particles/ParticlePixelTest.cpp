@@ -96,7 +96,7 @@ Frame draw(bool classic, unsigned ms, int shape = 3)
     for (unsigned t = 0; t <= ms; t += 16) scene->update(16);
     driver->setClearColor(video::SColor(0, 0, 0, 255));
     driver->clearBuffers(3);
-    driver->setOption(0x100, false);
+    driver->setOption(pravik::video::EVDO_MERGE_DRAWS, false);
     if (auto* gl = dynamic_cast<video::COpenGLESDriver*>(driver)) gl->setSubmitDraws(true);
     scene->drawAll();
     f.rgba.resize(kSize * kSize * 4);

@@ -92,7 +92,7 @@ protected:
         m_driver->clearBuffers(3);
         m_manager->update(16);
         ++os::Timer::TickCount;  // a new frame for the batch code
-        m_driver->setOption(0x100, false);  // each draw straight to GL, not merged
+        m_driver->setOption(pravik::video::EVDO_MERGE_DRAWS, false);  // each draw straight to GL, not merged
         m_driver->setSubmitDraws(true);     // the engine's own geometry on screen
         m_manager->drawAll();
         SPixels pixels;

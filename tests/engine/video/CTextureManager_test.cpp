@@ -190,7 +190,7 @@ TEST_F(TextureManager, SetPlaceHolderRemovesTheTextureItReplaces)
 
 TEST_F(TextureManager, ColourKeyExamples)
 {
-    driver->setOption(0x10, false);
+    driver->setOption(pravik::video::EVDO_MIPMAPS, false);
     const auto argb = manager->addTexture(dimension2d<int>(2, 2), "argb", EPF_A8R8G8B8, true);
     ASSERT_TRUE(argb);
     const unsigned char texels[16] = {0x20, 255, 0, 255, 0x20, 254, 0, 255, 0, 1, 2, 3, 0xFF, 255, 0, 255};
@@ -231,7 +231,7 @@ TEST_F(TextureManager, ColourKeyExamples)
 
 TEST_F(TextureManager, NormalMapOfConstantHeight)
 {
-    driver->setOption(0x10, false);
+    driver->setOption(pravik::video::EVDO_MIPMAPS, false);
     const auto t = manager->addTexture(dimension2d<int>(4, 4), "height", EPF_A8R8G8B8, true);
     auto* p = static_cast<unsigned char*>(t->map(EBMA_CLIENT_WRITE, ETCMF_POSITIVE_X, 0));
     for (int i = 0; i < 16; ++i) {

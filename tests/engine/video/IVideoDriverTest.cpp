@@ -94,7 +94,7 @@ protected:
 
 TEST_F(DriverTest, SmallDrawsMergeIntoOneDrawAtFlush)
 {
-    driver.setOption(0x100, true);
+    driver.setOption(pravik::video::EVDO_MERGE_DRAWS, true);
     driver.setMaterial(material, 0);
     std::vector<QuadMesh> quads;
     for (int q = 0; q < 10; ++q) quads.emplace_back(driver, float(q * 10));
@@ -120,7 +120,7 @@ TEST_F(DriverTest, SmallDrawsMergeIntoOneDrawAtFlush)
 
 TEST_F(DriverTest, DrawOfSeventeenVerticesGoesThroughUnmerged)
 {
-    driver.setOption(0x100, true);
+    driver.setOption(pravik::video::EVDO_MERGE_DRAWS, true);
     driver.setMaterial(material, 0);
     QuadMesh small(driver, 0), large(driver, 100, 17);
     driver.draw(small.streams, small.primitives);
@@ -138,21 +138,21 @@ TEST_F(DriverTest, DrawOfSeventeenVerticesGoesThroughUnmerged)
 
 TEST_F(DriverTest, KeepingThePendingBatchDrawsTheUnmergedDrawFirst)
 {
-    driver.setOption(0x100 | 0x200, true);
+    driver.setOption(pravik::video::EVDO_MERGE_DRAWS | pravik::video::EVDO_KEEP_PENDING_DRAW, true);
     driver.setMaterial(material, 0);
     QuadMesh small(driver, 0);
     driver.draw(small.streams, small.primitives);
     driver.draw3DLine({0, 0, 0}, {1, 1, 1}, SColor(255, 0, 0, 255));
     ASSERT_EQ(driver.draws.size(), 1u);
     EXPECT_EQ(driver.draws[0].type, EPT_LINES);
-    driver.setOption(0x100, false);  // clearing merging flushes
+    driver.setOption(pravik::video::EVDO_MERGE_DRAWS, false);  // clearing merging flushes
     ASSERT_EQ(driver.draws.size(), 2u);
     EXPECT_EQ(driver.draws[1].vertexEnd, 4u);
 }
 
 TEST_F(DriverTest, SameMaterialKeepsItsBatchCopyAndAChangedOneIsCopiedAgain)
 {
-    driver.setOption(0x100, true);
+    driver.setOption(pravik::video::EVDO_MERGE_DRAWS, true);
     driver.setMaterial(material, 0);
     CMaterial* copy = driver.getBatchSourceCopy();
     ASSERT_NE(copy, nullptr);
@@ -424,7 +424,7 @@ TEST(DriverMerge, BatchCopyIsMadeWithoutAProcessBufferHeap)
     driver.initImplementationDependentData();
     auto shader = test::addTestShader(driver, "s", {}, {EVA_POSITION});
     auto material = driver.getMaterialRendererManager()->getMaterialInstance(test::buildRenderer(driver, "r", shader));
-    driver.setOption(0x100, true);
+    driver.setOption(pravik::video::EVDO_MERGE_DRAWS, true);
     driver.setMaterial(material, 0);
     ASSERT_NE(driver.getBatchSourceCopy(), nullptr);
     QuadMesh big(driver, 0, 17);

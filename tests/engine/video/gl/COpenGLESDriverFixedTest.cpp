@@ -538,7 +538,7 @@ TEST_F(COpenGLESDriverFixedTest, MergedDrawsReachGLAsOneDrawAtTheFlush)
             const std::string name = "merged " + std::to_string(lights) + std::to_string(units);
             auto material = onePass(name.c_str(), shader(name.c_str(), lights, units));
             auto streams = quad(1u << EVA_POSITION | (units ? 1u << EVA_TEXCOORD0 : 0u) | (lights ? 1u << EVA_NORMAL : 0u));
-            m_driver->setOption(0x100, true);
+            m_driver->setOption(pravik::video::EVDO_MERGE_DRAWS, true);
             m_driver->setMaterial(material, 0);
             ASSERT_TRUE(m_driver->getBatchBaker());
             CGLCallRecorder recorder;
@@ -550,7 +550,7 @@ TEST_F(COpenGLESDriverFixedTest, MergedDrawsReachGLAsOneDrawAtTheFlush)
             const std::string all = CGLCallRecorder::format("glDrawElements", GL_TRIANGLES, 18, GL_UNSIGNED_SHORT,
                                                             static_cast<const void*>(indices));
             EXPECT_EQ(recorder.countLogged(all), 1u);
-            m_driver->setOption(0x100, false);
+            m_driver->setOption(pravik::video::EVDO_MERGE_DRAWS, false);
             m_driver->setMaterial(nullptr, 0);
         }
     EXPECT_EQ(g_gl.glGetError(), GLenum(GL_NO_ERROR));
