@@ -2,6 +2,8 @@
 // The sample data for the whole-program benchmarks: built once per run, beside the benchmark
 // executable's own builder, into a folder of this process. Empty when the builder fails.
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,13 +91,26 @@ R fromChild(Child&& child)
     close(fds[1]);
     size_t got = 0;
     auto* bytes = reinterpret_cast<char*>(&r);
+    // A child forked after the GL driver's worker threads exist can wait forever inside the driver:
+    // it is ended after a bound, so that a benchmark run always finishes.
+    constexpr int kChildBoundMs = 300000;
+    bool answered = true;
     while (pid > 0 && got < sizeof r) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, kChildBoundMs) <= 0) {
+            answered = false;
+            break;
+        }
         const ssize_t n = read(fds[0], bytes + got, sizeof r - got);
         if (n <= 0)
             break;
         got += size_t(n);
     }
     close(fds[0]);
+    if (pid > 0 && !answered) {
+        std::fprintf(stderr, "benchmark child %d gave no answer within %d s: ended\n", int(pid), kChildBoundMs / 1000);
+        kill(pid, SIGKILL);
+    }
     if (pid > 0)
         waitpid(pid, nullptr, 0);
     if (got != sizeof r)
