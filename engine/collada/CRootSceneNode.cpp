@@ -3,6 +3,7 @@
 #include "engine/collada/CCameraSceneNode.h"
 #include "engine/collada/CColladaFactory.h"
 #include "engine/collada/CImage.h"
+#include "engine/collada/CSkinnedMesh.h"
 #include "engine/io/IAttributes.h"
 #include "engine/os/Printer.h"
 #include "engine/scene/CLightSceneNode.h"
@@ -163,8 +164,22 @@ void CRootSceneNode::addURLToResolve(const boost::intrusive_ptr<video::CMaterial
     m_links.push_back({1, url, nullptr, renderer.get(), parameter, index});
 }
 
+void CRootSceneNode::attachSkin(CSkinnedMesh* mesh)
+{
+    if (!mesh) return;
+    if (m_postLoaded) mesh->attach(this);
+    else m_skins.push_back(mesh);
+}
+
+void CRootSceneNode::attachSkin()
+{
+    for (const auto& mesh : m_skins) mesh->attach(this);
+    m_skins.clear();
+}
+
 void CRootSceneNode::onPostLoad()
 {
+    attachSkin();
     attachCameras();
     updateAbsolutePosition(true);
     computeBoundingBox();
