@@ -445,46 +445,71 @@ void addControllerInstance(Writer& w, uint32_t node, const std::string& controll
     addInstance(w, EIK_CONTROLLER, node, controllerId, materials, renderingLayer);
 }
 
-void addSkinControllers(Writer& w, const std::vector<SSkinSpec>& skins)
+namespace {
+void writeSkin(Writer& w, uint32_t at, const SSkinSpec& s)
 {
-    writeRecords<SController>(w, offsetof(SCollada, controllers), skins, [&w](uint32_t at, const SSkinSpec& s) {
-        w.u32(at + offsetof(SController, type), 0);
-        w.str(at + offsetof(SController, id), s.id);
-        const uint32_t skin = w.alloc(sizeof(pravik::collada::SSkin));
-        w.ptr(at + offsetof(SController, data), skin);
-        using pravik::collada::SSkin;
-        const uint32_t joints = uint32_t(s.joints.size());
-        if (!s.inverseBinds.empty()) {
-            const uint32_t binds = w.allocArray(uint32_t(s.inverseBinds.size()) * 16, 4);
-            for (size_t j = 0; j < s.inverseBinds.size(); ++j)
-                for (size_t k = 0; k < 16 && k < s.inverseBinds[j].size(); ++k)
-                    w.f32(binds + uint32_t(4 * (16 * j + k)), s.inverseBinds[j][k]);
-            w.ptr(skin + offsetof(SSkin, inverseBindMatrices), binds);
-        }
-        for (size_t k = 0; k < 16 && k < s.bindShape.size(); ++k)
-            w.f32(skin + offsetof(SSkin, bindShape) + uint32_t(4 * k), s.bindShape[k]);
-        if (!s.source.empty()) w.str(skin + offsetof(SSkin, source), "#" + s.source);
-        w.u32(skin + offsetof(SSkin, jointCount), joints);
-        if (joints) {
-            const uint32_t ids = w.allocArray(joints, 4);
-            for (uint32_t j = 0; j < joints; ++j) w.str(ids + 4 * j, s.joints[j]);
-            w.ptr(skin + offsetof(SSkin, jointIds), ids);
-        }
-        if (!s.skinData.empty()) {
-            const uint32_t data = w.alloc(uint32_t(s.skinData.size()));
-            w.bytes(data, s.skinData);
-            w.ptr(skin + offsetof(SSkin, skinData), data);
-        }
-        if (!s.boxes.empty()) {
-            w.u32(skin + offsetof(SSkin, jointBoxCount), uint32_t(s.boxes.size()));
-            const uint32_t boxes = w.allocArray(uint32_t(s.boxes.size()) * 6, 4);
-            for (size_t j = 0; j < s.boxes.size(); ++j)
-                for (size_t k = 0; k < 6 && k < s.boxes[j].size(); ++k)
-                    w.f32(boxes + uint32_t(4 * (6 * j + k)), s.boxes[j][k]);
-            w.ptr(skin + offsetof(SSkin, jointBoxes), boxes);
-        }
-        w.u8(skin + offsetof(SSkin, influences), s.influences);
-    });
+    w.u32(at + offsetof(SController, type), 0);
+    w.str(at + offsetof(SController, id), s.id);
+    const uint32_t skin = w.alloc(sizeof(pravik::collada::SSkin));
+    w.ptr(at + offsetof(SController, data), skin);
+    using pravik::collada::SSkin;
+    const uint32_t joints = uint32_t(s.joints.size());
+    if (!s.inverseBinds.empty()) {
+        const uint32_t binds = w.allocArray(uint32_t(s.inverseBinds.size()) * 16, 4);
+        for (size_t j = 0; j < s.inverseBinds.size(); ++j)
+            for (size_t k = 0; k < 16 && k < s.inverseBinds[j].size(); ++k)
+                w.f32(binds + uint32_t(4 * (16 * j + k)), s.inverseBinds[j][k]);
+        w.ptr(skin + offsetof(SSkin, inverseBindMatrices), binds);
+    }
+    for (size_t k = 0; k < 16 && k < s.bindShape.size(); ++k)
+        w.f32(skin + offsetof(SSkin, bindShape) + uint32_t(4 * k), s.bindShape[k]);
+    if (!s.source.empty()) w.str(skin + offsetof(SSkin, source), "#" + s.source);
+    w.u32(skin + offsetof(SSkin, jointCount), joints);
+    if (joints) {
+        const uint32_t ids = w.allocArray(joints, 4);
+        for (uint32_t j = 0; j < joints; ++j) w.str(ids + 4 * j, s.joints[j]);
+        w.ptr(skin + offsetof(SSkin, jointIds), ids);
+    }
+    if (!s.skinData.empty()) {
+        const uint32_t data = w.alloc(uint32_t(s.skinData.size()));
+        w.bytes(data, s.skinData);
+        w.ptr(skin + offsetof(SSkin, skinData), data);
+    }
+    if (!s.boxes.empty()) {
+        w.u32(skin + offsetof(SSkin, jointBoxCount), uint32_t(s.boxes.size()));
+        const uint32_t boxes = w.allocArray(uint32_t(s.boxes.size()) * 6, 4);
+        for (size_t j = 0; j < s.boxes.size(); ++j)
+            for (size_t k = 0; k < 6 && k < s.boxes[j].size(); ++k)
+                w.f32(boxes + uint32_t(4 * (6 * j + k)), s.boxes[j][k]);
+        w.ptr(skin + offsetof(SSkin, jointBoxes), boxes);
+    }
+    w.u8(skin + offsetof(SSkin, influences), s.influences);
+}
+
+void writeMorph(Writer& w, uint32_t at, const SMorphSpec& m)
+{
+    w.u32(at + offsetof(SController, type), 1);
+    w.str(at + offsetof(SController, id), m.id);
+    const uint32_t morph = w.alloc(sizeof(SMorph));
+    w.ptr(at + offsetof(SController, data), morph);
+    if (!m.base.empty()) w.str(morph, "#" + m.base);
+    w.u32(morph + 4, m.method);
+    const uint32_t targets = w.newVec(morph + offsetof(SMorph, targets), uint32_t(m.targets.size()), 4);
+    for (size_t k = 0; k < m.targets.size(); ++k) w.u32(targets + uint32_t(4 * k), m.targets[k]);
+    if (!m.weights.empty()) {
+        const uint32_t weights = w.allocArray(uint32_t(m.weights.size()), 4);
+        for (size_t k = 0; k < m.weights.size(); ++k) w.f32(weights + uint32_t(4 * k), m.weights[k]);
+        w.ptr(morph + offsetof(SMorph, weights), weights);
+    }
+}
+}  // namespace
+
+void addControllers(Writer& w, const std::vector<SSkinSpec>& skins, const std::vector<SMorphSpec>& morphs)
+{
+    const uint32_t first = w.newVec(offsetof(SCollada, controllers), uint32_t(skins.size() + morphs.size()), sizeof(SController));
+    const auto at = [first](size_t i) { return first + uint32_t(i * sizeof(SController)); };
+    for (size_t i = 0; i < skins.size(); ++i) writeSkin(w, at(i), skins[i]);
+    for (size_t i = 0; i < morphs.size(); ++i) writeMorph(w, at(skins.size() + i), morphs[i]);
 }
 
 }  // namespace formats::bres

@@ -205,7 +205,16 @@ struct SSkinSpec {
     uint8_t influences = 1;
     std::string skinData;
 };
-void addSkinControllers(Writer& w, const std::vector<SSkinSpec>& skins);
+// A morph controller: a base (geometry or controller id) and targets by geometry index.
+struct SMorphSpec {
+    std::string id, base;
+    uint32_t method = 0;  // 0 normalised, else relative
+    std::vector<uint32_t> targets;
+    std::vector<float> weights;
+};
+// The controller library: the skins, then the morphs.
+void addControllers(Writer& w, const std::vector<SSkinSpec>& skins, const std::vector<SMorphSpec>& morphs = {});
+inline void addSkinControllers(Writer& w, const std::vector<SSkinSpec>& skins) { addControllers(w, skins); }
 void addControllerInstance(Writer& w, uint32_t node, const std::string& controllerId,
                            const std::vector<int32_t>& materials, int32_t renderingLayer = 0);
 

@@ -186,14 +186,14 @@ TEST_F(SkinnedMeshTest, RefusedControllersBuildNoMeshAndSayWhy)
     for (const Case& c : cases) {
         SSkinSpec skin = stripSkin();
         c.edit(skin);
-        const std::string path = write(std::string("bad") + ".bdae", skinScene(skin));
+        const std::string path = write("bad" + std::to_string(&c - cases) + ".bdae", skinScene(skin));
         CColladaDatabase db(path.c_str());
         log.logger().clear();
         CRootSceneNode* root = db.constructScene(driver.get());
         ASSERT_NE(root, nullptr) << c.name;
         EXPECT_EQ(skinNode(root), nullptr) << c.name;
         EXPECT_TRUE(log.logger().contains(c.reason)) << c.name << ": ";
-        EXPECT_TRUE(log.logger().contains("bad.bdae")) << c.name;
+        EXPECT_TRUE(log.logger().contains("bad" + std::to_string(&c - cases) + ".bdae")) << c.name;
         root->drop();
     }
 }
