@@ -13,6 +13,7 @@
 #include "engine/video/material/EVertexAttribute.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace pravik::collada {
@@ -47,22 +48,36 @@ unsigned char* writeBase(video::SVertexStream* s)
     return p ? p + int32_t(s->offset) : nullptr;
 }
 
-// out (+)= w * in over vertices [first, end).
+// out (+)= w * in over vertices [first, end), `count` floats a vertex (3, or 6 for a position
+// with its normal right after it).
 void blend(unsigned char* out, unsigned outStride, const unsigned char* in, unsigned inStride, unsigned first,
-           unsigned end, float w, bool add)
+           unsigned end, unsigned count, float w, bool add)
 {
-    if (!add && w == 1.0f && outStride == 12 && inStride == 12) {
-        std::memcpy(out + size_t(first) * 12, in + size_t(first) * 12, size_t(end - first) * 12);
+    const size_t bytes = size_t(count) * 4;
+    if (!add && w == 1.0f && outStride == bytes && inStride == bytes) {
+        std::memcpy(out + size_t(first) * bytes, in + size_t(first) * bytes, size_t(end - first) * bytes);
         return;
     }
-    for (unsigned v = first; v < end; ++v) {
-        float a[3], b[3] = {0, 0, 0};
-        std::memcpy(a, in + size_t(v) * inStride, sizeof a);
-        float* o = reinterpret_cast<float*>(out + size_t(v) * outStride);
-        if (add) std::memcpy(b, o, sizeof b);
-        for (int c = 0; c < 3; ++c) b[c] += w * a[c];
-        std::memcpy(o, b, sizeof b);
+    if (outStride % 4 || inStride % 4 || uintptr_t(out) % 4 || uintptr_t(in) % 4) {
+        for (unsigned v = first; v < end; ++v) {
+            float a[6], b[6] = {0, 0, 0, 0, 0, 0};
+            std::memcpy(a, in + size_t(v) * inStride, bytes);
+            if (add) std::memcpy(b, out + size_t(v) * outStride, bytes);
+            for (unsigned c = 0; c < count; ++c) b[c] += w * a[c];
+            std::memcpy(out + size_t(v) * outStride, b, bytes);
+        }
+        return;
     }
+    float* o = reinterpret_cast<float*>(out + size_t(first) * outStride);
+    const float* a = reinterpret_cast<const float*>(in + size_t(first) * inStride);
+    const unsigned os = outStride / 4, is = inStride / 4;
+    const unsigned n = end - first;
+    if (add)
+        for (unsigned v = 0; v < n; ++v, o += os, a += is)
+            for (unsigned c = 0; c < count; ++c) o[c] += w * a[c];
+    else
+        for (unsigned v = 0; v < n; ++v, o += os, a += is)
+            for (unsigned c = 0; c < count; ++c) o[c] = w * a[c];
 }
 
 }  // namespace
@@ -282,20 +297,23 @@ void CMorphingMesh::morph(unsigned i)
         if (!src || !src->VertexStreams) continue;
         video::CVertexStreams& in = *src->VertexStreams;
         const video::SVertexStream* p = in.getStream(video::EVA_POSITION);
-        if (const unsigned char* data = readBase(p)) {
-            blend(positions, stride, data, p->stride ? p->stride : 12, first, end, w, written);
-            p->buffer->unmap();
-            written = true;
-        }
         const video::SVertexStream* n =
             (in.getAttributeMask() & (1u << video::EVA_NORMAL)) ? in.getStream(video::EVA_NORMAL) : nullptr;
-        if (normals && n) {
-            if (const unsigned char* data = readBase(n)) {
-                blend(normals, normalStride, data, n->stride ? n->stride : 12, first, end, w, normalsWritten);
-                n->buffer->unmap();
-                normalsWritten = true;
-            }
-        }
+        const unsigned char* data = readBase(p);
+        const unsigned char* normalData = normals && n ? readBase(n) : nullptr;
+        if (!data) continue;
+        const unsigned inStride = p->stride ? p->stride : 12;
+        const unsigned inNormalStride = n && n->stride ? n->stride : 12;
+        // Position and normal side by side on both sides, as interleaved buffers keep them: one pass.
+        const bool together = normalData && written == normalsWritten && normalData == data + 12 &&
+                              normals == positions + 12 && inNormalStride == inStride && normalStride == stride;
+        blend(positions, stride, data, inStride, first, end, together ? 6 : 3, w, written);
+        written = true;
+        if (normalData && !together)
+            blend(normals, normalStride, normalData, inNormalStride, first, end, 3, w, normalsWritten);
+        normalsWritten = normalsWritten || normalData;
+        if (normalData) n->buffer->unmap();
+        p->buffer->unmap();
     }
     // Every weight near zero: zeros rather than whatever the buffer held before.
     if (!written)
