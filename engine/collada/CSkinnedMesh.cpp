@@ -117,6 +117,12 @@ const core::aabbox3d<float>& CSkinnedMesh::getBoundingBox() const
     return m_box;
 }
 
+const char* CSkinnedMesh::getTechniqueName(unsigned i) const
+{
+    if (i >= m_buffers.size() || !m_buffers[i].technique) return "-";
+    return m_buffers[i].technique->needOutputBuffer() ? "software" : "hardware";
+}
+
 void CSkinnedMesh::onAnimate(unsigned timeMs)
 {
     if (m_source) m_source->onAnimate(timeMs);

@@ -80,6 +80,8 @@ public:
     const SSkinView& getSkin() const { return m_skin; }
     const SSkinCache& getCache() const { return m_cache; }
     const IMesh* getSourceMesh() const { return m_source.get(); }
+    // The technique buffer i is skinned by: "software", or "-" before its first init.
+    const char* getTechniqueName(unsigned i) const;
 
 private:
     void reinitIfNeeded(unsigned i, video::IVideoDriver* driver);
