@@ -4,7 +4,7 @@ JOBS       ?= $(shell nproc)
 PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build data run test test-slow sanitize tsan fuzz bench clean
+.PHONY: deps configure build data run test test-slow sanitize tsan fuzz bench format-check clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -78,6 +78,14 @@ fuzz: deps
 bench: build
 	@if [ -x $(BUILD)/bin/quendrax-bench ]; then $(BUILD)/bin/quendrax-bench $(BENCH_ARGS); \
 	else echo "no benchmarks yet"; fi
+
+# Lists the sources that clang-format would change (.clang-format describes the code's style);
+# a report, never a failure.
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs -P $(JOBS) -I{} sh -c \
+	    'clang-format --style=file "{}" | cmp -s "{}" - || echo "{}"' | sort > .format-drift; \
+	echo "format-check: $$(wc -l < .format-drift) of $$(git ls-files '*.cpp' '*.h' | wc -l) files drift from .clang-format"; \
+	sed 's/^/  /' .format-drift; rm -f .format-drift
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

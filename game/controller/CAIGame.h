@@ -318,16 +318,16 @@ public:
     static void ResetDragGesture();   // forgets the recogniser's sample (a new controller)
 
     // ---- Screens: handlers and their functions (placeholders listed in CAIGame_screens.inc)
-#define QX_SCREEN(state, NAME, Init, Update, Paint, Exit) \
-    void game_handleMessage_STATE_##NAME(int kind);       \
-    void Init();                                          \
-    void Update();                                        \
-    void Paint();                                         \
+#define QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit) \
+    void HandlerName(int kind);                                  \
+    void Init();                                                 \
+    void Update();                                               \
+    void Paint();                                                \
     void Exit();
-#define QX_SCREEN_NOTIFY(state, NAME, Init, Update, Paint, Exit, Notify) \
-    QX_SCREEN(state, NAME, Init, Update, Paint, Exit)                    \
+#define QX_SCREEN_NOTIFY(state, HandlerName, Init, Update, Paint, Exit, Notify) \
+    QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit)                    \
     void Notify();
-#define QX_SCREEN_BARE(state, NAME) void game_handleMessage_STATE_##NAME(int kind);
+#define QX_SCREEN_BARE(state, HandlerName) void HandlerName(int kind);
 #include "game/screens/CAIGame_screens.inc"
 #undef QX_SCREEN
 #undef QX_SCREEN_NOTIFY

@@ -28,9 +28,9 @@ const CAIGame::Handler* CAIGame::Handlers()
 {
     static const auto table = [] {
         std::array<Handler, STATE_COUNT> handlers{};
-#define QX_SCREEN(state, NAME, Init, Update, Paint, Exit) handlers[state] = &CAIGame::game_handleMessage_STATE_##NAME;
-#define QX_SCREEN_NOTIFY(state, NAME, Init, Update, Paint, Exit, Notify) QX_SCREEN(state, NAME, Init, Update, Paint, Exit)
-#define QX_SCREEN_BARE(state, NAME) handlers[state] = &CAIGame::game_handleMessage_STATE_##NAME;
+#define QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit) handlers[state] = &CAIGame::HandlerName;
+#define QX_SCREEN_NOTIFY(state, HandlerName, Init, Update, Paint, Exit, Notify) QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit)
+#define QX_SCREEN_BARE(state, HandlerName) handlers[state] = &CAIGame::HandlerName;
 #include "game/screens/CAIGame_screens.inc"
 #undef QX_SCREEN
 #undef QX_SCREEN_NOTIFY
@@ -51,9 +51,9 @@ bool CAIGame::IsPlaceholderHandler(int state)
 {
     static const auto table = [] {
         std::array<bool, STATE_COUNT> placeholder{};
-#define QX_SCREEN(state, NAME, Init, Update, Paint, Exit) placeholder[state] = true;
-#define QX_SCREEN_NOTIFY(state, NAME, Init, Update, Paint, Exit, Notify) placeholder[state] = true;
-#define QX_SCREEN_BARE(state, NAME) placeholder[state] = true;
+#define QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit) placeholder[state] = true;
+#define QX_SCREEN_NOTIFY(state, HandlerName, Init, Update, Paint, Exit, Notify) placeholder[state] = true;
+#define QX_SCREEN_BARE(state, HandlerName) placeholder[state] = true;
 #include "game/screens/CAIGame_screens.inc"
 #undef QX_SCREEN
 #undef QX_SCREEN_NOTIFY

@@ -8,8 +8,8 @@
 #include "game/controller/CAIGame.h"
 
 
-#define QX_SCREEN(state, NAME, Init, Update, Paint, Exit)        \
-    void CAIGame::game_handleMessage_STATE_##NAME(int kind)      \
+#define QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit) \
+    void CAIGame::HandlerName(int kind)                          \
     {                                                            \
         switch (kind) {                                          \
         case MSG_INIT: Init(); break;                            \
@@ -23,23 +23,23 @@
     void CAIGame::Update() {}                                    \
     void CAIGame::Paint() {}                                     \
     void CAIGame::Exit() {}
-#define QX_SCREEN_NOTIFY(state, NAME, Init, Update, Paint, Exit, Notify) \
-    void CAIGame::game_handleMessage_STATE_##NAME(int kind)              \
-    {                                                                    \
-        switch (kind) {                                                  \
-        case MSG_INIT: Init(); break;                                    \
-        case MSG_UPDATE: Update(); break;                                \
-        case MSG_PAINT: Paint(); break;                                  \
-        case MSG_EXIT: Exit(); break;                                    \
-        default: Notify(); break;                                        \
-        }                                                                \
-    }                                                                    \
-    void CAIGame::Init() {}                                              \
-    void CAIGame::Update() {}                                            \
-    void CAIGame::Paint() {}                                             \
+#define QX_SCREEN_NOTIFY(state, HandlerName, Init, Update, Paint, Exit, Notify) \
+    void CAIGame::HandlerName(int kind)                                         \
+    {                                                                           \
+        switch (kind) {                                                         \
+        case MSG_INIT: Init(); break;                                           \
+        case MSG_UPDATE: Update(); break;                                       \
+        case MSG_PAINT: Paint(); break;                                         \
+        case MSG_EXIT: Exit(); break;                                           \
+        default: Notify(); break;                                               \
+        }                                                                       \
+    }                                                                           \
+    void CAIGame::Init() {}                                                     \
+    void CAIGame::Update() {}                                                   \
+    void CAIGame::Paint() {}                                                    \
     void CAIGame::Exit() {}
-#define QX_SCREEN_BARE(state, NAME) \
-    void CAIGame::game_handleMessage_STATE_##NAME(int) {}
+#define QX_SCREEN_BARE(state, HandlerName) \
+    void CAIGame::HandlerName(int) {}
 #include "game/screens/CAIGame_screens.inc"
 #undef QX_SCREEN
 #undef QX_SCREEN_NOTIFY

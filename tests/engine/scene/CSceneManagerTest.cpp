@@ -87,6 +87,19 @@ TEST_F(CSceneManagerTest, OneFrameDrawsThePassesInOrder)
     EXPECT_EQ(m_driver->getTransform(video::ETS_VIEW), camera->getViewMatrix());
 }
 
+// A frame of one subtree draws with the manager's own driver; the list form keeps the driver of
+// the current draw, which a compilation points at its batch driver.
+TEST_F(CSceneManagerTest, OneSubtreeDrawsWithTheOwnDriverAndAListWithTheCurrentOne)
+{
+    addCamera();
+    auto other = ::test::makeNullDriver();
+    m_manager->drawInit(other.get());
+    m_manager->drawAll(std::vector<ISceneNode*>{m_manager->getRootSceneNode()});
+    EXPECT_EQ(m_manager->getVideoDriver(), other.get());
+    m_manager->drawAll();
+    EXPECT_EQ(m_manager->getVideoDriver(), m_driver.get());
+}
+
 // Files a list of entries (material, layer, distance) in one pass and logs the render data it
 // is called with; an entry's render vertex count is chosen per entry, -1 included.
 class EntriesNode : public ISceneNode {

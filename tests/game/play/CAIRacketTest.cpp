@@ -173,7 +173,8 @@ TEST_F(Racket, AFingerAboveTheLevelDragsNothing)
     }
     EXPECT_EQ(CAIGame::s_racket_target_x, 0);
     EXPECT_FALSE(CAIRacket::IsRacketTouchDragging());
-    // The drag zone test is inclusive on every side.
+    // The drag zone, set by the racket's construction, is inclusive on every side.
+    const auto racket = make();
     EXPECT_TRUE(CAIRacket::IsTouchPointInTouchRect(0, 1024 - 80));
     EXPECT_TRUE(CAIRacket::IsTouchPointInTouchRect(600, 1024));
     EXPECT_FALSE(CAIRacket::IsTouchPointInTouchRect(601, 1000));
