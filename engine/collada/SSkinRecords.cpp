@@ -42,6 +42,7 @@ bool makeSkinView(const CResFile& file, const SSkin& skin, unsigned vertexCount,
     const uint32_t joints = skin.jointCount;
     if (skin.influences > kMaxSkinInfluences) why = "more than 4 influences a vertex";
     else if (!url || url[0] != '#' || !url[1]) why = "no source";
+    else if (uint64_t(joints) * 64 > 0x7fffffffu) why = "inverse bind matrices do not fit";  // more than any file holds
     if (!why) {
         out.source = url + 1;
         out.bindShape = skin.bindShape;

@@ -464,7 +464,7 @@ void writeSkin(Writer& w, uint32_t at, const SSkinSpec& s)
     for (size_t k = 0; k < 16 && k < s.bindShape.size(); ++k)
         w.f32(skin + offsetof(SSkin, bindShape) + uint32_t(4 * k), s.bindShape[k]);
     if (!s.source.empty()) w.str(skin + offsetof(SSkin, source), "#" + s.source);
-    w.u32(skin + offsetof(SSkin, jointCount), joints);
+    w.u32(skin + offsetof(SSkin, jointCount), s.jointCount.value_or(joints));
     if (joints) {
         const uint32_t ids = w.allocArray(joints, 4);
         for (uint32_t j = 0; j < joints; ++j) w.str(ids + 4 * j, s.joints[j]);

@@ -204,6 +204,7 @@ struct SSkinSpec {
     std::vector<std::vector<float>> boxes;  // 6 floats each, or none
     uint8_t influences = 1;
     std::string skinData;
+    std::optional<uint32_t> jointCount;  // a stored count other than joints.size(), for hostile fixtures
 };
 // A morph controller: a base (geometry or controller id) and targets by geometry index.
 struct SMorphSpec {

@@ -181,6 +181,8 @@ TEST_F(SkinnedMeshTest, RefusedControllersBuildNoMeshAndSayWhy)
         {"five influences", [](SSkinSpec& s) { s.influences = 5; }, "more than 4 influences"},
         {"no source", [](SSkinSpec& s) { s.source.clear(); }, "no source"},
         {"source names nothing", [](SSkinSpec& s) { s.source = "Nothing"; }, "the source names no mesh"},
+        {"a joint count past the file", [](SSkinSpec& s) { s.jointCount = 0x40000000; }, "inverse bind matrices do not fit"},
+        {"a few joints past the ids", [](SSkinSpec& s) { s.jointCount = 3000; }, "do not fit"},
         {"deforms itself", [](SSkinSpec& s) { s.source = "StripSkin"; }, "ring"},
     };
     for (const Case& c : cases) {
