@@ -47,23 +47,9 @@ bool CColladaFactory::isSharingMeshBuffers(const CColladaDatabase&, SGeometry*) 
 bool CColladaFactory::isSharingSkinningBuffer(const CColladaDatabase&, SController*) { return true; }
 bool CColladaFactory::isSharingMorphingBuffer(const CColladaDatabase&, SController*) { return true; }
 
-// Morphing, skinned and modular meshes come with their own
+// Modular skinned meshes come with their own
 // wave of the engine: until then they build nothing.
-boost::intrusive_ptr<IMesh> CColladaFactory::createMorph(const CColladaDatabase&, video::IVideoDriver*, SController*,
-                                                         CRootSceneNode*)
-{
-    return nullptr;
-}
-boost::intrusive_ptr<IMesh> CColladaFactory::createSkin(const CColladaDatabase&, video::IVideoDriver*, SController*,
-                                                        CRootSceneNode*)
-{
-    return nullptr;
-}
 boost::intrusive_ptr<IMesh> CColladaFactory::createModularSkin(const CColladaDatabase&, SInstance*, CRootSceneNode*)
-{
-    return nullptr;
-}
-scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase&, const boost::intrusive_ptr<IMesh>&, void*)
 {
     return nullptr;
 }

@@ -9,8 +9,10 @@
 #include "engine/collada/CLightSceneNode.h"
 #include "engine/collada/CMesh.h"
 #include "engine/collada/CMeshSceneNode.h"
+#include "engine/collada/CMorphingMesh.h"
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/collada/CSceneNode.h"
+#include "engine/collada/CSkinnedMesh.h"
 #include "engine/video/material/CMaterial.h"
 #include "engine/video/material/CMaterialRenderer.h"
 #include "engine/video/material/CVertexAttributeMap.h"
@@ -31,6 +33,29 @@ boost::intrusive_ptr<IMesh> CColladaFactory::createGeometry(const CColladaDataba
     const bool share = isSharingMeshBuffers(db, geometry);
     boost::intrusive_ptr<CMesh> mesh(new CMesh(db, driver, *geometry, vertices, indices, share));
     return mesh->isValid() ? mesh : nullptr;
+}
+
+boost::intrusive_ptr<IMesh> CColladaFactory::createSkin(const CColladaDatabase& db, video::IVideoDriver* driver,
+                                                        SController* controller, CRootSceneNode* root)
+{
+    if (!controller) return nullptr;
+    boost::intrusive_ptr<CSkinnedMesh> mesh(new CSkinnedMesh(db, driver, *controller, root));
+    if (!mesh->isValid()) return nullptr;
+    if (root) root->attachSkin(mesh.get());
+    return mesh;
+}
+
+boost::intrusive_ptr<IMesh> CColladaFactory::createMorph(const CColladaDatabase& db, video::IVideoDriver* driver,
+                                                         SController* controller, CRootSceneNode* root)
+{
+    if (!controller) return nullptr;
+    boost::intrusive_ptr<CMorphingMesh> mesh(new CMorphingMesh(db, driver, *controller, root));
+    return mesh->isValid() ? mesh : nullptr;
+}
+
+scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase&, const boost::intrusive_ptr<IMesh>& mesh, void*)
+{
+    return mesh ? new CSkinnedMeshSceneNode(mesh, nullptr) : nullptr;
 }
 
 CSceneNode* CColladaFactory::createBillboard(const CColladaDatabase& db, SNode* node)

@@ -3,6 +3,7 @@
 #include "engine/collada/CCameraSceneNode.h"
 #include "engine/collada/CColladaFactory.h"
 #include "engine/collada/CImage.h"
+#include "engine/collada/CSkinnedMesh.h"
 #include "engine/io/IAttributes.h"
 #include "engine/os/Printer.h"
 #include "engine/scene/CLightSceneNode.h"
@@ -171,8 +172,22 @@ void CRootSceneNode::attachParticleSystems()
     for (IParticleSystemParameters* system : systems) system->attach(this);
 }
 
+void CRootSceneNode::attachSkin(CSkinnedMesh* mesh)
+{
+    if (!mesh) return;
+    if (m_postLoaded) mesh->attach(this);
+    else m_skins.push_back(mesh);
+}
+
+void CRootSceneNode::attachSkin()
+{
+    for (const auto& mesh : m_skins) mesh->attach(this);
+    m_skins.clear();
+}
+
 void CRootSceneNode::onPostLoad()
 {
+    attachSkin();
     attachCameras();
     attachParticleSystems();
     updateAbsolutePosition(true);

@@ -27,6 +27,7 @@ namespace pravik::collada {
 class CImage;
 class CCameraSceneNode;
 class CLightSceneNode;
+class CSkinnedMesh;
 
 // What animation writes into a morphing mesh: the weight of each target (target 0 is the base).
 class IMorphTargetWeights {
@@ -84,6 +85,9 @@ public:
     void addCamera(CCameraSceneNode* camera) { m_cameras.push_back(camera); }
     const std::vector<CCameraSceneNode*>& getCameras() const { return m_cameras; }
     void attachCameras();
+    // After the post-load step a skin is attached at once; before it, it waits for it.
+    void attachSkin(CSkinnedMesh* mesh);
+    void attachSkin();
 
     void addIFLAnimation(SAnimation* animation, const boost::intrusive_ptr<video::CMaterial>& material,
                          unsigned short parameter);
@@ -118,6 +122,7 @@ private:
     };
 
     std::vector<CCameraSceneNode*> m_cameras;
+    std::vector<boost::intrusive_ptr<CSkinnedMesh>> m_skins;  // waiting for the post-load step
     std::vector<SMaterialInfo> m_materials;
     std::vector<boost::intrusive_ptr<CImage>> m_images;
     std::vector<scene::CLightSceneNode*> m_lights;

@@ -11,6 +11,7 @@
 #include "engine/collada/CResFile.h"
 #include "engine/collada/CResFileManager.h"
 #include "engine/collada/CRootSceneNode.h"
+#include "engine/collada/CMeshSceneNode.h"
 #include "engine/collada/IMesh.h"
 #include "engine/collada/IParticleSystemSceneNode.h"
 #include "engine/scene/CMeshBuffer.h"
@@ -18,6 +19,7 @@
 #include "tools/formats/BresParticles.h"
 #include "tools/formats/BresWriter.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -92,6 +94,18 @@ void useNode(const scene::ISceneNode* node, int depth) {
     const char* uid = node->getUID();
     fuzz::sum(uid, std::strlen(uid));
     fuzz::sum(&node->getAbsoluteTransformation(), sizeof(core::CMatrix4<float>));
+    // Meshes that compute their vertices (skins, morphs) fill a frame buffer, read whole.
+    const auto type = node->getType();
+    if (type == ESNT_DAE_MESH || type == ESNT_DAE_SKIN) {
+        const auto& mesh = static_cast<const CMeshSceneNode*>(node)->getColladaMesh();
+        video::IVideoDriver* driver = device().getVideoDriver();
+        for (unsigned b = 0; mesh && b < mesh->getMeshBufferCount() && b < kMaxMeshBuffers; ++b) {
+            const unsigned r = mesh->onPrepareBufferForRendering(EPBS_RENDER, driver, b);
+            useMesh(*mesh);
+            fuzz::sum(&mesh->getBoundingBox(), sizeof(core::aabbox3d<float>));
+            if (r & EPR_PROCESS_BUFFER) mesh->releaseProcessBuffer(driver, b);
+        }
+    }
     for (const scene::ISceneNode* child : node->getChildren()) useNode(child, depth + 1);
 }
 
@@ -173,5 +187,26 @@ std::vector<std::string> fuzz::seeds() {
     b::addInstances(p, pn[3], {{10, "Sprites", {0}, {}, 0}});
     b::addInstances(p, pn[4], {{12, "Pull", {}, {}, 0}, {12, "Gust", {}, {}, 0}, {12, "Plate", {}, {}, 0}});
     b::addGeometryInstance(p, pn[5], "Quad", {0});
-    return {b::minimalScene(), b::effectScene(), w.finish(), p.finish()};
+
+    // Skin (two joints, N = 2) and morph controllers over the quad.
+    b::Writer c;
+    b::addGeometries(c, {quad, quad});
+    b::SSkinSpec skin;
+    skin.id = "Skin", skin.source = "Morph", skin.joints = {"j0", "j1"}, skin.influences = 2;
+    skin.inverseBinds = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    skin.boxes = {{-1, -1, -1, 1, 1, 1}, {0, 0, 0, 1, 1, 1}};
+    for (int v = 0; v < 4; ++v) {
+        const unsigned char joints[4] = {0, 1, 0, 0};
+        const float weights[2] = {0.5f, 0.5f};
+        skin.skinData.append(reinterpret_cast<const char*>(joints), 4);
+        skin.skinData.append(reinterpret_cast<const char*>(weights), 8);
+    }
+    b::SMorphSpec morph;
+    morph.id = "Morph", morph.base = "Quad", morph.targets = {1}, morph.weights = {0.5f};
+    b::addControllers(c, {skin}, {morph});
+    const auto skinned = b::addVisualScene(c, "S", {{"J0", {}}, {"J1", {}}, {"Body", {}}});
+    c.str(skinned[0] + offsetof(SNode, scopeId), "j0");
+    c.str(skinned[1] + offsetof(SNode, scopeId), "j1");
+    b::addControllerInstance(c, skinned[2], "Skin", {});
+    return {b::minimalScene(), b::effectScene(), w.finish(), p.finish(), c.finish()};
 }

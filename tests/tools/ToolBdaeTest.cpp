@@ -34,3 +34,18 @@ TEST(ToolBdae, PrintsHeaderVersionAndRecords)
     EXPECT_NE(missing.status, 0);
     EXPECT_EQ(missing.err.rfind("bdae: ", 0), 0u);
 }
+
+TEST(ToolBdae, ListsSkinAndMorphControllers)
+{
+    test::TempDir dir;
+    formats::bres::Writer w;
+    formats::bres::SSkinSpec skin;
+    skin.id = "Arm", skin.source = "ArmMesh", skin.joints = {"a", "b", "c", "d"}, skin.influences = 2;
+    formats::bres::SMorphSpec morph;
+    morph.id = "Star", morph.base = "StarMesh", morph.method = 1, morph.targets = {0, 1};
+    formats::bres::addControllers(w, {skin}, {morph});
+    const auto r = test::runTool("bdae " + test::quoted(dir.write("c.bdae", w.finish())));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\ncontroller\t0\tArm\ttype 0\tsource #ArmMesh\tjoints 4\tN 2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\ncontroller\t1\tStar\ttype 1\tmethod 1\ttargets 2\n"), std::string::npos) << r.out;
+}

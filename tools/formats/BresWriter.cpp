@@ -1,6 +1,7 @@
 #include "tools/formats/BresWriter.h"
 
 #include "engine/collada/SColladaRecords.h"
+#include "engine/collada/SSkinRecords.h"
 #include "tools/formats/Bytes.h"
 
 #include <cstddef>
@@ -414,20 +415,101 @@ void addGeometries(Writer& w, const std::vector<SGeometrySpec>& geometries)
     });
 }
 
-void addGeometryInstance(Writer& w, uint32_t node, const std::string& geometryId, const std::vector<int32_t>& materials,
-                         int32_t renderingLayer)
+namespace {
+void addInstance(Writer& w, uint32_t kind, uint32_t node, const std::string& id, const std::vector<int32_t>& materials,
+                 int32_t renderingLayer)
 {
     const uint32_t entry = w.newVec(node + offsetof(SNode, instances), 1, sizeof(SInstanceEntry));
-    w.u32(entry, EIK_GEOMETRY);
+    w.u32(entry, kind);
     const uint32_t instance = w.alloc(sizeof(SInstance));
     w.ptr(entry + 4, instance);
-    w.str(instance + offsetof(SInstance, url), "#" + geometryId);
+    w.str(instance + offsetof(SInstance, url), "#" + id);
     w.s32(instance + offsetof(SInstance, renderingLayer), renderingLayer);
     const uint32_t bindings =
         w.newVec(instance + offsetof(SInstance, materials), uint32_t(materials.size()), sizeof(SInstanceMaterial));
     for (size_t i = 0; i < materials.size(); ++i)
         w.s32(bindings + uint32_t(i * sizeof(SInstanceMaterial)) + offsetof(SInstanceMaterial, materialIndex),
               materials[i]);
+}
+}  // namespace
+
+void addGeometryInstance(Writer& w, uint32_t node, const std::string& geometryId, const std::vector<int32_t>& materials,
+                         int32_t renderingLayer)
+{
+    addInstance(w, EIK_GEOMETRY, node, geometryId, materials, renderingLayer);
+}
+
+void addControllerInstance(Writer& w, uint32_t node, const std::string& controllerId,
+                           const std::vector<int32_t>& materials, int32_t renderingLayer)
+{
+    addInstance(w, EIK_CONTROLLER, node, controllerId, materials, renderingLayer);
+}
+
+namespace {
+void writeSkin(Writer& w, uint32_t at, const SSkinSpec& s)
+{
+    w.u32(at + offsetof(SController, type), 0);
+    w.str(at + offsetof(SController, id), s.id);
+    const uint32_t skin = w.alloc(sizeof(pravik::collada::SSkin));
+    w.ptr(at + offsetof(SController, data), skin);
+    using pravik::collada::SSkin;
+    const uint32_t joints = uint32_t(s.joints.size());
+    if (!s.inverseBinds.empty()) {
+        const uint32_t binds = w.allocArray(uint32_t(s.inverseBinds.size()) * 16, 4);
+        for (size_t j = 0; j < s.inverseBinds.size(); ++j)
+            for (size_t k = 0; k < 16 && k < s.inverseBinds[j].size(); ++k)
+                w.f32(binds + uint32_t(4 * (16 * j + k)), s.inverseBinds[j][k]);
+        w.ptr(skin + offsetof(SSkin, inverseBindMatrices), binds);
+    }
+    for (size_t k = 0; k < 16 && k < s.bindShape.size(); ++k)
+        w.f32(skin + offsetof(SSkin, bindShape) + uint32_t(4 * k), s.bindShape[k]);
+    if (!s.source.empty()) w.str(skin + offsetof(SSkin, source), "#" + s.source);
+    w.u32(skin + offsetof(SSkin, jointCount), s.jointCount.value_or(joints));
+    if (joints) {
+        const uint32_t ids = w.allocArray(joints, 4);
+        for (uint32_t j = 0; j < joints; ++j) w.str(ids + 4 * j, s.joints[j]);
+        w.ptr(skin + offsetof(SSkin, jointIds), ids);
+    }
+    if (!s.skinData.empty()) {
+        const uint32_t data = w.alloc(uint32_t(s.skinData.size()));
+        w.bytes(data, s.skinData);
+        w.ptr(skin + offsetof(SSkin, skinData), data);
+    }
+    if (!s.boxes.empty()) {
+        w.u32(skin + offsetof(SSkin, jointBoxCount), uint32_t(s.boxes.size()));
+        const uint32_t boxes = w.allocArray(uint32_t(s.boxes.size()) * 6, 4);
+        for (size_t j = 0; j < s.boxes.size(); ++j)
+            for (size_t k = 0; k < 6 && k < s.boxes[j].size(); ++k)
+                w.f32(boxes + uint32_t(4 * (6 * j + k)), s.boxes[j][k]);
+        w.ptr(skin + offsetof(SSkin, jointBoxes), boxes);
+    }
+    w.u8(skin + offsetof(SSkin, influences), s.influences);
+}
+
+void writeMorph(Writer& w, uint32_t at, const SMorphSpec& m)
+{
+    w.u32(at + offsetof(SController, type), 1);
+    w.str(at + offsetof(SController, id), m.id);
+    const uint32_t morph = w.alloc(sizeof(SMorph));
+    w.ptr(at + offsetof(SController, data), morph);
+    if (!m.base.empty()) w.str(morph, "#" + m.base);
+    w.u32(morph + 4, m.method);
+    const uint32_t targets = w.newVec(morph + offsetof(SMorph, targets), uint32_t(m.targets.size()), 4);
+    for (size_t k = 0; k < m.targets.size(); ++k) w.u32(targets + uint32_t(4 * k), m.targets[k]);
+    if (!m.weights.empty()) {
+        const uint32_t weights = w.allocArray(uint32_t(m.weights.size()), 4);
+        for (size_t k = 0; k < m.weights.size(); ++k) w.f32(weights + uint32_t(4 * k), m.weights[k]);
+        w.ptr(morph + offsetof(SMorph, weights), weights);
+    }
+}
+}  // namespace
+
+void addControllers(Writer& w, const std::vector<SSkinSpec>& skins, const std::vector<SMorphSpec>& morphs)
+{
+    const uint32_t first = w.newVec(offsetof(SCollada, controllers), uint32_t(skins.size() + morphs.size()), sizeof(SController));
+    const auto at = [first](size_t i) { return first + uint32_t(i * sizeof(SController)); };
+    for (size_t i = 0; i < skins.size(); ++i) writeSkin(w, at(i), skins[i]);
+    for (size_t i = 0; i < morphs.size(); ++i) writeMorph(w, at(skins.size() + i), morphs[i]);
 }
 
 }  // namespace formats::bres

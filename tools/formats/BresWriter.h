@@ -194,4 +194,29 @@ void addGeometries(Writer& w, const std::vector<SGeometrySpec>& geometries);
 void addGeometryInstance(Writer& w, uint32_t node, const std::string& geometryId, const std::vector<int32_t>& materials,
                          int32_t renderingLayer = 0);
 
+// A skin controller: joints by scope id, one inverse bind matrix (and optionally one box) each,
+// N influences and the raw per-vertex skin data ((N + 1) * 4 bytes a vertex).
+struct SSkinSpec {
+    std::string id, source;  // source: a geometry or controller id
+    std::vector<std::string> joints;
+    std::vector<std::vector<float>> inverseBinds;  // 16 floats each
+    std::vector<float> bindShape = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<std::vector<float>> boxes;  // 6 floats each, or none
+    uint8_t influences = 1;
+    std::string skinData;
+    std::optional<uint32_t> jointCount;  // a stored count other than joints.size(), for hostile fixtures
+};
+// A morph controller: a base (geometry or controller id) and targets by geometry index.
+struct SMorphSpec {
+    std::string id, base;
+    uint32_t method = 0;  // 0 normalised, else relative
+    std::vector<uint32_t> targets;
+    std::vector<float> weights;
+};
+// The controller library: the skins, then the morphs.
+void addControllers(Writer& w, const std::vector<SSkinSpec>& skins, const std::vector<SMorphSpec>& morphs = {});
+inline void addSkinControllers(Writer& w, const std::vector<SSkinSpec>& skins) { addControllers(w, skins); }
+void addControllerInstance(Writer& w, uint32_t node, const std::string& controllerId,
+                           const std::vector<int32_t>& materials, int32_t renderingLayer = 0);
+
 }  // namespace formats::bres

@@ -14,6 +14,7 @@
 #include "engine/collada/CResFile.h"
 #include "engine/collada/CResFileManager.h"
 #include "engine/collada/ParticleRecordReader.h"
+#include "engine/collada/SSkinRecords.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/material/CMaterialRenderer.h"
@@ -129,8 +130,15 @@ void records(const CResFile& file, Printer& p)
     for (SGeometry& g : file.get(root->geometries))
         p.line("geometry\t%d\t%s\t%s", i++, p.s(g.id), g.noMesh ? "no mesh" : "mesh");
     i = 0;
-    for (SController& c : file.get(root->controllers))
-        p.line("controller\t%d\t%s\ttype %u", i++, p.s(c.id), c.type);
+    for (SController& c : file.get(root->controllers)) {
+        std::string detail;
+        if (const auto* skin = c.type == 0 ? file.as<pravik::collada::SSkin>(c.data) : nullptr)
+            detail = std::string("\tsource ") + p.s(skin->source) + "\tjoints " + std::to_string(skin->jointCount) +
+                     "\tN " + std::to_string(skin->influences);
+        else if (const auto* morph = c.type == 1 ? file.as<SMorph>(c.data) : nullptr)
+            detail = "\tmethod " + std::to_string(morph->fields00[1]) + "\ttargets " + std::to_string(morph->targets.count);
+        p.line("controller\t%d\t%s\ttype %u%s", i++, p.s(c.id), c.type, detail.c_str());
+    }
     i = 0;
     for (SEmitter& e : file.get(root->emitters)) {
         const SParticleRecordReader r{reinterpret_cast<const unsigned char*>(&e), nullptr};
