@@ -186,10 +186,11 @@ void CAIGame::LevelInit(int level)
     _ballLaunched = false;
     s_killingRackets = false;
     _drawPress5 = true;
+    Trace("level %d %d %d", int(_game_mode), _currentPlace, level);
+    InitBalls();
+    UpdateLife();
     if (_game_mode == 9)
         _current_story_level = level;
-    InitBalls();
-    Trace("level %d %d %d", int(_game_mode), _currentPlace, level);
     SaveWrite();
 }
 
