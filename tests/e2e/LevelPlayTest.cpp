@@ -1,6 +1,7 @@
 // A whole arcade level played headless from the main menu: the builder's data with a pool of
 // one-brick pieces in column 12 and a wide start racket, a save that is not a first launch with
-// the pop-ups off. Served straight up, the ball clears the column and the level is won.
+// the pop-ups off. Served straight up, the ball clears the column and the level is won; with
+// the racket dragged away after each serve, every ball is lost and then the game.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
@@ -101,6 +102,45 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
     ASSERT_GT(score, 5000 + 300 * bricks);
     EXPECT_EQ((score - 5000 - 300 * bricks) % 50, 0);
     EXPECT_LE(score, 5000 + 300 * bricks + 50 * 180);
+}
+
+TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
+{
+    test::TempDir dir;
+    prepare(dir.path());
+    if (HasFatalFailure())
+        return;
+    // After each serve the finger drags the racket to the left edge and stays until the ball is
+    // gone; the next life's ball is served where the racket starts.
+    std::ostringstream s;
+    s << toLevel();
+    for (int life = 0; life < 4; ++life) {
+        const int t = 540 + 600 * life;
+        if (life > 0)
+            for (int tap = t - 60; tap < t; tap += 20)
+                s << tap << " touch 1 321 512\n" << tap + 1 << " release 1 321 512\n";
+        s << t << " touch 2 300 900\n";
+        for (int i = 1; i <= 13; ++i)
+            s << t + i << " move 2 " << 300 - 20 * i << " 900\n";
+        s << t + 300 << " release 2 40 900\n";
+    }
+    s << "2900 exit\n";
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> got;
+    int bricks = 0;
+    for (const std::string& line : events(r.trace))
+        if (std::regex_match(line, std::regex(R"(brick 12 \d+ -?\d+)")))
+            ++bricks;
+        else if (std::regex_match(line, std::regex(R"(ball lost .*|life .*|end .*|music 18|state 12 .*)")))
+            got.push_back(line.rfind("end ", 0) == 0 ? line.substr(0, line.rfind(' ')) : line);
+    EXPECT_GE(bricks, 1) << r.trace;
+    std::vector<std::string> want = {"life 3"};
+    for (const char* life : {"life 2", "life 1", "life 0", "life -1"})
+        want.insert(want.end(), {"ball lost 0", life});
+    want.insert(want.end(), {"end lost", "music 18", "state 12 31"});
+    EXPECT_EQ(got, want) << r.trace;
 }
 
 }  // namespace
