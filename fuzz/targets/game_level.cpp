@@ -66,6 +66,21 @@ void useLevel() {
     fuzz::sum(CAIGame::m_blockMasterBuffer.data, size_t(CAIGame::m_blockMasterBuffer.length));
 }
 
+// Every group hit with force, then 60 frames of the brick passes over what is left.
+void playBricks() {
+    CAIGame::_timeElapsed = 33;
+    CAIGame::UpdateCameraClippingZone();
+    for (int i = 0; i < CAIGame::kMaxGroups; ++i) CAIGame::HitBrick(i, nullptr, -1, 2, 1);
+    for (int frame = 0; frame < 60; ++frame) {
+        CAIGame::ClipObjects();
+        CAIGame::UpdateAllBricks();
+        CAIGame::CleanBricks();
+        CAIGame::SetNumberOfBricks(0);
+        CAIGame::CheckLevelComplete();
+    }
+    useLevel();
+}
+
 void load(int mode, const int* items, int count, const uint8_t* data, size_t size) {
     for (int i = 0; i < count; ++i) fuzz::openPackItem("16", items[i], data, size);
     ViDuz::Pack_Close();
@@ -77,6 +92,7 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     CAIGame::InitTargetDataArray();
     CAIGame::LoadLevel(0);
     useLevel();
+    playBricks();
 }
 
 void text(const uint8_t* data, size_t size) {

@@ -247,8 +247,6 @@ int CAIBrick::GetBrickSize() const
 
 // ---- Boxes
 
-int CAIBrick::GetBrickLeft() const { return IsMovableBrick() ? m_structOffsetX + m_x : m_x * kCell; }
-int CAIBrick::GetBrickTop() const { return IsMovableBrick() ? m_structOffsetY + m_y : m_y * kCell; }
 
 bool CAIBrick::IsRectCollidingBrick(int x, int y, int w, int h) const
 {

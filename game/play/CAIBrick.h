@@ -106,8 +106,8 @@ public:
     int GetItemFollowBall(int slot) const { return slot == 0 ? m_item[3] : 0; }
 
     // ---- Queries (positions in 1/256 px)
-    int GetBrickLeft() const;
-    int GetBrickTop() const;
+    int GetBrickLeft() const { return m_structureIndex >= 0 ? m_structOffsetX + m_x : m_x * kCell; }
+    int GetBrickTop() const { return m_structureIndex >= 0 ? m_structOffsetY + m_y : m_y * kCell; }
     int GetBrickWidth() const { return m_w * kCell; }
     int GetBrickHeight() const { return m_h * kCell; }
     int GetBrickRight() const { return GetBrickLeft() + GetBrickWidth(); }

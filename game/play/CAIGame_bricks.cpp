@@ -447,8 +447,9 @@ void forEachWindowCell(F f)
     const int x1 = std::min(map.length, CAIGame::s_clipTileX + CAIGame::s_clipTileW);
     for (int cx = x0; cx < x1; ++cx) {
         const int y1 = std::min(map.data[cx].length, CAIGame::s_clipTileY + CAIGame::s_clipTileH);
+        const int16_t* column = map.data[cx].data;
         for (int cy = y0; cy < y1; ++cy) {
-            const int index = map.data[cx].data[cy];
+            const int index = column[cy];
             if (index >= 0 && index < int(std::size(CAIGame::_groups)) && CAIGame::_groups[index])
                 f(CAIGame::_groups[index]);
         }
@@ -469,7 +470,7 @@ void CAIGame::UpdateAllBricks()
     // countdowns run at the same pace whatever its size.
     const uint32_t pass = ++CAIBrick::s_updatePass;
     forEachWindowCell([pass](CAIBrick* b) {
-        if (b->m_updatePass == pass)
+        if (b->m_clipped || b->m_updatePass == pass)   // a clipped brick's update does nothing
             return;
         b->m_updatePass = pass;
         b->UpdateBrick();

@@ -357,7 +357,7 @@ CAIBrick* CAIGame::GetBrickInRange(int x, int y, int angle, int halfRange)
 
 // ---- Map lookups
 
-int CAIGame::getBrick(int cellX, int cellY, const GroupsMap& map)
+int CAIGame::getBrick(int cellX, int cellY, const CDataArray<CDataArray<int16_t>>& map)
 {
     if (cellX < 0 || cellX >= _nLevelWidth || cellY < 0 || cellY >= _nLevelHeight)
         return -1;

@@ -65,8 +65,8 @@ TEST(ToolLevel, GroupsComeFromTheDataFoldersBrickTables)
     ASSERT_EQ(test::runTool("level --write " + test::quoted(text) + " " + test::quoted(item)).status, 0);
     auto r = test::runTool("level " + test::quoted(item) + " --groups --data " + test::quoted(root + "/app/native/data"));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "0 box 0 0 1 1 type 0 material 0 property 0 template 0 0\n"
-                     "1 box 1 0 3 2 type 66 material 1 property 0 template 6 12\n");
+    EXPECT_EQ(r.out, "0 box 0 0 1 1 type 0 material 0 property 0 template 0 0 strength 15 needed 1\n"
+                     "1 box 1 0 3 2 type 66 material 1 property 0 template 6 12 strength 30 needed 1\n");
     auto none = test::runTool("level " + test::quoted(item) + " --groups --data " + test::quoted(dir.path().string()));
     EXPECT_EQ(none.status, 1);
 }

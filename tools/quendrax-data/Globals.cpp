@@ -27,7 +27,9 @@ std::vector<Record> tables()
     for (int id = 1; id <= kItems; ++id)
         out.push_back({3, {int16_t(id), int16_t(id <= 20 ? 1 : 0), int16_t(id <= 51 ? 1 : 0)}});
     for (int l = 0; l < kLocations; ++l)
-        out.push_back({6, {int16_t(l), 0, 0, int16_t(l), int16_t(l), int16_t(l)}});
+        // Column 5 and column 20 both carry the location's brick palette.
+        out.push_back({6, {int16_t(l), 0, 0, int16_t(l), int16_t(l), int16_t(l), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                           int16_t(l)}});
     for (int u = 0; u < kShopUpgrades; ++u)
         out.push_back({14, {int16_t(u), 0, 3, int16_t(1 + u % 3), int16_t(3 + u % 3), int16_t(6 + u % 3), 0,
                             int16_t(5 + u), int16_t(10 + u)}});

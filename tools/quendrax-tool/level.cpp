@@ -1,7 +1,8 @@
 // `level FILE|PACK:ITEM [--data DIR]`: a level item (or a brick template) in its text form;
 // PACK:ITEM names an item of the data folder (default run/app/native/data).
 // `level ... --groups`: the brick groups the game makes of its map, with the brick tables of the
-// data folder. `level --write TEXT OUT`: compiles the text form into an item.
+// data folder (box, type row, material, property, template cell, strength, whether the level needs
+// it destroyed, arc data). `level --write TEXT OUT`: compiles the text form into an item.
 
 #include <cstdio>
 #include <fstream>
@@ -87,9 +88,10 @@ int groups(const std::string& data, const std::string& bytes)
         const CAIBrick* brick = CAIGame::_groups[slot];
         if (!brick)
             continue;
-        std::printf("%d box %d %d %d %d type %d material %d property %d template %d %d", slot, brick->m_x, brick->m_y,
-                    brick->m_w, brick->m_h, brick->m_templateIndex, brick->GetMaterial(), brick->GetBrickProperty(),
-                    brick->m_templateCol, brick->m_templateRow);
+        std::printf("%d box %d %d %d %d type %d material %d property %d template %d %d strength %d needed %d", slot,
+                    brick->m_x, brick->m_y, brick->m_w, brick->m_h, brick->m_templateIndex, brick->GetMaterial(),
+                    brick->GetBrickProperty(), brick->m_templateCol, brick->m_templateRow, brick->GetStrength(),
+                    int(brick->IsDestroyNeededFlag()));
         if (brick->IsArcBrick())
             std::printf(" arc %d %d %d %d", brick->m_arcRadius, brick->m_arcStart, brick->m_arcEnd, brick->m_arcFrame);
         std::printf("\n");
