@@ -122,7 +122,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
         s << t << " touch 2 300 900\n";
         for (int i = 1; i <= 13; ++i)
             s << t + i << " move 2 " << 300 - 20 * i << " 900\n";
-        s << t + 300 << " release 2 40 900\n";
+        s << t + 125 << " release 2 40 900\n";
     }
     s << "2900 exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
