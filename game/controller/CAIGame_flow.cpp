@@ -322,6 +322,7 @@ bool CAIGame::CanActivateIngameMenu() { return s_stateCurrent == STATE_INGAME &&
 
 void CAIGame::WinLevel()
 {
+    Trace("end won %d", GetTotalLevelScore());
     SwitchState(STATE_END_LEVEL_ANIMATIONS);
     if (s_pTouchZoneTrail)
         s_pTouchZoneTrail->SetVisible(false);

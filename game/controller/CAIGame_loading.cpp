@@ -718,9 +718,13 @@ void CAIGame::InitLevelStep(int step)
 {
     if (step == 52) {
         InitTargetDataArray();
+        // The ball pool first: each new ball resets the forced dead-lock axis the level start sets.
+        InitInstanceManager(0);
         LevelInit(_current_level);
     } else if (step == 54) {
         ComputeTotalBricksInCameraLimits();
+        SetNumberOfBricks(1);
+        UpdateCameraClippingZone();
     }
 }
 void CAIGame::InitLevelLoadingInfo(int) {}

@@ -255,11 +255,13 @@ void CAIGame::UpdateLife()
 {
     if (_game_mode == 8) {
         _life = 1;
+        Trace("life %d", _life);
         return;
     }
     const int lives = GetLifesOnLocation(_unlocked_locations[1]) + m_arrayEquipCount[0];
     if (_game_mode != 7 || _currentPlace == 0)
         _life = lives;
+    Trace("life %d", _life);
 }
 
 void CAIGame::OnFinishAchievement(int achievement)

@@ -2,6 +2,7 @@
 // Every read is bounded by the item's bytes; the header's sizes are checked before use.
 #include "game/controller/CAIGame.h"
 #include "game/level/LevelRecords.h"
+#include "game/play/CAIBall.h"
 
 #include "framework/Trace.h"
 #include "framework/ViDuz.h"
@@ -155,6 +156,7 @@ void CAIGame::LevelInit(int level)
     m_isAccelRecovered = true;
     fastAndSlowBalls = 0;
     m_bossBallSpeedInc = 0;
+    CAIBall::InitDeadLockSystem();
     _doNotAddPopUpsUntilBall = true;
     ResetPerLevelStats();
     for (CAIObject*& trigger : s_triggerInstance) {
@@ -176,6 +178,7 @@ void CAIGame::LevelInit(int level)
     _stateReturnFromRacketDead = -1;
     s_isPerfect = false;
     std::fill(std::begin(_ball), std::end(_ball), nullptr);
+    SetMinimumAndMaximumSpeedOfTheBall();
     LoadLevel(level);
     m_ballDifferentThanNormalTimer = 0;
     s_needMagnet = false;
@@ -183,9 +186,11 @@ void CAIGame::LevelInit(int level)
     _ballLaunched = false;
     s_killingRackets = false;
     _drawPress5 = true;
+    Trace("level %d %d %d", int(_game_mode), _currentPlace, level);
+    InitBalls();
+    UpdateLife();
     if (_game_mode == 9)
         _current_story_level = level;
-    Trace("level %d %d %d", int(_game_mode), _currentPlace, level);
     SaveWrite();
 }
 

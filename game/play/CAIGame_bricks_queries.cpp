@@ -165,8 +165,17 @@ void CAIGame::ClearBricks()
     s_brickPoolSize = 0;
 }
 
-void CAIGame::InitInstanceManager(int bricks) { CreateBricks(bricks); }
-void CAIGame::ClearInstanceManager() { ClearBricks(); }
+void CAIGame::InitInstanceManager(int bricks)
+{
+    CreateBricks(bricks);
+    CreateBalls();
+}
+
+void CAIGame::ClearInstanceManager()
+{
+    ClearBricks();
+    ClearBalls();
+}
 
 // ---- Queries
 

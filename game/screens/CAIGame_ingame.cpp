@@ -36,8 +36,11 @@ void CAIGame::StateInGameExit() {}
 void CAIGame::StateInGameUpdate()
 {
     s_bNeedPaintVortexCannonFont = false;
+    UpdateCameraClippingZone();
     UpdateProtagonistBall();
     UpdateProtagonistRacket();
+    ClipObjects();
+    UpdateInstanceManager();
     if (s_gameTimeLeft < 0) {
         if (_game_mode == 3 && !IsKillingRackets()) {
             KillRackets();
@@ -54,6 +57,9 @@ void CAIGame::StateInGameUpdate()
         _drawPress5 = false;
         SetBallLaunched(true);
     }
+    CleanBricks();
+    SetNumberOfBricks(0);
+    CheckLevelComplete();
     PreUpdateBalls();
     CollideBallWithModifiers();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
@@ -66,6 +72,7 @@ void CAIGame::StateInGameUpdate()
             UpdatePucks();
         }
     }
+    UpdateAllBricks();
     CheckLoseGame();
     UpdateBallAgainstRacketsMiscelaneous();
     if (WasKeyReleased(27))

@@ -1,0 +1,146 @@
+// A whole arcade level played headless from the main menu: the builder's data with a pool of
+// one-brick pieces in column 12 and a wide start racket, a save that is not a first launch with
+// the pop-ups off. Served straight up, the ball clears the column and the level is won; with
+// the racket dragged away after each serve, every ball is lost and then the game.
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+// The sample data with item 130 of pack "16" replaced and a save of an earlier run, its
+// pop-ups turned off.
+void prepare(const fs::path& dir)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    fs::copy(fs::path(root) / "app", dir / "app", fs::copy_options::recursive);
+    std::string text = "size 25 255\nlegend P 0\nmap\n";
+    for (int row = 0; row < 255; ++row)
+        text += std::string(12, '.') + "P" + std::string(12, '.') + "\n";
+    text += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\n";
+    std::string error;
+    const std::vector<uint8_t> pool = formats::level::Compile(text, &error);
+    ASSERT_FALSE(pool.empty()) << error;
+    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", 130, pool));
+
+    const test::GameRun first = test::play(dir, std::string(kBoot) + "300 exit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path save = dir / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kPopupsOff] = 1;
+    bytes[save_offset::kTilt] = 0;
+    std::ofstream(save, std::ios::binary) << bytes;
+}
+
+// To the level: the extras brick, taps through the loading, the first of which (or a later
+// one) serves once play begins.
+std::string toLevel()
+{
+    std::ostringstream s;
+    s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n";
+    for (int frame = 500; frame < 540; frame += 20)
+        s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
+    return s.str();
+}
+
+std::vector<std::string> events(const std::string& trace)
+{
+    std::vector<std::string> out;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" pointer ") == std::string::npos)
+            out.push_back(line.substr(std::min(line.size(), line.find(' ') + 1)));
+    return out;
+}
+
+TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
+{
+    test::TempDir dir;
+    prepare(dir.path());
+    if (HasFatalFailure())
+        return;
+    const test::GameRun r = test::play(dir.path(), toLevel() + "3000 exit\n");
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> e = events(r.trace);
+    std::vector<std::string> order;
+    std::vector<int> rows;
+    int score = -1;
+    for (const std::string& line : e) {
+        std::smatch m;
+        if (std::regex_match(line, m, std::regex(R"(brick 12 (\d+) -?\d+)")))
+            rows.push_back(std::stoi(m[1]));
+        else if (std::regex_match(line, m, std::regex(R"(end won (-?\d+))")))
+            score = std::stoi(m[1]);
+        if (std::regex_match(line, std::regex(R"(level 1 .*|life 3|state 3 12|end won .*|state 12 16)")))
+            order.push_back(line.substr(0, line.find(' ')));
+    }
+    EXPECT_EQ(r.trace.find("ball lost"), std::string::npos) << r.trace;
+    ASSERT_FALSE(rows.empty()) << r.trace;
+    EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend())) << "bricks break from the bottom up";
+    EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "each brick once";
+    EXPECT_EQ(order, (std::vector<std::string>{"level", "life", "state", "end", "state"})) << r.trace;
+    // 5000 for a perfect level, 300 a brick, 50 a whole second of the 180 left.
+    const int bricks = int(rows.size());
+    ASSERT_GT(score, 5000 + 300 * bricks);
+    EXPECT_EQ((score - 5000 - 300 * bricks) % 50, 0);
+    EXPECT_LE(score, 5000 + 300 * bricks + 50 * 180);
+}
+
+TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
+{
+    test::TempDir dir;
+    prepare(dir.path());
+    if (HasFatalFailure())
+        return;
+    // After each serve the finger drags the racket to the left edge and stays until the ball is
+    // gone; the next life's ball is served where the racket starts.
+    std::ostringstream s;
+    s << toLevel();
+    for (int life = 0; life < 4; ++life) {
+        const int t = 540 + 600 * life;
+        if (life > 0)
+            for (int tap = t - 60; tap < t; tap += 20)
+                s << tap << " touch 1 321 512\n" << tap + 1 << " release 1 321 512\n";
+        s << t << " touch 2 300 900\n";
+        for (int i = 1; i <= 13; ++i)
+            s << t + i << " move 2 " << 300 - 20 * i << " 900\n";
+        s << t + 125 << " release 2 40 900\n";
+    }
+    s << "2900 exit\n";
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> got;
+    int bricks = 0;
+    for (const std::string& line : events(r.trace))
+        if (std::regex_match(line, std::regex(R"(brick 12 \d+ -?\d+)")))
+            ++bricks;
+        else if (std::regex_match(line, std::regex(R"(ball lost .*|life .*|end .*|music 18|state 12 .*)")))
+            got.push_back(line.rfind("end ", 0) == 0 ? line.substr(0, line.rfind(' ')) : line);
+    EXPECT_GE(bricks, 1) << r.trace;
+    std::vector<std::string> want = {"life 3"};
+    for (const char* life : {"life 2", "life 1", "life 0", "life -1"})
+        want.insert(want.end(), {"ball lost 0", life});
+    want.insert(want.end(), {"end lost", "music 18", "state 12 31"});
+    EXPECT_EQ(got, want) << r.trace;
+}
+
+}  // namespace
