@@ -26,17 +26,7 @@ void CParticleSystemSceneNode::mapRecord()
 {
     const SParticleRecordReader r{reinterpret_cast<const unsigned char*>(&m_record), m_database.getResFile()};
     System& s = *m_system;
-    const int type = r.i32(8);
-    s.setParameter("EmitterType", type);
-    if (const float* size = r.floats<3>(12)) {
-        s.setParameter("RadiusLength", size[0]);
-        if (type == 0) {
-            s.setParameter("Width", size[1]);
-            s.setParameter("Height", size[2]);
-        } else if (type == 2) {
-            s.setParameter("Height", size[1]);
-        }
-    }
+    mapEmitterShape(s, r);
     s.setParameter("MaxParticles", r.i32(24));
     s.setParameter("BirthRate", r.f32(32));
     s.setParameter("Life", r.f32(40));

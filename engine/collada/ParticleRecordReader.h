@@ -50,4 +50,21 @@ struct SParticleRecordReader {
     }
 };
 
+// The emitter type at 8 and its sizes at 12, laid out alike in both kinds of emitter record.
+template <class System>
+void mapEmitterShape(System& s, const SParticleRecordReader& r)
+{
+    const int type = r.i32(8);
+    s.setParameter("EmitterType", type);
+    if (const float* size = r.floats<3>(12)) {
+        s.setParameter("RadiusLength", size[0]);
+        if (type == 0) {
+            s.setParameter("Width", size[1]);
+            s.setParameter("Height", size[2]);
+        } else if (type == 2) {
+            s.setParameter("Height", size[1]);
+        }
+    }
+}
+
 } // namespace pravik::collada
