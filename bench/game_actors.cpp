@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/AngleTables.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBall.h"
@@ -23,22 +24,12 @@ constexpr int FrameMs = 16;
 constexpr int FieldW = 600 * 256, FieldH = 1024 * 256;
 constexpr int MaxSpeed = 20000;
 
-std::vector<int16_t> g_cos;
-std::vector<uint8_t> g_atan;
-
 // The controller statics the actors read: a level outside the slowed first ones, 16 ms frames,
 // a finger held down on the level.
 void SetUpStatics()
 {
     ScreenGeometry_SetMode(RESOLUTION_MODE_600X1024);
-    g_cos.clear();
-    for (int i = 0; i <= 1024; ++i)
-        g_cos.push_back(int16_t(std::lround(4096 * std::cos(i * 2 * M_PI / 4096))));
-    g_atan.clear();
-    for (int i = 0; i <= 512; ++i)
-        g_atan.push_back(uint8_t(std::min(255L, std::lround(std::atan(i / 512.0) * 1024 / M_PI))));
-    CAIGame::m_cosinusArray = g_cos.data();
-    CAIGame::s_atanTable = g_atan.data();
+    bench::InstallAngleTables();
     CAIGame::_timeElapsed = FrameMs;
     CAIGame::_game_mode = 1;
     CAIGame::_currentPlace = 1;

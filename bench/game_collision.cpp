@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/AngleTables.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBall.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr int Cols = 25, Rows = 44, Cell = 6144, Groups = 570, Balls = 32;
 constexpr int Speed = 9472, FrameMs = 50, Level = 5;
 
-std::vector<int16_t> g_cos;
-std::vector<uint8_t> g_atan;
 int16_t g_map[Cols][Rows];
 
 struct SStart {
@@ -71,14 +70,7 @@ struct SGame {
     SGame()
     {
         ScreenGeometry_SetMode(RESOLUTION_MODE_600X1024);
-        g_cos.clear();
-        for (int i = 0; i <= 1024; ++i)
-            g_cos.push_back(int16_t(std::lround(4096 * std::cos(i * 2 * M_PI / 4096))));
-        g_atan.clear();
-        for (int i = 0; i <= 512; ++i)
-            g_atan.push_back(uint8_t(std::min(255L, std::lround(std::atan(i / 512.0) * 1024 / M_PI))));
-        CAIGame::m_cosinusArray = g_cos.data();
-        CAIGame::s_atanTable = g_atan.data();
+        bench::InstallAngleTables();
         CAIGame::_timeElapsed = FrameMs;
         CAIGame::_current_level = Level;
         CAIGame::_currentPlace = 1;
