@@ -541,50 +541,12 @@ void KezNativeSubDecoder::MixSegmentInBuffer(const int16_t* samples, int bytes, 
 
 void KezNativeSubDecoder::GetState(NativeSubDecoderState* r) {
     r->playlists.SetState(*playlists);
-    r->olderState = olderState;
-    r->lastState = lastState;
-    r->requestedState = requestedState;
-    r->olderPlaylist = olderPlaylist;
-    r->lastPlaylist = lastPlaylist;
-    r->targetPlaylist = targetPlaylist;
-    r->resetPending = resetPending;
-    r->olderElement = olderElement;
-    r->lastElement = lastElement;
-    r->nextElement = nextElement;
-    r->lastRuleIndex = lastRuleIndex;
-    r->requestedRuleIndex = requestedRuleIndex;
-    r->activeSegments = activeSegments;
-    r->dying = dying;
-    r->old = old;
-    r->current = current;
-    r->switchPosition = switchPosition;
-    r->startOffset = startOffset;
-    r->hasData = hasData;
-    std::copy(bufferInUse, bufferInUse + 3, r->bufferInUse);
+    static_cast<NativeSubDecoderProgress&>(*r) = *this;
 }
 
 void KezNativeSubDecoder::SetState(NativeSubDecoderState* r) {
     playlists->SetState(r->playlists);
-    olderState = r->olderState;
-    lastState = r->lastState;
-    requestedState = r->requestedState;
-    olderPlaylist = r->olderPlaylist;
-    lastPlaylist = r->lastPlaylist;
-    targetPlaylist = r->targetPlaylist;
-    resetPending = r->resetPending;
-    olderElement = r->olderElement;
-    lastElement = r->lastElement;
-    nextElement = r->nextElement;
-    lastRuleIndex = r->lastRuleIndex;
-    requestedRuleIndex = r->requestedRuleIndex;
-    activeSegments = r->activeSegments;
-    dying = r->dying;
-    old = r->old;
-    current = r->current;
-    switchPosition = r->switchPosition;
-    startOffset = r->startOffset;
-    hasData = r->hasData;
-    std::copy(r->bufferInUse, r->bufferInUse + 3, bufferInUse);
+    static_cast<NativeSubDecoderProgress&>(*this) = *r;
     if (UsesBuffers()) {
         // Buffers hold no saved audio: every sounding slot rebuilds its block from the data.
         for (SegmentState* s : {&dying, &old, &current})

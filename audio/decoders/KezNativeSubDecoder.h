@@ -35,10 +35,9 @@ struct SegmentState {
     bool resync = false;          // the buffer must be rebuilt at the position before reading
 };
 
-// A saved sub-decoder state (the cursor's snapshots); no decoded audio.
-struct NativeSubDecoderState {
-    explicit NativeSubDecoderState(const NativePlaylistsManager& playlists) : playlists(playlists) {}
-    NativePlaylistsManager playlists;
+// Where a sub-decoder stands in its music: what the cursor's snapshots save and restore, beside
+// the playlists; no decoded audio.
+struct NativeSubDecoderProgress {
     int32_t olderState = -1, lastState = -1, requestedState = -1;
     int32_t olderPlaylist = -1, lastPlaylist = -1, targetPlaylist = -1;
     bool resetPending = true;
@@ -51,11 +50,17 @@ struct NativeSubDecoderState {
     bool hasData = true;
     int32_t bufferInUse[3] = {};  // ADPCM only
 };
+
+// A saved sub-decoder state (the cursor's snapshots).
+struct NativeSubDecoderState : NativeSubDecoderProgress {
+    explicit NativeSubDecoderState(const NativePlaylistsManager& playlists) : playlists(playlists) {}
+    NativePlaylistsManager playlists;
+};
 using NativeSubDecoderPCMState = NativeSubDecoderState;
 using NativeSubDecoderIMAADPCMState = NativeSubDecoderState;
 using NativeSubDecoderMSADPCMState = NativeSubDecoderState;
 
-class KezNativeSubDecoder {
+class KezNativeSubDecoder : protected NativeSubDecoderProgress {
 public:
     KezNativeSubDecoder(StreamCursorInterface* streamCursor, const NativeMusicData* data,
                         NativePlaylistsManager* playlists);
@@ -108,18 +113,6 @@ protected:
     int16_t bitsPerSample = 16;
     uint32_t audioDataOffset = 0;
     NativePlaylistsManager* playlists;
-
-    int32_t olderState = -1, lastState = -1, requestedState = -1;
-    int32_t olderPlaylist = -1, lastPlaylist = -1, targetPlaylist = -1;
-    bool resetPending = true;
-    PlaylistElement olderElement, lastElement, nextElement;
-    int32_t lastRuleIndex = -1, requestedRuleIndex = -1;
-    int32_t activeSegments = 0;
-    SegmentState dying, old, current;
-    int32_t switchPosition = -1;
-    int32_t startOffset = 0;
-    bool hasData = true;
-    int32_t bufferInUse[3] = {};
 
 private:
     void InterpretTransitionRule(int ruleIndex);
