@@ -63,12 +63,36 @@ void buildSensorPoints(const CAIBall* ball)
     pull(8, 5, 7);
 }
 
+// The enabled racket slots, gathered once per pass: nothing the stepping does enables or removes
+// a racket, and both racket layers would otherwise walk all 20 slots at every step.
+int s_racketSlots[20];
+int s_racketSlotCount = 0;
+bool s_inPass = false;
+
+void gatherRackets()
+{
+    s_racketSlotCount = 0;
+    for (int n = 0; n < 20; ++n)
+        if (const CAIRacket* r = CAIGame::_rackets[n]; r && r->IsEnabled())
+            s_racketSlots[s_racketSlotCount++] = n;
+}
+
+struct SPassScope {
+    SPassScope()
+    {
+        gatherRackets();
+        s_inPass = true;
+    }
+    ~SPassScope() { s_inPass = false; }
+};
+
 int testRackets(const CAIBall* ball)
 {
     int sensor = 0;
-    for (int n = 0; n < 20; ++n) {
+    for (int k = 0; k < s_racketSlotCount; ++k) {
+        const int n = s_racketSlots[k];
         const CAIRacket* r = CAIGame::_rackets[n];
-        if (!r || !r->IsEnabled() || (ball->m_racketSideMask & (1 << n)))
+        if (ball->m_racketSideMask & (1 << n))
             continue;
         if (r->GetRacketType() == 0) {
             const int dx = ball->GetDx(), dy = ball->GetDy();
@@ -119,9 +143,8 @@ void testPucks(const CAIBall* ball)
 int testShields(const CAIBall* ball)
 {
     int sensor = 0;
-    for (int n = 0; n < 20; ++n)
-        if (const CAIRacket* r = CAIGame::_rackets[n]; r && r->IsEnabled())
-            sensor |= ball->checkShieldCollision(n);
+    for (int k = 0; k < s_racketSlotCount; ++k)
+        sensor |= ball->checkShieldCollision(s_racketSlots[k]);
     return sensor;
 }
 
@@ -157,9 +180,38 @@ int CAIGame::TestBrickCollisions(CAIBall* ball, CDataArray<CDataArray<int16_t>>&
     m_staticLayerSensor = 0;
     fill4(m_StaticLayerBrickIdVector, -1);
     buildSensorPoints(ball);
+    // The map's usable extent once, not per point (a map may be smaller than the level claims).
+    const int width = std::min(_nLevelWidth, map.length);
+    // Whether a brick counts depends on the brick and the ball alone, not on the point, so
+    // neighbouring points in one cell or one group ask once. The centre point is never read.
+    int lastBrick = -1, lastResult = -1;
     for (int p = 0; p < 9; ++p) {
-        const int b = cellBrick(__temp_brick_x[p] / kCell, __temp_brick_y[p] / kCell, map);
-        __temp_brick_id[p] = liveBrick(b) && !arcOrCircular(b) && SpecialBrickCollided(ball, b, apply) ? b : -1;
+        __temp_brick_id[p] = -1;
+        if (p == 4)
+            continue;
+        const int cx = __temp_brick_x[p] / kCell, cy = __temp_brick_y[p] / kCell;
+        if (cx < 0 || cy < 0 || cx >= width || cy >= _nLevelHeight)
+            continue;
+        const CDataArray<int16_t>& column = map.data[cx];
+        if (cy >= column.length)
+            continue;
+        const int b = column.data[cy];
+        if (b < 0 || b >= int(std::size(_groups)))
+            continue;
+        if (b != lastBrick) {
+            const CAIBrick* brick = _groups[b];
+            lastBrick = b;
+            lastResult = -1;
+            if (brick && !brick->IsBrickDestroyed()) {
+                // Gates (4, 5, 27, 28) and diagonals (6-9, 23-26) decide; arcs (30) and circles
+                // (31) belong to the arc layer; every other brick is a plain contact.
+                const int property = brick->GetBrickProperty();
+                const bool special = (property >= 4 && property <= 9) || (property >= 23 && property <= 28);
+                if (property != 30 && property != 31 && (!special || SpecialBrickCollided(ball, b, apply)))
+                    lastResult = b;
+            }
+        }
+        __temp_brick_id[p] = lastResult;
     }
     for (int q = 0; q < 4; ++q)
         for (int k = 0; k < 3; ++k) {
@@ -244,6 +296,8 @@ void CAIGame::GetSystemCollisions(CAIBall* ball, unsigned char apply)
     _currentAllCollisionsSensor = 0;
     m_borderSensor = m_shieldsSensor = 0;
     m_pucksNrHitted = 0;
+    if (!s_inPass)
+        gatherRackets();
     m_racketsSensor = testRackets(ball);
     if (m_racketsSensor) {
         m_racketsPrevSensor = m_racketsSensor;
@@ -306,6 +360,7 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
         return -1;
     if (s_nLatestFollowPathBrickCounter > 0)
         --s_nLatestFollowPathBrickCounter;
+    const SPassScope scope;
     ball->m_collisionSide = -1;
     ResetSystemCollisionData();
     const int enterX = ball->m_x, enterY = ball->m_y;
