@@ -8,10 +8,14 @@
 
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/play/CAIBall.h"
 #include "tools/formats/GlobalTablesWriter.h"
 #include "tools/formats/LevelText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -81,6 +85,55 @@ void playBricks() {
     useLevel();
 }
 
+// 30 balls served from the bottom middle at angles drawn from the level's own bytes, 120 frames
+// of the ball pass over whatever the level holds; every ball's place and speed is then read.
+void playBalls(const uint8_t* data, size_t size) {
+    static std::vector<int16_t> cosines;
+    static std::vector<uint8_t> arctangents;
+    if (cosines.empty()) {
+        for (int i = 0; i <= 1024; ++i) cosines.push_back(int16_t(std::lround(4096 * std::cos(i * 2 * M_PI / 4096))));
+        for (int i = 0; i <= 512; ++i)
+            arctangents.push_back(uint8_t(std::min(255L, std::lround(std::atan(i / 512.0) * 1024 / M_PI))));
+    }
+    CAIGame::m_cosinusArray = cosines.data();
+    CAIGame::s_atanTable = arctangents.data();
+    CAIGame::_life = 1000;   // the lost balls cost lives, never the game
+    CAIGame::m_levelInitBallSpeed = 3584;
+    CAIGame::m_maximumBallSpeed = 5120;
+    CAIGame::CreateBalls();
+    CAIGame::_nb_ball = 0;
+    uint32_t seed = 2166136261u;
+    for (size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
+    const int x = CAIGame::LevelWidthUnits() / 2, y = CAIGame::LevelHeightUnits() - 40 * 256;
+    for (int i = 0; i < 30; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double a = double(seed >> 8 & 4095) * 2 * M_PI / 4096;
+        CAIBall* b = CAIGame::GetBall(x, y, int(3584 * std::cos(a)), -int(3584 * std::sin(a)), 0);
+        if (!b) break;
+        b->SetBallState(CAIBall::STATE_FREE);
+        b->SetSpeed(3584);
+        CAIGame::_ball[CAIGame::_nb_ball++] = b;
+    }
+    CAIGame::SetBallLaunched(true);
+    for (int frame = 0; frame < 120; ++frame) {
+        CAIGame::_timeElapsed = 33;
+        CAIGame::PreUpdateBalls();
+        CAIGame::UpdateBalls();
+        CAIGame::UpdatePucks();
+    }
+    if (CAIGame::_nb_ball < 0 || CAIGame::_nb_ball > 30) std::abort();
+    for (int i = 0; i < CAIGame::_nb_ball; ++i) {
+        const CAIBall* b = CAIGame::_ball[i];
+        if (!b) std::abort();
+        const int32_t values[5] = {b->GetBallPosX(), b->GetBallPosY(), b->GetDx(), b->GetDy(), b->GetSpeed()};
+        fuzz::sum(values, sizeof values);
+    }
+    CAIGame::SetBallLaunched(false);
+    CAIGame::ClearBalls();
+    CAIGame::m_cosinusArray = nullptr;
+    CAIGame::s_atanTable = nullptr;
+}
+
 void load(int mode, const int* items, int count, const uint8_t* data, size_t size) {
     for (int i = 0; i < count; ++i) fuzz::openPackItem("16", items[i], data, size);
     ViDuz::Pack_Close();
@@ -92,6 +145,7 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     CAIGame::InitTargetDataArray();
     CAIGame::LoadLevel(0);
     useLevel();
+    playBalls(data, size);
     playBricks();
 }
 

@@ -550,6 +550,13 @@ public:
     static bool SpecialBrickCollided(CAIBall* ball, int brick, unsigned char apply);
     static bool CollideGateBricks(CAIBall* ball, int brick, unsigned char apply);
     static bool CollideDiagonalBricks(CAIBall* ball, int brick);
+    static int TestBrickWallCollisions(CAIBall* ball, CDataArray<CDataArray<int16_t>>& map, unsigned char apply);
+    static int TestBallPhisicalsCollisions(CAIBall* ball);
+    static int TestBallMovingBricksCollisions(CAIBall* ball, unsigned char apply);
+    static int TestBallArcBricksCollisions(CAIBall* ball);
+    static void TestBallArcBrickCollision(CAIBall* ball, CAIBrick* brick);
+    static int TestBallEnemyCollisions(CAIBall* ball);
+    static CAIBrick* GetMovingBrickInPoint(int x, int y);   // a live brick of an active structure, or null
 
     // ---- Rackets in level play
     static void UpdateRackets();

@@ -168,6 +168,11 @@ public:
     bool collidePuck(CAIBall* puck, bool apply);
     void updatePuck();
     void collideWithBullet(int bx, int by, int strength);
+    bool IsBallCollidingBullet(const CAIObject* bullet) const;
+    int collideForceWave(const CAIObject* wave);
+    // Sensor bits: 1 inner face, 2 outer face, 4 start edge, 8 end edge, 0x10 glue, 0x40 ride
+    // towards the end; `bricks` lists up to four, -1 ended, the last one the arc.
+    void CollideArcBrick(int sensor, const int* bricks, bool rebound, bool hit);
 
     // ---- Dead-locks: a ball that keeps coming back to the same places is turned a little
     void InitDeadLockDetector() { ResetDeadLock(); }
@@ -187,6 +192,13 @@ public:
     void RotateBallDirToPoint(int px, int py, int degreesPerSecond);
     void crazyBallChangeDirection();
     void ApplySpeedLimitedToPoint(int x, int y);
+    int UpdateFollowingPath();     // 1 while following, 0 once the path is done
+    int ApplyAbsorberTransformation(const CAIRacket* racket, int strength);
+    int GetBrickTargetAngle(int cone) const;    // screen angles, -1 when nothing is in range
+    int GetTargetTargetAngle(int cone) const;
+    int GetTargetAngle(int cone) const;
+    void AlignToTarget(int cone);
+    void CheckAxisAlignSpeedCollision();
     void TryToChangeToNormal();    // free again (state 1) when nothing solid is met here
     int CollideAndDoNotRebound();  // hits what it touches, keeps its place and velocity
 

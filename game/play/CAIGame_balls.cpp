@@ -465,6 +465,7 @@ void CAIGame::UpdateBalls()
         b->m_startDx = b->GetDx();
         b->m_startDy = b->GetDy();
         b->m_lastCollision = computeCollisions(b, 1);
+        b->CheckAxisAlignSpeedCollision();
         b->UpdateDeadLockDetection();
         b->m_prevX = b->GetBallPosX();
         b->m_prevY = b->GetBallPosY();
@@ -499,7 +500,11 @@ void CAIGame::UpdateAutomaticBalls()
             if (!s_followProtagonist)
                 b->TryToChangeToNormal();
             break;
-        case CAIBall::STATE_PATH: b->SetBallState(CAIBall::STATE_FREE); break;   // no level path yet
+        case CAIBall::STATE_PATH:
+            if (!b->UpdateFollowingPath())
+                b->SetBallState(CAIBall::STATE_FREE);
+            b->CheckAxisAlignSpeedCollision();
+            break;
         case CAIBall::STATE_LOCKED: break;
         default: continue;
         }

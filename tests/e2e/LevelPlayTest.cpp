@@ -110,8 +110,10 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    // After each serve the finger drags the racket to the left edge and stays until the ball is
-    // gone; the next life's ball is served where the racket starts.
+    // After each serve the finger drags the racket to the left edge and lifts there, the ball
+    // still in flight: the racket stays at the edge and the ball falls past it. (A finger still
+    // down when the rackets come back drags the new racket to it, and that serve goes up beside
+    // the column.) The next life's ball is served where the racket starts.
     std::ostringstream s;
     s << toLevel();
     for (int life = 0; life < 4; ++life) {
@@ -122,7 +124,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
         s << t << " touch 2 300 900\n";
         for (int i = 1; i <= 13; ++i)
             s << t + i << " move 2 " << 300 - 20 * i << " 900\n";
-        s << t + 125 << " release 2 40 900\n";
+        s << t + 40 << " release 2 40 900\n";
     }
     s << "2900 exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
@@ -135,7 +137,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
             ++bricks;
         else if (std::regex_match(line, std::regex(R"(ball lost .*|life .*|end .*|music 18|state 12 .*)")))
             got.push_back(line.rfind("end ", 0) == 0 ? line.substr(0, line.rfind(' ')) : line);
-    EXPECT_GE(bricks, 1) << r.trace;
+    EXPECT_EQ(bricks, 4) << "a brick each serve\n" << r.trace;
     std::vector<std::string> want = {"life 3"};
     for (const char* life : {"life 2", "life 1", "life 0", "life -1"})
         want.insert(want.end(), {"ball lost 0", life});
