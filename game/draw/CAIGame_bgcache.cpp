@@ -59,6 +59,9 @@ bool CAIGame::CreateBrickCacheTexture()
     s_pRenderTargetTexture->setMagFilter(pravik::video::ETFT_NEAREST);
     s_pRenderTargetTexture->setWrapS(pravik::video::ETC_CLAMP);
     s_pRenderTargetTexture->setWrapT(pravik::video::ETC_CLAMP);
+    // Bound once through the driver, so the canvas is later uploaded into the driver's own
+    // texture object with these parameters rather than into a name the driver does not know.
+    ViDuz::FlushTextureData(s_pRenderTargetTexture.get());
     return true;
 }
 
