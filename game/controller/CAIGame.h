@@ -642,6 +642,92 @@ public:
     static void SetPathNode(int path, int node, int x, int y);
     static void EndlessBlockMasterModeLost();
 
+    // ---- Level drawing: paint order, bricks, background and foreground layers, brick-layer cache
+    static void PaintIngameFreeze();                 // one whole frozen level frame
+    static void SetLevelClip();                      // the level area below the top display border
+    static void PaintFlash();
+    static bool IsDarken() { return s_darken; }      // nothing ever darkens the level
+    static void DisableDarken();
+    static void PaintAllBricks();                    // overlays, structures, physical objects, pucks
+    static void PaintBricksToBuffer(bool wallLayer); // metal kinds 8, 9, 12, or every other kind
+    static void PaintMovableStructures();
+    static void PaintPhisicals();
+    static void CreatePaintingTileMap(const GroupsMap& levelMap, CDataArray<CDataArray<int32_t>>& tileMap, int);
+    static void CreateGlowBricksMap(const GroupsMap& levelMap, CDataArray<CDataArray<uint8_t>>& glowMap);
+    static void UpdatePaintOnlyBricks(int);
+    static void PaintPaintOnlyBricksOnRect(int x, int y, int w, int h);   // level pixels
+    static void PaintSideFill(int c0, int cn, int r0, int rn);            // the view's cells, clamped
+    static void DrawRepeatTileInRect(CAISprite* sprite, int frame, int x, int y, int columns, int rows, int*, int);
+    static void PaintCameraPath();
+    static void PaintPath();
+    static void Background_PaintFloatingGraphicsToScreen();
+    static constexpr int kMaxBackgroundElements = 16, kMaxStillForeground = 30, kMaxAnimForeground = 10;
+    static void Background_InitData();
+    static void Foreground_InitData();
+    static int ReadBgTileMaps(const uint8_t* bytes, int size, int offset, int layers, bool create, bool wide);
+    static void Background_AddLayer(unsigned char* header, int headerLength, const CDataArray<unsigned char>& cells,
+                                    const CDataArray<unsigned char>& flags, CAISprite* tileset, int a, int b, int c);
+    static void Background_Init();
+    static void Background_Update();
+    static void Background_PaintFloatingGraphics(bool base);
+    static void Foreground_PaintElements();
+    static void Foreground_Init() { Foreground_PaintElements(); }
+    static void PaintForegroundAnimObjects();
+    static void Background_Clear();
+    static void Foreground_Clear();
+    static int Background_GetPositionX();            // the top tile layer's camera; 0 without layers
+    static int Background_GetPositionY();
+    static float GetBGAnimUpdateScaleByCurSound();
+    static int GetCurBackGroundAnimLevelByPassTime();   // 0, 1 or 2 as the time runs out
+    static void CalcCurBackGroundAnimID(int value, int& count, int* ids);   // ids: room for 8
+    // A frame at a level pixel relative to the top layer's camera; nothing without a layer.
+    static void Background_PaintSpriteFrame(CAISprite* sprite, int frame, int x, int y, int flags = 0,
+                                            bool repaint = false);
+    static void Background_PaintSpriteFrame(int slot, int frame, int x, int y);
+    static void Background_CleanZone(int x, int y, int w, int h);
+    static void Background_CleanZone(int x, int y);
+    static void Background_CleanZone(CAISprite* sprite, int frame, int x, int y, int flags = 0);
+    static void GetDefaultOptimizeSetting();
+    static bool CreateBrickCacheTexture();           // false when the texture cannot be made
+    static void Background_PaintElements();          // the background pass
+    static void Background_PaintFloatingGraphics_CacheEnable();
+    static void Background_PaintBricks();
+    static void BuildBrickCache();
+    static void PaintBallModifiers_ToBuffer();
+    static int16_t m_fgStaticElementsCount, m_fgAnimElementsCount;
+    static CAIObject* m_fgAnimObjects[10];           // owned
+    // Tests watch the tiles and side fill drawn; the game never sets them.
+    using RepeatTileObserver = void (*)(int frame, int x, int y, int columns, int rows);
+    static RepeatTileObserver s_repeatTileObserver;
+    using BackgroundFrameObserver = void (*)(CAISprite* sprite, int frame, int x, int y);
+    static BackgroundFrameObserver s_backgroundFrameObserver;
+    // What the level drawing calls that other parts build (empty or plain until they are built).
+    static void PaintBallModifiers();
+    static void PaintDeadZones();
+    static void PaintPlayerRackets();
+    static void PrePaintBoss();
+    static void PrePaintEnemies();
+    static void PaintExplosions();
+    static void PaintBullets();
+    static void PaintTriggers();
+    static void PaintBoss();
+    static void PaintEnemies();
+    static void PaintAllFX();
+    static void PaintItems();
+    static void PaintBalls();
+    static void PaintRacketTouchRect();
+    static void PaintFadeTexts();
+    static void PaintGoalText();
+    static void PaintFlickerBackGround();
+    static void PaintDestroyAllBrickes();
+    static void PosPaintBoss();
+    static void PaintForCombSystem();
+    static void RenderBallShine(int sx, int sy, CAIBall* ball);
+    static void BallBorderFX_Paint(int x, int y, int sx, int sy);
+    static bool IsCameraStatic();
+    static bool IsInCamera(int x, int y, int w, int h);
+    static bool ProtagonistHasExplosive();
+
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;
 #define QX_ARRAY(type, name, dims, start) static type name dims;

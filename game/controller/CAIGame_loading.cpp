@@ -711,17 +711,21 @@ void CAIGame::LoadMMSounds() {}
 void CAIGame::LoadSoundIngame() {}
 void CAIGame::LoadSounds(int) {}
 void CAIGame::SaveAllMPC2WAV_ByStep(int step) { CKezManager::GetInstance()->SaveAllMPC2WAV_ByStep(step); }
-void CAIGame::ClearLevelSpecificData() {}
 void CAIGame::InitElementsCounter() {}
 // The level's parts of steps 52-54; the camera, backgrounds and script parts come with level play.
 void CAIGame::InitLevelStep(int step)
 {
     if (step == 52) {
         InitTargetDataArray();
+        Background_InitData();
+        Foreground_InitData();
         // The ball pool first: each new ball resets the forced dead-lock axis the level start sets.
         InitInstanceManager(0);
         LevelInit(_current_level);
+    } else if (step == 53) {
+        Background_Init();
     } else if (step == 54) {
+        Foreground_Init();
         ComputeTotalBricksInCameraLimits();
         SetNumberOfBricks(1);
         UpdateCameraClippingZone();

@@ -200,6 +200,7 @@ void CAIGame::LoadLevel(int level)
 {
     _giftOfTheLevel = 0;
     InitializeSuperBomb();
+    GetDefaultOptimizeSetting();
     for (CAIBrick*& brick : _groups) {
         delete brick;
         brick = nullptr;

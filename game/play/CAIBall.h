@@ -202,12 +202,23 @@ public:
     void TryToChangeToNormal();    // free again (state 1) when nothing solid is met here
     int CollideAndDoNotRebound();  // hits what it touches, keeps its place and velocity
 
-    // ---- Built with the ball's look (empty until then)
-    void UpdateBallAnim() {}
+    // ---- Look and drawing (CAIBall_paint.cpp)
+    static constexpr int kFlashAnim = 4;   // the bounce flash of a normal-size ball
+    void UpdateBallAnim();
+    int ChooseBallAnim();          // the animation of sprite 18 this frame, -1 to keep the current one
+    void SetBallAnim(int anim);    // a held ball always restarts it; a free one keeps a running one
+    void setBallInstancePalette();
+    void draw(int index);
+    void DrawBall();
+    void DrawPuck();
+    void Render3D();
+    void PaintExplosiveBall() {}   // the explosive look is animation 29
+    void PaintBallGlow() {}
+    void PaintTrajectory() {}
+    // ---- Built with the ball's trail (empty until then)
     void ChooseBallPalette() {}
     void ResetTrail() {}
     void Update3D() {}
-    void Render3D() {}
     void SFXPause() {}
     void SFXResume() {}
     void AddBallTrail() {}

@@ -123,7 +123,7 @@ public:
     bool IsInactive() const { return m_state == STATE_INACTIVE; }
     bool IsKilled() const { return m_state == STATE_KILLED; }
     bool IsVisible() const { return m_visible != 0; }
-    bool GetVisibility() const { return m_visible != 0; }   // the paint's own test comes with painting
+    bool GetVisibility() const;   // off, or blinked out by the blinking malus
     int GetRacketOrientation() const { return m_orientation; }
     int GetRacketType() const { return m_type; }
     bool IsDoubleRacket() const { return m_type == 1; }
@@ -182,9 +182,22 @@ public:
     void ResetJump() { m_jumpHeight = 0; }
     void CalculateSuperShot(CAIBall* ball) { (void)ball; }
     void AddExplodeFX() {}
-    void PaintRacket() {}
-    void PaintRacket(int dy) { (void)dy; }
-    void PaintReflex(int x, int y) { (void)x; (void)y; }
+    // ---- Painting (CAIRacket_paint.cpp)
+    void PaintRacket();
+    void PaintRacket(int dy);            // the mirror images: the shown racket dy lower
+    void PaintReflex(int x, int y);      // upside down about the line at x or y, palette 3
+    void PaintRacketNormal(int x, int y, bool reflection);
+    int EffectiveSize() const;           // size with the bigger-racket growth, at most 5
+    int GetRacketPaintFrame() const;
+    int GetRacketFlashPaintFrame() const;
+    int RacketPalette(bool reflection) const;
+    void SetRacketPalette(bool reflection);
+    bool ReflexPosition(int x, int y, int& rx, int& ry) const;   // false for an unknown orientation
+    void PaintWhiteRacket(int) {}
+    // Pieces of the bonuses and add-ons, built with them (empty until then).
+    void PaintForceField() {}
+    void PaintShooterGuns() {}
+    void PaintAddonPieces() {}
     void PaintShield() {}
     void PaintAddonQueue() {}
 

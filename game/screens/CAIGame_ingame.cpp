@@ -2,6 +2,7 @@
 // serve; and the level's score rows read at its end. Steps of the frame whose parts are not built
 // keep their names and do nothing (the screens file lists them).
 #include "framework/ScreenGeometry.h"
+#include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 
@@ -36,6 +37,7 @@ void CAIGame::StateInGameExit() {}
 void CAIGame::StateInGameUpdate()
 {
     s_bNeedPaintVortexCannonFont = false;
+    Background_Update();
     UpdateCameraClippingZone();
     UpdateProtagonistBall();
     UpdateProtagonistRacket();
@@ -75,16 +77,47 @@ void CAIGame::StateInGameUpdate()
     UpdateAllBricks();
     CheckLoseGame();
     UpdateBallAgainstRacketsMiscelaneous();
+    Background_PaintElements();
+    Foreground_PaintElements();
     if (WasKeyReleased(27))
         ActivateIngameMenu();
 }
 
 void CAIGame::StateInGamePaint()
 {
+    const int fullW = Screen_Width(), fullH = Screen_Height();
+    Background_PaintFloatingGraphicsToScreen();
+    ViDuz::SetClip(0, 0, fullW, fullH);
+    PaintBallModifiers();
+    PaintDeadZones();
+    PaintAllBricks();
+    PaintPlayerRackets();
+    PrePaintBoss();
+    PrePaintEnemies();
+    PaintExplosions();
+    PaintDestroyAllBrickes();
+    PaintTriggers();
+    PaintBullets();
+    PaintBoss();
+    PaintEnemies();
+    PaintAllFX();
+    PaintItems();
+    PaintBalls();
+    PaintForegroundAnimObjects();
+    if (IsInCinematic())
+        PaintInterface();
+    PaintRacketTouchRect();
+    ViDuz::SetClip(0, 0, fullW, fullH);
+    PaintFadeTexts();
+    PaintGoalText();
     if (_drawPress5 && !IsInCinematic())
         PaintBlinkIngamePress5Message();
     if (s_stateCurrent == STATE_INGAME)
         Touch_add_full_screen();
+    PaintCameraPath();
+    PaintPath();
+    PosPaintBoss();
+    PaintForCombSystem();
 }
 
 bool CAIGame::ActivateIngameMenu()

@@ -47,6 +47,7 @@ std::vector<std::string> words(const std::string& line)
 struct Compiler {
     std::vector<uint8_t> head, map, layers, records;
     int width = -1, height = -1, layerCount = 0;
+    bool noLayers = false;   // "layers 0": the item holds no tile layer
     std::map<char, int> legend{{'.', -1}};
     std::string error;
 
@@ -197,6 +198,10 @@ std::vector<uint8_t> Compile(const std::string& text, std::string* error)
                 for (long x = 0; x < a; ++x)
                     c.layers.push_back(uint8_t(std::stoi(hex.substr(size_t(2 * x), 2), nullptr, 16)));
             }
+        } else if (w[0] == "layers") {
+            if (w.size() != 2 || w[1] != "0")
+                return c.fail(n, "layers 0 is the only count a line gives"), failed();
+            c.noLayers = true;
         } else if (w[0] == "rec") {
             if (!c.record(n, w))
                 return failed();
@@ -206,6 +211,13 @@ std::vector<uint8_t> Compile(const std::string& text, std::string* error)
     }
     if (c.width < 0)
         return c.fail(int(lines.size()), "no size line"), failed();
+    // Static bricks are drawn on the top tile layer: a level without one gets one of its size,
+    // every cell empty.
+    if (c.layerCount == 0 && !c.noLayers && c.width > 0 && c.height > 0) {
+        c.layerCount = 1;
+        c.layers = {uint8_t(c.width), uint8_t(c.height)};
+        c.layers.resize(2 + size_t(c.width) * size_t(c.height), 0xFF);
+    }
     std::vector<uint8_t> out{uint8_t(c.width), uint8_t(c.height), 0, 0, uint8_t(c.layerCount)};
     out.insert(out.end(), c.map.begin(), c.map.end());
     out.insert(out.end(), c.layers.begin(), c.layers.end());
@@ -260,6 +272,8 @@ bool Print(const uint8_t* b, size_t size, std::string& out, std::string* error)
             o << "legend " << c << " " << byChar[c] << "\n";
     o << "map\n" << rows;
     size_t pos = mapEnd;
+    if (layers == 0 && w > 0 && h > 0)
+        o << "layers 0\n";
     for (int l = 0; l < layers; ++l) {
         if (pos + 2 > size || pos + 2 + size_t(b[pos]) * b[pos + 1] > size)
             return fail("tile layer " + std::to_string(l) + " runs past the item's end");

@@ -316,7 +316,7 @@ std::string templateText(int t, bool miniMap)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             g.at(x, y) = (t + x + y) % 16 == 3 ? kPlain : (t + x + y) % 16;
-    return g.text() + "rec 20 x=12 y=12 f7=" + n(t % 20) + " f9=1\n";
+    return g.text() + "layers 0\nrec 20 x=12 y=12 f7=" + n(t % 20) + " f9=1\n";
 }
 
 void put(DataFolder& folder, int item, const std::string& text)

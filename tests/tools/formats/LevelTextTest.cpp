@@ -98,3 +98,20 @@ TEST(LevelText, PrintStopsWhereTheLoaderStops)
 }
 
 }  // namespace
+
+TEST(LevelTextLayers, ATextWithoutALayerGetsAnEmptyOneOfItsSize)
+{
+    std::string error;
+    const std::vector<uint8_t> bytes = formats::level::Compile("size 2 3\nrec 53 x=1 y=2\n", &error);
+    const std::vector<uint8_t> expected = {2, 3, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           53, 0, 1, 0, 2, 0, 0};
+    EXPECT_EQ(bytes, expected) << error;
+    // "layers 0" keeps an item without any, and is how one prints.
+    const std::vector<uint8_t> none = formats::level::Compile("size 1 1\nlayers 0\n", &error);
+    EXPECT_EQ(none, (std::vector<uint8_t>{1, 1, 0, 0, 0, 0xFF, 0xFF})) << error;
+    EXPECT_NE(print(none).find("layers 0\n"), std::string::npos);
+    EXPECT_EQ(formats::level::Compile(print(none), &error), none);
+    EXPECT_TRUE(formats::level::Compile("size 1 1\nlayers 2\n", &error).empty());
+    EXPECT_EQ(error, "line 2: layers 0 is the only count a line gives");
+}
