@@ -727,6 +727,72 @@ public:
     static bool IsCameraStatic();
     static bool IsInCamera(int x, int y, int w, int h);
     static bool ProtagonistHasExplosive();
+    // ---- Object, effect and HUD painters (paint order's callees), screen-effect textures
+    // Pools are visited in slot order; free slots, null entries and absent players are skipped.
+    static void PaintAllFX() { PaintFX(0); }
+    static void PaintAllFX(int a) { PaintFX(a); }
+    static void PaintFX(int a);
+    static void PaintSpecificBallTrailFX(CAIBall* ball, int a);
+    static void PaintItems() { PaintItems(0); }
+    static void PaintItems(int a);
+    static void PaintBullets();
+    static void PaintExplosions();
+    static void PaintTriggers() { PaintTriggers(0); }
+    static void PaintTriggers(int a);
+    static void PaintBallModifiers();
+    static void PaintFadeTexts();
+    // The fade texts PaintFadeTexts draws: the live ones among the first min(count, 8) from the head.
+    static int FadeTextsToPaint(CAIObject* out[8]);
+    static void PaintBalls();
+    static void PaintPlayerRackets();
+    static void PaintEnemies();
+    static void PrePaintEnemies();
+    static void PaintBoss();
+    static void PrePaintBoss();
+    static void PosPaintBoss();
+    static void PaintBossInterface();
+    static void PaintDeadZones();
+    static void PaintDeadZone(int zone);
+    static void PaintDeadZone(int zone, unsigned char) { PaintDeadZone(zone); }
+    static void PaintDeadZone(int zone, int dy, unsigned char);   // dy in 1/256 px, racket moved along
+    static bool SetDeadZoneClippingArea(int record);   // false: nothing of the zone is in the level area
+    static void PaintDeadZoneAnim(int record, int);
+    static void PaintFoamAnim(int record);
+    static int GetDeadZonePaintFlags(int record);      // 0, 3, 7, 4 for sides 0-3
+    static void CheckFoamNeed(int record);
+    static void UpdateDeadZoneAnim();
+    static constexpr int k_deadZoneSpriteOrder[12] = {0, 1, 2, 0, 2, 1, 0, 2, 0, 1, 2, 0};
+    static constexpr int kDeadZoneLongWaveStep = 177408;   // 693 px
+    static void InitInterface();
+    static void UpdateInterface();
+    static void PaintInterfaceLife();
+    static void PaintInterfaceTime();
+    static void PaintGoalText();
+    static void PaintGoalStarEffect(int x, int y);
+    static void UpdateStarAnimation();
+    static void UpdateGoalStarEffect() { UpdateStarAnimation(); }
+    static void PaintForCombSystem();
+    static void PaintFlickerBackGround();
+    static void PaintDestroyAllBrickes();
+    static void BallBorderFX_Init() {}
+    static void BorderGlowFX_Init() {}
+    static void BallBorderFX_Release();
+    static bool IsBallBorderFXEnable() { return _nb_ball < 2; }
+    static void BallBorderFX_Paint(int x, int y, int sx, int sy);   // its image is never made: nothing
+    static int BallShineIndex(const CAIBall& ball);   // 4 crazy, 3 fire, 2 freezer, 1 cannon, 0
+    static void RenderBallShine(int x, int y, CAIBall* ball);
+    static void BltTexture(int x, int y, int w, int h, boost::intrusive_ptr<pravik::video::ITexture> texture, int mode);
+    static void LoadEndLevelExpoBG();
+    static void DrawEndLevelExpoBG();
+    static void ReleaseEndLevelExpoBG();
+    struct SEndLevelLight {
+        TextureHandle texture;   // none: the beam is skipped
+        int32_t x = 0, y = 0;    // base, pixels
+        float angle = 0;         // radians, 0 straight up
+        float speed = 0;         // radians a drawn frame
+        float halfWidth = 0;     // pixels
+        float limit = 0;         // radians either side
+    };
 
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;

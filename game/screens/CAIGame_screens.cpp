@@ -2,8 +2,7 @@
 // CAIGame_screens.inc and call empty functions under the screens' own names. Every empty call
 // of the frame and overlay passes is below too, so that one file lists what remains:
 //   StartLoadingWithLevelComplete (level
-//   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintBallModifiersFont,
-//   PaintCinematic, PaintInterface (level play), PaintAchievement (banner),
+//   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintAchievement (banner),
 //   StateMMPaint_New_Added and the eight hubs' Paint_Added overlays (front end);
 //   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
 //   AddItem (falling items), TriggerTrigger (triggers), ExplodeEnemiesInRect (enemies),
@@ -84,9 +83,6 @@ void CAIGame::StateMessageHideNotify() {}
 // ---- Placeholders of other screens' parts (listed at the top)
 void CAIGame::StartLoadingWithLevelComplete() {}
 bool CAIGame::CanUseBomb() { return false; }
-void CAIGame::PaintBallModifiersFont() {}
-void CAIGame::PaintCinematic() {}
-void CAIGame::PaintInterface() {}
 void CAIGame::PaintAchievement() {}
 void CAIGame::StateOptionsMainMenuPaint_Added() {}
 void CAIGame::StateGameModeMainMenuPaint_Added() {}

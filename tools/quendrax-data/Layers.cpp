@@ -1,5 +1,7 @@
 #include "Layers.h"
 
+#include "HudArt.h"
+
 #include "tools/formats/LayoutLayerWriter.h"
 #include "tools/formats/PackFolderWriter.h"
 
@@ -107,7 +109,7 @@ void addLayers(DataFolder& folder)
 {
     for (int layer = 0; layer < kLayers; ++layer) {
         const std::vector<uint8_t> bytes =
-            formats::layers::Write(layer == 37 ? guiConfig() : screen(layer));
+            formats::layers::Write(layer == 37 ? guiConfig() : layer == 23 ? hudLayer() : screen(layer));
         folder.put(formats::packs::ItemPath("14", layer), std::string(bytes.begin(), bytes.end()));
     }
 }

@@ -1,6 +1,7 @@
 #include "Sprites.h"
 
 #include "Art.h"
+#include "HudArt.h"
 #include "MenuArt.h"
 #include "SpriteMaker.h"
 
@@ -395,14 +396,7 @@ void makePack9(SpriteMaker& m, int row)
             return topLeft(c);
         });
         return;
-    case 46:
-        standard(m, n, 3, [](int i) {
-            Canvas c(96, 24);
-            for (int x = 0; x < 96; x += 2)
-                c.fillCircle(float(x), 12 + 6 * std::sin(float(x + 8 * i) / 8), 3, palette::kCyan.withAlpha(160));
-            return topLeft(c);
-        });
-        return;
+    case 46: makeDeadArea(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);
@@ -504,13 +498,7 @@ void makePack15(SpriteMaker& m, int row)
             return topLeft(c);
         });
         return;
-    case 26:
-        standard(m, {4, 1, 0, {}}, 4, [](int i) {
-            Canvas c(i == 0 ? 600 : 80, i == 0 ? 96 : 64);
-            drawPanel(c, 0, 0, c.width(), c.height(), palette::kNight, palette::kSky);
-            return topLeft(c);
-        });
-        return;
+    case 26: makeHudBar(m); return;
     case 29: {  // touch buttons, each frame drawn for the role the game gives it
         struct Role {
             int w, h;
