@@ -793,6 +793,77 @@ public:
         float halfWidth = 0;     // pixels
         float limit = 0;         // radians either side
     };
+    // ---- Falling items in play: ids 1-50 from the item table, 51 the star, 52-79 the gifts
+    static int AddItem(int id, int x, int y, int direction);   // long-lived off, follows a ball
+    static int AddItem(int x, int y, int direction, const int* ids, int count);   // a random one of ids
+    static int AddMalus(int x, int y, int direction, const int* forbidden, int count);
+    static int GetItemOmbrelType(int id);         // column 0 of the item's row, 0 without one
+    static int GetItemType(int id);               // 0 bonus, 1 malus, 2 add-on
+    static bool IsItemChangeable(int id);
+    static void InitItems();
+    static void ClearItems();
+    static void UpdateItems();
+    static void ItemsCollideRacket(int slot, CAIRacket* racket);
+    static int ItemSoundId(int id);               // -1: a malus that plays nothing
+    static void PlayItemSound(int id);
+    static int ItemEffectType(int id);
+    static EffectImpl* PlayItemEffect(int id, int x, int y, CAIRacket* racket);   // may be null
+    // The collect effect's rotation (x, y, z, w) for a racket's orientation; true when a side-wall
+    // racket's effect goes on a dummy node, turned a quarter.
+    static bool ItemEffectRotation(int orientation, float* xyzw);
+    static void ItemsCollideGoalTrigger(int slot, int x, int y);
+    static void ExplodeItem(int slot);
+    static void ExplodeFollowingItems(CAIBall* ball);
+    static void RemoveAllItems();
+    static CAIObject* GetItem(int slot) { return slot >= 0 && slot < 120 ? _items_instance[slot] : nullptr; }
+    static void AddMoney(long long amount);       // money and statistic 15, saturating
+    // ---- Object pools of level play: animations, fade texts, bullets, explosions, physical objects
+    static void InitFX();
+    static void ClearFX();
+    static void AddFX(int sprite, int anim, int palette, int x, int y, int renderFlags);
+    static void AddFX(int sprite, int anim, int palette, int x, int y) { AddFX(sprite, anim, palette, x, y, 0); }
+    static void UpdateFX();
+    static void UpdateAllFX();
+    static void InitFadeTexts();
+    static void ClearFadeTexts();
+    // 0-47 the slot taken, -1 not added (ring full or no text), -2 refused by a more important text
+    static int AddFadeText(wchar_t* text, int colour, int x, int y, int rise, int durationMs, unsigned char banner,
+                           int blinkHigh, int blinkLow, int replaceType, int worldAnchored, int direction,
+                           int priority);
+    static void AddRacketFadeText(wchar_t* text, int colour, CAIRacket* racket, int replaceType, int dy);
+    static void AddRacketFadeText(wchar_t* text, int colour, CAIRacket* racket, int replaceType)
+    {
+        AddRacketFadeText(text, colour, racket, replaceType, 0);
+    }
+    static void AddRacketFadeText(int stringId, int colour, CAIRacket* racket, int replaceType, int dy);
+    static void AddRacketFadeText(int stringId, int colour, CAIRacket* racket, int replaceType)
+    {
+        AddRacketFadeText(stringId, colour, racket, replaceType, 0);
+    }
+    static void UpdateFadeTexts();
+    static void CancelMessage(int replaceType);
+    static void CancelAllMessages();
+    static int GetFadeTextCount() { return s_messageCount; }
+    static int GetReplaceableSlot(int replaceType, int priority);
+    static int NextIndex(int i) { return (i + 1) % 48; }
+    static int AdvanceIndex(int i, int n) { return (i + n) % 48; }
+    static void PaintFadeTexts();                 // the eight shown, for the level's painters
+    static void InitBullets();
+    static void ClearBullets();
+    static void UpdateBullets();
+    static void InitExplosions();
+    static void ClearExplosions();
+    static void AddExplosion(int x, int y, int value);
+    static void UpdateExplosions();
+    static void UpdatePhisicals();
+    static void ForceDeletionOfPhisicals();
+    static void ClearPhisicals();
+    static CAIObject* GetPhisical(int i) { return i >= 0 && i < _nrPhisical && i < 200 ? _phisical_instances[i] : nullptr; }
+    static void SetFlash(int ms);
+    static void UpdateFlash();
+    static void DisableFlash() { s_flash = false; }
+    static pravik::scene::ISceneNode* GetDummyNode();
+    static int ComputeActiveParticles() { return 0; }
 
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;

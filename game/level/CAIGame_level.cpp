@@ -180,6 +180,11 @@ void CAIGame::LevelInit(int level)
     std::fill(std::begin(_ball), std::end(_ball), nullptr);
     SetMinimumAndMaximumSpeedOfTheBall();
     LoadLevel(level);
+    InitFX();
+    InitBullets();
+    InitExplosions();
+    InitItems();
+    InitFadeTexts();
     m_ballDifferentThanNormalTimer = 0;
     s_needMagnet = false;
     _nb_ball = 0;

@@ -169,13 +169,13 @@ public:
     void SFXResume();
 
     // ---- Built with the bonuses, add-ons, painting and super shot (empty until then)
-    void UpdateBonusesAndMalus() {}
+    void UpdateBonusesAndMalus();
     void UpdateAddonQueue() {}
     void UpdateAddons() {}
-    void CancelRacketForceField() {}
-    void CancelRacketShield() {}
-    void CancelRacketShooter() {}
-    void ResetShield() {}
+    void CancelRacketForceField();
+    void CancelRacketShield();
+    void CancelRacketShooter();
+    void ResetShield() { InitShield(); }
     void CancelAddon() {}
     void ResetAddonQueue() {}
     void ThrowAllBricks() {}
@@ -198,8 +198,34 @@ public:
     void PaintForceField() {}
     void PaintShooterGuns() {}
     void PaintAddonPieces() {}
-    void PaintShield() {}
+    void PaintShield();
     void PaintAddonQueue() {}
+
+    // ---- Bonuses and malus caught, the shooter, the shield, the force field and the drill
+    void CollectBonusItem(int itemId);
+    void CollectShooter();
+    void CollectShield();
+    void CollectForceField();
+    void CancelBonuses();
+    void InitShield();
+    static void SetShieldMaxStrength(unsigned char strength) { _shieldMaxStrength = strength; }
+    bool IsShooterRacket() const { return m_shooterLevel > 0; }
+    bool IsAnyRacketBonusActive() const;
+    // Fires one bullet (two from a double racket), offset px along the normal.
+    void AddBullet(int type, int level, int offset);
+    void AddBullet(int type, int level) { AddBullet(type, level, 0); }
+    bool IsRacketPaletteMalusShowed(int periodMs);   // flips the toggle when the period has passed
+    bool IsStraightBounce() const { return m_straightTimer > 0; }
+    bool IsSlowRacket() const { return m_slowTimer > 0; }
+    bool IsFrozenRacket() const { return m_frozenTimer > 0; }
+    bool IsBlinking() const { return m_blinkTimer > 0; }
+    int GetShieldStrength() const { return m_shieldStrength; }
+    int GetShooterLevel() const { return m_shooterLevel; }
+    int GetForceFieldState() const { return m_forceFieldState; }
+    int GetForceFieldExtent() const { return m_forceFieldExtent; }
+    static void ShieldColour(int strength, int& r, int& g, int& b);
+    int GetShooterGunCount() const { return m_shooterLevel > 0 ? m_shooterLevel + 1 : 0; }
+    void RacketShooterPaint();   // the guns along the face (sprite 50, frame 3)
 
     // ---- Fields, in declaration order
     EffectImpl* m_bonusEffects[8] = {};   // borrowed

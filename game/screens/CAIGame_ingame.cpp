@@ -64,18 +64,26 @@ void CAIGame::StateInGameUpdate()
     CheckLevelComplete();
     PreUpdateBalls();
     CollideBallWithModifiers();
+    UpdateAllFX();
+    UpdateExplosions();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
         s_ballFollowingMaxSpeed = 2560;
     if (!IsInCinematic()) {
         UpdateRackets();
         UpdateRacketBalls();
         if (IsBallLaunched()) {
+            UpdateBullets();
+            UpdateItems();
             UpdateBalls();
             UpdatePucks();
         }
+        UpdatePhisicals();
     }
     UpdateAllBricks();
+    if (_nRacketDeadCounter == 3)
+        ForceDeletionOfPhisicals();
     CheckLoseGame();
+    UpdateFadeTexts();
     UpdateBallAgainstRacketsMiscelaneous();
     Background_PaintElements();
     Foreground_PaintElements();

@@ -96,7 +96,6 @@ void CAIGame::StateBonusSettingPaint_Added() {}
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)
 void CAIGame::ResetLevelObjectsForLoad() {}
-void CAIGame::AddPhisical(int, int, int, int, int) {}
 void CAIGame::AddMiniTurbo(int, int, int, bool) {}
 void CAIGame::RequestEnemyData(int) {}
 void CAIGame::AddCameraLimit(int, int, int, int, int, int, int, int) {}
@@ -120,13 +119,11 @@ void CAIGame::ReadScriptBlock(const uint8_t*, int, int, bool) {}
 // ---- What the bricks reach (listed at the top)
 void CAIGame::CombSystemEvent_Hit() {}
 int CAIGame::GetCombLevel() { return 0; }
-int CAIGame::AddItem(int, int, int, int, int, int) { return -1; }
 void CAIGame::TriggerTrigger(int, CAIBall*) {}
 void CAIGame::ExplodeEnemiesInRect(int, int, int, int) {}
 void CAIGame::UpdateMovableStructuresBricks() {}
 void CAIGame::CheckMissileEffectOnMovableInstances(int, int) {}
 void CAIGame::ClipMovableStructures() {}
-void CAIGame::ClipPhisicals() {}
 void CAIGame::ClipTriggers() {}
 void CAIGame::ClipEnemies() {}
 int CAIGame::SetNumberOfBricksForSuperShot() { return 0; }

@@ -303,7 +303,7 @@ Needs pack9Needs(int row)
     case 46: return {18, 18, 0, {}};
     case 47: return {4, 4, 0, {}};
     case 48: return {3, 3, 0, {}};
-    case 49: return {6, 1, 0, {}};
+    case 49: return {6, 1, 0, {}};   // the explosion's six growing frames
     case 51: return {5, 5, 0, {}};
     case 53: return {5, 5, 0, {}};
     case 54: return {10, 1, 0, {}};
@@ -350,9 +350,21 @@ void makePack9(SpriteMaker& m, int row)
         standard(m, n, 37, [](int i) { return centred(itemIcon(i + 1, 24)); });
         return;
     case 58:
-        standard(m, n, 1, [](int) {
-            Canvas c(40, 40);
-            c.strokeRoundedRect(0, 0, 40, 40, 8, 3, palette::kCream.withAlpha(200));
+        // The item capsule, 32 x 32 (an item's size): a bonus's frame and a malus's darker one.
+        standard(m, n, 2, [](int i) {
+            Canvas c(32, 32);
+            c.fillRoundedRect(2, 2, 28, 28, 9, (i ? palette::kRed : palette::kSteel).withAlpha(90));
+            c.strokeRoundedRect(0, 0, 32, 32, 10, 3, (i ? palette::kRed : palette::kCream).withAlpha(220));
+            return centred(c);
+        });
+        return;
+    case 49:
+        // The explosion: a blast growing frame by frame, so each frame's rectangle is wider.
+        standard(m, n, 6, [](int i) {
+            const int size = 24 + 16 * i;
+            Canvas c(size, size);
+            c.fillCircle(size / 2.0f, size / 2.0f, size * 0.48f, palette::kYellow.withAlpha(uint8_t(220 - 30 * i)));
+            c.fillCircle(size / 2.0f, size / 2.0f, size * 0.3f, palette::kWhite.withAlpha(uint8_t(200 - 30 * i)));
             return centred(c);
         });
         return;
