@@ -12,6 +12,7 @@
 #include "framework/CDataArray.h"
 
 class CAIBall;
+class CAIBrick;
 class CAISprite;
 class CAITouchObj;
 class EffectImpl;
@@ -139,6 +140,10 @@ public:
     static CAITouchObj* Vortex_button_TouchObj;
     static int32_t m_waitToDropNextItem;
     static int32_t m_followingBallPos;
+
+    // ---- Movable brick structures and ball modifiers
+#include "game/play/CAIStructure.inc"
+#include "game/play/CAIModifier.inc"
 
 private:
     void recordCurrent();

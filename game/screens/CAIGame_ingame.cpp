@@ -39,6 +39,7 @@ void CAIGame::StateInGameUpdate()
     UpdateCameraClippingZone();
     UpdateProtagonistBall();
     UpdateProtagonistRacket();
+    PreUpdateBallModifiers();
     ClipObjects();
     UpdateInstanceManager();
     if (s_gameTimeLeft < 0) {
@@ -62,6 +63,9 @@ void CAIGame::StateInGameUpdate()
     CheckLevelComplete();
     PreUpdateBalls();
     CollideBallWithModifiers();
+    if (IsBallLaunched())
+        InteractBallModifiersWithTouch();
+    UpdateBallModifiers();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
         s_ballFollowingMaxSpeed = 2560;
     if (!IsInCinematic()) {
@@ -72,8 +76,12 @@ void CAIGame::StateInGameUpdate()
             UpdatePucks();
         }
     }
+    UpdateMovableStructures();
     UpdateAllBricks();
+    UndoMovableStructuresMovement();
     CheckLoseGame();
+    if (_game_mode == 2)
+        UpdateEndlessBlockMaster();
     UpdateBallAgainstRacketsMiscelaneous();
     if (WasKeyReleased(27))
         ActivateIngameMenu();
