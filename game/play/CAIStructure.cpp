@@ -20,6 +20,12 @@ int64_t mul(int64_t a, int64_t b) { return a * b; }
 
 int& chainTarget(CAIBrick* b) { return b->m_wave[0]; }
 
+// The group of a list entry, looked up here so the per-brick loops stay inline.
+inline CAIBrick* groupAt(int index)
+{
+    return unsigned(index) < unsigned(CAIGame::kMaxGroups) ? CAIGame::_groups[index] : nullptr;
+}
+
 // Degrees of a wave phase into 4096 units.
 int waveAngle(int degrees) { return degrees * 4096 / 360; }
 
@@ -136,20 +142,23 @@ int CAIObject::ListedBrick(int entry) const
     return entry >= 0 && entry < m_brickList.length ? m_brickList.data[entry] : -1;
 }
 
-CAIBrick* CAIObject::ListedGroup(int entry) const { return CAIGame::GroupAt(ListedBrick(entry)); }
+CAIBrick* CAIObject::ListedGroup(int entry) const { return groupAt(ListedBrick(entry)); }
 
 void CAIObject::UpdateMovableStructure()
 {
     const bool active = IsStructureActivated();
-    for (int e = 0; e < m_brickList.length; ++e)
-        if (CAIBrick* b = ListedGroup(e))
+    const bool update = HasToUpdate();
+    // One pass: every brick takes the activation; when it moves, entries of gone groups empty.
+    for (int e = 0; e < m_brickList.length; ++e) {
+        int& entry = m_brickList.data[e];
+        if (CAIBrick* b = groupAt(entry))
             b->m_structureActive = active;
-    if (!HasToUpdate())
+        else if (update && entry >= 0)
+            entry = -1;
+    }
+    if (!update)
         return;
     setParam(SP_PUSHED, 0);
-    for (int e = 0; e < m_brickList.length; ++e)
-        if (m_brickList.data[e] >= 0 && !ListedGroup(e))
-            m_brickList.data[e] = -1;
     switch (GetMovableStructureType()) {
     case ST_CHAIN: {
         setParam(SP_22, CheckChain());
