@@ -3,6 +3,8 @@
 #include "tests/game/level/LevelTestSupport.h"
 #include "tools/formats/GlobalTablesWriter.h"
 
+#include <cstring>
+
 namespace {
 
 using formats::globals::MaskByte;
@@ -179,6 +181,81 @@ TEST_F(LevelStructures, BrokenStructureRecordsLoadWithoutHarm)
     for (int g = 0; g < CAIGame::kMaxGroups; ++g)
         if (const CAIBrick* b = CAIGame::GroupAt(g))
             EXPECT_GE(b->m_structureIndex, 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct EndlessRows : LevelStructures {
+    // A buffer of two rows, four columns; the mode's data: 3 rows at the start.
+    void loadBuffer(const std::string& text)
+    {
+        put(133, text);
+        CAIGame::_game_mode = 2;
+        ViDuz::Pack_Open("16");
+        CAIGame::LoadLevel(0);
+        ViDuz::Pack_Close();
+        CAIGame::InitEndlessBlockMasterLevelData();
+    }
+    ~EndlessRows() override
+    {
+        CAIGame::_nb_ball = 0;
+        std::memset(CAIGame::m_blockMasterGameFileData, 0, sizeof CAIGame::m_blockMasterGameFileData);
+        CAIGame::m_blockMasterRowsDestroyed = 0;
+    }
+};
+
+TEST_F(EndlessRows, TheStartingRowsStackUpwardAndANewRowComesWhenTheNewestHasMoved)
+{
+    loadBuffer("size 4 2\nlegend P 1\nmap\nPP.P\nPPPP\nrec 32 f7=3 f9=100 f11=50 f13=400 f15=5\n");
+    ASSERT_EQ(CAIGame::GetMovableStructureCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CAIObject& row = structure(i);
+        EXPECT_EQ(row.GetMovableStructureType(), CAIObject::ST_BLOCK_MASTER);
+        EXPECT_FALSE(row.IsMovableStructureClippingEnabled());
+        ASSERT_GE(list(i).size(), 3u);
+        // The first row added is the lowest.
+        EXPECT_EQ(group(list(i)[0]).GetBrickTop(), (2 - i) * 6144);
+        EXPECT_EQ(group(list(i)[0]).m_structureIndex, i);
+    }
+    CAIGame::_nb_ball = 1;
+    CAIGame::SetBallLaunched(true);
+    CAIGame::_timeElapsed = 33;
+    // The newest row at the top has not moved a cell yet: no row is added.
+    CAIGame::UpdateEndlessBlockMaster();
+    EXPECT_EQ(CAIGame::GetMovableStructureCount(), 3);
+    EXPECT_EQ(structure(0).GetMovableStructureSpeed(), CAIGame::FrameScale(100));
+    // Moved past a cell: a new row at the top.
+    for (int i = 0; i < 3; ++i)
+        for (int b : list(i))
+            if (b >= 0)
+                CAIGame::_groups[b]->m_y += 6145;
+    CAIGame::UpdateEndlessBlockMaster();
+    EXPECT_EQ(CAIGame::GetMovableStructureCount(), 4);
+    // A cleared row is counted, removed and the later rows move down a slot.
+    for (int b : list(1))
+        if (b >= 0)
+            CAIGame::DeleteGroup(b, -1);
+    CAIGame::UpdateMovableStructures();
+    CAIGame::UpdateEndlessBlockMaster();
+    EXPECT_EQ(CAIGame::m_blockMasterRowsDestroyed, 1);
+    EXPECT_EQ(CAIGame::GetMovableStructureCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        for (int b : list(i))
+            if (b >= 0)
+                EXPECT_EQ(group(b).m_structureIndex, i);
+    CAIGame::SetBallLaunched(false);
+}
+
+TEST_F(EndlessRows, ABufferWithoutRowsAddsNone)
+{
+    loadBuffer("size 25 0\nmap\nrec 32 f7=6 f9=1\n");
+    EXPECT_EQ(CAIGame::GetMovableStructureCount(), 0);
+    CAIGame::_nb_ball = 1;
+    CAIGame::UpdateEndlessBlockMaster();
+    EXPECT_EQ(CAIGame::GetMovableStructureCount(), 0);
 }
 
 }  // namespace
