@@ -68,6 +68,44 @@ void useLevel() {
     for (const CAIObject* trigger : CAIGame::s_triggerInstance)
         if (trigger) fuzz::sum(trigger->m_params.data, sizeof(int) * size_t(trigger->m_params.length));
     fuzz::sum(CAIGame::m_blockMasterBuffer.data, size_t(CAIGame::m_blockMasterBuffer.length));
+    // Every structure's list names existing groups or nothing; its cell map is whole.
+    for (int i = 0; i < CAIGame::GetMovableStructureCount(); ++i) {
+        const CAIObject* s = CAIGame::GetMovableStructure(i);
+        if (!s) continue;
+        fuzz::sum(s->m_params.data, sizeof(int) * size_t(s->m_params.length));
+        for (int e = 0; e < s->m_brickList.length; ++e) {
+            const int g = s->m_brickList.data[e];
+            if (g >= 0 && g < CAIGame::kMaxGroups && CAIGame::_groups[g]) fuzz::sum(CAIGame::_groups[g], sizeof(CAIBrick));
+        }
+        useMap(s->m_cellMap);
+    }
+    for (int i = 0; i < CAIGame::s_ballModifierCount; ++i)
+        if (const CAIObject* m = CAIGame::s_ballModifierInstance[i])
+            fuzz::sum(m->m_params.data, sizeof(int) * size_t(m->m_params.length));
+}
+
+// Every structure kicked at its first brick, then frames of the structures and modifiers.
+void playStructures() {
+    CAIGame::SetBallLaunched(true);
+    for (int i = 0; i < CAIGame::GetMovableStructureCount(); ++i)
+        if (CAIObject* s = CAIGame::GetMovableStructure(i)) {
+            s->ActivateStructure();
+            for (int e = 0; e < s->m_brickList.length; ++e)
+                if (s->ListedGroup(e)) {
+                    s->HandleImpactToMovableStructure(1024 * e, s->m_brickList.data[e]);
+                    break;
+                }
+        }
+    for (int frame = 0; frame < 30; ++frame) {
+        CAIGame::PreUpdateBallModifiers();
+        CAIGame::UpdateBallModifiers();
+        CAIGame::UpdateMovableStructures();
+        CAIGame::ClipMovableStructures();
+        CAIGame::UpdateMovableStructuresBricks();
+        CAIGame::UndoMovableStructuresMovement();
+        CAIGame::PaintMovableStructures();
+    }
+    CAIGame::SetBallLaunched(false);
 }
 
 // Every group hit with force, then 60 frames of the brick passes over what is left.
@@ -143,9 +181,15 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     CAIGame::s_targetCount = 0;
     CAIGame::LevelParse(0);
     CAIGame::InitTargetDataArray();
+    CAIGame::InitBallModifiers();
     CAIGame::LoadLevel(0);
+    if (mode == 2) {
+        CAIGame::InitEndlessBlockMasterLevelData();
+        for (int row = 0; row < 4; ++row) CAIGame::AddNewBlockMasterRow(0);
+    }
     useLevel();
     playBalls(data, size);
+    playStructures();
     playBricks();
 }
 
@@ -165,9 +209,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const uint8_t* rest = data + 1;
     const size_t n = size - 1;
-    static const int kStory[] = {2}, kPong[] = {131, 132}, kBlock[] = {133}, kRandom[] = {130};
+    // The input is also every structure and mini-map template the story level may name first.
+    static const int kStory[] = {2, 111, 112, 134}, kPong[] = {131, 132}, kBlock[] = {133}, kRandom[] = {130};
     switch (data[0] % 6) {
-    case 0: load(9, kStory, 1, rest, n); break;
+    case 0: load(9, kStory, 4, rest, n); break;
     case 1: load(0, kPong, 2, rest, n); break;
     case 2: load(2, kBlock, 1, rest, n); break;
     case 3: load(1, kRandom, 1, rest, n); break;
@@ -198,5 +243,31 @@ std::vector<std::string> fuzz::seeds() {
         all.push_back(selector + (selector == 4 ? level : item));
     all.push_back('\0' + item.substr(0, item.size() - 5));   // a record cut
     all.push_back(std::string("\0\xff\xff\0\0\0", 6));       // a map past the end
+    // Structures and modifiers: chains of capacity 0, 1 and 3, a wave, wheels, a mini map, regions,
+    // turbos (one with no direction), a change-ball box, cannons, 101 modifiers, a full table.
+    std::string structures = "size 6 3\nlegend A 1\nlegend B 2\nmap\nAAAA..\nB.AA..\n......\n"
+                             "rec 22 id=1 x=30 y=10 f7=0 f9=4 f13=0 f15=0\nrec 22 id=2 x=30 y=10 f7=0 f9=4 f15=1 f17=16\n"
+                             "rec 22 id=3 x=30 y=10 f7=0 f9=4 f15=3 f17=16 f19=-2\nrec 22 id=4 x=60 y=60 f7=1 f15=4 f17=8\n"
+                             "rec 22 id=5 x=60 y=60 f7=2 f9=90 f15=6 f19=40\n"
+                             "rec 22 id=6 x=60 y=60 f7=4 f11=5 f15=6 f17=30 f19=40 f21=20 f23=50\n"
+                             "rec 22 id=7 x=60 y=60 f7=9\nrec 3 id=8 x=100 y=20 f7=0\n"
+                             "rec 52 id=9 x=0 y=0 f7=96 f9=48 f11=20 f13=2 f15=300\nrec 54 id=10 x=0 y=24 f7=144 f9=24\n"
+                             "rec 46 id=11 x=10 y=10 f7=40 f9=40 f11=3 f15=1\nrec 47 id=12 x=90 y=90 f7=1\n"
+                             "rec 45 id=13 x=10 y=10 f7=12 f9=1\n";
+    for (int i = 0; i < 101; ++i)
+        structures += "rec 45 id=14 x=40 y=40 f7=" + std::to_string(i % 12) + " f9=1 f11=" + std::to_string(i % 2) + "\n";
+    for (int i = 0; i < 16; ++i) structures += "rec 22 id=20 x=60 y=60 f7=0 f9=2 f15=2\n";
+    const std::vector<uint8_t> built = formats::level::Compile(structures, &error);
+    if (built.empty()) std::abort();
+    all.push_back('\0' + std::string(built.begin(), built.end()));
+    all.push_back('\0' + std::string(built.begin(), built.begin() + long(built.size() / 2)));   // cut in a record
+    all.push_back(std::string(1, '\4') + structures);
+    // Endless buffers: rows of a small level with the mode's data, and a buffer with no rows.
+    const std::vector<uint8_t> endless =
+        formats::level::Compile("size 4 2\nlegend A 1\nmap\nAA.A\n.AAA\nrec 32 f7=3 f9=100 f11=50 f13=400 f15=5\n", &error);
+    const std::vector<uint8_t> flat = formats::level::Compile("size 25 0\nmap\nrec 32 f7=6 f9=1\n", &error);
+    if (endless.empty() || flat.empty()) std::abort();
+    all.push_back('\2' + std::string(endless.begin(), endless.end()));
+    all.push_back('\2' + std::string(flat.begin(), flat.end()));
     return all;
 }

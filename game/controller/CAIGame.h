@@ -864,6 +864,13 @@ public:
     static void DisableFlash() { s_flash = false; }
     static pravik::scene::ISceneNode* GetDummyNode();
     static int ComputeActiveParticles() { return 0; }
+    // ---- Movable structures and ball modifiers
+    // The moving bricks' collision reads the structures' brick lists through these four.
+    static int GetMovableStructureCount() { return _num_movables; }   // slots in use, some may be empty
+    static CAIObject* GetMovableStructure(int i);      // null outside the table or for an empty slot
+    static int GetMovableStructureBrickCount(int i);   // entries of its brick list, 0 without one
+    static int GetMovableStructureBrick(int i, int entry);   // a group index, -1 empty or outside
+#include "game/play/CAIGame_structures.inc"
 
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;

@@ -231,8 +231,3 @@ void CAIGame::ReadHitBricksTriggerInformations(const uint8_t* b, int o)
                 _groups[index]->SetTriggerOnHit(before);
         }
 }
-
-// Movable structures and mini maps are objects of their own, built with them; until then a level
-// has none and nothing is placed around them.
-void CAIGame::CreateMiniMaps() {}
-void CAIGame::LoadMovableStructures(int) {}

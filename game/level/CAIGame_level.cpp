@@ -179,12 +179,15 @@ void CAIGame::LevelInit(int level)
     s_isPerfect = false;
     std::fill(std::begin(_ball), std::end(_ball), nullptr);
     SetMinimumAndMaximumSpeedOfTheBall();
+    InitBallModifiers();
     LoadLevel(level);
     InitFX();
     InitBullets();
     InitExplosions();
     InitItems();
     InitFadeTexts();
+    if (_game_mode == 2)
+        InitEndlessBlockMasterLevelData();
     m_ballDifferentThanNormalTimer = 0;
     s_needMagnet = false;
     _nb_ball = 0;

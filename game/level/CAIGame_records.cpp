@@ -119,6 +119,9 @@ int CAIGame::ReadStructureIdInformations(const uint8_t* b, int o)
     }
     if (values[0] == 0 || values[0] == 1 || values[0] == 2 || values[0] == 4)
         AddMovableStructure(values[0], px(b, o, 2), px(b, o, 4), values + 1, b[o + 1]);
+    else if (values[0] > 4)
+        std::fprintf(stderr, "quendrax: level %d: the structure at byte %d has kind %d, not 0-4\n", _current_level, o,
+                     values[0]);
     return o + 25;
 }
 

@@ -352,12 +352,7 @@ void CAIGame::PreUpdateBalls()
 
 void CAIGame::CollideBallWithModifiers()
 {
-    // The modifiers themselves act with the ball modifiers; their flags are the ball's each frame.
-    for (int i = 0; i < _nb_ball; ++i) {
-        _ball[i]->SetInTurboArea(false);
-        _ball[i]->SetInVortexCanon(false);
-        _ball[i]->SetInChangeBallArea(false);
-    }
+    CollideBallsWithModifiers();
 }
 
 void CAIGame::UpdateRacketBalls()

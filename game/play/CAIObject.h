@@ -13,6 +13,7 @@
 
 class CAIBall;
 class CAIRacket;
+class CAIBrick;
 class CAISprite;
 class CAITouchObj;
 class EffectImpl;
@@ -274,6 +275,10 @@ public:
     static CAITouchObj* Vortex_button_TouchObj;
     static int32_t m_waitToDropNextItem;
     static int32_t m_followingBallPos;
+
+    // ---- Movable brick structures and ball modifiers
+#include "game/play/CAIStructure.inc"
+#include "game/play/CAIModifier.inc"
 
 private:
     void recordCurrent();

@@ -41,6 +41,7 @@ void CAIGame::StateInGameUpdate()
     UpdateCameraClippingZone();
     UpdateProtagonistBall();
     UpdateProtagonistRacket();
+    PreUpdateBallModifiers();
     ClipObjects();
     UpdateInstanceManager();
     if (s_gameTimeLeft < 0) {
@@ -64,6 +65,9 @@ void CAIGame::StateInGameUpdate()
     CheckLevelComplete();
     PreUpdateBalls();
     CollideBallWithModifiers();
+    if (IsBallLaunched())
+        InteractBallModifiersWithTouch();
+    UpdateBallModifiers();
     UpdateAllFX();
     UpdateExplosions();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
@@ -79,10 +83,14 @@ void CAIGame::StateInGameUpdate()
         }
         UpdatePhisicals();
     }
+    UpdateMovableStructures();
     UpdateAllBricks();
+    UndoMovableStructuresMovement();
     if (_nRacketDeadCounter == 3)
         ForceDeletionOfPhisicals();
     CheckLoseGame();
+    if (_game_mode == 2)
+        UpdateEndlessBlockMaster();
     UpdateFadeTexts();
     UpdateBallAgainstRacketsMiscelaneous();
     Background_PaintElements();

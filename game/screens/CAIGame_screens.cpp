@@ -6,8 +6,7 @@
 //   StateMMPaint_New_Added and the eight hubs' Paint_Added overlays (front end);
 //   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
 //   AddItem (falling items), TriggerTrigger (triggers), ExplodeEnemiesInRect (enemies),
-//   UpdateMovableStructuresBricks, CheckMissileEffectOnMovableInstances, ClipMovableStructures
-//   (structures), ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
+//   ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
 //   SetNumberOfBricksForSuperShot (super shot), SetPathNode (paths), EndlessBlockMasterModeLost.
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
 // come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
@@ -96,7 +95,6 @@ void CAIGame::StateBonusSettingPaint_Added() {}
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)
 void CAIGame::ResetLevelObjectsForLoad() {}
-void CAIGame::AddMiniTurbo(int, int, int, bool) {}
 void CAIGame::RequestEnemyData(int) {}
 void CAIGame::AddCameraLimit(int, int, int, int, int, int, int, int) {}
 void CAIGame::AddSuperBombRect(int, int, int, int) {}
@@ -107,13 +105,7 @@ void CAIGame::SetEnemySpecificData(int, const int*) {}
 void CAIGame::StartNewPath(int, int, int) {}
 void CAIGame::AddNewPathNode(int, int) {}
 void CAIGame::ClosePath(int, int) {}
-void CAIGame::AddMovableStructureMiniMap(int, int, int, int) {}
-void CAIGame::AddMovableStructure(int, int, int, const int*, int) {}
-void CAIGame::AddWaveRegion(int, int, int, int, int, const int*, const int*, int) {}
-void CAIGame::AddRespawnRegion(int, int, int, const int*, int) {}
-void CAIGame::ReadTurboInformations(const uint8_t*, int) {}
 void CAIGame::ReadChangeBallBoxInformations(const uint8_t*, int) {}
-void CAIGame::ReadVortexCannonInformations(const uint8_t*, int) {}
 void CAIGame::ReadScriptBlock(const uint8_t*, int, int, bool) {}
 
 // ---- What the bricks reach (listed at the top)
@@ -121,9 +113,6 @@ void CAIGame::CombSystemEvent_Hit() {}
 int CAIGame::GetCombLevel() { return 0; }
 void CAIGame::TriggerTrigger(int, CAIBall*) {}
 void CAIGame::ExplodeEnemiesInRect(int, int, int, int) {}
-void CAIGame::UpdateMovableStructuresBricks() {}
-void CAIGame::CheckMissileEffectOnMovableInstances(int, int) {}
-void CAIGame::ClipMovableStructures() {}
 void CAIGame::ClipTriggers() {}
 void CAIGame::ClipEnemies() {}
 int CAIGame::SetNumberOfBricksForSuperShot() { return 0; }

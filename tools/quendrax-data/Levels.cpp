@@ -228,7 +228,7 @@ std::string storyLevel(int level)
             break;
         case 2:
             r("48 id=3 x=300 y=" + n(24 * (top + rows + 2)) + " f7=1 f9=2 f11=-150 f13=-40 f15=300 f17=80 f19=2 f21=3");
-            r("22 id=5 x=300 y=60 f7=0 f9=1 f13=0 f15=3 f19=1");
+            r("22 id=5 x=300 y=60 f7=0 f9=4 f11=10 f13=0 f15=5 f17=16 f19=1");
             r("52 id=6 x=24 y=" + n(24 * top) + " f7=240 f9=48 f11=2 f13=3 f15=4");
             r("39 id=7 x=0 y=" + n(bottom + 30) + " f7=600 f9=20 f11=0 f13=1");
             break;
@@ -241,7 +241,7 @@ std::string storyLevel(int level)
             r("3 id=11 x=48 y=" + n(24 * (top + rows + 2)) + " f7=" + n(position % kMiniMapTemplates));
             break;
         case 5:
-            r("22 id=12 x=300 y=" + n(24 * (top + rows + 5)) + " f7=2 f9=1 f13=1 f15=6 f19=60");
+            r("22 id=12 x=300 y=" + n(24 * (top + rows + 6)) + " f7=2 f9=1 f13=1 f15=8 f17=30 f19=60");
             r("54 id=13 x=24 y=" + n(24 * top) + " f7=200 f9=48");
             break;
         case 6:
@@ -308,10 +308,11 @@ std::string pool(int pieces, int rows, int racketY, bool pong)
     return g.text() + r.out.str();
 }
 
-// A structure or mini-map template: a small block of plain bricks (and, in a chain, spacers).
+// A structure or mini-map template: a row of eight plain bricks (a chain hangs them one under
+// the other, a wave lays them side by side, a wheel sets them round its circle), or a small block.
 std::string templateText(int t, bool miniMap)
 {
-    const int w = miniMap ? 3 + t % 4 : 1 + t % 3, h = miniMap ? 2 + t % 3 : 1;
+    const int w = miniMap ? 3 + t % 4 : 8, h = miniMap ? 2 + t % 3 : 1;
     Grid g(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
