@@ -702,28 +702,7 @@ public:
     using BackgroundFrameObserver = void (*)(CAISprite* sprite, int frame, int x, int y);
     static BackgroundFrameObserver s_backgroundFrameObserver;
     // What the level drawing calls that other parts build (empty or plain until they are built).
-    static void PaintBallModifiers();
-    static void PaintDeadZones();
-    static void PaintPlayerRackets();
-    static void PrePaintBoss();
-    static void PrePaintEnemies();
-    static void PaintExplosions();
-    static void PaintBullets();
-    static void PaintTriggers();
-    static void PaintBoss();
-    static void PaintEnemies();
-    static void PaintAllFX();
-    static void PaintItems();
-    static void PaintBalls();
     static void PaintRacketTouchRect();
-    static void PaintFadeTexts();
-    static void PaintGoalText();
-    static void PaintFlickerBackGround();
-    static void PaintDestroyAllBrickes();
-    static void PosPaintBoss();
-    static void PaintForCombSystem();
-    static void RenderBallShine(int sx, int sy, CAIBall* ball);
-    static void BallBorderFX_Paint(int x, int y, int sx, int sy);
     static bool IsCameraStatic();
     static bool IsInCamera(int x, int y, int w, int h);
     static bool ProtagonistHasExplosive();
@@ -847,7 +826,6 @@ public:
     static int GetReplaceableSlot(int replaceType, int priority);
     static int NextIndex(int i) { return (i + 1) % 48; }
     static int AdvanceIndex(int i, int n) { return (i + n) % 48; }
-    static void PaintFadeTexts();                 // the eight shown, for the level's painters
     static void InitBullets();
     static void ClearBullets();
     static void UpdateBullets();

@@ -196,12 +196,3 @@ int64_t CAIGame::VortexCannonLengthToCenter()
 
 void CAIGame::SetVortexCannonLengthToCenter(int64_t s) { std::memcpy(s_nCurVortexCannonLengthToCenter, &s, sizeof s); }
 
-void CAIGame::PaintBallModifiers()
-{
-    forEachModifier([](CAIObject* m) { m->PaintBallModifier(); });
-}
-
-void CAIGame::PaintBallModifiersToBuffer()
-{
-    forEachModifier([](CAIObject* m) { m->PaintBallModifier_ToBuffer(); });
-}

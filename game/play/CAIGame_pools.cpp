@@ -204,15 +204,6 @@ void CAIGame::UpdateFadeTexts()
     }
 }
 
-void CAIGame::PaintFadeTexts()
-{
-    const int shown = std::min(s_messageCount, kShownTexts);
-    for (int i = 0; i < shown; ++i) {
-        CAIObject* o = _fade_text_instance[AdvanceIndex(s_currentMessage, i)];
-        if (o && o->m_kind == CAIObject::KIND_FADE_TEXT)
-            o->PaintFadeText();
-    }
-}
 
 void CAIGame::CancelMessage(int replaceType)
 {

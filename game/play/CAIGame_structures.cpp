@@ -258,14 +258,6 @@ void CAIGame::ClipMovableStructures()
     forEachStructure([](int, CAIObject* s) { s->ClipMovableStructure(); });
 }
 
-void CAIGame::PaintMovableStructures()
-{
-    forEachStructure([](int, CAIObject* s) { s->PaintMovableStructure(); });
-    if (CAIObject::s_structureAppearSoundRequests != 0)
-        SND_PlaySFXSound(74);
-    CAIObject::s_structureAppearSoundRequests = 0;
-}
-
 bool CAIGame::IsStructureRectInCamera(int left, int top, int right, int bottom)
 {
     const int64_t viewLeft = s_cameraX >> 8, viewTop = s_cameraY >> 8;

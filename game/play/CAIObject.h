@@ -102,10 +102,6 @@ public:
     void PaintAnim(int dy);
     void PaintAnimByScrPos(int sx, int sy);
     void PaintScrAnim();
-    // Painted by the level drawing, built with structures, physical objects and ball modifiers.
-    void PaintMovableStructure();
-    void PaintPhisicalItem();
-    void PaintBallModifier_ToBuffer();
 
     // ---- Particles (kind 6) and explosions (kind 13)
     void UpdateParticle();

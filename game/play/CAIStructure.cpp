@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdlib>
 
-int32_t CAIObject::s_structureAppearSoundRequests = 0;
 
 namespace {
 

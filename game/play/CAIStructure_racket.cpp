@@ -3,6 +3,7 @@
 // outside the racket table leaves them where they are.
 #include "game/play/CAIObject.h"
 
+#include "framework/CKezManager.h"
 #include "framework/FixedPointMath.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
@@ -275,7 +276,7 @@ void CAIObject::UpdateBricksCreation()
             const int w = Screen_Width() * 256, h = (Screen_Height() - Display_Border_Top()) * 256;
             const int64_t dx = int64_t(m_x) - CAIGame::s_targetPosX, dy = int64_t(m_y) - CAIGame::s_targetPosY;
             if (CAIGame::s_cameraState > 1 || (dx >= 0 && dx < w && dy >= 0 && dy < h))
-                ++s_structureAppearSoundRequests;
+                ++CKezManager::GetInstance()->m_structureSoundRequests;
         }
         if ((counter >> 8) < n) {
             if ((counter >> 8) > 0)

@@ -120,32 +120,8 @@ void CAIGame::SetPathNode(int, int, int, int) {}
 void CAIGame::EndlessBlockMasterModeLost() {}
 
 // ---- What the level drawing calls that other parts build
-void CAIGame::PaintBallModifiers() {}
-void CAIGame::PaintDeadZones() {}
-void CAIGame::PaintPlayerRackets() {}
-void CAIGame::PrePaintBoss() {}
-void CAIGame::PrePaintEnemies() {}
-void CAIGame::PaintExplosions() {}
-void CAIGame::PaintBullets() {}
-void CAIGame::PaintTriggers() {}
-void CAIGame::PaintBoss() {}
-void CAIGame::PaintEnemies() {}
-void CAIGame::PaintAllFX() {}
-void CAIGame::PaintItems() {}
-void CAIGame::PaintBalls() {}
 void CAIGame::PaintRacketTouchRect() {}
-void CAIGame::PaintFadeTexts() {}
-void CAIGame::PaintGoalText() {}
-void CAIGame::PaintFlickerBackGround() {}
-void CAIGame::PaintDestroyAllBrickes() {}
-void CAIGame::PosPaintBoss() {}
-void CAIGame::PaintForCombSystem() {}
-void CAIGame::RenderBallShine(int, int, CAIBall*) {}
-void CAIGame::BallBorderFX_Paint(int, int, int, int) {}
 // The camera's stillness: state 0, sub-state 1, inside a current camera limit.
 bool CAIGame::IsCameraStatic() { return s_cameraState == 0 && s_cameraSubState == 1 && s_currentCameraLimitId >= 0; }
 bool CAIGame::IsInCamera(int, int, int, int) { return true; }
 bool CAIGame::ProtagonistHasExplosive() { return false; }
-void CAIObject::PaintMovableStructure() {}
-void CAIObject::PaintPhisicalItem() {}
-void CAIObject::PaintBallModifier_ToBuffer() {}

@@ -18,7 +18,7 @@ struct Structures : test::BrickLevel {
         level(40, 30);
         CAIGame::InitMovableStructuresData(15);
         CAIGame::SetBallLaunched(true);
-        CAIObject::s_structureAppearSoundRequests = 0;
+        CKezManager::GetInstance()->m_structureSoundRequests = 0;
     }
     void TearDown() override
     {
@@ -364,7 +364,7 @@ TEST_F(Structures, AMiniMapShowsTenBricksASecondThenSweepsAFlash)
     EXPECT_EQ(shown[0], 0);
     EXPECT_EQ(shown[9], 10);
     EXPECT_EQ(shown[19], 20);
-    EXPECT_EQ(CAIObject::s_structureAppearSoundRequests, 1);
+    EXPECT_EQ(CKezManager::GetInstance()->m_structureSoundRequests, 1);
     // Then the flash runs two bricks at a time, 20 a second, and ends past the last.
     int frames = 0;
     while (!s.GetMovableStructureFlashMade() && ++frames < 100)
