@@ -1,12 +1,16 @@
 // The level pack's levels: byte 0 chooses the reader. 0: a story level (pre-scan, then the
 // load: map, groups, layers, records); 1: the pong pools; 2: the endless block buffer; 3: the
 // random piece pool; 4: the text form, compiled, printed and compiled again; 5: any item
-// printed. A small brick catalogue is loaded first, so the map's tiles make real groups.
+// printed. A small brick catalogue is loaded first, so the map's tiles make real groups. Each
+// loaded level is also drawn: tile maps read from the item's bytes, the painting tile map made
+// again, and one frozen level frame painted into a target that sums what it is handed.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/support/FuzzReaders.h"
 
+#include "framework/ISpriteTarget.h"
 #include "framework/ViDuz.h"
+#include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBall.h"
 #include "tools/formats/GlobalTablesWriter.h"
@@ -172,6 +176,41 @@ void playBalls(const uint8_t* data, size_t size) {
     CAIGame::s_atanTable = nullptr;
 }
 
+struct SummingTarget : ISpriteTarget {
+    void SetTexture(pravik::video::ITexture*) override {}
+    void SetAlphaBlend(bool) override {}
+    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override { sum += fuzz::sum(quad, 4 * sizeof *quad) + kind; }
+    void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) override {
+        sum += uint32_t(x + y + w + h + kind) + c1 + c2;
+    }
+    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { sum += uint32_t(r + g + b + a); }
+    void DrawLine(int x0, int y0, int x1, int y1) override { sum += uint32_t(x0 + y0 + x1 + y1); }
+    void GetClip(int clip[4]) override { clip[0] = 0, clip[1] = 0, clip[2] = 599, clip[3] = 1023; }
+    uint32_t sum = 0;
+};
+
+void paintLevel(const uint8_t* data, size_t size) {
+    CAIGame::Background_InitData();
+    const int layers = size > 0 ? data[0] % 6 : 0;
+    const bool wide = size > 1 && (data[1] & 1);
+    const int end = CAIGame::ReadBgTileMaps(data, int(size), 1, layers, true, wide);
+    if (end < 0 || end > std::max(int(size), 1) || CAIGame::m_circularBufferLayerCount > 4) std::abort();
+    for (int l = 0; l < CAIGame::m_circularBufferLayerCount; ++l)
+        fuzz::sum(ViDuzPlayer::s_TilesetLayerData.data[l].data[0].data,
+                  size_t(ViDuzPlayer::s_TilesetLayerData.data[l].data[0].length));
+    CAIGame::CreatePaintingTileMap(CAIGame::_map, CAIGame::_map_tiles, 0);
+    useMap(CAIGame::_map_tiles);
+    SummingTarget target;
+    SetSpriteTarget(&target);
+    CAIGame::s_cameraX = size > 2 ? int(data[2]) * 1024 - 65536 : 0;
+    CAIGame::Background_Update();
+    CAIGame::UpdateCameraClippingZone();
+    CAIGame::PaintIngameFreeze();
+    SetSpriteTarget(nullptr);
+    fuzz::sum(&target.sum, sizeof target.sum);
+    CAIGame::s_cameraX = 0;
+}
+
 void load(int mode, const int* items, int count, const uint8_t* data, size_t size) {
     for (int i = 0; i < count; ++i) fuzz::openPackItem("16", items[i], data, size);
     ViDuz::Pack_Close();
@@ -191,6 +230,7 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     playBalls(data, size);
     playStructures();
     playBricks();
+    paintLevel(data, size);
 }
 
 void text(const uint8_t* data, size_t size) {

@@ -234,7 +234,8 @@ bool Print(const uint8_t* b, size_t size, std::string& out, std::string* error)
     };
     if (size < 5)
         return fail("a level item has at least 5 bytes, this one " + std::to_string(size));
-    const int w = b[0], h = b[1], layers = b[4];
+    const int w = b[0], h = b[1];
+    int layers = b[4];
     const size_t mapEnd = 5 + size_t(2 * w * h);
     if (mapEnd > size)
         return fail("the " + std::to_string(w) + " x " + std::to_string(h) + " map runs past the item's " +
@@ -274,6 +275,15 @@ bool Print(const uint8_t* b, size_t size, std::string& out, std::string* error)
     size_t pos = mapEnd;
     if (layers == 0 && w > 0 && h > 0)
         o << "layers 0\n";
+    // The one empty layer of the map's size is what a text without a layer line compiles to.
+    bool implied = layers == 1 && w > 0 && h > 0 && pos + 2 + size_t(w) * size_t(h) <= size && b[pos] == w &&
+                   b[pos + 1] == h;
+    for (size_t i = 0; implied && i < size_t(w) * size_t(h); ++i)
+        implied = b[pos + 2 + i] == 0xFF;
+    if (implied) {
+        pos += 2 + size_t(w) * size_t(h);
+        layers = 0;
+    }
     for (int l = 0; l < layers; ++l) {
         if (pos + 2 > size || pos + 2 + size_t(b[pos]) * b[pos + 1] > size)
             return fail("tile layer " + std::to_string(l) + " runs past the item's end");

@@ -111,6 +111,7 @@ TEST(LevelTextLayers, ATextWithoutALayerGetsAnEmptyOneOfItsSize)
     const std::vector<uint8_t> none = formats::level::Compile("size 1 1\nlayers 0\n", &error);
     EXPECT_EQ(none, (std::vector<uint8_t>{1, 1, 0, 0, 0, 0xFF, 0xFF})) << error;
     EXPECT_NE(print(none).find("layers 0\n"), std::string::npos);
+    EXPECT_EQ(print(bytes), "size 2 3\nmap\n..\n..\n..\nrec 53 id=0 x=1 y=2  # ball target\n");   // the empty layer is implied
     EXPECT_EQ(formats::level::Compile(print(none), &error), none);
     EXPECT_TRUE(formats::level::Compile("size 1 1\nlayers 2\n", &error).empty());
     EXPECT_EQ(error, "line 2: layers 0 is the only count a line gives");
