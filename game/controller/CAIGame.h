@@ -358,9 +358,9 @@ public:
     static void UnLoadAllMMSprites();
     static bool IsInCinematic() { return s_isInCinematic; }
     static bool CanUseBomb();
-    void PaintBallModifiersFont();
-    void PaintCinematic();
-    void PaintInterface();
+    static void PaintBallModifiersFont();
+    static void PaintCinematic();
+    static void PaintInterface();
     void PaintAchievement();
     void StateMMPaint_New_Added();
     void StateOptionsMainMenuPaint_Added();

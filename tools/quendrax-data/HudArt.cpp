@@ -113,22 +113,24 @@ void makeDeadArea(SpriteMaker& m)
 
 std::vector<Element> hudLayer()
 {
+    // x in the 640-px logical width: the painters add the (negative) logical width offset.
+    constexpr int16_t o = 20;
     std::vector<Element> out;
-    out.push_back(hudGraphic(0, 0, 0, kHudBar, true));
-    out.push_back(hudGraphic(1, 225, -40, kHudBadge));   // drawn 65 px lower: 25
-    out.push_back(hudGraphic(2, 225, 25, kHudPanel));
+    out.push_back(hudGraphic(0, o, 0, kHudBar, true));
+    out.push_back(hudGraphic(1, 225 + o, -40, kHudBadge));   // drawn 65 px lower: 25
+    out.push_back(hudGraphic(2, 225 + o, 25, kHudPanel));
     for (int16_t k = 0; k < 5; ++k)
-        out.push_back(hudGraphic(int16_t(3 + k), int16_t(400 + 40 * k), 29, kHudAddon));
-    out.push_back(hudGraphic(8, 0, 0, kHudEdge));
-    out.push_back(hudGraphic(9, 0, 0, kHudEdge));
-    out.push_back(hudGraphic(10, 0, 90, kHudEdge));
+        out.push_back(hudGraphic(int16_t(3 + k), int16_t(400 + o + 40 * k), 29, kHudAddon));
+    out.push_back(hudGraphic(8, o, 0, kHudEdge));
+    out.push_back(hudGraphic(9, o, 0, kHudEdge));
+    out.push_back(hudGraphic(10, o, 90, kHudEdge));
     for (int16_t i = 0; i < 10; ++i)
-        out.push_back(hudGraphic(int16_t(11 + i), int16_t(8 + 34 * (i % 5)), int16_t(i < 5 ? 14 : 50), kHudHeart));
+        out.push_back(hudGraphic(int16_t(11 + i), int16_t(8 + o + 34 * (i % 5)), int16_t(i < 5 ? 14 : 50), kHudHeart));
     for (int16_t i = 0; i < 10; ++i)
-        out.push_back(hudGraphic(int16_t(21 + i), int16_t(8 + 34 * (i % 5)), int16_t(i < 5 ? 14 : 50), kHudSocket));
-    out.push_back(hudText(31, 225, 25, 150, 44));
-    out.push_back(hudText(32, 225, 25, 150, 44));
-    out.push_back(hudText(33, 225, 37, 150, 44));
+        out.push_back(hudGraphic(int16_t(21 + i), int16_t(8 + o + 34 * (i % 5)), int16_t(i < 5 ? 14 : 50), kHudSocket));
+    out.push_back(hudText(31, 225 + o, 25, 150, 44));
+    out.push_back(hudText(32, 225 + o, 25, 150, 44));
+    out.push_back(hudText(33, 225 + o, 37, 150, 44));
     return out;
 }
 

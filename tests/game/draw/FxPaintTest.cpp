@@ -224,7 +224,7 @@ TEST_F(Cinematic, BarsGrowWithTheirTimer)
         CAIGame::s_cinematicFramesTimer = r.timer;
         batcher.Begin2DRender();
         ViDuz::SetClip(5, 5, 5, 5);
-        f.game->PaintCinematic();
+        CAIGame::PaintCinematic();
         EXPECT_EQ(ViDuz::GetClipWidth(), 600);
         if (r.timer <= 0) {
             EXPECT_EQ(batcher.Run(0).count, 0);

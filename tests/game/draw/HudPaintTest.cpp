@@ -115,7 +115,7 @@ struct Hud : ::testing::Test {
         CAIGame::_life = lives;
         CAIGame::s_lifeSlots = slots;
         rec.quads.clear();
-        CAIGame::GetInstance()->PaintInterface();
+        CAIGame::PaintInterface();
         return graphics();
     }
 
