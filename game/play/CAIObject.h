@@ -12,10 +12,10 @@
 #include "framework/CDataArray.h"
 
 class CAIBall;
-class CAIRacket;
 class CAIBrick;
 class CAISprite;
 class CAITouchObj;
+class CAIRacket;
 class EffectImpl;
 class ViDuzPlayer;
 
@@ -279,6 +279,7 @@ public:
 private:
     void recordCurrent();
     bool validAnim(int anim) const;
+    const uint8_t* currentFrameRecord() const;   // null without one
     void setParameter(int i, int v)
     {
         if (i >= 0 && i < m_params.length)
@@ -288,5 +289,4 @@ private:
     void SetBullet(const int* p);
     void SetPhisical(const int* p);
     void SetFadeText(const int* p);
-    const uint8_t* currentFrameRecord() const;   // null without one
 };
