@@ -3,6 +3,8 @@
 //
 //   # a comment
 //   size W H                 map width and height in cells (templates: T R)
+//   cells N                  only for maps of more different tiles than there are characters:
+//                            each map cell (and legend name) takes N characters, 2 or 3
 //   legend C TILE            character C stands for stored tile TILE; '.' is always -1 (empty)
 //   map                      then H lines of W characters
 //   layer w h                a tile layer, then h lines of w hex bytes; a text without one (and a
