@@ -163,6 +163,15 @@ TEST_F(BallMoves, AForceWavePushesAwayFromItsRacketSide)
     EXPECT_EQ(b->GetDx(), 1000);
     b->SetBallPosition(200 * 256, 195 * 256);
     EXPECT_FALSE(b->IsBallCollidingBullet(&wave));
+    // A wave of no width never divides by it: the ball is pushed straight out.
+    wave.m_params.data[3] = 0;
+    wave.m_params.data[14] = 0;
+    b->m_lastCollision = -1;
+    EXPECT_EQ(b->collideForceWave(&wave), 1);
+    EXPECT_EQ(b->GetDx(), 0);
+    EXPECT_LT(b->GetDy(), 0);
+    EXPECT_FALSE(b->IsBallCollidingBullet(nullptr));
+    EXPECT_EQ(b->collideForceWave(nullptr), 0);
 }
 
 TEST_F(BallMoves, TheAbsorberTurnsABallThenAimsItAtTheRacket)
