@@ -8,10 +8,12 @@
 
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/play/CAIScripting.h"
 #include "tools/formats/GlobalTablesWriter.h"
 #include "tools/formats/LevelText.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -64,6 +66,11 @@ void useLevel() {
     for (const CAIObject* trigger : CAIGame::s_triggerInstance)
         if (trigger) fuzz::sum(trigger->m_params.data, sizeof(int) * size_t(trigger->m_params.length));
     fuzz::sum(CAIGame::m_blockMasterBuffer.data, size_t(CAIGame::m_blockMasterBuffer.length));
+    fuzz::sum(CAIScripting::m_INT_objActions.data, size_t(CAIScripting::m_INT_objActions.length));
+    fuzz::sum(CAIGame::s_deadZone, sizeof CAIGame::s_deadZone);
+    if (CAIGame::s_deadZoneCount > 12 || CAIGame::s_cameraLimitCount > 10 || CAIGame::s_pathCount > 50 ||
+        CAIGame::s_cameraPathNodeCount > 20 || CAIGame::s_triggerCount > 40)
+        std::abort();
 }
 
 // Every group hit with force, then 60 frames of the brick passes over what is left.
@@ -88,8 +95,16 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     CAIGame::s_extraRacketCount = 0;
     CAIGame::s_triggerCount = 0;
     CAIGame::s_targetCount = 0;
+    CAIScripting::InitElementsCounter();
     CAIGame::LevelParse(0);
     CAIGame::InitTargetDataArray();
+    CAIGame::InitPath();
+    CAIGame::InitCameraLimits();
+    CAIGame::InitCameraPath();
+    CAIScripting::INT_CreateDataStructures(CAIScripting::s_elementsCounter);
+    CAIGame::InitTriggers();
+    std::memset(CAIGame::s_deadZone, 0, sizeof CAIGame::s_deadZone);
+    CAIGame::s_deadZoneCount = 0;
     CAIGame::LoadLevel(0);
     useLevel();
     playBricks();

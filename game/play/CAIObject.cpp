@@ -167,6 +167,7 @@ void CAIObject::SetObject(int kind, int x, int y, const int* p, int spriteIndex)
         std::fill(m_brickList.data, m_brickList.data + m_brickList.length, -1);
         break;
     }
+    case KIND_TRIGGER: SetTriggerObject(p); break;
     case KIND_EXPLOSION:
         store(0, -1);
         store(1, param(1));

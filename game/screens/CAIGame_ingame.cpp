@@ -4,6 +4,7 @@
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
+#include "game/play/CAIScripting.h"
 
 #include <algorithm>
 
@@ -36,6 +37,8 @@ void CAIGame::StateInGameExit() {}
 void CAIGame::StateInGameUpdate()
 {
     s_bNeedPaintVortexCannonFont = false;
+    UpdateCameraPath();
+    UpdateCamera();
     UpdateCameraClippingZone();
     UpdateProtagonistBall();
     UpdateProtagonistRacket();
@@ -64,7 +67,11 @@ void CAIGame::StateInGameUpdate()
     CollideBallWithModifiers();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
         s_ballFollowingMaxSpeed = 2560;
-    if (!IsInCinematic()) {
+    UpdateCinematicFrames();
+    const bool cinematic = IsInCinematic();
+    if (cinematic)
+        UpdateCinematic();
+    if (!cinematic) {
         UpdateRackets();
         UpdateRacketBalls();
         if (IsBallLaunched()) {
@@ -75,6 +82,10 @@ void CAIGame::StateInGameUpdate()
     UpdateAllBricks();
     CheckLoseGame();
     UpdateBallAgainstRacketsMiscelaneous();
+    UpdateTriggers();
+    UpdateDeadZones();
+    UpdateHelpBonus();
+    CAIScripting::INT_UpdateScripting();
     if (WasKeyReleased(27))
         ActivateIngameMenu();
 }

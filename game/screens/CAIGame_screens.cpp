@@ -6,10 +6,10 @@
 //   PaintCinematic, PaintInterface (level play), PaintAchievement (banner),
 //   StateMMPaint_New_Added and the eight hubs' Paint_Added overlays (front end);
 //   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
-//   AddItem (falling items), TriggerTrigger (triggers), ExplodeEnemiesInRect (enemies),
+//   AddItem (falling items), ExplodeEnemiesInRect (enemies),
 //   UpdateMovableStructuresBricks, CheckMissileEffectOnMovableInstances, ClipMovableStructures
 //   (structures), ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
-//   SetNumberOfBricksForSuperShot (super shot), SetPathNode (paths), EndlessBlockMasterModeLost.
+//   EndlessBlockMasterModeLost.
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
 // come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
 // completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
@@ -111,15 +111,9 @@ void CAIGame::BuildGlowBricksMap() {}
 void CAIGame::Background_AddGraphicElement(int, int, int, int) {}
 void CAIGame::Foreground_AddStaticGraphicElement(int, int, int, int) {}
 void CAIGame::Foreground_AddAnimGraphicElement(int, int, int, int) {}
-void CAIGame::AddCameraLimit(int, int, int, int, int, int, int, int) {}
 void CAIGame::AddSuperBombRect(int, int, int, int) {}
-void CAIGame::AddDeadZone(int, int, int, int, int, int, bool) {}
-void CAIGame::AddNewCameraPathNode(int, int, int, int, int, int) {}
 int CAIGame::AddEnemy(int, int, int, int, int, int, int, int, int, int, int) { return -1; }
 void CAIGame::SetEnemySpecificData(int, const int*) {}
-void CAIGame::StartNewPath(int, int, int) {}
-void CAIGame::AddNewPathNode(int, int) {}
-void CAIGame::ClosePath(int, int) {}
 void CAIGame::AddMovableStructureMiniMap(int, int, int, int) {}
 void CAIGame::AddMovableStructure(int, int, int, const int*, int) {}
 void CAIGame::AddWaveRegion(int, int, int, int, int, const int*, const int*, int) {}
@@ -127,13 +121,11 @@ void CAIGame::AddRespawnRegion(int, int, int, const int*, int) {}
 void CAIGame::ReadTurboInformations(const uint8_t*, int) {}
 void CAIGame::ReadChangeBallBoxInformations(const uint8_t*, int) {}
 void CAIGame::ReadVortexCannonInformations(const uint8_t*, int) {}
-void CAIGame::ReadScriptBlock(const uint8_t*, int, int, bool) {}
 
 // ---- What the bricks reach (listed at the top)
 void CAIGame::CombSystemEvent_Hit() {}
 int CAIGame::GetCombLevel() { return 0; }
 int CAIGame::AddItem(int, int, int, int, int, int) { return -1; }
-void CAIGame::TriggerTrigger(int, CAIBall*) {}
 void CAIGame::ExplodeEnemiesInRect(int, int, int, int) {}
 void CAIGame::UpdateMovableStructuresBricks() {}
 void CAIGame::CheckMissileEffectOnMovableInstances(int, int) {}
@@ -141,6 +133,4 @@ void CAIGame::ClipMovableStructures() {}
 void CAIGame::ClipPhisicals() {}
 void CAIGame::ClipTriggers() {}
 void CAIGame::ClipEnemies() {}
-int CAIGame::SetNumberOfBricksForSuperShot() { return 0; }
-void CAIGame::SetPathNode(int, int, int, int) {}
 void CAIGame::EndlessBlockMasterModeLost() {}
