@@ -5,6 +5,7 @@
 // The templates only defer the check to the point of use (G is always CAIGame).
 #pragma once
 
+#include "framework/CStringManager.h"
 #include "game/controller/CAIGame.h"
 
 namespace script_seams {
@@ -63,10 +64,13 @@ void EnemyFollowPath(int enemyId, int pathId)
 template <typename G = CAIGame>
 void AddScreenText(int textId, int time, int x, int y, bool banner, int a, int b, int priority)
 {
-    if constexpr (requires { G::AddFadeText(G::GetString(textId), 3, x, y, 0, time, (unsigned char)banner, a, b, 84,
-                                            (unsigned char)0, 0, priority); })
-        G::AddFadeText(G::GetString(textId), 3, x, y, 0, time, (unsigned char)banner, a, b, 84, (unsigned char)0, 0,
-                       priority);
+    if constexpr (requires(wchar_t* text) {
+                      G::AddFadeText(text, 3, x, y, 0, time, (unsigned char)banner, a, b, 84, 0, 0, priority);
+                  }) {
+        if (CStringManager* strings = G::GetStringManager())
+            G::AddFadeText(strings->GetString(textId), 3, x, y, 0, time, (unsigned char)banner, a, b, 84, 0, 0,
+                           priority);
+    }
 }
 template <typename G = CAIGame>
 void CancelTexts(int replaceType)
