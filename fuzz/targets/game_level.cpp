@@ -13,6 +13,7 @@
 #include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBall.h"
+#include "game/play/CAIScripting.h"
 #include "tools/formats/GlobalTablesWriter.h"
 #include "tools/formats/LevelText.h"
 
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+#include <cstring>
 
 namespace {
 
@@ -86,6 +88,11 @@ void useLevel() {
     for (int i = 0; i < CAIGame::s_ballModifierCount; ++i)
         if (const CAIObject* m = CAIGame::s_ballModifierInstance[i])
             fuzz::sum(m->m_params.data, sizeof(int) * size_t(m->m_params.length));
+    fuzz::sum(CAIScripting::m_INT_objActions.data, size_t(CAIScripting::m_INT_objActions.length));
+    fuzz::sum(CAIGame::s_deadZone, sizeof CAIGame::s_deadZone);
+    if (CAIGame::s_deadZoneCount > 12 || CAIGame::s_cameraLimitCount > 10 || CAIGame::s_pathCount > 50 ||
+        CAIGame::s_cameraPathNodeCount > 20 || CAIGame::s_triggerCount > 40)
+        std::abort();
 }
 
 // Every structure kicked at its first brick, then frames of the structures and modifiers.
@@ -218,9 +225,17 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     CAIGame::s_extraRacketCount = 0;
     CAIGame::s_triggerCount = 0;
     CAIGame::s_targetCount = 0;
+    CAIScripting::InitElementsCounter();
     CAIGame::LevelParse(0);
     CAIGame::InitTargetDataArray();
     CAIGame::InitBallModifiers();
+    CAIGame::InitPath();
+    CAIGame::InitCameraLimits();
+    CAIGame::InitCameraPath();
+    CAIScripting::INT_CreateDataStructures(CAIScripting::s_elementsCounter);
+    CAIGame::InitTriggers();
+    std::memset(CAIGame::s_deadZone, 0, sizeof CAIGame::s_deadZone);
+    CAIGame::s_deadZoneCount = 0;
     CAIGame::LoadLevel(0);
     if (mode == 2) {
         CAIGame::InitEndlessBlockMasterLevelData();

@@ -849,6 +849,133 @@ public:
     static int GetMovableStructureBrickCount(int i);   // entries of its brick list, 0 without one
     static int GetMovableStructureBrick(int i, int entry);   // a group index, -1 empty or outside
 #include "game/play/CAIGame_structures.inc"
+    // ---- Camera, paths, cinematics, level script, triggers, dead zones and super-shot targets
+    // Paths: the balls' own paths (0-29) come first, then the level's; appends past 50 paths or
+    // 140 nodes are refused (-1). Getters answer 0 (or -1 for ids) for a path that does not exist.
+    static void InitPath();
+    static void ClearPath();
+    static bool IsValidPath(int path);
+    static int GetPathLength(int path);
+    static int GetPathStartNode(int path);
+    static int GetNodeX(int node);
+    static int GetNodeY(int node);
+    static int GetNodeFromPath(int path, int i);
+    static int GetLastNode(int path);
+    static int GetNextNode(int path, int i, unsigned char loop);   // -1 at the end unless loop
+    static int GetPathOmbrelId(int path);
+    static int GetPathIndexByOmbrelId(int editorId);
+    static int GetRandomPath();
+    static int GetDistanceToNode(int path, int from, int to);
+    static int GetNearestNodeInPath(int path, int x, int y);
+    static int64_t DistToNodePow(int node, int x, int y);
+    // Camera: the view's top-left corner in 1/256 px; limits are {left, right, top, bottom}.
+    static int ViewWidthUnits();                  // (screen width - 2 x left border) x 256
+    static int ViewHeightUnits();                 // level display height x 256
+    static void InitCamera();
+    static void ClearCameraLimits();
+    static void InitCameraLimits();
+    static void SetCurrentCameraLimit(int id, int left, int right, int top, int bottom);
+    static void ComputeOrientationOfCameraLimits();
+    static void UpdateCamera();
+    static void UpdateCameraFollowBall();
+    static void UpdateCameraGoToTarget();
+    static void UpdateCameraFree();
+    static void UpdateCameraGoingUp();
+    static void CameraMove(int dirX, int dirY, int speed);
+    static void SetCameraPosition(int x, int y);
+    static void SetCameraTarget(int x, int y);
+    static void SetCameraState(int state) { s_cameraState = state; }
+    static int GetCameraState() { return s_cameraState; }
+    static void SetCameraSpeed(int speed) { s_linearSpeed = speed; }
+    static int GetCameraSpeed() { return s_linearSpeed; }
+    static void SetCameraShake(unsigned char on) { s_cameraShake = on != 0; }
+    static void SetCameraLoopOffsetY(int offset) { s_cameraLoopOffsetY = offset; }
+    static void SetCameraReachedTarget(unsigned char reached) { s_cameraReachedTarget = reached != 0; }
+    static bool CameraReachedTarget() { return s_cameraReachedTarget; }
+    static void UndoShakeMovement();
+    static int GetCameraDistanceToTarget();
+    static bool CheckAndSetCameraLimit(int tx, int ty);
+    static int ApplyCameraLimitToTargetPosition();   // bit 1: x clamped, bit 2: y clamped
+    static int GetCameraLimitContainer(int x, int y);
+    static bool RectInCameraLimit(int id, int x, int y, int w, int h);
+    static bool RectInCurrentCameraLimit(int x, int y, int w, int h);
+    static bool IsInCamera(int x, int y, int w, int h);
+    static bool IsCameraStatic();
+    static bool CameraChangedCameraLimit() { return s_lastCameraLimitId != s_currentCameraLimitId; }
+    static bool IsAnyCameraLimitActive() { return s_currentCameraLimitId != -1; }
+    // Camera paths: 20 nodes {x, y, wait, travel, continue, text} over at most 5 paths.
+    static void InitCameraPath();
+    static void ClearCameraPath();
+    static void StartNewCameraPath(int firstNode);
+    static int GetCameraPathNodeIndex(int node) { return node * 6; }
+    static void ActivateCameraPath(int path);
+    static void UpdateCameraPath();
+    static void DeactivateCameraPath();
+    // Super-shot target points {x, y, camera limit}.
+    static void SetRoomOfCurrentTargets();
+    static void ClearTargets();
+    static void AddTarget(int x, int y) { AddTarget(x, y, -1); }
+    static int TargetInCameraLimitId(int limitId);
+    static int GetTargetInRect(int x, int y, int w, int h);
+    static int GetTargetPointPosX(int i);
+    static int GetTargetPointPosY(int i);
+    static int GetNearestTarget(int x, int y);
+    static int GetTargetInRange(int x, int y, int angle, int halfRange);
+    // Cinematics
+    static void InitCinematics();
+    static void BeginCinematic(unsigned char canSkip, unsigned char blackFrames);
+    static void BeginCinematic(unsigned char canSkip) { BeginCinematic(canSkip, 1); }
+    static void EndCinematic();
+    static bool CanSkipCinematic() { return s_canSkipCinematics; }
+    static bool UseBlackFrames() { return s_useBlackFrames; }
+    static void UpdateCinematic();
+    static void UpdateCinematicFrames();
+    static void UpdateEnemiesInCinematic() { s_updateEnemiesInCinematic = true; }
+    static void UpdateBallsInCinematic() { s_updateBallsInCinematic = true; }
+    static void UpdateItemsInCinematic() { s_updateItemsInCinematic = true; }
+    static void UpdateRacketsInCinematic() { s_updateRacketsInCinematic = true; }
+    static void AddCameraFadeText(int textId, int time, int x, int y, unsigned char banner, int a, int b,
+                                  int priority = 0);
+    // Triggers (positions in pixels here, stored x 256); -1 when 40 exist.
+    static int AddTrigger(int editorId, int type, int x, int y, int w, int h, int eventId, int repeat, int value8,
+                          int value9, unsigned char enabled, int sprite);
+    static int AddTriggerUnits(int x, int y, const int* parameters, int sprite);   // x, y in 1/256 px
+    static int AddKeyHoleTrigger(int editorId, int x, int y, int exitDirection, int eventId, int attraction,
+                                 int angularVariation, unsigned char enabled);
+    static int AddHitBricksTrigger(int editorId, int x, int y, int w, int h, int eventId, int repeat,
+                                   unsigned char enabled);
+    static void InitTriggers();
+    static CAIObject* GetTrigger(int i);          // null outside the table
+    static int GetTriggerState(int i);
+    static void UpdateTriggers();
+    static void ExecuteInitialTriggers();
+    static void SetTriggerStateByOmbrelID(int editorId, unsigned char on);
+    static void SetTriggerEventByOmbrelID(int editorId, int eventId);
+    static void ReleaseBallFromKeyHole(int editorId);
+    static bool AreEnemiesAreaInRect(int x, int y, int w, int h);
+    static bool AreDestroyNeededStructuresInRect(int x, int y, int w, int h);
+    // Dead zones: eleven values each in s_deadZone (1/256 px).
+    enum { DZ_X, DZ_Y, DZ_W, DZ_H, DZ_STATE, DZ_START_INACTIVE, DZ_ID, DZ_DIRECTION, DZ_RACKET, DZ_EDGE_A, DZ_EDGE_B };
+    static int DeadZoneField(int zone, int field);   // 0 outside the table
+    static void SetDeadZoneField(int zone, int field, int value);
+    static void InitDeadZonesData();
+    static void InitDeadZones();
+    static void UpdateDeadZones();
+    static bool BallInDeadZone(CAIBall* ball, int zone);
+    static int GetDeadZoneState(int zone);
+    static void SetDeadZoneState(int zone, int state);
+    static int GetDeadZoneOmbrelId(int zone);
+    static void SetDeadZoneStateByOmbrelId(int editorId, unsigned char on);
+    static void SetDeadZonePosY(int zone, int y);
+    // Super shot
+    static int BricksInRectForSuperShot(int x, int y, int w, int h);   // 0-6
+    static bool IsBrickAvailableForSuperShot();
+    static bool IsEnemyInCamera();
+    static bool IsEnemyAvailableForSuperShot();
+    static bool IsTargetAvailableForSuperShot();
+    static bool IsSuperShotTargetAvailable();
+    static void InitAbsorber();
+    static void UpdateHelpBonus();
 
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;

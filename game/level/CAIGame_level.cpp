@@ -159,11 +159,9 @@ void CAIGame::LevelInit(int level)
     CAIBall::InitDeadLockSystem();
     _doNotAddPopUpsUntilBall = true;
     ResetPerLevelStats();
-    for (CAIObject*& trigger : s_triggerInstance) {
-        delete trigger;
-        trigger = nullptr;
-    }
-    s_triggerCount = 0;
+    InitTriggers();
+    InitDeadZonesData();
+    InitAbsorber();
     ResetLevelObjectsForLoad();
     if (laterRandomLevel)
         s_gameTimeLeft += 30000;
@@ -197,6 +195,7 @@ void CAIGame::LevelInit(int level)
     Trace("level %d %d %d", int(_game_mode), _currentPlace, level);
     InitBalls();
     UpdateLife();
+    InitDeadZones();
     if (_game_mode == 9)
         _current_story_level = level;
     SaveWrite();
@@ -404,7 +403,7 @@ void CAIGame::ComputeTotalBricksInCameraLimits()
     delete[] s_cameraLimitTotalBricks;
     s_cameraLimitTotalBricks = new int32_t[size_t(std::max(s_cameraLimitCount, 1))]();
     for (int i = 0; i < s_cameraLimitCount && i < int(std::size(s_cameraLimits)); ++i) {
-        const int32_t* l = s_cameraLimits[i];
-        s_cameraLimitTotalBricks[i] = GetDestroyNeededBricksInRect(l[0], l[1], l[2] - l[0], l[3] - l[1], nullptr);
+        const int32_t* l = s_cameraLimits[i];   // left, right, top, bottom
+        s_cameraLimitTotalBricks[i] = GetDestroyNeededBricksInRect(l[0], l[2], l[1] - l[0], l[3] - l[2], nullptr);
     }
 }

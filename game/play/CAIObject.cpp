@@ -175,6 +175,7 @@ void CAIObject::SetObject(int kind, int x, int y, const int* p, int spriteIndex)
         break;
     }
     case KIND_BALL_MODIFIER: SetBallModifierObject(p); break;
+    case KIND_TRIGGER: SetTriggerObject(p); break;
     case KIND_EXPLOSION:
         store(0, -1);
         store(1, param(1));

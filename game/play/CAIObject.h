@@ -245,6 +245,67 @@ public:
     int GetPriority() const { return GetParameter(12); }
     bool GetIsMoving() const { return GetParameter(5) != 0; }
 
+    // ---- Triggers (kind 12): parameters 0 id, 1 type, 2 state, 3-4 size, 5 event, 6 fires left,
+    // 7 fires allowed, 8-15 by type; a key hole's held ball is m_ball.
+    enum { TRIGGER_CLEAR_ZONE, TRIGGER_POSITIONAL, TRIGGER_PERCENTAGE, TRIGGER_WIN_ZONE, TRIGGER_HIT_BRICKS,
+           TRIGGER_INITIAL, TRIGGER_KEY_HOLE };
+    enum { KEYHOLE_OPEN, KEYHOLE_HOLDING, KEYHOLE_CLOSED, KEYHOLE_OPENING, KEYHOLE_CLOSING };
+    void SetTriggerObject(const int* p);         // SetObject's part for kind 12
+    void InitTrigger();
+    void InitTriggerClearZone();
+    void InitTriggerKeyHole();
+    void EnableTrigger();
+    void DisableTrigger() { SetParam(2, 0); }
+    void SetTriggerState(int state) { SetParam(2, state); }
+    void SetTriggerTimesLeft(int n) { SetParam(6, n); }
+    void SetTriggerWidth(int w) { SetParam(3, w); }
+    void SetTriggerHeight(int h) { SetParam(4, h); }
+    void SetTriggerEventId(int event) { SetParam(5, event); }
+    bool IsTriggerEnabled() const { return GetParameter(2) == 1; }
+    int GetTriggerOmbrelID() const { return GetParameter(0); }
+    int GetTriggerType() const { return GetParameter(1); }
+    int GetTriggerState() const { return GetParameter(2); }
+    int GetTriggerPositionX() const { return m_x; }
+    int GetTriggerPositionY() const { return m_y; }
+    int GetTriggerWidth() const { return GetParameter(3); }
+    int GetTriggerHeight() const { return GetParameter(4); }
+    int GetTriggerEventId() const { return GetParameter(5); }
+    int GetTriggerRepeatTimes() const { return GetParameter(6); }
+    int GetTriggerOriginalRepeatTimes() const { return GetParameter(7); }
+    void ActivateTrigger(CAIBall* ball);
+    void UpdateTrigger();
+    void UpdateInitialTrigger();
+    void UpdateTriggerClearZone();
+    void UpdateTriggerPositional();
+    void UpdateTriggerPercentageCompleted();
+    void UpdateTriggerWinLevel();
+    bool UpdateBallCollection();
+    bool UpdateItemCollection();
+    bool UpdateWaitForFadeTexts();
+    bool BallInsideTrigger(const CAIBall* ball) const;
+    bool BallsInsideTrigger() const;
+    CAIBall* GetBallInsideTrigger() const;       // the first inside, or null
+    void UpdateKeyHoleTrigger();
+    void UpdateKeyHoleAnim();
+    void TrapBall(int ballIndex);
+    void ReleaseBall();
+    bool IsBallTrapped() const { return GetParameter(8) == 1; }
+    int GetKeyHoleState() const { return GetParameter(13); }
+    void SetKeyHoleState(int state) { SetParam(13, state); }
+    int GetKeyHoleEffectDistance() const { return GetParameter(11); }
+    void SetKeyHoleEffectDistance(int pixels) { SetParam(11, pixels); }
+    int GetKeyHoleAngularVariation() const { return GetParameter(12); }
+    void SetKeyHoleAngularVariation(int v) { SetParam(12, v); }
+    void PaintTrigger(int dy);
+    void PaintTriggerWinLevel(int dy);
+    void PaintKeyHoleTrigger(int dy) { PaintAnim(dy); }
+    void SetParam(int i, int v)
+    {
+        if (i >= 0 && i < m_params.length)
+            m_params.data[i] = v;
+    }
+    static int32_t s_nBrickFlashTime;            // the pause after a sweep, shared by every clear zone
+
     // ---- Fields
     uint8_t m_kind = 0;
     int32_t m_x = -1, m_y = -1;

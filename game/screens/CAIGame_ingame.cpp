@@ -5,6 +5,7 @@
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
+#include "game/play/CAIScripting.h"
 
 #include <algorithm>
 
@@ -37,6 +38,8 @@ void CAIGame::StateInGameExit() {}
 void CAIGame::StateInGameUpdate()
 {
     s_bNeedPaintVortexCannonFont = false;
+    UpdateCameraPath();
+    UpdateCamera();
     Background_Update();
     UpdateCameraClippingZone();
     UpdateProtagonistBall();
@@ -72,7 +75,11 @@ void CAIGame::StateInGameUpdate()
     UpdateExplosions();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
         s_ballFollowingMaxSpeed = 2560;
-    if (!IsInCinematic()) {
+    UpdateCinematicFrames();
+    const bool cinematic = IsInCinematic();
+    if (cinematic)
+        UpdateCinematic();
+    if (!cinematic) {
         UpdateRackets();
         UpdateRacketBalls();
         if (IsBallLaunched()) {
@@ -93,6 +100,10 @@ void CAIGame::StateInGameUpdate()
         UpdateEndlessBlockMaster();
     UpdateFadeTexts();
     UpdateBallAgainstRacketsMiscelaneous();
+    UpdateTriggers();
+    UpdateDeadZones();
+    UpdateHelpBonus();
+    CAIScripting::INT_UpdateScripting();
     Background_PaintElements();
     Foreground_PaintElements();
     if (WasKeyReleased(27))

@@ -8,6 +8,10 @@
 //   AddItem (falling items), TriggerTrigger (triggers), ExplodeEnemiesInRect (enemies),
 //   ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
 //   SetNumberOfBricksForSuperShot (super shot), SetPathNode (paths), EndlessBlockMasterModeLost.
+//   AddItem (falling items), ExplodeEnemiesInRect (enemies),
+//   UpdateMovableStructuresBricks, CheckMissileEffectOnMovableInstances, ClipMovableStructures
+//   (structures), ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
+//   EndlessBlockMasterModeLost.
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
 // come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
 // completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
@@ -96,32 +100,20 @@ void CAIGame::StateBonusSettingPaint_Added() {}
 // the script and the level drawing build them)
 void CAIGame::ResetLevelObjectsForLoad() {}
 void CAIGame::RequestEnemyData(int) {}
-void CAIGame::AddCameraLimit(int, int, int, int, int, int, int, int) {}
 void CAIGame::AddSuperBombRect(int, int, int, int) {}
-void CAIGame::AddDeadZone(int, int, int, int, int, int, bool) {}
-void CAIGame::AddNewCameraPathNode(int, int, int, int, int, int) {}
 int CAIGame::AddEnemy(int, int, int, int, int, int, int, int, int, int, int) { return -1; }
 void CAIGame::SetEnemySpecificData(int, const int*) {}
-void CAIGame::StartNewPath(int, int, int) {}
-void CAIGame::AddNewPathNode(int, int) {}
-void CAIGame::ClosePath(int, int) {}
 void CAIGame::ReadChangeBallBoxInformations(const uint8_t*, int) {}
-void CAIGame::ReadScriptBlock(const uint8_t*, int, int, bool) {}
 
 // ---- What the bricks reach (listed at the top)
 void CAIGame::CombSystemEvent_Hit() {}
 int CAIGame::GetCombLevel() { return 0; }
-void CAIGame::TriggerTrigger(int, CAIBall*) {}
 void CAIGame::ExplodeEnemiesInRect(int, int, int, int) {}
 void CAIGame::ClipTriggers() {}
 void CAIGame::ClipEnemies() {}
-int CAIGame::SetNumberOfBricksForSuperShot() { return 0; }
-void CAIGame::SetPathNode(int, int, int, int) {}
 void CAIGame::EndlessBlockMasterModeLost() {}
 
 // ---- What the level drawing calls that other parts build
 void CAIGame::PaintRacketTouchRect() {}
 // The camera's stillness: state 0, sub-state 1, inside a current camera limit.
-bool CAIGame::IsCameraStatic() { return s_cameraState == 0 && s_cameraSubState == 1 && s_currentCameraLimitId >= 0; }
-bool CAIGame::IsInCamera(int, int, int, int) { return true; }
 bool CAIGame::ProtagonistHasExplosive() { return false; }

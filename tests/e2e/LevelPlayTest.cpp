@@ -49,14 +49,15 @@ void prepare(const fs::path& dir)
     std::ofstream(save, std::ios::binary) << bytes;
 }
 
-// To the level: the extras brick, taps through the loading, the first of which (or a later
-// one) serves once play begins.
-std::string toLevel()
+// To the level: the extras brick, a tap through the loading, and a tap that serves once play
+// begins. The camera settles over the ball at x = 21 in the first frames of play; a finger held
+// over the racket's column after that leaves the racket where it stands.
+std::string toLevel(int serve = 520)
 {
     std::ostringstream s;
     s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n";
-    for (int frame = 500; frame < 540; frame += 20)
-        s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
+    for (int frame : {500, serve})
+        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
     return s.str();
 }
 
@@ -76,7 +77,7 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), toLevel() + "3000 exit\n");
+    const test::GameRun r = test::play(dir.path(), toLevel(600) + "3000 exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> e = events(r.trace);

@@ -416,6 +416,19 @@ void makePack9(SpriteMaker& m, int row)
             return topLeft(c);
         });
         return;
+    case 51:   // the key hole in a ring: 0 open, 2 closed, 3 opening and 4 closing half shut
+        standard(m, n, 5, [](int i) {
+            Canvas c(56, 56);
+            c.strokeCircle(28, 28, 24, 5, palette::kYellow);
+            const float shut = i == 2 ? 1.0f : i >= 3 ? 0.5f : 0.0f;
+            c.fillCircle(28, 28, 20, palette::kSteel.withAlpha(uint8_t(60 + 160 * shut)));
+            if (shut < 1.0f) {
+                c.fillCircle(28, 23, 6, palette::kCream);
+                c.fillPolygon({{25, 25}, {31, 25}, {34, 39}, {22, 39}}, palette::kCream);
+            }
+            return centred(c);
+        });
+        return;
     case 74:
         standard(m, n, 1, [](int) {
             Canvas c(300, 400);
