@@ -703,8 +703,6 @@ public:
     static BackgroundFrameObserver s_backgroundFrameObserver;
     // What the level drawing calls that other parts build (empty or plain until they are built).
     static void PaintRacketTouchRect();
-    static bool IsCameraStatic();
-    static bool IsInCamera(int x, int y, int w, int h);
     static bool ProtagonistHasExplosive();
     // ---- Object, effect and HUD painters (paint order's callees), screen-effect textures
     // Pools are visited in slot order; free slots, null entries and absent players are skipped.
