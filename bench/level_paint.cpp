@@ -263,6 +263,6 @@ void BM_LevelQuadsBltDirect(benchmark::State& state)
     state.counters["quads"] = double(quads);
     state.counters["runs"] = double(runs.size());
 }
-BENCHMARK(BM_LevelQuadsBltDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelQuadsBltDirect)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -140,6 +140,15 @@ Canvas brickTile(int t, int act)
         c.fill(palette::kInk.withAlpha(220));
         return c;
     }
+    if (t == 54) {  // metal walls: bare brushed steel with a rivet in each corner
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(-0.1f), BrickMark::None);
+        for (int y = 6; y < kCell - 5; y += 3)
+            c.line(5, float(y), kCell - 5, float(y), 1, palette::kSteel.shade(y % 2 ? 0.3f : -0.2f).withAlpha(150));
+        for (float x : {6.0f, kCell - 6.0f})
+            for (float y : {6.0f, kCell - 6.0f})
+                c.shadedDisc(x, y, 2, palette::kSteel.shade(0.2f));
+        return c;
+    }
     static const BrickMark marks[] = {BrickMark::None, BrickMark::None,   BrickMark::MultiHit, BrickMark::Iron,
                                       BrickMark::Explosive, BrickMark::Ice, BrickMark::Gate,   BrickMark::Bonus,
                                       BrickMark::Binary, BrickMark::Portal, BrickMark::Neon};
