@@ -129,6 +129,86 @@ Canvas itemIcon(int id, int size)
     return c;
 }
 
+// The looks of the catalogue's named brick types, each a bevelled slab of the cell with its own
+// sign; false for the tiles that keep the colour-and-mark look.
+bool namedBrickTile(Canvas& c, int t)
+{
+    const float k = float(kCell), m = k / 2;
+    const Rgba light = palette::kCream.withAlpha(220), ink = palette::kInk.withAlpha(200);
+    const auto crack = [&] {
+        c.line(5, 4, m, m - 2, 1.5f, ink);
+        c.line(m, m - 2, m - 3, k - 5, 1.5f, ink);
+        c.line(m, m - 2, k - 5, m + 3, 1.5f, ink);
+    };
+    if (t == 3 || t == 19) {  // damaged: one hit left
+        drawBrick(c, 0, 0, kCell, kCell, palette::brick(3).shade(-0.15f), BrickMark::None);
+        crack();
+    } else if (t >= 16 && t < 32) {  // two hits
+        drawBrick(c, 0, 0, kCell, kCell, palette::brick(t - 16).shade(-0.1f), BrickMark::MultiHit);
+    } else if (t == 32) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kRed.shade(-0.2f), BrickMark::Explosive);
+    } else if (t == 33) {  // gift: a box with its ribbon
+        drawBrick(c, 0, 0, kCell, kCell, palette::kPink, BrickMark::None);
+        c.fillRect(int(m) - 2, 3, 4, kCell - 6, palette::kYellow);
+        c.fillRect(3, int(m) - 2, kCell - 6, 4, palette::kYellow);
+    } else if (t >= 34 && t < 38) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kPurple, BrickMark::Gate);
+    } else if (t >= 38 && t < 46) {  // diagonals: a triangular slab, its right angle in one corner
+        const Rgba colour = palette::brick(t);
+        const formats::Point corners[4] = {{0, 0}, {k, 0}, {k, k}, {0, k}};
+        const int at = (t - 38) % 4;
+        const formats::Point p0 = corners[at], p1 = corners[(at + 1) % 4], p2 = corners[(at + 3) % 4];
+        c.fillPolygon({p0, p1, p2}, colour.shade(-0.4f));
+        const float gx = (p0.x + p1.x + p2.x) / 3, gy = (p0.y + p1.y + p2.y) / 3;
+        const auto in = [&](formats::Point p) { return formats::Point{gx + (p.x - gx) * 0.7f, gy + (p.y - gy) * 0.7f}; };
+        c.fillPolygon({in(p0), in(p1), in(p2)}, colour);
+        c.line(p1.x, p1.y, p2.x, p2.y, 1.5f, colour.shade(0.45f));
+    } else if (t == 46) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSky, BrickMark::Portal);
+    } else if (t == 47) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kGreen, BrickMark::Binary);
+    } else if (t == 48) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kOrange, BrickMark::Bonus);
+    } else if (t == 49) {  // circular
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSky.shade(-0.2f), BrickMark::None);
+        c.shadedDisc(m, m, m - 5, palette::kCyan);
+    } else if (t == 51) {  // paint-only decoration: a flat mosaic tile
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSky.shade(0.1f), BrickMark::Neon);
+    } else if (t == 55 || (t >= 56 && t < 60)) {  // iron; one-side iron shows its hard side
+        drawBrick(c, 0, 0, kCell, kCell, t == 55 ? palette::kSteel.shade(-0.35f) : palette::kOrange.shade(-0.1f),
+                  BrickMark::Iron);
+        if (t >= 56) {
+            const int side = t - 56;  // top, right, bottom, left
+            const Rgba iron = palette::kSteel.shade(-0.35f);
+            if (side % 2 == 0)
+                c.fillRect(0, side == 0 ? 0 : kCell - 6, kCell, 6, iron);
+            else
+                c.fillRect(side == 1 ? kCell - 6 : 0, 0, 6, kCell, iron);
+        }
+    } else if (t == 60) {  // regenerating: arrows chasing round
+        drawBrick(c, 0, 0, kCell, kCell, palette::kGreen.shade(-0.1f), BrickMark::None);
+        c.strokeCircle(m, m, m - 6, 2, light);
+        c.fillPolygon({{m + 2, 3}, {m + 7, 6}, {m + 2, 9}}, light);
+        c.fillPolygon({{m - 2, k - 3}, {m - 7, k - 6}, {m - 2, k - 9}}, light);
+    } else if (t == 61) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kCyan, BrickMark::Ice);
+    } else if (t == 62) {  // stalactite: an icicle hanging from the slab
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(0.1f), BrickMark::None);
+        c.fillPolygon({{5, 5}, {k - 5, 5}, {m, k - 4}}, palette::kCyan.shade(0.3f));
+    } else if (t >= 148 && t < 152) {  // mini turbo: an arrow the way it pushes
+        drawBrick(c, 0, 0, kCell, kCell, palette::kYellow.shade(-0.2f), BrickMark::None);
+        const int dir = t - 148;  // up, right, down, left
+        std::vector<formats::Point> arrow = {{m, 4}, {k - 5, k - 6}, {5, k - 6}};
+        for (auto& p : arrow)
+            for (int turn = 0; turn < dir; ++turn)
+                p = {k - p.y, p.x};
+        c.fillPolygon(arrow, palette::kInk.withAlpha(210));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 Canvas brickTile(int t, int act)
 {
     Canvas c(kCell, kCell);
@@ -141,6 +221,17 @@ Canvas brickTile(int t, int act)
         c.fill(palette::kInk.withAlpha(220));
         return c;
     }
+    if (t == 54) {  // metal walls: bare brushed steel with a rivet in each corner
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(-0.1f), BrickMark::None);
+        for (int y = 6; y < kCell - 5; y += 3)
+            c.line(5, float(y), kCell - 5, float(y), 1, palette::kSteel.shade(y % 2 ? 0.3f : -0.2f).withAlpha(150));
+        for (float x : {6.0f, kCell - 6.0f})
+            for (float y : {6.0f, kCell - 6.0f})
+                c.shadedDisc(x, y, 2, palette::kSteel.shade(0.2f));
+        return c;
+    }
+    if (namedBrickTile(c, t))
+        return c;
     static const BrickMark marks[] = {BrickMark::None, BrickMark::None,   BrickMark::MultiHit, BrickMark::Iron,
                                       BrickMark::Explosive, BrickMark::Ice, BrickMark::Gate,   BrickMark::Bonus,
                                       BrickMark::Binary, BrickMark::Portal, BrickMark::Neon};
