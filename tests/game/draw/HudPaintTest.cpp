@@ -155,6 +155,7 @@ TEST_F(Hud, WhatEachModeShows)
     };
     CAIGame::s_nPlayerScore = 3, CAIGame::s_nBossScore = 4;
     CAIGame::m_blockMasterRowsDestroyed = 6;
+    const int palette = font.m_palette;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.mode);
         EXPECT_EQ(paint(r.mode, 2, 3), r.drawn);
@@ -163,7 +164,7 @@ TEST_F(Hud, WhatEachModeShows)
         EXPECT_EQ(glyphsNear(488), r.score33) << "text 33, 12 px higher";
         EXPECT_EQ(glyphsNear(97), r.time) << "the time: 01:23";
     }
-    EXPECT_EQ(font.m_palette, 0) << "the time's palette is put back";
+    EXPECT_EQ(font.m_palette, palette) << "the time's palette is put back";
     EXPECT_EQ(CAIGame::s_interfaceCurrLvl, 7);
 }
 
