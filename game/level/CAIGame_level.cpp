@@ -179,11 +179,6 @@ void CAIGame::LevelInit(int level)
     SetMinimumAndMaximumSpeedOfTheBall();
     InitBallModifiers();
     LoadLevel(level);
-    InitFX();
-    InitBullets();
-    InitExplosions();
-    InitItems();
-    InitFadeTexts();
     if (_game_mode == 2)
         InitEndlessBlockMasterLevelData();
     m_ballDifferentThanNormalTimer = 0;
@@ -192,6 +187,11 @@ void CAIGame::LevelInit(int level)
     _ballLaunched = false;
     s_killingRackets = false;
     _drawPress5 = true;
+    InitFX();
+    InitBullets();
+    InitExplosions();
+    InitItems();
+    InitFadeTexts();
     Trace("level %d %d %d", int(_game_mode), _currentPlace, level);
     InitBalls();
     UpdateLife();
