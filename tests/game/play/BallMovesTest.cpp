@@ -251,6 +251,16 @@ TEST_F(BallMoves, AnArcRideEndsAtAWall)
     EXPECT_EQ(b->m_x, x);   // back where it stood
     EXPECT_EQ(b->m_pathNode, 2);
     EXPECT_EQ(CAIGame::s_pLatestFollowPathBrick_Ref, nullptr);
+    // Only walls stop a ride: through a plain brick the ball goes on.
+    place(12, 8, 1, 1, m_plain);
+    CAIGame::s_pLatestFollowPathBrick_Ref = &CAIGame::_groups[quarter->m_groupIndex];
+    path(2, 5, {{12 * kCell + 3000, 8 * kCell + 3000}, {14 * kCell, 8 * kCell + 3000}});
+    b = ball(12 * kCell - 4000, 8 * kCell + 3000);
+    b->SetVelocity(3584, 0);
+    b->SetPath(2);
+    EXPECT_EQ(b->UpdateFollowingPath(), 1);
+    EXPECT_GT(b->m_x, 12 * kCell - 4000);
+    EXPECT_NE(CAIGame::s_pLatestFollowPathBrick_Ref, nullptr);
 }
 
 TEST_F(BallMoves, ABallSlidingAlongBricksBreaksOneAtATime)
