@@ -323,7 +323,7 @@ std::string ribbonScene()
     }
     addGeometries(w, {geometry("FlowerBase", flower(1.6f)), geometry("FlowerClosed", flower(0.8f)),
                       geometry("FlowerOpen", flower(2.4f)),
-                      geometry("Ribbon", strip({0, 2, 4, 6, 8}, -0.8f, 0.8f, false))});
+                      geometry("Ribbon", strip({0, 2, 4, 6, 8}, -1.5f, 1.5f, false))});
     SMorphSpec morph;
     morph.id = "FlowerMorph";
     morph.base = "FlowerBase";

@@ -18,7 +18,7 @@ struct SkinningLayout {
     static constexpr float kBendDegrees = 30.f;                // each of three joints at 1000 ms
     static constexpr float kStar[3] = {8.f, -8.f, 0.f};
     static constexpr float kFigure[3] = {0.f, 6.f, 0.f};
-    static constexpr float kRibbonRoot[3] = {14.f, -8.f, 0.f};  // the menu ribbon's foot, from the effect's point
+    static constexpr float kRibbonRoot[3] = {20.f, -8.f, 0.f};  // the menu ribbon's foot, from the effect's point
     static constexpr float kRibbonHeight = 8.f;                // from its foot up
 };
 
