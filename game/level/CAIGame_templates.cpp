@@ -96,7 +96,11 @@ void CAIGame::CreateMovableInstanceBricks(int structure, int firstItem)
             map.data[x].data[y] = ConvertOmbrelBrickID(int16_t(LevelS16(b, 5 + 2 * (y * w + x))));
     }
     CreateGroupsMap(map, groups, structure + 1);
-    for (int pos = mapEnd; pos < bytes.length;) {
+    // The records follow the tile layers, each its width and height then a cell a byte.
+    int pos = mapEnd;
+    for (int l = 0; l < b[4] && pos + 2 <= bytes.length; ++l)
+        pos += 2 + b[pos] * b[pos + 1];
+    while (pos < bytes.length) {
         const int code = b[pos];
         const int size = code == 1 || code == 20 || code == 21 ? LevelRecordSize(b, pos, bytes.length) : 0;
         if (size == 0)

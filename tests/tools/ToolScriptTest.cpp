@@ -29,8 +29,8 @@ TEST(ToolScript, EventsActionsAndTheEndOfEachRun)
                      "event 1 id 1 actions 2\n"
                      "  o 1500\n"
                      "  j 1 -9\n"
-                     "run 7-32 ends at record code 35\n"
-                     "run 53-80 ends at the end of the item\n");
+                     "run 10-35 ends at record code 35\n"
+                     "run 56-83 ends at the end of the item\n");
 }
 
 TEST(ToolScript, RefusesWithOneLine)

@@ -26,8 +26,8 @@ struct Zone {
     int x, y, w, h, side;   // px
 };
 
-struct DeadZones : ::testing::Test {
-    DeadZones()
+struct DeadZonePaint : ::testing::Test {
+    DeadZonePaint()
     {
         ScreenGeometry_SetMode(RESOLUTION_MODE_600X1024);
         CAIGame::s_cameraX = CAIGame::s_cameraY = 0;
@@ -61,7 +61,7 @@ struct DeadZones : ::testing::Test {
         rec.clip[0] = rec.clip[1] = -5000;   // the recorder keeps what lies off screen too
         rec.clip[2] = rec.clip[3] = 5000;
     }
-    ~DeadZones() override
+    ~DeadZonePaint() override
     {
         for (int i = 0; i < 9; ++i) {
             CAIGame::s_deadZoneAnim[i] = nullptr;
@@ -118,7 +118,7 @@ struct DeadZones : ::testing::Test {
     CAIObject* objects[9] = {};
 };
 
-TEST_F(DeadZones, ClipGrowsOutwardsAndIsCutToTheLevelArea)
+TEST_F(DeadZonePaint, ClipGrowsOutwardsAndIsCutToTheLevelArea)
 {
     // Screen position of a zone: its level position plus the borders (21, 94); the level area
     // runs from y 94 to 94 + 850.
@@ -162,7 +162,7 @@ TEST_F(DeadZones, ClipGrowsOutwardsAndIsCutToTheLevelArea)
     EXPECT_EQ(ViDuz::GetClipY(), 274);
 }
 
-TEST_F(DeadZones, PiecesFollowTheCycleAlongEachSide)
+TEST_F(DeadZonePaint, PiecesFollowTheCycleAlongEachSide)
 {
     // A zone 130 px wide (not a multiple of the 40-px piece) and 60 high at (100, 700).
     const struct {
@@ -207,7 +207,7 @@ TEST_F(DeadZones, PiecesFollowTheCycleAlongEachSide)
     EXPECT_EQ(lefts, (std::vector<int>{21 - 600, 21 - 600 + 693}));
 }
 
-TEST_F(DeadZones, SideOneEndsInAPieceCutAtItsLeftEnd)
+TEST_F(DeadZonePaint, SideOneEndsInAPieceCutAtItsLeftEnd)
 {
     setZone(0, {100, 200, 130, 60, 1});
     rec.quads.clear();
@@ -226,7 +226,7 @@ TEST_F(DeadZones, SideOneEndsInAPieceCutAtItsLeftEnd)
     EXPECT_GT(pieces.back().right, ViDuz::GetClipX());
 }
 
-TEST_F(DeadZones, InactiveOrUnseenZonesDrawNothing)
+TEST_F(DeadZonePaint, InactiveOrUnseenZonesDrawNothing)
 {
     setZone(0, {100, 200, 130, 60, 0}, false);
     setZone(1, {100, 2000, 130, 60, 0});
@@ -248,7 +248,7 @@ TEST_F(DeadZones, InactiveOrUnseenZonesDrawNothing)
     CAIGame::PaintDeadZones();
 }
 
-TEST_F(DeadZones, FoamAtOpenEnds)
+TEST_F(DeadZonePaint, FoamAtOpenEnds)
 {
     const struct {
         int side;
@@ -284,7 +284,7 @@ TEST_F(DeadZones, FoamAtOpenEnds)
     EXPECT_EQ(ViDuz::GetClipHeight(), 850);
 }
 
-TEST_F(DeadZones, MirrorImageDrawsLowerAndPutsEverythingBack)
+TEST_F(DeadZonePaint, MirrorImageDrawsLowerAndPutsEverythingBack)
 {
     setZone(0, {100, 200, 130, 60, 0});
     rec.quads.clear();

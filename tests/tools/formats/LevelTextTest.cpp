@@ -115,7 +115,8 @@ TEST(LevelText, MapsOfManyTilesTakeTwoCharactersACellOnlyWhenTheyMust)
     }
     // Two characters a cell: the names and the empty cell take two.
     const std::vector<uint8_t> two = formats::level::Compile("size 3 1\ncells 2\nlegend AB 5\nlegend BA 6\nmap\nAB..BA\n");
-    EXPECT_EQ(two, (std::vector<uint8_t>{3, 1, 0, 0, 0, 5, 0, 0xFF, 0xFF, 6, 0}));
+    // (followed by the empty tile layer a text without one compiles to)
+    EXPECT_EQ(two, (std::vector<uint8_t>{3, 1, 0, 0, 1, 5, 0, 0xFF, 0xFF, 6, 0, 3, 1, 0xFF, 0xFF, 0xFF}));
     for (const char* bad : {"size 1 1\nlegend A 1\ncells 2\nmap\nAA\n", "size 1 1\ncells 2\nlegend A 1\nmap\nA.\n",
                             "size 1 1\ncells 4\nmap\n....\n", "size 2 1\ncells 2\nlegend AB 1\nmap\nAB\n"}) {
         SCOPED_TRACE(bad);
