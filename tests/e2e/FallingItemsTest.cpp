@@ -61,8 +61,10 @@ std::string toLevel()
 {
     std::ostringstream s;
     s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n";
-    for (int frame = 500; frame < 540; frame += 20)
-        s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
+    // The serve waits for the camera to settle over the ball, and taps over the racket's column,
+    // so that the tap leaves the racket where it stands.
+    for (int frame : {500, 600})
+        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
     return s.str();
 }
 
