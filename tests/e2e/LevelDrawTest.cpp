@@ -9,6 +9,7 @@
 #include "engine/video/image/CImageLoaderPng.h"
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -52,21 +53,7 @@ std::string levelText()
 
 void prepare(const fs::path& dir)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
-    fs::copy(fs::path(root) / "app", dir / "app", fs::copy_options::recursive);
-    const std::vector<uint8_t> item = formats::level::Compile(levelText(), &why);
-    ASSERT_FALSE(item.empty()) << why;
-    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", 2, item));
-    const test::GameRun first = test::play(dir, std::string(kBoot) + "300 exit\n");
-    ASSERT_EQ(first.status, 0) << first.err;
-    const fs::path save = dir / "data/wzt5.sav";
-    std::string bytes = test::readFile(save.string());
-    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-    bytes[save_offset::kPopupsOff] = 1;
-    bytes[save_offset::kTilt] = 0;
-    std::ofstream(save, std::ios::binary) << bytes;
+    test::prepareLevelRun(dir, 2, levelText(), kBoot);
 }
 
 struct Shot {

@@ -5,6 +5,7 @@
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -26,27 +27,11 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 // pop-ups turned off.
 void prepare(const fs::path& dir)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
-    fs::copy(fs::path(root) / "app", dir / "app", fs::copy_options::recursive);
     std::string text = "size 25 255\nlegend P 0\nmap\n";
     for (int row = 0; row < 255; ++row)
         text += std::string(12, '.') + "P" + std::string(12, '.') + "\n";
     text += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\n";
-    std::string error;
-    const std::vector<uint8_t> pool = formats::level::Compile(text, &error);
-    ASSERT_FALSE(pool.empty()) << error;
-    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", 130, pool));
-
-    const test::GameRun first = test::play(dir, std::string(kBoot) + "300 exit\n");
-    ASSERT_EQ(first.status, 0) << first.err;
-    const fs::path save = dir / "data/wzt5.sav";
-    std::string bytes = test::readFile(save.string());
-    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-    bytes[save_offset::kPopupsOff] = 1;
-    bytes[save_offset::kTilt] = 0;
-    std::ofstream(save, std::ios::binary) << bytes;
+    test::prepareLevelRun(dir, 130, text, kBoot);
 }
 
 // To the level: the extras brick, a tap through the loading, and a tap that serves once play

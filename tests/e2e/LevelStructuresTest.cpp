@@ -5,6 +5,7 @@
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -39,22 +40,7 @@ std::string levelText()
 
 void prepare(const fs::path& dir)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
-    fs::copy(fs::path(root) / "app", dir / "app", fs::copy_options::recursive);
-    std::string error;
-    const std::vector<uint8_t> level = formats::level::Compile(levelText(), &error);
-    ASSERT_FALSE(level.empty()) << error;
-    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", 2, level));
-    const test::GameRun first = test::play(dir, std::string(kBoot) + "300 exit\n");
-    ASSERT_EQ(first.status, 0) << first.err;
-    const fs::path save = dir / "data/wzt5.sav";
-    std::string bytes = test::readFile(save.string());
-    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-    bytes[save_offset::kPopupsOff] = 1;
-    bytes[save_offset::kTilt] = 0;
-    std::ofstream(save, std::ios::binary) << bytes;
+    test::prepareLevelRun(dir, 2, levelText(), kBoot);
 }
 
 // The frame number of the first trace line `words`, or -1.

@@ -1,0 +1,41 @@
+#pragma once
+// The set-up of a run that plays one level: the sample data with one level item replaced by a
+// level in the text form, and the save of an earlier boot with the pop-ups off and touch control.
+
+#include <gtest/gtest.h>
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
+inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)
+{
+    namespace fs = std::filesystem;
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    fs::copy(fs::path(root) / "app", dir / "app", fs::copy_options::recursive);
+    const std::vector<uint8_t> level = formats::level::Compile(text, &why);
+    ASSERT_FALSE(level.empty()) << why;
+    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", item, level));
+    const GameRun first = play(dir, std::string(boot) + "300 exit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path save = dir / "data/wzt5.sav";
+    std::string bytes = readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kPopupsOff] = 1;
+    bytes[save_offset::kTilt] = 0;
+    std::ofstream(save, std::ios::binary) << bytes;
+}
+
+}  // namespace test
