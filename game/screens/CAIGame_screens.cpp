@@ -4,7 +4,7 @@
 //   StartLoadingWithLevelComplete (level
 //   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintBallModifiersFont,
 //   PaintCinematic, PaintInterface (level play), PaintAchievement (banner),
-//   StateMMPaint_New_Added and the eight hubs' Paint_Added overlays (front end);
+//   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end);
 //   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
 //   AddItem (falling items), TriggerTrigger (triggers), ExplodeEnemiesInRect (enemies),
 //   UpdateMovableStructuresBricks, CheckMissileEffectOnMovableInstances, ClipMovableStructures
@@ -88,14 +88,10 @@ void CAIGame::PaintBallModifiersFont() {}
 void CAIGame::PaintCinematic() {}
 void CAIGame::PaintInterface() {}
 void CAIGame::PaintAchievement() {}
-void CAIGame::StateOptionsMainMenuPaint_Added() {}
 void CAIGame::StateGameModeMainMenuPaint_Added() {}
-void CAIGame::StateInformationPaint_Added() {}
-void CAIGame::StateRecordPaint_Added() {}
 void CAIGame::StateSoundSettingPaint_Added() {}
 void CAIGame::StateControlSettingPaint_Added() {}
 void CAIGame::StateGameSettingPaint_Added() {}
-void CAIGame::StateBonusSettingPaint_Added() {}
 
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)

@@ -49,13 +49,16 @@ void prepare(const fs::path& dir)
     std::ofstream(save, std::ios::binary) << bytes;
 }
 
-// To the level: the extras brick, taps through the loading, the first of which (or a later
-// one) serves once play begins.
+// Frames the extras hub adds before the loading.
+constexpr int kHub = 140;
+
+// To the level: the extras brick, the hub's game modes, taps through the loading, the first of
+// which (or a later one) serves once play begins.
 std::string toLevel()
 {
     std::ostringstream s;
-    s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n";
-    for (int frame = 500; frame < 540; frame += 20)
+    s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n520 touch 1 144 666\n521 release 1 144 666\n";
+    for (int frame = 500 + kHub; frame < 540 + kHub; frame += 20)
         s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
     return s.str();
 }
@@ -76,7 +79,7 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), toLevel() + "3000 exit\n");
+    const test::GameRun r = test::play(dir.path(), toLevel() + std::to_string(3000 + kHub) + " exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> e = events(r.trace);
@@ -115,7 +118,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
     std::ostringstream s;
     s << toLevel();
     for (int life = 0; life < 4; ++life) {
-        const int t = 540 + 600 * life;
+        const int t = 540 + kHub + 600 * life;
         if (life > 0)
             for (int tap = t - 60; tap < t; tap += 20)
                 s << tap << " touch 1 321 512\n" << tap + 1 << " release 1 321 512\n";
@@ -124,7 +127,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
             s << t + i << " move 2 " << 300 - 20 * i << " 900\n";
         s << t + 125 << " release 2 40 900\n";
     }
-    s << "2900 exit\n";
+    s << 2900 + kHub << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
