@@ -196,6 +196,7 @@ void HubUpdate(const SHub& hub)
     const int slot = CAIGame::s_curObj ? CAIGame::s_curObj->m_slot : 0;
     const int brick = slot - 1;
     if (CAIGame::WasKeyReleased(kKeyTouch) && CAIGame::s_curObj) {
+        CAIGame::ResetAKey(kKeyTouch);   // a release that arrived after the keys aged is seen one frame more
         if (slot == kBackSlot) {
             CAIGame::SND_PlaySFXSound(kSoundBack);
             CAIGame::SaveWrite();

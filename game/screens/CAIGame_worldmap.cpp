@@ -202,6 +202,8 @@ void CAIGame::StateIslandUpdate()
     bool button = false;
     const bool confirm = WasKeyReleased(kKeyTouch);
     const int touched = confirm && s_curObj ? s_curObj->m_slot : 0;
+    if (confirm)
+        ResetAKey(kKeyTouch);   // a release that arrived after the keys aged is seen one frame more
     if (touched == 3 || touched == 4) {
         result = touched == 3 ? kRight : kLeft;
         speed = 1;

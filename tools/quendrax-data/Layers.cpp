@@ -189,6 +189,8 @@ std::vector<Element> layerElements(int layer)
 
 }  // namespace
 
+std::vector<Element> layoutLayer(int layer) { return layerElements(layer); }
+
 void addLayers(DataFolder& folder)
 {
     for (int layer = 0; layer < kLayers; ++layer) {
