@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/os/StandardRandom.h"
 #include "engine/os/Timer.h"
@@ -21,7 +24,7 @@
 namespace bench {
 
 // The sample data, built once into a folder of this process's own, which goes when the process
-// ends (forked children end with _Exit and leave it alone); "" when the builder fails.
+// ends (children end with _Exit and leave it alone); "" when the builder fails.
 inline const std::string& sampleData()
 {
     namespace fs = std::filesystem;
@@ -74,25 +77,64 @@ inline bool EnterRun(const std::filesystem::path& run)
     return true;
 }
 
-// Runs `child(fd)` in a forked process, which writes one R to fd and ends there, so that the
-// game's statics start fresh for each measurement. A short write gives R().
-template <class R, class Child>
-R fromChild(Child&& child)
+// Whole-program measurements run in a fresh process: the benchmark executable started again
+// (exec, not a bare fork, whose copy of the GL driver's worker threads could leave it waiting
+// forever), so the game's statics start fresh for each one. A child is a named function of the
+// executable, registered with BENCH_CHILD, given its string arguments and a pipe it writes one
+// result to before it ends.
+using ChildMain = void (*)(const std::vector<std::string>& args, int out);
+
+inline std::map<std::string, ChildMain>& children()
+{
+    static std::map<std::string, ChildMain> named;
+    return named;
+}
+
+struct ChildRegistration {
+    ChildRegistration(const char* name, ChildMain main) { children()[name] = main; }
+};
+#define BENCH_CHILD(name, function) \
+    static const bench::ChildRegistration benchChild_##function{name, function}
+
+inline constexpr const char* kChildFlag = "--bench-child";
+
+// In the started process: runs child `argv[2]` when the executable was started as one.
+inline bool runChildIfAsked(int argc, char** argv)
+{
+    if (argc < 4 || std::string_view(argv[1]) != kChildFlag)
+        return false;
+    const auto found = children().find(argv[2]);
+    const int out = std::atoi(argv[3]);
+    if (found != children().end())
+        found->second(std::vector<std::string>(argv + 4, argv + argc), out);
+    std::_Exit(0);
+}
+
+// Starts child `name` with `args` and reads its result; R() when it writes less or does not
+// answer within a bound (then it is ended with a message, so a benchmark run always finishes).
+template <class R>
+R fromChild(const char* name, const std::vector<std::string>& args)
 {
     R r;
     int fds[2];
     if (pipe(fds) != 0)
         return r;
+    std::vector<std::string> words = {"quendrax-bench", kChildFlag, name, std::to_string(fds[1])};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        child(fds[1]);
+        execv("/proc/self/exe", argv.data());
+        std::_Exit(127);
     }
     close(fds[1]);
     size_t got = 0;
     auto* bytes = reinterpret_cast<char*>(&r);
-    // A child forked after the GL driver's worker threads exist can wait forever inside the driver:
-    // it is ended after a bound, so that a benchmark run always finishes.
     constexpr int kChildBoundMs = 300000;
     bool answered = true;
     while (pid > 0 && got < sizeof r) {
@@ -108,7 +150,8 @@ R fromChild(Child&& child)
     }
     close(fds[0]);
     if (pid > 0 && !answered) {
-        std::fprintf(stderr, "benchmark child %d gave no answer within %d s: ended\n", int(pid), kChildBoundMs / 1000);
+        std::fprintf(stderr, "benchmark child %s (%d) gave no answer within %d s: ended\n", name, int(pid),
+                     kChildBoundMs / 1000);
         kill(pid, SIGKILL);
     }
     if (pid > 0)

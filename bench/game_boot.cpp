@@ -57,9 +57,10 @@ struct SBoot {
 };
 
 
-// In the child: one boot in `run` (app/ beside the save folder data/), written to `out`.
-[[noreturn]] void bootChild(const fs::path& run, int out)
+// In the child: one boot in the run folder args[0] (app/ beside the save folder data/), written to `out`.
+void bootChild(const std::vector<std::string>& args, int out)
 {
+    const fs::path run = args.empty() ? fs::path() : fs::path(args[0]);
     SBoot r;
     if (bench::EnterRun(run)) {
         ZyGame& shell = ZyGame::instance();
@@ -100,12 +101,12 @@ struct SBoot {
         r.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     (void)!write(out, &r, sizeof r);
-    std::_Exit(0);   // the process ends here, as the program's own exit does
 }
+BENCH_CHILD("boot", bootChild);
 
 SBoot boot(const fs::path& run)
 {
-    return bench::fromChild<SBoot>([&](int out) { bootChild(run, out); });
+    return bench::fromChild<SBoot>("boot", {run.string()});
 }
 
 // A run folder: the sample data's app/ and an empty save folder.

@@ -127,9 +127,12 @@ void percentiles(std::vector<double> ms, SResult& r)
     r.worstMs = ms.back();
 }
 
-// In the child: boot, settle, measure; the result goes to `out`.
-[[noreturn]] void menuChild(const fs::path& run, bool drawn, int out)
+// In the child: boot in the run folder args[0], settle, measure (drawn when args[1] is "drawn");
+// the result goes to `out`.
+void menuChild(const std::vector<std::string>& args, int out)
 {
+    const fs::path run = args.empty() ? fs::path() : fs::path(args[0]);
+    const bool drawn = args.size() > 1 && args[1] == "drawn";
     SResult r;
     if (bench::EnterRun(run)) {
         ZyGame& shell = ZyGame::instance();
@@ -188,8 +191,8 @@ void percentiles(std::vector<double> ms, SResult& r)
         }
     }
     (void)!write(out, &r, sizeof r);
-    std::_Exit(0);
 }
+BENCH_CHILD("menu frame", menuChild);
 
 SResult measure(bool drawn)
 {
@@ -197,7 +200,7 @@ SResult measure(bool drawn)
     fs::remove_all(run);
     fs::create_directories(run / "data");
     fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", run / "app");
-    return bench::fromChild<SResult>([&](int out) { menuChild(run, drawn, out); });
+    return bench::fromChild<SResult>("menu frame", {run.string(), drawn ? "drawn" : "cpu"});
 }
 
 void report(benchmark::State& state, bool drawn)

@@ -21,7 +21,7 @@
 #include "engine/video/gl/COpenGLESDriver.h"
 #include "engine/video/gl/COpenGLESDriver_resources.h"
 #include "engine/video/material/CMaterial.h"
-#include "tests/engine/gui/GL2DMaterials.h"
+#include "tools/support/GL2DMaterials.h"
 
 using namespace pravik;
 using namespace pravik::video;
@@ -50,7 +50,7 @@ struct SGui {
         core::setProcessBufferHeapSize(0x10000);
         if (!bench::headlessGL())
             return;
-        CMaterialRendererManager::setBuiltInBuilder(&test::gui::buildGL2DMaterialTypes);
+        CMaterialRendererManager::setBuiltInBuilder(&devsupport::buildGL2DMaterialTypes);
         driver = createOpenGLES1Driver(nullptr, {600, 1024});
         if (!driver)
             return;

@@ -24,7 +24,7 @@
 #include "engine/video/ITexture.h"
 #include "engine/video/gl/COpenGLESDriver.h"
 #include "engine/video/material/CMaterial.h"
-#include "tests/engine/gui/GL2DMaterials.h"
+#include "tools/support/GL2DMaterials.h"
 #include "tools/formats/GuiFile.h"
 
 using namespace pravik;
@@ -121,7 +121,7 @@ struct SScreen {
             shadow->drop();
             recording->drop();
         }
-        CMaterialRendererManager::setBuiltInBuilder(&test::gui::buildGL2DMaterialTypes);
+        CMaterialRendererManager::setBuiltInBuilder(&devsupport::buildGL2DMaterialTypes);
         driver = createOpenGLES1Driver(nullptr, {600, 1024});
         if (!driver)
             return;

@@ -270,7 +270,7 @@ public:
     int m_curFModuleFlags = 0;   // own flags of the frame-module being painted
 
     uint32_t m_flags = 0, m_extFlags = 0;
-    int m_palette = 0;
+    int m_palette = -1;   // -1 until a text escape or a caller sets one: the font's own colour
 
     std::vector<TexturePtr> m_textures;
     SSpriteVertexStorage m_vertices;   // made at load

@@ -95,7 +95,7 @@ void CAIGame::DrawMenuTitle_New(wchar_t* text, int brick, int scaleX, int scaleY
     if (!text || !font || !CaptionPos(brick, x, y))
         return;
     MenuCaptionOrigin(brick, droid_wcslen(text), x, y);
-    font->DrawStringInternal(text, x, y, 36, font->m_palette, 255, 0, scaleX, scaleY, false, false, 340, false, true,
+    font->DrawStringInternal(text, x, y, 36, COLOR_NONE, 255, 0, scaleX, scaleY, false, false, 340, false, true,
                              false);
 }
 

@@ -31,6 +31,7 @@ constexpr Rgb kBrick2{249, 192, 137};   // light orange
 constexpr Rgb kStoreOrange{245, 140, 40};
 constexpr Rgb kOnlineCyan{48, 160, 176};
 constexpr Rgb kIconSky{70, 130, 220};
+constexpr Rgb kCaptionInk{24, 26, 46};   // the signboard font's own colour
 
 struct Region {
     int x, y, w, h;
@@ -55,18 +56,6 @@ public:
                 const SColor p = m_image->getPixel(unsigned(x), unsigned(y));
                 if (std::abs(p.getRed() - c.r) <= tolerance && std::abs(p.getGreen() - c.g) <= tolerance &&
                     std::abs(p.getBlue() - c.b) <= tolerance)
-                    ++n;
-            }
-        return n;
-    }
-    // Pixels of the caption font's red.
-    int red(Region r) const
-    {
-        int n = 0;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) {
-                const SColor p = m_image->getPixel(unsigned(x), unsigned(y));
-                if (p.getRed() > 170 && p.getGreen() < 90 && p.getBlue() < 90)
                     ++n;
             }
         return n;
@@ -116,7 +105,7 @@ TEST(E2EMainMenu, SettledMenuShowsEveryPiece)
         SCOPED_TRACE(b.why);
         const int area = b.touch.w * b.touch.h;
         EXPECT_GT(shot.count(b.touch, b.face), area / 3);
-        EXPECT_GT(shot.red(b.touch), 150);   // the caption's letters
+        EXPECT_GT(shot.count(b.touch, kCaptionInk), 150);   // the caption's letters
     }
 
     // The link buttons: online at the top left, the store at the top right; the two icons

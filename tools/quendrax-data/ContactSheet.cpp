@@ -72,6 +72,18 @@ void drawFrame(Canvas& out, const sprites::Sprite& s, const std::vector<const Ca
     }
 }
 
+// A checkered ground, so that white and black pictures both show, and so does transparency.
+void fillChecker(Canvas& c, int x, int y, int size)
+{
+    constexpr int kSquare = 8;
+    for (int sy = 0; sy < size; sy += kSquare)
+        for (int sx = 0; sx < size; sx += kSquare) {
+            const bool dark = ((sx + sy) / kSquare) % 2 != 0;
+            c.fillRect(x + sx, y + sy, std::min(kSquare, size - sx), std::min(kSquare, size - sy),
+                       dark ? Rgba(96, 96, 104) : Rgba(160, 160, 168));
+        }
+}
+
 }  // namespace
 
 constexpr int kOutlinedLayers[] = {11, 28};
@@ -180,7 +192,7 @@ std::string contactSheet(const DataFolder& folder, const std::vector<SpriteEntry
             const float k = std::min(1.0f, float(kThumb) / float(std::max(w, h)));
             const int tw = std::max(1, int(w * k)), th = std::max(1, int(h * k));
             const int cx = b.x + (f % b.columns) * kCellW + 4, cy = b.y + 28 + (f / b.columns) * kCellH;
-            sheet.fillRect(cx, cy, kThumb, kThumb, palette::kNight);
+            fillChecker(sheet, cx, cy, kThumb);
             sheet.draw(frame.scaled(tw, th), cx + (kThumb - tw) / 2, cy + (kThumb - th) / 2);
             sans().draw(sheet, std::to_string(f), float(cx), float(cy + kThumb + 14), 12, palette::kCream);
         }

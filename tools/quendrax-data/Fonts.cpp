@@ -17,10 +17,13 @@ namespace {
 struct FontStyle {
     int size;
     bool bold;
+    Rgba ink = Rgba(255, 255, 255);
 };
 
 // By pack row: bomb count, item names, titles, signboard captions, the workhorse, level panel.
-const FontStyle kStyles[6] = {{20, true}, {22, false}, {34, true}, {28, true}, {20, false}, {22, false}};
+// Glyphs are white so that the game's palettes tint them; the signboard captions are the one font
+// drawn in its own colour, so theirs is ink dark enough to read on the light signs.
+const FontStyle kStyles[6] = {{20, true}, {22, false}, {34, true}, {32, true, palette::kInk}, {20, false}, {22, false}};
 
 constexpr int kSpacing = 1;
 
@@ -28,9 +31,14 @@ constexpr int kSpacing = 1;
 int addGlyphs(SpriteMaker& m, const FontStyle& style)
 {
     int height = 0;
-    for (const Canvas& cell :
-         formats::fontsprites::GlyphCells(style.bold ? bold() : sans(), style.size, kSpacing, height))
+    for (Canvas& cell : formats::fontsprites::GlyphCells(style.bold ? bold() : sans(), style.size, kSpacing, height)) {
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x) {
+                const Rgba p = cell.at(x, y);
+                cell.set(x, y, Rgba(style.ink.r, style.ink.g, style.ink.b, p.a));
+            }
         m.module(cell);
+    }
     return height;
 }
 

@@ -31,7 +31,7 @@
 #include "engine/video/gl/CSurfacelessContext.h"
 #include "engine/video/gl/GLDispatch.h"
 #include "engine/video/material/CMaterialRendererManager.h"
-#include "tests/engine/gui/GL2DMaterials.h"
+#include "tools/support/GL2DMaterials.h"
 #include "tools/formats/PngWriter.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -380,7 +380,7 @@ int play(const SOptions& o, const std::vector<SLine>& script)
     video::CSurfacelessContext context(o.width, o.height);
     if (!context.ok())
         return tool::fail("gui", "no headless OpenGL ES context");
-    video::CMaterialRendererManager::setBuiltInBuilder(&test::gui::buildGL2DMaterialTypes);
+    video::CMaterialRendererManager::setBuiltInBuilder(&devsupport::buildGL2DMaterialTypes);
     struct SBuilderReset {
         ~SBuilderReset() { video::CMaterialRendererManager::setBuiltInBuilder(nullptr); }
     } builderReset;

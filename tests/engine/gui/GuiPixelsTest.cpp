@@ -10,7 +10,7 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/video/gl/GLDispatch.h"
 #include "engine/video/material/CMaterialRendererManager.h"
-#include "tests/engine/gui/GL2DMaterials.h"
+#include "tools/support/GL2DMaterials.h"
 #include "tests/engine/video/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(context.ok());
-        video::CMaterialRendererManager::setBuiltInBuilder(&buildGL2DMaterialTypes);
+        video::CMaterialRendererManager::setBuiltInBuilder(&devsupport::buildGL2DMaterialTypes);
         SCreationParameters parameters;
         parameters.DriverType = video::EDT_OGLES1;
         device = boost::intrusive_ptr<IDevice>(createDeviceEx(parameters), false);

@@ -1,5 +1,5 @@
 #pragma once
-// The audio engine's two threads in step on a clock the test owns. The output's writer moves the
+// The audio engine's two threads in step on a clock the caller owns. The output's writer moves the
 // clock: when the device is full, its wait for the next fragment advances time at once, so sound
 // is made as fast as the machine allows. The update thread wakes only when the writer, resting
 // between its passes, finds the update's sleep over; the writer then waits for that pass to end.
@@ -19,7 +19,7 @@
 #include "audio/KezThread.h"
 #include "platform/Clock.h"
 
-namespace test {
+namespace devsupport {
 
 class AudioLockstep : public platform::ClockSource {
 public:
@@ -172,4 +172,4 @@ private:
     bool m_open = false;
 };
 
-}  // namespace test
+}  // namespace devsupport

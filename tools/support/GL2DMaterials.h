@@ -9,7 +9,7 @@
 #include "engine/video/material/CMaterialRendererManager.h"
 #include "engine/video/IVideoDriver.h"
 
-namespace test::gui {
+namespace devsupport {
 
 inline void buildGL2DMaterialTypes(pravik::video::CMaterialRendererManager& m)
 {
@@ -51,4 +51,4 @@ inline void buildGL2DMaterialTypes(pravik::video::CMaterialRendererManager& m)
     }
 }
 
-}  // namespace test::gui
+}  // namespace devsupport

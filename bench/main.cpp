@@ -1,0 +1,17 @@
+// The benchmark executable; started again by itself to run a whole-program child (SampleData.h).
+
+#include <benchmark/benchmark.h>
+
+#include "bench/SampleData.h"
+
+int main(int argc, char** argv)
+{
+    if (bench::runChildIfAsked(argc, argv))
+        return 0;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
