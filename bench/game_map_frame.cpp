@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bench/SampleData.h"
@@ -144,8 +145,11 @@ void measureFrames(Runner& run, Frame&& one, SResult& r)
     r.worstMs = ms.back();
 }
 
-[[noreturn]] void mapChild(const fs::path& dir, bool levels, int out)
+// In the child: the run folder args[0]; the level selection when args[1] is "levels".
+void mapChild(const std::vector<std::string>& args, int out)
 {
+    const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
+    const bool levels = args.size() > 1 && args[1] == "levels";
     SResult r;
     if (bench::EnterRun(dir)) {
         ZyGame& shell = ZyGame::instance();
@@ -178,8 +182,8 @@ void measureFrames(Runner& run, Frame&& one, SResult& r)
         }
     }
     (void)!write(out, &r, sizeof r);
-    std::_Exit(0);
 }
+BENCH_CHILD("map frame", mapChild);
 
 void report(benchmark::State& state, bool levels)
 {
@@ -191,7 +195,7 @@ void report(benchmark::State& state, bool levels)
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
-        r = bench::fromChild<SResult>([&](int out) { mapChild(dir, levels, out); });
+        r = bench::fromChild<SResult>("map frame", {dir.string(), levels ? "levels" : "map"});
         if (!r.ok)
             return state.SkipWithError("the screen was not reached");
         state.SetIterationTime(r.medianMs / 1e3);
