@@ -800,12 +800,14 @@ void makePack15(SpriteMaker& m, int row)
         std::vector<int> frames;
         for (int k = 0; k < 3; ++k) {
             FModule body, anchor;
+            // The hubs play it at the logic offsets: the banner stands at the top of the design
+            // area, its text marker at the banner's centre.
             body.index = b;
-            body.x = -250;
-            body.y = -45 - (2 - k) * 20;
+            body.x = 320 - 250;
+            body.y = 20 - (2 - k) * 20;
             anchor.index = 2;
-            anchor.x = 0;
-            anchor.y = -(2 - k) * 20;
+            anchor.x = 320;
+            anchor.y = 65 - (2 - k) * 20;
             frames.push_back(m.frame({body, anchor}));
         }
         m.anim({frames[0]}, 2);
