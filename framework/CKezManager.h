@@ -80,6 +80,10 @@ public:
     kez::DataHandle& MusicData() { return m_musicData; }
     kez::DataHandle SoundData(int id);   // the loaded effect, empty when never loaded
 
+    // Movable structures whose bricks began to appear this frame; the level's structure pass
+    // plays their one sound and clears it.
+    int32_t m_structureSoundRequests = 0;
+
 private:
     CKezManager() = default;
     kez::DataHandle LoadSound(int id);

@@ -3,6 +3,9 @@
 // line. Lines in use: "FRAME state OLD NEW", "FRAME load TYPE STEP", "FRAME sound ID",
 // "FRAME music ID", "FRAME save", and the shell's "FRAME pause", "FRAME resume", "FRAME idle",
 // "FRAME pointer pressed|dragged|released X Y", "FRAME exit".
+// Level play adds "FRAME event ID start|end" (a script event), "FRAME camera LIMIT" (the
+// current camera limit changed; -1 is the whole level) and "FRAME cache BLITS" when a
+// brick-layer cache build completes.
 // Each line is flushed as written, so a process that ends abruptly keeps its trace.
 // Main thread only.
 #pragma once

@@ -209,8 +209,10 @@ void ViDuz::Draw2DImageFullScreen(ITexture* texture, int blendMode)
 
 void ViDuz::FlushTextureData(ITexture* texture)
 {
-    if (texture)
-        texture->bind(false);
+    if (!texture)
+        return;
+    texture->bind(false);
+    g_gl.glActiveTexture(GL_TEXTURE0);   // the driver binds on its spare unit; 2D drawing samples unit 0
 }
 
 void ViDuz::EnableSoftwareRender(const boost::intrusive_ptr<ITexture>& texture)

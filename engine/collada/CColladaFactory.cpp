@@ -2,6 +2,8 @@
 #include "engine/collada/CSceneNodeAnimator.h"
 
 #include "engine/collada/CColladaDatabase.h"
+#include "engine/collada/CModularSkinnedMesh.h"
+#include "engine/collada/CResFile.h"
 #include "engine/collada/CResFileManager.h"
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/collada/CSceneNode.h"
@@ -47,16 +49,19 @@ bool CColladaFactory::isSharingMeshBuffers(const CColladaDatabase&, SGeometry*) 
 bool CColladaFactory::isSharingSkinningBuffer(const CColladaDatabase&, SController*) { return true; }
 bool CColladaFactory::isSharingMorphingBuffer(const CColladaDatabase&, SController*) { return true; }
 
-// Modular skinned meshes come with their own
-// wave of the engine: until then they build nothing.
-boost::intrusive_ptr<IMesh> CColladaFactory::createModularSkin(const CColladaDatabase&, SInstance*, CRootSceneNode*)
+boost::intrusive_ptr<IMesh> CColladaFactory::createModularSkin(const CColladaDatabase& db, SInstance* instance,
+                                                               CRootSceneNode* root)
 {
-    return nullptr;
+    CResFile* file = db.getResFile();
+    auto* record = file && instance ? file->as<SInstanceModularSkin>(file->refOf(instance)) : nullptr;
+    if (!record) return nullptr;
+    boost::intrusive_ptr<CModularSkinnedMesh> mesh(new CModularSkinnedMesh(db, record, root, -1, true, nullptr));
+    return mesh->isValid() ? mesh : nullptr;
 }
-scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase&, const boost::intrusive_ptr<IMesh>&,
+scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase&, const boost::intrusive_ptr<IMesh>& mesh,
                                                           void*)
 {
-    return nullptr;
+    return mesh && mesh->getType() == ECMT_MODULAR_SKINNED ? new CModularSkinnedMeshSceneNode(mesh, nullptr) : nullptr;
 }
 CSceneNode* CColladaFactory::createNode(const CColladaDatabase& db, SNode* node) { return new CSceneNode(db, node); }
 

@@ -42,24 +42,27 @@ void IColladaSkinTechnique::preparePtrCache()
     m_cache->dirty &= ~uint32_t(ESD_JOINT_POINTERS);
 }
 
+core::CMatrix4<float> IColladaSkinTechnique::computeSkinMatrix(unsigned i) const
+{
+    core::CMatrix4<float> bindShape(core::EM4CONST_NOTHING);
+    std::memcpy(bindShape.pointer(), m_skin->bindShape, sizeof(float) * 16);
+    core::CMatrix4<float> inverseBind(core::EM4CONST_NOTHING);
+    std::memcpy(inverseBind.pointer(), m_skin->inverseBindMatrices.data() + 16 * i, sizeof(float) * 16);
+    // A joint that was not found stays where it was bound.
+    const core::CMatrix4<float>* joint = i < m_cache->jointPointers.size() ? m_cache->jointPointers[i] : nullptr;
+    core::CMatrix4<float> t = joint && !joint->getDefinitelyIdentityMatrix() ? affineThen(inverseBind, *joint)
+                                                                             : inverseBind;
+    t.setDefinitelyIdentityMatrix(false);
+    return affineThen(bindShape, t);
+}
+
 void IColladaSkinTechnique::prepareSkinMatrices()
 {
     if (!(m_cache->dirty & ESD_SKIN_MATRICES)) return;
     preparePtrCache();
     const unsigned joints = unsigned(m_cache->jointPointers.size());
     m_cache->skinMatrices.resize(joints, core::CMatrix4<float>());
-    core::CMatrix4<float> bindShape(core::EM4CONST_NOTHING);
-    std::memcpy(bindShape.pointer(), m_skin->bindShape, sizeof(float) * 16);
-    for (unsigned i = 0; i < joints; ++i) {
-        core::CMatrix4<float> inverseBind(core::EM4CONST_NOTHING);
-        std::memcpy(inverseBind.pointer(), m_skin->inverseBindMatrices.data() + 16 * i, sizeof(float) * 16);
-        // A joint that was not found stays where it was bound.
-        const core::CMatrix4<float>* joint = m_cache->jointPointers[i];
-        core::CMatrix4<float> t = joint && !joint->getDefinitelyIdentityMatrix() ? affineThen(inverseBind, *joint)
-                                                                                 : inverseBind;
-        t.setDefinitelyIdentityMatrix(false);
-        m_cache->skinMatrices[i] = affineThen(bindShape, t);
-    }
+    for (unsigned i = 0; i < joints; ++i) m_cache->skinMatrices[i] = computeSkinMatrix(i);
     m_cache->dirty &= ~uint32_t(ESD_SKIN_MATRICES);
 }
 
@@ -125,7 +128,8 @@ void detach(video::SVertexStream* stream, unsigned components)
 
 }  // namespace
 
-scene::CMeshBuffer* IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* source, SSkinBuffer& buffer)
+scene::CMeshBuffer* IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* source, SSkinBuffer& buffer,
+                                                           video::IVideoDriver* driver)
 {
     if (!source || !source->VertexStreams) return nullptr;
     const video::CVertexStreams& from = *source->VertexStreams;
@@ -140,6 +144,35 @@ scene::CMeshBuffer* IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* s
     video::CVertexStreams& to = *buffer.proxy->VertexStreams;
     to.setVertexCount(from.getVertexCount());
     to.setStreams(from, ~kSkinStreamsMask, 0, false);
+
+    // One buffer over the record's per-vertex skin data serves every proxy of the skin.
+    const unsigned stride = m_skin->stride();
+    boost::intrusive_ptr<video::IBuffer>& data = m_skin->dataBuffer();
+    const uint64_t need = uint64_t(stride) * from.getVertexCount();
+    if ((!data || data->getSize() < need) && driver && m_skin->skinData && m_skin->vertexCount >= from.getVertexCount())
+        data = driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT_ONLY, stride * m_skin->vertexCount,
+                                    const_cast<unsigned char*>(m_skin->skinData), false);
+    const bool fits = data && data->getSize() >= need;
+    if (video::SVertexStream* indices = to.getStream(video::EVA_SKIN_INDICES); indices != to.end()) {
+        indices->blank();
+        if (fits) {
+            indices->buffer = data;
+            indices->valueType = video::EVAVT_UBYTE;
+            indices->componentCount = 4;
+            indices->stride = (unsigned short)stride;
+        }
+    }
+    if (video::SVertexStream* weights = to.getStream(video::EVA_SKIN_WEIGHTS); weights != to.end()) {
+        weights->blank();
+        if (fits && m_skin->influences) {
+            weights->buffer = data;
+            weights->offset = 4;
+            weights->valueType = video::EVAVT_FLOAT;
+            weights->componentCount = (unsigned short)m_skin->influences;
+            weights->stride = (unsigned short)stride;
+        }
+    }
+    to.updateHomogeneityInternal(false);
     return buffer.proxy.get();
 }
 
@@ -161,7 +194,7 @@ unsigned CColladaSoftwareSkinTechnique::outputMask(const SSkinBuffer& buffer)
 bool CColladaSoftwareSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver,
                                          bool sharedBuffers)
 {
-    scene::CMeshBuffer* proxy = initProxyBuffer(source, buffer);
+    scene::CMeshBuffer* proxy = initProxyBuffer(source, buffer, driver);
     if (!proxy) return false;
     video::CVertexStreams& streams = *proxy->VertexStreams;
     detach(streams.getStream(video::EVA_POSITION), 3);

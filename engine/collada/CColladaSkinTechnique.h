@@ -1,11 +1,13 @@
 #pragma once
 // Skinning: the joint state a skinned mesh shares among its techniques, the technique
 // interface, and the software technique, which blends each vertex by its joints' skin
-// matrices on the CPU. Every buffer skins in software on the fixed-function pipeline.
+// matrices on the CPU. Every buffer skins in software on the fixed-function pipeline; the
+// hardware techniques (CColladaHardwareSkinTechniques.h) serve shaders that read the skin.
 
 #include "engine/collada/SSkinRecords.h"
 #include "engine/core/CMatrix4.h"
 #include "engine/core/aabbox3d.h"
+#include "engine/core/dual_quaternion.h"
 #include "engine/video/material/CMaterialRenderer.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -19,6 +21,7 @@ class CMeshBuffer;
 }  // namespace pravik::scene
 
 namespace pravik::video {
+class ITexture;
 class IVideoDriver;
 class CMaterial;
 class CMaterialVertexAttributeMap;
@@ -40,6 +43,8 @@ struct SSkinCache {
     uint32_t dirty = ESD_ALL;
     std::vector<core::CMatrix4<float>> skinMatrices;
     std::vector<const core::CMatrix4<float>*> jointPointers;  // null: the joint was not found
+    std::vector<core::dual_quaternion> dualQuaternions;
+    boost::intrusive_ptr<video::ITexture> boneTexture;       // "TextureSkin", four texels a joint
 };
 
 // Strided vertex arrays the software technique reads and writes (three floats a vertex).
@@ -92,14 +97,18 @@ public:
     virtual unsigned onPrepareBufferForRendering(unsigned step, video::IVideoDriver* driver, SSkinBuffer& buffer,
                                                  scene::CMeshBuffer* source) = 0;
 
-    // The proxy of a source buffer: the source's streams and primitives, plus skin streams.
-    static scene::CMeshBuffer* initProxyBuffer(scene::CMeshBuffer* source, SSkinBuffer& buffer);
+    // The proxy of a source buffer: the source's streams and primitives, plus the skin
+    // streams over the skin-data buffer (made through the driver when missing or too small).
+    scene::CMeshBuffer* initProxyBuffer(scene::CMeshBuffer* source, SSkinBuffer& buffer, video::IVideoDriver* driver);
 
     scene::ISceneNode* getScope() const { return m_scope; }
+    virtual const char* getName() const = 0;
 
 protected:
     void preparePtrCache();
     void prepareSkinMatrices();
+    // The skin matrix of joint i: bind shape, inverse bind, then the joint (identity when missing).
+    core::CMatrix4<float> computeSkinMatrix(unsigned i) const;
 
     const SSkinView* m_skin;
     SSkinCache* m_cache;
@@ -111,6 +120,7 @@ public:
     using IColladaSkinTechnique::IColladaSkinTechnique;
 
     bool needOutputBuffer() const override { return true; }
+    const char* getName() const override { return "software"; }
     void prepareCache() override { prepareSkinMatrices(); }
     bool checkAvailability(const video::CMaterialRenderer::STechnique&) const override { return true; }
     bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool sharedBuffers) override;

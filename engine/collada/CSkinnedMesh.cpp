@@ -1,5 +1,6 @@
 #include "engine/collada/CSkinnedMesh.h"
 
+#include "engine/collada/CColladaHardwareSkinTechniques.h"
 #include "engine/collada/CResFile.h"
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/collada/SColladaRecords.h"
@@ -36,6 +37,23 @@ bool detail::CControllerNesting::tooDeep() const { return t_controllerDepth > kM
 void ISkinnedMesh::getTransform(core::CMatrix4<float>& matrix) const
 {
     if (m_skinningEnabled || (m_preparedMask & 1u)) matrix.makeIdentity();
+}
+
+void ISkinnedMesh::setTransform(video::IVideoDriver* driver, const core::CMatrix4<float>& matrix)
+{
+    core::CMatrix4<float> world = matrix;
+    getTransform(world);
+    if (driver) driver->setTransform(video::ETS_WORLD, world);
+}
+
+void ISkinnedMesh::releaseProcessBuffer(video::IVideoDriver* driver, unsigned i)
+{
+    if (!m_skinningEnabled || !driver || i >= kMaxMeshBuffers) return;
+    auto buffer = getMeshBuffer(i);
+    if (!buffer || !buffer->VertexStreams) return;
+    driver->releaseProcessBuffer(video::EPBT_FRAME, buffer->VertexStreams, buffer->PrimitiveStream.FirstVertex,
+                                 buffer->VertexStreams->getAttributeMask() & kPositionNormalMask, nullptr);
+    m_preparedMask &= ~(1u << i);
 }
 
 CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& db, video::IVideoDriver* driver, SController& controller,
@@ -79,6 +97,9 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& db, video::IVideoDriver* driv
     }
     m_box = m_source->getBoundingBox();
     m_buffers.resize(m_source->getMeshBufferCount());
+    m_techniques.push_back(std::make_unique<detail::CColladaHardwareTextureSkinTechnique>(&m_skin, &m_cache));
+    m_techniques.push_back(std::make_unique<detail::CColladaHardwareMatrixSkinTechnique>(&m_skin, &m_cache));
+    m_techniques.push_back(std::make_unique<detail::CColladaHardwareQuatSkinTechnique>(&m_skin, &m_cache));
     m_techniques.push_back(std::make_unique<detail::CColladaSoftwareSkinTechnique>(&m_skin, &m_cache));
     m_valid = true;
 }
@@ -120,7 +141,7 @@ const core::aabbox3d<float>& CSkinnedMesh::getBoundingBox() const
 const char* CSkinnedMesh::getTechniqueName(unsigned i) const
 {
     if (i >= m_buffers.size() || !m_buffers[i].technique) return "-";
-    return m_buffers[i].technique->needOutputBuffer() ? "software" : "hardware";
+    return m_buffers[i].technique->getName();
 }
 
 void CSkinnedMesh::onAnimate(unsigned timeMs)

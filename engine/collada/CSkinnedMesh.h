@@ -33,6 +33,9 @@ public:
     using IMesh::IMesh;
 
     void setBoundingBox(const core::aabbox3d<float>&) override {}
+    // Gives back the frame process buffer of buffer i's positions and normals.
+    void releaseProcessBuffer(video::IVideoDriver* driver, unsigned i) override;
+    void setTransform(video::IVideoDriver* driver, const core::CMatrix4<float>& matrix) override;
     virtual void updateTechnique(unsigned i) = 0;
     virtual void skin(unsigned i) = 0;
     virtual bool needOutputBuffer() = 0;
@@ -80,7 +83,8 @@ public:
     const SSkinView& getSkin() const { return m_skin; }
     const SSkinCache& getCache() const { return m_cache; }
     const IMesh* getSourceMesh() const { return m_source.get(); }
-    // The technique buffer i is skinned by: "software", or "-" before its first init.
+    // The technique buffer i is skinned by ("software", "matrix-palette", "dual-quaternion",
+    // "bone-texture"), or "-" before its first init.
     const char* getTechniqueName(unsigned i) const;
 
 private:

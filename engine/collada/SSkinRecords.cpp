@@ -2,10 +2,18 @@
 
 #include "engine/collada/CResFile.h"
 #include "engine/os/Printer.h"
+#include "engine/video/IBuffer.h"
 
 #include <cstring>
 
 namespace pravik::collada {
+
+boost::intrusive_ptr<video::IBuffer>& SSkinView::dataBuffer() const
+{
+    if (file && bufferRef)
+        if (auto* slot = file->bufferCache().obtain(bufferRef)) return *slot;
+    return ownBuffer;
+}
 
 bool checkSkinView(const SSkinView& view, const char*& why)
 {
@@ -76,7 +84,12 @@ bool makeSkinView(const CResFile& file, const SSkin& skin, unsigned vertexCount,
         }
         if (!why) checkSkinView(out, why);
     }
-    if (!why) return true;
+    if (!why) {
+        // The record's run-time buffer slot (0x94) names the shared skin-data buffer.
+        out.file = const_cast<CResFile*>(&file);
+        out.bufferRef = file.refOf(&skin) + uint32_t(offsetof(SSkin, runtimeBuffer));
+        return true;
+    }
     os::Printer::logf(ELL_ERROR, "Skin controller refused in %s: %s", file.getPath().c_str(), why);
     out = SSkinView{};
     return false;

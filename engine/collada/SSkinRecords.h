@@ -5,10 +5,16 @@
 
 #include "engine/res/ResTypes.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+namespace pravik::video {
+class IBuffer;
+}
 
 namespace pravik::collada {
 
@@ -47,9 +53,15 @@ struct SSkinView {
     unsigned vertexCount = 0;
     unsigned influences = 0;                        // N
     const char* source = "";                        // the url without "#"
+    // Where the vertex buffer over skinData lives: the file's side table under bufferRef, so
+    // every mesh built from the record shares it, or the view itself without a file.
+    CResFile* file = nullptr;
+    uint32_t bufferRef = 0;
+    mutable boost::intrusive_ptr<video::IBuffer> ownBuffer;
 
     unsigned jointCount() const { return unsigned(jointIds.size()); }
     unsigned stride() const { return (influences + 1) * 4; }
+    boost::intrusive_ptr<video::IBuffer>& dataBuffer() const;
 };
 
 // The view of a skin for a source of vertexCount vertices; false (the reason logged with the

@@ -140,7 +140,8 @@ void CSkyBoxSceneNode::render(void*)
     if (!texture || !target) return;
     const core::dimension2d<int> size = target->getSize();
     driver->beginScene2D();  // screen space; the 3D set-up comes back after
-    video::C2DDriver::draw2DImage(driver, texture, core::rect<int>(-1, 0, size.Width - 1, size.Height),
+    // The whole target: a rectangle one pixel to the left would leave the last column bare.
+    video::C2DDriver::draw2DImage(driver, texture, core::rect<int>(0, 0, size.Width, size.Height),
                                   core::rect<int>(0, 0, texture->getWidth(), texture->getHeight()), nullptr, nullptr,
                                   false);
     driver->endScene2D();

@@ -57,6 +57,8 @@ public:
     void unmap() const;
     void reset(unsigned int size, void* data, bool own);
     bool copy();  // true when it made a private copy
+    // A new usage drops the device copy; client data is then uploaded again (unless usage 4).
+    void setUsage(E_BUFFER_USAGE usage);
     boost::intrusive_ptr<IBuffer> clone() const;
 
     void* getData() const { return m_data; }  // the client copy, may be null
@@ -130,6 +132,14 @@ inline void IBuffer::unmap() const
     }
     if (m_flags & EBUF_DEVICE_MAPPING) unmapImpl();
     m_mapState = 0;
+}
+
+inline void IBuffer::setUsage(E_BUFFER_USAGE usage)
+{
+    if (usage == m_usage) return;
+    if (m_flags & EBUF_DEVICE_COPY) unbindImpl();
+    m_usage = usage;
+    if (usage != EBU_CLIENT_ONLY && m_data) m_flags |= EBUF_CLIENT_CHANGED;
 }
 
 inline void IBuffer::reset(unsigned int size, void* data, bool own)

@@ -1,17 +1,27 @@
 // The level pack's levels: byte 0 chooses the reader. 0: a story level (pre-scan, then the
 // load: map, groups, layers, records); 1: the pong pools; 2: the endless block buffer; 3: the
 // random piece pool; 4: the text form, compiled, printed and compiled again; 5: any item
-// printed. A small brick catalogue is loaded first, so the map's tiles make real groups.
+// printed. A small brick catalogue is loaded first, so the map's tiles make real groups. Each
+// loaded level is also drawn: tile maps read from the item's bytes, the painting tile map made
+// again, and one frozen level frame painted into a target that sums what it is handed.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/support/FuzzReaders.h"
 
+#include "framework/ISpriteTarget.h"
 #include "framework/ViDuz.h"
+#include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
+#include "game/play/CAIBall.h"
+#include "game/play/CAIScripting.h"
 #include "tools/formats/GlobalTablesWriter.h"
 #include "tools/formats/LevelText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
+#include <cstring>
 
 namespace {
 
@@ -64,6 +74,49 @@ void useLevel() {
     for (const CAIObject* trigger : CAIGame::s_triggerInstance)
         if (trigger) fuzz::sum(trigger->m_params.data, sizeof(int) * size_t(trigger->m_params.length));
     fuzz::sum(CAIGame::m_blockMasterBuffer.data, size_t(CAIGame::m_blockMasterBuffer.length));
+    // Every structure's list names existing groups or nothing; its cell map is whole.
+    for (int i = 0; i < CAIGame::GetMovableStructureCount(); ++i) {
+        const CAIObject* s = CAIGame::GetMovableStructure(i);
+        if (!s) continue;
+        fuzz::sum(s->m_params.data, sizeof(int) * size_t(s->m_params.length));
+        for (int e = 0; e < s->m_brickList.length; ++e) {
+            const int g = s->m_brickList.data[e];
+            if (g >= 0 && g < CAIGame::kMaxGroups && CAIGame::_groups[g]) fuzz::sum(CAIGame::_groups[g], sizeof(CAIBrick));
+        }
+        useMap(s->m_cellMap);
+    }
+    for (int i = 0; i < CAIGame::s_ballModifierCount; ++i)
+        if (const CAIObject* m = CAIGame::s_ballModifierInstance[i])
+            fuzz::sum(m->m_params.data, sizeof(int) * size_t(m->m_params.length));
+    fuzz::sum(CAIScripting::m_INT_objActions.data, size_t(CAIScripting::m_INT_objActions.length));
+    fuzz::sum(CAIGame::s_deadZone, sizeof CAIGame::s_deadZone);
+    if (CAIGame::s_deadZoneCount > 12 || CAIGame::s_cameraLimitCount > 10 || CAIGame::s_pathCount > 50 ||
+        CAIGame::s_cameraPathNodeCount > 20 || CAIGame::s_triggerCount > 40)
+        std::abort();
+}
+
+// Every structure kicked at its first brick, then frames of the structures and modifiers.
+void playStructures() {
+    CAIGame::SetBallLaunched(true);
+    for (int i = 0; i < CAIGame::GetMovableStructureCount(); ++i)
+        if (CAIObject* s = CAIGame::GetMovableStructure(i)) {
+            s->ActivateStructure();
+            for (int e = 0; e < s->m_brickList.length; ++e)
+                if (s->ListedGroup(e)) {
+                    s->HandleImpactToMovableStructure(1024 * e, s->m_brickList.data[e]);
+                    break;
+                }
+        }
+    for (int frame = 0; frame < 30; ++frame) {
+        CAIGame::PreUpdateBallModifiers();
+        CAIGame::UpdateBallModifiers();
+        CAIGame::UpdateMovableStructures();
+        CAIGame::ClipMovableStructures();
+        CAIGame::UpdateMovableStructuresBricks();
+        CAIGame::UndoMovableStructuresMovement();
+        CAIGame::PaintMovableStructures();
+    }
+    CAIGame::SetBallLaunched(false);
 }
 
 // Every group hit with force, then 60 frames of the brick passes over what is left.
@@ -81,6 +134,90 @@ void playBricks() {
     useLevel();
 }
 
+// 30 balls served from the bottom middle at angles drawn from the level's own bytes, 120 frames
+// of the ball pass over whatever the level holds; every ball's place and speed is then read.
+void playBalls(const uint8_t* data, size_t size) {
+    static std::vector<int16_t> cosines;
+    static std::vector<uint8_t> arctangents;
+    if (cosines.empty()) {
+        for (int i = 0; i <= 1024; ++i) cosines.push_back(int16_t(std::lround(4096 * std::cos(i * 2 * M_PI / 4096))));
+        for (int i = 0; i <= 512; ++i)
+            arctangents.push_back(uint8_t(std::min(255L, std::lround(std::atan(i / 512.0) * 1024 / M_PI))));
+    }
+    CAIGame::m_cosinusArray = cosines.data();
+    CAIGame::s_atanTable = arctangents.data();
+    CAIGame::_life = 1000;   // the lost balls cost lives, never the game
+    CAIGame::m_levelInitBallSpeed = 3584;
+    CAIGame::m_maximumBallSpeed = 5120;
+    CAIGame::CreateBalls();
+    CAIGame::_nb_ball = 0;
+    uint32_t seed = 2166136261u;
+    for (size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
+    const int x = CAIGame::LevelWidthUnits() / 2, y = CAIGame::LevelHeightUnits() - 40 * 256;
+    for (int i = 0; i < 30; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double a = double(seed >> 8 & 4095) * 2 * M_PI / 4096;
+        CAIBall* b = CAIGame::GetBall(x, y, int(3584 * std::cos(a)), -int(3584 * std::sin(a)), 0);
+        if (!b) break;
+        b->SetBallState(CAIBall::STATE_FREE);
+        b->SetSpeed(3584);
+        CAIGame::_ball[CAIGame::_nb_ball++] = b;
+    }
+    CAIGame::SetBallLaunched(true);
+    for (int frame = 0; frame < 120; ++frame) {
+        CAIGame::_timeElapsed = 33;
+        CAIGame::PreUpdateBalls();
+        CAIGame::UpdateBalls();
+        CAIGame::UpdatePucks();
+    }
+    if (CAIGame::_nb_ball < 0 || CAIGame::_nb_ball > 30) std::abort();
+    for (int i = 0; i < CAIGame::_nb_ball; ++i) {
+        const CAIBall* b = CAIGame::_ball[i];
+        if (!b) std::abort();
+        const int32_t values[5] = {b->GetBallPosX(), b->GetBallPosY(), b->GetDx(), b->GetDy(), b->GetSpeed()};
+        fuzz::sum(values, sizeof values);
+    }
+    CAIGame::SetBallLaunched(false);
+    CAIGame::ClearBalls();
+    CAIGame::m_cosinusArray = nullptr;
+    CAIGame::s_atanTable = nullptr;
+}
+
+struct SummingTarget : ISpriteTarget {
+    void SetTexture(pravik::video::ITexture*) override {}
+    void SetAlphaBlend(bool) override {}
+    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override { sum += fuzz::sum(quad, 4 * sizeof *quad) + kind; }
+    void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) override {
+        sum += uint32_t(x + y + w + h + kind) + c1 + c2;
+    }
+    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { sum += uint32_t(r + g + b + a); }
+    void DrawLine(int x0, int y0, int x1, int y1) override { sum += uint32_t(x0 + y0 + x1 + y1); }
+    void GetClip(int clip[4]) override { clip[0] = 0, clip[1] = 0, clip[2] = 599, clip[3] = 1023; }
+    uint32_t sum = 0;
+};
+
+void paintLevel(const uint8_t* data, size_t size) {
+    CAIGame::Background_InitData();
+    const int layers = size > 0 ? data[0] % 6 : 0;
+    const bool wide = size > 1 && (data[1] & 1);
+    const int end = CAIGame::ReadBgTileMaps(data, int(size), 1, layers, true, wide);
+    if (end < 0 || end > std::max(int(size), 1) || CAIGame::m_circularBufferLayerCount > 4) std::abort();
+    for (int l = 0; l < CAIGame::m_circularBufferLayerCount; ++l)
+        fuzz::sum(ViDuzPlayer::s_TilesetLayerData.data[l].data[0].data,
+                  size_t(ViDuzPlayer::s_TilesetLayerData.data[l].data[0].length));
+    CAIGame::CreatePaintingTileMap(CAIGame::_map, CAIGame::_map_tiles, 0);
+    useMap(CAIGame::_map_tiles);
+    SummingTarget target;
+    SetSpriteTarget(&target);
+    CAIGame::s_cameraX = size > 2 ? int(data[2]) * 1024 - 65536 : 0;
+    CAIGame::Background_Update();
+    CAIGame::UpdateCameraClippingZone();
+    CAIGame::PaintIngameFreeze();
+    SetSpriteTarget(nullptr);
+    fuzz::sum(&target.sum, sizeof target.sum);
+    CAIGame::s_cameraX = 0;
+}
+
 void load(int mode, const int* items, int count, const uint8_t* data, size_t size) {
     for (int i = 0; i < count; ++i) fuzz::openPackItem("16", items[i], data, size);
     ViDuz::Pack_Close();
@@ -88,11 +225,27 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     CAIGame::s_extraRacketCount = 0;
     CAIGame::s_triggerCount = 0;
     CAIGame::s_targetCount = 0;
+    CAIScripting::InitElementsCounter();
     CAIGame::LevelParse(0);
     CAIGame::InitTargetDataArray();
+    CAIGame::InitBallModifiers();
+    CAIGame::InitPath();
+    CAIGame::InitCameraLimits();
+    CAIGame::InitCameraPath();
+    CAIScripting::INT_CreateDataStructures(CAIScripting::s_elementsCounter);
+    CAIGame::InitTriggers();
+    std::memset(CAIGame::s_deadZone, 0, sizeof CAIGame::s_deadZone);
+    CAIGame::s_deadZoneCount = 0;
     CAIGame::LoadLevel(0);
+    if (mode == 2) {
+        CAIGame::InitEndlessBlockMasterLevelData();
+        for (int row = 0; row < 4; ++row) CAIGame::AddNewBlockMasterRow(0);
+    }
     useLevel();
+    playBalls(data, size);
+    playStructures();
     playBricks();
+    paintLevel(data, size);
 }
 
 void text(const uint8_t* data, size_t size) {
@@ -111,9 +264,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const uint8_t* rest = data + 1;
     const size_t n = size - 1;
-    static const int kStory[] = {2}, kPong[] = {131, 132}, kBlock[] = {133}, kRandom[] = {130};
+    // The input is also every structure and mini-map template the story level may name first.
+    static const int kStory[] = {2, 111, 112, 134}, kPong[] = {131, 132}, kBlock[] = {133}, kRandom[] = {130};
     switch (data[0] % 6) {
-    case 0: load(9, kStory, 1, rest, n); break;
+    case 0: load(9, kStory, 4, rest, n); break;
     case 1: load(0, kPong, 2, rest, n); break;
     case 2: load(2, kBlock, 1, rest, n); break;
     case 3: load(1, kRandom, 1, rest, n); break;
@@ -144,5 +298,31 @@ std::vector<std::string> fuzz::seeds() {
         all.push_back(selector + (selector == 4 ? level : item));
     all.push_back('\0' + item.substr(0, item.size() - 5));   // a record cut
     all.push_back(std::string("\0\xff\xff\0\0\0", 6));       // a map past the end
+    // Structures and modifiers: chains of capacity 0, 1 and 3, a wave, wheels, a mini map, regions,
+    // turbos (one with no direction), a change-ball box, cannons, 101 modifiers, a full table.
+    std::string structures = "size 6 3\nlegend A 1\nlegend B 2\nmap\nAAAA..\nB.AA..\n......\n"
+                             "rec 22 id=1 x=30 y=10 f7=0 f9=4 f13=0 f15=0\nrec 22 id=2 x=30 y=10 f7=0 f9=4 f15=1 f17=16\n"
+                             "rec 22 id=3 x=30 y=10 f7=0 f9=4 f15=3 f17=16 f19=-2\nrec 22 id=4 x=60 y=60 f7=1 f15=4 f17=8\n"
+                             "rec 22 id=5 x=60 y=60 f7=2 f9=90 f15=6 f19=40\n"
+                             "rec 22 id=6 x=60 y=60 f7=4 f11=5 f15=6 f17=30 f19=40 f21=20 f23=50\n"
+                             "rec 22 id=7 x=60 y=60 f7=9\nrec 3 id=8 x=100 y=20 f7=0\n"
+                             "rec 52 id=9 x=0 y=0 f7=96 f9=48 f11=20 f13=2 f15=300\nrec 54 id=10 x=0 y=24 f7=144 f9=24\n"
+                             "rec 46 id=11 x=10 y=10 f7=40 f9=40 f11=3 f15=1\nrec 47 id=12 x=90 y=90 f7=1\n"
+                             "rec 45 id=13 x=10 y=10 f7=12 f9=1\n";
+    for (int i = 0; i < 101; ++i)
+        structures += "rec 45 id=14 x=40 y=40 f7=" + std::to_string(i % 12) + " f9=1 f11=" + std::to_string(i % 2) + "\n";
+    for (int i = 0; i < 16; ++i) structures += "rec 22 id=20 x=60 y=60 f7=0 f9=2 f15=2\n";
+    const std::vector<uint8_t> built = formats::level::Compile(structures, &error);
+    if (built.empty()) std::abort();
+    all.push_back('\0' + std::string(built.begin(), built.end()));
+    all.push_back('\0' + std::string(built.begin(), built.begin() + long(built.size() / 2)));   // cut in a record
+    all.push_back(std::string(1, '\4') + structures);
+    // Endless buffers: rows of a small level with the mode's data, and a buffer with no rows.
+    const std::vector<uint8_t> endless =
+        formats::level::Compile("size 4 2\nlegend A 1\nmap\nAA.A\n.AAA\nrec 32 f7=3 f9=100 f11=50 f13=400 f15=5\n", &error);
+    const std::vector<uint8_t> flat = formats::level::Compile("size 25 0\nmap\nrec 32 f7=6 f9=1\n", &error);
+    if (endless.empty() || flat.empty()) std::abort();
+    all.push_back('\2' + std::string(endless.begin(), endless.end()));
+    all.push_back('\2' + std::string(flat.begin(), flat.end()));
     return all;
 }

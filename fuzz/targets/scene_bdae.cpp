@@ -96,7 +96,7 @@ void useNode(const scene::ISceneNode* node, int depth) {
     fuzz::sum(&node->getAbsoluteTransformation(), sizeof(core::CMatrix4<float>));
     // Meshes that compute their vertices (skins, morphs) fill a frame buffer, read whole.
     const auto type = node->getType();
-    if (type == ESNT_DAE_MESH || type == ESNT_DAE_SKIN) {
+    if (type == ESNT_DAE_MESH || type == ESNT_DAE_SKIN || type == ESNT_DAE_MODULAR_SKIN) {
         const auto& mesh = static_cast<const CMeshSceneNode*>(node)->getColladaMesh();
         video::IVideoDriver* driver = device().getVideoDriver();
         for (unsigned b = 0; mesh && b < mesh->getMeshBufferCount() && b < kMaxMeshBuffers; ++b) {
@@ -188,7 +188,9 @@ std::vector<std::string> fuzz::seeds() {
     b::addInstances(p, pn[4], {{12, "Pull", {}, {}, 0}, {12, "Gust", {}, {}, 0}, {12, "Plate", {}, {}, 0}});
     b::addGeometryInstance(p, pn[5], "Quad", {0});
 
-    // Skin (two joints, N = 2) and morph controllers over the quad.
+    // Skin (two joints, N = 2) and morph controllers over the quad; again as the modules of a
+    // modular skin (two categories, the second with a module that names nothing).
+    auto skinnedScene = [&](bool modular) {
     b::Writer c;
     b::addGeometries(c, {quad, quad});
     b::SSkinSpec skin;
@@ -207,6 +209,11 @@ std::vector<std::string> fuzz::seeds() {
     const auto skinned = b::addVisualScene(c, "S", {{"J0", {}}, {"J1", {}}, {"Body", {}}});
     c.str(skinned[0] + offsetof(SNode, scopeId), "j0");
     c.str(skinned[1] + offsetof(SNode, scopeId), "j1");
-    b::addControllerInstance(c, skinned[2], "Skin", {});
-    return {b::minimalScene(), b::effectScene(), w.finish(), p.finish(), c.finish()};
+    if (modular)
+        b::addModularSkinInstance(c, skinned[2], {{"Head", "Skin", {{"Skin", {}}}}, {"Body", "Skin", {{"Skin", {}}, {"Nothing", {}}}}});
+    else
+        b::addControllerInstance(c, skinned[2], "Skin", {});
+    return c.finish();
+    };
+    return {b::minimalScene(), b::effectScene(), w.finish(), p.finish(), skinnedScene(false), skinnedScene(true)};
 }

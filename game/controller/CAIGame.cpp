@@ -8,6 +8,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/material/EVertexAttribute.h"
 #include "game/controller/CGameLink.h"
+#include "game/play/CAIScripting.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
 
 CAIGame* CAIGame::s_instance = nullptr;
@@ -98,6 +99,7 @@ CAIGame::~CAIGame()
 
 void CAIGame::ReleaseStaticData()
 {
+    CAIScripting::ReleaseStaticData();
     deleteAll(_sprites);
     std::fill(std::begin(s_gameFonts), std::end(s_gameFonts), nullptr);   // held by slots 3 to 8
     deleteAll(_groups);

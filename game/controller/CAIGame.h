@@ -358,9 +358,9 @@ public:
     static void UnLoadAllMMSprites();
     static bool IsInCinematic() { return s_isInCinematic; }
     static bool CanUseBomb();
-    void PaintBallModifiersFont();
-    void PaintCinematic();
-    void PaintInterface();
+    static void PaintBallModifiersFont();
+    static void PaintCinematic();
+    static void PaintInterface();
     void PaintAchievement();
     void StateMMPaint_New_Added();
     void StateOptionsMainMenuPaint_Added();
@@ -550,6 +550,13 @@ public:
     static bool SpecialBrickCollided(CAIBall* ball, int brick, unsigned char apply);
     static bool CollideGateBricks(CAIBall* ball, int brick, unsigned char apply);
     static bool CollideDiagonalBricks(CAIBall* ball, int brick);
+    static int TestBrickWallCollisions(CAIBall* ball, CDataArray<CDataArray<int16_t>>& map, unsigned char apply);
+    static int TestBallPhisicalsCollisions(CAIBall* ball);
+    static int TestBallMovingBricksCollisions(CAIBall* ball, unsigned char apply);
+    static int TestBallArcBricksCollisions(CAIBall* ball);
+    static void TestBallArcBrickCollision(CAIBall* ball, CAIBrick* brick);
+    static int TestBallEnemyCollisions(CAIBall* ball);
+    static CAIBrick* GetMovingBrickInPoint(int x, int y);   // a live brick of an active structure, or null
 
     // ---- Rackets in level play
     static void UpdateRackets();
@@ -635,6 +642,338 @@ public:
     static void SetPathNode(int path, int node, int x, int y);
     static void EndlessBlockMasterModeLost();
 
+    // ---- Level drawing: paint order, bricks, background and foreground layers, brick-layer cache
+    static void PaintIngameFreeze();                 // one whole frozen level frame
+    static void SetLevelClip();                      // the level area below the top display border
+    static void PaintFlash();
+    static bool IsDarken() { return s_darken; }      // nothing ever darkens the level
+    static void DisableDarken();
+    static void PaintAllBricks();                    // overlays, structures, physical objects, pucks
+    static void PaintBricksToBuffer(bool wallLayer); // metal kinds 8, 9, 12, or every other kind
+    static void PaintMovableStructures();
+    static void PaintPhisicals();
+    static void CreatePaintingTileMap(const GroupsMap& levelMap, CDataArray<CDataArray<int32_t>>& tileMap, int);
+    static void CreateGlowBricksMap(const GroupsMap& levelMap, CDataArray<CDataArray<uint8_t>>& glowMap);
+    static void UpdatePaintOnlyBricks(int);
+    static void PaintPaintOnlyBricksOnRect(int x, int y, int w, int h);   // level pixels
+    static void PaintSideFill(int c0, int cn, int r0, int rn);            // the view's cells, clamped
+    static void DrawRepeatTileInRect(CAISprite* sprite, int frame, int x, int y, int columns, int rows, int*, int);
+    static void PaintCameraPath();
+    static void PaintPath();
+    static void Background_PaintFloatingGraphicsToScreen();
+    static constexpr int kMaxBackgroundElements = 16, kMaxStillForeground = 30, kMaxAnimForeground = 10;
+    static void Background_InitData();
+    static void Foreground_InitData();
+    static int ReadBgTileMaps(const uint8_t* bytes, int size, int offset, int layers, bool create, bool wide);
+    static void Background_AddLayer(unsigned char* header, int headerLength, const CDataArray<unsigned char>& cells,
+                                    const CDataArray<unsigned char>& flags, CAISprite* tileset, int a, int b, int c);
+    static void Background_Init();
+    static void Background_Update();
+    static void Background_PaintFloatingGraphics(bool base);
+    static void Foreground_PaintElements();
+    static void Foreground_Init() { Foreground_PaintElements(); }
+    static void PaintForegroundAnimObjects();
+    static void Background_Clear();
+    static void Foreground_Clear();
+    static int Background_GetPositionX();            // the top tile layer's camera; 0 without layers
+    static int Background_GetPositionY();
+    static float GetBGAnimUpdateScaleByCurSound();
+    static int GetCurBackGroundAnimLevelByPassTime();   // 0, 1 or 2 as the time runs out
+    static void CalcCurBackGroundAnimID(int value, int& count, int* ids);   // ids: room for 8
+    // A frame at a level pixel relative to the top layer's camera; nothing without a layer.
+    static void Background_PaintSpriteFrame(CAISprite* sprite, int frame, int x, int y, int flags = 0,
+                                            bool repaint = false);
+    static void Background_PaintSpriteFrame(int slot, int frame, int x, int y);
+    static void Background_CleanZone(int x, int y, int w, int h);
+    static void Background_CleanZone(int x, int y);
+    static void Background_CleanZone(CAISprite* sprite, int frame, int x, int y, int flags = 0);
+    static void GetDefaultOptimizeSetting();
+    static bool CreateBrickCacheTexture();           // false when the texture cannot be made
+    static void Background_PaintElements();          // the background pass
+    static void Background_PaintFloatingGraphics_CacheEnable();
+    static void Background_PaintBricks();
+    static void BuildBrickCache();
+    static void PaintBallModifiers_ToBuffer();
+    static int16_t m_fgStaticElementsCount, m_fgAnimElementsCount;
+    static CAIObject* m_fgAnimObjects[10];           // owned
+    // Tests watch the tiles and side fill drawn; the game never sets them.
+    using RepeatTileObserver = void (*)(int frame, int x, int y, int columns, int rows);
+    static RepeatTileObserver s_repeatTileObserver;
+    using BackgroundFrameObserver = void (*)(CAISprite* sprite, int frame, int x, int y);
+    static BackgroundFrameObserver s_backgroundFrameObserver;
+    // What the level drawing calls that other parts build (empty or plain until they are built).
+    static void PaintRacketTouchRect();
+    static bool ProtagonistHasExplosive();
+    // ---- Object, effect and HUD painters (paint order's callees), screen-effect textures
+    // Pools are visited in slot order; free slots, null entries and absent players are skipped.
+    static void PaintAllFX() { PaintFX(0); }
+    static void PaintAllFX(int a) { PaintFX(a); }
+    static void PaintFX(int a);
+    static void PaintSpecificBallTrailFX(CAIBall* ball, int a);
+    static void PaintItems() { PaintItems(0); }
+    static void PaintItems(int a);
+    static void PaintBullets();
+    static void PaintExplosions();
+    static void PaintTriggers() { PaintTriggers(0); }
+    static void PaintTriggers(int a);
+    static void PaintBallModifiers();
+    static void PaintFadeTexts();
+    // The fade texts PaintFadeTexts draws: the live ones among the first min(count, 8) from the head.
+    static int FadeTextsToPaint(CAIObject* out[8]);
+    static void PaintBalls();
+    static void PaintPlayerRackets();
+    static void PaintEnemies();
+    static void PrePaintEnemies();
+    static void PaintBoss();
+    static void PrePaintBoss();
+    static void PosPaintBoss();
+    static void PaintBossInterface();
+    static void PaintDeadZones();
+    static void PaintDeadZone(int zone);
+    static void PaintDeadZone(int zone, unsigned char) { PaintDeadZone(zone); }
+    static void PaintDeadZone(int zone, int dy, unsigned char);   // dy in 1/256 px, racket moved along
+    static bool SetDeadZoneClippingArea(int record);   // false: nothing of the zone is in the level area
+    static void PaintDeadZoneAnim(int record, int);
+    static void PaintFoamAnim(int record);
+    static int GetDeadZonePaintFlags(int record);      // 0, 3, 7, 4 for sides 0-3
+    static void CheckFoamNeed(int record);
+    static void UpdateDeadZoneAnim();
+    static constexpr int k_deadZoneSpriteOrder[12] = {0, 1, 2, 0, 2, 1, 0, 2, 0, 1, 2, 0};
+    static constexpr int kDeadZoneLongWaveStep = 177408;   // 693 px
+    static void InitInterface();
+    static void UpdateInterface();
+    static void PaintInterfaceLife();
+    static void PaintInterfaceTime();
+    static void PaintGoalText();
+    static void PaintGoalStarEffect(int x, int y);
+    static void UpdateStarAnimation();
+    static void UpdateGoalStarEffect() { UpdateStarAnimation(); }
+    static void PaintForCombSystem();
+    static void PaintFlickerBackGround();
+    static void PaintDestroyAllBrickes();
+    static void BallBorderFX_Init() {}
+    static void BorderGlowFX_Init() {}
+    static void BallBorderFX_Release();
+    static bool IsBallBorderFXEnable() { return _nb_ball < 2; }
+    static void BallBorderFX_Paint(int x, int y, int sx, int sy);   // its image is never made: nothing
+    static int BallShineIndex(const CAIBall& ball);   // 4 crazy, 3 fire, 2 freezer, 1 cannon, 0
+    static void RenderBallShine(int x, int y, CAIBall* ball);
+    static void BltTexture(int x, int y, int w, int h, boost::intrusive_ptr<pravik::video::ITexture> texture, int mode);
+    static void LoadEndLevelExpoBG();
+    static void DrawEndLevelExpoBG();
+    static void ReleaseEndLevelExpoBG();
+    struct SEndLevelLight {
+        TextureHandle texture;   // none: the beam is skipped
+        int32_t x = 0, y = 0;    // base, pixels
+        float angle = 0;         // radians, 0 straight up
+        float speed = 0;         // radians a drawn frame
+        float halfWidth = 0;     // pixels
+        float limit = 0;         // radians either side
+    };
+    // ---- Falling items in play: ids 1-50 from the item table, 51 the star, 52-79 the gifts
+    static int AddItem(int id, int x, int y, int direction);   // long-lived off, follows a ball
+    static int AddItem(int x, int y, int direction, const int* ids, int count);   // a random one of ids
+    static int AddMalus(int x, int y, int direction, const int* forbidden, int count);
+    static int GetItemOmbrelType(int id);         // column 0 of the item's row, 0 without one
+    static int GetItemType(int id);               // 0 bonus, 1 malus, 2 add-on
+    static bool IsItemChangeable(int id);
+    static void InitItems();
+    static void ClearItems();
+    static void UpdateItems();
+    static void ItemsCollideRacket(int slot, CAIRacket* racket);
+    static int ItemSoundId(int id);               // -1: a malus that plays nothing
+    static void PlayItemSound(int id);
+    static int ItemEffectType(int id);
+    static EffectImpl* PlayItemEffect(int id, int x, int y, CAIRacket* racket);   // may be null
+    // The collect effect's rotation (x, y, z, w) for a racket's orientation; true when a side-wall
+    // racket's effect goes on a dummy node, turned a quarter.
+    static bool ItemEffectRotation(int orientation, float* xyzw);
+    static void ItemsCollideGoalTrigger(int slot, int x, int y);
+    static void ExplodeItem(int slot);
+    static void ExplodeFollowingItems(CAIBall* ball);
+    static void RemoveAllItems();
+    static CAIObject* GetItem(int slot) { return slot >= 0 && slot < 120 ? _items_instance[slot] : nullptr; }
+    static void AddMoney(long long amount);       // money and statistic 15, saturating
+    // ---- Object pools of level play: animations, fade texts, bullets, explosions, physical objects
+    static void InitFX();
+    static void ClearFX();
+    static void AddFX(int sprite, int anim, int palette, int x, int y, int renderFlags);
+    static void AddFX(int sprite, int anim, int palette, int x, int y) { AddFX(sprite, anim, palette, x, y, 0); }
+    static void UpdateFX();
+    static void UpdateAllFX();
+    static void InitFadeTexts();
+    static void ClearFadeTexts();
+    // 0-47 the slot taken, -1 not added (ring full or no text), -2 refused by a more important text
+    static int AddFadeText(wchar_t* text, int colour, int x, int y, int rise, int durationMs, unsigned char banner,
+                           int blinkHigh, int blinkLow, int replaceType, int worldAnchored, int direction,
+                           int priority);
+    static void AddRacketFadeText(wchar_t* text, int colour, CAIRacket* racket, int replaceType, int dy);
+    static void AddRacketFadeText(wchar_t* text, int colour, CAIRacket* racket, int replaceType)
+    {
+        AddRacketFadeText(text, colour, racket, replaceType, 0);
+    }
+    static void AddRacketFadeText(int stringId, int colour, CAIRacket* racket, int replaceType, int dy);
+    static void AddRacketFadeText(int stringId, int colour, CAIRacket* racket, int replaceType)
+    {
+        AddRacketFadeText(stringId, colour, racket, replaceType, 0);
+    }
+    static void UpdateFadeTexts();
+    static void CancelMessage(int replaceType);
+    static void CancelAllMessages();
+    static int GetFadeTextCount() { return s_messageCount; }
+    static int GetReplaceableSlot(int replaceType, int priority);
+    static int NextIndex(int i) { return (i + 1) % 48; }
+    static int AdvanceIndex(int i, int n) { return (i + n) % 48; }
+    static void InitBullets();
+    static void ClearBullets();
+    static void UpdateBullets();
+    static void InitExplosions();
+    static void ClearExplosions();
+    static void AddExplosion(int x, int y, int value);
+    static void UpdateExplosions();
+    static void UpdatePhisicals();
+    static void ForceDeletionOfPhisicals();
+    static void ClearPhisicals();
+    static CAIObject* GetPhisical(int i) { return i >= 0 && i < _nrPhisical && i < 200 ? _phisical_instances[i] : nullptr; }
+    static void SetFlash(int ms);
+    static void UpdateFlash();
+    static void DisableFlash() { s_flash = false; }
+    static pravik::scene::ISceneNode* GetDummyNode();
+    static int ComputeActiveParticles() { return 0; }
+    // ---- Movable structures and ball modifiers
+    // The moving bricks' collision reads the structures' brick lists through these four.
+    static int GetMovableStructureCount() { return _num_movables; }   // slots in use, some may be empty
+    static CAIObject* GetMovableStructure(int i);      // null outside the table or for an empty slot
+    static int GetMovableStructureBrickCount(int i);   // entries of its brick list, 0 without one
+    static int GetMovableStructureBrick(int i, int entry);   // a group index, -1 empty or outside
+#include "game/play/CAIGame_structures.inc"
+    // ---- Camera, paths, cinematics, level script, triggers, dead zones and super-shot targets
+    // Paths: the balls' own paths (0-29) come first, then the level's; appends past 50 paths or
+    // 140 nodes are refused (-1). Getters answer 0 (or -1 for ids) for a path that does not exist.
+    static void InitPath();
+    static void ClearPath();
+    static bool IsValidPath(int path);
+    static int GetPathLength(int path);
+    static int GetPathStartNode(int path);
+    static int GetNodeX(int node);
+    static int GetNodeY(int node);
+    static int GetNodeFromPath(int path, int i);
+    static int GetLastNode(int path);
+    static int GetNextNode(int path, int i, unsigned char loop);   // -1 at the end unless loop
+    static int GetPathOmbrelId(int path);
+    static int GetPathIndexByOmbrelId(int editorId);
+    static int GetRandomPath();
+    static int GetDistanceToNode(int path, int from, int to);
+    static int GetNearestNodeInPath(int path, int x, int y);
+    static int64_t DistToNodePow(int node, int x, int y);
+    // Camera: the view's top-left corner in 1/256 px; limits are {left, right, top, bottom}.
+    static int ViewWidthUnits();                  // (screen width - 2 x left border) x 256
+    static int ViewHeightUnits();                 // level display height x 256
+    static void InitCamera();
+    static void ClearCameraLimits();
+    static void InitCameraLimits();
+    static void SetCurrentCameraLimit(int id, int left, int right, int top, int bottom);
+    static void ComputeOrientationOfCameraLimits();
+    static void UpdateCamera();
+    static void UpdateCameraFollowBall();
+    static void UpdateCameraGoToTarget();
+    static void UpdateCameraFree();
+    static void UpdateCameraGoingUp();
+    static void CameraMove(int dirX, int dirY, int speed);
+    static void SetCameraPosition(int x, int y);
+    static void SetCameraTarget(int x, int y);
+    static void SetCameraState(int state) { s_cameraState = state; }
+    static int GetCameraState() { return s_cameraState; }
+    static void SetCameraSpeed(int speed) { s_linearSpeed = speed; }
+    static int GetCameraSpeed() { return s_linearSpeed; }
+    static void SetCameraShake(unsigned char on) { s_cameraShake = on != 0; }
+    static void SetCameraLoopOffsetY(int offset) { s_cameraLoopOffsetY = offset; }
+    static void SetCameraReachedTarget(unsigned char reached) { s_cameraReachedTarget = reached != 0; }
+    static bool CameraReachedTarget() { return s_cameraReachedTarget; }
+    static void UndoShakeMovement();
+    static int GetCameraDistanceToTarget();
+    static bool CheckAndSetCameraLimit(int tx, int ty);
+    static int ApplyCameraLimitToTargetPosition();   // bit 1: x clamped, bit 2: y clamped
+    static int GetCameraLimitContainer(int x, int y);
+    static bool RectInCameraLimit(int id, int x, int y, int w, int h);
+    static bool RectInCurrentCameraLimit(int x, int y, int w, int h);
+    static bool IsInCamera(int x, int y, int w, int h);
+    static bool IsCameraStatic();
+    static bool CameraChangedCameraLimit() { return s_lastCameraLimitId != s_currentCameraLimitId; }
+    static bool IsAnyCameraLimitActive() { return s_currentCameraLimitId != -1; }
+    // Camera paths: 20 nodes {x, y, wait, travel, continue, text} over at most 5 paths.
+    static void InitCameraPath();
+    static void ClearCameraPath();
+    static void StartNewCameraPath(int firstNode);
+    static int GetCameraPathNodeIndex(int node) { return node * 6; }
+    static void ActivateCameraPath(int path);
+    static void UpdateCameraPath();
+    static void DeactivateCameraPath();
+    // Super-shot target points {x, y, camera limit}.
+    static void SetRoomOfCurrentTargets();
+    static void ClearTargets();
+    static void AddTarget(int x, int y) { AddTarget(x, y, -1); }
+    static int TargetInCameraLimitId(int limitId);
+    static int GetTargetInRect(int x, int y, int w, int h);
+    static int GetTargetPointPosX(int i);
+    static int GetTargetPointPosY(int i);
+    static int GetNearestTarget(int x, int y);
+    static int GetTargetInRange(int x, int y, int angle, int halfRange);
+    // Cinematics
+    static void InitCinematics();
+    static void BeginCinematic(unsigned char canSkip, unsigned char blackFrames);
+    static void BeginCinematic(unsigned char canSkip) { BeginCinematic(canSkip, 1); }
+    static void EndCinematic();
+    static bool CanSkipCinematic() { return s_canSkipCinematics; }
+    static bool UseBlackFrames() { return s_useBlackFrames; }
+    static void UpdateCinematic();
+    static void UpdateCinematicFrames();
+    static void UpdateEnemiesInCinematic() { s_updateEnemiesInCinematic = true; }
+    static void UpdateBallsInCinematic() { s_updateBallsInCinematic = true; }
+    static void UpdateItemsInCinematic() { s_updateItemsInCinematic = true; }
+    static void UpdateRacketsInCinematic() { s_updateRacketsInCinematic = true; }
+    static void AddCameraFadeText(int textId, int time, int x, int y, unsigned char banner, int a, int b,
+                                  int priority = 0);
+    // Triggers (positions in pixels here, stored x 256); -1 when 40 exist.
+    static int AddTrigger(int editorId, int type, int x, int y, int w, int h, int eventId, int repeat, int value8,
+                          int value9, unsigned char enabled, int sprite);
+    static int AddTriggerUnits(int x, int y, const int* parameters, int sprite);   // x, y in 1/256 px
+    static int AddKeyHoleTrigger(int editorId, int x, int y, int exitDirection, int eventId, int attraction,
+                                 int angularVariation, unsigned char enabled);
+    static int AddHitBricksTrigger(int editorId, int x, int y, int w, int h, int eventId, int repeat,
+                                   unsigned char enabled);
+    static void InitTriggers();
+    static CAIObject* GetTrigger(int i);          // null outside the table
+    static int GetTriggerState(int i);
+    static void UpdateTriggers();
+    static void ExecuteInitialTriggers();
+    static void SetTriggerStateByOmbrelID(int editorId, unsigned char on);
+    static void SetTriggerEventByOmbrelID(int editorId, int eventId);
+    static void ReleaseBallFromKeyHole(int editorId);
+    static bool AreEnemiesAreaInRect(int x, int y, int w, int h);
+    static bool AreDestroyNeededStructuresInRect(int x, int y, int w, int h);
+    // Dead zones: eleven values each in s_deadZone (1/256 px).
+    enum { DZ_X, DZ_Y, DZ_W, DZ_H, DZ_STATE, DZ_START_INACTIVE, DZ_ID, DZ_DIRECTION, DZ_RACKET, DZ_EDGE_A, DZ_EDGE_B };
+    static int DeadZoneField(int zone, int field);   // 0 outside the table
+    static void SetDeadZoneField(int zone, int field, int value);
+    static void InitDeadZonesData();
+    static void InitDeadZones();
+    static void UpdateDeadZones();
+    static bool BallInDeadZone(CAIBall* ball, int zone);
+    static int GetDeadZoneState(int zone);
+    static void SetDeadZoneState(int zone, int state);
+    static int GetDeadZoneOmbrelId(int zone);
+    static void SetDeadZoneStateByOmbrelId(int editorId, unsigned char on);
+    static void SetDeadZonePosY(int zone, int y);
+    // Super shot
+    static int BricksInRectForSuperShot(int x, int y, int w, int h);   // 0-6
+    static bool IsBrickAvailableForSuperShot();
+    static bool IsEnemyInCamera();
+    static bool IsEnemyAvailableForSuperShot();
+    static bool IsTargetAvailableForSuperShot();
+    static bool IsSuperShotTargetAvailable();
+    static void InitAbsorber();
+    static void UpdateHelpBonus();
     // ---- World map, level selection and the hubs
     void StateIslandInit();
     void StateIslandUpdate();

@@ -2,6 +2,7 @@
 // them: the first state, the logo (initial loading, at least 3 s), the splash (system loading,
 // then a tap) and the loading screen between the menus and level play.
 #include "game/controller/CAIGame.h"
+#include "game/play/CAIScripting.h"
 
 #include "framework/CGame.h"
 #include "framework/CPhoneDevice.h"
@@ -711,20 +712,35 @@ void CAIGame::LoadMMSounds() {}
 void CAIGame::LoadSoundIngame() {}
 void CAIGame::LoadSounds(int) {}
 void CAIGame::SaveAllMPC2WAV_ByStep(int step) { CKezManager::GetInstance()->SaveAllMPC2WAV_ByStep(step); }
-void CAIGame::ClearLevelSpecificData() {}
-void CAIGame::InitElementsCounter() {}
+void CAIGame::InitElementsCounter() { CAIScripting::InitElementsCounter(); }
 // The level's parts of steps 52-54; the camera, backgrounds and script parts come with level play.
 void CAIGame::InitLevelStep(int step)
 {
     if (step == 52) {
         InitTargetDataArray();
+        Background_InitData();
+        Foreground_InitData();
+        InitPath();   // before the balls: their own paths take indices 0-29
         // The ball pool first: each new ball resets the forced dead-lock axis the level start sets.
         InitInstanceManager(0);
+        InitCameraLimits();
+        InitCameraPath();
+        InitCinematics();
+        InitCamera();
+        CAIScripting::INT_CreateDataStructures(CAIScripting::s_elementsCounter);
         LevelInit(_current_level);
+    } else if (step == 53) {
+        Background_Init();
     } else if (step == 54) {
+        Foreground_Init();
+        SetCurrentCameraLimit(-1, 0, LevelWidthUnits(), 0, LevelHeightUnits());
+        ActivateCameraPath(0);
         ComputeTotalBricksInCameraLimits();
+        ComputeOrientationOfCameraLimits();
         SetNumberOfBricks(1);
+        ExecuteInitialTriggers();
         UpdateCameraClippingZone();
+        SetRoomOfCurrentTargets();
     }
 }
 void CAIGame::InitLevelLoadingInfo(int) {}

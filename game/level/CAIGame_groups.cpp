@@ -213,26 +213,6 @@ void CAIGame::IncludeItemOrGiftInPos(int x, int y, int item, int direction, int 
 
 void CAIGame::ReadHitBricksTriggerInformations(const uint8_t* b, int o)
 {
-    const int x = b[o + 2] | b[o + 3] << 8, y = b[o + 4] | b[o + 5] << 8;
-    const int w = b[o + 9] | b[o + 10] << 8, h = b[o + 11] | b[o + 12] << 8;
-    int p[18] = {};
-    p[0] = b[o + 1], p[1] = 4, p[2] = (b[o + 7] | b[o + 8] << 8) == 1, p[3] = w << 8, p[4] = h << 8;
-    p[5] = b[o + 13] | b[o + 14] << 8;
-    p[6] = p[7] = b[o + 15] | b[o + 16] << 8;
-    p[8] = p[9] = -1;
-    const int before = s_triggerCount;
-    AddTrigger(x << 8, y << 8, p);
-    if (s_triggerCount == before)
-        return;
-    for (int cx = x / 24; cx <= (x + w) / 24 && cx < _map_groups.length; ++cx)
-        for (int cy = y / 24; cy <= (y + h) / 24 && cy < _map_groups.data[cx].length; ++cy) {
-            const int index = _map_groups.data[cx].data[cy];
-            if (index >= 0 && index < kMaxGroups && _groups[index])
-                _groups[index]->SetTriggerOnHit(before);
-        }
+    const auto u16 = [&](int at) { return b[o + at] | b[o + at + 1] << 8; };
+    AddHitBricksTrigger(b[o + 1], u16(2), u16(4), u16(9), u16(11), u16(13), u16(15), u16(7) == 1);
 }
-
-// Movable structures and mini maps are objects of their own, built with them; until then a level
-// has none and nothing is placed around them.
-void CAIGame::CreateMiniMaps() {}
-void CAIGame::LoadMovableStructures(int) {}

@@ -159,11 +159,9 @@ void CAIGame::LevelInit(int level)
     CAIBall::InitDeadLockSystem();
     _doNotAddPopUpsUntilBall = true;
     ResetPerLevelStats();
-    for (CAIObject*& trigger : s_triggerInstance) {
-        delete trigger;
-        trigger = nullptr;
-    }
-    s_triggerCount = 0;
+    InitTriggers();
+    InitDeadZonesData();
+    InitAbsorber();
     ResetLevelObjectsForLoad();
     if (laterRandomLevel)
         s_gameTimeLeft += 30000;
@@ -179,16 +177,25 @@ void CAIGame::LevelInit(int level)
     s_isPerfect = false;
     std::fill(std::begin(_ball), std::end(_ball), nullptr);
     SetMinimumAndMaximumSpeedOfTheBall();
+    InitBallModifiers();
     LoadLevel(level);
+    if (_game_mode == 2)
+        InitEndlessBlockMasterLevelData();
     m_ballDifferentThanNormalTimer = 0;
     s_needMagnet = false;
     _nb_ball = 0;
     _ballLaunched = false;
     s_killingRackets = false;
     _drawPress5 = true;
+    InitFX();
+    InitBullets();
+    InitExplosions();
+    InitItems();
+    InitFadeTexts();
     Trace("level %d %d %d", int(_game_mode), _currentPlace, level);
     InitBalls();
     UpdateLife();
+    InitDeadZones();
     if (_game_mode == 9)
         _current_story_level = level;
     SaveWrite();
@@ -200,6 +207,7 @@ void CAIGame::LoadLevel(int level)
 {
     _giftOfTheLevel = 0;
     InitializeSuperBomb();
+    GetDefaultOptimizeSetting();
     for (CAIBrick*& brick : _groups) {
         delete brick;
         brick = nullptr;
@@ -395,7 +403,7 @@ void CAIGame::ComputeTotalBricksInCameraLimits()
     delete[] s_cameraLimitTotalBricks;
     s_cameraLimitTotalBricks = new int32_t[size_t(std::max(s_cameraLimitCount, 1))]();
     for (int i = 0; i < s_cameraLimitCount && i < int(std::size(s_cameraLimits)); ++i) {
-        const int32_t* l = s_cameraLimits[i];
-        s_cameraLimitTotalBricks[i] = GetDestroyNeededBricksInRect(l[0], l[1], l[2] - l[0], l[3] - l[1], nullptr);
+        const int32_t* l = s_cameraLimits[i];   // left, right, top, bottom
+        s_cameraLimitTotalBricks[i] = GetDestroyNeededBricksInRect(l[0], l[2], l[1] - l[0], l[3] - l[2], nullptr);
     }
 }

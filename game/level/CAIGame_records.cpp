@@ -119,6 +119,9 @@ int CAIGame::ReadStructureIdInformations(const uint8_t* b, int o)
     }
     if (values[0] == 0 || values[0] == 1 || values[0] == 2 || values[0] == 4)
         AddMovableStructure(values[0], px(b, o, 2), px(b, o, 4), values + 1, b[o + 1]);
+    else if (values[0] > 4)
+        std::fprintf(stderr, "quendrax: level %d: the structure at byte %d has kind %d, not 0-4\n", _current_level, o,
+                     values[0]);
     return o + 25;
 }
 
@@ -186,7 +189,7 @@ int CAIGame::ReadCameraLimitInformations(const uint8_t* b, int o)
 int CAIGame::ReadDeadZoneInformations(const uint8_t* b, int o)
 {
     const int value = u16(b, o, 11);
-    AddDeadZone(u16(b, o, 2), u16(b, o, 4), u16(b, o, 7), u16(b, o, 9) << 8, value, b[o + 1],
+    AddDeadZone(px(b, o, 2), px(b, o, 4), px(b, o, 7), px(b, o, 9), value, b[o + 1],
                 value == 0 && flag(b, o, 13));
     return o + 15;
 }
@@ -318,20 +321,7 @@ int scaled(int v) { return v << 8; }
 
 }  // namespace
 
-void CAIGame::AddTrigger(int x, int y, const int* parameters, int sprite)
-{
-    if (s_triggerCount >= int(std::size(s_triggerInstance))) {
-        std::fprintf(stderr, "quendrax: level %d: more than %d triggers\n", _current_level,
-                     int(std::size(s_triggerInstance)));
-        return;
-    }
-    CAIObject*& slot = s_triggerInstance[s_triggerCount++];
-    delete slot;
-    slot = new CAIObject(CAIObject::KIND_TRIGGER, x, y, parameters, sprite);
-    // The trigger keeps its record's parameters as the table gives them.
-    for (int i = 0; i < slot->m_params.length && i < 18; ++i)
-        slot->m_params.data[i] = parameters[i];
-}
+void CAIGame::AddTrigger(int x, int y, const int* parameters, int sprite) { AddTriggerUnits(x, y, parameters, sprite); }
 
 void CAIGame::AddPositionalTrigger(int id, int x, int y, int enabled, int inside, int w, int h, int repeat, int event)
 {
@@ -360,8 +350,5 @@ void CAIGame::AddInitialTrigger(int id, int event)
 
 void CAIGame::AddKeyHoleTrigger(int id, int x, int y, int enabled, int parameter9, int event)
 {
-    TriggerParameters t(id, 6, enabled, -1, -1, event, 1, 0, parameter9);
-    t.p[11] = 72;
-    t.p[12] = 840;
-    AddTrigger(x, y, t.p, 68);
+    AddKeyHoleTrigger(id, x / 256, y / 256, parameter9, event, 72, 840, enabled != 0);
 }

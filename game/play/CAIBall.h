@@ -168,6 +168,11 @@ public:
     bool collidePuck(CAIBall* puck, bool apply);
     void updatePuck();
     void collideWithBullet(int bx, int by, int strength);
+    bool IsBallCollidingBullet(const CAIObject* bullet) const;
+    int collideForceWave(const CAIObject* wave);
+    // Sensor bits: 1 inner face, 2 outer face, 4 start edge, 8 end edge, 0x10 glue, 0x40 ride
+    // towards the end; `bricks` lists up to four, -1 ended, the last one the arc.
+    void CollideArcBrick(int sensor, const int* bricks, bool rebound, bool hit);
 
     // ---- Dead-locks: a ball that keeps coming back to the same places is turned a little
     void InitDeadLockDetector() { ResetDeadLock(); }
@@ -187,15 +192,33 @@ public:
     void RotateBallDirToPoint(int px, int py, int degreesPerSecond);
     void crazyBallChangeDirection();
     void ApplySpeedLimitedToPoint(int x, int y);
+    int UpdateFollowingPath();     // 1 while following, 0 once the path is done
+    int ApplyAbsorberTransformation(const CAIRacket* racket, int strength);
+    int GetBrickTargetAngle(int cone) const;    // screen angles, -1 when nothing is in range
+    int GetTargetTargetAngle(int cone) const;
+    int GetTargetAngle(int cone) const;
+    void AlignToTarget(int cone);
+    void CheckAxisAlignSpeedCollision();
     void TryToChangeToNormal();    // free again (state 1) when nothing solid is met here
     int CollideAndDoNotRebound();  // hits what it touches, keeps its place and velocity
 
-    // ---- Built with the ball's look (empty until then)
-    void UpdateBallAnim() {}
+    // ---- Look and drawing (CAIBall_paint.cpp)
+    static constexpr int kFlashAnim = 4;   // the bounce flash of a normal-size ball
+    void UpdateBallAnim();
+    int ChooseBallAnim();          // the animation of sprite 18 this frame, -1 to keep the current one
+    void SetBallAnim(int anim);    // a held ball always restarts it; a free one keeps a running one
+    void setBallInstancePalette();
+    void draw(int index);
+    void DrawBall();
+    void DrawPuck();
+    void Render3D();
+    void PaintExplosiveBall() {}   // the explosive look is animation 29
+    void PaintBallGlow() {}
+    void PaintTrajectory() {}
+    // ---- Built with the ball's trail (empty until then)
     void ChooseBallPalette() {}
     void ResetTrail() {}
     void Update3D() {}
-    void Render3D() {}
     void SFXPause() {}
     void SFXResume() {}
     void AddBallTrail() {}

@@ -84,7 +84,7 @@ public:
     static int GetSFXIDByCombLevelAndBrickType(int comboLevel, int brickType);   // -1 outside the table
     int GetDestroyEffectClass() const;  // the BRICK_TYPE Destroy plays
     int adjacentBricksCount(int material) const;
-    void DeleteFromBackground() {}      // the cached brick layer comes with its painter
+    void DeleteFromBackground();        // clears its rectangle from the cached brick layer
     static void ReleaseStaticData() {}
     void adjacentCornerFrostEffect() {}
 
@@ -200,6 +200,19 @@ public:
     int ArcInsideOutsideCollision(const CAIBall* ball) const;
     bool ArcAngleValidCollision(int edgeAngleDegrees, const CAIBall* ball) const;
     int BuildArcPath(CAIBall* ball, int radius, int direction);   // 1 when the ride starts
+    // ---- Painting (CAIBrick_paint.cpp): row < 0 lays out nothing; tile ids of 0 are skipped
+    static void PaintBrickToBuffer(int type, int subType, int x, int y, int width, int height, int row, int column,
+                                   bool repaint);   // level pixels, on the top background layer
+    static void PaintBrick(int type, int subType, int x, int y, int width, int height, int row, int column);
+    void PaintBrickToBuffer();          // a static brick into the cached layer, repainted when its look changed
+    void PaintStandardBrickToBuffer();
+    void PaintArcBrickToBuffer();
+    void PaintBrick();                  // the per-frame direct paint
+    void PaintMovableBrick();
+    void repaintBrickAndCracks(int x, int y);
+    void PaintBinaryBrick(int x, int y);
+    void PaintArcBrick(int x, int y);
+    int FlashOrNormalPalette() const;   // 9 while vanishing or flashing
     // Moving bricks against balls and bricks come with the movable structures (empty until then).
     void CheckMovableStructureCollisions() {}
     void CheckBricksCollisionWithBall(int, int) {}

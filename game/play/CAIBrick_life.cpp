@@ -86,12 +86,12 @@ void CAIBrick::UpdateMovableStructureBrick()
     m_prevStructOffsetX = m_structOffsetX;
     m_prevStructOffsetY = m_structOffsetY;
     const auto& structures = CAIGame::_movables_instance;
-    const CAIObject* structure =
-        m_structureIndex < structures.length ? structures.data[m_structureIndex] : nullptr;
+    CAIObject* structure = m_structureIndex < structures.length ? structures.data[m_structureIndex] : nullptr;
     if (CAIGame::_game_mode == 2 && structure && structure->GetParameter(0) == 3 &&
         GetBrickTop() > Screen_Height() * 256 - 73728)
         CAIGame::EndlessBlockMasterModeLost();
-    // The structure places its following bricks with its own update.
+    if (structure && m_followStructure)
+        structure->UpdateStructureBrick(this);
     if (m_vanishCountdown == 0)
         Destroy();
     if (animActive(m_lookAnim))

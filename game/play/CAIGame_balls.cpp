@@ -352,12 +352,7 @@ void CAIGame::PreUpdateBalls()
 
 void CAIGame::CollideBallWithModifiers()
 {
-    // The modifiers themselves act with the ball modifiers; their flags are the ball's each frame.
-    for (int i = 0; i < _nb_ball; ++i) {
-        _ball[i]->SetInTurboArea(false);
-        _ball[i]->SetInVortexCanon(false);
-        _ball[i]->SetInChangeBallArea(false);
-    }
+    CollideBallsWithModifiers();
 }
 
 void CAIGame::UpdateRacketBalls()
@@ -465,6 +460,7 @@ void CAIGame::UpdateBalls()
         b->m_startDx = b->GetDx();
         b->m_startDy = b->GetDy();
         b->m_lastCollision = computeCollisions(b, 1);
+        b->CheckAxisAlignSpeedCollision();
         b->UpdateDeadLockDetection();
         b->m_prevX = b->GetBallPosX();
         b->m_prevY = b->GetBallPosY();
@@ -499,7 +495,11 @@ void CAIGame::UpdateAutomaticBalls()
             if (!s_followProtagonist)
                 b->TryToChangeToNormal();
             break;
-        case CAIBall::STATE_PATH: b->SetBallState(CAIBall::STATE_FREE); break;   // no level path yet
+        case CAIBall::STATE_PATH:
+            if (!b->UpdateFollowingPath())
+                b->SetBallState(CAIBall::STATE_FREE);
+            b->CheckAxisAlignSpeedCollision();
+            break;
         case CAIBall::STATE_LOCKED: break;
         default: continue;
         }

@@ -396,37 +396,6 @@ int CAIGame::GetTile(int type, int subtype)
 
 // ---- View clip window and the clipping pass
 
-void CAIGame::UpdateCameraClippingZone()
-{
-    // The background layers stand at (0, 0) until they move with the level drawing.
-    const int bx = 0, by = 0;
-    s_clipX = bx * 256 - 9216;
-    s_clipY = by * 256 - 9216;
-    s_clipW = Screen_Width() * 256 + 18432;
-    s_clipH = Screen_Height() * 256 + 18432;
-    UpdateCameraTileClippingZone();
-}
-
-void CAIGame::UpdateCameraTileClippingZone()
-{
-    int tx = s_clipX / kCell, ty = s_clipY / kCell;
-    int tw = s_clipW / kCell + 1, th = s_clipH / kCell + 1;
-    if (tx + tw > _nLevelWidth)
-        tw = _nLevelWidth - tx;
-    if (ty + th > _nLevelHeight)
-        th = _nLevelHeight - ty;
-    if (tx < 0)
-        tw += tx, tx = 0;
-    if (ty < 0)
-        th += ty, ty = 0;
-    s_clipTileX = tx;
-    s_clipTileY = ty;
-    s_clipTileW = tw;
-    s_clipTileH = th;
-    s_clipTileX2 = tx + tw;
-    s_clipTileY2 = ty + th;
-}
-
 void CAIGame::ClipObjects()
 {
     PreUpdateAllBricks();

@@ -6,9 +6,15 @@
 #include "game/controller/CAIGame.h"
 
 #include "game/play/CAIBrick.h"
+#include "game/play/CAIObject.h"
+#include "game/play/CollisionLayers.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace collision {
+SEnemyBallContact g_enemies;
+}
 
 namespace {
 
@@ -19,13 +25,10 @@ const uint8_t* const kQuadrantOrder[4] = {CAIGame::__temp_order_1000, CAIGame::_
 
 // The previous static and moving id vectors: scratch of this pass alone.
 int32_t s_staticPrevIds[4] = {-1, -1, -1, -1};
-int32_t s_movingIds[4] = {-1, -1, -1, -1};
 int32_t s_movingPrevIds[4] = {-1, -1, -1, -1};
 
 // ---- What the pass asks of a brick group.
 CAIBrick* group(int i) { return CAIGame::GroupAt(i); }
-bool liveBrick(int i) { return group(i) && !group(i)->IsBrickDestroyed(); }
-bool arcOrCircular(int i) { return group(i) && (group(i)->IsArcBrick() || group(i)->IsCircularBrick()); }
 bool metalBrick(int i) { return group(i) && group(i)->isMetalBrick(); }
 bool freezeBrick(int i) { return group(i) && group(i)->IsFreezeBrick(); }
 void hitBrick(int i, CAIBall* ball)
@@ -34,41 +37,54 @@ void hitBrick(int i, CAIBall* ball)
         CAIGame::HitBrick(i, ball, -1, 0, 0);
 }
 
-int cellBrick(int cellX, int cellY, const CDataArray<CDataArray<int16_t>>& map)
-{
-    const int b = CAIGame::getBrick(cellX, cellY, map);
-    return b < 0 ? -1 : b;
-}
-
 void fill4(int32_t* v, int value) { std::fill(v, v + 4, value); }
 void copy4(const int32_t* from, int32_t* to) { std::copy(from, from + 4, to); }
 
 void buildSensorPoints(const CAIBall* ball)
 {
     const int x = ball->GetBallPosX(), y = ball->GetBallPosY(), r = ball->m_radius, d = ball->GetBallSize();
-    const int cols[3] = {x - r + 256, x, x - r + d};
-    const int rows[3] = {y - r + 256, y, y - r + d};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            CAIGame::__temp_brick_x[j * 3 + i] = cols[i];
-            CAIGame::__temp_brick_y[j * 3 + i] = rows[j];
-        }
-    auto pull = [](int corner, int a, int b) {
-        CAIGame::__temp_brick_x[corner] = (CAIGame::__temp_brick_x[a] >> 1) + (CAIGame::__temp_brick_x[b] >> 1);
-        CAIGame::__temp_brick_y[corner] = (CAIGame::__temp_brick_y[a] >> 1) + (CAIGame::__temp_brick_y[b] >> 1);
-    };
-    pull(0, 3, 1);
-    pull(2, 1, 5);
-    pull(6, 3, 7);
-    pull(8, 5, 7);
+    const int left = x - r + 256, right = x - r + d, top = y - r + 256, bottom = y - r + d;
+    // Corners pulled in to the midpoint of their two neighbouring edge points.
+    const int inLeft = (left >> 1) + (x >> 1), inRight = (x >> 1) + (right >> 1);
+    const int inTop = (y >> 1) + (top >> 1), inBottom = (y >> 1) + (bottom >> 1);
+    int32_t* px = CAIGame::__temp_brick_x;
+    int32_t* py = CAIGame::__temp_brick_y;
+    px[0] = inLeft, px[1] = x, px[2] = inRight, px[3] = left, px[4] = x, px[5] = right;
+    px[6] = inLeft, px[7] = x, px[8] = inRight;
+    py[0] = inTop, py[1] = top, py[2] = inTop, py[3] = y, py[4] = y, py[5] = y;
+    py[6] = inBottom, py[7] = bottom, py[8] = inBottom;
 }
+
+// The enabled racket slots, gathered once per pass: nothing the stepping does enables or removes
+// a racket, and both racket layers would otherwise walk all 20 slots at every step.
+int s_racketSlots[20];
+int s_racketSlotCount = 0;
+bool s_inPass = false;
+
+void gatherRackets()
+{
+    s_racketSlotCount = 0;
+    for (int n = 0; n < 20; ++n)
+        if (const CAIRacket* r = CAIGame::_rackets[n]; r && r->IsEnabled())
+            s_racketSlots[s_racketSlotCount++] = n;
+}
+
+struct SPassScope {
+    SPassScope()
+    {
+        gatherRackets();
+        s_inPass = true;
+    }
+    ~SPassScope() { s_inPass = false; }
+};
 
 int testRackets(const CAIBall* ball)
 {
     int sensor = 0;
-    for (int n = 0; n < 20; ++n) {
+    for (int k = 0; k < s_racketSlotCount; ++k) {
+        const int n = s_racketSlots[k];
         const CAIRacket* r = CAIGame::_rackets[n];
-        if (!r || !r->IsEnabled() || (ball->m_racketSideMask & (1 << n)))
+        if (ball->m_racketSideMask & (1 << n))
             continue;
         if (r->GetRacketType() == 0) {
             const int dx = ball->GetDx(), dy = ball->GetDy();
@@ -119,10 +135,16 @@ void testPucks(const CAIBall* ball)
 int testShields(const CAIBall* ball)
 {
     int sensor = 0;
-    for (int n = 0; n < 20; ++n)
-        if (const CAIRacket* r = CAIGame::_rackets[n]; r && r->IsEnabled())
-            sensor |= ball->checkShieldCollision(n);
+    for (int k = 0; k < s_racketSlotCount; ++k)
+        sensor |= ball->checkShieldCollision(s_racketSlots[k]);
     return sensor;
+}
+
+// A heavy load hit by a ball: told once the physical objects are built.
+void physicalHitByBall(CAIObject* object, CAIBall* ball)
+{
+    (void)object;
+    (void)ball;
 }
 
 void move(CAIBall* ball, int dx, int dy)
@@ -145,32 +167,276 @@ void CAIGame::ResetSystemCollisionData()
     m_borderSensor = m_borderPrevSensor = m_racketsSensor = m_racketsPrevSensor = 0;
     m_shieldsSensor = m_shieldsPrevSensor = 0;
     for (int32_t* v : {prevBrickId, m_StaticLayerBrickIdVector, s_staticPrevIds, m_phisicalIdVector,
-                       m_phisicalPrevIdVector, s_movingIds, s_movingPrevIds, m_arcBricksIdVector,
+                       m_phisicalPrevIdVector, m_movingBricksIdVector, s_movingPrevIds, m_arcBricksIdVector,
                        m_arcBricksPrevIdVector, m_arcBricksIdPriorityVector, m_enemyIdVector, m_enemyPrevIdVector})
         fill4(v, -1);
     std::fill(std::begin(m_pucksCollisionVector), std::end(m_pucksCollisionVector), 0);
     std::fill(std::begin(m_pucksPrevCollisionVector), std::end(m_pucksPrevCollisionVector), 0);
 }
 
-int CAIGame::TestBrickCollisions(CAIBall* ball, CDataArray<CDataArray<int16_t>>& map, unsigned char apply)
+namespace {
+
+// The first sensor point (in point order) whose cell holds a live arc or circular brick, as
+// the last static-layer test found it; -1 none. Lets the pass skip the arc layer's own look-ups.
+int s_arcPoint = -1;
+
+// The static layer, or only its wall bricks (material 8, 9 or 12, not in a structure).
+int staticLayer(CAIBall* ball, const CDataArray<CDataArray<int16_t>>& map, unsigned char apply, bool wallsOnly)
 {
-    m_staticLayerSensor = 0;
-    fill4(m_StaticLayerBrickIdVector, -1);
+    CAIGame::m_staticLayerSensor = 0;
+    fill4(CAIGame::m_StaticLayerBrickIdVector, -1);
     buildSensorPoints(ball);
+    // The map's usable extent once, not per point (a map may be smaller than the level claims).
+    const int width = std::min(CAIGame::_nLevelWidth, map.length);
+    // Whether a brick counts depends on the brick and the ball alone, not on the point, so
+    // neighbouring points in one cell or one group ask once. The centre point is never read.
+    int lastBrick = -1, lastResult = -1;
+    int32_t* ids = CAIGame::__temp_brick_id;
+    s_arcPoint = -1;
     for (int p = 0; p < 9; ++p) {
-        const int b = cellBrick(__temp_brick_x[p] / kCell, __temp_brick_y[p] / kCell, map);
-        __temp_brick_id[p] = liveBrick(b) && !arcOrCircular(b) && SpecialBrickCollided(ball, b, apply) ? b : -1;
+        ids[p] = -1;
+        if (p == 4)
+            continue;
+        const int cx = CAIGame::__temp_brick_x[p] / kCell, cy = CAIGame::__temp_brick_y[p] / kCell;
+        if (cx < 0 || cy < 0 || cx >= width || cy >= CAIGame::_nLevelHeight)
+            continue;
+        const CDataArray<int16_t>& column = map.data[cx];
+        if (cy >= column.length)
+            continue;
+        const int b = column.data[cy];
+        if (b < 0 || b >= int(std::size(CAIGame::_groups)))
+            continue;
+        if (b != lastBrick) {
+            const CAIBrick* brick = CAIGame::_groups[b];
+            lastBrick = b;
+            lastResult = -1;
+            if (brick && !brick->IsBrickDestroyed()) {
+                // Gates (4, 5, 27, 28) and diagonals (6-9, 23-26) decide; arcs (30) and circles
+                // (31) belong to the arc layer; every other brick is a plain contact.
+                const int property = brick->GetBrickProperty();
+                if ((property == 30 || property == 31) && s_arcPoint < 0)
+                    s_arcPoint = p;
+                const bool special = (property >= 4 && property <= 9) || (property >= 23 && property <= 28);
+                const int material = brick->GetMaterial();
+                const bool wall = !brick->IsMovableBrick() && (material == 8 || material == 9 || material == 12);
+                if (property != 30 && property != 31 && (!wallsOnly || wall) &&
+                    (!special || CAIGame::SpecialBrickCollided(ball, b, apply)))
+                    lastResult = b;
+            }
+        }
+        ids[p] = lastResult;
     }
     for (int q = 0; q < 4; ++q)
         for (int k = 0; k < 3; ++k) {
-            const int b = __temp_brick_id[kQuadrantOrder[q][k]];
+            const int b = ids[kQuadrantOrder[q][k]];
             if (b >= 0) {
-                m_StaticLayerBrickIdVector[q] = b;
-                m_staticLayerSensor |= kQuadrantBits[q];
+                CAIGame::m_StaticLayerBrickIdVector[q] = b;
+                CAIGame::m_staticLayerSensor |= kQuadrantBits[q];
                 break;
             }
         }
-    return m_staticLayerSensor;
+    return CAIGame::m_staticLayerSensor;
+}
+
+// Per quadrant, the first of its three points for which `inside` holds records `id`; a later
+// object overwrites an earlier one. Returns the quadrant bits set.
+template <class Inside>
+int markQuadrants(int32_t* slots, int id, Inside inside)
+{
+    int bits = 0;
+    for (int q = 0; q < 4; ++q)
+        for (int k = 0; k < 3; ++k) {
+            const int p = kQuadrantOrder[q][k];
+            if (inside(CAIGame::__temp_brick_x[p], CAIGame::__temp_brick_y[p])) {
+                slots[q] = id;
+                bits |= kQuadrantBits[q];
+                break;
+            }
+        }
+    return bits;
+}
+
+// ---- Physical objects (kind 9): parameters 0-3 the box, 4 the type; the heavy load (21) is solid.
+bool physicalCollidable(const CAIObject* o) { return o && o->GetKind() == CAIObject::KIND_PHYSICAL && o->GetParameter(4) == 21; }
+bool physicalHasBall(const CAIObject* o, const CAIBall* ball)
+{
+    const int64_t l = o->GetParameter(0), t = o->GetParameter(1);
+    const int64_t r = l + o->GetParameter(2), b = t + o->GetParameter(3);
+    return ball->GetBallRight() >= l && ball->GetBallLeft() <= r && ball->GetBallBottom() >= t && ball->GetBallTop() <= b;
+}
+bool physicalHasPoint(const CAIObject* o, int x, int y)
+{
+    const int64_t l = o->GetParameter(0), t = o->GetParameter(1);
+    return x >= l && x <= l + o->GetParameter(2) && y >= t && y <= t + o->GetParameter(3);
+}
+
+// ---- Movable structures (kind 10): parameter 0 the type (5 aspirator), 10-13 the area in whole
+// pixels, 16 activated; their bricks in the brick list.
+bool structureHasBall(const CAIObject* s, const CAIBall* ball)
+{
+    if (!s || s->GetKind() != CAIObject::KIND_MOVABLE || !s->GetParameter(16) || s->m_brickList.length <= 0)
+        return false;
+    const int x = ball->GetBallLeft() >> 8, y = ball->GetBallTop() >> 8, size = ball->GetBallSize() >> 8;
+    return x <= s->GetParameter(12) && x + size >= s->GetParameter(10) && y <= s->GetParameter(13) &&
+           y + size >= s->GetParameter(11);
+}
+template <class Visit>
+void forEachStructureWithBall(const CAIBall* ball, Visit visit)
+{
+    const int n = std::min(CAIGame::_num_movables, CAIGame::_movables_instance.length);
+    for (int i = 0; i < n; ++i)
+        if (const CAIObject* s = CAIGame::_movables_instance.data[i]; structureHasBall(s, ball))
+            visit(*s);
+}
+
+}  // namespace
+
+int CAIGame::TestBrickCollisions(CAIBall* ball, CDataArray<CDataArray<int16_t>>& map, unsigned char apply)
+{
+    return staticLayer(ball, map, apply, false);
+}
+
+int CAIGame::TestBrickWallCollisions(CAIBall* ball, CDataArray<CDataArray<int16_t>>& map, unsigned char apply)
+{
+    return staticLayer(ball, map, apply, true);
+}
+
+int CAIGame::TestBallPhisicalsCollisions(CAIBall* ball)
+{
+    m_phisicalsSensor = 0;
+    fill4(m_phisicalIdVector, -1);
+    const int n = std::clamp(_nrPhisical, 0, int(std::size(_phisical_instances)));
+    if (n > 0)
+        buildSensorPoints(ball);
+    for (int i = 0; i < n; ++i) {
+        const CAIObject* o = _phisical_instances[i];
+        if (!physicalCollidable(o) || !physicalHasBall(o, ball))
+            continue;
+        m_phisicalsSensor |= markQuadrants(m_phisicalIdVector, i, [o](int x, int y) { return physicalHasPoint(o, x, y); });
+    }
+    return m_phisicalsSensor;
+}
+
+int CAIGame::TestBallMovingBricksCollisions(CAIBall* ball, unsigned char apply)
+{
+    m_movingBricksSensor = 0;
+    fill4(m_movingBricksIdVector, -1);
+    bool points = false;
+    forEachStructureWithBall(ball, [&](const CAIObject& s) {
+        if (!points)
+            buildSensorPoints(ball), points = true;
+        const bool aspirator = s.GetParameter(0) == 5;
+        for (int k = 0; k < s.m_brickList.length; ++k) {
+            const int index = s.m_brickList.data[k];
+            CAIBrick* b = GroupAt(index);
+            if (!b || b->IsBrickDestroyed() || b->IsArcBrick() || b->IsCircularBrick() || !b->IsBallCollisionEnabled() ||
+                (aspirator && b->GetAspiratedBrickState() == 0) || !b->IsBallCollidingBrick(ball))
+                continue;
+            // Acceptance depends on the brick and the ball, not on the point: asked once.
+            int accepted = -1;
+            m_movingBricksSensor |= markQuadrants(m_movingBricksIdVector, index, [&](int x, int y) {
+                if (!b->IsPointCollideBrick(x, y))
+                    return false;
+                if (accepted < 0)
+                    accepted = SpecialBrickCollided(ball, index, apply) ? 1 : 0;
+                return accepted == 1;
+            });
+        }
+    });
+    return m_movingBricksSensor;
+}
+
+void CAIGame::TestBallArcBrickCollision(CAIBall* ball, CAIBrick* brick)
+{
+    if (!brick || (s_nLatestFollowPathBrickCounter != 0 && brick == s_pLatestFollowPathBrick))
+        return;
+    if (!brick->IsBallCollidingArcBrick(ball))
+        return;
+    int code = brick->BuildBallCollidingArcBrickSpecialSensor(ball);
+    if (code & 0x10) {
+        m_arcBricksPrioritySensor = code;
+        m_arcBricksIdPriorityVector[0] = brick->m_groupIndex;
+        code &= ~0x50;
+    }
+    m_arcBricksSensor |= code;
+    for (int32_t& slot : m_arcBricksIdVector)
+        if (slot < 0) {
+            slot = brick->m_groupIndex;
+            break;
+        }
+}
+
+namespace {
+
+bool liveArc(const CAIBrick* b) { return b && !b->IsBrickDestroyed() && (b->IsArcBrick() || b->IsCircularBrick()); }
+
+// The arc layer; `firstPoint` is the first point over a live arc when known (-1: none), or -2
+// to look for it here.
+int arcLayer(CAIBall* ball, int firstPoint)
+{
+    CAIGame::m_arcBricksSensor = 0;
+    fill4(CAIGame::m_arcBricksIdVector, -1);
+    if (firstPoint == -2) {
+        buildSensorPoints(ball);
+        for (int p = 0; p < 9 && firstPoint < 0; ++p)
+            if (p != 4 && liveArc(CAIGame::GroupAt(CAIGame::getBrick(CAIGame::__temp_brick_x[p] / kCell,
+                                                                     CAIGame::__temp_brick_y[p] / kCell))))
+                firstPoint = p;
+    }
+    if (firstPoint >= 0) {
+        const int cx = CAIGame::__temp_brick_x[firstPoint] / kCell, cy = CAIGame::__temp_brick_y[firstPoint] / kCell;
+        int32_t* list = CAIGame::__temp_brick_id;
+        CAIGame::GetArcNeighbours(cx, cy, list);
+        for (int k = 0; k < 9 && list[k] >= 0; ++k)
+            if (CAIBrick* b = CAIGame::GroupAt(list[k]); liveArc(b))
+                CAIGame::TestBallArcBrickCollision(ball, b);
+    }
+    forEachStructureWithBall(ball, [&](const CAIObject& s) {
+        for (int k = 0; k < s.m_brickList.length; ++k)
+            if (CAIBrick* b = CAIGame::GroupAt(s.m_brickList.data[k]); liveArc(b))
+                CAIGame::TestBallArcBrickCollision(ball, b);
+    });
+    return CAIGame::m_arcBricksSensor;
+}
+
+}  // namespace
+
+int CAIGame::TestBallArcBricksCollisions(CAIBall* ball) { return arcLayer(ball, -2); }
+
+int CAIGame::TestBallEnemyCollisions(CAIBall* ball)
+{
+    m_enemySensor = 0;
+    fill4(m_enemyIdVector, -1);
+    const collision::SEnemyBallContact& e = collision::g_enemies;
+    const int n = std::clamp(s_enemyCount, 0, int(std::size(s_enemyInstance)));
+    if (n == 0 || !e.touchesBall || !e.pointInside)
+        return 0;
+    buildSensorPoints(ball);
+    for (int i = 0; i < n; ++i) {
+        if (!s_enemyInstance[i] || !e.touchesBall(i, ball))
+            continue;
+        m_enemySensor |= markQuadrants(m_enemyIdVector, i, [&](int x, int y) { return e.pointInside(i, x, y); });
+    }
+    return m_enemySensor;
+}
+
+CAIBrick* CAIGame::GetMovingBrickInPoint(int x, int y)
+{
+    const int n = std::min(_num_movables, _movables_instance.length);
+    for (int i = 0; i < n; ++i) {
+        const CAIObject* s = _movables_instance.data[i];
+        if (!s || s->GetKind() != CAIObject::KIND_MOVABLE || !s->GetParameter(16))
+            continue;
+        const int px = x / 256, py = y / 256;
+        if (!(s->GetParameter(10) < px && px < s->GetParameter(12) && s->GetParameter(11) < py && py < s->GetParameter(13)))
+            continue;
+        for (int k = 0; k < s->m_brickList.length; ++k) {
+            CAIBrick* b = GroupAt(s->m_brickList.data[k]);
+            if (b && !b->IsBrickDestroyed() && b->IsPointCollideBrick(x, y))
+                return b;
+        }
+    }
+    return nullptr;
 }
 
 bool CAIGame::SpecialBrickCollided(CAIBall* ball, int brick, unsigned char apply)
@@ -244,13 +510,19 @@ void CAIGame::GetSystemCollisions(CAIBall* ball, unsigned char apply)
     _currentAllCollisionsSensor = 0;
     m_borderSensor = m_shieldsSensor = 0;
     m_pucksNrHitted = 0;
+    if (!s_inPass)
+        gatherRackets();
     m_racketsSensor = testRackets(ball);
     if (m_racketsSensor) {
         m_racketsPrevSensor = m_racketsSensor;
         return;
     }
     _currentAllCollisionsSensor |= TestBrickCollisions(ball, _map_groups, apply);
+    _currentAllCollisionsSensor |= TestBallPhisicalsCollisions(ball);
+    _currentAllCollisionsSensor |= TestBallMovingBricksCollisions(ball, apply);
+    _currentAllCollisionsSensor |= arcLayer(ball, s_arcPoint);   // the static layer found the points
     testPucks(ball);
+    _currentAllCollisionsSensor |= TestBallEnemyCollisions(ball);
     m_borderSensor = ball->checkBorderCollision();
     _currentAllCollisionsSensor |= m_borderSensor;
     m_shieldsSensor = testShields(ball);
@@ -260,7 +532,7 @@ void CAIGame::GetSystemCollisions(CAIBall* ball, unsigned char apply)
     _prevAllCollisionsSensor = _currentAllCollisionsSensor;
     copy4(m_StaticLayerBrickIdVector, s_staticPrevIds);
     copy4(m_phisicalIdVector, m_phisicalPrevIdVector);
-    copy4(s_movingIds, s_movingPrevIds);
+    copy4(CAIGame::m_movingBricksIdVector, s_movingPrevIds);
     copy4(m_arcBricksIdVector, m_arcBricksPrevIdVector);
     copy4(m_enemyIdVector, m_enemyPrevIdVector);
     m_pucksPrevNrHitted = m_pucksNrHitted;
@@ -295,6 +567,12 @@ bool CAIGame::IsCollisionReboundingBall(CAIBall* ball)
         if ((ball->IsFreezerBallUnstopable() && freezeBrick(b)) || metalBrick(b))
             return true;
     }
+    const collision::SEnemyBallContact& e = collision::g_enemies;
+    for (int q = 0; q < 4; ++q) {
+        const int enemy = m_enemyPrevIdVector[q];
+        if (enemy >= 0 && e.reboundsBall && e.reboundsBall(enemy, ball))
+            return true;
+    }
     return false;
 }
 
@@ -306,6 +584,7 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
         return -1;
     if (s_nLatestFollowPathBrickCounter > 0)
         --s_nLatestFollowPathBrickCounter;
+    const SPassScope scope;
     ball->m_collisionSide = -1;
     ResetSystemCollisionData();
     const int enterX = ball->m_x, enterY = ball->m_y;
@@ -409,6 +688,43 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
         ball->m_lastBrick = -1;
         SND_PlaySFXSound(111);
         return 573;
+    }
+
+    if (m_arcBricksPrevSensor > 0) {
+        if (m_arcBricksPrioritySensor)
+            ball->CollideArcBrick(m_arcBricksPrioritySensor, m_arcBricksIdPriorityVector, rebound, apply != 0);
+        else
+            ball->CollideArcBrick(m_arcBricksPrevSensor, m_arcBricksPrevIdVector, rebound, apply != 0);
+        return ball->m_lastBrick;
+    }
+    if (m_enemyPrevSensor > 0) {
+        const collision::SEnemyBallContact& e = collision::g_enemies;
+        int last = -1;
+        for (const int enemy : m_enemyPrevIdVector) {
+            if (enemy < 0)
+                continue;
+            last = enemy;
+            if (apply && e.hittedByBall && (!e.isEnabled || e.isEnabled(enemy)))
+                e.hittedByBall(enemy, ball, m_enemyPrevSensor);
+        }
+        if (!anyBrick) {
+            if (rebound && last >= 0 && e.doBallCollision)
+                e.doBallCollision(last, ball);
+            ball->m_lastBrick = -1;
+            return 575;
+        }
+    }
+    if (m_phisicalsPrevSensor > 0) {
+        if (apply)
+            for (const int object : m_phisicalPrevIdVector)
+                if (object >= 0 && object < int(std::size(_phisical_instances)))
+                    physicalHitByBall(_phisical_instances[object], ball);
+        if (!anyBrick) {
+            if (rebound)
+                ball->collide(ball->m_collisionSide, -1);
+            ball->m_lastBrick = -1;
+            return 576;
+        }
     }
 
     // Bricks, the leading corner first.

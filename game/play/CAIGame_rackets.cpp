@@ -1,6 +1,8 @@
 // Rackets in level play: the racket pass, movement by keys and by the finger, the serve by a tap,
 // death when the last ball is lost, the dead frames, the respawn with a new ball, and the game
 // over when no life is left.
+#include "framework/CGame.h"
+#include "game/controller/CAITouchObj.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
@@ -8,6 +10,54 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+constexpr int kButtonLayer = 2, kFirstButton = 18;
+
+// The racket's touch rectangle in logical screen pixels: x, y, width, height.
+void racketTouchRect(const CAIRacket& r, int out[4])
+{
+    const int w = (r.GetRacketRight() - r.GetRacketLeft()) >> 8, h = (r.GetRacketBottom() - r.GetRacketTop()) >> 8;
+    const int dx = (r.GetRacketLeft() >> 8) - (CAIGame::s_cameraX >> 8) + 12;
+    const int dy = (r.GetRacketTop() >> 8) - (CAIGame::s_cameraY >> 8) - 2 * h + 112;
+    const int o = CGame::GetLogicWidthOffset();
+    if (w > 0 && 5 * h / w < 3) {
+        out[0] = o + dx - 20, out[1] = dy, out[2] = w + 55, out[3] = 5 * h;
+    } else {
+        out[0] = o + dx - 2 * w, out[1] = dy + 9 * w - 180, out[2] = 6 * w, out[3] = 5 * h / 3 + 55;
+    }
+}
+
+void removeButton(int slot)
+{
+    CDataArray<CAITouchObj*>& buttons = CAIGame::s_Racket_button_TouchObj;
+    if (slot >= buttons.length || !buttons.data[slot])
+        return;
+    const int id = CAIGame::Touch_GetObjID(kButtonLayer, buttons.data[slot]);
+    if (id >= 0)
+        CAIGame::Touch_RemoveObj(kButtonLayer, id);
+    buttons.data[slot] = nullptr;
+}
+
+void refreshButton(int slot, const CAIRacket& r)
+{
+    CDataArray<CAITouchObj*>& buttons = CAIGame::s_Racket_button_TouchObj;
+    if (slot >= buttons.length)
+        return;
+    int rect[4];
+    racketTouchRect(r, rect);
+    if (!buttons.data[slot]) {
+        const int id = CAIGame::Touch_Add_Button(kButtonLayer, kFirstButton + slot, 0, CAITouchObj::RECT, rect[0],
+                                                 rect[1], rect[2], rect[3], -1, -1, 0);
+        buttons.data[slot] = id >= 0 ? CAIGame::Touch_GetObj(kButtonLayer, id) : nullptr;
+    }
+    if (CAITouchObj* b = buttons.data[slot]) {
+        b->m_x = rect[0], b->m_y = rect[1], b->m_w = rect[2], b->m_h = rect[3];
+    }
+}
+
+}  // namespace
 
 void CAIGame::UpdateRackets()
 {
@@ -54,6 +104,10 @@ void CAIGame::InteractRackets()
     CAIRacket* protagonist = s_protagonistRacket;
     if (!protagonist || !protagonist->IsEnabled() || _game_mode == 0)
         return;
+    int rect[4];
+    racketTouchRect(*protagonist, rect);
+    g_RacketTouchRect[0] = rect[0], g_RacketTouchRect[1] = rect[1];
+    g_RacketTouchRect[2] = rect[0] + rect[2], g_RacketTouchRect[3] = rect[1] + rect[3];
     if (IsBallLaunched() && !s_isAnyBallInVortexCannon && g_bNeedCheckPress) {
         g_bNeedCheckPress = false;
         if (lastTimeAccel == 0)
@@ -61,7 +115,25 @@ void CAIGame::InteractRackets()
     }
 }
 
-void CAIGame::UpdateProtagonistRacket() { s_protagonistRacket = CAIRacket::GetProtagonist(); }
+void CAIGame::UpdateProtagonistRacket()
+{
+    s_protagonistRacket = CAIRacket::GetProtagonist();
+    if (IsInCinematic())
+        return;
+    for (int n = 0; n < 20; ++n) {
+        const CAIRacket* r = _rackets[n];
+        if (!r || !r->IsEnabled())
+            continue;
+        const bool holds = r->GetBallsInRacket() > 0;
+        if (!holds && !r->IsProtagonist())
+            removeButton(n);
+        const bool action = r->m_addonId >= 0 || r->m_helpFireAvailable;
+        if (holds || (!_drawPress5 && action))
+            refreshButton(n, *r);
+        else
+            removeButton(n);
+    }
+}
 
 void CAIGame::KillRackets()
 {

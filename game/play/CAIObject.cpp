@@ -81,7 +81,8 @@ CAIObject::CAIObject(int kind)
     default:
         break;
     }
-    // The item's glow effects are made with the falling items.
+    if (kind == KIND_ITEM)
+        CreateEffectForItem();
 }
 
 CAIObject::CAIObject(int kind, int x, int y, const int* parameters, int spriteIndex)
@@ -97,6 +98,8 @@ CAIObject::CAIObject(int kind, int x, int y, const int* parameters, int spriteIn
     if (alwaysHasPlayer(kind) ||
         (spriteGiven && kind != KIND_FADE_TEXT && ParameterCountForKind(kind) > 0))
         m_player = new ViDuzPlayer();
+    if (kind == KIND_ITEM)
+        CreateEffectForItem();
     SetObject(kind, x, y, parameters, spriteIndex);
 }
 
@@ -154,6 +157,10 @@ void CAIObject::SetObject(int kind, int x, int y, const int* p, int spriteIndex)
         else
             SetAnim(param(0));
         break;
+    case KIND_ITEM: SetItem(p); break;
+    case KIND_FADE_TEXT: SetFadeText(p); break;
+    case KIND_BULLET: SetBullet(p); break;
+    case KIND_PHYSICAL: SetPhisical(p); break;
     case KIND_PARTICLE:
         store(0, 750 + 45 * CAIGame::Random(8));
         for (int i = 0; i < 4; ++i)
@@ -167,14 +174,15 @@ void CAIObject::SetObject(int kind, int x, int y, const int* p, int spriteIndex)
         std::fill(m_brickList.data, m_brickList.data + m_brickList.length, -1);
         break;
     }
+    case KIND_BALL_MODIFIER: SetBallModifierObject(p); break;
+    case KIND_TRIGGER: SetTriggerObject(p); break;
     case KIND_EXPLOSION:
         store(0, -1);
         store(1, param(1));
         SetAnim(0);
         break;
     default:
-        // Items, fade texts, bullets, physical objects, modifiers and triggers start with their
-        // own behaviour.
+        // Modifiers and triggers start with their own behaviour.
         break;
     }
 }

@@ -123,7 +123,7 @@ public:
     bool IsInactive() const { return m_state == STATE_INACTIVE; }
     bool IsKilled() const { return m_state == STATE_KILLED; }
     bool IsVisible() const { return m_visible != 0; }
-    bool GetVisibility() const { return m_visible != 0; }   // the paint's own test comes with painting
+    bool GetVisibility() const;   // off, or blinked out by the blinking malus
     int GetRacketOrientation() const { return m_orientation; }
     int GetRacketType() const { return m_type; }
     bool IsDoubleRacket() const { return m_type == 1; }
@@ -169,24 +169,63 @@ public:
     void SFXResume();
 
     // ---- Built with the bonuses, add-ons, painting and super shot (empty until then)
-    void UpdateBonusesAndMalus() {}
+    void UpdateBonusesAndMalus();
     void UpdateAddonQueue() {}
     void UpdateAddons() {}
-    void CancelRacketForceField() {}
-    void CancelRacketShield() {}
-    void CancelRacketShooter() {}
-    void ResetShield() {}
+    void CancelRacketForceField();
+    void CancelRacketShield();
+    void CancelRacketShooter();
+    void ResetShield() { InitShield(); }
     void CancelAddon() {}
     void ResetAddonQueue() {}
     void ThrowAllBricks() {}
     void ResetJump() { m_jumpHeight = 0; }
     void CalculateSuperShot(CAIBall* ball) { (void)ball; }
     void AddExplodeFX() {}
-    void PaintRacket() {}
-    void PaintRacket(int dy) { (void)dy; }
-    void PaintReflex(int x, int y) { (void)x; (void)y; }
-    void PaintShield() {}
+    // ---- Painting (CAIRacket_paint.cpp)
+    void PaintRacket();
+    void PaintRacket(int dy);            // the mirror images: the shown racket dy lower
+    void PaintReflex(int x, int y);      // upside down about the line at x or y, palette 3
+    void PaintRacketNormal(int x, int y, bool reflection);
+    int EffectiveSize() const;           // size with the bigger-racket growth, at most 5
+    int GetRacketPaintFrame() const;
+    int GetRacketFlashPaintFrame() const;
+    int RacketPalette(bool reflection) const;
+    void SetRacketPalette(bool reflection);
+    bool ReflexPosition(int x, int y, int& rx, int& ry) const;   // false for an unknown orientation
+    void PaintWhiteRacket(int) {}
+    // Pieces of the bonuses and add-ons, built with them (empty until then).
+    void PaintForceField() {}
+    void PaintShooterGuns() {}
+    void PaintAddonPieces() {}
+    void PaintShield();
     void PaintAddonQueue() {}
+
+    // ---- Bonuses and malus caught, the shooter, the shield, the force field and the drill
+    void CollectBonusItem(int itemId);
+    void CollectShooter();
+    void CollectShield();
+    void CollectForceField();
+    void CancelBonuses();
+    void InitShield();
+    static void SetShieldMaxStrength(unsigned char strength) { _shieldMaxStrength = strength; }
+    bool IsShooterRacket() const { return m_shooterLevel > 0; }
+    bool IsAnyRacketBonusActive() const;
+    // Fires one bullet (two from a double racket), offset px along the normal.
+    void AddBullet(int type, int level, int offset);
+    void AddBullet(int type, int level) { AddBullet(type, level, 0); }
+    bool IsRacketPaletteMalusShowed(int periodMs);   // flips the toggle when the period has passed
+    bool IsStraightBounce() const { return m_straightTimer > 0; }
+    bool IsSlowRacket() const { return m_slowTimer > 0; }
+    bool IsFrozenRacket() const { return m_frozenTimer > 0; }
+    bool IsBlinking() const { return m_blinkTimer > 0; }
+    int GetShieldStrength() const { return m_shieldStrength; }
+    int GetShooterLevel() const { return m_shooterLevel; }
+    int GetForceFieldState() const { return m_forceFieldState; }
+    int GetForceFieldExtent() const { return m_forceFieldExtent; }
+    static void ShieldColour(int strength, int& r, int& g, int& b);
+    int GetShooterGunCount() const { return m_shooterLevel > 0 ? m_shooterLevel + 1 : 0; }
+    void RacketShooterPaint();   // the guns along the face (sprite 50, frame 3)
 
     // ---- Fields, in declaration order
     EffectImpl* m_bonusEffects[8] = {};   // borrowed

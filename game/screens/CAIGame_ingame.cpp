@@ -2,8 +2,10 @@
 // serve; and the level's score rows read at its end. Steps of the frame whose parts are not built
 // keep their names and do nothing (the screens file lists them).
 #include "framework/ScreenGeometry.h"
+#include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
+#include "game/play/CAIScripting.h"
 
 #include <algorithm>
 
@@ -36,9 +38,13 @@ void CAIGame::StateInGameExit() {}
 void CAIGame::StateInGameUpdate()
 {
     s_bNeedPaintVortexCannonFont = false;
+    UpdateCameraPath();
+    UpdateCamera();
+    Background_Update();
     UpdateCameraClippingZone();
     UpdateProtagonistBall();
     UpdateProtagonistRacket();
+    PreUpdateBallModifiers();
     ClipObjects();
     UpdateInstanceManager();
     if (s_gameTimeLeft < 0) {
@@ -62,29 +68,83 @@ void CAIGame::StateInGameUpdate()
     CheckLevelComplete();
     PreUpdateBalls();
     CollideBallWithModifiers();
+    if (IsBallLaunched())
+        InteractBallModifiersWithTouch();
+    UpdateBallModifiers();
+    UpdateAllFX();
+    UpdateExplosions();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
         s_ballFollowingMaxSpeed = 2560;
-    if (!IsInCinematic()) {
+    UpdateCinematicFrames();
+    const bool cinematic = IsInCinematic();
+    if (cinematic)
+        UpdateCinematic();
+    if (!cinematic) {
         UpdateRackets();
         UpdateRacketBalls();
         if (IsBallLaunched()) {
+            UpdateBullets();
+            UpdateItems();
             UpdateBalls();
             UpdatePucks();
         }
+        UpdatePhisicals();
     }
+    UpdateMovableStructures();
     UpdateAllBricks();
+    UndoMovableStructuresMovement();
+    if (_nRacketDeadCounter == 3)
+        ForceDeletionOfPhisicals();
     CheckLoseGame();
+    if (_game_mode == 2)
+        UpdateEndlessBlockMaster();
+    UpdateFadeTexts();
     UpdateBallAgainstRacketsMiscelaneous();
+    UpdateTriggers();
+    UpdateDeadZones();
+    UpdateHelpBonus();
+    CAIScripting::INT_UpdateScripting();
+    Background_PaintElements();
+    Foreground_PaintElements();
     if (WasKeyReleased(27))
         ActivateIngameMenu();
 }
 
 void CAIGame::StateInGamePaint()
 {
+    const int fullW = Screen_Width(), fullH = Screen_Height();
+    Background_PaintFloatingGraphicsToScreen();
+    ViDuz::SetClip(0, 0, fullW, fullH);
+    PaintBallModifiers();
+    PaintDeadZones();
+    PaintAllBricks();
+    PaintPlayerRackets();
+    PrePaintBoss();
+    PrePaintEnemies();
+    PaintExplosions();
+    PaintDestroyAllBrickes();
+    PaintTriggers();
+    PaintBullets();
+    PaintBoss();
+    PaintEnemies();
+    PaintAllFX();
+    PaintItems();
+    PaintBalls();
+    PaintForegroundAnimObjects();
+    if (IsInCinematic())
+        PaintInterface();
+    PaintRacketTouchRect();
+    ViDuz::SetClip(0, 0, fullW, fullH);
+    PaintFadeTexts();
+    PaintGoalText();
     if (_drawPress5 && !IsInCinematic())
         PaintBlinkIngamePress5Message();
     if (s_stateCurrent == STATE_INGAME)
         Touch_add_full_screen();
+    PaintCameraPath();
+    PaintPath();
+    PosPaintBoss();
+    PaintForCombSystem();
 }
 
 bool CAIGame::ActivateIngameMenu()

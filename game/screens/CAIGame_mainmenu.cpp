@@ -409,6 +409,10 @@ void CAIGame::MMOpenLink(int slot)
     const std::string url =
         slot == 4 ? MMOnlineServiceUrl(s_gameLanguage) : std::string("https://store.quendrax.example/store/tablet.php");
     openBrowser(url.c_str());   // a failed launch leaves the menu as it is
+    // The release stays raised through the next frame. On the tablet the browser takes the screen
+    // and the paused frames age it out; here the window stays, so it is spent now, or the next
+    // frame would open the page and click again.
+    ResetKey();
 }
 
 void CAIGame::MMLeaveTo(int state, int anim)

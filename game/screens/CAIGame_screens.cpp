@@ -2,14 +2,10 @@
 // CAIGame_screens.inc and call empty functions under the screens' own names. Every empty call
 // of the frame and overlay passes is below too, so that one file lists what remains:
 //   StartLoadingWithLevelComplete (level
-//   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintBallModifiersFont,
-//   PaintCinematic, PaintInterface (level play), PaintAchievement (banner),
+//   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintAchievement (banner),
 //   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end);
 //   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
-//   AddItem (falling items), TriggerTrigger (triggers), ExplodeEnemiesInRect (enemies),
-//   UpdateMovableStructuresBricks, CheckMissileEffectOnMovableInstances, ClipMovableStructures
-//   (structures), ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
-//   SetNumberOfBricksForSuperShot (super shot), SetPathNode (paths), EndlessBlockMasterModeLost.
+//   ExplodeEnemiesInRect (enemies), ClipTriggers, ClipEnemies, EndlessBlockMasterModeLost.
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
 // come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
 // completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
@@ -84,9 +80,6 @@ void CAIGame::StateMessageHideNotify() {}
 // ---- Placeholders of other screens' parts (listed at the top)
 void CAIGame::StartLoadingWithLevelComplete() {}
 bool CAIGame::CanUseBomb() { return false; }
-void CAIGame::PaintBallModifiersFont() {}
-void CAIGame::PaintCinematic() {}
-void CAIGame::PaintInterface() {}
 void CAIGame::PaintAchievement() {}
 void CAIGame::StateGameModeMainMenuPaint_Added() {}
 void CAIGame::StateSoundSettingPaint_Added() {}
@@ -96,47 +89,21 @@ void CAIGame::StateGameSettingPaint_Added() {}
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)
 void CAIGame::ResetLevelObjectsForLoad() {}
-void CAIGame::AddPhisical(int, int, int, int, int) {}
-void CAIGame::AddMiniTurbo(int, int, int, bool) {}
-void CAIGame::RequestBackgroundData(int) {}
-void CAIGame::RequestForegroundData(int) {}
 void CAIGame::RequestEnemyData(int) {}
-int CAIGame::ReadBgTileMaps(const uint8_t*, int, int offset, int) { return offset; }
-void CAIGame::BuildPaintingTilesMap() {}
-void CAIGame::BuildGlowBricksMap() {}
-void CAIGame::Background_AddGraphicElement(int, int, int, int) {}
-void CAIGame::Foreground_AddStaticGraphicElement(int, int, int, int) {}
-void CAIGame::Foreground_AddAnimGraphicElement(int, int, int, int) {}
-void CAIGame::AddCameraLimit(int, int, int, int, int, int, int, int) {}
 void CAIGame::AddSuperBombRect(int, int, int, int) {}
-void CAIGame::AddDeadZone(int, int, int, int, int, int, bool) {}
-void CAIGame::AddNewCameraPathNode(int, int, int, int, int, int) {}
 int CAIGame::AddEnemy(int, int, int, int, int, int, int, int, int, int, int) { return -1; }
 void CAIGame::SetEnemySpecificData(int, const int*) {}
-void CAIGame::StartNewPath(int, int, int) {}
-void CAIGame::AddNewPathNode(int, int) {}
-void CAIGame::ClosePath(int, int) {}
-void CAIGame::AddMovableStructureMiniMap(int, int, int, int) {}
-void CAIGame::AddMovableStructure(int, int, int, const int*, int) {}
-void CAIGame::AddWaveRegion(int, int, int, int, int, const int*, const int*, int) {}
-void CAIGame::AddRespawnRegion(int, int, int, const int*, int) {}
-void CAIGame::ReadTurboInformations(const uint8_t*, int) {}
 void CAIGame::ReadChangeBallBoxInformations(const uint8_t*, int) {}
-void CAIGame::ReadVortexCannonInformations(const uint8_t*, int) {}
-void CAIGame::ReadScriptBlock(const uint8_t*, int, int, bool) {}
 
 // ---- What the bricks reach (listed at the top)
 void CAIGame::CombSystemEvent_Hit() {}
 int CAIGame::GetCombLevel() { return 0; }
-int CAIGame::AddItem(int, int, int, int, int, int) { return -1; }
-void CAIGame::TriggerTrigger(int, CAIBall*) {}
 void CAIGame::ExplodeEnemiesInRect(int, int, int, int) {}
-void CAIGame::UpdateMovableStructuresBricks() {}
-void CAIGame::CheckMissileEffectOnMovableInstances(int, int) {}
-void CAIGame::ClipMovableStructures() {}
-void CAIGame::ClipPhisicals() {}
 void CAIGame::ClipTriggers() {}
 void CAIGame::ClipEnemies() {}
-int CAIGame::SetNumberOfBricksForSuperShot() { return 0; }
-void CAIGame::SetPathNode(int, int, int, int) {}
 void CAIGame::EndlessBlockMasterModeLost() {}
+
+// ---- What the level drawing calls that other parts build
+void CAIGame::PaintRacketTouchRect() {}
+// The camera's stillness: state 0, sub-state 1, inside a current camera limit.
+bool CAIGame::ProtagonistHasExplosive() { return false; }

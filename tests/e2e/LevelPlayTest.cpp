@@ -52,14 +52,15 @@ void prepare(const fs::path& dir)
 // Frames the extras hub adds before the loading.
 constexpr int kHub = 140;
 
-// To the level: the extras brick, the hub's game modes, taps through the loading, the first of
-// which (or a later one) serves once play begins.
-std::string toLevel()
+// To the level: the extras brick, the hub's game modes, a tap through the loading, and a tap
+// that serves once play begins. The camera settles over the ball at x = 21 in the first frames
+// of play; a finger held over the racket's column after that leaves the racket where it stands.
+std::string toLevel(int serve = 520)
 {
     std::ostringstream s;
     s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n520 touch 1 144 666\n521 release 1 144 666\n";
-    for (int frame = 500 + kHub; frame < 540 + kHub; frame += 20)
-        s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
+    for (int frame : {500, serve})
+        s << frame + kHub << " touch 1 300 512\n" << frame + kHub + 1 << " release 1 300 512\n";
     return s.str();
 }
 
@@ -79,7 +80,7 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), toLevel() + std::to_string(3000 + kHub) + " exit\n");
+    const test::GameRun r = test::play(dir.path(), toLevel(600) + std::to_string(3000 + kHub) + " exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> e = events(r.trace);
@@ -113,8 +114,10 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    // After each serve the finger drags the racket to the left edge and stays until the ball is
-    // gone; the next life's ball is served where the racket starts.
+    // After each serve the finger drags the racket to the left edge and lifts there, the ball
+    // still in flight: the racket stays at the edge and the ball falls past it. (A finger still
+    // down when the rackets come back drags the new racket to it, and that serve goes up beside
+    // the column.) The next life's ball is served where the racket starts.
     std::ostringstream s;
     s << toLevel();
     for (int life = 0; life < 4; ++life) {
@@ -125,7 +128,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
         s << t << " touch 2 300 900\n";
         for (int i = 1; i <= 13; ++i)
             s << t + i << " move 2 " << 300 - 20 * i << " 900\n";
-        s << t + 125 << " release 2 40 900\n";
+        s << t + 40 << " release 2 40 900\n";
     }
     s << 2900 + kHub << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
@@ -138,7 +141,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
             ++bricks;
         else if (std::regex_match(line, std::regex(R"(ball lost .*|life .*|end .*|music 18|state 12 .*)")))
             got.push_back(line.rfind("end ", 0) == 0 ? line.substr(0, line.rfind(' ')) : line);
-    EXPECT_GE(bricks, 1) << r.trace;
+    EXPECT_EQ(bricks, 4) << "a brick each serve\n" << r.trace;
     std::vector<std::string> want = {"life 3"};
     for (const char* life : {"life 2", "life 1", "life 0", "life -1"})
         want.insert(want.end(), {"ball lost 0", life});

@@ -63,8 +63,8 @@ TEST_F(LevelData, EveryLevelItemPrintsAndCompilesToTheSameBytes)
     int items = 0;
     for (int n = 2; n < 166; ++n) {
         const std::string bytes = item(n);
-        // 107-109 are unused; 110, the templates, holds more different tiles than a map has letters.
-        if (bytes.empty() || (n >= 107 && n <= 110))
+        // 107-109 are unused; 110, the templates, prints with two characters a cell.
+        if (bytes.empty() || (n >= 107 && n <= 109))
             continue;
         SCOPED_TRACE(n);
         std::string error;
@@ -72,7 +72,7 @@ TEST_F(LevelData, EveryLevelItemPrintsAndCompilesToTheSameBytes)
         EXPECT_EQ(std::string(again.begin(), again.end()), bytes) << error;
         ++items;
     }
-    EXPECT_EQ(items, 105 + 4 + 19 + 32);   // levels, pools, structures, mini maps
+    EXPECT_EQ(items, 105 + 4 + 1 + 19 + 32);   // levels, pools, templates, structures, mini maps
 }
 
 TEST_F(LevelData, EveryMaskNamesTheFirstTypeWithItsKeys)

@@ -1,9 +1,11 @@
 #include "tools/formats/BresWriter.h"
 
+#include "engine/collada/CModularSkinnedMesh.h"
 #include "engine/collada/SColladaRecords.h"
 #include "engine/collada/SSkinRecords.h"
 #include "tools/formats/Bytes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -443,6 +445,46 @@ void addControllerInstance(Writer& w, uint32_t node, const std::string& controll
                            const std::vector<int32_t>& materials, int32_t renderingLayer)
 {
     addInstance(w, EIK_CONTROLLER, node, controllerId, materials, renderingLayer);
+}
+
+uint32_t addModularSkinInstance(Writer& w, uint32_t node, const std::vector<SCategorySpec>& categories,
+                                uint32_t hidden, int32_t renderingLayer)
+{
+    const uint32_t entry = w.newVec(node + offsetof(SNode, instances), 1, sizeof(SInstanceEntry));
+    w.u32(entry, EIK_MODULAR_SKIN);
+    // Sized as the other instance records, so readers of either kind find the whole record.
+    const uint32_t instance = w.alloc(std::max(sizeof(SInstanceModularSkin), sizeof(SInstance)));
+    w.ptr(entry + 4, instance);
+    const uint32_t total = uint32_t(categories.size());
+    const uint32_t shown = hidden < total ? total - hidden : 0;
+    w.s32(instance + offsetof(SInstanceModularSkin, categoryCount), int32_t(shown));
+    w.s32(instance + offsetof(SInstanceModularSkin, extraCategoryCount), int32_t(total - shown));
+    w.s32(instance + offsetof(SInstanceModularSkin, renderingLayer), renderingLayer);
+    if (!total) return instance;
+    const uint32_t records = w.allocArray(total, sizeof(SModularCategory));
+    w.ptr(instance + offsetof(SInstanceModularSkin, categories), records);
+    for (uint32_t i = 0; i < total; ++i) {
+        const SCategorySpec& c = categories[i];
+        const uint32_t at = records + i * uint32_t(sizeof(SModularCategory));
+        w.str(at + offsetof(SModularCategory, name), c.name);
+        if (!c.defaultModule.empty()) w.str(at + offsetof(SModularCategory, defaultModule), "#" + c.defaultModule);
+        w.s32(at + offsetof(SModularCategory, moduleCount), int32_t(c.modules.size()));
+        if (c.modules.empty()) continue;
+        const uint32_t entries = w.allocArray(uint32_t(c.modules.size()), sizeof(SModularModuleEntry));
+        w.ptr(at + offsetof(SModularCategory, modules), entries);
+        for (size_t j = 0; j < c.modules.size(); ++j) {
+            const uint32_t module = w.alloc(sizeof(SInstance));
+            w.ptr(entries + uint32_t(j * sizeof(SModularModuleEntry)) + offsetof(SModularModuleEntry, instance), module);
+            w.str(module + offsetof(SInstance, url), "#" + c.modules[j].controllerId);
+            const auto& materials = c.modules[j].materials;
+            const uint32_t bindings =
+                w.newVec(module + offsetof(SInstance, materials), uint32_t(materials.size()), sizeof(SInstanceMaterial));
+            for (size_t k = 0; k < materials.size(); ++k)
+                w.s32(bindings + uint32_t(k * sizeof(SInstanceMaterial)) + offsetof(SInstanceMaterial, materialIndex),
+                      materials[k]);
+        }
+    }
+    return instance;
 }
 
 namespace {

@@ -219,4 +219,19 @@ inline void addSkinControllers(Writer& w, const std::vector<SSkinSpec>& skins) {
 void addControllerInstance(Writer& w, uint32_t node, const std::string& controllerId,
                            const std::vector<int32_t>& materials, int32_t renderingLayer = 0);
 
+// A modular skin on a node: categories of modules, each module a skin controller instance
+// {controller id, material index per mesh buffer}; the default module names a controller id.
+struct SModuleSpec {
+    std::string controllerId;
+    std::vector<int32_t> materials;
+};
+struct SCategorySpec {
+    std::string name, defaultModule;  // defaultModule: a controller id, or empty for none
+    std::vector<SModuleSpec> modules;
+};
+// The last `hidden` categories are selected at construction but not reported. Returns the
+// instance record's data offset.
+uint32_t addModularSkinInstance(Writer& w, uint32_t node, const std::vector<SCategorySpec>& categories, uint32_t hidden = 0,
+                            int32_t renderingLayer = 0);
+
 }  // namespace formats::bres

@@ -47,7 +47,10 @@ std::vector<std::string> words(const std::string& line)
 struct Compiler {
     std::vector<uint8_t> head, map, layers, records;
     int width = -1, height = -1, layerCount = 0;
-    std::map<char, int> legend{{'.', -1}};
+    bool noLayers = false;   // "layers 0": the item holds no tile layer
+    int cell = 1;   // characters a map cell takes
+    bool mapRead = false;
+    std::map<std::string, int> legend{{".", -1}};
     std::string error;
 
     bool fail(int line, const std::string& why)
@@ -156,24 +159,36 @@ std::vector<uint8_t> Compile(const std::string& text, std::string* error)
                 return c.fail(n, "a second size"), failed();
             c.width = int(a), c.height = int(b);
             c.map.assign(size_t(2 * a * b), 0xFF);
+        } else if (w[0] == "cells") {
+            if (w.size() != 2 || !parseInt(w[1], a) || a < 1 || a > 3)
+                return c.fail(n, "cells N, 1-3 characters a map cell"), failed();
+            if (c.legend.size() > 1 || c.mapRead)
+                return c.fail(n, "cells before the legend and the map"), failed();
+            c.cell = int(a);
+            c.legend = {{std::string(size_t(a), '.'), -1}};
         } else if (w[0] == "legend") {
             int v = 0;
-            if (w.size() != 3 || w[1].size() != 1 || w[1] == "." || !parse16(w[2], v) || v > 32767)
-                return c.fail(n, "legend C TILE, C one character other than '.'"), failed();
-            c.legend[w[1][0]] = v;
+            const std::string empty(size_t(c.cell), '.');
+            if (w.size() != 3 || int(w[1].size()) != c.cell || w[1] == empty || !parse16(w[2], v) || v > 32767)
+                return c.fail(n, "legend C TILE, C " + std::to_string(c.cell) + " character(s), not '" + empty + "'"),
+                       failed();
+            c.legend[w[1]] = v;
         } else if (w[0] == "map") {
             if (c.width < 0)
                 return c.fail(n, "map before size"), failed();
+            c.mapRead = true;
             for (int y = 0; y < c.height; ++y) {
                 if (++i >= lines.size())
                     return c.fail(n, "the map needs " + std::to_string(c.height) + " lines"), failed();
                 const std::string& row = lines[i];
-                if (int(row.size()) < c.width)
-                    return c.fail(int(i) + 1, "a map line needs " + std::to_string(c.width) + " characters"), failed();
+                if (int(row.size()) < c.width * c.cell)
+                    return c.fail(int(i) + 1, "a map line needs " + std::to_string(c.width * c.cell) + " characters"),
+                           failed();
                 for (int x = 0; x < c.width; ++x) {
-                    const auto it = c.legend.find(row[size_t(x)]);
+                    const std::string key = row.substr(size_t(x * c.cell), size_t(c.cell));
+                    const auto it = c.legend.find(key);
                     if (it == c.legend.end())
-                        return c.fail(int(i) + 1, std::string("no legend for '") + row[size_t(x)] + "'"), failed();
+                        return c.fail(int(i) + 1, "no legend for '" + key + "'"), failed();
                     c.map[size_t(2 * (y * c.width + x))] = uint8_t(it->second & 0xFF);
                     c.map[size_t(2 * (y * c.width + x)) + 1] = uint8_t((it->second >> 8) & 0xFF);
                 }
@@ -197,6 +212,10 @@ std::vector<uint8_t> Compile(const std::string& text, std::string* error)
                 for (long x = 0; x < a; ++x)
                     c.layers.push_back(uint8_t(std::stoi(hex.substr(size_t(2 * x), 2), nullptr, 16)));
             }
+        } else if (w[0] == "layers") {
+            if (w.size() != 2 || w[1] != "0")
+                return c.fail(n, "layers 0 is the only count a line gives"), failed();
+            c.noLayers = true;
         } else if (w[0] == "rec") {
             if (!c.record(n, w))
                 return failed();
@@ -206,6 +225,13 @@ std::vector<uint8_t> Compile(const std::string& text, std::string* error)
     }
     if (c.width < 0)
         return c.fail(int(lines.size()), "no size line"), failed();
+    // Static bricks are drawn on the top tile layer: a level without one gets one of its size,
+    // every cell empty.
+    if (c.layerCount == 0 && !c.noLayers && c.width > 0 && c.height > 0) {
+        c.layerCount = 1;
+        c.layers = {uint8_t(c.width), uint8_t(c.height)};
+        c.layers.resize(2 + size_t(c.width) * size_t(c.height), 0xFF);
+    }
     std::vector<uint8_t> out{uint8_t(c.width), uint8_t(c.height), 0, 0, uint8_t(c.layerCount)};
     out.insert(out.end(), c.map.begin(), c.map.end());
     out.insert(out.end(), c.layers.begin(), c.layers.end());
@@ -222,7 +248,8 @@ bool Print(const uint8_t* b, size_t size, std::string& out, std::string* error)
     };
     if (size < 5)
         return fail("a level item has at least 5 bytes, this one " + std::to_string(size));
-    const int w = b[0], h = b[1], layers = b[4];
+    const int w = b[0], h = b[1];
+    int layers = b[4];
     const size_t mapEnd = 5 + size_t(2 * w * h);
     if (mapEnd > size)
         return fail("the " + std::to_string(w) + " x " + std::to_string(h) + " map runs past the item's " +
@@ -231,35 +258,48 @@ bool Print(const uint8_t* b, size_t size, std::string& out, std::string* error)
     o << "size " << w << " " << h << "\n";
     if (b[2] || b[3])
         o << "# bytes 2 and 3 are not read: " << int(b[2]) << " " << int(b[3]) << "\n";
-    // Letters for the tiles in order of first appearance.
+    // Names for the tiles in order of first appearance: a character each while they last, and
+    // only a map of more different tiles takes two or three characters a cell ("cells N").
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!$%&*+-/:;<=>?@^_~|()[]{}";
-    std::map<int, char> chars;
-    std::string rows;
+    constexpr int kNames = int(sizeof kChars) - 1;
+    std::map<int, int> order;   // tile -> its rank of appearance
+    for (int i = 0; i < w * h; ++i)
+        if (const int v = LevelS16(b, 5 + 2 * i); v != -1)
+            order.emplace(v, int(order.size()));
+    const int cell = int(order.size()) <= kNames ? 1 : int(order.size()) <= kNames * kNames ? 2 : 3;
+    auto name = [&](int rank) {
+        std::string s;
+        for (int k = 0; k < cell; ++k, rank /= kNames)
+            s.push_back(kChars[rank % kNames]);
+        return s;
+    };
+    if (cell > 1)
+        o << "cells " << cell << "\n";
+    std::vector<int> byRank(order.size());
+    for (const auto& [v, rank] : order)
+        byRank[size_t(rank)] = v;
+    for (size_t rank = 0; rank < byRank.size(); ++rank)
+        o << "legend " << name(int(rank)) << " " << byRank[rank] << "\n";
+    o << "map\n";
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int v = LevelS16(b, int(5 + 2 * (y * w + x)));
-            if (v == -1) {
-                rows.push_back('.');
-                continue;
-            }
-            auto it = chars.find(v);
-            if (it == chars.end()) {
-                if (chars.size() + 1 >= sizeof kChars)
-                    return fail("more than " + std::to_string(sizeof kChars - 1) + " different tiles");
-                it = chars.emplace(v, kChars[chars.size()]).first;
-            }
-            rows.push_back(it->second);
+            o << (v == -1 ? std::string(size_t(cell), '.') : name(order[v]));
         }
-        rows.push_back('\n');
+        o << "\n";
     }
-    std::map<char, int> byChar;
-    for (const auto& [v, c] : chars)
-        byChar[c] = v;
-    for (char c : kChars)
-        if (byChar.count(c))
-            o << "legend " << c << " " << byChar[c] << "\n";
-    o << "map\n" << rows;
     size_t pos = mapEnd;
+    if (layers == 0 && w > 0 && h > 0)
+        o << "layers 0\n";
+    // The one empty layer of the map's size is what a text without a layer line compiles to.
+    bool implied = layers == 1 && w > 0 && h > 0 && pos + 2 + size_t(w) * size_t(h) <= size && b[pos] == w &&
+                   b[pos + 1] == h;
+    for (size_t i = 0; implied && i < size_t(w) * size_t(h); ++i)
+        implied = b[pos + 2 + i] == 0xFF;
+    if (implied) {
+        pos += 2 + size_t(w) * size_t(h);
+        layers = 0;
+    }
     for (int l = 0; l < layers; ++l) {
         if (pos + 2 > size || pos + 2 + size_t(b[pos]) * b[pos + 1] > size)
             return fail("tile layer " + std::to_string(l) + " runs past the item's end");

@@ -3,9 +3,13 @@
 //
 //   # a comment
 //   size W H                 map width and height in cells (templates: T R)
+//   cells N                  only for maps of more different tiles than there are characters:
+//                            each map cell (and legend name) takes N characters, 2 or 3
 //   legend C TILE            character C stands for stored tile TILE; '.' is always -1 (empty)
 //   map                      then H lines of W characters
-//   layer w h                a tile layer, then h lines of w hex bytes
+//   layer w h                a tile layer, then h lines of w hex bytes; a text without one (and a
+//                            map of at least one cell) gets one of the map's size, every cell ff
+//   layers 0                 no tile layer at all (templates)
 //   rec CODE id= x= y= f7= f9= ...   one object record a line, in stream order; missing fields 0
 //   rec 106 id= p=1,3        a script record: its values
 //   rec 1 v=                 the one-value record

@@ -205,6 +205,13 @@ std::string effectFor(const std::string& fileName)
         entry.emitter = std::move(e);
         f.entries.push_back(std::move(entry));
     }
+    // The main menu's first effect also sways a ribbon and opens a flower (a scene of its own).
+    if (has(fileName, "mmenu_01")) {
+        beff::SEntry scene;
+        scene.kind = 1;
+        scene.scenePath = "SFX/menu_ribbon.bdae";
+        f.entries.push_back(std::move(scene));
+    }
     return writeBeff(f);
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/video/image/CImageLoaderPng.h"
 #include "engine/io/CMemoryReadFile.h"
+#include "game/level/LevelRecords.h"
+#include "tools/formats/PackFolderWriter.h"
 
 #include <algorithm>
 #include <map>
@@ -82,6 +84,43 @@ void fillChecker(Canvas& c, int x, int y, int size)
             c.fillRect(x + sx, y + sy, std::min(kSquare, size - sx), std::min(kSquare, size - sy),
                        dark ? Rgba(96, 96, 104) : Rgba(160, 160, 168));
         }
+}
+
+// A level item of pack "16" in small: two pixels a cell, each brick tile in its brick colour,
+// then its objects as dots (rackets white, structures cyan, modifiers orange, triggers pink).
+// Null when the folder has no such item or its map runs past its end.
+bool levelThumbnail(const DataFolder& folder, int item, Canvas& out)
+{
+    const std::string path = formats::packs::ItemPath("16", item);
+    const std::string* bytes = path.empty() ? nullptr : folder.get(path);
+    if (!bytes || bytes->size() < 5)
+        return false;
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes->data());
+    const int size = int(bytes->size()), w = b[0], h = b[1];
+    if (5 + 2 * w * h > size || w == 0 || h == 0)
+        return false;
+    constexpr int kScale = 2;
+    out = Canvas(w * kScale, h * kScale, palette::kInk);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (const int t = LevelS16(b, 5 + 2 * (y * w + x)); t >= 0)
+                out.fillRect(x * kScale, y * kScale, kScale, kScale, palette::brick(t % 16));
+    int pos = 5 + 2 * w * h;
+    for (int l = 0; l < b[4] && pos + 2 <= size; ++l)
+        pos += 2 + b[pos] * b[pos + 1];
+    for (int length; pos < size && (length = LevelRecordSize(b, pos, size)) > 0; pos += length) {
+        const int code = b[pos];
+        if (code == 1 || IsLevelScriptCode(code))
+            continue;
+        const int x = LevelU16(b, pos + 2) * kScale / 24, y = LevelU16(b, pos + 4) * kScale / 24;
+        const Rgba colour = code == 34 || code == 35               ? palette::kWhite
+                            : code == 3 || code == 22 || code == 52 || code == 54 ? palette::kCyan
+                            : code >= 45 && code <= 47             ? palette::kOrange
+                            : code >= 80                           ? palette::kPink
+                                                                   : palette::kSteel;
+        out.fillRect(x - 1, y - 1, 3, 3, colour);
+    }
+    return true;
 }
 
 }  // namespace
@@ -165,8 +204,15 @@ std::string contactSheet(const DataFolder& folder, const std::vector<SpriteEntry
         x += columns * kCellW + 16;
         lineHeight = std::max(lineHeight, height);
     }
-    // Below the sprites, the outlines of the world map's and the level selection's layers.
-    const int layersY = y + lineHeight + 16;
+    // The level thumbnails of pack "16" follow the sprites, a row of cells of their own.
+    std::vector<std::pair<int, Canvas>> levels;
+    for (int item = 2; item < 166; ++item)
+        if (Canvas t; levelThumbnail(folder, item, t))
+            levels.emplace_back(item, std::move(t));
+    const int levelsTop = y + lineHeight + 8;
+    const int levelRows = (int(levels.size()) + perRow - 1) / perRow;
+    // Below them, the outlines of the world map's and the level selection's layers.
+    const int layersY = levelsTop + (levels.empty() ? 0 : 28 + levelRows * kCellH) + 16;
     Canvas sheet(kSheetWidth, layersY + kLayerPanelH + 40, palette::kNight.shade(-0.5f));
     int panelX = 0;
     for (int layer : kOutlinedLayers) {
@@ -196,6 +242,18 @@ std::string contactSheet(const DataFolder& folder, const std::vector<SpriteEntry
             sheet.draw(frame.scaled(tw, th), cx + (kThumb - tw) / 2, cy + (kThumb - th) / 2);
             sans().draw(sheet, std::to_string(f), float(cx), float(cy + kThumb + 14), 12, palette::kCream);
         }
+    }
+    if (!levels.empty())
+        sans().draw(sheet, "pack 16 levels (" + std::to_string(levels.size()) + ")", 4.0f, float(levelsTop + 18), 14,
+                    palette::kYellow);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const Canvas& t = levels[i].second;
+        const float k = std::min(1.0f, float(kThumb) / float(std::max(t.width(), t.height())));
+        const int tw = std::max(1, int(t.width() * k)), th = std::max(1, int(t.height() * k));
+        const int cx = int(i % size_t(perRow)) * kCellW + 4, cy = levelsTop + 28 + int(i / size_t(perRow)) * kCellH;
+        fillChecker(sheet, cx, cy, kThumb);
+        sheet.draw(t.scaled(tw, th), cx + (kThumb - tw) / 2, cy + (kThumb - th) / 2);
+        sans().draw(sheet, std::to_string(levels[i].first), float(cx), float(cy + kThumb + 14), 12, palette::kCream);
     }
     return sheet.encode(".png");
 }

@@ -21,11 +21,25 @@ void put(DataFolder& folder, int row, const std::vector<uint8_t>& bytes)
     folder.put(formats::packs::ItemPath("16", row), std::string(bytes.begin(), bytes.end()));
 }
 
+// The editor's type of an item: 1 add-on, 2 malus, 0 bonus.
+int16_t itemEditorType(int id)
+{
+    for (int addon : {11, 14, 20, 33, 35, 36, 37})
+        if (id == addon)
+            return 1;
+    for (int malus : {2, 5, 12, 16, 24, 27, 28, 29, 30, 31, 38})
+        if (id == malus)
+            return 2;
+    return 0;
+}
+
 std::vector<Record> tables()
 {
     std::vector<Record> out = bricks::Records();
-    for (int id = 1; id <= kItems; ++id)
-        out.push_back({3, {int16_t(id), int16_t(id <= 20 ? 1 : 0), int16_t(id <= 51 ? 1 : 0)}});
+    for (int id = 1; id <= kItems; ++id) {
+        const int16_t type = itemEditorType(id);
+        out.push_back({3, {type, int16_t(id <= 42 ? 1 : 0), int16_t(type == 0 ? 1 : 0)}});
+    }
     for (int l = 0; l < kLocations; ++l)
         // Column 5 and column 20 both carry the location's brick palette.
         out.push_back({6, {int16_t(l), 0, 0, int16_t(l), int16_t(l), int16_t(l), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,

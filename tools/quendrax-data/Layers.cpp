@@ -1,5 +1,7 @@
 #include "Layers.h"
 
+#include "HudArt.h"
+
 #include "tools/formats/LayoutLayerWriter.h"
 #include "tools/formats/PackFolderWriter.h"
 
@@ -181,6 +183,7 @@ std::vector<Element> layerElements(int layer)
 {
     switch (layer) {
     case 11: return worldMap();
+    case 23: return hudLayer();
     case 28: return levelSelection();
     case 37: return guiConfig();
     default: return screen(layer);

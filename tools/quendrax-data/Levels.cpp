@@ -228,20 +228,31 @@ std::string storyLevel(int level)
             break;
         case 2:
             r("48 id=3 x=300 y=" + n(24 * (top + rows + 2)) + " f7=1 f9=2 f11=-150 f13=-40 f15=300 f17=80 f19=2 f21=3");
-            r("22 id=5 x=300 y=60 f7=0 f9=1 f13=0 f15=3 f19=1");
+            r("22 id=5 x=300 y=60 f7=0 f9=4 f11=10 f13=0 f15=5 f17=16 f19=1");
             r("52 id=6 x=24 y=" + n(24 * top) + " f7=240 f9=48 f11=2 f13=3 f15=4");
             r("39 id=7 x=0 y=" + n(bottom + 30) + " f7=600 f9=20 f11=0 f13=1");
             break;
-        case 3:
+        case 3: {
             r("85 id=8 x=300 y=" + n(24 * (top + rows + 4)) + " f7=1 f9=0 f11=2");
             r("47 id=9 x=100 y=" + n(24 * (top + rows + 6)) + " f7=1");
+            // The tall level: two camera limits, each entered through its own half, a camera
+            // flight from the bricks down to the racket with a text, and a percentage trigger
+            // that the initial event turns on.
+            const int half = h * 12;
+            r("36 id=0 x=0 y=0 f7=600 f9=" + n(half) + " f11=1 f13=0 f15=0 f17=600 f19=" + n(half));
+            r("36 id=1 x=0 y=" + n(half) + " f7=600 f9=" + n(half) + " f11=1 f13=0 f15=0 f17=600 f19=" + n(half));
+            r("41 x=300 y=" + n(24 * top) + " f7=800 f9=0 f11=1 f13=361");
+            r("41 x=300 y=" + n(bottom) + " f7=300 f9=1200 f11=0 f13=-1");
+            r("82 id=16 x=0 y=0 f7=0 f9=50 f11=3");
+            r("84 id=17 x=0 y=0 f7=4");
             break;
+        }
         case 4:
             r("46 id=10 x=450 y=" + n(24 * (top + rows + 4)) + " f7=72 f9=72 f11=2 f15=1");
             r("3 id=11 x=48 y=" + n(24 * (top + rows + 2)) + " f7=" + n(position % kMiniMapTemplates));
             break;
         case 5:
-            r("22 id=12 x=300 y=" + n(24 * (top + rows + 5)) + " f7=2 f9=1 f13=1 f15=6 f19=60");
+            r("22 id=12 x=300 y=" + n(24 * (top + rows + 6)) + " f7=2 f9=1 f13=1 f15=8 f17=30 f19=60");
             r("54 id=13 x=24 y=" + n(24 * top) + " f7=200 f9=48");
             break;
         case 6:
@@ -255,6 +266,18 @@ std::string storyLevel(int level)
         if (location == 6) {
             r("100 id=2 p=");
             r("107 p=1500,0,0,361,1");   // event 2: a camera text
+        }
+        if (location == 3) {
+            // Event 3, at half the bricks: every action letter, addressing nothing that would
+            // end the level (ids 99 match no object); event 4, at the start: the percentage on.
+            r("100 id=3 p=");
+            for (const char* action : {"107 p=1500,0,0,361,0", "124 p=20", "105 p=0,99", "108 p=0,99", "106 p=1,99",
+                                       "112 p=1,99", "116 p=99,0", "117 p=99,99", "122 p=99,3", "123 p=99,1",
+                                       "125 p=99", "115 p=1", "114 p=1,1", "113 p=-1", "110 p=1", "109 p=0",
+                                       "118 p=1", "120 p=1", "119 p=99", "111 p=500", "121 p=8"})
+                r(action);
+            r("100 id=4 p=");
+            r("106 p=1,16");
         }
     } else {
         // The boss and what it needs around it.
@@ -308,15 +331,16 @@ std::string pool(int pieces, int rows, int racketY, bool pong)
     return g.text() + r.out.str();
 }
 
-// A structure or mini-map template: a small block of plain bricks (and, in a chain, spacers).
+// A structure or mini-map template: a row of eight plain bricks (a chain hangs them one under
+// the other, a wave lays them side by side, a wheel sets them round its circle), or a small block.
 std::string templateText(int t, bool miniMap)
 {
-    const int w = miniMap ? 3 + t % 4 : 1 + t % 3, h = miniMap ? 2 + t % 3 : 1;
+    const int w = miniMap ? 3 + t % 4 : 8, h = miniMap ? 2 + t % 3 : 1;
     Grid g(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             g.at(x, y) = (t + x + y) % 16 == 3 ? kPlain : (t + x + y) % 16;
-    return g.text() + "rec 20 x=12 y=12 f7=" + n(t % 20) + " f9=1\n";
+    return g.text() + "layers 0\nrec 20 x=12 y=12 f7=" + n(t % 20) + " f9=1\n";
 }
 
 void put(DataFolder& folder, int item, const std::string& text)

@@ -1,6 +1,7 @@
 #include "Sprites.h"
 
 #include "Art.h"
+#include "HudArt.h"
 #include "MenuArt.h"
 #include "SpriteMaker.h"
 
@@ -128,6 +129,86 @@ Canvas itemIcon(int id, int size)
     return c;
 }
 
+// The looks of the catalogue's named brick types, each a bevelled slab of the cell with its own
+// sign; false for the tiles that keep the colour-and-mark look.
+bool namedBrickTile(Canvas& c, int t)
+{
+    const float k = float(kCell), m = k / 2;
+    const Rgba light = palette::kCream.withAlpha(220), ink = palette::kInk.withAlpha(200);
+    const auto crack = [&] {
+        c.line(5, 4, m, m - 2, 1.5f, ink);
+        c.line(m, m - 2, m - 3, k - 5, 1.5f, ink);
+        c.line(m, m - 2, k - 5, m + 3, 1.5f, ink);
+    };
+    if (t == 3 || t == 19) {  // damaged: one hit left
+        drawBrick(c, 0, 0, kCell, kCell, palette::brick(3).shade(-0.15f), BrickMark::None);
+        crack();
+    } else if (t >= 16 && t < 32) {  // two hits
+        drawBrick(c, 0, 0, kCell, kCell, palette::brick(t - 16).shade(-0.1f), BrickMark::MultiHit);
+    } else if (t == 32) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kRed.shade(-0.2f), BrickMark::Explosive);
+    } else if (t == 33) {  // gift: a box with its ribbon
+        drawBrick(c, 0, 0, kCell, kCell, palette::kPink, BrickMark::None);
+        c.fillRect(int(m) - 2, 3, 4, kCell - 6, palette::kYellow);
+        c.fillRect(3, int(m) - 2, kCell - 6, 4, palette::kYellow);
+    } else if (t >= 34 && t < 38) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kPurple, BrickMark::Gate);
+    } else if (t >= 38 && t < 46) {  // diagonals: a triangular slab, its right angle in one corner
+        const Rgba colour = palette::brick(t);
+        const formats::Point corners[4] = {{0, 0}, {k, 0}, {k, k}, {0, k}};
+        const int at = (t - 38) % 4;
+        const formats::Point p0 = corners[at], p1 = corners[(at + 1) % 4], p2 = corners[(at + 3) % 4];
+        c.fillPolygon({p0, p1, p2}, colour.shade(-0.4f));
+        const float gx = (p0.x + p1.x + p2.x) / 3, gy = (p0.y + p1.y + p2.y) / 3;
+        const auto in = [&](formats::Point p) { return formats::Point{gx + (p.x - gx) * 0.7f, gy + (p.y - gy) * 0.7f}; };
+        c.fillPolygon({in(p0), in(p1), in(p2)}, colour);
+        c.line(p1.x, p1.y, p2.x, p2.y, 1.5f, colour.shade(0.45f));
+    } else if (t == 46) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSky, BrickMark::Portal);
+    } else if (t == 47) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kGreen, BrickMark::Binary);
+    } else if (t == 48) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kOrange, BrickMark::Bonus);
+    } else if (t == 49) {  // circular
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSky.shade(-0.2f), BrickMark::None);
+        c.shadedDisc(m, m, m - 5, palette::kCyan);
+    } else if (t == 51) {  // paint-only decoration: a flat mosaic tile
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSky.shade(0.1f), BrickMark::Neon);
+    } else if (t == 55 || (t >= 56 && t < 60)) {  // iron; one-side iron shows its hard side
+        drawBrick(c, 0, 0, kCell, kCell, t == 55 ? palette::kSteel.shade(-0.35f) : palette::kOrange.shade(-0.1f),
+                  BrickMark::Iron);
+        if (t >= 56) {
+            const int side = t - 56;  // top, right, bottom, left
+            const Rgba iron = palette::kSteel.shade(-0.35f);
+            if (side % 2 == 0)
+                c.fillRect(0, side == 0 ? 0 : kCell - 6, kCell, 6, iron);
+            else
+                c.fillRect(side == 1 ? kCell - 6 : 0, 0, 6, kCell, iron);
+        }
+    } else if (t == 60) {  // regenerating: arrows chasing round
+        drawBrick(c, 0, 0, kCell, kCell, palette::kGreen.shade(-0.1f), BrickMark::None);
+        c.strokeCircle(m, m, m - 6, 2, light);
+        c.fillPolygon({{m + 2, 3}, {m + 7, 6}, {m + 2, 9}}, light);
+        c.fillPolygon({{m - 2, k - 3}, {m - 7, k - 6}, {m - 2, k - 9}}, light);
+    } else if (t == 61) {
+        drawBrick(c, 0, 0, kCell, kCell, palette::kCyan, BrickMark::Ice);
+    } else if (t == 62) {  // stalactite: an icicle hanging from the slab
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(0.1f), BrickMark::None);
+        c.fillPolygon({{5, 5}, {k - 5, 5}, {m, k - 4}}, palette::kCyan.shade(0.3f));
+    } else if (t >= 148 && t < 152) {  // mini turbo: an arrow the way it pushes
+        drawBrick(c, 0, 0, kCell, kCell, palette::kYellow.shade(-0.2f), BrickMark::None);
+        const int dir = t - 148;  // up, right, down, left
+        std::vector<formats::Point> arrow = {{m, 4}, {k - 5, k - 6}, {5, k - 6}};
+        for (auto& p : arrow)
+            for (int turn = 0; turn < dir; ++turn)
+                p = {k - p.y, p.x};
+        c.fillPolygon(arrow, palette::kInk.withAlpha(210));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 Canvas brickTile(int t, int act)
 {
     Canvas c(kCell, kCell);
@@ -140,6 +221,17 @@ Canvas brickTile(int t, int act)
         c.fill(palette::kInk.withAlpha(220));
         return c;
     }
+    if (t == 54) {  // metal walls: bare brushed steel with a rivet in each corner
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(-0.1f), BrickMark::None);
+        for (int y = 6; y < kCell - 5; y += 3)
+            c.line(5, float(y), kCell - 5, float(y), 1, palette::kSteel.shade(y % 2 ? 0.3f : -0.2f).withAlpha(150));
+        for (float x : {6.0f, kCell - 6.0f})
+            for (float y : {6.0f, kCell - 6.0f})
+                c.shadedDisc(x, y, 2, palette::kSteel.shade(0.2f));
+        return c;
+    }
+    if (namedBrickTile(c, t))
+        return c;
     static const BrickMark marks[] = {BrickMark::None, BrickMark::None,   BrickMark::MultiHit, BrickMark::Iron,
                                       BrickMark::Explosive, BrickMark::Ice, BrickMark::Gate,   BrickMark::Bonus,
                                       BrickMark::Binary, BrickMark::Portal, BrickMark::Neon};
@@ -302,7 +394,7 @@ Needs pack9Needs(int row)
     case 46: return {18, 18, 0, {}};
     case 47: return {4, 4, 0, {}};
     case 48: return {3, 3, 0, {}};
-    case 49: return {6, 1, 0, {}};
+    case 49: return {6, 1, 0, {}};   // the explosion's six growing frames
     case 51: return {5, 5, 0, {}};
     case 53: return {5, 5, 0, {}};
     case 54: return {10, 1, 0, {}};
@@ -349,9 +441,21 @@ void makePack9(SpriteMaker& m, int row)
         standard(m, n, 37, [](int i) { return centred(itemIcon(i + 1, 24)); });
         return;
     case 58:
-        standard(m, n, 1, [](int) {
-            Canvas c(40, 40);
-            c.strokeRoundedRect(0, 0, 40, 40, 8, 3, palette::kCream.withAlpha(200));
+        // The item capsule, 32 x 32 (an item's size): a bonus's frame and a malus's darker one.
+        standard(m, n, 2, [](int i) {
+            Canvas c(32, 32);
+            c.fillRoundedRect(2, 2, 28, 28, 9, (i ? palette::kRed : palette::kSteel).withAlpha(90));
+            c.strokeRoundedRect(0, 0, 32, 32, 10, 3, (i ? palette::kRed : palette::kCream).withAlpha(220));
+            return centred(c);
+        });
+        return;
+    case 49:
+        // The explosion: a blast growing frame by frame, so each frame's rectangle is wider.
+        standard(m, n, 6, [](int i) {
+            const int size = 24 + 16 * i;
+            Canvas c(size, size);
+            c.fillCircle(size / 2.0f, size / 2.0f, size * 0.48f, palette::kYellow.withAlpha(uint8_t(220 - 30 * i)));
+            c.fillCircle(size / 2.0f, size / 2.0f, size * 0.3f, palette::kWhite.withAlpha(uint8_t(200 - 30 * i)));
             return centred(c);
         });
         return;
@@ -395,19 +499,25 @@ void makePack9(SpriteMaker& m, int row)
             return topLeft(c);
         });
         return;
-    case 46:
-        standard(m, n, 3, [](int i) {
-            Canvas c(96, 24);
-            for (int x = 0; x < 96; x += 2)
-                c.fillCircle(float(x), 12 + 6 * std::sin(float(x + 8 * i) / 8), 3, palette::kCyan.withAlpha(160));
-            return topLeft(c);
-        });
-        return;
+    case 46: makeDeadArea(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);
             drawBrick(c, 0, 0, kCell * 2, kCell, palette::brick(i), BrickMark::None);
             return topLeft(c);
+        });
+        return;
+    case 51:   // the key hole in a ring: 0 open, 2 closed, 3 opening and 4 closing half shut
+        standard(m, n, 5, [](int i) {
+            Canvas c(56, 56);
+            c.strokeCircle(28, 28, 24, 5, palette::kYellow);
+            const float shut = i == 2 ? 1.0f : i >= 3 ? 0.5f : 0.0f;
+            c.fillCircle(28, 28, 20, palette::kSteel.withAlpha(uint8_t(60 + 160 * shut)));
+            if (shut < 1.0f) {
+                c.fillCircle(28, 23, 6, palette::kCream);
+                c.fillPolygon({{25, 25}, {31, 25}, {34, 39}, {22, 39}}, palette::kCream);
+            }
+            return centred(c);
         });
         return;
     case 74:
@@ -504,13 +614,7 @@ void makePack15(SpriteMaker& m, int row)
             return topLeft(c);
         });
         return;
-    case 26:
-        standard(m, {4, 1, 0, {}}, 4, [](int i) {
-            Canvas c(i == 0 ? 600 : 80, i == 0 ? 96 : 64);
-            drawPanel(c, 0, 0, c.width(), c.height(), palette::kNight, palette::kSky);
-            return topLeft(c);
-        });
-        return;
+    case 26: makeHudBar(m); return;
     case 29: {  // touch buttons, each frame drawn for the role the game gives it
         struct Role {
             int w, h;

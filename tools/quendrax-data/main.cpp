@@ -9,6 +9,7 @@
 #include "ParticleShowcase.h"
 #include "SceneFiles.h"
 #include "Showcase.h"
+#include "SkinningShowcase.h"
 #include "Fonts.h"
 #include "Globals.h"
 #include "Glyphs.h"
@@ -76,6 +77,8 @@ Built buildData(bool withSounds)
     b.sprites.insert(b.sprites.end(), more.begin(), more.end());
     const std::vector<qdata::SpriteEntry> showcase = qdata::addShowcase(b.folder);
     b.sprites.insert(b.sprites.end(), showcase.begin(), showcase.end());
+    const std::vector<qdata::SpriteEntry> skinning = qdata::addSkinningShowcase(b.folder);
+    b.sprites.insert(b.sprites.end(), skinning.begin(), skinning.end());
     if (withSounds) {
         const qdata::SoundReport sounds =
             qdata::addSounds(b.folder, std::vector<std::string>(SOUND_FILE_NAMES, SOUND_FILE_NAMES + SOUND_COUNT));

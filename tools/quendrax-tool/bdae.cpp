@@ -11,6 +11,7 @@
 
 #include "engine/IDevice.h"
 #include "engine/collada/CColladaDatabase.h"
+#include "engine/collada/CModularSkinnedMesh.h"
 #include "engine/collada/CResFile.h"
 #include "engine/collada/CResFileManager.h"
 #include "engine/collada/ParticleRecordReader.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -54,15 +56,47 @@ public:
         for (SNode& n : list) {
             if (!seen.insert(&n).second) continue;
             std::string instances;
+            std::vector<const SInstanceModularSkin*> modular;
             for (const SInstanceEntry& e : m_file.get(n.instances)) {
                 const auto* instance = m_file.as<SInstanceUrl>(e.record);
+                if (e.kind == EIK_MODULAR_SKIN) modular.push_back(m_file.as<SInstanceModularSkin>(e.record));
                 instances += (instances.empty() ? "" : ",") + std::to_string(e.kind) + ":" +
-                             (instance ? m_file.cstr(instance->url) : "?");
+                             (e.kind == EIK_MODULAR_SKIN ? "modular" : instance ? m_file.cstr(instance->url) : "?");
             }
             line("node\t%d\t%s\t%s\tpos %g,%g,%g\tscale %g,%g,%g\tvisible %u\tinstances %s%s", depth, s(n.id),
                  s(n.name), n.position[0], n.position[1], n.position[2], n.scale[0], n.scale[1], n.scale[2],
                  n.visible, instances.empty() ? "-" : instances.c_str(), n.billboard ? "\tbillboard" : "");
+            for (const SInstanceModularSkin* m : modular) modularSkin(n, m);
             nodes(m_file.get(n.children), depth + 1, seen);
+        }
+    }
+
+    // A modular skin: one line a category with its modules (the default marked by "*").
+    void modularSkin(const SNode& n, const SInstanceModularSkin* m)
+    {
+        const int64_t total = m ? int64_t(m->categoryCount) + m->extraCategoryCount : -1;
+        const auto records = m && m->categoryCount >= 0 && m->extraCategoryCount >= 0 && total <= 0x7fffffff
+                                 ? m_file.get(res::vector<SModularCategory>{int32_t(total), m->categories})
+                                 : std::span<SModularCategory>{};
+        if (!m || int64_t(records.size()) != total) {
+            line("modular-skin\t%s\tdamaged", s(n.id));
+            return;
+        }
+        line("modular-skin\t%s\tcategories %d\tfurther %d\tlayer %d", s(n.id), m->categoryCount, m->extraCategoryCount,
+             m->renderingLayer);
+        for (const SModularCategory& c : records) {
+            const char* fallback = m_file.str(c.defaultModule);
+            std::string modules;
+            const auto entries = c.moduleCount >= 0 ? m_file.get(res::vector<SModularModuleEntry>{c.moduleCount, c.modules})
+                                                    : std::span<SModularModuleEntry>{};
+            for (const SModularModuleEntry& e : entries) {
+                const SInstance* instance = m_file.get(e.instance);
+                const char* url = instance ? m_file.str(instance->url) : nullptr;
+                modules += (modules.empty() ? "" : ",") + std::string(url ? url : "?") +
+                           (url && fallback && std::strcmp(url, fallback) == 0 ? "*" : "");
+            }
+            line("category\t%s\t%s\tmodules %d\t%s", s(n.id), s(c.name), c.moduleCount,
+                 modules.empty() ? "-" : modules.c_str());
         }
     }
 

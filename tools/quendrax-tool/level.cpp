@@ -3,6 +3,10 @@
 // `level ... --groups`: the brick groups the game makes of its map, with the brick tables of the
 // data folder (box, type row, material, property, template cell, strength, whether the level needs
 // it destroyed, arc data). `level --write TEXT OUT`: compiles the text form into an item.
+// `level ... --png OUT [--camera X,Y] [--cached]`: the level drawn as the level state draws it,
+// headless, over the data folder, with the top tile layer's camera at level pixel (X, Y): one
+// frame of a moving camera (everything drawn directly), or with --cached the frame after the
+// brick-layer cache was built for a still camera.
 
 #include <cstdio>
 #include <fstream>
@@ -10,7 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "EngineOutput.h"
+#include "LevelScene.h"
 #include "Tool.h"
+#include "engine/os/Timer.h"
+#include "framework/CPad.h"
+#include "framework/Trace.h"
+#include "tools/formats/PngWriter.h"
+
+#include <cstdlib>
+#include <memory>
 #include "engine/io/CFileSystem.h"
 #include "framework/ResourceContext.h"
 #include "framework/ViDuz.h"
@@ -99,10 +112,59 @@ int groups(const std::string& data, const std::string& bytes)
     return 0;
 }
 
+uint64_t g_nowUs = 1000000;
+uint64_t now() { return g_nowUs; }
+
+int png(const std::string& data, const std::string& bytes, const std::string& out, int x, int y, bool cached)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/quendrax-level-XXXXXX";
+    if (!mkdtemp(pattern))
+        return tool::fail("level", "cannot make a folder for the data");
+    const fs::path dir = pattern;
+    std::string why;
+    int status = 0;
+    if (!levelscene::stage(data, std::vector<uint8_t>(bytes.begin(), bytes.end()), dir, why)) {
+        status = tool::fail("level", why);
+    } else {
+        tool::QuietStdout quiet;   // the engine's progress lines
+        pravik::os::Timer::setTimeSource(now);
+        {
+            levelscene::Device device(dir);
+            if (!device.ok()) {
+                status = tool::fail("level", "no headless GL ES device");
+            } else {
+                CPad pad;
+                CAIGame::SetKeyPad(&pad);
+                auto game = std::make_unique<CAIGame>();
+                levelscene::loadAndWarm(*game);
+                if (CAIGame::m_circularBufferLayerCount == 0)
+                    std::fprintf(stderr, "level: the item has no tile layer: its static bricks are not drawn\n");
+                levelscene::frame(*game, x, y, cached);
+                if (cached)
+                    levelscene::frame(*game, x, y, true);
+                const std::vector<uint8_t> png = formats::images::PngRGBA(600, 1024, levelscene::read(600, 1024));
+                std::ofstream file(out, std::ios::binary);
+                if (png.empty() || !file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size())))
+                    status = tool::fail("level", "cannot write " + out);
+                CAIGame::s_pRenderTargetTexture = nullptr;
+                CAIGame::ReleaseStaticData();
+                game.reset();
+                CAIGame::SetKeyPad(nullptr);
+            }
+        }
+        pravik::os::Timer::setTimeSource(nullptr);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return status;
+}
+
 int level(std::span<char* const> args)
 {
-    std::string data = "run/app/native/data", name;
-    bool listGroups = false;
+    std::string data = "run/app/native/data", name, pngOut;
+    bool listGroups = false, cached = false;
+    int cameraX = 0, cameraY = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string a = args[i];
         if (a == "--write") {
@@ -114,13 +176,20 @@ int level(std::span<char* const> args)
             data = args[++i];
         else if (a == "--groups")
             listGroups = true;
+        else if (a == "--png" && i + 1 < args.size())
+            pngOut = args[++i];
+        else if (a == "--cached")
+            cached = true;
+        else if (a == "--camera" && i + 1 < args.size() &&
+                 std::sscanf(args[i + 1], "%d,%d", &cameraX, &cameraY) == 2)
+            ++i;
         else if (name.empty() && a.rfind("--", 0) != 0)
             name = a;
         else
-            return tool::fail("level", "usage: level FILE|PACK:ITEM [--groups] [--data DIR] | level --write TEXT OUT");
+            return tool::fail("level", "usage: level FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | level --write TEXT OUT");
     }
     if (name.empty())
-        return tool::fail("level", "usage: level FILE|PACK:ITEM [--groups] [--data DIR] | level --write TEXT OUT");
+        return tool::fail("level", "usage: level FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | level --write TEXT OUT");
     const std::string path = itemPath(name, data);
     if (path.empty())
         return tool::fail("level", name + " names no item");
@@ -131,11 +200,13 @@ int level(std::span<char* const> args)
         return tool::fail("level", path + ": " + error);
     if (listGroups)
         return groups(data, bytes);
+    if (!pngOut.empty())
+        return png(data, bytes, pngOut, cameraX, cameraY, cached);
     std::fputs(text.c_str(), stdout);
     return 0;
 }
 
-const tool::ToolCommand levelCommand("level", "FILE|PACK:ITEM [--groups] [--data DIR] | --write TEXT OUT   a level item as text or its brick groups; text compiled",
+const tool::ToolCommand levelCommand("level", "FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | --write TEXT OUT   a level item as text, its brick groups or drawn; text compiled",
                                      level);
 
 }  // namespace

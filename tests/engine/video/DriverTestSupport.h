@@ -39,6 +39,7 @@ struct ParameterSpec {
     unsigned short type;
     unsigned char valueType;
     unsigned char subId = 0xff;
+    unsigned arraySize = 1;
 };
 
 // A null shader with stage-0 parameters and vertex inputs of its own, registered with the
@@ -54,7 +55,7 @@ public:
             m_defs[i].type = parameters[i].type;
             m_defs[i].valueType = parameters[i].valueType;
             m_defs[i].subId = parameters[i].subId;
-            m_defs[i].arraySize = 1;
+            m_defs[i].arraySize = parameters[i].arraySize;
             m_defs[i].index = unsigned(i);
         }
         m_stages[0].parameters = m_defs.data();

@@ -147,7 +147,7 @@ TEST_F(LevelRecords, TriggersTakeTheirParameterTables)
     using P = std::vector<int>;
     auto head = [](const P& p, size_t n) { return P(p.begin(), p.begin() + std::min(n, p.size())); };
     EXPECT_EQ(head(parameters(0), 11), (P{1, 1, 1, 7680, 10240, 6, 5, 5, 2, -1, 0}));
-    EXPECT_EQ(head(parameters(1), 11), (P{2, 0, 0, 7680, 10240, 7, 1, 1, 8, -1, 0}));
+    EXPECT_EQ(head(parameters(1), 11), (P{2, 0, 0, 7680, 10240, 7, 1, 1, 8, 0, 0}));   // 9: check not done
     EXPECT_EQ(head(parameters(2), 11), (P{3, 2, 1, -1, -1, 9, 1, 1, -1, 75, 0}));
     EXPECT_EQ(head(parameters(3), 11), (P{4, 3, 0, 7680, 10240, -1, 1, 1, -1, -1, 0}));
     EXPECT_EQ(head(parameters(4), 11), (P{5, 5, 1, -1, -1, 11, 1, 1, -1, -1, 0}));

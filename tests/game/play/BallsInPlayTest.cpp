@@ -4,6 +4,8 @@
 #include "tests/game/play/ActorTestSupport.h"
 #include "tests/support/TempDir.h"
 
+#include "framework/CGame.h"
+#include "game/controller/CAITouchObj.h"
 #include "framework/Trace.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIRacket.h"
@@ -291,6 +293,65 @@ TEST_F(InPlay, WithoutLivesTheDeathEndsTheLevelLost)
     EXPECT_EQ(CAIGame::s_confirm, 4);
     EXPECT_EQ(trace, "life -1\nsound 104\nend lost 1700\nmusic 18\n");
     CAIGame::s_totalNumberOfBricks = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The touch registry as the controller builds it: three layers, 52 slots, 20 racket buttons.
+struct TouchRegistry {
+    TouchRegistry()
+    {
+        CAIGame::s_touch_vector.NewArray(3);
+        for (int i = 0; i < 3; ++i)
+            CAIGame::s_touch_vector.data[i] = new TouchLayer;
+        CAIGame::s_slots.NewArray(52);
+        CAIGame::s_Racket_button_TouchObj.NewArray(20);
+    }
+    ~TouchRegistry()
+    {
+        CAIGame::Touch_RemoveLayer(2);
+        for (int i = 0; i < CAIGame::s_touch_vector.length; ++i)
+            delete CAIGame::s_touch_vector.data[i];
+        CAIGame::s_touch_vector.NewArray(0);
+        CAIGame::s_slots.NewArray(0);
+        CAIGame::s_Racket_button_TouchObj.NewArray(0);
+    }
+};
+
+TEST_F(InPlay, TheRacketButtonExistsWhileABallIsHeldEvenUnderTheLaunchPrompt)
+{
+    const TouchRegistry registry;
+    CAIRacket* racket = CAIGame::_rackets[0];
+    CAIGame::_drawPress5 = true;
+    CAIGame::s_isInCinematic = false;
+    CAIGame::CreateBall(racket);
+    ASSERT_GT(racket->GetBallsInRacket(), 0);
+    CAIGame::UpdateProtagonistRacket();
+    CAITouchObj* button = CAIGame::s_Racket_button_TouchObj.data[0];
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(CAIGame::Touch_GetObjID(2, button), 0);
+    EXPECT_EQ(button->m_slot, 18);
+    // A flat racket: 55 px wider than the racket, five times as tall, above its face.
+    const int w = (racket->GetRacketRight() - racket->GetRacketLeft()) >> 8;
+    const int h = (racket->GetRacketBottom() - racket->GetRacketTop()) >> 8;
+    EXPECT_EQ(button->m_w, w + 55);
+    EXPECT_EQ(button->m_h, 5 * h);
+    EXPECT_EQ(button->m_x, CGame::GetLogicWidthOffset() + (racket->GetRacketLeft() >> 8) + 12 - 20);
+    EXPECT_EQ(button->m_y, (racket->GetRacketTop() >> 8) - 2 * h + 112);
+    // Once the ball is served and no action is left to fire, the button goes.
+    CAIGame::ReleaseAllBalls();
+    ASSERT_EQ(racket->GetBallsInRacket(), 0);
+    CAIGame::UpdateProtagonistRacket();
+    EXPECT_EQ(CAIGame::s_Racket_button_TouchObj.data[0], nullptr);
+    EXPECT_TRUE(CAIGame::s_touch_vector.data[2]->empty());
+    // During a cinematic the buttons are left as they are.
+    CAIGame::CreateBall(racket);
+    CAIGame::s_isInCinematic = true;
+    CAIGame::UpdateProtagonistRacket();
+    EXPECT_EQ(CAIGame::s_Racket_button_TouchObj.data[0], nullptr);
+    CAIGame::s_isInCinematic = false;
 }
 
 }  // namespace

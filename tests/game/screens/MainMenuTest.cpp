@@ -2,6 +2,8 @@
 // for the background and the signboard to finish leaving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
 #include "tests/game/GameTestSupport.h"
@@ -153,6 +155,28 @@ TEST(MainMenu, ALinkLeavesTheMenuAsItIs)
     EXPECT_EQ(CAIGame::g_nMenuBrickTranslationMode, 0);
     EXPECT_FALSE(CAIGame::s_IsMMOtherItemHide);
     EXPECT_EQ(CAIGame::s_loopingMusicId, 1);
+}
+
+TEST(MainMenu, ALinkOpensOnceAndClicksOnce)
+{
+    GameFixture f;
+    EnterMenuFrom(f, STATE_LOADING);
+    Settle(f);
+    for (int slot : {4, 5}) {
+        SCOPED_TRACE(slot);
+        const size_t sounds = f.traced("sound").size();
+        CAITouchObj picked;
+        picked.m_slot = slot;
+        CAIGame::s_curObj = &picked;   // still the touched object in the frame after the release
+        f.release(7);
+        testing::internal::CaptureStdout();
+        f.frame();
+        f.frame();
+        const std::string out = testing::internal::GetCapturedStdout();
+        CAIGame::s_curObj = nullptr;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_EQ(f.traced("sound").size(), sounds + 1);
+    }
 }
 
 TEST(MainMenu, LinkLanguageAndStoreFrame)

@@ -97,4 +97,51 @@ TEST(LevelText, PrintStopsWhereTheLoaderStops)
                             "# 3 bytes not read from here: code 35 cut by the item's end\n");
 }
 
+TEST(LevelText, MapsOfManyTilesTakeTwoCharactersACellOnlyWhenTheyMust)
+{
+    // A map of n different tiles, each once, in one row.
+    auto item = [](int n) {
+        std::vector<uint8_t> b = {uint8_t(n), 1, 0, 0, 0};
+        for (int i = 0; i < n; ++i)
+            b.push_back(uint8_t(i * 3)), b.push_back(uint8_t(i % 2));
+        return b;
+    };
+    for (int n : {87, 88, 200}) {
+        SCOPED_TRACE(n);
+        const std::vector<uint8_t> bytes = item(n);
+        const std::string text = print(bytes);
+        EXPECT_EQ(text.find("cells 2\n") != std::string::npos, n > 87);
+        EXPECT_EQ(formats::level::Compile(text), bytes);
+    }
+    // Two characters a cell: the names and the empty cell take two.
+    const std::vector<uint8_t> two = formats::level::Compile("size 3 1\ncells 2\nlegend AB 5\nlegend BA 6\nmap\nAB..BA\n");
+    // (followed by the empty tile layer a text without one compiles to)
+    EXPECT_EQ(two, (std::vector<uint8_t>{3, 1, 0, 0, 1, 5, 0, 0xFF, 0xFF, 6, 0, 3, 1, 0xFF, 0xFF, 0xFF}));
+    for (const char* bad : {"size 1 1\nlegend A 1\ncells 2\nmap\nAA\n", "size 1 1\ncells 2\nlegend A 1\nmap\nA.\n",
+                            "size 1 1\ncells 4\nmap\n....\n", "size 2 1\ncells 2\nlegend AB 1\nmap\nAB\n"}) {
+        SCOPED_TRACE(bad);
+        std::string error;
+        EXPECT_TRUE(formats::level::Compile(bad, &error).empty());
+        EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+    }
+}
+
 }  // namespace
+
+TEST(LevelTextLayers, ATextWithoutALayerGetsAnEmptyOneOfItsSize)
+{
+    std::string error;
+    const std::vector<uint8_t> bytes = formats::level::Compile("size 2 3\nrec 53 x=1 y=2\n", &error);
+    const std::vector<uint8_t> expected = {2, 3, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           53, 0, 1, 0, 2, 0, 0};
+    EXPECT_EQ(bytes, expected) << error;
+    // "layers 0" keeps an item without any, and is how one prints.
+    const std::vector<uint8_t> none = formats::level::Compile("size 1 1\nlayers 0\n", &error);
+    EXPECT_EQ(none, (std::vector<uint8_t>{1, 1, 0, 0, 0, 0xFF, 0xFF})) << error;
+    EXPECT_NE(print(none).find("layers 0\n"), std::string::npos);
+    EXPECT_EQ(print(bytes), "size 2 3\nmap\n..\n..\n..\nrec 53 id=0 x=1 y=2  # ball target\n");   // the empty layer is implied
+    EXPECT_EQ(formats::level::Compile(print(none), &error), none);
+    EXPECT_TRUE(formats::level::Compile("size 1 1\nlayers 2\n", &error).empty());
+    EXPECT_EQ(error, "line 2: layers 0 is the only count a line gives");
+}

@@ -1,0 +1,268 @@
+// The level's drawing on the sample level with the most bricks, headless on llvmpipe: a frame of
+// a moving camera (everything drawn directly), a still frame drawn from the brick-layer cache,
+// and the still frame that rebuilds the cache after the camera moved. Each reports its draw
+// calls and quads, counted on one frame through the GL dispatch table. Targets: direct frames
+// below 4 ms, the rebuild below 16.7 ms, still frames fewer quads by what the cache holds.
+// While timed, draw calls are counted and not forwarded, so the times are the CPU's share; the
+// remaining GL state calls (and the cache's upload) still reach llvmpipe.
+// Beside them, for reference only: the quads a moving frame hands the batcher, recorded once and
+// handed to CM3DRender::Blt again (no painting work at all, so no target).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+
+#include "bench/SampleData.h"
+#include "engine/os/Timer.h"
+#include "engine/video/gl/CGLCallRecorder.h"
+#include "framework/CM3DRender.h"
+#include "framework/CPad.h"
+#include "tools/formats/PackFolderWriter.h"
+#include "tools/quendrax-tool/LevelScene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint64_t g_nowUs = 1000000;
+uint64_t now() { return g_nowUs; }
+
+// Draw calls counted instead of reaching the driver while it lives.
+struct SDrawsHeld {
+    static inline size_t s_draws = 0;
+    static void GL_APIENTRY arrays(GLenum, GLint, GLsizei) { ++s_draws; }
+    static void GL_APIENTRY elements(GLenum, GLsizei, GLenum, const void*) { ++s_draws; }
+    SDrawsHeld()
+        : m_arrays(pravik::video::g_gl.glDrawArrays), m_elements(pravik::video::g_gl.glDrawElements)
+    {
+        pravik::video::g_gl.glDrawArrays = arrays;
+        pravik::video::g_gl.glDrawElements = elements;
+    }
+    ~SDrawsHeld()
+    {
+        pravik::video::g_gl.glDrawArrays = m_arrays;
+        pravik::video::g_gl.glDrawElements = m_elements;
+    }
+    SDrawsHeld(const SDrawsHeld&) = delete;
+    SDrawsHeld& operator=(const SDrawsHeld&) = delete;
+    decltype(pravik::video::g_gl.glDrawArrays) m_arrays;
+    decltype(pravik::video::g_gl.glDrawElements) m_elements;
+};
+
+// One batcher run as the frame left it: its state and its quads' bytes.
+struct SRecordedRun {
+    int format = 0;
+    int blend = 0;
+    boost::intrusive_ptr<pravik::video::ITexture> texture;
+    std::vector<unsigned char> bytes;
+    int quads = 0;
+};
+
+size_t vertexSize(int format)
+{
+    return format == M3DX_FVF_XYZD ? sizeof(M3DXVertex_XYZD)
+         : format == M3DX_FVF_XYZT ? sizeof(M3DXVertex_XYZT)
+                                   : sizeof(M3DXVertex_XYZDT);
+}
+
+struct SScene {
+    SScene()
+    {
+        const std::string& sample = bench::sampleData();
+        if (sample.empty())
+            return;
+        const fs::path data = fs::path(sample) / "app/native/data";
+        dir = fs::temp_directory_path() / ("quendrax-bench-level-" + std::to_string(getpid()));
+        std::string why;
+        // The story level with the most brick cells.
+        std::vector<uint8_t> best;
+        int most = -1;
+        for (int item = 2; item < 110; ++item) {   // the story and secret levels
+            const std::string path = formats::packs::ItemPath("16", item);
+            if (path.empty())
+                continue;
+            std::ifstream in(data / path, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (bytes.size() < 5 || bytes.size() < 5 + 2 * size_t(bytes[0]) * bytes[1])
+                continue;
+            int bricks = 0;
+            for (size_t i = 0; i < size_t(bytes[0]) * bytes[1]; ++i)
+                bricks += !(bytes[5 + 2 * i] == 0xFF && bytes[6 + 2 * i] == 0xFF);
+            if (bricks > most)
+                most = bricks, best = bytes;
+        }
+        if (best.empty() || !levelscene::stage(data, best, dir, why))
+            return;
+        pravik::os::Timer::setTimeSource(now);
+        device = std::make_unique<levelscene::Device>(dir);
+        if (!device->ok())
+            return;
+        CAIGame::SetKeyPad(&pad);
+        game = std::make_unique<CAIGame>();
+        levelscene::loadAndWarm(*game);
+        ok = true;
+    }
+    ~SScene()
+    {
+        CAIGame::s_pRenderTargetTexture = nullptr;
+        CAIGame::ReleaseStaticData();
+        game.reset();
+        CAIGame::SetKeyPad(nullptr);
+        device.reset();
+        pravik::os::Timer::setTimeSource(nullptr);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // Draw calls and quads of one frame.
+    void count(benchmark::State& state, bool moving, bool still)
+    {
+        if (moving)
+            levelscene::frame(*game, 0, 0, false);
+        pravik::video::CGLCallRecorder recorder(true);
+        levelscene::frame(*game, 0, 0, still);
+        size_t quads = 0;
+        const std::regex draw(R"(glDrawElements\(4, (\d+),)");
+        std::smatch m;
+        for (const std::string& call : recorder.log())
+            if (std::regex_search(call, m, draw))
+                quads += size_t(std::stoul(m[1])) / 6;
+        state.counters["draw_calls"] = double(recorder.count("glDrawElements") + recorder.count("glDrawArrays"));
+        state.counters["quads"] = double(quads);
+        state.counters["cache_blits"] = ViDuz::s_SoftwareBitBltCount;
+    }
+
+    // The runs of one moving frame, read from the batcher after the frame.
+    std::vector<SRecordedRun> record()
+    {
+        levelscene::frame(*game, 0, 0, false);
+        std::vector<SRecordedRun> runs;
+        const CM3DRender* batcher = CM3DRender::GetM3DRender();
+        if (!batcher)
+            return runs;
+        for (int r = 0; r <= batcher->CurrentRun() && r < CM3DRender::RUN_COUNT; ++r) {
+            const _GroupInfo_TextureAlphaFVF& run = batcher->Run(r);
+            if (run.count <= 0 || !run.storage)
+                continue;
+            SRecordedRun out{run.format, run.blend, run.texture, {}, run.count};
+            const size_t size = size_t(run.count) * 4 * vertexSize(run.format);
+            out.bytes.assign(run.storage, run.storage + size);
+            runs.push_back(std::move(out));
+        }
+        return runs;
+    }
+
+    fs::path dir;
+    std::unique_ptr<levelscene::Device> device;
+    CPad pad;
+    std::unique_ptr<CAIGame> game;
+    bool ok = false;
+};
+
+SScene& scene()
+{
+    static SScene s;
+    return s;
+}
+
+void BM_LevelFrameMoving(benchmark::State& state)
+{
+    SScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError("no sample data or GL");
+        return;
+    }
+    {
+        SDrawsHeld held;
+        for (auto _ : state)
+            levelscene::frame(*s.game, 0, 0, false);
+    }
+    s.count(state, false, false);
+}
+BENCHMARK(BM_LevelFrameMoving)->Unit(benchmark::kMillisecond);
+
+void BM_LevelFrameStillCached(benchmark::State& state)
+{
+    SScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError("no sample data or GL");
+        return;
+    }
+    levelscene::frame(*s.game, 0, 0, false);
+    levelscene::frame(*s.game, 0, 0, true);   // builds the cache
+    {
+        SDrawsHeld held;
+        for (auto _ : state)
+            levelscene::frame(*s.game, 0, 0, true);
+    }
+    state.counters["direct_for_good"] = CAIGame::g_OptimizeFlag[0];
+    s.count(state, false, true);
+}
+BENCHMARK(BM_LevelFrameStillCached)->Unit(benchmark::kMillisecond);
+
+void BM_LevelFrameRebuild(benchmark::State& state)
+{
+    SScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError("no sample data or GL");
+        return;
+    }
+    {
+        SDrawsHeld held;
+        for (auto _ : state) {
+            state.PauseTiming();
+            levelscene::frame(*s.game, 0, 0, false);
+            state.ResumeTiming();
+            levelscene::frame(*s.game, 0, 0, true);
+        }
+    }
+    s.count(state, true, true);
+}
+BENCHMARK(BM_LevelFrameRebuild)->Unit(benchmark::kMillisecond);
+
+// Reference: the moving frame's quads handed to Blt in the same runs, and nothing drawn.
+void BM_LevelQuadsBltDirect(benchmark::State& state)
+{
+    SScene& s = scene();
+    if (!s.ok) {
+        state.SkipWithError("no sample data or GL");
+        return;
+    }
+    const std::vector<SRecordedRun> runs = s.record();
+    CM3DRender* device = CM3DRender::GetM3DRender();
+    if (!device) {
+        state.SkipWithError("no batcher");
+        return;
+    }
+    CM3DRender& batcher = *device;   // the game's own: a second one would take its place
+    int quads = 0;
+    for (const SRecordedRun& run : runs)
+        quads += run.quads;
+    for (auto _ : state) {
+        batcher.Begin2DRender();
+        for (const SRecordedRun& run : runs) {
+            batcher.SetTexture(run.texture);
+            batcher.m_nBlendMode = run.blend;
+            const unsigned char* at = run.bytes.data();
+            for (int q = 0; q < run.quads; ++q) {
+                if (run.format == M3DX_FVF_XYZD)
+                    batcher.Blt(reinterpret_cast<const M3DXVertex_XYZD*>(at)), at += 4 * sizeof(M3DXVertex_XYZD);
+                else if (run.format == M3DX_FVF_XYZT)
+                    batcher.Blt(reinterpret_cast<const M3DXVertex_XYZT*>(at)), at += 4 * sizeof(M3DXVertex_XYZT);
+                else
+                    batcher.Blt(reinterpret_cast<const M3DXVertex_XYZDT*>(at)), at += 4 * sizeof(M3DXVertex_XYZDT);
+            }
+        }
+        benchmark::DoNotOptimize(batcher.Run(0).count);
+    }
+    batcher.Begin2DRender();   // nothing of it is drawn
+    state.counters["quads"] = double(quads);
+    state.counters["runs"] = double(runs.size());
+}
+BENCHMARK(BM_LevelQuadsBltDirect)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

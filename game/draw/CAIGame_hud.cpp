@@ -1,0 +1,229 @@
+// The in-level HUD of game layer 23 (lives, life slots, add-on slots, level, rows, scores or
+// time), the goal star and its count, the cinematic bars with the skip button, the combo counter
+// and the two full-screen darkenings. Elements asked past the layer draw nothing, as does a goal
+// count past the number pictures.
+#include "engine/video/SColor.h"
+#include "framework/CAISprite.h"
+#include "framework/CGame.h"
+#include "framework/CStringManager.h"
+#include "framework/ScreenGeometry.h"
+#include "framework/ViDuz.h"
+#include "framework/WideFormat.h"
+#include "game/controller/CAIGame.h"
+#include "game/controller/CAITouchObj.h"
+#include "game/draw/LayoutPaint.h"
+#include "game/draw/PaintSeams.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHud = 23;
+constexpr int kTimeFontSlot = 7, kHudFont = 4, kGoalNumbers = 74;
+constexpr int kSkipLayer = 2, kSkipSlot = 15, kSkipFrame = 8, kSkipHighlight = 9, kSkipCommand = 800;
+
+void FullScreenClip() { ViDuz::SetClip(0, 0, Screen_Width(), Screen_Height()); }
+
+// A HUD graphic through the two-argument painter (element 1 is drawn 65 px lower).
+void Graph(int element)
+{
+    if (element >= 0 && element < CAIGame::GetGameLayerElementCount(kHud))
+        CAIGame::PaintGraphItem(kHud, element);
+}
+
+void Text(wchar_t* text, int element, int dy = 0)
+{
+    if (element >= 0 && element < CAIGame::GetGameLayerElementCount(kHud))
+        CAIGame::PaintTextAreaItem(text, kHud, element, 0, dy);
+}
+
+wchar_t* String(int id)
+{
+    static wchar_t empty[1] = {0};
+    return g_pStringManager ? g_pStringManager->GetString(id) : empty;
+}
+
+void Darken(int alpha)
+{
+    const pravik::video::SColor black(0, 0, 0, uint8_t(std::clamp(alpha, 0, 255)));
+    ViDuz::DrawGradientRect(0, 0, Screen_Width(), Screen_Height(), black, black, 32);
+}
+
+}  // namespace
+
+void CAIGame::InitInterface()
+{
+    ResetLayerData(kHud);
+    s_interfaceCurrLife = _life;
+    s_interfaceCurrSlots = s_lifeSlots;
+    s_interfaceTimePalette = _currentPlace + 13;
+    s_interfaceBasicPalette = CurrentLocationStat(3);
+}
+
+void CAIGame::UpdateInterface() { paint_seams::UpdateFlash(); }
+
+void CAIGame::PaintInterfaceLife()
+{
+    for (int i = 0; i < s_interfaceCurrSlots && 21 + i < GetGameLayerElementCount(kHud); ++i)
+        Graph(21 + i);
+    for (int i = 0; i < s_interfaceCurrLife && 11 + i < GetGameLayerElementCount(kHud); ++i)
+        Graph(11 + i);
+}
+
+void CAIGame::PaintInterfaceTime()
+{
+    CAISprite* font = _sprites[kTimeFontSlot];
+    if (!font)
+        return;
+    const int saved = font->m_palette;
+    font->m_palette = s_interfaceTimePalette;
+    const uint8_t* chars = ConvertTimeChars(paint_seams::GetTime(), 0);
+    font->DrawStringOrChars(nullptr, reinterpret_cast<const char*>(chars), CGame::GetLogicWidthOffset() + 72, 97, 3);
+    font->m_palette = saved;
+}
+
+void CAIGame::PaintInterface()
+{
+    if (s_stateCurrent == STATE_INGAME || s_stateCurrent == STATE_LEVEL_START ||
+        (s_stateCurrent == STATE_SHOW_BABE && !s_isBossLevel)) {
+        s_interfaceCurrLvl = _last_random_level_played;
+        s_interfaceCurrLife = _life;
+        s_interfaceCurrSlots = s_lifeSlots;
+    }
+    FullScreenClip();
+    PaintAllVisibleItems(kHud);
+    for (int e = 3; e <= 3 + s_addonStackSize && e < GetGameLayerElementCount(kHud); ++e)
+        Graph(e);
+    Graph(10);
+    if (s_flash)
+        paint_seams::PaintFlash();
+    if (s_protagonistRacket)
+        s_protagonistRacket->PaintAddonQueue();
+
+    wchar_t text[256];
+    const int mode = _game_mode;
+    if (mode == 3 || mode == 5) {
+        Graph(2);
+        WSPRINTFW(text, L"%s %d", String(320), s_interfaceCurrLvl);
+        Text(text, 32);
+    } else {
+        PaintInterfaceLife();
+    }
+    Graph(1);
+    switch (mode) {
+    case 5:
+        WSPRINTFW(text, L"%d : %d", s_nPlayerScore, s_nBossScore);
+        Text(text, 33, -12);
+        break;
+    case 2:
+        Graph(1);
+        WSPRINTFW(text, L"%d", m_blockMasterRowsDestroyed);
+        Text(text, 31);
+        break;
+    case 0: case 1: case 4: case 6: case 8:
+        Graph(1);
+        WSPRINTFW(text, L"%s %d", String(320), s_interfaceCurrLvl);
+        Text(text, 31);
+        break;
+    default: PaintInterfaceTime(); break;
+    }
+    PaintBossInterface();
+}
+
+// ---- Goal star and goal text
+
+void CAIGame::PaintGoalText()
+{
+    if (s_ballsCollected < 1)
+        return;
+    const int starY = s_goalStarAnim ? s_goalStarAnim->GetPositionY() : s_goalStarCrtYPos;
+    const int x = Screen_Width() / 2, y = starY + (starY > Screen_Height() / 2 ? -100 : 100);
+    CAISprite* numbers = _sprites[kGoalNumbers];
+    if (numbers && s_ballsCollected - 1 < numbers->m_frameCount)
+        numbers->PaintFrame(s_ballsCollected - 1, x, y, 0);
+    CAISprite* font = s_gameFonts[kHudFont];
+    if (!font)
+        return;
+    wchar_t text[256];
+    WSPRINTFW(text, L" %s", String(s_ballsCollected == 1 ? 830 : 831));
+    const int saved = font->m_palette;
+    font->m_palette = 10;
+    font->DrawString(text, x, y, 6, COLOR_NONE);
+    font->m_palette = saved;
+}
+
+void CAIGame::PaintGoalStarEffect(int x, int y)
+{
+    if (!s_goalStarAnim)
+        return;
+    s_goalStarAnim->SetAnimPalette(s_isPerfect ? 1 : 0);
+    s_goalStarAnim->SetPosition(x, y);
+    s_goalStarAnim->PaintScrAnim();
+}
+
+void CAIGame::UpdateStarAnimation()
+{
+    if (s_goalStarAnim)
+        s_goalStarAnim->UpdateScreenAnim(GetFrameTime(), false);
+}
+
+// ---- Cinematic bars and the skip button
+
+void CAIGame::PaintCinematic()
+{
+    FullScreenClip();
+    ViDuz::SetColor(0xFF000000u);
+    const int sw = Screen_Width(), sh = Screen_Height();
+    if (s_cinematicFramesTimer > 0) {
+        const int bar = int(int64_t(s_cinematicFramesTimer) * 80 / 250);
+        ViDuz::FillRect(0, 0, sw, bar);
+        ViDuz::FillRect(0, sh - bar, sw, bar);
+    }
+    if (!paint_seams::CanSkipCinematic())
+        return;
+    if (s_cmd_right != kSkipCommand) {
+        Touch_RemoveLayer(kSkipLayer);
+        s_cmd_right = kSkipCommand;
+    }
+    int w = 0, h = 0;
+    layout_paint::FrameSize(s_touchSpr, 6, w, h);
+    Touch_Add_Button(kSkipLayer, kSkipSlot, 0, CAITouchObj::RECT, sw - w, sh - h, w, h, kSkipHighlight, 8, 0);
+    Touch_Draw_HL_frame2(s_touchSpr, kSkipFrame, sw - w / 2, sh - h / 2, 0, s_frame_HL_id == kSkipHighlight);
+}
+
+// ---- Combo counter and darkenings
+
+void CAIGame::PaintForCombSystem()
+{
+    const int x = int(Screen_Width() * (s_gameLanguage == 4 ? 0.5 : 0.6)), y = int(Screen_Height() * 0.2);
+    if (s_AnimPlayerNumSelf0)
+        s_AnimPlayerNumSelf0->PaintAnimByScrPos(x, y);
+    if (s_AnimPlayerNumEffect0)
+        s_AnimPlayerNumEffect0->PaintAnimByScrPos(x, y);
+    if (s_AnimPlayerNumSelf1)
+        s_AnimPlayerNumSelf1->PaintAnimByScrPos(x - 18, y);
+    if (s_AnimPlayerNumEffect1)
+        s_AnimPlayerNumEffect1->PaintAnimByScrPos(x - 18, y);
+    CAISprite* font = s_gameFonts[kHudFont];
+    if (s_nCombAlpha <= 0 || !font)
+        return;
+    const int combo = s_nCombCountKeep;
+    font->DrawString(String(combo == 1 ? 1102 : 1006), x + (combo >= 10 ? 25 : 20), y - 15, 6, 0,
+                     std::min(s_nCombAlpha, 255), 0, 100, 100, false, false, 0, false, false, false, COLOR_NONE);
+}
+
+void CAIGame::PaintFlickerBackGround()
+{
+    s_nFlickerPassTime = std::max(0, s_nFlickerPassTime - 1);
+    if (paint_seams::IsCombing())
+        s_nFlickerPassTime = std::max(s_nFlickerPassTime, paint_seams::GetCombCount());
+    if (s_nFlickerPassTime > 0)
+        Darken(int(std::min<int64_t>(int64_t(s_nFlickerPassTime) * 5, 150)));
+}
+
+void CAIGame::PaintDestroyAllBrickes()
+{
+    const CAIGame* game = GetInstance();
+    if (game && game->m_destroyAllBricks.running)
+        Darken(game->m_destroyAllBricks.brightness);
+}

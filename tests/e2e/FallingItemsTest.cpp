@@ -1,0 +1,105 @@
+// Falling items played headless from the main menu, as LevelPlayTest enters a level: the
+// builder's data with a pool of one-brick pieces in column 12, each brick carrying an item
+// (enlarge 4, laser 9, shield 10, blink 12, money 8 by row), the racket under the column and
+// the ball served straight up. The broken bricks drop their items onto the racket: each catch
+// is traced with its pick-up sound in the same frame.
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+constexpr int kItems[5] = {4, 9, 10, 12, 8};
+
+int itemOfRow(int row) { return kItems[row % 5]; }
+
+void prepare(const fs::path& dir)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    fs::copy(fs::path(root) / "app", dir / "app", fs::copy_options::recursive);
+    std::string text = "size 25 255\nlegend P 0\nmap\n";
+    for (int row = 0; row < 255; ++row)
+        text += std::string(12, '.') + "P" + std::string(12, '.') + "\n";
+    text += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\n";
+    // The random level takes its rows from the pool's pieces: every row that may hold a brick
+    // gets an item record (the record's field 7 is the id less one); empty cells take none.
+    for (int row = 1; row < 24; ++row)
+        text += "rec 20 x=300 y=" + std::to_string(row * 24 + 12) + " f7=" + std::to_string(itemOfRow(row) - 1) +
+                " f9=1 f11=0 f13=0\n";
+    std::string error;
+    const std::vector<uint8_t> pool = formats::level::Compile(text, &error);
+    ASSERT_FALSE(pool.empty()) << error;
+    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", 130, pool));
+
+    const test::GameRun first = test::play(dir, std::string(kBoot) + "300 exit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path save = dir / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kPopupsOff] = 1;
+    bytes[save_offset::kTilt] = 0;
+    std::ofstream(save, std::ios::binary) << bytes;
+}
+
+// Frames the extras hub adds before the loading.
+constexpr int kHub = 140;
+
+// To the level: the extras brick, the hub's game modes, a tap through the loading and the serve.
+std::string toLevel()
+{
+    std::ostringstream s;
+    s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n520 touch 1 144 666\n521 release 1 144 666\n";
+    // The serve waits for the camera to settle over the ball, and taps over the racket's column,
+    // so that the tap leaves the racket where it stands.
+    for (int frame : {500 + kHub, 600 + kHub})
+        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
+    return s.str();
+}
+
+TEST(E2EFallingItems, BrokenBricksDropItemsThatTheRacketCatchesWithTheirSounds)
+{
+    test::TempDir dir;
+    prepare(dir.path());
+    if (HasFatalFailure())
+        return;
+    const test::GameRun r = test::play(dir.path(), toLevel() + std::to_string(2500 + kHub) + " exit\n");
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::map<int, int> kSound = {{4, 157}, {9, 151}, {10, 159}, {12, 172}, {8, 155}};
+    std::map<int, std::vector<int>> soundsOfFrame;
+    std::vector<std::pair<int, int>> caught;   // frame, id
+    std::istringstream lines(r.trace);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, std::regex(R"((\d+) sound (\d+))"))) {
+            soundsOfFrame[std::stoi(m[1])].push_back(std::stoi(m[2]));
+        } else if (std::regex_match(line, m, std::regex(R"((\d+) item (\d+))"))) {
+            caught.push_back({std::stoi(m[1]), std::stoi(m[2])});
+        }
+    }
+    ASSERT_GE(caught.size(), 3u) << r.trace;
+    for (const auto& [frame, id] : caught) {
+        ASSERT_TRUE(kSound.count(id)) << "item " << id << "\n" << r.trace;
+        const std::vector<int>& s = soundsOfFrame[frame];
+        EXPECT_NE(std::find(s.begin(), s.end(), kSound.at(id)), s.end()) << "item " << id << " at " << frame;
+    }
+    EXPECT_EQ(r.trace.find("ball lost"), std::string::npos) << r.trace;
+}
+
+}  // namespace

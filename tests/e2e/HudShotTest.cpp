@@ -1,0 +1,129 @@
+// The in-level HUD on the sample data, headless: a level of one column of bricks entered from
+// the main menu; the racket is dragged away after the serve so the ball is lost. The HUD bar of
+// layer 23 shows a heart per life over the life slots: one heart fewer after the loss.
+
+#include "engine/io/CMemoryReadFile.h"
+#include "engine/video/image/CImageLoaderPng.h"
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+// The sample data with item 130 of pack "16" (the extras level) a column of bricks and a wide
+// racket, and a save of an earlier run with the pop-ups off.
+void prepare(const fs::path& dir)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    fs::copy(fs::path(root) / "app", dir / "app", fs::copy_options::recursive);
+    std::string text = "size 25 255\nlegend P 0\nmap\n";
+    for (int row = 0; row < 255; ++row)
+        text += std::string(12, '.') + "P" + std::string(12, '.') + "\n";
+    text += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\n";
+    std::string error;
+    const std::vector<uint8_t> level = formats::level::Compile(text, &error);
+    ASSERT_FALSE(level.empty()) << error;
+    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", 130, level));
+    const test::GameRun first = test::play(dir, std::string(kBoot) + "300 exit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path save = dir / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kPopupsOff] = 1;
+    bytes[save_offset::kTilt] = 0;
+    std::ofstream(save, std::ios::binary) << bytes;
+}
+
+class Shot {
+public:
+    explicit Shot(const std::string& png)
+    {
+        pravik::io::CMemoryReadFile file(const_cast<char*>(png.data()), int32_t(png.size()), "shot.png", false);
+        pravik::video::CImageLoaderPng loader;
+        m_image = loader.loadImage(&file);
+    }
+    bool valid() const { return m_image != nullptr; }
+    // Pixels of the heart's red in a 30 x 28 box at (x, y).
+    int heartRed(int x, int y) const
+    {
+        int n = 0;
+        for (int j = y; j < y + 28; ++j)
+            for (int i = x; i < x + 30; ++i) {
+                const auto p = m_image->getPixel(unsigned(i), unsigned(j));
+                if (p.getRed() > 170 && p.getGreen() < 110 && p.getBlue() < 110)
+                    ++n;
+            }
+        return n;
+    }
+
+private:
+    pravik::video::CImagePtr m_image;
+};
+
+// Hearts shown: the boxes of the first row (x 8 + 34 i, y 14) that hold the heart's red.
+int hearts(const Shot& s)
+{
+    int n = 0;
+    for (int i = 0; i < 5; ++i)
+        n += s.heartRed(8 + 34 * i, 14) > 150;
+    return n;
+}
+
+TEST(E2EHud, HeartsOfTheHudFollowTheLives)
+{
+    test::TempDir dir;
+    prepare(dir.path());
+    if (HasFatalFailure())
+        return;
+    std::multimap<int, std::string> lines;   // the script, kept in frame order
+    auto at = [&lines](int frame, const std::string& what) { lines.emplace(frame, what); };
+    // The extras brick, the hub's game modes (kHub frames more), taps through the loading.
+    constexpr int kHub = 140;
+    at(420, "touch 1 450 648"), at(421, "release 1 450 648");
+    at(520, "touch 1 144 666"), at(521, "release 1 144 666");
+    for (int frame = 500 + kHub; frame < 540 + kHub; frame += 20)
+        at(frame, "touch 1 321 512"), at(frame + 1, "release 1 321 512");
+    at(600 + kHub, "shot " + dir.file("before.png"));
+    at(540 + kHub, "touch 2 300 900");
+    for (int i = 1; i <= 13; ++i)
+        at(540 + kHub + i, "move 2 " + std::to_string(300 - 20 * i) + " 900");
+    at(665 + kHub, "release 2 40 900");
+    at(700 + kHub, "shot " + dir.file("after.png"));
+    at(701 + kHub, "exit");
+    std::ostringstream s;
+    s << kBoot;
+    for (const auto& [frame, what] : lines)
+        s << frame << ' ' << what << '\n';
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The ball is lost between the two shots, and a life with it.
+    const std::regex lost(R"((\d+) ball lost 0\n\1 life 2\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.trace, m, lost)) << r.trace;
+    EXPECT_GT(std::stoi(m[1]), 600 + kHub);
+    EXPECT_LT(std::stoi(m[1]), 700 + kHub);
+    const Shot before(test::readFile(dir.file("before.png"))), after(test::readFile(dir.file("after.png")));
+    ASSERT_TRUE(before.valid());
+    ASSERT_TRUE(after.valid());
+    EXPECT_EQ(hearts(before), 3);
+    EXPECT_EQ(hearts(after), 2);
+}
+
+}  // namespace

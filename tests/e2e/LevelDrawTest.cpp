@@ -1,0 +1,139 @@
+// A level drawn in the whole program: the sample data with location 0's first level replaced by
+// a level in the text form (metal walls on three sides, a 23 x 14 paint-only mosaic, below it six
+// rows of common bricks in eight colours with an explosive, a binary and a freeze brick, a racket,
+// a background and a foreground element), a save with the pop-ups off, entered from the main
+// menu through the world map and location 0's level selection. Two shots 30 frames apart show the same walls,
+// bricks, mosaic and scenery where the level puts them.
+
+#include "engine/io/CMemoryReadFile.h"
+#include "engine/video/image/CImageLoaderPng.h"
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+std::string levelText()
+{
+    std::string t = "size 25 40\nlegend M 54\nlegend a 0\nlegend b 1\nlegend c 2\nlegend d 4\nlegend e 5\n"
+                    "legend f 6\nlegend g 7\nlegend h 8\nlegend X 32\nlegend B 47\nlegend F 61\nlegend P 51\nmap\n";
+    t += std::string(25, 'M') + "\n";
+    for (int r = 1; r < 40; ++r) {
+        std::string row = "M" + std::string(23, '.') + "M";
+        if (r >= 2 && r < 16)
+            row.replace(1, 23, 23, 'P');
+        if (r >= 17 && r < 23)
+            for (int c = 2; c < 23; ++c)
+                row[size_t(c)] = "abcdefgh"[(c + r) % 8];
+        if (r == 19)
+            row[6] = 'X';
+        if (r == 20)
+            row[18] = 'B';
+        if (r == 21)
+            row[9] = 'F';
+        t += row + "\n";
+    }
+    t += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\nrec 14 x=0 y=0 f7=0 f9=0\nrec 15 x=200 y=660 f7=0 f9=0\n";
+    return t;
+}
+
+void prepare(const fs::path& dir)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    fs::copy(fs::path(root) / "app", dir / "app", fs::copy_options::recursive);
+    const std::vector<uint8_t> item = formats::level::Compile(levelText(), &why);
+    ASSERT_FALSE(item.empty()) << why;
+    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", 2, item));
+    const test::GameRun first = test::play(dir, std::string(kBoot) + "300 exit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path save = dir / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kPopupsOff] = 1;
+    bytes[save_offset::kTilt] = 0;
+    std::ofstream(save, std::ios::binary) << bytes;
+}
+
+struct Shot {
+    explicit Shot(const std::string& png)
+    {
+        if (png.empty())
+            return;
+        pravik::io::CMemoryReadFile file(const_cast<char*>(png.data()), int32_t(png.size()), "shot.png", false);
+        pravik::video::CImageLoaderPng loader;
+        image = loader.loadImage(&file);
+    }
+    int channel(int x, int y, int k) const
+    {
+        const pravik::video::SColor p = image->getPixel(unsigned(x), unsigned(y));
+        return k == 0 ? p.getRed() : k == 1 ? p.getGreen() : p.getBlue();
+    }
+    int sum(int x, int y) const { return channel(x, y, 0) + channel(x, y, 1) + channel(x, y, 2); }
+    pravik::video::CImagePtr image;
+};
+
+// The screen point of the middle of cell (c, r) with the level at the top-left of the view.
+int cx(int c) { return 24 * c + 12; }
+int cy(int r) { return 94 + 24 * r + 12; }
+
+TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
+{
+    test::TempDir dir;
+    prepare(dir.path());
+    if (HasFatalFailure())
+        return;
+    std::ostringstream s;
+    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
+      << "620 touch 1 78 800\n621 release 1 78 800\n";
+    for (int frame = 700; frame < 740; frame += 20)
+        s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
+    s << "900 shot " << dir.file("a.png") << "\n930 shot " << dir.file("b.png") << "\n";
+    s << "960 touch 1 300 512\n961 release 1 300 512\n1600 exit\n";
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.trace.find(" level 9 0 0\n"), std::string::npos) << r.trace;
+    // Bricks break after the launch; a build of the brick cache, when one happens, pays.
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(r.trace, m, std::regex(R"(\n\d+ brick \d+ \d+ -?\d+\n)"))) << r.trace;
+    const std::regex cacheLine(R"(\d+ cache (\d+))");
+    for (auto it = std::sregex_iterator(r.trace.begin(), r.trace.end(), cacheLine);
+         it != std::sregex_iterator(); ++it)
+        EXPECT_GE(std::stoi((*it)[1]), 300);
+
+    const Shot a(test::readFile(dir.file("a.png"))), b(test::readFile(dir.file("b.png")));
+    ASSERT_TRUE(a.image && b.image);
+    // 20 probes: walls, common bricks, mosaic, scenery; the same 30 frames later.
+    const int probes[20][2] = {{cx(0), cy(0)},   {cx(12), cy(0)},  {cx(24), cy(0)},  {cx(0), cy(20)},
+                               {cx(24), cy(30)}, {cx(3), cy(17)},  {cx(8), cy(18)},  {cx(15), cy(19)},
+                               {cx(20), cy(22)}, {cx(6), cy(19)},  {cx(9), cy(21)},  {cx(18), cy(20)},
+                               {cx(2), cy(3)},   {cx(12), cy(5)},  {cx(22), cy(8)},  {cx(5), cy(14)},
+                               {cx(17), cy(11)}, {cx(1), cy(2)},   {cx(6), cy(9)},   {cx(3), cy(13)}};
+    int lit = 0;
+    for (const auto& p : probes) {
+        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LE(std::abs(a.channel(p[0], p[1], k) - b.channel(p[0], p[1], k)), 20);
+        lit += a.sum(p[0], p[1]) > 60;
+    }
+    EXPECT_GE(lit, 18);
+    // The wall, a brick and the mosaic are not the same picture.
+    EXPECT_GT(std::abs(a.sum(cx(0), cy(20)) - a.sum(cx(12), cy(5))) + std::abs(a.sum(cx(3), cy(17)) - a.sum(cx(12), cy(5))), 30);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "HudArt.h"
+
+#include "Art.h"
+
+#include <cmath>
+
+namespace qdata {
+
+namespace {
+
+using formats::layers::Element;
+using formats::layers::SetValue;
+
+// Water along a zone's open edge: a band with a crest line, its origin at the bottom left so the
+// unmirrored picture rises into the level from the zone's top edge.
+Canvas wave(int w, int h, float phase, Rgba body)
+{
+    Canvas c(w, h);
+    for (int x = 0; x < w; ++x) {
+        const float crest = h * 0.45f + h * 0.25f * std::sin((float(x) / 16.f) + phase);
+        for (int y = 0; y < h; ++y) {
+            if (float(y) < crest)
+                continue;
+            const bool foam = float(y) < crest + 3;
+            c.set(x, y, foam ? palette::kCream.withAlpha(230) : body.withAlpha(uint8_t(150 + 80 * y / h)));
+        }
+    }
+    return c;
+}
+
+Element hudElement(int16_t kind, int16_t id, int16_t x, int16_t y)
+{
+    Element e;
+    e.kind = kind, e.id = id, e.x = x, e.y = y;
+    e.values.assign(17, 0);
+    return e;
+}
+
+// A graphic of GUI 26; hidden unless `visible` (the HUD painter draws the rest by number).
+Element hudGraphic(int16_t id, int16_t x, int16_t y, int16_t frame, bool visible = false)
+{
+    Element e = hudElement(1, id, x, y);
+    SetValue(e, 5, 26);
+    SetValue(e, 6, frame);
+    SetValue(e, 7, -1);
+    SetValue(e, 10, visible ? 1 : 0);
+    return e;
+}
+
+Element hudText(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h)
+{
+    Element e = hudElement(2, id, x, y);
+    SetValue(e, 5, w);
+    SetValue(e, 6, h);
+    SetValue(e, 7, 4);    // game font 4
+    SetValue(e, 8, -1);   // its own colours
+    SetValue(e, 9, 1);    // centred across
+    SetValue(e, 10, 1);   // and down
+    return e;
+}
+
+}  // namespace
+
+void makeHudBar(SpriteMaker& m)
+{
+    Canvas bar(600, 94);
+    drawPanel(bar, 0, -12, 600, 106, palette::kNight, palette::kSky);
+    m.pictureFrame(bar, 0, 0);
+    Canvas badge(150, 44);
+    drawPanel(badge, 0, 0, 150, 44, palette::kInk, palette::kYellow);
+    m.pictureFrame(badge, 0, 0);
+    Canvas panel(150, 44);
+    drawPanel(panel, 0, 0, 150, 44, palette::kInk, palette::kCyan);
+    m.pictureFrame(panel, 0, 0);
+    Canvas addon(36, 36);
+    addon.fillRoundedRect(1, 1, 34, 34, 6, palette::kSky.shade(-0.4f));
+    addon.strokeRoundedRect(1, 1, 34, 34, 6, 2, palette::kCyan);
+    m.pictureFrame(addon, 0, 0);
+    Canvas heart(30, 28);
+    drawIcon(heart, 1, 0, 28, Icon::Heart, palette::kRed);
+    m.pictureFrame(heart, 0, 0);
+    Canvas socket(30, 28);
+    socket.strokeCircle(15, 14, 11, 2, palette::kSteel.withAlpha(200));
+    m.pictureFrame(socket, 0, 0);
+    Canvas edge(600, 4, palette::kSky);
+    m.pictureFrame(edge, 0, 0);
+    m.anim({kHudBar}, 2);
+}
+
+void makeDeadArea(SpriteMaker& m)
+{
+    // Frames 0-2: the three wave pieces, one width; 3: the long wave; 4-17: touch-zone looks.
+    for (int i = 0; i < 3; ++i)
+        m.pictureFrame(wave(kWavePieceWidth, 24, 2.1f * float(i), palette::kSky), 0, 24);
+    m.pictureFrame(wave(kLongWaveWidth, 20, 0.7f, palette::kCyan), 0, 20);
+    for (int k = 0; k < 14; ++k) {
+        const bool wide = k % 2 == 1;
+        Canvas c(wide ? 300 : 200, 40);
+        c.fillRoundedRect(0, 0, float(c.width()), 40, 18, palette::location(k / 2).withAlpha(70));
+        c.strokeRoundedRect(0, 0, float(c.width()), 40, 18, 2, palette::location(k / 2).withAlpha(160));
+        m.pictureFrame(c, c.width() / 2, 20);
+    }
+    m.anim({0, 1, 2}, 3);
+    m.anim({1, 2, 0}, 3);
+    m.anim({2, 0, 1}, 3);
+    m.anim({0, 2}, 3);   // 3 and 5 are made for the zone set and never drawn
+    m.anim({4}, 4);      // touch zone, locations 0 and 4
+    m.anim({1, 0}, 3);
+    m.anim({3}, 4);      // the long wave
+    for (int a = 7; a < 18; ++a)
+        m.anim({4 + (a - 7 + 3) % 14}, 4);
+}
+
+std::vector<Element> hudLayer()
+{
+    // x in the 640-px logical width: the painters add the (negative) logical width offset.
+    constexpr int16_t o = 20;
+    std::vector<Element> out;
+    out.push_back(hudGraphic(0, o, 0, kHudBar, true));
+    out.push_back(hudGraphic(1, 225 + o, -40, kHudBadge));   // drawn 65 px lower: 25
+    out.push_back(hudGraphic(2, 225 + o, 25, kHudPanel));
+    for (int16_t k = 0; k < 5; ++k)
+        out.push_back(hudGraphic(int16_t(3 + k), int16_t(400 + o + 40 * k), 29, kHudAddon));
+    out.push_back(hudGraphic(8, o, 0, kHudEdge));
+    out.push_back(hudGraphic(9, o, 0, kHudEdge));
+    out.push_back(hudGraphic(10, o, 90, kHudEdge));
+    for (int16_t i = 0; i < 10; ++i)
+        out.push_back(hudGraphic(int16_t(11 + i), int16_t(8 + o + 34 * (i % 5)), int16_t(i < 5 ? 14 : 50), kHudHeart));
+    for (int16_t i = 0; i < 10; ++i)
+        out.push_back(hudGraphic(int16_t(21 + i), int16_t(8 + o + 34 * (i % 5)), int16_t(i < 5 ? 14 : 50), kHudSocket));
+    out.push_back(hudText(31, 225 + o, 25, 150, 44));
+    out.push_back(hudText(32, 225 + o, 25, 150, 44));
+    out.push_back(hudText(33, 225 + o, 37, 150, 44));
+    return out;
+}
+
+}  // namespace qdata
