@@ -119,7 +119,7 @@ void dragCycle(Runner& run, int i)
 }
 
 template <class Frame>
-void measureFrames(Runner& run, Frame&& one, SResult& r)
+void measureFrames(Runner&, Frame&& one, SResult& r)
 {
     pravik::video::CGLCallRecorder gl(false);
     pravik::video::g_gl.glDrawArrays = countDrawArrays;
