@@ -37,6 +37,9 @@
 namespace {
 thread_local uint64_t t_allocations = 0;
 }
+namespace bench {
+uint64_t MainThreadAllocations() { return t_allocations; }   // the other frame benchmarks read it
+}
 void* operator new(std::size_t size)
 {
     ++t_allocations;

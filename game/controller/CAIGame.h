@@ -974,6 +974,60 @@ public:
     static bool IsSuperShotTargetAvailable();
     static void InitAbsorber();
     static void UpdateHelpBonus();
+    // ---- World map, level selection and the hubs
+    void StateIslandInit();
+    void StateIslandUpdate();
+    void StateIslandPaint();
+    void StateIslandExit();
+    static int ComputeLastUnlockedWorld();        // -1 when location 0 is locked
+    static void IslandStarPlace(int mark, int& x, int& y);   // logical place of star mark 0-14
+    static void PaintBlackStars_Island();
+    static void PaintGeneralStars_Island(int slot);
+    static void PaintGoldStars_Island(int slot);
+    static void PaintIslandCarousel();
+    static void StartBackTranslation(int mode, int anim);
+    static int UpdateBackTranslation();
+    static void SetMMCursorInOptions();
+    void game_handleMessage_STATE_SELECT_WORLD_LEVEL(int kind);
+    void SelectWorldLevelScreenInit(int interactive);
+    void SelectWorldLevelScreenUpdate();
+    void SelectWorldLevelScreenPaint();
+    void SelectWorldLevelScreenExit();
+    static void SelectWorldLevelScreenProcessInput();
+    static void ProcessLevelSelectionInput();
+    static void ProcessSecretLevelSelectionInput();
+    static void SelectWorldLevelScreenSetFocusPosition(int level, int secret);
+    static int GetSelectedLevelIndex();
+    static int GetGivenLvAreaId(int index);       // layout element of a touch-list button
+    static int GetLevelGraphicElement(int level, int secret);
+    static void PaintSelectWorldLevelBB();
+    static void StartChosenLevel();               // the level start, or the loading while it is not built
+    void game_handleMessage_STATE_SELECT_LEVEL(int kind);
+    void StateSelectLevelInit();
+    void StateSelectLevelUpdate();
+    void StateSelectLevelPaint();
+    void game_handleMessage_STATE_OPTIONS_MAIN_MENU(int kind);
+    void game_handleMessage_STATE_INFORMATION(int kind);
+    void game_handleMessage_STATE_RECORD(int kind);
+    void StateBonusSettingInit();
+    void StateBonusSettingUpdate();
+    void StateBonusSettingPaint();
+    void StateBonusSettingExit();
+    void StateOptionsMainMenuInit();
+    void StateOptionsMainMenuUpdate();
+    void StateOptionsMainMenuPaint();
+    void StateOptionsMainMenuExit();
+    void StateInformationInit();
+    void StateInformationUpdate();
+    void StateInformationPaint();
+    void StateInformationExit();
+    void StateRecordInit();
+    void StateRecordUpdate();
+    void StateRecordPaint();
+    void StateRecordExit();
+    static std::string ShareLinkUrl();
+    static int HubCaptionFrame(int state, int language, int brick);   // sprite 110's frame, -1 for text
+    static void StopGapArcadeStart();             // while the game modes are not built
 
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;

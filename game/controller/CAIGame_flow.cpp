@@ -45,6 +45,11 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_RANKING] = &CAIGame::game_handleMessage_STATE_RANKING;
         handlers[STATE_ISLAND] = &CAIGame::game_handleMessage_STATE_ISLAND;
         handlers[STATE_BONUS_SETTING] = &CAIGame::game_handleMessage_STATE_BONUS_SETTING;
+        handlers[STATE_SELECT_WORLD_LEVEL] = &CAIGame::game_handleMessage_STATE_SELECT_WORLD_LEVEL;
+        handlers[STATE_SELECT_LEVEL] = &CAIGame::game_handleMessage_STATE_SELECT_LEVEL;
+        handlers[STATE_OPTIONS_MAIN_MENU] = &CAIGame::game_handleMessage_STATE_OPTIONS_MAIN_MENU;
+        handlers[STATE_INFORMATION] = &CAIGame::game_handleMessage_STATE_INFORMATION;
+        handlers[STATE_RECORD] = &CAIGame::game_handleMessage_STATE_RECORD;
         return handlers;
     }();
     return table.data();

@@ -3,15 +3,9 @@
 // of the frame and overlay passes is below too, so that one file lists what remains:
 //   StartLoadingWithLevelComplete (level
 //   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintAchievement (banner),
-//   StateMMPaint_New_Added and the eight hubs' Paint_Added overlays (front end);
+//   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end);
 //   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
-//   AddItem (falling items), TriggerTrigger (triggers), ExplodeEnemiesInRect (enemies),
-//   ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
-//   SetNumberOfBricksForSuperShot (super shot), SetPathNode (paths), EndlessBlockMasterModeLost.
-//   AddItem (falling items), ExplodeEnemiesInRect (enemies),
-//   UpdateMovableStructuresBricks, CheckMissileEffectOnMovableInstances, ClipMovableStructures
-//   (structures), ClipPhisicals (physical objects), ClipTriggers, ClipEnemies,
-//   EndlessBlockMasterModeLost.
+//   ExplodeEnemiesInRect (enemies), ClipTriggers, ClipEnemies, EndlessBlockMasterModeLost.
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
 // come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
 // completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
@@ -87,14 +81,10 @@ void CAIGame::StateMessageHideNotify() {}
 void CAIGame::StartLoadingWithLevelComplete() {}
 bool CAIGame::CanUseBomb() { return false; }
 void CAIGame::PaintAchievement() {}
-void CAIGame::StateOptionsMainMenuPaint_Added() {}
 void CAIGame::StateGameModeMainMenuPaint_Added() {}
-void CAIGame::StateInformationPaint_Added() {}
-void CAIGame::StateRecordPaint_Added() {}
 void CAIGame::StateSoundSettingPaint_Added() {}
 void CAIGame::StateControlSettingPaint_Added() {}
 void CAIGame::StateGameSettingPaint_Added() {}
-void CAIGame::StateBonusSettingPaint_Added() {}
 
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)

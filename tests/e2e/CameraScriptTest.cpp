@@ -77,17 +77,18 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
     if (HasFatalFailure())
         return;
     std::ostringstream s;
-    // The world-map brick, taps through the loading's last step, key 8 in the intro (the band at
-    // the top of the screen), a serve,
+    // The world-map brick, the map's centre location, its first level, taps through the
+    // loading's last step, key 8 in the intro (the band at the top of the screen), a serve,
     // and the serve of the next life's ball.
-    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n";
-    for (int frame = 500; frame < 560; frame += 20)
+    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
+      << "620 touch 1 78 800\n621 release 1 78 800\n";
+    for (int frame = 700; frame < 760; frame += 20)
         s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
-    s << "600 touch 1 300 50\n601 release 1 300 50\n";   // the top band: key 8
-    s << "640 touch 1 300 512\n641 release 1 300 512\n";
-    s << "900 touch 1 300 512\n901 release 1 300 512\n";
-    s << "920 touch 1 300 512\n921 release 1 300 512\n";
-    s << "1400 exit\n";
+    s << "800 touch 1 300 50\n801 release 1 300 50\n";   // the top band: key 8
+    s << "840 touch 1 300 512\n841 release 1 300 512\n";
+    s << "1100 touch 1 300 512\n1101 release 1 300 512\n";
+    s << "1120 touch 1 300 512\n1121 release 1 300 512\n";
+    s << "1600 exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -95,8 +96,10 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
     const std::regex wanted(R"(sound (69|100|101|103)|camera -?\d+|event \d+ (start|end)|ball lost \d+|life \d+|end won \d+|level 9 0 0)");
     std::vector<std::string> got;
     std::map<std::string, int> frameOf;
+    // From the level's load on: choosing the level sets the location's lives before it.
+    bool loaded = false;
     for (const auto& [frame, words] : e)
-        if (std::regex_match(words, wanted)) {
+        if ((loaded = loaded || words == "level 9 0 0") && std::regex_match(words, wanted)) {
             got.push_back(words);
             frameOf.emplace(words, frame);
         }

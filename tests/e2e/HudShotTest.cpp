@@ -79,16 +79,19 @@ TEST(E2EHud, HeartsOfTheHudFollowTheLives)
         return;
     std::multimap<int, std::string> lines;   // the script, kept in frame order
     auto at = [&lines](int frame, const std::string& what) { lines.emplace(frame, what); };
+    // The extras brick, the hub's game modes (kHub frames more), taps through the loading.
+    constexpr int kHub = 140;
     at(420, "touch 1 450 648"), at(421, "release 1 450 648");
-    for (int frame = 500; frame < 540; frame += 20)
+    at(520, "touch 1 144 666"), at(521, "release 1 144 666");
+    for (int frame = 500 + kHub; frame < 540 + kHub; frame += 20)
         at(frame, "touch 1 321 512"), at(frame + 1, "release 1 321 512");
-    at(600, "shot " + dir.file("before.png"));
-    at(540, "touch 2 300 900");
+    at(600 + kHub, "shot " + dir.file("before.png"));
+    at(540 + kHub, "touch 2 300 900");
     for (int i = 1; i <= 13; ++i)
-        at(540 + i, "move 2 " + std::to_string(300 - 20 * i) + " 900");
-    at(665, "release 2 40 900");
-    at(700, "shot " + dir.file("after.png"));
-    at(701, "exit");
+        at(540 + kHub + i, "move 2 " + std::to_string(300 - 20 * i) + " 900");
+    at(665 + kHub, "release 2 40 900");
+    at(700 + kHub, "shot " + dir.file("after.png"));
+    at(701 + kHub, "exit");
     std::ostringstream s;
     s << kBoot;
     for (const auto& [frame, what] : lines)
@@ -100,8 +103,8 @@ TEST(E2EHud, HeartsOfTheHudFollowTheLives)
     const std::regex lost(R"((\d+) ball lost 0\n\1 life 2\n)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.trace, m, lost)) << r.trace;
-    EXPECT_GT(std::stoi(m[1]), 600);
-    EXPECT_LT(std::stoi(m[1]), 700);
+    EXPECT_GT(std::stoi(m[1]), 600 + kHub);
+    EXPECT_LT(std::stoi(m[1]), 700 + kHub);
     const Shot before(test::readFile(dir.file("before.png"))), after(test::readFile(dir.file("after.png")));
     ASSERT_TRUE(before.valid());
     ASSERT_TRUE(after.valid());

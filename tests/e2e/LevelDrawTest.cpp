@@ -2,7 +2,7 @@
 // a level in the text form (metal walls on three sides, a 23 x 14 paint-only mosaic, below it six
 // rows of common bricks in eight colours with an explosive, a binary and a freeze brick, a racket,
 // a background and a foreground element), a save with the pop-ups off, entered from the main
-// menu the way the world-map stand-in does. Two shots 30 frames apart show the same walls,
+// menu through the world map and location 0's level selection. Two shots 30 frames apart show the same walls,
 // bricks, mosaic and scenery where the level puts them.
 
 #include "engine/io/CMemoryReadFile.h"
@@ -85,11 +85,12 @@ TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
     if (HasFatalFailure())
         return;
     std::ostringstream s;
-    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n";
-    for (int frame = 500; frame < 540; frame += 20)
+    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
+      << "620 touch 1 78 800\n621 release 1 78 800\n";
+    for (int frame = 700; frame < 740; frame += 20)
         s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
-    s << "700 shot " << dir.file("a.png") << "\n730 shot " << dir.file("b.png") << "\n";
-    s << "760 touch 1 300 512\n761 release 1 300 512\n1400 exit\n";
+    s << "900 shot " << dir.file("a.png") << "\n930 shot " << dir.file("b.png") << "\n";
+    s << "960 touch 1 300 512\n961 release 1 300 512\n1600 exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;

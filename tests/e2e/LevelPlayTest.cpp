@@ -34,15 +34,18 @@ void prepare(const fs::path& dir)
     test::prepareLevelRun(dir, 130, text, kBoot);
 }
 
-// To the level: the extras brick, a tap through the loading, and a tap that serves once play
-// begins. The camera settles over the ball at x = 21 in the first frames of play; a finger held
-// over the racket's column after that leaves the racket where it stands.
+// Frames the extras hub adds before the loading.
+constexpr int kHub = 140;
+
+// To the level: the extras brick, the hub's game modes, a tap through the loading, and a tap
+// that serves once play begins. The camera settles over the ball at x = 21 in the first frames
+// of play; a finger held over the racket's column after that leaves the racket where it stands.
 std::string toLevel(int serve = 520)
 {
     std::ostringstream s;
-    s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n";
+    s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n520 touch 1 144 666\n521 release 1 144 666\n";
     for (int frame : {500, serve})
-        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
+        s << frame + kHub << " touch 1 300 512\n" << frame + kHub + 1 << " release 1 300 512\n";
     return s.str();
 }
 
@@ -62,7 +65,7 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), toLevel(600) + "3000 exit\n");
+    const test::GameRun r = test::play(dir.path(), toLevel(600) + std::to_string(3000 + kHub) + " exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> e = events(r.trace);
@@ -103,7 +106,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
     std::ostringstream s;
     s << toLevel();
     for (int life = 0; life < 4; ++life) {
-        const int t = 540 + 600 * life;
+        const int t = 540 + kHub + 600 * life;
         if (life > 0)
             for (int tap = t - 60; tap < t; tap += 20)
                 s << tap << " touch 1 321 512\n" << tap + 1 << " release 1 321 512\n";
@@ -112,7 +115,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
             s << t + i << " move 2 " << 300 - 20 * i << " 900\n";
         s << t + 40 << " release 2 40 900\n";
     }
-    s << "2900 exit\n";
+    s << 2900 + kHub << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;

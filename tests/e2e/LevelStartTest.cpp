@@ -1,6 +1,7 @@
-// Starting a level from the main menu on the sample data, headless: the world-map brick starts
-// the next story level, the extras brick an arcade level; the loading parses and loads the level
-// and, after the tap it waits for, level play begins.
+// Starting a level from the main menu on the sample data, headless: the world-map brick, the
+// centred location and its first level start the first story level; the extras brick and the
+// hub's game modes an arcade level; the loading parses and loads the level and, after the tap it
+// waits for, level play begins.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -9,21 +10,27 @@
 
 #include <regex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Through the logo and the splash, a tap at (x, y) on the settled menu, then taps until the
-// loading's last step lets go.
-std::string script(int x, int y)
+// Through the logo and the splash, taps at the points given (one every 100 frames from frame
+// 420, the first on the settled menu), then taps until the loading's last step lets go.
+std::string script(const std::vector<std::pair<int, int>>& taps)
 {
     std::ostringstream s;
     s << "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
-    s << "420 touch 1 " << x << " " << y << "\n421 release 1 " << x << " " << y << "\n";
-    for (int frame = 500; frame < 900; frame += 20)
+    int frame = 420;
+    for (const auto& [x, y] : taps) {
+        s << frame << " touch 1 " << x << " " << y << "\n" << frame + 1 << " release 1 " << x << " " << y << "\n";
+        frame += 100;
+    }
+    for (frame += 40; frame < 1200; frame += 20)
         s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
-    s << "900 exit\n";
+    s << "1200 exit\n";
     return s.str();
 }
 
@@ -54,27 +61,29 @@ TEST(E2ELevelStart, TheWorldMapBrickStartsTheFirstStoryLevel)
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    const test::GameRun r = test::play(dir.path(), script(144, 666));
+    // The world-map brick, the centred location 0, its level 0.
+    const test::GameRun r = test::play(dir.path(), script({{144, 666}, {300, 371}, {78, 800}}));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 20", "load 2 41", "load 2 52", "level 9 0 0", "state 3 12"}))
+    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 20", "state 20 21", "state 21 3", "load 2 41", "load 2 52",
+                                          "level 9 0 0", "state 3 12"}))
         << r.trace;
 }
 
-TEST(E2ELevelStart, TheExtrasBrickStartsAnArcadeLevelOfALocation)
+TEST(E2ELevelStart, TheExtrasGameModesStartAnArcadeLevelOfALocation)
 {
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    const test::GameRun r = test::play(dir.path(), script(450, 648));
+    const test::GameRun r = test::play(dir.path(), script({{450, 648}, {144, 666}}));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.trace, m, std::regex(R"(\d+ level 1 (\d) (\d+)\n)"))) << r.trace;
     EXPECT_EQ(std::stoi(m[2]), 13 * std::stoi(m[1]));
-    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 46", "load 2 52", "state 3 12"})) << r.trace;
+    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 46", "state 46 3", "load 2 52", "state 3 12"})) << r.trace;
 }
 
 }  // namespace

@@ -59,13 +59,14 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    // The world-map brick, taps through the loading (one of them serves), then a hold while the
-    // ball climbs past the cannon, and the release.
+    // The world-map brick, the map's centre location, its first level, taps through the loading
+    // (one of them serves), then a hold while the ball climbs past the cannon, and the release.
     std::ostringstream s;
-    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n";
-    for (int frame = 500; frame <= 520; frame += 20)
+    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
+      << "620 touch 1 78 800\n621 release 1 78 800\n";
+    for (int frame = 700; frame <= 720; frame += 20)
         s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
-    s << "530 touch 1 321 512\n600 release 1 321 512\n700 exit\n";
+    s << "730 touch 1 321 512\n800 release 1 321 512\n900 exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -75,7 +76,7 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
     EXPECT_GT(play, level) << r.trace;
     EXPECT_GT(turbo, play) << r.trace;
     EXPECT_GT(cannon, turbo) << r.trace;
-    EXPECT_LT(cannon, 600) << "caught while held";
+    EXPECT_LT(cannon, 800) << "caught while held";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ContactSheet.h"
 
 #include "Art.h"
+#include "Layers.h"
 
 #include "engine/video/image/CImageLoaderPng.h"
 #include "engine/io/CMemoryReadFile.h"
@@ -124,6 +125,55 @@ bool levelThumbnail(const DataFolder& folder, int item, Canvas& out)
 
 }  // namespace
 
+constexpr int kOutlinedLayers[] = {11, 28};
+constexpr int kLayerPanelW = 640, kLayerPanelH = 960;
+
+// The size of a graphic element from its GUI sprite's frame (or its animation's first frame).
+bool graphicSize(const std::vector<SpriteEntry>& entries, int slot, int frame, int anim, int& w, int& h)
+{
+    for (const SpriteEntry& e : entries) {
+        if (e.pack != "15" || e.row != slot)
+            continue;
+        if (anim >= 0 && anim < int(e.sprite.anims.size())) {
+            const formats::sprites::Anim& a = e.sprite.anims[size_t(anim)];
+            if (a.count > 0 && a.first >= 0 && a.first < int(e.sprite.aframes.size()))
+                frame = e.sprite.aframes[size_t(a.first)].frame;
+        }
+        if (frame < 0 || frame >= int(e.sprite.frames.size()))
+            return false;
+        w = e.sprite.frames[size_t(frame)].rect[2], h = e.sprite.frames[size_t(frame)].rect[3];
+        return true;
+    }
+    return false;
+}
+
+// Every element of a layer outlined at its design position and numbered: graphics in cyan
+// (their frame's size), text areas in yellow (their box), hidden ones dimmed.
+void outlineLayer(Canvas& sheet, int layer, int x0, int y0, const std::vector<SpriteEntry>& entries)
+{
+    sheet.fillRect(x0, y0, kLayerPanelW, kLayerPanelH, palette::kNight);
+    sans().draw(sheet, "layer " + std::to_string(layer), float(x0 + 4), float(y0 + 20), 16, palette::kYellow);
+    const std::vector<formats::layers::Element> elements = layoutLayer(layer);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const formats::layers::Element& e = elements[i];
+        auto value = [&e](int index) { return index - 5 < int(e.values.size()) ? int(e.values[size_t(index - 5)]) : 0; };
+        int w = 24, h = 24;
+        Rgba colour = palette::kCyan;
+        if (e.kind == 2) {
+            w = value(5), h = value(6);
+            colour = palette::kYellow;
+        } else if (e.kind == 1) {
+            graphicSize(entries, value(5), value(6), value(7), w, h);
+            if (value(10) == 0)
+                colour = palette::kCyan.withAlpha(110);
+        }
+        w = std::clamp(w, 4, kLayerPanelW), h = std::clamp(h, 4, kLayerPanelH);
+        const int x = std::clamp(x0 + e.x, x0, x0 + kLayerPanelW - w), y = std::clamp(y0 + e.y, y0, y0 + kLayerPanelH - h);
+        sheet.strokeRoundedRect(float(x), float(y), float(w), float(h), 2, 1.5f, colour);
+        sans().draw(sheet, std::to_string(i), float(x + 2), float(y + 11), 10, palette::kCream);
+    }
+}
+
 std::string contactSheet(const DataFolder& folder, const std::vector<SpriteEntry>& entries)
 {
     std::map<std::string, Canvas> images;
@@ -161,8 +211,14 @@ std::string contactSheet(const DataFolder& folder, const std::vector<SpriteEntry
             levels.emplace_back(item, std::move(t));
     const int levelsTop = y + lineHeight + 8;
     const int levelRows = (int(levels.size()) + perRow - 1) / perRow;
-    Canvas sheet(kSheetWidth, levelsTop + (levels.empty() ? 0 : 28 + levelRows * kCellH) + 8,
-                 palette::kNight.shade(-0.5f));
+    // Below them, the outlines of the world map's and the level selection's layers.
+    const int layersY = levelsTop + (levels.empty() ? 0 : 28 + levelRows * kCellH) + 16;
+    Canvas sheet(kSheetWidth, layersY + kLayerPanelH + 40, palette::kNight.shade(-0.5f));
+    int panelX = 0;
+    for (int layer : kOutlinedLayers) {
+        outlineLayer(sheet, layer, panelX, layersY, entries);
+        panelX += kLayerPanelW + 24;
+    }
     for (size_t i = 0; i < entries.size(); ++i) {
         const SpriteEntry& e = entries[i];
         const Block& b = blocks[i];

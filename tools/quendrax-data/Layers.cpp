@@ -54,7 +54,6 @@ int elementCount(int layer)
     case 24: return 35;
     case 26: return 5;
     case 27: return 7;
-    case 28: return 43;
     case 29:
     case 30: return 28;
     case 31: return 4;
@@ -103,13 +102,102 @@ std::vector<Element> screen(int layer)
     return out;
 }
 
+// A graphic that only its screen paints (hidden from the painter of visible elements).
+Element hiddenGraphic(int16_t id, int16_t x, int16_t y, int16_t slot, int16_t frame)
+{
+    Element e = graphic(id, x, y, slot, frame);
+    SetValue(e, 10, 0);
+    return e;
+}
+
+// The world map: only the description's text area is read; the panel below the carousel
+// stands at its y.
+std::vector<Element> worldMap()
+{
+    std::vector<Element> out;
+    for (int e = 0; e < 86; ++e)
+        out.push_back(hiddenGraphic(int16_t(e), 0, 0, 32, 0));
+    Element description = text(86, 40, 505, 560, 95, 0);
+    SetValue(description, 9, 1);
+    SetValue(description, 12, 2);
+    out.push_back(description);
+    return out;
+}
+
+// The level selection: thirteen buttons of GUI 32 along a path around the location's picture,
+// the secret buttons at two places above it, label boxes over the buttons, star places under
+// them and the texts around. The screen sets the buttons' animations.
+std::vector<Element> levelSelection()
+{
+    constexpr int16_t kPath[13][2] = {{50, 720}, {170, 660}, {290, 720}, {410, 660}, {500, 570}, {380, 530},
+                                      {260, 580}, {140, 530}, {40, 440}, {150, 360}, {270, 400}, {390, 340},
+                                      {500, 250}};
+    constexpr int16_t kLeftPlace[2] = {40, 200}, kRightPlace[2] = {500, 140};
+    std::vector<Element> out;
+    for (int e = 0; e < 122; ++e)
+        out.push_back(hiddenGraphic(int16_t(e), 0, 0, 32, 0));
+    out[2] = graphic(2, 20, -32, 32, 32);
+    auto button = [](int16_t id, int16_t x, int16_t y, int16_t anim) {
+        Element b = graphic(id, x, y, 32, 0);
+        SetValue(b, 7, anim);
+        return b;
+    };
+    for (int i = 0; i < 13; ++i)
+        out[size_t(4 + i)] = button(int16_t(4 + i), kPath[i][0], kPath[i][1], i == 12 ? 11 : 8);
+    // Secret buttons of the levels that have them (1-6) and the reference element 17: the left
+    // place for levels 1-3, the right one for the others.
+    for (int e = 17; e <= 34; ++e) {
+        const int level = (e - 17) / 2;
+        const bool left = e == 17 || (level >= 1 && level <= 3);
+        Element b = button(int16_t(e), left ? kLeftPlace[0] : kRightPlace[0], left ? kLeftPlace[1] : kRightPlace[1], 16);
+        SetValue(b, 10, 0);
+        out[size_t(e)] = b;
+    }
+    out[35] = hiddenGraphic(35, kPath[0][0], kPath[0][1], 32, 69);
+    out[36] = graphic(36, kPath[0][0], kPath[0][1], 32, 80);
+    SetValue(out[36], 10, 0);
+    for (int i = 0; i < 13; ++i)
+        out[size_t(37 + i)] = text(int16_t(37 + i), kPath[i][0], kPath[i][1], 96, 96, 0);
+    out[49] = text(49, 20, 800, 290, 40, 0);
+    out[50] = text(50, 330, 800, 290, 40, 0);
+    out[51] = text(51, 20, 840, 600, 40, 0);
+    out[52] = text(52, 20, 40, 600, 60, 0);
+    out[53] = text(53, 20, 880, 600, 40, 0);
+    out[69] = text(69, 20, 96, 600, 40, 0);
+    for (int t : {49, 50, 51, 52, 53, 69})
+        SetValue(out[size_t(t)], 9, 1);
+    // Star places k: three marks under level k's button, or under the secret places for 13, 14.
+    for (int k = 0; k < 15; ++k) {
+        const int16_t* at = k < 13 ? kPath[k] : k == 13 ? kLeftPlace : kRightPlace;
+        const int16_t y = int16_t(at[1] + 96);
+        out[size_t(100 + k)] = hiddenGraphic(int16_t(100 + k), int16_t(at[0] - 2), y, 32, 33);
+        out[size_t(70 + k)] = hiddenGraphic(int16_t(70 + k), int16_t(at[0] + 32), y, 32, 40);
+        out[size_t(85 + k)] = hiddenGraphic(int16_t(85 + k), int16_t(at[0] + 66), y, 32, 81);
+    }
+    for (int l = 0; l < 7; ++l)
+        out[size_t(115 + l)] = hiddenGraphic(int16_t(115 + l), 300, 240, 14, int16_t(l));
+    return out;
+}
+
+std::vector<Element> layerElements(int layer)
+{
+    switch (layer) {
+    case 11: return worldMap();
+    case 23: return hudLayer();
+    case 28: return levelSelection();
+    case 37: return guiConfig();
+    default: return screen(layer);
+    }
+}
+
 }  // namespace
+
+std::vector<Element> layoutLayer(int layer) { return layerElements(layer); }
 
 void addLayers(DataFolder& folder)
 {
     for (int layer = 0; layer < kLayers; ++layer) {
-        const std::vector<uint8_t> bytes =
-            formats::layers::Write(layer == 37 ? guiConfig() : layer == 23 ? hudLayer() : screen(layer));
+        const std::vector<uint8_t> bytes = formats::layers::Write(layerElements(layer));
         folder.put(formats::packs::ItemPath("14", layer), std::string(bytes.begin(), bytes.end()));
     }
 }

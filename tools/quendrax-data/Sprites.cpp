@@ -740,8 +740,9 @@ void makePack15(SpriteMaker& m, int row)
     case 32: {  // loading, map and debriefing pieces
         // Image modules the game paints by index: 37 world-map item frame, 43/46 locks, 48/49 stars.
         std::map<int, Canvas> special;
-        Canvas frameItem(170, 130);
-        frameItem.strokeRoundedRect(0, 0, 170, 130, 12, 5, palette::kYellow);
+        // The world map's item frame: 312 wide, painted from its centre x less 156.
+        Canvas frameItem(312, 216);
+        frameItem.strokeRoundedRect(3, 3, 306, 210, 18, 6, palette::kYellow);
         special[37] = frameItem;
         Canvas lock(40, 40);
         drawIcon(lock, 0, 0, 40, Icon::Lock, palette::kYellow);
@@ -778,7 +779,8 @@ void makePack15(SpriteMaker& m, int row)
         for (int f = 0; f < 80; ++f) {
             int mod = ballM, ox = 20, oy = 20;
             switch (f) {
-            case 22: case 30: case 31: case 76: case 77: case 78: mod = background; ox = oy = 0; break;
+            case 22: case 76: mod = background; ox = -20, oy = 32; break;   // painted at the logic offsets
+            case 30: case 31: case 77: case 78: mod = background; ox = oy = 0; break;
             case 32: case 79: mod = levelBg; ox = oy = 0; break;
             case 33: case 40: mod = 48; ox = oy = 0; break;
             case 59: mod = plateM; ox = oy = 0; break;
@@ -792,8 +794,49 @@ void makePack15(SpriteMaker& m, int row)
             }
             m.moduleFrame(mod, ox, oy);
         }
-        for (int a = 0; a < 27; ++a)
-            m.anim({a == 23 || a == 26 ? 22 : (a % 4) + 1, (a % 4) + 2}, 3);
+        // Frames 80-90: the next-level marker, the clear star, the level-selection buttons and the
+        // world map's arrows (at their touch places, the player standing at the logic offsets).
+        Canvas marker(96, 96), clear(32, 32);
+        marker.strokeRoundedRect(2, 2, 92, 92, 20, 6, palette::kYellow);
+        drawIcon(clear, 0, 0, 32, Icon::Star, palette::kCyan);
+        m.moduleFrame(m.module(marker), 0, 0);
+        m.moduleFrame(m.module(clear), 0, 0);
+        auto levelButton = [&](Rgba body, bool lit, Icon icon, bool withIcon) {
+            Canvas c(96, 96);
+            drawButton(c, 0, 0, 96, 96, "", body, lit);
+            if (withIcon)
+                drawIcon(c, 28, 28, 40, icon, palette::kCream);
+            return m.moduleFrame(m.module(c), 0, 0);
+        };
+        const int open = levelButton(palette::kGreen, false, Icon::Star, false);
+        const int locked = levelButton(palette::kSteel, false, Icon::Lock, true);
+        const int finalOpen = levelButton(palette::kRed, false, Icon::Trophy, true);
+        const int finalLocked = levelButton(palette::kSteel, false, Icon::Trophy, true);
+        const int secret = levelButton(palette::kNight, false, Icon::Gift, true);
+        const int beaten = levelButton(palette::kNight, true, Icon::Check, true);
+        const int chosen = levelButton(palette::kYellow, true, Icon::Star, false);
+        const int touched = levelButton(palette::kSky, true, Icon::Star, false);
+        Canvas arrowL(60, 136), arrowR(60, 136);
+        drawIcon(arrowL, 0, 38, 60, Icon::ArrowLeft, palette::kYellow);
+        drawIcon(arrowR, 0, 38, 60, Icon::ArrowRight, palette::kYellow);
+        FModule left, right;
+        left.index = m.module(arrowL), left.x = 153, left.y = 271;
+        right.index = m.module(arrowR), right.x = 427, right.y = 271;
+        const int arrows = m.frame({left, right});
+        for (int a = 0; a < 27; ++a) {
+            switch (a) {
+            case 8: m.anim({open}, 3); break;
+            case 9: m.anim({locked}, 3); break;
+            case 11: m.anim({finalOpen}, 3); break;
+            case 12: m.anim({finalLocked}, 3); break;
+            case 14: m.anim({beaten}, 3); break;
+            case 16: m.anim({secret}, 3); break;
+            case 19: m.anim({arrows}, 3); break;
+            case 20: m.anim({chosen}, 3); break;
+            case 21: m.anim({touched}, 3); break;
+            default: m.anim({a == 23 || a == 26 ? 22 : (a % 4) + 1, (a % 4) + 2}, 3); break;
+            }
+        }
         return;
     }
     case 33:
@@ -861,12 +904,14 @@ void makePack15(SpriteMaker& m, int row)
         std::vector<int> frames;
         for (int k = 0; k < 3; ++k) {
             FModule body, anchor;
+            // The hubs play it at the logic offsets: the banner stands at the top of the design
+            // area, its text marker at the banner's centre.
             body.index = b;
-            body.x = -250;
-            body.y = -45 - (2 - k) * 20;
+            body.x = 320 - 250;
+            body.y = 20 - (2 - k) * 20;
             anchor.index = 2;
-            anchor.x = 0;
-            anchor.y = -(2 - k) * 20;
+            anchor.x = 320;
+            anchor.y = 65 - (2 - k) * 20;
             frames.push_back(m.frame({body, anchor}));
         }
         m.anim({frames[0]}, 2);

@@ -31,6 +31,8 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -360,3 +362,50 @@ TEST_F(DataBuilder, SceneFileAndGlyphSheetsOpenThroughTheirReaders)
 }
 
 }  // namespace
+
+// The world map's and the level selection's layers, read back by the tool's layer listing, and
+// the level buttons' animations of GUI 32, each a look of its own.
+TEST_F(DataBuilder, TheMapAndLevelLayersHoldWhatTheirScreensRead)
+{
+    ASSERT_FALSE(s_root.empty()) << s_output;
+    auto rows = [](const std::string& file) {
+        const test::ToolResult r = test::runTool("layers " + test::quoted(file));
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::vector<int>> out;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream in(line);
+            std::vector<int> v;
+            for (int x; in >> x;)
+                v.push_back(x);
+            out.push_back(v);
+        }
+        return out;
+    };
+    const std::string layers = s_root + "/app/native/data/14/GUIlevel";
+    const auto map = rows(layers + "12.layers");   // layer 11
+    ASSERT_EQ(map.size(), 87u);
+    EXPECT_EQ(map[86][1], 2) << "the description is a text area";
+    const auto levels = rows(layers + "29.layers");   // layer 28
+    ASSERT_EQ(levels.size(), 122u);
+    // Columns: element, kind, id, x, y, n, then values 5 onward.
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(levels[size_t(4 + i)][1], 1) << i;
+        EXPECT_EQ(levels[size_t(4 + i)][6], 32) << i;    // GUI 32's button
+        EXPECT_EQ(levels[size_t(37 + i)][1], 2) << i;    // label boxes are text areas
+    }
+    for (int l = 0; l < 7; ++l)
+        EXPECT_EQ(levels[size_t(115 + l)][6], 14) << l;   // the location's picture
+    for (int t : {49, 50, 51, 52, 53, 69})
+        EXPECT_EQ(levels[size_t(t)][1], 2) << t;
+
+    CAISprite gui;
+    const std::string& bytes = file(formats::sprites::ModeFolder("15") + "/" + FindPackTable("15")->names[32] + ".bsprite");
+    ASSERT_TRUE(gui.Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "gui 32"));
+    std::set<int> looks;
+    for (int anim : {8, 9, 11, 12, 14, 16, 19, 20, 21}) {
+        ASSERT_GT(gui.AnimAFrameCount(anim), 0) << anim;
+        looks.insert(gui.AFrame(gui.AnimFirstAFrame(anim)).frame);
+    }
+    EXPECT_EQ(looks.size(), 9u);
+}

@@ -1,0 +1,217 @@
+// World-map and level-selection frames: the whole program in process on the sample data,
+// headless, booted to the main menu, then by taps into the world map. Measured: 600 map frames
+// through fast drags one way and the other and their coasting, then 600 settled frames of
+// location 0's level selection; each the game's frame (update, paint, overlay, batch flush:
+// CGame::OnMainLoop) on a clock that moves 16 ms a frame. Main-thread CPU time with GL draws and
+// clears counted and not forwarded, C++ allocations counted on the main thread (the counter of
+// game_menu_frame.cpp), against the 16.7 ms frame. One child process per run.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/SampleData.h"
+#include "engine/os/Timer.h"
+#include "engine/video/gl/CGLCallRecorder.h"
+#include "engine/video/gl/GLDispatch.h"
+#include "framework/CGame.h"
+#include "framework/EventHandler.h"
+#include "framework/ZyGame.h"
+#include "game/controller/CAIGame.h"
+#include "platform/Clock.h"
+
+namespace bench {
+uint64_t MainThreadAllocations();   // game_menu_frame.cpp
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kBootFrames = 2000, kWarmUpFrames = 60, kFrames = 600;
+
+struct SResult {
+    bool ok = false;
+    double medianMs = 0, p95Ms = 0, worstMs = 0;
+    double draws = 0;               // per frame
+    uint64_t allocations = 0;       // over the measured frames
+};
+
+uint64_t g_draws = 0;
+void GL_APIENTRY countDrawArrays(GLenum, GLint, GLsizei) { ++g_draws; }
+void GL_APIENTRY countDrawElements(GLenum, GLsizei, GLenum, const void*) { ++g_draws; }
+void GL_APIENTRY countClear(GLbitfield) {}
+
+uint64_t g_benchUs = 0;
+uint64_t benchClock() { return g_benchUs; }
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Runner {
+    ZyGame& shell;
+    CGame* game = nullptr;
+
+    void frame()
+    {
+        g_benchUs += 16000;
+        game->OnMainLoop();
+    }
+    void tap(int x, int y)
+    {
+        shell.onTouchPress(1, x, y);
+        frame();
+        shell.onTouchRelease(1, x, y);
+        frame();
+    }
+    // Frames until the state is reached (false after `limit`).
+    bool until(int state, int limit)
+    {
+        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; ++i)
+            frame();
+        return CAIGame::s_stateCurrent == state;
+    }
+};
+
+bool bootToMenu(ZyGame& shell)
+{
+    bool tapped = false, released = false;
+    for (int frame = 0; frame < kBootFrames; ++frame) {
+        shell.turn();
+        if (CAIGame::s_stateCurrent == STATE_MAIN)
+            return true;
+        if (released) {
+        } else if (tapped) {
+            shell.onTouchRelease(1, 300, 512);
+            released = true;
+        } else if (CAIGame::s_stateCurrent == STATE_SPLASH && CAIGame::s_loadingIsFinished) {
+            shell.onTouchPress(1, 300, 512);
+            tapped = true;
+        }
+    }
+    return false;
+}
+
+// Frame i of a cycle of fast drags, left then right, each followed by its coasting.
+void dragCycle(Runner& run, int i)
+{
+    constexpr int kCycle = 60;
+    const int t = i % kCycle;
+    const int dx = (i / kCycle) % 2 == 0 ? -100 : 100;
+    if (t == 0)
+        run.shell.onTouchPress(1, 300 - dx / 2, 600);
+    else if (t == 3)
+        run.shell.onTouchMove(1, 300 + dx / 2, 600);
+    else if (t == 4)
+        run.shell.onTouchRelease(1, 300 + dx / 2, 600);
+    run.frame();
+}
+
+template <class Frame>
+void measureFrames(Runner&, Frame&& one, SResult& r)
+{
+    pravik::video::CGLCallRecorder gl(false);
+    pravik::video::g_gl.glDrawArrays = countDrawArrays;
+    pravik::video::g_gl.glDrawElements = countDrawElements;
+    pravik::video::g_gl.glClear = countClear;
+    int i = 0;
+    for (int k = 0; k < kWarmUpFrames; ++k)
+        one(i++);
+    g_draws = 0;
+    std::vector<double> ms;
+    ms.reserve(kFrames);
+    const uint64_t a0 = bench::MainThreadAllocations();
+    for (int k = 0; k < kFrames; ++k) {
+        const double t0 = threadCpuMs();
+        one(i++);
+        ms.push_back(threadCpuMs() - t0);
+    }
+    r.allocations = bench::MainThreadAllocations() - a0;
+    r.draws = double(g_draws) / kFrames;
+    std::sort(ms.begin(), ms.end());
+    r.medianMs = ms[ms.size() / 2];
+    r.p95Ms = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    r.worstMs = ms.back();
+}
+
+// In the child: the run folder args[0]; the level selection when args[1] is "levels".
+void mapChild(const std::vector<std::string>& args, int out)
+{
+    const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
+    const bool levels = args.size() > 1 && args[1] == "levels";
+    SResult r;
+    if (bench::EnterRun(dir)) {
+        ZyGame& shell = ZyGame::instance();
+        if (shell.init()) {
+            EventHandler::instance().setListener(&shell);
+            if (bootToMenu(shell) && CGame::GetGame()) {
+                Runner run{shell, CGame::GetGame()};
+                g_benchUs = platform::Clock::frameTimeMs() * 1000;
+                pravik::os::Timer::setTimeSource(benchClock);
+                for (int i = 0; i < 300; ++i)
+                    run.frame();   // the menu settles
+                run.tap(144, 666);
+                if (run.until(STATE_ISLAND, 300)) {
+                    for (int i = 0; i < 60; ++i)
+                        run.frame();
+                    if (!levels) {
+                        measureFrames(run, [&](int i) { dragCycle(run, i); }, r);
+                        r.ok = CAIGame::s_stateCurrent == STATE_ISLAND;
+                    } else {
+                        run.tap(300, 371);
+                        if (run.until(STATE_SELECT_WORLD_LEVEL, 300)) {
+                            for (int i = 0; i < 60; ++i)
+                                run.frame();
+                            measureFrames(run, [&](int) { run.frame(); }, r);
+                            r.ok = CAIGame::s_stateCurrent == STATE_SELECT_WORLD_LEVEL;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    (void)!write(out, &r, sizeof r);
+}
+BENCH_CHILD("map frame", mapChild);
+
+void report(benchmark::State& state, bool levels)
+{
+    if (bench::sampleData().empty())
+        return state.SkipWithError("the sample-data builder failed");
+    SResult r;
+    for (auto _ : state) {
+        const fs::path dir = fs::path(bench::sampleData()).parent_path() / (levels ? "levels-cpu" : "map-cpu");
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
+        r = bench::fromChild<SResult>("map frame", {dir.string(), levels ? "levels" : "map"});
+        if (!r.ok)
+            return state.SkipWithError("the screen was not reached");
+        state.SetIterationTime(r.medianMs / 1e3);
+    }
+    state.counters["median_ms"] = r.medianMs;
+    state.counters["p95_ms"] = r.p95Ms;
+    state.counters["worst_ms"] = r.worstMs;
+    state.counters["frame_share_p95"] = r.p95Ms / kFrameMs;
+    state.counters["draws_per_frame"] = r.draws;
+    state.counters["allocs_after_warm_up"] = double(r.allocations);
+}
+
+void BM_WorldMapDragFrameCpu(benchmark::State& state) { report(state, false); }
+BENCHMARK(BM_WorldMapDragFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_LevelSelectionFrameCpu(benchmark::State& state) { report(state, true); }
+BENCHMARK(BM_LevelSelectionFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+}  // namespace

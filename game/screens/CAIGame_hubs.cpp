@@ -1,0 +1,356 @@
+// The hubs between the main menu and the screens that do the work: extras (46), options (36),
+// information (39) and records (40). Each is the animated menu scene with a title banner, a
+// signboard of two or three bricks and a back button that saves; the information hub adds the
+// share link. Also the back button's and title's leave (shared with the world map).
+#include <iterator>
+#include <string>
+
+#include "framework/AppPlaybook.h"
+#include "framework/CGame.h"
+#include "framework/CPhoneDevice.h"
+#include "framework/ScreenGeometry.h"
+#include "framework/ViDuz.h"
+#include "framework/ViDuzPlayer.h"
+#include "game/controller/CAIGame.h"
+
+namespace {
+
+constexpr int kKeyTouch = 7;
+constexpr int kSoundPick = 56, kSoundBack = 57;
+constexpr int kMarkerSprite = 105;
+constexpr int kTitleSprite = 114, kTitleItem = 38;
+constexpr int kShareSprite = 113, kShareItem = 37;
+constexpr int kBackSlot = 4, kShareSlot = 8;
+constexpr int kBrickShake[3] = {5, 6, 4};
+
+struct SHub {
+    int state;
+    bool brick[3];           // the bricks of the layout
+    int title;
+    int caption[3];          // text ids by brick
+    int preDrawn[3][3];      // sprite 110 frames by language 5-7, then brick
+    int target[3];           // by brick
+    int leaveAnim[3];        // the signboard's leave animation by brick
+    int back, backAnim;
+};
+
+constexpr SHub kHubs[] = {
+    {STATE_BONUS_SETTING, {true, false, true}, 953, {602, 0, 747},
+     {{1, 0, 2}, {29, 0, 30}, {57, 0, 58}}, {STATE_GAME_MODES, 0, STATE_GALLERY}, {28, 0, 29}, STATE_MAIN, 20},
+    {STATE_OPTIONS_MAIN_MENU, {true, true, true}, 230, {918, 912, 911},
+     {{3, 4, 5}, {31, 32, 33}, {59, 60, 61}}, {STATE_GAME_SETTING, STATE_CONTROL_SETTING, STATE_SOUND_SETTING_NEW},
+     {1, 2, 3}, STATE_MAIN, 27},
+    {STATE_INFORMATION, {true, true, true}, 955, {236, 235, 954},
+     {{22, 21, 25}, {50, 49, 53}, {78, 77, 81}}, {STATE_ABOUT, STATE_HELP, STATE_RECORD}, {1, 2, 3}, STATE_MAIN, 27},
+    {STATE_RECORD, {true, false, true}, 954, {240, 0, 956},
+     {{24, 0, 26}, {52, 0, 54}, {80, 0, 82}}, {STATE_HIGHSCORE, 0, STATE_ACHIEVEMENT}, {28, 0, 29}, STATE_INFORMATION, 20},
+};
+
+const SHub& Hub(int state)
+{
+    for (const SHub& h : kHubs)
+        if (h.state == state)
+            return h;
+    return kHubs[0];
+}
+
+bool TwoBricks(const SHub& h) { return !h.brick[1]; }
+
+bool HasTitle(int state)
+{
+    switch (state) {
+    case 36: case 37: case 39: case 40: case 42: case 43: case 44: case 46: return true;
+    default: return false;
+    }
+}
+
+void DeletePlayer(ViDuzPlayer*& p)
+{
+    delete p;
+    p = nullptr;
+}
+
+ViDuzPlayer* NewPlayer(CAISprite* sprite, int x, int y)
+{
+    auto* p = new ViDuzPlayer;
+    p->SetSprite(sprite);
+    p->SetPos(x, y);
+    return p;
+}
+
+void BackButtonSize(int& w, int& h)
+{
+    w = h = 0;
+    if (!CAIGame::s_touchSpr)
+        return;
+    int r[4];
+    CAIGame::s_touchSpr->GetFrameRect(r, 31, 0, 0, 0);
+    w = r[2] - r[0], h = r[3] - r[1];
+}
+
+bool FingerOn(int slot)
+{
+    return CAIGame::s_touchPressedNew && !CAIGame::s_touchReleased && CAIGame::s_curObj &&
+           CAIGame::s_curObj->m_slot == slot;
+}
+
+int StringLanguage() { return g_pStringManager ? g_pStringManager->GetLanguage() : 0; }
+
+// ---- One hub's entry, frame, overlay and leave
+
+void HubInit(const SHub& hub)
+{
+    if (!CAIGame::s_bInitedAllMMSprites)
+        CAIGame::LoadAllMMSprites();
+    const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
+
+    CAIGame::UnloadSprite(kTitleSprite);
+    DeletePlayer(CAIGame::g_pMenuTitleAnimPlayer);
+    ViDuz::Pack_Open("15");
+    CAIGame::LoadSprite(kTitleSprite, kTitleItem, 0, true);
+    ViDuz::Pack_Close();
+    CAIGame::g_pMenuTitleSprite = CAIGame::_sprites[kTitleSprite];
+    CAIGame::g_pMenuTitleAnimPlayer = NewPlayer(CAIGame::g_pMenuTitleSprite, lw, lh);
+    CAIGame::g_pMenuTitleAnimPlayer->SetAnim(1, 1);
+
+    DeletePlayer(CAIGame::g_pTouchAnimPlayer);
+    int bw, bh;
+    BackButtonSize(bw, bh);
+    CAIGame::g_pTouchAnimPlayer =
+        NewPlayer(CAIGame::s_touchSpr, Screen_Width() + bw / 2 - 95, Screen_Height() + bh / 2 - 100);
+    CAIGame::StartBackTranslation(0, 2);
+
+    const int enter = TwoBricks(hub) ? 19 : 0;
+    CAIGame::DeleteMainMenuPlayers();
+    CAISprite* board = CAIGame::_sprites[kMarkerSprite];
+    CAIGame::g_pTitleBrickAnimPlayer = NewPlayer(board, lw, lh);
+    CAIGame::g_pTitleBrickAnimPlayer->SetAnim(enter, 1);
+    CAIGame::g_pMenuBrickAnimPlayer = NewPlayer(board, lw, lh);
+    for (ViDuzPlayer*& p : CAIGame::g_pMenuBrickCtrAniPlayer)
+        p = NewPlayer(board, lw, lh);
+    CAIGame::InitMainMenuBGAnimPlayer();
+
+    CAIGame::s_menuSelection = 0;
+    CAIGame::g_fSunLightAngle = 0;
+    CAIGame::g_fSunLightRadius = 0;
+    CAIGame::StartMenuTranslation(1, -1, -1);
+    CAIGame::s_nShakeBrickCount = 1;
+    for (int b = 0; b < CAIGame::kMenuBrickSlots; ++b) {
+        CAIGame::g_nMenuBrickTransMode_Part[b] = 0;
+        CAIGame::g_nMenuBrickPosX[b] = CAIGame::g_nMenuBrickPosY[b] = -1;
+    }
+    CAIGame::StartMenuBrickTranslation(1, enter, -1, 0);
+    CAIGame::SetAllUIExitAnimOver();
+    for (uint8_t& flag : CAIGame::s_arrUIExitAnimOver)
+        flag = 0;
+
+    if (hub.state == STATE_INFORMATION) {
+        ViDuz::Pack_Open("15");
+        CAIGame::LoadSprite(kShareSprite, kShareItem, 0, true);
+        ViDuz::Pack_Close();
+    }
+}
+
+void HubUpdate(const SHub& hub)
+{
+    CAIGame::UpdateUIStateChangeTranslation();
+    for (ViDuzPlayer* p : CAIGame::g_pMenuBGAnimationPlayer)
+        if (p)
+            p->Update(CAIGame::_timeElapsed);
+    for (ViDuzPlayer* p : {CAIGame::g_pMenuTitleAnimPlayer, CAIGame::g_pTitleBrickAnimPlayer,
+                           CAIGame::g_pMenuBrickAnimPlayer})
+        if (p)
+            p->Update(CAIGame::_timeElapsed);
+    for (int b = 0; b < CAIGame::kMenuBrickSlots; ++b)
+        if (hub.brick[b] && CAIGame::g_pMenuBrickCtrAniPlayer[b])
+            CAIGame::g_pMenuBrickCtrAniPlayer[b]->Update(CAIGame::_timeElapsed);
+    if (CAIGame::g_pTouchAnimPlayer)
+        CAIGame::g_pTouchAnimPlayer->Update(CAIGame::_timeElapsed);
+    CAIGame::UpdateMenuTranslation();
+    const int back = CAIGame::UpdateBackTranslation();
+    const int board = CAIGame::UpdateMenuBrickTranslation();
+    if (back != 0 || board != 0)
+        return;
+
+    const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
+    const int W = Screen_Width(), H = Screen_Height();
+    const int rects[3][4] = {{X_BRICK1_TOUCH, Y_BRICK1_TOUCH, W_BRICK1_TOUCH, H_BRICK1_TOUCH},
+                             {X_BRICK2_TOUCH, Y_BRICK2_TOUCH, W_BRICK2_TOUCH, H_BRICK2_TOUCH},
+                             {X_BRICK3_TOUCH, Y_BRICK3_TOUCH, W_BRICK3_TOUCH, H_BRICK3_TOUCH}};
+    for (int b = 0; b < CAIGame::kMenuBrickSlots; ++b)
+        if (hub.brick[b])
+            CAIGame::Touch_Add_Button(1, b + 1, 0, CAITouchObj::RECT, lw + rects[b][0], lh + rects[b][1], rects[b][2],
+                                      rects[b][3], -1, kKeyTouch, 0);
+    if (hub.state == STATE_INFORMATION)
+        CAIGame::Touch_Add_Button(1, kShareSlot, 0, CAITouchObj::RECT, 16, H - 97, 82, 82, -1, kKeyTouch, 0);
+    int bw, bh;
+    BackButtonSize(bw, bh);
+    CAIGame::Touch_Add_Button(1, kBackSlot, 0, CAITouchObj::RECT, W - 95, H - 100, bw, bh, -1, kKeyTouch, 0);
+
+    if (CAIGame::g_nMenuBackTranslationMode == 0) {
+        const int wanted = FingerOn(kBackSlot) ? 3 : 2;
+        if (CAIGame::g_pTouchAnimPlayer && CAIGame::g_pTouchAnimPlayer->GetAnim() != wanted)
+            CAIGame::StartBackTranslation(0, wanted);
+    }
+
+    const int slot = CAIGame::s_curObj ? CAIGame::s_curObj->m_slot : 0;
+    const int brick = slot - 1;
+    if (CAIGame::WasKeyReleased(kKeyTouch) && CAIGame::s_curObj) {
+        CAIGame::ResetAKey(kKeyTouch);   // a release that arrived after the keys aged is seen one frame more
+        if (slot == kBackSlot) {
+            CAIGame::SND_PlaySFXSound(kSoundBack);
+            CAIGame::SaveWrite();
+            CAIGame::s_loadingNextState = hub.back;
+            CAIGame::StartBackTranslation(-1, 3);
+            CAIGame::s_arrUIExitAnimOver[0] = 1;
+            CAIGame::StartMenuBrickTranslation(-1, hub.backAnim, -1, 0);
+            if (CAIGame::g_pTitleBrickAnimPlayer)
+                CAIGame::g_pTitleBrickAnimPlayer->SetAnim(hub.backAnim, 1);
+        } else if (slot == kShareSlot && hub.state == STATE_INFORMATION) {
+            openBrowser(CAIGame::ShareLinkUrl().c_str());   // a failed launch leaves the hub as it is
+            CAIGame::SND_PlaySFXSound(kSoundPick);
+        } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick]) {
+            CAIGame::SND_PlaySFXSound(kSoundPick);
+            CAIGame::s_loadingNextState = hub.target[brick];
+            if (hub.target[brick] == STATE_GAME_MODES && CAIGame::IsPlaceholderHandler(STATE_GAME_MODES))
+                CAIGame::StopGapArcadeStart();
+            CAIGame::StartMenuTranslation(-1, -1, -1);
+            CAIGame::StartMenuBrickTranslation(-1, hub.leaveAnim[brick], -1, 0);
+            if (CAIGame::g_pTitleBrickAnimPlayer)
+                CAIGame::g_pTitleBrickAnimPlayer->SetAnim(hub.leaveAnim[brick], 1);
+            CAIGame::s_arrUIExitAnimOver[2] = 1;
+        }
+    } else if (CPhoneDevice::GetInstance() && CPhoneDevice::GetInstance()->IsShaked() &&
+               CAIGame::g_nMenuBrickTranslationMode == 0) {
+        for (int b = 0; b < CAIGame::kMenuBrickSlots; ++b)
+            if (hub.brick[b])
+                CAIGame::StartMenuBrickTranslation(0, kBrickShake[b], b, 0);
+    } else {
+        // A brick outside the layout is hidden and never touched, so the three-brick feedback fits both.
+        CAIGame::UpdateBrickPressFeedback(CAIGame::kMenuBrickSlots);
+    }
+    if (hub.state == STATE_INFORMATION && CAIGame::g_nMenuBrickTranslationMode == -1)
+        CAIGame::s_IsMMOtherItemHide = true;
+}
+
+void HubOverlay(const SHub& hub)
+{
+    CAIGame::PaintMainMenuBGAnim_Added();
+    if (CAIGame::g_pMenuTitleAnimPlayer)
+        CAIGame::g_pMenuTitleAnimPlayer->Render();
+    if (CAIGame::g_pMenuBrickAnimPlayer)
+        CAIGame::g_pMenuBrickAnimPlayer->Render();
+    const int language = StringLanguage();
+    for (int b = 0; b < CAIGame::kMenuBrickSlots; ++b) {
+        if (!hub.brick[b])
+            continue;
+        if (CAIGame::g_pMenuBrickCtrAniPlayer[b])
+            CAIGame::g_pMenuBrickCtrAniPlayer[b]->Render();
+        const int frame = CAIGame::HubCaptionFrame(hub.state, language, b);
+        if (frame >= 0)
+            CAIGame::DrawMenuTitle_New_Special(frame, b);
+        else if (g_pStringManager)
+            CAIGame::DrawMenuTitle_New(g_pStringManager->GetString(hub.caption[b]), b, 100, 100);
+    }
+    if (hub.state == STATE_INFORMATION && !CAIGame::s_IsMMOtherItemHide && CAIGame::_sprites[kShareSprite])
+        CAIGame::_sprites[kShareSprite]->PaintFrame(FingerOn(kShareSlot) ? 19 : 18, 16, Screen_Height() - 97, 0);
+    if (CAIGame::g_pTouchAnimPlayer)
+        CAIGame::g_pTouchAnimPlayer->Render();
+    int x, y;
+    if (CAIGame::g_pMenuTitleAnimPlayer && CAIGame::g_pMenuTitleAnimPlayer->GetModulePos(2, x, y) &&
+        CAIGame::_sprites[5] && g_pStringManager)
+        CAIGame::_sprites[5]->DrawString(g_pStringManager->GetString(hub.title), x, y, 3, COLOR_NONE);
+}
+
+void HubExit(const SHub& hub)
+{
+    DeletePlayer(CAIGame::g_pTouchAnimPlayer);
+    CAIGame::UnloadSprite(kTitleSprite);
+    CAIGame::g_pMenuTitleSprite = nullptr;
+    DeletePlayer(CAIGame::g_pMenuTitleAnimPlayer);
+    CAIGame::DeleteMainMenuPlayers();
+    if (hub.state == STATE_INFORMATION) {
+        CAIGame::UnloadSprite(kShareSprite);
+        CAIGame::s_IsMMOtherItemHide = false;
+    }
+}
+
+}  // namespace
+
+// ---- The back button and the title banner
+
+void CAIGame::StartBackTranslation(int mode, int anim)
+{
+    if (HasTitle(s_stateCurrent) && mode == -1 && g_pMenuTitleAnimPlayer)
+        g_pMenuTitleAnimPlayer->SetAnim(2, 1);
+    g_nMenuBackTranslationMode = mode;
+    if (g_pTouchAnimPlayer)
+        g_pTouchAnimPlayer->SetAnim(anim, mode == 0 ? -1 : mode == 1 ? 1 : 2);
+}
+
+// A player without a sprite (its picture missing from the data) has nothing to play: it counts
+// as over, so that the screen can still leave.
+int CAIGame::UpdateBackTranslation()
+{
+    auto silent = [](ViDuzPlayer* p) { return !p || !p->GetSprite(); };
+    if (g_nMenuBackTranslationMode == -1 && (silent(g_pTouchAnimPlayer) || g_pTouchAnimPlayer->IsAnimOver()))
+        s_arrUIExitAnimOver[2] = 1;
+    if (silent(g_pMenuTitleAnimPlayer) ||
+        (g_pMenuTitleAnimPlayer->GetAnim() == 2 && g_pMenuTitleAnimPlayer->IsAnimOver()))
+        s_arrUIExitAnimOver[3] = 1;
+    return g_nMenuBackTranslationMode;
+}
+
+void CAIGame::SetMMCursorInOptions()
+{
+    static const int kMainMenu[6] = {229, 739, 602, 230, 747, 237};
+    int index = 0;
+    for (int i = 1; i < 6 && index == 0; ++i)
+        if (kMainMenu[i] == 230)
+            index = i;
+    if (!ProgressionStarted())
+        --index;
+    s_menuLastIndex[1] = index;
+}
+
+int CAIGame::HubCaptionFrame(int state, int language, int brick)
+{
+    if (language < 5 || language > 7 || brick < 0 || brick >= kMenuBrickSlots)
+        return -1;
+    const SHub& hub = Hub(state);
+    return hub.state == state && hub.brick[brick] ? hub.preDrawn[language - 5][brick] : -1;
+}
+
+std::string CAIGame::ShareLinkUrl()
+{
+    return "https://share.quendrax.example/redir/?from=QDRX&op=QX&game=QDRX&t=social";
+}
+
+// ---- The four hubs' handlers: entry, frame and leave with the menu effects
+
+#define QX_HUB(HandlerName, Init, Update, Paint, Exit, PaintAdded, State)                                    \
+    void CAIGame::HandlerName(int kind)                                                                      \
+    {                                                                                                        \
+        switch (kind) {                                                                                      \
+        case MSG_INIT: Init(); MMEffectInit(); MMEffectOpen(); break;                                       \
+        case MSG_UPDATE: Update(); break;                                                                    \
+        case MSG_PAINT: Paint(); break;                                                                      \
+        case MSG_EXIT: Exit(); MMEffectClose(); MMEffectDestroy(); break;                                   \
+        default: break;                                                                                      \
+        }                                                                                                    \
+    }                                                                                                        \
+    void CAIGame::Init() { HubInit(Hub(State)); }                                                            \
+    void CAIGame::Update() { HubUpdate(Hub(State)); }                                                        \
+    void CAIGame::Paint() { PaintMainMenuBGAnim(); }                                                         \
+    void CAIGame::PaintAdded() { HubOverlay(Hub(State)); }                                                   \
+    void CAIGame::Exit() { HubExit(Hub(State)); }
+
+QX_HUB(game_handleMessage_STATE_BONUS_SETTING, StateBonusSettingInit, StateBonusSettingUpdate, StateBonusSettingPaint,
+       StateBonusSettingExit, StateBonusSettingPaint_Added, STATE_BONUS_SETTING)
+QX_HUB(game_handleMessage_STATE_OPTIONS_MAIN_MENU, StateOptionsMainMenuInit, StateOptionsMainMenuUpdate,
+       StateOptionsMainMenuPaint, StateOptionsMainMenuExit, StateOptionsMainMenuPaint_Added, STATE_OPTIONS_MAIN_MENU)
+QX_HUB(game_handleMessage_STATE_INFORMATION, StateInformationInit, StateInformationUpdate, StateInformationPaint,
+       StateInformationExit, StateInformationPaint_Added, STATE_INFORMATION)
+QX_HUB(game_handleMessage_STATE_RECORD, StateRecordInit, StateRecordUpdate, StateRecordPaint, StateRecordExit,
+       StateRecordPaint_Added, STATE_RECORD)
+#undef QX_HUB

@@ -1,0 +1,295 @@
+// The world map, the level selection and the hubs on the sample data, headless: from the main
+// menu by taps to location 0's first level; drags, arrows and locks; every hub and its back; the
+// shots probed with the builder's palette where the screens draw.
+
+#include "engine/io/CMemoryReadFile.h"
+#include "engine/video/image/CImageLoaderPng.h"
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using pravik::video::SColor;
+
+struct Rgb {
+    int r, g, b;
+};
+struct Region {
+    int x, y, w, h;
+};
+
+constexpr Rgb kYellow{250, 210, 60};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kGreen{80, 190, 90};
+
+class Shot {
+public:
+    explicit Shot(const std::string& png)
+    {
+        pravik::io::CMemoryReadFile file(const_cast<char*>(png.data()), int32_t(png.size()), "shot.png", false);
+        pravik::video::CImageLoaderPng loader;
+        m_image = loader.loadImage(&file);
+    }
+    bool valid() const { return m_image != nullptr; }
+    int count(Region r, Rgb c, int tolerance = 40) const
+    {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const SColor p = m_image->getPixel(unsigned(x), unsigned(y));
+                if (std::abs(p.getRed() - c.r) <= tolerance && std::abs(p.getGreen() - c.g) <= tolerance &&
+                    std::abs(p.getBlue() - c.b) <= tolerance)
+                    ++n;
+            }
+        return n;
+    }
+    // Pixels lighter than the screens' blue backgrounds.
+    int light(Region r) const
+    {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const SColor p = m_image->getPixel(unsigned(x), unsigned(y));
+                n += p.getRed() + p.getGreen() + p.getBlue() > 350;
+            }
+        return n;
+    }
+    // The region's mean colour.
+    Rgb mean(Region r) const
+    {
+        long sums[3] = {0, 0, 0};
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const SColor p = m_image->getPixel(unsigned(x), unsigned(y));
+                sums[0] += p.getRed(), sums[1] += p.getGreen(), sums[2] += p.getBlue();
+            }
+        const long n = long(r.w) * r.h;
+        return {int(sums[0] / n), int(sums[1] / n), int(sums[2] / n)};
+    }
+
+private:
+    pravik::video::CImagePtr m_image;
+};
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+// Points of the screens (window pixels).
+constexpr std::pair<int, int> kMapBrick{144, 666}, kExtrasBrick{450, 648}, kInfoIcon{56, 968},
+    kOptionsIcon{158, 968}, kBack{540, 960}, kCentre{300, 371}, kRightArrow{437, 371}, kLevel0{78, 800},
+    kLevel1{198, 740}, kThirdBrick{460, 830}, kShare{57, 968};
+
+std::string tap(int frame, std::pair<int, int> at)
+{
+    std::ostringstream s;
+    s << frame << " touch 1 " << at.first << " " << at.second << "\n"
+      << frame + 1 << " release 1 " << at.first << " " << at.second << "\n";
+    return s.str();
+}
+
+// A finger from `x` moved by `dx` after `after` frames, lifted the frame after.
+std::string drag(int frame, int x, int dx, int after)
+{
+    std::ostringstream s;
+    s << frame << " touch 1 " << x << " 600\n"
+      << frame + after << " move 1 " << x + dx << " 600\n"
+      << frame + after + 1 << " release 1 " << x + dx << " 600\n";
+    return s.str();
+}
+
+struct Event {
+    int frame;
+    std::string what;
+};
+
+std::vector<Event> events(const std::string& trace)
+{
+    std::vector<Event> out;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos || line.find(" pointer ") != std::string::npos)
+            continue;
+        out.push_back({std::atoi(line.c_str()), line.substr(space + 1)});
+    }
+    return out;
+}
+
+// The frames at which `wanted` appear in this order (a prefix match when a word ends in "…"),
+// or an empty list when they do not.
+std::vector<int> inOrder(const std::vector<Event>& all, const std::vector<std::string>& wanted)
+{
+    std::vector<int> frames;
+    for (const Event& e : all) {
+        if (frames.size() == wanted.size())
+            break;
+        const std::string& w = wanted[frames.size()];
+        const bool prefix = w.size() > 3 && w.compare(w.size() - 3, 3, "\xE2\x80\xA6") == 0;
+        if (prefix ? e.what.rfind(w.substr(0, w.size() - 3), 0) == 0 : e.what == w)
+            frames.push_back(e.frame);
+    }
+    return frames.size() == wanted.size() ? frames : std::vector<int>{};
+}
+
+int countOf(const std::vector<Event>& all, const std::string& what, int from = 0, int to = 1 << 30)
+{
+    int n = 0;
+    for (const Event& e : all)
+        n += e.frame >= from && e.frame < to && e.what == what;
+    return n;
+}
+
+class WorldMapRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        const std::string root = test::sampleDataRoot(&why);
+        ASSERT_FALSE(root.empty()) << why;
+        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    }
+    test::GameRun play(const std::string& script) { return test::play(dir.path(), script); }
+    std::string shot(const char* name) const { return (dir.path() / name).string(); }
+
+    test::TempDir dir;
+};
+
+TEST_F(WorldMapRun, FromTheMainMenuToLocation0sFirstLevel)
+{
+    std::ostringstream s;
+    s << kBoot << tap(420, kMapBrick) << "500 shot " << shot("map.png") << "\n"
+      << tap(520, kCentre) << "610 shot " << shot("levels.png") << "\n"
+      << tap(620, kLevel0);
+    for (int frame = 700; frame < 900; frame += 20)
+        s << tap(frame, {300, 512});
+    s << "900 exit\n";
+    const test::GameRun r = play(s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = events(r.trace);
+    // The level start of the in-level screens comes with them: until then the choice loads
+    // straight into play (no confirm 31, host picture 13 or level start 15 yet).
+    const std::vector<int> at = inOrder(all, {"sound 56", "state 26 20", "sound 56", "state 20 21", "sound 56",
+                                              "state 21 3", "load 2 \xE2\x80\xA6", "level 9 0 0", "state 3 12"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    EXPECT_GE(at[3] - at[2], 30) << "the map blinks its choice for 30 frames";
+
+    const Shot map(test::readFile(shot("map.png")));
+    ASSERT_TRUE(map.valid());
+    EXPECT_GT(map.count({180, 45, 240, 50}, kWhite, 20), 300) << "the title";
+    EXPECT_GT(map.count({150, 268, 300, 8}, kYellow), 400) << "the centre item's frame (module 37)";
+    EXPECT_GT(map.count({350, 270, 120, 40}, kYellow), 60) << "the locks of locations 1 and 2";
+    int marks = 0;
+    for (int k = 0; k < 15; ++k) {
+        const int x = k < 8 ? 42 + 70 * k : 70 * (k == 12 ? 14 : k == 13 ? 12 : k == 14 ? 13 : k) - 480;
+        const int y = k < 8 ? 660 : 730;
+        const Region mark{x - 20, y + 32, 32, 32}, beside{x + 17, y + 32, 32, 32};
+        marks += map.count(mark, kYellow) == 0 && map.light(mark) > map.light(beside) + 40;
+    }
+    EXPECT_EQ(marks, 15) << "fifteen empty marks, none yellow";
+
+    const Shot levels(test::readFile(shot("levels.png")));
+    ASSERT_TRUE(levels.valid());
+    EXPECT_GT(levels.count({40, 762, 76, 76}, kGreen, 50), 1500) << "level 0's open button";
+    const Rgb locked = levels.mean({160, 702, 76, 76});
+    EXPECT_LT(std::abs(locked.r - locked.b), 40) << "level 1's locked button is grey";
+    EXPECT_GT(levels.count({30, 752, 96, 8}, kYellow), 100) << "the next-level marker on level 0";
+}
+
+TEST_F(WorldMapRun, ASavedStarShowsYellow)
+{
+    const test::GameRun first = play(std::string(kBoot) + "300 exit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path save = dir.path() / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kStars] = 1;
+    std::ofstream(save, std::ios::binary) << bytes;
+    const test::GameRun r =
+        play(std::string(kBoot) + tap(420, kMapBrick) + "500 shot " + shot("map.png") + "\n520 exit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Shot map(test::readFile(shot("map.png")));
+    ASSERT_TRUE(map.valid());
+    EXPECT_GT(map.count({22, 692, 32, 32}, kYellow), 100) << "level 0's mark";
+    EXPECT_EQ(map.count({92, 692, 32, 32}, kYellow), 0) << "level 1's mark";
+}
+
+TEST_F(WorldMapRun, AFastLeftDragCoastsToTheLastLocation)
+{
+    std::ostringstream s;
+    s << kBoot << tap(420, kMapBrick) << drag(520, 450, -100, 3) << "620 shot " << shot("drag.png") << "\n"
+      << "630 exit\n";
+    const test::GameRun r = play(s.str());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = events(r.trace);
+    EXPECT_EQ(countOf(all, "sound 61"), 6) << r.trace;
+    const Shot shotAfter(test::readFile(shot("drag.png")));
+    ASSERT_TRUE(shotAfter.valid());
+    const Rgb icon = shotAfter.mean({270, 341, 60, 40});   // location 6's icon, centred at (300, 371)
+    EXPECT_GT(icon.r, icon.b + 60) << icon.r << " " << icon.g << " " << icon.b;
+}
+
+TEST_F(WorldMapRun, ASlowDragArrowsAndLocks)
+{
+    std::ostringstream s;
+    // A slow right drag onto the shop, then back to the menu.
+    s << kBoot << tap(420, kMapBrick) << drag(520, 150, 100, 8) << "600 shot " << shot("shop.png") << "\n"
+      << tap(620, kBack);
+    // Anew: the right arrow onto location 1 and a tap on it.
+    s << tap(800, kMapBrick) << tap(900, kRightArrow) << tap(950, kCentre) << tap(1000, kBack);
+    // Anew: into location 0's levels and a tap on the locked level 1.
+    s << tap(1200, kMapBrick) << tap(1300, kCentre) << tap(1420, kLevel1) << "1500 exit\n";
+    const test::GameRun r = play(s.str());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = events(r.trace);
+    EXPECT_EQ(countOf(all, "sound 61", 500, 620), 1) << r.trace;
+    const Shot shop(test::readFile(shot("shop.png")));
+    ASSERT_TRUE(shop.valid());
+    EXPECT_GT(shop.count({270, 341, 60, 40}, kYellow, 60), 100) << "the shop's coin centred";
+
+    EXPECT_EQ(countOf(all, "sound 61", 900, 950), 1);
+    EXPECT_EQ(countOf(all, "sound 62", 950, 1000), 1);
+    EXPECT_FALSE(inOrder(all, {"state 20 26", "state 26 20", "state 20 26"}).empty()) << r.trace;
+    EXPECT_EQ(countOf(all, "state 20 21", 800, 1200), 0);
+
+    EXPECT_EQ(countOf(all, "state 20 21", 1200, 1420), 1);
+    int after = 0;
+    for (const Event& e : all)
+        after += e.frame >= 1420 && (e.what.rfind("sound", 0) == 0 || e.what.rfind("state", 0) == 0);
+    EXPECT_EQ(after, 0) << "a locked level takes no tap";
+}
+
+TEST_F(WorldMapRun, EveryHubAndItsBack)
+{
+    std::ostringstream s;
+    s << kBoot << tap(420, kExtrasBrick) << tap(520, kBack)       // 46 and back
+      << tap(700, kInfoIcon) << tap(800, kThirdBrick)              // 39, then 40
+      << tap(900, kBack)                                           // back to 39
+      << tap(1000, kShare) << tap(1050, kBack)                     // the share link; back to 26
+      << tap(1250, kOptionsIcon) << tap(1350, kBack) << "1500 exit\n";
+    const test::GameRun r = play(s.str());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = events(r.trace);
+    EXPECT_FALSE(inOrder(all, {"state 26 46", "sound 57", "save", "state 46 26", "state 26 39", "state 39 40",
+                               "sound 57", "save", "state 40 39", "sound 56", "sound 57", "save", "state 39 26",
+                               "state 26 36", "sound 57", "save", "state 36 26"})
+                     .empty())
+        << r.trace;
+    EXPECT_EQ(countOf(all, "state 39 26", 1000, 1050), 0) << "the hub stays after the share link";
+    EXPECT_NE(r.out.find("https://share.quendrax.example/redir/?from=QDRX&op=QX&game=QDRX&t=social"),
+              std::string::npos)
+        << r.out;
+}
+
+}  // namespace
