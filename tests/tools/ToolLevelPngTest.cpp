@@ -97,8 +97,9 @@ TEST_F(ToolLevelPng, DrawsTheLevelWhereTheCameraStands)
         ASSERT_TRUE(p.image);
         ASSERT_EQ(p.image->getDimension().Width, 600u);
         ASSERT_EQ(p.image->getDimension().Height, 1024u);
-        if (c.wallY >= 0)
+        if (c.wallY >= 0) {
             EXPECT_GT(p.sum(300, c.wallY), 60);
+        }
         EXPECT_GT(p.sum(c.brickX, c.brickY), 60);
         EXPECT_EQ(p.sum(c.brickX + 48, c.brickY), 0);   // nothing beside it
         EXPECT_EQ(p.sum(300, 40), 0);                    // above the level area

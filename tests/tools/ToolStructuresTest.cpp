@@ -79,8 +79,9 @@ TEST_F(ToolStructures, TheSampleLevelsBuildTheirStructures)
             words >> what >> slot >> kind;
             kinds.push_back(kind);
             // Every structure holds bricks: none is left unbuilt.
-            if (what == "structure")
+            if (what == "structure") {
                 EXPECT_TRUE(std::regex_search(line, std::regex(" bricks [0-9]+"))) << line;
+            }
         }
         EXPECT_EQ(kinds, c.kinds);
     }

@@ -179,8 +179,9 @@ TEST_F(LevelStructures, BrokenStructureRecordsLoadWithoutHarm)
         EXPECT_EQ(structure(i).GetCurrentNumberOfBricks(), i % 3 == 0 ? i % 2 : 0);
     }
     for (int g = 0; g < CAIGame::kMaxGroups; ++g)
-        if (const CAIBrick* b = CAIGame::GroupAt(g))
+        if (const CAIBrick* b = CAIGame::GroupAt(g)) {
             EXPECT_GE(b->m_structureIndex, 0);
+        }
 }
 
 }  // namespace
@@ -244,8 +245,9 @@ TEST_F(EndlessRows, TheStartingRowsStackUpwardAndANewRowComesWhenTheNewestHasMov
     EXPECT_EQ(CAIGame::GetMovableStructureCount(), 3);
     for (int i = 0; i < 3; ++i)
         for (int b : list(i))
-            if (b >= 0)
+            if (b >= 0) {
                 EXPECT_EQ(group(b).m_structureIndex, i);
+            }
     CAIGame::SetBallLaunched(false);
 }
 

@@ -76,8 +76,9 @@ TEST_F(LevelObject, PlayOnceAnimationFreesItsSlotLoopingNever)
             ++updates;
         }
         EXPECT_EQ(o.m_kind == 0, c.freed) << c.loop;
-        if (c.freed)
+        if (c.freed) {
             EXPECT_EQ(updates, 4);   // two frames, the end noticed, then the slot freed
+        }
     }
 }
 

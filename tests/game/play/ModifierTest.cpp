@@ -69,7 +69,7 @@ TEST_F(Modifiers, AnAbsoluteTurboShootsABallWithinThirtyPixelsOutOfItsSide)
 {
     // Direction 9 points right: (2, 0).
     CAIGame::AddTurbo(4, 300 * 256, 300 * 256, 9, 1, 1);
-    const struct { int dx, dy; bool moved; } kCases[] = {{10, 10}, {-29, 0}, {0, 30}, {25, 25}};
+    const struct { int dx, dy; } kCases[] = {{10, 10}, {-29, 0}, {0, 30}, {25, 25}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.dx * 100 + c.dy);
         CAIBall* b = freeBall(300 + c.dx, 300 + c.dy, 0, -3584);
