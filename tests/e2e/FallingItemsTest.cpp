@@ -30,10 +30,7 @@ int itemOfRow(int row) { return kItems[row % 5]; }
 
 void prepare(const fs::path& dir)
 {
-    std::string text = "size 25 255\nlegend P 0\nmap\n";
-    for (int row = 0; row < 255; ++row)
-        text += std::string(12, '.') + "P" + std::string(12, '.') + "\n";
-    text += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\n";
+    std::string text = test::brickColumnLevel();
     // The random level takes its rows from the pool's pieces: every row that may hold a brick
     // gets an item record (the record's field 7 is the id less one); empty cells take none.
     for (int row = 1; row < 24; ++row)

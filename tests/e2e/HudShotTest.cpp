@@ -29,11 +29,7 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 // racket, and a save of an earlier run with the pop-ups off.
 void prepare(const fs::path& dir)
 {
-    std::string text = "size 25 255\nlegend P 0\nmap\n";
-    for (int row = 0; row < 255; ++row)
-        text += std::string(12, '.') + "P" + std::string(12, '.') + "\n";
-    text += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\n";
-    test::prepareLevelRun(dir, 130, text, kBoot);
+    test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot);
 }
 
 class Shot {

@@ -17,6 +17,16 @@
 
 namespace test {
 
+// A level of 25 x 255 cells: one column of common bricks up the middle, and a wide racket at the
+// bottom under it.
+inline std::string brickColumnLevel()
+{
+    std::string text = "size 25 255\nlegend P 0\nmap\n";
+    for (int row = 0; row < 255; ++row)
+        text += std::string(12, '.') + "P" + std::string(12, '.') + "\n";
+    return text + "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\n";
+}
+
 // Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
 inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)
 {
