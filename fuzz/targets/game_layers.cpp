@@ -4,6 +4,7 @@
 // from none to far past the layer, over a HUD sprite and a font; every quad is summed.
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/support/SummingTarget.h"
 #include "fuzz/support/FuzzReaders.h"
 
 #include "framework/CM3DRender.h"
@@ -29,19 +30,6 @@ void useLayer(const CDataArray<CDataArray<CDataArray<int16_t>>>& layers, int lay
         fuzz::sum(l.data[e].data, sizeof(int16_t) * size_t(l.data[e].length));
     }
 }
-
-struct SummingTarget : ISpriteTarget {
-    void SetTexture(pravik::video::ITexture*) override {}
-    void SetAlphaBlend(bool) override {}
-    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override { sum += fuzz::sum(quad, 4 * sizeof *quad) + kind; }
-    void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) override {
-        sum += uint32_t(x + y + w + h + kind) + c1 + c2;
-    }
-    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { sum += uint32_t(r + g + b + a); }
-    void DrawLine(int x0, int y0, int x1, int y1) override { sum += uint32_t(x0 + y0 + x1 + y1); }
-    void GetClip(int clip[4]) override { clip[0] = 0, clip[1] = 0, clip[2] = 599, clip[3] = 1023; }
-    uint32_t sum = 0;
-};
 
 // The HUD's GUI sprite (frame f a rectangle f + 1 px wide) and the game font.
 struct Hud {
@@ -91,7 +79,7 @@ struct Hud {
         fuzz::sum(&target.sum, sizeof target.sum);
     }
     CAISprite bar, font;
-    SummingTarget target;
+    fuzz::SummingTarget target;
     CM3DRender batcher;
 };
 

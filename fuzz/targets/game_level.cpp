@@ -6,6 +6,7 @@
 // again, and one frozen level frame painted into a target that sums what it is handed.
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/support/SummingTarget.h"
 #include "fuzz/support/FuzzReaders.h"
 
 #include "framework/ISpriteTarget.h"
@@ -183,19 +184,6 @@ void playBalls(const uint8_t* data, size_t size) {
     CAIGame::s_atanTable = nullptr;
 }
 
-struct SummingTarget : ISpriteTarget {
-    void SetTexture(pravik::video::ITexture*) override {}
-    void SetAlphaBlend(bool) override {}
-    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override { sum += fuzz::sum(quad, 4 * sizeof *quad) + kind; }
-    void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) override {
-        sum += uint32_t(x + y + w + h + kind) + c1 + c2;
-    }
-    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { sum += uint32_t(r + g + b + a); }
-    void DrawLine(int x0, int y0, int x1, int y1) override { sum += uint32_t(x0 + y0 + x1 + y1); }
-    void GetClip(int clip[4]) override { clip[0] = 0, clip[1] = 0, clip[2] = 599, clip[3] = 1023; }
-    uint32_t sum = 0;
-};
-
 void paintLevel(const uint8_t* data, size_t size) {
     CAIGame::Background_InitData();
     const int layers = size > 0 ? data[0] % 6 : 0;
@@ -207,7 +195,7 @@ void paintLevel(const uint8_t* data, size_t size) {
                   size_t(ViDuzPlayer::s_TilesetLayerData.data[l].data[0].length));
     CAIGame::CreatePaintingTileMap(CAIGame::_map, CAIGame::_map_tiles, 0);
     useMap(CAIGame::_map_tiles);
-    SummingTarget target;
+    fuzz::SummingTarget target;
     SetSpriteTarget(&target);
     CAIGame::s_cameraX = size > 2 ? int(data[2]) * 1024 - 65536 : 0;
     CAIGame::Background_Update();

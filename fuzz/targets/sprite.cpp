@@ -6,6 +6,7 @@
 // the escapes (palettes, breaks) is measured, wrapped and drawn as strings and as a page.
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/support/SummingTarget.h"
 
 #include "framework/CAISprite.h"
 #include "framework/CBatchSpriteTarget.h"
@@ -25,20 +26,6 @@ namespace {
 void atLeast(size_t have, size_t need) {
     if (have < need) std::abort();
 }
-
-// Sums each quad it is handed; shapes and lines are summed as numbers.
-struct SummingTarget : ISpriteTarget {
-    void SetTexture(pravik::video::ITexture*) override {}
-    void SetAlphaBlend(bool) override {}
-    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override { sum += fuzz::sum(quad, 4 * sizeof *quad) + kind; }
-    void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) override {
-        sum += uint32_t(x + y + w + h + kind) + c1 + c2;
-    }
-    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { sum += uint32_t(r + g + b + a); }
-    void DrawLine(int x0, int y0, int x1, int y1) override { sum += uint32_t(x0 + y0 + x1 + y1); }
-    void GetClip(int clip[4]) override { clip[0] = 0, clip[1] = 0, clip[2] = 599, clip[3] = 1023; }
-    uint32_t sum = 0;
-};
 
 // Every frame at a few flips, turns and scales; the paints of a frame stop at 64 frames.
 void paintEveryFrame(CAISprite& s) {
@@ -139,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sum += fuzz::sum(run.storage, size_t(run.count) * 4 * stride);
         }
     }
-    SummingTarget plain;
+    fuzz::SummingTarget plain;
     SetSpriteTarget(&plain);
     paintEveryFrame(s);
     sum += drawText(s);

@@ -3,6 +3,7 @@
 // and drawn (as strings and as a page) with a font sprite of 256 glyphs, every quad summed.
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/support/SummingTarget.h"
 
 #include "framework/CAISprite.h"
 #include "framework/CStringManager.h"
@@ -18,19 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct SummingTarget : ISpriteTarget {
-    void SetTexture(pravik::video::ITexture*) override {}
-    void SetAlphaBlend(bool) override {}
-    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override { sum += fuzz::sum(quad, 4 * sizeof *quad) + kind; }
-    void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) override {
-        sum += uint32_t(x + y + w + h + kind) + c1 + c2;
-    }
-    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { sum += uint32_t(r + g + b + a); }
-    void DrawLine(int x0, int y0, int x1, int y1) override { sum += uint32_t(x0 + y0 + x1 + y1); }
-    void GetClip(int clip[4]) override { clip[0] = 0, clip[1] = 0, clip[2] = 599, clip[3] = 1023; }
-    uint32_t sum = 0;
-};
 
 // A font of 256 glyphs, glyph c as wide as c % 13 + 2 pixels, on one 64x32 picture.
 CAISprite& font() {
@@ -71,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr int kCount = 64;
     std::vector<wchar_t*> table(kCount, nullptr);
     CStringManager::DecodeTable(data + 1, size - 1, table.data(), kCount, language);
-    SummingTarget target;
+    fuzz::SummingTarget target;
     ViDuz::SetClip(0, 0, 600, 1024);
     SetSpriteTarget(&target);
     uint32_t sum = 0;
