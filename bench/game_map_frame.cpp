@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameFrames.h"
 #include "bench/SampleData.h"
 #include "engine/os/Timer.h"
 #include "engine/video/gl/CGLCallRecorder.h"
@@ -52,13 +53,6 @@ void GL_APIENTRY countClear(GLbitfield) {}
 uint64_t g_benchUs = 0;
 uint64_t benchClock() { return g_benchUs; }
 
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 struct Runner {
     ZyGame& shell;
     CGame* game = nullptr;
@@ -83,25 +77,6 @@ struct Runner {
         return CAIGame::s_stateCurrent == state;
     }
 };
-
-bool bootToMenu(ZyGame& shell)
-{
-    bool tapped = false, released = false;
-    for (int frame = 0; frame < kBootFrames; ++frame) {
-        shell.turn();
-        if (CAIGame::s_stateCurrent == STATE_MAIN)
-            return true;
-        if (released) {
-        } else if (tapped) {
-            shell.onTouchRelease(1, 300, 512);
-            released = true;
-        } else if (CAIGame::s_stateCurrent == STATE_SPLASH && CAIGame::s_loadingIsFinished) {
-            shell.onTouchPress(1, 300, 512);
-            tapped = true;
-        }
-    }
-    return false;
-}
 
 // Frame i of a cycle of fast drags, left then right, each followed by its coasting.
 void dragCycle(Runner& run, int i)
@@ -133,16 +108,13 @@ void measureFrames(Runner&, Frame&& one, SResult& r)
     ms.reserve(kFrames);
     const uint64_t a0 = bench::MainThreadAllocations();
     for (int k = 0; k < kFrames; ++k) {
-        const double t0 = threadCpuMs();
+        const double t0 = bench::ThreadCpuMs();
         one(i++);
-        ms.push_back(threadCpuMs() - t0);
+        ms.push_back(bench::ThreadCpuMs() - t0);
     }
     r.allocations = bench::MainThreadAllocations() - a0;
     r.draws = double(g_draws) / kFrames;
-    std::sort(ms.begin(), ms.end());
-    r.medianMs = ms[ms.size() / 2];
-    r.p95Ms = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    r.worstMs = ms.back();
+    bench::Percentiles(ms, r);
 }
 
 // In the child: the run folder args[0]; the level selection when args[1] is "levels".
@@ -155,7 +127,7 @@ void mapChild(const std::vector<std::string>& args, int out)
         ZyGame& shell = ZyGame::instance();
         if (shell.init()) {
             EventHandler::instance().setListener(&shell);
-            if (bootToMenu(shell) && CGame::GetGame()) {
+            if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
                 Runner run{shell, CGame::GetGame()};
                 g_benchUs = platform::Clock::frameTimeMs() * 1000;
                 pravik::os::Timer::setTimeSource(benchClock);

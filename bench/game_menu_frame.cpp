@@ -21,6 +21,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/GameFrames.h"
 #include "bench/SampleData.h"
 #include "engine/os/StandardRandom.h"
 #include "engine/os/Timer.h"
@@ -88,45 +89,6 @@ void GL_APIENTRY countClear(GLbitfield) { ++g_clears; }
 uint64_t g_benchUs = 0;
 uint64_t benchClock() { return g_benchUs; }
 
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// From the first frame to the settled main menu, tapping through the splash; false when the
-// menu is not reached.
-bool bootToMenu(ZyGame& shell)
-{
-    bool tapped = false, released = false;
-    int settled = -1;
-    for (int frame = 0; frame < kBootFrames; ++frame) {
-        shell.turn();
-        if (CAIGame::s_stateCurrent == STATE_MAIN && settled < 0)
-            settled = frame + kSettleFrames;
-        if (settled >= 0 && frame >= settled)
-            return true;
-        if (released) {
-        } else if (tapped) {
-            shell.onTouchRelease(1, 300, 512);
-            released = true;
-        } else if (CAIGame::s_stateCurrent == STATE_SPLASH && CAIGame::s_loadingIsFinished) {
-            shell.onTouchPress(1, 300, 512);
-            tapped = true;
-        }
-    }
-    return false;
-}
-
-void percentiles(std::vector<double> ms, SResult& r)
-{
-    std::sort(ms.begin(), ms.end());
-    r.medianMs = ms[ms.size() / 2];
-    r.p95Ms = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    r.worstMs = ms.back();
-}
-
 // In the child: boot in the run folder args[0], settle, measure (drawn when args[1] is "drawn");
 // the result goes to `out`.
 void menuChild(const std::vector<std::string>& args, int out)
@@ -139,7 +101,7 @@ void menuChild(const std::vector<std::string>& args, int out)
         CGame* game = nullptr;
         if (shell.init()) {
             EventHandler::instance().setListener(&shell);
-            if (bootToMenu(shell))
+            if (bench::BootToMenu(shell, kBootFrames, kSettleFrames))
                 game = CGame::GetGame();
         }
         if (game) {
@@ -177,16 +139,16 @@ void menuChild(const std::vector<std::string>& args, int out)
                 g_draws = g_clears = 0;
                 const uint64_t a1 = t_allocations;
                 for (int i = 0; i < kFrames; ++i) {
-                    const double t0 = threadCpuMs();
+                    const double t0 = bench::ThreadCpuMs();
                     frame();
-                    ms.push_back(threadCpuMs() - t0);
+                    ms.push_back(bench::ThreadCpuMs() - t0);
                 }
                 r.allocations = t_allocations - a1;
                 r.draws = double(g_draws) / kFrames;
                 r.clears = double(g_clears) / kFrames;
                 r.glCalls = double(gl.total() + g_draws + g_clears) / kFrames;
             }
-            percentiles(ms, r);
+            bench::Percentiles(ms, r);
             r.ok = CAIGame::s_stateCurrent == STATE_MAIN;
         }
     }
