@@ -134,10 +134,11 @@ void testPucks(const CAIBall* ball)
 
 int testShields(const CAIBall* ball)
 {
-    int sensor = 0;
+    // The first shield met: its code carries its racket's slot, which two codes or'ed would mix.
     for (int k = 0; k < s_racketSlotCount; ++k)
-        sensor |= ball->checkShieldCollision(s_racketSlots[k]);
-    return sensor;
+        if (const int code = ball->checkShieldCollision(s_racketSlots[k]))
+            return code;
+    return 0;
 }
 
 // A heavy load hit by a ball: told once the physical objects are built.
@@ -686,7 +687,8 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
     if (m_shieldsPrevSensor > 0 && !anyBrick) {
         ball->CollideShield(m_shieldsPrevSensor, apply != 0);
         ball->m_lastBrick = -1;
-        SND_PlaySFXSound(111);
+        if (apply)   // a probe only asks where the ball would go
+            SND_PlaySFXSound(111);
         return 573;
     }
 

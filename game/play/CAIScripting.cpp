@@ -273,9 +273,7 @@ bool CAIScripting::runAction(int a, CAIBall* ball)
     case kStrip:
         for (CAIRacket* r : CAIGame::_rackets)
             if (r && (param(a, 0) == -1 || r->GetEditorId() == param(a, 0))) {
-                r->CancelRacketForceField();
-                r->CancelRacketShooter();
-                r->CancelRacketShield();
+                r->CancelBonuses();
                 r->ResetAddonQueue();
             }
         break;
