@@ -14,6 +14,7 @@
 #include "engine/video/material/CVertexStreams.h"
 #include "engine/video/material/EVertexAttribute.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -343,7 +344,16 @@ bool CModularSkinnedMesh::buildMerged(SModularBuffer& b, bool detach)
         auto p = mesh->getMeshBuffer(0);
         const unsigned count = p->VertexStreams->getVertexCount();
         streams->copyStreams(*p->VertexStreams, 0, count, base, ~kPositionNormalMask);
-        if (out && readIndices(*p, own))
+        if (out && readIndices(*p, own)) {
+            // An index past its own module or more indices than counted would draw another
+            // module's vertices or write past the buffer: the merge is refused.
+            const bool fits = size_t(written) + own.size() <= indexTotal &&
+                              std::all_of(own.begin(), own.end(), [count](uint32_t i) { return i < count; });
+            if (!fits) {
+                indices->unmap();
+                b.buffer = nullptr;
+                return false;
+            }
             for (uint32_t index : own) {
                 const uint32_t v = index + base;
                 if (wide) std::memcpy(out + 4 * size_t(written), &v, 4);
@@ -353,6 +363,7 @@ bool CModularSkinnedMesh::buildMerged(SModularBuffer& b, bool detach)
                 }
                 ++written;
             }
+        }
         base += count;
     }
     if (out) indices->unmap();

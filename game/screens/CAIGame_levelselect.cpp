@@ -89,7 +89,8 @@ int CAIGame::GetSelectedLevelIndex()
     const CDataArray<int32_t>* secrets = GetSecretLevelsInLevel(level);
     if (!secrets || s_desiredFocusSecretLevel >= secrets->length)
         return level;   // no such secret level: the story level itself
-    return 91 + secrets->data[s_desiredFocusSecretLevel];
+    const int id = secrets->data[s_desiredFocusSecretLevel];
+    return id >= 0 && id < int(std::size(s_secretLevelStatus)) ? 91 + id : level;   // the id comes from the data
 }
 
 void CAIGame::SelectWorldLevelScreenSetFocusPosition(int level, int secret)
