@@ -54,7 +54,7 @@ void CAIGame::AddRespawnRegion(int id, int x, int y, const int* bricks, int coun
     CAIObject* s = GetMovableStructure(slot);
     if (!s)
         return;
-    s->setParam(CAIObject::SP_CAPACITY, count);
+    s->SetParam(CAIObject::SP_CAPACITY, count);
     if (s->m_brickList.length == 0) {
         s->m_brickList.NewArray(count);
         std::fill(s->m_brickList.data, s->m_brickList.data + count, -1);
@@ -195,7 +195,7 @@ void CAIGame::CreateMiniMap(int i)
     for (int slot = 0; slot < kMaxGroups; ++slot)
         n += _groups[slot] && _groups[slot]->m_structureIndex == i;
     s->m_brickList.NewArray(n);
-    s->setParam(CAIObject::SP_CAPACITY, n);
+    s->SetParam(CAIObject::SP_CAPACITY, n);
     auto whole = [](int v) { return (v / kCell + (v % kCell > 0)) * kCell; };
     s->m_x = whole(s->m_x), s->m_y = whole(s->m_y);
     int k = 0;

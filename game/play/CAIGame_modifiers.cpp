@@ -13,6 +13,9 @@
 
 namespace {
 
+// Whether the finger was down on the last frame, so that lifting it releases a held cannon once.
+bool s_touchHeldOnModifiers = false;
+
 int modifierCount() { return std::min<int>(CAIGame::s_ballModifierCount, CAIGame::kMaxBallModifiers); }
 
 template <class F>
@@ -39,6 +42,7 @@ void addModifier(int x, int y, const int* p, int sprite)
 
 void CAIGame::InitBallModifiers()
 {
+    s_touchHeldOnModifiers = false;   // a finger held as the last level ended releases nothing here
     s_ballModifierCount = 0;
     s_ballModifierSoundDisabledTimer = 0;
     s_pCurVortexCannon = nullptr;
@@ -166,13 +170,12 @@ void CAIGame::UserInteractBallModifiersRelease()
 
 void CAIGame::InteractBallModifiersWithTouch()
 {
-    static bool s_held = false;
     const bool held = CAIRacket::IsRacketTouchDown();
     if (held)
         UserInteractBallModifiersHold();
-    else if (s_held && s_pCurVortexCannon)
+    else if (s_touchHeldOnModifiers && s_pCurVortexCannon)
         UserInteractBallModifiersRelease();
-    s_held = held;
+    s_touchHeldOnModifiers = held;
 }
 
 void CAIGame::SetBallModifierStateByOmbrelID(int editorId, unsigned char on)

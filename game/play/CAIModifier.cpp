@@ -50,15 +50,15 @@ void aimAtBrick(CAIBall* ball, int cone)
 void CAIObject::SetBallModifierObject(const int* p)
 {
     auto param = [&](int i) { return p ? p[i] : 0; };
-    setParam(MP_TYPE, param(MP_TYPE));
+    SetParam(MP_TYPE, param(MP_TYPE));
     for (int i = MP_RADIUS; i <= MP_INTERACT; ++i)
-        setParam(i, param(i));
-    setParam(MP_STATE, param(MP_STATE) == 1);
-    setParam(MP_LAST_STATE, param(MP_LAST_STATE) == 1);
-    setParam(MP_USES_LEFT, param(MP_USES_LEFT));
-    setParam(MP_USES, param(MP_USES));
-    setParam(MP_ABSOLUTE, param(MP_ABSOLUTE));
-    setParam(MP_BALLS_NEAR, 0);
+        SetParam(i, param(i));
+    SetParam(MP_STATE, param(MP_STATE) == 1);
+    SetParam(MP_LAST_STATE, param(MP_LAST_STATE) == 1);
+    SetParam(MP_USES_LEFT, param(MP_USES_LEFT));
+    SetParam(MP_USES, param(MP_USES));
+    SetParam(MP_ABSOLUTE, param(MP_ABSOLUTE));
+    SetParam(MP_BALLS_NEAR, 0);
     InitBallModifier();
 }
 

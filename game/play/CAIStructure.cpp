@@ -157,26 +157,26 @@ void CAIObject::UpdateMovableStructure()
     }
     if (!update)
         return;
-    setParam(SP_PUSHED, 0);
+    SetParam(SP_PUSHED, 0);
     switch (GetMovableStructureType()) {
     case ST_CHAIN: {
-        setParam(SP_22, CheckChain());
+        SetParam(SP_22, CheckChain());
         // Swinging ends once every brick is back at rest; the next impact swings it again.
         bool rest = true;
         for (int e = 0; e < m_brickList.length && rest; ++e)
             if (CAIBrick* b = ListedGroup(e))
                 rest = chainTarget(b) == 0 && b->m_structOffsetX == 0;
         if (rest)
-            setParam(SP_SETTLE, 1);
+            SetParam(SP_SETTLE, 1);
         break;
     }
     case ST_WHEEL:
     case ST_WHEEL_LINKED:
         if (GetParameter(SP_26)) {
-            setParam(SP_23, -GetParameter(SP_23));
-            setParam(SP_26, 0);
+            SetParam(SP_23, -GetParameter(SP_23));
+            SetParam(SP_26, 0);
         }
-        setParam(SP_22, int(mul(GetParameter(SP_22), 100 - GetMovableStructureFriction()) / 100));
+        SetParam(SP_22, int(mul(GetParameter(SP_22), 100 - GetMovableStructureFriction()) / 100));
         break;
     case ST_BLOCK_MASTER:
         for (int e = 0; e < m_brickList.length; ++e)
@@ -256,7 +256,7 @@ void CAIObject::UpdateStructureBrick(CAIBrick* b)
         b->m_x = m_x + int((mul(CAIGame::getCos(phase), radius)) >> 12) - b->m_w * 3072;
         b->m_y = m_y - int((mul(sinOf(phase), radius)) >> 12) - b->m_h * 3072;
         if (limited)
-            setParam(SP_26, 1);
+            SetParam(SP_26, 1);
         break;
     }
     case ST_ASPIRATOR: UpdateStructureBrick_Aspirator(b); break;
@@ -374,7 +374,7 @@ void CAIObject::GiveImpact(int force, int brick)
             if (CAIBrick* b = ListedGroup(e))
                 chainTarget(b) = int(mul(e, s) / (n - 1));
     }
-    setParam(SP_SETTLE, 0);
+    SetParam(SP_SETTLE, 0);
 }
 
 bool CAIObject::CheckChain() const
@@ -433,7 +433,7 @@ void CAIObject::MakeWave(int direction, int amplitude, int brick, int speed, int
                     b->IncludeWaveEffect(ring.amplitude, speed, time);
                     CheckVerticalWaveEffect(direction, b->m_groupIndex, r, ring.amplitude, speed, time);
                 }
-    setParam(SP_SETTLE, 0);
+    SetParam(SP_SETTLE, 0);
 }
 
 void CAIObject::CheckVerticalWaveEffect(int direction, int brick, int row, int amplitude, int speed, int time)
@@ -637,14 +637,14 @@ void CAIObject::UndoMovableStructureMovement()
             b->m_structOffsetX = b->m_prevStructOffsetX;
             b->m_structOffsetY = b->m_prevStructOffsetY;
         }
-    setParam(SP_PUSHED, 0);
+    SetParam(SP_PUSHED, 0);
 }
 
 // ---- State
 
 void CAIObject::ActivateStructure()
 {
-    setParam(SP_ACTIVE, 1);
+    SetParam(SP_ACTIVE, 1);
     ResetStructureData();
 }
 

@@ -118,7 +118,7 @@ void CAIObject::UpdateMovableStructureAspirator()
     for (int e = 0; e < m_brickList.length; ++e)
         if (const CAIBrick* b = ListedGroup(e); b && b->GetAspiratedBrickState() == 0)
             ++falling;
-    setParam(SP_24, falling);
+    SetParam(SP_24, falling);
     CleanDeletedBricks(true);
 }
 
@@ -216,7 +216,7 @@ void CAIObject::UpdateMovableStructureBrickBallPosition()
 void CAIObject::UpdateMovableStructureBrickBall()
 {
     UpdateMovableStructureBrickBallPosition();
-    setParam(SP_23, GetParameter(SP_23) + CAIGame::FrameScale(10));
+    SetParam(SP_23, GetParameter(SP_23) + CAIGame::FrameScale(10));
     int count = 0;
     for (int e = 0; e < m_brickList.length; ++e)
         count += ListedGroup(e) != nullptr;

@@ -345,7 +345,7 @@ TEST_F(Structures, AMiniMapShowsTenBricksASecondThenSweepsAFlash)
     const int slot = CAIObject::AddMovableStructureMiniMap(48 * 256, 48 * 256, 0, 11);
     CAIObject& s = structure(slot);
     s.m_brickList.NewArray(20);
-    s.setParam(CAIObject::SP_CAPACITY, 20);
+    s.SetParam(CAIObject::SP_CAPACITY, 20);
     for (int i = 0; i < 20; ++i)
         s.AddBrick(brick(i, 1));
     EXPECT_TRUE(s.IsStructureActivated());   // the first brick switched it on

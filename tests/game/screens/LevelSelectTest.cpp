@@ -133,8 +133,9 @@ TEST_F(LevelSelect, ProgressOpensButtonsAndPlacesTheMarker)
         ASSERT_NE(List(), nullptr);
         EXPECT_EQ(int(List()->m_children.size()), row.children);   // locked levels get no touch area
         EXPECT_EQ(V(36, 10), row.marker >= 0 ? 1 : 0);
-        if (row.marker >= 0)
+        if (row.marker >= 0) {
             EXPECT_EQ(V(36, 2), ButtonX(row.marker));
+        }
         EXPECT_EQ(V(21, 10), row.secrets ? 1 : 0);
         EXPECT_EQ(V(27, 10), row.secrets ? 1 : 0);
         EXPECT_EQ(V(17, 10), 0);   // level 0 has no secret level
