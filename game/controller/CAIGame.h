@@ -1081,6 +1081,27 @@ private:
     using Handler = void (CAIGame::*)(int kind);
     static const Handler* Handlers();
     static CAIGame* s_instance;
+
+    // --- enemies and test lines ---
+public:
+    static void TestLine(const char* words);   // a script's test line; ignored without a script
+    static void TestSeamFrame();               // the followed target, each frame of play
+    static void TestSeamReset();               // forgets what a test line left running
+    // The table of enemies (slots 0 .. s_enemyCount - 1 during play)
+    static void InitEnemyInstanceArray();      // level start: count 0, y ordering off
+    static void ClearEnemies();                // level end: deletes and nulls the used slots
+    static CAIEnemy* GetEnemy(int i);          // null past the count
+    static CAIEnemy* GetEnemyByOmbrelId(int editorId);   // the first in slot order, or null
+    static void EnableDisableEnemyByOmbrelId(unsigned char on, int editorId);
+    static int GetEnemiesLeft();               // existing and not dying
+    static void UpdateEnemies();               // not the bosses
+    static void UpdateBosses();                // only in a boss level
+    static void InitBossesLevel();
+    static int KillAllEnemies();               // 1 while one in the camera limit was still alive
+    static void HitEnemies(int x, int y, int power, int kind);
+    static void CheckEnemiesCollision(CAIBrick* brick);   // a thrown brick over enemies
+    static void SetCinematicEnemy(CAIEnemy* enemy);
+    static void UpdateBossSpeedIncrement(int progression);   // balls speed up 5 per percent
 };
 
 extern CStringManager* g_pStringManager;

@@ -80,6 +80,7 @@ void CAIGame::StateInGameUpdate()
     if (cinematic)
         UpdateCinematic();
     if (!cinematic) {
+        TestSeamFrame();
         UpdateRackets();
         UpdateRacketBalls();
         if (IsBallLaunched()) {
@@ -87,8 +88,10 @@ void CAIGame::StateInGameUpdate()
             UpdateItems();
             UpdateBalls();
             UpdatePucks();
+            UpdateEnemies();
         }
         UpdatePhisicals();
+        UpdateBosses();
     }
     UpdateMovableStructures();
     UpdateAllBricks();

@@ -5,7 +5,7 @@
 //   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintAchievement (banner),
 //   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end);
 //   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
-//   ExplodeEnemiesInRect (enemies), ClipTriggers, ClipEnemies, EndlessBlockMasterModeLost.
+//   ClipTriggers, EndlessBlockMasterModeLost.
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
 // come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
 // completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
@@ -89,18 +89,13 @@ void CAIGame::StateGameSettingPaint_Added() {}
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)
 void CAIGame::ResetLevelObjectsForLoad() {}
-void CAIGame::RequestEnemyData(int) {}
 void CAIGame::AddSuperBombRect(int, int, int, int) {}
-int CAIGame::AddEnemy(int, int, int, int, int, int, int, int, int, int, int) { return -1; }
-void CAIGame::SetEnemySpecificData(int, const int*) {}
 void CAIGame::ReadChangeBallBoxInformations(const uint8_t*, int) {}
 
 // ---- What the bricks reach (listed at the top)
 void CAIGame::CombSystemEvent_Hit() {}
 int CAIGame::GetCombLevel() { return 0; }
-void CAIGame::ExplodeEnemiesInRect(int, int, int, int) {}
 void CAIGame::ClipTriggers() {}
-void CAIGame::ClipEnemies() {}
 void CAIGame::EndlessBlockMasterModeLost() {}
 
 // ---- What the level drawing calls that other parts build

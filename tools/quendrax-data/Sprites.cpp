@@ -1,6 +1,7 @@
 #include "Sprites.h"
 
 #include "Art.h"
+#include "EnemyArt.h"
 #include "HudArt.h"
 #include "MenuArt.h"
 #include "SpriteMaker.h"
@@ -500,6 +501,8 @@ void makePack9(SpriteMaker& m, int row)
         });
         return;
     case 46: makeDeadArea(m); return;
+    case 60: makeAnger(m); return;
+    case 61: makeEater(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);
