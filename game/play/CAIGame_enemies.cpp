@@ -192,6 +192,27 @@ int CAIGame::KillAllEnemies()
     return 0;
 }
 
+// ---- Queries of the triggers and the super shot
+
+bool CAIGame::AreEnemiesAreaInRect(int x, int y, int w, int h)
+{
+    for (int i = 0; i < enemyCount(); ++i)
+        if (const CAIEnemy* e = s_enemyInstance[i];
+            e && e->IsEnabled() && !e->IsAlreadyDying() && !e->IsBoss() && e->IsAreaCollidingRect(x, y, w, h))
+            return true;
+    return false;
+}
+
+bool CAIGame::IsEnemyInCamera()
+{
+    for (int i = 0; i < enemyCount(); ++i)
+        if (const CAIEnemy* e = s_enemyInstance[i]; e && e->IsEnabled() && !e->IsAlreadyDying() &&
+                                                   RectInCurrentCameraLimit(e->m_x + e->m_boxX, e->m_y + e->m_boxY,
+                                                                            e->m_boxW, e->m_boxH))
+            return true;
+    return false;
+}
+
 // ---- Damage
 
 void CAIGame::HitEnemies(int x, int y, int power, int kind)

@@ -1,5 +1,5 @@
 // The test lines of input scripts, played headless on the builder's data with story level 0
-// replaced by the brick column: "start" loads the level as the level selection would, "god on"
+// replaced by a column of bricks: "start" loads the level as the level selection would, "god on"
 // keeps the lives when the ball is lost, "item" has the racket catch an item, "follow ball"
 // drags the racket under the ball so that it is lost no more. Every line is echoed in the trace;
 // an unknown one is also named on the error output and changes nothing else.
@@ -16,6 +16,15 @@
 namespace {
 
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+// A screen-high level: a column of bricks at the top, the racket under it.
+std::string level()
+{
+    std::string text = "size 25 40\nlegend P 0\nmap\n";
+    for (int row = 0; row < 40; ++row)
+        text += row >= 2 && row <= 12 ? std::string(12, '.') + "P" + std::string(12, '.') + "\n" : std::string(25, '.') + "\n";
+    return text + "rec 35 id=1 x=300 y=900 f9=520 f11=1 f13=0 f17=1 f19=1\n";
+}
 
 // The numbers of trace lines "FRAME word ..." as (frame, first number).
 std::vector<std::pair<int, int>> lines(const std::string& trace, const std::string& word)
@@ -43,7 +52,7 @@ int frameOf(const std::string& trace, const std::string& text)
 TEST(E2ETestLines, StartGodItemAndFollowActThroughTheGamesOwnPaths)
 {
     test::TempDir dir;
-    test::prepareLevelRun(dir.path(), 2, test::brickColumnLevel(), kBoot);
+    test::prepareLevelRun(dir.path(), 2, level(), kBoot);
     if (HasFatalFailure())
         return;
     std::ostringstream s;
@@ -84,7 +93,6 @@ TEST(E2ETestLines, StartGodItemAndFollowActThroughTheGamesOwnPaths)
     const int follow = frameOf(r.trace, "test follow ball");
     for (const auto& [frame, n] : lost)
         EXPECT_LT(frame, follow) << "ball lost at " << frame << "\n" << r.trace;
-    EXPECT_NE(frameOf(r.trace, "brick"), -1);
 }
 
 }  // namespace

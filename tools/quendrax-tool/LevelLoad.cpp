@@ -32,7 +32,7 @@ bool readFile(const std::string& path, std::string& out)
 }  // namespace
 
 int LoadLevelAndShow(const char* command, const char* usage, std::span<char* const> args,
-                     const std::function<void(int item)>& show)
+                     const std::function<void(int item)>& show, const std::function<void()>& parsed)
 {
     std::string data = "run/app/native/data", name;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -89,6 +89,8 @@ int LoadLevelAndShow(const char* command, const char* usage, std::span<char* con
             CAIGame::_game_mode = item == 133 ? 2 : 9;
             const int level = item < 0 ? 0 : item - 2;
             CAIGame::LevelParse(level);
+            if (parsed)
+                parsed();
             CAIGame::InitTargetDataArray();
             CAIGame::InitBallModifiers();
             CAIGame::LoadLevel(level);

@@ -34,8 +34,11 @@ int enemies(std::span<char* const> args)
 {
     CAIGame::InitEnemyInstanceArray();
     CAIEnemy::ResetEnemyDataRequests();
-    const int status = tool::LoadLevelAndShow("enemies", kUsage, args, [](int) { printEnemies(); });
+    // The kinds' sprites give the collision boxes, as the loading step gives them to the game.
+    const int status = tool::LoadLevelAndShow(
+        "enemies", kUsage, args, [](int) { printEnemies(); }, [] { CAIEnemy::LoadEnemySprites(true); });
     CAIGame::ClearEnemies();
+    CAIEnemy::ReleaseEnemySprites();
     return status;
 }
 
