@@ -1,7 +1,8 @@
 // The hubs between the main menu and the screens that do the work: extras (46), options (36),
 // information (39) and records (40). Each is the animated menu scene with a title banner, a
 // signboard of two or three bricks and a back button that saves; the information hub adds the
-// share link. Also the back button's and title's leave (shared with the world map).
+// share link. The game and control settings (44, 43) are brick screens of the same kind. Also
+// the back button's and title's leave (shared with the world map).
 #include <iterator>
 #include <string>
 
@@ -11,7 +12,9 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "framework/ViDuzPlayer.h"
+#include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
+#include "game/screens/BrickScreens.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ struct SHub {
     int target[3];           // by brick
     int leaveAnim[3];        // the signboard's leave animation by brick
     int back, backAnim;
+    bool settings = false;   // the bricks change settings (brick_screens)
 };
 
 constexpr SHub kHubs[] = {
@@ -44,6 +48,11 @@ constexpr SHub kHubs[] = {
      {{22, 21, 25}, {50, 49, 53}, {78, 77, 81}}, {STATE_ABOUT, STATE_HELP, STATE_RECORD}, {1, 2, 3}, STATE_MAIN, 27},
     {STATE_RECORD, {true, false, true}, 954, {240, 0, 956},
      {{24, 0, 26}, {52, 0, 54}, {80, 0, 82}}, {STATE_HIGHSCORE, 0, STATE_ACHIEVEMENT}, {28, 0, 29}, STATE_INFORMATION, 20},
+    {STATE_GAME_SETTING, {true, true, true}, 918, {919, 1000, 921},
+     {{6, 9, 11}, {34, 37, 39}, {62, 65, 67}}, {STATE_LANGUAGE_SETTING, 0, STATE_CONFIRM}, {1, 0, 3},
+     STATE_OPTIONS_MAIN_MENU, 27, true},
+    {STATE_CONTROL_SETTING, {true, true, true}, 912, {916, 1128, 1129},
+     {{12, 15, 16}, {40, 43, 44}, {68, 71, 72}}, {0, 0, 0}, {0, 0, 0}, STATE_OPTIONS_MAIN_MENU, 27, true},
 };
 
 const SHub& Hub(int state)
@@ -144,6 +153,8 @@ void HubInit(const SHub& hub)
     for (uint8_t& flag : CAIGame::s_arrUIExitAnimOver)
         flag = 0;
 
+    if (hub.state == STATE_CONTROL_SETTING)
+        CAIGame::s_HasTipCtlr = true;
     if (hub.state == STATE_INFORMATION) {
         ViDuz::Pack_Open("15");
         CAIGame::LoadSprite(kShareSprite, kShareItem, 0, true);
@@ -209,11 +220,12 @@ void HubUpdate(const SHub& hub)
         } else if (slot == kShareSlot && hub.state == STATE_INFORMATION) {
             openBrowser(CAIGame::ShareLinkUrl().c_str());   // a failed launch leaves the hub as it is
             CAIGame::SND_PlaySFXSound(kSoundPick);
+        } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick] && hub.settings &&
+                   brick_screens::SettingsAct(hub.state, brick)) {
+            // the setting changed; the screen stays
         } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick]) {
             CAIGame::SND_PlaySFXSound(kSoundPick);
             CAIGame::s_loadingNextState = hub.target[brick];
-            if (hub.target[brick] == STATE_GAME_MODES && CAIGame::IsPlaceholderHandler(STATE_GAME_MODES))
-                CAIGame::StopGapArcadeStart();
             CAIGame::StartMenuTranslation(-1, -1, -1);
             CAIGame::StartMenuBrickTranslation(-1, hub.leaveAnim[brick], -1, 0);
             if (CAIGame::g_pTitleBrickAnimPlayer)
@@ -246,11 +258,24 @@ void HubOverlay(const SHub& hub)
             continue;
         if (CAIGame::g_pMenuBrickCtrAniPlayer[b])
             CAIGame::g_pMenuBrickCtrAniPlayer[b]->Render();
-        const int frame = CAIGame::HubCaptionFrame(hub.state, language, b);
-        if (frame >= 0)
-            CAIGame::DrawMenuTitle_New_Special(frame, b);
-        else if (g_pStringManager)
-            CAIGame::DrawMenuTitle_New(g_pStringManager->GetString(hub.caption[b]), b, 100, 100);
+        brick_screens::SBrickLook look;
+        look.text = hub.caption[b];
+        look.special = CAIGame::HubCaptionFrame(hub.state, language, b);
+        if (hub.settings)
+            brick_screens::SettingsLook(hub.state, b, language, look);
+        CAISprite* board = CAIGame::_sprites[kMarkerSprite];
+        if (look.marker >= 0 && board && CAIGame::g_nMenuBrickTranslationMode == 0 &&
+            CAIGame::g_nMenuBackTranslationMode == 0)
+            board->PaintFrame(look.marker, CGame::GetLogicWidthOffset(), CGame::GetLogicHeighOffset(), 0);
+        if (look.special >= 0) {
+            CAIGame::DrawMenuTitle_New_Special(look.special, b);
+        } else if (g_pStringManager && look.text2) {
+            wchar_t caption[256];
+            WSPRINTFW(caption, L"%s %s", g_pStringManager->GetString(look.text), g_pStringManager->GetString(look.text2));
+            CAIGame::DrawMenuTitle_New(caption, b, 100, 100);
+        } else if (g_pStringManager) {
+            CAIGame::DrawMenuTitle_New(g_pStringManager->GetString(look.text), b, 100, 100);
+        }
     }
     if (hub.state == STATE_INFORMATION && !CAIGame::s_IsMMOtherItemHide && CAIGame::_sprites[kShareSprite])
         CAIGame::_sprites[kShareSprite]->PaintFrame(FingerOn(kShareSlot) ? 19 : 18, 16, Screen_Height() - 97, 0);
@@ -353,4 +378,8 @@ QX_HUB(game_handleMessage_STATE_INFORMATION, StateInformationInit, StateInformat
        StateInformationExit, StateInformationPaint_Added, STATE_INFORMATION)
 QX_HUB(game_handleMessage_STATE_RECORD, StateRecordInit, StateRecordUpdate, StateRecordPaint, StateRecordExit,
        StateRecordPaint_Added, STATE_RECORD)
+QX_HUB(game_handleMessage_STATE_GAME_SETTING, StateGameSettingInit, StateGameSettingUpdate, StateGameSettingPaint,
+       StateGameSettingExit, StateGameSettingPaint_Added, STATE_GAME_SETTING)
+QX_HUB(game_handleMessage_STATE_CONTROL_SETTING, StateControlSettingInit, StateControlSettingUpdate,
+       StateControlSettingPaint, StateControlSettingExit, StateControlSettingPaint_Added, STATE_CONTROL_SETTING)
 #undef QX_HUB

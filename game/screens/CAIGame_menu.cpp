@@ -4,6 +4,7 @@
 // Everything is statics of the controller; main thread only.
 #include <algorithm>
 
+#include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 
 namespace {
@@ -270,4 +271,43 @@ void CAIGame::PaintMMBG()
 {
     PaintGradientRectItem(12, 0, 0, 0);
     PaintRectItem(12, 1, 0, 0);
+}
+
+void CAIGame::Menu_DisableItem(int id, unsigned char remove)
+{
+    for (int i = 0; i < s_menuNumItems && i < kMaxItems; ++i) {
+        if ((s_menuCurrent[i] & ~kIdFlags) != id)
+            continue;
+        if (!remove) {
+            s_menuCurrent[i] |= kDisabled;
+            return;
+        }
+        std::copy(s_menuCurrent + i + 1, s_menuCurrent + s_menuNumItems, s_menuCurrent + i);
+        --s_menuNumItems;
+        Menu_CheckLimits();
+        return;
+    }
+}
+
+// The on/off entries read their setting; tilt control names its mode while it is on.
+void CAIGame::GetMenuString(int id, wchar_t* out)
+{
+    out[0] = 0;
+    CStringManager* strings = GetStringManager();
+    if (id == 0 || !strings)
+        return;
+    auto onOff = [&](bool on) { WSPRINTFW(out, L"%s %s", strings->GetString(id), strings->GetString(on ? 232 : 233)); };
+    switch (id) {
+    case 243: onOff(_story); break;
+    case 244: onOff(!m_isDeactivatedPopUp); break;
+    case 245: onOff(s_nVolumeMusic != 0); break;
+    case 246: onOff(s_nVolumeSFX != 0); break;
+    case 1081:
+        if (m_isGyroscope)
+            WSPRINTFW(out, L"%s", strings->GetString(m_nGyroscopeMode == 0 ? 1083 : 1084));
+        else
+            onOff(false);
+        break;
+    default: WSPRINTFW(out, L"%s", strings->GetString(id)); break;
+    }
 }

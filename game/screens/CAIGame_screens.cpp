@@ -80,11 +80,8 @@ void CAIGame::StateMessageHideNotify() {}
 // ---- Placeholders of other screens' parts (listed at the top)
 void CAIGame::StartLoadingWithLevelComplete() {}
 bool CAIGame::CanUseBomb() { return false; }
-void CAIGame::PaintAchievement() {}
 void CAIGame::StateGameModeMainMenuPaint_Added() {}
 void CAIGame::StateSoundSettingPaint_Added() {}
-void CAIGame::StateControlSettingPaint_Added() {}
-void CAIGame::StateGameSettingPaint_Added() {}
 
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)
