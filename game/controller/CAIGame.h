@@ -1190,6 +1190,17 @@ public:
     static void SwitchGodMode();
     static void CheatUnlockAll();
     static void CheatUnlockUpdate();              // the hidden access; no screen runs it
+    static int TouchZoneAnim(int location, bool wide);   // sprite 63's band of a location
+    void game_handleMessage_STATE_SOUND_SETTING(int kind);
+    void StateSoundSettingInit();
+    void StateSoundSettingUpdate();
+    void StateSoundSettingPaint();
+    void StateSoundSettingExit();
+    void game_handleMessage_STATE_OPTIONS(int kind);
+    void StateOptionsInit();
+    void StateOptionsUpdate();
+    void StateOptionsPaint();
+    static void OptionsEntryAction(int id);       // an entry of the older options list, confirmed
 };
 
 extern CStringManager* g_pStringManager;

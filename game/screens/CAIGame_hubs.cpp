@@ -1,7 +1,8 @@
 // The hubs between the main menu and the screens that do the work: extras (46), options (36),
 // information (39) and records (40). Each is the animated menu scene with a title banner, a
 // signboard of two or three bricks and a back button that saves; the information hub adds the
-// share link. The game and control settings (44, 43) are brick screens of the same kind. Also
+// share link. The game, control and older sound settings (44, 43, 42) are brick screens of the
+// same kind. Also
 // the back button's and title's leave (shared with the world map).
 #include <iterator>
 #include <string>
@@ -36,7 +37,11 @@ struct SHub {
     int leaveAnim[3];        // the signboard's leave animation by brick
     int back, backAnim;
     bool settings = false;   // the bricks change settings (brick_screens)
+    const int (*touch)[4] = nullptr;   // the bricks' own rectangles, without the logical offsets
 };
+
+// The older sound settings' two bricks.
+constexpr int kSoundBricks[3][4] = {{45, 485, 240, 180}, {0, 0, 0, 0}, {328, 675, 296, 200}};
 
 constexpr SHub kHubs[] = {
     {STATE_BONUS_SETTING, {true, false, true}, 953, {602, 0, 747},
@@ -53,6 +58,8 @@ constexpr SHub kHubs[] = {
      STATE_OPTIONS_MAIN_MENU, 27, true},
     {STATE_CONTROL_SETTING, {true, true, true}, 912, {916, 1128, 1129},
      {{12, 15, 16}, {40, 43, 44}, {68, 71, 72}}, {0, 0, 0}, {0, 0, 0}, STATE_OPTIONS_MAIN_MENU, 27, true},
+    {STATE_SOUND_SETTING, {true, false, true}, 911, {914, 0, 915},
+     {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}, {0, 0, 0}, {0, 0, 0}, STATE_OPTIONS_MAIN_MENU, 20, true, kSoundBricks},
 };
 
 const SHub& Hub(int state)
@@ -109,8 +116,8 @@ int StringLanguage() { return g_pStringManager ? g_pStringManager->GetLanguage()
 
 void HubInit(const SHub& hub)
 {
-    if (!CAIGame::s_bInitedAllMMSprites)
-        CAIGame::LoadAllMMSprites();
+    if (!CAIGame::s_bInitedAllMMSprites || hub.state == STATE_SOUND_SETTING)
+        CAIGame::LoadAllMMSprites();   // the older sound settings always load them afresh
     const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
 
     CAIGame::UnloadSprite(kTitleSprite);
@@ -188,10 +195,16 @@ void HubUpdate(const SHub& hub)
     const int rects[3][4] = {{X_BRICK1_TOUCH, Y_BRICK1_TOUCH, W_BRICK1_TOUCH, H_BRICK1_TOUCH},
                              {X_BRICK2_TOUCH, Y_BRICK2_TOUCH, W_BRICK2_TOUCH, H_BRICK2_TOUCH},
                              {X_BRICK3_TOUCH, Y_BRICK3_TOUCH, W_BRICK3_TOUCH, H_BRICK3_TOUCH}};
-    for (int b = 0; b < CAIGame::kMenuBrickSlots; ++b)
-        if (hub.brick[b])
+    for (int b = 0; b < CAIGame::kMenuBrickSlots; ++b) {
+        if (!hub.brick[b])
+            continue;
+        if (hub.touch)
+            CAIGame::Touch_Add_Button(1, b + 1, 0, CAITouchObj::RECT, hub.touch[b][0], hub.touch[b][1], hub.touch[b][2],
+                                      hub.touch[b][3], -1, kKeyTouch, 0);
+        else
             CAIGame::Touch_Add_Button(1, b + 1, 0, CAITouchObj::RECT, lw + rects[b][0], lh + rects[b][1], rects[b][2],
                                       rects[b][3], -1, kKeyTouch, 0);
+    }
     if (hub.state == STATE_INFORMATION)
         CAIGame::Touch_Add_Button(1, kShareSlot, 0, CAITouchObj::RECT, 16, H - 97, 82, 82, -1, kKeyTouch, 0);
     int bw, bh;
@@ -380,6 +393,8 @@ QX_HUB(game_handleMessage_STATE_RECORD, StateRecordInit, StateRecordUpdate, Stat
        StateRecordPaint_Added, STATE_RECORD)
 QX_HUB(game_handleMessage_STATE_GAME_SETTING, StateGameSettingInit, StateGameSettingUpdate, StateGameSettingPaint,
        StateGameSettingExit, StateGameSettingPaint_Added, STATE_GAME_SETTING)
+QX_HUB(game_handleMessage_STATE_SOUND_SETTING, StateSoundSettingInit, StateSoundSettingUpdate, StateSoundSettingPaint,
+       StateSoundSettingExit, StateSoundSettingPaint_Added, STATE_SOUND_SETTING)
 QX_HUB(game_handleMessage_STATE_CONTROL_SETTING, StateControlSettingInit, StateControlSettingUpdate,
        StateControlSettingPaint, StateControlSettingExit, StateControlSettingPaint_Added, STATE_CONTROL_SETTING)
 #undef QX_HUB
