@@ -9,6 +9,7 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void CAIGame::StateAchievementPaint()
     s_isUsingWestLangNum = west;
     PaintTextAreaItem(number, kList, 9 + row);
     PaintTextAreaItem(1010 + n, kList, 7);
-    PaintTextAreaItem(1040 + n, kList, 8);
+    wrapped_text::PaintTextArea(1040 + n, kList, 8, COLOR_NONE);
     PaintPageIndicator(s_curAchievementPage, kPages, kIndicatorDrop, COLOR_NONE);
     ClipPagerArrows(s_curAchievementPage, kPages);
     DrawNewKeyHints(253, 204, true);

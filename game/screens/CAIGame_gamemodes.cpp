@@ -10,6 +10,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/screens/GameModes.h"
 #include "game/screens/StepCarousel.h"
+#include "game/screens/WrappedText.h"
 
 namespace game_modes {
 
@@ -348,8 +349,8 @@ void CAIGame::StateGameModesPaint()
         g_pIslandAnimPlayer->Render();
     const int position = std::clamp(s_menuSelection, 0, kItems - 1);
     const bool locked = EntryLocked(s_menuCurrent[position]);
-    PaintTextAreaItem(locked ? kLockedDescription[position] : kOpenDescription[position], kLayer, kDescriptionArea, 0,
-                      0, 0, COLOR_SEA);
+    wrapped_text::PaintTextArea(locked ? kLockedDescription[position] : kOpenDescription[position], kLayer,
+                                kDescriptionArea, COLOR_SEA);
     if (g_pTouchAnimPlayer)
         g_pTouchAnimPlayer->Render();
 }

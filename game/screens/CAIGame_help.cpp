@@ -7,6 +7,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void CAIGame::PaintPageByPageHelp()
     const int gap = font ? font->m_lineGap : 0;
     if (font)
         font->m_lineGap = gap + 10;
-    PaintTextAreaItem(Text(HelpPageText(_nCurrentPage)), kPager, 1, 0, 0, 0, PageTextColour());
+    wrapped_text::PaintTextArea(HelpPageText(_nCurrentPage), kPager, 1, PageTextColour());
     if (font)
         font->m_lineGap = gap;
 }
