@@ -1084,6 +1084,7 @@ private:
 public:
     // --- front end: settings, game modes, extras and the cheat menu ---
     static void Menu_DisableItem(int id, unsigned char remove);   // the current list's entry `id`
+    static constexpr int kMenuStringSize = 256;   // what GetMenuString writes at most, end mark included
     static void GetMenuString(int id, wchar_t* out);              // on/off entries name their setting
     void game_handleMessage_STATE_GAME_MODES(int kind);
     void StateGameModesInit();

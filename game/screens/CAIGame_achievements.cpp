@@ -158,9 +158,9 @@ void CAIGame::StateAchievementPaint()
     BlackBand(kList, 1);
     CAchievement* made = Achievements();
     const int total = made ? made->GetTotalObtainedPoint() : 0;
-    wchar_t number[64], line[160];
+    wchar_t number[64], line[256];
     Text_FormatNumber(total, s_gameLanguage, number, 0);
-    WSPRINTFW(line, L"%s %s", number, Text(total < 2 ? 1101 : 1070));
+    wrapped_text::Join(line, std::size(line), number, Text(total < 2 ? 1101 : 1070));
     PaintTextAreaItem(line, kList, 6);
     const int row = std::clamp(s_scrollMenuSelected_New, 0, kRows - 1);
     const int n = s_curAchievementPage * kRows + row;

@@ -2,6 +2,7 @@
 // found in a level or bought here with the story money through the confirm box shown over this
 // same state; a page whose four gifts are owned starts its game mode.
 #include <algorithm>
+#include <limits>
 
 #include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
@@ -10,6 +11,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
 #include "game/screens/GameModes.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -58,8 +60,10 @@ void CAIGame::BuyGift(int gift)
         return;
     const int64_t price = GiftPrice(gift);
     _gifts[gift] = 1;
-    m_storyModeScore -= price;
-    _stats[16] += price;
+    m_storyModeScore -= price;   // the confirm opens only when the money covers it
+    // A save may hold any count: the sum stops at the largest value instead of wrapping.
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+    _stats[16] = _stats[16] > kMost - price ? kMost : _stats[16] + price;
     SaveWrite();
     CAchievement::OnCollectGift(gift);
 }
@@ -247,7 +251,7 @@ void CAIGame::StateGalleryPaint()
             font->DrawString(Text(390 + g), lw + wp / 2 + 122, y - 68, 36, COLOR_NONE);
             wchar_t price[64];
             if (_gifts[g])
-                WSPRINTFW(price, L"%s", Text(757));
+                wrapped_text::Join(price, std::size(price), Text(757));
             else
                 GetMoneyString((long long)GiftPrice(g), price);
             font->DrawString(price, lw + wp / 2 + 122, y, 36, COLOR_SEA);

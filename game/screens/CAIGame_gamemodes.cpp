@@ -321,7 +321,7 @@ void CAIGame::PaintGameModesCarousel()
             panels->PaintModule(highlight ? 1 : 0, x + 10, y, 0, 0, p.scale, p.scale, p.alpha, nullptr, -1);
         if (locked && gui)
             gui->PaintModule(46, x + 194, y + (kFront - s) * 4 + 5, 0, 0, p.scale, p.scale, p.alpha, nullptr, -1);
-        wchar_t text[256];
+        wchar_t text[kMenuStringSize];
         GetMenuString(entry & ~kIdFlags, text);
         int dy = 0;
         if (language >= 5 && language <= 7 && s >= 3 && s <= 6)

@@ -13,9 +13,9 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "framework/ViDuzPlayer.h"
-#include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/screens/BrickScreens.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -284,7 +284,8 @@ void HubOverlay(const SHub& hub)
             CAIGame::DrawMenuTitle_New_Special(look.special, b);
         } else if (g_pStringManager && look.text2) {
             wchar_t caption[256];
-            WSPRINTFW(caption, L"%s %s", g_pStringManager->GetString(look.text), g_pStringManager->GetString(look.text2));
+            wrapped_text::Join(caption, std::size(caption), g_pStringManager->GetString(look.text),
+                               g_pStringManager->GetString(look.text2));
             CAIGame::DrawMenuTitle_New(caption, b, 100, 100);
         } else if (g_pStringManager) {
             CAIGame::DrawMenuTitle_New(g_pStringManager->GetString(look.text), b, 100, 100);

@@ -50,7 +50,8 @@ void CAIGame::PaintMenuBackground()
 {
     if (CAISprite* gui = GetGUISprite(kGUI)) {
         const int mode = ScreenGeometry_Mode();
-        gui->PaintFrame(mode == 0 || mode == 3 ? 76 : 22, CGame::GetLogicWidthOffset(), CGame::GetLogicHeighOffset(), 0);
+        gui->PaintFrame(mode == 0 || mode == 3 ? 76 : 22, CGame::GetLogicWidthOffset(), CGame::GetLogicHeighOffset(),
+                        0);
     }
 }
 

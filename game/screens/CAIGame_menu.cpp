@@ -4,8 +4,8 @@
 // Everything is statics of the controller; main thread only.
 #include <algorithm>
 
-#include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -289,14 +289,19 @@ void CAIGame::Menu_DisableItem(int id, unsigned char remove)
     }
 }
 
-// The on/off entries read their setting; tilt control names its mode while it is on.
+// The on/off entries read their setting; tilt control names its mode while it is on. The text is
+// cut to kMenuStringSize characters with its end mark.
 void CAIGame::GetMenuString(int id, wchar_t* out)
 {
+    if (!out)
+        return;
     out[0] = 0;
     CStringManager* strings = GetStringManager();
     if (id == 0 || !strings)
         return;
-    auto onOff = [&](bool on) { WSPRINTFW(out, L"%s %s", strings->GetString(id), strings->GetString(on ? 232 : 233)); };
+    auto onOff = [&](bool on) {
+        wrapped_text::Join(out, kMenuStringSize, strings->GetString(id), strings->GetString(on ? 232 : 233));
+    };
     switch (id) {
     case 243: onOff(_story); break;
     case 244: onOff(!m_isDeactivatedPopUp); break;
@@ -304,10 +309,10 @@ void CAIGame::GetMenuString(int id, wchar_t* out)
     case 246: onOff(s_nVolumeSFX != 0); break;
     case 1081:
         if (m_isGyroscope)
-            WSPRINTFW(out, L"%s", strings->GetString(m_nGyroscopeMode == 0 ? 1083 : 1084));
+            wrapped_text::Join(out, kMenuStringSize, strings->GetString(m_nGyroscopeMode == 0 ? 1083 : 1084));
         else
             onOff(false);
         break;
-    default: WSPRINTFW(out, L"%s", strings->GetString(id)); break;
+    default: wrapped_text::Join(out, kMenuStringSize, strings->GetString(id)); break;
     }
 }

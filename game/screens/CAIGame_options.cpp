@@ -127,7 +127,7 @@ void CAIGame::StateOptionsPaint()
         const bool selected = i == s_menuSelection;
         const bool disabled = (s_menuCurrent[i] & kDisabled) != 0;
         PaintGraphItem(kListLayer, 12 + i, selected ? 1 : 0, 0, 0);
-        wchar_t text[256];
+        wchar_t text[kMenuStringSize];
         GetMenuString(s_menuCurrent[i] & 0xFFFF, text);
         PaintTextAreaItem(text, kListLayer, 24 + i, 0, 0, 0, selected && !disabled ? COLOR_WHITE : COLOR_NAME(10));
         if (selected)

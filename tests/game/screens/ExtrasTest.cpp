@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,16 @@ TEST(Gallery, PricesAndAnExactPurchase)
     EXPECT_EQ(CAIGame::_gifts[5], 1);
     EXPECT_FALSE(CAIGame::GiftAffordable(5));
     EXPECT_EQ(test::Saves(f), 1);
+}
+
+TEST(Gallery, TheMoneySpentStopsAtTheLargestCount)
+{
+    GameFixture f;
+    CAIGame::m_storyModeScore = 200000;
+    CAIGame::_stats[16] = std::numeric_limits<int64_t>::max() - 5;
+    CAIGame::BuyGift(0);
+    EXPECT_EQ(CAIGame::_stats[16], std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(CAIGame::m_storyModeScore, 100000);
 }
 
 TEST(Gallery, TheLastGiftMakesTheCollectorAchievement)
