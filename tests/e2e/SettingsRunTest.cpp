@@ -6,9 +6,13 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -116,6 +120,74 @@ TEST_F(SettingsRun, EveryChoiceIsSavedAndKept)
     EXPECT_EQ(field(kept.out, "language"), "1 language 1");
     EXPECT_EQ(field(kept.out, "volume_effects"), "1476 volume_effects 0");
     EXPECT_EQ(field(kept.out, "volume_music"), music);
+}
+
+// The capture's 16-bit samples, both channels.
+std::vector<int16_t> samples(const std::string& wav)
+{
+    std::vector<int16_t> s(wav.size() > 44 ? (wav.size() - 44) / 2 : 0);
+    if (!s.empty())
+        std::memcpy(s.data(), wav.data() + 44, s.size() * 2);
+    return s;
+}
+
+double rms(const std::vector<int16_t>& s, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to && i < s.size(); ++i)
+        sum += double(s[i]) * s[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+TEST_F(SettingsRun, SilencedSlidersSilenceTheGame)
+{
+    const auto capture = [&](bool drags, const char* name) {
+        std::ostringstream s;
+        s << kBoot << tap(420, kOptionsIcon) << tap(520, kBrick3);
+        if (drags)
+            s << test::slide(620, 449, 363, -30, 0, 14) << test::slide(660, 449, 560, -30, 0, 14);
+        s << tap(700, kBack) << "1300 exit\n";
+        const std::string path = (dir.path() / name).string();
+        const test::GameRun r =
+            test::play(dir.path(), s.str(), "QUENDRAX_AUDIO=" + test::quoted("wav:" + path + "@32000"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        return samples(test::readFile(path));
+    };
+    const std::vector<int16_t> silent = capture(true, "silent.wav");
+    const size_t last50ms = 32000 / 20 * 2;
+    ASSERT_GT(silent.size(), last50ms);
+    int loudest = 0;
+    for (size_t i = silent.size() - last50ms; i < silent.size(); ++i)
+        loudest = std::max(loudest, std::abs(int(silent[i])));
+    EXPECT_LE(loudest, 2);
+    fs::remove_all(dir.path() / "data");
+    const std::vector<int16_t> music = capture(false, "music.wav");
+    ASSERT_GT(music.size(), last50ms);
+    EXPECT_GT(rms(music, music.size() - last50ms, music.size()), 500);
+}
+
+TEST_F(SettingsRun, TheMusicVolumeScalesTheMusic)
+{
+    double level[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        formats::save::Fields save;
+        save.locations[0] = 1;
+        save.volumeSFX = 0;
+        save.volumeMusic = run == 0 ? 100 : 50;
+        fs::create_directories(dir.path() / "data");
+        ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(save)));
+        const std::string path = (dir.path() / ("music" + std::to_string(run) + ".wav")).string();
+        const test::GameRun r = test::play(dir.path(), std::string(kBoot) + "900 exit\n",
+                                           "QUENDRAX_AUDIO=" + test::quoted("wav:" + path + "@32000"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<int16_t> heard = samples(test::readFile(path));
+        const size_t first = size_t(std::find_if(heard.begin(), heard.end(), [](int16_t v) { return v != 0; }) -
+                                    heard.begin());
+        ASSERT_LT(first, heard.size());
+        level[run] = rms(heard, first, heard.size());
+    }
+    ASSERT_GT(level[0], 0);
+    EXPECT_NEAR(level[1] / level[0], 0.5, 0.1);
 }
 
 }  // namespace

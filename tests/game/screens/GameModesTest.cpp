@@ -152,8 +152,9 @@ TEST(GameModes, PanelsAtRestAndDuringAStep)
         EXPECT_EQ(p.y, row.y);
         EXPECT_EQ(p.scale, row.scale);
         EXPECT_EQ(p.drawn, row.drawn);
-        if (row.drawn)
+        if (row.drawn) {
             EXPECT_EQ(p.alpha, row.alpha);
+        }
     }
     // Halfway up: the front recedes toward slot 6, slot 4 fades out below 70 %.
     EXPECT_EQ(Panel(7, 1, 4, 8).x, 32);
