@@ -86,6 +86,7 @@ void CAIGame::UpdateSelectionPress(int option)
 void CAIGame::CheatStateUpdate()
 {
     const int key = WasAnyKeyReleased();
+    ResetKey();   // a key is read once, not again on the next frame
     if (key == kKeyBack) {
         if (CheatSubState() != 0)
             SetCheatState(0);

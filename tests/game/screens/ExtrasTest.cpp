@@ -15,7 +15,7 @@ namespace {
 
 using test::GameFixture;
 
-TEST(Achievements, PagingAndRowsAreSilentWhereNothingChanges)
+TEST(AchievementsList, PagingAndRowsAreSilentWhereNothingChanges)
 {
     GameFixture f;
     test::Enter(f, STATE_ACHIEVEMENT, STATE_RECORD);
@@ -107,6 +107,7 @@ TEST(Gallery, TheLastGiftMakesTheCollectorAchievement)
     std::memset(CAIGame::_gifts, 1, 28);
     CAIGame::_gifts[27] = 0;
     CAIGame::m_storyModeScore = 1000000;
+    CAIGame::s_stateCurrent = STATE_GALLERY;   // bought in the gallery, whatever the mode
     CAIGame::BuyGift(27);
     ASSERT_NE(CAchievement::GetAchievement(), nullptr);
     EXPECT_TRUE(CAchievement::GetAchievement()->IsAchievementMake(GAME_ACHIEVEMENT(6)));
@@ -185,7 +186,7 @@ TEST(Pages, TheAboutTextScrollsAndWraps)
         EXPECT_EQ(CAIGame::AboutScrollStep(s.speed, s.ms), s.step) << s.speed << " " << s.ms;
     const struct {
         int y, height, after;
-    } wraps[] = {{790, 1000, 790}, {-609, 1000, 790}, {-610, 1000, -610}, {791, 1000, -610}, {400, 0, 400}};
+    } wraps[] = {{790, 1000, 790}, {-611, 1000, 790}, {-610, 1000, -610}, {791, 1000, -610}, {400, 0, 400}};
     for (const auto& w : wraps)
         EXPECT_EQ(CAIGame::AboutWrap(w.y, w.height), w.after) << w.y;
 

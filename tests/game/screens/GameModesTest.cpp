@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "game/screens/GameModes.h"
@@ -54,9 +55,13 @@ TEST(GameModes, EachEntryStartsItsMode)
     EXPECT_EQ(CAIGame::s_loadingType, 0);
 }
 
-// The entries of the modes screen that are locked, by menu position.
-std::vector<int> LockedEntries(GameFixture& f)
+// The entries of the modes screen that are locked, by menu position; `setup` runs once the
+// game has started, before the screen opens.
+std::vector<int> LockedEntries(GameFixture& f, const std::function<void()>& setup = {})
 {
+    f.frame();
+    if (setup)
+        setup();
     test::Enter(f, STATE_GAME_MODES, STATE_BONUS_SETTING);
     std::vector<int> locked;
     for (int i = 0; i < 8; ++i)
@@ -83,13 +88,24 @@ TEST(GameModes, GiftsAndGoldStarsUnlockTheModes)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         GameFixture f;
-        for (int g = 0; g < row.gifts; ++g)
-            CAIGame::_gifts[g] = 1;
-        if (row.allGold) {
-            std::memset(CAIGame::_stars_gold_status, 1, sizeof CAIGame::_stars_gold_status);
-            std::memset(CAIGame::_stars_status, 1, sizeof CAIGame::_stars_status);
-        }
-        EXPECT_EQ(LockedEntries(f), row.locked);
+        EXPECT_EQ(LockedEntries(f,
+                                [&] {
+                                    for (int g = 0; g < row.gifts; ++g)
+                                        CAIGame::_gifts[g] = 1;
+                                    // Each location's two secret levels fill its slots 13 and 14.
+                                    auto& extra = CAIGame::s_extraLevelsIdPerLocalization;
+                                    extra.NewArray(7);
+                                    for (int l = 0; l < 7; ++l) {
+                                        extra.data[l].NewArray(2);
+                                        extra.data[l].data[0] = 2 * l;
+                                        extra.data[l].data[1] = 2 * l + 1;
+                                    }
+                                    // Gold everywhere, or everywhere but on the last secret level.
+                                    std::memset(CAIGame::_stars_gold_status, 1, sizeof CAIGame::_stars_gold_status);
+                                    if (!row.allGold)
+                                        CAIGame::_stars_gold_status[104] = 0;
+                                }),
+                  row.locked);
         EXPECT_EQ(CAIGame::s_allLevelsInGold, row.allGold);
     }
 }
