@@ -744,7 +744,6 @@ void CAIGame::InitLevelStep(int step)
     }
 }
 void CAIGame::InitLevelLoadingInfo(int) {}
-void CAIGame::InitCheat() {}
 int CAIGame::CurrentLocationStat(int column)
 {
     if (_currentPlace < 0 || _currentPlace >= _location_stats.length)

@@ -2,7 +2,7 @@
 // CAIGame_screens.inc and call empty functions under the screens' own names. Every empty call
 // of the frame and overlay passes is below too, so that one file lists what remains:
 //   StartLoadingWithLevelComplete (level
-//   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintAchievement (banner),
+//   complete), UnLoadAllMMSprites (main menu), CanUseBomb,
 //   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end);
 //   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
 //   ClipTriggers, EndlessBlockMasterModeLost.
@@ -80,11 +80,7 @@ void CAIGame::StateMessageHideNotify() {}
 // ---- Placeholders of other screens' parts (listed at the top)
 void CAIGame::StartLoadingWithLevelComplete() {}
 bool CAIGame::CanUseBomb() { return false; }
-void CAIGame::PaintAchievement() {}
 void CAIGame::StateGameModeMainMenuPaint_Added() {}
-void CAIGame::StateSoundSettingPaint_Added() {}
-void CAIGame::StateControlSettingPaint_Added() {}
-void CAIGame::StateGameSettingPaint_Added() {}
 
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)
@@ -99,6 +95,5 @@ void CAIGame::ClipTriggers() {}
 void CAIGame::EndlessBlockMasterModeLost() {}
 
 // ---- What the level drawing calls that other parts build
-void CAIGame::PaintRacketTouchRect() {}
 // The camera's stillness: state 0, sub-state 1, inside a current camera limit.
 bool CAIGame::ProtagonistHasExplosive() { return false; }
