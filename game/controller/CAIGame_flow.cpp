@@ -50,6 +50,10 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_OPTIONS_MAIN_MENU] = &CAIGame::game_handleMessage_STATE_OPTIONS_MAIN_MENU;
         handlers[STATE_INFORMATION] = &CAIGame::game_handleMessage_STATE_INFORMATION;
         handlers[STATE_RECORD] = &CAIGame::game_handleMessage_STATE_RECORD;
+        handlers[STATE_SHOW_BABE] = &CAIGame::game_handleMessage_STATE_SHOW_BABE;
+        handlers[STATE_LEVEL_SPECIALEND] = &CAIGame::game_handleMessage_STATE_LEVEL_SPECIALEND;
+        handlers[STATE_END_LEVEL_ANIMATIONS] = &CAIGame::game_handleMessage_STATE_END_LEVEL_ANIMATIONS;
+        handlers[STATE_END_LEVEL_EXPLOSION] = &CAIGame::game_handleMessage_STATE_END_LEVEL_EXPLOSION;
         return handlers;
     }();
     return table.data();

@@ -5,7 +5,9 @@
 //   complete), UnLoadAllMMSprites (main menu), CanUseBomb, PaintAchievement (banner),
 //   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end);
 //   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
-//   ExplodeEnemiesInRect (enemies), ClipTriggers, ClipEnemies, EndlessBlockMasterModeLost.
+//   ExplodeEnemiesInRect (enemies), ClipTriggers, ClipEnemies, EndlessBlockMasterModeLost;
+//   what the end of a level asks of the enemies: GetEnemiesLeft, KillAllEnemies, UpdateEnemies,
+//   UpdateBosses.
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
 // come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
 // completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
@@ -102,6 +104,12 @@ void CAIGame::ExplodeEnemiesInRect(int, int, int, int) {}
 void CAIGame::ClipTriggers() {}
 void CAIGame::ClipEnemies() {}
 void CAIGame::EndlessBlockMasterModeLost() {}
+
+// ---- What the end of a level asks of the enemies (built with the enemies)
+int CAIGame::GetEnemiesLeft() { return 0; }
+bool CAIGame::KillAllEnemies() { return false; }
+void CAIGame::UpdateEnemies() {}
+void CAIGame::UpdateBosses() {}
 
 // ---- What the level drawing calls that other parts build
 void CAIGame::PaintRacketTouchRect() {}

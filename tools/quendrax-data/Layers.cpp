@@ -1,5 +1,6 @@
 #include "Layers.h"
 
+#include "EndLevelLayers.h"
 #include "HudArt.h"
 
 #include "tools/formats/LayoutLayerWriter.h"
@@ -184,6 +185,8 @@ std::vector<Element> layerElements(int layer)
     switch (layer) {
     case 11: return worldMap();
     case 23: return hudLayer();
+    case 26: return winAnimationLayer();
+    case 27: return hostDialogLayer();
     case 28: return levelSelection();
     case 37: return guiConfig();
     default: return screen(layer);
