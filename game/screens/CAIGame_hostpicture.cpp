@@ -5,6 +5,7 @@
 #include "framework/CAISprite.h"
 #include "framework/CGame.h"
 #include "framework/CStringManager.h"
+#include "framework/PackTables.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
@@ -99,7 +100,9 @@ void CAIGame::LoadBabe(int host)
 {
     if (host < 0 || host >= kHosts)
         return;
-    LoadSprite(2, host, "7");
+    ViDuz::Pack_Open(PACK_HOSTS);
+    LoadSprite(2, host, 0, false);
+    ViDuz::Pack_Close();
 }
 
 void CAIGame::UnloadBabe() { UnloadSprite(2); }
