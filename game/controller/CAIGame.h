@@ -1222,6 +1222,80 @@ public:
     void StateOptionsUpdate();
     void StateOptionsPaint();
     static void OptionsEntryAction(int id);       // an entry of the older options list, confirmed
+public:
+    // --- end of level: scoring, progress, win animations, special end, host pictures ---
+    static int GetStarsLeft();                   // collectable stars not yet collected
+    static bool IsNormalLevelPrefect();
+    static bool IsBossLevelPrefect();
+    static bool IsLevelCleared();                // a boss level only in story mode, over half its time
+    static void GetMultiplierText(int pickups, wchar_t* text);   // "x1.3" in the language's form; 32 units
+    static void GetEndLevelStatisticRightSide(int row, wchar_t* text);       // empty for other rows
+    static void GetEndLevelStatisticRightSideBoss(int row, wchar_t* text);
+    static void ProcessLevelStats();             // once per won level
+    static void ProcessLevelStats_Story();
+    static void ProcessLevelStats_InstantPlay();
+    static void ProcessLevelStats_BossRush();
+    static void ProcessSecretLevelStats_Story();
+    static void ProcessBossLevelStats_Story();
+    static void ProcessRegularLevelStats_Story();
+    static void AwardLevelStars(int level, bool locationFlag);
+    static void ApplyFoundGift();
+    static void LevelEndChooseNextState();       // the loading, then the state after it
+    static void LevelEndChooseNextState_Story();
+    static void LevelEndChooseNextState_InstantPlay();
+    static void LevelEndChooseNextState_BossRush();
+    static void LevelEndChooseNextState_Endless();
+    static void LoadThenShow(int loadingType, int next);
+    static int GetFBPostType();                  // 0 plain, 1 boss level, 2 a new achievement
+    static void LoadWinLevelAnimsData();         // the open pack's goal star and its texts
+    static void ResetWinLevelAnimsData();
+    static void ReleaseWinLevelAnimsArrays();
+    // State 16: what remains of play leaves the screen.
+    void game_handleMessage_STATE_END_LEVEL_ANIMATIONS(int kind);
+    void StateEndLevelAnimationsInit();
+    void StateEndLevelAnimationsUpdate();
+    void StateEndLevelAnimationsPaint();
+    static void CheckEndLevelAnimationsStateChange();
+    static void MakeRacketsDisappear();
+    static int GetRacketsDisappearing();
+    // State 17: the goal star's flight and the star explosions.
+    void game_handleMessage_STATE_END_LEVEL_EXPLOSION(int kind);
+    void StateEndLevelExplosionInit();
+    void StateEndLevelExplosionUpdate();
+    void StateEndLevelExplosionPaint();
+    void StateEndLevelExplosionExit();
+    static void UpdateWinLevelAnimsData();
+    static void PaintWinLevelAnimsData();
+    static void UpdateEndLvlText();
+    static void PlayBigStarExplodeEffect(int x, int y);
+    // Tests watch the star explosions (screen pixels); the game never sets it.
+    using StarExplosionObserver = void (*)(int x, int y);
+    static StarExplosionObserver s_starExplosionObserver;
+    static void AddEndLevelExplosionEffect();
+    static void UpdateEndLevelAnimationsUnder();
+    static void UpdateEndLevelAnimationsOver();
+    static void PaintEndLevelAnimationsUnder();
+    static void PaintEndLevelAnimationsOver();
+    static void OpenHostPicture(int textId);     // state 13 with a host text, from a win
+    // State 14: the end panel of the modes other than story and instant play.
+    void game_handleMessage_STATE_LEVEL_SPECIALEND(int kind);
+    void StateLevelSpecialEndInit();
+    void StateLevelSpecialEndUpdate();
+    void StateLevelSpecialEndPaint();
+    void StateLevelSpecialEndExit();
+    // State 13: a host slides in and tells the story.
+    void game_handleMessage_STATE_SHOW_BABE(int kind);
+    void StateShowBabeInit();
+    void StateShowBabeUpdate();
+    void StateShowBabePaint();
+    void StateShowBabeExit();
+    static void LoadBabe(int host);              // hosts 0-6 into sprite slot 2; others load nothing
+    static void UnloadBabe();
+    static void ShowBabe();
+    static void DrawBabeText();
+    static void CloseBabeDialog();
+    static int BabeHostNumber();                 // column 0 of the location's row, -1 without one
+    static constexpr int kBabeLinesPerPage = 6;
 };
 
 extern CStringManager* g_pStringManager;

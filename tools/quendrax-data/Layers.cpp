@@ -1,6 +1,7 @@
 #include "Layers.h"
 
 #include "FrontEndLayers.h"
+#include "EndLevelLayers.h"
 #include "HudArt.h"
 
 #include "tools/formats/LayoutLayerWriter.h"
@@ -187,6 +188,8 @@ std::vector<Element> layerElements(int layer)
     switch (layer) {
     case 11: return worldMap();
     case 23: return hudLayer();
+    case 26: return winAnimationLayer();
+    case 27: return hostDialogLayer();
     case 28: return levelSelection();
     case 37: return guiConfig();
     default: return screen(layer);
