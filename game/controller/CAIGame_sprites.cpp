@@ -237,7 +237,10 @@ void CAIGame::LoadIngameSpriteGroup(int step)
         ViDuz::Pack_Open("9");
         load(k45);
         break;
-    case 46: load(k46); break;
+    case 46:
+        load(k46);
+        InitForCombSystem();
+        break;
     case 47: load(k47); break;
     case 48: load(k48); break;
     case 49: load(k49); break;
@@ -257,6 +260,7 @@ void CAIGame::ClearIngameSprites()
         UnloadSprite(slot);
     for (int slot : {58, 55, 59, 62, 65, 66, 68, 69})
         UnloadSprite(slot);
+    DestroyForCombSystem();
     UnloadSprite(115);
     if (!m_bShowLevelCompleteWhenLoading)
         ReleaseWinLevelAnimsSprites();
