@@ -1,7 +1,7 @@
 // The bomb's destroy step walking 570 brick groups in view (in story mode with a zone that holds
 // none of them, so the step tests every brick and hits none) beside a direct loop making the
 // same eligibility tests on the same bricks; and a frame of the endless block mode (the sample
-// data's block level, rows added until 570 row bricks are in play, one ball) against the
+// data's block level, whole rows added while they fit in the 570 group slots, one ball) against the
 // 16.7 ms of a 60 Hz frame: median and 95th percentile of 600 frames.
 
 #include <benchmark/benchmark.h>
@@ -170,7 +170,7 @@ struct SBlockLevel {
         CAIGame::_currentPlace = 0;
         CAIGame::LevelInit(0);
         // More rows above the first until 570 row bricks are in play or the table is full.
-        for (int k = 1; rowBricks() < kGroups && k < 64; ++k) {
+        for (int k = 1; rowBricks() + CAIGame::m_blockMasterBufferWidth <= kGroups && k < 64; ++k) {
             const int before = rowBricks();
             CAIGame::AddNewBlockMasterRow(-k * CAIBrick::kCell);
             if (rowBricks() == before)

@@ -333,10 +333,17 @@ int CAIGame::DestoryAllBricks(int zonesOnly)
     if (!ball)
         return 1;
     int result = 1;
+    // The view and the zones once for the walk (CAIBrick::IsInScreen's rectangle).
+    const int screenW = viewWidthUnits(), screenH = Level_Display_Height() * 256;
+    Zone zones[32];
+    const int zoneCount = zonesOnly ? std::clamp(s_nSuperBombRectCount, 0, 32) : 0;
+    for (int z = 0; z < zoneCount; ++z)
+        zones[z] = zoneAt(z);
     for (int i = std::max(s_nDestroyAllBrickesGroup + 1, 0); i < kMaxBrickGroups; ++i) {
-        CAIBrick* b = GroupAt(i);
-        if (!b || b->IsClipped() || b->IsBrickDestroyed() || b->IsBrickFrozen() ||
-            b->IsFreezeBrick() || (b->IsMovableBrick() && !b->IsMovableStructureActive()) || !b->IsInScreen())
+        CAIBrick* b = _groups[i];
+        if (!b || b->IsClipped() || b->IsBrickDestroyed() || b->IsBrickFrozen() || b->IsFreezeBrick() ||
+            (b->IsMovableBrick() && !b->IsMovableStructureActive()) ||
+            !b->IsRectCollidingBrick(s_cameraX, s_cameraY, screenW, screenH))
             continue;
         if (!zonesOnly) {
             HitBrick(i, ball, 100, 2, 1);
@@ -345,10 +352,10 @@ int CAIGame::DestoryAllBricks(int zonesOnly)
             break;
         }
         bool hit = false;
-        for (int z = 0; z < std::min(s_nSuperBombRectCount, 32); ++z) {
-            const Zone r = zoneAt(z);
-            if (b->GetBrickLeft() >= r.x && b->GetBrickTop() >= r.y && b->GetBrickRight() <= r.x + r.w &&
-                b->GetBrickBottom() <= r.y + r.h) {
+        const int l = b->GetBrickLeft(), t = b->GetBrickTop(), r = b->GetBrickRight(), bottom = b->GetBrickBottom();
+        for (int z = 0; z < zoneCount; ++z) {
+            const Zone& zone = zones[z];
+            if (l >= zone.x && t >= zone.y && r <= zone.x + zone.w && bottom <= zone.y + zone.h) {
                 HitBrick(i, ball, 100, 2, 1);
                 hit = true;
             }
