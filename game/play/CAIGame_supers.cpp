@@ -184,8 +184,9 @@ void CAIGame::UpdateSuperShooter()
     v[1] += _timeElapsed;
     if (v[2] < interval && v[1] >= interval) {
         CAIRacket* r = g->m_pSuperAddonRacket;
+        // A damaged save's upgrade still gives at most the shooter's five guns.
         if (r->GetShooterLevel() == 0)
-            r->m_shooterLevel = upgrade + 1;
+            r->m_shooterLevel = std::min(upgrade + 1, 5);
         r->AddBullet(0, 0);
         v[1] -= interval;
     }

@@ -344,3 +344,61 @@ TEST_F(Addons, AspiratorJoinsTheStructuresWithItsLevelsPace)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Addons, TheFireButtonPushesHoldsAndReleasesTheProtagonistsAddon)
+{
+    CAIRacket* r = addonRacket(0);
+    r->SetProtagonist(true);
+    CAIGame::s_protagonistRacket = r;
+    r->UseAddon(33, 4);   // the force wave
+    CAIGame::s_touchPressed = CAIGame::s_touchReleased = false;
+    CAIGame::g_bNeedCheckPress = true;   // a tap to be turned into a fire
+    CAIGame::InteractRackets();
+    EXPECT_FALSE(CAIGame::g_bNeedCheckPress);
+    EXPECT_EQ(bullets().size(), 1u);
+    EXPECT_EQ(CAIGame::g_nEnableTouchRect, 0);
+
+    // A finger held inside the racket's touch rectangle holds the fire; outside it does not.
+    r->m_fireCooldown = 0;
+    CAIGame::s_touchPressed = true;
+    CAIGame::s_touch_x = (CAIGame::g_RacketTouchRect[0] + CAIGame::g_RacketTouchRect[2]) / 2;
+    CAIGame::s_touch_y = (CAIGame::g_RacketTouchRect[1] + CAIGame::g_RacketTouchRect[3]) / 2;
+    CAIGame::InteractRackets();
+    EXPECT_EQ(CAIGame::g_nEnableTouchRect, 2);
+    EXPECT_EQ(bullets().size(), 2u);
+    r->m_fireCooldown = 0;
+    CAIGame::s_touch_x = CAIGame::g_RacketTouchRect[2] + 50;
+    CAIGame::InteractRackets();
+    EXPECT_EQ(CAIGame::g_nEnableTouchRect, 1);
+    EXPECT_EQ(bullets().size(), 2u);
+
+    // The release lets the absorber go; no add-on that fires leaves the key to the help fire.
+    r->m_absorberHolding = 1;
+    CAIGame::s_touchPressed = false;
+    CAIGame::s_touchReleased = true;
+    CAIGame::InteractRackets();
+    EXPECT_EQ(r->m_absorberHolding, 0);
+    CAIGame::s_touchReleased = false;
+    CAIGame::_game_mode = 0;   // two-player pong has no fire button
+    CAIGame::g_bNeedCheckPress = true;
+    CAIGame::InteractRackets();
+    EXPECT_TRUE(CAIGame::g_bNeedCheckPress);
+}
+
+TEST_F(Addons, ModeEightHandsOutAnAddonOnlyToAnIdleRacket)
+{
+    CAIRacket* r = addonRacket(0);
+    r->UseAddon(14, 0);
+    for (int i = 0; i < 30; ++i)
+        CAIGame::GiveModeEightAddon();
+    EXPECT_EQ(r->m_addonId, 14);
+    EXPECT_EQ(r->GetAddonQueueCount(), 0);
+    r->ResetCurrentAddon();
+    for (int i = 0; i < 30 && r->CanConsumeAddon() && !r->IsShooterRacket(); ++i)
+        CAIGame::GiveModeEightAddon();
+    EXPECT_TRUE(r->m_addonId == 11 || r->m_addonId == 20 || r->IsShooterRacket());
+}
+
+}  // namespace

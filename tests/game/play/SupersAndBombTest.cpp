@@ -68,6 +68,13 @@ TEST_F(Supers, ShooterFiresOnceAnIntervalIsReached)
     CAIGame::SetBallLaunched(false);   // nothing moves before the serve
     CAIGame::UpdateSuperAddon();
     EXPECT_EQ(game->m_superShooter.values[1], 31);
+
+    CAIGame::SetBallLaunched(true);
+    CAIGame::_upgrades_bought[6] = 255;   // a damaged save: a shot every 1 ms, five guns at most
+    r->m_shooterLevel = 0;
+    game->m_superShooter.values[1] = 0;
+    CAIGame::UpdateSuperAddon();
+    EXPECT_EQ(r->GetShooterLevel(), 5);
 }
 
 TEST_F(Supers, EachSuperAddonEndsAfterNinetySeconds)
