@@ -40,25 +40,19 @@ bool overlaps(int l, int t, int r, int b, int vl, int vt, int vr, int vb) { retu
 // The bomb kills an enemy in view that is no boss, not dying and not a thrown kamikaze. The
 // enemy answers through its own class; one without these calls is left alone.
 template <typename E = CAIEnemy>
-void bombEnemy(E* e, int vl, int vt, int vr, int vb)
+void bombEnemy(E* e, int x, int y, int w, int h)
 {
     if constexpr (requires {
                       e->IsBoss();
                       e->IsAlreadyDying();
-                      e->GetEnemyKind();
-                      e->GetMovementAreaX();
-                      e->GetMovementAreaY();
-                      e->GetMovementAreaWidth();
-                      e->GetMovementAreaHeight();
+                      e->GetKind();
+                      e->IsAreaCollidingRect(x, y, w, h);
                       e->Die();
                   }) {
-        if (e->IsBoss() || e->IsAlreadyDying() || e->GetEnemyKind() == 12)
-            return;
-        const int l = e->GetMovementAreaX(), t = e->GetMovementAreaY();
-        if (overlaps(l, t, l + e->GetMovementAreaWidth(), t + e->GetMovementAreaHeight(), vl, vt, vr, vb))
+        if (!e->IsBoss() && !e->IsAlreadyDying() && e->GetKind() != 12 && e->IsAreaCollidingRect(x, y, w, h))
             e->Die();
     } else {
-        (void)e, (void)vl, (void)vt, (void)vr, (void)vb;
+        (void)e, (void)x, (void)y, (void)w, (void)h;
     }
 }
 
@@ -367,10 +361,8 @@ int CAIGame::DestoryAllBricks(int zonesOnly)
             break;
         }
     }
-    const int vl = s_cameraX, vt = s_cameraY;
-    const int vr = vl + viewWidthUnits(), vb = vt + Level_Display_Height() * 256;
     for (int i = 0; i < 20; ++i)
         if (CAIEnemy* e = s_enemyInstance[i])
-            bombEnemy(e, vl, vt, vr, vb);
+            bombEnemy(e, s_cameraX, s_cameraY, screenW, screenH);
     return result;
 }

@@ -28,6 +28,15 @@ int queueSizeFromUpgrade() { return std::min<int>(CAIGame::_upgrades_bought[11],
 
 CAIBall* ballAt(int i) { return i >= 0 && i < 32 ? CAIGame::_ball[i] : nullptr; }
 
+// The first add-on caught opens a pop-up box around the in-use slot of the HUD, once the in-level
+// pop-up boxes exist.
+template <typename G = CAIGame>
+void popupAroundSlot(int x, int y)
+{
+    if constexpr (requires { G::addPopupBoxData(x, y, 50, 50, 7, nullptr, false); })
+        G::addPopupBoxData(x - 26, y - 26, 50, 50, 7, nullptr, false);
+}
+
 }  // namespace
 
 // ---- Levels and times
@@ -128,6 +137,7 @@ void CAIRacket::CollectAddonItem(int id)
     if (g_pStringManager)
         CAIGame::s_genericString = g_pStringManager->GetString(272 + id);
     if (m_addonId < 0 && m_addonCount == 0) {
+        popupAroundSlot(CAIGame::GetParamValue(kHud, 3, 2), CAIGame::GetParamValue(kHud, 3, 3));
         UseAddon(id, GetAddonBaseLevel(id));
     } else if (m_addonId == id) {
         UseAddon(id, std::min(m_addonLevel + 1, kMaxLevel));
