@@ -5,8 +5,12 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
+#include "engine/video/gl/CGLCallRecorder.h"
+#include "engine/video/gl/GLDispatch.h"
+#include "framework/CGame.h"
 #include "framework/ZyGame.h"
 #include "game/controller/CAIGame.h"
 
@@ -53,6 +57,77 @@ void Percentiles(std::vector<double> ms, R& r)
     r.medianMs = ms[ms.size() / 2];
     r.p95Ms = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     r.worstMs = ms.back();
+}
+
+uint64_t MainThreadAllocations();   // game_menu_frame.cpp
+
+// What a run of measured frames gives.
+struct SFrameResult {
+    bool ok = false;
+    double medianMs = 0, p95Ms = 0, worstMs = 0;
+    double draws = 0;               // per frame
+    uint64_t allocations = 0;       // over the measured frames
+};
+
+// The game's clock in the measured runs: 16 ms a frame.
+inline uint64_t g_frameClockUs = 0;
+inline uint64_t FrameClock() { return g_frameClockUs; }
+
+inline uint64_t g_draws = 0;
+inline void GL_APIENTRY CountDrawArrays(GLenum, GLint, GLsizei) { ++g_draws; }
+inline void GL_APIENTRY CountDrawElements(GLenum, GLsizei, GLenum, const void*) { ++g_draws; }
+inline void GL_APIENTRY CountClear(GLbitfield) {}
+
+// The game's frames one at a time, taps between them and waits for a state.
+struct FrameRunner {
+    ZyGame& shell;
+    CGame* game = nullptr;
+
+    void frame()
+    {
+        g_frameClockUs += 16000;
+        game->OnMainLoop();
+    }
+    void tap(int x, int y)
+    {
+        shell.onTouchPress(1, x, y);
+        frame();
+        shell.onTouchRelease(1, x, y);
+        frame();
+    }
+    // Frames until the state is reached (false after `limit`).
+    bool until(int state, int limit)
+    {
+        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; ++i)
+            frame();
+        return CAIGame::s_stateCurrent == state;
+    }
+};
+
+// `warmUp` frames of `one(i)`, then `frames` measured: main-thread CPU time with GL draws and
+// clears counted and not forwarded, and the main thread's allocations.
+template <class Frame>
+void MeasureFrames(Frame&& one, SFrameResult& r, int warmUp, int frames)
+{
+    pravik::video::CGLCallRecorder gl(false);
+    pravik::video::g_gl.glDrawArrays = CountDrawArrays;
+    pravik::video::g_gl.glDrawElements = CountDrawElements;
+    pravik::video::g_gl.glClear = CountClear;
+    int i = 0;
+    for (int k = 0; k < warmUp; ++k)
+        one(i++);
+    g_draws = 0;
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    const uint64_t a0 = MainThreadAllocations();
+    for (int k = 0; k < frames; ++k) {
+        const double t0 = ThreadCpuMs();
+        one(i++);
+        ms.push_back(ThreadCpuMs() - t0);
+    }
+    r.allocations = MainThreadAllocations() - a0;
+    r.draws = double(g_draws) / frames;
+    Percentiles(ms, r);
 }
 
 }  // namespace bench

@@ -20,17 +20,11 @@
 #include "bench/GameFrames.h"
 #include "bench/SampleData.h"
 #include "engine/os/Timer.h"
-#include "engine/video/gl/CGLCallRecorder.h"
-#include "engine/video/gl/GLDispatch.h"
 #include "framework/CGame.h"
 #include "framework/EventHandler.h"
 #include "framework/ZyGame.h"
 #include "game/controller/CAIGame.h"
 #include "platform/Clock.h"
-
-namespace bench {
-uint64_t MainThreadAllocations();   // game_menu_frame.cpp
-}
 
 namespace {
 
@@ -38,45 +32,8 @@ namespace fs = std::filesystem;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kBootFrames = 2000, kWarmUpFrames = 60, kFrames = 600;
 
-struct SResult {
-    bool ok = false;
-    double medianMs = 0, p95Ms = 0, worstMs = 0;
-    double draws = 0;               // per frame
-    uint64_t allocations = 0;       // over the measured frames
-};
-
-uint64_t g_draws = 0;
-void GL_APIENTRY countDrawArrays(GLenum, GLint, GLsizei) { ++g_draws; }
-void GL_APIENTRY countDrawElements(GLenum, GLsizei, GLenum, const void*) { ++g_draws; }
-void GL_APIENTRY countClear(GLbitfield) {}
-
-uint64_t g_benchUs = 0;
-uint64_t benchClock() { return g_benchUs; }
-
-struct Runner {
-    ZyGame& shell;
-    CGame* game = nullptr;
-
-    void frame()
-    {
-        g_benchUs += 16000;
-        game->OnMainLoop();
-    }
-    void tap(int x, int y)
-    {
-        shell.onTouchPress(1, x, y);
-        frame();
-        shell.onTouchRelease(1, x, y);
-        frame();
-    }
-    // Frames until the state is reached (false after `limit`).
-    bool until(int state, int limit)
-    {
-        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; ++i)
-            frame();
-        return CAIGame::s_stateCurrent == state;
-    }
-};
+using SResult = bench::SFrameResult;
+using Runner = bench::FrameRunner;
 
 // Frame i of a cycle of fast drags, left then right, each followed by its coasting.
 void dragCycle(Runner& run, int i)
@@ -96,25 +53,7 @@ void dragCycle(Runner& run, int i)
 template <class Frame>
 void measureFrames(Runner&, Frame&& one, SResult& r)
 {
-    pravik::video::CGLCallRecorder gl(false);
-    pravik::video::g_gl.glDrawArrays = countDrawArrays;
-    pravik::video::g_gl.glDrawElements = countDrawElements;
-    pravik::video::g_gl.glClear = countClear;
-    int i = 0;
-    for (int k = 0; k < kWarmUpFrames; ++k)
-        one(i++);
-    g_draws = 0;
-    std::vector<double> ms;
-    ms.reserve(kFrames);
-    const uint64_t a0 = bench::MainThreadAllocations();
-    for (int k = 0; k < kFrames; ++k) {
-        const double t0 = bench::ThreadCpuMs();
-        one(i++);
-        ms.push_back(bench::ThreadCpuMs() - t0);
-    }
-    r.allocations = bench::MainThreadAllocations() - a0;
-    r.draws = double(g_draws) / kFrames;
-    bench::Percentiles(ms, r);
+    bench::MeasureFrames(one, r, kWarmUpFrames, kFrames);
 }
 
 // In the child: the run folder args[0]; the level selection when args[1] is "levels".
@@ -129,8 +68,8 @@ void mapChild(const std::vector<std::string>& args, int out)
             EventHandler::instance().setListener(&shell);
             if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
                 Runner run{shell, CGame::GetGame()};
-                g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(benchClock);
+                bench::g_frameClockUs = platform::Clock::frameTimeMs() * 1000;
+                pravik::os::Timer::setTimeSource(bench::FrameClock);
                 for (int i = 0; i < 300; ++i)
                     run.frame();   // the menu settles
                 run.tap(144, 666);

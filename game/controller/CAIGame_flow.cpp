@@ -50,6 +50,10 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_OPTIONS_MAIN_MENU] = &CAIGame::game_handleMessage_STATE_OPTIONS_MAIN_MENU;
         handlers[STATE_INFORMATION] = &CAIGame::game_handleMessage_STATE_INFORMATION;
         handlers[STATE_RECORD] = &CAIGame::game_handleMessage_STATE_RECORD;
+        handlers[STATE_SHOP] = &CAIGame::game_handleMessage_STATE_SHOP;
+        handlers[STATE_SHOP_BUY] = &CAIGame::game_handleMessage_STATE_SHOP_BUY;
+        handlers[STATE_EQUIP_MENU] = &CAIGame::game_handleMessage_STATE_EQUIP_MENU;
+        handlers[STATE_SLOT_MACHINE_MENU] = &CAIGame::game_handleMessage_STATE_SLOT_MACHINE_MENU;
         return handlers;
     }();
     return table.data();
