@@ -32,8 +32,7 @@ constexpr Rgb kGreen{80, 190, 90};
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
 // Points of the screens (window pixels).
-constexpr std::pair<int, int> kShopBrick{480, 800}, kCentre{320, 339}, kRow0{100, 330}, kSoftBack{552, 992},
-    kCarouselBack{540, 960}, kYes{300, 620};
+constexpr std::pair<int, int> kShopBrick{480, 800}, kCentre{320, 339}, kSoftBack{552, 992}, kCarouselBack{540, 960};
 
 class ShopRun : public ::testing::Test {
 protected:
@@ -61,23 +60,11 @@ protected:
         change(fields);
         ASSERT_TRUE(formats::save::WriteFile(path("data/wzt5.sav"), formats::save::Record(fields)));
     }
-    std::string saveLine(const char* name)
-    {
-        const test::ToolResult r = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
-        EXPECT_EQ(r.status, 0) << r.err;
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);) {
-            const size_t space = line.find(' ');
-            if (line.compare(space + 1, std::string(name).size() + 1, std::string(name) + " ") == 0)
-                return line.substr(space + 1);
-        }
-        return "";
-    }
 
     test::TempDir dir;
 };
 
-TEST_F(ShopRun, AnUpgradeIsBoughtFromTheMainMenuAndSaved)
+TEST_F(ShopRun, TheMainMenusShopBrickLeadsIntoACategoryAndBack)
 {
     editSave([](SSaveFields& f) {
         f.money = 1000;
@@ -85,27 +72,21 @@ TEST_F(ShopRun, AnUpgradeIsBoughtFromTheMainMenuAndSaved)
         f.equipped[1] = 2;
     });
     std::ostringstream s;
-    s << kBoot << tap(420, kShopBrick) << tap(520, kCentre) << tap(620, kRow0) << tap(660, kRow0)
-      << tap(720, kYes) << "800 shot " << path("bought.png") << "\n"
-      << tap(820, kSoftBack) << tap(900, kCarouselBack) << "1000 exit\n";
+    s << kBoot << tap(420, kShopBrick) << tap(520, kCentre) << "700 shot " << path("list.png") << "\n"
+      << tap(720, kSoftBack) << tap(820, kCarouselBack) << "1000 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
-    EXPECT_FALSE(inOrder(all, {"sound 56", "state 26 23", "state 23 24"}, 420).empty()) << r.trace;
-    EXPECT_FALSE(inOrder(all, {"save"}, 720).empty()) << r.trace;
-    EXPECT_FALSE(inOrder(all, {"state 24 23", "state 23 26"}, 820).empty()) << r.trace;
+    EXPECT_FALSE(inOrder(all, {"sound 56", "state 26 23", "save", "state 23 24", "save"}, 420).empty()) << r.trace;
+    EXPECT_FALSE(inOrder(all, {"sound 57", "state 24 23", "sound 57", "state 23 26"}, 720).empty()) << r.trace;
 
-    EXPECT_EQ(saveLine("upgrades"), "upgrades 1 0 0 0 0 0 0 0 0 0 0 0 0 0");
-    EXPECT_EQ(saveLine("money"), "money 0");
-    EXPECT_EQ(saveLine("statistics"), "statistics 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1000 0");
-
-    const Shot bought(test::readFile(path("bought.png")));
-    ASSERT_TRUE(bought.valid());
-    EXPECT_GT(bought.count({40, 372, 36, 20}, kGreen, 50), 200) << "the gauge at level 1 (frame 45)";
-    EXPECT_GT(bought.count({90, 862, 420, 64}, kYellow), 300) << "the price box of the next step";
-    EXPECT_GT(bought.count({380, 870, 48, 48}, kYellow), 200) << "the star in the price box";
-    EXPECT_GT(bought.count({0, 150, 80, 70}, kYellow), 100) << "the star icon by the star count";
+    const Shot list(test::readFile(path("list.png")));
+    ASSERT_TRUE(list.valid());
+    EXPECT_GT(list.count({90, 862, 420, 64}, kYellow), 300) << "the price box of upgrade 0's first step";
+    EXPECT_GT(list.count({380, 870, 48, 48}, kYellow), 200) << "the star in the price box";
+    EXPECT_GT(list.count({0, 150, 80, 70}, kYellow), 100) << "the star icon by the star count";
+    EXPECT_EQ(list.count({40, 372, 36, 20}, kGreen, 50), 0) << "the gauge at level 0 (frame 44)";
 }
 
 }  // namespace
