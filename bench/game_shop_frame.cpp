@@ -1,6 +1,6 @@
 // Shop frames: the whole program in process on the sample data, headless, booted to the main
-// menu. Measured: 600 frames of the first category's buy list, tapping its rows in turn (the
-// layout layers, rows, gauge, price box and texts), and 600 frames of the slot machine's screen
+// menu. Measured: 600 frames of the first category's buy list with a finger held on its first
+// row (the layout layers, rows, gauge, price box and texts), and 600 frames of the slot machine's screen
 // with its reels spinning (the build switch cleared as a script's test line would). Main-thread
 // CPU time with GL draws counted, and allocations after warm-up, against the 16.7 ms frame. One
 // child process per run.
@@ -53,17 +53,13 @@ void shopChild(const std::vector<std::string>& args, int out)
                             run.frame();
                         run.tap(320, 339);
                         if (run.until(STATE_SHOP_BUY, 300)) {
-                            // Every 30 frames a tap on the next row of the two rows of three tiles.
-                            bench::MeasureFrames(
-                                [&](int i) {
-                                    if (i % 30 == 0) {
-                                        const int row = (i / 30) % 6;
-                                        run.tap(100 + 200 * (row % 3), 330 + 170 * (row / 3));
-                                    } else {
-                                        run.frame();
-                                    }
-                                },
-                                r, kWarmUpFrames, kFrames);
+                            // A tap on each row, then a finger held on the first row's tile: its
+                            // pressed look, the price box and the texts every frame.
+                            for (int row = 5; row >= 0; --row)
+                                run.tap(100 + 200 * (row % 3), 330 + 170 * (row / 3));
+                            shell.onTouchPress(1, 100, 330);
+                            bench::MeasureFrames([&](int) { run.frame(); }, r, kWarmUpFrames, kFrames);
+                            shell.onTouchRelease(1, 100, 330);
                             r.ok = CAIGame::s_stateCurrent == STATE_SHOP_BUY;
                         }
                     }

@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "game/controller/SaveRecord.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -135,6 +136,37 @@ TEST_F(Equipment, BackReturnsToTheStateTheLevelStartPushed)
     EXPECT_EQ(CAIGame::s_stateCurrent, STATE_ISLAND);
     EXPECT_EQ(LastSound(f), 57);
     EXPECT_TRUE(f.game->m_returnStates.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Consumables, AHostileSaveSellsNothingAndWrapsNoCount)
+{
+    GameFixture f;
+    SSaveFields fields;
+    std::fill(std::begin(fields.upgrades), std::end(fields.upgrades), uint8_t(255));
+    fields.money = 1LL << 40;
+    fields.owned[2] = fields.owned[3] = fields.owned[4] = -5;
+    fields.equipped[1] = INT_MAX;
+    unsigned char record[kSaveRecordSize];
+    EncodeSaveRecord(fields, record);
+    CAIGame::ApplySaveRecord(record);
+
+    CDataArray<CDataArray<int32_t>>& table = CAIGame::_shop_stats;
+    table.NewArray(14);
+    for (int u = 0; u < 14; ++u) {
+        table.data[u].NewArray(9);
+        const int32_t row[9] = {u, 0, 3, 1, 3, 6, 0, 0, 0};
+        std::copy(row, row + 9, table.data[u].data);
+    }
+    for (int u = 0; u < 14; ++u)
+        EXPECT_EQ(CAIGame::BuyItem(u, 1), 0) << u;
+    EXPECT_EQ(CAIGame::m_storyModeScore, 1LL << 40);
+    EXPECT_EQ(CAIGame::WillPurchaseOverflow(1, 1), 1);   // one more bomb would wrap
+    for (int c = 2; c <= 4; ++c)
+        EXPECT_EQ(CAIGame::WillPurchaseOverflow(c, 1), 1) << c;   // -5 + 1 stays below 1: no prize added
 }
 
 }  // namespace
