@@ -31,8 +31,9 @@ enum {
 };
 
 
-// The build never has a shop for bombs: no bomb button in level play.
-constexpr bool DisableShopForNOOK = true;
+// Set in the program as shipped: no equipment screen, bomb button or slot machine. Only a
+// script's test line clears it, so that tests can reach those screens.
+inline bool DisableShopForNOOK = true;
 
 class CAIGame {
 public:
@@ -1075,6 +1076,67 @@ public:
     struct { bool active = false; int32_t values[3] = {}; } m_superShooter;
     struct { bool active = false; int32_t value = 0; } m_biggerRacket;
     struct { void* target = nullptr; bool active = false; int32_t value = 0; } m_superAbsorber;
+
+    // --- shop, equipment and slot machine ---
+    void game_handleMessage_STATE_SHOP(int kind);
+    void StateShopInit();
+    void StateShopUpdate();
+    void StateShopPaint();
+    void StateShopExit();
+    void game_handleMessage_STATE_SHOP_BUY(int kind);
+    void StateShopBuyInit();
+    void StateShopBuyUpdate();
+    void StateShopBuyPaint();
+    void StateShopBuyExit();
+    // The shop table's value, 0 past a short row or for an upgrade outside the table.
+    static int ShopValue(int upgrade, int column);
+    static int ShopMaxLevel(int upgrade);         // the table's maximum, at most 3
+    static bool ShopStepForSale(int upgrade, int level);   // its price and stars are in the row, not negative
+    // -1 when the stars are short or the step is not for sale, else the money left after paying
+    // the step from `level` (negative when the money is short).
+    static int64_t CheckRequisites(int upgrade, int level);
+    static int BuyItem(int upgrade, unsigned char apply);   // 1: the next level can be (was) bought
+    static int SelectedShopUpgrade();             // the buy list's selected upgrade, -1 above the window
+    static void RecoverShopBuyLayerAnimation(int category);
+    static void ClearShopBuyLayerAnimation(int category);
+    // Consumables 0 extra life, 1 bomb, 2 super absorber, 3 super shooter, 4 bigger racket.
+    static int WillPurchaseOverflow(int consumable, int amount);   // 1: adding would wrap the count
+    static int EquipCardX(int item);              // the centre of item 2-4's card
+    // The level music's play position; false without a playing music.
+    static bool MusicCursor(float& seconds);
+    static void SetMusicCursor(float seconds);
+    // The level start's equipment button while the build switch is clear: true while its press
+    // runs (the level start then reads nothing else).
+    bool UpdateLevelStartEquipButton();
+    void PaintLevelStartEquipButton();
+    int32_t m_equipButtonDelay = 0;               // frames until a pressed equipment button acts
+    void game_handleMessage_STATE_EQUIP_MENU(int kind);
+    void StateEquipMenuInit();
+    void StateEquipMenuUpdate();
+    void StateEquipMenuPaint();
+    void StateEquipMenuExit();
+    // The slot machine (its own screen 52, and undrawn inside the level-complete screen).
+    static int SlotPrize(int symbol);             // the consumable a winning symbol pays
+    int SlotPaylineSymbol(int reel) const;
+    void InitSlotMachine();
+    void StartMachine();
+    void UpdateMachine();
+    void EndSlotMachine();
+    void BackFromSlotMachine();
+    void CallbackFBPublish(int result);           // 1 published, 0 closed; main thread, between frames
+    void CallbackFBDialogInform(int& language, int& postType, int& score);
+    void PaintSlotMachine();
+    void LeaveSlotMachineToMap();
+    void SnapReel(int reel);
+    void PaySlotPrize();
+    void game_handleMessage_STATE_SLOT_MACHINE_MENU(int kind);
+    void StateSlotMachineMenuInit();
+    void StateSlotMachineMenuUpdate();
+    void StateSlotMachineMenuPaint();
+    void StateSlotMachineMenuExit();
+    int32_t m_slotSpeed = 40;                     // position hundredths a turning reel moves a frame
+    bool m_slotLeft = false;                      // the player is done with the machine
+    int32_t m_slotMachineReturnState = 20;        // where state 52 goes afterwards
 
 private:
     using Handler = void (CAIGame::*)(int kind);

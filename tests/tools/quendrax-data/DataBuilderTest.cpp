@@ -409,3 +409,61 @@ TEST_F(DataBuilder, TheMapAndLevelLayersHoldWhatTheirScreensRead)
     }
     EXPECT_EQ(looks.size(), 9u);
 }
+
+// The shop's layers and pictures: the buy list's layers at their sizes with the rows' tiles of
+// GUI 25, its frames drawn for their roles (each role its own look), and the bomb button's
+// animations of the touch sprite.
+TEST_F(DataBuilder, TheShopLayersAndPicturesHoldWhatTheirScreensRead)
+{
+    ASSERT_FALSE(s_root.empty()) << s_output;
+    const std::string layers = s_root + "/app/native/data/14/GUIlevel";
+    const struct {
+        int layer;
+        size_t elements;
+        int firstRow;
+    } sizes[] = {{3, 52, 16}, {5, 30, 0}, {6, 18, 0}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.layer);
+        const test::ToolResult r = test::runTool("layers " + test::quoted(layers + std::to_string(s.layer + 1) + ".layers"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::vector<int>> rows;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream in(line);
+            std::vector<int> v;
+            for (int x; in >> x;)
+                v.push_back(x);
+            rows.push_back(v);
+        }
+        ASSERT_EQ(rows.size(), s.elements);
+        // Columns: element, kind, id, x, y, n, then values 5 onward: the first row's tile is GUI 25's.
+        EXPECT_EQ(rows[size_t(s.firstRow)][1], 1);
+        EXPECT_EQ(rows[size_t(s.firstRow)][6], 25);
+    }
+
+    auto load = [this](CAISprite& sprite, int item) {
+        const std::string& bytes =
+            file(formats::sprites::ModeFolder("15") + "/" + FindPackTable("15")->names[item] + ".bsprite");
+        return sprite.Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "gui");
+    };
+    CAISprite shop;
+    ASSERT_TRUE(load(shop, 25));
+    ASSERT_GE(shop.m_frameCount, 95);
+    std::set<std::pair<int, int>> sizesSeen;
+    int distinct = 0;
+    for (int f : {0, 3, 17, 21, 44, 68, 72, 76, 77, 78, 79, 80}) {
+        int r[4];
+        shop.GetFrameRect(r, f, 0, 0, 0);
+        distinct += sizesSeen.insert({r[2] - r[0], r[3] - r[1]}).second;
+    }
+    EXPECT_GE(distinct, 9) << "the roles are drawn at their own sizes";
+
+    CAISprite touch;
+    ASSERT_TRUE(load(touch, 29));
+    std::set<int> bomb;
+    for (int anim : {4, 9, 11, 12, 13, 14}) {
+        ASSERT_GT(touch.AnimAFrameCount(anim), 0) << anim;
+        bomb.insert(touch.AFrame(touch.AnimFirstAFrame(anim)).frame);
+    }
+    EXPECT_EQ(bomb.size(), 6u) << "each bomb state its own picture";
+}
