@@ -1081,6 +1081,10 @@ private:
     using Handler = void (CAIGame::*)(int kind);
     static const Handler* Handlers();
     static CAIGame* s_instance;
+
+    // --- level play: stable ball ids ---
+public:
+    static int GetBallPoolSlot(const CAIBall* ball);   // 0-29, fixed while the ball lives; -1 none
 };
 
 extern CStringManager* g_pStringManager;
