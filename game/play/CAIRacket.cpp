@@ -1,4 +1,5 @@
 #include "game/play/CAIRacket.h"
+#include "game/play/ScreenPos.h"
 
 #include "effects/EffectImpl.h"
 #include "framework/CGame.h"
@@ -63,8 +64,6 @@ void showEffect(EffectImpl* effect, bool visible)
         effect->SetVisible(visible);
 }
 
-int screenX(int x) { return x / 256 + Display_Border_Left() - CAIGame::s_cameraX / 256; }
-int screenY(int y) { return y / 256 + Display_Border_Top() - CAIGame::s_cameraY / 256; }
 
 }  // namespace
 
@@ -650,7 +649,7 @@ void CAIRacket::SetAutomaticMovement(int x, int y)
 void CAIRacket::AppearLeft()
 {
     if (CAIObject* gate = m_anims[ANIM_GATE]) {
-        gate->SetPosition(0, screenY(m_y));
+        gate->SetPosition(0, LevelToScreenY(m_y));
         gate->SetAnim(3);
     }
     m_x = CAIGame::s_cameraX - Display_Border_Left() * 256 - GetRacketWidth() * 256;
@@ -660,7 +659,7 @@ void CAIRacket::AppearLeft()
 void CAIRacket::DisappearRight()
 {
     if (CAIObject* gate = m_anims[ANIM_GATE]) {
-        gate->SetPosition(Screen_Width(), screenY(m_y));
+        gate->SetPosition(Screen_Width(), LevelToScreenY(m_y));
         gate->SetAnim(0);
     }
     SetRacketState(STATE_LEAVING);
@@ -685,7 +684,7 @@ void CAIRacket::UpdateAppear()
         gate->SetAnim(4);
     } else if (anim == 4) {
         m_x += CAIGame::FrameScale(s_Racket_speed_go_in);
-        if (screenX(m_x) >= screenX(m_initialX)) {
+        if (LevelToScreenX(m_x) >= LevelToScreenX(m_initialX)) {
             RestoreInitialPosition();
             gate->SetAnim(5);
         }
@@ -706,7 +705,7 @@ void CAIRacket::UpdateDisappear()
         gate->SetAnim(1);
         CAIGame::SND_PlaySFXSound(112);
     } else if (anim == 1) {
-        if (screenX(m_x) < Screen_Width() + GetRacketWidth())
+        if (LevelToScreenX(m_x) < Screen_Width() + GetRacketWidth())
             m_x += CAIGame::FrameScale(s_Racket_speed_go_out);
         else
             gate->SetAnim(2);
