@@ -1409,6 +1409,9 @@ public:
     static void UpdateForCombSystem();
     static void CalcCombNumAnimByCount(int count, int& tensAnim, int& onesAnim, int& tensEffect, int& onesEffect);
     static int ChooseLevelMusic();
+    // --- level play: stable ball ids ---
+public:
+    static int GetBallPoolSlot(const CAIBall* ball);   // 0-29, fixed while the ball lives; -1 none
 };
 
 extern CStringManager* g_pStringManager;
