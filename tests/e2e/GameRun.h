@@ -25,8 +25,8 @@ struct GameRun {
 inline GameRun play(const std::filesystem::path& dir, const std::string& script, const std::string& env = "")
 {
     std::ofstream(dir / "script.txt") << script;
-    const std::string command = "cd " + quoted(dir.string()) + " && " + env +
-                                " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=" +
+    const std::string command = "cd " + quoted(dir.string()) + " && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " + env +
+                                " QUENDRAX_SCRIPT=" +
                                 quoted((dir / "script.txt").string()) +
                                 " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout 120 " +
                                 quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
