@@ -30,6 +30,7 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 constexpr std::pair<int, int> kInfoIcon{56, 968}, kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460, 830},
     kSoftBack{552, 992};
 constexpr Rgb kYellow{250, 210, 60};
+constexpr Rgb kWhite{255, 255, 255};
 
 class ExtrasRun : public ::testing::Test {
 protected:
@@ -87,10 +88,9 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
     }
     const Shot page2(test::readFile(shot("page2.png")));
     ASSERT_TRUE(page2.valid());
-    // The page indicator reads differently after the page turned.
+    // The page indicator between the arrows.
     const Region indicator{239, 915, 148, 66};
-    EXPECT_GT(page1.light(indicator), 20);
-    EXPECT_NE(page1.inkBox(indicator).w, 0);
+    EXPECT_GT(page1.count(indicator, kWhite), 20);
     EXPECT_EQ(page2.count({74, 228 + 58, 40, 40}, kYellow) > 100, false) << "achievement 11 made";
 }
 
@@ -112,15 +112,12 @@ TEST_F(ExtrasRun, HelpAndTheScrollingAbout)
     const Shot a1(test::readFile(shot("about1.png"))), a2(test::readFile(shot("about2.png")));
     ASSERT_TRUE(a1.valid());
     ASSERT_TRUE(a2.valid());
-    const Region text{0, 390, 600, 400};
-    const Region box1 = a1.inkBox(text), box2 = a2.inkBox(text);
+    // The white text inside the clip (390 to 790) and the panel's border: 60 frames at 2 px a frame.
+    const Region text{40, 392, 520, 396};
+    const Region box1 = a1.box(text, kWhite), box2 = a2.box(text, kWhite);
     ASSERT_NE(box1.w, 0);
     ASSERT_NE(box2.w, 0);
-    // 60 frames at 2 px a frame, unless the text's top has left the window: then its bottom moved.
-    if (box1.y > 390 && box2.y > 390)
-        EXPECT_EQ(box1.y - box2.y, 120);
-    else
-        EXPECT_EQ((box1.y + box1.h) - (box2.y + box2.h), 120);
+    EXPECT_EQ(box1.y - box2.y, 120);
 }
 
 }  // namespace

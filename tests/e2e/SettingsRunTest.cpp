@@ -27,6 +27,7 @@ using test::countPrefix;
 using test::events;
 using test::inOrder;
 using test::Region;
+using test::Rgb;
 using test::Shot;
 using test::tap;
 
@@ -75,8 +76,8 @@ TEST_F(SettingsRun, EveryChoiceIsSavedAndKept)
       << tap(940, kBack) << tap(1040, kBack)                            // 45 -> 44 -> 36
       << tap(1140, kBrick2) << tap(1240, kBrick3) << tap(1300, kBack)   // 43: tilt mode 1
       << tap(1400, kBrick3)                                             // 49
-      << test::slide(1500, 449, 363, -30, 0, 12)                        // effects fully left
-      << test::slide(1530, 449, 560, -30, 0, 6)                         // music to the middle
+      << test::slide(1500, 430, 390, -35, 0, 10)                        // effects fully left
+      << test::slide(1530, 430, 597, -35, 0, 5)                         // music to the middle
       << tap(1600, kBack) << "1700 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -104,14 +105,19 @@ TEST_F(SettingsRun, EveryChoiceIsSavedAndKept)
     EXPECT_GE(volume, 45);
     EXPECT_LE(volume, 55);
 
-    // The flags: the chosen one whole, the others at 80 %.
+    // The flags: the chosen one whole, the others at 80 % (English red, French green); the title
+    // takes the French text.
     const Shot english(test::readFile(shot("english.png"))), french(test::readFile(shot("french.png")));
     ASSERT_TRUE(english.valid());
     ASSERT_TRUE(french.valid());
     const Region enCell{56, 320, 160, 152}, frCell{220, 320, 160, 152};
-    EXPECT_GT(english.inkBox(enCell).w, english.inkBox(frCell).w);
-    EXPECT_GT(french.inkBox(frCell).w, french.inkBox(enCell).w);
-    EXPECT_EQ(french.inkBox(frCell).w, english.inkBox(enCell).w);
+    constexpr Rgb kRed{220, 60, 60}, kGreen{80, 190, 90}, kWhite{255, 255, 255};
+    const int enWhole = english.count(enCell, kRed, 30), enSmall = french.count(enCell, kRed, 30);
+    const int frWhole = french.count(frCell, kGreen, 30), frSmall = english.count(frCell, kGreen, 30);
+    EXPECT_NEAR(double(enSmall) / enWhole, 0.64, 0.08);
+    EXPECT_NEAR(double(frSmall) / frWhole, 0.64, 0.08);
+    const Region title{0, 30, 600, 70};
+    EXPECT_GT(french.box(title, kWhite).w, english.box(title, kWhite).w + 30);
 
     // A second launch keeps them all.
     const test::GameRun again = play(std::string(kBoot) + "400 exit\n");
@@ -145,7 +151,7 @@ TEST_F(SettingsRun, SilencedSlidersSilenceTheGame)
         std::ostringstream s;
         s << kBoot << tap(420, kOptionsIcon) << tap(520, kBrick3);
         if (drags)
-            s << test::slide(620, 449, 363, -30, 0, 14) << test::slide(660, 449, 560, -30, 0, 14);
+            s << test::slide(620, 430, 390, -35, 0, 10) << test::slide(660, 430, 597, -35, 0, 10);
         s << tap(700, kBack) << "1300 exit\n";
         const std::string path = (dir.path() / name).string();
         const test::GameRun r =
