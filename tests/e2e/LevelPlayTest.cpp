@@ -30,16 +30,16 @@ void prepare(const fs::path& dir)
     test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot);
 }
 
-// Frames the extras hub adds before the loading.
-constexpr int kHub = 140;
+// Frames the extras hub and the game modes add before the loading.
+constexpr int kHub = 240;
 
-// To the level: the extras brick, the hub's game modes, a tap through the loading, and a tap
+// To the level: the extras brick, the game modes, the open first mode, a tap through the loading, and a tap
 // that serves once play begins. The camera settles over the ball at x = 21 in the first frames
 // of play; a finger held over the racket's column after that leaves the racket where it stands.
 std::string toLevel(int serve = 520)
 {
     std::ostringstream s;
-    s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n520 touch 1 144 666\n521 release 1 144 666\n";
+    s << kBoot << test::kToArcadeLevel;
     for (int frame : {500, serve})
         s << frame + kHub << " touch 1 300 512\n" << frame + kHub + 1 << " release 1 300 512\n";
     return s.str();
