@@ -3,6 +3,7 @@
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
 
@@ -118,6 +119,77 @@ TEST_F(ExtrasRun, HelpAndTheScrollingAbout)
     ASSERT_NE(box1.w, 0);
     ASSERT_NE(box2.w, 0);
     EXPECT_EQ(box1.y - box2.y, 120);
+}
+
+// A line of the tool's listing of the save, "" when missing.
+std::string field(const std::string& listing, const std::string& name)
+{
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string offset, word;
+        words >> offset >> word;
+        if (word == name)
+            return line.substr(line.find(word) + word.size());
+    }
+    return "";
+}
+
+// Every value of a listed field equal to `value`.
+bool allOf(const std::string& values, const std::string& value)
+{
+    std::istringstream words(values);
+    int n = 0;
+    for (std::string w; words >> w; ++n)
+        if (w != value)
+            return false;
+    return n > 0;
+}
+
+TEST_F(ExtrasRun, TheCheatMenuOpenedByTheScript)
+{
+    formats::save::Fields f;
+    f.locations[0] = 1;
+    f.popupsOff = 1;
+    ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(f)));
+    std::ostringstream s;
+    s << kBoot << "420 test cheats\n" << tap(460, {300, 325}) << "500 shot " << shot("cheats.png") << "\n"
+      << tap(520, {300, 505}) << tap(560, {300, 415}) << tap(600, {552, 960})   // unlock all, god mode, back
+      << "700 test start 9 0 0\n";
+    for (int frame = 780; frame < 860; frame += 20)
+        s << tap(frame, {300, 512});
+    s << "880 touch 2 300 900\n";
+    for (int i = 1; i <= 13; ++i)
+        s << 880 + i << " move 2 " << 300 - 20 * i << " 900\n";
+    s << "1005 release 2 40 900\n1300 exit\n";
+    const test::GameRun r = play(s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto all = events(r.trace);
+    ASSERT_FALSE(inOrder(all, {"test cheats", "state 26 0", "save", "save", "state 0 26", "test start 9 0 0"}).empty())
+        << r.trace;
+    EXPECT_EQ(countOf(all, "save", 440, 520), 0) << "the master switch alone saves nothing";
+    EXPECT_FALSE(inOrder(all, {"level 9 0 0", "ball lost 0"}).empty()) << r.trace;
+    EXPECT_EQ(r.trace.find(" life 2\n"), std::string::npos) << "god mode keeps the lives";
+
+    // Three names, then "ON" beside the master switch and "OFF" beside god mode.
+    const Shot menu(test::readFile(shot("cheats.png")));
+    ASSERT_TRUE(menu.valid());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_GT(menu.count({40, 290 + 90 * row, 360, 70}, kWhite), 50) << "name " << row;
+    EXPECT_GT(menu.count({400, 290, 160, 70}, kWhite), 20);
+    EXPECT_GT(menu.count({400, 380, 160, 70}, kWhite), 20);
+    EXPECT_LT(menu.count({400, 470, 160, 70}, kWhite), 5) << "unlock all shows no value";
+
+    const test::ToolResult tool = test::runTool("save " + test::quoted((dir.path() / "data/wzt5.sav").string()));
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    EXPECT_TRUE(allOf(field(tool.out, "locations"), "14")) << tool.out;
+    EXPECT_TRUE(allOf(field(tool.out, "upgrades"), "3"));
+    EXPECT_TRUE(allOf(field(tool.out, "stars_normal_gold_clear"), "1"));
+    EXPECT_EQ(field(tool.out, "all_stars"), " 1");
+    EXPECT_TRUE(allOf(field(tool.out, "gifts"), "1"));
+    EXPECT_TRUE(allOf(field(tool.out, "secret_levels"), "2"));
+    EXPECT_TRUE(allOf(field(tool.out, "high_scores"), "990000"));
 }
 
 }  // namespace
