@@ -226,7 +226,7 @@ TEST(E2EEndLevel, TheArcadeEndPanelCountsTheRun)
     // The extras brick, the game modes, the open first mode, a tap through the loading and the serve.
     std::ostringstream s;
     s << boot << test::kToArcadeLevel;
-    for (int frame : {740, 840})
+    for (int frame : {820, 920})
         s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
     const std::string toLevel = s.str();
     const test::GameRun r = test::play(dir.path(), toLevel + "3300 exit\n");

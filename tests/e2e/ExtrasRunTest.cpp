@@ -62,11 +62,12 @@ protected:
 TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
 {
     std::ostringstream s;
-    s << kBoot << tap(420, kInfoIcon) << tap(520, kBrick3) << tap(620, kBrick3)   // 39, 40, 47
-      << "700 shot " << shot("page1.png") << "\n"
-      << test::drag(720, 420, -200, 3, 500) << "760 shot " << shot("page2.png") << "\n"
-      << tap(780, kSoftBack) << tap(880, kBrick1) << "980 shot " << shot("scores.png") << "\n"
-      << "1000 exit\n";
+    // A signboard takes some 65 frames to settle after its hub is entered: taps wait for it.
+    s << kBoot << tap(420, kInfoIcon) << tap(560, kBrick3) << tap(700, kBrick3)   // 39, 40, 47
+      << "800 shot " << shot("page1.png") << "\n"
+      << test::drag(820, 420, -200, 3, 500) << "860 shot " << shot("page2.png") << "\n"
+      << tap(880, kSoftBack) << tap(1020, kBrick1) << "1120 shot " << shot("scores.png") << "\n"
+      << "1140 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -75,7 +76,7 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
                                "state 40 28"})
                      .empty())
         << r.trace;
-    EXPECT_EQ(countOf(all, "sound 61", 720, 760), 1);
+    EXPECT_EQ(countOf(all, "sound 61", 820, 860), 1);
 
     const Shot page1(test::readFile(shot("page1.png")));
     ASSERT_TRUE(page1.valid());
@@ -98,10 +99,10 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
 TEST_F(ExtrasRun, HelpAndTheScrollingAbout)
 {
     std::ostringstream s;
-    s << kBoot << tap(420, kInfoIcon) << tap(520, kBrick2) << "600 shot " << shot("help.png") << "\n"
-      << tap(620, kSoftBack) << tap(740, kBrick1) << "860 shot " << shot("about1.png") << "\n"
-      << "920 shot " << shot("about2.png") << "\n"
-      << "940 exit\n";
+    s << kBoot << tap(420, kInfoIcon) << tap(560, kBrick2) << "680 shot " << shot("help.png") << "\n"
+      << tap(700, kSoftBack) << tap(860, kBrick1) << "980 shot " << shot("about1.png") << "\n"
+      << "1040 shot " << shot("about2.png") << "\n"
+      << "1060 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.trace);

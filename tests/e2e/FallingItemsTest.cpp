@@ -40,7 +40,7 @@ void prepare(const fs::path& dir)
 }
 
 // Frames the extras hub and the game modes add before the loading.
-constexpr int kHub = 240;
+constexpr int kHub = 320;
 
 // To the level: the extras brick, the game modes, the open first mode, a tap through the loading and the serve.
 std::string toLevel()

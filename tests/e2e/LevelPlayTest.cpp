@@ -31,7 +31,7 @@ void prepare(const fs::path& dir)
 }
 
 // Frames the extras hub and the game modes add before the loading.
-constexpr int kHub = 240;
+constexpr int kHub = 320;
 
 // To the level: the extras brick, the game modes, the open first mode, a tap through the loading, and a tap
 // that serves once play begins. The camera settles over the ball at x = 21 in the first frames

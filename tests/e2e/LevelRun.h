@@ -28,10 +28,10 @@ inline std::string brickColumnLevel()
     return text + "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\n";
 }
 
-// The extras brick, the game modes and the open first mode: its loading begins some 230 frames
-// after frame 420.
-constexpr const char* kToArcadeLevel = "420 touch 1 450 648\n421 release 1 450 648\n520 touch 1 144 666\n"
-                                       "521 release 1 144 666\n620 touch 1 222 634\n621 release 1 222 634\n";
+// The extras brick, the game modes once the hub's signboard has settled, and the open first
+// mode: its loading begins some 315 frames after frame 420.
+constexpr const char* kToArcadeLevel = "420 touch 1 450 648\n421 release 1 450 648\n560 touch 1 144 666\n"
+                                       "561 release 1 144 666\n700 touch 1 222 634\n701 release 1 222 634\n";
 
 // Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
 inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)
