@@ -81,7 +81,8 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
     ASSERT_FALSE(rows.empty()) << r.trace;
     EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend())) << "bricks break from the bottom up";
     EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "each brick once";
-    EXPECT_EQ(order, (std::vector<std::string>{"level", "life", "state", "end", "state"})) << r.trace;
+    // The mode's start sets the lives of its location, then the level's start sets them again.
+    EXPECT_EQ(order, (std::vector<std::string>{"life", "level", "life", "state", "end", "state"})) << r.trace;
     // 5000 for a perfect level, 300 a brick, 50 a whole second of the 180 left.
     const int bricks = int(rows.size());
     ASSERT_GT(score, 5000 + 300 * bricks);
@@ -123,7 +124,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
         else if (std::regex_match(line, std::regex(R"(ball lost .*|life .*|end .*|music 18|state 12 .*)")))
             got.push_back(line.rfind("end ", 0) == 0 ? line.substr(0, line.rfind(' ')) : line);
     EXPECT_EQ(bricks, 4) << "a brick each serve\n" << r.trace;
-    std::vector<std::string> want = {"life 3"};
+    std::vector<std::string> want = {"life 3", "life 3"};   // the mode's start, then the level's
     for (const char* life : {"life 2", "life 1", "life 0", "life -1"})
         want.insert(want.end(), {"ball lost 0", life});
     want.insert(want.end(), {"end lost", "music 18", "state 12 31"});
