@@ -204,13 +204,33 @@ bool aim(const Words& w)
     return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side);
 }
 
+// "unlock all": what toggling the cheat menu's "Unlock All" does.
+bool unlock(const Words& w)
+{
+    if (w.size() != 2 || w[1] != "all")
+        return false;
+    CAIGame::UpdateSelectionPress(2);
+    return true;
+}
+
+// "cheats": the cheat menu opened as the access check's last match opens it, over this screen.
+bool cheats(const Words& w)
+{
+    if (w.size() != 1)
+        return false;
+    CAIGame::s_cheatUnlockCount = 0;
+    CAIGame::SwitchState(STATE_CHEATS);
+    return true;
+}
+
 struct Word {
     const char* name;
     bool (*run)(const Words&);   // false: the line is malformed
 };
 
 const Word kWords[] = {
-    {"god", god}, {"follow", follow}, {"item", item}, {"start", start}, {"time", time}, {"aim", aim},
+    {"god", god},   {"follow", follow}, {"item", item},       {"start", start},
+    {"time", time}, {"aim", aim},       {"unlock", unlock},   {"cheats", cheats},
 };
 
 // The x the followed thing stands at, in 1/256 px of the level; false when there is none.
