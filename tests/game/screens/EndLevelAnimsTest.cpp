@@ -65,6 +65,14 @@ struct WinAnims : ::testing::Test {
         return ms;
     }
 
+    // A key let go in one frame; the key table keeps it only for that frame.
+    void Tap(int key)
+    {
+        f.release(key);
+        f.frame();
+        CAIGame::ResetKey();
+    }
+
     GameFixture f;
 };
 
@@ -174,12 +182,10 @@ TEST_F(HostPicture, PageKeyFinishesTheTextThenCloses)
 {
     Open(400, false, false);
     EXPECT_LT(CAIGame::_nBabeTextPos >> 8, 400);
-    f.release(3);
-    f.frame();
+    Tap(3);
     EXPECT_EQ(CAIGame::_nBabeTextPos >> 8, 400);   // the end of the text, not the next page
     EXPECT_FALSE(CAIGame::_babeSkip);
-    f.release(1);
-    f.frame();
+    Tap(1);
     EXPECT_TRUE(CAIGame::_babeSkip);   // after the last page: closing, without the tap's sound
     const std::vector<int> sounds = f.traced("sound");
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 69), 0);
@@ -198,8 +204,7 @@ TEST_F(HostPicture, TapClosesAtOnce)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.boss * 10 + r.atLevelStart);
         Open(20, r.boss, r.atLevelStart);
-        f.release(7);
-        f.frame();
+        Tap(7);
         EXPECT_TRUE(CAIGame::_babeSkip);
         const std::vector<int> sounds = f.traced("sound");
         EXPECT_EQ(sounds.back(), 69);
@@ -217,8 +222,7 @@ TEST_F(HostPicture, TapBeforeHalfASecondDoesNothing)
     CAIGame::SwitchState(STATE_SHOW_BABE);
     f.frame();
     for (int i = 0; i < 20; ++i) {
-        f.release(7);
-        f.frame();
+        Tap(7);
     }
     EXPECT_FALSE(CAIGame::_babeSkip);
 }
@@ -229,10 +233,39 @@ TEST_F(HostPicture, UnknownHostPaintsNothing)
     Open(50, false, false);
     f.paint();
     EXPECT_EQ(CAIGame::_sprites[2], nullptr);
-    f.release(7);
-    f.frame();
+    Tap(7);
     RunUntilSwitch();
     EXPECT_EQ(CAIGame::s_stateNext, STATE_LEVEL_START);
+}
+
+// The end panel of the other modes: a tap counts only after half a second, and only once.
+TEST_F(WinAnims, EndPanelScoresOnceAfterHalfASecond)
+{
+    f.frame();
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        CAIGame::_game_mode = uint8_t(mode);
+        CAIGame::_last_random_level_played = 3;
+        CAIGame::_stats[0] = 0;
+        CAIGame::SwitchState(STATE_LEVEL_SPECIALEND);
+        f.frame();
+        EXPECT_EQ(CAIGame::s_specialEndCurrLvl, 3);
+        for (int i = 0; i < 5; ++i) {   // early taps
+            Tap(7);
+        }
+        EXPECT_EQ(CAIGame::_stats[0], 0);
+        RunUntilSwitch(1000);   // a second without a tap: nothing
+        EXPECT_FALSE(CAIGame::s_stateExitCurrent);
+        Tap(7);
+        EXPECT_EQ(CAIGame::_stats[0], 1);
+        EXPECT_EQ(CAIGame::s_stateNext, STATE_LOADING);
+        EXPECT_EQ(CAIGame::s_loadingNextState, STATE_LEVEL_START);
+        EXPECT_EQ(CAIGame::s_loadingType, 4);
+        f.release(7);   // a second tap before the switch
+        f.game->StateMachine_SendMessage(MSG_UPDATE);
+        CAIGame::ResetKey();
+        EXPECT_EQ(CAIGame::_stats[0], 1);
+    }
 }
 
 }  // namespace
