@@ -156,11 +156,12 @@ void CAIGame::ClearLevelSpecificSprites()
 {
     Background_ReleaseSprites();
     Foreground_ReleaseSprites();
+    CAIEnemy::ReleaseEnemySprites();
 }
 
-// Enemy sprites come with the enemies.
 void CAIGame::LoadLevelObjectSprites()
 {
+    CAIEnemy::LoadEnemySprites(true);
     Background_LoadSprites(true);
     Foreground_LoadSprites(true);
 }
@@ -240,6 +241,7 @@ void CAIGame::LoadIngameSpriteGroup(int step)
     case 46:
         load(k46);
         LoadWinLevelAnimsData();
+        InitForCombSystem();
         break;
     case 47: load(k47); break;
     case 48: load(k48); break;
@@ -260,6 +262,7 @@ void CAIGame::ClearIngameSprites()
         UnloadSprite(slot);
     for (int slot : {58, 55, 59, 62, 65, 66, 68, 69})
         UnloadSprite(slot);
+    DestroyForCombSystem();
     UnloadSprite(115);
     if (!m_bShowLevelCompleteWhenLoading) {
         ReleaseWinLevelAnimsSprites();
