@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "framework/ScreenGeometry.h"
+#include "framework/ViDuz.h"
 #include "game/controller/CSaveWriter.h"
+#include "tests/framework/DataDir.h"
+#include "tests/framework/RuleFont.h"
 #include "tests/game/GameTestSupport.h"
+#include "tools/formats/LayoutLayerWriter.h"
+#include "tools/formats/PackFolderWriter.h"
 
 namespace {
 
@@ -266,6 +271,70 @@ TEST_F(WinAnims, EndPanelScoresOnceAfterHalfASecond)
         CAIGame::ResetKey();
         EXPECT_EQ(CAIGame::_stats[0], 1);
     }
+}
+
+// A text of ten lines in a box of hosts' layer: two pages of six lines, each typed out before a
+// page key turns it.
+struct HostPages : HostPicture {
+    HostPages()
+    {
+        test::LoadRuleFont(font);
+        font.SetFontSpriteID(7);
+        CAIGame::_sprites[7] = &font;
+        ViDuz::Pack_Close();
+        CAIGame::InitGameLayers();
+        std::vector<formats::layers::Element> boxes;
+        for (int h = 0; h < 7; ++h) {
+            formats::layers::Element e;
+            e.kind = 2;
+            e.x = 40, e.y = 40;
+            formats::layers::SetValue(e, 5, 100);   // nine glyphs of 11 px a line
+            formats::layers::SetValue(e, 6, 200);
+            formats::layers::SetValue(e, 7, 7);
+            formats::layers::SetValue(e, 8, 0);
+            boxes.push_back(e);
+        }
+        formats::packs::WriteItem(data.root(), "14", 27, formats::layers::Write(boxes));
+        CAIGame::LoadGameLayer(27, 1);
+    }
+    ~HostPages() override
+    {
+        CAIGame::_sprites[7] = nullptr;
+        ViDuz::Pack_Close();
+    }
+    test::DataDir data;
+    CAISprite font;
+};
+
+TEST_F(HostPages, EachPageIsTypedThenTurned)
+{
+    ASSERT_EQ(CAIGame::GetGameLayerElementCount(27), 7);
+    text.clear();
+    for (int word = 0; word < 10; ++word)
+        text += std::wstring(word ? L" " : L"") + std::wstring(8, wchar_t(L'a' + word));
+    CAIGame::_strBabe = text.data();
+    CAIGame::_babeSkip = false;
+    CAIGame::s_isBossLevel = false;
+    CAIGame::_currentPlace = 1;
+    CAIGame::SwitchState(STATE_SHOW_BABE);
+    f.frame();
+    EXPECT_EQ(CAIGame::_babe_nr_pages, 2);
+    for (int i = 0; i < 10 + 32; ++i)
+        f.frame();
+    // Page 0 is six words and five breaks, 53 characters; 43 frames typed 64.
+    EXPECT_GE(CAIGame::_nBabeTextPos >> 8, 53);
+    Tap(3);
+    EXPECT_EQ(CAIGame::_babe_page, 1);
+    EXPECT_EQ(CAIGame::_nBabeTextPos, 0);
+    EXPECT_EQ(f.traced("sound").back(), 60);
+    Tap(8);   // short of the page's end: the whole text at once
+    EXPECT_EQ(CAIGame::_babe_page, 1);
+    EXPECT_EQ(CAIGame::_nBabeTextPos >> 8, int(text.size()));
+    EXPECT_FALSE(CAIGame::_babeSkip);
+    Tap(33);   // after the last page: the dialog closes
+    EXPECT_TRUE(CAIGame::_babeSkip);
+    EXPECT_EQ(text.find(L'\n'), std::wstring::npos) << "the host's text itself is never marked";
+    f.paint();
 }
 
 }  // namespace
