@@ -743,7 +743,6 @@ void CAIGame::InitLevelStep(int step)
         SetRoomOfCurrentTargets();
     }
 }
-void CAIGame::InitCheat() {}
 int CAIGame::CurrentLocationStat(int column)
 {
     if (_currentPlace < 0 || _currentPlace >= _location_stats.length)

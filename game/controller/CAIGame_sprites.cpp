@@ -156,11 +156,12 @@ void CAIGame::ClearLevelSpecificSprites()
 {
     Background_ReleaseSprites();
     Foreground_ReleaseSprites();
+    CAIEnemy::ReleaseEnemySprites();
 }
 
-// Enemy sprites come with the enemies.
 void CAIGame::LoadLevelObjectSprites()
 {
+    CAIEnemy::LoadEnemySprites(true);
     Background_LoadSprites(true);
     Foreground_LoadSprites(true);
 }

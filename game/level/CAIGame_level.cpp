@@ -163,6 +163,7 @@ void CAIGame::LevelInit(int level)
     ResetPerLevelStats();
     InitTriggers();
     InitDeadZonesData();
+    InitEnemyInstanceArray();
     InitAbsorber();
     ResetLevelObjectsForLoad();
     if (laterRandomLevel)
@@ -181,6 +182,7 @@ void CAIGame::LevelInit(int level)
     SetMinimumAndMaximumSpeedOfTheBall();
     InitBallModifiers();
     LoadLevel(level);
+    InitBossesLevel();
     if (_game_mode == 0)
         InitMultiplayer();
     else if (_game_mode == 5)

@@ -89,6 +89,7 @@ void CAIGame::StateInGameUpdate()
     if (cinematic)
         UpdateCinematic();
     if (!cinematic) {
+        TestSeamFrame();
         UpdateRackets();
         UpdateRacketBalls();
         UpdateSuperAddon();
@@ -97,8 +98,10 @@ void CAIGame::StateInGameUpdate()
             UpdateItems();
             UpdateBalls();
             UpdatePucks();
+            UpdateEnemies();
         }
         UpdatePhisicals();
+        UpdateBosses();
     }
     UpdateMovableStructures();
     UpdateAllBricks();

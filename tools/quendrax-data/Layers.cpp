@@ -1,5 +1,6 @@
 #include "Layers.h"
 
+#include "FrontEndLayers.h"
 #include "HudArt.h"
 
 #include "tools/formats/LayoutLayerWriter.h"
@@ -181,6 +182,8 @@ std::vector<Element> levelSelection()
 
 std::vector<Element> layerElements(int layer)
 {
+    if (isFrontEndLayer(layer))
+        return frontEndLayer(layer);
     switch (layer) {
     case 11: return worldMap();
     case 23: return hudLayer();
