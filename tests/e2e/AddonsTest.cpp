@@ -175,4 +175,36 @@ TEST(E2EModes, EndlessPongIsLostAtTheOpponentsThirdPoint)
     EXPECT_EQ(ends, std::vector<std::string>{"end lost"}) << r.trace;
 }
 
+TEST(E2EModes, TwoPlayerPongSpendsALifeAPointUntilNoneIsLeft)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const test::GameRun r = test::play(dir.path(), startFromMenu("0 0 0", 5000, 5200));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> got;
+    for (const std::string& line : afterLevel(r.trace, std::regex(R"(level .*|life .*|end .*|state 12 .*)")))
+        got.push_back(line.rfind("end ", 0) == 0 ? line.substr(0, line.rfind(' ')) : line);
+    ASSERT_FALSE(got.empty()) << r.trace;
+    EXPECT_EQ(got.front(), "level 0 0 0") << r.trace;
+    const std::vector<std::string> tail = {"life 2", "life 1", "life 0", "life -1", "end lost", "state 12 31"};
+    ASSERT_GE(got.size(), tail.size()) << r.trace;
+    EXPECT_EQ(std::vector<std::string>(got.end() - long(tail.size()), got.end()), tail) << r.trace;
+}
+
+TEST(E2EModes, ModeTenStartsTheBossLevelFromTheTestLine)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const test::GameRun r = test::play(dir.path(), startFromMenu("10 0 12", 700, 900));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = lines(r.trace, std::regex(R"(test start .*|level .*|state 3 .*)"));
+    EXPECT_EQ(got, (std::vector<std::string>{"test start 10 0 12", "level 10 0 12", "state 3 12"})) << r.trace;
+}
+
 }  // namespace
