@@ -7,11 +7,15 @@
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/video/image/CImageLoaderPng.h"
 #include "tests/e2e/GameRun.h"
+#include "game/controller/SaveRecord.h"
 #include "tests/e2e/LevelRun.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -192,6 +196,40 @@ TEST(E2EModes, TwoPlayerPongSpendsALifeAPointUntilNoneIsLeft)
     const std::vector<std::string> tail = {"life 2", "life 1", "life 0", "life -1", "end lost", "state 12 31"};
     ASSERT_GE(got.size(), tail.size()) << r.trace;
     EXPECT_EQ(std::vector<std::string>(got.end() - long(tail.size()), got.end()), tail) << r.trace;
+}
+
+TEST(E2EAddons, DamagedUpgradesAndCutRecordsPlayWithoutACrash)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    // Story level 0 ends in an animated foreground element and a frenzy record cut short.
+    std::string why;
+    std::vector<uint8_t> level = formats::level::Compile(
+        test::brickColumnLevel() + "rec 16 id=1 x=30 y=40 f7=2 f9=5\nrec 33 id=0 x=0 y=0 f7=1 f9=2 f11=3 f13=4\n", &why);
+    ASSERT_FALSE(level.empty()) << why;
+    level.resize(level.size() - 6);
+    ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 2, level));
+    // Every upgrade at 255 in the save.
+    const fs::path save = dir.path() / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    for (int i = 0; i < 14; ++i)
+        bytes[size_t(save_offset::kUpgrades + i)] = char(255);
+    std::ofstream(save, std::ios::binary) << bytes;
+    Script s;
+    s.at(420, "test start 9 0 0");
+    for (int frame = 500; frame < 700; frame += 20)
+        s.at(frame, "touch 1 300 512"), s.at(frame + 1, "release 1 300 512");
+    for (int i = 0; i < 7; ++i)
+        s.at(710 + i, "test item " + std::to_string(std::vector<int>{11, 14, 20, 33, 35, 36, 37}[size_t(i)]));
+    s.at(720, "key 8");
+    s.at(900, "exit");
+    const test::GameRun r = test::play(dir.path(), s.text());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(lines(r.trace, std::regex(R"(level 9 0 0)")).empty()) << r.trace;
+    EXPECT_EQ(lines(r.trace, std::regex(R"(item \d+)")).size(), 7u) << r.trace;
 }
 
 TEST(E2EModes, ModeTenStartsTheBossLevelFromTheTestLine)
