@@ -1358,6 +1358,7 @@ public:
     static void CloseBabeDialog();
     static int BabeHostNumber();                 // column 0 of the location's row, -1 without one
     static constexpr int kBabeLinesPerPage = 6;
+
     // --- add-ons, super add-ons, bomb, game modes, combo ---
 public:
     // Super add-ons and the bomb (game/play/CAIGame_supers.cpp)

@@ -104,7 +104,7 @@ bool start(const Words& w)
 {
     int64_t mode = 0, location = 0, level = 0;
     if (w.size() != 4 || !number(w[1], mode) || !number(w[2], location) || !number(w[3], level) || mode < 0 ||
-        mode > 9 || location < 0 || location > 6 || level < 0 || level > 104)
+        mode > 10 || location < 0 || location > 6 || level < 0 || level > 104)
         return false;
     // As the level selection's choice: the level, its mode and location, then the loading.
     CAIGame::_current_level = int32_t(level);
