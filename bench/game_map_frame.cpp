@@ -20,6 +20,8 @@
 #include "bench/GameFrames.h"
 #include "bench/SampleData.h"
 #include "engine/os/Timer.h"
+#include "engine/video/gl/CGLCallRecorder.h"
+#include "engine/video/gl/GLDispatch.h"
 #include "framework/CGame.h"
 #include "framework/EventHandler.h"
 #include "framework/ZyGame.h"
@@ -29,11 +31,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr int kBootFrames = 2000, kWarmUpFrames = 60, kFrames = 600;
-
-using SResult = bench::SFrameResult;
-using Runner = bench::FrameRunner;
+using bench::Runner;
+using bench::SResult;
+using bench::measureFrames;
+using bench::benchClock;
+using bench::g_benchUs;
+constexpr int kBootFrames = 2000;
 
 // Frame i of a cycle of fast drags, left then right, each followed by its coasting.
 void dragCycle(Runner& run, int i)
@@ -50,12 +53,6 @@ void dragCycle(Runner& run, int i)
     run.frame();
 }
 
-template <class Frame>
-void measureFrames(Runner&, Frame&& one, SResult& r)
-{
-    bench::MeasureFrames(one, r, kWarmUpFrames, kFrames);
-}
-
 // In the child: the run folder args[0]; the level selection when args[1] is "levels".
 void mapChild(const std::vector<std::string>& args, int out)
 {
@@ -68,8 +65,8 @@ void mapChild(const std::vector<std::string>& args, int out)
             EventHandler::instance().setListener(&shell);
             if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
                 Runner run{shell, CGame::GetGame()};
-                bench::g_frameClockUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(bench::FrameClock);
+                g_benchUs = platform::Clock::frameTimeMs() * 1000;
+                pravik::os::Timer::setTimeSource(benchClock);
                 for (int i = 0; i < 300; ++i)
                     run.frame();   // the menu settles
                 run.tap(144, 666);
@@ -77,14 +74,14 @@ void mapChild(const std::vector<std::string>& args, int out)
                     for (int i = 0; i < 60; ++i)
                         run.frame();
                     if (!levels) {
-                        measureFrames(run, [&](int i) { dragCycle(run, i); }, r);
+                        measureFrames([&](int i) { dragCycle(run, i); }, r);
                         r.ok = CAIGame::s_stateCurrent == STATE_ISLAND;
                     } else {
                         run.tap(300, 371);
                         if (run.until(STATE_SELECT_WORLD_LEVEL, 300)) {
                             for (int i = 0; i < 60; ++i)
                                 run.frame();
-                            measureFrames(run, [&](int) { run.frame(); }, r);
+                            measureFrames([&](int) { run.frame(); }, r);
                             r.ok = CAIGame::s_stateCurrent == STATE_SELECT_WORLD_LEVEL;
                         }
                     }
@@ -111,12 +108,7 @@ void report(benchmark::State& state, bool levels)
             return state.SkipWithError("the screen was not reached");
         state.SetIterationTime(r.medianMs / 1e3);
     }
-    state.counters["median_ms"] = r.medianMs;
-    state.counters["p95_ms"] = r.p95Ms;
-    state.counters["worst_ms"] = r.worstMs;
-    state.counters["frame_share_p95"] = r.p95Ms / kFrameMs;
-    state.counters["draws_per_frame"] = r.draws;
-    state.counters["allocs_after_warm_up"] = double(r.allocations);
+    bench::SetFrameCounters(state, r);
 }
 
 void BM_WorldMapDragFrameCpu(benchmark::State& state) { report(state, false); }

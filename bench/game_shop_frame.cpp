@@ -27,23 +27,22 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr int kBootFrames = 2000, kWarmUpFrames = 60, kFrames = 600;
+constexpr int kBootFrames = 2000;
 
 // In the child: the run folder args[0]; the machine when args[1] is "machine".
 void shopChild(const std::vector<std::string>& args, int out)
 {
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     const bool machine = args.size() > 1 && args[1] == "machine";
-    bench::SFrameResult r;
+    bench::SResult r;
     if (bench::EnterRun(dir)) {
         ZyGame& shell = ZyGame::instance();
         if (shell.init()) {
             EventHandler::instance().setListener(&shell);
             if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
-                bench::FrameRunner run{shell, CGame::GetGame()};
-                bench::g_frameClockUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(bench::FrameClock);
+                bench::Runner run{shell, CGame::GetGame()};
+                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
+                pravik::os::Timer::setTimeSource(bench::benchClock);
                 for (int i = 0; i < 300; ++i)
                     run.frame();   // the menu settles
                 if (!machine) {
@@ -58,7 +57,7 @@ void shopChild(const std::vector<std::string>& args, int out)
                             for (int row = 5; row >= 0; --row)
                                 run.tap(100 + 200 * (row % 3), 330 + 170 * (row / 3));
                             shell.onTouchPress(1, 100, 330);
-                            bench::MeasureFrames([&](int) { run.frame(); }, r, kWarmUpFrames, kFrames);
+                            bench::measureFrames([&](int) { run.frame(); }, r);
                             shell.onTouchRelease(1, 100, 330);
                             r.ok = CAIGame::s_stateCurrent == STATE_SHOP_BUY;
                         }
@@ -75,7 +74,7 @@ void shopChild(const std::vector<std::string>& args, int out)
                         for (int i = 0; i < 30; ++i)
                             run.frame();
                         CAIGame* game = CAIGame::GetInstance();
-                        bench::MeasureFrames([&](int) { run.frame(); }, r, kWarmUpFrames, kFrames);
+                        bench::measureFrames([&](int) { run.frame(); }, r);
                         r.ok = CAIGame::s_stateCurrent == STATE_SLOT_MACHINE_MENU && game &&
                                game->m_slotMachine.state == 2;
                     }
@@ -91,23 +90,18 @@ void report(benchmark::State& state, bool machine)
 {
     if (bench::sampleData().empty())
         return state.SkipWithError("the sample-data builder failed");
-    bench::SFrameResult r;
+    bench::SResult r;
     for (auto _ : state) {
         const fs::path dir = fs::path(bench::sampleData()).parent_path() / (machine ? "machine-cpu" : "shop-cpu");
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
-        r = bench::fromChild<bench::SFrameResult>("shop frame", {dir.string(), machine ? "machine" : "shop"});
+        r = bench::fromChild<bench::SResult>("shop frame", {dir.string(), machine ? "machine" : "shop"});
         if (!r.ok)
             return state.SkipWithError("the screen was not reached");
         state.SetIterationTime(r.medianMs / 1e3);
     }
-    state.counters["median_ms"] = r.medianMs;
-    state.counters["p95_ms"] = r.p95Ms;
-    state.counters["worst_ms"] = r.worstMs;
-    state.counters["frame_share_p95"] = r.p95Ms / kFrameMs;
-    state.counters["draws_per_frame"] = r.draws;
-    state.counters["allocs_after_warm_up"] = double(r.allocations);
+    bench::SetFrameCounters(state, r);
 }
 
 void BM_ShopBuyListFrameCpu(benchmark::State& state) { report(state, false); }

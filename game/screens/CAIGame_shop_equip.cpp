@@ -67,11 +67,18 @@ int CAIGame::WillPurchaseOverflow(int consumable, int amount)
 
 bool CAIGame::MusicCursor(float& seconds)
 {
-    seconds = 0;
-    return false;
+    CKezManager* kez = CKezManager::GetInstance();
+    const bool valid = kez->IsMusicEmitterValid();
+    seconds = valid ? kez->GetMusicPlayCursor() : 0;
+    return valid;
 }
 
-void CAIGame::SetMusicCursor(float) {}
+void CAIGame::SetMusicCursor(float seconds)
+{
+    CKezManager* kez = CKezManager::GetInstance();
+    if (kez->IsMusicEmitterValid())
+        kez->SetMusicPlayCursor(seconds);
+}
 
 // ---- State 51
 

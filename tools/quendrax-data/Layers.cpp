@@ -1,5 +1,7 @@
 #include "Layers.h"
 
+#include "FrontEndLayers.h"
+#include "EndLevelLayers.h"
 #include "HudArt.h"
 #include "ShopArt.h"
 
@@ -184,6 +186,8 @@ std::vector<Element> layerElements(int layer)
 {
     if (isShopLayer(layer))
         return shopLayer(layer);
+    if (isFrontEndLayer(layer))
+        return frontEndLayer(layer);
     switch (layer) {
     case 7: {
         // The soft keys' bar: a thin edge over the keys at the bottom.
@@ -193,6 +197,8 @@ std::vector<Element> layerElements(int layer)
     }
     case 11: return worldMap();
     case 23: return hudLayer();
+    case 26: return winAnimationLayer();
+    case 27: return hostDialogLayer();
     case 28: return levelSelection();
     case 37: return guiConfig();
     default: return screen(layer);
