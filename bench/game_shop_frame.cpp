@@ -27,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+
 constexpr int kBootFrames = 2000;
 
 // In the child: the run folder args[0]; the machine when args[1] is "machine".

@@ -1358,6 +1358,60 @@ public:
     static void CloseBabeDialog();
     static int BabeHostNumber();                 // column 0 of the location's row, -1 without one
     static constexpr int kBabeLinesPerPage = 6;
+    // --- add-ons, super add-ons, bomb, game modes, combo ---
+public:
+    // Super add-ons and the bomb (game/play/CAIGame_supers.cpp)
+    static void InitSuperAddon();
+    static void InitSuperShooter();
+    static void InitSuperRacketBigger();
+    static void InitSuperAbsober();
+    static void UseSuperShooter();
+    static void UseSuperRacketBigger();
+    static void UseSuperAbsober();
+    static void CancelSuperShooter();
+    static void CancelSuperRacketBigger();
+    static void CancelSuperAbsober();
+    static void CancelAllSupperAddon();
+    static CAIRacket* ChooseSuperAddonRacket();   // null: no racket in view
+    static void UpdateSuperAddon();
+    static void UpdateSuperShooter();
+    static void UpdateSuperRacketBigger();
+    static void UpdateSuperAbsober();
+    static bool BombBallQualifies();
+    static bool IsBombRunning();
+    static void InitGameData();
+    static void StartDestroyAllBricks(bool flag);
+    static void UpdateDestroyAllBrickes(int ms);
+    static int DestoryAllBricks(int zonesOnly);   // 1 when nothing is left to destroy
+    // The absorber's pull on a ball (game/play/CAIGame_absorber.cpp)
+    static int GetBallDist(const CAIBall* ball, const CAIRacket* racket);
+    static bool CanStartBoost(const CAIBall* ball, const CAIRacket* racket);
+    static void ApplyBoost(CAIBall* ball, CAIRacket* racket);
+    // Game modes (game/play/CAIGame_modes.cpp)
+    static const int32_t _pong_param_angle[5];
+    static const int32_t _pong_param_speed[5];
+    static bool IsBossLevelIndex(int mode, int level);
+    static int PongArena(int lastRandomLevel);
+    static void InitMultiplayer();
+    static void InitEndlessModePong();
+    static CAIRacket* PongOpponent();
+    static bool NewPongRally();                 // true when a rally was started
+    static void UpdateMultiplayer();
+    static void UpdateEndlessModePong();
+    static void SteerPongOpponent(CAIRacket* opponent, int ballX);
+    static void GiveModeEightAddon();
+    // Combo counter and level music (game/play/CAIGame_combo.cpp)
+    static void InitForCombSystem();
+    static void DestroyForCombSystem();
+    static void CombSystemEvent_CombFaild();
+    static bool IsCombing();
+    static int GetCombCount() { return s_nCombCount; }
+    static void UpdateForCombSystem();
+    static void CalcCombNumAnimByCount(int count, int& tensAnim, int& onesAnim, int& tensEffect, int& onesEffect);
+    static int ChooseLevelMusic();
+    // --- level play: stable ball ids ---
+public:
+    static int GetBallPoolSlot(const CAIBall* ball);   // 0-29, fixed while the ball lives; -1 none
 };
 
 extern CStringManager* g_pStringManager;

@@ -710,7 +710,6 @@ void CAIGame::LoadSpecialFX() {}
 void CAIGame::UnloadSpecialFX() {}
 void CAIGame::LoadMMSounds() {}
 void CAIGame::LoadSoundIngame() {}
-void CAIGame::LoadSounds(int) {}
 void CAIGame::SaveAllMPC2WAV_ByStep(int step) { CKezManager::GetInstance()->SaveAllMPC2WAV_ByStep(step); }
 void CAIGame::InitElementsCounter() { CAIScripting::InitElementsCounter(); }
 // The level's parts of steps 52-54; the camera, backgrounds and script parts come with level play.
@@ -728,6 +727,7 @@ void CAIGame::InitLevelStep(int step)
         InitCinematics();
         InitCamera();
         CAIScripting::INT_CreateDataStructures(CAIScripting::s_elementsCounter);
+        InitGameData();
         LevelInit(_current_level);
     } else if (step == 53) {
         Background_Init();

@@ -184,10 +184,10 @@ std::vector<Element> levelSelection()
 
 std::vector<Element> layerElements(int layer)
 {
-    if (isShopLayer(layer))
-        return shopLayer(layer);
     if (isFrontEndLayer(layer))
         return frontEndLayer(layer);
+    if (isShopLayer(layer))
+        return shopLayer(layer);
     switch (layer) {
     case 7: {
         // The soft keys' bar: a thin edge over the keys at the bottom.

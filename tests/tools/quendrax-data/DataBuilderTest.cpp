@@ -285,6 +285,47 @@ TEST_F(DataBuilder, MarkersAreWhereTheGameLooks)
     }
 }
 
+// The menu's signboard: in every frame of its entering and leaving animations no two bricks
+// overlap, and each entering animation ends with every brick at rest inside the window.
+TEST_F(DataBuilder, SignboardBricksStayApartAndInsideTheWindow)
+{
+    const std::string& bytes = file("15_P/Bricks_Menu.bsprite");
+    CAISprite sprite;
+    ASSERT_TRUE(sprite.Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    struct Rect {
+        int x0, y0, x1, y1;
+    };
+    // The bricks of a frame in window pixels (the design area sits at (-20, 32)).
+    auto bricks = [&](int frame) {
+        std::vector<Rect> out;
+        for (int i = 0; i < sprite.FrameFModuleCount(frame); ++i) {
+            const CAISprite::SFModule fm = sprite.FModule(sprite.FrameFirstFModule(frame) + i);
+            const int w = sprite.m_moduleW[size_t(fm.index)], h = sprite.m_moduleH[size_t(fm.index)];
+            if (w >= 200)
+                out.push_back({fm.x - 20, fm.y + 32, fm.x - 20 + w, fm.y + 32 + h});
+        }
+        return out;
+    };
+    for (const int anim : {0, 19, 1, 2, 3, 20, 27, 28, 29}) {
+        SCOPED_TRACE("animation " + std::to_string(anim));
+        const int count = sprite.AnimAFrameCount(anim);
+        ASSERT_GT(count, 0);
+        for (int f = 0; f < count; ++f) {
+            const std::vector<Rect> r = bricks(sprite.AFrame(sprite.AnimFirstAFrame(anim) + f).frame);
+            for (size_t a = 0; a < r.size(); ++a)
+                for (size_t b = a + 1; b < r.size(); ++b)
+                    EXPECT_TRUE(r[a].x1 <= r[b].x0 || r[b].x1 <= r[a].x0 || r[a].y1 <= r[b].y0 || r[b].y1 <= r[a].y0)
+                        << "frame " << f << ": bricks " << a << " and " << b;
+            if (f == count - 1 && (anim == 0 || anim == 19)) {
+                ASSERT_EQ(r.size(), anim == 0 ? 3u : 2u);
+                for (const Rect& b : r)
+                    EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 600 && b.y1 <= 1024)
+                        << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1;
+            }
+        }
+    }
+}
+
 // The nine string tables decode through the game's reader with a text for every id the menus
 // show; other languages carry the English text marked with their code, Chinese, Japanese and
 // Korean as glyphs of their sheets.
