@@ -58,6 +58,15 @@ bool god(const Words& w)
     return true;
 }
 
+// The build switch that hides the equipment screen, the bomb button and the slot machine.
+bool shop(const Words& w)
+{
+    if (w.size() != 2 || w[1] != "on")
+        return false;
+    DisableShopForNOOK = false;
+    return true;
+}
+
 void releaseFinger()
 {
     if (s_followDown)
@@ -229,8 +238,8 @@ struct Word {
 };
 
 const Word kWords[] = {
-    {"god", god},   {"follow", follow}, {"item", item},       {"start", start},
-    {"time", time}, {"aim", aim},       {"unlock", unlock},   {"cheats", cheats},
+    {"god", god},   {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
+    {"aim", aim},   {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},
 };
 
 // The x the followed thing stands at, in 1/256 px of the level; false when there is none.
@@ -298,4 +307,5 @@ void CAIGame::TestSeamReset()
 {
     s_follow = Follow::Off;
     s_followDown = false;
+    DisableShopForNOOK = true;
 }
