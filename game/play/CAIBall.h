@@ -194,6 +194,7 @@ public:
     void ApplySpeedLimitedToPoint(int x, int y);
     int UpdateFollowingPath();     // 1 while following, 0 once the path is done
     int ApplyAbsorberTransformation(const CAIRacket* racket, int strength);
+    void ExecuteExplosion(int damage);   // the explosive-ball add-on
     int GetBrickTargetAngle(int cone) const;    // screen angles, -1 when nothing is in range
     int GetTargetTargetAngle(int cone) const;
     int GetTargetAngle(int cone) const;

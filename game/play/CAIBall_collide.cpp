@@ -251,8 +251,10 @@ int CAIBall::collideSingleRacket(CAIRacket* racket)
         if (single)
             CAIGame::SND_PlaySFXSound(134);
     }
-    if (m_state != STATE_RACKET)
+    if (m_state != STATE_RACKET) {
+        CAIGame::CombSystemEvent_CombFaild();
         m_timeAlive = 0;
+    }
     racket->UnsetAutomaticMovement();
     CAIGame::keyReleased(1);
     return 1;

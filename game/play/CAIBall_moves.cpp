@@ -3,6 +3,7 @@
 // following a level path, and the probe that breaks a brick a ball slides along.
 #include "game/play/CAIBall.h"
 
+#include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBrick.h"
@@ -170,6 +171,13 @@ int CAIBall::ApplyAbsorberTransformation(const CAIRacket* racket, int strength)
     }
     computeSpeed(0);
     return 1;
+}
+
+void CAIBall::ExecuteExplosion(int damage)
+{
+    if (CGame* game = CGame::GetGame())
+        game->PlayEffectAtLogicPos(65, m_x, m_y, 3.0f);
+    CAIGame::AddExplosion(m_x, m_y, damage);
 }
 
 // ---- Aiming

@@ -16,6 +16,7 @@
 #include "game/play/CAIGame_items_view.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/play/EffectShow.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,20 +29,6 @@ constexpr int kFieldTime = 20000;
 constexpr int kBulletSprite[3] = {58, 55, 59};   // laser, melter, force wave
 constexpr int kComboEffect[3] = {27, 48, 49};
 constexpr int kOppositeOrientation[4] = {1, 0, 3, 2};
-
-void showEffect(EffectImpl* effect, bool visible)
-{
-    if (effect)
-        effect->SetVisible(visible);
-}
-
-void placeEffect(EffectImpl* effect, int x, int y)
-{
-    if (!effect)
-        return;
-    if (CGame* game = CGame::GetGame())
-        game->SetEffectPosition(effect, x, y);
-}
 
 // Every ball below _nb_ball; balls only when `ballsOnly` (pucks keep their size).
 template <class F>
@@ -269,14 +256,14 @@ void CAIRacket::UpdateBonusesAndMalus()
         m_timedPaletteFlag = 1;
         if (!m_effectsPaused) {
             if (m_slowTimer > 0) {
-                placeEffect(slow, m_x, GetRacketBottom());
-                showEffect(slow, true);
+                play_fx::place(slow, m_x, GetRacketBottom());
+                play_fx::show(slow, true);
             } else {
-                showEffect(slow, false);
+                play_fx::show(slow, false);
             }
         }
     } else if (!m_effectsPaused) {
-        showEffect(slow, false);
+        play_fx::show(slow, false);
     }
     if (m_straightTimer > 0) {
         m_straightTimer -= dt;
@@ -370,11 +357,11 @@ void CAIRacket::UpdateBonusesAndMalus()
         if (!m_effectsPaused) {
             const bool on = m_shieldStrength > 0;
             if (on) {
-                placeEffect(left, m_shieldLeft - 5120, m_shieldBottom);
-                placeEffect(right, m_shieldRight, m_shieldBottom);
+                play_fx::place(left, m_shieldLeft - 5120, m_shieldBottom);
+                play_fx::place(right, m_shieldRight, m_shieldBottom);
             }
-            showEffect(left, on);
-            showEffect(right, on);
+            play_fx::show(left, on);
+            play_fx::show(right, on);
         }
     }
 

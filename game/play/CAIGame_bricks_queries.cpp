@@ -298,11 +298,11 @@ CAIBrick* closestBrick(CAIRacket* racket, int x, int y, int w, int h, bool along
     return best;
 }
 
-// Which static bricks the aspirator may take comes with the racket add-ons: until then any live one.
+// A live static brick the aspirator may take.
 bool aspirable(int index)
 {
     const CAIBrick* b = CAIGame::GroupAt(index);
-    return b && !b->IsMovableBrick() && !b->IsBrickDestroyed();
+    return b && !b->IsMovableBrick() && !b->IsBrickDestroyed() && CAIRacket::isAspirableBrick(b);
 }
 
 }  // namespace

@@ -185,8 +185,9 @@ void CAIGame::ItemsCollideRacket(int slot, CAIRacket* racket)
     if (EffectImpl* effect = PlayItemEffect(id, racket->GetRacketCenterX(), racket->GetRacketCenterY(), racket))
         racket->SetBonusEffect(effect);
     if (id < 51) {
-        // Add-ons go to the racket's add-on handling, built with the add-ons.
-        if (GetItemType(id) != 2)
+        if (GetItemType(id) == 2)
+            racket->CollectAddonItem(id, 1);
+        else
             racket->CollectBonusItem(id);
         CAchievement::OnEatItem();
     } else {

@@ -104,15 +104,36 @@ void CAIGame::InteractRackets()
     CAIRacket* protagonist = s_protagonistRacket;
     if (!protagonist || !protagonist->IsEnabled() || _game_mode == 0)
         return;
+    // Without an add-on to fire, the fire key offers the absorber's help.
+    if (!protagonist->canFire() && IsBallLaunched()) {
+        if (WasKeyPressed(1))
+            protagonist->HelpFire();
+        if (IsKeyDown(1))
+            protagonist->HelpFireKeyHolded();
+        if (WasKeyReleased(1))
+            protagonist->HelpFireKeyReleased();
+    }
     int rect[4];
     racketTouchRect(*protagonist, rect);
     g_RacketTouchRect[0] = rect[0], g_RacketTouchRect[1] = rect[1];
     g_RacketTouchRect[2] = rect[0] + rect[2], g_RacketTouchRect[3] = rect[1] + rect[3];
-    if (IsBallLaunched() && !s_isAnyBallInVortexCannon && g_bNeedCheckPress) {
+    const bool free = IsBallLaunched() && !s_isAnyBallInVortexCannon;
+    if (free && g_bNeedCheckPress) {
         g_bNeedCheckPress = false;
         if (lastTimeAccel == 0)
             lastTimeAccel = int32_t(GetFrameTime());
+        protagonist->fire();
     }
+    g_nEnableTouchRect = 0;
+    if (free && s_touchPressed && !s_touchReleased) {
+        const bool inside = s_touch_x >= g_RacketTouchRect[0] && s_touch_x < g_RacketTouchRect[2] &&
+                            s_touch_y >= g_RacketTouchRect[1] && s_touch_y < g_RacketTouchRect[3];
+        g_nEnableTouchRect = inside ? 2 : 1;
+        if (inside)
+            protagonist->fireKeyHolded();
+    }
+    if (free && !IsNestedUpdateLoop() && s_touchReleased && !s_touchPressed)
+        protagonist->fireKeyReleased();
 }
 
 void CAIGame::UpdateProtagonistRacket()
@@ -152,6 +173,7 @@ void CAIGame::KillRackets()
         s_gameTimeLeft = std::max<int64_t>(0, s_gameTimeLeft - 10000);
     else
         PlayerLosesOneLife();
+    CancelAllSupperAddon();
 }
 
 void CAIGame::PlayerLosesOneLife()

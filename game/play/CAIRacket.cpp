@@ -1,4 +1,5 @@
 #include "game/play/CAIRacket.h"
+#include "game/play/EffectShow.h"
 #include "game/play/ScreenPos.h"
 
 #include "effects/EffectImpl.h"
@@ -49,21 +50,6 @@ CSpecialFXManager* EffectManager()
     auto* link = dynamic_cast<CGameLink*>(&GameInterface());
     return link ? link->effects() : nullptr;
 }
-
-void placeEffect(EffectImpl* effect, int x, int y)
-{
-    if (!effect)
-        return;
-    if (CGame* game = CGame::GetGame())
-        game->SetEffectPosition(effect, x, y);
-}
-
-void showEffect(EffectImpl* effect, bool visible)
-{
-    if (effect)
-        effect->SetVisible(visible);
-}
-
 
 }  // namespace
 
@@ -120,9 +106,7 @@ CAIRacket::CAIRacket(int type, int orientation, int slotId)
     m_helpBonusEnabled = 1;
     m_visible = 1;
     ResetShield();
-    const int pairs = std::max(1, CAIGame::s_addonStackSize);
-    m_addonQueue = new int32_t[size_t(pairs) * 2];
-    std::fill(m_addonQueue, m_addonQueue + size_t(pairs) * 2, -1);
+    InitAddonQueue();
 }
 
 void CAIRacket::InitializeVariable()
@@ -130,7 +114,7 @@ void CAIRacket::InitializeVariable()
     CSpecialFXManager* manager = EffectManager();
     for (int i = 0; i < FX_COUNT; ++i) {
         m_effects[i] = manager ? manager->CreateEffect(kEffectType[i]) : nullptr;
-        showEffect(m_effects[i], false);
+        play_fx::show(m_effects[i], false);
     }
     std::fill(std::begin(m_bonusEffects), std::end(m_bonusEffects), nullptr);
     m_state = STATE_NORMAL;
@@ -216,7 +200,7 @@ void CAIRacket::Disable()
             CAIGame::Touch_RemoveObj(2, id);
     }
     for (EffectImpl* effect : m_effects)
-        showEffect(effect, false);
+        play_fx::show(effect, false);
 }
 
 void CAIRacket::RacketResetValues()
@@ -558,7 +542,7 @@ void CAIRacket::UpdateRacketPosition()
         hideReset(horizontal < 0 ? left : right);
         if (on) {
             on->SetScale(4.0f);
-            placeEffect(on, horizontal < 0 ? GetRacketRight() : GetRacketLeft(), jetY);
+            play_fx::place(on, horizontal < 0 ? GetRacketRight() : GetRacketLeft(), jetY);
             on->SetVisible(true);
         }
     }
@@ -566,7 +550,7 @@ void CAIRacket::UpdateRacketPosition()
         hideReset(up);
     } else if (up) {
         up->SetScale(4.0f);
-        placeEffect(up, GetRacketCenterX(), jetY);
+        play_fx::place(up, GetRacketCenterX(), jetY);
         up->SetVisible(true);
     }
 }
@@ -859,7 +843,7 @@ void CAIRacket::UpdateBonusEffects()
 void CAIRacket::SFXPause()
 {
     for (EffectImpl* effect : m_effects)
-        showEffect(effect, false);
+        play_fx::show(effect, false);
     m_effectsPaused = 1;
 }
 

@@ -2,6 +2,7 @@
 // serve; and the level's score rows read at its end. Steps of the frame whose parts are not built
 // keep their names and do nothing (the screens file lists them).
 #include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
@@ -38,6 +39,12 @@ void CAIGame::StateInGameExit() {}
 void CAIGame::StateInGameUpdate()
 {
     s_bNeedPaintVortexCannonFont = false;
+    // While the bomb runs only the bricks and the bomb itself move.
+    if (IsBombRunning()) {
+        UpdateAllBricks();
+        UpdateDestroyAllBrickes(20);
+        return;
+    }
     UpdateCameraPath();
     UpdateCamera();
     Background_Update();
@@ -73,6 +80,8 @@ void CAIGame::StateInGameUpdate()
     UpdateBallModifiers();
     UpdateAllFX();
     UpdateExplosions();
+    if (_game_mode == 8)
+        GiveModeEightAddon();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
         s_ballFollowingMaxSpeed = 2560;
     UpdateCinematicFrames();
@@ -80,15 +89,19 @@ void CAIGame::StateInGameUpdate()
     if (cinematic)
         UpdateCinematic();
     if (!cinematic) {
+        TestSeamFrame();
         UpdateRackets();
         UpdateRacketBalls();
+        UpdateSuperAddon();
         if (IsBallLaunched()) {
             UpdateBullets();
             UpdateItems();
             UpdateBalls();
             UpdatePucks();
+            UpdateEnemies();
         }
         UpdatePhisicals();
+        UpdateBosses();
     }
     UpdateMovableStructures();
     UpdateAllBricks();
@@ -96,18 +109,24 @@ void CAIGame::StateInGameUpdate()
     if (_nRacketDeadCounter == 3)
         ForceDeletionOfPhisicals();
     CheckLoseGame();
-    if (_game_mode == 2)
+    if (_game_mode == 5)
+        UpdateEndlessModePong();
+    else if (_game_mode == 2)
         UpdateEndlessBlockMaster();
+    else if (_game_mode == 0)
+        UpdateMultiplayer();
     UpdateFadeTexts();
     UpdateBallAgainstRacketsMiscelaneous();
     UpdateTriggers();
     UpdateDeadZones();
     UpdateHelpBonus();
+    UpdateForCombSystem();
     CAIScripting::INT_UpdateScripting();
     Background_PaintElements();
     Foreground_PaintElements();
     if (WasKeyReleased(27))
         ActivateIngameMenu();
+    UpdateDestroyAllBrickes(20);
 }
 
 void CAIGame::StateInGamePaint()
@@ -172,14 +191,24 @@ void CAIGame::CheckLoseGame()
 {
     if (_game_mode == 3 && s_gameTimeLeft <= 0)
         _stateReturnFromRacketDead = STATE_CONFIRM;
+    // Endless pong is lost at the opponent's third point, whatever the lives.
+    if (_game_mode == 5 && s_nBossScore > 2 && s_stateNext != STATE_CONFIRM) {
+        Trace("end lost %d", GetTotalLevelScore());
+        s_confirm = 4;
+        SwitchState(STATE_CONFIRM);
+    }
 }
 
 // ---- The level's score
 
-bool CAIGame::IsLevelPrefect()
+bool CAIGame::IsLevelPrefect() { return s_isBossLevel ? IsBossLevelPrefect() : IsNormalLevelPrefect(); }
+
+// subtotal x (100 x pickups + 1000) / 1000, never below 0; the product taken wide and capped at
+// the largest 32-bit value, where a 32-bit product would overflow.
+static int MultipliedTotal(int subtotal, int pickups)
 {
-    const bool kept = !_lostAnyBall && s_gameTimeLeft > 0;
-    return kept;   // no enemy or collectable star is left while neither is built
+    const int64_t product = std::min<int64_t>(int64_t(subtotal) * (100 * int64_t(pickups) + 1000), INT32_MAX);
+    return std::max<int64_t>(0, product / 1000);
 }
 
 int CAIGame::GetEndLevelStat(int row)
@@ -192,10 +221,7 @@ int CAIGame::GetEndLevelStat(int row)
     case 4: return GetEndLevelStat(0) + GetEndLevelStat(1) + GetEndLevelStat(2) + GetEndLevelStat(3);
     case 5: return s_ballsCollected;
     case 6: return 0;
-    case 7: {
-        const int32_t product = int32_t(uint32_t(GetEndLevelStat(4)) * uint32_t(100 * s_ballsCollected + 1000));
-        return std::max(0, product / 1000);
-    }
+    case 7: return MultipliedTotal(GetEndLevelStat(4), s_ballsCollected);
     default: return 0;
     }
 }
@@ -208,10 +234,7 @@ int CAIGame::GetEndLevelStatBoss(int row)
     case 2: return GetEndLevelStatBoss(0) + GetEndLevelStatBoss(1);
     case 3: return s_ballsCollected;
     case 4: return 0;
-    case 5: {
-        const int32_t product = int32_t(uint32_t(GetEndLevelStatBoss(2)) * uint32_t(100 * s_ballsCollected + 1000));
-        return std::max(0, product / 1000);
-    }
+    case 5: return MultipliedTotal(GetEndLevelStatBoss(2), s_ballsCollected);
     default: return 0;
     }
 }
