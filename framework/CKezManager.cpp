@@ -296,6 +296,19 @@ void CKezManager::SetVFXVolume(float percent)
         m_engine->SetGroupGain(SFX_MASK, percent / 100.0f, 0.0f);
 }
 
+bool CKezManager::IsMusicEmitterValid() { return m_enabled && m_initialised && m_engine->IsValid(m_musicEmitter); }
+
+float CKezManager::GetMusicPlayCursor()
+{
+    return IsMusicEmitterValid() ? m_engine->GetPlayCursor(m_musicEmitter) : 0.0f;
+}
+
+void CKezManager::SetMusicPlayCursor(float seconds)
+{
+    if (IsMusicEmitterValid())
+        m_engine->SetPlayCursor(m_musicEmitter, seconds);
+}
+
 bool SND_PlaySFXSound(int id)
 {
     return CKezManager::GetInstance()->PlaySoundWithBank(id, false, 0.0f, 500);

@@ -1027,7 +1027,6 @@ public:
     void StateRecordExit();
     static std::string ShareLinkUrl();
     static int HubCaptionFrame(int state, int language, int brick);   // sprite 110's frame, -1 for text
-    static void StopGapArcadeStart();             // while the game modes are not built
 
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;
@@ -1081,6 +1080,222 @@ private:
     using Handler = void (CAIGame::*)(int kind);
     static const Handler* Handlers();
     static CAIGame* s_instance;
+
+    // --- enemies and test lines ---
+public:
+    static void TestLine(const char* words);   // a script's test line; ignored without a script
+    static void TestSeamFrame();               // the followed target, each frame of play
+    static void TestSeamReset();               // forgets what a test line left running
+    // The table of enemies (slots 0 .. s_enemyCount - 1 during play)
+    static void InitEnemyInstanceArray();      // level start: count 0, y ordering off
+    static void ClearEnemies();                // level end: deletes and nulls the used slots
+    static CAIEnemy* GetEnemy(int i);          // null past the count
+    static CAIEnemy* GetEnemyByOmbrelId(int editorId);   // the first in slot order, or null
+    static void EnableDisableEnemyByOmbrelId(unsigned char on, int editorId);
+    static int GetEnemiesLeft();               // existing and not dying
+    static void UpdateEnemies();               // not the bosses
+    static void UpdateBosses();                // only in a boss level
+    static void InitBossesLevel();
+    static int KillAllEnemies();               // 1 while one in the camera limit was still alive
+    static void HitEnemies(int x, int y, int power, int kind);
+    static void CheckEnemiesCollision(CAIBrick* brick);   // a thrown brick over enemies
+    static void SetCinematicEnemy(CAIEnemy* enemy);
+    static void UpdateBossSpeedIncrement(int progression);   // balls speed up 5 per percent
+public:
+    // --- front end: settings, game modes, extras and the cheat menu ---
+    static void Menu_DisableItem(int id, unsigned char remove);   // the current list's entry `id`
+    static constexpr int kMenuStringSize = 256;   // what GetMenuString writes at most, end mark included
+    static void GetMenuString(int id, wchar_t* out);              // on/off entries name their setting
+    void game_handleMessage_STATE_GAME_MODES(int kind);
+    void StateGameModesInit();
+    void StateGameModesUpdate();
+    void StateGameModesPaint();
+    void StateGameModesExit();
+    static void PaintGameModesCarousel();
+    static void DoAction(int id);                 // a game mode's start by its menu entry; others do nothing
+    static bool AllLevelsInGold();                // a gold star on all 105 level slots
+    void game_handleMessage_STATE_GAME_SETTING(int kind);
+    void StateGameSettingInit();
+    void StateGameSettingUpdate();
+    void StateGameSettingPaint();
+    void StateGameSettingExit();
+    void game_handleMessage_STATE_CONTROL_SETTING(int kind);
+    void StateControlSettingInit();
+    void StateControlSettingUpdate();
+    void StateControlSettingPaint();
+    void StateControlSettingExit();
+    void game_handleMessage_STATE_LANGUAGE_SETTING(int kind);
+    void StateLanguageSettingInit();
+    void StateLanguageSettingUpdate();
+    void StateLanguageSettingPaint();
+    void StateLanguageSettingExit();
+    static void BackButtonSize(int& w, int& h);   // the touch sprite's frame 31; 0 x 0 without it
+    static void CreateBackButtonPlayer();         // at the bottom right, idle
+    static void PaintMenuBackground();            // frame 22 of GUI sprite 32 (76 in modes 0 and 3)
+    static void ReleaseGUISprite(int slot);
+    void game_handleMessage_STATE_SOUND_SETTING_NEW(int kind);
+    void StateSoundSettingNewInit();
+    void StateSoundSettingNewUpdate();
+    void StateSoundSettingNewPaint();
+    void StateSoundSettingNewExit();
+    // A slider's drag: result 1 lowers, 2 raises by distance x 100 / (track - knob); 0-100.
+    static int SliderStep(int volume, int result, int distance, int trackWidth, int knobWidth);
+    static int SliderKnobX(int volume, int trackWidth, int knobWidth);   // logical, without offsets
+    void game_handleMessage_STATE_ACHIEVEMENT(int kind);
+    void StateAchievementInit();
+    void StateAchievementUpdate();
+    void StateAchievementPaint();
+    void StateAchievementExit();
+    static void SetAchievementLayerValue();       // the current page's rows into layer 4
+    // Per cent of the banner's icons of height iconHeight with `queued` shown; at least 50.
+    static int AchievementBannerScale(int queued, int iconHeight, int screenHeight);
+    static void PaintPageIndicator(int page, int pages, int dy, COLOR_NAME colour);   // "%d / %d", layer 35
+    static void ClipPagerArrows(int page, int pages);   // layer 35 without the arrow that leads nowhere
+    void game_handleMessage_STATE_GALLERY(int kind);
+    void StateGalleryInit();
+    void StateGalleryUpdate();
+    void StateGalleryPaint();
+    void StateGalleryExit();
+    static int64_t GiftPrice(int gift);           // gift x 25000 + 100000
+    static bool GiftAffordable(int gift);         // not owned and within the money
+    static void BuyGift(int gift);                // owned, paid, counted, saved; the confirm's yes
+    static int GalleryNextItem();                 // -1 when no slot after the tapped one is affordable
+    static int GalleryPrevItem();
+    static void ClearGalleryLayerAnimtion();
+    static void ClearPageLayerAnimation();
+    void game_handleMessage_STATE_HELP(int kind);
+    void StateHelpInit();
+    void StateHelpUpdate();
+    void StateHelpPaint();
+    void StateHelpExit();
+    void game_handleMessage_STATE_ABOUT(int kind);
+    void StateAboutInit();
+    void StateAboutUpdate();
+    void StateAboutPaint();
+    void StateAboutExit();
+    void game_handleMessage_STATE_HIGHSCORE(int kind);
+    void StateHighScoreInit();
+    void StateHighScoreUpdate();
+    void StateHighScorePaint();
+    void StateHighScoreExit();
+    static int StartPageByPage(int type, int title);   // 0 help, 1 about, 2 high scores; the about text's height
+    static void UpdatePageByPage();
+    static void PaintPageByPage();                // nothing before the reveal's 500 ms
+    static void PaintPageByPageHelp();
+    static void PaintPageByPageAbout();
+    static void PaintPageByPageHighScores();
+    static int HelpPageText(int page);            // text id of help page 0-19, 0 outside
+    static bool PageRevealed();
+    static COLOR_NAME PageTextColour();
+    static void EnterPages();                     // soft keys, window animation, GUI sprite 32
+    static void LeavePages(int next);
+    static void PaintPagesFrame(int panelY, int panelH);
+    static int StartAboutText();
+    static void UpdateAboutText();
+    static int AboutScrollStep(int speed, int frameMs);   // pixels, at least 1 up while the speed is negative
+    static int AboutWrap(int y, int height);
+    static void FormatStatistic(int64_t value, int shown, wchar_t* out);   // 0 "%d", 1 time, 2 number, 3 money
+    void game_handleMessage_STATE_CHEATS(int kind);
+    static const int CHEAT_UNLOCK_CODE[5];
+    static uint8_t* CheatBooleans();              // the switches the menu shows
+    static void ResetCheatData();                 // God Mode and Unlock All off
+    static void SetCheatState(int subState);
+    static int CheatSubState();
+    static void CheatStateInit();
+    static void CheatStateUpdate();
+    static void CheatStatePaint();
+    static void CheatStateExit();
+    static void UpdateSelectionPress(int option); // toggles a cheat switch and runs what it does
+    static void SetCheatText(wchar_t* text, int ms);
+    static void RenderCheatText();
+    static void SwitchGodMode();
+    static void CheatUnlockAll();
+    static void CheatUnlockUpdate();              // the hidden access; no screen runs it
+    static int TouchZoneAnim(int location, bool wide);   // sprite 63's band of a location
+    void game_handleMessage_STATE_SOUND_SETTING(int kind);
+    void StateSoundSettingInit();
+    void StateSoundSettingUpdate();
+    void StateSoundSettingPaint();
+    void StateSoundSettingExit();
+    void game_handleMessage_STATE_OPTIONS(int kind);
+    void StateOptionsInit();
+    void StateOptionsUpdate();
+    void StateOptionsPaint();
+    static void OptionsEntryAction(int id);       // an entry of the older options list, confirmed
+public:
+    // --- end of level: scoring, progress, win animations, special end, host pictures ---
+    static int GetStarsLeft();                   // collectable stars not yet collected
+    static bool IsNormalLevelPrefect();
+    static bool IsBossLevelPrefect();
+    static bool IsLevelCleared();                // a boss level only in story mode, over half its time
+    static void GetMultiplierText(int pickups, wchar_t* text);   // "x1.3" in the language's form; 32 units
+    static void GetEndLevelStatisticRightSide(int row, wchar_t* text);       // empty for other rows
+    static void GetEndLevelStatisticRightSideBoss(int row, wchar_t* text);
+    static void ProcessLevelStats();             // once per won level
+    static void ProcessLevelStats_Story();
+    static void ProcessLevelStats_InstantPlay();
+    static void ProcessLevelStats_BossRush();
+    static void ProcessSecretLevelStats_Story();
+    static void ProcessBossLevelStats_Story();
+    static void ProcessRegularLevelStats_Story();
+    static void AwardLevelStars(int level, bool locationFlag);
+    static void ApplyFoundGift();
+    static void LevelEndChooseNextState();       // the loading, then the state after it
+    static void LevelEndChooseNextState_Story();
+    static void LevelEndChooseNextState_InstantPlay();
+    static void LevelEndChooseNextState_BossRush();
+    static void LevelEndChooseNextState_Endless();
+    static void LoadThenShow(int loadingType, int next);
+    static int GetFBPostType();                  // 0 plain, 1 boss level, 2 a new achievement
+    static void LoadWinLevelAnimsData();         // the open pack's goal star and its texts
+    static void ResetWinLevelAnimsData();
+    static void ReleaseWinLevelAnimsArrays();
+    // State 16: what remains of play leaves the screen.
+    void game_handleMessage_STATE_END_LEVEL_ANIMATIONS(int kind);
+    void StateEndLevelAnimationsInit();
+    void StateEndLevelAnimationsUpdate();
+    void StateEndLevelAnimationsPaint();
+    static void CheckEndLevelAnimationsStateChange();
+    static void MakeRacketsDisappear();
+    static int GetRacketsDisappearing();
+    // State 17: the goal star's flight and the star explosions.
+    void game_handleMessage_STATE_END_LEVEL_EXPLOSION(int kind);
+    void StateEndLevelExplosionInit();
+    void StateEndLevelExplosionUpdate();
+    void StateEndLevelExplosionPaint();
+    void StateEndLevelExplosionExit();
+    static void UpdateWinLevelAnimsData();
+    static void PaintWinLevelAnimsData();
+    static void UpdateEndLvlText();
+    static void PlayBigStarExplodeEffect(int x, int y);
+    // Tests watch the star explosions (screen pixels); the game never sets it.
+    using StarExplosionObserver = void (*)(int x, int y);
+    static StarExplosionObserver s_starExplosionObserver;
+    static void AddEndLevelExplosionEffect();
+    static void UpdateEndLevelAnimationsUnder();
+    static void UpdateEndLevelAnimationsOver();
+    static void PaintEndLevelAnimationsUnder();
+    static void PaintEndLevelAnimationsOver();
+    static void OpenHostPicture(int textId);     // state 13 with a host text, from a win
+    // State 14: the end panel of the modes other than story and instant play.
+    void game_handleMessage_STATE_LEVEL_SPECIALEND(int kind);
+    void StateLevelSpecialEndInit();
+    void StateLevelSpecialEndUpdate();
+    void StateLevelSpecialEndPaint();
+    void StateLevelSpecialEndExit();
+    // State 13: a host slides in and tells the story.
+    void game_handleMessage_STATE_SHOW_BABE(int kind);
+    void StateShowBabeInit();
+    void StateShowBabeUpdate();
+    void StateShowBabePaint();
+    void StateShowBabeExit();
+    static void LoadBabe(int host);              // hosts 0-6 into sprite slot 2; others load nothing
+    static void UnloadBabe();
+    static void ShowBabe();
+    static void DrawBabeText();
+    static void CloseBabeDialog();
+    static int BabeHostNumber();                 // column 0 of the location's row, -1 without one
+    static constexpr int kBabeLinesPerPage = 6;
 };
 
 extern CStringManager* g_pStringManager;

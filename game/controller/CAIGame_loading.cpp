@@ -743,8 +743,14 @@ void CAIGame::InitLevelStep(int step)
         SetRoomOfCurrentTargets();
     }
 }
-void CAIGame::InitLevelLoadingInfo(int) {}
-void CAIGame::InitCheat() {}
+void CAIGame::InitLevelLoadingInfo(int level)
+{
+    s_nFlickerPassTime = 0;
+    s_nCombCount = 0;
+    s_nCombCountKeep = 0;
+    const bool bossModes = _game_mode == 7 || _game_mode == 9 || _game_mode == 10;
+    s_isBossLevel = bossModes && level > 0 && level <= 91 && (level + 1) % 13 == 0;
+}
 int CAIGame::CurrentLocationStat(int column)
 {
     if (_currentPlace < 0 || _currentPlace >= _location_stats.length)

@@ -51,6 +51,12 @@ void CGameLink::Render3D()
         m_game->Render3D();
 }
 
+void CGameLink::TestLine(const char* words)
+{
+    if (m_game)
+        CAIGame::TestLine(words);
+}
+
 int CGameLink::StateCurrent() { return m_game ? CAIGame::s_stateCurrent : -1; }
 void CGameLink::SetShakeBrickCount(int strength) { CAIGame::s_nShakeBrickCount = strength; }
 void CGameLink::SetUserMusicPlaying(bool playing) { CAIGame::m_bIsUserMusicPlaying = playing; }

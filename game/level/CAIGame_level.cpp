@@ -161,6 +161,7 @@ void CAIGame::LevelInit(int level)
     ResetPerLevelStats();
     InitTriggers();
     InitDeadZonesData();
+    InitEnemyInstanceArray();
     InitAbsorber();
     ResetLevelObjectsForLoad();
     if (laterRandomLevel)
@@ -179,6 +180,7 @@ void CAIGame::LevelInit(int level)
     SetMinimumAndMaximumSpeedOfTheBall();
     InitBallModifiers();
     LoadLevel(level);
+    InitBossesLevel();
     if (_game_mode == 2)
         InitEndlessBlockMasterLevelData();
     m_ballDifferentThanNormalTimer = 0;

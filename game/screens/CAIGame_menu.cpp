@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/controller/CAIGame.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -270,4 +271,48 @@ void CAIGame::PaintMMBG()
 {
     PaintGradientRectItem(12, 0, 0, 0);
     PaintRectItem(12, 1, 0, 0);
+}
+
+void CAIGame::Menu_DisableItem(int id, unsigned char remove)
+{
+    for (int i = 0; i < s_menuNumItems && i < kMaxItems; ++i) {
+        if ((s_menuCurrent[i] & ~kIdFlags) != id)
+            continue;
+        if (!remove) {
+            s_menuCurrent[i] |= kDisabled;
+            return;
+        }
+        std::copy(s_menuCurrent + i + 1, s_menuCurrent + s_menuNumItems, s_menuCurrent + i);
+        --s_menuNumItems;
+        Menu_CheckLimits();
+        return;
+    }
+}
+
+// The on/off entries read their setting; tilt control names its mode while it is on. The text is
+// cut to kMenuStringSize characters with its end mark.
+void CAIGame::GetMenuString(int id, wchar_t* out)
+{
+    if (!out)
+        return;
+    out[0] = 0;
+    CStringManager* strings = GetStringManager();
+    if (id == 0 || !strings)
+        return;
+    auto onOff = [&](bool on) {
+        wrapped_text::Join(out, kMenuStringSize, strings->GetString(id), strings->GetString(on ? 232 : 233));
+    };
+    switch (id) {
+    case 243: onOff(_story); break;
+    case 244: onOff(!m_isDeactivatedPopUp); break;
+    case 245: onOff(s_nVolumeMusic != 0); break;
+    case 246: onOff(s_nVolumeSFX != 0); break;
+    case 1081:
+        if (m_isGyroscope)
+            wrapped_text::Join(out, kMenuStringSize, strings->GetString(m_nGyroscopeMode == 0 ? 1083 : 1084));
+        else
+            onOff(false);
+        break;
+    default: wrapped_text::Join(out, kMenuStringSize, strings->GetString(id)); break;
+    }
 }

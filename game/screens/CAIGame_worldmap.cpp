@@ -154,11 +154,7 @@ void CAIGame::StateIslandInit()
 
     _game_mode = 9;
     _totalStars = GetTotalStars();
-    s_allLevelsInGold = true;
-    for (int l = 0; l < kLocations; ++l)
-        for (int k = 0; k < kStarSlots; ++k)
-            if (!HasLevelGoldStar(l, k))
-                s_allLevelsInGold = false;
+    s_allLevelsInGold = AllLevelsInGold();
 
     s_lastUnlockedWorld = ComputeLastUnlockedWorld();
     _currentPlace = s_lastUnlockedWorld;

@@ -1,5 +1,7 @@
 #include "Layers.h"
 
+#include "FrontEndLayers.h"
+#include "EndLevelLayers.h"
 #include "HudArt.h"
 
 #include "tools/formats/LayoutLayerWriter.h"
@@ -181,9 +183,13 @@ std::vector<Element> levelSelection()
 
 std::vector<Element> layerElements(int layer)
 {
+    if (isFrontEndLayer(layer))
+        return frontEndLayer(layer);
     switch (layer) {
     case 11: return worldMap();
     case 23: return hudLayer();
+    case 26: return winAnimationLayer();
+    case 27: return hostDialogLayer();
     case 28: return levelSelection();
     case 37: return guiConfig();
     default: return screen(layer);

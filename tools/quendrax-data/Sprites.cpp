@@ -1,6 +1,9 @@
 #include "Sprites.h"
 
+#include "FrontEndLayers.h"
+
 #include "Art.h"
+#include "EnemyArt.h"
 #include "HudArt.h"
 #include "MenuArt.h"
 #include "SpriteMaker.h"
@@ -500,6 +503,8 @@ void makePack9(SpriteMaker& m, int row)
         });
         return;
     case 46: makeDeadArea(m); return;
+    case 60: makeAnger(m); return;
+    case 61: makeEater(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);
@@ -663,6 +668,17 @@ void makePack15(SpriteMaker& m, int row)
             }
             m.pictureFrame(c, 0, 0);
         }
+        // The front end's cursor bar and page arrows.
+        Canvas bar(560, 66);
+        bar.fillRoundedRect(0, 0, 560, 66, 16, palette::kYellow.withAlpha(90));
+        bar.strokeRoundedRect(0, 0, 560, 66, 16, 3, palette::kYellow);
+        m.pictureFrame(bar, 0, 33);
+        Canvas arrows(336, 66);
+        drawButton(arrows, 0, 0, 94, 66, "", palette::kSky, false);
+        drawIcon(arrows, 27, 13, 40, Icon::ArrowLeft, palette::kCream);
+        drawButton(arrows, 242, 0, 94, 66, "", palette::kSky, false);
+        drawIcon(arrows, 269, 13, 40, Icon::ArrowRight, palette::kCream);
+        m.pictureFrame(arrows, 0, 0);
         // 0 press, 2/3 back idle and pressed, 4 bomb going off, 9 ready, 11 not usable, 12/13 pressed, 14 empty.
         const std::vector<std::vector<int>> anims = {{22, 23, 22}, {8, 27}, {31}, {32, 33, 34, 35, 36}, {70, 71, 70},
                                                      {6}, {6}, {10}, {8}, {70}, {6}, {66}, {71, 70}, {71, 70}, {68}};
@@ -731,8 +747,10 @@ void makePack15(SpriteMaker& m, int row)
         };
         for (int f = 0; f < 115; ++f)
             board(f % 2 ? 2 : 3, (f % 5 - 2) * 4);
-        for (int f = 115; f < 118; ++f)
-            m.moduleFrame(checkModule, 24, 24);
+        // Markers over the bricks they mark, drawn at the logic offsets: 115 brick 0, 116 brick 2, 117 brick 1.
+        constexpr int kMarkAt[3][2] = {{217, 560}, {566, 714}, {533, 548}};
+        for (const auto& at : kMarkAt)
+            m.moduleFrame(checkModule, -at[0], -at[1]);
         for (int a = 0; a < 30; ++a)
             m.anim({(a * 2) % 115, (a * 2 + 2) % 115, (a * 2 + 4) % 115}, 2);
         return;
@@ -789,7 +807,7 @@ void makePack15(SpriteMaker& m, int row)
             case 65: mod = panelM; ox = oy = 0; break;
             case 67: mod = bottomM; ox = oy = 0; break;
             case 69: mod = 37; ox = oy = 0; break;
-            case 71: mod = volumeM; ox = oy = 0; break;
+            case 71: mod = volumeM; ox = -60, oy = -300; break;   // behind the two sliders
             default: break;
             }
             m.moduleFrame(mod, ox, oy);
@@ -823,6 +841,14 @@ void makePack15(SpriteMaker& m, int row)
         left.index = m.module(arrowL), left.x = 153, left.y = 271;
         right.index = m.module(arrowR), right.x = 427, right.y = 271;
         const int arrows = m.frame({left, right});
+        // Stars twinkling at the island's place for the game modes.
+        std::vector<int> sparkles;
+        for (int k = 0; k < 3; ++k) {
+            Canvas sparkle(200, 120);
+            for (int j = 0; j < 3; ++j)
+                drawIcon(sparkle, 20 + 60 * j, (j + k) % 3 * 20 + 20, 40 - ((j + k) % 3) * 8, Icon::Star, palette::kYellow);
+            sparkles.push_back(m.moduleFrame(m.module(sparkle), 0, 0));
+        }
         for (int a = 0; a < 27; ++a) {
             switch (a) {
             case 8: m.anim({open}, 3); break;
@@ -831,6 +857,7 @@ void makePack15(SpriteMaker& m, int row)
             case 12: m.anim({finalLocked}, 3); break;
             case 14: m.anim({beaten}, 3); break;
             case 16: m.anim({secret}, 3); break;
+            case 18: m.anim({sparkles[0], sparkles[1], sparkles[2], sparkles[1]}, 4); break;   // the game modes' decoration
             case 19: m.anim({arrows}, 3); break;
             case 20: m.anim({chosen}, 3); break;
             case 21: m.anim({touched}, 3); break;
@@ -839,12 +866,28 @@ void makePack15(SpriteMaker& m, int row)
         }
         return;
     }
-    case 33:
+    case 33:  // a pictogram per achievement, centred: the rows and the banner place them by their centre
         standard(m, {30, 0, 0, {}}, 30, [](int i) {
+            struct Look {
+                Icon icon;
+                const char* label;
+            };
+            static const Look kLooks[30] = {
+                {Icon::Check, ""},   {Icon::Star, "!"},       {Icon::Star, ""},     {Icon::Trophy, ""},
+                {Icon::Gift, "?"},   {Icon::Heart, "20"},     {Icon::Gift, "28"},   {Icon::Plus, "25"},
+                {Icon::Plus, "50"},  {Icon::Plus, "100"},     {Icon::ArrowRight, "30"}, {Icon::Check, "3"},
+                {Icon::Check, "7"},  {Icon::Check, "9"},      {Icon::Cross, ""},    {Icon::Skull, "F"},
+                {Icon::Skull, "I"},  {Icon::Skull, "10K"},    {Icon::Pause, "20"},  {Icon::Coin, "1M"},
+                {Icon::Coin, "5M"},  {Icon::Coin, "10M"},     {Icon::Skull, "A"},   {Icon::Skull, "E"},
+                {Icon::Trophy, "100"}, {Icon::Info, "13"},    {Icon::Info, "37"},   {Icon::Speaker, "1"},
+                {Icon::Speaker, "20"}, {Icon::Speaker, "50"}};
             Canvas c(64, 64);
             c.shadedDisc(32, 32, 30, palette::brick(i));
-            drawIcon(c, 14, 14, 36, i % 3 == 0 ? Icon::Trophy : i % 3 == 1 ? Icon::Star : Icon::Coin, palette::kCream);
-            return topLeft(c);
+            const Look& look = kLooks[i];
+            drawIcon(c, 14, look.label[0] ? 6 : 14, 36, look.icon, palette::kCream);
+            if (look.label[0])
+                bold().drawCentred(c, look.label, 32, 52, 16, palette::kInk, 60);
+            return centred(c);
         });
         return;
     case 34: {
@@ -878,12 +921,13 @@ void makePack15(SpriteMaker& m, int row)
     case 36: {
         standard(m, {9, 0, 0, {}}, 9, [](int i) {
             static const char* codes[] = {"EN", "FR", "DE", "IT", "ES", "CN", "JP", "KO", "BR"};
-            Canvas c(96, 64);
+            // A flag fills its 141 x 132 cell of the grid.
+            Canvas c(141, 132);
             const Rgba a = palette::brick(i * 3), b = palette::brick(i * 3 + 5);
-            c.fillRoundedRect(0, 0, 96, 64, 8, a);
-            c.fillRect(32, 0, 32, 64, b);
-            c.strokeRoundedRect(0, 0, 96, 64, 8, 3, palette::kInk);
-            bold().drawCentred(c, codes[i], 48, 32, 24, palette::kInk, 80);
+            c.fillRoundedRect(0, 0, 141, 132, 10, a);
+            c.fillRect(47, 0, 47, 132, b);
+            c.strokeRoundedRect(0, 0, 141, 132, 10, 4, palette::kInk);
+            bold().drawCentred(c, codes[i], 70, 66, 40, palette::kInk, 130);
             return centred(c);
         });
         return;
