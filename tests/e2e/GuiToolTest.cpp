@@ -175,7 +175,8 @@ TEST_F(GuiTool, HandWrittenFilesAndFailures)
 // The second showcase with DejaVu Sans: Return closes the message box; "File" then "Open" is
 // chosen from the drop-down; the window is dragged; the second tab picked; two header clicks
 // sort the table and a row is selected; Greek is typed, copied and pasted in the multi-line
-// box; last the "Edit" drop-down stays open over "Copy" for the picture. Item rows depend on
+// box; the "Edit" drop-down stays open over "Copy" for the picture; last a script line puts
+// text on the clipboard. Item rows depend on
 // the font, so a first run opens the menus and reads where they lie.
 TEST_F(GuiTool, DialogsMenusTabsAndTables)
 {
@@ -210,7 +211,7 @@ TEST_F(GuiTool, DialogsMenusTabsAndTables)
            << "1000 key a down ctrl\n1010 key c down ctrl\n1020 key end down ctrl\n1030 key return down\n"
            << "1040 key v down ctrl\n"
            << "1100 touch down " << editX << " 5\n1110 touch up " << editX << " 5\n"
-           << "1200 move " << editX + 30 << " " << copyY << "\n";
+           << "1200 move " << editX + 30 << " " << copyY << "\n1300 clip Z\u00fcrich\n";
     const std::string png = dir.file("dialogs.png");
     const ToolResult r = runTool(args + " --script " + quoted(dir.write("dialogs.txt", script.str())) + " --png " +
                                  quoted(png) + " --save " + quoted(dir.file("dialogs-saved.xml")));
@@ -240,7 +241,7 @@ TEST_F(GuiTool, DialogsMenusTabsAndTables)
     EXPECT_NE(edit.find("cursor=11"), std::string::npos) << edit;
     EXPECT_NE(element(out, 10, "menu").find("highlighted=1 open=1"), std::string::npos) << out;
     EXPECT_NE(element(out, 12, "contextMenu").find("highlighted=0"), std::string::npos) << out;
-    EXPECT_EQ(lines(out).back(), "clipboard \"\u03a9\u03bc\u03ad\u03b3\u03b1\"");
+    EXPECT_EQ(lines(out).back(), "clipboard \"Z\u00fcrich\"");  // the copy was pasted above; then "clip"
 
     // The table was saved sorted: c, b, a.
     std::string saved;
