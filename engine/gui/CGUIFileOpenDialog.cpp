@@ -163,8 +163,14 @@ bool CGUIFileOpenDialog::onEvent(const SEvent& event)
                 move(p - m_dragStart);
                 m_dragStart = p;
                 return true;
-            case EMIE_MOUSE_WHEEL:
-                return m_fileBox ? m_fileBox->onEvent(event) : false;
+            case EMIE_MOUSE_WHEEL: {
+                if (!m_fileBox || m_wheeling)
+                    return false;
+                m_wheeling = true;
+                const bool taken = m_fileBox->onEvent(event);
+                m_wheeling = false;
+                return taken;
+            }
             default:
                 break;
         }

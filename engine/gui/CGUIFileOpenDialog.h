@@ -41,6 +41,7 @@ private:
     core::position2d<int> m_dragStart{0, 0};
     core::stringw m_fileName;
     bool m_dragging = false;
+    bool m_wheeling = false;  // the list hands a wheel it does not take back to the dialog
     IGUIButton* m_closeButton = nullptr;
     IGUIButton* m_okButton = nullptr;
     IGUIButton* m_cancelButton = nullptr;

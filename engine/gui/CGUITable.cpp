@@ -509,10 +509,20 @@ void CGUITable::selectColumn(int x, bool onlyHover)
 
 bool CGUITable::passToScrollBars(const SEvent& event)
 {
+    // A bar passes what it does not take to its parent, this table: that event is handled here
+    // as the table's own instead of going round again without end.
+    if (m_passing)
+        return false;
     const core::position2d<int> p(event.MouseInput.X, event.MouseInput.Y);
-    for (IGUIScrollBar* bar : {m_verticalScrollBar, m_horizontalScrollBar})
-        if (bar && bar->isVisible() && bar->getAbsoluteRect().isPointInside(p) && bar->onEvent(event))
+    for (IGUIScrollBar* bar : {m_verticalScrollBar, m_horizontalScrollBar}) {
+        if (!bar || !bar->isVisible() || !bar->getAbsoluteRect().isPointInside(p))
+            continue;
+        m_passing = true;
+        const bool taken = bar->onEvent(event);
+        m_passing = false;
+        if (taken)
             return true;
+    }
     return false;
 }
 

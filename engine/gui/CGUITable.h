@@ -95,7 +95,7 @@ private:
     int columnAt(int x) const;  // the column whose span holds x, -1 for none
     int scrollX() const;
     int scrollY() const;
-    bool passToScrollBars(const SEvent& event);
+    bool passToScrollBars(const SEvent& event);  // a bar's unwanted event comes back here once
 
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
@@ -106,6 +106,7 @@ private:
     bool m_drawBack;
     bool m_moveOverSelect;
     bool m_selecting = false;
+    bool m_passing = false;  // an event is with a scroll bar, which hands back what it leaves
     int m_currentResizedColumn = -1;
     int m_resizeStart = 0;
     bool m_resizableColumns = true;

@@ -174,6 +174,13 @@ TEST_F(FileDialogs, FilesAreChosenAndDirectoriesEntered)
     EXPECT_TRUE(dialog->onEvent(makeGUIEvent(box, nullptr, EGUIE_LIST_BOX_SELECTED_AGAIN)));
     EXPECT_STREQ(dialog->getFileName(), L"/d/a.txt");
 
+    // The wheel goes to the list; a list that takes nothing hands it back once.
+    SEvent turn = wheel(300, 200, -1.f);
+    EXPECT_TRUE(dialog->onEvent(turn));
+    box->setEnabled(false);
+    EXPECT_FALSE(dialog->onEvent(turn));
+    box->setEnabled(true);
+
     user.take();
     click2(ok.getCenter().X, ok.getCenter().Y);
     EXPECT_EQ(user.take(), (Log{"open FILE_SELECTED"}));

@@ -230,6 +230,20 @@ TEST_F(Tables, ScrollBarsShowWhenTheRowsDoNotFitAndTheWheelScrolls)
     EXPECT_EQ(t->getSelected(), 18);
 }
 
+TEST_F(Tables, ARowReleasedOnTheScrollBarEndsOnce)
+{
+    // The bar does not take a release it did not start, and hands it back to the table.
+    CGUITable* t = table(20);
+    IGUIScrollBar* bar = t->getVerticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const core::position2d<int> onBar = bar->getAbsoluteRect().getCenter();
+    env->postEventFromUser(mouse(EMIE_LMOUSE_PRESSED_DOWN, 50, 100));
+    ASSERT_TRUE(env->hasFocus(t));
+    user.take();
+    EXPECT_TRUE(env->postEventFromUser(mouse(EMIE_LMOUSE_LEFT_UP, onBar.X, onBar.Y)));
+    EXPECT_EQ(user.take(), (Log{"table TABLE_CHANGED"}));
+}
+
 TEST_F(Tables, AnEmptyTableSelectsNothing)
 {
     CGUITable* t = table(0);
