@@ -241,6 +241,7 @@ void CAIGame::LoadIngameSpriteGroup(int step)
     case 46:
         load(k46);
         LoadWinLevelAnimsData();
+        InitForCombSystem();
         break;
     case 47: load(k47); break;
     case 48: load(k48); break;
@@ -261,6 +262,7 @@ void CAIGame::ClearIngameSprites()
         UnloadSprite(slot);
     for (int slot : {58, 55, 59, 62, 65, 66, 68, 69})
         UnloadSprite(slot);
+    DestroyForCombSystem();
     UnloadSprite(115);
     if (!m_bShowLevelCompleteWhenLoading) {
         ReleaseWinLevelAnimsSprites();
