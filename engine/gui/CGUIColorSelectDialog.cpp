@@ -13,6 +13,7 @@
 #include "engine/video/CTextureManager.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/ScopedDriverOption.h"
 #include "engine/video/image/CImage.h"
 
 #include <cmath>
@@ -95,10 +96,8 @@ void CGUIColorSelectDialog::buildColorRing(int size)
     if (!textures)
         return;
     const boost::intrusive_ptr<video::CImage> image = makeColorRing(size);
-    const bool mipmaps = (driver->getOptions() & video::EVDO_MIPMAPS) != 0;
-    driver->setOption(video::EVDO_MIPMAPS, false);
+    const video::ScopedDriverOption noMipmaps(driver, video::EVDO_MIPMAPS);
     m_ringTexture = textures->addTexture(kRingName, image, true);
-    driver->setOption(video::EVDO_MIPMAPS, mipmaps);
 }
 
 CGUIColorSelectDialog::CGUIColorSelectDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
