@@ -1,9 +1,13 @@
-// The GUI's drawAll of a writer-made screen of 200 widgets (20 each of buttons, check boxes,
-// scroll bars, list boxes, edit boxes, spin boxes, combo boxes, images, faders and static texts)
-// on llvmpipe, CPU time per frame up to glFinish. Beside it, for reference only, the same
-// frame's 2D rectangles recorded once and replayed by a direct loop: the replay does none of
-// the widgets' work (layout, fonts, skin), so it is a floor, not a target. Counters: median and
-// p95 frame time in ms against the 16.7 ms frame, and the rectangles per frame.
+// The GUI's drawAll of a writer-made screen of 200 widgets (buttons, check boxes, scroll bars,
+// list boxes, edit boxes, spin boxes, combo boxes, images, faders, static texts, windows with a
+// menu bar, tab controls with two pages and tables) on llvmpipe, CPU time per frame up to
+// glFinish. Beside it, for reference only, the same frame's 2D rectangles recorded once and
+// replayed by a direct loop: the replay does none of the widgets' work (layout, fonts, skin), so
+// it is a floor, not a target. Counters: median and p95 frame time in ms against the 16.7 ms
+// frame, and the rectangles per frame.
+// Input: 10,000 moves, presses and releases over the same screen through postEventFromUser,
+// beside a direct loop of the root's getElementFromPoint on the same points (the hit test every
+// event needs); counters: the ratio, and the CPU time of 100 events against 2 % of the frame.
 
 #include <benchmark/benchmark.h>
 
@@ -35,22 +39,52 @@ namespace {
 
 std::vector<uint8_t> screenFile()
 {
-    const char* const kinds[] = {"button",  "checkBox", "scrollBar", "listBox",    "editBox",
-                                 "spinBox", "comboBox", "image",     "inOutFader", "staticText"};
+    const char* const kinds[] = {"button",   "checkBox",   "scrollBar", "listBox", "editBox",
+                                 "spinBox",  "comboBox",   "image",     "inOutFader", "staticText",
+                                 "window",   "tabControl", "table"};
+    constexpr int kKinds = int(sizeof kinds / sizeof kinds[0]);
     gf::SElement root{"", {}, {}};
     root.withAttributes = false;
+    auto visible = [](int left, int top, int right, int bottom) {
+        return std::vector<gf::SAttribute>{gf::boolAttr("Visible", true), gf::boolAttr("Enabled", true),
+                                           gf::rectAttr("Rect", left, top, right, bottom)};
+    };
     for (int i = 0; i < 200; ++i) {
         const int column = i % 5, row = i / 5;
         const int x = column * 120, y = row * 25;
-        gf::SElement e{kinds[i % 10],
+        gf::SElement e{kinds[i % kKinds],
                        {gf::intAttr("Id", i), gf::stringAttr("Caption", L"Item 42"), gf::boolAttr("Visible", true),
                         gf::boolAttr("Enabled", true), gf::rectAttr("Rect", x, y, x + 115, y + 23),
                         gf::intAttr("ItemCount", 3), gf::stringAttr("text0", L"apple"),
                         gf::stringAttr("text1", L"banana"), gf::stringAttr("text2", L"cherry"),
                         gf::stringAttr("Item0Text", L"red"), gf::stringAttr("Item1Text", L"green"),
                         gf::stringAttr("Item2Text", L"blue"), gf::intAttr("Selected", 1), gf::intAttr("Max", 100),
-                        gf::intAttr("Value", i % 100), gf::boolAttr("Checked", i % 3 == 0)},
+                        gf::intAttr("Value", i % 100), gf::boolAttr("Checked", i % 3 == 0),
+                        gf::intAttr("ColumnCount", 2), gf::stringAttr("Column0name", L"Name"),
+                        gf::intAttr("Column0width", 60), gf::stringAttr("Column1name", L"Score"),
+                        gf::intAttr("Column1width", 50), gf::intAttr("RowCount", 2),
+                        gf::stringAttr("Row0cell0text", L"apple"), gf::stringAttr("Row0cell1text", L"12"),
+                        gf::stringAttr("Row1cell0text", L"banana"), gf::stringAttr("Row1cell1text", L"7"),
+                        gf::intAttr("CellHeightPadding", 1), gf::intAttr("CellWidthPadding", 3),
+                        gf::intAttr("DrawFlags", 7), gf::intAttr("TabHeight", 10), gf::boolAttr("Border", true)},
                        {}};
+        if (e.type == "window") {
+            std::vector<gf::SAttribute> bar = visible(0, 0, 115, 12);
+            for (gf::SAttribute a : {gf::intAttr("ItemCount", 2), gf::boolAttr("IsSeparator0", false),
+                                     gf::stringAttr("Text0", L"File"), gf::boolAttr("Enabled0", true),
+                                     gf::boolAttr("IsSeparator1", false), gf::stringAttr("Text1", L"Edit"),
+                                     gf::boolAttr("Enabled1", true)})
+                bar.push_back(a);
+            e.children.push_back({"menu", bar, {}});
+        } else if (e.type == "tabControl") {
+            for (int page = 0; page < 2; ++page) {
+                std::vector<gf::SAttribute> tab = visible(1, 10, 114, 22);
+                tab.push_back(gf::intAttr("TabNumber", page));
+                tab.push_back(gf::stringAttr("Caption", page ? L"Two" : L"One"));
+                tab.push_back(gf::boolAttr("Visible", page == 0));
+                e.children.push_back({"tab", tab, {}});
+            }
+        }
         root.children.push_back(e);
     }
     return gf::write(root);
@@ -219,5 +253,93 @@ void BM_GuiWidgetsReplayedRectangles(benchmark::State& state)
     report(state, times, s.recorded.size());
 }
 BENCHMARK(BM_GuiWidgetsReplayedRectangles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The same 10,000 points for both input loops: every third event a move, then a press and a
+// release there.
+std::vector<core::position2d<int>> inputPoints()
+{
+    std::vector<core::position2d<int>> points;
+    unsigned seed = 12345;
+    for (int i = 0; i < 10000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        points.push_back({int((seed >> 8) % 600), int((seed >> 4) % 1000)});
+    }
+    return points;
+}
+
+struct SInputScreen {
+    CEngineServicesScope services;
+    RecordingDriver* driver = new RecordingDriver();
+    boost::intrusive_ptr<io::IFileSystem> fileSystem = new io::CFileSystem();
+    gui::CGUIEnvironment* env = new gui::CGUIEnvironment(fileSystem.get(), driver, nullptr);
+    std::vector<uint8_t> bytes = screenFile();
+    std::vector<core::position2d<int>> points = inputPoints();
+
+    SInputScreen() { reload(); }
+    ~SInputScreen()
+    {
+        env->drop();
+        driver->drop();
+    }
+    // Clicks close windows and open lists: each run starts from the file again.
+    void reload()
+    {
+        env->clear();
+        env->setFocus(nullptr);
+        load(env, bytes);
+        env->getRootGUIElement()->setRelativePosition({0, 0, 600, 1024});
+    }
+};
+
+SInputScreen& inputScreen()
+{
+    static SInputScreen s;
+    return s;
+}
+
+void BM_GuiWidgetsEvents(benchmark::State& state)
+{
+    SInputScreen& s = inputScreen();
+    std::vector<double> times;
+    for (auto _ : state) {
+        s.reload();
+        const double start = cpuMs();
+        for (size_t i = 0; i < s.points.size(); ++i) {
+            SEvent e{};
+            e.EventType = EET_MOUSE_INPUT_EVENT;
+            e.MouseInput.X = s.points[i].X;
+            e.MouseInput.Y = s.points[i].Y;
+            e.MouseInput.Event = i % 3 == 0 ? EMIE_MOUSE_MOVED : i % 3 == 1 ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP;
+            benchmark::DoNotOptimize(s.env->postEventFromUser(e));
+        }
+        const double ms = cpuMs() - start;
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms_per_10000"] = times[times.size() / 2];
+    state.counters["ms_per_100_events"] = times[times.size() / 2] / 100.0;
+    state.counters["budget_ms_per_100_events"] = 0.02 * 16.7;
+}
+BENCHMARK(BM_GuiWidgetsEvents)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The floor: only the hit test of each of the same points, on the screen as loaded.
+void BM_GuiWidgetsHitTestLoop(benchmark::State& state)
+{
+    SInputScreen& s = inputScreen();
+    s.reload();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double start = cpuMs();
+        for (const core::position2d<int>& p : s.points)
+            benchmark::DoNotOptimize(s.env->getRootGUIElement()->getElementFromPoint(p));
+        const double ms = cpuMs() - start;
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms_per_10000"] = times[times.size() / 2];
+}
+BENCHMARK(BM_GuiWidgetsHitTestLoop)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

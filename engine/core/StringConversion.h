@@ -13,4 +13,10 @@ stringc stringw2stringc(const wchar_t* text);
 stringc stringw2stringc(const stringw& text);
 stringc string2stringc(const wchar_t* text);   // the same narrowing as stringw2stringc
 
+// UTF-8 for the clipboard. Encoding writes a character that is no code point (a surrogate, or
+// above 0x10FFFF, such as a widened byte) as its low 8 bits; decoding widens every byte that does
+// not start a well-formed sequence as stringc2stringw does, so such text survives a round trip.
+stringc stringw2utf8(const wchar_t* text);
+stringw utf82stringw(const char* text);
+
 } // namespace pravik::core

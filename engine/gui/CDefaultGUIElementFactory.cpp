@@ -2,15 +2,23 @@
 
 #include "engine/gui/IGUIButton.h"
 #include "engine/gui/IGUICheckBox.h"
+#include "engine/gui/IGUIColorSelectDialog.h"
 #include "engine/gui/IGUIComboBox.h"
+#include "engine/gui/IGUIContextMenu.h"
 #include "engine/gui/IGUIEditBox.h"
 #include "engine/gui/IGUIEnvironment.h"
+#include "engine/gui/IGUIFileOpenDialog.h"
 #include "engine/gui/IGUIImage.h"
 #include "engine/gui/IGUIInOutFader.h"
 #include "engine/gui/IGUIListBox.h"
+#include "engine/gui/IGUIMeshViewer.h"
 #include "engine/gui/IGUIScrollBar.h"
 #include "engine/gui/IGUISpinBox.h"
 #include "engine/gui/IGUIStaticText.h"
+#include "engine/gui/IGUITabControl.h"
+#include "engine/gui/IGUITable.h"
+#include "engine/gui/IGUIToolBar.h"
+#include "engine/gui/IGUIWindow.h"
 
 #include <cstring>
 
@@ -30,6 +38,18 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
         case EGUIET_SCROLL_BAR: return m_environment->addScrollBar(false, r, parent, -1);
         case EGUIET_SPIN_BOX: return m_environment->addSpinBox(L"0.0", r, parent, -1);
         case EGUIET_STATIC_TEXT: return m_environment->addStaticText(nullptr, r, false, true, parent, -1, false);
+        case EGUIET_CONTEXT_MENU: return m_environment->addContextMenu(r, parent, -1);
+        case EGUIET_MENU: return m_environment->addMenu(parent, -1);
+        case EGUIET_FILE_OPEN_DIALOG: return m_environment->addFileOpenDialog(nullptr, true, parent, -1);
+        case EGUIET_COLOR_SELECT_DIALOG: return m_environment->addColorSelectDialog(nullptr, true, parent, -1);
+        case EGUIET_MESH_VIEWER: return m_environment->addMeshViewer(r, parent, -1, nullptr);
+        case EGUIET_MESSAGE_BOX: return m_environment->addMessageBox(nullptr, nullptr, false, 0, parent, -1);
+        case EGUIET_MODAL_SCREEN: return m_environment->addModalScreen(parent);
+        case EGUIET_TAB: return m_environment->addTab(r, parent, -1);
+        case EGUIET_TAB_CONTROL: return m_environment->addTabControl(r, parent, false, true, -1);
+        case EGUIET_TABLE: return m_environment->addTable(r, parent, -1, false);
+        case EGUIET_TOOL_BAR: return m_environment->addToolBar(parent, -1);
+        case EGUIET_WINDOW: return m_environment->addWindow(r, false, nullptr, parent, -1);
         default: return nullptr;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The edit box's state, line breaking, layout, scrolling and drawing. Text is laid out in the
 // inner rectangle (the element's, inset by the skin's text distances when there is a border)
-// and clipped to it. Its editing input is not here: events go to the parent.
+// and clipped to it. Editing input (typing, keys, mouse selection, the clipboard as UTF-8) is
+// in CGUIEditBox_input.cpp.
 
 #include "engine/gui/IGUIEditBox.h"
 
@@ -37,6 +38,7 @@ public:
     unsigned getMax() const override { return m_max; }
 
     void setText(const wchar_t* text) override;
+    bool onEvent(const SEvent& event) override;
     void updateAbsolutePosition() override;
     void draw() override;
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
@@ -62,6 +64,12 @@ public:
     int getScrollX() const { return m_scrollX; }
     int getScrollY() const { return m_scrollY; }
     bool isDrawingBorder() const { return m_border; }
+    bool isMouseSelecting() const { return m_mouseSelecting; }
+
+    // Editing input.
+    void inputChar(wchar_t c);
+    bool processKey(const SEvent& event);
+    bool processMouse(const SEvent& event);
     bool isOverrideColorEnabled() const { return m_overrideColorEnabled; }
     video::SColor getOverrideColor() const { return m_overrideColor; }
     wchar_t getPasswordChar() const { return m_passwordChar; }

@@ -90,6 +90,15 @@ CGUIEnvironment::~CGUIEnvironment()
     m_fileSystem.reset();
 }
 
+void CGUIEnvironment::setOSOperator(IOSOperator* op)
+{
+    if (op)
+        op->grab();
+    if (m_operator)
+        m_operator->drop();
+    m_operator = op;
+}
+
 // --- focus ---------------------------------------------------------------------------------
 
 bool CGUIEnvironment::setFocus(IGUIElement* element)

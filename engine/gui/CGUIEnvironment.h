@@ -27,6 +27,7 @@ public:
     video::IVideoDriver* getVideoDriver() const override { return m_driver; }
     const boost::intrusive_ptr<io::IFileSystem>& getFileSystem() const override { return m_fileSystem; }
     IOSOperator* getOSOperator() const override { return m_operator; }
+    void setOSOperator(IOSOperator* op);  // for boxes made afterwards; grabbed
     void clear() override;
     bool postEventFromUser(const SEvent& event) override;
     void setUserEventReceiver(IEventReceiver* receiver) override { m_userReceiver = receiver; }
@@ -71,6 +72,26 @@ public:
     IGUIInOutFader* addInOutFader(const core::rect<int>* rectangle = nullptr, IGUIElement* parent = nullptr,
                                   int id = -1) override;
     IGUIComboBox* addComboBox(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1) override;
+    IGUIWindow* addWindow(const core::rect<int>& rectangle, bool modal = false, const wchar_t* text = nullptr,
+                          IGUIElement* parent = nullptr, int id = -1) override;
+    IGUIElement* addModalScreen(IGUIElement* parent) override;
+    IGUIWindow* addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true, int flags = 1,
+                              IGUIElement* parent = nullptr, int id = -1) override;
+    IGUIMeshViewer* addMeshViewer(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1,
+                                  const wchar_t* text = nullptr) override;
+    IGUIFileOpenDialog* addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
+                                          IGUIElement* parent = nullptr, int id = -1) override;
+    IGUIColorSelectDialog* addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                IGUIElement* parent = nullptr, int id = -1) override;
+    IGUITabControl* addTabControl(const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
+                                  bool fillBackground = false, bool border = true, int id = -1) override;
+    IGUITab* addTab(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1) override;
+    IGUIContextMenu* addContextMenu(const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
+                                    int id = -1) override;
+    IGUIContextMenu* addMenu(IGUIElement* parent = nullptr, int id = -1) override;
+    IGUIToolBar* addToolBar(IGUIElement* parent = nullptr, int id = -1) override;
+    IGUITable* addTable(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1,
+                        bool drawBackground = false) override;
 
     IGUIElementFactory* getDefaultGUIElementFactory() const override { return getGUIElementFactory(0); }
     void registerGUIElementFactory(IGUIElementFactory* factory) override;

@@ -36,19 +36,28 @@ namespace pravik::gui {
 
 class IGUIButton;
 class IGUICheckBox;
+class IGUIColorSelectDialog;
 class IGUIComboBox;
+class IGUIContextMenu;
 class IGUIEditBox;
 class IGUIElement;
 class IGUIElementFactory;
+class IGUIFileOpenDialog;
 class IGUIImage;
 class IGUIInOutFader;
 class IGUIListBox;
+class IGUIMeshViewer;
 class IGUIScrollBar;
 class IGUISpinBox;
 class IGUIFont;
 class IGUISpriteBank;
 class IGUIStaticText;
 class IGUITTFont;
+class IGUITab;
+class IGUITabControl;
+class IGUITable;
+class IGUIToolBar;
+class IGUIWindow;
 
 class IGUIEnvironment : public virtual IReferenceCounted {
 public:
@@ -110,6 +119,28 @@ public:
                                           int id = -1) = 0;
     virtual IGUIComboBox* addComboBox(const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
                                       int id = -1) = 0;
+    // With modal set, a new modal screen under the parent becomes the parent first.
+    virtual IGUIWindow* addWindow(const core::rect<int>& rectangle, bool modal = false, const wchar_t* text = nullptr,
+                                  IGUIElement* parent = nullptr, int id = -1) = 0;
+    virtual IGUIElement* addModalScreen(IGUIElement* parent) = 0;
+    // Flags are EMESSAGE_BOX_FLAG bits; null without a skin.
+    virtual IGUIWindow* addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
+                                      int flags = 1, IGUIElement* parent = nullptr, int id = -1) = 0;
+    virtual IGUIMeshViewer* addMeshViewer(const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
+                                          int id = -1, const wchar_t* text = nullptr) = 0;
+    virtual IGUIFileOpenDialog* addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                  IGUIElement* parent = nullptr, int id = -1) = 0;
+    virtual IGUIColorSelectDialog* addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                        IGUIElement* parent = nullptr, int id = -1) = 0;
+    virtual IGUITabControl* addTabControl(const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
+                                          bool fillBackground = false, bool border = true, int id = -1) = 0;
+    virtual IGUITab* addTab(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1) = 0;
+    virtual IGUIContextMenu* addContextMenu(const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
+                                            int id = -1) = 0;
+    virtual IGUIContextMenu* addMenu(IGUIElement* parent = nullptr, int id = -1) = 0;
+    virtual IGUIToolBar* addToolBar(IGUIElement* parent = nullptr, int id = -1) = 0;
+    virtual IGUITable* addTable(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1,
+                                bool drawBackground = false) = 0;
 
     virtual IGUIElementFactory* getDefaultGUIElementFactory() const = 0;
     virtual void registerGUIElementFactory(IGUIElementFactory* factory) = 0;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -168,6 +170,103 @@ TEST_F(GuiTool, HandWrittenFilesAndFailures)
         EXPECT_NE(r.err.find(f.reason), std::string::npos) << r.err;
         EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
     }
+}
+
+// The second showcase with DejaVu Sans: Return closes the message box; "File" then "Open" is
+// chosen from the drop-down; the window is dragged; the second tab picked; two header clicks
+// sort the table and a row is selected; Greek is typed, copied and pasted in the multi-line
+// box; the "Edit" drop-down stays open over "Copy" for the picture; last a script line puts
+// text on the clipboard. Item rows depend on
+// the font, so a first run opens the menus and reads where they lie.
+TEST_F(GuiTool, DialogsMenusTabsAndTables)
+{
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string file = sourceDir() + "/tests/fixtures/gui/showcase-dialogs.xml";
+    const std::string args = "gui " + quoted(file) + " --font " + quoted(font + ":14");
+    auto rectOf = [&](const std::string& out, int id, const std::string& type) {
+        std::istringstream words(element(out, id, type));
+        std::string depth, lineId, lineType, rect;
+        words >> depth >> lineId >> lineType >> rect;
+        int l = 0, t = 0, r = 0, b = 0;
+        EXPECT_EQ(std::sscanf(rect.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b), 4) << out;
+        return std::array<int, 4>{l, t, r, b};
+    };
+    const ToolResult probe = runTool(args + " --script " +
+                                     quoted(dir.write("probe.txt", "0 key return down\n10 key return up\n")));
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    const auto file11 = rectOf(probe.out, 11, "contextMenu"), edit12 = rectOf(probe.out, 12, "contextMenu");
+    const int openY = file11[1] + 3 + (file11[3] - file11[1] - 8) / 4;  // two rows: the first's middle
+    const int copyY = edit12[1] + 3 + (edit12[3] - edit12[1] - 8) / 2;
+    const int editX = edit12[0] + 5;
+
+    std::ostringstream script;
+    script << "0 key return down\n10 key return up\n"
+           << "100 touch down 10 5\n110 touch up 10 5\n"
+           << "200 move 30 " << openY << "\n300 touch down 30 " << openY << "\n310 touch up 30 " << openY << "\n"
+           << "400 touch down 100 150\n410 touch move 110 145\n420 touch up 110 145\n"
+           << "500 touch down 375 70\n510 touch up 375 70\n"
+           << "600 touch down 70 284\n610 touch up 70 284\n700 touch down 70 284\n710 touch up 70 284\n"
+           << "720 touch down 250 330\n730 touch up 250 330\n"
+           << "800 touch down 400 300\n810 touch up 400 300\n900 type \u03a9\u03bc\u03ad\u03b3\u03b1\n"
+           << "1000 key a down ctrl\n1010 key c down ctrl\n1020 key end down ctrl\n1030 key return down\n"
+           << "1040 key v down ctrl\n"
+           << "1100 touch down " << editX << " 5\n1110 touch up " << editX << " 5\n"
+           << "1200 move " << editX + 30 << " " << copyY << "\n1300 clip Z\u00fcrich\n";
+    const std::string png = dir.file("dialogs.png");
+    const ToolResult r = runTool(args + " --script " + quoted(dir.write("dialogs.txt", script.str())) + " --png " +
+                                 quoted(png) + " --save " + quoted(dir.file("dialogs-saved.xml")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string& out = r.out;
+    for (const char* event : {"10 MESSAGE_BOX_OK 60 messageBox", "310 MENU_ITEM_SELECTED 11 contextMenu",
+                              "510 TAB_CHANGED 30 tabControl", "600 TABLE_HEADER_CHANGED 40 table",
+                              "730 TABLE_CHANGED 40 table"})
+        EXPECT_NE(out.find(std::string(event) + "\n"), std::string::npos) << event << "\n" << out;
+    size_t chosen = 0;
+    for (size_t at = out.find("MENU_ITEM_SELECTED"); at != std::string::npos; at = out.find("MENU_ITEM_SELECTED", at + 1))
+        ++chosen;
+    EXPECT_EQ(chosen, 1u);
+    EXPECT_EQ(element(out, 60, "messageBox"), "");  // closed, and its modal screen with it
+    EXPECT_EQ(out.find("modalScreen"), std::string::npos);
+    EXPECT_EQ(element(out, 20, "window").rfind("0 20 window 30,55,330,255 \"Window\"", 0), 0u) << out;
+    EXPECT_NE(element(out, 30, "tabControl").find("active=1 tabs=2"), std::string::npos) << out;
+    EXPECT_NE(element(out, 32, "tab").find("number=1"), std::string::npos);
+    EXPECT_EQ(element(out, 32, "tab").find(" hidden"), std::string::npos);
+    EXPECT_NE(element(out, 31, "tab").find(" hidden"), std::string::npos);
+    const std::string table = element(out, 40, "table");
+    EXPECT_NE(table.find("active=0 ordering=descending rows=3"), std::string::npos) << table;
+    EXPECT_EQ(table.find("row=-1"), std::string::npos) << table;
+    const std::string edit = element(out, 50, "editBox");
+    EXPECT_NE(edit.find("\"\u03a9\u03bc\u03ad\u03b3\u03b1\\n\u03a9\u03bc\u03ad\u03b3\u03b1\""), std::string::npos)
+        << edit;
+    EXPECT_NE(edit.find("cursor=11"), std::string::npos) << edit;
+    EXPECT_NE(element(out, 10, "menu").find("highlighted=1 open=1"), std::string::npos) << out;
+    EXPECT_NE(element(out, 12, "contextMenu").find("highlighted=0"), std::string::npos) << out;
+    EXPECT_EQ(lines(out).back(), "clipboard \"Z\u00fcrich\"");  // the copy was pasted above; then "clip"
+
+    // The table was saved sorted: c, b, a.
+    std::string saved;
+    for (char c : readFile(dir.file("dialogs-saved.xml")))
+        if (c != 0)
+            saved += c;
+    const size_t c = saved.find("value=\"c\""), b = saved.find("value=\"b\""), a = saved.find("value=\"a\"");
+    ASSERT_NE(c, std::string::npos);
+    EXPECT_LT(c, b);
+    EXPECT_LT(b, a);
+
+    const std::string bytes = readFile(png);
+    ASSERT_FALSE(bytes.empty());
+    pravik::io::CMemoryReadFile shot(const_cast<char*>(bytes.data()), int(bytes.size()), "dialogs.png", false);
+    pravik::video::CImageLoaderPng loader;
+    const pravik::video::CImagePtr image = loader.loadImage(&shot);
+    ASSERT_TRUE(image);
+    auto at = [&](int x, int y) { return image->getPixel(unsigned(x), unsigned(y)); };
+    EXPECT_TRUE(near(at(450, 200), 48, 160, 80));          // the second page's own background
+    EXPECT_TRUE(near(at(250, 330), 137, 148, 176));        // the selected row
+    const SColor lit = at(editX + 60, copyY);  // "Copy" highlighted in the open drop-down: bluish
+    EXPECT_GT(lit.getBlue() - lit.getRed(), 25);
+    EXPECT_FALSE(near(lit, 200, 200, 200));
+    EXPECT_FALSE(near(at(130, 62), 200, 200, 200));        // the moved window's title bar
+    EXPECT_TRUE(near(at(25, 62), 200, 200, 200));          // where it was before the drag
 }
 
 }  // namespace

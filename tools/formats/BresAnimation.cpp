@@ -31,7 +31,7 @@ std::string finishAnimated(Writer& w, const SAnimationsSpec& spec)
     for (size_t i = 0; i < spec.animations.size(); ++i) {
         const SAnimationSpec& a = spec.animations[i];
         const uint32_t rec = anims + 32 * uint32_t(i);
-        w.str(rec, a.target + "-anim");
+        w.str(rec, a.id.empty() ? a.target + "-anim" : a.id);
         const uint32_t sampler = w.alloc(28);
         w.u32(sampler, a.interpolation);
         w.u32(sampler + 4, a.timeBase);

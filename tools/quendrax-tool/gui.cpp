@@ -6,23 +6,30 @@
 // Script lines, each after its time in ms (the script clock drives the engine's virtual and
 // real time): "T move|press|release X Y", "T wheel X Y D", "T touch down|move|up X Y" (a finger
 // is the left button), "T key NAME|CODE down|up [shift] [ctrl]", "T type TEXT" (UTF-8),
-// "T draw", "T fade ID in|out MS". Blank lines and lines starting with '#' are skipped.
+// "T clip TEXT" (puts UTF-8 text on the clipboard), "T draw", "T fade ID in|out MS". Blank lines
+// and lines starting with '#' are skipped. The clipboard lives in memory; its text is printed
+// last ("clipboard \"TEXT\"").
 
 #include "EngineOutput.h"
 #include "Tool.h"
 
+#include "engine/CMemoryOSOperator.h"
 #include "engine/IDevice.h"
 #include "engine/IEventReceiver.h"
+#include "engine/core/StringConversion.h"
 #include "engine/SEvent.h"
 #include "engine/gui/CGUIButton.h"
 #include "engine/gui/CGUICheckBox.h"
 #include "engine/gui/CGUIComboBox.h"
+#include "engine/gui/CGUIContextMenu.h"
 #include "engine/gui/CGUIEditBox.h"
 #include "engine/gui/CGUIEnvironment.h"
 #include "engine/gui/CGUIInOutFader.h"
 #include "engine/gui/CGUIListBox.h"
 #include "engine/gui/CGUIScrollBar.h"
 #include "engine/gui/CGUISpinBox.h"
+#include "engine/gui/CGUITabControl.h"
+#include "engine/gui/CGUITable.h"
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/gui/IGUITTFont.h"
 #include "engine/io/IFileSystem.h"
@@ -190,7 +197,7 @@ bool readScript(const std::string& path, std::vector<SLine>& lines, std::string&
             return false;
         }
         line.ms = unsigned(ms);
-        if (line.word == "type") {
+        if (line.word == "type" || line.word == "clip") {
             std::string rest;
             std::getline(words, rest);
             line.rest = rest.empty() ? rest : rest.substr(1);
@@ -250,6 +257,34 @@ std::string stateOf(IGUIElement* e)
             auto* combo = static_cast<CGUIComboBox*>(e);
             std::snprintf(buffer, sizeof buffer, "selected=%d items=%u open=%d", combo->getSelected(),
                           combo->getItemCount(), int(combo->isOpen()));
+            break;
+        }
+        case EGUIET_CONTEXT_MENU:
+        case EGUIET_MENU: {
+            auto* menu = static_cast<CGUIContextMenu*>(e);
+            int open = -1;
+            for (unsigned i = 0; i < menu->getItemCount() && open < 0; ++i)
+                if (menu->getSubMenu(i) && menu->getSubMenu(i)->isVisible())
+                    open = int(i);
+            std::snprintf(buffer, sizeof buffer, "highlighted=%d open=%d items=%u", menu->getSelectedItem(), open,
+                          menu->getItemCount());
+            break;
+        }
+        case EGUIET_TAB:
+            std::snprintf(buffer, sizeof buffer, "number=%d", static_cast<CGUITab*>(e)->getNumber());
+            break;
+        case EGUIET_TAB_CONTROL: {
+            auto* tabs = static_cast<CGUITabControl*>(e);
+            std::snprintf(buffer, sizeof buffer, "active=%d tabs=%d", tabs->getActiveTab(), tabs->getTabCount());
+            break;
+        }
+        case EGUIET_TABLE: {
+            auto* table = static_cast<CGUITable*>(e);
+            const int ordering = table->getActiveColumnOrdering();
+            std::snprintf(buffer, sizeof buffer, "row=%d column=%d active=%d ordering=%s rows=%d",
+                          table->getSelected(), table->getSelectedColumn(), table->getActiveColumn(),
+                          ordering >= 0 && ordering < EGOM_COUNT ? GUIOrderingModeNames[ordering] : "?",
+                          table->getRowCount());
             break;
         }
         case EGUIET_IN_OUT_FADER: {
@@ -397,6 +432,9 @@ int play(const SOptions& o, const std::vector<SLine>& script)
     driver->setOption(video::EVDO_MIPMAPS, false);
     Printer printer;
     device->setEventReceiver(&printer);
+    const boost::intrusive_ptr<CMemoryOSOperator> clipboard(new CMemoryOSOperator(), false);
+    if (auto* root = dynamic_cast<CGUIEnvironment*>(env))
+        root->setOSOperator(clipboard.get());
 
     if (!o.font.empty()) {
         IGUITTFont* font = env->getTTFont(o.font.c_str(), unsigned(o.fontSize));
@@ -490,6 +528,11 @@ int play(const SOptions& o, const std::vector<SLine>& script)
                 device->postEventFromUser(keyEvent(code, c, true, false, false));
                 device->postEventFromUser(keyEvent(code, c, false, false, false));
             }
+        } else if (line.word == "clip") {
+            std::wstring text;
+            if (!decodeUtf8(line.rest, text))
+                return bad();
+            clipboard->copyToClipboard(line.rest.c_str());
         } else if (line.word == "draw") {
             if (!a.empty())
                 return bad();
@@ -532,6 +575,8 @@ int play(const SOptions& o, const std::vector<SLine>& script)
     if (auto* root = dynamic_cast<CGUIEnvironment*>(env))
         hovered = root->getHoveredElement();
     printTree(env, env->getRootGUIElement(), 0, hovered);
+    const core::stringw held = core::utf82stringw(clipboard->getTextFromClipboard());
+    g_records += "clipboard \"" + utf8(held.c_str()) + "\"\n";
     return 0;
 }
 

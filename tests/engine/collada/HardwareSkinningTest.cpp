@@ -4,6 +4,7 @@
 // vertices where software skinning does.
 
 #include "engine/collada/CColladaDatabase.h"
+#include "engine/collada/CAnimationStreamingManager.h"
 #include "engine/collada/CColladaHardwareSkinTechniques.h"
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/collada/CSkinnedMesh.h"
@@ -16,6 +17,7 @@
 #include "engine/video/material/CVertexStreams.h"
 #include "tests/engine/collada/SceneFileTestSupport.h"
 #include "tests/engine/collada/SkinTestScenes.h"
+#include "tools/quendrax-data/SkinningShowcase.h"
 
 #include <array>
 #include <cmath>
@@ -480,6 +482,126 @@ TEST_F(HardwareSkinningTest, DualQuaternionsAgreeWhereTheyCan)
                            });
     // Vertices 0 and 1 follow one joint each.
     expectNear(got, software, 1e-4f, {0, 1});
+}
+
+// The sample data's showcase arm (four joints, two influences a vertex) bent by its own
+// animation: at 0, 500 and 1500 ms the matrix palette and the bone texels, evaluated over the
+// proxy's skin streams, put every vertex where software skinning does, within 1e-4 of the
+// arm's length; dual quaternions agree on the vertices that follow one joint.
+class ShowcaseArmSkinning : public HardwareSkinningTest {
+protected:
+    void SetUp() override
+    {
+        test::SceneFileFixture::SetUp();
+        qdata::DataFolder folder;
+        qdata::addSkinningShowcase(folder);
+        const std::string* bytes = folder.get("Showcase/skinning.bdae");
+        ASSERT_NE(bytes, nullptr);
+        // Built with its animator, as a scene file is loaded.
+        root = CColladaDatabase::constructScene(driver.get(), write("skinning.bdae", *bytes).c_str(), nullptr);
+        ASSERT_NE(root, nullptr);
+        scene::ISceneNode* holder = root->getSceneNodeFromUID("ArmHolder");
+        ASSERT_TRUE(holder && !holder->getChildren().empty());
+        node = static_cast<CSkinnedMeshSceneNode*>(holder->getChildren().front());
+        ASSERT_EQ(node->getType(), ESNT_DAE_SKIN);
+        mesh = static_cast<CSkinnedMesh*>(node->getColladaMesh().get());
+    }
+    void at(unsigned ms)
+    {
+        root->onAnimate(ms);
+        root->updateAbsolutePosition(true);
+        mesh->onAnimate(ms);
+    }
+    static void expectAll(const std::vector<Vec>& got, const std::vector<Vec>& want, const std::vector<size_t>& which)
+    {
+        constexpr float kTolerance = 1e-4f * qdata::SkinningLayout::kArmLength;
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t v : which)
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[v][c], want[v][c], kTolerance) << "vertex " << v << " axis " << c;
+    }
+    CAnimationStreamingManager streaming;  // the animation's key data comes through it
+};
+
+TEST_F(ShowcaseArmSkinning, SoftwareAndHardwareAgreeAsTheArmBends)
+{
+    driver->setFeature(EVDF_TEXTURE_NSQUARE, true);
+    auto palette = material({boneMatrices(), weightMaskParameter()});
+    auto texels = material({boneTexture(), boneTextureParams(), weightMaskParameter()});
+    auto quats = material({quaternions(0), quaternions(1), weightMaskParameter()});
+    std::vector<Vec> rest;
+    for (unsigned ms : {0u, 500u, 1500u}) {
+        SCOPED_TRACE(ms);
+        at(ms);
+        const std::vector<Vec> software = softwarePositions();
+        ASSERT_FALSE(software.empty());
+        if (ms == 0)
+            rest = software;
+        else
+            EXPECT_NE(software, rest);  // bent on the way up and on the way back
+
+        ASSERT_EQ(techniqueFor(palette), "matrix-palette");
+        mesh->onPrepareBufferForRendering(EPBS_RENDER, driver.get(), 0);
+        const auto proxy = mesh->getMeshBuffer(0);
+        const auto skin = skinStreams(*proxy);
+        const auto source = positions(*proxy, EVA_POSITION);
+        std::vector<size_t> all(source.size()), single;
+        for (size_t v = 0; v < all.size(); ++v) {
+            all[v] = v;
+            if (skin[v].weights.size() < 2 || skin[v].weights[1] == 0) single.push_back(v);
+        }
+        const CMaterialRenderer& pr = *palette->getMaterialRenderer();
+        core::vector4d<float> mask;
+        palette->getParameter(pr.getParameterID("WeightMask"), 0, mask);
+        expectAll(blend(source, skin, mask,
+                        [&](unsigned j, const Vec& p) {
+                            Matrix s;
+                            EXPECT_TRUE(palette->getParameter(pr.getParameterID("Bones"), j, s));
+                            core::vector3d<float> v(p[0], p[1], p[2]);
+                            s.transformVect(v);
+                            return Vec{v.X, v.Y, v.Z};
+                        }),
+                  software, all);
+
+        ASSERT_EQ(techniqueFor(texels), "bone-texture");
+        mesh->onPrepareBufferForRendering(EPBS_RENDER, driver.get(), 0);
+        const CMaterialRenderer& tr = *texels->getMaterialRenderer();
+        boost::intrusive_ptr<ITexture> texture;
+        ASSERT_TRUE(texels->getParameter(tr.getParameterID("BoneTexture"), 0, texture));
+        ASSERT_TRUE(texture);
+        std::vector<float> row(size_t(4) * unsigned(texture->getWidth()));
+        std::memcpy(row.data(), texture->map(EBMA_CLIENT_READ_WRITE), row.size() * 4);
+        texture->unmap();
+        texels->getParameter(tr.getParameterID("WeightMask"), 0, mask);
+        expectAll(blend(source, skin, mask,
+                        [&](unsigned j, const Vec& p) {
+                            Vec out;
+                            for (int k = 0; k < 3; ++k) {
+                                const float* t = &row[4 * (4 * j + k)];
+                                out[k] = t[0] * p[0] + t[1] * p[1] + t[2] * p[2] + t[3];
+                            }
+                            return out;
+                        }),
+                  software, all);
+
+        ASSERT_EQ(techniqueFor(quats), "dual-quaternion");
+        mesh->onPrepareBufferForRendering(EPBS_RENDER, driver.get(), 0);
+        const CMaterialRenderer& qr = *quats->getMaterialRenderer();
+        quats->getParameter(qr.getParameterID("WeightMask"), 0, mask);
+        expectAll(blend(source, skin, mask,
+                        [&](unsigned j, const Vec& p) {
+                            core::vector4d<float> a, d;
+                            EXPECT_TRUE(quats->getParameter(qr.getParameterID("BoneReal"), j, a));
+                            EXPECT_TRUE(quats->getParameter(qr.getParameterID("BoneDual"), j, d));
+                            const core::quaternion q(a.X, a.Y, a.Z, a.W), dq(d.X, d.Y, d.Z, d.W);
+                            const core::quaternion conj(-a.X, -a.Y, -a.Z, a.W);
+                            const core::quaternion t = dq * conj;
+                            const core::quaternion v = conj * core::quaternion(p[0], p[1], p[2], 0) * q;
+                            return Vec{v.X + 2 * t.X, v.Y + 2 * t.Y, v.Z + 2 * t.Z};
+                        }),
+                  software, single);
+        mesh->setMaterial(0, nullptr, nullptr);
+        mesh->updateTechnique(0);
+    }
 }
 
 }  // namespace

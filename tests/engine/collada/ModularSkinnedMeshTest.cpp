@@ -73,6 +73,32 @@ std::string figureScene(std::vector<SCategorySpec> categories = {}, uint32_t hid
     return w.finish();
 }
 
+// A module of `count` vertices along x whose one triangle joins vertex 0 to the last two, so a
+// module past 65536 vertices stores 32-bit indices.
+SGeometrySpec widePiece(const std::string& id, unsigned count)
+{
+    SGeometrySpec g = piece(id, 3, 0);
+    g.vertexCount = count;
+    g.vertices.clear();
+    for (unsigned v = 0; v < count; ++v) g.vertices += floats({float(v), float(v % 2), 0, 0, 0, 1});
+    g.buffers[0].highestIndex = count - 1;
+    g.buffers[0].indices = {0, count - 2, count - 1};
+    return g;
+}
+
+// A head and a body of so many vertices each, both skinned on the CPU with equal materials.
+std::string sizedFigure(unsigned head, unsigned body)
+{
+    Writer w;
+    addGeometries(w, {widePiece("GHead", head), widePiece("GBody", body)});
+    addSkinControllers(w, {pieceSkin("Head1", "GHead", head, 1), pieceSkin("Body1", "GBody", body, 0)});
+    const auto nodes = addVisualScene(w, "Scene", {{"J0", {}}, {"J1", {}}, {"Figure", {}}});
+    w.str(nodes[0] + offsetof(SNode, scopeId), "j0");
+    w.str(nodes[1] + offsetof(SNode, scopeId), "j1");
+    addModularSkinInstance(w, nodes[2], {{"Head", "Head1", {{"Head1", {}}}}, {"Body", "Body1", {{"Body1", {}}}}}, 0);
+    return w.finish();
+}
+
 class ModularSkinnedMeshTest : public test::SceneFileFixture {
 protected:
     bool build(const std::string& bytes)
@@ -163,6 +189,49 @@ TEST_F(ModularSkinnedMeshTest, SoftwareModulesWithEqualMaterialsShareOneBuffer)
     const auto& box = mesh->getBoundingBox();
     EXPECT_EQ(box.MinEdge.Y, 0.0f);
     EXPECT_EQ(box.MaxEdge.Y, 5.0f);
+}
+
+TEST_F(ModularSkinnedMeshTest, MergesStopWhere16BitIndicesEndAndALargeModuleKeeps32Bits)
+{
+    const struct {
+        const char* why;
+        unsigned head, body;
+        std::vector<unsigned> buffers;  // vertices a buffer
+    } kCases[] = {
+        {"both fit in 16 bits", 30000, 35536, {65536}},
+        {"one vertex too many", 30000, 35537, {30000, 35537}},
+        {"a module alone past 16 bits", 70000, 3, {70000, 3}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(build(sizedFigure(c.head, c.body)));
+        ASSERT_EQ(mesh->getMeshBufferCount(), c.buffers.size());
+        for (unsigned b = 0; b < c.buffers.size(); ++b) {
+            const auto buffer = mesh->getMeshBuffer(b);
+            ASSERT_TRUE(buffer && buffer->VertexStreams);
+            EXPECT_EQ(buffer->VertexStreams->getVertexCount(), c.buffers[b]);
+            const auto& p = buffer->PrimitiveStream;
+            const bool wide = c.buffers[b] > 65536;
+            EXPECT_EQ(p.IndexType, wide ? video::EIT_32BIT : video::EIT_16BIT);
+            // Each module's triangle joins its first vertex to its last two, offset by where
+            // the module's vertices start in the buffer.
+            std::vector<uint32_t> got(p.Count);
+            const auto* at = static_cast<const char*>(p.IndexBuffer->map(video::EBRMA_CLIENT_READ)) + p.IndexOffset;
+            for (unsigned k = 0; k < p.Count; ++k) {
+                if (wide) std::memcpy(&got[k], at + 4 * k, 4);
+                else { uint16_t v; std::memcpy(&v, at + 2 * k, 2); got[k] = v; }
+            }
+            p.IndexBuffer->unmap();
+            std::vector<uint32_t> want;
+            unsigned base = 0;
+            for (unsigned count : c.buffers.size() == 1 ? std::vector<unsigned>{c.head, c.body}
+                                                          : std::vector<unsigned>{c.buffers[b]}) {
+                for (uint32_t i : {0u, count - 2, count - 1}) want.push_back(base + i);
+                base += count;
+            }
+            EXPECT_EQ(got, want);
+        }
+    }
 }
 
 TEST_F(ModularSkinnedMeshTest, AModuleSkinnedByItsShaderKeepsItsOwnBuffer)

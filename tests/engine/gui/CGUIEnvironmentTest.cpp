@@ -182,8 +182,20 @@ TEST_F(GuiTest, FactoryMakesStaticTextsAndKnowsEveryName)
     EXPECT_EQ(text->getParent(), env);
     EXPECT_EQ(text->getRelativeRect(), core::rect<int>(0, 0, 100, 100));
     EXPECT_TRUE(static_cast<IGUIStaticText*>(text)->isWordWrapEnabled());
-    EXPECT_EQ(env->addGUIElement("window"), nullptr);  // not built yet
     EXPECT_EQ(env->addGUIElement("StaticText"), nullptr);
+
+    // Every kind is made; the modal dialogs come inside a modal screen of their own, unless
+    // they are made inside one.
+    for (int kind = 0; kind < EGUIET_COUNT; ++kind) {
+        SCOPED_TRACE(GUIElementTypeNames[kind]);
+        IGUIElement* e = env->addGUIElement(GUIElementTypeNames[kind]);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->getType(), EGUI_ELEMENT_TYPE(kind));
+    }
+    IGUIElement* dialog = env->addGUIElement("fileOpenDialog");
+    IGUIElement* screen = dialog->getParent();
+    ASSERT_EQ(screen->getType(), EGUIET_MODAL_SCREEN);
+    EXPECT_EQ(env->addGUIElement("colorSelectDialog", screen)->getParent(), screen);
 }
 
 TEST_F(GuiTest, RootSpansTheRenderTargetAndFollowsItsSize)

@@ -7,6 +7,7 @@
 #include "engine/collada/CRootSceneNode.h"
 #include "engine/collada/particle_system/CForceSceneNode.h"
 #include "tests/engine/collada/SceneFileTestSupport.h"
+#include "tools/formats/BresAnimation.h"
 #include "tools/formats/BresParticles.h"
 
 #include <cstddef>
@@ -23,6 +24,7 @@ struct SScene {
     std::vector<SPNPSEmitterSpec> pnps;
     std::vector<SForceSpec> forces;
     bool material = true;
+    std::vector<std::string> curves;  // float animations of these ids, keyed over 0..1000
 };
 
 // Node "E<i>" per emitter (classic first), node "F" holding every force, all under "Root".
@@ -56,7 +58,21 @@ std::string particleScene(const SScene& s)
     std::vector<SInstanceSpec> forces;
     for (const SForceSpec& f : s.forces) forces.push_back({12u, f.id, {}, {}, 0});
     if (!forces.empty()) addInstances(w, nodes[1 + count], forces);
-    return w.finish();
+    if (s.curves.empty())
+        return w.finish();
+    SAnimationsSpec animations;
+    animations.end = 1000;
+    animations.clips = {{"life", 0, 1000}};
+    std::vector<SKeyArraySpec> arrays = {keyArray(std::vector<int32_t>{0, 1000}),
+                                         keyArray(std::vector<float>{1, 1, 1, 3, 3, 3})};
+    for (const std::string& id : s.curves) {
+        SAnimationSpec a;
+        a.target = "E0";
+        a.id = id;
+        animations.animations.push_back(a);
+    }
+    animations.segments = {{0, 1000, keyData(arrays)}};
+    return finishAnimated(w, animations);
 }
 
 class ParticleSceneFileTest : public test::SceneFileFixture {
@@ -235,6 +251,36 @@ TEST_F(ParticleSceneFileTest, NewRecordMappingAndCurves)
     EXPECT_EQ(*node->parameter<vec3>("UpVector"), vec3(0, 0, 0));  // billboards keep the model default
     EXPECT_FALSE(node->hasOverLifeCurve(IParticleSystemParameters::ES_SIZE));  // no animation of that name
     EXPECT_EQ(node->getSystem()->getWorldMatrixPtr(), &node->getAbsoluteTransformation());
+}
+
+TEST_F(ParticleSceneFileTest, OverLifeCurvesBindByTheirNameOnlyWithTheirFlag)
+{
+    const struct {
+        const char* why;
+        int flag;
+        std::vector<std::string> curves;
+        bool bound;
+    } kCases[] = {
+        {"flag and curve", 1, {"Sheet_particle_size_scale"}, true},
+        {"curve without its flag", 0, {"Sheet_particle_size_scale"}, false},
+        {"flag with another system's curve", 1, {"Other_particle_size_scale"}, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        SPNPSEmitterSpec e;
+        e.id = "Sheet";
+        e.maxParticles = 10;
+        e.sizeScaleOverLife = uint8_t(c.flag);
+        SScene scene{{}, {e}, {}};
+        scene.curves = c.curves;
+        CRootSceneNode* root = build(scene);
+        ASSERT_NE(root, nullptr);
+        auto found = nodes<CPravikNewParticleSystemSceneNode>(root, ESNT_DAE_NEW_PARTICLE_SYSTEM);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0]->hasOverLifeCurve(IParticleSystemParameters::ES_SIZE), c.bound);
+        EXPECT_FALSE(found[0]->hasOverLifeCurve(IParticleSystemParameters::ES_SPEED));
+        root->remove();
+    }
 }
 
 TEST_F(ParticleSceneFileTest, HostileRecordsBuildSafely)
