@@ -65,6 +65,8 @@ void GUIFlags(uint8_t* flag, bool inLevel)
 
 }  // namespace
 
+void CAIGame::ReleaseGUISprite(int slot) { ReleaseGUI(slot); }
+
 // ---- Slots
 
 void CAIGame::LoadSprite(int slot, int id, const char* pack)

@@ -3,6 +3,7 @@
 // sounds, and the list box's opening and closing animation that carries a pending state switch.
 // Everything is statics of the controller; main thread only.
 #include <algorithm>
+#include <string>
 
 #include "game/controller/CAIGame.h"
 
@@ -270,4 +271,81 @@ void CAIGame::PaintMMBG()
 {
     PaintGradientRectItem(12, 0, 0, 0);
     PaintRectItem(12, 1, 0, 0);
+}
+
+// ---- Entry texts and removal, shared by every list
+
+int64_t CAIGame::lostVal = 0;
+
+namespace {
+
+const wchar_t* MenuText(int id)
+{
+    CStringManager* strings = CAIGame::GetStringManager();
+    const wchar_t* text = strings ? strings->GetString(id) : nullptr;
+    return text ? text : L"";
+}
+
+// Writes at most kMenuStringSize - 1 characters and the end mark.
+void PutMenuString(wchar_t* out, const std::wstring& text)
+{
+    const size_t n = std::min(text.size(), size_t(CAIGame::kMenuStringSize - 1));
+    std::copy_n(text.data(), n, out);
+    out[n] = 0;
+}
+
+}  // namespace
+
+void CAIGame::GetMenuString(int id, wchar_t* text)
+{
+    if (!text)
+        return;
+    std::wstring s;
+    switch (id) {
+    case 0: break;
+    case 243:
+    case 244:
+    case 245:
+    case 246: {
+        const bool on = (id == 243 && _story) || (id == 244 && !m_isDeactivatedPopUp) ||
+                        (id == 245 && s_nVolumeMusic != 0) || (id == 246 && s_nVolumeSFX != 0);
+        s = std::wstring(MenuText(id)) + L" " + MenuText(on ? 232 : 233);
+        break;
+    }
+    case 1081:
+        if (m_isGyroscope)
+            s = MenuText(m_nGyroscopeMode == 0 ? 1083 : 1084);
+        else
+            s = std::wstring(MenuText(1081)) + L" " + MenuText(233);
+        break;
+    case 324:
+        if (lostVal != 0) {
+            wchar_t money[64];
+            GetMoneyString((long long)lostVal, money);
+            s = std::wstring(MenuText(323)) + L"\n" + MenuText(379) + L" " + money + L"\n\n";
+        } else {
+            s = std::wstring(MenuText(794)) + L"\n";
+        }
+        s += MenuText(324);
+        break;
+    default: s = MenuText(id); break;
+    }
+    PutMenuString(text, s);
+}
+
+void CAIGame::Menu_DisableItem(int id, bool remove)
+{
+    const int count = std::clamp(s_menuNumItems, 0, kMaxItems);
+    for (int i = 0; i < count; ++i) {
+        if ((s_menuCurrent[i] & ~kIdFlags) != id)
+            continue;
+        s_menuCurrent[i] |= kDisabled;
+        if (remove) {
+            std::copy(s_menuCurrent + i + 1, s_menuCurrent + count, s_menuCurrent + i);
+            s_menuCurrent[count - 1] = 0;
+            s_menuNumItems = count - 1;
+            Menu_CheckLimits();
+        }
+        return;
+    }
 }

@@ -87,10 +87,10 @@ TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
     std::ostringstream s;
     s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
       << "620 touch 1 78 800\n621 release 1 78 800\n";
-    for (int frame = 700; frame < 740; frame += 20)
+    for (int frame : {700, 720, 760, 780})   // the loading's last step, the level start after its window, the launch
         s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
-    s << "900 shot " << dir.file("a.png") << "\n930 shot " << dir.file("b.png") << "\n";
-    s << "960 touch 1 300 512\n961 release 1 300 512\n1600 exit\n";
+    s << "960 shot " << dir.file("a.png") << "\n990 shot " << dir.file("b.png") << "\n";
+    s << "1020 touch 1 300 512\n1021 release 1 300 512\n1660 exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;

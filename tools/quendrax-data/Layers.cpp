@@ -1,6 +1,7 @@
 #include "Layers.h"
 
 #include "HudArt.h"
+#include "InLevelLayers.h"
 
 #include "tools/formats/LayoutLayerWriter.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -183,7 +184,17 @@ std::vector<Element> layerElements(int layer)
 {
     switch (layer) {
     case 11: return worldMap();
+    case 7: {
+        std::vector<Element> keys = screen(7);
+        placePauseButton(keys);
+        return keys;
+    }
     case 23: return hudLayer();
+    case 24: return pauseMenuLayer();
+    case 29: return levelCompleteLayer(false);
+    case 30: return levelCompleteLayer(true);
+    case 31: return locationCompleteLayer();
+    case 32: return confirmLayer();
     case 28: return levelSelection();
     case 37: return guiConfig();
     default: return screen(layer);
