@@ -1,12 +1,18 @@
 #pragma once
 // Pieces shared by the whole-program frame benchmarks: the main thread's CPU clock, the boot to
-// the settled main menu, and the percentiles of a run of frame times.
+// the settled main menu, the percentiles of a run of frame times, and a runner that steps the
+// game on a 16-ms clock and measures frames with GL draws counted and not forwarded.
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
+#include "engine/video/gl/CGLCallRecorder.h"
+#include "engine/video/gl/GLDispatch.h"
+#include "framework/CGame.h"
 #include "framework/ZyGame.h"
 #include "game/controller/CAIGame.h"
 
@@ -53,6 +59,91 @@ void Percentiles(std::vector<double> ms, R& r)
     r.medianMs = ms[ms.size() / 2];
     r.p95Ms = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     r.worstMs = ms.back();
+}
+
+uint64_t MainThreadAllocations();   // game_menu_frame.cpp
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kWarmUpFrames = 60, kFrames = 600;
+
+struct SResult {
+    bool ok = false;
+    double medianMs = 0, p95Ms = 0, worstMs = 0;
+    double draws = 0;               // per frame
+    uint64_t allocations = 0;       // over the measured frames
+};
+
+inline uint64_t g_draws = 0;
+inline void GL_APIENTRY countDrawArrays(GLenum, GLint, GLsizei) { ++g_draws; }
+inline void GL_APIENTRY countDrawElements(GLenum, GLsizei, GLenum, const void*) { ++g_draws; }
+inline void GL_APIENTRY countClear(GLbitfield) {}
+
+inline uint64_t g_benchUs = 0;
+inline uint64_t benchClock() { return g_benchUs; }
+
+struct Runner {
+    ZyGame& shell;
+    CGame* game = nullptr;
+
+    void frame()
+    {
+        g_benchUs += 16000;
+        game->OnMainLoop();
+    }
+    void tap(int x, int y)
+    {
+        shell.onTouchPress(1, x, y);
+        frame();
+        shell.onTouchRelease(1, x, y);
+        frame();
+    }
+    // Frames until the state is reached (false after `limit`).
+    bool until(int state, int limit)
+    {
+        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; ++i)
+            frame();
+        return CAIGame::s_stateCurrent == state;
+    }
+    void idle(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            frame();
+    }
+};
+
+// kWarmUpFrames of one(i), then kFrames measured: main-thread CPU, draws, allocations.
+template <class Frame>
+void measureFrames(Frame&& one, SResult& r)
+{
+    pravik::video::CGLCallRecorder gl(false);
+    pravik::video::g_gl.glDrawArrays = countDrawArrays;
+    pravik::video::g_gl.glDrawElements = countDrawElements;
+    pravik::video::g_gl.glClear = countClear;
+    int i = 0;
+    for (int k = 0; k < kWarmUpFrames; ++k)
+        one(i++);
+    g_draws = 0;
+    std::vector<double> ms;
+    ms.reserve(kFrames);
+    const uint64_t a0 = MainThreadAllocations();
+    for (int k = 0; k < kFrames; ++k) {
+        const double t0 = ThreadCpuMs();
+        one(i++);
+        ms.push_back(ThreadCpuMs() - t0);
+    }
+    r.allocations = MainThreadAllocations() - a0;
+    r.draws = double(g_draws) / kFrames;
+    Percentiles(ms, r);
+}
+
+inline void SetFrameCounters(benchmark::State& state, const SResult& r)
+{
+    state.counters["median_ms"] = r.medianMs;
+    state.counters["p95_ms"] = r.p95Ms;
+    state.counters["worst_ms"] = r.worstMs;
+    state.counters["frame_share_p95"] = r.p95Ms / kFrameMs;
+    state.counters["draws_per_frame"] = r.draws;
+    state.counters["allocs_after_warm_up"] = double(r.allocations);
 }
 
 }  // namespace bench

@@ -28,55 +28,15 @@
 #include "game/controller/CAIGame.h"
 #include "platform/Clock.h"
 
-namespace bench {
-uint64_t MainThreadAllocations();   // game_menu_frame.cpp
-}
-
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr int kBootFrames = 2000, kWarmUpFrames = 60, kFrames = 600;
-
-struct SResult {
-    bool ok = false;
-    double medianMs = 0, p95Ms = 0, worstMs = 0;
-    double draws = 0;               // per frame
-    uint64_t allocations = 0;       // over the measured frames
-};
-
-uint64_t g_draws = 0;
-void GL_APIENTRY countDrawArrays(GLenum, GLint, GLsizei) { ++g_draws; }
-void GL_APIENTRY countDrawElements(GLenum, GLsizei, GLenum, const void*) { ++g_draws; }
-void GL_APIENTRY countClear(GLbitfield) {}
-
-uint64_t g_benchUs = 0;
-uint64_t benchClock() { return g_benchUs; }
-
-struct Runner {
-    ZyGame& shell;
-    CGame* game = nullptr;
-
-    void frame()
-    {
-        g_benchUs += 16000;
-        game->OnMainLoop();
-    }
-    void tap(int x, int y)
-    {
-        shell.onTouchPress(1, x, y);
-        frame();
-        shell.onTouchRelease(1, x, y);
-        frame();
-    }
-    // Frames until the state is reached (false after `limit`).
-    bool until(int state, int limit)
-    {
-        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; ++i)
-            frame();
-        return CAIGame::s_stateCurrent == state;
-    }
-};
+using bench::Runner;
+using bench::SResult;
+using bench::measureFrames;
+using bench::benchClock;
+using bench::g_benchUs;
+constexpr int kBootFrames = 2000;
 
 // Frame i of a cycle of fast drags, left then right, each followed by its coasting.
 void dragCycle(Runner& run, int i)
@@ -91,30 +51,6 @@ void dragCycle(Runner& run, int i)
     else if (t == 4)
         run.shell.onTouchRelease(1, 300 + dx / 2, 600);
     run.frame();
-}
-
-template <class Frame>
-void measureFrames(Runner&, Frame&& one, SResult& r)
-{
-    pravik::video::CGLCallRecorder gl(false);
-    pravik::video::g_gl.glDrawArrays = countDrawArrays;
-    pravik::video::g_gl.glDrawElements = countDrawElements;
-    pravik::video::g_gl.glClear = countClear;
-    int i = 0;
-    for (int k = 0; k < kWarmUpFrames; ++k)
-        one(i++);
-    g_draws = 0;
-    std::vector<double> ms;
-    ms.reserve(kFrames);
-    const uint64_t a0 = bench::MainThreadAllocations();
-    for (int k = 0; k < kFrames; ++k) {
-        const double t0 = bench::ThreadCpuMs();
-        one(i++);
-        ms.push_back(bench::ThreadCpuMs() - t0);
-    }
-    r.allocations = bench::MainThreadAllocations() - a0;
-    r.draws = double(g_draws) / kFrames;
-    bench::Percentiles(ms, r);
 }
 
 // In the child: the run folder args[0]; the level selection when args[1] is "levels".
@@ -138,14 +74,14 @@ void mapChild(const std::vector<std::string>& args, int out)
                     for (int i = 0; i < 60; ++i)
                         run.frame();
                     if (!levels) {
-                        measureFrames(run, [&](int i) { dragCycle(run, i); }, r);
+                        measureFrames([&](int i) { dragCycle(run, i); }, r);
                         r.ok = CAIGame::s_stateCurrent == STATE_ISLAND;
                     } else {
                         run.tap(300, 371);
                         if (run.until(STATE_SELECT_WORLD_LEVEL, 300)) {
                             for (int i = 0; i < 60; ++i)
                                 run.frame();
-                            measureFrames(run, [&](int) { run.frame(); }, r);
+                            measureFrames([&](int) { run.frame(); }, r);
                             r.ok = CAIGame::s_stateCurrent == STATE_SELECT_WORLD_LEVEL;
                         }
                     }
@@ -172,12 +108,7 @@ void report(benchmark::State& state, bool levels)
             return state.SkipWithError("the screen was not reached");
         state.SetIterationTime(r.medianMs / 1e3);
     }
-    state.counters["median_ms"] = r.medianMs;
-    state.counters["p95_ms"] = r.p95Ms;
-    state.counters["worst_ms"] = r.worstMs;
-    state.counters["frame_share_p95"] = r.p95Ms / kFrameMs;
-    state.counters["draws_per_frame"] = r.draws;
-    state.counters["allocs_after_warm_up"] = double(r.allocations);
+    bench::SetFrameCounters(state, r);
 }
 
 void BM_WorldMapDragFrameCpu(benchmark::State& state) { report(state, false); }

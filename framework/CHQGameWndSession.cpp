@@ -5,9 +5,13 @@
 #include "framework/GameInterface.h"
 
 #include "engine/os/Timer.h"
+#include "platform/Clock.h"
+#include "platform/ScriptPlayer.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/video/CTextureManager.h"
 #include "engine/video/IVideoDriver.h"
+
+#include <string>
 
 CHQGameWndSession::CHQGameWndSession()
     : m_pFileSystem(CVuvDevice::GetFileSystem()),
@@ -140,6 +144,8 @@ void CGamePlay::Update()
 
 void CGamePlay::Render2D()
 {
+    for (const std::string& words : platform::ScriptPlayer::instance().testsDue(platform::Clock::frames()))
+        GameInterface().TestLine(words.c_str());
     GameInterface().Game_update();
     GameInterface().Game_Paint();
 }

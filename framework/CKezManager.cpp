@@ -9,6 +9,7 @@
 #include "framework/AppPlaybook.h"
 #include "framework/GameInterface.h"
 #include "framework/GameStates.h"
+#include "framework/ScriptAudio.h"
 #include "framework/SoundTable.h"
 
 #include <cstdio>
@@ -53,6 +54,7 @@ void CKezManager::Init()
 {
     if (!m_enabled)
         return;
+    ScriptAudio::Begin();
     m_engine = kez::KezEngine::GetKezEngine();
     m_engine->Initialize();
     m_modDecoderType = m_engine->RegisterDecoderType(kez::DecoderModFactory);
@@ -76,7 +78,9 @@ void CKezManager::Destroy()
     m_currentMusic = -1;
     m_engine->ReleaseDatasource(MUSIC_MASK);
     m_engine->ReleaseDatasource(SFX_MASK);
+    ScriptAudio::End();
     kez::KezEngine::DestroyKezEngine();
+    ScriptAudio::Release();
     m_engine = nullptr;
     m_initialised = false;
 }
@@ -294,6 +298,19 @@ void CKezManager::SetVFXVolume(float percent)
 {
     if (m_enabled && m_initialised)
         m_engine->SetGroupGain(SFX_MASK, percent / 100.0f, 0.0f);
+}
+
+bool CKezManager::IsMusicEmitterValid() { return m_enabled && m_initialised && m_engine->IsValid(m_musicEmitter); }
+
+float CKezManager::GetMusicPlayCursor()
+{
+    return IsMusicEmitterValid() ? m_engine->GetPlayCursor(m_musicEmitter) : 0.0f;
+}
+
+void CKezManager::SetMusicPlayCursor(float seconds)
+{
+    if (IsMusicEmitterValid())
+        m_engine->SetPlayCursor(m_musicEmitter, seconds);
 }
 
 bool SND_PlaySFXSound(int id)

@@ -78,6 +78,9 @@ public:
 
     kez::KezEngine* Engine() const { return m_engine; }
     kez::DataHandle& MusicData() { return m_musicData; }
+    bool IsMusicEmitterValid();              // false when no music plays or the engine is off
+    float GetMusicPlayCursor();              // seconds; 0 without a valid emitter
+    void SetMusicPlayCursor(float seconds);  // ignored without a valid emitter
     kez::DataHandle SoundData(int id);   // the loaded effect, empty when never loaded
 
     // Movable structures whose bricks began to appear this frame; the level's structure pass

@@ -25,6 +25,8 @@ public:
     virtual void Game_update() {}         // logic: frame time, keys, touch regions, state switch
     virtual void Game_Paint() {}          // the 2D layer, into the open batch
     virtual void Render3D() {}            // the overlay after the scene and the particle quads
+    // A script's test line ("god on", "follow ball", ...), handed over before the frame's logic.
+    virtual void TestLine(const char* words) { (void)words; }
 
     // Pointer entry points, in logic coordinates.
     virtual void pointerPressed(int x, int y) { (void)x, (void)y; }

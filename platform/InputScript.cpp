@@ -63,6 +63,14 @@ std::string parseCommand(const std::vector<std::string_view>& w, ScriptEvent& ev
     for (const auto& c : kCommands)
         if (w[1] == c.name)
             cmd = &c;
+    if (!cmd && w[1] == "test") {
+        if (w.size() < 3)
+            return "test needs words";
+        ev.kind = ScriptEvent::Kind::Test;
+        for (size_t i = 2; i < w.size(); ++i)
+            ev.words += (i > 2 ? " " : "") + std::string(w[i]);
+        return {};
+    }
     if (!cmd)
         return "unknown command \"" + std::string(w[1]) + "\"";
     if (w.size() - 2 != cmd->args)

@@ -7,6 +7,7 @@
 //     FRAME accel X Y Z                  accelerometer forces in g, held until the next accel
 //     FRAME shot PATH.png                writes the frame about to be presented
 //     FRAME exit                         the navigator's exit
+//     FRAME test WORDS...                a test line, handed to the game as written (single-spaced)
 // Blank lines and lines starting with '#' are skipped. A bad line fails the whole script with
 // its line number. Headless, a script without an exit line exits a frame after its last line.
 
@@ -19,7 +20,7 @@
 namespace platform {
 
 struct ScriptEvent {
-    enum class Kind { Touch, Move, Release, Key, Pause, Resume, KeyboardShown, KeyboardHidden, Accel, Shot, Exit };
+    enum class Kind { Touch, Move, Release, Key, Pause, Resume, KeyboardShown, KeyboardHidden, Accel, Shot, Exit, Test };
     uint32_t frame = 0;
     Kind kind = Kind::Exit;
     int32_t id = 0;  // touch id, or key code
@@ -27,6 +28,7 @@ struct ScriptEvent {
     int32_t y = 0;
     double force[3] = {0, 0, 0};
     std::string path;  // shot
+    std::string words; // test: the words after "test", one space apart
 };
 
 class InputScript {

@@ -40,6 +40,8 @@ void ScriptPlayer::loadLocked()
         }
         else if (ev.kind == ScriptEvent::Kind::Accel)
             m_forces.push_back(ev);
+        else if (ev.kind == ScriptEvent::Kind::Test)
+            m_tests.push_back(ev);
         else
             m_events.push_back(ev);
     }
@@ -82,6 +84,16 @@ std::vector<std::string> ScriptPlayer::shotsDue(uint64_t frame)
     return paths;
 }
 
+std::vector<std::string> ScriptPlayer::testsDue(uint64_t frame)
+{
+    std::lock_guard lock(m_mutex);
+    loadLocked();
+    std::vector<std::string> words;
+    while (m_nextTest < m_tests.size() && m_tests[m_nextTest].frame <= frame)
+        words.push_back(m_tests[m_nextTest++].words);
+    return words;
+}
+
 bool ScriptPlayer::forcesAt(uint64_t frame, double force[3])
 {
     std::lock_guard lock(m_mutex);
@@ -104,7 +116,8 @@ void ScriptPlayer::reset()
     m_events.clear();
     m_shots.clear();
     m_forces.clear();
-    m_nextEvent = m_nextShot = 0;
+    m_tests.clear();
+    m_nextEvent = m_nextShot = m_nextTest = 0;
     m_hasExit = m_impliedExitSent = false;
     m_lastFrame = 0;
 }

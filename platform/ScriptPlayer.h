@@ -2,7 +2,8 @@
 // Plays the input script named by QUENDRAX_SCRIPT: read once, on first use; a script that does
 // not parse ends the process with status 2 after one line naming the file and the line.
 // Events come out by frame (Clock::frames()); shots and accelerometer forces have their own
-// cursors, as they are taken by the present and by the force read rather than by the pump.
+// cursors, as they are taken by the present and by the force read rather than by the pump;
+// test lines too, taken by the shell's frame.
 
 #include "platform/InputScript.h"
 
@@ -19,6 +20,7 @@ public:
     // impliedExit, a script without an exit line ends with one a frame after its last line.
     bool nextEvent(uint64_t frame, bool impliedExit, ScriptEvent& out);
     std::vector<std::string> shotsDue(uint64_t frame);  // each shot path once
+    std::vector<std::string> testsDue(uint64_t frame);  // each test line's words once
     bool forcesAt(uint64_t frame, double force[3]);    // the last forces due, if any
     void reset();  // forgets the script; the next use reads QUENDRAX_SCRIPT again (tests)
 
@@ -28,8 +30,8 @@ private:
     std::mutex m_mutex;
     bool m_loaded = false;
     bool m_active = false;
-    std::vector<ScriptEvent> m_events, m_shots, m_forces;
-    size_t m_nextEvent = 0, m_nextShot = 0;
+    std::vector<ScriptEvent> m_events, m_shots, m_forces, m_tests;
+    size_t m_nextEvent = 0, m_nextShot = 0, m_nextTest = 0;
     bool m_hasExit = false;
     bool m_impliedExitSent = false;
     uint64_t m_lastFrame = 0;

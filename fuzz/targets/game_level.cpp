@@ -13,6 +13,7 @@
 #include "framework/ViDuz.h"
 #include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
+#include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIScripting.h"
 #include "tools/formats/GlobalTablesWriter.h"
@@ -120,6 +121,39 @@ void playStructures() {
     CAIGame::SetBallLaunched(false);
 }
 
+// 60 frames of every enemy and boss with the balls in play, every enemy hit and painted.
+void playEnemies() {
+    CAIGame::_timeElapsed = 33;
+    const bool bossLevel = CAIGame::s_isBossLevel;
+    CAIGame::s_isBossLevel = true;
+    CAIGame::s_updateEnemiesInYOrder = CAIGame::s_enemyCount % 2 == 1;
+    fuzz::SummingTarget target;
+    SetSpriteTarget(&target);
+    for (int frame = 0; frame < 60; ++frame) {
+        for (int i = 0; i < CAIGame::s_enemyCount; ++i)
+            if (CAIEnemy* e = CAIGame::GetEnemy(i)) {
+                if (frame == 1) e->Enable();
+                if (frame % 7 == 3) e->Hit(e->GetPositionX(), e->GetPositionY(), 15, frame % 5);
+            }
+        CAIGame::UpdateEnemies();
+        CAIGame::UpdateBosses();
+        CAIGame::ExplodeEnemiesInRect(0, 0, 300 * 256, 300 * 256);
+        CAIGame::PaintEnemies();
+        CAIGame::PaintBoss();
+        CAIGame::PaintBossInterface();
+    }
+    SetSpriteTarget(nullptr);
+    if (CAIGame::s_enemyCount < 0 || CAIGame::s_enemyCount > 20) std::abort();
+    for (int i = 0; i < CAIGame::s_enemyCount; ++i)
+        if (const CAIEnemy* e = CAIGame::GetEnemy(i)) {
+            if (e->GetLife() < 0 || e->GetInitialLife() < 1) std::abort();
+            const int32_t values[4] = {e->GetPositionX(), e->GetPositionY(), e->GetEnemyState(), e->GetLife()};
+            fuzz::sum(values, sizeof values);
+        }
+    fuzz::sum(&target.sum, sizeof target.sum);
+    CAIGame::s_isBossLevel = bossLevel;
+}
+
 // Every group hit with force, then 60 frames of the brick passes over what is left.
 void playBricks() {
     CAIGame::_timeElapsed = 33;
@@ -214,6 +248,9 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     CAIGame::s_triggerCount = 0;
     CAIGame::s_targetCount = 0;
     CAIScripting::InitElementsCounter();
+    CAIGame::ClearEnemies();
+    CAIGame::InitEnemyInstanceArray();
+    CAIEnemy::ResetEnemyDataRequests();
     CAIGame::LevelParse(0);
     CAIGame::InitTargetDataArray();
     CAIGame::InitBallModifiers();
@@ -231,6 +268,7 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     }
     useLevel();
     playBalls(data, size);
+    playEnemies();
     playStructures();
     playBricks();
     paintLevel(data, size);
@@ -310,6 +348,24 @@ std::vector<std::string> fuzz::seeds() {
         formats::level::Compile("size 4 2\nlegend A 1\nmap\nAA.A\n.AAA\nrec 32 f7=3 f9=100 f11=50 f13=400 f15=5\n", &error);
     const std::vector<uint8_t> flat = formats::level::Compile("size 25 0\nmap\nrec 32 f7=6 f9=1\n", &error);
     if (endless.empty() || flat.empty()) std::abort();
+    // Enemies: every kind 0-255 (20 a level), life 0, negative and empty areas, Anger values cut.
+    for (int first = 0; first < 256; first += 20) {
+        std::string enemies = "size 6 3\nlegend A 1\nmap\nAA....\n......\n......\n";
+        for (int kind = first; kind < first + 20 && kind < 256; ++kind)
+            enemies += "rec 48 id=" + std::to_string(kind) + " x=" + std::to_string(20 + kind % 100) + " y=40 f7=" +
+                       std::to_string(kind % 2) + " f9=" + std::to_string(kind) + " f11=" + std::to_string(-kind) +
+                       " f13=-30 f15=" + std::to_string(kind % 3 == 0 ? 0 : 200) + " f17=100 f19=" +
+                       std::to_string(kind % 5) + " f21=" + std::to_string(kind % 4 == 0 ? 0 : 30) +
+                       " f23=-10000 f25=-3 f27=32767 f29=-4 f31=-2\n";
+        const std::vector<uint8_t> compiled = formats::level::Compile(enemies, &error);
+        if (compiled.empty()) std::abort();
+        all.push_back('\0' + std::string(compiled.begin(), compiled.end()));
+    }
+    {
+        const std::vector<uint8_t> anger = formats::level::Compile("size 2 2\nmap\n..\n..\nrec 48 f7=1 f9=0 f21=5\n", &error);
+        if (anger.empty()) std::abort();
+        all.push_back('\0' + std::string(anger.begin(), anger.end() - 6));   // the Anger's values cut
+    }
     all.push_back('\2' + std::string(endless.begin(), endless.end()));
     all.push_back('\2' + std::string(flat.begin(), flat.end()));
     return all;

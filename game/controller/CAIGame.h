@@ -32,8 +32,9 @@ enum {
 };
 
 
-// The build never has a shop for bombs: no bomb button in level play.
-constexpr bool DisableShopForNOOK = true;
+// Set in the program as shipped: no equipment screen, bomb button or slot machine. Only a
+// script's test line clears it, so that tests can reach those screens.
+inline bool DisableShopForNOOK = true;
 
 class CAIGame {
 public:
@@ -1028,7 +1029,6 @@ public:
     void StateRecordExit();
     static std::string ShareLinkUrl();
     static int HubCaptionFrame(int state, int language, int brick);   // sprite 110's frame, -1 for text
-    static void StopGapArcadeStart();             // while the game modes are not built
 
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;
@@ -1079,9 +1079,6 @@ public:
     struct { void* target = nullptr; bool active = false; int32_t value = 0; } m_superAbsorber;
 
     // --- in-level screens ---
-    static constexpr int kMenuStringSize = 256;   // GetMenuString writes at most this, end mark included
-    static void GetMenuString(int id, wchar_t* text);
-    static void Menu_DisableItem(int id, bool remove);   // an id not in the list changes nothing
     static int64_t lostVal;                        // money a continue after a loss costs
     // Tutorial pop-ups: false when refused (box outside 0-67, shown before, not story mode, boss
     // level, waiting for the ball, switched off, ten queued). Positions relative to the camera
@@ -1135,7 +1132,6 @@ public:
     static int ConfirmDefaultAnswer(int kind);    // 0 yes, 1 no
     static int GalleryGiftPrice(int page, int item);
     static void PaintNewConfirmMenus(int questionText);
-    static void ReleaseGUISprite(int slot);       // drops the slot's sprite and empties it
     // Level start, level complete, location complete
     void game_handleMessage_STATE_LEVEL_START(int kind);
     void StateLevelStartInit();
@@ -1154,14 +1150,341 @@ public:
     static void OpenLevelCompleteHighScoreSfx();
     static void UpdateLevelCompleteHighScoreSfx();
     static void CloseLevelCompleteHighScoreSfx();
-    static void LevelEndChooseNextState();
-    static void GetEndLevelStatisticRightSide(int row, wchar_t* text);
-    static void GetEndLevelStatisticRightSideBoss(int row, wchar_t* text);
+    // --- shop, equipment and slot machine ---
+    void game_handleMessage_STATE_SHOP(int kind);
+    void StateShopInit();
+    void StateShopUpdate();
+    void StateShopPaint();
+    void StateShopExit();
+    void game_handleMessage_STATE_SHOP_BUY(int kind);
+    void StateShopBuyInit();
+    void StateShopBuyUpdate();
+    void StateShopBuyPaint();
+    void StateShopBuyExit();
+    // The shop table's value, 0 past a short row or for an upgrade outside the table.
+    static int ShopValue(int upgrade, int column);
+    static int ShopMaxLevel(int upgrade);         // the table's maximum, at most 3
+    static bool ShopStepForSale(int upgrade, int level);   // its price and stars are in the row, not negative
+    // -1 when the stars are short or the step is not for sale, else the money left after paying
+    // the step from `level` (negative when the money is short).
+    static int64_t CheckRequisites(int upgrade, int level);
+    static int BuyItem(int upgrade, unsigned char apply);   // 1: the next level can be (was) bought
+    static int SelectedShopUpgrade();             // the buy list's selected upgrade, -1 above the window
+    static void RecoverShopBuyLayerAnimation(int category);
+    static void ClearShopBuyLayerAnimation(int category);
+    // Consumables 0 extra life, 1 bomb, 2 super absorber, 3 super shooter, 4 bigger racket.
+    static int WillPurchaseOverflow(int consumable, int amount);   // 1: adding would wrap the count
+    static int EquipCardX(int item);              // the centre of item 2-4's card
+    // The level music's play position; false without a playing music.
+    static bool MusicCursor(float& seconds);
+    static void SetMusicCursor(float seconds);
+    // The level start's equipment button while the build switch is clear: true while its press
+    // runs (the level start then reads nothing else).
+    bool UpdateLevelStartEquipButton();
+    void PaintLevelStartEquipButton();
+    int32_t m_equipButtonDelay = 0;               // frames until a pressed equipment button acts
+    void game_handleMessage_STATE_EQUIP_MENU(int kind);
+    void StateEquipMenuInit();
+    void StateEquipMenuUpdate();
+    void StateEquipMenuPaint();
+    void StateEquipMenuExit();
+    // The slot machine (its own screen 52, and undrawn inside the level-complete screen).
+    static int SlotPrize(int symbol);             // the consumable a winning symbol pays
+    int SlotPaylineSymbol(int reel) const;
+    void InitSlotMachine();
+    void StartMachine();
+    void UpdateMachine();
+    void EndSlotMachine();
+    void BackFromSlotMachine();
+    void CallbackFBPublish(int result);           // 1 published, 0 closed; main thread, between frames
+    void CallbackFBDialogInform(int& language, int& postType, int& score);
+    void PaintSlotMachine();
+    void LeaveSlotMachineToMap();
+    void SnapReel(int reel);
+    void PaySlotPrize();
+    void game_handleMessage_STATE_SLOT_MACHINE_MENU(int kind);
+    void StateSlotMachineMenuInit();
+    void StateSlotMachineMenuUpdate();
+    void StateSlotMachineMenuPaint();
+    void StateSlotMachineMenuExit();
+    int32_t m_slotSpeed = 40;                     // position hundredths a turning reel moves a frame
+    bool m_slotLeft = false;                      // the player is done with the machine
+    int32_t m_slotMachineReturnState = 20;        // where state 52 goes afterwards
 
 private:
     using Handler = void (CAIGame::*)(int kind);
     static const Handler* Handlers();
     static CAIGame* s_instance;
+
+    // --- enemies and test lines ---
+public:
+    static void TestLine(const char* words);   // a script's test line; ignored without a script
+    static void TestSeamFrame();               // the followed target, each frame of play
+    static void TestSeamReset();               // forgets what a test line left running
+    // The table of enemies (slots 0 .. s_enemyCount - 1 during play)
+    static void InitEnemyInstanceArray();      // level start: count 0, y ordering off
+    static void ClearEnemies();                // level end: deletes and nulls the used slots
+    static CAIEnemy* GetEnemy(int i);          // null past the count
+    static CAIEnemy* GetEnemyByOmbrelId(int editorId);   // the first in slot order, or null
+    static void EnableDisableEnemyByOmbrelId(unsigned char on, int editorId);
+    static int GetEnemiesLeft();               // existing and not dying
+    static void UpdateEnemies();               // not the bosses
+    static void UpdateBosses();                // only in a boss level
+    static void InitBossesLevel();
+    static int KillAllEnemies();               // 1 while one in the camera limit was still alive
+    static void HitEnemies(int x, int y, int power, int kind);
+    static void CheckEnemiesCollision(CAIBrick* brick);   // a thrown brick over enemies
+    static void SetCinematicEnemy(CAIEnemy* enemy);
+    static void UpdateBossSpeedIncrement(int progression);   // balls speed up 5 per percent
+public:
+    // --- front end: settings, game modes, extras and the cheat menu ---
+    static void Menu_DisableItem(int id, unsigned char remove);   // the current list's entry `id`
+    static constexpr int kMenuStringSize = 256;   // what GetMenuString writes at most, end mark included
+    static void GetMenuString(int id, wchar_t* out);              // on/off entries name their setting
+    void game_handleMessage_STATE_GAME_MODES(int kind);
+    void StateGameModesInit();
+    void StateGameModesUpdate();
+    void StateGameModesPaint();
+    void StateGameModesExit();
+    static void PaintGameModesCarousel();
+    static void DoAction(int id);                 // a game mode's start by its menu entry; others do nothing
+    static bool AllLevelsInGold();                // a gold star on all 105 level slots
+    void game_handleMessage_STATE_GAME_SETTING(int kind);
+    void StateGameSettingInit();
+    void StateGameSettingUpdate();
+    void StateGameSettingPaint();
+    void StateGameSettingExit();
+    void game_handleMessage_STATE_CONTROL_SETTING(int kind);
+    void StateControlSettingInit();
+    void StateControlSettingUpdate();
+    void StateControlSettingPaint();
+    void StateControlSettingExit();
+    void game_handleMessage_STATE_LANGUAGE_SETTING(int kind);
+    void StateLanguageSettingInit();
+    void StateLanguageSettingUpdate();
+    void StateLanguageSettingPaint();
+    void StateLanguageSettingExit();
+    static void BackButtonSize(int& w, int& h);   // the touch sprite's frame 31; 0 x 0 without it
+    static void CreateBackButtonPlayer();         // at the bottom right, idle
+    static void PaintMenuBackground();            // frame 22 of GUI sprite 32 (76 in modes 0 and 3)
+    static void ReleaseGUISprite(int slot);
+    void game_handleMessage_STATE_SOUND_SETTING_NEW(int kind);
+    void StateSoundSettingNewInit();
+    void StateSoundSettingNewUpdate();
+    void StateSoundSettingNewPaint();
+    void StateSoundSettingNewExit();
+    // A slider's drag: result 1 lowers, 2 raises by distance x 100 / (track - knob); 0-100.
+    static int SliderStep(int volume, int result, int distance, int trackWidth, int knobWidth);
+    static int SliderKnobX(int volume, int trackWidth, int knobWidth);   // logical, without offsets
+    void game_handleMessage_STATE_ACHIEVEMENT(int kind);
+    void StateAchievementInit();
+    void StateAchievementUpdate();
+    void StateAchievementPaint();
+    void StateAchievementExit();
+    static void SetAchievementLayerValue();       // the current page's rows into layer 4
+    // Per cent of the banner's icons of height iconHeight with `queued` shown; at least 50.
+    static int AchievementBannerScale(int queued, int iconHeight, int screenHeight);
+    static void PaintPageIndicator(int page, int pages, int dy, COLOR_NAME colour);   // "%d / %d", layer 35
+    static void ClipPagerArrows(int page, int pages);   // layer 35 without the arrow that leads nowhere
+    void game_handleMessage_STATE_GALLERY(int kind);
+    void StateGalleryInit();
+    void StateGalleryUpdate();
+    void StateGalleryPaint();
+    void StateGalleryExit();
+    static int64_t GiftPrice(int gift);           // gift x 25000 + 100000
+    static bool GiftAffordable(int gift);         // not owned and within the money
+    static void BuyGift(int gift);                // owned, paid, counted, saved; the confirm's yes
+    static int GalleryNextItem();                 // -1 when no slot after the tapped one is affordable
+    static int GalleryPrevItem();
+    static void ClearGalleryLayerAnimtion();
+    static void ClearPageLayerAnimation();
+    void game_handleMessage_STATE_HELP(int kind);
+    void StateHelpInit();
+    void StateHelpUpdate();
+    void StateHelpPaint();
+    void StateHelpExit();
+    void game_handleMessage_STATE_ABOUT(int kind);
+    void StateAboutInit();
+    void StateAboutUpdate();
+    void StateAboutPaint();
+    void StateAboutExit();
+    void game_handleMessage_STATE_HIGHSCORE(int kind);
+    void StateHighScoreInit();
+    void StateHighScoreUpdate();
+    void StateHighScorePaint();
+    void StateHighScoreExit();
+    static int StartPageByPage(int type, int title);   // 0 help, 1 about, 2 high scores; the about text's height
+    static void UpdatePageByPage();
+    static void PaintPageByPage();                // nothing before the reveal's 500 ms
+    static void PaintPageByPageHelp();
+    static void PaintPageByPageAbout();
+    static void PaintPageByPageHighScores();
+    static int HelpPageText(int page);            // text id of help page 0-19, 0 outside
+    static bool PageRevealed();
+    static COLOR_NAME PageTextColour();
+    static void EnterPages();                     // soft keys, window animation, GUI sprite 32
+    static void LeavePages(int next);
+    static void PaintPagesFrame(int panelY, int panelH);
+    static int StartAboutText();
+    static void UpdateAboutText();
+    static int AboutScrollStep(int speed, int frameMs);   // pixels, at least 1 up while the speed is negative
+    static int AboutWrap(int y, int height);
+    static void FormatStatistic(int64_t value, int shown, wchar_t* out);   // 0 "%d", 1 time, 2 number, 3 money
+    void game_handleMessage_STATE_CHEATS(int kind);
+    static const int CHEAT_UNLOCK_CODE[5];
+    static uint8_t* CheatBooleans();              // the switches the menu shows
+    static void ResetCheatData();                 // God Mode and Unlock All off
+    static void SetCheatState(int subState);
+    static int CheatSubState();
+    static void CheatStateInit();
+    static void CheatStateUpdate();
+    static void CheatStatePaint();
+    static void CheatStateExit();
+    static void UpdateSelectionPress(int option); // toggles a cheat switch and runs what it does
+    static void SetCheatText(wchar_t* text, int ms);
+    static void RenderCheatText();
+    static void SwitchGodMode();
+    static void CheatUnlockAll();
+    static void CheatUnlockUpdate();              // the hidden access; no screen runs it
+    static int TouchZoneAnim(int location, bool wide);   // sprite 63's band of a location
+    void game_handleMessage_STATE_SOUND_SETTING(int kind);
+    void StateSoundSettingInit();
+    void StateSoundSettingUpdate();
+    void StateSoundSettingPaint();
+    void StateSoundSettingExit();
+    void game_handleMessage_STATE_OPTIONS(int kind);
+    void StateOptionsInit();
+    void StateOptionsUpdate();
+    void StateOptionsPaint();
+    static void OptionsEntryAction(int id);       // an entry of the older options list, confirmed
+public:
+    // --- end of level: scoring, progress, win animations, special end, host pictures ---
+    static int GetStarsLeft();                   // collectable stars not yet collected
+    static bool IsNormalLevelPrefect();
+    static bool IsBossLevelPrefect();
+    static bool IsLevelCleared();                // a boss level only in story mode, over half its time
+    static void GetMultiplierText(int pickups, wchar_t* text);   // "x1.3" in the language's form; 32 units
+    static void GetEndLevelStatisticRightSide(int row, wchar_t* text);       // empty for other rows
+    static void GetEndLevelStatisticRightSideBoss(int row, wchar_t* text);
+    static void ProcessLevelStats();             // once per won level
+    static void ProcessLevelStats_Story();
+    static void ProcessLevelStats_InstantPlay();
+    static void ProcessLevelStats_BossRush();
+    static void ProcessSecretLevelStats_Story();
+    static void ProcessBossLevelStats_Story();
+    static void ProcessRegularLevelStats_Story();
+    static void AwardLevelStars(int level, bool locationFlag);
+    static void ApplyFoundGift();
+    static void LevelEndChooseNextState();       // the loading, then the state after it
+    static void LevelEndChooseNextState_Story();
+    static void LevelEndChooseNextState_InstantPlay();
+    static void LevelEndChooseNextState_BossRush();
+    static void LevelEndChooseNextState_Endless();
+    static void LoadThenShow(int loadingType, int next);
+    static int GetFBPostType();                  // 0 plain, 1 boss level, 2 a new achievement
+    static void LoadWinLevelAnimsData();         // the open pack's goal star and its texts
+    static void ResetWinLevelAnimsData();
+    static void ReleaseWinLevelAnimsArrays();
+    // State 16: what remains of play leaves the screen.
+    void game_handleMessage_STATE_END_LEVEL_ANIMATIONS(int kind);
+    void StateEndLevelAnimationsInit();
+    void StateEndLevelAnimationsUpdate();
+    void StateEndLevelAnimationsPaint();
+    static void CheckEndLevelAnimationsStateChange();
+    static void MakeRacketsDisappear();
+    static int GetRacketsDisappearing();
+    // State 17: the goal star's flight and the star explosions.
+    void game_handleMessage_STATE_END_LEVEL_EXPLOSION(int kind);
+    void StateEndLevelExplosionInit();
+    void StateEndLevelExplosionUpdate();
+    void StateEndLevelExplosionPaint();
+    void StateEndLevelExplosionExit();
+    static void UpdateWinLevelAnimsData();
+    static void PaintWinLevelAnimsData();
+    static void UpdateEndLvlText();
+    static void PlayBigStarExplodeEffect(int x, int y);
+    // Tests watch the star explosions (screen pixels); the game never sets it.
+    using StarExplosionObserver = void (*)(int x, int y);
+    static StarExplosionObserver s_starExplosionObserver;
+    static void AddEndLevelExplosionEffect();
+    static void UpdateEndLevelAnimationsUnder();
+    static void UpdateEndLevelAnimationsOver();
+    static void PaintEndLevelAnimationsUnder();
+    static void PaintEndLevelAnimationsOver();
+    static void OpenHostPicture(int textId);     // state 13 with a host text, from a win
+    // State 14: the end panel of the modes other than story and instant play.
+    void game_handleMessage_STATE_LEVEL_SPECIALEND(int kind);
+    void StateLevelSpecialEndInit();
+    void StateLevelSpecialEndUpdate();
+    void StateLevelSpecialEndPaint();
+    void StateLevelSpecialEndExit();
+    // State 13: a host slides in and tells the story.
+    void game_handleMessage_STATE_SHOW_BABE(int kind);
+    void StateShowBabeInit();
+    void StateShowBabeUpdate();
+    void StateShowBabePaint();
+    void StateShowBabeExit();
+    static void LoadBabe(int host);              // hosts 0-6 into sprite slot 2; others load nothing
+    static void UnloadBabe();
+    static void ShowBabe();
+    static void DrawBabeText();
+    static void CloseBabeDialog();
+    static int BabeHostNumber();                 // column 0 of the location's row, -1 without one
+    static constexpr int kBabeLinesPerPage = 6;
+    // --- add-ons, super add-ons, bomb, game modes, combo ---
+public:
+    // Super add-ons and the bomb (game/play/CAIGame_supers.cpp)
+    static void InitSuperAddon();
+    static void InitSuperShooter();
+    static void InitSuperRacketBigger();
+    static void InitSuperAbsober();
+    static void UseSuperShooter();
+    static void UseSuperRacketBigger();
+    static void UseSuperAbsober();
+    static void CancelSuperShooter();
+    static void CancelSuperRacketBigger();
+    static void CancelSuperAbsober();
+    static void CancelAllSupperAddon();
+    static CAIRacket* ChooseSuperAddonRacket();   // null: no racket in view
+    static void UpdateSuperAddon();
+    static void UpdateSuperShooter();
+    static void UpdateSuperRacketBigger();
+    static void UpdateSuperAbsober();
+    static bool BombBallQualifies();
+    static bool IsBombRunning();
+    static void InitGameData();
+    static void StartDestroyAllBricks(bool flag);
+    static void UpdateDestroyAllBrickes(int ms);
+    static int DestoryAllBricks(int zonesOnly);   // 1 when nothing is left to destroy
+    // The absorber's pull on a ball (game/play/CAIGame_absorber.cpp)
+    static int GetBallDist(const CAIBall* ball, const CAIRacket* racket);
+    static bool CanStartBoost(const CAIBall* ball, const CAIRacket* racket);
+    static void ApplyBoost(CAIBall* ball, CAIRacket* racket);
+    // Game modes (game/play/CAIGame_modes.cpp)
+    static const int32_t _pong_param_angle[5];
+    static const int32_t _pong_param_speed[5];
+    static bool IsBossLevelIndex(int mode, int level);
+    static int PongArena(int lastRandomLevel);
+    static void InitMultiplayer();
+    static void InitEndlessModePong();
+    static CAIRacket* PongOpponent();
+    static bool NewPongRally();                 // true when a rally was started
+    static void UpdateMultiplayer();
+    static void UpdateEndlessModePong();
+    static void SteerPongOpponent(CAIRacket* opponent, int ballX);
+    static void GiveModeEightAddon();
+    // Combo counter and level music (game/play/CAIGame_combo.cpp)
+    static void InitForCombSystem();
+    static void DestroyForCombSystem();
+    static void CombSystemEvent_CombFaild();
+    static bool IsCombing();
+    static int GetCombCount() { return s_nCombCount; }
+    static void UpdateForCombSystem();
+    static void CalcCombNumAnimByCount(int count, int& tensAnim, int& onesAnim, int& tensEffect, int& onesEffect);
+    static int ChooseLevelMusic();
+    // --- level play: stable ball ids ---
+public:
+    static int GetBallPoolSlot(const CAIBall* ball);   // 0-29, fixed while the ball lives; -1 none
 };
 
 extern CStringManager* g_pStringManager;

@@ -50,6 +50,7 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_OPTIONS_MAIN_MENU] = &CAIGame::game_handleMessage_STATE_OPTIONS_MAIN_MENU;
         handlers[STATE_INFORMATION] = &CAIGame::game_handleMessage_STATE_INFORMATION;
         handlers[STATE_RECORD] = &CAIGame::game_handleMessage_STATE_RECORD;
+        // the screens over a level
         handlers[STATE_LEVEL_START] = &CAIGame::game_handleMessage_STATE_LEVEL_START;
         handlers[STATE_LOCATION_COMPLETE] = &CAIGame::game_handleMessage_STATE_LOCATION_COMPLETE;
         handlers[STATE_GAME_POPUP_BOX] = &CAIGame::game_handleMessage_STATE_GAME_POPUP_BOX;
@@ -57,6 +58,28 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_CONFIRM] = &CAIGame::game_handleMessage_STATE_CONFIRM;
         handlers[STATE_MESSAGE] = &CAIGame::game_handleMessage_STATE_MESSAGE;
         handlers[STATE_IGM_OPTIONS] = &CAIGame::game_handleMessage_STATE_IGM_OPTIONS;
+        // the front end's settings and extras
+        handlers[STATE_CHEATS] = &CAIGame::game_handleMessage_STATE_CHEATS;
+        handlers[STATE_ABOUT] = &CAIGame::game_handleMessage_STATE_ABOUT;
+        handlers[STATE_HELP] = &CAIGame::game_handleMessage_STATE_HELP;
+        handlers[STATE_GALLERY] = &CAIGame::game_handleMessage_STATE_GALLERY;
+        handlers[STATE_GAME_MODES] = &CAIGame::game_handleMessage_STATE_GAME_MODES;
+        handlers[STATE_HIGHSCORE] = &CAIGame::game_handleMessage_STATE_HIGHSCORE;
+        handlers[STATE_OPTIONS] = &CAIGame::game_handleMessage_STATE_OPTIONS;
+        handlers[STATE_SOUND_SETTING] = &CAIGame::game_handleMessage_STATE_SOUND_SETTING;
+        handlers[STATE_CONTROL_SETTING] = &CAIGame::game_handleMessage_STATE_CONTROL_SETTING;
+        handlers[STATE_GAME_SETTING] = &CAIGame::game_handleMessage_STATE_GAME_SETTING;
+        handlers[STATE_LANGUAGE_SETTING] = &CAIGame::game_handleMessage_STATE_LANGUAGE_SETTING;
+        handlers[STATE_ACHIEVEMENT] = &CAIGame::game_handleMessage_STATE_ACHIEVEMENT;
+        handlers[STATE_SOUND_SETTING_NEW] = &CAIGame::game_handleMessage_STATE_SOUND_SETTING_NEW;
+        handlers[STATE_SHOW_BABE] = &CAIGame::game_handleMessage_STATE_SHOW_BABE;
+        handlers[STATE_LEVEL_SPECIALEND] = &CAIGame::game_handleMessage_STATE_LEVEL_SPECIALEND;
+        handlers[STATE_END_LEVEL_ANIMATIONS] = &CAIGame::game_handleMessage_STATE_END_LEVEL_ANIMATIONS;
+        handlers[STATE_END_LEVEL_EXPLOSION] = &CAIGame::game_handleMessage_STATE_END_LEVEL_EXPLOSION;
+        handlers[STATE_SHOP] = &CAIGame::game_handleMessage_STATE_SHOP;
+        handlers[STATE_SHOP_BUY] = &CAIGame::game_handleMessage_STATE_SHOP_BUY;
+        handlers[STATE_EQUIP_MENU] = &CAIGame::game_handleMessage_STATE_EQUIP_MENU;
+        handlers[STATE_SLOT_MACHINE_MENU] = &CAIGame::game_handleMessage_STATE_SLOT_MACHINE_MENU;
         return handlers;
     }();
     return table.data();

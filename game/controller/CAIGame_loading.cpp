@@ -585,6 +585,7 @@ void CAIGame::game_handleMessage_STATE_LOADING(int kind)
             std::fill(std::begin(m_bHadReleaseInLoading), std::end(m_bHadReleaseInLoading), 0);
             Loading_Reset();
             StateLevelCompleteInit_Loading();
+            InitSlotMachine();
         } else {
             StateLoadingInit();
         }
@@ -596,6 +597,7 @@ void CAIGame::game_handleMessage_STATE_LOADING(int kind)
             else if (!s_bLoadingOverLvComplete)
                 s_bLoadingOverLvComplete = true, s_statisticsScreenState = 0;
             StateLevelCompleteUpdate_Loading();
+            UpdateMachine();
         } else {
             StateLoadingUpdate();
         }
@@ -713,7 +715,6 @@ void CAIGame::LoadSpecialFX() {}
 void CAIGame::UnloadSpecialFX() {}
 void CAIGame::LoadMMSounds() {}
 void CAIGame::LoadSoundIngame() {}
-void CAIGame::LoadSounds(int) {}
 void CAIGame::SaveAllMPC2WAV_ByStep(int step) { CKezManager::GetInstance()->SaveAllMPC2WAV_ByStep(step); }
 void CAIGame::InitElementsCounter() { CAIScripting::InitElementsCounter(); }
 // The level's parts of steps 52-54; the camera, backgrounds and script parts come with level play.
@@ -731,6 +732,7 @@ void CAIGame::InitLevelStep(int step)
         InitCinematics();
         InitCamera();
         CAIScripting::INT_CreateDataStructures(CAIScripting::s_elementsCounter);
+        InitGameData();
         LevelInit(_current_level);
     } else if (step == 53) {
         Background_Init();
@@ -746,8 +748,6 @@ void CAIGame::InitLevelStep(int step)
         SetRoomOfCurrentTargets();
     }
 }
-void CAIGame::InitLevelLoadingInfo(int) {}
-void CAIGame::InitCheat() {}
 int CAIGame::CurrentLocationStat(int column)
 {
     if (_currentPlace < 0 || _currentPlace >= _location_stats.length)

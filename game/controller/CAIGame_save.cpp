@@ -214,6 +214,7 @@ void CAIGame::ApplySaveRecord(const unsigned char* record)
 void CAIGame::SaveWrite()
 {
     Trace("save");
+    CAIRacket::SetDefaultSpeeds();
     BuildSaveRecord(m_recordStoreBuffer);
     CSaveWriter::Record copy;
     std::memcpy(copy.data(), m_recordStoreBuffer, copy.size());

@@ -65,8 +65,6 @@ void GUIFlags(uint8_t* flag, bool inLevel)
 
 }  // namespace
 
-void CAIGame::ReleaseGUISprite(int slot) { ReleaseGUI(slot); }
-
 // ---- Slots
 
 void CAIGame::LoadSprite(int slot, int id, const char* pack)
@@ -158,11 +156,12 @@ void CAIGame::ClearLevelSpecificSprites()
 {
     Background_ReleaseSprites();
     Foreground_ReleaseSprites();
+    CAIEnemy::ReleaseEnemySprites();
 }
 
-// Enemy sprites come with the enemies.
 void CAIGame::LoadLevelObjectSprites()
 {
+    CAIEnemy::LoadEnemySprites(true);
     Background_LoadSprites(true);
     Foreground_LoadSprites(true);
 }
@@ -239,7 +238,11 @@ void CAIGame::LoadIngameSpriteGroup(int step)
         ViDuz::Pack_Open("9");
         load(k45);
         break;
-    case 46: load(k46); break;
+    case 46:
+        load(k46);
+        LoadWinLevelAnimsData();
+        InitForCombSystem();
+        break;
     case 47: load(k47); break;
     case 48: load(k48); break;
     case 49: load(k49); break;
@@ -259,9 +262,12 @@ void CAIGame::ClearIngameSprites()
         UnloadSprite(slot);
     for (int slot : {58, 55, 59, 62, 65, 66, 68, 69})
         UnloadSprite(slot);
+    DestroyForCombSystem();
     UnloadSprite(115);
-    if (!m_bShowLevelCompleteWhenLoading)
+    if (!m_bShowLevelCompleteWhenLoading) {
         ReleaseWinLevelAnimsSprites();
+        ReleaseWinLevelAnimsArrays();
+    }
     CAISprite::g_pImage = nullptr;
 }
 

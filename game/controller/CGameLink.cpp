@@ -51,6 +51,12 @@ void CGameLink::Render3D()
         m_game->Render3D();
 }
 
+void CGameLink::TestLine(const char* words)
+{
+    if (m_game)
+        CAIGame::TestLine(words);
+}
+
 int CGameLink::StateCurrent() { return m_game ? CAIGame::s_stateCurrent : -1; }
 void CGameLink::ActivateIngameMenu()
 {

@@ -19,6 +19,7 @@ public:
     void Game_update() override;
     void Game_Paint() override;
     void Render3D() override;
+    void TestLine(const char* words) override;
 
     void pointerPressed(int x, int y) override;
     void pointerDragged(int x, int y) override;

@@ -226,6 +226,8 @@ void CAIGame::ClearLevelSpecificData()
     Background_Clear();
     Foreground_Clear();
     Foreground_InitData();
+    ClearEnemies();
+    CAIEnemy::ResetEnemyDataRequests();
 }
 
 // ---- Every frame

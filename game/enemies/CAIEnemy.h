@@ -1,11 +1,330 @@
-// An enemy of the level. Only its life in the controller's tables and the pause of its effects.
+// An enemy or a boss of the level: one class, its behaviour chosen by the kind number through one
+// table of rows (CAIEnemy_kinds.cpp), never by subclassing. Positions, sizes and speeds are in
+// 1/256 pixel (speeds per 33.333 ms), times in milliseconds, angles 4096 a turn.
+// States: 0 inactive, 1 waiting to appear, 2 appearing, 3 active, 4 hurt, 5 recovering, 6 dying;
+// kinds number their own from 21. Kinds: 0 Anger, 1 Snake, 2 Eater, 4 Gel, 5 Escaping,
+// 6 GelBrotherJoined, 7 and 8 GelBrother, 9 Lockon, 11 Thrower, 12 Kamikaze, 13 Vampire; any
+// other number is inert. The controller owns the enemies (CAIGame::s_enemyInstance).
 #pragma once
 
-#include "game/play/CAIObject.h"
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
+class CAIBall;
 class CAIBrick;
+class CAIObject;
+class EffectImpl;
+class ViDuzPlayer;
 
-class CAIEnemy : public CAIObject {
+class CAIEnemy {
 public:
-    void OnWheelBrickHit_Lockon(CAIBrick*) {}   // the lockon boss's wheel (empty until built)
+    enum {
+        STATE_INACTIVE = 0,
+        STATE_WAITING = 1,
+        STATE_APPEARING = 2,
+        STATE_ACTIVE = 3,
+        STATE_HURT = 4,
+        STATE_RECOVERING = 5,
+        STATE_DYING = 6,
+    };
+    enum {
+        KIND_ANGER = 0, KIND_SNAKE = 1, KIND_EATER = 2, KIND_GEL = 4, KIND_ESCAPING = 5,
+        KIND_GEL_JOINED = 6, KIND_GEL_BROTHER_A = 7, KIND_GEL_BROTHER_B = 8, KIND_LOCKON = 9,
+        KIND_THROWER = 11, KIND_KAMIKAZE = 12, KIND_VAMPIRE = 13, KIND_COUNT = 14,
+    };
+    // Collide-mode bits, also the bits of the last movement test.
+    enum { COLLIDE_AREA = 1, COLLIDE_STATIC_BRICKS = 2, COLLIDE_MOVING_BRICKS = 4, COLLIDE_BALLS = 8 };
+    // Hit kinds of Hit().
+    enum { HIT_BULLET = 0, HIT_DRILL = 1, HIT_EXPLOSION = 2, HIT_MOVING_BRICK = 4 };
+
+    static constexpr int k_whitePalette_Anger = 1;
+    static constexpr int k_normalPalette_Anger = 0;
+    static constexpr int k_ballRangeOffset_Anger = 7680;
+    static constexpr int kFinalStarOffset = 15360, kFinalStarSize = 30720;
+
+    CAIEnemy();   // an inert enemy: no kind behaviour, state 0
+    CAIEnemy(int editorId, int slot, int kind, int x, int y, int speed, int life, int areaX, int areaY,
+             int areaW, int areaH, bool startActive);
+    virtual ~CAIEnemy();
+    CAIEnemy(const CAIEnemy&) = delete;
+    CAIEnemy& operator=(const CAIEnemy&) = delete;
+
+    // ---- State and life
+    void SetEnemyState(int state);   // also traces a boss's phase when the number changes
+    int GetEnemyState() const { return m_state; }
+    int GetPreviousState() const { return m_previousState; }
+    void Enable() { SetEnemyState(STATE_WAITING); }
+    void Disable() { SetEnemyState(STATE_DYING); }
+    bool IsDisabled() const { return m_state == STATE_INACTIVE; }
+    bool IsTryingToActivate() const { return m_state == STATE_WAITING; }
+    bool IsEnabled() const { return m_state != STATE_INACTIVE && m_state != STATE_WAITING; }
+    bool IsAlreadyDying() const { return m_state == STATE_INACTIVE || m_state == STATE_DYING; }
+    bool IsBoss() const { return IsBossKind(m_kind); }
+    static bool IsBossKind(int kind);
+    void ApplyDamage(int amount);    // life never below 0
+    void Die();
+    int GetEnemyProgression() const; // percent of the fight done
+    void SetSpecificData(const int* values);   // added to the kind's first entries
+    int GetKind() const { return m_kind; }
+    int GetSlot() const { return m_slot; }
+    int GetEditorId() const { return m_editorId; }
+    int GetLife() const { return m_life; }
+    int GetInitialLife() const { return m_initialLife; }
+    int GetPositionX() const { return m_x; }
+    int GetPositionY() const { return m_y; }
+    void SetPosition(int x, int y) { m_x = x; m_y = y; }
+    int GetSpecificData(int i) const { return i >= 0 && i < int(m_specific.size()) ? m_specific[size_t(i)] : 0; }
+    CAIObject* GetFinalStar() const { return m_finalStar; }
+    void ReleaseFinalStar();
+
+    // ---- Paths and targets
+    void StartFollowPath(int path);
+    void StartFollowPathFromNearestNode(int path);
+    void StartGoToTarget(int x, int y);
+    void StartGoToTarget(int targetPoint);
+    bool HasReachedTarget() const { return m_targetReached != 0; }
+
+    // ---- Collide mode
+    void SetCollideMode(int bits) { m_collideMode |= bits; }
+    void UnsetCollideMode(int bits) { m_collideMode &= ~bits; }
+    bool IsCollideModeOn(int bits) const { return (m_collideMode & bits) != 0; }
+    void DeactivateCollisions() { m_collideMode = 0; }
+    int GetCollideMode() const { return m_collideMode; }
+    bool HasCollisionWithBall() const { return (m_collideMode & COLLIDE_BALLS) != 0; }
+    void SetDisplaceOnCollide(bool on) { m_pushOnHit = on; }
+    bool GetDisplaceOnCollide() const { return m_pushOnHit != 0; }
+    void SetDesiredSpeed(int speed, int turnRate) { m_desiredSpeed = speed; m_desiredTurnRate = turnRate; }
+    bool EnemyCollidedWithZoneBorders() const { return (m_collided & COLLIDE_AREA) != 0; }
+    bool EnemyCollidedWithStaticBricks() const { return (m_collided & COLLIDE_STATIC_BRICKS) != 0; }
+    bool EnemyCollidedWithMovingBricks() const { return (m_collided & COLLIDE_MOVING_BRICKS) != 0; }
+    bool EnemyCollidedWithBall() const { return (m_collided & COLLIDE_BALLS) != 0; }
+
+    // ---- Frame entry points
+    void Update();
+    void UpdateBoss();
+    void InitLevel();
+    void PrePaint();
+    void Paint();
+    void PosPaint();
+    void PaintInterface();
+    void HittedByBall(CAIBall* ball, int sensorBits);
+    void Hit(int x, int y, int power, int hitKind);
+    bool IsReboundingBall(CAIBall* ball);
+    void SFXPause();
+    void SFXResume();
+    void OnWheelBrickHit_Lockon(CAIBrick*) {}   // the Lockon's wheel, with the Lockon
+
+    // ---- Movement (CAIEnemy_move.cpp)
+    int Move(int speed, int dx, int dy);   // the movement test's bits
+    int Move(int speed) { return Move(speed, m_dirX, m_dirY); }
+    int Move() { return Move(m_speed); }
+    void SetDirection(int angle);
+    void SetRandomDirection();
+    void RotateDirection(int delta);
+    void RotateSpeedDirToPoint(int x, int y, int turnRate);
+    void RotateSpeedDirToPoint2(int x, int y, int turnRate);
+    int MoveToPoint(int x, int y, int speed, int turnRate);
+    void GoToTarget();
+    bool FollowPath(int reach);
+    bool FollowPath() { return FollowPath(57600); }
+    void ChooseRandomPath();
+    void BackupPositions();
+    void RestorePositions();
+    int GetNodePositionX(int i) const;   // -1: the enemy itself
+    int GetNodePositionY(int i) const;
+    int GetDirectionX() const { return m_dirX; }
+    int GetDirectionY() const { return m_dirY; }
+    void SetDirectionVector(int dx, int dy) { m_dirX = dx; m_dirY = dy; }
+
+    // ---- Collision tests (CAIEnemy_move.cpp)
+    int CheckCollisionOnMove();
+    bool IsCollidingStaticBricks() const;
+    bool AreStaticBricksInRectForEnemy(int x, int y, int w, int h) const;
+    bool IsCollidingMovingBricks() const;
+    CAIBall* IsOverBall() const;
+    bool IsCollidingBall(const CAIBall* ball);
+    bool IsCollidingPoint(int x, int y) const;
+    bool IsCollidingRect(int x, int y, int w, int h);
+    bool IsCollidingCircle(int x, int y, int radius);
+    int CollideTrail(int x, int y, int w, int h, bool asCircle) const;
+    bool PointInTrailNode(int x, int y) const;
+    bool IsAreaCollidingRect(int x, int y, int w, int h) const;
+    bool IsCollidingWithRacket(int i);
+    int CollideWithRackets();   // the racket's index, -1 for none
+    bool KillCenterRacket();
+    bool IsInCamera() const;
+    void DoBallCollision(CAIBall* ball);
+    void SetShape(int shape) { m_shape = shape; }
+    int GetShape() const { return m_shape; }
+    void SetCollisionBox(int x, int y, int w, int h) { m_boxX = x, m_boxY = y, m_boxW = w, m_boxH = h; }
+    int GetTouchedNode() const { return m_touchedNode; }
+
+    // ---- Trail (CAIEnemy_move.cpp)
+    void Init_Trail(int nodes, int size);
+    void Update_Trail();
+    void ComputeNodesPosition();
+    int GetTrailNodeCount() const { return m_trail.nodeCount; }
+    int GetTrailNodeSize(int i) const;
+
+    // ---- Support enemies, life bar, sprites, tempo (CAIEnemy_support.cpp)
+    void CreateSupportEnemies(int count, int kind, int speed);
+    CAIEnemy* AddSupportEnemy(int x, int y);
+    int GetActiveSupportEnemiesNumber() const;
+    void AddAnimationEnemy();
+    void UpdateDropByHitTime();
+    void PaintInterfaceLife();
+    void PaintInterfaceLife(int x, int y, int w, int h);
+    void PaintInterface_Anger(int x, int w);
+    void UpdateInterface();
+    void UpdateSoundTempo();
+    static void RequestEnemyData(int kind);
+    static void ResetEnemyDataRequests() { s_enemyDataRequests = 0; }
+    static void LoadEnemySprites(bool openPack);
+    static void ReleaseEnemySprites();
+    int GetDisplayedLife() const { return m_displayedLife; }
+
+    // ---- Kinds (one file each)
+    void Init_Anger();
+    void InitCollision_Anger();
+    void Update_Anger();
+    void SetDesiredAnimation_Anger();
+    void HittedByBall_Anger(CAIBall* ball, int sensorBits);
+    void Hit_Anger(int x, int y, int power, int hitKind);
+    bool IsReboundingBall_Anger(CAIBall* ball);
+    void Die_Anger();
+    int UpdateStateMachine_Anger();
+    void MoveEnemy_Anger(int movement);
+    void MoveAngry_Anger();
+    void TreatIdleCollision_Anger();
+    void TreatAngerCollision_Anger();
+    bool IsBallCollisionFromBelow_Anger() const;
+    bool TryToGetBackToIdle_Anger();
+    CAIBall* GetBallUnderEnemy() const;
+    int GetBallOverOffset_Anger() const;
+    void SmashBricksInBox();
+
+    void Init_Eater();
+    void InitCollision_Eater();
+    void Update_Eater();
+    void SetDesiredAnimation_Eater();
+    void PaintSpecific_Eater();
+    void HittedByBall_Eater(CAIBall* ball, int sensorBits);
+    void Hit_Eater(int x, int y, int power, int hitKind);
+    bool IsReboundingBall_Eater(CAIBall* ball);
+    void Die_Eater();
+    int UpdateStateMachine_Eater();
+    void MoveEnemy_Eater(int movement);
+    bool CheckBallCollisionFromBelow_Eater(const CAIBall* ball, int sensorBits) const;
+    void TreatIdleCollision_Eater();
+    void TreatEatingCollision_Eater();
+    void SelectDropDirection_Eater();
+    void SpitFireball_Eater();
+    void DropBall_Eater();
+    void ReleaseBall_Eater(int speed);
+    int CheckCollisionSpaceInBottom_Eater();
+    void PositionBallInMarker();
+    bool AimLine_Eater(int& x0, int& y0, int& x1, int& y1) const;   // level units; false when none
+
+    void Init_Kamikaze();
+    void InitCollision_Kamikaze() { DeactivateCollisions(); SetCollisionBox(0, 0, 0, 0); }
+    void Update_Kamikaze();
+    bool IsReboundingBall_Kamikaze(CAIBall* ball);
+    int UpdateStateMachine_Kamikaze();
+    void MoveEnemy_Kamikaze(int movement);
+    void UpdateSpeed_Kamikaze();
+    void UpdateBrickPosition_Kamikaze();
+    void CorrectPosition_Kamikaze();
+    void CollideWithOtherKamikazes_Kamikaze();
+    void ResetSpeed_Kamikaze(int difficulty);
+    void ReleaseBrick_Kamikaze();
+    CAIBrick* CarriedBrick_Kamikaze() const;
+
+    // The standard bar of the bosses whose bar is only that (Thrower, Vampire).
+    void PaintInterface_Standard() { PaintInterfaceLife(); }
+    void UpdateSoundTempo_Snake();
+    void UpdateSoundTempo_Thrower();
+    void UpdateSoundTempo_Vampire();
+
+    // ---- Fields (everything public to the kinds' files and the controller's tests)
+    int32_t m_editorId = -1;
+    int32_t m_slot = 0;
+    int32_t m_kind = 3;
+    int32_t m_state = 0;
+    int32_t m_previousState = 0;
+    int32_t m_life = 0;
+    int32_t m_initialLife = 0;
+    int32_t m_displayedLife = 0;
+    int32_t m_savedX = 0, m_savedY = 0;
+    int32_t m_x = 0, m_y = 0;
+    int32_t m_dirX = 0, m_dirY = 0;
+    int32_t m_pushSpeed = 0, m_pushX = 0, m_pushY = 0;
+    int32_t m_areaX = 0, m_areaY = 0, m_areaW = 0, m_areaH = 0;
+    int32_t m_boxX = 0, m_boxY = 0, m_boxW = 0, m_boxH = 0;
+    int32_t m_stateTime = 0;
+    CAIObject* m_body = nullptr;        // owned
+    CAIObject* m_finalStar = nullptr;   // a trigger of the level's pool
+    int32_t m_baseSpeed = 0, m_desiredSpeed = 0, m_speed = 0;
+    int32_t m_baseTurnRate = 0, m_desiredTurnRate = 0, m_turnRate = 0;
+    int32_t m_path = -1, m_pathNode = -1;
+    int32_t m_shape = 0;
+    int32_t m_targetX = 0, m_targetY = 0;
+    uint8_t m_targetReached = 0;
+    int32_t m_movementKind = 1;
+    uint8_t m_shake = 0;
+    CAIBall* m_hitBall = nullptr;
+    int32_t m_hitInfo = 0;
+    int32_t m_counter = 0;
+    CAIObject* m_brickStructure = nullptr;   // the Thrower's source structure, not owned
+    std::vector<int32_t> m_specific;
+    std::vector<CAIObject*> m_extraObjects;  // owned
+    std::vector<int32_t> m_supportEnemies;   // enemy-table slots, -1 when the table was full
+    int32_t m_dropTimer = 0, m_secondTimer = 0;
+    CAIBall* m_heldBall = nullptr;
+    int32_t m_collisionScratch[2] = {};
+    int32_t m_touchedNode = -1;
+    int32_t m_collideMode = 0;
+    CAIBall* m_ballMet = nullptr;
+    int32_t m_collided = 0;
+    uint8_t m_pushOnHit = 0;
+    uint8_t m_clipped = 0;               // outside the camera this frame
+
+    // The trail: a ring of recorded positions and the nodes laid along it.
+    struct STrail {
+        std::vector<int32_t> ring;       // 2 x capacity
+        int32_t capacity = 0;
+        int32_t writeIndex = 0;
+        int32_t recorded = 0;
+        int32_t lastX = -1, lastY = -1;
+        int32_t recordTime = 1000;
+        int32_t maxNodes = 0;
+        int32_t nodeCount = 0;
+        std::vector<int32_t> nodes;      // 2 x maxNodes
+        std::vector<int32_t> sizes;      // maxNodes
+    };
+    STrail m_trail;
+    STrail m_savedTrail;
+
+    std::vector<ViDuzPlayer*> m_nodeBodies;   // owned, one per trail node (the Snake's parts)
+    std::vector<ViDuzPlayer*> m_nodeFires;    // owned
+    std::vector<int32_t> m_nodeTypes;
+
+    // Effect slots: the kinds create, show and hide them; the frame pauses and resumes them.
+    EffectImpl* m_effects[6] = {};
+    uint8_t m_effectShown[6] = {};
+    EffectImpl* m_effect = nullptr;
+    uint8_t m_effectSingleShown = 0;
+    EffectImpl* m_moreEffects[4] = {};
+    uint8_t m_moreEffectShown[4] = {};
+    uint8_t m_effectFlag = 0;
+
+    static uint32_t s_enemyDataRequests;   // bit k: kind k's sprites are needed
+
+private:
+    void initCommon(int speed, int areaX, int areaY, int areaW, int areaH, bool startActive);
+    void UpdateCollisionDisplacement();
+    void DisplaceEnemy(CAIBall* ball, int sensorBits);
+    void InitFinalStar();
+    void setFrameFromBody(int frame);   // the collision box from a frame of the body's sprite
+    friend struct SEnemyKind;
 };

@@ -212,11 +212,12 @@ int CAIGame::ReadEnemyInformations(const uint8_t* b, int o)
     const int slot = AddEnemy(b[o + 1], kind, x << 8, y << 8, u16(b, o, 19) << 8, u16(b, o, 21),
                               (x + s16(b, o, 11)) << 8, (y + s16(b, o, 13)) << 8, u16(b, o, 15) << 8,
                               u16(b, o, 17) << 8, u16(b, o, 7));
-    // Only Anger reads its five values; every kind's record is 33 bytes.
+    // Only Anger reads its five values (signed: they add to its defaults); every kind's record
+    // is 33 bytes.
     if (kind == 0 && slot >= 0) {
         int specific[5];
         for (int i = 0; i < 5; ++i)
-            specific[i] = u16(b, o, 23 + 2 * i);
+            specific[i] = s16(b, o, 23 + 2 * i);
         SetEnemySpecificData(slot, specific);
     }
     return o + 33;

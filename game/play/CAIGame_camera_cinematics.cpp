@@ -227,7 +227,11 @@ void CAIGame::UpdateCinematic()
         UpdateRacketBalls();
         UpdateBalls();
     }
-    // Items, the cinematic's enemy and the enemies take their turn here once their parts run.
+    // Items take their turn here once their part runs.
+    if (s_cinematicEnemy)
+        s_cinematicEnemy->Update();
+    if (s_updateEnemiesInCinematic)
+        UpdateEnemies();
     if (!s_canSkipCinematics)
         return;
     if (WasKeyPressed(8) && !IsNestedUpdateLoop()) {

@@ -128,9 +128,6 @@ void CAIGame::ReleaseBallFromKeyHole(int editorId)
             t->ReleaseBall();
 }
 
-// Enemies answer through their own part; a level without enemies has none in any rectangle.
-bool CAIGame::AreEnemiesAreaInRect(int, int, int, int) { return false; }
-
 bool CAIGame::AreDestroyNeededStructuresInRect(int x, int y, int w, int h)
 {
     for (int s = 0; s < _movables_instance.length; ++s) {

@@ -48,9 +48,6 @@ int CAIGame::SetNumberOfBricksForSuperShot()
 
 bool CAIGame::IsBrickAvailableForSuperShot() { return s_bricksLeftForSupershot >= 1 && s_bricksLeftForSupershot <= 5; }
 
-// Enemies answer through their own part; a level without enemies shows none.
-bool CAIGame::IsEnemyInCamera() { return false; }
-
 bool CAIGame::IsEnemyAvailableForSuperShot() { return s_bricksLeftForSupershot <= 5 && IsEnemyInCamera(); }
 
 bool CAIGame::IsTargetAvailableForSuperShot()

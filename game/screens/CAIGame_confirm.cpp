@@ -222,8 +222,10 @@ void CAIGame::ConfirmAnswer(bool yes)
         Transition(STATE_GALLERY);
         break;
     case 15:
-        if (yes)
-            SaveWrite();   // the purchase itself comes with the shop
+        if (yes) {
+            BuyItem(s_nCurShopBuyItem, 1);
+            SaveWrite();
+        }
         Transition(STATE_SHOP_BUY);
         break;
     default: break;

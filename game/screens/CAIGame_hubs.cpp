@@ -1,7 +1,9 @@
 // The hubs between the main menu and the screens that do the work: extras (46), options (36),
 // information (39) and records (40). Each is the animated menu scene with a title banner, a
 // signboard of two or three bricks and a back button that saves; the information hub adds the
-// share link. Also the back button's and title's leave (shared with the world map).
+// share link. The game, control and older sound settings (44, 43, 42) are brick screens of the
+// same kind. Also
+// the back button's and title's leave (shared with the world map).
 #include <iterator>
 #include <string>
 
@@ -12,6 +14,8 @@
 #include "framework/ViDuz.h"
 #include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
+#include "game/screens/BrickScreens.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -32,7 +36,12 @@ struct SHub {
     int target[3];           // by brick
     int leaveAnim[3];        // the signboard's leave animation by brick
     int back, backAnim;
+    bool settings = false;   // the bricks change settings (brick_screens)
+    const int (*touch)[4] = nullptr;   // the bricks' own rectangles, without the logical offsets
 };
+
+// The older sound settings' two bricks.
+constexpr int kSoundBricks[3][4] = {{45, 485, 240, 180}, {0, 0, 0, 0}, {328, 675, 296, 200}};
 
 constexpr SHub kHubs[] = {
     {STATE_BONUS_SETTING, {true, false, true}, 953, {602, 0, 747},
@@ -44,6 +53,13 @@ constexpr SHub kHubs[] = {
      {{22, 21, 25}, {50, 49, 53}, {78, 77, 81}}, {STATE_ABOUT, STATE_HELP, STATE_RECORD}, {1, 2, 3}, STATE_MAIN, 27},
     {STATE_RECORD, {true, false, true}, 954, {240, 0, 956},
      {{24, 0, 26}, {52, 0, 54}, {80, 0, 82}}, {STATE_HIGHSCORE, 0, STATE_ACHIEVEMENT}, {28, 0, 29}, STATE_INFORMATION, 20},
+    {STATE_GAME_SETTING, {true, true, true}, 918, {919, 1000, 921},
+     {{6, 9, 11}, {34, 37, 39}, {62, 65, 67}}, {STATE_LANGUAGE_SETTING, 0, STATE_CONFIRM}, {1, 0, 3},
+     STATE_OPTIONS_MAIN_MENU, 27, true},
+    {STATE_CONTROL_SETTING, {true, true, true}, 912, {916, 1128, 1129},
+     {{12, 15, 16}, {40, 43, 44}, {68, 71, 72}}, {0, 0, 0}, {0, 0, 0}, STATE_OPTIONS_MAIN_MENU, 27, true},
+    {STATE_SOUND_SETTING, {true, false, true}, 911, {914, 0, 915},
+     {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}, {0, 0, 0}, {0, 0, 0}, STATE_OPTIONS_MAIN_MENU, 20, true, kSoundBricks},
 };
 
 const SHub& Hub(int state)
@@ -100,8 +116,8 @@ int StringLanguage() { return g_pStringManager ? g_pStringManager->GetLanguage()
 
 void HubInit(const SHub& hub)
 {
-    if (!CAIGame::s_bInitedAllMMSprites)
-        CAIGame::LoadAllMMSprites();
+    if (!CAIGame::s_bInitedAllMMSprites || hub.state == STATE_SOUND_SETTING)
+        CAIGame::LoadAllMMSprites();   // the older sound settings always load them afresh
     const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
 
     CAIGame::UnloadSprite(kTitleSprite);
@@ -144,6 +160,8 @@ void HubInit(const SHub& hub)
     for (uint8_t& flag : CAIGame::s_arrUIExitAnimOver)
         flag = 0;
 
+    if (hub.state == STATE_CONTROL_SETTING)
+        CAIGame::s_HasTipCtlr = true;
     if (hub.state == STATE_INFORMATION) {
         ViDuz::Pack_Open("15");
         CAIGame::LoadSprite(kShareSprite, kShareItem, 0, true);
@@ -177,10 +195,16 @@ void HubUpdate(const SHub& hub)
     const int rects[3][4] = {{X_BRICK1_TOUCH, Y_BRICK1_TOUCH, W_BRICK1_TOUCH, H_BRICK1_TOUCH},
                              {X_BRICK2_TOUCH, Y_BRICK2_TOUCH, W_BRICK2_TOUCH, H_BRICK2_TOUCH},
                              {X_BRICK3_TOUCH, Y_BRICK3_TOUCH, W_BRICK3_TOUCH, H_BRICK3_TOUCH}};
-    for (int b = 0; b < CAIGame::kMenuBrickSlots; ++b)
-        if (hub.brick[b])
+    for (int b = 0; b < CAIGame::kMenuBrickSlots; ++b) {
+        if (!hub.brick[b])
+            continue;
+        if (hub.touch)
+            CAIGame::Touch_Add_Button(1, b + 1, 0, CAITouchObj::RECT, hub.touch[b][0], hub.touch[b][1], hub.touch[b][2],
+                                      hub.touch[b][3], -1, kKeyTouch, 0);
+        else
             CAIGame::Touch_Add_Button(1, b + 1, 0, CAITouchObj::RECT, lw + rects[b][0], lh + rects[b][1], rects[b][2],
                                       rects[b][3], -1, kKeyTouch, 0);
+    }
     if (hub.state == STATE_INFORMATION)
         CAIGame::Touch_Add_Button(1, kShareSlot, 0, CAITouchObj::RECT, 16, H - 97, 82, 82, -1, kKeyTouch, 0);
     int bw, bh;
@@ -209,11 +233,12 @@ void HubUpdate(const SHub& hub)
         } else if (slot == kShareSlot && hub.state == STATE_INFORMATION) {
             openBrowser(CAIGame::ShareLinkUrl().c_str());   // a failed launch leaves the hub as it is
             CAIGame::SND_PlaySFXSound(kSoundPick);
+        } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick] && hub.settings &&
+                   brick_screens::SettingsAct(hub.state, brick)) {
+            // the setting changed; the screen stays
         } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick]) {
             CAIGame::SND_PlaySFXSound(kSoundPick);
             CAIGame::s_loadingNextState = hub.target[brick];
-            if (hub.target[brick] == STATE_GAME_MODES && CAIGame::IsPlaceholderHandler(STATE_GAME_MODES))
-                CAIGame::StopGapArcadeStart();
             CAIGame::StartMenuTranslation(-1, -1, -1);
             CAIGame::StartMenuBrickTranslation(-1, hub.leaveAnim[brick], -1, 0);
             if (CAIGame::g_pTitleBrickAnimPlayer)
@@ -246,11 +271,25 @@ void HubOverlay(const SHub& hub)
             continue;
         if (CAIGame::g_pMenuBrickCtrAniPlayer[b])
             CAIGame::g_pMenuBrickCtrAniPlayer[b]->Render();
-        const int frame = CAIGame::HubCaptionFrame(hub.state, language, b);
-        if (frame >= 0)
-            CAIGame::DrawMenuTitle_New_Special(frame, b);
-        else if (g_pStringManager)
-            CAIGame::DrawMenuTitle_New(g_pStringManager->GetString(hub.caption[b]), b, 100, 100);
+        brick_screens::SBrickLook look;
+        look.text = hub.caption[b];
+        look.special = CAIGame::HubCaptionFrame(hub.state, language, b);
+        if (hub.settings)
+            brick_screens::SettingsLook(hub.state, b, language, look);
+        CAISprite* board = CAIGame::_sprites[kMarkerSprite];
+        if (look.marker >= 0 && board && CAIGame::g_nMenuBrickTranslationMode == 0 &&
+            CAIGame::g_nMenuBackTranslationMode == 0)
+            board->PaintFrame(look.marker, CGame::GetLogicWidthOffset(), CGame::GetLogicHeighOffset(), 0);
+        if (look.special >= 0) {
+            CAIGame::DrawMenuTitle_New_Special(look.special, b);
+        } else if (g_pStringManager && look.text2) {
+            wchar_t caption[256];
+            wrapped_text::Join(caption, std::size(caption), g_pStringManager->GetString(look.text),
+                               g_pStringManager->GetString(look.text2));
+            CAIGame::DrawMenuTitle_New(caption, b, 100, 100);
+        } else if (g_pStringManager) {
+            CAIGame::DrawMenuTitle_New(g_pStringManager->GetString(look.text), b, 100, 100);
+        }
     }
     if (hub.state == STATE_INFORMATION && !CAIGame::s_IsMMOtherItemHide && CAIGame::_sprites[kShareSprite])
         CAIGame::_sprites[kShareSprite]->PaintFrame(FingerOn(kShareSlot) ? 19 : 18, 16, Screen_Height() - 97, 0);
@@ -353,4 +392,10 @@ QX_HUB(game_handleMessage_STATE_INFORMATION, StateInformationInit, StateInformat
        StateInformationExit, StateInformationPaint_Added, STATE_INFORMATION)
 QX_HUB(game_handleMessage_STATE_RECORD, StateRecordInit, StateRecordUpdate, StateRecordPaint, StateRecordExit,
        StateRecordPaint_Added, STATE_RECORD)
+QX_HUB(game_handleMessage_STATE_GAME_SETTING, StateGameSettingInit, StateGameSettingUpdate, StateGameSettingPaint,
+       StateGameSettingExit, StateGameSettingPaint_Added, STATE_GAME_SETTING)
+QX_HUB(game_handleMessage_STATE_SOUND_SETTING, StateSoundSettingInit, StateSoundSettingUpdate, StateSoundSettingPaint,
+       StateSoundSettingExit, StateSoundSettingPaint_Added, STATE_SOUND_SETTING)
+QX_HUB(game_handleMessage_STATE_CONTROL_SETTING, StateControlSettingInit, StateControlSettingUpdate,
+       StateControlSettingPaint, StateControlSettingExit, StateControlSettingPaint_Added, STATE_CONTROL_SETTING)
 #undef QX_HUB

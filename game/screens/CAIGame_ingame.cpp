@@ -3,6 +3,7 @@
 // keep their names and do nothing (the screens file lists them).
 #include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
 #include "framework/ViDuzPlayer.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
@@ -60,6 +61,12 @@ void CAIGame::StateInGameUpdate()
     if (m_isGyroscope)
         UpdateTiltSteering();
     ResetSoftkeys();
+    // While the bomb runs only the bricks and the bomb itself move.
+    if (IsBombRunning()) {
+        UpdateAllBricks();
+        UpdateDestroyAllBrickes(20);
+        return;
+    }
     UpdateCameraPath();
     UpdateCamera();
     Background_Update();
@@ -97,6 +104,8 @@ void CAIGame::StateInGameUpdate()
     UpdateBallModifiers();
     UpdateAllFX();
     UpdateExplosions();
+    if (_game_mode == 8)
+        GiveModeEightAddon();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
         s_ballFollowingMaxSpeed = 2560;
     UpdateCinematicFrames();
@@ -104,15 +113,19 @@ void CAIGame::StateInGameUpdate()
     if (cinematic)
         UpdateCinematic();
     if (!cinematic) {
+        TestSeamFrame();
         UpdateRackets();
         UpdateRacketBalls();
+        UpdateSuperAddon();
         if (IsBallLaunched()) {
             UpdateBullets();
             UpdateItems();
             UpdateBalls();
             UpdatePucks();
+            UpdateEnemies();
         }
         UpdatePhisicals();
+        UpdateBosses();
     }
     UpdateMovableStructures();
     UpdateAllBricks();
@@ -121,19 +134,26 @@ void CAIGame::StateInGameUpdate()
     if (_nRacketDeadCounter == 3)
         ForceDeletionOfPhisicals();
     CheckLoseGame();
-    if (_game_mode == 2)
+    if (_game_mode == 5)
+        UpdateEndlessModePong();
+    else if (_game_mode == 2)
         UpdateEndlessBlockMaster();
+    else if (_game_mode == 0)
+        UpdateMultiplayer();
     UpdateFadeTexts();
     UpdateBallAgainstRacketsMiscelaneous();
     UpdateTriggers();
     UpdateDeadZones();
     UpdateHelpBonus();
+    UpdateForCombSystem();
     CAIScripting::INT_UpdateScripting();
     Background_PaintElements();
     Foreground_PaintElements();
     if (WasKeyReleased(27) && !(s_pBombPlayer && s_pBombPlayer->GetAnim() == kBombEmpty) && ActivateIngameMenu())
         return;
-    ActivatePurchaseMenu();
+    if (ActivatePurchaseMenu())
+        return;
+    UpdateDestroyAllBrickes(20);
 }
 
 // The first pop-up of a level waits until the camera has settled over a racket and a ball; with
@@ -232,7 +252,9 @@ void CAIGame::CheckLoseGame()
 {
     if (_game_mode == 3 && s_gameTimeLeft <= 0)
         _stateReturnFromRacketDead = STATE_CONFIRM;
-    if (_game_mode == 5 && s_nBossScore > 2) {
+    // Endless pong is lost at the opponent's third point, whatever the lives.
+    if (_game_mode == 5 && s_nBossScore > 2 && s_stateNext != STATE_CONFIRM) {
+        Trace("end lost %d", GetTotalLevelScore());
         s_confirm = 4;
         SwitchState(STATE_CONFIRM);
     }
@@ -240,10 +262,14 @@ void CAIGame::CheckLoseGame()
 
 // ---- The level's score
 
-bool CAIGame::IsLevelPrefect()
+bool CAIGame::IsLevelPrefect() { return s_isBossLevel ? IsBossLevelPrefect() : IsNormalLevelPrefect(); }
+
+// subtotal x (100 x pickups + 1000) / 1000, never below 0; the product taken wide and capped at
+// the largest 32-bit value, where a 32-bit product would overflow.
+static int MultipliedTotal(int subtotal, int pickups)
 {
-    const bool kept = !_lostAnyBall && s_gameTimeLeft > 0;
-    return kept;   // no enemy or collectable star is left while neither is built
+    const int64_t product = std::min<int64_t>(int64_t(subtotal) * (100 * int64_t(pickups) + 1000), INT32_MAX);
+    return std::max<int64_t>(0, product / 1000);
 }
 
 int CAIGame::GetEndLevelStat(int row)
@@ -256,10 +282,7 @@ int CAIGame::GetEndLevelStat(int row)
     case 4: return GetEndLevelStat(0) + GetEndLevelStat(1) + GetEndLevelStat(2) + GetEndLevelStat(3);
     case 5: return s_ballsCollected;
     case 6: return 0;
-    case 7: {
-        const int32_t product = int32_t(uint32_t(GetEndLevelStat(4)) * uint32_t(100 * s_ballsCollected + 1000));
-        return std::max(0, product / 1000);
-    }
+    case 7: return MultipliedTotal(GetEndLevelStat(4), s_ballsCollected);
     default: return 0;
     }
 }
@@ -272,10 +295,7 @@ int CAIGame::GetEndLevelStatBoss(int row)
     case 2: return GetEndLevelStatBoss(0) + GetEndLevelStatBoss(1);
     case 3: return s_ballsCollected;
     case 4: return 0;
-    case 5: {
-        const int32_t product = int32_t(uint32_t(GetEndLevelStatBoss(2)) * uint32_t(100 * s_ballsCollected + 1000));
-        return std::max(0, product / 1000);
-    }
+    case 5: return MultipliedTotal(GetEndLevelStatBoss(2), s_ballsCollected);
     default: return 0;
     }
 }

@@ -191,10 +191,10 @@ void CAIGame::StateLevelCompleteInit_Loading()
 void CAIGame::StateLevelCompleteUpdate_Loading()
 {
     if (s_nPressedBtn_New >= 0) {
-        if (s_nFrameCount_New > 0) {
-            --s_nFrameCount_New;
+        // It acts in the frame its count runs out: the slot machine's update, run after this one
+        // every frame, lets go of any press it finds counted out.
+        if (s_nFrameCount_New > 0 && --s_nFrameCount_New > 0)
             return;
-        }
         const int button = s_nPressedBtn_New;
         s_nPressedBtn_New = -1;
         LevelCompleteButton(button);
@@ -267,8 +267,10 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         const int step = _timeElapsed * 6000 / 1000;
         const bool down = total < 0;
         s_totalDollarsCounter += down ? -step : step;
-        if (CKezManager* kez = CKezManager::GetInstance(); kez && !kez->IsSoundPlaying(kCountingSound))
+        if (CKezManager* kez = CKezManager::GetInstance(); kez && !kez->IsSoundPlaying(kCountingSound)) {
+            Trace("sound %d", kCountingSound);   // looped through the bank: the request is traced here
             kez->PlaySoundWithBank(kCountingSound, true, 0, 500);
+        }
         const bool past = down ? s_totalDollarsCounter < total : s_totalDollarsCounter > total;
         if (LoadingDone() && (past || s_tapped)) {
             SND_StopSounds();
@@ -316,7 +318,7 @@ void CAIGame::LevelCompleteButton(int button)
     case 2:
         if (boss) {
             LoadAllMMGameLayers_New();
-            s_loadingNextState = STATE_ISLAND;
+            m_slotMachineReturnState = STATE_ISLAND;
             SwitchState(STATE_SLOT_MACHINE_MENU);
         } else {
             RestartLoadingFromLevelComplete(5, STATE_ISLAND);
@@ -324,6 +326,7 @@ void CAIGame::LevelCompleteButton(int button)
         break;
     case 3:
         if (boss) {
+            m_slotMachineReturnState = s_loadingNextState;
             SwitchState(STATE_SLOT_MACHINE_MENU);
         } else {
             SwitchState(s_loadingNextState);
@@ -451,7 +454,8 @@ void CAIGame::StateLevelCompletePaint_Loading()
         const int dy = boss ? (perfect ? -51 : 57) : (perfect ? -41 : 65);
         PaintTextAreaItem(money, layer, boss ? 21 : 27, 0, 0, dy, COLOR_NONE);
     }
-    PaintFlash();
+    if (s_flash)
+        PaintFlash();
 
     if (s_stepLvComplete == 2) {
         CloseLevelCompleteHighScoreSfx();

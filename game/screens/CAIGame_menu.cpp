@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/controller/CAIGame.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -273,79 +274,67 @@ void CAIGame::PaintMMBG()
     PaintRectItem(12, 1, 0, 0);
 }
 
-// ---- Entry texts and removal, shared by every list
-
 int64_t CAIGame::lostVal = 0;
 
-namespace {
-
-const wchar_t* MenuText(int id)
+void CAIGame::Menu_DisableItem(int id, unsigned char remove)
 {
-    CStringManager* strings = CAIGame::GetStringManager();
-    const wchar_t* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : L"";
-}
-
-// Writes at most kMenuStringSize - 1 characters and the end mark.
-void PutMenuString(wchar_t* out, const std::wstring& text)
-{
-    const size_t n = std::min(text.size(), size_t(CAIGame::kMenuStringSize - 1));
-    std::copy_n(text.data(), n, out);
-    out[n] = 0;
-}
-
-}  // namespace
-
-void CAIGame::GetMenuString(int id, wchar_t* text)
-{
-    if (!text)
+    for (int i = 0; i < s_menuNumItems && i < kMaxItems; ++i) {
+        if ((s_menuCurrent[i] & ~kIdFlags) != id)
+            continue;
+        if (!remove) {
+            s_menuCurrent[i] |= kDisabled;
+            return;
+        }
+        std::copy(s_menuCurrent + i + 1, s_menuCurrent + s_menuNumItems, s_menuCurrent + i);
+        --s_menuNumItems;
+        Menu_CheckLimits();
         return;
-    std::wstring s;
-    switch (id) {
-    case 0: break;
-    case 243:
-    case 244:
-    case 245:
-    case 246: {
-        const bool on = (id == 243 && _story) || (id == 244 && !m_isDeactivatedPopUp) ||
-                        (id == 245 && s_nVolumeMusic != 0) || (id == 246 && s_nVolumeSFX != 0);
-        s = std::wstring(MenuText(id)) + L" " + MenuText(on ? 232 : 233);
-        break;
     }
+}
+
+// The on/off entries read their setting; tilt control names its mode while it is on. The text is
+// cut to kMenuStringSize characters with its end mark.
+void CAIGame::GetMenuString(int id, wchar_t* out)
+{
+    if (!out)
+        return;
+    out[0] = 0;
+    CStringManager* strings = GetStringManager();
+    if (id == 0 || !strings)
+        return;
+    auto onOff = [&](bool on) {
+        wrapped_text::Join(out, kMenuStringSize, strings->GetString(id), strings->GetString(on ? 232 : 233));
+    };
+    switch (id) {
+    case 243: onOff(_story); break;
+    case 244: onOff(!m_isDeactivatedPopUp); break;
+    case 245: onOff(s_nVolumeMusic != 0); break;
+    case 246: onOff(s_nVolumeSFX != 0); break;
     case 1081:
         if (m_isGyroscope)
-            s = MenuText(m_nGyroscopeMode == 0 ? 1083 : 1084);
+            wrapped_text::Join(out, kMenuStringSize, strings->GetString(m_nGyroscopeMode == 0 ? 1083 : 1084));
         else
-            s = std::wstring(MenuText(1081)) + L" " + MenuText(233);
+            onOff(false);
         break;
-    case 324:
+    case 324: {
+        // The continue question: its price when money is at stake, then the entry's own text.
+        size_t n = 0;
+        auto put = [&](const wchar_t* text) {
+            for (size_t i = 0; text && text[i] && n + 1 < size_t(kMenuStringSize); ++i)
+                out[n++] = text[i];
+            out[n] = 0;
+        };
         if (lostVal != 0) {
             wchar_t money[64];
             GetMoneyString((long long)lostVal, money);
-            s = std::wstring(MenuText(323)) + L"\n" + MenuText(379) + L" " + money + L"\n\n";
+            put(strings->GetString(323)), put(L"\n"), put(strings->GetString(379)), put(L" "), put(money);
+            put(L"\n\n");
         } else {
-            s = std::wstring(MenuText(794)) + L"\n";
+            put(strings->GetString(794)), put(L"\n");
         }
-        s += MenuText(324);
+        put(strings->GetString(324));
         break;
-    default: s = MenuText(id); break;
     }
-    PutMenuString(text, s);
-}
-
-void CAIGame::Menu_DisableItem(int id, bool remove)
-{
-    const int count = std::clamp(s_menuNumItems, 0, kMaxItems);
-    for (int i = 0; i < count; ++i) {
-        if ((s_menuCurrent[i] & ~kIdFlags) != id)
-            continue;
-        s_menuCurrent[i] |= kDisabled;
-        if (remove) {
-            std::copy(s_menuCurrent + i + 1, s_menuCurrent + count, s_menuCurrent + i);
-            s_menuCurrent[count - 1] = 0;
-            s_menuNumItems = count - 1;
-            Menu_CheckLimits();
-        }
-        return;
+    default: wrapped_text::Join(out, kMenuStringSize, strings->GetString(id)); break;
     }
 }

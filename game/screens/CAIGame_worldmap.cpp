@@ -33,13 +33,7 @@ int s_islandMenu[kItems] = {319, 311, 312, 313, 314, 315, 316, 317};
 constexpr int kIslandMenuLocked[kLocations] = {842, 1103, 1104, 1105, 1106, 1107, 1108};
 constexpr int kTitle = 910, kOpenDescription = 842, kBestScore = 995;
 
-constexpr SGeometry kMap = {
-    {-5, 657, 657, 557, 475, 320, 177, 85},
-    {10, 30, 50, 63, 72, 100, 72, 63},
-    -5,
-    657,
-    false,
-};
+const SGeometry& kMap = kMapGeometry;
 
 SStepCarousel s_map;
 
@@ -154,11 +148,7 @@ void CAIGame::StateIslandInit()
 
     _game_mode = 9;
     _totalStars = GetTotalStars();
-    s_allLevelsInGold = true;
-    for (int l = 0; l < kLocations; ++l)
-        for (int k = 0; k < kStarSlots; ++k)
-            if (!HasLevelGoldStar(l, k))
-                s_allLevelsInGold = false;
+    s_allLevelsInGold = AllLevelsInGold();
 
     s_lastUnlockedWorld = ComputeLastUnlockedWorld();
     _currentPlace = s_lastUnlockedWorld;

@@ -5,6 +5,7 @@
 // Shots of the pause menu and the level start are probed where the screens draw.
 
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ShotProbe.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -28,6 +30,17 @@ using test::Rgb;
 constexpr Rgb kSky{70, 130, 220};      // the entry buttons
 constexpr Rgb kCream{250, 244, 226};   // their frames and the texts
 constexpr Rgb kWhite{255, 255, 255};
+
+// A level won by the serve: a full-width win zone along the top, six one-hit bricks in the
+// serve's column, the racket below.
+std::string winnableLevel()
+{
+    std::string text = "size 25 38\nlegend P 0\nmap\n";
+    for (int row = 0; row < 38; ++row)
+        text += std::string(12, '.') + (row >= 26 && row < 32 ? "P" : ".") + std::string(12, '.') + "\n";
+    return text + "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\n"
+                  "rec 40 id=2 x=0 y=0 f7=600 f9=48 f11=1\n";
+}
 
 // Location 0's first level: two rows of bricks near the top and the racket at the bottom.
 std::string levelText()
@@ -93,6 +106,9 @@ private:
     std::multimap<int, std::string> m_lines;
 };
 
+// Frames of the win run: taps until play is over and the tally is skipped, its shot, "next".
+constexpr int kTapsEnd = 1400, kShot = 1900, kNext = 1940;
+
 class InLevelRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -147,9 +163,10 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
     EXPECT_GE(at[7] - at[6], 31) << "the panel takes no tap before its window has opened (500 ms)";
     EXPECT_EQ(at[12], at[13]) << "the pause menu sounds as it opens";
     EXPECT_EQ(at[28], at[29]) << "resuming sounds as play returns";
-    for (const Event& e : all)
+    for (const Event& e : all) {
         if (e.frame > at[25])
             EXPECT_NE(e.words.rfind("level ", 0), 0u) << "resuming starts no level again";
+    }
 
     const test::ShotProbe start(test::readFile(shot("start.png")));
     ASSERT_TRUE(start.valid());
@@ -169,6 +186,42 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
     EXPECT_EQ(pause.count({110, 96 + 80 * 8 + 8, 380, 48}, kSky, 50), 0) << "six entries, no seventh";
     const Rgb veiled = pause.mean({10, 700, 40, 200});
     EXPECT_LT(veiled.r + veiled.g + veiled.b, 3 * 70) << "the level under the 180 veil";
+}
+
+TEST(InLevelWin, TheTallyCountsWhileTheNextLevelLoadsThenNextStartsIt)
+{
+    test::TempDir dir;
+    const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    test::prepareLevelRun(dir.path(), 2, winnableLevel(), boot);
+    if (HasFatalFailure())
+        return;
+    Script s;
+    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    for (int frame = 700; frame < kTapsEnd; frame += 20)   // the level start and the serve
+        s.tap(frame, 300, 512);
+    s.line(kShot, "shot " + (dir.path() / "tally.png").string());
+    s.tap(kNext, 350, 978);   // "next", the lowest button
+    s.line(kNext + 200, "exit");
+
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = events(r.trace);
+    const std::vector<int> at = inOrder(all, {"state 3 15", "state 15 12", "end won .*", "state 17 18", "state 18 3",
+                                              "sound 63", "sound 64", "sound 60", "state 3 15"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    EXPECT_EQ(at[3], at[4]) << "the tally opens inside the loading at once";
+    EXPECT_LT(at[6], kShot) << "counted before the shot";
+    EXPECT_EQ(at[8] - at[7], 21) << "the pressed button blinks for 20 frames; the switch shows the frame after";
+
+    const test::ShotProbe tally(test::readFile((dir.path() / "tally.png").string()));
+    ASSERT_TRUE(tally.valid());
+    EXPECT_GT(tally.count({4, 282, 592, 116}, {250, 210, 60}, 40), 1500) << "the high-score panel's frame (65)";
+    EXPECT_EQ(tally.count({4, 200, 592, 70}, {250, 210, 60}, 40), 0) << "nothing of it above";
+    for (int x : {-2, 46, 94})   // the logical offset (-20) + 18, 66, 114: three stars earned
+        EXPECT_GT(tally.count({std::max(0, x), 319, 20, 22}, {250, 210, 60}, 40), 40) << "a star at " << x;
+    EXPECT_GT(tally.count({262, 1024 - 254 + 4, 176, 64}, {70, 130, 220}, 50), 5000) << "retry (frame 72)";
+    EXPECT_GT(tally.count({262, 1024 - 82 + 4, 176, 64}, {70, 130, 220}, 50), 5000) << "next (frame 72)";
 }
 
 }  // namespace

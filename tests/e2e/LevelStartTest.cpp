@@ -1,11 +1,11 @@
 // Starting a level from the main menu on the sample data, headless: the world-map brick, the
 // centred location and its first level start the first story level (after the tutorial question,
-// through the level start panel); the extras brick and the
-// hub's game modes an arcade level; the loading parses and loads the level and, after the tap it
-// waits for, level play begins.
+// through the level start panel); the extras brick, the game modes and an open mode an arcade
+// level; the loading parses and loads the level and, after the tap it waits for, level play begins.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -71,20 +71,42 @@ TEST(E2ELevelStart, TheWorldMapBrickStartsTheFirstStoryLevel)
         << r.trace;
 }
 
-TEST(E2ELevelStart, TheExtrasGameModesStartAnArcadeLevelOfALocation)
+TEST(E2ELevelStart, AnOpenGameModeStartsAnArcadeLevelOfALocation)
 {
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    const test::GameRun r = test::play(dir.path(), script({{450, 648}, {144, 666}}));
+    // The four gifts of the gallery's first page open the first mode.
+    formats::save::Fields save;
+    save.locations[0] = 1;
+    for (int g = 0; g < 4; ++g)
+        save.gifts[g] = 1;
+    fs::create_directories(dir.path() / "data");
+    ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(save)));
+    // The extras brick, the game modes, the front panel.
+    const test::GameRun r = test::play(dir.path(), script({{450, 648}, {144, 666}, {222, 634}}));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.trace, m, std::regex(R"(\d+ level 1 (\d) (\d+)\n)"))) << r.trace;
     EXPECT_EQ(std::stoi(m[2]), 13 * std::stoi(m[1]));
-    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 46", "state 46 3", "load 2 52", "state 3 12"})) << r.trace;
+    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 46", "state 46 27", "sound 56", "state 27 3", "load 2 52"}))
+        << r.trace;
+}
+
+TEST(E2ELevelStart, ALockedGameModeStartsNothing)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    const test::GameRun r = test::play(dir.path(), script({{450, 648}, {144, 666}, {222, 634}}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 46", "state 46 27", "sound 62"})) << r.trace;
+    EXPECT_EQ(r.trace.find("state 27 3"), std::string::npos) << r.trace;
 }
 
 }  // namespace

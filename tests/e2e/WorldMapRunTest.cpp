@@ -2,10 +2,9 @@
 // menu by taps to location 0's first level; drags, arrows and locks; every hub and its back; the
 // shots probed with the builder's palette where the screens draw.
 
-#include "engine/io/CMemoryReadFile.h"
-#include "engine/video/image/CImageLoaderPng.h"
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 
 #include <gtest/gtest.h>
@@ -21,67 +20,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using pravik::video::SColor;
 
-struct Rgb {
-    int r, g, b;
-};
-struct Region {
-    int x, y, w, h;
-};
+using test::countOf;
+using test::drag;
+using test::Event;
+using test::events;
+using test::inOrder;
+using test::Region;
+using test::Rgb;
+using test::Shot;
+using test::tap;
 
 constexpr Rgb kYellow{250, 210, 60};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kGreen{80, 190, 90};
-
-class Shot {
-public:
-    explicit Shot(const std::string& png)
-    {
-        pravik::io::CMemoryReadFile file(const_cast<char*>(png.data()), int32_t(png.size()), "shot.png", false);
-        pravik::video::CImageLoaderPng loader;
-        m_image = loader.loadImage(&file);
-    }
-    bool valid() const { return m_image != nullptr; }
-    int count(Region r, Rgb c, int tolerance = 40) const
-    {
-        int n = 0;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) {
-                const SColor p = m_image->getPixel(unsigned(x), unsigned(y));
-                if (std::abs(p.getRed() - c.r) <= tolerance && std::abs(p.getGreen() - c.g) <= tolerance &&
-                    std::abs(p.getBlue() - c.b) <= tolerance)
-                    ++n;
-            }
-        return n;
-    }
-    // Pixels lighter than the screens' blue backgrounds.
-    int light(Region r) const
-    {
-        int n = 0;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) {
-                const SColor p = m_image->getPixel(unsigned(x), unsigned(y));
-                n += p.getRed() + p.getGreen() + p.getBlue() > 350;
-            }
-        return n;
-    }
-    // The region's mean colour.
-    Rgb mean(Region r) const
-    {
-        long sums[3] = {0, 0, 0};
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) {
-                const SColor p = m_image->getPixel(unsigned(x), unsigned(y));
-                sums[0] += p.getRed(), sums[1] += p.getGreen(), sums[2] += p.getBlue();
-            }
-        const long n = long(r.w) * r.h;
-        return {int(sums[0] / n), int(sums[1] / n), int(sums[2] / n)};
-    }
-
-private:
-    pravik::video::CImagePtr m_image;
-};
 
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
@@ -89,66 +41,6 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 constexpr std::pair<int, int> kMapBrick{144, 666}, kExtrasBrick{450, 648}, kInfoIcon{56, 968},
     kOptionsIcon{158, 968}, kBack{540, 960}, kCentre{300, 371}, kRightArrow{437, 371}, kLevel0{78, 800},
     kLevel1{198, 740}, kThirdBrick{460, 830}, kShare{57, 968};
-
-std::string tap(int frame, std::pair<int, int> at)
-{
-    std::ostringstream s;
-    s << frame << " touch 1 " << at.first << " " << at.second << "\n"
-      << frame + 1 << " release 1 " << at.first << " " << at.second << "\n";
-    return s.str();
-}
-
-// A finger from `x` moved by `dx` after `after` frames, lifted the frame after.
-std::string drag(int frame, int x, int dx, int after)
-{
-    std::ostringstream s;
-    s << frame << " touch 1 " << x << " 600\n"
-      << frame + after << " move 1 " << x + dx << " 600\n"
-      << frame + after + 1 << " release 1 " << x + dx << " 600\n";
-    return s.str();
-}
-
-struct Event {
-    int frame;
-    std::string what;
-};
-
-std::vector<Event> events(const std::string& trace)
-{
-    std::vector<Event> out;
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t space = line.find(' ');
-        if (space == std::string::npos || line.find(" pointer ") != std::string::npos)
-            continue;
-        out.push_back({std::atoi(line.c_str()), line.substr(space + 1)});
-    }
-    return out;
-}
-
-// The frames at which `wanted` appear in this order (a prefix match when a word ends in "…"),
-// or an empty list when they do not.
-std::vector<int> inOrder(const std::vector<Event>& all, const std::vector<std::string>& wanted)
-{
-    std::vector<int> frames;
-    for (const Event& e : all) {
-        if (frames.size() == wanted.size())
-            break;
-        const std::string& w = wanted[frames.size()];
-        const bool prefix = w.size() > 3 && w.compare(w.size() - 3, 3, "\xE2\x80\xA6") == 0;
-        if (prefix ? e.what.rfind(w.substr(0, w.size() - 3), 0) == 0 : e.what == w)
-            frames.push_back(e.frame);
-    }
-    return frames.size() == wanted.size() ? frames : std::vector<int>{};
-}
-
-int countOf(const std::vector<Event>& all, const std::string& what, int from = 0, int to = 1 << 30)
-{
-    int n = 0;
-    for (const Event& e : all)
-        n += e.frame >= from && e.frame < to && e.what == what;
-    return n;
-}
 
 class WorldMapRun : public ::testing::Test {
 protected:

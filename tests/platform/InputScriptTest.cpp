@@ -66,6 +66,7 @@ TEST(InputScript, BadLinesNameTheirLine)
         {"1 shot .png", "line 1: shot needs a path ending in .png"},
         {"1 exit now", "line 1: exit takes 0 argument(s)"},
         {"5 pause\n3 resume", "line 2: frame 3 comes after frame 5"},
+        {"1 test", "line 1: test needs words"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -73,6 +74,19 @@ TEST(InputScript, BadLinesNameTheirLine)
         EXPECT_FALSE(InputScript::parse(c.text, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(InputScript, TestLinesKeepTheirWordsSingleSpaced)
+{
+    std::string error;
+    const auto script = InputScript::parse("3 test aim\t enemy  2 below \r\n4 test god on\n", error);
+    ASSERT_TRUE(script) << error;
+    const auto& e = script->events();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].kind, Kind::Test);
+    EXPECT_EQ(e[0].frame, 3u);
+    EXPECT_EQ(e[0].words, "aim enemy 2 below");
+    EXPECT_EQ(e[1].words, "god on");
 }
 
 TEST(InputScript, MissingFileIsAnError)

@@ -225,6 +225,18 @@ TEST(PngWriter, BottomUpRowsAreWrittenTopFirst)
     EXPECT_FALSE(writePng("/nonexistent-dir/x.png", rows, 2, 3, true));
 }
 
+TEST_F(ScriptPlayback, TestLinesComeOutByFrameOnceAndNeverThroughThePump)
+{
+    play("0 test god on\n2 test follow ball\n2 touch 0 5 5\n4 test time 900\n");
+    ScriptEvent ev;
+    EXPECT_TRUE(ScriptPlayer::instance().nextEvent(2, false, ev));
+    EXPECT_EQ(ev.kind, ScriptEvent::Kind::Touch);
+    EXPECT_FALSE(ScriptPlayer::instance().nextEvent(9, false, ev));
+    EXPECT_EQ(ScriptPlayer::instance().testsDue(1), std::vector<std::string>{"god on"});
+    EXPECT_TRUE(ScriptPlayer::instance().testsDue(1).empty());
+    EXPECT_EQ(ScriptPlayer::instance().testsDue(7), (std::vector<std::string>{"follow ball", "time 900"}));
+}
+
 TEST_F(ScriptPlayback, MalformedScriptStopsTheRunWithItsLine)
 {
     play("0 touch 0 1 2\n1 pause\n2 tap 0 1 2\n");

@@ -87,18 +87,25 @@ void makeHudBar(SpriteMaker& m)
     m.anim({kHudBar}, 2);
 }
 
+// {location, wide} of frames 4-17: animations 4, 7-17, then two spare looks.
+constexpr int kBandLooks[14][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0},
+                                   {3, 1}, {5, 0}, {5, 1}, {6, 0}, {6, 1}, {4, 0}, {4, 1}};
+
 void makeDeadArea(SpriteMaker& m)
 {
     // Frames 0-2: the three wave pieces, one width; 3: the long wave; 4-17: touch-zone looks.
     for (int i = 0; i < 3; ++i)
         m.pictureFrame(wave(kWavePieceWidth, 24, 2.1f * float(i), palette::kSky), 0, 24);
     m.pictureFrame(wave(kLongWaveWidth, 20, 0.7f, palette::kCyan), 0, 20);
+    // The racket's touch band, one look a location, narrow (the screen) and wide (640), drawn from
+    // its top-left corner.
     for (int k = 0; k < 14; ++k) {
-        const bool wide = k % 2 == 1;
-        Canvas c(wide ? 300 : 200, 40);
-        c.fillRoundedRect(0, 0, float(c.width()), 40, 18, palette::location(k / 2).withAlpha(70));
-        c.strokeRoundedRect(0, 0, float(c.width()), 40, 18, 2, palette::location(k / 2).withAlpha(160));
-        m.pictureFrame(c, c.width() / 2, 20);
+        const int location = kBandLooks[k][0];
+        const bool wide = kBandLooks[k][1] != 0;
+        Canvas c(wide ? 640 : 600, 40);
+        c.fillRoundedRect(0, 0, float(c.width()), 40, 18, palette::location(location).withAlpha(110));
+        c.strokeRoundedRect(0, 0, float(c.width()), 40, 18, 3, palette::location(location).withAlpha(220));
+        m.pictureFrame(c, 0, 0);
     }
     m.anim({0, 1, 2}, 3);
     m.anim({1, 2, 0}, 3);
@@ -108,7 +115,7 @@ void makeDeadArea(SpriteMaker& m)
     m.anim({1, 0}, 3);
     m.anim({3}, 4);      // the long wave
     for (int a = 7; a < 18; ++a)
-        m.anim({4 + (a - 7 + 3) % 14}, 4);
+        m.anim({4 + (a - 6)}, 4);
 }
 
 std::vector<Element> hudLayer()

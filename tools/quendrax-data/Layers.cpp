@@ -1,6 +1,9 @@
 #include "Layers.h"
 
+#include "FrontEndLayers.h"
+#include "EndLevelLayers.h"
 #include "HudArt.h"
+#include "ShopArt.h"
 #include "InLevelLayers.h"
 
 #include "tools/formats/LayoutLayerWriter.h"
@@ -182,19 +185,27 @@ std::vector<Element> levelSelection()
 
 std::vector<Element> layerElements(int layer)
 {
+    if (isFrontEndLayer(layer))
+        return frontEndLayer(layer);
+    if (isShopLayer(layer))
+        return shopLayer(layer);
     switch (layer) {
-    case 11: return worldMap();
     case 7: {
+        // The soft keys' bar: a thin edge over the keys at the bottom.
         std::vector<Element> keys = screen(7);
+        keys[0] = graphic(0, 70, 958, 17, 0);
         placePauseButton(keys);
         return keys;
     }
+    case 11: return worldMap();
     case 23: return hudLayer();
     case 24: return pauseMenuLayer();
     case 29: return levelCompleteLayer(false);
     case 30: return levelCompleteLayer(true);
     case 31: return locationCompleteLayer();
     case 32: return confirmLayer();
+    case 26: return winAnimationLayer();
+    case 27: return hostDialogLayer();
     case 28: return levelSelection();
     case 37: return guiConfig();
     default: return screen(layer);

@@ -1,0 +1,281 @@
+// Test lines of an input script ("FRAME test WORDS"): a scripted run steps into a situation
+// without playing its way there. Obeyed only while an input script plays; each line is echoed
+// as the trace line "test WORDS" before it acts, and acts through the game's own paths (the
+// cheat switches, the racket's finger, the items' catch, the level selection's start, a ball
+// thrown at an enemy through the collision pass).
+// Unknown or malformed lines are echoed and logged, nothing more.
+#include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
+#include "game/controller/CAIGame.h"
+#include "game/enemies/CAIEnemy.h"
+#include "game/play/CAIBall.h"
+#include "game/play/CAIObject.h"
+#include "game/play/CAIRacket.h"
+#include "platform/Clock.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+enum class Follow { Off, Ball, Boss };
+Follow s_follow = Follow::Off;
+bool s_followDown = false;   // the seam's finger is on the racket
+
+using Words = std::vector<std::string_view>;
+
+Words split(std::string_view text)
+{
+    Words words;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t space = text.find(' ', at);
+        const size_t end = space == std::string_view::npos ? text.size() : space;
+        if (end > at)
+            words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+bool number(std::string_view word, int64_t& out)
+{
+    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+bool god(const Words& w)
+{
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))
+        return false;
+    // As the cheat menu leaves them: god mode needs the master switch.
+    CAIGame::s_cheatsActive[1] = w[1] == "on";
+    if (w[1] == "on")
+        CAIGame::s_cheatsActive[0] = 1;
+    return true;
+}
+
+void releaseFinger()
+{
+    if (s_followDown)
+        CAIRacket::OnClick(0, 0, false);
+    s_followDown = false;
+}
+
+bool follow(const Words& w)
+{
+    if (w.size() != 2)
+        return false;
+    if (w[1] == "ball")
+        s_follow = Follow::Ball;
+    else if (w[1] == "boss")
+        s_follow = Follow::Boss;
+    else if (w[1] == "off")
+        s_follow = Follow::Off;
+    else
+        return false;
+    if (s_follow == Follow::Off)
+        releaseFinger();
+    return true;
+}
+
+bool item(const Words& w)
+{
+    int64_t id = 0;
+    if (w.size() != 2 || !number(w[1], id) || id < 0 || id > 255)
+        return false;
+    CAIRacket* racket = CAIRacket::GetProtagonist();
+    if (!racket || !racket->IsEnabled())
+        return true;   // nobody to catch it: the line is good, nothing happens
+    int slot = -1;
+    for (int i = 0; i < 120 && slot < 0; ++i)
+        if (CAIObject* o = CAIGame::GetItem(i); o && o->m_kind == CAIObject::KIND_FREE)
+            slot = i;
+    if (slot < 0 || CAIGame::AddItem(int(id), racket->GetRacketCenterX(), racket->GetRacketCenterY(), 1) < 0)
+        return true;
+    CAIGame::ItemsCollideRacket(slot, racket);
+    return true;
+}
+
+bool start(const Words& w)
+{
+    int64_t mode = 0, location = 0, level = 0;
+    if (w.size() != 4 || !number(w[1], mode) || !number(w[2], location) || !number(w[3], level) || mode < 0 ||
+        mode > 9 || location < 0 || location > 6 || level < 0 || level > 104)
+        return false;
+    // As the level selection's choice: the level, its mode and location, then the loading.
+    CAIGame::_current_level = int32_t(level);
+    CAIGame::_currentPlace = int32_t(location);
+    CAIGame::_game_mode = uint8_t(mode);
+    CAIGame::InitLocation(int(location));
+    CAIGame::SetLoadingType(2);
+    CAIGame::s_loadingNextState =
+        CAIGame::IsPlaceholderHandler(STATE_LEVEL_START) ? STATE_INGAME : STATE_LEVEL_START;
+    CAIGame::SwitchState(STATE_LOADING);
+    return true;
+}
+
+bool time(const Words& w)
+{
+    int64_t ms = 0;
+    if (w.size() != 2 || !number(w[1], ms) || ms < 0)
+        return false;
+    CAIGame::s_gameTimeLeft = ms;
+    return true;
+}
+
+CAIEnemy* firstBoss()
+{
+    for (int i = 0; i < CAIGame::s_enemyCount && i < 20; ++i)
+        if (CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->IsBoss())
+            return e;
+    return nullptr;
+}
+
+// A free ball 40 px from the target on the side named, heading at it at its own speed; the hit
+// then runs through the collision pass like any other.
+bool aimAt(int tx, int ty, std::string_view side)
+{
+    int ux = 0, uy = 0;   // from the target to the ball
+    if (side == "below")
+        uy = 1;
+    else if (side == "above")
+        uy = -1;
+    else if (side == "left")
+        ux = -1;
+    else if (side == "right")
+        ux = 1;
+    else
+        return false;
+    CAIBall* ball = CAIGame::s_protagonistBall;
+    for (int i = 0; !ball && i < 32; ++i)
+        if (CAIBall* b = CAIGame::_ball[i]; b && (b->IsBallActive() || b->IsRacketBall()))
+            ball = b;
+    if (!ball)
+        return true;   // nothing to throw: the line is good, nothing happens
+    if (ball->IsRacketBall())
+        ball->releaseBall();
+    CAIGame::SetBallLaunched(true);
+    CAIGame::_drawPress5 = false;
+    int speed = ball->GetSpeed();
+    if (speed <= 0)
+        speed = CAIBall::kMinSpeed;
+    ball->SetBallState(CAIBall::STATE_FREE);
+    ball->SetBallPosition(tx + ux * 40 * 256, ty + uy * 40 * 256);
+    ball->SetVelocity(-ux * speed, -uy * speed);
+    return true;
+}
+
+bool aim(const Words& w)
+{
+    if (w.size() >= 2 && w[1] == "star" && w.size() == 2) {
+        const CAIEnemy* boss = firstBoss();
+        const CAIObject* star = boss ? boss->GetFinalStar() : nullptr;
+        if (!star || !star->IsTriggerEnabled())
+            return true;
+        return aimAt(star->GetTriggerPositionX() + star->GetTriggerWidth() / 2,
+                     star->GetTriggerPositionY() + star->GetTriggerHeight() / 2, "below");
+    }
+    if (w.size() < 3 || w.size() > 5 || w[1] != "enemy")
+        return false;
+    CAIEnemy* e = nullptr;
+    int64_t slot = 0;
+    if (w[2] == "boss")
+        e = firstBoss();
+    else if (number(w[2], slot) && slot >= 0 && slot < 20)
+        e = CAIGame::GetEnemy(int(slot));
+    else
+        return false;
+    int64_t node = -1;
+    std::string_view side = "below";
+    for (size_t i = 3; i < w.size(); ++i) {
+        if (number(w[i], node)) {
+            if (node < -1 || node > 1000)
+                return false;
+        } else {
+            side = w[i];
+        }
+    }
+    if (!e)
+        return true;
+    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side);
+}
+
+struct Word {
+    const char* name;
+    bool (*run)(const Words&);   // false: the line is malformed
+};
+
+const Word kWords[] = {
+    {"god", god}, {"follow", follow}, {"item", item}, {"start", start}, {"time", time}, {"aim", aim},
+};
+
+// The x the followed thing stands at, in 1/256 px of the level; false when there is none.
+bool followTargetX(int& x)
+{
+    if (s_follow == Follow::Ball) {
+        const CAIBall* best = CAIGame::s_protagonistBall && CAIGame::s_protagonistBall->IsBallActive()
+                                  ? CAIGame::s_protagonistBall
+                                  : nullptr;
+        for (const CAIBall* b : CAIGame::_ball)
+            if (!best && b && b->IsBallActive())
+                best = b;
+        if (best)
+            x = best->GetBallPosX();
+        return best != nullptr;
+    }
+    if (s_follow == Follow::Boss) {
+        const CAIEnemy* boss = firstBoss();
+        if (boss && !boss->IsDisabled())
+            x = boss->GetPositionX();
+        return boss && !boss->IsDisabled();
+    }
+    return false;
+}
+
+}  // namespace
+
+void CAIGame::TestLine(const char* text)
+{
+    if (!text || !platform::Clock::scripted())
+        return;
+    Trace("test %s", text);
+    const Words w = split(text);
+    for (const Word& word : kWords)
+        if (!w.empty() && w[0] == word.name) {
+            if (!word.run(w))
+                std::fprintf(stderr, "test line \"%s\": malformed, ignored\n", text);
+            return;
+        }
+    std::fprintf(stderr, "test line \"%s\": unknown, ignored\n", text);
+}
+
+void CAIGame::TestSeamFrame()
+{
+    if (s_follow == Follow::Off)
+        return;
+    CAIRacket* racket = CAIRacket::GetProtagonist();
+    int x = 0;
+    if (!racket || !racket->IsEnabled() || !followTargetX(x)) {
+        releaseFinger();
+        return;
+    }
+    const int sx = (x - s_cameraX) / 256 + Display_Border_Left();
+    const int sy = (racket->GetRacketCenterY() - s_cameraY) / 256 + Display_Border_Top();
+    // A level start forgets the finger: put it down again whenever it is up.
+    if (!CAIRacket::IsRacketTouchDown()) {
+        CAIRacket::OnClick(sx, sy, true);
+        s_followDown = CAIRacket::IsRacketTouchDown();
+    } else {
+        CAIRacket::OnMove(sx, sy);
+    }
+}
+
+void CAIGame::TestSeamReset()
+{
+    s_follow = Follow::Off;
+    s_followDown = false;
+}

@@ -1,0 +1,145 @@
+// Enemies played headless on the builder's data, story level 0 replaced by a level with an Anger
+// under a column of three bricks and an Eater beside it, reached through the world map as a
+// player would. Test lines fight them: god mode on, the ball thrown at the Anger from below (it
+// rages, is calmed by three more hits from below and dies at the next); the racket follows the
+// ball, catches the Anger's item and sends the ball up the column; then the ball is thrown at the
+// Eater from below (swallowed, spat as a fire ball, its aim line drawn) and from the side (it
+// dies), and the cleared level is won.
+
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/tools/ToolRun.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+std::string level()
+{
+    std::string text = "size 25 40\nlegend P 0\nmap\n";
+    for (int row = 0; row < 40; ++row)
+        text += row >= 2 && row <= 4 ? std::string(12, '.') + "P" + std::string(12, '.') + "\n" : std::string(25, '.') + "\n";
+    // Won through the clear zone over the whole level, as the builder's story levels are.
+    return text + "rec 35 id=1 x=300 y=900 f9=520 f11=1 f13=0 f17=1 f19=1\n"
+                  "rec 40 id=1 x=0 y=0 f7=600 f9=960 f11=0\nrec 81 id=2 x=0 y=0 f7=1 f9=600 f11=960 f13=1\n"
+                  "rec 100 id=1 p=\nrec 106 p=1,1\n"
+                  "rec 48 id=5 x=300 y=400 f7=1 f9=0 f11=-100 f13=-100 f15=200 f17=200 f19=0 f21=30\n"
+                  "rec 48 id=6 x=480 y=560 f7=1 f9=2 f11=-60 f13=-60 f15=120 f17=120 f19=0 f21=15\n";
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    const uint8_t* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+};
+
+Image readPng(const std::string& path)
+{
+    Image img;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return img;
+    image.format = PNG_FORMAT_RGBA;
+    img.px.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, img.px.data(), 0, nullptr))
+        return {};
+    img.w = int(image.width);
+    img.h = int(image.height);
+    return img;
+}
+
+// Pixels in the box that are red as the raging Anger is red (strong red, weak green).
+int redPixels(const Image& img, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.h, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.w, x1); ++x) {
+            const uint8_t* p = img.at(x, y);
+            n += p[0] > 150 && p[1] < 110 && p[2] < 110;
+        }
+    return n;
+}
+
+int frameOf(const std::string& trace, const std::string& text, int after = 0)
+{
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos && line.compare(space + 1, std::string::npos, text) == 0 &&
+            std::stoi(line) >= after)
+            return std::stoi(line);
+    }
+    return -1;
+}
+
+TEST(E2EEnemies, AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 2, level(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const std::string rage = (dir.path() / "rage.png").string(), aim = (dir.path() / "aim.png").string();
+    std::ostringstream s;
+    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
+      << "620 touch 1 78 800\n621 release 1 78 800\n";
+    // One tap through the loading's last step; the ball stays on the racket until thrown. The
+    // enemies live while the ball is in play: after a lost ball the next throw wakes them.
+    s << "720 touch 1 40 150\n721 release 1 40 150\n"
+      << "760 test god on\n"
+      << "800 test aim enemy 0 below\n"          // the Anger is hit and rages
+      << "850 shot " << rage << "\n"
+      << "870 test aim enemy 0 below\n890 test aim enemy 0 below\n910 test aim enemy 0 below\n"
+      << "930 test follow ball\n"
+      << "960 test aim enemy 0 below\n"          // calm again: the last hit; its item falls
+      << "1500 test aim enemy 1 below\n"         // the Eater swallows
+      << "1625 shot " << aim << "\n"             // 1.5 s later: its aim line
+      << "1760 test aim enemy 1 above\n"         // recovering after the spit: the ball bounces off
+      << "1800 test aim enemy 1 left\n"          // idle again: hurt from the side, it dies
+      << "2400 exit\n";
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const int start = frameOf(r.trace, "level 9 0 0");
+    ASSERT_NE(start, -1) << r.trace;
+    for (const char* line : {"sound 91", "sound 76", "sound 107", "enemy 2 killed", "enemy 0 killed"})
+        EXPECT_NE(frameOf(r.trace, line, start), -1) << line << "\n" << r.trace;
+    EXPECT_LT(frameOf(r.trace, "sound 91", start), frameOf(r.trace, "enemy 2 killed", start));
+    EXPECT_LT(frameOf(r.trace, "sound 107", start), frameOf(r.trace, "enemy 0 killed", start));
+    std::smatch m;
+    const int follow = frameOf(r.trace, "test follow ball");
+    EXPECT_TRUE(std::regex_search(r.trace, m, std::regex(R"((\d+) item \d+)")) && std::stoi(m[1]) > follow)
+        << r.trace;
+    EXPECT_TRUE(std::regex_search(r.trace, m, std::regex(R"(\d+ end won \d+)"))) << r.trace;
+
+    // The raging Anger is red in its column (x 300 on the level), wherever the camera stands;
+    // the bricks at the top stay out of the region.
+    const Image rageShot = readPng(rage);
+    ASSERT_GT(rageShot.w, 0);
+    EXPECT_GT(redPixels(rageShot, 230, 150, 390, 600), 300);
+    // The Eater's aim line runs from its mouth down and away: a pink stroke on every row below.
+    const Image aimShot = readPng(aim);
+    ASSERT_GT(aimShot.w, 0);
+    int rows = 0;
+    for (int y = 640; y < 900; y += 4) {
+        int lit = 0;
+        for (int x = 0; x < aimShot.w; ++x) {
+            const uint8_t* p = aimShot.at(x, y);
+            lit += p[0] > 150 && p[0] > p[1] + 60 && p[2] > 80;
+        }
+        rows += lit >= 3 && lit < 40;
+    }
+    EXPECT_GT(rows, 55);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#pragma once
+// What the end-to-end tests of the menus share: taps and drags written as script lines, the
+// trace read back as events and searched in order, and shots probed by colour.
+
+#include "engine/io/CMemoryReadFile.h"
+#include "engine/video/image/CImageLoaderPng.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test {
+
+struct Rgb {
+    int r, g, b;
+};
+struct Region {
+    int x, y, w, h;
+};
+
+class Shot {
+public:
+    explicit Shot(const std::string& png)
+    {
+        pravik::io::CMemoryReadFile file(const_cast<char*>(png.data()), int32_t(png.size()), "shot.png", false);
+        pravik::video::CImageLoaderPng loader;
+        m_image = loader.loadImage(&file);
+    }
+    bool valid() const { return m_image != nullptr; }
+    int count(Region r, Rgb c, int tolerance = 40) const
+    {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const pravik::video::SColor p = m_image->getPixel(unsigned(x), unsigned(y));
+                if (std::abs(p.getRed() - c.r) <= tolerance && std::abs(p.getGreen() - c.g) <= tolerance &&
+                    std::abs(p.getBlue() - c.b) <= tolerance)
+                    ++n;
+            }
+        return n;
+    }
+    // Pixels lighter than the screens' blue backgrounds.
+    int light(Region r) const
+    {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const pravik::video::SColor p = m_image->getPixel(unsigned(x), unsigned(y));
+                n += p.getRed() + p.getGreen() + p.getBlue() > 350;
+            }
+        return n;
+    }
+    // The region's mean colour.
+    Rgb mean(Region r) const
+    {
+        long sums[3] = {0, 0, 0};
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const pravik::video::SColor p = m_image->getPixel(unsigned(x), unsigned(y));
+                sums[0] += p.getRed(), sums[1] += p.getGreen(), sums[2] += p.getBlue();
+            }
+        const long n = long(r.w) * r.h;
+        return {int(sums[0] / n), int(sums[1] / n), int(sums[2] / n)};
+    }
+    // The smallest box holding the region's pixels lighter than the background; w 0 when none.
+    Region inkBox(Region r) const
+    {
+        int x0 = r.x + r.w, y0 = r.y + r.h, x1 = -1, y1 = -1;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const pravik::video::SColor p = m_image->getPixel(unsigned(x), unsigned(y));
+                if (p.getRed() + p.getGreen() + p.getBlue() > 350)
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        return x1 < 0 ? Region{0, 0, 0, 0} : Region{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+
+private:
+    pravik::video::CImagePtr m_image;
+};
+
+inline std::string tap(int frame, std::pair<int, int> at)
+{
+    std::ostringstream s;
+    s << frame << " touch 1 " << at.first << " " << at.second << "\n"
+      << frame + 1 << " release 1 " << at.first << " " << at.second << "\n";
+    return s.str();
+}
+
+// A finger from `x` moved by `dx` after `after` frames, lifted the frame after.
+inline std::string drag(int frame, int x, int dx, int after, int y = 600)
+{
+    std::ostringstream s;
+    s << frame << " touch 1 " << x << " " << y << "\n"
+      << frame + after << " move 1 " << x + dx << " " << y << "\n"
+      << frame + after + 1 << " release 1 " << x + dx << " " << y << "\n";
+    return s.str();
+}
+
+// A finger at (x, y) moved by (dx, dy) each frame for `steps` frames, lifted the frame after.
+inline std::string slide(int frame, int x, int y, int dx, int dy, int steps)
+{
+    std::ostringstream s;
+    s << frame << " touch 1 " << x << " " << y << "\n";
+    for (int i = 1; i <= steps; ++i)
+        s << frame + i << " move 1 " << x + dx * i << " " << y + dy * i << "\n";
+    s << frame + steps + 1 << " release 1 " << x + dx * steps << " " << y + dy * steps << "\n";
+    return s.str();
+}
+
+struct Event {
+    int frame;
+    std::string what;
+};
+
+inline std::vector<Event> events(const std::string& trace)
+{
+    std::vector<Event> out;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos || line.find(" pointer ") != std::string::npos)
+            continue;
+        out.push_back({std::atoi(line.c_str()), line.substr(space + 1)});
+    }
+    return out;
+}
+
+// The frames at which `wanted` appear in this order (a prefix match when a word ends in "…"),
+// or an empty list when they do not.
+inline std::vector<int> inOrder(const std::vector<Event>& all, const std::vector<std::string>& wanted)
+{
+    std::vector<int> frames;
+    for (const Event& e : all) {
+        if (frames.size() == wanted.size())
+            break;
+        const std::string& w = wanted[frames.size()];
+        const bool prefix = w.size() > 3 && w.compare(w.size() - 3, 3, "\xE2\x80\xA6") == 0;
+        if (prefix ? e.what.rfind(w.substr(0, w.size() - 3), 0) == 0 : e.what == w)
+            frames.push_back(e.frame);
+    }
+    return frames.size() == wanted.size() ? frames : std::vector<int>{};
+}
+
+inline int countOf(const std::vector<Event>& all, const std::string& what, int from = 0, int to = 1 << 30)
+{
+    int n = 0;
+    for (const Event& e : all)
+        n += e.frame >= from && e.frame < to && e.what == what;
+    return n;
+}
+
+// Counts the trace's lines that start with `prefix` in [from, to).
+inline int countPrefix(const std::vector<Event>& all, const std::string& prefix, int from = 0, int to = 1 << 30)
+{
+    int n = 0;
+    for (const Event& e : all)
+        n += e.frame >= from && e.frame < to && e.what.rfind(prefix, 0) == 0;
+    return n;
+}
+
+}  // namespace test

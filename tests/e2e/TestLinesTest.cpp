@@ -1,0 +1,98 @@
+// The test lines of input scripts, played headless on the builder's data with story level 0
+// replaced by a column of bricks: "start" loads the level as the level selection would, "god on"
+// keeps the lives when the ball is lost, "item" has the racket catch an item, "follow ball"
+// drags the racket under the ball so that it is lost no more. Every line is echoed in the trace;
+// an unknown one is also named on the error output and changes nothing else.
+
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+// A screen-high level: a column of bricks at the top, the racket under it.
+std::string level()
+{
+    std::string text = "size 25 40\nlegend P 0\nmap\n";
+    for (int row = 0; row < 40; ++row)
+        text += row >= 2 && row <= 12 ? std::string(12, '.') + "P" + std::string(12, '.') + "\n" : std::string(25, '.') + "\n";
+    return text + "rec 35 id=1 x=300 y=900 f9=520 f11=1 f13=0 f17=1 f19=1\n";
+}
+
+// The numbers of trace lines "FRAME word ..." as (frame, first number).
+std::vector<std::pair<int, int>> lines(const std::string& trace, const std::string& word)
+{
+    std::vector<std::pair<int, int>> out;
+    std::istringstream in(trace);
+    const std::regex re("(\\d+) " + word + " (-?\\d+).*");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, re))
+            out.push_back({std::stoi(m[1]), std::stoi(m[2])});
+    }
+    return out;
+}
+
+int frameOf(const std::string& trace, const std::string& text)
+{
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() > text.size() && line.compare(line.find(' ') + 1, std::string::npos, text) == 0)
+            return std::stoi(line);
+    return -1;
+}
+
+TEST(E2ETestLines, StartGodItemAndFollowActThroughTheGamesOwnPaths)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 2, level(), kBoot);
+    if (HasFatalFailure())
+        return;
+    std::ostringstream s;
+    // The start, a tap through the loading's last step and the serve.
+    s << kBoot << "300 test start 9 0 0\n340 touch 1 300 512\n341 release 1 300 512\n"
+      << "360 touch 1 300 512\n361 release 1 300 512\n";
+    s << "380 test god on\n390 test item 4\n395 test jump high\n400 test item x\n";
+    // The racket dragged away to the left: the ball comes down beside it.
+    s << "420 touch 2 300 900\n";
+    for (int f = 421; f < 440; ++f)
+        s << f << " move 2 " << 300 - (f - 420) * 14 << " 900\n";
+    s << "440 release 2 34 900\n";
+    // Once the ball is lost and the racket back, the racket follows it; taps serve it again.
+    s << "900 test follow ball\n";
+    for (int f = 920; f < 1100; f += 30)
+        s << f << " touch 1 300 512\n" << f + 1 << " release 1 300 512\n";
+    s << "2200 exit\n";
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    EXPECT_NE(frameOf(r.trace, "level 9 0 0"), -1) << r.trace;
+    for (const char* echo : {"test start 9 0 0", "test god on", "test item 4", "test jump high", "test follow ball"})
+        EXPECT_NE(frameOf(r.trace, echo), -1) << echo;
+    EXPECT_NE(r.err.find("test line \"jump high\": unknown"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("test line \"item x\": malformed"), std::string::npos) << r.err;
+    EXPECT_EQ(lines(r.trace, "item"), (std::vector<std::pair<int, int>>{{390, 4}})) << r.trace;
+
+    // God mode: the lost ball takes no life.
+    const auto lost = lines(r.trace, "ball lost");
+    ASSERT_FALSE(lost.empty()) << r.trace;
+    const auto lives = lines(r.trace, "life");
+    ASSERT_GE(lives.size(), 2u) << r.trace;
+    for (const auto& [frame, n] : lives)
+        EXPECT_EQ(n, lives.front().second) << "at " << frame;
+
+    // Followed, the ball is lost no more.
+    const int follow = frameOf(r.trace, "test follow ball");
+    for (const auto& [frame, n] : lost)
+        EXPECT_LT(frame, follow) << "ball lost at " << frame << "\n" << r.trace;
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "FrontEndLayers.h"
+
+namespace qdata {
+
+namespace {
+
+using formats::layers::Element;
+using formats::layers::SetValue;
+
+constexpr int16_t kGUIMenu = 32, kGUIIcons = 33, kTouch = 11;   // 11 names the touch sprite
+constexpr int16_t kTitleFont = 2, kTextFont = 4, kNameFont = 1;
+
+Element base(int16_t kind, int16_t id, int16_t x, int16_t y)
+{
+    Element e;
+    e.kind = kind;
+    e.id = id;
+    e.x = x;
+    e.y = y;
+    e.values.assign(18, 0);
+    SetValue(e, 10, 1);
+    return e;
+}
+
+Element graphic(int16_t id, int16_t x, int16_t y, int16_t slot, int16_t frame, bool visible = true)
+{
+    Element e = base(1, id, x, y);
+    SetValue(e, 5, slot);
+    SetValue(e, 6, frame);
+    SetValue(e, 7, -1);
+    SetValue(e, 10, visible ? 1 : 0);
+    return e;
+}
+
+// h-align 0 left, 1 centre, 2 right; wrapped texts are pages.
+Element text(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t font, int16_t halign,
+             bool wrapped = false)
+{
+    Element e = base(2, id, x, y);
+    SetValue(e, 5, w);
+    SetValue(e, 6, h);
+    SetValue(e, 7, font);
+    SetValue(e, 8, -1);
+    SetValue(e, 9, halign);
+    SetValue(e, 10, wrapped ? 0 : 1);
+    SetValue(e, 12, wrapped ? 2 : 0);
+    return e;
+}
+
+Element rect(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t alpha, bool visible)
+{
+    Element e = base(4, id, x, y);
+    SetValue(e, 5, w);
+    SetValue(e, 6, h);
+    SetValue(e, 7, alpha);
+    SetValue(e, 8, 10);
+    SetValue(e, 9, 20);
+    SetValue(e, 10, 40);
+    SetValue(e, 11, visible ? 1 : 0);
+    return e;
+}
+
+// Fills the layer up to `count` elements with hidden placeholders.
+std::vector<Element> blank(int count)
+{
+    std::vector<Element> out;
+    for (int e = 0; e < count; ++e)
+        out.push_back(graphic(int16_t(e), 0, 0, kGUIMenu, 0, false));
+    return out;
+}
+
+std::vector<Element> gallery()
+{
+    std::vector<Element> out = blank(6);
+    out[2] = rect(2, 0, 115, 640, 70, 0, false);        // the band behind title and money: y, height
+    out[4] = text(4, 330, 152, 290, 50, kTextFont, 2);   // money
+    out[5] = text(5, 20, 30, 600, 70, kTitleFont, 1);   // "Gallery"
+    return out;
+}
+
+std::vector<Element> achievements()
+{
+    std::vector<Element> out = blank(49);
+    out[0] = graphic(0, 0, 0, kGUIMenu, 22);
+    out[1] = rect(1, 0, 90, 640, 64, 0, false);           // the band behind the total
+    out[5] = text(5, 20, 20, 600, 70, kTitleFont, 1);
+    out[6] = text(6, 20, 122, 600, 64, kTextFont, 1);
+    out[7] = text(7, 30, 796, 580, 36, kNameFont, 0);
+    out[8] = text(8, 30, 834, 580, 70, kTextFont, 0, true);
+    for (int r = 0; r < 10; ++r) {
+        const int16_t y = int16_t(200 + 58 * r);   // the row's centre, painted 32 lower
+        out[size_t(19 + r)] = graphic(int16_t(19 + r), 40, int16_t(y - 32), kTouch, 58, false);
+        out[size_t(29 + r)] = graphic(int16_t(29 + r), 80, y, kGUIIcons, int16_t(r));
+        out[size_t(39 + r)] = graphic(int16_t(39 + r), 94, int16_t(y - 4), kGUIMenu, 60);
+        out[size_t(9 + r)] = text(int16_t(9 + r), 400, int16_t(y + 32 - 20), 200, 40, kTextFont, 2);
+    }
+    return out;
+}
+
+std::vector<Element> gameModes()
+{
+    std::vector<Element> out = blank(44);
+    out[43] = text(43, 40, 790, 560, 150, kTextFont, 1, true);
+    return out;
+}
+
+std::vector<Element> titled(int count, int titleElement)
+{
+    std::vector<Element> out = blank(count);
+    out[size_t(titleElement)] = text(int16_t(titleElement), 20, 120, 600, 70, kTitleFont, 1);
+    return out;
+}
+
+std::vector<Element> cheats()
+{
+    std::vector<Element> out = blank(20);
+    out[0] = rect(0, 20, 240, 600, 420, 220, true);
+    out[1] = text(1, 40, 600, 560, 50, kTextFont, 1);
+    for (int r = 0; r < 3; ++r) {
+        const int16_t y = int16_t(290 + 90 * r);
+        out[size_t(2 + r)] = text(int16_t(2 + r), 60, y, 360, 70, kNameFont, 0);
+        out[size_t(9 + r)] = text(int16_t(9 + r), 420, y, 160, 70, kNameFont, 2);
+    }
+    out[16] = graphic(16, 280, 250, kTouch, 8, false);
+    out[17] = graphic(17, 280, 610, kTouch, 10, false);
+    out[18] = graphic(18, 40, 325, kTouch, kTouchCursorBar);
+    return out;
+}
+
+// The indicator between the two arrows at the help's height; the other screens move element 3.
+std::vector<Element> pager()
+{
+    std::vector<Element> out = blank(4);
+    out[0] = text(0, 259, 886, 148, 66, kTextFont, 1);
+    out[1] = text(1, 40, 372, 560, 300, kTextFont, 1, true);
+    out[3] = graphic(3, 165, 886, kTouch, kTouchPagerArrows);
+    return out;
+}
+
+}  // namespace
+
+bool isFrontEndLayer(int layer)
+{
+    switch (layer) {
+    case 1: case 4: case 17: case 20: case 21: case 22: case 33: case 35: return true;
+    default: return false;
+    }
+}
+
+std::vector<Element> frontEndLayer(int layer)
+{
+    switch (layer) {
+    case 1: return gallery();
+    case 4: return achievements();
+    case 17: return gameModes();
+    case 20: return titled(6, 5);
+    case 21: return titled(4, 3);
+    case 22: return blank(1);
+    case 33: return cheats();
+    case 35: return pager();
+    default: return {};
+    }
+}
+
+}  // namespace qdata

@@ -1,0 +1,21 @@
+#pragma once
+// The layout layers of the front end's extras and settings: the gallery (1), achievements (4),
+// game modes (17), help (20), high scores (21), about (22), the cheat menu (33) and the page
+// indicator with its arrows (35). Text areas take design x and screen y, graphics design x and
+// the y their screen paints them at.
+
+#include "tools/formats/LayoutLayerWriter.h"
+
+#include <vector>
+
+namespace qdata {
+
+// The elements of one of those layers; empty for any other.
+std::vector<formats::layers::Element> frontEndLayer(int layer);
+bool isFrontEndLayer(int layer);
+
+// Frames the builder adds to the touch sprite for these screens.
+constexpr int kTouchCursorBar = 74;   // 560 x 66, origin at its left middle
+constexpr int kTouchPagerArrows = 75; // two 94 x 66 arrows 242 apart, origin top-left
+
+}  // namespace qdata
