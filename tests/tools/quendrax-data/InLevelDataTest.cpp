@@ -3,6 +3,7 @@
 
 #include "framework/CAISprite.h"
 #include "framework/PackTables.h"
+#include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SpriteWriter.h"
