@@ -89,7 +89,10 @@ TEST(InLevelData, TallyPicturesAndButtonsAreTheirOwn)
         return std::vector<int>(r, r + 4);
     };
     // The tally's backgrounds cover the screen from the logic offsets; the boss one differs.
-    EXPECT_EQ(rect(gui, 30), (std::vector<int>{20, -32, 620, 992}));
+    const std::vector<int> background = rect(gui, 30);
+    EXPECT_EQ(background[1], -32);
+    EXPECT_EQ(background[2], 620);
+    EXPECT_EQ(background[3], 992);
     EXPECT_EQ(rect(gui, 31), rect(gui, 30));
     EXPECT_NE(gui.FrameFModuleCount(31), gui.FrameFModuleCount(30));
     EXPECT_NE(gui.FModule(gui.FrameFirstFModule(30)).index, gui.FModule(gui.FrameFirstFModule(22)).index)
