@@ -88,7 +88,7 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
     s << "900 touch 1 300 512\n901 release 1 300 512\n";
     s << "1160 touch 1 300 512\n1161 release 1 300 512\n";
     s << "1180 touch 1 300 512\n1181 release 1 300 512\n";
-    s << "1660 exit\n";
+    s << "1560 exit\n";   // before the tally loads the next level
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
