@@ -11,6 +11,7 @@
 #include <stack>
 #include <string>
 
+#include "engine/core/vector2d.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
 #include "game/enemies/CAIEnemy.h"
@@ -1077,6 +1078,78 @@ public:
     struct { bool active = false; int32_t value = 0; } m_biggerRacket;
     struct { void* target = nullptr; bool active = false; int32_t value = 0; } m_superAbsorber;
 
+    // --- in-level screens ---
+    static int64_t lostVal;                        // money a continue after a loss costs
+    // Tutorial pop-ups: false when refused (box outside 0-67, shown before, not story mode, boss
+    // level, waiting for the ball, switched off, ten queued). Positions relative to the camera
+    // are level pixels, else screen pixels.
+    static constexpr int kPopupTextSize = 512;
+    static bool addPopupBoxData(int x, int y, int a, int b, int box, CAIObject* object, bool relativeToCamera);
+    static void addPopupBoxData(int x, int y, int a, int b, int box, CAIObject* object);
+    static void DropFrontPopupBox();
+    static wchar_t s_popUpBoxText[10][kPopupTextSize];   // queued texts, wrapped in place
+    static CAIObject* s_popUpBoxObject[10];              // not owned
+    void game_handleMessage_STATE_GAME_POPUP_BOX(int kind);
+    void StateInGamePopupBoxInit();
+    void StateInGamePopupBoxUpdate();
+    void StateInGamePopupBoxPaint();
+    void StateInGamePopupBoxExit();
+    static void PaintIngamePopupBoxText(int x, int y, int width, int height, wchar_t* text, int textHeight);
+    static void PaintIngamePopupBoxFadeScreen(int x, int y, int width, int height);
+    // Pause menu and in-level options
+    void game_handleMessage_STATE_INGAME_MENU(int kind);
+    void StateInGameMenuInit();
+    void StateInGameMenuUpdate();
+    void StateInGameMenuPaint();
+    void StateInGameMenuExit();
+    void game_handleMessage_STATE_IGM_OPTIONS(int kind);
+    void StateIGMOptionsInit();
+    void StateIGMOptionsUpdate();
+    void StateIGMOptionsPaint();
+    void StateIGMOptionsExit();
+    static int PauseMenuFirstRow();               // (11 - entries shown) / 2
+    static void StepTiltControl();
+    // Level play: tilt steering, the first pop-up, the bomb button
+    static void GetPosFromAngle(double degrees, bool horizontal, pravik::core::vector2d<float>& out);
+    static void GetOffsetFromAngle(double degrees, bool horizontal, pravik::core::vector2d<float>& out);
+    void UpdateTiltSteering();
+    static void QueueFirstPopupBox();
+    static bool ActivatePurchaseMenu();           // true when the bomb button took the frame
+    // Confirm and message boxes
+    void game_handleMessage_STATE_CONFIRM(int kind);
+    void StateConfirmInit();
+    void StateConfirmUpdate();
+    void StateConfirmPaint();
+    void StateConfirmExit();
+    void StateConfirmHideNotify();
+    void game_handleMessage_STATE_MESSAGE(int kind);
+    void StateMessageInit();
+    void StateMessageUpdate();
+    void StateMessagePaint();
+    void StateMessageExit();
+    void StateMessageHideNotify();
+    void ConfirmAnswer(bool yes);
+    static int ConfirmDefaultAnswer(int kind);    // 0 yes, 1 no
+    static int GalleryGiftPrice(int page, int item);
+    static void PaintNewConfirmMenus(int questionText);
+    // Level start, level complete, location complete
+    void game_handleMessage_STATE_LEVEL_START(int kind);
+    void StateLevelStartInit();
+    void StateLevelStartUpdate();
+    void StateLevelStartPaint();
+    void StateLevelStartExit();
+    void game_handleMessage_STATE_LOCATION_COMPLETE(int kind);
+    void StateLocationCompleteInit();
+    void StateLocationCompleteUpdate();
+    void StateLocationCompletePaint();
+    void StateLevelCompleteInit_Loading();
+    void StateLevelCompleteUpdate_Loading();
+    void StateLevelCompletePaint_Loading();
+    void LevelCompleteButton(int button);         // 1 retry, 2 world map, 3 next
+    static void RestartLoadingFromLevelComplete(int type, int next);
+    static void OpenLevelCompleteHighScoreSfx();
+    static void UpdateLevelCompleteHighScoreSfx();
+    static void CloseLevelCompleteHighScoreSfx();
     // --- shop, equipment and slot machine ---
     void game_handleMessage_STATE_SHOP(int kind);
     void StateShopInit();

@@ -50,6 +50,14 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_OPTIONS_MAIN_MENU] = &CAIGame::game_handleMessage_STATE_OPTIONS_MAIN_MENU;
         handlers[STATE_INFORMATION] = &CAIGame::game_handleMessage_STATE_INFORMATION;
         handlers[STATE_RECORD] = &CAIGame::game_handleMessage_STATE_RECORD;
+        // the screens over a level
+        handlers[STATE_LEVEL_START] = &CAIGame::game_handleMessage_STATE_LEVEL_START;
+        handlers[STATE_LOCATION_COMPLETE] = &CAIGame::game_handleMessage_STATE_LOCATION_COMPLETE;
+        handlers[STATE_GAME_POPUP_BOX] = &CAIGame::game_handleMessage_STATE_GAME_POPUP_BOX;
+        handlers[STATE_INGAME_MENU] = &CAIGame::game_handleMessage_STATE_INGAME_MENU;
+        handlers[STATE_CONFIRM] = &CAIGame::game_handleMessage_STATE_CONFIRM;
+        handlers[STATE_MESSAGE] = &CAIGame::game_handleMessage_STATE_MESSAGE;
+        handlers[STATE_IGM_OPTIONS] = &CAIGame::game_handleMessage_STATE_IGM_OPTIONS;
         // the front end's settings and extras
         handlers[STATE_CHEATS] = &CAIGame::game_handleMessage_STATE_CHEATS;
         handlers[STATE_ABOUT] = &CAIGame::game_handleMessage_STATE_ABOUT;

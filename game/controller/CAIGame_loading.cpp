@@ -574,7 +574,7 @@ void CAIGame::PaintLoadingProgressBar(int y, int done, int total, int colour)
 }
 
 // The loading screen between the menus and level play; in level-complete mode the statistics
-// screen runs over it (not built yet: its calls are empty).
+// screen runs over it.
 void CAIGame::game_handleMessage_STATE_LOADING(int kind)
 {
     const bool levelComplete = m_bShowLevelCompleteWhenLoading != 0;
@@ -584,6 +584,8 @@ void CAIGame::game_handleMessage_STATE_LOADING(int kind)
             s_isBossLevel_ShowLevelComplete = s_isBossLevel;
             std::fill(std::begin(m_bHadReleaseInLoading), std::end(m_bHadReleaseInLoading), 0);
             Loading_Reset();
+            StateLevelCompleteInit_Loading();
+            InitSlotMachine();
         } else {
             StateLoadingInit();
         }
@@ -594,12 +596,16 @@ void CAIGame::game_handleMessage_STATE_LOADING(int kind)
                 Loading_Update();
             else if (!s_bLoadingOverLvComplete)
                 s_bLoadingOverLvComplete = true, s_statisticsScreenState = 0;
+            StateLevelCompleteUpdate_Loading();
+            UpdateMachine();
         } else {
             StateLoadingUpdate();
         }
         break;
     case MSG_PAINT:
-        if (!levelComplete && s_bHasInitedLoading)
+        if (levelComplete)
+            StateLevelCompletePaint_Loading();
+        else if (s_bHasInitedLoading)
             StateLoadingPaint();
         break;
     case MSG_EXIT:
@@ -671,7 +677,6 @@ void CAIGame::MathInit(const char* pack, int cosRow)
     }
     ViDuz::Pack_Close();
 }
-void CAIGame::InitPopupBoxData() {}
 // The six bitmap fonts of the open pack into sprite slots 3 to 8, each knowing its slot.
 void CAIGame::LoadFonts()
 {

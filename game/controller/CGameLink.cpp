@@ -58,6 +58,11 @@ void CGameLink::TestLine(const char* words)
 }
 
 int CGameLink::StateCurrent() { return m_game ? CAIGame::s_stateCurrent : -1; }
+void CGameLink::ActivateIngameMenu()
+{
+    if (m_game)
+        CAIGame::ActivateIngameMenu();
+}
 void CGameLink::SetShakeBrickCount(int strength) { CAIGame::s_nShakeBrickCount = strength; }
 void CGameLink::SetUserMusicPlaying(bool playing) { CAIGame::m_bIsUserMusicPlaying = playing; }
 int CGameLink::CameraX() { return CAIGame::s_cameraX; }

@@ -25,6 +25,7 @@ public:
     void pointerDragged(int x, int y) override;
     void pointerReleased(int x, int y) override;
     int StateCurrent() override;
+    void ActivateIngameMenu() override;                     // the application paused in play
     void SetShakeBrickCount(int strength) override;
     void SetUserMusicPlaying(bool playing) override;
     int CameraX() override;

@@ -1,14 +1,23 @@
 // The in-level screen (state 12): the order of one frame of level play, the level timers and the
 // serve; and the level's score rows read at its end. Steps of the frame whose parts are not built
 // keep their names and do nothing (the screens file lists them).
+#include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
+#include "framework/ViDuzPlayer.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/play/CAIScripting.h"
 
 #include <algorithm>
+
+namespace {
+
+// Animations of the bomb button.
+constexpr int kBombReady = 9, kBombNotUsable = 11, kBombEmpty = 14;
+
+}  // namespace
 
 void CAIGame::game_handleMessage_STATE_INGAME(int kind)
 {
@@ -29,16 +38,29 @@ void CAIGame::StateInGameInit()
     _isGamePaused = false;
     if (s_stateLast != STATE_INGAME_MENU)
         s_lastRacket = _rackets[0];
+    ResetSoftkeys();
+    delete s_pBombPlayer;
+    s_pBombPlayer = new ViDuzPlayer();
+    s_pBombPlayer->SetSprite(s_touchSpr);
+    s_pBombPlayer->SetPos(CGame::GetLogicWidthOffset() + 51, 109);
+    s_pBombPlayer->SetAnim(CanUseBomb() ? kBombReady : kBombNotUsable, -1);
     if (CAchievement* a = CAchievement::GetAchievement())
         for (int i = 0; i < 30; ++i)
             s_LastStatus[i] = a->IsAchievementMake(GAME_ACHIEVEMENT(i)) ? 1 : 0;
 }
 
-void CAIGame::StateInGameExit() {}
+void CAIGame::StateInGameExit()
+{
+    delete s_pBombPlayer;
+    s_pBombPlayer = nullptr;
+}
 
 void CAIGame::StateInGameUpdate()
 {
     s_bNeedPaintVortexCannonFont = false;
+    if (m_isGyroscope)
+        UpdateTiltSteering();
+    ResetSoftkeys();
     // While the bomb runs only the bricks and the bomb itself move.
     if (IsBombRunning()) {
         UpdateAllBricks();
@@ -54,6 +76,8 @@ void CAIGame::StateInGameUpdate()
     PreUpdateBallModifiers();
     ClipObjects();
     UpdateInstanceManager();
+    if (!IsInCinematic())
+        ActivatePopupBox();
     if (s_gameTimeLeft < 0) {
         if (_game_mode == 3 && !IsKillingRackets()) {
             KillRackets();
@@ -106,6 +130,7 @@ void CAIGame::StateInGameUpdate()
     UpdateMovableStructures();
     UpdateAllBricks();
     UndoMovableStructuresMovement();
+    QueueFirstPopupBox();
     if (_nRacketDeadCounter == 3)
         ForceDeletionOfPhisicals();
     CheckLoseGame();
@@ -124,9 +149,45 @@ void CAIGame::StateInGameUpdate()
     CAIScripting::INT_UpdateScripting();
     Background_PaintElements();
     Foreground_PaintElements();
-    if (WasKeyReleased(27))
-        ActivateIngameMenu();
+    if (WasKeyReleased(27) && !(s_pBombPlayer && s_pBombPlayer->GetAnim() == kBombEmpty) && ActivateIngameMenu())
+        return;
+    if (ActivatePurchaseMenu())
+        return;
     UpdateDestroyAllBrickes(20);
+}
+
+// The first pop-up of a level waits until the camera has settled over a racket and a ball; with
+// the pop-ups off only the first level stops waiting.
+void CAIGame::QueueFirstPopupBox()
+{
+    if (!_doNotAddPopUpsUntilBall || IsInCinematic() || !s_protagonistRacket || s_cameraState != 0 ||
+        s_cameraSubState != 1 || _nb_ball <= 0 || !_ball[0])
+        return;
+    if (m_isDeactivatedPopUp) {
+        if (_current_level == 0)
+            _doNotAddPopUpsUntilBall = false;
+        return;
+    }
+    _doNotAddPopUpsUntilBall = false;
+    const int H = Screen_Height();
+    addPopupBoxData(Display_Border_Left(), Display_Border_Top() + H / 4, Screen_Width(), H * 3 / 4, 0, nullptr, false);
+    s_protagonistRacket->AddTutorial(1);
+}
+
+// The bomb button: its animation follows whether a bomb can be used. This build has no shop, so
+// the button gets no touch region and never takes the frame.
+bool CAIGame::ActivatePurchaseMenu()
+{
+    if (!s_pBombPlayer)
+        return false;
+    const int anim = s_pBombPlayer->GetAnim();
+    if (anim == kBombReady || anim == kBombNotUsable) {
+        const int want = CanUseBomb() ? kBombReady : kBombNotUsable;
+        if (want != anim)
+            s_pBombPlayer->SetAnim(want, -1);
+    }
+    s_pBombPlayer->Update();
+    return false;
 }
 
 void CAIGame::StateInGamePaint()

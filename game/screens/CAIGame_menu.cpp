@@ -3,6 +3,7 @@
 // sounds, and the list box's opening and closing animation that carries a pending state switch.
 // Everything is statics of the controller; main thread only.
 #include <algorithm>
+#include <string>
 
 #include "game/controller/CAIGame.h"
 #include "game/screens/WrappedText.h"
@@ -273,6 +274,8 @@ void CAIGame::PaintMMBG()
     PaintRectItem(12, 1, 0, 0);
 }
 
+int64_t CAIGame::lostVal = 0;
+
 void CAIGame::Menu_DisableItem(int id, unsigned char remove)
 {
     for (int i = 0; i < s_menuNumItems && i < kMaxItems; ++i) {
@@ -313,6 +316,25 @@ void CAIGame::GetMenuString(int id, wchar_t* out)
         else
             onOff(false);
         break;
+    case 324: {
+        // The continue question: its price when money is at stake, then the entry's own text.
+        size_t n = 0;
+        auto put = [&](const wchar_t* text) {
+            for (size_t i = 0; text && text[i] && n + 1 < size_t(kMenuStringSize); ++i)
+                out[n++] = text[i];
+            out[n] = 0;
+        };
+        if (lostVal != 0) {
+            wchar_t money[64];
+            GetMoneyString((long long)lostVal, money);
+            put(strings->GetString(323)), put(L"\n"), put(strings->GetString(379)), put(L" "), put(money);
+            put(L"\n\n");
+        } else {
+            put(strings->GetString(794)), put(L"\n");
+        }
+        put(strings->GetString(324));
+        break;
+    }
     default: wrapped_text::Join(out, kMenuStringSize, strings->GetString(id)); break;
     }
 }

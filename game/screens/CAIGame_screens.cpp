@@ -1,13 +1,13 @@
 // Screen handlers. Most screens are not built yet: their handlers are generated from
 // CAIGame_screens.inc and call empty functions under the screens' own names. Every empty call
 // of the frame and overlay passes is below too, so that one file lists what remains:
-//   StartLoadingWithLevelComplete (level complete), UnLoadAllMMSprites (main menu),
+//   UnLoadAllMMSprites (main menu),
 //   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end);
 //   what the bricks reach: ClipTriggers.
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
 // come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
 // completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
-// zones, fade texts, the game modes, the level script, tilt steering, the pop-up and the bomb.
+// zones, fade texts, the game modes and the level script.
 #include "game/controller/CAIGame.h"
 
 
@@ -76,7 +76,6 @@ void CAIGame::StateConfirmHideNotify()
 void CAIGame::StateMessageHideNotify() {}
 
 // ---- Placeholders of other screens' parts (listed at the top)
-void CAIGame::StartLoadingWithLevelComplete() {}
 void CAIGame::StateGameModeMainMenuPaint_Added() {}
 
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,

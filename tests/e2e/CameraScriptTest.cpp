@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A frame while the key hole holds the second ball (runs repeat frame for frame).
-constexpr int kHeld = 1190;
+constexpr int kHeld = 1250;
 
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
@@ -82,18 +82,18 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
         return;
     std::ostringstream s;
     // The world-map brick, the map's centre location, its first level, taps through the
-    // loading's last step, key 8 in the intro (the band at the top of the screen), a serve,
+    // loading's last step and the level start, key 8 in the intro (the band at the top of the screen), a serve,
     // and the serve of the next life's ball.
     s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
       << "620 touch 1 78 800\n621 release 1 78 800\n";
-    for (int frame = 700; frame < 760; frame += 20)
+    for (int frame = 700; frame < 780; frame += 20)   // the loading's last step and the level start
         s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
-    s << "800 touch 1 300 50\n801 release 1 300 50\n";   // the top band: key 8
-    s << "840 touch 1 300 512\n841 release 1 300 512\n";
-    s << "1100 touch 1 300 512\n1101 release 1 300 512\n";
-    s << "1120 touch 1 300 512\n1121 release 1 300 512\n";
+    s << "860 touch 1 300 50\n861 release 1 300 50\n";   // the top band: key 8
+    s << "900 touch 1 300 512\n901 release 1 300 512\n";
+    s << "1160 touch 1 300 512\n1161 release 1 300 512\n";
+    s << "1180 touch 1 300 512\n1181 release 1 300 512\n";
     s << kHeld << " shot " << dir.file("held.png") << "\n";
-    s << "1600 exit\n";
+    s << "1560 exit\n";   // before the tally loads the next level
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;

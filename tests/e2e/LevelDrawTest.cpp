@@ -98,7 +98,9 @@ TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
     std::ostringstream s;
     s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
       << "620 touch 1 78 800\n621 release 1 78 800\n";
-    s << "700 touch 1 321 512\n701 release 1 321 512\n";
+    // The loading's last step, the level start after its window, its question.
+    for (int frame : {700, 720, 760})
+        s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
     // The settle frame, drawn directly while the cache is built, and 30 frames later, drawn from it.
     s << kSettle << " shot " << dir.file("a.png") << "\n" << kSettle + 30 << " shot " << dir.file("b.png") << "\n";
     s << kSettle + 60 << " touch 1 321 512\n" << kSettle + 61 << " release 1 321 512\n";   // the launch

@@ -1,7 +1,7 @@
 // Starting a level from the main menu on the sample data, headless: the world-map brick, the
-// centred location and its first level start the first story level; the extras brick, the
-// game modes and an open mode an arcade level; the loading parses and loads the level and,
-// after the tap it waits for, level play begins.
+// centred location and its first level start the first story level (after the tutorial question,
+// through the level start panel); the extras brick, the game modes and an open mode an arcade
+// level; the loading parses and loads the level and, after the tap it waits for, level play begins.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -63,12 +63,12 @@ TEST(E2ELevelStart, TheWorldMapBrickStartsTheFirstStoryLevel)
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    // The world-map brick, the centred location 0, its level 0.
-    const test::GameRun r = test::play(dir.path(), script({{144, 666}, {300, 371}, {78, 800}}));
+    // The world-map brick, the centred location 0, its level 0, yes to the tutorial pop-ups.
+    const test::GameRun r = test::play(dir.path(), script({{144, 666}, {300, 371}, {78, 800}, {190, 636}}));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 20", "state 20 21", "state 21 3", "load 2 41", "load 2 52",
-                                          "level 9 0 0", "state 3 12"}))
+    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 20", "state 20 21", "state 21 31", "state 31 3", "load 2 41",
+                                          "load 2 52", "level 9 0 0", "state 3 15", "state 15 12"}))
         << r.trace;
 }
 

@@ -65,25 +65,26 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
     if (HasFatalFailure())
         return;
     // The world-map brick, the map's centre location, its first level, taps through the loading
-    // (one of them serves), then a hold while the ball climbs past the cannon, and the release.
+    // and the level start (one of them serves), then a hold while the ball climbs past the cannon,
+    // and the release.
     std::ostringstream s;
     s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
       << "620 touch 1 78 800\n621 release 1 78 800\n";
-    for (int frame = 700; frame <= 720; frame += 20)
+    for (int frame : {700, 720, 760, 780})   // the loading, the level start (after its window), the serve
         s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
-    s << "730 touch 1 321 512\n800 release 1 321 512\n";
-    s << "820 shot " << dir.file("w1.png") << "\n850 shot " << dir.file("w2.png") << "\n";
-    s << "900 touch 1 321 512\n901 release 1 321 512\n1400 touch 1 321 512\n1401 release 1 321 512\n2400 exit\n";
+    s << "790 touch 1 321 512\n860 release 1 321 512\n";
+    s << "880 shot " << dir.file("w1.png") << "\n910 shot " << dir.file("w2.png") << "\n";
+    s << "960 touch 1 321 512\n961 release 1 321 512\n1460 touch 1 321 512\n1461 release 1 321 512\n2460 exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
-    const int level = frameOf(r.trace, "level 9 0 0"), play = frameOf(r.trace, "state 3 12");
+    const int level = frameOf(r.trace, "level 9 0 0"), play = frameOf(r.trace, "state 15 12");
     const int turbo = frameOf(r.trace, "sound 115"), cannon = frameOf(r.trace, "sound 90");
     ASSERT_GT(level, 0) << r.trace;
     EXPECT_GT(play, level) << r.trace;
     EXPECT_GT(turbo, play) << r.trace;
     EXPECT_GT(cannon, turbo) << r.trace;
-    EXPECT_LT(cannon, 800) << "caught while held";
+    EXPECT_LT(cannon, 860) << "caught while held";
 
     // Later serves break wheel bricks: their cells lie round the wheel's centre (cell 12, 13).
     int wheelBricks = 0;

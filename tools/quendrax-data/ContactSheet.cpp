@@ -125,7 +125,7 @@ bool levelThumbnail(const DataFolder& folder, int item, Canvas& out)
 
 }  // namespace
 
-constexpr int kOutlinedLayers[] = {11, 28, 26, 27};
+constexpr int kOutlinedLayers[] = {11, 28, 26, 27, 24, 29, 30, 31, 32};
 constexpr int kLayerPanelW = 640, kLayerPanelH = 960;
 
 // The size of a graphic element from its GUI sprite's frame (or its animation's first frame).
@@ -213,11 +213,12 @@ std::string contactSheet(const DataFolder& folder, const std::vector<SpriteEntry
     const int levelRows = (int(levels.size()) + perRow - 1) / perRow;
     // Below them, the outlines of the world map's, the level selection's and the win's layers.
     const int layersY = levelsTop + (levels.empty() ? 0 : 28 + levelRows * kCellH) + 16;
-    Canvas sheet(kSheetWidth, layersY + kLayerPanelH + 40, palette::kNight.shade(-0.5f));
-    int panelX = 0;
-    for (int layer : kOutlinedLayers) {
-        outlineLayer(sheet, layer, panelX, layersY, entries);
-        panelX += kLayerPanelW + 24;
+    const int panelsPerRow = std::max(1, kSheetWidth / (kLayerPanelW + 24));
+    const int panelRows = (int(std::size(kOutlinedLayers)) + panelsPerRow - 1) / panelsPerRow;
+    Canvas sheet(kSheetWidth, layersY + panelRows * (kLayerPanelH + 24) + 16, palette::kNight.shade(-0.5f));
+    for (size_t i = 0; i < std::size(kOutlinedLayers); ++i) {
+        const int column = int(i) % panelsPerRow, row = int(i) / panelsPerRow;
+        outlineLayer(sheet, kOutlinedLayers[i], column * (kLayerPanelW + 24), layersY + row * (kLayerPanelH + 24), entries);
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const SpriteEntry& e = entries[i];

@@ -4,6 +4,7 @@
 #include "EndLevelLayers.h"
 #include "HudArt.h"
 #include "ShopArt.h"
+#include "InLevelLayers.h"
 
 #include "tools/formats/LayoutLayerWriter.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -193,10 +194,16 @@ std::vector<Element> layerElements(int layer)
         // The soft keys' bar: a thin edge over the keys at the bottom.
         std::vector<Element> keys = screen(7);
         keys[0] = graphic(0, 70, 958, 17, 0);
+        placePauseButton(keys);
         return keys;
     }
     case 11: return worldMap();
     case 23: return hudLayer();
+    case 24: return pauseMenuLayer();
+    case 29: return levelCompleteLayer(false);
+    case 30: return levelCompleteLayer(true);
+    case 31: return locationCompleteLayer();
+    case 32: return confirmLayer();
     case 26: return winAnimationLayer();
     case 27: return hostDialogLayer();
     case 28: return levelSelection();

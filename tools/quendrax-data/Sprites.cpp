@@ -6,6 +6,7 @@
 #include "Art.h"
 #include "EnemyArt.h"
 #include "HudArt.h"
+#include "InLevelArt.h"
 #include "MenuArt.h"
 #include "ShopArt.h"
 #include "SpriteMaker.h"
@@ -788,12 +789,15 @@ void makePack15(SpriteMaker& m, int row)
             } else if (r.plain) {
                 c.fillRoundedRect(0, 0, float(r.w), float(r.h), 14, (r.lit ? palette::kYellow : palette::kSky).withAlpha(r.lit ? 110 : 220));
                 c.strokeRoundedRect(0, 0, float(r.w), float(r.h), 14, 3, palette::kCream.withAlpha(200));
+            } else if (f == 72 || f == 73) {   // the tally's buttons carry their text over them
+                drawButton(c, 0, 0, r.w, r.h, "", palette::kSky, r.lit);
             } else {
                 drawButton(c, 0, 0, r.w, r.h, "", f == 66 ? palette::kSteel : palette::kSky, r.lit);
                 const int icon = std::min(r.w, r.h) * 5 / 8;
                 drawIcon(c, (r.w - icon) / 2, (r.h - icon) / 2, icon, r.icon, palette::kCream);
             }
-            m.pictureFrame(c, 0, 0);
+            // The pause menu's entry button and its highlight are painted from their middle height.
+            m.pictureFrame(c, 0, f == 22 || f == 23 ? r.h / 2 : 0);
         }
         // The front end's cursor bar and page arrows.
         Canvas bar(560, 66);
@@ -912,28 +916,35 @@ void makePack15(SpriteMaker& m, int row)
         }
         const int background = m.module(fullScreen(0, false), 1);
         const int levelBg = background;  // one screen-sized picture keeps the atlas small
-        Canvas panel(560, 200), bottom(600, 180), button(96, 96), plate(130, 130), volume(520, 300);
-        drawPanel(panel, 0, 0, 560, 200);
+        Canvas bottom(600, 180), button(96, 96), plate(130, 130), volume(520, 300);
         drawPanel(bottom, 0, 0, 600, 180);
         drawButton(button, 0, 0, 96, 96, "", palette::kSky);
         drawPanel(plate, 0, 0, 130, 130, palette::kNight, palette::kYellow);
         drawPanel(volume, 0, 0, 520, 300);
-        const int panelM = m.module(panel), bottomM = m.module(bottom), buttonM = m.module(button),
+        const int bottomM = m.module(bottom), buttonM = m.module(button),
                   plateM = m.module(plate), volumeM = m.module(volume);
         Canvas ball(40, 40);
         drawBall(ball, 20, 20, 16, palette::kCream);
         const int ballM = m.module(ball);
+        const SLevelCompleteArt tally = makeLevelCompleteArt(m);
         for (int f = 0; f < 80; ++f) {
             int mod = ballM, ox = 20, oy = 20;
+            if (f == 31 || f == 78) {   // the boss tally: the background under a band of its own
+                FModule under, band;
+                under.index = tally.background, under.x = 20, under.y = -32;
+                band.index = tally.bossBand, band.x = 20, band.y = -32;
+                m.frame({under, band});
+                continue;
+            }
             switch (f) {
             case 22: case 76: mod = background; ox = -20, oy = 32; break;   // painted at the logic offsets
-            case 30: case 31: case 77: case 78: mod = background; ox = oy = 0; break;
+            case 30: case 77: mod = tally.background; ox = -20, oy = 32; break;
             case 32: case 79: mod = levelBg; ox = oy = 0; break;
             case 33: case 40: mod = 48; ox = oy = 0; break;
             case 59: mod = plateM; ox = oy = 0; break;
             case 60: mod = 43; ox = oy = 0; break;
             case 61: mod = buttonM; ox = oy = 0; break;
-            case 65: mod = panelM; ox = oy = 0; break;
+            case 65: mod = tally.scorePanel; ox = -20, oy = -280; break;   // painted at (wo, 0)
             case 67: mod = bottomM; ox = oy = 0; break;
             case 69: mod = 37; ox = oy = 0; break;
             case 71: mod = volumeM; ox = -60, oy = -300; break;   // behind the two sliders

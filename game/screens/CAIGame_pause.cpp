@@ -1,0 +1,225 @@
+// The pause menu (state 30) and the in-level options (state 48): text lists over the frozen
+// level under a black veil, their entries painted in layout layer 24 centred by how many
+// entries the game mode leaves. The music is paused while either is up and resumes only when
+// play does.
+#include <algorithm>
+
+#include "framework/CKezManager.h"
+#include "framework/ScreenGeometry.h"
+#include "framework/ViDuz.h"
+#include "game/controller/CAIGame.h"
+
+namespace {
+
+constexpr int kPauseMenu = 10;
+constexpr int kLayer = 24;
+constexpr int kVeilMax = 180;
+constexpr int kIdMask = int(0x9FF4FFFFu);
+
+// Resume, restart, options, quit to the world map, quit to the main menu, help.
+int s_pauseList[6] = {242, 241, 230, 227, 248, 235};
+// Pop-up boxes, sound volumes, tilt control.
+int s_optionsList[3] = {244, 911, 1081};
+
+void Transition(int state)
+{
+    CAIGame::s_menuTransition = 4;
+    CAIGame::s_loadingNextState = state;
+}
+
+void AskConfirm(int kind)
+{
+    CAIGame::s_confirm = kind;
+    Transition(STATE_CONFIRM);
+}
+
+void GrowVeil() { CAIGame::_nMenuAlpha = std::min(kVeilMax, CAIGame::_nMenuAlpha + 24); }
+
+void CountEffect()
+{
+    if (CAIGame::_nMenuEffectCounter < 10)
+        ++CAIGame::_nMenuEffectCounter;
+}
+
+}  // namespace
+
+int CAIGame::PauseMenuFirstRow() { return (11 - s_nNumCurShownIGM) / 2; }
+
+// ---- Pause menu (state 30)
+
+void CAIGame::game_handleMessage_STATE_INGAME_MENU(int kind)
+{
+    switch (kind) {
+    case MSG_INIT: StateInGameMenuInit(); break;
+    case MSG_UPDATE: StateInGameMenuUpdate(); break;
+    case MSG_PAINT: StateInGameMenuPaint(); break;
+    case MSG_EXIT: StateInGameMenuExit(); break;
+    case MSG_SHOW_NOTIFY: s_menuMaxItemsShown = 9; break;
+    default: break;
+    }
+}
+
+void CAIGame::StateInGameMenuInit()
+{
+    ResetMenuTransitionTime(70);
+    Menu_Init(kPauseMenu, s_pauseList, 6, 11);
+    s_nNumCurShownIGM = 6;
+    Menu_ResetWindowAnim();
+    _leftSoftkeyId = 253;
+    _rightSoftkeyId = 254;
+    if (s_stateLast == STATE_INGAME) {
+        _nMenuAlpha = 0;
+        _nMenuEffectCounter = 0;
+    }
+    if (_game_mode != 9) {
+        Menu_DisableItem(227, true);
+        --s_nNumCurShownIGM;
+    }
+    if (_game_mode != 9 && _game_mode != 10) {
+        Menu_DisableItem(241, true);
+        --s_nNumCurShownIGM;
+    }
+    UpdateGameLayerAnims(kLayer);
+    s_menuSelection = 0;
+    s_menuStartIndex = 0;
+    if (CKezManager* kez = CKezManager::GetInstance())
+        kez->PauseBGM(1.0f);
+    const int last = s_stateLast;
+    if (last != 8 && last != STATE_HELP && last != STATE_CONFIRM && last != STATE_IGM_OPTIONS && last != STATE_EQUIP_MENU)
+        SND_PlaySFXSound(61);
+}
+
+void CAIGame::StateInGameMenuUpdate()
+{
+    GrowVeil();
+    CountEffect();
+    if (WasKeyPressed(7) && s_menuTransition == 0) {
+        DisableKeys(200);
+        switch (Menu_GetSelectedID()) {
+        case 242: Transition(STATE_INGAME); break;
+        case 241: AskConfirm(3); break;
+        case 230: Transition(STATE_IGM_OPTIONS); break;
+        case 227: AskConfirm(2); break;
+        case 248: AskConfirm(1); break;
+        case 235: Transition(STATE_HELP); break;
+        default: break;
+        }
+    }
+    Menu_Update();
+    UpdateGameLayerAnims(kLayer);
+    Menu_WindowUpdate(1);
+}
+
+void CAIGame::StateInGameMenuExit()
+{
+    if (s_stateNext != STATE_INGAME)
+        return;
+    _isGamePaused = false;
+    ClipObjects();
+    SND_PlaySFXSound(68);
+    if (CKezManager* kez = CKezManager::GetInstance())
+        kez->ResumeBGM(0.5f);
+}
+
+void CAIGame::StateInGameMenuPaint()
+{
+    const int W = Screen_Width(), H = Screen_Height();
+    PaintIngameFreeze();
+    ViDuz::SetClip(0, 0, W, H);
+    ViDuz::SetColorRGBA(unsigned(std::clamp(_nMenuAlpha, 0, 255)) << 24);
+    ViDuz::FillRect(0, 0, W, H);
+    PaintAllVisibleItems(kLayer);
+
+    const int r0 = PauseMenuFirstRow();
+    Touch_Add_List(1, 1, 0, 23, 7, 10);
+    const int shown = std::min({s_menuMaxItemsShown, s_menuNumItems, 40});
+    wchar_t text[kMenuStringSize];
+    for (int i = 0; i < shown; ++i) {
+        const bool selected = i == s_menuSelection;
+        PaintGraphItemTouch(kLayer, r0 + i + 4, 22, selected);
+        SetParamValue(kLayer, r0 + i + 26, 8, selected ? 4 : 10);
+        GetMenuString(s_menuCurrent[i] & kIdMask, text);
+        PaintTextAreaItem(text, kLayer, r0 + i + 26);
+    }
+    if (s_stateCurrent == STATE_IGM_OPTIONS)
+        DrawNewKeyHints(_rightSoftkeyId, _leftSoftkeyId, false);
+}
+
+// ---- In-level options (state 48)
+
+void CAIGame::game_handleMessage_STATE_IGM_OPTIONS(int kind)
+{
+    switch (kind) {
+    case MSG_INIT: StateIGMOptionsInit(); break;
+    case MSG_UPDATE: StateIGMOptionsUpdate(); break;
+    case MSG_PAINT: StateIGMOptionsPaint(); break;
+    default: break;
+    }
+}
+
+void CAIGame::StateIGMOptionsInit()
+{
+    ResetMenuTransitionTime(70);
+    Menu_Init(kPauseMenu, s_optionsList, 3, 11);
+    s_nNumCurShownIGM = 3;
+    Menu_ResetWindowAnim();
+    _leftSoftkeyId = 253;
+    _rightSoftkeyId = 254;
+    _nMenuAlpha = kVeilMax;
+    _nMenuEffectCounter = 0;
+    if (_game_mode != 9) {
+        Menu_DisableItem(244, true);
+        --s_nNumCurShownIGM;
+    }
+    UpdateGameLayerAnims(kLayer);
+    s_menuSelection = 0;
+    s_menuStartIndex = 0;
+    if (CKezManager* kez = CKezManager::GetInstance())
+        kez->PauseBGM(1.0f);
+}
+
+void CAIGame::StateIGMOptionsUpdate()
+{
+    CountEffect();
+    if (WasKeyPressed(7) && s_menuTransition == 0) {
+        DisableKeys(200);
+        switch (Menu_GetSelectedID()) {
+        case 911: Transition(STATE_SOUND_SETTING_NEW); break;
+        case 1081: StepTiltControl(); break;
+        case 244:
+            m_isDeactivatedPopUp = !m_isDeactivatedPopUp;
+            s_touch_ani_cnt = 0;
+            s_can_touch = true;
+            SaveWrite();
+            break;
+        default: break;
+        }
+    }
+    Menu_Update();
+    UpdateGameLayerAnims(kLayer);
+    if (WasKeyPressed(8) && s_menuTransition == 0)
+        Transition(STATE_INGAME_MENU);
+    Menu_WindowUpdate(1);
+}
+
+void CAIGame::StateIGMOptionsPaint() { StateInGameMenuPaint(); }
+
+void CAIGame::StateIGMOptionsExit() {}
+
+// Off, on in position mode, on in offset mode, off again; switching off lets go of the racket.
+void CAIGame::StepTiltControl()
+{
+    if (!m_isGyroscope) {
+        m_isGyroscope = true;
+        m_nGyroscopeMode = 0;
+    } else if (m_nGyroscopeMode == 0) {
+        m_nGyroscopeMode = 1;
+    } else {
+        CAIRacket::OnClick(0, 0, false);
+        m_isGyroscope = false;
+    }
+    SaveWrite();
+    CAIRacket::SetDefaultSpeeds();
+    s_touch_ani_cnt = 0;
+    s_can_touch = true;
+}

@@ -1,0 +1,111 @@
+// The sample data of the screens over a level: their layout layers as the tool's layer listing
+// reads them, and the pictures of GUI sprite 32 and the touch sprite those screens paint.
+
+#include "framework/CAISprite.h"
+#include "framework/PackTables.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/SpriteWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Columns: element, kind, id, x, y, n, then values 5 onward.
+std::vector<std::vector<int>> LayerRows(const std::string& root, int layer)
+{
+    const std::string file = root + "/app/native/data/14/GUIlevel" + std::to_string(layer + 1) + ".layers";
+    const test::ToolResult r = test::runTool("layers " + test::quoted(file));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::vector<int>> out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::vector<int> v;
+        for (int x; in >> x;)
+            v.push_back(x);
+        out.push_back(v);
+    }
+    return out;
+}
+
+bool LoadSprite(const std::string& root, int item, CAISprite& sprite)
+{
+    const std::string path = root + "/app/native/data/" + formats::sprites::ModeFolder("15") + "/" +
+                             FindPackTable("15")->names[item] + ".bsprite";
+    const std::string bytes = test::readFile(path);
+    return sprite.Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "sample");
+}
+
+TEST(InLevelData, LayersHoldTheElementsTheirScreensRead)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    const struct {
+        int layer;
+        size_t count;
+        std::vector<int> texts, touchGraphics;
+    } rows[] = {
+        {24, 35, {28, 29, 30, 31, 32, 33}, {6, 7, 8, 9, 10, 11}},
+        {29, 28, {3, 4, 15, 16, 25, 26, 27}, {}},
+        {30, 22, {3, 4, 13, 14, 19, 20, 21}, {}},
+        {31, 4, {1, 2}, {}},
+        {32, 16, {13, 14, 15}, {9, 10}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.layer);
+        const auto elements = LayerRows(root, row.layer);
+        ASSERT_EQ(elements.size(), row.count);
+        for (int t : row.texts)
+            EXPECT_EQ(elements[size_t(t)][1], 2) << t;   // a text area
+        for (int g : row.touchGraphics) {
+            EXPECT_EQ(elements[size_t(g)][1], 1) << g;
+            EXPECT_EQ(elements[size_t(g)][6], 11) << g;   // the touch sprite
+            EXPECT_EQ(elements[size_t(g)][11], 0) << g;   // painted by its screen, not with the visible ones
+        }
+    }
+    const auto keys = LayerRows(root, 7);
+    EXPECT_EQ(keys[2][6], 11) << "the pause button is the touch sprite's";
+    EXPECT_EQ(keys[2][7], 6);
+}
+
+TEST(InLevelData, TallyPicturesAndButtonsAreTheirOwn)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    CAISprite gui, touch;
+    ASSERT_TRUE(LoadSprite(root, 32, gui));
+    ASSERT_TRUE(LoadSprite(root, 29, touch));
+    auto rect = [](CAISprite& s, int frame) {
+        int r[4];
+        s.GetFrameRect(r, frame, 0, 0, 0);
+        return std::vector<int>(r, r + 4);
+    };
+    // The tally's backgrounds cover the screen from the logic offsets; the boss one differs.
+    const std::vector<int> background = rect(gui, 30);
+    EXPECT_EQ(background[1], -32);
+    EXPECT_EQ(background[2], 620);
+    EXPECT_EQ(background[3], 992);
+    EXPECT_EQ(rect(gui, 31), rect(gui, 30));
+    EXPECT_NE(gui.FrameFModuleCount(31), gui.FrameFModuleCount(30));
+    EXPECT_NE(gui.FModule(gui.FrameFirstFModule(30)).index, gui.FModule(gui.FrameFirstFModule(22)).index)
+        << "not the menu background";
+    // The high-score panel stands under the stars (y 319) and the score (y 360).
+    const std::vector<int> panel = rect(gui, 65);
+    EXPECT_LE(panel[1], 300);
+    EXPECT_GE(panel[3], 380);
+    // The pause entry and its highlight hang from their middle height; the tally's buttons from the top.
+    EXPECT_EQ(rect(touch, 22)[1], -32);
+    EXPECT_EQ(rect(touch, 23)[1], -32);
+    EXPECT_EQ(rect(touch, 72)[1], 0);
+    EXPECT_EQ(rect(touch, 72)[2] - rect(touch, 72)[0], 180);
+}
+
+}  // namespace
