@@ -241,6 +241,18 @@ void makeSignboard(SpriteMaker& m)
         }
         return m.frame(fms);
     };
+    // The board at rest is frame 0 and fills frames up to 114; frames 115-117 are the settings'
+    // markers, whole frames drawn at the logic offsets over the brick they mark (115 brick 0, 116
+    // brick 2, 117 brick 1: a check at the brick's top-right corner); the animations' frames follow.
+    const int fallback = board({0, 1, 2}, {{0, 0}, {0, 0}, {0, 0}});
+    m.ensureFrames(115, fallback);
+    Canvas check(48, 48);
+    drawIcon(check, 0, 0, 48, Icon::Check, palette::kGreen);
+    const int checkModule = m.module(check);
+    for (int b : {0, 2, 1}) {
+        const BrickPlace& p = kBricks[b];
+        m.frame({at(checkModule, p.x + p.w - 70, p.y + 10)});
+    }
     auto boardAnim = [&](const std::vector<int>& which, const std::vector<std::vector<std::pair<int, int>>>& paths) {
         // As long as the longest path, so that every brick comes to rest.
         size_t length = 0;
@@ -310,7 +322,6 @@ void makeSignboard(SpriteMaker& m)
         anims[size_t(r.held)] = {single(lit[b], 0, 4)};
         anims[size_t(r.release)] = {single(normal[b], 0, 2), single(normal[b], 0, -3), single(normal[b], 0, 0)};
     }
-    const int fallback = board(three, {{0, 0}, {0, 0}, {0, 0}});
     for (std::vector<int>& a : anims) {
         if (a.empty())
             a = {fallback};

@@ -880,10 +880,8 @@ void makePack15(SpriteMaker& m, int row)
         };
         for (int f = 0; f < 115; ++f)
             board(f % 2 ? 2 : 3, (f % 5 - 2) * 4);
-        // Markers over the bricks they mark, drawn at the logic offsets: 115 brick 0, 116 brick 2, 117 brick 1.
-        constexpr int kMarkAt[3][2] = {{217, 560}, {566, 714}, {533, 548}};
-        for (const auto& at : kMarkAt)
-            m.moduleFrame(checkModule, -at[0], -at[1]);
+        for (int f = 115; f < 118; ++f)
+            m.moduleFrame(checkModule, 24, 24);
         for (int a = 0; a < 30; ++a)
             m.anim({(a * 2) % 115, (a * 2 + 2) % 115, (a * 2 + 4) % 115}, 2);
         return;
