@@ -51,9 +51,14 @@ public:
     int Decode(void* buffer, int bytes) override;
     bool HasData() override;
     int Seek(unsigned int frame) override;
+    void SetLoop(bool loop) override;
 
 private:
+    unsigned FrameBytes() const;
+
     _ModPlugFile* m_module = nullptr;
+    unsigned m_position = 0;  // frames into the song (past its length once it has looped)
+    unsigned m_stopAt = 0;    // where a song seeked into ends when not looping; 0: where the library says
     bool m_hasData = false;
 };
 

@@ -31,8 +31,9 @@ enum {
 };
 
 
-// The build never has a shop for bombs: no bomb button in level play.
-constexpr bool DisableShopForNOOK = true;
+// Set in the program as shipped: no equipment screen, bomb button or slot machine. Only a
+// script's test line clears it, so that tests can reach those screens.
+inline bool DisableShopForNOOK = true;
 
 class CAIGame {
 public:
@@ -1076,6 +1077,69 @@ public:
     struct { bool active = false; int32_t value = 0; } m_biggerRacket;
     struct { void* target = nullptr; bool active = false; int32_t value = 0; } m_superAbsorber;
 
+    // --- shop, equipment and slot machine ---
+    void game_handleMessage_STATE_SHOP(int kind);
+    void StateShopInit();
+    void StateShopUpdate();
+    void StateShopPaint();
+    void StateShopExit();
+    void game_handleMessage_STATE_SHOP_BUY(int kind);
+    void StateShopBuyInit();
+    void StateShopBuyUpdate();
+    void StateShopBuyPaint();
+    void StateShopBuyExit();
+    // The shop table's value, 0 past a short row or for an upgrade outside the table.
+    static int ShopValue(int upgrade, int column);
+    static int ShopMaxLevel(int upgrade);         // the table's maximum, at most 3
+    static bool ShopStepForSale(int upgrade, int level);   // its price and stars are in the row, not negative
+    // -1 when the stars are short or the step is not for sale, else the money left after paying
+    // the step from `level` (negative when the money is short).
+    static int64_t CheckRequisites(int upgrade, int level);
+    static int BuyItem(int upgrade, unsigned char apply);   // 1: the next level can be (was) bought
+    static int SelectedShopUpgrade();             // the buy list's selected upgrade, -1 above the window
+    static void RecoverShopBuyLayerAnimation(int category);
+    static void ClearShopBuyLayerAnimation(int category);
+    // Consumables 0 extra life, 1 bomb, 2 super absorber, 3 super shooter, 4 bigger racket.
+    static int WillPurchaseOverflow(int consumable, int amount);   // 1: adding would wrap the count
+    static int EquipCardX(int item);              // the centre of item 2-4's card
+    static void EquipRacket();                    // in play: switches on the equipped add-ons not on yet
+    static void PaintBombButton();                // the HUD's bomb button and count (switch cleared)
+    // The level music's play position; false without a playing music.
+    static bool MusicCursor(float& seconds);
+    static void SetMusicCursor(float seconds);
+    // The level start's equipment button while the build switch is clear: true while its press
+    // runs (the level start then reads nothing else).
+    bool UpdateLevelStartEquipButton();
+    void PaintLevelStartEquipButton();
+    int32_t m_equipButtonDelay = 0;               // frames until a pressed equipment button acts
+    void game_handleMessage_STATE_EQUIP_MENU(int kind);
+    void StateEquipMenuInit();
+    void StateEquipMenuUpdate();
+    void StateEquipMenuPaint();
+    void StateEquipMenuExit();
+    // The slot machine (its own screen 52, and undrawn inside the level-complete screen).
+    static int SlotPrize(int symbol);             // the consumable a winning symbol pays
+    int SlotPaylineSymbol(int reel) const;
+    void InitSlotMachine();
+    void StartMachine();
+    void UpdateMachine();
+    void EndSlotMachine();
+    void BackFromSlotMachine();
+    void CallbackFBPublish(int result);           // 1 published, 0 closed; main thread, between frames
+    void CallbackFBDialogInform(int& language, int& postType, int& score);
+    void PaintSlotMachine();
+    void LeaveSlotMachineToMap();
+    void SnapReel(int reel);
+    void PaySlotPrize();
+    void game_handleMessage_STATE_SLOT_MACHINE_MENU(int kind);
+    void StateSlotMachineMenuInit();
+    void StateSlotMachineMenuUpdate();
+    void StateSlotMachineMenuPaint();
+    void StateSlotMachineMenuExit();
+    int32_t m_slotSpeed = 40;                     // position hundredths a turning reel moves a frame
+    bool m_slotLeft = false;                      // the player is done with the machine
+    int32_t m_slotMachineReturnState = 20;        // where state 52 goes afterwards
+
 private:
     using Handler = void (CAIGame::*)(int kind);
     static const Handler* Handlers();
@@ -1296,6 +1360,61 @@ public:
     static void CloseBabeDialog();
     static int BabeHostNumber();                 // column 0 of the location's row, -1 without one
     static constexpr int kBabeLinesPerPage = 6;
+
+    // --- add-ons, super add-ons, bomb, game modes, combo ---
+public:
+    // Super add-ons and the bomb (game/play/CAIGame_supers.cpp)
+    static void InitSuperAddon();
+    static void InitSuperShooter();
+    static void InitSuperRacketBigger();
+    static void InitSuperAbsober();
+    static void UseSuperShooter();
+    static void UseSuperRacketBigger();
+    static void UseSuperAbsober();
+    static void CancelSuperShooter();
+    static void CancelSuperRacketBigger();
+    static void CancelSuperAbsober();
+    static void CancelAllSupperAddon();
+    static CAIRacket* ChooseSuperAddonRacket();   // null: no racket in view
+    static void UpdateSuperAddon();
+    static void UpdateSuperShooter();
+    static void UpdateSuperRacketBigger();
+    static void UpdateSuperAbsober();
+    static bool BombBallQualifies();
+    static bool IsBombRunning();
+    static void InitGameData();
+    static void StartDestroyAllBricks(bool flag);
+    static void UpdateDestroyAllBrickes(int ms);
+    static int DestoryAllBricks(int zonesOnly);   // 1 when nothing is left to destroy
+    // The absorber's pull on a ball (game/play/CAIGame_absorber.cpp)
+    static int GetBallDist(const CAIBall* ball, const CAIRacket* racket);
+    static bool CanStartBoost(const CAIBall* ball, const CAIRacket* racket);
+    static void ApplyBoost(CAIBall* ball, CAIRacket* racket);
+    // Game modes (game/play/CAIGame_modes.cpp)
+    static const int32_t _pong_param_angle[5];
+    static const int32_t _pong_param_speed[5];
+    static bool IsBossLevelIndex(int mode, int level);
+    static int PongArena(int lastRandomLevel);
+    static void InitMultiplayer();
+    static void InitEndlessModePong();
+    static CAIRacket* PongOpponent();
+    static bool NewPongRally();                 // true when a rally was started
+    static void UpdateMultiplayer();
+    static void UpdateEndlessModePong();
+    static void SteerPongOpponent(CAIRacket* opponent, int ballX);
+    static void GiveModeEightAddon();
+    // Combo counter and level music (game/play/CAIGame_combo.cpp)
+    static void InitForCombSystem();
+    static void DestroyForCombSystem();
+    static void CombSystemEvent_CombFaild();
+    static bool IsCombing();
+    static int GetCombCount() { return s_nCombCount; }
+    static void UpdateForCombSystem();
+    static void CalcCombNumAnimByCount(int count, int& tensAnim, int& onesAnim, int& tensEffect, int& onesEffect);
+    static int ChooseLevelMusic();
+    // --- level play: stable ball ids ---
+public:
+    static int GetBallPoolSlot(const CAIBall* ball);   // 0-29, fixed while the ball lives; -1 none
 };
 
 extern CStringManager* g_pStringManager;

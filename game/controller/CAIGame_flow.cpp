@@ -68,6 +68,10 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_LEVEL_SPECIALEND] = &CAIGame::game_handleMessage_STATE_LEVEL_SPECIALEND;
         handlers[STATE_END_LEVEL_ANIMATIONS] = &CAIGame::game_handleMessage_STATE_END_LEVEL_ANIMATIONS;
         handlers[STATE_END_LEVEL_EXPLOSION] = &CAIGame::game_handleMessage_STATE_END_LEVEL_EXPLOSION;
+        handlers[STATE_SHOP] = &CAIGame::game_handleMessage_STATE_SHOP;
+        handlers[STATE_SHOP_BUY] = &CAIGame::game_handleMessage_STATE_SHOP_BUY;
+        handlers[STATE_EQUIP_MENU] = &CAIGame::game_handleMessage_STATE_EQUIP_MENU;
+        handlers[STATE_SLOT_MACHINE_MENU] = &CAIGame::game_handleMessage_STATE_SLOT_MACHINE_MENU;
         return handlers;
     }();
     return table.data();
@@ -165,7 +169,8 @@ void CAIGame::Render3D()
             if (s_pBombPlayer->GetAnim() != anim)
                 s_pBombPlayer->SetAnim(anim, -1);
         }
-        // DisableShopForNOOK: neither the bomb button nor the bomb count is drawn.
+        if (!DisableShopForNOOK)
+            PaintBombButton();
     }
 
     PaintAchievement();

@@ -710,7 +710,6 @@ void CAIGame::LoadSpecialFX() {}
 void CAIGame::UnloadSpecialFX() {}
 void CAIGame::LoadMMSounds() {}
 void CAIGame::LoadSoundIngame() {}
-void CAIGame::LoadSounds(int) {}
 void CAIGame::SaveAllMPC2WAV_ByStep(int step) { CKezManager::GetInstance()->SaveAllMPC2WAV_ByStep(step); }
 void CAIGame::InitElementsCounter() { CAIScripting::InitElementsCounter(); }
 // The level's parts of steps 52-54; the camera, backgrounds and script parts come with level play.
@@ -728,6 +727,7 @@ void CAIGame::InitLevelStep(int step)
         InitCinematics();
         InitCamera();
         CAIScripting::INT_CreateDataStructures(CAIScripting::s_elementsCounter);
+        InitGameData();
         LevelInit(_current_level);
     } else if (step == 53) {
         Background_Init();
@@ -742,14 +742,6 @@ void CAIGame::InitLevelStep(int step)
         UpdateCameraClippingZone();
         SetRoomOfCurrentTargets();
     }
-}
-void CAIGame::InitLevelLoadingInfo(int level)
-{
-    s_nFlickerPassTime = 0;
-    s_nCombCount = 0;
-    s_nCombCountKeep = 0;
-    const bool bossModes = _game_mode == 7 || _game_mode == 9 || _game_mode == 10;
-    s_isBossLevel = bossModes && level > 0 && level <= 91 && (level + 1) % 13 == 0;
 }
 int CAIGame::CurrentLocationStat(int column)
 {

@@ -141,6 +141,7 @@ bool CAIGame::LevelParse(int level)
 
 void CAIGame::LevelInit(int level)
 {
+    InitSuperAddon();
     g_current_place_ForDisplay = _currentPlace;
     s_ball_modifiers_count = 0;
     const bool laterRandomLevel = _game_mode == 3 && _last_random_level_played > 1;
@@ -151,6 +152,7 @@ void CAIGame::LevelInit(int level)
     s_isSecretLevel = _game_mode == 9 && IsSecretLevel(level);
     s_ballsCollected = 0;
     s_respawnTime = 9;
+    CAIRacket::InitAddonQueueGlobals();
     firstBall = true;
     _GiftFound = 0;
     m_isAccelRecovered = true;
@@ -181,6 +183,10 @@ void CAIGame::LevelInit(int level)
     InitBallModifiers();
     LoadLevel(level);
     InitBossesLevel();
+    if (_game_mode == 0)
+        InitMultiplayer();
+    else if (_game_mode == 5)
+        InitEndlessModePong();
     if (_game_mode == 2)
         InitEndlessBlockMasterLevelData();
     m_ballDifferentThanNormalTimer = 0;

@@ -194,6 +194,7 @@ public:
     void ApplySpeedLimitedToPoint(int x, int y);
     int UpdateFollowingPath();     // 1 while following, 0 once the path is done
     int ApplyAbsorberTransformation(const CAIRacket* racket, int strength);
+    void ExecuteExplosion(int damage);   // the explosive-ball add-on
     int GetBrickTargetAngle(int cone) const;    // screen angles, -1 when nothing is in range
     int GetTargetTargetAngle(int cone) const;
     int GetTargetAngle(int cone) const;
@@ -217,10 +218,12 @@ public:
     void PaintTrajectory() {}
     // ---- Built with the ball's trail (empty until then)
     void ChooseBallPalette() {}
-    void ResetTrail() {}
-    void Update3D() {}
-    void SFXPause() {}
-    void SFXResume() {}
+    void ResetTrail();
+    void Update3D();               // the trail, in level play only (CAIBall_trail.cpp)
+    void UpdateTrail();
+    void SetCurrentTrail(int kind);
+    void SFXPause();
+    void SFXResume();
     void AddBallTrail() {}
     void StickBallRandomRacketInMultiplayer() {}
 

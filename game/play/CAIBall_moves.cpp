@@ -3,11 +3,13 @@
 // following a level path, and the probe that breaks a brick a ball slides along.
 #include "game/play/CAIBall.h"
 
+#include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/play/LevelEffects.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -133,6 +135,7 @@ int CAIBall::collideForceWave(const CAIObject* wave)
     }
     computeSpeed(0);
     ResetDeadLockSystem();
+    PlayLevelEffect(12, m_x, wave->m_y);
     return 1;
 }
 
@@ -168,6 +171,13 @@ int CAIBall::ApplyAbsorberTransformation(const CAIRacket* racket, int strength)
     }
     computeSpeed(0);
     return 1;
+}
+
+void CAIBall::ExecuteExplosion(int damage)
+{
+    if (CGame* game = CGame::GetGame())
+        game->PlayEffectAtLogicPos(65, m_x, m_y, 3.0f);
+    CAIGame::AddExplosion(m_x, m_y, damage);
 }
 
 // ---- Aiming

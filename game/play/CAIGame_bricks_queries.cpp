@@ -10,6 +10,7 @@
 
 #include "framework/ScreenGeometry.h"
 #include "game/play/CAIBrick.h"
+#include "game/play/MapCells.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 
@@ -297,11 +298,11 @@ CAIBrick* closestBrick(CAIRacket* racket, int x, int y, int w, int h, bool along
     return best;
 }
 
-// Which static bricks the aspirator may take comes with the racket add-ons: until then any live one.
+// A live static brick the aspirator may take.
 bool aspirable(int index)
 {
     const CAIBrick* b = CAIGame::GroupAt(index);
-    return b && !b->IsMovableBrick() && !b->IsBrickDestroyed();
+    return b && !b->IsMovableBrick() && !b->IsBrickDestroyed() && CAIRacket::isAspirableBrick(b);
 }
 
 }  // namespace
@@ -359,11 +360,7 @@ CAIBrick* CAIGame::GetBrickInRange(int x, int y, int angle, int halfRange)
 
 int CAIGame::getBrick(int cellX, int cellY, const CDataArray<CDataArray<int16_t>>& map)
 {
-    if (cellX < 0 || cellX >= _nLevelWidth || cellY < 0 || cellY >= _nLevelHeight)
-        return -1;
-    if (cellX >= map.length || cellY >= map.data[cellX].length)
-        return -1;   // a map smaller than the level it claims
-    return map.data[cellX].data[cellY];
+    return MapCell(map, cellX, cellY);
 }
 
 int CAIGame::getBrick(int cellX, int cellY) { return int16_t(getBrick(cellX, cellY, _map_groups)); }

@@ -104,29 +104,52 @@ void CAIGame::InteractRackets()
     CAIRacket* protagonist = s_protagonistRacket;
     if (!protagonist || !protagonist->IsEnabled() || _game_mode == 0)
         return;
+    // Without an add-on to fire, the fire key offers the absorber's help.
+    if (!protagonist->canFire() && IsBallLaunched()) {
+        if (WasKeyPressed(1))
+            protagonist->HelpFire();
+        if (IsKeyDown(1))
+            protagonist->HelpFireKeyHolded();
+        if (WasKeyReleased(1))
+            protagonist->HelpFireKeyReleased();
+    }
     int rect[4];
     racketTouchRect(*protagonist, rect);
     g_RacketTouchRect[0] = rect[0], g_RacketTouchRect[1] = rect[1];
     g_RacketTouchRect[2] = rect[0] + rect[2], g_RacketTouchRect[3] = rect[1] + rect[3];
-    if (IsBallLaunched() && !s_isAnyBallInVortexCannon && g_bNeedCheckPress) {
+    const bool free = IsBallLaunched() && !s_isAnyBallInVortexCannon;
+    if (free && g_bNeedCheckPress) {
         g_bNeedCheckPress = false;
         if (lastTimeAccel == 0)
             lastTimeAccel = int32_t(GetFrameTime());
+        protagonist->fire();
     }
+    g_nEnableTouchRect = 0;
+    if (free && s_touchPressed && !s_touchReleased) {
+        const bool inside = s_touch_x >= g_RacketTouchRect[0] && s_touch_x < g_RacketTouchRect[2] &&
+                            s_touch_y >= g_RacketTouchRect[1] && s_touch_y < g_RacketTouchRect[3];
+        g_nEnableTouchRect = inside ? 2 : 1;
+        if (inside)
+            protagonist->fireKeyHolded();
+    }
+    if (free && !IsNestedUpdateLoop() && s_touchReleased && !s_touchPressed)
+        protagonist->fireKeyReleased();
 }
 
 void CAIGame::UpdateProtagonistRacket()
 {
     s_protagonistRacket = CAIRacket::GetProtagonist();
+    if (IsBallLaunched())
+        EquipRacket();
     if (IsInCinematic())
         return;
     for (int n = 0; n < 20; ++n) {
         const CAIRacket* r = _rackets[n];
         if (!r || !r->IsEnabled())
             continue;
+        // One decision a frame: a button that stays is kept, not removed and registered again,
+        // which would drop a press in progress.
         const bool holds = r->GetBallsInRacket() > 0;
-        if (!holds && !r->IsProtagonist())
-            removeButton(n);
         const bool action = r->m_addonId >= 0 || r->m_helpFireAvailable;
         if (holds || (!_drawPress5 && action))
             refreshButton(n, *r);
@@ -152,6 +175,7 @@ void CAIGame::KillRackets()
         s_gameTimeLeft = std::max<int64_t>(0, s_gameTimeLeft - 10000);
     else
         PlayerLosesOneLife();
+    CancelAllSupperAddon();
 }
 
 void CAIGame::PlayerLosesOneLife()
@@ -203,12 +227,12 @@ void CAIGame::RespawnRackets()
     }
     CAIRacket* racket = s_lastRacket;
     const int y = (12 * (LevelHeightUnits() / 256) - 60) / 5 * 256 - 7168;
-    if (racket) {
+    // A full ball list takes no pool slot: a ball it could not hold would keep the slot for good.
+    if (racket && _nb_ball < int(std::size(s_ballPool))) {
         if (CAIBall* ball = GetBall(Screen_Width() * 128, y, 0, 0, 0)) {
             ball->InitRacketBall(racket);
             s_protagonistBall = ball;
-            if (_nb_ball < 30)
-                _ball[_nb_ball++] = ball;
+            _ball[_nb_ball++] = ball;
         }
     }
     SetKillingRackets(false);

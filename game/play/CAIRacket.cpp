@@ -1,4 +1,6 @@
 #include "game/play/CAIRacket.h"
+#include "game/play/EffectShow.h"
+#include "game/play/ScreenPos.h"
 
 #include "effects/EffectImpl.h"
 #include "framework/CGame.h"
@@ -48,23 +50,6 @@ CSpecialFXManager* EffectManager()
     auto* link = dynamic_cast<CGameLink*>(&GameInterface());
     return link ? link->effects() : nullptr;
 }
-
-void placeEffect(EffectImpl* effect, int x, int y)
-{
-    if (!effect)
-        return;
-    if (CGame* game = CGame::GetGame())
-        game->SetEffectPosition(effect, x, y);
-}
-
-void showEffect(EffectImpl* effect, bool visible)
-{
-    if (effect)
-        effect->SetVisible(visible);
-}
-
-int screenX(int x) { return x / 256 + Display_Border_Left() - CAIGame::s_cameraX / 256; }
-int screenY(int y) { return y / 256 + Display_Border_Top() - CAIGame::s_cameraY / 256; }
 
 }  // namespace
 
@@ -121,9 +106,7 @@ CAIRacket::CAIRacket(int type, int orientation, int slotId)
     m_helpBonusEnabled = 1;
     m_visible = 1;
     ResetShield();
-    const int pairs = std::max(1, CAIGame::s_addonStackSize);
-    m_addonQueue = new int32_t[size_t(pairs) * 2];
-    std::fill(m_addonQueue, m_addonQueue + size_t(pairs) * 2, -1);
+    InitAddonQueue();
 }
 
 void CAIRacket::InitializeVariable()
@@ -131,7 +114,7 @@ void CAIRacket::InitializeVariable()
     CSpecialFXManager* manager = EffectManager();
     for (int i = 0; i < FX_COUNT; ++i) {
         m_effects[i] = manager ? manager->CreateEffect(kEffectType[i]) : nullptr;
-        showEffect(m_effects[i], false);
+        play_fx::show(m_effects[i], false);
     }
     std::fill(std::begin(m_bonusEffects), std::end(m_bonusEffects), nullptr);
     m_state = STATE_NORMAL;
@@ -217,7 +200,7 @@ void CAIRacket::Disable()
             CAIGame::Touch_RemoveObj(2, id);
     }
     for (EffectImpl* effect : m_effects)
-        showEffect(effect, false);
+        play_fx::show(effect, false);
 }
 
 void CAIRacket::RacketResetValues()
@@ -559,7 +542,7 @@ void CAIRacket::UpdateRacketPosition()
         hideReset(horizontal < 0 ? left : right);
         if (on) {
             on->SetScale(4.0f);
-            placeEffect(on, horizontal < 0 ? GetRacketRight() : GetRacketLeft(), jetY);
+            play_fx::place(on, horizontal < 0 ? GetRacketRight() : GetRacketLeft(), jetY);
             on->SetVisible(true);
         }
     }
@@ -567,7 +550,7 @@ void CAIRacket::UpdateRacketPosition()
         hideReset(up);
     } else if (up) {
         up->SetScale(4.0f);
-        placeEffect(up, GetRacketCenterX(), jetY);
+        play_fx::place(up, GetRacketCenterX(), jetY);
         up->SetVisible(true);
     }
 }
@@ -650,7 +633,7 @@ void CAIRacket::SetAutomaticMovement(int x, int y)
 void CAIRacket::AppearLeft()
 {
     if (CAIObject* gate = m_anims[ANIM_GATE]) {
-        gate->SetPosition(0, screenY(m_y));
+        gate->SetPosition(0, LevelToScreenY(m_y));
         gate->SetAnim(3);
     }
     m_x = CAIGame::s_cameraX - Display_Border_Left() * 256 - GetRacketWidth() * 256;
@@ -660,7 +643,7 @@ void CAIRacket::AppearLeft()
 void CAIRacket::DisappearRight()
 {
     if (CAIObject* gate = m_anims[ANIM_GATE]) {
-        gate->SetPosition(Screen_Width(), screenY(m_y));
+        gate->SetPosition(Screen_Width(), LevelToScreenY(m_y));
         gate->SetAnim(0);
     }
     SetRacketState(STATE_LEAVING);
@@ -685,7 +668,7 @@ void CAIRacket::UpdateAppear()
         gate->SetAnim(4);
     } else if (anim == 4) {
         m_x += CAIGame::FrameScale(s_Racket_speed_go_in);
-        if (screenX(m_x) >= screenX(m_initialX)) {
+        if (LevelToScreenX(m_x) >= LevelToScreenX(m_initialX)) {
             RestoreInitialPosition();
             gate->SetAnim(5);
         }
@@ -706,7 +689,7 @@ void CAIRacket::UpdateDisappear()
         gate->SetAnim(1);
         CAIGame::SND_PlaySFXSound(112);
     } else if (anim == 1) {
-        if (screenX(m_x) < Screen_Width() + GetRacketWidth())
+        if (LevelToScreenX(m_x) < Screen_Width() + GetRacketWidth())
             m_x += CAIGame::FrameScale(s_Racket_speed_go_out);
         else
             gate->SetAnim(2);
@@ -860,7 +843,7 @@ void CAIRacket::UpdateBonusEffects()
 void CAIRacket::SFXPause()
 {
     for (EffectImpl* effect : m_effects)
-        showEffect(effect, false);
+        play_fx::show(effect, false);
     m_effectsPaused = 1;
 }
 

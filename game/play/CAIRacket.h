@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CAIBall;
+class CAIBrick;
 class CAIObject;
 class EffectImpl;
 
@@ -170,15 +171,15 @@ public:
 
     // ---- Built with the bonuses, add-ons, painting and super shot (empty until then)
     void UpdateBonusesAndMalus();
-    void UpdateAddonQueue() {}
-    void UpdateAddons() {}
+    void UpdateAddonQueue();
+    void UpdateAddons();
     void CancelRacketForceField();
     void CancelRacketShield();
     void CancelRacketShooter();
     void ResetShield() { InitShield(); }
-    void CancelAddon() {}
-    void ResetAddonQueue() {}
-    void ThrowAllBricks() {}
+    void CancelAddon() { m_addonTime = 0; }
+    void ResetAddonQueue();
+    void ThrowAllBricks();
     void ResetJump() { m_jumpHeight = 0; }
     void CalculateSuperShot(CAIBall* ball) { (void)ball; }
     void AddExplodeFX() {}
@@ -197,9 +198,9 @@ public:
     // Pieces of the bonuses and add-ons, built with them (empty until then).
     void PaintForceField() {}
     void PaintShooterGuns() {}
-    void PaintAddonPieces() {}
+    void PaintAddonPieces();
     void PaintShield();
-    void PaintAddonQueue() {}
+    void PaintAddonQueue();
 
     // ---- Bonuses and malus caught, the shooter, the shield, the force field and the drill
     void CollectBonusItem(int itemId);
@@ -224,6 +225,8 @@ public:
     int GetForceFieldState() const { return m_forceFieldState; }
     int GetForceFieldExtent() const { return m_forceFieldExtent; }
     static void ShieldColour(int strength, int& r, int& g, int& b);
+    static void LoadRacketSprites();      // slots 49-54, 75, 76 from the open pack "9"
+    static void ReleaseRacketSprites();
     int GetShooterGunCount() const { return m_shooterLevel > 0 ? m_shooterLevel + 1 : 0; }
     void RacketShooterPaint();   // the guns along the face (sprite 50, frame 3)
 
@@ -308,6 +311,61 @@ public:
     static int32_t m_racketsWithForceField;
     static const int32_t k_boostAccelerationFactor;
     static const int32_t k_boostRestorePositionFactor;
+
+    // --- add-ons ---
+    // Item ids of the add-ons.
+    enum { ADDON_MAGNET = 11, ADDON_MELTER = 14, ADDON_JETPACK = 20, ADDON_FORCE_WAVE = 33,
+           ADDON_EXPLOSIVE = 35, ADDON_ASPIRATOR = 36, ADDON_ABSORBER = 37 };
+    void CollectAddonItem(int id);
+    void CollectAddonItem(int id, int) { CollectAddonItem(id); }
+    void UseAddon(int id, int level);
+    static int GetAddonBaseLevel(int id);       // 0-4 from the shop's upgrades
+    static int AddonDuration(int current);      // by the duration upgrade; others keep `current`
+    void fire();
+    void fireKeyHolded();
+    void fireKeyReleased();
+    void HelpFire();
+    void HelpFireKeyHolded();
+    void HelpFireKeyReleased();
+    bool canFire() const;
+    bool IsAddonQueueEmpty() const { return m_addonId < 0; }
+    bool CanConsumeAddon() const { return m_addonId < 0; }
+    bool IsCurrentAddonItem(int id) const { return m_addonId == id; }
+    bool IsMelterRacket() const { return m_addonId == ADDON_MELTER; }
+    bool IsJetPackRacket() const { return m_addonId == ADDON_JETPACK; }
+    bool IsForceWaveRacket() const { return m_addonId == ADDON_FORCE_WAVE; }
+    bool IsExplosiveBallRacket() const { return m_addonId == ADDON_EXPLOSIVE; }
+    bool IsAspiratorRacket() const { return m_addonId == ADDON_ASPIRATOR; }
+    bool IsAbsorberRacket() const;              // the add-on, or the super absorber on this racket
+    int GetCurrentAddonLevel() const { return m_addonLevel; }
+    int GetAddonTimeLeft() const { return m_addonTime; }
+    int GetAddonQueueCount() const { return m_addonCount; }
+    int GetAddonQueueId(int i) const;           // -1 outside the queue
+    int GetAddonQueueLevel(int i) const;
+    int GetExplosiveBallsCount() const { return m_explosiveCharges; }
+    void ResetCurrentAddon() { m_addonId = -1, m_addonLevel = -1; }
+    void InitAddonQueue();
+    static void InitAddonQueueGlobals();
+    void MelterOnPush();
+    void FireForceWave();
+    void ExplosiveRacketOnPush();
+    void RacketAbsorberOnPush();
+    void RacketAbsorberOnHold();
+    void RacketAbsorberOnRelease();
+    static void PaintAddonSquare(int x, int y, int w, int h, int percent, uint32_t colour);
+    // The aspirator (CAIRacket_aspirator.cpp).
+    void RacketAspiratorInit();
+    void PrepareToAspirate();
+    static bool isAspirableBrick(const CAIBrick* brick);
+    int RacketAspireNextBrick() const;          // a brick index or -1
+    void CheckNextBrickToAspire();
+    void UpdateAspirator();
+    void RacketAspiratorOnPush();
+    void RacketAspiratorOnRelease();
+    void ExplodeAspiratorBricks();
+    int GetAspiratedBricksCount() const;
+    int32_t m_addonCapacity = 0;                // pairs allocated in m_addonQueue
+    int32_t m_aspiratorCloseStarted = 0;
 
 private:
     int effectiveNominalWidth() const;

@@ -2,6 +2,7 @@
 // serve; and the level's score rows read at its end. Steps of the frame whose parts are not built
 // keep their names and do nothing (the screens file lists them).
 #include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
@@ -38,6 +39,12 @@ void CAIGame::StateInGameExit() {}
 void CAIGame::StateInGameUpdate()
 {
     s_bNeedPaintVortexCannonFont = false;
+    // While the bomb runs only the bricks and the bomb itself move.
+    if (IsBombRunning()) {
+        UpdateAllBricks();
+        UpdateDestroyAllBrickes(20);
+        return;
+    }
     UpdateCameraPath();
     UpdateCamera();
     Background_Update();
@@ -73,6 +80,8 @@ void CAIGame::StateInGameUpdate()
     UpdateBallModifiers();
     UpdateAllFX();
     UpdateExplosions();
+    if (_game_mode == 8)
+        GiveModeEightAddon();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
         s_ballFollowingMaxSpeed = 2560;
     UpdateCinematicFrames();
@@ -83,6 +92,7 @@ void CAIGame::StateInGameUpdate()
         TestSeamFrame();
         UpdateRackets();
         UpdateRacketBalls();
+        UpdateSuperAddon();
         if (IsBallLaunched()) {
             UpdateBullets();
             UpdateItems();
@@ -99,18 +109,24 @@ void CAIGame::StateInGameUpdate()
     if (_nRacketDeadCounter == 3)
         ForceDeletionOfPhisicals();
     CheckLoseGame();
-    if (_game_mode == 2)
+    if (_game_mode == 5)
+        UpdateEndlessModePong();
+    else if (_game_mode == 2)
         UpdateEndlessBlockMaster();
+    else if (_game_mode == 0)
+        UpdateMultiplayer();
     UpdateFadeTexts();
     UpdateBallAgainstRacketsMiscelaneous();
     UpdateTriggers();
     UpdateDeadZones();
     UpdateHelpBonus();
+    UpdateForCombSystem();
     CAIScripting::INT_UpdateScripting();
     Background_PaintElements();
     Foreground_PaintElements();
     if (WasKeyReleased(27))
         ActivateIngameMenu();
+    UpdateDestroyAllBrickes(20);
 }
 
 void CAIGame::StateInGamePaint()
@@ -175,6 +191,12 @@ void CAIGame::CheckLoseGame()
 {
     if (_game_mode == 3 && s_gameTimeLeft <= 0)
         _stateReturnFromRacketDead = STATE_CONFIRM;
+    // Endless pong is lost at the opponent's third point, whatever the lives.
+    if (_game_mode == 5 && s_nBossScore > 2 && s_stateNext != STATE_CONFIRM) {
+        Trace("end lost %d", GetTotalLevelScore());
+        s_confirm = 4;
+        SwitchState(STATE_CONFIRM);
+    }
 }
 
 // ---- The level's score

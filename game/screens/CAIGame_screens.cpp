@@ -1,11 +1,9 @@
 // Screen handlers. Most screens are not built yet: their handlers are generated from
 // CAIGame_screens.inc and call empty functions under the screens' own names. Every empty call
 // of the frame and overlay passes is below too, so that one file lists what remains:
-//   StartLoadingWithLevelComplete (level
-//   complete), UnLoadAllMMSprites (main menu), CanUseBomb,
+//   StartLoadingWithLevelComplete (level complete), UnLoadAllMMSprites (main menu),
 //   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end);
-//   what the bricks reach: CombSystemEvent_Hit, GetCombLevel (combo),
-//   ClipTriggers, EndlessBlockMasterModeLost.
+//   what the bricks reach: ClipTriggers.
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
 // come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
 // completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
@@ -79,21 +77,15 @@ void CAIGame::StateMessageHideNotify() {}
 
 // ---- Placeholders of other screens' parts (listed at the top)
 void CAIGame::StartLoadingWithLevelComplete() {}
-bool CAIGame::CanUseBomb() { return false; }
 void CAIGame::StateGameModeMainMenuPaint_Added() {}
 
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)
 void CAIGame::ResetLevelObjectsForLoad() {}
-void CAIGame::AddSuperBombRect(int, int, int, int) {}
 void CAIGame::ReadChangeBallBoxInformations(const uint8_t*, int) {}
 
 // ---- What the bricks reach (listed at the top)
-void CAIGame::CombSystemEvent_Hit() {}
-int CAIGame::GetCombLevel() { return 0; }
 void CAIGame::ClipTriggers() {}
-void CAIGame::EndlessBlockMasterModeLost() {}
 
 // ---- What the level drawing calls that other parts build
 // The camera's stillness: state 0, sub-state 1, inside a current camera limit.
-bool CAIGame::ProtagonistHasExplosive() { return false; }

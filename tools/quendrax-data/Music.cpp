@@ -150,10 +150,10 @@ std::string composeMusic(const std::string& name)
             }
         }
         if (p == style.patterns - 1) {
-            // Let everything fade on the last row so the restart does not click.
-            for (int c = 0; c < ChannelCount; ++c)
-                if (pat.at(31, c).note < 0)
-                    pat.at(31, c).volume = 0;
+            // Back to the start on the last row: the song loops inside the module, so a player
+            // that loops it goes round without stopping, and one that does not ends it here.
+            pat.at(31, ChPad).effect = 'B';
+            pat.at(31, ChPad).param = 0;
         }
         m.patterns.push_back(std::move(pat));
         m.orders.push_back(uint8_t(p));

@@ -2,10 +2,12 @@
 
 #include "FrontEndLayers.h"
 
+#include "AddonArt.h"
 #include "Art.h"
 #include "EnemyArt.h"
 #include "HudArt.h"
 #include "MenuArt.h"
+#include "ShopArt.h"
 #include "SpriteMaker.h"
 
 #include "framework/PackTables.h"
@@ -120,6 +122,13 @@ Rgba itemColour(int id)
 Canvas itemIcon(int id, int size)
 {
     Canvas c(size, size);
+    if (isAddonItem(id)) {
+        const Rgba colour = addonColour(id);
+        c.fillRoundedRect(1, 1, size - 2.0f, size - 2.0f, size / 5.0f, colour.shade(-0.35f));
+        c.fillRoundedRect(3, 3, size - 6.0f, size - 6.0f, size / 5.0f - 2, colour);
+        drawAddonMark(c, size / 5.0f, size / 5.0f, size * 3 / 5.0f, id, palette::kCream);
+        return c;
+    }
     const Rgba colour = itemColour(id);
     c.fillRoundedRect(1, 1, size - 2.0f, size - 2.0f, size / 5.0f, colour.shade(-0.35f));
     c.fillRoundedRect(3, 3, size - 6.0f, size - 6.0f, size / 5.0f - 2, colour);
@@ -333,10 +342,139 @@ void addRacket(SpriteMaker& m)
         }
         Canvas c(w + 2, kRacketThickness + 2);
         drawRacket(c, 1, 1, w, kRacketThickness, colour);
+        // Each add-on's band carries its pictogram in the middle of the racket.
+        static const int kBandAddon[7] = {0, 14, 37, 33, 20, 11, 35};
+        if (f >= 6 && f < 42)
+            drawAddonMark(c, (w + 2) / 2.0f - 9, 4, 18, kBandAddon[f / 6], palette::kCream);
         m.pictureFrame(c, (w + 2) / 2, (kRacketThickness + 2) / 2);
     }
     for (int a = 0; a < 24; ++a)
         m.anim({a % 6 + (a >= 18 ? 176 - 18 + 18 : 0) % 182, a % 6}, 2);
+}
+
+// The add-ons' pieces over the racket, by size where the game picks animations by size: the
+// turret's guns and muzzle flash (31), the jet pack's nozzles (32: ready, rising, falling for
+// each size), the magnet's field (33: one per size, then the catch), the absorber's glow (36:
+// holding and idle by size, then the two boosts), the aspirator's funnel (37: base, charged,
+// charging and closing by size) and the force field's wall ends (39).
+void addAddonPieces(SpriteMaker& m, int row)
+{
+    auto frame = [&](const Canvas& c, int ox, int oy) { return m.pictureFrame(c, ox, oy); };
+    switch (row) {
+    case 31: {
+        std::vector<int> flashes;
+        for (int i = 0; i < 3; ++i) {
+            Canvas c(16, 16);
+            c.fillCircle(8, 8, 3.0f + 2.0f * float(i), palette::kYellow.withAlpha(uint8_t(230 - 60 * i)));
+            flashes.push_back(frame(c, 8, 16));
+        }
+        Canvas gun(8, 16);
+        gun.fillRoundedRect(1, 0, 6, 16, 2, palette::kSteel.shade(-0.3f));
+        gun.fillRect(2, 0, 4, 3, palette::kInk);
+        const int g = frame(gun, 4, 14);
+        m.anim({g}, 2);
+        m.anim(flashes, 1);
+        return;
+    }
+    case 32:
+        for (int size = 0; size < 6; ++size) {
+            const int w = kRacketWidths[size];
+            std::vector<int> looks;
+            for (int flame : {6, 18, 11}) {
+                Canvas c(w, 14 + flame);
+                for (float nx : {w * 0.25f, w * 0.75f}) {
+                    c.fillRoundedRect(nx - 7, 0, 14, 12, 3, palette::kSteel.shade(-0.2f));
+                    c.fillPolygon({{nx - 5, 12}, {nx + 5, 12}, {nx, 12.0f + float(flame)}}, palette::kOrange);
+                    c.fillPolygon({{nx - 2.5f, 12}, {nx + 2.5f, 12}, {nx, 12.0f + float(flame) * 0.6f}},
+                                  palette::kYellow);
+                }
+                looks.push_back(frame(c, w / 2, 0));
+            }
+            m.anim({looks[0]}, 2);
+            m.anim({looks[1], looks[2]}, 3);
+            m.anim({looks[2], looks[0]}, 2);
+        }
+        return;
+    case 33: {
+        std::vector<int> fields;
+        for (int size = 0; size < 6; ++size) {
+            const int w = kRacketWidths[size];
+            Canvas c(w, 40);
+            for (int k = 0; k < 3; ++k)
+                c.strokeRoundedRect(4.0f + 6 * k, 6.0f + 9 * k, float(w - 8 - 12 * k), 30.0f - 9 * k, 8, 2,
+                                    palette::kRed.withAlpha(uint8_t(200 - 50 * k)));
+            fields.push_back(frame(c, w / 2, 38));
+        }
+        for (int size = 0; size < 6; ++size)
+            m.anim({fields[size_t(size)]}, 2);
+        Canvas pull(40, 40);
+        pull.fillCircle(20, 20, 16, palette::kRed.withAlpha(80));
+        drawAddonMark(pull, 8, 8, 24, 11, palette::kCream);
+        const int p = frame(pull, 20, 36);
+        m.anim({p, fields[3]}, 3);
+        return;
+    }
+    case 36: {
+        std::vector<int> held, idle;
+        for (int size = 0; size < 6; ++size) {
+            const int w = kRacketWidths[size] + 16;
+            for (int lit = 1; lit >= 0; --lit) {
+                Canvas c(w, 36);
+                c.fillCapsule(2, 10, float(w - 4), 18, palette::kPurple.withAlpha(uint8_t(lit ? 150 : 60)));
+                c.strokeRoundedRect(2, 10, float(w - 4), 18, 9, 2, palette::kPink.withAlpha(uint8_t(lit ? 230 : 110)));
+                (lit ? held : idle).push_back(frame(c, w / 2, 19));
+            }
+        }
+        for (int size = 0; size < 6; ++size)
+            m.anim({held[size_t(size)]}, 2);
+        for (int size = 0; size < 6; ++size)
+            m.anim({idle[size_t(size)]}, 2);
+        for (int boost = 0; boost < 2; ++boost) {
+            std::vector<int> rings;
+            for (int k = 0; k < 4; ++k) {
+                Canvas c(72, 72);
+                c.strokeCircle(36, 36, 10.0f + 8 * k, 3,
+                               (boost ? palette::kPink : palette::kPurple).withAlpha(uint8_t(230 - 50 * k)));
+                rings.push_back(frame(c, 36, 36));
+            }
+            m.anim(rings, 1);
+        }
+        return;
+    }
+    case 37: {
+        // Anims by size: 0-5 base, 6-11 charged, 12-17 charging, 18-23 closing.
+        std::vector<int> looks[4];
+        for (int size = 0; size < 6; ++size) {
+            const int w = kRacketWidths[size];
+            for (int look = 0; look < 4; ++look) {
+                const float top = w * 0.5f * (look == 3 ? 0.4f : 1.0f);
+                Canvas c(w, 44);
+                c.fillPolygon({{w / 2.0f - top, 2}, {w / 2.0f + top, 2}, {w / 2.0f + 10, 40}, {w / 2.0f - 10, 40}},
+                              palette::kGreen.withAlpha(uint8_t(look == 2 ? 200 : look == 1 ? 150 : 90)));
+                if (look == 2)
+                    for (int k = 0; k < 3; ++k)
+                        c.line(w / 2.0f - 12 + 12 * k, 8, w / 2.0f - 6 + 6 * k, 30, 2, palette::kCream);
+                looks[look].push_back(frame(c, w / 2, 42));
+            }
+        }
+        for (int look = 0; look < 4; ++look)
+            for (int size = 0; size < 6; ++size)
+                m.anim({looks[look][size_t(size)]}, 3);
+        return;
+    }
+    default: {   // 39: the force field's wall ends
+        std::vector<int> walls;
+        for (int k = 0; k < 3; ++k) {
+            Canvas c(14, 60);
+            c.fillCapsule(3, 0, 8, 60, palette::kCyan.withAlpha(uint8_t(120 + 40 * k)));
+            c.line(7, 2, 7, 58, 2, palette::kCream.withAlpha(uint8_t(150 + 30 * k)));
+            walls.push_back(frame(c, 7, 58));
+        }
+        m.anim(walls, 2);
+        m.anim({walls[2], walls[0]}, 2);
+        return;
+    }
+    }
 }
 
 void addTurbo(SpriteMaker& m, bool animsForBoth)
@@ -434,6 +572,7 @@ void makePack9(SpriteMaker& m, int row)
     case 11: addArcs(m, 2); return;
     case 13: addArcs(m, 1); return;
     case 30: addRacket(m); return;
+    case 31: case 32: case 33: case 36: case 37: case 39: addAddonPieces(m, row); return;
     case 43: addTurbo(m, false); return;
     case 44: addTurbo(m, true); return;
     case 82: addNumeral(m); return;
@@ -606,19 +745,7 @@ void makePack15(SpriteMaker& m, int row)
             return topLeft(c);
         });
         return;
-    case 25:
-        standard(m, {95, 2, 0, {}}, 12, [](int i) {
-            Canvas c(100, 80);
-            if (i < 4) {
-                drawPanel(c, 0, 0, 100, 80, palette::kNight, palette::kYellow);
-                drawIcon(c, 30, 10, 40, i == 0 ? Icon::Star : i == 1 ? Icon::Gear : i == 2 ? Icon::Gift : Icon::Coin, palette::kYellow);
-            } else {
-                for (int k = 0; k < 4; ++k)
-                    c.fillRoundedRect(4 + 24.0f * float(k), 60, 20, 16, 3, k < i - 4 ? palette::kGreen : palette::kSteel);
-            }
-            return topLeft(c);
-        });
-        return;
+    case 25: makeShopSprite(m); return;
     case 26: makeHudBar(m); return;
     case 29: {  // touch buttons, each frame drawn for the role the game gives it
         struct Role {
@@ -680,8 +807,10 @@ void makePack15(SpriteMaker& m, int row)
         drawIcon(arrows, 269, 13, 40, Icon::ArrowRight, palette::kCream);
         m.pictureFrame(arrows, 0, 0);
         // 0 press, 2/3 back idle and pressed, 4 bomb going off, 9 ready, 11 not usable, 12/13 pressed, 14 empty.
-        const std::vector<std::vector<int>> anims = {{22, 23, 22}, {8, 27}, {31}, {32, 33, 34, 35, 36}, {70, 71, 70},
-                                                     {6}, {6}, {10}, {8}, {70}, {6}, {66}, {71, 70}, {71, 70}, {68}};
+        const std::vector<int> bomb = addBombFrames(m);
+        const std::vector<std::vector<int>> anims = {{22, 23, 22}, {8, 27}, {31}, {32, 33, 34, 35, 36},
+                                                     {bomb[4], bomb[0], bomb[4]}, {6}, {6}, {10}, {8}, {bomb[0]}, {6},
+                                                     {bomb[1]}, {bomb[2]}, {bomb[3]}, {bomb[5], bomb[1], bomb[5]}};
         for (const auto& a : anims)
             m.anim(a, 2);
         return;
