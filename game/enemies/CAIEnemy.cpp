@@ -64,6 +64,10 @@ void CAIEnemy::initCommon(int speed, int areaX, int areaY, int areaW, int areaH,
     dispatch(this, k.setDesiredAnimation);
     // Life bars and the fight's progress divide by it: a record's 0 must not reach them.
     m_initialLife = m_life < 1 ? 1 : m_life;
+    // A boss's first phase is the one its kind leaves it in.
+    m_constructed = 1;
+    if (IsBoss() && m_state != STATE_INACTIVE)
+        Trace("boss %d %d", m_kind, m_state);
 }
 
 CAIEnemy::~CAIEnemy()
@@ -95,7 +99,7 @@ void CAIEnemy::SetEnemyState(int state)
     m_previousState = m_state;
     m_state = state;
     m_stateTime = 0;
-    if (IsBoss() && state != m_previousState)
+    if (IsBoss() && m_constructed && state != m_previousState)
         Trace("boss %d %d", m_kind, state);
 }
 

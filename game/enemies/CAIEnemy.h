@@ -314,6 +314,7 @@ public:
     int32_t m_collided = 0;
     uint8_t m_pushOnHit = 0;
     uint8_t m_clipped = 0;               // outside the camera this frame
+    uint8_t m_constructed = 0;           // phases are traced from here on
 
     // The trail: a ring of recorded positions and the nodes laid along it.
     struct STrail {

@@ -37,6 +37,7 @@ TEST_F(Thrower, ItsOwnLifeTwentyKamikazesAndAnIntroThatStartsOffScreen)
     EXPECT_EQ(CAIGame::s_enemyCount, 20);
     EXPECT_EQ(e->m_supportEnemies.size(), 19u);
     EXPECT_EQ(e->GetActiveSupportEnemiesNumber(), 0);
+    EXPECT_EQ(traced("boss"), (std::vector<std::vector<int>>{{11, 2}})) << "its first phase, once";
 }
 
 TEST_F(Thrower, HitsAreCappedAt20AndBulletsNeverHurt)
