@@ -1,7 +1,8 @@
-// A whole arcade level played headless from the main menu: the builder's data with a pool of
-// one-brick pieces in column 12 and a wide start racket, a save that is not a first launch with
-// the pop-ups off. Served straight up, the ball clears the column and the level is won; with
-// the racket dragged away after each serve, every ball is lost and then the game.
+// A whole arcade level played headless, started from the main menu as the level selection does
+// (a test line): the builder's data with a pool of one-brick pieces in column 12 and a wide start
+// racket, a save that is not a first launch with the pop-ups off. Served straight up, the ball
+// clears the column and the level is won; with the racket dragged away after each serve, every
+// ball is lost and then the game.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
@@ -30,28 +31,35 @@ void prepare(const fs::path& dir)
     test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot);
 }
 
-// Frames the extras hub adds before the loading.
-constexpr int kHub = 140;
+// Frames from the boot's taps to the level's start: none in a menu, the start is a test line.
+constexpr int kHub = -100;
 
-// To the level: the extras brick, the hub's game modes, a tap through the loading, and a tap
-// that serves once play begins. The camera settles over the ball at x = 21 in the first frames
-// of play; a finger held over the racket's column after that leaves the racket where it stands.
+// To the level: the level selection's start for the arcade mode (a test line), a tap through
+// the loading, and a tap that serves once play begins. The camera settles over the ball at
+// x = 21 in the first frames of play; a finger held over the racket's column after that leaves
+// the racket where it stands.
 std::string toLevel(int serve = 520)
 {
     std::ostringstream s;
-    s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n520 touch 1 144 666\n521 release 1 144 666\n";
+    s << kBoot << "300 test start 1 0 0\n";
     for (int frame : {500, serve})
         s << frame + kHub << " touch 1 300 512\n" << frame + kHub + 1 << " release 1 300 512\n";
     return s.str();
 }
 
+// The words of each trace line but the pointer ones, from the level's load on (choosing the
+// level sets the lives before it).
 std::vector<std::string> events(const std::string& trace)
 {
     std::vector<std::string> out;
     std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(" pointer ") == std::string::npos)
-            out.push_back(line.substr(std::min(line.size(), line.find(' ') + 1)));
+    bool loaded = false;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string words = line.substr(std::min(line.size(), line.find(' ') + 1));
+        loaded = loaded || words.rfind("level ", 0) == 0;
+        if (loaded && line.find(" pointer ") == std::string::npos)
+            out.push_back(words);
+    }
     return out;
 }
 
