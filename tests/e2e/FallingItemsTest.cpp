@@ -1,4 +1,4 @@
-// Falling items played headless, the level started as LevelPlayTest starts it: the
+// Falling items played headless from the main menu, as LevelPlayTest enters a level: the
 // builder's data with a pool of one-brick pieces in column 12, each brick carrying an item
 // (enlarge 4, laser 9, shield 10, blink 12, money 8 by row), the racket under the column and
 // the ball served straight up. The broken bricks drop their items onto the racket: each catch
@@ -39,15 +39,17 @@ void prepare(const fs::path& dir)
     test::prepareLevelRun(dir, 130, text, kBoot);
 }
 
-// To the level: the level selection's start for the arcade mode (a test line), a tap through the
-// loading's last step and the serve.
+// Frames the extras hub and the game modes add before the loading.
+constexpr int kHub = 320;
+
+// To the level: the extras brick, the game modes, the open first mode, a tap through the loading and the serve.
 std::string toLevel()
 {
     std::ostringstream s;
-    s << kBoot << "300 test start 1 0 0\n340 touch 1 300 512\n341 release 1 300 512\n";
+    s << kBoot << test::kToArcadeLevel;
     // The serve waits for the camera to settle over the ball, and taps over the racket's column,
     // so that the tap leaves the racket where it stands.
-    for (int frame : {500, 600})
+    for (int frame : {500 + kHub, 600 + kHub})
         s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
     return s.str();
 }
@@ -58,7 +60,7 @@ TEST(E2EFallingItems, BrokenBricksDropItemsThatTheRacketCatchesWithTheirSounds)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), toLevel() + std::to_string(2500) + " exit\n");
+    const test::GameRun r = test::play(dir.path(), toLevel() + std::to_string(2500 + kHub) + " exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::map<int, int> kSound = {{4, 157}, {9, 151}, {10, 159}, {12, 172}, {8, 155}};

@@ -75,10 +75,12 @@ TEST(E2EHud, HeartsOfTheHudFollowTheLives)
         return;
     std::multimap<int, std::string> lines;   // the script, kept in frame order
     auto at = [&lines](int frame, const std::string& what) { lines.emplace(frame, what); };
-    // The level selection's start of an arcade level (a test line), taps through the loading and
-    // the serve; kHub shifts the frames the run once spent in the extras hub.
-    constexpr int kHub = -100;
-    at(300, "test start 1 0 0");
+    // The extras brick, the game modes, the open first mode (kHub frames more), taps through the
+    // loading.
+    constexpr int kHub = 320;
+    at(420, "touch 1 450 648"), at(421, "release 1 450 648");
+    at(560, "touch 1 144 666"), at(561, "release 1 144 666");
+    at(700, "touch 1 222 634"), at(701, "release 1 222 634");
     for (int frame = 500 + kHub; frame < 540 + kHub; frame += 20)
         at(frame, "touch 1 321 512"), at(frame + 1, "release 1 321 512");
     at(600 + kHub, "shot " + dir.file("before.png"));

@@ -1,8 +1,7 @@
-// A whole arcade level played headless, started from the main menu as the level selection does
-// (a test line): the builder's data with a pool of one-brick pieces in column 12 and a wide start
-// racket, a save that is not a first launch with the pop-ups off. Served straight up, the ball
-// clears the column and the level is won; with the racket dragged away after each serve, every
-// ball is lost and then the game.
+// A whole arcade level played headless from the main menu: the builder's data with a pool of
+// one-brick pieces in column 12 and a wide start racket, a save that is not a first launch with
+// the pop-ups off. Served straight up, the ball clears the column and the level is won; with
+// the racket dragged away after each serve, every ball is lost and then the game.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
@@ -31,35 +30,28 @@ void prepare(const fs::path& dir)
     test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot);
 }
 
-// Frames from the boot's taps to the level's start: none in a menu, the start is a test line.
-constexpr int kHub = -100;
+// Frames the extras hub and the game modes add before the loading.
+constexpr int kHub = 320;
 
-// To the level: the level selection's start for the arcade mode (a test line), a tap through
-// the loading, and a tap that serves once play begins. The camera settles over the ball at
-// x = 21 in the first frames of play; a finger held over the racket's column after that leaves
-// the racket where it stands.
+// To the level: the extras brick, the game modes, the open first mode, a tap through the loading, and a tap
+// that serves once play begins. The camera settles over the ball at x = 21 in the first frames
+// of play; a finger held over the racket's column after that leaves the racket where it stands.
 std::string toLevel(int serve = 520)
 {
     std::ostringstream s;
-    s << kBoot << "300 test start 1 0 0\n";
+    s << kBoot << test::kToArcadeLevel;
     for (int frame : {500, serve})
         s << frame + kHub << " touch 1 300 512\n" << frame + kHub + 1 << " release 1 300 512\n";
     return s.str();
 }
 
-// The words of each trace line but the pointer ones, from the level's load on (choosing the
-// level sets the lives before it).
 std::vector<std::string> events(const std::string& trace)
 {
     std::vector<std::string> out;
     std::istringstream lines(trace);
-    bool loaded = false;
-    for (std::string line; std::getline(lines, line);) {
-        const std::string words = line.substr(std::min(line.size(), line.find(' ') + 1));
-        loaded = loaded || words.rfind("level ", 0) == 0;
-        if (loaded && line.find(" pointer ") == std::string::npos)
-            out.push_back(words);
-    }
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" pointer ") == std::string::npos)
+            out.push_back(line.substr(std::min(line.size(), line.find(' ') + 1)));
     return out;
 }
 
@@ -89,7 +81,8 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
     ASSERT_FALSE(rows.empty()) << r.trace;
     EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend())) << "bricks break from the bottom up";
     EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "each brick once";
-    EXPECT_EQ(order, (std::vector<std::string>{"level", "life", "state", "end", "state"})) << r.trace;
+    // The mode's start sets the lives of its location, then the level's start sets them again.
+    EXPECT_EQ(order, (std::vector<std::string>{"life", "level", "life", "state", "end", "state"})) << r.trace;
     // 5000 for a perfect level, 300 a brick, 50 a whole second of the 180 left.
     const int bricks = int(rows.size());
     ASSERT_GT(score, 5000 + 300 * bricks);
@@ -131,7 +124,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
         else if (std::regex_match(line, std::regex(R"(ball lost .*|life .*|end .*|music 18|state 12 .*)")))
             got.push_back(line.rfind("end ", 0) == 0 ? line.substr(0, line.rfind(' ')) : line);
     EXPECT_EQ(bricks, 4) << "a brick each serve\n" << r.trace;
-    std::vector<std::string> want = {"life 3"};
+    std::vector<std::string> want = {"life 3", "life 3"};   // the mode's start, then the level's
     for (const char* life : {"life 2", "life 1", "life 0", "life -1"})
         want.insert(want.end(), {"ball lost 0", life});
     want.insert(want.end(), {"end lost", "music 18", "state 12 31"});
