@@ -3,6 +3,7 @@
 #include "framework/CGame.h"
 #include "framework/CPhoneDevice.h"
 #include "framework/CTouchPad.h"
+#include "framework/ScriptAudio.h"
 
 #include "audio/decoders/FileFormatConversion.h"
 #include "platform/Bps.h"
@@ -94,10 +95,10 @@ void AppPlaybook::onAppUpdate()
     if (m_timerForResume <= 0) {
         if (game)
             game->OnMainLoop();
-        return;
-    }
-    if (m_timerForResume-- == 1 && game)
+    } else if (m_timerForResume-- == 1 && game) {
         game->Resume();
+    }
+    ScriptAudio::FrameDone();
 }
 
 void AppPlaybook::onAppPause()

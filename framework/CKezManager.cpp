@@ -9,6 +9,7 @@
 #include "framework/AppPlaybook.h"
 #include "framework/GameInterface.h"
 #include "framework/GameStates.h"
+#include "framework/ScriptAudio.h"
 #include "framework/SoundTable.h"
 
 #include <cstdio>
@@ -53,6 +54,7 @@ void CKezManager::Init()
 {
     if (!m_enabled)
         return;
+    ScriptAudio::Begin();
     m_engine = kez::KezEngine::GetKezEngine();
     m_engine->Initialize();
     m_modDecoderType = m_engine->RegisterDecoderType(kez::DecoderModFactory);
@@ -76,7 +78,9 @@ void CKezManager::Destroy()
     m_currentMusic = -1;
     m_engine->ReleaseDatasource(MUSIC_MASK);
     m_engine->ReleaseDatasource(SFX_MASK);
+    ScriptAudio::End();
     kez::KezEngine::DestroyKezEngine();
+    ScriptAudio::Release();
     m_engine = nullptr;
     m_initialised = false;
 }

@@ -44,6 +44,7 @@ void EventHandler::destroy()
 
 void EventHandler::handleEvents()
 {
+    social_deliver();
     if (m_running) {
         accelerometer_read_forces(&m_force[0], &m_force[1], &m_force[2]);
         AppPlaybook::instance().onAccelerometer(-9.81 * m_force[1], 9.81 * m_force[0], 9.81 * m_force[2]);

@@ -220,6 +220,31 @@ int navigator_invoke(const char* url, char** error)
     return BPS_SUCCESS;
 }
 
+namespace {
+SocialPublish s_pendingPublish = nullptr;
+}
+
+int social_post(SocialInform inform, SocialPublish publish)
+{
+    int language = 0, type = 0, score = 0;
+    if (inform)
+        inform(language, type, score);
+    std::printf("Posting type %d language %d score %d\n", type, language, score);
+    std::fflush(stdout);
+    s_pendingPublish = publish;
+    return BPS_SUCCESS;
+}
+
+void social_deliver()
+{
+    SocialPublish publish = s_pendingPublish;
+    s_pendingPublish = nullptr;
+    if (!publish)
+        return;
+    const char* answer = std::getenv("QUENDRAX_POST");
+    publish(answer && std::strcmp(answer, "closed") == 0 ? 0 : 1);
+}
+
 int navigator_set_orientation(int, char** error)
 {
     if (error)

@@ -59,6 +59,15 @@ constexpr int ACCELEROMETER_FREQUENCY_25HZ = 25;
 int accelerometer_set_update_frequency(int hertz);
 int accelerometer_read_forces(double* x, double* y, double* z);
 
+// Social posts, in place of the post dialog: social_post asks `inform` what the post holds,
+// prints "Posting type T language L score S" and keeps `publish`, which social_deliver (called by
+// the shell's event pump, so between frames) then calls once with 1 (published), or 0 (closed
+// without posting) under QUENDRAX_POST=closed. A second post before the delivery replaces the first.
+using SocialInform = void (*)(int& language, int& type, int& score);
+using SocialPublish = void (*)(int result);
+int social_post(SocialInform inform, SocialPublish publish);
+void social_deliver();
+
 // Network: available when an interface other than loopback is up, unless forced.
 int netstatus_get_availability(bool* available);
 void netstatus_force(int available);  // 1 or 0 forces the answer, -1 asks the system again (tests)

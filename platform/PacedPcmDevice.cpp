@@ -31,6 +31,8 @@ int PacedPcmDevice::params(const snd_pcm_channel_params_t& p)
     }
     const int32_t frame = p.format.voices * 2;
     int32_t frag = std::clamp(p.buf.block.frag_size, m_options.minFragmentSize, m_options.maxFragmentSize);
+    if (m_options.fragmentMs > 0)
+        frag = int32_t(int64_t(p.format.rate) * m_options.fragmentMs / 1000) * frame;
     frag = std::max(frame, frag - frag % frame);  // whole frames only
     if (m_wav && !m_wav->start(p.format.rate, p.format.voices)) {
         std::fprintf(stderr, "sound: cannot write %s\n", m_wav->path().c_str());

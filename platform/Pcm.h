@@ -125,6 +125,7 @@ struct PcmOptions {
     int32_t minRate = 32000;           // Hz, reported and accepted besides the rate bits
     int32_t minFragmentSize = 4096;    // bytes
     int32_t maxFragmentSize = 65536;   // bytes
+    int32_t fragmentMs = 0;            // paced outputs: each fragment lasts this long (0: as asked)
     bool failOpen = false;             // the open answers -ENODEV
     bool failSetup = false;            // the set-up call answers -EIO
     std::string alsaDevice = "default";  // the ALSA device name the alsa backend opens

@@ -60,18 +60,22 @@ DecoderModCursor::~DecoderModCursor() {
 }
 
 void DecoderModCursor::Init() {
+    m_position = 0;
     auto* decoder = static_cast<DecoderMod*>(m_decoder);
     ModPlug_Settings saved;
     ModPlug_GetSettings(&saved);
     const bool install = decoder->HasParams();
+    ModPlug_Settings settings = saved;
     if (install) {
-        ModPlug_Settings settings = saved;
         settings.mChannels = decoder->Params().channels;
         settings.mBits = decoder->Params().bitsPerSample;
         settings.mFrequency = decoder->Params().sampleRate;
         settings.mResamplingMode = decoder->Params().resamplingMode;
-        ModPlug_SetSettings(&settings);
     }
+    // A looping song loops inside the library: stopping at the end and seeking back to the start
+    // lets the last notes die and starts the first ones late, a gap the ear catches.
+    settings.mLoopCount = m_loop ? -1 : 0;
+    ModPlug_SetSettings(&settings);
 
     StreamCursorInterface* cursor = m_streamCursor;
     const int size = cursor && cursor->GetStream() ? cursor->GetStream()->Size() : 0;
@@ -91,7 +95,7 @@ void DecoderModCursor::Init() {
         }
     }
     if (bytes) m_module = ModPlug_Load(bytes, size);
-    if (install) ModPlug_SetSettings(&saved);
+    ModPlug_SetSettings(&saved);
 
     if (!m_module) {
         DecoderLog("mod: not a module libmodplug can load");
@@ -122,11 +126,15 @@ void DecoderModCursor::Shutdown() {
 int DecoderModCursor::Decode(void* buffer, int bytes) {
     if (!m_module || !buffer || bytes <= 0) return 0;
     int n = ModPlug_Read(m_module, buffer, bytes);
-    if (n > 0) return n;
+    if (n > 0) {
+        m_position += unsigned(n) / FrameBytes();
+        return n;
+    }
     if (m_loop) {
         Seek(0);
         n = ModPlug_Read(m_module, buffer, bytes);
         if (n <= 0) m_hasData = false;
+        if (n > 0) m_position += unsigned(n) / FrameBytes();
         return n > 0 ? n : 0;
     }
     m_hasData = false;
@@ -141,8 +149,26 @@ int DecoderModCursor::Seek(unsigned int frame) {
     if (!m_module || m_trackParams.sampleRate <= 0) return -1;
     const int64_t ms = int64_t(frame) * 1000 / m_trackParams.sampleRate;
     ModPlug_Seek(m_module, int(ms > INT32_MAX ? INT32_MAX : ms));
+    m_position = frame;
     m_hasData = true;
     return 0;
+}
+
+// The library takes its loop count at load time: a change reloads the song where it stands.
+void DecoderModCursor::SetLoop(bool loop) {
+    if (loop == m_loop) return;
+    m_loop = loop;
+    if (!m_module) return;
+    const unsigned length = unsigned(m_trackParams.numSamples);
+    const unsigned position = length ? m_position % length : 0;
+    Shutdown();
+    Init();
+    if (position) Seek(position);
+}
+
+unsigned DecoderModCursor::FrameBytes() const {
+    const int bytes = m_trackParams.channels * m_trackParams.bitsPerSample / 8;
+    return bytes > 0 ? unsigned(bytes) : 1u;
 }
 
 }  // namespace kez

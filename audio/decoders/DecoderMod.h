@@ -51,9 +51,13 @@ public:
     int Decode(void* buffer, int bytes) override;
     bool HasData() override;
     int Seek(unsigned int frame) override;
+    void SetLoop(bool loop) override;
 
 private:
+    unsigned FrameBytes() const;
+
     _ModPlugFile* m_module = nullptr;
+    unsigned m_position = 0;  // frames played since the start or the last seek
     bool m_hasData = false;
 };
 

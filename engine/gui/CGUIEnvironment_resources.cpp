@@ -9,6 +9,7 @@
 #include "engine/io/IXMLReader.h"
 #include "engine/os/Printer.h"
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/ScopedDriverOption.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -17,27 +18,6 @@
 namespace pravik::gui {
 
 namespace {
-
-// Clears one driver option for a scope and sets it again afterwards when it was set.
-class ScopedDriverOption {
-public:
-    ScopedDriverOption(video::IVideoDriver* driver, unsigned bit)
-        : m_driver(driver), m_bit(bit), m_wasSet(driver && (driver->getOptions() & bit))
-    {
-        if (m_wasSet)
-            m_driver->setOption(m_bit, false);
-    }
-    ~ScopedDriverOption()
-    {
-        if (m_wasSet)
-            m_driver->setOption(m_bit, true);
-    }
-
-private:
-    video::IVideoDriver* m_driver;
-    unsigned m_bit;
-    bool m_wasSet;
-};
 
 // Index of the record equal to the key, or -1.
 template <class T>
@@ -66,7 +46,7 @@ core::stringc CGUIEnvironment::normalizeName(const char* name)
 
 void CGUIEnvironment::loadBuiltInFont()
 {
-    ScopedDriverOption option(m_driver, video::EVDO_TEXTURE_COMMIT);
+    video::ScopedDriverOption option(m_driver, video::EVDO_TEXTURE_COMMIT);
     io::IReadFile* file =
         io::createMemoryReadFile(const_cast<unsigned char*>(BuiltInFontData), BuiltInFontDataSize, "#DefaultFont", false);
     CGUIFont* font = new CGUIFont(this, "#DefaultFont");

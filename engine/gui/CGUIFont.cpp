@@ -7,6 +7,7 @@
 #include "engine/video/CTextureManager.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/ScopedDriverOption.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,24 +20,6 @@ using video::CImage;
 using video::CImagePtr;
 
 namespace {
-
-// Clears the driver option that gives new textures mipmaps, for a scope.
-class ScopedNoMipmaps {
-public:
-    explicit ScopedNoMipmaps(video::IVideoDriver* driver) : m_driver(driver), m_wasSet(driver->getOptions() & video::EVDO_MIPMAPS)
-    {
-        m_driver->setOption(video::EVDO_MIPMAPS, false);
-    }
-    ~ScopedNoMipmaps()
-    {
-        if (m_wasSet)
-            m_driver->setOption(video::EVDO_MIPMAPS, true);
-    }
-
-private:
-    video::IVideoDriver* m_driver;
-    bool m_wasSet;
-};
 
 // Four non-negative decimals separated by runs of commas and blanks.
 // Metrics a font file may give: sums over any text stay far inside int after widening.
@@ -130,7 +113,7 @@ bool CGUIFont::load(io::IXMLReader* xml)
             while (m_spriteBank->getTextureCount() < unsigned(index) + 1)
                 m_spriteBank->addTexture(nullptr);
             if (textures) {
-                ScopedNoMipmaps option(m_driver);
+                video::ScopedDriverOption option(m_driver, video::EVDO_MIPMAPS);
                 boost::intrusive_ptr<video::ITexture> texture = textures->getTexture(narrow.c_str());
                 if (texture) {
                     texture->setMinFilter(video::ETFT_NEAREST);
@@ -223,7 +206,7 @@ bool CGUIFont::loadTexture(const CImagePtr& source, const char* name)
     if (!m_spriteBank->getSprites().empty() && glyphs > 0 && m_driver && m_driver->getTextureManager()) {
         boost::intrusive_ptr<video::ITexture> texture;
         {
-            ScopedNoMipmaps option(m_driver);
+            video::ScopedDriverOption option(m_driver, video::EVDO_MIPMAPS);
             texture = m_driver->getTextureManager()->addTexture(name ? name : "", image, true);
         }
         if (texture) {

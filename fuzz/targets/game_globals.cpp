@@ -58,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                   &CAIGame::_materials_stats, &CAIGame::_shop_stats, &CAIGame::_secret_levels_stats,
                                   &CAIGame::s_secretLevels, &CAIGame::s_extraLevelsIdPerLocalization})
             useRows(*table);
+        // The shop sells only steps its rows price and star, whatever the rows hold.
+        CAIGame::m_storyModeScore = 1LL << 40;
+        for (int u = 0; u < 14; ++u)
+            if (CAIGame::BuyItem(u, 0) && !CAIGame::ShopStepForSale(u, CAIGame::_upgrades_bought[u])) std::abort();
         break;
     case 1:
         fuzz::openPackItem("16", 110, data + 1, size - 1);
@@ -77,7 +81,8 @@ std::vector<std::string> fuzz::seeds() {
     g::Record nine{9, {7, 7, 7}};
     nine.extra[0] = 3;
     const std::vector<uint8_t> tables = g::Write({{3, {1, 2, 3, 4, 5}}, {2, {0, 3, 14, 1}}, nine, {15, {2, 4}},
-                                                  {15, {0, 1, 1}}, {13, {0, 2}}, {200, {9}}});
+                                                  {15, {0, 1, 1}}, {13, {0, 2}}, {200, {9}},
+                                                  {14, {0, 0, 3}}, {14, {1, 0, 3, -1, 3, 6, 0, 5, 10}}});
     const std::vector<uint8_t> templates = g::Templates({{1, -1, 2}, {3, 4, -1}});
     std::vector<std::string> all = {'\0' + std::string(tables.begin(), tables.end()),
                                     '\1' + std::string(templates.begin(), templates.end())};

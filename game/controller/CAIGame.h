@@ -31,8 +31,9 @@ enum {
 };
 
 
-// The build never has a shop for bombs: no bomb button in level play.
-constexpr bool DisableShopForNOOK = true;
+// Set in the program as shipped: no equipment screen, bomb button or slot machine. Only a
+// script's test line clears it, so that tests can reach those screens.
+inline bool DisableShopForNOOK = true;
 
 class CAIGame {
 public:
@@ -1076,6 +1077,67 @@ public:
     struct { bool active = false; int32_t value = 0; } m_biggerRacket;
     struct { void* target = nullptr; bool active = false; int32_t value = 0; } m_superAbsorber;
 
+    // --- shop, equipment and slot machine ---
+    void game_handleMessage_STATE_SHOP(int kind);
+    void StateShopInit();
+    void StateShopUpdate();
+    void StateShopPaint();
+    void StateShopExit();
+    void game_handleMessage_STATE_SHOP_BUY(int kind);
+    void StateShopBuyInit();
+    void StateShopBuyUpdate();
+    void StateShopBuyPaint();
+    void StateShopBuyExit();
+    // The shop table's value, 0 past a short row or for an upgrade outside the table.
+    static int ShopValue(int upgrade, int column);
+    static int ShopMaxLevel(int upgrade);         // the table's maximum, at most 3
+    static bool ShopStepForSale(int upgrade, int level);   // its price and stars are in the row, not negative
+    // -1 when the stars are short or the step is not for sale, else the money left after paying
+    // the step from `level` (negative when the money is short).
+    static int64_t CheckRequisites(int upgrade, int level);
+    static int BuyItem(int upgrade, unsigned char apply);   // 1: the next level can be (was) bought
+    static int SelectedShopUpgrade();             // the buy list's selected upgrade, -1 above the window
+    static void RecoverShopBuyLayerAnimation(int category);
+    static void ClearShopBuyLayerAnimation(int category);
+    // Consumables 0 extra life, 1 bomb, 2 super absorber, 3 super shooter, 4 bigger racket.
+    static int WillPurchaseOverflow(int consumable, int amount);   // 1: adding would wrap the count
+    static int EquipCardX(int item);              // the centre of item 2-4's card
+    // The level music's play position; false without a playing music.
+    static bool MusicCursor(float& seconds);
+    static void SetMusicCursor(float seconds);
+    // The level start's equipment button while the build switch is clear: true while its press
+    // runs (the level start then reads nothing else).
+    bool UpdateLevelStartEquipButton();
+    void PaintLevelStartEquipButton();
+    int32_t m_equipButtonDelay = 0;               // frames until a pressed equipment button acts
+    void game_handleMessage_STATE_EQUIP_MENU(int kind);
+    void StateEquipMenuInit();
+    void StateEquipMenuUpdate();
+    void StateEquipMenuPaint();
+    void StateEquipMenuExit();
+    // The slot machine (its own screen 52, and undrawn inside the level-complete screen).
+    static int SlotPrize(int symbol);             // the consumable a winning symbol pays
+    int SlotPaylineSymbol(int reel) const;
+    void InitSlotMachine();
+    void StartMachine();
+    void UpdateMachine();
+    void EndSlotMachine();
+    void BackFromSlotMachine();
+    void CallbackFBPublish(int result);           // 1 published, 0 closed; main thread, between frames
+    void CallbackFBDialogInform(int& language, int& postType, int& score);
+    void PaintSlotMachine();
+    void LeaveSlotMachineToMap();
+    void SnapReel(int reel);
+    void PaySlotPrize();
+    void game_handleMessage_STATE_SLOT_MACHINE_MENU(int kind);
+    void StateSlotMachineMenuInit();
+    void StateSlotMachineMenuUpdate();
+    void StateSlotMachineMenuPaint();
+    void StateSlotMachineMenuExit();
+    int32_t m_slotSpeed = 40;                     // position hundredths a turning reel moves a frame
+    bool m_slotLeft = false;                      // the player is done with the machine
+    int32_t m_slotMachineReturnState = 20;        // where state 52 goes afterwards
+
 private:
     using Handler = void (CAIGame::*)(int kind);
     static const Handler* Handlers();
@@ -1222,6 +1284,80 @@ public:
     void StateOptionsUpdate();
     void StateOptionsPaint();
     static void OptionsEntryAction(int id);       // an entry of the older options list, confirmed
+public:
+    // --- end of level: scoring, progress, win animations, special end, host pictures ---
+    static int GetStarsLeft();                   // collectable stars not yet collected
+    static bool IsNormalLevelPrefect();
+    static bool IsBossLevelPrefect();
+    static bool IsLevelCleared();                // a boss level only in story mode, over half its time
+    static void GetMultiplierText(int pickups, wchar_t* text);   // "x1.3" in the language's form; 32 units
+    static void GetEndLevelStatisticRightSide(int row, wchar_t* text);       // empty for other rows
+    static void GetEndLevelStatisticRightSideBoss(int row, wchar_t* text);
+    static void ProcessLevelStats();             // once per won level
+    static void ProcessLevelStats_Story();
+    static void ProcessLevelStats_InstantPlay();
+    static void ProcessLevelStats_BossRush();
+    static void ProcessSecretLevelStats_Story();
+    static void ProcessBossLevelStats_Story();
+    static void ProcessRegularLevelStats_Story();
+    static void AwardLevelStars(int level, bool locationFlag);
+    static void ApplyFoundGift();
+    static void LevelEndChooseNextState();       // the loading, then the state after it
+    static void LevelEndChooseNextState_Story();
+    static void LevelEndChooseNextState_InstantPlay();
+    static void LevelEndChooseNextState_BossRush();
+    static void LevelEndChooseNextState_Endless();
+    static void LoadThenShow(int loadingType, int next);
+    static int GetFBPostType();                  // 0 plain, 1 boss level, 2 a new achievement
+    static void LoadWinLevelAnimsData();         // the open pack's goal star and its texts
+    static void ResetWinLevelAnimsData();
+    static void ReleaseWinLevelAnimsArrays();
+    // State 16: what remains of play leaves the screen.
+    void game_handleMessage_STATE_END_LEVEL_ANIMATIONS(int kind);
+    void StateEndLevelAnimationsInit();
+    void StateEndLevelAnimationsUpdate();
+    void StateEndLevelAnimationsPaint();
+    static void CheckEndLevelAnimationsStateChange();
+    static void MakeRacketsDisappear();
+    static int GetRacketsDisappearing();
+    // State 17: the goal star's flight and the star explosions.
+    void game_handleMessage_STATE_END_LEVEL_EXPLOSION(int kind);
+    void StateEndLevelExplosionInit();
+    void StateEndLevelExplosionUpdate();
+    void StateEndLevelExplosionPaint();
+    void StateEndLevelExplosionExit();
+    static void UpdateWinLevelAnimsData();
+    static void PaintWinLevelAnimsData();
+    static void UpdateEndLvlText();
+    static void PlayBigStarExplodeEffect(int x, int y);
+    // Tests watch the star explosions (screen pixels); the game never sets it.
+    using StarExplosionObserver = void (*)(int x, int y);
+    static StarExplosionObserver s_starExplosionObserver;
+    static void AddEndLevelExplosionEffect();
+    static void UpdateEndLevelAnimationsUnder();
+    static void UpdateEndLevelAnimationsOver();
+    static void PaintEndLevelAnimationsUnder();
+    static void PaintEndLevelAnimationsOver();
+    static void OpenHostPicture(int textId);     // state 13 with a host text, from a win
+    // State 14: the end panel of the modes other than story and instant play.
+    void game_handleMessage_STATE_LEVEL_SPECIALEND(int kind);
+    void StateLevelSpecialEndInit();
+    void StateLevelSpecialEndUpdate();
+    void StateLevelSpecialEndPaint();
+    void StateLevelSpecialEndExit();
+    // State 13: a host slides in and tells the story.
+    void game_handleMessage_STATE_SHOW_BABE(int kind);
+    void StateShowBabeInit();
+    void StateShowBabeUpdate();
+    void StateShowBabePaint();
+    void StateShowBabeExit();
+    static void LoadBabe(int host);              // hosts 0-6 into sprite slot 2; others load nothing
+    static void UnloadBabe();
+    static void ShowBabe();
+    static void DrawBabeText();
+    static void CloseBabeDialog();
+    static int BabeHostNumber();                 // column 0 of the location's row, -1 without one
+    static constexpr int kBabeLinesPerPage = 6;
 
     // --- add-ons, super add-ons, bomb, game modes, combo ---
 public:
@@ -1274,6 +1410,9 @@ public:
     static void UpdateForCombSystem();
     static void CalcCombNumAnimByCount(int count, int& tensAnim, int& onesAnim, int& tensEffect, int& onesEffect);
     static int ChooseLevelMusic();
+    // --- level play: stable ball ids ---
+public:
+    static int GetBallPoolSlot(const CAIBall* ball);   // 0-29, fixed while the ball lives; -1 none
 };
 
 extern CStringManager* g_pStringManager;

@@ -64,6 +64,14 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_LANGUAGE_SETTING] = &CAIGame::game_handleMessage_STATE_LANGUAGE_SETTING;
         handlers[STATE_ACHIEVEMENT] = &CAIGame::game_handleMessage_STATE_ACHIEVEMENT;
         handlers[STATE_SOUND_SETTING_NEW] = &CAIGame::game_handleMessage_STATE_SOUND_SETTING_NEW;
+        handlers[STATE_SHOW_BABE] = &CAIGame::game_handleMessage_STATE_SHOW_BABE;
+        handlers[STATE_LEVEL_SPECIALEND] = &CAIGame::game_handleMessage_STATE_LEVEL_SPECIALEND;
+        handlers[STATE_END_LEVEL_ANIMATIONS] = &CAIGame::game_handleMessage_STATE_END_LEVEL_ANIMATIONS;
+        handlers[STATE_END_LEVEL_EXPLOSION] = &CAIGame::game_handleMessage_STATE_END_LEVEL_EXPLOSION;
+        handlers[STATE_SHOP] = &CAIGame::game_handleMessage_STATE_SHOP;
+        handlers[STATE_SHOP_BUY] = &CAIGame::game_handleMessage_STATE_SHOP_BUY;
+        handlers[STATE_EQUIP_MENU] = &CAIGame::game_handleMessage_STATE_EQUIP_MENU;
+        handlers[STATE_SLOT_MACHINE_MENU] = &CAIGame::game_handleMessage_STATE_SLOT_MACHINE_MENU;
         return handlers;
     }();
     return table.data();

@@ -240,6 +240,7 @@ void CAIGame::LoadIngameSpriteGroup(int step)
         break;
     case 46:
         load(k46);
+        LoadWinLevelAnimsData();
         InitForCombSystem();
         break;
     case 47: load(k47); break;
@@ -263,8 +264,10 @@ void CAIGame::ClearIngameSprites()
         UnloadSprite(slot);
     DestroyForCombSystem();
     UnloadSprite(115);
-    if (!m_bShowLevelCompleteWhenLoading)
+    if (!m_bShowLevelCompleteWhenLoading) {
         ReleaseWinLevelAnimsSprites();
+        ReleaseWinLevelAnimsArrays();
+    }
     CAISprite::g_pImage = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/video/CTextureManager.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/ScopedDriverOption.h"
 #include "framework/CAISprite.h"
 #include "framework/CVuvDevice.h"
 #include "framework/ScreenGeometry.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kLevelPictureSlot = 103;
 constexpr int kWorthwhileBlits = 300;
-constexpr unsigned kMipmapsOption = 16;   // EVDO_MIPMAPS
 
 CAISprite* levelPicture() { return CAIGame::_sprites[kLevelPictureSlot]; }
 
@@ -48,11 +48,11 @@ bool CAIGame::CreateBrickCacheTexture()
     if (!driver)
         return false;
     const int size = CAISprite::g_bImageScaled ? 512 : 1024;
-    const bool mipmaps = (driver->getOptions() & kMipmapsOption) != 0;
-    driver->setOption(kMipmapsOption, false);
-    s_pRenderTargetTexture = driver->getTextureManager()->addTexture(
-        pravik::core::dimension2d<int>(size, size), "RenderTarget", pravik::video::EPF_R4G4B4A4, true);
-    driver->setOption(kMipmapsOption, mipmaps);
+    {
+        const pravik::video::ScopedDriverOption noMipmaps(driver, pravik::video::EVDO_MIPMAPS);
+        s_pRenderTargetTexture = driver->getTextureManager()->addTexture(
+            pravik::core::dimension2d<int>(size, size), "RenderTarget", pravik::video::EPF_R4G4B4A4, true);
+    }
     if (!s_pRenderTargetTexture)
         return false;
     s_pRenderTargetTexture->setMinFilter(pravik::video::ETFT_NEAREST);
@@ -72,9 +72,12 @@ void CAIGame::Background_PaintElements()
     if (still && !s_bCameraStaticStateOfLastFrame)
         s_bNeedCacheBG = true;
     s_bCameraStaticStateOfLastFrame = still;
-    if (!still || s_bNeedCacheBG || g_OptimizeFlag[0])
+    // A cached frame paints the floating graphics and the modifiers under its cache texture in
+    // the brick part: doing them here as well would only be drawn over.
+    if (!still || s_bNeedCacheBG || g_OptimizeFlag[0]) {
         Background_PaintFloatingGraphics_CacheEnable();
-    PaintBallModifiers_ToBuffer();
+        PaintBallModifiers_ToBuffer();
+    }
     Background_PaintBricks();
 }
 

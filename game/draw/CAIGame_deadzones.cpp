@@ -55,6 +55,36 @@ int PieceWidth()
     return std::max(0, r[2] - r[0]) * kPx;
 }
 
+// The steps of a run along an edge that can show on screen. The run starts at `from` and goes
+// `step` at a time towards `to` (exclusive), `down` when it counts backwards; the view is
+// [lo, hi]. A zone's size comes from the level file, so only the visible steps (with a margin of
+// two steps for pictures wider than one) are walked: first and end step numbers.
+void visibleSteps(int64_t from, int64_t to, int64_t step, bool down, int64_t lo, int64_t hi, int64_t& first,
+                  int64_t& end)
+{
+    first = end = 0;
+    const int64_t length = down ? from - to : to - from;
+    if (step <= 0 || length <= 0)
+        return;
+    const int64_t count = (length + step - 1) / step;
+    lo -= 2 * step, hi += 2 * step;
+    const int64_t nearEdge = down ? from - hi : lo - from, farEdge = down ? from - lo : hi - from;
+    first = std::clamp<int64_t>(nearEdge / step, 0, count);
+    end = std::clamp<int64_t>(farEdge / step + 1, first, count);
+}
+
+// The level positions the screen shows, in 1/256 px, along x or y.
+void viewRange(bool alongX, int64_t& lo, int64_t& hi)
+{
+    if (alongX) {
+        lo = CAIGame::s_cameraX - int64_t(Display_Border_Left()) * kPx;
+        hi = lo + int64_t(Screen_Width()) * kPx;
+    } else {
+        lo = CAIGame::s_cameraY - int64_t(Display_Border_Top()) * kPx;
+        hi = lo + int64_t(Screen_Height()) * kPx;
+    }
+}
+
 }  // namespace
 
 int CAIGame::GetDeadZonePaintFlags(int record)
@@ -97,8 +127,6 @@ void CAIGame::PaintDeadZoneAnim(int record, int)
     const int64_t x = Field(record, F_X), y = Field(record, F_Y), w = Field(record, F_W), h = Field(record, F_H);
     const int64_t W = PieceWidth();
     CAIObject* longWave = s_deadZoneAnim[ANIM_LONG_WAVE];
-    int k = 0;
-    auto piece = [&k](int64_t px, int64_t py) { Place(s_deadZoneAnim[k_deadZoneSpriteOrder[k++ % 12]], int(px), int(py)); };
     auto wave = [longWave](int64_t px, int64_t py, int flags) {
         if (!longWave)
             return;
@@ -107,30 +135,34 @@ void CAIGame::PaintDeadZoneAnim(int record, int)
         Place(longWave, int(px), int(py));
     };
     const int64_t step = kDeadZoneLongWaveStep;
+    // Along one edge: pictures every `by` from `from` towards `to`, the piece cycle keeping its
+    // place for the steps skipped off screen.
+    auto run = [](bool alongX, int64_t from, int64_t to, int64_t by, bool down, auto&& paint) {
+        int64_t lo, hi, first, end;
+        viewRange(alongX, lo, hi);
+        visibleSteps(from, to, by, down, lo, hi, first, end);
+        for (int64_t i = first; i < end; ++i)
+            paint(i, down ? from - i * by : from + i * by);
+    };
+    auto piece = [](int64_t i, int64_t px, int64_t py) {
+        Place(s_deadZoneAnim[k_deadZoneSpriteOrder[i % 12]], int(px), int(py));
+    };
     switch (Field(record, F_SIDE)) {
     case 0:
-        for (int64_t px = x; W > 0 && px < x + w; px += W)
-            piece(px, y);
-        for (int64_t px = x; px < x + w; px += step)
-            wave(px, y, 0);
+        run(true, x, x + w, W, false, [&](int64_t i, int64_t px) { piece(i, px, y); });
+        run(true, x, x + w, step, false, [&](int64_t, int64_t px) { wave(px, y, 0); });
         break;
     case 1:
-        for (int64_t px = x + w; W > 0 && px > x; px -= W)
-            piece(px, y + h);
-        for (int64_t px = x; px < x + w; px += step)
-            wave(px, y + h - 15 * kPx, 0);
+        run(true, x + w, x, W, true, [&](int64_t i, int64_t px) { piece(i, px, y + h); });
+        run(true, x, x + w, step, false, [&](int64_t, int64_t px) { wave(px, y + h - 15 * kPx, 0); });
         break;
     case 2:
-        for (int64_t py = y + h; W > 0 && py > y; py -= W)
-            piece(x, py);
-        for (int64_t py = y + h; py > y - step; py -= step)
-            wave(x, py, 5);
+        run(false, y + h, y, W, true, [&](int64_t i, int64_t py) { piece(i, x, py); });
+        run(false, y + h, y - step, step, true, [&](int64_t, int64_t py) { wave(x, py, 5); });
         break;
     case 3:
-        for (int64_t py = y; W > 0 && py < y + h; py += W)
-            piece(x + w, py);
-        for (int64_t py = y + h; py > y - step; py -= step)
-            wave(x + w, py, 5);
+        run(false, y, y + h, W, false, [&](int64_t i, int64_t py) { piece(i, x + w, py); });
+        run(false, y + h, y - step, step, true, [&](int64_t, int64_t py) { wave(x + w, py, 5); });
         break;
     default: break;
     }

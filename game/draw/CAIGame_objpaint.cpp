@@ -6,10 +6,11 @@
 #include "game/draw/PaintSeams.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-constexpr int kFadeTextRing = 48, kFadeTextsShown = 8;
+constexpr int kFadeTextRing = int(std::size(CAIGame::_fade_text_instance)), kFadeTextsShown = 8;
 
 bool Live(const CAIObject* o) { return o && o->m_kind != CAIObject::KIND_FREE; }
 
@@ -28,6 +29,11 @@ void EachLive(CAIObject* (&pool)[N], Fn paint)
 
 // Counts come from play, bounded by the pool they count in.
 int Bounded(int count, int pool) { return std::clamp(count, 0, pool); }
+template <typename T, size_t N>
+int Bounded(int count, T (&)[N])
+{
+    return Bounded(count, int(N));
+}
 
 }  // namespace
 
@@ -64,7 +70,7 @@ void CAIGame::PaintExplosions()
 void CAIGame::PaintTriggers(int a)
 {
     LevelClip();
-    const int n = Bounded(s_triggerCount, 40);
+    const int n = Bounded(s_triggerCount, s_triggerInstance);
     for (int i = 0; i < n; ++i)
         if (s_triggerInstance[i])
             paint_seams::PaintTrigger(s_triggerInstance[i], a);
@@ -72,7 +78,7 @@ void CAIGame::PaintTriggers(int a)
 
 void CAIGame::PaintBallModifiers()
 {
-    const int n = Bounded(s_ballModifierCount, 100);
+    const int n = Bounded(s_ballModifierCount, s_ballModifierInstance);
     for (int i = 0; i < n; ++i)
         if (s_ballModifierInstance[i])
             paint_seams::PaintBallModifier(s_ballModifierInstance[i]);
@@ -82,7 +88,7 @@ void CAIGame::PaintBallModifiersFont()
 {
     if (!s_bNeedPaintVortexCannonFont)
         return;
-    const int n = Bounded(s_ballModifierCount, 100);
+    const int n = Bounded(s_ballModifierCount, s_ballModifierInstance);
     for (int i = 0; i < n; ++i)
         if (s_ballModifierInstance[i])
             paint_seams::PaintBallModifierFont(s_ballModifierInstance[i]);
@@ -113,7 +119,7 @@ void CAIGame::PaintBalls()
 {
     if (paint_seams::ProtagonistHasExplosive() && s_protagonistRacket)
         paint_seams::SetExplosiveBallsToPaint(paint_seams::RacketExplosiveBalls(s_protagonistRacket));
-    const int n = Bounded(_nb_ball, 32);
+    const int n = Bounded(_nb_ball, _ball);
     for (int i = 0; i < n; ++i)
         if (_ball[i])
             paint_seams::DrawBall(_ball[i], i);
@@ -138,7 +144,7 @@ namespace {
 template <typename Fn>
 void EachEnemy(bool bosses, Fn paint)
 {
-    const int n = Bounded(CAIGame::s_enemyCount, 20);
+    const int n = Bounded(CAIGame::s_enemyCount, CAIGame::s_enemyInstance);
     for (int i = 0; i < n; ++i) {
         CAIEnemy* e = CAIGame::s_enemyInstance[i];
         if (e && paint_seams::EnemyIsBoss(e) == bosses)

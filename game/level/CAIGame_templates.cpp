@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,23 +68,60 @@ void CAIGame::AddRespawnRegion(int id, int x, int y, const int* bricks, int coun
     s->AvoidBlinkMovableStructureMiniMap();
 }
 
-void CAIGame::CreateMovableInstanceBricks(int structure, int firstItem)
+namespace {
+
+constexpr int kStructureItems = 111, kMiniMapItems = 134;
+constexpr int kStructureTemplates = 130 - kStructureItems;   // items 130-133 are the pools
+
+// Template items read during one structure pass: structures sharing a template read it once.
+struct STemplateCache {
+    std::vector<std::pair<int, std::vector<uint8_t>>> items;
+    const std::vector<uint8_t>* find(int item) const
+    {
+        for (const auto& entry : items)
+            if (entry.first == item)
+                return &entry.second;
+        return nullptr;
+    }
+};
+
+// The template item of a structure, or null (with one log line) when its number is outside the
+// templates of its kind or the item is missing or cut.
+const std::vector<uint8_t>* templateBytes(const CAIObject& s, int firstItem, STemplateCache& cache)
 {
-    const CAIObject* s = GetMovableStructure(structure);
-    if (!s)
+    const int t = s.GetMovableStructureTemplate();
+    const int item = firstItem + t;
+    if (t < 0 || (firstItem == kStructureItems && t >= kStructureTemplates)) {
+        std::fprintf(stderr, "quendrax: structure template %d is outside the templates of pack 16\n", t);
+        return nullptr;
+    }
+    if (const std::vector<uint8_t>* known = cache.find(item))
+        return known->empty() ? nullptr : known;
+    CDataArray<unsigned char> bytes;
+    std::vector<uint8_t> kept;
+    if (!ViDuz::Pack_ReadData(item, bytes) || bytes.length < 5)
+        std::fprintf(stderr, "quendrax: template item %d of pack 16: missing or shorter than its header\n", item);
+    else
+        kept.assign(bytes.data, bytes.data + bytes.length);
+    cache.items.emplace_back(item, std::move(kept));
+    const std::vector<uint8_t>& entry = cache.items.back().second;
+    return entry.empty() ? nullptr : &entry;
+}
+
+void createInstanceBricks(int structure, int firstItem, STemplateCache& cache)
+{
+    const CAIObject* s = CAIGame::GetMovableStructure(structure);
+    const std::vector<uint8_t>* bytes = s ? templateBytes(*s, firstItem, cache) : nullptr;
+    if (!bytes)
         return;
     const int item = firstItem + s->GetMovableStructureTemplate();
-    CDataArray<unsigned char> bytes;
-    if (s->GetMovableStructureTemplate() < 0 || !ViDuz::Pack_ReadData(item, bytes) || bytes.length < 5) {
-        std::fprintf(stderr, "quendrax: template item %d of pack 16: missing or shorter than its header\n", item);
-        return;
-    }
-    const uint8_t* b = bytes.data;
+    const uint8_t* b = bytes->data();
+    const int length = int(bytes->size());
     const int w = b[0], h = b[1];
     const int mapEnd = 5 + 2 * w * h;
-    if (mapEnd > bytes.length) {
+    if (mapEnd > length) {
         std::fprintf(stderr, "quendrax: template item %d of pack 16: the %d x %d map runs past its %d bytes\n", item,
-                     w, h, bytes.length);
+                     w, h, length);
         return;
     }
     CDataArray<CDataArray<int16_t>> map, groups;
@@ -93,29 +132,37 @@ void CAIGame::CreateMovableInstanceBricks(int structure, int firstItem)
         groups.data[x].NewArray(h);
         std::fill(groups.data[x].data, groups.data[x].data + h, int16_t(-1));
         for (int y = 0; y < h; ++y)
-            map.data[x].data[y] = ConvertOmbrelBrickID(int16_t(LevelS16(b, 5 + 2 * (y * w + x))));
+            map.data[x].data[y] = CAIGame::ConvertOmbrelBrickID(int16_t(LevelS16(b, 5 + 2 * (y * w + x))));
     }
-    CreateGroupsMap(map, groups, structure + 1);
+    CAIGame::CreateGroupsMap(map, groups, structure + 1);
     // The records follow the tile layers, each its width and height then a cell a byte.
     int pos = mapEnd;
-    for (int l = 0; l < b[4] && pos + 2 <= bytes.length; ++l)
+    for (int l = 0; l < b[4] && pos + 2 <= length; ++l)
         pos += 2 + b[pos] * b[pos + 1];
-    while (pos < bytes.length) {
+    while (pos < length) {
         const int code = b[pos];
-        const int size = code == 1 || code == 20 || code == 21 ? LevelRecordSize(b, pos, bytes.length) : 0;
+        const int size = code == 1 || code == 20 || code == 21 ? LevelRecordSize(b, pos, length) : 0;
         if (size == 0)
             break;
         if (code == 20)
-            ReadItemInformations(b, pos, groups);
+            CAIGame::ReadItemInformations(b, pos, groups);
         else if (code == 21)
-            ReadGiftInformations(b, pos, groups);
+            CAIGame::ReadGiftInformations(b, pos, groups);
         pos += size;
     }
 }
 
+}  // namespace
+
+void CAIGame::CreateMovableInstanceBricks(int structure, int firstItem)
+{
+    STemplateCache cache;
+    createInstanceBricks(structure, firstItem, cache);
+}
+
 void CAIGame::LoadMovableStructures(int count)
 {
-    int first = FirstEmptyGroupSlot();
+    STemplateCache cache;
     for (int i = 0; i < count; ++i) {
         CAIObject* s = GetMovableStructure(i);
         if (!s || s->m_brickList.length == 0 || s->m_brickList.data[0] != -1)
@@ -123,7 +170,10 @@ void CAIGame::LoadMovableStructures(int count)
         const int type = s->GetMovableStructureType();
         if (type == CAIObject::ST_MINI_MAP)
             continue;
-        CreateMovableInstanceBricks(i, 111);
+        // The new groups take the first empty slots upward, holes left by earlier structures
+        // included; the structure index tells them from the bricks already there.
+        const int first = FirstEmptyGroupSlot();
+        createInstanceBricks(i, kStructureItems, cache);
         const int capacity = s->m_brickList.length, spacing = s->GetStructureRadius();
         const int sx = s->m_x, sy = s->m_y;
         int j = 0, e = 0, kept = 0;
@@ -131,42 +181,29 @@ void CAIGame::LoadMovableStructures(int count)
             CAIBrick* b = _groups[slot];
             if (!b || b->m_structureIndex != i)
                 continue;
-            const int d = slot - first;
             if (j >= capacity) {
                 destroySlot(slot);
                 continue;
             }
-            const bool spacer = b->GetMaterial() == 14;
+            if (b->GetMaterial() == 14) {   // a spacer: it leaves its room along a chain or a wave
+                e += type == CAIObject::ST_CHAIN ? b->m_h : type == CAIObject::ST_WAVE ? b->m_w : 0;
+                destroySlot(slot);
+                s->m_brickList.data[j++] = -1;
+                continue;
+            }
             switch (type) {
             case CAIObject::ST_CHAIN:
-                if (spacer) {
-                    e += b->m_h;
-                    destroySlot(slot);
-                    s->m_brickList.data[j++] = -1;
-                    continue;
-                }
                 b->m_x = sx - b->m_w * kCell / 2;
-                b->m_y = (spacing < 0 ? sy - e * kCell : sy + e * kCell) + d * spacing;
+                b->m_y = (spacing < 0 ? sy - e * kCell : sy + e * kCell) + j * spacing;
                 e += b->m_h;
                 break;
             case CAIObject::ST_WAVE:
-                if (spacer) {
-                    e += b->m_w;
-                    destroySlot(slot);
-                    s->m_brickList.data[j++] = -1;
-                    continue;
-                }
                 b->m_x = sx + e * kCell;
                 b->m_y = sy + spacing * j - b->m_h * kCell / 2;
                 e += b->m_w;
                 break;
             case CAIObject::ST_WHEEL:
             case CAIObject::ST_WHEEL_LINKED: {
-                if (spacer) {
-                    destroySlot(slot);
-                    s->m_brickList.data[j++] = -1;
-                    continue;
-                }
                 const int angle = (4096 / std::max(1, capacity)) * j;
                 b->m_wave[0] = spacing;
                 b->m_wave[1] = angle;
@@ -181,7 +218,6 @@ void CAIGame::LoadMovableStructures(int count)
         }
         s->SetCurrentNumberOfBricks(kept);
         s->BuildWaveMap();
-        first += kept;
     }
 }
 
@@ -190,7 +226,7 @@ void CAIGame::CreateMiniMap(int i)
     CAIObject* s = GetMovableStructure(i);
     if (!s)
         return;
-    CreateMovableInstanceBricks(i, 134);
+    CreateMovableInstanceBricks(i, kMiniMapItems);
     int n = 0;
     for (int slot = 0; slot < kMaxGroups; ++slot)
         n += _groups[slot] && _groups[slot]->m_structureIndex == i;

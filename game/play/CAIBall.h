@@ -218,10 +218,12 @@ public:
     void PaintTrajectory() {}
     // ---- Built with the ball's trail (empty until then)
     void ChooseBallPalette() {}
-    void ResetTrail() {}
-    void Update3D() {}
-    void SFXPause() {}
-    void SFXResume() {}
+    void ResetTrail();
+    void Update3D();               // the trail, in level play only (CAIBall_trail.cpp)
+    void UpdateTrail();
+    void SetCurrentTrail(int kind);
+    void SFXPause();
+    void SFXResume();
     void AddBallTrail() {}
     void StickBallRandomRacketInMultiplayer() {}
 

@@ -9,6 +9,7 @@
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/play/LevelEffects.h"
 
 #include <algorithm>
 #include <climits>
@@ -150,8 +151,10 @@ int CAIBall::checkBorderCollision()
             bits = 0xA;
         else if (GetBallRight() >= field->m_forceFieldRightX && m_dx > 0)
             bits = 0x5;
-        if (bits && !m_forceFieldEdge)
+        if (bits && !m_forceFieldEdge) {
             m_forceFieldEdge = 1;
+            PlayLevelEffect(12, bits == 0xA ? field->m_forceFieldLeftX : field->m_forceFieldRightX, m_y);
+        }
     } else {
         const int visible = Screen_Width() - 2 * Display_Border_Left();
         const int64_t wall =

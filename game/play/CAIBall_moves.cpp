@@ -9,6 +9,7 @@
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/play/LevelEffects.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -134,6 +135,7 @@ int CAIBall::collideForceWave(const CAIObject* wave)
     }
     computeSpeed(0);
     ResetDeadLockSystem();
+    PlayLevelEffect(12, m_x, wave->m_y);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // frame (the same update ends super jump and turns a crazy ball), and its drawing: the glow and
 // border effect in the level paint, the animation in the 3D pass, the puck's own sprite.
 #include "game/play/CAIBall.h"
+#include "game/play/ScreenPos.h"
 
 #include <algorithm>
 
@@ -100,8 +101,7 @@ void CAIBall::draw(int)
 
 void CAIBall::DrawBall()
 {
-    const int sx = (m_x >> 8) - (CAIGame::s_cameraX >> 8) + Display_Border_Left();
-    const int sy = (m_y >> 8) - (CAIGame::s_cameraY >> 8) + Display_Border_Top();
+    const int sx = LevelToScreenX(m_x), sy = LevelToScreenY(m_y);
     CAIGame::SetLevelClip();
     CAIGame::RenderBallShine(sx, sy, this);
     CAIGame::BallBorderFX_Paint(m_x, m_y, sx, sy);
@@ -119,8 +119,7 @@ void CAIBall::DrawPuck()
     const CAIBrick* brick = CAIGame::GroupAt(m_puckBrick);
     const int hits = brick ? brick->m_hitCount : 0;
     const int frame = hits < 1 ? 0 : hits;
-    const int x = (m_x >> 8) - (m_radius >> 8) - (CAIGame::s_cameraX >> 8) + Display_Border_Left();
-    const int y = (m_y >> 8) - (m_radius >> 8) - (CAIGame::s_cameraY >> 8) + Display_Border_Top();
+    const int x = LevelToScreenX(m_x) - (m_radius >> 8), y = LevelToScreenY(m_y) - (m_radius >> 8);
     for (int m = 0; m < s->FrameFModuleCount(frame); ++m)
         s->PaintFModule(frame, m, x, y, 0, 0, 0, 255, 0, 100, 100, nullptr, -1);
 }

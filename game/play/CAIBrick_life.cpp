@@ -15,6 +15,7 @@
 #include "game/play/CAIBall.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/play/LevelEffects.h"
 
 CAIBrick::Observer CAIBrick::s_observer = nullptr;
 
@@ -35,8 +36,9 @@ void CAIBrick::PreUpdate()
     for (int n = 0; n < 32; ++n) {
         if (!(m_gatePassMask & (1u << n)))
             continue;
-        const CAIBall* ball = CAIGame::_ball[n];
-        if (!ball || !IsBallCollidingBrick(ball))
+        // Bits are pool slots (see CollideGateBricks).
+        const CAIBall* ball = n < int(std::size(CAIGame::s_ballPool)) ? CAIGame::s_ballPool[n] : nullptr;
+        if (!ball || CAIGame::GetBallPoolSlot(ball) != n || !IsBallCollidingBrick(ball))
             m_gatePassMask &= ~(1u << n);
     }
 }
@@ -205,11 +207,7 @@ void CAIBrick::StartSFXEffect(int effect, int, int scale)
 {
     if (m_material == 8 || effect < 0)
         return;
-    const int x = GetBrickCenterX(), y = GetBrickCenterY();
-    if (s_observer)
-        s_observer(EVENT_EFFECT, effect, x, y);
-    if (CGame* game = CGame::GetGame())
-        game->PlayEffectAtLogicPos(effect, x, y, float(scale > 0 ? scale : 1));
+    PlayLevelEffect(effect, GetBrickCenterX(), GetBrickCenterY(), float(scale > 0 ? scale : 1));
 }
 
 void CAIBrick::FreezeBrick()

@@ -4,6 +4,7 @@
 // Sprite slots and tile ids come from data: a slot or a frame outside what is loaded draws
 // nothing, and a tile id of 0 is never painted.
 #include "game/play/CAIBrick.h"
+#include "game/play/ScreenPos.h"
 
 #include <iterator>
 
@@ -39,8 +40,6 @@ int tileAt(int first, int second)
 // The nine-part index of cell k of n: the first, the last, or one in between.
 int part(int k, int n) { return k == 0 ? 0 : k == n - 1 ? 2 : 1; }
 
-int screenX(int x) { return (x >> 8) - (CAIGame::s_cameraX >> 8) + Display_Border_Left(); }
-int screenY(int y) { return (y >> 8) - (CAIGame::s_cameraY >> 8) + Display_Border_Top(); }
 
 // Calls paint(frame, dx, dy) for every tile of the layout.
 template <class Paint>
@@ -159,17 +158,17 @@ void CAIBrick::PaintBrick()
     if (IsMovableBrick()) {
         if (!IsBallCollisionEnabled()) {
             if (CAISprite* hidden = slot(kHiddenSprite))
-                hidden->PaintFrame(GetBrickTop() > 10240 ? 7 : 6, screenX(GetBrickLeft()), screenY(GetBrickTop()), 0);
+                hidden->PaintFrame(GetBrickTop() > 10240 ? 7 : 6, LevelToScreenX(GetBrickLeft()), LevelToScreenY(GetBrickTop()), 0);
             return;
         }
         if (m_vanishCountdown == 0)
             return;
         if (IsBinaryBrick()) {
-            PaintBinaryBrick(screenX(m_x), screenY(m_y));
+            PaintBinaryBrick(LevelToScreenX(m_x), LevelToScreenY(m_y));
             return;
         }
         if (IsArcBrick()) {
-            PaintArcBrick(screenX(m_structOffsetX + m_arcCenterX), screenY(m_structOffsetY + m_arcCenterY));
+            PaintArcBrick(LevelToScreenX(m_structOffsetX + m_arcCenterX), LevelToScreenY(m_structOffsetY + m_arcCenterY));
             return;
         }
         PaintMovableBrick();
@@ -182,7 +181,7 @@ void CAIBrick::PaintBrick()
         return;
     }
     if (IsBinaryBrick())
-        PaintBinaryBrick(screenX(m_x * kCell), screenY(m_y * kCell));
+        PaintBinaryBrick(LevelToScreenX(m_x * kCell), LevelToScreenY(m_y * kCell));
     if (animActive(m_hitAnim))
         m_hitAnim->PaintAnim();
     else if (animActive(m_lookAnim) && !IsBrickFrozen())
@@ -191,7 +190,7 @@ void CAIBrick::PaintBrick()
 
 void CAIBrick::PaintMovableBrick()
 {
-    repaintBrickAndCracks(screenX(m_structOffsetX + m_x), screenY(m_structOffsetY + m_y));
+    repaintBrickAndCracks(LevelToScreenX(m_structOffsetX + m_x), LevelToScreenY(m_structOffsetY + m_y));
 }
 
 void CAIBrick::repaintBrickAndCracks(int x, int y)

@@ -9,6 +9,7 @@
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBall.h"
+#include "game/play/ScreenPos.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIGame_items_view.h"
 #include "game/play/CAIObject.h"
@@ -22,8 +23,6 @@ constexpr int kCell = 6144;
 constexpr int kPaintFlags[4] = {0, 2, 6, 4};
 constexpr uint8_t kMelterFade[9] = {0x11, 0x44, 0x88, 0xBB, 0xFF, 0xDD, 0x99, 0x66, 0x33};
 
-int screenX(int x) { return x / 256 + Display_Border_Left() - CAIGame::s_cameraX / 256; }
-int screenY(int y) { return y / 256 + Display_Border_Top() - CAIGame::s_cameraY / 256; }
 
 bool meltable(const CAIBrick* b)
 {
@@ -310,7 +309,7 @@ void CAIObject::PaintBullet()
 void CAIObject::PaintLaser()
 {
     if (CAISprite* s = CAIGame::_sprites[58])
-        s->PaintFrame(0, screenX(m_x), screenY(m_y), GetParameter(15));
+        s->PaintFrame(0, LevelToScreenX(m_x), LevelToScreenY(m_y), GetParameter(15));
 }
 
 void CAIObject::PaintBulletMelter()
@@ -318,14 +317,14 @@ void CAIObject::PaintBulletMelter()
     const int timer = GetParameter(8);
     if (timer == 200) {
         if (CAISprite* s = CAIGame::_sprites[55])
-            s->PaintFrame(GetParameter(16), screenX(m_x), screenY(m_y), GetParameter(15));
+            s->PaintFrame(GetParameter(16), LevelToScreenX(m_x), LevelToScreenY(m_y), GetParameter(15));
         return;
     }
     const unsigned alpha = timer >= 1 && timer <= 9 ? kMelterFade[timer - 1] : 0;
     ViDuz::SetColor(alpha << 24 | 0xFFFFFFu);
     auto fill = [](int g) {
         if (const CAIBrick* b = CAIGame::GroupAt(g))
-            ViDuz::FillRect(screenX(b->GetBrickLeft()), screenY(b->GetBrickTop()), b->GetBrickWidth() / 256,
+            ViDuz::FillRect(LevelToScreenX(b->GetBrickLeft()), LevelToScreenY(b->GetBrickTop()), b->GetBrickWidth() / 256,
                             b->GetBrickHeight() / 256);
     };
     if (timer >= 100) {
@@ -344,7 +343,7 @@ void CAIObject::PaintForceWave()
     const int g = std::max(1, int(s->m_moduleW[0]));
     const int widthPx = GetParameter(3) / 256;
     const int flags = GetParameter(15);
-    const int L = screenX(m_x - GetParameter(3) / 2), R = L + widthPx - g, y = screenY(m_y);
+    const int L = LevelToScreenX(m_x - GetParameter(3) / 2), R = L + widthPx - g, y = LevelToScreenY(m_y);
     s->PaintFrame(3, L, y, flags);
     s->PaintFrame(5, R, y, flags);
     s->PaintFrame(0, L, y, flags);

@@ -6,6 +6,7 @@
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBrick.h"
+#include "game/play/MapCells.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -101,6 +102,14 @@ void CAIGame::FreeBall(CAIBall* ball)
         }
 }
 
+int CAIGame::GetBallPoolSlot(const CAIBall* ball)
+{
+    for (int i = 0; ball && i < kPool; ++i)
+        if (s_ballPool[i] == ball)
+            return s_ballState[i] ? i : -1;
+    return -1;
+}
+
 int CAIGame::GetBallIndex(CAIBall* ball)
 {
     for (int i = 0; ball && i < _nb_ball; ++i)
@@ -133,7 +142,7 @@ void CAIGame::InitBalls()
 {
     s_protagonistBall = nullptr;
     CAIRacket* racket = s_lastRacket;
-    if (!racket || racket->IsInactive() || racket->GetBallsInRacket() > 0)
+    if (!racket || racket->IsInactive() || racket->GetBallsInRacket() > 0 || _nb_ball >= kPool)
         return;
     s_lastReturnSpeed = 0;
     m_isAccelRecovered = false;
@@ -343,10 +352,15 @@ void CAIGame::UpdateProtagonistBall()
 
 void CAIGame::PreUpdateBalls()
 {
+    // returnSpeed consumes the fast/slow counter and steps the ramp: once a frame, not once a ball.
+    int speed = -1;
     for (int i = 0; i < _nb_ball; ++i) {
         _ball[i]->SetUpdated(false);
-        if (!_ball[i]->IsRacketBall())
-            _ball[i]->SetSpeed(returnSpeed());
+        if (_ball[i]->IsRacketBall())
+            continue;
+        if (speed < 0)
+            speed = returnSpeed();
+        _ball[i]->SetSpeed(speed);
     }
 }
 
@@ -420,12 +434,10 @@ void racketContacts(CAIBall* b)
 
 bool killedByTile(const CAIBall* b)
 {
-    const int cx = b->GetBallPosX() / 6144, cy = b->GetBallPosY() / 6144;
-    const auto& map = CAIGame::_map_tiles;
-    if (b->GetBallPosX() < 0 || b->GetBallPosY() < 0 || cx >= map.length || !map.data)
+    // A position just left of or above the level would round into cell 0.
+    if (b->GetBallPosX() < 0 || b->GetBallPosY() < 0)
         return false;
-    const auto& column = map.data[cx];
-    return cy < column.length && column.data && column.data[cy] > 0;
+    return MapCell(CAIGame::_map_tiles, b->GetBallPosX() / 6144, b->GetBallPosY() / 6144) > 0;
 }
 
 bool outOfLevel(const CAIBall* b)

@@ -12,19 +12,20 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/play/CAIBall.h"
+#include "game/play/ScreenPos.h"
 #include "game/play/CAIGame_items_view.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 #include "game/play/EffectShow.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 constexpr int kShieldTime = 20000;
 constexpr int kShooterTime = 20000;
 constexpr int kFieldTime = 20000;
-constexpr int kMaxBulletsInFlight = 48;
 constexpr int kBulletSprite[3] = {58, 55, 59};   // laser, melter, force wave
 constexpr int kComboEffect[3] = {27, 48, 49};
 constexpr int kOppositeOrientation[4] = {1, 0, 3, 2};
@@ -382,7 +383,8 @@ void CAIRacket::UpdateBonusesAndMalus()
 
 void CAIRacket::AddBullet(int type, int level, int offset)
 {
-    if (CAIGame::s_bulletCount >= kMaxBulletsInFlight)
+    // Bounded by the pool itself: a smaller cap would leave most of its slots unused.
+    if (CAIGame::s_bulletCount >= int(std::size(CAIGame::_bullets_instance)))
         return;
     type = std::clamp(type, 0, 2);
     const bool inLimit = itemview::anyCameraLimitActive() &&
@@ -485,7 +487,6 @@ void CAIRacket::RacketShooterPaint()
     const int step = GetRacketShooterRange() / m_shooterLevel;
     for (int i = 0; i < n; ++i) {
         const int x = GetPositionOnRacketByOffsetX(i * step), y = GetPositionOnRacketByOffsetY(i * step);
-        guns->PaintFrame(3, x / 256 + Display_Border_Left() - CAIGame::s_cameraX / 256,
-                         y / 256 + Display_Border_Top() - CAIGame::s_cameraY / 256, m_renderFlags);
+        guns->PaintFrame(3, LevelToScreenX(x), LevelToScreenY(y), m_renderFlags);
     }
 }

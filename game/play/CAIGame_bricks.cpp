@@ -14,6 +14,7 @@
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
+#include "game/play/LevelEffects.h"
 
 namespace {
 
@@ -64,14 +65,6 @@ void forEachMovingBrick(int x, int y, int w, int h, F f)
     }
 }
 
-void playEffectAt(int effect, int x, int y)
-{
-    if (CAIBrick::s_observer)
-        CAIBrick::s_observer(CAIBrick::EVENT_EFFECT, effect, x, y);
-    if (CGame* game = CGame::GetGame())
-        game->PlayEffectAtLogicPos(effect, x, y, 1.0f);
-}
-
 int32_t frenzyValue(int i)
 {
     int32_t v;
@@ -95,7 +88,7 @@ void metalSparks(const CAIBall& ball)
     case 12: py = y - r; break;
     default: break;
     }
-    playEffectAt(12, px, py);
+    PlayLevelEffect(12, px, py);
 }
 
 }  // namespace

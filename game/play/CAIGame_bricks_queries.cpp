@@ -10,6 +10,7 @@
 
 #include "framework/ScreenGeometry.h"
 #include "game/play/CAIBrick.h"
+#include "game/play/MapCells.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 
@@ -359,11 +360,7 @@ CAIBrick* CAIGame::GetBrickInRange(int x, int y, int angle, int halfRange)
 
 int CAIGame::getBrick(int cellX, int cellY, const CDataArray<CDataArray<int16_t>>& map)
 {
-    if (cellX < 0 || cellX >= _nLevelWidth || cellY < 0 || cellY >= _nLevelHeight)
-        return -1;
-    if (cellX >= map.length || cellY >= map.data[cellX].length)
-        return -1;   // a map smaller than the level it claims
-    return map.data[cellX].data[cellY];
+    return MapCell(map, cellX, cellY);
 }
 
 int CAIGame::getBrick(int cellX, int cellY) { return int16_t(getBrick(cellX, cellY, _map_groups)); }

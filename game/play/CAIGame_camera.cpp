@@ -8,6 +8,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
+#include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIRacket.h"
 
@@ -280,6 +281,9 @@ void CAIGame::UpdateCameraGoingUp()
                     b->m_y += offset;
                     b->m_prevY += offset;
                 }
+            for (int i = 0; i < s_enemyCount && i < int(std::size(s_enemyInstance)); ++i)
+                if (CAIEnemy* e = s_enemyInstance[i])
+                    e->m_y += offset;
             for (CAIObject* item : _items_instance) {
                 if (!item || item->m_kind != CAIObject::KIND_ITEM)
                     continue;

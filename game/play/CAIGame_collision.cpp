@@ -8,6 +8,8 @@
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CollisionLayers.h"
+#include "game/play/MapCells.h"
+#include "game/play/LevelEffects.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,6 +156,38 @@ void move(CAIBall* ball, int dx, int dy)
     ball->m_y += dy;
 }
 
+// A probe (apply 0) only asks where the ball would go: what the pass marks on the ball and the
+// arc-ride counter are put back on every way out. Position, velocity and speed are the caller's.
+struct SProbeScope {
+    CAIBall* ball;
+    int lastBrick, lastPuckBrick, heat, collisionSide, flash, counter;
+    uint8_t captured, edge;
+    uint8_t contact[CAIBall::kMaxRackets];
+
+    explicit SProbeScope(CAIBall* b, bool probe) : ball(probe ? b : nullptr)
+    {
+        if (!ball)
+            return;
+        lastBrick = ball->m_lastBrick, lastPuckBrick = ball->m_lastPuckBrick, heat = ball->m_heat;
+        collisionSide = ball->m_collisionSide, flash = ball->m_bounceFlashTime;
+        captured = ball->m_forceFieldCaptured, edge = ball->m_forceFieldEdge;
+        counter = CAIGame::s_nLatestFollowPathBrickCounter;
+        std::copy(std::begin(ball->m_racketContact), std::end(ball->m_racketContact), contact);
+    }
+    ~SProbeScope()
+    {
+        if (!ball)
+            return;
+        ball->m_lastBrick = lastBrick, ball->m_lastPuckBrick = lastPuckBrick, ball->m_heat = heat;
+        ball->m_collisionSide = collisionSide, ball->m_bounceFlashTime = flash;
+        ball->m_forceFieldCaptured = captured, ball->m_forceFieldEdge = edge;
+        CAIGame::s_nLatestFollowPathBrickCounter = counter;
+        std::copy(std::begin(contact), std::end(contact), ball->m_racketContact);
+    }
+    SProbeScope(const SProbeScope&) = delete;
+    SProbeScope& operator=(const SProbeScope&) = delete;
+};
+
 }  // namespace
 
 // ---- Layer tests
@@ -178,8 +212,11 @@ void CAIGame::ResetSystemCollisionData()
 namespace {
 
 // The first sensor point (in point order) whose cell holds a live arc or circular brick, as
-// the last static-layer test found it; -1 none. Lets the pass skip the arc layer's own look-ups.
+// the last static-layer test over the level's map found it; -1 none. Valid only for that ball at
+// that position: it lets the arc layer skip its own look-ups.
 int s_arcPoint = -1;
+const CAIBall* s_arcPointBall = nullptr;
+int s_arcPointX = 0, s_arcPointY = 0;
 
 // The static layer, or only its wall bricks (material 8, 9 or 12, not in a structure).
 int staticLayer(CAIBall* ball, const CDataArray<CDataArray<int16_t>>& map, unsigned char apply, bool wallsOnly)
@@ -187,24 +224,18 @@ int staticLayer(CAIBall* ball, const CDataArray<CDataArray<int16_t>>& map, unsig
     CAIGame::m_staticLayerSensor = 0;
     fill4(CAIGame::m_StaticLayerBrickIdVector, -1);
     buildSensorPoints(ball);
-    // The map's usable extent once, not per point (a map may be smaller than the level claims).
-    const int width = std::min(CAIGame::_nLevelWidth, map.length);
     // Whether a brick counts depends on the brick and the ball alone, not on the point, so
     // neighbouring points in one cell or one group ask once. The centre point is never read.
     int lastBrick = -1, lastResult = -1;
     int32_t* ids = CAIGame::__temp_brick_id;
     s_arcPoint = -1;
+    s_arcPointBall = &map == &CAIGame::_map_groups ? ball : nullptr;
+    s_arcPointX = ball->m_x, s_arcPointY = ball->m_y;
     for (int p = 0; p < 9; ++p) {
         ids[p] = -1;
         if (p == 4)
             continue;
-        const int cx = CAIGame::__temp_brick_x[p] / kCell, cy = CAIGame::__temp_brick_y[p] / kCell;
-        if (cx < 0 || cy < 0 || cx >= width || cy >= CAIGame::_nLevelHeight)
-            continue;
-        const CDataArray<int16_t>& column = map.data[cx];
-        if (cy >= column.length)
-            continue;
-        const int b = column.data[cy];
+        const int b = MapCell(map, CAIGame::__temp_brick_x[p] / kCell, CAIGame::__temp_brick_y[p] / kCell);
         if (b < 0 || b >= int(std::size(CAIGame::_groups)))
             continue;
         if (b != lastBrick) {
@@ -402,7 +433,11 @@ int arcLayer(CAIBall* ball, int firstPoint)
 
 }  // namespace
 
-int CAIGame::TestBallArcBricksCollisions(CAIBall* ball) { return arcLayer(ball, -2); }
+int CAIGame::TestBallArcBricksCollisions(CAIBall* ball)
+{
+    const bool known = ball == s_arcPointBall && ball->m_x == s_arcPointX && ball->m_y == s_arcPointY;
+    return arcLayer(ball, known ? s_arcPoint : -2);
+}
 
 int CAIGame::TestBallEnemyCollisions(CAIBall* ball)
 {
@@ -455,8 +490,9 @@ bool CAIGame::SpecialBrickCollided(CAIBall* ball, int brick, unsigned char apply
 bool CAIGame::CollideGateBricks(CAIBall* ball, int brick, unsigned char apply)
 {
     CAIBrick* b = GroupAt(brick);
-    const int index = GetBallIndex(ball);
-    if (!b || index < 0 || index > 31)
+    // The pass bit follows the ball's pool slot: its place in `_ball` moves when a ball is lost.
+    const int slot = GetBallPoolSlot(ball);
+    if (!b || GetBallIndex(ball) < 0 || slot < 0)
         return true;
     const int dx = ball->GetDx(), dy = ball->GetDy();
     bool pass = false;
@@ -467,7 +503,7 @@ bool CAIGame::CollideGateBricks(CAIBall* ball, int brick, unsigned char apply)
     case 28: pass = dx >= 0; break;
     default: break;
     }
-    const uint32_t bit = uint32_t(1) << index;
+    const uint32_t bit = uint32_t(1) << slot;
     if (!pass && !(b->m_gatePassMask & bit))
         return true;
     if (apply)
@@ -521,7 +557,7 @@ void CAIGame::GetSystemCollisions(CAIBall* ball, unsigned char apply)
     _currentAllCollisionsSensor |= TestBrickCollisions(ball, _map_groups, apply);
     _currentAllCollisionsSensor |= TestBallPhisicalsCollisions(ball);
     _currentAllCollisionsSensor |= TestBallMovingBricksCollisions(ball, apply);
-    _currentAllCollisionsSensor |= arcLayer(ball, s_arcPoint);   // the static layer found the points
+    _currentAllCollisionsSensor |= TestBallArcBricksCollisions(ball);
     testPucks(ball);
     _currentAllCollisionsSensor |= TestBallEnemyCollisions(ball);
     m_borderSensor = ball->checkBorderCollision();
@@ -583,6 +619,7 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
 {
     if (!ball)
         return -1;
+    const SProbeScope probe(ball, apply == 0);
     if (s_nLatestFollowPathBrickCounter > 0)
         --s_nLatestFollowPathBrickCounter;
     const SPassScope scope;
@@ -633,6 +670,11 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
                 ball->ResetBallToNormal();
             if (ball->IsSuperJumpBall())
                 --ball->m_superJumpBounces;
+            if (ball->IsCannonBall() && !ball->IsRacketBall() && _upgrades_bought[10] > 2) {
+                const bool strong = s_protagonistRacket && s_protagonistRacket->m_addonLevel > 1;
+                PlayLevelEffect(strong ? 65 : 19, ball->m_x, ball->m_y, strong ? 3.0f : 2.0f);
+                AddExplosion(ball->m_x, ball->m_y, 0);
+            }
         }
     }
 

@@ -11,6 +11,7 @@
 #include "game/play/CAIBall.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/play/ItemLooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,45 +203,7 @@ int CAIGame::ItemSoundId(int id)
 {
     if (id > 50)
         return 123;
-    if (GetItemType(id) == 1) {
-        switch (id) {
-        case 2:
-        case 34: return 174;
-        case 5: return 177;
-        case 12: return 172;
-        case 16: return 179;
-        case 24: return 173;
-        case 27: return 167;
-        case 28: return 175;
-        case 29: return 178;
-        case 31: return 176;
-        default: return -1;
-        }
-    }
-    switch (id) {
-    case 1: return 128;
-    case 2: return 115;
-    case 3: return 160;
-    case 4: return 157;
-    case 6: return 156;
-    case 8: return 155;
-    case 9: return 151;
-    case 10: return 159;
-    case 11: return 153;
-    case 14: return 154;
-    case 18: return 141;
-    case 20: return 150;
-    case 22: return 145;
-    case 23: return 142;
-    case 25: return 148;
-    case 26: return 146;
-    case 32: return 144;
-    case 33: return 147;
-    case 35: return 143;
-    case 36:
-    case 37: return 139;
-    default: return 123;
-    }
+    return items::Look(id).sound[GetItemType(id) == 1 ? 1 : 0];
 }
 
 void CAIGame::PlayItemSound(int id)
@@ -252,27 +215,11 @@ void CAIGame::PlayItemSound(int id)
 
 int CAIGame::ItemEffectType(int id)
 {
-    constexpr int blue = 78, red = 79, green = 80, silver = 81, gold = 82;
+    constexpr int kCollect = 78;   // 78-82: blue, red, green, silver, gold
     if (id > 50)
-        return blue;
-    switch (GetItemType(id)) {
-    case 1:
-        switch (id) {
-        case 2: case 5: case 16: case 27: case 28: case 29: return red;
-        case 12: return silver;
-        case 24: return green;
-        case 30: case 31: return gold;
-        default: return blue;
-        }
-    case 2: return id == 11 ? red : id == 35 ? silver : blue;
-    default:
-        switch (id) {
-        case 1: case 22: return red;
-        case 3: case 4: return green;
-        case 23: case 25: return silver;
-        default: return blue;
-        }
-    }
+        return kCollect;
+    const int itemClass = GetItemType(id);
+    return kCollect + items::Look(id).effect[itemClass >= 0 && itemClass <= 2 ? itemClass : 0];
 }
 
 bool CAIGame::ItemEffectRotation(int orientation, float* q)

@@ -11,10 +11,11 @@
 #include "game/play/CAIRacket.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-constexpr int kRing = 48;
+constexpr int kRing = int(std::size(CAIGame::_fade_text_instance));
 constexpr int kShownTexts = 8;
 constexpr int kSpacingMs = 350;
 

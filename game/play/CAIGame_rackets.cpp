@@ -145,9 +145,9 @@ void CAIGame::UpdateProtagonistRacket()
         const CAIRacket* r = _rackets[n];
         if (!r || !r->IsEnabled())
             continue;
+        // One decision a frame: a button that stays is kept, not removed and registered again,
+        // which would drop a press in progress.
         const bool holds = r->GetBallsInRacket() > 0;
-        if (!holds && !r->IsProtagonist())
-            removeButton(n);
         const bool action = r->m_addonId >= 0 || r->m_helpFireAvailable;
         if (holds || (!_drawPress5 && action))
             refreshButton(n, *r);
@@ -225,12 +225,12 @@ void CAIGame::RespawnRackets()
     }
     CAIRacket* racket = s_lastRacket;
     const int y = (12 * (LevelHeightUnits() / 256) - 60) / 5 * 256 - 7168;
-    if (racket) {
+    // A full ball list takes no pool slot: a ball it could not hold would keep the slot for good.
+    if (racket && _nb_ball < int(std::size(s_ballPool))) {
         if (CAIBall* ball = GetBall(Screen_Width() * 128, y, 0, 0, 0)) {
             ball->InitRacketBall(racket);
             s_protagonistBall = ball;
-            if (_nb_ball < 30)
-                _ball[_nb_ball++] = ball;
+            _ball[_nb_ball++] = ball;
         }
     }
     SetKillingRackets(false);

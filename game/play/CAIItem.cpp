@@ -15,6 +15,8 @@
 #include "game/play/CAIBall.h"
 #include "game/play/CAIGame_items_view.h"
 #include "game/play/CAIObject.h"
+#include "game/play/ItemLooks.h"
+#include "game/play/ScreenPos.h"
 #include "game/play/CAIRacket.h"
 
 #include <algorithm>
@@ -71,37 +73,19 @@ bool limitedMode() { return !CAIGame::s_isBossLevel && (CAIGame::_game_mode == 9
 int CAIObject::ItemGlowSlot(int id, int itemClass, int& which)
 {
     which = -1;
-    if (id < 1 || id > 50)
+    if (id < 1 || id > 50 || itemClass < 0 || itemClass > 2)
         return -1;
-    switch (itemClass) {
-    case 1:
-        which = 1;
-        if (id == 12)
-            return MALUS_GLOW_SILVER;
-        if (id == 24)
-            return MALUS_GLOW_GREEN;
-        if (id == 30 || id == 31)
-            return MALUS_GLOW_GOLD;
-        return MALUS_GLOW_RED;
-    case 0:
+    const items::EColour colour = items::Look(id).glow[itemClass];
+    if (itemClass != 1) {
         which = 0;
-        if (id == 3 || id == 4 || id == 18)
-            return ITEM_GLOW_GREEN;
-        if (id == 6)
-            return ITEM_GLOW_BLUE;
-        if (id == 22)
-            return ITEM_GLOW_RED;
-        if (id == 23 || id == 25)
-            return ITEM_GLOW_SILVER;
-        return ITEM_GLOW_GOLD;
-    case 2:
-        which = 0;
-        if (id == 11)
-            return ITEM_GLOW_RED;
-        if (id == 20 || id == 35)
-            return ITEM_GLOW_SILVER;
-        return ITEM_GLOW_BLUE;
-    default: return -1;
+        return ITEM_GLOW_BLUE + int(colour);   // the bonus glows run in colour order
+    }
+    which = 1;
+    switch (colour) {
+    case items::SILVER: return MALUS_GLOW_SILVER;
+    case items::GREEN: return MALUS_GLOW_GREEN;
+    case items::GOLD: return MALUS_GLOW_GOLD;
+    default: return MALUS_GLOW_RED;
     }
 }
 
@@ -393,8 +377,8 @@ void CAIObject::GetAbsorbed(const CAIRacket* racket, int strength)
 void CAIObject::PaintItem(int dy)
 {
     const int id = GetParameter(0);
-    const int sx = m_x / 256 + Display_Border_Left() - CAIGame::s_cameraX / 256;
-    const int sy = (m_y + dy) / 256 + Display_Border_Top() - CAIGame::s_cameraY / 256;
+    const int sx = LevelToScreenX(m_x);
+    const int sy = LevelToScreenY(m_y + dy);
     if (id == 51) {
         PaintAnim(dy);
     } else if (id >= 1 && id <= 50) {
@@ -405,7 +389,8 @@ void CAIObject::PaintItem(int dy)
         const int slot = GetParameter(2);
         CAISprite* gift = slot >= 0 && slot < 116 ? CAIGame::_sprites[slot] : nullptr;
         const int language = CGame::GetGame() ? CGame::GetGame()->GetLanguage() : 0;
+        // The gift's own picture: the shared pop-up number is the last gift placed, not this one.
         if (gift)
-            gift->PaintFrame(language + 11 * CAIGame::s_nCurPopupGift + 2, sx, sy, 0);
+            gift->PaintFrame(language + 11 * (id - 52) + 2, sx, sy, 0);
     }
 }

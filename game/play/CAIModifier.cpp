@@ -3,6 +3,7 @@
 // a ball into an orbit while the player holds and launch it on release. A use is spent when a
 // stretch of used frames ends; uses of 0 or less never run out. Squared distances are 64-bit.
 #include "game/play/CAIObject.h"
+#include "game/play/ScreenPos.h"
 
 #include "framework/CAISprite.h"
 #include "framework/FixedPointMath.h"
@@ -10,6 +11,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
+#include "game/play/LevelEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +32,6 @@ float turboAngleRadians(int d)
     return float(degrees) * 3.14159265f / 180.0f;
 }
 
-int screenX(int x) { return Display_Border_Left() + (x >> 8) - (CAIGame::s_cameraX >> 8); }
-int screenY(int y) { return Display_Border_Top() + (y >> 8) - (CAIGame::s_cameraY >> 8); }
 
 // Points the ball at the first brick within the cone about its heading (y down), when there is one.
 void aimAtBrick(CAIBall* ball, int cone)
@@ -108,9 +108,17 @@ void CAIObject::PerformBallModification(CAIBall* ball)
 {
     if (!ball)
         return;
-    if (IsBallModifierEnabled())
+    const int type = GetBallModifierType();
+    if (IsBallModifierEnabled()) {
         SetBallModifierState(2);
-    switch (GetBallModifierType()) {
+        if (type == MT_TURBO || type == MT_MINI_TURBO) {
+            // Turned about the view axis to the turbo's direction.
+            const float h = (m_turboAngle + 1.5707964f) * 0.5f;
+            const pravik::core::quaternion rotation(0.0f, 0.0f, -std::sin(h), std::cos(h));
+            PlayLevelEffect(113, m_x, m_y, 1.0f, CAIGame::GetDummyNode(), &rotation);
+        }
+    }
+    switch (type) {
     case MT_TURBO:
     case MT_MINI_TURBO: PerformBallTurbo(ball); break;
     case MT_CHANGE_BALL: PerformChangeBall(ball); break;
@@ -331,7 +339,7 @@ void CAIObject::PaintBallModifier_ToBuffer()
 void CAIObject::PaintBallModifier()
 {
     const int d = GetBallModifierDirection();
-    const int sx = screenX(m_x), sy = screenY(m_y);
+    const int sx = LevelToScreenX(m_x), sy = LevelToScreenY(m_y);
     switch (GetBallModifierType()) {
     case MT_TURBO:
         if (!IsBallModifierEnabled())

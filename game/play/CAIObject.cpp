@@ -1,4 +1,5 @@
 #include "game/play/CAIObject.h"
+#include "game/play/ScreenPos.h"
 
 #include "effects/EffectImpl.h"
 #include "framework/CAISprite.h"
@@ -453,8 +454,7 @@ void CAIObject::PaintAnimByScrPos(int sx, int sy)
 
 void CAIObject::PaintAnim(int x, int y)
 {
-    PaintAnimByScrPos(x / 256 + Display_Border_Left() - CAIGame::s_cameraX / 256,
-                      y / 256 + Display_Border_Top() - CAIGame::s_cameraY / 256);
+    PaintAnimByScrPos(LevelToScreenX(x), LevelToScreenY(y));
 }
 
 void CAIObject::PaintAnim() { PaintAnim(m_x, m_y); }
@@ -518,7 +518,6 @@ void CAIObject::PaintExplosion()
 {
     if (!m_player)
         return;
-    m_player->SetPos(m_x / 256 + Display_Border_Left() - CAIGame::s_cameraX / 256,
-                     m_y / 256 + Display_Border_Top() - CAIGame::s_cameraY / 256);
+    m_player->SetPos(LevelToScreenX(m_x), LevelToScreenY(m_y));
     m_player->Render();
 }

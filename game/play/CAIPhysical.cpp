@@ -14,6 +14,7 @@
 #include "game/play/CAIRacket.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -153,16 +154,17 @@ void CAIObject::UpdateCollectableStar()
                 continue;
             if (Math_FixedPoint_NormPow(ball->GetBallPosX() - p[0], ball->GetBallPosY() - p[1]) <= kStarReachPow) {
                 p[8] = 0;
-                p[9] = i;
+                p[9] = CAIGame::GetBallPoolSlot(ball);   // the list index moves when a ball is lost
                 p[7] = 2;
                 SetRepetitiveAnim(2);
                 break;
             }
         }
     } else if (p[7] == 2) {
-        const int i = p[9];
-        const CAIBall* ball = i >= 0 && i < CAIGame::_nb_ball && i < 32 ? CAIGame::_ball[i] : nullptr;
-        if (!ball) {
+        const int slot = p[9];
+        const CAIBall* ball =
+            slot >= 0 && slot < int(std::size(CAIGame::s_ballPool)) ? CAIGame::s_ballPool[slot] : nullptr;
+        if (!ball || CAIGame::GetBallPoolSlot(ball) != slot) {
             p[7] = 1;
             return;
         }

@@ -1,5 +1,6 @@
 #include "game/play/CAIRacket.h"
 #include "game/play/EffectShow.h"
+#include "game/play/ScreenPos.h"
 
 #include "effects/EffectImpl.h"
 #include "framework/CGame.h"
@@ -49,9 +50,6 @@ CSpecialFXManager* EffectManager()
     auto* link = dynamic_cast<CGameLink*>(&GameInterface());
     return link ? link->effects() : nullptr;
 }
-
-int screenX(int x) { return x / 256 + Display_Border_Left() - CAIGame::s_cameraX / 256; }
-int screenY(int y) { return y / 256 + Display_Border_Top() - CAIGame::s_cameraY / 256; }
 
 }  // namespace
 
@@ -635,7 +633,7 @@ void CAIRacket::SetAutomaticMovement(int x, int y)
 void CAIRacket::AppearLeft()
 {
     if (CAIObject* gate = m_anims[ANIM_GATE]) {
-        gate->SetPosition(0, screenY(m_y));
+        gate->SetPosition(0, LevelToScreenY(m_y));
         gate->SetAnim(3);
     }
     m_x = CAIGame::s_cameraX - Display_Border_Left() * 256 - GetRacketWidth() * 256;
@@ -645,7 +643,7 @@ void CAIRacket::AppearLeft()
 void CAIRacket::DisappearRight()
 {
     if (CAIObject* gate = m_anims[ANIM_GATE]) {
-        gate->SetPosition(Screen_Width(), screenY(m_y));
+        gate->SetPosition(Screen_Width(), LevelToScreenY(m_y));
         gate->SetAnim(0);
     }
     SetRacketState(STATE_LEAVING);
@@ -670,7 +668,7 @@ void CAIRacket::UpdateAppear()
         gate->SetAnim(4);
     } else if (anim == 4) {
         m_x += CAIGame::FrameScale(s_Racket_speed_go_in);
-        if (screenX(m_x) >= screenX(m_initialX)) {
+        if (LevelToScreenX(m_x) >= LevelToScreenX(m_initialX)) {
             RestoreInitialPosition();
             gate->SetAnim(5);
         }
@@ -691,7 +689,7 @@ void CAIRacket::UpdateDisappear()
         gate->SetAnim(1);
         CAIGame::SND_PlaySFXSound(112);
     } else if (anim == 1) {
-        if (screenX(m_x) < Screen_Width() + GetRacketWidth())
+        if (LevelToScreenX(m_x) < Screen_Width() + GetRacketWidth())
             m_x += CAIGame::FrameScale(s_Racket_speed_go_out);
         else
             gate->SetAnim(2);

@@ -2,6 +2,7 @@
 // add-on choose on sprite slot 49, its palette, the touch flash over it, the glow, the pieces its
 // bonuses add, its mirror image about a line, and the gate of its entry and exit.
 #include "game/play/CAIRacket.h"
+#include "game/play/ScreenPos.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,8 +20,6 @@ constexpr int kMelter = 14, kMagnet = 11, kJetPack = 20, kForceWave = 33, kExplo
 
 CAISprite* slot(int n) { return n >= 0 && n < int(std::size(CAIGame::_sprites)) ? CAIGame::_sprites[n] : nullptr; }
 
-int screenX(int x) { return (x >> 8) + Display_Border_Left() - (CAIGame::s_cameraX >> 8); }
-int screenY(int y) { return (y >> 8) + Display_Border_Top() - (CAIGame::s_cameraY >> 8); }
 
 void paintWhole(CAISprite* s, int frame, int x, int y, int flags)
 {
@@ -127,7 +126,7 @@ void CAIRacket::PaintRacket(int dy)
 
 void CAIRacket::PaintRacketNormal(int x, int y, bool reflection)
 {
-    const int sx = screenX(x), sy = screenY(y);
+    const int sx = LevelToScreenX(x), sy = LevelToScreenY(y);
     SetRacketPalette(reflection);
     if (!reflection)
         PaintForceField();

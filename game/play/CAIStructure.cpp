@@ -108,10 +108,14 @@ int CAIObject::AddMovableStructureWheelLinked(int x, int y, int speed, int extra
 
 void CAIObject::BuildWaveMap()
 {
-    const int cx = m_x / CAIBrick::kCell, cy = m_y / CAIBrick::kCell;
+    // From the structure's cell, or from a brick above or left of it (a wave's bricks are centred
+    // on its y), to the farthest cell a brick reaches.
+    int cx = m_x / CAIBrick::kCell, cy = m_y / CAIBrick::kCell;
     int farX = cx, farY = cy;
     for (int e = 0; e < m_brickList.length; ++e)
         if (const CAIBrick* b = ListedGroup(e)) {
+            cx = std::min(cx, b->GetBrickLeft() / CAIBrick::kCell);
+            cy = std::min(cy, b->GetBrickTop() / CAIBrick::kCell);
             farX = std::max(farX, b->GetBrickLeft() / CAIBrick::kCell + b->m_w);
             farY = std::max(farY, b->GetBrickTop() / CAIBrick::kCell + b->m_h);
         }
@@ -125,6 +129,16 @@ void CAIObject::BuildWaveMap()
     for (int c = 0; c < columns; ++c) {
         m_cellMap.data[c].NewArray(rows);
         std::fill(m_cellMap.data[c].data, m_cellMap.data[c].data + rows, short(-1));
+    }
+    // Each brick in the cells it covers where it was built, so an impact finds its neighbours.
+    for (int e = 0; e < m_brickList.length; ++e) {
+        const CAIBrick* b = ListedGroup(e);
+        if (!b)
+            continue;
+        const int left = b->GetBrickLeft() / CAIBrick::kCell - cx, top = b->GetBrickTop() / CAIBrick::kCell - cy;
+        for (int c = std::max(0, left); c < left + b->m_w && c < columns; ++c)
+            for (int r = std::max(0, top); r < top + b->m_h && r < rows; ++r)
+                m_cellMap.data[c].data[r] = short(m_brickList.data[e]);
     }
 }
 

@@ -12,7 +12,9 @@
 #include "game/play/CAIScripting.h"
 #include "game/play/CAIScriptingSeams.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 int32_t CAIObject::s_nBrickFlashTime = 0;
 
@@ -33,6 +35,19 @@ void collectEffect(const CAIObject& t)
 {
     if (CGame* game = CGame::GetGame())
         game->PlayEffectAtLogicPos(13, t.m_x + t.GetTriggerWidth() / 2, t.m_y + t.GetTriggerHeight() / 2, 4.0f);
+}
+
+// A static brick recorded inside a clear zone that still has to go. Static bricks do not move,
+// so while one remains the zone waits without scanning its rectangle again.
+bool listedStaticBrickNeeded(const CAIObject& t)
+{
+    const int n = std::min(t.GetParameter(13), t.m_brickList.length - 1);
+    for (int e = 1; e <= n; ++e) {
+        const CAIBrick* b = CAIGame::GroupAt(t.m_brickList.data[e]);
+        if (b && !b->IsMovableBrick() && !b->IsBrickDestroyed() && b->ClearZoneDestroyNeeded())
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -196,9 +211,9 @@ void CAIObject::UpdateTriggerClearZone()
     if (GetParameter(15)) {
         if (CAIGame::AreDestroyNeededPhisicalBricksInRect(x, y, w, h))
             return;
-    } else if (CAIGame::AreDestroyNeededStaticBricksInRect(x, y, w, h) ||
+    } else if (listedStaticBrickNeeded(*this) || CAIGame::AreDestroyNeededStaticBricksInRect(x, y, w, h) ||
                CAIGame::AreDestroyNeededStructuresInRect(x, y, w, h)) {
-        return;
+        return;   // the rescan still catches bricks that melted into the zone or moved in
     }
     if (CAIGame::AreEnemiesAreaInRect(x, y, w, h))
         return;

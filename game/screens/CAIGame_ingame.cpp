@@ -201,10 +201,14 @@ void CAIGame::CheckLoseGame()
 
 // ---- The level's score
 
-bool CAIGame::IsLevelPrefect()
+bool CAIGame::IsLevelPrefect() { return s_isBossLevel ? IsBossLevelPrefect() : IsNormalLevelPrefect(); }
+
+// subtotal x (100 x pickups + 1000) / 1000, never below 0; the product taken wide and capped at
+// the largest 32-bit value, where a 32-bit product would overflow.
+static int MultipliedTotal(int subtotal, int pickups)
 {
-    const bool kept = !_lostAnyBall && s_gameTimeLeft > 0;
-    return kept;   // no enemy or collectable star is left while neither is built
+    const int64_t product = std::min<int64_t>(int64_t(subtotal) * (100 * int64_t(pickups) + 1000), INT32_MAX);
+    return std::max<int64_t>(0, product / 1000);
 }
 
 int CAIGame::GetEndLevelStat(int row)
@@ -217,10 +221,7 @@ int CAIGame::GetEndLevelStat(int row)
     case 4: return GetEndLevelStat(0) + GetEndLevelStat(1) + GetEndLevelStat(2) + GetEndLevelStat(3);
     case 5: return s_ballsCollected;
     case 6: return 0;
-    case 7: {
-        const int32_t product = int32_t(uint32_t(GetEndLevelStat(4)) * uint32_t(100 * s_ballsCollected + 1000));
-        return std::max(0, product / 1000);
-    }
+    case 7: return MultipliedTotal(GetEndLevelStat(4), s_ballsCollected);
     default: return 0;
     }
 }
@@ -233,10 +234,7 @@ int CAIGame::GetEndLevelStatBoss(int row)
     case 2: return GetEndLevelStatBoss(0) + GetEndLevelStatBoss(1);
     case 3: return s_ballsCollected;
     case 4: return 0;
-    case 5: {
-        const int32_t product = int32_t(uint32_t(GetEndLevelStatBoss(2)) * uint32_t(100 * s_ballsCollected + 1000));
-        return std::max(0, product / 1000);
-    }
+    case 5: return MultipliedTotal(GetEndLevelStatBoss(2), s_ballsCollected);
     default: return 0;
     }
 }

@@ -1,8 +1,7 @@
 // Screen handlers. Most screens are not built yet: their handlers are generated from
 // CAIGame_screens.inc and call empty functions under the screens' own names. Every empty call
 // of the frame and overlay passes is below too, so that one file lists what remains:
-//   StartLoadingWithLevelComplete (level
-//   complete), UnLoadAllMMSprites (main menu),
+//   StartLoadingWithLevelComplete (level complete), UnLoadAllMMSprites (main menu),
 //   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end);
 //   what the bricks reach: ClipTriggers.
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps

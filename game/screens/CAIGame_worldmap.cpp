@@ -33,13 +33,7 @@ int s_islandMenu[kItems] = {319, 311, 312, 313, 314, 315, 316, 317};
 constexpr int kIslandMenuLocked[kLocations] = {842, 1103, 1104, 1105, 1106, 1107, 1108};
 constexpr int kTitle = 910, kOpenDescription = 842, kBestScore = 995;
 
-constexpr SGeometry kMap = {
-    {-5, 657, 657, 557, 475, 320, 177, 85},
-    {10, 30, 50, 63, 72, 100, 72, 63},
-    -5,
-    657,
-    false,
-};
+const SGeometry& kMap = kMapGeometry;
 
 SStepCarousel s_map;
 

@@ -63,6 +63,14 @@ bool PastAnEnd(int slot)
 
 }  // namespace
 
+const SGeometry kMapGeometry = {
+    {-5, 657, 657, 557, 475, 320, 177, 85},
+    {10, 30, 50, 63, 72, 100, 72, 63},
+    -5,
+    657,
+    false,
+};
+
 int StepTime(int speed) { return speed == 1 ? 400 : speed == 2 ? 300 : 200; }
 int InertiaSteps(int speed) { return speed == 1 ? 3 : speed == 2 ? 4 : 6; }
 bool Stepping() { return CAIGame::s_scrollMenuSelected_New != CAIGame::s_scrollMenuSelectedLast_New; }

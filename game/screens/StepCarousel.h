@@ -23,6 +23,9 @@ struct SGeometry {
     bool wraps;              // false: steps past either end are refused
 };
 
+// The world map's slot places and rest scales; the shop's carousel stands on the same slots.
+extern const SGeometry kMapGeometry;
+
 // One screen's locals: the painted frames of the running step and the inertia of the last drag.
 struct SStepCarousel {
     int subStep = 0;

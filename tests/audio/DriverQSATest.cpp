@@ -10,7 +10,7 @@
 #include "audio/KezEngine.h"
 #include "audio/KezThread.h"
 #include "platform/Pcm.h"
-#include "tools/support/AudioLockstep.h"
+#include "framework/AudioLockstep.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -47,7 +47,7 @@ protected:
     // Plays one raw stereo source through the whole engine, its threads in step on the test's
     // clock; returns the capture.
     std::vector<int16_t> playThroughEngine(const std::vector<int16_t>& samples) {
-        devsupport::AudioLockstep step;
+        AudioLockstep step;
         KezEngine* engine = KezEngine::GetKezEngine();
         engine->Initialize();
         step.settle();
@@ -158,7 +158,7 @@ TEST(DriverQSARates, ChannelRateChoice) {
 // Holds the driver lock from outside while the clock moves on, to starve the device.
 class StallableDriver : public DriverQSA {
 public:
-    void Stall(devsupport::AudioLockstep& step, double seconds) {
+    void Stall(AudioLockstep& step, double seconds) {
         kez::MutexLock l(m_driverLock);
         step.advance(seconds);
     }
@@ -166,7 +166,7 @@ public:
 
 TEST_F(DriverQSAOutput, AForcedUnderrunIsRecovered) {
     output(platform::SND_PCM_RATE_32000);
-    devsupport::AudioLockstep step(false);
+    AudioLockstep step(false);
     auto* driver = kez::KezNew<StallableDriver>();
     ASSERT_TRUE(driver->IsActive());
     step.run(0.1);
@@ -200,7 +200,7 @@ public:
 
 TEST_F(DriverQSAOutput, SourcesComeAndGoWhileTheWriterWaitsOnTheDevice) {
     output(platform::SND_PCM_RATE_32000);
-    devsupport::AudioLockstep step(false);
+    AudioLockstep step(false);
     step.holdWrites();
     auto* driver = kez::KezNew<LockProbe>();  // the prefill fills the queue; the writer's first write waits
     ASSERT_TRUE(driver->IsActive());

@@ -6,7 +6,7 @@
 #include "framework/CKezManager.h"
 #include "framework/SoundTable.h"
 #include "platform/Pcm.h"
-#include "tools/support/AudioLockstep.h"
+#include "framework/AudioLockstep.h"
 #include "tests/framework/GameStub.h"
 #include "tests/framework/ToneFiles.h"
 #include "tests/support/TempDir.h"
@@ -122,7 +122,7 @@ struct KezWavOutput : ::testing::Test {
         return from;
     }
 
-    devsupport::AudioLockstep step;
+    AudioLockstep step;
     test::TempDir dir;
     std::string capture = dir.file("capture.wav");
     test::GameStub game;

@@ -147,6 +147,28 @@ TEST_F(Pcm, OffersTheConfiguredRatesAndReportsTheSetUp)
     }
 }
 
+// A fixed fragment duration gives whole frames of exactly that time at every rate that divides.
+TEST_F(Pcm, AFragmentDurationSetsTheFragmentAtTheChannelRate)
+{
+    const struct {
+        int32_t rate;
+        int32_t bytes;
+    } kCases[] = {{32000, 512 * 4}, {48000, 768 * 4}, {44100, 705 * 4}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.rate);
+        PcmOptions o;
+        o.backend = "null";
+        o.fragmentMs = 16;
+        pcm_set_options(o);
+        snd_pcm_t* pcm = nullptr;
+        ASSERT_EQ(snd_pcm_open_preferred(&pcm, nullptr, nullptr, SND_PCM_OPEN_PLAYBACK), 0);
+        snd_pcm_channel_setup_t setup{};
+        ASSERT_EQ(configure(pcm, c.rate, &setup), 0);
+        EXPECT_EQ(setup.buf.block.frag_size, c.bytes);
+        EXPECT_EQ(snd_pcm_close(pcm), 0);
+    }
+}
+
 TEST_F(Pcm, ARateSuffixOffersThatRateAlone)
 {
     test::TempDir dir;

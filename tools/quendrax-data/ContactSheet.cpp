@@ -125,7 +125,7 @@ bool levelThumbnail(const DataFolder& folder, int item, Canvas& out)
 
 }  // namespace
 
-constexpr int kOutlinedLayers[] = {11, 28};
+constexpr int kOutlinedLayers[] = {11, 28, 26, 27};
 constexpr int kLayerPanelW = 640, kLayerPanelH = 960;
 
 // The size of a graphic element from its GUI sprite's frame (or its animation's first frame).
@@ -211,7 +211,7 @@ std::string contactSheet(const DataFolder& folder, const std::vector<SpriteEntry
             levels.emplace_back(item, std::move(t));
     const int levelsTop = y + lineHeight + 8;
     const int levelRows = (int(levels.size()) + perRow - 1) / perRow;
-    // Below them, the outlines of the world map's and the level selection's layers.
+    // Below them, the outlines of the world map's, the level selection's and the win's layers.
     const int layersY = levelsTop + (levels.empty() ? 0 : 28 + levelRows * kCellH) + 16;
     Canvas sheet(kSheetWidth, layersY + kLayerPanelH + 40, palette::kNight.shade(-0.5f));
     int panelX = 0;

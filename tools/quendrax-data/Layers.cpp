@@ -1,7 +1,9 @@
 #include "Layers.h"
 
 #include "FrontEndLayers.h"
+#include "EndLevelLayers.h"
 #include "HudArt.h"
+#include "ShopArt.h"
 
 #include "tools/formats/LayoutLayerWriter.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -184,9 +186,19 @@ std::vector<Element> layerElements(int layer)
 {
     if (isFrontEndLayer(layer))
         return frontEndLayer(layer);
+    if (isShopLayer(layer))
+        return shopLayer(layer);
     switch (layer) {
+    case 7: {
+        // The soft keys' bar: a thin edge over the keys at the bottom.
+        std::vector<Element> keys = screen(7);
+        keys[0] = graphic(0, 70, 958, 17, 0);
+        return keys;
+    }
     case 11: return worldMap();
     case 23: return hudLayer();
+    case 26: return winAnimationLayer();
+    case 27: return hostDialogLayer();
     case 28: return levelSelection();
     case 37: return guiConfig();
     default: return screen(layer);

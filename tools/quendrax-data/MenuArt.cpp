@@ -194,7 +194,7 @@ struct BrickPlace {
 constexpr BrickPlace kBricks[3] = {
     {54, 552, 222, 164, 51, 228, 592},
     {350, 540, 242, 152, 52, 642, 560},
-    {337, 706, 288, 188, 50, 616, 746},
+    {335, 718, 250, 154, 50, 595, 758},
 };
 
 Canvas menuBrick(int b, bool lit)
@@ -220,9 +220,10 @@ void makeSignboard(SpriteMaker& m)
         normal[b] = m.module(menuBrick(b, false));
         lit[b] = m.module(menuBrick(b, true));
     }
-    Canvas postPicture(26, 420);
-    postPicture.verticalGradient(0, 0, 26, 420, palette::kSteel, palette::kSteel.shade(-0.55f));
-    postPicture.fillRect(0, 0, 4, 420, palette::kCream.withAlpha(90));
+    // The post ends on the top of the brick wall, not through it.
+    Canvas postPicture(26, 368);
+    postPicture.verticalGradient(0, 0, 26, 368, palette::kSteel, palette::kSteel.shade(-0.55f));
+    postPicture.fillRect(0, 0, 4, 368, palette::kCream.withAlpha(90));
     const int post = m.module(postPicture);
     m.ensureModules(53);
 
@@ -241,8 +242,12 @@ void makeSignboard(SpriteMaker& m)
         return m.frame(fms);
     };
     auto boardAnim = [&](const std::vector<int>& which, const std::vector<std::vector<std::pair<int, int>>>& paths) {
+        // As long as the longest path, so that every brick comes to rest.
+        size_t length = 0;
+        for (const auto& p : paths)
+            length = std::max(length, p.size());
         std::vector<int> frames;
-        for (size_t f = 0; f < paths[0].size(); ++f) {
+        for (size_t f = 0; f < length; ++f) {
             std::vector<std::pair<int, int>> offsets;
             for (const auto& p : paths)
                 offsets.push_back(p[std::min(f, p.size() - 1)]);
@@ -251,14 +256,15 @@ void makeSignboard(SpriteMaker& m)
         return frames;
     };
     const std::vector<int> three{0, 1, 2}, two{0, 2};
-    // Entering: the bricks drop in one after another.
-    auto drop = [](int delay) {
-        std::vector<std::pair<int, int>> p(size_t(delay), {0, -900});
-        const auto fall = path(0, -900, 0, 0, 8, true);
-        p.insert(p.end(), fall.begin(), fall.end());
+    // Entering: the bricks slide in from their own sides one after another, so that they never
+    // cross each other or the logo on the way.
+    auto enter = [](int delay, int dx) {
+        std::vector<std::pair<int, int>> p(size_t(delay), {dx, 0});
+        const auto slide = path(dx, 0, 0, 0, 8, true);
+        p.insert(p.end(), slide.begin(), slide.end());
         return p;
     };
-    // Leaving: the picked brick pops, then everything falls away.
+    // Leaving: the picked brick leaves by its side, then the others fall away.
     auto away = [](int delay, int dx, int dy) {
         std::vector<std::pair<int, int>> p(size_t(delay), {0, 0});
         const auto go = path(0, 0, dx, dy, 7);
@@ -266,16 +272,17 @@ void makeSignboard(SpriteMaker& m)
         return p;
     };
     std::vector<std::vector<int>> anims(30);
-    anims[0] = boardAnim(three, {drop(0), drop(2), drop(4)});
-    anims[19] = boardAnim(two, {drop(0), drop(3)});
+    constexpr int kSide[3] = {-700, 700, 700};
+    anims[0] = boardAnim(three, {enter(0, kSide[0]), enter(2, kSide[1]), enter(4, kSide[2])});
+    anims[19] = boardAnim(two, {enter(0, kSide[0]), enter(3, kSide[2])});
     for (int picked = 0; picked < 3; ++picked) {
         std::vector<std::vector<std::pair<int, int>>> paths;
         for (int b = 0; b < 3; ++b)
-            paths.push_back(b == picked ? away(3, 0, -900) : away(1, 0, 700));
+            paths.push_back(b == picked ? away(3, kSide[b], 0) : away(1, 0, 700));
         anims[size_t(1 + picked)] = boardAnim(three, paths);
     }
-    anims[28] = boardAnim(two, {away(3, 0, -900), away(1, 0, 700)});
-    anims[29] = boardAnim(two, {away(1, 0, 700), away(3, 0, -900)});
+    anims[28] = boardAnim(two, {away(3, kSide[0], 0), away(1, 0, 700)});
+    anims[29] = boardAnim(two, {away(1, 0, 700), away(3, kSide[2], 0)});
     anims[20] = boardAnim(two, {away(0, 700, 0), away(1, 700, 0)});
     anims[27] = boardAnim(three, {away(0, -700, 0), away(1, -700, 0), away(2, -700, 0)});
 

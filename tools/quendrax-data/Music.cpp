@@ -149,12 +149,6 @@ std::string composeMusic(const std::string& name)
                         pat.at(first + r, ChDrum) = note(60, Snare, 30 + 8 * (r - 12));
             }
         }
-        if (p == style.patterns - 1) {
-            // Let everything fade on the last row so the restart does not click.
-            for (int c = 0; c < ChannelCount; ++c)
-                if (pat.at(31, c).note < 0)
-                    pat.at(31, c).volume = 0;
-        }
         m.patterns.push_back(std::move(pat));
         m.orders.push_back(uint8_t(p));
     }

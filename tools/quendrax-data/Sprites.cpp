@@ -7,6 +7,7 @@
 #include "EnemyArt.h"
 #include "HudArt.h"
 #include "MenuArt.h"
+#include "ShopArt.h"
 #include "SpriteMaker.h"
 
 #include "framework/PackTables.h"
@@ -744,19 +745,7 @@ void makePack15(SpriteMaker& m, int row)
             return topLeft(c);
         });
         return;
-    case 25:
-        standard(m, {95, 2, 0, {}}, 12, [](int i) {
-            Canvas c(100, 80);
-            if (i < 4) {
-                drawPanel(c, 0, 0, 100, 80, palette::kNight, palette::kYellow);
-                drawIcon(c, 30, 10, 40, i == 0 ? Icon::Star : i == 1 ? Icon::Gear : i == 2 ? Icon::Gift : Icon::Coin, palette::kYellow);
-            } else {
-                for (int k = 0; k < 4; ++k)
-                    c.fillRoundedRect(4 + 24.0f * float(k), 60, 20, 16, 3, k < i - 4 ? palette::kGreen : palette::kSteel);
-            }
-            return topLeft(c);
-        });
-        return;
+    case 25: makeShopSprite(m); return;
     case 26: makeHudBar(m); return;
     case 29: {  // touch buttons, each frame drawn for the role the game gives it
         struct Role {
@@ -818,8 +807,10 @@ void makePack15(SpriteMaker& m, int row)
         drawIcon(arrows, 269, 13, 40, Icon::ArrowRight, palette::kCream);
         m.pictureFrame(arrows, 0, 0);
         // 0 press, 2/3 back idle and pressed, 4 bomb going off, 9 ready, 11 not usable, 12/13 pressed, 14 empty.
-        const std::vector<std::vector<int>> anims = {{22, 23, 22}, {8, 27}, {31}, {32, 33, 34, 35, 36}, {70, 71, 70},
-                                                     {6}, {6}, {10}, {8}, {70}, {6}, {66}, {71, 70}, {71, 70}, {68}};
+        const std::vector<int> bomb = addBombFrames(m);
+        const std::vector<std::vector<int>> anims = {{22, 23, 22}, {8, 27}, {31}, {32, 33, 34, 35, 36},
+                                                     {bomb[4], bomb[0], bomb[4]}, {6}, {6}, {10}, {8}, {bomb[0]}, {6},
+                                                     {bomb[1]}, {bomb[2]}, {bomb[3]}, {bomb[5], bomb[1], bomb[5]}};
         for (const auto& a : anims)
             m.anim(a, 2);
         return;

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "Tool.h"
-#include "tools/support/AudioLockstep.h"
+#include "framework/AudioLockstep.h"
 #include "audio/FileSystemInterface.h"
 #include "audio/KezEngine.h"
 #include "audio/StreamCFile.h"
@@ -47,7 +47,7 @@ struct StateAt {
 // A native container through the engine, time counted by the output: states are requested when
 // the output has taken that much of the music (its play cursor); it ends with the music, or at
 // `limit` seconds of it.
-void playOnAudioClock(kez::KezEngine* engine, kez::EmitterHandle& emitter, devsupport::AudioLockstep& step, double limit,
+void playOnAudioClock(kez::KezEngine* engine, kez::EmitterHandle& emitter, AudioLockstep& step, double limit,
                       std::vector<StateAt> states) {
     std::stable_sort(states.begin(), states.end(), [](const StateAt& a, const StateAt& b) { return a.seconds < b.seconds; });
     step.settle();
@@ -107,8 +107,8 @@ int play(std::span<char* const> args) {
     if (!states.empty() && !native) return tool::fail(kName, "--state needs a native music container (kzn)");
 
     // Native music plays on the audio clock; the lockstep must exist before the engine starts.
-    std::unique_ptr<devsupport::AudioLockstep> step;
-    if (native) step = std::make_unique<devsupport::AudioLockstep>();
+    std::unique_ptr<AudioLockstep> step;
+    if (native) step = std::make_unique<AudioLockstep>();
     kez::KezEngine* engine = kez::KezEngine::GetKezEngine();
     engine->Initialize();
     auto finish = [&step](int code) {

@@ -292,6 +292,29 @@ TEST(DecoderMod, RendersLikeLibmodplugAt32000Hz) {
     EXPECT_EQ(settings.mResamplingMode, MODPLUG_RESAMPLE_LINEAR);
 }
 
+// A looping song loops inside the library: no read comes back short at the loop point (a short
+// read makes the stream play out its buffers before the start comes round, a gap one hears), and
+// the loop can be switched off again mid-song.
+TEST(DecoderMod, LoopingSongNeverReadsShortAtItsLoopPoint) {
+    const std::string module = formats::tracker::tinyProTrackerModule();
+    StreamFixture source = StreamFixture::memory(module);
+    DecoderFixture mod(kez::DecoderModFactory, source);
+    const size_t songBytes = size_t(mod.cursor->GetTrackParams().numSamples) * 4;
+    ASSERT_GT(songBytes, 0u);
+    mod.cursor->SetLoop(true);
+    std::vector<char> block(4096);
+    size_t total = 0;
+    while (total < songBytes * 5 / 2) {
+        const int n = mod.cursor->Decode(block.data(), int(block.size()));
+        ASSERT_EQ(n, int(block.size())) << "after " << total << " of a " << songBytes << "-byte song";
+        total += size_t(n);
+    }
+    EXPECT_TRUE(mod.cursor->HasData());
+    mod.cursor->SetLoop(false);
+    EXPECT_LT(test::decodeAllBytes(*mod.cursor, 4096).size(), songBytes);
+    EXPECT_FALSE(mod.cursor->HasData());
+}
+
 TEST(DecoderMod, ParameterRecordRendersAtItsOwnRate) {
     const std::string module = formats::tracker::tinyProTrackerModule();
     StreamFixture source = StreamFixture::memory(module);

@@ -14,7 +14,7 @@
 #include "tools/formats/Wave.h"
 #include <libmodplug/modplug.h>
 #include "platform/Pcm.h"
-#include "tools/support/AudioLockstep.h"
+#include "framework/AudioLockstep.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/audio/decoders/DecoderTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -65,7 +65,7 @@ public:
     kez::KezEngine* engine = nullptr;
 
 private:
-    devsupport::AudioLockstep m_step;
+    AudioLockstep m_step;
 };
 
 // Through the whole engine: archive member, loader, emitter, mixer, PCM channel, wav backend.

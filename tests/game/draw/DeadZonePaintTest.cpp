@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/CAISprite.h"
@@ -205,6 +206,37 @@ TEST_F(DeadZonePaint, PiecesFollowTheCycleAlongEachSide)
         if (d.red == RED_WAVE)
             lefts.push_back(d.left);
     EXPECT_EQ(lefts, (std::vector<int>{21 - 600, 21 - 600 + 693}));
+}
+
+TEST_F(DeadZonePaint, AZoneFarWiderThanTheViewPaintsOnlyWhatShowsInItsCycle)
+{
+    // A zone of millions of pixels, starting a whole number of cycles left of the screen, paints
+    // the screen's stretch exactly as a zone starting at 0 does.
+    const int cycles = 12 * kPiece * 500;
+    auto visible = [&](const Zone& z) {
+        const int side = z.side;
+        setZone(0, z);
+        rec.quads.clear();
+        CAIGame::PaintDeadZone(0);
+        std::vector<std::pair<int, int>> out;   // (piece, screen position) inside the screen
+        for (const Drawn& d : drawn()) {
+            const int at = side < 2 ? d.left : d.top;
+            if (d.red <= RED_PIECE2 && at >= 0 && at < (side < 2 ? 600 : 1024))
+                out.emplace_back(d.red, at);
+        }
+        return std::make_pair(out, rec.quads.size());
+    };
+    const auto near = visible({0, 200, 600, 60, 0});
+    const auto far = visible({-cycles, 200, cycles + 600, 60, 0});
+    EXPECT_FALSE(near.first.empty());
+    EXPECT_EQ(far.first, near.first);
+    EXPECT_LT(far.second, 200u);   // not the 150 000 pieces of the whole edge
+    // A side wall counts upwards from its bottom, here far below the screen.
+    const auto low = visible({100, 0, 60, 1000, 2});
+    const auto deep = visible({100, 0, 60, 1000 + cycles, 2});
+    EXPECT_FALSE(low.first.empty());
+    EXPECT_EQ(deep.first, low.first);
+    EXPECT_LT(deep.second, 200u);
 }
 
 TEST_F(DeadZonePaint, SideOneEndsInAPieceCutAtItsLeftEnd)

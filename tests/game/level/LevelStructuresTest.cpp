@@ -4,6 +4,7 @@
 #include "tools/formats/GlobalTablesWriter.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -86,6 +87,58 @@ TEST_F(LevelStructures, AChainTakesItsTemplatesBricksStackedAndSpaced)
     EXPECT_EQ(group(2).GetBrickTop(), 60 * 256 + 2 * 6144 + 2 * 512);
     EXPECT_EQ(group(2).m_structureIndex, 0);
     EXPECT_EQ(group(2).GetItemId(0), 7);
+}
+
+TEST_F(LevelStructures, ASecondChainFillsTheHoleTheFirstChainsSpacerLeft)
+{
+    put(111, "size 1 3\nlegend P 1\nlegend S 8\nmap\nP\nS\nP\n");
+    load("rec 22 id=5 x=100 y=60 f7=0 f9=4 f11=10 f13=0 f15=3 f17=16 f19=2\n"
+         "rec 22 id=6 x=300 y=60 f7=0 f9=4 f11=10 f13=0 f15=3 f17=16 f19=2\n");
+    ASSERT_EQ(CAIGame::GetMovableStructureCount(), 2);
+    EXPECT_EQ(list(0), (std::vector<int>{0, -1, 2}));
+    // The second chain's first brick took slot 1, freed by the first chain's spacer.
+    EXPECT_EQ(list(1), (std::vector<int>{1, -1, 4}));
+    EXPECT_EQ(structure(1).GetCurrentNumberOfBricks(), 2);
+    // Placed by list entry, the same as the first chain.
+    EXPECT_EQ(group(1).GetBrickLeft(), 300 * 256 - 3072);
+    EXPECT_EQ(group(1).GetBrickTop(), 60 * 256);
+    EXPECT_EQ(group(4).GetBrickTop(), 60 * 256 + 2 * 6144 + 2 * 512);
+    EXPECT_EQ(group(4).GetBrickTop(), group(2).GetBrickTop());
+}
+
+TEST_F(LevelStructures, ATemplateWaveKnowsTheCellsOfItsBricks)
+{
+    put(111, "size 3 1\nlegend P 1\nmap\nPPP\n");
+    load("rec 22 id=5 x=48 y=96 f7=1 f9=4 f11=10 f13=0 f15=3 f17=16 f19=0\n");
+    const CAIObject& wave = structure(0);
+    ASSERT_EQ(wave.GetMovableStructureType(), CAIObject::ST_WAVE);
+    const std::vector<int> bricks = list(0);
+    ASSERT_EQ(bricks.size(), 3u);
+    // The three side by side in one row of the map, in list order: an impact finds its neighbours.
+    auto cellOf = [&](int brick) {
+        for (int c = 0; c < wave.m_cellMap.length; ++c)
+            for (int r = 0; r < wave.m_cellMap.data[c].length; ++r)
+                if (wave.m_cellMap.data[c].data[r] == brick)
+                    return std::make_pair(c, r);
+        return std::make_pair(-1, -1);
+    };
+    const auto first = cellOf(bricks[0]);
+    ASSERT_GE(first.first, 0);
+    for (int j = 1; j < 3; ++j)
+        EXPECT_EQ(cellOf(bricks[size_t(j)]), std::make_pair(first.first + j, first.second)) << j;
+}
+
+TEST_F(LevelStructures, ATemplateNumberPastTheStructureTemplatesReadsNothing)
+{
+    // Item 111 + 19 is the random-level pool, not a structure template.
+    put(111 + 19, "size 1 1\nlegend P 1\nmap\nP\n");
+    put(111, "size 1 1\nlegend P 1\nmap\nP\n");
+    load("rec 22 id=5 x=100 y=60 f7=0 f9=4 f11=10 f13=19 f15=1 f17=16 f19=2\n"
+         "rec 22 id=6 x=100 y=60 f7=0 f9=4 f11=10 f13=0 f15=1 f17=16 f19=2\n");
+    ASSERT_EQ(CAIGame::GetMovableStructureCount(), 2);
+    EXPECT_EQ(structure(0).GetCurrentNumberOfBricks(), 0);
+    EXPECT_EQ(list(1), std::vector<int>{0});
+    EXPECT_EQ(group(0).m_structureIndex, 1);
 }
 
 TEST_F(LevelStructures, AWheelOfEightSitsOnItsCircle)

@@ -174,6 +174,37 @@ TEST_F(BallMoves, AForceWavePushesAwayFromItsRacketSide)
     EXPECT_EQ(b->collideForceWave(nullptr), 0);
 }
 
+TEST_F(BallMoves, SparksWhereAWavePushesAndWhereAForceFieldsEndIsMet)
+{
+    CAIObject wave(CAIObject::KIND_BULLET);
+    wave.m_params.data[3] = 40 * 256;
+    wave.m_x = 100 * 256, wave.m_y = 200 * 256;
+    CAIBall* b = ball(110 * 256, 195 * 256);
+    b->m_lastCollision = -1;
+    clearRecords();
+    ASSERT_EQ(b->collideForceWave(&wave), 1);
+    ASSERT_EQ(s_events.size(), 1u);
+    EXPECT_EQ(s_events[0].id, 12);
+    EXPECT_EQ(s_events[0].x, 110 * 256);
+    EXPECT_EQ(s_events[0].y, 200 * 256);
+
+    // A ball in a racket's force field meets its left end: one spark there, at the ball's height.
+    CAIRacket field(0, 0, 0);
+    field.m_forceFieldLeftX = 50 * 256, field.m_forceFieldRightX = 300 * 256;
+    CAIGame::_rackets[0] = &field;
+    b->SetBallPosition(52 * 256, 400 * 256);
+    b->SetVelocity(-2000, -2000);
+    b->m_forceFieldCaptured = 1, b->m_forceFieldRacket = 0, b->m_forceFieldEdge = 0;
+    clearRecords();
+    EXPECT_EQ(b->checkBorderCollision() & 0xA, 0xA);
+    EXPECT_EQ(b->checkBorderCollision() & 0xA, 0xA);   // once: the edge is marked
+    EXPECT_EQ(effects(), std::vector<int>{12});
+    ASSERT_EQ(s_events.size(), 1u);
+    EXPECT_EQ(s_events[0].x, 50 * 256);
+    EXPECT_EQ(s_events[0].y, 400 * 256);
+    CAIGame::_rackets[0] = nullptr;
+}
+
 TEST_F(BallMoves, TheAbsorberTurnsABallThenAimsItAtTheRacket)
 {
     auto* r = new CAIRacket(0, 0, 0);

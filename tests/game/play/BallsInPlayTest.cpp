@@ -10,7 +10,9 @@
 #include "game/play/CAIBall.h"
 #include "game/play/CAIRacket.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -209,6 +211,29 @@ TEST_F(InPlay, AfterTheRampTheSpeedMovesAtMostSixtyFourEachHalfSecond)
     EXPECT_EQ(CAIGame::fastAndSlowBalls, 0);
 }
 
+TEST_F(InPlay, TheFrameTakesOneSpeedForEveryFreeBall)
+{
+    // Three balls in one frame spend one pending step, and all move at the same speed.
+    CAIGame::_game_mode = 1;
+    CAIGame::m_levelInitBallSpeed = 3584;
+    CAIGame::m_maximumBallSpeed = 5120;
+    for (int i = 0; i < 3; ++i)
+        freeBall(100000 + 20000 * i, 100000, 0, -3584);
+    CAIGame::fastAndSlowBalls = 2;
+    CAIGame::PreUpdateBalls();
+    EXPECT_EQ(CAIGame::fastAndSlowBalls, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CAIGame::_ball[i]->GetSpeed(), 3584 + 2 * 512) << i;
+    CAIGame::PreUpdateBalls();
+    EXPECT_EQ(CAIGame::fastAndSlowBalls, 0);
+    // No free ball, no step.
+    CAIGame::ClearBalls();
+    CAIGame::CreateBalls();
+    CAIGame::fastAndSlowBalls = 2;
+    CAIGame::PreUpdateBalls();
+    EXPECT_EQ(CAIGame::fastAndSlowBalls, 2);
+}
+
 TEST_F(InPlay, SpeedLimitsCapOnlyTheStart)
 {
     const struct {
@@ -275,6 +300,22 @@ TEST_F(InPlay, RacketsExplodeAtTheThirdDeadFrameAndComeBackAtTheRespawnTime)
         EXPECT_TRUE(CAIGame::_ball[0]->IsRacketBall());
         EXPECT_EQ(CAIGame::s_protagonistBall, CAIGame::_ball[0]);
     }
+}
+
+TEST_F(InPlay, ARespawnIntoAFullBallListTakesNoPoolSlot)
+{
+    // The list full of balls made outside the pool: the pool has room the list has not.
+    CAIBall* outside[30];
+    for (int i = 0; i < 30; ++i)
+        CAIGame::_ball[i] = outside[i] = new CAIBall(100000, 100000, 0, -3584, 0);
+    CAIGame::_nb_ball = 30;
+    CAIGame::RespawnRackets();
+    EXPECT_EQ(std::count(std::begin(CAIGame::s_ballState), std::end(CAIGame::s_ballState), 0), 30);
+    EXPECT_EQ(CAIGame::_rackets[0]->GetBallsInRacket(), 0);
+    for (CAIBall* b : outside)
+        delete b;
+    std::fill(std::begin(CAIGame::_ball), std::end(CAIGame::_ball), nullptr);
+    CAIGame::_nb_ball = 0;
 }
 
 TEST_F(InPlay, WithoutLivesTheDeathEndsTheLevelLost)
@@ -352,6 +393,32 @@ TEST_F(InPlay, TheRacketButtonExistsWhileABallIsHeldEvenUnderTheLaunchPrompt)
     CAIGame::UpdateProtagonistRacket();
     EXPECT_EQ(CAIGame::s_Racket_button_TouchObj.data[0], nullptr);
     CAIGame::s_isInCinematic = false;
+}
+
+TEST_F(InPlay, AnOtherRacketsActionButtonStaysRegisteredFromFrameToFrame)
+{
+    const TouchRegistry registry;
+    auto* helper = new CAIRacket(0, 0, 1);
+    helper->SetPosition(100 * 256, 600 * 256);
+    helper->SetProtagonist(false);
+    helper->m_addonId = 14;
+    CAIGame::_rackets[1] = helper;
+    CAIGame::_drawPress5 = false;
+    CAIGame::s_isInCinematic = false;
+    CAIGame::UpdateProtagonistRacket();
+    CAITouchObj* button = CAIGame::s_Racket_button_TouchObj.data[1];
+    ASSERT_NE(button, nullptr);
+    button->m_effectTicks = 5;   // a press in progress
+    CAIGame::UpdateProtagonistRacket();
+    ASSERT_EQ(CAIGame::s_Racket_button_TouchObj.data[1], button);
+    EXPECT_EQ(button->m_effectTicks, 5);
+    EXPECT_EQ(CAIGame::s_touch_vector.data[2]->size(), 1u);
+    // With nothing left to fire it goes.
+    helper->m_addonId = -1;
+    CAIGame::UpdateProtagonistRacket();
+    EXPECT_EQ(CAIGame::s_Racket_button_TouchObj.data[1], nullptr);
+    CAIGame::_rackets[1] = nullptr;
+    delete helper;
 }
 
 }  // namespace

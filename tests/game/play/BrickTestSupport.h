@@ -4,6 +4,8 @@
 // loader places them, balls, and a record of what the bricks played: the trace's sound and
 // brick lines and the effects and items the bricks started.
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -60,10 +62,16 @@ protected:
             delete b;
             b = nullptr;
         }
+        // Pool balls go back with the pool; the others were made here.
+        for (CAIBall*& b : CAIGame::_ball)
+            if (std::find(std::begin(CAIGame::s_ballPool), std::end(CAIGame::s_ballPool), b) !=
+                std::end(CAIGame::s_ballPool))
+                b = nullptr;
         for (CAIBall*& b : CAIGame::_ball) {
             delete b;
             b = nullptr;
         }
+        CAIGame::ClearBalls();
         CAIGame::m_groupsNumber = 0;
         CAIGame::_map_groups.NewArray(0);
         CAIGame::_bricks_stats.NewArray(0);
@@ -135,11 +143,24 @@ protected:
     // A ball in slot n at (x, y) in 1/256 px, moving up, with the power-up bits.
     CAIBall* ball(int x, int y, uint32_t power = 0, int n = 0)
     {
-        delete CAIGame::_ball[n];
+        if (CAIGame::GetBallPoolSlot(CAIGame::_ball[n]) < 0)
+            delete CAIGame::_ball[n];
         auto* b = new CAIBall(x, y, 0, -2560, 0);
         b->m_powerUp = power;
         b->SetSpeed(3584);
         CAIGame::_ball[n] = b;
+        return b;
+    }
+
+    // A ball taken from the game's pool (made on first use), appended to the packed list: what
+    // keys on a ball's pool slot needs one of these.
+    static CAIBall* poolBall(int x = 0, int y = 0)
+    {
+        if (!CAIGame::s_ballPool[0])
+            CAIGame::CreateBalls();
+        CAIBall* b = CAIGame::GetBall(x, y, 0, -2560, 0);
+        b->SetSpeed(3584);
+        CAIGame::_ball[CAIGame::_nb_ball++] = b;
         return b;
     }
 

@@ -141,9 +141,8 @@ TEST_F(Bullets, TheStarFliesToANearBallAndIsCollected)
     CAIGame::AddPhisical(29, 5, 5, 1, 1);
     CAIObject* star = CAIGame::_phisical_instances[0];
     const int sx = star->GetParameter(0), sy = star->GetParameter(1);
-    CAIBall* b = ball(sx + 70 * 256, sy);
+    CAIBall* b = poolBall(sx + 70 * 256, sy);
     b->SetBallState(1);
-    CAIGame::_nb_ball = 1;
     CAIGame::_timeElapsed = 33;
     CAIGame::UpdatePhisicals();
     EXPECT_EQ(star->GetPhisicalState(), 1);   // 70 px: too far
@@ -157,6 +156,31 @@ TEST_F(Bullets, TheStarFliesToANearBallAndIsCollected)
     }
     EXPECT_LT(frames, 20);
     EXPECT_EQ(sounds(), std::vector<int>{114});
+}
+
+TEST_F(Bullets, TheStarKeepsToItsBallWhenAnotherIsLost)
+{
+    CAIGame::AddPhisical(29, 5, 5, 1, 1);
+    CAIObject* star = CAIGame::_phisical_instances[0];
+    const int sx = star->GetParameter(0), sy = star->GetParameter(1);
+    CAIBall* lost = poolBall(sx + 300 * 256, sy + 300 * 256);
+    CAIBall* far = poolBall(sx - 400 * 256, sy);
+    CAIBall* near = poolBall(sx + 60 * 256, sy);
+    for (CAIBall* b : {lost, near, far})
+        b->SetBallState(1);
+    CAIGame::_timeElapsed = 33;
+    CAIGame::UpdatePhisicals();
+    ASSERT_EQ(star->GetPhisicalState(), 2);
+    // The first ball goes: the last of the list, the chased one, takes its place.
+    CAIGame::DestroyBall(0);
+    ASSERT_EQ(CAIGame::_ball[0], near);
+    const int before = star->GetParameter(0);
+    CAIGame::UpdatePhisicals();
+    EXPECT_GT(star->GetParameter(0), before);   // still towards the near ball, on the right
+    // The chased ball lost in turn: the star waits for a ball again.
+    CAIGame::DestroyBall(0);
+    CAIGame::UpdatePhisicals();
+    EXPECT_EQ(star->GetPhisicalState(), 1);
 }
 
 }  // namespace

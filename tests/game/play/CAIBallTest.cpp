@@ -417,3 +417,45 @@ TEST_F(Ball, TrailRingReadsBackNewestFirstAcrossTheWrap)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Ball, TheTrailKindFollowsThePowerUpsWhileTheBallMoves)
+{
+    const struct {
+        const char* why;
+        uint32_t power;
+        int kind;
+    } cases[] = {
+        {"plain", 0, 0},
+        {"fire", CAIBall::POWER_FIRE, 1},
+        {"timed fire", CAIBall::POWER_TEMP_FIRE, 1},
+        {"cannon", CAIBall::POWER_CANNON, 2},
+        {"freezer over cannon", CAIBall::POWER_FREEZER | CAIBall::POWER_CANNON, 3},
+        {"hot", CAIBall::POWER_HOT, 4},
+        {"crazy over fire", CAIBall::POWER_CRAZY | CAIBall::POWER_FIRE, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CAIBall b(100 * 256, 100 * 256, 0, -3584, 0);
+        b.SetBallState(CAIBall::STATE_FREE);
+        b.SetSpeed(3584);
+        b.m_powerUp = c.power;
+        b.UpdateTrail();
+        EXPECT_EQ(b.m_trailKind, c.kind);
+        b.ResetTrail();
+        EXPECT_EQ(b.m_trailKind, -1);
+    }
+    // A held ball or one at rest keeps no trail.
+    CAIBall held(100 * 256, 100 * 256, 0, -3584, 0);
+    held.SetBallState(CAIBall::STATE_RACKET);
+    held.SetSpeed(3584);
+    held.UpdateTrail();
+    EXPECT_EQ(held.m_trailKind, -1);
+    held.SetBallState(CAIBall::STATE_FREE);
+    held.SetSpeed(0);
+    held.UpdateTrail();
+    EXPECT_EQ(held.m_trailKind, -1);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "framework/Trace.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIObject.h"
+#include "game/enemies/CAIEnemy.h"
 
 #include <fstream>
 #include <string>
@@ -148,7 +149,7 @@ TEST_F(Camera, PathNodesWaitShowAndTravelAtTheirTime)
     EXPECT_EQ(CAIGame::s_currentCameraPathNode, -1);
 }
 
-TEST_F(Camera, TheClimbingCameraLoopsBallsAndItemsInTheSameFrame)
+TEST_F(Camera, TheClimbingCameraLoopsBallsEnemiesAndItemsInTheSameFrame)
 {
     CAIGame::s_cameraState = 3;
     CAIGame::s_linearSpeed = 2560;
@@ -164,9 +165,16 @@ TEST_F(Camera, TheClimbingCameraLoopsBallsAndItemsInTheSameFrame)
     far->m_y = 2000 * 256;
     CAIGame::_items_instance[0] = near;
     CAIGame::_items_instance[1] = far;
+    CAIEnemy enemy;
+    enemy.m_y = 150 * 256;
+    CAIGame::s_enemyInstance[0] = &enemy;
+    CAIGame::s_enemyCount = 1;
     CAIGame::_timeElapsed = 33;
     CAIGame::UpdateCamera();
+    CAIGame::s_enemyInstance[0] = nullptr;
+    CAIGame::s_enemyCount = 0;
     const int offset = CAIGame::s_cameraLoopOffsetY;
+    EXPECT_EQ(enemy.m_y, 150 * 256 + offset);
     EXPECT_EQ(CAIGame::s_cameraY, 6144 + 256 - 2534 + offset);
     EXPECT_EQ(ball->GetBallPosY(), 200 * 256 + offset);
     EXPECT_EQ(near->m_y, 300 * 256 + offset);

@@ -160,6 +160,17 @@ TEST_F(CollisionLayers, AnArcIsHitAndBouncesTheBallUnlessItWasJustLeft)
     EXPECT_EQ(CAIGame::m_arcBricksPrevIdVector[0], 0);
     EXPECT_LT(quarter->GetStrength(), strength);
     EXPECT_GT(b->GetDx() + b->GetDy(), 0);   // sent back out
+    // The layer asked on its own, for a ball the static layer has not just seen, finds the ring
+    // on the way in from beyond where the ball was fired.
+    CAIBall* other = ball(cx + 25000, cy + 25000, 0, 1);
+    EXPECT_EQ(CAIGame::TestBallArcBricksCollisions(other), 0);
+    bool found = false;
+    for (int d = 25000; d > 0 && !found; d -= 256) {
+        other->SetBallPosition(cx + d, cy + d);
+        found = CAIGame::TestBallArcBricksCollisions(other) != 0;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(CAIGame::m_arcBricksIdVector[0], 0);
 }
 
 // Enemies as circles for the layer: slot 1 enabled, slot 3 not colliding with balls.

@@ -3,7 +3,12 @@
 // and the glow, sound and effect tables.
 #include "tests/game/play/ItemTestSupport.h"
 
+#include "framework/CAISprite.h"
+#include "framework/CGame.h"
 #include "framework/FixedPointMath.h"
+#include "framework/ScreenGeometry.h"
+#include "tests/framework/RecordingTarget.h"
+#include "tools/formats/SpriteWriter.h"
 
 #include <cmath>
 
@@ -287,6 +292,41 @@ TEST_F(Items, RemovingAllItemsClosesTheirGlows)
     CAIGame::RemoveAllItems();
     EXPECT_TRUE(liveItems().empty());
     EXPECT_EQ(item->m_effectShown[0], 0);
+}
+
+TEST_F(Items, EachGiftPaintsItsOwnPicture)
+{
+    ScreenGeometry_SetMode(RESOLUTION_MODE_600X1024);
+    // Gift sheet: frame k is a small square whose red byte is k.
+    formats::sprites::Sprite sheet;
+    for (int k = 0; k < 320; ++k) {
+        formats::sprites::Module m;
+        m.type = 0xFE;
+        m.colour = 0xFF000000u | uint32_t(k & 0xFF);
+        m.w = m.h = 4;
+        sheet.modules.push_back(m);
+        sheet.addFrame({{k, 0, 0, 0}});
+    }
+    const auto bytes = formats::sprites::Write(sheet);
+    CAISprite gifts;
+    ASSERT_TRUE(gifts.Load(bytes.data(), bytes.size()));
+    CAISprite* kept = CAIGame::_sprites[14];
+    CAIGame::_sprites[14] = &gifts;
+    CAIGame::_game_mode = 9;
+    CAIObject* first = add(53, 100 * 256, 100 * 256);
+    CAIObject* second = add(57, 200 * 256, 100 * 256);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const int language = CGame::GetGame() ? CGame::GetGame()->GetLanguage() : 0;
+    {
+        test::RecordingTarget rec;
+        first->PaintItem(0);
+        second->PaintItem(0);
+        ASSERT_EQ(rec.quads.size(), 2u);
+        EXPECT_EQ(rec.quads[0].v[0].r, language + 11 * 1 + 2);
+        EXPECT_EQ(rec.quads[1].v[0].r, language + 11 * 5 + 2);
+    }
+    CAIGame::_sprites[14] = kept;
 }
 
 }  // namespace

@@ -221,4 +221,20 @@ TEST_F(Modifiers, ATurboSoundsOnceEveryThreeSeconds)
     EXPECT_EQ(sounds(), (std::vector<int>{115, 115}));
 }
 
+TEST_F(Modifiers, AnEnabledTurboSparksWhereItIsUsed)
+{
+    CAIGame::AddTurbo(4, 200 * 256, 200 * 256, 0, 1, 0);
+    CAIBall* b = freeBall(200, 200);
+    clearRecords();
+    modifier(0).PerformBallModification(b);
+    ASSERT_EQ(effects(), std::vector<int>{113});
+    EXPECT_EQ(s_events[0].x, modifier(0).m_x);
+    EXPECT_EQ(s_events[0].y, modifier(0).m_y);
+    // A switched-off turbo does not.
+    CAIGame::SetBallModifierStateByOmbrelID(4, 0);
+    clearRecords();
+    modifier(0).PerformBallModification(b);
+    EXPECT_TRUE(effects().empty());
+}
+
 }  // namespace

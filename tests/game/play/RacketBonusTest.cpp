@@ -85,13 +85,19 @@ TEST_F(RacketBonus, LasersSweepTheFaceAndADoubleRacketFiresBothWays)
     EXPECT_EQ(waves[0]->GetBulletForceWaveExpandSpeed(), 1792);
 }
 
-TEST_F(RacketBonus, FortyEightBulletsInFlightStopTheShot)
+TEST_F(RacketBonus, AFullBulletPoolInFlightStopsTheShot)
 {
     CAIRacket* r = racket(0, 300 * 256, 900 * 256);
-    CAIGame::s_bulletCount = 48;
+    CAIGame::s_bulletCount = 120;
     r->AddBullet(0, 1);
     EXPECT_TRUE(bullets().empty());
     EXPECT_EQ(r->m_shooterSweep, 0);
+    CAIGame::s_bulletCount = 48;   // the pool has room: the shot goes
+    r->AddBullet(0, 1);
+    EXPECT_EQ(bullets().size(), 1u);
+    CAIGame::InitBullets();
+    r->m_shooterSweep = 0;
+    r->m_shooterSweepDir = 1;
     CAIGame::s_bulletCount = 0;
     for (CAIObject* b : CAIGame::_bullets_instance)
         b->m_kind = CAIObject::KIND_BULLET;   // no free slot: the sweep still moves

@@ -4,6 +4,7 @@
 #include "tests/game/play/BrickTestSupport.h"
 
 #include "game/play/CAIObject.h"
+#include "game/play/CAIRacket.h"
 #include "game/play/CAIScripting.h"
 
 namespace {
@@ -176,8 +177,33 @@ TEST_F(Triggers, ClearZoneSweepsThreeBricksAtATimeThenPausesFiveSeconds)
     EXPECT_TRUE(flashed().empty());
     EXPECT_EQ(zone->GetTriggerRepeatTimes(), 1);   // bricks remain: no fire
 
+    // The recorded bricks decide while one remains, even where the map no longer shows it.
     for (int x = 0; x < 5; ++x)
-        CAIGame::_map_groups.data[x].data[1] = -1;   // the bricks are gone
+        CAIGame::_map_groups.data[x].data[1] = -1;
+    CAIGame::UpdateTriggers();
+    EXPECT_EQ(zone->GetTriggerRepeatTimes(), 1);
+    for (CAIBrick* b : bricks)
+        b->SetDestroyed();   // the bricks are gone
+    CAIGame::UpdateTriggers();
+    EXPECT_EQ(zone->GetTriggerRepeatTimes(), 0);
+}
+
+TEST_F(Triggers, AClearZoneStillSeesABrickThatMeltedIntoIt)
+{
+    // A recorded brick is gone, but an unrecorded one now covers the zone's cells.
+    const int t = addTemplate(1, 1, 0, 0);
+    CAIBrick* listed = place(1, 1, 1, 1, t);
+    CAIGame::AddTrigger(1, CAIObject::TRIGGER_CLEAR_ZONE, 0, 0, 3 * 24, 3 * 24, 3, 1, 0, 0, 1, -1);
+    CAIObject* zone = CAIGame::GetTrigger(0);
+    CAIGame::_timeElapsed = 16;
+    CAIGame::UpdateTriggers();
+    ASSERT_EQ(zone->GetParameter(13), 1);
+    listed->SetDestroyed();
+    CAIBrick* later = place(5, 5, 1, 1, t);
+    CAIGame::_map_groups.data[1].data[1] = int16_t(later->m_groupIndex);
+    CAIGame::UpdateTriggers();
+    EXPECT_EQ(zone->GetTriggerRepeatTimes(), 1);
+    CAIGame::_map_groups.data[1].data[1] = -1;   // gone from the map too
     CAIGame::UpdateTriggers();
     EXPECT_EQ(zone->GetTriggerRepeatTimes(), 0);
 }
@@ -223,6 +249,41 @@ TEST_F(Triggers, HitBricksCellsFromCornerToFarEdgeAndNoneWhenTheTableIsFull)
     EXPECT_EQ(CAIGame::AddHitBricksTrigger(4, 0, 0, 96, 96, 3, 1, 1), -1);
     EXPECT_TRUE(bound(40).empty());
     EXPECT_EQ(bound(0), std::vector<int>{11});
+}
+
+TEST_F(Triggers, SixBricksInFrontOfTheRacketGiveNoSuperShot)
+{
+    const int t = addTemplate(1, 1, 0, 0);
+    CAIRacket racket(0, 0, 0);
+    racket.SetPosition(100 * 256, 220 * 256);
+    CAIGame::s_protagonistRacket = &racket;
+    CAIGame::s_cameraX = CAIGame::s_cameraY = 0;
+    int32_t target[3] = {50 * 256, 50 * 256, -1};   // a target point in the whole-level limit
+    CAIGame::s_target = target;
+    CAIGame::s_targetCount = 1;
+    const struct {
+        int bricks, count;
+        bool brick, any;
+    } cases[] = {{7, 6, false, false}, {6, 6, false, false}, {5, 5, true, true}, {1, 1, true, true}, {0, 0, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bricks);
+        for (CAIBrick*& b : CAIGame::_groups) {
+            delete b;
+            b = nullptr;
+        }
+        CAIGame::m_groupsNumber = 0;
+        level(10, 10);
+        for (int x = 0; x < c.bricks; ++x)
+            place(x, 1, 1, 1, t);
+        CAIGame::s_bricksLeftForSupershot = CAIGame::SetNumberOfBricksForSuperShot();
+        EXPECT_EQ(CAIGame::s_bricksLeftForSupershot, c.count);
+        EXPECT_EQ(CAIGame::IsBrickAvailableForSuperShot(), c.brick);
+        EXPECT_EQ(CAIGame::IsTargetAvailableForSuperShot(), c.count <= 5);
+        EXPECT_EQ(CAIGame::IsSuperShotTargetAvailable(), c.any);
+    }
+    CAIGame::s_target = nullptr;
+    CAIGame::s_targetCount = 0;
+    CAIGame::s_protagonistRacket = nullptr;
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(MainMenu, EnteringDependsOnWhereItCameFrom)
         {STATE_GAME_MODE_MAIN_MENU, true, 13, 17},
         {STATE_BONUS_SETTING, false, 13, 17},   // hubs keep the background still
         {STATE_ISLAND, true, 11, 16},           // the world map and the shop: full enter (the map starts the music)
-        {STATE_SHOP, false, 11, 16},
+        {STATE_SHOP, true, 11, 16},             // the shop starts the music
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.from);
@@ -88,7 +88,7 @@ TEST(MainMenu, EntriesLeaveAfterTheirAnimations)
     } rows[] = {
         {1, STATE_ISLAND, 1, 51, 61, true, true},
         {2, STATE_BONUS_SETTING, 2, 51, 61, false, true},
-        {3, STATE_SHOP, 3, 51, 61, true},
+        {3, STATE_SHOP, 3, 51, 61, true, true},
         {6, STATE_INFORMATION, 27, 52, 61, false, true},
         {7, STATE_OPTIONS_MAIN_MENU, 27, 51, 62, false, true},
     };

@@ -285,6 +285,47 @@ TEST_F(DataBuilder, MarkersAreWhereTheGameLooks)
     }
 }
 
+// The menu's signboard: in every frame of its entering and leaving animations no two bricks
+// overlap, and each entering animation ends with every brick at rest inside the window.
+TEST_F(DataBuilder, SignboardBricksStayApartAndInsideTheWindow)
+{
+    const std::string& bytes = file("15_P/Bricks_Menu.bsprite");
+    CAISprite sprite;
+    ASSERT_TRUE(sprite.Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    struct Rect {
+        int x0, y0, x1, y1;
+    };
+    // The bricks of a frame in window pixels (the design area sits at (-20, 32)).
+    auto bricks = [&](int frame) {
+        std::vector<Rect> out;
+        for (int i = 0; i < sprite.FrameFModuleCount(frame); ++i) {
+            const CAISprite::SFModule fm = sprite.FModule(sprite.FrameFirstFModule(frame) + i);
+            const int w = sprite.m_moduleW[size_t(fm.index)], h = sprite.m_moduleH[size_t(fm.index)];
+            if (w >= 200)
+                out.push_back({fm.x - 20, fm.y + 32, fm.x - 20 + w, fm.y + 32 + h});
+        }
+        return out;
+    };
+    for (const int anim : {0, 19, 1, 2, 3, 20, 27, 28, 29}) {
+        SCOPED_TRACE("animation " + std::to_string(anim));
+        const int count = sprite.AnimAFrameCount(anim);
+        ASSERT_GT(count, 0);
+        for (int f = 0; f < count; ++f) {
+            const std::vector<Rect> r = bricks(sprite.AFrame(sprite.AnimFirstAFrame(anim) + f).frame);
+            for (size_t a = 0; a < r.size(); ++a)
+                for (size_t b = a + 1; b < r.size(); ++b)
+                    EXPECT_TRUE(r[a].x1 <= r[b].x0 || r[b].x1 <= r[a].x0 || r[a].y1 <= r[b].y0 || r[b].y1 <= r[a].y0)
+                        << "frame " << f << ": bricks " << a << " and " << b;
+            if (f == count - 1 && (anim == 0 || anim == 19)) {
+                ASSERT_EQ(r.size(), anim == 0 ? 3u : 2u);
+                for (const Rect& b : r)
+                    EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 600 && b.y1 <= 1024)
+                        << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1;
+            }
+        }
+    }
+}
+
 // The nine string tables decode through the game's reader with a text for every id the menus
 // show; other languages carry the English text marked with their code, Chinese, Japanese and
 // Korean as glyphs of their sheets.
@@ -408,4 +449,62 @@ TEST_F(DataBuilder, TheMapAndLevelLayersHoldWhatTheirScreensRead)
         looks.insert(gui.AFrame(gui.AnimFirstAFrame(anim)).frame);
     }
     EXPECT_EQ(looks.size(), 9u);
+}
+
+// The shop's layers and pictures: the buy list's layers at their sizes with the rows' tiles of
+// GUI 25, its frames drawn for their roles (each role its own look), and the bomb button's
+// animations of the touch sprite.
+TEST_F(DataBuilder, TheShopLayersAndPicturesHoldWhatTheirScreensRead)
+{
+    ASSERT_FALSE(s_root.empty()) << s_output;
+    const std::string layers = s_root + "/app/native/data/14/GUIlevel";
+    const struct {
+        int layer;
+        size_t elements;
+        int firstRow;
+    } sizes[] = {{3, 52, 16}, {5, 30, 0}, {6, 18, 0}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.layer);
+        const test::ToolResult r = test::runTool("layers " + test::quoted(layers + std::to_string(s.layer + 1) + ".layers"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::vector<int>> rows;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream in(line);
+            std::vector<int> v;
+            for (int x; in >> x;)
+                v.push_back(x);
+            rows.push_back(v);
+        }
+        ASSERT_EQ(rows.size(), s.elements);
+        // Columns: element, kind, id, x, y, n, then values 5 onward: the first row's tile is GUI 25's.
+        EXPECT_EQ(rows[size_t(s.firstRow)][1], 1);
+        EXPECT_EQ(rows[size_t(s.firstRow)][6], 25);
+    }
+
+    auto load = [this](CAISprite& sprite, int item) {
+        const std::string& bytes =
+            file(formats::sprites::ModeFolder("15") + "/" + FindPackTable("15")->names[item] + ".bsprite");
+        return sprite.Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "gui");
+    };
+    CAISprite shop;
+    ASSERT_TRUE(load(shop, 25));
+    ASSERT_GE(shop.m_frameCount, 95);
+    std::set<std::pair<int, int>> sizesSeen;
+    int distinct = 0;
+    for (int f : {0, 3, 17, 21, 44, 68, 72, 76, 77, 78, 79, 80}) {
+        int r[4];
+        shop.GetFrameRect(r, f, 0, 0, 0);
+        distinct += sizesSeen.insert({r[2] - r[0], r[3] - r[1]}).second;
+    }
+    EXPECT_GE(distinct, 9) << "the roles are drawn at their own sizes";
+
+    CAISprite touch;
+    ASSERT_TRUE(load(touch, 29));
+    std::set<int> bomb;
+    for (int anim : {4, 9, 11, 12, 13, 14}) {
+        ASSERT_GT(touch.AnimAFrameCount(anim), 0) << anim;
+        bomb.insert(touch.AFrame(touch.AnimFirstAFrame(anim)).frame);
+    }
+    EXPECT_EQ(bomb.size(), 6u) << "each bomb state its own picture";
 }

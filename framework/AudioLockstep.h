@@ -3,8 +3,8 @@
 // clock: when the device is full, its wait for the next fragment advances time at once, so sound
 // is made as fast as the machine allows. The update thread wakes only when the writer, resting
 // between its passes, finds the update's sleep over; the writer then waits for that pass to end.
-// The test lets time go on with run(); between runs both threads rest outside every engine lock,
-// so the test may call the engine. What is played never depends on the machine's speed or on how
+// The owner lets time go on with run(); between runs both threads rest outside every engine lock,
+// so the owner may call the engine. What is played never depends on the machine's speed or on how
 // it schedules threads.
 // Make it before the engine and open() it before the engine is destroyed: a thread held here
 // could not be joined.
@@ -18,8 +18,6 @@
 #include "audio/KezClock.h"
 #include "audio/KezThread.h"
 #include "platform/Clock.h"
-
-namespace devsupport {
 
 class AudioLockstep : public platform::ClockSource {
 public:
@@ -86,9 +84,15 @@ public:
     }
     // Lets the output play about `seconds` more (to the end of the fragment that crosses it).
     void run(double seconds) {
+        settle();
+        runTo(m_now.load() + uint64_t(seconds * 1e9));
+    }
+    // Lets the output play until its clock reaches ns (to the end of the fragment that crosses it).
+    void runTo(uint64_t ns) {
         std::unique_lock<std::mutex> l(m_lock);
         m_changed.wait(l, [&] { return restingAt(m_limit); });
-        m_limit = m_now.load() + uint64_t(seconds * 1e9);
+        if (ns <= m_now.load()) return;
+        m_limit = ns;
         m_writerResting = false;
         m_changed.notify_all();
         m_changed.wait(l, [&] { return restingAt(m_limit); });
@@ -172,4 +176,3 @@ private:
     bool m_open = false;
 };
 
-}  // namespace devsupport

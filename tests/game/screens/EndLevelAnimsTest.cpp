@@ -1,0 +1,238 @@
+// The win after play: the rackets leave, the goal star flies, a star explodes for each
+// multiplier pickup, then the level-complete screen, the location-complete screen or a host;
+// and the host's dialog with its page keys and its close.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/ScreenGeometry.h"
+#include "game/controller/CSaveWriter.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+using test::GameFixture;
+
+std::vector<std::pair<int, int>> g_explosions;
+
+struct WinAnims : ::testing::Test {
+    WinAnims()
+    {
+        CAIGame::SetSaveFolder(f.traceDir.path().string() + "/");
+        CAIGame::_stars_location.NewArray(13);
+        CAIGame::s_starExplosionObserver = [](int x, int y) { g_explosions.emplace_back(x, y); };
+        g_explosions.clear();
+        // Locations 0-6 told by hosts 0-6.
+        CAIGame::_location_stats.NewArray(7);
+        for (int l = 0; l < 7; ++l) {
+            CAIGame::_location_stats.data[l].NewArray(1);
+            CAIGame::_location_stats.data[l].data[0] = l;
+        }
+    }
+    ~WinAnims() override
+    {
+        CAIGame::s_starExplosionObserver = nullptr;
+        CSaveWriter::Get().WaitIdle();
+        CAIGame::SetSaveFolder("");
+    }
+
+    // A story level of `place` just won with `pickups` multiplier pickups.
+    void Won(int place, int position, int pickups, bool beatenBefore = false)
+    {
+        CAIGame::_game_mode = 9;
+        const int level = place * 13 + position;
+        CAIGame::_current_level = CAIGame::_current_level_HS = CAIGame::s_curLevel_retry = level;
+        CAIGame::_currentPlace = CAIGame::s_curPlace_retry = place;
+        CAIGame::_unlocked_locations[place] = int16_t(beatenBefore ? 14 : position + 1);
+        CAIGame::_stars_status[level] = beatenBefore;
+        CAIGame::s_isBossLevel = position == 12;
+        CAIGame::s_totalNumberOfBricks = 6;
+        CAIGame::s_gameTimeLeft = 60000;
+        CAIGame::s_ballsCollected = pickups;
+    }
+
+    // Frames of 16 ms until the screen asks for another; the milliseconds it took.
+    int RunUntilSwitch(int limitMs = 20000)
+    {
+        int ms = 0;
+        while (!CAIGame::s_stateExitCurrent && ms < limitMs) {
+            f.frame();
+            ms += 16;
+        }
+        return ms;
+    }
+
+    GameFixture f;
+};
+
+TEST_F(WinAnims, NoPickupNoExplosionThenTheHold)
+{
+    Won(0, 3, 0);
+    f.frame();
+    CAIGame::SwitchState(STATE_END_LEVEL_EXPLOSION);
+    f.frame();
+    EXPECT_EQ(f.traced("music"), std::vector<int>{16});
+    EXPECT_EQ(CAIGame::_stars_status[3], 1);   // the rules ran at the start
+    EXPECT_EQ(CAIGame::_current_level, 4);
+    int ms = 0;
+    while (CAIGame::s_showWinLevelAnimState != 4 && ms < 5000) {
+        f.frame();
+        ms += 16;
+    }
+    ASSERT_EQ(CAIGame::s_showWinLevelAnimState, 4);
+    EXPECT_EQ(CAIGame::s_goalStarCrtXPos, CAIGame::s_goalStarTargetXPos);
+    const int hold = RunUntilSwitch();
+    EXPECT_GE(hold, 1100);
+    EXPECT_LT(hold, 1100 + 16);
+    EXPECT_EQ(CAIGame::s_stateNext, STATE_LEVEL_COMPLETE);
+    EXPECT_TRUE(g_explosions.empty());
+    const std::vector<int> sounds = f.traced("sound");
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 71), 0);
+    f.frame();
+    EXPECT_EQ(CAIGame::s_showWinLevelAnimState, -1);
+}
+
+TEST_F(WinAnims, ThreePickupsThreeExplosions)
+{
+    Won(0, 3, 3);
+    f.frame();
+    CAIGame::SwitchState(STATE_END_LEVEL_EXPLOSION);
+    std::vector<int> at;   // the frame time of each explosion
+    int ms = 0;
+    size_t seen = 0;
+    while (CAIGame::s_stateNext != STATE_LEVEL_COMPLETE && ms < 20000) {
+        f.frame();
+        ms += 16;
+        if (g_explosions.size() > seen) {
+            seen = g_explosions.size();
+            at.push_back(ms);
+        }
+    }
+    ASSERT_EQ(g_explosions.size(), 3u);
+    const int W = Screen_Width(), H = Screen_Height();
+    EXPECT_EQ(g_explosions[0], std::make_pair(W / 2, H * 65 / 100));
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_GE(g_explosions[i].first, W * 30 / 100);
+        EXPECT_LT(g_explosions[i].first, W * 70 / 100);
+        EXPECT_GE(g_explosions[i].second, H * 60 / 100);
+        EXPECT_LT(g_explosions[i].second, H * 120 / 100);
+        EXPECT_GE(at[i] - at[i - 1], 500);
+        EXPECT_LE(at[i] - at[i - 1], 1499 + 16);
+    }
+    const std::vector<int> sounds = f.traced("sound");
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 71), 3);
+}
+
+TEST_F(WinAnims, WhatFollowsTheWin)
+{
+    const struct {
+        const char* why;
+        int place, position;
+        bool beatenBefore;
+        int next;
+    } rows[] = {
+        {"ordinary level", 3, 4, false, STATE_LEVEL_COMPLETE},
+        {"replayed boss", 2, 12, true, STATE_LEVEL_COMPLETE},
+        {"first boss of location 0", 0, 12, false, STATE_LOCATION_COMPLETE},
+        {"first boss of location 1", 1, 12, false, STATE_SHOW_BABE},
+        {"first boss of location 5", 5, 12, false, STATE_SHOW_BABE},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        Won(r.place, r.position, 0, r.beatenBefore);
+        CAIGame::SwitchState(STATE_END_LEVEL_EXPLOSION);
+        f.frame();
+        RunUntilSwitch();
+        EXPECT_EQ(CAIGame::s_stateNext, r.next);
+        EXPECT_FALSE(CAIGame::_babeSkip);
+    }
+}
+
+struct HostPicture : WinAnims {
+    // Into the host picture with a text of `length` characters; past the slide and the 500 ms
+    // before keys count.
+    void Open(int length, bool boss, bool atLevelStart)
+    {
+        text.assign(size_t(length), L'a');
+        CAIGame::_strBabe = text.data();
+        CAIGame::_babeSkip = false;
+        CAIGame::s_isBossLevel = boss;
+        CAIGame::_nBabeLvlStart = atLevelStart;
+        CAIGame::_currentPlace = 1;
+        CAIGame::SwitchState(STATE_SHOW_BABE);
+        f.frame();
+        for (int i = 0; i < 10 + 32; ++i)
+            f.frame();
+    }
+    std::wstring text;
+};
+
+TEST_F(HostPicture, PageKeyFinishesTheTextThenCloses)
+{
+    Open(400, false, false);
+    EXPECT_LT(CAIGame::_nBabeTextPos >> 8, 400);
+    f.release(3);
+    f.frame();
+    EXPECT_EQ(CAIGame::_nBabeTextPos >> 8, 400);   // the end of the text, not the next page
+    EXPECT_FALSE(CAIGame::_babeSkip);
+    f.release(1);
+    f.frame();
+    EXPECT_TRUE(CAIGame::_babeSkip);   // after the last page: closing, without the tap's sound
+    const std::vector<int> sounds = f.traced("sound");
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 69), 0);
+    const int ms = RunUntilSwitch();
+    EXPECT_GE(ms, 600 - 32);
+    EXPECT_LE(ms, 600);
+    EXPECT_EQ(CAIGame::s_stateNext, STATE_LEVEL_START);
+}
+
+TEST_F(HostPicture, TapClosesAtOnce)
+{
+    const struct {
+        bool boss, atLevelStart;
+        int next;
+    } rows[] = {{true, false, STATE_LEVEL_COMPLETE}, {true, true, STATE_LEVEL_START}, {false, false, STATE_LEVEL_START}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.boss * 10 + r.atLevelStart);
+        Open(20, r.boss, r.atLevelStart);
+        f.release(7);
+        f.frame();
+        EXPECT_TRUE(CAIGame::_babeSkip);
+        const std::vector<int> sounds = f.traced("sound");
+        EXPECT_EQ(sounds.back(), 69);
+        RunUntilSwitch();
+        EXPECT_EQ(CAIGame::s_stateNext, r.next);
+        f.frame();
+        EXPECT_EQ(CAIGame::_nBabeLvlStart, 0);   // cleared on the way out
+    }
+}
+
+TEST_F(HostPicture, TapBeforeHalfASecondDoesNothing)
+{
+    text.assign(20, L'a');
+    CAIGame::_strBabe = text.data();
+    CAIGame::SwitchState(STATE_SHOW_BABE);
+    f.frame();
+    for (int i = 0; i < 20; ++i) {
+        f.release(7);
+        f.frame();
+    }
+    EXPECT_FALSE(CAIGame::_babeSkip);
+}
+
+TEST_F(HostPicture, UnknownHostPaintsNothing)
+{
+    CAIGame::_location_stats.data[1].data[0] = 9;
+    Open(50, false, false);
+    f.paint();
+    EXPECT_EQ(CAIGame::_sprites[2], nullptr);
+    f.release(7);
+    f.frame();
+    RunUntilSwitch();
+    EXPECT_EQ(CAIGame::s_stateNext, STATE_LEVEL_START);
+}
+
+}  // namespace

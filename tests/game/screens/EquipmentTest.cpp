@@ -1,0 +1,172 @@
+// Consumables: the overflow guard of the counts and the equipment screen's taps, focus, equipping
+// after the press delay, the message when none is owned, and back to the level start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+#include <string>
+
+#include "game/controller/SaveRecord.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+using test::GameFixture;
+
+// The last sound traced, -1 before any.
+int LastSound(const GameFixture& f)
+{
+    const std::vector<int> sounds = f.traced("sound");
+    return sounds.empty() ? -1 : sounds.back();
+}
+
+TEST(Consumables, OnlyAWrapPastTheMaximumOverflows)
+{
+    GameFixture f;
+    const struct {
+        int consumable, count, amount, overflow;
+    } rows[] = {
+        {0, INT_MAX, 1, 0},        // extra lives never report one
+        {1, 5, 0, 0},              // nothing added
+        {1, 5, -3, 0},
+        {1, INT_MAX, 1, 1},        // bombs
+        {3, INT_MAX, 1, 1},        // owned super shooters
+        {3, INT_MAX - 1, 1, 0},
+        {2, 0, INT_MAX, 0},
+        {4, -5, 1, 1},             // a hostile save's negative count: adding cannot make it positive
+        {4, -1, 2, 0},
+        {5, 0, 1, 0},              // no such consumable
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.consumable << " " << row.count << " " << row.amount);
+        std::fill(std::begin(CAIGame::m_arrayEquipCount), std::end(CAIGame::m_arrayEquipCount), 0);
+        std::fill(std::begin(CAIGame::m_arrayPurchaseCount), std::end(CAIGame::m_arrayPurchaseCount), 0);
+        if (row.consumable <= 1)
+            CAIGame::m_arrayEquipCount[row.consumable] = row.count;
+        else if (row.consumable <= 4)
+            CAIGame::m_arrayPurchaseCount[row.consumable] = row.count;
+        EXPECT_EQ(CAIGame::WillPurchaseOverflow(row.consumable, row.amount), row.overflow);
+    }
+}
+
+struct Equipment : ::testing::Test {
+    Equipment()
+    {
+        DisableShopForNOOK = false;
+        f.frame();
+        CAIGame::SwitchState(STATE_ISLAND);
+        f.frame();
+        f.game->m_returnStates.push(STATE_ISLAND);
+        CAIGame::SwitchState(STATE_EQUIP_MENU);
+        f.frame();
+    }
+    ~Equipment() override { DisableShopForNOOK = true; }
+
+    void Tap(int slot)
+    {
+        CAITouchObj picked;
+        picked.m_slot = slot;
+        CAIGame::s_curObj = &picked;
+        f.release(2);
+        f.frame();
+        CAIGame::s_curObj = nullptr;
+    }
+    int Saves() const
+    {
+        const std::string trace = test::readFile(f.traceDir.file("trace.txt"));
+        int n = 0;
+        for (size_t at = trace.find(" save\n"); at != std::string::npos; at = trace.find(" save\n", at + 1))
+            ++n;
+        return n;
+    }
+
+    GameFixture f;
+};
+
+TEST_F(Equipment, TheFirstTapFocusesAndTheSecondEquips20FramesLater)
+{
+    ASSERT_EQ(CAIGame::s_stateCurrent, STATE_EQUIP_MENU);
+    CAIGame::m_arrayPurchaseCount[3] = 2;
+    Tap(44);
+    EXPECT_EQ(LastSound(f), 61);
+    EXPECT_EQ(f.game->m_equipFocus, 3);
+    EXPECT_EQ(CAIGame::m_arrayPurchaseCount[3], 2);
+
+    Tap(44);
+    EXPECT_EQ(LastSound(f), 56);
+    const int saves = Saves();
+    for (int i = 0; i < 20; ++i)
+        f.frame();
+    EXPECT_EQ(CAIGame::m_arrayPurchaseCount[3], 2);   // the delay is still running
+    f.frame();
+    EXPECT_EQ(CAIGame::m_arrayPurchaseCount[3], 1);
+    EXPECT_EQ(CAIGame::m_arrayEquipCount[3], 1);
+    EXPECT_EQ(CAIGame::m_bEquipLock[1], 1);
+    EXPECT_EQ(Saves(), saves + 1);
+
+    // Equipped: a tap only focuses, never equips twice.
+    Tap(44);
+    for (int i = 0; i < 25; ++i)
+        f.frame();
+    EXPECT_EQ(CAIGame::m_arrayPurchaseCount[3], 1);
+    EXPECT_EQ(CAIGame::m_arrayEquipCount[3], 1);
+    EXPECT_EQ(LastSound(f), 61);
+}
+
+TEST_F(Equipment, NoneOwnedOpensTheMessageAndChangesNothing)
+{
+    CAIGame::m_arrayPurchaseCount[2] = 0;
+    Tap(43);   // item 2 is focused on entry: this tap tries to equip it
+    EXPECT_EQ(LastSound(f), 62);
+    EXPECT_TRUE(f.game->m_oneButtonMessageShown);
+    EXPECT_EQ(f.game->m_oneButtonMessageKind, 0);
+    for (int i = 0; i < 25; ++i)
+        f.frame();
+    EXPECT_EQ(CAIGame::m_arrayPurchaseCount[2], 0);
+    EXPECT_EQ(CAIGame::m_arrayEquipCount[2], 0);
+    EXPECT_EQ(CAIGame::m_bEquipLock[0], 0);
+}
+
+TEST_F(Equipment, BackReturnsToTheStateTheLevelStartPushed)
+{
+    f.release(8);
+    f.frame();
+    f.frame();
+    EXPECT_EQ(CAIGame::s_stateCurrent, STATE_ISLAND);
+    EXPECT_EQ(LastSound(f), 57);
+    EXPECT_TRUE(f.game->m_returnStates.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Consumables, AHostileSaveSellsNothingAndWrapsNoCount)
+{
+    GameFixture f;
+    SSaveFields fields;
+    std::fill(std::begin(fields.upgrades), std::end(fields.upgrades), uint8_t(255));
+    fields.money = 1LL << 40;
+    fields.owned[2] = fields.owned[3] = fields.owned[4] = -5;
+    fields.equipped[1] = INT_MAX;
+    unsigned char record[kSaveRecordSize];
+    EncodeSaveRecord(fields, record);
+    CAIGame::ApplySaveRecord(record);
+
+    CDataArray<CDataArray<int32_t>>& table = CAIGame::_shop_stats;
+    table.NewArray(14);
+    for (int u = 0; u < 14; ++u) {
+        table.data[u].NewArray(9);
+        const int32_t row[9] = {u, 0, 3, 1, 3, 6, 0, 0, 0};
+        std::copy(row, row + 9, table.data[u].data);
+    }
+    for (int u = 0; u < 14; ++u)
+        EXPECT_EQ(CAIGame::BuyItem(u, 1), 0) << u;
+    EXPECT_EQ(CAIGame::m_storyModeScore, 1LL << 40);
+    EXPECT_EQ(CAIGame::WillPurchaseOverflow(1, 1), 1);   // one more bomb would wrap
+    for (int c = 2; c <= 4; ++c)
+        EXPECT_EQ(CAIGame::WillPurchaseOverflow(c, 1), 1) << c;   // -5 + 1 stays below 1: no prize added
+}
+
+}  // namespace
