@@ -71,15 +71,15 @@ bool reach(Runner& run, EScreen screen)
 void activity(Runner& run, EScreen screen, int i)
 {
     switch (screen) {
-    case kSliders: {   // the effects knob dragged left 12 frames, right 12, lifted
-        const int t = i % 26;
-        const int x = t <= 12 ? 449 - 30 * t : 89 + 30 * (t - 12);
+    case kSliders: {   // the effects knob dragged left 10 frames, right 10, lifted
+        const int t = i % 22;
+        const int x = t <= 10 ? 430 - 35 * t : 80 + 35 * (t - 10);
         if (t == 0)
-            run.shell.onTouchPress(1, x, 363);
-        else if (t < 25)
-            run.shell.onTouchMove(1, x, 363);
+            run.shell.onTouchPress(1, x, 390);
+        else if (t < 21)
+            run.shell.onTouchMove(1, x, 390);
         else
-            run.shell.onTouchRelease(1, x, 363);
+            run.shell.onTouchRelease(1, x, 390);
         break;
     }
     case kModes:   // the arrow below the front panel, every 15 frames

@@ -1,4 +1,4 @@
-// The level's drawing on the sample level with the most bricks, headless on llvmpipe: a frame of
+// The level's drawing on a dense level, headless on llvmpipe: a frame of
 // a moving camera (everything drawn directly), a still frame drawn from the brick-layer cache,
 // and the still frame that rebuilds the cache after the camera moved. Each reports its draw
 // calls and quads, counted on one frame through the GL dispatch table. Targets: direct frames
@@ -7,6 +7,9 @@
 // remaining GL state calls (and the cache's upload) still reach llvmpipe.
 // Beside them, for reference only: the quads a moving frame hands the batcher, recorded once and
 // handed to CM3DRender::Blt again (no painting work at all, so no target).
+// The level: metal walls round a 23 x 32 paint-only mosaic and six rows of common bricks, so a
+// cache build takes well over the 300 blits below which the level is drawn directly for good
+// (a sample level with many common bricks and few walls would never exercise the cache).
 
 #include <benchmark/benchmark.h>
 
@@ -16,12 +19,15 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "bench/SampleData.h"
 #include "engine/os/Timer.h"
 #include "engine/video/gl/CGLCallRecorder.h"
 #include "framework/CM3DRender.h"
 #include "framework/CPad.h"
+#include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/quendrax-tool/LevelScene.h"
 
@@ -30,6 +36,23 @@ namespace {
 namespace fs = std::filesystem;
 
 uint64_t g_nowUs = 1000000;
+
+std::string denseLevel()
+{
+    std::string t = "size 25 44\nlegend M 54\nlegend a 0\nlegend b 1\nlegend c 2\nlegend d 4\nlegend e 5\n"
+                    "legend f 6\nlegend g 7\nlegend h 8\nlegend P 51\nmap\n";
+    t += std::string(25, 'M') + "\n";
+    for (int r = 1; r < 44; ++r) {
+        std::string row = "M" + std::string(23, '.') + "M";
+        if (r >= 2 && r < 34)
+            row.replace(1, 23, 23, 'P');
+        if (r >= 35 && r < 41)
+            for (int c = 1; c < 24; ++c)
+                row[size_t(c)] = "abcdefgh"[(c + r) % 8];
+        t += row + "\n";
+    }
+    return t + "rec 35 id=1 x=300 y=1000 f9=520 f11=1 f13=0 f17=1 f19=1\n";
+}
 uint64_t now() { return g_nowUs; }
 
 // Draw calls counted instead of reaching the driver while it lives.
@@ -79,23 +102,7 @@ struct SScene {
         const fs::path data = fs::path(sample) / "app/native/data";
         dir = fs::temp_directory_path() / ("quendrax-bench-level-" + std::to_string(getpid()));
         std::string why;
-        // The story level with the most brick cells.
-        std::vector<uint8_t> best;
-        int most = -1;
-        for (int item = 2; item < 110; ++item) {   // the story and secret levels
-            const std::string path = formats::packs::ItemPath("16", item);
-            if (path.empty())
-                continue;
-            std::ifstream in(data / path, std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (bytes.size() < 5 || bytes.size() < 5 + 2 * size_t(bytes[0]) * bytes[1])
-                continue;
-            int bricks = 0;
-            for (size_t i = 0; i < size_t(bytes[0]) * bytes[1]; ++i)
-                bricks += !(bytes[5 + 2 * i] == 0xFF && bytes[6 + 2 * i] == 0xFF);
-            if (bricks > most)
-                most = bricks, best = bytes;
-        }
+        const std::vector<uint8_t> best = formats::level::Compile(denseLevel(), &why);
         if (best.empty() || !levelscene::stage(data, best, dir, why))
             return;
         pravik::os::Timer::setTimeSource(now);

@@ -61,6 +61,7 @@ DecoderModCursor::~DecoderModCursor() {
 
 void DecoderModCursor::Init() {
     m_position = 0;
+    m_stopAt = 0;
     auto* decoder = static_cast<DecoderMod*>(m_decoder);
     ModPlug_Settings saved;
     ModPlug_GetSettings(&saved);
@@ -125,6 +126,14 @@ void DecoderModCursor::Shutdown() {
 
 int DecoderModCursor::Decode(void* buffer, int bytes) {
     if (!m_module || !buffer || bytes <= 0) return 0;
+    if (m_stopAt && !m_loop) {
+        const unsigned left = m_stopAt > m_position ? m_stopAt - m_position : 0;
+        if (!left) {
+            m_hasData = false;
+            return 0;
+        }
+        if (unsigned(bytes) / FrameBytes() > left) bytes = int(left * FrameBytes());
+    }
     int n = ModPlug_Read(m_module, buffer, bytes);
     if (n > 0) {
         m_position += unsigned(n) / FrameBytes();
@@ -150,6 +159,8 @@ int DecoderModCursor::Seek(unsigned int frame) {
     const int64_t ms = int64_t(frame) * 1000 / m_trackParams.sampleRate;
     ModPlug_Seek(m_module, int(ms > INT32_MAX ? INT32_MAX : ms));
     m_position = frame;
+    // After a seek into the song the library no longer finds its end: the length does.
+    m_stopAt = frame ? unsigned(m_trackParams.numSamples) : 0;
     m_hasData = true;
     return 0;
 }
@@ -162,6 +173,7 @@ void DecoderModCursor::SetLoop(bool loop) {
     const unsigned length = unsigned(m_trackParams.numSamples);
     const unsigned position = length ? m_position % length : 0;
     Shutdown();
+    if (m_streamCursor) m_streamCursor->Seek(0, 0);
     Init();
     if (position) Seek(position);
 }

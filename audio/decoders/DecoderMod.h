@@ -57,7 +57,8 @@ private:
     unsigned FrameBytes() const;
 
     _ModPlugFile* m_module = nullptr;
-    unsigned m_position = 0;  // frames played since the start or the last seek
+    unsigned m_position = 0;  // frames into the song (past its length once it has looped)
+    unsigned m_stopAt = 0;    // where a song seeked into ends when not looping; 0: where the library says
     bool m_hasData = false;
 };
 

@@ -1102,6 +1102,8 @@ public:
     // Consumables 0 extra life, 1 bomb, 2 super absorber, 3 super shooter, 4 bigger racket.
     static int WillPurchaseOverflow(int consumable, int amount);   // 1: adding would wrap the count
     static int EquipCardX(int item);              // the centre of item 2-4's card
+    static void EquipRacket();                    // in play: switches on the equipped add-ons not on yet
+    static void PaintBombButton();                // the HUD's bomb button and count (switch cleared)
     // The level music's play position; false without a playing music.
     static bool MusicCursor(float& seconds);
     static void SetMusicCursor(float seconds);
@@ -1358,6 +1360,7 @@ public:
     static void CloseBabeDialog();
     static int BabeHostNumber();                 // column 0 of the location's row, -1 without one
     static constexpr int kBabeLinesPerPage = 6;
+
     // --- add-ons, super add-ons, bomb, game modes, combo ---
 public:
     // Super add-ons and the bomb (game/play/CAIGame_supers.cpp)

@@ -169,7 +169,8 @@ void CAIGame::Render3D()
             if (s_pBombPlayer->GetAnim() != anim)
                 s_pBombPlayer->SetAnim(anim, -1);
         }
-        // DisableShopForNOOK: neither the bomb button nor the bomb count is drawn.
+        if (!DisableShopForNOOK)
+            PaintBombButton();
     }
 
     PaintAchievement();

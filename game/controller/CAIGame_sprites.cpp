@@ -1,6 +1,7 @@
 // Sprite sets: the 116 game sprite slots and the 39 GUI slots, loaded and released in sets whose
 // lifetimes follow the game flow (boot, menu, location, level, in-level).
 #include "game/controller/CAIGame.h"
+#include "game/play/CAIRacket.h"
 
 #include "engine/video/image/CImage.h"
 #include "framework/ViDuz.h"
@@ -216,8 +217,8 @@ void CAIGame::ReleaseWinLevelAnimsSprites()
     m_bHadReleaseInLoading[0] = 1;
 }
 
-// Steps 45 to 50 of the in-level loadings, over pack "9"; the racket, combo and win-level
-// pieces come with level play.
+// Steps 45 to 50 of the in-level loadings, over pack "9" (step 49 takes the racket's sprites);
+// the combo and win-level pieces come with level play.
 void CAIGame::LoadIngameSpriteGroup(int step)
 {
     struct Load {
@@ -245,7 +246,10 @@ void CAIGame::LoadIngameSpriteGroup(int step)
         break;
     case 47: load(k47); break;
     case 48: load(k48); break;
-    case 49: load(k49); break;
+    case 49:
+        load(k49);
+        CAIRacket::LoadRacketSprites();
+        break;
     case 50:
         load(k50);
         ViDuz::Pack_Close();
@@ -264,6 +268,7 @@ void CAIGame::ClearIngameSprites()
         UnloadSprite(slot);
     DestroyForCombSystem();
     UnloadSprite(115);
+    CAIRacket::ReleaseRacketSprites();
     if (!m_bShowLevelCompleteWhenLoading) {
         ReleaseWinLevelAnimsSprites();
         ReleaseWinLevelAnimsArrays();

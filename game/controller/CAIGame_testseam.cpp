@@ -58,6 +58,15 @@ bool god(const Words& w)
     return true;
 }
 
+// The build switch that hides the equipment screen, the bomb button and the slot machine.
+bool shop(const Words& w)
+{
+    if (w.size() != 2 || w[1] != "on")
+        return false;
+    DisableShopForNOOK = false;
+    return true;
+}
+
 void releaseFinger()
 {
     if (s_followDown)
@@ -104,7 +113,7 @@ bool start(const Words& w)
 {
     int64_t mode = 0, location = 0, level = 0;
     if (w.size() != 4 || !number(w[1], mode) || !number(w[2], location) || !number(w[3], level) || mode < 0 ||
-        mode > 9 || location < 0 || location > 6 || level < 0 || level > 104)
+        mode > 10 || location < 0 || location > 6 || level < 0 || level > 104)
         return false;
     // As the level selection's choice: the level, its mode and location, then the loading.
     CAIGame::_current_level = int32_t(level);
@@ -204,13 +213,33 @@ bool aim(const Words& w)
     return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side);
 }
 
+// "unlock all": what toggling the cheat menu's "Unlock All" does.
+bool unlock(const Words& w)
+{
+    if (w.size() != 2 || w[1] != "all")
+        return false;
+    CAIGame::UpdateSelectionPress(2);
+    return true;
+}
+
+// "cheats": the cheat menu opened as the access check's last match opens it, over this screen.
+bool cheats(const Words& w)
+{
+    if (w.size() != 1)
+        return false;
+    CAIGame::s_cheatUnlockCount = 0;
+    CAIGame::SwitchState(STATE_CHEATS);
+    return true;
+}
+
 struct Word {
     const char* name;
     bool (*run)(const Words&);   // false: the line is malformed
 };
 
 const Word kWords[] = {
-    {"god", god}, {"follow", follow}, {"item", item}, {"start", start}, {"time", time}, {"aim", aim},
+    {"god", god},   {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
+    {"aim", aim},   {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},
 };
 
 // The x the followed thing stands at, in 1/256 px of the level; false when there is none.
@@ -278,4 +307,5 @@ void CAIGame::TestSeamReset()
 {
     s_follow = Follow::Off;
     s_followDown = false;
+    DisableShopForNOOK = true;
 }

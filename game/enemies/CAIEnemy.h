@@ -240,6 +240,32 @@ public:
     void ReleaseBrick_Kamikaze();
     CAIBrick* CarriedBrick_Kamikaze() const;
 
+    // The Thrower (CAIEnemy_thrower.cpp)
+    void Init_Thrower();
+    void InitCollision_Thrower();
+    void InitLevel_Thrower();
+    void Update_Thrower();
+    void SetDesiredAnimation_Thrower();
+    void Paint_Thrower();
+    void HittedByBall_Thrower(CAIBall* ball, int sensorBits);
+    void Hit_Thrower(int x, int y, int power, int hitKind);   // bullets (kind 0) never hurt it
+    bool IsReboundingBall_Thrower(CAIBall* ball);
+    int UpdateStateMachine_Thrower();
+    void UpdateCreation_Thrower();
+    void MoveEnemy_Thrower(int movement);
+    bool TreatCollision_Thrower();
+    bool HaveToDoSuperAttack_Thrower();
+    bool UpdateDropKamikaze_Thrower();
+    void DropKamikaze_Thrower();
+    int GetBrick_Thrower();                  // the taken brick group, -1 when none is free
+    int AttackOrder_Thrower() const;         // the row of the attack orders by life left
+    void ThrowAttackBrick_Thrower();
+    void UpdateAttackBricks_Thrower();
+    bool AttackBrickOnScreen_Thrower() const;
+    CAIObject* AttackStructure_Thrower() const;   // movable structure 1, or null
+    static void ReleaseBrick_Gel(CAIBrick* brick, bool respawn);   // back in its cell
+    static void PlaceFlyingBrick(CAIBrick* brick, int left, int top);   // a brick of a structure, carried
+
     // The standard bar of the bosses whose bar is only that (Thrower, Vampire).
     void PaintInterface_Standard() { PaintInterfaceLife(); }
     void UpdateSoundTempo_Snake();

@@ -16,13 +16,6 @@ namespace {
 
 constexpr int kLeftLimit = 5376, kRightLimit = 153600, kRestY = 135168;
 
-void placeBrick(CAIBrick* b, int left, int top)
-{
-    // A carried brick is drawn and hit where its structure offset puts it.
-    b->m_structOffsetX = left - (b->m_structureIndex >= 0 ? b->m_x : 0);
-    b->m_structOffsetY = top - (b->m_structureIndex >= 0 ? b->m_y : 0);
-}
-
 }  // namespace
 
 void CAIEnemy::Init_Kamikaze()
@@ -50,8 +43,7 @@ void CAIEnemy::ResetSpeed_Kamikaze(int difficulty)
 
 void CAIEnemy::ReleaseBrick_Kamikaze()
 {
-    if (CAIBrick* b = CarriedBrick_Kamikaze())
-        b->Respawn();
+    ReleaseBrick_Gel(CarriedBrick_Kamikaze(), true);
     m_counter = -1;
 }
 
@@ -102,7 +94,7 @@ void CAIEnemy::UpdateSpeed_Kamikaze()
 void CAIEnemy::UpdateBrickPosition_Kamikaze()
 {
     if (CAIBrick* b = CarriedBrick_Kamikaze())
-        placeBrick(b, m_x - b->GetBrickWidth() / 2, m_y - b->GetBrickHeight() / 2);
+        PlaceFlyingBrick(b, m_x - b->GetBrickWidth() / 2, m_y - b->GetBrickHeight() / 2);
 }
 
 void CAIEnemy::MoveEnemy_Kamikaze(int movement)

@@ -1,5 +1,5 @@
-// The table of kinds. The bosses' rows name only what is shared by the frame (their bars and
-// music tempo); their own functions join the rows as the bosses are built.
+// The table of kinds. Bosses not built yet name only what the frame shares (their bars and
+// music tempo); their own functions join the rows as they are built.
 #include "game/enemies/EnemyKinds.h"
 
 #include <iterator>
@@ -61,6 +61,15 @@ SEnemyKind snake()
 SEnemyKind thrower()
 {
     SEnemyKind k;
+    k.initSpecific = &CAIEnemy::Init_Thrower;
+    k.initCollision = &CAIEnemy::InitCollision_Thrower;
+    k.initLevel = &CAIEnemy::InitLevel_Thrower;
+    k.update = &CAIEnemy::Update_Thrower;
+    k.setDesiredAnimation = &CAIEnemy::SetDesiredAnimation_Thrower;
+    k.paint = &CAIEnemy::Paint_Thrower;
+    k.hittedByBall = &CAIEnemy::HittedByBall_Thrower;
+    k.hit = &CAIEnemy::Hit_Thrower;
+    k.isReboundingBall = &CAIEnemy::IsReboundingBall_Thrower;
     k.paintInterface = &CAIEnemy::PaintInterface_Standard;
     k.updateSoundTempo = &CAIEnemy::UpdateSoundTempo_Thrower;
     k.spriteSlots[0] = 87, k.spriteItems[0] = 64;

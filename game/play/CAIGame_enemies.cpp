@@ -27,7 +27,15 @@ void installContacts()
     collision::SEnemyBallContact& c = collision::g_enemies;
     c.touchesBall = [](int slot, const CAIBall* ball) {
         CAIEnemy* e = at(slot);
-        return e && e->IsEnabled() && e->HasCollisionWithBall() && e->IsCollidingBall(ball);
+        if (!e || !e->IsEnabled() || !e->HasCollisionWithBall())
+            return false;
+        // Most enemies are far from the ball: a box and a circle both need the square to meet.
+        if (e->m_shape < 2) {
+            const int64_t l = int64_t(e->m_x) + e->m_boxX, t = int64_t(e->m_y) + e->m_boxY, r = ball->m_radius;
+            if (l > ball->m_x + r || ball->m_x - r > l + e->m_boxW || t > ball->m_y + r || ball->m_y - r > t + e->m_boxH)
+                return false;
+        }
+        return e->IsCollidingBall(ball);
     };
     c.pointInside = [](int slot, int x, int y) {
         const CAIEnemy* e = at(slot);

@@ -139,6 +139,8 @@ void CAIGame::InteractRackets()
 void CAIGame::UpdateProtagonistRacket()
 {
     s_protagonistRacket = CAIRacket::GetProtagonist();
+    if (IsBallLaunched())
+        EquipRacket();
     if (IsInCinematic())
         return;
     for (int n = 0; n < 20; ++n) {

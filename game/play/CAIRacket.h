@@ -225,6 +225,8 @@ public:
     int GetForceFieldState() const { return m_forceFieldState; }
     int GetForceFieldExtent() const { return m_forceFieldExtent; }
     static void ShieldColour(int strength, int& r, int& g, int& b);
+    static void LoadRacketSprites();      // slots 49-54, 75, 76 from the open pack "9"
+    static void ReleaseRacketSprites();
     int GetShooterGunCount() const { return m_shooterLevel > 0 ? m_shooterLevel + 1 : 0; }
     void RacketShooterPaint();   // the guns along the face (sprite 50, frame 3)
 

@@ -29,6 +29,25 @@ void paintWhole(CAISprite* s, int frame, int x, int y, int flags)
 
 }  // namespace
 
+namespace {
+
+// The racket's sprite slots and the items of pack "9" they take.
+constexpr int kRacketSprites[8][2] = {{49, 30}, {50, 31}, {51, 32}, {52, 33}, {53, 35}, {54, 34}, {75, 36}, {76, 37}};
+
+}  // namespace
+
+void CAIRacket::LoadRacketSprites()
+{
+    for (const auto& s : kRacketSprites)
+        CAIGame::LoadSprite(s[0], s[1], 0, false);
+}
+
+void CAIRacket::ReleaseRacketSprites()
+{
+    for (const auto& s : kRacketSprites)
+        CAIGame::UnloadSprite(s[0]);
+}
+
 bool CAIRacket::GetVisibility() const
 {
     if (!m_visible)

@@ -324,9 +324,14 @@ void CAIObject::PaintMovableStructure()
 {
     if (m_clipped || !IsStructureActivated())
         return;
-    if (GetMovableStructureType() == ST_MINI_MAP)
+    if (GetMovableStructureType() == ST_MINI_MAP) {
         PaintMovableStructureMiniMap();
-    // The listed bricks are drawn by the brick painter with the level's paint order.
+        return;
+    }
+    // The level's brick pass leaves structure bricks to their structure.
+    for (int e = 0; e < m_brickList.length; ++e)
+        if (CAIBrick* b = ListedGroup(e))
+            b->PaintBrick();
 }
 
 // ---- Impacts

@@ -312,7 +312,14 @@ void CAIObject::PaintMovableStructureMiniMap()
     if (!IsStructureActivated() || m_clipped)
         return;
     UpdateBricksCreation();
-    // The bricks shown so far are those before the counter's position; the brick painter draws them.
+    // The brick appearing now, then those before it.
+    const int shown = GetMovableStructureAppearCounter() >> 8;
+    if (GetMovableStructureAppearCounter() > 255)
+        if (CAIBrick* b = ListedGroup(shown))
+            b->PaintBrick();
+    for (int e = 0; e < shown && e < m_brickList.length; ++e)
+        if (CAIBrick* b = ListedGroup(e))
+            b->PaintBrick();
 }
 
 int CAIObject::GetLowestAspirableBrickInRect(int x, int y, int w, int h) const

@@ -328,7 +328,7 @@ void CAIGame::PaintGameModesCarousel()
             dy = 18 - (s - 3) * 4;
         if (_sprites[7])
             _sprites[7]->DrawString(text, x + 240, y + 50 + dy, 3, 0, p.alpha, 0, p.scale, p.scale, false, false, 0,
-                                    false, false, false, COLOR_NONE);
+                                    false, true, false, COLOR_NONE);   // laid out forward
     }
     if (dir != 0 && s_subStep >= frames) {
         s_subStep = 0;

@@ -7,6 +7,7 @@
 #include "framework/CGame.h"
 #include "framework/CKezManager.h"
 #include "framework/ScreenGeometry.h"
+#include "framework/ViDuzPlayer.h"
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
@@ -63,15 +64,49 @@ int CAIGame::WillPurchaseOverflow(int consumable, int amount)
     return sum <= count || sum <= 0 ? 1 : 0;
 }
 
+// ---- In play: the equipped add-ons switch on once the ball is launched
+
+void CAIGame::EquipRacket()
+{
+    CAIGame* game = GetInstance();
+    if (!game)
+        return;
+    if (m_bEquipLock[0] && !game->m_superAbsorber.active)
+        UseSuperAbsober();
+    if (m_bEquipLock[1] && !game->m_superShooter.active)
+        UseSuperShooter();
+    if (m_bEquipLock[2] && !game->m_biggerRacket.active)
+        UseSuperRacketBigger();
+}
+
+// The bomb button of the HUD and the bombs left beside it.
+void CAIGame::PaintBombButton()
+{
+    if (!s_pBombPlayer)
+        return;
+    s_pBombPlayer->Render();
+    wchar_t count[16];
+    WSPRINTFW(count, L"%d", m_arrayEquipCount[1]);
+    if (CAISprite* font = s_gameFonts[0])
+        font->DrawString(count, CGame::GetLogicWidthOffset() + 72, 64, 0, COLOR_NONE);
+}
+
 // ---- The level music's position
 
 bool CAIGame::MusicCursor(float& seconds)
 {
-    seconds = 0;
-    return false;
+    CKezManager* kez = CKezManager::GetInstance();
+    const bool valid = kez->IsMusicEmitterValid();
+    seconds = valid ? kez->GetMusicPlayCursor() : 0;
+    return valid;
 }
 
-void CAIGame::SetMusicCursor(float) {}
+void CAIGame::SetMusicCursor(float seconds)
+{
+    CKezManager* kez = CKezManager::GetInstance();
+    if (kez->IsMusicEmitterValid())
+        kez->SetMusicPlayCursor(seconds);
+}
 
 // ---- State 51
 

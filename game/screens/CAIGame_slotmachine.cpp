@@ -175,7 +175,7 @@ void CAIGame::SnapReel(int r)
 void CAIGame::CallbackFBDialogInform(int& language, int& postType, int& score)
 {
     language = CGame::GetGame() ? CGame::GetGame()->GetLanguage() : s_gameLanguage;
-    postType = 0;
+    postType = GetFBPostType();
     score = int(GetGameHighScore());
 }
 

@@ -4,11 +4,12 @@
 // text as its intro. The first ball passes the closed key hole, sets off positional trigger 7
 // (event 1 opens key hole 9) and is lost in dead zone 4; the second is held in the key hole
 // (event 2), which after a second turns the dead zone off and lets the ball go up into the win
-// zone.
+// zone. A shot while it is held finds the key hole's ring round the ball.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
+#include "tests/e2e/RunChecks.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -24,6 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A frame while the key hole holds the second ball (runs repeat frame for frame).
+constexpr int kHeld = 1190;
 
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
@@ -88,6 +92,7 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
     s << "840 touch 1 300 512\n841 release 1 300 512\n";
     s << "1100 touch 1 300 512\n1101 release 1 300 512\n";
     s << "1120 touch 1 300 512\n1121 release 1 300 512\n";
+    s << kHeld << " shot " << dir.file("held.png") << "\n";
     s << "1600 exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -114,6 +119,17 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
     EXPECT_EQ(frameOf["event 2 end"] - frameOf["event 2 start"], 62);
     EXPECT_EQ(frameOf["sound 101"], frameOf["event 2 end"]);
     EXPECT_TRUE(std::regex_match(got.back(), std::regex(R"(end won \d+)"))) << r.trace;
+    ASSERT_LT(frameOf["event 2 start"], kHeld);
+    ASSERT_GT(frameOf["event 2 end"], kHeld);
+
+    // While held, the key hole's ring (sprite 68) stands round the ball: the key hole at (84, 400)
+    // in the level is drawn at (106, 577), the narrow level sitting 22 px in and 177 px down.
+    const test::Shot held(test::readFile(dir.file("held.png")));
+    ASSERT_TRUE(held.valid());
+    const test::Rgb ring = {255, 255, 130};
+    EXPECT_GT(held.count({82, 553, 48, 48}, ring), 60) << "the ring round the held ball";
+    EXPECT_GT(held.count({96, 567, 20, 20}, {250, 246, 234}, 30), 40) << "the ball inside it";
+    EXPECT_EQ(held.count({46, 300, 120, 200}, ring), 0) << "no ring away from the key hole";
 }
 
 }  // namespace

@@ -223,10 +223,10 @@ TEST(E2EEndLevel, TheArcadeEndPanelCountsTheRun)
         return;
     const fs::path save = dir.path() / "data/wzt5.sav";
     const std::string saved = test::readFile(save.string());
-    // The extras brick, the hub's game modes, a tap through the loading and the serve.
+    // The extras brick, the game modes, the open first mode, a tap through the loading and the serve.
     std::ostringstream s;
-    s << boot << "420 touch 1 450 648\n421 release 1 450 648\n520 touch 1 144 666\n521 release 1 144 666\n";
-    for (int frame : {640, 740})
+    s << boot << test::kToArcadeLevel;
+    for (int frame : {820, 920})
         s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
     const std::string toLevel = s.str();
     const test::GameRun r = test::play(dir.path(), toLevel + "3300 exit\n");

@@ -3,6 +3,7 @@
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
 
@@ -30,6 +31,7 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 constexpr std::pair<int, int> kInfoIcon{56, 968}, kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460, 830},
     kSoftBack{552, 992};
 constexpr Rgb kYellow{250, 210, 60};
+constexpr Rgb kWhite{255, 255, 255};
 
 class ExtrasRun : public ::testing::Test {
 protected:
@@ -60,11 +62,12 @@ protected:
 TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
 {
     std::ostringstream s;
-    s << kBoot << tap(420, kInfoIcon) << tap(520, kBrick3) << tap(620, kBrick3)   // 39, 40, 47
-      << "700 shot " << shot("page1.png") << "\n"
-      << test::drag(720, 420, -200, 3, 500) << "760 shot " << shot("page2.png") << "\n"
-      << tap(780, kSoftBack) << tap(880, kBrick1) << "980 shot " << shot("scores.png") << "\n"
-      << "1000 exit\n";
+    // A signboard takes some 65 frames to settle after its hub is entered: taps wait for it.
+    s << kBoot << tap(420, kInfoIcon) << tap(560, kBrick3) << tap(700, kBrick3)   // 39, 40, 47
+      << "800 shot " << shot("page1.png") << "\n"
+      << test::drag(820, 420, -200, 3, 500) << "860 shot " << shot("page2.png") << "\n"
+      << tap(880, kSoftBack) << tap(1020, kBrick1) << "1120 shot " << shot("scores.png") << "\n"
+      << "1140 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -73,7 +76,7 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
                                "state 40 28"})
                      .empty())
         << r.trace;
-    EXPECT_EQ(countOf(all, "sound 61", 720, 760), 1);
+    EXPECT_EQ(countOf(all, "sound 61", 820, 860), 1);
 
     const Shot page1(test::readFile(shot("page1.png")));
     ASSERT_TRUE(page1.valid());
@@ -87,20 +90,19 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
     }
     const Shot page2(test::readFile(shot("page2.png")));
     ASSERT_TRUE(page2.valid());
-    // The page indicator reads differently after the page turned.
+    // The page indicator between the arrows.
     const Region indicator{239, 915, 148, 66};
-    EXPECT_GT(page1.light(indicator), 20);
-    EXPECT_NE(page1.inkBox(indicator).w, 0);
+    EXPECT_GT(page1.count(indicator, kWhite), 20);
     EXPECT_EQ(page2.count({74, 228 + 58, 40, 40}, kYellow) > 100, false) << "achievement 11 made";
 }
 
 TEST_F(ExtrasRun, HelpAndTheScrollingAbout)
 {
     std::ostringstream s;
-    s << kBoot << tap(420, kInfoIcon) << tap(520, kBrick2) << "600 shot " << shot("help.png") << "\n"
-      << tap(620, kSoftBack) << tap(740, kBrick1) << "860 shot " << shot("about1.png") << "\n"
-      << "920 shot " << shot("about2.png") << "\n"
-      << "940 exit\n";
+    s << kBoot << tap(420, kInfoIcon) << tap(560, kBrick2) << "680 shot " << shot("help.png") << "\n"
+      << tap(700, kSoftBack) << tap(860, kBrick1) << "980 shot " << shot("about1.png") << "\n"
+      << "1040 shot " << shot("about2.png") << "\n"
+      << "1060 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.trace);
@@ -112,15 +114,83 @@ TEST_F(ExtrasRun, HelpAndTheScrollingAbout)
     const Shot a1(test::readFile(shot("about1.png"))), a2(test::readFile(shot("about2.png")));
     ASSERT_TRUE(a1.valid());
     ASSERT_TRUE(a2.valid());
-    const Region text{0, 390, 600, 400};
-    const Region box1 = a1.inkBox(text), box2 = a2.inkBox(text);
+    // The white text inside the clip (390 to 790) and the panel's border: 60 frames at 2 px a frame.
+    const Region text{40, 392, 520, 396};
+    const Region box1 = a1.box(text, kWhite), box2 = a2.box(text, kWhite);
     ASSERT_NE(box1.w, 0);
     ASSERT_NE(box2.w, 0);
-    // 60 frames at 2 px a frame, unless the text's top has left the window: then its bottom moved.
-    if (box1.y > 390 && box2.y > 390)
-        EXPECT_EQ(box1.y - box2.y, 120);
-    else
-        EXPECT_EQ((box1.y + box1.h) - (box2.y + box2.h), 120);
+    EXPECT_EQ(box1.y - box2.y, 120);
+}
+
+// A line of the tool's listing of the save, "" when missing.
+std::string field(const std::string& listing, const std::string& name)
+{
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string offset, word;
+        words >> offset >> word;
+        if (word == name)
+            return line.substr(line.find(word) + word.size());
+    }
+    return "";
+}
+
+// Every value of a listed field equal to `value`.
+bool allOf(const std::string& values, const std::string& value)
+{
+    std::istringstream words(values);
+    int n = 0;
+    for (std::string w; words >> w; ++n)
+        if (w != value)
+            return false;
+    return n > 0;
+}
+
+TEST_F(ExtrasRun, TheCheatMenuOpenedByTheScript)
+{
+    formats::save::Fields f;
+    f.locations[0] = 1;
+    f.popupsOff = 1;
+    ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(f)));
+    std::ostringstream s;
+    s << kBoot << "420 test cheats\n" << tap(460, {300, 325}) << "500 shot " << shot("cheats.png") << "\n"
+      << tap(520, {300, 505}) << tap(560, {300, 415}) << tap(600, {552, 960})   // unlock all, god mode, back
+      << "700 test start 9 0 0\n";
+    for (int frame = 780; frame < 860; frame += 20)
+        s << tap(frame, {300, 512});
+    s << "880 touch 2 300 900\n";
+    for (int i = 1; i <= 13; ++i)
+        s << 880 + i << " move 2 " << 300 - 20 * i << " 900\n";
+    s << "1005 release 2 40 900\n1300 exit\n";
+    const test::GameRun r = play(s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto all = events(r.trace);
+    ASSERT_FALSE(inOrder(all, {"test cheats", "state 26 0", "save", "save", "state 0 26", "test start 9 0 0"}).empty())
+        << r.trace;
+    EXPECT_EQ(countOf(all, "save", 440, 520), 0) << "the master switch alone saves nothing";
+    EXPECT_FALSE(inOrder(all, {"level 9 0 0", "ball lost 0"}).empty()) << r.trace;
+    EXPECT_EQ(r.trace.find(" life 2\n"), std::string::npos) << "god mode keeps the lives";
+
+    // Three names, then "ON" beside the master switch and "OFF" beside god mode.
+    const Shot menu(test::readFile(shot("cheats.png")));
+    ASSERT_TRUE(menu.valid());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_GT(menu.count({40, 290 + 90 * row, 360, 70}, kWhite), 50) << "name " << row;
+    EXPECT_GT(menu.count({400, 290, 160, 70}, kWhite), 20);
+    EXPECT_GT(menu.count({400, 380, 160, 70}, kWhite), 20);
+    EXPECT_LT(menu.count({400, 470, 160, 70}, kWhite), 5) << "unlock all shows no value";
+
+    const test::ToolResult tool = test::runTool("save " + test::quoted((dir.path() / "data/wzt5.sav").string()));
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    EXPECT_TRUE(allOf(field(tool.out, "locations"), "14")) << tool.out;
+    EXPECT_TRUE(allOf(field(tool.out, "upgrades"), "3"));
+    EXPECT_TRUE(allOf(field(tool.out, "stars_normal_gold_clear"), "1"));
+    EXPECT_EQ(field(tool.out, "all_stars"), " 1");
+    EXPECT_TRUE(allOf(field(tool.out, "gifts"), "1"));
+    EXPECT_TRUE(allOf(field(tool.out, "secret_levels"), "2"));
+    EXPECT_TRUE(allOf(field(tool.out, "high_scores"), "990000"));
 }
 
 }  // namespace

@@ -39,14 +39,14 @@ void prepare(const fs::path& dir)
     test::prepareLevelRun(dir, 130, text, kBoot);
 }
 
-// Frames the extras hub adds before the loading.
-constexpr int kHub = 140;
+// Frames the extras hub and the game modes add before the loading.
+constexpr int kHub = 320;
 
-// To the level: the extras brick, the hub's game modes, a tap through the loading and the serve.
+// To the level: the extras brick, the game modes, the open first mode, a tap through the loading and the serve.
 std::string toLevel()
 {
     std::ostringstream s;
-    s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n520 touch 1 144 666\n521 release 1 144 666\n";
+    s << kBoot << test::kToArcadeLevel;
     // The serve waits for the camera to settle over the ball, and taps over the racket's column,
     // so that the tap leaves the racket where it stands.
     for (int frame : {500 + kHub, 600 + kHub})

@@ -75,10 +75,12 @@ TEST(E2EHud, HeartsOfTheHudFollowTheLives)
         return;
     std::multimap<int, std::string> lines;   // the script, kept in frame order
     auto at = [&lines](int frame, const std::string& what) { lines.emplace(frame, what); };
-    // The extras brick, the hub's game modes (kHub frames more), taps through the loading.
-    constexpr int kHub = 140;
+    // The extras brick, the game modes, the open first mode (kHub frames more), taps through the
+    // loading.
+    constexpr int kHub = 320;
     at(420, "touch 1 450 648"), at(421, "release 1 450 648");
-    at(520, "touch 1 144 666"), at(521, "release 1 144 666");
+    at(560, "touch 1 144 666"), at(561, "release 1 144 666");
+    at(700, "touch 1 222 634"), at(701, "release 1 222 634");
     for (int frame = 500 + kHub; frame < 540 + kHub; frame += 20)
         at(frame, "touch 1 321 512"), at(frame + 1, "release 1 321 512");
     at(600 + kHub, "shot " + dir.file("before.png"));

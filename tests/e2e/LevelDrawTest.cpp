@@ -2,8 +2,10 @@
 // a level in the text form (metal walls on three sides, a 23 x 14 paint-only mosaic, below it six
 // rows of common bricks in eight colours with an explosive, a binary and a freeze brick, a racket,
 // a background and a foreground element), a save with the pop-ups off, entered from the main
-// menu through the world map and location 0's level selection. Two shots 30 frames apart show the same walls,
-// bricks, mosaic and scenery where the level puts them.
+// menu through the world map and location 0's level selection. A camera limit keeps the camera
+// still once it is in it: the brick cache is built once, and two shots 30 frames apart, drawn
+// directly and from the cache, show the same walls, bricks, mosaic, scenery, racket and held ball
+// where the level puts them.
 
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/video/image/CImageLoaderPng.h"
@@ -20,10 +22,15 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The frame the camera settles in its limit and the cache is built (runs repeat frame for frame).
+constexpr int kSettle = 749;
 
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
@@ -48,6 +55,8 @@ std::string levelText()
         t += row + "\n";
     }
     t += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\nrec 14 x=0 y=0 f7=0 f9=0\nrec 15 x=200 y=660 f7=0 f9=0\n";
+    // A camera limit of 23 x 35 cells, grown to the view: once the camera is in it, it stays.
+    t += "rec 36 id=0 x=24 y=24 f7=552 f9=840 f11=1 f13=0 f15=0 f17=552 f19=840\n";
     return t;
 }
 
@@ -74,9 +83,11 @@ struct Shot {
     pravik::video::CImagePtr image;
 };
 
-// The screen point of the middle of cell (c, r) with the level at the top-left of the view.
+// The screen point of the middle of cell (c, r). The camera stands in its limit, grown to the
+// view keeping its bottom: 14 px down the level.
+constexpr int kCameraY = 14;
 int cx(int c) { return 24 * c + 12; }
-int cy(int r) { return 94 + 24 * r + 12; }
+int cy(int r) { return 94 + 24 * r + 12 - kCameraY; }
 
 TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
 {
@@ -87,21 +98,26 @@ TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
     std::ostringstream s;
     s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
       << "620 touch 1 78 800\n621 release 1 78 800\n";
-    for (int frame = 700; frame < 740; frame += 20)
-        s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
-    s << "900 shot " << dir.file("a.png") << "\n930 shot " << dir.file("b.png") << "\n";
-    s << "960 touch 1 300 512\n961 release 1 300 512\n1600 exit\n";
+    s << "700 touch 1 321 512\n701 release 1 321 512\n";
+    // The settle frame, drawn directly while the cache is built, and 30 frames later, drawn from it.
+    s << kSettle << " shot " << dir.file("a.png") << "\n" << kSettle + 30 << " shot " << dir.file("b.png") << "\n";
+    s << kSettle + 60 << " touch 1 321 512\n" << kSettle + 61 << " release 1 321 512\n";   // the launch
+    s << kSettle + 200 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.trace.find(" level 9 0 0\n"), std::string::npos) << r.trace;
-    // Bricks break after the launch; a build of the brick cache, when one happens, pays.
+    // Bricks break after the launch; the brick cache is built once, when the camera settles in its
+    // limit, and pays.
     std::smatch m;
     EXPECT_TRUE(std::regex_search(r.trace, m, std::regex(R"(\n\d+ brick \d+ \d+ -?\d+\n)"))) << r.trace;
-    const std::regex cacheLine(R"(\d+ cache (\d+))");
-    for (auto it = std::sregex_iterator(r.trace.begin(), r.trace.end(), cacheLine);
-         it != std::sregex_iterator(); ++it)
-        EXPECT_GE(std::stoi((*it)[1]), 300);
+    const std::regex cacheLine(R"((\d+) cache (\d+))");
+    std::vector<std::pair<int, int>> builds;   // frame, blits
+    for (auto it = std::sregex_iterator(r.trace.begin(), r.trace.end(), cacheLine); it != std::sregex_iterator(); ++it)
+        builds.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
+    ASSERT_EQ(builds.size(), 1u) << r.trace;
+    EXPECT_GE(builds[0].second, 300);
+    EXPECT_EQ(builds[0].first, kSettle) << r.trace;
 
     const Shot a(test::readFile(dir.file("a.png"))), b(test::readFile(dir.file("b.png")));
     ASSERT_TRUE(a.image && b.image);
@@ -119,6 +135,16 @@ TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
         lit += a.sum(p[0], p[1]) > 60;
     }
     EXPECT_GE(lit, 18);
+    // Before the launch both shots show the held ball on the racket (at 300, 800 in the level),
+    // the foreground block and the empty level around them.
+    for (const Shot* shot : {&a, &b}) {
+        EXPECT_GT(shot->sum(298, 862), 600) << "the ball";
+        EXPECT_GT(shot->sum(280, 880), 500) << "the racket, left of the ball";
+        EXPECT_GT(shot->sum(316, 880), 500) << "the racket, right of the ball";
+        EXPECT_GT(shot->channel(222, 764, 0), 180) << "the foreground block";
+        EXPECT_LT(shot->channel(222, 764, 2), 120) << "the foreground block";
+        EXPECT_LT(shot->sum(100, 900), 200) << "the empty level";
+    }
     // The wall, a brick and the mosaic are not the same picture.
     EXPECT_GT(std::abs(a.sum(cx(0), cy(20)) - a.sum(cx(12), cy(5))) + std::abs(a.sum(cx(3), cy(17)) - a.sum(cx(12), cy(5))), 30);
 }

@@ -30,16 +30,16 @@ void prepare(const fs::path& dir)
     test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot);
 }
 
-// Frames the extras hub adds before the loading.
-constexpr int kHub = 140;
+// Frames the extras hub and the game modes add before the loading.
+constexpr int kHub = 320;
 
-// To the level: the extras brick, the hub's game modes, a tap through the loading, and a tap
+// To the level: the extras brick, the game modes, the open first mode, a tap through the loading, and a tap
 // that serves once play begins. The camera settles over the ball at x = 21 in the first frames
 // of play; a finger held over the racket's column after that leaves the racket where it stands.
 std::string toLevel(int serve = 520)
 {
     std::ostringstream s;
-    s << kBoot << "420 touch 1 450 648\n421 release 1 450 648\n520 touch 1 144 666\n521 release 1 144 666\n";
+    s << kBoot << test::kToArcadeLevel;
     for (int frame : {500, serve})
         s << frame + kHub << " touch 1 300 512\n" << frame + kHub + 1 << " release 1 300 512\n";
     return s.str();
@@ -81,7 +81,8 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
     ASSERT_FALSE(rows.empty()) << r.trace;
     EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend())) << "bricks break from the bottom up";
     EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "each brick once";
-    EXPECT_EQ(order, (std::vector<std::string>{"level", "life", "state", "end", "state"})) << r.trace;
+    // The mode's start sets the lives of its location, then the level's start sets them again.
+    EXPECT_EQ(order, (std::vector<std::string>{"life", "level", "life", "state", "end", "state"})) << r.trace;
     // 5000 for a perfect level, 300 a brick, 50 a whole second of the 180 left.
     const int bricks = int(rows.size());
     ASSERT_GT(score, 5000 + 300 * bricks);
@@ -123,7 +124,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
         else if (std::regex_match(line, std::regex(R"(ball lost .*|life .*|end .*|music 18|state 12 .*)")))
             got.push_back(line.rfind("end ", 0) == 0 ? line.substr(0, line.rfind(' ')) : line);
     EXPECT_EQ(bricks, 4) << "a brick each serve\n" << r.trace;
-    std::vector<std::string> want = {"life 3"};
+    std::vector<std::string> want = {"life 3", "life 3"};   // the mode's start, then the level's
     for (const char* life : {"life 2", "life 1", "life 0", "life -1"})
         want.insert(want.end(), {"ball lost 0", life});
     want.insert(want.end(), {"end lost", "music 18", "state 12 31"});

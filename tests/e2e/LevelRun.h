@@ -1,6 +1,7 @@
 #pragma once
 // The set-up of a run that plays one level: the sample data with one level item replaced by a
-// level in the text form, and the save of an earlier boot with the pop-ups off and touch control.
+// level in the text form, and the save of an earlier boot with the pop-ups off, touch control and
+// the first game mode open; and the taps that start that mode's arcade level from the main menu.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,11 @@ inline std::string brickColumnLevel()
     return text + "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\n";
 }
 
+// The extras brick, the game modes once the hub's signboard has settled, and the open first
+// mode: its loading begins some 315 frames after frame 420.
+constexpr const char* kToArcadeLevel = "420 touch 1 450 648\n421 release 1 450 648\n560 touch 1 144 666\n"
+                                       "561 release 1 144 666\n700 touch 1 222 634\n701 release 1 222 634\n";
+
 // Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
 inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)
 {
@@ -45,6 +51,8 @@ inline void prepareLevelRun(const std::filesystem::path& dir, int item, const st
     ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
     bytes[save_offset::kPopupsOff] = 1;
     bytes[save_offset::kTilt] = 0;
+    for (int gift = 0; gift < 4; ++gift)
+        bytes[save_offset::kGifts + gift] = 1;   // the gallery's first page opens the first game mode
     std::ofstream(save, std::ios::binary) << bytes;
 }
 

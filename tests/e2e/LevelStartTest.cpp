@@ -18,8 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Through the logo and the splash, taps at the points given (one every 100 frames from frame
-// 420, the first on the settled menu), then taps until the loading's last step lets go.
+// Through the logo and the splash, taps at the points given (one every 140 frames from frame
+// 420, the first on the settled menu, the next once a hub's signboard has settled), then taps
+// until the loading's last step lets go.
 std::string script(const std::vector<std::pair<int, int>>& taps)
 {
     std::ostringstream s;
@@ -27,11 +28,11 @@ std::string script(const std::vector<std::pair<int, int>>& taps)
     int frame = 420;
     for (const auto& [x, y] : taps) {
         s << frame << " touch 1 " << x << " " << y << "\n" << frame + 1 << " release 1 " << x << " " << y << "\n";
-        frame += 100;
+        frame += 140;
     }
-    for (frame += 40; frame < 1200; frame += 20)
+    for (frame += 40; frame < 1400; frame += 20)
         s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
-    s << "1200 exit\n";
+    s << "1400 exit\n";
     return s.str();
 }
 

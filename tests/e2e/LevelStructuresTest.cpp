@@ -1,11 +1,13 @@
 // A story level with structures and modifiers played headless: level 0 replaced by a level in
 // the text form with a wheel of eight bricks, a wave wall, a turbo above the racket and a vortex
 // cannon above it. The serve runs into the turbo; a hold catches the ball in the cannon and the
-// release lets it go.
+// release lets it go. Shots show the wheel's bricks turning round its centre; later serves break
+// wheel bricks.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
+#include "tests/e2e/RunChecks.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -14,7 +16,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <regex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -66,7 +71,9 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
       << "620 touch 1 78 800\n621 release 1 78 800\n";
     for (int frame = 700; frame <= 720; frame += 20)
         s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
-    s << "730 touch 1 321 512\n800 release 1 321 512\n900 exit\n";
+    s << "730 touch 1 321 512\n800 release 1 321 512\n";
+    s << "820 shot " << dir.file("w1.png") << "\n850 shot " << dir.file("w2.png") << "\n";
+    s << "900 touch 1 321 512\n901 release 1 321 512\n1400 touch 1 321 512\n1401 release 1 321 512\n2400 exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -77,6 +84,48 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
     EXPECT_GT(turbo, play) << r.trace;
     EXPECT_GT(cannon, turbo) << r.trace;
     EXPECT_LT(cannon, 800) << "caught while held";
+
+    // Later serves break wheel bricks: their cells lie round the wheel's centre (cell 12, 13).
+    int wheelBricks = 0;
+    const std::regex brickLine(R"(\d+ brick (\d+) (\d+) -?\d+)");
+    for (auto it = std::sregex_iterator(r.trace.begin(), r.trace.end(), brickLine); it != std::sregex_iterator(); ++it) {
+        const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]);
+        wheelBricks += x >= 10 && x <= 15 && y >= 11 && y <= 16;
+    }
+    EXPECT_GE(wheelBricks, 1) << r.trace;
+
+    // The turning wheel: on the circle of 60 px round its centre (at 316, 424 on screen: the level
+    // is drawn 16 px right of the screen's edge, under the 94-px HUD) lie its eight bricks, and
+    // 30 frames later they have moved round it. The vortex cannon stands over the background.
+    const test::Shot w1(test::readFile(dir.file("w1.png"))), w2(test::readFile(dir.file("w2.png")));
+    ASSERT_TRUE(w1.valid() && w2.valid());
+    const test::Rgb background = {42, 7, 42};
+    auto ring = [&](const test::Shot& shot) {
+        std::vector<bool> lit(360);
+        for (int a = 0; a < 360; ++a) {
+            const double t = a * M_PI / 180;
+            const int x = int(std::lround(316 + 60 * std::cos(t))), y = int(std::lround(424 - 60 * std::sin(t)));
+            lit[size_t(a)] = shot.count({x, y, 1, 1}, background) == 0;
+        }
+        return lit;
+    };
+    const std::vector<bool> a = ring(w1), b = ring(w2);
+    for (const auto* lit : {&a, &b}) {
+        int on = 0, runs = 0;
+        for (int i = 0; i < 360; ++i) {
+            on += (*lit)[size_t(i)];
+            runs += (*lit)[size_t(i)] && !(*lit)[size_t((i + 359) % 360)];
+        }
+        EXPECT_EQ(runs, 8) << "one lit stretch a brick";
+        EXPECT_GT(on, 150);
+        EXPECT_LT(on, 260);
+    }
+    int moved = 0;
+    for (size_t i = 0; i < 360; ++i)
+        moved += a[i] != b[i];
+    EXPECT_GT(moved, 40) << "the wheel turns";
+    EXPECT_GT(w1.count({330, 627, 20, 20}, {250, 244, 226}), 50) << "the vortex cannon";
+    EXPECT_EQ(w1.count({306, 764, 20, 20}, background), 400) << "the background where the ball passed";
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(E2EMainMenu, SettledMenuShowsEveryPiece)
     } bricks[] = {
         {"world map", {32, 582, 225, 168}, kBrick0},
         {"extras", {328, 570, 245, 156}, kBrick1},
-        {"shop", {315, 736, 291, 193}, kBrick2},
+        {"shop", {315, 750, 250, 154}, kBrick2},   // drawn inside the window, its touch rectangle is not
     };
     for (const auto& b : bricks) {
         SCOPED_TRACE(b.why);

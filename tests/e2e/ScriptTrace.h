@@ -65,14 +65,15 @@ public:
         const long n = long(r.w) * r.h;
         return {int(sums[0] / n), int(sums[1] / n), int(sums[2] / n)};
     }
-    // The smallest box holding the region's pixels lighter than the background; w 0 when none.
-    Region inkBox(Region r) const
+    // The smallest box holding the region's pixels of colour c; w 0 when none.
+    Region box(Region r, Rgb c, int tolerance = 40) const
     {
         int x0 = r.x + r.w, y0 = r.y + r.h, x1 = -1, y1 = -1;
         for (int y = r.y; y < r.y + r.h; ++y)
             for (int x = r.x; x < r.x + r.w; ++x) {
                 const pravik::video::SColor p = m_image->getPixel(unsigned(x), unsigned(y));
-                if (p.getRed() + p.getGreen() + p.getBlue() > 350)
+                if (std::abs(p.getRed() - c.r) <= tolerance && std::abs(p.getGreen() - c.g) <= tolerance &&
+                    std::abs(p.getBlue() - c.b) <= tolerance)
                     x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
             }
         return x1 < 0 ? Region{0, 0, 0, 0} : Region{x0, y0, x1 - x0 + 1, y1 - y0 + 1};

@@ -27,6 +27,7 @@ using test::countPrefix;
 using test::events;
 using test::inOrder;
 using test::Region;
+using test::Rgb;
 using test::Shot;
 using test::tap;
 
@@ -68,16 +69,17 @@ protected:
 TEST_F(SettingsRun, EveryChoiceIsSavedAndKept)
 {
     std::ostringstream s;
-    s << kBoot << tap(420, kOptionsIcon) << tap(520, kBrick1)   // 36, then 44
-      << tap(620, kBrick2) << tap(660, kBrick2) << tap(700, kBrick2)   // story texts three times
-      << tap(760, kBrick1) << "840 shot " << shot("english.png") << "\n"
-      << tap(860, kFrench) << "920 shot " << shot("french.png") << "\n"
-      << tap(940, kBack) << tap(1040, kBack)                            // 45 -> 44 -> 36
-      << tap(1140, kBrick2) << tap(1240, kBrick3) << tap(1300, kBack)   // 43: tilt mode 1
-      << tap(1400, kBrick3)                                             // 49
-      << test::slide(1500, 449, 363, -30, 0, 12)                        // effects fully left
-      << test::slide(1530, 449, 560, -30, 0, 6)                         // music to the middle
-      << tap(1600, kBack) << "1700 exit\n";
+    // A signboard takes some 65 frames to settle after its screen is entered: taps wait for it.
+    s << kBoot << tap(420, kOptionsIcon) << tap(560, kBrick1)          // 36, then 44
+      << tap(700, kBrick2) << tap(740, kBrick2) << tap(780, kBrick2)   // story texts three times
+      << tap(840, kBrick1) << "900 shot " << shot("english.png") << "\n"
+      << tap(920, kFrench) << "980 shot " << shot("french.png") << "\n"
+      << tap(1000, kBack) << tap(1140, kBack)                           // 45 -> 44 -> 36
+      << tap(1280, kBrick2) << tap(1420, kBrick3) << tap(1480, kBack)   // 43: tilt mode 1
+      << tap(1620, kBrick3)                                             // 49
+      << test::slide(1720, 430, 390, -35, 0, 10)                        // effects fully left
+      << test::slide(1750, 430, 597, -35, 0, 5)                         // music to the middle
+      << tap(1800, kBack) << "1900 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -87,9 +89,9 @@ TEST_F(SettingsRun, EveryChoiceIsSavedAndKept)
                       "state 45 44", "state 44 36", "state 36 43", "save", "state 43 36", "state 36 49", "save",
                       "state 49 36"});
     ASSERT_FALSE(at.empty()) << r.trace;
-    EXPECT_EQ(countPrefix(all, "state", 620, 740), 0) << "the story brick keeps the screen";
-    EXPECT_EQ(countOf(all, "save", 620, 740), 3);
-    EXPECT_EQ(countOf(all, "save", 1500, 1600), 0) << "the sliders save when left";
+    EXPECT_EQ(countPrefix(all, "state", 700, 820), 0) << "the story brick keeps the screen";
+    EXPECT_EQ(countOf(all, "save", 700, 820), 3);
+    EXPECT_EQ(countOf(all, "save", 1720, 1800), 0) << "the sliders save when left";
 
     const test::ToolResult tool = test::runTool("save " + test::quoted((dir.path() / "data/wzt5.sav").string()));
     ASSERT_EQ(tool.status, 0) << tool.err;
@@ -104,14 +106,19 @@ TEST_F(SettingsRun, EveryChoiceIsSavedAndKept)
     EXPECT_GE(volume, 45);
     EXPECT_LE(volume, 55);
 
-    // The flags: the chosen one whole, the others at 80 %.
+    // The flags: the chosen one whole, the others at 80 % (English red, French green); the title
+    // takes the French text.
     const Shot english(test::readFile(shot("english.png"))), french(test::readFile(shot("french.png")));
     ASSERT_TRUE(english.valid());
     ASSERT_TRUE(french.valid());
     const Region enCell{56, 320, 160, 152}, frCell{220, 320, 160, 152};
-    EXPECT_GT(english.inkBox(enCell).w, english.inkBox(frCell).w);
-    EXPECT_GT(french.inkBox(frCell).w, french.inkBox(enCell).w);
-    EXPECT_EQ(french.inkBox(frCell).w, english.inkBox(enCell).w);
+    constexpr Rgb kRed{220, 60, 60}, kGreen{80, 190, 90}, kWhite{255, 255, 255};
+    const int enWhole = english.count(enCell, kRed, 30), enSmall = french.count(enCell, kRed, 30);
+    const int frWhole = french.count(frCell, kGreen, 30), frSmall = english.count(frCell, kGreen, 30);
+    EXPECT_NEAR(double(enSmall) / enWhole, 0.64, 0.08);
+    EXPECT_NEAR(double(frSmall) / frWhole, 0.64, 0.08);
+    const Region title{0, 30, 600, 70};
+    EXPECT_GT(french.box(title, kWhite).w, english.box(title, kWhite).w + 30);
 
     // A second launch keeps them all.
     const test::GameRun again = play(std::string(kBoot) + "400 exit\n");
@@ -143,10 +150,10 @@ TEST_F(SettingsRun, SilencedSlidersSilenceTheGame)
 {
     const auto capture = [&](bool drags, const char* name) {
         std::ostringstream s;
-        s << kBoot << tap(420, kOptionsIcon) << tap(520, kBrick3);
+        s << kBoot << tap(420, kOptionsIcon) << tap(560, kBrick3);
         if (drags)
-            s << test::slide(620, 449, 363, -30, 0, 14) << test::slide(660, 449, 560, -30, 0, 14);
-        s << tap(700, kBack) << "1300 exit\n";
+            s << test::slide(700, 430, 390, -35, 0, 10) << test::slide(740, 430, 597, -35, 0, 10);
+        s << tap(800, kBack) << "1400 exit\n";
         const std::string path = (dir.path() / name).string();
         const test::GameRun r =
             test::play(dir.path(), s.str(), "QUENDRAX_AUDIO=" + test::quoted("wav:" + path + "@32000"));

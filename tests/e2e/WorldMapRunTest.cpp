@@ -165,11 +165,12 @@ TEST_F(WorldMapRun, ASlowDragArrowsAndLocks)
 TEST_F(WorldMapRun, EveryHubAndItsBack)
 {
     std::ostringstream s;
-    s << kBoot << tap(420, kExtrasBrick) << tap(520, kBack)       // 46 and back
-      << tap(700, kInfoIcon) << tap(800, kThirdBrick)              // 39, then 40
-      << tap(900, kBack)                                           // back to 39
-      << tap(1000, kShare) << tap(1050, kBack)                     // the share link; back to 26
-      << tap(1250, kOptionsIcon) << tap(1350, kBack) << "1500 exit\n";
+    // A hub's signboard takes some 65 frames to settle before its bricks and back take taps.
+    s << kBoot << tap(420, kExtrasBrick) << tap(560, kBack)       // 46 and back
+      << tap(740, kInfoIcon) << tap(880, kThirdBrick)              // 39, then 40
+      << tap(1020, kBack)                                          // back to 39
+      << tap(1160, kShare) << tap(1210, kBack)                     // the share link; back to 26
+      << tap(1400, kOptionsIcon) << tap(1540, kBack) << "1700 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
@@ -178,7 +179,7 @@ TEST_F(WorldMapRun, EveryHubAndItsBack)
                                "state 26 36", "sound 57", "save", "state 36 26"})
                      .empty())
         << r.trace;
-    EXPECT_EQ(countOf(all, "state 39 26", 1000, 1050), 0) << "the hub stays after the share link";
+    EXPECT_EQ(countOf(all, "state 39 26", 1160, 1210), 0) << "the hub stays after the share link";
     EXPECT_NE(r.out.find("https://share.quendrax.example/redir/?from=QDRX&op=QX&game=QDRX&t=social"),
               std::string::npos)
         << r.out;

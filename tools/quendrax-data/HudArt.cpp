@@ -126,8 +126,10 @@ std::vector<Element> hudLayer()
     out.push_back(hudGraphic(0, o, 0, kHudBar, true));
     out.push_back(hudGraphic(1, 225 + o, -40, kHudBadge));   // drawn 65 px lower: 25
     out.push_back(hudGraphic(2, 225 + o, 25, kHudPanel));
+    // The add-on slots hang under the bar's middle (the queue is centred on x 320), clear of the
+    // level badge, with room for the progress square around the first.
     for (int16_t k = 0; k < 5; ++k)
-        out.push_back(hudGraphic(int16_t(3 + k), int16_t(400 + o + 40 * k), 29, kHudAddon));
+        out.push_back(hudGraphic(int16_t(3 + k), int16_t(400 + o + 40 * k), 97, kHudAddon));
     out.push_back(hudGraphic(8, o, 0, kHudEdge));
     out.push_back(hudGraphic(9, o, 0, kHudEdge));
     out.push_back(hudGraphic(10, o, 90, kHudEdge));

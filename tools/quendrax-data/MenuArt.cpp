@@ -264,7 +264,8 @@ void makeSignboard(SpriteMaker& m)
         p.insert(p.end(), slide.begin(), slide.end());
         return p;
     };
-    // Leaving: the picked brick leaves by its side, then the others fall away.
+    // Leaving: the picked brick leaves by its side, and once it is out of their way the others
+    // fall away.
     auto away = [](int delay, int dx, int dy) {
         std::vector<std::pair<int, int>> p(size_t(delay), {0, 0});
         const auto go = path(0, 0, dx, dy, 7);
@@ -278,11 +279,11 @@ void makeSignboard(SpriteMaker& m)
     for (int picked = 0; picked < 3; ++picked) {
         std::vector<std::vector<std::pair<int, int>>> paths;
         for (int b = 0; b < 3; ++b)
-            paths.push_back(b == picked ? away(3, kSide[b], 0) : away(1, 0, 700));
+            paths.push_back(b == picked ? away(0, kSide[b], 0) : away(3, 0, 700));
         anims[size_t(1 + picked)] = boardAnim(three, paths);
     }
-    anims[28] = boardAnim(two, {away(3, kSide[0], 0), away(1, 0, 700)});
-    anims[29] = boardAnim(two, {away(1, 0, 700), away(3, kSide[2], 0)});
+    anims[28] = boardAnim(two, {away(0, kSide[0], 0), away(3, 0, 700)});
+    anims[29] = boardAnim(two, {away(3, 0, 700), away(0, kSide[2], 0)});
     anims[20] = boardAnim(two, {away(0, 700, 0), away(1, 700, 0)});
     anims[27] = boardAnim(three, {away(0, -700, 0), away(1, -700, 0), away(2, -700, 0)});
 

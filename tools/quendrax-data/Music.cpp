@@ -149,6 +149,12 @@ std::string composeMusic(const std::string& name)
                         pat.at(first + r, ChDrum) = note(60, Snare, 30 + 8 * (r - 12));
             }
         }
+        if (p == style.patterns - 1) {
+            // Back to the start on the last row: the song loops inside the module, so a player
+            // that loops it goes round without stopping, and one that does not ends it here.
+            pat.at(31, ChPad).effect = 'B';
+            pat.at(31, ChPad).param = 0;
+        }
         m.patterns.push_back(std::move(pat));
         m.orders.push_back(uint8_t(p));
     }

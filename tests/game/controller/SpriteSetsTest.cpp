@@ -104,8 +104,8 @@ TEST_F(SpriteSets, LocationAndInLevelSetsComeAndGo)
 
     for (int step = 45; step <= 50; ++step)
         CAIGame::LoadIngameSpriteGroup(step);
-    const std::vector<int> inLevel = {11, 13, 18, 24, 29, 30, 31, 33, 36, 38, 39, 41, 43,
-                                      47, 48, 55, 56, 58, 59, 62, 65, 66, 68, 69, 74, 115};
+    const std::vector<int> inLevel = {11, 13, 18, 24, 29, 30, 31, 33, 36, 38, 39, 41, 43, 47, 48, 49, 50,
+                                      51, 52, 53, 54, 55, 56, 58, 59, 62, 65, 66, 68, 69, 74, 75, 76, 115};
     EXPECT_EQ(occupied(0, 115), inLevel);
     CAIGame::ClearIngameSprites();
     // Step 49's other sprite and the goal star of step 46 stay; its number pictures go.

@@ -88,4 +88,19 @@ TEST_F(TestSeam, EachWordActsAndEveryLineIsEchoed)
     EXPECT_EQ(words, echoed);
 }
 
+TEST_F(TestSeam, ShopOnClearsTheBuildSwitchOnlyUnderAScript)
+{
+    unsetenv("QUENDRAX_SCRIPT");
+    platform::ScriptPlayer::instance().reset();
+    CAIGame::TestLine("shop on");
+    EXPECT_TRUE(DisableShopForNOOK);
+    scripted();
+    CAIGame::TestLine("shop off");   // malformed: the switch is only ever cleared
+    EXPECT_TRUE(DisableShopForNOOK);
+    CAIGame::TestLine("shop on");
+    EXPECT_FALSE(DisableShopForNOOK);
+    CAIGame::TestSeamReset();
+    EXPECT_TRUE(DisableShopForNOOK);
+}
+
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(EnemyGeometry, SupportEnemiesSkipSlotsTheFullTableRefused)
 {
     for (int i = 0; i < 17; ++i)
         add(3, 0, 0);
-    CAIEnemy* boss = add(11, 300 * 256, 100 * 256, 420);
+    CAIEnemy* boss = add(9, 300 * 256, 100 * 256, 420);
     boss->CreateSupportEnemies(4, 12, 512);
     EXPECT_EQ(boss->m_supportEnemies, (std::vector<int32_t>{18, 19, -1, -1}));
     CAIEnemy* first = boss->AddSupportEnemy(10 * 256, 20 * 256);
@@ -176,7 +176,7 @@ protected:
 
 TEST_F(LifeBar, RedWhenSettledAWhiteTailAfterAHitThatShrinksOverASecond)
 {
-    CAIEnemy* boss = add(11, 300 * 256, 100 * 256, 400);
+    CAIEnemy* boss = add(9, 300 * 256, 100 * 256, 400);
     for (int i = 0; i < 200; ++i)
         boss->UpdateInterface();
     using Rects = std::vector<std::tuple<uint32_t, int, int>>;
@@ -196,7 +196,7 @@ TEST_F(LifeBar, RedWhenSettledAWhiteTailAfterAHitThatShrinksOverASecond)
 
 TEST_F(LifeBar, BlinksEvery256MsFromEightyPercent)
 {
-    CAIEnemy* boss = add(11, 300 * 256, 100 * 256, 100);
+    CAIEnemy* boss = add(9, 300 * 256, 100 * 256, 100);
     boss->ApplyDamage(79);
     boss->m_displayedLife = boss->GetLife() * 256;
     for (int t : {0, 0x100, 0x200, 0x300}) {

@@ -43,7 +43,7 @@ TEST_F(EnemyTable, InYOrderTheLowestGoesFirstAndTheLaterSlotAmongEqualHeights)
 
 TEST_F(EnemyTable, BossesAreUpdatedOnlyByTheirOwnUpdateInABossLevel)
 {
-    CAIEnemy* boss = add(11, 300 * 256, 200 * 256, 420);
+    CAIEnemy* boss = add(9, 300 * 256, 200 * 256, 420);
     CAIEnemy* small = add(3, 100 * 256, 200 * 256);
     CAIGame::UpdateEnemies();
     CAIGame::UpdateBosses();

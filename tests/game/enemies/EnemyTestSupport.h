@@ -46,6 +46,8 @@ protected:
     {
         CAIGame::ClearEnemies();
         CAIGame::s_enemyCount = 0;
+        CAIGame::s_isInCinematic = false;
+        CAIGame::s_updateEnemiesInYOrder = false;
         for (CAIObject*& t : CAIGame::s_triggerInstance) {
             delete t;
             t = nullptr;

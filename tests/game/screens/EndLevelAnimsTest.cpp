@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "framework/ScreenGeometry.h"
+#include "framework/ViDuz.h"
 #include "game/controller/CSaveWriter.h"
+#include "tests/framework/DataDir.h"
+#include "tests/framework/RuleFont.h"
 #include "tests/game/GameTestSupport.h"
+#include "tools/formats/LayoutLayerWriter.h"
+#include "tools/formats/PackFolderWriter.h"
 
 namespace {
 
@@ -63,6 +68,14 @@ struct WinAnims : ::testing::Test {
             ms += 16;
         }
         return ms;
+    }
+
+    // A key let go in one frame; the key table keeps it only for that frame.
+    void Tap(int key)
+    {
+        f.release(key);
+        f.frame();
+        CAIGame::ResetKey();
     }
 
     GameFixture f;
@@ -174,12 +187,10 @@ TEST_F(HostPicture, PageKeyFinishesTheTextThenCloses)
 {
     Open(400, false, false);
     EXPECT_LT(CAIGame::_nBabeTextPos >> 8, 400);
-    f.release(3);
-    f.frame();
+    Tap(3);
     EXPECT_EQ(CAIGame::_nBabeTextPos >> 8, 400);   // the end of the text, not the next page
     EXPECT_FALSE(CAIGame::_babeSkip);
-    f.release(1);
-    f.frame();
+    Tap(1);
     EXPECT_TRUE(CAIGame::_babeSkip);   // after the last page: closing, without the tap's sound
     const std::vector<int> sounds = f.traced("sound");
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 69), 0);
@@ -198,8 +209,7 @@ TEST_F(HostPicture, TapClosesAtOnce)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.boss * 10 + r.atLevelStart);
         Open(20, r.boss, r.atLevelStart);
-        f.release(7);
-        f.frame();
+        Tap(7);
         EXPECT_TRUE(CAIGame::_babeSkip);
         const std::vector<int> sounds = f.traced("sound");
         EXPECT_EQ(sounds.back(), 69);
@@ -217,8 +227,7 @@ TEST_F(HostPicture, TapBeforeHalfASecondDoesNothing)
     CAIGame::SwitchState(STATE_SHOW_BABE);
     f.frame();
     for (int i = 0; i < 20; ++i) {
-        f.release(7);
-        f.frame();
+        Tap(7);
     }
     EXPECT_FALSE(CAIGame::_babeSkip);
 }
@@ -229,10 +238,103 @@ TEST_F(HostPicture, UnknownHostPaintsNothing)
     Open(50, false, false);
     f.paint();
     EXPECT_EQ(CAIGame::_sprites[2], nullptr);
-    f.release(7);
-    f.frame();
+    Tap(7);
     RunUntilSwitch();
     EXPECT_EQ(CAIGame::s_stateNext, STATE_LEVEL_START);
+}
+
+// The end panel of the other modes: a tap counts only after half a second, and only once.
+TEST_F(WinAnims, EndPanelScoresOnceAfterHalfASecond)
+{
+    f.frame();
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        CAIGame::_game_mode = uint8_t(mode);
+        CAIGame::_last_random_level_played = 3;
+        CAIGame::_stats[0] = 0;
+        CAIGame::SwitchState(STATE_LEVEL_SPECIALEND);
+        f.frame();
+        EXPECT_EQ(CAIGame::s_specialEndCurrLvl, 3);
+        for (int i = 0; i < 5; ++i) {   // early taps
+            Tap(7);
+        }
+        EXPECT_EQ(CAIGame::_stats[0], 0);
+        RunUntilSwitch(1000);   // a second without a tap: nothing
+        EXPECT_FALSE(CAIGame::s_stateExitCurrent);
+        Tap(7);
+        EXPECT_EQ(CAIGame::_stats[0], 1);
+        EXPECT_EQ(CAIGame::s_stateNext, STATE_LOADING);
+        EXPECT_EQ(CAIGame::s_loadingNextState, STATE_LEVEL_START);
+        EXPECT_EQ(CAIGame::s_loadingType, 4);
+        f.release(7);   // a second tap before the switch
+        f.game->StateMachine_SendMessage(MSG_UPDATE);
+        CAIGame::ResetKey();
+        EXPECT_EQ(CAIGame::_stats[0], 1);
+    }
+}
+
+// A text of ten lines in a box of hosts' layer: two pages of six lines, each typed out before a
+// page key turns it.
+struct HostPages : HostPicture {
+    HostPages()
+    {
+        test::LoadRuleFont(font);
+        font.SetFontSpriteID(7);
+        CAIGame::_sprites[7] = &font;
+        ViDuz::Pack_Close();
+        CAIGame::InitGameLayers();
+        std::vector<formats::layers::Element> boxes;
+        for (int h = 0; h < 7; ++h) {
+            formats::layers::Element e;
+            e.kind = 2;
+            e.x = 40, e.y = 40;
+            formats::layers::SetValue(e, 5, 100);   // nine glyphs of 11 px a line
+            formats::layers::SetValue(e, 6, 200);
+            formats::layers::SetValue(e, 7, 7);
+            formats::layers::SetValue(e, 8, 0);
+            boxes.push_back(e);
+        }
+        formats::packs::WriteItem(data.root(), "14", 27, formats::layers::Write(boxes));
+        CAIGame::LoadGameLayer(27, 1);
+    }
+    ~HostPages() override
+    {
+        CAIGame::_sprites[7] = nullptr;
+        ViDuz::Pack_Close();
+    }
+    test::DataDir data;
+    CAISprite font;
+};
+
+TEST_F(HostPages, EachPageIsTypedThenTurned)
+{
+    ASSERT_EQ(CAIGame::GetGameLayerElementCount(27), 7);
+    text.clear();
+    for (int word = 0; word < 10; ++word)
+        text += std::wstring(word ? L" " : L"") + std::wstring(8, wchar_t(L'a' + word));
+    CAIGame::_strBabe = text.data();
+    CAIGame::_babeSkip = false;
+    CAIGame::s_isBossLevel = false;
+    CAIGame::_currentPlace = 1;
+    CAIGame::SwitchState(STATE_SHOW_BABE);
+    f.frame();
+    EXPECT_EQ(CAIGame::_babe_nr_pages, 2);
+    for (int i = 0; i < 10 + 32; ++i)
+        f.frame();
+    // Page 0 is six words and five breaks, 53 characters; 43 frames typed 64.
+    EXPECT_GE(CAIGame::_nBabeTextPos >> 8, 53);
+    Tap(3);
+    EXPECT_EQ(CAIGame::_babe_page, 1);
+    EXPECT_EQ(CAIGame::_nBabeTextPos, 0);
+    EXPECT_EQ(f.traced("sound").back(), 60);
+    Tap(8);   // short of the page's end: the whole text at once
+    EXPECT_EQ(CAIGame::_babe_page, 1);
+    EXPECT_EQ(CAIGame::_nBabeTextPos >> 8, int(text.size()));
+    EXPECT_FALSE(CAIGame::_babeSkip);
+    Tap(33);   // after the last page: the dialog closes
+    EXPECT_TRUE(CAIGame::_babeSkip);
+    EXPECT_EQ(text.find(L'\n'), std::wstring::npos) << "the host's text itself is never marked";
+    f.paint();
 }
 
 }  // namespace

@@ -311,4 +311,28 @@ TEST_F(EndLevel, NextStateByMode)
     EXPECT_EQ(CAIGame::s_stateNext, -1);
 }
 
+TEST_F(EndLevel, PostKindComparesTheAchievementsWithTheLevelStart)
+{
+    CAchievement* a = CAchievement::GetAchievement();
+    ASSERT_NE(a, nullptr);
+    a->Initialize();
+    std::fill(std::begin(CAIGame::s_LastStatus), std::end(CAIGame::s_LastStatus), 0);
+    const struct {
+        bool boss, earned;
+        int kind;
+    } rows[] = {{false, false, 0}, {true, false, 1}, {false, true, 2}, {true, true, 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.boss * 10 + r.earned);
+        a->Initialize();
+        if (r.earned)
+            a->TestAndMakeAchievement(GAME_ACHIEVEMENT(5));
+        CAIGame::s_isBossLevel_ShowLevelComplete = r.boss;
+        EXPECT_EQ(CAIGame::GetFBPostType(), r.kind);
+    }
+    CAIGame::s_LastStatus[5] = 1;   // made before the level started: nothing new
+    EXPECT_EQ(CAIGame::GetFBPostType(), 1);
+    CAIGame::s_isBossLevel_ShowLevelComplete = 0;
+    EXPECT_EQ(CAIGame::GetFBPostType(), 0);
+}
+
 }  // namespace

@@ -170,3 +170,24 @@ TEST(Consumables, AHostileSaveSellsNothingAndWrapsNoCount)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Consumables, AnEquippedAddOnSwitchesOnAfterTheLaunchUntilTheBallIsLost)
+{
+    GameFixture f;
+    CAIGame& game = *f.game;
+    CAIGame::m_bEquipLock[1] = 1;   // the super shooter
+    CAIGame::SetBallLaunched(true);
+    CAIGame::EquipRacket();
+    EXPECT_TRUE(game.m_superShooter.active);
+    EXPECT_FALSE(game.m_superAbsorber.active);
+    EXPECT_FALSE(game.m_biggerRacket.active);
+    CAIGame::CancelSuperShooter();   // the ball is lost
+    EXPECT_EQ(CAIGame::m_bEquipLock[1], 0);
+    CAIGame::EquipRacket();
+    EXPECT_FALSE(game.m_superShooter.active);
+    CAIGame::SetBallLaunched(false);
+}
+
+}  // namespace

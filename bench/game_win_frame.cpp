@@ -1,0 +1,163 @@
+// The win's frames: the whole program in process on the sample data, headless, booted to the
+// main menu, then by taps into location 0's first story level; once play runs the level is won
+// with 3 multiplier pickups, so the win plays the goal star's flight and three star explosions
+// (nine effects). Measured: every frame of state 17, each the game's frame (update, paint,
+// overlay, batch flush: CGame::OnMainLoop) on a clock that moves 16 ms a frame. Main-thread CPU
+// time with GL draws counted and not forwarded, against the 16.7 ms frame. One child process.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/GameFrames.h"
+#include "bench/SampleData.h"
+#include "engine/os/Timer.h"
+#include "engine/video/gl/CGLCallRecorder.h"
+#include "engine/video/gl/GLDispatch.h"
+#include "framework/CGame.h"
+#include "framework/EventHandler.h"
+#include "framework/ZyGame.h"
+#include "game/controller/CAIGame.h"
+#include "platform/Clock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kBootFrames = 2000;
+
+struct SResult {
+    bool ok = false;
+    double medianMs = 0, p95Ms = 0, worstMs = 0;
+    double draws = 0;   // per frame
+    int frames = 0;
+    int explosions = 0;
+};
+
+uint64_t g_draws = 0;
+void GL_APIENTRY countDrawArrays(GLenum, GLint, GLsizei) { ++g_draws; }
+void GL_APIENTRY countDrawElements(GLenum, GLsizei, GLenum, const void*) { ++g_draws; }
+void GL_APIENTRY countClear(GLbitfield) {}
+
+uint64_t g_benchUs = 0;
+uint64_t benchClock() { return g_benchUs; }
+
+struct Runner {
+    ZyGame& shell;
+    CGame* game = nullptr;
+
+    void frame()
+    {
+        g_benchUs += 16000;
+        game->OnMainLoop();
+    }
+    void tap(int x, int y)
+    {
+        shell.onTouchPress(1, x, y);
+        frame();
+        shell.onTouchRelease(1, x, y);
+        frame();
+    }
+    bool until(int state, int limit)
+    {
+        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; ++i)
+            frame();
+        return CAIGame::s_stateCurrent == state;
+    }
+    // Taps every 20 frames until the state is reached (the loading waits for one).
+    bool tapUntil(int state, int limit)
+    {
+        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; i += 20) {
+            tap(300, 512);
+            for (int k = 0; k < 18 && CAIGame::s_stateCurrent != state; ++k)
+                frame();
+        }
+        return CAIGame::s_stateCurrent == state;
+    }
+};
+
+void winChild(const std::vector<std::string>& args, int out)
+{
+    const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
+    SResult r;
+    if (bench::EnterRun(dir)) {
+        ZyGame& shell = ZyGame::instance();
+        if (shell.init()) {
+            EventHandler::instance().setListener(&shell);
+            if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
+                Runner run{shell, CGame::GetGame()};
+                g_benchUs = platform::Clock::frameTimeMs() * 1000;
+                pravik::os::Timer::setTimeSource(benchClock);
+                for (int i = 0; i < 300; ++i)
+                    run.frame();
+                run.tap(144, 666);
+                if (run.until(STATE_ISLAND, 300)) {
+                    for (int i = 0; i < 60; ++i)
+                        run.frame();
+                    run.tap(300, 371);
+                    if (run.until(STATE_SELECT_WORLD_LEVEL, 300)) {
+                        for (int i = 0; i < 60; ++i)
+                            run.frame();
+                        run.tap(78, 800);
+                        if (run.tapUntil(STATE_INGAME, 3000)) {
+                            for (int i = 0; i < 30; ++i)
+                                run.frame();
+                            CAIGame::s_ballsCollected = 3;
+                            CAIGame::WinLevel();
+                            if (run.until(STATE_END_LEVEL_EXPLOSION, 600)) {
+                                pravik::video::CGLCallRecorder gl(false);
+                                pravik::video::g_gl.glDrawArrays = countDrawArrays;
+                                pravik::video::g_gl.glDrawElements = countDrawElements;
+                                pravik::video::g_gl.glClear = countClear;
+                                std::vector<double> ms;
+                                g_draws = 0;
+                                while (CAIGame::s_stateCurrent == STATE_END_LEVEL_EXPLOSION && ms.size() < 2000) {
+                                    const double t0 = bench::ThreadCpuMs();
+                                    run.frame();
+                                    ms.push_back(bench::ThreadCpuMs() - t0);
+                                }
+                                r.frames = int(ms.size());
+                                r.draws = ms.empty() ? 0 : double(g_draws) / double(ms.size());
+                                r.explosions = CAIGame::s_endLvlEffectCount;
+                                bench::Percentiles(ms, r);
+                                r.ok = r.frames > 0 && r.explosions == 3;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    (void)!write(out, &r, sizeof r);
+}
+BENCH_CHILD("win frame", winChild);
+
+void BM_WinExplosionFrameCpu(benchmark::State& state)
+{
+    if (bench::sampleData().empty())
+        return state.SkipWithError("the sample-data builder failed");
+    SResult r;
+    for (auto _ : state) {
+        const fs::path dir = fs::path(bench::sampleData()).parent_path() / "win-cpu";
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
+        r = bench::fromChild<SResult>("win frame", {dir.string()});
+        if (!r.ok)
+            return state.SkipWithError("the win was not played out");
+        state.SetIterationTime(r.medianMs / 1e3);
+    }
+    state.counters["median_ms"] = r.medianMs;
+    state.counters["p95_ms"] = r.p95Ms;
+    state.counters["worst_ms"] = r.worstMs;
+    state.counters["frame_share_p95"] = r.p95Ms / kFrameMs;
+    state.counters["draws_per_frame"] = r.draws;
+    state.counters["frames"] = r.frames;
+}
+BENCHMARK(BM_WinExplosionFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+}  // namespace

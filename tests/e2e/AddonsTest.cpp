@@ -1,0 +1,248 @@
+// Add-ons and the mode rules in whole runs, headless, on the builder's data: add-ons caught
+// through the test seam fill the HUD's in-use slot and queue and their progress square (the
+// extras level replaced by one column of bricks); levels started by the seam from the main menu
+// in the timed mode run out of time without a life lost, and endless pong is lost at the
+// opponent's third point without a life lost.
+
+#include "engine/io/CMemoryReadFile.h"
+#include "engine/video/image/CImageLoaderPng.h"
+#include "tests/e2e/GameRun.h"
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/LevelRun.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+class Shot {
+public:
+    explicit Shot(const std::string& png)
+    {
+        pravik::io::CMemoryReadFile file(const_cast<char*>(png.data()), int32_t(png.size()), "shot.png", false);
+        pravik::video::CImageLoaderPng loader;
+        m_image = loader.loadImage(&file);
+    }
+    bool valid() const { return m_image != nullptr; }
+    // Pixels in the w x h box at (x, y) within `tolerance` of the colour on every channel.
+    int count(int x, int y, int w, int h, int r, int g, int b, int tolerance = 40) const
+    {
+        int n = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) {
+                const auto p = m_image->getPixel(unsigned(i), unsigned(j));
+                n += std::abs(int(p.getRed()) - r) <= tolerance && std::abs(int(p.getGreen()) - g) <= tolerance &&
+                     std::abs(int(p.getBlue()) - b) <= tolerance;
+            }
+        return n;
+    }
+
+private:
+    pravik::video::CImagePtr m_image;
+};
+
+// A script in frame order.
+struct Script {
+    std::multimap<int, std::string> lines;
+    void at(int frame, const std::string& what) { lines.emplace(frame, what); }
+    std::string text() const
+    {
+        std::ostringstream s;
+        s << kBoot;
+        for (const auto& [frame, what] : lines)
+            s << frame << ' ' << what << '\n';
+        return s.str();
+    }
+};
+
+std::vector<std::string> lines(const std::string& trace, const std::regex& keep)
+{
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const std::string event = line.substr(std::min(line.size(), line.find(' ') + 1));
+        if (std::regex_match(event, keep))
+            out.push_back(event);
+    }
+    return out;
+}
+
+TEST(E2EAddons, CaughtAddonsFillTheInUseSlotAndTheQueue)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    Script s;
+    s.at(420, "test start 1 0 0");
+    for (int frame = 500; frame < 700; frame += 20)
+        s.at(frame, "touch 1 300 512"), s.at(frame + 1, "release 1 300 512");
+    s.at(700, "test god on");
+    s.at(700, "test follow ball");
+    s.at(701, "test item 14");   // the melter: in use
+    s.at(702, "test item 11");   // the magnet: queued
+    s.at(710, "shot " + dir.file("fresh.png"));
+    s.at(1101, "shot " + dir.file("later.png"));   // 6.4 s into its 20
+    s.at(1102, "exit");
+    const test::GameRun r = test::play(dir.path(), s.text());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.trace, std::regex(R"(item \d+)")), (std::vector<std::string>{"item 14", "item 11"})) << r.trace;
+    const Shot fresh(test::readFile(dir.file("fresh.png"))), later(test::readFile(dir.file("later.png")));
+    ASSERT_TRUE(fresh.valid());
+    ASSERT_TRUE(later.valid());
+    // Layer 23 puts the in-use slot at x 280 and the first queue slot at x 320 (y 97): the
+    // melter's orange icon and the magnet's red one.
+    EXPECT_GT(fresh.count(270, 87, 20, 20, 245, 140, 40), 40);
+    EXPECT_GT(fresh.count(310, 87, 20, 20, 220, 60, 60), 40);
+    // The white progress square from (254, 71): hardly begun, then (32 %) its top bar whole and
+    // the right one 14 px down.
+    EXPECT_LT(fresh.count(255, 69, 50, 4, 255, 255, 255, 20), 30);
+    EXPECT_GT(later.count(255, 69, 50, 4, 255, 255, 255, 20), 150);
+    EXPECT_GT(later.count(302, 72, 4, 12, 255, 255, 255, 20), 30);
+    EXPECT_LT(later.count(302, 88, 4, 10, 255, 255, 255, 20), 10);
+}
+
+// From the main menu a test line starts the level; taps go through the loading and serve.
+std::string startFromMenu(const std::string& start, int until, int exitAt)
+{
+    Script s;
+    s.at(420, "test start " + start);
+    for (int frame = 500; frame < until; frame += 20)
+        s.at(frame, "touch 1 300 512"), s.at(frame + 1, "release 1 300 512");
+    s.at(exitAt, "exit");
+    return s.text();
+}
+
+// The trace lines after the first "level" line that match `keep`.
+std::vector<std::string> afterLevel(const std::string& trace, const std::regex& keep)
+{
+    const size_t at = trace.find(" level ");
+    return at == std::string::npos ? std::vector<std::string>{} : lines(trace.substr(at), keep);
+}
+
+TEST(E2EModes, TheTimedModeEndsWhenTheClockRunsOutWithoutALife)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    Script s;
+    s.at(420, "test start 3 0 0");
+    for (int frame = 500; frame < 700; frame += 20)
+        s.at(frame, "touch 1 300 512"), s.at(frame + 1, "release 1 300 512");
+    s.at(700, "test follow ball");
+    s.at(701, "test time 3000");
+    s.at(1100, "exit");
+    const test::GameRun r = test::play(dir.path(), s.text());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = afterLevel(r.trace, std::regex(R"(level .*|life .*|end .*|state 12 .*)"));
+    ASSERT_FALSE(got.empty()) << r.trace;
+    EXPECT_TRUE(std::regex_match(got.front(), std::regex(R"(level 3 0 \d+)"))) << r.trace;
+    std::vector<std::string> after;
+    for (size_t i = 1; i < got.size(); ++i)
+        if (got[i] != "life 3")
+            after.push_back(got[i].rfind("end ", 0) == 0 ? got[i].substr(0, got[i].rfind(' ')) : got[i]);
+    EXPECT_EQ(after, (std::vector<std::string>{"end lost", "state 12 31"})) << r.trace;
+}
+
+TEST(E2EModes, EndlessPongIsLostAtTheOpponentsThirdPoint)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const test::GameRun r = test::play(dir.path(), startFromMenu("5 0 0", 4000, 4200));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = afterLevel(r.trace, std::regex(R"(level .*|life .*|end .*)"));
+    ASSERT_FALSE(got.empty()) << r.trace;
+    EXPECT_TRUE(std::regex_match(got.front(), std::regex(R"(level 5 0 \d+)"))) << r.trace;
+    std::vector<std::string> ends;
+    for (const std::string& line : got) {
+        EXPECT_TRUE(line.rfind("life ", 0) != 0 || line == "life 3") << "a point costs no life: " << line;
+        if (line.rfind("end ", 0) == 0)
+            ends.push_back(line.substr(0, line.rfind(' ')));
+    }
+    EXPECT_EQ(ends, std::vector<std::string>{"end lost"}) << r.trace;
+}
+
+TEST(E2EModes, TwoPlayerPongSpendsALifeAPointUntilNoneIsLeft)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const test::GameRun r = test::play(dir.path(), startFromMenu("0 0 0", 5000, 5200));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> got;
+    for (const std::string& line : afterLevel(r.trace, std::regex(R"(level .*|life .*|end .*|state 12 .*)")))
+        got.push_back(line.rfind("end ", 0) == 0 ? line.substr(0, line.rfind(' ')) : line);
+    ASSERT_FALSE(got.empty()) << r.trace;
+    EXPECT_EQ(got.front(), "level 0 0 0") << r.trace;
+    const std::vector<std::string> tail = {"life 2", "life 1", "life 0", "life -1", "end lost", "state 12 31"};
+    ASSERT_GE(got.size(), tail.size()) << r.trace;
+    EXPECT_EQ(std::vector<std::string>(got.end() - long(tail.size()), got.end()), tail) << r.trace;
+}
+
+TEST(E2EAddons, DamagedUpgradesAndCutRecordsPlayWithoutACrash)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    // Story level 0 ends in an animated foreground element and a frenzy record cut short.
+    std::string why;
+    std::vector<uint8_t> level = formats::level::Compile(
+        test::brickColumnLevel() + "rec 16 id=1 x=30 y=40 f7=2 f9=5\nrec 33 id=0 x=0 y=0 f7=1 f9=2 f11=3 f13=4\n", &why);
+    ASSERT_FALSE(level.empty()) << why;
+    level.resize(level.size() - 6);
+    ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 2, level));
+    // Every upgrade at 255 in the save.
+    const fs::path save = dir.path() / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    for (int i = 0; i < 14; ++i)
+        bytes[size_t(save_offset::kUpgrades + i)] = char(255);
+    std::ofstream(save, std::ios::binary) << bytes;
+    Script s;
+    s.at(420, "test start 9 0 0");
+    for (int frame = 500; frame < 700; frame += 20)
+        s.at(frame, "touch 1 300 512"), s.at(frame + 1, "release 1 300 512");
+    for (int i = 0; i < 7; ++i)
+        s.at(710 + i, "test item " + std::to_string(std::vector<int>{11, 14, 20, 33, 35, 36, 37}[size_t(i)]));
+    s.at(720, "key 8");
+    s.at(900, "exit");
+    const test::GameRun r = test::play(dir.path(), s.text());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(lines(r.trace, std::regex(R"(level 9 0 0)")).empty()) << r.trace;
+    EXPECT_EQ(lines(r.trace, std::regex(R"(item \d+)")).size(), 7u) << r.trace;
+}
+
+TEST(E2EModes, ModeTenStartsTheBossLevelFromTheTestLine)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const test::GameRun r = test::play(dir.path(), startFromMenu("10 0 12", 700, 900));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = lines(r.trace, std::regex(R"(test start .*|level .*|state 3 .*)"));
+    EXPECT_EQ(got, (std::vector<std::string>{"test start 10 0 12", "level 10 0 12", "state 3 12"})) << r.trace;
+}
+
+}  // namespace
