@@ -213,6 +213,18 @@ void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* parent
         if (!node)
             os::Printer::log("Could not create GUI element of unknown type", type.c_str(), ELL_INFORMATION);
     }
+    // Held while its block is read: an element may leave the tree meanwhile (a context menu
+    // closes when a child takes the focus), and its children still need a living parent.
+    struct SHold {
+        IGUIElement* element;
+        ~SHold()
+        {
+            if (element)
+                element->drop();
+        }
+    } hold{node && node != this ? node : nullptr};
+    if (hold.element)
+        hold.element->grab();
 
     while (reader->read()) {
         const io::E_XML_NODE_KIND k = reader->getNodeType();

@@ -205,5 +205,25 @@ TEST_F(GuiFilesII, HostileCountsReadOnlyWhatIsThere)
     }
 }
 
+TEST_F(GuiFilesII, AMenuThatClosesWhileLoadingKeepsItsChildrenSafe)
+{
+    // The message box takes the focus from the free context menu holding it: the menu closes
+    // and leaves the tree while its later children are still being read.
+    const gf::SAttribute visible = gf::boolAttr("Visible", true);
+    gf::SElement box{"messageBox", {visible, gf::intAttr("Id", 31), gf::boolAttr("OkayButton", true)}, {}};
+    gf::SElement tabs{"tabControl", {visible, gf::intAttr("Id", 32)}, {{"tab", {visible, gf::intAttr("Id", 33)}, {}}}};
+    gf::SElement menu{"contextMenu", {visible, gf::boolAttr("Enabled", true), gf::intAttr("Id", 30)}, {box, tabs}};
+    gf::SElement after{"button", {visible, gf::intAttr("Id", 40)}, {}};
+    ASSERT_TRUE(load(env, gf::write(std::vector<gf::SElement>{menu, after})));
+    EXPECT_EQ(env->getElementById(30), nullptr);  // closed
+    EXPECT_EQ(env->getElementById(32), nullptr);  // and gone with it
+    ASSERT_NE(env->getElementById(40), nullptr);
+    EXPECT_EQ(env->getElementById(40)->getParent(), env->getRootGUIElement());
+    env->drawAll();
+    const std::vector<uint8_t> again = saved(env);
+    env->clear();
+    EXPECT_TRUE(load(env, again));
+}
+
 }  // namespace
 }  // namespace test::gui
