@@ -1177,6 +1177,7 @@ public:
     static int EquipCardX(int item);              // the centre of item 2-4's card
     static void EquipRacket();                    // in play: switches on the equipped add-ons not on yet
     static void PaintBombButton();                // the HUD's bomb button and count (switch cleared)
+    static bool ActivatePurchaseMenu();           // the bomb button in play: true when it took the frame
     // The level music's play position; false without a playing music.
     static bool MusicCursor(float& seconds);
     static void SetMusicCursor(float seconds);

@@ -22,6 +22,9 @@ constexpr int kPressDelay = 20;
 constexpr int kFont = 4, kTitleFont = 2;
 constexpr int kCardFrame = 68, kFocusedCard = 70, kPressedCard = 94, kPanel = 72;
 constexpr int kEquippedButton = 80, kEquipButton = 82;
+constexpr int kBombSlot = 40;
+// The bomb player's animations.
+constexpr int kBombGoingOff = 4, kBombReady = 9, kBombNotUsable = 11, kBombEmpty = 14;
 
 // Items 2-4 (absorber, shooter, bigger racket): touch slot, picture, title and description.
 struct SEquipItem {
@@ -303,6 +306,38 @@ void CAIGame::StateEquipMenuExit()
         if (s_stateNext == STATE_INGAME_MENU)
             CKezManager::GetInstance()->PauseBGM(1);
     }
+}
+
+// ---- The bomb button in play
+
+// Every frame of play: the button's animation, its touch region while the build switch is
+// cleared, and a press. True when the press takes the frame (the empty button shaking).
+bool CAIGame::ActivatePurchaseMenu()
+{
+    if (!s_pBombPlayer)
+        return false;
+    s_pBombPlayer->Update(_timeElapsed);
+    if (s_pBombPlayer->GetAnim() == kBombGoingOff && s_pBombPlayer->IsAnimOver())
+        s_pBombPlayer->SetAnim(CanUseBomb() ? kBombReady : kBombNotUsable, -1);
+    if (!DisableShopForNOOK)
+        Touch_Add_Button(2, kBombSlot, 0, CAITouchObj::RECT, CGame::GetLogicWidthOffset() + 20, 65, 75, 75, -1, kKeyCard,
+                         0);
+    if (!WasKeyReleased(kKeyCard))
+        return false;
+    if (m_arrayEquipCount[1] <= 0) {
+        if (s_pBombPlayer->GetAnim() != kBombEmpty) {
+            s_pBombPlayer->SetAnim(kBombEmpty, 3);
+            SND_PlaySFXSound(kSoundFocus);
+        }
+        return true;
+    }
+    if (IsBallLaunched() && CanUseBomb() && !IsBombRunning() && s_pBombPlayer->GetAnim() != kBombGoingOff) {
+        s_pBombPlayer->SetAnim(kBombGoingOff, 5);
+        StartDestroyAllBricks(false);
+        --m_arrayEquipCount[1];
+        SaveWrite();
+    }
+    return false;
 }
 
 // ---- The level start's way in

@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "framework/ViDuzPlayer.h"
 #include "game/controller/SaveRecord.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -188,6 +189,53 @@ TEST(Consumables, AnEquippedAddOnSwitchesOnAfterTheLaunchUntilTheBallIsLost)
     CAIGame::EquipRacket();
     EXPECT_FALSE(game.m_superShooter.active);
     CAIGame::SetBallLaunched(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The bomb button's logic in play: its region only while the switch is cleared, and a press
+// with no bombs or with the ball not launched.
+TEST(BombButton, ARegionOnlyWithTheSwitchClearedAndAPressWithoutBombsOnlyShakes)
+{
+    for (bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared);
+        DisableShopForNOOK = !cleared;
+        GameFixture f;
+        CAISprite* sprite = test::newAnimSprite(15);
+        delete CAIGame::s_pBombPlayer;
+        CAIGame::s_pBombPlayer = new ViDuzPlayer;
+        CAIGame::s_pBombPlayer->SetSprite(sprite);
+        CAIGame::s_pBombPlayer->SetAnim(11, -1);
+        CAIGame::Touch_RemoveLayer(2);
+        EXPECT_FALSE(CAIGame::ActivatePurchaseMenu());
+        bool region = false;
+        for (int i = 0; CAITouchObj* obj = CAIGame::Touch_GetObj(2, i); ++i)
+            region |= obj->m_slot == 40;
+        EXPECT_EQ(region, cleared);
+
+        // No bombs: the empty animation and sound 61, and the frame is taken.
+        CAIGame::m_arrayEquipCount[1] = 0;
+        f.release(2);
+        EXPECT_TRUE(CAIGame::ActivatePurchaseMenu());
+        EXPECT_EQ(CAIGame::s_pBombPlayer->GetAnim(), 14);
+        EXPECT_EQ(LastSound(f), 61);
+
+        // Bombs but the ball not launched: nothing.
+        CAIGame::m_arrayEquipCount[1] = 2;
+        CAIGame::s_pBombPlayer->SetAnim(11, -1);
+        CAIGame::SetBallLaunched(false);
+        f.release(2);
+        EXPECT_FALSE(CAIGame::ActivatePurchaseMenu());
+        EXPECT_EQ(CAIGame::m_arrayEquipCount[1], 2);
+        EXPECT_EQ(CAIGame::s_pBombPlayer->GetAnim(), 11);
+
+        delete CAIGame::s_pBombPlayer;
+        CAIGame::s_pBombPlayer = nullptr;
+        sprite->drop();
+    }
+    DisableShopForNOOK = true;
 }
 
 }  // namespace
