@@ -266,6 +266,24 @@ public:
     static void ReleaseBrick_Gel(CAIBrick* brick, bool respawn);   // back in its cell
     static void PlaceFlyingBrick(CAIBrick* brick, int left, int top);   // a brick of a structure, carried
 
+    // The Gel (CAIEnemy_gel.cpp)
+    void Init_Gel();
+    void InitCollision_Gel();
+    void Update_Gel();
+    void HittedByBall_Gel(CAIBall* ball, int sensorBits);
+    void Hit_Gel(int x, int y, int power, int hitKind);
+    bool IsReboundingBall_Gel(CAIBall* ball);
+    int GetMaskState_Gel(int part) const;   // 0 whole, 1 cracked, 2 broken; parts 0-2
+    int GetMaskLife_Gel() const;
+    int GetEnemyProgression_Gel() const;
+    void UpdateSoundTempo_Gel();
+    void CauseMaskDamage_Gel();
+    void UpdateMaskLife_Gel();
+    int GetStrenchedTentacle_Gel() const;   // 34-38 in front of the first racket; may fall outside
+    void UpdateTentacle_Gel(int i);
+    void StrechTentacles_Gel(int front);
+    void RemoveTentacle_Gel(int i);
+
     // The standard bar of the bosses whose bar is only that (Thrower, Vampire).
     void PaintInterface_Standard() { PaintInterfaceLife(); }
     void UpdateSoundTempo_Snake();

@@ -87,6 +87,21 @@ SEnemyKind vampire()
     return k;
 }
 
+SEnemyKind gel()
+{
+    SEnemyKind k;
+    k.initSpecific = &CAIEnemy::Init_Gel;
+    k.initCollision = &CAIEnemy::InitCollision_Gel;
+    k.update = &CAIEnemy::Update_Gel;
+    k.hittedByBall = &CAIEnemy::HittedByBall_Gel;
+    k.hit = &CAIEnemy::Hit_Gel;
+    k.isReboundingBall = &CAIEnemy::IsReboundingBall_Gel;
+    k.updateSoundTempo = &CAIEnemy::UpdateSoundTempo_Gel;
+    k.spriteSlots[0] = 79, k.spriteItems[0] = 62;
+    k.spriteSlots[1] = 77, k.spriteItems[1] = 60;
+    return k;
+}
+
 SEnemyKind lockon()
 {
     SEnemyKind k;
@@ -97,7 +112,7 @@ SEnemyKind lockon()
 // Rows by kind number: 3 and 10 are inert; the gel family, the Escaping and the Lockon come
 // with their bosses.
 const SEnemyKind kKinds[CAIEnemy::KIND_COUNT] = {
-    anger(), snake(), eater(), SEnemyKind{}, SEnemyKind{}, SEnemyKind{}, SEnemyKind{},
+    anger(), snake(), eater(), SEnemyKind{}, gel(), SEnemyKind{}, SEnemyKind{},
     SEnemyKind{}, SEnemyKind{}, lockon(), SEnemyKind{}, thrower(), kamikaze(), vampire(),
 };
 

@@ -1,0 +1,157 @@
+// The Gel's mask and tentacles driven through injected hits: which part a blow cracks, how much,
+// the mask gone once the centre breaks, and the aspirator's pull stretching the front tentacle
+// until it tears.
+
+#include "tests/game/enemies/EnemyTestSupport.h"
+
+namespace {
+
+using test::EnemyLevel;
+
+class Gel : public EnemyLevel {
+protected:
+    CAIEnemy* gel()
+    {
+        CAIGame::s_isBossLevel = true;
+        CAIEnemy* e = add(CAIEnemy::KIND_GEL, 300 * 256, 200 * 256, 99, true, 512);
+        e->SetEnemyState(CAIEnemy::STATE_ACTIVE);
+        return e;
+    }
+    // One blow, then frames until the Gel is back wandering or has lost its mask.
+    static void strike(CAIEnemy* e, char how, CAIBall* fire)
+    {
+        const int left = e->m_x - 40 * 256, right = e->m_x + 40 * 256;
+        switch (how) {
+        case 'l': e->Hit(left, e->m_y, 0, CAIEnemy::HIT_BULLET); break;
+        case 'r': e->Hit(right, e->m_y, 0, CAIEnemy::HIT_BULLET); break;
+        case 'L': e->Hit(left, e->m_y, 0, CAIEnemy::HIT_EXPLOSION); break;
+        case 'R': e->Hit(right, e->m_y, 0, CAIEnemy::HIT_EXPLOSION); break;
+        case 'F': fire->m_x = left; e->HittedByBall(fire, 8); break;
+        }
+        for (int i = 0; i < 200; ++i) {
+            e->Update();
+            if (e->GetEnemyState() == CAIEnemy::STATE_ACTIVE || e->GetEnemyState() == 30)
+                return;
+        }
+    }
+};
+
+TEST_F(Gel, ItsLifeIsFixedAndTheMaskHasThreePartsOf40)
+{
+    CAIEnemy* e = gel();
+    EXPECT_EQ(e->GetLife(), 10);
+    EXPECT_EQ(e->GetMaskLife_Gel(), 120);
+    EXPECT_EQ(e->GetSpecificData(18), 7);
+    EXPECT_TRUE(e->IsBoss());
+    EXPECT_EQ(e->GetEnemyProgression(), 0);
+    strike(e, 'L', nullptr);
+    EXPECT_EQ(e->GetEnemyProgression(), 20 * 100 / 400);
+}
+
+TEST_F(Gel, ABlowCracksTheStandingPartOnItsSideAndTheCentreOnlyOnceBothSidesAreGone)
+{
+    const struct {
+        const char* blows;
+        int left, centre, right, state;
+    } kCases[] = {
+        {"l", 30, 40, 40, 3},
+        {"R", 40, 40, 20, 3},
+        {"FF", 0, 40, 40, 3},          // a fire ball cracks twice as fast
+        {"llll", 0, 40, 40, 3},
+        {"lllll", 0, 40, 30, 3},       // left gone: the blow falls on the right part
+        {"rrrrr", 30, 40, 0, 3},
+        {"LLl", 0, 40, 30, 3},
+        {"LLRRl", 0, 30, 0, 3},        // both sides gone: the centre
+        {"LLRRLR", 0, 0, 0, 30},       // the centre broken: the mask is gone
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.blows);
+        CAIGame::ClearEnemies();
+        CAIEnemy* e = gel();
+        CAIBall* fire = freeBall(e->m_x, e->m_y + 30 * 256, 0, -2560);
+        fire->SetPowerUp(CAIBall::POWER_FIRE);
+        for (const char* b = c.blows; *b; ++b)
+            strike(e, *b, fire);
+        EXPECT_EQ(e->GetSpecificData(0), c.left);
+        EXPECT_EQ(e->GetSpecificData(1), c.centre);
+        EXPECT_EQ(e->GetSpecificData(2), c.right);
+        EXPECT_EQ(e->GetEnemyState(), c.state);
+    }
+}
+
+TEST_F(Gel, ABallLandingOnTopIsNoBlowAndThePartThatBreaksIsReported)
+{
+    CAIEnemy* e = gel();
+    CAIBall* b = freeBall(e->m_x - 10 * 256, e->m_y - 30 * 256, 0, 2560);
+    e->HittedByBall(b, 3);
+    e->Update();
+    EXPECT_EQ(e->GetEnemyState(), CAIEnemy::STATE_ACTIVE);
+    EXPECT_EQ(e->GetMaskLife_Gel(), 120);
+
+    strike(e, 'L', nullptr);
+    EXPECT_EQ(e->GetSpecificData(3), 0) << "cracked, not broken";
+    strike(e, 'L', nullptr);
+    EXPECT_EQ(e->GetSpecificData(3), 1);
+    EXPECT_EQ(e->GetMaskState_Gel(0), 2);
+    EXPECT_EQ(e->GetMaskState_Gel(1), 0);
+}
+
+TEST_F(Gel, WithTheMaskGoneTheTentacleStageStartsAfterFourSecondsWithoutBallCollision)
+{
+    CAIEnemy* e = gel();
+    for (char b : std::string("LLRRLR"))
+        strike(e, b, nullptr);
+    ASSERT_EQ(e->GetEnemyState(), 30);
+    run(e, 4000 / 33 + 2);
+    EXPECT_EQ(e->GetEnemyState(), 31);
+    EXPECT_FALSE(e->HasCollisionWithBall());
+}
+
+TEST_F(Gel, ThePullStretchesTheFrontTentacleMostAndTearsItAtFullStretch)
+{
+    CAIEnemy* e = gel();
+    e->SetEnemyState(31);
+    int frames = 0;
+    while (e->GetSpecificData(36) >= 0 && frames < 100) {
+        e->StrechTentacles_Gel(36);
+        ++frames;
+    }
+    const int step = 448 * 33 / 1000;
+    EXPECT_EQ(frames, (256 + step - 1) / step);
+    EXPECT_EQ(e->GetSpecificData(36), -1);
+    EXPECT_EQ(e->GetSpecificData(35), frames * (448 * 33 / 2000));
+    EXPECT_EQ(e->GetSpecificData(37), frames * (448 * 33 / 2000));
+    EXPECT_EQ(e->GetSpecificData(34), frames * (448 * 33 / 4000));
+    EXPECT_EQ(e->GetSpecificData(19), 1);
+    EXPECT_EQ(e->GetSpecificData(39), 10) << "its object, 46 - 36";
+    EXPECT_EQ(e->GetEnemyState(), 35);
+
+    // Disarmed: a neighbour reaching full stretch stays on until the pull is re-armed.
+    for (int i = 0; i < 100; ++i)
+        e->StrechTentacles_Gel(37);
+    EXPECT_EQ(e->GetSpecificData(37), 256);
+    EXPECT_EQ(e->GetSpecificData(19), 1);
+}
+
+TEST_F(Gel, TheTentacleInFrontFollowsTheRacketAndANarrowBodyHasNone)
+{
+    CAIEnemy* e = gel();
+    CAIRacket r(0, 0, 0);
+    CAIGame::_rackets[0] = &r;
+    const struct {
+        int boxX, boxW, racketCentre, front;
+    } kCases[] = {
+        {-50 * 256, 100 * 256, -45, 34},
+        {-50 * 256, 100 * 256, 0, 36},
+        {-50 * 256, 100 * 256, 45, 38},
+        {-2 * 256, 4 * 256, 0, 0},   // narrower than 5 px
+    };
+    for (const auto& c : kCases) {
+        e->SetCollisionBox(c.boxX, 0, c.boxW, 40 * 256);
+        r.SetPosition(e->m_x + c.racketCentre * 256, 900 * 256);
+        EXPECT_EQ(e->GetStrenchedTentacle_Gel(), c.front) << c.racketCentre;
+    }
+    CAIGame::_rackets[0] = nullptr;
+}
+
+}  // namespace
