@@ -1114,7 +1114,6 @@ public:
     static void GetOffsetFromAngle(double degrees, bool horizontal, pravik::core::vector2d<float>& out);
     void UpdateTiltSteering();
     static void QueueFirstPopupBox();
-    static bool ActivatePurchaseMenu();           // true when the bomb button took the frame
     // Confirm and message boxes
     void game_handleMessage_STATE_CONFIRM(int kind);
     void StateConfirmInit();

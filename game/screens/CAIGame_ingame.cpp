@@ -174,22 +174,6 @@ void CAIGame::QueueFirstPopupBox()
     s_protagonistRacket->AddTutorial(1);
 }
 
-// The bomb button: its animation follows whether a bomb can be used. This build has no shop, so
-// the button gets no touch region and never takes the frame.
-bool CAIGame::ActivatePurchaseMenu()
-{
-    if (!s_pBombPlayer)
-        return false;
-    const int anim = s_pBombPlayer->GetAnim();
-    if (anim == kBombReady || anim == kBombNotUsable) {
-        const int want = CanUseBomb() ? kBombReady : kBombNotUsable;
-        if (want != anim)
-            s_pBombPlayer->SetAnim(want, -1);
-    }
-    s_pBombPlayer->Update();
-    return false;
-}
-
 void CAIGame::StateInGamePaint()
 {
     const int fullW = Screen_Width(), fullH = Screen_Height();
