@@ -103,20 +103,6 @@ TEST(Hubs, EntriesLeaveForTheirScreens)
     }
 }
 
-TEST(Hubs, TheExtrasGameModesStartAnArcadeLevelWhileTheirScreenIsMissing)
-{
-    if (!CAIGame::IsPlaceholderHandler(STATE_GAME_MODES))
-        GTEST_SKIP() << "the game modes screen exists";
-    GameFixture f;
-    EnterHub(f, STATE_BONUS_SETTING, STATE_MAIN);
-    Confirm(f, 1);
-    EXPECT_EQ(CAIGame::s_loadingType, 2);
-    EXPECT_EQ(CAIGame::_game_mode, 1);
-    EXPECT_EQ(CAIGame::_current_level, CAIGame::_currentPlace * 13);
-    FinishLeave(f);
-    EXPECT_EQ(CAIGame::s_stateCurrent, STATE_LOADING);
-}
-
 TEST(Hubs, BackSavesOnceAndReturns)
 {
     const struct {
