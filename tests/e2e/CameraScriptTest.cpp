@@ -9,7 +9,7 @@
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
-#include "tests/e2e/RunChecks.h"
+#include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"

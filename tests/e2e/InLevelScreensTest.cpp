@@ -6,7 +6,7 @@
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
-#include "tests/e2e/ShotProbe.h"
+#include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -168,14 +168,14 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
             EXPECT_NE(e.words.rfind("level ", 0), 0u) << "resuming starts no level again";
     }
 
-    const test::ShotProbe start(test::readFile(shot("start.png")));
+    const test::Shot start(test::readFile(shot("start.png")));
     ASSERT_TRUE(start.valid());
     const int panelTop = (1024 - 125) / 2 - 132;
     EXPECT_GT(start.count({40, panelTop + 20, 420, 200}, {34, 40, 84}, 30), 20000) << "the panel, 241 high";
     EXPECT_EQ(start.count({40, panelTop - 60, 420, 40}, {34, 40, 84}, 10), 0) << "nothing of it above";
     EXPECT_GT(start.count({200, (1024 - 125) / 2 + 5, 200, 40}, kWhite, 30), 100) << "Level 1";
 
-    const test::ShotProbe pause(test::readFile(shot("pause.png")));
+    const test::Shot pause(test::readFile(shot("pause.png")));
     ASSERT_TRUE(pause.valid());
     for (int row = 2; row < 8; ++row) {
         SCOPED_TRACE(row);
@@ -214,7 +214,7 @@ TEST(InLevelWin, TheTallyCountsWhileTheNextLevelLoadsThenNextStartsIt)
     EXPECT_LT(at[6], kShot) << "counted before the shot";
     EXPECT_EQ(at[8] - at[7], 21) << "the pressed button blinks for 20 frames; the switch shows the frame after";
 
-    const test::ShotProbe tally(test::readFile((dir.path() / "tally.png").string()));
+    const test::Shot tally(test::readFile((dir.path() / "tally.png").string()));
     ASSERT_TRUE(tally.valid());
     EXPECT_GT(tally.count({4, 282, 592, 116}, {250, 210, 60}, 40), 1500) << "the high-score panel's frame (65)";
     EXPECT_EQ(tally.count({4, 200, 592, 70}, {250, 210, 60}, 40), 0) << "nothing of it above";

@@ -130,14 +130,16 @@ inline std::vector<Event> events(const std::string& trace)
     return out;
 }
 
-// The frames at which `wanted` appear in this order (a prefix match when a word ends in "…"),
-// or an empty list when they do not.
-inline std::vector<int> inOrder(const std::vector<Event>& all, const std::vector<std::string>& wanted)
+// The frames at which `wanted` appear in this order from frame `from` on (a prefix match when a
+// word ends in "…"), or an empty list when they do not.
+inline std::vector<int> inOrder(const std::vector<Event>& all, const std::vector<std::string>& wanted, int from = 0)
 {
     std::vector<int> frames;
     for (const Event& e : all) {
         if (frames.size() == wanted.size())
             break;
+        if (e.frame < from)
+            continue;
         const std::string& w = wanted[frames.size()];
         const bool prefix = w.size() > 3 && w.compare(w.size() - 3, 3, "\xE2\x80\xA6") == 0;
         if (prefix ? e.what.rfind(w.substr(0, w.size() - 3), 0) == 0 : e.what == w)
