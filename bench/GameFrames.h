@@ -109,6 +109,16 @@ struct Runner {
         for (int i = 0; i < frames; ++i)
             frame();
     }
+    // Taps every 20 frames until the state is reached (the loading waits for one).
+    bool tapUntil(int state, int limit)
+    {
+        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; i += 20) {
+            tap(300, 512);
+            for (int k = 0; k < 18 && CAIGame::s_stateCurrent != state; ++k)
+                frame();
+        }
+        return CAIGame::s_stateCurrent == state;
+    }
 };
 
 // kWarmUpFrames of one(i), then kFrames measured: main-thread CPU, draws, allocations.

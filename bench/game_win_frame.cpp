@@ -27,7 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kBootFrames = 2000;
 
 struct SResult {
@@ -36,48 +35,6 @@ struct SResult {
     double draws = 0;   // per frame
     int frames = 0;
     int explosions = 0;
-};
-
-uint64_t g_draws = 0;
-void GL_APIENTRY countDrawArrays(GLenum, GLint, GLsizei) { ++g_draws; }
-void GL_APIENTRY countDrawElements(GLenum, GLsizei, GLenum, const void*) { ++g_draws; }
-void GL_APIENTRY countClear(GLbitfield) {}
-
-uint64_t g_benchUs = 0;
-uint64_t benchClock() { return g_benchUs; }
-
-struct Runner {
-    ZyGame& shell;
-    CGame* game = nullptr;
-
-    void frame()
-    {
-        g_benchUs += 16000;
-        game->OnMainLoop();
-    }
-    void tap(int x, int y)
-    {
-        shell.onTouchPress(1, x, y);
-        frame();
-        shell.onTouchRelease(1, x, y);
-        frame();
-    }
-    bool until(int state, int limit)
-    {
-        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; ++i)
-            frame();
-        return CAIGame::s_stateCurrent == state;
-    }
-    // Taps every 20 frames until the state is reached (the loading waits for one).
-    bool tapUntil(int state, int limit)
-    {
-        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; i += 20) {
-            tap(300, 512);
-            for (int k = 0; k < 18 && CAIGame::s_stateCurrent != state; ++k)
-                frame();
-        }
-        return CAIGame::s_stateCurrent == state;
-    }
 };
 
 void winChild(const std::vector<std::string>& args, int out)
@@ -89,9 +46,9 @@ void winChild(const std::vector<std::string>& args, int out)
         if (shell.init()) {
             EventHandler::instance().setListener(&shell);
             if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
-                Runner run{shell, CGame::GetGame()};
-                g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(benchClock);
+                bench::Runner run{shell, CGame::GetGame()};
+                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
+                pravik::os::Timer::setTimeSource(bench::benchClock);
                 for (int i = 0; i < 300; ++i)
                     run.frame();
                 run.tap(144, 666);
@@ -110,18 +67,18 @@ void winChild(const std::vector<std::string>& args, int out)
                             CAIGame::WinLevel();
                             if (run.until(STATE_END_LEVEL_EXPLOSION, 600)) {
                                 pravik::video::CGLCallRecorder gl(false);
-                                pravik::video::g_gl.glDrawArrays = countDrawArrays;
-                                pravik::video::g_gl.glDrawElements = countDrawElements;
-                                pravik::video::g_gl.glClear = countClear;
+                                pravik::video::g_gl.glDrawArrays = bench::countDrawArrays;
+                                pravik::video::g_gl.glDrawElements = bench::countDrawElements;
+                                pravik::video::g_gl.glClear = bench::countClear;
                                 std::vector<double> ms;
-                                g_draws = 0;
+                                bench::g_draws = 0;
                                 while (CAIGame::s_stateCurrent == STATE_END_LEVEL_EXPLOSION && ms.size() < 2000) {
                                     const double t0 = bench::ThreadCpuMs();
                                     run.frame();
                                     ms.push_back(bench::ThreadCpuMs() - t0);
                                 }
                                 r.frames = int(ms.size());
-                                r.draws = ms.empty() ? 0 : double(g_draws) / double(ms.size());
+                                r.draws = ms.empty() ? 0 : double(bench::g_draws) / double(ms.size());
                                 r.explosions = CAIGame::s_endLvlEffectCount;
                                 bench::Percentiles(ms, r);
                                 r.ok = r.frames > 0 && r.explosions == 3;
@@ -154,7 +111,7 @@ void BM_WinExplosionFrameCpu(benchmark::State& state)
     state.counters["median_ms"] = r.medianMs;
     state.counters["p95_ms"] = r.p95Ms;
     state.counters["worst_ms"] = r.worstMs;
-    state.counters["frame_share_p95"] = r.p95Ms / kFrameMs;
+    state.counters["frame_share_p95"] = r.p95Ms / bench::kFrameMs;
     state.counters["draws_per_frame"] = r.draws;
     state.counters["frames"] = r.frames;
 }
