@@ -25,86 +25,12 @@
 #include "game/controller/CAIGame.h"
 #include "platform/Clock.h"
 
-namespace bench {
-uint64_t MainThreadAllocations();   // game_menu_frame.cpp
-}
-
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr int kBootFrames = 2000, kWarmUpFrames = 60, kFrames = 600;
-
-struct SResult {
-    bool ok = false;
-    double medianMs = 0, p95Ms = 0, worstMs = 0;
-    double draws = 0;
-    uint64_t allocations = 0;
-};
-
-uint64_t g_draws = 0;
-void GL_APIENTRY countDrawArrays(GLenum, GLint, GLsizei) { ++g_draws; }
-void GL_APIENTRY countDrawElements(GLenum, GLsizei, GLenum, const void*) { ++g_draws; }
-void GL_APIENTRY countClear(GLbitfield) {}
-
-uint64_t g_benchUs = 0;
-uint64_t benchClock() { return g_benchUs; }
-
-struct Runner {
-    ZyGame& shell;
-    CGame* game = nullptr;
-
-    void frame()
-    {
-        g_benchUs += 16000;
-        game->OnMainLoop();
-    }
-    void tap(int x, int y)
-    {
-        shell.onTouchPress(1, x, y);
-        frame();
-        shell.onTouchRelease(1, x, y);
-        frame();
-    }
-    bool until(int state, int limit)
-    {
-        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; ++i)
-            frame();
-        return CAIGame::s_stateCurrent == state;
-    }
-    // Taps every 20 frames until the state is reached.
-    bool tapUntil(int state, int limit)
-    {
-        for (int i = 0; i < limit && CAIGame::s_stateCurrent != state; i += 20) {
-            tap(300, 512);
-            for (int k = 0; k < 18 && CAIGame::s_stateCurrent != state; ++k)
-                frame();
-        }
-        return CAIGame::s_stateCurrent == state;
-    }
-};
-
-void measureFrames(Runner& run, SResult& r)
-{
-    pravik::video::CGLCallRecorder gl(false);
-    pravik::video::g_gl.glDrawArrays = countDrawArrays;
-    pravik::video::g_gl.glDrawElements = countDrawElements;
-    pravik::video::g_gl.glClear = countClear;
-    for (int k = 0; k < kWarmUpFrames; ++k)
-        run.frame();
-    g_draws = 0;
-    std::vector<double> ms;
-    ms.reserve(kFrames);
-    const uint64_t a0 = bench::MainThreadAllocations();
-    for (int k = 0; k < kFrames; ++k) {
-        const double t0 = bench::ThreadCpuMs();
-        run.frame();
-        ms.push_back(bench::ThreadCpuMs() - t0);
-    }
-    r.allocations = bench::MainThreadAllocations() - a0;
-    r.draws = double(g_draws) / kFrames;
-    bench::Percentiles(ms, r);
-}
+constexpr int kBootFrames = 2000;
+using bench::Runner;
+using bench::SResult;
 
 // In the child: the run folder args[0]; the tally when args[1] is "tally", else the pause menu.
 void inLevelChild(const std::vector<std::string>& args, int out)
@@ -118,8 +44,8 @@ void inLevelChild(const std::vector<std::string>& args, int out)
             EventHandler::instance().setListener(&shell);
             if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
                 Runner run{shell, CGame::GetGame()};
-                g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(benchClock);
+                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
+                pravik::os::Timer::setTimeSource(bench::benchClock);
                 CAIGame::s_isFirstLaunch = false;        // no tutorial questions
                 CAIGame::m_isDeactivatedPopUp = true;   // nor pop-ups
                 for (int i = 0; i < 300; ++i)
@@ -139,7 +65,7 @@ void inLevelChild(const std::vector<std::string>& args, int out)
                             if (!tally) {
                                 CAIGame::ActivateIngameMenu();
                                 if (run.until(STATE_INGAME_MENU, 10)) {
-                                    measureFrames(run, r);
+                                    bench::measureFrames([&](int) { run.frame(); }, r);
                                     r.ok = CAIGame::s_stateCurrent == STATE_INGAME_MENU;
                                 }
                             } else {
@@ -148,7 +74,7 @@ void inLevelChild(const std::vector<std::string>& args, int out)
                                 for (int i = 0; i < 3000 && !CAIGame::s_bLoadingOverLvComplete; ++i)
                                     run.frame();
                                 if (CAIGame::s_bLoadingOverLvComplete) {
-                                    measureFrames(run, r);
+                                    bench::measureFrames([&](int) { run.frame(); }, r);
                                     r.ok = CAIGame::m_bShowLevelCompleteWhenLoading != 0;
                                 }
                             }
@@ -177,12 +103,7 @@ void report(benchmark::State& state, bool tally)
             return state.SkipWithError("the screen was not reached");
         state.SetIterationTime(r.medianMs / 1e3);
     }
-    state.counters["median_ms"] = r.medianMs;
-    state.counters["p95_ms"] = r.p95Ms;
-    state.counters["worst_ms"] = r.worstMs;
-    state.counters["frame_share_p95"] = r.p95Ms / kFrameMs;
-    state.counters["draws_per_frame"] = r.draws;
-    state.counters["allocs_after_warm_up"] = double(r.allocations);
+    bench::SetFrameCounters(state, r);
 }
 
 void BM_PauseMenuFrameCpu(benchmark::State& state) { report(state, false); }
