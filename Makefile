@@ -37,14 +37,14 @@ run: build
 	@mkdir -p run/data
 	@cd run && ../$(BUILD)/bin/quendrax
 
-# Headless: tests never open a window or a sound device of their own accord.
+# Headless: tests never open a window or a sound device of their own accord. Tests run side by
+# side, so Mesa's software rasteriser gets two threads each rather than one a core.
+TEST_ENV   := QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null LP_NUM_THREADS=2
 test: build
-	cd $(BUILD) && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null \
-	    ctest -j $(JOBS) --output-on-failure --timeout 300 -E Slow
+	cd $(BUILD) && $(TEST_ENV) ctest -j $(JOBS) --output-on-failure --timeout 900 -E Slow
 
 test-slow: build
-	cd $(BUILD) && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null \
-	    ctest -j $(JOBS) --output-on-failure --timeout 1800 -R Slow
+	cd $(BUILD) && $(TEST_ENV) ctest -j $(JOBS) --output-on-failure --timeout 1800 -R Slow
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, or ThreadSanitizer.
 # Mesa's driver stays loaded: eglTerminate unloads it, and the blocks its statics held would

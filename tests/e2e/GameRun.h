@@ -21,14 +21,15 @@ struct GameRun {
 
 // Runs the game with `dir` as its working directory. Every path handed over is absolute: the
 // program may move its working directory into the data folder. `env` ("NAME=value ...") is set
-// for the run alone, over the headless video and silent audio it otherwise gets.
+// for the run alone, over the headless video and silent audio it otherwise gets. The timeout only
+// ends a hung run: a loaded machine may take minutes over a long script.
 inline GameRun play(const std::filesystem::path& dir, const std::string& script, const std::string& env = "")
 {
     std::ofstream(dir / "script.txt") << script;
     const std::string command = "cd " + quoted(dir.string()) + " && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " +
                                 env + " QUENDRAX_SCRIPT=" +
                                 quoted((dir / "script.txt").string()) +
-                                " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout 120 " +
+                                " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout 900 " +
                                 quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     GameRun r;
