@@ -82,31 +82,31 @@ int frameOf(const std::string& trace, const std::string& text, int after = 0)
     return -1;
 }
 
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2EEnemies, DISABLED_AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
+TEST(E2EEnemies, AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
 {
     test::TempDir dir;
     test::prepareLevelRun(dir.path(), 2, level(), kBoot);
     if (HasFatalFailure())
         return;
     const std::string rage = (dir.path() / "rage.png").string(), aim = (dir.path() / "aim.png").string();
+    // Taps through the loading's last step and the level start; the ball stays on the racket until
+    // thrown. The enemies live while the ball is in play: after a lost ball the next throw wakes them.
+    constexpr int kPlay = test::kStoryPlay;
     std::ostringstream s;
-    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
-      << "620 touch 1 78 800\n621 release 1 78 800\n";
-    // One tap through the loading's last step; the ball stays on the racket until thrown. The
-    // enemies live while the ball is in play: after a lost ball the next throw wakes them.
-    s << "720 touch 1 40 150\n721 release 1 40 150\n"
-      << "760 test god on\n"
-      << "800 test aim enemy 0 below\n"          // the Anger is hit and rages
-      << "850 shot " << rage << "\n"
-      << "870 test aim enemy 0 below\n890 test aim enemy 0 below\n910 test aim enemy 0 below\n"
-      << "930 test follow ball\n"
-      << "960 test aim enemy 0 below\n"          // calm again: the last hit; its item falls
-      << "1500 test aim enemy 1 below\n"         // the Eater swallows
-      << "1625 shot " << aim << "\n"             // 1.5 s later: its aim line
-      << "1760 test aim enemy 1 above\n"         // recovering after the spit: the ball bounces off
-      << "1800 test aim enemy 1 left\n"          // idle again: hurt from the side, it dies
-      << "2400 exit\n";
+    s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap, 40, 150)
+      << kPlay + 38 << " test god on\n"
+      << kPlay + 78 << " test aim enemy 0 below\n"   // the Anger is hit and rages
+      << kPlay + 128 << " shot " << rage << "\n"
+      << kPlay + 148 << " test aim enemy 0 below\n"
+      << kPlay + 168 << " test aim enemy 0 below\n"
+      << kPlay + 188 << " test aim enemy 0 below\n"
+      << kPlay + 208 << " test follow ball\n"
+      << kPlay + 238 << " test aim enemy 0 below\n"    // calm again: the last hit; its item falls
+      << kPlay + 778 << " test aim enemy 1 below\n"    // the Eater swallows
+      << kPlay + 903 << " shot " << aim << "\n"        // 1.5 s later: its aim line
+      << kPlay + 1038 << " test aim enemy 1 above\n"   // recovering after the spit: the ball bounces off
+      << kPlay + 1078 << " test aim enemy 1 left\n"    // idle again: hurt from the side, it dies
+      << kPlay + 1678 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
