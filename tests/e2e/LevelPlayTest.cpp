@@ -75,6 +75,10 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
         if (std::regex_match(line, std::regex(R"(level 1 .*|life 3|state 3 15|state 15 12|end won .*|state 12 16)")))
             order.push_back(line.substr(0, line.find(' ')));
     }
+    // Mode 1 plays location P's arcade level 13P.
+    std::smatch level;
+    ASSERT_TRUE(std::regex_search(r.trace, level, std::regex(R"(\d+ level 1 (\d) (\d+)\n)"))) << r.trace;
+    EXPECT_EQ(std::stoi(level[2]), 13 * std::stoi(level[1]));
     EXPECT_EQ(r.trace.find("ball lost"), std::string::npos) << r.trace;
     ASSERT_FALSE(rows.empty()) << r.trace;
     EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend())) << "bricks break from the bottom up";
