@@ -232,18 +232,20 @@ TEST(E2EAddons, DamagedUpgradesAndCutRecordsPlayWithoutACrash)
     EXPECT_EQ(lines(r.trace, std::regex(R"(item \d+)")).size(), 7u) << r.trace;
 }
 
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2EModes, DISABLED_ModeTenStartsTheBossLevelFromTheTestLine)
+// Boss rush from the test line: the loading of location 0's boss, its level start, play.
+TEST(E2EModes, ModeTenStartsTheBossLevelFromTheTestLine)
 {
     test::TempDir dir;
     test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), startFromMenu("10 0 12", 700, 900));
+    const std::string script = std::string(kBoot) + "420 test start 10 0 12\n" + test::throughLevelStart(500);
+    const test::GameRun r = test::play(dir.path(), script + "900 exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> got = lines(r.trace, std::regex(R"(test start .*|level .*|state 3 .*)"));
-    EXPECT_EQ(got, (std::vector<std::string>{"test start 10 0 12", "level 10 0 12", "state 3 12"})) << r.trace;
+    const std::vector<std::string> got = lines(r.trace, std::regex(R"(test start .*|level .*|state 3 .*|state 15 .*)"));
+    EXPECT_EQ(got, (std::vector<std::string>{"test start 10 0 12", "level 10 0 12", "state 3 15", "state 15 12"}))
+        << r.trace;
 }
 
 }  // namespace

@@ -214,8 +214,7 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
 
 // An arcade level (mode 1) won: its end panel over the frozen level says how many levels the
 // run has cleared; a tap after half a second scores it and loads the next level.
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2EEndLevel, DISABLED_TheArcadeEndPanelCountsTheRun)
+TEST(E2EEndLevel, TheArcadeEndPanelCountsTheRun)
 {
     test::TempDir dir;
     const char* boot = kBoot;
@@ -224,13 +223,14 @@ TEST(E2EEndLevel, DISABLED_TheArcadeEndPanelCountsTheRun)
         return;
     const fs::path save = dir.path() / "data/wzt5.sav";
     const std::string saved = test::readFile(save.string());
-    // The extras brick, the game modes, the open first mode, a tap through the loading and the serve.
+    // The extras brick, the game modes, the open first mode, taps through the loading and the
+    // level start, and the serve.
+    const int serve = test::kArcadePlay + 98;
     std::ostringstream s;
-    s << boot << test::kToArcadeLevel;
-    for (int frame : {820, 920})
-        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
+    s << boot << test::kToArcadeLevel << test::throughLevelStart(test::kArcadeLoadingTap) << serve
+      << " touch 1 300 512\n" << serve + 1 << " release 1 300 512\n";
     const std::string toLevel = s.str();
-    const test::GameRun r = test::play(dir.path(), toLevel + "3300 exit\n");
+    const test::GameRun r = test::play(dir.path(), toLevel + std::to_string(test::kArcadePlay + 2438) + " exit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const int special = frameOf(events(r.trace), "state 16 14");
     ASSERT_GT(special, 0) << r.trace;

@@ -4,16 +4,20 @@
 // rages, is calmed by three more hits from below and dies at the next); the racket follows the
 // ball, catches the Anger's item and sends the ball up the column; then the ball is thrown at the
 // Eater from below (swallowed, spat as a fire ball, its aim line drawn) and from the side (it
-// dies), and the cleared level is won.
+// dies), and the cleared level is won. Location 0's second level of the sample data holds an
+// Anger and an Eater that move.
 
+#include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
+#include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstring>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -82,31 +86,31 @@ int frameOf(const std::string& trace, const std::string& text, int after = 0)
     return -1;
 }
 
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2EEnemies, DISABLED_AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
+TEST(E2EEnemies, AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
 {
     test::TempDir dir;
     test::prepareLevelRun(dir.path(), 2, level(), kBoot);
     if (HasFatalFailure())
         return;
     const std::string rage = (dir.path() / "rage.png").string(), aim = (dir.path() / "aim.png").string();
+    // Taps through the loading's last step and the level start; the ball stays on the racket until
+    // thrown. The enemies live while the ball is in play: after a lost ball the next throw wakes them.
+    constexpr int kPlay = test::kStoryPlay;
     std::ostringstream s;
-    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
-      << "620 touch 1 78 800\n621 release 1 78 800\n";
-    // One tap through the loading's last step; the ball stays on the racket until thrown. The
-    // enemies live while the ball is in play: after a lost ball the next throw wakes them.
-    s << "720 touch 1 40 150\n721 release 1 40 150\n"
-      << "760 test god on\n"
-      << "800 test aim enemy 0 below\n"          // the Anger is hit and rages
-      << "850 shot " << rage << "\n"
-      << "870 test aim enemy 0 below\n890 test aim enemy 0 below\n910 test aim enemy 0 below\n"
-      << "930 test follow ball\n"
-      << "960 test aim enemy 0 below\n"          // calm again: the last hit; its item falls
-      << "1500 test aim enemy 1 below\n"         // the Eater swallows
-      << "1625 shot " << aim << "\n"             // 1.5 s later: its aim line
-      << "1760 test aim enemy 1 above\n"         // recovering after the spit: the ball bounces off
-      << "1800 test aim enemy 1 left\n"          // idle again: hurt from the side, it dies
-      << "2400 exit\n";
+    s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap, 40, 150)
+      << kPlay + 38 << " test god on\n"
+      << kPlay + 78 << " test aim enemy 0 below\n"   // the Anger is hit and rages
+      << kPlay + 128 << " shot " << rage << "\n"
+      << kPlay + 148 << " test aim enemy 0 below\n"
+      << kPlay + 168 << " test aim enemy 0 below\n"
+      << kPlay + 188 << " test aim enemy 0 below\n"
+      << kPlay + 208 << " test follow ball\n"
+      << kPlay + 238 << " test aim enemy 0 below\n"    // calm again: the last hit; its item falls
+      << kPlay + 778 << " test aim enemy 1 below\n"    // the Eater swallows
+      << kPlay + 903 << " shot " << aim << "\n"        // 1.5 s later: its aim line
+      << kPlay + 1038 << " test aim enemy 1 above\n"   // recovering after the spit: the ball bounces off
+      << kPlay + 1078 << " test aim enemy 1 left\n"    // idle again: hurt from the side, it dies
+      << kPlay + 1678 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -144,3 +148,50 @@ TEST(E2EEnemies, DISABLED_AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelI
 }
 
 }  // namespace
+
+// The sample data as a player finds it once location 0's first level is won: the map, the centre
+// location, its second level; after the serve its Anger and Eater stand below the bricks, and
+// half a second later they have moved.
+TEST(E2EEnemies, LocationZerosSecondLevelHasEnemiesThatMove)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const std::string savePath = (dir.path() / "data/wzt5.sav").string();
+    std::string save = test::readFile(savePath);
+    save[save_offset::kStoryLevel] = 1;
+    save[save_offset::kLocations] = 2;   // level 1 open
+    std::ofstream(savePath, std::ios::binary) << save;
+    const std::string first = (dir.path() / "first.png").string(), later = (dir.path() / "later.png").string();
+    constexpr int kPlay = test::kStoryPlay;
+    std::ostringstream s;
+    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
+      << "620 touch 1 198 740\n621 release 1 198 740\n"
+      << test::throughLevelStart(test::kStoryLoadingTap) << kPlay + 18 << " touch 1 300 512\n"
+      << kPlay + 19 << " release 1 300 512\n"
+      << kPlay + 40 << " shot " << first << "\n" << kPlay + 70 << " shot " << later << "\n" << kPlay + 71 << " exit\n";
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(frameOf(r.trace, "level 9 0 1"), -1) << r.trace;
+    EXPECT_NE(frameOf(r.trace, "state 15 12"), -1) << r.trace;
+
+    // The orange Anger and the purple Eater in the band below the bricks, placed against the
+    // level (the camera follows the ball): the first pink brick of the bottom row.
+    const test::Shot a(test::readFile(first)), b(test::readFile(later));
+    ASSERT_TRUE(a.valid() && b.valid());
+    const test::Region band{0, 408, 600, 70};
+    const test::Rgb anger{225, 135, 50}, eater{130, 85, 195};
+    auto levelX = [](const test::Shot& shot) { return shot.box({0, 322, 600, 1}, {210, 105, 178}, 30).x; };
+    int moved = 0;
+    for (const test::Rgb& colour : {anger, eater}) {
+        const test::Region at = a.box(band, colour), then = b.box(band, colour);
+        EXPECT_GT(a.count(band, colour), 300) << "an enemy in the first shot";
+        EXPECT_GT(b.count(band, colour), 300) << "an enemy in the later shot";
+        const int dx = (then.x + then.w / 2 - levelX(b)) - (at.x + at.w / 2 - levelX(a));
+        const int dy = (then.y + then.h / 2) - (at.y + at.h / 2);
+        moved += std::abs(dx) + std::abs(dy) >= 6;
+    }
+    EXPECT_EQ(moved, 2) << "both enemies move";
+}

@@ -39,29 +39,25 @@ void prepare(const fs::path& dir)
     test::prepareLevelRun(dir, 130, text, kBoot);
 }
 
-// Frames the extras hub and the game modes add before the loading.
-constexpr int kHub = 320;
-
-// To the level: the extras brick, the game modes, the open first mode, a tap through the loading and the serve.
+// To the level: the extras brick, the game modes, the open first mode, taps through the loading
+// and the level start, and the serve. The serve waits for the camera to settle over the ball, and
+// taps over the racket's column, so that the tap leaves the racket where it stands.
 std::string toLevel()
 {
+    const int serve = test::kArcadePlay + 98;
     std::ostringstream s;
-    s << kBoot << test::kToArcadeLevel;
-    // The serve waits for the camera to settle over the ball, and taps over the racket's column,
-    // so that the tap leaves the racket where it stands.
-    for (int frame : {500 + kHub, 600 + kHub})
-        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
+    s << kBoot << test::kToArcadeLevel << test::throughLevelStart(test::kArcadeLoadingTap) << serve
+      << " touch 1 300 512\n" << serve + 1 << " release 1 300 512\n";
     return s.str();
 }
 
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2EFallingItems, DISABLED_BrokenBricksDropItemsThatTheRacketCatchesWithTheirSounds)
+TEST(E2EFallingItems, BrokenBricksDropItemsThatTheRacketCatchesWithTheirSounds)
 {
     test::TempDir dir;
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), toLevel() + std::to_string(2500 + kHub) + " exit\n");
+    const test::GameRun r = test::play(dir.path(), toLevel() + std::to_string(test::kArcadePlay + 1998) + " exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::map<int, int> kSound = {{4, 157}, {9, 151}, {10, 159}, {12, 172}, {8, 155}};

@@ -67,8 +67,7 @@ int hearts(const Shot& s)
     return n;
 }
 
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2EHud, DISABLED_HeartsOfTheHudFollowTheLives)
+TEST(E2EHud, HeartsOfTheHudFollowTheLives)
 {
     test::TempDir dir;
     prepare(dir.path());
@@ -76,21 +75,21 @@ TEST(E2EHud, DISABLED_HeartsOfTheHudFollowTheLives)
         return;
     std::multimap<int, std::string> lines;   // the script, kept in frame order
     auto at = [&lines](int frame, const std::string& what) { lines.emplace(frame, what); };
-    // The extras brick, the game modes, the open first mode (kHub frames more), taps through the
-    // loading.
-    constexpr int kHub = 320;
+    // The extras brick, the game modes, the open first mode, taps through the loading and the level
+    // start; the serve 18 frames into play, the drag 20 frames later.
+    constexpr int kPlay = test::kArcadePlay;
     at(420, "touch 1 450 648"), at(421, "release 1 450 648");
     at(560, "touch 1 144 666"), at(561, "release 1 144 666");
     at(700, "touch 1 222 634"), at(701, "release 1 222 634");
-    for (int frame = 500 + kHub; frame < 540 + kHub; frame += 20)
+    for (int frame : {test::kArcadeLoadingTap, test::kArcadeLoadingTap + test::kLevelStartTap, kPlay + 18})
         at(frame, "touch 1 321 512"), at(frame + 1, "release 1 321 512");
-    at(600 + kHub, "shot " + dir.file("before.png"));
-    at(540 + kHub, "touch 2 300 900");
+    at(kPlay + 98, "shot " + dir.file("before.png"));
+    at(kPlay + 38, "touch 2 300 900");
     for (int i = 1; i <= 13; ++i)
-        at(540 + kHub + i, "move 2 " + std::to_string(300 - 20 * i) + " 900");
-    at(665 + kHub, "release 2 40 900");
-    at(700 + kHub, "shot " + dir.file("after.png"));
-    at(701 + kHub, "exit");
+        at(kPlay + 38 + i, "move 2 " + std::to_string(300 - 20 * i) + " 900");
+    at(kPlay + 163, "release 2 40 900");
+    at(kPlay + 198, "shot " + dir.file("after.png"));
+    at(kPlay + 199, "exit");
     std::ostringstream s;
     s << kBoot;
     for (const auto& [frame, what] : lines)
@@ -102,8 +101,8 @@ TEST(E2EHud, DISABLED_HeartsOfTheHudFollowTheLives)
     const std::regex lost(R"((\d+) ball lost 0\n\1 life 2\n)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.trace, m, lost)) << r.trace;
-    EXPECT_GT(std::stoi(m[1]), 600 + kHub);
-    EXPECT_LT(std::stoi(m[1]), 700 + kHub);
+    EXPECT_GT(std::stoi(m[1]), kPlay + 98);
+    EXPECT_LT(std::stoi(m[1]), kPlay + 198);
     const Shot before(test::readFile(dir.file("before.png"))), after(test::readFile(dir.file("after.png")));
     ASSERT_TRUE(before.valid());
     ASSERT_TRUE(after.valid());

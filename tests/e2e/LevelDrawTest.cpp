@@ -29,8 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The frame the camera settles in its limit and the cache is built (runs repeat frame for frame).
-constexpr int kSettle = 749;
+// The frame the camera settles in its limit and the cache is built, 46 frames into play (runs
+// repeat frame for frame).
+constexpr int kSettle = test::kStoryPlay + 46;
 
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
@@ -89,19 +90,16 @@ constexpr int kCameraY = 14;
 int cx(int c) { return 24 * c + 12; }
 int cy(int r) { return 94 + 24 * r + 12 - kCameraY; }
 
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2ELevelDraw, DISABLED_WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
+TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
 {
     test::TempDir dir;
     prepare(dir.path());
     if (HasFatalFailure())
         return;
     std::ostringstream s;
-    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
-      << "620 touch 1 78 800\n621 release 1 78 800\n";
-    // The loading's last step, the level start after its window, its question.
-    for (int frame : {700, 720, 760})
-        s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
+    // The world map, its centre location, its first level; the loading's last step and the level
+    // start after its window.
+    s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap, 321, 512);
     // The settle frame, drawn directly while the cache is built, and 30 frames later, drawn from it.
     s << kSettle << " shot " << dir.file("a.png") << "\n" << kSettle + 30 << " shot " << dir.file("b.png") << "\n";
     s << kSettle + 60 << " touch 1 321 512\n" << kSettle + 61 << " release 1 321 512\n";   // the launch

@@ -30,18 +30,16 @@ void prepare(const fs::path& dir)
     test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot);
 }
 
-// Frames the extras hub and the game modes add before the loading.
-constexpr int kHub = 320;
-
-// To the level: the extras brick, the game modes, the open first mode, a tap through the loading, and a tap
-// that serves once play begins. The camera settles over the ball at x = 21 in the first frames
-// of play; a finger held over the racket's column after that leaves the racket where it stands.
-std::string toLevel(int serve = 520)
+// To the level: the extras brick, the game modes, the open first mode, taps through the loading
+// and the level start, and a tap that serves `serve` frames into play. The camera settles over
+// the ball at x = 21 in the first frames of play; a finger held over the racket's column after
+// that leaves the racket where it stands.
+std::string toLevel(int serve = 18)
 {
+    const int frame = test::kArcadePlay + serve;
     std::ostringstream s;
-    s << kBoot << test::kToArcadeLevel;
-    for (int frame : {500, serve})
-        s << frame + kHub << " touch 1 300 512\n" << frame + kHub + 1 << " release 1 300 512\n";
+    s << kBoot << test::kToArcadeLevel << test::throughLevelStart(test::kArcadeLoadingTap) << frame
+      << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
     return s.str();
 }
 
@@ -55,14 +53,13 @@ std::vector<std::string> events(const std::string& trace)
     return out;
 }
 
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2ELevelPlay, DISABLED_AServeStraightUpClearsTheColumnAndWinsTheLevel)
+TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
 {
     test::TempDir dir;
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), toLevel(600) + std::to_string(3000 + kHub) + " exit\n");
+    const test::GameRun r = test::play(dir.path(), toLevel(98) + std::to_string(test::kArcadePlay + 2498) + " exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> e = events(r.trace);
@@ -75,15 +72,21 @@ TEST(E2ELevelPlay, DISABLED_AServeStraightUpClearsTheColumnAndWinsTheLevel)
             rows.push_back(std::stoi(m[1]));
         else if (std::regex_match(line, m, std::regex(R"(end won (-?\d+))")))
             score = std::stoi(m[1]);
-        if (std::regex_match(line, std::regex(R"(level 1 .*|life 3|state 3 12|end won .*|state 12 16)")))
+        if (std::regex_match(line, std::regex(R"(level 1 .*|life 3|state 3 15|state 15 12|end won .*|state 12 16)")))
             order.push_back(line.substr(0, line.find(' ')));
     }
+    // Mode 1 plays location P's arcade level 13P.
+    std::smatch level;
+    ASSERT_TRUE(std::regex_search(r.trace, level, std::regex(R"(\d+ level 1 (\d) (\d+)\n)"))) << r.trace;
+    EXPECT_EQ(std::stoi(level[2]), 13 * std::stoi(level[1]));
     EXPECT_EQ(r.trace.find("ball lost"), std::string::npos) << r.trace;
     ASSERT_FALSE(rows.empty()) << r.trace;
     EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend())) << "bricks break from the bottom up";
     EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "each brick once";
-    // The mode's start sets the lives of its location, then the level's start sets them again.
-    EXPECT_EQ(order, (std::vector<std::string>{"life", "level", "life", "state", "end", "state"})) << r.trace;
+    // The mode's start sets the lives of its location, then the level's start sets them again;
+    // the level start panel opens, play begins, the level is won.
+    EXPECT_EQ(order, (std::vector<std::string>{"life", "level", "life", "state", "state", "end", "state"}))
+        << r.trace;
     // 5000 for a perfect level, 300 a brick, 50 a whole second of the 180 left.
     const int bricks = int(rows.size());
     ASSERT_GT(score, 5000 + 300 * bricks);
@@ -91,8 +94,7 @@ TEST(E2ELevelPlay, DISABLED_AServeStraightUpClearsTheColumnAndWinsTheLevel)
     EXPECT_LE(score, 5000 + 300 * bricks + 50 * 180);
 }
 
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2ELevelPlay, DISABLED_ARacketDraggedAwayLosesEveryBallAndTheGame)
+TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
 {
     test::TempDir dir;
     prepare(dir.path());
@@ -105,7 +107,7 @@ TEST(E2ELevelPlay, DISABLED_ARacketDraggedAwayLosesEveryBallAndTheGame)
     std::ostringstream s;
     s << toLevel();
     for (int life = 0; life < 4; ++life) {
-        const int t = 540 + kHub + 600 * life;
+        const int t = test::kArcadePlay + 38 + 600 * life;
         if (life > 0)
             for (int tap = t - 60; tap < t; tap += 20)
                 s << tap << " touch 1 321 512\n" << tap + 1 << " release 1 321 512\n";
@@ -114,7 +116,7 @@ TEST(E2ELevelPlay, DISABLED_ARacketDraggedAwayLosesEveryBallAndTheGame)
             s << t + i << " move 2 " << 300 - 20 * i << " 900\n";
         s << t + 40 << " release 2 40 900\n";
     }
-    s << 2900 + kHub << " exit\n";
+    s << test::kArcadePlay + 2398 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;

@@ -1,7 +1,8 @@
 #pragma once
 // The set-up of a run that plays one level: the sample data with one level item replaced by a
 // level in the text form, and the save of an earlier boot with the pop-ups off, touch control and
-// the first game mode open; and the taps that start that mode's arcade level from the main menu.
+// the first game mode open; the taps that start that mode's arcade level or story level 0 from the
+// main menu, and those that go through the level start into play.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,31 @@ inline std::string brickColumnLevel()
 // mode: its loading begins some 315 frames after frame 420.
 constexpr const char* kToArcadeLevel = "420 touch 1 450 648\n421 release 1 450 648\n560 touch 1 144 666\n"
                                        "561 release 1 144 666\n700 touch 1 222 634\n701 release 1 222 634\n";
+
+// The world-map brick, the map's centre location and its first level: the loading of story level
+// 0 reaches its last step before frame 700.
+constexpr const char* kToStoryLevel = "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n"
+                                      "521 release 1 300 371\n620 touch 1 78 800\n621 release 1 78 800\n";
+
+// Every level opens with its start panel. A tap at the loading's last step lets the loading go;
+// the panel opens three frames later and takes a tap once its 500 ms (32 frames) are over; play
+// begins the frame after that tap, kToPlay frames after the first. (A save with the pop-ups off
+// asks no question on the way.)
+constexpr int kLevelStartTap = 40, kToPlay = 42;
+
+inline std::string throughLevelStart(int loadingTap, int x = 300, int y = 512)
+{
+    std::string s;
+    for (int frame : {loadingTap, loadingTap + kLevelStartTap})
+        s += std::to_string(frame) + " touch 1 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+             std::to_string(frame + 1) + " release 1 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return s;
+}
+
+// The loading's last-step taps of the two routes (after kToArcadeLevel, after kToStoryLevel), and
+// the frames their play begins at.
+constexpr int kArcadeLoadingTap = 820, kArcadePlay = kArcadeLoadingTap + kToPlay;
+constexpr int kStoryLoadingTap = 700, kStoryPlay = kStoryLoadingTap + kToPlay;
 
 // Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
 inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)

@@ -58,24 +58,24 @@ int frameOf(const std::string& trace, const std::string& words)
     return -1;
 }
 
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2ELevelStructures, DISABLED_TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
+TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
 {
     test::TempDir dir;
     prepare(dir.path());
     if (HasFatalFailure())
         return;
     // The world-map brick, the map's centre location, its first level, taps through the loading
-    // and the level start (one of them serves), then a hold while the ball climbs past the cannon,
-    // and the release.
+    // and the level start, the serve, then a hold while the ball climbs past the cannon, and the
+    // release.
+    constexpr int kPlay = test::kStoryPlay;
     std::ostringstream s;
-    s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
-      << "620 touch 1 78 800\n621 release 1 78 800\n";
-    for (int frame : {700, 720, 760, 780})   // the loading, the level start (after its window), the serve
+    s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap, 321, 512);
+    s << kPlay + 18 << " touch 1 321 512\n" << kPlay + 19 << " release 1 321 512\n";   // the serve
+    s << kPlay + 28 << " touch 1 321 512\n" << kPlay + 98 << " release 1 321 512\n";
+    s << kPlay + 118 << " shot " << dir.file("w1.png") << "\n" << kPlay + 148 << " shot " << dir.file("w2.png") << "\n";
+    for (int frame : {kPlay + 198, kPlay + 698})
         s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
-    s << "790 touch 1 321 512\n860 release 1 321 512\n";
-    s << "880 shot " << dir.file("w1.png") << "\n910 shot " << dir.file("w2.png") << "\n";
-    s << "960 touch 1 321 512\n961 release 1 321 512\n1460 touch 1 321 512\n1461 release 1 321 512\n2460 exit\n";
+    s << kPlay + 1698 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -85,7 +85,7 @@ TEST(E2ELevelStructures, DISABLED_TheServeRunsIntoTheTurboAndAHoldCatchesItInThe
     EXPECT_GT(play, level) << r.trace;
     EXPECT_GT(turbo, play) << r.trace;
     EXPECT_GT(cannon, turbo) << r.trace;
-    EXPECT_LT(cannon, 860) << "caught while held";
+    EXPECT_LT(cannon, kPlay + 98) << "caught while held";
 
     // Later serves break wheel bricks: their cells lie round the wheel's centre (cell 12, 13).
     int wheelBricks = 0;
@@ -96,22 +96,32 @@ TEST(E2ELevelStructures, DISABLED_TheServeRunsIntoTheTurboAndAHoldCatchesItInThe
     }
     EXPECT_GE(wheelBricks, 1) << r.trace;
 
-    // The turning wheel: on the circle of 60 px round its centre (at 316, 424 on screen: the level
-    // is drawn 16 px right of the screen's edge, under the 94-px HUD) lie its eight bricks, and
-    // 30 frames later they have moved round it. The vortex cannon stands over the background.
+    // The turning wheel: on the circle of 60 px round its centre (level x 300, screen y 424: under
+    // the 94-px HUD) lie its eight bricks, and 30 frames later they have moved round it. The
+    // camera follows the ball across the level, which is wider than the view: each shot places the
+    // level by the first brick of its top rows (cell 1, x 24). The vortex cannon stands over the
+    // background.
     const test::Shot w1(test::readFile(dir.file("w1.png"))), w2(test::readFile(dir.file("w2.png")));
     ASSERT_TRUE(w1.valid() && w2.valid());
     const test::Rgb background = {42, 7, 42};
-    auto ring = [&](const test::Shot& shot) {
+    auto levelX = [&](const test::Shot& shot) {
+        int x = 0;
+        while (x < 100 && shot.count({x, 166, 1, 1}, background) == 1)
+            ++x;
+        return x - 24;
+    };
+    const int x1 = levelX(w1), x2 = levelX(w2);
+    auto ring = [&](const test::Shot& shot, int x0) {
         std::vector<bool> lit(360);
         for (int a = 0; a < 360; ++a) {
             const double t = a * M_PI / 180;
-            const int x = int(std::lround(316 + 60 * std::cos(t))), y = int(std::lround(424 - 60 * std::sin(t)));
+            const int x = int(std::lround(x0 + 300 + 60 * std::cos(t)));
+            const int y = int(std::lround(424 - 60 * std::sin(t)));
             lit[size_t(a)] = shot.count({x, y, 1, 1}, background) == 0;
         }
         return lit;
     };
-    const std::vector<bool> a = ring(w1), b = ring(w2);
+    const std::vector<bool> a = ring(w1, x1), b = ring(w2, x2);
     for (const auto* lit : {&a, &b}) {
         int on = 0, runs = 0;
         for (int i = 0; i < 360; ++i) {
@@ -126,8 +136,8 @@ TEST(E2ELevelStructures, DISABLED_TheServeRunsIntoTheTurboAndAHoldCatchesItInThe
     for (size_t i = 0; i < 360; ++i)
         moved += a[i] != b[i];
     EXPECT_GT(moved, 40) << "the wheel turns";
-    EXPECT_GT(w1.count({330, 627, 20, 20}, {250, 244, 226}), 50) << "the vortex cannon";
-    EXPECT_EQ(w1.count({306, 764, 20, 20}, background), 400) << "the background where the ball passed";
+    EXPECT_GT(w1.count({x1 + 314, 627, 20, 20}, {250, 244, 226}), 50) << "the vortex cannon";
+    EXPECT_EQ(w1.count({x1 + 290, 764, 20, 20}, background), 400) << "the background where the ball passed";
 }
 
 }  // namespace

@@ -49,28 +49,29 @@ int frameOf(const std::string& trace, const std::string& text)
     return -1;
 }
 
-// Off until its script taps through the level start panel that now opens every level.
-TEST(E2ETestLines, DISABLED_StartGodItemAndFollowActThroughTheGamesOwnPaths)
+TEST(E2ETestLines, StartGodItemAndFollowActThroughTheGamesOwnPaths)
 {
     test::TempDir dir;
     test::prepareLevelRun(dir.path(), 2, level(), kBoot);
     if (HasFatalFailure())
         return;
+    // The start, taps through the loading's last step and the level start, the serve.
+    constexpr int kPlay = 340 + test::kToPlay;
     std::ostringstream s;
-    // The start, a tap through the loading's last step and the serve.
-    s << kBoot << "300 test start 9 0 0\n340 touch 1 300 512\n341 release 1 300 512\n"
-      << "360 touch 1 300 512\n361 release 1 300 512\n";
-    s << "380 test god on\n390 test item 4\n395 test jump high\n400 test item x\n";
+    s << kBoot << "300 test start 9 0 0\n" << test::throughLevelStart(340);
+    s << kPlay + 18 << " touch 1 300 512\n" << kPlay + 19 << " release 1 300 512\n";
+    s << kPlay + 38 << " test god on\n" << kPlay + 48 << " test item 4\n" << kPlay + 53 << " test jump high\n"
+      << kPlay + 58 << " test item x\n";
     // The racket dragged away to the left: the ball comes down beside it.
-    s << "420 touch 2 300 900\n";
-    for (int f = 421; f < 440; ++f)
-        s << f << " move 2 " << 300 - (f - 420) * 14 << " 900\n";
-    s << "440 release 2 34 900\n";
+    s << kPlay + 78 << " touch 2 300 900\n";
+    for (int i = 1; i < 20; ++i)
+        s << kPlay + 78 + i << " move 2 " << 300 - i * 14 << " 900\n";
+    s << kPlay + 98 << " release 2 34 900\n";
     // Once the ball is lost and the racket back, the racket follows it; taps serve it again.
-    s << "900 test follow ball\n";
-    for (int f = 920; f < 1100; f += 30)
+    s << kPlay + 558 << " test follow ball\n";
+    for (int f = kPlay + 578; f < kPlay + 758; f += 30)
         s << f << " touch 1 300 512\n" << f + 1 << " release 1 300 512\n";
-    s << "2200 exit\n";
+    s << kPlay + 1858 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -80,7 +81,7 @@ TEST(E2ETestLines, DISABLED_StartGodItemAndFollowActThroughTheGamesOwnPaths)
         EXPECT_NE(frameOf(r.trace, echo), -1) << echo;
     EXPECT_NE(r.err.find("test line \"jump high\": unknown"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("test line \"item x\": malformed"), std::string::npos) << r.err;
-    EXPECT_EQ(lines(r.trace, "item"), (std::vector<std::pair<int, int>>{{390, 4}})) << r.trace;
+    EXPECT_EQ(lines(r.trace, "item"), (std::vector<std::pair<int, int>>{{kPlay + 48, 4}})) << r.trace;
 
     // God mode: the lost ball takes no life.
     const auto lost = lines(r.trace, "ball lost");

@@ -222,6 +222,15 @@ std::string storyLevel(int level)
         if (position == 4)
             r("21 x=" + n(24 * 3 + 12) + " y=" + n(24 * top + 12) + " f7=" + n(1 + location * 3 % 40) + " f9=1");
         switch (location) {
+        case 0:
+            // Past the first level, an Anger and an Eater pace below the bricks, clear of the
+            // variable brick.
+            if (position > 0) {
+                const std::string y = n(24 * (top + rows + 4));
+                r("48 id=3 x=150 y=" + y + " f7=1 f9=0 f11=-100 f13=-40 f15=200 f17=80 f19=2 f21=3");
+                r("48 id=4 x=450 y=" + y + " f7=1 f9=2 f11=-100 f13=-40 f15=200 f17=80 f19=2 f21=3");
+            }
+            break;
         case 1:
             r("48 id=3 x=300 y=" + n(24 * (top + rows + 2)) + " f7=1 f9=0 f11=-150 f13=-40 f15=300 f17=80 f19=2 f21=3");
             r("45 id=4 x=120 y=" + n(24 * (top + rows + 5)) + " f7=1 f9=1");
