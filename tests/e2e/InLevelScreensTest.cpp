@@ -164,8 +164,9 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
     EXPECT_EQ(at[12], at[13]) << "the pause menu sounds as it opens";
     EXPECT_EQ(at[28], at[29]) << "resuming sounds as play returns";
     for (const Event& e : all) {
-        if (e.frame > at[25])
+        if (e.frame > at[25]) {
             EXPECT_NE(e.words.rfind("level ", 0), 0u) << "resuming starts no level again";
+        }
     }
 
     const test::Shot start(test::readFile(shot("start.png")));
