@@ -83,7 +83,7 @@ protected:
     int m_plain = 0;
 };
 
-TEST_F(Vampire, ItsOwnLifeSpeedAndAnIntroThatWaitsForTheRacket)
+TEST_F(Vampire, ItsOwnLifeAndSpeedAndAnIntroRunAsACinematic)
 {
     CAIGame::s_isBossLevel = true;
     CAIEnemy* e = add(13, 300 * 256, 200 * 256, 120, true, 512);
@@ -301,7 +301,7 @@ TEST_F(Vampire, TheMirroredStructuresFollowTheirOriginalsAsFarAsBothGo)
                                         "dead zone 0"}));
 }
 
-TEST_F(Vampire, ADestroyedOriginalCarriesAnItemDrawnFromTheVampiresList)
+TEST_F(Vampire, ADestroyedOriginalDrawsItsItemFromTheVampiresListAndKeepsTheLastOnItsReturn)
 {
     miniMap(2, 1);
     miniMap(3, 1);
@@ -317,6 +317,14 @@ TEST_F(Vampire, ADestroyedOriginalCarriesAnItemDrawnFromTheVampiresList)
     }
     EXPECT_EQ(seen, (std::set<int>{0, 1, 4, 6, 10, 11, 22, 25}));
     EXPECT_EQ(brick->m_item[1], 2) << "falling down";
+    // Back again, it keeps the last item drawn while it was gone, and draws no more.
+    while (brick->GetItemId(0) == 0)
+        e->Update();
+    const int last = brick->GetItemId(0);
+    brick->Respawn();
+    for (int i = 0; i < 50; ++i)
+        e->Update();
+    EXPECT_EQ(brick->GetItemId(0), last);
 }
 
 TEST_F(Vampire, BeatenItReleasesItsStarAfterThreeSecondsAndRests)
