@@ -2,6 +2,12 @@
 // enemies (boxes, circles and one snake-like head with a trail of 9 nodes) through
 // CAIGame::TestBallEnemyCollisions, beside a direct loop doing the same nine-point quadrant
 // tests on plain arrays. Both give the same bits and slots (checked before timing).
+// Also the Vampire's busiest frames: the whole program in process on the sample data, headless,
+// in the Vampire's level with its intro over and balls in play in mirror phase 0, when the glass
+// paints the racket, every ball, the triggers, the effects and the items a second time. Each
+// frame is the game's (update and paint: CGame::OnMainLoop) on a 16-ms clock, main-thread CPU
+// with GL draws counted and not forwarded, against the 16.7 ms frame; then as many frames of the
+// level's update step alone (no paint). One child process.
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +16,21 @@
 #include <cstdlib>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "bench/AngleTables.h"
+#include "bench/GameFrames.h"
+#include "bench/SampleData.h"
+#include "engine/os/Timer.h"
+#include "framework/EventHandler.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -202,5 +218,153 @@ void BM_BallEnemyPlainLoop(benchmark::State& state)
         benchmark::Counter(double(Balls), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BallEnemyPlainLoop);
+
+// ---- The Vampire's frames
+
+struct SVampireResult {
+    bool ok = false;
+    double medianMs = 0, p95Ms = 0, worstMs = 0;
+    double draws = 0;
+    double updateMedianMs = 0, updateP95Ms = 0;
+    int balls = 0;
+};
+
+CAIEnemy* levelBoss()
+{
+    for (int i = 0; i < CAIGame::s_enemyCount && i < 20; ++i)
+        if (CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->IsBoss())
+            return e;
+    return nullptr;
+}
+
+// Three free balls in the Vampire's half, above its dead zone; served again when lost.
+void serveBalls()
+{
+    for (int i = CAIGame::_nb_ball; i < 3; ++i) {
+        CAIBall* b = CAIGame::GetBall((120 + 160 * i) * 256, 300 * 256, 2304, -2304, 0);
+        if (!b)
+            break;
+        b->SetBallState(CAIBall::STATE_FREE);
+        CAIGame::_ball[CAIGame::_nb_ball++] = b;
+    }
+    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
+        if (CAIBall* b = CAIGame::_ball[i]; b && b->IsRacketBall())
+            b->releaseBall();
+    CAIGame::SetBallLaunched(true);
+    CAIGame::_drawPress5 = false;
+}
+
+// Kept in phase 0 and unhurt, so every frame is one of the glass's busiest.
+void holdPhaseZero(CAIEnemy* boss, int life)
+{
+    boss->m_life = life;
+    boss->m_specific[2] = 0;
+    if (boss->GetEnemyState() != CAIEnemy::STATE_ACTIVE)
+        boss->SetEnemyState(CAIEnemy::STATE_ACTIVE);
+}
+
+void vampireChild(const std::vector<std::string>& args, int out)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
+    SVampireResult r;
+    if (bench::EnterRun(dir)) {
+        ZyGame& shell = ZyGame::instance();
+        if (shell.init()) {
+            EventHandler::instance().setListener(&shell);
+            if (bench::BootToMenu(shell, 2000, 0) && CGame::GetGame()) {
+                bench::Runner run{shell, CGame::GetGame()};
+                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
+                pravik::os::Timer::setTimeSource(bench::benchClock);
+                run.idle(60);
+                // As the level selection starts it: location 6's boss level in story mode.
+                CAIGame::_current_level = 90;
+                CAIGame::_currentPlace = 6;
+                CAIGame::_game_mode = 9;
+                CAIGame::InitLocation(6);
+                CAIGame::SetLoadingType(2);
+                CAIGame::s_loadingNextState = STATE_LEVEL_START;
+                CAIGame::SwitchState(STATE_LOADING);
+                CAIEnemy* boss = nullptr;
+                if (run.tapUntil(STATE_INGAME, 3000)) {
+                    // Through the intro; the first questions of a fresh save are answered "no".
+                    for (int i = 0; i < 1500 && !(boss && boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
+                        if (CAIGame::s_stateCurrent == STATE_INGAME) {
+                            run.frame();
+                        } else {
+                            run.tap(410, 636);
+                            run.idle(18);
+                        }
+                        boss = levelBoss();
+                    }
+                }
+                if (boss && boss->GetKind() == CAIEnemy::KIND_VAMPIRE &&
+                    boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
+                    CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+                    const int life = boss->GetLife();
+                    bench::SResult frames;
+                    bench::measureFrames(
+                        [&](int) {
+                            holdPhaseZero(boss, life);
+                            serveBalls();
+                            run.frame();
+                        },
+                        frames);
+                    // The same frames' update alone (the level's update step, no paint).
+                    std::vector<double> updates;
+                    for (int k = 0; k < bench::kFrames; ++k) {
+                        holdPhaseZero(boss, life);
+                        serveBalls();
+                        bench::g_benchUs += 16000;
+                        const double t0 = bench::ThreadCpuMs();
+                        CAIGame::GetInstance()->StateInGameUpdate();
+                        updates.push_back(bench::ThreadCpuMs() - t0);
+                    }
+                    struct {
+                        double medianMs = 0, p95Ms = 0, worstMs = 0;
+                    } u;
+                    bench::Percentiles(updates, u);
+                    r.ok = frames.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME;
+                    r.medianMs = frames.medianMs;
+                    r.p95Ms = frames.p95Ms;
+                    r.worstMs = frames.worstMs;
+                    r.draws = frames.draws;
+                    r.updateMedianMs = u.medianMs;
+                    r.updateP95Ms = u.p95Ms;
+                    r.balls = CAIGame::_nb_ball;
+                }
+            }
+        }
+    }
+    (void)!write(out, &r, sizeof r);
+}
+BENCH_CHILD("vampire frame", vampireChild);
+
+void BM_VampireMirrorFrameCpu(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    if (bench::sampleData().empty())
+        return state.SkipWithError("the sample-data builder failed");
+    SVampireResult r;
+    for (auto _ : state) {
+        const fs::path dir = fs::path(bench::sampleData()).parent_path() / "vampire-cpu";
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
+        r = bench::fromChild<SVampireResult>("vampire frame", {dir.string()});
+        if (!r.ok)
+            return state.SkipWithError("the Vampire's fight was not reached");
+        state.SetIterationTime(r.medianMs / 1e3);
+    }
+    state.counters["median_ms"] = r.medianMs;
+    state.counters["p95_ms"] = r.p95Ms;
+    state.counters["worst_ms"] = r.worstMs;
+    state.counters["frame_share_p95"] = r.p95Ms / bench::kFrameMs;
+    state.counters["draws_per_frame"] = r.draws;
+    state.counters["update_median_ms"] = r.updateMedianMs;
+    state.counters["update_p95_ms"] = r.updateP95Ms;
+    state.counters["balls"] = r.balls;
+}
+BENCHMARK(BM_VampireMirrorFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

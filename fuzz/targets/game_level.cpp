@@ -366,6 +366,23 @@ std::vector<std::string> fuzz::seeds() {
         if (anger.empty()) std::abort();
         all.push_back('\0' + std::string(anger.begin(), anger.end() - 6));   // the Anger's values cut
     }
+    {
+        // The Vampire's boss level: its mirrored mini maps, the structure after the glass, dead
+        // zone 0 and the script that switches the maps on; whole, cut short, and without structures.
+        std::string vampire = "size 8 6\nlegend A 1\nmap\nAAAA....\n........\n........\n........\n........\n"
+                              "........\nrec 35 id=1 x=100 y=100 f11=1 f17=1 f19=1\n"
+                              "rec 48 id=20 x=100 y=40 f7=1 f9=13 f11=-90 f13=-30 f15=180 f17=90 f19=2 f21=120\n";
+        const std::string maps = "rec 3 id=21 x=20 y=60 f7=0\nrec 3 id=22 x=100 y=60 f7=1\nrec 3 id=23 x=20 y=120 f7=0\n"
+                                 "rec 3 id=24 x=100 y=120 f7=1\nrec 3 id=25 x=60 y=120 f7=2\n";
+        const std::string rest = "rec 39 id=7 x=0 y=130 f7=200 f9=20\nrec 84 id=26 f7=5\nrec 100 id=5 p=\n"
+                                 "rec 108 p=1,21\nrec 108 p=1,22\nrec 108 p=1,23\nrec 108 p=1,24\n";
+        const std::vector<uint8_t> whole = formats::level::Compile(vampire + maps + rest, &error);
+        const std::vector<uint8_t> bare = formats::level::Compile(vampire + rest, &error);
+        if (whole.empty() || bare.empty()) std::abort();
+        all.push_back('\0' + std::string(whole.begin(), whole.end()));
+        all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(whole.size() * 3 / 4)));
+        all.push_back('\0' + std::string(bare.begin(), bare.end()));
+    }
     all.push_back('\2' + std::string(endless.begin(), endless.end()));
     all.push_back('\2' + std::string(flat.begin(), flat.end()));
     return all;

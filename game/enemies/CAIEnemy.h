@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CAIBall;
@@ -284,6 +285,32 @@ public:
     void StrechTentacles_Gel(int front);
     void RemoveTentacle_Gel(int i);
 
+    // The Vampire (CAIEnemy_vampire.cpp)
+    void Init_Vampire();
+    void InitCollision_Vampire();
+    void InitLevel_Vampire();
+    void Update_Vampire();
+    void SetDesiredAnimation_Vampire();
+    void Paint_Vampire();                    // the mirror images
+    void PosPaint_Vampire();                 // the mirror's glass
+    void HittedByBall_Vampire(CAIBall* ball, int sensorBits);
+    void Hit_Vampire(int x, int y, int power, int hitKind);   // hits count only while active
+    bool IsReboundingBall_Vampire(CAIBall* ball);
+    int UpdateStateMachine_Vampire();
+    void UpdateCreation_Vampire();
+    void UpdateLevel_Vampire();              // the mirrored structures and what the phase shows
+    void MoveEnemy_Vampire(int movement);
+    void UpdateSpeed_Vampire();
+    void GetBackToArea_Vampire();
+    void Attack_Vampire();
+    bool TreatIdleCollision_Vampire();
+    void DropMalus_Vampire();
+    void AddExtraSpeed_Vampire();
+    void RemoveGlass_Vampire();
+    static bool IsBallInVisibleArea_Vampire(const CAIBall* ball);
+    static int GetMirrorOffset_Vampire();    // how far below its original the glass shows a thing
+    static std::vector<std::string> LevelLacks_Vampire();   // what the loaded level lacks for the fight
+
     // The standard bar of the bosses whose bar is only that (Thrower, Vampire).
     void PaintInterface_Standard() { PaintInterfaceLife(); }
     void UpdateSoundTempo_Snake();
@@ -333,6 +360,9 @@ public:
     uint8_t m_pushOnHit = 0;
     uint8_t m_clipped = 0;               // outside the camera this frame
     uint8_t m_constructed = 0;           // phases are traced from here on
+
+    // The Vampire
+    int32_t m_turnRateFine_Vampire = 0;   // the current turn rate with 8 more bits, as it eases
 
     // The trail: a ring of recorded positions and the nodes laid along it.
     struct STrail {

@@ -80,6 +80,16 @@ SEnemyKind thrower()
 SEnemyKind vampire()
 {
     SEnemyKind k;
+    k.initSpecific = &CAIEnemy::Init_Vampire;
+    k.initCollision = &CAIEnemy::InitCollision_Vampire;
+    k.initLevel = &CAIEnemy::InitLevel_Vampire;
+    k.update = &CAIEnemy::Update_Vampire;
+    k.setDesiredAnimation = &CAIEnemy::SetDesiredAnimation_Vampire;
+    k.paint = &CAIEnemy::Paint_Vampire;
+    k.posPaint = &CAIEnemy::PosPaint_Vampire;
+    k.hittedByBall = &CAIEnemy::HittedByBall_Vampire;
+    k.hit = &CAIEnemy::Hit_Vampire;
+    k.isReboundingBall = &CAIEnemy::IsReboundingBall_Vampire;
     k.paintInterface = &CAIEnemy::PaintInterface_Standard;
     k.updateSoundTempo = &CAIEnemy::UpdateSoundTempo_Vampire;
     k.spriteSlots[0] = 90, k.spriteItems[0] = 73;

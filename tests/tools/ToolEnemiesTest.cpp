@@ -88,4 +88,42 @@ TEST_F(ToolEnemies, RefusesWithOneLine)
     }
 }
 
+TEST_F(ToolEnemies, CheckListsWhatTheVampiresLevelLacks)
+{
+    auto whole = run("16:92 --check");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.out.find("kind 13"), std::string::npos) << whole.out;
+    EXPECT_EQ(whole.out.find("lacks"), std::string::npos) << whole.out;
+
+    // The Vampire alone: none of its structures, no dead zone; one image shorter than its original.
+    test::TempDir dir;
+    const struct {
+        const char* records;
+        const char* lacks;
+    } kCases[] = {
+        {"", "lacks kind 13: mini-map structure 0\nlacks kind 13: mini-map structure 1\nlacks kind 13: mini-map "
+             "structure 2\nlacks kind 13: mini-map structure 3\nlacks kind 13: structure 4\nlacks kind 13: dead zone 0\n"},
+        {"rec 3 id=1 x=100 y=100 f7=0\nrec 3 id=2 x=300 y=100 f7=1\nrec 3 id=3 x=100 y=436 f7=0\n"
+         "rec 3 id=4 x=300 y=436 f7=0\nrec 3 id=5 x=200 y=436 f7=2\nrec 39 id=7 x=0 y=400 f7=600 f9=20\n",
+         "lacks kind 13: structure 3 with the brick count of structure 1 (6 for 12)\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.records);
+        std::string map = "size 25 34\nmap\n";
+        for (int row = 0; row < 34; ++row)
+            map += std::string(25, '.') + "\n";
+        const std::string text = dir.write("vampire.txt", map +
+                                                              "rec 35 id=1 x=300 y=380 f11=1 f17=1 f19=1\n"
+                                                              "rec 48 id=20 x=300 y=220 f7=1 f9=13 f15=560 f17=300\n" +
+                                                              c.records);
+        const std::string item = dir.file("vampire.bin");
+        ASSERT_EQ(test::runTool("level --write " + test::quoted(text) + " " + test::quoted(item)).status, 0);
+        auto r = run(test::quoted(item) + " --check");
+        EXPECT_EQ(r.status, 1) << r.err;
+        const size_t at = r.out.find("lacks");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(at), c.lacks);
+    }
+}
+
 }  // namespace

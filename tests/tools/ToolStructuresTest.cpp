@@ -66,7 +66,8 @@ TEST_F(ToolStructures, TheSampleLevelsBuildTheirStructures)
         {28, {"chain", "wave"}},          {67, {"wheel", "mini-map"}}, {54, {"mini-map"}},
         {13, {"turbo"}},                  {39, {"vortex-cannon"}},     {12, {"wave"}},
         {38, {"wave", "wave"}},           {51, {"wheel", "wheel", "wave"}},
-        {64, {"mini-map", "mini-map", "mini-map"}}, {90, {"mini-map", "mini-map", "mini-map", "mini-map"}}};
+        {64, {"mini-map", "mini-map", "mini-map"}},
+        {90, {"mini-map", "mini-map", "mini-map", "mini-map", "mini-map"}}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.level);
         auto r = run("16:" + std::to_string(c.level + 2));

@@ -27,6 +27,8 @@ constexpr int kMiniMapTemplates = 32;     // items 134 + t
 // The densest level: a wall of 570 one-cell bricks, every group slot used.
 constexpr int kDensestLevel = 50;
 constexpr int kGroupSlots = 570;
+// The Vampire's racket line, and how far below the glass shows everything (px).
+constexpr int kMirrorRacketY = 380, kMirrorOffset = 336;
 // Boss kind of each location: Gel, Snake, Thrower, Lockon, Escaping, Gel brothers, Vampire.
 constexpr int kBossKind[7] = {4, 1, 11, 9, 5, 6, 13};
 
@@ -214,7 +216,10 @@ std::string storyLevel(int level)
     Records r;
     std::ostringstream extra;
     const int bottom = (h - 2) * 24;
-    r("35 id=1 x=300 y=" + n(bottom) + " f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
+    // The Vampire's level plays in its upper half: the lower half is the mirror's.
+    const bool mirrored = boss && kBossKind[location] == 13;
+    const int racketY = mirrored ? kMirrorRacketY : bottom;
+    r("35 id=1 x=300 y=" + n(racketY) + " f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
     if (!boss) {
         winByClearZone(r, h);
         // Items and the location's objects.
@@ -291,8 +296,12 @@ std::string storyLevel(int level)
     } else {
         // The boss and what it needs around it.
         const int kind = kBossKind[location];
-        r("48 id=20 x=300 y=300 f7=1 f9=" + n(kind) + " f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=" +
-          n(kind == 6 ? 240 : 120));
+        if (kind == 13)   // its area: the upper half, down to the racket's line
+            r("48 id=20 x=300 y=220 f7=1 f9=13 f11=-280 f13=-160 f15=560 f17=" + n(kMirrorRacketY - 40) +
+              " f19=2 f21=120");
+        else
+            r("48 id=20 x=300 y=300 f7=1 f9=" + n(kind) + " f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=" +
+              n(kind == 6 ? 240 : 120));
         for (int p = 0; p < 3; ++p) {
             r("49 id=" + n(30 + p) + " x=60 y=" + n(120 + 60 * p));
             for (int k = 0; k < 11; ++k)
@@ -310,11 +319,25 @@ std::string storyLevel(int level)
         if (kind == 9)
             for (int s = 0; s < 3; ++s)
                 r("22 id=" + n(21 + s) + " x=300 y=300 f7=" + n(s == 2 ? 1 : 2) + " f9=1 f13=4 f15=8 f19=90");
-        if (kind == 5 || kind == 6 || kind == 13)
-            for (int s = 0; s < (kind == 13 ? 4 : 3); ++s)
+        if (kind == 5 || kind == 6)
+            for (int s = 0; s < 3; ++s)
                 r("3 id=" + n(21 + s) + " x=" + n(60 + 120 * s) + " y=80 f7=" + n(s % 2));
-        if (kind == 5 || kind == 13)
+        if (kind == 5)
             r("39 id=7 x=0 y=" + n(bottom + 30) + " f7=600 f9=20 f11=0 f13=1");
+        if (kind == 13) {
+            // Mini maps 0 and 1 above the racket, 2 and 3 their images in the glass (the same
+            // templates, so brick for brick), 4 what stands once the glass is gone; dead zone 0
+            // under the racket; all but 4 switched on at the start.
+            for (int s = 0; s < 4; ++s)
+                r("3 id=" + n(21 + s) + " x=" + n(120 + 240 * (s % 2)) + " y=" + n(190 + kMirrorOffset * (s / 2)) +
+                  " f7=" + n(s % 2));
+            r("3 id=25 x=240 y=" + n(190 + kMirrorOffset) + " f7=2");
+            r("39 id=7 x=0 y=" + n(kMirrorRacketY + 30) + " f7=600 f9=20 f11=0 f13=1");
+            r("84 id=26 x=0 y=0 f7=5");
+            r("100 id=5 p=");
+            for (int s = 0; s < 4; ++s)
+                r("108 p=1," + n(21 + s));
+        }
         if (kind == 5)
             for (int x = 2; x < kWidth - 2; x += 4)
                 g.at(x, 1) = kStalactite;

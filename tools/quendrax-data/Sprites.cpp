@@ -5,6 +5,7 @@
 #include "AddonArt.h"
 #include "Art.h"
 #include "EnemyArt.h"
+#include "VampireArt.h"
 #include "HudArt.h"
 #include "InLevelArt.h"
 #include "MenuArt.h"
@@ -665,14 +666,8 @@ void makePack9(SpriteMaker& m, int row)
             return centred(c);
         });
         return;
-    case 74:
-        standard(m, n, 1, [](int) {
-            Canvas c(300, 400);
-            c.fillRoundedRect(0, 0, 300, 400, 20, palette::kCyan.withAlpha(50));
-            c.strokeRoundedRect(0, 0, 300, 400, 20, 4, palette::kCream.withAlpha(120));
-            return topLeft(c);
-        });
-        return;
+    case 73: makeVampire(m); return;
+    case 74: makeVampireGlass(m); return;
     default: break;
     }
     // Creatures and effects: round bodies with eyes for the enemies, glows for the rest.

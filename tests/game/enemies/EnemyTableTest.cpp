@@ -152,11 +152,12 @@ TEST_F(EnemyTable, StatesRestartTheirTimeAndDeathsAreTracedAndCountedButTheKamik
 
 TEST_F(EnemyTable, ABossTracesEachNewPhaseAndLeavesAStarToRelease)
 {
+    // The Vampire enables itself as it is made: its first phase, waiting to appear, is traced.
     CAIEnemy* boss = add(13, 300 * 256, 200 * 256, 300, false);
     boss->SetEnemyState(3);
     boss->SetEnemyState(3);
     boss->SetEnemyState(21);
-    EXPECT_EQ(traced("boss"), (std::vector<std::vector<int>>{{13, 3}, {13, 21}}));
+    EXPECT_EQ(traced("boss"), (std::vector<std::vector<int>>{{13, 1}, {13, 3}, {13, 21}}));
     CAIObject* star = boss->GetFinalStar();
     ASSERT_NE(star, nullptr);
     EXPECT_FALSE(star->IsTriggerEnabled());

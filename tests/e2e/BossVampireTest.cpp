@@ -1,0 +1,102 @@
+// The Vampire's level on the sample data, headless, as a player who has reached it: from the main
+// menu over the world map to location 6, its boss level and its start panel; the intro runs, then
+// balls thrown at the Vampire take it through its mirror phases to its star. A shot in phase 2
+// shows the real racket gone from its line and its image in the glass 336 px lower.
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/ScriptTrace.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::Event;
+using test::events;
+using test::inOrder;
+using test::tap;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+// Window points: the world-map brick, the map's centre item, location 6's boss button.
+constexpr std::pair<int, int> kMapBrick{144, 666}, kCentre{300, 371}, kBossButton{528, 330};
+constexpr int kPhaseTwoShot = 2320;   // the Vampire has just vanished the balls a second time
+constexpr int kRacketLine = 380 + 94, kMirror = 336;   // the racket's line on the screen
+constexpr test::Rgb kRacketGlass{79, 192, 211};   // the racket's glass body
+
+TEST(BossVampire, FromTheMainMenuThroughTheMirrorToItsStar)
+{
+    test::TempDir dir;
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    // A first boot writes the save; then locations 0-5 are beaten and location 6 is open up to
+    // its boss, the pop-ups off and the racket under the finger.
+    const test::GameRun first = test::play(dir.path(), std::string(kBoot) + "300 exit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path save = dir.path() / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kPopupsOff] = 1;
+    bytes[save_offset::kTilt] = 0;
+    bytes[save_offset::kStoryLevel] = 90;
+    for (int location = 0; location < 6; ++location)
+        bytes[size_t(save_offset::kLocations + location)] = 14;
+    bytes[save_offset::kLocations + 6] = 13;
+    std::ofstream(save, std::ios::binary) << bytes;
+
+    // The map, a fast left drag that coasts to the last location, the location, its boss; taps
+    // through the loading and the start panel, none once play has begun (a tap would skip the
+    // intro). Balls from the left of the Vampire until it is beaten, then at its star.
+    const std::string phaseTwo = (dir.path() / "phase2.png").string();
+    std::ostringstream s;
+    s << kBoot << tap(420, kMapBrick) << test::drag(520, 450, -100, 3) << tap(640, kCentre) << tap(740, kBossButton);
+    for (int frame = 800; frame <= 880; frame += 20)
+        s << tap(frame, {300, 512});
+    s << "1000 test god on\n";
+    for (int frame = 1200; frame < 3100; frame += 40) {
+        if (frame == kPhaseTwoShot)
+            s << frame << " shot " << phaseTwo << "\n";
+        s << frame << " test aim enemy boss left\n";
+    }
+    for (int frame = 3100; frame < 3400; frame += 10)
+        s << frame << " test aim star\n";
+    s << "3500 exit\n";
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::vector<Event> all = events(r.trace);
+    const std::vector<int> at =
+        inOrder(all, {"level 9 6 90", "boss 13 2", "boss 13 21", "boss 13 3", "test aim enemy boss left", "boss 13 4",
+                      "boss 13 24", "boss 13 25", "boss 13 22", "boss 13 23", "boss 13 26", "boss 13 29", "boss 13 28",
+                      "end won \xE2\x80\xA6"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    EXPECT_LT(at[3], 1200) << "the intro is over before the first ball";
+    EXPECT_LT(at[13], 3400) << "the star is taken";
+    EXPECT_LE(at[13] - at[12], 30) << "the star is taken as soon as it is out";
+    EXPECT_EQ(test::countOf(all, "boss 13 24"), 2) << "the balls vanish twice: into phases 1 and 2";
+    EXPECT_EQ(test::countOf(all, "sound 97"), 1) << "the intro's sound";
+
+    // Phase 2: none of the racket's glass body on its own line (a hidden racket shows only its
+    // outline), its image in the glass.
+    const test::Shot shot(test::readFile(phaseTwo));
+    ASSERT_TRUE(shot.valid());
+    const int real = shot.count({0, kRacketLine - 15, 600, 30}, kRacketGlass, 12);
+    const int image = shot.count({0, kRacketLine + kMirror - 15, 600, 30}, kRacketGlass, 12);
+    EXPECT_LT(real, 40) << "the real racket: at most glints of the outline's ends";
+    EXPECT_GT(image, 150) << "its image";
+    EXPECT_GT(image, 5 * real);
+}
+
+}  // namespace
