@@ -570,7 +570,8 @@ void CAIEnemy::CalculateCollisionBox_Gel()
 
 bool CAIEnemy::IsBallInside(const CAIBall* ball)
 {
-    if (!ball || m_specific.size() < ENTRIES)
+    // The transformation empties the box (a negative size): nothing is inside any more.
+    if (!ball || m_specific.size() < ENTRIES || m_specific[INSIDE_W] < 0 || m_specific[INSIDE_H] < 0)
         return false;
     const int l = m_x + m_specific[INSIDE_X], t = m_y + m_specific[INSIDE_Y];
     const bool inside = ball->GetBallLeft() <= l + m_specific[INSIDE_W] && l <= ball->GetBallRight() &&
@@ -853,6 +854,9 @@ int CAIEnemy::UpdateStateMachine_Gel()
     case STATE_TRANSFORMED:
         UpdateTransformed_Gel();
         return MOVE_NONE;
+    case STATE_DYING:
+        SetEnemyState(STATE_INACTIVE);
+        return MOVE_NONE;
     default:
         return MOVE_NONE;
     }
@@ -864,6 +868,7 @@ void CAIEnemy::LoseMask_Gel()
     SetEnemyState(STATE_MASK_GONE);
     ExplodeAllBricks_Gel();
     CAIGame::BeginCinematic(0);
+    CAIGame::SetCinematicEnemy(this);
     CAIGame::UpdateBallsInCinematic();
     CAIGame::UpdateRacketsInCinematic();
     CAIGame::UpdateItemsInCinematic();

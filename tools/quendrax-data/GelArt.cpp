@@ -72,12 +72,14 @@ Canvas crack(bool heavy)
 {
     const int w = kMaskW / 3, h = kMaskH;
     Canvas c(w, h);
-    c.line(w * 0.7f, 3, w * 0.45f, h * 0.45f, 2, palette::kInk);
-    c.line(w * 0.45f, h * 0.45f, w * 0.6f, h * 0.7f, 2, palette::kInk);
+    c.line(w * 0.75f, 3, w * 0.45f, h * 0.45f, 3, palette::kInk);
+    c.line(w * 0.45f, h * 0.45f, w * 0.6f, h * 0.7f, 3, palette::kInk);
+    c.line(w * 0.45f, h * 0.3f, w * 0.2f, h * 0.2f, 2.5f, palette::kInk);
     if (heavy) {
-        c.line(w * 0.45f, h * 0.45f, w * 0.1f, h * 0.55f, 2.5f, palette::kInk);
-        c.line(w * 0.6f, h * 0.7f, w * 0.4f, h - 3.0f, 2.5f, palette::kInk);
-        c.line(w * 0.2f, 6, w * 0.35f, h * 0.3f, 2, palette::kInk);
+        c.line(w * 0.45f, h * 0.45f, w * 0.08f, h * 0.55f, 3.5f, palette::kInk);
+        c.line(w * 0.6f, h * 0.7f, w * 0.4f, h - 3.0f, 3.5f, palette::kInk);
+        c.line(w * 0.15f, 4, w * 0.35f, h * 0.3f, 3.5f, palette::kInk);
+        c.line(w * 0.75f, 3, w * 0.95f, h * 0.25f, 3, palette::kInk);
     }
     return c;
 }
