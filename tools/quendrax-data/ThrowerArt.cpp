@@ -82,9 +82,9 @@ Canvas cracks(int level)
     for (int k = 0; k < level; ++k) {
         const float* l = lines[k];
         const float mx = (l[0] + l[2]) / 2 + (k % 2 ? 5 : -5), my = (l[1] + l[3]) / 2;
-        c.line(cx + l[0], cy + l[1], cx + mx, cy + my, 3, palette::kInk);
-        c.line(cx + mx, cy + my, cx + l[2], cy + l[3], 3, palette::kInk);
-        c.line(cx + mx, cy + my, cx + mx + 7, cy + my - 3, 2, palette::kInk);
+        c.line(cx + l[0], cy + l[1], cx + mx, cy + my, 4, palette::kInk);
+        c.line(cx + mx, cy + my, cx + l[2], cy + l[3], 4, palette::kInk);
+        c.line(cx + mx, cy + my, cx + mx + 8, cy + my - 4, 3, palette::kInk);
     }
     return c;
 }
