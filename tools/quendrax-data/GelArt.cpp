@@ -16,7 +16,7 @@ enum { kTentacleMarker = 67, kLeftEye = 68, kRightEye = 69, kMaskMarker = 70 };
 const Rgba kJelly(90, 200, 110, 200), kBone(236, 228, 204), kTentacle(70, 170, 95, 220);
 constexpr int kBodyW = 150, kBodyH = 104;
 constexpr int kMaskW = 120, kMaskH = 46, kMaskY = -20;   // the mask's centre above the body's
-constexpr int kRootY = 40;                               // tentacle roots below the centre
+constexpr int kRootY = 32;                               // tentacle roots, under the body's rim
 
 // The jelly: a dome with a glossy top, wider and sagging as it is pulled (`sag` 0-1), smaller
 // as it loses tentacles (`shrink`).
