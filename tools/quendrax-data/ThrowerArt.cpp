@@ -133,7 +133,9 @@ void makeThrower(SpriteMaker& m)
         bursts.push_back(m.pictureFrame(c, c.width() / 2, c.height() / 2));
     }
     m.ensureFrames(60, 0);
-    m.frame({});   // 60: whole, nothing to paint
+    sprites::FModule none;   // 60: whole, nothing to paint but its marker
+    none.index = kCrackMarker;
+    m.frame({none});
     for (int level = 1; level <= 4; ++level) {   // 61-64
         Canvas c = cracks(level);
         m.pictureFrame(c, c.width() / 2, c.height() / 2);
