@@ -8,18 +8,21 @@
 // frame is the game's (update and paint: CGame::OnMainLoop) on a 16-ms clock, main-thread CPU
 // with GL draws counted and not forwarded, against the 16.7 ms frame; then as many frames of the
 // level's update step alone (no paint). One child process.
+// And the Gel's busiest frame: the whole program in process on the sample data, headless, in
+// location 0's boss level with the Gel in its tentacle stage and nine Angers about it; 600
+// frames of the game's frame (update and paint, GL draws counted and not forwarded) and 600 of
+// the level's update alone, main-thread CPU, median and p95 against the 16.7 ms frame.
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/AngleTables.h"
 #include "bench/GameFrames.h"
@@ -27,9 +30,11 @@
 #include "engine/os/Timer.h"
 #include "framework/EventHandler.h"
 #include "framework/ScreenGeometry.h"
+#include "framework/ZyGame.h"
 #include "game/controller/CAIGame.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
+#include "game/play/CAIRacket.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -333,6 +338,64 @@ void vampireChild(const std::vector<std::string>& args, int out)
                     r.updateP95Ms = u.p95Ms;
                     r.balls = CAIGame::_nb_ball;
                 }
+// ---- The Gel with nine Angers
+
+// In the child: the run folder args[0]; the update alone when args[1] is "update".
+void gelChild(const std::vector<std::string>& args, int out)
+{
+    const std::filesystem::path dir = args.empty() ? std::filesystem::path() : std::filesystem::path(args[0]);
+    const bool updateOnly = args.size() > 1 && args[1] == "update";
+    bench::SResult r;
+    if (bench::EnterRun(dir) && ZyGame::instance().init()) {
+        ZyGame& shell = ZyGame::instance();
+        EventHandler::instance().setListener(&shell);
+        if (bench::BootToMenu(shell, 2000, 0) && CGame::GetGame()) {
+            bench::Runner run{shell, CGame::GetGame()};
+            bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
+            pravik::os::Timer::setTimeSource(bench::benchClock);
+            CAIGame::s_isFirstLaunch = false;
+            CAIGame::m_isDeactivatedPopUp = true;
+            // As the level selection starts a level: location 0's boss level.
+            CAIGame::_current_level = 12;
+            CAIGame::_currentPlace = 0;
+            CAIGame::_game_mode = 9;
+            CAIGame::InitLocation(0);
+            CAIGame::SetLoadingType(2);
+            CAIGame::s_loadingNextState = STATE_LEVEL_START;
+            CAIGame::SwitchState(STATE_LOADING);
+            CAIEnemy* gel = nullptr;
+            if (run.tapUntil(STATE_INGAME, 3000)) {
+                CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+                for (int i = 0; i < 900 && !(gel && gel->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
+                    run.frame();
+                    gel = CAIGame::GetEnemy(0);
+                }
+            }
+            if (gel && gel->GetKind() == CAIEnemy::KIND_GEL && gel->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
+                // The mask gone, the tentacle stage; the ball in play; nine Angers kept about.
+                for (int part = 0; part < 3; ++part)
+                    gel->m_specific[size_t(part)] = 0;
+                gel->UnsetCollideMode(CAIEnemy::COLLIDE_BALLS);
+                gel->SetEnemyState(31);
+                CAIGame::SetBallLaunched(true);
+                CAIGame::_drawPress5 = false;
+                auto angers = [gel] {
+                    for (int k = 0; k < 9 && gel->GetActiveSupportEnemiesNumber() < 9; ++k)
+                        gel->AddSupportEnemy((80 + 55 * k) * 256, (160 + 40 * (k % 3)) * 256);
+                };
+                CAIGame* game = CAIGame::GetInstance();
+                auto one = [&](int) {
+                    angers();
+                    if (updateOnly) {
+                        bench::g_benchUs += 16000;
+                        CAIGame::_timeElapsed = 16;
+                        game->StateInGameUpdate();
+                    } else {
+                        run.frame();
+                    }
+                };
+                bench::measureFrames(one, r);
+                r.ok = CAIGame::s_stateCurrent == STATE_INGAME && gel->GetActiveSupportEnemiesNumber() == 9;
             }
         }
     }
@@ -366,5 +429,31 @@ void BM_VampireMirrorFrameCpu(benchmark::State& state)
     state.counters["balls"] = r.balls;
 }
 BENCHMARK(BM_VampireMirrorFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCH_CHILD("gel frame", gelChild);
+
+void reportGel(benchmark::State& state, bool updateOnly)
+{
+    if (bench::sampleData().empty())
+        return state.SkipWithError("the sample-data builder failed");
+    bench::SResult r;
+    for (auto _ : state) {
+        const std::filesystem::path dir =
+            std::filesystem::path(bench::sampleData()).parent_path() / (updateOnly ? "gel-update" : "gel-frame");
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+        std::filesystem::create_directory_symlink(std::filesystem::path(bench::sampleData()) / "app", dir / "app");
+        r = bench::fromChild<bench::SResult>("gel frame", {dir.string(), updateOnly ? "update" : "frame"});
+        if (!r.ok)
+            return state.SkipWithError("the Gel's tentacle stage was not reached");
+        state.SetIterationTime(r.medianMs / 1e3);
+    }
+    bench::SetFrameCounters(state, r);
+}
+
+void BM_GelNineAngersFrameCpu(benchmark::State& state) { reportGel(state, false); }
+BENCHMARK(BM_GelNineAngersFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_GelNineAngersUpdateCpu(benchmark::State& state) { reportGel(state, true); }
+BENCHMARK(BM_GelNineAngersUpdateCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/play/CAIRacket.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -146,7 +147,7 @@ CAIEnemy* firstBoss()
 
 // A free ball 40 px from the target on the side named, heading at it at its own speed; the hit
 // then runs through the collision pass like any other.
-bool aimAt(int tx, int ty, std::string_view side)
+bool aimAt(int tx, int ty, std::string_view side, int beyond = 0)
 {
     int ux = 0, uy = 0;   // from the target to the ball
     if (side == "below")
@@ -173,7 +174,7 @@ bool aimAt(int tx, int ty, std::string_view side)
     if (speed <= 0)
         speed = CAIBall::kMinSpeed;
     ball->SetBallState(CAIBall::STATE_FREE);
-    ball->SetBallPosition(tx + ux * 40 * 256, ty + uy * 40 * 256);
+    ball->SetBallPosition(tx + ux * (40 * 256 + beyond), ty + uy * (40 * 256 + beyond));
     ball->SetVelocity(-ux * speed, -uy * speed);
     return true;
 }
@@ -188,7 +189,7 @@ bool aim(const Words& w)
         return aimAt(star->GetTriggerPositionX() + star->GetTriggerWidth() / 2,
                      star->GetTriggerPositionY() + star->GetTriggerHeight() / 2, "below");
     }
-    if (w.size() < 3 || w.size() > 5 || w[1] != "enemy")
+    if (w.size() < 3 || w.size() > 6 || w[1] != "enemy")
         return false;
     CAIEnemy* e = nullptr;
     int64_t slot = 0;
@@ -200,17 +201,24 @@ bool aim(const Words& w)
         return false;
     int64_t node = -1;
     std::string_view side = "below";
+    bool far = false;   // "far": 40 px beyond the edge of the enemy's box rather than its centre
     for (size_t i = 3; i < w.size(); ++i) {
         if (number(w[i], node)) {
             if (node < -1 || node > 1000)
                 return false;
+        } else if (w[i] == "far") {
+            far = true;
         } else {
             side = w[i];
         }
     }
     if (!e)
         return true;
-    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side);
+    int beyond = 0;
+    if (far)
+        beyond = side == "below" ? e->m_boxY + e->m_boxH : side == "above" ? -e->m_boxY
+                 : side == "left" ? -e->m_boxX : e->m_boxX + e->m_boxW;
+    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side, std::max(0, beyond));
 }
 
 // "unlock all": what toggling the cheat menu's "Unlock All" does.

@@ -248,6 +248,7 @@ public:
     void Update_Thrower();
     void SetDesiredAnimation_Thrower();
     void Paint_Thrower();
+    void PaintCracks_Thrower();             // crack frames 60-64 by life, at the body's markers 22
     void HittedByBall_Thrower(CAIBall* ball, int sensorBits);
     void Hit_Thrower(int x, int y, int power, int hitKind);   // bullets (kind 0) never hurt it
     bool IsReboundingBall_Thrower(CAIBall* ball);
@@ -284,6 +285,49 @@ public:
     void UpdateTentacle_Gel(int i);
     void StrechTentacles_Gel(int front);
     void RemoveTentacle_Gel(int i);
+    void CreateAnim_Gel();
+    void InitLevel_Gel();
+    CAIObject* BrickStore_Gel() const;       // the first movable structure of type 1, or null
+    int GetLife_Gel() const;                 // for speed: mask life + 10 a tentacle left
+    int GetInitialLife_Gel() const;
+    void DisplaceByExplosion_Gel(int dx, int dy);
+    bool IsRacketPulling_Gel();
+    void RelaxTentacles_Gel();
+    void CreateBall_Gel();
+    void UpdateGelBall_Gel();
+    void TransformInAnger_Gel();
+    void UpdateTransformed_Gel();
+    bool DropObject_Gel();                   // true when a drop state began
+    int GetMaskPosX_Gel();
+    int GetMaskPosY_Gel();
+    bool MaskMarker_Gel(int* xy);            // marker 70 of the body's frame 189, px
+    void DropBrickOrItem_Gel();
+    void DropBrick_Gel();
+    void ExplodeBrick_Gel(CAIBrick* brick);
+    void UpdateBricks_Gel();
+    void ExplodeAllBricks_Gel();
+    void CalculateCollisionBox_Gel();
+    bool IsBallInside(const CAIBall* ball);
+    static bool IsInsideGelBoss(const CAIBall* ball);
+    void UpdateBallsInside();
+    void MoveEnemy_Gel(int movement);
+    void UpdateSpeed_Gel();
+    bool UpdateCreation_Gel();               // true when the intro is over
+    int UpdateStateMachine_Gel();
+    void LoseMask_Gel();
+    void UpdateMaskGone_Gel();
+    // How it looks (CAIEnemy_gel_paint.cpp)
+    CAIObject* Object_Gel(int i) const;
+    bool animEnded_Gel(int object) const;
+    void SetPalette_Gel(CAIObject* object);
+    void SetAnim_Gel();
+    void PositionAnim_Gel();
+    void PrePaint_Gel();
+    void Paint_Gel();
+    void PaintMaskCracks_Gel();
+    void PosPaint_Gel();
+    void PaintInterface_Gel();
+    void UpdateSpecificInterfaceVariables_Gel();
 
     // The Vampire (CAIEnemy_vampire.cpp)
     void Init_Vampire();

@@ -102,11 +102,18 @@ SEnemyKind gel()
     SEnemyKind k;
     k.initSpecific = &CAIEnemy::Init_Gel;
     k.initCollision = &CAIEnemy::InitCollision_Gel;
+    k.initLevel = &CAIEnemy::InitLevel_Gel;
     k.update = &CAIEnemy::Update_Gel;
+    k.setDesiredAnimation = &CAIEnemy::SetAnim_Gel;
+    k.prePaint = &CAIEnemy::PrePaint_Gel;
+    k.paint = &CAIEnemy::Paint_Gel;
+    k.posPaint = &CAIEnemy::PosPaint_Gel;
     k.hittedByBall = &CAIEnemy::HittedByBall_Gel;
     k.hit = &CAIEnemy::Hit_Gel;
     k.isReboundingBall = &CAIEnemy::IsReboundingBall_Gel;
+    k.paintInterface = &CAIEnemy::PaintInterface_Gel;
     k.updateSoundTempo = &CAIEnemy::UpdateSoundTempo_Gel;
+    k.updateInterfaceVariables = &CAIEnemy::UpdateSpecificInterfaceVariables_Gel;
     k.spriteSlots[0] = 79, k.spriteItems[0] = 62;
     k.spriteSlots[1] = 77, k.spriteItems[1] = 60;
     return k;

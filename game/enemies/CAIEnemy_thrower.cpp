@@ -7,6 +7,7 @@
 // A brick "flies" while its structure offset is not (0, 0): that offset is where it is.
 #include "game/enemies/CAIEnemy.h"
 
+#include "framework/CAISprite.h"
 #include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
@@ -14,6 +15,7 @@
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/play/ScreenPos.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -136,6 +138,10 @@ bool CAIEnemy::IsReboundingBall_Thrower(CAIBall*) { return true; }
 
 void CAIEnemy::Update_Thrower()
 {
+    // Knocked by balls while it stands still, it would be pushed out of its area and off the
+    // view: a push that crosses the border is taken back.
+    if ((m_x != m_savedX || m_y != m_savedY) && (CheckCollisionOnMove() & COLLIDE_AREA))
+        RestorePositions();
     UpdateAttackBricks_Thrower();
     MoveEnemy_Thrower(UpdateStateMachine_Thrower());
 }
@@ -482,10 +488,32 @@ void CAIEnemy::SetDesiredAnimation_Thrower()
     m_body->SetAnimPalette(palette);
 }
 
+void CAIEnemy::PaintCracks_Thrower()
+{
+    CAISprite* s = m_body ? m_body->m_sprite : nullptr;
+    const int frame = m_body ? m_body->GetCurrentFrame() : -1;
+    if (!s || frame < 0)
+        return;
+    const int r = m_life * 256 / std::max(1, m_initialLife);
+    const int crack = (1024 - 4 * r) / 256 + 60;
+    if (crack >= s->m_frameCount)
+        return;
+    int xy[2 * 50];
+    const int n = std::min(s->GetNumFrameMarkers(frame, 22), 50);
+    if (n < 1 || !s->GetFrameMarkers(frame, xy, 2 * n, 0, 22))
+        return;
+    const int shake = m_shake ? -CAIGame::Random(2) : 0;
+    const int x = LevelToScreenX(m_body->GetPositionX()) + m_body->GetCurrAnimFrameOffsetX() + shake;
+    const int y = LevelToScreenY(m_body->GetPositionY()) + m_body->GetCurrAnimFrameOffsetY() + shake;
+    for (int k = 0; k < n; ++k)
+        s->PaintFrame(crack, x + xy[2 * k], y + xy[2 * k + 1], 0);
+}
+
 void CAIEnemy::Paint_Thrower()
 {
     if (m_life <= 0)
         return;
+    PaintCracks_Thrower();
     const CAIObject* s = AttackStructure_Thrower();
     for (int k : kAttackOrders[AttackOrder_Thrower()])
         if (CAIBrick* b = s && k < s->m_brickList.length ? s->ListedGroup(k) : nullptr; flying(b) && b->IsInScreen())

@@ -141,6 +141,7 @@ void CAIGame::StateInGameUpdate()
     else if (_game_mode == 0)
         UpdateMultiplayer();
     UpdateFadeTexts();
+    UpdateFlash();   // a flash set in play (the Gel's intro) runs out here
     UpdateBallAgainstRacketsMiscelaneous();
     UpdateTriggers();
     UpdateDeadZones();

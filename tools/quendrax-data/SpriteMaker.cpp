@@ -101,6 +101,9 @@ int SpriteMaker::frame(const std::vector<sprites::FModule>& fms)
     for (const sprites::FModule& fm : fms) {
         if (fm.flags & 0x10)
             continue;
+        // A reserved marker may be placed before the table reaches its index.
+        if (fm.index < 0 || size_t(fm.index) >= m_sprite.modules.size() || m_markers.count(fm.index))
+            continue;
         const sprites::Module& m = m_sprite.modules[size_t(fm.index)];
         if (m.type == 0xFD)
             continue;

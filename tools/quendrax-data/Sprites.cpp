@@ -6,6 +6,8 @@
 #include "Art.h"
 #include "EnemyArt.h"
 #include "VampireArt.h"
+#include "GelArt.h"
+#include "ThrowerArt.h"
 #include "HudArt.h"
 #include "InLevelArt.h"
 #include "MenuArt.h"
@@ -646,6 +648,8 @@ void makePack9(SpriteMaker& m, int row)
     case 46: makeDeadArea(m); return;
     case 60: makeAnger(m); return;
     case 61: makeEater(m); return;
+    case 62: makeGel(m); return;
+    case 64: makeThrower(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);

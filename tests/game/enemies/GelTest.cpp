@@ -1,7 +1,9 @@
 // The Gel's mask and tentacles driven through injected hits: which part a blow cracks, how much,
-// the mask gone once the centre breaks, and the aspirator's pull stretching the front tentacle
-// until it tears.
+// the mask gone once the centre breaks (balls back on the racket, the aspirator given), the
+// aspirator's pull stretching the front tentacle until it tears, the gel balls that become Angers
+// high in the level, the last two Angers and the star when none is left.
 
+#include "game/play/CAIObject.h"
 #include "tests/game/enemies/EnemyTestSupport.h"
 
 namespace {
@@ -67,6 +69,7 @@ TEST_F(Gel, ABlowCracksTheStandingPartOnItsSideAndTheCentreOnlyOnceBothSidesAreG
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.blows);
         CAIGame::ClearEnemies();
+        CAIGame::s_enemyCount = 0;
         CAIEnemy* e = gel();
         CAIBall* fire = freeBall(e->m_x, e->m_y + 30 * 256, 0, -2560);
         fire->SetPowerUp(CAIBall::POWER_FIRE);
@@ -152,6 +155,164 @@ TEST_F(Gel, TheTentacleInFrontFollowsTheRacketAndANarrowBodyHasNone)
         EXPECT_EQ(e->GetStrenchedTentacle_Gel(), c.front) << c.racketCentre;
     }
     CAIGame::_rackets[0] = nullptr;
+}
+
+// The Gel of a level with its racket: the tentacle stage reached through the mask.
+class GelWithRacket : public Gel {
+protected:
+    void SetUp() override
+    {
+        Gel::SetUp();
+        CAIGame::_rackets[0] = &m_racket;
+        CAIGame::s_lastRacket = &m_racket;
+        m_racket.SetPosition(300 * 256, 900 * 256);
+    }
+    void TearDown() override
+    {
+        CAIGame::_rackets[0] = nullptr;
+        CAIGame::s_lastRacket = nullptr;
+        CAIGame::SetBallLaunched(false);
+        Gel::TearDown();
+    }
+    CAIEnemy* unmasked()
+    {
+        CAIEnemy* e = gel();
+        for (char b : std::string("LLRRLR"))
+            strike(e, b, nullptr);
+        return e;
+    }
+    int angers() const
+    {
+        int n = 0;
+        for (int i = 0; i < CAIGame::s_enemyCount; ++i)
+            if (const CAIEnemy* a = CAIGame::GetEnemy(i); a && a->GetKind() == 0 && a->IsEnabled())
+                ++n;
+        return n;
+    }
+    CAIRacket m_racket{0, 0, 0};
+};
+
+TEST_F(GelWithRacket, TheBrokenCentreBringsTheBallsBackAndGivesTheAspirator)
+{
+    CAIBall* b = poolBall(100 * 256, 500 * 256);
+    b->SetBallState(CAIBall::STATE_FREE);
+    CAIGame::SetBallLaunched(true);
+    CAIEnemy* e = unmasked();
+    ASSERT_EQ(e->GetEnemyState(), 30);
+    EXPECT_TRUE(b->IsRacketBall()) << "back on the racket";
+    EXPECT_TRUE(CAIGame::IsInCinematic());
+    EXPECT_TRUE(m_racket.IsAutomaticMoving());
+    run(e, 4000 / 33 + 2);
+    EXPECT_EQ(e->GetEnemyState(), 31);
+    EXPECT_TRUE(m_racket.IsAspiratorRacket());
+    EXPECT_FALSE(m_racket.IsAutomaticMoving());
+    EXPECT_FALSE(CAIGame::IsInCinematic());
+    EXPECT_FALSE(b->IsRacketBall()) << "released: the ball was in play";
+}
+
+TEST_F(GelWithRacket, ATornTentacleBecomesAGelBallAndAnAngerHighInTheLevel)
+{
+    CAIEnemy* e = gel();
+    e->SetEnemyState(31);
+    CAIGame::CreateBalls();
+    e->CreateBall_Gel();
+    ASSERT_NE(e->m_heldBall, nullptr);
+    CAIBall* b = e->m_heldBall;
+    EXPECT_TRUE(b->IsGelBall());
+    EXPECT_TRUE(b->IsRacketBall());
+    run(e, 1000 / 33 - 1);
+    EXPECT_TRUE(b->IsRacketBall()) << "held for a second";
+    run(e, 2);
+    EXPECT_FALSE(b->IsRacketBall());
+    EXPECT_EQ(e->GetSpecificData(40), 1) << "the pull re-armed";
+
+    b->SetBallPosition(200 * 256, 456 * 256);
+    run(e, 1);
+    EXPECT_EQ(angers(), 0) << "not yet above 456 px";
+    b->SetBallPosition(200 * 256, 455 * 256);
+    run(e, 1);
+    EXPECT_EQ(angers(), 1);
+    EXPECT_EQ(e->m_heldBall, nullptr);
+    EXPECT_EQ(CAIGame::_nb_ball, 0);
+    EXPECT_EQ(e->GetSpecificData(18), 6) << "a core spent";
+}
+
+TEST_F(GelWithRacket, AGelBallLostBelowCostsACoreWithoutAnAnger)
+{
+    CAIEnemy* e = gel();
+    e->SetEnemyState(31);
+    CAIGame::CreateBalls();
+    e->CreateBall_Gel();
+    CAIGame::DestroyBall(0);
+    run(e, 1);
+    EXPECT_EQ(angers(), 0);
+    EXPECT_EQ(e->GetSpecificData(18), 6);
+    EXPECT_EQ(e->m_heldBall, nullptr);
+}
+
+TEST_F(GelWithRacket, FiveTornGiveTwoAngersAndTheStarComesWhenNoneIsLeft)
+{
+    CAIEnemy* e = gel();
+    e->SetEnemyState(31);
+    for (int i = 34; i <= 38; ++i)
+        e->m_specific[size_t(i)] = -1;
+    e->m_specific[19] = 5;
+    run(e, 1);
+    EXPECT_EQ(e->GetEnemyState(), 36);
+    EXPECT_EQ(angers(), 2);
+    EXPECT_EQ(e->GetSpecificData(18), 5);
+    run(e, 5);
+    EXPECT_FALSE(e->GetFinalStar()->IsTriggerEnabled());
+    CAIEnemy* last = nullptr;
+    for (int i = 0; i < CAIGame::s_enemyCount; ++i)
+        if (CAIEnemy* a = CAIGame::GetEnemy(i); a && a->GetKind() == 0 && a->IsEnabled())
+            last = a;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(e->m_x, last->m_x) << "the Gel goes with the last of them";
+    for (int i = 0; i < CAIGame::s_enemyCount; ++i)
+        if (CAIEnemy* a = CAIGame::GetEnemy(i); a && a->GetKind() == 0)
+            a->SetEnemyState(CAIEnemy::STATE_INACTIVE);
+    run(e, 1);
+    EXPECT_TRUE(e->GetFinalStar()->IsTriggerEnabled());
+    EXPECT_TRUE(traced("enemy").empty()) << "the Gel never dies through Die";
+}
+
+TEST_F(GelWithRacket, TheAspiratorPullsTheTentacleInFrontUntilItTears)
+{
+    CAIEnemy* e = gel();
+    e->SetCollisionBox(-50 * 256, -40 * 256, 100 * 256, 80 * 256);
+    e->SetEnemyState(31);
+    m_racket.CollectAddonItem(CAIRacket::ADDON_ASPIRATOR);
+    ASSERT_TRUE(m_racket.IsAspiratorRacket());
+    m_racket.SetPosition(e->m_x, 900 * 256);
+    CAIGame::SetBallLaunched(true);
+    int frames = 0;
+    while (e->GetEnemyState() != 35 && frames < 200) {
+        e->m_x = 300 * 256;   // it stands still for the pull
+        e->Update();
+        ++frames;
+    }
+    EXPECT_EQ(e->GetEnemyState(), 35);
+    EXPECT_EQ(e->GetSpecificData(36), -1) << "the middle one, in front of the racket";
+    EXPECT_GT(frames, 600 / 33) << "pulled for 600 ms before it stretches";
+    const std::vector<int> order = {31, 33, 34, 35};
+    std::vector<int> phases;
+    for (const auto& v : traced("boss"))
+        if (v.size() == 2 && (phases.empty() || phases.back() != v[1]) && v[1] >= 31)
+            phases.push_back(v[1]);
+    EXPECT_EQ(phases, order);
+}
+
+TEST_F(GelWithRacket, DropsWaitForTheExtraSpeedAfterAHit)
+{
+    CAIEnemy* e = gel();
+    CAIGame::SetBallLaunched(true);
+    e->m_dropTimer = 10;
+    e->m_specific[21] = 500;
+    run(e, 10);
+    EXPECT_EQ(e->GetEnemyState(), CAIEnemy::STATE_ACTIVE);
+    run(e, 8);
+    EXPECT_EQ(e->GetEnemyState(), 27) << "dropping once the extra speed is spent";
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// The Gel fought from the main menu on the sample data, headless: a save with location 0 open up
+// to its boss, the world map, the location, the boss level 12 and its level start; then test
+// lines: god mode, the intro let run, blows from the left and the right until the mask is gone,
+// the racket kept under the Gel so its aspirator tears the tentacles off, each gel ball's Anger
+// knocked out, and the star. A shot probes the Gel with its left part cracked and its centre
+// whole.
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/ScriptTrace.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/SaveFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::Event;
+using test::events;
+using test::inOrder;
+using test::countOf;
+using test::tap;
+
+constexpr test::Rgb kBone{236, 228, 204}, kInk{24, 26, 46};
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+constexpr std::pair<int, int> kMapBrick{144, 666}, kCentre{300, 371}, kBoss{528, 330};
+
+class BossGel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        const std::string root = test::sampleDataRoot(&why);
+        ASSERT_FALSE(root.empty()) << why;
+        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+        const test::GameRun first = test::play(dir.path(), std::string(kBoot) + "300 exit\n");
+        ASSERT_EQ(first.status, 0) << first.err;
+        // Location 0 open up to its boss, the pop-ups off.
+        const std::string bytes = test::readFile(path("data/wzt5.sav"));
+        ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+        SSaveFields fields;
+        DecodeSaveRecord(reinterpret_cast<const unsigned char*>(bytes.data()), fields);
+        fields.popupsOff = 1;
+        fields.tilt = 0;
+        fields.locations[0] = 13;
+        ASSERT_TRUE(formats::save::WriteFile(path("data/wzt5.sav"), formats::save::Record(fields)));
+    }
+    std::string path(const char* name) const { return (dir.path() / name).string(); }
+
+    test::TempDir dir;
+};
+
+// From the main menu to the boss level's play, taps through the loading and the level start.
+std::string toBoss()
+{
+    std::ostringstream s;
+    s << kBoot << tap(420, kMapBrick) << tap(520, kCentre) << tap(620, kBoss);
+    for (int frame = 660; frame < 900; frame += 20)
+        s << tap(frame, {300, 512});
+    return s.str();
+}
+
+TEST_F(BossGel, FromTheMainMenuToItsStar)
+{
+    std::map<int, std::string> lines;   // test lines by frame
+    lines[900] = "test god on";
+    int frame = 1300;   // the intro is over by 1400: earlier blows are lost
+    // Four blows on each side, then the centre.
+    for (const char* side : {"left", "left", "left", "left", "right", "right", "right", "right", "left", "right",
+                             "left", "right"}) {
+        lines[frame] = std::string("test aim enemy boss ") + side;
+        frame += 75;
+    }
+    // Two blows resolved on the left part, none on the others; the ball just thrown at the right.
+    lines[1602] = "shot " + path("cracked.png");
+    lines[frame] = "test follow boss";
+    frame += 200;
+    // The Angers knocked out as they come; the aspirator renewed now and then, as the Gel's own
+    // drops would renew it for a player who catches them.
+    for (int k = 0; k < 60; ++k, frame += 45) {
+        lines[frame] = "test aim enemy " + std::to_string(1 + k % 9) + " below";
+        if (k % 6 == 0)
+            lines[frame + 20] = "test item 36";
+    }
+    for (int k = 0; k < 10; ++k, frame += 30)
+        lines[frame] = "test aim star";
+    lines[frame + 300] = "exit";
+    std::ostringstream s;
+    s << toBoss();
+    for (const auto& [at, line] : lines)
+        s << at << " " << line << "\n";
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = events(r.trace);
+    const std::vector<int> at =
+        inOrder(all, {"level 9 0 12", "boss 4 2", "boss 4 21", "boss 4 3", "boss 4 37", "boss 4 4", "boss 4 30",
+                      "boss 4 31", "boss 4 33", "boss 4 34", "boss 4 35", "boss 4 36", "enemy 0 killed", "end won…"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    EXPECT_LT(at.back(), 6000) << "won within 6000 frames";
+    EXPECT_GE(countOf(all, "enemy 0 killed", at[11]), 2) << "the last two Angers";
+    EXPECT_EQ(countOf(all, "boss 4 35"), 5) << "five tentacles torn off";
+
+    // The mask: bone-white parts side by side, the left one crossed by its cracks, the centre
+    // whole; the right part, its mirror, has only its eye hole and the eye.
+    const test::Shot shot(test::readFile(path("cracked.png")));
+    ASSERT_TRUE(shot.valid());
+    const test::Region mask = shot.box({0, 200, 600, 500}, kBone, 12);
+    EXPECT_GT(mask.w, 100) << "three parts standing";
+    EXPECT_LT(mask.w, 140);
+    // Dark strokes in each part's upper half: the brows and pupils of both sides, and on the
+    // left the cracks as well.
+    const int third = mask.w / 3, half = mask.h / 2;
+    const int left = shot.count({mask.x, mask.y, third, half}, kInk, 60);
+    const int centre = shot.count({mask.x + third, mask.y, third, half}, kInk, 60);
+    const int right = shot.count({mask.x + 2 * third, mask.y, third, half}, kInk, 60);
+    EXPECT_GT(left, right * 5 / 4) << left << " " << right;
+    EXPECT_LT(centre, right / 2) << "the centre whole: its ridge alone " << centre;
+}
+
+}  // namespace
