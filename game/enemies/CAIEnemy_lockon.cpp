@@ -295,6 +295,12 @@ bool CAIEnemy::AboveRage_Lockon() const { return m_life * 100 > m_initialLife * 
 
 void CAIEnemy::Update_Lockon()
 {
+    // A knock-back must not carry it out of its area: its next move would be refused there, and
+    // it would stay out of the player's reach.
+    if (m_pushSpeed > 0 && IsCollideModeOn(COLLIDE_AREA) && (CheckCollisionOnMove() & COLLIDE_AREA)) {
+        m_x = m_savedX, m_y = m_savedY;
+        m_pushSpeed = 0;
+    }
     m_specific[BASE_ROTATION] = 15360 + (m_initialLife - m_life) * 2560 / std::max(1, m_initialLife);
     const int movement = UpdateStateMachine_Lockon();
     m_specific[BRICKS_LEFT] = WheelBricksLeft_Lockon();
@@ -767,7 +773,7 @@ void CAIEnemy::StartSpinAndSpitBalls_Lockon()
 
 bool CAIEnemy::IsAnyBallInGame_Lockon() const
 {
-    if (const CAIRacket* r = CAIRacket::GetProtagonist(); !r || r->IsKilled())
+    if (const CAIRacket* r = CAIGame::s_protagonistRacket; !r || r->IsKilled())
         return true;
     for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
         if (const CAIBall* b = CAIGame::_ball[i]; b && b->IsBall() && (b->IsBallActive() || b->IsRacketBall()))
@@ -780,7 +786,7 @@ bool CAIEnemy::CanAttack_Lockon() const { return !IsAnyBallInGame_Lockon(); }
 void CAIEnemy::CheckBallCreation_Lockon()
 {
     if (!IsAnyBallInGame_Lockon())
-        CAIGame::CreateBall(CAIRacket::GetProtagonist());
+        CAIGame::CreateBall(CAIGame::s_protagonistRacket);
 }
 
 // ---- The wheel
@@ -946,7 +952,9 @@ bool CAIEnemy::UpdateSpinning_Lockon()
 
 void CAIEnemy::StartAttack_Lockon()
 {
-    StartFollowPath(30 + CAIGame::Random(3));
+    // Paths 30-32 follow the balls' own; where those are not made, the level's paths of ids 30-32.
+    const int chosen = 30 + CAIGame::Random(3);
+    StartFollowPath(CAIGame::IsValidPath(chosen) ? chosen : CAIGame::GetPathIndexByOmbrelId(chosen));
     m_desiredTurnRate = m_turnRate = 1500;
     UnsetCollideMode(COLLIDE_AREA);
     m_specific[ATTACK_DONE] = 0;
@@ -1051,7 +1059,7 @@ void CAIEnemy::RayEnd_Lockon(int i, int from, int length, int& x0, int& y0, int&
 
 void CAIEnemy::CheckRaysRacketCollision_Lockon()
 {
-    const CAIRacket* r = CAIRacket::GetProtagonist();
+    const CAIRacket* r = CAIGame::s_protagonistRacket;
     if (!r || !r->IsEnabled())
         return;
     const int64_t l = r->GetRacketLeft(), t = r->GetRacketTop(), rt = r->GetRacketRight(), b = r->GetRacketBottom();

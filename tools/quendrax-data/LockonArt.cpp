@@ -10,12 +10,13 @@ namespace qdata {
 
 namespace {
 
-constexpr int kSize = 104;              // body canvas
-constexpr float kRadius = 46;           // body disc
-constexpr int kEyeW = 22, kEyeH = 18;   // every eye module and eyelid frame
+constexpr int kSize = 76;               // body canvas
+constexpr float kRadius = 32;           // body disc
+constexpr float kCore = 25;             // the collision disc: the body inside its studs
+constexpr int kEyeW = 14, kEyeH = 12;   // every eye module and eyelid frame
 constexpr int kMarkerEye1 = 26, kMarkerEye0 = 27, kMarkerHeart = 28;
 // Marker places relative to the body's centre: the eye modules' top-left corners and the heart.
-constexpr int kEye0X = -28, kEye1X = 6, kEyeY = -24, kHeartY = 16;
+constexpr int kEye0X = -16, kEye1X = 2, kEyeY = -15, kHeartY = 11;
 
 enum class Pose { Calm, Spin, Spit, Rebuild, Asleep, Hurt, Angry, Dying };
 
@@ -58,10 +59,10 @@ Canvas body(Pose pose, int phase, float scale)
     const float ey = cy + kEyeY - 4;
     if (pose == Pose::Angry || pose == Pose::Hurt)
         for (int side : {-1, 1})
-            c.line(cx + side * 28.0f, ey - 4, cx + side * 8.0f, ey + 3, 3.5f, palette::kInk);
+            c.line(cx + side * 16.0f, ey - 3, cx + side * 4.0f, ey + 2, 2.5f, palette::kInk);
     if (pose == Pose::Asleep)
         for (int k = 0; k < 3; ++k)   // Zz above the head
-            c.line(cx + 20 + k * 7.0f, cy - r + 6 - k * 6.0f, cx + 25 + k * 7.0f, cy - r + 6 - k * 6.0f, 2.0f,
+            c.line(cx + 12 + k * 5.0f, cy - r + 4 - k * 4.0f, cx + 16 + k * 5.0f, cy - r + 4 - k * 4.0f, 1.5f,
                    palette::kCream);
     if (pose == Pose::Spit) {
         c.fillCircle(cx, cy + r * 0.72f, r * 0.16f, palette::kInk);
@@ -73,9 +74,9 @@ Canvas body(Pose pose, int phase, float scale)
 // The heart, centred at its marker; `beat` 0 small to 2 big.
 Canvas heart(int beat)
 {
-    Canvas c(30, 30);
-    const int size = 16 + 4 * beat;
-    drawIcon(c, 15 - size / 2, 15 - size / 2, size, Icon::Heart, beat == 2 ? palette::kRed.shade(-0.2f) : palette::kRed);
+    Canvas c(20, 20);
+    const int size = 10 + 3 * beat;
+    drawIcon(c, 10 - size / 2, 10 - size / 2, size, Icon::Heart, beat == 2 ? palette::kRed.shade(-0.2f) : palette::kRed);
     return c;
 }
 
@@ -90,7 +91,7 @@ Canvas eyeWhite()
 Canvas eyeRim()
 {
     Canvas c(kEyeW, kEyeH);
-    c.fillCircle(kEyeW / 2.0f, kEyeH / 2.0f, 6.0f, palette::kCyan.shade(0.2f));
+    c.fillCircle(kEyeW / 2.0f, kEyeH / 2.0f, 4.0f, palette::kCyan.shade(0.2f));
     return c;
 }
 
@@ -99,12 +100,12 @@ Canvas pupil(int kind)   // 0 round, 1 small (dizzy), 2 wide, 3 angry slit
     Canvas c(kEyeW, kEyeH);
     const float cx = kEyeW / 2.0f, cy = kEyeH / 2.0f;
     switch (kind) {
-    case 0: c.fillCircle(cx, cy, 3.5f, palette::kInk); break;
-    case 1: c.fillCircle(cx, cy, 2.0f, palette::kInk); break;
-    case 2: c.fillCircle(cx, cy, 5.0f, palette::kInk); break;
-    default: c.fillRoundedRect(cx - 1.5f, cy - 6, 3, 12, 1.5f, palette::kRed.shade(0.4f)); break;
+    case 0: c.fillCircle(cx, cy, 2.5f, palette::kInk); break;
+    case 1: c.fillCircle(cx, cy, 1.5f, palette::kInk); break;
+    case 2: c.fillCircle(cx, cy, 3.5f, palette::kInk); break;
+    default: c.fillRoundedRect(cx - 1, cy - 4.5f, 2, 9, 1, palette::kRed.shade(0.4f)); break;
     }
-    c.fillCircle(cx + 1.5f, cy - 1.5f, 1.0f, palette::kWhite);
+    c.fillCircle(cx + 1, cy - 1, 0.8f, palette::kWhite);
     return c;
 }
 
@@ -112,7 +113,7 @@ Canvas eyelid(float shut)
 {
     Canvas c(kEyeW, kEyeH);
     if (shut > 0)
-        c.fillRoundedRect(0, 0, kEyeW, kEyeH * shut, 4, kSkin.shade(0.15f));
+        c.fillRoundedRect(0, 0, kEyeW, kEyeH * shut, 3, kSkin.shade(0.15f));
     return c;
 }
 
@@ -132,8 +133,8 @@ void makeLockon(SpriteMaker& m)
     const int hurt = m.module(body(Pose::Hurt, 0, 1.0f));
     const int angry[2] = {m.module(body(Pose::Angry, 0, 1.0f)), m.module(body(Pose::Angry, 1, 1.0f))};
     const int dying[2] = {m.module(body(Pose::Dying, 0, 0.85f)), m.module(body(Pose::Dying, 1, 0.6f))};
-    Canvas disc(int(kRadius * 2), int(kRadius * 2));
-    disc.fillCircle(kRadius, kRadius, kRadius, kSkin.withAlpha(60));
+    Canvas disc(int(kCore * 2), int(kCore * 2));
+    disc.fillCircle(kCore, kCore, kCore, kSkin.withAlpha(60));
     const int collision = m.module(disc);
     int hearts[3];
     for (int b = 0; b < 3; ++b)
@@ -171,12 +172,12 @@ void makeLockon(SpriteMaker& m)
     const int fDying[2] = {bodyFrame(dying[0]), bodyFrame(dying[1])};     // 10-11
     int fHeart[3];
     for (int b = 0; b < 3; ++b)
-        fHeart[b] = m.moduleFrame(hearts[b], 15, 15);   // 12-14
+        fHeart[b] = m.moduleFrame(hearts[b], 10, 10);   // 12-14
     int fLid[3];
     for (int k = 0; k < 3; ++k)
         fLid[k] = m.moduleFrame(lids[k], 0, 0);
     m.ensureFrames(22, fCalm);
-    m.moduleFrame(collision, int(kRadius), int(kRadius));    // 22: the collision disc
+    m.moduleFrame(collision, int(kCore), int(kCore));        // 22: the collision disc
 
     m.anim({fCalm, fCalm}, 4);                               // 0 idle
     m.anim({fSpin[0], fSpin[1], fSpin[2]}, 1);               // 1 spinning
