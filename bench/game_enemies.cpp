@@ -457,3 +457,165 @@ void BM_GelNineAngersUpdateCpu(benchmark::State& state) { reportGel(state, true)
 BENCHMARK(BM_GelNineAngersUpdateCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
+
+// ---- The Lockon's ray sweep: the boss's frame while its five rays sweep 528 px through a level
+// of 546 static bricks (its sparks test every brick against every ray each 200 ms), beside a
+// direct loop testing the same rays against the same bricks in plain arrays.
+
+#include "bench/GameFrames.h"
+#include "game/enemies/CAIEnemy_lockon.h"
+#include "game/play/CAIBrick.h"
+#include "game/play/CAIObject.h"
+
+namespace {
+
+struct SSweep {
+    CAIEnemy* boss = nullptr;
+    std::vector<std::array<int, 4>> plain;   // left, top, right, bottom of the static bricks
+
+    SSweep()
+    {
+        ScreenGeometry_SetMode(RESOLUTION_MODE_600X1024);
+        bench::InstallAngleTables();
+        CAIGame::_materials_stats.NewArray(1);
+        CAIGame::_materials_stats.data[0].NewArray(5);
+        CAIGame::_bricks_stats.NewArray(1);
+        CAIGame::_bricks_stats.data[0].NewArray(6);
+        CAIGame::_game_mode = 1;
+        CAIGame::_timeElapsed = 16;
+        CAIGame::InitTriggers();
+        CAIGame::InitEnemyInstanceArray();
+        CAIGame::InitMovableStructuresData(5);
+        int slot = 0;
+        auto brick = [&](int cx, int cy) {
+            auto* b = new CAIBrick(cx, cy, 1, 1, 0);
+            b->m_groupIndex = slot;
+            CAIGame::_groups[slot++] = b;
+            return b;
+        };
+        for (int s = 0; s < 3; ++s) {
+            const int id = s < 2 ? CAIObject::AddMovableStructureWheel(300 * 256, (300 + 960 * s) * 256, 1, 1024, 0, 0,
+                                                                        8, 0, 90, 21 + s, 0, 0)
+                                 : CAIObject::AddMovableStructureWave(0, 0, 1, 1024, 0, 0, 8, 0, 0, 23, 0, 0, 0);
+            for (int j = 0; j < 8; ++j) {
+                CAIBrick* b = brick(j, 0);
+                b->ConvertToPixelPosition();
+                b->m_structureIndex = id;
+                b->m_wave[0] = 90 * 256, b->m_wave[1] = 512 * j;
+                CAIGame::GetMovableStructure(id)->AddBrick(b->m_groupIndex);
+            }
+        }
+        while (slot < CAIGame::kMaxGroups) {   // the rest a wall round the boss's area
+            const int k = slot - 24, cx = k % 25, cy = 2 + k / 25;
+            const CAIBrick* b = brick(cx, cy < 10 ? cy : cy + 16);
+            plain.push_back({b->GetBrickLeft(), b->GetBrickTop(), b->GetBrickRight(), b->GetBrickBottom()});
+        }
+        CAIGame::m_groupsNumber = slot;
+        CAIGame::s_isBossLevel = true;
+        const int e = CAIGame::AddEnemy(20, CAIEnemy::KIND_LOCKON, 300 * 256, 430 * 256, 512, 120, 20 * 256, 100 * 256,
+                                        560 * 256, 500 * 256, 1);
+        boss = CAIGame::GetEnemy(e);
+        boss->InitLevel();
+        CAIGame::EndCinematic();
+        boss->Update();   // the intro skipped
+        boss->m_life = 40;
+        boss->m_specific[lockon::HOLES_OPEN] = 1;
+        restart();
+    }
+    ~SSweep()
+    {
+        CAIGame::ClearEnemies();
+        CAIGame::ClearMovableStructuresData();
+        for (CAIBrick*& b : CAIGame::_groups) {
+            delete b;
+            b = nullptr;
+        }
+        CAIGame::m_groupsNumber = 0;
+        CAIGame::InitTriggers();
+    }
+    // At node 5 of the attack with the rays at full length, the sweep from its start.
+    void restart()
+    {
+        boss->SetEnemyState(lockon::STATE_ATTACK);
+        boss->m_specific[lockon::FOLLOWING] = 0;
+        boss->m_specific[lockon::LAST_NODE] = 5;
+        boss->m_specific[lockon::ATTACK_DONE] = 0;
+        boss->m_specific[lockon::RAY] = 135168;
+        boss->m_specific[lockon::SWEEP] = 0;
+        boss->m_specific[lockon::ANGLE] = 13824;
+        boss->m_specific[lockon::ROTATION] = 7680;
+        boss->m_x = 300 * 256, boss->m_y = 430 * 256;
+    }
+    void frame()
+    {
+        if (boss->GetEnemyState() != lockon::STATE_ATTACK || boss->m_specific[lockon::FOLLOWING] != 0)
+            restart();
+        boss->m_specific[lockon::SPARK_TIMER] = 200;   // every frame a spark frame: the worst case
+        boss->Update();
+    }
+    // The same segments against the same brick sides, in plain arrays.
+    int plainSparks(int angleDegrees) const
+    {
+        int touched = 0;
+        for (int i = 0; i < 5; ++i) {
+            int ux, uy;
+            lockon::UnitVector(angleDegrees + 72 * i, ux, uy);
+            const int64_t x0 = 300 * 256 + int64_t(84 * 256) * ux / 4096, y0 = 430 * 256 + int64_t(84 * 256) * uy / 4096;
+            const int64_t x1 = 300 * 256 + int64_t(84 * 256 + 135168) * ux / 4096;
+            const int64_t y1 = 430 * 256 + int64_t(84 * 256 + 135168) * uy / 4096;
+            int last = -1;
+            for (size_t k = 0; k < plain.size(); ++k) {
+                const auto& b = plain[k];
+                const int64_t cx = (b[0] + b[2]) / 2, side = cx < 300 * 256 ? b[2] : b[0];
+                if ((cx != 300 * 256 && lockon::SegmentsMeet(x0, y0, x1, y1, side, b[1], side, b[3], nullptr, nullptr)) ||
+                    lockon::SegmentsMeet(x0, y0, x1, y1, b[0], b[3], b[2], b[3], nullptr, nullptr))
+                    last = int(k);
+            }
+            touched += last >= 0;
+        }
+        return touched;
+    }
+};
+
+void BM_LockonRaySweepFrame(benchmark::State& state)
+{
+    SSweep sweep;
+    std::vector<double> ms;
+    for (int k = 0; k < bench::kWarmUpFrames; ++k)
+        sweep.frame();
+    for (auto _ : state) {
+        ms.clear();
+        for (int k = 0; k < bench::kFrames; ++k) {
+            const double t0 = bench::ThreadCpuMs();
+            sweep.frame();
+            ms.push_back(bench::ThreadCpuMs() - t0);
+        }
+    }
+    bench::SResult r;
+    bench::Percentiles(ms, r);
+    state.counters["median_ms"] = r.medianMs;
+    state.counters["p95_ms"] = r.p95Ms;
+    state.counters["frame_share_p95"] = r.p95Ms / bench::kFrameMs;
+}
+BENCHMARK(BM_LockonRaySweepFrame)->Iterations(1);
+
+void BM_LockonRaySweepPlainLoop(benchmark::State& state)
+{
+    SSweep sweep;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        ms.clear();
+        for (int k = 0; k < bench::kFrames; ++k) {
+            const double t0 = bench::ThreadCpuMs();
+            benchmark::DoNotOptimize(sweep.plainSparks(54 + k % 40));
+            ms.push_back(bench::ThreadCpuMs() - t0);
+        }
+    }
+    bench::SResult r;
+    bench::Percentiles(ms, r);
+    state.counters["median_ms"] = r.medianMs;
+    state.counters["p95_ms"] = r.p95Ms;
+}
+BENCHMARK(BM_LockonRaySweepPlainLoop)->Iterations(1);
+
+}  // namespace

@@ -382,6 +382,27 @@ std::vector<std::string> fuzz::seeds() {
         all.push_back('\0' + std::string(whole.begin(), whole.end()));
         all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(whole.size() * 3 / 4)));
         all.push_back('\0' + std::string(bare.begin(), bare.end()));
+        // The Lockon's boss level: its wheel, the wheel's copy and the loose bricks, attack paths
+        // 30-32 and two target points; then cut, without its structures and without its paths.
+        std::string head = "size 8 6\nlegend A 1\nlegend B 2\nmap\nABABABAB\n........\n........\n........\n"
+                           "........\n........\nrec 35 id=1 x=100 y=130 f11=1 f13=1 f17=1 f19=1\n"
+                           "rec 48 id=20 x=100 y=60 f7=1 f9=9 f11=-80 f13=-40 f15=160 f17=100 f19=2 f21=120\n";
+        std::string structures, paths = "rec 53 x=40 y=60\nrec 53 x=160 y=60\n";
+        for (int k = 0; k < 2; ++k)
+            structures += "rec 22 id=" + std::to_string(21 + k) + " x=100 y=60 f7=2 f9=1 f13=0 f15=8 f19=40\n";
+        structures += "rec 22 id=23 x=20 y=110 f7=1 f9=1 f13=0 f15=12\n";   // more than ten loose bricks
+        for (int p = 0; p < 3; ++p) {
+            paths += "rec 49 id=" + std::to_string(30 + p) + " x=20 y=" + std::to_string(20 + 10 * p) + "\n";
+            for (int k = 0; k < 11; ++k)
+                paths += "rec 50 x=" + std::to_string(20 + 15 * k) + " y=" + std::to_string(30 + (k % 2) * 20) + "\n";
+            paths += "rec 51 x=180 y=40\n";
+        }
+        for (const std::string& text : {head + structures + paths, head + paths, head + structures}) {
+            const std::vector<uint8_t> lockon = formats::level::Compile(text, &error);
+            if (lockon.empty()) std::abort();
+            all.push_back('\0' + std::string(lockon.begin(), lockon.end()));
+            all.push_back('\0' + std::string(lockon.begin(), lockon.begin() + long(lockon.size() * 2 / 3)));
+        }
     }
     all.push_back('\2' + std::string(endless.begin(), endless.end()));
     all.push_back('\2' + std::string(flat.begin(), flat.end()));

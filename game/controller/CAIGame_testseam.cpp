@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -161,6 +162,8 @@ bool aimAt(int tx, int ty, std::string_view side, int beyond = 0)
     else
         return false;
     CAIBall* ball = CAIGame::s_protagonistBall;
+    if (ball && ball->GetBallState() == CAIBall::STATE_LOCKED)
+        ball = nullptr;   // held in a key hole: another one is thrown
     for (int i = 0; !ball && i < 32; ++i)
         if (CAIBall* b = CAIGame::_ball[i]; b && (b->IsBallActive() || b->IsRacketBall()))
             ball = b;
@@ -188,6 +191,37 @@ bool aim(const Words& w)
             return true;
         return aimAt(star->GetTriggerPositionX() + star->GetTriggerWidth() / 2,
                      star->GetTriggerPositionY() + star->GetTriggerHeight() / 2, "below");
+    }
+    if (w.size() >= 3 && w.size() <= 4 && w[1] == "keyhole") {
+        // The Lockon's key hole N, from outside the boss: the side the key hole stands on.
+        int64_t n = 0;
+        if (!number(w[2], n) || n < 0 || n > 4)
+            return false;
+        CAIEnemy* boss = firstBoss();
+        const CAIObject* hole = boss && boss->GetKind() == CAIEnemy::KIND_LOCKON ? boss->KeyHole_Lockon(int(n)) : nullptr;
+        if (!hole)
+            return true;
+        const int x = hole->GetTriggerPositionX(), y = hole->GetTriggerPositionY();
+        const int dx = x - boss->GetPositionX(), dy = y - boss->GetPositionY();
+        // Away from the boss when the ball can start there clear of the level's sides, else across.
+        const bool wide = std::abs(dx) > std::abs(dy);
+        const std::string_view sides[4] = {wide ? (dx > 0 ? "right" : "left") : (dy > 0 ? "below" : "above"),
+                                           wide ? "above" : "left", wide ? "below" : "right",
+                                           wide ? (dx > 0 ? "left" : "right") : (dy > 0 ? "above" : "below")};
+        std::string_view side = sides[0];
+        for (std::string_view candidate : sides) {
+            const int sx = x + (candidate == "right" ? 40 : candidate == "left" ? -40 : 0) * 256;
+            const int sy = y + (candidate == "below" ? 40 : candidate == "above" ? -40 : 0) * 256;
+            constexpr int kClear = 24 * 256;
+            if (sx >= kClear && sy >= kClear && sx < CAIGame::LevelWidthUnits() - kClear &&
+                sy < CAIGame::LevelHeightUnits() - kClear) {
+                side = candidate;
+                break;
+            }
+        }
+        if (w.size() == 4)
+            side = w[3];
+        return aimAt(x, y, side);
     }
     if (w.size() < 3 || w.size() > 6 || w[1] != "enemy")
         return false;

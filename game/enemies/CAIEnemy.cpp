@@ -79,6 +79,10 @@ CAIEnemy::~CAIEnemy()
         delete p;
     for (ViDuzPlayer* p : m_nodeFires)
         delete p;
+    for (EffectImpl*& e : m_effects) {
+        delete e;
+        e = nullptr;
+    }
 }
 
 // ---- State and life

@@ -114,7 +114,7 @@ public:
     bool IsReboundingBall(CAIBall* ball);
     void SFXPause();
     void SFXResume();
-    void OnWheelBrickHit_Lockon(CAIBrick*) {}   // the Lockon's wheel, with the Lockon
+    void OnWheelBrickHit_Lockon(CAIBrick* brick);   // a ball on a wheel brick; only a Lockon heeds it
 
     // ---- Movement (CAIEnemy_move.cpp)
     int Move(int speed, int dx, int dy);   // the movement test's bits
@@ -354,6 +354,70 @@ public:
     static bool IsBallInVisibleArea_Vampire(const CAIBall* ball);
     static int GetMirrorOffset_Vampire();    // how far below its original the glass shows a thing
     static std::vector<std::string> LevelLacks_Vampire();   // what the loaded level lacks for the fight
+
+    // The Lockon (CAIEnemy_lockon.cpp, CAIEnemy_lockon_paint.cpp)
+    void Init_Lockon();
+    void InitLockonEffect();
+    void InitCollision_Lockon();
+    void InitLevel_Lockon();
+    void Update_Lockon();
+    int UpdateStateMachine_Lockon();
+    void MoveEnemy_Lockon(int movement);
+    void HittedByBall_Lockon(CAIBall* ball, int sensorBits);
+    void Hit_Lockon(int, int, int, int) {}   // bullets, explosions and moving bricks do nothing
+    bool IsReboundingBall_Lockon(CAIBall*) { return true; }
+    void Die_Lockon();
+    void SetDesiredAnimation_Lockon();
+    void PrePaint_Lockon();
+    void Paint_Lockon();
+    void UpdateSoundTempo_Lockon();
+    bool AboveRage_Lockon() const;            // life above 40 %
+    void PlaceStructures_Lockon();
+    int WheelBricksLeft_Lockon() const;
+    void ShowEffect_Lockon(int i, int x, int y, float scale);
+    void HideEffects_Lockon();
+    int UpdateIdleMovement_Lockon();
+    void UpdateSleep_Lockon();
+    bool TreatIdleCollision_Lockon();
+    bool DropMalus_Lockon();
+    void ResetDesiredSpeed_Lockon();
+    CAIObject* KeyHole_Lockon(int i) const;   // null before creation or outside 0-4
+    void CreateKeyHoles_Lockon();
+    void PositionKeyHoles_Lockon();
+    void TurnKeyHoles_Lockon();
+    int FilledKeyHoles_Lockon() const;
+    bool UpdateKeyHoles_Lockon();             // true when the number of filled key holes changed
+    void EnableKeyHoles_Lockon();
+    void DisableKeyHoles_Lockon();
+    bool TimeToSpitBall_Lockon();
+    void SpitBall_Lockon();
+    bool TimeToSpitBallIdle_Lockon();
+    bool UpdateSpitAllBalls_Lockon();
+    void StartSpinAndSpitBalls_Lockon();
+    bool IsAnyBallInGame_Lockon() const;
+    bool CanAttack_Lockon() const;
+    void CheckBallCreation_Lockon();
+    bool IsRespawnBricksNeeded_Lockon();
+    void InitRespawnBricks_Lockon();
+    bool UpdateRespawnBricks_Lockon();        // true when the wheel is whole again
+    void InitThrowRemainingBricks_Lockon();
+    void ThrowNextBrick_Lockon();
+    int UpdateBrickThrow_Lockon();            // wheel bricks still on screen
+    void DestroyBricks_Lockon(bool onlyThrown);
+    bool UpdateSpinning_Lockon();             // true when the spin-up is over
+    void StartAttack_Lockon();
+    void FollowPath_Lockon();
+    void UpdateAttack_Lockon();
+    bool DoRayAttack_Lockon();                // true when the sweep is over
+    void RayEnd_Lockon(int i, int from, int length, int& x0, int& y0, int& x1, int& y1) const;
+    void CheckRaysRacketCollision_Lockon();
+    void StaticBricksRayCollision_Lockon();
+    int UpdateIntroCinematic_Lockon();
+    void UpdateSkipCinematic_Lockon();
+    void SkipIntro_Lockon();
+    void StartOutro_Lockon();
+    void SetPalette_Lockon(CAIObject* o) const;
+    void PositionEyes_Lockon();
 
     // The standard bar of the bosses whose bar is only that (Thrower, Vampire).
     void PaintInterface_Standard() { PaintInterfaceLife(); }

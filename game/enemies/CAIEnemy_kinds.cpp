@@ -122,6 +122,19 @@ SEnemyKind gel()
 SEnemyKind lockon()
 {
     SEnemyKind k;
+    k.initSpecific = &CAIEnemy::Init_Lockon;
+    k.initCollision = &CAIEnemy::InitCollision_Lockon;
+    k.initLevel = &CAIEnemy::InitLevel_Lockon;
+    k.update = &CAIEnemy::Update_Lockon;
+    k.setDesiredAnimation = &CAIEnemy::SetDesiredAnimation_Lockon;
+    k.prePaint = &CAIEnemy::PrePaint_Lockon;
+    k.paint = &CAIEnemy::Paint_Lockon;
+    k.hittedByBall = &CAIEnemy::HittedByBall_Lockon;
+    k.hit = &CAIEnemy::Hit_Lockon;
+    k.isReboundingBall = &CAIEnemy::IsReboundingBall_Lockon;
+    k.die = &CAIEnemy::Die_Lockon;
+    k.paintInterface = &CAIEnemy::PaintInterface_Standard;
+    k.updateSoundTempo = &CAIEnemy::UpdateSoundTempo_Lockon;
     k.spriteSlots[0] = 89, k.spriteItems[0] = 66;
     return k;
 }

@@ -192,8 +192,8 @@ std::string storyLevel(int level)
     const int position = secret ? 0 : level % kLevelsPerLocation;
     const bool boss = !secret && position == 12;
     Lcg rng{uint32_t(level * 7919 + 17)};
-    // Location 3 scrolls: taller than 850 px.
-    const int h = location == 3 ? 44 : 34;
+    // Location 3 scrolls: taller than 850 px; its boss fights in one screen.
+    const int h = location == 3 && !boss ? 44 : 34;
     Grid g(kWidth, h);
     const int top = 3, rows = boss ? 3 : 6 + position % 5;
     drawShape(g, level, top, rows);
@@ -316,9 +316,12 @@ std::string storyLevel(int level)
             r("22 id=21 x=300 y=100 f7=1 f9=1 f13=" + n(kind == 11 ? 1 : 2) + " f15=4 f19=30");
         if (kind == 11)
             r("22 id=22 x=300 y=160 f7=1 f9=1 f13=3 f15=3 f19=30");
-        if (kind == 9)
-            for (int s = 0; s < 3; ++s)
-                r("22 id=" + n(21 + s) + " x=300 y=300 f7=" + n(s == 2 ? 1 : 2) + " f9=1 f13=4 f15=8 f19=90");
+        if (kind == 9) {
+            // The wheel, its hidden copy, and a row of the same eight bricks that fly into it.
+            for (int s = 0; s < 2; ++s)
+                r("22 id=" + n(21 + s) + " x=300 y=300 f7=2 f9=1 f13=4 f15=8 f19=90");
+            r("22 id=23 x=204 y=560 f7=1 f9=1 f13=4 f15=8");
+        }
         if (kind == 5 || kind == 6)
             for (int s = 0; s < 3; ++s)
                 r("3 id=" + n(21 + s) + " x=" + n(60 + 120 * s) + " y=80 f7=" + n(s % 2));

@@ -8,6 +8,7 @@
 #include "VampireArt.h"
 #include "GelArt.h"
 #include "ThrowerArt.h"
+#include "LockonArt.h"
 #include "HudArt.h"
 #include "InLevelArt.h"
 #include "MenuArt.h"
@@ -650,6 +651,7 @@ void makePack9(SpriteMaker& m, int row)
     case 61: makeEater(m); return;
     case 62: makeGel(m); return;
     case 64: makeThrower(m); return;
+    case 66: makeLockon(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);

@@ -45,15 +45,17 @@ TEST_F(EnemyTable, BossesAreUpdatedOnlyByTheirOwnUpdateInABossLevel)
 {
     CAIEnemy* boss = add(9, 300 * 256, 200 * 256, 420);
     CAIEnemy* small = add(3, 100 * 256, 200 * 256);
+    // An update backs the position up first: a boss's own frame may change its state and time.
+    boss->m_savedX = -1;
     CAIGame::UpdateEnemies();
     CAIGame::UpdateBosses();
-    EXPECT_EQ(boss->m_stateTime, 0);
+    EXPECT_EQ(boss->m_savedX, -1);
     EXPECT_EQ(small->m_stateTime, 33);
     CAIGame::s_isBossLevel = true;
     CAIGame::UpdateEnemies();
-    EXPECT_EQ(boss->m_stateTime, 0);
+    EXPECT_EQ(boss->m_savedX, -1);
     CAIGame::UpdateBosses();
-    EXPECT_EQ(boss->m_stateTime, 33);
+    EXPECT_NE(boss->m_savedX, -1);
     EXPECT_EQ(small->m_stateTime, 66);
 }
 

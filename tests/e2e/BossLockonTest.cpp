@@ -1,0 +1,108 @@
+// The Lockon's boss level (location 3, level 12) on the sample data, headless, reached from the
+// main menu as a player reaches it with locations 0-3 open: the world map, three arrows to
+// location 3, its level 12, the loading and the level start. Test lines fight it: god mode, balls
+// thrown at its body until it rages, then at its five key holes until the attack starts; after
+// the attack more throws at the body until it dies, and the ball at its star wins the level.
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/ScriptTrace.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::Event;
+using test::events;
+using test::inOrder;
+using test::tap;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+constexpr std::pair<int, int> kMapBrick{144, 666}, kCentre{300, 371}, kRightArrow{437, 371}, kLevel12{528, 330};
+
+class BossLockon : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        const std::string root = test::sampleDataRoot(&why);
+        ASSERT_FALSE(root.empty()) << why;
+        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+        // A first boot writes the save; then locations 0-2 are done and location 3 wholly open.
+        const test::GameRun first = test::play(dir.path(), std::string(kBoot) + "300 exit\n");
+        ASSERT_EQ(first.status, 0) << first.err;
+        const fs::path save = dir.path() / "data/wzt5.sav";
+        std::string bytes = test::readFile(save.string());
+        ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+        bytes[save_offset::kPopupsOff] = 1;
+        bytes[save_offset::kTilt] = 0;
+        bytes[save_offset::kStoryLevel] = 51;
+        for (int l = 0; l < 3; ++l)
+            bytes[save_offset::kLocations + l] = 14;
+        bytes[save_offset::kLocations + 3] = 13;
+        std::ofstream(save, std::ios::binary) << bytes;
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(BossLockon, FromTheMainMenuThroughItsWheelRageKeyHolesAndAttackToTheStar)
+{
+    const std::string shotPath = (dir.path() / "keyholes.png").string();
+    std::ostringstream s;
+    s << kBoot << tap(420, kMapBrick) << tap(520, kRightArrow) << tap(580, kRightArrow) << tap(640, kRightArrow)
+      << tap(720, kCentre) << tap(840, kLevel12);
+    // The loading's last step, the level start after its window, its question.
+    for (int frame = 920; frame < 1200; frame += 20)
+        s << tap(frame, (frame / 20) % 2 ? std::pair{410, 636} : std::pair{300, 512});
+    s << "1210 test god on\n1220 test follow ball\n";
+    s << "1900 test aim enemy boss\n";   // a wound: the wheel is thrown; the ball meets a wheel brick
+    for (int frame = 2600; frame <= 2780; frame += 60)
+        s << frame << " test aim enemy boss\n";   // wounds down to 40 %: the rage
+    s << "2900 shot " << dir.path().string() << "/before.png\n";
+    for (int k = 0; k < 4; ++k)
+        s << 2990 + 60 * k << " test aim keyhole " << k << "\n";
+    s << "3200 shot " << shotPath << "\n3270 test aim keyhole 4\n";
+    for (int frame : {5800, 5860, 6100})
+        s << frame << " test aim enemy boss\n";   // wounds to the end: the outro
+    s << "6600 test aim star\n6700 exit\n";
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = events(r.trace);
+    // Its phases in order: intro, idle, a wheel hit, a wound and the throw, the rage, the key holes
+    // filling, the attack's spin-up, attack and return, spinning the balls out, the outro and death.
+    const std::vector<int> at =
+        inOrder(all, {"boss 9 21", "level 9 3 51", "boss 9 3", "boss 9 33", "boss 9 4", "boss 9 31", "boss 9 22",
+                      "boss 9 24", "boss 9 28", "boss 9 29", "boss 9 30", "boss 9 26", "boss 9 25", "boss 9 23",
+                      "boss 9 6", "enemy 9 killed", "boss 9 0", "end won\xE2\x80\xA6"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    EXPECT_LT(at.back(), 6700) << "within the run's frames";
+    EXPECT_GE(at[14] - at[13], 5000 / 16) << "the outro's five seconds";
+    EXPECT_GE(test::countOf(all, "sound 100"), 5) << "five balls caught";
+    EXPECT_GE(test::countOf(all, "sound 93"), 1) << "the attack path's first node";
+
+    // After the rage the key holes turn round the boss (yellow rings); before, they sit far below.
+    const test::Shot before(test::readFile((dir.path() / "before.png").string()));
+    const test::Shot holes(test::readFile(shotPath));
+    ASSERT_TRUE(before.valid() && holes.valid());
+    const test::Region play{0, 250, 600, 600};
+    const test::Rgb ring{250, 210, 60};
+    EXPECT_LT(before.count(play, ring, 70), 60);
+    EXPECT_GT(holes.count(play, ring, 70), 600) << "five rings of the key holes, four holding balls";
+    const test::Region rings = holes.box(play, ring, 70);
+    EXPECT_GT(rings.w, 120) << "spread round the boss";
+    EXPECT_LT(rings.w, 2 * (84 + 28) + 8);
+}
+
+}  // namespace
