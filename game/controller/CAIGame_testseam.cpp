@@ -13,7 +13,9 @@
 #include "game/play/CAIRacket.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -144,9 +146,9 @@ CAIEnemy* firstBoss()
     return nullptr;
 }
 
-// A free ball 40 px from the target on the side named, heading at it at its own speed; the hit
-// then runs through the collision pass like any other.
-bool aimAt(int tx, int ty, std::string_view side)
+// A free ball 40 px (or `distance`) from the target on the side named, heading at it at its own
+// speed; the hit then runs through the collision pass like any other.
+bool aimAt(int tx, int ty, std::string_view side, int distance = 40 * 256)
 {
     int ux = 0, uy = 0;   // from the target to the ball
     if (side == "below")
@@ -173,7 +175,7 @@ bool aimAt(int tx, int ty, std::string_view side)
     if (speed <= 0)
         speed = CAIBall::kMinSpeed;
     ball->SetBallState(CAIBall::STATE_FREE);
-    ball->SetBallPosition(tx + ux * 40 * 256, ty + uy * 40 * 256);
+    ball->SetBallPosition(tx + ux * distance, ty + uy * distance);
     ball->SetVelocity(-ux * speed, -uy * speed);
     return true;
 }
@@ -200,8 +202,11 @@ bool aim(const Words& w)
         return false;
     int64_t node = -1;
     std::string_view side = "below";
+    bool clear = false;   // "clear": from outside a large enemy's box rather than 40 px
     for (size_t i = 3; i < w.size(); ++i) {
-        if (number(w[i], node)) {
+        if (w[i] == "clear") {
+            clear = true;
+        } else if (number(w[i], node)) {
             if (node < -1 || node > 1000)
                 return false;
         } else {
@@ -210,7 +215,11 @@ bool aim(const Words& w)
     }
     if (!e)
         return true;
-    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side);
+    int distance = 40 * 256;
+    if (clear)
+        distance = std::max({distance, std::abs(e->m_boxX), std::abs(e->m_boxY), e->m_boxX + e->m_boxW,
+                             e->m_boxY + e->m_boxH}) + 20 * 256;
+    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side, distance);
 }
 
 // "unlock all": what toggling the cheat menu's "Unlock All" does.

@@ -143,7 +143,6 @@ void CAIEnemy::InitCollision_Escaping()
     m_collideMode = COLLIDE_BALLS;
     m_shape = 1;
     setFrameFromBody(0);
-    m_boxX = 256;
 }
 
 void CAIEnemy::InitLevel_Escaping()
