@@ -57,20 +57,27 @@ std::vector<std::string> phases(const std::vector<test::Event>& all)
 
 TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
 {
+    // The world map turned to location 4, its level selection, the boss level's button.
+    constexpr std::pair<int, int> kMapBrick{144, 666}, kRightArrow{437, 371}, kCentre{300, 371}, kBoss{528, 330};
     std::ostringstream s;
-    s << kBoot << "420 test start 9 4 64\n";
+    s << kBoot << tap(420, kMapBrick);
+    for (int k = 0; k < 4; ++k)
+        s << tap(520 + 50 * k, kRightArrow);
+    s << tap(750, kCentre) << tap(860, kBoss);
+    // The level opens some 50 frames later: through its start panel, god mode on.
+    const int t = 480;
     for (int frame = 500; frame < 580; frame += 20)
-        s << tap(frame, {300, 512});
-    s << "600 test god on\n600 test follow boss\n";
+        s << tap(t + frame, {300, 512});
+    s << t + 600 << " test god on\n" << t + 600 << " test follow boss\n";
     // The chase: balls at the boss from outside its body as it waits and escapes.
     for (int frame = 1200; frame < 1300; frame += 25)
-        s << frame << " test aim enemy boss clear\n";
+        s << t + frame << " test aim enemy boss clear\n";
     // The racket stands aside while the ball is lost, so the boss dozes off; then balls until
     // its last starlight wound, and one at the sunk star.
-    s << "1300 test follow off\n2550 test follow boss\n";
+    s << t + 1300 << " test follow off\n" << t + 2550 << " test follow boss\n";
     for (int frame = 2600; frame <= 3600; frame += 40)
-        s << frame << " test aim enemy boss clear\n";
-    s << "4300 test aim star\n4450 exit\n";
+        s << t + frame << " test aim enemy boss clear\n";
+    s << t + 4300 << " test aim star\n" << t + 4450 << " exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -83,7 +90,7 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
                       "boss 5 27", "boss 5 29", "boss 5 4", "boss 5 28", "boss 5 30", "boss 5 31", "boss 5 32",
                       "boss 5 33", "boss 5 34", "boss 5 35", "boss 5 37", "boss 5 38", "boss 5 0", "end won \xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << seen << r.err << r.trace.substr(r.trace.size() > 6000 ? r.trace.size() - 6000 : 0);
-    EXPECT_LT(at.back(), 4450);
+    EXPECT_LT(at.back(), t + 4450);
 }
 
 }  // namespace
