@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CAIBall;
@@ -335,6 +336,7 @@ public:
     void UpdateEscapintEffect();
     void DestroyEscapintEffect();
     int GetTrailZoneSide_Escaping(int zone) const { return 8960 + 2560 * zone; }
+    static std::vector<std::string> LevelLacks_Escaping();   // what the loaded level lacks for it
 
     // The standard bar of the bosses whose bar is only that (Thrower, Vampire).
     void PaintInterface_Standard() { PaintInterfaceLife(); }

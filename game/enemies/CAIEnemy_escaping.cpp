@@ -32,6 +32,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -316,6 +318,34 @@ void CAIEnemy::SkipIntro_Escaping()
     InitFollowPath_Escaping();
     if (CAIRacket* r = CAIGame::_rackets[0])
         r->SkipAppear();
+}
+
+std::vector<std::string> CAIEnemy::LevelLacks_Escaping()
+{
+    std::vector<std::string> lacks;
+    int counts[3] = {-1, -1, -1};
+    for (int i = 0; i < 3; ++i) {
+        const CAIObject* s = CAIGame::GetMovableStructure(i);
+        if (!s || s->GetMovableStructureType() != CAIObject::ST_MINI_MAP)
+            lacks.push_back("movable structure " + std::to_string(i) + " of type 8");
+        else
+            counts[i] = s->m_brickList.length;
+    }
+    if (counts[0] >= 0 && counts[2] >= 0 && counts[0] != counts[2])
+        lacks.push_back("structure 2 with as many bricks as structure 0 (" + std::to_string(counts[2]) + " of " +
+                        std::to_string(counts[0]) + ")");
+    bool stalactite = false;
+    forEachStructureBrick([&](CAIObject*, CAIBrick* b, int) { stalactite = stalactite || b->IsStalactiteBrick(); });
+    if (!stalactite)
+        lacks.push_back("stalactite bricks (material 18) in its structures");
+    const int path = CAIGame::GetPathIndexByOmbrelId(kPath);
+    if (path < 0)
+        lacks.push_back("path 30");
+    else if (CAIGame::GetPathLength(path) < 2)
+        lacks.push_back("path 30 with two nodes or more");
+    if (CAIGame::s_deadZoneCount < 1)
+        lacks.push_back("a dead zone");
+    return lacks;
 }
 
 // ---- The frame
