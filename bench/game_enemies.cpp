@@ -619,3 +619,58 @@ void BM_LockonRaySweepPlainLoop(benchmark::State& state)
 BENCHMARK(BM_LockonRaySweepPlainLoop)->Iterations(1);
 
 }  // namespace
+
+namespace {
+
+// The Escaping's busiest update: the starlight phase with its four trail zones shown and three
+// balls in play, each pulled by the zones or the falling gravity, the boss hopping across the
+// view. Update alone (no paint); the counter gives how many such updates fit a 16.7 ms frame.
+void BM_EscapingStarlightUpdate(benchmark::State& state)
+{
+    ScreenGeometry_SetMode(RESOLUTION_MODE_600X1024);
+    bench::InstallAngleTables();
+    CAIGame::_timeElapsed = 16;
+    CAIGame::ClearEnemies();
+    CAIGame::InitEnemyInstanceArray();
+    CAIGame::s_isBossLevel = true;
+    CAIGame::s_cameraX = 0;
+    CAIGame::s_cameraY = 400 * 256;
+    CAIEnemy* e = CAIGame::GetEnemy(CAIGame::AddEnemy(20, CAIEnemy::KIND_ESCAPING, 300 * 256, 600 * 256, 512, 120, 0,
+                                                      0, 600 * 256, 960 * 256, 1));
+    if (!e) {
+        state.SkipWithError("no Escaping");
+        return;
+    }
+    std::vector<CAIBall*> balls;
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new CAIBall((200 + 100 * i) * 256, (700 - 50 * i) * 256, 512, -2560, 0);
+        b->SetBallState(CAIBall::STATE_FREE);
+        CAIGame::_ball[i] = b;
+        balls.push_back(b);
+    }
+    CAIGame::_nb_ball = 3;
+    CAIGame::SetBallLaunched(true);
+    CAIGame::SetCameraSpeed(7680);
+    e->m_life = 40;
+    e->SetEnemyState(34);
+    e->m_specific[11] = 4;
+    for (auto _ : state) {
+        e->m_secondTimer = 85000;   // no bonus item: the pool is not made here
+        e->Update();
+        benchmark::DoNotOptimize(e->m_x);
+    }
+    state.counters["updates_per_frame"] =
+        benchmark::Counter(double(state.iterations()) * 16.7e-3, benchmark::Counter::kIsRate);
+    CAIGame::SetBallLaunched(false);
+    for (int i = 0; i < 3; ++i)
+        CAIGame::_ball[i] = nullptr;
+    CAIGame::_nb_ball = 0;
+    for (CAIBall* b : balls)
+        delete b;
+    CAIGame::ClearEnemies();
+    CAIGame::s_enemyCount = 0;
+    CAIGame::s_isBossLevel = false;
+}
+BENCHMARK(BM_EscapingStarlightUpdate);
+
+}  // namespace

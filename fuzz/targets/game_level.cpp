@@ -402,6 +402,18 @@ std::vector<std::string> fuzz::seeds() {
             if (lockon.empty()) std::abort();
             all.push_back('\0' + std::string(lockon.begin(), lockon.end()));
             all.push_back('\0' + std::string(lockon.begin(), lockon.begin() + long(lockon.size() * 2 / 3)));
+        // The Escaping's climb: three mini maps, path 30, a dead zone and the boss; whole, cut
+        // short in its records, and without its structures or its path.
+        std::string climb = "size 6 6\nlegend A 1\nmap\nAA....\n......\n......\n......\n......\n......\n"
+                            "rec 35 id=1 x=300 y=760 f11=1 f13=1 f17=1 f19=1\nrec 39 id=7 x=0 y=140 f7=600 f9=20\n";
+        const std::string boss = "rec 48 id=20 x=300 y=100 f7=1 f9=5 f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=120\n";
+        const std::string path = "rec 49 id=30 x=210 y=130\nrec 50 x=390 y=80\nrec 51 x=210 y=10\n";
+        const std::string maps = "rec 3 id=21 x=0 y=0 f7=26\nrec 3 id=22 x=0 y=48 f7=27\nrec 3 id=23 x=0 y=96 f7=26\n";
+        for (const std::string& variant : {climb + boss + path + maps, climb + boss + path, climb + boss + maps}) {
+            const std::vector<uint8_t> compiled = formats::level::Compile(variant, &error);
+            if (compiled.empty()) std::abort();
+            all.push_back('\0' + std::string(compiled.begin(), compiled.end()));
+            all.push_back('\0' + std::string(compiled.begin(), compiled.end() - long(compiled.size() / 3)));
         }
     }
     all.push_back('\2' + std::string(endless.begin(), endless.end()));

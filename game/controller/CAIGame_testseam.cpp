@@ -146,9 +146,9 @@ CAIEnemy* firstBoss()
     return nullptr;
 }
 
-// A free ball 40 px from the target on the side named, heading at it at its own speed; the hit
-// then runs through the collision pass like any other.
-bool aimAt(int tx, int ty, std::string_view side, int beyond = 0)
+// A free ball 40 px (or `distance`) from the target on the side named, heading at it at its own
+// speed; the hit then runs through the collision pass like any other.
+bool aimAt(int tx, int ty, std::string_view side, int distance = 40 * 256)
 {
     int ux = 0, uy = 0;   // from the target to the ball
     if (side == "below")
@@ -177,7 +177,7 @@ bool aimAt(int tx, int ty, std::string_view side, int beyond = 0)
     if (speed <= 0)
         speed = CAIBall::kMinSpeed;
     ball->SetBallState(CAIBall::STATE_FREE);
-    ball->SetBallPosition(tx + ux * (40 * 256 + beyond), ty + uy * (40 * 256 + beyond));
+    ball->SetBallPosition(tx + ux * distance, ty + uy * distance);
     ball->SetVelocity(-ux * speed, -uy * speed);
     return true;
 }
@@ -235,9 +235,12 @@ bool aim(const Words& w)
         return false;
     int64_t node = -1;
     std::string_view side = "below";
-    bool far = false;   // "far": 40 px beyond the edge of the enemy's box rather than its centre
+    bool far = false;     // "far": 40 px beyond the edge of the enemy's box on that side
+    bool clear = false;   // "clear": 20 px outside the box's widest reach, whatever the side
     for (size_t i = 3; i < w.size(); ++i) {
-        if (number(w[i], node)) {
+        if (w[i] == "clear") {
+            clear = true;
+        } else if (number(w[i], node)) {
             if (node < -1 || node > 1000)
                 return false;
         } else if (w[i] == "far") {
@@ -248,11 +251,16 @@ bool aim(const Words& w)
     }
     if (!e)
         return true;
-    int beyond = 0;
+    int distance = 40 * 256;
     if (far)
-        beyond = side == "below" ? e->m_boxY + e->m_boxH : side == "above" ? -e->m_boxY
-                 : side == "left" ? -e->m_boxX : e->m_boxX + e->m_boxW;
-    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side, std::max(0, beyond));
+        distance += std::max(0, side == "below"  ? e->m_boxY + e->m_boxH
+                                : side == "above" ? -e->m_boxY
+                                : side == "left"  ? -e->m_boxX
+                                                  : e->m_boxX + e->m_boxW);
+    if (clear)
+        distance = std::max({distance, std::abs(e->m_boxX), std::abs(e->m_boxY), e->m_boxX + e->m_boxW,
+                             e->m_boxY + e->m_boxH}) + 20 * 256;
+    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side, distance);
 }
 
 // "unlock all": what toggling the cheat menu's "Unlock All" does.

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,58 @@ public:
     void SetPalette_Lockon(CAIObject* o) const;
     void PositionEyes_Lockon();
 
+    // The Escaping (CAIEnemy_escaping.cpp). TreatCameraLoop is the frame's entry, called by the
+    // climbing camera when the level wraps.
+    void TreatCameraLoop();
+    void Init_Escaping();
+    void InitCollision_Escaping();
+    void InitLevel_Escaping();
+    void Update_Escaping();
+    int UpdateStateMachine_Escaping();
+    void UpdateLevel_Escaping();
+    void UpdateSpeed_Escaping();
+    void HittedByBall_Escaping(CAIBall* ball, int sensorBits);
+    void Hit_Escaping(int x, int y, int power, int hitKind);
+    bool IsReboundingBall_Escaping(CAIBall* ball);
+    void Die_Escaping();
+    void TreatCameraLoop_Escaping();
+    void SetDesiredAnimation_Escaping();
+    void SetPalette_Escaping();
+    void PrePaint_Escaping();
+    void Paint_Escaping();
+    void PositionAnim_Escaping(int dx, int dy);
+    void UpdateSoundTempo_Escaping();
+    void MoveEnemy_Escaping(int movement);
+    void InitFollowPath_Escaping();
+    void FollowPath_Escaping();
+    int GetStandingTime_Escaping() const;
+    bool TreatCollision_Escaping();
+    bool TreatStandCollision_Escaping();
+    void Escape_Escaping();
+    void GetAsleep_Escaping();
+    void SetAngryWakeUp_Escaping();
+    void StartThrowingBricks_Escaping();
+    void DropItem_Escaping();
+    void ThrowCash_Escaping();
+    void UpdateDropBonus_Escaping();
+    void ResetTimeToDropBonusTimer_Escaping();
+    int ThrowAllBricksDown_Escaping();      // stalactites left on screen
+    int GetNextBrickToThrow_Escaping();     // a group index, -1 when none
+    void ExplodeFallingBricks_Escaping();
+    void InitStartlight_Escaping();
+    void SetAllBallsInGravity_Escaping();
+    void BallInStarlightTrail_Escaping(CAIBall* ball);
+    void UpdateStarlightTrail_Escaping();
+    void UpdateStarlightMovement_Escaping();
+    void SkipIntro_Escaping();
+    void InitEscapintEffect();
+    void OpenEscapintEffect();
+    void CloseEscapintEffect();
+    void UpdateEscapintEffect();
+    void DestroyEscapintEffect();
+    int GetTrailZoneSide_Escaping(int zone) const { return 8960 + 2560 * zone; }
+    static std::vector<std::string> LevelLacks_Escaping();   // what the loaded level lacks for it
+
     // The standard bar of the bosses whose bar is only that (Thrower, Vampire).
     void PaintInterface_Standard() { PaintInterfaceLife(); }
     void UpdateSoundTempo_Snake();
@@ -500,6 +553,12 @@ public:
     EffectImpl* m_moreEffects[4] = {};
     uint8_t m_moreEffectShown[4] = {};
     uint8_t m_effectFlag = 0;
+
+    // The Escaping's gravity effect, owned apart from the frame's slots (m_effect points at it).
+    struct SEffectDeleter {
+        void operator()(EffectImpl* effect) const;
+    };
+    std::unique_ptr<EffectImpl, SEffectDeleter> m_ownedEffect_Escaping;
 
     static uint32_t s_enemyDataRequests;   // bit k: kind k's sprites are needed
 

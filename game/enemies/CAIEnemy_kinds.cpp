@@ -119,6 +119,27 @@ SEnemyKind gel()
     return k;
 }
 
+SEnemyKind escaping()
+{
+    SEnemyKind k;
+    k.initSpecific = &CAIEnemy::Init_Escaping;
+    k.initCollision = &CAIEnemy::InitCollision_Escaping;
+    k.initLevel = &CAIEnemy::InitLevel_Escaping;
+    k.update = &CAIEnemy::Update_Escaping;
+    k.setDesiredAnimation = &CAIEnemy::SetDesiredAnimation_Escaping;
+    k.prePaint = &CAIEnemy::PrePaint_Escaping;
+    k.paint = &CAIEnemy::Paint_Escaping;
+    k.hittedByBall = &CAIEnemy::HittedByBall_Escaping;
+    k.hit = &CAIEnemy::Hit_Escaping;
+    k.isReboundingBall = &CAIEnemy::IsReboundingBall_Escaping;
+    k.die = &CAIEnemy::Die_Escaping;
+    k.paintInterface = &CAIEnemy::PaintInterface_Standard;
+    k.updateSoundTempo = &CAIEnemy::UpdateSoundTempo_Escaping;
+    k.treatCameraLoop = &CAIEnemy::TreatCameraLoop_Escaping;
+    k.spriteSlots[0] = 86, k.spriteItems[0] = 63;
+    return k;
+}
+
 SEnemyKind lockon()
 {
     SEnemyKind k;
@@ -142,7 +163,7 @@ SEnemyKind lockon()
 // Rows by kind number: 3 and 10 are inert; the gel family, the Escaping and the Lockon come
 // with their bosses.
 const SEnemyKind kKinds[CAIEnemy::KIND_COUNT] = {
-    anger(), snake(), eater(), SEnemyKind{}, gel(), SEnemyKind{}, SEnemyKind{},
+    anger(), snake(), eater(), SEnemyKind{}, gel(), escaping(), SEnemyKind{},
     SEnemyKind{}, SEnemyKind{}, lockon(), SEnemyKind{}, thrower(), kamikaze(), vampire(),
 };
 

@@ -282,8 +282,10 @@ void CAIGame::UpdateCameraGoingUp()
                     b->m_prevY += offset;
                 }
             for (int i = 0; i < s_enemyCount && i < int(std::size(s_enemyInstance)); ++i)
-                if (CAIEnemy* e = s_enemyInstance[i])
+                if (CAIEnemy* e = s_enemyInstance[i]) {
                     e->m_y += offset;
+                    e->TreatCameraLoop();
+                }
             for (CAIObject* item : _items_instance) {
                 if (!item || item->m_kind != CAIObject::KIND_ITEM)
                     continue;

@@ -127,3 +127,28 @@ TEST_F(ToolEnemies, CheckListsWhatTheVampiresLevelLacks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolEnemies, CheckListsWhatTheEscapingsLevelLacks)
+{
+    auto whole = run("16:66 --check");
+    EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
+    EXPECT_EQ(whole.out.find("lacks"), std::string::npos) << whole.out;
+
+    // The boss alone: no structures, no stalactites, no path, no dead zone.
+    test::TempDir dir;
+    const std::string text =
+        dir.write("level.txt", "size 5 1\nlegend A 0\nmap\nAA...\nrec 35 id=1 x=60 y=20 f11=1 f17=1 f19=1\n"
+                               "rec 48 id=20 x=300 y=200 f7=1 f9=5 f15=100 f17=100 f21=120\n");
+    const std::string item = dir.file("level.bin");
+    ASSERT_EQ(test::runTool("level --write " + test::quoted(text) + " " + test::quoted(item)).status, 0);
+    auto bare = run(test::quoted(item) + " --check");
+    EXPECT_EQ(bare.status, 1);
+    for (const char* lack : {"lacks kind 5: movable structure 0 of type 8\n", "lacks kind 5: movable structure 2 of type 8\n",
+                             "lacks kind 5: stalactite bricks (material 18) in its structures\n",
+                             "lacks kind 5: path 30\n", "lacks kind 5: a dead zone\n"})
+        EXPECT_NE(bare.out.find(lack), std::string::npos) << lack << bare.out;
+}
+
+}  // namespace

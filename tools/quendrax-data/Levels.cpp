@@ -31,6 +31,11 @@ constexpr int kGroupSlots = 570;
 constexpr int kMirrorRacketY = 380, kMirrorOffset = 336;
 // Boss kind of each location: Gel, Snake, Thrower, Lockon, Escaping, Gel brothers, Vampire.
 constexpr int kBossKind[7] = {4, 1, 11, 9, 5, 6, 13};
+// The Escaping's climb: structures 0 (the top, 41 rows) and 1 (20 rows) make the looping strip,
+// structure 2 repeats 0 below them; its templates are mini-map items 134 + t.
+constexpr int kClimbTemplate = 26, kClimbMiddleTemplate = 27;
+constexpr int kClimbRows = 41, kClimbMiddleRows = 20;
+constexpr int kClimbRacketY = 760;   // below the view's top: the racket climbs with the camera
 
 // A small deterministic generator: the same levels on every run.
 struct Lcg {
@@ -191,12 +196,15 @@ std::string storyLevel(int level)
     const int location = secret ? (level - kStoryLevels) / 2 : level / kLevelsPerLocation;
     const int position = secret ? 0 : level % kLevelsPerLocation;
     const bool boss = !secret && position == 12;
+    const bool climb = boss && kBossKind[location] == 5;
     Lcg rng{uint32_t(level * 7919 + 17)};
-    // Location 3 scrolls: taller than 850 px; its boss fights in one screen.
-    const int h = location == 3 && !boss ? 44 : 34;
+    // Location 3 scrolls: taller than 850 px, but its boss fights in one screen; the Escaping's
+    // climb is its three structures tall.
+    const int h = climb ? 2 * kClimbRows + kClimbMiddleRows : location == 3 && !boss ? 44 : 34;
     Grid g(kWidth, h);
     const int top = 3, rows = boss ? 3 : 6 + position % 5;
-    drawShape(g, level, top, rows);
+    if (!climb)
+        drawShape(g, level, top, rows);
     if (level == kDensestLevel)
         for (int c = 0; c < kGroupSlots; ++c)
             g.at(c % kWidth, top + c / kWidth) = kPlain + c % 3;
@@ -218,7 +226,7 @@ std::string storyLevel(int level)
     const int bottom = (h - 2) * 24;
     // The Vampire's level plays in its upper half: the lower half is the mirror's.
     const bool mirrored = boss && kBossKind[location] == 13;
-    const int racketY = mirrored ? kMirrorRacketY : bottom;
+    const int racketY = mirrored ? kMirrorRacketY : climb ? kClimbRacketY : bottom;
     r("35 id=1 x=300 y=" + n(racketY) + " f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
     if (!boss) {
         winByClearZone(r, h);
@@ -296,13 +304,23 @@ std::string storyLevel(int level)
     } else {
         // The boss and what it needs around it.
         const int kind = kBossKind[location];
+        // The Escaping waits for the racket in the middle of the first view (the camera starts
+        // centred on the level).
         if (kind == 13)   // its area: the upper half, down to the racket's line
             r("48 id=20 x=300 y=220 f7=1 f9=13 f11=-280 f13=-160 f15=560 f17=" + n(kMirrorRacketY - 40) +
               " f19=2 f21=120");
         else
-            r("48 id=20 x=300 y=300 f7=1 f9=" + n(kind) + " f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=" +
-              n(kind == 6 ? 240 : 120));
-        for (int p = 0; p < 3; ++p) {
+            r("48 id=20 x=300 y=" + n(climb ? h * 12 : 300) + " f7=1 f9=" + n(kind) +
+              " f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=" + n(kind == 6 ? 240 : 120));
+        if (climb) {
+            // Path 30 up the climb, zigzagging, from above the loop's landing to the top.
+            const int first = (kClimbRows + kClimbMiddleRows) * 24 + 96, nodes = 16;
+            r("49 id=30 x=210 y=" + n(first));
+            for (int k = 1; k < nodes - 1; ++k)
+                r("50 x=" + n(k % 2 ? 390 : 210) + " y=" + n(first - k * (first - 60) / (nodes - 1)));
+            r("51 x=390 y=60");
+        }
+        for (int p = 0; p < (climb ? 0 : 3); ++p) {
             r("49 id=" + n(30 + p) + " x=60 y=" + n(120 + 60 * p));
             for (int k = 0; k < 11; ++k)
                 r("50 x=" + n(60 + 45 * k) + " y=" + n(120 + 60 * p + (k % 2) * 40));
@@ -322,7 +340,12 @@ std::string storyLevel(int level)
                 r("22 id=" + n(21 + s) + " x=300 y=300 f7=2 f9=1 f13=4 f15=8 f19=90");
             r("22 id=23 x=204 y=560 f7=1 f9=1 f13=4 f15=8");
         }
-        if (kind == 5 || kind == 6)
+        if (climb) {
+            r("3 id=21 x=0 y=0 f7=" + n(kClimbTemplate));
+            r("3 id=22 x=0 y=" + n(kClimbRows * 24) + " f7=" + n(kClimbMiddleTemplate));
+            r("3 id=23 x=0 y=" + n((kClimbRows + kClimbMiddleRows) * 24) + " f7=" + n(kClimbTemplate));
+        }
+        if (kind == 6)
             for (int s = 0; s < 3; ++s)
                 r("3 id=" + n(21 + s) + " x=" + n(60 + 120 * s) + " y=80 f7=" + n(s % 2));
         if (kind == 5)
@@ -341,9 +364,6 @@ std::string storyLevel(int level)
             for (int s = 0; s < 4; ++s)
                 r("108 p=1," + n(21 + s));
         }
-        if (kind == 5)
-            for (int x = 2; x < kWidth - 2; x += 4)
-                g.at(x, 1) = kStalactite;
     }
     settle(g);
     return g.text() + r.out.str();
@@ -366,10 +386,30 @@ std::string pool(int pieces, int rows, int racketY, bool pong)
     return g.text() + r.out.str();
 }
 
+// A piece of the Escaping's climb: ice ledges from alternate sides every six rows with a
+// stalactite hanging under each, a ledge on its first and last rows so the piece is its full
+// height; the middle stays open for the racket.
+std::string climbTemplate(int rows)
+{
+    Grid g(kWidth, rows);
+    for (int y = 0; y < rows; y += 6) {
+        const int from = (y / 6) % 2 ? kWidth - 5 : 0;
+        for (int x = from; x < from + 5; ++x)
+            g.at(x, y) = (y + x) % 16 == 3 ? kPlain : (y + x) % 16;
+        if (y + 1 < rows)
+            g.at(from + 2, y + 1) = kStalactite;
+    }
+    for (int x = 0; x < 3; ++x)
+        g.at(x, rows - 1) = kPlain + 9;
+    return g.text() + "layers 0\n";
+}
+
 // A structure or mini-map template: a row of eight plain bricks (a chain hangs them one under
 // the other, a wave lays them side by side, a wheel sets them round its circle), or a small block.
 std::string templateText(int t, bool miniMap)
 {
+    if (miniMap && (t == kClimbTemplate || t == kClimbMiddleTemplate))
+        return climbTemplate(t == kClimbTemplate ? kClimbRows : kClimbMiddleRows);
     const int w = miniMap ? 3 + t % 4 : 8, h = miniMap ? 2 + t % 3 : 1;
     Grid g(w, h);
     for (int y = 0; y < h; ++y)

@@ -9,6 +9,7 @@
 #include "GelArt.h"
 #include "ThrowerArt.h"
 #include "LockonArt.h"
+#include "EscapingArt.h"
 #include "HudArt.h"
 #include "InLevelArt.h"
 #include "MenuArt.h"
@@ -549,7 +550,7 @@ Needs pack9Needs(int row)
     case 60: return {12, 6, 0, {}};
     case 61: return {16, 8, 0, {}};
     case 62: return {545, 84, 71, {67, 68, 69, 70}};
-    case 63: return {59, 21, 48, {42, 43, 44, 45, 46, 47}};
+    case 63: return {59, 22, 48, {42, 43, 44, 45, 46, 47}};
     case 64: return {65, 16, 23, {22}};
     case 65: return {8, 1, 0, {}};
     case 66: return {23, 15, 29, {26, 27, 28}};
@@ -652,6 +653,7 @@ void makePack9(SpriteMaker& m, int row)
     case 62: makeGel(m); return;
     case 64: makeThrower(m); return;
     case 66: makeLockon(m); return;
+    case 63: makeEscaping(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);

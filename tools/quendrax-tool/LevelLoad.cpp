@@ -93,6 +93,7 @@ int LoadLevelAndShow(const char* command, const char* usage, std::span<char* con
                 parsed();
             CAIGame::InitTargetDataArray();
             CAIGame::InitBallModifiers();
+            CAIGame::InitPath();   // as the game's loading does: the level's paths start empty
             CAIGame::LoadLevel(level);
             show(item);
         }

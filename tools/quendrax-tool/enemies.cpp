@@ -42,6 +42,8 @@ int printLacks()
         std::vector<std::string> lacks;
         if (e && e->GetKind() == CAIEnemy::KIND_VAMPIRE)
             lacks = CAIEnemy::LevelLacks_Vampire();
+        if (e && e->GetKind() == CAIEnemy::KIND_ESCAPING)
+            lacks = CAIEnemy::LevelLacks_Escaping();
         for (const std::string& lack : lacks)
             std::printf("lacks kind %d: %s\n", e->GetKind(), lack.c_str());
         lacking += int(lacks.size());
