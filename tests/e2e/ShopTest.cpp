@@ -121,6 +121,7 @@ TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
     std::ostringstream s;
     // The list opens with row 0 as the row last tapped: a tap on it asks at once.
     s << kBoot << tap(420, kShopBrick) << tap(520, kCentre) << tap(700, kRow0) << tap(800, kYes)
+      << "880 shot " << path("bought.png") << "\n"
       << tap(900, kSoftBack) << tap(1000, kCarouselBack) << "1200 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -130,6 +131,14 @@ TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
     EXPECT_FALSE(inOrder(all, {"sound 56", "sound 65", "save"}, 700).empty()) << r.trace;
     EXPECT_EQ(countOf(all, "save", 700, 800), 0) << "the question comes before any save\n" << r.trace;
     EXPECT_FALSE(inOrder(all, {"state 24 23", "state 23 26"}, 900).empty()) << r.trace;
+
+    // Back on the list the bought level shows in the gauge (frame 45), the next step's price box
+    // and star beside it.
+    const Shot list(test::readFile(path("bought.png")));
+    ASSERT_TRUE(list.valid());
+    EXPECT_GT(list.count({40, 372, 36, 20}, kGreen, 50), 20) << "the gauge at level 1";
+    EXPECT_GT(list.count({90, 862, 420, 64}, kYellow), 300) << "the price box of the next step";
+    EXPECT_GT(list.count({380, 870, 48, 48}, kYellow), 200) << "the star in the price box";
 
     const test::ToolResult tool = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
     ASSERT_EQ(tool.status, 0) << tool.err;
