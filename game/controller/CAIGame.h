@@ -1359,6 +1359,11 @@ public:
     void StateOptionsUpdate();
     void StateOptionsPaint();
     static void OptionsEntryAction(int id);       // an entry of the older options list, confirmed
+    void game_handleMessage_STATE_SOUND_QUESTION(int kind);
+    void StateSoundInit();
+    void StateSoundUpdate();
+    void StateSoundPaint();
+    void StateSoundHideNotify();
 public:
     // --- end of level: scoring, progress, win animations, special end, host pictures ---
     static int GetStarsLeft();                   // collectable stars not yet collected

@@ -66,6 +66,7 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_GAME_MODES] = &CAIGame::game_handleMessage_STATE_GAME_MODES;
         handlers[STATE_HIGHSCORE] = &CAIGame::game_handleMessage_STATE_HIGHSCORE;
         handlers[STATE_OPTIONS] = &CAIGame::game_handleMessage_STATE_OPTIONS;
+        handlers[STATE_SOUND_QUESTION] = &CAIGame::game_handleMessage_STATE_SOUND_QUESTION;
         handlers[STATE_SOUND_SETTING] = &CAIGame::game_handleMessage_STATE_SOUND_SETTING;
         handlers[STATE_CONTROL_SETTING] = &CAIGame::game_handleMessage_STATE_CONTROL_SETTING;
         handlers[STATE_GAME_SETTING] = &CAIGame::game_handleMessage_STATE_GAME_SETTING;

@@ -181,7 +181,7 @@ public:
     void ResetAddonQueue();
     void ThrowAllBricks();
     void ResetJump() { m_jumpHeight = 0; }
-    void CalculateSuperShot(CAIBall* ball) { (void)ball; }
+    void CalculateSuperShot(CAIBall* ball);   // the absorber's aim at a target, then the move there
     void AddExplodeFX() {}
     // ---- Painting (CAIRacket_paint.cpp)
     void PaintRacket();

@@ -200,7 +200,8 @@ void CAIGame::PaintAchievement()
         m_nAchievementShowCounter = 0;
     if (m_nAchievementShowCounter <= 0)
         return;
-    m_nAchievementShowCounter -= m_nCurrentFrameTime;
+    // The frame's length, not the clock reading of the frame (m_nCurrentFrameTime).
+    m_nAchievementShowCounter -= _timeElapsedWithoutBulletTime;
     // Run out exactly at 0 too: a queue left behind would come back with the next achievement.
     if (m_nAchievementShowCounter <= 0) {
         m_nAchievementShowCounter = 0;

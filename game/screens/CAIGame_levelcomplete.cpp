@@ -65,6 +65,11 @@ constexpr SButton kTwoButtons[2] = {{169, 324}, {82, 227}};
 
 void ButtonSize(int& w, int& h) { layout_paint::FrameSize(CAIGame::s_touchSpr, kButtonFrame, w, h); }
 
+// The shop button (slot 1) at the bottom left: offered only while the build switch that hides
+// the shop's consumables is cleared.
+constexpr int kShopButtonFrame = 53, kShopButtonLitFrame = 54, kShopButtonX = 80, kShopButtonFromBottom = 170;
+bool ShopButtonOffered() { return !DisableShopForNOOK; }
+
 void DrawNumber(CAISprite* font, long long value, int x, int y, int anchor, int scale = 100, int alpha = 255)
 {
     if (!font)
@@ -210,10 +215,13 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
     if (s_stepLvComplete < 2) {
         Touch_Add_Button(0, kTapSlot, 0, CAITouchObj::RECT, 0, 0, W, H, -1, 7, 0);
     } else if (!s_buttonsUp) {
-        // The shop button (slot 1) is never offered in this build, so it gets no region.
         s_buttonsUp = true;
         Touch_RemoveAllObj();
         int w = 0, h = 0;
+        if (ShopButtonOffered()) {
+            layout_paint::FrameSize(s_touchSpr, kShopButtonFrame, w, h);
+            Touch_Add_Button(0, 1, 0, CAITouchObj::RECT, kShopButtonX, H - kShopButtonFromBottom, w, h, -1, 7, 0);
+        }
         ButtonSize(w, h);
         if (TwoButtons()) {
             for (int b = 0; b < 2; ++b)
@@ -288,7 +296,7 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         _leftSoftkeyId = 204;
         if (LoadingDone() && s_stepLvComplete == 2) {
             _rightSoftkeyId = 255;
-            if (slot >= 2 && slot <= 4) {
+            if ((slot >= 2 && slot <= 4) || (slot == 1 && ShopButtonOffered())) {
                 SND_PlaySFXSound(60);
                 s_nPressedBtn_New = slot - 1;
                 s_nFrameCount_New = 20;
@@ -303,11 +311,15 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
     UpdateFlash();
 }
 
-// Retry (1), world map (2) or next (3), once its press has blinked.
+// The shop (0), retry (1), world map (2) or next (3), once its press has blinked.
 void CAIGame::LevelCompleteButton(int button)
 {
     const bool boss = BossLevel();
     switch (button) {
+    case 0:
+        s_stateEnterShop = STATE_ISLAND;
+        RestartLoadingFromLevelComplete(5, STATE_SHOP);
+        break;
     case 1:
         _current_level = s_curLevel_retry;
         _game_mode = s_curGameMode_retry;
@@ -461,6 +473,11 @@ void CAIGame::StateLevelCompletePaint_Loading()
         CloseLevelCompleteHighScoreSfx();
         int w = 0, h = 0;
         ButtonSize(w, h);
+        if (ShopButtonOffered() && s_touchSpr) {
+            const bool lit = (s_nPressedBtn_New == 0 && PressNeedToBeLighted()) || s_scrollMenuSelected_New == 0;
+            s_touchSpr->PaintFrame(lit ? kShopButtonLitFrame : kShopButtonFrame, kShopButtonX,
+                                   H - kShopButtonFromBottom, 0);
+        }
         const SButton* buttons = TwoButtons() ? kTwoButtons : kThreeButtons;
         const int count = TwoButtons() ? 2 : 3;
         for (int b = 0; b < count; ++b) {

@@ -78,6 +78,8 @@ void CAIGame::StateLevelStartUpdate()
     if (s_touchPressed && !s_touchReleased)
         s_scrollMenuSelected_New = s_curObj ? s_curObj->m_slot : -1;
     Menu_WindowUpdate(1, kWindowMs);
+    if (UpdateLevelStartEquipButton())
+        return;
     if (s_genericTimer >= kWindowMs && WasKeyPressed(7)) {
         SND_PlaySFXSound(60);
         SwitchState(STATE_INGAME);
@@ -130,6 +132,7 @@ void CAIGame::StateLevelStartPaint()
     }
     PaintBlinkingPrompt(10, IsUsingSmallResource() ? H - 52 : H - 48);
     DrawNewKeyHints(_rightSoftkeyId, _leftSoftkeyId, false);
+    PaintLevelStartEquipButton();   // after the key hints, which renew their touch layer
 }
 
 void CAIGame::StateLevelStartExit()

@@ -1,6 +1,6 @@
-// Two option screens the state machine keeps though no screen opens them any more: the older
-// options list (state 29) and the older on/off sound settings (state 42), a brick screen of two
-// bricks. Both change and save their settings at once.
+// Three option screens the state machine keeps though no screen opens them any more: the sound
+// question (state 4), the older options list (state 29) and the older on/off sound settings
+// (state 42), a brick screen of two bricks. Each changes and saves its settings at once.
 #include <iterator>
 
 #include "framework/CGame.h"
@@ -20,6 +20,8 @@ constexpr int kSoundPick = 56, kSoundBack = 57, kSoundBrowse = 61;
 constexpr int kDisabled = 0x10000;
 
 int s_optionsMenu[6] = {243, 244, 245, 246, 1081, 269};
+int s_soundMenu[2] = {225, 226};
+constexpr int kSoundMenu = 4;
 
 bool Confirmed()
 {
@@ -135,4 +137,51 @@ void CAIGame::StateOptionsPaint()
     }
     PaintTextAreaItem(230, kListLayer, 30);
     DrawNewKeyHints(_leftSoftkeyId, _rightSoftkeyId, false);
+}
+
+// ---- Sound question (state 4): yes plays with both volumes whole, no silences both
+
+void CAIGame::game_handleMessage_STATE_SOUND_QUESTION(int kind)
+{
+    switch (kind) {
+    case MSG_INIT: StateSoundInit(); break;
+    case MSG_UPDATE: StateSoundUpdate(); break;
+    case MSG_PAINT: StateSoundPaint(); break;
+    case MSG_EXIT: break;
+    default: StateSoundHideNotify(); break;   // resumed or suspended
+    }
+}
+
+void CAIGame::StateSoundInit()
+{
+    s_first_intoConfirm = true;
+    s_menuLastIndex[kSoundMenu] = 1;
+    Menu_Init(kSoundMenu, s_soundMenu, int(std::size(s_soundMenu)), 6);
+    Menu_ResetWindowAnim();
+    _leftSoftkeyId = 204;
+    _rightSoftkeyId = 254;
+}
+
+void CAIGame::StateSoundUpdate()
+{
+    Menu_Update();
+    if (s_first_intoConfirm && s_touch_ani_cnt == 0)
+        s_menuSelection = 1;   // "no" until the player touches the box
+    if (WasKeyPressed(kKeyConfirm) && s_menuTransition == 0) {
+        const bool yes = Menu_GetSelectedID() == s_soundMenu[0];
+        s_nVolumeSFX = s_nVolumeMusic = yes ? 100 : 0;
+        ApplyVolumes();
+        if (yes)
+            SND_PlaySFXSound(kSoundPick);
+        SaveWrite();
+        s_menuTransition = 4;
+        s_loadingNextState = STATE_SPLASH;
+    }
+    Menu_WindowUpdate(1);
+}
+
+void CAIGame::StateSoundPaint()
+{
+    PaintMMBG();
+    PaintNewConfirmMenus(231);
 }

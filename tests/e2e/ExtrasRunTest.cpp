@@ -1,6 +1,8 @@
 // The extras on the sample data, headless, over a save made by the save writer: the records and
 // achievements with their pages, the high scores, the help and the scrolling about text.
 
+#include "engine/io/CMemoryReadFile.h"
+#include "engine/video/image/CImageLoaderPng.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
@@ -191,6 +193,66 @@ TEST_F(ExtrasRun, TheCheatMenuOpenedByTheScript)
     EXPECT_TRUE(allOf(field(tool.out, "gifts"), "1"));
     EXPECT_TRUE(allOf(field(tool.out, "secret_levels"), "2"));
     EXPECT_TRUE(allOf(field(tool.out, "high_scores"), "990000"));
+}
+
+// The pixels of box r that differ by more than 24 on a channel between two shots.
+int changed(const std::string& a, const std::string& b, Region r)
+{
+    const std::string pa = test::readFile(a), pb = test::readFile(b);
+    pravik::io::CMemoryReadFile fa(const_cast<char*>(pa.data()), int32_t(pa.size()), "a.png", false);
+    pravik::io::CMemoryReadFile fb(const_cast<char*>(pb.data()), int32_t(pb.size()), "b.png", false);
+    pravik::video::CImageLoaderPng loader;
+    const pravik::video::CImagePtr p = loader.loadImage(&fa), q = loader.loadImage(&fb);
+    if (!p || !q)
+        return -1;
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const auto c = p->getPixel(unsigned(x), unsigned(y)), d = q->getPixel(unsigned(x), unsigned(y));
+            n += std::abs(int(c.getRed()) - int(d.getRed())) > 24 || std::abs(int(c.getGreen()) - int(d.getGreen())) > 24 ||
+                 std::abs(int(c.getBlue()) - int(d.getBlue())) > 24;
+        }
+    return n;
+}
+
+TEST_F(ExtrasRun, TheLastGiftBoughtInTheGalleryOpensItsMode)
+{
+    constexpr std::pair<int, int> kGift5{108, 440}, kYes{190, 636};
+    std::ostringstream s;
+    // The extras hub, the gallery, page 1, gift 5's plate, yes; then a tap on the complete page.
+    s << kBoot << tap(420, kBrick2) << tap(560, kBrick3) << test::drag(700, 420, -200, 3, 500)
+      << "760 shot " << shot("page.png") << "\n"
+      << tap(780, kGift5) << tap(840, kYes) << "900 shot " << shot("bought.png") << "\n"
+      << tap(1000, {300, 512}) << "1300 exit\n";
+    const test::GameRun r = play(s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto all = events(r.trace);
+    ASSERT_FALSE(inOrder(all, {"state 26 46", "state 46 25", "sound 61", "sound 56", "save", "achievement 6"}).empty())
+        << r.trace;
+    const std::vector<int> mode = inOrder(all, {"sound 56", "state 25 3", "level 2 …"}, 1000);
+    ASSERT_FALSE(mode.empty()) << r.trace;
+    EXPECT_LT(mode[0], 1010);
+
+    // The banner over the gallery: its title ending at x 416 and the achievement's icon beside
+    // it, from y 110 down.
+    EXPECT_GT(changed(shot("page.png"), shot("bought.png"), {240, 95, 176, 30}), 150) << "the title";
+    EXPECT_GT(changed(shot("page.png"), shot("bought.png"), {420, 100, 120, 70}), 800) << "the icon";
+
+    const test::ToolResult tool = test::runTool("save " + test::quoted((dir.path() / "data/wzt5.sav").string()));
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    EXPECT_EQ(field(tool.out, "money"), " 0");
+    std::istringstream gifts(field(tool.out, "gifts"));
+    int g = 0;
+    for (int value; g < 28 && gifts >> value; ++g)
+        EXPECT_EQ(value, 1) << "gift " << g;
+    EXPECT_EQ(g, 28);
+    std::istringstream stats(field(tool.out, "statistics"));
+    std::vector<long long> values;
+    for (long long v; stats >> v;)
+        values.push_back(v);
+    ASSERT_GT(values.size(), 16u) << tool.out;
+    EXPECT_EQ(values[16], 17000 + 225000);
 }
 
 }  // namespace

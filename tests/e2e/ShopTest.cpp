@@ -5,7 +5,10 @@
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +90,111 @@ TEST_F(ShopRun, TheMainMenusShopBrickLeadsIntoACategoryAndBack)
     EXPECT_GT(list.count({380, 870, 48, 48}, kYellow), 200) << "the star in the price box";
     EXPECT_GT(list.count({0, 150, 80, 70}, kYellow), 100) << "the star icon by the star count";
     EXPECT_EQ(list.count({40, 372, 36, 20}, kGreen, 50), 0) << "the gauge at level 0 (frame 44)";
+}
+
+// A line of the tool's listing of the save: the values after the field's name.
+std::vector<long long> saveField(const std::string& listing, const std::string& name)
+{
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string offset, word;
+        words >> offset >> word;
+        if (word != name)
+            continue;
+        std::vector<long long> values;
+        for (long long v; words >> v;)
+            values.push_back(v);
+        return values;
+    }
+    return {};
+}
+
+TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
+{
+    editSave([](SSaveFields& f) {
+        f.money = 1000;
+        f.owned[3] = 1;
+        f.equipped[1] = 2;
+    });
+    constexpr std::pair<int, int> kRow0{150, 380}, kYes{190, 636};
+    std::ostringstream s;
+    // The list opens with row 0 as the row last tapped: a tap on it asks at once.
+    s << kBoot << tap(420, kShopBrick) << tap(520, kCentre) << tap(700, kRow0) << tap(800, kYes)
+      << "880 shot " << path("bought.png") << "\n"
+      << tap(900, kSoftBack) << tap(1000, kCarouselBack) << "1200 exit\n";
+    const test::GameRun r = play(s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    EXPECT_FALSE(inOrder(all, {"sound 56", "state 26 23", "state 23 24"}, 420).empty()) << r.trace;
+    EXPECT_FALSE(inOrder(all, {"sound 56", "sound 65", "save"}, 700).empty()) << r.trace;
+    EXPECT_EQ(countOf(all, "save", 700, 800), 0) << "the question comes before any save\n" << r.trace;
+    EXPECT_FALSE(inOrder(all, {"state 24 23", "state 23 26"}, 900).empty()) << r.trace;
+
+    // Back on the list the bought level shows in the gauge (frame 45), the next step's price box
+    // and star beside it.
+    const Shot list(test::readFile(path("bought.png")));
+    ASSERT_TRUE(list.valid());
+    EXPECT_GT(list.count({40, 372, 36, 20}, kGreen, 50), 20) << "the gauge at level 1";
+    EXPECT_GT(list.count({90, 862, 420, 64}, kYellow), 300) << "the price box of the next step";
+    EXPECT_GT(list.count({380, 870, 48, 48}, kYellow), 200) << "the star in the price box";
+
+    const test::ToolResult tool = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    const std::vector<long long> upgrades = saveField(tool.out, "upgrades");
+    ASSERT_GE(upgrades.size(), 2u) << tool.out;
+    EXPECT_EQ(upgrades[0], 1);
+    EXPECT_EQ(upgrades[1], 0);
+    EXPECT_EQ(saveField(tool.out, "money"), std::vector<long long>{0});
+    const std::vector<long long> stats = saveField(tool.out, "statistics");
+    ASSERT_GT(stats.size(), 16u) << tool.out;
+    EXPECT_EQ(stats[16], 1000);
+}
+
+// With the shop's switch cleared: the level start's equipment button, the shooter equipped from
+// the one owned, back to the level start; in play, after the serve, the bomb clears bricks.
+TEST_F(ShopRun, EquipmentBeforeTheLevelAndTheBombInPlay)
+{
+    editSave([](SSaveFields& f) {
+        f.money = 1000;
+        f.owned[3] = 1;
+        f.equipped[1] = 2;
+    });
+    // Location 0's first level: two rows of bricks near the top inside the bomb's zone, the
+    // racket at the bottom.
+    std::string text = "size 25 34\nlegend P 0\nmap\n";
+    for (int y = 0; y < 34; ++y)
+        text += (y == 2 || y == 3 ? "." + std::string(23, 'P') + "." : std::string(25, '.')) + "\n";
+    text += "rec 35 id=1 x=300 y=768 f9=200 f11=1 f13=1 f17=1 f19=1\nrec 36 id=2 x=0 y=0 f7=600 f9=816 f11=0\n";
+    std::string why;
+    const std::vector<uint8_t> level = formats::level::Compile(text, &why);
+    ASSERT_FALSE(level.empty()) << why;
+    ASSERT_TRUE(formats::packs::WriteItem(path("app/native/data"), "16", 2, level));
+    constexpr std::pair<int, int> kMapBrick{144, 666}, kLocation{300, 371}, kLevel0{78, 800}, kEquip{300, 639},
+        kCard{300, 256}, kMiddle{300, 512}, kBomb{57, 102};
+    std::ostringstream s;
+    s << kBoot << "300 test shop on\n" << tap(420, kMapBrick) << tap(520, kLocation) << tap(620, kLevel0);
+    for (int frame = 700; frame < 900; frame += 20)   // the loading's last step, then the button
+        s << tap(frame, kEquip);
+    s << tap(1000, kCard) << tap(1040, kCard) << tap(1100, kSoftBack);
+    s << tap(1200, kMiddle) << tap(1220, kMiddle) << tap(1250, kBomb) << "1500 exit\n";   // play, serve, bomb
+    const test::GameRun r = play(s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> at = inOrder(all, {"test shop on", "level 9 0 0", "state 3 15", "sound 56", "state 15 51",
+                                              "sound 61", "sound 56", "save", "state 51 15", "state 15 12",
+                                              "save", "brick …"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    EXPECT_EQ(at[4] - at[3], 21) << "the button blinks for 20 frames";
+    EXPECT_GE(at[10], 1250) << "the bomb saves its count as it goes off";
+    EXPECT_GE(test::countPrefix(all, "brick ", 1251, 1350), 30) << "the bomb's bricks\n" << r.trace;
+
+    const test::ToolResult tool = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    EXPECT_EQ(saveField(tool.out, "equipped"), (std::vector<long long>{0, 1, 0, 1, 0})) << tool.out;
+    EXPECT_EQ(saveField(tool.out, "owned"), (std::vector<long long>{0, 0, 0, 0, 0}));
 }
 
 }  // namespace

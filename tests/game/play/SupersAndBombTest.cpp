@@ -211,3 +211,77 @@ TEST_F(Supers, BombKeepsTheComboFromCounting)
 }
 
 }  // namespace
+
+namespace {
+
+// The super shot's aim from a racket at the bottom: the racket moves so that the bounce sends
+// the ball towards a target point; the geometry of the bounce (the along-face speed grows with
+// the distance from the centre, 5/4 of twice the speed at the edge) says where.
+struct SuperShotAim : Supers {
+    void SetUp() override
+    {
+        Supers::SetUp();
+        CAIGame::s_bricksLeftForSupershot = 0;   // no brick target, no enemy: target points only
+        CAIGame::s_isBossLevel = false;
+        r = racket(0, 300 * 256, 900 * 256);
+        b = activeBall();
+        b->m_speed = 2560;
+        b->SetVelocity(0, 2560);   // straight down onto the face
+    }
+    void TearDown() override
+    {
+        delete[] CAIGame::s_target;
+        CAIGame::s_target = nullptr;
+        CAIGame::s_targetCount = 0;
+        CAIGame::m_superShotCalculated = false;
+        Supers::TearDown();
+    }
+    void Target(int x, int y)
+    {
+        delete[] CAIGame::s_target;
+        CAIGame::s_target = new int32_t[3]{x * 256, y * 256, CAIGame::s_currentCameraLimitId};
+        CAIGame::s_targetCount = 1;
+    }
+    CAIRacket* r = nullptr;
+    CAIBall* b = nullptr;
+};
+
+TEST_F(SuperShotAim, TheRacketMovesWhereTheBounceHeadsForTheTarget)
+{
+    const int crossY = 900 * 256 - 3328;   // 13 px in front of the face
+    const int width = r->GetRacketWidthSHL();
+    ASSERT_GT(r->GetRacketWidth2(), 20);
+    const struct {
+        int tx, ty;   // the target, px
+    } rows[] = {{300, 100}, {100, 300}, {520, 200}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.tx << " " << row.ty);
+        r->UnsetAutomaticMovement();
+        CAIGame::m_superShotCalculated = false;
+        Target(row.tx, row.ty);
+        r->CalculateSuperShot(b);
+        ASSERT_TRUE(r->IsAutomaticMoving());
+        EXPECT_TRUE(CAIGame::m_superShotCalculated);
+        EXPECT_EQ(r->m_autoTargetY, 900 * 256);
+        // Hit d units right of the racket's centre, the ball leaves upwards with along / across =
+        // d x 2 x 5/4 / width: for that to be the slope to the target, the racket's centre stands
+        // at 300 px - d.
+        const double slope = double(row.tx * 256 - 300 * 256) / double(crossY - row.ty * 256);
+        const double d = slope * width / 2.5;
+        EXPECT_NEAR(r->m_autoTargetX / 256.0, 300 - d / 256.0, 2.0);
+    }
+}
+
+TEST_F(SuperShotAim, NoTargetOrAPathAlongTheFaceLeavesTheRacketAlone)
+{
+    r->CalculateSuperShot(b);   // no target point
+    EXPECT_FALSE(r->IsAutomaticMoving());
+    EXPECT_FALSE(CAIGame::m_superShotCalculated);
+    Target(300, 100);
+    b->SetVelocity(2560, 0);    // never crosses the line in front of the face
+    r->CalculateSuperShot(b);
+    EXPECT_FALSE(r->IsAutomaticMoving());
+    EXPECT_FALSE(CAIGame::m_superShotCalculated);
+}
+
+}  // namespace

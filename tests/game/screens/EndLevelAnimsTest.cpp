@@ -164,6 +164,33 @@ TEST_F(WinAnims, WhatFollowsTheWin)
     }
 }
 
+// Location complete, after location 0's first boss: taps wait for key 7, which opens the host
+// of the location with its closing text.
+TEST_F(WinAnims, LocationCompleteOpensItsHostOnTheConfirmKey)
+{
+    Won(0, 12, 0);
+    CAIGame::_location_stats.data[0].data[0] = 2;
+    CAIGame::SwitchState(STATE_END_LEVEL_EXPLOSION);
+    f.frame();
+    RunUntilSwitch();
+    ASSERT_EQ(CAIGame::s_stateNext, STATE_LOCATION_COMPLETE);
+    f.frame();
+    ASSERT_EQ(CAIGame::s_stateCurrent, STATE_LOCATION_COMPLETE);
+    CAIGame::_babeSkip = true;
+    for (int i = 0; i < 40; ++i) {
+        f.frame();
+        f.paint();
+    }
+    for (int key : {8, 1, 3})
+        Tap(key);
+    EXPECT_FALSE(CAIGame::s_stateExitCurrent) << "only the confirm key leaves";
+    Tap(7);
+    EXPECT_EQ(CAIGame::s_stateNext, STATE_SHOW_BABE);
+    EXPECT_EQ(f.traced("sound").back(), 60);
+    EXPECT_FALSE(CAIGame::_babeSkip);
+    EXPECT_EQ(CAIGame::_strBabe, CAIGame::GetStringManager()->GetString(613 + 6 * 2));
+}
+
 struct HostPicture : WinAnims {
     // Into the host picture with a text of `length` characters; past the slide and the 500 ms
     // before keys count.

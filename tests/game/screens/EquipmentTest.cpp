@@ -239,3 +239,45 @@ TEST(BombButton, ARegionOnlyWithTheSwitchClearedAndAPressWithoutBombsOnlyShakes)
 }
 
 }  // namespace
+
+namespace {
+
+// The level start's equipment button: no region while the switch hides the shop; with it cleared
+// a tap sounds and the equipment screen opens 20 frames later, with the level start to return to.
+TEST(LevelStartEquipButton, OffersTheEquipmentOnlyWithTheSwitchCleared)
+{
+    for (bool offered : {false, true}) {
+        SCOPED_TRACE(offered);
+        GameFixture f;
+        DisableShopForNOOK = !offered;
+        f.frame();
+        CAIGame::SwitchState(STATE_LEVEL_START);
+        f.frame();
+        f.paint();
+        ASSERT_EQ(CAIGame::s_stateCurrent, STATE_LEVEL_START);
+        bool region = false;
+        for (int i = 0; CAITouchObj* obj = CAIGame::Touch_GetObj(2, i); ++i)
+            region = region || obj->m_slot == 50;
+        EXPECT_EQ(region, offered);
+        if (offered) {
+            CAITouchObj picked;
+            picked.m_slot = 50;
+            CAIGame::s_curObj = &picked;
+            f.release(2);
+            f.frame();
+            CAIGame::s_curObj = nullptr;
+            EXPECT_EQ(LastSound(f), 56);
+            for (int i = 0; i < 19; ++i)
+                f.frame();
+            EXPECT_EQ(CAIGame::s_stateCurrent, STATE_LEVEL_START) << "the press blinks for 20 frames";
+            f.frame();
+            f.frame();
+            EXPECT_EQ(CAIGame::s_stateCurrent, STATE_EQUIP_MENU);
+            ASSERT_FALSE(f.game->m_returnStates.empty());
+            EXPECT_EQ(f.game->m_returnStates.top(), STATE_LEVEL_START);
+        }
+        DisableShopForNOOK = true;
+    }
+}
+
+}  // namespace

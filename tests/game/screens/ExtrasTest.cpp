@@ -52,8 +52,12 @@ TEST(AchievementBanner, IconsShrinkToFitNeverBelowHalf)
 TEST(AchievementBanner, ShownSixSecondsAfterTheLastAndHiddenOnTheLevelCompleteLoading)
 {
     GameFixture f;
-    CAIGame::m_nCurrentFrameTime = 16;
+    CAIGame::_timeElapsedWithoutBulletTime = 16;
+    CAIGame::m_nCurrentFrameTime = 100000;   // the clock's reading a while after the start counts for nothing
     CAIGame::OnFinishAchievement(3);
+    f.game->PaintAchievement();
+    EXPECT_EQ(CAIGame::m_nAchievementShowCounter, 6000 - 16);
+    EXPECT_EQ(CAIGame::m_nCurrentAchievementCount, 1);
     for (int i = 0; i < 200; ++i)
         f.game->PaintAchievement();
     CAIGame::OnFinishAchievement(5);   // restarts the time for both

@@ -432,4 +432,26 @@ TEST_F(Tally, RetryRestoresTheLevelItStartedWith)
     EXPECT_FALSE(CAIGame::m_bShowLevelCompleteWhenLoading);
 }
 
+// The shop button is offered only with the shop's build switch cleared; then it loads the shop,
+// whose way back leads to the world map.
+TEST_F(Tally, TheShopButtonComesOnlyWithTheShopSwitchCleared)
+{
+    Open(false, true, 100);
+    RunUntilButtons();
+    EXPECT_EQ(Slots(), (std::vector<int>{2, 3, 4}));
+
+    DisableShopForNOOK = false;
+    Open(false, true, 100);
+    RunUntilButtons();
+    EXPECT_EQ(Slots(), (std::vector<int>{1, 2, 3, 4}));
+    Frame(7, 1);
+    EXPECT_EQ(f.traced("sound").back(), 60);
+    for (int i = 0; i < 21; ++i)
+        Frame();
+    DisableShopForNOOK = true;
+    EXPECT_EQ(CAIGame::s_stateEnterShop, STATE_ISLAND);
+    EXPECT_EQ(CAIGame::s_loadingType, 5);
+    EXPECT_EQ(CAIGame::s_loadingNextState, STATE_SHOP);
+}
+
 }  // namespace

@@ -227,3 +227,43 @@ TEST(OlderSoundSettings, BricksSwitchBetweenSilenceAndFull)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoundQuestion, YesPlaysAtFullVolumeNoSilencesBothThenTheSplash)
+{
+    const struct {
+        bool touched;   // the player moved the selection onto "yes"
+        int volume;
+        std::vector<int> sounds;
+    } rows[] = {
+        {false, 0, {56}},       // untouched, the box holds "no"; the menu's own confirm click
+        {true, 100, {56, 56}},  // and the sound of the volumes switched on
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.touched);
+        GameFixture f;
+        test::Enter(f, STATE_SOUND_QUESTION, STATE_QRN_LOGO);
+        ASSERT_EQ(CAIGame::s_stateCurrent, STATE_SOUND_QUESTION);
+        CAIGame::s_nVolumeSFX = CAIGame::s_nVolumeMusic = 50;
+        f.frame();
+        EXPECT_EQ(CAIGame::Menu_GetSelectedID(), 226) << "no is held until a touch";
+        f.paint();
+        if (row.touched) {
+            CAIGame::s_first_intoConfirm = false;
+            CAIGame::s_menuSelection = 0;
+        }
+        f.release(7);
+        f.frame();
+        EXPECT_EQ(CAIGame::s_nVolumeSFX, row.volume);
+        EXPECT_EQ(CAIGame::s_nVolumeMusic, row.volume);
+        EXPECT_EQ(f.traced("sound"), row.sounds);
+        EXPECT_EQ(test::Saves(f), 1);
+        EXPECT_EQ(CAIGame::s_loadingNextState, STATE_SPLASH);
+        for (int i = 0; i < 60 && CAIGame::s_stateCurrent == STATE_SOUND_QUESTION; ++i)
+            f.frame();
+        EXPECT_EQ(CAIGame::s_stateCurrent, STATE_SPLASH) << "once the window has closed";
+    }
+}
+
+}  // namespace
