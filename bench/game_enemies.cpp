@@ -33,7 +33,10 @@
 #include "framework/ZyGame.h"
 #include "game/controller/CAIGame.h"
 #include "game/enemies/CAIEnemy.h"
+#include "game/enemies/CAIEnemy_lockon.h"
 #include "game/play/CAIBall.h"
+#include "game/play/CAIBrick.h"
+#include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 #include "platform/Clock.h"
 
@@ -338,6 +341,40 @@ void vampireChild(const std::vector<std::string>& args, int out)
                     r.updateP95Ms = u.p95Ms;
                     r.balls = CAIGame::_nb_ball;
                 }
+            }
+        }
+    }
+    (void)!write(out, &r, sizeof r);
+}
+BENCH_CHILD("vampire frame", vampireChild);
+
+void BM_VampireMirrorFrameCpu(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    if (bench::sampleData().empty())
+        return state.SkipWithError("the sample-data builder failed");
+    SVampireResult r;
+    for (auto _ : state) {
+        const fs::path dir = fs::path(bench::sampleData()).parent_path() / "vampire-cpu";
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
+        r = bench::fromChild<SVampireResult>("vampire frame", {dir.string()});
+        if (!r.ok)
+            return state.SkipWithError("the Vampire's fight was not reached");
+        state.SetIterationTime(r.medianMs / 1e3);
+    }
+    state.counters["median_ms"] = r.medianMs;
+    state.counters["p95_ms"] = r.p95Ms;
+    state.counters["worst_ms"] = r.worstMs;
+    state.counters["frame_share_p95"] = r.p95Ms / bench::kFrameMs;
+    state.counters["draws_per_frame"] = r.draws;
+    state.counters["update_median_ms"] = r.updateMedianMs;
+    state.counters["update_p95_ms"] = r.updateP95Ms;
+    state.counters["balls"] = r.balls;
+}
+BENCHMARK(BM_VampireMirrorFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
 // ---- The Gel with nine Angers
 
 // In the child: the run folder args[0]; the update alone when args[1] is "update".
@@ -401,34 +438,6 @@ void gelChild(const std::vector<std::string>& args, int out)
     }
     (void)!write(out, &r, sizeof r);
 }
-BENCH_CHILD("vampire frame", vampireChild);
-
-void BM_VampireMirrorFrameCpu(benchmark::State& state)
-{
-    namespace fs = std::filesystem;
-    if (bench::sampleData().empty())
-        return state.SkipWithError("the sample-data builder failed");
-    SVampireResult r;
-    for (auto _ : state) {
-        const fs::path dir = fs::path(bench::sampleData()).parent_path() / "vampire-cpu";
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
-        r = bench::fromChild<SVampireResult>("vampire frame", {dir.string()});
-        if (!r.ok)
-            return state.SkipWithError("the Vampire's fight was not reached");
-        state.SetIterationTime(r.medianMs / 1e3);
-    }
-    state.counters["median_ms"] = r.medianMs;
-    state.counters["p95_ms"] = r.p95Ms;
-    state.counters["worst_ms"] = r.worstMs;
-    state.counters["frame_share_p95"] = r.p95Ms / bench::kFrameMs;
-    state.counters["draws_per_frame"] = r.draws;
-    state.counters["update_median_ms"] = r.updateMedianMs;
-    state.counters["update_p95_ms"] = r.updateP95Ms;
-    state.counters["balls"] = r.balls;
-}
-BENCHMARK(BM_VampireMirrorFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCH_CHILD("gel frame", gelChild);
 
 void reportGel(benchmark::State& state, bool updateOnly)
@@ -461,11 +470,6 @@ BENCHMARK(BM_GelNineAngersUpdateCpu)->Unit(benchmark::kMillisecond)->Iterations(
 // ---- The Lockon's ray sweep: the boss's frame while its five rays sweep 528 px through a level
 // of 546 static bricks (its sparks test every brick against every ray each 200 ms), beside a
 // direct loop testing the same rays against the same bricks in plain arrays.
-
-#include "bench/GameFrames.h"
-#include "game/enemies/CAIEnemy_lockon.h"
-#include "game/play/CAIBrick.h"
-#include "game/play/CAIObject.h"
 
 namespace {
 

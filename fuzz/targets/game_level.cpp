@@ -382,6 +382,8 @@ std::vector<std::string> fuzz::seeds() {
         all.push_back('\0' + std::string(whole.begin(), whole.end()));
         all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(whole.size() * 3 / 4)));
         all.push_back('\0' + std::string(bare.begin(), bare.end()));
+    }
+    {
         // The Lockon's boss level: its wheel, the wheel's copy and the loose bricks, attack paths
         // 30-32 and two target points; then cut, without its structures and without its paths.
         std::string head = "size 8 6\nlegend A 1\nlegend B 2\nmap\nABABABAB\n........\n........\n........\n"
@@ -402,6 +404,9 @@ std::vector<std::string> fuzz::seeds() {
             if (lockon.empty()) std::abort();
             all.push_back('\0' + std::string(lockon.begin(), lockon.end()));
             all.push_back('\0' + std::string(lockon.begin(), lockon.begin() + long(lockon.size() * 2 / 3)));
+        }
+    }
+    {
         // The Escaping's climb: three mini maps, path 30, a dead zone and the boss; whole, cut
         // short in its records, and without its structures or its path.
         std::string climb = "size 6 6\nlegend A 1\nmap\nAA....\n......\n......\n......\n......\n......\n"

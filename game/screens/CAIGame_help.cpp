@@ -19,12 +19,6 @@ constexpr int kRevealMs = 500;   // nothing but the background, panel and hints 
 
 int s_helpOpener = -1;
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
-
 }  // namespace
 
 int CAIGame::HelpPageText(int page)

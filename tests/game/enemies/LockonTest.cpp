@@ -312,8 +312,9 @@ TEST_F(Lockon, AKeyHoleSpitsItsBallOnlyNearSeventyTwoDegrees)
         SCOPED_TRACE(c.angle);
         e->m_specific[ANGLE] = c.angle * 256;
         EXPECT_EQ(e->TimeToSpitBall_Lockon(), c.spits);
-        if (c.spits)
+        if (c.spits) {
             EXPECT_EQ(e->GetSpecificData(SPIT_HOLE), 1);
+        }
     }
 }
 

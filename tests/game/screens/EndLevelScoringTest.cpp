@@ -238,8 +238,9 @@ TEST_F(EndLevel, BossStoryLevels)
         EXPECT_EQ(CAIGame::_currentPlace, r.placeAfter);
         EXPECT_EQ(CAIGame::_endGame, r.endGame);
         EXPECT_EQ(CAIGame::_unlocked_locations[r.place], 14);
-        if (r.place < 6)
+        if (r.place < 6) {
             EXPECT_EQ(CAIGame::_unlocked_locations[r.place + 1], r.nextEntry);
+        }
         EXPECT_EQ(CAIGame::_stats[17], 1);
         EXPECT_EQ(CAIGame::_stars_status[r.place * 13 + 12], 1);
     }
@@ -302,8 +303,9 @@ TEST_F(EndLevel, NextStateByMode)
         EXPECT_EQ(CAIGame::s_stateNext, STATE_LOADING);
         EXPECT_EQ(CAIGame::s_loadingNextState, r.next);
         EXPECT_EQ(CAIGame::s_loadingType, r.loading);
-        if (r.secret)
+        if (r.secret) {
             EXPECT_EQ(CAIGame::_current_level, 26);
+        }
     }
     CAIGame::_game_mode = 11;   // no such mode: nothing happens
     CAIGame::s_stateNext = -1;
