@@ -313,6 +313,13 @@ void CAIBrick::MoveBrick(int dx, int dy)
     }
 }
 
+void CAIBrick::CheckAndImpactMovingBrick(CAIBall* ball)
+{
+    CAIObject* structure = ball && m_structureIndex >= 0 ? CAIGame::GetMovableStructure(m_structureIndex) : nullptr;
+    if (structure)   // the ball's heading with y up
+        structure->HandleImpactToMovableStructure(CAIGame::atan2(ball->GetDx(), -ball->GetDy()), m_groupIndex);
+}
+
 void CAIBrick::IncludeWaveEffect(int a, int b, int c)
 {
     m_wave[0] = a;

@@ -217,7 +217,8 @@ public:
     void CheckMovableStructureCollisions() {}
     void CheckBricksCollisionWithBall(int, int) {}
     void CheckBrickCollisionWithOtherBricks() {}
-    void CheckAndImpactMovingBrick(CAIBall*) {}
+    // A ball hit on a structure brick moves the structure (a wave ripples, a chain swings).
+    void CheckAndImpactMovingBrick(CAIBall* ball);
 
     // ---- Fields, in declaration order (int32 unless stated)
     uint8_t m_clipped = 0;

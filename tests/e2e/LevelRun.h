@@ -41,8 +41,8 @@ constexpr const char* kToStoryLevel = "420 touch 1 144 666\n421 release 1 144 66
 
 // Every level opens with its start panel. A tap at the loading's last step lets the loading go;
 // the panel opens three frames later and takes a tap once its 500 ms (32 frames) are over; play
-// begins the frame after that tap, kToPlay frames after the first. (A save with the pop-ups off
-// asks no question on the way.)
+// begins the frame after that tap's release, kToPlay frames after the first. (A save with the
+// pop-ups off asks no question on the way.)
 constexpr int kLevelStartTap = 40, kToPlay = 42;
 
 inline std::string throughLevelStart(int loadingTap, int x = 300, int y = 512)

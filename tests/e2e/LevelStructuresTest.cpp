@@ -2,7 +2,7 @@
 // the text form with a wheel of eight bricks, a wave wall, a turbo above the racket and a vortex
 // cannon above it. The serve runs into the turbo; a hold catches the ball in the cannon and the
 // release lets it go. Shots show the wheel's bricks turning round its centre; later serves break
-// wheel bricks.
+// wheel and wave bricks, and a shot shows the wave lifted round a hit.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
@@ -75,6 +75,9 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
     s << kPlay + 118 << " shot " << dir.file("w1.png") << "\n" << kPlay + 148 << " shot " << dir.file("w2.png") << "\n";
     for (int frame : {kPlay + 198, kPlay + 698})
         s << frame << " touch 1 321 512\n" << frame + 1 << " release 1 321 512\n";
+    // The wave row at rest, and just after the ball has hit it.
+    s << kPlay + 818 << " shot " << dir.file("rest.png") << "\n";
+    s << kPlay + 834 << " shot " << dir.file("ripple.png") << "\n";
     s << kPlay + 1698 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -95,6 +98,14 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
         wheelBricks += x >= 10 && x <= 15 && y >= 11 && y <= 16;
     }
     EXPECT_GE(wheelBricks, 1) << r.trace;
+    // And cells of the wave's row (8, columns 5-19).
+    int waveBricks = 0;
+    for (auto it = std::sregex_iterator(r.trace.begin(), r.trace.end(), brickLine); it != std::sregex_iterator();
+         ++it) {
+        const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]);
+        waveBricks += y == 8 && x >= 5 && x <= 19;
+    }
+    EXPECT_GE(waveBricks, 1) << r.trace;
 
     // The turning wheel: on the circle of 60 px round its centre (level x 300, screen y 424: under
     // the 94-px HUD) lie its eight bricks, and 30 frames later they have moved round it. The
@@ -137,6 +148,23 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
         moved += a[i] != b[i];
     EXPECT_GT(moved, 40) << "the wheel turns";
     EXPECT_GT(w1.count({x1 + 314, 627, 20, 20}, {250, 244, 226}), 50) << "the vortex cannon";
+
+    // The wave: at rest the top edge of its row lies at screen y 286 (row 8 under the HUD); a
+    // ball's hit lifts the bricks round it, and they ripple.
+    const test::Shot rest(test::readFile(dir.file("rest.png"))), ripple(test::readFile(dir.file("ripple.png")));
+    ASSERT_TRUE(rest.valid() && ripple.valid());
+    auto highestTop = [&](const test::Shot& shot) {
+        int top = 1024;
+        for (int x = 100; x < 500; x += 4)
+            for (int y = 270; y < 300; ++y)
+                if (shot.count({x, y, 1, 1}, background) == 0) {
+                    top = std::min(top, y);
+                    break;
+                }
+        return top;
+    };
+    EXPECT_EQ(highestTop(rest), 286);
+    EXPECT_LE(highestTop(ripple), 282) << "the hit lifts the wave";
     EXPECT_EQ(w1.count({x1 + 290, 764, 20, 20}, background), 400) << "the background where the ball passed";
 }
 

@@ -157,6 +157,32 @@ TEST_F(Structures, AWaveRipplesByRingsAndUpTheColumnsToColumnAndRowZero)
     EXPECT_EQ(group(hit).m_wave[3], 0);
 }
 
+TEST_F(Structures, ABallHittingAWaveBrickRipplesTheWave)
+{
+    // A row of five bricks in a wave; a brick outside any structure beside it.
+    std::vector<int> row;
+    for (int x = 1; x <= 5; ++x)
+        row.push_back(brick(x, 2));
+    const int loose = brick(8, 2);
+    const int values[3] = {20, 0, 400};
+    CAIGame::AddWaveRegion(6, 24 * 256, 48 * 256, 5 * 24, 24, values, row.data(), int(row.size()));
+    // The ball heads up (dy < 0) into the middle brick: the heading with y up is 1024.
+    CAIBall* b = ball(3 * 6144 + 3072, 3 * 6144 + 1000);
+    CAIGame::HitBrick(row[2], b, 1, 0, 0);
+    const int A = 20 * 256;
+    EXPECT_EQ(group(row[2]).m_wave[0], (A >> 2) * 3);
+    EXPECT_EQ(group(row[2]).m_wave[3], 400);
+    EXPECT_EQ(group(row[1]).m_wave[0], A >> 1);
+    CAIGame::HitBrick(loose, b, 1, 0, 0);
+    EXPECT_EQ(group(loose).m_wave[0], 0);
+    bool moved = false;
+    for (int f = 0; f < 10; ++f) {
+        frame(0);
+        moved = moved || group(row[2]).m_structOffsetY != 0;
+    }
+    EXPECT_TRUE(moved) << "the hit brick rises and falls";
+}
+
 TEST_F(Structures, AWheelPlacesItsBricksByTheWheelFormula)
 {
     // Radius 100 px, a free wheel kicked into motion.
