@@ -146,17 +146,19 @@ CAIEnemy* firstBoss()
 
 // A free ball 40 px from the target on the side named, heading at it at its own speed; the hit
 // then runs through the collision pass like any other.
-bool aimAt(int tx, int ty, std::string_view side)
+bool aimAt(int tx, int ty, std::string_view side, const CAIEnemy* e = nullptr)
 {
-    int ux = 0, uy = 0;   // from the target to the ball
+    int ux = 0, uy = 0;   // from the target to the ball, 256 = 1
     if (side == "below")
-        uy = 1;
+        uy = 256;
     else if (side == "above")
-        uy = -1;
+        uy = -256;
     else if (side == "left")
-        ux = -1;
+        ux = -256;
     else if (side == "right")
-        ux = 1;
+        ux = 256;
+    else if (side == "front" && e)   // ahead of the head, flying against its way (into a mouth)
+        ux = e->GetDirectionX(), uy = e->GetDirectionY();
     else
         return false;
     CAIBall* ball = CAIGame::s_protagonistBall;
@@ -173,8 +175,8 @@ bool aimAt(int tx, int ty, std::string_view side)
     if (speed <= 0)
         speed = CAIBall::kMinSpeed;
     ball->SetBallState(CAIBall::STATE_FREE);
-    ball->SetBallPosition(tx + ux * 40 * 256, ty + uy * 40 * 256);
-    ball->SetVelocity(-ux * speed, -uy * speed);
+    ball->SetBallPosition(tx + ux * 40, ty + uy * 40);
+    ball->SetVelocity(-ux * speed / 256, -uy * speed / 256);
     return true;
 }
 
@@ -210,7 +212,7 @@ bool aim(const Words& w)
     }
     if (!e)
         return true;
-    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side);
+    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side, e);
 }
 
 // "unlock all": what toggling the cheat menu's "Unlock All" does.
