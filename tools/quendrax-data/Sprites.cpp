@@ -5,6 +5,7 @@
 #include "AddonArt.h"
 #include "Art.h"
 #include "EnemyArt.h"
+#include "SnakeArt.h"
 #include "HudArt.h"
 #include "InLevelArt.h"
 #include "MenuArt.h"
@@ -645,6 +646,9 @@ void makePack9(SpriteMaker& m, int row)
     case 46: makeDeadArea(m); return;
     case 60: makeAnger(m); return;
     case 61: makeEater(m); return;
+    case 67: makeSnake(m); return;
+    case 69: makeSnakeOrnaments(m); return;
+    case 71: makeSnakeFire(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);
