@@ -3,6 +3,7 @@
 // mouth swallowing by path and spitting at the tail, fire balls burning it down to the star,
 // the fight's progress, and a skipped intro.
 
+#include "framework/ScreenGeometry.h"
 #include "framework/ViDuzPlayer.h"
 #include "game/play/CAIObject.h"
 #include "tests/game/enemies/EnemyTestSupport.h"
@@ -311,6 +312,58 @@ TEST_F(Snake, ASkippedIntroEndsAtOnceWithTheStarEaten)
     EXPECT_FALSE(e->GetFinalStar()->IsTriggerEnabled());
     EXPECT_EQ(sounds(), std::vector<int>{79});
     EXPECT_EQ(phases(), (std::vector<int>{1, 2, 26, 3}));
+}
+
+// The focus keeps a cell inside the level's sides; a level narrower than the view and two cells
+// has no such place, and the view then stands in its middle wherever the Snake is.
+TEST_F(Snake, TheCameraFocusStaysInsideTheLevelEvenWhenItIsNarrowerThanTheView)
+{
+    CAIEnemy* e = snake();
+    const int kCell = 24 * kPx, halfW = Screen_Width() * 128, halfH = Level_Display_Height() * 128;
+    // The camera's target is the view's corner: back to the point focused.
+    auto focused = [&](int x, int y) {
+        e->FocusCamera_Snake(x, y);
+        return std::pair(CAIGame::s_targetPosX - Display_Border_Left() * kPx + halfW,
+                         CAIGame::s_targetPosY + halfH);
+    };
+    const struct {
+        int columns, x, expected;
+    } kCases[] = {{25, 0, -1},         {25, 100000 * kPx, -1},    {60, 0, halfW + kCell},
+                  {60, 700 * kPx, 700 * kPx}, {60, 100000 * kPx, 60 * kCell - halfW - kCell}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns, x " << c.x / kPx);
+        level(c.columns, 80);
+        const int width = CAIGame::LevelWidthUnits(), height = CAIGame::LevelHeightUnits();
+        ASSERT_EQ(width < 2 * halfW + 2 * kCell, c.expected < 0);
+        const auto [x, y] = focused(c.x, -5000 * kPx);
+        EXPECT_EQ(x, c.expected < 0 ? width / 2 : c.expected);
+        EXPECT_EQ(y, halfH) << "the top";
+        EXPECT_EQ(focused(c.x, 100000 * kPx).second, height - halfH) << "the bottom";
+        EXPECT_EQ(CAIGame::GetCameraState(), 1);
+        EXPECT_EQ(CAIGame::GetCameraSpeed(), 5120);
+    }
+}
+
+// At the end of a way the head carries the star to its parking place, (921, 552) px: in a
+// level smaller than that it parks inside, where the ball still reaches the star.
+TEST_F(Snake, TheStarCarrierParksInsideTheLevelWhateverItsSize)
+{
+    CAIEnemy* e = snake();
+    const int margin = CAIEnemy::kFinalStarSize / 2;
+    for (const int columns : {50, 25}) {
+        SCOPED_TRACE(testing::Message() << columns << " columns");
+        level(columns, 40);
+        const int width = CAIGame::LevelWidthUnits();
+        ASSERT_EQ(width - margin < 921 * kPx, columns == 25);
+        e->SetEnemyState(28);
+        e->StartFollowPath(32);
+        e->m_specific[2] = 1;   // the way has just ended
+        e->UpdateFinalStar_Snake();
+        EXPECT_EQ(e->m_targetX, std::min(921 * kPx, width - margin));
+        EXPECT_EQ(e->m_targetY, 552 * kPx);
+        EXPECT_EQ(CAIGame::GetCameraState(), 0);
+        EXPECT_TRUE(e->GetFinalStar()->IsTriggerEnabled()) << "it still carries the star";
+    }
 }
 
 TEST_F(Snake, ItsProgressCountsPartsThenLife)
