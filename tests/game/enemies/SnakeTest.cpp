@@ -1,7 +1,8 @@
 // The Snake's fight driven through injected hits on a small level with its six paths: the
 // first stage's part hits and their items, the suffering and the mouth opening on its way, the
 // mouth swallowing by path and spitting at the tail, fire balls burning it down to the star,
-// the fight's progress, and a skipped intro.
+// the fight's progress, a skipped intro, and the camera focus and the star carrier's parking
+// kept inside levels smaller than they reckon with.
 
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuzPlayer.h"
