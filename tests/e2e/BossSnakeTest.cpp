@@ -46,17 +46,14 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
     // The loading's last step and the level start; none later, so the intro is not skipped.
     for (int frame = 710; frame <= 790; frame += 20)
         s << tap(frame, {300, 512});
-    // The first stage: a ball at each part once the intro has ended (frame 1284); part 1 lies
-    // under part 0 until the body turns.
+    // The first stage: a ball at each part once the intro has ended (frame 1248).
     s << "1300 test god on\n";
-    int frame = 1310;
-    for (int node : {0, 2, 3, 4, 5, 6, 7, 8})
-        s << frame << " test aim enemy boss " << node << "\n", frame += 20;
-    s << "1480 test aim enemy boss 1\n";
-    // The second stage (from frame 2691): three fire balls into the mouth, then the star.
-    for (int at : {2700, 2950, 3200})
+    for (int node = 0; node < 9; ++node)
+        s << 1310 + 15 * node << " test aim enemy boss " << node << "\n";
+    // The second stage (from frame 2408): three fire balls into the mouth, then the star.
+    for (int at : {2420, 2670, 2920})
         s << at << " test item 22\n" << at + 10 << " test aim enemy boss front\n";
-    s << "3400 test aim star\n3480 exit\n";
+    s << "3200 test aim star\n3280 exit\n";
 
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -66,7 +63,8 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
                                               "boss 1 22", "boss 1 21", "boss 1 24", "boss 1 27", "boss 1 28",
                                               "end won \xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << r.trace;
-    EXPECT_LE(at.back(), 3410) << "won within the frame bound";
+    EXPECT_LE(at.back(), 3210) << "won within the frame bound";
+    EXPECT_EQ(r.err.find("lacks its path"), std::string::npos) << "its ways are the level's paths 30-35: " << r.err;
     EXPECT_GT(at[2] - at[1], 300) << "the intro runs its course along its way";
     EXPECT_EQ(test::countOf(all, "boss 1 4"), 9) << "each part is hurt once";
     EXPECT_EQ(test::countOf(all, "sound 80"), 9);
