@@ -1,9 +1,14 @@
-// `enemies FILE|PACK:ITEM [--data DIR]`: loads a level through the game's own loader and prints
-// its enemies, one a line (slot, kind, editor id, position and area in pixels, life, initial
-// life, state, shape, collide mode, collision box in pixels), then the sprite-request mask and
-// how many slots the level filled.
+// `enemies FILE|PACK:ITEM [--data DIR] [--check]`: loads a level through the game's own loader and
+// prints its enemies, one a line (slot, kind, editor id, position and area in pixels, life,
+// initial life, state, shape, collide mode, collision box in pixels), then the sprite-request mask
+// and how many slots the level filled. `--check` then lists what the level lacks for its bosses'
+// fights, one a line ("lacks ..."), and exits 1 when anything lacks.
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "LevelLoad.h"
 #include "Tool.h"
@@ -12,7 +17,40 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: enemies FILE|PACK:ITEM [--data DIR]";
+constexpr const char* kUsage = "usage: enemies FILE|PACK:ITEM [--data DIR] [--check]";
+
+using Lacks = std::vector<std::string>;
+
+// The Snake crawls the level's paths 30-35 and turns the turbos on when its mouth opens.
+void checkSnake(Lacks& lacks)
+{
+    static const char* const kWays[] = {"the first loop of the second stage", "the second loop of the second stage",
+                                        "the main loop", "the attack loop", "the way to the mouth", "the entry"};
+    for (int path = 30; path <= 35; ++path)
+        if (CAIGame::GetPathLength(path) < 2)
+            lacks.push_back("path " + std::to_string(path) + " of two nodes or more (" + kWays[path - 30] + ")");
+    bool turbo = false;
+    for (int i = 0; i < CAIGame::s_ballModifierCount && i < 100; ++i)
+        turbo |= CAIGame::s_ballModifierInstance[i] && CAIGame::s_ballModifierInstance[i]->GetBallModifierType() == 0;
+    if (!turbo)
+        lacks.push_back("a turbo (the Snake's mouth opens them)");
+}
+
+// Each boss kind the level holds checks its own needs, once.
+Lacks bossLevelLacks()
+{
+    Lacks lacks;
+    std::vector<int> kinds;
+    for (int i = 0; i < CAIGame::s_enemyCount && i < 20; ++i) {
+        const CAIEnemy* e = CAIGame::s_enemyInstance[i];
+        if (!e || !e->IsBoss() || std::find(kinds.begin(), kinds.end(), e->GetKind()) != kinds.end())
+            continue;
+        kinds.push_back(e->GetKind());
+        if (e->GetKind() == CAIEnemy::KIND_SNAKE)
+            checkSnake(lacks);
+    }
+    return lacks;
+}
 
 void printEnemies()
 {
@@ -32,17 +70,44 @@ void printEnemies()
 
 int enemies(std::span<char* const> args)
 {
+    std::vector<char*> rest;
+    bool check = false;
+    for (char* a : args) {
+        if (std::string_view(a) == "--check")
+            check = true;
+        else
+            rest.push_back(a);
+    }
     CAIGame::InitEnemyInstanceArray();
     CAIEnemy::ResetEnemyDataRequests();
+    bool lacking = false;
     // The kinds' sprites give the collision boxes, as the loading step gives them to the game.
-    const int status = tool::LoadLevelAndShow(
-        "enemies", kUsage, args, [](int) { printEnemies(); }, [] { CAIEnemy::LoadEnemySprites(true); });
+    int status = tool::LoadLevelAndShow(
+        "enemies", kUsage, rest,
+        [&](int) {
+            printEnemies();
+            if (!check)
+                return;
+            for (const std::string& lack : bossLevelLacks())
+                std::printf("lacks %s\n", lack.c_str()), lacking = true;
+        },
+        [] {
+            CAIEnemy::LoadEnemySprites(true);
+            // As the level's loading step: the balls' own paths first, so the level's are numbered
+            // as the game numbers them.
+            CAIGame::InitPath();
+            CAIGame::CreateBalls();
+        });
+    CAIGame::ClearBalls();
+    CAIGame::ClearPath();
+    if (status == 0 && lacking)
+        status = 1;
     CAIGame::ClearEnemies();
     CAIEnemy::ReleaseEnemySprites();
     return status;
 }
 
-const tool::ToolCommand enemiesCommand("enemies", "FILE|PACK:ITEM [--data DIR]   a level's enemies through the game's loader",
+const tool::ToolCommand enemiesCommand("enemies", "FILE|PACK:ITEM [--data DIR] [--check]   a level's enemies through the game's loader",
                                        enemies);
 
 }  // namespace
