@@ -678,3 +678,127 @@ void BM_EscapingStarlightUpdate(benchmark::State& state)
 BENCHMARK(BM_EscapingStarlightUpdate);
 
 }  // namespace
+
+// ---- The Snake's busiest frame: the whole program in process on the sample data, headless, in
+// location 1's boss level after its intro, held in the second stage (mouth open, nine parts
+// with their fire players) with three fire balls in play; 600 frames of the game's frame (update
+// and paint, GL draws counted and not forwarded) and 600 of the level's update alone, main-thread
+// CPU, median and p95 against the 16.7 ms frame. One child process each.
+
+#include "bench/GameFrames.h"
+#include "bench/SampleData.h"
+#include "engine/os/Timer.h"
+#include "framework/EventHandler.h"
+#include "framework/ZyGame.h"
+#include "platform/Clock.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Three fire balls free in the Snake's loops; served again when lost or caught.
+void serveFireBalls()
+{
+    for (int i = CAIGame::_nb_ball; i < 3; ++i) {
+        CAIBall* b = CAIGame::GetBall((120 + 180 * i) * 256, 700 * 256, 2304, -2304, 0);
+        if (!b)
+            break;
+        CAIGame::_ball[CAIGame::_nb_ball++] = b;
+    }
+    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
+        if (CAIBall* b = CAIGame::_ball[i]) {
+            if (b->IsRacketBall())
+                b->releaseBall(), b->SetBallState(CAIBall::STATE_FREE);
+            b->SetPowerUp(CAIBall::POWER_FIRE);
+        }
+    CAIGame::SetBallLaunched(true);
+    CAIGame::_drawPress5 = false;
+}
+
+// In the child: the run folder args[0]; the update alone when args[1] is "update".
+void snakeChild(const std::vector<std::string>& args, int out)
+{
+    const std::filesystem::path dir = args.empty() ? std::filesystem::path() : std::filesystem::path(args[0]);
+    const bool updateOnly = args.size() > 1 && args[1] == "update";
+    bench::SResult r;
+    if (bench::EnterRun(dir) && ZyGame::instance().init()) {
+        ZyGame& shell = ZyGame::instance();
+        EventHandler::instance().setListener(&shell);
+        if (bench::BootToMenu(shell, 2000, 0) && CGame::GetGame()) {
+            bench::Runner run{shell, CGame::GetGame()};
+            bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
+            pravik::os::Timer::setTimeSource(bench::benchClock);
+            CAIGame::s_isFirstLaunch = false;
+            CAIGame::m_isDeactivatedPopUp = true;
+            // As the level selection starts a level: location 1's boss level.
+            CAIGame::_current_level = 25;
+            CAIGame::_currentPlace = 1;
+            CAIGame::_game_mode = 9;
+            CAIGame::InitLocation(1);
+            CAIGame::SetLoadingType(2);
+            CAIGame::s_loadingNextState = STATE_LEVEL_START;
+            CAIGame::SwitchState(STATE_LOADING);
+            CAIEnemy* snake = nullptr;
+            if (run.tapUntil(STATE_INGAME, 3000)) {
+                CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+                for (int i = 0; i < 900 && !(snake && snake->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
+                    run.frame();
+                    snake = CAIGame::s_enemyCount > 0 ? CAIGame::GetEnemy(0) : nullptr;
+                }
+            }
+            if (snake && snake->GetKind() == CAIEnemy::KIND_SNAKE &&
+                snake->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
+                // The first stage over: every part counted off, the mouth open on its loops.
+                snake->m_specific[20] = 0;
+                snake->SetEnemyState(21);
+                CAIGame* game = CAIGame::GetInstance();
+                auto one = [&](int) {
+                    snake->m_life = 300;   // never burnt down: every frame is one of the fight's
+                    serveFireBalls();
+                    if (updateOnly) {
+                        bench::g_benchUs += 16000;
+                        CAIGame::_timeElapsed = 16;
+                        game->StateInGameUpdate();
+                    } else {
+                        run.frame();
+                    }
+                };
+                bench::measureFrames(one, r);
+                const int state = snake->GetEnemyState();
+                r.ok = CAIGame::s_stateCurrent == STATE_INGAME && (state == 21 || state == 23 || state == 24);
+            }
+        }
+    }
+    (void)!write(out, &r, sizeof r);
+}
+BENCH_CHILD("snake frame", snakeChild);
+
+void reportSnake(benchmark::State& state, bool updateOnly)
+{
+    if (bench::sampleData().empty())
+        return state.SkipWithError("the sample-data builder failed");
+    bench::SResult r;
+    for (auto _ : state) {
+        const std::filesystem::path dir =
+            std::filesystem::path(bench::sampleData()).parent_path() / (updateOnly ? "snake-update" : "snake-frame");
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+        std::filesystem::create_directory_symlink(std::filesystem::path(bench::sampleData()) / "app", dir / "app");
+        r = bench::fromChild<bench::SResult>("snake frame", {dir.string(), updateOnly ? "update" : "frame"});
+        if (!r.ok)
+            return state.SkipWithError("the Snake's second stage was not reached");
+        state.SetIterationTime(r.medianMs / 1e3);
+    }
+    bench::SetFrameCounters(state, r);
+}
+
+void BM_SnakeFireBallsFrameCpu(benchmark::State& state) { reportSnake(state, false); }
+BENCHMARK(BM_SnakeFireBallsFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_SnakeFireBallsUpdateCpu(benchmark::State& state) { reportSnake(state, true); }
+BENCHMARK(BM_SnakeFireBallsUpdateCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+}  // namespace

@@ -421,6 +421,27 @@ std::vector<std::string> fuzz::seeds() {
             all.push_back('\0' + std::string(compiled.begin(), compiled.end() - long(compiled.size() / 3)));
         }
     }
+    {
+        // The Snake's level: the boss on its six ways, whole, cut short and with its last ways gone.
+        std::string snake = "size 25 34\nlegend A 1\nmap\n" + std::string(25, 'A') + "\n";
+        for (int row = 1; row < 34; ++row) snake += std::string(25, '.') + "\n";
+        snake += "rec 35 id=1 x=300 y=768 f11=1 f13=1 f17=1 f19=1\n"
+                 "rec 48 id=20 x=300 y=300 f7=1 f9=1 f11=-280 f13=-200 f15=560 f17=500 f19=4 f21=120\n"
+                 "rec 45 id=4 x=120 y=500 f7=1 f9=0\n";
+        std::string ways;
+        for (int path = 0; path < 6; ++path) {
+            ways += "rec 49 id=" + std::to_string(30 + path) + " x=300 y=" + std::to_string(200 + 40 * path) + "\n";
+            for (int k = 1; k < 11; ++k)
+                ways += "rec 50 x=" + std::to_string(60 + 45 * k) + " y=" + std::to_string(150 + 40 * path + k % 3 * 30) + "\n";
+            ways += "rec 51 x=540 y=" + std::to_string(200 + 40 * path) + "\n";
+        }
+        const std::vector<uint8_t> whole = formats::level::Compile(snake + ways, &error);
+        const std::vector<uint8_t> fewer = formats::level::Compile(snake + ways.substr(0, ways.size() / 3), &error);
+        if (whole.empty() || fewer.empty()) std::abort();
+        all.push_back('\0' + std::string(whole.begin(), whole.end()));
+        all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(whole.size() * 2 / 3)));   // cut short
+        all.push_back('\0' + std::string(fewer.begin(), fewer.end()));
+    }
     all.push_back('\2' + std::string(endless.begin(), endless.end()));
     all.push_back('\2' + std::string(flat.begin(), flat.end()));
     return all;

@@ -148,17 +148,19 @@ CAIEnemy* firstBoss()
 
 // A free ball 40 px (or `distance`) from the target on the side named, heading at it at its own
 // speed; the hit then runs through the collision pass like any other.
-bool aimAt(int tx, int ty, std::string_view side, int distance = 40 * 256)
+bool aimAt(int tx, int ty, std::string_view side, int distance = 40 * 256, const CAIEnemy* e = nullptr)
 {
-    int ux = 0, uy = 0;   // from the target to the ball
+    int ux = 0, uy = 0;   // from the target to the ball, 256 = 1
     if (side == "below")
-        uy = 1;
+        uy = 256;
     else if (side == "above")
-        uy = -1;
+        uy = -256;
     else if (side == "left")
-        ux = -1;
+        ux = -256;
     else if (side == "right")
-        ux = 1;
+        ux = 256;
+    else if (side == "front" && e)   // ahead of the head, flying against its way (into a mouth)
+        ux = e->GetDirectionX(), uy = e->GetDirectionY();
     else
         return false;
     CAIBall* ball = CAIGame::s_protagonistBall;
@@ -177,8 +179,8 @@ bool aimAt(int tx, int ty, std::string_view side, int distance = 40 * 256)
     if (speed <= 0)
         speed = CAIBall::kMinSpeed;
     ball->SetBallState(CAIBall::STATE_FREE);
-    ball->SetBallPosition(tx + ux * distance, ty + uy * distance);
-    ball->SetVelocity(-ux * speed, -uy * speed);
+    ball->SetBallPosition(tx + ux * (distance / 256), ty + uy * (distance / 256));
+    ball->SetVelocity(-ux * speed / 256, -uy * speed / 256);
     return true;
 }
 
@@ -260,7 +262,7 @@ bool aim(const Words& w)
     if (clear)
         distance = std::max({distance, std::abs(e->m_boxX), std::abs(e->m_boxY), e->m_boxX + e->m_boxW,
                              e->m_boxY + e->m_boxH}) + 20 * 256;
-    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side, distance);
+    return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side, distance, e);
 }
 
 // "unlock all": what toggling the cheat menu's "Unlock All" does.

@@ -118,6 +118,8 @@ int CAIEnemy::GetEnemyProgression() const
 {
     if (m_kind == KIND_GEL)
         return GetEnemyProgression_Gel();
+    if (m_kind == KIND_SNAKE)
+        return GetEnemyProgression_Snake();
     if (m_kind == KIND_ANGER || m_initialLife <= 0)
         return 0;
     return (m_initialLife - m_life) * 100 / m_initialLife;

@@ -472,6 +472,56 @@ public:
     int GetTrailZoneSide_Escaping(int zone) const { return 8960 + 2560 * zone; }
     static std::vector<std::string> LevelLacks_Escaping();   // what the loaded level lacks for it
 
+    // The Snake (CAIEnemy_snake.cpp, CAIEnemy_snake_paint.cpp)
+    static constexpr int k_paranoicPalette_Snake[3] = {0, 1, 2};
+    static constexpr int k_multiColorBlinkPalette_Snake[4] = {0, 1, 2, 3};
+    static constexpr int k_snakeForbiddenMalus[4] = {17, 38, 27, 12};
+    static constexpr int k_snakeFirstStageHitItem[9] = {23, 4, 10, 33, 25, 6, 36, 9, 1};
+    static constexpr int k_snakeSecondStageHitItem[7] = {25, 20, 18, 11, 10, 35, 1};
+    void Init_Snake();
+    void InitCollision_Snake();
+    void InitLevel_Snake();
+    void Update_Snake();
+    void SetDesiredAnimation_Snake();
+    void Paint_Snake();
+    void HittedByBall_Snake(CAIBall* ball, int sensorBits);
+    void Hit_Snake(int x, int y, int power, int hitKind);
+    bool IsReboundingBall_Snake(CAIBall* ball);
+    void PaintInterface_Snake();
+    void PaintUpperBar_Snake();
+    void UpdateInterfaceVariables_Snake();
+    int GetEnemyProgression_Snake() const;
+    int UpdateStateMachine_Snake();
+    bool UpdateCreationAnim_Snake();          // true when the intro is over
+    void TreatIdleCollision_Snake();
+    void TreatAngerCollision_Snake();
+    bool CheckRacketCollision_Snake();
+    void UpdateTailState_Snake();
+    bool AllPartsHurt_Snake() const;
+    void OpenMouth_Snake();
+    bool UpdateOpenMouth_Snake();             // true when the mouth is open and the way done
+    void ResetBallToRacket_Snake();
+    void SpitBall_Snake();
+    bool UpdateBlinking_Snake();              // true when the blinking after a fire ball ends
+    void CutTrailPart_Snake();
+    void RemoveLastNode_Snake();
+    void InitFinalAnimation_Snake();
+    bool UpdateSnakeExplosion_Snake();        // true once the star took the Snake's place
+    void ConvertInStar_Snake();
+    void UpdateFinalStar_Snake();
+    void FocusCamera_Snake(int x, int y);
+    void ChooseNextPath_Snake(int finished);
+    void FollowPath_Snake();
+    void MoveEnemy_Snake(int movement);
+    void UpdateSpeed_Snake();
+    void DropMalus_Snake();
+    void SetPalette_Snake();
+    int GetNormalPalette_Snake();
+    int GetDirectionSector_Snake() const;     // 0-15, 22-degree sectors from straight up
+    void SetTrailNodeSize(int i);             // the width of node i's current frame
+    bool IsNodeHurt_Snake(int i) const;
+    bool IsNodeFireOver_Snake(int i) const;   // a fire that never played counts as over
+
     // The standard bar of the bosses whose bar is only that (Thrower, Vampire).
     void PaintInterface_Standard() { PaintInterfaceLife(); }
     void UpdateSoundTempo_Snake();
@@ -544,6 +594,9 @@ public:
     std::vector<ViDuzPlayer*> m_nodeBodies;   // owned, one per trail node (the Snake's parts)
     std::vector<ViDuzPlayer*> m_nodeFires;    // owned
     std::vector<int32_t> m_nodeTypes;
+
+    // The Snake: its current turn rate with 8 more bits, so slow easing still turns.
+    int32_t m_turnRateFine_Snake = 0;
 
     // Effect slots: the kinds create, show and hide them; the frame pauses and resumes them.
     EffectImpl* m_effects[6] = {};

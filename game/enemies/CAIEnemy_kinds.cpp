@@ -50,8 +50,18 @@ SEnemyKind kamikaze()
 SEnemyKind snake()
 {
     SEnemyKind k;
-    k.paintInterface = &CAIEnemy::PaintInterface_Standard;
+    k.initSpecific = &CAIEnemy::Init_Snake;
+    k.initCollision = &CAIEnemy::InitCollision_Snake;
+    k.initLevel = &CAIEnemy::InitLevel_Snake;
+    k.update = &CAIEnemy::Update_Snake;
+    k.setDesiredAnimation = &CAIEnemy::SetDesiredAnimation_Snake;
+    k.paint = &CAIEnemy::Paint_Snake;
+    k.hittedByBall = &CAIEnemy::HittedByBall_Snake;
+    k.hit = &CAIEnemy::Hit_Snake;
+    k.isReboundingBall = &CAIEnemy::IsReboundingBall_Snake;
+    k.paintInterface = &CAIEnemy::PaintInterface_Snake;
     k.updateSoundTempo = &CAIEnemy::UpdateSoundTempo_Snake;
+    k.updateInterfaceVariables = &CAIEnemy::UpdateInterfaceVariables_Snake;
     k.spriteSlots[0] = 80, k.spriteItems[0] = 67;
     k.spriteSlots[1] = 84, k.spriteItems[1] = 71;
     k.spriteSlots[2] = 82, k.spriteItems[2] = 69;

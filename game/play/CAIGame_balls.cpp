@@ -40,6 +40,10 @@ void CAIGame::CreateBalls()
     for (int i = 0; i < kPool; ++i) {
         s_ballPool[i] = new CAIBall;
         s_ballState[i] = 0;
+        // Each ball's own path (an arc brick rewrites it) takes its index before the level's paths,
+        // which so begin at 30 as the bosses number them.
+        s_ballPool[i]->m_ownPath = StartNewPath(-1, 0, 0);
+        ClosePath(0, 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -190,6 +191,33 @@ void winByClearZone(Records& r, int h)
     r("81 id=2 x=0 y=0 f7=1 f9=600 f11=" + n(h * 24) + " f13=1");
 }
 
+// The Snake's ways, in path order 30-35: two loops of the second stage (clockwise, then the
+// other way), the main loop, the attack loop down to the racket, the way up through the bricks
+// where the mouth opens, and the entry past the star 60 px above the Snake. Two turbos wait
+// off until the mouth opens.
+void snakeWays(Records& r)
+{
+    std::vector<std::vector<std::pair<int, int>>> ways(6);
+    for (int i = 0; i < 12; ++i) {
+        const double a = 2 * 3.14159265358979 * i / 12;
+        ways[0].push_back({300 + int(200 * std::cos(a)), 420 + int(200 * std::sin(a))});
+        ways[1].push_back({300 + int(160 * std::cos(-a)), 420 + int(230 * std::sin(-a))});
+    }
+    ways[2] = {{300, 250}, {450, 280}, {520, 400}, {450, 520}, {300, 550}, {150, 520}, {80, 400}, {150, 280}};
+    ways[3] = {{300, 260}, {420, 450}, {400, 660}, {300, 735}, {200, 660}, {180, 450}};
+    ways[4] = {{300, 260}, {300, 200}, {300, 120}, {200, 150}, {150, 250}};
+    ways[5] = {{300, 380}, {200, 330}, {300, 240}, {420, 200}, {480, 300}, {420, 380}, {300, 260}};
+    int id = 30;
+    for (const auto& way : ways) {
+        r("49 id=" + n(id++) + " x=" + n(way.front().first) + " y=" + n(way.front().second));
+        for (size_t k = 1; k + 1 < way.size(); ++k)
+            r("50 x=" + n(way[k].first) + " y=" + n(way[k].second));
+        r("51 x=" + n(way.back().first) + " y=" + n(way.back().second));
+    }
+    r("45 id=4 x=120 y=500 f7=1 f9=0");
+    r("45 id=5 x=480 y=500 f7=5 f9=0");
+}
+
 std::string storyLevel(int level)
 {
     const bool secret = level >= kStoryLevels;
@@ -305,13 +333,13 @@ std::string storyLevel(int level)
         // The boss and what it needs around it.
         const int kind = kBossKind[location];
         // The Escaping waits for the racket in the middle of the first view (the camera starts
-        // centred on the level).
+        // centred on the level); the Snake crawls at speed 4.
         if (kind == 13)   // its area: the upper half, down to the racket's line
             r("48 id=20 x=300 y=220 f7=1 f9=13 f11=-280 f13=-160 f15=560 f17=" + n(kMirrorRacketY - 40) +
               " f19=2 f21=120");
         else
             r("48 id=20 x=300 y=" + n(climb ? h * 12 : 300) + " f7=1 f9=" + n(kind) +
-              " f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=" + n(kind == 6 ? 240 : 120));
+              " f11=-280 f13=-200 f15=560 f17=500 f19=" + n(kind == 1 ? 4 : 2) + " f21=" + n(kind == 6 ? 240 : 120));
         if (climb) {
             // Path 30 up the climb, zigzagging, from above the loop's landing to the top.
             const int first = (kClimbRows + kClimbMiddleRows) * 24 + 96, nodes = 16;
@@ -320,7 +348,8 @@ std::string storyLevel(int level)
                 r("50 x=" + n(k % 2 ? 390 : 210) + " y=" + n(first - k * (first - 60) / (nodes - 1)));
             r("51 x=390 y=60");
         }
-        for (int p = 0; p < (climb ? 0 : 3); ++p) {
+        // The Snake and the Escaping have ways of their own.
+        for (int p = 0; p < (climb || kind == 1 ? 0 : 3); ++p) {
             r("49 id=" + n(30 + p) + " x=60 y=" + n(120 + 60 * p));
             for (int k = 0; k < 11; ++k)
                 r("50 x=" + n(60 + 45 * k) + " y=" + n(120 + 60 * p + (k % 2) * 40));
@@ -329,7 +358,7 @@ std::string storyLevel(int level)
         r("53 x=150 y=200");
         r("53 x=450 y=200");
         if (kind == 1)
-            r("45 id=4 x=120 y=500 f7=1 f9=1");
+            snakeWays(r);
         if (kind == 4 || kind == 11)
             r("22 id=21 x=300 y=100 f7=1 f9=1 f13=" + n(kind == 11 ? 1 : 2) + " f15=4 f19=30");
         if (kind == 11)

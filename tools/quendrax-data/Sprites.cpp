@@ -10,6 +10,7 @@
 #include "ThrowerArt.h"
 #include "LockonArt.h"
 #include "EscapingArt.h"
+#include "SnakeArt.h"
 #include "HudArt.h"
 #include "InLevelArt.h"
 #include "MenuArt.h"
@@ -654,6 +655,9 @@ void makePack9(SpriteMaker& m, int row)
     case 64: makeThrower(m); return;
     case 66: makeLockon(m); return;
     case 63: makeEscaping(m); return;
+    case 67: makeSnake(m); return;
+    case 69: makeSnakeOrnaments(m); return;
+    case 71: makeSnakeFire(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);

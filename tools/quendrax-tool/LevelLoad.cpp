@@ -89,11 +89,11 @@ int LoadLevelAndShow(const char* command, const char* usage, std::span<char* con
             CAIGame::_game_mode = item == 133 ? 2 : 9;
             const int level = item < 0 ? 0 : item - 2;
             CAIGame::LevelParse(level);
+            CAIGame::InitPath();   // as the game's loading does: the level's paths start empty
             if (parsed)
                 parsed();
             CAIGame::InitTargetDataArray();
             CAIGame::InitBallModifiers();
-            CAIGame::InitPath();   // as the game's loading does: the level's paths start empty
             CAIGame::LoadLevel(level);
             show(item);
         }

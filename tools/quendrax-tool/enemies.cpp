@@ -1,8 +1,10 @@
-// `enemies FILE|PACK:ITEM [--data DIR]`: loads a level through the game's own loader and prints
-// its enemies, one a line (slot, kind, editor id, position and area in pixels, life, initial
-// life, state, shape, collide mode, collision box in pixels), then the sprite-request mask and
-// how many slots the level filled; with --check, what a boss level lacks for its kind.
+// `enemies FILE|PACK:ITEM [--data DIR] [--check]`: loads a level through the game's own loader and
+// prints its enemies, one a line (slot, kind, editor id, position and area in pixels, life,
+// initial life, state, shape, collide mode, collision box in pixels), then the sprite-request mask
+// and how many slots the level filled. `--check` then lists what the level lacks for its bosses'
+// fights, one a line ("lacks kind K: ..."), and exits 1 when anything lacks.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -16,6 +18,23 @@
 namespace {
 
 constexpr const char* kUsage = "usage: enemies FILE|PACK:ITEM [--data DIR] [--check]";
+
+// The Snake crawls the level's paths 30-35 and turns the turbos on when its mouth opens.
+std::vector<std::string> snakeLacks()
+{
+    std::vector<std::string> lacks;
+    static const char* const kWays[] = {"the first loop of the second stage", "the second loop of the second stage",
+                                        "the main loop", "the attack loop", "the way to the mouth", "the entry"};
+    for (int path = 30; path <= 35; ++path)
+        if (CAIGame::GetPathLength(path) < 2)
+            lacks.push_back("path " + std::to_string(path) + " of two nodes or more (" + kWays[path - 30] + ")");
+    bool turbo = false;
+    for (int i = 0; i < CAIGame::s_ballModifierCount && i < 100; ++i)
+        turbo |= CAIGame::s_ballModifierInstance[i] && CAIGame::s_ballModifierInstance[i]->GetBallModifierType() == 0;
+    if (!turbo)
+        lacks.push_back("a turbo (the Snake's mouth opens them)");
+    return lacks;
+}
 
 void printEnemies()
 {
@@ -44,6 +63,8 @@ int printLacks()
             lacks = CAIEnemy::LevelLacks_Vampire();
         if (e && e->GetKind() == CAIEnemy::KIND_ESCAPING)
             lacks = CAIEnemy::LevelLacks_Escaping();
+        if (e && e->GetKind() == CAIEnemy::KIND_SNAKE)
+            lacks = snakeLacks();
         for (const std::string& lack : lacks)
             std::printf("lacks kind %d: %s\n", e->GetKind(), lack.c_str());
         lacking += int(lacks.size());
@@ -53,16 +74,16 @@ int printLacks()
 
 int enemies(std::span<char* const> args)
 {
-    CAIGame::InitEnemyInstanceArray();
-    CAIEnemy::ResetEnemyDataRequests();
-    // "--check" also lists what a boss level lacks for its kind, and fails when anything does.
     std::vector<char*> rest;
     bool check = false;
-    for (char* a : args)
+    for (char* a : args) {
         if (std::string_view(a) == "--check")
             check = true;
         else
             rest.push_back(a);
+    }
+    CAIGame::InitEnemyInstanceArray();
+    CAIEnemy::ResetEnemyDataRequests();
     int lacking = 0;
     // The kinds' sprites give the collision boxes, as the loading step gives them to the game.
     const int status = tool::LoadLevelAndShow(
@@ -72,7 +93,14 @@ int enemies(std::span<char* const> args)
             if (check)
                 lacking = printLacks();
         },
-        [] { CAIEnemy::LoadEnemySprites(true); });
+        [] {
+            CAIEnemy::LoadEnemySprites(true);
+            // As the level's loading step: the balls' own paths first, so the level's are numbered
+            // as the game numbers them.
+            CAIGame::CreateBalls();
+        });
+    CAIGame::ClearBalls();
+    CAIGame::ClearPath();
     CAIGame::ClearEnemies();
     CAIEnemy::ReleaseEnemySprites();
     return status != 0 ? status : lacking > 0 ? 1 : 0;

@@ -59,6 +59,20 @@ TEST_F(Paths, WalkingDistancesAndNearestNodes)
     EXPECT_EQ(CAIGame::DistToNodePow(CAIGame::GetNodeFromPath(p, 1), 0, 0), 9 * 256);
 }
 
+// The ball pool each level creates gives every ball its own path first: the level's paths then
+// begin at 30, where the bosses look for their ways.
+TEST_F(Paths, TheBallPoolTakesPathsUpTo29SoTheLevelsBeginAt30)
+{
+    CAIGame::CreateBalls();
+    EXPECT_EQ(CAIGame::s_pathCount, 30);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(CAIGame::s_ballPool[i]->m_ownPath, i);
+    EXPECT_EQ(CAIGame::StartNewPath(30, 0, 0), 30);
+    CAIGame::ClosePath(256, 0);
+    EXPECT_EQ(CAIGame::GetPathLength(30), 2);
+    CAIGame::ClearBalls();
+}
+
 TEST_F(Paths, FullTablesRefuseFurtherPathsAndNodes)
 {
     for (int i = 0; i < 50; ++i) {
