@@ -183,6 +183,31 @@ void winByClearZone(Records& r, int h)
     r("81 id=2 x=0 y=0 f7=1 f9=600 f11=" + n(h * 24) + " f13=1");
 }
 
+// The Gel brothers' ways round the centre racket at (300, 420): path 30 laps twice, over the
+// arena's upper row (y 228) and then its lower row (y 252), so that circling rebuilds every
+// arena brick; path 31 is the same way backwards; path 32 crosses the middle where the centre
+// racket stands. Target point 1 is at the top of the lap, target point 0 at its bottom.
+void brothersPaths(Records& r)
+{
+    const int lap[11][2] = {{380, 228}, {220, 228}, {130, 330}, {150, 520}, {300, 600}, {470, 450},
+                            {380, 252}, {220, 252}, {120, 420}, {300, 610}, {480, 420}};
+    for (int path = 0; path < 2; ++path) {
+        for (int k = 0; k < 11; ++k) {
+            const int* node = lap[path == 0 ? k : 10 - k];
+            const char* code = k == 0 ? "49 id=" : k == 10 ? "51" : "50";
+            r(std::string(code) + (k == 0 ? n(30 + path) : "") + " x=" + n(node[0]) + " y=" + n(node[1]));
+        }
+    }
+    const int middle[11][2] = {{300, 250}, {300, 330}, {300, 420}, {300, 510}, {300, 590}, {400, 520},
+                               {480, 420}, {390, 420}, {300, 420}, {200, 420}, {200, 320}};
+    for (int k = 0; k < 11; ++k) {
+        const char* code = k == 0 ? "49 id=32" : k == 10 ? "51" : "50";
+        r(std::string(code) + " x=" + n(middle[k][0]) + " y=" + n(middle[k][1]));
+    }
+    r("53 x=300 y=600");
+    r("53 x=300 y=240");
+}
+
 std::string storyLevel(int level)
 {
     const bool secret = level >= kStoryLevels;
@@ -194,7 +219,10 @@ std::string storyLevel(int level)
     const int h = location == 3 ? 44 : 34;
     Grid g(kWidth, h);
     const int top = 3, rows = boss ? 3 : 6 + position % 5;
-    drawShape(g, level, top, rows);
+    // The Gel brothers' level is open: the arena is their own.
+    const bool brothers = boss && kBossKind[location] == 6;
+    if (!brothers)
+        drawShape(g, level, top, rows);
     if (level == kDensestLevel)
         for (int c = 0; c < kGroupSlots; ++c)
             g.at(c % kWidth, top + c / kWidth) = kPlain + c % 3;
@@ -214,7 +242,15 @@ std::string storyLevel(int level)
     Records r;
     std::ostringstream extra;
     const int bottom = (h - 2) * 24;
-    r("35 id=1 x=300 y=" + n(bottom) + " f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
+    if (brothers) {
+        // The Gel brothers' rackets: the centre one in the middle of their circle, then one at
+        // the bottom and one at the top, which enter after the intro.
+        r("35 id=1 x=300 y=420 f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
+        r("35 id=2 x=300 y=" + n(bottom) + " f9=0 f11=0 f13=1 f15=0 f17=1 f19=1");
+        r("35 id=3 x=300 y=40 f9=0 f11=0 f13=1 f15=1 f17=1 f19=1");
+    } else {
+        r("35 id=1 x=300 y=" + n(bottom) + " f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
+    }
     if (!boss) {
         winByClearZone(r, h);
         // Items and the location's objects.
@@ -284,14 +320,18 @@ std::string storyLevel(int level)
         const int kind = kBossKind[location];
         r("48 id=20 x=300 y=300 f7=1 f9=" + n(kind) + " f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=" +
           n(kind == 6 ? 240 : 120));
-        for (int p = 0; p < 3; ++p) {
-            r("49 id=" + n(30 + p) + " x=60 y=" + n(120 + 60 * p));
-            for (int k = 0; k < 11; ++k)
-                r("50 x=" + n(60 + 45 * k) + " y=" + n(120 + 60 * p + (k % 2) * 40));
-            r("51 x=540 y=" + n(120 + 60 * p));
+        if (brothers) {
+            brothersPaths(r);
+        } else {
+            for (int p = 0; p < 3; ++p) {
+                r("49 id=" + n(30 + p) + " x=60 y=" + n(120 + 60 * p));
+                for (int k = 0; k < 11; ++k)
+                    r("50 x=" + n(60 + 45 * k) + " y=" + n(120 + 60 * p + (k % 2) * 40));
+                r("51 x=540 y=" + n(120 + 60 * p));
+            }
+            r("53 x=150 y=200");
+            r("53 x=450 y=200");
         }
-        r("53 x=150 y=200");
-        r("53 x=450 y=200");
         if (kind == 1)
             r("45 id=4 x=120 y=500 f7=1 f9=1");
         if (kind == 4 || kind == 11)
@@ -301,7 +341,9 @@ std::string storyLevel(int level)
         if (kind == 9)
             for (int s = 0; s < 3; ++s)
                 r("22 id=" + n(21 + s) + " x=300 y=300 f7=" + n(s == 2 ? 1 : 2) + " f9=1 f13=4 f15=8 f19=90");
-        if (kind == 5 || kind == 6 || kind == 13)
+        if (kind == 6)
+            r("3 id=21 x=" + n(24 * 11) + " y=" + n(24 * 9) + " f7=0");   // the arena: 3 x 2 bricks
+        if (kind == 5 || kind == 13)
             for (int s = 0; s < (kind == 13 ? 4 : 3); ++s)
                 r("3 id=" + n(21 + s) + " x=" + n(60 + 120 * s) + " y=80 f7=" + n(s % 2));
         if (kind == 5 || kind == 13)

@@ -4,6 +4,7 @@
 
 #include "AddonArt.h"
 #include "Art.h"
+#include "BrothersArt.h"
 #include "EnemyArt.h"
 #include "HudArt.h"
 #include "InLevelArt.h"
@@ -645,6 +646,7 @@ void makePack9(SpriteMaker& m, int row)
     case 46: makeDeadArea(m); return;
     case 60: makeAnger(m); return;
     case 61: makeEater(m); return;
+    case 70: makeGelBrothers(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);
