@@ -198,8 +198,12 @@ void brothersPaths(Records& r)
             r(std::string(code) + (k == 0 ? n(30 + path) : "") + " x=" + n(node[0]) + " y=" + n(node[1]));
         }
     }
-    const int middle[11][2] = {{300, 250}, {300, 330}, {300, 420}, {300, 510}, {300, 590}, {400, 520},
-                               {480, 420}, {390, 420}, {300, 420}, {200, 420}, {200, 320}};
+    // The re-formed Gel takes path 32 from its nearest node and must run over the centre racket
+    // wherever that is: every node leads on to the last sweep across the racket's row.
+    // It keeps clear of the enemy area's edges, which would turn it aside, and passes by the
+    // brothers' places on the joined form.
+    const int middle[11][2] = {{300, 262}, {300, 420}, {300, 520}, {460, 420}, {140, 420}, {300, 262},
+                               {300, 520}, {200, 350}, {400, 500}, {140, 420}, {460, 420}};
     for (int k = 0; k < 11; ++k) {
         const char* code = k == 0 ? "49 id=32" : k == 10 ? "51" : "50";
         r(std::string(code) + " x=" + n(middle[k][0]) + " y=" + n(middle[k][1]));
