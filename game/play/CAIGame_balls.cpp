@@ -40,6 +40,10 @@ void CAIGame::CreateBalls()
     for (int i = 0; i < kPool; ++i) {
         s_ballPool[i] = new CAIBall;
         s_ballState[i] = 0;
+        // Each ball's own path (an arc brick rewrites it), opened before the level's so that
+        // the level's paths are numbered from 30, as the bosses know them.
+        s_ballPool[i]->m_ownPath = StartNewPath(-1, 0, 0);
+        ClosePath(0, 0);
     }
 }
 
