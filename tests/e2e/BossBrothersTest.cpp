@@ -1,7 +1,7 @@
 // The Gel brothers fought from the main menu on the sample data, headless: a save with locations
 // 0-4 done and location 5 open up to its boss, the world map, the location, the boss level and
 // its level start; then test lines: god mode, the intro let run, blows on the joined Gel until it
-// splits, the brothers left to pair and lay their ray, then blows on each brother until they fly
+// splits, a ball thrown at a brother waiting to pair, caught, and the ray laid, then blows on each brother until they fly
 // back, blows on the re-formed Gel until it dies, and the star. A shot probes the ray between
 // the brothers.
 
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -73,25 +74,22 @@ std::string toBoss()
     return s.str();
 }
 
-// Off until the balls open their own 30 paths first: until then the level's paths sit at 0-2,
-// paths 30-32 do not exist and the Gel and its brothers wander onto whichever level path chance
-// gives them, so the re-formed Gel never runs over the centre racket. Everything up to its
-// re-forming (phase 37) and the ray's shot hold already.
-TEST_F(BossBrothers, DISABLED_FromTheMainMenuToTheirStar)
+// Frames taken from a first run's trace: the intro is over by 2300, the brothers wait to pair
+// from 3440, the ray's one frame is 3574, the re-formed Gel dies at 5361.
+TEST_F(BossBrothers, FromTheMainMenuToTheirStar)
 {
     std::map<int, std::string> lines;   // test lines by frame
     lines[1200] = "test god on";
     int frame = 2300;
     for (int k = 0; k < 3; ++k, frame += 100)
         lines[frame] = "test aim enemy boss below";
-    lines[3300] = "test aim enemy 1 left";   // both wait to pair: the ball is caught, the ray laid
-    frame = 3520;
+    lines[3460] = "test aim enemy 1 left";   // both wait to pair: the ball is caught, the ray laid
+    lines[3574] = "shot " + path("ray.png");   // the ray's one frame: it kills the racket
+    frame = 3660;
     for (int k = 0; k < 16; ++k, frame += 80)
         lines[frame] = "test aim enemy " + std::to_string(1 + k % 2) + (k % 4 < 2 ? " left" : " right");
     for (int k = 0; k < 6; ++k, frame += 80)
         lines[frame] = "test aim enemy boss below";
-    lines[3415] = "shot " + path("ray.png");   // the brothers' attack, the ray between them
-    frame = 5470;
     for (int k = 0; k < 10; ++k, frame += 30)
         lines[frame] = "test aim star";
     lines[frame + 300] = "exit";
@@ -118,20 +116,21 @@ TEST_F(BossBrothers, DISABLED_FromTheMainMenuToTheirStar)
             wanted.push_back(std::string("boss ") + kind + " " + phase);
         EXPECT_FALSE(inOrder(all, wanted, joined.back()).empty()) << kind << "\n" << r.trace;
     }
-    // The ray: the line texture's pink and white between Mr Bonus (yellow while attacking, at
-    // the top) and Mr Malus below him, on every row between them.
+    // The ray: the line texture's pink and white from Mr Bonus (yellow while attacking) to the
+    // other brother, whose caught ball covers him; its zigzag never strays far from the straight
+    // line between them.
     const test::Shot shot(test::readFile(path("ray.png")));
     ASSERT_TRUE(shot.valid());
-    const test::Region bonus = shot.box({0, 150, 600, 300}, kAttacking, 40);
+    const test::Region bonus = shot.box({0, 150, 600, 700}, kAttacking, 40);
     ASSERT_GT(bonus.w, 20) << "Mr Bonus attacking";
-    const test::Region ray = shot.box({0, bonus.y + bonus.h, 600, 700 - bonus.y - bonus.h}, kRayPink, 50);
-    ASSERT_GT(ray.h, 200) << "the ray reaches down to Mr Malus";
-    // Along the straight line from Mr Bonus's centre to the ray's lowest point, its zigzag never
-    // strays far.
-    const test::Region low = shot.box({0, ray.y + ray.h - 1, 600, 1}, kRayPink, 50);
-    const int bx = bonus.x + bonus.w / 2, by = bonus.y + bonus.h / 2, mx = low.x + low.w / 2, my = ray.y + ray.h;
+    const test::Region ray = shot.box({0, 150, 600, 700}, kRayPink, 50);
+    ASSERT_GT(ray.h, 200) << "the ray reaches the other brother";
+    const int bx = bonus.x + bonus.w / 2, by = bonus.y + bonus.h / 2;
+    const int my = by > ray.y + ray.h / 2 ? ray.y : ray.y + ray.h - 1;   // the end away from Mr Bonus
+    const test::Region far = shot.box({0, my, 600, 1}, kRayPink, 50);
+    const int mx = far.x + far.w / 2;
     int rows = 0, lit = 0;
-    for (int y = ray.y; y < my; y += 4, ++rows) {
+    for (int y = std::min(my, by) + 4; y < std::max(my, by) - 4; y += 4, ++rows) {
         const test::Region near{bx + (mx - bx) * (y - by) / (my - by) - 25, y, 50, 1};
         lit += shot.count(near, kRayPink, 50) + shot.count(near, kWhite, 10) > 0;
     }
