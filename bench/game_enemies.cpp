@@ -12,6 +12,11 @@
 // location 0's boss level with the Gel in its tentacle stage and nine Angers about it; 600
 // frames of the game's frame (update and paint, GL draws counted and not forwarded) and 600 of
 // the level's update alone, main-thread CPU, median and p95 against the 16.7 ms frame.
+// Also the Gel brothers' ray frames: the whole program in process on the sample data, headless,
+// in their boss level with the intro skipped, the Gel split and both brothers held in their
+// attack with the ray stretched between them beside the centre racket (its zigzag redrawn, its
+// arena-brick and racket tests run every frame) and three balls in play; frames and update alone
+// as above.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +28,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench/AngleTables.h"
 #include "bench/GameFrames.h"
@@ -800,5 +807,177 @@ BENCHMARK(BM_SnakeFireBallsFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_SnakeFireBallsUpdateCpu(benchmark::State& state) { reportSnake(state, true); }
 BENCHMARK(BM_SnakeFireBallsUpdateCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+}  // namespace
+
+namespace {
+
+// ---- The Gel brothers' ray frames
+
+struct SBrothersResult {
+    bool ok = false;
+    double medianMs = 0, p95Ms = 0, worstMs = 0;
+    double draws = 0;
+    double updateMedianMs = 0, updateP95Ms = 0;
+    int balls = 0;
+};
+
+CAIEnemy* joinedGel()
+{
+    for (int i = 0; i < CAIGame::s_enemyCount && i < 20; ++i)
+        if (CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->GetKind() == CAIEnemy::KIND_GEL_JOINED)
+            return e;
+    return nullptr;
+}
+
+// Three free balls below the brothers; served again when lost.
+void serveThreeBalls()
+{
+    for (int i = CAIGame::_nb_ball; i < 3; ++i) {
+        CAIBall* b = CAIGame::GetBall((160 + 140 * i) * 256, 700 * 256, 2304, -2304, 0);
+        if (!b)
+            break;
+        b->SetBallState(CAIBall::STATE_FREE);
+        CAIGame::_ball[CAIGame::_nb_ball++] = b;
+    }
+    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
+        if (CAIBall* b = CAIGame::_ball[i]; b && b->IsRacketBall())
+            b->releaseBall();
+    CAIGame::SetBallLaunched(true);
+    CAIGame::_drawPress5 = false;
+}
+
+// Both brothers attacking, one above the other right of the centre racket so the ray spares it;
+// a blow or the attack's end puts them back.
+void holdRay(CAIEnemy* bonus, CAIEnemy* malus)
+{
+    const bool laid = bonus->GetEnemyState() == 24 && malus->GetEnemyState() == 24;
+    for (CAIEnemy* b : {bonus, malus}) {
+        b->m_life = 200;
+        b->m_stateTime = 0;
+        if (!laid)
+            b->SetPosition(470 * 256, (b == bonus ? 230 : 560) * 256);
+    }
+    if (laid)
+        return;
+    for (CAIEnemy* b : {bonus, malus}) {
+        b->InitRay_GelBrother();
+        b->SetEnemyState(24);
+    }
+}
+
+void brothersChild(const std::vector<std::string>& args, int out)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
+    SBrothersResult r;
+    if (bench::EnterRun(dir)) {
+        ZyGame& shell = ZyGame::instance();
+        if (shell.init()) {
+            EventHandler::instance().setListener(&shell);
+            if (bench::BootToMenu(shell, 2000, 0) && CGame::GetGame()) {
+                bench::Runner run{shell, CGame::GetGame()};
+                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
+                pravik::os::Timer::setTimeSource(bench::benchClock);
+                run.idle(60);
+                // As the level selection starts it: location 5's boss level in story mode.
+                CAIGame::_current_level = 77;
+                CAIGame::_currentPlace = 5;
+                CAIGame::_game_mode = 9;
+                CAIGame::InitLocation(5);
+                CAIGame::SetLoadingType(2);
+                CAIGame::s_loadingNextState = STATE_LEVEL_START;
+                CAIGame::SwitchState(STATE_LOADING);
+                CAIEnemy* joined = nullptr;
+                if (run.tapUntil(STATE_INGAME, 3000)) {
+                    // The intro skipped as the player skips it; the first questions of a fresh save
+                    // are answered "no". Then the split, its cinematic played out.
+                    bool split = false;
+                    for (int i = 0; i < 1500 && !(joined && joined->GetEnemyState() == 35); ++i) {
+                        joined = joinedGel();
+                        if (CAIGame::s_stateCurrent != STATE_INGAME) {
+                            run.tap(410, 636);
+                            run.idle(18);
+                            continue;
+                        }
+                        if (joined && joined->GetEnemyState() >= 21 && joined->GetEnemyState() <= 27 &&
+                            CAIGame::IsInCinematic())
+                            CAIGame::EndCinematic();
+                        if (joined && !split && joined->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
+                            joined->m_life = 215;
+                            joined->SetEnemyState(31);
+                            split = true;
+                        }
+                        run.frame();
+                    }
+                }
+                CAIEnemy* bonus = joined ? joined->GetBrotherBonus_GelBrotherJoined() : nullptr;
+                CAIEnemy* malus = joined ? joined->GetBrotherMalus_GelBrotherJoined() : nullptr;
+                if (joined && joined->GetEnemyState() == 35 && bonus && malus) {
+                    CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+                    bench::SResult frames;
+                    bench::measureFrames(
+                        [&](int) {
+                            holdRay(bonus, malus);
+                            serveThreeBalls();
+                            run.frame();
+                        },
+                        frames);
+                    std::vector<double> updates;
+                    for (int k = 0; k < bench::kFrames; ++k) {
+                        holdRay(bonus, malus);
+                        serveThreeBalls();
+                        bench::g_benchUs += 16000;
+                        const double t0 = bench::ThreadCpuMs();
+                        CAIGame::GetInstance()->StateInGameUpdate();
+                        updates.push_back(bench::ThreadCpuMs() - t0);
+                    }
+                    struct {
+                        double medianMs = 0, p95Ms = 0, worstMs = 0;
+                    } u;
+                    bench::Percentiles(updates, u);
+                    r.ok = frames.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME &&
+                           bonus->GetEnemyState() == 24 && malus->GetEnemyState() == 24;
+                    r.medianMs = frames.medianMs;
+                    r.p95Ms = frames.p95Ms;
+                    r.worstMs = frames.worstMs;
+                    r.draws = frames.draws;
+                    r.updateMedianMs = u.medianMs;
+                    r.updateP95Ms = u.p95Ms;
+                    r.balls = CAIGame::_nb_ball;
+                }
+            }
+        }
+    }
+    (void)!write(out, &r, sizeof r);
+}
+BENCH_CHILD("brothers frame", brothersChild);
+
+void BM_GelBrothersRayFrameCpu(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    if (bench::sampleData().empty())
+        return state.SkipWithError("the sample-data builder failed");
+    SBrothersResult r;
+    for (auto _ : state) {
+        const fs::path dir = fs::path(bench::sampleData()).parent_path() / "brothers-cpu";
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
+        r = bench::fromChild<SBrothersResult>("brothers frame", {dir.string()});
+        if (!r.ok)
+            return state.SkipWithError("the brothers' attack was not reached");
+        state.SetIterationTime(r.medianMs / 1e3);
+    }
+    state.counters["median_ms"] = r.medianMs;
+    state.counters["p95_ms"] = r.p95Ms;
+    state.counters["worst_ms"] = r.worstMs;
+    state.counters["frame_share_p95"] = r.p95Ms / bench::kFrameMs;
+    state.counters["draws_per_frame"] = r.draws;
+    state.counters["update_median_ms"] = r.updateMedianMs;
+    state.counters["update_p95_ms"] = r.updateP95Ms;
+    state.counters["balls"] = r.balls;
+}
+BENCHMARK(BM_GelBrothersRayFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

@@ -444,5 +444,29 @@ std::vector<std::string> fuzz::seeds() {
     }
     all.push_back('\2' + std::string(endless.begin(), endless.end()));
     all.push_back('\2' + std::string(flat.begin(), flat.end()));
+    // The Gel brothers' boss level: whole, cut short, without its arena and without its paths.
+    {
+        std::string head = "size 25 34\nmap\n";
+        for (int row = 0; row < 34; ++row) head += std::string(25, '.') + "\n";
+        head += "rec 35 id=1 x=300 y=420 f11=1 f13=1 f17=1 f19=1\nrec 35 id=2 x=300 y=768 f13=1 f17=1 f19=1\n"
+                "rec 35 id=3 x=300 y=40 f13=1 f15=1 f17=1 f19=1\n"
+                "rec 48 id=20 x=300 y=300 f7=1 f9=6 f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=240\n";
+        std::string paths;
+        for (int path = 30; path < 33; ++path) {
+            paths += "rec 49 id=" + std::to_string(path) + " x=380 y=228\n";
+            for (int k = 1; k < 10; ++k)
+                paths += "rec 50 x=" + std::to_string(120 + 40 * k) + " y=" + std::to_string(228 + 40 * (k % 4)) + "\n";
+            paths += "rec 51 x=480 y=420\n";
+        }
+        const std::string targets = "rec 53 x=300 y=600\nrec 53 x=300 y=240\n", arena = "rec 3 id=21 x=264 y=216 f7=0\n";
+        for (const std::string& text : {head + paths + targets + arena, head + targets + arena, head + paths + targets}) {
+            const std::vector<uint8_t> brothers = formats::level::Compile(text, &error);
+            if (brothers.empty()) std::abort();
+            all.push_back('\0' + std::string(brothers.begin(), brothers.end()));
+        }
+        const std::vector<uint8_t> whole = formats::level::Compile(head + paths + targets + arena, &error);
+        for (size_t cut : {whole.size() / 2, whole.size() - 40, whole.size() - 3})
+            all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(cut)));
+    }
     return all;
 }

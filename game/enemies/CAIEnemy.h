@@ -522,6 +522,94 @@ public:
     bool IsNodeHurt_Snake(int i) const;
     bool IsNodeFireOver_Snake(int i) const;   // a fire that never played counts as over
 
+    // The Gel brothers (CAIEnemy_brothers.cpp: the joined form and what the three share;
+    // CAIEnemy_brothers_pair.cpp: Mr Bonus and Mr Malus and their ray)
+    void Init_GelBrotherJoined();
+    void InitCollision_GelBrotherJoined();
+    void InitLevel_GelBrotherJoined();
+    void Update_GelBrotherJoined();
+    void HittedByBall_GelBrotherJoined(CAIBall* ball, int sensorBits);
+    void Hit_GelBrotherJoined(int x, int y, int power, int hitKind);
+    bool IsReboundingBall_GelBrotherJoined(CAIBall* ball);
+    void Die_GelBrotherJoined();
+    void SetDesiredAnimation_GelBrotherJoined();
+    void Paint_GelBrotherJoined();
+    void PrePaint_GelBrotherJoined();
+    void PaintInterface_GelBrotherJoined();
+    void InitSpecificData_GelBrotherJoined();
+    int UpdateStateMachine_GelBrotherJoined();
+    void UpdateLevelParamaters_GelBrotherJoined();
+    void MoveEnemy_GelBrotherJoined(int movement);
+    bool TreatIdleCollision_GelBrotherJoined();
+    void SkipIntro_GelBrotherJoined();
+    void StartSeparationCinematic_GelBrotherJoined();
+    void ResetTimeToDropMalusTimer_GelBrotherJoined();
+    void ResetTimeToChangeDirection_GelBrotherJoined();
+    void DropItem_GelBrotherJoined(const int* ids, int count);
+    void PaintEyes_GelBrotherJoined();
+    void CreateMrBonusAndMrMalus();
+    void EnableBrothers();
+    void DisableBrothers();
+    CAIEnemy* GetBrotherBonus_GelBrotherJoined() const;
+    CAIEnemy* GetBrotherMalus_GelBrotherJoined() const;
+    int GetBonusPositionX_GelBrotherJoined() const { return m_x + GetSpecificData(0); }
+    int GetBonusPositionY_GelBrotherJoined() const { return m_y + GetSpecificData(1); }
+    int GetMalusPositionX_GelBrotherJoined() const { return m_x + GetSpecificData(2); }
+    int GetMalusPositionY_GelBrotherJoined() const { return m_y + GetSpecificData(3); }
+
+    void Init_GelBrother();
+    void InitCollision_GelBrother();
+    void Update_GelBrother();
+    void HittedByBall_GelBrother(CAIBall* ball, int sensorBits);
+    void Hit_GelBrother(int x, int y, int power, int hitKind);
+    bool IsReboundingBall_GelBrother(CAIBall* ball);
+    void SetDesiredAnimation_GelBrother();
+    void Paint_GelBrother();
+    void PrePaint_GelBrother();
+    void InitSpecificData_GelBrother();
+    int UpdateStateMachine_GelBrother();
+    void UpdateLevelParamaters_GelBrother();
+    void MoveEnemy_GelBrother(int movement);
+    bool TreatIdleCollision_GelBrother();
+    bool TreatAttackCollision_GelBrother();
+    void UpdateIA_GelBrother();
+    void SpitBall_GelBrother();
+    void EnableJoined_GelBrother();
+    void AssignBetterPathToTargetPosition_GelBrother(int x, int y);
+    void AssignBetterPathToJoinPoint_GelBrother();
+    void AssignPathToReAttack_GelBrother();
+    void InitRay_GelBrother();
+    void UpdateRay_GelBrother();
+    void LevelRayCollision_GelBrother();
+    bool RacketRayCollision_GelBrother(int racket);
+    void PaintRay_GelBrother() const;
+    void OpenGelBrotherEffect(int i, int x, int y, int scale);
+    void CloseGelBrotherEffect(int i);
+    void SetBrotherId_GelBrother(int slot) { if (!m_specific.empty()) m_specific[0] = slot; }
+    void SetJoinedId_GelBrother(int slot) { if (m_specific.size() > 1) m_specific[1] = slot; }
+    CAIEnemy* GetBrother_GelBrother() const;
+    CAIEnemy* GetJoined_GelBrother() const;
+    int GetBrotherState_GelBrother() const;
+    int GetAttackZone_GelBrother() const { return GetSpecificData(2); }
+    int GetRayPointX_GelBrother(int k) const { return k >= 0 && k < 10 ? m_rayShown[2 * k] : 0; }
+    int GetRayPointY_GelBrother(int k) const { return k >= 0 && k < 10 ? m_rayShown[2 * k + 1] : 0; }
+
+    void InitLevel_GelBrothers();
+    void SkipGeneration_GelBrothers();
+    void InitRegenerationData_GelBrothers();
+    bool RegenerateBricks_GelBrothers(int chance);
+    bool UpdateRegeneration_GelBrothers();   // true when the rebuilt brick is in place
+    void NewBrickContact_GelBrothers(int brick);
+    int GetBricksToRegenerate_GelBrothers() const;
+    void SetInternalPath_GelBrothers();
+    void SetRandomPath_GelBrothers();
+    void UpdateSoundTempo_GelBrothers();
+    void EndLevel_GelBrothers();
+    void PaintBorningBrick_GelBrother(int brick) const;
+    int ComputeAttackZone_GelBrother() const;
+    int LevelStep_GelBrothers() const;
+    void EaseSpeeds_GelBrothers(int speed, int turnRate);
+
     // The standard bar of the bosses whose bar is only that (Thrower, Vampire).
     void PaintInterface_Standard() { PaintInterfaceLife(); }
     void UpdateSoundTempo_Snake();
@@ -612,6 +700,11 @@ public:
         void operator()(EffectImpl* effect) const;
     };
     std::unique_ptr<EffectImpl, SEffectDeleter> m_ownedEffect_Escaping;
+    // The Gel brothers: the arena bricks met last (start -1) and the ray's ten base and ten
+    // shown points (x, y).
+    int32_t m_recentContacts[4] = {-1, -1, -1, -1};
+    int32_t m_rayBase[20] = {};
+    int32_t m_rayShown[20] = {};
 
     static uint32_t s_enemyDataRequests;   // bit k: kind k's sprites are needed
 

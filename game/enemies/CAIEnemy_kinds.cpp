@@ -150,6 +150,42 @@ SEnemyKind escaping()
     return k;
 }
 
+SEnemyKind gelBrotherJoined()
+{
+    SEnemyKind k;
+    k.initSpecific = &CAIEnemy::Init_GelBrotherJoined;
+    k.initCollision = &CAIEnemy::InitCollision_GelBrotherJoined;
+    k.initLevel = &CAIEnemy::InitLevel_GelBrotherJoined;
+    k.update = &CAIEnemy::Update_GelBrotherJoined;
+    k.setDesiredAnimation = &CAIEnemy::SetDesiredAnimation_GelBrotherJoined;
+    k.prePaint = &CAIEnemy::PrePaint_GelBrotherJoined;
+    k.paint = &CAIEnemy::Paint_GelBrotherJoined;
+    k.hittedByBall = &CAIEnemy::HittedByBall_GelBrotherJoined;
+    k.hit = &CAIEnemy::Hit_GelBrotherJoined;
+    k.isReboundingBall = &CAIEnemy::IsReboundingBall_GelBrotherJoined;
+    k.die = &CAIEnemy::Die_GelBrotherJoined;
+    k.paintInterface = &CAIEnemy::PaintInterface_GelBrotherJoined;
+    k.updateSoundTempo = &CAIEnemy::UpdateSoundTempo_GelBrothers;
+    k.spriteSlots[0] = 83, k.spriteItems[0] = 70;
+    k.spriteSlots[1] = 77, k.spriteItems[1] = 60;
+    return k;
+}
+
+SEnemyKind gelBrother()
+{
+    SEnemyKind k;
+    k.initSpecific = &CAIEnemy::Init_GelBrother;
+    k.initCollision = &CAIEnemy::InitCollision_GelBrother;
+    k.update = &CAIEnemy::Update_GelBrother;
+    k.setDesiredAnimation = &CAIEnemy::SetDesiredAnimation_GelBrother;
+    k.prePaint = &CAIEnemy::PrePaint_GelBrother;
+    k.paint = &CAIEnemy::Paint_GelBrother;
+    k.hittedByBall = &CAIEnemy::HittedByBall_GelBrother;
+    k.hit = &CAIEnemy::Hit_GelBrother;
+    k.isReboundingBall = &CAIEnemy::IsReboundingBall_GelBrother;
+    return k;
+}
+
 SEnemyKind lockon()
 {
     SEnemyKind k;
@@ -170,11 +206,10 @@ SEnemyKind lockon()
     return k;
 }
 
-// Rows by kind number: 3 and 10 are inert; the gel family, the Escaping and the Lockon come
-// with their bosses.
+// Rows by kind number: 3 and 10 are inert.
 const SEnemyKind kKinds[CAIEnemy::KIND_COUNT] = {
-    anger(), snake(), eater(), SEnemyKind{}, gel(), escaping(), SEnemyKind{},
-    SEnemyKind{}, SEnemyKind{}, lockon(), SEnemyKind{}, thrower(), kamikaze(), vampire(),
+    anger(), snake(), eater(), SEnemyKind{}, gel(), escaping(), gelBrotherJoined(),
+    gelBrother(), gelBrother(), lockon(), SEnemyKind{}, thrower(), kamikaze(), vampire(),
 };
 
 const SEnemyKind kInert{};

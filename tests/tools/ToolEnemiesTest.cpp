@@ -74,6 +74,32 @@ TEST_F(ToolEnemies, TheSampleLevelsHoldTheirEnemies)
     EXPECT_EQ(none.out, "requests 0x0\nslots 0\n");
 }
 
+// The Gel brothers' level holds what they need; the same boss in a bare level lacks it all.
+TEST_F(ToolEnemies, CheckListsWhatABossLevelLacks)
+{
+    auto whole = run("16:79 --check");
+    EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
+    EXPECT_NE(whole.out.find("kind 6 "), std::string::npos) << whole.out;
+    EXPECT_EQ(whole.out.find("lacks"), std::string::npos) << whole.out;
+
+    test::TempDir dir;
+    const std::string text = dir.write("level.txt", "size 5 1\nlegend A 0\nmap\nAA...\n"
+                                                    "rec 35 id=1 x=300 y=420 f9=0 f11=1 f13=1 f17=1 f19=1\n"
+                                                    "rec 48 id=20 x=300 y=300 f7=1 f9=6 f11=-280 f13=-200 f15=560 "
+                                                    "f17=500 f19=2 f21=200\n");
+    const std::string item = dir.file("level.bin");
+    ASSERT_EQ(test::runTool("level --write " + test::quoted(text) + " " + test::quoted(item)).status, 0);
+    auto bare = run(test::quoted(item) + " --check");
+    EXPECT_EQ(bare.status, 1) << bare.out << bare.err;
+    for (const char* line : {"lacks kind 6: a life above 220\n", "lacks kind 6: structure 0 of type 8",
+                             "lacks kind 6: path 30\n", "lacks kind 6: path 32\n",
+                             "lacks kind 6: 2 target points\n", "lacks kind 6: a racket in slot 2\n"})
+        EXPECT_NE(bare.out.find(line), std::string::npos) << line << "\n" << bare.out;
+    EXPECT_EQ(bare.out.find("lacks kind 6: a racket in slot 0"), std::string::npos) << bare.out;
+    // Without --check the same level is only listed.
+    EXPECT_EQ(run(test::quoted(item)).status, 0);
+}
+
 TEST_F(ToolEnemies, RefusesWithOneLine)
 {
     test::TempDir dir;

@@ -218,6 +218,35 @@ void snakeWays(Records& r)
     r("45 id=5 x=480 y=500 f7=5 f9=0");
 }
 
+// The Gel brothers' ways round the centre racket at (300, 420): path 30 laps twice, over the
+// arena's upper row (y 228) and then its lower row (y 252), so that circling rebuilds every
+// arena brick; path 31 is the same way backwards; path 32 crosses the middle where the centre
+// racket stands. Target point 1 is at the top of the lap, target point 0 at its bottom.
+void brothersPaths(Records& r)
+{
+    const int lap[11][2] = {{380, 228}, {220, 228}, {130, 330}, {150, 520}, {300, 600}, {470, 450},
+                            {380, 252}, {220, 252}, {120, 420}, {300, 610}, {480, 420}};
+    for (int path = 0; path < 2; ++path) {
+        for (int k = 0; k < 11; ++k) {
+            const int* node = lap[path == 0 ? k : 10 - k];
+            const char* code = k == 0 ? "49 id=" : k == 10 ? "51" : "50";
+            r(std::string(code) + (k == 0 ? n(30 + path) : "") + " x=" + n(node[0]) + " y=" + n(node[1]));
+        }
+    }
+    // The re-formed Gel takes path 32 from its nearest node and must run over the centre racket
+    // wherever that is: every node leads on to the last sweep across the racket's row.
+    // It keeps clear of the enemy area's edges, which would turn it aside, and passes by the
+    // brothers' places on the joined form.
+    const int middle[11][2] = {{300, 262}, {300, 420}, {300, 520}, {460, 420}, {140, 420}, {300, 262},
+                               {300, 520}, {200, 350}, {400, 500}, {140, 420}, {460, 420}};
+    for (int k = 0; k < 11; ++k) {
+        const char* code = k == 0 ? "49 id=32" : k == 10 ? "51" : "50";
+        r(std::string(code) + " x=" + n(middle[k][0]) + " y=" + n(middle[k][1]));
+    }
+    r("53 x=300 y=600");
+    r("53 x=300 y=240");
+}
+
 std::string storyLevel(int level)
 {
     const bool secret = level >= kStoryLevels;
@@ -231,7 +260,9 @@ std::string storyLevel(int level)
     const int h = climb ? 2 * kClimbRows + kClimbMiddleRows : location == 3 && !boss ? 44 : 34;
     Grid g(kWidth, h);
     const int top = 3, rows = boss ? 3 : 6 + position % 5;
-    if (!climb)
+    // The Gel brothers' level is open: the arena is their own.
+    const bool brothers = boss && kBossKind[location] == 6;
+    if (!climb && !brothers)
         drawShape(g, level, top, rows);
     if (level == kDensestLevel)
         for (int c = 0; c < kGroupSlots; ++c)
@@ -255,7 +286,15 @@ std::string storyLevel(int level)
     // The Vampire's level plays in its upper half: the lower half is the mirror's.
     const bool mirrored = boss && kBossKind[location] == 13;
     const int racketY = mirrored ? kMirrorRacketY : climb ? kClimbRacketY : bottom;
-    r("35 id=1 x=300 y=" + n(racketY) + " f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
+    if (brothers) {
+        // The Gel brothers' rackets: the centre one in the middle of their circle, then one at
+        // the bottom and one at the top, which enter after the intro.
+        r("35 id=1 x=300 y=420 f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
+        r("35 id=2 x=300 y=" + n(bottom) + " f9=0 f11=0 f13=1 f15=0 f17=1 f19=1");
+        r("35 id=3 x=300 y=40 f9=0 f11=0 f13=1 f15=1 f17=1 f19=1");
+    } else {
+        r("35 id=1 x=300 y=" + n(racketY) + " f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
+    }
     if (!boss) {
         winByClearZone(r, h);
         // Items and the location's objects.
@@ -348,15 +387,19 @@ std::string storyLevel(int level)
                 r("50 x=" + n(k % 2 ? 390 : 210) + " y=" + n(first - k * (first - 60) / (nodes - 1)));
             r("51 x=390 y=60");
         }
-        // The Snake and the Escaping have ways of their own.
-        for (int p = 0; p < (climb || kind == 1 ? 0 : 3); ++p) {
-            r("49 id=" + n(30 + p) + " x=60 y=" + n(120 + 60 * p));
-            for (int k = 0; k < 11; ++k)
-                r("50 x=" + n(60 + 45 * k) + " y=" + n(120 + 60 * p + (k % 2) * 40));
-            r("51 x=540 y=" + n(120 + 60 * p));
+        if (brothers) {
+            brothersPaths(r);
+        } else {
+            // The Snake and the Escaping have ways of their own.
+            for (int p = 0; p < (climb || kind == 1 ? 0 : 3); ++p) {
+                r("49 id=" + n(30 + p) + " x=60 y=" + n(120 + 60 * p));
+                for (int k = 0; k < 11; ++k)
+                    r("50 x=" + n(60 + 45 * k) + " y=" + n(120 + 60 * p + (k % 2) * 40));
+                r("51 x=540 y=" + n(120 + 60 * p));
+            }
+            r("53 x=150 y=200");
+            r("53 x=450 y=200");
         }
-        r("53 x=150 y=200");
-        r("53 x=450 y=200");
         if (kind == 1)
             snakeWays(r);
         if (kind == 4 || kind == 11)
@@ -375,8 +418,7 @@ std::string storyLevel(int level)
             r("3 id=23 x=0 y=" + n((kClimbRows + kClimbMiddleRows) * 24) + " f7=" + n(kClimbTemplate));
         }
         if (kind == 6)
-            for (int s = 0; s < 3; ++s)
-                r("3 id=" + n(21 + s) + " x=" + n(60 + 120 * s) + " y=80 f7=" + n(s % 2));
+            r("3 id=21 x=" + n(24 * 11) + " y=" + n(24 * 9) + " f7=0");   // the arena: 3 x 2 bricks
         if (kind == 5)
             r("39 id=7 x=0 y=" + n(bottom + 30) + " f7=600 f9=20 f11=0 f13=1");
         if (kind == 13) {

@@ -4,6 +4,7 @@
 
 #include "AddonArt.h"
 #include "Art.h"
+#include "BrothersArt.h"
 #include "EnemyArt.h"
 #include "VampireArt.h"
 #include "GelArt.h"
@@ -658,6 +659,7 @@ void makePack9(SpriteMaker& m, int row)
     case 67: makeSnake(m); return;
     case 69: makeSnakeOrnaments(m); return;
     case 71: makeSnakeFire(m); return;
+    case 70: makeGelBrothers(m); return;
     case 65:
         standard(m, n, 8, [](int i) {
             Canvas c(kCell * 2, kCell);

@@ -14,6 +14,7 @@
 #include "Tool.h"
 #include "game/controller/CAIGame.h"
 #include "game/enemies/CAIEnemy.h"
+#include "game/play/CAIObject.h"
 
 namespace {
 
@@ -33,6 +34,28 @@ std::vector<std::string> snakeLacks()
         turbo |= CAIGame::s_ballModifierInstance[i] && CAIGame::s_ballModifierInstance[i]->GetBallModifierType() == 0;
     if (!turbo)
         lacks.push_back("a turbo (the Snake's mouth opens them)");
+    return lacks;
+}
+
+// The Gel brothers split at 220 over their arena, fly their paths 30-32 between two target
+// points and bring three rackets.
+std::vector<std::string> brothersLacks(const CAIEnemy& boss)
+{
+    std::vector<std::string> lacks;
+    auto need = [&lacks](bool present, const std::string& what) {
+        if (!present)
+            lacks.push_back(what);
+    };
+    // A life at or below the split never shows the brothers.
+    need(boss.GetInitialLife() > 220, "a life above 220");
+    const CAIObject* arena = CAIGame::GetMovableStructure(0);
+    need(arena && arena->GetMovableStructureType() == CAIObject::ST_MINI_MAP,
+         "structure 0 of type " + std::to_string(CAIObject::ST_MINI_MAP) + " (the arena)");
+    for (int path = 30; path <= 32; ++path)
+        need(CAIGame::GetPathLength(path) >= 2, "path " + std::to_string(path));
+    need(CAIGame::s_targetCount >= 2, "2 target points");
+    for (int slot = 0; slot < 3; ++slot)
+        need(CAIGame::GetRacketById(slot) != nullptr, "a racket in slot " + std::to_string(slot));
     return lacks;
 }
 
@@ -65,6 +88,8 @@ int printLacks()
             lacks = CAIEnemy::LevelLacks_Escaping();
         if (e && e->GetKind() == CAIEnemy::KIND_SNAKE)
             lacks = snakeLacks();
+        if (e && e->GetKind() == CAIEnemy::KIND_GEL_JOINED)
+            lacks = brothersLacks(*e);
         for (const std::string& lack : lacks)
             std::printf("lacks kind %d: %s\n", e->GetKind(), lack.c_str());
         lacking += int(lacks.size());

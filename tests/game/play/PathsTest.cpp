@@ -1,6 +1,7 @@
 // Level paths: opening, appending and closing, the balls' own paths before the level's, the walk
 // along a path with and without looping, lookups by editor id, and the full tables refusing.
 #include "game/controller/CAIGame.h"
+#include "game/play/CAIBall.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,18 @@ TEST_F(Paths, OwnPathsComeFirstThenTheLevelsFromThirty)
     EXPECT_EQ(CAIGame::GetNodeY(CAIGame::GetNodeFromPath(3, 1)), 88);
     CAIGame::SetPathNode(3, 2, 1, 1);   // past the path: nothing
     EXPECT_EQ(CAIGame::GetNodeX(CAIGame::GetNodeFromPath(4, 0)), 0);
+}
+
+// The ball pool opens the own paths itself: a level read after it has its first path at 30.
+TEST_F(Paths, TheBallPoolOpensTheOwnPaths)
+{
+    CAIGame::CreateBalls();
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(CAIGame::s_ballPool[i]->m_ownPath, i);
+    EXPECT_EQ(CAIGame::StartNewPath(30, 0, 0), 30);
+    CAIGame::ClosePath(0, 0);
+    EXPECT_EQ(CAIGame::GetPathIndexByOmbrelId(30), 30);
+    CAIGame::ClearBalls();
 }
 
 TEST_F(Paths, WalkingDistancesAndNearestNodes)

@@ -1,0 +1,147 @@
+// The Gel brothers fought from the main menu on the sample data, headless: a save with locations
+// 0-4 done and location 5 open up to its boss, the world map, the location, the boss level and
+// its level start; then test lines: god mode, the intro let run, blows on the joined Gel until it
+// splits, a ball thrown at a brother waiting to pair, caught, and the ray laid, then blows on each brother until they fly
+// back, blows on the re-formed Gel until it dies, and the star. A shot probes the ray between
+// the brothers.
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/ScriptTrace.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/SaveFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::Event;
+using test::events;
+using test::inOrder;
+using test::tap;
+
+constexpr test::Rgb kAttacking{250, 210, 60}, kRayPink{255, 130, 165}, kWhite{255, 255, 255};
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+constexpr std::pair<int, int> kMapBrick{144, 666}, kRightArrow{437, 371}, kCentre{300, 371}, kBoss{528, 330};
+
+class BossBrothers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        const std::string root = test::sampleDataRoot(&why);
+        ASSERT_FALSE(root.empty()) << why;
+        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+        const test::GameRun first = test::play(dir.path(), std::string(kBoot) + "300 exit\n");
+        ASSERT_EQ(first.status, 0) << first.err;
+        // Locations 0-4 done, location 5 open up to its boss (the map centres it), the pop-ups off.
+        const std::string bytes = test::readFile(path("data/wzt5.sav"));
+        ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+        SSaveFields fields;
+        DecodeSaveRecord(reinterpret_cast<const unsigned char*>(bytes.data()), fields);
+        fields.popupsOff = 1;
+        fields.tilt = 0;
+        for (int location = 0; location < 5; ++location)
+            fields.locations[location] = 14;
+        fields.locations[5] = 13;
+        ASSERT_TRUE(formats::save::WriteFile(path("data/wzt5.sav"), formats::save::Record(fields)));
+    }
+    std::string path(const char* name) const { return (dir.path() / name).string(); }
+
+    test::TempDir dir;
+};
+
+// From the main menu to the boss level's play, taps through the loading and the level start.
+std::string toBoss()
+{
+    std::ostringstream s;
+    s << kBoot << tap(420, kMapBrick);
+    for (int location = 0; location < 5; ++location)
+        s << tap(520 + 50 * location, kRightArrow);
+    s << tap(800, kCentre) << tap(900, kBoss);
+    for (int frame = 940; frame < 1180; frame += 20)
+        s << tap(frame, {300, 512});
+    return s.str();
+}
+
+// Frames taken from a first run's trace: the intro is over by 2300, the brothers wait to pair
+// from 3440, the ray's one frame is 3574, the re-formed Gel dies at 5361.
+TEST_F(BossBrothers, FromTheMainMenuToTheirStar)
+{
+    std::map<int, std::string> lines;   // test lines by frame
+    lines[1200] = "test god on";
+    int frame = 2300;
+    for (int k = 0; k < 3; ++k, frame += 100)
+        lines[frame] = "test aim enemy boss below";
+    lines[3460] = "test aim enemy 1 left";   // both wait to pair: the ball is caught, the ray laid
+    lines[3574] = "shot " + path("ray.png");   // the ray's one frame: it kills the racket
+    frame = 3660;
+    for (int k = 0; k < 16; ++k, frame += 80)
+        lines[frame] = "test aim enemy " + std::to_string(1 + k % 2) + (k % 4 < 2 ? " left" : " right");
+    for (int k = 0; k < 6; ++k, frame += 80)
+        lines[frame] = "test aim enemy boss below";
+    for (int k = 0; k < 10; ++k, frame += 30)
+        lines[frame] = "test aim star";
+    lines[frame + 300] = "exit";
+    std::ostringstream s;
+    s << toBoss();
+    for (const auto& [at, line] : lines)
+        s << at << " " << line << "\n";
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = events(r.trace);
+    // The joined form's intro begins as its level is reported, in the same frame.
+    const std::vector<int> level = inOrder(all, {"state 21 3", "level 9 5 77"});
+    ASSERT_FALSE(level.empty()) << r.trace;
+    const std::vector<int> joined = inOrder(all, {"boss 6 21", "boss 6 22", "boss 6 23", "boss 6 24",
+                                                  "boss 6 25", "boss 6 26", "boss 6 27", "boss 6 28", "boss 6 3",
+                                                  "boss 6 31", "boss 6 32", "boss 6 33", "boss 6 34", "boss 6 35"},
+                                            level[0]);
+    ASSERT_FALSE(joined.empty()) << r.trace;
+    // The brothers appear at the split, attack, are stunned and fly back at 90.
+    for (const char* kind : {"7", "8"}) {
+        std::vector<std::string> wanted;
+        for (const char* phase : {"25", "3", "21", "22", "23", "24", "4", "5", "27", "28"})
+            wanted.push_back(std::string("boss ") + kind + " " + phase);
+        EXPECT_FALSE(inOrder(all, wanted, joined.back()).empty()) << kind << "\n" << r.trace;
+    }
+    // The ray: the line texture's pink and white from Mr Bonus (yellow while attacking) to the
+    // other brother, whose caught ball covers him; its zigzag never strays far from the straight
+    // line between them.
+    const test::Shot shot(test::readFile(path("ray.png")));
+    ASSERT_TRUE(shot.valid());
+    const test::Region bonus = shot.box({0, 150, 600, 700}, kAttacking, 40);
+    ASSERT_GT(bonus.w, 20) << "Mr Bonus attacking";
+    const test::Region ray = shot.box({0, 150, 600, 700}, kRayPink, 50);
+    ASSERT_GT(ray.h, 200) << "the ray reaches the other brother";
+    const int bx = bonus.x + bonus.w / 2, by = bonus.y + bonus.h / 2;
+    const int my = by > ray.y + ray.h / 2 ? ray.y : ray.y + ray.h - 1;   // the end away from Mr Bonus
+    const test::Region far = shot.box({0, my, 600, 1}, kRayPink, 50);
+    const int mx = far.x + far.w / 2;
+    int rows = 0, lit = 0;
+    for (int y = std::min(my, by) + 4; y < std::max(my, by) - 4; y += 4, ++rows) {
+        const test::Region near{bx + (mx - bx) * (y - by) / (my - by) - 25, y, 50, 1};
+        lit += shot.count(near, kRayPink, 50) + shot.count(near, kWhite, 10) > 0;
+    }
+    EXPECT_GT(lit, rows * 9 / 10) << lit << " of " << rows;
+
+    // The frame's death traces phase 6 before 40 in the same frame: the lines are read in order.
+    const std::vector<int> end = inOrder(all, {"boss 8 29", "boss 6 36", "boss 6 37", "boss 6 28", "boss 6 3",
+                                               "boss 6 5", "boss 6 40", "boss 6 6", "boss 6 0", "end won…"},
+                                         joined.back());
+    ASSERT_FALSE(end.empty()) << r.trace;
+    EXPECT_LT(end.back(), 6000) << "won within 6000 frames";
+}
+
+}  // namespace
