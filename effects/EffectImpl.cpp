@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 using pravik::core::vector3d;
@@ -208,34 +208,97 @@ int EffectImpl::LoadEffect(const char* path)
     return 1;
 }
 
+namespace {
+int g_sceneHolds = 0;
+}
+
+EffectImpl::SceneHold::SceneHold() { ++g_sceneHolds; }
+EffectImpl::SceneHold::~SceneHold() { --g_sceneHolds; }
+
 void EffectImpl::Build(const beff::SFile& file)
 {
     IZuduvaHost* host = ZuduvaGetHost();
     pravik::scene::CSceneManager* smgr = host ? host->getSceneManager() : nullptr;
     ISceneNode* root = smgr ? smgr->getRootSceneNode() : nullptr;
-    ISceneNode* lastScene = nullptr;
-    // A scene that cannot be built is tried once a file: a file may name it many times over.
-    std::unordered_set<std::string> unbuilt;
+    std::unordered_map<std::string, std::uint32_t> paths;
+    int lastScene = -1;
     for (const beff::SEntry& entry : file.entries) {
         if (entry.kind != 0) {
-            ISceneNode* scene = nullptr;
-            if (host && !unbuilt.count(entry.scenePath)) {
-                scene = host->constructScene(entry.scenePath.c_str());
-                if (!scene)
-                    unbuilt.insert(entry.scenePath);
-            }
-            if (scene) {
-                if (root)
-                    root->addChild(scene);
-                m_nodes.push_back(scene);  // our reference
-            }
-            lastScene = scene;
+            const auto [at, added] = paths.emplace(entry.scenePath, std::uint32_t(m_scenePaths.size()));
+            if (added)
+                m_scenePaths.push_back(entry.scenePath);
+            lastScene = int(m_sceneEntries.size());
+            m_order.push_back(std::int32_t(m_sceneEntries.size()));
+            m_sceneEntries.push_back(at->second);
             continue;
         }
-        IEmitter* e = buildEmitter(*entry.emitter, lastScene, true);
-        if (e->getParent() == root)
+        IEmitter* e = buildEmitter(*entry.emitter, nullptr, true);
+        const bool top = root && e->getParent() == root;
+        if (top)
             m_nodes.push_back(e);
+        m_order.push_back(-1 - std::int32_t(m_waiting.size()));
+        m_waiting.push_back({e, lastScene >= 0 ? entry.emitter->nodeId : std::string(), lastScene, top});
     }
+    m_pendingScenes = !m_sceneEntries.empty();
+    if (!m_pendingScenes) {
+        m_order.clear();
+        m_waiting.clear();
+    }
+}
+
+void EffectImpl::buildScenes()
+{
+    if (!m_pendingScenes || g_sceneHolds > 0)
+        return;
+    m_pendingScenes = false;
+    IZuduvaHost* host = ZuduvaGetHost();
+    pravik::scene::CSceneManager* smgr = host ? host->getSceneManager() : nullptr;
+    ISceneNode* parent = m_parent ? m_parent : smgr ? smgr->getRootSceneNode() : nullptr;
+    // A scene that cannot be built is tried once: a file may name it many times over.
+    std::vector<char> unbuilt(m_scenePaths.size(), 0);
+    std::vector<ISceneNode*> scenes(m_sceneEntries.size(), nullptr);
+    for (std::size_t i = 0; i < m_sceneEntries.size(); ++i) {
+        const std::uint32_t path = m_sceneEntries[i];
+        if (!host || unbuilt[path])
+            continue;
+        scenes[i] = host->constructScene(m_scenePaths[path].c_str());
+        unbuilt[path] = scenes[i] == nullptr;
+    }
+    // The nodes again in file order, the scenes where the instance has been placed meanwhile.
+    std::vector<ISceneNode*> nodes;
+    for (const std::int32_t o : m_order) {
+        if (o >= 0) {
+            ISceneNode* scene = scenes[std::size_t(o)];
+            if (!scene)
+                continue;
+            if (parent)
+                parent->addChild(scene);
+            scene->setPosition(m_position);
+            scene->setRotation(m_rotation);
+            scene->setScale(m_sceneScale);
+            scene->setVisible(m_visible);
+            nodes.push_back(scene);  // our reference
+            continue;
+        }
+        const SWaiting& w = m_waiting[std::size_t(-1 - o)];
+        ISceneNode* scene = w.scene >= 0 ? scenes[std::size_t(w.scene)] : nullptr;
+        ISceneNode* at = scene && !w.nodeId.empty() ? scene->getSceneNodeFromUID(w.nodeId.c_str()) : nullptr;
+        if (at) {
+            // It sits at its node from now on, outside the instance's placement, visibility and pause.
+            at->addChild(w.emitter);
+            w.emitter->setPosition(vector3d<float>());
+            w.emitter->setRotation(pravik::core::quaternion(0.f, 0.f, 0.f, 1.f));
+            w.emitter->setVisible(true);
+            w.emitter->SetPaused(false);
+        } else if (w.top) {
+            nodes.push_back(w.emitter);
+        }
+    }
+    m_nodes.swap(nodes);
+    std::vector<std::int32_t>().swap(m_order);
+    std::vector<std::uint32_t>().swap(m_sceneEntries);
+    std::vector<std::string>().swap(m_scenePaths);
+    std::vector<SWaiting>().swap(m_waiting);
 }
 
 IEmitter* EffectImpl::buildEmitter(const beff::SEmitter& record, ISceneNode* scene, bool topLevel)
@@ -261,12 +324,14 @@ void EffectImpl::SetName(const char* name)
 
 void EffectImpl::SetPosition(const vector3d<float>& p)
 {
+    m_position = p;
     for (ISceneNode* n : m_nodes)
         n->setPosition(p);
 }
 
 void EffectImpl::SetRotate(const pravik::core::quaternion& q)
 {
+    m_rotation = q;
     for (ISceneNode* n : m_nodes)
         n->setRotation(q);
 }
@@ -291,6 +356,8 @@ vector3d<float> EffectImpl::GetAbsolutePosition() const
 
 void EffectImpl::SetVisible(bool v)
 {
+    if (v)
+        buildScenes();
     m_visible = v;
     for (ISceneNode* n : m_nodes)
         n->setVisible(v);
@@ -298,6 +365,7 @@ void EffectImpl::SetVisible(bool v)
 
 void EffectImpl::SetScale(const vector3d<float>& v)
 {
+    m_sceneScale = v;
     for (ISceneNode* n : m_nodes)
         if (isSceneRoot(n))
             n->setScale(v);
@@ -320,6 +388,7 @@ void EffectImpl::ProcessScale(float factor)
 
 void EffectImpl::ResetAll()
 {
+    buildScenes();
     for (IEmitter* e : m_emitters)
         e->reset();
     // Scene animations start again from time 0.

@@ -11,6 +11,7 @@
 #include "engine/core/vector3d.h"
 #include "engine/video/SColor.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,21 @@ public:
 
     // 1 loaded; 0 for a missing file or one the reader refuses (nothing is built then).
     int LoadEffect(const char* path);
-    // Builds a parsed description into this instance (scenes through the host).
+    // Builds a parsed description's emitters into this instance. Its scene entries are built
+    // through the host when the instance first plays (ResetAll or SetVisible(true)); emitters
+    // meant for a scene's nodes wait under the scene root until then.
     void Build(const beff::SFile& file);
+    bool HasPendingScenes() const { return m_pendingScenes; }
+
+    // While a hold lives, playing an instance builds none of its scenes: the pool's preload
+    // hands every instance out once and hides it at once.
+    class SceneHold {
+    public:
+        SceneHold();
+        ~SceneHold();
+        SceneHold(const SceneHold&) = delete;
+        SceneHold& operator=(const SceneHold&) = delete;
+    };
 
     void SetName(const char* name);
     const char* GetName() const { return m_hasName ? m_name.c_str() : nullptr; }
@@ -68,6 +82,24 @@ public:
 
 private:
     IEmitter* buildEmitter(const beff::SEmitter& record, pravik::scene::ISceneNode* scene, bool topLevel);
+    void buildScenes();
+
+    // The file's top-level entries in order, kept until the scenes are built: a scene entry
+    // (its path's index in m_scenePaths) or a top-level emitter (-1 - its index in m_waiting).
+    struct SWaiting {
+        IEmitter* emitter = nullptr;
+        std::string nodeId;
+        int scene = -1;  // the latest scene entry before it, by entry order among scenes
+        bool top = false;  // one of m_nodes while it waits
+    };
+    std::vector<std::int32_t> m_order;
+    std::vector<std::uint32_t> m_sceneEntries;  // per scene entry, its path's index
+    std::vector<std::string> m_scenePaths;       // distinct paths
+    std::vector<SWaiting> m_waiting;
+    bool m_pendingScenes = false;
+    pravik::core::vector3d<float> m_position;
+    pravik::core::quaternion m_rotation{0.f, 0.f, 0.f, 1.f};
+    pravik::core::vector3d<float> m_sceneScale{1.f, 1.f, 1.f};
 
     float m_scale = 1.f;
     std::vector<pravik::scene::ISceneNode*> m_nodes;

@@ -96,6 +96,8 @@ void CSpecialFXManager::LoadEffect(SFX_EFFECT_TYPE type, int slot)
 
 void CSpecialFXManager::Load()
 {
+    // Preloading hands every instance out and hides it again: none of it plays, so no scene is built.
+    const EffectImpl::SceneHold hold;
     for (int t = 0; t < SFX_EFFECT_TYPE_COUNT; ++t) {
         if (!IsEffectPreloaded(t))
             continue;

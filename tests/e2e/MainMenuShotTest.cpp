@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -66,6 +69,12 @@ private:
     pravik::video::CImagePtr m_image;
 };
 
+// A star of the sparkle scene: pink, where the sky is blue, the glows warm white and the ribbons red.
+bool isStar(const SColor& p)
+{
+    return p.getRed() >= 200 && p.getGreen() <= 170 && p.getBlue() >= 170;
+}
+
 TEST(E2EMainMenu, SettledMenuShowsEveryPiece)
 {
     std::string why;
@@ -116,11 +125,57 @@ TEST(E2EMainMenu, SettledMenuShowsEveryPiece)
         SCOPED_TRACE(x);
         EXPECT_GT(shot.count({x - 40, 928, 80, 80}, kIconSky, 45), 500);   // a shaded disc; the wall beside has < 50
     }
-    for (const auto& [x, y] : {std::pair{300, 40}, {560, 380}, {20, 520}}) {
+    // (The left edge is probed high: lower down, at (20, 520), the first effect's glow shines.)
+    for (const auto& [x, y] : {std::pair{300, 40}, {560, 380}, {15, 200}}) {
         SCOPED_TRACE(x);
         const SColor p = shot.at(x, y);
         EXPECT_GT(p.getBlue(), p.getRed() + 20);
         EXPECT_GT(p.getBlue(), p.getGreen());
+    }
+}
+
+// The second pair of menu effects scatter the sparkle scene at (115, 350) and (500, 350): the
+// trace names it with both particle systems and its wind, and two shots 60 frames apart find star
+// pixels near both places, not in the same places.
+TEST(E2EMainMenu, SparklesTwinkleAtBothLowerEffects)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    const std::string script = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+                               "261 release 1 300 512\n400 shot " + dir.file("a.png") + "\n460 shot " +
+                               dir.file("b.png") + "\n461 exit\n";
+    const test::GameRun r = test::play(dir.path(), script);
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.trace.find("state 5 26"), std::string::npos) << r.trace;
+
+    std::istringstream lines(r.trace);
+    int built = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" scene SFX/menu_sparkle.bdae ") != std::string::npos) {
+            ++built;
+            for (const char* kind : {" daep:", " daeg:", " daef:"})
+                EXPECT_NE(line.find(kind), std::string::npos) << kind << " in " << line;
+        }
+    EXPECT_EQ(built, 2) << r.trace;
+
+    const Shot a(test::readFile(dir.file("a.png"))), b(test::readFile(dir.file("b.png")));
+    ASSERT_TRUE(a.valid());
+    ASSERT_TRUE(b.valid());
+    for (const auto& [cx, cy] : {std::pair{115, 350}, {500, 350}}) {
+        SCOPED_TRACE(cx);
+        std::set<std::pair<int, int>> stars[2];
+        for (int i = 0; i < 2; ++i)
+            for (int y = cy - 120; y <= cy + 120; ++y)
+                for (int x = std::max(0, cx - 120); x <= std::min(599, cx + 120); ++x)
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 120 * 120 && isStar((i ? b : a).at(x, y)))
+                        stars[i].insert({x, y});
+        EXPECT_GT(stars[0].size(), 20u);
+        EXPECT_GT(stars[1].size(), 20u);
+        EXPECT_NE(stars[0], stars[1]);
     }
 }
 

@@ -102,6 +102,7 @@ TEST_F(Effect, EmittersHangUnderTheLatestScene)
     missing.emitter->nodeId = "nowhere";
     file.entries = {early, sceneEntry(), sceneEntry(), late, missing};
     auto effect = load(file);
+    effect->ResetAll();
     EXPECT_EQ(host.scenesAsked.size(), 2u);
     // Nodes: the early emitter, both scene roots, the emitter whose id was not found.
     ASSERT_EQ(effect->GetNodes().size(), 4u);
@@ -156,6 +157,7 @@ TEST_F(Effect, UniformScale)
     file.entries[1].emitter->radius[0] = constant(2.f);
     file.entries[1].emitter->offset[1] = constant(1.f);
     auto effect = load(file);
+    effect->SetVisible(true);
     IEmitter* e = effect->GetEmitters()[0];
     effect->SetScale(vector3d<float>(3.f, 3.f, 3.f));
     EXPECT_FLOAT_EQ(e->m_radiusX.getFirstValue(), 6.f);
@@ -251,6 +253,7 @@ TEST_F(Effect, ResetRestartsSceneAnimationsFromZero)
     beff::SFile file = minimalEffect();
     file.entries.insert(file.entries.begin(), sceneEntry());
     auto effect = load(file);
+    effect->SetVisible(true);
     ASSERT_EQ(effect->GetNodes().size(), 2u);   // the scene root, then the top-level emitter
     pravik::scene::ISceneNode* root = effect->GetNodes()[0];
     auto* clock = new RangeRecorder;
@@ -267,6 +270,69 @@ TEST_F(Effect, ResetRestartsSceneAnimationsFromZero)
     bare->drop();
 }
 
+// Loading builds no scene: the first play does, once, where the instance has been placed
+// meanwhile, and hangs the waiting emitter under its node.
+TEST_F(Effect, ScenesAreBuiltAtTheFirstPlay)
+{
+    beff::SFile file;
+    beff::SEntry e = minimalEffect().entries[0];
+    e.emitter->nodeId = "Dummy01";
+    beff::SEntry broken = sceneEntry();
+    broken.scenePath = "SFX/broken.bdae";
+    file.entries = {sceneEntry(), e, broken, broken};
+    auto sceneMaker = host.sceneMaker;
+    host.sceneMaker = [&](const char* path) { return std::string(path) == "SFX/broken.bdae" ? nullptr : sceneMaker(path); };
+
+    auto* anchor = new pravik::scene::CEmptySceneNode();
+    sceneManager->getRootSceneNode()->addChild(anchor);
+    auto effect = load(file);
+    EXPECT_TRUE(host.scenesAsked.empty());
+    EXPECT_TRUE(effect->HasPendingScenes());
+    ASSERT_EQ(effect->GetNodes().size(), 1u);  // the emitter waits at the top
+    effect->AttachToNode(anchor);
+    effect->SetPosition(vector3d<float>(5.f, 6.f, 0.f));
+    effect->SetScale(vector3d<float>(2.f, 2.f, 2.f));
+    effect->SetVisible(false);
+    EXPECT_TRUE(host.scenesAsked.empty());
+
+    effect->ResetAll();
+    EXPECT_EQ(host.scenesAsked, (std::vector<std::string>{"SFX/dummy.bdae", "SFX/broken.bdae"}));
+    ASSERT_EQ(effect->GetNodes().size(), 1u);
+    pravik::scene::ISceneNode* root = effect->GetNodes()[0];
+    EXPECT_EQ(root->getParent(), anchor);
+    EXPECT_EQ(root->getPosition(), vector3d<float>(5.f, 6.f, 0.f));
+    EXPECT_EQ(root->getScale(), vector3d<float>(2.f, 2.f, 2.f));
+    EXPECT_FALSE(root->isVisible());
+    IEmitter* emitter = effect->GetEmitters()[0];
+    EXPECT_STREQ(emitter->getParent()->getUID(), "Dummy01");
+    EXPECT_EQ(emitter->getPosition(), vector3d<float>());
+    EXPECT_TRUE(emitter->isVisible());
+
+    effect->SetVisible(true);
+    effect->ResetAll();
+    EXPECT_EQ(host.scenesAsked.size(), 2u);  // once
+    effect.reset();
+    anchor->remove();
+    anchor->drop();
+}
+
+// The pool's preload hands instances out and hides them: nothing of theirs plays.
+TEST_F(Effect, HeldScenesWaitForTheNextPlay)
+{
+    beff::SFile file = minimalEffect();
+    file.entries.insert(file.entries.begin(), sceneEntry());
+    auto effect = load(file);
+    {
+        const EffectImpl::SceneHold hold;
+        effect->ResetAll();
+        effect->SetVisible(true);
+        EXPECT_TRUE(host.scenesAsked.empty());
+    }
+    effect->SetVisible(true);
+    EXPECT_EQ(host.scenesAsked.size(), 1u);
+    EXPECT_FALSE(effect->HasPendingScenes());
+}
+
 TEST_F(Effect, DestroyingAnEmitterUnderItsOwnScene)
 {
     beff::SFile file;
@@ -274,6 +340,7 @@ TEST_F(Effect, DestroyingAnEmitterUnderItsOwnScene)
     e.emitter->nodeId = "Dummy01";
     file.entries = {sceneEntry(), e};
     auto effect = load(file);
+    effect->ResetAll();
     ASSERT_EQ(effect->GetNodes().size(), 1u);
     EXPECT_STREQ(effect->GetEmitters()[0]->getParent()->getUID(), "Dummy01");
     effect.reset();  // scene first, then the emitter that hung under it

@@ -129,6 +129,8 @@ protected:
 TEST_F(HostileEffect, ManyEntriesOfOneUnbuiltSceneAskOnce)
 {
     const std::string err = load("beff-2M-entries.beff.xz", "SFX/words_tail.beff", 1);
+    EXPECT_TRUE(host.scenesAsked.empty());  // nothing is built before the effect plays
+    play(1);
     EXPECT_EQ(host.scenesAsked.size(), 1u);
     EXPECT_TRUE(effect->GetNodes().empty());
     EXPECT_TRUE(effect->IsFinished());

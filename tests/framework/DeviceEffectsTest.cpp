@@ -177,6 +177,7 @@ TEST_F(DeviceEffects, EmittersHangUnderTheNodesOfTheSceneBefore)
     {
         EffectImpl effect;
         ASSERT_EQ(effect.LoadEffect("SFX/hung.beff"), 1);
+        effect.ResetAll();                          // the scene is built when the effect first plays
         ASSERT_EQ(effect.GetNodes().size(), 2u);   // the early emitter and the scene's root
         ASSERT_EQ(effect.GetEmitters().size(), 2u);
         EXPECT_EQ(effect.GetEmitters()[0]->getParent(), smgrRoot);
@@ -196,6 +197,7 @@ TEST_F(DeviceEffects, EmittersHangUnderTheNodesOfTheSceneBefore)
     std::ofstream(m_data / "SFX/unhung.beff", std::ios::binary) << formats::effects::writeBeff(file);
     EffectImpl effect;
     ASSERT_EQ(effect.LoadEffect("SFX/unhung.beff"), 1);
+    effect.ResetAll();
     ASSERT_EQ(effect.GetEmitters().size(), 2u);
     EXPECT_EQ(effect.GetEmitters()[1]->getParent(), smgrRoot);
 }

@@ -1,5 +1,6 @@
 #include "ParticleShowcase.h"
 
+#include "tools/formats/BresAnimation.h"
 #include "tools/formats/BresParticles.h"
 #include "tools/formats/Canvas.h"
 
@@ -31,8 +32,8 @@ SPassSpec blendedPass()
 }
 
 // An unlit, alpha-blended effect showing vertex colours (material 0) and, with `sheet`, one
-// modulating the sprite sheet "particle_sheet.tga" (material 1).
-void sparkMaterial(Writer& w, bool sheet = false)
+// modulating that picture beside the scene file (material 1).
+void sparkMaterial(Writer& w, const char* sheet = nullptr)
 {
     std::vector<SEffectSpec> effects = {{"Spark", {{"Default", {blendedPass()}}}, {}}};
     std::vector<SMaterialSpec> materials(1);
@@ -52,7 +53,7 @@ void sparkMaterial(Writer& w, bool sheet = false)
         texture.parameterType = pravik::video::ESPT_TEXTURE;
         texture.images = {-1};
         effects.push_back({"Sheet", {{"Default", {pass}}}, {texture}});
-        addImages(w, {{"SheetImage", "particle_sheet.tga", 0}});
+        addImages(w, {{"SheetImage", sheet, 0}});
         SParamSpec bound = texture;
         bound.images = {0};
         materials.push_back({"SheetMaterial", 1, "#Sheet", "", {bound}});
@@ -62,6 +63,10 @@ void sparkMaterial(Writer& w, bool sheet = false)
 }
 
 // Eight cells, 4 across and 2 down, each a soft disc of its own colour.
+// The sparkles' places are written in units of about a star; the menu's effect scales its scene
+// by 2 only, so the scene's top node spreads them over a few dozen pixels.
+constexpr float kSparkleScale = 20.f;
+
 std::string sheetImage()
 {
     const Rgba colours[8] = {Rgba(255, 60, 60, 255),  Rgba(60, 255, 60, 255),  Rgba(60, 60, 255, 255),
@@ -98,7 +103,7 @@ void faceUp(Writer& w, uint32_t node)
 std::string particlesScene()
 {
     Writer w;
-    sparkMaterial(w, true);
+    sparkMaterial(w, "particle_sheet.tga");
     SEmitterSpec fountain;
     fountain.id = "Fountain";
     fountain.maxParticles = 300;
@@ -123,7 +128,7 @@ std::string particlesScene()
     spray.directionVariation = {0.4f, 0, 0.4f};
     spray.targetSize = {0.8f, 0.8f, 0.8f};
     spray.cells = 4;  // both counts come from one byte: 4 x 4 cells, of which the sheet's 4 x 2 fill the top half
-    spray.sizeScaleOverLife = 0;
+    spray.sizeScaleOverLife = 1;  // sprites swell over their life: the curve below
     spray.motionRandom = 2;
     addPNPSEmitters(w, {spray});
     addForces(w, {{"Pull", 0, {0.012f, 0.f}, 1},
@@ -142,13 +147,43 @@ std::string particlesScene()
     addInstances(w, nodes[3], {{12, "Pull", {}, {}, 0}});
     addInstances(w, nodes[4], {{12, "Gust", {}, {}, 0}});
     addInstances(w, nodes[5], {{12, "Plate", {}, {}, 0}});
-    return w.finish();
+    // The spray's size over its life, by the system's uid: half size at birth, one and a half at death.
+    SAnimationsSpec life;
+    life.end = 1000;
+    life.clips = {{"life", 0, 1000}};
+    SAnimationSpec size;
+    size.target = "SprayNode";
+    size.id = "Spray_particle_size_scale";
+    life.animations = {size};
+    life.segments = {{0, 1000, keyData({keyArray(std::vector<int32_t>{0, 1000}),
+                                        keyArray(std::vector<float>{0.5f, 0.5f, 0.5f, 1.5f, 1.5f, 1.5f})})}};
+    return finishAnimated(w, life);
+}
+
+// A four-pointed star in the sparkles' pink, which neither the menu's sky nor its glows show.
+std::string starImage()
+{
+    Canvas c(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float dx = std::fabs(float(x) - 15.5f) / 16.f, dy = std::fabs(float(y) - 15.5f) / 16.f;
+            const float star = 1.f - std::sqrt(dx) - std::sqrt(dy);  // concave arms along both axes
+            if (star <= 0.f) continue;
+            c.set(x, y, Rgba(255, 110, 235, uint8_t(255.f * std::min(1.f, star * 4.f))));
+        }
+    return c.encode(".tga");
+}
+
+void scaleNode(Writer& w, uint32_t node, float s)
+{
+    for (int i = 0; i < 3; ++i)
+        w.f32(node + offsetof(SNode, scale) + 4 * uint32_t(i), s);
 }
 
 std::string sparkleScene()
 {
     Writer w;
-    sparkMaterial(w);
+    sparkMaterial(w, "menu_star.tga");
     SPNPSEmitterSpec stars;
     stars.id = "Stars";
     stars.maxParticles = 40;
@@ -158,8 +193,8 @@ std::string sparkleScene()
     stars.direction = {0, 1, 0};
     stars.directionVariation = {1, 0.3f, 1};
     stars.size = {1.f, 2.5f, 1.f};
-    stars.targetSize = {0.35f, 0.35f, 0.35f};
-    stars.sizeVariation = {0.1f, 0.1f, 0.1f};
+    stars.targetSize = {20.f, 20.f, 20.f};  // particle sizes are world units: the node scale leaves them
+    stars.sizeVariation = {5.f, 5.f, 5.f};
     stars.spinSpeed = 90;
     stars.startAngleType = 0;
     SEmitterSpec twinkles;  // a classic system: small bright points that rise and fade
@@ -170,16 +205,17 @@ std::string sparkleScene()
     twinkles.speed = 0.5f;
     twinkles.directionKind = 1;
     twinkles.direction = {0, 1, 0, 0.5f};
-    twinkles.targetSize = 0.2f;
+    twinkles.targetSize = 12.f;
     twinkles.fadeTime = 0.6f;
     twinkles.size = {1.f, 2.5f, 1.f};
     addEmitters(w, {twinkles});
     addPNPSEmitters(w, {stars});
     addForces(w, {{"Breeze", 1, {0.0004f, 0.f, 0.5f, 1.f, 1.f}, 0}});
     const auto nodes = addVisualScene(w, "Sparkle", {{"Sparkles", {{"StarNode", {}}, {"TwinkleNode", {}}, {"BreezeNode", {}}}}});
+    scaleNode(w, nodes[0], kSparkleScale);
     place(w, nodes[3], 10, 0, 0);
-    addInstances(w, nodes[1], {{10, "Stars", {0}, {"BreezeNode"}, 0}});
-    addInstances(w, nodes[2], {{9, "Twinkles", {0}, {"BreezeNode"}, 0}});
+    addInstances(w, nodes[1], {{10, "Stars", {1}, {"BreezeNode"}, 0}});
+    addInstances(w, nodes[2], {{9, "Twinkles", {1}, {"BreezeNode"}, 0}});
     addInstances(w, nodes[3], {{12, "Breeze", {}, {}, 0}});
     return w.finish();
 }
@@ -254,6 +290,7 @@ void addParticleShowcase(DataFolder& folder)
     folder.put("Showcase/particle_sheet.tga", sheetImage());
     folder.put("Showcase/particles.xml", particlesXml());
     folder.put("SFX/menu_sparkle.bdae", sparkleScene());
+    folder.put("SFX/menu_star.tga", starImage());
 }
 
 }  // namespace qdata

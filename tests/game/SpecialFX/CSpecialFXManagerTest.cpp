@@ -3,6 +3,7 @@
 #include "effects/EffectImpl.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
 #include "game/SpecialFX/EffectTable.h"
+#include "tools/formats/BeffWriter.h"
 
 #include <set>
 
@@ -151,6 +152,25 @@ TEST_F(Manager, MissingFiles)
     EXPECT_TRUE(own->IsVisible());
     EXPECT_TRUE(own->GetEmitters()[0]->m_active);
     EXPECT_EQ(manager.GetLoadedSlotCount(), 1);
+}
+
+// The preload hands every instance out and hides it: no scene is built until the game plays one.
+TEST_F(Manager, PreloadBuildsNoSceneTheFirstRequestDoes)
+{
+    writeAll(true);
+    beff::SFile file = formats::effects::minimalEffect();
+    beff::SEntry scene;
+    scene.kind = 1;
+    scene.scenePath = "SFX/words.bdae";
+    file.entries.push_back(scene);
+    dir.write("SFX/words_tail.beff", formats::effects::writeBeff(file));
+    ASSERT_TRUE(IsEffectPreloaded(125));
+    testing::internal::CaptureStdout();
+    manager.Load();
+    EXPECT_TRUE(host.scenesAsked.empty());
+    manager.GetEffect(125);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(host.scenesAsked, std::vector<std::string>{"SFX/words.bdae"});
 }
 
 }  // namespace
