@@ -981,3 +981,118 @@ void BM_GelBrothersRayFrameCpu(benchmark::State& state)
 BENCHMARK(BM_GelBrothersRayFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
+
+// ---- The Snake's nodes laid along its trail: ComputeNodesPosition over a full ring of 450
+// recorded positions (nine 36-px parts, the newest position mid-ring so the walk wraps), beside
+// a direct loop walking the same ring on a plain array to the same nodes (checked before timing).
+
+#include "framework/FixedPointMath.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int SnakeNodes = 9, SnakePart = 36;
+
+struct SSnakeRing {
+    CAIEnemy* e = nullptr;
+
+    SSnakeRing()
+    {
+        bench::InstallAngleTables();
+        CAIGame::ClearEnemies();
+        CAIGame::InitEnemyInstanceArray();
+        e = CAIGame::GetEnemy(CAIGame::AddEnemy(-1, 3, 300 * 256, 400 * 256, 0, 10, 0, 0, 600 * 256, 960 * 256, 1));
+        if (!e)
+            return;
+        e->Init_Trail(SnakeNodes, SnakePart);
+        CAIEnemy::STrail& t = e->m_trail;
+        // A winding way of short steps, one in seven standing still, long enough that the nine
+        // parts take most of the ring.
+        for (int k = 0; k < t.capacity; ++k) {
+            const int i = (k + t.capacity / 2) % t.capacity;   // the oldest first, from mid-ring
+            const double a = (k % 7 == 3 ? k - 1 : k) * 0.011;
+            t.ring[size_t(2 * i)] = int((300 + 120 * std::cos(a * 1.3)) * 256);
+            t.ring[size_t(2 * i + 1)] = int((400 + 90 * std::sin(a)) * 256);
+        }
+        t.writeIndex = 2 * (t.capacity / 2);
+        t.recorded = t.capacity;
+    }
+    ~SSnakeRing()
+    {
+        CAIGame::ClearEnemies();
+        CAIGame::s_enemyCount = 0;
+    }
+
+    // The direct walk: back from the newest position, a node each time the parts' spacing is
+    // walked, on from that node along the same step.
+    int plain(int32_t* nodes) const
+    {
+        const CAIEnemy::STrail& t = e->m_trail;
+        const int32_t* ring = t.ring.data();
+        const int len = int(t.ring.size());
+        int i = t.writeIndex - 2 < 0 ? t.writeIndex - 2 + len : t.writeIndex - 2;
+        int64_t wanted = t.sizes[0] / 2 + e->GetSpecificData(13) / 2, walked = 0;
+        int ax = ring[i], ay = ring[i + 1], count = 0;
+        i = i == 0 ? len - 2 : i - 2;
+        for (int k = 1; k < t.recorded;) {
+            const int bx = ring[i], by = ring[i + 1];
+            const int64_t length = Math_FixedPoint_Norm(bx - ax, by - ay);
+            if (length <= 0 || walked + length < wanted) {
+                walked += std::max<int64_t>(length, 0);
+                ax = bx, ay = by, ++k;
+                i = i == 0 ? len - 2 : i - 2;
+                continue;
+            }
+            const int64_t part = wanted - walked;
+            ax = int(ax + (bx - ax) * part / length), ay = int(ay + (by - ay) * part / length);
+            nodes[2 * count] = ax, nodes[2 * count + 1] = ay;
+            if (++count >= t.maxNodes)
+                break;
+            // Parts with no body count as hurt: no overlap taken off.
+            wanted = t.sizes[size_t(count - 1)] / 2 + t.sizes[size_t(count)] / 2;
+            walked = 0;
+        }
+        return count;
+    }
+
+    bool agree() const
+    {
+        int32_t nodes[2 * SnakeNodes] = {};
+        const int count = plain(nodes);
+        e->ComputeNodesPosition();
+        if (count != SnakeNodes || e->GetTrailNodeCount() != count)
+            return false;
+        for (int n = 0; n < count; ++n)
+            if (e->GetNodePositionX(n) != nodes[2 * n] || e->GetNodePositionY(n) != nodes[2 * n + 1])
+                return false;
+        return true;
+    }
+};
+
+void BM_SnakeComputeNodesPosition(benchmark::State& state)
+{
+    SSnakeRing ring;
+    if (!ring.e || !ring.agree())
+        return state.SkipWithError("the Snake's nodes differ from the direct walk");
+    for (auto _ : state) {
+        ring.e->ComputeNodesPosition();
+        benchmark::DoNotOptimize(ring.e->m_trail.nodes.data());
+    }
+}
+BENCHMARK(BM_SnakeComputeNodesPosition);
+
+void BM_SnakeNodesPlainLoop(benchmark::State& state)
+{
+    SSnakeRing ring;
+    if (!ring.e || !ring.agree())
+        return state.SkipWithError("the Snake's nodes differ from the direct walk");
+    int32_t nodes[2 * SnakeNodes];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ring.plain(nodes));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SnakeNodesPlainLoop);
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The Escaping's boss level on the sample data, headless, from the main menu over a save that
 // opens location 4: the intro, the chase up the climb, the nap and the stalactites, the starlight
-// phase and the final star, in god mode with the seam's balls thrown at the boss.
+// phase and the final star, in god mode with the seam's balls thrown at the boss. Two shots 50
+// frames apart in the chase show the view climbing: the level's bricks lower on the screen.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
@@ -9,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +48,28 @@ protected:
     test::TempDir dir;
 };
 
+// How far down the level's bricks moved on the screen from `a` to `b`: the shift that best lays
+// the rows' light pixels of the left edge (where the bricks stand) of `a` over those of `b`, and
+// the share of `b`'s light that shift matches.
+std::pair<int, double> rowShift(const test::Shot& a, const test::Shot& b)
+{
+    constexpr int kTop = 150, kRows = 650, kMax = 120;
+    std::vector<int> ra, rb;
+    for (int y = kTop; y < kTop + kRows; ++y)
+        ra.push_back(a.light({0, y, 120, 1})), rb.push_back(b.light({0, y, 120, 1}));
+    int best = 0, bestShift = 0, total = 0;
+    for (int v : rb)
+        total += v;
+    for (int d = -kMax; d <= kMax; ++d) {
+        int overlap = 0;
+        for (int i = std::max(0, -d); i < kRows && i + d < kRows; ++i)
+            overlap += std::min(ra[size_t(i)], rb[size_t(i + d)]);
+        if (overlap > best)
+            best = overlap, bestShift = d;
+    }
+    return {bestShift, total > 0 ? double(best) / total : 0.0};
+}
+
 // The `boss 5 PHASE` lines of a trace, in order.
 std::vector<std::string> phases(const std::vector<test::Event>& all)
 {
@@ -74,7 +99,11 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
         s << t + frame << " test aim enemy boss clear\n";
     // The racket stands aside while the ball is lost, so the boss dozes off; then balls until
     // its last starlight wound, and one at the sunk star.
-    s << t + 1300 << " test follow off\n" << t + 2550 << " test follow boss\n";
+    const std::string low = (dir.path() / "low.png").string(), high = (dir.path() / "high.png").string();
+    s << t + 1300 << " test follow off\n"
+      << t + 1320 << " shot " << low << "\n"
+      << t + 1370 << " shot " << high << "\n"
+      << t + 2550 << " test follow boss\n";
     for (int frame = 2600; frame <= 3600; frame += 40)
         s << t + frame << " test aim enemy boss clear\n";
     s << t + 4300 << " test aim star\n" << t + 4450 << " exit\n";
@@ -91,6 +120,14 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
                       "boss 5 33", "boss 5 34", "boss 5 35", "boss 5 37", "boss 5 38", "boss 5 0", "end won \xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << seen << r.err << r.trace.substr(r.trace.size() > 6000 ? r.trace.size() - 6000 : 0);
     EXPECT_LT(at.back(), t + 4450);
+
+    // The chase climbs: 50 frames on, the same bricks stand some 30 px lower, not where they were.
+    const test::Shot before(test::readFile(low)), after(test::readFile(high));
+    ASSERT_TRUE(before.valid() && after.valid());
+    const auto [shift, match] = rowShift(before, after);
+    EXPECT_GE(shift, 20) << "the view climbed";
+    EXPECT_LE(shift, 45);
+    EXPECT_GT(match, 0.9) << "the same bricks, moved";
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // opens location 1 up to its boss, the world map, location 1, its level selection, the boss
 // level and the level start. The intro runs; then, god mode on, a ball is thrown at each of the
 // nine parts, fire balls caught from test items fly into the open mouth, and the ball is thrown
-// at the star the head carries off.
+// at the star the head carries off. Shots before the first hit and after four show the hurt look
+// on the parts hit and the intact look on the rest.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
@@ -47,9 +48,13 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
     for (int frame = 710; frame <= 790; frame += 20)
         s << tap(frame, {300, 512});
     // The first stage: a ball at each part once the intro has ended (frame 1248).
-    s << "1300 test god on\n";
-    for (int node = 0; node < 9; ++node)
+    const std::string whole = (dir.path() / "whole.png").string(), hurt = (dir.path() / "hurt.png").string();
+    s << "1300 test god on\n1300 shot " << whole << "\n";
+    for (int node = 0; node < 9; ++node) {
         s << 1310 + 15 * node << " test aim enemy boss " << node << "\n";
+        if (node == 2)   // four parts hit by now: the first ball glanced on into a second
+            s << "1350 shot " << hurt << "\n";
+    }
     // The second stage (from frame 2408): three fire balls into the mouth, then the star.
     for (int at : {2420, 2670, 2920})
         s << at << " test item 22\n" << at + 10 << " test aim enemy boss front\n";
@@ -71,6 +76,21 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
     EXPECT_EQ(test::countOf(all, "boss 1 24"), 3) << "three fire balls end it";
     EXPECT_EQ(test::countOf(all, "boss 1 21", at[6] + 1), 2) << "the first two are spat out again";
     EXPECT_EQ(test::countOf(all, "boss 1 25"), 0) << "the racket is never caught";
+    EXPECT_EQ(test::countOf(all, "boss 1 4", 0, 1350), 4);
+
+    // A hurt part is greyed with a red crack; an intact one keeps its green (the tail its yellow).
+    // At 1350 the neck's parts, hit, lie in the first region, the tail's, whole, in the second.
+    const test::Shot before(test::readFile(whole)), after(test::readFile(hurt));
+    ASSERT_TRUE(before.valid() && after.valid());
+    constexpr test::Region kNeck{270, 295, 75, 75}, kTail{320, 415, 110, 75}, kBody{270, 295, 160, 195};
+    constexpr test::Rgb kCrack{220, 60, 60}, kSkin{80, 190, 90}, kTailSkin{250, 210, 60};
+    EXPECT_LT(before.count(kBody, kCrack, 30), 10) << "no crack before the first hit";
+    EXPECT_GT(before.count(kNeck, kSkin, 30), 100) << "the neck intact";
+    EXPECT_GT(after.count(kNeck, kCrack, 30), 50) << "the parts hit show their cracks";
+    EXPECT_LT(after.count(kNeck, kSkin, 30), 20) << "and no longer their green";
+    EXPECT_LT(after.count(kTail, kCrack, 30), 10) << "the tail's parts were not hit";
+    EXPECT_GT(after.count(kTail, kSkin, 30), 30);
+    EXPECT_GT(after.count(kTail, kTailSkin, 30), 30);
 }
 
 }  // namespace

@@ -178,3 +178,45 @@ TEST_F(ToolEnemies, CheckListsWhatTheEscapingsLevelLacks)
 }
 
 }  // namespace
+
+namespace {
+
+// The Thrower's level holds its two structures and no enemy beside it; a bare Thrower lacks them,
+// and one more enemy record, before or after it, is named whether or not it found a slot.
+TEST_F(ToolEnemies, CheckListsWhatTheThrowersLevelLacks)
+{
+    auto whole = run("16:40 --check");
+    EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
+    EXPECT_NE(whole.out.find("kind 11 "), std::string::npos) << whole.out;
+    EXPECT_EQ(whole.out.find("lacks"), std::string::npos) << whole.out;
+
+    const std::string thrower = "rec 48 id=20 x=300 y=300 f7=1 f9=11 f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=120\n";
+    const std::string anger = "rec 48 id=30 x=100 y=100 f7=1 f9=0 f21=30\n";
+    const std::string twoBricks = "rec 22 id=21 x=300 y=100 f7=1 f9=1 f13=1 f15=4 f19=30\n"
+                                  "rec 22 id=22 x=300 y=160 f7=1 f9=1 f13=3 f15=2 f19=30\n";
+    const struct {
+        std::string records;
+        const char* lacks;
+    } kCases[] = {
+        {thrower, "lacks kind 11: structure 0 with bricks (thrown in its Kamikazes)\n"
+                  "lacks kind 11: structure 1 with three attack bricks or more (0)\n"},
+        {anger + twoBricks + thrower, "lacks kind 11: structure 1 with three attack bricks or more (2)\n"
+                                      "lacks kind 11: no other enemy record (1 more)\n"},
+        {twoBricks + thrower + anger, "lacks kind 11: structure 1 with three attack bricks or more (2)\n"
+                                      "lacks kind 11: no other enemy record (1 more)\n"},
+    };
+    test::TempDir dir;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.records);
+        const std::string text = dir.write("thrower.txt", "size 5 1\nlegend A 0\nmap\nAA...\n" + c.records);
+        const std::string item = dir.file("thrower.bin");
+        ASSERT_EQ(test::runTool("level --write " + test::quoted(text) + " " + test::quoted(item)).status, 0);
+        auto r = run(test::quoted(item) + " --check");
+        EXPECT_EQ(r.status, 1) << r.err;
+        const size_t at = r.out.find("lacks");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(at), c.lacks);
+    }
+}
+
+}  // namespace

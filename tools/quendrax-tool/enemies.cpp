@@ -12,9 +12,11 @@
 
 #include "LevelLoad.h"
 #include "Tool.h"
+#include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIObject.h"
+#include "tools/formats/LevelText.h"
 
 namespace {
 
@@ -59,6 +61,39 @@ std::vector<std::string> brothersLacks(const CAIEnemy& boss)
     return lacks;
 }
 
+// The enemy records of level item `item` of pack "16" (2 for a file), counted in its text form:
+// records that found no slot in the enemy table count too.
+int enemyRecords(int item)
+{
+    ViDuz::Pack_Open("16");
+    CDataArray<unsigned char> bytes;
+    std::string text;
+    const bool read = ViDuz::Pack_ReadData(item < 0 ? 2 : item, bytes) &&
+                      formats::level::Print(bytes.data, size_t(bytes.length), text);
+    ViDuz::Pack_Close();
+    int records = 0;
+    for (size_t at = 0; read && (at = text.find("rec 48 ", at)) != std::string::npos; at += 7)
+        records += at == 0 || text[at - 1] == '\n';
+    return records;
+}
+
+// The Thrower throws the bricks of structure 0 inside its Kamikazes and aims the first three of
+// structure 1; its Kamikazes take every slot another enemy would.
+std::vector<std::string> throwerLacks(int records)
+{
+    std::vector<std::string> lacks;
+    const CAIObject* thrown = CAIGame::GetMovableStructure(0);
+    const CAIObject* attack = CAIGame::GetMovableStructure(1);
+    if (!thrown || thrown->m_brickList.length < 1)
+        lacks.push_back("structure 0 with bricks (thrown in its Kamikazes)");
+    if (!attack || attack->m_brickList.length < 3)
+        lacks.push_back("structure 1 with three attack bricks or more (" +
+                        std::to_string(attack ? attack->m_brickList.length : 0) + ")");
+    if (records > 1)
+        lacks.push_back("no other enemy record (" + std::to_string(records - 1) + " more)");
+    return lacks;
+}
+
 void printEnemies()
 {
     for (int i = 0; i < CAIGame::s_enemyCount && i < 20; ++i) {
@@ -76,7 +111,7 @@ void printEnemies()
 }
 
 // What the level lacks for each boss it holds, one a line; the number of lines.
-int printLacks()
+int printLacks(int item)
 {
     int lacking = 0;
     for (int i = 0; i < CAIGame::s_enemyCount && i < 20; ++i) {
@@ -90,6 +125,8 @@ int printLacks()
             lacks = snakeLacks();
         if (e && e->GetKind() == CAIEnemy::KIND_GEL_JOINED)
             lacks = brothersLacks(*e);
+        if (e && e->GetKind() == CAIEnemy::KIND_THROWER)
+            lacks = throwerLacks(enemyRecords(item));
         for (const std::string& lack : lacks)
             std::printf("lacks kind %d: %s\n", e->GetKind(), lack.c_str());
         lacking += int(lacks.size());
@@ -113,10 +150,10 @@ int enemies(std::span<char* const> args)
     // The kinds' sprites give the collision boxes, as the loading step gives them to the game.
     const int status = tool::LoadLevelAndShow(
         "enemies", kUsage, rest,
-        [&](int) {
+        [&](int item) {
             printEnemies();
             if (check)
-                lacking = printLacks();
+                lacking = printLacks(item);
         },
         [] {
             CAIEnemy::LoadEnemySprites(true);
