@@ -12,6 +12,7 @@
 #include "game/play/CAIRacket.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cstdlib>
 
 namespace {
@@ -424,9 +425,11 @@ void CAIEnemy::ComputeNodesPosition()
     if (t.recorded < 2 || t.maxNodes <= 0)
         return;
     const int len = int(t.ring.size());
-    auto at = [&](int k) {   // k-th position back from the newest
-        const int i = ((t.writeIndex - 2 - 2 * k) % len + len) % len;
-        return std::pair<int, int>(t.ring[size_t(i)], t.ring[size_t(i + 1)]);
+    // The walk goes back from the newest position one pair a step, wrapping once at the start.
+    int at = ((t.writeIndex - 2) % len + len) % len;
+    auto back = [&] {
+        at = at >= 2 ? at - 2 : len - 2;
+        return std::pair<int, int>(t.ring[size_t(at)], t.ring[size_t(at + 1)]);
     };
     auto intact = [&](int node) {
         return node < int(m_nodeBodies.size()) && m_nodeBodies[size_t(node)] &&
@@ -434,17 +437,15 @@ void CAIEnemy::ComputeNodesPosition()
     };
     int64_t wanted = t.sizes[0] / 2 + GetSpecificData(13) / 2;
     int64_t walked = 0;
-    auto [ax, ay] = at(0);
+    int ax = t.ring[size_t(at)], ay = t.ring[size_t(at + 1)];
+    auto [bx, by] = back();
     for (int k = 1; k < t.recorded && t.nodeCount < t.maxNodes;) {
-        const auto [bx, by] = at(k);
         const int64_t length = Math_FixedPoint_Norm(bx - ax, by - ay);
-        if (length <= 0) {
-            ax = bx, ay = by, ++k;
-            continue;
-        }
-        if (walked + length < wanted) {
-            walked += length;
-            ax = bx, ay = by, ++k;
+        if (length <= 0 || walked + length < wanted) {
+            walked += std::max<int64_t>(length, 0);
+            ax = bx, ay = by;
+            if (++k < t.recorded)
+                std::tie(bx, by) = back();
             continue;
         }
         const int64_t part = wanted - walked;
