@@ -5,34 +5,26 @@
 // knocked out, and the star. A shot probes the Gel with its left part cracked and its centre
 // whole.
 
-#include "game/controller/SaveRecord.h"
+#include "tests/e2e/BossRuns.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
-#include "tools/formats/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using test::Event;
 using test::events;
 using test::inOrder;
 using test::countOf;
-using test::tap;
 
 constexpr test::Rgb kBone{236, 228, 204}, kInk{24, 26, 46};
-
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
-constexpr std::pair<int, int> kMapBrick{144, 666}, kCentre{300, 371}, kBoss{528, 330};
 
 class BossGel : public ::testing::Test {
 protected:
@@ -41,64 +33,23 @@ protected:
         std::string why;
         const std::string root = test::sampleDataRoot(&why);
         ASSERT_FALSE(root.empty()) << why;
-        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-        const test::GameRun first = test::play(dir.path(), std::string(kBoot) + "300 exit\n");
-        ASSERT_EQ(first.status, 0) << first.err;
-        // Location 0 open up to its boss, the pop-ups off.
-        const std::string bytes = test::readFile(path("data/wzt5.sav"));
-        ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-        SSaveFields fields;
-        DecodeSaveRecord(reinterpret_cast<const unsigned char*>(bytes.data()), fields);
-        fields.popupsOff = 1;
-        fields.tilt = 0;
-        fields.locations[0] = 13;
-        ASSERT_TRUE(formats::save::WriteFile(path("data/wzt5.sav"), formats::save::Record(fields)));
+        const std::string failed = test::prepareGelRun(dir.path(), root);
+        ASSERT_TRUE(failed.empty()) << failed;
     }
     std::string path(const char* name) const { return (dir.path() / name).string(); }
 
     test::TempDir dir;
 };
 
-// From the main menu to the boss level's play, taps through the loading and the level start.
-std::string toBoss()
-{
-    std::ostringstream s;
-    s << kBoot << tap(420, kMapBrick) << tap(520, kCentre) << tap(620, kBoss);
-    for (int frame = 660; frame < 900; frame += 20)
-        s << tap(frame, {300, 512});
-    return s.str();
-}
-
 TEST_F(BossGel, FromTheMainMenuToItsStar)
 {
     std::map<int, std::string> lines;   // test lines by frame
-    lines[900] = "test god on";
-    int frame = 1300;   // the intro is over by 1400: earlier blows are lost
-    // Four blows on each side, then the centre.
-    for (const char* side : {"left", "left", "left", "left", "right", "right", "right", "right", "left", "right",
-                             "left", "right"}) {
-        lines[frame] = std::string("test aim enemy boss ") + side;
-        frame += 75;
-    }
+    const int frame = test::gelFight(lines);
     // Two blows resolved on the left part, none on the others; the ball just thrown at the right.
     lines[1602] = "shot " + path("cracked.png");
-    lines[frame] = "test follow boss";
-    frame += 200;
-    // The Angers knocked out as they come; the aspirator renewed now and then, as the Gel's own
-    // drops would renew it for a player who catches them.
-    for (int k = 0; k < 60; ++k, frame += 45) {
-        lines[frame] = "test aim enemy " + std::to_string(1 + k % 9) + " below";
-        if (k % 6 == 0)
-            lines[frame + 20] = "test item 36";
-    }
-    for (int k = 0; k < 10; ++k, frame += 30)
-        lines[frame] = "test aim star";
     lines[frame + 300] = "exit";
-    std::ostringstream s;
-    s << toBoss();
-    for (const auto& [at, line] : lines)
-        s << at << " " << line << "\n";
-    const test::GameRun r = test::play(dir.path(), s.str());
+    const std::string script = test::toGelBoss() + test::scriptOf(lines);
+    const test::GameRun r = test::play(dir.path(), script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
