@@ -150,9 +150,24 @@ int CAIObject::CheckIfBulletImpactedStaticBricks(int x, int y, int w, int h)
     return -1;
 }
 
-int CAIObject::CheckIfBulletImpactedMovingBricks(int, int, int, int)
+// A bullet pushes a structure's brick as a ball heading straight up would.
+int CAIObject::CheckIfBulletImpactedMovingBricks(int x, int y, int w, int h)
 {
-    // Structures take bullet hits through their own impact, built with the movable structures.
+    for (int i = 0; i < CAIGame::GetMovableStructureCount(); ++i) {
+        CAIObject* s = CAIGame::GetMovableStructure(i);
+        if (!s || !s->MovableStructureHasCollisionsWithBullets() || !s->IsStructureActivated())
+            continue;
+        for (int e = 0; e < s->m_brickList.length; ++e) {
+            const CAIBrick* b = s->ListedGroup(e);
+            if (!b || b->IsBrickDestroyed() ||
+                !itemview::overlaps(x, y, w, h, b->GetBrickLeft(), b->GetBrickTop(), b->GetBrickRight(),
+                                    b->GetBrickBottom()))
+                continue;
+            const int index = b->m_groupIndex;
+            s->HandleImpactToMovableStructure(1024, index);
+            return index;
+        }
+    }
     return -1;
 }
 

@@ -197,7 +197,6 @@ public:
     void PaintWhiteRacket(int) {}
     // Pieces of the bonuses and add-ons, built with them (empty until then).
     void PaintForceField() {}
-    void PaintShooterGuns() {}
     void PaintAddonPieces();
     void PaintShield();
     void PaintAddonQueue();

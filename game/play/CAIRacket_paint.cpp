@@ -162,7 +162,7 @@ void CAIRacket::PaintRacketNormal(int x, int y, bool reflection)
             m_anims[ANIM_MAGNET]->SetPosition(x, y);
             m_anims[ANIM_MAGNET]->PaintAnim();
         }
-        PaintShooterGuns();
+        RacketShooterPaint();
         PaintAddonPieces();
         if (CAISprite* glow = slot(kGlowSlot)) {
             glow->m_palette = m_timedPaletteFlag ? 1 : 0;

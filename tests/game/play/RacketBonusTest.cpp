@@ -3,6 +3,12 @@
 // the force field's states, and the items that act on balls, lives and money.
 #include "tests/game/play/ItemTestSupport.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "game/play/ScreenPos.h"
+#include "tests/framework/RecordingTarget.h"
+
 namespace {
 
 struct RacketBonus : test::ItemLevel {
@@ -46,6 +52,44 @@ TEST_F(RacketBonus, ShooterLevelsPaceAndGuns)
     r->UpdateBonusesAndMalus();
     EXPECT_EQ(r->GetShooterLevel(), 0);
     EXPECT_EQ(r->GetShooterGunCount(), 0);
+}
+
+TEST_F(RacketBonus, ShooterGunsStandEvenlyAlongTheFace)
+{
+    // Frame f of the gun sprite is an (f + 1) x 6 rectangle, so each quad tells its frame.
+    formats::sprites::Sprite guns;
+    for (int f = 0; f < 4; ++f) {
+        formats::sprites::Module m;
+        m.type = 0xFE;
+        m.w = f + 1, m.h = 6;
+        m.colour = 0xFFFFFFFF;
+        guns.modules.push_back(m);
+        guns.addFrame({{f, 0, 0, 0}});
+    }
+    putSprite(50, test::loadSprite(guns));
+    CAIRacket* r = racket(0, 300 * 256, 900 * 256);
+    const int range = r->GetRacketWidthSHL() - 2560;
+    for (int level = 0; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        r->m_shooterLevel = level;
+        std::vector<std::pair<int, int>> want;
+        for (int i = 0; level > 0 && i <= level; ++i)
+            want.push_back({LevelToScreenX(r->GetRacketLeft() + 1280 + i * (range / level)),
+                            LevelToScreenY(r->GetRacketTop())});
+        test::RecordingTarget target;
+        r->PaintRacketNormal(r->m_x, r->m_y, false);
+        std::vector<std::pair<int, int>> got;
+        for (const auto& q : target.quads) {
+            float x0 = q.v[0].x, y0 = q.v[0].y, x1 = x0, y1 = y0;
+            for (const auto& v : q.v) {
+                x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
+                x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+            }
+            if (int(x1 - x0) == 4 && int(y1 - y0) == 6)
+                got.push_back({int(x0), int(y0)});
+        }
+        EXPECT_EQ(got, want);
+    }
 }
 
 TEST_F(RacketBonus, LasersSweepTheFaceAndADoubleRacketFiresBothWays)

@@ -183,6 +183,36 @@ TEST_F(Structures, ABallHittingAWaveBrickRipplesTheWave)
     EXPECT_TRUE(moved) << "the hit brick rises and falls";
 }
 
+TEST_F(Structures, ABulletHittingAWaveBrickRipplesTheWaveAsABallHeadingUp)
+{
+    std::vector<int> row;
+    for (int x = 1; x <= 5; ++x)
+        row.push_back(brick(x, 2));
+    const int values[3] = {20, 0, 400};
+    CAIGame::AddWaveRegion(6, 24 * 256, 48 * 256, 5 * 24, 24, values, row.data(), int(row.size()));
+    CAIObject bullet;
+    // A 12-px box over the middle brick's centre.
+    const CAIBrick& mid = group(row[2]);
+    const int cx = mid.GetBrickCenterX(), cy = mid.GetBrickCenterY();
+    EXPECT_EQ(bullet.CheckIfBulletImpactedMovingBricks(cx - 1536, cy - 1536, 3072, 3072), row[2]);
+    const int A = 20 * 256;
+    EXPECT_EQ(group(row[2]).m_wave[0], (A >> 2) * 3);
+    EXPECT_EQ(group(row[2]).m_wave[3], 400);
+    EXPECT_EQ(group(row[1]).m_wave[0], A >> 1);
+
+    // Edges touch: a box on the line between two bricks takes the first listed one.
+    EXPECT_EQ(bullet.CheckIfBulletImpactedMovingBricks(group(row[3]).GetBrickLeft(), cy, 0, 0), row[2]);
+    const int r4 = group(row[4]).GetBrickRight();
+    EXPECT_EQ(bullet.CheckIfBulletImpactedMovingBricks(r4, cy, 100, 0), row[4]);
+    EXPECT_EQ(bullet.CheckIfBulletImpactedMovingBricks(r4 + 1, cy, 100, 0), -1);
+    // Destroyed bricks and a switched-off structure take no hits.
+    group(row[2]).m_destroyed = 1;
+    EXPECT_EQ(bullet.CheckIfBulletImpactedMovingBricks(cx - 1536, cy - 1536, 3072, 3072), -1);
+    group(row[2]).m_destroyed = 0;
+    structure(0).DeactivateStructure();
+    EXPECT_EQ(bullet.CheckIfBulletImpactedMovingBricks(cx - 1536, cy - 1536, 3072, 3072), -1);
+}
+
 TEST_F(Structures, AWheelPlacesItsBricksByTheWheelFormula)
 {
     // Radius 100 px, a free wheel kicked into motion.
