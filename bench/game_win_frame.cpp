@@ -1,5 +1,6 @@
 // The win's frames: the whole program in process on the sample data, headless, booted to the
-// main menu, then by taps into location 0's first story level; once play runs the level is won
+// main menu (no tutorial questions, no pop-ups), then by taps into location 0's first story level
+// through its start panel; once play runs the level is won
 // with 3 multiplier pickups, so the win plays the goal star's flight and three star explosions
 // (nine effects). Measured: every frame of state 17, each the game's frame (update, paint,
 // overlay, batch flush: CGame::OnMainLoop) on a clock that moves 16 ms a frame. Main-thread CPU
@@ -49,6 +50,8 @@ void winChild(const std::vector<std::string>& args, int out)
                 bench::Runner run{shell, CGame::GetGame()};
                 bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
                 pravik::os::Timer::setTimeSource(bench::benchClock);
+                CAIGame::s_isFirstLaunch = false;        // no tutorial questions
+                CAIGame::m_isDeactivatedPopUp = true;   // nor pop-ups
                 for (int i = 0; i < 300; ++i)
                     run.frame();
                 run.tap(144, 666);
@@ -60,7 +63,15 @@ void winChild(const std::vector<std::string>& args, int out)
                         for (int i = 0; i < 60; ++i)
                             run.frame();
                         run.tap(78, 800);
-                        if (run.tapUntil(STATE_INGAME, 3000)) {
+                        // The loading waits for a tap at its last step; the level start panel
+                        // then takes one once its 500 ms are over, and play begins.
+                        bool inPlay = run.tapUntil(STATE_LEVEL_START, 3000);
+                        if (inPlay) {
+                            run.idle(40);
+                            run.tap(300, 512);
+                            inPlay = run.until(STATE_INGAME, 60);
+                        }
+                        if (inPlay) {
                             for (int i = 0; i < 30; ++i)
                                 run.frame();
                             CAIGame::s_ballsCollected = 3;
