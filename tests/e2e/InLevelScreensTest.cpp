@@ -30,6 +30,8 @@ using test::Rgb;
 constexpr Rgb kSky{70, 130, 220};      // the entry buttons
 constexpr Rgb kCream{250, 244, 226};   // their frames and the texts
 constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kCyan{60, 200, 220};      // the panels' borders
+constexpr Rgb kPanel{34, 40, 84};       // the panels' body
 
 // A level won by the serve: a full-width win zone along the top, six one-hit bricks in the
 // serve's column, the racket below.
@@ -131,7 +133,7 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
     Script s;
     // Logo, splash; the world-map brick, the centre location, its first level; yes to the pop-ups.
     s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
-    s.tap(700, 190, 636);
+    s.line(690, "shot " + shot("confirm.png")).tap(700, 190, 636);
     // Taps every 20 frames, alternately mid-screen and on "no": the loading's last step, the
     // level start, the tilt question, the pop-up and the launch.
     for (int frame = 780; frame < 1020; frame += 20)
@@ -175,6 +177,15 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
     EXPECT_GT(start.count({40, panelTop + 20, 420, 200}, {34, 40, 84}, 30), 20000) << "the panel, 241 high";
     EXPECT_EQ(start.count({40, panelTop - 60, 420, 40}, {34, 40, 84}, 10), 0) << "nothing of it above";
     EXPECT_GT(start.count({200, (1024 - 125) / 2 + 5, 200, 40}, kWhite, 30), 100) << "Level 1";
+    const Region band = start.box({0, panelTop + 20, 600, 40}, kPanel, 30);
+    EXPECT_LE(std::abs(band.x - (600 - band.x - band.w)), 4) << "the panel centred: " << band.x << " + " << band.w;
+
+    const test::Shot confirm(test::readFile(shot("confirm.png")));
+    ASSERT_TRUE(confirm.valid());
+    // The box's side borders above the question: equal margins, both inside the window.
+    const Region box = confirm.box({0, 380, 600, 40}, kCyan, 30);
+    EXPECT_GT(box.x, 0) << "the box's left border inside the window";
+    EXPECT_LE(std::abs(box.x - (600 - box.x - box.w)), 4) << "the box centred: " << box.x << " + " << box.w;
 
     const test::Shot pause(test::readFile(shot("pause.png")));
     ASSERT_TRUE(pause.valid());

@@ -34,6 +34,7 @@ using test::tap;
 constexpr Rgb kYellow{250, 210, 60};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kGreen{80, 190, 90};
+constexpr Rgb kCyan{60, 200, 220};
 
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
@@ -90,6 +91,9 @@ TEST_F(WorldMapRun, FromTheMainMenuToLocation0sFirstLevel)
         marks += map.count(mark, kYellow) == 0 && map.light(mark) > map.light(beside) + 40;
     }
     EXPECT_EQ(marks, 15) << "fifteen empty marks, none yellow";
+    const Region panel = map.box({0, 560, 600, 20}, kCyan, 30);
+    EXPECT_GT(panel.x, 0) << "the description panel (frame 67) inside the window";
+    EXPECT_LE(std::abs(panel.x - (600 - panel.x - panel.w)), 4) << "centred: " << panel.x << " + " << panel.w;
 
     const Shot levels(test::readFile(shot("levels.png")));
     ASSERT_TRUE(levels.valid());

@@ -100,8 +100,10 @@ std::vector<Element> screen(int layer)
         out.push_back(t);
     }
     if (layer == 8) {
-        // The loading tip's text area over the progress bar.
-        out[5] = text(5, 40, 860, 688, 100, 7);
+        // The loading tip's text area over the progress bar, wrapped and centred in the logic width.
+        out[5] = text(5, 40, 860, 560, 100, 7);
+        SetValue(out[5], 9, 1);
+        SetValue(out[5], 12, 2);
     }
     return out;
 }
@@ -193,7 +195,7 @@ std::vector<Element> layerElements(int layer)
     case 7: {
         // The soft keys' bar: a thin edge over the keys at the bottom.
         std::vector<Element> keys = screen(7);
-        keys[0] = graphic(0, 70, 958, 17, 0);
+        keys[0] = graphic(0, 0, 958, 17, 0);   // the edge spans the 640 logic width
         placePauseButton(keys);
         return keys;
     }

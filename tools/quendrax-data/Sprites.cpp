@@ -17,6 +17,7 @@
 #include "MenuArt.h"
 #include "ShopArt.h"
 #include "SpriteMaker.h"
+#include "Texts.h"
 
 #include "framework/PackTables.h"
 #include "tools/formats/SpriteWriter.h"
@@ -724,7 +725,12 @@ void makePack15(SpriteMaker& m, int row)
         return;
     }
     case 14: {
-        const char* places[] = {"Harbour", "Forest", "Desert", "Castle", "Glacier", "Carnival", "Night City", "Shop"};
+        // Each location's picture carries the location's own name (texts 311-317), then the shop's.
+        const std::vector<std::string> texts = englishTexts();
+        std::vector<std::string> places;
+        for (int i = 0; i < 7; ++i)
+            places.push_back(texts[size_t(311 + i)]);
+        places.push_back(texts[319]);
         standard(m, {8, 0, 0, {}}, 8, [&places](int i) {
             Canvas c(160, 120);
             drawPanel(c, 0, 0, 160, 120, palette::location(i).shade(-0.3f), palette::location(i));
@@ -738,13 +744,22 @@ void makePack15(SpriteMaker& m, int row)
         return;
     }
     case 17: case 24:
+        // Frames 0 and 1 are the rectangle background's bottom edge and body: painted at x 0 and
+        // clipped to the rectangle, so they span the widest screen. Frame 3 is the box behind the
+        // confirm and message texts, painted at the logic offsets: it carries its own place in the
+        // 640-wide logic screen, centred under the question box.
         standard(m, {4, 0, 0, {}}, 4, [](int i) {
-            if (i == 0) {
-                Canvas edge(500, 3, palette::kCyan);
-                return topLeft(edge);
+            if (i == 0)
+                return topLeft(Canvas(640, 3, palette::kCyan));
+            if (i == 1) {
+                Canvas band(640, 380, palette::kNight.withAlpha(235));
+                band.fillRect(0, 0, 640, 3, palette::kCyan);
+                return topLeft(band);
             }
-            Canvas c(500, i == 3 ? 600 : 380);
+            Canvas c(500, 380);
             drawPanel(c, 0, 0, c.width(), c.height());
+            if (i == 3)
+                return Picture{std::move(c), -70, -330};
             return topLeft(c);
         });
         return;
@@ -805,8 +820,14 @@ void makePack15(SpriteMaker& m, int row)
                 const int icon = std::min(r.w, r.h) * 5 / 8;
                 drawIcon(c, (r.w - icon) / 2, (r.h - icon) / 2, icon, r.icon, palette::kCream);
             }
-            // The pause menu's entry button and its highlight are painted from their middle height.
-            m.pictureFrame(c, 0, f == 22 || f == 23 ? r.h / 2 : 0);
+            // The pause menu's entry button and its highlight are painted from their middle height;
+            // the soft keys and the back button (8-11, 27, 31-36) from their centre, as the
+            // bottom corners place them.
+            const bool keyButton = (f >= 8 && f <= 11) || f == 27 || (f >= 31 && f <= 36);
+            if (keyButton)
+                m.pictureFrame(c, r.w / 2, r.h / 2);
+            else
+                m.pictureFrame(c, 0, f == 22 || f == 23 ? r.h / 2 : 0);
         }
         // The front end's cursor bar and page arrows.
         Canvas bar(560, 66);
@@ -923,8 +944,8 @@ void makePack15(SpriteMaker& m, int row)
         }
         const int background = m.module(fullScreen(0, false), 1);
         const int levelBg = background;  // one screen-sized picture keeps the atlas small
-        Canvas bottom(600, 180), button(96, 96), plate(130, 130), volume(520, 300);
-        drawPanel(bottom, 0, 0, 600, 180);
+        Canvas bottom(580, 180), button(96, 96), plate(130, 130), volume(520, 300);
+        drawPanel(bottom, 0, 0, 580, 180);
         drawButton(button, 0, 0, 96, 96, "", palette::kSky);
         drawPanel(plate, 0, 0, 130, 130, palette::kNight, palette::kYellow);
         drawPanel(volume, 0, 0, 520, 300);
@@ -952,7 +973,7 @@ void makePack15(SpriteMaker& m, int row)
             case 60: mod = 43; ox = oy = 0; break;
             case 61: mod = buttonM; ox = oy = 0; break;
             case 65: mod = tally.scorePanel; ox = -20, oy = -280; break;   // painted at (wo, 0)
-            case 67: mod = bottomM; ox = oy = 0; break;
+            case 67: mod = bottomM; ox = -30, oy = 0; break;   // centred in the 640 logic width
             case 69: mod = 37; ox = oy = 0; break;
             case 71: mod = volumeM; ox = -60, oy = -300; break;   // behind the two sliders
             default: break;
