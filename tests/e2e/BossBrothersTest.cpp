@@ -6,6 +6,7 @@
 // the brothers.
 
 #include "game/controller/SaveRecord.h"
+#include "tests/e2e/BossRuns.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -31,7 +32,7 @@ using test::tap;
 
 constexpr test::Rgb kAttacking{250, 210, 60}, kRayPink{255, 130, 165}, kWhite{255, 255, 255};
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+const char* const kBoot = test::kBossBoot;
 constexpr std::pair<int, int> kMapBrick{144, 666}, kRightArrow{437, 371}, kCentre{300, 371}, kBoss{528, 330};
 
 class BossBrothers : public ::testing::Test {
@@ -41,20 +42,8 @@ protected:
         std::string why;
         const std::string root = test::sampleDataRoot(&why);
         ASSERT_FALSE(root.empty()) << why;
-        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-        const test::GameRun first = test::play(dir.path(), std::string(kBoot) + "300 exit\n");
-        ASSERT_EQ(first.status, 0) << first.err;
-        // Locations 0-4 done, location 5 open up to its boss (the map centres it), the pop-ups off.
-        const std::string bytes = test::readFile(path("data/wzt5.sav"));
-        ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-        SSaveFields fields;
-        DecodeSaveRecord(reinterpret_cast<const unsigned char*>(bytes.data()), fields);
-        fields.popupsOff = 1;
-        fields.tilt = 0;
-        for (int location = 0; location < 5; ++location)
-            fields.locations[location] = 14;
-        fields.locations[5] = 13;
-        ASSERT_TRUE(formats::save::WriteFile(path("data/wzt5.sav"), formats::save::Record(fields)));
+        const std::string failed = test::prepareBossRun(dir.path(), root, 5);
+        ASSERT_TRUE(failed.empty()) << failed;
     }
     std::string path(const char* name) const { return (dir.path() / name).string(); }
 

@@ -14,15 +14,16 @@
 
 namespace test {
 
-inline const char* kGelBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+inline const char* kBossBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
-// Copies the sample data's app folder into `dir`, boots once and opens location 0 up to its boss
-// with the pop-ups off. Returns why it failed, or "".
-inline std::string prepareGelRun(const std::filesystem::path& dir, const std::string& sampleRoot)
+// Copies the sample data's app folder into `dir`, boots once and writes a save in which the
+// locations before `location` are done and `location` is open up to its boss, the pop-ups and tilt
+// off. Returns why it failed, or "".
+inline std::string prepareBossRun(const std::filesystem::path& dir, const std::string& sampleRoot, int location)
 {
     namespace fs = std::filesystem;
     fs::copy(fs::path(sampleRoot) / "app", dir / "app", fs::copy_options::recursive);
-    const GameRun first = play(dir, std::string(kGelBoot) + "300 exit\n");
+    const GameRun first = play(dir, std::string(kBossBoot) + "300 exit\n");
     if (first.status != 0)
         return "first boot: " + first.err;
     const std::string save = (dir / "data/wzt5.sav").string();
@@ -33,10 +34,17 @@ inline std::string prepareGelRun(const std::filesystem::path& dir, const std::st
     DecodeSaveRecord(reinterpret_cast<const unsigned char*>(bytes.data()), fields);
     fields.popupsOff = 1;
     fields.tilt = 0;
-    fields.locations[0] = 13;
+    for (int done = 0; done < location; ++done)
+        fields.locations[done] = 14;
+    fields.locations[location] = 13;
     if (!formats::save::WriteFile(save, formats::save::Record(fields)))
         return "the save not written";
     return "";
+}
+
+inline std::string prepareGelRun(const std::filesystem::path& dir, const std::string& sampleRoot)
+{
+    return prepareBossRun(dir, sampleRoot, 0);
 }
 
 // From the main menu to the Gel's level play: the world-map brick, location 0, its boss, taps
@@ -46,7 +54,7 @@ inline std::string toGelBoss(const std::string& early = "")
 {
     constexpr std::pair<int, int> kMapBrick{144, 666}, kCentre{300, 371}, kBoss{528, 330};
     std::ostringstream s;
-    s << kGelBoot << early << tap(420, kMapBrick) << tap(520, kCentre) << tap(620, kBoss);
+    s << kBossBoot << early << tap(420, kMapBrick) << tap(520, kCentre) << tap(620, kBoss);
     for (int frame = 660; frame < 900; frame += 20)
         s << tap(frame, {300, 512});
     return s.str();

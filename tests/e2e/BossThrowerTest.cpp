@@ -5,6 +5,7 @@
 // brick, is hurt and at last beaten), and its star. Shots probe the pot whole and cracked.
 
 #include "game/controller/SaveRecord.h"
+#include "tests/e2e/BossRuns.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -30,7 +31,7 @@ using test::tap;
 
 constexpr test::Rgb kInk{24, 26, 46};
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+const char* const kBoot = test::kBossBoot;
 constexpr std::pair<int, int> kMapBrick{144, 666}, kRightArrow{437, 371}, kCentre{300, 371}, kBoss{528, 330};
 
 class BossThrower : public ::testing::Test {
@@ -40,18 +41,8 @@ protected:
         std::string why;
         const std::string root = test::sampleDataRoot(&why);
         ASSERT_FALSE(root.empty()) << why;
-        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-        const test::GameRun first = test::play(dir.path(), std::string(kBoot) + "300 exit\n");
-        ASSERT_EQ(first.status, 0) << first.err;
-        const std::string bytes = test::readFile(path("data/wzt5.sav"));
-        ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-        SSaveFields fields;
-        DecodeSaveRecord(reinterpret_cast<const unsigned char*>(bytes.data()), fields);
-        fields.popupsOff = 1;
-        fields.tilt = 0;
-        fields.locations[0] = fields.locations[1] = 14;
-        fields.locations[2] = 13;
-        ASSERT_TRUE(formats::save::WriteFile(path("data/wzt5.sav"), formats::save::Record(fields)));
+        const std::string failed = test::prepareBossRun(dir.path(), root, 2);
+        ASSERT_TRUE(failed.empty()) << failed;
     }
     std::string path(const char* name) const { return (dir.path() / name).string(); }
 
