@@ -133,7 +133,9 @@ void ease(CAIEnemy& e)
         return;
     const int before = e.m_displayedLife;
     const int factor = Math_FixedPoint_Divide(256, 2560) * CAIGame::_timeElapsed / 33;
-    e.m_displayedLife += Math_FixedPoint_Multiply(e.m_life * 65536 - e.m_displayedLife * 256, factor) / 256;
+    // In 64 bits: a life from the level past 32767 overflows the scaled gap.
+    const int64_t gap = int64_t(e.m_life) * 65536 - int64_t(e.m_displayedLife) * 256;
+    e.m_displayedLife += int(((gap * factor + 128) >> 8) / 256);
     if (e.m_displayedLife == before)
         e.m_displayedLife = e.m_life * 256;
 }
