@@ -34,7 +34,8 @@ if [ "$1" = "--one" ]; then
     exit 0
 fi
 
-build=$1 seconds=$2 jobs=${3:-1}
+# Absolute: a target may move the process's working directory (the scene loaders do).
+build=$(cd "$1" && pwd) seconds=$2 jobs=${3:-1}
 work=$build/fuzz-runs
 mkdir -p "$work"
 ls "$build"/bin/fuzz-* | xargs -P "$jobs" -I{} "$0" --one {} "$work" "$seconds" | sort
