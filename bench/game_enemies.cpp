@@ -236,13 +236,57 @@ BENCHMARK(BM_BallEnemyPlainLoop);
 
 // ---- The Vampire's frames
 
-struct SVampireResult {
+// A boss's busiest frames as a child measures them: whole frames, then the update alone.
+struct SBossFrames {
     bool ok = false;
     double medianMs = 0, p95Ms = 0, worstMs = 0;
     double draws = 0;
     double updateMedianMs = 0, updateP95Ms = 0;
     int balls = 0;
 };
+
+// The frames' figures and the update times' percentiles into `r`.
+void keepFrames(SBossFrames& r, const bench::SResult& frames, std::vector<double>& updates)
+{
+    struct {
+        double medianMs = 0, p95Ms = 0, worstMs = 0;
+    } u;
+    bench::Percentiles(updates, u);
+    r.medianMs = frames.medianMs;
+    r.p95Ms = frames.p95Ms;
+    r.worstMs = frames.worstMs;
+    r.draws = frames.draws;
+    r.updateMedianMs = u.medianMs;
+    r.updateP95Ms = u.p95Ms;
+    r.balls = CAIGame::_nb_ball;
+}
+
+// Runs the child `child` in a run folder of its own over the sample data and reports its frames.
+void reportBossFrames(benchmark::State& state, const char* child, const char* folder, const char* notReached)
+{
+    namespace fs = std::filesystem;
+    if (bench::sampleData().empty())
+        return state.SkipWithError("the sample-data builder failed");
+    SBossFrames r;
+    for (auto _ : state) {
+        const fs::path dir = fs::path(bench::sampleData()).parent_path() / folder;
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
+        r = bench::fromChild<SBossFrames>(child, {dir.string()});
+        if (!r.ok)
+            return state.SkipWithError(notReached);
+        state.SetIterationTime(r.medianMs / 1e3);
+    }
+    state.counters["median_ms"] = r.medianMs;
+    state.counters["p95_ms"] = r.p95Ms;
+    state.counters["worst_ms"] = r.worstMs;
+    state.counters["frame_share_p95"] = r.p95Ms / bench::kFrameMs;
+    state.counters["draws_per_frame"] = r.draws;
+    state.counters["update_median_ms"] = r.updateMedianMs;
+    state.counters["update_p95_ms"] = r.updateP95Ms;
+    state.counters["balls"] = r.balls;
+}
 
 CAIEnemy* levelBoss()
 {
@@ -282,7 +326,7 @@ void vampireChild(const std::vector<std::string>& args, int out)
 {
     namespace fs = std::filesystem;
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
-    SVampireResult r;
+    SBossFrames r;
     if (bench::EnterRun(dir)) {
         ZyGame& shell = ZyGame::instance();
         if (shell.init()) {
@@ -335,18 +379,8 @@ void vampireChild(const std::vector<std::string>& args, int out)
                         CAIGame::GetInstance()->StateInGameUpdate();
                         updates.push_back(bench::ThreadCpuMs() - t0);
                     }
-                    struct {
-                        double medianMs = 0, p95Ms = 0, worstMs = 0;
-                    } u;
-                    bench::Percentiles(updates, u);
+                    keepFrames(r, frames, updates);
                     r.ok = frames.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME;
-                    r.medianMs = frames.medianMs;
-                    r.p95Ms = frames.p95Ms;
-                    r.worstMs = frames.worstMs;
-                    r.draws = frames.draws;
-                    r.updateMedianMs = u.medianMs;
-                    r.updateP95Ms = u.p95Ms;
-                    r.balls = CAIGame::_nb_ball;
                 }
             }
         }
@@ -357,28 +391,7 @@ BENCH_CHILD("vampire frame", vampireChild);
 
 void BM_VampireMirrorFrameCpu(benchmark::State& state)
 {
-    namespace fs = std::filesystem;
-    if (bench::sampleData().empty())
-        return state.SkipWithError("the sample-data builder failed");
-    SVampireResult r;
-    for (auto _ : state) {
-        const fs::path dir = fs::path(bench::sampleData()).parent_path() / "vampire-cpu";
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
-        r = bench::fromChild<SVampireResult>("vampire frame", {dir.string()});
-        if (!r.ok)
-            return state.SkipWithError("the Vampire's fight was not reached");
-        state.SetIterationTime(r.medianMs / 1e3);
-    }
-    state.counters["median_ms"] = r.medianMs;
-    state.counters["p95_ms"] = r.p95Ms;
-    state.counters["worst_ms"] = r.worstMs;
-    state.counters["frame_share_p95"] = r.p95Ms / bench::kFrameMs;
-    state.counters["draws_per_frame"] = r.draws;
-    state.counters["update_median_ms"] = r.updateMedianMs;
-    state.counters["update_p95_ms"] = r.updateP95Ms;
-    state.counters["balls"] = r.balls;
+    reportBossFrames(state, "vampire frame", "vampire-cpu", "the Vampire's fight was not reached");
 }
 BENCHMARK(BM_VampireMirrorFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
@@ -814,13 +827,6 @@ namespace {
 
 // ---- The Gel brothers' ray frames
 
-struct SBrothersResult {
-    bool ok = false;
-    double medianMs = 0, p95Ms = 0, worstMs = 0;
-    double draws = 0;
-    double updateMedianMs = 0, updateP95Ms = 0;
-    int balls = 0;
-};
 
 CAIEnemy* joinedGel()
 {
@@ -870,7 +876,7 @@ void brothersChild(const std::vector<std::string>& args, int out)
 {
     namespace fs = std::filesystem;
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
-    SBrothersResult r;
+    SBossFrames r;
     if (bench::EnterRun(dir)) {
         ZyGame& shell = ZyGame::instance();
         if (shell.init()) {
@@ -932,19 +938,9 @@ void brothersChild(const std::vector<std::string>& args, int out)
                         CAIGame::GetInstance()->StateInGameUpdate();
                         updates.push_back(bench::ThreadCpuMs() - t0);
                     }
-                    struct {
-                        double medianMs = 0, p95Ms = 0, worstMs = 0;
-                    } u;
-                    bench::Percentiles(updates, u);
+                    keepFrames(r, frames, updates);
                     r.ok = frames.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME &&
                            bonus->GetEnemyState() == 24 && malus->GetEnemyState() == 24;
-                    r.medianMs = frames.medianMs;
-                    r.p95Ms = frames.p95Ms;
-                    r.worstMs = frames.worstMs;
-                    r.draws = frames.draws;
-                    r.updateMedianMs = u.medianMs;
-                    r.updateP95Ms = u.p95Ms;
-                    r.balls = CAIGame::_nb_ball;
                 }
             }
         }
@@ -955,28 +951,7 @@ BENCH_CHILD("brothers frame", brothersChild);
 
 void BM_GelBrothersRayFrameCpu(benchmark::State& state)
 {
-    namespace fs = std::filesystem;
-    if (bench::sampleData().empty())
-        return state.SkipWithError("the sample-data builder failed");
-    SBrothersResult r;
-    for (auto _ : state) {
-        const fs::path dir = fs::path(bench::sampleData()).parent_path() / "brothers-cpu";
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
-        r = bench::fromChild<SBrothersResult>("brothers frame", {dir.string()});
-        if (!r.ok)
-            return state.SkipWithError("the brothers' attack was not reached");
-        state.SetIterationTime(r.medianMs / 1e3);
-    }
-    state.counters["median_ms"] = r.medianMs;
-    state.counters["p95_ms"] = r.p95Ms;
-    state.counters["worst_ms"] = r.worstMs;
-    state.counters["frame_share_p95"] = r.p95Ms / bench::kFrameMs;
-    state.counters["draws_per_frame"] = r.draws;
-    state.counters["update_median_ms"] = r.updateMedianMs;
-    state.counters["update_p95_ms"] = r.updateP95Ms;
-    state.counters["balls"] = r.balls;
+    reportBossFrames(state, "brothers frame", "brothers-cpu", "the brothers' attack was not reached");
 }
 BENCHMARK(BM_GelBrothersRayFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
