@@ -236,6 +236,28 @@ BENCHMARK(BM_BallEnemyPlainLoop);
 
 // ---- The Vampire's frames
 
+// Runs the child `child` ("frame" or "update" measured) in a run folder of its own over the
+// sample data and reports its frames.
+void reportChildFrames(benchmark::State& state, const char* child, const std::string& folder, bool updateOnly,
+                       const char* notReached)
+{
+    if (bench::sampleData().empty())
+        return state.SkipWithError("the sample-data builder failed");
+    bench::SResult r;
+    for (auto _ : state) {
+        const std::filesystem::path dir =
+            std::filesystem::path(bench::sampleData()).parent_path() / (folder + (updateOnly ? "-update" : "-frame"));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+        std::filesystem::create_directory_symlink(std::filesystem::path(bench::sampleData()) / "app", dir / "app");
+        r = bench::fromChild<bench::SResult>(child, {dir.string(), updateOnly ? "update" : "frame"});
+        if (!r.ok)
+            return state.SkipWithError(notReached);
+        state.SetIterationTime(r.medianMs / 1e3);
+    }
+    bench::SetFrameCounters(state, r);
+}
+
 // A boss's busiest frames as a child measures them: whole frames, then the update alone.
 struct SBossFrames {
     bool ok = false;
@@ -460,29 +482,17 @@ void gelChild(const std::vector<std::string>& args, int out)
 }
 BENCH_CHILD("gel frame", gelChild);
 
-void reportGel(benchmark::State& state, bool updateOnly)
-{
-    if (bench::sampleData().empty())
-        return state.SkipWithError("the sample-data builder failed");
-    bench::SResult r;
-    for (auto _ : state) {
-        const std::filesystem::path dir =
-            std::filesystem::path(bench::sampleData()).parent_path() / (updateOnly ? "gel-update" : "gel-frame");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "data");
-        std::filesystem::create_directory_symlink(std::filesystem::path(bench::sampleData()) / "app", dir / "app");
-        r = bench::fromChild<bench::SResult>("gel frame", {dir.string(), updateOnly ? "update" : "frame"});
-        if (!r.ok)
-            return state.SkipWithError("the Gel's tentacle stage was not reached");
-        state.SetIterationTime(r.medianMs / 1e3);
-    }
-    bench::SetFrameCounters(state, r);
-}
 
-void BM_GelNineAngersFrameCpu(benchmark::State& state) { reportGel(state, false); }
+void BM_GelNineAngersFrameCpu(benchmark::State& state)
+{
+    reportChildFrames(state, "gel frame", "gel", false, "the Gel's tentacle stage was not reached");
+}
 BENCHMARK(BM_GelNineAngersFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-void BM_GelNineAngersUpdateCpu(benchmark::State& state) { reportGel(state, true); }
+void BM_GelNineAngersUpdateCpu(benchmark::State& state)
+{
+    reportChildFrames(state, "gel frame", "gel", true, "the Gel's tentacle stage was not reached");
+}
 BENCHMARK(BM_GelNineAngersUpdateCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
@@ -796,29 +806,17 @@ void snakeChild(const std::vector<std::string>& args, int out)
 }
 BENCH_CHILD("snake frame", snakeChild);
 
-void reportSnake(benchmark::State& state, bool updateOnly)
-{
-    if (bench::sampleData().empty())
-        return state.SkipWithError("the sample-data builder failed");
-    bench::SResult r;
-    for (auto _ : state) {
-        const std::filesystem::path dir =
-            std::filesystem::path(bench::sampleData()).parent_path() / (updateOnly ? "snake-update" : "snake-frame");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "data");
-        std::filesystem::create_directory_symlink(std::filesystem::path(bench::sampleData()) / "app", dir / "app");
-        r = bench::fromChild<bench::SResult>("snake frame", {dir.string(), updateOnly ? "update" : "frame"});
-        if (!r.ok)
-            return state.SkipWithError("the Snake's second stage was not reached");
-        state.SetIterationTime(r.medianMs / 1e3);
-    }
-    bench::SetFrameCounters(state, r);
-}
 
-void BM_SnakeFireBallsFrameCpu(benchmark::State& state) { reportSnake(state, false); }
+void BM_SnakeFireBallsFrameCpu(benchmark::State& state)
+{
+    reportChildFrames(state, "snake frame", "snake", false, "the Snake's second stage was not reached");
+}
 BENCHMARK(BM_SnakeFireBallsFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-void BM_SnakeFireBallsUpdateCpu(benchmark::State& state) { reportSnake(state, true); }
+void BM_SnakeFireBallsUpdateCpu(benchmark::State& state)
+{
+    reportChildFrames(state, "snake frame", "snake", true, "the Snake's second stage was not reached");
+}
 BENCHMARK(BM_SnakeFireBallsUpdateCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
