@@ -26,9 +26,10 @@ Canvas beam(int w, int h, bool left)
     Canvas c(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            // A cone widening downwards from the top corner on its side.
+            // A cone widening downwards from the middle of the top row, leaning to its side: a
+            // textured line puts the top row at its base, the middle of the row on the base point.
             const float t = float(y) / float(h);
-            const float centre = left ? w * 0.2f + t * w * 0.4f : w * 0.8f - t * w * 0.4f;
+            const float centre = left ? w * (0.5f - 0.15f * t) : w * (0.5f + 0.15f * t);
             const float half = 6 + t * w * 0.35f;
             const float a = std::max(0.0f, 1 - std::abs(x - centre) / half) * (1 - t * 0.6f);
             c.set(x, y, palette::kCream.withAlpha(uint8_t(160 * a)));
