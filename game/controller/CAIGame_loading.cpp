@@ -51,6 +51,26 @@ const StepTable kTables[10] = {
 
 bool IsInLevelType(int type) { return type == 2 || type == 3 || type == 4 || type == 6 || type == 7 || type == 9; }
 
+// The story picture that opens a freshly loaded level (a text id), -1 for none: in the story the
+// location's host speaks at its first, seventh and boss level; the other modes show theirs on a
+// run's first level.
+int LevelStartPictureText()
+{
+    const int mode = CAIGame::_game_mode;
+    if (mode == 10 || (mode == 9 && !CAIGame::_story) || CAIGame::s_isSecretLevel)
+        return -1;
+    if (mode == 9) {
+        const int host = CAIGame::CurrentLocationStat(0);
+        switch (CAIGame::_current_level % 13) {
+        case 0: return 610 + 6 * host;
+        case 6: return 611 + 6 * host;
+        case 12: return 612 + 6 * host;
+        default: return -1;
+        }
+    }
+    return CAIGame::_last_random_level_played == 1 ? 719 + 2 * mode : -1;
+}
+
 constexpr unsigned kBarColour = 0xFFF5EC89;
 
 // Typed-array kinds, and the entries the math tables are read at.
@@ -746,6 +766,18 @@ void CAIGame::InitLevelStep(int step)
         ExecuteInitialTriggers();
         UpdateCameraClippingZone();
         SetRoomOfCurrentTargets();
+        // The story picture, then the screen the loading leads to.
+        _nBabeLvlStart = 0;
+        const int picture = LevelStartPictureText();
+        if (picture >= 0 && g_pStringManager) {
+            _strBabe = g_pStringManager->GetString(picture);
+            _babeSkip = false;
+            _nBabeLvlStart = 1;
+            s_loadingNextState = STATE_SHOW_BABE;
+        } else {
+            _babeSkip = true;
+            s_loadingNextState = s_loadingType == 3 ? STATE_INGAME : STATE_LEVEL_START;
+        }
     }
 }
 int CAIGame::CurrentLocationStat(int column)

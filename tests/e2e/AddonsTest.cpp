@@ -239,7 +239,8 @@ TEST(E2EModes, ModeTenStartsTheBossLevelFromTheTestLine)
     test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
     if (HasFatalFailure())
         return;
-    const std::string script = std::string(kBoot) + "420 test start 10 0 12\n" + test::throughLevelStart(500);
+    const std::string script =
+        std::string(kBoot) + "420 test start 10 0 12\n" + test::throughLevelStartWithoutPicture(500);
     const test::GameRun r = test::play(dir.path(), script + "900 exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;

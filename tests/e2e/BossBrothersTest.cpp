@@ -86,7 +86,10 @@ TEST_F(BossBrothers, FromTheMainMenuToTheirStar)
     s << toBoss();
     for (const auto& [at, line] : lines)
         s << at << " " << line << "\n";
-    const test::GameRun r = test::play(dir.path(), s.str());
+    // The frames above are those of the level opening its start panel at kOpens; its host's
+    // picture opens there first and moves them kHostPicture frames on.
+    constexpr int kOpens = 963;
+    const test::GameRun r = test::play(dir.path(), test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
@@ -130,7 +133,7 @@ TEST_F(BossBrothers, FromTheMainMenuToTheirStar)
                                                "boss 6 5", "boss 6 40", "boss 6 6", "boss 6 0", "end won…"},
                                          joined.back());
     ASSERT_FALSE(end.empty()) << r.trace;
-    EXPECT_LT(end.back(), 6000) << "won within 6000 frames";
+    EXPECT_LT(end.back(), 6000 + test::kHostPicture) << "won within 6000 frames";
 }
 
 }  // namespace

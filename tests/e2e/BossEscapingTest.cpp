@@ -4,6 +4,7 @@
 // frames apart in the chase show the view climbing: the level's bricks lower on the screen.
 
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
@@ -107,7 +108,10 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
     for (int frame = 2600; frame <= 3600; frame += 40)
         s << t + frame << " test aim enemy boss clear\n";
     s << t + 4300 << " test aim star\n" << t + 4450 << " exit\n";
-    const test::GameRun r = play(s.str());
+    // The frames above are those of the level opening its start panel at kOpens; its host's
+    // picture opens there first and moves them kHostPicture frames on.
+    constexpr int kOpens = 983;
+    const test::GameRun r = play(test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.trace);
@@ -119,7 +123,7 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
                       "boss 5 27", "boss 5 29", "boss 5 4", "boss 5 28", "boss 5 30", "boss 5 31", "boss 5 32",
                       "boss 5 33", "boss 5 34", "boss 5 35", "boss 5 37", "boss 5 38", "boss 5 0", "end won \xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << seen << r.err << r.trace.substr(r.trace.size() > 6000 ? r.trace.size() - 6000 : 0);
-    EXPECT_LT(at.back(), t + 4450);
+    EXPECT_LT(at.back(), t + 4450 + test::kHostPicture);
 
     // The chase climbs: 50 frames on, the same bricks stand some 30 px lower, not where they were.
     const test::Shot before(test::readFile(low)), after(test::readFile(high));

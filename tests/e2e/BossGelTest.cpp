@@ -48,7 +48,7 @@ TEST_F(BossGel, FromTheMainMenuToItsStar)
     // Two blows resolved on the left part, none on the others; the ball just thrown at the right.
     lines[1602] = "shot " + path("cracked.png");
     lines[frame + 300] = "exit";
-    const std::string script = test::toGelBoss() + test::scriptOf(lines);
+    const std::string script = test::withHostPicture(test::toGelBoss() + test::scriptOf(lines), test::kGelOpens);
     const test::GameRun r = test::play(dir.path(), script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -57,7 +57,7 @@ TEST_F(BossGel, FromTheMainMenuToItsStar)
         inOrder(all, {"level 9 0 12", "boss 4 2", "boss 4 21", "boss 4 3", "boss 4 37", "boss 4 4", "boss 4 30",
                       "boss 4 31", "boss 4 33", "boss 4 34", "boss 4 35", "boss 4 36", "enemy 0 killed", "end won…"});
     ASSERT_FALSE(at.empty()) << r.trace;
-    EXPECT_LT(at.back(), 6000) << "won within 6000 frames";
+    EXPECT_LT(at.back(), 6000 + test::kHostPicture) << "won within 6000 frames of play";
     EXPECT_GE(countOf(all, "enemy 0 killed", at[11]), 2) << "the last two Angers";
     EXPECT_EQ(countOf(all, "boss 4 35"), 5) << "five tentacles torn off";
 

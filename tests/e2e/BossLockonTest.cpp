@@ -6,6 +6,7 @@
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 
@@ -76,7 +77,10 @@ TEST_F(BossLockon, FromTheMainMenuThroughItsWheelRageKeyHolesAndAttackToTheStar)
     for (int frame : {5800, 5860, 6100})
         s << frame << " test aim enemy boss\n";   // wounds to the end: the outro
     s << "6600 test aim star\n6700 exit\n";
-    const test::GameRun r = test::play(dir.path(), s.str());
+    // The frames above are those of the level opening its start panel at kOpens; its host's
+    // picture opens there first and moves them kHostPicture frames on.
+    constexpr int kOpens = 923;
+    const test::GameRun r = test::play(dir.path(), test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
@@ -87,7 +91,7 @@ TEST_F(BossLockon, FromTheMainMenuThroughItsWheelRageKeyHolesAndAttackToTheStar)
                       "boss 9 24", "boss 9 28", "boss 9 29", "boss 9 30", "boss 9 26", "boss 9 25", "boss 9 23",
                       "boss 9 6", "enemy 9 killed", "boss 9 0", "end won\xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << r.trace;
-    EXPECT_LT(at.back(), 6700) << "within the run's frames";
+    EXPECT_LT(at.back(), 6700 + test::kHostPicture) << "within the run's frames";
     EXPECT_GE(at[14] - at[13], 5000 / 16) << "the outro's five seconds";
     EXPECT_GE(test::countOf(all, "sound 100"), 5) << "five balls caught";
     EXPECT_GE(test::countOf(all, "sound 93"), 1) << "the attack path's first node";

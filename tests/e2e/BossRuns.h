@@ -4,6 +4,7 @@
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tools/formats/SaveFileWriter.h"
 
@@ -59,6 +60,11 @@ inline std::string toGelBoss(const std::string& early = "")
         s << tap(frame, {300, 512});
     return s.str();
 }
+
+// The Gel's level opens at this frame of toGelBoss, first with its host's picture. The fight's
+// frames below are those of a level opening its start panel there: withHostPicture(script,
+// kGelOpens) moves them past the picture.
+constexpr int kGelOpens = 683;
 
 // The fight's test lines by frame: god mode, blows from the left and the right until the mask is
 // gone, the racket kept under the Gel so its aspirator tears the tentacles off, each gel ball's

@@ -6,6 +6,7 @@
 // on the parts hit and the intact look on the rest.
 
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
@@ -60,7 +61,10 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
         s << at << " test item 22\n" << at + 10 << " test aim enemy boss front\n";
     s << "3200 test aim star\n3280 exit\n";
 
-    const test::GameRun r = test::play(dir.path(), s.str());
+    // The frames above are those of the level opening its start panel at kOpens; the host's
+    // picture opens there first and moves them kHostPicture frames on.
+    constexpr int kOpens = 753, kLater = test::kHostPicture;
+    const test::GameRun r = test::play(dir.path(), test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
@@ -68,7 +72,7 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
                                               "boss 1 22", "boss 1 21", "boss 1 24", "boss 1 27", "boss 1 28",
                                               "end won \xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << r.trace;
-    EXPECT_LE(at.back(), 3210) << "won within the frame bound";
+    EXPECT_LE(at.back(), 3210 + kLater) << "won within the frame bound";
     EXPECT_EQ(r.err.find("lacks its path"), std::string::npos) << "its ways are the level's paths 30-35: " << r.err;
     EXPECT_GT(at[2] - at[1], 300) << "the intro runs its course along its way";
     EXPECT_EQ(test::countOf(all, "boss 1 4"), 9) << "each part is hurt once";
@@ -76,7 +80,7 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
     EXPECT_EQ(test::countOf(all, "boss 1 24"), 3) << "three fire balls end it";
     EXPECT_EQ(test::countOf(all, "boss 1 21", at[6] + 1), 2) << "the first two are spat out again";
     EXPECT_EQ(test::countOf(all, "boss 1 25"), 0) << "the racket is never caught";
-    EXPECT_EQ(test::countOf(all, "boss 1 4", 0, 1350), 4);
+    EXPECT_EQ(test::countOf(all, "boss 1 4", 0, 1350 + kLater), 4);
 
     // A hurt part is greyed with a red crack; an intact one keeps its green (the tail its yellow).
     // At 1350 the neck's parts, hit, lie in the first region, the tail's, whole, in the second.

@@ -69,7 +69,10 @@ TEST_F(BossThrower, FromTheMainMenuToItsStar)
     lines[3000] = "exit";
     for (const auto& [at, line] : lines)
         s << at << " " << line << "\n";
-    const test::GameRun r = test::play(dir.path(), s.str());
+    // The frames above are those of the level opening its start panel at kOpens; its host's
+    // picture opens there first and moves them kHostPicture frames on.
+    constexpr int kOpens = 823;
+    const test::GameRun r = test::play(dir.path(), test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
@@ -78,7 +81,7 @@ TEST_F(BossThrower, FromTheMainMenuToItsStar)
         inOrder(all, {"boss 11 2", "boss 11 21", "boss 11 3", "boss 11 22", "boss 11 24", "boss 11 23", "boss 11 25",
                       "boss 11 4", "boss 11 26", "boss 11 0", "test aim star", "end won…"});
     ASSERT_FALSE(at.empty()) << r.trace;
-    EXPECT_LT(at.back(), 3000) << "won within 3000 frames";
+    EXPECT_LT(at.back(), 3000 + test::kHostPicture) << "won within 3000 frames";
     EXPECT_EQ(countOf(all, "boss 11 4", 0, at[8]), 28) << "28 hits of 15 beat it";
 
     // The pot's face is drawn in ink, and at 57 % so is its crack: more ink round the pot, the

@@ -5,6 +5,7 @@
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 
@@ -72,7 +73,10 @@ TEST(BossVampire, FromTheMainMenuThroughTheMirrorToItsStar)
     for (int frame = 3100; frame < 3400; frame += 10)
         s << frame << " test aim star\n";
     s << "3500 exit\n";
-    const test::GameRun r = test::play(dir.path(), s.str());
+    // The frames above are those of the level opening its start panel at kOpens; its host's
+    // picture opens there first and moves them kHostPicture frames on.
+    constexpr int kOpens = 823;
+    const test::GameRun r = test::play(dir.path(), test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -82,8 +86,8 @@ TEST(BossVampire, FromTheMainMenuThroughTheMirrorToItsStar)
                       "boss 13 24", "boss 13 25", "boss 13 22", "boss 13 23", "boss 13 26", "boss 13 29", "boss 13 28",
                       "end won \xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << r.trace;
-    EXPECT_LT(at[3], 1200) << "the intro is over before the first ball";
-    EXPECT_LT(at[13], 3400) << "the star is taken";
+    EXPECT_LT(at[3], 1200 + test::kHostPicture) << "the intro is over before the first ball";
+    EXPECT_LT(at[13], 3400 + test::kHostPicture) << "the star is taken";
     EXPECT_LE(at[13] - at[12], 30) << "the star is taken as soon as it is out";
     EXPECT_EQ(test::countOf(all, "boss 13 24"), 2) << "the balls vanish twice: into phases 1 and 2";
     EXPECT_EQ(test::countOf(all, "sound 97"), 1) << "the intro's sound";

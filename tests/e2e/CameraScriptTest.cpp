@@ -94,7 +94,10 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
     s << "1180 touch 1 300 512\n1181 release 1 300 512\n";
     s << kHeld << " shot " << dir.file("held.png") << "\n";
     s << "1560 exit\n";   // before the tally loads the next level
-    const test::GameRun r = test::play(dir.path(), s.str());
+    // The frames above are those of the level opening its start panel at kOpens; the host's
+    // picture opens there first and moves them kHostPicture frames on.
+    constexpr int kOpens = 703;
+    const test::GameRun r = test::play(dir.path(), test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const auto e = events(r.trace);
@@ -108,7 +111,8 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
             got.push_back(words);
             frameOf.emplace(words, frame);
         }
-    const std::vector<std::string> expected = {"level 9 0 0", "life 3", "sound 69", "camera 0",
+    // The first sound 69 is the host's picture closing.
+    const std::vector<std::string> expected = {"level 9 0 0", "life 3", "sound 69", "sound 69", "camera 0",
                                                "event 1 start", "event 1 end", "sound 103", "ball lost 0",
                                                "life 2", "sound 100", "event 2 start", "sound 101",
                                                "event 2 end"};
@@ -119,8 +123,8 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
     EXPECT_EQ(frameOf["event 2 end"] - frameOf["event 2 start"], 62);
     EXPECT_EQ(frameOf["sound 101"], frameOf["event 2 end"]);
     EXPECT_TRUE(std::regex_match(got.back(), std::regex(R"(end won \d+)"))) << r.trace;
-    ASSERT_LT(frameOf["event 2 start"], kHeld);
-    ASSERT_GT(frameOf["event 2 end"], kHeld);
+    ASSERT_LT(frameOf["event 2 start"], kHeld + test::kHostPicture);
+    ASSERT_GT(frameOf["event 2 end"], kHeld + test::kHostPicture);
 
     // While held, the key hole's ring (sprite 68) stands round the ball: the key hole at (84, 400)
     // in the level is drawn at (106, 577), the narrow level sitting 22 px in and 177 px down.

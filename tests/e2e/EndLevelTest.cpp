@@ -8,6 +8,7 @@
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
+#include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -142,6 +143,24 @@ int frameOf(const std::vector<Event>& e, const std::string& words, int from = 0)
     return -1;
 }
 
+// The host's picture of a shot: standing on the bottom edge at the right, and the dialog's panel
+// along the top holding six lines of text.
+void hostPictureShown(const std::string& path)
+{
+    const test::Shot shot(test::readFile(path));
+    ASSERT_TRUE(shot.valid());
+    // The host's body, its feet on the bottom edge, at the right, nothing of it at the left.
+    const test::Rgb body = shot.mean({445, 950, 60, 60});
+    EXPECT_GT(body.b, body.r + 80) << "the host's blue body: " << body.r << " " << body.g << " " << body.b;
+    const test::Region host = shot.box({0, 500, 600, 460}, body, 20);   // above the bottom bar
+    EXPECT_GT(host.x, 300) << "at the right";
+    EXPECT_GT(shot.count({host.x, 1018, host.w, 6}, body, 20), host.w * 6 / 4) << "standing on the bottom edge";
+    EXPECT_LT(host.x + host.w, 600);
+    // The dialog's panel along the top, with the first page's six lines of white text.
+    EXPECT_GT(shot.count({0, 0, 600, 220}, {34, 40, 84}, 30), 600 * 220 / 2) << "the dialog's panel";
+    EXPECT_EQ(shot.textLines({20, 0, 120, 240}, {255, 255, 255}), 6) << "a page of six lines";
+}
+
 TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
 {
     // A save of a first boot: a fresh one would stop the first serve at the control tip.
@@ -151,16 +170,19 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
         return;
     const fs::path savePath = dir.path() / "data/wzt5.sav";
     const std::string booted = test::readFile(savePath.string());
+    // The host's first words of location 0, eight short lines: the dialog shows a page of six.
+    ASSERT_TRUE(
+        test::replaceEnglishText(dir.path(), 610, "MMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM"));
 
     const test::GameRun r = test::play(dir.path(), script(2600));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> e = events(r.trace);
 
-    const std::vector<std::string> wanted = {"level 9 0 0", "end won", "state 12 16", "state 16 17",
-                                             "music 16",    "save",    "state 17 18"};
+    const std::vector<std::string> wanted = {"level 9 0 0", "state 3 13", "state 13 15", "state 15 12", "end won",
+                                             "state 12 16", "state 16 17", "music 16", "save", "state 17 18"};
     size_t next = 0;
-    int d = 0, score = -1, explosionStart = -1, explosions = 0;
+    int d = 0, score = -1, explosionStart = -1, hostStart = -1, explosions = 0;
     for (const Event& ev : e) {
         std::smatch m;
         if (std::regex_match(ev.words, std::regex(R"(brick 12 \d+ -?\d+)")))
@@ -169,6 +191,8 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
             score = std::stoi(m[1]);
         if (ev.words == "state 16 17")
             explosionStart = ev.frame;
+        if (ev.words == "state 3 13")
+            hostStart = ev.frame;
         if (ev.words == "sound 71")
             ++explosions;
         if (next < wanted.size() && ev.words.rfind(wanted[next], 0) == 0)
@@ -198,14 +222,16 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
     EXPECT_EQ(f.at("statistics").at(0), 1);
     EXPECT_EQ(f.at("statistics").at(1), d);
 
-    // The same run again from the same save, shot after the goal star's flight (1 + 63 + 32
-    // frames into state 17).
+    // The same run again from the same save, shot on the host's picture before a tap can close it
+    // (slid in, the page typed) and after the goal star's flight (1 + 63 + 32 frames into state 17).
     ASSERT_GT(explosionStart, 0);
     std::ofstream(savePath, std::ios::binary) << booted;
-    const std::string shot = dir.file("flight.png");
-    const test::GameRun again = test::play(
-        dir.path(), script(explosionStart + 130, std::to_string(explosionStart + 110) + " shot " + shot + "\n"));
+    const std::string shot = dir.file("flight.png"), host = dir.file("host.png");
+    const std::string shots = std::to_string(hostStart + 40) + " shot " + host + "\n" +
+                              std::to_string(explosionStart + 110) + " shot " + shot + "\n";
+    const test::GameRun again = test::play(dir.path(), test::inFrameOrder(script(explosionStart + 130, shots)));
     ASSERT_EQ(again.status, 0) << again.err;
+    hostPictureShown(host);
     const std::string png = test::readFile(shot);
     ASSERT_FALSE(png.empty());
     EXPECT_GT(yellowAround(png, 300, 300, 14), 150) << "the goal star on its target";

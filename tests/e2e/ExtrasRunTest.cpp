@@ -4,6 +4,7 @@
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/video/image/CImageLoaderPng.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -165,7 +166,10 @@ TEST_F(ExtrasRun, TheCheatMenuOpenedByTheScript)
     for (int i = 1; i <= 13; ++i)
         s << 880 + i << " move 2 " << 300 - 20 * i << " 900\n";
     s << "1005 release 2 40 900\n1300 exit\n";
-    const test::GameRun r = play(s.str());
+    // The frames above are those of the level opening its start panel at kOpens; its host's
+    // picture opens there first and moves them kHostPicture frames on.
+    constexpr int kOpens = 783;
+    const test::GameRun r = play(test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.trace);

@@ -81,7 +81,8 @@ TEST(E2EHud, HeartsOfTheHudFollowTheLives)
     at(420, "touch 1 450 648"), at(421, "release 1 450 648");
     at(560, "touch 1 144 666"), at(561, "release 1 144 666");
     at(700, "touch 1 222 634"), at(701, "release 1 222 634");
-    for (int frame : {test::kArcadeLoadingTap, test::kArcadeLoadingTap + test::kLevelStartTap, kPlay + 18})
+    for (int frame : {test::kArcadeLoadingTap, test::kArcadeLoadingTap + test::kLevelOpens + test::kHostPictureTap,
+                      test::kArcadeLoadingTap + test::kLevelStartTap, kPlay + 18})
         at(frame, "touch 1 321 512"), at(frame + 1, "release 1 321 512");
     at(kPlay + 98, "shot " + dir.file("before.png"));
     at(kPlay + 38, "touch 2 300 900");

@@ -1,5 +1,5 @@
 // The screens around a level on the sample data, headless, from a fresh save: the world map's
-// first level with the tutorial question, the loading, the level start (an early tap does
+// first level with the tutorial question, the loading, the host picture, the level start (an early tap does
 // nothing), the tilt question, the first pop-up, the launch; then the pause button, the options
 // (pop-ups off), a restart refused and one accepted, and the application's pause with its resume.
 // Shots of the pause menu and the level start are probed where the screens draw.
@@ -109,7 +109,7 @@ private:
 };
 
 // Frames of the win run: taps until play is over and the tally is skipped, its shot, "next".
-constexpr int kTapsEnd = 1400, kShot = 1900, kNext = 1940;
+constexpr int kTapsEnd = 1400, kShot = 1900 + test::kHostPicture, kNext = 1940 + test::kHostPicture;
 
 class InLevelRun : public ::testing::Test {
 protected:
@@ -150,23 +150,27 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
     s.line(1760, "pause").line(1780, "resume").tap(1820, 300, 288);   // paused by the system; resume
     s.line(1900, "exit");
 
-    const test::GameRun r = test::play(dir.path(), s.str());
+    // The frames above are those of the level opening its start panel at kOpens; the host's
+    // picture opens there first and moves them kHostPicture frames on. After the restart the
+    // taps every 20 frames close the picture again and pass the level start.
+    constexpr int kOpens = 783;
+    const test::GameRun r = test::play(dir.path(), test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
     const std::vector<int> at =
         inOrder(all, {"state 26 20", "state 20 21", "state 21 31", "state 31 3", "level 9 0 0", "load 2 34",
-                      "state 3 15", "state 15 12", "state 12 31", "state 31 12", "state 12 22", "state 22 12",
-                      "state 12 30", "sound 61", "state 30 48", "save", "state 48 30", "state 30 31", "state 31 30",
-                      "state 30 31", "state 31 3", "load 7 .*", "level 9 0 0", "state 3 15", "state 15 12", "pause",
-                      "resume", "state 12 30", "sound 68", "state 30 12"});
+                      "state 3 13", "state 13 15", "state 15 12", "state 12 31", "state 31 12", "state 12 22",
+                      "state 22 12", "state 12 30", "sound 61", "state 30 48", "save", "state 48 30", "state 30 31",
+                      "state 31 30", "state 30 31", "state 31 3", "load 7 .*", "level 9 0 0", "state 3 13",
+                      "state 13 15", "state 15 12", "pause", "resume", "state 12 30", "sound 68", "state 30 12"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_LT(at[4], at[6]) << "the level begins while the loading runs";
-    EXPECT_GE(at[7] - at[6], 31) << "the panel takes no tap before its window has opened (500 ms)";
-    EXPECT_EQ(at[12], at[13]) << "the pause menu sounds as it opens";
-    EXPECT_EQ(at[28], at[29]) << "resuming sounds as play returns";
+    EXPECT_GE(at[8] - at[7], 31) << "the panel takes no tap before its window has opened (500 ms)";
+    EXPECT_EQ(at[13], at[14]) << "the pause menu sounds as it opens";
+    EXPECT_EQ(at[30], at[31]) << "resuming sounds as play returns";
     for (const Event& e : all) {
-        if (e.frame > at[25]) {
+        if (e.frame > at[27]) {
             EXPECT_NE(e.words.rfind("level ", 0), 0u) << "resuming starts no level again";
         }
     }
@@ -209,7 +213,7 @@ TEST(InLevelWin, TheTallyCountsWhileTheNextLevelLoadsThenNextStartsIt)
         return;
     Script s;
     s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
-    for (int frame = 700; frame < kTapsEnd; frame += 20)   // the level start and the serve
+    for (int frame = 700; frame < kTapsEnd; frame += 20)   // the host picture, the level start and the serve
         s.tap(frame, 300, 512);
     s.line(kShot, "shot " + (dir.path() / "tally.png").string());
     s.tap(kNext, 350, 978);   // "next", the lowest button
@@ -219,12 +223,13 @@ TEST(InLevelWin, TheTallyCountsWhileTheNextLevelLoadsThenNextStartsIt)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
-    const std::vector<int> at = inOrder(all, {"state 3 15", "state 15 12", "end won .*", "state 17 18", "state 18 3",
-                                              "sound 63", "sound 64", "sound 60", "state 3 15"});
+    const std::vector<int> at =
+        inOrder(all, {"state 3 13", "state 13 15", "state 15 12", "end won .*", "state 17 18", "state 18 3",
+                      "sound 63", "sound 64", "sound 60", "state 3 15"});
     ASSERT_FALSE(at.empty()) << r.trace;
-    EXPECT_EQ(at[3], at[4]) << "the tally opens inside the loading at once";
-    EXPECT_LT(at[6], kShot) << "counted before the shot";
-    EXPECT_EQ(at[8] - at[7], 21) << "the pressed button blinks for 20 frames; the switch shows the frame after";
+    EXPECT_EQ(at[4], at[5]) << "the tally opens inside the loading at once";
+    EXPECT_LT(at[7], kShot) << "counted before the shot";
+    EXPECT_EQ(at[9] - at[8], 21) << "the pressed button blinks for 20 frames; the switch shows the frame after";
 
     const test::Shot tally(test::readFile((dir.path() / "tally.png").string()));
     ASSERT_TRUE(tally.valid());

@@ -72,7 +72,8 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
             rows.push_back(std::stoi(m[1]));
         else if (std::regex_match(line, m, std::regex(R"(end won (-?\d+))")))
             score = std::stoi(m[1]);
-        if (std::regex_match(line, std::regex(R"(level 1 .*|life 3|state 3 15|state 15 12|end won .*|state 12 16)")))
+        if (std::regex_match(
+                line, std::regex(R"(level 1 .*|life 3|state 3 13|state 13 15|state 15 12|end won .*|state 12 16)")))
             order.push_back(line.substr(0, line.find(' ')));
     }
     // Mode 1 plays location P's arcade level 13P.
@@ -84,8 +85,8 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
     EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend())) << "bricks break from the bottom up";
     EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "each brick once";
     // The mode's start sets the lives of its location, then the level's start sets them again;
-    // the level start panel opens, play begins, the level is won.
-    EXPECT_EQ(order, (std::vector<std::string>{"life", "level", "life", "state", "state", "end", "state"}))
+    // the mode's host picture opens, then the level start panel, play begins, the level is won.
+    EXPECT_EQ(order, (std::vector<std::string>{"life", "level", "life", "state", "state", "state", "end", "state"}))
         << r.trace;
     // 5000 for a perfect level, 300 a brick, 50 a whole second of the 180 left.
     const int bricks = int(rows.size());

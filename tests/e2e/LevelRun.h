@@ -2,19 +2,25 @@
 // The set-up of a run that plays one level: the sample data with one level item replaced by a
 // level in the text form, and the save of an earlier boot with the pop-ups off, touch control and
 // the first game mode open; the taps that start that mode's arcade level or story level 0 from the
-// main menu, and those that go through the level start into play.
+// main menu, and those that go through the host's picture and the level start into play.
 
 #include <gtest/gtest.h>
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/LangWriter.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -39,25 +45,106 @@ constexpr const char* kToArcadeLevel = "420 touch 1 450 648\n421 release 1 450 6
 constexpr const char* kToStoryLevel = "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n"
                                       "521 release 1 300 371\n620 touch 1 78 800\n621 release 1 78 800\n";
 
-// Every level opens with its start panel. A tap at the loading's last step lets the loading go;
-// the panel opens three frames later and takes a tap once its 500 ms (32 frames) are over; play
-// begins the frame after that tap's release, kToPlay frames after the first. (A save with the
-// pop-ups off asks no question on the way.)
-constexpr int kLevelStartTap = 40, kToPlay = 42;
+// A tap at the loading's last step lets the loading go; three frames later the level opens with
+// its host's picture where one is due (every first level a run enters), else with its start
+// panel. The picture takes a tap once it has slid in (10 frames) and 500 ms (32 frames) more have
+// passed, and leaves 600 ms after it: the panel then opens kHostPicture frames after the picture
+// did. The panel takes a tap once its 500 ms are over; play begins the frame after that tap's
+// release, kToPlay frames after the loading's tap. (A save with the pop-ups off asks no question
+// on the way.)
+constexpr int kLevelOpens = 3, kHostPictureTap = 50, kHostPicture = 88;
+constexpr int kLevelStartTap = 40 + kHostPicture, kToPlay = kLevelStartTap + 2;
 
 inline std::string throughLevelStart(int loadingTap, int x = 300, int y = 512)
 {
     std::string s;
-    for (int frame : {loadingTap, loadingTap + kLevelStartTap})
+    for (int frame : {loadingTap, loadingTap + kLevelOpens + kHostPictureTap, loadingTap + kLevelStartTap})
         s += std::to_string(frame) + " touch 1 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
              std::to_string(frame + 1) + " release 1 " + std::to_string(x) + " " + std::to_string(y) + "\n";
     return s;
+}
+
+// The same level entered where no picture is due (the second level of a run, mode 10, the story
+// texts off): the panel opens kLevelOpens frames after the loading's tap.
+inline std::string throughLevelStartWithoutPicture(int loadingTap, int x = 300, int y = 512)
+{
+    std::string s;
+    for (int frame : {loadingTap, loadingTap + kLevelStartTap - kHostPicture})
+        s += std::to_string(frame) + " touch 1 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+             std::to_string(frame + 1) + " release 1 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return s;
+}
+
+// A script's lines in frame order (lines of one frame keep their order), each frame first moved
+// by `shift(frame)`.
+template <typename Shift>
+std::string inFrameOrder(const std::string& script, Shift shift)
+{
+    std::vector<std::pair<int, std::string>> lines;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.emplace_back(shift(std::atoi(line.c_str())), line.substr(std::min(line.find(' '), line.size())));
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out;
+    for (const auto& [frame, rest] : lines)
+        out += std::to_string(frame) + rest + "\n";
+    return out;
+}
+
+inline std::string inFrameOrder(const std::string& script)
+{
+    return inFrameOrder(script, [](int frame) { return frame; });
+}
+
+// A script written for a level that opened its start panel at frame `opens`, played on the same
+// level opening with its host's picture at that frame: a tap closes the picture, and every line
+// from `opens` on comes kHostPicture frames later, so play runs as it did.
+inline std::string withHostPicture(const std::string& script, int opens)
+{
+    const int tap = opens + kHostPictureTap;
+    const std::string later =
+        inFrameOrder(script, [opens](int frame) { return frame >= opens ? frame + kHostPicture : frame; });
+    return inFrameOrder(later + std::to_string(tap) + " touch 1 300 512\n" + std::to_string(tap + 1) +
+                        " release 1 300 512\n");
 }
 
 // The loading's last-step taps of the two routes (after kToArcadeLevel, after kToStoryLevel), and
 // the frames their play begins at.
 constexpr int kArcadeLoadingTap = 820, kArcadePlay = kArcadeLoadingTap + kToPlay;
 constexpr int kStoryLoadingTap = 700, kStoryPlay = kStoryLoadingTap + kToPlay;
+
+// Gives text `id` of the English table in the data folder under `dir` the words `text`, so a shot
+// can tell which text a screen shows. False when the table cannot be read or written.
+inline bool replaceEnglishText(const std::filesystem::path& dir, int id, const std::string& text)
+{
+    const std::string table = (dir / "app/native/data/EN/iphone_wzt5_en.lang").string();
+    const ToolResult listed = runTool("lang " + quoted(table));
+    if (listed.status != 0)
+        return false;
+    std::vector<std::string> texts;
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        const size_t n = size_t(std::atoi(line.c_str()));
+        if (space == std::string::npos || n != texts.size())
+            return false;
+        std::string words;
+        for (size_t i = space + 1; i < line.size(); ++i) {
+            const bool br = line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n';
+            words += br ? '\n' : line[i];
+            i += br;
+        }
+        texts.push_back(words);
+    }
+    if (id < 0 || size_t(id) >= texts.size())
+        return false;
+    texts[size_t(id)] = text;
+    const std::vector<uint8_t> bytes = formats::lang::WriteBytes(texts);
+    std::ofstream out(table, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
 
 // Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
 inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)

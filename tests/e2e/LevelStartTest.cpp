@@ -4,6 +4,8 @@
 // level; the loading parses and loads the level and, after the tap it waits for, level play begins.
 
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
 
@@ -68,7 +70,7 @@ TEST(E2ELevelStart, TheWorldMapBrickStartsTheFirstStoryLevel)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(inOrder(events(r.trace), {"state 26 20", "state 20 21", "state 21 31", "state 31 3", "load 2 41",
-                                          "load 2 52", "level 9 0 0", "state 3 15", "state 15 12"}))
+                                          "load 2 52", "level 9 0 0", "state 3 13", "state 13 15", "state 15 12"}))
         << r.trace;
 }
 
@@ -86,15 +88,38 @@ TEST(E2ELevelStart, AnOpenGameModeStartsAnArcadeLevelOfALocation)
         save.gifts[g] = 1;
     fs::create_directories(dir.path() / "data");
     ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(save)));
+    // The mode's host picture says text 721, here seven short lines: its dialog shows six.
+    ASSERT_TRUE(test::replaceEnglishText(dir.path(), 721, "MMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM"));
     // The extras brick, the game modes, the front panel.
-    const test::GameRun r = test::play(dir.path(), script({{450, 648}, {144, 666}, {222, 634}}));
+    const std::string taps = script({{450, 648}, {144, 666}, {222, 634}});
+    const test::GameRun r = test::play(dir.path(), taps);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.trace, m, std::regex(R"(\d+ level 1 (\d) (\d+)\n)"))) << r.trace;
     EXPECT_EQ(std::stoi(m[2]), 13 * std::stoi(m[1]));
-    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 46", "state 46 27", "sound 56", "state 27 3", "load 2 52"}))
+    EXPECT_TRUE(inOrder(events(r.trace), {"state 26 46", "state 46 27", "sound 56", "state 27 3", "load 2 52",
+                                          "state 3 13", "state 13 15", "state 15 12"}))
         << r.trace;
+
+    // Again from the same save, shot on the picture once it has slid in and typed its page.
+    const auto pictureAt = [](const std::string& trace) {
+        for (const test::Event& e : test::events(trace))
+            if (e.what == "state 3 13")
+                return e.frame;
+        return -1;
+    };
+    const int picture = pictureAt(r.trace);
+    ASSERT_GT(picture, 0);
+    ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(save)));
+    const std::string shot = (dir.path() / "host.png").string();
+    const test::GameRun again =
+        test::play(dir.path(), test::inFrameOrder(taps + std::to_string(picture + 40) + " shot " + shot + "\n"));
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(pictureAt(again.trace), picture);
+    const test::Shot host(test::readFile(shot));
+    ASSERT_TRUE(host.valid());
+    EXPECT_EQ(host.textLines({20, 0, 120, 240}, {255, 255, 255}), 6) << "text 721's first page";
 }
 
 TEST(E2ELevelStart, ALockedGameModeStartsNothing)

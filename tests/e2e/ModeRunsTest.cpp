@@ -1,6 +1,6 @@
 // Each game mode played from the main menu, headless on the sample data, over a save written by
 // the save writer that owns every gift and every gold star: the extras hub, the game modes, the
-// arrows to the mode's entry, its front panel, the loading and the level start. The arcade modes
+// arrows to the mode's entry, its front panel, the loading, the host's picture and the level start. The arcade modes
 // (their random levels drawn from one column of bricks) win their first level with god mode on
 // and the racket following the ball, then, left alone, lose their balls down to the end of the
 // run; boss rush loses against location 0's boss; the story wins location 0's first level and
@@ -191,16 +191,17 @@ TEST_P(ArcadeModeRun, WinsItsFirstLevelThenLosesTheRun)
     const std::vector<Event> all = test::events(r.trace);
     const std::vector<int> at = test::inOrder(
         all, {"state 26 46", "state 46 27", "sound 56", "state 27 3", "load 2 …", "level " + mode + " …",
-              "state 3 15", "state 15 12", "end won …", "level " + mode + " …", "state 3 15", "test god off",
+              "state 3 13", "state 13 15", "state 15 12", "end won …", "level " + mode + " …", "state 3 15",
+              "test god off",
               "state 15 12", "ball lost …", "life …", "end lost …", "state 12 31", "state 31 3", "state 3 26"});
     ASSERT_FALSE(at.empty()) << r.trace;
-    EXPECT_EQ(at[9], next[1]) << "the same run up to the seam's end";
+    EXPECT_EQ(at[10], next[1]) << "the same run up to the seam's end";
     // Each ball lost costs a life, from the lives the level started with down to the end.
     int startLives = -9;
     std::vector<int> lives;
     for (const Event& e : all)
         if (e.what.rfind("life ", 0) == 0) {
-            if (e.frame < at[11])
+            if (e.frame < at[12])
                 startLives = std::stoi(e.what.substr(5));
             else
                 lives.push_back(std::stoi(e.what.substr(5)));
@@ -209,7 +210,7 @@ TEST_P(ArcadeModeRun, WinsItsFirstLevelThenLosesTheRun)
     for (size_t i = 0; i < lives.size(); ++i)
         EXPECT_EQ(lives[i], startLives - 1 - int(i)) << r.trace;
     EXPECT_LE(lives.back(), 0);
-    EXPECT_EQ(test::countPrefix(all, "ball lost", at[11]), int(lives.size()));
+    EXPECT_EQ(test::countPrefix(all, "ball lost", at[12]), int(lives.size()));
     const std::vector<Event> states = matching(all, std::regex("state .*"));
     EXPECT_EQ(states.back().what, "state 3 26") << "the run ends on the main menu";
     if (!m.hud)
@@ -243,7 +244,7 @@ TEST_F(ModeRun, BossRushLosesAgainstTheFirstBoss)
     const std::vector<Event> all = test::events(r.trace);
     const std::vector<int> at =
         test::inOrder(all, {"state 26 46", "state 46 27", "sound 56", "state 27 3", "load 2 …", "level 7 0 12",
-                            "state 3 15", "state 15 12", "boss …", "end lost …", "state 12 31", "state 31 3",
+                            "state 3 13", "state 13 15", "state 15 12", "boss …", "end lost …", "state 12 31", "state 31 3",
                             "state 3 26"});
     ASSERT_FALSE(at.empty()) << r.trace;
     const std::vector<Event> states = matching(all, std::regex("state .*"));
@@ -272,7 +273,7 @@ TEST_F(ModeRun, TheStoryWinsTheFirstLevelAndStartsTheNext)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
     const std::vector<int> at =
-        test::inOrder(all, {"state 26 20", "state 20 21", "state 21 3", "level 9 0 0", "state 3 15",
+        test::inOrder(all, {"state 26 20", "state 20 21", "state 21 3", "level 9 0 0", "state 3 13", "state 13 15",
                             "state 15 12", "end won …", "state 17 18", "state 18 3", "level 9 0 1", "sound 60",
                             "state 3 15"});
     ASSERT_FALSE(at.empty()) << r.trace;

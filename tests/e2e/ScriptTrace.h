@@ -79,6 +79,19 @@ public:
         return x1 < 0 ? Region{0, 0, 0, 0} : Region{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
 
+    // Lines of text in the region: bands of rows holding more than two pixels of `ink`.
+    int textLines(Region r, Rgb ink, int tolerance = 60) const
+    {
+        int lines = 0;
+        bool inLine = false;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const bool row = count({r.x, y, r.w, 1}, ink, tolerance) > 2;
+            lines += row && !inLine;
+            inLine = row;
+        }
+        return lines;
+    }
+
 private:
     pravik::video::CImagePtr m_image;
 };

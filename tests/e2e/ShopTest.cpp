@@ -4,6 +4,7 @@
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -179,17 +180,20 @@ TEST_F(ShopRun, EquipmentBeforeTheLevelAndTheBombInPlay)
         s << tap(frame, kEquip);
     s << tap(1000, kCard) << tap(1040, kCard) << tap(1100, kSoftBack);
     s << tap(1200, kMiddle) << tap(1220, kMiddle) << tap(1250, kBomb) << "1500 exit\n";   // play, serve, bomb
-    const test::GameRun r = play(s.str());
+    // The frames above are those of the level opening its start panel at kOpens; its host's
+    // picture opens there first and moves them kHostPicture frames on.
+    constexpr int kOpens = 703, kLater = test::kHostPicture;
+    const test::GameRun r = play(test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
-    const std::vector<int> at = inOrder(all, {"test shop on", "level 9 0 0", "state 3 15", "sound 56", "state 15 51",
-                                              "sound 61", "sound 56", "save", "state 51 15", "state 15 12",
-                                              "save", "brick …"});
+    const std::vector<int> at =
+        inOrder(all, {"test shop on", "level 9 0 0", "state 3 13", "state 13 15", "sound 56", "state 15 51",
+                      "sound 61", "sound 56", "save", "state 51 15", "state 15 12", "save", "brick …"});
     ASSERT_FALSE(at.empty()) << r.trace;
-    EXPECT_EQ(at[4] - at[3], 21) << "the button blinks for 20 frames";
-    EXPECT_GE(at[10], 1250) << "the bomb saves its count as it goes off";
-    EXPECT_GE(test::countPrefix(all, "brick ", 1251, 1350), 30) << "the bomb's bricks\n" << r.trace;
+    EXPECT_EQ(at[5] - at[4], 21) << "the button blinks for 20 frames";
+    EXPECT_GE(at[11], 1250 + kLater) << "the bomb saves its count as it goes off";
+    EXPECT_GE(test::countPrefix(all, "brick ", 1251 + kLater, 1350 + kLater), 30) << "the bomb's bricks\n" << r.trace;
 
     const test::ToolResult tool = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
     ASSERT_EQ(tool.status, 0) << tool.err;

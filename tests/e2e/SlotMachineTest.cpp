@@ -27,7 +27,7 @@ using test::tap;
 // The level complete's world-map button (the lower of a boss level's two), the machine's spin
 // button and the post question's yes.
 constexpr std::pair<int, int> kMapButton{330, 975}, kSpin{300, 905}, kYes{200, 462};
-constexpr int kSpinAt = 6360, kYesAt = 6420;
+constexpr int kSpinAt = 6360 + test::kHostPicture, kYesAt = 6420 + test::kHostPicture;
 // Text 1005 ("You won:"), right-aligned to the left of the prize's picture, in the font's white.
 constexpr test::Region kWinText{150, 430, 140, 64};
 constexpr test::Rgb kWhite{255, 255, 255};
@@ -73,9 +73,10 @@ TEST(SlotMachineRun, ABossWinSpinsTheMachineAndPaysWhatItShows)
 
     std::map<int, std::string> lines;
     test::gelFight(lines);
-    std::string script = test::toGelBoss("300 test shop on\n") + test::scriptOf(lines);
+    std::string script =
+        test::withHostPicture(test::toGelBoss("300 test shop on\n") + test::scriptOf(lines), test::kGelOpens);
     // Through the star's flight, the host and the tally onto the world-map button once it shows.
-    for (int frame = 5420; frame <= 6300; frame += 20)
+    for (int frame = 5420 + test::kHostPicture; frame <= 6300 + test::kHostPicture; frame += 20)
         script += tap(frame, kMapButton);
     script += tap(kSpinAt, kSpin) + tap(kYesAt, kYes);
 

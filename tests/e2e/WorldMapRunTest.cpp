@@ -64,17 +64,18 @@ TEST_F(WorldMapRun, FromTheMainMenuToLocation0sFirstLevel)
     s << kBoot << tap(420, kMapBrick) << "500 shot " << shot("map.png") << "\n"
       << tap(520, kCentre) << "610 shot " << shot("levels.png") << "\n"
       << tap(620, kLevel0) << tap(690, {190, 636});   // yes to the tutorial pop-ups
-    for (int frame = 760; frame < 900; frame += 20)
+    for (int frame = 760; frame < 1000; frame += 20)   // the loading, the host picture, the level start
         s << tap(frame, {300, 512});
-    s << "900 exit\n";
+    s << "1000 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
-    // A fresh save asks about the tutorial pop-ups first; the level opens with its start panel.
+    // A fresh save asks about the tutorial pop-ups first; the level opens with its host's picture,
+    // then its start panel.
     const std::vector<int> at = inOrder(all, {"sound 56", "state 26 20", "sound 56", "state 20 21", "sound 56",
                                               "state 21 31", "state 31 3", "load 2 \xE2\x80\xA6", "level 9 0 0",
-                                              "state 3 15"});
+                                              "state 3 13", "state 13 15", "state 15 12"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_GE(at[3] - at[2], 30) << "the map blinks its choice for 30 frames";
 

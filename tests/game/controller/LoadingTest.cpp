@@ -1,7 +1,12 @@
 // Loading step tables and bookkeeping, and the touch registry's hit tests and routing.
+#include "tests/framework/DataDir.h"
 #include "tests/game/GameTestSupport.h"
+#include "tools/formats/LangWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +140,66 @@ TEST(Loading, SoundCacheStepsStartTheTitleMusicOnce)
         EXPECT_EQ(audio.kez().IsBGMPlaying(1), row.starts || row.playing);
         EXPECT_EQ(CAIGame::IsPlayMusicOnce, row.once && !row.starts);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The last level step chooses the story picture that opens the level: the location's host at the
+// first, seventh and boss level of the story, a mode's own on a run's first random level; the
+// loading then leads to the picture, else to the level start (to play at once for type 3).
+TEST(Loading, TheLevelStartPictureAndTheStateAfter)
+{
+    GameFixture f;
+    test::DataDir data;
+    std::vector<std::u32string> texts(800);
+    for (size_t id = 600; id < texts.size(); ++id)
+        for (char c : "t" + std::to_string(id))
+            texts[id] += char32_t(c);
+    data.put("EN/iphone_wzt5_en.lang", formats::lang::Write(texts, 0));
+    CAIGame::GetStringManager()->LoadString(0);
+    CAIGame::_location_stats.NewArray(7);
+    for (int l = 0; l < 7; ++l) {
+        CAIGame::_location_stats.data[l].NewArray(1);
+        CAIGame::_location_stats.data[l].data[0] = l;   // location l told by host l
+    }
+    const struct {
+        int mode, place, level, lastRandom, type;
+        bool story, secret;
+        const wchar_t* text;   // nullptr: no picture
+    } rows[] = {
+        {9, 0, 0, 1, 2, true, false, L"t610"},    {9, 2, 32, 1, 2, true, false, L"t623"},
+        {9, 1, 25, 1, 7, true, false, L"t618"},   {9, 1, 14, 1, 2, true, false, nullptr},
+        {9, 0, 0, 1, 2, false, false, nullptr},   {9, 0, 0, 1, 2, true, true, nullptr},
+        {10, 0, 12, 1, 2, true, false, nullptr},  {1, 3, 39, 1, 2, true, false, L"t721"},
+        {1, 3, 39, 2, 4, true, false, nullptr},   {7, 0, 12, 1, 2, true, false, L"t733"},
+        {1, 3, 39, 2, 3, true, false, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.mode << " " << row.level << " " << row.type);
+        CAIGame::_game_mode = uint8_t(row.mode);
+        CAIGame::_currentPlace = row.place;
+        CAIGame::_current_level = row.level;
+        CAIGame::_last_random_level_played = row.lastRandom;
+        CAIGame::_story = row.story;
+        CAIGame::s_isSecretLevel = row.secret;
+        CAIGame::SetLoadingType(row.type);
+        CAIGame::s_loadingNextState = STATE_ISLAND;
+        CAIGame::InitLevelStep(54);
+        if (row.text) {
+            EXPECT_EQ(CAIGame::s_loadingNextState, STATE_SHOW_BABE);
+            EXPECT_EQ(CAIGame::_nBabeLvlStart, 1);
+            EXPECT_FALSE(CAIGame::_babeSkip);
+            ASSERT_NE(CAIGame::_strBabe, nullptr);
+            EXPECT_EQ(std::wstring(CAIGame::_strBabe), row.text);
+        } else {
+            EXPECT_EQ(CAIGame::s_loadingNextState, row.type == 3 ? STATE_INGAME : STATE_LEVEL_START);
+            EXPECT_EQ(CAIGame::_nBabeLvlStart, 0);
+            EXPECT_TRUE(CAIGame::_babeSkip);
+        }
+    }
+    CAIGame::_location_stats.NewArray(0);
 }
 
 }  // namespace
