@@ -6,6 +6,7 @@
 // panel takes a tap once it listens and the next boss level's start panel another; after the
 // seventh, the end panel leads to the main menu.
 
+#include "game/controller/SaveRecord.h"
 #include "tests/e2e/BossRuns.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
@@ -235,6 +236,13 @@ TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
     for (size_t b = 0; b < plays.size(); ++b)
         EXPECT_EQ(at[3 + 7 * b + 1], plays[b]) << "boss " << b << "'s play begins where its fight's lines count from";
     EXPECT_LT(at.back(), won + kNextLevelStartTap) << "the last end panel leads to the main menu";
+
+    // The best rush progress saved: past the seventh location.
+    const std::string bytes = test::readFile((dir.path() / "data/wzt5.sav").string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    SSaveFields saved;
+    DecodeSaveRecord(reinterpret_cast<const unsigned char*>(bytes.data()), saved);
+    EXPECT_EQ(saved.stats[12], 8);
 }
 
 }  // namespace
