@@ -225,6 +225,21 @@ bool aim(const Words& w)
             side = w[3];
         return aimAt(x, y, side);
     }
+    if (w.size() >= 3 && w.size() <= 4 && w[1] == "zone") {
+        // The Escaping's starlight trail zone N (0-3), from the side named (below by default);
+        // the zones stand where they were last placed outside its starlight phase.
+        int64_t n = 0;
+        if (!number(w[2], n) || n < 0 || n > 3)
+            return false;
+        const CAIEnemy* boss = firstBoss();
+        const size_t slot = size_t(2 + n);   // the zones follow the two eyes among its objects
+        const CAIObject* zone = boss && boss->GetKind() == CAIEnemy::KIND_ESCAPING && slot < boss->m_extraObjects.size()
+                                    ? boss->m_extraObjects[slot]
+                                    : nullptr;
+        if (!zone)
+            return true;
+        return aimAt(zone->m_x, zone->m_y, w.size() == 4 ? w[3] : "below");
+    }
     if (w.size() < 3 || w.size() > 6 || w[1] != "enemy")
         return false;
     CAIEnemy* e = nullptr;

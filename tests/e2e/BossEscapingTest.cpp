@@ -1,7 +1,9 @@
 // The Escaping's boss level on the sample data, headless, from the main menu over a save that
 // opens location 4: the intro, the chase up the climb, the nap and the stalactites, the starlight
 // phase and the final star, in god mode with the seam's balls thrown at the boss. Two shots 50
-// frames apart in the chase show the view climbing: the level's bricks lower on the screen.
+// frames apart in the chase show the view climbing: the level's bricks lower on the screen. In
+// the starlight phase, shots two frames apart show a ball thrown up the unpainted trail gaining
+// pace toward the boss, against the starlight's gravity.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -81,37 +84,51 @@ std::vector<std::string> phases(const std::vector<test::Event>& all)
     return out;
 }
 
-TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
+// The script's frames are counted from here: the level opens some 50 frames after the boss
+// level's button.
+constexpr int kT = 480;
+
+// From the main menu up the climb: the world map turned to location 4, its level selection, the
+// boss level's button and its start panel; then `lines` (test lines by frame) join in: god mode
+// on, balls at the boss from outside its body as it waits and escapes, the racket aside while the
+// ball is lost, so the boss dozes off, then balls at it every 40 frames from kT + 2600 until
+// `lastBall`.
+std::string upTheClimb(int lastBall, std::multimap<int, std::string> lines)
 {
-    // The world map turned to location 4, its level selection, the boss level's button.
     constexpr std::pair<int, int> kMapBrick{144, 666}, kRightArrow{437, 371}, kCentre{300, 371}, kBoss{528, 330};
     std::ostringstream s;
     s << kBoot << tap(420, kMapBrick);
     for (int k = 0; k < 4; ++k)
         s << tap(520 + 50 * k, kRightArrow);
     s << tap(750, kCentre) << tap(860, kBoss);
-    // The level opens some 50 frames later: through its start panel, god mode on.
-    const int t = 480;
     for (int frame = 500; frame < 580; frame += 20)
-        s << tap(t + frame, {300, 512});
-    s << t + 600 << " test god on\n" << t + 600 << " test follow boss\n";
-    // The chase: balls at the boss from outside its body as it waits and escapes.
+        s << tap(kT + frame, {300, 512});
+    lines.emplace(kT + 600, "test god on");
+    lines.emplace(kT + 600, "test follow boss");
     for (int frame = 1200; frame < 1300; frame += 25)
-        s << t + frame << " test aim enemy boss clear\n";
-    // The racket stands aside while the ball is lost, so the boss dozes off; then balls until
-    // its last starlight wound, and one at the sunk star.
-    const std::string low = (dir.path() / "low.png").string(), high = (dir.path() / "high.png").string();
-    s << t + 1300 << " test follow off\n"
-      << t + 1320 << " shot " << low << "\n"
-      << t + 1370 << " shot " << high << "\n"
-      << t + 2550 << " test follow boss\n";
-    for (int frame = 2600; frame <= 3600; frame += 40)
-        s << t + frame << " test aim enemy boss clear\n";
-    s << t + 4300 << " test aim star\n" << t + 4450 << " exit\n";
+        lines.emplace(kT + frame, "test aim enemy boss clear");
+    lines.emplace(kT + 1300, "test follow off");
+    lines.emplace(kT + 2550, "test follow boss");
+    for (int frame = 2600; kT + frame <= lastBall; frame += 40)
+        lines.emplace(kT + frame, "test aim enemy boss clear");
+    for (const auto& [at, line] : lines)
+        s << at << " " << line << "\n";
     // The frames above are those of the level opening its start panel at kOpens; its host's
     // picture opens there first and moves them kHostPicture frames on.
     constexpr int kOpens = 983;
-    const test::GameRun r = play(test::withHostPicture(s.str(), kOpens));
+    return test::withHostPicture(s.str(), kOpens);
+}
+
+TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
+{
+    // The chase shot twice, 50 frames apart; balls until the last starlight wound, and one at
+    // the sunk star.
+    const std::string low = (dir.path() / "low.png").string(), high = (dir.path() / "high.png").string();
+    const std::string script = upTheClimb(kT + 3600, {{kT + 1320, "shot " + low},
+                                                      {kT + 1370, "shot " + high},
+                                                      {kT + 4300, "test aim star"},
+                                                      {kT + 4450, "exit"}});
+    const test::GameRun r = play(script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.trace);
@@ -123,7 +140,7 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
                       "boss 5 27", "boss 5 29", "boss 5 4", "boss 5 28", "boss 5 30", "boss 5 31", "boss 5 32",
                       "boss 5 33", "boss 5 34", "boss 5 35", "boss 5 37", "boss 5 38", "boss 5 0", "end won \xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << seen << r.err << r.trace.substr(r.trace.size() > 6000 ? r.trace.size() - 6000 : 0);
-    EXPECT_LT(at.back(), t + 4450 + test::kHostPicture);
+    EXPECT_LT(at.back(), kT + 4450 + test::kHostPicture);
 
     // The chase climbs: 50 frames on, the same bricks stand some 30 px lower, not where they were.
     const test::Shot before(test::readFile(low)), after(test::readFile(high));
@@ -132,6 +149,55 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
     EXPECT_GE(shift, 20) << "the view climbed";
     EXPECT_LE(shift, 45);
     EXPECT_GT(match, 0.9) << "the same bricks, moved";
+}
+
+// The starlight trail: four unpainted zones hang under the boss and pull a ball inside toward it,
+// while outside them the starlight's gravity pulls every ball down. A ball thrown straight up into
+// the lowest zone so gains pace on its way up the trail to the boss: two shots two frames apart as
+// it leaves the lowest zone, two more as it reaches the top one.
+TEST_F(BossEscaping, TheStarlightTrailPullsABallUpToTheBoss)
+{
+    constexpr int kThrow = kT + 3620;   // the boss in its starlight phase since some 100 frames
+    const int frames[4] = {kThrow + 1, kThrow + 3, kThrow + 26, kThrow + 28};
+    std::multimap<int, std::string> lines{
+        {kT + 3420, "test follow off"}, {kThrow, "test aim zone 3 below"}, {kThrow + 40, "exit"}};
+    std::vector<std::string> paths;
+    for (int frame : frames) {
+        paths.push_back((dir.path() / ("trail" + std::to_string(frame) + ".png")).string());
+        lines.emplace(frame, "shot " + paths.back());
+    }
+    // The balls at the boss end with the wound that sends it to the starlight point.
+    const test::GameRun r = play(upTheClimb(kT + 3360, lines));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto all = events(r.trace);
+    ASSERT_FALSE(inOrder(all, {"boss 5 33", "boss 5 34", "test aim zone 3 below"}).empty()) << r.trace;
+    EXPECT_EQ(test::countOf(all, "boss 5 35", 0, frames[3] + test::kHostPicture + 1), 0) << "no wound before the last shot";
+
+    // The ball's light in each shot, under the boss and clear of the bricks at the sides: its box,
+    // and its centre row weighted by the light of each row (sub-pixel).
+    constexpr test::Region kUnderBoss{150, 240, 300, 500};
+    constexpr test::Rgb kLight{255, 255, 255};
+    std::vector<test::Region> ball;
+    std::vector<double> centre;
+    for (const std::string& path : paths) {
+        const test::Shot shot(test::readFile(path));
+        ASSERT_TRUE(shot.valid()) << path;
+        ball.push_back(shot.box(kUnderBoss, kLight, 60));
+        ASSERT_GT(ball.back().w, 4) << path;
+        ASSERT_LT(ball.back().w, 40) << path;
+        double sum = 0;
+        int n = 0;
+        for (int y = ball.back().y; y < ball.back().y + ball.back().h; ++y) {
+            const int row = shot.count({ball.back().x, y, ball.back().w, 1}, kLight, 60);
+            sum += row * (y + 0.5), n += row;
+        }
+        centre.push_back(sum / n);
+    }
+    const double early = centre[0] - centre[1], late = centre[2] - centre[3];
+    EXPECT_GT(early, 10) << "rising " << early << " px in two frames";
+    EXPECT_GT(late, early + 0.5) << "faster up the trail: " << early << " px in two frames, then " << late;
+    EXPECT_LT(std::abs(ball[3].x - ball[0].x), 10) << "straight up the trail";
 }
 
 }  // namespace

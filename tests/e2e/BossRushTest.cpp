@@ -1,0 +1,252 @@
+// Boss rush won from the main menu, headless on the sample data, over a save that owns every gift
+// and gold star: the extras hub, the game modes, two arrows down to the rush, its front panel,
+// the loading and the level start. Each of the seven bosses, in location order, is then fought
+// as its own level's run fights it: god mode on, the same taps and the same balls thrown through
+// the seam at the same moments of the fight, down to its star. Between two bosses the rush's end
+// panel takes a tap once it listens and the next boss level's start panel another; after the
+// seventh, the end panel leads to the main menu.
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/BossRuns.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/e2e/ScriptTrace.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/SaveFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::Event;
+
+constexpr std::pair<int, int> kMiddle{300, 512}, kQuestionNo{410, 636};
+
+// Script lines by frame, several to a frame where needed.
+class Lines {
+public:
+    void line(int frame, const std::string& what) { m_lines.emplace(frame, what); }
+    void tap(int frame, std::pair<int, int> at)
+    {
+        const std::string xy = std::to_string(at.first) + " " + std::to_string(at.second);
+        line(frame, "touch 1 " + xy);
+        line(frame + 1, "release 1 " + xy);
+    }
+    // Taps every 20 frames from `from`, `count` of them: the single runs' taps past the level start.
+    void taps(int from, int count, std::pair<int, int> at = kMiddle)
+    {
+        for (int k = 0; k < count; ++k)
+            tap(from + 20 * k, at);
+    }
+    // Lines at or after `end` dropped: a fight's trailing throws at its star once the level is won.
+    void cut(int end) { m_lines.erase(m_lines.lower_bound(end), m_lines.end()); }
+    std::string str() const
+    {
+        std::ostringstream s;
+        for (const auto& [frame, what] : m_lines)
+            s << frame << " " << what << "\n";
+        return s.str();
+    }
+
+private:
+    std::multimap<int, std::string> m_lines;
+};
+
+// Each fight as its own level's run fights it, frames counted from its play's first frame.
+
+void gel(Lines& s, int play)
+{
+    // The Gel's run begins play where toGelBoss's taps (every 20 frames from 660) pass the
+    // level start, and taps on 158 frames into it; gelFight's frames are those of the level
+    // opening without its host's picture.
+    constexpr int kGelPlay = 680 + test::kToPlay - test::kHostPicture;
+    s.taps(play + 18, 8);
+    std::map<int, std::string> lines;
+    test::gelFight(lines);
+    for (const auto& [at, line] : lines)
+        s.line(play + at - kGelPlay, line);
+}
+
+void snake(Lines& s, int play)
+{
+    s.line(play + 508, "test god on");
+    for (int node = 0; node < 9; ++node)
+        s.line(play + 518 + 15 * node, "test aim enemy boss " + std::to_string(node));
+    for (int at : {1628, 1878, 2128}) {
+        s.line(play + at, "test item 22");
+        s.line(play + at + 10, "test aim enemy boss front");
+    }
+    s.line(play + 2408, "test aim star");
+}
+
+void thrower(Lines& s, int play)
+{
+    s.taps(play + 18, 6);
+    s.line(play + 138, "test god on");
+    for (int at = 538; at < 1638; at += 25)
+        s.line(play + at, "test aim enemy boss below far");
+    for (int at = 1648; at < 1948; at += 30)
+        s.line(play + at, "test aim star");
+}
+
+void lockon(Lines& s, int play)
+{
+    for (int k = 0; k < 11; ++k)
+        s.tap(play + 18 + 20 * k, k % 2 ? kMiddle : kQuestionNo);
+    s.line(play + 248, "test god on");
+    s.line(play + 258, "test follow ball");
+    for (int at : {938, 1638, 1698, 1758, 1818})
+        s.line(play + at, "test aim enemy boss");
+    for (int k = 0; k < 4; ++k)
+        s.line(play + 2028 + 60 * k, "test aim keyhole " + std::to_string(k));
+    s.line(play + 2308, "test aim keyhole 4");
+    for (int at : {4838, 4898, 5138})
+        s.line(play + at, "test aim enemy boss");
+    s.line(play + 5638, "test aim star");
+}
+
+void escaping(Lines& s, int play)
+{
+    s.taps(play + 18, 1);
+    s.line(play + 58, "test god on");
+    s.line(play + 58, "test follow boss");
+    for (int at = 658; at < 758; at += 25)
+        s.line(play + at, "test aim enemy boss clear");
+    s.line(play + 758, "test follow off");
+    s.line(play + 2008, "test follow boss");
+    for (int at = 2058; at <= 3058; at += 40)
+        s.line(play + at, "test aim enemy boss clear");
+    s.line(play + 3758, "test aim star");
+}
+
+void brothers(Lines& s, int play)
+{
+    s.taps(play + 18, 8);
+    s.line(play + 198, "test god on");
+    for (int at : {1298, 1398, 1498})
+        s.line(play + at, "test aim enemy boss below");
+    s.line(play + 2458, "test aim enemy 1 left");   // both wait to pair: the ball is caught
+    int at = 2658;
+    for (int k = 0; k < 16; ++k, at += 80)
+        s.line(play + at, "test aim enemy " + std::to_string(1 + k % 2) + (k % 4 < 2 ? " left" : " right"));
+    for (int k = 0; k < 6; ++k, at += 80)
+        s.line(play + at, "test aim enemy boss below");
+    for (int k = 0; k < 10; ++k, at += 30)
+        s.line(play + at, "test aim star");
+}
+
+void vampire(Lines& s, int play)
+{
+    s.taps(play + 18, 1);
+    s.line(play + 138, "test god on");
+    for (int at = 338; at < 2238; at += 40)
+        s.line(play + at, "test aim enemy boss left");
+    for (int at = 2238; at < 2538; at += 10)
+        s.line(play + at, "test aim star");
+}
+
+struct Boss {
+    const char* level;   // the `level 7 L N` line's L N
+    int kind, beaten;    // its kind and the phase it is last in before its star is taken
+    void (*fight)(Lines&, int play);
+    int won;   // its `end won` this many frames after its play began (a first run's trace)
+};
+
+const Boss kBosses[] = {
+    {"0 12", 4, 36, gel, 4635},     {"1 25", 1, 28, snake, 2409},    {"2 38", 11, 0, thrower, 1649},
+    {"3 51", 9, 0, lockon, 5639},   {"4 64", 5, 0, escaping, 3325},  {"5 77", 6, 0, brothers, 4526},
+    {"6 90", 13, 28, vampire, 2381},
+};
+
+// The front panel's tap is two arrow taps later than the first mode's: so is the loading's.
+constexpr int kRushLoadingTap = test::kArcadeLoadingTap + 2 * 40;
+// After a win the end panel listens once its 500 ms are over; its tap loads the next boss level
+// (some 25 frames), whose start panel takes a tap once its own window is open.
+constexpr int kEndPanelTap = 120, kNextLevelStartTap = kEndPanelTap + 80;
+
+TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    formats::save::Fields f;
+    f.locations[0] = 1;
+    f.popupsOff = 1;
+    for (int g = 0; g < 28; ++g)
+        f.gifts[g] = 1;
+    for (int l = 0; l < 105; ++l)
+        f.goldStars[l] = 1;
+    f.allStars = 1;   // the world map has shown the gold stars' reward
+    fs::create_directories(dir.path() / "data");
+    ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(f)));
+
+    // The boot, the extras brick, the game modes, two arrows down, the rush's front panel.
+    Lines s;
+    s.tap(205, kMiddle);
+    s.tap(260, kMiddle);
+    s.tap(420, {450, 648});
+    s.tap(560, {144, 666});
+    s.tap(700, {242, 697});
+    s.tap(740, {242, 697});
+    s.tap(780, {222, 634});
+    // The run's first level opens with the rush's own picture, the later ones straight with
+    // their start panels.
+    s.tap(kRushLoadingTap, kMiddle);
+    s.tap(kRushLoadingTap + test::kLevelOpens + test::kHostPictureTap, kMiddle);
+    s.tap(kRushLoadingTap + test::kLevelStartTap, kMiddle);
+    int play = kRushLoadingTap + test::kToPlay, won = 0;
+    std::vector<int> plays;
+    for (const Boss& boss : kBosses) {
+        plays.push_back(play);
+        s.line(play, "test follow off");
+        boss.fight(s, play);
+        won = play + boss.won;
+        s.cut(won);
+        s.tap(won + kEndPanelTap, kMiddle);
+        s.tap(won + kNextLevelStartTap, kMiddle);
+        play = won + kNextLevelStartTap + (test::kToPlay - test::kLevelStartTap);
+    }
+    s.line(won + kNextLevelStartTap + 100, "exit");
+
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    // Each boss level in turn, its boss fought down to its last phase and its star taken; the
+    // end panel, the next level. No level lost on the way.
+    std::vector<std::string> wanted = {"state 26 46", "state 46 27", "state 27 3"};
+    for (const Boss& boss : kBosses)
+        for (const std::string& line :
+             {"level 7 " + std::string(boss.level), std::string("state 15 12"),
+              "boss " + std::to_string(boss.kind) + " " + std::to_string(boss.beaten), std::string("end won …"),
+              std::string("state 12 16"), std::string("state 16 14"), std::string("state 14 3")})
+            wanted.push_back(line);
+    wanted.push_back("state 3 26");
+    const std::vector<int> at = test::inOrder(all, wanted);
+    ASSERT_FALSE(at.empty()) << r.trace.substr(r.trace.size() > 8000 ? r.trace.size() - 8000 : 0);
+    EXPECT_EQ(test::countPrefix(all, "end won"), 7);
+    EXPECT_EQ(test::countPrefix(all, "end lost"), 0);
+    EXPECT_EQ(test::countPrefix(all, "level "), 7);
+    for (size_t b = 0; b < plays.size(); ++b)
+        EXPECT_EQ(at[3 + 7 * b + 1], plays[b]) << "boss " << b << "'s play begins where its fight's lines count from";
+    EXPECT_LT(at.back(), won + kNextLevelStartTap) << "the last end panel leads to the main menu";
+
+    // The best rush progress saved: past the seventh location.
+    const std::string bytes = test::readFile((dir.path() / "data/wzt5.sav").string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    SSaveFields saved;
+    DecodeSaveRecord(reinterpret_cast<const unsigned char*>(bytes.data()), saved);
+    EXPECT_EQ(saved.stats[12], 8);
+}
+
+}  // namespace
