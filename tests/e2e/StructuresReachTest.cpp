@@ -83,10 +83,11 @@ TEST(E2EStructuresReach, Location2sWaveRipplesAndItsChainSwingsWhenHit)
     // through the collision pass. Shots at frames taken from a first run (runs repeat): each at
     // rest, then while it moves.
     const int kPlay = started[1], kWave = kPlay + 88, kChain = kPlay + 188;
-    const std::string shots[4] = {dir.file("wave-rest.png"), dir.file("wave-moving.png"),
-                                  dir.file("chain-rest.png"), dir.file("chain-moving.png")};
+    const std::string shots[5] = {dir.file("wave-rest.png"), dir.file("wave-moving.png"),
+                                  dir.file("chain-rest.png"), dir.file("chain-moving.png"), dir.file("start.png")};
     std::ostringstream s;
-    s << kPlay + 38 << " test god on\n"
+    s << kPlay + 2 << " shot " << shots[4] << "\n"
+      << kPlay + 38 << " test god on\n"
       << kWave - 2 << " shot " << shots[0] << "\n"
       << kWave << " test aim structure 1 2 above\n"   // the wave's third brick: the middle of row 3
       << kWave + 12 << " shot " << shots[1] << "\n"
@@ -134,6 +135,7 @@ TEST(E2EStructuresReach, Location2sWaveRipplesAndItsChainSwingsWhenHit)
     const int swung = offset(shot[3]);
     EXPECT_GE(std::abs(swung), 8) << swung;
     EXPECT_LT(std::abs(swung), 100) << "both bricks in sight";
+    EXPECT_EQ(offset(shot[4]), offset(shot[2])) << "the chain in sight from the start of play";
 }
 
 }  // namespace
