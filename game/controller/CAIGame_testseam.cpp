@@ -2,13 +2,14 @@
 // without playing its way there. Obeyed only while an input script plays; each line is echoed
 // as the trace line "test WORDS" before it acts, and acts through the game's own paths (the
 // cheat switches, the racket's finger, the items' catch, the level selection's start, a ball
-// thrown at an enemy through the collision pass).
+// thrown at an enemy or a structure's brick through the collision pass).
 // Unknown or malformed lines are echoed and logged, nothing more.
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
+#include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 #include "platform/Clock.h"
@@ -239,6 +240,19 @@ bool aim(const Words& w)
         if (!zone)
             return true;
         return aimAt(zone->m_x, zone->m_y, w.size() == 4 ? w[3] : "below");
+    }
+    if (w.size() >= 4 && w.size() <= 5 && w[1] == "structure") {
+        // Brick ENTRY of movable structure SLOT where it stands now, from below unless a side is named.
+        int64_t slot = 0, entry = 0;
+        if (!number(w[2], slot) || !number(w[3], entry) || slot < 0 || slot > 1000 || entry < 0 || entry > 1000)
+            return false;
+        const CAIBrick* brick =
+            CAIGame::GetMovableStructure(int(slot))
+                ? CAIGame::GroupAt(CAIGame::GetMovableStructureBrick(int(slot), int(entry)))
+                : nullptr;
+        if (!brick)
+            return true;
+        return aimAt(brick->GetBrickCenterX(), brick->GetBrickCenterY(), w.size() == 5 ? w[4] : "below");
     }
     if (w.size() < 3 || w.size() > 6 || w[1] != "enemy")
         return false;

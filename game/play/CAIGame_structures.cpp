@@ -260,10 +260,11 @@ void CAIGame::ClipMovableStructures()
 
 bool CAIGame::IsStructureRectInCamera(int left, int top, int right, int bottom)
 {
-    const int64_t viewLeft = s_cameraX >> 8, viewTop = s_cameraY >> 8;
-    const int64_t viewRight = viewLeft + Screen_Width() - 2 * Display_Border_Left();
-    const int64_t viewBottom = viewTop + Level_Display_Height();
-    return left <= viewRight && right >= viewLeft && top <= viewBottom && bottom >= viewTop;
+    // The clipping pass's window, margin included. A chain's area is (0, 0, 0, 0) until its first
+    // update: against the bare view it went unseen whenever the camera stood right of the level's
+    // left edge, and a clipped structure never updates its area.
+    return IsInCamera(int(int64_t(left) * 256), int(int64_t(top) * 256), int(int64_t(right - left) * 256),
+                      int(int64_t(bottom - top) * 256));
 }
 
 // ---- Script operations

@@ -1,8 +1,9 @@
 // Add-ons and the mode rules in whole runs, headless, on the builder's data: add-ons caught
-// through the test seam fill the HUD's in-use slot and queue and their progress square (the
-// extras level replaced by one column of bricks); levels started by the seam from the main menu
-// in the timed mode run out of time without a life lost, and endless pong is lost at the
-// opponent's third point without a life lost.
+// through the test seam fill the HUD's in-use slot and queue and their progress square, and the
+// shooter's quick breaks show the combo's digits (the extras level replaced by one column of
+// bricks); levels started by the seam from the main menu in the timed mode run out of time
+// without a life lost, and endless pong is lost at the opponent's third point without a life
+// lost.
 
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/video/image/CImageLoaderPng.h"
@@ -94,11 +95,17 @@ TEST(E2EAddons, CaughtAddonsFillTheInUseSlotAndTheQueue)
     s.at(702, "test item 11");   // the magnet: queued
     s.at(710, "shot " + dir.file("fresh.png"));
     s.at(1101, "shot " + dir.file("later.png"));   // 6.4 s into its 20
-    s.at(1102, "exit");
+    // The shooter at level 2: its middle gun breaks the column's bricks in quick succession.
+    s.at(1102, "test item 9");
+    s.at(1103, "test item 9");
+    s.at(1200, "shot " + dir.file("combo.png"));
+    s.at(1202, "exit");
     const test::GameRun r = test::play(dir.path(), s.text());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(lines(r.trace, std::regex(R"(item \d+)")), (std::vector<std::string>{"item 14", "item 11"})) << r.trace;
+    EXPECT_EQ(lines(r.trace, std::regex(R"(item \d+)")),
+              (std::vector<std::string>{"item 14", "item 11", "item 9", "item 9"}))
+        << r.trace;
     const Shot fresh(test::readFile(dir.file("fresh.png"))), later(test::readFile(dir.file("later.png")));
     ASSERT_TRUE(fresh.valid());
     ASSERT_TRUE(later.valid());
@@ -112,6 +119,26 @@ TEST(E2EAddons, CaughtAddonsFillTheInUseSlotAndTheQueue)
     EXPECT_GT(later.count(255, 69, 50, 4, 255, 255, 255, 20), 150);
     EXPECT_GT(later.count(302, 72, 4, 12, 255, 255, 255, 20), 30);
     EXPECT_LT(later.count(302, 88, 4, 10, 255, 255, 255, 20), 10);
+
+    // Still in play, bricks broken less than 999 ms apart up to the shot: a combo runs. Its
+    // digits stand at 60 % of the width and 20 % of the height, the ones at x 360 and the tens
+    // 18 px left of them, hidden below 10; beside them the queue still holds the magnet.
+    ASSERT_EQ(r.trace.find(" end "), std::string::npos) << r.trace;
+    std::vector<int> broken;
+    std::istringstream in(r.trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" brick ") != std::string::npos && std::stoi(line) > 1103 && std::stoi(line) < 1200)
+            broken.push_back(std::stoi(line));
+    ASSERT_GE(broken.size(), 3u) << r.trace;
+    for (size_t i = 1; i < broken.size(); ++i)
+        ASSERT_LT((broken[i] - broken[i - 1]) * 16, 999) << r.trace;
+    ASSERT_LT((1200 - broken.back()) * 16, 999) << r.trace;
+    const Shot combo(test::readFile(dir.file("combo.png")));
+    ASSERT_TRUE(combo.valid());
+    EXPECT_EQ(fresh.count(342, 200, 50, 40, 250, 210, 60), 0) << "no combo yet";
+    EXPECT_GT(combo.count(360, 200, 30, 40, 250, 210, 60), 100) << "the ones digit";
+    EXPECT_EQ(combo.count(342, 200, 18, 40, 250, 210, 60), 0) << "no tens digit";
+    EXPECT_GT(combo.count(310, 87, 20, 20, 220, 60, 60), 40) << "the magnet queued";
 }
 
 // From the main menu a test line starts the level; taps go through the loading and serve.

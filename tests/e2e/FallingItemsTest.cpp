@@ -4,8 +4,8 @@
 // the ball served straight up. The broken bricks drop their items onto the racket: each catch
 // is traced with its pick-up sound in the same frame. On the story level, reached through the
 // world map, a channel of bricks drops each item and the first gift once: the shooter fires,
-// the blink alternates its sounds, and shots show the shield bar, the enlarged racket and the
-// blink's outline.
+// the blink alternates its sounds, and shots show the shield bar, the enlarged racket, the
+// shooter's guns and the blink's outline.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -122,10 +123,10 @@ TEST(E2EFallingItems, OnTheStoryLevelEachItemAndTheGiftIsCaughtWithItsSound)
     s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap) << kPlay + 18
       << " touch 1 300 512\n" << kPlay + 19 << " release 1 300 512\n";
     // Shots at frames taken from a first run (runs repeat): before and after the shield (item 10,
-    // caught 104 frames into play), the enlarge (item 4, at 145) and in the blink (item 12, at
-    // 601; its frames 12-51 show the outline).
-    const int kShots[] = {kPlay + 98, kPlay + 108, kPlay + 138, kPlay + 150, kPlay + 598, kPlay + 628};
-    for (int f : kShots)
+    // caught 104 frames into play), the enlarge (item 4, at 145), in the blink (item 12, at
+    // 601; its frames 12-51 show the outline) and in the shooter's 20 s (item 9, at 339).
+    const int kShots[] = {kPlay + 98, kPlay + 108, kPlay + 138, kPlay + 150, kPlay + 598, kPlay + 628, kPlay + 450};
+    for (int f : std::set<int>(std::begin(kShots), std::end(kShots)))
         s << f << " shot " << dir.file("s" + std::to_string(f) + ".png") << "\n";
     s << kPlay + 1518 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
@@ -172,6 +173,7 @@ TEST(E2EFallingItems, OnTheStoryLevelEachItemAndTheGiftIsCaughtWithItsSound)
     ASSERT_TRUE(caughtAt[10] > kShots[0] && caughtAt[10] <= kShots[1]) << "the shield at " << caughtAt[10];
     ASSERT_TRUE(caughtAt[4] > kShots[2] && caughtAt[4] <= kShots[3]) << "the enlarge at " << caughtAt[4];
     ASSERT_TRUE(caughtAt[12] + 12 <= kShots[5] && caughtAt[12] + 51 > kShots[5]) << "the blink at " << caughtAt[12];
+    ASSERT_TRUE(caughtAt[9] < kShots[6] && caughtAt[9] + 1250 > kShots[6]) << "the shooter at " << caughtAt[9];
     std::vector<test::Shot> shot;
     for (int f : kShots) {
         shot.emplace_back(test::readFile(dir.file("s" + std::to_string(f) + ".png")));
@@ -184,9 +186,39 @@ TEST(E2EFallingItems, OnTheStoryLevelEachItemAndTheGiftIsCaughtWithItsSound)
     const test::Region bar = shot[1].box(under, shieldColour, 30);
     EXPECT_EQ(bar.h, 3);
     EXPECT_GT(bar.w, 120);
-    // The enlarge: the racket's face one frame wider.
-    EXPECT_GT(shot[3].box(racket, racketColour, 30).w, shot[2].box(racket, racketColour, 30).w);
-    // The blink: the outline, not the racket's face.
+    // The enlarge: the racket's face from frame 4's 121.5 px to frame 5's 129.
+    EXPECT_EQ(shot[2].box(racket, racketColour, 30).w, 122);
+    EXPECT_EQ(shot[3].box(racket, racketColour, 30).w, 129);
+    // The shooter: the save bought no upgrade, so the catch gives level L = 1, and L + 1 guns
+    // stand on the face R / L apart, R the shooter range (the face less 10 px). Their dark
+    // muzzles are the only pixels of that colour in the channel round the racket.
+    auto guns = [&](const test::Shot& at) {
+        std::vector<int> columns;
+        for (int x = 200; x < 400; ++x)
+            if (at.count({x, 850, 1, 30}, {24, 26, 46}, 12) > 0)
+                columns.push_back(x);
+        std::vector<std::pair<int, int>> runs;   // first column, width
+        for (int x : columns)
+            if (!runs.empty() && runs.back().first + runs.back().second == x)
+                ++runs.back().second;
+            else
+                runs.push_back({x, 1});
+        return runs;
+    };
+    EXPECT_TRUE(guns(shot[2]).empty());
+    constexpr int kLevel = 1, kRange = 129 - 10;
+    const std::vector<std::pair<int, int>> gun = guns(shot[6]);
+    ASSERT_EQ(gun.size(), size_t(kLevel + 1));
+    for (size_t i = 0; i < gun.size(); ++i) {
+        EXPECT_EQ(gun[i].second, 4) << "gun " << i;
+        if (i > 0) {
+            EXPECT_EQ(gun[i].first - gun[i - 1].first, kRange / kLevel) << "gun " << i;
+        }
+    }
+    // The blink: the outline's pale body, not the racket's face.
+    const test::Rgb outline{203, 208, 215};
     EXPECT_GT(shot[4].count(racket, racketColour, 30), 500);
+    EXPECT_LT(shot[4].count(racket, outline, 10), 200);
     EXPECT_LT(shot[5].count(racket, racketColour, 30), 200);
+    EXPECT_GT(shot[5].count(racket, outline, 10), 400);
 }

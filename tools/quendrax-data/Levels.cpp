@@ -317,8 +317,10 @@ std::string storyLevel(int level)
             break;
         case 2:
             r("48 id=3 x=300 y=" + n(24 * (top + rows + 2)) + " f7=1 f9=2 f11=-150 f13=-40 f15=300 f17=80 f19=2 f21=3");
-            r("22 id=5 x=300 y=60 f7=0 f9=4 f11=10 f13=0 f15=5 f17=16 f19=1");
-            r("52 id=6 x=24 y=" + n(24 * top) + " f7=240 f9=48 f11=2 f13=3 f15=4");
+            // A chain hanging free left of the enemy's beat, below the bricks, and a wave over
+            // the shape's first two rows that ripples long enough to be seen.
+            r("22 id=5 x=60 y=" + n(24 * (top + rows + 1)) + " f7=0 f9=4 f11=10 f13=0 f15=5 f17=16 f19=1");
+            r("52 id=6 x=0 y=" + n(24 * top) + " f7=600 f9=48 f11=16 f13=2 f15=400");
             r("39 id=7 x=0 y=" + n(bottom + 30) + " f7=600 f9=20 f11=0 f13=1");
             break;
         case 3: {

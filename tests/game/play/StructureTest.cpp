@@ -102,6 +102,29 @@ TEST_F(Structures, AChainOfFiveTargetsByPositionAndSwingsBackLosingItsFriction)
         EXPECT_EQ(group(b).m_structOffsetX, 0);
 }
 
+// A chain knows its area only from its first update. With the camera 21 px right of the level's
+// left edge (a 600-px level under a 560-px view), the clipping window's 36-px margin still holds
+// the unknown area at the corner: the chain is not clipped, updates, and learns where it is.
+TEST_F(Structures, AChainAwayFromTheCornerIsSeenBeforeItsFirstUpdate)
+{
+    const int slot = CAIObject::AddMovableStructureChain(60 * 256, 240 * 256, 4, 1024, 16, 0, 2, 10, 1, 5);
+    for (int i = 0; i < 2; ++i)
+        CAIGame::AddBrickToMovableStructure(slot, brick(2, 10 + i));
+    CAIObject& s = structure(slot);
+    CAIGame::s_clipX = 21 * 256 - 9216, CAIGame::s_clipY = -9216;
+    CAIGame::s_clipW = 600 * 256 + 18432, CAIGame::s_clipH = 1024 * 256 + 18432;
+    s.ClipMovableStructure();
+    ASSERT_EQ(s.m_clipped, 0);
+    s.UpdateAllMovableStructureBricks();
+    EXPECT_EQ(s.GetStructureAreaLeft(), 48);
+    EXPECT_EQ(s.GetStructureAreaTop(), 240);
+    // Far from the view it is clipped again.
+    CAIGame::s_clipX = 2000 * 256;
+    s.ClipMovableStructure();
+    EXPECT_EQ(s.m_clipped, 1);
+    CAIGame::s_clipX = CAIGame::s_clipY = CAIGame::s_clipW = CAIGame::s_clipH = 0;
+}
+
 TEST_F(Structures, ChainsOfOneOrNoPlaceTakeTheWholeForce)
 {
     for (int capacity : {1, 0}) {
