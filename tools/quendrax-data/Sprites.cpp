@@ -193,6 +193,18 @@ bool namedBrickTile(Canvas& c, int t)
     } else if (t == 49) {  // circular
         drawBrick(c, 0, 0, kCell, kCell, palette::kSky.shade(-0.2f), BrickMark::None);
         c.shadedDisc(m, m, m - 5, palette::kCyan);
+    } else if (t == 50) {  // puck: a dark disc on a pale slab
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(0.2f), BrickMark::None);
+        c.shadedDisc(m, m, m - 5, palette::kInk.shade(0.25f));
+    } else if (t == 52) {  // heavy load: a weight with its handle, on a steel slab
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(-0.2f), BrickMark::None);
+        c.strokeCircle(m, m - 4, 4, 2, palette::kInk);
+        c.fillPolygon({{m - 7, m - 1}, {m + 7, m - 1}, {m + 9, k - 5}, {m - 9, k - 5}}, palette::kInk.shade(0.2f));
+    } else if (t == 53) {  // collectable star
+        drawBrick(c, 0, 0, kCell, kCell, palette::kNight.shade(0.3f), BrickMark::None);
+        drawIcon(c, 4, 4, kCell - 8, Icon::Star, palette::kYellow);
+    } else if (t >= 63 && t <= 67) {  // spacer, marker-closed and multi-cell bricks: plain slabs
+        drawBrick(c, 0, 0, kCell, kCell, palette::brick(t - 63 + 8), BrickMark::None);
     } else if (t == 51) {  // paint-only decoration: a flat mosaic tile
         drawBrick(c, 0, 0, kCell, kCell, palette::kSky.shade(0.1f), BrickMark::Neon);
     } else if (t == 55 || (t >= 56 && t < 60)) {  // iron; one-side iron shows its hard side
