@@ -63,6 +63,7 @@ void EmitterObj::SetupRing() {
     if (m_source->AllowBufferReference() && !cursorRefs) {
         m_ownsBuffers = true;
         const int n = m_source->GetBufferCount() + 1;
+        m_buffers.reserve(size_t(std::max(n, 0)));   // one allocation for the ring, not one per growth
         for (int i = 0; i < n; ++i) {
             auto* b = static_cast<unsigned char*>(KezAlloc(unsigned(m_bufferSize)));
             if (!b) break;

@@ -5,11 +5,12 @@
 // racket to the other at the position it pressed.
 #pragma once
 
-#include <list>
+#include <vector>
 
 class CTouchPad {
 public:
     static constexpr int SLOT_COUNT = 20;
+    static constexpr int kFingersHeld = 10;   // room kept for the fingers down: a press allocates nothing
     enum { KIND_PRESS = 1, KIND_RELEASE = 2, KIND_MOVE = 3, KIND_CANCEL = 4 };
 
     struct SEvent {
@@ -28,6 +29,8 @@ public:
     struct SRect {
         int x1, y1, x2, y2;        // inclusive
     };
+
+    CTouchPad() { m_fingers.reserve(kFingersHeld); }
 
     void PadTouchEvent(int x, int y, void* id, int value);
     void PadMoveEvent(int x, int y, void* id);
@@ -49,7 +52,7 @@ public:
 
     int LiveCount() const { return m_liveCount; }
     const SEvent& Slot(int i) const { return m_slots[i]; }
-    const std::list<SFinger>& Fingers() const { return m_fingers; }
+    const std::vector<SFinger>& Fingers() const { return m_fingers; }
 
     static int m_nLastX, m_nLastY;
 
@@ -61,5 +64,5 @@ private:
 
     int m_liveCount = 0;
     SEvent m_slots[SLOT_COUNT];
-    std::list<SFinger> m_fingers;
+    std::vector<SFinger> m_fingers;
 };

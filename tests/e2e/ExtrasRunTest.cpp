@@ -66,7 +66,8 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
 {
     std::ostringstream s;
     // A signboard takes some 65 frames to settle after its hub is entered: taps wait for it.
-    s << kBoot << tap(420, kInfoIcon) << tap(560, kBrick3) << tap(700, kBrick3)   // 39, 40, 47
+    s << kBoot << tap(420, kInfoIcon) << tap(560, kBrick3) << "690 shot " << shot("records.png") << "\n"
+      << tap(700, kBrick3)   // 39, 40, 47
       << "800 shot " << shot("page1.png") << "\n"
       << test::drag(820, 420, -200, 3, 500) << "860 shot " << shot("page2.png") << "\n"
       << tap(880, kSoftBack) << tap(1020, kBrick1) << "1120 shot " << shot("scores.png") << "\n"
@@ -80,6 +81,13 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
                      .empty())
         << r.trace;
     EXPECT_EQ(countOf(all, "sound 61", 820, 860), 1);
+
+    // The longest captions stay on their signs: no caption ink beyond the right edges.
+    constexpr Rgb kCaptionInk{24, 26, 46};
+    const Shot records(test::readFile(shot("records.png")));
+    ASSERT_TRUE(records.valid());
+    EXPECT_EQ(records.count({562, 760, 38, 130}, kCaptionInk), 0) << "Achievements";
+    EXPECT_EQ(records.count({254, 590, 40, 140}, kCaptionInk), 0) << "High Scores";
 
     const Shot page1(test::readFile(shot("page1.png")));
     ASSERT_TRUE(page1.valid());
@@ -97,6 +105,14 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
     const Region indicator{239, 915, 148, 66};
     EXPECT_GT(page1.count(indicator, kWhite), 20);
     EXPECT_EQ(page2.count({74, 228 + 58, 40, 40}, kYellow) > 100, false) << "achievement 11 made";
+
+    // The scores' panel runs behind every row, down to its edge at y 823.
+    const Shot scores(test::readFile(shot("scores.png")));
+    ASSERT_TRUE(scores.valid());
+    const Rgb top = scores.mean({250, 300, 200, 100}), bottom = scores.mean({250, 700, 200, 110});
+    EXPECT_NEAR(top.r, bottom.r, 12);
+    EXPECT_NEAR(top.g, bottom.g, 12);
+    EXPECT_NEAR(top.b, bottom.b, 12);
 }
 
 TEST_F(ExtrasRun, HelpAndTheScrollingAbout)
@@ -234,6 +250,10 @@ TEST_F(ExtrasRun, TheLastGiftBoughtInTheGalleryOpensItsMode)
     const auto all = events(r.trace);
     ASSERT_FALSE(inOrder(all, {"state 26 46", "state 46 25", "sound 61", "sound 56", "save", "achievement 6"}).empty())
         << r.trace;
+    // Gift 5's plate centred where it is tapped, its name beside it.
+    const Shot page(test::readFile(shot("page.png")));
+    ASSERT_TRUE(page.valid());
+    EXPECT_GT(page.count({40, 380, 12, 120}, kYellow, 60), 40) << "the plate's left edge";
     const std::vector<int> mode = inOrder(all, {"sound 56", "state 25 3", "level 2 …"}, 1000);
     ASSERT_FALSE(mode.empty()) << r.trace;
     EXPECT_LT(mode[0], 1010);

@@ -1,6 +1,7 @@
 #include "framework/CTouchPad.h"
 #include "framework/GameInterface.h"
 #include "framework/ScreenGeometry.h"
+#include "tests/support/PeakAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +94,19 @@ TEST_F(TouchPadTest, AllSlotsLiveOverwritesSlotZero)
     pad.PadMoveEvent(99, 99, id(1));
     EXPECT_EQ(pad.Slot(0).x, 99);
     EXPECT_EQ(pad.Slot(1).x, 1);
+}
+
+TEST_F(TouchPadTest, TapsAndDragsAllocateNothing)
+{
+    SetGameInterface(nullptr);   // the recorder's strings would count
+    const std::size_t before = test::allocationCount();
+    for (int i = 0; i < 50; ++i) {
+        pad.PadTouchEvent(10, 20, id(1), 1);
+        pad.PadTouchEvent(30, 40, id(2), 1);
+        pad.PadMoveEvent(12, 22, id(1));
+        pad.PadUntouchEvent(12, 22, id(1), 1);
+        pad.PadUntouchEvent(30, 40, id(2), 1);
+        pad.Update();
+    }
+    EXPECT_EQ(test::allocationCount() - before, 0u);
 }

@@ -73,7 +73,7 @@ std::vector<Element> gallery()
 {
     std::vector<Element> out = blank(6);
     out[2] = rect(2, 0, 115, 640, 70, 0, false);        // the band behind title and money: y, height
-    out[4] = text(4, 330, 152, 290, 50, kTextFont, 2);   // money
+    out[4] = text(4, 330, 152, 270, 50, kTextFont, 2);   // money, clear of the screen's right edge
     out[5] = text(5, 20, 30, 600, 70, kTitleFont, 1);   // "Gallery"
     return out;
 }
@@ -100,7 +100,9 @@ std::vector<Element> achievements()
 std::vector<Element> gameModes()
 {
     std::vector<Element> out = blank(44);
-    out[43] = text(43, 40, 790, 560, 150, kTextFont, 1, true);
+    // The description stands in the middle of the panel (frame 67, 180 high) painted from its top.
+    out[43] = text(43, 40, 790, 560, 180, kTextFont, 1, true);
+    SetValue(out[43], 10, 1);
     return out;
 }
 

@@ -193,6 +193,18 @@ bool namedBrickTile(Canvas& c, int t)
     } else if (t == 49) {  // circular
         drawBrick(c, 0, 0, kCell, kCell, palette::kSky.shade(-0.2f), BrickMark::None);
         c.shadedDisc(m, m, m - 5, palette::kCyan);
+    } else if (t == 50) {  // puck: a dark disc on a pale slab
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(0.2f), BrickMark::None);
+        c.shadedDisc(m, m, m - 5, palette::kInk.shade(0.25f));
+    } else if (t == 52) {  // heavy load: a weight with its handle, on a steel slab
+        drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(-0.2f), BrickMark::None);
+        c.strokeCircle(m, m - 4, 4, 2, palette::kInk);
+        c.fillPolygon({{m - 7, m - 1}, {m + 7, m - 1}, {m + 9, k - 5}, {m - 9, k - 5}}, palette::kInk.shade(0.2f));
+    } else if (t == 53) {  // collectable star
+        drawBrick(c, 0, 0, kCell, kCell, palette::kNight.shade(0.3f), BrickMark::None);
+        drawIcon(c, 4, 4, kCell - 8, Icon::Star, palette::kYellow);
+    } else if (t >= 63 && t <= 67) {  // spacer, marker-closed and multi-cell bricks: plain slabs
+        drawBrick(c, 0, 0, kCell, kCell, palette::brick(t - 63 + 8), BrickMark::None);
     } else if (t == 51) {  // paint-only decoration: a flat mosaic tile
         drawBrick(c, 0, 0, kCell, kCell, palette::kSky.shade(0.1f), BrickMark::Neon);
     } else if (t == 55 || (t >= 56 && t < 60)) {  // iron; one-side iron shows its hard side
@@ -745,14 +757,15 @@ void makePack15(SpriteMaker& m, int row)
     }
     case 17: case 24:
         // Frames 0 and 1 are the rectangle background's bottom edge and body: painted at x 0 and
-        // clipped to the rectangle, so they span the widest screen. Frame 3 is the box behind the
+        // clipped to the rectangle, so they span the widest screen and the body the tallest
+        // rectangle (the high scores' 543 px among them). Frame 3 is the box behind the
         // confirm and message texts, painted at the logic offsets: it carries its own place in the
         // 640-wide logic screen, centred under the question box.
         standard(m, {4, 0, 0, {}}, 4, [](int i) {
             if (i == 0)
                 return topLeft(Canvas(640, 3, palette::kCyan));
             if (i == 1) {
-                Canvas band(640, 380, palette::kNight.withAlpha(235));
+                Canvas band(640, 1024, palette::kNight.withAlpha(235));
                 band.fillRect(0, 0, 640, 3, palette::kCyan);
                 return topLeft(band);
             }
@@ -781,13 +794,14 @@ void makePack15(SpriteMaker& m, int row)
         };
         auto role = [](int f) -> Role {
             switch (f) {
-            case 6: return {64, 64, Icon::Pause, false, false};
+            case 6: return {96, 100, Icon::Pause, false, false};
             case 8: case 27: return {96, 64, Icon::ArrowLeft, f == 27, false};
             case 10: return {96, 64, Icon::ArrowRight, false, false};
             case 20: case 23: case 58: return {400, 64, Icon::Star, true, true};
             case 22: return {400, 64, Icon::Star, false, true};
-            case 31: return {96, 64, Icon::Back, false, false};
-            case 32: case 33: case 34: case 35: case 36: return {96, 64, Icon::Back, f % 2 == 0, false};
+            // The back button is painted 95 px from the right edge: 94 wide, it stays on the screen.
+            case 31: return {94, 64, Icon::Back, false, false};
+            case 32: case 33: case 34: case 35: case 36: return {94, 64, Icon::Back, f % 2 == 0, false};
             case 42: return {120, 64, Icon::Check, true, false};
             case 50: return {120, 64, Icon::Check, false, false};
             case 51: case 52: return {64, 64, Icon::Info, f == 52, false};
@@ -813,6 +827,12 @@ void makePack15(SpriteMaker& m, int row)
             } else if (r.plain) {
                 c.fillRoundedRect(0, 0, float(r.w), float(r.h), 14, (r.lit ? palette::kYellow : palette::kSky).withAlpha(r.lit ? 110 : 220));
                 c.strokeRoundedRect(0, 0, float(r.w), float(r.h), 14, 3, palette::kCream.withAlpha(200));
+            } else if (f == 6) {
+                // Its size is every soft key's touch region in a bottom corner, which must hold the
+                // back button painted 95 x 100 from the bottom right; the pause button is a smaller
+                // picture within, painted from the top middle of its region at the top right.
+                drawButton(c, 16, 14, 64, 64, "", palette::kSky, false);
+                drawIcon(c, 28, 26, 40, r.icon, palette::kCream);
             } else if (f == 72 || f == 73) {   // the tally's buttons carry their text over them
                 drawButton(c, 0, 0, r.w, r.h, "", palette::kSky, r.lit);
             } else {
@@ -826,6 +846,8 @@ void makePack15(SpriteMaker& m, int row)
             const bool keyButton = (f >= 8 && f <= 11) || f == 27 || (f >= 31 && f <= 36);
             if (keyButton)
                 m.pictureFrame(c, r.w / 2, r.h / 2);
+            else if (f == 6)
+                m.pictureFrame(c, r.w / 2, 0);
             else
                 m.pictureFrame(c, 0, f == 22 || f == 23 ? r.h / 2 : 0);
         }
@@ -969,8 +991,10 @@ void makePack15(SpriteMaker& m, int row)
             case 30: case 77: mod = tally.background; ox = -20, oy = 32; break;
             case 32: case 79: mod = levelBg; ox = oy = 0; break;
             case 33: case 40: mod = 48; ox = oy = 0; break;
-            case 59: mod = plateM; ox = oy = 0; break;
-            case 60: mod = 43; ox = oy = 0; break;
+            // The gallery's plate and lock are painted at the plate's centre, the gift's name and
+            // price beside its right edge.
+            case 59: mod = plateM; ox = oy = 65; break;
+            case 60: mod = 43; ox = oy = 20; break;
             case 61: mod = buttonM; ox = oy = 0; break;
             case 65: mod = tally.scorePanel; ox = -20, oy = -280; break;   // painted at (wo, 0)
             case 67: mod = bottomM; ox = -30, oy = 0; break;   // centred in the 640 logic width
@@ -1171,7 +1195,7 @@ void makeOther(SpriteMaker& m, const std::string& pack, int row)
             drawPanel(picture, 0, 0, 120, 120, palette::brick(g).shade(-0.4f), palette::brick(g));
             drawIcon(picture, 20, 10, 80, Icon::Gift, palette::brick(g + 3));
             bold().drawCentred(picture, std::to_string(g + 1), 60, 104, 18, palette::kCream);
-            m.pictureFrame(picture, 0, 0);
+            m.pictureFrame(picture, 60, 60);   // centred on the gallery's plate
             for (int l = 0; l < 9; ++l) {
                 Canvas falling(48, 48);
                 drawIcon(falling, 0, 0, 48, Icon::Gift, palette::brick(g + 3));

@@ -108,4 +108,32 @@ TEST(InLevelData, TallyPicturesAndButtonsAreTheirOwn)
     EXPECT_EQ(rect(touch, 72)[2] - rect(touch, 72)[0], 180);
 }
 
+TEST(InLevelData, TheSoftKeysRegionsHoldTheButtonsPaintedThere)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    CAISprite touch;
+    ASSERT_TRUE(LoadSprite(root, 29, touch));
+    constexpr int kW = 600, kH = 1024;
+    int key[4], back[4], pause[4];
+    touch.GetFrameRect(key, 6, 0, 0, 0);
+    const int w = key[2] - key[0], h = key[3] - key[1];
+    // A soft key answers in frame 6's size at a bottom corner; the back button (frame 31) is
+    // painted centred in the 95 x 100 corner above it.
+    int bw = 0, bh = 0;
+    touch.GetFrameRect(back, 31, 0, 0, 0);
+    bw = back[2] - back[0], bh = back[3] - back[1];
+    touch.GetFrameRect(back, 31, kW - 95 + bw / 2, kH - 100 + bh / 2, 0);
+    EXPECT_LE(kW - w, back[0]) << w;
+    EXPECT_LE(kH - h, back[1]) << h;
+    EXPECT_GE(kW, back[2]);
+    EXPECT_GE(kH, back[3]);
+    // The pause button, painted from the middle of its region's top at the top right, stays inside.
+    touch.GetFrameRect(pause, 6, kW - w / 2, 0, 0);
+    EXPECT_GE(pause[0], 0);
+    EXPECT_LE(pause[2], kW);
+    EXPECT_GE(pause[1], 0);
+}
+
 }  // namespace
