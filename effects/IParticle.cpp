@@ -116,12 +116,14 @@ void IParticle::init(const ParticleDesc& desc)
     }
 
     using zuduva::signedPercentOf;
-    m_angleX = (desc.m_angleX * float(100 - signedPercentOf(draw[1], desc.m_angleVariationX))) * 0.01f;
-    m_angleY = (desc.m_angleY * float(100 - signedPercentOf(draw[2], desc.m_angleVariationY))) * 0.01f;
-    m_angleZ = (desc.m_angleZ * float(100 - signedPercentOf(draw[3], desc.m_angleVariationZ))) * 0.01f;
-    m_spinFactorX = float(100 - signedPercentOf(draw[4], desc.m_spinVariationX)) * 0.01f;
-    m_spinFactorY = float(100 - signedPercentOf(draw[5], desc.m_spinVariationY)) * 0.01f;
-    m_spinFactorZ = float(100 - signedPercentOf(draw[6], desc.m_spinVariationZ)) * 0.01f;
+    // 100 less a percentage from the file: in 64 bits, as a variation near int's lowest goes past it.
+    auto percentLeft = [](int draw, int variation) { return float(100 - int64_t(signedPercentOf(draw, variation))); };
+    m_angleX = (desc.m_angleX * percentLeft(draw[1], desc.m_angleVariationX)) * 0.01f;
+    m_angleY = (desc.m_angleY * percentLeft(draw[2], desc.m_angleVariationY)) * 0.01f;
+    m_angleZ = (desc.m_angleZ * percentLeft(draw[3], desc.m_angleVariationZ)) * 0.01f;
+    m_spinFactorX = percentLeft(draw[4], desc.m_spinVariationX) * 0.01f;
+    m_spinFactorY = percentLeft(draw[5], desc.m_spinVariationY) * 0.01f;
+    m_spinFactorZ = percentLeft(draw[6], desc.m_spinVariationZ) * 0.01f;
 
     const int elapsed = m_emitter->m_elapsed;
     const float f = 1.f - float(signedPercentOf(draw[7], desc.m_sizeVariation)) * 0.01f;

@@ -24,6 +24,15 @@ uint32_t sum(const void* data, size_t size);
 // Silences the engine's log and the audio engine's decoder messages for the process.
 void quiet();
 
+// A target whose input's counts scale what its reader may allocate declares, at namespace scope,
+// `const fuzz::LongestInput longest(65536);`: libFuzzer then makes inputs up to that length from
+// the start (left alone, it creeps up from the seeds' lengths and stays near 1-4 KB), unless the
+// command line says otherwise.
+struct LongestInput {
+    explicit LongestInput(size_t bytes);
+};
+size_t longestInput();  // 0 when the target declared none
+
 // The input as a string, and the pieces targets split it into.
 inline std::string_view bytes(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};

@@ -170,6 +170,10 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
     const bool above = wide ? anyIndexAbove<uint32_t, ThirtyTwoBitLanes>(indices, record.indexCount, record.highestIndex)
                             : anyIndexAbove<uint16_t, SixteenBitLanes>(indices, record.indexCount, record.highestIndex);
     if (above) return refuse("index above the highest index"), nullptr;
+    // The vertices drawn run from the first to the highest index: a first one past them would
+    // wrap the range's length into billions of vertices to make room for.
+    if (uint64_t(record.firstVertex) > uint64_t(record.highestIndex) + 1)
+        return refuse("first vertex past the highest index"), nullptr;
 
     // The set is made first and its records filled in place: one record per attribute, in
     // the same ascending order as the mask gives them.

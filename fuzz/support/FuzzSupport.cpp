@@ -18,6 +18,16 @@ uint32_t sum(const void* data, size_t size) {
 
 namespace {
 
+size_t g_longestInput = 0;
+
+}  // namespace
+
+LongestInput::LongestInput(size_t bytes) { g_longestInput = bytes; }
+
+size_t longestInput() { return g_longestInput; }
+
+namespace {
+
 class SilentLogger : public pravik::ILogger {
 public:
     SilentLogger() : ILogger(1) {}

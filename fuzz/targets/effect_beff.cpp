@@ -21,6 +21,8 @@
 
 namespace {
 
+const fuzz::LongestInput longest(65536);
+
 uint32_t use(float v) { uint32_t u; std::memcpy(&u, &v, 4); return u; }
 uint32_t use(int v) { return uint32_t(v); }
 uint32_t use(const beff::Vec3& v) { return use(v.X) ^ use(v.Y) ^ use(v.Z); }

@@ -17,6 +17,8 @@
 
 namespace {
 
+const fuzz::LongestInput longest(65536);
+
 template <typename T>
 void useRows(const CDataArray<CDataArray<T>>& table) {
     if (table.length < 0 || (table.length > 0 && !table.data)) std::abort();

@@ -195,4 +195,26 @@ TEST_F(HostileEffect, LifeVariationOutOfRangeSaturates)
     }
 }
 
+// Angle and spin variations near int's lowest: each factor is 100 less the drawn percentage,
+// which goes past int's range and must not wrap round to a negative factor.
+TEST_F(HostileEffect, AngleAndSpinVariationsOutOfRangeStayPositive)
+{
+    IEmitter* e = newEmitter();
+    ParticleDesc& d = *e->GetParticleDesc();
+    d.m_angleX = d.m_angleY = d.m_angleZ = 1.f;
+    for (int* v : {&d.m_angleVariationX, &d.m_angleVariationY, &d.m_angleVariationZ, &d.m_spinVariationX,
+                   &d.m_spinVariationY, &d.m_spinVariationZ})
+        *v = INT_MIN + 1;
+    // Only draws below 100 (of 0..32767) pass int's range: enough births to meet some of them.
+    pravik::os::seedStandardRand(7);
+    ParticleBillboard p(e);
+    float lowest = 3e7f;
+    for (int i = 0; i < 4000; ++i) {
+        p.init(d);
+        for (float f : {p.m_angleX, p.m_angleY, p.m_angleZ, p.m_spinFactorX, p.m_spinFactorY, p.m_spinFactorZ})
+            lowest = std::min(lowest, f);
+    }
+    EXPECT_GT(lowest, 2e7f);
+}
+
 }  // namespace

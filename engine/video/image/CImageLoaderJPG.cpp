@@ -95,6 +95,16 @@ boost::intrusive_ptr<CImage> CImageLoaderJPG::loadImage(io::IReadFile* file) con
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
+    // Every 8 x 8 block a file codes costs it at least one bit. The library fills what a short
+    // file lacks, so without this a few hundred bytes could claim an image of hundreds of MB.
+    uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+    if (blocks > 8 * uint64_t(fileSize)) {
+        logError("JPEG has fewer bytes than its image needs", nameOf(file));
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
     jpeg_start_decompress(&cinfo);
     const size_t rowBytes = size_t(cinfo.output_components) * cinfo.output_width;
     const unsigned height = cinfo.output_height;

@@ -322,6 +322,7 @@ TEST_F(SceneFileMeshTest, HostileMeshRecordsBuildNothing)
         {"kind 7", [](SGeometrySpec& g) { g.buffers[0].kind = 7; }},
         {"index past the vertices", [](SGeometrySpec& g) { g.buffers[0].highestIndex = 9; }},
         {"index above the highest", [](SGeometrySpec& g) { g.buffers[0].indices[2] = 3000; }},
+        {"first vertex past the highest index", [](SGeometrySpec& g) { g.buffers[0].firstVertex = 1191182336; }},
         {"33 buffers", [](SGeometrySpec& g) { g.buffers.resize(33, g.buffers[0]); }},
         {"attribute wider than the stride", [](SGeometrySpec& g) { g.attributes[0].offset = 8; }},
         {"unknown value type", [](SGeometrySpec& g) { g.attributes[0].valueType = 40; }},

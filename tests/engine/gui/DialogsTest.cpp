@@ -39,6 +39,7 @@ TEST_F(Dialogs, ColourDialogCentresAndSharesItsRing)
 TEST_F(Dialogs, RingHuesAroundTheCentre)
 {
     const boost::intrusive_ptr<video::CImage> ring = CGUIColorSelectDialog::makeColorRing(128);
+    EXPECT_EQ(ring->getReferenceCount(), 1);  // held by this pointer alone, so it goes with it
     const struct {
         const char* why;
         unsigned x, y;
