@@ -56,6 +56,7 @@ TEST_F(SampleEffects, EveryTableFileIsPlausible)
     EXPECT_EQ(formats::effects::sampleKindOf("SFX/brickgreen_explode_normal.beff"), ESampleKind::Burst);
     EXPECT_EQ(formats::effects::sampleKindOf("SFX/brick_spark_normal.beff"), ESampleKind::Sparks);
     EXPECT_EQ(formats::effects::sampleKindOf("SFX/pad_tail_normal.beff"), ESampleKind::Tail);
+    EXPECT_EQ(formats::effects::sampleKindOf("SFX/boss2_explode_tail.beff"), ESampleKind::Burst);
     EXPECT_EQ(formats::effects::sampleKindOf("SFX/bonus_effect.beff"), ESampleKind::Glow);
     EXPECT_EQ(formats::effects::sampleKindOf("SFX/bigstart_fireworks.beff"), ESampleKind::Fireworks);
 }

@@ -295,7 +295,8 @@ ESampleKind sampleKindOf(const std::string& name)
 {
     if (has(name, "fireworks"))
         return ESampleKind::Fireworks;
-    if (has(name, "tail") || has(name, "trail") || has(name, "inchannel"))
+    // "boss2_explode_tail" is an explosion (of a bomb, an explosive ball, the Snake's tail).
+    if ((has(name, "tail") && !has(name, "explode")) || has(name, "trail") || has(name, "inchannel"))
         return ESampleKind::Tail;
     if (has(name, "spark") || has(name, "shoot") || has(name, "spray") || has(name, "thunder"))
         return ESampleKind::Sparks;
