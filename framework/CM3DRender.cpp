@@ -566,6 +566,10 @@ void CM3DRender::Flsh3DRender()
 {
     if (m_driver)
         m_driver->flush();   // merged scene draws go out before the batcher takes GL over
+    // The driver's state restore leaves its last texture unit active and only its own draws
+    // select unit 0 again: a frame without one would texture the particles on the wrong unit.
+    g_gl.glActiveTexture(GL_TEXTURE0);
+    g_gl.glClientActiveTexture(GL_TEXTURE0);
     RememberState();
     commonPassState(false);
     boundTextureSampling(GL_NEAREST);

@@ -102,7 +102,7 @@ TEST_F(BossLockon, FromTheMainMenuThroughItsWheelRageKeyHolesAndAttackToTheStar)
     ASSERT_TRUE(before.valid() && holes.valid());
     const test::Region play{0, 250, 600, 600};
     const test::Rgb ring{250, 210, 60};
-    EXPECT_LT(before.count(play, ring, 70), 60);
+    EXPECT_LT(before.count(play, ring, 50), 60);   // closer: a hit's flash over a green item comes within 70
     EXPECT_GT(holes.count(play, ring, 70), 600) << "five rings of the key holes, four holding balls";
     const test::Region rings = holes.box(play, ring, 70);
     EXPECT_GT(rings.w, 120) << "spread round the boss";

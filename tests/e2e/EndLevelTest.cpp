@@ -116,6 +116,38 @@ int yellowAround(const std::string& png, int x, int y, int r)
     return n;
 }
 
+// Pixels of the box (x, y, w, h) where red or green stands above blue: the fireworks' colours;
+// the end screen's violet and its white beams never do.
+int fireworksIn(const std::string& png, int x, int y, int w, int h)
+{
+    auto image = loadShot(png);
+    if (!image)
+        return -1;
+    int n = 0;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) {
+            const auto p = image->getPixel(unsigned(i), unsigned(j));
+            n += int(p.getRed()) - int(p.getBlue()) > 20 || int(p.getGreen()) - int(p.getBlue()) > 20;
+        }
+    return n;
+}
+
+// The script with one more line at its frame, the lines kept in frame order.
+std::string withLine(const std::string& script, int frame, const std::string& words)
+{
+    std::istringstream lines(script);
+    std::string out;
+    bool placed = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!placed && std::atoi(line.c_str()) > frame) {
+            out += std::to_string(frame) + " " + words + "\n";
+            placed = true;
+        }
+        out += line + "\n";
+    }
+    return placed ? out : out + std::to_string(frame) + " " + words + "\n";
+}
+
 // Pixels of the box (x, y, w, h) whose colour differs by more than 24 in a channel between
 // the shots written to files a and b; -1 when a shot cannot be read.
 int changedPixels(const std::string& a, const std::string& b, int x, int y, int w, int h)
@@ -236,6 +268,48 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
     ASSERT_FALSE(png.empty());
     EXPECT_GT(yellowAround(png, 300, 300, 14), 150) << "the goal star on its target";
     EXPECT_LT(yellowAround(png, 300, 560, 14), 50) << "and not elsewhere";
+}
+
+// A multiball caught in play: the balls that follow the first into the zone are pickups too, and
+// the win explodes a star for each, the first at (300, 665), each with its sound, below the goal
+// star waiting on its target.
+TEST(E2EEndLevel, ThreePickupsExplodeThreeStarsBelowTheGoalStar)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 2, levelText(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const fs::path savePath = dir.path() / "data/wzt5.sav";
+    const std::string booted = test::readFile(savePath.string());
+    const test::GameRun r = test::play(dir.path(), withLine(script(2600), 1000, "test item 6"));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> e = events(r.trace);
+    std::vector<int> explosions;
+    for (const Event& ev : e)
+        if (ev.words == "sound 71")
+            explosions.push_back(ev.frame);
+    ASSERT_EQ(explosions.size(), 3u) << r.trace;
+    EXPECT_GT(explosions[0], frameOf(e, "state 16 17"));
+    EXPECT_LT(explosions[2], frameOf(e, "state 17 18"));
+    for (size_t i = 1; i < explosions.size(); ++i) {
+        EXPECT_GE(explosions[i] - explosions[i - 1], 500 / 16) << i;
+        EXPECT_LE(explosions[i] - explosions[i - 1], 1500 / 16 + 2) << i;
+    }
+
+    // Again, shot the frame before the first explosion and once its shells have burst above it.
+    std::ofstream(savePath, std::ios::binary) << booted;
+    const std::string calm = dir.file("calm.png"), burst = dir.file("burst.png");
+    std::ostringstream shots;
+    shots << explosions[0] - 1 << " shot " << calm << "\n" << explosions[0] + 32 << " shot " << burst << "\n";
+    const test::GameRun again =
+        test::play(dir.path(), withLine(script(explosions[0] + 40, shots.str()), 1000, "test item 6"));
+    ASSERT_EQ(again.status, 0) << again.err;
+    const std::string before = test::readFile(calm), after = test::readFile(burst);
+    EXPECT_LT(fireworksIn(before, 180, 520, 240, 240), 50) << "nothing has exploded yet";
+    EXPECT_GT(fireworksIn(after, 180, 520, 240, 240), 1500) << "the first star's colours round (300, 665)";
+    EXPECT_LT(fireworksIn(after, 0, 800, 600, 160), 50) << "and no other explosion yet";
+    EXPECT_GT(yellowAround(after, 300, 300, 14), 150) << "the goal star on its target";
 }
 
 // An arcade level (mode 1) won: its end panel over the frozen level says how many levels the

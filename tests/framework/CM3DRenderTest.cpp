@@ -306,3 +306,39 @@ TEST_F(CM3DRenderTest, LosingTheDriverLetsGoOfItsTextures)
         EXPECT_FALSE(batcher.Run(i).texture) << i;
     EXPECT_EQ(batcher.Blt(particles(1, 0, 0, 10).data(), 1), M3D_E_FAIL);   // no current texture either
 }
+
+// Particles sample their texture on unit 0 whatever unit GL was left on: the driver's state
+// restore at the end of a 2D pass leaves its last unit active, and only the driver's own draws
+// select unit 0 again, so a frame without a 3D mesh of the driver's went straight on to particles
+// that sampled one texel of their texture (the corner: clear for a glow).
+TEST_F(CM3DRenderTest, ParticlesDrawOnTheFirstTextureUnitAfterA2DPass)
+{
+    GLint units = 0;
+    pravik::video::g_gl.glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    if (units < 2)
+        GTEST_SKIP() << "one texture unit";
+    CM3DRender batcher;
+    batcher.SetVideoDriver(m_driver);
+    // A glow: clear at its corner texel, red elsewhere; already in GL, as a glow of earlier frames.
+    std::vector<unsigned char> texels;
+    for (int i = 0; i < 16; ++i)
+        texels.insert(texels.end(), {255, 0, 0, 255});
+    texels[3] = 0;
+    auto glow = makeTexture(4, 4, texels, "glow");
+    ASSERT_TRUE(glow->bind());
+    batcher.BeginScene();
+    batcher.Clear(0, 0, 0);
+    batcher.Begin2DRender();
+    batcher.End2DRender();
+    GLint active = 0;
+    pravik::video::g_gl.glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    ASSERT_NE(active, GL_TEXTURE0);  // the state the particles start from
+
+    batcher.m_vCameraPos = {0, 0, 512};
+    batcher.SetTexture(glow);
+    batcher.m_nBlendMode = 1;
+    ASSERT_EQ(batcher.Blt(particles(1, 0, 0, 40).data(), 1), 0);
+    batcher.Flsh3DRender();
+    test::expectColour(300, 512, 255, 0, 0, 2);  // the middle of the quad: red
+    batcher.SetVideoDriver(nullptr);
+}

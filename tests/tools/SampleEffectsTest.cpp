@@ -5,6 +5,8 @@
 #include "game/SpecialFX/EffectTable.h"
 #include "tools/formats/SampleEffects.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -54,6 +56,7 @@ TEST_F(SampleEffects, EveryTableFileIsPlausible)
     EXPECT_EQ(formats::effects::sampleKindOf("SFX/brickgreen_explode_normal.beff"), ESampleKind::Burst);
     EXPECT_EQ(formats::effects::sampleKindOf("SFX/brick_spark_normal.beff"), ESampleKind::Sparks);
     EXPECT_EQ(formats::effects::sampleKindOf("SFX/pad_tail_normal.beff"), ESampleKind::Tail);
+    EXPECT_EQ(formats::effects::sampleKindOf("SFX/boss2_explode_tail.beff"), ESampleKind::Burst);
     EXPECT_EQ(formats::effects::sampleKindOf("SFX/bonus_effect.beff"), ESampleKind::Glow);
     EXPECT_EQ(formats::effects::sampleKindOf("SFX/bigstart_fireworks.beff"), ESampleKind::Fireworks);
 }
@@ -92,6 +95,39 @@ TEST_F(SampleEffects, PoolLoadsThemAll)
     }
     EXPECT_TRUE(burst->IsFinished());
     EXPECT_FALSE(tail->IsFinished());
+}
+
+// Played at the scale the game gives them, explosions keep to a boss hit's size on the 600-px
+// screen: the farthest quad corner from the effect's centre over its whole life.
+TEST_F(SampleEffects, EnlargedInPlayAnExplosionStaysABossHitsSize)
+{
+    writeAll();
+    CSpecialFXManager manager(nullptr);
+    const struct { int type; float scale; float reach; } cases[] = {
+        {9, 1.f, 100.f}, {63, 3.f, 130.f}, {64, 5.f, 130.f}, {65, 5.f, 130.f},
+        {66, 3.f, 130.f}, {31, 4.f, 130.f}, {13, 4.f, 130.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EffectImpl* effect = manager.GetEffect(SFX_EFFECT_TYPE(c.type));
+        ASSERT_TRUE(effect);
+        effect->SetScale(pravik::core::vector3d<float>(c.scale, c.scale, c.scale));
+        host.blocks.clear();
+        now += 3000;   // as after a long rest in the pool: the first step is one frame's
+        for (int frame = 0; frame < 60; ++frame) {
+            now += 16;
+            for (IEmitter* e : effect->GetEmitters()) {
+                e->onAnimate(now);
+                e->render(nullptr);
+            }
+        }
+        float reach = 0.f;
+        for (const test::QuadBlock& b : host.blocks)
+            for (const M3DXVertex_XYZDT& v : b.vertices)
+                reach = std::max({reach, std::fabs(v.x), std::fabs(v.y)});
+        EXPECT_GT(reach, c.reach / 8.f) << "it shows";
+        EXPECT_LT(reach, c.reach);
+    }
 }
 
 }  // namespace

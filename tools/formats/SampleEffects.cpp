@@ -82,26 +82,41 @@ beff::SAffector drag(float factor, int id)
     return a;
 }
 
+// The game plays a few bursts enlarged (a boss hit at 5, a bomb at 5, a boss's death at 3...):
+// those are authored smaller by the same factor, so that on screen they stay a boss hit's size.
+float playedEnlargedBy(const std::string& name)
+{
+    const struct { const char* word; float scale; } table[] = {
+        {"boss2_explode_medium", 5.f}, {"boss2_explode_tail", 5.f}, {"boss2_explode_normal", 3.f},
+        {"boss3_dead", 3.f},           {"ironmouth", 4.f},          {"bigstar_explode", 4.f},
+    };
+    for (const auto& row : table)
+        if (has(name, row.word))
+            return row.scale;
+    return 1.f;
+}
+
 std::vector<SEmitter> burst(const std::string& name, Tint t)
 {
     const bool big = has(name, "big") || has(name, "boss") || has(name, "dead") || has(name, "three");
+    const float k = 1.f / playedEnlargedBy(name);
     SEmitter e = emitter(1, 2, 18, "glow.tga");
     e.block[10] = 40;  // radial speed variation
-    e.radius = {constant(0.3f), constant(0.3f), constant(0.05f)};
+    e.radius = {constant(0.3f * k), constant(0.3f * k), constant(0.05f * k)};
     e.burstCount = constant(big ? 14.f : 9.f);
-    e.radialSpeed = constant(big ? 5.f : 3.5f);
+    e.radialSpeed = constant((big ? 5.f : 3.5f) * k);
     e.particle.lifeVariation = 30;
     e.particle.sizeVariation = 40;
     e.particle.uniformSize = 1;
     e.particle.sizes[5] = ramp(1.f, 18, 0.4f);
     e.particle.sizes[6] = ramp(1.f, 18, 0.4f);
-    size(e, big ? 0.9f : 0.6f);
+    size(e, (big ? 0.9f : 0.6f) * k);
     colour(e, t, true);
-    e.affectors = {gravity(0.15f), drag(0.96f, 2)};
+    e.affectors = {gravity(0.15f * k), drag(0.96f, 2)};
     // A core flash that finishes with the burst.
     SEmitter flash = emitter(0, 1, 6, "flare.tga");
     flash.radialSpeed = constant(0.f);
-    size(flash, big ? 2.4f : 1.6f);
+    size(flash, (big ? 2.4f : 1.6f) * k);
     colour(flash, {255, 255, 255}, true);
     flash.particle.sizes[5] = ramp(0.5f, 6, 1.5f);
     flash.particle.sizes[6] = ramp(0.5f, 6, 1.5f);
@@ -163,27 +178,45 @@ std::vector<SEmitter> glow(const std::string& name, Tint t, bool endless)
     return {core, e};
 }
 
-SEmitter fireworks(Tint t)
+SEmitter fireworks(Tint t, float rockets)
 {
     SEmitter rocket = emitter(0, 3, 14, "spark.tga");
     rocket.radialSpeed = constant(2.f);
     rocket.directedSpeed = constant(7.f);
     rocket.spreadAngle = constant(35);
-    rocket.burstCount = constant(2.f);
+    rocket.burstCount = constant(rockets);
     rocket.block[6] = 1;
-    size(rocket, 0.4f);
-    colour(rocket, {255, 250, 220}, false);
+    size(rocket, 0.25f);
+    colour(rocket, {(t.r + 255) / 2, (t.g + 255) / 2, (t.b + 255) / 2}, false);
     rocket.affectors = {gravity(0.2f)};
     SEmitter shell = emitter(1, 1, 20, "glow.tga");
     shell.block[5] = 10;  // bursts late, at the top of the climb
     shell.radius = {constant(0.2f), constant(0.2f), constant(0.2f)};
     shell.radialSpeed = constant(4.f);
-    shell.burstCount = constant(12.f);
-    size(shell, 0.5f);
+    shell.burstCount = constant(10.f);
+    shell.particle.blend = 0;  // blended, not added: the colours stay where shells overlap
+    size(shell, 0.35f);
     colour(shell, t, true);
     shell.affectors = {gravity(0.1f)};
     rocket.children.push_back(shell);
     return rocket;
+}
+
+// "..._one_colour02": one rocket colour of the second set; "two" and "three" as many, each its
+// own rocket. Plain "fireworks" keeps the warm white.
+std::vector<SEmitter> fireworksOf(const std::string& name)
+{
+    static constexpr Tint kPalette[] = {{255, 90, 70},  {255, 215, 70},  {90, 255, 110},
+                                        {90, 160, 255}, {230, 110, 255}, {255, 150, 40}};
+    const size_t at = name.find("colour");
+    if (at == std::string::npos || at + 8 > name.size())
+        return {fireworks({255, 240, 200}, 2.f)};
+    const int n = has(name, "three") ? 3 : has(name, "two") ? 2 : 1;
+    const int set = std::max(0, (name[at + 6] - '0') * 10 + (name[at + 7] - '0') - 1);
+    std::vector<SEmitter> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(fireworks(kPalette[(2 * set + i) % 6], n == 1 ? 2.f : 1.f));
+    return out;
 }
 
 std::string effectFor(const std::string& fileName)
@@ -194,7 +227,7 @@ std::string effectFor(const std::string& fileName)
     case ESampleKind::Burst: emitters = burst(fileName, t); break;
     case ESampleKind::Sparks: emitters = {sparks(fileName, t)}; break;
     case ESampleKind::Tail: emitters = {tail(t)}; break;
-    case ESampleKind::Fireworks: emitters = {fireworks(t)}; break;
+    case ESampleKind::Fireworks: emitters = fireworksOf(fileName); break;
     case ESampleKind::Glow:
         emitters = glow(fileName, t, has(fileName, "mmenu") || has(fileName, "gravity") || has(fileName, "dizzy"));
         break;
@@ -262,7 +295,8 @@ ESampleKind sampleKindOf(const std::string& name)
 {
     if (has(name, "fireworks"))
         return ESampleKind::Fireworks;
-    if (has(name, "tail") || has(name, "trail") || has(name, "inchannel"))
+    // "boss2_explode_tail" is an explosion (of a bomb, an explosive ball, the Snake's tail).
+    if ((has(name, "tail") && !has(name, "explode")) || has(name, "trail") || has(name, "inchannel"))
         return ESampleKind::Tail;
     if (has(name, "spark") || has(name, "shoot") || has(name, "spray") || has(name, "thunder"))
         return ESampleKind::Sparks;
