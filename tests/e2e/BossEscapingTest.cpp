@@ -174,24 +174,34 @@ TEST_F(BossEscaping, TheStarlightTrailPullsABallUpToTheBoss)
     ASSERT_FALSE(inOrder(all, {"boss 5 33", "boss 5 34", "test aim zone 3 below"}).empty()) << r.trace;
     EXPECT_EQ(test::countOf(all, "boss 5 35", 0, frames[3] + test::kHostPicture + 1), 0) << "no wound before the last shot";
 
-    // The ball's light in each shot, under the boss and clear of the bricks at the sides: its box,
+    // The ball's light in each shot, under the boss's hit flashes and clear of the bricks at the
+    // sides: the first run of rows as wide as a ball (its trail is thinner), its box over them,
     // and its centre row weighted by the light of each row (sub-pixel).
-    constexpr test::Region kUnderBoss{150, 240, 300, 500};
+    constexpr test::Region kUnderBoss{150, 265, 300, 475};
     constexpr test::Rgb kLight{255, 255, 255};
+    constexpr int kBallRow = 7;
     std::vector<test::Region> ball;
     std::vector<double> centre;
     for (const std::string& path : paths) {
         const test::Shot shot(test::readFile(path));
         ASSERT_TRUE(shot.valid()) << path;
-        ball.push_back(shot.box(kUnderBoss, kLight, 60));
-        ASSERT_GT(ball.back().w, 4) << path;
-        ASSERT_LT(ball.back().w, 40) << path;
         double sum = 0;
-        int n = 0;
-        for (int y = ball.back().y; y < ball.back().y + ball.back().h; ++y) {
-            const int row = shot.count({ball.back().x, y, ball.back().w, 1}, kLight, 60);
+        int n = 0, top = -1, bottom = -1;
+        for (int y = kUnderBoss.y; y < kUnderBoss.y + kUnderBoss.h; ++y) {
+            const int row = shot.count({kUnderBoss.x, y, kUnderBoss.w, 1}, kLight, 60);
+            if (row < kBallRow) {
+                if (top >= 0)
+                    break;   // the rising ball is the first wide run; what lies below is its trail
+                continue;
+            }
+            top = top < 0 ? y : top, bottom = y;
             sum += row * (y + 0.5), n += row;
         }
+        ASSERT_GT(n, 0) << path;
+        ball.push_back(shot.box({kUnderBoss.x, top, kUnderBoss.w, bottom - top + 1}, kLight, 60));
+        ASSERT_GT(ball.back().w, 4) << path;
+        ASSERT_LT(ball.back().w, 40) << path;
+        ASSERT_LT(bottom - top, 40) << path;
         centre.push_back(sum / n);
     }
     const double early = centre[0] - centre[1], late = centre[2] - centre[3];

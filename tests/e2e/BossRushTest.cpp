@@ -11,7 +11,6 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
-#include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -30,35 +29,7 @@ using test::Event;
 
 constexpr std::pair<int, int> kMiddle{300, 512}, kQuestionNo{410, 636};
 
-// Script lines by frame, several to a frame where needed.
-class Lines {
-public:
-    void line(int frame, const std::string& what) { m_lines.emplace(frame, what); }
-    void tap(int frame, std::pair<int, int> at)
-    {
-        const std::string xy = std::to_string(at.first) + " " + std::to_string(at.second);
-        line(frame, "touch 1 " + xy);
-        line(frame + 1, "release 1 " + xy);
-    }
-    // Taps every 20 frames from `from`, `count` of them: the single runs' taps past the level start.
-    void taps(int from, int count, std::pair<int, int> at = kMiddle)
-    {
-        for (int k = 0; k < count; ++k)
-            tap(from + 20 * k, at);
-    }
-    // Lines at or after `end` dropped: a fight's trailing throws at its star once the level is won.
-    void cut(int end) { m_lines.erase(m_lines.lower_bound(end), m_lines.end()); }
-    std::string str() const
-    {
-        std::ostringstream s;
-        for (const auto& [frame, what] : m_lines)
-            s << frame << " " << what << "\n";
-        return s.str();
-    }
-
-private:
-    std::multimap<int, std::string> m_lines;
-};
+using Lines = test::ScriptLines;
 
 // Each fight as its own level's run fights it, frames counted from its play's first frame.
 
@@ -68,7 +39,7 @@ void gel(Lines& s, int play)
     // level start, and taps on 158 frames into it; gelFight's frames are those of the level
     // opening without its host's picture.
     constexpr int kGelPlay = 680 + test::kToPlay - test::kHostPicture;
-    s.taps(play + 18, 8);
+    s.tapThrough(play + 18, play + 18 + 20 * 8);
     std::map<int, std::string> lines;
     test::gelFight(lines);
     for (const auto& [at, line] : lines)
@@ -89,7 +60,7 @@ void snake(Lines& s, int play)
 
 void thrower(Lines& s, int play)
 {
-    s.taps(play + 18, 6);
+    s.tapThrough(play + 18, play + 18 + 20 * 6);
     s.line(play + 138, "test god on");
     for (int at = 538; at < 1638; at += 25)
         s.line(play + at, "test aim enemy boss below far");
@@ -115,7 +86,7 @@ void lockon(Lines& s, int play)
 
 void escaping(Lines& s, int play)
 {
-    s.taps(play + 18, 1);
+    s.tap(play + 18, kMiddle);
     s.line(play + 58, "test god on");
     s.line(play + 58, "test follow boss");
     for (int at = 658; at < 758; at += 25)
@@ -129,7 +100,7 @@ void escaping(Lines& s, int play)
 
 void brothers(Lines& s, int play)
 {
-    s.taps(play + 18, 8);
+    s.tapThrough(play + 18, play + 18 + 20 * 8);
     s.line(play + 198, "test god on");
     for (int at : {1298, 1398, 1498})
         s.line(play + at, "test aim enemy boss below");
@@ -145,7 +116,7 @@ void brothers(Lines& s, int play)
 
 void vampire(Lines& s, int play)
 {
-    s.taps(play + 18, 1);
+    s.tap(play + 18, kMiddle);
     s.line(play + 138, "test god on");
     for (int at = 338; at < 2238; at += 40)
         s.line(play + at, "test aim enemy boss left");
@@ -169,16 +140,17 @@ const Boss kBosses[] = {
 // The front panel's tap is two arrow taps later than the first mode's: so is the loading's.
 constexpr int kRushLoadingTap = test::kArcadeLoadingTap + 2 * 40;
 // After a win the end panel listens once its 500 ms are over; its tap loads the next boss level
-// (some 25 frames), whose start panel takes a tap once its own window is open.
-constexpr int kEndPanelTap = 120, kNextLevelStartTap = kEndPanelTap + 80;
+// (some 25 frames). Every rush level opens with the rush's picture, which takes a tap 50 frames
+// after it opens; the start panel behind it takes one as it does after a loading's tap.
+constexpr int kEndPanelTap = 120, kNextPictureTap = kEndPanelTap + 73,
+              kNextLevelStartTap = kNextPictureTap + test::kLevelStartTap - test::kLevelOpens - test::kHostPictureTap;
 
 TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    test::copySampleApp(dir.path());
+    if (HasFatalFailure())
+        return;
     formats::save::Fields f;
     f.locations[0] = 1;
     f.popupsOff = 1;
@@ -199,8 +171,7 @@ TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
     s.tap(700, {242, 697});
     s.tap(740, {242, 697});
     s.tap(780, {222, 634});
-    // The run's first level opens with the rush's own picture, the later ones straight with
-    // their start panels.
+    // The run's first level, like every one after it, opens with the rush's picture.
     s.tap(kRushLoadingTap, kMiddle);
     s.tap(kRushLoadingTap + test::kLevelOpens + test::kHostPictureTap, kMiddle);
     s.tap(kRushLoadingTap + test::kLevelStartTap, kMiddle);
@@ -213,6 +184,7 @@ TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
         won = play + boss.won;
         s.cut(won);
         s.tap(won + kEndPanelTap, kMiddle);
+        s.tap(won + kNextPictureTap, kMiddle);
         s.tap(won + kNextLevelStartTap, kMiddle);
         play = won + kNextLevelStartTap + (test::kToPlay - test::kLevelStartTap);
     }
@@ -233,7 +205,11 @@ TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
             wanted.push_back(line);
     wanted.push_back("state 3 26");
     const std::vector<int> at = test::inOrder(all, wanted);
-    ASSERT_FALSE(at.empty()) << r.trace.substr(r.trace.size() > 8000 ? r.trace.size() - 8000 : 0);
+    std::string course;   // what a failure shows: the run's states, levels and ends
+    for (const Event& e : all)
+        if (e.what.rfind("state ", 0) == 0 || e.what.rfind("level ", 0) == 0 || e.what.rfind("end ", 0) == 0)
+            course += std::to_string(e.frame) + " " + e.what + "\n";
+    ASSERT_FALSE(at.empty()) << course;
     EXPECT_EQ(test::countPrefix(all, "end won"), 7);
     EXPECT_EQ(test::countPrefix(all, "end lost"), 0);
     EXPECT_EQ(test::countPrefix(all, "level "), 7);

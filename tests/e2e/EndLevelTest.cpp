@@ -275,13 +275,15 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
 // star waiting on its target.
 TEST(E2EEndLevel, ThreePickupsExplodeThreeStarsBelowTheGoalStar)
 {
+    // Once play is under way, the host's picture closed and the ball served.
+    constexpr int kMultiball = 1000 + test::kHostPicture;
     test::TempDir dir;
     test::prepareLevelRun(dir.path(), 2, levelText(), kBoot);
     if (HasFatalFailure())
         return;
     const fs::path savePath = dir.path() / "data/wzt5.sav";
     const std::string booted = test::readFile(savePath.string());
-    const test::GameRun r = test::play(dir.path(), withLine(script(2600), 1000, "test item 6"));
+    const test::GameRun r = test::play(dir.path(), withLine(script(2600), kMultiball, "test item 6"));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> e = events(r.trace);
@@ -303,7 +305,7 @@ TEST(E2EEndLevel, ThreePickupsExplodeThreeStarsBelowTheGoalStar)
     std::ostringstream shots;
     shots << explosions[0] - 1 << " shot " << calm << "\n" << explosions[0] + 32 << " shot " << burst << "\n";
     const test::GameRun again =
-        test::play(dir.path(), withLine(script(explosions[0] + 40, shots.str()), 1000, "test item 6"));
+        test::play(dir.path(), withLine(script(explosions[0] + 40, shots.str()), kMultiball, "test item 6"));
     ASSERT_EQ(again.status, 0) << again.err;
     const std::string before = test::readFile(calm), after = test::readFile(burst);
     EXPECT_LT(fireworksIn(before, 180, 520, 240, 240), 50) << "nothing has exploded yet";

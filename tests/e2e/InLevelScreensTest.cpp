@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -83,30 +82,7 @@ std::vector<int> inOrder(const std::vector<Event>& all, const std::vector<std::s
     return next == wanted.size() ? at : std::vector<int>{};
 }
 
-// Script lines in frame order, whatever order they were added in.
-class Script {
-public:
-    Script& tap(int frame, int x, int y)
-    {
-        line(frame, "touch 1 " + std::to_string(x) + " " + std::to_string(y));
-        return line(frame + 1, "release 1 " + std::to_string(x) + " " + std::to_string(y));
-    }
-    Script& line(int frame, const std::string& what)
-    {
-        m_lines.emplace(frame, what);
-        return *this;
-    }
-    std::string str() const
-    {
-        std::ostringstream s;
-        for (const auto& [frame, what] : m_lines)
-            s << frame << " " << what << "\n";
-        return s.str();
-    }
-
-private:
-    std::multimap<int, std::string> m_lines;
-};
+using Script = test::ScriptLines;
 
 // Frames of the win run: taps until play is over and the tally is skipped, its shot, "next".
 constexpr int kTapsEnd = 1400, kShot = 1900 + test::kHostPicture, kNext = 1940 + test::kHostPicture;

@@ -146,14 +146,24 @@ inline bool replaceEnglishText(const std::filesystem::path& dir, int id, const s
     return bool(out);
 }
 
+// The sample data's app folder copied into `dir`. Fails the calling test (check
+// HasFatalFailure) when the data cannot be built.
+inline void copySampleApp(const std::filesystem::path& dir)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    std::filesystem::copy(std::filesystem::path(root) / "app", dir / "app", std::filesystem::copy_options::recursive);
+}
+
 // Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
 inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)
 {
     namespace fs = std::filesystem;
+    copySampleApp(dir);
+    if (testing::Test::HasFatalFailure())
+        return;
     std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
-    fs::copy(fs::path(root) / "app", dir / "app", fs::copy_options::recursive);
     const std::vector<uint8_t> level = formats::level::Compile(text, &why);
     ASSERT_FALSE(level.empty()) << why;
     ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", item, level));

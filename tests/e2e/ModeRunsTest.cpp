@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -35,44 +34,7 @@ constexpr std::pair<int, int> kExtrasBrick{450, 648}, kModesBrick{144, 666}, kAr
     kFrontPanel{222, 634}, kMapBrick{144, 666}, kCentre{300, 371}, kLevel0{78, 800}, kMiddle{300, 512}, kNo{410, 636},
     kNext{350, 978};
 
-// Script lines in frame order, whatever order they were added in.
-class Script {
-public:
-    Script& tap(int frame, std::pair<int, int> at)
-    {
-        line(frame, "touch 1 " + std::to_string(at.first) + " " + std::to_string(at.second));
-        return line(frame + 1, "release 1 " + std::to_string(at.first) + " " + std::to_string(at.second));
-    }
-    // A finger held at (x, y) for `frames` frames: the racket follows it.
-    Script& hold(int frame, int x, int y, int frames)
-    {
-        line(frame, "touch 1 " + std::to_string(x) + " " + std::to_string(y));
-        return line(frame + frames, "release 1 " + std::to_string(x) + " " + std::to_string(y));
-    }
-    // Taps mid-screen every 20 frames in [from, to): they let the loading go, pass the level
-    // start once its window is open and serve.
-    Script& tapThrough(int from, int to)
-    {
-        for (int frame = from; frame < to; frame += 20)
-            tap(frame, kMiddle);
-        return *this;
-    }
-    Script& line(int frame, const std::string& what)
-    {
-        m_lines.emplace(frame, what);
-        return *this;
-    }
-    std::string str() const
-    {
-        std::ostringstream s;
-        for (const auto& [frame, what] : m_lines)
-            s << frame << " " << what << "\n";
-        return s.str();
-    }
-
-private:
-    std::multimap<int, std::string> m_lines;
-};
+using Script = test::ScriptLines;
 
 // The trace's events matching `keep`, in order.
 std::vector<Event> matching(const std::vector<Event>& all, const std::regex& keep)
@@ -148,9 +110,9 @@ int loseTheBalls(Script& s, int from, int cycles)
 {
     int c = from;
     for (int k = 0; k < cycles; ++k, c += 400) {
-        s.hold(c, 40, 300, 60);
+        s.hold(c, {40, 300}, 60);
         s.tap(c + 70, {40, 300});
-        s.hold(c + 90, 560, 300, 60);
+        s.hold(c + 90, {560, 300}, 60);
     }
     s.tap(c + 20, kNo);
     return c + 20;

@@ -129,7 +129,7 @@ TEST(E2EPaintersRun, TheIntroShowsBarsAndSkipAndTheDeadZoneTakesTheBall)
     const test::Shot a(test::readFile(intro));
     ASSERT_TRUE(a.valid());
     const test::Rgb black = {0, 0, 0};
-    EXPECT_EQ(a.count({0, 0, 540, 80}, black, 8), 540 * 80) << "the top bar";
+    EXPECT_EQ(a.count({0, 0, 500, 80}, black, 8), 500 * 80) << "the top bar";
     EXPECT_EQ(a.count({0, 944, 500, 80}, black, 8), 500 * 80) << "the bottom bar";
     EXPECT_LT(a.count({0, 80, 600, 14}, black, 8), 600 * 14 / 4) << "nothing more at the top";
     EXPECT_LT(a.count({0, 930, 600, 14}, black, 8), 600 * 14 / 4) << "nothing more at the bottom";

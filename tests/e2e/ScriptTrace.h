@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -124,6 +125,55 @@ inline std::string slide(int frame, int x, int y, int dx, int dy, int steps)
     s << frame + steps + 1 << " release 1 " << x + dx * steps << " " << y + dy * steps << "\n";
     return s.str();
 }
+
+// A script built line by line in any order, written out in frame order (lines of one frame keep
+// the order they were added in).
+class ScriptLines {
+public:
+    ScriptLines& line(int frame, const std::string& what)
+    {
+        m_lines.emplace(frame, what);
+        return *this;
+    }
+    ScriptLines& tap(int frame, std::pair<int, int> at)
+    {
+        const std::string xy = std::to_string(at.first) + " " + std::to_string(at.second);
+        line(frame, "touch 1 " + xy);
+        return line(frame + 1, "release 1 " + xy);
+    }
+    ScriptLines& tap(int frame, int x, int y) { return tap(frame, {x, y}); }
+    // A finger held at `at` for `frames` frames: the racket follows it.
+    ScriptLines& hold(int frame, std::pair<int, int> at, int frames)
+    {
+        const std::string xy = std::to_string(at.first) + " " + std::to_string(at.second);
+        line(frame, "touch 1 " + xy);
+        return line(frame + frames, "release 1 " + xy);
+    }
+    // Taps every 20 frames in [from, to): they let a loading go, pass the level start once its
+    // window is open and serve.
+    ScriptLines& tapThrough(int from, int to, std::pair<int, int> at = {300, 512})
+    {
+        for (int frame = from; frame < to; frame += 20)
+            tap(frame, at);
+        return *this;
+    }
+    // Lines at or after `end` dropped.
+    ScriptLines& cut(int end)
+    {
+        m_lines.erase(m_lines.lower_bound(end), m_lines.end());
+        return *this;
+    }
+    std::string str() const
+    {
+        std::ostringstream s;
+        for (const auto& [frame, what] : m_lines)
+            s << frame << " " << what << "\n";
+        return s.str();
+    }
+
+private:
+    std::multimap<int, std::string> m_lines;
+};
 
 struct Event {
     int frame;

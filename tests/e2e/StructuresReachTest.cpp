@@ -5,8 +5,8 @@
 // one thrown at the chain's last brick from the side swings the bricks above it.
 
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
-#include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +41,10 @@ int firstRed(const test::Shot& shot, test::Region r)
 
 TEST(E2EStructuresReach, Location2sWaveRipplesAndItsChainSwingsWhenHit)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    test::copySampleApp(dir.path());
+    if (HasFatalFailure())
+        return;
     formats::save::Fields save;
     save.locations[0] = 14;   // locations 0 and 1 beaten
     save.locations[1] = 14;

@@ -1,4 +1,5 @@
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/PeakAllocation.h"
 
 #include "audio/FileSystemInterface.h"
 #include "engine/os/Timer.h"
@@ -67,6 +68,18 @@ std::vector<Message> GameFixture::paint()
     s_messages.clear();
     game->Game_Paint();
     return std::exchange(s_messages, {});
+}
+
+std::size_t GameFixture::allocationsOver(int frames)
+{
+    CAIGame::s_messageObserver = nullptr;
+    const std::size_t before = test::allocationCount();
+    for (int i = 0; i < frames; ++i) {
+        clock.advanceMs(16);
+        game->Game_update();
+        game->Game_Paint();
+    }
+    return test::allocationCount() - before;
 }
 
 std::vector<int> GameFixture::traced(const char* what) const

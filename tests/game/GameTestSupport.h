@@ -36,6 +36,9 @@ public:
     // One update frame after ms milliseconds; returns the messages sent in it.
     std::vector<Message> frame(uint64_t ms = 16);
     std::vector<Message> paint();
+    // Blocks allocated over `frames` frames of 16 ms, each updated and painted; the message
+    // observer is dropped first, its record would count.
+    std::size_t allocationsOver(int frames);
     void release(int key) { pad->KeyClick(key, true), pad->KeyClick(key, false); }
     // The numbers of the trace lines "FRAME what N" written so far, in order ("music", "sound").
     std::vector<int> traced(const char* what) const;

@@ -7,7 +7,6 @@
 #include "framework/ViDuz.h"
 #include "tests/framework/DataDir.h"
 #include "tests/game/GameTestSupport.h"
-#include "tests/support/PeakAllocation.h"
 #include "tools/formats/LayoutLayerWriter.h"
 #include "tools/formats/PackFolderWriter.h"
 
@@ -266,14 +265,7 @@ TEST_F(LevelSelect, SettledFramesAllocateNothing)
     Enter(0, 14);
     for (int i = 0; i < 10; ++i)
         f.frame(), f.paint();   // the glide settles, the touch areas are made once
-    CAIGame::s_messageObserver = nullptr;   // its record would count
-    const std::size_t before = test::allocationCount();
-    for (int i = 0; i < 60; ++i) {
-        f.clock.advanceMs(16);
-        f.game->Game_update();
-        f.game->Game_Paint();
-    }
-    EXPECT_EQ(test::allocationCount() - before, 0u);
+    EXPECT_EQ(f.allocationsOver(60), 0u);
     EXPECT_EQ(CAIGame::s_stateCurrent, STATE_SELECT_WORLD_LEVEL);
 }
 
