@@ -103,8 +103,9 @@ void CAIGame::ReleaseStaticData()
     deleteAll(_sprites);
     std::fill(std::begin(s_gameFonts), std::end(s_gameFonts), nullptr);   // held by slots 3 to 8
     deleteAll(_groups);
-    deleteAll(s_ballPool);
+    ClearBalls();   // the pool with the lists that point into it
     deleteAll(_rackets);
+    s_lastRacket = s_protagonistRacket = nullptr;
     for (int i = 0; i < _movables_instance.length; ++i)
         deleteOne(_movables_instance.data[i]);
     deleteAll(_phisical_instances);

@@ -274,7 +274,8 @@ TEST_F(CVuvDeviceTest, BuiltInMaterialsComeFromTheRegisteredBuilder)
 {
     using namespace pravik::video;
     EXPECT_FALSE(m_device->GetMaterial(6, false));  // nothing registered: no renderer
-    static int s_builds = 0;
+    static int s_builds;
+    s_builds = 0;   // the lambda cannot capture; a repeated run starts over
     CMaterialRendererManager::setBuiltInBuilder([](CMaterialRendererManager& m) {
         ++s_builds;
         auto* shaders = static_cast<CFixedGLShaderManager*>(m.getVideoDriver()->getShaderManager());

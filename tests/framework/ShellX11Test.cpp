@@ -43,6 +43,7 @@ TEST(ShellX11, AClickOnTheWindowIsAPointerPress)
     const std::string trace = dir.file("trace.txt");
     TraceOpen(trace);
 
+    g_exitStatus = -1;
     ZyGame::SetHooks({noSleep, recordExit});
     ZyGame& shell = ZyGame::instance();
     testing::internal::CaptureStdout();

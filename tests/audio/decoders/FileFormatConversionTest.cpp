@@ -154,6 +154,7 @@ TEST(FileFormatConversion, AFailedWriteLeavesNullInPlaceOfRiff) {
     ArchiveScope scope;
     kez::FileSystemInterface::GetInstance();
     s_realWrite = kez::FileSystemInterface::m_IOFunc.write;
+    s_writeCalls = 0;
     kez::FileSystemInterface::m_IOFunc.write = failingWrite;
     const int result = kez::FileFormatConversion::ConvertToWavPCM(in.c_str(), dir.file("out.wav").c_str());
     kez::FileSystemInterface::m_IOFunc.write = s_realWrite;

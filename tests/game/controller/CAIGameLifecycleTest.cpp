@@ -149,7 +149,10 @@ TEST(CAIGameLifecycle, ReleaseFreesWhatTheStaticsOwn)
     CAIGame::_sprites[3] = new CAISprite;
     CAIGame::_groups[569] = new CAIBrick;
     CAIGame::s_ballPool[0] = new CAIBall;
+    CAIGame::_ball[0] = CAIGame::_puckBalls[0] = CAIGame::s_protagonistBall = CAIGame::s_ballPool[0];
+    CAIGame::_nb_ball = CAIGame::_nbPuckBalls = 1;
     CAIGame::_rackets[19] = new CAIRacket;
+    CAIGame::s_lastRacket = CAIGame::s_protagonistRacket = CAIGame::_rackets[19];
     CAIGame::s_enemyCount = 2;
     CAIGame::s_enemyInstance[1] = new CAIEnemy;
     CAIGame::_bullets_instance[7] = new CAIObject;
@@ -175,7 +178,14 @@ TEST(CAIGameLifecycle, ReleaseFreesWhatTheStaticsOwn)
     EXPECT_EQ(CAIGame::_sprites[3], nullptr);
     EXPECT_EQ(CAIGame::_groups[569], nullptr);
     EXPECT_EQ(CAIGame::s_ballPool[0], nullptr);
+    // Nothing is left pointing at the freed balls and rackets: a later level would free them again.
+    EXPECT_EQ(CAIGame::_ball[0], nullptr);
+    EXPECT_EQ(CAIGame::_puckBalls[0], nullptr);
+    EXPECT_EQ(CAIGame::s_protagonistBall, nullptr);
+    EXPECT_EQ(CAIGame::_nb_ball + CAIGame::_nbPuckBalls, 0);
     EXPECT_EQ(CAIGame::_rackets[19], nullptr);
+    EXPECT_EQ(CAIGame::s_lastRacket, nullptr);
+    EXPECT_EQ(CAIGame::s_protagonistRacket, nullptr);
     EXPECT_EQ(CAIGame::s_enemyInstance[1], nullptr);
     EXPECT_EQ(CAIGame::_bullets_instance[7], nullptr);
     EXPECT_EQ(CAIGame::s_bulletCount, 0);

@@ -74,10 +74,18 @@ save::Fields distinctFields()
 
 class SaveFile : public ::testing::Test {
 protected:
-    SaveFile() { CAIGame::SetSaveFolder(dir.path().string() + "/data/"); }
+    SaveFile()
+    {
+        launchValues();   // a level won in an earlier test counts in the record
+        CAIGame::SetSaveFolder(dir.path().string() + "/data/");
+    }
     ~SaveFile() override
     {
         CSaveWriter::Get().WaitIdle();
+        launchValues();
+    }
+    static void launchValues()
+    {
         g_bReview = true;
         g_nFinishLevelNum = 0;
         std::memset(g_versionCode, 0, sizeof g_versionCode);

@@ -101,9 +101,11 @@ protected:
         CAIGame::s_pRenderTargetTexture = nullptr;
         f.reset();
         device.reset();
+        fs::current_path(m_cwd);   // the device went into the staged folder, which goes next
         dir.reset();
     }
 
+    const fs::path m_cwd = fs::current_path();
     std::unique_ptr<test::TempDir> dir;
     std::unique_ptr<levelscene::Device> device;
     std::unique_ptr<test::GameFixture> f;

@@ -324,6 +324,7 @@ TEST_F(InPlay, WithoutLivesTheDeathEndsTheLevelLost)
     CAIGame::s_totalNumberOfBricks = 4;
     CAIGame::s_bricksLeft = 0;
     CAIGame::s_gameTimeLeft = 10500;   // 4 x 300 + 10 x 50, no perfect bonus after a death
+    CAIGame::s_ballsCollected = 0;     // no multiplier pickup
     const std::string trace = traced([] {
         CAIGame::KillRackets();
         for (int i = 0; i < 9; ++i)

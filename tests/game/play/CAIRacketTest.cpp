@@ -199,8 +199,7 @@ TEST_F(Racket, OnlyARacketInItsNormalStateAndNotUnderAutomaticHoldFollows)
 
 TEST_F(Racket, LiftingOneOfTwoFingersHandsTheDragOver)
 {
-    CGameLink link;
-    SetGameInterface(&link);
+    ASSERT_EQ(&GameInterface(), &GameLink());   // the pad reaches the rackets through it
     CTouchPad pad;
     void* one = reinterpret_cast<void*>(intptr_t(1));
     void* two = reinterpret_cast<void*>(intptr_t(2));
@@ -218,7 +217,6 @@ TEST_F(Racket, LiftingOneOfTwoFingersHandsTheDragOver)
     EXPECT_TRUE(CAIRacket::IsRacketTouchDragging());
     pad.PadUntouchEvent(128, 400, two, 1);
     EXPECT_FALSE(CAIRacket::IsRacketTouchDown());
-    SetGameInterface(nullptr);
 }
 
 TEST_F(Racket, StopsExactlyOnTheFingerAndOnTheMirroredPointWhenInverted)

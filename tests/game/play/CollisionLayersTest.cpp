@@ -20,6 +20,7 @@ protected:
         m_arcTemplate = addTemplate(2, 3, 0, 30);
         CAIGame::s_nLatestFollowPathBrickCounter = 0;
         CAIGame::s_pLatestFollowPathBrick = nullptr;
+        collision::g_enemies = {};   // an enemy table made earlier installs the game's own
     }
     void TearDown() override
     {

@@ -40,6 +40,7 @@ protected:
         CAIGame::s_cameraLimitCount = 0;
         CAIGame::_life = 3;
         CAIGame::s_lifeSlots = 5;
+        CAIGame::_nLevelItemsCaught = 0;
         CAIGame::SetBallLaunched(true);
         CAIGame::s_protagonistBall = nullptr;
         CAIGame::_nb_ball = 0;
