@@ -34,6 +34,9 @@ public:
     // driverData: null, or an int32 with the number of queue blocks (default 3)
     DriverCallbackSourceInterface(const TrackParams* params, const void* driverData, unsigned sourceId);
     ~DriverCallbackSourceInterface() override;
+    // Back to what the constructor makes, for another emitter; the block table keeps its storage.
+    // Init follows, as after construction.
+    void Recycle(const TrackParams* params, const void* driverData, unsigned sourceId);
 
     void Play() override;
     void Stop() override;
