@@ -10,6 +10,7 @@
 #include "audio/DriverCallbackSourceInterface.h"
 #include "audio/DriverInterface.h"
 #include "audio/KezEngineInternal.h"
+#include "audio/KezMemory.h"
 #include "audio/Mutex.h"
 
 namespace kez {
@@ -42,8 +43,9 @@ protected:
     Mutex m_driverLock;
     bool m_active = false;
     uint32_t m_nextSourceId = 1;
-    std::list<DriverCallbackSourceInterface*> m_sources;
-    std::list<DriverCallbackSourceInterface*> m_spareSources;  // given back, not mixed
+    using SourceList = std::list<DriverCallbackSourceInterface*, SAllocator<DriverCallbackSourceInterface*>>;
+    SourceList m_sources;
+    SourceList m_spareSources;  // given back, not mixed
     Kez3DGeneralParameters m_general;
     ListenerParameters m_listener;
     int32_t* m_mixBuffer = nullptr;

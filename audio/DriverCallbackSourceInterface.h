@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/DriverInterface.h"
+#include "audio/KezMemory.h"
 #include "audio/Mutex.h"
 #include "audio/decoders/TrackParams.h"
 
@@ -102,7 +103,7 @@ protected:
     uint32_t m_id;
     int32_t m_byteOffset = 0;
     int32_t m_bytesPerFrame;
-    std::vector<DriverBuffer> m_blocks;
+    std::vector<DriverBuffer, SAllocator<DriverBuffer>> m_blocks;
     float m_position[3] = {}, m_velocity[3] = {}, m_direction[3] = {};
     int32_t m_relative = 0;
     float m_maxDistance, m_referenceDistance = 1.0f, m_rolloff = 1.0f, m_coneInner = 360.0f, m_coneOuter = 360.0f,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/Handlable.h"
+#include "audio/KezMemory.h"
 #include "audio/KezRamp.h"
 #include "audio/decoders/TrackParams.h"
 
@@ -45,7 +46,7 @@ public:
 
     // The decode buffers of an emitter that ended, handed to the next emitter of the same sound.
     struct Ring {
-        std::vector<unsigned char*> buffers;
+        std::vector<unsigned char*, SAllocator<unsigned char*>> buffers;
         bool owned = false;
         int32_t size = 0;  // bytes of each owned buffer
     };
@@ -162,7 +163,7 @@ private:
     Kez3DEmitterParameters m_3d;
     bool m_dirty[11] = {};
     std::string m_dsp, m_pendingDsp;
-    std::vector<unsigned char*> m_buffers;
+    std::vector<unsigned char*, SAllocator<unsigned char*>> m_buffers;
     bool m_ownsBuffers = false;
     int32_t m_current = 0;
     int32_t m_bufferCount = 0;
