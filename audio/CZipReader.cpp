@@ -1,6 +1,7 @@
 #include "audio/CZipReader.h"
 #include "audio/KezEndian.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -208,11 +209,25 @@ void CZipReader::deletePathFromFilename(std::string& name) {
 
 bool CZipReader::getFileInfo(const char* name, int& offset, int& size) {
     if (!name) return false;
-    std::string key = name;
-    if (ignorePaths) deletePathFromFilename(key);
-    if (ignoreCase)
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    std::string_view key(name);
+    if (ignorePaths) {
+        const size_t slash = key.find_last_of("/\\");
+        if (slash != std::string_view::npos && slash != 0) key = key.substr(slash + 1);
+    }
+    char lowered[256];
+    std::string longName;  // only for a name longer than the buffer
+    if (ignoreCase) {
+        char* out = lowered;
+        if (key.size() > sizeof lowered) {
+            longName.assign(key);
+            out = longName.data();
+        } else {
+            std::copy(key.begin(), key.end(), lowered);
+        }
+        for (size_t i = 0; i < key.size(); ++i)
+            if (out[i] >= 'A' && out[i] <= 'Z') out[i] = char(out[i] + 32);
+        key = std::string_view(out, key.size());
+    }
     auto it = members.find(key);
     if (it == members.end() || it->second.header.CompressionMethod != 0) return false;
     offset = it->second.fileDataPosition;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace kez {
 
@@ -40,7 +41,8 @@ struct SZipFileEntry {
 
 // Byte-wise (unsigned) comparison; a prefix sorts first.
 struct StringComp {
-    bool operator()(const std::string& a, const std::string& b) const {
+    using is_transparent = void;  // looked up by string_view: a lookup builds no string
+    bool operator()(std::string_view a, std::string_view b) const {
         return a.compare(b) < 0;  // char_traits<char> compares as unsigned char
     }
 };

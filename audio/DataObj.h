@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "audio/Handlable.h"
 #include "audio/KezMemory.h"
@@ -67,7 +68,7 @@ private:
     TrackParams m_params;
     StreamInterface* m_stream;
     DecoderInterface* m_decoder;
-    std::list<int64_t, SAllocator<int64_t>> m_emitters;
+    std::vector<int64_t, SAllocator<int64_t>> m_emitters;  // keeps its storage: replays allocate nothing
     int32_t m_userData = -1;
     bool m_mustDie = false;
     int32_t m_state;

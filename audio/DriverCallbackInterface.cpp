@@ -28,6 +28,29 @@ DriverCallbackInterface::~DriverCallbackInterface() {
     // Sources still listed belong to nobody any more (the engine destroys its own first).
     for (DriverCallbackSourceInterface* s : m_sources) KezDelete(s);
     m_sources.clear();
+    for (DriverCallbackSourceInterface* s : m_spareSources) KezDelete(s);
+    m_spareSources.clear();
+}
+
+DriverCallbackSourceInterface* DriverCallbackInterface::ReuseSource(const TrackParams* params, const void* driverData) {
+    if (m_spareSources.empty()) return nullptr;
+    DriverCallbackSourceInterface* s = m_spareSources.back();
+    m_sources.splice(m_sources.end(), m_spareSources, std::prev(m_spareSources.end()));
+    s->Recycle(params, driverData, m_nextSourceId++);
+    s->Init();
+    return s;
+}
+
+bool DriverCallbackInterface::ParkSource(DriverSourceInterface* source) {
+    auto it = std::find(m_sources.begin(), m_sources.end(), source);
+    if (it == m_sources.end()) return false;
+    if (m_spareSources.size() >= kMaxSpareSources) {
+        m_sources.erase(it);
+        KezDelete(source);
+    } else {
+        m_spareSources.splice(m_spareSources.end(), m_sources, it);
+    }
+    return true;
 }
 
 void DriverCallbackInterface::Init(void*) {
@@ -127,9 +150,17 @@ DriverCallbackMixer::DriverCallbackMixer(int sampleRate, float period) {
 }
 
 DriverSourceInterface* DriverCallbackMixer::CreateDriverSource(void* params, void* driverData, int) {
+    {
+        MutexLock l(m_driverLock);
+        if (DriverSourceInterface* s = ReuseSource(static_cast<const TrackParams*>(params), driverData)) return s;
+    }
     return AddSource(static_cast<const TrackParams*>(params), driverData);
 }
 
-void DriverCallbackMixer::DestroyDriverSource(DriverSourceInterface* source) { RemoveSource(source); }
+void DriverCallbackMixer::DestroyDriverSource(DriverSourceInterface* source) {
+    if (!source) return;
+    MutexLock l(m_driverLock);
+    ParkSource(source);
+}
 
 }  // namespace kez

@@ -10,6 +10,7 @@
 #include "audio/DriverCallbackSourceInterface.h"
 #include "audio/DriverInterface.h"
 #include "audio/KezEngineInternal.h"
+#include "audio/KezMemory.h"
 #include "audio/Mutex.h"
 
 namespace kez {
@@ -33,11 +34,18 @@ public:
 
 protected:
     void Set3DParameterLocked(int id, const void* value);
+    // Driver lock held. A source given back is kept, block table and list node included, for the
+    // next one asked for, so a sound started again allocates nothing; the spares are bounded.
+    DriverCallbackSourceInterface* ReuseSource(const TrackParams* params, const void* driverData);
+    bool ParkSource(DriverSourceInterface* source);  // false when not listed; deletes what is not kept
+    static constexpr size_t kMaxSpareSources = 32;
 
     Mutex m_driverLock;
     bool m_active = false;
     uint32_t m_nextSourceId = 1;
-    std::list<DriverCallbackSourceInterface*> m_sources;
+    using SourceList = std::list<DriverCallbackSourceInterface*, SAllocator<DriverCallbackSourceInterface*>>;
+    SourceList m_sources;
+    SourceList m_spareSources;  // given back, not mixed
     Kez3DGeneralParameters m_general;
     ListenerParameters m_listener;
     int32_t* m_mixBuffer = nullptr;

@@ -111,6 +111,23 @@ DriverCallbackSourceInterface::DriverCallbackSourceInterface(const TrackParams* 
 
 DriverCallbackSourceInterface::~DriverCallbackSourceInterface() { Cleanup(); }
 
+void DriverCallbackSourceInterface::Recycle(const TrackParams* params, const void* driverData, unsigned sourceId) {
+    MutexLock l(m_lock);
+    m_params = params ? *params : TrackParams{};
+    m_id = sourceId;
+    m_blockCount = driverData ? *static_cast<const int32_t*>(driverData) : 3;
+    m_rampLength = int(float(m_params.sampleRate) * 0.003f);
+    m_bytesPerFrame = m_params.bitsPerSample / 8 * m_params.channels;
+    m_updateEstimate = 540;
+    m_gainsStarted = false;
+    m_lastLeft = m_lastRight = 0;
+    m_currentPitch = 16384;
+    m_pitchStep = 0;
+    m_step = 16384;
+    m_state = 0;
+    m_blocks.clear();
+}
+
 void DriverCallbackSourceInterface::Init() {
     MutexLock l(m_lock);
     m_gain = 16384;

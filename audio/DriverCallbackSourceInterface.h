@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/DriverInterface.h"
+#include "audio/KezMemory.h"
 #include "audio/Mutex.h"
 #include "audio/decoders/TrackParams.h"
 
@@ -34,6 +35,9 @@ public:
     // driverData: null, or an int32 with the number of queue blocks (default 3)
     DriverCallbackSourceInterface(const TrackParams* params, const void* driverData, unsigned sourceId);
     ~DriverCallbackSourceInterface() override;
+    // Back to what the constructor makes, for another emitter; the block table keeps its storage.
+    // Init follows, as after construction.
+    void Recycle(const TrackParams* params, const void* driverData, unsigned sourceId);
 
     void Play() override;
     void Stop() override;
@@ -99,7 +103,7 @@ protected:
     uint32_t m_id;
     int32_t m_byteOffset = 0;
     int32_t m_bytesPerFrame;
-    std::vector<DriverBuffer> m_blocks;
+    std::vector<DriverBuffer, SAllocator<DriverBuffer>> m_blocks;
     float m_position[3] = {}, m_velocity[3] = {}, m_direction[3] = {};
     int32_t m_relative = 0;
     float m_maxDistance, m_referenceDistance = 1.0f, m_rolloff = 1.0f, m_coneInner = 360.0f, m_coneOuter = 360.0f,

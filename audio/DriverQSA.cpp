@@ -189,6 +189,8 @@ void DriverQSA::Resume() {
 DriverSourceInterface* DriverQSA::CreateDriverSource(void* trackParameters, void* driverData, int) {
     MutexLock l(m_driverLock);
     if (!m_active) return nullptr;
+    if (DriverSourceInterface* spare = ReuseSource(static_cast<const TrackParams*>(trackParameters), driverData))
+        return spare;
     auto* s = KezNew<DriverQSASource>(static_cast<const TrackParams*>(trackParameters), driverData, m_nextSourceId++);
     if (!s) return nullptr;
     s->Init();
@@ -199,9 +201,7 @@ DriverSourceInterface* DriverQSA::CreateDriverSource(void* trackParameters, void
 void DriverQSA::DestroyDriverSource(DriverSourceInterface* source) {
     if (!source) return;
     MutexLock l(m_driverLock);
-    auto it = std::find(m_sources.begin(), m_sources.end(), source);
-    if (it != m_sources.end()) m_sources.erase(it);
-    KezDelete(source);
+    if (!ParkSource(source)) KezDelete(source);
 }
 
 void* DriverQSA::UpdateThreaded(void* driver) {

@@ -19,7 +19,8 @@ constexpr float kLargest = 3.4028235e38f;
 }
 
 EmitterObj::EmitterObj(int64_t id, int priority, int bankId, int bufferSize, DriverSourceInterface* source,
-                       DecoderCursorInterface* cursor, DataObj* data, const TrackParams* asyncParams)
+                       DecoderCursorInterface* cursor, DataObj* data, const TrackParams* asyncParams,
+                       Ring* spare)
     : Handlable(id), m_priority(priority), m_bankId(bankId), m_bufferSize(bufferSize), m_source(source),
       m_cursor(cursor), m_data(data) {
     TrackParams p;
@@ -33,7 +34,8 @@ EmitterObj::EmitterObj(int64_t id, int priority, int bankId, int bufferSize, Dri
     if (m_bytesPerSecond <= 0) m_bytesPerSecond = 1;
     m_totalBytes = to32(int64_t(p.channels) * p.numSamples * bytesPerSample);
     m_bytesPerFrame = to32(int64_t(p.channels) * bytesPerSample);
-    if (cursor) SetupRing();
+    if (cursor) SetupRing(spare);
+    else if (spare) FreeRing(*spare);
     SetDefaultParameters();
     if (data && data->GetDecoder()) m_decoderType = data->GetDecoder()->GetType();
 }
@@ -51,18 +53,31 @@ int EmitterObj::BufferSize(const TrackParams& p, bool referenced) {
     return size;
 }
 
-void EmitterObj::SetupRing() {
+void EmitterObj::SetupRing(Ring* spare) {
     m_buffers.clear();
     m_bufferCount = 0;
     m_ownsBuffers = false;
     if (!m_source || !m_cursor) {
+        if (spare) FreeRing(*spare);
         m_mustDie = true;
         return;
     }
     const bool cursorRefs = m_cursor->AllowBufferReference();
-    if (m_source->AllowBufferReference() && !cursorRefs) {
+    const bool owned = !cursorRefs;
+    const int n = m_source->AllowBufferReference() && !cursorRefs ? m_source->GetBufferCount() + 1 : 1;
+    if (spare) {
+        const bool adopt = owned && spare->owned && int(spare->buffers.size()) == n && spare->size == m_bufferSize &&
+                           std::find(spare->buffers.begin(), spare->buffers.end(), nullptr) == spare->buffers.end();
+        if (!adopt) FreeRing(*spare);
+        m_buffers.swap(spare->buffers);  // the storage, at least, is reused
+        if (adopt) {
+            m_ownsBuffers = true;
+            m_bufferCount = n;
+            return;
+        }
+    }
+    if (owned) {
         m_ownsBuffers = true;
-        const int n = m_source->GetBufferCount() + 1;
         m_buffers.reserve(size_t(std::max(n, 0)));   // one allocation for the ring, not one per growth
         for (int i = 0; i < n; ++i) {
             auto* b = static_cast<unsigned char*>(KezAlloc(unsigned(m_bufferSize)));
@@ -70,17 +85,40 @@ void EmitterObj::SetupRing() {
             m_buffers.push_back(b);
         }
         m_bufferCount = int(m_buffers.size());
-    } else if (cursorRefs) {
+    } else {
         m_buffers.push_back(nullptr);
         m_bufferCount = 1;
-    } else {
-        m_ownsBuffers = true;
-        if (auto* b = static_cast<unsigned char*>(KezAlloc(unsigned(m_bufferSize)))) {
-            m_buffers.push_back(b);
-            m_bufferCount = 1;
-        }
     }
     if (m_bufferCount == 0) m_mustDie = true;
+}
+
+void EmitterObj::ClearDSP() {
+    MutexLock l(m_lock);
+    m_dsp.clear();
+    m_pendingDsp.clear();
+}
+
+EmitterObj::Ring EmitterObj::TakeRing() {
+    MutexLock l(m_lock);
+    Ring ring;
+    ring.owned = m_ownsBuffers;
+    ring.size = m_bufferSize;
+    ring.buffers.swap(m_buffers);
+    ring.buffers.resize(size_t(std::clamp<int32_t>(m_bufferCount, 0, int32_t(ring.buffers.size()))));
+    if (!ring.owned) std::fill(ring.buffers.begin(), ring.buffers.end(), nullptr);
+    m_ownsBuffers = false;
+    m_bufferCount = 0;
+    return ring;
+}
+
+void EmitterObj::FreeRing(Ring& ring) {
+    if (ring.owned)
+        for (unsigned char*& b : ring.buffers) {
+            KezFree(b);
+            b = nullptr;
+        }
+    ring.buffers.clear();
+    ring.owned = false;
 }
 
 bool EmitterObj::LoadAsync() {

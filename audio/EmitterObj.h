@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/Handlable.h"
+#include "audio/KezMemory.h"
 #include "audio/KezRamp.h"
 #include "audio/decoders/TrackParams.h"
 
@@ -43,9 +44,19 @@ public:
     static constexpr int kStatusPlaying = 1, kStatusPaused = 2, kStatusStopped = 4, kStatusFadingIn = 16,
                          kStatusFadingOut = 32;
 
-    // cursor null for an asynchronous creation (LoadAsync makes it on the update thread)
+    // The decode buffers of an emitter that ended, handed to the next emitter of the same sound.
+    struct Ring {
+        std::vector<unsigned char*, SAllocator<unsigned char*>> buffers;
+        bool owned = false;
+        int32_t size = 0;  // bytes of each owned buffer
+    };
+
+    // cursor null for an asynchronous creation (LoadAsync makes it on the update thread). A
+    // spare ring is taken over when it has the shape this emitter needs, else freed; its storage
+    // is used either way.
     EmitterObj(int64_t id, int priority, int bankId, int bufferSize, DriverSourceInterface* source,
-               DecoderCursorInterface* cursor, DataObj* data, const TrackParams* asyncParams = nullptr);
+               DecoderCursorInterface* cursor, DataObj* data, const TrackParams* asyncParams = nullptr,
+               Ring* spare = nullptr);
     ~EmitterObj() override;  // frees the ring's storage, not the buffers (CleanUp does)
 
     // The bytes one decode asks for: the whole sound when the driver source references the
@@ -82,6 +93,9 @@ public:
     float GetPlayCursor();
     void SetDefaultParameters();
     void CleanUp();  // frees owned ring buffers and the DSP strings
+    void ClearDSP();  // both DSP strings
+    Ring TakeRing();  // the ring leaves the emitter, which is left without buffers
+    static void FreeRing(Ring& ring);  // frees the owned buffers; the storage stays
     bool LoadAsync();
     bool NeedToSendStateChangedCallback(EmitterStateCallback& callback, void*& user, EmitterExternState& state);
     void SetStateCallback(EmitterStateCallback callback, void* user);
@@ -115,7 +129,7 @@ public:
 private:
     bool _IsDone() const { return (m_state == 0 && m_target == 0) || (m_state == 3 && m_target == 3); }
     bool _ShouldDie() const { return (_IsDone() && m_refCount == 0) || m_mustDie || m_state == -1; }
-    void SetupRing();
+    void SetupRing(Ring* spare = nullptr);
     void Update3D();
     void UpdateDSP(float dt);
     void ProcessNonNativeData();
@@ -149,7 +163,7 @@ private:
     Kez3DEmitterParameters m_3d;
     bool m_dirty[11] = {};
     std::string m_dsp, m_pendingDsp;
-    std::vector<unsigned char*> m_buffers;
+    std::vector<unsigned char*, SAllocator<unsigned char*>> m_buffers;
     bool m_ownsBuffers = false;
     int32_t m_current = 0;
     int32_t m_bufferCount = 0;

@@ -2,7 +2,13 @@
 
 #include "audio/FileSystemInterface.h"
 
+#include <cstdio>
+
 namespace kez {
+
+FileInterface::FileInterface(const char* name, void* handle) : handle(handle) {
+    std::snprintf(path, sizeof path, "%s", name ? name : "");
+}
 
 int FileInterface::Read(void* buffer, int size, int count) {
     auto fn = FileSystemInterface::m_IOFunc.read;

@@ -2,7 +2,6 @@
 // An open file of the engine's file system, and FileLimited, a window onto one member of the
 // sound archive: reads and seeks are confined to [start, start + size) of the archive file.
 
-#include <string>
 
 namespace kez {
 
@@ -11,18 +10,20 @@ enum KezFileSeekOrigin : int {};  // 0 start, 1 current, 2 end
 
 class FileInterface {
 public:
-    FileInterface(const char* path, void* handle) : path(path ? path : ""), handle(handle) {}
+    FileInterface(const char* path, void* handle);
     virtual ~FileInterface() = default;  // the handle is closed by CloseFile
 
     virtual int Read(void* buffer, int size, int count);         // elements read; 0 without handle
     virtual int Seek(int offset, KezFileSeekOrigin origin);      // 0 on success, -1 without handle
     virtual int Tell();                                          // -1 without handle
     virtual int Write(const void* buffer, int size, int count);  // elements written
-    virtual const char* GetFilePath() const { return path.c_str(); }
+    virtual const char* GetFilePath() const { return path; }
     virtual void* GetFilePtr() const { return handle; }
 
 protected:
-    std::string path;
+    // For messages only, so a fixed buffer: opening a file allocates nothing but the object. A
+    // longer path is cut.
+    char path[256];
     void* handle;
 };
 

@@ -60,32 +60,42 @@ void FileSystemInterface::DestroyInstance() {
 
 FileSystemInterface::~FileSystemInterface() { KezDelete(archive); }
 
-FileInterface* FileSystemInterface::OpenFromArchive(const std::string& fullName, KezFileAccessMode mode) {
+FileInterface* FileSystemInterface::OpenFromArchive(const char* fullName, KezFileAccessMode mode) {
     int offset = 0, size = 0;
-    if (!archive || !archive->getFileInfo(fullName.c_str(), offset, size)) return nullptr;
+    if (!archive || !archive->getFileInfo(fullName, offset, size)) return nullptr;
     if (!m_IOFunc.open) return nullptr;
     void* handle = m_IOFunc.open(archive->GetPath(), mode);
     if (!handle) return nullptr;
-    return KezNew<FileLimited>(handle, fullName.c_str(), offset, size);
+    return KezNew<FileLimited>(handle, fullName, offset, size);
 }
 
 FileInterface* FileSystemInterface::OpenFile(const char* path, KezFileAccessMode mode) {
     if (!path || !m_IOFunc.open) return nullptr;
-    const std::string fullName = directories.empty() ? std::string(path) : directories.back() + path;
+    std::string joined;  // only with a directory pushed: a plain open builds no string
+    const char* fullName = path;
+    if (!directories.empty()) {
+        joined = directories.back() + path;
+        fullName = joined.c_str();
+    }
     // A writing mode goes to the disk only: opening the archive itself with "w+b" would truncate it.
     const bool archiveAllowed = archive && IsReadOnlyMode(mode);
     if (archiveAllowed && archiveFirst)
         if (FileInterface* member = OpenFromArchive(fullName, mode)) return member;
-    if (void* handle = m_IOFunc.open(fullName.c_str(), mode)) return KezNew<FileInterface>(fullName.c_str(), handle);
+    if (void* handle = m_IOFunc.open(fullName, mode)) return KezNew<FileInterface>(fullName, handle);
     if (archiveAllowed && !archiveFirst) return OpenFromArchive(fullName, mode);
     return nullptr;
 }
 
 int FileSystemInterface::ArchiveFirstMemberSize(const char* path) const {
     if (!path || !archive || !archiveFirst) return -1;
-    const std::string fullName = directories.empty() ? std::string(path) : directories.back() + path;
+    std::string joined;
+    const char* fullName = path;
+    if (!directories.empty()) {
+        joined = directories.back() + path;
+        fullName = joined.c_str();
+    }
     int offset = 0, size = 0;
-    return archive->getFileInfo(fullName.c_str(), offset, size) ? size : -1;
+    return archive->getFileInfo(fullName, offset, size) ? size : -1;
 }
 
 int FileSystemInterface::CloseFile(FileInterface* file) {

@@ -48,7 +48,7 @@ protected:
     FileSystemInterface() = default;
 
 private:
-    FileInterface* OpenFromArchive(const std::string& fullName, KezFileAccessMode mode);
+    FileInterface* OpenFromArchive(const char* fullName, KezFileAccessMode mode);
 
     static FileSystemInterface* m_instance;
     bool archiveFirst = false;

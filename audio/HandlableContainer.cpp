@@ -27,6 +27,32 @@ Handlable* HandlableContainer::Detach(int64_t id) {
     return object;
 }
 
+Handlable* HandlableContainer::Detach(int64_t id, Map::node_type& node) {
+    Map::node_type n = m_map.extract(id);
+    if (n.empty()) return nullptr;
+    Handlable* object = n.mapped();
+    node = std::move(n);
+    return object;
+}
+
+void HandlableContainer::Add(Handlable* object, Map::node_type& spare) {
+    if (!object) return;
+    if (spare.empty() || m_map.count(object->GetId())) {
+        Add(object);
+        return;
+    }
+    spare.key() = object->GetId();
+    spare.mapped() = object;
+    m_map.insert(std::move(spare));
+}
+
+void HandlableContainer::MoveFrom(HandlableContainer* other) {
+    if (!other || other == this) return;
+    m_map.merge(other->m_map);
+    for (auto& [id, object] : other->m_map) m_map[id] = object;  // ids already here: replaced
+    other->m_map.clear();
+}
+
 void HandlableContainer::Erase(int64_t id) { KezDelete(Detach(id)); }
 
 void HandlableContainer::Clear() {

@@ -31,6 +31,11 @@ public:
     void Add(Handlable* object);                      // replaces an entry of the same id, destroys nothing
     void Merge(HandlableContainer* other);            // adds every object of other; other unchanged
     Handlable* Detach(int64_t id);                    // removed, not destroyed; null when absent
+    // Detach keeping the entry's node, and Add into a spare node (left empty when used): an
+    // object that moves in and out often costs no allocation.
+    Handlable* Detach(int64_t id, Map::node_type& node);
+    void Add(Handlable* object, Map::node_type& spare);
+    void MoveFrom(HandlableContainer* other);         // every entry of other, nodes and all
     void Erase(int64_t id);                           // removed and destroyed
     void Clear();                                     // destroys everything
     void Reset() { m_map.clear(); }                   // forgets everything (after a Merge)

@@ -16,6 +16,9 @@ KezEngineInternal* KezEngineInternal::GetKezEngineInternal() {
 
 KezEngineInternal::KezEngineInternal() {
     m_killList.reserve(128);
+    m_releaseQueue.reserve(64);
+    m_spareEmitters.reserve(kMaxSpareEmitters);
+    m_spareNodes.reserve(kMaxSpareEmitters);
     m_banks = KezNew<PriorityBankManager>(5);
     for (float& g : m_groupGains) g = 1.0f;
 }
@@ -31,7 +34,9 @@ KezEngineInternal::~KezEngineInternal() {
     {
         MutexLock l(m_releaseLock);
         m_releaseQueue.clear();
+        m_releaseHead = 0;
     }
+    DropSpareEmitters(nullptr);
     KezDelete(m_banks);
     m_banks = nullptr;
     KezDelete(m_driver);

@@ -192,6 +192,17 @@ private:
     void Update3D();
     void QueueForRelease(DataObj* data);
     EmitterObj* DetachEmitterObject(int64_t id);
+    // Spare emitters: an emitter that ended keeps its cursor (and the cursor its open file), its
+    // ring and its memory for the next emitter of the same data source, so a sound started again
+    // allocates and opens nothing. Bounded; the oldest goes first. A data source takes its spares
+    // with it when it dies.
+    static constexpr size_t kMaxSpareEmitters = 32;
+    bool ParkEmitter(EmitterObj* e, DataObj* d);  // data-source read access held
+    EmitterObj* TakeSpareEmitter(DataObj* d);
+    void DropSpareEmitters(DataObj* d);            // every spare when d is null
+    static void DestroySpare(EmitterObj* e);       // spare lock held
+    void StashNode(HandlableContainer::Map::node_type& node);  // container nodes of dead emitters
+    HandlableContainer::Map::node_type TakeNode();
     EmitterHandle NewEmitter(DataHandle& data, int priority, void* driverData, bool async);
     void PlayEmitter(EmitterObj* emitter, bool loop, float fade);
     void StopEmitter(EmitterObj* emitter, float fade);
@@ -203,8 +214,12 @@ private:
 
     HandlableContainer m_dataActive, m_dataPending;
     AccessController m_dataControl, m_dataPendingControl;
-    std::list<DataObj*> m_releaseQueue;
+    std::vector<DataObj*> m_releaseQueue;  // taken from m_releaseHead on; storage kept
+    size_t m_releaseHead = 0;
     Mutex m_releaseLock;
+    std::vector<EmitterObj*> m_spareEmitters;  // oldest first
+    std::vector<HandlableContainer::Map::node_type> m_spareNodes;
+    Mutex m_spareLock;  // innermost
     HandlableContainer m_emitterActive, m_emitterPending;
     std::vector<EmitterObj*> m_killList;
     AccessController m_emitterControl, m_emitterPendingControl;

@@ -49,8 +49,8 @@ EmitterHandle KezEngineInternal::CreateEmitterAsync(DataHandle& dataHandle, int 
     return NewEmitter(dataHandle, priority, driverData, true);
 }
 
-// A synchronous emitter opens its cursors and sizes its buffers here; an asynchronous one does
-// both on the update thread (EmitterObj::LoadAsync).
+// A synchronous emitter opens its cursors and sizes its buffers here, or takes them from a spare
+// of the same data source; an asynchronous one does both on the update thread (LoadAsync).
 EmitterHandle KezEngineInternal::NewEmitter(DataHandle& dataHandle, int priority, void* driverData, bool async) {
     EmitterObj* e = nullptr;
     {
@@ -61,9 +61,21 @@ EmitterHandle KezEngineInternal::NewEmitter(DataHandle& dataHandle, int priority
         DecoderInterface* decoder = d->GetDecoder();
         StreamCursorInterface* sc = nullptr;
         DecoderCursorInterface* dc = nullptr;
+        void* memory = nullptr;  // a spare's, for the new emitter
+        EmitterObj::Ring ring;
         TrackParams p;
         if (async) {
             p = d->GetTrackParams();
+        } else if (EmitterObj* spare = TakeSpareEmitter(d)) {
+            dc = spare->GetCursor();
+            sc = dc->GetStreamCursor();
+            ring = spare->TakeRing();
+            spare->DetachCursor();
+            memory = dynamic_cast<void*>(spare);
+            Destruct(spare);
+            dc->Reset();
+            dc->SetLoop(false);
+            p = dc->GetTrackParams();
         } else {
             sc = stream->CreateNewCursor();
             dc = sc ? decoder->CreateNewCursor(sc) : nullptr;
@@ -79,10 +91,17 @@ EmitterHandle KezEngineInternal::NewEmitter(DataHandle& dataHandle, int priority
                 WriteAccess w(m_emitterControl);
                 id = m_emitterActive.GetFreeHandleId();
             }
-            e = async ? KezNew<EmitterObj>(id, priority, d->GetPriorityBankId(), 0, source, nullptr, d, &p)
-                      : KezNew<EmitterObj>(id, priority, d->GetPriorityBankId(), size, source, dc, d);
+            if (async)
+                e = KezNew<EmitterObj>(id, priority, d->GetPriorityBankId(), 0, source, nullptr, d, &p);
+            else if (memory)
+                e = new (memory) EmitterObj(id, priority, d->GetPriorityBankId(), size, source, dc, d, nullptr, &ring);
+            else
+                e = KezNew<EmitterObj>(id, priority, d->GetPriorityBankId(), size, source, dc, d);
+            memory = nullptr;
         }
         if (!e) {
+            EmitterObj::FreeRing(ring);
+            KezFree(memory);
             if (source) m_driver->DestroyDriverSource(source);
             if (dc) decoder->DestroyCursor(dc);
             if (sc) stream->DestroyCursor(sc);
@@ -94,10 +113,64 @@ EmitterHandle KezEngineInternal::NewEmitter(DataHandle& dataHandle, int priority
     e->SetTimeStampSlot(m_nextSlot.fetch_add(1) % 16);
     EmitterHandle local = MakeEmitterHandle(e);
     {
+        HandlableContainer::Map::node_type node = TakeNode();
         WriteAccess w(m_emitterPendingControl);
-        m_emitterPending.Add(e);
+        m_emitterPending.Add(e, node);
     }
     return local;
+}
+
+// Only an emitter that worked, on a cursor rewound by Reset, is worth keeping; interactive music
+// carries state its Reset does not undo.
+bool KezEngineInternal::ParkEmitter(EmitterObj* e, DataObj* d) {
+    if (!d || !d->GetStream() || !d->GetDecoder() || !e->GetCursor() || e->GetDecoderType() == 4 ||
+        !e->IsReady() || e->GetState() == -1)
+        return false;
+    e->ClearDSP();
+    EmitterObj* oldest = nullptr;
+    {
+        MutexLock l(m_spareLock);
+        if (m_spareEmitters.size() >= kMaxSpareEmitters) {
+            oldest = m_spareEmitters.front();
+            m_spareEmitters.erase(m_spareEmitters.begin());
+            DestroySpare(oldest);
+        }
+        m_spareEmitters.push_back(e);
+    }
+    return true;
+}
+
+EmitterObj* KezEngineInternal::TakeSpareEmitter(DataObj* d) {
+    MutexLock l(m_spareLock);
+    for (size_t i = m_spareEmitters.size(); i-- > 0;)
+        if (m_spareEmitters[i]->GetDataObj() == d) {
+            EmitterObj* e = m_spareEmitters[i];
+            m_spareEmitters.erase(m_spareEmitters.begin() + std::ptrdiff_t(i));
+            return e;
+        }
+    return nullptr;
+}
+
+void KezEngineInternal::DropSpareEmitters(DataObj* d) {
+    MutexLock l(m_spareLock);
+    for (size_t i = m_spareEmitters.size(); i-- > 0;)
+        if (!d || m_spareEmitters[i]->GetDataObj() == d) {
+            DestroySpare(m_spareEmitters[i]);
+            m_spareEmitters.erase(m_spareEmitters.begin() + std::ptrdiff_t(i));
+        }
+}
+
+// The spare's data source is alive: it drops its spares, under this lock, before it dies.
+void KezEngineInternal::DestroySpare(EmitterObj* e) {
+    e->CleanUp();
+    DataObj* d = e->GetDataObj();
+    if (DecoderCursorInterface* dc = e->GetCursor()) {
+        StreamCursorInterface* sc = dc->GetStreamCursor();
+        d->GetDecoder()->DestroyCursor(dc);
+        d->GetStream()->DestroyCursor(sc);
+        e->DetachCursor();
+    }
+    KezDelete(e);
 }
 
 DataHandle KezEngineInternal::GetData(EmitterHandle& h) {
@@ -168,13 +241,29 @@ void KezEngineInternal::ResumeAllEmitters(unsigned mask, float fade) {
 // Write access held. Cached pointers are invalidated before the access is released, so no other
 // thread can reach the emitter afterwards.
 EmitterObj* KezEngineInternal::DetachEmitterObject(int64_t id) {
-    auto* e = static_cast<EmitterObj*>(m_emitterActive.Detach(id));
+    HandlableContainer::Map::node_type node;
+    auto* e = static_cast<EmitterObj*>(m_emitterActive.Detach(id, node));
     if (!e) {
         WriteAccess wp(m_emitterPendingControl);
-        e = static_cast<EmitterObj*>(m_emitterPending.Detach(id));
+        e = static_cast<EmitterObj*>(m_emitterPending.Detach(id, node));
     }
     if (e) BumpTimeStamp(e->GetTimeStampSlot());
+    StashNode(node);
     return e;
+}
+
+void KezEngineInternal::StashNode(HandlableContainer::Map::node_type& node) {
+    if (node.empty()) return;
+    MutexLock l(m_spareLock);
+    if (m_spareNodes.size() < kMaxSpareEmitters) m_spareNodes.push_back(std::move(node));
+}
+
+HandlableContainer::Map::node_type KezEngineInternal::TakeNode() {
+    MutexLock l(m_spareLock);
+    if (m_spareNodes.empty()) return {};
+    HandlableContainer::Map::node_type node = std::move(m_spareNodes.back());
+    m_spareNodes.pop_back();
+    return node;
 }
 
 void KezEngineInternal::KillEmitter(EmitterHandle& h) {
@@ -197,22 +286,27 @@ void KezEngineInternal::KillEmitter(EmitterObj* e) {
         m_driver->DestroyDriverSource(e->GetDriverSource());
         e->DetachDriverSource();
     }
-    e->CleanUp();
     {
         ReadAccess r(m_dataControl);
         DataObj* d = e->GetDataObj();
-        if (DecoderCursorInterface* dc = e->GetCursor()) {
-            StreamCursorInterface* sc = dc->GetStreamCursor();
-            if (d && d->GetDecoder()) d->GetDecoder()->DestroyCursor(dc);
-            else KezDelete(dc);
-            if (d && d->GetStream()) d->GetStream()->DestroyCursor(sc);
-            else KezDelete(sc);
-            e->DetachCursor();
+        // Parked while still registered, so the data source cannot die and miss the spare.
+        const bool parked = ParkEmitter(e, d);
+        if (!parked) {
+            e->CleanUp();
+            if (DecoderCursorInterface* dc = e->GetCursor()) {
+                StreamCursorInterface* sc = dc->GetStreamCursor();
+                if (d && d->GetDecoder()) d->GetDecoder()->DestroyCursor(dc);
+                else KezDelete(dc);
+                if (d && d->GetStream()) d->GetStream()->DestroyCursor(sc);
+                else KezDelete(sc);
+                e->DetachCursor();
+            }
         }
         if (d) {
             d->UnregisterEmitter(e->GetId());
             QueueForRelease(d);
         }
+        if (parked) return;
     }
     KezDelete(e);
 }

@@ -233,6 +233,7 @@ void KezEngineInternal::ReleaseDatasource(DataObj* d) {
             d->UnregisterEmitter(id);  // an id nobody holds: do not wait forever
         }
     }
+    DropSpareEmitters(d);
     KezDelete(d);
 }
 
@@ -309,6 +310,8 @@ void KezEngineInternal::UpdateSources() {
     size_t n;
     {
         MutexLock l(m_releaseLock);
+        m_releaseQueue.erase(m_releaseQueue.begin(), m_releaseQueue.begin() + std::ptrdiff_t(m_releaseHead));
+        m_releaseHead = 0;
         n = m_releaseQueue.size();
     }
     for (size_t i = 0; i < n; ++i) {
@@ -316,12 +319,11 @@ void KezEngineInternal::UpdateSources() {
         DataObj* d = nullptr;
         {
             MutexLock l(m_releaseLock);
-            if (m_releaseQueue.empty()) {
+            if (m_releaseHead >= m_releaseQueue.size()) {
                 m_dataControl.ReleaseWriteAccess();
                 break;
             }
-            d = m_releaseQueue.front();
-            m_releaseQueue.pop_front();
+            d = m_releaseQueue[m_releaseHead++];
         }
         if (d->ShouldDie()) {
             if (!m_dataActive.Detach(d->GetId())) {

@@ -145,10 +145,7 @@ void KezEngineInternal::UpdateEmitters(float dt) {
     {
         WriteAccess w(m_emitterControl);
         WriteAccess wp(m_emitterPendingControl);
-        if (!m_emitterPending.Empty()) {
-            m_emitterActive.Merge(&m_emitterPending);
-            m_emitterPending.Reset();
-        }
+        if (!m_emitterPending.Empty()) m_emitterActive.MoveFrom(&m_emitterPending);
     }
     {
         ReadAccess r(m_emitterControl);
@@ -168,7 +165,9 @@ void KezEngineInternal::UpdateEmitters(float dt) {
         WriteAccess w(m_emitterControl);
         while (!m_killList.empty()) {
             EmitterObj* e = m_killList.back();
-            m_emitterActive.Detach(e->GetId());
+            HandlableContainer::Map::node_type node;
+            m_emitterActive.Detach(e->GetId(), node);
+            StashNode(node);
             KillEmitter(e);
             m_killList.pop_back();
         }

@@ -16,6 +16,7 @@ void* KezAlloc(unsigned int size, KezMemHint hint);
 void* KezAlloc(unsigned int size, const char* file, const char* function, int line);
 void* KezAlloc(unsigned int size, KezMemHint hint, const char* file, const char* function, int line);
 void KezFree(void* memory);
+unsigned long KezAllocationCount();  // KezAlloc calls so far, by every thread
 
 template <typename T>
 void Destruct(T* object) { object->~T(); }  // runs the destructor only; the caller frees

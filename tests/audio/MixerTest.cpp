@@ -50,6 +50,36 @@ TEST_F(Mixer, StereoRawSourceIsBitExactExceptTheEndFade) {
     }
 }
 
+// The second emitter of a sound takes what the first left (cursor, ring, output source): it plays
+// from the start, once, however the first was left, and allocates nothing.
+TEST_F(Mixer, AReplayedSoundStartsCleanOnTheFirstEmittersParts) {
+    const int frames = 8000;
+    const auto samples = test::testSignal(frames, 2);
+    kez::DataHandle data = h.loadRaw(samples, 2);
+    {
+        kez::EmitterHandle first = h.engine->CreateEmitter(data, 0, nullptr);
+        h.engine->Play(first, true, 0.0f);
+        playOut(1024, 3);
+        h.engine->SetPlayCursor(first, 0.1f);
+        h.engine->SetPitch(first, 1.5f, 0.0f);
+        playOut(1024, 2);
+        h.engine->Stop(first, 0.0f);
+    }
+    h.pass();
+    ASSERT_EQ(h.emitterCount(), 0);
+    const unsigned long before = kez::KezAllocationCount();
+    kez::EmitterHandle e = h.engine->CreateEmitter(data, 0, nullptr);
+    EXPECT_EQ(kez::KezAllocationCount() - before, 0u);
+    h.engine->Play(e, false, 0.0f);
+    const auto out = playOut(1024, 10);
+    for (int i = 0; i < frames - kFade; ++i) {
+        ASSERT_EQ(out[2 * i], samples[2 * i]) << "frame " << i;
+        ASSERT_EQ(out[2 * i + 1], samples[2 * i + 1]) << "frame " << i;
+    }
+    for (size_t i = size_t(frames) * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0);
+    EXPECT_TRUE(h.engine->IsDone(e));
+}
+
 TEST_F(Mixer, SumsClampTo16Bits) {
     const std::vector<int16_t> high(2000, 32767), low(2000, -32768);
     kez::DataHandle a = h.loadRaw(high, 2), b = h.loadRaw(high, 2), c = h.loadRaw(low, 1);

@@ -1,6 +1,7 @@
 #include "audio/EmitterObj.h"
 #include "audio/FileSystemInterface.h"
 #include "audio/KezEngine.h"
+#include "audio/KezMemory.h"
 #include "framework/AppPlaybook.h"
 #include "framework/CKezManager.h"
 #include "framework/SoundTable.h"
@@ -8,6 +9,7 @@
 #include "tests/audio/UpdateGate.h"
 #include "tests/framework/GameStub.h"
 #include "tests/framework/ToneFiles.h"
+#include "tests/support/PeakAllocation.h"
 #include "tests/support/TempDir.h"
 #include "tools/formats/SoundArchive.h"
 #include "tools/formats/TrackerModule.h"
@@ -121,6 +123,30 @@ TEST_F(KezFacade, EffectsByBank)
     EXPECT_FALSE(kez->PlaySoundWithBank(99, false, 0, 500));
     kez::DataHandle d99 = kez->SoundData(99);
     EXPECT_FALSE(engine->IsValid(d99));   // nothing loaded
+}
+
+// An effect started again reuses what its last emitter had: cursor, open file, buffers, driver
+// source. 21 plays from the archive, 98 from its cached file on disk.
+TEST_F(KezFacade, ARepeatedEffectAllocatesNothing)
+{
+    start();
+    CKezManager::RunCacheStep(4);
+    auto playThenStop = [&] {
+        for (int id : {21, 98, 98, 21})
+            EXPECT_TRUE(kez->PlaySoundWithBank(id, false, 0, 500));
+        EXPECT_EQ(kez->IsSoundPlaying(21) + kez->IsSoundPlaying(98), 4);
+        kez->StopSound(21, false, 0);
+        kez->StopSound(98, false, 0);
+        gate.passes(1);
+        EXPECT_EQ(kez->IsSoundPlaying(21) + kez->IsSoundPlaying(98), 0);
+    };
+    playThenStop();
+    const std::size_t before = test::allocationCount();
+    const unsigned long kezBefore = kez::KezAllocationCount();
+    for (int i = 0; i < 3; ++i)
+        playThenStop();
+    EXPECT_EQ(test::allocationCount() - before, 0u);
+    EXPECT_EQ(kez::KezAllocationCount() - kezBefore, 0u);
 }
 
 TEST_F(KezFacade, ResumeAfterSuspensionByState)
