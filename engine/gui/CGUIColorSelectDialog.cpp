@@ -58,7 +58,7 @@ float hueChannel(float h)
 boost::intrusive_ptr<video::CImage> CGUIColorSelectDialog::makeColorRing(int size)
 {
     boost::intrusive_ptr<video::CImage> image(
-        new video::CImage(video::EPF_A8R8G8B8, core::dimension2d<int>(size, size)), false);
+        new video::CImage(video::EPF_A8R8G8B8, core::dimension2d<int>(size, size)));
     image->fill(video::SColor(128, 128, 128, 0));
     constexpr float pi = std::numbers::pi_v<float>;
     const int R = size / 2 - 4;

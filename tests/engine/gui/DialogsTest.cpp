@@ -39,6 +39,7 @@ TEST_F(Dialogs, ColourDialogCentresAndSharesItsRing)
 TEST_F(Dialogs, RingHuesAroundTheCentre)
 {
     const boost::intrusive_ptr<video::CImage> ring = CGUIColorSelectDialog::makeColorRing(128);
+    EXPECT_EQ(ring->getReferenceCount(), 1);   // held by the pointer alone, so it is freed with it
     const struct {
         const char* why;
         unsigned x, y;
