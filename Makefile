@@ -50,17 +50,18 @@ test-slow: build
 # Mesa's driver stays loaded: eglTerminate unloads it, and the blocks its statics held would
 # then be reported as leaks that no suppression can name (their frames are gone with it).
 MESA_DRI   := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
+# A whole-game run's hang guard (900 s) doubles to the 1800 s a test these runs allow.
 sanitize: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRAX_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QUENDRAX_VIDEO=headless \
-	    QUENDRAX_AUDIO=null ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$(MESA_DRI) \
+	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(TEST_ENV) QUENDRAX_TIMEOUT_SCALE=2 \
+	    ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$(MESA_DRI) \
 	    ctest -j $(JOBS) --output-on-failure --timeout 1800 $(CTEST_ARGS)
 
 tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRAX_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null \
+	cd build-tsan && $(TEST_ENV) QUENDRAX_TIMEOUT_SCALE=2 \
 	    TSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/tsan.supp \
 	    ctest -j $(JOBS) --output-on-failure --timeout 1800 $(CTEST_ARGS)
 

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,14 +23,22 @@ struct GameRun {
 // Runs the game with `dir` as its working directory. Every path handed over is absolute: the
 // program may move its working directory into the data folder. `env` ("NAME=value ...") is set
 // for the run alone, over the headless video and silent audio it otherwise gets. The timeout only
-// ends a hung run: a loaded machine may take minutes over a long script.
+// ends a hung run: a loaded machine may take minutes over a long script, and a sanitizer build
+// several times that, so its make target multiplies the guard by QUENDRAX_TIMEOUT_SCALE.
+inline std::string runGuardSeconds()
+{
+    const char* scale = std::getenv("QUENDRAX_TIMEOUT_SCALE");
+    const long factor = scale ? std::strtol(scale, nullptr, 10) : 1;
+    return std::to_string(900 * std::clamp(factor, 1L, 20L));
+}
+
 inline GameRun play(const std::filesystem::path& dir, const std::string& script, const std::string& env = "")
 {
     std::ofstream(dir / "script.txt") << script;
     const std::string command = "cd " + quoted(dir.string()) + " && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " +
                                 env + " QUENDRAX_SCRIPT=" +
                                 quoted((dir / "script.txt").string()) +
-                                " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout 900 " +
+                                " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout " + runGuardSeconds() + " " +
                                 quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     GameRun r;

@@ -78,7 +78,8 @@ struct SkinRig {
         const size_t at = data.size();
         data.resize(at + (n + 1) * 4, 0);
         std::memcpy(&data[at], s.joints.data(), 4);
-        std::memcpy(&data[at + 4], s.weights.data(), 4 * std::min<size_t>(n, s.weights.size()));
+        if (!s.weights.empty())   // an empty vector's data() may be null, which memcpy may not take
+            std::memcpy(&data[at + 4], s.weights.data(), 4 * std::min<size_t>(n, s.weights.size()));
     }
     SSkinView view()
     {
