@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/KezMemory.h"
 #include "engine/video/gl/CGLCallRecorder.h"
 #include "engine/video/gl/GLDispatch.h"
 #include "framework/CGame.h"
@@ -71,6 +72,7 @@ struct SResult {
     double medianMs = 0, p95Ms = 0, worstMs = 0;
     double draws = 0;               // per frame
     uint64_t allocations = 0;       // over the measured frames
+    uint64_t audioAllocations = 0;  // the sound engine's, every thread, over the measured frames
 };
 
 inline uint64_t g_draws = 0;
@@ -136,12 +138,14 @@ void measureFrames(Frame&& one, SResult& r)
     std::vector<double> ms;
     ms.reserve(kFrames);
     const uint64_t a0 = MainThreadAllocations();
+    const uint64_t k0 = kez::KezAllocationCount();
     for (int k = 0; k < kFrames; ++k) {
         const double t0 = ThreadCpuMs();
         one(i++);
         ms.push_back(ThreadCpuMs() - t0);
     }
     r.allocations = MainThreadAllocations() - a0;
+    r.audioAllocations = kez::KezAllocationCount() - k0;
     r.draws = double(g_draws) / kFrames;
     Percentiles(ms, r);
 }
@@ -154,6 +158,9 @@ inline void SetFrameCounters(benchmark::State& state, const SResult& r)
     state.counters["frame_share_p95"] = r.p95Ms / kFrameMs;
     state.counters["draws_per_frame"] = r.draws;
     state.counters["allocs_after_warm_up"] = double(r.allocations);
+    // Sounds end in real time while the frames here run far faster: emitters still playing
+    // cannot be taken back yet, so a fresh one is made (the audio counter).
+    state.counters["audio_allocs_after_warm_up"] = double(r.audioAllocations);
 }
 
 }  // namespace bench
