@@ -11,7 +11,6 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
-#include "tools/formats/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -151,16 +150,7 @@ TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
     test::copySampleApp(dir.path());
     if (HasFatalFailure())
         return;
-    formats::save::Fields f;
-    f.locations[0] = 1;
-    f.popupsOff = 1;
-    for (int g = 0; g < 28; ++g)
-        f.gifts[g] = 1;
-    for (int l = 0; l < 105; ++l)
-        f.goldStars[l] = 1;
-    f.allStars = 1;   // the world map has shown the gold stars' reward
-    fs::create_directories(dir.path() / "data");
-    ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(f)));
+    test::writeCollectorSave(dir.path());
 
     // The boot, the extras brick, the game modes, two arrows down, the rush's front panel.
     Lines s;

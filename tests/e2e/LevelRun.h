@@ -13,6 +13,7 @@
 #include "tools/formats/LangWriter.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tools/formats/SaveFileWriter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,6 +155,22 @@ inline void copySampleApp(const std::filesystem::path& dir)
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
     std::filesystem::copy(std::filesystem::path(root) / "app", dir / "app", std::filesystem::copy_options::recursive);
+}
+
+// The save of a player who owns every gift and every gold star, so that every game mode is open:
+// location 0 open, the pop-ups off.
+inline void writeCollectorSave(const std::filesystem::path& dir)
+{
+    formats::save::Fields f;
+    f.locations[0] = 1;
+    f.popupsOff = 1;
+    for (int g = 0; g < 28; ++g)
+        f.gifts[g] = 1;
+    for (int l = 0; l < 105; ++l)
+        f.goldStars[l] = 1;
+    f.allStars = 1;   // the world map has shown the gold stars' reward
+    std::filesystem::create_directories(dir / "data");
+    ASSERT_TRUE(formats::save::WriteFile((dir / "data/wzt5.sav").string(), formats::save::Record(f)));
 }
 
 // Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.

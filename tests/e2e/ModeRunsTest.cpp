@@ -7,11 +7,11 @@
 // goes on to the next. Each run ends on the screen the end screens lead to.
 
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
-#include "tools/formats/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +63,7 @@ protected:
         const std::vector<uint8_t> pieces = formats::level::Compile(pool, &why);
         ASSERT_FALSE(pieces.empty()) << why;
         ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 130, pieces));
-        formats::save::Fields f;
-        f.locations[0] = 1;
-        f.popupsOff = 1;
-        for (int g = 0; g < 28; ++g)
-            f.gifts[g] = 1;
-        for (int l = 0; l < 105; ++l)
-            f.goldStars[l] = 1;
-        f.allStars = 1;   // the world map has shown the gold stars' reward
-        fs::create_directories(dir.path() / "data");
-        ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(f)));
+        test::writeCollectorSave(dir.path());
     }
 
     // From the main menu through the extras hub and the game modes to the mode `ups` taps of the
