@@ -49,6 +49,33 @@
 
 namespace {
 
+// A whole-game child's way into a boss fight: the run folder entered, the game booted to the main
+// menu, then `location`'s boss level loading in story mode as the level selection starts it;
+// `fight(run)` plays on from there. False when the boot fails.
+template <class Fight>
+bool atStoryBossLevel(const std::filesystem::path& dir, int location, Fight&& fight)
+{
+    if (!bench::EnterRun(dir) || !ZyGame::instance().init())
+        return false;
+    ZyGame& shell = ZyGame::instance();
+    EventHandler::instance().setListener(&shell);
+    if (!bench::BootToMenu(shell, 2000, 0) || !CGame::GetGame())
+        return false;
+    bench::Runner run{shell, CGame::GetGame()};
+    bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
+    pravik::os::Timer::setTimeSource(bench::benchClock);
+    run.idle(60);
+    CAIGame::_current_level = 13 * location + 12;
+    CAIGame::_currentPlace = location;
+    CAIGame::_game_mode = 9;
+    CAIGame::InitLocation(location);
+    CAIGame::SetLoadingType(2);
+    CAIGame::s_loadingNextState = STATE_LEVEL_START;
+    CAIGame::SwitchState(STATE_LOADING);
+    fight(run);
+    return true;
+}
+
 constexpr int Enemies = 20, Balls = 30, TrailNodes = 9;
 
 struct SPlainEnemy {
@@ -349,64 +376,46 @@ void vampireChild(const std::vector<std::string>& args, int out)
     namespace fs = std::filesystem;
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     SBossFrames r;
-    if (bench::EnterRun(dir)) {
-        ZyGame& shell = ZyGame::instance();
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, 2000, 0) && CGame::GetGame()) {
-                bench::Runner run{shell, CGame::GetGame()};
-                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(bench::benchClock);
-                run.idle(60);
-                // As the level selection starts it: location 6's boss level in story mode.
-                CAIGame::_current_level = 90;
-                CAIGame::_currentPlace = 6;
-                CAIGame::_game_mode = 9;
-                CAIGame::InitLocation(6);
-                CAIGame::SetLoadingType(2);
-                CAIGame::s_loadingNextState = STATE_LEVEL_START;
-                CAIGame::SwitchState(STATE_LOADING);
-                CAIEnemy* boss = nullptr;
-                if (run.tapUntil(STATE_INGAME, 3000)) {
-                    // Through the intro; the first questions of a fresh save are answered "no".
-                    for (int i = 0; i < 1500 && !(boss && boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
-                        if (CAIGame::s_stateCurrent == STATE_INGAME) {
-                            run.frame();
-                        } else {
-                            run.tap(410, 636);
-                            run.idle(18);
-                        }
-                        boss = levelBoss();
-                    }
+    atStoryBossLevel(dir, 6, [&](bench::Runner& run) {
+        CAIEnemy* boss = nullptr;
+        if (run.tapUntil(STATE_INGAME, 3000)) {
+            // Through the intro; the first questions of a fresh save are answered "no".
+            for (int i = 0; i < 1500 && !(boss && boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
+                if (CAIGame::s_stateCurrent == STATE_INGAME) {
+                    run.frame();
+                } else {
+                    run.tap(410, 636);
+                    run.idle(18);
                 }
-                if (boss && boss->GetKind() == CAIEnemy::KIND_VAMPIRE &&
-                    boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
-                    CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
-                    const int life = boss->GetLife();
-                    bench::SResult frames;
-                    bench::measureFrames(
-                        [&](int) {
-                            holdPhaseZero(boss, life);
-                            serveBalls();
-                            run.frame();
-                        },
-                        frames);
-                    // The same frames' update alone (the level's update step, no paint).
-                    std::vector<double> updates;
-                    for (int k = 0; k < bench::kFrames; ++k) {
-                        holdPhaseZero(boss, life);
-                        serveBalls();
-                        bench::g_benchUs += 16000;
-                        const double t0 = bench::ThreadCpuMs();
-                        CAIGame::GetInstance()->StateInGameUpdate();
-                        updates.push_back(bench::ThreadCpuMs() - t0);
-                    }
-                    keepFrames(r, frames, updates);
-                    r.ok = frames.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME;
-                }
+                boss = levelBoss();
             }
         }
-    }
+        if (boss && boss->GetKind() == CAIEnemy::KIND_VAMPIRE &&
+            boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
+            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+            const int life = boss->GetLife();
+            bench::SResult frames;
+            bench::measureFrames(
+                [&](int) {
+                    holdPhaseZero(boss, life);
+                    serveBalls();
+                    run.frame();
+                },
+                frames);
+            // The same frames' update alone (the level's update step, no paint).
+            std::vector<double> updates;
+            for (int k = 0; k < bench::kFrames; ++k) {
+                holdPhaseZero(boss, life);
+                serveBalls();
+                bench::g_benchUs += 16000;
+                const double t0 = bench::ThreadCpuMs();
+                CAIGame::GetInstance()->StateInGameUpdate();
+                updates.push_back(bench::ThreadCpuMs() - t0);
+            }
+            keepFrames(r, frames, updates);
+            r.ok = frames.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME;
+        }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("vampire frame", vampireChild);
@@ -425,59 +434,44 @@ void gelChild(const std::vector<std::string>& args, int out)
     const std::filesystem::path dir = args.empty() ? std::filesystem::path() : std::filesystem::path(args[0]);
     const bool updateOnly = args.size() > 1 && args[1] == "update";
     bench::SResult r;
-    if (bench::EnterRun(dir) && ZyGame::instance().init()) {
-        ZyGame& shell = ZyGame::instance();
-        EventHandler::instance().setListener(&shell);
-        if (bench::BootToMenu(shell, 2000, 0) && CGame::GetGame()) {
-            bench::Runner run{shell, CGame::GetGame()};
-            bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-            pravik::os::Timer::setTimeSource(bench::benchClock);
-            CAIGame::s_isFirstLaunch = false;
-            CAIGame::m_isDeactivatedPopUp = true;
-            // As the level selection starts a level: location 0's boss level.
-            CAIGame::_current_level = 12;
-            CAIGame::_currentPlace = 0;
-            CAIGame::_game_mode = 9;
-            CAIGame::InitLocation(0);
-            CAIGame::SetLoadingType(2);
-            CAIGame::s_loadingNextState = STATE_LEVEL_START;
-            CAIGame::SwitchState(STATE_LOADING);
-            CAIEnemy* gel = nullptr;
-            if (run.tapUntil(STATE_INGAME, 3000)) {
-                CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
-                for (int i = 0; i < 900 && !(gel && gel->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
-                    run.frame();
-                    gel = CAIGame::GetEnemy(0);
-                }
-            }
-            if (gel && gel->GetKind() == CAIEnemy::KIND_GEL && gel->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
-                // The mask gone, the tentacle stage; the ball in play; nine Angers kept about.
-                for (int part = 0; part < 3; ++part)
-                    gel->m_specific[size_t(part)] = 0;
-                gel->UnsetCollideMode(CAIEnemy::COLLIDE_BALLS);
-                gel->SetEnemyState(31);
-                CAIGame::SetBallLaunched(true);
-                CAIGame::_drawPress5 = false;
-                auto angers = [gel] {
-                    for (int k = 0; k < 9 && gel->GetActiveSupportEnemiesNumber() < 9; ++k)
-                        gel->AddSupportEnemy((80 + 55 * k) * 256, (160 + 40 * (k % 3)) * 256);
-                };
-                CAIGame* game = CAIGame::GetInstance();
-                auto one = [&](int) {
-                    angers();
-                    if (updateOnly) {
-                        bench::g_benchUs += 16000;
-                        CAIGame::_timeElapsed = 16;
-                        game->StateInGameUpdate();
-                    } else {
-                        run.frame();
-                    }
-                };
-                bench::measureFrames(one, r);
-                r.ok = CAIGame::s_stateCurrent == STATE_INGAME && gel->GetActiveSupportEnemiesNumber() == 9;
+    atStoryBossLevel(dir, 0, [&](bench::Runner& run) {
+        CAIGame::s_isFirstLaunch = false;
+        CAIGame::m_isDeactivatedPopUp = true;
+        CAIEnemy* gel = nullptr;
+        if (run.tapUntil(STATE_INGAME, 3000)) {
+            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+            for (int i = 0; i < 900 && !(gel && gel->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
+                run.frame();
+                gel = CAIGame::GetEnemy(0);
             }
         }
-    }
+        if (gel && gel->GetKind() == CAIEnemy::KIND_GEL && gel->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
+            // The mask gone, the tentacle stage; the ball in play; nine Angers kept about.
+            for (int part = 0; part < 3; ++part)
+                gel->m_specific[size_t(part)] = 0;
+            gel->UnsetCollideMode(CAIEnemy::COLLIDE_BALLS);
+            gel->SetEnemyState(31);
+            CAIGame::SetBallLaunched(true);
+            CAIGame::_drawPress5 = false;
+            auto angers = [gel] {
+                for (int k = 0; k < 9 && gel->GetActiveSupportEnemiesNumber() < 9; ++k)
+                    gel->AddSupportEnemy((80 + 55 * k) * 256, (160 + 40 * (k % 3)) * 256);
+            };
+            CAIGame* game = CAIGame::GetInstance();
+            auto one = [&](int) {
+                angers();
+                if (updateOnly) {
+                    bench::g_benchUs += 16000;
+                    CAIGame::_timeElapsed = 16;
+                    game->StateInGameUpdate();
+                } else {
+                    run.frame();
+                }
+            };
+            bench::measureFrames(one, r);
+            r.ok = CAIGame::s_stateCurrent == STATE_INGAME && gel->GetActiveSupportEnemiesNumber() == 9;
+        }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("gel frame", gelChild);
@@ -754,54 +748,39 @@ void snakeChild(const std::vector<std::string>& args, int out)
     const std::filesystem::path dir = args.empty() ? std::filesystem::path() : std::filesystem::path(args[0]);
     const bool updateOnly = args.size() > 1 && args[1] == "update";
     bench::SResult r;
-    if (bench::EnterRun(dir) && ZyGame::instance().init()) {
-        ZyGame& shell = ZyGame::instance();
-        EventHandler::instance().setListener(&shell);
-        if (bench::BootToMenu(shell, 2000, 0) && CGame::GetGame()) {
-            bench::Runner run{shell, CGame::GetGame()};
-            bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-            pravik::os::Timer::setTimeSource(bench::benchClock);
-            CAIGame::s_isFirstLaunch = false;
-            CAIGame::m_isDeactivatedPopUp = true;
-            // As the level selection starts a level: location 1's boss level.
-            CAIGame::_current_level = 25;
-            CAIGame::_currentPlace = 1;
-            CAIGame::_game_mode = 9;
-            CAIGame::InitLocation(1);
-            CAIGame::SetLoadingType(2);
-            CAIGame::s_loadingNextState = STATE_LEVEL_START;
-            CAIGame::SwitchState(STATE_LOADING);
-            CAIEnemy* snake = nullptr;
-            if (run.tapUntil(STATE_INGAME, 3000)) {
-                CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
-                for (int i = 0; i < 900 && !(snake && snake->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
-                    run.frame();
-                    snake = CAIGame::s_enemyCount > 0 ? CAIGame::GetEnemy(0) : nullptr;
-                }
-            }
-            if (snake && snake->GetKind() == CAIEnemy::KIND_SNAKE &&
-                snake->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
-                // The first stage over: every part counted off, the mouth open on its loops.
-                snake->m_specific[20] = 0;
-                snake->SetEnemyState(21);
-                CAIGame* game = CAIGame::GetInstance();
-                auto one = [&](int) {
-                    snake->m_life = 300;   // never burnt down: every frame is one of the fight's
-                    serveFireBalls();
-                    if (updateOnly) {
-                        bench::g_benchUs += 16000;
-                        CAIGame::_timeElapsed = 16;
-                        game->StateInGameUpdate();
-                    } else {
-                        run.frame();
-                    }
-                };
-                bench::measureFrames(one, r);
-                const int state = snake->GetEnemyState();
-                r.ok = CAIGame::s_stateCurrent == STATE_INGAME && (state == 21 || state == 23 || state == 24);
+    atStoryBossLevel(dir, 1, [&](bench::Runner& run) {
+        CAIGame::s_isFirstLaunch = false;
+        CAIGame::m_isDeactivatedPopUp = true;
+        CAIEnemy* snake = nullptr;
+        if (run.tapUntil(STATE_INGAME, 3000)) {
+            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+            for (int i = 0; i < 900 && !(snake && snake->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
+                run.frame();
+                snake = CAIGame::s_enemyCount > 0 ? CAIGame::GetEnemy(0) : nullptr;
             }
         }
-    }
+        if (snake && snake->GetKind() == CAIEnemy::KIND_SNAKE &&
+            snake->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
+            // The first stage over: every part counted off, the mouth open on its loops.
+            snake->m_specific[20] = 0;
+            snake->SetEnemyState(21);
+            CAIGame* game = CAIGame::GetInstance();
+            auto one = [&](int) {
+                snake->m_life = 300;   // never burnt down: every frame is one of the fight's
+                serveFireBalls();
+                if (updateOnly) {
+                    bench::g_benchUs += 16000;
+                    CAIGame::_timeElapsed = 16;
+                    game->StateInGameUpdate();
+                } else {
+                    run.frame();
+                }
+            };
+            bench::measureFrames(one, r);
+            const int state = snake->GetEnemyState();
+            r.ok = CAIGame::s_stateCurrent == STATE_INGAME && (state == 21 || state == 23 || state == 24);
+        }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("snake frame", snakeChild);
@@ -875,74 +854,56 @@ void brothersChild(const std::vector<std::string>& args, int out)
     namespace fs = std::filesystem;
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     SBossFrames r;
-    if (bench::EnterRun(dir)) {
-        ZyGame& shell = ZyGame::instance();
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, 2000, 0) && CGame::GetGame()) {
-                bench::Runner run{shell, CGame::GetGame()};
-                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(bench::benchClock);
-                run.idle(60);
-                // As the level selection starts it: location 5's boss level in story mode.
-                CAIGame::_current_level = 77;
-                CAIGame::_currentPlace = 5;
-                CAIGame::_game_mode = 9;
-                CAIGame::InitLocation(5);
-                CAIGame::SetLoadingType(2);
-                CAIGame::s_loadingNextState = STATE_LEVEL_START;
-                CAIGame::SwitchState(STATE_LOADING);
-                CAIEnemy* joined = nullptr;
-                if (run.tapUntil(STATE_INGAME, 3000)) {
-                    // The intro skipped as the player skips it; the first questions of a fresh save
-                    // are answered "no". Then the split, its cinematic played out.
-                    bool split = false;
-                    for (int i = 0; i < 1500 && !(joined && joined->GetEnemyState() == 35); ++i) {
-                        joined = joinedGel();
-                        if (CAIGame::s_stateCurrent != STATE_INGAME) {
-                            run.tap(410, 636);
-                            run.idle(18);
-                            continue;
-                        }
-                        if (joined && joined->GetEnemyState() >= 21 && joined->GetEnemyState() <= 27 &&
-                            CAIGame::IsInCinematic())
-                            CAIGame::EndCinematic();
-                        if (joined && !split && joined->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
-                            joined->m_life = 215;
-                            joined->SetEnemyState(31);
-                            split = true;
-                        }
-                        run.frame();
-                    }
+    atStoryBossLevel(dir, 5, [&](bench::Runner& run) {
+        CAIEnemy* joined = nullptr;
+        if (run.tapUntil(STATE_INGAME, 3000)) {
+            // The intro skipped as the player skips it; the first questions of a fresh save
+            // are answered "no". Then the split, its cinematic played out.
+            bool split = false;
+            for (int i = 0; i < 1500 && !(joined && joined->GetEnemyState() == 35); ++i) {
+                joined = joinedGel();
+                if (CAIGame::s_stateCurrent != STATE_INGAME) {
+                    run.tap(410, 636);
+                    run.idle(18);
+                    continue;
                 }
-                CAIEnemy* bonus = joined ? joined->GetBrotherBonus_GelBrotherJoined() : nullptr;
-                CAIEnemy* malus = joined ? joined->GetBrotherMalus_GelBrotherJoined() : nullptr;
-                if (joined && joined->GetEnemyState() == 35 && bonus && malus) {
-                    CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
-                    bench::SResult frames;
-                    bench::measureFrames(
-                        [&](int) {
-                            holdRay(bonus, malus);
-                            serveThreeBalls();
-                            run.frame();
-                        },
-                        frames);
-                    std::vector<double> updates;
-                    for (int k = 0; k < bench::kFrames; ++k) {
-                        holdRay(bonus, malus);
-                        serveThreeBalls();
-                        bench::g_benchUs += 16000;
-                        const double t0 = bench::ThreadCpuMs();
-                        CAIGame::GetInstance()->StateInGameUpdate();
-                        updates.push_back(bench::ThreadCpuMs() - t0);
-                    }
-                    keepFrames(r, frames, updates);
-                    r.ok = frames.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME &&
-                           bonus->GetEnemyState() == 24 && malus->GetEnemyState() == 24;
+                if (joined && joined->GetEnemyState() >= 21 && joined->GetEnemyState() <= 27 &&
+                    CAIGame::IsInCinematic())
+                    CAIGame::EndCinematic();
+                if (joined && !split && joined->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
+                    joined->m_life = 215;
+                    joined->SetEnemyState(31);
+                    split = true;
                 }
+                run.frame();
             }
         }
-    }
+        CAIEnemy* bonus = joined ? joined->GetBrotherBonus_GelBrotherJoined() : nullptr;
+        CAIEnemy* malus = joined ? joined->GetBrotherMalus_GelBrotherJoined() : nullptr;
+        if (joined && joined->GetEnemyState() == 35 && bonus && malus) {
+            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+            bench::SResult frames;
+            bench::measureFrames(
+                [&](int) {
+                    holdRay(bonus, malus);
+                    serveThreeBalls();
+                    run.frame();
+                },
+                frames);
+            std::vector<double> updates;
+            for (int k = 0; k < bench::kFrames; ++k) {
+                holdRay(bonus, malus);
+                serveThreeBalls();
+                bench::g_benchUs += 16000;
+                const double t0 = bench::ThreadCpuMs();
+                CAIGame::GetInstance()->StateInGameUpdate();
+                updates.push_back(bench::ThreadCpuMs() - t0);
+            }
+            keepFrames(r, frames, updates);
+            r.ok = frames.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME &&
+                   bonus->GetEnemyState() == 24 && malus->GetEnemyState() == 24;
+        }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("brothers frame", brothersChild);
