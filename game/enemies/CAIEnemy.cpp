@@ -114,6 +114,16 @@ void CAIEnemy::ApplyDamage(int amount)
         m_life = 0;
 }
 
+bool CAIEnemy::TakePendingHit(int sound)
+{
+    if (m_hitInfo == 0)
+        return false;
+    ApplyDamage(m_hitInfo >> 8);
+    SetEnemyState(STATE_HURT);
+    CAIGame::SND_PlaySFXSound(sound);
+    return true;
+}
+
 int CAIEnemy::GetEnemyProgression() const
 {
     if (m_kind == KIND_GEL)

@@ -65,6 +65,8 @@ public:
     bool IsBoss() const { return IsBossKind(m_kind); }
     static bool IsBossKind(int kind);
     void ApplyDamage(int amount);    // life never below 0
+    // The pending hit taken: its damage, the hurt state and `sound`; false when there is none.
+    bool TakePendingHit(int sound);
     void Die();
     int GetEnemyProgression() const; // percent of the fight done
     void SetSpecificData(const int* values);   // added to the kind's first entries

@@ -12,6 +12,7 @@
 #include "framework/FixedPointMath.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
+#include "game/enemies/BossGeometry.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
@@ -56,18 +57,8 @@ void park(CAIBrick* b)
 
 bool animEnded(const CAIObject* o) { return !o || !o->m_sprite || o->IsAnimEnded(); }
 
-int levelBottom()
-{
-    return std::max(CAIGame::_nLevelHeight * CAIBrick::kCell, Screen_Height() * 256);
-}
-
-bool touchesFirstRacket(const CAIBrick* b)
-{
-    const CAIRacket* r = CAIGame::_rackets[0];
-    return r && !r->IsInactive() && !r->IsKilled() && r->GetRacketLeft() <= b->GetBrickRight() &&
-           b->GetBrickLeft() <= r->GetRacketRight() && r->GetRacketTop() <= b->GetBrickBottom() &&
-           b->GetBrickTop() <= r->GetRacketBottom();
-}
+using boss_geometry::levelBottom;
+using boss_geometry::touchesFirstRacket;
 
 int ballIndex(const CAIBall* ball)
 {

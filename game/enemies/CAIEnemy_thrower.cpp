@@ -11,6 +11,7 @@
 #include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
+#include "game/enemies/BossGeometry.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
@@ -40,18 +41,8 @@ bool flying(const CAIBrick* b)
     return b && (b->m_structOffsetX != 0 || b->m_structOffsetY != 0);
 }
 
-int levelBottom()
-{
-    return std::max(CAIGame::_nLevelHeight * CAIBrick::kCell, Screen_Height() * 256);
-}
-
-bool touchesFirstRacket(const CAIBrick* b)
-{
-    const CAIRacket* r = CAIGame::_rackets[0];
-    return r && !r->IsInactive() && !r->IsKilled() && r->GetRacketLeft() <= b->GetBrickRight() &&
-           b->GetBrickLeft() <= r->GetRacketRight() && r->GetRacketTop() <= b->GetBrickBottom() &&
-           b->GetBrickTop() <= r->GetRacketBottom();
-}
+using boss_geometry::levelBottom;
+using boss_geometry::touchesFirstRacket;
 
 }  // namespace
 
@@ -146,15 +137,7 @@ void CAIEnemy::Update_Thrower()
     MoveEnemy_Thrower(UpdateStateMachine_Thrower());
 }
 
-bool CAIEnemy::TreatCollision_Thrower()
-{
-    if (m_hitInfo == 0)
-        return false;
-    ApplyDamage(m_hitInfo >> 8);
-    SetEnemyState(STATE_HURT);
-    CAIGame::SND_PlaySFXSound(85);
-    return true;
-}
+bool CAIEnemy::TreatCollision_Thrower() { return TakePendingHit(85); }
 
 bool CAIEnemy::HaveToDoSuperAttack_Thrower()
 {

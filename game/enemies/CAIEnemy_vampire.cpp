@@ -143,15 +143,7 @@ void CAIEnemy::Update_Vampire()
     MoveEnemy_Vampire(UpdateStateMachine_Vampire());
 }
 
-bool CAIEnemy::TreatIdleCollision_Vampire()
-{
-    if (m_hitInfo == 0)
-        return false;
-    ApplyDamage(m_hitInfo >> 8);
-    SetEnemyState(STATE_HURT);
-    CAIGame::SND_PlaySFXSound(80);
-    return true;
-}
+bool CAIEnemy::TreatIdleCollision_Vampire() { return TakePendingHit(80); }
 
 void CAIEnemy::DropMalus_Vampire()
 {
