@@ -4,7 +4,7 @@
 // thrown at its body until it rages, then at its five key holes until the attack starts; after
 // the attack more throws at the body until it dies, and the ball at its star wins the level.
 
-#include "game/controller/SaveRecord.h"
+#include "tests/e2e/BossRuns.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,20 +37,9 @@ protected:
         std::string why;
         const std::string root = test::sampleDataRoot(&why);
         ASSERT_FALSE(root.empty()) << why;
-        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-        // A first boot writes the save; then locations 0-2 are done and location 3 wholly open.
-        const test::GameRun first = test::play(dir.path(), std::string(kBoot) + "300 exit\n");
-        ASSERT_EQ(first.status, 0) << first.err;
-        const fs::path save = dir.path() / "data/wzt5.sav";
-        std::string bytes = test::readFile(save.string());
-        ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-        bytes[save_offset::kPopupsOff] = 1;
-        bytes[save_offset::kTilt] = 0;
-        bytes[save_offset::kStoryLevel] = 51;
-        for (int l = 0; l < 3; ++l)
-            bytes[save_offset::kLocations + l] = 14;
-        bytes[save_offset::kLocations + 3] = 13;
-        std::ofstream(save, std::ios::binary) << bytes;
+        // Locations 0-2 done, location 3 open up to its boss, the story at it.
+        why = test::prepareBossRun(dir.path(), root, 3, 51);
+        ASSERT_TRUE(why.empty()) << why;
     }
 
     test::TempDir dir;

@@ -20,7 +20,8 @@ inline const char* kBossBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 
 // Copies the sample data's app folder into `dir`, boots once and writes a save in which the
 // locations before `location` are done and `location` is open up to its boss, the pop-ups and tilt
 // off. Returns why it failed, or "".
-inline std::string prepareBossRun(const std::filesystem::path& dir, const std::string& sampleRoot, int location)
+inline std::string prepareBossRun(const std::filesystem::path& dir, const std::string& sampleRoot, int location,
+                                  int storyLevel = -1)
 {
     namespace fs = std::filesystem;
     fs::copy(fs::path(sampleRoot) / "app", dir / "app", fs::copy_options::recursive);
@@ -38,6 +39,8 @@ inline std::string prepareBossRun(const std::filesystem::path& dir, const std::s
     for (int done = 0; done < location; ++done)
         fields.locations[done] = 14;
     fields.locations[location] = 13;
+    if (storyLevel >= 0)
+        fields.storyLevel = uint8_t(storyLevel);
     if (!formats::save::WriteFile(save, formats::save::Record(fields)))
         return "the save not written";
     return "";

@@ -3,7 +3,7 @@
 // balls thrown at the Vampire take it through its mirror phases to its star. A shot in phase 2
 // shows the real racket gone from its line and its image in the glass 336 px lower.
 
-#include "game/controller/SaveRecord.h"
+#include "tests/e2e/BossRuns.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,21 +39,10 @@ TEST(BossVampire, FromTheMainMenuThroughTheMirrorToItsStar)
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    // A first boot writes the save; then locations 0-5 are beaten and location 6 is open up to
-    // its boss, the pop-ups off and the racket under the finger.
-    const test::GameRun first = test::play(dir.path(), std::string(kBoot) + "300 exit\n");
-    ASSERT_EQ(first.status, 0) << first.err;
-    const fs::path save = dir.path() / "data/wzt5.sav";
-    std::string bytes = test::readFile(save.string());
-    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-    bytes[save_offset::kPopupsOff] = 1;
-    bytes[save_offset::kTilt] = 0;
-    bytes[save_offset::kStoryLevel] = 90;
-    for (int location = 0; location < 6; ++location)
-        bytes[size_t(save_offset::kLocations + location)] = 14;
-    bytes[save_offset::kLocations + 6] = 13;
-    std::ofstream(save, std::ios::binary) << bytes;
+    // Locations 0-5 beaten, location 6 open up to its boss and the story at it, the pop-ups off
+    // and the racket under the finger.
+    why = test::prepareBossRun(dir.path(), root, 6, 90);
+    ASSERT_TRUE(why.empty()) << why;
 
     // The map, a fast left drag that coasts to the last location, the location, its boss; taps
     // through the loading and the start panel, none once play has begun (a tap would skip the
