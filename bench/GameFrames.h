@@ -13,7 +13,9 @@
 #include "audio/KezMemory.h"
 #include "engine/video/gl/CGLCallRecorder.h"
 #include "engine/video/gl/GLDispatch.h"
+#include "bench/SampleData.h"
 #include "framework/CGame.h"
+#include "framework/ScriptAudio.h"
 #include "framework/ZyGame.h"
 #include "game/controller/CAIGame.h"
 
@@ -64,6 +66,17 @@ void Percentiles(std::vector<double> ms, R& r)
 
 uint64_t MainThreadAllocations();   // game_menu_frame.cpp
 
+// EnterRun, with the sound engine's threads on the frames' clock (the capture goes nowhere): a
+// sound ends after as many 16-ms frames as it lasts, as on a device, so its emitter is taken back
+// and used again. Each frame must then end with ScriptAudio::FrameDone() (Runner::frame does).
+inline bool EnterFrameRun(const std::filesystem::path& run)
+{
+    if (!EnterRun(run))
+        return false;
+    setenv("QUENDRAX_AUDIO", "wav:/dev/null", 1);
+    return true;
+}
+
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kWarmUpFrames = 60, kFrames = 600;
 
@@ -91,6 +104,7 @@ struct Runner {
     {
         g_benchUs += 16000;
         game->OnMainLoop();
+        ScriptAudio::FrameDone();
     }
     void tap(int x, int y)
     {
@@ -158,8 +172,6 @@ inline void SetFrameCounters(benchmark::State& state, const SResult& r)
     state.counters["frame_share_p95"] = r.p95Ms / kFrameMs;
     state.counters["draws_per_frame"] = r.draws;
     state.counters["allocs_after_warm_up"] = double(r.allocations);
-    // Sounds end in real time while the frames here run far faster: emitters still playing
-    // cannot be taken back yet, so a fresh one is made (the audio counter).
     state.counters["audio_allocs_after_warm_up"] = double(r.audioAllocations);
 }
 

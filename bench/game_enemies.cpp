@@ -55,7 +55,7 @@ namespace {
 template <class Fight>
 bool atStoryBossLevel(const std::filesystem::path& dir, int location, Fight&& fight)
 {
-    if (!bench::EnterRun(dir) || !ZyGame::instance().init())
+    if (!bench::EnterFrameRun(dir) || !ZyGame::instance().init())
         return false;
     ZyGame& shell = ZyGame::instance();
     EventHandler::instance().setListener(&shell);

@@ -107,7 +107,7 @@ void frontEndChild(const std::vector<std::string>& args, int out)
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     const EScreen screen = EScreen(args.size() > 1 ? std::atoi(args[1].c_str()) : 0);
     SResult r;
-    if (bench::EnterRun(dir)) {
+    if (bench::EnterFrameRun(dir)) {
         ZyGame& shell = ZyGame::instance();
         if (shell.init()) {
             EventHandler::instance().setListener(&shell);

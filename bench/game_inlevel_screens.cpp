@@ -4,7 +4,8 @@
 // menu over the frozen level, and 600 frames of the level-complete tally once the next level
 // has loaded behind it; each the game's frame (CGame::OnMainLoop) on a clock that moves 16 ms a
 // frame. Main-thread CPU time with GL draws counted and not forwarded, C++ allocations counted
-// on the main thread, against the 16.7 ms frame. One child process per run.
+// on the main thread, against the 16.7 ms frame; the sound engine on the frames' clock, its
+// allocations counted too. One child process per run.
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,7 @@ void inLevelChild(const std::vector<std::string>& args, int out)
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     const bool tally = args.size() > 1 && args[1] == "tally";
     SResult r;
-    if (bench::EnterRun(dir)) {
+    if (bench::EnterFrameRun(dir)) {
         ZyGame& shell = ZyGame::instance();
         if (shell.init()) {
             EventHandler::instance().setListener(&shell);
@@ -69,11 +70,16 @@ void inLevelChild(const std::vector<std::string>& args, int out)
                                     r.ok = CAIGame::s_stateCurrent == STATE_INGAME_MENU;
                                 }
                             } else {
+                                // Sounds load at their first play: a player's first win heard
+                                // the tally's already.
+                                CAIGame::SND_PlaySFXSound(CAIGame::kTallyCountingSound);
+                                CAIGame::SND_PlaySFXSound(CAIGame::kTallyCountedSound);
                                 CAIGame::SwitchState(STATE_LEVEL_COMPLETE);
                                 run.frame();
                                 for (int i = 0; i < 3000 && !CAIGame::s_bLoadingOverLvComplete; ++i)
                                     run.frame();
                                 if (CAIGame::s_bLoadingOverLvComplete) {
+                                    run.idle(60);   // the lines' entrance: the batch reaches its size
                                     bench::measureFrames([&](int) { run.frame(); }, r);
                                     r.ok = CAIGame::m_bShowLevelCompleteWhenLoading != 0;
                                 }

@@ -59,7 +59,7 @@ void mapChild(const std::vector<std::string>& args, int out)
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     const bool levels = args.size() > 1 && args[1] == "levels";
     SResult r;
-    if (bench::EnterRun(dir)) {
+    if (bench::EnterFrameRun(dir)) {
         ZyGame& shell = ZyGame::instance();
         if (shell.init()) {
             EventHandler::instance().setListener(&shell);

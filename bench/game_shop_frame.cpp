@@ -36,7 +36,7 @@ void shopChild(const std::vector<std::string>& args, int out)
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     const bool machine = args.size() > 1 && args[1] == "machine";
     bench::SResult r;
-    if (bench::EnterRun(dir)) {
+    if (bench::EnterFrameRun(dir)) {
         ZyGame& shell = ZyGame::instance();
         if (shell.init()) {
             EventHandler::instance().setListener(&shell);

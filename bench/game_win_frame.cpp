@@ -42,7 +42,7 @@ void winChild(const std::vector<std::string>& args, int out)
 {
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     SResult r;
-    if (bench::EnterRun(dir)) {
+    if (bench::EnterFrameRun(dir)) {
         ZyGame& shell = ZyGame::instance();
         if (shell.init()) {
             EventHandler::instance().setListener(&shell);

@@ -23,7 +23,7 @@ constexpr int kButtonFrame = 72, kButtonLitFrame = 73;
 constexpr int kLineOffset = 0x1E000;   // 480 pixels, in 1/256 pixel
 constexpr int kLineChars = 256;
 constexpr int kMaxLines = 8;
-constexpr int kCountingSound = 63, kCountedSound = 64;
+constexpr int kCountingSound = CAIGame::kTallyCountingSound, kCountedSound = CAIGame::kTallyCountedSound;
 
 // Titles and values of the lines, each cut to 255 characters.
 wchar_t s_lineTitle[kMaxLines][kLineChars];
