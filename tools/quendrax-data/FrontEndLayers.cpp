@@ -100,8 +100,8 @@ std::vector<Element> achievements()
 std::vector<Element> gameModes()
 {
     std::vector<Element> out = blank(44);
-    // The description stands in the middle of the panel (frame 67, 180 high) painted from its top.
-    out[43] = text(43, 40, 790, 560, 180, kTextFont, 1, true);
+    // The description stands in the middle of the panel (frame 67, 108 high) painted from its top.
+    out[43] = text(43, 40, 790, 560, 108, kTextFont, 1, true);
     SetValue(out[43], 10, 1);
     return out;
 }

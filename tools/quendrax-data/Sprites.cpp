@@ -966,8 +966,9 @@ void makePack15(SpriteMaker& m, int row)
         }
         const int background = m.module(fullScreen(0, false), 1);
         const int levelBg = background;  // one screen-sized picture keeps the atlas small
-        Canvas bottom(580, 180), button(96, 96), plate(130, 130), volume(520, 300);
-        drawPanel(bottom, 0, 0, 580, 180);
+        // The bottom panel ends flush with the 1024-pixel screen where the pages paint it (logic y 884).
+        Canvas bottom(580, 108), button(96, 96), plate(130, 130), volume(520, 300);
+        drawPanel(bottom, 0, 0, 580, 108);
         drawButton(button, 0, 0, 96, 96, "", palette::kSky);
         drawPanel(plate, 0, 0, 130, 130, palette::kNight, palette::kYellow);
         drawPanel(volume, 0, 0, 520, 300);
