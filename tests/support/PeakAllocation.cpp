@@ -18,11 +18,11 @@ namespace {
 
 std::atomic<std::size_t> g_held{0};
 std::atomic<std::size_t> g_peak{0};
-std::atomic<std::size_t> g_count{0};
+thread_local std::size_t t_count = 0;
 
 void added(std::size_t n)
 {
-    g_count.fetch_add(1, std::memory_order_relaxed);
+    ++t_count;
     const std::size_t now = g_held.fetch_add(n, std::memory_order_relaxed) + n;
     std::size_t peak = g_peak.load(std::memory_order_relaxed);
     while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
@@ -92,7 +92,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { uncounted(p); 
 namespace test {
 
 std::size_t heldBytes() { return g_held.load(std::memory_order_relaxed); }
-std::size_t allocationCount() { return g_count.load(std::memory_order_relaxed); }
+std::size_t allocationCount() { return t_count; }
 
 PeakAllocation::PeakAllocation() : m_base(heldBytes()) { g_peak.store(m_base, std::memory_order_relaxed); }
 

@@ -1,7 +1,7 @@
 // The most heap bytes held at once while a scope is open, above what was held when it opened:
 // what a reader spends on one input; and the count of allocations made, for paths that must make
-// none. Counts every allocation of the process (operator new and, under AddressSanitizer, malloc
-// too); other threads' allocations count while the scope is open.
+// none. Sees every allocation of the process (operator new and, under AddressSanitizer, malloc
+// too); the peak counts other threads' allocations while the scope is open, the count does not.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,8 @@ private:
 };
 
 std::size_t heldBytes();        // heap bytes held now
-std::size_t allocationCount();  // allocations made so far, by every thread
+// Allocations made so far by the calling thread: a frame's own, whatever the sound engine's
+// threads do meanwhile on a loaded machine.
+std::size_t allocationCount();
 
 }  // namespace test
