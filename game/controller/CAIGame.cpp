@@ -134,6 +134,7 @@ void CAIGame::ReleaseStaticData()
     deleteAll(s_enemyInstance);
     deleteAll(s_fxBallTrailInstances);
     deleteAll(_explosion_instance);
+    deleteAll(_fx_instance);
     deleteAll(_items_instance);
     deleteAll(_fade_text_instance);
 

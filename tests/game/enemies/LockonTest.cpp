@@ -35,7 +35,17 @@ protected:
         CAIGame::ClearMovableStructuresData();
         CAIGame::_rackets[0] = nullptr;
         delete m_racket;
+        // The balls its ray freed or its death cleared left the game's table; the table's own go
+        // with it.
+        for (CAIBall* b : m_balls)
+            if (std::find(std::begin(CAIGame::_ball), std::end(CAIGame::_ball), b) == std::end(CAIGame::_ball))
+                delete b;
         EnemyLevel::TearDown();
+    }
+    CAIBall* freeBall(int x, int y, int dx, int dy, int n = 0)
+    {
+        std::erase(m_balls, CAIGame::_ball[n]);   // made again, the slot's last one is deleted
+        return m_balls.emplace_back(EnemyLevel::freeBall(x, y, dx, dy, n));
     }
 
     // Eight one-cell bricks round a wheel of radius 90 px at (x, y), in structure `slot`.
@@ -113,6 +123,7 @@ protected:
 
     int m_plain = 0;
     CAIRacket* m_racket = nullptr;
+    std::vector<CAIBall*> m_balls;   // made by freeBall()
 };
 
 TEST_F(Lockon, ItEntersFromTheRightSwallowsTheStarAndTheLooseBricksFlyIntoItsWheel)
