@@ -93,6 +93,7 @@ CAIGame::~CAIGame()
     deleteOne(s_pLeveCompleteHighScoreSfx);
     ReleaseSFX();
     deleteAll(m_pMenuEffects);
+    deleteTouchLayers();   // the constructor's
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -147,6 +148,7 @@ void CAIGame::ReleaseStaticData()
     deleteTouchLayers();
     deleteOne(s_touchAni);
     deleteOne(s_touchSpr);
+    deleteOne(g_pMapiconSprite);   // the world map's and the shop's, held while either is open
 
     deleteAll(m_pBackGroundAnimationPlayer);
     g_pBackGroundElementTexture = nullptr;

@@ -97,6 +97,7 @@ int LoadLevelAndShow(const char* command, const char* usage, std::span<char* con
             CAIGame::LoadLevel(level);
             show(item);
         }
+        CAIGame::ReleaseStaticData();   // the level's objects, held through the statics' tables
     }
     std::error_code ignored;
     std::filesystem::remove_all(overlay, ignored);
