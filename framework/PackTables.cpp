@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+// Names packed as they were listed: the formatter leaves the table as written.
+// clang-format off
 const char* const PACK_MATH_1_NAME[] = {
     "COS.ARRAY", "SQRT.ARRAY",
 };
@@ -199,6 +201,7 @@ const SPackTable PACK_TABLES[] = {
     {"15", PACK_GUISPRITES_15_NAME, 39, TEXTURE_GUISPRITES_15_NAME},
     {"16", PACK_LEVELS_16_NAME, 166, nullptr},
 };
+// clang-format on
 
 const SPackTable* FindPackTable(const char* folder)
 {

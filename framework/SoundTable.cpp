@@ -1,5 +1,7 @@
 #include "framework/SoundTable.h"
 
+// One sound a line: the formatter leaves the table as written.
+// clang-format off
 const char* const SOUND_FILE_NAMES[SOUND_COUNT] = {
     "",  // 0
     "3/Music/m_title.it",  // 1
@@ -182,6 +184,7 @@ const char* const SOUND_FILE_NAMES[SOUND_COUNT] = {
     "3/SFX/malus/sfx_malus_precision_lost",  // 178
     "3/SFX/malus/sfx_malus_small_ball",  // 179
 };
+// clang-format on
 
 const int SOUND_BANK_SIZES[SOUND_BANK_COUNT] = {2, 4, 4, 3, 4};
 

@@ -13,6 +13,8 @@ const char* const LightTypeNames[] = {"Point", "Spot", "Directional", "Ambient",
 const char* const OrientationNames[] = {"0", "90", "180", "270", nullptr};
 
 // Runs: 0-82 ARB, 83-363 desktop EXT and vendor names, 364-438 OpenGL ES names.
+// One name a line: the formatter leaves the table as written.
+// clang-format off
 const char* const GLExtensionNames[] = {
     "GL_ARB_multitexture",
     "GL_ARB_transpose_matrix",
@@ -454,6 +456,7 @@ const char* const GLExtensionNames[] = {
     "GL_ARM_rgba8",
     "GL_IMG_texture_format_BGRA8888",
     nullptr};
+// clang-format on
 
 static_assert(sizeof(GLExtensionNames) / sizeof(GLExtensionNames[0]) == EGLE_COUNT + 1, "one name per extension");
 

@@ -6,6 +6,7 @@
 #include "framework/ScreenGeometry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -263,8 +264,10 @@ bool CAIGame::IsStructureRectInCamera(int left, int top, int right, int bottom)
     // The clipping pass's window, margin included. A chain's area is (0, 0, 0, 0) until its first
     // update: against the bare view it went unseen whenever the camera stood right of the level's
     // left edge, and a clipped structure never updates its area.
-    return IsInCamera(int(int64_t(left) * 256), int(int64_t(top) * 256), int(int64_t(right - left) * 256),
-                      int(int64_t(bottom - top) * 256));
+    // IsInCamera's test in 64 bits: a hostile level's area may span more than an int.
+    const int64_t l = int64_t(left) * 256, t = int64_t(top) * 256, r = int64_t(right) * 256,
+                  b = int64_t(bottom) * 256;
+    return l < int64_t(s_clipX) + s_clipW && r > s_clipX && t < int64_t(s_clipY) + s_clipH && b > s_clipY;
 }
 
 // ---- Script operations

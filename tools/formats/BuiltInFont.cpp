@@ -11,6 +11,8 @@ namespace {
 
 // Glyph rows from the top of the capitals down ('#' ink, '.' none), separated by '/': six rows
 // of capital height, then up to two rows of descender. The longest row gives the width.
+// One glyph a line: the formatter leaves the table as written.
+// clang-format off
 const char* const Ascii[95] = {
     "...",                                      // space
     "#/#/#/#/./#",                              // !
@@ -108,6 +110,7 @@ const char* const Ascii[95] = {
     "#../.#./.#./..#/.#./.#./#..",              // }
     "..../..../.#.#/#.#.",                      // ~
 };
+// clang-format on
 
 // Codes 127-159 have no glyph of their own.
 const char* const Box = ".../###/#.#/#.#/#.#/###";

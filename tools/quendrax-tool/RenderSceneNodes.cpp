@@ -162,10 +162,10 @@ void collisionWorld(scene::CSceneManager& manager, scene::ISceneNode& node, cons
     scene::ISceneNode* source = manager.getSceneNodeFromName(data.getString("World").c_str());
     boost::intrusive_ptr<scene::CTriangleSelector> world;
     if (auto* terrain = dynamic_cast<scene::CTerrainSceneNode*>(source)) {
-        world = new scene::CTriangleSelector(terrain);
+        world.reset(new scene::CTriangleSelector(terrain), false);   // made with its one reference
     } else if (auto* mesh = dynamic_cast<scene::CMeshSceneNode*>(source)) {
         source->updateAbsolutePosition();
-        world = new scene::CTriangleSelector(mesh->getMesh().get(), source);
+        world.reset(new scene::CTriangleSelector(mesh->getMesh().get(), source), false);
     }
     if (!world) return;
     for (scene::ISceneNodeAnimator* a : node.getAnimators())

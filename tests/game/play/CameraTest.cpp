@@ -230,4 +230,24 @@ TEST_F(Camera, BarsGrowTo250AndShrinkBack)
     EXPECT_EQ(CAIGame::s_cinematicFramesTimer, 0);
 }
 
+// A hostile level's structure far off the level, or spanning the whole int range, must neither
+// wrap into view nor out of it.
+TEST_F(Camera, FarOffRectanglesStayOutOfViewAndHugeOnesStayIn)
+{
+    CAIGame::s_clipX = CAIGame::s_clipY = 0;
+    CAIGame::s_clipW = 600 * 256;
+    CAIGame::s_clipH = 960 * 256;
+    const struct { int left, top, right, bottom; bool seen; } kCases[] = {
+        {10, 10, 20, 20, true},
+        {INT32_MIN, 10, INT32_MAX, 20, true},
+        {INT32_MAX - 10, 10, INT32_MAX, 20, false},
+        {INT32_MIN, INT32_MIN, INT32_MIN + 5, INT32_MIN + 5, false},
+        {-5000000, 10, -4000000, 20, false},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(CAIGame::IsStructureRectInCamera(c.left, c.top, c.right, c.bottom), c.seen)
+            << c.left << " " << c.top << " " << c.right << " " << c.bottom;
+    EXPECT_FALSE(CAIGame::IsInCamera(INT32_MAX - 100, 0, INT32_MAX, 100));
+}
+
 }  // namespace
