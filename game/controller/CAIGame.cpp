@@ -136,6 +136,7 @@ void CAIGame::ReleaseStaticData()
     deleteAll(s_fxBallTrailInstances);
     deleteAll(_explosion_instance);
     deleteAll(_fx_instance);
+    DestroyForCombSystem();
     deleteAll(_items_instance);
     deleteAll(_fade_text_instance);
 
