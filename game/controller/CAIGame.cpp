@@ -93,9 +93,10 @@ CAIGame::~CAIGame()
     deleteOne(s_pLeveCompleteHighScoreSfx);
     ReleaseSFX();
     deleteAll(m_pMenuEffects);
-    deleteTouchLayers();   // the constructor's
-    if (s_instance == this)
+    if (s_instance == this) {   // a later controller made the layers anew, and holds them
+        deleteTouchLayers();
         s_instance = nullptr;
+    }
 }
 
 void CAIGame::ReleaseStaticData()
