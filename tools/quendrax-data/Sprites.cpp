@@ -1034,13 +1034,22 @@ void makePack15(SpriteMaker& m, int row)
         left.index = m.module(arrowL), left.x = 153, left.y = 271;
         right.index = m.module(arrowR), right.x = 427, right.y = 271;
         const int arrows = m.frame({left, right});
-        // Stars twinkling at the island's place for the game modes.
+        // Stars twinkling at the island's place for the game modes, with the step arrows on the
+        // carousel's two 60 x 80 touch zones, above and below the front entry.
+        Canvas up(60, 80), down(60, 80);
+        up.fillPolygon({{30, 20}, {50, 46}, {38, 46}, {38, 64}, {22, 64}, {22, 46}, {10, 46}}, palette::kYellow);
+        down.fillPolygon({{30, 60}, {50, 34}, {38, 34}, {38, 16}, {22, 16}, {22, 34}, {10, 34}}, palette::kYellow);
+        FModule upArrow, downArrow;
+        upArrow.index = m.module(up), upArrow.x = 212 - 128, upArrow.y = 467 - 114;   // the anim stands at (128, 114)
+        downArrow.index = m.module(down), downArrow.x = 212 - 128, downArrow.y = 657 - 114;
         std::vector<int> sparkles;
         for (int k = 0; k < 3; ++k) {
             Canvas sparkle(200, 120);
             for (int j = 0; j < 3; ++j)
                 drawIcon(sparkle, 20 + 60 * j, (j + k) % 3 * 20 + 20, 40 - ((j + k) % 3) * 8, Icon::Star, palette::kYellow);
-            sparkles.push_back(m.moduleFrame(m.module(sparkle), 0, 0));
+            FModule stars;
+            stars.index = m.module(sparkle);
+            sparkles.push_back(m.frame({stars, upArrow, downArrow}));
         }
         for (int a = 0; a < 27; ++a) {
             switch (a) {
