@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "audio/KezMemory.h"
+#include "bench/SampleData.h"
 #include "engine/video/gl/CGLCallRecorder.h"
 #include "engine/video/gl/GLDispatch.h"
-#include "bench/SampleData.h"
 #include "framework/CGame.h"
 #include "framework/ScriptAudio.h"
 #include "framework/ZyGame.h"
