@@ -106,6 +106,18 @@ struct Runner {
         game->OnMainLoop();
         ScriptAudio::FrameDone();
     }
+    // The level's update step alone, no paint, the sound kept in step as by frame(); answers the
+    // step's main-thread CPU ms, the sound's wait left out.
+    double update()
+    {
+        g_benchUs += 16000;
+        CAIGame::_timeElapsed = 16;
+        const double t0 = ThreadCpuMs();
+        CAIGame::GetInstance()->StateInGameUpdate();
+        const double ms = ThreadCpuMs() - t0;
+        ScriptAudio::FrameDone();
+        return ms;
+    }
     void tap(int x, int y)
     {
         shell.onTouchPress(1, x, y);

@@ -310,6 +310,26 @@ void keepFrames(SBossFrames& r, const bench::SResult& frames, std::vector<double
     r.balls = CAIGame::_nb_ball;
 }
 
+// kFrames whole frames, then kFrames of the level's update alone, each after `hold` (which keeps
+// the fight in the phase measured), into `r`.
+template <class Hold>
+void framesThenUpdates(bench::Runner& run, Hold&& hold, SBossFrames& r)
+{
+    bench::SResult frames;
+    bench::measureFrames(
+        [&](int) {
+            hold();
+            run.frame();
+        },
+        frames);
+    std::vector<double> updates;
+    for (int k = 0; k < bench::kFrames; ++k) {
+        hold();
+        updates.push_back(run.update());
+    }
+    keepFrames(r, frames, updates);
+}
+
 // Runs the child `child` in a run folder of its own over the sample data and reports its frames.
 void reportBossFrames(benchmark::State& state, const char* child, const char* folder, const char* notReached)
 {
@@ -394,26 +414,11 @@ void vampireChild(const std::vector<std::string>& args, int out)
             boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
             CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
             const int life = boss->GetLife();
-            bench::SResult frames;
-            bench::measureFrames(
-                [&](int) {
-                    holdPhaseZero(boss, life);
-                    serveBalls();
-                    run.frame();
-                },
-                frames);
-            // The same frames' update alone (the level's update step, no paint).
-            std::vector<double> updates;
-            for (int k = 0; k < bench::kFrames; ++k) {
+            framesThenUpdates(run, [&] {
                 holdPhaseZero(boss, life);
                 serveBalls();
-                bench::g_benchUs += 16000;
-                const double t0 = bench::ThreadCpuMs();
-                CAIGame::GetInstance()->StateInGameUpdate();
-                updates.push_back(bench::ThreadCpuMs() - t0);
-            }
-            keepFrames(r, frames, updates);
-            r.ok = frames.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME;
+            }, r);
+            r.ok = r.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME;
         }
     });
     (void)!write(out, &r, sizeof r);
@@ -457,16 +462,12 @@ void gelChild(const std::vector<std::string>& args, int out)
                 for (int k = 0; k < 9 && gel->GetActiveSupportEnemiesNumber() < 9; ++k)
                     gel->AddSupportEnemy((80 + 55 * k) * 256, (160 + 40 * (k % 3)) * 256);
             };
-            CAIGame* game = CAIGame::GetInstance();
             auto one = [&](int) {
                 angers();
-                if (updateOnly) {
-                    bench::g_benchUs += 16000;
-                    CAIGame::_timeElapsed = 16;
-                    game->StateInGameUpdate();
-                } else {
+                if (updateOnly)
+                    run.update();
+                else
                     run.frame();
-                }
             };
             bench::measureFrames(one, r);
             r.ok = CAIGame::s_stateCurrent == STATE_INGAME && gel->GetActiveSupportEnemiesNumber() == 9;
@@ -764,17 +765,13 @@ void snakeChild(const std::vector<std::string>& args, int out)
             // The first stage over: every part counted off, the mouth open on its loops.
             snake->m_specific[20] = 0;
             snake->SetEnemyState(21);
-            CAIGame* game = CAIGame::GetInstance();
             auto one = [&](int) {
                 snake->m_life = 300;   // never burnt down: every frame is one of the fight's
                 serveFireBalls();
-                if (updateOnly) {
-                    bench::g_benchUs += 16000;
-                    CAIGame::_timeElapsed = 16;
-                    game->StateInGameUpdate();
-                } else {
+                if (updateOnly)
+                    run.update();
+                else
                     run.frame();
-                }
             };
             bench::measureFrames(one, r);
             const int state = snake->GetEnemyState();
@@ -882,25 +879,11 @@ void brothersChild(const std::vector<std::string>& args, int out)
         CAIEnemy* malus = joined ? joined->GetBrotherMalus_GelBrotherJoined() : nullptr;
         if (joined && joined->GetEnemyState() == 35 && bonus && malus) {
             CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
-            bench::SResult frames;
-            bench::measureFrames(
-                [&](int) {
-                    holdRay(bonus, malus);
-                    serveThreeBalls();
-                    run.frame();
-                },
-                frames);
-            std::vector<double> updates;
-            for (int k = 0; k < bench::kFrames; ++k) {
+            framesThenUpdates(run, [&] {
                 holdRay(bonus, malus);
                 serveThreeBalls();
-                bench::g_benchUs += 16000;
-                const double t0 = bench::ThreadCpuMs();
-                CAIGame::GetInstance()->StateInGameUpdate();
-                updates.push_back(bench::ThreadCpuMs() - t0);
-            }
-            keepFrames(r, frames, updates);
-            r.ok = frames.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME &&
+            }, r);
+            r.ok = r.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME &&
                    bonus->GetEnemyState() == 24 && malus->GetEnemyState() == 24;
         }
     });
