@@ -201,19 +201,15 @@ void CZipReader::extractFilename(SZipFileEntry* entry) {
     if (!ignorePaths) entry->simpleFileName = name;
 }
 
-void CZipReader::deletePathFromFilename(std::string& name) {
+std::string_view CZipReader::deletePathFromFilename(std::string_view name) {
     const size_t slash = name.find_last_of("/\\");
-    if (slash == std::string::npos || slash == 0) return;
-    name = name.substr(slash + 1);
+    return slash == std::string_view::npos || slash == 0 ? name : name.substr(slash + 1);
 }
 
 bool CZipReader::getFileInfo(const char* name, int& offset, int& size) {
     if (!name) return false;
     std::string_view key(name);
-    if (ignorePaths) {
-        const size_t slash = key.find_last_of("/\\");
-        if (slash != std::string_view::npos && slash != 0) key = key.substr(slash + 1);
-    }
+    if (ignorePaths) key = deletePathFromFilename(key);
     char lowered[256];
     std::string longName;  // only for a name longer than the buffer
     if (ignoreCase) {

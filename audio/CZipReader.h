@@ -70,7 +70,7 @@ public:
 private:
     bool scanLocalHeader();
     void extractFilename(SZipFileEntry* entry);
-    static void deletePathFromFilename(std::string& name);
+    static std::string_view deletePathFromFilename(std::string_view name);
     bool inArchive(long long offset, long long size) const;
 
     FileInterface* file = nullptr;
