@@ -786,6 +786,7 @@ void makePack15(SpriteMaker& m, int row)
     case 25: makeShopSprite(m); return;
     case 26: makeHudBar(m); return;
     case 29: {  // touch buttons, each frame drawn for the role the game gives it
+        constexpr int kKnob = 52;
         struct Role {
             int w, h;
             Icon icon;
@@ -810,7 +811,7 @@ void makePack15(SpriteMaker& m, int row)
             case 61: case 62: return {64, 64, Icon::Gear, f == 62, false};
             case 63: case 64: case 66: return {120, 64, Icon::Star, f == 64, false};
             case 68: case 69: return {400, 24, Icon::Star, f == 69, true};
-            case 70: case 71: return {40, 40, Icon::Star, f == 71, true};
+            case 70: case 71: return {kKnob, kKnob, Icon::Star, f == 71, true};
             case 72: case 73: return {180, 72, Icon::ArrowRight, f == 73, false};
             default: return {80, 64, Icon::Plus, f % 2 == 1, false};
             }
@@ -820,12 +821,22 @@ void makePack15(SpriteMaker& m, int row)
                 continue;
             const Role r = role(f);
             Canvas c(r.w, r.h);
-            if (f == 68 || f == 69) {
-                c.fillCapsule(0, 4, float(r.w), float(r.h - 8), f == 69 ? palette::kCyan : palette::kSteel.shade(-0.4f));
+            if (f == 68) {
+                // The track stands on a panel that also holds its label above it and the knob:
+                // the sliders read the same over a paused level as over the menu's background.
+                constexpr int kPlateLeft = 9, kPlateTop = 64;
+                Canvas plate(520, 124);
+                drawPanel(plate, 0, 0, 520, 124);
+                plate.fillCapsule(kPlateLeft, kPlateTop + 4, float(r.w), float(r.h - 8), palette::kSteel.shade(-0.4f));
+                m.pictureFrame(plate, kPlateLeft, kPlateTop);
+                continue;
+            }
+            if (f == 69) {
+                c.fillCapsule(0, 4, float(r.w), float(r.h - 8), palette::kCyan);
             } else if (f == 70 || f == 71) {
-                // A dark knob in a light ring: the volume is written on it in the light font.
-                c.shadedDisc(20, 20, 19, f == 71 ? palette::kYellow : palette::kCream);
-                c.shadedDisc(20, 20, 15, palette::kInk);
+                // A dark knob in a light ring, wide enough for "100" in the light font.
+                c.shadedDisc(kKnob / 2, kKnob / 2, kKnob / 2 - 1, f == 71 ? palette::kYellow : palette::kCream);
+                c.shadedDisc(kKnob / 2, kKnob / 2, kKnob / 2 - 5, palette::kInk);
             } else if (r.plain) {
                 c.fillRoundedRect(0, 0, float(r.w), float(r.h), 14, (r.lit ? palette::kYellow : palette::kSky).withAlpha(r.lit ? 110 : 220));
                 c.strokeRoundedRect(0, 0, float(r.w), float(r.h), 14, 3, palette::kCream.withAlpha(200));
