@@ -270,6 +270,49 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
     EXPECT_LT(yellowAround(png, 300, 560, 14), 50) << "and not elsewhere";
 }
 
+// The tally of the same win, once its buttons are up: the total stands whole above the top
+// button, and the first of the three stars is whole at the left edge.
+TEST(E2EEndLevel, TheTallysTotalAndStarsStandClearOfItsEdgesAndButtons)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 2, levelText(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const fs::path savePath = dir.path() / "data/wzt5.sav";
+    const std::string booted = test::readFile(savePath.string());
+    const test::GameRun r = test::play(dir.path(), script(2600));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int tally = frameOf(events(r.trace), "state 17 18");
+    ASSERT_GT(tally, 0) << r.trace;
+    // Again, tapping through the lines and the count; the buttons are up well within 400 frames.
+    std::ofstream(savePath, std::ios::binary) << booted;
+    std::string taps;
+    for (int frame = tally + 20; frame < tally + 400; frame += 20)
+        taps += std::to_string(frame) + " touch 1 300 300\n" + std::to_string(frame + 1) + " release 1 300 300\n";
+    const std::string png = dir.file("tally.png");
+    const test::GameRun again = test::play(
+        dir.path(), test::inFrameOrder(script(tally + 410, taps + std::to_string(tally + 400) + " shot " + png + "\n")));
+    ASSERT_EQ(again.status, 0) << again.err;
+    const test::Shot shot(test::readFile(png));
+    ASSERT_TRUE(shot.valid());
+    // The buttons: the top one (retry) 254 px from the bottom.
+    const test::Rgb button{70, 130, 220};
+    const test::Region buttons = shot.box({0, 600, 600, 424}, button, 30);
+    ASSERT_GT(buttons.w, 0) << "the buttons are up";
+    EXPECT_GE(buttons.y, 1024 - 254 - 2);
+    // The total: the lowest line of light text above the buttons, all of it above them.
+    const test::Region total = shot.box({40, 640, 520, 130}, {255, 255, 255}, 40);
+    ASSERT_GT(total.w, 40) << "the total is drawn";
+    EXPECT_LE(total.y + total.h, buttons.y) << "the total above the retry button";
+    // The stars' row: the first star starts inside the screen with its whole width.
+    const test::Region star = shot.box({0, 305, 60, 60}, {160, 170, 185}, 60);
+    const test::Region gold = shot.box({0, 305, 60, 60}, {250, 210, 60}, 50);
+    const test::Region first = gold.w > 0 ? gold : star;
+    ASSERT_GT(first.w, 0) << "the first star";
+    EXPECT_GT(first.x, 0) << "not cut by the left edge";
+    EXPECT_GE(first.w, 28);
+}
+
 // A multiball caught in play: the balls that follow the first into the zone are pickups too, and
 // the win explodes a star for each, the first at (300, 665), each with its sound, below the goal
 // star waiting on its target.

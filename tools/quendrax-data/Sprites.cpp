@@ -952,7 +952,7 @@ void makePack15(SpriteMaker& m, int row)
         return;
     }
     case 32: {  // loading, map and debriefing pieces
-        constexpr int kStarInset = 8;
+        constexpr int kStarInset = 12;
         // Image modules the game paints by index: 37 world-map item frame, 43/46 locks, 48/49 stars.
         std::map<int, Canvas> special;
         // The world map's item frame: 312 wide, painted from its centre x less 156.
@@ -964,9 +964,9 @@ void makePack15(SpriteMaker& m, int row)
         special[43] = lock;
         special[46] = lock;
         // The tally paints its stars by module from x 18 of the 640-wide logic screen, which starts
-        // 20 px left of the 600-wide one: the stars stand 8 px into their modules so the first
+        // 20 px left of the 600-wide one: the stars stand 12 px into their modules so the first
         // one is whole.
-        Canvas star(40, 32), empty(40, 32);
+        Canvas star(44, 32), empty(44, 32);
         drawIcon(star, kStarInset, 0, 32, Icon::Star, palette::kYellow);
         drawIcon(empty, kStarInset, 0, 32, Icon::Star, palette::kSteel.withAlpha(140));
         special[48] = star;
