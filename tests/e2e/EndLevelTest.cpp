@@ -176,7 +176,7 @@ int frameOf(const std::vector<Event>& e, const std::string& words, int from = 0)
 }
 
 // The host's picture of a shot: standing on the bottom edge at the right, and the dialog's panel
-// along the top holding six lines of text.
+// below the HUD holding six lines of text.
 void hostPictureShown(const std::string& path)
 {
     const test::Shot shot(test::readFile(path));
@@ -188,9 +188,9 @@ void hostPictureShown(const std::string& path)
     EXPECT_GT(host.x, 300) << "at the right";
     EXPECT_GT(shot.count({host.x, 1018, host.w, 6}, body, 20), host.w * 6 / 4) << "standing on the bottom edge";
     EXPECT_LT(host.x + host.w, 600);
-    // The dialog's panel along the top, with the first page's six lines of white text.
-    EXPECT_GT(shot.count({0, 0, 600, 220}, {34, 40, 84}, 30), 600 * 220 / 2) << "the dialog's panel";
-    EXPECT_EQ(shot.textLines({20, 0, 120, 240}, {255, 255, 255}), 6) << "a page of six lines";
+    // The dialog's panel below the HUD, with the first page's six lines of white text.
+    EXPECT_GT(shot.count({0, 130, 600, 190}, {34, 40, 84}, 30), 600 * 190 / 2) << "the dialog's panel";
+    EXPECT_EQ(shot.textLines({20, 120, 120, 240}, {255, 255, 255}), 6) << "a page of six lines";
 }
 
 TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
@@ -444,8 +444,8 @@ TEST(E2EEndLevel, AFirstBossWinShowsTheHost)
     // The host's picture: 250 x 500 at the right, its feet on the bottom edge.
     EXPECT_GT(changedPixels(early, shown, 400, 724, 150, 300), 150 * 300 / 2) << "the host";
     EXPECT_LT(changedPixels(early, shown, 20, 724, 300, 300), 300 * 300 / 10) << "nothing left of the host";
-    // The dialog's panel and text along the top, centred at y = 120.
-    EXPECT_GT(changedPixels(early, shown, 20, 100, 560, 40), 560 * 40 / 4) << "the dialog";
+    // The dialog's panel and text near the top, below the HUD: centred at y = 225.
+    EXPECT_GT(changedPixels(early, shown, 20, 205, 560, 40), 560 * 40 / 4) << "the dialog";
 }
 
 }  // namespace

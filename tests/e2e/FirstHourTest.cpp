@@ -110,4 +110,32 @@ TEST_F(FirstHour, TheLevelsFirstScreensReadClearly)
     EXPECT_GE(test::contrastRatio(launch, serve.at(150, 958)), 4.5) << "on the level above it";
 }
 
+// Paused before the serve: the pause button, the options entry, the sound volumes entry. The
+// sliders stand on panels that hold their labels; each volume is written on its knob, light on
+// dark.
+TEST_F(FirstHour, TheVolumeSlidersOverAPausedLevelStandOnPanels)
+{
+    if (HasFatalFailure())
+        return;
+    std::string script = std::string(kBoot) + test::kToStoryLevel + test::throughLevelStart(kLoadingTap) +
+                         test::tap(kPlay + 30, {552, 40}) + test::tap(kPlay + 100, {300, 448}) +
+                         test::tap(kPlay + 170, {300, 528}) + std::to_string(kPlay + 230) + " shot " +
+                         shot("volume.png") + "\n" + std::to_string(kPlay + 231) + " exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(test::inOrder(test::events(r.trace), {"state 12 30", "state 30 48", "state 48 49"}).empty()) << r.trace;
+    const test::Shot volume(test::readFile(shot("volume.png")));
+    ASSERT_TRUE(volume.valid());
+    const test::Rgb panel{36, 53, 95};   // the panels' body
+    // Both volumes at 100: the knobs at the tracks' right ends (x 397-449, the tracks at y 383 and 580).
+    for (const int y : {383, 580}) {
+        EXPECT_GT(volume.count({60, y - 60, 480, 24}, panel, 12), 480 * 24 / 2) << "the panel under the label at " << y;
+        const test::Region digits{405, y + 3, 36, 18};
+        const test::Rgb body = volume.at(423, y - 7);
+        const test::Rgb ink = volume.ink(digits, body);
+        EXPECT_GT(volume.count(digits, ink, 60), 30) << "the volume on the knob at " << y;
+        EXPECT_GE(test::contrastRatio(ink, body), 4.5) << y;
+    }
+}
+
 }  // namespace
