@@ -92,6 +92,7 @@ TEST_F(FirstHour, TheLevelsFirstScreensReadClearly)
     const test::Shot host(test::readFile(shot("host.png")));
     ASSERT_TRUE(host.valid());
     EXPECT_GT(host.count(time, kWhite, 30), 40) << "the time beside the host's words";
+    EXPECT_GT(host.count({0, 77, 104, 40}, {250, 210, 60}, 20), 150) << "the badge's rim, not veiled by the dialog";
 
     // Before the serve: the time 03:00 inside its badge, nothing of it below; the launch prompt
     // in the location's text colour over the touch band and the level.
