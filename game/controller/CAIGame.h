@@ -193,6 +193,7 @@ public:
     static void EnsureGUISprite29();
     static void PaintLoadingProgressBar(int y, int done, int total);
     static void PaintLoadingProgressBar(int y, int done, int total, int colour);
+    static void PaintLoadingProgressBar_3DS(int y, int done, int total, int colour);
     void game_handleMessage_STATE_INIT(int kind);
     void game_handleMessage_STATE_QRN_LOGO(int kind);
     void game_handleMessage_STATE_SPLASH(int kind);

@@ -642,43 +642,7 @@ void CAIGame::game_handleMessage_STATE_LOADING(int kind)
     }
 }
 
-void CAIGame::StateLoadingInit()
-{
-    SND_StopBGMusic();
-    SND_StopSounds();
-    Loading_Reset();
-    s_bHasInitedLoading = true;
-}
-
-void CAIGame::StateLoadingUpdate()
-{
-    if (Loading_CheckComplete())
-        return;
-    Loading_Update();
-}
-
-void CAIGame::StateLoadingPaint()
-{
-    ViDuz::SetClip(0, 0, Screen_Width(), Screen_Height());
-    if (IsInLevelType(s_loadingType) || s_loadingType == 5) {
-        PaintLoadingProgressBar(520, s_loadingCurrentStep, s_loadingType_Size - 1, int(0xFFFFEBA9u));
-        if (m_loadingTipId >= 0)
-            PaintLoadingTips_New();
-    }
-    const bool waiting = s_loadingType != 0 && s_loadingCurrentStep >= 0 && s_loadingCurrentStep < 128 &&
-                         s_loadingType_Data[s_loadingCurrentStep] == 34;
-    if (waiting && (s_game_totalExecutionTime & 0x200))
-        Touch_add_full_screen();
-}
-
-void CAIGame::StateLoadingExit()
-{
-    if (IsInLevelType(s_loadingType))
-        SND_PlayBGMusic(m_ingameBgMusic, true);
-    m_loadingTipId = -1;
-    SetLoadingType(0);
-    s_bHasInitedLoading = false;
-}
+// The loading screen's own init, update, paint and exit live with the other screens.
 
 // ---- Services the loading calls whose owners are built later: empty until then.
 // The framework's cosine table from the pack's typed array of 32-bit elements; when it is

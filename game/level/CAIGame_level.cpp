@@ -142,6 +142,7 @@ bool CAIGame::LevelParse(int level)
 void CAIGame::LevelInit(int level)
 {
     InitSuperAddon();
+    InitInterface();
     g_current_place_ForDisplay = _currentPlace;
     s_ball_modifiers_count = 0;
     const bool laterRandomLevel = _game_mode == 3 && _last_random_level_played > 1;

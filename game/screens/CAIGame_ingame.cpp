@@ -203,7 +203,7 @@ void CAIGame::StateInGamePaint()
     PaintFadeTexts();
     PaintGoalText();
     if (_drawPress5 && !IsInCinematic())
-        PaintBlinkIngamePress5Message();
+        PaintBlinkIngamePress5Message(s_interfaceBasicPalette);   // the location's text colour
     if (s_stateCurrent == STATE_INGAME)
         Touch_add_full_screen();
     PaintCameraPath();

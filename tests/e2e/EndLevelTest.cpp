@@ -176,7 +176,7 @@ int frameOf(const std::vector<Event>& e, const std::string& words, int from = 0)
 }
 
 // The host's picture of a shot: standing on the bottom edge at the right, and the dialog's panel
-// along the top holding six lines of text.
+// below the HUD holding six lines of text.
 void hostPictureShown(const std::string& path)
 {
     const test::Shot shot(test::readFile(path));
@@ -188,9 +188,9 @@ void hostPictureShown(const std::string& path)
     EXPECT_GT(host.x, 300) << "at the right";
     EXPECT_GT(shot.count({host.x, 1018, host.w, 6}, body, 20), host.w * 6 / 4) << "standing on the bottom edge";
     EXPECT_LT(host.x + host.w, 600);
-    // The dialog's panel along the top, with the first page's six lines of white text.
-    EXPECT_GT(shot.count({0, 0, 600, 220}, {34, 40, 84}, 30), 600 * 220 / 2) << "the dialog's panel";
-    EXPECT_EQ(shot.textLines({20, 0, 120, 240}, {255, 255, 255}), 6) << "a page of six lines";
+    // The dialog's panel below the HUD, with the first page's six lines of white text.
+    EXPECT_GT(shot.count({0, 130, 600, 190}, {34, 40, 84}, 30), 600 * 190 / 2) << "the dialog's panel";
+    EXPECT_EQ(shot.textLines({20, 120, 120, 240}, {255, 255, 255}), 6) << "a page of six lines";
 }
 
 TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
@@ -268,6 +268,49 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
     ASSERT_FALSE(png.empty());
     EXPECT_GT(yellowAround(png, 300, 300, 14), 150) << "the goal star on its target";
     EXPECT_LT(yellowAround(png, 300, 560, 14), 50) << "and not elsewhere";
+}
+
+// The tally of the same win, once its buttons are up: the total stands whole above the top
+// button, and the first of the three stars is whole at the left edge.
+TEST(E2EEndLevel, TheTallysTotalAndStarsStandClearOfItsEdgesAndButtons)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 2, levelText(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const fs::path savePath = dir.path() / "data/wzt5.sav";
+    const std::string booted = test::readFile(savePath.string());
+    const test::GameRun r = test::play(dir.path(), script(2600));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int tally = frameOf(events(r.trace), "state 17 18");
+    ASSERT_GT(tally, 0) << r.trace;
+    // Again, tapping through the lines and the count; the buttons are up well within 400 frames.
+    std::ofstream(savePath, std::ios::binary) << booted;
+    std::string taps;
+    for (int frame = tally + 20; frame < tally + 400; frame += 20)
+        taps += std::to_string(frame) + " touch 1 300 300\n" + std::to_string(frame + 1) + " release 1 300 300\n";
+    const std::string png = dir.file("tally.png");
+    const test::GameRun again = test::play(
+        dir.path(), test::inFrameOrder(script(tally + 410, taps + std::to_string(tally + 400) + " shot " + png + "\n")));
+    ASSERT_EQ(again.status, 0) << again.err;
+    const test::Shot shot(test::readFile(png));
+    ASSERT_TRUE(shot.valid());
+    // The buttons: the top one (retry) 254 px from the bottom.
+    const test::Rgb button{70, 130, 220};
+    const test::Region buttons = shot.box({0, 600, 600, 424}, button, 30);
+    ASSERT_GT(buttons.w, 0) << "the buttons are up";
+    EXPECT_GE(buttons.y, 1024 - 254 - 2);
+    // The total: the lowest line of light text above the buttons, all of it above them.
+    const test::Region total = shot.box({40, 640, 520, 130}, {255, 255, 255}, 40);
+    ASSERT_GT(total.w, 40) << "the total is drawn";
+    EXPECT_LE(total.y + total.h, buttons.y) << "the total above the retry button";
+    // The stars' row: the first star starts inside the screen with its whole width.
+    const test::Region star = shot.box({0, 305, 60, 60}, {160, 170, 185}, 60);
+    const test::Region gold = shot.box({0, 305, 60, 60}, {250, 210, 60}, 50);
+    const test::Region first = gold.w > 0 ? gold : star;
+    ASSERT_GT(first.w, 0) << "the first star";
+    EXPECT_GT(first.x, 0) << "not cut by the left edge";
+    EXPECT_GE(first.w, 28);
 }
 
 // A multiball caught in play: the balls that follow the first into the zone are pickups too, and
@@ -401,8 +444,8 @@ TEST(E2EEndLevel, AFirstBossWinShowsTheHost)
     // The host's picture: 250 x 500 at the right, its feet on the bottom edge.
     EXPECT_GT(changedPixels(early, shown, 400, 724, 150, 300), 150 * 300 / 2) << "the host";
     EXPECT_LT(changedPixels(early, shown, 20, 724, 300, 300), 300 * 300 / 10) << "nothing left of the host";
-    // The dialog's panel and text along the top, centred at y = 120.
-    EXPECT_GT(changedPixels(early, shown, 20, 100, 560, 40), 560 * 40 / 4) << "the dialog";
+    // The dialog's panel and text near the top, below the HUD: centred at y = 225.
+    EXPECT_GT(changedPixels(early, shown, 20, 205, 560, 40), 560 * 40 / 4) << "the dialog";
 }
 
 }  // namespace

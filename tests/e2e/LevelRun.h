@@ -173,17 +173,11 @@ inline void writeCollectorSave(const std::filesystem::path& dir)
     ASSERT_TRUE(formats::save::WriteFile((dir / "data/wzt5.sav").string(), formats::save::Record(f)));
 }
 
-// Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
-inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)
+// The save of one boot on the data under `dir`, then set to pop-ups off, touch control and the
+// first game mode open. Fails the calling test (check HasFatalFailure) when the boot fails.
+inline void bootWithPopupsOff(const std::filesystem::path& dir, const char* boot)
 {
     namespace fs = std::filesystem;
-    copySampleApp(dir);
-    if (testing::Test::HasFatalFailure())
-        return;
-    std::string why;
-    const std::vector<uint8_t> level = formats::level::Compile(text, &why);
-    ASSERT_FALSE(level.empty()) << why;
-    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", item, level));
     const GameRun first = play(dir, std::string(boot) + "300 exit\n");
     ASSERT_EQ(first.status, 0) << first.err;
     const fs::path save = dir / "data/wzt5.sav";
@@ -194,6 +188,19 @@ inline void prepareLevelRun(const std::filesystem::path& dir, int item, const st
     for (int gift = 0; gift < 4; ++gift)
         bytes[save_offset::kGifts + gift] = 1;   // the gallery's first page opens the first game mode
     std::ofstream(save, std::ios::binary) << bytes;
+}
+
+// Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
+inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)
+{
+    copySampleApp(dir);
+    if (testing::Test::HasFatalFailure())
+        return;
+    std::string why;
+    const std::vector<uint8_t> level = formats::level::Compile(text, &why);
+    ASSERT_FALSE(level.empty()) << why;
+    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", item, level));
+    bootWithPopupsOff(dir, boot);
 }
 
 }  // namespace test

@@ -119,7 +119,7 @@ TEST(E2ELevelStart, AnOpenGameModeStartsAnArcadeLevelOfALocation)
     EXPECT_EQ(pictureAt(again.trace), picture);
     const test::Shot host(test::readFile(shot));
     ASSERT_TRUE(host.valid());
-    EXPECT_EQ(host.textLines({20, 0, 120, 240}, {255, 255, 255}), 6) << "text 721's first page";
+    EXPECT_EQ(host.textLines({20, 120, 120, 215}, {255, 255, 255}), 6) << "text 721's first page, below the HUD";
 }
 
 TEST(E2ELevelStart, ALockedGameModeStartsNothing)

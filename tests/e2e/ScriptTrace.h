@@ -6,6 +6,7 @@
 #include "engine/video/image/CImageLoaderPng.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -93,9 +94,44 @@ public:
         return lines;
     }
 
+    Rgb at(int x, int y) const
+    {
+        const pravik::video::SColor p = m_image->getPixel(unsigned(x), unsigned(y));
+        return {int(p.getRed()), int(p.getGreen()), int(p.getBlue())};
+    }
+    // The region's pixel farthest in colour from `background`: the core of a text's strokes.
+    Rgb ink(Region r, Rgb background) const
+    {
+        Rgb best = background;
+        int most = -1;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const Rgb p = at(x, y);
+                const int d = std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
+                if (d > most)
+                    most = d, best = p;
+            }
+        return best;
+    }
+
 private:
     pravik::video::CImagePtr m_image;
 };
+
+// The contrast ratio of two colours as the accessibility guidelines define it (1 to 21); text
+// reads well from 4.5.
+inline double contrastRatio(Rgb a, Rgb b)
+{
+    const auto luminance = [](Rgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 inline std::string tap(int frame, std::pair<int, int> at)
 {

@@ -45,7 +45,7 @@ std::vector<Element> hostDialogLayer()
 {
     std::vector<Element> out;
     for (int16_t h = 0; h < 7; ++h) {
-        Element e = hidden(2, h, 40, 40);   // text x, box y
+        Element e = hidden(2, h, 40, 250);  // text x, box y: a page of six lines stands clear of the HUD
         SetValue(e, 5, 560);                // text width
         SetValue(e, 6, 200);                // text height: six lines of the workhorse font
         SetValue(e, 7, 7);                  // font sprite 7

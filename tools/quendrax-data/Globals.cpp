@@ -40,10 +40,13 @@ std::vector<Record> tables()
         const int16_t type = itemEditorType(id);
         out.push_back({3, {type, int16_t(id <= 42 ? 1 : 0), int16_t(type == 0 ? 1 : 0)}});
     }
+    // Column 3 is the text colour of the HUD's prompts and fade texts over the level: yellow,
+    // white, sand or green, the font colours that read on every location's dark backdrop.
+    constexpr int16_t kTextColour[kLocations] = {6, 4, 7, 1, 6, 4, 7};
     for (int l = 0; l < kLocations; ++l)
         // Column 5 and column 20 both carry the location's brick palette.
-        out.push_back({6, {int16_t(l), 0, 0, int16_t(l), int16_t(l), int16_t(l), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                           int16_t(l)}});
+        out.push_back({6, {int16_t(l), 0, 0, kTextColour[l], int16_t(l), int16_t(l), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                           0, 0, int16_t(l)}});
     for (int u = 0; u < kShopUpgrades; ++u)
         out.push_back({14, {int16_t(u), 0, 3, int16_t(1 + u % 3), int16_t(3 + u % 3), int16_t(6 + u % 3), 0,
                             int16_t(5 + u), int16_t(10 + u)}});

@@ -28,6 +28,8 @@ Canvas wave(int w, int h, float phase, Rgba body)
     return c;
 }
 
+constexpr int16_t kBadgeW = 104, kBadgeH = 40;
+
 Element hudElement(int16_t kind, int16_t id, int16_t x, int16_t y)
 {
     Element e;
@@ -66,8 +68,9 @@ void makeHudBar(SpriteMaker& m)
     Canvas bar(600, 94);
     drawPanel(bar, 0, -12, 600, 106, palette::kNight, palette::kSky);
     m.pictureFrame(bar, 0, 0);
-    Canvas badge(150, 44);
-    drawPanel(badge, 0, 0, 150, 44, palette::kInk, palette::kYellow);
+    // The badge hangs from the bar's left end, under the hearts, where the time is written.
+    Canvas badge(kBadgeW, kBadgeH);
+    drawPanel(badge, 0, 0, kBadgeW, kBadgeH, palette::kInk, palette::kYellow);
     m.pictureFrame(badge, 0, 0);
     Canvas panel(150, 44);
     drawPanel(panel, 0, 0, 150, 44, palette::kInk, palette::kCyan);
@@ -124,7 +127,10 @@ std::vector<Element> hudLayer()
     constexpr int16_t o = 20;
     std::vector<Element> out;
     out.push_back(hudGraphic(0, o, 0, kHudBar, true));
-    out.push_back(hudGraphic(1, 225 + o, -40, kHudBadge));   // drawn 65 px lower: 25
+    // The badge (element 1, drawn 65 px lower) is centred on the time's fixed place (72, 97); the
+    // level, the rows or the pong score go in it in the modes that show no time.
+    constexpr int16_t badgeX = 72 - kBadgeW / 2, badgeY = 97 - kBadgeH / 2;
+    out.push_back(hudGraphic(1, badgeX, badgeY - 65, kHudBadge));
     out.push_back(hudGraphic(2, 225 + o, 25, kHudPanel));
     // The add-on slots hang under the bar's middle (the queue is centred on x 320), clear of the
     // level badge, with room for the progress square around the first.
@@ -137,9 +143,9 @@ std::vector<Element> hudLayer()
         out.push_back(hudGraphic(int16_t(11 + i), int16_t(8 + o + 34 * (i % 5)), int16_t(i < 5 ? 14 : 50), kHudHeart));
     for (int16_t i = 0; i < 10; ++i)
         out.push_back(hudGraphic(int16_t(21 + i), int16_t(8 + o + 34 * (i % 5)), int16_t(i < 5 ? 14 : 50), kHudSocket));
-    out.push_back(hudText(31, 225 + o, 25, 150, 44));
+    out.push_back(hudText(31, badgeX, badgeY, kBadgeW, kBadgeH));
     out.push_back(hudText(32, 225 + o, 25, 150, 44));
-    out.push_back(hudText(33, 225 + o, 37, 150, 44));
+    out.push_back(hudText(33, badgeX, badgeY + 12, kBadgeW, kBadgeH));   // drawn 12 px higher
     return out;
 }
 

@@ -24,7 +24,7 @@ SLevelCompleteArt makeLevelCompleteArt(SpriteMaker& m)
     // old score at the right from x 609 of the logical width, the label centred at y 360.
     Canvas panel(600, 120);
     drawPanel(panel, 4, 4, 592, 112, palette::kNight, palette::kYellow);
-    panel.fillRoundedRect(12, 24, 150, 56, 14, palette::kInk.withAlpha(200));
+    panel.fillRoundedRect(8, 24, 146, 56, 14, palette::kInk.withAlpha(200));   // behind the three stars
     art.scorePanel = m.module(panel);
     return art;
 }

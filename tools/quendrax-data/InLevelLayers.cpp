@@ -96,11 +96,12 @@ std::vector<Element> pauseMenuLayer()
 
 std::vector<Element> levelCompleteLayer(bool boss)
 {
-    // Lines 50 px apart under the high-score panel; the row decorations 9 onwards stand behind
-    // them, one a line, the perfect line's first.
+    // Lines 48 px apart under the high-score panel; the row decorations 9 onwards stand behind
+    // them, one a line, the perfect line's first. The total under the last line stays above the
+    // top button (254 px from the bottom of the 1024-px screen).
     const int lines = boss ? 4 : 6;
     const int16_t firstLine = boss ? 13 : 15, counter = boss ? 21 : 27;
-    constexpr int16_t kTop = 420, kRow = 50;
+    constexpr int16_t kTop = 380, kRow = 48;
     std::vector<Element> out;
     out.push_back(rect(0, 0, 0, 640, 90, 160, 79, 25, 69));
     out.push_back(spare(1));

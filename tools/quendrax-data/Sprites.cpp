@@ -786,6 +786,7 @@ void makePack15(SpriteMaker& m, int row)
     case 25: makeShopSprite(m); return;
     case 26: makeHudBar(m); return;
     case 29: {  // touch buttons, each frame drawn for the role the game gives it
+        constexpr int kKnob = 52;
         struct Role {
             int w, h;
             Icon icon;
@@ -810,7 +811,7 @@ void makePack15(SpriteMaker& m, int row)
             case 61: case 62: return {64, 64, Icon::Gear, f == 62, false};
             case 63: case 64: case 66: return {120, 64, Icon::Star, f == 64, false};
             case 68: case 69: return {400, 24, Icon::Star, f == 69, true};
-            case 70: case 71: return {40, 40, Icon::Star, f == 71, true};
+            case 70: case 71: return {kKnob, kKnob, Icon::Star, f == 71, true};
             case 72: case 73: return {180, 72, Icon::ArrowRight, f == 73, false};
             default: return {80, 64, Icon::Plus, f % 2 == 1, false};
             }
@@ -820,10 +821,22 @@ void makePack15(SpriteMaker& m, int row)
                 continue;
             const Role r = role(f);
             Canvas c(r.w, r.h);
-            if (f == 68 || f == 69) {
-                c.fillCapsule(0, 4, float(r.w), float(r.h - 8), f == 69 ? palette::kCyan : palette::kSteel.shade(-0.4f));
+            if (f == 68) {
+                // The track stands on a panel that also holds its label above it and the knob:
+                // the sliders read the same over a paused level as over the menu's background.
+                constexpr int kPlateLeft = 9, kPlateTop = 64;
+                Canvas plate(520, 124);
+                drawPanel(plate, 0, 0, 520, 124);
+                plate.fillCapsule(kPlateLeft, kPlateTop + 4, float(r.w), float(r.h - 8), palette::kSteel.shade(-0.4f));
+                m.pictureFrame(plate, kPlateLeft, kPlateTop);
+                continue;
+            }
+            if (f == 69) {
+                c.fillCapsule(0, 4, float(r.w), float(r.h - 8), palette::kCyan);
             } else if (f == 70 || f == 71) {
-                c.shadedDisc(20, 20, 18, f == 71 ? palette::kYellow : palette::kCream);
+                // A dark knob in a light ring, wide enough for "100" in the light font.
+                c.shadedDisc(kKnob / 2, kKnob / 2, kKnob / 2 - 1, f == 71 ? palette::kYellow : palette::kCream);
+                c.shadedDisc(kKnob / 2, kKnob / 2, kKnob / 2 - 5, palette::kInk);
             } else if (r.plain) {
                 c.fillRoundedRect(0, 0, float(r.w), float(r.h), 14, (r.lit ? palette::kYellow : palette::kSky).withAlpha(r.lit ? 110 : 220));
                 c.strokeRoundedRect(0, 0, float(r.w), float(r.h), 14, 3, palette::kCream.withAlpha(200));
@@ -939,6 +952,7 @@ void makePack15(SpriteMaker& m, int row)
         return;
     }
     case 32: {  // loading, map and debriefing pieces
+        constexpr int kStarInset = 12;
         // Image modules the game paints by index: 37 world-map item frame, 43/46 locks, 48/49 stars.
         std::map<int, Canvas> special;
         // The world map's item frame: 312 wide, painted from its centre x less 156.
@@ -949,9 +963,12 @@ void makePack15(SpriteMaker& m, int row)
         drawIcon(lock, 0, 0, 40, Icon::Lock, palette::kYellow);
         special[43] = lock;
         special[46] = lock;
-        Canvas star(32, 32), empty(32, 32);
-        drawIcon(star, 0, 0, 32, Icon::Star, palette::kYellow);
-        drawIcon(empty, 0, 0, 32, Icon::Star, palette::kSteel.withAlpha(140));
+        // The tally paints its stars by module from x 18 of the 640-wide logic screen, which starts
+        // 20 px left of the 600-wide one: the stars stand 12 px into their modules so the first
+        // one is whole.
+        Canvas star(44, 32), empty(44, 32);
+        drawIcon(star, kStarInset, 0, 32, Icon::Star, palette::kYellow);
+        drawIcon(empty, kStarInset, 0, 32, Icon::Star, palette::kSteel.withAlpha(140));
         special[48] = star;
         special[49] = empty;
         for (int k = 0; k < 50; ++k) {
@@ -991,7 +1008,7 @@ void makePack15(SpriteMaker& m, int row)
             case 22: case 76: mod = background; ox = -20, oy = 32; break;   // painted at the logic offsets
             case 30: case 77: mod = tally.background; ox = -20, oy = 32; break;
             case 32: case 79: mod = levelBg; ox = oy = 0; break;
-            case 33: case 40: mod = 48; ox = oy = 0; break;
+            case 33: case 40: mod = 48; ox = kStarInset, oy = 0; break;
             // The gallery's plate and lock are painted at the plate's centre, the gift's name and
             // price beside its right edge.
             case 59: mod = plateM; ox = oy = 65; break;
@@ -1051,8 +1068,31 @@ void makePack15(SpriteMaker& m, int row)
             stars.index = m.module(sparkle);
             sparkles.push_back(m.frame({stars, upArrow, downArrow}));
         }
+        // The ball that runs along the loading band: its player stands 42 px left of the band's
+        // filled end and 526 px above it, so the ball sits on that end. It spins a little faster
+        // as the loading gets on (anims 1 to 4).
+        // The loading's backdrop: the menu background with a light plate where the prompt to tap
+        // blinks (centred at x 320, y 760 of the logic screen, the player standing at its
+        // origin): the prompt's sea-blue text reads on it.
+        Canvas promptBack(210, 44);
+        promptBack.fillRoundedRect(0, 0, 210, 44, 20, palette::kCream);
+        promptBack.strokeRoundedRect(0, 0, 210, 44, 20, 3, palette::kSky);
+        FModule loadingBack, promptPlate;
+        loadingBack.index = background, loadingBack.x = 20, loadingBack.y = -32;
+        promptPlate.index = m.module(promptBack), promptPlate.x = 320 - 105, promptPlate.y = 760 - 22;
+        const int loadingBackdrop = m.frame({loadingBack, promptPlate});
+        std::vector<int> run;
+        for (int k = 0; k < 4; ++k) {
+            Canvas spin(44, 44);
+            drawBall(spin, 22, 22, 18, palette::kCream);
+            spin.shadedDisc(22 + (k == 1 ? 9 : k == 3 ? -9 : 0), 22 + (k == 0 ? -9 : k == 2 ? 9 : 0), 4,
+                            palette::kOrange);
+            run.push_back(m.moduleFrame(m.module(spin), -20, -514));
+        }
         for (int a = 0; a < 27; ++a) {
             switch (a) {
+            case 1: case 2: case 3: case 4: m.anim(run, 6 - a); break;
+            case 23: case 26: m.anim({loadingBackdrop}, 3); break;
             case 8: m.anim({open}, 3); break;
             case 9: m.anim({locked}, 3); break;
             case 11: m.anim({finalOpen}, 3); break;
