@@ -193,9 +193,10 @@ std::vector<Element> layerElements(int layer)
         return shopLayer(layer);
     switch (layer) {
     case 7: {
-        // The soft keys' bar: a thin edge over the keys at the bottom.
+        // The soft keys' bar: a thin edge over the keys at the bottom, above the pages' bottom
+        // panel (from 916) and their pager, which it would strike through lower down.
         std::vector<Element> keys = screen(7);
-        keys[0] = graphic(0, 0, 958, 17, 0);   // the edge spans the 640 logic width
+        keys[0] = graphic(0, 0, 910, 17, 0);   // the edge spans the 640 logic width
         placePauseButton(keys);
         return keys;
     }
