@@ -1,5 +1,7 @@
 #include "FrontEndLayers.h"
 
+#include "Art.h"
+
 namespace qdata {
 
 namespace {
@@ -48,15 +50,16 @@ Element text(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t fon
     return e;
 }
 
-Element rect(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t alpha, bool visible)
+Element rect(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t alpha, bool visible,
+             Rgba colour = Rgba(10, 20, 40))
 {
     Element e = base(4, id, x, y);
     SetValue(e, 5, w);
     SetValue(e, 6, h);
     SetValue(e, 7, alpha);
-    SetValue(e, 8, 10);
-    SetValue(e, 9, 20);
-    SetValue(e, 10, 40);
+    SetValue(e, 8, colour.r);
+    SetValue(e, 9, colour.g);
+    SetValue(e, 10, colour.b);
     SetValue(e, 11, visible ? 1 : 0);
     return e;
 }
@@ -72,7 +75,11 @@ std::vector<Element> blank(int count)
 
 std::vector<Element> gallery()
 {
-    std::vector<Element> out = blank(6);
+    std::vector<Element> out = blank(10);
+    // Cream labels under the prices, which are written in sea blue beside each plate's right
+    // edge, their foot at 390 + 155 x row.
+    for (int row = 0; row < 4; ++row)
+        out[size_t(6 + row)] = rect(int16_t(6 + row), 179, int16_t(360 + 155 * row), 210, 36, 255, true, palette::kCream);
     out[2] = rect(2, 0, 115, 640, 70, 0, false);        // the band behind title and money: y, height
     out[4] = text(4, 330, 152, 270, 50, kTextFont, 2);   // money, clear of the screen's right edge
     out[5] = text(5, 20, 30, 600, 70, kTitleFont, 1);   // "Gallery"
@@ -105,8 +112,8 @@ std::vector<Element> achievements()
 std::vector<Element> gameModes()
 {
     std::vector<Element> out = blank(44);
-    // The description stands in the middle of the panel (frame 67, 108 high) painted from its top.
-    out[43] = text(43, 40, 790, 560, 108, kTextFont, 1, true);
+    // The description stands on the label of the panel painted from its top.
+    out[43] = text(43, 50, 790, 540, kBottomLabelArea, kTextFont, 1, true);
     SetValue(out[43], 10, 1);
     return out;
 }

@@ -968,7 +968,10 @@ void makePack15(SpriteMaker& m, int row)
         const int levelBg = background;  // one screen-sized picture keeps the atlas small
         // The bottom panel ends flush with the 1024-pixel screen where the pages paint it (logic y 884).
         Canvas bottom(580, 108), button(96, 96), plate(130, 130), volume(520, 300);
+        // The pages write white on its top half (the pager) and the sea-blue descriptions on a
+        // cream label in its lower half, where that blue reads.
         drawPanel(bottom, 0, 0, 580, 108);
+        bottom.fillRoundedRect(14, kBottomLabelTop, 552, kBottomLabelHeight, 12, palette::kCream);
         drawButton(button, 0, 0, 96, 96, "", palette::kSky);
         drawPanel(plate, 0, 0, 130, 130, palette::kNight, palette::kYellow);
         drawPanel(volume, 0, 0, 520, 300);
