@@ -6,6 +6,7 @@
 #include "engine/video/image/CImageLoaderPng.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -91,6 +92,32 @@ public:
             inLine = row;
         }
         return lines;
+    }
+
+    // The contrast ratio (1 to 21) of a region holding a line of text on a plain ground: the
+    // darkest twentieth of its pixels against its lighter half, by relative luminance.
+    double contrast(Region r) const
+    {
+        std::vector<double> l;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const pravik::video::SColor p = m_image->getPixel(unsigned(x), unsigned(y));
+                auto lin = [](int c) {
+                    const double v = c / 255.0;
+                    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+                };
+                l.push_back(0.2126 * lin(p.getRed()) + 0.7152 * lin(p.getGreen()) + 0.0722 * lin(p.getBlue()));
+            }
+        if (l.size() < 20)
+            return 1;
+        std::sort(l.begin(), l.end());
+        auto mean = [&](size_t from, size_t to) {
+            double sum = 0;
+            for (size_t i = from; i < to; ++i)
+                sum += l[i];
+            return sum / double(to - from);
+        };
+        return (mean(l.size() / 2, l.size()) + 0.05) / (mean(0, l.size() / 20) + 0.05);
     }
 
 private:
