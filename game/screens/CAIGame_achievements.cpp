@@ -9,6 +9,7 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/screens/PointsWord.h"
 #include "game/screens/WrappedText.h"
 
 namespace {
@@ -160,7 +161,7 @@ void CAIGame::StateAchievementPaint()
     const int total = made ? made->GetTotalObtainedPoint() : 0;
     wchar_t number[64], line[256];
     Text_FormatNumber(total, s_gameLanguage, number, 0);
-    wrapped_text::Join(line, std::size(line), number, Text(total < 2 ? 1101 : 1070));
+    wrapped_text::Join(line, std::size(line), number, Text(points_word::TextId(total, s_gameLanguage)));
     PaintTextAreaItem(line, kList, 6);
     const int row = std::clamp(s_scrollMenuSelected_New, 0, kRows - 1);
     const int n = s_curAchievementPage * kRows + row;

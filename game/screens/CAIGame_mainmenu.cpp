@@ -563,13 +563,15 @@ void CAIGame::StateMMPaint_New_Added()
     if (g_pMenuBrickAnimPlayer)
         g_pMenuBrickAnimPlayer->Render();
     static const int kCaptions[kMenuBrickSlots] = {952, 953, 319};
-    static const int kPreDrawn[kMenuBrickSlots][3] = {{27, 23, 0}, {55, 51, 28}, {83, 79, 56}};   // cn, jp, ko
+    // By language (cn, jp, ko), then brick: each language's captions are its own block of 28
+    // frames, so a row stays in one block.
+    static const int kPreDrawn[3][kMenuBrickSlots] = {{27, 23, 0}, {55, 51, 28}, {83, 79, 56}};
     const int language = g_pStringManager ? g_pStringManager->GetLanguage() : 0;
     for (int b = 0; b < kMenuBrickSlots; ++b) {
         if (g_pMenuBrickCtrAniPlayer[b])
             g_pMenuBrickCtrAniPlayer[b]->Render();
         if (language >= 5 && language <= 7)
-            DrawMenuTitle_New_Special(kPreDrawn[b][language - 5], b);
+            DrawMenuTitle_New_Special(kPreDrawn[language - 5][b], b);
         else if (g_pStringManager)
             DrawMenuTitle_New(g_pStringManager->GetString(kCaptions[b]), b, 100, 100);
     }

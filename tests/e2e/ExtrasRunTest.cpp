@@ -91,10 +91,13 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
 
     const Shot page1(test::readFile(shot("page1.png")));
     ASSERT_TRUE(page1.valid());
-    // Row r's icon centred at (60, 232 + 58 r); its lock's yellow only on the achievements not made.
+    // Row r's icon centred at (60 + 120 (r mod 5), 232 or 372 for the second five); its lock's
+    // yellow, at the icon's lower right, only on the achievements not made.
+    auto iconAt = [](int r) { return std::pair{60 + 120 * (r % 5), r < 5 ? 232 : 372}; };
     for (int r = 0; r < 10; ++r) {
         SCOPED_TRACE(r);
-        const Region icon{30, 202 + 58 * r, 60, 60}, lock{74, 228 + 58 * r, 40, 40};
+        const auto [x, y] = iconAt(r);
+        const Region icon{x - 30, y - 30, 60, 60}, lock{x - 2, y - 2, 40, 40};
         EXPECT_GT(page1.light(icon) + page1.count(icon, kYellow), 200);
         const bool made = r == 0 || r == 3;
         EXPECT_EQ(page1.count(lock, kYellow) > 100, !made);
@@ -104,7 +107,8 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
     // The page indicator between the arrows.
     const Region indicator{239, 915, 148, 66};
     EXPECT_GT(page1.count(indicator, kWhite), 20);
-    EXPECT_EQ(page2.count({74, 228 + 58, 40, 40}, kYellow) > 100, false) << "achievement 11 made";
+    EXPECT_EQ(page2.count({iconAt(1).first - 2, iconAt(1).second - 2, 40, 40}, kYellow) > 100, false)
+        << "achievement 11 made";
 
     // The scores' panel runs behind every row, down to its edge at y 823.
     const Shot scores(test::readFile(shot("scores.png")));

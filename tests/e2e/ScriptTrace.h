@@ -23,6 +23,23 @@ struct Region {
     int x, y, w, h;
 };
 
+// A colour's relative luminance (0 to 1) and the contrast ratio of two colours (1 to 21) as the
+// accessibility guidelines define them; text reads well from 4.5.
+inline double luminance(Rgb c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+inline double contrastRatio(Rgb a, Rgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 class Shot {
 public:
     explicit Shot(const std::string& png)
@@ -114,24 +131,29 @@ public:
         return best;
     }
 
+    // The contrast ratio (1 to 21) of a region holding a line of text on a plain ground: the
+    // darkest twentieth of its pixels against its lighter half, by relative luminance.
+    double contrast(Region r) const
+    {
+        std::vector<double> l;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                l.push_back(luminance(at(x, y)));
+        if (l.size() < 20)
+            return 1;
+        std::sort(l.begin(), l.end());
+        auto mean = [&](size_t from, size_t to) {
+            double sum = 0;
+            for (size_t i = from; i < to; ++i)
+                sum += l[i];
+            return sum / double(to - from);
+        };
+        return (mean(l.size() / 2, l.size()) + 0.05) / (mean(0, l.size() / 20) + 0.05);
+    }
+
 private:
     pravik::video::CImagePtr m_image;
 };
-
-// The contrast ratio of two colours as the accessibility guidelines define it (1 to 21); text
-// reads well from 4.5.
-inline double contrastRatio(Rgb a, Rgb b)
-{
-    const auto luminance = [](Rgb c) {
-        const auto channel = [](int v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 inline std::string tap(int frame, std::pair<int, int> at)
 {

@@ -23,8 +23,9 @@ struct FontStyle {
 // By pack row: bomb count, item names, titles, signboard captions, the workhorse, level panel.
 // Glyphs are white so that the game's palettes tint them; the signboard captions are the one font
 // drawn in its own colour, so theirs is ink dark enough to read on the light signs, and small
-// enough that a long caption ("Achievements"), tilted from where its length puts it, stays on its sign.
-const FontStyle kStyles[6] = {{20, true}, {22, false}, {34, true}, {24, true, palette::kInk}, {20, false}, {22, false}};
+// enough that a long caption ("Erase Progress" with its language mark), tilted from where its
+// length puts it, stays on its sign.
+const FontStyle kStyles[6] = {{20, true}, {22, false}, {34, true}, {20, true, palette::kInk}, {20, false}, {22, false}};
 
 constexpr int kSpacing = 1;
 

@@ -1,5 +1,7 @@
 #include "FrontEndLayers.h"
 
+#include "Art.h"
+
 namespace qdata {
 
 namespace {
@@ -9,6 +11,7 @@ using formats::layers::SetValue;
 
 constexpr int16_t kGUIMenu = 32, kGUIIcons = 33, kTouch = 11;   // 11 names the touch sprite
 constexpr int16_t kTitleFont = 2, kTextFont = 4, kNameFont = 1;
+constexpr int16_t kGUIRing = 80;   // a yellow ring of 96 x 96, painted from its top left
 
 Element base(int16_t kind, int16_t id, int16_t x, int16_t y)
 {
@@ -47,15 +50,16 @@ Element text(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t fon
     return e;
 }
 
-Element rect(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t alpha, bool visible)
+Element rect(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t alpha, bool visible,
+             Rgba colour = Rgba(10, 20, 40))
 {
     Element e = base(4, id, x, y);
     SetValue(e, 5, w);
     SetValue(e, 6, h);
     SetValue(e, 7, alpha);
-    SetValue(e, 8, 10);
-    SetValue(e, 9, 20);
-    SetValue(e, 10, 40);
+    SetValue(e, 8, colour.r);
+    SetValue(e, 9, colour.g);
+    SetValue(e, 10, colour.b);
     SetValue(e, 11, visible ? 1 : 0);
     return e;
 }
@@ -71,28 +75,36 @@ std::vector<Element> blank(int count)
 
 std::vector<Element> gallery()
 {
-    std::vector<Element> out = blank(6);
+    std::vector<Element> out = blank(10);
+    // Cream labels under the prices, which are written in sea blue beside each plate's right
+    // edge, their foot at 390 + 155 x row.
+    for (int row = 0; row < 4; ++row)
+        out[size_t(6 + row)] = rect(int16_t(6 + row), 179, int16_t(360 + 155 * row), 210, 36, 255, true, palette::kCream);
     out[2] = rect(2, 0, 115, 640, 70, 0, false);        // the band behind title and money: y, height
     out[4] = text(4, 330, 152, 270, 50, kTextFont, 2);   // money, clear of the screen's right edge
     out[5] = text(5, 20, 30, 600, 70, kTitleFont, 1);   // "Gallery"
     return out;
 }
 
+// A page of ten achievements as a case of two rows of five: the picked one ringed, its points
+// under it, its name and description on a panel below. (The icons and rings are painted 32
+// lower than their places, the texts where they stand.)
 std::vector<Element> achievements()
 {
     std::vector<Element> out = blank(49);
     out[0] = graphic(0, 0, 0, kGUIMenu, 22);
     out[1] = rect(1, 0, 90, 640, 64, 0, false);           // the band behind the total
+    out[2] = rect(2, 20, 488, 600, 190, 150, true);       // the panel behind name and description (painted 32 lower)
     out[5] = text(5, 20, 20, 600, 70, kTitleFont, 1);
     out[6] = text(6, 20, 122, 600, 64, kTextFont, 1);
-    out[7] = text(7, 30, 796, 580, 36, kNameFont, 0);
-    out[8] = text(8, 30, 834, 580, 70, kTextFont, 0, true);
+    out[7] = text(7, 30, 538, 580, 40, kNameFont, 1);
+    out[8] = text(8, 40, 590, 560, 110, kTextFont, 1, true);
     for (int r = 0; r < 10; ++r) {
-        const int16_t y = int16_t(200 + 58 * r);   // the row's centre, painted 32 lower
-        out[size_t(19 + r)] = graphic(int16_t(19 + r), 40, int16_t(y - 32), kTouch, 58, false);
-        out[size_t(29 + r)] = graphic(int16_t(29 + r), 80, y, kGUIIcons, int16_t(r));
-        out[size_t(39 + r)] = graphic(int16_t(39 + r), 94, int16_t(y - 4), kGUIMenu, 60);
-        out[size_t(9 + r)] = text(int16_t(9 + r), 400, int16_t(y + 32 - 20), 200, 40, kTextFont, 2);
+        const int16_t x = int16_t(80 + 120 * (r % 5)), y = int16_t(r < 5 ? 200 : 340);
+        out[size_t(19 + r)] = graphic(int16_t(19 + r), int16_t(x - 48), int16_t(y - 48), kGUIMenu, kGUIRing, false);
+        out[size_t(29 + r)] = graphic(int16_t(29 + r), x, y, kGUIIcons, int16_t(r));
+        out[size_t(39 + r)] = graphic(int16_t(39 + r), int16_t(x + 18), int16_t(y + 18), kGUIMenu, 60);
+        out[size_t(9 + r)] = text(int16_t(9 + r), int16_t(x - 60), int16_t(y + 32 + 52), 120, 36, kTextFont, 1);
     }
     return out;
 }
@@ -100,8 +112,8 @@ std::vector<Element> achievements()
 std::vector<Element> gameModes()
 {
     std::vector<Element> out = blank(44);
-    // The description stands in the middle of the panel (frame 67, 108 high) painted from its top.
-    out[43] = text(43, 40, 790, 560, 108, kTextFont, 1, true);
+    // The description stands on the label of the panel painted from its top.
+    out[43] = text(43, 50, 790, 540, kBottomLabelArea, kTextFont, 1, true);
     SetValue(out[43], 10, 1);
     return out;
 }

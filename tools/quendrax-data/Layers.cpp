@@ -1,5 +1,6 @@
 #include "Layers.h"
 
+#include "Art.h"
 #include "FrontEndLayers.h"
 #include "EndLevelLayers.h"
 #include "HudArt.h"
@@ -123,7 +124,9 @@ std::vector<Element> worldMap()
     std::vector<Element> out;
     for (int e = 0; e < 86; ++e)
         out.push_back(hiddenGraphic(int16_t(e), 0, 0, 32, 0));
-    Element description = text(86, 40, 505, 560, 95, 0);
+    // The panel's top; its line stands on the panel's cream label, clear above the best score
+    // (written white at 608, below the panel).
+    Element description = text(86, 40, 470, 560, kBottomLabelArea, 0);
     SetValue(description, 9, 1);
     SetValue(description, 12, 2);
     out.push_back(description);
@@ -169,6 +172,13 @@ std::vector<Element> levelSelection()
     out[51] = text(51, 20, 840, 600, 40, 0);
     out[52] = text(52, 20, 40, 600, 60, 0);
     out[53] = text(53, 20, 880, 600, 40, 0);
+    // A cream label under "Choose a level" (written sea blue), both painted 32 lower.
+    out[3] = Element{};
+    out[3].kind = 4, out[3].id = 3, out[3].x = 200, out[3].y = 880;
+    out[3].values.assign(18, 0);
+    for (auto [k, v] : {std::pair{5, 240}, {6, 40}, {7, 255}, {8, int(palette::kCream.r)}, {9, int(palette::kCream.g)},
+                        {10, int(palette::kCream.b)}, {11, 1}})
+        SetValue(out[3], k, int16_t(v));
     out[69] = text(69, 20, 96, 600, 40, 0);
     for (int t : {49, 50, 51, 52, 53, 69})
         SetValue(out[size_t(t)], 9, 1);
@@ -193,9 +203,10 @@ std::vector<Element> layerElements(int layer)
         return shopLayer(layer);
     switch (layer) {
     case 7: {
-        // The soft keys' bar: a thin edge over the keys at the bottom.
+        // The soft keys' bar: a thin edge over the keys at the bottom, above the pages' bottom
+        // panel (from 916) and their pager, which it would strike through lower down.
         std::vector<Element> keys = screen(7);
-        keys[0] = graphic(0, 0, 958, 17, 0);   // the edge spans the 640 logic width
+        keys[0] = graphic(0, 0, 910, 17, 0);   // the edge spans the 640 logic width
         placePauseButton(keys);
         return keys;
     }

@@ -191,10 +191,13 @@ struct BrickPlace {
     int x, y, w, h;
     int marker, mx, my;
 };
+// A caption starts left of and below its marker by so much a letter (brick 0 8 and 3, brick 1
+// 24 and 8, brick 2 9 and 3) and rises along its 20-degree slant: the markers stand where the
+// captions of 4 to 16 letters (brick 1: 4 to 11, brick 2: up to 18) stay on their bricks.
 constexpr BrickPlace kBricks[3] = {
-    {54, 552, 222, 164, 51, 228, 592},
-    {350, 540, 242, 152, 52, 642, 560},
-    {335, 718, 250, 154, 50, 595, 758},
+    {54, 552, 222, 164, 51, 250, 572},
+    {350, 540, 242, 152, 52, 672, 540},
+    {335, 718, 250, 154, 50, 630, 728},
 };
 
 Canvas menuBrick(int b, bool lit)
@@ -208,7 +211,8 @@ Canvas menuBrick(int b, bool lit)
     drawBrick(c, 0, 0, p.w - 6, p.h - 8, colour, BrickMark::None);
     static const Icon icons[3] = {Icon::ArrowRight, Icon::Gift, Icon::Coin};
     const int s = std::min(p.w, p.h) / 3;
-    drawIcon(c, p.w - s - 18, 14, s, icons[b], lit ? palette::kRed : palette::kInk.withAlpha(150));
+    // Top left: a caption starts low on the left and rises to the right.
+    drawIcon(c, 18, 14, s, icons[b], lit ? palette::kRed : palette::kInk.withAlpha(150));
     return c;
 }
 

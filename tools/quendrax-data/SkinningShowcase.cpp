@@ -367,10 +367,12 @@ SpriteEntry sheetRow(int row, const std::string& path, int w, int h)
     return e;
 }
 
+// Coloured petals: the menu's glows are added over the flower, and white petals under them read
+// as a burnt-out disc.
 Canvas petals()
 {
-    Canvas c(32, 32, Rgba(250, 240, 250));
-    c.fillCircle(16, 16, 6, Rgba(250, 200, 40));
+    Canvas c(32, 32, rgb(kMenuFlowerColour));
+    c.fillCircle(16, 16, 6, Rgba(250, 210, 60));
     return c;
 }
 

@@ -28,6 +28,7 @@ inline constexpr unsigned kSkinningStarColour = 0xF0DC28;
 inline constexpr unsigned kSkinningHeadColour = 0xF078C8;
 inline constexpr unsigned kSkinningBodyColour = 0x3C78F0;
 inline constexpr unsigned kMenuRibbonColour = 0xE6325A;
+inline constexpr unsigned kMenuFlowerColour = 0xF5963C;   // petals; the heart is yellow
 
 // The scenes and their textures; the textures are returned as rows of the contact sheet.
 std::vector<SpriteEntry> addSkinningShowcase(DataFolder& folder);

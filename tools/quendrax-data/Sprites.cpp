@@ -985,7 +985,10 @@ void makePack15(SpriteMaker& m, int row)
         const int levelBg = background;  // one screen-sized picture keeps the atlas small
         // The bottom panel ends flush with the 1024-pixel screen where the pages paint it (logic y 884).
         Canvas bottom(580, 108), button(96, 96), plate(130, 130), volume(520, 300);
+        // The pages write white on its top half (the pager) and the sea-blue descriptions on a
+        // cream label in its lower half, where that blue reads.
         drawPanel(bottom, 0, 0, 580, 108);
+        bottom.fillRoundedRect(14, kBottomLabelTop, 552, kBottomLabelHeight, 12, palette::kCream);
         drawButton(button, 0, 0, 96, 96, "", palette::kSky);
         drawPanel(plate, 0, 0, 130, 130, palette::kNight, palette::kYellow);
         drawPanel(volume, 0, 0, 520, 300);
@@ -1153,10 +1156,24 @@ void makePack15(SpriteMaker& m, int row)
             {"상점", "게임 모드", "갤러리", "게임 설정", "조작 설정", "음량", "언어", "", "", "스토리 켜기", "스토리 끄기",
              "진행 삭제", "터치", "", "", "기울기 1", "기울기 2", "효과음 켜기", "효과음 끄기", "음악 켜기", "음악 끄기", "도움말",
              "정보", "더 보기", "최고 점수", "기록", "업적", "플레이"}};
+        // They are painted unturned at their brick's caption marker (brick 1's 20 pixels left of
+        // it): each is centred on the face of the brick that shows it, in the signs' dark ink.
         standard(m, {84, 0, 0, {}}, 84, [](int i) {
+            struct Towards {
+                int dx, dy;
+            };
+            static constexpr Towards kFace[3] = {{-85, 62}, {-181, 80}, {-170, 70}};
+            auto brickOf = [](int k) {
+                switch (k) {
+                case 23: case 4: case 21: case 9: case 10: case 15: return 1;
+                case 0: case 2: case 5: case 25: case 26: case 11: case 16: return 2;
+                default: return 0;
+                }
+            };
             Canvas c(240, 40);
-            cjk().drawCentred(c, captions[i / 28][i % 28], 120, 20, 28, palette::kCream, 232);
-            return centred(c);
+            cjk().drawCentred(c, captions[i / 28][i % 28], 120, 20, 28, palette::kInk, 232);
+            const Towards& t = kFace[brickOf(i % 28)];
+            return Picture{std::move(c), 120 - t.dx, 20 - t.dy};
         });
         return;
     }

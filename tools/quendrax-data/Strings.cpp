@@ -31,8 +31,8 @@ void addStrings(DataFolder& folder)
     const std::vector<std::string> english = englishTexts();
     for (int language = 0; language < LANGUAGE_COUNT; ++language) {
         std::vector<std::u32string> strings;
-        for (const std::string& text : english)
-            strings.push_back(decode(languageText(text, language)));
+        for (size_t id = 0; id < english.size(); ++id)
+            strings.push_back(decode(languageText(english[id], language, int(id))));
         put(folder, SMALL_FONT_STRING_FILES[language], formats::lang::Write(strings, language));
         if (!CStringManager::IsWCharLanguage(language))
             continue;

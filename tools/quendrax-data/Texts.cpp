@@ -1,5 +1,6 @@
 #include "Texts.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -272,12 +273,12 @@ const std::map<int, const char*> kTexts = {
     {831, "balls"},
     {833, "All bosses defeated!"},
     {837, "Hold to aim, release to fire!"},
-    {840, "BRICK BREAKER (sample data)\nVersion "},
+    {840, "Quendrax\nbreak every brick\n\nVersion "},
     {842, "Tap to enter."},
     {844, "Choose a level"},
-    {877, "\n\n*Credits\n"},
+    {877, "\n\nCredits\n"},
     {878, "*Programming"},
-    {879, "Sample data generated for testing.\nAll texts written for this build."},
+    {879, "Programming, art, sound and texts:\nthe Quendrax team."},
     {907, "Combos: break bricks quickly in a row for a combo bonus."},
     {908, "Next Level"},
     {909, "Game Modes"},
@@ -309,7 +310,7 @@ const std::map<int, const char*> kTexts = {
     {994, "Best score"},
     {995, "High score"},
     {996, "New High Score!"},
-    {1000, "Story"},
+    {1000, "Talk"},
     {1004, "No luck this time."},
     {1005, "You won:"},
     {1006, "hits"},
@@ -388,13 +389,13 @@ const std::map<int, const char*> kTexts = {
     {1095, "Tilt the device left or right to steer the racket."},
     {1101, "point"},
     {1102, "hit"},
-    {1103, "Beat the boss of the previous location to open."},
-    {1104, "Beat the boss of the previous location to open."},
-    {1105, "Beat the boss of the previous location to open."},
-    {1106, "Beat the boss of the previous location to open."},
-    {1107, "Beat the boss of the previous location to open."},
-    {1108, "Beat the boss of the previous location to open."},
-    {1128, "Tilt (position)"},
+    {1103, "Beat the last location's boss to open."},
+    {1104, "Beat the last location's boss to open."},
+    {1105, "Beat the last location's boss to open."},
+    {1106, "Beat the last location's boss to open."},
+    {1107, "Beat the last location's boss to open."},
+    {1108, "Beat the last location's boss to open."},
+    {1128, "Tilt"},
     {1129, "Tilt (steering)"},
     {1130, "On"},
     {1131, "Off"},
@@ -446,8 +447,8 @@ std::vector<std::string> englishTexts()
     for (int m = 0; m < 9; ++m)
         fill(719 + 2 * m, t[size_t(modeNames[m])] + ": good luck!");
     for (int n = 1; n <= 7; ++n)
-        fill(1108 + n, "Collect all 4 gifts of gallery page " + std::to_string(n) + " to unlock.");
-    fill(1116, "Earn a gold star on every level to unlock.");
+        fill(1108 + n, "Own the 4 gifts of gallery page " + std::to_string(n) + ".");   // one line on the label
+    fill(1116, "Earn a gold star on every level.");
     for (int id = 762; id <= 768; ++id)
         fill(id, "Boss Level");
     for (int id = 1156; id <= 1213; ++id)
@@ -455,12 +456,16 @@ std::vector<std::string> englishTexts()
     return t;
 }
 
-std::string languageText(const std::string& english, int language)
+// The mark is short: a sign's caption moves a letter's width and more further out for every
+// letter it has. "On" and "Off" only ever follow a marked word on a sign ("fr Talk On").
+std::string languageText(const std::string& english, int language, int id)
 {
     static const char* codes[] = {"en", "fr", "de", "it", "sp", "cn", "jp", "ko", "br"};
-    if (language <= 0 || language > 8 || english.empty())
+    if (language <= 0 || language > 8 || english.empty() || id == 1130 || id == 1131)
         return english;
-    return std::string("[") + codes[language] + "] " + english;
+    // After leading line breaks, so that the mark starts the visible line.
+    const size_t at = std::min(english.find_first_not_of('\n'), english.size());
+    return english.substr(0, at) + codes[language] + " " + english.substr(at);
 }
 
 }  // namespace qdata

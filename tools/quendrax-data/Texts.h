@@ -11,7 +11,7 @@ constexpr int kTextCount = 1214;
 
 // Ids 0..1213; ids the game never shows are empty.
 std::vector<std::string> englishTexts();
-// The text in language 0-8 (en fr de it sp cn jp ko br): "[fr] Play"; English as it is.
-std::string languageText(const std::string& english, int language);
+// Text `id` in language 0-8 (en fr de it sp cn jp ko br): "fr Play"; English as it is.
+std::string languageText(const std::string& english, int language, int id);
 
 }  // namespace qdata

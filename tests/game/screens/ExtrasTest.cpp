@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/PointsWord.h"
 #include "tests/game/screens/FrontEndTestSupport.h"
 
 namespace {
@@ -38,6 +39,21 @@ TEST(AchievementsList, PagingAndRowsAreSilentWhereNothingChanges)
         EXPECT_EQ(CAIGame::s_scrollMenuSelected_New, t.row);
         EXPECT_EQ(int(f.traced("sound").size()), t.sounds);
     }
+}
+
+// "0 point" read wrong in English: the singular is for one point, and for none only in French.
+TEST(AchievementsList, TheTotalTakesTheSingularWordForOnePointOnly)
+{
+    constexpr int kPoints = 1070, kPoint = 1101, kEnglish = 0, kFrench = 1, kGerman = 2;
+    const struct {
+        long long total;
+        int language, word;
+    } cases[] = {
+        {0, kEnglish, kPoints}, {1, kEnglish, kPoint}, {2, kEnglish, kPoints}, {10, kEnglish, kPoints},
+        {0, kFrench, kPoint},   {1, kFrench, kPoint},  {2, kFrench, kPoints},  {0, kGerman, kPoints},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(points_word::TextId(c.total, c.language), c.word) << c.total << " in " << c.language;
 }
 
 TEST(AchievementBanner, IconsShrinkToFitNeverBelowHalf)

@@ -352,7 +352,7 @@ TEST_F(DataBuilder, StringTablesGiveEveryLanguageItsTexts)
             }
         }
         const std::string code = LANGUAGE_CODES[language];
-        EXPECT_EQ(play, language == 0 ? L"Play" : L"[" + std::wstring(code.begin(), code.end()) + L"] Play");
+        EXPECT_EQ(play, language == 0 ? L"Play" : std::wstring(code.begin(), code.end()) + L" Play");
         for (int id : shown)
             EXPECT_TRUE(table[size_t(id)] && *table[size_t(id)]) << "id " << id;
         EXPECT_TRUE(table[SMALL_STRING_COUNT - 1] != nullptr);  // the table runs to its last id
