@@ -141,12 +141,6 @@ struct SScene {
     }
 };
 
-SScene& scene()
-{
-    static SScene s;
-    return s;
-}
-
 // What a frame left in the batcher's runs, to be handed back to Blt.
 struct SRecorded {
     struct Run {
@@ -182,7 +176,7 @@ void countDraws()
 void BM_HudOverlayFramePainted(benchmark::State& state)
 {
     countDraws();
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     CM3DRender batcher;
     CBatchSpriteTarget target;
     SetSpriteTarget(&target);
@@ -204,7 +198,7 @@ BENCHMARK(BM_HudOverlayFramePainted);
 void BM_HudOverlayQuadsBltDirect(benchmark::State& state)
 {
     countDraws();
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     SRecorded rec;
     {
         CM3DRender batcher;

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AngleTables.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +119,7 @@ struct SScene {
     ~SScene()
     {
         CAIGame::s_pRenderTargetTexture = nullptr;
+        bench::RemoveAngleTables();
         CAIGame::ReleaseStaticData();
         game.reset();
         CAIGame::SetKeyPad(nullptr);
@@ -170,15 +173,9 @@ struct SScene {
     bool ok = false;
 };
 
-SScene& scene()
-{
-    static SScene s;
-    return s;
-}
-
 void BM_LevelFrameMoving(benchmark::State& state)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     if (!s.ok) {
         state.SkipWithError("no sample data or GL");
         return;
@@ -194,7 +191,7 @@ BENCHMARK(BM_LevelFrameMoving)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrameStillCached(benchmark::State& state)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     if (!s.ok) {
         state.SkipWithError("no sample data or GL");
         return;
@@ -213,7 +210,7 @@ BENCHMARK(BM_LevelFrameStillCached)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrameRebuild(benchmark::State& state)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     if (!s.ok) {
         state.SkipWithError("no sample data or GL");
         return;
@@ -234,7 +231,7 @@ BENCHMARK(BM_LevelFrameRebuild)->Unit(benchmark::kMillisecond);
 // Reference: the moving frame's quads handed to Blt in the same runs, and nothing drawn.
 void BM_LevelQuadsBltDirect(benchmark::State& state)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     if (!s.ok) {
         state.SkipWithError("no sample data or GL");
         return;
