@@ -107,8 +107,9 @@ TEST(E2E, BootsThroughLogoAndSplashToTheMainMenu)
 }
 
 // Headless, each present ends the frame's GL work as a window's swap would: the main menu's
-// resident memory after 3,000 of its frames stays within a fifth of what it was after 300.
-TEST(E2E, HeadlessMainMenuMemoryStaysFlat)
+// resident memory after 3,000 of its frames stays within a fifth of what it was after 300
+// (a long run: `make test-slow`).
+TEST(E2EMemorySlow, HeadlessMainMenuStaysFlat)
 {
     const std::string root = sampleData();
     ASSERT_FALSE(root.empty());

@@ -106,7 +106,8 @@ TEST(E2ETestLines, StartBeforeTheMainMenuIsRefused)
     if (HasFatalFailure())
         return;
     const test::GameRun r =
-        test::play(dir.path(), std::string("100 test start 9 0 0\n240 test start 9 0 0\n") + kBoot + "320 exit\n");
+        test::play(dir.path(), "100 test start 9 0 0\n205 touch 1 300 512\n206 release 1 300 512\n240 test start 9 0 0\n"
+                               "260 touch 1 300 512\n261 release 1 300 512\n320 exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string refusal = "test line \"start\": refused before the main menu";
