@@ -129,6 +129,23 @@ struct SScene {
         CAIGame::s_nCombAlpha = 200, CAIGame::s_nCombCountKeep = 14;
         CAIGame::s_cinematicFramesTimer = 250;
     }
+    // Unhooks what it lent the statics: the next benchmark's layers would drop the sprite and
+    // paint through the objects after they are gone.
+    ~SScene()
+    {
+        CAIGame::s_gameFonts[4] = CAIGame::_sprites[7] = nullptr;
+        if (CAIGame::m_spritesGUI.length > 26)
+            CAIGame::m_spritesGUI.data[26] = nullptr;
+        for (CAIObject*& o : CAIGame::s_deadZoneAnim)
+            o = nullptr;
+        CAIGame::s_deadZoneCount = 0;
+        for (int i = 0; i < 12; ++i)
+            CAIGame::_fade_text_instance[i] = nullptr;
+        CAIGame::s_messageCount = CAIGame::s_currentMessage = 0;
+        CAIGame::s_AnimPlayerNumSelf0 = CAIGame::s_AnimPlayerNumSelf1 = nullptr;
+    }
+    SScene(const SScene&) = delete;
+    SScene& operator=(const SScene&) = delete;
     void paint()
     {
         CAIGame::s_nFlickerPassTime = 40;
