@@ -108,6 +108,9 @@ struct SScene {
         if (best.empty() || !levelscene::stage(data, best, dir, why))
             return;
         pravik::os::Timer::setTimeSource(now);
+        // The device moves the process into the level's data folder, which goes with the scene.
+        std::error_code ec;
+        home = fs::current_path(ec);
         device = std::make_unique<levelscene::Device>(dir);
         if (!device->ok())
             return;
@@ -126,6 +129,8 @@ struct SScene {
         device.reset();
         pravik::os::Timer::setTimeSource(nullptr);
         std::error_code ec;
+        if (!home.empty())
+            fs::current_path(home, ec);
         fs::remove_all(dir, ec);
     }
     // Draw calls and quads of one frame.
@@ -166,7 +171,7 @@ struct SScene {
         return runs;
     }
 
-    fs::path dir;
+    fs::path dir, home;
     std::unique_ptr<levelscene::Device> device;
     CPad pad;
     std::unique_ptr<CAIGame> game;
