@@ -10,10 +10,25 @@
 
 namespace bench {
 
+inline std::vector<int16_t> g_cosines;
+inline std::vector<uint8_t> g_arctangents;
+
+// Unhooks the tables when they are ours: the controller frees the tables it holds when its
+// statics are released, and these are the benchmarks' own. Every benchmark that installs them
+// calls this when it ends, so the next one finds the controller as the process started it.
+inline void RemoveAngleTables()
+{
+    if (!g_cosines.empty() && CAIGame::m_cosinusArray == g_cosines.data())
+        CAIGame::m_cosinusArray = nullptr;
+    if (!g_arctangents.empty() && CAIGame::s_atanTable == g_arctangents.data())
+        CAIGame::s_atanTable = nullptr;
+}
+
 inline void InstallAngleTables()
 {
-    static std::vector<int16_t> cosines;
-    static std::vector<uint8_t> arctangents;
+    RemoveAngleTables();
+    std::vector<int16_t>& cosines = g_cosines;
+    std::vector<uint8_t>& arctangents = g_arctangents;
     cosines.clear();
     for (int i = 0; i <= 1024; ++i)
         cosines.push_back(int16_t(std::lround(4096 * std::cos(i * 2 * M_PI / 4096))));

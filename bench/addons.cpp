@@ -158,6 +158,7 @@ struct SBlockLevel {
         fs->addFolderFileArchive((sample + "/app/native/data").c_str(), false, false);
         scope = new CScopedResourceContext(SResourceContext{fs.get(), nullptr});
         save = std::filesystem::temp_directory_path() / ("quendrax-bench-addons-" + std::to_string(getpid()));
+        bench::RemoveAngleTables();
         CAIGame::ReleaseStaticData();
         game = new CAIGame;
         CAIGame::SetSaveFolder(save.string() + "/");
@@ -194,8 +195,7 @@ struct SBlockLevel {
             return;
         CSaveWriter::Get().WaitIdle();
         CAIGame::ClearBalls();
-        CAIGame::m_cosinusArray = nullptr;
-        CAIGame::s_atanTable = nullptr;
+        bench::RemoveAngleTables();   // the tables are the benchmark's own
         CAIGame::ReleaseStaticData();
         delete game;
         delete scope;

@@ -71,17 +71,11 @@ struct SScene {
     }
 };
 
-SScene& scene()
-{
-    static SScene s;
-    return s;
-}
-
 enum EMode { HINTED, EXACT, CACHED };
 
 void frames(benchmark::State& state, EMode mode)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     int time = 0;
     for (auto _ : state) {
         time = (time + 16) % kEndMs;
@@ -120,7 +114,7 @@ inline core::vector3d<float> plainSample(const SScene& s, int t, int time)
 
 void BM_AnimationFramePlainArrays(benchmark::State& state)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     std::vector<core::vector3d<float>> out(kTracks);
     int time = 0;
     for (auto _ : state) {
@@ -136,7 +130,7 @@ void BM_AnimationFramePlainArrays(benchmark::State& state)
 // The floor of writing nodes: the plain search and lerp, each value set on its node.
 void BM_AnimationFramePlainOntoNodes(benchmark::State& state)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     int time = 0;
     for (auto _ : state) {
         time = (time + 16) % kEndMs;

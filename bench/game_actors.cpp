@@ -46,8 +46,7 @@ void SetUpStatics()
 
 void TearDownStatics()
 {
-    CAIGame::m_cosinusArray = nullptr;
-    CAIGame::s_atanTable = nullptr;
+    bench::RemoveAngleTables();   // the tables are the benchmark's own
     CAIGame::_timeElapsed = 0;
     CAIGame::_game_mode = 0;
     CAIGame::_currentPlace = CAIGame::_current_level = 0;

@@ -109,8 +109,7 @@ struct SGame {
         }
         CAIGame::_map_groups.NewArray(0);
         CAIGame::_nLevelWidth = CAIGame::_nLevelHeight = 0;
-        CAIGame::m_cosinusArray = nullptr;
-        CAIGame::s_atanTable = nullptr;
+        bench::RemoveAngleTables();   // the tables are the benchmark's own
     }
     SResult call(int i)
     {

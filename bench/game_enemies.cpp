@@ -215,6 +215,7 @@ struct SScene {
             delete b;
         CAIGame::ClearEnemies();
         CAIGame::s_enemyCount = 0;
+        bench::RemoveAngleTables();
     }
 
     SResult game(size_t i) const
@@ -561,6 +562,7 @@ struct SSweep {
         }
         CAIGame::m_groupsNumber = 0;
         CAIGame::InitTriggers();
+        bench::RemoveAngleTables();
     }
     // At node 5 of the attack with the rays at full length, the sweep from its start.
     void restart()
@@ -699,6 +701,7 @@ void BM_EscapingStarlightUpdate(benchmark::State& state)
     CAIGame::ClearEnemies();
     CAIGame::s_enemyCount = 0;
     CAIGame::s_isBossLevel = false;
+    bench::RemoveAngleTables();
 }
 BENCHMARK(BM_EscapingStarlightUpdate);
 
@@ -939,6 +942,7 @@ struct SSnakeRing {
     {
         CAIGame::ClearEnemies();
         CAIGame::s_enemyCount = 0;
+        bench::RemoveAngleTables();
     }
 
     // The direct walk: back from the newest position, a node each time the parts' spacing is

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AngleTables.h"
+
 #include <cstdint>
 
 #include "bench/HeadlessGL.h"
@@ -24,6 +26,7 @@ struct SController {
     SController()
     {
         pravik::os::Timer::setTimeSource(now);
+        bench::RemoveAngleTables();
         CAIGame::ReleaseStaticData();
         game = new CAIGame;
         game->Game_update();
@@ -33,6 +36,7 @@ struct SController {
     }
     ~SController()
     {
+        bench::RemoveAngleTables();
         CAIGame::ReleaseStaticData();
         delete game;
         pravik::os::Timer::setTimeSource(nullptr);

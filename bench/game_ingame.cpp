@@ -38,6 +38,7 @@ struct SLevelInPlay {
         fs->addFolderFileArchive((sample + "/app/native/data").c_str(), false, false);
         scope = new CScopedResourceContext(SResourceContext{fs.get(), nullptr});
         save = std::filesystem::temp_directory_path() / ("quendrax-bench-ingame-" + std::to_string(getpid()));
+        bench::RemoveAngleTables();
         CAIGame::ReleaseStaticData();
         game = new CAIGame;
         CAIGame::SetSaveFolder(save.string() + "/");
@@ -63,8 +64,7 @@ struct SLevelInPlay {
             return;
         CSaveWriter::Get().WaitIdle();
         CAIGame::ClearBalls();
-        CAIGame::m_cosinusArray = nullptr;   // the tables are the benchmark's own
-        CAIGame::s_atanTable = nullptr;
+        bench::RemoveAngleTables();   // the tables are the benchmark's own
         CAIGame::ReleaseStaticData();
         delete game;
         delete scope;

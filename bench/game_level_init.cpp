@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AngleTables.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -27,6 +29,7 @@ struct SLevelData {
         fs->addFolderFileArchive((sample + "/app/native/data").c_str(), false, false);
         scope = new CScopedResourceContext(SResourceContext{fs.get(), nullptr});
         save = std::filesystem::temp_directory_path() / ("quendrax-bench-level-" + std::to_string(getpid()));
+        bench::RemoveAngleTables();
         CAIGame::ReleaseStaticData();
         game = new CAIGame;
         CAIGame::SetSaveFolder(save.string() + "/");
@@ -41,6 +44,7 @@ struct SLevelData {
     ~SLevelData()
     {
         CSaveWriter::Get().WaitIdle();
+        bench::RemoveAngleTables();
         CAIGame::ReleaseStaticData();
         delete game;
         delete scope;

@@ -108,6 +108,7 @@ void freeLevel()
     CAIGame::_bricks_stats.NewArray(0);
     CAIGame::_materials_stats.NewArray(0);
     CAIGame::SetBallLaunched(false);
+    bench::RemoveAngleTables();
 }
 
 // The same bricks and structures copied into plain arrays.
@@ -245,6 +246,7 @@ void BM_StructuresDirectLoop(benchmark::State& state)
         directFrame(w);
         benchmark::DoNotOptimize(w.bricks[0].x);
     }
+    bench::RemoveAngleTables();
     state.counters["bricks"] = double(w.bricks.size());
 }
 BENCHMARK(BM_StructuresDirectLoop)->Unit(benchmark::kMicrosecond);

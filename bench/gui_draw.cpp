@@ -86,15 +86,9 @@ struct SGui {
     }
 };
 
-SGui& gui()
-{
-    static SGui s;
-    return s;
-}
-
 void BM_GuiDrawAllStaticTexts(benchmark::State& state)
 {
-    SGui& g = gui();
+    SGui g;  // its own: nothing outlives the benchmark
     if (!g.env) {
         state.SkipWithError("no GL ES context or driver");
         return;
@@ -116,7 +110,7 @@ BENCHMARK(BM_GuiDrawAllStaticTexts)->Unit(benchmark::kMillisecond);
 // The same glyph quads as triangles in one client-array draw with the font's texture.
 void BM_GuiHandWrittenGlyphQuads(benchmark::State& state)
 {
-    SGui& g = gui();
+    SGui g;  // its own: nothing outlives the benchmark
     if (!g.env) {
         state.SkipWithError("no GL ES context or driver");
         return;

@@ -189,12 +189,6 @@ struct SScreen {
     }
 };
 
-SScreen& screen()
-{
-    static SScreen s;
-    return s;
-}
-
 void report(benchmark::State& state, std::vector<double>& times, size_t rectangles)
 {
     std::sort(times.begin(), times.end());
@@ -208,7 +202,7 @@ void report(benchmark::State& state, std::vector<double>& times, size_t rectangl
 
 void BM_GuiWidgetsDrawAll(benchmark::State& state)
 {
-    SScreen& s = screen();
+    SScreen s;  // its own: nothing outlives the benchmark
     if (!s.env) {
         state.SkipWithError("no GL ES context or driver");
         return;
@@ -229,7 +223,7 @@ BENCHMARK(BM_GuiWidgetsDrawAll)->Unit(benchmark::kMillisecond)->MeasureProcessCP
 // font's texture, which holds every glyph and skin icon of this screen.
 void BM_GuiWidgetsReplayedRectangles(benchmark::State& state)
 {
-    SScreen& s = screen();
+    SScreen s;  // its own: nothing outlives the benchmark
     if (!s.env) {
         state.SkipWithError("no GL ES context or driver");
         return;
@@ -291,15 +285,9 @@ struct SInputScreen {
     }
 };
 
-SInputScreen& inputScreen()
-{
-    static SInputScreen s;
-    return s;
-}
-
 void BM_GuiWidgetsEvents(benchmark::State& state)
 {
-    SInputScreen& s = inputScreen();
+    SInputScreen s;  // its own: nothing outlives the benchmark
     std::vector<double> times;
     for (auto _ : state) {
         s.reload();
@@ -326,7 +314,7 @@ BENCHMARK(BM_GuiWidgetsEvents)->Unit(benchmark::kMillisecond)->UseManualTime();
 // The floor: only the hit test of each of the same points, on the screen as loaded.
 void BM_GuiWidgetsHitTestLoop(benchmark::State& state)
 {
-    SInputScreen& s = inputScreen();
+    SInputScreen s;  // its own: nothing outlives the benchmark
     s.reload();
     std::vector<double> times;
     for (auto _ : state) {

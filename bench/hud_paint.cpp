@@ -129,6 +129,23 @@ struct SScene {
         CAIGame::s_nCombAlpha = 200, CAIGame::s_nCombCountKeep = 14;
         CAIGame::s_cinematicFramesTimer = 250;
     }
+    // Unhooks what it lent the statics: the next benchmark's layers would drop the sprite and
+    // paint through the objects after they are gone.
+    ~SScene()
+    {
+        CAIGame::s_gameFonts[4] = CAIGame::_sprites[7] = nullptr;
+        if (CAIGame::m_spritesGUI.length > 26)
+            CAIGame::m_spritesGUI.data[26] = nullptr;
+        for (CAIObject*& o : CAIGame::s_deadZoneAnim)
+            o = nullptr;
+        CAIGame::s_deadZoneCount = 0;
+        for (int i = 0; i < 12; ++i)
+            CAIGame::_fade_text_instance[i] = nullptr;
+        CAIGame::s_messageCount = CAIGame::s_currentMessage = 0;
+        CAIGame::s_AnimPlayerNumSelf0 = CAIGame::s_AnimPlayerNumSelf1 = nullptr;
+    }
+    SScene(const SScene&) = delete;
+    SScene& operator=(const SScene&) = delete;
     void paint()
     {
         CAIGame::s_nFlickerPassTime = 40;
@@ -140,12 +157,6 @@ struct SScene {
         CAIGame::PaintCinematic();
     }
 };
-
-SScene& scene()
-{
-    static SScene s;
-    return s;
-}
 
 // What a frame left in the batcher's runs, to be handed back to Blt.
 struct SRecorded {
@@ -182,7 +193,7 @@ void countDraws()
 void BM_HudOverlayFramePainted(benchmark::State& state)
 {
     countDraws();
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     CM3DRender batcher;
     CBatchSpriteTarget target;
     SetSpriteTarget(&target);
@@ -204,7 +215,7 @@ BENCHMARK(BM_HudOverlayFramePainted);
 void BM_HudOverlayQuadsBltDirect(benchmark::State& state)
 {
     countDraws();
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     SRecorded rec;
     {
         CM3DRender batcher;

@@ -84,8 +84,7 @@ struct SWorld {
         CAIGame::_nb_ball = 0;
         CAIGame::s_protagonistBall = nullptr;
         CAIGame::SetBallLaunched(false);
-        CAIGame::m_cosinusArray = nullptr;
-        CAIGame::s_atanTable = nullptr;
+        bench::RemoveAngleTables();   // the tables are the benchmark's own
         CAIGame::_game_mode = 0;
         CAIGame::_nLevelWidth = CAIGame::_nLevelHeight = 0;
     }

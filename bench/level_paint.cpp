@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AngleTables.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +108,9 @@ struct SScene {
         if (best.empty() || !levelscene::stage(data, best, dir, why))
             return;
         pravik::os::Timer::setTimeSource(now);
+        // The device moves the process into the level's data folder, which goes with the scene.
+        std::error_code ec;
+        home = fs::current_path(ec);
         device = std::make_unique<levelscene::Device>(dir);
         if (!device->ok())
             return;
@@ -117,12 +122,15 @@ struct SScene {
     ~SScene()
     {
         CAIGame::s_pRenderTargetTexture = nullptr;
+        bench::RemoveAngleTables();
         CAIGame::ReleaseStaticData();
         game.reset();
         CAIGame::SetKeyPad(nullptr);
         device.reset();
         pravik::os::Timer::setTimeSource(nullptr);
         std::error_code ec;
+        if (!home.empty())
+            fs::current_path(home, ec);
         fs::remove_all(dir, ec);
     }
     // Draw calls and quads of one frame.
@@ -163,22 +171,16 @@ struct SScene {
         return runs;
     }
 
-    fs::path dir;
+    fs::path dir, home;
     std::unique_ptr<levelscene::Device> device;
     CPad pad;
     std::unique_ptr<CAIGame> game;
     bool ok = false;
 };
 
-SScene& scene()
-{
-    static SScene s;
-    return s;
-}
-
 void BM_LevelFrameMoving(benchmark::State& state)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     if (!s.ok) {
         state.SkipWithError("no sample data or GL");
         return;
@@ -194,7 +196,7 @@ BENCHMARK(BM_LevelFrameMoving)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrameStillCached(benchmark::State& state)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     if (!s.ok) {
         state.SkipWithError("no sample data or GL");
         return;
@@ -213,7 +215,7 @@ BENCHMARK(BM_LevelFrameStillCached)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrameRebuild(benchmark::State& state)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     if (!s.ok) {
         state.SkipWithError("no sample data or GL");
         return;
@@ -234,7 +236,7 @@ BENCHMARK(BM_LevelFrameRebuild)->Unit(benchmark::kMillisecond);
 // Reference: the moving frame's quads handed to Blt in the same runs, and nothing drawn.
 void BM_LevelQuadsBltDirect(benchmark::State& state)
 {
-    SScene& s = scene();
+    SScene s;  // its own: nothing outlives the benchmark
     if (!s.ok) {
         state.SkipWithError("no sample data or GL");
         return;

@@ -59,12 +59,6 @@ int quadsIn(const CM3DRender& batcher)
     return n;
 }
 
-SSprite& shared()
-{
-    static SSprite s;
-    return s;
-}
-
 void setUp()
 {
     ScreenGeometry_SetMode(RESOLUTION_MODE_600X1024);
@@ -74,7 +68,7 @@ void setUp()
 void BM_SpritePaintFrame(benchmark::State& state)
 {
     setUp();
-    SSprite& s = shared();
+    SSprite s;  // its own: nothing outlives the benchmark
     CM3DRender batcher;
     CBatchSpriteTarget target;
     SetSpriteTarget(&target);
@@ -92,7 +86,7 @@ BENCHMARK(BM_SpritePaintFrame);
 void BM_SpriteQuadsBltDirect(benchmark::State& state)
 {
     setUp();
-    SSprite& s = shared();
+    SSprite s;  // its own: nothing outlives the benchmark
     std::vector<M3DXVertex_XYZT> quads;
     {
         test::RecordingTarget rec;

@@ -1,6 +1,7 @@
 // quendrax-tool render: a scene drawn headless after stepped time, its nodes listed.
 
 #include "tests/tools/RenderShot.h"
+#include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/DefaultEffects.h"
 #include "tools/formats/PngWriter.h"
 
@@ -8,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <set>
+
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -169,6 +174,49 @@ TEST(ToolRender, RefusesBadArgumentsWithOneLine)
         EXPECT_EQ(bad.err.rfind("render: ", 0), 0u) << bad.err;
         EXPECT_EQ(bad.err.find('\n'), bad.err.size() - 1) << bad.err;
     }
+}
+
+int colours(const test::RenderShot& shot)
+{
+    std::set<uint32_t> seen;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            seen.insert(uint32_t(shot.at(x, y).r) << 16 | uint32_t(shot.at(x, y).g) << 8 | shot.at(x, y).b);
+    return int(seen.size());
+}
+
+// Without --camera and with no camera in the file, the showcase scenes of the sample data are
+// drawn through a camera that frames what they hold at the time given.
+TEST(ToolRender, SceneWithoutCameraIsFramedWhole)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    for (const char* scene : {"particles.bdae", "skinning.bdae", "nodes.xml"}) {
+        SCOPED_TRACE(scene);
+        const test::RenderShot shot =
+            test::renderShot(dir, root + "/app/native/data/Showcase/" + scene, "--time 2000");
+        ASSERT_EQ(shot.run.status, 0) << shot.run.err;
+        ASSERT_TRUE(shot.image);
+        EXPECT_GE(colours(shot), 16);
+    }
+}
+
+// A relative --png is written where the command was started, not in the scene's data folder.
+TEST(ToolRender, RelativePictureIsWrittenBesideTheCaller)
+{
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const std::string scene = dir.write("scenes/cube.xml", cubeAt(0));
+    const std::string name = "render-relative-" + std::to_string(::getpid()) + ".png";
+    const fs::path here = fs::current_path() / name;
+    const test::ToolResult run = test::runTool("render " + test::quoted(scene) + " --png " + name);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_regular_file(here, ec)) << here;
+    EXPECT_FALSE(fs::exists(dir.path() / "scenes" / name, ec));
+    fs::remove(here, ec);
 }
 
 }  // namespace
