@@ -5,6 +5,7 @@
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,24 @@ struct Records {
 };
 
 std::string n(int v) { return std::to_string(v); }
+
+// A racket's extra range: the game lets a racket's ends travel (its width + extra) / 2 either
+// side of its start, so this much more than its own width lets a racket of that size at x reach
+// the nearer side of the level, and the farther one as well when it starts in the middle.
+int racketRange(int x, int size)
+{
+    static const int kRacketWidth[6] = {90, 120, 140, 158, 162, 172};
+    const int width = kRacketWidth[size] * 3 / 4;
+    return std::max(0, 2 * std::min(x, kWidth * 24 - x) - width);
+}
+
+// A flat racket record: id, start x, y, size, orientation (0 bottom, 1 top), start racket,
+// protagonist; enabled, ranging over the whole width of the level.
+std::string racketRecord(int id, int x, int y, int size, int orientation, bool start, bool protagonist)
+{
+    return "35 id=" + n(id) + " x=" + n(x) + " y=" + n(y) + " f9=" + n(racketRange(x, size)) +
+           " f11=" + n(start) + " f13=" + n(size) + " f15=" + n(orientation) + " f17=" + n(protagonist) + " f19=1";
+}
 
 // The shape of plain bricks: one of eight figures, by level.
 void drawShape(Grid& g, int level, int top, int rows)
@@ -289,11 +308,11 @@ std::string storyLevel(int level)
     if (brothers) {
         // The Gel brothers' rackets: the centre one in the middle of their circle, then one at
         // the bottom and one at the top, which enter after the intro.
-        r("35 id=1 x=300 y=420 f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
-        r("35 id=2 x=300 y=" + n(bottom) + " f9=0 f11=0 f13=1 f15=0 f17=1 f19=1");
-        r("35 id=3 x=300 y=40 f9=0 f11=0 f13=1 f15=1 f17=1 f19=1");
+        r(racketRecord(1, 300, 420, 1, 0, true, true));
+        r(racketRecord(2, 300, bottom, 1, 0, false, true));
+        r(racketRecord(3, 300, 40, 1, 1, false, true));
     } else {
-        r("35 id=1 x=300 y=" + n(racketY) + " f9=0 f11=1 f13=1 f15=0 f17=1 f19=1");
+        r(racketRecord(1, 300, racketY, 1, 0, true, true));
     }
     if (!boss) {
         winByClearZone(r, h);
@@ -453,9 +472,9 @@ std::string pool(int pieces, int rows, int racketY, bool pong)
                 if (rng.next(3) != 0 && (j % 3 != 2 || rows != 3))
                     g.at(x, p * rows + j) = (p + j) % 16 == 3 ? kPlain : (p + j) % 16;
     Records r;
-    r("35 id=1 x=300 y=" + n(racketY) + " f11=1 f13=1 f17=1 f19=1");
+    r(racketRecord(1, 300, racketY, 1, 0, true, true));
     if (pong)
-        r("35 id=2 x=300 y=40 f11=0 f13=1 f15=1 f19=1");
+        r(racketRecord(2, 300, 40, 1, 1, false, false));
     return g.text() + r.out.str();
 }
 
@@ -508,7 +527,8 @@ void addLevels(DataFolder& folder)
 {
     for (int level = 0; level < kStoryLevels + kSecretLevels; ++level)
         put(folder, level + 2, storyLevel(level));
-    std::string random = pool(85, 3, 400, false);
+    // The random levels are 20 rows, shown in a view of 850 px: the racket stands at its foot.
+    std::string random = pool(85, 3, 768, false);
     put(folder, 130, random + "rec 33 f7=3 f9=20 f11=5 f13=1\n");
     put(folder, 131, pool(4, 12, 930, true));
     put(folder, 132, pool(4, 6, 930, false));
