@@ -12,6 +12,7 @@
 #include "game/controller/CAITouchObj.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
+#include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 #include "platform/Clock.h"
 
@@ -75,6 +76,7 @@ struct State {
     int fireTimer = 0;
     int hits = 0;                // racket hits seen, for varying the aim
     int lastPadHits = -1;
+    int itemY[120] = {};         // each item slot's y a frame ago, for its fall
 };
 State s;
 
@@ -219,6 +221,36 @@ int aimOffset(const CAIRacket& r, int64_t landing)
     return std::clamp(offset, -reach, reach);
 }
 
+// A falling item worth catching that reaches the racket's line before the ball needs the racket
+// there (`ballFrames` away): where it lands, or false. Maluses are left to fall.
+bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64_t& along)
+{
+    if (!flat(&r))
+        return false;
+    bool found = false;
+    double soonest = 0;
+    const int line = r.GetRacketOrientation() == 0 ? r.GetRacketTop() : r.GetRacketBottom();
+    const double reach = std::max(1, CAIRacket::s_Racket_speed_max) * 0.4;   // racket travel a frame, roughly
+    for (int i = 0; i < 120; ++i) {
+        const CAIObject* o = CAIGame::GetItem(i);
+        const int last = s.itemY[i];
+        s.itemY[i] = o && o->m_kind == CAIObject::KIND_ITEM ? o->m_y : 0;
+        if (!o || o->m_kind != CAIObject::KIND_ITEM || !o->IsItemDropped() || last == 0)
+            continue;
+        const int fall = r.GetRacketOrientation() == 0 ? o->m_y - last : last - o->m_y;
+        const int64_t left = r.GetRacketOrientation() == 0 ? int64_t(line) - o->m_y : int64_t(o->m_y) - line;
+        if (fall <= 0 || left < 0 || CAIGame::GetItemType(o->GetItemId()) == 1)
+            continue;
+        const double frames = double(left) / fall;
+        // There and back to the ball's landing before the ball arrives.
+        const double back = double(std::llabs(int64_t(o->m_x) - ballAlong)) / reach;
+        if (frames + back + 10 > ballFrames || (found && frames >= soonest))
+            continue;
+        found = true, soonest = frames, along = o->m_x;
+    }
+    return found;
+}
+
 // The screen point for a level point.
 int screenX(int x) { return (x - CAIGame::s_cameraX) / 256 + Display_Border_Left(); }
 int screenY(int y) { return (y - CAIGame::s_cameraY) / 256 + Display_Border_Top(); }
@@ -274,7 +306,14 @@ void play()
         }
     }
     int x = restX, y = restY;
-    if (target) {
+    int64_t item = 0;
+    // Ball steps are of a 33 ms frame at 80 %: some 2.6 of them make one of ours.
+    const bool catching = CAIGame::s_protagonistRacket &&
+                          itemToCatch(*CAIGame::s_protagonistRacket, target ? best.steps * 2.6 : 1e9,
+                                      target ? best.along : CAIGame::s_protagonistRacket->GetRacketCenterX(), item);
+    if (catching) {
+        x = screenX(int(item));
+    } else if (target) {
         const int64_t centre = best.along - aimOffset(*target, best.along);
         if (flat(target))
             x = screenX(int(centre));
@@ -357,6 +396,7 @@ void Frame()
     case STATE_LOADING:
     case STATE_SHOW_BABE:
     case STATE_LEVEL_START:
+    case STATE_LEVEL_SPECIALEND:
     case STATE_GAME_POPUP_BOX:
         liftFinger();
         screens();
