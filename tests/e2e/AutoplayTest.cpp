@@ -64,17 +64,8 @@ TEST(Autoplay, ServesReturnsTheBallAndCatchesAnItemOnTheFirstLevel)
     EXPECT_EQ(l.outcome, "won") << describe(l.events);
     EXPECT_EQ(l.ballsLost, 0) << describe(l.events);
     EXPECT_GE(l.items, 1) << describe(l.events);
-    // The run was stopped at its end: the save of its statistics follows in a run played on.
-    test::TempDir again;
-    test::preparePlaythrough(again.path(), root);
-    std::string longer = script.substr(0, script.rfind('\n', script.size() - 2) + 1);
-    longer += std::to_string(l.playFrame + l.frames + 600) + " exit\n";
-    const test::GameRun r = test::play(again.path(), longer);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_GE(racketReturns(again.path()), 20);
+    EXPECT_GE(racketReturns(dir.path()), 20);
 }
-
-}  // namespace
 
 // Location 0's thirteen levels in one run, each next one reached through the tally's "Next
 // Level", against each played alone after the same save: from its play's first frame on, each
@@ -117,3 +108,5 @@ TEST(AutoplaySlow, LevelsPlayedBackToBackPlayAsEachDoesAlone)
         EXPECT_EQ(describe(b.events), describe(a.events));
     }
 }
+
+}  // namespace

@@ -92,8 +92,9 @@ inline void addEvent(LevelPlay& l, const Event& e)
 
 }  // namespace detail
 
-// Plays `script` in `dir` (which holds app/ and data/) until `levels` levels have ended, a level
-// has been lost, a level's play has run kPlaythroughFrameLimit frames or the game has exited.
+// Plays `script` in `dir` (which holds app/ and data/) until `levels` levels have ended (and the
+// save that follows the last end is written), a level has been lost, a level's play has run
+// kPlaythroughFrameLimit frames or the game has exited.
 inline Playthrough playLevels(const std::filesystem::path& dir, const std::string& script, int levels)
 {
     Playthrough out;
@@ -135,7 +136,7 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
     std::FILE* in = fdopen(fds[0], "r");
     LevelPlay* current = nullptr;
     int ended = 0;
-    bool stop = false;
+    bool stop = false, ending = false;   // ending: the last end seen, its save awaited
     char* line = nullptr;
     size_t cap = 0;
     while (!stop && in && getline(&line, &cap, in) > 0) {
@@ -147,6 +148,11 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
         if (space == std::string::npos)
             continue;
         const Event e{std::atoi(text.c_str()), text.substr(space + 1)};
+        if (ending) {
+            // The level's statistics are saved a few frames after its end: wait for that save.
+            stop = e.what == "save" || e.frame - current->playFrame - current->frames > 600;
+            continue;
+        }
         if (e.what.rfind("level ", 0) == 0) {
             LevelPlay l;
             std::sscanf(e.what.c_str(), "level %d %d %d", &l.mode, &l.location, &l.level);
@@ -163,7 +169,7 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
         if (current->playFrame >= 0 && e.what.rfind("end ", 0) == 0 && current->outcome == "unfinished") {
             current->outcome = e.what.rfind("end won", 0) == 0 ? "won" : "lost";
             current->frames = e.frame - current->playFrame;
-            stop = ++ended >= levels || current->outcome == "lost";
+            ending = ++ended >= levels || current->outcome == "lost";
         } else if (current->playFrame >= 0 && current->outcome == "unfinished" &&
                    e.frame - current->playFrame > kPlaythroughFrameLimit) {
             current->frames = e.frame - current->playFrame;

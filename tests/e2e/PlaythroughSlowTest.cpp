@@ -22,21 +22,21 @@
 
 namespace {
 
-struct Run {
+struct PlayRun {
     int mode, location, level;
     int levels;   // the levels it plays one after the other
 };
 
-std::vector<Run> allRuns()
+std::vector<PlayRun> allRuns()
 {
-    std::vector<Run> runs;
+    std::vector<PlayRun> runs;
     for (int location = 0; location < 7; ++location)
         for (int n = 0; n < 13; ++n)
             runs.push_back({9, location, location * 13 + n, 1});
     for (int level = 91; level <= 104; ++level)
         runs.push_back({9, (level - 91) / 2, level, 1});
     for (int mode = 1; mode <= 8; ++mode)
-        runs.push_back(mode == 7 ? Run{7, 0, 12, 7} : Run{mode, 0, 0, 1});
+        runs.push_back(mode == 7 ? PlayRun{7, 0, 12, 7} : PlayRun{mode, 0, 0, 1});
     return runs;
 }
 
@@ -52,7 +52,7 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
-    const std::vector<Run> runs = allRuns();
+    const std::vector<PlayRun> runs = allRuns();
     std::vector<test::Playthrough> results(runs.size());
     std::vector<double> runSeconds(runs.size());
     std::atomic<size_t> next{0};
@@ -60,7 +60,7 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
     const auto started = std::chrono::steady_clock::now();
     auto worker = [&] {
         for (size_t i = next++; i < runs.size(); i = next++) {
-            const Run& r = runs[i];
+            const PlayRun& r = runs[i];
             test::TempDir dir;
             test::preparePlaythrough(dir.path(), root);
             const auto from = std::chrono::steady_clock::now();
@@ -87,7 +87,7 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
     int won = 0, played = 0;
     std::vector<int> frames;
     for (size_t i = 0; i < runs.size(); ++i) {
-        const Run& r = runs[i];
+        const PlayRun& r = runs[i];
         const std::vector<test::LevelPlay>& levels = results[i].levels;
         int wonHere = 0;
         for (const test::LevelPlay& l : levels) {
