@@ -69,8 +69,6 @@ struct State {
     bool down = false;
     int x = 0, y = 0;            // screen (logic) pixels where the finger is
     int stage = 0;               // a tap: 1 pressed, released next frame
-    int tapX = 0, tapY = 0;
-    int lift = 0;                // a lift asked for: 1 lift now, then tap or press
     int menuTimer = 0;
     int heldFrames = 0;
     int fireTimer = 0;
@@ -126,7 +124,6 @@ bool tap(int x, int y)
     liftFinger();
     press(x, y);
     s.stage = 1;
-    s.tapX = x, s.tapY = y;
     return true;
 }
 

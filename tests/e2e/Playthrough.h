@@ -137,6 +137,7 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
     LevelPlay* current = nullptr;
     int ended = 0;
     bool stop = false, ending = false;   // ending: the last end seen, its save awaited
+    int savedAt = -1;
     char* line = nullptr;
     size_t cap = 0;
     while (!stop && in && getline(&line, &cap, in) > 0) {
@@ -149,8 +150,11 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
             continue;
         const Event e{std::atoi(text.c_str()), text.substr(space + 1)};
         if (ending) {
-            // The level's statistics are saved a few frames after its end: wait for that save.
-            stop = e.what == "save" || e.frame - current->playFrame - current->frames > 600;
+            // The level's statistics are saved a few frames after its end: the save is written
+            // once a later frame has begun.
+            if (e.what == "save" && savedAt < 0)
+                savedAt = e.frame;
+            stop = (savedAt >= 0 && e.frame > savedAt) || e.frame - current->playFrame - current->frames > 600;
             continue;
         }
         if (e.what.rfind("level ", 0) == 0) {
