@@ -1,10 +1,11 @@
 # Drives CMake; the two commands a fresh machine needs are `make run` and `make test`.
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
+PLAYTHROUGH_JOBS ?= $(shell nproc)
 PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build data run test test-slow sanitize tsan fuzz bench format-check clean
+.PHONY: deps configure build data run test test-slow playthrough sanitize tsan fuzz bench format-check clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -45,6 +46,12 @@ test: build
 
 test-slow: build
 	cd $(BUILD) && $(TEST_ENV) ctest -j $(JOBS) --output-on-failure --timeout 1800 -R Slow
+
+# The shipped game played through by the scripted player, PLAYTHROUGH_JOBS games at a time
+# (default: one a core): one line a level and a total; it fails unless every level is won.
+# It is also part of test-slow.
+playthrough: build
+	cd $(BUILD) && $(TEST_ENV) PLAYTHROUGH_JOBS=$(PLAYTHROUGH_JOBS) ctest -V --timeout 14400 -R PlaythroughSlow
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, or ThreadSanitizer.
 # Mesa's driver stays loaded: eglTerminate unloads it, and the blocks its statics held would

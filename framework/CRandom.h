@@ -17,6 +17,7 @@ public:
     static bool Probability(int percent);
 
     unsigned State() const { return m_state; }
+    void Reseed(unsigned seed) { m_state = seed; }
 
     static CRandom* m_pRandom;
 

@@ -7,6 +7,7 @@
 #include "engine/video/C2DDriver.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/material/CMaterialRendererManager.h"
+#include "game/controller/Autoplay.h"
 #include "game/controller/CAIGame.h"
 
 CAIGame::MessageObserver CAIGame::s_messageObserver = nullptr;
@@ -134,6 +135,8 @@ void CAIGame::Game_update()
     _last_list_id = -1;
     s_release_x = -1;
     s_release_y = -1;
+    // The scripted player's finger moves between two frames, as a script's does.
+    autoplay::Frame();
 }
 
 void CAIGame::Game_Paint() { StateMachine_SendMessage(MSG_PAINT); }

@@ -1,11 +1,12 @@
 // Test lines of an input script ("FRAME test WORDS"): a scripted run steps into a situation
-// without playing its way there. Obeyed only while an input script plays; each line is echoed
+// without playing its way there, or hands the finger to the scripted player. Obeyed only while an input script plays; each line is echoed
 // as the trace line "test WORDS" before it acts, and acts through the game's own paths (the
 // cheat switches, the racket's finger, the items' catch, the level selection's start, a ball
 // thrown at an enemy or a structure's brick through the collision pass).
 // Unknown or malformed lines are echoed and logged, nothing more.
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
+#include "game/controller/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
@@ -321,6 +322,9 @@ bool cheats(const Words& w)
     return true;
 }
 
+// "autoplay on|off": the scripted player takes the finger, or gives it back.
+bool autoplayWord(const Words& w) { return autoplay::Command(Words(w.begin() + 1, w.end())); }
+
 struct Word {
     const char* name;
     bool (*run)(const Words&);   // false: the line is malformed
@@ -328,7 +332,7 @@ struct Word {
 
 const Word kWords[] = {
     {"god", god},   {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
-    {"aim", aim},   {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},
+    {"aim", aim},   {"unlock", unlock}, {"cheats", cheats}, {"shop", shop}, {"autoplay", autoplayWord},
 };
 
 // The x the followed thing stands at, in 1/256 px of the level; false when there is none.
@@ -397,4 +401,5 @@ void CAIGame::TestSeamReset()
     s_follow = Follow::Off;
     s_followDown = false;
     DisableShopForNOOK = true;
+    autoplay::Reset();
 }

@@ -1,5 +1,6 @@
 // The level item: pre-scan, the per-level reset and the four loaders chosen by game mode.
 // Every read is bounded by the item's bytes; the header's sizes are checked before use.
+#include "game/controller/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "game/level/LevelRecords.h"
 #include "game/play/CAIBall.h"
@@ -141,6 +142,7 @@ bool CAIGame::LevelParse(int level)
 
 void CAIGame::LevelInit(int level)
 {
+    autoplay::LevelLoads();
     InitSuperAddon();
     InitInterface();
     g_current_place_ForDisplay = _currentPlace;

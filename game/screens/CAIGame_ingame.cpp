@@ -6,6 +6,7 @@
 #include "framework/Trace.h"
 #include "framework/ViDuzPlayer.h"
 #include "framework/ViDuz.h"
+#include "game/controller/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/play/CAIScripting.h"
@@ -38,6 +39,8 @@ void CAIGame::StateInGameInit()
     _isGamePaused = false;
     if (s_stateLast != STATE_INGAME_MENU)
         s_lastRacket = _rackets[0];
+    if (s_stateLast == STATE_LEVEL_START || s_stateLast == STATE_LOADING || s_stateLast == STATE_SHOW_BABE)
+        autoplay::PlayStarts();
     ResetSoftkeys();
     delete s_pBombPlayer;
     s_pBombPlayer = new ViDuzPlayer();

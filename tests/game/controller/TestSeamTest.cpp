@@ -2,6 +2,7 @@
 // echoed in the trace, malformed and unknown lines doing nothing more.
 
 #include "framework/Trace.h"
+#include "game/controller/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "platform/ScriptPlayer.h"
 #include "tests/support/TempDir.h"
@@ -101,6 +102,27 @@ TEST_F(TestSeam, ShopOnClearsTheBuildSwitchOnlyUnderAScript)
     EXPECT_FALSE(DisableShopForNOOK);
     CAIGame::TestSeamReset();
     EXPECT_TRUE(DisableShopForNOOK);
+}
+
+TEST_F(TestSeam, AutoplayTakesTheFingerOnlyUnderAScript)
+{
+    unsetenv("QUENDRAX_SCRIPT");
+    platform::ScriptPlayer::instance().reset();
+    CAIGame::TestLine("autoplay on");
+    EXPECT_FALSE(autoplay::IsOn());
+    scripted();
+    const struct {
+        const char* line;
+        bool on;
+    } kCases[] = {{"autoplay on", true}, {"autoplay", true}, {"autoplay maybe", true}, {"autoplay on now", true},
+                  {"autoplay off", false}, {"autoplay on", true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.line);
+        CAIGame::TestLine(c.line);
+        EXPECT_EQ(autoplay::IsOn(), c.on);
+    }
+    CAIGame::TestSeamReset();
+    EXPECT_FALSE(autoplay::IsOn());
 }
 
 }  // namespace

@@ -1,0 +1,430 @@
+// The scripted player: one finger on the touch pad, moved once a frame after the game's update,
+// as a script's finger arrives between two frames. It plays only while a script runs.
+// Each level it plays starts the game's random generator from one state, so that a level plays
+// the same whether it is the first of a run or follows others.
+#include "game/controller/Autoplay.h"
+
+#include "framework/CGame.h"
+#include "framework/CRandom.h"
+#include "framework/CTouchPad.h"
+#include "framework/ScreenGeometry.h"
+#include "game/controller/CAIGame.h"
+#include "game/controller/CAITouchObj.h"
+#include "game/play/CAIBall.h"
+#include "game/play/CAIBrick.h"
+#include "game/play/CAIObject.h"
+#include "game/play/CAIRacket.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace autoplay {
+
+int64_t Fold(int64_t x, int64_t lo, int64_t hi)
+{
+    const int64_t span = hi - lo;
+    if (span <= 0)
+        return lo;
+    int64_t m = (x - lo) % (2 * span);
+    if (m < 0)
+        m += 2 * span;
+    return m <= span ? lo + m : hi - (m - span);
+}
+
+Landing Predict(const Way& w)
+{
+    Landing out;
+    int64_t distance = w.toward;
+    if (w.vToward == 0)
+        return out;
+    if (w.vToward < 0) {
+        // Going away: back off the far wall, if there is one beyond the ball.
+        if (w.far <= 0 || w.toward > w.far)
+            return out;
+        distance = (w.far - w.toward) + w.far;
+    } else if (w.toward < 0) {
+        return out;   // already past the line
+    }
+    const double steps = double(distance) / double(std::llabs(w.vToward));
+    out.reaches = true;
+    out.steps = steps;
+    out.along = Fold(w.along + int64_t(std::llround(steps * double(w.vAlong))), w.lo, w.hi);
+    return out;
+}
+
+namespace {
+
+constexpr int kTapEvery = 20;        // frames between taps on the screens around a level
+constexpr int kServeAfter = 12;      // frames a held ball waits before its serve
+constexpr int kFireEvery = 45;       // frames between two presses that fire an add-on
+
+// The finger's touch-pad id: apart from the ids of a script's own fingers.
+void* const kFinger = reinterpret_cast<void*>(intptr_t(0x5A17));
+
+struct State {
+    bool on = false;
+    bool down = false;
+    int x = 0, y = 0;            // screen (logic) pixels where the finger is
+    int stage = 0;               // a tap: 1 pressed, released next frame
+    int menuTimer = 0;
+    int heldFrames = 0;
+    int fireTimer = 0;
+    int hits = 0;                // racket hits seen, for varying the aim
+    int lastPadHits = -1;
+    int itemY[120] = {};         // each item slot's y a frame ago, for its fall
+};
+State s;
+
+CTouchPad* pad()
+{
+    CGame* game = CGame::GetGame();
+    return game ? game->GetTouchPad() : nullptr;
+}
+
+// Logic pixels to the touch pad's 320 x 480 input space.
+int inX(int x) { return int(std::lround(double(x) * 320.0 / std::max(1, Screen_Width()))); }
+int inY(int y) { return int(std::lround(double(y) * 480.0 / std::max(1, Screen_Height()))); }
+
+void press(int x, int y)
+{
+    if (CTouchPad* p = pad()) {
+        p->PadTouchEvent(inX(x), inY(y), kFinger, 1);
+        s.down = true, s.x = x, s.y = y;
+    }
+}
+
+void moveTo(int x, int y)
+{
+    if (x == s.x && y == s.y)
+        return;
+    if (CTouchPad* p = pad()) {
+        p->PadMoveEvent(inX(x), inY(y), kFinger);
+        s.x = x, s.y = y;
+    }
+}
+
+void liftFinger()
+{
+    if (!s.down)
+        return;
+    if (CTouchPad* p = pad())
+        p->PadUntouchEvent(inX(s.x), inY(s.y), kFinger, 1);
+    s.down = false;
+}
+
+// A tap: the finger goes up, comes down at (x, y) and goes up the next frame. False while one
+// is under way.
+bool tap(int x, int y)
+{
+    if (s.stage != 0)
+        return false;
+    liftFinger();
+    press(x, y);
+    s.stage = 1;
+    return true;
+}
+
+// The second half of a tap under way; true when it took this frame.
+bool finishTap()
+{
+    if (s.stage == 0)
+        return false;
+    liftFinger();
+    s.stage = 0;
+    return true;
+}
+
+// ---- Play
+
+bool steerable(const CAIRacket* r)
+{
+    return r && r->IsEnabled() && !r->IsPongRacket() && r->GetRacketState() != CAIRacket::STATE_LEAVING &&
+           !r->IsAutomaticMoving();
+}
+
+bool flat(const CAIRacket* r) { return r->GetRacketOrientation() < 2; }
+
+int levelRight()
+{
+    const int visible = Screen_Width() - 2 * Display_Border_Left();
+    return int64_t(CAIGame::_nLevelWidth) * 24 > visible ? CAIGame::_nLevelWidth * 6144 : visible * 256;
+}
+
+// The ball's way to the racket's line, in the racket's frame.
+Way wayTo(const CAIBall& b, const CAIRacket& r)
+{
+    Way w;
+    const int radius = b.m_radius;
+    const int top = CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0;
+    const int bottom = CAIGame::_nLevelHeight * 6144;
+    switch (r.GetRacketOrientation()) {
+    case 0:   // at the bottom, facing up
+        w.along = b.GetBallPosX(), w.vAlong = b.GetDx();
+        w.toward = int64_t(r.GetRacketTop() - radius) - b.GetBallPosY(), w.vToward = b.GetDy();
+        w.lo = radius, w.hi = levelRight() - radius;
+        w.far = int64_t(r.GetRacketTop() - radius) - (top + radius);
+        break;
+    case 1:   // at the top, facing down
+        w.along = b.GetBallPosX(), w.vAlong = b.GetDx();
+        w.toward = b.GetBallPosY() - int64_t(r.GetRacketBottom() + radius), w.vToward = -int64_t(b.GetDy());
+        w.lo = radius, w.hi = levelRight() - radius;
+        break;
+    case 2:   // on the right, facing left
+        w.along = b.GetBallPosY(), w.vAlong = b.GetDy();
+        w.toward = int64_t(r.GetRacketLeft() - radius) - b.GetBallPosX(), w.vToward = b.GetDx();
+        w.lo = top + radius, w.hi = bottom - radius;
+        w.far = int64_t(r.GetRacketLeft() - radius) - radius;
+        break;
+    default:  // on the left, facing right
+        w.along = b.GetBallPosY(), w.vAlong = b.GetDy();
+        w.toward = b.GetBallPosX() - int64_t(r.GetRacketRight() + radius), w.vToward = -int64_t(b.GetDx());
+        w.lo = top + radius, w.hi = bottom - radius;
+        w.far = int64_t(levelRight() - radius) - (r.GetRacketRight() + radius);
+        break;
+    }
+    return w;
+}
+
+// Where on the racket the ball should meet it, from its middle: towards a brick on screen, a
+// different one after each return, so that a ball does not keep one path.
+int aimOffset(const CAIRacket& r, int64_t landing)
+{
+    const int half = r.GetRacketWidth2SHL();
+    const int reach = half * 5 / 8;
+    int count = 0;
+    for (int i = 0; i < 570; ++i)
+        if (const CAIBrick* b = CAIGame::GroupAt(i); b && !b->IsIronBrick() && b->IsInScreen())
+            ++count;
+    const int swing[4] = {-reach / 3, reach / 2, reach / 3, -reach / 2};
+    if (count == 0)
+        return swing[s.hits & 3];
+    int pick = int((unsigned(s.hits) * 7u) % unsigned(count));
+    const CAIBrick* target = nullptr;
+    for (int i = 0; i < 570 && !target; ++i)
+        if (const CAIBrick* b = CAIGame::GroupAt(i); b && !b->IsIronBrick() && b->IsInScreen() && pick-- == 0)
+            target = b;
+    if (!target)
+        return 0;
+    const bool alongX = flat(&r);
+    const int64_t across = alongX ? std::llabs(int64_t(r.GetRacketCenterY()) - target->GetBrickCenterY())
+                                  : std::llabs(int64_t(r.GetRacketCenterX()) - target->GetBrickCenterX());
+    const int64_t side = (alongX ? target->GetBrickCenterX() : target->GetBrickCenterY()) - landing;
+    // The racket sends the ball off at about 2.5 x offset / width of its speed along the face.
+    const double slope = double(side) / double(std::max<int64_t>(across, 256));
+    const int offset = int(slope * r.GetRacketWidthSHL() * 0.28);
+    return std::clamp(offset, -reach, reach);
+}
+
+// A falling item worth catching that reaches the racket's line before the ball needs the racket
+// there (`ballFrames` away): where it lands, or false. Maluses are left to fall.
+bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64_t& along)
+{
+    if (!flat(&r))
+        return false;
+    bool found = false;
+    double soonest = 0;
+    const int line = r.GetRacketOrientation() == 0 ? r.GetRacketTop() : r.GetRacketBottom();
+    const double reach = std::max(1, CAIRacket::s_Racket_speed_max) * 0.4;   // racket travel a frame, roughly
+    for (int i = 0; i < 120; ++i) {
+        const CAIObject* o = CAIGame::GetItem(i);
+        const int last = s.itemY[i];
+        s.itemY[i] = o && o->m_kind == CAIObject::KIND_ITEM ? o->m_y : 0;
+        if (!o || o->m_kind != CAIObject::KIND_ITEM || !o->IsItemDropped() || last == 0)
+            continue;
+        const int fall = r.GetRacketOrientation() == 0 ? o->m_y - last : last - o->m_y;
+        const int64_t left = r.GetRacketOrientation() == 0 ? int64_t(line) - o->m_y : int64_t(o->m_y) - line;
+        if (fall <= 0 || left < 0 || CAIGame::GetItemType(o->GetItemId()) == 1)
+            continue;
+        const double frames = double(left) / fall;
+        // There and back to the ball's landing before the ball arrives.
+        const double back = double(std::llabs(int64_t(o->m_x) - ballAlong)) / reach;
+        if (frames + back + 10 > ballFrames || (found && frames >= soonest))
+            continue;
+        found = true, soonest = frames, along = o->m_x;
+    }
+    return found;
+}
+
+// The screen point for a level point.
+int screenX(int x) { return (x - CAIGame::s_cameraX) / 256 + Display_Border_Left(); }
+int screenY(int y) { return (y - CAIGame::s_cameraY) / 256 + Display_Border_Top(); }
+
+void play()
+{
+    const int W = Screen_Width(), H = Screen_Height();
+    if (CAIGame::_nLevelPadHits != s.lastPadHits) {
+        if (s.lastPadHits >= 0)
+            s.hits += CAIGame::_nLevelPadHits - s.lastPadHits;
+        s.lastPadHits = CAIGame::_nLevelPadHits;
+    }
+    CAIRacket* steer[CAIRacket::kMaxRackets] = {};
+    int n = 0;
+    for (CAIRacket* r : CAIGame::_rackets)
+        if (steerable(r))
+            steer[n++] = r;
+    if (n == 0 || CAIGame::IsKillingRackets()) {
+        liftFinger();
+        s.heldFrames = 0;
+        return;
+    }
+    // A ball held on a racket of ours is served with a tap where the finger already points the racket.
+    const CAIRacket* holder = nullptr;
+    for (int i = 0; i < CAIGame::_nb_ball && i < 32 && !holder; ++i)
+        if (const CAIBall* b = CAIGame::_ball[i]; b && b->IsRacketBall())
+            for (int k = 0; k < n; ++k)
+                if (b->GetRacket() == steer[k])
+                    holder = steer[k];
+    const int restX = s.down ? s.x : W / 2, restY = s.down ? s.y : H / 2;
+    if (holder) {
+        const bool launchable = CAIGame::IsBallLaunched() || CAIGame::s_bBallCanLauched;
+        if (++s.heldFrames >= kServeAfter && launchable) {
+            const int x = flat(holder) ? screenX(holder->GetRacketCenterX()) : restX;
+            const int y = flat(holder) ? restY : screenY(holder->GetRacketCenterY());
+            if (tap(std::clamp(x, 1, W - 2), std::clamp(y, H / 4, H * 3 / 4)))
+                s.heldFrames = 0;
+        }
+        return;
+    }
+    s.heldFrames = 0;
+    // The ball that reaches a racket's line first, and where.
+    const CAIRacket* target = nullptr;
+    Landing best;
+    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i) {
+        const CAIBall* b = CAIGame::_ball[i];
+        if (!b || !b->IsBallActive())
+            continue;
+        for (int k = 0; k < n; ++k) {
+            const Landing l = Predict(wayTo(*b, *steer[k]));
+            if (l.reaches && (!target || l.steps < best.steps))
+                target = steer[k], best = l;
+        }
+    }
+    int x = restX, y = restY;
+    int64_t item = 0;
+    // Ball steps are of a 33 ms frame at 80 %: some 2.6 of them make one of ours.
+    const bool catching = CAIGame::s_protagonistRacket &&
+                          itemToCatch(*CAIGame::s_protagonistRacket, target ? best.steps * 2.6 : 1e9,
+                                      target ? best.along : CAIGame::s_protagonistRacket->GetRacketCenterX(), item);
+    if (catching) {
+        x = screenX(int(item));
+    } else if (target) {
+        const int64_t centre = best.along - aimOffset(*target, best.along);
+        if (flat(target))
+            x = screenX(int(centre));
+        else
+            y = screenY(int(centre));
+    } else if (const CAIBall* b = CAIGame::s_protagonistBall; b && b->IsBallActive()) {
+        x = screenX(b->GetBallPosX());
+    }
+    x = std::clamp(x, 1, W - 2);
+    y = std::clamp(y, H / 4, H * 3 / 4);
+    // An add-on that fires on a press: the finger is lifted and put down again now and then.
+    const CAIRacket* hero = CAIGame::s_protagonistRacket;
+    if (hero && hero->IsEnabled() && hero->canFire() && CAIGame::IsBallLaunched() && s.down &&
+        ++s.fireTimer >= kFireEvery) {
+        s.fireTimer = 0;
+        liftFinger();
+        return;
+    }
+    if (!s.down)
+        press(x, y);
+    else
+        moveTo(x, y);
+}
+
+// ---- The screens around a level
+
+// The centre of the tally's "Next Level" button, once it is offered.
+bool nextButton(int& x, int& y)
+{
+    if (!CAIGame::m_bShowLevelCompleteWhenLoading || CAIGame::s_touch_vector.length < 1 ||
+        !CAIGame::s_touch_vector.data || !CAIGame::s_touch_vector.data[0])
+        return false;
+    for (const CAITouchObj* o : *CAIGame::s_touch_vector.data[0])
+        if (o && o->m_slot == 4 && o->m_key == 8) {
+            x = o->m_x + o->m_w / 2, y = o->m_y + o->m_h / 2;
+            return true;
+        }
+    return false;
+}
+
+void screens()
+{
+    if (++s.menuTimer < kTapEvery)
+        return;
+    int x = Screen_Width() / 2, y = Screen_Height() / 2;
+    nextButton(x, y);
+    if (tap(x, y))
+        s.menuTimer = 0;
+}
+
+}  // namespace
+
+bool Command(const std::vector<std::string_view>& words)
+{
+    if (words.size() != 1 || (words[0] != "on" && words[0] != "off"))
+        return false;
+    const bool on = words[0] == "on";
+    if (!on)
+        liftFinger();
+    s = State{};
+    s.on = on;
+    return true;
+}
+
+bool IsOn() { return s.on; }
+
+void Frame()
+{
+    if (!s.on || !platform::Clock::scripted())
+        return;
+    if (finishTap())
+        return;
+    switch (CAIGame::s_stateCurrent) {
+    case STATE_INGAME:
+        if (CAIGame::IsInCinematic() || CAIGame::_isGamePaused)
+            liftFinger();
+        else
+            play();
+        break;
+    case STATE_LOADING:
+    case STATE_SHOW_BABE:
+    case STATE_LEVEL_START:
+    case STATE_LEVEL_SPECIALEND:
+    case STATE_GAME_POPUP_BOX:
+        liftFinger();
+        screens();
+        break;
+    default:
+        liftFinger();
+        break;
+    }
+}
+
+void LevelLoads()
+{
+    if (s.on)
+        CRandom::GetRandom()->Reseed(0);
+}
+
+void PlayStarts()
+{
+    if (!s.on)
+        return;
+    LevelLoads();
+    const bool on = s.on;
+    liftFinger();
+    s = State{};
+    s.on = on;
+}
+
+void Reset()
+{
+    liftFinger();
+    s = State{};
+}
+
+}  // namespace autoplay

@@ -1,0 +1,112 @@
+// The scripted player on the sample data as the builder writes it. On the first story level it
+// serves, returns the ball again and again without losing it and catches a falling item. Played
+// back to back through the tally's "Next Level", location 0's thirteen levels each play as they
+// do when played alone after the same save: nothing one level leaves behind changes the next.
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/Playthrough.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string sampleRoot()
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    EXPECT_FALSE(root.empty()) << why;
+    return root;
+}
+
+std::string describe(const std::vector<test::Event>& events)
+{
+    std::string s;
+    for (const test::Event& e : events)
+        s += std::to_string(e.frame) + " " + e.what + "\n";
+    return s;
+}
+
+// The game's own count of the racket's returns, kept in the save's statistics at a level's end.
+int64_t racketReturns(const std::filesystem::path& dir)
+{
+    const std::string bytes = test::readFile((dir / "data/wzt5.sav").string());
+    if (bytes.size() != size_t(kSaveRecordSize))
+        return -1;
+    int64_t v = 0;
+    std::memcpy(&v, bytes.data() + save_offset::kStats + 13 * 8, sizeof v);
+    return v;
+}
+
+TEST(Autoplay, ServesReturnsTheBallAndCatchesAnItemOnTheFirstLevel)
+{
+    const std::string root = sampleRoot();
+    if (root.empty())
+        return;
+    test::TempDir dir;
+    test::preparePlaythrough(dir.path(), root);
+    // No god mode here: a lost ball would cost a life.
+    std::string script = test::playthroughScript(9, 0, 0, 1);
+    script.replace(script.find(" test god on"), std::string(" test god on").size(), " test god off");
+    const test::Playthrough p = test::playLevels(dir.path(), script, 1);
+    ASSERT_EQ(p.levels.size(), 1u) << p.err;
+    const test::LevelPlay& l = p.levels[0];
+    EXPECT_NE(p.trace.find(" test autoplay on\n"), std::string::npos);
+    EXPECT_EQ(l.outcome, "won") << describe(l.events);
+    EXPECT_EQ(l.ballsLost, 0) << describe(l.events);
+    EXPECT_GE(l.items, 1) << describe(l.events);
+    EXPECT_GE(racketReturns(dir.path()), 20);
+}
+
+// Location 0's thirteen levels in one run, each next one reached through the tally's "Next
+// Level", against each played alone after the same save: from its play's first frame on, each
+// level's events and their frames are the same. Some ten minutes of play on a loaded machine.
+TEST(AutoplaySlow, LevelsPlayedBackToBackPlayAsEachDoesAlone)
+{
+    const std::string root = sampleRoot();
+    if (root.empty())
+        return;
+    constexpr int kLevels = 13;
+    std::vector<test::Playthrough> alone(kLevels);
+    test::Playthrough together;
+    std::atomic<int> next{-1};
+    auto worker = [&] {
+        for (int i = next++; i < kLevels; i = next++) {
+            test::TempDir dir;
+            test::preparePlaythrough(dir.path(), root);
+            if (i < 0)
+                together = test::playLevels(dir.path(), test::playthroughScript(9, 0, 0, kLevels), kLevels);
+            else
+                alone[size_t(i)] = test::playLevels(dir.path(), test::playthroughScript(9, 0, i, 1), 1);
+        }
+    };
+    const char* env = std::getenv("PLAYTHROUGH_JOBS");
+    const int jobs = std::max(1, env && std::atoi(env) > 0 ? std::atoi(env) : int(std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (int j = 0; j < jobs; ++j)
+        pool.emplace_back(worker);
+    for (std::thread& t : pool)
+        t.join();
+
+    ASSERT_EQ(together.levels.size(), size_t(kLevels)) << together.err;
+    for (int i = 0; i < kLevels; ++i) {
+        SCOPED_TRACE("level " + std::to_string(i));
+        ASSERT_EQ(alone[size_t(i)].levels.size(), 1u) << alone[size_t(i)].err;
+        const test::LevelPlay& a = alone[size_t(i)].levels[0];
+        const test::LevelPlay& b = together.levels[size_t(i)];
+        EXPECT_EQ(b.level, i);
+        EXPECT_EQ(b.outcome, a.outcome);
+        EXPECT_EQ(describe(b.events), describe(a.events));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#pragma once
+// Levels of the sample data played by the scripted player ("test autoplay on") over a save with
+// every location and every game mode open and god mode on. The game's trace comes back through
+// a pipe as it is written, so a run is stopped as soon as the levels asked for have ended,
+// instead of playing its script to its last frame; its process group is ended then.
+
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/e2e/ScriptTrace.h"
+#include "tools/formats/SaveFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// What one level came to.
+struct LevelPlay {
+    int mode = -1, location = -1, level = -1;
+    std::string outcome = "unfinished";   // won, lost or unfinished
+    int frames = 0;                       // from its play's first frame to its end
+    int bricks = 0, ballsLost = 0, items = 0;
+    int playFrame = -1;                   // the frame its play began, -1 before
+    std::vector<Event> events;            // its play's events, frames counted from its play's start
+};
+
+struct Playthrough {
+    std::vector<LevelPlay> levels;
+    std::string err;                      // the game's error output, for a failure's message
+    std::string trace;                    // every line the game traced
+};
+
+// Every location open, every game mode open (every gift and gold star), the pop-ups off and the
+// racket steered by touch.
+inline void writePlaythroughSave(const std::filesystem::path& dir)
+{
+    formats::save::Fields f;
+    for (int l = 0; l < 7; ++l)
+        f.locations[l] = 1;
+    f.popupsOff = 1;
+    for (int g = 0; g < 28; ++g)
+        f.gifts[g] = 1;
+    for (int l = 0; l < 105; ++l)
+        f.goldStars[l] = 1;
+    f.allStars = 1;
+    std::filesystem::create_directories(dir / "data");
+    ASSERT_TRUE(formats::save::WriteFile((dir / "data/wzt5.sav").string(), formats::save::Record(f)));
+}
+
+// The frame the scripted player is handed the game on the main menu (two taps pass the title
+// screens), its level chosen as the level selection does.
+constexpr int kPlaythroughStart = 420;
+constexpr int kPlaythroughFrameLimit = 60000;
+
+inline std::string playthroughScript(int mode, int location, int level, int levels)
+{
+    std::ostringstream s;
+    s << tap(205, {300, 512}) << tap(260, {300, 512});
+    s << kPlaythroughStart << " test god on\n"
+      << kPlaythroughStart << " test autoplay on\n"
+      << kPlaythroughStart << " test start " << mode << " " << location << " " << level << "\n"
+      << kPlaythroughStart + levels * (kPlaythroughFrameLimit + 3000) << " exit\n";
+    return s.str();
+}
+
+namespace detail {
+
+inline void addEvent(LevelPlay& l, const Event& e)
+{
+    if (l.playFrame < 0 || l.outcome != "unfinished")
+        return;
+    l.events.push_back({e.frame - l.playFrame, e.what});
+    if (e.what.rfind("brick ", 0) == 0)
+        ++l.bricks;
+    else if (e.what.rfind("ball lost", 0) == 0)
+        ++l.ballsLost;
+    else if (e.what.rfind("item ", 0) == 0)
+        ++l.items;
+}
+
+}  // namespace detail
+
+// Plays `script` in `dir` (which holds app/ and data/) until `levels` levels have ended (and the
+// save that follows the last end is written), a level has been lost, a level's play has run
+// kPlaythroughFrameLimit frames or the game has exited.
+inline Playthrough playLevels(const std::filesystem::path& dir, const std::string& script, int levels)
+{
+    Playthrough out;
+    std::ofstream(dir / "script.txt") << script;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        out.err = "no pipe";
+        return out;
+    }
+    const std::string err = (dir / "err.txt").string(), outFile = (dir / "out.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        dup2(fds[1], 3);
+        if (fds[0] != 3)
+            close(fds[0]);
+        if (fds[1] != 3)
+            close(fds[1]);
+        const int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(o, 1), dup2(e, 2);
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        setenv("QUENDRAX_VIDEO", "headless", 1);
+        setenv("QUENDRAX_AUDIO", "null", 1);
+        setenv("QUENDRAX_SCRIPT", (dir / "script.txt").c_str(), 1);
+        setenv("QUENDRAX_TRACE", "/dev/fd/3", 1);
+        setenv("LP_NUM_THREADS", "1", 1);   // runs go side by side, one a core
+        const std::string guard = runGuardSeconds() + "0";   // a level may play its 60,000 frames
+        execlp("timeout", "timeout", "-s", "KILL", guard.c_str(), QUENDRAX_GAME, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        out.err = "no fork";
+        return out;
+    }
+    std::FILE* in = fdopen(fds[0], "r");
+    LevelPlay* current = nullptr;
+    int ended = 0;
+    bool stop = false, ending = false;   // ending: the last end seen, its save awaited
+    int savedAt = -1;
+    char* line = nullptr;
+    size_t cap = 0;
+    while (!stop && in && getline(&line, &cap, in) > 0) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        out.trace += text + "\n";
+        const size_t space = text.find(' ');
+        if (space == std::string::npos)
+            continue;
+        const Event e{std::atoi(text.c_str()), text.substr(space + 1)};
+        if (ending) {
+            // The level's statistics are saved a few frames after its end: the save is written
+            // once a later frame has begun.
+            if (e.what == "save" && savedAt < 0)
+                savedAt = e.frame;
+            stop = (savedAt >= 0 && e.frame > savedAt) || e.frame - current->playFrame - current->frames > 600;
+            continue;
+        }
+        if (e.what.rfind("level ", 0) == 0) {
+            LevelPlay l;
+            std::sscanf(e.what.c_str(), "level %d %d %d", &l.mode, &l.location, &l.level);
+            out.levels.push_back(l);
+            current = &out.levels.back();
+            continue;
+        }
+        if (!current)
+            continue;
+        if (current->playFrame < 0 && e.what.rfind("state ", 0) == 0 && e.what.size() > 3 &&
+            e.what.compare(e.what.size() - 3, 3, " 12") == 0)
+            current->playFrame = e.frame;
+        detail::addEvent(*current, e);
+        if (current->playFrame >= 0 && e.what.rfind("end ", 0) == 0 && current->outcome == "unfinished") {
+            current->outcome = e.what.rfind("end won", 0) == 0 ? "won" : "lost";
+            current->frames = e.frame - current->playFrame;
+            ending = ++ended >= levels || current->outcome == "lost";
+        } else if (current->playFrame >= 0 && current->outcome == "unfinished" &&
+                   e.frame - current->playFrame > kPlaythroughFrameLimit) {
+            current->frames = e.frame - current->playFrame;
+            stop = true;
+        }
+    }
+    std::free(line);
+    kill(-pid, SIGKILL);
+    if (in)
+        std::fclose(in);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (current && current->outcome == "unfinished" && current->playFrame >= 0 && current->frames == 0 &&
+        !current->events.empty())
+        current->frames = current->events.back().frame;
+    out.err = readFile(err);
+    return out;
+}
+
+// A fresh folder for one run: the sample data linked in, the playthrough's save written.
+inline void preparePlaythrough(const std::filesystem::path& dir, const std::string& sampleRoot)
+{
+    std::filesystem::create_directory_symlink(std::filesystem::path(sampleRoot) / "app", dir / "app");
+    writePlaythroughSave(dir);
+}
+
+}  // namespace test
