@@ -213,10 +213,11 @@ public:
     void PaintBinaryBrick(int x, int y);
     void PaintArcBrick(int x, int y);
     int FlashOrNormalPalette() const;   // 9 while vanishing or flashing
-    // Moving bricks against balls and bricks come with the movable structures (empty until then).
-    void CheckMovableStructureCollisions() {}
-    void CheckBricksCollisionWithBall(int, int) {}
-    void CheckBrickCollisionWithOtherBricks() {}
+    // A moving brick stops where it meets a ball (its structure then undoes the frame's move) and
+    // hits the static bricks it is pushed into.
+    void CheckMovableStructureCollisions();
+    void CheckBricksCollisionWithBall(int prevOffsetX, int prevOffsetY);
+    void CheckBrickCollisionWithOtherBricks();
     // A ball hit on a structure brick moves the structure (a wave ripples, a chain swings).
     void CheckAndImpactMovingBrick(CAIBall* ball);
 
