@@ -3,6 +3,7 @@
 // editor id, direction and index of the closest racket, two edge flags of the drawing).
 // A ball is lost only in the 28.8-px band on the side it moves towards.
 #include "effects/EffectImpl.h"
+#include "framework/CGame.h"
 #include "framework/Trace.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
 #include "game/controller/CAIGame.h"
@@ -133,6 +134,7 @@ void CAIGame::UpdateDeadZones()
         for (int i = 0; i < _nb_ball;) {
             CAIBall* b = _ball[i];
             if (b && b->GetBallState() == CAIBall::STATE_FREE && BallInDeadZone(b, z)) {
+                IncludeKillBallFX(z, b->GetBallPosX(), b->GetBallPosY());
                 SND_PlaySFXSound(103);
                 DestroyBall(i);   // the list closes up: the same index holds the next ball
                 script_seams::ComboFailed();
@@ -141,6 +143,20 @@ void CAIGame::UpdateDeadZones()
             ++i;
         }
     }
+}
+
+void CAIGame::IncludeKillBallFX(int deadZone, int x, int y)
+{
+    const int zx = DeadZoneField(deadZone, DZ_X), zy = DeadZoneField(deadZone, DZ_Y);
+    switch (DeadZoneField(deadZone, DZ_DIRECTION)) {
+    case 0: y = zy; break;
+    case 1: y = zy + DeadZoneField(deadZone, DZ_H); break;
+    case 2: x = zx; break;
+    case 3: x = zx + DeadZoneField(deadZone, DZ_W); break;
+    default: break;
+    }
+    if (CGame* game = CGame::GetGame())
+        game->PlayEffectAtLogicPos(20, x, y, 4.0f);
 }
 
 int CAIGame::GetDeadZoneState(int z) { return DeadZoneField(z, DZ_STATE); }
