@@ -1,6 +1,7 @@
 // The level item: pre-scan, the per-level reset and the four loaders chosen by game mode.
 // Every read is bounded by the item's bytes; the header's sizes are checked before use.
 #include "game/controller/CAIGame.h"
+#include "game/controller/CAchievement.h"
 #include "game/level/LevelRecords.h"
 #include "game/play/CAIBall.h"
 
@@ -214,7 +215,9 @@ void CAIGame::LevelInit(int level)
 void CAIGame::LoadLevel(int level)
 {
     _giftOfTheLevel = 0;
+    ClearMovableStructuresData();
     InitializeSuperBomb();
+    CAchievement::OnStartLevel();
     GetDefaultOptimizeSetting();
     for (CAIBrick*& brick : _groups) {
         delete brick;
