@@ -3,6 +3,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/enemies/CAIEnemy.h"
+#include "game/play/LevelSounds.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 
@@ -623,7 +624,7 @@ void CAIBall::UpdateTurbo()
         SetPowerUp(1);
         m_changeBallKeepTime = 2000;
     }
-    if (m_inTurboArea && !CAIGame::SND_IsSoundPlaying(164))
+    if (m_inTurboArea && !LevelSoundPlaying(164))
         CAIGame::SND_PlaySFXSound(164);
 }
 

@@ -10,6 +10,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
+#include "game/play/LevelSounds.h"
 #include "game/controller/CAchievement.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
@@ -348,7 +349,7 @@ void CAIBrick::CheckColorChange()
 {
     if (IsArcBrick()) {
         StartSFXEffect(114, 0, 4);
-        if (!CAIGame::SND_IsSoundPlaying(113))
+        if (!LevelSoundPlaying(113))
             CAIGame::SND_PlaySFXSound(113);
         CheckArcColorChange();
         return;
