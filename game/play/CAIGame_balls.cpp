@@ -2,12 +2,12 @@
 // of balls in play and of pucks, the protagonist ball, the per-frame passes, the speed ramp,
 // multi-ball and the end-of-life test. A destroyed puck gives its pool slot back, so that pucks
 // struck down one after another never spend the pool.
-#include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
 #include "game/level/LevelRecords.h"
 #include "game/play/CAIBrick.h"
+#include "game/play/LevelEffects.h"
 #include "game/play/MapCells.h"
 
 #include <algorithm>
@@ -102,8 +102,7 @@ void CAIGame::FreeBall(CAIBall* ball)
 {
     for (int i = 0; ball && i < kPool; ++i)
         if (s_ballPool[i] == ball) {
-            if (CGame* game = CGame::GetGame())
-                game->PlayEffectAtLogicPos(33, ball->GetBallPosX(), ball->GetBallPosY(), 3.0f);
+            PlayLevelEffect(33, ball->GetBallPosX(), ball->GetBallPosY(), 3.0f);
             ball->ResetTrail();
             s_ballState[i] = 0;
             return;

@@ -3,12 +3,12 @@
 // editor id, direction and index of the closest racket, two edge flags of the drawing).
 // A ball is lost only in the 28.8-px band on the side it moves towards.
 #include "effects/EffectImpl.h"
-#include "framework/CGame.h"
 #include "framework/Trace.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CGameLink.h"
 #include "game/play/CAIBall.h"
+#include "game/play/LevelEffects.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 #include "game/play/CAIScriptingSeams.h"
@@ -155,8 +155,7 @@ void CAIGame::IncludeKillBallFX(int deadZone, int x, int y)
     case 3: x = zx + DeadZoneField(deadZone, DZ_W); break;
     default: break;
     }
-    if (CGame* game = CGame::GetGame())
-        game->PlayEffectAtLogicPos(20, x, y, 4.0f);
+    PlayLevelEffect(20, x, y, 4.0f);
 }
 
 int CAIGame::GetDeadZoneState(int z) { return DeadZoneField(z, DZ_STATE); }
