@@ -233,13 +233,7 @@ void CAIEnemy::UpdateCollisionDisplacement()
 {
     if (m_pushSpeed <= 0)
         return;
-    // A knock-back never carries an enemy out of its area: its own moves would be refused there
-    // and it would stay out of the player's reach. The push that would cross the border ends.
-    if (Move(m_pushSpeed, m_pushX, m_pushY) & COLLIDE_AREA) {
-        RestorePositions();
-        m_pushSpeed = 0;
-        return;
-    }
+    Move(m_pushSpeed, m_pushX, m_pushY);
     m_pushSpeed -= CAIGame::_timeElapsed * 7680 / 1000;
 }
 

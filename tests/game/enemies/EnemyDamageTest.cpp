@@ -1,6 +1,6 @@
 // What the level's own weapons do to enemies: a laser hurts every enemy under it and ends, the
 // other bullets pass; a brick the thrower throws hits the enemies it crosses and breaks on them;
-// the drill hurts at its corners; and a knock-back never carries an enemy out of its area.
+// and the drill hurts at its corners.
 
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
@@ -114,25 +114,6 @@ TEST_F(EnemyDamage, TheDrillHurtsTheEnemiesAtItsCorners)
     corner->m_hitInfo = 0;
     r->UpdateBonusesAndMalus();
     EXPECT_EQ(corner->m_hitInfo, 0);
-}
-
-TEST_F(EnemyDamage, AKnockBackStopsAtTheBorderOfTheEnemysArea)
-{
-    // The area ends 10 px right of the body: a push of 8 px a frame would cross it on the second.
-    const int slot = CAIGame::AddEnemy(-1, CAIEnemy::KIND_ANGER, 300 * 256, 300 * 256, 0, 100, 200 * 256, 200 * 256,
-                                       130 * 256, 200 * 256, 1);
-    CAIEnemy* e = CAIGame::GetEnemy(slot);
-    run(e, 1);
-    ASSERT_TRUE(e->IsCollideModeOn(CAIEnemy::COLLIDE_AREA));
-    const int right = 330 * 256;
-    ASSERT_LE(e->m_x + e->m_boxX + e->m_boxW, right);
-    e->m_pushSpeed = 2048, e->m_pushX = 256, e->m_pushY = 0;
-    for (int i = 0; i < 6; ++i) {
-        run(e, 1);
-        EXPECT_LE(e->m_x + e->m_boxX + e->m_boxW, right) << i;
-    }
-    EXPECT_EQ(e->m_pushSpeed, 0);
-    EXPECT_GT(e->m_x, 300 * 256);   // pushed while there was room
 }
 
 }  // namespace
