@@ -213,8 +213,8 @@ public:
     void PaintBinaryBrick(int x, int y);
     void PaintArcBrick(int x, int y);
     int FlashOrNormalPalette() const;   // 9 while vanishing or flashing
-    // A moving brick stops where it meets a ball (its structure then undoes the frame's move) and
-    // hits the static bricks it is pushed into.
+    // A moving brick hits the static bricks it is pushed into; swept, it stops where it meets a
+    // ball and its structure then undoes the frame's move.
     void CheckMovableStructureCollisions();
     void CheckBricksCollisionWithBall(int prevOffsetX, int prevOffsetY);
     void CheckBrickCollisionWithOtherBricks();

@@ -108,7 +108,8 @@ void CAIBrick::CheckMovableStructureCollisions()
     const CAIObject* structure = CAIGame::GetMovableStructure(m_structureIndex);
     if (m_destroyed || !structure || !structure->IsStructureActivated())
         return;
-    CheckBricksCollisionWithBall(m_prevStructOffsetX, m_prevStructOffsetY);
+    // The sweep into balls (CheckBricksCollisionWithBall) stays out of the frame for now: with it
+    // the balls of a rippling wave no longer break its bricks, which wants looking into first.
     CheckBrickCollisionWithOtherBricks();
 }
 

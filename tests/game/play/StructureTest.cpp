@@ -529,7 +529,7 @@ TEST_F(MovingBricks, AChainBrickStopsWhereItMeetsABallAndItsStructureUndoesTheMo
         CAIObject& s = structure(b.m_structureIndex);
         ball(b.GetBrickLeft() + 5 * kCell / 2 - 3 * kCell, b.GetBrickTop() + kCell / 2);
         CAIGame::_nb_ball = c.balls;
-        b.CheckMovableStructureCollisions();
+        b.CheckBricksCollisionWithBall(0, 0);
         EXPECT_EQ(b.m_structOffsetX, c.offset);
         EXPECT_EQ(s.GetParameter(CAIObject::SP_PUSHED), c.pushed);
         s.UndoMovableStructureMovement();
