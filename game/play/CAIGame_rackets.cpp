@@ -7,6 +7,7 @@
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
+#include "game/play/ScreenPos.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -78,8 +79,9 @@ void CAIGame::UpdateRackets()
 
 void CAIGame::InteractRackets()
 {
-    const int tx = s_cameraX + s_racket_target_x * 256 - Display_Border_Left() * 256;
-    const int ty = s_cameraY + s_racket_target_y * 256 - Display_Border_Top() * 256;
+    // The finger as it lies: inverted controls turn the push in MoveRacket, and the mirrored
+    // point is where the racket's own step stops it.
+    const int tx = FingerLevelX(), ty = FingerLevelY();
     for (CAIRacket* r : _rackets) {
         if (!r || !r->IsEnabled() || r->IsPongRacket() || r->GetRacketState() == CAIRacket::STATE_LEAVING)
             continue;

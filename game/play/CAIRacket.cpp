@@ -466,21 +466,9 @@ void CAIRacket::stepAxis(bool alongX)
     }
 }
 
-int CAIRacket::worldTargetX() const
-{
-    int tx = CAIGame::s_racket_target_x;
-    if (IsInvertedControls())
-        tx = Screen_Width() - tx;
-    return CAIGame::s_cameraX + (tx - Display_Border_Left()) * 256;
-}
+int CAIRacket::worldTargetX() const { return FingerLevelX(IsInvertedControls()); }
 
-int CAIRacket::worldTargetY() const
-{
-    int ty = CAIGame::s_racket_target_y;
-    if (IsInvertedControls())
-        ty = Screen_Height() - ty;
-    return CAIGame::s_cameraY + (ty - Display_Border_Top()) * 256;
-}
+int CAIRacket::worldTargetY() const { return FingerLevelY(IsInvertedControls()); }
 
 void CAIRacket::UpdateRacketPosition()
 {

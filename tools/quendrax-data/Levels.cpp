@@ -164,6 +164,10 @@ void sprinkle(Grid& g, Lcg& rng, const std::vector<int>& tiles, int count, int t
             for (int j = 0; j < bh && fits; ++j)
                 for (int i = 0; i < bw && fits; ++i)
                     fits = g.inside(x + i, y + j) && g.at(x + i, y + j) != -2 && g.at(x + i, y + j) < 16;
+            // A heavy load falls as soon as nothing holds it: it goes on bricks, so that it
+            // waits for the ball instead of dropping onto the racket's line at the start.
+            for (int i = 0; i < bw && fits && tile == kHeavyLoad; ++i)
+                fits = g.inside(x + i, y + bh) && g.at(x + i, y + bh) >= 0;
             if (!fits)
                 continue;
             for (int j = 0; j < bh; ++j)

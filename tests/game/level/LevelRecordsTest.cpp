@@ -99,6 +99,19 @@ TEST_F(LevelRecords, RacketsTakeTheirFieldsAndLimits)
         }
 }
 
+TEST_F(LevelRecords, ALevelKeepsNoRacketOfTheLevelBefore)
+{
+    load("rec 35 id=1 x=300 y=900 f11=1 f17=1 f19=1\nrec 35 id=2 x=300 y=40 f15=1 f17=1 f19=1\n"
+         "rec 35 id=3 x=300 y=420 f17=1 f19=1\n");
+    ASSERT_TRUE(CAIGame::_rackets[2]);
+    load("rec 35 id=7 x=200 y=800 f11=1 f17=1 f19=1\n");
+    ASSERT_TRUE(CAIGame::_rackets[0]);
+    EXPECT_EQ(CAIGame::_rackets[0]->GetEditorId(), 7);
+    EXPECT_EQ(CAIGame::_rackets[1], nullptr);
+    EXPECT_EQ(CAIGame::_rackets[2], nullptr);
+    EXPECT_EQ(CAIGame::GetRacketIdByOmbrelId(2), nullptr);
+}
+
 TEST_F(LevelRecords, ATwentyFirstRacketIsRefused)
 {
     std::string records;

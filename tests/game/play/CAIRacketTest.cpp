@@ -6,6 +6,7 @@
 #include "framework/CTouchPad.h"
 #include "framework/GameInterface.h"
 #include "game/controller/CGameLink.h"
+#include "game/play/ScreenPos.h"
 
 #include <memory>
 
@@ -253,6 +254,38 @@ TEST_F(Racket, StopsExactlyOnTheFingerAndOnTheMirroredPointWhenInverted)
         delete CAIGame::_rackets[0];
         CAIGame::_rackets[0] = nullptr;
     }
+}
+
+// The racket pass pushes the racket by the side of the finger as it lies and the racket's step
+// stops it on the finger's point, mirrored under inverted controls: both read the finger through
+// the camera the same way, so the racket comes to rest wherever the camera stands.
+TEST_F(Racket, ThePassBringsItToRestOnTheFingerWhereverTheCameraStands)
+{
+    const struct {
+        int cameraX;
+        bool inverted;
+        int fingerX, stop;   // screen pixels
+    } cases[] = {{0, false, 400, 400},   {0, true, 400, 200},   {40 * 256, false, 100, 100},
+                 {40 * 256, true, 100, 500}, {-30 * 256, false, 520, 520}, {-30 * 256, true, 520, 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cameraX / 256 << " " << c.inverted << " " << c.fingerX);
+        CAIGame::s_cameraX = c.cameraX;
+        CAIGame::_rackets[0] = make(0, 0, c.cameraX + world(300), 200000).release();
+        CAIRacket& r = *CAIGame::_rackets[0];
+        r.SetLimits(-1000 * 256, 1000 * 256, 0, 1024 * 256);
+        r.m_invertedTimer = c.inverted ? 100000 : 0;
+        CAIRacket::OnClick(c.fingerX, 900, true);
+        EXPECT_EQ(FingerLevelX(), c.cameraX + world(c.fingerX));
+        for (int frame = 0; frame < 60; ++frame) {
+            CAIGame::InteractRackets();
+            r.UpdateRacket();
+        }
+        EXPECT_EQ(r.GetRacketPosX(), c.cameraX + world(c.stop));
+        CAIRacket::OnClick(0, 0, false);
+        delete CAIGame::_rackets[0];
+        CAIGame::_rackets[0] = nullptr;
+    }
+    CAIGame::s_cameraX = 0;
 }
 
 TEST_F(Racket, LimitsStopTheRacketAndEndTheAutomaticMove)
