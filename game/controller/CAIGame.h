@@ -541,6 +541,8 @@ public:
     static void MultiplyBall(int count, int balls);
     static void SplitBalls();
     static void CheckRemainingBalls();
+    static void AddChangeBallBox(int id, int x, int y, int w, int h, int powerIndex, int value, unsigned char flag);
+    static void IncludeKillBallFX(int deadZone, int x, int y);   // x, y: the ball's centre
     static int LevelHeightUnits();   // the level's height or the view's, the larger, in 1/256 px
     static int LevelWidthUnits();
     // The collision pass of one ball or puck: the code of what it met, -1 nothing.

@@ -25,8 +25,9 @@
 
 namespace {
 
-enum class Follow { Off, Ball, Boss };
+enum class Follow { Off, Ball, Boss, Enemy };
 Follow s_follow = Follow::Off;
+int s_followEnemy = 0;   // the enemy slot followed
 bool s_followDown = false;   // the seam's finger is on the racket
 
 using Words = std::vector<std::string_view>;
@@ -80,6 +81,12 @@ void releaseFinger()
 
 bool follow(const Words& w)
 {
+    int64_t slot = 0;
+    if (w.size() == 3 && w[1] == "enemy" && number(w[2], slot) && slot >= 0 && slot < 20) {
+        s_follow = Follow::Enemy;
+        s_followEnemy = int(slot);
+        return true;
+    }
     if (w.size() != 2)
         return false;
     if (w[1] == "ball")
@@ -348,6 +355,13 @@ bool followTargetX(int& x)
         if (best)
             x = best->GetBallPosX();
         return best != nullptr;
+    }
+    if (s_follow == Follow::Enemy) {
+        const CAIEnemy* e = CAIGame::GetEnemy(s_followEnemy);
+        const bool there = e && e->IsEnabled();
+        if (there)
+            x = e->GetPositionX();
+        return there;
     }
     if (s_follow == Follow::Boss) {
         const CAIEnemy* boss = firstBoss();

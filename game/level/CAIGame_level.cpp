@@ -2,6 +2,7 @@
 // Every read is bounded by the item's bytes; the header's sizes are checked before use.
 #include "game/controller/Autoplay.h"
 #include "game/controller/CAIGame.h"
+#include "game/controller/CAchievement.h"
 #include "game/level/LevelRecords.h"
 #include "game/play/CAIBall.h"
 
@@ -225,7 +226,9 @@ void CAIGame::LevelInit(int level)
 void CAIGame::LoadLevel(int level)
 {
     _giftOfTheLevel = 0;
+    ClearMovableStructuresData();
     InitializeSuperBomb();
+    CAchievement::OnStartLevel();
     GetDefaultOptimizeSetting();
     for (CAIBrick*& brick : _groups) {
         delete brick;

@@ -161,6 +161,7 @@ int CAIGame::ReadRacketInformations(const uint8_t* b, int o, int type)
     racket->SetRacketSize(u16(b, o, 13));
     racket->SetProtagonist(flag(b, o, 17));
     racket->SetEditorId(b[o + 1]);
+    racket->RacketAspiratorInit();
     if (u16(b, o, 19) == 0)
         racket->Disable();
     const int r = (racket->GetRacketWidth() + u16(b, o, 9)) * 128;

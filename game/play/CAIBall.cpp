@@ -2,6 +2,8 @@
 
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
+#include "game/enemies/CAIEnemy.h"
+#include "game/play/LevelSounds.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 
@@ -622,7 +624,7 @@ void CAIBall::UpdateTurbo()
         SetPowerUp(1);
         m_changeBallKeepTime = 2000;
     }
-    if (m_inTurboArea && !CAIGame::SND_IsSoundPlaying(164))
+    if (m_inTurboArea && !LevelSoundPlaying(164))
         CAIGame::SND_PlaySFXSound(164);
 }
 
@@ -643,7 +645,15 @@ void CAIBall::UpdateChangeBallArea()
 
 void CAIBall::UpdateInsideEnemy()
 {
-    // The gel boss slows the balls inside it; it comes with the enemies.
+    if (m_state != STATE_FREE)
+        return;
+    // Only the Gel, always the first enemy of its level, holds balls: inside it a ball keeps 30 %
+    // of its speed.
+    CAIEnemy* gel = CAIGame::GetEnemy(0);
+    if (!gel || gel->m_kind != CAIEnemy::KIND_GEL)
+        return;
+    m_speedPercent = gel->IsBallInside(this) ? -70 : 0;
+    computeSpeed(false);
 }
 
 void CAIBall::SetDisappearing()

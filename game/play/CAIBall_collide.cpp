@@ -252,6 +252,7 @@ int CAIBall::collideSingleRacket(CAIRacket* racket)
             CAIGame::SND_PlaySFXSound(134);
     }
     if (m_state != STATE_RACKET) {
+        CAIGame::SND_PlayBallBounceSound(this, racket, nullptr);
         CAIGame::CombSystemEvent_CombFaild();
         m_timeAlive = 0;
     }
@@ -299,15 +300,15 @@ int CAIBall::checkShieldCollision(int n) const
 void CAIBall::CollideShield(int code, bool apply)
 {
     CAIRacket* r = apply ? racketAt(code >> 5) : nullptr;
-    if (code & 6) {
-        m_dx = -m_dx;
+    for (const int axis : {6, 0x18}) {
+        if (!(code & axis))
+            continue;
+        (axis == 6 ? m_dx : m_dy) *= -1;
+        if (!apply)
+            continue;
         if (r)
             --r->m_shieldStrength;
-    }
-    if (code & 0x18) {
-        m_dy = -m_dy;
-        if (r)
-            --r->m_shieldStrength;
+        CAIGame::SND_PlayBallBounceSound(this, nullptr, nullptr);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "framework/CAISprite.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
+#include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 
@@ -86,6 +87,8 @@ void CAIBall::setBallInstancePalette()
     else if (IsFreezerBall())
         m_palette = 2;
     else
+        m_palette = 0;
+    if (CAIEnemy::IsInsideGelBoss(this))
         m_palette = 0;
 }
 

@@ -213,10 +213,11 @@ public:
     void PaintBinaryBrick(int x, int y);
     void PaintArcBrick(int x, int y);
     int FlashOrNormalPalette() const;   // 9 while vanishing or flashing
-    // Moving bricks against balls and bricks come with the movable structures (empty until then).
-    void CheckMovableStructureCollisions() {}
-    void CheckBricksCollisionWithBall(int, int) {}
-    void CheckBrickCollisionWithOtherBricks() {}
+    // A moving brick hits the static bricks it is pushed into; swept, it stops where it meets a
+    // ball and its structure then undoes the frame's move.
+    void CheckMovableStructureCollisions();
+    void CheckBricksCollisionWithBall(int prevOffsetX, int prevOffsetY);
+    void CheckBrickCollisionWithOtherBricks();
     // A ball hit on a structure brick moves the structure (a wave ripples, a chain swings).
     void CheckAndImpactMovingBrick(CAIBall* ball);
 

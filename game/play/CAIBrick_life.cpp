@@ -10,6 +10,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
+#include "game/play/LevelSounds.h"
 #include "game/controller/CAchievement.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
@@ -98,6 +99,84 @@ void CAIBrick::UpdateMovableStructureBrick()
         Destroy();
     if (animActive(m_lookAnim))
         m_lookAnim->UpdateAnim();
+}
+
+// ---- Moving bricks against balls and bricks
+
+void CAIBrick::CheckMovableStructureCollisions()
+{
+    const CAIObject* structure = CAIGame::GetMovableStructure(m_structureIndex);
+    if (m_destroyed || !structure || !structure->IsStructureActivated())
+        return;
+    // The sweep into balls (CheckBricksCollisionWithBall) stays out of the frame for now: with it
+    // the balls of a rippling wave no longer break its bricks, which wants looking into first.
+    CheckBrickCollisionWithOtherBricks();
+}
+
+void CAIBrick::CheckBricksCollisionWithBall(int prevOffsetX, int prevOffsetY)
+{
+    CAIObject* structure = CAIGame::GetMovableStructure(m_structureIndex);
+    const int type = structure ? structure->GetMovableStructureType() : -1;
+    const int balls = std::clamp<int>(CAIGame::_nb_ball, 0, int(std::size(CAIGame::_ball)));
+    if ((type != CAIObject::ST_CHAIN && type != CAIObject::ST_WAVE) || balls == 0)
+        return;
+    auto touchesBall = [&] {
+        for (int i = 0; i < balls; ++i)
+            if (IsBallCollidingBrick(CAIGame::_ball[i]))
+                return true;
+        return false;
+    };
+    // Swept from the previous offset at most one cell a step, so a fast brick cannot jump a ball.
+    const int toX = m_structOffsetX, toY = m_structOffsetY;
+    const int64_t dx = int64_t(toX) - prevOffsetX, dy = int64_t(toY) - prevOffsetY;
+    const int64_t steps = std::max(std::abs(dx) / kCell, std::abs(dy) / kCell) + 1;
+    m_structOffsetX = prevOffsetX;
+    m_structOffsetY = prevOffsetY;
+    for (int64_t step = 0; step <= steps; ++step) {
+        if (step == steps) {
+            m_structOffsetX = toX, m_structOffsetY = toY;   // the remainder
+        } else if (step > 0) {
+            m_structOffsetX += int(dx / steps), m_structOffsetY += int(dy / steps);
+        }
+        if (touchesBall()) {
+            structure->SetParam(CAIObject::SP_PUSHED, 1);
+            return;
+        }
+    }
+}
+
+void CAIBrick::CheckBrickCollisionWithOtherBricks()
+{
+    CAIObject* structure = CAIGame::GetMovableStructure(m_structureIndex);
+    if (!structure || !structure->GetStructureCollideOtherBricks())
+        return;
+    const int type = structure->GetMovableStructureType();
+    const bool always = type == CAIObject::ST_WHEEL || type == CAIObject::ST_WHEEL_LINKED ||
+                        type == CAIObject::ST_THROWER || type == CAIObject::ST_MINI_MAP;
+    if (!always && m_structOffsetX == 0 && m_structOffsetY == 0)
+        return;
+    if (type != CAIObject::ST_MINI_MAP && CAIGame::_nLevelWidth > 0 && CAIGame::_nLevelHeight > 0) {
+        // The cells under the box, clamped to the map: a brick far outside looks at nothing.
+        auto cell = [](int v) { return int(v >= 0 ? v / kCell : -((int64_t(-v) + kCell - 1) / kCell)); };
+        const int c0 = std::max(0, cell(GetBrickLeft())), c1 = std::min(CAIGame::_nLevelWidth - 1, cell(GetBrickRight() - 1));
+        const int r0 = std::max(0, cell(GetBrickTop())), r1 = std::min(CAIGame::_nLevelHeight - 1, cell(GetBrickBottom() - 1));
+        for (int c = c0; c <= c1; ++c)
+            for (int r = r0; r <= r1; ++r) {
+                const int g = CAIGame::getBrick(c, r);
+                const CAIBrick* other = CAIGame::GroupAt(g);
+                if (!other || other == this || other->IsBrickDestroyed() || other->m_clipped || other->IsVanishing() ||
+                    other->IsMovableBrick() ||
+                    ((other->IsArcBrick() || other->IsCircularBrick()) && type != CAIObject::ST_THROWER))
+                    continue;
+                const int otherPower = other->GetPower();
+                CAIGame::HitBrick(m_groupIndex, nullptr, otherPower, 5, 0);
+                CAIGame::HitBrick(g, nullptr, m_power, 5, 0);
+            }
+    }
+    if (structure->IsThrowerStructure())
+        for (int i = 0; i < CAIGame::_movables_instance.length; ++i)
+            if (CAIObject* o = CAIGame::GetMovableStructure(i); o && o != structure)
+                o->BrickCollideMovableStructure(this);
 }
 
 void CAIBrick::UpdateFrozen()
@@ -271,7 +350,7 @@ void CAIBrick::CheckColorChange()
 {
     if (IsArcBrick()) {
         StartSFXEffect(114, 0, 4);
-        if (!CAIGame::SND_IsSoundPlaying(113))
+        if (!LevelSoundPlaying(113))
             CAIGame::SND_PlaySFXSound(113);
         CheckArcColorChange();
         return;

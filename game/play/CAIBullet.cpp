@@ -8,6 +8,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
 #include "game/play/ScreenPos.h"
 #include "game/play/CAIBrick.h"
@@ -247,7 +248,20 @@ void CAIObject::ImpactPhysicals()
 
 void CAIObject::ImpactEnemies()
 {
-    // Lasers hurt enemies through the enemies' collision shapes, built with the enemies.
+    if (GetBulletType() != 0)
+        return;
+    const int l = GetParameter(1), t = GetParameter(2), w = GetParameter(3), h = GetParameter(4);
+    bool hit = false;
+    // Every enemy under the laser this frame takes the hit, then the laser is spent.
+    for (int i = 0; i < CAIGame::s_enemyCount; ++i) {
+        CAIEnemy* e = CAIGame::GetEnemy(i);
+        if (!e || !e->IsEnabled() || !e->IsCollidingRect(l, t, w, h))
+            continue;
+        e->Hit(l, t, 15, CAIEnemy::HIT_BULLET);
+        hit = true;
+    }
+    if (hit)
+        m_kind = KIND_FREE;
 }
 
 // ---- Melting

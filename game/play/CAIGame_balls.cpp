@@ -5,7 +5,9 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/LevelRecords.h"
 #include "game/play/CAIBrick.h"
+#include "game/play/LevelEffects.h"
 #include "game/play/MapCells.h"
 
 #include <algorithm>
@@ -100,6 +102,7 @@ void CAIGame::FreeBall(CAIBall* ball)
 {
     for (int i = 0; ball && i < kPool; ++i)
         if (s_ballPool[i] == ball) {
+            PlayLevelEffect(33, ball->GetBallPosX(), ball->GetBallPosY(), 3.0f);
             ball->ResetTrail();
             s_ballState[i] = 0;
             return;
@@ -190,6 +193,7 @@ void CAIGame::DestroyBall(int index)
         s_protagonistBall = nullptr;
         s_followProtagonist = false;
     }
+    ExplodeFollowingItems(ball);
     FreeBall(ball);
     removePacked(_ball, _nb_ball, index);
     Trace("ball lost %d", _nb_ball);
@@ -696,4 +700,20 @@ void CAIGame::SplitBalls()
             MultiplyBall(b, 2);
         }
     }
+}
+
+// ---- Change-ball boxes
+
+void CAIGame::ReadChangeBallBoxInformations(const uint8_t* b, int o)
+{
+    // Code, editor id, x, y, one byte, then width, height, power index, value, enabled flag.
+    AddChangeBallBox(b[o + 1], LevelU16(b, o + 2), LevelU16(b, o + 4), LevelU16(b, o + 7), LevelU16(b, o + 9),
+                     LevelU16(b, o + 11), LevelU16(b, o + 13), LevelU16(b, o + 15) == 1);
+}
+
+void CAIGame::AddChangeBallBox(int id, int x, int y, int w, int h, int powerIndex, int value, unsigned char flag)
+{
+    static constexpr int kPowers[8] = {64, 128, 1, 2, 4, 16, 32, 0};
+    const int power = powerIndex >= 0 && powerIndex < 8 ? kPowers[powerIndex] : 0;
+    AddSquaredBallModifier(id, 2, x << 8, y << 8, w << 8, h << 8, power, value, flag, -1, 0, -1);
 }

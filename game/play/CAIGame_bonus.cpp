@@ -365,13 +365,14 @@ void CAIRacket::UpdateBonusesAndMalus()
         }
     }
 
-    // The drill breaks moving bricks at its four corners.
+    // The drill breaks moving bricks and hurts enemies at its four corners.
     if (m_drill && m_state != STATE_APPEARING && m_state != STATE_LEAVING) {
         const int l = GetRacketLeft(), r = GetRacketRight(), t = GetRacketTop(), b = GetRacketBottom();
-        CAIGame::DestroyMovingBrickInPoint(l, t, 0);
-        CAIGame::DestroyMovingBrickInPoint(l, b, 0);
-        CAIGame::DestroyMovingBrickInPoint(r, t, 0);
-        CAIGame::DestroyMovingBrickInPoint(r, b, 0);
+        const int corners[4][2] = {{l, t}, {l, b}, {r, t}, {r, b}};
+        for (const auto& c : corners)
+            CAIGame::DestroyMovingBrickInPoint(c[0], c[1], 0);
+        for (const auto& c : corners)
+            CAIGame::HitEnemies(c[0], c[1], 0, 1);
         if (CAIObject* drill = m_anims[ANIM_DRILL]) {
             drill->SetRepetitiveAnimIfDiferent(m_size);
             drill->UpdateAnim();
@@ -383,8 +384,8 @@ void CAIRacket::UpdateBonusesAndMalus()
 
 void CAIRacket::AddBullet(int type, int level, int offset)
 {
-    // Bounded by the pool itself: a smaller cap would leave most of its slots unused.
-    if (CAIGame::s_bulletCount >= int(std::size(CAIGame::_bullets_instance)))
+    // At most 48 in flight, counted by the last bullet update; the pool's other slots stay spare.
+    if (CAIGame::s_bulletCount >= 48)
         return;
     type = std::clamp(type, 0, 2);
     const bool inLimit = itemview::anyCameraLimitActive() &&

@@ -5,6 +5,7 @@
 // drivers. Positions and sizes are in 1/256 px; cells and rectangles are clamped to the map and
 // indices outside the 570 slots or on empty slots are ignored.
 #include "game/controller/CAIGame.h"
+#include "game/play/LevelSounds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -177,7 +178,7 @@ void CAIGame::HitBrick(int i, CAIBall* ball, int damage, int kind, unsigned char
             if (ball && ball->IsCannonBall()) {
                 SND_StopAndPlaySFXSound(117);
             } else {
-                if (b->IsArcBrick() && !SND_IsSoundPlaying(113))
+                if (b->IsArcBrick() && !LevelSoundPlaying(113))
                     SND_PlaySFXSound(113);
                 SND_StopAndPlaySFXSound(105);
             }

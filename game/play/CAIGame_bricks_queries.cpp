@@ -274,8 +274,15 @@ bool CAIGame::AreMovingBricksInRect(int x, int y, int w, int h)
     return false;
 }
 
-// Physical objects' rectangles come with the physical objects.
-bool CAIGame::AreDestroyNeededPhisicalBricksInRect(int, int, int, int) { return false; }
+// Every physical object counts, the heavy load and the star alike.
+bool CAIGame::AreDestroyNeededPhisicalBricksInRect(int x, int y, int w, int h)
+{
+    const int n = std::clamp<int>(_nrPhisical, 0, int(std::size(_phisical_instances)));
+    for (int i = 0; i < n; ++i)
+        if (const CAIObject* o = _phisical_instances[i]; o && o->IsRectCollidingPhisical(x, y, w, h))
+            return true;
+    return false;
+}
 
 namespace {
 

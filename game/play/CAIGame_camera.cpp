@@ -163,9 +163,10 @@ bool CAIGame::RectInCurrentCameraLimit(int x, int y, int w, int h)
 
 bool CAIGame::IsInCamera(int x, int y, int w, int h)
 {
-    // Sums in 64 bits: a hostile level's far-off structure must not wrap into view.
-    return x < int64_t(s_clipX) + s_clipW && int64_t(x) + w > s_clipX && y < int64_t(s_clipY) + s_clipH &&
-           int64_t(y) + h > s_clipY;
+    // Touching edges count. Sums in 64 bits: a hostile level's far-off structure must not wrap
+    // into view.
+    return x <= int64_t(s_clipX) + s_clipW && int64_t(x) + w >= s_clipX && y <= int64_t(s_clipY) + s_clipH &&
+           int64_t(y) + h >= s_clipY;
 }
 
 bool CAIGame::IsCameraStatic()

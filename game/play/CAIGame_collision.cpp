@@ -143,13 +143,6 @@ int testShields(const CAIBall* ball)
     return 0;
 }
 
-// A heavy load hit by a ball: told once the physical objects are built.
-void physicalHitByBall(CAIObject* object, CAIBall* ball)
-{
-    (void)object;
-    (void)ball;
-}
-
 void move(CAIBall* ball, int dx, int dy)
 {
     ball->m_x += dx;
@@ -761,8 +754,8 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
     if (m_phisicalsPrevSensor > 0) {
         if (apply)
             for (const int object : m_phisicalPrevIdVector)
-                if (object >= 0 && object < int(std::size(_phisical_instances)))
-                    physicalHitByBall(_phisical_instances[object], ball);
+                if (object >= 0 && object < int(std::size(_phisical_instances)) && _phisical_instances[object])
+                    _phisical_instances[object]->PhisicalHittedByBall(ball);
         if (!anyBrick) {
             if (rebound)
                 ball->collide(ball->m_collisionSide, -1);

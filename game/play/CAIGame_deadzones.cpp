@@ -8,6 +8,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/CGameLink.h"
 #include "game/play/CAIBall.h"
+#include "game/play/LevelEffects.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 #include "game/play/CAIScriptingSeams.h"
@@ -133,6 +134,7 @@ void CAIGame::UpdateDeadZones()
         for (int i = 0; i < _nb_ball;) {
             CAIBall* b = _ball[i];
             if (b && b->GetBallState() == CAIBall::STATE_FREE && BallInDeadZone(b, z)) {
+                IncludeKillBallFX(z, b->GetBallPosX(), b->GetBallPosY());
                 SND_PlaySFXSound(103);
                 DestroyBall(i);   // the list closes up: the same index holds the next ball
                 script_seams::ComboFailed();
@@ -141,6 +143,19 @@ void CAIGame::UpdateDeadZones()
             ++i;
         }
     }
+}
+
+void CAIGame::IncludeKillBallFX(int deadZone, int x, int y)
+{
+    const int zx = DeadZoneField(deadZone, DZ_X), zy = DeadZoneField(deadZone, DZ_Y);
+    switch (DeadZoneField(deadZone, DZ_DIRECTION)) {
+    case 0: y = zy; break;
+    case 1: y = zy + DeadZoneField(deadZone, DZ_H); break;
+    case 2: x = zx; break;
+    case 3: x = zx + DeadZoneField(deadZone, DZ_W); break;
+    default: break;
+    }
+    PlayLevelEffect(20, x, y, 4.0f);
 }
 
 int CAIGame::GetDeadZoneState(int z) { return DeadZoneField(z, DZ_STATE); }

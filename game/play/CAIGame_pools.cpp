@@ -6,6 +6,7 @@
 #include "framework/CGame.h"
 #include "framework/CStringManager.h"
 #include "game/controller/CAIGame.h"
+#include "game/play/LevelSounds.h"
 #include "game/play/CAIGame_items_view.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
@@ -246,7 +247,7 @@ void CAIGame::UpdateBullets()
     }
     if (g_nMelterSoundFlag) {
         g_nMelterSoundFlag = 0;
-        if (!SND_IsSoundPlaying(116))
+        if (!LevelSoundPlaying(116))
             SND_PlaySFXSound(116);
     }
 }

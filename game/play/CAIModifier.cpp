@@ -9,6 +9,7 @@
 #include "framework/FixedPointMath.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
+#include "game/play/LevelSounds.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/LevelEffects.h"
@@ -188,7 +189,7 @@ void CAIObject::PerformBallTurbo(CAIBall* ball)
         PerformNormalTurbo(ball, dx, dy);
     ball->SetInTurboArea(true);
     if (CAIGame::s_ballModifierSoundDisabledTimer == 0) {
-        if (!CAIGame::SND_IsSoundPlaying(115))
+        if (!LevelSoundPlaying(115))
             CAIGame::SND_PlaySFXSound(115);
         CAIGame::s_ballModifierSoundDisabledTimer = 3000;
     }
@@ -291,7 +292,7 @@ void CAIObject::PerformVortexCannon(CAIBall* ball)
     CAIGame::SetAnyBallInVortexCannon(true);
     if (CAIGame::s_ballModifierSoundDisabledTimer == 0)
         CAIGame::s_ballModifierSoundDisabledTimer = 800;
-    if (!CAIGame::SND_IsSoundPlaying(90))
+    if (!LevelSoundPlaying(90))
         CAIGame::SND_PlaySFXSound(90);
 }
 

@@ -210,7 +210,7 @@ void CAIRacket::RacketResetValues()
     m_blinkTimer = m_straightTimer = m_slowTimer = m_invertedTimer = m_frozenTimer = 0;
     m_ballsHeld = 0;
     m_automaticMoving = 0;
-    ThrowAllBricks();
+    ExplodeAspiratorBricks();
     CancelAddon();
     ResetAddonQueue();
     SetRacketSize(m_initialSize);

@@ -199,6 +199,7 @@ void CAIObject::UpdateStructureBrick_Thrower(CAIBrick* brick)
     if (brick->IsBrickDestroyed())
         return;
     brick->m_y -= CAIGame::FrameScale(9216);
+    CAIGame::CheckEnemiesCollision(brick);
     const int64_t far = int64_t(Screen_Height()) * Screen_Height() * 256;
     if (Math_FixedPoint_NormPow(m_x - brick->GetBrickLeft(), m_y - brick->GetBrickTop()) > far)
         brick->SetDestroyed();
@@ -332,7 +333,7 @@ int CAIObject::GetLowestAspirableBrickInRect(int x, int y, int w, int h) const
     int best = -1, bottom = -256000;
     for (int e = 0; e < m_brickList.length; ++e) {
         const CAIBrick* b = ListedGroup(e);
-        if (!b || b->IsBrickDestroyed() || !b->IsBrickInHorizontalRange(x, w))
+        if (!b || b->IsBrickDestroyed() || !CAIRacket::isAspirableBrick(b) || !b->IsBrickInHorizontalRange(x, w))
             continue;
         if (b->GetBrickBottom() > bottom)
             bottom = b->GetBrickBottom(), best = m_brickList.data[e];

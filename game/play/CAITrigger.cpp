@@ -286,13 +286,21 @@ bool CAIObject::UpdateBallCollection()
 
 bool CAIObject::UpdateItemCollection()
 {
-    // Only the first 100 item slots are looked at. A live falling item that has not reached the
-    // zone holds the win back; the items' own collection takes them in as they arrive.
+    // Only the first 100 item slots are looked at. Items go in with the balls they follow; any
+    // other (dropped, or its ball gone or still playing) explodes. An item still on its way to
+    // the zone holds the win back.
     bool outside = false;
     for (int i = 0; i < 100; ++i) {
         const CAIObject* item = CAIGame::_items_instance[i];
         if (!item || item->m_kind != KIND_ITEM)
             continue;
+        const CAIBall* ball = item->GetItemFollowedBall();
+        if (!ball || item->IsItemDropped() ||
+            (ball->GetBallState() != CAIBall::STATE_FOLLOW_PROTAGONIST &&
+             ball->GetBallState() != CAIBall::STATE_COLLECTED)) {
+            CAIGame::ExplodeItem(i);
+            continue;
+        }
         if (insideRect(item->m_x, item->m_y, m_x - 1, m_y - 1, GetTriggerWidth() + 2, GetTriggerHeight() + 2))
             script_seams::ItemReachesGoal(i, m_x + GetTriggerWidth() / 2, m_y + GetTriggerHeight() / 2);
         outside |= item->m_kind == KIND_ITEM;

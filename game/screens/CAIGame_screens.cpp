@@ -81,7 +81,6 @@ void CAIGame::StateGameModeMainMenuPaint_Added() {}
 // ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
 // the script and the level drawing build them)
 void CAIGame::ResetLevelObjectsForLoad() {}
-void CAIGame::ReadChangeBallBoxInformations(const uint8_t*, int) {}
 
 // ---- What the bricks reach (listed at the top)
 void CAIGame::ClipTriggers() {}

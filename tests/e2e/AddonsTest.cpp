@@ -159,6 +159,34 @@ std::vector<std::string> afterLevel(const std::string& trace, const std::regex& 
     return at == std::string::npos ? std::vector<std::string>{} : lines(trace.substr(at), keep);
 }
 
+// The sample data's first story level, the aspirator caught after the serve: it pulls the lowest
+// bricks above the racket down onto it, and when the ball is lost those bricks, sitting on the
+// racket far below every brick of the level, explode with it (the trace names their cells).
+TEST(E2EAddons, TheAspiratorPullsTheFirstStoryLevelsBricksOntoTheRacket)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    constexpr int kPlay = test::kStoryPlay;
+    std::ostringstream s;
+    s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap)
+      << kPlay + 18 << " touch 1 300 512\n" << kPlay + 19 << " release 1 300 512\n"
+      << kPlay + 30 << " test god on\n" << kPlay + 40 << " test item 36\n" << kPlay + 400 << " exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s.str()));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(lines(r.trace, std::regex(R"(level 9 0 0)")).size(), 1u) << r.trace;
+    ASSERT_EQ(lines(r.trace, std::regex(R"(item 36)")).size(), 1u) << r.trace;
+    // Bricks destroyed low in the level: only the pulled ones were ever there.
+    int low = 0;
+    std::smatch m;
+    for (const std::string& line : lines(r.trace, std::regex(R"(brick \d+ \d+ \d+)")))
+        if (std::regex_match(line, m, std::regex(R"(brick \d+ (\d+) \d+)")) && std::stoi(m[1]) >= 20)
+            ++low;
+    EXPECT_GE(low, 2) << r.trace;
+}
+
 TEST(E2EModes, TheTimedModeEndsWhenTheClockRunsOutWithoutALife)
 {
     test::TempDir dir;

@@ -195,3 +195,46 @@ TEST(E2EEnemies, LocationZerosSecondLevelHasEnemiesThatMove)
     }
     EXPECT_EQ(moved, 2) << "both enemies move";
 }
+
+// Location 0's second level as a player finds it, the racket kept under its Anger (enemy 0) and
+// the shooter caught again and again: the lasers kill the Anger before the ball is first lost.
+// The same run without the shooter loses the ball with the Anger alive.
+TEST(E2EEnemies, TheShootersLasersKillTheAngerOfLocationZerosSecondLevel)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const std::string savePath = (dir.path() / "data/wzt5.sav").string();
+    std::string save = test::readFile(savePath);
+    save[save_offset::kStoryLevel] = 1;
+    save[save_offset::kLocations] = 2;   // level 1 open
+    std::ofstream(savePath, std::ios::binary) << save;
+    const std::string saved = test::readFile(savePath);
+    constexpr int kPlay = test::kStoryPlay;
+    auto run = [&](bool shooter) {
+        std::ofstream(savePath, std::ios::binary) << saved;
+        std::ostringstream s;
+        s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
+          << "620 touch 1 198 740\n621 release 1 198 740\n"
+          << test::throughLevelStart(test::kStoryLoadingTap) << kPlay + 18 << " touch 1 300 512\n"
+          << kPlay + 19 << " release 1 300 512\n"
+          << kPlay + 30 << " test god on\n" << kPlay + 35 << " test follow enemy 0\n";
+        for (int k = 0; shooter && k < 3; ++k)
+            s << kPlay + 40 + 50 * k << " test item 9\n";
+        s << kPlay + 400 << " exit\n";
+        return test::play(dir.path(), s.str());
+    };
+    const test::GameRun shot = run(true), plain = run(false);
+    for (const test::GameRun* r : {&shot, &plain}) {
+        ASSERT_FALSE(r->signalled) << r->err;
+        ASSERT_EQ(r->status, 0) << r->err;
+        ASSERT_NE(frameOf(r->trace, "level 9 0 1"), -1) << r->trace;
+    }
+    const int killed = frameOf(shot.trace, "enemy 0 killed");
+    ASSERT_NE(killed, -1) << shot.trace;
+    const int lost = frameOf(shot.trace, "ball lost 0");
+    EXPECT_TRUE(lost == -1 || killed < lost) << shot.trace;
+    EXPECT_EQ(frameOf(plain.trace, "enemy 0 killed"), -1) << plain.trace;
+    EXPECT_NE(frameOf(plain.trace, "ball lost 0"), -1) << plain.trace;
+}

@@ -99,6 +99,30 @@ TEST_F(Gel, ABallLandingOnTopIsNoBlowAndThePartThatBreaksIsReported)
     EXPECT_EQ(e->GetMaskState_Gel(1), 0);
 }
 
+TEST_F(Gel, ABallInsideItKeepsThirtyPercentOfItsSpeedAndItsOwnColours)
+{
+    CAIEnemy* e = gel();
+    e->Update();
+    CAIBall* b = freeBall(e->m_x, e->m_y, 0, -2560);
+    b->SetSpeed(3584);
+    b->SetPowerUp(CAIBall::POWER_FIRE);
+    const struct {
+        int x, y, dy, palette;
+    } kCases[] = {
+        {e->m_x, e->m_y, -3584 * 30 / 100, 0},         // inside: slowed, painted as a plain ball
+        {e->m_x, e->m_y + 300 * 256, -3584, 1},        // out again: full speed, fire colours
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.dy);
+        b->SetBallPosition(c.x, c.y);
+        b->UpdateInsideEnemy();
+        EXPECT_NEAR(b->GetDy(), c.dy, 1);
+        EXPECT_EQ(b->GetDx(), 0);
+        b->setBallInstancePalette();
+        EXPECT_EQ(b->m_palette, c.palette);
+    }
+}
+
 TEST_F(Gel, WithTheMaskGoneTheTentacleStageStartsAfterFourSecondsWithoutBallCollision)
 {
     CAIEnemy* e = gel();

@@ -1,5 +1,7 @@
 // The object records: the size table, and what the readers built here make of their fields.
 #include "game/level/LevelRecords.h"
+#include "game/play/CAIObject.h"
+#include "game/play/CAIRacket.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 #include <cstring>
@@ -87,6 +89,14 @@ TEST_F(LevelRecords, RacketsTakeTheirFieldsAndLimits)
     EXPECT_EQ(side->m_limitRight, 20 * 256);
     EXPECT_EQ(side->m_limitTop, 500 * 256 - rs);
     EXPECT_EQ(side->m_limitBottom, 500 * 256 + rs);
+    // Each comes with its own empty aspirator, thrower and brick ball.
+    for (const CAIRacket* racket : {single, side})
+        for (int i = 0; i < 3; ++i) {
+            const CAIObject* s = racket->m_aspiratorStructures[i];
+            ASSERT_NE(s, nullptr) << i;
+            EXPECT_EQ(s->GetMovableStructureType(), CAIObject::ST_ASPIRATOR + i);
+            EXPECT_EQ(s->GetCurrentNumberOfBricks(), 0);
+        }
 }
 
 TEST_F(LevelRecords, ALevelKeepsNoRacketOfTheLevelBefore)

@@ -136,6 +136,33 @@ TEST_F(Bullets, TheHeavyLoadFallsRestsAndCrushes)
     EXPECT_EQ(CAIGame::_nrPhisical, 0);   // destroyed with it
 }
 
+TEST_F(Bullets, ABallBreaksAFallingHeavyLoadAndBouncesOffAResting)
+{
+    for (const bool falling : {true, false}) {
+        SCOPED_TRACE(falling);
+        CAIGame::ClearPhisicals();
+        CAIGame::InitItems();
+        clearRecords();
+        CAIGame::AddPhisical(21, 3, 8, 2, 1);
+        CAIObject* load = CAIGame::_phisical_instances[0];
+        load->m_currentAnim = falling ? 2 : 1;   // the falling or the idle animation (no sprite here)
+        // A ball coming up under it.
+        CAIBall* b = ball(4 * 6144 + 3072, load->GetParameter(1) + load->GetParameter(3) + 1500);
+        b->SetBallState(CAIBall::STATE_FREE);
+        b->m_prevX = b->m_x, b->m_prevY = b->m_y + 3000;
+        b->m_lastBrick = -1;
+        b->SetSpeed(2560);
+        clearRecords();
+        EXPECT_EQ(CAIGame::computeCollisions(b, 1), 576);
+        const std::vector<int> s = sounds();
+        const bool broke = std::find(s.begin(), s.end(), 105) != s.end();
+        const bool bounced = std::any_of(s.begin(), s.end(), [](int id) { return id >= 108 && id <= 110; });
+        EXPECT_EQ(broke, falling);
+        EXPECT_EQ(bounced, !falling);   // the ball's own bounce sound
+        EXPECT_EQ(load->IsCollected(), falling);
+    }
+}
+
 TEST_F(Bullets, TheStarFliesToANearBallAndIsCollected)
 {
     CAIGame::AddPhisical(29, 5, 5, 1, 1);

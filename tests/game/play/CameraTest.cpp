@@ -250,4 +250,22 @@ TEST_F(Camera, FarOffRectanglesStayOutOfViewAndHugeOnesStayIn)
     EXPECT_FALSE(CAIGame::IsInCamera(INT32_MAX - 100, 0, INT32_MAX, 100));
 }
 
+TEST_F(Camera, ARectangleTouchingTheViewsEdgeIsInIt)
+{
+    CAIGame::s_clipX = 1000, CAIGame::s_clipY = 2000;
+    CAIGame::s_clipW = 600 * 256, CAIGame::s_clipH = 960 * 256;
+    const int right = 1000 + 600 * 256, bottom = 2000 + 960 * 256;
+    const struct { int x, y, w, h; bool seen; } kCases[] = {
+        {0, 2000, 1000, 10, true},         // its right edge on the view's left
+        {0, 2000, 999, 10, false},
+        {right, 3000, 10, 10, true},       // its left edge on the view's right
+        {right + 1, 3000, 10, 10, false},
+        {5000, 0, 10, 2000, true},         // on the top
+        {5000, bottom, 10, 10, true},      // on the bottom
+        {5000, bottom + 1, 10, 10, false},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(CAIGame::IsInCamera(c.x, c.y, c.w, c.h), c.seen) << c.x << " " << c.y;
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "framework/Trace.h"
 #include "game/play/CAIBall.h"
+#include "game/play/CAIBrick.h"
+
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,35 @@ TEST_F(DeadZones, BallsAreLostInActiveZonesTestedByMode)
     CAIGame::UpdateDeadZones();
     EXPECT_EQ(CAIGame::_nb_ball, 0);
     TraceOpen("");
+}
+
+TEST_F(DeadZones, ABallLostInAZoneFlashesOnTheZonesEdgeAndWhereItWasFreed)
+{
+    // Zone 100 x 100 px at (100, 500): the effect on the edge the zone's side names.
+    const struct {
+        int direction, x, y;
+    } kCases[] = {{0, 150, 500}, {1, 150, 600}, {2, 100, 540}, {3, 200, 540}};
+    static std::vector<std::vector<int>> seen;
+    CAIBrick::s_observer = [](int event, int id, int x, int y) {
+        if (event == CAIBrick::EVENT_EFFECT)
+            seen.push_back({id, x / 256, y / 256});
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.direction);
+        CAIGame::s_deadZoneCount = 0;
+        seen.clear();
+        zone(c.direction);
+        // Inside the band the ball moves towards: the zone's top, or its left side.
+        const bool across = c.direction >= 2;
+        const int bx = across ? 101 : 150, by = across ? 540 : 501;
+        const int dx = across ? -100 : 0, dy = across ? 0 : -100;
+        freeBall(bx * 256, by * 256, dx, dy);
+        CAIGame::UpdateDeadZones();
+        ASSERT_EQ(CAIGame::_nb_ball, 0);
+        const int x = across ? c.x : bx, y = across ? by : c.y;
+        EXPECT_EQ(seen, (std::vector<std::vector<int>>{{20, x, y}, {33, bx, by}}));
+    }
+    CAIBrick::s_observer = nullptr;
 }
 
 TEST_F(DeadZones, StartStateAndTheFirstZoneOfAnIdOnly)

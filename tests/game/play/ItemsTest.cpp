@@ -172,6 +172,20 @@ TEST_F(Items, AFollowingItemIsPulledFasterTheFartherBehind)
     EXPECT_TRUE(orphan->IsItemDropped());   // a ball gone: the item drops at once
 }
 
+TEST_F(Items, ALostBallTakesTheItemsThatFollowedItWithIt)
+{
+    CAIBall* lost = poolBall(300 * 256, 300 * 256);
+    CAIBall* kept = poolBall(100 * 256, 300 * 256);
+    CAIObject* behindLost = add(4, 300 * 256, 330 * 256);
+    CAIObject* behindKept = add(3, 100 * 256, 330 * 256);
+    for (CAIObject* item : {behindLost, behindKept})
+        item->SetParam(15, 1);   // followed a ball in the last frame
+    behindLost->m_ball = lost, behindKept->m_ball = kept;
+    CAIGame::DestroyBall(0);
+    EXPECT_EQ(behindLost->m_kind, CAIObject::KIND_FREE);
+    EXPECT_EQ(behindKept->m_kind, CAIObject::KIND_ITEM);
+}
+
 TEST_F(Items, AnItemOverTwoRacketsGoesToTheLowerSlot)
 {
     CAIRacket* low = racket(3, 300 * 256, 500 * 256);

@@ -207,6 +207,36 @@ TEST_F(Modifiers, TurboAndCannonRecordsFillTheTableUpToAHundred)
     EXPECT_TRUE(modifier(1).IsBallModifierEnabled());
 }
 
+TEST_F(Modifiers, AChangeBallBoxRecordTurnsTheBallsThatPassIntoItsKind)
+{
+    // Code 46, id 7, box (100, 200) px 48 x 24, then power index, value, enabled flag.
+    const struct {
+        int powerIndex, enabled;
+        uint32_t power;
+    } kCases[] = {{2, 1, CAIBall::POWER_FIRE}, {5, 1, CAIBall::POWER_FREEZER}, {7, 1, 0}, {9, 1, 0}, {2, 0, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.powerIndex * 10 + c.enabled);
+        CAIGame::ClearBallModifiers();
+        std::vector<uint8_t> box(17, 0);
+        box[0] = 46, box[1] = 7, box[2] = 100, box[4] = 200, box[7] = 48, box[9] = 24;
+        box[11] = uint8_t(c.powerIndex), box[13] = 0xD0, box[14] = 0x07, box[15] = uint8_t(c.enabled);
+        CAIGame::ReadChangeBallBoxInformations(box.data(), 0);
+        ASSERT_EQ(CAIGame::s_ballModifierCount, 1);
+        EXPECT_EQ(modifier(0).GetBallModifierType(), 2);
+        EXPECT_EQ(modifier(0).GetBallModifierOmbrelID(), 7);
+        EXPECT_EQ(modifier(0).GetBallModifierChangedTime(), 2000);
+        CAIBall* b = freeBall(120, 210);
+        frame();
+        b->UpdateChangeBallArea();
+        EXPECT_EQ(b->m_powerUp & (CAIBall::POWER_FIRE | CAIBall::POWER_FREEZER), c.power);
+        // Outside a ball keeps its change for the box's time.
+        b->SetBallPosition(400 * 256, 600 * 256);
+        frame();
+        b->UpdateChangeBallArea();
+        EXPECT_EQ(b->m_powerUp & (CAIBall::POWER_FIRE | CAIBall::POWER_FREEZER), c.power);
+    }
+}
+
 TEST_F(Modifiers, ATurboSoundsOnceEveryThreeSeconds)
 {
     CAIGame::AddTurbo(4, 200 * 256, 200 * 256, 0, 1, 0);

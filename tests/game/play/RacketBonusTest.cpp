@@ -132,11 +132,11 @@ TEST_F(RacketBonus, LasersSweepTheFaceAndADoubleRacketFiresBothWays)
 TEST_F(RacketBonus, AFullBulletPoolInFlightStopsTheShot)
 {
     CAIRacket* r = racket(0, 300 * 256, 900 * 256);
-    CAIGame::s_bulletCount = 120;
+    CAIGame::s_bulletCount = 48;   // at most 48 fly, though the pool holds 120
     r->AddBullet(0, 1);
     EXPECT_TRUE(bullets().empty());
     EXPECT_EQ(r->m_shooterSweep, 0);
-    CAIGame::s_bulletCount = 48;   // the pool has room: the shot goes
+    CAIGame::s_bulletCount = 47;   // one more may go
     r->AddBullet(0, 1);
     EXPECT_EQ(bullets().size(), 1u);
     CAIGame::InitBullets();

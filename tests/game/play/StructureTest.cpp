@@ -489,3 +489,95 @@ TEST_F(Structures, ScriptOperationsFindStructuresByEditorId)
 }
 
 }  // namespace
+
+namespace {
+
+struct MovingBricks : Structures {
+    // A structure of `type` holding one brick from cell (10, 5); the brick moved this frame from
+    // offset `from` to offset `to` (x only, 1/256 px).
+    CAIBrick& moved(int type, int from, int to)
+    {
+        const int slot = type == CAIObject::ST_WHEEL
+                             ? CAIObject::AddMovableStructureWheel(240 * 256, 120 * 256, 0, 0, 30, 0, 4, 0, 0, 1, 0, 0)
+                             : CAIObject::AddMovableStructureChain(240 * 256, 120 * 256, 40, 1024, 16, 0, 4, 10, 1, 3);
+        const int index = brick(10, 5);
+        CAIGame::AddBrickToMovableStructure(slot, index);
+        CAIBrick& b = group(index);
+        b.m_prevStructOffsetX = from, b.m_structOffsetX = to;
+        b.m_prevStructOffsetY = b.m_structOffsetY = 0;
+        return b;
+    }
+};
+
+TEST_F(MovingBricks, AChainBrickStopsWhereItMeetsABallAndItsStructureUndoesTheMove)
+{
+    const int kCell = 6144;
+    // The ball's centre 2.5 cells right of the brick's left: the brick, one cell wide, touches it
+    // after 1.5 cells; the 3-cell move is swept in four steps of 0.75.
+    const struct {
+        int type, balls, offset, pushed;
+    } kCases[] = {
+        {CAIObject::ST_CHAIN, 1, 9216, 1},
+        {CAIObject::ST_CHAIN, 0, 3 * kCell, 0},   // no ball in play
+        {CAIObject::ST_WHEEL, 1, 3 * kCell, 0},   // wheels are not swept
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.type * 10 + c.balls);
+        CAIGame::ClearMovableStructuresData();
+        CAIGame::InitMovableStructuresData(15);
+        CAIBrick& b = moved(c.type, 0, 3 * kCell);
+        CAIObject& s = structure(b.m_structureIndex);
+        ball(b.GetBrickLeft() + 5 * kCell / 2 - 3 * kCell, b.GetBrickTop() + kCell / 2);
+        CAIGame::_nb_ball = c.balls;
+        b.CheckBricksCollisionWithBall(0, 0);
+        EXPECT_EQ(b.m_structOffsetX, c.offset);
+        EXPECT_EQ(s.GetParameter(CAIObject::SP_PUSHED), c.pushed);
+        s.UndoMovableStructureMovement();
+        EXPECT_EQ(b.m_structOffsetX, c.pushed ? 0 : c.offset);
+        EXPECT_EQ(s.GetParameter(CAIObject::SP_PUSHED), 0);
+    }
+    CAIGame::_nb_ball = 0;
+}
+
+TEST_F(MovingBricks, AMovedBrickAndTheStaticBrickItIsPushedIntoHitEachOther)
+{
+    const int kCell = 6144;
+    const struct {
+        int type, offset;
+        bool hit;
+    } kCases[] = {
+        {CAIObject::ST_CHAIN, 2 * kCell, true},
+        {CAIObject::ST_CHAIN, 0, false},   // a chain at rest in its place hits nothing
+        {CAIObject::ST_WHEEL, 2 * kCell, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.type * 100000 + c.offset);
+        CAIGame::ClearMovableStructuresData();
+        CAIGame::InitMovableStructuresData(15);
+        for (CAIBrick*& g : CAIGame::_groups) {
+            delete g;
+            g = nullptr;
+        }
+        level(40, 30);
+        CAIBrick& b = moved(c.type, c.offset, c.offset);
+        CAIBrick& other = group(brick(12, 5));
+        b.CheckBrickCollisionWithOtherBricks();
+        EXPECT_EQ(other.GetStrength(), c.hit ? 1000 - b.GetPower() : 1000);
+        EXPECT_EQ(b.m_lastHitKind, c.hit ? 5 : -1);
+    }
+}
+
+TEST_F(MovingBricks, TheAspiratorIsOfferedTheLowestBrickItCanTake)
+{
+    const int metal = addTemplate(2, 1, 8, 0);
+    const int slot = CAIObject::AddMovableStructureWave(240 * 256, 24 * 256, 0, 0, 16, 0, 4, 400, 0, 1, 0, 120, 120);
+    const int upper = brick(10, 2);
+    const int lower = place(10, 4, 1, 1, metal)->m_groupIndex;
+    for (const int index : {upper, lower})
+        CAIGame::AddBrickToMovableStructure(slot, index);
+    EXPECT_EQ(structure(slot).GetLowestAspirableBrickInRect(240 * 256, 24 * 256, 24 * 256, 120 * 256), upper);
+    group(lower).m_material = 0;
+    EXPECT_EQ(structure(slot).GetLowestAspirableBrickInRect(240 * 256, 24 * 256, 24 * 256, 120 * 256), lower);
+}
+
+}  // namespace

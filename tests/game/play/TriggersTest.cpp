@@ -213,8 +213,10 @@ TEST_F(Triggers, WinZoneWaitsForTheItemStillOutside)
     CAIGame::AddTrigger(1, CAIObject::TRIGGER_WIN_ZONE, 100, 100, 50, 50, -1, 1, -1, -1, 1, -1);
     CAIBall* b = freeBall(0, 120 * 256, 120 * 256);
     CAIGame::s_protagonistBall = b;
+    // An item following the protagonist, still outside.
     CAIGame::_items_instance[0] = new CAIObject(CAIObject::KIND_ITEM);
     CAIGame::_items_instance[0]->m_kind = CAIObject::KIND_ITEM;
+    CAIGame::_items_instance[0]->m_ball = b;
     CAIGame::UpdateTriggers();
     EXPECT_EQ(b->GetBallState(), CAIBall::STATE_COLLECTED);
     CAIGame::UpdateTriggers();
@@ -222,6 +224,49 @@ TEST_F(Triggers, WinZoneWaitsForTheItemStillOutside)
     CAIGame::_items_instance[0]->m_kind = CAIObject::KIND_FREE;
     CAIGame::UpdateTriggers();
     EXPECT_EQ(traced("end").size(), 1u);
+}
+
+TEST_F(Triggers, WinZoneExplodesTheItemsThatNoCollectedBallBrings)
+{
+    CAIGame::AddTrigger(1, CAIObject::TRIGGER_WIN_ZONE, 100, 100, 50, 50, -1, 1, -1, -1, 1, -1);
+    CAIBall* b = freeBall(0, 120 * 256, 120 * 256);
+    CAIGame::s_protagonistBall = b;
+    // Items outside the zone: following nothing, and dropped while following the protagonist.
+    for (int i = 0; i < 2; ++i) {
+        CAIObject* item = CAIGame::_items_instance[i] = new CAIObject(CAIObject::KIND_ITEM);
+        item->m_kind = CAIObject::KIND_ITEM;
+        item->m_x = item->m_y = 300 * 256;
+        item->m_ball = i == 0 ? nullptr : b;
+    }
+    CAIGame::_items_instance[1]->m_params.data[11] = 1;
+    CAIGame::UpdateTriggers();
+    ASSERT_EQ(b->GetBallState(), CAIBall::STATE_COLLECTED);
+    CAIGame::UpdateTriggers();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(CAIGame::_items_instance[i]->m_kind, CAIObject::KIND_FREE) << i;
+    EXPECT_EQ(traced("end").size(), 1u);   // nothing left to wait for
+}
+
+TEST_F(Triggers, AClearZoneOfPhysicalObjectsWaitsForEveryOneOverIt)
+{
+    // Parameter 15: the zone counts physical objects only.
+    CAIGame::AddTrigger(1, CAIObject::TRIGGER_CLEAR_ZONE, 0, 0, 5 * 24, 3 * 24, 3, 1, 0, 0, 1, -1);
+    CAIObject* zone = CAIGame::GetTrigger(0);
+    zone->SetParam(15, 1);
+    CAIObject load(CAIObject::KIND_PHYSICAL);
+    load.m_kind = CAIObject::KIND_PHYSICAL;
+    const int box[5] = {48 * 256, 24 * 256, 48 * 256, 24 * 256, 21};
+    std::copy(box, box + 5, load.m_params.data);
+    CAIGame::_phisical_instances[0] = &load;
+    CAIGame::_nrPhisical = 1;
+    CAIGame::_timeElapsed = 16;
+    CAIGame::UpdateTriggers();
+    EXPECT_EQ(zone->GetTriggerRepeatTimes(), 1);   // the load is over it
+    load.m_params.data[1] = 200 * 256;            // fallen out of it
+    CAIGame::UpdateTriggers();
+    EXPECT_EQ(zone->GetTriggerRepeatTimes(), 0);
+    CAIGame::_phisical_instances[0] = nullptr;
+    CAIGame::_nrPhisical = 0;
 }
 
 TEST_F(Triggers, HitBricksCellsFromCornerToFarEdgeAndNoneWhenTheTableIsFull)
