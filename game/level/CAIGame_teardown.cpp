@@ -87,10 +87,9 @@ void CAIGame::ClearIngameData()
 void CAIGame::ClipTriggers()
 {
     for (int i = 0; i < s_triggerCount; ++i) {
-        CAIObject* t = GetTrigger(i);
-        if (!t || t->GetTriggerType() == 6)
-            continue;
-        t->SetClipped(!itemview::inCamera(t->GetTriggerPositionX(), t->GetTriggerPositionY(), t->GetTriggerWidth(),
-                                          t->GetTriggerHeight()));
+        if (CAIObject* t = GetTrigger(i))
+            t->SetClipped(t->GetTriggerType() != CAIObject::TRIGGER_KEY_HOLE &&
+                          !itemview::inCamera(t->GetTriggerPositionX(), t->GetTriggerPositionY(),
+                                              t->GetTriggerWidth(), t->GetTriggerHeight()));
     }
 }
