@@ -5,7 +5,8 @@
 // "FRAME pointer pressed|dragged|released X Y", "FRAME exit".
 // Level play adds "FRAME event ID start|end" (a script event), "FRAME camera LIMIT" (the
 // current camera limit changed; -1 is the whole level) and "FRAME cache BLITS" when a
-// brick-layer cache build completes.
+// brick-layer cache build completes. With QUENDRAX_TRACE_MEMORY=N, "FRAME memory KB" (the
+// resident memory) every N frames.
 // Each line is flushed as written, so a process that ends abruptly keeps its trace.
 // Main thread only.
 #pragma once

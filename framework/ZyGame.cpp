@@ -5,6 +5,7 @@
 #include "framework/Screen.h"
 #include "framework/Trace.h"
 #include "engine/memory/HeapSettings.h"
+#include "platform/Clock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,33 @@ void systemExit(int status)
 }
 
 ZyGame::SHooks s_hooks = {systemSleep, systemExit};
+
+// QUENDRAX_TRACE_MEMORY=N: every N presented frames the trace gets "FRAME memory KB", the
+// process's resident memory, so a run shows whether it grows. 0 (unset) writes none.
+unsigned memoryEvery()
+{
+    static const unsigned every = [] {
+        const char* text = std::getenv("QUENDRAX_TRACE_MEMORY");
+        const long n = text ? std::strtol(text, nullptr, 10) : 0;
+        return n > 0 && n <= 1000000 ? unsigned(n) : 0u;
+    }();
+    return every;
+}
+
+long residentKb()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (kb < 0 && std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) != 1)
+            kb = -1;
+    std::fclose(status);
+    return kb;
+}
+
 
 } // namespace
 
@@ -76,6 +104,8 @@ void ZyGame::turn()
     }
     AppPlaybook::instance().onAppUpdate();
     Screen::instance().swapBuffers();
+    if (const unsigned every = memoryEvery(); every && platform::Clock::frames() % every == 0)
+        Trace("memory %ld", residentKb());
 }
 
 void ZyGame::destroy()

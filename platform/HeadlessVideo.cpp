@@ -4,6 +4,7 @@
 #include "platform/VideoBackend.h"
 
 #include <EGL/eglext.h>
+#include <GLES/gl.h>
 
 namespace platform {
 
@@ -25,6 +26,14 @@ public:
         // Window-surface attributes (the render buffer) mean nothing to a pbuffer.
         const EGLint size[] = {EGL_WIDTH, window.size[0], EGL_HEIGHT, window.size[1], EGL_NONE};
         return eglCreatePbufferSurface(display, config, size);
+    }
+
+    // A pbuffer's swap does nothing, so nothing would end the frame: Mesa then keeps every
+    // frame's vertex uploads and queued draws, and the process grows by megabytes a frame.
+    EGLBoolean present(EGLDisplay display, EGLSurface surface) override
+    {
+        glFlush();
+        return eglSwapBuffers(display, surface);
     }
 };
 

@@ -108,7 +108,7 @@ EGLBoolean egl_swap_buffers(EGLDisplay display, EGLSurface surface)
 {
     for (const auto& path : ScriptPlayer::instance().shotsDue(Clock::frames()))
         writeShot(display, surface, path);
-    const EGLBoolean ok = eglSwapBuffers(display, surface);
+    const EGLBoolean ok = Video::backend().present(display, surface);
     Clock::countPresent();
     if (!Clock::scripted()) {
         // The swap interval is the only frame limiter, and neither llvmpipe nor Xvfb waits for

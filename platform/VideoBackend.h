@@ -18,6 +18,9 @@ public:
     virtual EGLint surfaceTypeBit() const = 0;
     virtual EGLSurface createSurface(EGLDisplay display, EGLConfig config, ScreenWindow& window,
                                      const EGLint* attributes) = 0;
+    // Ends the frame: a window's swap hands its GL work to the driver; a surface with nothing to
+    // swap must end that work itself or the driver keeps piling it up.
+    virtual EGLBoolean present(EGLDisplay display, EGLSurface surface) { return eglSwapBuffers(display, surface); }
     virtual void resize(ScreenWindow&) {}
     virtual void destroyWindow(ScreenWindow&) {}
     virtual void poll(EventHub&) {}             // moves pending native input into the hub

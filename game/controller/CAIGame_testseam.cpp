@@ -120,6 +120,14 @@ bool start(const Words& w)
     if (w.size() != 4 || !number(w[1], mode) || !number(w[2], location) || !number(w[3], level) || mode < 0 ||
         mode > 10 || location < 0 || location > 6 || level < 0 || level > 104)
         return false;
+    // Before the main menu the boot's loadings still run and the splash's exit resets the loading
+    // asked for, so the level would load empty: the line is refused.
+    const int state = CAIGame::s_stateCurrent;
+    if (state == STATE_INIT || state == STATE_QRN_LOGO || state == STATE_SOUND_QUESTION || state == STATE_SPLASH ||
+        state < 0 || (state == STATE_LOADING && CAIGame::s_loadingType == 0)) {
+        std::fprintf(stderr, "test line \"start\": refused before the main menu (state %d)\n", state);
+        return true;
+    }
     // As the level selection's choice: the level, its mode and location, then the loading.
     CAIGame::_current_level = int32_t(level);
     CAIGame::_currentPlace = int32_t(location);

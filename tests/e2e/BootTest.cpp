@@ -106,6 +106,42 @@ TEST(E2E, BootsThroughLogoAndSplashToTheMainMenu)
     EXPECT_EQ(r.trace.find("save"), std::string::npos) << r.trace;
 }
 
+// Headless, each present ends the frame's GL work as a window's swap would: the main menu's
+// resident memory after 3,000 of its frames stays within a fifth of what it was after 300.
+TEST(E2E, HeadlessMainMenuMemoryStaysFlat)
+{
+    const std::string root = sampleData();
+    ASSERT_FALSE(root.empty());
+    test::TempDir dir;
+    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    const std::string script = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+                               "261 release 1 300 512\n3300 exit\n";
+    const GameRun r = play(dir.path(), script, "QUENDRAX_TRACE_MEMORY=10");
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.trace);
+    std::string line;
+    int menu = -1;
+    long after300 = -1, after3000 = -1;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        int frame = 0;
+        std::string what, a, b;
+        in >> frame >> what >> a >> b;
+        if (what == "state" && a == "5" && b == "26") menu = frame;
+        if (what != "memory" || menu < 0) continue;
+        if (after300 < 0 && frame >= menu + 300) after300 = std::stol(a);
+        if (after3000 < 0 && frame >= menu + 3000) after3000 = std::stol(a);
+    }
+    ASSERT_GT(menu, 0) << r.trace;
+    ASSERT_GT(after300, 0) << r.trace;
+    ASSERT_GT(after3000, 0) << r.trace;
+    RecordProperty("resident_kb_after_300", std::to_string(after300));
+    RecordProperty("resident_kb_after_3000", std::to_string(after3000));
+    std::printf("main menu resident memory: %ld kB after 300 frames, %ld kB after 3000\n", after300, after3000);
+    EXPECT_LE(double(after3000), 1.2 * double(after300));
+}
+
 // Without a layout layer, the splash picture's item and a global table the boot goes on to the
 // main menu; what they would have filled stays empty.
 TEST(E2E, MissingItemsStillReachTheMainMenu)

@@ -97,4 +97,27 @@ TEST(E2ETestLines, StartGodItemAndFollowActThroughTheGamesOwnPaths)
         EXPECT_LT(frame, follow) << "ball lost at " << frame << "\n" << r.trace;
 }
 
+// Before the main menu (the logo at frame 100, the splash at 240, before its tap) a level cannot
+// load whole: "start" is refused on the error output, and the boot goes on to the main menu.
+TEST(E2ETestLines, StartBeforeTheMainMenuIsRefused)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 2, level(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const test::GameRun r =
+        test::play(dir.path(), std::string("100 test start 9 0 0\n240 test start 9 0 0\n") + kBoot + "320 exit\n");
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string refusal = "test line \"start\": refused before the main menu";
+    const size_t first = r.err.find(refusal);
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(refusal, first + 1), std::string::npos) << r.err;
+    EXPECT_EQ(frameOf(r.trace, "test start 9 0 0"), 100) << r.trace;
+    EXPECT_EQ(frameOf(r.trace, "level 9 0 0"), -1) << r.trace;
+    EXPECT_EQ(lines(r.trace, "load 2").size(), 0u) << r.trace;
+    EXPECT_NE(frameOf(r.trace, "state 5 26"), -1) << r.trace;
+    EXPECT_EQ(frameOf(r.trace, "state 26 3"), -1) << r.trace;
+}
+
 }  // namespace

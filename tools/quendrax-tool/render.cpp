@@ -17,6 +17,10 @@
 #include "engine/io/IFileSystem.h"
 #include "engine/collada/CColladaDatabase.h"
 #include "engine/collada/CRootSceneNode.h"
+#include "engine/collada/CCameraSceneNode.h"
+#include "engine/collada/CSceneNode.h"
+#include "engine/collada/IParticleSystemSceneNode.h"
+#include "engine/scene/CParticleSystemSceneNode.h"
 #include "engine/os/Timer.h"
 #include "engine/scene/CCameraSceneNode.h"
 #include "engine/scene/CSceneManager.h"
@@ -29,6 +33,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -187,6 +192,69 @@ void list(scene::CSceneManager& manager, scene::ISceneNode* node, int depth, std
     for (scene::ISceneNode* child : node->getChildren()) list(manager, child, depth + 1, out);
 }
 
+// Nodes that only group, place, light or watch: their boxes say nothing of what is drawn.
+bool framesNothing(scene::E_SCENE_NODE_TYPE type)
+{
+    for (const scene::E_SCENE_NODE_TYPE t :
+         {scene::ESNT_CAMERA, scene::ESNT_CAMERA_MAYA, scene::ESNT_CAMERA_FPS, collada::ESNT_DAE_CAMERA,
+          scene::ESNT_LIGHT, scene::ESNT_SKY_BOX, scene::ESNT_EMPTY, scene::ESNT_DUMMY_TRANSFORMATION,
+          collada::ESNT_DAE_NODE, collada::ESNT_DAE_ROOT, collada::ESNT_DAE_FORCE})
+        if (type == t) return true;
+    return false;
+}
+
+bool bounded(const core::aabbox3d<float>& b)
+{
+    constexpr float kFar = 1e6f;
+    for (const float v : {b.MinEdge.X, b.MinEdge.Y, b.MinEdge.Z, b.MaxEdge.X, b.MaxEdge.Y, b.MaxEdge.Z})
+        if (!std::isfinite(v) || std::fabs(v) > kFar) return false;
+    return true;
+}
+
+// The world box of what every visible node under `node` draws (a standard particle system's own
+// particles), grown into `box`; false when nothing had one.
+bool sceneBox(scene::ISceneNode* node, core::aabbox3d<float>& box, bool& any, int depth = 0)
+{
+    if (depth > 256 || !node->isVisible()) return any;
+    auto grow = [&](const core::aabbox3d<float>& b) {
+        if (!bounded(b)) return;
+        if (any) box.addInternalBox(b);
+        else box = b;
+        any = true;
+    };
+    if (depth > 0 && !framesNothing(node->getType())) {
+        grow(node->getTransformedBoundingBox());
+        if (auto* system = dynamic_cast<scene::CParticleSystemSceneNode*>(node)) {
+            const core::CMatrix4<float>& m = node->getAbsoluteTransformation();
+            for (const scene::SParticle& p : system->getParticles()) {
+                core::vector3d<float> at = p.position;
+                if (!system->getParticlesAreGlobal()) m.transformVect(at);
+                grow(core::aabbox3d<float>(at, at));
+            }
+        }
+    }
+    for (scene::ISceneNode* child : node->getChildren()) sceneBox(child, box, any, depth + 1);
+    return any;
+}
+
+// A camera a little above the front of the box, far enough back that the box's bounding sphere
+// fits the narrower of the two fields of view.
+void frameBox(scene::CCameraSceneNode& camera, const core::aabbox3d<float>& box, float aspect)
+{
+    const core::vector3d<float> centre = (box.MinEdge + box.MaxEdge) * 0.5f;
+    const float radius = std::max((box.MaxEdge - centre).getLength(), 1.0f);
+    const float fovy = camera.getFOV();
+    const float fovx = 2.0f * std::atan(std::tan(fovy / 2.0f) * aspect);
+    const float distance = radius / std::sin(std::min(fovy, fovx) / 2.0f) * 1.05f;
+    core::vector3d<float> back(0.0f, 0.35f, -1.0f);
+    back.normalize();
+    camera.setPosition(centre + back * distance);
+    camera.setTarget(centre);
+    camera.setNearValue(std::max(distance - radius * 1.5f, distance * 0.01f));
+    camera.setFarValue(distance + radius * 1.5f);
+    camera.updateAbsolutePosition();
+}
+
 bool writeFrame(int width, int height, const std::string& path)
 {
     std::vector<std::uint8_t> pixels(size_t(width) * size_t(height) * 4);
@@ -236,6 +304,9 @@ int run(std::span<char* const> args, std::string& out)
         }
     }
     if (o.png.empty()) return tool::fail("render", kUsage);
+    std::error_code ec;
+    // Against the directory the command started in: loading the scene moves the working directory.
+    const fs::path png = fs::absolute(o.png, ec);
     core::vector3d<float> eye, target;
     if (!o.camera.empty()) {
         const size_t colon = o.camera.find(':');
@@ -246,7 +317,6 @@ int run(std::span<char* const> args, std::string& out)
     std::vector<SInputEvent> events;
     std::string reason;
     if (!o.events.empty() && !readEvents(o.events, events, reason)) return tool::fail("render", reason);
-    std::error_code ec;
     if (!fs::is_regular_file(o.file, ec)) return tool::fail("render", o.file + ": no such file");
     const fs::path file = fs::absolute(o.file, ec);
     const bool bdae = file.extension() == ".bdae";
@@ -332,7 +402,20 @@ int run(std::span<char* const> args, std::string& out)
     };
     frame(0);
     while (now < unsigned(o.timeMs)) frame(std::min(kFrameMs, unsigned(o.timeMs) - now));
-    if (!writeFrame(o.width, o.height, fs::absolute(o.png, ec).string()))
+    // Neither the file nor the command placed a camera: one that frames what the scene holds at
+    // this time, and the frame drawn again through it (no time passes).
+    core::aabbox3d<float> box;
+    bool any = false;
+    if (!manager->getActiveCamera() && sceneBox(manager->getRootSceneNode(), box, any)) {
+        auto* camera = static_cast<scene::CCameraSceneNode*>(manager->addSceneNode("camera"));
+        if (camera) {
+            camera->setAspectRatio(float(o.width) / float(o.height));
+            frameBox(*camera, box, float(o.width) / float(o.height));
+            manager->setActiveCamera(camera);
+            frame(0);
+        }
+    }
+    if (!writeFrame(o.width, o.height, png.string()))
         return tool::fail("render", o.png + ": cannot be written");
     list(*manager, manager->getRootSceneNode(), 0, out);
     return 0;
