@@ -22,8 +22,6 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 enum class Follow { Off, Ball, Boss };
@@ -323,22 +321,6 @@ bool cheats(const Words& w)
     return true;
 }
 
-// "memory": the process's resident memory, traced as "memory KB", so that a run can tell whether
-// what its levels leave behind adds up. Linux's own count; 0 where it cannot be read.
-bool memory(const Words& w)
-{
-    if (w.size() != 1)
-        return false;
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    Trace("memory %ld", resident * (sysconf(_SC_PAGESIZE) / 1024));
-    return true;
-}
-
 struct Word {
     const char* name;
     bool (*run)(const Words&);   // false: the line is malformed
@@ -346,7 +328,7 @@ struct Word {
 
 const Word kWords[] = {
     {"god", god},   {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
-    {"aim", aim},   {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},  {"memory", memory},
+    {"aim", aim},   {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},
 };
 
 // The x the followed thing stands at, in 1/256 px of the level; false when there is none.

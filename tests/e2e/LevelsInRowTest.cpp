@@ -234,36 +234,37 @@ TEST_F(LevelsInRow, AStoryLevelAfterTheWorldMapAndAfterARestartIsTheLevelPlayedF
 }
 
 // Thirty shipped levels of the story entered and left for the world map in one process: the
-// resident memory after the last is within 5 % of that after the first.
+// resident memory after the last is within 5 % of that after the first. The trace logs it every
+// 500 frames, each time on the world map just before the next level starts.
 TEST(LevelsInRowSlow, ThirtyLevelsEndWithinFivePercentOfTheFirstsMemory)
 {
     test::TempDir dir;
     prepare(dir.path());
     if (testing::Test::HasFatalFailure())
         return;
-    constexpr int kLevels = 30, kPerLevel = 500;
+    constexpr int kLevels = 30, kPerLevel = 500, kFirst = 503;
     Script s;
     for (int i = 0; i < kLevels; ++i) {
-        const int frame = 420 + kPerLevel * i;
-        const int level = i % 13;   // the open location's levels, over and over
-        s.line(frame, "test start 9 0 " + std::to_string(level));
+        const int frame = kFirst + kPerLevel * i;
+        s.line(frame, "test start 9 0 " + std::to_string(i % 13));   // the open location's levels
         s.tapThrough(frame + 80, frame + 300);
         s.tap(frame + 320, kPauseButton).tap(frame + 380, 300, kStoryWorldMap).tap(frame + 440, kYes);
-        s.line(frame + kPerLevel - 5, "test memory");
     }
-    s.line(420 + kPerLevel * kLevels, "exit");
-    const test::GameRun run = test::play(dir.path(), std::string(kBoot) + s.str());
+    s.line(kFirst + kPerLevel * kLevels, "exit");
+    const test::GameRun run = test::play(dir.path(), std::string(kBoot) + s.str(), "QUENDRAX_TRACE_MEMORY=500");
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<long> kb;
-    int levels = 0;
+    int levels = 0, worldMaps = 0;
     for (const Event& e : events(run.trace)) {
-        if (e.words.rfind("memory ", 0) == 0)
+        if (e.words.rfind("memory ", 0) == 0 && e.frame > kFirst)
             kb.push_back(std::atol(e.words.c_str() + 7));
         levels += e.words.rfind("level 9 0 ", 0) == 0;
+        worldMaps += e.words == "state 3 20";
     }
-    ASSERT_EQ(int(kb.size()), kLevels) << run.trace;
     EXPECT_EQ(levels, kLevels);
-    std::printf("resident memory after level 1: %ld KB, after level %d: %ld KB (%+.1f %%)\n", kb.front(), kLevels,
+    EXPECT_EQ(worldMaps, kLevels) << "every level was left for the world map";
+    ASSERT_EQ(int(kb.size()), kLevels) << run.trace;
+    std::printf("resident memory after level 1: %ld kB, after level %d: %ld kB (%+.1f %%)\n", kb.front(), kLevels,
                 kb.back(), 100.0 * double(kb.back() - kb.front()) / double(kb.front()));
     EXPECT_LE(kb.back(), kb.front() + kb.front() / 20);
 }
