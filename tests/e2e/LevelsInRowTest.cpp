@@ -32,6 +32,11 @@ constexpr int kStoryWorldMap = 528, kStoryRestart = 368, kOtherMainMenu = 528;
 
 // Frames after a level's start panel tap: the level plays, then two shots.
 constexpr int kFirstShot = 20, kSecondShot = 140;
+// The fresh run starts its level at kFreshStart; the others start theirs a whole number of 64
+// frames later, so that what blinks with the run's clock (the launch prompt, 512 ms on and off)
+// shows alike in both.
+constexpr int kFreshStart = 420;
+constexpr int inStep(int frame) { return frame + (64 - (frame - kFreshStart) % 64) % 64; }
 
 // The sample data and the save of an earlier boot, with the pop-ups and the tilt off.
 void prepare(const fs::path& dir)
@@ -93,17 +98,24 @@ int lastLevelFrame(const std::string& trace)
     return frame;
 }
 
-// Cells of 24 x 32 pixels whose mean colours differ by more than `tolerance` in a channel.
-int differingCells(const test::Shot& a, const test::Shot& b, int tolerance = 6)
+// The cells of 24 x 32 pixels whose mean colours differ by more than `tolerance` in a channel,
+// as "x,y" of their corners, over the rows from `top` to `bottom`.
+std::string differingCells(const test::Shot& a, const test::Shot& b, int top = 0, int bottom = 1024, int tolerance = 6)
 {
-    int n = 0;
-    for (int y = 0; y + 32 <= 1024; y += 32)
+    std::string cells;
+    for (int y = top; y + 32 <= bottom; y += 32)
         for (int x = 0; x + 24 <= 600; x += 24) {
             const test::Rgb p = a.mean({x, y, 24, 32}), q = b.mean({x, y, 24, 32});
-            n += std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance;
+            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance)
+                cells += std::to_string(x) + "," + std::to_string(y) + " ";
         }
-    return n;
+    return cells;
 }
+
+// The rows a shot is compared over: the first, taken as play begins, while the HUD's texts and the
+// launch prompt still fade in on clocks of their own, over the playfield between them only.
+int top(const char* shot) { return std::string(shot) == "-1.png" ? 160 : 0; }
+int bottom(const char* shot) { return std::string(shot) == "-1.png" ? 896 : 1024; }
 
 // Story level 0 of location 0 started at `frame` through the level selection's own path, its
 // host's picture and its start panel passed, and shot twice in play.
@@ -129,8 +141,8 @@ protected:
     void playFresh()
     {
         Script s;
-        storyLevelZero(s, 420, dir.path(), "fresh");
-        const int end = 420 + 80 + test::kToPlay + kSecondShot + 10;
+        storyLevelZero(s, kFreshStart, dir.path(), "fresh");
+        const int end = kFreshStart + 80 + test::kToPlay + kSecondShot + 10;
         s.line(end, "exit");
         fresh = test::play(dir.path(), std::string(kBoot) + s.str());
         ASSERT_EQ(fresh.status, 0) << fresh.err;
@@ -147,7 +159,7 @@ protected:
             const test::Shot a(test::readFile(shot("fresh" + std::string(n))));
             const test::Shot b(test::readFile(shot(tag + n)));
             ASSERT_TRUE(a.valid() && b.valid()) << n;
-            EXPECT_EQ(differingCells(a, b), 0) << tag << n;
+            EXPECT_EQ(differingCells(a, b, top(n), bottom(n)), "") << tag << n;
         }
     }
 
@@ -171,8 +183,9 @@ TEST_F(LevelsInRow, AStoryLevelAfterAPongLevelIsTheLevelPlayedFresh)
     s.tap(pong + 10, 300, 512);   // serve
     s.line(pong + 60, "shot " + shot("pong.png"));
     s.tap(pong + 80, kPauseButton).tap(pong + 140, 300, kOtherMainMenu).tap(pong + 200, kYes);
-    storyLevelZero(s, pong + 400, dir.path(), "after-pong");
-    s.line(pong + 400 + 80 + test::kToPlay + kSecondShot + 10, "exit");
+    const int story = inStep(pong + 400);
+    storyLevelZero(s, story, dir.path(), "after-pong");
+    s.line(story + 80 + test::kToPlay + kSecondShot + 10, "exit");
     const test::GameRun run = test::play(dir.path(), std::string(kBoot) + s.str());
     const std::vector<Event> all = events(run.trace);
     bool pongPlayed = false, unloaded = false;
@@ -194,15 +207,15 @@ TEST_F(LevelsInRow, AStoryLevelAfterTheWorldMapAndAfterARestartIsTheLevelPlayedF
     for (const bool restart : {false, true}) {
         SCOPED_TRACE(restart ? "restart" : "world map");
         Script s;
-        storyLevelZero(s, 420, dir.path(), "first");
-        const int play = 420 + 80 + test::kToPlay;
+        storyLevelZero(s, kFreshStart, dir.path(), "first");
+        const int play = kFreshStart + 80 + test::kToPlay;
         s.tap(play + kSecondShot + 20, 300, 512);   // serve
         s.tap(play + kSecondShot + 100, kPauseButton);
         int next = play + kSecondShot + 500;
         if (restart) {
             // A restart reloads the level with the restart's own steps; its host speaks again.
             s.tap(play + kSecondShot + 160, 300, kStoryRestart).tap(play + kSecondShot + 220, kYes);
-            const int loadingTap = play + kSecondShot + 300;
+            const int loadingTap = inStep(play + kSecondShot + 300 - 80) + 80;
             std::istringstream taps(test::throughLevelStart(loadingTap));
             for (std::string line; std::getline(taps, line);)
                 s.line(std::atoi(line.c_str()), line.substr(line.find(' ') + 1));
@@ -212,8 +225,9 @@ TEST_F(LevelsInRow, AStoryLevelAfterTheWorldMapAndAfterARestartIsTheLevelPlayedF
             next = again + kSecondShot + 10;
         } else {
             s.tap(play + kSecondShot + 160, 300, kStoryWorldMap).tap(play + kSecondShot + 220, kYes);
-            storyLevelZero(s, play + kSecondShot + 400, dir.path(), "world-map");
-            next = play + kSecondShot + 400 + 80 + test::kToPlay + kSecondShot + 10;
+            const int again = inStep(play + kSecondShot + 400);
+            storyLevelZero(s, again, dir.path(), "world-map");
+            next = again + 80 + test::kToPlay + kSecondShot + 10;
         }
         s.line(next, "exit");
         const test::GameRun run = test::play(dir.path(), std::string(kBoot) + s.str());
@@ -224,7 +238,7 @@ TEST_F(LevelsInRow, AStoryLevelAfterTheWorldMapAndAfterARestartIsTheLevelPlayedF
                 const test::Shot a(test::readFile(shot("fresh" + std::string(n))));
                 const test::Shot b(test::readFile(shot("restart" + std::string(n))));
                 ASSERT_TRUE(a.valid() && b.valid()) << n;
-                EXPECT_EQ(differingCells(a, b), 0) << "restart" << n;
+                EXPECT_EQ(differingCells(a, b, top(n), bottom(n)), "") << "restart" << n;
             }
         } else {
             EXPECT_NE(run.trace.find(" load 5 39"), std::string::npos) << run.trace;
@@ -233,10 +247,12 @@ TEST_F(LevelsInRow, AStoryLevelAfterTheWorldMapAndAfterARestartIsTheLevelPlayedF
     }
 }
 
-// Thirty shipped levels of the story entered and left for the world map in one process: the
-// resident memory after the last is within 5 % of that after the first. The trace logs it every
-// 500 frames, each time on the world map just before the next level starts.
-TEST(LevelsInRowSlow, ThirtyLevelsEndWithinFivePercentOfTheFirstsMemory)
+// Thirty shipped levels of the story (location 0's thirteen, over and over) entered and left for
+// the world map in one process. The trace logs the resident memory every 500 frames, each time on
+// the world map just before the next level starts. The first pass over the location's levels
+// still raises it a little (their first loads: some 7 % over the first level); from then on
+// levels leave nothing behind, and the last fifteen end within 1 % of where they began.
+TEST(LevelsInRowSlow, LevelsEnteredAgainAndAgainLeaveTheMemoryFlat)
 {
     test::TempDir dir;
     prepare(dir.path());
@@ -264,9 +280,13 @@ TEST(LevelsInRowSlow, ThirtyLevelsEndWithinFivePercentOfTheFirstsMemory)
     EXPECT_EQ(levels, kLevels);
     EXPECT_EQ(worldMaps, kLevels) << "every level was left for the world map";
     ASSERT_EQ(int(kb.size()), kLevels) << run.trace;
-    std::printf("resident memory after level 1: %ld kB, after level %d: %ld kB (%+.1f %%)\n", kb.front(), kLevels,
-                kb.back(), 100.0 * double(kb.back() - kb.front()) / double(kb.front()));
-    EXPECT_LE(kb.back(), kb.front() + kb.front() / 20);
+    const long first = kb.front(), middle = kb[kLevels / 2 - 1], last = kb.back();
+    std::printf("resident memory after level 1: %ld kB, after level %d: %ld kB, after level %d: %ld kB "
+                "(%+.1f %% over level 1, %+.1f %% over level %d)\n",
+                first, kLevels / 2, middle, kLevels, last, 100.0 * double(last - first) / double(first),
+                100.0 * double(last - middle) / double(middle), kLevels / 2);
+    EXPECT_LE(last, first + first / 10);
+    EXPECT_LE(last, middle + middle / 100);
 }
 
 }  // namespace
@@ -284,24 +304,29 @@ TEST(LevelsInRowScript, TheScriptsCentringSendsTheDraggedRacketBack)
     if (testing::Test::HasFatalFailure())
         return;
     const std::string shot = (dir.path() / "racket-").string();
+    const int play = test::kStoryPlay;
     std::string script = std::string(kBoot) + test::kToStoryLevel + test::throughLevelStart(test::kStoryLoadingTap) +
-                         test::slide(test::kStoryPlay + 10, 300, 860, -10, 0, 20);
+                         test::slide(play + 10, 300, 860, -10, 0, 20);
     Script s;
-    s.line(test::kStoryPlay + 50, "shot " + shot + "dragged.png");
-    s.line(test::kStoryPlay + 250, "shot " + shot + "centred.png");
-    s.line(test::kStoryPlay + 260, "exit");
+    s.line(play + 50, "shot " + shot + "dragged.png");
+    s.line(play + 250, "shot " + shot + "centred.png");
+    s.line(play + 260, "exit");
     const test::GameRun run = test::play(dir.path(), test::inFrameOrder(script + s.str()));
     ASSERT_EQ(run.status, 0) << run.err;
-    const test::Shot dragged(test::readFile(shot + "dragged.png")), centred(test::readFile(shot + "centred.png"));
-    ASSERT_TRUE(dragged.valid() && centred.valid());
-    // The racket's cyan core, in the band of rows it runs along.
-    const test::Rgb core{60, 200, 230};
-    const test::Region band{0, 780, 600, 160};
-    const test::Region before = dragged.box(band, core, 50), after = centred.box(band, core, 50);
-    ASSERT_GT(before.w, 0);
-    ASSERT_GT(after.w, 0);
-    EXPECT_LT(before.x + before.w / 2, 220) << "dragged to the left";
-    EXPECT_NEAR(after.x + after.w / 2, 300, 12) << "back at its start";
+    EXPECT_NE(run.trace.find(" event 1 end"), std::string::npos) << run.trace;
+    // The racket's cyan, below the HUD: where it stands across the screen (the camera may have
+    // moved along the level meanwhile).
+    auto centre = [&](const char* name) {
+        const test::Shot shotOf(test::readFile(shot + name));
+        EXPECT_TRUE(shotOf.valid()) << name;
+        const test::Region r = shotOf.valid() ? shotOf.box({0, 200, 600, 700}, {90, 210, 230}, 60) : test::Region{};
+        EXPECT_GT(r.w, 30) << name;
+        return r.x + r.w / 2;
+    };
+    const int dragged = centre("dragged.png"), centred = centre("centred.png");
+    // The level puts it at x 300, drawn 20 px further right past the playfield's left border.
+    EXPECT_LT(dragged, 200) << "dragged to the left";
+    EXPECT_NEAR(centred, 320, 6) << "back where the level put it";
 }
 
 }  // namespace
