@@ -344,6 +344,7 @@ public:
     void game_handleMessage_STATE_INGAME(int kind);
     void StateInGameInit();
     void StateInGameUpdate();
+    void UpdateLevelFrameEnd();      // element animations, pause key, bomb button, the bomb
     void StateInGamePaint();
     void StateInGameExit();
     static void CheckLoseGame();
@@ -579,6 +580,7 @@ public:
     static CAIRacket* GetRacketById(int slot) { return slot >= 0 && slot < 20 ? _rackets[slot] : nullptr; }
     static CAIRacket* GetRacketIdByOmbrelId(int editorId);
     static int GetClosestRacket(int x, int y);
+    static void CenterRacketsByOmbrelId(int editorId);   // -1: every racket
 
     // ---- Bricks: hits and area effects (positions and sizes in 1/256 px)
     using GroupsMap = CDataArray<CDataArray<int16_t>>;   // [cell x][cell y], -1 empty
@@ -840,6 +842,10 @@ public:
     static void UpdatePhisicals();
     static void ForceDeletionOfPhisicals();
     static void ClearPhisicals();
+    static void ClearIngameObjects();   // rackets, ball references and the pools' objects
+    static void ClearLevelData();       // maps, templates, masks and brick groups
+    static void ClearIngameData();      // the whole level: what a new level must not find
+    static void ClearEndlessBlockMasterLevelData();
     static CAIObject* GetPhisical(int i) { return i >= 0 && i < _nrPhisical && i < 200 ? _phisical_instances[i] : nullptr; }
     static void SetFlash(int ms);
     static void UpdateFlash();
@@ -1467,6 +1473,7 @@ public:
     static void InitGameData();
     static void StartDestroyAllBricks(bool flag);
     static void UpdateDestroyAllBrickes(int ms);
+    static void UpdateSuperBomb();   // an idle bomb button follows whether a bomb may go off
     static int DestoryAllBricks(int zonesOnly);   // 1 when nothing is left to destroy
     // The absorber's pull on a ball (game/play/CAIGame_absorber.cpp)
     static int GetBallDist(const CAIBall* ball, const CAIRacket* racket);

@@ -2,7 +2,9 @@
 // them: the first state, the logo (initial loading, at least 3 s), the splash (system loading,
 // then a tap) and the loading screen between the menus and level play.
 #include "game/controller/CAIGame.h"
+#include "game/controller/CGameLink.h"
 #include "game/play/CAIScripting.h"
+#include "game/SpecialFX/CSpecialFXManager.h"
 
 #include "framework/CGame.h"
 #include "framework/CPhoneDevice.h"
@@ -522,7 +524,8 @@ void CAIGame::StateSplashPaint()
     ViDuz::SetClip(0, 0, Screen_Width(), Screen_Height());
     ViDuz::SetColor(0u);
     if (_sprites[1])
-        _sprites[1]->PaintFrame(s_gameLanguage == 6 ? 4 : 3, CGame::GetLogicWidthOffset() - 64, -32, 0);
+        _sprites[1]->PaintFrame(s_gameLanguage == 6 ? 4 : 3, CGame::GetLogicWidthOffset() - 64,
+                                 CGame::GetLogicHeighOffset() - 32, 0);
     Touch_add_full_screen();
     if (s_loadingIsFinished)
         PaintBlinkIngamePress5Message();
@@ -632,10 +635,18 @@ void CAIGame::game_handleMessage_STATE_LOADING(int kind)
         if (!levelComplete) {
             StateLoadingExit();
         } else {
+            // What the loading kept alive for the level-complete screen goes with it.
+            if (m_bHadReleaseInLoading[0])
+                ReleaseWinLevelAnimsSprites();
+            if (m_bHadReleaseInLoading[1])
+                ReleaseWinLevelAnimsArrays();
+            if (m_bHadReleaseInLoading[3])
+                ClearFX();
             if (IsInLevelType(s_loadingType))
                 SND_PlayBGMusic(m_ingameBgMusic, true);
             m_loadingTipId = -1;
             SetLoadingType(0);
+            ReleaseGUISprite(25);
         }
         break;
     default: break;
@@ -694,9 +705,25 @@ void CAIGame::SetStringLanguage(int language)
     g_pStringManager->SetLanguage(language);
     g_pStringManager->LoadUnicodeFont();
 }
-void CAIGame::ChangeNeonPalette(int, int) {}
-void CAIGame::LoadSpecialFX() {}
-void CAIGame::UnloadSpecialFX() {}
+// Slot 16 goes whatever the location or palette: the next user loads it afresh.
+void CAIGame::ChangeNeonPalette(int, int)
+{
+    ViDuz::Pack_Open("9");
+    UnloadSprite(16);
+    ViDuz::Pack_Close();
+}
+
+void CAIGame::LoadSpecialFX()
+{
+    if (CSpecialFXManager* effects = GameLink().effects())
+        effects->Load();
+}
+
+void CAIGame::UnloadSpecialFX()
+{
+    if (CSpecialFXManager* effects = GameLink().effects())
+        effects->Unload();
+}
 void CAIGame::LoadMMSounds() {}
 void CAIGame::LoadSoundIngame() {}
 void CAIGame::SaveAllMPC2WAV_ByStep(int step) { CKezManager::GetInstance()->SaveAllMPC2WAV_ByStep(step); }
@@ -719,11 +746,13 @@ void CAIGame::InitLevelStep(int step)
         InitGameData();
         LevelInit(_current_level);
     } else if (step == 53) {
+        // A restart or a next level keeps the win's sprites: only their state starts again.
+        ResetWinLevelAnimsData();
+        SetCurrentCameraLimit(-1, 0, LevelWidthUnits(), 0, LevelHeightUnits());
+        ActivateCameraPath(0);
         Background_Init();
     } else if (step == 54) {
         Foreground_Init();
-        SetCurrentCameraLimit(-1, 0, LevelWidthUnits(), 0, LevelHeightUnits());
-        ActivateCameraPath(0);
         ComputeTotalBricksInCameraLimits();
         ComputeOrientationOfCameraLimits();
         SetNumberOfBricks(1);
@@ -751,4 +780,11 @@ int CAIGame::CurrentLocationStat(int column)
     const CDataArray<int32_t>& row = _location_stats.data[_currentPlace];
     return column >= 0 && column < row.length ? row.data[column] : 0;
 }
-void CAIGame::ClearStarFlags() {}
+void CAIGame::ClearStarFlags()
+{
+    std::fill(std::begin(_stars_status), std::end(_stars_status), 0);
+    std::fill(std::begin(_stars_gold_status), std::end(_stars_gold_status), 0);
+    std::fill(std::begin(_stars_clear_status), std::end(_stars_clear_status), 0);
+    _allStarsUnlocked = false;
+    std::fill(std::begin(_gifts), std::end(_gifts), 0);
+}

@@ -1,6 +1,7 @@
 // Sprite sets: the 116 game sprite slots and the 39 GUI slots, loaded and released in sets whose
 // lifetimes follow the game flow (boot, menu, location, level, in-level).
 #include "game/controller/CAIGame.h"
+#include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 
 #include "engine/video/image/CImage.h"
@@ -167,7 +168,6 @@ void CAIGame::LoadLevelObjectSprites()
     Foreground_LoadSprites(true);
 }
 
-// The turbo areas' sprites come with their objects.
 void CAIGame::LoadLocationSpecificSprites()
 {
     CAISprite::g_pImage = nullptr;
@@ -177,6 +177,7 @@ void CAIGame::LoadLocationSpecificSprites()
     LoadSprite(27, 10, 0, false);
     LoadSprite(28, 11, 0, false);
     LoadDeadAreasSprite();
+    CAIObject::LoadTurboAreasSprite();
     ViDuz::Pack_Close();
 }
 
@@ -185,6 +186,7 @@ void CAIGame::ClearLocationSpecificSprites()
     UnloadSprite(27);
     UnloadSprite(28);
     ReleaseDeadAreasSprite();
+    CAIObject::ReleaseTurboAreasSprite();
 }
 
 void CAIGame::LoadDeadAreasSprite()
@@ -269,10 +271,11 @@ void CAIGame::ClearIngameSprites()
     DestroyForCombSystem();
     UnloadSprite(115);
     CAIRacket::ReleaseRacketSprites();
-    if (!m_bShowLevelCompleteWhenLoading) {
+    if (!m_bShowLevelCompleteWhenLoading)
         ReleaseWinLevelAnimsSprites();
+    BallBorderFX_Release();
+    if (!m_bShowLevelCompleteWhenLoading)
         ReleaseWinLevelAnimsArrays();
-    }
     CAISprite::g_pImage = nullptr;
 }
 

@@ -228,6 +228,7 @@ void CAIGame::ClearLevelSpecificData()
     Foreground_InitData();
     ClearEnemies();
     CAIEnemy::ResetEnemyDataRequests();
+    ClearIngameData();
 }
 
 // ---- Every frame

@@ -197,6 +197,10 @@ void CAIGame::PaintBossInterface()
 
 // ---- The ball border effect: its arrays are dropped and its image never made
 
-void CAIGame::BallBorderFX_Release() {}
+void CAIGame::BallBorderFX_Release()
+{
+    s_ballBorderFXAlphaArray = nullptr;
+    s_ballBorderFXARGBArray = nullptr;
+}
 
 void CAIGame::BallBorderFX_Paint(int, int, int, int) {}

@@ -165,11 +165,11 @@ void CAIGame::LevelInit(int level)
     CAIBall::InitDeadLockSystem();
     _doNotAddPopUpsUntilBall = true;
     ResetPerLevelStats();
+    ResetLevelObjectsForLoad();
     InitTriggers();
     InitDeadZonesData();
     InitEnemyInstanceArray();
     InitAbsorber();
-    ResetLevelObjectsForLoad();
     if (laterRandomLevel)
         s_gameTimeLeft += 30000;
     else if (_game_mode == 1 || _game_mode == 3 || _game_mode == 4 || _game_mode == 6 || _game_mode == 8)
@@ -219,6 +219,15 @@ void CAIGame::LevelInit(int level)
     if (_game_mode == 9)
         _current_story_level = level;
     SaveWrite();
+}
+
+// A restart loads the level again without the teardown that ends a level: the rackets, enemies
+// and pooled objects of the run before are freed here, so that none of them outlives its level
+// (a two-racket level followed by a one-racket one left its second racket in play).
+void CAIGame::ResetLevelObjectsForLoad()
+{
+    ClearEnemies();
+    ClearIngameObjects();
 }
 
 // ---- Loaders

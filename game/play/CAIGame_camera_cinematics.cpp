@@ -223,11 +223,12 @@ void CAIGame::UpdateCinematic()
 {
     if (s_updateRacketsInCinematic)
         UpdateRackets();
+    if (s_updateItemsInCinematic)
+        UpdateItems();
     if (s_updateBallsInCinematic) {
         UpdateRacketBalls();
         UpdateBalls();
     }
-    // Items take their turn here once their part runs.
     if (s_cinematicEnemy)
         s_cinematicEnemy->Update();
     if (s_updateEnemiesInCinematic)

@@ -8,6 +8,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/play/ScreenPos.h"
+#include "game/play/LevelEffects.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kButtonLayer = 2, kFirstButton = 18;
+constexpr int kRespawnEffect = 21;   // a racket appearing again
 
 // The racket's touch rectangle in logical screen pixels: x, y, width, height.
 void racketTouchRect(const CAIRacket& r, int out[4])
@@ -222,6 +224,14 @@ void CAIGame::RespawnRackets()
         Trace("end lost %d", GetTotalLevelScore());
         SND_PlayBGMusic(18, true);
         SFXPause();
+        // In the story the location's host has a word on the game over before anything else.
+        if (_game_mode == 9 && _story) {
+            _babeSkip = false;
+            if (g_pStringManager)
+                _strBabe = g_pStringManager->GetString(6 * CurrentLocationStat(0) + 614);
+            SwitchState(STATE_SHOW_BABE);
+            return;
+        }
         _isGamePaused = true;
         s_confirm = 4;
         SwitchState(STATE_CONFIRM);
@@ -243,6 +253,7 @@ void CAIGame::RespawnRackets()
             r->Enable();
             r->RestoreInitialPosition();
             r->SetRacketSize(r->m_initialSize);
+            PlayLevelEffect(kRespawnEffect, r->GetRacketPosX(), r->GetRacketPosY(), 4.0f);
         }
 }
 
@@ -253,6 +264,18 @@ CAIRacket* CAIGame::GetRacketIdByOmbrelId(int editorId)
         if (r && r->GetEditorId() == editorId)
             found = r;
     return found;
+}
+
+// -1 sends every racket back to where the level placed it.
+void CAIGame::CenterRacketsByOmbrelId(int editorId)
+{
+    if (editorId == -1) {
+        for (CAIRacket* r : _rackets)
+            if (r)
+                r->RestoreInitialPosition();
+    } else if (CAIRacket* r = GetRacketIdByOmbrelId(editorId)) {
+        r->RestoreInitialPosition();
+    }
 }
 
 int CAIGame::GetClosestRacket(int x, int y)

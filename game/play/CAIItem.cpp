@@ -183,8 +183,29 @@ void CAIObject::SetItem(const int* p)
     const int limit = levelRightLimit();
     if (int64_t(m_x) + w * 128 > limit)
         m_x = limit - w * 128;
-    // The tutorial boxes of a new item come with the in-level pop-ups.
+    AddItemTutorials(id);
     InitItem();
+}
+
+// The pop-up boxes that explain a new item, around its box in whole pixels: each box is shown
+// once, and the queue refuses them outside the story's levels.
+void CAIObject::AddItemTutorials(int id)
+{
+    const int x = GetItemLeft() >> 8, y = GetItemTop() >> 8, w = GetItemWidth() >> 8, h = GetItemHeight() >> 8;
+    if (id > 51) {
+        CAIGame::addPopupBoxData(x, y, w, h, 59, this);
+        return;
+    }
+    if (id > 50 || id < 1)
+        return;
+    CAIGame::addPopupBoxData(x, y, w, h, 2, this);
+    if (m_palette == 1) {
+        CAIGame::addPopupBoxData(x, y, w, h, 3, this);
+        CAIGame::addPopupBoxData(x, y, w, h, 4, this);
+    }
+    const auto& stats = CAIGame::_items_stats;
+    if (id - 1 < stats.length && stats.data[id - 1].length > 1 && stats.data[id - 1].data[1] != 0)
+        CAIGame::addPopupBoxData(x, y, w, h, id + 20, this);
 }
 
 void CAIObject::SetFallingSpeed()

@@ -379,3 +379,17 @@ void CAIObject::PaintBallModifierFont()
 {
     // The hint text over an idle cannon is drawn by the text painter with the level's fonts.
 }
+
+// ---- The turbos' sprites, held with the location's
+
+void CAIObject::LoadTurboAreasSprite()
+{
+    CAIGame::LoadSprite(60, 43, 0, false);
+    CAIGame::LoadSprite(61, 44, 0, false);
+}
+
+void CAIObject::ReleaseTurboAreasSprite()
+{
+    CAIGame::UnloadSprite(60);
+    CAIGame::UnloadSprite(61);
+}

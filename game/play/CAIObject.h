@@ -50,6 +50,8 @@ public:
     static int GetMovableStructureParameterNumber(int type);   // 0 outside types 0-8
     static int GetTriggerMaxParameterNumber() { return 18; }
     static int GetTriggerParameterNumber(int type);            // 0 outside types 0-6
+    static void LoadTurboAreasSprite();     // slots 60 and 61 from the open pack
+    static void ReleaseTurboAreasSprite();
     static int ParameterCountForKind(int kind);                // the kind-only counts
 
     // ---- Accessors
@@ -134,6 +136,7 @@ public:
     bool IsInRangeToDrop() const;
     bool IsInRangeToFall() const;
     bool IsInCurrentCameraLimit() const;
+    void AddItemTutorials(int id);   // the new item's pop-up boxes
     bool CanDisapear() const;
     bool isColliding(const CAIRacket* racket) const;
     void GetAbsorbed(const CAIRacket* racket, int strength);

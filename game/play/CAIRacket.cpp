@@ -790,12 +790,6 @@ CAIRacket* CAIRacket::GetProtagonist()
                           (Screen_Height() - Display_Border_Top()) * 256);
 }
 
-void CAIRacket::AddTutorial(int step)
-{
-    // The tutorial pop-up box comes with the pop-up boxes of level play.
-    (void)step;
-}
-
 // ---- Effects
 
 void CAIRacket::SetBonusEffect(EffectImpl* effect)

@@ -143,7 +143,7 @@ public:
     void CheckRacketRol(const CAIBall* ball);
     bool ItemIsInRangeToDrop(int x, int y, int w, int h, int direction) const;
     bool ItemIsInRangeToFall(int x, int y, int w, int h, int direction) const;
-    bool IsInCurrentCameraLimit() const { return true; }   // camera limits come with the camera
+    bool IsInCurrentCameraLimit() const;   // its box overlaps the current camera limit (none: the level)
     bool CheckCollisionWithBricks() const;
     static CAIRacket* GetProtagonist(int x, int y, int w, int h);
     static CAIRacket* GetProtagonist();
@@ -182,7 +182,7 @@ public:
     void ThrowAllBricks();
     void ResetJump() { m_jumpHeight = 0; }
     void CalculateSuperShot(CAIBall* ball);   // the absorber's aim at a target, then the move there
-    void AddExplodeFX() {}
+    void AddExplodeFX();   // the racket's death: an explosion at its face
     // ---- Painting (CAIRacket_paint.cpp)
     void PaintRacket();
     void PaintRacket(int dy);            // the mirror images: the shown racket dy lower

@@ -64,10 +64,10 @@ void CAIGame::StateInGameUpdate()
     if (m_isGyroscope)
         UpdateTiltSteering();
     ResetSoftkeys();
-    // While the bomb runs only the bricks and the bomb itself move.
+    // While the bomb runs only the bricks, the element animations, the pause key and the bomb move.
     if (IsBombRunning()) {
         UpdateAllBricks();
-        UpdateDestroyAllBrickes(20);
+        UpdateLevelFrameEnd();
         return;
     }
     UpdateCameraPath();
@@ -151,13 +151,34 @@ void CAIGame::StateInGameUpdate()
     UpdateHelpBonus();
     UpdateForCombSystem();
     CAIScripting::INT_UpdateScripting();
+    UpdateLevelFrameEnd();
+}
+
+// The end of every level frame, the bomb's too: the element animations, the pause key, the bomb
+// button, then the bomb.
+void CAIGame::UpdateLevelFrameEnd()
+{
     Background_PaintElements();
     Foreground_PaintElements();
     if (WasKeyReleased(27) && !(s_pBombPlayer && s_pBombPlayer->GetAnim() == kBombEmpty) && ActivateIngameMenu())
         return;
     if (ActivatePurchaseMenu())
         return;
+    UpdateSuperBomb();
     UpdateDestroyAllBrickes(20);
+}
+
+// An idle bomb button shows whether a bomb could go off now.
+void CAIGame::UpdateSuperBomb()
+{
+    if (!s_pBombPlayer)
+        return;
+    const int anim = s_pBombPlayer->GetAnim();
+    if (anim != kBombReady && anim != kBombNotUsable)
+        return;
+    const int wanted = CanUseBomb() ? kBombReady : kBombNotUsable;
+    if (anim != wanted)
+        s_pBombPlayer->SetAnim(wanted, -1);
 }
 
 // The first pop-up of a level waits until the camera has settled over a racket and a ball; with

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kDialogSprite = 32;
 constexpr int kTapSlot = 10;
+constexpr int kPerfectStarAnim = 4;   // the goal star of a perfect level
 constexpr int kButtonFrame = 72, kButtonLitFrame = 73;
 constexpr int kLineOffset = 0x1E000;   // 480 pixels, in 1/256 pixel
 constexpr int kLineChars = 256;
@@ -163,8 +164,11 @@ void CAIGame::StateLevelCompleteInit_Loading()
         CutLine(s_lineValue[i], text);
     }
     s_isPerfect_Lv_Complete = IsLevelPrefect();
-    if (s_isPerfect_Lv_Complete)
+    if (s_isPerfect_Lv_Complete) {
         SetFlash(50);
+        if (s_goalStarAnim)
+            s_goalStarAnim->SetAnim(kPerfectStarAnim);
+    }
     s_totalDollarsCounter = 0;
     s_totalDollars = GetTotalLevelScore();
     s_currentLine = 0;
@@ -243,6 +247,10 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
     UpdateGameLayerAnims(Layer());
     s_genericTimer += _timeElapsed;
     UpdateGoalStarEffect();
+    UpdateEndLevelAnimationsUnder();
+    UpdateEndLevelAnimationsOver();
+    if (s_isPerfect_Lv_Complete && s_goalStarAnim && s_goalStarAnim->IsAnimEnded())
+        s_goalStarAnim->SetAnim(kPerfectStarAnim);
 
     const int total = s_totalDollars;
     switch (s_statisticsScreenState) {

@@ -160,6 +160,8 @@ void CAIGame::StateLocationCompleteUpdate()
 {
     UpdateGameLayerAnims(kLocationLayer);
     UpdateGoalStarEffect();
+    UpdateEndLevelAnimationsUnder();
+    UpdateEndLevelAnimationsOver();
     Touch_add_full_screen();
     if (!WasKeyPressed(7))
         return;
@@ -178,6 +180,9 @@ void CAIGame::StateLocationCompletePaint()
     const int W = Screen_Width(), H = Screen_Height();
     ViDuz::SetClip(0, 0, W, H);
     PaintAllVisibleItems(kLocationLayer);
+    PaintEndLevelAnimationsUnder();
+    PaintGoalStarEffect(s_goalStarCrtXPos, s_goalStarCrtYPos);
+    PaintEndLevelAnimationsOver();
     PaintTextAreaItem(387, kLocationLayer, 1);
     PaintTextAreaItem(820, kLocationLayer, 2);
     if (CAISprite* life = _sprites[38])

@@ -2,8 +2,7 @@
 // CAIGame_screens.inc and call empty functions under the screens' own names. Every empty call
 // of the frame and overlay passes is below too, so that one file lists what remains:
 //   UnLoadAllMMSprites (main menu),
-//   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end);
-//   what the bricks reach: ClipTriggers.
+//   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end).
 // The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
 // come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
 // completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
@@ -78,12 +77,7 @@ void CAIGame::StateMessageHideNotify() {}
 // ---- Placeholders of other screens' parts (listed at the top)
 void CAIGame::StateGameModeMainMenuPaint_Added() {}
 
-// ---- Placeholders the level loader and its record readers call (level play, objects, enemies,
-// the script and the level drawing build them)
-void CAIGame::ResetLevelObjectsForLoad() {}
 
-// ---- What the bricks reach (listed at the top)
-void CAIGame::ClipTriggers() {}
 
 // ---- What the level drawing calls that other parts build
 // The camera's stillness: state 0, sub-state 1, inside a current camera limit.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,40 @@ TEST(Loading, PressToContinueRepeatsUntilConfirm)
     CAIGame::Loading_Update();
     EXPECT_TRUE(CAIGame::s_loadingIsFinished);
     EXPECT_TRUE(CAIGame::s_isIngame);
+}
+
+// A restart or a next level keeps the win's sprites but not its state; the first camera limit is
+// the whole level, set before the background is placed.
+TEST(Loading, StepFiftyThreeStartsTheWinAgainAndTheWholeLevelsCameraLimit)
+{
+    GameFixture f;
+    for (const int type : {4, 6, 7, 9}) {
+        SCOPED_TRACE(type);
+        CAIGame::SetLoadingType(type);
+        CAIGame::s_skipLevelCompleteScreen = true;
+        CAIGame::s_showWinLevelAnimState = 2;
+        CAIGame::s_currentCameraLimitId = 3;
+        CAIGame::_nLevelWidth = 40, CAIGame::_nLevelHeight = 90;   // wider and higher than the view
+        CAIGame::Loading_LoadStep(53);
+        EXPECT_FALSE(CAIGame::s_skipLevelCompleteScreen);
+        EXPECT_EQ(CAIGame::s_showWinLevelAnimState, -1);
+        EXPECT_EQ(CAIGame::s_currentCameraLimitId, -1);
+        EXPECT_EQ(CAIGame::s_currentCamaraLimit[1], 40 * 6144);
+        EXPECT_EQ(CAIGame::s_currentCamaraLimit[3], 90 * 6144);
+    }
+}
+
+TEST(Loading, TheBootsFirstStepForgetsEveryStarAndGift)
+{
+    GameFixture f;
+    CAIGame::_stars_status[0] = CAIGame::_stars_gold_status[50] = CAIGame::_stars_clear_status[104] = 1;
+    CAIGame::_gifts[39] = 1;
+    CAIGame::_allStarsUnlocked = true;
+    CAIGame::ClearStarFlags();
+    for (const uint8_t* flags : {CAIGame::_stars_status, CAIGame::_stars_gold_status, CAIGame::_stars_clear_status})
+        EXPECT_EQ(std::count(flags, flags + 105, 0), 105);
+    EXPECT_EQ(std::count(CAIGame::_gifts, CAIGame::_gifts + 40, 0), 40);
+    EXPECT_FALSE(CAIGame::_allStarsUnlocked);
 }
 
 TEST(TouchRegistry, HitTests)

@@ -99,6 +99,7 @@ TEST_F(SpriteSets, LocationAndInLevelSetsComeAndGo)
     CAIGame::LoadLocationSpecificSprites();
     EXPECT_EQ(occupied(26, 28), (std::vector<int>{26, 27, 28}));
     EXPECT_EQ(occupied(63, 64), (std::vector<int>{63, 64}));
+    EXPECT_EQ(occupied(60, 61), (std::vector<int>{60, 61})) << "the turbos' sprites";
     CAIGame::ClearLocationSpecificSprites();
     EXPECT_EQ(occupied(0, 115), std::vector<int>{});
 
@@ -111,6 +112,17 @@ TEST_F(SpriteSets, LocationAndInLevelSetsComeAndGo)
     // Step 49's other sprite and the goal star of step 46 stay; its number pictures go.
     EXPECT_EQ(occupied(0, 115), (std::vector<int>{13, 39}));
     EXPECT_EQ(CAIGame::m_bHadReleaseInLoading[0], 1);
+}
+
+// Step 21's palette change drops slot 16 whatever it is asked for; the next user loads it anew.
+TEST_F(SpriteSets, TheNeonPaletteChangeDropsSlot16)
+{
+    for (const auto& [k, m] : {std::pair{3, -1}, std::pair{8, -1}, std::pair{10, 9}}) {
+        CAIGame::LoadSprite(16, 0, "9");
+        ASSERT_NE(CAIGame::_sprites[16], nullptr);
+        CAIGame::ChangeNeonPalette(k, m);
+        EXPECT_EQ(CAIGame::_sprites[16], nullptr) << k;
+    }
 }
 
 // Layer 5 names GUI slots; layer 37 says which may load (value 6) and which are kept (value 7).

@@ -8,9 +8,11 @@
 #include "game/controller/CAITouchObj.h"
 #include "framework/Trace.h"
 #include "game/play/CAIBall.h"
+#include "game/play/CAIBrick.h"
 #include "game/play/CAIRacket.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -300,6 +302,128 @@ TEST_F(InPlay, RacketsExplodeAtTheThirdDeadFrameAndComeBackAtTheRespawnTime)
         EXPECT_TRUE(CAIGame::_ball[0]->IsRacketBall());
         EXPECT_EQ(CAIGame::s_protagonistBall, CAIGame::_ball[0]);
     }
+}
+
+// The effects the rackets' death and return start, as (dead frame, effect, x, y).
+std::vector<std::array<int, 4>> s_effects;
+int s_deadFrame = 0;
+
+TEST_F(InPlay, ADeadRacketExplodesAtItsCentreAndReappearsAtItsPlace)
+{
+    CAIRacket* r = CAIGame::_rackets[0];
+    r->SetPosition(120 * 256, 800 * 256);   // it died away from where the level put it
+    s_effects.clear();
+    CAIBrick::s_observer = [](int event, int id, int x, int y) {
+        if (event == CAIBrick::EVENT_EFFECT)
+            s_effects.push_back({s_deadFrame, id, x, y});
+    };
+    const int cx = r->GetRacketCenterX(), cy = r->GetRacketCenterY();
+    CAIGame::KillRackets();
+    for (s_deadFrame = 1; s_deadFrame <= 9; ++s_deadFrame)
+        CAIGame::UpdateRacketsDead();
+    CAIBrick::s_observer = nullptr;
+    EXPECT_EQ(s_effects, (std::vector<std::array<int, 4>>{{3, 29, cx, cy}, {9, 21, 300 * 256, 800 * 256}}));
+}
+
+// A story game over goes to the location's host first when the story texts are on.
+TEST_F(InPlay, AStoryGameOverOpensTheHostsWordWhenTheStoryIsOn)
+{
+    const struct {
+        int mode;
+        bool story;
+        int state;
+    } cases[] = {{9, true, STATE_SHOW_BABE}, {9, false, STATE_CONFIRM}, {7, true, STATE_CONFIRM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.story);
+        CAIGame::_game_mode = uint8_t(c.mode);
+        CAIGame::_story = c.story;
+        CAIGame::_life = 0;
+        CAIGame::_isGamePaused = false;
+        CAIGame::_rackets[0]->Enable();
+        CAIGame::KillRackets();
+        for (int i = 0; i < 9; ++i)
+            CAIGame::UpdateRacketsDead();
+        EXPECT_EQ(CAIGame::s_stateNext, c.state);
+        EXPECT_EQ(CAIGame::_isGamePaused, c.state == STATE_CONFIRM);
+    }
+    CAIGame::_story = true;
+}
+
+// The event script's "s": one racket by its editor id, or every racket for -1.
+TEST_F(InPlay, CenteringSendsRacketsBackToTheirStart)
+{
+    auto* second = new CAIRacket(0, 1, 1);
+    second->SetInitialPositionX(200 * 256);
+    second->SetInitialPositionY(100 * 256);
+    second->SetEditorId(2);
+    CAIGame::_rackets[1] = second;
+    CAIGame::_rackets[0]->SetEditorId(1);
+    const struct {
+        int id;
+        bool first, second;   // back at the start
+    } cases[] = {{2, false, true}, {1, true, false}, {-1, true, true}, {7, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CAIGame::_rackets[0]->SetPosition(50 * 256, 800 * 256);
+        second->SetPosition(400 * 256, 100 * 256);
+        CAIGame::CenterRacketsByOmbrelId(c.id);
+        EXPECT_EQ(CAIGame::_rackets[0]->GetRacketPosX() == 300 * 256, c.first);
+        EXPECT_EQ(second->GetRacketPosX() == 200 * 256, c.second);
+    }
+}
+
+// Whether the racket's box meets the current camera limit; with none current, the whole level.
+TEST_F(InPlay, ARacketIsInTheCurrentCameraLimitWhenItsBoxMeetsIt)
+{
+    CAIRacket* r = CAIGame::_rackets[0];
+    const int left = r->GetRacketLeft(), right = r->GetRacketRight(), top = r->GetRacketTop();
+    const struct {
+        const char* why;
+        int id, l, rgt, t, b;
+        bool in;
+    } cases[] = {
+        {"no limit current", -1, 0, 0, 0, 0, true},
+        {"around it", 0, 0, 600 * 256, 0, 1024 * 256, true},
+        {"touching its right edge", 0, right, right + 256, 0, 1024 * 256, true},
+        {"left of it", 0, 0, left - 1, 0, 1024 * 256, false},
+        {"above it", 0, 0, 600 * 256, 0, top - 1, false},
+    };
+    CAIGame::s_cameraLimitCount = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CAIGame::s_currentCameraLimitId = c.id;
+        CAIGame::s_cameraLimits[0][0] = c.l, CAIGame::s_cameraLimits[0][1] = c.rgt;
+        CAIGame::s_cameraLimits[0][2] = c.t, CAIGame::s_cameraLimits[0][3] = c.b;
+        EXPECT_EQ(r->IsInCurrentCameraLimit(), c.in);
+    }
+    CAIGame::s_cameraLimitCount = 0;
+    CAIGame::s_currentCameraLimitId = -1;
+}
+
+// The first ball's box frames the ball and the racket together, in whole pixels.
+TEST_F(InPlay, TheFirstBallsTutorialBoxFramesTheBallAndTheRacket)
+{
+    CAIGame::InitPopupBoxData();
+    CAIGame::_game_mode = 9;
+    CAIGame::s_isBossLevel = false;
+    CAIGame::m_isDeactivatedPopUp = false;
+    CAIGame::_doNotAddPopUpsUntilBall = false;
+    CAIGame::s_cameraX = CAIGame::s_cameraY = 0;
+    CAIRacket* r = CAIGame::_rackets[0];
+    r->AddTutorial(1);
+    EXPECT_EQ(CAIGame::_nrPopupBoxItems, 0) << "no ball yet";
+    const CAIBall* ball = freeBall(200 * 256, 700 * 256, 0, -3584);
+    r->AddTutorial(2);
+    EXPECT_EQ(CAIGame::_nrPopupBoxItems, 0) << "only step 1 has a box";
+    r->AddTutorial(1);
+    ASSERT_EQ(CAIGame::_nrPopupBoxItems, 1);
+    EXPECT_EQ(CAIGame::_alreadyActivatedPopupBoxes[1], 1);
+    const int32_t* box = CAIGame::_nrPopupBoxArray.data[0].data;
+    const int left = std::min(ball->GetBallLeft(), r->GetRacketLeft()) >> 8;
+    const int bottom = std::max(ball->GetBallBottom(), r->GetRacketBottom()) >> 8;
+    EXPECT_EQ(box[2], (r->GetRacketRight() >> 8) - left);
+    EXPECT_EQ(box[3], bottom - (ball->GetBallTop() >> 8));
+    CAIGame::_game_mode = 1;
 }
 
 TEST_F(InPlay, ARespawnIntoAFullBallListTakesNoPoolSlot)

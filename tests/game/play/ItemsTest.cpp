@@ -72,6 +72,40 @@ TEST_F(Items, RefusedIdsAndTheFullPoolAnswerMinusOne)
     EXPECT_EQ(liveItems().size(), 120u);
 }
 
+// In the story a new item asks for its pop-up boxes: every item box 2, an add-on boxes 3 and 4,
+// an item with an explanation of its own box id + 20, a gift box 59, the star none.
+TEST_F(Items, ANewItemQueuesItsTutorialBoxesInTheStory)
+{
+    const struct {
+        int id;
+        std::vector<int> boxes;
+    } cases[] = {{11, {2, 3, 4, 31}}, {45, {2}}, {7, {2, 27}}, {52, {59}}, {51, {}}};
+    CAIGame::_game_mode = 9;
+    CAIGame::s_isBossLevel = false;
+    CAIGame::m_isDeactivatedPopUp = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CAIGame::InitPopupBoxData();
+        CAIGame::_doNotAddPopUpsUntilBall = false;
+        CAIGame::_stars_status[CAIGame::_current_level] = 0;
+        ASSERT_EQ(CAIGame::AddItem(c.id, 5000, 5000, 1, 0, 1), c.id);
+        std::vector<int> queued;
+        for (int box = 0; box < 68; ++box)
+            if (CAIGame::_alreadyActivatedPopupBoxes[box])
+                queued.push_back(box);
+        EXPECT_EQ(queued, c.boxes);
+        EXPECT_EQ(CAIGame::_nrPopupBoxItems, int(c.boxes.size()));
+        if (!c.boxes.empty()) {
+            EXPECT_EQ(CAIGame::_nrPopupBoxArray.data[0].data[2], 32) << "the item's width";
+            EXPECT_NE(CAIGame::s_popUpBoxObject[0], nullptr);
+        }
+    }
+    // The level's teardown frees the items: no queued box keeps one.
+    CAIGame::ClearIngameObjects();
+    EXPECT_EQ(CAIGame::s_popUpBoxObject[0], nullptr);
+    CAIGame::InitItems();
+}
+
 TEST_F(Items, ExtraLivesInReachTurnToMoneyAbove98)
 {
     const struct {
@@ -110,6 +144,25 @@ TEST_F(Items, OutsideTheStoryAnItemDropsAfterItsFirst300ms)
     // 4 px per 33.3 ms straight down: 400 ms give 48 px.
     EXPECT_EQ(item->m_y, 100 * 256 + 4 * 12 * 256);
     EXPECT_EQ(item->m_x, 100 * 256);
+}
+
+// A cinematic updates the falling items only when it asks for them.
+TEST_F(Items, ACinematicMovesTheItemsWhenItAsksForThem)
+{
+    racket(0, 300 * 256, 900 * 256);
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        CAIObject* item = add(4, 100 * 256, 100 * 256);
+        CAIGame::BeginCinematic(0);
+        if (asked)
+            CAIGame::UpdateItemsInCinematic();
+        CAIGame::_timeElapsed = 100;
+        for (int i = 0; i < 4; ++i)
+            CAIGame::UpdateCinematic();
+        CAIGame::EndCinematic();
+        EXPECT_EQ(item->m_y, asked ? 100 * 256 + 4 * 12 * 256 : 100 * 256);
+        item->m_kind = CAIObject::KIND_FREE;
+    }
 }
 
 TEST_F(Items, InTheStoryOneDropIsScheduledPer200ms)

@@ -238,6 +238,37 @@ TEST(BombButton, ARegionOnlyWithTheSwitchClearedAndAPressWithoutBombsOnlyShakes)
     DisableShopForNOOK = true;
 }
 
+// While the bomb goes off the frame still hears the pause key; an idle button follows whether a
+// bomb could go off.
+TEST(BombButton, ThePauseKeyWorksDuringTheBombAndAnIdleButtonFollowsTheBombsUse)
+{
+    GameFixture f;
+    CAISprite* sprite = test::newAnimSprite(15);
+    delete CAIGame::s_pBombPlayer;
+    CAIGame::s_pBombPlayer = new ViDuzPlayer;
+    CAIGame::s_pBombPlayer->SetSprite(sprite);
+
+    CAIGame::m_arrayEquipCount[1] = 0;
+    CAIGame::s_pBombPlayer->SetAnim(9, -1);
+    CAIGame::UpdateSuperBomb();
+    EXPECT_EQ(CAIGame::s_pBombPlayer->GetAnim(), 11) << "no bomb left to use";
+    CAIGame::s_pBombPlayer->SetAnim(4, 5);
+    CAIGame::UpdateSuperBomb();
+    EXPECT_EQ(CAIGame::s_pBombPlayer->GetAnim(), 4) << "a firing button is left alone";
+
+    CAIGame::s_stateCurrent = STATE_INGAME;
+    CAIGame::_life = 1;
+    f.game->m_destroyAllBricks.running = true;
+    f.release(27);
+    f.game->UpdateLevelFrameEnd();
+    EXPECT_EQ(CAIGame::s_stateNext, STATE_INGAME_MENU);
+    f.game->m_destroyAllBricks.running = false;
+
+    delete CAIGame::s_pBombPlayer;
+    CAIGame::s_pBombPlayer = nullptr;
+    sprite->drop();
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,332 @@
+// Levels one after another in one run, on the shipped sample data: a level must find nothing of
+// the one before it. Story level 0 is played after a two-racket pong level left through the pause
+// menu, after a story level left for the world map, and after a restart; its trace from its start
+// and its shots must be those of the same level entered fresh. A long run enters and leaves thirty
+// levels and reports the resident memory it ends with.
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/e2e/ScriptTrace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Script = test::ScriptLines;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+// Pause-menu rows (the button at the top right opens it): six entries in the story from y 288 on,
+// four elsewhere from y 368 on, 80 apart; the confirm box's "yes".
+constexpr std::pair<int, int> kPauseButton{568, 32}, kYes{190, 636};
+constexpr int kStoryWorldMap = 528, kStoryRestart = 368, kOtherMainMenu = 528;
+
+// Frames after a level's start panel tap: the level plays, then two shots.
+constexpr int kFirstShot = 20, kSecondShot = 140;
+// The fresh run starts its level at kFreshStart; the others start theirs a whole number of 64
+// frames later, so that what blinks with the run's clock (the launch prompt, 512 ms on and off)
+// shows alike in both.
+constexpr int kFreshStart = 420;
+constexpr int inStep(int frame) { return frame + (64 - (frame - kFreshStart) % 64) % 64; }
+
+// The sample data and the save of an earlier boot, with the pop-ups and the tilt off.
+void prepare(const fs::path& dir)
+{
+    test::copySampleApp(dir);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const test::GameRun first = test::play(dir, std::string(kBoot) + "300 exit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const fs::path save = dir / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kPopupsOff] = 1;
+    bytes[save_offset::kTilt] = 0;
+    std::ofstream(save, std::ios::binary) << bytes;
+}
+
+struct Event {
+    int frame;
+    std::string words;
+};
+
+std::vector<Event> events(const std::string& trace)
+{
+    std::vector<Event> out;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos && line.find(" pointer ") == std::string::npos)
+            out.push_back({std::stoi(line.substr(0, space)), line.substr(space + 1)});
+    }
+    return out;
+}
+
+// The trace from the last "level" line on, each frame counted from that line's, up to `frames`
+// frames; the test lines left out (they are the script's, not the game's).
+std::vector<std::string> fromLastLevel(const std::string& trace, int frames)
+{
+    const std::vector<Event> all = events(trace);
+    size_t start = all.size();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].words.rfind("level ", 0) == 0)
+            start = i;
+    std::vector<std::string> out;
+    for (size_t i = start; i < all.size(); ++i) {
+        const int at = all[i].frame - all[start].frame;
+        if (at <= frames && all[i].words.rfind("test ", 0) != 0)
+            out.push_back(std::to_string(at) + " " + all[i].words);
+    }
+    return out;
+}
+
+int lastLevelFrame(const std::string& trace)
+{
+    int frame = -1;
+    for (const Event& e : events(trace))
+        if (e.words.rfind("level ", 0) == 0)
+            frame = e.frame;
+    return frame;
+}
+
+// The cells of 24 x 32 pixels whose mean colours differ by more than `tolerance` in a channel,
+// as "x,y" of their corners, over the rows from `top` to `bottom`.
+std::string differingCells(const test::Shot& a, const test::Shot& b, int top = 0, int bottom = 1024, int tolerance = 6)
+{
+    std::string cells;
+    for (int y = top; y + 32 <= bottom; y += 32)
+        for (int x = 0; x + 24 <= 600; x += 24) {
+            const test::Rgb p = a.mean({x, y, 24, 32}), q = b.mean({x, y, 24, 32});
+            if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance)
+                cells += std::to_string(x) + "," + std::to_string(y) + " ";
+        }
+    return cells;
+}
+
+// The rows a shot is compared over: the first, taken as play begins, while the HUD's texts and the
+// launch prompt still fade in on clocks of their own, over the playfield between them only.
+int top(const char* shot) { return std::string(shot) == "-1.png" ? 160 : 0; }
+int bottom(const char* shot) { return std::string(shot) == "-1.png" ? 896 : 1024; }
+
+// Story level 0 of location 0 started at `frame` through the level selection's own path, its
+// host's picture and its start panel passed, and shot twice in play.
+void storyLevelZero(Script& s, int frame, const fs::path& dir, const std::string& tag)
+{
+    s.line(frame, "test start 9 0 0");
+    std::istringstream taps(test::throughLevelStart(frame + 80));
+    for (std::string line; std::getline(taps, line);) {
+        const int at = std::atoi(line.c_str());
+        s.line(at, line.substr(line.find(' ') + 1));
+    }
+    const int play = frame + 80 + test::kToPlay;
+    s.line(play + kFirstShot, "shot " + (dir / (tag + "-1.png")).string());
+    s.line(play + kSecondShot, "shot " + (dir / (tag + "-2.png")).string());
+}
+
+class LevelsInRow : public ::testing::Test {
+protected:
+    void SetUp() override { prepare(dir.path()); }
+    std::string shot(const std::string& name) const { return (dir.path() / name).string(); }
+
+    // Story level 0 played fresh: the reference of the runs below.
+    void playFresh()
+    {
+        Script s;
+        storyLevelZero(s, kFreshStart, dir.path(), "fresh");
+        const int end = kFreshStart + 80 + test::kToPlay + kSecondShot + 10;
+        s.line(end, "exit");
+        fresh = test::play(dir.path(), std::string(kBoot) + s.str());
+        ASSERT_EQ(fresh.status, 0) << fresh.err;
+    }
+
+    // The second run's story level matches the fresh one: trace from its start and its shots.
+    void expectAsFresh(const test::GameRun& run, const std::string& tag)
+    {
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_GE(lastLevelFrame(run.trace), 0) << run.trace;
+        const int span = test::kToPlay - 80 + kSecondShot;
+        EXPECT_EQ(fromLastLevel(run.trace, span), fromLastLevel(fresh.trace, span));
+        for (const char* n : {"-1.png", "-2.png"}) {
+            const test::Shot a(test::readFile(shot("fresh" + std::string(n))));
+            const test::Shot b(test::readFile(shot(tag + n)));
+            ASSERT_TRUE(a.valid() && b.valid()) << n;
+            EXPECT_EQ(differingCells(a, b, top(n), bottom(n)), "") << tag << n;
+        }
+    }
+
+    test::TempDir dir;
+    test::GameRun fresh;
+};
+
+// A pong level (two rackets) left through the pause menu for the main menu, then story level 0
+// (one racket): no second racket is drawn, updated or hit; everything runs as on a fresh start.
+TEST_F(LevelsInRow, AStoryLevelAfterAPongLevelIsTheLevelPlayedFresh)
+{
+    playFresh();
+    if (HasFatalFailure())
+        return;
+    Script s;
+    s.line(420, "test start 5 0 0");
+    std::istringstream taps(test::throughLevelStart(500));
+    for (std::string line; std::getline(taps, line);)
+        s.line(std::atoi(line.c_str()), line.substr(line.find(' ') + 1));
+    const int pong = 500 + test::kToPlay;
+    s.tap(pong + 10, 300, 512);   // serve
+    s.line(pong + 60, "shot " + shot("pong.png"));
+    s.tap(pong + 80, kPauseButton).tap(pong + 140, 300, kOtherMainMenu).tap(pong + 200, kYes);
+    const int story = inStep(pong + 400);
+    storyLevelZero(s, story, dir.path(), "after-pong");
+    s.line(story + 80 + test::kToPlay + kSecondShot + 10, "exit");
+    const test::GameRun run = test::play(dir.path(), std::string(kBoot) + s.str());
+    const std::vector<Event> all = events(run.trace);
+    bool pongPlayed = false, unloaded = false;
+    for (const Event& e : all) {
+        pongPlayed |= e.words == "level 5 0 0";
+        unloaded |= pongPlayed && e.words.rfind("load 5 39", 0) == 0;
+    }
+    EXPECT_TRUE(pongPlayed && unloaded) << run.trace;
+    expectAsFresh(run, "after-pong");
+}
+
+// Story level 0 left for the world map, entered again, restarted: each time the level that
+// follows is the fresh one.
+TEST_F(LevelsInRow, AStoryLevelAfterTheWorldMapAndAfterARestartIsTheLevelPlayedFresh)
+{
+    playFresh();
+    if (HasFatalFailure())
+        return;
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restart" : "world map");
+        Script s;
+        storyLevelZero(s, kFreshStart, dir.path(), "first");
+        const int play = kFreshStart + 80 + test::kToPlay;
+        s.tap(play + kSecondShot + 20, 300, 512);   // serve
+        s.tap(play + kSecondShot + 100, kPauseButton);
+        int next = play + kSecondShot + 500;
+        if (restart) {
+            // A restart reloads the level with the restart's own steps; its host speaks again.
+            s.tap(play + kSecondShot + 160, 300, kStoryRestart).tap(play + kSecondShot + 220, kYes);
+            const int loadingTap = inStep(play + kSecondShot + 300 - 80) + 80;
+            std::istringstream taps(test::throughLevelStart(loadingTap));
+            for (std::string line; std::getline(taps, line);)
+                s.line(std::atoi(line.c_str()), line.substr(line.find(' ') + 1));
+            const int again = loadingTap + test::kToPlay;
+            s.line(again + kFirstShot, "shot " + shot("restart-1.png"));
+            s.line(again + kSecondShot, "shot " + shot("restart-2.png"));
+            next = again + kSecondShot + 10;
+        } else {
+            s.tap(play + kSecondShot + 160, 300, kStoryWorldMap).tap(play + kSecondShot + 220, kYes);
+            const int again = inStep(play + kSecondShot + 400);
+            storyLevelZero(s, again, dir.path(), "world-map");
+            next = again + 80 + test::kToPlay + kSecondShot + 10;
+        }
+        s.line(next, "exit");
+        const test::GameRun run = test::play(dir.path(), std::string(kBoot) + s.str());
+        if (restart) {
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(run.trace.find(" load 7 41"), std::string::npos) << run.trace;
+            for (const char* n : {"-1.png", "-2.png"}) {
+                const test::Shot a(test::readFile(shot("fresh" + std::string(n))));
+                const test::Shot b(test::readFile(shot("restart" + std::string(n))));
+                ASSERT_TRUE(a.valid() && b.valid()) << n;
+                EXPECT_EQ(differingCells(a, b, top(n), bottom(n)), "") << "restart" << n;
+            }
+        } else {
+            EXPECT_NE(run.trace.find(" load 5 39"), std::string::npos) << run.trace;
+            expectAsFresh(run, "world-map");
+        }
+    }
+}
+
+// Thirty shipped levels of the story (location 0's thirteen, over and over) entered and left for
+// the world map in one process. The trace logs the resident memory every 500 frames, each time on
+// the world map just before the next level starts. The first pass over the location's levels
+// still raises it a little (their first loads: some 7 % over the first level); from then on
+// levels leave nothing behind, and the last fifteen end within 1 % of where they began.
+TEST(LevelsInRowSlow, LevelsEnteredAgainAndAgainLeaveTheMemoryFlat)
+{
+    test::TempDir dir;
+    prepare(dir.path());
+    if (testing::Test::HasFatalFailure())
+        return;
+    constexpr int kLevels = 30, kPerLevel = 500, kFirst = 503;
+    Script s;
+    for (int i = 0; i < kLevels; ++i) {
+        const int frame = kFirst + kPerLevel * i;
+        s.line(frame, "test start 9 0 " + std::to_string(i % 13));   // the open location's levels
+        s.tapThrough(frame + 80, frame + 300);
+        s.tap(frame + 320, kPauseButton).tap(frame + 380, 300, kStoryWorldMap).tap(frame + 440, kYes);
+    }
+    s.line(kFirst + kPerLevel * kLevels, "exit");
+    const test::GameRun run = test::play(dir.path(), std::string(kBoot) + s.str(), "QUENDRAX_TRACE_MEMORY=500");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<long> kb;
+    int levels = 0, worldMaps = 0;
+    for (const Event& e : events(run.trace)) {
+        if (e.words.rfind("memory ", 0) == 0 && e.frame > kFirst)
+            kb.push_back(std::atol(e.words.c_str() + 7));
+        levels += e.words.rfind("level 9 0 ", 0) == 0;
+        worldMaps += e.words == "state 3 20";
+    }
+    EXPECT_EQ(levels, kLevels);
+    EXPECT_EQ(worldMaps, kLevels) << "every level was left for the world map";
+    ASSERT_EQ(int(kb.size()), kLevels) << run.trace;
+    const long first = kb.front(), middle = kb[kLevels / 2 - 1], last = kb.back();
+    std::printf("resident memory after level 1: %ld kB, after level %d: %ld kB, after level %d: %ld kB "
+                "(%+.1f %% over level 1, %+.1f %% over level %d)\n",
+                first, kLevels / 2, middle, kLevels, last, 100.0 * double(last - first) / double(first),
+                100.0 * double(last - middle) / double(middle), kLevels / 2);
+    EXPECT_LE(last, first + first / 10);
+    EXPECT_LE(last, middle + middle / 100);
+}
+
+}  // namespace
+
+namespace {
+
+// A story level whose script, started by an initial trigger, waits three seconds and then centres
+// racket 1 (action "s"): the racket dragged to the left before is back where the level put it.
+TEST(LevelsInRowScript, TheScriptsCentringSendsTheDraggedRacketBack)
+{
+    test::TempDir dir;
+    const std::string level =
+        test::brickColumnLevel() + "rec 84 id=3 f7=1\nrec 100 id=1\nrec 111 p=3000\nrec 115 p=1\n";
+    test::prepareLevelRun(dir.path(), 2, level, kBoot);
+    if (testing::Test::HasFatalFailure())
+        return;
+    const std::string shot = (dir.path() / "racket-").string();
+    const int play = test::kStoryPlay;
+    std::string script = std::string(kBoot) + test::kToStoryLevel + test::throughLevelStart(test::kStoryLoadingTap) +
+                         test::slide(play + 10, 300, 860, -10, 0, 20);
+    Script s;
+    s.line(play + 50, "shot " + shot + "dragged.png");
+    s.line(play + 250, "shot " + shot + "centred.png");
+    s.line(play + 260, "exit");
+    const test::GameRun run = test::play(dir.path(), test::inFrameOrder(script + s.str()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.trace.find(" event 1 end"), std::string::npos) << run.trace;
+    // The racket's cyan, below the HUD: where it stands across the screen (the camera may have
+    // moved along the level meanwhile).
+    auto centre = [&](const char* name) {
+        const test::Shot shotOf(test::readFile(shot + name));
+        EXPECT_TRUE(shotOf.valid()) << name;
+        const test::Region r = shotOf.valid() ? shotOf.box({0, 200, 600, 700}, {90, 210, 230}, 60) : test::Region{};
+        EXPECT_GT(r.w, 30) << name;
+        return r.x + r.w / 2;
+    };
+    const int dragged = centre("dragged.png"), centred = centre("centred.png");
+    // The level puts it at x 300, drawn 20 px further right past the playfield's left border.
+    EXPECT_LT(dragged, 200) << "dragged to the left";
+    EXPECT_NEAR(centred, 320, 6) << "back where the level put it";
+}
+
+}  // namespace
