@@ -680,7 +680,7 @@ void CAIGame::StateLoadingExit()
     s_bHasInitedLoading = false;
 }
 
-// ---- Services the loading calls whose owners are built later: empty until then.
+// ---- Services the loading calls
 // The framework's cosine table from the pack's typed array of 32-bit elements; when it is
 // missing or of another kind the computed table keeps answering.
 void CAIGame::MathInit(const char* pack, int cosRow)
