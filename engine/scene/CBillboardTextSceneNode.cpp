@@ -179,9 +179,9 @@ void CBillboardTextSceneNode::layOut(video::IVideoDriver* driver)
     float x = -Size.Width / 2;
     for (const SSymbolInfo& s : Symbols) {
         const float w = s.Width * perPixelX, half = s.Height * perPixelY / 2;
-        // h points to the right of the view and v up it.
+        // h points to the right of the view and v down it.
         const core::vector3d<float> left = c + h * x, right = c + h * (x + w);
-        const core::vector3d<float> top = v * half, bottom = -v * half;
+        const core::vector3d<float> top = -v * half, bottom = v * half;
         const SVertex corners[4] = {
             {left + top, {s.u0, s.v0}, -d, FirstColour},
             {right + top, {s.u1, s.v0}, -d, FirstColour},

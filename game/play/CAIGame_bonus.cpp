@@ -198,6 +198,10 @@ void CAIRacket::PaintForceField()
         return;
     constexpr int kSegments = 18, kFirstOffset = 3072, kSegmentStep = 10240;
     const int palette = m_forceFieldActive ? 0 : 1;
+    // The walls play their first animation over and over.
+    for (int slot : {int(ANIM_FIELD_LEFT), int(ANIM_FIELD_RIGHT)})
+        if (CAIObject* wall = m_anims[slot])
+            wall->SetRepetitiveAnimIfDiferent(0);
     int y = m_y + kFirstOffset;
     for (int i = 0; i < kSegments; ++i, y -= kSegmentStep) {
         if (CAIObject* left = m_anims[ANIM_FIELD_LEFT]) {
