@@ -95,7 +95,7 @@ TEST_F(CBillboardTextSceneNodeTest, OneMaterialAndEmptyBufferPerTextureOfABitmap
     ASSERT_EQ(node.getMaterialCount(), 3u);
     for (unsigned i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_NE(node.getMaterial(i), nullptr);
+        EXPECT_EQ(node.getMaterial(i), node.getMesh()->getMaterial(i));
         const auto buffer = node.getMesh()->getMeshBuffer(i);
         ASSERT_NE(buffer, nullptr);
         EXPECT_EQ(buffer->PrimitiveStream.IndexType, video::EIT_NONE);
@@ -155,6 +155,7 @@ TEST_F(CBillboardTextSceneNodeTest, CharactersFaceTheCameraOneRegistrationPerUse
     const auto buffer = node->getMesh()->getMeshBuffer(0);
     EXPECT_EQ(buffer->PrimitiveStream.VertexEnd, 12u);
     EXPECT_EQ(buffer->VertexStreams->getVertexCount(), 12u);
+    manager->getRootSceneNode()->removeAll();   // before the font goes
 }
 
 }  // namespace
