@@ -159,7 +159,7 @@ scene::ISceneNode* CColladaFactory::createPravikNewParticleSystem(const CCollada
     node->initParticleSystem(driver, true);
     auto* system = node->getSystem();
     const unsigned char* block = r.bytes<32>(44);
-    if (!system || !block || int8_t(block[0]) <= 0) return node;
+    if (!system || !block || block[0] == 0) return node;
     const SParticleRecordReader b{block, nullptr};
     switch (block[1]) {
     case 0:

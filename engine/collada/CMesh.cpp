@@ -174,6 +174,9 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
     // wrap the range's length into billions of vertices to make room for.
     if (uint64_t(record.firstVertex) > uint64_t(record.highestIndex) + 1)
         return refuse("first vertex past the highest index"), nullptr;
+    // Something is drawn up to the highest index: by the indices, or without them by the range
+    // from the first vertex (which is empty only when the first lies just past the highest).
+    const bool drawsToHighest = record.indexCount || record.firstVertex <= record.highestIndex;
 
     // The set is made first and its records filled in place: one record per attribute, in
     // the same ascending order as the mask gives them.
@@ -197,7 +200,7 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
         const uint32_t stride = block->stride;
         if (stride == 0 || stride > 0xffff || uint64_t(stride) * vertexCount > 0x7fffffffu)
             return refuse("vertex stride"), nullptr;
-        if (record.indexCount && record.highestIndex >= vertexCount) return refuse("index past the vertices"), nullptr;
+        if (drawsToHighest && record.highestIndex >= vertexCount) return refuse("index past the vertices"), nullptr;
         void* data = image.resolve(block->data, stride * vertexCount, 1);
         if (!data && vertexCount) return refuse("vertex data outside the file"), nullptr;
         const uint32_t* offsets = n ? static_cast<const uint32_t*>(image.resolve(block->offsets.ref, 4 * n, 4)) : nullptr;
@@ -242,7 +245,7 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
         }
         const int positionIndex = record.position;
         const uint32_t verticesOfSources = positionIndex >= 0 ? sources[size_t(positionIndex)].valueCount / 3 : 0;
-        if (record.indexCount && record.highestIndex >= verticesOfSources)
+        if (drawsToHighest && record.highestIndex >= verticesOfSources)
             return refuse("index past the vertices"), nullptr;
         for (const auto& [attribute, index] : attributes) {
             const SSource& source = sources[size_t(index)];

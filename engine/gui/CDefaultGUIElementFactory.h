@@ -1,6 +1,6 @@
 #pragma once
 // The environment's own factory: every standard kind through the environment's creators with
-// default arguments. Kinds whose creators do not exist yet answer null.
+// default arguments.
 
 #include "engine/gui/IGUIElementFactory.h"
 

@@ -4,6 +4,7 @@
 #include "engine/io/IFileSystem.h"
 #include "engine/scene/CAnimatedMeshSceneNode.h"
 #include "engine/scene/CBillboardSceneNode.h"
+#include "engine/scene/CBillboardTextSceneNode.h"
 #include "engine/scene/CCameraSceneNode.h"
 #include "engine/scene/CDummyTransformationSceneNode.h"
 #include "engine/scene/CGeometryCreator.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/CTextSceneNode.h"
 
 #include "engine/os/Timer.h"
+#include "engine/video/IVideoDriver.h"
 #include "engine/scene/CSceneNodeAnimatorCameraFPS.h"
 #include "engine/scene/CSceneNodeAnimatorCameraMaya.h"
 #include "engine/scene/CSceneNodeAnimatorCollisionResponse.h"
@@ -72,7 +74,24 @@ E_SCENE_NODE_TYPE CDefaultSceneNodeFactory::getTypeFromName(const char* name) co
 
 ISceneNode* CDefaultSceneNodeFactory::addSceneNode(const char* typeName, ISceneNode* parent)
 {
+    // The billboard text shares the text nodes' type code: only its name tells it apart.
+    if (typeName && std::strcmp(typeName, "billboardText") == 0) return addBillboardTextSceneNode(parent);
     return addSceneNode(getTypeFromName(typeName), parent);
+}
+
+ISceneNode* CDefaultSceneNodeFactory::addBillboardTextSceneNode(ISceneNode* parent)
+{
+    video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
+    video::CMaterialRendererManager* renderers = driver ? driver->getMaterialRendererManager() : nullptr;
+    if (!renderers) return nullptr;
+    auto* node = new CBillboardTextSceneNode(*renderers, -1, nullptr, nullptr, {0, 0, 0}, {20, 5},
+                                             video::SColor(255, 255, 255, 255), video::SColor(255, 255, 255, 255));
+    node->setText(L"example");
+    if (parent) {
+        parent->addChild(node);
+        node->drop();
+    }
+    return node;
 }
 
 ISceneNode* CDefaultSceneNodeFactory::addSceneNode(E_SCENE_NODE_TYPE type, ISceneNode* parent)
@@ -211,13 +230,13 @@ ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(E_
 }
 
 ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createCameraOrCollisionAnimator(E_SCENE_NODE_ANIMATOR_TYPE type,
-                                                                                       ISceneNode*)
+                                                                                       ISceneNode* target)
 {
     switch (type) {
     case ESNAT_CAMERA_MAYA: return new CSceneNodeAnimatorCameraMaya(CursorControl, -1500.f, 200.f, 1500.f);
     case ESNAT_CAMERA_FPS: return new CSceneNodeAnimatorCameraFPS(CursorControl, 100.f, 500.f, 0.f);
     case ESNAT_COLLISION_RESPONSE:
-        return new CSceneNodeAnimatorCollisionResponse(SceneManager, nullptr, nullptr, {30, 60, 30}, {0, -100, 0},
+        return new CSceneNodeAnimatorCollisionResponse(SceneManager, nullptr, target, {30, 60, 30}, {0, -100, 0},
                                                        {0, 0, 0}, 0.0005f);
     default: return nullptr;
     }

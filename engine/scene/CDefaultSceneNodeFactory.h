@@ -41,6 +41,8 @@ public:
 
 private:
     ISceneNode* createMeshKind(E_SCENE_NODE_TYPE type);  // "cube", "sphere", "mesh", "billBoard"
+    // "billboardText": no font yet (it shows nothing until given one), the text "example".
+    ISceneNode* addBillboardTextSceneNode(ISceneNode* parent);
 
     std::vector<SSceneNodeTypePair> NodeTypes;
     CSceneManager* SceneManager;

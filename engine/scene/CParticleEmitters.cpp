@@ -87,10 +87,11 @@ void CParticleEmitterBase<I>::startValues(SParticle& p, std::uint32_t now)
         const long long m = MaxAngleDegrees, range = 2 * m;
         auto angle = [&] { return double((long long)draw() % range - m); };
         const double a1 = angle(), a2 = angle(), a3 = angle();
-        // Velocities turn about the origin (a direction has no centre).
-        p.velocity.rotateXYBy(a1);
-        p.velocity.rotateYZBy(a2);
-        p.velocity.rotateXZBy(a3);
+        // Velocities turn about the origin, the ring's about its centre.
+        const core::vector3d<float> centre = rotationCentre();
+        p.velocity.rotateXYBy(a1, centre);
+        p.velocity.rotateYZBy(a2, centre);
+        p.velocity.rotateXZBy(a3, centre);
     }
     if (MaxLifeTime == MinLifeTime)
         p.endTime = now + MaxLifeTime;

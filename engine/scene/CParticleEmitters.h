@@ -158,6 +158,7 @@ public:
 
 protected:
     core::vector3d<float> position() override;
+    core::vector3d<float> rotationCentre() const override { return Center; }
 
 private:
     core::vector3d<float> Center;

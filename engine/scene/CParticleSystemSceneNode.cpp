@@ -255,8 +255,8 @@ ISceneNode* CParticleSystemSceneNode::clone() const
         }
         case EPET_ANIMATED_MESH: {
             auto* s = static_cast<CParticleAnimatedMeshSceneNodeEmitter*>(e);
-            ISceneNode* nodeCopy = s->getAnimatedMeshSceneNode() ? s->getAnimatedMeshSceneNode()->clone() : nullptr;
-            made = copy->createAnimatedMeshSceneNodeEmitter(dynamic_cast<IAnimatedMeshSceneNode*>(nodeCopy),
+            // The emitter does not hold its node: the copy shares the original's, as the original does.
+            made = copy->createAnimatedMeshSceneNodeEmitter(s->getAnimatedMeshSceneNode(),
                                                             s->getUseNormalDirection(), dir,
                                                             s->getNormalDirectionModifier(), s->getMBNumber(),
                                                             s->getEveryMeshVertex(), mn, mx, c0, c1, l0, l1, angle);

@@ -68,7 +68,6 @@ public:
     static void WinLevel();
     static bool ActivatePopupBox();
     static bool HasStateHandler(int state);       // 6, 7, 8, 11, 35, 50 and numbers outside 0-52 have none
-    static bool IsPlaceholderHandler(int state);  // its screen is not built yet
 
     // Tests watch the messages sent (state, kind); the game never sets it.
     using MessageObserver = void (*)(int state, int kind);
@@ -210,7 +209,7 @@ public:
     void StateLoadingUpdate();
     void StateLoadingPaint();
     void StateLoadingExit();
-    // Called by the loading, built with their own screens and data (empty until then).
+    // Called by the loading.
     static void MathInit(const char* pack, int cosRow);
     static void InitGameLayers();
     static void LoadGameLayer(int layer, int flag);
@@ -321,20 +320,9 @@ public:
                                         bool horizontal, int rx, int ry, int rw, int rh, bool clickSound);
     static void ResetDragGesture();   // forgets the recogniser's sample (a new controller)
 
-    // ---- Screens: handlers and their functions (placeholders listed in CAIGame_screens.inc)
-#define QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit) \
-    void HandlerName(int kind);                                  \
-    void Init();                                                 \
-    void Update();                                               \
-    void Paint();                                                \
-    void Exit();
-#define QX_SCREEN_NOTIFY(state, HandlerName, Init, Update, Paint, Exit, Notify) \
-    QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit)                    \
-    void Notify();
+    // ---- Screens: handlers and their functions (those that do nothing listed in CAIGame_screens.inc)
 #define QX_SCREEN_BARE(state, HandlerName) void HandlerName(int kind);
 #include "game/screens/CAIGame_screens.inc"
-#undef QX_SCREEN
-#undef QX_SCREEN_NOTIFY
 #undef QX_SCREEN_BARE
     void game_handleMessage_STATE_MAIN(int kind);
     void StateMMInit_New();
@@ -356,7 +344,7 @@ public:
     void game_handleMessage_STATE_SELECTBALL(int kind);   // empty screen
     void game_handleMessage_STATE_RANKING(int kind);      // does nothing
 
-    // Parts of other screens the frame and the overlay pass call (placeholders until built)
+    // Parts of other screens the frame and the overlay pass call
     static void Touch_update();
     static void Touch_RemoveAllObj();
     static void StartLoadingWithLevelComplete();
@@ -498,7 +486,7 @@ public:
     static void UpdateTrailInfo();             // every ball below _nb_ball records its trail point
     // value x _timeElapsed / 33.333332, truncated; the division in single precision so replays repeat
     static int FrameScale(int value) { return int(float(int64_t(value) * _timeElapsed) / 33.333332f); }
-    // Reached by the actors, built with level play, bricks and explosions (empty until then).
+    // Reached by the actors.
     static void ExplodeRange(int x, int y, int radius);
     static bool AreStaticBricksInRect(int x, int y, int w, int h);   // edges left in s_nColl*
     static bool AreMovingBricksInRect(int x, int y, int w, int h);
@@ -637,7 +625,7 @@ public:
     static void ClipEnemies();
     static int64_t Math_FP_PointLineDistancePow(int px, int py, int lx, int ly, int ux, int uy);
     static bool isAngleInInterval(int a, int from, int to);
-    // Reached by the bricks, built with their own parts (empty until then).
+    // Reached by the bricks.
     static void CreateGroup(int x, int y, int w, int h, int v, GroupsMap& groupsMap, int structure);
     static void CombSystemEvent_Hit();
     static int GetCombLevel();
@@ -712,6 +700,7 @@ public:
     // What the level drawing calls that other parts build (empty or plain until they are built).
     static void PaintRacketTouchRect();
     static bool ProtagonistHasExplosive();
+    static const uint8_t* GetTime();   // the time left as narrow text, for the HUD
     // ---- Object, effect and HUD painters (paint order's callees), screen-effect textures
     // Pools are visited in slot order; free slots, null entries and absent players are skipped.
     static void PaintAllFX() { PaintFX(0); }
@@ -1013,7 +1002,7 @@ public:
     static int GetGivenLvAreaId(int index);       // layout element of a touch-list button
     static int GetLevelGraphicElement(int level, int secret);
     static void PaintSelectWorldLevelBB();
-    static void StartChosenLevel();               // the level start, or the loading while it is not built
+    static void StartChosenLevel();               // the tutorial question or the loading into the level start
     void game_handleMessage_STATE_SELECT_LEVEL(int kind);
     void StateSelectLevelInit();
     void StateSelectLevelUpdate();

@@ -29,12 +29,8 @@ const CAIGame::Handler* CAIGame::Handlers()
 {
     static const auto table = [] {
         std::array<Handler, STATE_COUNT> handlers{};
-#define QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit) handlers[state] = &CAIGame::HandlerName;
-#define QX_SCREEN_NOTIFY(state, HandlerName, Init, Update, Paint, Exit, Notify) QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit)
 #define QX_SCREEN_BARE(state, HandlerName) handlers[state] = &CAIGame::HandlerName;
 #include "game/screens/CAIGame_screens.inc"
-#undef QX_SCREEN
-#undef QX_SCREEN_NOTIFY
 #undef QX_SCREEN_BARE
         handlers[STATE_MAIN] = &CAIGame::game_handleMessage_STATE_MAIN;
         handlers[STATE_INGAME] = &CAIGame::game_handleMessage_STATE_INGAME;
@@ -85,22 +81,6 @@ const CAIGame::Handler* CAIGame::Handlers()
         return handlers;
     }();
     return table.data();
-}
-
-bool CAIGame::IsPlaceholderHandler(int state)
-{
-    static const auto table = [] {
-        std::array<bool, STATE_COUNT> placeholder{};
-#define QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit) placeholder[state] = true;
-#define QX_SCREEN_NOTIFY(state, HandlerName, Init, Update, Paint, Exit, Notify) placeholder[state] = true;
-#define QX_SCREEN_BARE(state, HandlerName) placeholder[state] = true;
-#include "game/screens/CAIGame_screens.inc"
-#undef QX_SCREEN
-#undef QX_SCREEN_NOTIFY
-#undef QX_SCREEN_BARE
-        return placeholder;
-    }();
-    return state >= 0 && state < STATE_COUNT && table[state];
 }
 
 bool CAIGame::HasStateHandler(int state)

@@ -655,7 +655,7 @@ void CAIGame::game_handleMessage_STATE_LOADING(int kind)
 
 // The loading screen's own init, update, paint and exit live with the other screens.
 
-// ---- Services the loading calls whose owners are built later: empty until then.
+// ---- Services the loading calls
 // The framework's cosine table from the pack's typed array of 32-bit elements; when it is
 // missing or of another kind the computed table keeps answering.
 void CAIGame::MathInit(const char* pack, int cosRow)

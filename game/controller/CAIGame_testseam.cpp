@@ -140,8 +140,7 @@ bool start(const Words& w)
     CAIGame::_game_mode = uint8_t(mode);
     CAIGame::InitLocation(int(location));
     CAIGame::SetLoadingType(2);
-    CAIGame::s_loadingNextState =
-        CAIGame::IsPlaceholderHandler(STATE_LEVEL_START) ? STATE_INGAME : STATE_LEVEL_START;
+    CAIGame::s_loadingNextState = STATE_LEVEL_START;
     CAIGame::SwitchState(STATE_LOADING);
     return true;
 }

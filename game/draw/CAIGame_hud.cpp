@@ -12,7 +12,6 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAITouchObj.h"
 #include "game/draw/LayoutPaint.h"
-#include "game/draw/PaintSeams.h"
 
 #include <algorithm>
 
@@ -60,7 +59,9 @@ void CAIGame::InitInterface()
     s_interfaceBasicPalette = CurrentLocationStat(3);
 }
 
-void CAIGame::UpdateInterface() { paint_seams::UpdateFlash(); }
+void CAIGame::UpdateInterface() { UpdateFlash(); }
+
+const uint8_t* CAIGame::GetTime() { return ConvertTimeChars(s_gameTimeLeft, 1); }
 
 void CAIGame::PaintInterfaceLife()
 {
@@ -77,7 +78,7 @@ void CAIGame::PaintInterfaceTime()
         return;
     const int saved = font->m_palette;
     font->m_palette = s_interfaceTimePalette;
-    const uint8_t* chars = ConvertTimeChars(paint_seams::GetTime(), 0);
+    const uint8_t* chars = GetTime();
     font->DrawStringOrChars(nullptr, reinterpret_cast<const char*>(chars), CGame::GetLogicWidthOffset() + 72, 97, 3);
     font->m_palette = saved;
 }
@@ -96,7 +97,7 @@ void CAIGame::PaintInterface()
         Graph(e);
     Graph(10);
     if (s_flash)
-        paint_seams::PaintFlash();
+        PaintFlash();
     if (s_protagonistRacket)
         s_protagonistRacket->PaintAddonQueue();
 
@@ -179,7 +180,7 @@ void CAIGame::PaintCinematic()
         ViDuz::FillRect(0, 0, sw, bar);
         ViDuz::FillRect(0, sh - bar, sw, bar);
     }
-    if (!paint_seams::CanSkipCinematic())
+    if (!CanSkipCinematic())
         return;
     if (s_cmd_right != kSkipCommand) {
         Touch_RemoveLayer(kSkipLayer);
@@ -215,8 +216,8 @@ void CAIGame::PaintForCombSystem()
 void CAIGame::PaintFlickerBackGround()
 {
     s_nFlickerPassTime = std::max(0, s_nFlickerPassTime - 1);
-    if (paint_seams::IsCombing())
-        s_nFlickerPassTime = std::max(s_nFlickerPassTime, paint_seams::GetCombCount());
+    if (IsCombing())
+        s_nFlickerPassTime = std::max(s_nFlickerPassTime, GetCombCount());
     if (s_nFlickerPassTime > 0)
         Darken(int(std::min<int64_t>(int64_t(s_nFlickerPassTime) * 5, 150)));
 }

@@ -3,7 +3,10 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
-#include "game/draw/PaintSeams.h"
+#include "game/enemies/CAIEnemy.h"
+#include "game/play/CAIBall.h"
+#include "game/play/CAIObject.h"
+#include "game/play/CAIRacket.h"
 
 #include <algorithm>
 #include <iterator>
@@ -54,12 +57,12 @@ void CAIGame::PaintSpecificBallTrailFX(CAIBall* ball, int a)
 void CAIGame::PaintItems(int a)
 {
     LevelClip();
-    EachLive(_items_instance, [a](CAIObject* o) { paint_seams::PaintItem(o, a); });
+    EachLive(_items_instance, [a](CAIObject* o) { o->PaintItem(a); });
 }
 
 void CAIGame::PaintBullets()
 {
-    EachLive(_bullets_instance, [](CAIObject* o) { paint_seams::PaintBullet(o); });
+    EachLive(_bullets_instance, [](CAIObject* o) { o->PaintBullet(); });
 }
 
 void CAIGame::PaintExplosions()
@@ -73,7 +76,7 @@ void CAIGame::PaintTriggers(int a)
     const int n = Bounded(s_triggerCount, s_triggerInstance);
     for (int i = 0; i < n; ++i)
         if (s_triggerInstance[i])
-            paint_seams::PaintTrigger(s_triggerInstance[i], a);
+            s_triggerInstance[i]->PaintTrigger(a);
 }
 
 void CAIGame::PaintBallModifiers()
@@ -81,7 +84,7 @@ void CAIGame::PaintBallModifiers()
     const int n = Bounded(s_ballModifierCount, s_ballModifierInstance);
     for (int i = 0; i < n; ++i)
         if (s_ballModifierInstance[i])
-            paint_seams::PaintBallModifier(s_ballModifierInstance[i]);
+            s_ballModifierInstance[i]->PaintBallModifier();
 }
 
 void CAIGame::PaintBallModifiersFont()
@@ -91,7 +94,7 @@ void CAIGame::PaintBallModifiersFont()
     const int n = Bounded(s_ballModifierCount, s_ballModifierInstance);
     for (int i = 0; i < n; ++i)
         if (s_ballModifierInstance[i])
-            paint_seams::PaintBallModifierFont(s_ballModifierInstance[i]);
+            s_ballModifierInstance[i]->PaintBallModifierFont();
 }
 
 int CAIGame::FadeTextsToPaint(CAIObject* out[8])
@@ -112,17 +115,17 @@ void CAIGame::PaintFadeTexts()
     CAIObject* texts[kFadeTextsShown];
     const int n = FadeTextsToPaint(texts);
     for (int i = 0; i < n; ++i)
-        paint_seams::PaintFadeText(texts[i]);
+        texts[i]->PaintFadeText();
 }
 
 void CAIGame::PaintBalls()
 {
-    if (paint_seams::ProtagonistHasExplosive() && s_protagonistRacket)
-        paint_seams::SetExplosiveBallsToPaint(paint_seams::RacketExplosiveBalls(s_protagonistRacket));
+    if (ProtagonistHasExplosive() && s_protagonistRacket)
+        CAIBall::s_explosiveBallsToPaint = s_protagonistRacket->GetExplosiveBallsCount();
     const int n = Bounded(_nb_ball, _ball);
     for (int i = 0; i < n; ++i)
         if (_ball[i])
-            paint_seams::DrawBall(_ball[i], i);
+            _ball[i]->draw(i);
 }
 
 void CAIGame::PaintPlayerRackets()
@@ -147,7 +150,7 @@ void EachEnemy(bool bosses, Fn paint)
     const int n = Bounded(CAIGame::s_enemyCount, CAIGame::s_enemyInstance);
     for (int i = 0; i < n; ++i) {
         CAIEnemy* e = CAIGame::s_enemyInstance[i];
-        if (e && paint_seams::EnemyIsBoss(e) == bosses)
+        if (e && e->IsBoss() == bosses)
             paint(e);
     }
 }
@@ -157,13 +160,13 @@ void EachEnemy(bool bosses, Fn paint)
 void CAIGame::PaintEnemies()
 {
     LevelClip();
-    EachEnemy(false, [](CAIEnemy* e) { paint_seams::EnemyPaint(e); });
+    EachEnemy(false, [](CAIEnemy* e) { e->Paint(); });
 }
 
 void CAIGame::PrePaintEnemies()
 {
     LevelClip();
-    EachEnemy(false, [](CAIEnemy* e) { paint_seams::EnemyPrePaint(e); });
+    EachEnemy(false, [](CAIEnemy* e) { e->PrePaint(); });
 }
 
 void CAIGame::PaintBoss()
@@ -171,7 +174,7 @@ void CAIGame::PaintBoss()
     if (!s_isBossLevel)
         return;
     LevelClip();
-    EachEnemy(true, [](CAIEnemy* e) { paint_seams::EnemyPaint(e); });
+    EachEnemy(true, [](CAIEnemy* e) { e->Paint(); });
 }
 
 void CAIGame::PrePaintBoss()
@@ -179,7 +182,7 @@ void CAIGame::PrePaintBoss()
     if (!s_isBossLevel)
         return;
     LevelClip();
-    EachEnemy(true, [](CAIEnemy* e) { paint_seams::EnemyPrePaint(e); });
+    EachEnemy(true, [](CAIEnemy* e) { e->PrePaint(); });
 }
 
 void CAIGame::PosPaintBoss()
@@ -187,12 +190,12 @@ void CAIGame::PosPaintBoss()
     if (!s_isBossLevel)
         return;
     LevelClip();
-    EachEnemy(true, [](CAIEnemy* e) { paint_seams::EnemyPosPaint(e); });
+    EachEnemy(true, [](CAIEnemy* e) { e->PosPaint(); });
 }
 
 void CAIGame::PaintBossInterface()
 {
-    EachEnemy(true, [](CAIEnemy* e) { paint_seams::EnemyPaintInterface(e); });
+    EachEnemy(true, [](CAIEnemy* e) { e->PaintInterface(); });
 }
 
 // ---- The ball border effect: its arrays are dropped and its image never made

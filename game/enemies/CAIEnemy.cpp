@@ -83,6 +83,7 @@ CAIEnemy::~CAIEnemy()
         delete e;
         e = nullptr;
     }
+    DestroyGelBrotherEffect();
 }
 
 // ---- State and life

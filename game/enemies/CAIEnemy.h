@@ -585,8 +585,11 @@ public:
     void LevelRayCollision_GelBrother();
     bool RacketRayCollision_GelBrother(int racket);
     void PaintRay_GelBrother() const;
+    void InitGelBrotherEffect();
     void OpenGelBrotherEffect(int i, int x, int y, int scale);
     void CloseGelBrotherEffect(int i);
+    void UpdateGelBrotherEffect(int i);
+    void DestroyGelBrotherEffect();
     void SetBrotherId_GelBrother(int slot) { if (!m_specific.empty()) m_specific[0] = slot; }
     void SetJoinedId_GelBrother(int slot) { if (m_specific.size() > 1) m_specific[1] = slot; }
     CAIEnemy* GetBrother_GelBrother() const;

@@ -9,16 +9,21 @@
 // flicker timer, m_effectFlag set once the joined form took over.
 #include "game/enemies/CAIEnemy.h"
 
+#include "effects/EffectImpl.h"
 #include "framework/CAISprite.h"
 #include "framework/CGame.h"
 #include "framework/CKezManager.h"
 #include "framework/FixedPointMath.h"
+#include "framework/GameInterface.h"
 #include "framework/ViDuz.h"
+#include "game/SpecialFX/CSpecialFXManager.h"
 #include "game/controller/CAIGame.h"
+#include "game/controller/CGameLink.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/play/EffectShow.h"
 #include "game/play/ScreenPos.h"
 
 #include <algorithm>
@@ -103,8 +108,7 @@ void CAIEnemy::Init_GelBrother()
 {
     m_speed = 1280;
     m_turnRate = 900;
-    for (int i = 0; i < 4; ++i)
-        m_moreEffectShown[i] = 0;
+    InitGelBrotherEffect();
     const int body[3] = {0, 0, 65536};
     m_body = new CAIObject(CAIObject::KIND_ANIM, m_x, m_y, body, 83);
     InitSpecificData_GelBrother();
@@ -139,22 +143,62 @@ int CAIEnemy::GetBrotherState_GelBrother() const
     return o ? o->m_state : STATE_INACTIVE;
 }
 
-// The effects are shown and hidden by flag; the stun's dizzy stars are played where it begins.
+// The four effects of a brother, made outside the pool and owned by it: 0 the dizzy stars of a
+// stun, 2 the tail it trails while free; 1 and 3 are made but never shown.
+void CAIEnemy::InitGelBrotherEffect()
+{
+    auto* link = dynamic_cast<CGameLink*>(&GameInterface());
+    CSpecialFXManager* manager = link ? link->effects() : nullptr;
+    for (int i = 0; i < 4; ++i) {
+        if (!m_moreEffects[i] && manager)
+            m_moreEffects[i] = manager->CreateEffect(SFX_EFFECT_TYPE(71 + i));
+        if (m_moreEffects[i])
+            m_moreEffects[i]->SetVisible(false);
+        m_moreEffectShown[i] = 0;
+    }
+}
+
 void CAIEnemy::OpenGelBrotherEffect(int i, int x, int y, int scale)
 {
     if (i < 0 || i > 3)
         return;
-    if (i == 0 && !m_moreEffectShown[0])
-        if (CGame* game = CGame::GetGame())
-            game->PlayEffectAtLogicPos(71, x, y, float(scale));
     m_moreEffectShown[i] = 1;
+    EffectImpl* e = m_moreEffects[i];
+    if (!e)
+        return;
+    if (i != 2)
+        e->ResetAll();
+    e->SetScale(float(scale));
+    e->SetVisible(true);
+    play_fx::place(e, x, y);
 }
 
 void CAIEnemy::CloseGelBrotherEffect(int i)
 {
-    for (int k = 0; k < 4; ++k)
-        if (i == -1 || i == k)
-            m_moreEffectShown[k] = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (i != -1 && i != k)
+            continue;
+        m_moreEffectShown[k] = 0;
+        if (EffectImpl* e = m_moreEffects[k]) {
+            e->ResetAll();
+            e->SetVisible(false);
+        }
+    }
+}
+
+void CAIEnemy::UpdateGelBrotherEffect(int i)
+{
+    if (i >= 0 && i < 4)
+        play_fx::place(m_moreEffects[i], m_x, m_y);
+}
+
+void CAIEnemy::DestroyGelBrotherEffect()
+{
+    for (int i = 0; i < 4; ++i) {
+        delete m_moreEffects[i];
+        m_moreEffects[i] = nullptr;
+        m_moreEffectShown[i] = 0;
+    }
 }
 
 // ---- Level step and movement
@@ -396,9 +440,12 @@ void CAIEnemy::Update_GelBrother()
         j->m_life = m_life;
     MoveEnemy_GelBrother(UpdateStateMachine_GelBrother());
     if ((m_state == STATE_ACTIVE || m_state == STATE_RECOVERING || m_state == STATE_LEAVE_BALL) && !m_effectFlag)
-        m_moreEffectShown[2] = 1;
-    else
+        OpenGelBrotherEffect(2, m_x, m_y, 5);
+    else if (m_moreEffectShown[2])
         CloseGelBrotherEffect(2);
+    // The dizzy stars stay over the brother while it drifts stunned.
+    if (m_moreEffectShown[0])
+        UpdateGelBrotherEffect(0);
     m_hitBall = nullptr;
 }
 

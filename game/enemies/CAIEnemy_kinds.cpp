@@ -1,5 +1,4 @@
-// The table of kinds. Bosses not built yet name only what the frame shares (their bars and
-// music tempo); their own functions join the rows as they are built.
+// The table of kinds: each row names the functions of one kind that the enemy frame calls.
 #include "game/enemies/EnemyKinds.h"
 
 #include <iterator>

@@ -11,6 +11,7 @@
 
 int32_t CAIBall::s_angleReflect = 2304;
 int32_t CAIBall::s_forceDeadLockOrientation = -1;
+int32_t CAIBall::s_explosiveBallsToPaint = 0;
 
 namespace {
 

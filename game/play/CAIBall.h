@@ -210,6 +210,8 @@ public:
     void SetBallAnim(int anim);    // a held ball always restarts it; a free one keeps a running one
     void setBallInstancePalette();
     void draw(int index);
+    // The protagonist racket's explosive charges, taken before the balls are drawn.
+    static int32_t s_explosiveBallsToPaint;
     void DrawBall();
     void DrawPuck();
     void Render3D();

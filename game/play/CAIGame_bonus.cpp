@@ -191,6 +191,30 @@ void CAIRacket::CollectForceField()
     CAIGame::SND_PlaySFXSound(130);
 }
 
+// Two columns of wall segments rising from the racket, dimmed (palette 1) while the field closes.
+void CAIRacket::PaintForceField()
+{
+    if (m_forceFieldState == 0)
+        return;
+    constexpr int kSegments = 18, kFirstOffset = 3072, kSegmentStep = 10240;
+    const int palette = m_forceFieldActive ? 0 : 1;
+    // The walls play their first animation over and over.
+    for (int slot : {int(ANIM_FIELD_LEFT), int(ANIM_FIELD_RIGHT)})
+        if (CAIObject* wall = m_anims[slot])
+            wall->SetRepetitiveAnimIfDiferent(0);
+    int y = m_y + kFirstOffset;
+    for (int i = 0; i < kSegments; ++i, y -= kSegmentStep) {
+        if (CAIObject* left = m_anims[ANIM_FIELD_LEFT]) {
+            left->SetAnimPalette(palette);
+            left->PaintAnim(m_forceFieldLeftX, y);
+        }
+        if (CAIObject* right = m_anims[ANIM_FIELD_RIGHT]) {
+            right->SetAnimPalette(palette);
+            right->PaintAnim(m_forceFieldRightX, y);
+        }
+    }
+}
+
 void CAIRacket::CancelRacketForceField()
 {
     m_forceFieldTime = 0;

@@ -1,10 +1,10 @@
 // Camera paths (scripted flights over nodes {x, y, wait, travel, continue, text}, at most 20
 // nodes in 5 paths, flown inside a skippable cinematic), the super-shot target points, and
 // cinematics: the reduced level update with black bars that grow to 250 ms and shrink back.
+#include "framework/CStringManager.h"
 #include "framework/FixedPointMath.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
-#include "game/play/CAIScriptingSeams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,14 +118,15 @@ void CAIGame::DeactivateCameraPath()
     if (s_lastCameraState != -1)
         s_cameraState = s_lastCameraState;
     s_currentCameraPathNode = -1;
-    script_seams::CancelTexts(84);
+    CancelMessage(84);
     EndCinematic();
 }
 
 // A fade text anchored to the screen, replacing texts of kind 84.
 void CAIGame::AddCameraFadeText(int textId, int time, int x, int y, unsigned char banner, int a, int b, int priority)
 {
-    script_seams::AddScreenText(textId, time, x, y, banner != 0, a, b, priority);
+    if (CStringManager* strings = GetStringManager())
+        AddFadeText(strings->GetString(textId), 3, x, y, 0, time, banner, a, b, 84, 0, 0, priority);
 }
 
 // ---- Targets

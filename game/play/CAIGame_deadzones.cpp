@@ -11,7 +11,6 @@
 #include "game/play/LevelEffects.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
-#include "game/play/CAIScriptingSeams.h"
 
 #include <cstring>
 #include <iterator>
@@ -120,13 +119,7 @@ bool CAIGame::BallInDeadZone(CAIBall* ball, int z)
 
 void CAIGame::UpdateDeadZones()
 {
-    if (!script_seams::UpdateDeadZoneAnims()) {
-        for (CAIObject* anim : s_deadZoneAnim)
-            if (anim)
-                anim->UpdateAnim();
-        if (s_TouchZoneAnim)
-            s_TouchZoneAnim->UpdateAnim();
-    }
+    UpdateDeadZoneAnim();
     const int tested = _game_mode == 0 || _game_mode == 5 ? std::min(1, s_deadZoneCount) : s_deadZoneCount;
     for (int z = 0; z < tested; ++z) {
         if (DeadZoneField(z, DZ_STATE) != 1)
@@ -137,7 +130,7 @@ void CAIGame::UpdateDeadZones()
                 IncludeKillBallFX(z, b->GetBallPosX(), b->GetBallPosY());
                 SND_PlaySFXSound(103);
                 DestroyBall(i);   // the list closes up: the same index holds the next ball
-                script_seams::ComboFailed();
+                CombSystemEvent_CombFaild();
                 continue;
             }
             ++i;

@@ -37,23 +37,11 @@ int viewWidthUnits() { return (Screen_Width() - 2 * Display_Border_Left()) * 256
 
 bool overlaps(int l, int t, int r, int b, int vl, int vt, int vr, int vb) { return l < vr && r > vl && t < vb && b > vt; }
 
-// The bomb kills an enemy in view that is no boss, not dying and not a thrown kamikaze. The
-// enemy answers through its own class; one without these calls is left alone.
-template <typename E = CAIEnemy>
-void bombEnemy(E* e, int x, int y, int w, int h)
+// The bomb kills an enemy in view that is no boss, not dying and not a thrown kamikaze.
+void bombEnemy(CAIEnemy* e, int x, int y, int w, int h)
 {
-    if constexpr (requires {
-                      e->IsBoss();
-                      e->IsAlreadyDying();
-                      e->GetKind();
-                      e->IsAreaCollidingRect(x, y, w, h);
-                      e->Die();
-                  }) {
-        if (!e->IsBoss() && !e->IsAlreadyDying() && e->GetKind() != 12 && e->IsAreaCollidingRect(x, y, w, h))
-            e->Die();
-    } else {
-        (void)e, (void)x, (void)y, (void)w, (void)h;
-    }
+    if (!e->IsBoss() && !e->IsAlreadyDying() && e->GetKind() != 12 && e->IsAreaCollidingRect(x, y, w, h))
+        e->Die();
 }
 
 }  // namespace

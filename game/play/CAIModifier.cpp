@@ -6,6 +6,7 @@
 #include "game/play/ScreenPos.h"
 
 #include "framework/CAISprite.h"
+#include "framework/CStringManager.h"
 #include "framework/FixedPointMath.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 
 const int8_t CAIObject::k_turboDirections[12][2] = {{0, -2}, {-1, -2}, {-2, -1}, {-2, 0}, {-2, 1}, {-1, 2},
                                                      {0, 2},  {1, 2},   {2, 1},   {2, 0},  {2, -1}, {1, -2}};
@@ -327,14 +329,21 @@ void CAIObject::DisabledBallModifier()
 
 void CAIObject::HandleStateChangeBallModifier()
 {
-    // The turbo's cached picture is repainted by the background cache once that cache exists.
+    // A turbo lives in the cached background: its area is cleared there so that it is repainted
+    // with its new look.
+    if (GetBallModifierType() != MT_TURBO || !m_sprite)
+        return;
+    const int d = GetBallModifierDirection();
+    CAIGame::Background_CleanZone(m_sprite, GetBallModifierLastState() == 2 ? d + 12 : d, m_x >> 8, m_y >> 8);
 }
 
 // ---- Painting
 
 void CAIObject::PaintBallModifier_ToBuffer()
 {
-    // Turbos are drawn into the cached background; without that cache they are painted directly.
+    if (GetBallModifierType() != MT_TURBO || !IsBallModifierEnabled() || !m_sprite)
+        return;
+    CAIGame::Background_PaintSpriteFrame(m_sprite, GetBallModifierDirection(), m_x >> 8, m_y >> 8);
 }
 
 void CAIObject::PaintBallModifier()
@@ -343,9 +352,10 @@ void CAIObject::PaintBallModifier()
     const int sx = LevelToScreenX(m_x), sy = LevelToScreenY(m_y);
     switch (GetBallModifierType()) {
     case MT_TURBO:
-        if (!IsBallModifierEnabled())
+        // The resting look is in the cached background; only the used look is drawn over it.
+        if (GetBallModifierLastState() != 2)
             return;
-        SetFrame(GetBallModifierLastState() == 2 ? d + 12 : d);
+        SetFrame(d + 12);
         PaintAnimByScrPos(sx, sy);
         break;
     case MT_MINI_TURBO:
@@ -377,7 +387,26 @@ void CAIObject::PaintBallModifier()
 
 void CAIObject::PaintBallModifierFont()
 {
-    // The hint text over an idle cannon is drawn by the text painter with the level's fonts.
+    if (GetBallModifierType() != MT_VORTEX || !IsBallModifierEnabled() || GetBallModifierState() != 1)
+        return;
+    if (GetBallModifierBallsNear() <= 0 && CAIGame::s_pCurVortexCannon != this)
+        return;
+    if (CAIGame::s_isAnyBallInVortexCannon)
+        return;
+    CAISprite* font = CAIGame::_sprites[7];
+    CStringManager* strings = CAIGame::GetStringManager();
+    const wchar_t* hint = strings ? strings->GetString(837) : nullptr;
+    if (!font || !hint)
+        return;
+    // Wrapping writes into the text: a copy keeps the string table's text whole.
+    wchar_t text[512];
+    std::wcsncpy(text, hint, 511);
+    text[511] = 0;
+    const int saved = font->m_palette;
+    font->m_palette = 3;
+    const SWrapResult lines = font->WraptextB(text, Screen_Width() / 2, 0, false);
+    font->DrawPageB(text, lines, LevelToScreenX(m_x), LevelToScreenY(m_y), 0, lines.lines, 3, COLOR_NONE);
+    font->m_palette = saved;
 }
 
 // ---- The turbos' sprites, held with the location's

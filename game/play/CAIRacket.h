@@ -169,7 +169,7 @@ public:
     void SFXPause();
     void SFXResume();
 
-    // ---- Built with the bonuses, add-ons, painting and super shot (empty until then)
+    // ---- The bonuses, add-ons and super shot
     void UpdateBonusesAndMalus();
     void UpdateAddonQueue();
     void UpdateAddons();
@@ -195,8 +195,8 @@ public:
     void SetRacketPalette(bool reflection);
     bool ReflexPosition(int x, int y, int& rx, int& ry) const;   // false for an unknown orientation
     void PaintWhiteRacket(int) {}
-    // Pieces of the bonuses and add-ons, built with them (empty until then).
-    void PaintForceField() {}
+    // Pieces of the bonuses and add-ons drawn with the racket.
+    void PaintForceField();
     void PaintAddonPieces();
     void PaintShield();
     void PaintAddonQueue();

@@ -28,14 +28,8 @@ int queueSizeFromUpgrade() { return std::min<int>(CAIGame::_upgrades_bought[11],
 
 CAIBall* ballAt(int i) { return i >= 0 && i < 32 ? CAIGame::_ball[i] : nullptr; }
 
-// The first add-on caught opens a pop-up box around the in-use slot of the HUD, once the in-level
-// pop-up boxes exist.
-template <typename G = CAIGame>
-void popupAroundSlot(int x, int y)
-{
-    if constexpr (requires { G::addPopupBoxData(x, y, 50, 50, 7, nullptr, false); })
-        G::addPopupBoxData(x - 26, y - 26, 50, 50, 7, nullptr, false);
-}
+// The first add-on caught opens a pop-up box around the in-use slot of the HUD.
+void popupAroundSlot(int x, int y) { CAIGame::addPopupBoxData(x - 26, y - 26, 50, 50, 7, nullptr, false); }
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
+#include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
+#include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 #include "game/play/CAIScriptingSeams.h"
 
@@ -322,13 +324,22 @@ bool CAIScripting::runAction(int a, CAIBall* ball)
         break;
     case kTriggerEvent: CAIGame::SetTriggerEventByOmbrelID(param(a, 0), param(a, 1)); break;
     case kMaxSpeed: CAIGame::SetMaximumBallSpeed(param(a, 0)); break;
-    case kModifier: script_seams::SetBallModifierState(param(a, 1), on(0)); break;
-    case kMiniMap: script_seams::SetMiniMapState(param(a, 1), on(0)); break;
+    case kModifier: CAIGame::SetBallModifierStateByOmbrelID(param(a, 1), (unsigned char)on(0)); break;
+    case kMiniMap: CAIGame::SetMiniMapStateByOmbrelID(param(a, 1), (unsigned char)on(0)); break;
     case kCenter: script_seams::CenterRackets(param(a, 0)); break;
-    case kStructure: script_seams::SetStructureState(param(a, 0), param(a, 1)); break;
-    case kEnemyPath: script_seams::EnemyFollowPath(param(a, 0), param(a, 1)); break;
-    case kEnemy: script_seams::EnableEnemy(param(a, 0), on(1)); break;
-    case kRespawn: script_seams::RespawnStructure(param(a, 0)); break;
+    case kStructure: CAIGame::SetStructureStateByOmbrelId(param(a, 0), param(a, 1)); break;
+    case kEnemyPath: {
+        CAIEnemy* enemy = CAIGame::GetEnemyByOmbrelId(param(a, 0));
+        const int path = CAIGame::GetPathIndexByOmbrelId(param(a, 1));
+        if (enemy && path >= 0)
+            enemy->StartFollowPath(path);
+        break;
+    }
+    case kEnemy: CAIGame::EnableDisableEnemyByOmbrelId((unsigned char)on(1), param(a, 0)); break;
+    case kRespawn:
+        if (CAIObject* structure = CAIGame::GetStructureByOmbrelId(param(a, 0)))
+            structure->RespawnAllMovableStructureBricks();
+        break;
     default:
         // Not a script action: the event ends here instead of holding every later event back.
         std::fprintf(stderr, "quendrax: script: unknown action 0x%02x ends event %d\n", m_INT_objActions.data[a],

@@ -10,7 +10,7 @@
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIScripting.h"
-#include "game/play/CAIScriptingSeams.h"
+#include "game/play/ScreenPos.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -261,10 +261,11 @@ void CAIObject::UpdateTriggerWinLevel()
             CAIGame::DoOthersBallsFollowBall(ball);
             CAIGame::CollectBall(ball);
             collectEffect(*this);
-            script_seams::CancelAllTexts();
+            CAIGame::CancelAllMessages();
         }
     }
-    script_seams::UpdateGoalStar();
+    CAIGame::UpdateGoalStarEffect();
+    CAIGame::UpdateStarAnimation();
 }
 
 bool CAIObject::UpdateBallCollection()
@@ -302,13 +303,13 @@ bool CAIObject::UpdateItemCollection()
             continue;
         }
         if (insideRect(item->m_x, item->m_y, m_x - 1, m_y - 1, GetTriggerWidth() + 2, GetTriggerHeight() + 2))
-            script_seams::ItemReachesGoal(i, m_x + GetTriggerWidth() / 2, m_y + GetTriggerHeight() / 2);
+            CAIGame::ItemsCollideGoalTrigger(i, m_x + GetTriggerWidth() / 2, m_y + GetTriggerHeight() / 2);
         outside |= item->m_kind == KIND_ITEM;
     }
     return !outside;
 }
 
-bool CAIObject::UpdateWaitForFadeTexts() { return script_seams::QueuedTexts() == 0; }
+bool CAIObject::UpdateWaitForFadeTexts() { return CAIGame::GetFadeTextCount() == 0; }
 
 // ---- Key hole
 
@@ -384,7 +385,7 @@ void CAIObject::TrapBall(int ballIndex)
     ball->ResetJetpackBall();
     ball->SetBallPosition(m_x, m_y);
     CAIGame::SND_PlaySFXSound(100);
-    script_seams::ComboFailed();
+    CAIGame::CombSystemEvent_CombFaild();
     SetKeyHoleState(KEYHOLE_HOLDING);
     ActivateTrigger(ball);
 }
@@ -418,4 +419,10 @@ void CAIObject::PaintTrigger(int dy)
         PaintKeyHoleTrigger(dy);
 }
 
-void CAIObject::PaintTriggerWinLevel(int) {}   // the goal star is the effect painters' to draw
+void CAIObject::PaintTriggerWinLevel(int dy)
+{
+    if (!IsTriggerEnabled())
+        return;
+    CAIGame::PaintGoalStarEffect(LevelToScreenX(m_x + GetTriggerWidth() / 2),
+                                 LevelToScreenY(m_y + GetTriggerHeight() / 2 + dy));
+}

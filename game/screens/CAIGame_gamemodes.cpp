@@ -143,7 +143,7 @@ void CAIGame::DoAction(int id)
     }
     InitLocation(_currentPlace);
     SetLoadingType(2);
-    s_loadingNextState = IsPlaceholderHandler(STATE_LEVEL_START) ? STATE_INGAME : STATE_LEVEL_START;
+    s_loadingNextState = STATE_LEVEL_START;
 }
 
 bool CAIGame::AllLevelsInGold()

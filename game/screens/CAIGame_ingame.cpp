@@ -1,6 +1,5 @@
 // The in-level screen (state 12): the order of one frame of level play, the level timers and the
-// serve; and the level's score rows read at its end. Steps of the frame whose parts are not built
-// keep their names and do nothing (the screens file lists them).
+// serve; and the level's score rows read at its end.
 #include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"

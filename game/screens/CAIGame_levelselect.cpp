@@ -102,8 +102,7 @@ void CAIGame::SelectWorldLevelScreenSetFocusPosition(int level, int secret)
     SetValue(kFocus, 3, s_focusPosY / 256);
 }
 
-// The layer is painted whole every frame: no back buffer is kept.
-void CAIGame::PaintSelectWorldLevelBB() {}
+void CAIGame::PaintSelectWorldLevelBB() { PaintAllVisibleItems(kLayer); }
 
 // ---- State 21
 
@@ -253,9 +252,8 @@ void CAIGame::ProcessSecretLevelSelectionInput()
 
 void CAIGame::StartChosenLevel()
 {
-    // The tutorial question and the level start come with their own screens; until then the
-    // chosen level loads straight into play.
-    if (s_isFirstLaunch && !s_HasTipTutorial && !IsPlaceholderHandler(STATE_CONFIRM)) {
+    // A first launch asks the tutorial question first; otherwise the level loads into its start.
+    if (s_isFirstLaunch && !s_HasTipTutorial) {
         s_HasTipTutorial = true;
         s_confirm = 12;
         s_loadingNextState = STATE_CONFIRM;
@@ -264,7 +262,7 @@ void CAIGame::StartChosenLevel()
     }
     s_menuTransition = 1;
     SetLoadingType(2);
-    s_loadingNextState = IsPlaceholderHandler(STATE_LEVEL_START) ? STATE_INGAME : STATE_LEVEL_START;
+    s_loadingNextState = STATE_LEVEL_START;
 }
 
 void CAIGame::SelectWorldLevelScreenProcessInput()
@@ -463,7 +461,7 @@ void CAIGame::StateSelectLevelUpdate()
         _game_mode = 9;
         InitLocation(_currentPlace);
         SetLoadingType(2);
-        s_loadingNextState = IsPlaceholderHandler(STATE_LEVEL_START) ? STATE_INGAME : STATE_LEVEL_START;
+        s_loadingNextState = STATE_LEVEL_START;
         SwitchState(STATE_LOADING);
     }
     Menu_WindowUpdate(1);

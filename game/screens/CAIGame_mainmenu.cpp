@@ -175,8 +175,7 @@ void CAIGame::UpdateUIStateChangeTranslation()
         if (!flag)
             return;
     const int next = s_loadingType != 0 ? STATE_LOADING : s_loadingNextState;
-    // A screen not built yet sends the menu back in rather than to an empty state.
-    SwitchState(IsPlaceholderHandler(next) ? STATE_MAIN : next);
+    SwitchState(next);
 }
 
 void CAIGame::StartMenuTranslation(int mode, int layer, int anim)

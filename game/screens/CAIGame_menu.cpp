@@ -74,7 +74,8 @@ void CAIGame::Menu_Update(unsigned char wrap, unsigned char swapped)
 {
     const int before = s_menuSelection;
     const int count = s_menuNumItems, shown = s_menuMaxItemsShown;
-    if (ListTouched())
+    // A touch region may outlive a shorter list: an entry past the items is not taken.
+    if (ListTouched() && CAITouchObj::_list_cursor_id + s_menuStartIndex < count)
         s_menuSelection = CAITouchObj::_list_cursor_id + s_menuStartIndex;
 
     if (WasKeyPressed(swapped ? kKeyDown : kKeyUp)) {

@@ -1,50 +1,12 @@
-// Screen handlers. Most screens are not built yet: their handlers are generated from
-// CAIGame_screens.inc and call empty functions under the screens' own names. Every empty call
-// of the frame and overlay passes is below too, so that one file lists what remains:
-//   UnLoadAllMMSprites (main menu),
-//   StateMMPaint_New_Added and the other hubs' Paint_Added overlays (front end).
-// The in-level frame (CAIGame_ingame.cpp) runs the balls, pucks and rackets; its other steps
-// come with their parts: camera and cinematics, ball modifiers, bricks' bookkeeping and level
-// completion, items, bullets, enemies and bosses, effects and explosions, triggers and dead
-// zones, fade texts, the game modes and the level script.
+// Screen handlers that do nothing (listed with their reasons in CAIGame_screens.inc), the empty
+// handlers of the ball selection and ranking states, the hide notifications of the overlay
+// screens, and the empty calls of the frame and overlay passes.
 #include "game/controller/CAIGame.h"
 
 
-#define QX_SCREEN(state, HandlerName, Init, Update, Paint, Exit) \
-    void CAIGame::HandlerName(int kind)                          \
-    {                                                            \
-        switch (kind) {                                          \
-        case MSG_INIT: Init(); break;                            \
-        case MSG_UPDATE: Update(); break;                        \
-        case MSG_PAINT: Paint(); break;                          \
-        case MSG_EXIT: Exit(); break;                            \
-        default: break;                                          \
-        }                                                        \
-    }                                                            \
-    void CAIGame::Init() {}                                      \
-    void CAIGame::Update() {}                                    \
-    void CAIGame::Paint() {}                                     \
-    void CAIGame::Exit() {}
-#define QX_SCREEN_NOTIFY(state, HandlerName, Init, Update, Paint, Exit, Notify) \
-    void CAIGame::HandlerName(int kind)                                         \
-    {                                                                           \
-        switch (kind) {                                                         \
-        case MSG_INIT: Init(); break;                                           \
-        case MSG_UPDATE: Update(); break;                                       \
-        case MSG_PAINT: Paint(); break;                                         \
-        case MSG_EXIT: Exit(); break;                                           \
-        default: Notify(); break;                                               \
-        }                                                                       \
-    }                                                                           \
-    void CAIGame::Init() {}                                                     \
-    void CAIGame::Update() {}                                                   \
-    void CAIGame::Paint() {}                                                    \
-    void CAIGame::Exit() {}
 #define QX_SCREEN_BARE(state, HandlerName) \
     void CAIGame::HandlerName(int) {}
 #include "game/screens/CAIGame_screens.inc"
-#undef QX_SCREEN
-#undef QX_SCREEN_NOTIFY
 #undef QX_SCREEN_BARE
 
 void CAIGame::game_handleMessage_STATE_SELECTBALL(int) {}
@@ -74,10 +36,8 @@ void CAIGame::StateConfirmHideNotify()
 
 void CAIGame::StateMessageHideNotify() {}
 
-// ---- Placeholders of other screens' parts (listed at the top)
+// ---- The play hub's overlay: the hub is never entered
 void CAIGame::StateGameModeMainMenuPaint_Added() {}
-
-
 
 // ---- What the level drawing calls that other parts build
 // The camera's stillness: state 0, sub-state 1, inside a current camera limit.

@@ -2,8 +2,8 @@
 // 0-4 done and location 5 open up to its boss, the world map, the location, the boss level and
 // its level start; then test lines: god mode, the intro let run, blows on the joined Gel until it
 // splits, a ball thrown at a brother waiting to pair, caught, and the ray laid, then blows on each brother until they fly
-// back, blows on the re-formed Gel until it dies, and the star. A shot probes the ray between
-// the brothers.
+// back, blows on the re-formed Gel until it dies, and the star. Shots probe a free brother's
+// tail and the ray between the brothers.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/BossRuns.h"
@@ -30,7 +30,7 @@ using test::events;
 using test::inOrder;
 using test::tap;
 
-constexpr test::Rgb kAttacking{250, 210, 60}, kRayPink{255, 130, 165}, kWhite{255, 255, 255};
+constexpr test::Rgb kAttacking{250, 210, 60}, kRayPink{255, 130, 165}, kWhite{255, 255, 255}, kTailBlue{82, 74, 156};
 
 const char* const kBoot = test::kBossBoot;
 constexpr std::pair<int, int> kMapBrick{144, 666}, kRightArrow{437, 371}, kCentre{300, 371}, kBoss{528, 330};
@@ -72,6 +72,7 @@ TEST_F(BossBrothers, FromTheMainMenuToTheirStar)
     int frame = 2300;
     for (int k = 0; k < 3; ++k, frame += 100)
         lines[frame] = "test aim enemy boss below";
+    lines[3000] = "shot " + path("tail.png");   // the brothers free, each trailing its tail
     lines[3460] = "test aim enemy 1 left";   // both wait to pair: the ball is caught, the ray laid
     lines[3574] = "shot " + path("ray.png");   // the ray's one frame: it kills the racket
     frame = 3660;
@@ -127,6 +128,13 @@ TEST_F(BossBrothers, FromTheMainMenuToTheirStar)
         lit += shot.count(near, kRayPink, 50) + shot.count(near, kWhite, 10) > 0;
     }
     EXPECT_GT(lit, rows * 9 / 10) << lit << " of " << rows;
+
+    // A free brother trails its blue tail; while the brothers pair for the ray they have none.
+    const test::Shot free(test::readFile(path("tail.png")));
+    ASSERT_TRUE(free.valid());
+    const int tail = free.count({0, 150, 600, 800}, kTailBlue, 35);
+    EXPECT_GE(tail, 15) << "the tail";
+    EXPECT_GT(tail, 2 * shot.count({0, 150, 600, 800}, kTailBlue, 35) + 10);
 
     // The frame's death traces phase 6 before 40 in the same frame: the lines are read in order.
     const std::vector<int> end = inOrder(all, {"boss 8 29", "boss 6 36", "boss 6 37", "boss 6 28", "boss 6 3",

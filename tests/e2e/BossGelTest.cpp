@@ -3,7 +3,7 @@
 // lines: god mode, the intro let run, blows from the left and the right until the mask is gone,
 // the racket kept under the Gel so its aspirator tears the tentacles off, each gel ball's Anger
 // knocked out, and the star. A shot probes the Gel with its left part cracked and its centre
-// whole.
+// whole; later ones the goal star its win zone shows, where the aim at the star puts the ball.
 
 #include "tests/e2e/BossRuns.h"
 #include "tests/e2e/GameRun.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -24,7 +25,7 @@ using test::events;
 using test::inOrder;
 using test::countOf;
 
-constexpr test::Rgb kBone{236, 228, 204}, kInk{24, 26, 46};
+constexpr test::Rgb kBone{236, 228, 204}, kInk{24, 26, 46}, kStarGold{251, 217, 89}, kBall{250, 246, 234};
 
 class BossGel : public ::testing::Test {
 protected:
@@ -47,6 +48,10 @@ TEST_F(BossGel, FromTheMainMenuToItsStar)
     const int frame = test::gelFight(lines);
     // Two blows resolved on the left part, none on the others; the ball just thrown at the right.
     lines[1602] = "shot " + path("cracked.png");
+    // The Gel gone, its star shown by the win zone it released; then a ball put 40 px below the
+    // star by the first aim at it, a frame later.
+    lines[frame - 301] = "shot " + path("star.png");
+    lines[frame - 299] = "shot " + path("aimed.png");
     lines[frame + 300] = "exit";
     const std::string script = test::withHostPicture(test::toGelBoss() + test::scriptOf(lines), test::kGelOpens);
     const test::GameRun r = test::play(dir.path(), script);
@@ -76,6 +81,25 @@ TEST_F(BossGel, FromTheMainMenuToItsStar)
     const int right = shot.count({mask.x + 2 * third, mask.y, third, half}, kInk, 60);
     EXPECT_GT(left, right * 5 / 4) << left << " " << right;
     EXPECT_LT(centre, right / 2) << "the centre whole: its ridge alone " << centre;
+
+    // The goal star: none while the Gel lives; once it is gone the star stands below the bricks,
+    // and the ball aimed at the win zone's centre is found on it or just below it.
+    const test::Region play{0, 250, 600, 650};
+    EXPECT_EQ(shot.count(play, kStarGold, 30), 0) << "no star during the fight";
+    const test::Shot won(test::readFile(path("star.png"))), aimed(test::readFile(path("aimed.png")));
+    ASSERT_TRUE(won.valid());
+    ASSERT_TRUE(aimed.valid());
+    const test::Region star = won.box(play, kStarGold, 30);
+    ASSERT_GT(star.w, 20) << "the star drawn";
+    EXPECT_LT(star.w, 60);
+    EXPECT_GT(won.count(star, kStarGold, 30), star.w * star.h / 3) << "a filled star";
+    const test::Region ball = aimed.box({star.x - 40, star.y, star.w + 80, star.h + 80}, kBall, 12);
+    ASSERT_GT(ball.w, 4) << "the aimed ball";
+    const int dx = (ball.x + ball.w / 2) - (star.x + star.w / 2), dy = (ball.y + ball.h / 2) - (star.y + star.h / 2);
+    // Aimed at the zone's centre from below, it is there or on its way up to it.
+    EXPECT_LE(std::abs(dx), 4);
+    EXPECT_GE(dy, -4);
+    EXPECT_LT(dy, 45);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // player would. The intro shows its black bars and skip button; the skip button's key ends it and
 // the ball is launched. With a dead zone across the top the ball is lost in its waves and the HUD
 // loses a heart; with a win zone there instead the level is won and the end-level background
-// swings its beams up from their bases.
+// swings its beams up from their bases. A caught force field raises its two columns of walls
+// beside the racket; a vortex cannon in the ball's way shows its hint while the ball passes.
 
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/video/image/CImageLoaderPng.h"
@@ -210,6 +211,67 @@ TEST(E2EPaintersRun, AWonLevelSwingsTheBeamsUpFromTheirBases)
         EXPECT_GT(lighterThan(png, {x - 20, 835, 40, 20}, ground, 120), 30) << "light above the base";
         EXPECT_EQ(lighterThan(png, {x - 20, 860, 40, 20}, ground, 120), 0) << "none below it";
     }
+}
+
+// The force field caught just after the launch has grown to its full width a second later:
+// two columns of the walls' cyan stand on either side of the racket, up the channel, and none
+// before the catch.
+TEST(E2EPaintersRun, ACaughtForceFieldRaisesItsWalls)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 2, channelLevel(""), kBoot);
+    if (HasFatalFailure())
+        return;
+    const std::string before = dir.file("before.png"), grown = dir.file("field.png");
+    const test::GameRun r = test::play(dir.path(), script({{kLaunch + 4, "shot " + before},
+                                                           {kLaunch + 5, "test item 26"},
+                                                           {kLaunch + 80, "shot " + grown}},
+                                                          kLaunch + 81));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::inOrder(test::events(r.trace), {"item 26", "sound 130"}, kLaunch).size(), 2u) << r.trace;
+    const test::Shot a(test::readFile(before)), b(test::readFile(grown));
+    ASSERT_TRUE(a.valid());
+    ASSERT_TRUE(b.valid());
+    const test::Rgb cyan = {60, 200, 220};
+    const test::Region channel{kLevelX + 24, kLevelY + 24, 120, 700};
+    EXPECT_EQ(a.count(channel, cyan, 40), 0) << "no field yet";
+    const test::Region walls = b.box(channel, cyan, 40);
+    ASSERT_GT(walls.w, 0) << "the walls";
+    EXPECT_GT(walls.h, 300) << "columns up the channel";
+    const int centre = kLevelX + 84;   // the racket stands in the channel's middle
+    EXPECT_NEAR(walls.x + walls.w / 2, centre, 6) << "one column each side";
+    EXPECT_GT(b.count({walls.x, walls.y, 12, walls.h}, cyan, 40), walls.h) << "the left column";
+    EXPECT_GT(b.count({walls.x + walls.w - 12, walls.y, 12, walls.h}, cyan, 40), walls.h) << "the right column";
+}
+
+// A vortex cannon across the ball's way up the channel: while the ball passes over it the
+// cannon lights and its hint (text 837) stands on it; before the launch the cannon is dark and
+// has no hint.
+TEST(E2EPaintersRun, AVortexCannonShowsItsHintWhileTheBallPasses)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 2, channelLevel("rec 47 id=9 x=84 y=400 f7=1\n"), kBoot);
+    if (HasFatalFailure())
+        return;
+    const std::string idle = dir.file("idle.png"), passing = dir.file("passing.png");
+    const test::GameRun r = test::play(
+        dir.path(), script({{kLaunch - 2, "shot " + idle}, {kLaunch + 62, "shot " + passing}}, kLaunch + 63));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const test::Shot a(test::readFile(idle)), b(test::readFile(passing));
+    ASSERT_TRUE(a.valid());
+    ASSERT_TRUE(b.valid());
+    // The hint's white line just above the cannon (level y 400: screen 577), one line, no wider
+    // than half the screen; nothing of it before the ball comes.
+    const test::Rgb white = {255, 255, 255};
+    const int cannonY = kLevelY + 400;
+    EXPECT_EQ(a.count({0, cannonY - 40, 300, 36}, white, 20), 0) << "no hint before the launch";
+    const test::Region hint = b.box({0, cannonY - 40, 600, 36}, white, 20);
+    ASSERT_GT(hint.w, 100) << "the hint";
+    EXPECT_GT(b.count(hint, white, 20), 30) << "its letters";
+    EXPECT_LT(hint.h, 24) << "one line";
+    EXPECT_LE(hint.w, 300) << "wrapped to half the screen";
 }
 
 }  // namespace

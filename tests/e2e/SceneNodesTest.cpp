@@ -2,7 +2,7 @@
 // their animators put them (the circling sphere on its circle, the ball resting on the terrain,
 // finer levels of detail near the camera) and the pictures (sky above, terrain below, the label
 // at the summit's projection and moving sideways when the orbit camera is dragged, the
-// flip-book cube in each tile's colour in turn).
+// billboard text shrinking with distance, the flip-book cube in each tile's colour in turn).
 
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/video/image/CImageLoaderPng.h"
@@ -195,6 +195,39 @@ TEST_F(SceneNodesE2E, LabelKeepsItsSizeAtAnyDistanceCentredOnItsPoint)
     }
     EXPECT_NEAR(boxes[0][2] - boxes[0][0], boxes[1][2] - boxes[1][0], 1);
     EXPECT_NEAR(boxes[0][3] - boxes[0][1], boxes[1][3] - boxes[1][1], 1);
+}
+
+// The billboard text is drawn in the world: its line keeps its width in world units, so on the
+// screen it halves when the camera stands twice as far, centred on its point all the same.
+TEST_F(SceneNodesE2E, BillboardTextStandsInTheWorldAndShrinksWithDistance)
+{
+    const Rendered still = render(1000);
+    ASSERT_EQ(still.status, 0) << still.err;
+    ASSERT_TRUE(still.nodes.count("Sign"));
+    EXPECT_EQ(still.nodes.at("Sign").words.at("billboard"), "text Quendrax materials 1");
+    float cx = 0, cy = 0;
+    EXPECT_TRUE(still.centroid(qdata::kShowcaseSignColour, cx, cy)) << "seen from the orbit camera";
+
+    const float* at = L::kSign;
+    const float focal = 512.f / std::tan(1.2566371f / 2);   // pixels a unit at distance 1
+    std::vector<int> widths;
+    for (const float distance : {40.f, 80.f}) {
+        SCOPED_TRACE(distance);
+        char camera[128];
+        std::snprintf(camera, sizeof camera, "--camera %g,%g,%g:%g,%g,%g", at[0] + distance, at[1], at[2], at[0],
+                      at[1], at[2]);
+        const Rendered r = render(0, camera);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<int> b = r.box(qdata::kShowcaseSignColour);
+        ASSERT_LT(b[0], b[2]);
+        EXPECT_NEAR((b[0] + b[2]) / 2.f, 300.f, 8.f);
+        EXPECT_NEAR((b[1] + b[3]) / 2.f, 512.f, 8.f);
+        const float expected = L::kSignSize[0] * focal / distance;
+        EXPECT_NEAR(float(b[2] - b[0]), expected, expected * 0.1f);
+        EXPECT_LT(b[3] - b[1], (b[2] - b[0]) / 3) << "a line, wider than high";
+        widths.push_back(b[2] - b[0]);
+    }
+    EXPECT_NEAR(float(widths[0]) / float(widths[1]), 2.f, 0.15f);
 }
 
 TEST_F(SceneNodesE2E, FlipBookCubeShowsEachTileInTurn)

@@ -196,6 +196,12 @@ std::vector<SpriteEntry> addShowcase(DataFolder& folder)
     label.userData.text("Text", "Summit").color("Color", 255, kShowcaseLabelColour >> 16, (kShowcaseLabelColour >> 8) & 0xff, kShowcaseLabelColour & 0xff).text("Font", "");
     scene.nodes.push_back(label);
 
+    // Text in the world: a line of the built-in font facing the camera, shrinking with distance.
+    Node sign = placed("billboardText", "Sign", L::kSign);
+    sign.userData.text("Font", "").text("Text", "Quendrax").number("Width", L::kSignSize[0]).number("Height", L::kSignSize[1]);
+    sign.userData.color("Color", 255, kShowcaseSignColour >> 16, (kShowcaseSignColour >> 8) & 0xff, kShowcaseSignColour & 0xff);
+    scene.nodes.push_back(sign);
+
     Node ball = placed("sphere", "Ball", L::kBallStart);
     ball.animator("collisionResponse", Attributes()
                                            .vec3("Radius", L::kBallRadius, L::kBallRadius, L::kBallRadius)

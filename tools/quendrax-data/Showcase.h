@@ -1,6 +1,6 @@
 // "Showcase/nodes.xml": a scene of the engine's own node kinds and animators for
 // `quendrax-tool render` and `scene` — a terrain under a sky box, moving, flipping, pulsing and
-// falling nodes, a label on the summit and an orbit camera — with its pictures.
+// falling nodes, a label on the summit, a billboard text and an orbit camera — with its pictures.
 #pragma once
 
 #include "DataFolder.h"
@@ -22,11 +22,14 @@ struct ShowcaseLayout {
     static constexpr float kFlipBookCube[3] = {320.f, 160.f, 226.f};
     static constexpr float kBallStart[3] = {420.f, 60.f, 420.f};
     static constexpr float kBallRadius = 5.f;
+    static constexpr float kSign[3] = {300.f, 118.f, 256.f};  // the billboard text, below the orbit target
+    static constexpr float kSignSize[2] = {24.f, 6.f};
 };
 
 // The tiles' colours (0xRRGGBB), tile k shown from k x 250 ms, and the label's.
 inline constexpr unsigned kShowcaseTileColours[4] = {0xE04030, 0x30B040, 0x3050E0, 0xE0C020};
 inline constexpr unsigned kShowcaseLabelColour = 0xFF00FF;
+inline constexpr unsigned kShowcaseSignColour = 0x00FFFF;
 
 // The scene and its pictures; the pictures are returned as rows of the contact sheet.
 std::vector<SpriteEntry> addShowcase(DataFolder& folder);

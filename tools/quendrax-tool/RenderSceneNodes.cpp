@@ -3,7 +3,8 @@
 // names, in the constructor's order). Words: a sky box prints "faces" and, per face 0-5, its
 // number when it has a texture or "-"; an animated mesh prints "frame F".
 // A text node takes "Text", "Color" and "Font" (a font file, "" for the built-in one) and
-// prints "text" and its text.
+// prints "text" and its text; a billboard text takes "Width", "Height" and "Color2" as well and
+// prints "billboard text", its text and its material count.
 // A terrain takes "Texture" (its material: vertex colours by that texture, "" for none) and
 // prints "size S" and "lods" with every patch's level of detail, rows first. An animated mesh
 // takes "Frames", "Radius", "Pulse" and "MeshName": that many spheres whose radius swells by
@@ -15,6 +16,7 @@
 
 #include "engine/io/IAttributes.h"
 #include "engine/scene/CAnimatedMeshSceneNode.h"
+#include "engine/scene/CBillboardTextSceneNode.h"
 #include "engine/scene/CGeometryCreator.h"
 #include "engine/scene/CMeshCache.h"
 #include "engine/scene/CMeshSceneNode.h"
@@ -65,26 +67,51 @@ std::string skyWords(scene::CSceneManager&, scene::ISceneNode& node)
     return "faces " + faces;
 }
 
+gui::IGUIFont* namedFont(const io::IAttributes& data)
+{
+    gui::IGUIEnvironment* gui = tool::renderGui();
+    const core::stringc name = data.getString("Font");
+    return !gui ? nullptr : name.empty() ? gui->getBuiltInFont() : gui->getFont(name.c_str());
+}
+
+// A billboard text takes its font first, then its text, its size ("Width", "Height") and the
+// colours of its tops and bottoms ("Color", "Color2").
+void billboardLabel(scene::CBillboardTextSceneNode& text, const io::IAttributes& data)
+{
+    if (data.existsAttribute("Font")) text.setFont(namedFont(data));
+    if (data.existsAttribute("Text")) text.setText(data.getStringW("Text").c_str());
+    if (data.existsAttribute("Width") && data.existsAttribute("Height"))
+        text.setSize({data.getFloat("Width"), data.getFloat("Height")});
+    if (data.existsAttribute("Color")) {
+        const video::SColor top = data.getColor("Color");
+        text.setColor(top, data.existsAttribute("Color2") ? data.getColor("Color2") : top);
+    }
+}
+
 void textLabel(scene::CSceneManager&, scene::ISceneNode& node, const io::IAttributes& data)
 {
+    if (auto* billboard = dynamic_cast<scene::CBillboardTextSceneNode*>(&node)) return billboardLabel(*billboard, data);
     auto* text = dynamic_cast<scene::CTextSceneNode*>(&node);
     if (!text) return;
     if (data.existsAttribute("Text")) text->setText(data.getStringW("Text").c_str());
     if (data.existsAttribute("Color")) text->setTextColor(data.getColor("Color"));
-    if (data.existsAttribute("Font")) {
-        gui::IGUIEnvironment* gui = tool::renderGui();
-        const core::stringc name = data.getString("Font");
-        if (gui) text->setFont(name.empty() ? gui->getBuiltInFont() : gui->getFont(name.c_str()));
-    }
+    if (data.existsAttribute("Font")) text->setFont(namedFont(data));
+}
+
+std::string narrowText(const std::wstring& text)
+{
+    std::string narrow;
+    for (wchar_t c : text) narrow += c >= 0x20 && c < 0x7f ? char(c) : '?';
+    return narrow;
 }
 
 std::string textWords(scene::CSceneManager&, scene::ISceneNode& node)
 {
+    if (auto* billboard = dynamic_cast<scene::CBillboardTextSceneNode*>(&node))
+        return "billboard text " + narrowText(billboard->getText()) + " materials " +
+               std::to_string(billboard->getMaterialCount());
     auto* text = dynamic_cast<scene::CTextSceneNode*>(&node);
-    if (!text) return {};
-    std::string narrow;
-    for (wchar_t c : text->getText()) narrow += c >= 0x20 && c < 0x7f ? char(c) : '?';
-    return "text " + narrow;
+    return text ? "text " + narrowText(text->getText()) : std::string();
 }
 
 std::string animatedMeshWords(scene::CSceneManager&, scene::ISceneNode& node)

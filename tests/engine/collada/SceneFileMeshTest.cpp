@@ -248,6 +248,29 @@ TEST_F(SceneFileMeshTest, HighestIndexChoosesTheIndexWidth)
     }
 }
 
+// Without indices the range from the first vertex to the highest index is drawn: it must lie
+// in the vertices, unless it is empty.
+TEST_F(SceneFileMeshTest, UnindexedRangeIsCheckedAgainstTheVertices)
+{
+    struct Case {
+        uint32_t first, highest;
+        bool builds;
+    };
+    const Case cases[] = {{0, 3, true}, {0, 4, false}, {5, 4, true}, {4, 4, false}};
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " " << c.highest);
+        Writer w;
+        SGeometrySpec g = quad("U");
+        g.buffers[0].indices.clear();
+        g.buffers[0].firstVertex = c.first;
+        g.buffers[0].highestIndex = c.highest;
+        addGeometries(w, {g});
+        CColladaDatabase db(write("unindexed" + std::to_string(i++) + ".bdae", w.finish()).c_str());
+        EXPECT_EQ(bool(db.constructGeometry(driver.get(), "U")), c.builds);
+    }
+}
+
 // Indices are checked in blocks and a tail: one index past the highest is caught wherever it
 // lies, and indices equal to the highest pass, in both widths.
 TEST_F(SceneFileMeshTest, EveryIndexIsCheckedAgainstTheHighest)
@@ -321,6 +344,11 @@ TEST_F(SceneFileMeshTest, HostileMeshRecordsBuildNothing)
         {"attribute index 20 of 3", [](SGeometrySpec& g) { g.buffers[0].texCoords[0] = 20; }},
         {"kind 7", [](SGeometrySpec& g) { g.buffers[0].kind = 7; }},
         {"index past the vertices", [](SGeometrySpec& g) { g.buffers[0].highestIndex = 9; }},
+        {"unindexed range past the vertices",
+         [](SGeometrySpec& g) {
+             g.buffers[0].indices.clear();
+             g.buffers[0].highestIndex = 9;
+         }},
         {"index above the highest", [](SGeometrySpec& g) { g.buffers[0].indices[2] = 3000; }},
         {"first vertex past the highest index", [](SGeometrySpec& g) { g.buffers[0].firstVertex = 1191182336; }},
         {"33 buffers", [](SGeometrySpec& g) { g.buffers.resize(33, g.buffers[0]); }},

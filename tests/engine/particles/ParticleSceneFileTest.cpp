@@ -253,6 +253,25 @@ TEST_F(ParticleSceneFileTest, NewRecordMappingAndCurves)
     EXPECT_EQ(node->getSystem()->getWorldMatrixPtr(), &node->getAbsoluteTransformation());
 }
 
+TEST_F(ParticleSceneFileTest, AnyNonZeroOrientationByteTurnsTheOrientationOn)
+{
+    for (uint8_t enabled : {uint8_t(0), uint8_t(1), uint8_t(0x7F), uint8_t(0x80), uint8_t(0xFF)}) {
+        SCOPED_TRACE(int(enabled));
+        SPNPSEmitterSpec e;
+        e.id = "Sheet";
+        e.maxParticles = 10;
+        e.orientationEnabled = enabled;
+        e.orientationMode = 0;
+        CRootSceneNode* root = build({{}, {e}, {}});
+        auto found = nodes<CPravikNewParticleSystemSceneNode>(root, ESNT_DAE_NEW_PARTICLE_SYSTEM);
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_NE(found[0]->getSystem(), nullptr);
+        EXPECT_EQ(found[0]->getSystem()->AlignToMotion, enabled != 0);
+        EXPECT_EQ(found[0]->getSystem()->AxisLocked[1], enabled != 0);
+        sceneManager->getRootSceneNode()->removeChild(root);
+    }
+}
+
 TEST_F(ParticleSceneFileTest, OverLifeCurvesBindByTheirNameOnlyWithTheirFlag)
 {
     const struct {

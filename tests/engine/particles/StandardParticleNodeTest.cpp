@@ -6,6 +6,7 @@
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/io/CMemoryWriteFile.h"
 #include "engine/os/Randomizer.h"
+#include "engine/scene/CAnimatedMeshSceneNode.h"
 #include "engine/scene/CMesh.h"
 #include "engine/scene/CParticleSystemSceneNode.h"
 #include "engine/scene/CSceneManager.h"
@@ -85,11 +86,21 @@ TEST(StandardParticleEmitters, StartValuesAndShapes)
     ASSERT_GT(m, 0);
     EXPECT_EQ(out[0].position, vec3(1, 2, 3));  // zero radius: the centre, never NaN
 
-    // The ring turns velocities about the origin, as every emitter does.
+    // The ring turns velocities about its centre: each stays as far from (10, 0, 0) as the
+    // direction is, and so most leave the unit length the other emitters keep.
     CParticleRingEmitter ring({10, 0, 0}, 2.f, 1.f, {0, 1, 0}, 100, 100, kBlack, kWhite, 10, 10, 90);
     const int r = ring.emitt(50, 50, out);
     ASSERT_GT(r, 0);
-    for (int i = 0; i < r; ++i) EXPECT_NEAR(out[i].velocity.getLength(), 1.f, 1e-5f);
+    int offUnit = 0;
+    for (int i = 0; i < r; ++i) {
+        EXPECT_NEAR((out[i].velocity - vec3(10, 0, 0)).getLength(), std::sqrt(101.f), 1e-3f);
+        offUnit += std::fabs(out[i].velocity.getLength() - 1.f) > 0.01f;
+    }
+    EXPECT_GT(offUnit, 0);
+    CParticleSphereEmitter sphere({10, 0, 0}, 1.f, {0, 1, 0}, 100, 100, kBlack, kWhite, 10, 10, 90);
+    const int s = sphere.emitt(50, 50, out);
+    ASSERT_GT(s, 0);
+    for (int i = 0; i < s; ++i) EXPECT_NEAR(out[i].velocity.getLength(), 1.f, 1e-5f);  // about the origin
 }
 
 TEST(StandardParticleEmitters, BoxAttributesNormaliseWhatTheyRead)
@@ -248,6 +259,27 @@ TEST_F(StandardParticleNodeTest, StepsEmitAffectAgeAndCap)
     full->setVisible(false);  // invisible: keeps ageing, emits nothing
     full->doParticleSystem(t + 1);
     EXPECT_EQ(full->getNumberOfParticles(), 16250u);
+}
+
+TEST_F(StandardParticleNodeTest, CopyShareTheAnimatedMeshNodeOfItsEmitter)
+{
+    boost::intrusive_ptr<CAnimatedMeshSceneNode> source(new CAnimatedMeshSceneNode(nullptr), false);
+    auto* node = static_cast<CParticleSystemSceneNode*>(manager->addSceneNode("particleSystem"));
+    ASSERT_NE(node, nullptr);
+    IParticleEmitter* e = node->createAnimatedMeshSceneNodeEmitter(source.get(), false, {0, 1, 0}, 1.f, 0, false, 1,
+                                                                    1, kBlack, kWhite, 1, 1, 0);
+    node->setEmitter(e);
+    e->drop();
+    const int before = source->getReferenceCount();
+    ISceneNode* copy = node->clone();
+    ASSERT_NE(copy, nullptr);
+    auto* emitter = static_cast<CParticleSystemSceneNode*>(copy)->getEmitter();
+    ASSERT_NE(emitter, nullptr);
+    ASSERT_EQ(emitter->getType(), EPET_ANIMATED_MESH);
+    // The copy names the same node and makes none that nothing would free.
+    EXPECT_EQ(static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(emitter)->getAnimatedMeshSceneNode(), source.get());
+    EXPECT_EQ(source->getReferenceCount(), before);
+    copy->drop();
 }
 
 TEST_F(StandardParticleNodeTest, SceneFileKeepsBoxEmitterAndReadableAffectors)

@@ -6,6 +6,7 @@
 #include "engine/io/CAttributes.h"
 #include "engine/io/SAttributeReadWriteOptions.h"
 #include "engine/scene/CDefaultSceneNodeFactory.h"
+#include "engine/scene/CSceneNodeAnimatorCollisionResponse.h"
 #include "engine/scene/CEmptySceneNode.h"
 #include "engine/scene/CSceneNodeAnimatorDelete.h"
 #include "engine/scene/CSceneNodeAnimatorFlyCircle.h"
@@ -227,6 +228,16 @@ TEST_F(SceneNodeAnimatorsTest, FactoryBuildsEveryStandardNameAndAddsItToTheTarge
     EXPECT_EQ(factory.getCreateableSceneNodeAnimatorType(9), ESNAT_OTHER);
     EXPECT_STREQ(factory.getCreateableSceneNodeAnimatorTypeName(8u), "cameraMaya");
     EXPECT_EQ(factory.getCreateableSceneNodeAnimatorTypeName(9u), nullptr);
+}
+
+TEST_F(SceneNodeAnimatorsTest, FactoryCollisionResponseMovesItsTarget)
+{
+    CDefaultSceneNodeAnimatorFactory factory(manager, nullptr);
+    ISceneNodeAnimator* a = factory.createSceneNodeAnimator(ESNAT_COLLISION_RESPONSE, node);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->getType(), ESNAT_COLLISION_RESPONSE);
+    EXPECT_EQ(static_cast<CSceneNodeAnimatorCollisionResponse*>(a)->getNode(), node);
+    a->drop();
 }
 
 }  // namespace

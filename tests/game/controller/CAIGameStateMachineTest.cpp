@@ -65,9 +65,6 @@ TEST(CAIGameStateMachine, HandlerTable)
         handlers += CAIGame::HasStateHandler(state);
     }
     EXPECT_EQ(handlers, 47);
-    EXPECT_FALSE(CAIGame::IsPlaceholderHandler(STATE_SELECTBALL));   // built: it is empty
-    EXPECT_FALSE(CAIGame::IsPlaceholderHandler(STATE_RANKING));
-    EXPECT_FALSE(CAIGame::IsPlaceholderHandler(STATE_MAIN));
 }
 
 TEST(CAIGameStateMachine, SwitchPausesOrResumesTheTouchZoneEffect)

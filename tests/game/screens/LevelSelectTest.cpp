@@ -177,7 +177,7 @@ TEST_F(LevelSelect, ATapOnAnOpenLevelStartsItInStoryMode)
     EXPECT_EQ(CAIGame::s_menuTransition, 1);
     EXPECT_EQ(CAIGame::s_loadingType, 2);
     EXPECT_EQ(CAIGame::s_loadingNextState,
-              CAIGame::IsPlaceholderHandler(STATE_LEVEL_START) ? STATE_INGAME : STATE_LEVEL_START);
+              STATE_LEVEL_START);
     // Further touches are ignored while the window closes, then the loading starts.
     Finger(0);
     EXPECT_EQ(V(4, 7), 8);

@@ -102,6 +102,24 @@ TEST(ListMenu, VerticalKeysAndTouch)
     }
 }
 
+TEST(ListMenu, TouchPastTheLastItemIsIgnored)
+{
+    GameFixture f;
+    std::vector<int> items = Items(5);
+    CAIGame::Menu_Init(-1, items.data(), 5, 3);
+    CAIGame::s_menuSelection = 3, CAIGame::s_menuStartIndex = 3;
+    CAITouchObj list;
+    for (int cursor : {2, 40}) {
+        SCOPED_TRACE(cursor);
+        Input(f, kNone, &list, cursor);
+        CAIGame::Menu_Update(0);
+        EXPECT_EQ(CAIGame::s_menuSelection, 3);
+        EXPECT_FALSE(CAIGame::s_menuSelectionHasChanged);
+        EXPECT_EQ(CAIGame::Menu_GetSelectedID(), 103);
+    }
+    CAIGame::s_curObj = nullptr;
+}
+
 TEST(ListMenu, PressOnAnEntryChoosesItSilently)
 {
     GameFixture f;
