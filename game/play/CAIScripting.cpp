@@ -9,7 +9,6 @@
 #include "game/play/CAIBall.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
-#include "game/play/CAIScriptingSeams.h"
 
 #include <cstdio>
 
@@ -326,7 +325,7 @@ bool CAIScripting::runAction(int a, CAIBall* ball)
     case kMaxSpeed: CAIGame::SetMaximumBallSpeed(param(a, 0)); break;
     case kModifier: CAIGame::SetBallModifierStateByOmbrelID(param(a, 1), (unsigned char)on(0)); break;
     case kMiniMap: CAIGame::SetMiniMapStateByOmbrelID(param(a, 1), (unsigned char)on(0)); break;
-    case kCenter: script_seams::CenterRackets(param(a, 0)); break;
+    case kCenter: CAIGame::CenterRacketsByOmbrelId(param(a, 0)); break;
     case kStructure: CAIGame::SetStructureStateByOmbrelId(param(a, 0), param(a, 1)); break;
     case kEnemyPath: {
         CAIEnemy* enemy = CAIGame::GetEnemyByOmbrelId(param(a, 0));
