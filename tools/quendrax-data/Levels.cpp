@@ -282,9 +282,9 @@ std::string storyLevel(int level)
     // climb is its three structures tall.
     const int h = climb ? 2 * kClimbRows + kClimbMiddleRows : location == 3 && !boss ? 44 : 34;
     Grid g(kWidth, h);
-    // A location opens with a short level of four rows, a couple of minutes' play; each later one
-    // is a row deeper every second level, up to ten. The secret levels are as deep as a middle one.
-    const int top = 3, rows = boss ? 3 : secret ? 8 : position == 0 ? 4 : std::min(10, 5 + position / 2);
+    // A location opens with a short level of six rows, a couple of minutes' play; the later ones
+    // grow a row every second level, up to ten. The secret levels are as deep as a middle one.
+    const int top = 3, rows = boss ? 3 : secret ? 8 : position == 0 ? 6 : std::min(10, 6 + (position + 1) / 2);
     // The Gel brothers' level is open: the arena is their own.
     const bool brothers = boss && kBossKind[location] == 6;
     if (!climb && !brothers)
