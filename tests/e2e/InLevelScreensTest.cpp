@@ -211,8 +211,10 @@ TEST(InLevelWin, TheTallyCountsWhileTheNextLevelLoadsThenNextStartsIt)
     ASSERT_TRUE(tally.valid());
     EXPECT_GT(tally.count({4, 282, 592, 116}, {250, 210, 60}, 40), 1500) << "the high-score panel's frame (65)";
     EXPECT_EQ(tally.count({4, 200, 592, 70}, {250, 210, 60}, 40), 0) << "nothing of it above";
-    for (int x : {-2, 46, 94})   // the logical offset (-20) + 18, 66, 114: three stars earned
-        EXPECT_GT(tally.count({std::max(0, x), 319, 20, 22}, {250, 210, 60}, 40), 40) << "a star at " << x;
+    // The logical offset (-20) + 18, 66, 114: three stars earned, each standing 12 px into its
+    // module, so that the first is whole inside the screen.
+    for (int x : {-2, 46, 94})
+        EXPECT_GT(tally.count({x + 12 + 6, 319, 20, 22}, {250, 210, 60}, 40), 40) << "a star at " << x;
     EXPECT_GT(tally.count({262, 1024 - 254 + 4, 176, 64}, {70, 130, 220}, 50), 5000) << "retry (frame 72)";
     EXPECT_GT(tally.count({262, 1024 - 82 + 4, 176, 64}, {70, 130, 220}, 50), 5000) << "next (frame 72)";
 }
