@@ -97,8 +97,9 @@ TEST(AutoplaySlow, LevelsPlayedBackToBackPlayAsEachDoesAlone)
     for (std::thread& t : pool)
         t.join();
 
-    ASSERT_EQ(together.levels.size(), size_t(kLevels)) << together.err;
-    for (int i = 0; i < kLevels; ++i) {
+    // Each level reached is compared; a level that was not won ends the run early.
+    EXPECT_EQ(together.levels.size(), size_t(kLevels)) << together.err;
+    for (int i = 0; i < kLevels && size_t(i) < together.levels.size(); ++i) {
         SCOPED_TRACE("level " + std::to_string(i));
         ASSERT_EQ(alone[size_t(i)].levels.size(), 1u) << alone[size_t(i)].err;
         const test::LevelPlay& a = alone[size_t(i)].levels[0];

@@ -2,7 +2,8 @@
 // locations, the secret levels, the first level of each game mode 1-8 and the boss rush through
 // its seven bosses, each run on the sample data as the builder writes it, over a save with every
 // location and mode open, god mode on. PLAYTHROUGH_JOBS runs play side by side (default: one a
-// core). One line a level, a total, and a failure for every level not won.
+// core). One line a level, a total, and a failure for every level not won. The sample data is
+// built once, before the runs: rebuilding the data builder during a run takes its folder away.
 
 #include "tests/e2e/Playthrough.h"
 #include "tests/support/TempDir.h"
@@ -40,6 +41,18 @@ std::vector<PlayRun> allRuns()
     return runs;
 }
 
+// PLAYTHROUGH_RUNS=A-B keeps runs A to B of the list above (0-based, inclusive), to play again
+// the ones a run left unfinished.
+std::vector<PlayRun> chosenRuns()
+{
+    std::vector<PlayRun> runs = allRuns();
+    const char* env = std::getenv("PLAYTHROUGH_RUNS");
+    int from = 0, to = int(runs.size()) - 1;
+    if (env && std::sscanf(env, "%d-%d", &from, &to) == 2 && from >= 0 && from <= to && to < int(runs.size()))
+        runs = std::vector<PlayRun>(runs.begin() + from, runs.begin() + to + 1);
+    return runs;
+}
+
 int jobs()
 {
     const char* env = std::getenv("PLAYTHROUGH_JOBS");
@@ -52,7 +65,7 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
-    const std::vector<PlayRun> runs = allRuns();
+    const std::vector<PlayRun> runs = chosenRuns();
     std::vector<test::Playthrough> results(runs.size());
     std::vector<double> runSeconds(runs.size());
     std::atomic<size_t> next{0};
