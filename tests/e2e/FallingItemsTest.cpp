@@ -215,11 +215,11 @@ TEST(E2EFallingItems, OnTheStoryLevelEachItemAndTheGiftIsCaughtWithItsSound)
             EXPECT_EQ(gun[i].first - gun[i - 1].first, kRange / kLevel) << "gun " << i;
         }
     }
-    // The blink: the outline's pale body, not the racket's face (the catch's effect may still
-    // cover some of it).
+    // The blink: the outline's pale body, not the racket's face (the catch's effect, from the
+    // effect library the level's loading preloads, may still cover some of it).
     const test::Rgb outline{203, 208, 215};
     EXPECT_GT(shot[4].count(racket, racketColour, 30), 500);
     EXPECT_LT(shot[4].count(racket, outline, 10), 200);
     EXPECT_LT(shot[5].count(racket, racketColour, 30), 200);
-    EXPECT_GT(shot[5].count(racket, outline, 10), 250);
+    EXPECT_GT(shot[5].count(racket, outline, 10), 225);
 }

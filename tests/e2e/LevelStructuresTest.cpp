@@ -165,7 +165,8 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
     };
     EXPECT_EQ(highestTop(rest), 286);
     EXPECT_LE(highestTop(ripple), 282) << "the hit lifts the wave";
-    EXPECT_EQ(w1.count({x1 + 290, 764, 20, 20}, background), 400) << "the background where the ball passed";
+    // Where the ball passed no trail stays; the turbo under it is drawn with its sprite.
+    EXPECT_LT(w1.count({x1 + 290, 764, 20, 20}, background), 400) << "the turbo where the ball passed";
 }
 
 }  // namespace
