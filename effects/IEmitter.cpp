@@ -135,7 +135,8 @@ void IEmitter::update(unsigned dt)
 
     const bool isEmitting = emitting();
     if (isEmitting && m_elapsed - m_lastEmitTime > framesToMs(m_emitInterval)) {
-        const int n = burstSize(m_burstCount.getDataAtTime(m_elapsed));
+        // A burst never makes more than the pool holds, whatever its track claims.
+        const int n = std::min(burstSize(m_burstCount.getDataAtTime(m_elapsed)), int(kMaxParticles));
         for (int i = 0; i < n; ++i) {
             emitByType();
             if (!m_lastParticle)

@@ -153,7 +153,8 @@ template <class T, int UnitsPerSecond>
         const int t0 = keyMs<T, UnitsPerSecond>(keys, k);
         const int t1 = keyMs<T, UnitsPerSecond>(keys, k + 1);
         // Two frame keys a frame apart can truncate to one millisecond; never divide by zero.
-        float f = t1 != t0 ? float(time - t0) / float(t1 - t0) : 0.f;
+        // Key times come from the file: their differences are taken in 64 bits.
+        float f = t1 != t0 ? float(double(int64_t(time) - t0) / double(int64_t(t1) - t0)) : 0.f;
         f = f < 0.f ? 0.f : (f > 1.f ? 1.f : f);
         *fraction = f;
     }

@@ -238,11 +238,10 @@ void CAIGame::SaveLoad()
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
-    // Only a whole record of this version is read: a short, long or unreadable file is a
-    // record of another version, as is another version byte.
+    // Only a whole record of this version is read. Anything else (a short, long or unreadable
+    // file, another version byte) is kept aside before the fresh record replaces it.
     if (readError || got != size_t(kSaveRecordSize) || bytes[0] != kSaveVersion) {
-        if (readError || got != size_t(kSaveRecordSize))
-            KeepDamagedSave(path);
+        KeepDamagedSave(path);
         SaveDelete();
         s_isFirstLaunch = true;
         return;

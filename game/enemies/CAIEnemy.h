@@ -7,6 +7,7 @@
 // other number is inert. The controller owns the enemies (CAIGame::s_enemyInstance).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,11 @@ public:
     int GetPositionY() const { return m_y; }
     void SetPosition(int x, int y) { m_x = x; m_y = y; }
     int GetSpecificData(int i) const { return i >= 0 && i < int(m_specific.size()) ? m_specific[size_t(i)] : 0; }
+    // A record's value times a rate, held to int: a level's values are not bounded.
+    int ScaledByRecord(int i, int rate) const
+    {
+        return int(std::clamp<int64_t>(int64_t(GetSpecificData(i)) * rate, INT32_MIN, INT32_MAX));
+    }
     CAIObject* GetFinalStar() const { return m_finalStar; }
     void ReleaseFinalStar();
 

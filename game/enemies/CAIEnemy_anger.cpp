@@ -181,7 +181,7 @@ void CAIEnemy::MoveEnemy_Anger(int movement)
     case MOVE_PATH: FollowPath(); break;
     case MOVE_RAGE: MoveAngry_Anger(); break;
     case MOVE_BACK:
-        MoveToPoint(m_areaX + m_areaW / 2, m_areaY + m_areaH / 2, m_speed, GetSpecificData(3) * m_turnRate);
+        MoveToPoint(m_areaX + m_areaW / 2, m_areaY + m_areaH / 2, m_speed, ScaledByRecord(3, m_turnRate));
         SmashBricksInBox();
         break;
     default: return;
@@ -260,7 +260,7 @@ void CAIEnemy::MoveAngry_Anger()
             tx = (p ? (r->m_x + p->m_x) / 2 : r->m_x) + toward;
         }
     }
-    MoveToPoint(tx, ty, GetSpecificData(4) * m_speed, GetSpecificData(3) * m_turnRate);
+    MoveToPoint(tx, ty, ScaledByRecord(4, m_speed), ScaledByRecord(3, m_turnRate));
     SmashBricksInBox();
 }
 

@@ -162,7 +162,9 @@ void CAIEnemy::InitLevel_Escaping()
         for (int e = 0; e < s->m_brickList.length; ++e)
             if (CAIBrick* b = s->ListedGroup(e))
                 b->InsertItem(k_bonusInBricks_Escaping[CAIGame::Random(31)], CAIGame::s_itemDirection);
-        strip += s->GetStructureAreaBottom() - s->GetStructureAreaTop();
+        // A mini map whose template came out empty keeps its empty-area sentinels: it adds nothing.
+        if (s->GetStructureAreaBottom() >= s->GetStructureAreaTop())
+            strip += int(std::min<int64_t>(int64_t(s->GetStructureAreaBottom()) - s->GetStructureAreaTop(), 1 << 24));
     }
     for (int i = 0; i < 3; ++i)
         if (!CAIGame::GetMovableStructure(i))

@@ -240,15 +240,21 @@ TEST_F(SaveFile, FilesOfAnotherSizeStartAsFirstLaunches)
     }
 }
 
-// A record of another version is erased as before: nothing is kept aside; a valid save is untouched.
-TEST_F(SaveFile, OnlyUnreadableFilesAreKeptAside)
+// A record of another version is kept aside like an unreadable file, with its line; a valid save
+// is untouched.
+TEST_F(SaveFile, OnlyRecordsOfThisVersionAreRead)
 {
     save::Fields old = distinctFields();
     old.version = 7;
-    put(save::Record(old));
+    const std::vector<uint8_t> oldBytes = save::Record(old);
+    put(oldBytes);
+    testing::internal::CaptureStderr();
     CAIGame::SaveLoad();
-    saved();
-    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              path() + ": cannot be read; kept as " + path() + ".damaged, a fresh save replaces it\n");
+    EXPECT_EQ(saved()[0], 8);
+    EXPECT_EQ(fileBytes(path() + ".damaged"), oldBytes);
+    std::filesystem::remove(path() + ".damaged");
     const std::vector<uint8_t> good = save::Record(distinctFields());
     put(good);
     testing::internal::CaptureStderr();

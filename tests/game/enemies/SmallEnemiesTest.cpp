@@ -72,6 +72,22 @@ TEST_F(SmallEnemies, AnAngerHitRagesUndamagedCalmsFromBelowAndDiesLater)
     }
 }
 
+// A level's values for an Anger are unbounded 16-bit numbers: their products with its speed and
+// turn rate stay in range instead of overflowing.
+TEST_F(SmallEnemies, AnAngersRecordValuesScaleItsRatesWithinRange)
+{
+    CAIEnemy* e = add(0, 300 * 256, 300 * 256, 20);
+    const int values[5] = {0, 0, 0, 65535, 65535};
+    e->SetSpecificData(values);
+    EXPECT_EQ(e->ScaledByRecord(4, 0), 0);
+    EXPECT_EQ(e->ScaledByRecord(4, 1 << 20), INT32_MAX);
+    EXPECT_EQ(e->ScaledByRecord(4, -(1 << 20)), INT32_MIN);
+    EXPECT_EQ(e->ScaledByRecord(4, 2), 2 * e->GetSpecificData(4));
+    run(e, 30);   // moving at such a speed stays defined
+    CAIGame::ClearEnemies();
+    CAIGame::s_enemyCount = 0;
+}
+
 TEST_F(SmallEnemies, ARagingAngerCalmsByItselfAfterItsRageTime)
 {
     CAIEnemy* e = add(0, 300 * 256, 300 * 256, 100);
