@@ -180,14 +180,6 @@ void CAIGame::LevelInit(int level)
     _nbPuckBalls = 0;
     s_extraRacketCount = 0;
     s_protagonistRacket = nullptr;
-    // A level has only the rackets its records make: one with fewer than the level before must
-    // not keep that level's others (its button goes with each).
-    for (CAIRacket*& racket : _rackets) {
-        if (racket)
-            racket->Disable();
-        delete racket;
-        racket = nullptr;
-    }
     _stateReturnFromRacketDead = -1;
     s_isPerfect = false;
     std::fill(std::begin(_ball), std::end(_ball), nullptr);

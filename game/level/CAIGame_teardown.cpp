@@ -26,6 +26,8 @@ void release(CDataArray<T>& array)
 void CAIGame::ClearIngameObjects()
 {
     for (CAIRacket*& racket : _rackets) {
+        if (racket)
+            racket->Disable();   // its touch button goes with it
         delete racket;
         racket = nullptr;
     }

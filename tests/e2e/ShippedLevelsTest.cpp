@@ -218,9 +218,6 @@ TEST(E2EShippedLevels, ANewPlayerPlaysTheFirstLevelByTapsAndDragsAlone)
         s.tap(frame, (frame / 20) % 2 ? 410 : 300, (frame / 20) % 2 ? 636 : 512);
     constexpr int kSweep = 1150;
     gesture(s, kSweep, dir.file("left.png"), dir.file("right.png"));
-    // The HUD every 20 frames from before the serve on.
-    for (int frame = 1000; frame <= 1400; frame += 20)
-        s.line(frame, "shot " + dir.file("hud-" + std::to_string(frame) + ".png"));
     s.line(1401, "exit");
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -240,26 +237,14 @@ TEST(E2EShippedLevels, ANewPlayerPlaysTheFirstLevelByTapsAndDragsAlone)
         EXPECT_NEAR(racketCentre(shot), x, 24) << "the racket under the finger at " << side;
     }
 
-    // The HUD's score box, before the first brick breaks and 200 ms after the last shot's bricks.
-    const int firstBrick = at[10];
-    ASSERT_GT(firstBrick, 1020) << "a shot of the HUD before any brick breaks";
-    ASSERT_LT(firstBrick, 1380) << "bricks break while the HUD is shot";
-    const test::Shot before(test::readFile(dir.file("hud-" + std::to_string((firstBrick - 1) / 20 * 20) + ".png")));
-    const test::Shot after(test::readFile(dir.file("hud-1400.png")));
-    ASSERT_TRUE(before.valid());
-    ASSERT_TRUE(after.valid());
+    // A story level's HUD shows the level, not a score: the bricks' breaking shows in the trace.
+    EXPECT_LT(at[10], 1380) << "bricks break under the finger's play";
     const test::Shot loadingA(test::readFile(dir.file("loading-a.png")));
     const test::Shot loadingB(test::readFile(dir.file("loading-b.png")));
     ASSERT_TRUE(loadingA.valid());
     ASSERT_TRUE(loadingB.valid());
-    // The loading's prompt and the HUD's score: both are drawn by parts mended on their own
-    // branch; switch these probes on once they are merged.
-    constexpr bool kPromptAndScoreDrawn = false;
-    if (kPromptAndScoreDrawn) {
-        const test::Region foot{0, 900, 600, 70}, score{232, 30, 136, 34};
-        EXPECT_GT(std::abs(loadingA.light(foot) - loadingB.light(foot)), 50) << "the prompt blinks";
-        EXPECT_NE(before.light(score), after.light(score)) << "the score changes";
-    }
+    const test::Region foot{0, 900, 600, 70};
+    EXPECT_GT(std::abs(loadingA.light(foot) - loadingB.light(foot)), 50) << "the prompt blinks";
 }
 
 }  // namespace
