@@ -60,10 +60,11 @@ TEST_F(ToolStructures, TheEndlessBufferPrintsARowALine)
 
 TEST_F(ToolStructures, TheSampleLevelsBuildTheirStructures)
 {
-    // A chain and a wave (location 2), a wheel and a respawn region (5), a mini map (4), turbos (1),
+    // A chain and a wave (location 2), a wheel and a respawn region (5), a mini map and a change-ball
+    // box (4), turbos (1),
     // cannons (3), and the bosses' structures.
     const struct { int level; std::vector<std::string> kinds; } kCases[] = {
-        {28, {"chain", "wave"}},          {67, {"wheel", "mini-map"}}, {54, {"mini-map"}},
+        {28, {"chain", "wave"}},          {67, {"wheel", "mini-map"}}, {54, {"mini-map", "change-ball"}},
         {13, {"turbo"}},                  {39, {"vortex-cannon"}},     {12, {"wave"}},
         {38, {"wave", "wave"}},           {51, {"wheel", "wheel", "wave"}},
         {64, {"mini-map", "mini-map", "mini-map"}},
