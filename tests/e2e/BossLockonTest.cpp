@@ -55,15 +55,17 @@ TEST_F(BossLockon, FromTheMainMenuThroughItsWheelRageKeyHolesAndAttackToTheStar)
     for (int frame = 920; frame < 1200; frame += 20)
         s << tap(frame, (frame / 20) % 2 ? std::pair{410, 636} : std::pair{300, 512});
     s << "1210 test god on\n1220 test follow ball\n";
-    s << "1900 test aim enemy boss\n";   // a wound: the wheel is thrown; the ball meets a wheel brick
+    s << "1900 test aim enemy boss\n";   // a wound: the wheel is thrown
+    // The racket now returns the ball elsewhere: a ball put at a wheel brick still in place.
+    s << "2000 test aim structure 0 0\n";
+    s << "2550 shot " << dir.path().string() << "/before.png\n";
     for (int frame = 2600; frame <= 2780; frame += 60)
         s << frame << " test aim enemy boss\n";   // wounds down to 40 %: the rage
-    s << "2900 shot " << dir.path().string() << "/before.png\n";
     for (int k = 0; k < 4; ++k)
         s << 2990 + 60 * k << " test aim keyhole " << k << "\n";
     s << "3200 shot " << shotPath << "\n3270 test aim keyhole 4\n";
-    for (int frame : {5800, 5860, 6100})
-        s << frame << " test aim enemy boss\n";   // wounds to the end: the outro
+    for (int frame : {5800, 5860})
+        s << frame << " test aim enemy boss\n";   // wounds to the end (the wheel's hits took their share): the outro
     s << "6600 test aim star\n6700 exit\n";
     // The frames above are those of the level opening its start panel at kOpens; its host's
     // picture opens there first and moves them kHostPicture frames on.

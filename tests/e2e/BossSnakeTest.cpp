@@ -54,7 +54,7 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
     for (int node = 0; node < 9; ++node) {
         s << 1310 + 15 * node << " test aim enemy boss " << node << "\n";
         if (node == 2)   // four parts hit by now: the first ball glanced on into a second
-            s << "1350 shot " << hurt << "\n";
+            s << "1351 shot " << hurt << "\n";
     }
     // The second stage (from frame 2408): three fire balls into the mouth, then the star.
     for (int at : {2420, 2670, 2920})
@@ -80,10 +80,10 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
     EXPECT_EQ(test::countOf(all, "boss 1 24"), 3) << "three fire balls end it";
     EXPECT_EQ(test::countOf(all, "boss 1 21", at[6] + 1), 2) << "the first two are spat out again";
     EXPECT_EQ(test::countOf(all, "boss 1 25"), 0) << "the racket is never caught";
-    EXPECT_EQ(test::countOf(all, "boss 1 4", 0, 1350 + kLater), 4);
+    EXPECT_EQ(test::countOf(all, "boss 1 4", 0, 1351 + kLater), 4);
 
     // A hurt part is greyed with a red crack; an intact one keeps its green (the tail its yellow).
-    // At 1350 the neck's parts, hit, lie in the first region, the tail's, whole, in the second.
+    // At 1351 the neck's parts, hit, lie in the first region, the tail's, whole, in the second.
     const test::Shot before(test::readFile(whole)), after(test::readFile(hurt));
     ASSERT_TRUE(before.valid() && after.valid());
     constexpr test::Region kNeck{270, 295, 75, 75}, kTail{320, 415, 110, 75}, kBody{270, 295, 160, 195};

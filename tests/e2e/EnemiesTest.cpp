@@ -177,13 +177,17 @@ TEST(E2EEnemies, LocationZerosSecondLevelHasEnemiesThatMove)
     ASSERT_NE(frameOf(r.trace, "level 9 0 1"), -1) << r.trace;
     EXPECT_NE(frameOf(r.trace, "state 15 12"), -1) << r.trace;
 
-    // The orange Anger and the purple Eater in the band below the bricks, placed against the
-    // level (the camera follows the ball): the first pink brick of the bottom row.
+    // The orange Anger and the purple Eater in the band below the bricks (clear of the orange
+    // brick over it), placed against the level (the camera follows the ball): the right end of
+    // the bottom pink row (its left end flashes under the light sweeping it).
     const test::Shot a(test::readFile(first)), b(test::readFile(later));
     ASSERT_TRUE(a.valid() && b.valid());
-    const test::Region band{0, 408, 600, 70};
+    const test::Region band{0, 406, 600, 70};
     const test::Rgb anger{225, 135, 50}, eater{130, 85, 195};
-    auto levelX = [](const test::Shot& shot) { return shot.box({0, 322, 600, 1}, {210, 105, 178}, 30).x; };
+    auto levelX = [](const test::Shot& shot) {
+        const test::Region row = shot.box({0, 322, 600, 1}, {210, 105, 178}, 30);
+        return row.x + row.w;
+    };
     int moved = 0;
     for (const test::Rgb& colour : {anger, eater}) {
         const test::Region at = a.box(band, colour), then = b.box(band, colour);
