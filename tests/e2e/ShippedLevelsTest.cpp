@@ -243,7 +243,7 @@ TEST(E2EShippedLevels, ANewPlayerPlaysTheFirstLevelByTapsAndDragsAlone)
     const test::Shot loadingB(test::readFile(dir.file("loading-b.png")));
     ASSERT_TRUE(loadingA.valid());
     ASSERT_TRUE(loadingB.valid());
-    const test::Region foot{0, 900, 600, 70};
+    const test::Region foot{215, 778, 170, 28};   // the prompt on its plate
     EXPECT_GT(std::abs(loadingA.light(foot) - loadingB.light(foot)), 50) << "the prompt blinks";
 }
 
