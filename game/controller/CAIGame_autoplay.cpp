@@ -60,6 +60,9 @@ namespace {
 constexpr int kTapEvery = 20;        // frames between taps on the screens around a level
 constexpr int kServeAfter = 12;      // frames a held ball waits before its serve
 constexpr int kFireEvery = 45;       // frames between two presses that fire an add-on
+// A vortex cannon holds a ball while the finger is down: it is let go once charged (700 ms), and
+// the finger stays up until the ball has flown clear of the cannon's reach.
+constexpr int kVortexCharge = 48, kVortexClear = 24;
 
 // The finger's touch-pad id: apart from the ids of a script's own fingers.
 void* const kFinger = reinterpret_cast<void*>(intptr_t(0x5A17));
@@ -72,6 +75,8 @@ struct State {
     int menuTimer = 0;
     int heldFrames = 0;
     int fireTimer = 0;
+    int vortexFrames = 0;        // frames a ball has circled in a vortex cannon
+    int vortexClear = 0;         // frames the finger stays up after letting one go
     int hits = 0;                // racket hits seen, for varying the aim
     int lastPadHits = -1;
     int itemY[120] = {};         // each item slot's y a frame ago, for its fall
@@ -289,6 +294,18 @@ void play()
         return;
     }
     s.heldFrames = 0;
+    if (s.vortexClear > 0) {
+        --s.vortexClear;
+        liftFinger();
+        return;
+    }
+    s.vortexFrames = CAIGame::s_isAnyBallInVortexCannon ? s.vortexFrames + 1 : 0;
+    if (s.vortexFrames >= kVortexCharge) {
+        s.vortexFrames = 0;
+        s.vortexClear = kVortexClear;
+        liftFinger();
+        return;
+    }
     // The ball that reaches a racket's line first, and where.
     const CAIRacket* target = nullptr;
     Landing best;

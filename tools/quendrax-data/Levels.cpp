@@ -28,6 +28,8 @@ constexpr int kStructureTemplates = 19;   // items 111 + t
 constexpr int kMiniMapTemplates = 32;     // items 134 + t
 // The densest level: a wall of 570 one-cell bricks, every group slot used.
 constexpr int kDensestLevel = 50;
+// The level's view under the HUD (px): a camera limit is at least this high.
+constexpr int kViewHeight = 850;
 constexpr int kGroupSlots = 570;
 // The Vampire's racket line, and how far below the glass shows everything (px).
 constexpr int kMirrorRacketY = 380, kMirrorOffset = 336;
@@ -351,12 +353,14 @@ std::string storyLevel(int level)
         case 3: {
             r("85 id=8 x=300 y=" + n(24 * (top + rows + 4)) + " f7=1 f9=0 f11=2");
             r("47 id=9 x=100 y=" + n(24 * (top + rows + 6)) + " f7=1");
-            // The tall level: two camera limits, each entered through its own half, a camera
+            // The tall level: two camera limits a view high, the bricks' at the top and the
+            // racket's at the foot, each entered through its own half of the level; a camera
             // flight from the bricks down to the racket with a text, and a percentage trigger
             // that the initial event turns on.
-            const int half = h * 12;
-            r("36 id=0 x=0 y=0 f7=600 f9=" + n(half) + " f11=1 f13=0 f15=0 f17=600 f19=" + n(half));
-            r("36 id=1 x=0 y=" + n(half) + " f7=600 f9=" + n(half) + " f11=1 f13=0 f15=0 f17=600 f19=" + n(half));
+            const int half = h * 12, foot = h * 24 - kViewHeight;
+            r("36 id=0 x=0 y=0 f7=600 f9=" + n(kViewHeight) + " f11=1 f13=0 f15=0 f17=600 f19=" + n(half));
+            r("36 id=1 x=0 y=" + n(foot) + " f7=600 f9=" + n(kViewHeight) + " f11=1 f13=0 f15=" + n(half - foot) +
+              " f17=600 f19=" + n(half));
             r("41 x=300 y=" + n(24 * top) + " f7=800 f9=0 f11=1 f13=361");
             r("41 x=300 y=" + n(bottom) + " f7=300 f9=1200 f11=0 f13=-1");
             r("82 id=16 x=0 y=0 f7=0 f9=50 f11=3");
@@ -384,6 +388,10 @@ std::string storyLevel(int level)
             r("107 p=1500,0,0,361,1");   // event 2: a camera text
         }
         if (location == 3) {
+            // Event 2, from the key hole: the ball it caught goes back up a second later.
+            r("100 id=2 p=");
+            r("111 p=1000");
+            r("121 p=8");
             // Event 3, at half the bricks: every action letter, addressing nothing that would
             // end the level (ids 99 match no object); event 4, at the start: the percentage on.
             r("100 id=3 p=");
