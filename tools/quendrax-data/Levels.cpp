@@ -369,7 +369,9 @@ std::string storyLevel(int level)
         }
         case 4:
             r("46 id=10 x=450 y=" + n(24 * (top + rows + 4)) + " f7=72 f9=72 f11=2 f15=1");
+            // The mini map's bricks count for the win: it is switched on as the level starts.
             r("3 id=11 x=48 y=" + n(24 * (top + rows + 2)) + " f7=" + n(position % kMiniMapTemplates));
+            r("84 id=18 x=0 y=0 f7=5");
             break;
         case 5:
             r("22 id=12 x=300 y=" + n(24 * (top + rows + 6)) + " f7=2 f9=1 f13=1 f15=8 f17=30 f19=60");
@@ -386,6 +388,10 @@ std::string storyLevel(int level)
         if (location == 6) {
             r("100 id=2 p=");
             r("107 p=1500,0,0,361,1");   // event 2: a camera text
+        }
+        if (location == 4) {
+            r("100 id=5 p=");
+            r("108 p=1,11");   // event 5: the mini map on
         }
         if (location == 3) {
             // Event 2, from the key hole: the ball it caught goes back up a second later.

@@ -285,37 +285,53 @@ void addBricks(SpriteMaker& m, int frames, bool frozen)
     }
 }
 
-// Arc bricks: radius 3, 5, 8 cells, 2 pieces a quarter; frame rectangles relative to the centre.
+// Arc bricks: radius 3, 5, 8 cells in 2, 4 and 4 pieces a quarter, numbered round the circle
+// from the right, screen y down. Each frame is its piece alone: the game takes the piece's cells
+// from the frame's rectangle relative to the centre (and then corrects them by frame number), so
+// the rectangle is the piece's own box, a pixel wider on the sides left of or above the centre.
 void addArcs(SpriteMaker& m, int sets)
 {
+    const auto low = [](double v) { return std::fabs(v) < 1e-3 ? 0 : v > 0 ? int(std::floor(v)) : int(std::floor(v)) - 1; };
     for (int set = 0; set < sets; ++set)
         for (int radius : {3, 5, 8}) {
-            const int pieces = radius == 3 ? 2 : radius == 5 ? 4 : 4;
-            for (int quarter = 0; quarter < 4; ++quarter)
-                for (int piece = 0; piece < pieces; ++piece) {
-                    const float outer = radius * kCell, inner = outer - kCell;
-                    const int size = int(outer) + 1;
-                    Canvas c(size, size);
-                    const float a0 = float(M_PI) / 2 * (float(piece) / pieces), a1 = float(M_PI) / 2 * (float(piece + 1) / pieces);
-                    const Rgba colour = set ? palette::kSteel : palette::brick(radius + piece);
-                    c.fillShape(0, 0, float(size), float(size),
-                                [=](float px, float py) {
-                                    const float d = std::hypot(px, py);
-                                    const float a = std::atan2(py, px);
-                                    const float ring = std::max(d - outer, inner - d);
-                                    const float wedge = std::max((a0 - a) * d, (a - a1) * d);
-                                    return std::max(ring, wedge);
-                                },
-                                [=](float px, float py) { return colour.shade(0.3f - 0.6f * std::hypot(px, py) / outer); });
-                    // Quarters turn the picture about the centre through the flip bits.
-                    const int mod = m.module(c);
-                    FModule fm;
-                    fm.index = mod;
-                    fm.flags = (quarter & 1 ? 1 : 0) | (quarter & 2 ? 2 : 0);
-                    fm.x = quarter & 1 ? -size : 0;
-                    fm.y = quarter & 2 ? -size : 0;
-                    m.frame({fm});
-                }
+            const int pieces = radius == 3 ? 2 : 4;
+            const double outer = radius * kCell, inner = outer - kCell;
+            for (int k = 0; k < 4 * pieces; ++k) {
+                const double a0 = M_PI / 2 * k / pieces, a1 = M_PI / 2 * (k + 1) / pieces;
+                double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+                auto take = [&](double r, double a) {
+                    minX = std::min(minX, r * std::cos(a)), maxX = std::max(maxX, r * std::cos(a));
+                    minY = std::min(minY, r * std::sin(a)), maxY = std::max(maxY, r * std::sin(a));
+                };
+                for (double r : {inner, outer})
+                    for (double a : {a0, a1})
+                        take(r, a);
+                for (int axis = 0; axis <= 4; ++axis)
+                    if (M_PI / 2 * axis > a0 && M_PI / 2 * axis < a1)
+                        take(outer, M_PI / 2 * axis);
+                const int x0 = low(minX), y0 = low(minY);
+                const int x1 = int(std::ceil(maxX)) + 1, y1 = int(std::ceil(maxY)) + 1;
+                Canvas c(x1 - x0, y1 - y0);
+                const float mid = float(a0 + a1) / 2, half = float(a1 - a0) / 2;
+                const Rgba colour = set ? palette::kSteel : palette::brick(radius + k % pieces);
+                const float fo = float(outer), fi = float(inner), fx = float(x0), fy = float(y0);
+                c.fillShape(0, 0, float(x1 - x0), float(y1 - y0),
+                            [=](float px, float py) {
+                                const float x = px + fx, y = py + fy;
+                                const float d = std::hypot(x, y);
+                                const float a = std::remainder(std::atan2(y, x) - mid, 2 * float(M_PI));
+                                const float ring = std::max(d - fo, fi - d);
+                                const float wedge = (std::fabs(a) - half) * d;
+                                return std::max(ring, wedge);
+                            },
+                            [=](float px, float py) {
+                                return colour.shade(0.3f - 0.6f * std::hypot(px + fx, py + fy) / fo);
+                            });
+                FModule fm;
+                fm.index = m.module(c);
+                fm.x = x0, fm.y = y0;
+                m.frame({fm});
+            }
         }
 }
 
