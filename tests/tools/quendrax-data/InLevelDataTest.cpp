@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,10 +36,10 @@ std::vector<std::vector<int>> LayerRows(const std::string& root, int layer)
     return out;
 }
 
-bool LoadSprite(const std::string& root, int item, CAISprite& sprite)
+bool LoadSprite(const std::string& root, int item, CAISprite& sprite, const char* pack = "15")
 {
-    const std::string path = root + "/app/native/data/" + formats::sprites::ModeFolder("15") + "/" +
-                             FindPackTable("15")->names[item] + ".bsprite";
+    const std::string path = root + "/app/native/data/" + formats::sprites::ModeFolder(pack) + "/" +
+                             FindPackTable(pack)->names[item] + ".bsprite";
     const std::string bytes = test::readFile(path);
     return sprite.Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "sample");
 }
@@ -134,6 +136,44 @@ TEST(InLevelData, TheSoftKeysRegionsHoldTheButtonsPaintedThere)
     EXPECT_GE(pause[0], 0);
     EXPECT_LE(pause[2], kW);
     EXPECT_GE(pause[1], 0);
+}
+
+// The game takes an arc piece's cells from its frame's rectangle around the arc's centre: each
+// frame must be its own piece (numbered round the circle from the right, screen y down), its
+// rectangle that piece's box, or the piece is drawn where the ball cannot hit it.
+TEST(InLevelData, ArcFramesAreTheirPiecesBoxes)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    for (const int item : {11, 13}) {   // the arcs, the frozen arcs
+        CAISprite arcs;
+        ASSERT_TRUE(LoadSprite(root, item, arcs, "9"));
+        ASSERT_GE(arcs.m_frameCount, 40);
+        for (int f = 0; f < arcs.m_frameCount; ++f) {
+            const int base = f % 40, radius = base < 8 ? 3 : base < 24 ? 5 : 8;
+            const int pieces = radius == 3 ? 2 : 4, k = base < 8 ? base : (base - 8) % 16;
+            const double a0 = 90.0 * k / pieces, a1 = 90.0 * (k + 1) / pieces;
+            ASSERT_GE(arcs.m_frameRects.size(), size_t(4 * f + 4));
+            const int16_t* box = &arcs.m_frameRects[size_t(4 * f)];   // x, y, width, height
+            const int r[4] = {box[0], box[1], box[0] + box[2], box[1] + box[3]};
+            double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+            for (double d = radius * 24 - 22; d <= radius * 24 - 2; d += 4)
+                for (double a = a0 + 1; a <= a1 - 1; a += 0.5) {
+                    const double x = d * std::cos(a * M_PI / 180), y = d * std::sin(a * M_PI / 180);
+                    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+            SCOPED_TRACE("item " + std::to_string(item) + " frame " + std::to_string(f));
+            EXPECT_LE(r[0], minX);
+            EXPECT_GE(r[2], maxX);
+            EXPECT_LE(r[1], minY);
+            EXPECT_GE(r[3], maxY);
+            EXPECT_GE(r[0], minX - 8);
+            EXPECT_LE(r[2], maxX + 8);
+            EXPECT_GE(r[1], minY - 8);
+            EXPECT_LE(r[3], maxY + 8);
+        }
+    }
 }
 
 }  // namespace
