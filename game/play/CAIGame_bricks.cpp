@@ -190,6 +190,11 @@ void CAIGame::HitBrick(int i, CAIBall* ball, int damage, int kind, unsigned char
                 const int tile = GetTile(6, 5);
                 if (tile > 0)
                     CreateGroup(b->m_x, b->m_y, b->m_w, b->m_h, tile, _map_groups, 0);
+                // A static brick runs its update only through its map cells: once the new group
+                // holds them, the box would never finish vanishing and a clear zone would wait
+                // for it for ever. It is done now.
+                if (!b->IsMovableBrick() && getBrick(b->m_x, b->m_y) != i)
+                    b->Destroy();
             }
             b->AddGiftBoxItem(0, 0);
         }

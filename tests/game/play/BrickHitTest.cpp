@@ -196,6 +196,29 @@ TEST_F(BrickHits, AGiftBoxDropsItsItemOnce)
     EXPECT_TRUE(gift->IsVanishing());
 }
 
+// Hit again while it vanishes, the emptied box hands its cells to a new group; it is only ever
+// updated through them, so it must be finished then, or a clear zone waits for it for ever.
+TEST_F(BrickHits, AnEmptiedGiftBoxHitAgainGivesWayToItsNewGroup)
+{
+    CAIGame::_group_masks.NewArray(1);
+    CAIGame::_group_masks.data[0] = 0x56;   // tile 1: type 6, sub-type 5
+    addTemplate(6, 5, 0, 0);
+    CAIBrick* gift = place(3, 2, 2, 1, addTemplate(2, 7, 0, 3));
+    const int i = gift->m_groupIndex;
+    CAIGame::HitBrick(i, nullptr, 100, 2, 0);
+    ASSERT_TRUE(gift->IsVanishing());
+    EXPECT_FALSE(gift->IsBrickDestroyed());
+    CAIGame::HitBrick(i, nullptr, 100, 2, 0);
+    const int replacement = cell(3, 2);
+    ASSERT_NE(replacement, i);
+    ASSERT_NE(CAIGame::GroupAt(replacement), nullptr);
+    EXPECT_EQ(cell(4, 2), replacement);
+    EXPECT_TRUE(gift->IsBrickDestroyed());
+    EXPECT_EQ(CAIGame::_nLevelBricksDestroyed, 1);
+    EXPECT_EQ(traced("brick").size(), 1u);
+    EXPECT_FALSE(CAIGame::GroupAt(replacement)->IsBrickDestroyed());
+}
+
 TEST_F(BrickHits, IndicesThatNameNothingAreIgnored)
 {
     CAIBrick* brick = place(0, 0, 1, 1, m_plain);
