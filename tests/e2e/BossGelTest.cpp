@@ -3,7 +3,8 @@
 // lines: god mode, the intro let run, blows from the left and the right until the mask is gone,
 // the racket kept under the Gel so its aspirator tears the tentacles off, each gel ball's Anger
 // knocked out, and the star. A shot probes the Gel with its left part cracked and its centre
-// whole; later ones the goal star its win zone shows, where the aim at the star puts the ball.
+// whole; later ones the goal star its win zone shows above the bricks, where the aim at the star
+// puts the ball.
 
 #include "tests/e2e/BossRuns.h"
 #include "tests/e2e/GameRun.h"
@@ -42,19 +43,20 @@ protected:
     test::TempDir dir;
 };
 
-// Disabled: in the level as now built the goal star stands above the bricks, out of the probed
-// region, and a free ball wins before the star is aimed at; the probes wait to be moved.
-TEST_F(BossGel, DISABLED_FromTheMainMenuToItsStar)
+TEST_F(BossGel, FromTheMainMenuToItsStar)
 {
     std::map<int, std::string> lines;   // test lines by frame
-    const int frame = test::gelFight(lines);
+    test::gelFight(lines);
     // Two blows resolved on the left part, none on the others; the ball just thrown at the right.
     lines[1602] = "shot " + path("cracked.png");
-    // The Gel gone, its star shown by the win zone it released; then a ball put 40 px below the
-    // star by the first aim at it, a frame later.
-    lines[frame - 301] = "shot " + path("star.png");
-    lines[frame - 299] = "shot " + path("aimed.png");
-    lines[frame + 300] = "exit";
+    // The last Anger dies some 60 frames before, up under the HUD's add-on slots; the Gel's star
+    // is released where it was. A free ball the Anger aims keep throwing takes it some 35 frames
+    // after this aim; before it, the star alone, then the ball put 40 px below it a frame later.
+    constexpr int kAim = 5048;
+    lines[kAim - 1] = "shot " + path("star.png");
+    lines[kAim] = "test aim star";
+    lines[kAim + 1] = "shot " + path("aimed.png");
+    lines[kAim + 300] = "exit";
     const std::string script = test::withHostPicture(test::toGelBoss() + test::scriptOf(lines), test::kGelOpens);
     const test::GameRun r = test::play(dir.path(), script);
     ASSERT_FALSE(r.signalled) << r.err;
@@ -65,6 +67,7 @@ TEST_F(BossGel, DISABLED_FromTheMainMenuToItsStar)
                       "boss 4 31", "boss 4 33", "boss 4 34", "boss 4 35", "boss 4 36", "enemy 0 killed", "end won…"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_LT(at.back(), 6000 + test::kHostPicture) << "won within 6000 frames of play";
+    EXPECT_GE(at.back(), kAim + test::kHostPicture) << "no free ball took the star before the aim";
     EXPECT_GE(countOf(all, "enemy 0 killed", at[11]), 2) << "the last two Angers";
     EXPECT_EQ(countOf(all, "boss 4 35"), 5) << "five tentacles torn off";
 
@@ -84,24 +87,32 @@ TEST_F(BossGel, DISABLED_FromTheMainMenuToItsStar)
     EXPECT_GT(left, right * 5 / 4) << left << " " << right;
     EXPECT_LT(centre, right / 2) << "the centre whole: its ridge alone " << centre;
 
-    // The goal star: none while the Gel lives; once it is gone the star stands below the bricks,
+    // The goal star: none while the Gel lives; once it is gone the star stands above the bricks
+    // where the last Anger was, its lower tips below the HUD's add-on slots that hide its middle,
     // and the ball aimed at the win zone's centre is found on it or just below it.
-    const test::Region play{0, 250, 600, 650};
-    EXPECT_EQ(shot.count(play, kStarGold, 30), 0) << "no star during the fight";
+    const test::Region top{110, 95, 490, 66}, belowSlots{110, 133, 490, 28};
+    EXPECT_EQ(shot.count(top, kStarGold, 30), 0) << "no star during the fight";
     const test::Shot won(test::readFile(path("star.png"))), aimed(test::readFile(path("aimed.png")));
     ASSERT_TRUE(won.valid());
     ASSERT_TRUE(aimed.valid());
-    const test::Region star = won.box(play, kStarGold, 30);
+    const test::Region star = won.box(top, kStarGold, 30);
     ASSERT_GT(star.w, 20) << "the star drawn";
     EXPECT_LT(star.w, 60);
-    EXPECT_GT(won.count(star, kStarGold, 30), star.w * star.h / 3) << "a filled star";
-    const test::Region ball = aimed.box({star.x - 40, star.y, star.w + 80, star.h + 80}, kBall, 12);
+    EXPECT_LT(star.h, 60);
+    EXPECT_GT(won.count(star, kStarGold, 30), star.w * star.h / 4) << "a filled star";
+    // Its two lower tips, side by side around its centre.
+    const test::Region tips = won.box(belowSlots, kStarGold, 30);
+    ASSERT_GT(tips.w, 12) << "the lower tips";
+    EXPECT_LT(tips.w, 40);
+    const test::Region ball = aimed.box({tips.x - 30, 97, tips.w + 60, 80}, kBall, 12);
     ASSERT_GT(ball.w, 4) << "the aimed ball";
-    const int dx = (ball.x + ball.w / 2) - (star.x + star.w / 2), dy = (ball.y + ball.h / 2) - (star.y + star.h / 2);
-    // Aimed at the zone's centre from below, it is there or on its way up to it.
+    const int dx = (ball.x + ball.w / 2) - (tips.x + tips.w / 2), dy = (ball.y + ball.h / 2) - (tips.y + tips.h);
+    // Aimed at the zone's centre from below, it is there (some 16 px above the tips) or on its
+    // way up to it.
     EXPECT_LE(std::abs(dx), 4);
-    EXPECT_GE(dy, -4);
-    EXPECT_LT(dy, 45);
+    EXPECT_GE(dy, -20);
+    EXPECT_LT(dy, 30);
+    EXPECT_LE(at.back(), kAim + 2 + test::kHostPicture) << "the aimed ball takes the star";
 }
 
 }  // namespace
