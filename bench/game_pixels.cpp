@@ -229,7 +229,7 @@ void attribute(int vertexCount, double ms)
             found = true;
             who = r.format == M3DX_FVF_XYZT ? "2D T" : r.format == M3DX_FVF_XYZDT ? "2D DT" : "2D D";
             texture = r.format == M3DX_FVF_XYZD ? nullptr : r.texture.get();
-            blend = r.blend;
+            blend = g_log.blend ? r.blend : 0;   // a run's opaque quads draw unblended
             quads = vertexCount / 6.0;
             area = quadsArea(at, stride, vertexCount / 6);
         }
