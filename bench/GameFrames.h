@@ -12,12 +12,15 @@
 
 #include "audio/KezMemory.h"
 #include "bench/SampleData.h"
+#include "engine/os/Timer.h"
 #include "engine/video/gl/CGLCallRecorder.h"
 #include "engine/video/gl/GLDispatch.h"
 #include "framework/CGame.h"
+#include "framework/EventHandler.h"
 #include "framework/ScriptAudio.h"
 #include "framework/ZyGame.h"
 #include "game/controller/CAIGame.h"
+#include "platform/Clock.h"
 
 namespace bench {
 
@@ -137,6 +140,21 @@ struct Runner {
         for (int i = 0; i < frames; ++i)
             frame();
     }
+    // Frames of play until ready(), at most `limit`; the questions a fresh save asks meanwhile
+    // are answered "no".
+    template <class Ready>
+    bool playUntil(int limit, Ready&& ready)
+    {
+        for (int i = 0; i < limit && !ready(); ++i) {
+            if (CAIGame::s_stateCurrent == STATE_INGAME) {
+                frame();
+            } else {
+                tap(410, 636);
+                idle(18);
+            }
+        }
+        return ready();
+    }
     // Taps every 20 frames until the state is reached (the loading waits for one).
     bool tapUntil(int state, int limit)
     {
@@ -148,6 +166,33 @@ struct Runner {
         return CAIGame::s_stateCurrent == state;
     }
 };
+
+// A whole-game child's way into a level: the run folder entered, the game booted to the main
+// menu, then level `index` of `location` loading in story mode as the level selection starts it;
+// `play(run)` goes on from there. False when the boot fails.
+template <class Play>
+bool AtStoryLevel(const std::filesystem::path& dir, int location, int index, Play&& play)
+{
+    if (!EnterFrameRun(dir) || !ZyGame::instance().init())
+        return false;
+    ZyGame& shell = ZyGame::instance();
+    EventHandler::instance().setListener(&shell);
+    if (!BootToMenu(shell, 2000, 0) || !CGame::GetGame())
+        return false;
+    Runner run{shell, CGame::GetGame()};
+    g_benchUs = platform::Clock::frameTimeMs() * 1000;
+    pravik::os::Timer::setTimeSource(benchClock);
+    run.idle(60);
+    CAIGame::_current_level = 13 * location + index;
+    CAIGame::_currentPlace = location;
+    CAIGame::_game_mode = 9;
+    CAIGame::InitLocation(location);
+    CAIGame::SetLoadingType(2);
+    CAIGame::s_loadingNextState = STATE_LEVEL_START;
+    CAIGame::SwitchState(STATE_LOADING);
+    play(run);
+    return true;
+}
 
 // kWarmUpFrames of one(i), then kFrames measured: main-thread CPU, draws, allocations.
 template <class Frame>

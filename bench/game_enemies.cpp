@@ -49,31 +49,11 @@
 
 namespace {
 
-// A whole-game child's way into a boss fight: the run folder entered, the game booted to the main
-// menu, then `location`'s boss level loading in story mode as the level selection starts it;
-// `fight(run)` plays on from there. False when the boot fails.
+// A whole-game child's way into a boss fight: `location`'s boss level in story mode.
 template <class Fight>
 bool atStoryBossLevel(const std::filesystem::path& dir, int location, Fight&& fight)
 {
-    if (!bench::EnterFrameRun(dir) || !ZyGame::instance().init())
-        return false;
-    ZyGame& shell = ZyGame::instance();
-    EventHandler::instance().setListener(&shell);
-    if (!bench::BootToMenu(shell, 2000, 0) || !CGame::GetGame())
-        return false;
-    bench::Runner run{shell, CGame::GetGame()};
-    bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-    pravik::os::Timer::setTimeSource(bench::benchClock);
-    run.idle(60);
-    CAIGame::_current_level = 13 * location + 12;
-    CAIGame::_currentPlace = location;
-    CAIGame::_game_mode = 9;
-    CAIGame::InitLocation(location);
-    CAIGame::SetLoadingType(2);
-    CAIGame::s_loadingNextState = STATE_LEVEL_START;
-    CAIGame::SwitchState(STATE_LOADING);
-    fight(run);
-    return true;
+    return bench::AtStoryLevel(dir, location, 12, fight);
 }
 
 constexpr int Enemies = 20, Balls = 30, TrailNodes = 9;
@@ -399,18 +379,11 @@ void vampireChild(const std::vector<std::string>& args, int out)
     SBossFrames r;
     atStoryBossLevel(dir, 6, [&](bench::Runner& run) {
         CAIEnemy* boss = nullptr;
-        if (run.tapUntil(STATE_INGAME, 3000)) {
-            // Through the intro; the first questions of a fresh save are answered "no".
-            for (int i = 0; i < 1500 && !(boss && boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
-                if (CAIGame::s_stateCurrent == STATE_INGAME) {
-                    run.frame();
-                } else {
-                    run.tap(410, 636);
-                    run.idle(18);
-                }
+        if (run.tapUntil(STATE_INGAME, 3000))
+            run.playUntil(1500, [&] {
                 boss = levelBoss();
-            }
-        }
+                return boss && boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE;
+            });
         if (boss && boss->GetKind() == CAIEnemy::KIND_VAMPIRE &&
             boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
             CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode

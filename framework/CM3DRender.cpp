@@ -6,11 +6,14 @@
 #include "framework/ScreenGeometry.h"
 
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/TexelOpacity.h"
 #include "engine/video/gl/GLDispatch.h"
 #include "engine/video/material/CMaterial.h"
 #include "engine/video/material/CMaterialRendererManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 using pravik::video::g_gl;
@@ -414,6 +417,82 @@ void CM3DRender::DrawQuads(int format, const unsigned char* storage, int count)
     }
 }
 
+namespace {
+
+// QUENDRAX_PLAIN_PAINT=1 draws every run as painted, every quad blended as its run is: the
+// reference the cuts below are compared against (they must give the same pixels).
+bool plainPaint()
+{
+    static const bool plain = [] {
+        const char* v = std::getenv("QUENDRAX_PLAIN_PAINT");
+        return v && *v && *v != '0';
+    }();
+    return plain;
+}
+
+// Quads smaller than this many pixels always draw as their run does: splitting a run for them
+// costs more draws than their blending costs.
+constexpr float kOpaqueQuadPixels = 8192.f;
+
+// The texels a quad's pixels sample along one axis: a, b the quad's edges on the screen, ta, tb
+// the texture coordinates there, size texels. False when no pixel centre lies between the edges.
+bool sampledTexels(float a, float b, float ta, float tb, int size, bool linear, int& lo, int& hi)
+{
+    if (b < a)
+        std::swap(a, b), std::swap(ta, tb);
+    const float first = std::ceil(a - 0.5f) + 0.5f, last = std::ceil(b - 0.5f) - 0.5f;
+    if (last < first)
+        return false;
+    const float per = (tb - ta) / (b - a);
+    const float t0 = (ta + (first - a) * per) * float(size), t1 = (ta + (last - a) * per) * float(size);
+    // A sample a hair from a texel edge may land either side of it.
+    lo = int(std::floor(std::min(t0, t1) - 1e-3f));
+    hi = int(std::floor(std::max(t0, t1) + 1e-3f));
+    if (linear)
+        --lo, ++hi;
+    return true;
+}
+
+// Whether a quad of a blended run draws the same pixels unblended: an upright rectangle of at
+// least kOpaqueQuadPixels whose colour keeps full alpha and whose pixels sample only texels
+// uploaded opaque.
+template <typename V>
+bool opaqueQuad(const V* q, ITexture* texture, bool linear)
+{
+    if constexpr (sizeof(V) == sizeof(M3DXVertex_XYZDT)) {
+        for (int k = 0; k < 4; ++k)
+            if (q[k].a != 255)
+                return false;
+    }
+    // Upright: two xs and two ys, u following x alone and v following y alone.
+    int right = -1, down = -1;
+    for (int k = 1; k < 4 && (right < 0 || down < 0); ++k) {
+        if (q[k].y == q[0].y && q[k].x != q[0].x)
+            right = k;
+        else if (q[k].x == q[0].x && q[k].y != q[0].y)
+            down = k;
+    }
+    if (right < 0 || down < 0)
+        return false;
+    const int far = 6 - right - down;
+    if (q[far].x != q[right].x || q[far].y != q[down].y || q[right].v != q[0].v || q[down].u != q[0].u ||
+        q[far].u != q[right].u || q[far].v != q[down].v)
+        return false;
+    if (std::fabs((q[right].x - q[0].x) * (q[down].y - q[0].y)) < kOpaqueQuadPixels)
+        return false;
+    int x0, x1, y0, y1;
+    const int w = texture->getWidth(), h = texture->getHeight();
+    if (!sampledTexels(q[0].x, q[right].x, q[0].u, q[right].u, w, linear, x0, x1) ||
+        !sampledTexels(q[0].y, q[down].y, q[0].v, q[down].v, h, linear, y0, y1))
+        return false;
+    if (linear) {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w - 1), y1 = std::min(y1, h - 1);
+    }
+    return pravik::video::TexelsOpaque(texture, x0, y0, x1 + 1, y1 + 1);
+}
+
+}  // namespace
+
 bool CM3DRender::BindLiveTexture(ITexture* texture)
 {
     // A texture the driver never uploaded has no GL name yet: the driver makes it once.
@@ -535,6 +614,39 @@ void CM3DRender::End2DRender()
     g_gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     g_gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
 
+    // A blended run's large quads that sample only opaque texels draw without blending, in
+    // their place in the run: the same pixels, without the target read back under them.
+    auto drawRun = [this](const _GroupInfo_TextureAlphaFVF& r, int& blend) {
+        ITexture* texture = r.texture.get();
+        if (r.blend != 1 || r.format == M3DX_FVF_XYZD || !texture || plainPaint()) {
+            DrawQuads(r.format, r.storage, r.count);
+            return;
+        }
+        const bool linear = texture->getMagFilter() == pravik::video::ETFT_LINEAR || ScreenGeometry_Mode() == RESOLUTION_MODE_3;
+        const std::size_t quadBytes = 4 * std::size_t(strideOf(r.format));
+        auto opaque = [&](int i) {
+            const unsigned char* q = r.storage + std::size_t(i) * quadBytes;
+            return r.format == M3DX_FVF_XYZT ? opaqueQuad(reinterpret_cast<const M3DXVertex_XYZT*>(q), texture, linear)
+                                              : opaqueQuad(reinterpret_cast<const M3DXVertex_XYZDT*>(q), texture, linear);
+        };
+        int start = 0;
+        bool was = false;
+        for (int i = 0; i <= r.count; ++i) {
+            const bool now = i < r.count && opaque(i);
+            if (i < r.count && now == was)
+                continue;
+            if (i > start) {
+                const int want = was ? 0 : 1;
+                if (want != blend) {
+                    SetBlend(want);
+                    blend = want;
+                }
+                DrawQuads(r.format, r.storage + std::size_t(start) * quadBytes, i - start);
+            }
+            start = i;
+            was = now;
+        }
+    };
     int format = -1, blend = -1;
     ITexture* texture = nullptr;
     bool first = true;
@@ -557,7 +669,7 @@ void CM3DRender::End2DRender()
                                      texture->getMagFilter() == pravik::video::ETFT_LINEAR ? GL_LINEAR : GL_NEAREST);
         }
         first = false;
-        DrawQuads(r.format, r.storage, r.count);
+        drawRun(r, blend);
     }
     RestoreState();
 }

@@ -6,6 +6,7 @@
 #include "framework/ScreenGeometry.h"
 
 #include "engine/video/ITexture.h"
+#include "engine/video/TexelOpacity.h"
 #include "engine/video/gl/GLDispatch.h"
 #include "engine/video/image/CImage.h"
 
@@ -231,6 +232,7 @@ void ViDuz::EnableSoftwareRender(const boost::intrusive_ptr<ITexture>& texture)
     }
     g_gl.glEnable(GL_TEXTURE_2D);
     g_gl.glBindTexture(GL_TEXTURE_2D, name);
+    pravik::video::ForgetTexelOpacity(buffer);   // uploaded here, past the driver
     if (const void* pixels = buffer->lock()) {
         g_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, buffer->getWidth(), buffer->getHeight(), 0, GL_RGBA,
                           GL_UNSIGNED_SHORT_4_4_4_4, pixels);

@@ -4,6 +4,7 @@
 
 #include "engine/io/IAttributes.h"
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/TexelOpacity.h"
 #include "engine/video/image/pixel_format.h"
 
 #include <cstring>
@@ -61,6 +62,7 @@ ITexture::ITexture(const char* name, IVideoDriver* driver, const STextureDesc& d
 
 ITexture::~ITexture()
 {
+    ForgetTexelOpacity(this);
     setData(nullptr, true, false);
     m_proxy.reset();
     delete[] m_levels;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/os/Printer.h"
+#include "engine/video/TexelOpacity.h"
 #include "engine/video/gl/COpenGLESDriver_resources.h"
 #include "engine/video/image/pixel_format.h"
 
@@ -463,6 +464,12 @@ bool COpenGLESDriver::CTexture::updateData(bool create)
                 const GLsizei w = std::max(m_width >> level, 1), h = std::max(m_height >> level, 1);
                 const GLenum target = getType() == ETT_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X_OES + face
                                                                 : getGLTarget();
+                if (face == 0 && level == 0 && getType() == ETT_2D) {
+                    if (compressed)
+                        ForgetTexelOpacity(this);
+                    else
+                        NoteTexelOpacity(this, f, src, getPitch(0), w, h);
+                }
                 if (compressed) {
                     const GLsizei bytes = GLsizei(pixel_format::computeSizeInBytes(f, unsigned(w), unsigned(h)));
                     if (create)
@@ -480,6 +487,7 @@ bool COpenGLESDriver::CTexture::updateData(bool create)
     std::memset(getDirtyLevelBits(), 0, getDirtyLevelWordCount() * sizeof(unsigned));
     m_dirtyFlags &= ~(ETDF_DATA | ETDF_MIPMAPS);
     if (failed) {
+        ForgetTexelOpacity(this);
         m_stateFlags |= ETSF_DRIVER_FAILED;
         os::Printer::log("texture upload refused by GL", getName().c_str(), ELL_ERROR);
         return false;
@@ -801,6 +809,7 @@ void COpenGLESDriver::CRenderTarget::compile(GLenum point, const SAttachment& a)
             m_gl->setTexture(m_gl->getTextureUnitCount() - 1, texture, texture->getType());
         const GLenum target = texture->getType() == ETT_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X_OES + a.face
                                                                  : texture->getGLTarget();
+        ForgetTexelOpacity(texture);   // GL draws into it from now on
         g_gl.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, point, target, texture->getGLName(), a.level);
     }
 }
@@ -839,6 +848,7 @@ bool COpenGLESDriver::CRenderTarget::unbind()
         auto* texture = static_cast<CTexture*>(m_color[i].object);
         m_gl->setTexture(m_gl->getTextureUnitCount() - 1, texture, texture->getType());
         m_gl->setActiveTexture(m_gl->getTextureUnitCount() - 1);
+        ForgetTexelOpacity(texture);
         g_gl.glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, texture->getWidth(), texture->getHeight(), 0);
         break;
     }

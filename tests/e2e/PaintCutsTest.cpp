@@ -1,0 +1,146 @@
+// The painter's cuts against the plain paint, on the sample data, headless: the same scripts run
+// twice, once with QUENDRAX_PLAIN_PAINT=1 (every run drawn blended as painted) and once as the
+// game runs, and their shots of the main menu, the options hub, the world map, the densest story
+// level (location 3, level 11) under autoplay and the Vampire's level must hold the same pixels.
+// A cut that changes what the screen shows fails here.
+
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/e2e/ScriptTrace.h"
+#include "tools/formats/SaveFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+// A run folder: the sample data and the save of a player with location 0 open, the pop-ups off.
+void prepare(const fs::path& dir)
+{
+    fs::create_directories(dir);
+    test::copySampleApp(dir);
+    if (testing::Test::HasFatalFailure())
+        return;
+    formats::save::Fields f;
+    f.locations[0] = 1;
+    f.popupsOff = 1;
+    fs::create_directories(dir / "data");
+    ASSERT_TRUE(formats::save::WriteFile((dir / "data/wzt5.sav").string(), formats::save::Record(f)));
+}
+
+std::string shotAt(int frame, const fs::path& dir, const char* name)
+{
+    return std::to_string(frame) + " shot " + (dir / name).string() + "\n";
+}
+
+// Level `location` `index` started as the level selection starts it, taps through the loading
+// and the start panel (and "no" to the tilt question), then god mode and autoplay; shot at `shot`.
+std::string levelScript(const fs::path& dir, const char* start, int shot)
+{
+    std::ostringstream s;
+    s << kBoot << "420 test start " << start << "\n";
+    for (int frame = 440; frame < 820; frame += 20)
+        s << test::tap(frame, {300, 512});
+    s << test::tap(530, {410, 636});   // "No" to the tilt question of a first level
+    s << "830 test god on\n831 test autoplay on\n" << shotAt(shot, dir, "level.png") << shot + 1 << " exit\n";
+    return test::inFrameOrder(s.str());
+}
+
+struct SPair {
+    std::string plainTrace, cutTrace;
+};
+
+// Runs `script(dir)` in a plain-paint folder and a cut folder side by side.
+template <class Script>
+SPair runBoth(const fs::path& root, Script&& script)
+{
+    const fs::path plain = root / "plain", cut = root / "cut";
+    prepare(plain);
+    prepare(cut);
+    if (testing::Test::HasFatalFailure())
+        return {};
+    auto a = std::async(std::launch::async, [&] { return test::play(plain, script(plain), "QUENDRAX_PLAIN_PAINT=1"); });
+    const test::GameRun b = test::play(cut, script(cut));
+    const test::GameRun r = a.get();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(b.status, 0) << b.err;
+    return {r.trace, b.trace};
+}
+
+// Pixels of two shots whose channels differ by more than `tolerance`; -1 when either is missing.
+int differing(const fs::path& a, const fs::path& b, int tolerance = 2)
+{
+    const test::Shot x(test::readFile(a.string())), y(test::readFile(b.string()));
+    if (!x.valid() || !y.valid())
+        return -1;
+    int n = 0;
+    for (int j = 0; j < 1024; ++j)
+        for (int i = 0; i < 600; ++i) {
+            const test::Rgb p = x.at(i, j), q = y.at(i, j);
+            n += std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance;
+        }
+    return n;
+}
+
+void expectSameShots(const fs::path& root, const std::vector<const char*>& names)
+{
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const test::Shot shot(test::readFile((root / "cut" / name).string()));
+        ASSERT_TRUE(shot.valid());
+        EXPECT_GT(shot.light({0, 0, 600, 1024}) + shot.count({0, 0, 600, 1024}, {0, 0, 0}, 250), 0);
+        // The menu's glows differ by a few dozen pixels from one run to the next, cut or not.
+        const int n = differing(root / "plain" / name, root / "cut" / name);
+        EXPECT_GE(n, 0);
+        EXPECT_LE(n, 100);
+    }
+}
+
+TEST(E2EPaintCuts, FrontEndShotsMatchThePlainPaint)
+{
+    test::TempDir tmp;
+    const SPair t = runBoth(tmp.path(), [](const fs::path& dir) {
+        std::ostringstream s;
+        s << kBoot << shotAt(410, dir, "menu.png") << test::tap(420, {158, 968}) << shotAt(540, dir, "hub.png")
+          << test::tap(560, {552, 956}) << test::tap(700, {144, 666}) << shotAt(840, dir, "map.png") << "841 exit\n";
+        return s.str();
+    });
+    ASSERT_FALSE(HasFailure());
+    for (const std::string& trace : {t.plainTrace, t.cutTrace}) {
+        EXPECT_NE(trace.find("state 26 36"), std::string::npos) << trace;   // the options hub
+        EXPECT_EQ(trace, t.plainTrace);
+    }
+    expectSameShots(tmp.path(), {"menu.png", "hub.png", "map.png"});
+}
+
+TEST(E2EPaintCuts, DensestLevelShotMatchesThePlainPaint)
+{
+    test::TempDir tmp;
+    const SPair t = runBoth(tmp.path(), [](const fs::path& dir) { return levelScript(dir, "9 3 11", 1100); });
+    ASSERT_FALSE(HasFailure());
+    EXPECT_NE(t.cutTrace.find("level 9 3 11"), std::string::npos) << t.cutTrace;
+    EXPECT_EQ(t.cutTrace, t.plainTrace);
+    expectSameShots(tmp.path(), {"level.png"});
+}
+
+TEST(E2EPaintCuts, VampireLevelShotMatchesThePlainPaint)
+{
+    test::TempDir tmp;
+    const SPair t = runBoth(tmp.path(), [](const fs::path& dir) { return levelScript(dir, "9 6 12", 1500); });
+    ASSERT_FALSE(HasFailure());
+    EXPECT_NE(t.cutTrace.find("level 9 6 12"), std::string::npos) << t.cutTrace;
+    EXPECT_EQ(t.cutTrace, t.plainTrace);
+    expectSameShots(tmp.path(), {"level.png"});
+}
+
+}  // namespace
