@@ -178,13 +178,14 @@ void CAIEnemy::LoadEnemySprites(bool openPack)
         ViDuz::Pack_Close();
 }
 
+// Every slot any kind loads, the Gel's, the Escaping's and the joined brothers' with the others:
+// a slot left out keeps its texture for the rest of the run.
 void CAIEnemy::ReleaseEnemySprites()
 {
-    // Anger, Eater, Snake, (the gel family, the Escaping and the Lockon with their bosses),
-    // Thrower, Vampire.
-    static constexpr int kSlots[] = {77, 85, 78, 80, 84, 85, 82, 89, 87, 88, 90, 91};
-    for (int slot : kSlots)
-        CAIGame::UnloadSprite(slot);
+    for (int kind = 0; kind < KIND_COUNT; ++kind)
+        for (int slot : EnemyKind(kind).spriteSlots)
+            if (slot >= 0)
+                CAIGame::UnloadSprite(slot);
 }
 
 // ---- Music tempo

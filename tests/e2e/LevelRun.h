@@ -190,6 +190,16 @@ inline void bootWithPopupsOff(const std::filesystem::path& dir, const char* boot
     std::ofstream(save, std::ios::binary) << bytes;
 }
 
+// The shipped sample data under `dir` and the save of one boot on it, as bootWithPopupsOff
+// leaves it. Fails the calling test (check HasFatalFailure) when the data or the boot fail.
+inline void prepareSampleRun(const std::filesystem::path& dir, const char* boot)
+{
+    copySampleApp(dir);
+    if (testing::Test::HasFatalFailure())
+        return;
+    bootWithPopupsOff(dir, boot);
+}
+
 // Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
 inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)
 {

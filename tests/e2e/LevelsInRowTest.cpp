@@ -1,7 +1,7 @@
 // Levels one after another in one run, on the shipped sample data: a level must find nothing of
 // the one before it. Story level 0 is played after a two-racket pong level left through the pause
-// menu, after a story level left for the world map, and after a restart; its trace from its start
-// and its shots must be those of the same level entered fresh. A long run enters and leaves thirty
+// menu, after a story level left for the world map, after a restart and after a game over; its
+// trace from its start and its shots must be those of the same level entered fresh. A long run enters and leaves thirty
 // levels and reports the resident memory it ends with.
 
 #include "game/controller/SaveRecord.h"
@@ -39,37 +39,10 @@ constexpr int kFreshStart = 420;
 constexpr int inStep(int frame) { return frame + (64 - (frame - kFreshStart) % 64) % 64; }
 
 // The sample data and the save of an earlier boot, with the pop-ups and the tilt off.
-void prepare(const fs::path& dir)
-{
-    test::copySampleApp(dir);
-    if (testing::Test::HasFatalFailure())
-        return;
-    const test::GameRun first = test::play(dir, std::string(kBoot) + "300 exit\n");
-    ASSERT_EQ(first.status, 0) << first.err;
-    const fs::path save = dir / "data/wzt5.sav";
-    std::string bytes = test::readFile(save.string());
-    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-    bytes[save_offset::kPopupsOff] = 1;
-    bytes[save_offset::kTilt] = 0;
-    std::ofstream(save, std::ios::binary) << bytes;
-}
+void prepare(const fs::path& dir) { test::prepareSampleRun(dir, kBoot); }
 
-struct Event {
-    int frame;
-    std::string words;
-};
-
-std::vector<Event> events(const std::string& trace)
-{
-    std::vector<Event> out;
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t space = line.find(' ');
-        if (space != std::string::npos && line.find(" pointer ") == std::string::npos)
-            out.push_back({std::stoi(line.substr(0, space)), line.substr(space + 1)});
-    }
-    return out;
-}
+using test::Event;
+using test::events;
 
 // The trace from the last "level" line on, each frame counted from that line's, up to `frames`
 // frames; the test lines left out (they are the script's, not the game's).
@@ -78,13 +51,13 @@ std::vector<std::string> fromLastLevel(const std::string& trace, int frames)
     const std::vector<Event> all = events(trace);
     size_t start = all.size();
     for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].words.rfind("level ", 0) == 0)
+        if (all[i].what.rfind("level ", 0) == 0)
             start = i;
     std::vector<std::string> out;
     for (size_t i = start; i < all.size(); ++i) {
         const int at = all[i].frame - all[start].frame;
-        if (at <= frames && all[i].words.rfind("test ", 0) != 0)
-            out.push_back(std::to_string(at) + " " + all[i].words);
+        if (at <= frames && all[i].what.rfind("test ", 0) != 0)
+            out.push_back(std::to_string(at) + " " + all[i].what);
     }
     return out;
 }
@@ -93,7 +66,7 @@ int lastLevelFrame(const std::string& trace)
 {
     int frame = -1;
     for (const Event& e : events(trace))
-        if (e.words.rfind("level ", 0) == 0)
+        if (e.what.rfind("level ", 0) == 0)
             frame = e.frame;
     return frame;
 }
@@ -122,11 +95,7 @@ int bottom(const char* shot) { return std::string(shot) == "-1.png" ? 896 : 1024
 void storyLevelZero(Script& s, int frame, const fs::path& dir, const std::string& tag)
 {
     s.line(frame, "test start 9 0 0");
-    std::istringstream taps(test::throughLevelStart(frame + 80));
-    for (std::string line; std::getline(taps, line);) {
-        const int at = std::atoi(line.c_str());
-        s.line(at, line.substr(line.find(' ') + 1));
-    }
+    s.script(test::throughLevelStart(frame + 80));
     const int play = frame + 80 + test::kToPlay;
     s.line(play + kFirstShot, "shot " + (dir / (tag + "-1.png")).string());
     s.line(play + kSecondShot, "shot " + (dir / (tag + "-2.png")).string());
@@ -155,10 +124,16 @@ protected:
         ASSERT_GE(lastLevelFrame(run.trace), 0) << run.trace;
         const int span = test::kToPlay - 80 + kSecondShot;
         EXPECT_EQ(fromLastLevel(run.trace, span), fromLastLevel(fresh.trace, span));
+        expectShotsAsFresh(tag);
+    }
+
+    // Only the shots: a reload by the level's own restart steps traces other loading steps.
+    void expectShotsAsFresh(const std::string& tag)
+    {
         for (const char* n : {"-1.png", "-2.png"}) {
             const test::Shot a(test::readFile(shot("fresh" + std::string(n))));
             const test::Shot b(test::readFile(shot(tag + n)));
-            ASSERT_TRUE(a.valid() && b.valid()) << n;
+            ASSERT_TRUE(a.valid() && b.valid()) << tag << n;
             EXPECT_EQ(differingCells(a, b, top(n), bottom(n)), "") << tag << n;
         }
     }
@@ -176,9 +151,7 @@ TEST_F(LevelsInRow, AStoryLevelAfterAPongLevelIsTheLevelPlayedFresh)
         return;
     Script s;
     s.line(420, "test start 5 0 0");
-    std::istringstream taps(test::throughLevelStart(500));
-    for (std::string line; std::getline(taps, line);)
-        s.line(std::atoi(line.c_str()), line.substr(line.find(' ') + 1));
+    s.script(test::throughLevelStart(500));
     const int pong = 500 + test::kToPlay;
     s.tap(pong + 10, 300, 512);   // serve
     s.line(pong + 60, "shot " + shot("pong.png"));
@@ -190,8 +163,8 @@ TEST_F(LevelsInRow, AStoryLevelAfterAPongLevelIsTheLevelPlayedFresh)
     const std::vector<Event> all = events(run.trace);
     bool pongPlayed = false, unloaded = false;
     for (const Event& e : all) {
-        pongPlayed |= e.words == "level 5 0 0";
-        unloaded |= pongPlayed && e.words.rfind("load 5 39", 0) == 0;
+        pongPlayed |= e.what == "level 5 0 0";
+        unloaded |= pongPlayed && e.what.rfind("load 5 39", 0) == 0;
     }
     EXPECT_TRUE(pongPlayed && unloaded) << run.trace;
     expectAsFresh(run, "after-pong");
@@ -216,9 +189,7 @@ TEST_F(LevelsInRow, AStoryLevelAfterTheWorldMapAndAfterARestartIsTheLevelPlayedF
             // A restart reloads the level with the restart's own steps; its host speaks again.
             s.tap(play + kSecondShot + 160, 300, kStoryRestart).tap(play + kSecondShot + 220, kYes);
             const int loadingTap = inStep(play + kSecondShot + 300 - 80) + 80;
-            std::istringstream taps(test::throughLevelStart(loadingTap));
-            for (std::string line; std::getline(taps, line);)
-                s.line(std::atoi(line.c_str()), line.substr(line.find(' ') + 1));
+            s.script(test::throughLevelStart(loadingTap));
             const int again = loadingTap + test::kToPlay;
             s.line(again + kFirstShot, "shot " + shot("restart-1.png"));
             s.line(again + kSecondShot, "shot " + shot("restart-2.png"));
@@ -234,15 +205,66 @@ TEST_F(LevelsInRow, AStoryLevelAfterTheWorldMapAndAfterARestartIsTheLevelPlayedF
         if (restart) {
             ASSERT_EQ(run.status, 0) << run.err;
             EXPECT_NE(run.trace.find(" load 7 41"), std::string::npos) << run.trace;
-            for (const char* n : {"-1.png", "-2.png"}) {
-                const test::Shot a(test::readFile(shot("fresh" + std::string(n))));
-                const test::Shot b(test::readFile(shot("restart" + std::string(n))));
-                ASSERT_TRUE(a.valid() && b.valid()) << n;
-                EXPECT_EQ(differingCells(a, b, top(n), bottom(n)), "") << "restart" << n;
-            }
+            expectShotsAsFresh("restart");
         } else {
             EXPECT_NE(run.trace.find(" load 5 39"), std::string::npos) << run.trace;
             expectAsFresh(run, "world-map");
+        }
+    }
+}
+
+// Story level 0 lost: the racket stands aside while the ball falls, four times, until no life is
+// left; the host speaks, then the game-over question. Its "no" goes to the main menu, from which
+// the level is entered again; its "yes" plays the level again at once. Either way the level that
+// follows is the fresh one, its hearts full again.
+TEST_F(LevelsInRow, AStoryLevelAfterAGameOverIsTheLevelPlayedFresh)
+{
+    playFresh();
+    if (HasFatalFailure())
+        return;
+    constexpr std::pair<int, int> kNo{410, 636};
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "retry" : "main menu");
+        Script s;
+        storyLevelZero(s, kFreshStart, dir.path(), "first");
+        const int play = kFreshStart + 80 + test::kToPlay;
+        for (int life = 0; life < 4; ++life) {
+            const int serve = play + 10 + 400 * life;
+            s.tap(serve, 300, 512);
+            s.script(test::slide(serve + 10, 300, 860, -20, 0, 14));   // to the left edge, and left there
+        }
+        const int lost = play + 10 + 400 * 4;
+        s.tapThrough(lost, lost + 120);   // through the host's word on it
+        const int answer = lost + 250;
+        const std::string tag = retry ? "retry" : "game-over";
+        int next = 0;
+        if (retry) {
+            s.tap(answer, kYes);
+            const int loadingTap = inStep(answer) + 80;
+            s.script(test::throughLevelStart(loadingTap));
+            const int again = loadingTap + test::kToPlay;
+            s.line(again + kFirstShot, "shot " + shot(tag + "-1.png"));
+            s.line(again + kSecondShot, "shot " + shot(tag + "-2.png"));
+            next = again + kSecondShot + 10;
+        } else {
+            s.tap(answer, kNo);
+            const int again = inStep(answer + 200);
+            storyLevelZero(s, again, dir.path(), tag);
+            next = again + 80 + test::kToPlay + kSecondShot + 10;
+        }
+        s.line(next, "exit");
+        const test::GameRun run = test::play(dir.path(), std::string(kBoot) + s.str());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<Event> all = events(run.trace);
+        const std::vector<int> over = test::inOrder(all, {"life -1", "end lost…", "state 13 31"});
+        ASSERT_EQ(over.size(), 3u) << run.trace;
+        EXPECT_LT(over[2], answer) << "the question is up when it is answered";
+        if (retry) {
+            EXPECT_NE(run.trace.find(" load 7 41"), std::string::npos) << run.trace;
+            expectShotsAsFresh(tag);
+        } else {
+            EXPECT_NE(run.trace.find(" load 5 39"), std::string::npos) << run.trace;
+            expectAsFresh(run, tag);
         }
     }
 }
@@ -272,10 +294,10 @@ TEST(LevelsInRowSlow, LevelsEnteredAgainAndAgainLeaveTheMemoryFlat)
     std::vector<long> kb;
     int levels = 0, worldMaps = 0;
     for (const Event& e : events(run.trace)) {
-        if (e.words.rfind("memory ", 0) == 0 && e.frame > kFirst)
-            kb.push_back(std::atol(e.words.c_str() + 7));
-        levels += e.words.rfind("level 9 0 ", 0) == 0;
-        worldMaps += e.words == "state 3 20";
+        if (e.what.rfind("memory ", 0) == 0 && e.frame > kFirst)
+            kb.push_back(std::atol(e.what.c_str() + 7));
+        levels += e.what.rfind("level 9 0 ", 0) == 0;
+        worldMaps += e.what == "state 3 20";
     }
     EXPECT_EQ(levels, kLevels);
     EXPECT_EQ(worldMaps, kLevels) << "every level was left for the world map";

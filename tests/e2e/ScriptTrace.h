@@ -200,6 +200,15 @@ public:
         return line(frame + 1, "release 1 " + xy);
     }
     ScriptLines& tap(int frame, int x, int y) { return tap(frame, {x, y}); }
+    // The lines of a script's text ("FRAME WORDS" a line), as throughLevelStart writes them.
+    ScriptLines& script(const std::string& text)
+    {
+        std::istringstream lines(text);
+        for (std::string l; std::getline(lines, l);)
+            if (const size_t space = l.find(' '); space != std::string::npos)
+                line(std::atoi(l.c_str()), l.substr(space + 1));
+        return *this;
+    }
     // A finger held at `at` for `frames` frames: the racket follows it.
     ScriptLines& hold(int frame, std::pair<int, int> at, int frames)
     {

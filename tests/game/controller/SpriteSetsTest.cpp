@@ -2,6 +2,7 @@
 // their request masks or the location's picture, and the GUI slots follow the loaded layout
 // layers under the configuration of layer 37.
 #include "framework/ViDuz.h"
+#include "game/enemies/CAIEnemy.h"
 #include "tests/framework/DataDir.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/formats/LayoutLayerWriter.h"
@@ -112,6 +113,20 @@ TEST_F(SpriteSets, LocationAndInLevelSetsComeAndGo)
     // Step 49's other sprite and the goal star of step 46 stay; its number pictures go.
     EXPECT_EQ(occupied(0, 115), (std::vector<int>{13, 39}));
     EXPECT_EQ(CAIGame::m_bHadReleaseInLoading[0], 1);
+}
+
+// Every kind's sprites, the Gel's, the Escaping's and the joined brothers' among them, leave with
+// the level: a slot left loaded would hold its texture for the rest of the run.
+TEST_F(SpriteSets, TheLevelsEnemySpritesAllLeaveWithIt)
+{
+    CAIEnemy::ResetEnemyDataRequests();
+    for (int kind = 0; kind < CAIEnemy::KIND_COUNT; ++kind)
+        CAIEnemy::RequestEnemyData(kind);
+    CAIEnemy::LoadEnemySprites(true);
+    EXPECT_EQ(occupied(77, 91), (std::vector<int>{77, 78, 79, 80, 82, 83, 84, 86, 87, 88, 89, 90, 91}));
+    CAIGame::ClearLevelSpecificSprites();
+    EXPECT_EQ(occupied(0, 115), std::vector<int>{});
+    CAIEnemy::ResetEnemyDataRequests();
 }
 
 // Step 21's palette change drops slot 16 whatever it is asked for; the next user loads it anew.
