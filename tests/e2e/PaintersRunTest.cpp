@@ -46,9 +46,12 @@ const char* kDeadZone = "rec 39 id=1 x=24 y=24 f7=120 f9=48 f11=0 f13=1\n";
 const char* kWinZone = "rec 40 id=1 x=24 y=24 f7=120 f9=48 f11=1\n";
 
 // Frames from the start of play: a shot in the intro once its bars are out, the tap on the skip
-// button (key 8), the launch. The ball reaches the top some 150 frames after the launch.
+// button (key 8), the launch. The ball reaches the top some 150 frames after the launch. The
+// racket comes back a few frames after the loss in a flash that lights the channel for most of
+// a second; the next ball then slides along the racket, a pixel a frame from its middle to one
+// end and back, and crosses the middle again some 100 frames after it came.
 constexpr int kIntroShot = test::kStoryPlay + 40, kSkip = test::kStoryPlay + 60, kLaunch = test::kStoryPlay + 100;
-constexpr int kInFlight = kLaunch + 100, kAfterLoss = kLaunch + 190;
+constexpr int kInFlight = kLaunch + 100, kAfterLoss = kLaunch + 190, kHeld = kAfterLoss + 70;
 
 // Once the intro is over the narrow level stands 22 px in and 177 px down the screen.
 constexpr int kLevelX = 22, kLevelY = 177;
@@ -93,19 +96,19 @@ int hearts(const test::Shot& s)
     return n;
 }
 
-// Disabled: the held ball's glow no longer probes cream where the channel was dark; whether the
-// launch tap now drags the racket onto the wall or the glow changed is not yet known.
-TEST(E2EPaintersRun, DISABLED_TheIntroShowsBarsAndSkipAndTheDeadZoneTakesTheBall)
+TEST(E2EPaintersRun, TheIntroShowsBarsAndSkipAndTheDeadZoneTakesTheBall)
 {
     test::TempDir dir;
     test::prepareLevelRun(dir.path(), 2, channelLevel(kDeadZone), kBoot);
     if (HasFatalFailure())
         return;
-    const std::string intro = dir.file("intro.png"), flight = dir.file("flight.png"), lost = dir.file("lost.png");
-    const test::GameRun r = test::play(
-        dir.path(),
-        script({{kIntroShot, "shot " + intro}, {kInFlight, "shot " + flight}, {kAfterLoss, "shot " + lost}},
-               kAfterLoss + 1));
+    const std::string intro = dir.file("intro.png"), flight = dir.file("flight.png"), lost = dir.file("lost.png"),
+                      held = dir.file("held.png");
+    const test::GameRun r = test::play(dir.path(), script({{kIntroShot, "shot " + intro},
+                                                           {kInFlight, "shot " + flight},
+                                                           {kAfterLoss, "shot " + lost},
+                                                           {kHeld, "shot " + held}},
+                                                          kHeld + 1));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<test::Event> e = test::events(r.trace);
@@ -155,16 +158,20 @@ TEST(E2EPaintersRun, DISABLED_TheIntroShowsBarsAndSkipAndTheDeadZoneTakesTheBall
     EXPECT_EQ(c.count({left, edge + 4, 120, 600}, water), 0) << "the channel below the zone";
     EXPECT_EQ(c.count({kLevelX, edge - 30, 24, 30}, water), 0) << "the wall beside the zone";
 
-    // The next ball waits on the racket; its glow lights the channel 30 px either side with the
-    // normal ball's cream, and has faded out 80 px above it.
-    const test::Region ball = c.box({left, 820, 120, 86}, {250, 246, 234}, 12);
+    // The next ball waits on the racket, once the racket's flash has faded; its glow lights the
+    // channel 30 px either side with the normal ball's cream, and has faded out 80 px above it.
+    const test::Shot d(test::readFile(held));
+    ASSERT_TRUE(d.valid());
+    const test::Region ball = d.box({left, 820, 120, 86}, {250, 246, 234}, 12);
     ASSERT_GE(ball.w, 8) << "the held ball";
     const int bx = ball.x + ball.w / 2, by = ball.y + ball.w / 2;
-    const test::Rgb channel = c.mean({bx - 2, by - 80, 4, 4});
+    ASSERT_GE(bx - 32, left) << "the ball near the left wall";
+    ASSERT_LE(bx + 32, left + 120) << "the ball near the right wall";
+    const test::Rgb channel = d.mean({bx - 2, by - 80, 4, 4});
     EXPECT_LT(channel.r + channel.g + channel.b, 150);
     for (int dx : {-30, 30}) {
         SCOPED_TRACE(dx);
-        const test::Rgb p = c.mean({bx + dx - 2, by - 2, 4, 4});
+        const test::Rgb p = d.mean({bx + dx - 2, by - 2, 4, 4});
         const int dr = p.r - channel.r, dg = p.g - channel.g, db = p.b - channel.b;
         EXPECT_GT(std::min({dr, dg, db}), 25) << "lit";
         EXPECT_GE(dr, db) << "cream";
