@@ -155,9 +155,7 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
 // while outside them the starlight's gravity pulls every ball down. A ball thrown straight up into
 // the lowest zone so gains pace on its way up the trail to the boss: two shots two frames apart as
 // it leaves the lowest zone, two more as it reaches the top one.
-// Disabled: the thrown ball carries the trail of where it was, which the ball scan takes for the
-// ball since the racket follows it up the climb; the throw waits to be retimed.
-TEST_F(BossEscaping, DISABLED_TheStarlightTrailPullsABallUpToTheBoss)
+TEST_F(BossEscaping, TheStarlightTrailPullsABallUpToTheBoss)
 {
     constexpr int kThrow = kT + 4240;   // the boss in its starlight phase since some 100 frames
     const int frames[4] = {kThrow + 1, kThrow + 3, kThrow + 26, kThrow + 28};
@@ -178,19 +176,21 @@ TEST_F(BossEscaping, DISABLED_TheStarlightTrailPullsABallUpToTheBoss)
 
     // The ball's light in each shot, under the boss's hit flashes and clear of the bricks at the
     // sides: the first run of rows as wide as a ball (its trail is thinner), its box over them,
-    // and its centre row weighted by the light of each row (sub-pixel).
+    // and its centre row weighted by the light of each row (sub-pixel). Just after the throw the
+    // ball still trails a line from where it was, across the view: the rows are counted in the
+    // ball's column alone, found in the last shot, where only its own rising trail hangs below it.
     constexpr test::Region kUnderBoss{150, 265, 300, 475};
     constexpr test::Rgb kLight{255, 255, 255};
-    constexpr int kBallRow = 7;
-    std::vector<test::Region> ball;
-    std::vector<double> centre;
-    for (const std::string& path : paths) {
-        const test::Shot shot(test::readFile(path));
-        ASSERT_TRUE(shot.valid()) << path;
+    constexpr int kBallRow = 7, kColumn = 40;
+    struct Found {
+        test::Region box;
+        double centre;
+    };
+    const auto find = [&](const test::Shot& shot, test::Region in, Found& out) {
         double sum = 0;
         int n = 0, top = -1, bottom = -1;
-        for (int y = kUnderBoss.y; y < kUnderBoss.y + kUnderBoss.h; ++y) {
-            const int row = shot.count({kUnderBoss.x, y, kUnderBoss.w, 1}, kLight, 60);
+        for (int y = in.y; y < in.y + in.h; ++y) {
+            const int row = shot.count({in.x, y, in.w, 1}, kLight, 60);
             if (row < kBallRow) {
                 if (top >= 0)
                     break;   // the rising ball is the first wide run; what lies below is its trail
@@ -199,12 +199,30 @@ TEST_F(BossEscaping, DISABLED_TheStarlightTrailPullsABallUpToTheBoss)
             top = top < 0 ? y : top, bottom = y;
             sum += row * (y + 0.5), n += row;
         }
-        ASSERT_GT(n, 0) << path;
-        ball.push_back(shot.box({kUnderBoss.x, top, kUnderBoss.w, bottom - top + 1}, kLight, 60));
-        ASSERT_GT(ball.back().w, 4) << path;
-        ASSERT_LT(ball.back().w, 40) << path;
-        ASSERT_LT(bottom - top, 40) << path;
-        centre.push_back(sum / n);
+        ASSERT_GT(n, 0);
+        out.box = shot.box({in.x, top, in.w, bottom - top + 1}, kLight, 60);
+        out.centre = sum / n;
+        ASSERT_GT(out.box.w, 4);
+        ASSERT_LT(out.box.w, 40);
+        ASSERT_LT(bottom - top, 40);
+    };
+    std::vector<test::Shot> shots;
+    for (const std::string& path : paths) {
+        shots.emplace_back(test::readFile(path));
+        ASSERT_TRUE(shots.back().valid()) << path;
+    }
+    Found last;
+    find(shots[3], kUnderBoss, last);
+    ASSERT_FALSE(HasFatalFailure()) << paths[3];
+    const test::Region column{last.box.x + last.box.w / 2 - kColumn / 2, kUnderBoss.y, kColumn, kUnderBoss.h};
+    std::vector<test::Region> ball;
+    std::vector<double> centre;
+    for (size_t k = 0; k < shots.size(); ++k) {
+        Found f;
+        find(shots[k], column, f);
+        ASSERT_FALSE(HasFatalFailure()) << paths[k];
+        ball.push_back(f.box);
+        centre.push_back(f.centre);
     }
     const double early = centre[0] - centre[1], late = centre[2] - centre[3];
     EXPECT_GT(early, 10) << "rising " << early << " px in two frames";

@@ -90,11 +90,11 @@ void escaping(Lines& s, int play)
     s.line(play + 58, "test follow boss");
     for (int at = 658; at < 758; at += 25)
         s.line(play + at, "test aim enemy boss clear");
-    s.line(play + 758, "test follow off");
+    s.line(play + 758, "test follow ball");   // under the ball through the chase and the nap
     s.line(play + 2008, "test follow boss");
-    for (int at = 2058; at <= 3058; at += 40)
+    for (int at = 2058; at <= 3758; at += 40)
         s.line(play + at, "test aim enemy boss clear");
-    s.line(play + 3758, "test aim star");
+    s.line(play + 4508, "test aim star");   // unless a free ball took it as the boss died
 }
 
 void brothers(Lines& s, int play)
@@ -127,12 +127,15 @@ struct Boss {
     const char* level;   // the `level 7 L N` line's L N
     int kind, beaten;    // its kind and the phase it is last in before its star is taken
     void (*fight)(Lines&, int play);
-    int won;   // its `end won` this many frames after its play began (a first run's trace)
+    // Its `end won` by this many frames after its play began: its fight's lines end there and the
+    // end panel's taps follow. Bosses later in the rush meet the random draws at the frames these
+    // give, so a shorter bound changes their fights.
+    int won;
 };
 
 const Boss kBosses[] = {
     {"0 12", 4, 36, gel, 4635},     {"1 25", 1, 28, snake, 2409},    {"2 38", 11, 0, thrower, 1649},
-    {"3 51", 9, 0, lockon, 5639},   {"4 64", 5, 0, escaping, 3325},  {"5 77", 6, 0, brothers, 4526},
+    {"3 51", 9, 0, lockon, 5639},   {"4 64", 5, 38, escaping, 4600},  {"5 77", 6, 0, brothers, 4526},
     {"6 90", 13, 28, vampire, 2381},
 };
 
@@ -144,9 +147,7 @@ constexpr int kRushLoadingTap = test::kArcadeLoadingTap + 2 * 40;
 constexpr int kEndPanelTap = 120, kNextPictureTap = kEndPanelTap + 73,
               kNextLevelStartTap = kNextPictureTap + test::kLevelStartTap - test::kLevelOpens - test::kHostPictureTap;
 
-// Disabled: its script was timed to a racket that could not move; now that the racket follows the
-// finger the fight runs to other frames, and the script waits to be retimed.
-TEST(BossRush, DISABLED_FromTheGameModesEachBossWonToTheMainMenu)
+TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
 {
     test::TempDir dir;
     test::copySampleApp(dir.path());
