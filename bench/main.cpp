@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/SampleData.h"
+#include "game/controller/CGameLink.h"
 
 int main(int argc, char** argv)
 {
+    InstallGame();
     if (bench::runChildIfAsked(argc, argv))
         return 0;
     benchmark::Initialize(&argc, argv);

@@ -7,6 +7,7 @@
 
 #include "audio/decoders/FileFormatConversion.h"
 #include "platform/Bps.h"
+#include "platform/Clock.h"
 
 #include <cstdint>
 #include <cstring>
@@ -33,6 +34,16 @@ void openBrowser(const char* url)
     char* error = nullptr;
     platform::navigator_invoke(url, &error);
     platform::bps_free(error);
+}
+
+void postOnSocialNetwork(SocialInform inform, SocialPublish publish)
+{
+    platform::social_post(inform, publish);
+}
+
+bool IsScriptedRun()
+{
+    return platform::Clock::scripted();
 }
 
 int IsNetWorkEnable(int)

@@ -1,6 +1,8 @@
 // The application's side of the shell: the two directories every path is formed from, the
 // application's start, turn, pause and resume, touch forwarding into the touch tracker and
-// accelerometer samples into the sensors. Directories are absolute (the start-up working
+// accelerometer samples into the sensors; and the device's services the game asks for (web
+// links, the network, social posts, whether an input script plays), so game/ never calls the
+// platform itself. Directories are absolute (the start-up working
 // directory) and end in a slash: data "<cwd>/app/native/data/", save "<cwd>/data/".
 #pragma once
 
@@ -15,6 +17,13 @@ void GetConfigFilePath(char* buffer, const char* name);   // data directory + na
 void GetSaveFilePath(char* buffer, const char* name);     // save directory + name
 void openBrowser(const char* url);
 int IsNetWorkEnable(int);
+// A post on a social network: `inform` is asked what the post holds, and `publish` hears between
+// two frames 1 (published) or 0 (closed without posting). A second post before that replaces it.
+using SocialInform = void (*)(int& language, int& type, int& score);
+using SocialPublish = void (*)(int result);
+void postOnSocialNetwork(SocialInform inform, SocialPublish publish);
+// An input script plays: every clock moves 16 ms a frame and its test lines are obeyed.
+bool IsScriptedRun();
 
 class AppPlaybook {
 public:

@@ -1,7 +1,9 @@
-// The program: the engine clock follows the frame clock (16 ms a frame under an input script),
-// the C library's random numbers are seeded once (fixed under a script), then the shell runs.
+// The program: the game is put behind the framework's interface, the engine clock follows the
+// frame clock (16 ms a frame under an input script), the C library's random numbers are seeded
+// once (fixed under a script), then the shell runs.
 #include "framework/Trace.h"
 #include "framework/ZyGame.h"
+#include "game/controller/CGameLink.h"
 
 #include "engine/os/StandardRandom.h"
 #include "engine/os/Timer.h"
@@ -16,6 +18,7 @@ std::uint64_t frameClockMicroseconds()
 
 int main()
 {
+    InstallGame();
     TraceEnabled();   // opens QUENDRAX_TRACE while the working directory is still the run's
     pravik::os::Timer::setTimeSource(frameClockMicroseconds);
     pravik::os::seedStandardRand(platform::Clock::scripted() ? 1u : std::uint32_t(platform::Clock::monotonicNs()));

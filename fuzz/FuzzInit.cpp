@@ -1,8 +1,9 @@
-// libFuzzer's start-up hook: silence the logs, ask for the target's longest input, and with
-// QUENDRAX_FUZZ_SEEDS=DIR write the target's seeds into DIR and stop, so `make fuzz` can start
-// each run from them.
+// libFuzzer's start-up hook: silence the logs, put the game behind the framework's interface,
+// ask for the target's longest input, and with QUENDRAX_FUZZ_SEEDS=DIR write the target's seeds
+// into DIR and stop, so `make fuzz` can start each run from them.
 
 #include "fuzz/FuzzTarget.h"
+#include "game/controller/CGameLink.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::quiet();
+    InstallGame();   // the game's readers run as in the game
     if (const size_t longest = fuzz::longestInput()) {
         // From the start, not grown a little at a time from the seeds' lengths; put first, so
         // the command line's own flags still have the last word.

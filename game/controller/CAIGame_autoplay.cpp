@@ -4,6 +4,7 @@
 // the same whether it is the first of a run or follows others.
 #include "game/controller/Autoplay.h"
 
+#include "framework/AppPlaybook.h"
 #include "framework/CGame.h"
 #include "framework/CRandom.h"
 #include "framework/CTouchPad.h"
@@ -14,7 +15,6 @@
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
-#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -396,7 +396,7 @@ bool IsOn() { return s.on; }
 
 void Frame()
 {
-    if (!s.on || !platform::Clock::scripted())
+    if (!s.on || !IsScriptedRun())
         return;
     if (finishTap())
         return;

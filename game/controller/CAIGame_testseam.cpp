@@ -4,6 +4,7 @@
 // cheat switches, the racket's finger, the items' catch, the level selection's start, a ball
 // thrown at an enemy or a structure's brick through the collision pass).
 // Unknown or malformed lines are echoed and logged, nothing more.
+#include "framework/AppPlaybook.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/Autoplay.h"
@@ -13,7 +14,6 @@
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
-#include "platform/Clock.h"
 
 #include <algorithm>
 #include <charconv>
@@ -375,7 +375,7 @@ bool followTargetX(int& x)
 
 void CAIGame::TestLine(const char* text)
 {
-    if (!text || !platform::Clock::scripted())
+    if (!text || !IsScriptedRun())
         return;
     Trace("test %s", text);
     const Words w = split(text);

@@ -12,6 +12,8 @@ CGameLink::~CGameLink()
 {
     DestroyController();
     DestroyEffectManager();
+    if (&GameInterface() == this)
+        SetGameInterface(nullptr);
 }
 
 void CGameLink::CreateController()
@@ -119,24 +121,13 @@ void CGameLink::RenderEffects()
 
 EffectImpl* CGameLink::GetEffect(int type) { return m_effects ? m_effects->GetEffect(type) : nullptr; }
 
-// The game puts itself behind the framework's interface when the program starts; the game
-// target asks the linker to keep this object (quendrax_game_link) so that it always does.
-extern "C" {
-int quendrax_game_link = 0;
+CGameLink& GameLink()
+{
+    static CGameLink link;
+    return link;
 }
 
-namespace {
-
-struct InstallGame {
-    InstallGame() { SetGameInterface(&link); }
-    ~InstallGame() { SetGameInterface(nullptr); }
-    CGameLink link;
-};
-InstallGame s_install;
-
-}  // namespace
-
-CGameLink& GameLink() { return s_install.link; }
+void InstallGame() { SetGameInterface(&GameLink()); }
 
 void CGameLink::RacketOnClick(int x, int y, bool down) { CAIRacket::OnClick(x, y, down); }
 void CGameLink::RacketOnMove(int x, int y) { CAIRacket::OnMove(x, y); }

@@ -62,5 +62,9 @@ private:
     std::unique_ptr<CSpecialFXManager> m_effects;
 };
 
-// The game's link installed at start: the owner of the special-effects manager.
+// The game's one link, made at its first use: the owner of the special-effects manager. When it
+// goes at the program's end it takes itself out of the framework's interface.
 CGameLink& GameLink();
+// Puts the game behind the framework's interface; every program that runs the game calls it once
+// before anything of the game runs.
+void InstallGame();

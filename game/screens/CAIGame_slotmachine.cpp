@@ -5,6 +5,7 @@
 // runs, undrawn, inside the level-complete screen.
 #include <algorithm>
 
+#include "framework/AppPlaybook.h"
 #include "framework/CGame.h"
 #include "framework/CKezManager.h"
 #include "framework/ScreenGeometry.h"
@@ -13,7 +14,6 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
-#include "platform/Bps.h"
 
 namespace {
 
@@ -227,7 +227,7 @@ void CAIGame::UpdateMachine()
             break;
         case kSlotYes:
             // The post dialog opens now; its answer comes back between frames.
-            platform::social_post(
+            postOnSocialNetwork(
                 [](int& language, int& type, int& score) {
                     if (CAIGame* game = CAIGame::GetInstance())
                         game->CallbackFBDialogInform(language, type, score);

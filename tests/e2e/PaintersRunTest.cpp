@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -49,9 +50,9 @@ const char* kWinZone = "rec 40 id=1 x=24 y=24 f7=120 f9=48 f11=1\n";
 // button (key 8), the launch. The ball reaches the top some 150 frames after the launch. The
 // racket comes back a few frames after the loss in a flash that lights the channel for most of
 // a second; the next ball then slides along the racket, a pixel a frame from its middle to one
-// end and back, and crosses the middle again some 100 frames after it came.
+// end and back, so the held ball is shot a few times after the flash (kHeld, 20 frames apart).
 constexpr int kIntroShot = test::kStoryPlay + 40, kSkip = test::kStoryPlay + 60, kLaunch = test::kStoryPlay + 100;
-constexpr int kInFlight = kLaunch + 100, kAfterLoss = kLaunch + 190, kHeld = kAfterLoss + 70;
+constexpr int kInFlight = kLaunch + 100, kAfterLoss = kLaunch + 190, kHeld = kAfterLoss + 40, kHeldShots = 4;
 
 // Once the intro is over the narrow level stands 22 px in and 177 px down the screen.
 constexpr int kLevelX = 22, kLevelY = 177;
@@ -102,13 +103,12 @@ TEST(E2EPaintersRun, TheIntroShowsBarsAndSkipAndTheDeadZoneTakesTheBall)
     test::prepareLevelRun(dir.path(), 2, channelLevel(kDeadZone), kBoot);
     if (HasFatalFailure())
         return;
-    const std::string intro = dir.file("intro.png"), flight = dir.file("flight.png"), lost = dir.file("lost.png"),
-                      held = dir.file("held.png");
-    const test::GameRun r = test::play(dir.path(), script({{kIntroShot, "shot " + intro},
-                                                           {kInFlight, "shot " + flight},
-                                                           {kAfterLoss, "shot " + lost},
-                                                           {kHeld, "shot " + held}},
-                                                          kHeld + 1));
+    const std::string intro = dir.file("intro.png"), flight = dir.file("flight.png"), lost = dir.file("lost.png");
+    std::multimap<int, std::string> shots = {
+        {kIntroShot, "shot " + intro}, {kInFlight, "shot " + flight}, {kAfterLoss, "shot " + lost}};
+    for (int i = 0; i < kHeldShots; ++i)
+        shots.emplace(kHeld + 20 * i, "shot " + dir.file("held" + std::to_string(i) + ".png"));
+    const test::GameRun r = test::play(dir.path(), script(shots, kHeld + 20 * kHeldShots));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<test::Event> e = test::events(r.trace);
@@ -158,20 +158,28 @@ TEST(E2EPaintersRun, TheIntroShowsBarsAndSkipAndTheDeadZoneTakesTheBall)
     EXPECT_EQ(c.count({left, edge + 4, 120, 600}, water), 0) << "the channel below the zone";
     EXPECT_EQ(c.count({kLevelX, edge - 30, 24, 30}, water), 0) << "the wall beside the zone";
 
-    // The next ball waits on the racket, once the racket's flash has faded; its glow lights the
+    // The next ball waits on the racket; once the racket's flash has faded its glow lights the
     // channel 30 px either side with the normal ball's cream, and has faded out 80 px above it.
-    const test::Shot d(test::readFile(held));
-    ASSERT_TRUE(d.valid());
-    const test::Region ball = d.box({left, 820, 120, 86}, {250, 246, 234}, 12);
-    ASSERT_GE(ball.w, 8) << "the held ball";
+    // Probed in the shot where the sliding ball stands nearest the channel's middle.
+    std::optional<test::Shot> d;
+    test::Region ball{};
+    for (int i = 0; i < kHeldShots; ++i) {
+        test::Shot shot(test::readFile(dir.file("held" + std::to_string(i) + ".png")));
+        ASSERT_TRUE(shot.valid());
+        const test::Region found = shot.box({left, 820, 120, 86}, {250, 246, 234}, 12);
+        const auto offCentre = [&](const test::Region& b) { return std::abs(b.x + b.w / 2 - (left + 60)); };
+        if (found.w >= 8 && (!d || offCentre(found) < offCentre(ball)))
+            d.emplace(std::move(shot)), ball = found;
+    }
+    ASSERT_TRUE(d) << "the held ball";
     const int bx = ball.x + ball.w / 2, by = ball.y + ball.w / 2;
     ASSERT_GE(bx - 32, left) << "the ball near the left wall";
     ASSERT_LE(bx + 32, left + 120) << "the ball near the right wall";
-    const test::Rgb channel = d.mean({bx - 2, by - 80, 4, 4});
+    const test::Rgb channel = d->mean({bx - 2, by - 80, 4, 4});
     EXPECT_LT(channel.r + channel.g + channel.b, 150);
     for (int dx : {-30, 30}) {
         SCOPED_TRACE(dx);
-        const test::Rgb p = d.mean({bx + dx - 2, by - 2, 4, 4});
+        const test::Rgb p = d->mean({bx + dx - 2, by - 2, 4, 4});
         const int dr = p.r - channel.r, dg = p.g - channel.g, db = p.b - channel.b;
         EXPECT_GT(std::min({dr, dg, db}), 25) << "lit";
         EXPECT_GE(dr, db) << "cream";

@@ -59,8 +59,11 @@ long long ownedTotal(const std::string& save)
     return std::accumulate(owned.begin(), owned.end(), 0LL);
 }
 
-// Disabled: the boss win now comes earlier than its script's taps, and after the spin no prize is
-// saved; which of the two the run misses is not yet known.
+// Disabled: the run reaches the machine, spins, posts and stops as before, but its seeded spin now
+// loses ("No luck this time", no prize, so no save). The win is drawn once, when the stop begins,
+// and the draws before it come out the same whatever the fight's script does (taps, blows, items
+// and the star's aim moved or dropped leave the count unchanged), so no retiming wins it again.
+// The win's prize and save need a run that reaches a winning draw.
 TEST(SlotMachineRun, DISABLED_ABossWinSpinsTheMachineAndPaysWhatItShows)
 {
     test::TempDir dir;

@@ -1,6 +1,7 @@
 #include "Tool.h"
 
 #include "engine/memory/HeapSettings.h"
+#include "game/controller/CGameLink.h"
 
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,7 @@ int usage(FILE* out)
 int main(int argc, char** argv)
 {
     pravik::memory::applyProcessHeapSettings();   // as the game has it
+    InstallGame();                                 // the level commands run the game's own readers
     if (argc < 2)
         return usage(stderr);
     if (!std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help"))

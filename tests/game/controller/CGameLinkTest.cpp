@@ -1,4 +1,5 @@
-// The game stands behind the framework's interface from the program's start.
+// The game stands behind the framework's interface from the program's start (the tests' main puts
+// it there as the program's main does).
 #include <gtest/gtest.h>
 
 #include "framework/GameInterface.h"
