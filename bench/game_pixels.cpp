@@ -246,13 +246,14 @@ std::string textureName(const pravik::video::ITexture* t)
 }
 
 // What the draw about to be made is: a run of the 2D batcher (its area known), a particle group,
-// or the engine driver's own.
+// or another: the engine driver's own, or the pieces of a run whose large quads were cut into
+// opaque and blended parts (labelled by the bound texture and blend state, no area).
 void attribute(int vertexCount, double ms)
 {
     CM3DRender* batcher = CM3DRender::GetM3DRender();
     const unsigned char* at = g_log.vertices;
     const pravik::video::ITexture* texture = nullptr;
-    std::string who = "driver";
+    std::string who = "other";
     double area = 0, quads = 0;
     int blend = g_log.blend ? 1 : -1;
     bool found = false;
