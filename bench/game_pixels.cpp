@@ -8,7 +8,8 @@
 // beside, so that before and after meet the same load on a shared machine.
 // Layers: one frame's draws each finished on its own and timed, with the screen area its quads
 // cover, grouped by texture and blend mode and printed as a table; the counters give the overdraw
-// (covered area over the screen's) and the share of it drawn blended. Run with LP_NUM_THREADS=2.
+// (covered area over the screen's) and the share of it drawn blended; QUENDRAX_BENCH_QUADS=1 lists
+// each large blended quad with the share of its texels that are opaque. Run with LP_NUM_THREADS=2.
 
 #include <benchmark/benchmark.h>
 
