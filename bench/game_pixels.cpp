@@ -3,16 +3,20 @@
 // the options hub, the world map, the densest sample level (story level 50) with 30 balls in play
 // and the HUD, and the Vampire's level in mirror phase 0 (the glass paints the racket, the balls,
 // the effects and the items a second time). Frames: the game's frame (update and paint), the
-// present and the rasteriser's finish, wall time, median, p95 and worst against the 16.7 ms frame.
+// present and the rasteriser's finish, wall time, median, p95 and worst against the 16.7 ms frame;
+// every other frame is painted plain (QUENDRAX_PLAIN_PAINT's paint, without the cuts) and reported
+// beside, so that before and after meet the same load on a shared machine.
 // Layers: one frame's draws each finished on its own and timed, with the screen area its quads
 // cover, grouped by texture and blend mode and printed as a table; the counters give the overdraw
-// (covered area over the screen's) and the share of it drawn blended. Run with LP_NUM_THREADS=2.
+// (covered area over the screen's) and the share of it drawn blended; QUENDRAX_BENCH_QUADS=1 lists
+// each large blended quad with the share of its texels that are opaque. Run with LP_NUM_THREADS=2.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,10 +30,12 @@
 #include "bench/SampleData.h"
 #include "engine/video/CTextureManager.h"
 #include "engine/video/IVideoDriver.h"
+#include "engine/video/TexelOpacity.h"
 #include "framework/CM3DRender.h"
 #include "framework/CVuvDevice.h"
 #include "framework/GLTextureName.h"
 #include "framework/M3DXVertex.h"
+#include "framework/PaintCuts.h"
 #include "framework/Screen.h"
 #include "framework/ScreenGeometry.h"
 #include "game/enemies/CAIEnemy.h"
@@ -46,6 +52,7 @@ struct SPixels {
     double medianMs = 0, p95Ms = 0, worstMs = 0;
     double overdraw = 0, blendedOverdraw = 0, draws = 0, layerMs = 0;
     double gameMedianMs = 0, presentMedianMs = 0;   // the game's frame; the present and the finish
+    double plainMedianMs = 0, plainP95Ms = 0;        // the frames between, painted plain
 };
 
 // ---- Reaching the screens
@@ -206,19 +213,48 @@ double quadsArea(const unsigned char* at, int stride, int quads)
     return area;
 }
 
+// Large quads of a blended run, their rectangle on the screen and in texels, and the share of
+// their 8 x 8 texel blocks that are opaque.
+void dumpQuads(const unsigned char* at, int stride, int quads, const pravik::video::ITexture* t)
+{
+    for (int q = 0; q < quads; ++q) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f, u0 = 1e9f, v0 = 1e9f, u1 = -1e9f, v1 = -1e9f;
+        for (int v = 0; v < 4; ++v) {
+            float p[2], uv[2];
+            const unsigned char* vertex = at + std::size_t(4 * q + v) * std::size_t(stride);
+            std::memcpy(p, vertex, sizeof p);
+            std::memcpy(uv, vertex + stride - 8, sizeof uv);
+            x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]), y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+            u0 = std::min(u0, uv[0]), u1 = std::max(u1, uv[0]), v0 = std::min(v0, uv[1]), v1 = std::max(v1, uv[1]);
+        }
+        if ((x1 - x0) * (y1 - y0) < 8192)
+            continue;
+        const int tx0 = int(u0 * float(t->getWidth())), tx1 = int(u1 * float(t->getWidth()));
+        const int ty0 = int(v0 * float(t->getHeight())), ty1 = int(v1 * float(t->getHeight()));
+        int blocks = 0, opaque = 0;
+        for (int y = ty0; y + 8 <= ty1; y += 8)
+            for (int x = tx0; x + 8 <= tx1; x += 8, ++blocks)
+                opaque += pravik::video::TexelsOpaque(t, x, y, x + 8, y + 8);
+        std::fprintf(stderr, "    quad %s screen %.1f,%.1f-%.1f,%.1f texels %d,%d-%d,%d opaque blocks %d/%d\n",
+                     t->getName().c_str(), double(x0), double(y0), double(x1), double(y1), tx0, ty0, tx1, ty1, opaque,
+                     blocks);
+    }
+}
+
 std::string textureName(const pravik::video::ITexture* t)
 {
     return t ? std::string(t->getName().c_str()) : std::string("(colour)");
 }
 
 // What the draw about to be made is: a run of the 2D batcher (its area known), a particle group,
-// or the engine driver's own.
+// or another: the engine driver's own, or the pieces of a run whose large quads were cut into
+// opaque and blended parts (labelled by the bound texture and blend state, no area).
 void attribute(int vertexCount, double ms)
 {
     CM3DRender* batcher = CM3DRender::GetM3DRender();
     const unsigned char* at = g_log.vertices;
     const pravik::video::ITexture* texture = nullptr;
-    std::string who = "driver";
+    std::string who = "other";
     double area = 0, quads = 0;
     int blend = g_log.blend ? 1 : -1;
     bool found = false;
@@ -232,6 +268,8 @@ void attribute(int vertexCount, double ms)
             blend = g_log.blend ? r.blend : 0;   // a run's opaque quads draw unblended
             quads = vertexCount / 6.0;
             area = quadsArea(at, stride, vertexCount / 6);
+            if (std::getenv("QUENDRAX_BENCH_QUADS") && texture && blend == 1)
+                dumpQuads(at, stride, vertexCount / 6, texture);
         }
     }
     for (int i = 0; batcher && i < CM3DRender::GROUP_COUNT && !found; ++i) {
@@ -377,8 +415,10 @@ void frames(bench::Runner& run, const std::function<void()>& hold, SPixels& r)
     };
     for (int i = 0; i < bench::kWarmUpFrames; ++i)
         one();
-    std::vector<double> ms, game, present;
-    for (int i = 0; i < bench::kFrames; ++i) {
+    std::vector<double> ms, game, present, plain;
+    for (int i = 0; i < 2 * bench::kFrames; ++i) {
+        // Every other frame painted plain, so that both paints meet the same load.
+        g_plainPaint = i % 2 == 1;
         hold();
         const WallClock::time_point t0 = WallClock::now();
         run.frame();
@@ -386,6 +426,10 @@ void frames(bench::Runner& run, const std::function<void()>& hold, SPixels& r)
         Screen::instance().swapBuffers();
         pravik::video::g_gl.glFinish();
         const WallClock::time_point t2 = WallClock::now();
+        if (g_plainPaint) {
+            plain.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+            continue;
+        }
         ms.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
         game.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         present.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
@@ -396,6 +440,10 @@ void frames(bench::Runner& run, const std::function<void()>& hold, SPixels& r)
     r.gameMedianMs = part.medianMs;
     bench::Percentiles(present, part);
     r.presentMedianMs = part.medianMs;
+    bench::Percentiles(plain, part);
+    r.plainMedianMs = part.medianMs;
+    r.plainP95Ms = part.p95Ms;
+    g_plainPaint = false;
 }
 
 // In the child: the run folder args[0], the screen args[1], "frames" or "layers" args[2].
@@ -474,6 +522,9 @@ void reportFrames(benchmark::State& state, const char* screen)
     state.counters["frame_share_p95"] = r.p95Ms / bench::kFrameMs;
     state.counters["game_median_ms"] = r.gameMedianMs;
     state.counters["present_median_ms"] = r.presentMedianMs;
+    state.counters["plain_median_ms"] = r.plainMedianMs;
+    state.counters["plain_p95_ms"] = r.plainP95Ms;
+    state.counters["median_vs_plain"] = r.plainMedianMs > 0 ? r.medianMs / r.plainMedianMs : 0;
 }
 
 void reportLayers(benchmark::State& state, const char* screen)
@@ -493,6 +544,9 @@ void reportLayers(benchmark::State& state, const char* screen)
     state.counters["draws_ms"] = r.layerMs;
 }
 
+// The settled main menu as BM_MainMenuFrameLlvmpipe measures it, with the plain paint beside.
+void BM_MainMenuPaintsLlvmpipe(benchmark::State& state) { reportFrames(state, "menu"); }
+BENCHMARK(BM_MainMenuPaintsLlvmpipe)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 void BM_HubFrameLlvmpipe(benchmark::State& state) { reportFrames(state, "hub"); }
 BENCHMARK(BM_HubFrameLlvmpipe)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 void BM_WorldMapFrameLlvmpipe(benchmark::State& state) { reportFrames(state, "map"); }

@@ -3,6 +3,7 @@
 #include "framework/AllocationHooks.h"
 #include "framework/CGame.h"
 #include "framework/GLTextureName.h"
+#include "framework/PaintCuts.h"
 #include "framework/ScreenGeometry.h"
 
 #include "engine/video/IVideoDriver.h"
@@ -15,10 +16,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 using pravik::video::g_gl;
 using pravik::video::ITexture;
 using Matrix = pravik::core::CMatrix4<float>;
+
+// QUENDRAX_PLAIN_PAINT=1 draws every run as painted, every quad blended as its run is: the
+// reference the cuts are compared against (they must give the same pixels).
+bool g_plainPaint = [] {
+    const char* v = std::getenv("QUENDRAX_PLAIN_PAINT");
+    return v && *v && *v != '0';
+}();
 
 namespace {
 
@@ -419,17 +428,6 @@ void CM3DRender::DrawQuads(int format, const unsigned char* storage, int count)
 
 namespace {
 
-// QUENDRAX_PLAIN_PAINT=1 draws every run as painted, every quad blended as its run is: the
-// reference the cuts below are compared against (they must give the same pixels).
-bool plainPaint()
-{
-    static const bool plain = [] {
-        const char* v = std::getenv("QUENDRAX_PLAIN_PAINT");
-        return v && *v && *v != '0';
-    }();
-    return plain;
-}
-
 // Quads smaller than this many pixels always draw as their run does: splitting a run for them
 // costs more draws than their blending costs.
 constexpr float kOpaqueQuadPixels = 8192.f;
@@ -453,6 +451,103 @@ bool sampledTexels(float a, float b, float ta, float tb, int size, bool linear, 
     return true;
 }
 
+// Upright: two xs and two ys, u following x alone and v following y alone; q[right] beside q[0],
+// q[down] above or below it.
+template <typename V>
+bool upright(const V* q, int& right, int& down)
+{
+    right = down = -1;
+    for (int k = 1; k < 4 && (right < 0 || down < 0); ++k) {
+        if (q[k].y == q[0].y && q[k].x != q[0].x)
+            right = k;
+        else if (q[k].x == q[0].x && q[k].y != q[0].y)
+            down = k;
+    }
+    if (right < 0 || down < 0)
+        return false;
+    const int far = 6 - right - down;
+    return q[far].x == q[right].x && q[far].y == q[down].y && q[right].v == q[0].v && q[down].u == q[0].u &&
+           q[far].u == q[right].u && q[far].v == q[down].v;
+}
+
+bool whole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+// A large upright quad drawn at one texel a pixel from whole texels in one colour of full alpha,
+// cut into bands of 16 texel rows, each band's widest opaque middle (32 texels or more) apart
+// from its blended sides. The pieces meet on whole pixels and sample the texels the quad did, so
+// the screen shows the same. Appends the pieces (the opaque ones flagged); false when it does
+// not cut the quad (nothing appended).
+template <typename V>
+bool splitQuad(const V* q, ITexture* texture, std::vector<unsigned char>& out, std::vector<uint8_t>& flags)
+{
+    if constexpr (sizeof(V) == sizeof(M3DXVertex_XYZDT)) {
+        for (int k = 0; k < 4; ++k)
+            if (q[k].a != 255 || q[k].r != q[0].r || q[k].g != q[0].g || q[k].b != q[0].b)
+                return false;
+    }
+    int right, down;
+    if (!upright(q, right, down))
+        return false;
+    const V& across = q[0].x < q[right].x ? q[0] : q[right];
+    const V& acrossEnd = q[0].x < q[right].x ? q[right] : q[0];
+    const V& top = q[0].y < q[down].y ? q[0] : q[down];
+    const V& bottom = q[0].y < q[down].y ? q[down] : q[0];
+    const float W = float(texture->getWidth()), H = float(texture->getHeight());
+    const float w = acrossEnd.x - across.x, h = bottom.y - top.y;
+    if (w * h < kOpaqueQuadPixels || acrossEnd.u <= across.u || bottom.v <= top.v ||
+        std::fabs((acrossEnd.u - across.u) * W - w) > 1e-3f || std::fabs((bottom.v - top.v) * H - h) > 1e-3f ||
+        !whole(across.x) || !whole(top.y) || !whole(w) || !whole(h) || !whole(across.u * W) || !whole(top.v * H))
+        return false;
+    const int tx0 = int(std::lround(across.u * W)), ty0 = int(std::lround(top.v * H));
+    const int tx1 = tx0 + int(std::lround(w)), ty1 = ty0 + int(std::lround(h));
+    if (tx0 < 0 || ty0 < 0 || tx1 > texture->getWidth() || ty1 > texture->getHeight())
+        return false;
+    const float x0 = std::round(across.x), y0 = std::round(top.y);
+    const std::size_t start = out.size(), startFlags = flags.size();
+    auto piece = [&](int a, int b, int c, int d, bool opaque) {
+        if (a >= b || c >= d)
+            return;
+        const int xs[4] = {a, b, a, b}, ys[4] = {c, c, d, d};
+        for (int k = 0; k < 4; ++k) {
+            V v = q[0];
+            v.x = x0 + float(xs[k] - tx0), v.y = y0 + float(ys[k] - ty0), v.z = 0.f;
+            v.u = float(xs[k]) / W, v.v = float(ys[k]) / H;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+            out.insert(out.end(), bytes, bytes + sizeof v);
+        }
+        flags.push_back(opaque);
+    };
+    constexpr int kBand = 16, kWidest = 32;
+    std::vector<std::pair<int, int>> spans;   // by band: its opaque columns, or -1, -1
+    for (int ty = ty0; ty < ty1; ty += kBand) {
+        int a = -1, b = -1;
+        if (!pravik::video::OpaqueColumns(texture, tx0, ty, tx1, std::min(ty + kBand, ty1), a, b) || b - a < kWidest)
+            a = b = -1;
+        spans.emplace_back(a, b);
+    }
+    // Bands in a row with one span draw as up to three pieces.
+    bool cut = false;
+    for (std::size_t i = 0, j; i < spans.size(); i = j) {
+        for (j = i + 1; j < spans.size() && spans[j] == spans[i]; ++j) {
+        }
+        const int bandTop = ty0 + int(i) * kBand, bandEnd = std::min(ty0 + int(j) * kBand, ty1);
+        const auto [spanA, spanB] = spans[i];
+        if (spanA < 0) {
+            piece(tx0, tx1, bandTop, bandEnd, false);
+        } else {
+            piece(tx0, spanA, bandTop, bandEnd, false);
+            piece(spanB, tx1, bandTop, bandEnd, false);
+            piece(spanA, spanB, bandTop, bandEnd, true);
+            cut = true;
+        }
+    }
+    if (!cut) {
+        out.resize(start);
+        flags.resize(startFlags);
+    }
+    return cut;
+}
+
 // Whether a quad of a blended run draws the same pixels unblended: an upright rectangle of at
 // least kOpaqueQuadPixels whose colour keeps full alpha and whose pixels sample only texels
 // uploaded opaque.
@@ -464,19 +559,8 @@ bool opaqueQuad(const V* q, ITexture* texture, bool linear)
             if (q[k].a != 255)
                 return false;
     }
-    // Upright: two xs and two ys, u following x alone and v following y alone.
-    int right = -1, down = -1;
-    for (int k = 1; k < 4 && (right < 0 || down < 0); ++k) {
-        if (q[k].y == q[0].y && q[k].x != q[0].x)
-            right = k;
-        else if (q[k].x == q[0].x && q[k].y != q[0].y)
-            down = k;
-    }
-    if (right < 0 || down < 0)
-        return false;
-    const int far = 6 - right - down;
-    if (q[far].x != q[right].x || q[far].y != q[down].y || q[right].v != q[0].v || q[down].u != q[0].u ||
-        q[far].u != q[right].u || q[far].v != q[down].v)
+    int right, down;
+    if (!upright(q, right, down))
         return false;
     if (std::fabs((q[right].x - q[0].x) * (q[down].y - q[0].y)) < kOpaqueQuadPixels)
         return false;
@@ -615,36 +699,52 @@ void CM3DRender::End2DRender()
     g_gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     // A blended run's large quads that sample only opaque texels draw without blending, in
-    // their place in the run: the same pixels, without the target read back under them.
+    // their place in the run, and large quads at one texel a pixel draw their opaque middles so:
+    // the same pixels, without the target read back under them.
     auto drawRun = [this](const _GroupInfo_TextureAlphaFVF& r, int& blend) {
         ITexture* texture = r.texture.get();
-        if (r.blend != 1 || r.format == M3DX_FVF_XYZD || !texture || plainPaint()) {
+        if (r.blend != 1 || r.format == M3DX_FVF_XYZD || !texture || g_plainPaint) {
             DrawQuads(r.format, r.storage, r.count);
             return;
         }
         const bool linear = texture->getMagFilter() == pravik::video::ETFT_LINEAR || ScreenGeometry_Mode() == RESOLUTION_MODE_3;
+        const bool xyzt = r.format == M3DX_FVF_XYZT;
         const std::size_t quadBytes = 4 * std::size_t(strideOf(r.format));
-        auto opaque = [&](int i) {
+        static std::vector<unsigned char> pieces;
+        static std::vector<uint8_t> opaque;   // by quad drawn
+        pieces.clear();
+        opaque.clear();
+        bool anyCut = false;
+        for (int i = 0; i < r.count; ++i) {
             const unsigned char* q = r.storage + std::size_t(i) * quadBytes;
-            return r.format == M3DX_FVF_XYZT ? opaqueQuad(reinterpret_cast<const M3DXVertex_XYZT*>(q), texture, linear)
-                                              : opaqueQuad(reinterpret_cast<const M3DXVertex_XYZDT*>(q), texture, linear);
-        };
-        int start = 0;
-        bool was = false;
-        for (int i = 0; i <= r.count; ++i) {
-            const bool now = i < r.count && opaque(i);
-            if (i < r.count && now == was)
+            const std::size_t before = opaque.size();
+            if (xyzt ? opaqueQuad(reinterpret_cast<const M3DXVertex_XYZT*>(q), texture, linear)
+                     : opaqueQuad(reinterpret_cast<const M3DXVertex_XYZDT*>(q), texture, linear)) {
+                opaque.push_back(1);
+            } else if (!linear && (xyzt ? splitQuad(reinterpret_cast<const M3DXVertex_XYZT*>(q), texture, pieces, opaque)
+                                        : splitQuad(reinterpret_cast<const M3DXVertex_XYZDT*>(q), texture, pieces, opaque))) {
+                anyCut = true;
                 continue;
-            if (i > start) {
-                const int want = was ? 0 : 1;
-                if (want != blend) {
-                    SetBlend(want);
-                    blend = want;
-                }
-                DrawQuads(r.format, r.storage + std::size_t(start) * quadBytes, i - start);
+            } else {
+                opaque.push_back(0);
             }
+            if (opaque.size() > before)
+                pieces.insert(pieces.end(), q, q + quadBytes);
+        }
+        const unsigned char* storage = anyCut ? pieces.data() : r.storage;
+        const int count = int(opaque.size());
+        for (int start = 0, i = 1; i <= count; ++i) {
+            if (i < count && opaque[std::size_t(i)] == opaque[std::size_t(start)])
+                continue;
+            const int want = opaque[std::size_t(start)] ? 0 : 1;
+            if (want != blend) {
+                SetBlend(want);
+                blend = want;
+            }
+            // The index list reaches m_nIndexQuads quads: a longer row of pieces draws in parts.
+            for (int at = start; at < i; at += std::max(1, m_nIndexQuads))
+                DrawQuads(r.format, storage + std::size_t(at) * quadBytes, std::min(i - at, std::max(1, m_nIndexQuads)));
             start = i;
-            was = now;
         }
     };
     int format = -1, blend = -1;

@@ -1,10 +1,16 @@
 #include "engine/video/TexelOpacity.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pravik::video {
 
@@ -42,10 +48,67 @@ SAlpha alphaOf(E_PIXEL_FORMAT f)
     }
 }
 
+// One bit a texel, set where the alpha byte (every `step` bytes from `alpha`) is full; answers
+// the bits' union.
+uint64_t opaqueBits8(const unsigned char* alpha, int w, int step, uint64_t* out)
+{
+    uint64_t any = 0;
+    for (int x0 = 0; x0 < w; x0 += 64) {
+        const int n = std::min(64, w - x0);
+        const unsigned char* p = alpha + size_t(x0) * size_t(step);
+        uint64_t word = 0;
+        int k = 0;
+#if defined(__SSE2__)
+        // Four-byte texels, 16 at a time: the alpha bytes packed side by side and compared.
+        if (step == 4) {
+            const unsigned char* texel = p - 3;
+            const __m128i full = _mm_set1_epi8(char(0xff));
+            for (; k + 16 <= n; k += 16) {
+                auto alphas = [&](int i) {
+                    return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texel + 4 * (k + i))), 24);
+                };
+                const __m128i lo = _mm_packs_epi32(alphas(0), alphas(4)), hi = _mm_packs_epi32(alphas(8), alphas(12));
+                const __m128i bytes = _mm_packus_epi16(lo, hi);
+                word |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, full)))) << k;
+            }
+        }
+#endif
+        for (; k < n; ++k)
+            word |= uint64_t(p[size_t(k) * size_t(step)] == 0xff) << k;
+        out[x0 >> 6] = word;
+        any |= word;
+    }
+    return any;
+}
+
+uint64_t opaqueBits16(const unsigned char* row, int w, uint16_t mask, uint64_t* out)
+{
+    uint64_t any = 0;
+    for (int x0 = 0; x0 < w; x0 += 64) {
+        const int n = std::min(64, w - x0);
+        uint64_t word = 0;
+        for (int k = 0; k < n; ++k) {
+            uint16_t v;
+            std::memcpy(&v, row + 2 * size_t(x0 + k), 2);
+            word |= uint64_t((v & mask) == mask) << k;
+        }
+        out[x0 >> 6] = word;
+        any |= word;
+    }
+    return any;
+}
+
 }  // namespace
 
 void NoteTexelOpacity(const ITexture* texture, E_PIXEL_FORMAT f, const void* texels, unsigned pitch, int w, int h)
 {
+    // The plain paint asks nothing of the texels: their upload costs what it did.
+    static const bool plain = [] {
+        const char* v = std::getenv("QUENDRAX_PLAIN_PAINT");
+        return v && *v && *v != '0';
+    }();
+    if (plain)
+        return;
     const SAlpha a = alphaOf(f);
     SOpacity o;
     o.w = w, o.h = h;
@@ -59,25 +122,14 @@ void NoteTexelOpacity(const ITexture* texture, E_PIXEL_FORMAT f, const void* tex
     } else {
         o.words = (w + 63) / 64;
         o.bits.assign(size_t(o.words) * size_t(h), 0);
-        bool any = false;
+        uint64_t any = 0;
         for (int y = 0; y < h; ++y) {
             const auto* row = static_cast<const unsigned char*>(texels) + size_t(y) * pitch;
             uint64_t* out = o.bits.data() + size_t(y) * size_t(o.words);
-            for (int x = 0; x < w; ++x) {
-                const unsigned char* t = row + size_t(x) * size_t(a.texelBytes);
-                bool full;
-                if (a.mask16) {
-                    uint16_t v;
-                    std::memcpy(&v, t, 2);
-                    full = (v & a.mask16) == a.mask16;
-                } else {
-                    full = t[a.offset] == 0xff;
-                }
-                if (full) {
-                    out[x >> 6] |= uint64_t(1) << (x & 63);
-                    any = true;
-                }
-            }
+            if (a.mask16)
+                any |= opaqueBits16(row, w, a.mask16, out);
+            else
+                any |= opaqueBits8(row + a.offset, w, a.texelBytes, out);
         }
         if (!any) {
             ForgetTexelOpacity(texture);
@@ -119,6 +171,38 @@ bool TexelsOpaque(const ITexture* texture, int x0, int y0, int x1, int y1)
         }
     }
     return true;
+}
+
+bool OpaqueColumns(const ITexture* texture, int x0, int y0, int x1, int y1, int& a, int& b)
+{
+    std::lock_guard lock(g_mutex);
+    const auto found = g_opacity.find(texture);
+    if (found == g_opacity.end())
+        return false;
+    const SOpacity& o = found->second;
+    if (x0 < 0 || y0 < 0 || x1 > o.w || y1 > o.h || x0 >= x1 || y0 >= y1)
+        return false;
+    if (o.all) {
+        a = x0, b = x1;
+        return true;
+    }
+    std::vector<uint64_t> every(o.bits.begin() + std::ptrdiff_t(y0) * o.words,
+                                o.bits.begin() + std::ptrdiff_t(y0 + 1) * o.words);
+    for (int y = y0 + 1; y < y1; ++y) {
+        const uint64_t* row = o.bits.data() + size_t(y) * size_t(o.words);
+        for (int word = 0; word < o.words; ++word)
+            every[size_t(word)] &= row[word];
+    }
+    int best = 0, run = 0;
+    for (int x = x0; x < x1; ++x) {
+        run = (every[size_t(x >> 6)] >> (x & 63) & 1) ? run + 1 : 0;
+        if (run > best) {
+            best = run;
+            b = x + 1;
+        }
+    }
+    a = b - best;
+    return best > 0;
 }
 
 }  // namespace pravik::video

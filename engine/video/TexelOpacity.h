@@ -15,5 +15,8 @@ void NoteTexelOpacity(const ITexture* texture, E_PIXEL_FORMAT f, const void* tex
 void ForgetTexelOpacity(const ITexture* texture);
 // Whether every texel of [x0, x1) x [y0, y1) is opaque; false for an empty or outside rectangle.
 bool TexelsOpaque(const ITexture* texture, int x0, int y0, int x1, int y1);
+// The widest run of columns within [x0, x1) opaque in every row of [y0, y1), as [a, b); false
+// when there is none.
+bool OpaqueColumns(const ITexture* texture, int x0, int y0, int x1, int y1, int& a, int& b);
 
 }  // namespace pravik::video
