@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct StepTable {
@@ -162,6 +166,20 @@ void CAIGame::DecodeSpritePicturesAhead(const char* pack, int item)
         CAISprite::DecodeImagesAhead(table->textures[item], pack);
 }
 
+namespace {
+
+// A loading has just freed one level's or one menu's pictures, maps and objects and loaded the
+// next: the pages the allocator keeps free in the middle of its heap go back to the system, so the
+// resident size follows what the game holds rather than the largest it ever held.
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 void CAIGame::Loading_Update()
 {
     // An empty list (type 0 or one outside the tables) has nothing to run: it is finished.
@@ -174,6 +192,7 @@ void CAIGame::Loading_Update()
     if (s_loadingCurrentStep >= s_loadingTotalSteps) {
         s_loadingIsFinished = true;
         ViDuz::Pack_Close();
+        ReturnFreedMemory();
     } else if (s_loadingType_Data[s_loadingCurrentStep] == 32) {
         // Its pictures follow from the layers loaded so far: known only now, a frame ahead.
         DecodeGUISpritesAhead();

@@ -234,7 +234,13 @@ void CAIEnemy::UpdateCollisionDisplacement()
 {
     if (m_pushSpeed <= 0)
         return;
-    Move(m_pushSpeed, m_pushX, m_pushY);
+    // A knock-back never carries an enemy out of its area, where its own moves would be refused
+    // and it would stay out of the player's reach: the push that would cross the border ends.
+    if (Move(m_pushSpeed, m_pushX, m_pushY) & COLLIDE_AREA) {
+        RestorePositions();
+        m_pushSpeed = 0;
+        return;
+    }
     m_pushSpeed -= CAIGame::_timeElapsed * 7680 / 1000;
 }
 

@@ -295,12 +295,6 @@ bool CAIEnemy::AboveRage_Lockon() const { return m_life * 100 > m_initialLife * 
 
 void CAIEnemy::Update_Lockon()
 {
-    // A knock-back must not carry it out of its area: its next move would be refused there, and
-    // it would stay out of the player's reach.
-    if (m_pushSpeed > 0 && IsCollideModeOn(COLLIDE_AREA) && (CheckCollisionOnMove() & COLLIDE_AREA)) {
-        m_x = m_savedX, m_y = m_savedY;
-        m_pushSpeed = 0;
-    }
     m_specific[BASE_ROTATION] = 15360 + (m_initialLife - m_life) * 2560 / std::max(1, m_initialLife);
     const int movement = UpdateStateMachine_Lockon();
     m_specific[BRICKS_LEFT] = WheelBricksLeft_Lockon();

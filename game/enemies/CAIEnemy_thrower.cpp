@@ -129,10 +129,6 @@ bool CAIEnemy::IsReboundingBall_Thrower(CAIBall*) { return true; }
 
 void CAIEnemy::Update_Thrower()
 {
-    // Knocked by balls while it stands still, it would be pushed out of its area and off the
-    // view: a push that crosses the border is taken back.
-    if ((m_x != m_savedX || m_y != m_savedY) && (CheckCollisionOnMove() & COLLIDE_AREA))
-        RestorePositions();
     UpdateAttackBricks_Thrower();
     MoveEnemy_Thrower(UpdateStateMachine_Thrower());
 }

@@ -108,8 +108,7 @@ void CAIBrick::CheckMovableStructureCollisions()
     const CAIObject* structure = CAIGame::GetMovableStructure(m_structureIndex);
     if (m_destroyed || !structure || !structure->IsStructureActivated())
         return;
-    // The sweep into balls (CheckBricksCollisionWithBall) stays out of the frame for now: with it
-    // the balls of a rippling wave no longer break its bricks, which wants looking into first.
+    CheckBricksCollisionWithBall(m_prevStructOffsetX, m_prevStructOffsetY);
     CheckBrickCollisionWithOtherBricks();
 }
 

@@ -132,11 +132,13 @@ TEST(E2EEnemies, AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
     const Image rageShot = readPng(rage);
     ASSERT_GT(rageShot.w, 0);
     EXPECT_GT(redPixels(rageShot, 230, 150, 390, 600), 300);
-    // The Eater's aim line runs from its mouth down and away: a pink stroke on every row below.
+    // The Eater's aim line runs from its mouth down and away, fading in over its first 150 px: a
+    // pink stroke on every row below, but where the racket crosses it. The knock-backs leave the
+    // Eater in its area, its mouth near y 530, so the stroke is bright from y 680 on.
     const Image aimShot = readPng(aim);
     ASSERT_GT(aimShot.w, 0);
     int rows = 0;
-    for (int y = 640; y < 900; y += 4) {
+    for (int y = 680; y < 968; y += 4) {
         int lit = 0;
         for (int x = 0; x < aimShot.w; ++x) {
             const uint8_t* p = aimShot.at(x, y);
@@ -144,7 +146,7 @@ TEST(E2EEnemies, AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
         }
         rows += lit >= 3 && lit < 40;
     }
-    EXPECT_GT(rows, 55);
+    EXPECT_GT(rows, 60);
 }
 
 }  // namespace

@@ -98,12 +98,13 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
         wheelBricks += x >= 10 && x <= 15 && y >= 11 && y <= 16;
     }
     EXPECT_GE(wheelBricks, 1) << r.trace;
-    // And cells of the wave's row (8, columns 5-19).
+    // And cells of the wave (row 8, columns 5-19). A rippling brick rises toward the ball until it
+    // touches it, and breaks where the ripple has carried it: up to a cell above its row.
     int waveBricks = 0;
     for (auto it = std::sregex_iterator(r.trace.begin(), r.trace.end(), brickLine); it != std::sregex_iterator();
          ++it) {
         const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]);
-        waveBricks += y == 8 && x >= 5 && x <= 19;
+        waveBricks += (y == 7 || y == 8) && x >= 5 && x <= 19;
     }
     EXPECT_GE(waveBricks, 1) << r.trace;
 

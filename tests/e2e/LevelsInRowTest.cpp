@@ -271,9 +271,8 @@ TEST_F(LevelsInRow, AStoryLevelAfterAGameOverIsTheLevelPlayedFresh)
 
 // Thirty shipped levels of the story (location 0's thirteen, over and over) entered and left for
 // the world map in one process. The trace logs the resident memory every 500 frames, each time on
-// the world map just before the next level starts. The first pass over the location's levels
-// still raises it a little (their first loads: some 7 % over the first level); from then on
-// levels leave nothing behind, and the last fifteen end within 1 % of where they began.
+// the world map just before the next level starts. Levels leave nothing behind: the last ends
+// within 5 % of the first, and the last fifteen within 1 % of where they began.
 TEST(LevelsInRowSlow, LevelsEnteredAgainAndAgainLeaveTheMemoryFlat)
 {
     test::TempDir dir;
@@ -307,7 +306,7 @@ TEST(LevelsInRowSlow, LevelsEnteredAgainAndAgainLeaveTheMemoryFlat)
                 "(%+.1f %% over level 1, %+.1f %% over level %d)\n",
                 first, kLevels / 2, middle, kLevels, last, 100.0 * double(last - first) / double(first),
                 100.0 * double(last - middle) / double(middle), kLevels / 2);
-    EXPECT_LE(last, first + first / 10);
+    EXPECT_LE(last, first + first / 20);
     EXPECT_LE(last, middle + middle / 100);
 }
 

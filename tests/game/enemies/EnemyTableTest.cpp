@@ -127,6 +127,31 @@ TEST_F(EnemyTable, ABallPushesAnEnemyAwayFromTheSideItTouched)
     }
 }
 
+// The shared frame stops a knock-back at its area's border, whatever the kind does after it (a
+// kind standing still would otherwise be carried out, where its own moves are refused).
+TEST_F(EnemyTable, AKnockBackNeverCarriesAnEnemyOutOfItsArea)
+{
+    const struct {
+        const char* why;
+        int pushX;
+        bool moves;
+    } kCases[] = {
+        {"toward the border 5 px away: stays, the push ends", 256, false},
+        {"away from it: carried on", -256, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        CAIEnemy* e = add(3, 585 * 256, 300 * 256);   // a kind with no frame of its own
+        e->SetCollisionBox(-10 * 256, -10 * 256, 20 * 256, 20 * 256);
+        e->SetCollideMode(CAIEnemy::COLLIDE_AREA);
+        e->m_pushX = c.pushX, e->m_pushY = 0, e->m_pushSpeed = 2560;
+        e->Update();
+        EXPECT_EQ(e->m_x != 585 * 256, c.moves);
+        EXPECT_LE(e->m_x + e->m_boxX + e->m_boxW, e->m_areaX + e->m_areaW);
+        EXPECT_EQ(e->m_pushSpeed > 0, c.moves);
+    }
+}
+
 TEST_F(EnemyTable, HurtAndRecoveringEnemiesIgnoreEveryHit)
 {
     CAIBall* b = freeBall(0, 0, 0, -2560);

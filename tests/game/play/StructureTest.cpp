@@ -539,6 +539,19 @@ TEST_F(MovingBricks, AChainBrickStopsWhereItMeetsABallAndItsStructureUndoesTheMo
     CAIGame::_nb_ball = 0;
 }
 
+// The brick's own collision step sweeps it from the offset it had before the structure moved it.
+TEST_F(MovingBricks, TheBricksCollisionStepSweepsItIntoTheBall)
+{
+    const int kCell = 6144;
+    CAIBrick& b = moved(CAIObject::ST_CHAIN, 0, 3 * kCell);
+    ball(b.GetBrickLeft() + 5 * kCell / 2 - 3 * kCell, b.GetBrickTop() + kCell / 2);
+    CAIGame::_nb_ball = 1;
+    b.CheckMovableStructureCollisions();
+    EXPECT_EQ(b.m_structOffsetX, 9216);
+    EXPECT_EQ(structure(b.m_structureIndex).GetParameter(CAIObject::SP_PUSHED), 1);
+    CAIGame::_nb_ball = 0;
+}
+
 TEST_F(MovingBricks, AMovedBrickAndTheStaticBrickItIsPushedIntoHitEachOther)
 {
     const int kCell = 6144;
