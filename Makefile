@@ -65,8 +65,8 @@ SANITIZE_SELECT ?= -E Slow
 # A whole-game run's hang guard (900 s) doubles to the 1800 s a test these runs allow.
 SANITIZE_CTEST = ctest -j $(JOBS) --output-on-failure --timeout 1800 $(SANITIZE_SELECT) $(CTEST_ARGS)
 # They build at -O1 with line tables only: reports keep their files and lines, and the build,
-# most of such a run, takes about half the time. Ninja, where present, keeps every job busy
-# across the libraries' borders.
+# most of such a run, is spared the optimiser's second level and full debug information. Ninja,
+# where present, keeps every job busy across the libraries' borders.
 SANITIZE_FLAGS := -O1 -g1
 SANITIZE_GENERATOR := $(if $(shell command -v ninja),-G Ninja)
 define sanitizer_run
