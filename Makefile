@@ -4,6 +4,7 @@ JOBS       ?= $(shell nproc)
 PLAYTHROUGH_JOBS ?= $(shell nproc)
 PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+, := ,
 
 .PHONY: deps configure build data run test test-slow playthrough sanitize tsan fuzz bench format-check clean
 
@@ -53,24 +54,42 @@ test-slow: build
 playthrough: build
 	cd $(BUILD) && $(TEST_ENV) PLAYTHROUGH_JOBS=$(PLAYTHROUGH_JOBS) ctest -V --timeout 14400 -R PlaythroughSlow
 
-# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, or ThreadSanitizer.
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer, or ThreadSanitizer: only the
+# programs the tests run are built (no benchmarks), and the long runs (Slow) stay out unless
+# SANITIZE_SELECT says otherwise (SANITIZE_SELECT="-R Slow" runs them alone). Each run closes
+# with its wall time, build and tests apart.
 # Mesa's driver stays loaded: eglTerminate unloads it, and the blocks its statics held would
 # then be reported as leaks that no suppression can name (their frames are gone with it).
 MESA_DRI   := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
+SANITIZE_SELECT ?= -E Slow
 # A whole-game run's hang guard (900 s) doubles to the 1800 s a test these runs allow.
+SANITIZE_CTEST = ctest -j $(JOBS) --output-on-failure --timeout 1800 $(SANITIZE_SELECT) $(CTEST_ARGS)
+# They build at -O1 with line tables only: reports keep their files and lines, and the build,
+# most of such a run, is spared the optimiser's second level and full debug information. Ninja,
+# where present, keeps every job busy across the libraries' borders.
+SANITIZE_FLAGS := -O1 -g1
+SANITIZE_GENERATOR := $(if $(shell command -v ninja),-G Ninja)
+define sanitizer_run
+	@start=$$(date +%s); \
+	if [ ! -f $(1)/CMakeCache.txt ]; then gen='$(SANITIZE_GENERATOR)'; fi; \
+	cmake -S . -B $(1) $$gen -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="$(SANITIZE_FLAGS)" \
+	    -DCMAKE_C_FLAGS_SANITIZE="$(SANITIZE_FLAGS)" -DQUENDRAX_SANITIZE=$(2) >/dev/null && \
+	cmake --build $(1) -j $(JOBS) --target test-programs || exit 1; \
+	built=$$(date +%s); \
+	(cd $(1) && $(3) $(SANITIZE_CTEST)); status=$$?; \
+	end=$$(date +%s); \
+	echo "$(1): build $$((built - start)) s, tests $$((end - built)) s, wall $$((end - start)) s"; \
+	exit $$status
+endef
+
 sanitize: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRAX_SANITIZE=address,undefined
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(TEST_ENV) QUENDRAX_TIMEOUT_SCALE=2 \
-	    ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$(MESA_DRI) \
-	    ctest -j $(JOBS) --output-on-failure --timeout 1800 $(CTEST_ARGS)
+	$(call sanitizer_run,build-asan,address$(,)undefined,\
+	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(TEST_ENV) QUENDRAX_TIMEOUT_SCALE=2 \
+	    ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$(MESA_DRI))
 
 tsan: deps
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRAX_SANITIZE=thread
-	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && $(TEST_ENV) QUENDRAX_TIMEOUT_SCALE=2 \
-	    TSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/tsan.supp \
-	    ctest -j $(JOBS) --output-on-failure --timeout 1800 $(CTEST_ARGS)
+	$(call sanitizer_run,build-tsan,thread,\
+	    $(TEST_ENV) QUENDRAX_TIMEOUT_SCALE=2 TSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/tsan.supp)
 
 # Every fuzz target under libFuzzer (clang, with the address and undefined-behaviour sanitizers)
 # for FUZZ_SECONDS each, FUZZ_JOBS at a time; `make test` replays their seeds and the findings.

@@ -1,6 +1,7 @@
 #include "framework/CKezManager.h"
 #include "framework/DataFileReport.h"
 
+#include "audio/CZipReader.h"
 #include "audio/FileSystemInterface.h"
 #include "audio/KezEngine.h"
 #include "audio/decoders/DecoderMod.h"
@@ -94,6 +95,11 @@ bool CKezManager::MountSoundFolders()
     std::error_code exists;
     if (!mounted && std::filesystem::exists(archive, exists))
         ReportDataFile("3.bar", "not a sound archive the game can open; its sounds stay silent");
+    // A damaged archive may open with no member table at all: named here, once, rather than
+    // only through each sound it no longer holds.
+    const kez::CZipReader* reader = kez::FileSystemInterface::GetInstance()->Archive();
+    if (mounted && (!reader || reader->getFileCount() == 0))
+        ReportDataFile("3.bar", "holds no sound the game can find; its sounds stay silent");
     std::error_code ec;
     if (m_gSavPath[0])
         std::filesystem::create_directories(m_gSavPath, ec);

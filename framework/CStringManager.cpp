@@ -114,9 +114,16 @@ void CStringManager::LoadString(const char* path, wchar_t** table, int count, in
     int held = 0;
     while (held < count && table[held])
         ++held;
+    // A table of nothing but terminators (a zeroed file) parses whole, yet no text of the game
+    // can come from it.
+    int texts = 0;
+    for (int n = 0; n < held; ++n)
+        texts += table[n][0] != 0;
     if (held < count)
         ReportDataFile(path, "holds " + std::to_string(held) + " of its " + std::to_string(count) +
                                  " strings; the rest show empty");
+    else if (count > 0 && texts == 0)
+        ReportDataFile(path, "holds no text: all " + std::to_string(count) + " of its strings are empty");
 }
 
 void CStringManager::LoadString(int language)

@@ -5,6 +5,7 @@
 #include "audio/decoders/DecoderCursorInterface.h"
 #include "audio/KezMemory.h"
 #include "audio/StreamMemoryBuffer.h"
+#include "engine/IDevice.h"
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/video/image/CImage.h"
 #include "engine/video/image/IImageLoader.h"
@@ -140,6 +141,12 @@ std::string asFile(const uint8_t* data, size_t size, const char* extension) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     return file;
+}
+
+boost::intrusive_ptr<pravik::IDevice> nullDevice() {
+    pravik::SCreationParameters parameters;
+    parameters.DriverType = pravik::video::EDT_NULL;
+    return boost::intrusive_ptr<pravik::IDevice>(pravik::createDeviceEx(parameters), false);
 }
 
 void openPackItem(const char* folder, int row, const uint8_t* data, size_t size) {

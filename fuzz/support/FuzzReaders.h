@@ -7,6 +7,12 @@
 
 #include "audio/decoders/DecoderInterface.h"
 
+#include <boost/intrusive_ptr.hpp>
+
+namespace pravik {
+class IDevice;
+}  // namespace pravik
+
 namespace pravik::video {
 class IImageLoader;
 class CImage;
@@ -30,6 +36,11 @@ std::string encodeSound(const std::string& commandLine, const std::string& exten
 
 // The input in a temporary file of this process (for readers that only open paths).
 std::string asFile(const uint8_t* data, size_t size, const char* extension);
+
+// A new device on the null driver, made for one input: what an input leaves in a device (cached
+// textures, meshes and fonts, GUI elements, a clipboard) never reaches the next, so each input
+// replays alone as it ran.
+boost::intrusive_ptr<pravik::IDevice> nullDevice();
 
 }  // namespace fuzz
 

@@ -16,14 +16,12 @@ namespace {
 
 using namespace pravik;
 
-video::CNullDriver& driver() {
+// A driver of its own for each input, so nothing an earlier input made in it is found again.
+boost::intrusive_ptr<video::CNullDriver> freshDriver() {
     static CEngineServicesScope services;
-    static const boost::intrusive_ptr<video::CNullDriver> d = [] {
-        boost::intrusive_ptr<video::CNullDriver> made(new video::CNullDriver(static_cast<IDevice*>(nullptr)), false);
-        made->initImplementationDependentData();
-        return made;
-    }();
-    return *d;
+    boost::intrusive_ptr<video::CNullDriver> made(new video::CNullDriver(static_cast<IDevice*>(nullptr)), false);
+    made->initImplementationDependentData();
+    return made;
 }
 
 // The bytes of a buffer from `offset` for `size`; a range it does not hold is a finding.
@@ -37,9 +35,10 @@ void useBytes(const video::IBuffer* buffer, size_t offset, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
+    const boost::intrusive_ptr<video::CNullDriver> driver = freshDriver();
     io::CMemoryReadFile file(const_cast<uint8_t*>(data), int32_t(size), "fuzz.bmesh", false);
     boost::intrusive_ptr<scene::CBatchMesh> mesh(new scene::CBatchMesh);
-    if (!mesh->load(&file, &driver(), nullptr, nullptr, nullptr)) return 0;
+    if (!mesh->load(&file, driver.get(), nullptr, nullptr, nullptr)) return 0;
     for (unsigned j = 0; j < mesh->getBatchCount(); ++j) {
         const scene::CBatchMesh::SBatch& b = mesh->getBatch(j);
         const video::CPrimitiveStream& p = b.MeshBuffer->PrimitiveStream;
@@ -58,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 std::vector<std::string> fuzz::seeds() {
-    video::CNullDriver& d = driver();
+    const boost::intrusive_ptr<video::CNullDriver> driver = freshDriver();
+    video::CNullDriver& d = *driver;
     boost::intrusive_ptr<scene::CBatchMesh> mesh(new scene::CBatchMesh);
     for (unsigned batch = 0; batch < 2; ++batch) {
         mesh->addBatch();

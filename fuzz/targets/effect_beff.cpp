@@ -58,7 +58,8 @@ uint32_t use(const beff::SEmitter& e, int depth) {
     return s;
 }
 
-// A host over the null driver: a scene manager with the game's camera; every quad is used.
+// A host over the null driver: a scene manager with the game's camera; every quad is used. One
+// is made for each input, so no scene or blend mode of an earlier effect carries over.
 class PlayHost : public IZuduvaHost {
 public:
     PlayHost() {
@@ -70,6 +71,9 @@ public:
         camera->updateAbsolutePosition();
         camera->drop();
     }
+    ~PlayHost() override { scenes->drop(); }
+    PlayHost(const PlayHost&) = delete;
+    PlayHost& operator=(const PlayHost&) = delete;
     pravik::IDevice* getDevice() override { return nullptr; }
     pravik::video::IVideoDriver* getVideoDriver() override { return driver.get(); }
     pravik::scene::CSceneManager* getSceneManager() override { return scenes; }
@@ -90,16 +94,12 @@ public:
     int blend = 0;
 };
 
-PlayHost& host() {
-    static PlayHost* h = new PlayHost();  // kept for the whole run
-    return *h;
-}
-
 void play(const beff::SFile& file) {
-    ZuduvaHostScope scope(&host());
+    PlayHost host;
+    ZuduvaHostScope scope(&host);
     EffectImpl effect;
     effect.Build(file);
-    effect.AttachToNode(host().scenes->getRootSceneNode());
+    effect.AttachToNode(host.scenes->getRootSceneNode());
     effect.SetScale(0.03f);
     effect.SetScale(pravik::core::vector3d<float>(1.f, 1.f, 1.f));
     effect.ResetAll();

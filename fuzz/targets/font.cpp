@@ -4,6 +4,7 @@
 // glyph area it lists and the text measured over the characters it maps, and drawn.
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/support/FuzzReaders.h"
 
 #include "engine/IDevice.h"
 #include "engine/gui/CGUIFont.h"
@@ -71,22 +72,15 @@ void glyphFont(const uint8_t* data, size_t size, int kind) {
     }
 }
 
-gui::IGUIEnvironment& environment() {
-    static const boost::intrusive_ptr<IDevice> device = [] {
-        SCreationParameters parameters;
-        parameters.DriverType = video::EDT_NULL;
-        return boost::intrusive_ptr<IDevice>(createDeviceEx(parameters), false);
-    }();
-    return *device->getGUIEnvironment();
-}
-
 void bitmapFont(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return;
     io::IReadFile* file = io::createMemoryReadFile(const_cast<uint8_t*>(data), int32_t(size), "fuzz.xml", false);
     io::IXMLReader* reader = io::createIXMLReader(file);
     file->drop();
     if (!reader) return;
-    const boost::intrusive_ptr<gui::CGUIFont> font(new gui::CGUIFont(&environment(), "fuzz"), false);
+    // An environment of its own: the pictures an earlier input's font asked for are not cached.
+    const boost::intrusive_ptr<IDevice> device = fuzz::nullDevice();
+    const boost::intrusive_ptr<gui::CGUIFont> font(new gui::CGUIFont(device->getGUIEnvironment(), "fuzz"), false);
     font->load(reader);
     reader->drop();
     std::wstring text;

@@ -87,8 +87,8 @@ struct Hud {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    static const bool once = (CAIGame::InitGameLayers(), true);
-    (void)once;
+    // Every layer empty, so no layer an earlier input loaded is read with this one.
+    CAIGame::InitGameLayers();
     const int layer = data[0] % kLayers;
     fuzz::openPackItem("14", layer, data + 1, size - 1);
     CAIGame::FreeGameLayer(layer, 0);
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CAIGame::ResetLayerData(layer);
     if (layer == 23) {
-        static Hud hud;
+        Hud hud;
         hud.paint();
     }
     return 0;

@@ -1,14 +1,18 @@
 // The level pack's levels: byte 0 chooses the reader. 0: a story level (pre-scan, then the
 // load: map, groups, layers, records); 1: the pong pools; 2: the endless block buffer; 3: the
 // random piece pool; 4: the text form, compiled, printed and compiled again; 5: any item
-// printed. A small brick catalogue is loaded first, so the map's tiles make real groups. Each
-// loaded level is also drawn: tile maps read from the item's bytes, the painting tile map made
-// again, and one frozen level frame painted into a target that sums what it is handed.
+// printed; 6: the level played as the game plays it (byte 1 chooses the game mode): the
+// loading's level steps, then 200 frames of the in-level update with the ball served. A small
+// brick catalogue is loaded first, so the map's tiles make real groups. Each level of 0-3 is
+// also drawn: tile maps read from the item's bytes, the painting tile map made again, and one
+// frozen level frame painted into a target that sums what it is handed. The seeds include every
+// level item of the sample data, played.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/support/SummingTarget.h"
 #include "fuzz/support/FuzzReaders.h"
 
+#include "framework/CPad.h"
 #include "framework/ISpriteTarget.h"
 #include "framework/ViDuz.h"
 #include "framework/ViDuzPlayer.h"
@@ -18,6 +22,9 @@
 #include "game/play/CAIScripting.h"
 #include "tools/formats/GlobalTablesWriter.h"
 #include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
+#include "tools/quendrax-data/DataFolder.h"
+#include "tools/quendrax-data/Levels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +178,8 @@ void playBricks() {
 
 // 30 balls served from the bottom middle at angles drawn from the level's own bytes, 120 frames
 // of the ball pass over whatever the level holds; every ball's place and speed is then read.
-void playBalls(const uint8_t* data, size_t size) {
+// The math tables the loading reads from pack "1", made here: a quarter wave and the slopes.
+void mathTables(bool on) {
     static std::vector<int16_t> cosines;
     static std::vector<uint8_t> arctangents;
     if (cosines.empty()) {
@@ -179,8 +187,12 @@ void playBalls(const uint8_t* data, size_t size) {
         for (int i = 0; i <= 512; ++i)
             arctangents.push_back(uint8_t(std::min(255L, std::lround(std::atan(i / 512.0) * 1024 / M_PI))));
     }
-    CAIGame::m_cosinusArray = cosines.data();
-    CAIGame::s_atanTable = arctangents.data();
+    CAIGame::m_cosinusArray = on ? cosines.data() : nullptr;
+    CAIGame::s_atanTable = on ? arctangents.data() : nullptr;
+}
+
+void playBalls(const uint8_t* data, size_t size) {
+    mathTables(true);
     CAIGame::_life = 1000;   // the lost balls cost lives, never the game
     CAIGame::m_levelInitBallSpeed = 3584;
     CAIGame::m_maximumBallSpeed = 5120;
@@ -214,8 +226,7 @@ void playBalls(const uint8_t* data, size_t size) {
     }
     CAIGame::SetBallLaunched(false);
     CAIGame::ClearBalls();
-    CAIGame::m_cosinusArray = nullptr;
-    CAIGame::s_atanTable = nullptr;
+    mathTables(false);
 }
 
 void paintLevel(const uint8_t* data, size_t size) {
@@ -274,6 +285,71 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     paintLevel(data, size);
 }
 
+// The modes byte 1 of a played input chooses from, and the items each reads the level from.
+struct PlayedMode {
+    int mode;
+    std::vector<int> items;
+};
+const PlayedMode kPlayed[] = {
+    {9, {2, 111, 112, 134}},   // story: the level, and every structure and mini map it may name first
+    {10, {2, 111, 112, 134}},  // a story level replayed
+    {7, {2, 111, 112, 134}},
+    {0, {131, 132}},           // pong
+    {5, {131, 132}},           // endless pong
+    {2, {133}},                // endless blocks
+    {1, {130}},                // the random modes
+    {3, {130}},
+    {4, {130}},
+    {6, {130}},
+    {8, {130}},
+};
+
+// The level as the game plays it: the loading's level steps (52 to 54) over the item, the ball
+// served, then 200 frames of the in-level update (rackets, balls, items, bullets, enemies,
+// triggers, the event script and the mode's rules) and the level's teardown.
+CAIGame& game() {
+    static CPad pad;
+    static CAIGame* const made = (CAIGame::SetKeyPad(&pad), new CAIGame());   // the controller of the whole run
+    return *made;
+}
+
+void play(const uint8_t* data, size_t size) {
+    if (size < 1) return;
+    CAIGame& controller = game();
+    const PlayedMode& m = kPlayed[data[0] % std::size(kPlayed)];
+    for (int item : m.items) fuzz::openPackItem("16", item, data + 1, size - 1);
+    ViDuz::Pack_Close();
+    mathTables(true);
+    CAIGame::_game_mode = uint8_t(m.mode);
+    CAIGame::_current_level = 0;
+    CAIGame::_currentPlace = 0;
+    CAIGame::_story = true;
+    CAIGame::_life = 3;
+    CAIGame::s_stateCurrent = STATE_INGAME;
+    CAIScripting::InitElementsCounter();
+    CAIEnemy::ResetEnemyDataRequests();
+    CAIGame::LevelParse(0);
+    for (int step = 52; step <= 54; ++step) CAIGame::InitLevelStep(step);
+    CAIGame::SetBallLaunched(true);
+    for (int frame = 0; frame < 200; ++frame) {
+        CAIGame::_timeElapsed = 33;
+        CAIGame::_timeElapsedWithoutBulletTime = 33;
+        controller.StateInGameUpdate();
+    }
+    if (CAIGame::_nb_ball < 0 || CAIGame::_nb_ball > 30 || CAIGame::s_enemyCount < 0 || CAIGame::s_enemyCount > 20)
+        std::abort();
+    for (int i = 0; i < CAIGame::_nb_ball; ++i)
+        if (const CAIBall* b = CAIGame::_ball[i]) {
+            const int32_t values[3] = {b->GetBallPosX(), b->GetBallPosY(), b->GetSpeed()};
+            fuzz::sum(values, sizeof values);
+        }
+    useLevel();
+    CAIGame::SetBallLaunched(false);
+    CAIGame::ClearIngameData();
+    CAIGame::ClearBalls();
+    mathTables(false);
+}
+
 void text(const uint8_t* data, size_t size) {
     std::string error, printed;
     const std::vector<uint8_t> bytes = formats::level::Compile(std::string(fuzz::bytes(data, size)), &error);
@@ -292,17 +368,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t n = size - 1;
     // The input is also every structure and mini-map template the story level may name first.
     static const int kStory[] = {2, 111, 112, 134}, kPong[] = {131, 132}, kBlock[] = {133}, kRandom[] = {130};
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0: load(9, kStory, 4, rest, n); break;
     case 1: load(0, kPong, 2, rest, n); break;
     case 2: load(2, kBlock, 1, rest, n); break;
     case 3: load(1, kRandom, 1, rest, n); break;
     case 4: text(rest, n); break;
-    default: {
+    case 5: {
         std::string printed;
         if (formats::level::Print(rest, n, printed)) fuzz::sum(printed.data(), printed.size());
         break;
     }
+    default: play(rest, n); break;
     }
     ViDuz::Pack_Close();
     return 0;
@@ -467,6 +544,17 @@ std::vector<std::string> fuzz::seeds() {
         const std::vector<uint8_t> whole = formats::level::Compile(head + paths + targets + arena, &error);
         for (size_t cut : {whole.size() / 2, whole.size() - 40, whole.size() - 3})
             all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(cut)));
+    }
+    // Every level item of the sample data, played in the mode that reads it (the templates as
+    // story levels, which is how a story level reads them).
+    qdata::DataFolder data;
+    qdata::addLevels(data);
+    for (const auto& [path, bytes] : data.files()) {
+        int item = -1;
+        for (int row = 0; row < 256 && item < 0; ++row)
+            if (formats::packs::ItemPath("16", row) == path) item = row;
+        const char mode = item == 130 ? 6 : item == 131 || item == 132 ? 3 : item == 133 ? 5 : 0;
+        all.push_back(std::string("\6") + mode + bytes);
     }
     return all;
 }

@@ -3,6 +3,7 @@
 // draw; every element's text and rectangles are read.
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/support/FuzzReaders.h"
 
 #include "engine/CMemoryOSOperator.h"
 #include "engine/IDevice.h"
@@ -22,19 +23,15 @@ namespace {
 using namespace pravik;
 namespace gf = formats::guifile;
 
-gui::IGUIEnvironment& environment()
+// A device of its own for each input, with an empty clipboard in memory so copying and pasting
+// run too.
+boost::intrusive_ptr<IDevice> freshDevice()
 {
-    static const boost::intrusive_ptr<IDevice> device = [] {
-        SCreationParameters parameters;
-        parameters.DriverType = video::EDT_NULL;
-        boost::intrusive_ptr<IDevice> made(createDeviceEx(parameters), false);
-        // A clipboard in memory, so copying and pasting run too.
-        const boost::intrusive_ptr<CMemoryOSOperator> clipboard(new CMemoryOSOperator(), false);
-        if (auto* env = dynamic_cast<gui::CGUIEnvironment*>(made->getGUIEnvironment()))
-            env->setOSOperator(clipboard.get());
-        return made;
-    }();
-    return *device->getGUIEnvironment();
+    boost::intrusive_ptr<IDevice> made = fuzz::nullDevice();
+    const boost::intrusive_ptr<CMemoryOSOperator> clipboard(new CMemoryOSOperator(), false);
+    if (auto* env = dynamic_cast<gui::CGUIEnvironment*>(made->getGUIEnvironment()))
+        env->setOSOperator(clipboard.get());
+    return made;
 }
 
 void touch(gui::IGUIElement* e)
@@ -110,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    gui::IGUIEnvironment& env = environment();
-    env.clear();
+    const boost::intrusive_ptr<IDevice> device = freshDevice();
+    gui::IGUIEnvironment& env = *device->getGUIEnvironment();
     load(env, data, size);
     play(env);
     auto* saved = new io::CMemoryWriteFile();

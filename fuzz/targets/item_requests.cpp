@@ -34,7 +34,12 @@ void level()
     CAIGame::s_clipX = CAIGame::s_clipY = -9216;
     CAIGame::s_clipW = 600 * 256 + 18432;
     CAIGame::s_clipH = 1024 * 256 + 18432;
+    // New rackets each input: no bonus, malus or add-on of an earlier input stays with them.
     for (int slot = 0; slot < 3; ++slot) {
+        if (CAIRacket* old = CAIGame::_rackets[slot]) {
+            old->Disable();
+            delete old;
+        }
         auto* r = new CAIRacket(slot == 2 ? 1 : 0, slot, slot);
         r->SetPosition(300 * 256, (slot == 1 ? 100 : 900) * 256);
         r->SetInitialPositionX(300 * 256);
@@ -105,8 +110,9 @@ int32_t value(const uint8_t* s, int at) { int16_t v; std::memcpy(&v, s + at, 2);
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool once = (fuzz::quiet(), level(), true);
+    static const bool once = (fuzz::quiet(), true);
     (void)once;
+    level();
     reset();
     static wchar_t text[] = L"fuzz";
     static const int kIds[] = {1, 4, 9, 52};

@@ -10,6 +10,7 @@
 #include "game/play/CAIScripting.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +25,9 @@ void level()
     CAIGame::s_protagonistBall = nullptr;
     CAIGame::InitTriggers();
     CAIGame::InitPath();
+    // The dead zones are added to: an earlier input's would pile up.
+    std::memset(CAIGame::s_deadZone, 0, sizeof CAIGame::s_deadZone);
+    CAIGame::s_deadZoneCount = 0;
     for (int slot = 0; slot < 2; ++slot) {
         delete CAIGame::_rackets[slot];
         auto* r = new CAIRacket(0, 0, slot);

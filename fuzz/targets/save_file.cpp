@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -89,6 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const test::TempDir dir;
     static const bool once = (CAIGame::SetSaveFolder(dir.path().string()), true);
     (void)once;
+    // Every input starts from a fresh record's values: a refused file keeps the settings the
+    // game had, which must not be an earlier input's.
+    static const std::vector<uint8_t> fresh = formats::save::Record(formats::save::Fields{});
+    CAIGame::ApplySaveRecord(fresh.data());
+    CAIGame::s_isFirstLaunch = false;
+    std::filesystem::remove(CAIGame::SaveFilePath() + ".damaged");
     {
         std::ofstream out(CAIGame::SaveFilePath(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -29,14 +29,11 @@ namespace {
 using namespace pravik;
 using namespace pravik::collada;
 
-IDevice& device() {
-    static const boost::intrusive_ptr<IDevice> d = [] {
-        SCreationParameters parameters;
-        parameters.DriverType = video::EDT_NULL;
-        return boost::intrusive_ptr<IDevice>(createDeviceEx(parameters), false);
-    }();
-    return *d;
-}
+// The input's device: set for the length of one input, so no scene, picture or resource file of
+// an earlier input is cached in it.
+IDevice* s_device = nullptr;
+
+IDevice& device() { return *s_device; }
 
 uint32_t text(const CResFile& file, res::String s) {
     const char* c = file.cstr(s);
@@ -123,6 +120,8 @@ void runParticles(scene::ISceneNode* node) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const boost::intrusive_ptr<IDevice> fresh = fuzz::nullDevice();
+    s_device = fresh.get();
     video::IVideoDriver* driver = device().getVideoDriver();
     const std::string path = fuzz::asFile(data, size, ".bdae");
     {
@@ -139,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         root->drop();
     }
     device().getResFileManager()->unloadAll();
+    s_device = nullptr;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // the fixed ones ("one.tga" 1 x 1, "small.tga" 3 x 3, "wide.tga" 4096 x 1, "big.tga" 129 x 129).
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/support/FuzzReaders.h"
 #include "engine/scene/CParticleSystemSceneNode.h"
 
 #include "engine/IDevice.h"
@@ -38,28 +39,23 @@ std::string tga(int width, int height, unsigned char grey)
     return t;
 }
 
-struct Engine {
-    Engine()
+// The height maps of the whole run (the input's own "map.tga" is written afresh each time).
+struct Maps {
+    Maps()
     {
         fuzz::quiet();
         dir.write("one.tga", tga(1, 1, 200));
         dir.write("small.tga", tga(3, 3, 90));
         dir.write("wide.tga", tga(4096, 1, 10));
         dir.write("big.tga", tga(129, 129, 40));
-        SCreationParameters parameters;
-        parameters.DriverType = video::EDT_NULL;
-        device = boost::intrusive_ptr<IDevice>(createDeviceEx(parameters), false);
-        const std::string base = dir.path().string() + "/";
-        device->getFileSystem()->changeWorkingDirectoryTo(base.c_str());
     }
     test::TempDir dir;
-    boost::intrusive_ptr<IDevice> device;
 };
 
-Engine& engine()
+Maps& maps()
 {
-    static Engine e;
-    return e;
+    static Maps m;
+    return m;
 }
 
 void useNode(scene::CSceneManager& manager, scene::ISceneNode* node, int depth)
@@ -108,16 +104,20 @@ void useNode(scene::CSceneManager& manager, scene::ISceneNode* node, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Engine& e = engine();
+    Maps& m = maps();
     std::string input(reinterpret_cast<const char*>(data), size);
     const size_t mark = input.find(kMapMark);
     if (mark != std::string::npos) {
-        e.dir.write("map.tga", input.substr(mark + sizeof kMapMark - 1));
+        m.dir.write("map.tga", input.substr(mark + sizeof kMapMark - 1));
         input.resize(mark);
     } else {
-        e.dir.write("map.tga", "");
+        m.dir.write("map.tga", "");
     }
-    scene::CSceneManager* manager = e.device->getSceneManager();
+    // A device of its own: no mesh, picture or node of an earlier input is cached in it.
+    const boost::intrusive_ptr<IDevice> device = fuzz::nullDevice();
+    const std::string base = m.dir.path().string() + "/";
+    device->getFileSystem()->changeWorkingDirectoryTo(base.c_str());
+    scene::CSceneManager* manager = device->getSceneManager();
     io::CMemoryReadFile file(input.data(), int32_t(input.size()), "fuzz.xml", false);
     manager->loadScene(&file);
     for (int frame = 0; frame < 4; ++frame) {

@@ -3,6 +3,7 @@
 #include "framework/DataFileReport.h"
 #include "framework/ViDuz.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ void CAIGame::LoadGlobals()
     else if (cut < size)
         ReportDataFile(itemName(), "the record at byte " + std::to_string(cut) +
                                        " runs past the end; it and the bytes after it are dropped");
+    else if (std::all_of(std::begin(rows), std::end(rows), [](int r) { return r == 0; }))
+        ReportDataFile(itemName(), size > 0 ? "holds none of the game's tables; they stay empty"
+                                            : "is missing or empty; the game's tables stay empty");
     for (int type = 0; type < kTypes; ++type) {
         Table* table = keptTable(type);
         if (!table)

@@ -6,12 +6,14 @@
 #include "game/level/LevelRecords.h"
 #include "game/play/CAIBall.h"
 
+#include "framework/DataFileReport.h"
 #include "framework/Trace.h"
 #include "framework/ViDuz.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -60,13 +62,13 @@ struct LevelItem {
     explicit LevelItem(int n) : item(n)
     {
         if (!ViDuz::Pack_ReadData(n, bytes) || bytes.length < 5) {
-            std::fprintf(stderr, "quendrax: level item %d of pack 16: missing or shorter than its header\n", n);
+            report("missing or shorter than its header; the level stays empty");
             return;
         }
         const int mapEnd = 5 + 2 * bytes.data[0] * bytes.data[1];
         if (mapEnd > bytes.length) {
-            std::fprintf(stderr, "quendrax: level item %d of pack 16: the %d x %d map needs %d bytes, it has %d\n", n,
-                         bytes.data[0], bytes.data[1], mapEnd, bytes.length);
+            report("the " + std::to_string(bytes.data[0]) + " x " + std::to_string(bytes.data[1]) + " map needs " +
+                   std::to_string(mapEnd) + " bytes, it has " + std::to_string(bytes.length) + "; the level stays empty");
             return;
         }
         w = bytes.data[0], h = bytes.data[1], layers = bytes.data[4];
@@ -75,13 +77,22 @@ struct LevelItem {
         for (int l = 0; l < layers; ++l) {
             if (records + 2 > bytes.length ||
                 records + 2 + bytes.data[records] * bytes.data[records + 1] > bytes.length) {
-                std::fprintf(stderr, "quendrax: level item %d of pack 16: tile layer %d runs past the end\n", n, l);
+                report("tile layer " + std::to_string(l) + " runs past the end; it and the records after it are dropped");
                 records = bytes.length;
                 layers = l;
                 return;
             }
             records += 2 + bytes.data[records] * bytes.data[records + 1];
         }
+    }
+
+    // Named as the data folder names it, once a run however often the level is read.
+    void report(const std::string& why) const
+    {
+        const char* name = ViDuz::GetResourceNameFromDataID(item);
+        ReportDataFile(std::string(ViDuz::m_szCurrentOpenPackName) + "/" +
+                           (name && name[0] ? std::string(name) : "item " + std::to_string(item)),
+                       why);
     }
 };
 

@@ -3,6 +3,7 @@
 // exits with its reason) within its usual frames and memory, and names each file it refuses.
 
 #include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
@@ -27,8 +28,9 @@ using test::GameRun;
 using test::play;
 
 // Taps through the splash to the main menu, then plays the menu (its effects included) a while.
-const char* const kToTheMenu = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-                               "261 release 1 300 512\n400 exit\n";
+const char* const kBootTaps = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+                              "261 release 1 300 512\n";
+const std::string kToTheMenu = std::string(kBootTaps) + "400 exit\n";
 
 // A fresh copy of the sample data in a temporary folder.
 struct Data {
@@ -204,6 +206,61 @@ TEST(E2EDamaged, EachKindOfDataCutInHalfIsNamed)
             EXPECT_FALSE(r.err.empty());
         }
         EXPECT_EQ(linesNaming(r.err, c.path), 1) << r.err;
+    }
+}
+
+// One file of each kind flipped (every byte inverted) or zeroed (its size kept): a boot to the
+// main menu (on into the first story level for a level item) names it on exactly one line,
+// whatever the reader found wrong and however often the file is tried. The save is named by
+// its path.
+TEST(E2EDamaged, EachFlippedOrZeroedFileIsNamedOnce)
+{
+    test::TempDir base;
+    test::copySampleApp(base.path());
+    if (HasFatalFailure())
+        return;
+    test::bootWithPopupsOff(base.path(), kBootTaps);
+    if (HasFatalFailure())
+        return;
+    const std::string level = formats::packs::ItemPath("16", 2);   // story level 0
+    const std::string globals = formats::packs::ItemPath("16", 1);
+    enum Damage { kFlipped, kZeroed };
+    const struct {
+        const char* kind;
+        std::string path;   // in the data folder; empty: the save
+        Damage damage;
+    } cases[] = {
+        {"a level item", level, kFlipped},
+        {"a string table", "EN/iphone_wzt5_en.lang", kFlipped},
+        {"a string table", "EN/iphone_wzt5_en.lang", kZeroed},
+        {"globals", globals, kFlipped},
+        {"globals", globals, kZeroed},
+        {"a music file", "3/Music/m_title.it", kFlipped},
+        {"the sound archive", "3.bar", kFlipped},
+        {"the sound archive", "3.bar", kZeroed},
+        {"the save", "", kFlipped},
+        {"the save", "", kZeroed},
+    };
+    // To the main menu, or on to the level's loading for the level item.
+    const std::string toTheMenu = std::string(kBootTaps) + "300 exit\n";
+    const std::string toTheLevel =
+        std::string(kBootTaps) + test::kToStoryLevel + std::to_string(test::kStoryLoadingTap) + " exit\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.damage == kFlipped ? " flipped" : " zeroed"));
+        // The app and the save, not the sound cache: every file is read as on a first boot.
+        test::TempDir dir;
+        fs::copy(base.path() / "app", dir.path() / "app", fs::copy_options::recursive);
+        fs::create_directories(dir.path() / "data");
+        fs::copy_file(base.path() / "data/wzt5.sav", dir.path() / "data/wzt5.sav");
+        const fs::path target = c.path.empty() ? dir.path() / "data/wzt5.sav" : dir.path() / "app/native/data" / c.path;
+        ASSERT_TRUE(fs::exists(target)) << target;
+        std::string bytes = test::readFile(target.string());
+        for (char& b : bytes)
+            b = c.damage == kFlipped ? char(~b) : '\0';
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+        const GameRun r = play(dir.path(), c.path == level ? toTheLevel : toTheMenu);
+        EXPECT_FALSE(r.signalled) << r.err;
+        EXPECT_EQ(linesNaming(r.err, c.path.empty() ? target.string() : c.path), 1) << r.err;
     }
 }
 
