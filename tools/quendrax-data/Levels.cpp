@@ -380,6 +380,8 @@ std::string storyLevel(int level)
         case 6:
             r("80 id=14 x=0 y=" + n(24 * (top + rows + 2)) + " f7=1 f9=0 f11=600 f13=48 f15=1 f17=2");
             r("83 id=15 x=24 y=" + n(24 * top) + " f7=1 f9=120 f11=48 f13=2 f15=1");
+            // A freeze brick breaks only under a fire ball: the vortex cannon charges one.
+            r("47 id=16 x=300 y=" + n(24 * (top + rows + 7)) + " f7=1");
             break;
         default: break;
         }
