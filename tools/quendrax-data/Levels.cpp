@@ -352,7 +352,9 @@ std::string storyLevel(int level)
             break;
         case 3: {
             r("85 id=8 x=300 y=" + n(24 * (top + rows + 4)) + " f7=1 f9=0 f11=2");
-            r("47 id=9 x=100 y=" + n(24 * (top + rows + 6)) + " f7=1");
+            // The vortex cannon charges the fire ball that the freeze bricks need: it stands on the
+            // ball's way up from the racket.
+            r("47 id=9 x=420 y=" + n(24 * (top + rows + 8)) + " f7=1");
             // The tall level: two camera limits a view high, the bricks' at the top and the
             // racket's at the foot, each entered through its own half of the level; a camera
             // flight from the bricks down to the racket with a text, and a percentage trigger
