@@ -328,7 +328,13 @@ void play()
     if (catching) {
         x = screenX(int(item));
     } else if (target) {
-        const int64_t centre = best.along - aimOffset(*target, best.along);
+        const int64_t offset = aimOffset(*target, best.along);
+        int64_t centre = best.along - offset;
+        // Against a wall the racket cannot stand where the aim wants it, and a ball that keeps
+        // meeting its middle there climbs the wall for ever: it is sent off the wall instead.
+        const int half = target->GetRacketWidth2SHL();
+        if (flat(target) && (centre < half || centre > levelRight() - half))
+            centre = best.along + offset;
         if (flat(target))
             x = screenX(int(centre));
         else

@@ -352,7 +352,9 @@ std::string storyLevel(int level)
             break;
         case 3: {
             r("85 id=8 x=300 y=" + n(24 * (top + rows + 4)) + " f7=1 f9=0 f11=2");
-            r("47 id=9 x=100 y=" + n(24 * (top + rows + 6)) + " f7=1");
+            // The vortex cannon charges the fire ball that the freeze bricks need: it stands on the
+            // ball's way up from the racket.
+            r("47 id=9 x=420 y=" + n(24 * (top + rows + 8)) + " f7=1");
             // The tall level: two camera limits a view high, the bricks' at the top and the
             // racket's at the foot, each entered through its own half of the level; a camera
             // flight from the bricks down to the racket with a text, and a percentage trigger
@@ -380,6 +382,8 @@ std::string storyLevel(int level)
         case 6:
             r("80 id=14 x=0 y=" + n(24 * (top + rows + 2)) + " f7=1 f9=0 f11=600 f13=48 f15=1 f17=2");
             r("83 id=15 x=24 y=" + n(24 * top) + " f7=1 f9=120 f11=48 f13=2 f15=1");
+            // A freeze brick breaks only under a fire ball: the vortex cannon charges one.
+            r("47 id=16 x=300 y=" + n(24 * (top + rows + 7)) + " f7=1");
             break;
         default: break;
         }
