@@ -60,6 +60,7 @@ namespace {
 constexpr int kTapEvery = 20;        // frames between taps on the screens around a level
 constexpr int kServeAfter = 12;      // frames a held ball waits before its serve
 constexpr int kFireEvery = 45;       // frames between two presses that fire an add-on
+constexpr int kServeClearance = 120; // px between a serve's tap and a racket's line
 
 // The finger's touch-pad id: apart from the ids of a script's own fingers.
 void* const kFinger = reinterpret_cast<void*>(intptr_t(0x5A17));
@@ -252,6 +253,21 @@ bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64
 int screenX(int x) { return (x - CAIGame::s_cameraX) / 256 + Display_Border_Left(); }
 int screenY(int y) { return (y - CAIGame::s_cameraY) / 256 + Display_Border_Top(); }
 
+// A height for the serve's tap away from every flat racket: a tap on a racket's own touch area
+// is the racket's, and serves nothing (a racket can stand in the middle of the screen).
+int clearOfRackets(int y, CAIRacket* const* rackets, int n)
+{
+    const int H = Screen_Height();
+    for (int candidate : {y, H * 3 / 8, H * 5 / 8, H / 4, H * 3 / 4}) {
+        bool clear = true;
+        for (int k = 0; k < n && clear; ++k)
+            clear = !flat(rackets[k]) || std::abs(screenY(rackets[k]->GetRacketCenterY()) - candidate) > kServeClearance;
+        if (clear)
+            return candidate;
+    }
+    return y;
+}
+
 void play()
 {
     const int W = Screen_Width(), H = Screen_Height();
@@ -282,7 +298,7 @@ void play()
         const bool launchable = CAIGame::IsBallLaunched() || CAIGame::s_bBallCanLauched;
         if (++s.heldFrames >= kServeAfter && launchable) {
             const int x = flat(holder) ? screenX(holder->GetRacketCenterX()) : restX;
-            const int y = flat(holder) ? restY : screenY(holder->GetRacketCenterY());
+            const int y = flat(holder) ? clearOfRackets(restY, steer, n) : screenY(holder->GetRacketCenterY());
             if (tap(std::clamp(x, 1, W - 2), std::clamp(y, H / 4, H * 3 / 4)))
                 s.heldFrames = 0;
         }
