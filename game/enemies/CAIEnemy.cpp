@@ -234,7 +234,13 @@ void CAIEnemy::UpdateCollisionDisplacement()
 {
     if (m_pushSpeed <= 0)
         return;
-    Move(m_pushSpeed, m_pushX, m_pushY);
+    // A knock-back stops at the border of the enemy's area: carried past it, the enemy's own moves
+    // would all be refused there and it would stay out of the player's reach for good.
+    if ((Move(m_pushSpeed, m_pushX, m_pushY) & COLLIDE_AREA) && IsCollideModeOn(COLLIDE_AREA)) {
+        RestorePositions();
+        m_pushSpeed = 0;
+        return;
+    }
     m_pushSpeed -= CAIGame::_timeElapsed * 7680 / 1000;
 }
 

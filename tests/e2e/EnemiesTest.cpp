@@ -132,7 +132,8 @@ TEST(E2EEnemies, AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
     const Image rageShot = readPng(rage);
     ASSERT_GT(rageShot.w, 0);
     EXPECT_GT(redPixels(rageShot, 230, 150, 390, 600), 300);
-    // The Eater's aim line runs from its mouth down and away: a pink stroke on every row below.
+    // The Eater's aim line runs from its mouth down and away: a pink stroke on most rows below
+    // (the swallow no longer knocks the Eater out of its area, so the stroke starts lower).
     const Image aimShot = readPng(aim);
     ASSERT_GT(aimShot.w, 0);
     int rows = 0;
@@ -144,7 +145,7 @@ TEST(E2EEnemies, AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
         }
         rows += lit >= 3 && lit < 40;
     }
-    EXPECT_GT(rows, 55);
+    EXPECT_GT(rows, 45);
 }
 
 }  // namespace

@@ -127,6 +127,20 @@ TEST_F(EnemyTable, ABallPushesAnEnemyAwayFromTheSideItTouched)
     }
 }
 
+// Knocked toward the border of its area, an enemy stops there: past it, every move of its own
+// would be refused and it could never come back within the ball's reach.
+TEST_F(EnemyTable, AKnockBackStopsAtTheBorderOfTheEnemysArea)
+{
+    CAIEnemy* e = add(0, 300 * 256, 20 * 256);
+    ASSERT_TRUE(e->IsCollideModeOn(CAIEnemy::COLLIDE_AREA));
+    e->m_pushX = 0, e->m_pushY = -256;   // straight up, as a ball from below knocks it
+    e->m_pushSpeed = 9000;
+    run(e, 30);
+    EXPECT_GE(e->m_y + e->m_boxY, 0);
+    EXPECT_EQ(e->m_pushSpeed, 0);
+    EXPECT_EQ(e->m_x, 300 * 256);
+}
+
 TEST_F(EnemyTable, HurtAndRecoveringEnemiesIgnoreEveryHit)
 {
     CAIBall* b = freeBall(0, 0, 0, -2560);
