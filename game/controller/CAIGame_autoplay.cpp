@@ -63,6 +63,7 @@ constexpr int kFireEvery = 45;       // frames between two presses that fire an 
 // A vortex cannon holds a ball while the finger is down: it is let go once charged (700 ms), and
 // the finger stays up until the ball has flown clear of the cannon's reach.
 constexpr int kVortexCharge = 48, kVortexClear = 24;
+constexpr int kServeClearance = 120; // px between a serve's tap and a racket's line
 
 // The finger's touch-pad id: apart from the ids of a script's own fingers.
 void* const kFinger = reinterpret_cast<void*>(intptr_t(0x5A17));
@@ -257,6 +258,21 @@ bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64
 int screenX(int x) { return (x - CAIGame::s_cameraX) / 256 + Display_Border_Left(); }
 int screenY(int y) { return (y - CAIGame::s_cameraY) / 256 + Display_Border_Top(); }
 
+// A height for the serve's tap away from every flat racket: a tap on a racket's own touch area
+// is the racket's, and serves nothing (a racket can stand in the middle of the screen).
+int clearOfRackets(int y, CAIRacket* const* rackets, int n)
+{
+    const int H = Screen_Height();
+    for (int candidate : {y, H * 3 / 8, H * 5 / 8, H / 4, H * 3 / 4}) {
+        bool clear = true;
+        for (int k = 0; k < n && clear; ++k)
+            clear = !flat(rackets[k]) || std::abs(screenY(rackets[k]->GetRacketCenterY()) - candidate) > kServeClearance;
+        if (clear)
+            return candidate;
+    }
+    return y;
+}
+
 void play()
 {
     const int W = Screen_Width(), H = Screen_Height();
@@ -287,7 +303,7 @@ void play()
         const bool launchable = CAIGame::IsBallLaunched() || CAIGame::s_bBallCanLauched;
         if (++s.heldFrames >= kServeAfter && launchable) {
             const int x = flat(holder) ? screenX(holder->GetRacketCenterX()) : restX;
-            const int y = flat(holder) ? restY : screenY(holder->GetRacketCenterY());
+            const int y = flat(holder) ? clearOfRackets(restY, steer, n) : screenY(holder->GetRacketCenterY());
             if (tap(std::clamp(x, 1, W - 2), std::clamp(y, H / 4, H * 3 / 4)))
                 s.heldFrames = 0;
         }

@@ -236,7 +236,7 @@ void CAIEnemy::UpdateCollisionDisplacement()
         return;
     // A knock-back never carries an enemy out of its area, where its own moves would be refused
     // and it would stay out of the player's reach: the push that would cross the border ends.
-    if (Move(m_pushSpeed, m_pushX, m_pushY) & COLLIDE_AREA) {
+    if ((Move(m_pushSpeed, m_pushX, m_pushY) & COLLIDE_AREA) && IsCollideModeOn(COLLIDE_AREA)) {
         RestorePositions();
         m_pushSpeed = 0;
         return;
