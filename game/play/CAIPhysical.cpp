@@ -193,7 +193,9 @@ bool CAIObject::PhisicalHittedByBall(CAIBall* ball)
 {
     if (GetPhisicalType() != 21)
         return false;
-    HeavyLoadHittedByBall(ball);
+    // A ball's corners can name one load twice in a frame: a broken load takes no second hit.
+    if (!IsCollected())
+        HeavyLoadHittedByBall(ball);
     return true;
 }
 

@@ -1,4 +1,5 @@
-// Level play on the sample data, headless: a ball inside the Gel crawls.
+// Level play on the sample data, headless: a ball inside the Gel crawls, and a falling heavy load
+// hit by a ball breaks.
 
 #include "tests/e2e/BossRuns.h"
 #include "tests/e2e/GameRun.h"
@@ -8,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +62,45 @@ TEST(LevelPlayHoles, ABallInsideTheGelCrawls)
     EXPECT_GE(outside, 5) << "the ball climbing at its speed";
     EXPECT_LE(inside * 3, outside) << x1 << "," << y1 << " " << x2 << "," << y2 << " then " << x4 << "," << y4
                                    << " " << x5 << "," << y5;
+}
+
+// Location 5's second level (item 67) started as the level selection would: its heavy load rests
+// on the pyramid until autoplay's ball has broken the bricks under it. Each 10 frames a ball is
+// aimed at a falling load, if any, from below: the first such aim breaks it, once.
+TEST(LevelPlayHoles, ABallBreaksAFallingHeavyLoad)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    ASSERT_EQ(test::prepareBossRun(dir.path(), root, 0), "");
+    test::ScriptLines s;
+    s.line(420, "test start 9 5 65");
+    s.tapThrough(500, 700);
+    s.line(700, "test god on");
+    s.line(700, "test autoplay on");
+    constexpr int kEnd = 5200;
+    for (int frame = 710; frame < kEnd; frame += 10)
+        s.line(frame, "test aim load");
+    s.line(kEnd, "exit");
+    const test::GameRun r = test::play(dir.path(), std::string(test::kBossBoot) + s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<test::Event> all = test::events(r.trace);
+    const std::vector<int> at = test::inOrder(all, {"level 9 5 65"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    ASSERT_EQ(test::countPrefix(all, "load broken "), 1) << r.trace;
+    int broken = 0, x = -1, y = -1;
+    for (const test::Event& e : all)
+        if (e.what.rfind("load broken ", 0) == 0)
+            broken = e.frame, std::sscanf(e.what.c_str(), "load broken %d %d", &x, &y);
+    EXPECT_EQ(test::countOf(all, "sound 105", broken, broken + 1), 1) << "its crash";
+    EXPECT_EQ(test::countOf(all, "test aim load", broken, broken + 1), 1) << "the aimed ball broke it";
+    // Under its resting place (cells 9-10 of row 5): on its way down.
+    EXPECT_GE(x, 9 * 24 - 2);
+    EXPECT_LE(x, 9 * 24 + 2);
+    EXPECT_GT(y, 5 * 24);
+    EXPECT_EQ(test::countPrefix(all, "end "), 0) << "still in play";
 }
 
 }  // namespace
