@@ -256,6 +256,15 @@ bool aim(const Words& w)
             return true;
         return aimAt(zone->m_x, zone->m_y, w.size() == 4 ? w[3] : "below");
     }
+    if (w.size() >= 2 && w.size() <= 3 && w[1] == "load") {
+        // The first heavy load on its way down, from below unless a side is named; none falling,
+        // nothing happens.
+        for (int i = 0; i < 200; ++i)
+            if (const CAIObject* o = CAIGame::GetPhisical(i); o && o->IsPhisicalCollidable() && !o->IsCollected() && o->IsFalling())
+                return aimAt(o->GetParameter(0) + o->GetParameter(2) / 2, o->GetParameter(1) + o->GetParameter(3) / 2,
+                             w.size() == 3 ? w[2] : "below");
+        return true;
+    }
     if (w.size() >= 4 && w.size() <= 5 && w[1] == "structure") {
         // Brick ENTRY of movable structure SLOT where it stands now, from below unless a side is named.
         int64_t slot = 0, entry = 0;

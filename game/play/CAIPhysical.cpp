@@ -6,6 +6,7 @@
 #include "framework/CGame.h"
 #include "framework/FixedPointMath.h"
 #include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
@@ -192,7 +193,9 @@ bool CAIObject::PhisicalHittedByBall(CAIBall* ball)
 {
     if (GetPhisicalType() != 21)
         return false;
-    HeavyLoadHittedByBall(ball);
+    // A ball's corners can name one load twice in a frame: a broken load takes no second hit.
+    if (!IsCollected())
+        HeavyLoadHittedByBall(ball);
     return true;
 }
 
@@ -200,6 +203,8 @@ void CAIObject::HeavyLoadHittedByBall(CAIBall* ball)
 {
     if (IsFalling()) {
         SetPhisicalState(3);
+        // Sound 105 is shared with other crashes: the trace names this one.
+        Trace("load broken %d %d", GetParameter(0) >> 8, GetParameter(1) >> 8);
         CAIGame::SND_PlaySFXSound(105);
         playEffect(18, GetParameter(0), GetParameter(1));
     } else {

@@ -155,7 +155,8 @@ TEST_F(Bullets, ABallBreaksAFallingHeavyLoadAndBouncesOffAResting)
         clearRecords();
         EXPECT_EQ(CAIGame::computeCollisions(b, 1), 576);
         const std::vector<int> s = sounds();
-        const bool broke = std::find(s.begin(), s.end(), 105) != s.end();
+        // Once: both of the ball's upper corners name the load, and a broken load takes no second hit.
+        const bool broke = std::count(s.begin(), s.end(), 105) == 1;
         const bool bounced = std::any_of(s.begin(), s.end(), [](int id) { return id >= 108 && id <= 110; });
         EXPECT_EQ(broke, falling);
         EXPECT_EQ(bounced, !falling);   // the ball's own bounce sound

@@ -1,0 +1,106 @@
+// Level play on the sample data, headless: a ball inside the Gel crawls, and a falling heavy load
+// hit by a ball breaks.
+
+#include "tests/e2e/BossRuns.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/ScriptTrace.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr test::Rgb kBall{250, 246, 234};
+
+// The Gel's level reached from the main menu; after its intro a ball is thrown up at it from
+// beyond its box. Two shots a frame apart while the ball climbs towards it, two more once the
+// ball is inside its body (the entry's sound 81, the mask struck): inside it keeps 30 % of its
+// speed, so it covers well under a third of the way it covered outside.
+TEST(LevelPlayHoles, ABallInsideTheGelCrawls)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    ASSERT_EQ(test::prepareGelRun(dir.path(), root), "");
+    constexpr int kAim = 1500;   // the intro is over by 1400
+    std::map<int, std::string> lines;
+    lines[900] = "test god on";
+    lines[kAim] = "test aim enemy boss below far";
+    for (const int at : {1, 2, 4, 5})
+        lines[kAim + at] = "shot " + dir.file("at" + std::to_string(at) + ".png");
+    lines[kAim + 40] = "exit";
+    const std::string script = test::withHostPicture(test::toGelBoss() + test::scriptOf(lines), test::kGelOpens);
+    const test::GameRun r = test::play(dir.path(), script);
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int entry = kAim + 4 + test::kHostPicture;
+    EXPECT_EQ(test::countOf(test::events(r.trace), "sound 81", entry, entry + 1), 1) << r.trace;
+
+    // The ball's centre below the mask (whose whites would pass for it), or none.
+    const auto centre = [&](int at, int& x, int& y) {
+        const test::Shot shot(test::readFile(dir.file("at" + std::to_string(at) + ".png")));
+        if (!shot.valid())
+            return false;
+        const test::Region ball = shot.box({0, 400, 600, 400}, kBall, 12);
+        x = ball.x + ball.w / 2, y = ball.y + ball.h / 2;
+        return ball.w >= 6 && ball.w <= 16 && ball.h >= 6 && ball.h <= 16;
+    };
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0, x4 = 0, y4 = 0, x5 = 0, y5 = 0;
+    ASSERT_TRUE(centre(1, x1, y1));
+    ASSERT_TRUE(centre(2, x2, y2));
+    ASSERT_TRUE(centre(4, x4, y4));
+    ASSERT_TRUE(centre(5, x5, y5));
+    const int outside = std::abs(x2 - x1) + std::abs(y2 - y1), inside = std::abs(x5 - x4) + std::abs(y5 - y4);
+    EXPECT_GE(outside, 5) << "the ball climbing at its speed";
+    EXPECT_LE(inside * 3, outside) << x1 << "," << y1 << " " << x2 << "," << y2 << " then " << x4 << "," << y4
+                                   << " " << x5 << "," << y5;
+}
+
+// Location 5's second level (item 67) started as the level selection would: its heavy load rests
+// on the pyramid until autoplay's ball has broken the bricks under it. Each 10 frames a ball is
+// aimed at a falling load, if any, from below: the first such aim breaks it, once.
+TEST(LevelPlayHoles, ABallBreaksAFallingHeavyLoad)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    ASSERT_EQ(test::prepareBossRun(dir.path(), root, 0), "");
+    test::ScriptLines s;
+    s.line(420, "test start 9 5 65");
+    s.tapThrough(500, 700);
+    s.line(700, "test god on");
+    s.line(700, "test autoplay on");
+    constexpr int kEnd = 5200;
+    for (int frame = 710; frame < kEnd; frame += 10)
+        s.line(frame, "test aim load");
+    s.line(kEnd, "exit");
+    const test::GameRun r = test::play(dir.path(), std::string(test::kBossBoot) + s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<test::Event> all = test::events(r.trace);
+    const std::vector<int> at = test::inOrder(all, {"level 9 5 65"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    ASSERT_EQ(test::countPrefix(all, "load broken "), 1) << r.trace;
+    int broken = 0, x = -1, y = -1;
+    for (const test::Event& e : all)
+        if (e.what.rfind("load broken ", 0) == 0)
+            broken = e.frame, std::sscanf(e.what.c_str(), "load broken %d %d", &x, &y);
+    EXPECT_EQ(test::countOf(all, "sound 105", broken, broken + 1), 1) << "its crash";
+    EXPECT_EQ(test::countOf(all, "test aim load", broken, broken + 1), 1) << "the aimed ball broke it";
+    // Under its resting place (cells 9-10 of row 5): on its way down.
+    EXPECT_GE(x, 9 * 24 - 2);
+    EXPECT_LE(x, 9 * 24 + 2);
+    EXPECT_GT(y, 5 * 24);
+    EXPECT_EQ(test::countPrefix(all, "end "), 0) << "still in play";
+}
+
+}  // namespace
