@@ -53,3 +53,22 @@ enum {
     STATE_SLOT_MACHINE_MENU = 52,
     STATE_COUNT = 53,
 };
+
+// What the confirm box asks (the game's s_confirm); each kind has its own yes and no.
+enum ConfirmKind {
+    CONFIRM_SAVE = 0,
+    CONFIRM_QUIT_TO_MAIN_MENU = 1,
+    CONFIRM_QUIT_TO_WORLD_MAP = 2,
+    CONFIRM_RESTART_LEVEL = 3,
+    CONFIRM_CONTINUE = 4,               // after the last life: play on or leave
+    CONFIRM_SAVE_AND_RETURN = 5,
+    CONFIRM_ERASE_PROGRESS = 6,
+    CONFIRM_POPUP_BOXES = 7,
+    CONFIRM_STORY_TEXTS = 8,            // then CONFIRM_POPUP_BOXES
+    CONFIRM_TRAJECTORY_AID = 9,         // then CONFIRM_BULLET_TIME
+    CONFIRM_BULLET_TIME = 10,
+    CONFIRM_FIRST_GAME_POPUP_BOXES = 12,
+    CONFIRM_TILT_CONTROL = 13,
+    CONFIRM_BUY_GIFT = 14,
+    CONFIRM_BUY_SHOP_ITEM = 15,
+};

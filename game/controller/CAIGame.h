@@ -21,6 +21,7 @@
 #include "game/controller/CAchievement.h"
 #include "game/controller/FrameworkLinks.h"
 #include "framework/GameStates.h"
+#include "framework/SoundTable.h"
 
 enum {
     MSG_INIT = 0,
@@ -31,6 +32,20 @@ enum {
     MSG_HIDE_NOTIFY = 5,
 };
 
+// The game modes, as the save and the level select store them (_game_mode).
+enum GameMode {
+    GAME_MODE_TWO_PLAYERS = 0,
+    GAME_MODE_ARCADE = 1,          // random levels one after another
+    GAME_MODE_ENDLESS_BLOCKS = 2,
+    GAME_MODE_TIME_ATTACK = 3,
+    GAME_MODE_SURVIVAL = 4,
+    GAME_MODE_PONG = 5,            // against the computer's racket
+    GAME_MODE_FRENZY = 6,
+    GAME_MODE_BOSS_RUSH = 7,
+    GAME_MODE_ADDON_MANIA = 8,
+    GAME_MODE_STORY = 9,
+    GAME_MODE_INSTANT_PLAY = 10,   // one story level again, from the level select
+};
 
 // Set in the program as shipped: no equipment screen, bomb button or slot machine. Only a
 // script's test line clears it, so that tests can reach those screens.

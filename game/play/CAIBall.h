@@ -15,6 +15,17 @@ namespace pravik::scene {
 class ISceneNode;
 }
 
+// What a ball's collision pass met, beyond the brick indices 0-569 it also answers with.
+enum CollisionResult {
+    COLLISION_NONE = -1,
+    COLLISION_RACKET = 570,
+    COLLISION_BORDER = 571,
+    COLLISION_PUCK = 572,
+    COLLISION_SHIELD = 573,
+    COLLISION_ENEMY = 575,
+    COLLISION_PHYSICAL = 576,
+};
+
 class CAIBall {
 public:
     enum {
@@ -282,7 +293,7 @@ public:
     int32_t m_puckIndex = -1;
     int32_t m_puckStruckBy = -1;
     CAIRacket* m_racket = nullptr;         // borrowed: the racket holding the ball
-    int32_t m_lastCollision = -1;
+    int32_t m_lastCollision = -1;          // a CollisionResult or the index of the brick hit
     uint8_t m_racketContact[kMaxRackets] = {};
     int32_t m_gravityX = 0, m_gravityY = 0;
     uint8_t m_visible = 0;

@@ -1,8 +1,8 @@
 // The collision pass: a ball's movement of the frame is replayed from its previous position in
 // steps of at most one cell, every layer tested after each step through nine sensor points; the
 // first touching step is bisected back to the contact, and the contact is resolved in a fixed
-// order into one result code (-1 nothing, 0-569 a brick, 570 racket, 571 border, 572 puck,
-// 573 shield, 575 enemy, 576 physical object). The scratch state is shared: one ball at a time.
+// order into one result: a brick's index or a CollisionResult. The scratch state is shared: one
+// ball at a time.
 #include "game/controller/CAIGame.h"
 
 #include "game/play/CAIBrick.h"
@@ -677,7 +677,7 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
             if (m_racketsPrevSensor & (1 << r))
                 ball->m_racketContact[r] = 1;
         ball->m_lastBrick = -1;
-        return 570;
+        return COLLISION_RACKET;
     }
     SetSystemBrickCollideData(ball);
     const bool anyBrick = std::any_of(prevBrickId, prevBrickId + 4, [](int b) { return b >= 0; });
@@ -711,20 +711,20 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
                 ball->m_y = enterY;
             }
             ball->m_lastBrick = -1;
-            return 572;
+            return COLLISION_PUCK;
         }
     }
     if (m_borderPrevSensor > 0 && !anyBrick) {
         ball->CollideBorder(m_borderPrevSensor);
         ball->m_lastBrick = -1;
-        return 571;
+        return COLLISION_BORDER;
     }
     if (m_shieldsPrevSensor > 0 && !anyBrick) {
         ball->CollideShield(m_shieldsPrevSensor, apply != 0);
         ball->m_lastBrick = -1;
         if (apply)   // a probe only asks where the ball would go
-            SND_PlaySFXSound(111);
-        return 573;
+            SND_PlaySFXSound(SND_SHIELD_BALL_BOUNCE);
+        return COLLISION_SHIELD;
     }
 
     if (m_arcBricksPrevSensor > 0) {
@@ -748,7 +748,7 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
             if (rebound && last >= 0 && e.doBallCollision)
                 e.doBallCollision(last, ball);
             ball->m_lastBrick = -1;
-            return 575;
+            return COLLISION_ENEMY;
         }
     }
     if (m_phisicalsPrevSensor > 0) {
@@ -760,7 +760,7 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
             if (rebound)
                 ball->collide(ball->m_collisionSide, -1);
             ball->m_lastBrick = -1;
-            return 576;
+            return COLLISION_PHYSICAL;
         }
     }
 
