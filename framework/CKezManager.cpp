@@ -285,7 +285,8 @@ void CKezManager::ResumeAllSounds(int fadeMs)
         const int s = GameInterface().StateCurrent();
         const bool resumes = s == STATE_SHOW_BABE || s == STATE_LEVEL_SPECIALEND || s == STATE_LEVEL_START ||
                              s == STATE_END_LEVEL_EXPLOSION || s == STATE_GAME_POPUP_BOX ||
-                             s == STATE_SOUND_SETTING_NEW || s == STATE_EQUIP_MENU || (s == STATE_CONFIRM && GameInterface().Confirm() == 4);
+                             s == STATE_SOUND_SETTING_NEW || s == STATE_EQUIP_MENU ||
+                             (s == STATE_CONFIRM && GameInterface().Confirm() == CONFIRM_CONTINUE);
         if (resumes)
             m_engine->ResumeAllEmitters(ALL_GROUPS, fade);
     } else {

@@ -63,9 +63,9 @@ bool IsInLevelType(int type) { return type == 2 || type == 3 || type == 4 || typ
 int LevelStartPictureText()
 {
     const int mode = CAIGame::_game_mode;
-    if (mode == 10 || (mode == 9 && !CAIGame::_story) || CAIGame::s_isSecretLevel)
+    if (mode == GAME_MODE_INSTANT_PLAY || (mode == GAME_MODE_STORY && !CAIGame::_story) || CAIGame::s_isSecretLevel)
         return -1;
-    if (mode == 9) {
+    if (mode == GAME_MODE_STORY) {
         const int host = CAIGame::CurrentLocationStat(0);
         switch (CAIGame::_current_level % 13) {
         case 0: return 610 + 6 * host;
@@ -406,7 +406,7 @@ void CAIGame::LoadMMSounds_Step(int step)
     if (step == 0 && IsPlayMusicOnce && !CKezManager::GetInstance()->IsBGMPlaying(1) &&
         (!s_startMusicAfterLoading || s_loadingIsFinished)) {
         IsPlayMusicOnce = false;
-        SND_PlayBGMusic(1, true);
+        SND_PlayBGMusic(SND_MUSIC_TITLE, true);
     }
 }
 
@@ -417,7 +417,7 @@ void CAIGame::LoadStepPressFiveContinue()
         m_loadingTipId = m_loadingTipId >= 13 ? 0 : m_loadingTipId + 1;
     }
     if (WasKeyPressed(7)) {
-        SND_PlaySFXSound(56);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         m_loadingTipId = -1;
         return;
     }
@@ -533,7 +533,7 @@ void CAIGame::StateSplashUpdate()
         return;
     }
     if (WasKeyPressed(7)) {
-        SND_PlaySFXSound(60);
+        SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
         SwitchState(STATE_MAIN);
     }
 }

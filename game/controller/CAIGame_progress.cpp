@@ -253,13 +253,13 @@ void CAIGame::ResetGeneralStats()
 
 void CAIGame::UpdateLife()
 {
-    if (_game_mode == 8) {
+    if (_game_mode == GAME_MODE_ADDON_MANIA) {
         _life = 1;
         Trace("life %d", _life);
         return;
     }
     const int lives = GetLifesOnLocation(_unlocked_locations[1]) + m_arrayEquipCount[0];
-    if (_game_mode != 7 || _currentPlace == 0)
+    if (_game_mode != GAME_MODE_BOSS_RUSH || _currentPlace == 0)
         _life = lives;
     Trace("life %d", _life);
 }

@@ -18,7 +18,11 @@ constexpr int kTouchSprite = CAIGame::kTouchSheet.first;
 enum : uint8_t { GUI_RELEASE = 1, GUI_NEEDED = 2, GUI_KEEP = 3 };
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSlots; }
-bool RequestModes() { return CAIGame::_game_mode == 7 || CAIGame::_game_mode == 9 || CAIGame::_game_mode == 10; }
+bool RequestModes()
+{
+    return CAIGame::_game_mode == GAME_MODE_BOSS_RUSH || CAIGame::_game_mode == GAME_MODE_STORY ||
+           CAIGame::_game_mode == GAME_MODE_INSTANT_PLAY;
+}
 
 // GUI slots that their own screens load.
 bool LoadedByItsScreen(int j)

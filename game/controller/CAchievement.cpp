@@ -105,7 +105,7 @@ namespace {
 // Lifetime counters wrap instead of overflowing.
 void bump(int32_t& counter) { counter = int32_t(uint32_t(counter) + 1u); }
 
-bool storyModes() { return CAIGame::_game_mode == 9 || CAIGame::_game_mode == 10; }
+bool storyModes() { return CAIGame::_game_mode == GAME_MODE_STORY || CAIGame::_game_mode == GAME_MODE_INSTANT_PLAY; }
 
 }  // namespace
 

@@ -103,7 +103,7 @@ void CAIGame::PaintInterface()
 
     wchar_t text[256];
     const int mode = _game_mode;
-    if (mode == 3 || mode == 5) {
+    if (mode == GAME_MODE_TIME_ATTACK || mode == GAME_MODE_PONG) {
         Graph(2);
         WSPRINTFW(text, L"%s %d", String(320), s_interfaceCurrLvl);
         Text(text, 32);
@@ -112,16 +112,20 @@ void CAIGame::PaintInterface()
     }
     Graph(1);
     switch (mode) {
-    case 5:
+    case GAME_MODE_PONG:
         WSPRINTFW(text, L"%d : %d", s_nPlayerScore, s_nBossScore);
         Text(text, 33, -12);
         break;
-    case 2:
+    case GAME_MODE_ENDLESS_BLOCKS:
         Graph(1);
         WSPRINTFW(text, L"%d", m_blockMasterRowsDestroyed);
         Text(text, 31);
         break;
-    case 0: case 1: case 4: case 6: case 8:
+    case GAME_MODE_TWO_PLAYERS:
+    case GAME_MODE_ARCADE:
+    case GAME_MODE_SURVIVAL:
+    case GAME_MODE_FRENZY:
+    case GAME_MODE_ADDON_MANIA:
         Graph(1);
         WSPRINTFW(text, L"%s %d", String(320), s_interfaceCurrLvl);
         Text(text, 31);

@@ -150,8 +150,8 @@ void CAIGame::PaintMovableStructures()
             structure->PaintMovableStructure();
     if (kez->m_structureSoundRequests != 0) {
         kez->m_structureSoundRequests = 0;
-        if (!SND_IsSoundPlaying(74))
-            SND_PlaySFXSound(74);
+        if (!SND_IsSoundPlaying(SND_BARRIER_CLOSES))
+            SND_PlaySFXSound(SND_BARRIER_CLOSES);
     }
 }
 
@@ -259,7 +259,7 @@ void CAIGame::PaintSideFill(int c0, int cn, int r0, int rn)
     const int bx = Background_GetPositionX(), by = Background_GetPositionY();
     const int left = c0 * kTile - bx, right = (c0 + cn) * kTile - bx;
     const int W = Screen_Width(), top0 = Display_Border_Top();
-    if (_game_mode == 7 || _game_mode == 9) {
+    if (_game_mode == GAME_MODE_BOSS_RUSH || _game_mode == GAME_MODE_STORY) {
         // The fill scrolls with the level.
         const int top = r0 * kTile - by + top0;
         if (left > 0) {

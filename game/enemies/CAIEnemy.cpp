@@ -153,7 +153,7 @@ void CAIEnemy::Die()
         if (CGame* game = CGame::GetGame())
             game->PlayEffectAtLogicPos(66, m_x, m_y, 3.0f);
         if (m_kind != KIND_ESCAPING)
-            CAIGame::SND_PlaySFXSound(102);
+            CAIGame::SND_PlaySFXSound(SND_EXPLOSION);
     }
     if (m_kind != KIND_KAMIKAZE) {
         Trace("enemy %d killed", m_kind);

@@ -131,7 +131,7 @@ void CAIEnemy::TreatIdleCollision_Anger()
         return;
     const int damage = (m_hitInfo & 16) ? m_hitInfo >> 8 : m_hitBall ? m_hitBall->GetBallDamage() : 0;
     ApplyDamage(damage);
-    CAIGame::SND_PlaySFXSound(76);
+    CAIGame::SND_PlaySFXSound(SND_MONSTER_HIT);
     SetEnemyState(STATE_HURT);
 }
 
@@ -139,7 +139,7 @@ void CAIEnemy::TreatAngerCollision_Anger()
 {
     if (m_state != STATE_RAGE || m_hitInfo == 0)
         return;
-    CAIGame::SND_PlaySFXSound(107);
+    CAIGame::SND_PlaySFXSound(SND_BRICK_NORMAL_HIT);
     if (m_hitBall)
         if (CGame* game = CGame::GetGame())
             game->PlayEffectAtLogicPos(12, (m_x + m_hitBall->m_x) / 2, (m_y + m_hitBall->m_y) / 2, 1.0f);

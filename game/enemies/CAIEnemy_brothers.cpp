@@ -435,7 +435,7 @@ bool CAIEnemy::TreatIdleCollision_GelBrotherJoined()
         return false;
     ApplyDamage(std::min(m_hitBall->GetBallDamage(), 20));
     m_hitBall = nullptr;
-    CAIGame::SND_PlaySFXSound(80);
+    CAIGame::SND_PlaySFXSound(SND_BOSSES_HIT);
     ResetTimeToChangeDirection_GelBrotherJoined();
     return true;
 }
@@ -497,7 +497,7 @@ int CAIEnemy::UpdateStateMachine_GelBrotherJoined()
         break;
     case STATE_SWALLOW:
         if (bodyAnimEnded(m_body) && m_finalStar && m_finalStar->IsTriggerEnabled()) {
-            CAIGame::SND_PlaySFXSound(79);
+            CAIGame::SND_PlaySFXSound(SND_BOSS_EAT);
             m_finalStar->DisableTrigger();
         }
         if (m_stateTime > 1000) {
@@ -634,7 +634,7 @@ int CAIEnemy::UpdateStateMachine_GelBrotherJoined()
             SetCollideMode(COLLIDE_BALLS);
             if (CGame* game = CGame::GetGame())
                 game->PlayEffectAtLogicPos(66, m_x, m_y, 3.0f);
-            CAIGame::SND_PlaySFXSound(156);
+            CAIGame::SND_PlaySFXSound(SND_PICKUP_MULTI_BALL);
             SetEnemyState(STATE_SPLITTING);
         }
         break;
@@ -672,7 +672,7 @@ int CAIEnemy::UpdateStateMachine_GelBrotherJoined()
         if (m_life <= kSeparationLife && m_stateTime > 2000) {
             CAIGame::SetCameraShake(0);
             SetEnemyState(STATE_DYING);
-            CAIGame::SND_PlaySFXSound(102);
+            CAIGame::SND_PlaySFXSound(SND_EXPLOSION);
         }
         break;
     case STATE_DYING:

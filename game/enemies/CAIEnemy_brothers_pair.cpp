@@ -291,7 +291,7 @@ bool CAIEnemy::TreatIdleCollision_GelBrother()
         return false;
     ApplyDamage(std::min(m_hitBall->GetBallDamage(), 20));
     m_hitBall = nullptr;
-    CAIGame::SND_PlaySFXSound(80);
+    CAIGame::SND_PlaySFXSound(SND_BOSSES_HIT);
     return true;
 }
 
@@ -523,7 +523,7 @@ int CAIEnemy::UpdateStateMachine_GelBrother()
         } else if (m_stateTime > m_specific[B_PRE_ATTACK]) {
             SetEnemyState(STATE_ATTACK);
             if (CKezManager::GetInstance()->IsSoundPlaying(96) == 0)
-                CAIGame::SND_PlaySFXSound(96);
+                CAIGame::SND_PlaySFXSound(SND_BOSS_6_ELECTRIC_BUZZ);
         } else {
             UpdateRay_GelBrother();
         }

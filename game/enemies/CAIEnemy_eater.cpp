@@ -107,7 +107,7 @@ int CAIEnemy::UpdateStateMachine_Eater()
         if (bodyAnimEnded(m_body)) {
             SelectDropDirection_Eater();
             SetEnemyState(STATE_FULL);
-            CAIGame::SND_PlaySFXSound(91);
+            CAIGame::SND_PlaySFXSound(SND_NPC_LASER);
         }
         return 0;
     case STATE_FULL:
@@ -151,7 +151,7 @@ void CAIEnemy::TreatIdleCollision_Eater()
         return;
     }
     ApplyDamage(m_hitInfo >> 8);
-    CAIGame::SND_PlaySFXSound(76);
+    CAIGame::SND_PlaySFXSound(SND_MONSTER_HIT);
     SetEnemyState(STATE_HURT);
     m_hitBall = nullptr;
 }
@@ -161,7 +161,7 @@ void CAIEnemy::TreatEatingCollision_Eater()
     if (m_hitInfo == 0 || (m_hitInfo & 2))
         return;
     ApplyDamage(m_hitInfo >> 8);
-    CAIGame::SND_PlaySFXSound(76);
+    CAIGame::SND_PlaySFXSound(SND_MONSTER_HIT);
     SetEnemyState(STATE_HURT);
     if (m_heldBall)
         DropBall_Eater();

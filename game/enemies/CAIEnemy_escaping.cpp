@@ -222,7 +222,7 @@ bool CAIEnemy::TreatCollision_Escaping()
     if (m_hitInfo == 0)
         return false;
     ApplyDamage(m_hitBall ? std::min(m_hitBall->GetBallDamage(), 20) : 15);
-    CAIGame::SND_PlaySFXSound(80);
+    CAIGame::SND_PlaySFXSound(SND_BOSSES_HIT);
     return true;
 }
 
@@ -387,7 +387,7 @@ int CAIEnemy::UpdateStateMachine_Escaping()
         if (bodyAnimEnded(m_body)) {
             if (m_finalStar)
                 m_finalStar->DisableTrigger();
-            CAIGame::SND_PlaySFXSound(79);
+            CAIGame::SND_PlaySFXSound(SND_BOSS_EAT);
             SetEnemyState(STATE_ATE_STAR);
         }
         break;
@@ -450,7 +450,7 @@ int CAIEnemy::UpdateStateMachine_Escaping()
         SetDesiredSpeed(0, 0);
         movement = m_movementKind;
         if (m_hitInfo != 0) {
-            CAIGame::SND_PlaySFXSound(80);
+            CAIGame::SND_PlaySFXSound(SND_BOSSES_HIT);
             if (m_hitBall) {
                 ApplyDamage(15);
                 SetAngryWakeUp_Escaping();

@@ -261,7 +261,7 @@ void CAIEnemy::UpdateMaskLife_Gel()
         if (before[o[0]] != 2 && GetMaskState_Gel(o[0]) == 2) {
             m_specific[BROKEN_PART] = o[1];
             CAIGame::AddItem(8, m_x + o[2], m_y, CAIGame::s_itemDirection);
-            CAIGame::SND_PlaySFXSound(102);
+            CAIGame::SND_PlaySFXSound(SND_EXPLOSION);
             break;
         }
 }
@@ -335,7 +335,7 @@ void CAIEnemy::RemoveTentacle_Gel(int i)
     m_specific[PULL_ARMED] = 0;
     ++m_specific[TORN];
     m_specific[EXTRA_SPEED] = 7000;
-    CAIGame::SND_PlaySFXSound(80);
+    CAIGame::SND_PlaySFXSound(SND_BOSSES_HIT);
     SetEnemyState(STATE_TORN);
 }
 
@@ -587,7 +587,7 @@ void CAIEnemy::UpdateBallsInside()
             m_specific[DROP_DONE] = 0;
             SetEnemyState(STATE_DROP_ASPIRATOR);
         }
-        CAIGame::SND_PlaySFXSound(81);
+        CAIGame::SND_PlaySFXSound(SND_BOING);
     }
     m_specific[WAS_INSIDE] = m_specific[IS_INSIDE];
     m_specific[IS_INSIDE] = 0;
@@ -698,7 +698,7 @@ bool CAIEnemy::UpdateCreation_Gel()
                 if (CAIRacket* r = CAIGame::_rackets[0])
                     r->AppearLeft();
                 m_finalStar->DisableTrigger();
-                CAIGame::SND_PlaySFXSound(79);
+                CAIGame::SND_PlaySFXSound(SND_BOSS_EAT);
                 next();
                 break;
             }
@@ -757,7 +757,7 @@ int CAIEnemy::UpdateStateMachine_Gel()
                 SetEnemyState(STATE_ACTIVE);
         }
         if (m_hitInfo) {
-            CAIGame::SND_PlaySFXSound(82);
+            CAIGame::SND_PlaySFXSound(SND_MOUTH_HIT);
             CauseMaskDamage_Gel();
             m_hitInfo = 0;
             SetEnemyState(STATE_MASK_STRUCK);

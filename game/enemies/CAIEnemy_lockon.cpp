@@ -428,7 +428,7 @@ int CAIEnemy::UpdateStateMachine_Lockon()
         break;
     case STATE_SPIN_SPIT: {
         if (CKezManager* kez = CKezManager::GetInstance(); kez && !kez->IsSoundPlaying(94))
-            CAIGame::SND_PlaySFXSound(94);
+            CAIGame::SND_PlaySFXSound(SND_BOSS_4_SPINNING_BALLS);
         SetDesiredSpeed(1024, 315);
         int& speed = m_specific[ROTATION];
         TurnKeyHoles_Lockon();
@@ -441,7 +441,7 @@ int CAIEnemy::UpdateStateMachine_Lockon()
             SetEnemyState(STATE_ACTIVE);
             if (CKezManager* kez = CKezManager::GetInstance())
                 kez->StopSound(94, true, 0.5f);
-            CAIGame::SND_PlaySFXSound(95);
+            CAIGame::SND_PlaySFXSound(SND_BOSS_4_SPINNING_BALLS_TAIL);
         } else if (UpdateSpitAllBalls_Lockon()) {
             DisableKeyHoles_Lockon();
             SpitBall_Lockon();
@@ -597,7 +597,7 @@ bool CAIEnemy::TreatIdleCollision_Lockon()
         return false;
     m_specific[SLEEP] = 0;
     ApplyDamage(std::min(m_hitBall->GetBallDamage(), 20));
-    CAIGame::SND_PlaySFXSound(80);
+    CAIGame::SND_PlaySFXSound(SND_BOSSES_HIT);
     m_hitBall = nullptr;
     m_hitInfo = 0;
     return true;
@@ -738,7 +738,7 @@ void CAIEnemy::SpitBall_Lockon()
     if (!k)
         return;
     k->ReleaseBall();
-    CAIGame::SND_PlaySFXSound(101);
+    CAIGame::SND_PlaySFXSound(SND_BALL_UNLOCKED);
     k->DisableTrigger();
     m_specific[KEYHOLE_TIMER + i] = 500;
     --m_specific[FILLED];
@@ -791,7 +791,7 @@ bool CAIEnemy::IsRespawnBricksNeeded_Lockon()
         return false;
     m_specific[RESPAWN_NEEDED] += CAIGame::_timeElapsed;
     const CAIBall* ball = CAIGame::s_protagonistBall;
-    return m_specific[RESPAWN_NEEDED] > 7000 && ball && ball->m_lastCollision == 570;
+    return m_specific[RESPAWN_NEEDED] > 7000 && ball && ball->m_lastCollision == COLLISION_RACKET;
 }
 
 void CAIEnemy::InitRespawnBricks_Lockon()
@@ -969,7 +969,7 @@ void CAIEnemy::FollowPath_Lockon()
         return;
     m_specific[LAST_NODE] = node;
     if (node == 0)
-        CAIGame::SND_PlaySFXSound(93);
+        CAIGame::SND_PlaySFXSound(SND_BOSS_4_LASER_BEAM);
     if (node >= CAIGame::GetLastNode(m_path)) {
         m_specific[ATTACK_DONE] = 1;
         m_specific[LAST_NODE] = -1;
@@ -1068,7 +1068,7 @@ void CAIEnemy::CheckRaysRacketCollision_Lockon()
             for (int k = 0; k < 5; ++k)
                 if (CAIObject* hole = KeyHole_Lockon(k))
                     hole->ReleaseBall();
-            CAIGame::SND_PlaySFXSound(101);
+            CAIGame::SND_PlaySFXSound(SND_BALL_UNLOCKED);
             CAIGame::DestroyAllBalls();
             m_specific[ROTATION] = (CAIGame::Random(2) ? 1 : -1) * m_specific[BASE_ROTATION];
             m_specific[RAY] = 0;
@@ -1156,7 +1156,7 @@ int CAIEnemy::UpdateIntroCinematic_Lockon()
                 m_finalStar->DisableTrigger();
             if (CAIRacket* r = CAIGame::_rackets[0])
                 r->AppearLeft();
-            CAIGame::SND_PlaySFXSound(79);
+            CAIGame::SND_PlaySFXSound(SND_BOSS_EAT);
             phase = 3;
             break;
         case 3:
@@ -1281,7 +1281,7 @@ void CAIEnemy::StartOutro_Lockon()
         k->UpdateTrigger();
         if (k->IsBallTrapped()) {
             k->ReleaseBall();
-            CAIGame::SND_PlaySFXSound(101);
+            CAIGame::SND_PlaySFXSound(SND_BALL_UNLOCKED);
         }
         k->SetPosition(-5120, -5120);
     }

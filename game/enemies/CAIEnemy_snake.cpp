@@ -206,7 +206,7 @@ bool CAIEnemy::AllPartsHurt_Snake() const
 
 void CAIEnemy::TreatIdleCollision_Snake()
 {
-    CAIGame::SND_PlaySFXSound(76);
+    CAIGame::SND_PlaySFXSound(SND_MONSTER_HIT);
     const int i = m_specific[E_TOUCHED];
     const int nx = GetNodePositionX(i), ny = GetNodePositionY(i);
     if (i < 0 || i >= m_trail.nodeCount || IsNodeHurt_Snake(i)) {
@@ -221,13 +221,13 @@ void CAIEnemy::TreatIdleCollision_Snake()
     m_specific[E_EXTRA_SPEED] = 2000;
     m_nodeBodies[size_t(i)]->SetPalette(1);
     SetEnemyState(STATE_HURT);
-    CAIGame::SND_PlaySFXSound(80);
+    CAIGame::SND_PlaySFXSound(SND_BOSSES_HIT);
     effect(63, nx, ny, 3.0f);
 }
 
 void CAIEnemy::TreatAngerCollision_Snake()
 {
-    CAIGame::SND_PlaySFXSound(76);
+    CAIGame::SND_PlaySFXSound(SND_MONSTER_HIT);
     if (m_hitInfo & 16) {
         m_specific[E_CURSOR] = 0;
         const bool fire = (m_hitInfo & 32) != 0;
@@ -281,7 +281,7 @@ int CAIEnemy::UpdateStateMachine_Snake()
             CAIGame::SetCameraState(0);
             if (m_finalStar)
                 m_finalStar->DisableTrigger();
-            CAIGame::SND_PlaySFXSound(79);
+            CAIGame::SND_PlaySFXSound(SND_BOSS_EAT);
             SetEnemyState(STATE_ACTIVE);
         }
         return m_movementKind;
@@ -451,7 +451,7 @@ void CAIEnemy::OpenMouth_Snake()
     CAIGame::BeginCinematic(0);
     CAIGame::SetCinematicEnemy(this);
     FocusCamera_Snake(m_x, m_y);
-    CAIGame::SND_PlaySFXSound(84);
+    CAIGame::SND_PlaySFXSound(SND_BOSS_2_SCREAM);
 }
 
 bool CAIEnemy::UpdateOpenMouth_Snake()
@@ -536,7 +536,7 @@ bool CAIEnemy::UpdateBlinking_Snake()
         RemoveLastNode_Snake();
         m_specific[E_CURSOR] = std::max(0, m_specific[E_CURSOR] - 1);
         ApplyDamage(100);
-        CAIGame::SND_PlaySFXSound(102);
+        CAIGame::SND_PlaySFXSound(SND_EXPLOSION);
     }
     return m_stateTime >= 2000;
 }
@@ -580,7 +580,7 @@ bool CAIEnemy::UpdateSnakeExplosion_Snake()
             const int last = m_trail.nodeCount - 1;   // -1: the head
             effect(65, GetNodePositionX(last), GetNodePositionY(last), 3.0f);
             FocusCamera_Snake(GetNodePositionX(last), GetNodePositionY(last));
-            CAIGame::SND_PlaySFXSound(102);
+            CAIGame::SND_PlaySFXSound(SND_EXPLOSION);
         }
         return false;
     }

@@ -222,7 +222,7 @@ int CAIEnemy::UpdateStateMachine_Thrower()
         CAIGame::PostPoseRacketRespawn();
         if (bodyAnimEnded(m_body)) {
             SetEnemyState(STATE_THROWN);
-            CAIGame::SND_PlaySFXSound(86);
+            CAIGame::SND_PlaySFXSound(SND_BOSS_3_ATTACK);
         }
         return 0;
     case STATE_THROWN:
@@ -299,7 +299,7 @@ void CAIEnemy::UpdateCreation_Thrower()
             if (m_finalStar)
                 m_finalStar->DisableTrigger();
             next();
-            CAIGame::SND_PlaySFXSound(79);
+            CAIGame::SND_PlaySFXSound(SND_BOSS_EAT);
         }
         break;
     case 3: {

@@ -170,7 +170,7 @@ int CAIEnemy::UpdateStateMachine_Vampire()
         CAIGame::BeginCinematic(1);
         CAIGame::SetCinematicEnemy(this);
         CAIGame::UpdateRacketsInCinematic();
-        CAIGame::SND_PlaySFXSound(97);
+        CAIGame::SND_PlaySFXSound(SND_BOSS_7_BAT_APPEARS);
         SetEnemyState(STATE_INTRO);
         return MOVE_NONE;
     case STATE_INTRO:
@@ -299,7 +299,7 @@ void CAIEnemy::UpdateCreation_Vampire()
             if (m_finalStar)
                 m_finalStar->DisableTrigger();
             next();
-            CAIGame::SND_PlaySFXSound(79);
+            CAIGame::SND_PlaySFXSound(SND_BOSS_EAT);
         }
         break;
     case 2:

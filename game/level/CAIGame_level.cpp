@@ -122,7 +122,7 @@ bool CAIGame::LevelParse(int level)
     s_targetCount = 0;
     ViDuz::Pack_Open("16");
     const int mode = _game_mode;
-    if (mode <= 6 || mode == 8) {
+    if (mode <= GAME_MODE_FRENZY || mode == GAME_MODE_ADDON_MANIA) {
         ViDuz::Pack_Close();
         return false;
     }
@@ -159,12 +159,12 @@ void CAIGame::LevelInit(int level)
     InitInterface();
     g_current_place_ForDisplay = _currentPlace;
     s_ball_modifiers_count = 0;
-    const bool laterRandomLevel = _game_mode == 3 && _last_random_level_played > 1;
+    const bool laterRandomLevel = _game_mode == GAME_MODE_TIME_ATTACK && _last_random_level_played > 1;
     if (!laterRandomLevel)
         s_gameTimeLeft = 0;
     m_SlowSpeedBallTimer = 0;
     s_itemDirection = 1;
-    s_isSecretLevel = _game_mode == 9 && IsSecretLevel(level);
+    s_isSecretLevel = _game_mode == GAME_MODE_STORY && IsSecretLevel(level);
     s_ballsCollected = 0;
     s_respawnTime = 9;
     CAIRacket::InitAddonQueueGlobals();
@@ -183,7 +183,8 @@ void CAIGame::LevelInit(int level)
     InitAbsorber();
     if (laterRandomLevel)
         s_gameTimeLeft += 30000;
-    else if (_game_mode == 1 || _game_mode == 3 || _game_mode == 4 || _game_mode == 6 || _game_mode == 8)
+    else if (_game_mode == GAME_MODE_ARCADE || _game_mode == GAME_MODE_TIME_ATTACK ||
+             _game_mode == GAME_MODE_SURVIVAL || _game_mode == GAME_MODE_FRENZY || _game_mode == GAME_MODE_ADDON_MANIA)
         s_gameTimeLeft = 180000;
     else
         s_gameTimeLeft = 180000 + 30000 * int64_t(_currentPlace);
@@ -198,11 +199,11 @@ void CAIGame::LevelInit(int level)
     InitBallModifiers();
     LoadLevel(level);
     InitBossesLevel();
-    if (_game_mode == 0)
+    if (_game_mode == GAME_MODE_TWO_PLAYERS)
         InitMultiplayer();
-    else if (_game_mode == 5)
+    else if (_game_mode == GAME_MODE_PONG)
         InitEndlessModePong();
-    if (_game_mode == 2)
+    if (_game_mode == GAME_MODE_ENDLESS_BLOCKS)
         InitEndlessBlockMasterLevelData();
     m_ballDifferentThanNormalTimer = 0;
     s_needMagnet = false;
@@ -219,7 +220,7 @@ void CAIGame::LevelInit(int level)
     InitBalls();
     UpdateLife();
     InitDeadZones();
-    if (_game_mode == 9)
+    if (_game_mode == GAME_MODE_STORY)
         _current_story_level = level;
     SaveWrite();
 }
@@ -255,14 +256,14 @@ void CAIGame::LoadLevel(int level)
     if (_group_masks.length == 0 || _template.length == 0)
         LoadMasksAndTemplate();
     switch (_game_mode) {
-    case 0:
-    case 5: LoadMultiplayerLevel(); break;
-    case 2: LoadBlockMasterLevelData(level); break;
-    case 1:
-    case 3:
-    case 4:
-    case 6:
-    case 8: LoadRandomLevel(); break;
+    case GAME_MODE_TWO_PLAYERS:
+    case GAME_MODE_PONG: LoadMultiplayerLevel(); break;
+    case GAME_MODE_ENDLESS_BLOCKS: LoadBlockMasterLevelData(level); break;
+    case GAME_MODE_ARCADE:
+    case GAME_MODE_TIME_ATTACK:
+    case GAME_MODE_SURVIVAL:
+    case GAME_MODE_FRENZY:
+    case GAME_MODE_ADDON_MANIA: LoadRandomLevel(); break;
     default: LoadNormalLevel(level); break;
     }
     ViDuz::Pack_Close();
@@ -352,12 +353,12 @@ void CAIGame::LoadBlockMasterLevelData(int)
 void CAIGame::LoadRandomLevel()
 {
     switch (_game_mode) {
-    case 3:
+    case GAME_MODE_TIME_ATTACK:
         setList(_randomItems, {32, 2, 3, 4, 5, 6, 9, 11, 16, 6, 18, 20, 22, 23, 24, 25, 26, 28,
                                29, 30, 31, 32, 32, 6, 6, 6, 6, 6, 6, 22, 22, 22, 22, 9, 9, 9});
         break;
-    case 4: setList(_randomItems, {1, 4, 5, 9, 11, 20, 26, 29, 30, 31, 1, 1, 9, 9, 9}); break;
-    case 8:
+    case GAME_MODE_SURVIVAL: setList(_randomItems, {1, 4, 5, 9, 11, 20, 26, 29, 30, 31, 1, 1, 9, 9, 9}); break;
+    case GAME_MODE_ADDON_MANIA:
         setList(_randomItems, {4, 4, 4, 2, 3, 5, 6, 6, 6, 12, 16, 22, 24, 25, 27, 28, 29, 30, 31, 12});
         break;
     default:

@@ -179,7 +179,7 @@ void CAIBall::InitBall(int x, int y, int dx, int dy, unsigned char kind)
     } else {
         if (CAIGame::s_isBossLevel) {
             m_speed = 3584;
-        } else if (CAIGame::firstBall && CAIGame::_game_mode != 6) {
+        } else if (CAIGame::firstBall && CAIGame::_game_mode != GAME_MODE_FRENZY) {
             m_speed = CAIGame::m_levelInitBallSpeed;
             CAIGame::firstBall = false;
         } else {
@@ -245,7 +245,7 @@ void CAIBall::InitBall(CAIBall* source)
     m_deadLockIndex = source->m_deadLockIndex;
     for (int i = 0; i < kDeadLockHistory * 2; ++i)
         m_deadLockHistory[i] = source->m_deadLockHistory[i];
-    m_speedBonus = CAIGame::_game_mode == 6 ? 0 : source->m_speedBonus;
+    m_speedBonus = CAIGame::_game_mode == GAME_MODE_FRENZY ? 0 : source->m_speedBonus;
     m_powerUp = source->m_powerUp & ~uint32_t(POWER_SUPER_JUMP);
     m_slideDirection = 1;
     m_bricksSinceRacket = m_crazyTimer = m_speedPercent = m_heat = 0;
@@ -420,7 +420,7 @@ void CAIBall::racketJetPackState(CAIRacket* racket)
     m_powerUp |= POWER_SUPER_JUMP;
     m_speedPercent = 100;
     m_superJumpBounces = racket ? racket->GetJetPackDamage() : 0;
-    CAIGame::SND_PlaySFXSound(77);
+    CAIGame::SND_PlaySFXSound(SND_JETPACK_FLY);
 }
 
 void CAIBall::ResetJetpackBall()
@@ -556,7 +556,7 @@ void CAIBall::releaseBall()
     if (racket && racket->HasMagnet()) {
         if (CAIObject* magnet = racket->m_anims[CAIRacket::ANIM_MAGNET])
             magnet->SetAnim(racket->GetRacketSize());
-        CAIGame::SND_PlaySFXSound(134);
+        CAIGame::SND_PlaySFXSound(SND_MAGNET_SHOOT);
     }
     if (racket) {
         switch (racket->GetRacketOrientation()) {
@@ -604,7 +604,8 @@ void CAIBall::UpdateBall()
     UpdateChangeBallArea();
     UpdateInsideEnemy();
     m_timeAlive += CAIGame::_timeElapsed;
-    if ((CAIGame::_game_mode == 9 || CAIGame::_game_mode == 10) && m_timeAlive > 20000) {
+    if ((CAIGame::_game_mode == GAME_MODE_STORY || CAIGame::_game_mode == GAME_MODE_INSTANT_PLAY) &&
+        m_timeAlive > 20000) {
         if (CAchievement* a = CAchievement::GetAchievement())
             a->TestAndMakeAchievement(GAME_ACHIEVEMENT(18));
     }
@@ -626,7 +627,7 @@ void CAIBall::UpdateTurbo()
         m_changeBallKeepTime = 2000;
     }
     if (m_inTurboArea && !LevelSoundPlaying(164))
-        CAIGame::SND_PlaySFXSound(164);
+        CAIGame::SND_PlaySFXSound(SND_HIGH_SPEED);
 }
 
 void CAIBall::UpdateChangeBallArea()

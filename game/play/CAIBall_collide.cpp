@@ -219,7 +219,7 @@ int CAIBall::collideSingleRacket(CAIRacket* racket)
     if (!racket)
         return 0;
     const bool single = racket->GetRacketType() != 1;
-    if (CAIGame::_game_mode == 4) {
+    if (CAIGame::_game_mode == GAME_MODE_SURVIVAL) {
         ResetBallToNormal();
         SetPowerUp(kModeFourPowers[CAIGame::Random(7)]);
     }
@@ -241,7 +241,7 @@ int CAIBall::collideSingleRacket(CAIRacket* racket)
     if (racket->GetRacketState() == CAIRacket::STATE_JETPACK_RISING ||
         racket->GetRacketState() == CAIRacket::STATE_JETPACK_FALLING)
         racketJetPackState(racket);
-    if (CAIGame::_game_mode == 4)
+    if (CAIGame::_game_mode == GAME_MODE_SURVIVAL)
         m_speedBonus = CAIGame::Random(3584);
     m_speed += 24 + CAIGame::_current_level / 3;
     computeSpeed(0);
@@ -249,7 +249,7 @@ int CAIBall::collideSingleRacket(CAIRacket* racket)
     if (racket->m_absorberHolding && m_absorberEngaged) {
         ExecuteSuperShot(768);
         if (single)
-            CAIGame::SND_PlaySFXSound(134);
+            CAIGame::SND_PlaySFXSound(SND_MAGNET_SHOOT);
     }
     if (m_state != STATE_RACKET) {
         CAIGame::SND_PlayBallBounceSound(this, racket, nullptr);
@@ -332,7 +332,7 @@ void CAIBall::UpdateBallWhenForceFieldActive(int n)
     const bool outLeft = r->GetRacketSpeedX() > 0 && GetBallLeft() < r->m_forceFieldLeftX;
     if (!outRight && !outLeft)
         return;
-    if (m_lastCollision != -1 && m_lastCollision != 570 && m_lastCollision != 571) {
+    if (m_lastCollision != -1 && m_lastCollision != COLLISION_RACKET && m_lastCollision != COLLISION_BORDER) {
         ResetForceFieldData();
         return;
     }
@@ -433,7 +433,7 @@ void CAIBall::CopyDeadLockPredictionData(const CAIBall* source)
 void CAIBall::UpdateDeadLockDetection()
 {
     m_deadLockTimer += CAIGame::_timeElapsed;
-    if (m_lastCollision == 570 || m_lastCollision == 572 || m_inVortexCanon) {
+    if (m_lastCollision == COLLISION_RACKET || m_lastCollision == COLLISION_PUCK || m_inVortexCanon) {
         ResetDeadLockSystem();
         return;
     }
@@ -590,7 +590,7 @@ void CAIBall::TryToChangeToNormal()
     m_prevX = m_x;
     m_prevY = m_y;
     const int code = CAIGame::computeCollisions(this, 0);
-    if (code == -1 || code == 570 || code == 571)
+    if (code == -1 || code == COLLISION_RACKET || code == COLLISION_BORDER)
         m_state = STATE_FREE;
     m_x = x, m_y = y, m_prevX = px, m_prevY = py, m_dx = dx, m_dy = dy, m_speed = speed;
 }

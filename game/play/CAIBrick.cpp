@@ -225,8 +225,12 @@ bool CAIBrick::ClearZoneDestroyNeeded() const
 bool CAIBrick::IsDestroyed() const
 {
     switch (CAIGame::_game_mode) {
-    case 0: case 1: case 3: case 4: case 6: case 8:
-        return m_destroyed || m_vanishCountdown == 0;
+    case GAME_MODE_TWO_PLAYERS:
+    case GAME_MODE_ARCADE:
+    case GAME_MODE_TIME_ATTACK:
+    case GAME_MODE_SURVIVAL:
+    case GAME_MODE_FRENZY:
+    case GAME_MODE_ADDON_MANIA: return m_destroyed || m_vanishCountdown == 0;
     default:
         return m_destroyed || m_vanishCountdown >= 0;
     }

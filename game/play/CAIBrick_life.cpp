@@ -90,7 +90,7 @@ void CAIBrick::UpdateMovableStructureBrick()
     m_prevStructOffsetY = m_structOffsetY;
     const auto& structures = CAIGame::_movables_instance;
     CAIObject* structure = m_structureIndex < structures.length ? structures.data[m_structureIndex] : nullptr;
-    if (CAIGame::_game_mode == 2 && structure && structure->GetParameter(0) == 3 &&
+    if (CAIGame::_game_mode == GAME_MODE_ENDLESS_BLOCKS && structure && structure->GetParameter(0) == 3 &&
         GetBrickTop() > Screen_Height() * 256 - 73728)
         CAIGame::EndlessBlockMasterModeLost();
     if (structure && m_followStructure)
@@ -266,7 +266,7 @@ void CAIBrick::Destroy()
     }
     if (IsExplosiveBrick()) {
         CAIGame::ExplodeNeighbours(m_groupIndex);
-        CAIGame::SND_PlaySFXSound(102);
+        CAIGame::SND_PlaySFXSound(SND_EXPLOSION);
     }
     if (m_throwItemOnDestroy)
         AddItemOnDestroy(cx, cy);
@@ -350,13 +350,13 @@ void CAIBrick::CheckColorChange()
     if (IsArcBrick()) {
         StartSFXEffect(114, 0, 4);
         if (!LevelSoundPlaying(113))
-            CAIGame::SND_PlaySFXSound(113);
+            CAIGame::SND_PlaySFXSound(SND_SLIDE);
         CheckArcColorChange();
         return;
     }
     if (m_material >= 0 && m_material <= 7) {
         StartSFXEffect(114, 0, 4);
-        CAIGame::SND_PlaySFXSound(107);
+        CAIGame::SND_PlaySFXSound(SND_BRICK_NORMAL_HIT);
         if (!IsMovableBrick())
             m_repaintNeeded = 1;
         if (m_strength > 15)
@@ -372,7 +372,7 @@ void CAIBrick::CheckColorChange()
         return;
     }
     if (m_material == 13)
-        CAIGame::SND_PlaySFXSound(92);
+        CAIGame::SND_PlaySFXSound(SND_NPC_SPHERE_HIT);
 }
 
 void CAIBrick::CheckArcColorChange()
@@ -380,7 +380,7 @@ void CAIBrick::CheckArcColorChange()
     if (m_material != 4)
         return;
     m_repaintNeeded = 1;
-    CAIGame::SND_PlaySFXSound(107);
+    CAIGame::SND_PlaySFXSound(SND_BRICK_NORMAL_HIT);
     if (m_strength <= 15) {
         m_strength = std::min(m_strength, 10);
         m_material = 6;
@@ -411,7 +411,7 @@ int CAIBrick::GetItemDirection(int slot) const
 {
     if (slot != 0)
         return 0;
-    return CAIGame::_game_mode == 0 ? CAIGame::s_itemDirection : m_item[1];
+    return CAIGame::_game_mode == GAME_MODE_TWO_PLAYERS ? CAIGame::s_itemDirection : m_item[1];
 }
 
 namespace {

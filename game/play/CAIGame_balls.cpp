@@ -158,7 +158,7 @@ void CAIGame::InitBalls()
     if (!ball)
         return;
     ball->InitRacketBall(racket);
-    if (_game_mode != 0) {
+    if (_game_mode != GAME_MODE_TWO_PLAYERS) {
         switch (_ini_ball_type) {
         case 1: ball->SetPowerUp(128); break;
         case 2: ball->SetPowerUp(2); break;
@@ -260,7 +260,7 @@ void CAIGame::CollectBall(CAIBall* ball)
         return;
     ball->SetCollected();
     ++s_ballsCollected;
-    SND_PlaySFXSound(99);
+    SND_PlaySFXSound(SND_BALL_HITS_STAR);
 }
 
 void CAIGame::DoOthersBallsFollowBall(CAIBall* ball)
@@ -313,7 +313,7 @@ void CAIGame::CheckRemainingBalls()
                                    state == CAIBall::STATE_RACKET))
             ++alive;
     }
-    if (_game_mode == 0 || _game_mode == 5 || alive > 0)
+    if (_game_mode == GAME_MODE_TWO_PLAYERS || _game_mode == GAME_MODE_PONG || alive > 0)
         return;
     fastAndSlowBalls = 0;
     s_lastReturnSpeed = returnSpeed();
@@ -350,7 +350,7 @@ void CAIGame::UpdateProtagonistBall()
             s_isFirstLaunch = false;
             s_HasTipCtlr = true;
             _isGamePaused = true;
-            s_confirm = 13;
+            s_confirm = CONFIRM_TILT_CONTROL;
             SwitchState(STATE_CONFIRM);
         }
     } else {
@@ -465,7 +465,7 @@ void CAIGame::UpdateBalls()
     if (_nb_ball > 0) {
         if (m_ballDifferentThanNormalTimer > 0)
             m_ballDifferentThanNormalTimer -= _timeElapsed;
-        if (m_ballDifferentThanNormalTimer <= 0 && _game_mode != 4)
+        if (m_ballDifferentThanNormalTimer <= 0 && _game_mode != GAME_MODE_SURVIVAL)
             for (int i = 0; i < _nb_ball; ++i)
                 if (_ball[i]->GetBallSize() != CAIBall::kNormalSize ||
                     (_ball[i]->GetPowerUp() & CAIBall::POWER_TIMED_MASK))
@@ -549,7 +549,7 @@ void CAIGame::UpdatePucks()
         CAIBall* puck = _puckBalls[j];
         if (const CAIBrick* brick = GroupAt(puck->m_puckBrick); brick && brick->m_hitCount > 6) {
             DestroyPuck(j);
-            SND_StopAndPlaySFXSound(105);
+            SND_StopAndPlaySFXSound(SND_BRICK_DESTROY);
             --j;   // the last puck moved into this slot
             continue;
         }
@@ -572,7 +572,7 @@ int CAIGame::returnSpeed()
     const int init = m_levelInitBallSpeed, max = m_maximumBallSpeed;
     const int f = fastAndSlowBalls;
     auto consume = [] { fastAndSlowBalls += fastAndSlowBalls > 0 ? -1 : 1; };
-    if (_game_mode != 7 && _game_mode != 9 && _game_mode != 10) {
+    if (_game_mode != GAME_MODE_BOSS_RUSH && _game_mode != GAME_MODE_STORY && _game_mode != GAME_MODE_INSTANT_PLAY) {
         if (f == 0)
             return init;
         consume();
@@ -625,11 +625,11 @@ void CAIGame::SetMinimumAndMaximumSpeedOfTheBall()
 {
     m_maximumBallSpeed = 5120;
     m_levelInitBallSpeed = 3584;
-    if (_game_mode == 5) {
+    if (_game_mode == GAME_MODE_PONG) {
         m_maximumBallSpeed = 5632;
         m_levelInitBallSpeed = 4096;
     }
-    if ((_game_mode >= 1 && _game_mode <= 4) || _game_mode == 8) {
+    if ((_game_mode >= GAME_MODE_ARCADE && _game_mode <= GAME_MODE_SURVIVAL) || _game_mode == GAME_MODE_ADDON_MANIA) {
         const int extra = 8 * (_last_random_level_played & 0xFFFFFF);
         m_maximumBallSpeed += extra;
         m_levelInitBallSpeed += extra;

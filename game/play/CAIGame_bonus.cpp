@@ -188,7 +188,7 @@ void CAIRacket::CollectForceField()
     if (m_forceFieldState != 4)
         m_forceFieldState = 1;
     m_forceFieldTime = kFieldTime;
-    CAIGame::SND_PlaySFXSound(130);
+    CAIGame::SND_PlaySFXSound(SND_FORCE_FIELD);
 }
 
 // Two columns of wall segments rising from the racket, dimmed (palette 1) while the field closes.
@@ -418,9 +418,9 @@ void CAIRacket::AddBullet(int type, int level, int offset)
                                                             GetRacketBottom() - GetRacketTop());
     if (inLimit) {
         if (type == 0)
-            CAIGame::SND_PlaySFXSound(133);
+            CAIGame::SND_PlaySFXSound(SND_LASER_SHOOTER);
         else if (type == 2)
-            CAIGame::SND_PlaySFXSound(137);
+            CAIGame::SND_PlaySFXSound(SND_FORCE_WAVE_EMIT);
     }
     if (type == 1)
         m_melterSoundPending = 1;

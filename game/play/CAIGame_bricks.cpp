@@ -114,7 +114,7 @@ void CAIGame::HitBrick(int i, CAIBall* ball, int damage, int kind, unsigned char
     } else if (b->IsIronBrick()) {
         if (ball) {
             if (!force && !b->IsBallDestroyingIronBrick(ball->m_x, ball->m_y)) {
-                SND_PlaySFXSound(107);
+                SND_PlaySFXSound(SND_BRICK_NORMAL_HIT);
                 return;
             }
             ball->ResetDeadLock();
@@ -129,7 +129,7 @@ void CAIGame::HitBrick(int i, CAIBall* ball, int damage, int kind, unsigned char
                 b->VanishBrick(5);
             else
                 b->VanishBrick();
-            SND_StopAndPlaySFXSound(105);
+            SND_StopAndPlaySFXSound(SND_BRICK_DESTROY);
         }
     }
 
@@ -147,12 +147,12 @@ void CAIGame::HitBrick(int i, CAIBall* ball, int damage, int kind, unsigned char
         if (b->IsFreezeBrick() && !meltsFreeze) {
             b->StartSFXEffect(12, 0, 1);
             if (kind == 1)
-                SND_PlaySFXSound(107);
+                SND_PlaySFXSound(SND_BRICK_NORMAL_HIT);
             else if (kind != 2) {
                 if (!ball || ball->IsCannonBall())
                     SND_PlayBallBounceSound(ball, nullptr, b);
                 else
-                    SND_PlaySFXSound(107);
+                    SND_PlaySFXSound(SND_BRICK_NORMAL_HIT);
             }
             // Force still breaks it: the end-of-level clearing must be able to empty a level.
             if (force)
@@ -172,15 +172,15 @@ void CAIGame::HitBrick(int i, CAIBall* ball, int damage, int kind, unsigned char
         if (b->GetMaterial() == 8 && ball && ball->m_collisionSide != 0)
             metalSparks(*ball);
     } else {
-        if (_game_mode == 6 && ball)
+        if (_game_mode == GAME_MODE_FRENZY && ball)
             ball->m_speedBonus = std::min(ball->m_speedBonus + frenzyValue(1), frenzyValue(2));
         if (!m_bNeedPlayFrozenBrickDestroyedSound) {
             if (ball && ball->IsCannonBall()) {
-                SND_StopAndPlaySFXSound(117);
+                SND_StopAndPlaySFXSound(SND_CANNON_BALL_IMPACT);
             } else {
                 if (b->IsArcBrick() && !LevelSoundPlaying(113))
-                    SND_PlaySFXSound(113);
-                SND_StopAndPlaySFXSound(105);
+                    SND_PlaySFXSound(SND_SLIDE);
+                SND_StopAndPlaySFXSound(SND_BRICK_DESTROY);
             }
         }
         const bool hitAnimIdle = !b->m_hitAnim || b->m_hitAnim->m_kind == CAIObject::KIND_FREE;
@@ -231,24 +231,24 @@ void CAIGame::HitBrick(int i, CAIBall* ball, int damage, int kind, unsigned char
 void CAIGame::SND_PlayBallBounceSound(CAIBall* ball, CAIRacket* racket, CAIBrick* brick)
 {
     if (!ball) {
-        SND_PlaySFXSound(108);
+        SND_PlaySFXSound(SND_BALL_BOUNCE_NORMAL);
         return;
     }
     if (ball->IsCrazyBall() ||
         (ball->IsHotBall() && !ball->IsFireball() && !ball->IsFreezerBall() && !ball->IsCannonBall())) {
-        SND_PlaySFXSound(165);
+        SND_PlaySFXSound(SND_UNSTABLE_BALL);
     } else {
         const int max = m_maximumBallSpeed, m = (max + m_levelInitBallSpeed - 512) / 2, s = ball->GetSpeed();
         SND_PlaySFXSound(s < (m + 2560) / 2 ? 109 : s > (max + m) / 2 ? 110 : 108);
     }
     if (racket) {
         if (ball->IsFireball())
-            SND_PlaySFXSound(118 + Random(2));
+            SND_PlaySFXSound(SND_FIRE_BALL_WHOOSH_1 + Random(2));
         else if (ball->IsFreezerBall())
-            SND_PlaySFXSound(120 + Random(2));
+            SND_PlaySFXSound(SND_FREEZE_BALL_WHOOSH_1 + Random(2));
     }
     if (brick && ball->IsCannonBall())
-        SND_StopAndPlaySFXSound(117);
+        SND_StopAndPlaySFXSound(SND_CANNON_BALL_IMPACT);
 }
 
 void CAIGame::checkAndDestroyBinaryBricks(int structure, int playSound)
@@ -260,7 +260,7 @@ void CAIGame::checkAndDestroyBinaryBricks(int structure, int playSound)
         const CAIBrick* b = _groups[i];
         if (inSet(b) && !b->IsBrickDestroyed() && b->m_binaryOn && !b->IsVanishing()) {
             if (playSound)
-                SND_PlaySFXSound(107);
+                SND_PlaySFXSound(SND_BRICK_NORMAL_HIT);
             return;
         }
     }
@@ -268,7 +268,7 @@ void CAIGame::checkAndDestroyBinaryBricks(int structure, int playSound)
         if (inSet(_groups[i]) && !_groups[i]->IsBrickDestroyed())
             _groups[i]->VanishBrick();
     if (playSound)
-        SND_StopAndPlaySFXSound(105);
+        SND_StopAndPlaySFXSound(SND_BRICK_DESTROY);
 }
 
 // ---- Area effects
@@ -476,7 +476,7 @@ void CAIGame::UpdateAllBricks()
     });
     UpdateMovableStructuresBricks();
     if (m_bNeedPlayFrozenBrickDestroyedSound) {
-        SND_PlaySFXSound(102);
+        SND_PlaySFXSound(SND_EXPLOSION);
         m_bNeedPlayFrozenBrickDestroyedSound = 0;
     }
 }

@@ -81,11 +81,16 @@ int CAIGame::GetTotalBricksInCurrentCameraLimit()
 void CAIGame::CheckLevelComplete()
 {
     switch (_game_mode) {
-    case 0: case 1: case 3: case 4: case 6: case 8:
+    case GAME_MODE_TWO_PLAYERS:
+    case GAME_MODE_ARCADE:
+    case GAME_MODE_TIME_ATTACK:
+    case GAME_MODE_SURVIVAL:
+    case GAME_MODE_FRENZY:
+    case GAME_MODE_ADDON_MANIA:
         if (s_bricksLeft <= 0 && !CheckIfSomeBricksNeedClean())
             WinLevel();
         break;
-    case 5:
+    case GAME_MODE_PONG:
         if (s_nPlayerScore >= 3)
             WinLevel();
         break;

@@ -237,7 +237,7 @@ void CAIGame::UpdateCinematic()
     if (!s_canSkipCinematics)
         return;
     if (WasKeyPressed(8) && !IsNestedUpdateLoop()) {
-        SND_PlaySFXSound(69);
+        SND_PlaySFXSound(SND_DIALOG_SKIP);
         EndCinematic();
         Touch_RemoveLayer(2);
     } else {

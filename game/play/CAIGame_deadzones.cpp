@@ -120,7 +120,9 @@ bool CAIGame::BallInDeadZone(CAIBall* ball, int z)
 void CAIGame::UpdateDeadZones()
 {
     UpdateDeadZoneAnim();
-    const int tested = _game_mode == 0 || _game_mode == 5 ? std::min(1, s_deadZoneCount) : s_deadZoneCount;
+    const int tested = _game_mode == GAME_MODE_TWO_PLAYERS || _game_mode == GAME_MODE_PONG
+                           ? std::min(1, s_deadZoneCount)
+                           : s_deadZoneCount;
     for (int z = 0; z < tested; ++z) {
         if (DeadZoneField(z, DZ_STATE) != 1)
             continue;
@@ -128,7 +130,7 @@ void CAIGame::UpdateDeadZones()
             CAIBall* b = _ball[i];
             if (b && b->GetBallState() == CAIBall::STATE_FREE && BallInDeadZone(b, z)) {
                 IncludeKillBallFX(z, b->GetBallPosX(), b->GetBallPosY());
-                SND_PlaySFXSound(103);
+                SND_PlaySFXSound(SND_BALL_DIE);
                 DestroyBall(i);   // the list closes up: the same index holds the next ball
                 CombSystemEvent_CombFaild();
                 continue;

@@ -81,7 +81,7 @@ void CAIGame::ClearItems()
 int CAIGame::AddItem(int id, int x, int y, int direction, int highPermanence, int followBall)
 {
     // Ids come from level records unchecked: past 79 nothing exists.
-    if (id <= 0 || id > 79 || (id > 50 && _game_mode != 9))
+    if (id <= 0 || id > 79 || (id > 50 && _game_mode != GAME_MODE_STORY))
         return -1;
     if (id == 51 && _current_level >= 0 && _current_level < 105 && _stars_status[_current_level])
         return -1;

@@ -46,7 +46,8 @@ void centre(CAIRacket* r)
 
 bool CAIGame::IsBossLevelIndex(int mode, int level)
 {
-    return (mode == 7 || mode == 9 || mode == 10) && level >= 1 && level <= 91 && (level + 1) % 13 == 0;
+    return (mode == GAME_MODE_BOSS_RUSH || mode == GAME_MODE_STORY || mode == GAME_MODE_INSTANT_PLAY) && level >= 1 &&
+           level <= 91 && (level + 1) % 13 == 0;
 }
 
 void CAIGame::InitLevelLoadingInfo(int level)

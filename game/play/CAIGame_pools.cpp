@@ -248,7 +248,7 @@ void CAIGame::UpdateBullets()
     if (g_nMelterSoundFlag) {
         g_nMelterSoundFlag = 0;
         if (!LevelSoundPlaying(116))
-            SND_PlaySFXSound(116);
+            SND_PlaySFXSound(SND_BRICKS_MELT);
     }
 }
 
@@ -265,7 +265,7 @@ void CAIGame::AddExplosion(int x, int y, int value)
         return;
     const int p[2] = {0, value};
     e->SetObject(CAIObject::KIND_EXPLOSION, x, y, p, 66);
-    SND_PlaySFXSound(102);
+    SND_PlaySFXSound(SND_EXPLOSION);
 }
 
 void CAIGame::UpdateExplosions()

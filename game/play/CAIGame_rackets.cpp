@@ -106,7 +106,7 @@ void CAIGame::InteractRackets()
     }
     // The protagonist's fire: its first press after the serve starts the speed ramp.
     CAIRacket* protagonist = s_protagonistRacket;
-    if (!protagonist || !protagonist->IsEnabled() || _game_mode == 0)
+    if (!protagonist || !protagonist->IsEnabled() || _game_mode == GAME_MODE_TWO_PLAYERS)
         return;
     // Without an add-on to fire, the fire key offers the absorber's help.
     if (!protagonist->canFire() && IsBallLaunched()) {
@@ -175,7 +175,7 @@ void CAIGame::KillRackets()
         }
     SetKillingRackets(true);
     SetBallLaunched(false);
-    if (_game_mode == 3)
+    if (_game_mode == GAME_MODE_TIME_ATTACK)
         s_gameTimeLeft = std::max<int64_t>(0, s_gameTimeLeft - 10000);
     else
         PlayerLosesOneLife();
@@ -188,14 +188,14 @@ void CAIGame::PlayerLosesOneLife()
     if (!s_cheatsActive[1])
         --_life;
     Trace("life %d", _life);
-    if ((_game_mode == 8 && _life <= 0) || (_game_mode != 0 && _life < 0))
+    if ((_game_mode == GAME_MODE_ADDON_MANIA && _life <= 0) || (_game_mode != GAME_MODE_TWO_PLAYERS && _life < 0))
         _stateReturnFromRacketDead = STATE_CONFIRM;
-    if (_game_mode == 0 && _life < 0) {
+    if (_game_mode == GAME_MODE_TWO_PLAYERS && _life < 0) {
         Trace("end lost %d", GetTotalLevelScore());
-        s_confirm = 4;
+        s_confirm = CONFIRM_CONTINUE;
         SwitchState(STATE_CONFIRM);
     }
-    SND_PlaySFXSound(104);
+    SND_PlaySFXSound(SND_PLAYER_DIE);
     CAchievement::OnDie();
 }
 
@@ -222,10 +222,10 @@ void CAIGame::RespawnRackets()
 {
     if (_stateReturnFromRacketDead == STATE_CONFIRM) {
         Trace("end lost %d", GetTotalLevelScore());
-        SND_PlayBGMusic(18, true);
+        SND_PlayBGMusic(SND_MUSIC_GAME_OVER, true);
         SFXPause();
         // In the story the location's host has a word on the game over before anything else.
-        if (_game_mode == 9 && _story) {
+        if (_game_mode == GAME_MODE_STORY && _story) {
             _babeSkip = false;
             if (g_pStringManager)
                 _strBabe = g_pStringManager->GetString(6 * CurrentLocationStat(0) + 614);
@@ -233,7 +233,7 @@ void CAIGame::RespawnRackets()
             return;
         }
         _isGamePaused = true;
-        s_confirm = 4;
+        s_confirm = CONFIRM_CONTINUE;
         SwitchState(STATE_CONFIRM);
         return;
     }

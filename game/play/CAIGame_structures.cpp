@@ -182,7 +182,7 @@ void CAIGame::TransfeerStaticAspiratedBricks(int from, int to)
         source->DeleteGroupFromArray(index);
         b->ConvertToBrickBallBrick();
         AddBrickToMovableStructure(to, index);
-        SND_PlaySFXSound(98);
+        SND_PlaySFXSound(SND_BRICK_HITS_PAD);
     }
 }
 
@@ -299,7 +299,7 @@ void CAIGame::SetMiniMapStateByOmbrelID(int editorId, unsigned char on)
         return;
     }
     if (s_stateCurrent != STATE_LOADING)
-        SND_PlaySFXSound(75);
+        SND_PlaySFXSound(SND_BARRIER_OPENS);
     s->DeactivateStructure();
 }
 

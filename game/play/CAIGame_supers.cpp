@@ -282,7 +282,7 @@ void CAIGame::UpdateDestroyAllBrickes(int ms)
         }
         if (previous <= 20 * steps && 20 * steps < time) {
             ++steps;
-            if (DestoryAllBricks(_game_mode == 9 || _game_mode == 10)) {
+            if (DestoryAllBricks(_game_mode == GAME_MODE_STORY || _game_mode == GAME_MODE_INSTANT_PLAY)) {
                 bomb.phase = 2;
                 time = previous = 0;
             }

@@ -64,7 +64,11 @@ int levelRightLimit()
     return (level > play ? level : play) * 256;
 }
 
-bool limitedMode() { return !CAIGame::s_isBossLevel && (CAIGame::_game_mode == 9 || CAIGame::_game_mode == 10); }
+bool limitedMode()
+{
+    return !CAIGame::s_isBossLevel &&
+           (CAIGame::_game_mode == GAME_MODE_STORY || CAIGame::_game_mode == GAME_MODE_INSTANT_PLAY);
+}
 
 }  // namespace
 

@@ -192,7 +192,7 @@ void CAIObject::PerformBallTurbo(CAIBall* ball)
     ball->SetInTurboArea(true);
     if (CAIGame::s_ballModifierSoundDisabledTimer == 0) {
         if (!LevelSoundPlaying(115))
-            CAIGame::SND_PlaySFXSound(115);
+            CAIGame::SND_PlaySFXSound(SND_SPEED);
         CAIGame::s_ballModifierSoundDisabledTimer = 3000;
     }
 }
@@ -295,7 +295,7 @@ void CAIObject::PerformVortexCannon(CAIBall* ball)
     if (CAIGame::s_ballModifierSoundDisabledTimer == 0)
         CAIGame::s_ballModifierSoundDisabledTimer = 800;
     if (!LevelSoundPlaying(90))
-        CAIGame::SND_PlaySFXSound(90);
+        CAIGame::SND_PlaySFXSound(SND_VORTEX);
 }
 
 void CAIObject::PerformVortexCannonEnd(CAIBall* ball)

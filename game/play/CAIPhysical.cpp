@@ -109,7 +109,7 @@ void CAIObject::UpdateHeavyLoad()
         CAIGame::KillRackets();
         CAIGame::DestroyAllBalls();
         p[7] = 3;
-        CAIGame::SND_PlaySFXSound(105);
+        CAIGame::SND_PlaySFXSound(SND_BRICK_DESTROY);
         return;
     }
     const int c = p[0] / kCell, r = int((int64_t(p[1]) + p[3]) / kCell);
@@ -185,7 +185,7 @@ void CAIObject::UpdateCollectableStar()
 
 void CAIObject::CollectStar()
 {
-    CAIGame::SND_PlaySFXSound(114);
+    CAIGame::SND_PlaySFXSound(SND_SMALL_STAR);
     playEffect(23, GetParameter(0), GetParameter(1));
 }
 
@@ -205,7 +205,7 @@ void CAIObject::HeavyLoadHittedByBall(CAIBall* ball)
         SetPhisicalState(3);
         // Sound 105 is shared with other crashes: the trace names this one.
         Trace("load broken %d %d", GetParameter(0) >> 8, GetParameter(1) >> 8);
-        CAIGame::SND_PlaySFXSound(105);
+        CAIGame::SND_PlaySFXSound(SND_BRICK_DESTROY);
         playEffect(18, GetParameter(0), GetParameter(1));
     } else {
         CAIGame::SND_PlayBallBounceSound(ball, nullptr, nullptr);

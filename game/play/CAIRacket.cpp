@@ -568,7 +568,7 @@ void CAIRacket::UpdateRacket()
         return;
     UpdateAppear();
     UpdateDisappear();
-    if (!(m_pong && CAIGame::_game_mode == 5)) {
+    if (!(m_pong && CAIGame::_game_mode == GAME_MODE_PONG)) {
         UpdateRacketPosition();
         UpdateRacketSpeed();
     }
@@ -675,7 +675,7 @@ void CAIRacket::UpdateDisappear()
     const int anim = gate->GetCurrentAnim();
     if (anim == 0 && gate->IsAnimEnded()) {
         gate->SetAnim(1);
-        CAIGame::SND_PlaySFXSound(112);
+        CAIGame::SND_PlaySFXSound(SND_PAD_RETURN);
     } else if (anim == 1) {
         if (LevelToScreenX(m_x) < Screen_Width() + GetRacketWidth())
             m_x += CAIGame::FrameScale(s_Racket_speed_go_out);

@@ -181,9 +181,9 @@ void CAIRacket::UseAddon(int id, int level)
 
 void CAIRacket::UpdateAddonQueue()
 {
-    if (CAIGame::WasKeyPressed(8) && CAIGame::_game_mode != 8 && !CAIGame::IsNestedUpdateLoop()) {
+    if (CAIGame::WasKeyPressed(8) && CAIGame::_game_mode != GAME_MODE_ADDON_MANIA && !CAIGame::IsNestedUpdateLoop()) {
         if (m_addonId >= 0)
-            CAIGame::SND_PlaySFXSound(70);
+            CAIGame::SND_PlaySFXSound(SND_STORE_ADDON_USE);
         CancelAddon();
         return;
     }
@@ -285,7 +285,7 @@ void CAIRacket::fire()
         if (m_state == STATE_JETPACK_READY && m_addonTime > 0) {
             m_state = STATE_JETPACK_RISING;
             m_jumpHeight = 0;
-            CAIGame::SND_PlaySFXSound(43);
+            CAIGame::SND_PlaySFXSound(SND_WAV_JUMP);
         }
         break;
     case ADDON_MELTER: MelterOnPush(); break;
@@ -349,7 +349,7 @@ void CAIRacket::MelterOnPush()
         AddBullet(1, level, (level - i) * 12);
     m_fireCooldown = kMelterPause;
     if (m_melterSoundPending)
-        CAIGame::SND_PlaySFXSound(130);
+        CAIGame::SND_PlaySFXSound(SND_FORCE_FIELD);
 }
 
 void CAIRacket::FireForceWave()
@@ -391,7 +391,7 @@ void CAIRacket::RacketAbsorberOnPush()
             }
         }
         if (any) {
-            CAIGame::SND_PlaySFXSound(125);
+            CAIGame::SND_PlaySFXSound(SND_ABSORPTION);
             CAIGame::AddFX(75, 12, 0, m_x, m_y, m_renderFlags);
             CAIGame::AddFX(75, 13, 0, m_x, m_y, m_renderFlags);
         }

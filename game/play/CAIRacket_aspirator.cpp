@@ -191,12 +191,12 @@ void CAIRacket::UpdateAspirator()
 void CAIRacket::RacketAspiratorOnPush()
 {
     if (m_aspiratorState == CHARGING) {
-        CAIGame::SND_PlaySFXSound(125);
+        CAIGame::SND_PlaySFXSound(SND_ABSORPTION);
         m_aspiratorTimer = 0;
         if (GetAspiratedBricksCount() > 0)
             m_aspiratorState = CHARGED;
     } else if (m_aspiratorState == CHARGED) {
-        CAIGame::SND_PlaySFXSound(125);
+        CAIGame::SND_PlaySFXSound(SND_ABSORPTION);
         m_aspiratorTimer = 0;
     }
 }
@@ -235,7 +235,7 @@ void CAIRacket::ThrowAllBricks()
     }
     // Only an aspirator in use sounds its empty throw; resets of other rackets stay quiet.
     if (ranOut && IsAspiratorRacket())
-        CAIGame::SND_PlaySFXSound(48);
+        CAIGame::SND_PlaySFXSound(SND_WAV_REPULSION);
 }
 
 void CAIRacket::ExplodeAspiratorBricks()

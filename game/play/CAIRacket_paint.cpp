@@ -109,9 +109,9 @@ void CAIRacket::PaintRacket()
         CAIGame::IsInCamera(GetRacketLeft(), GetRacketTop(), GetRacketWidth(), GetRacketHeightSHL())) {
         const int p = ((m_blinkCounter % kBlinkCycle) + kBlinkCycle) % kBlinkCycle;
         if (m_blinkTimer > 0 && p == 1)
-            CAIGame::SND_PlaySFXSound(169);
+            CAIGame::SND_PlaySFXSound(SND_PAD_BLINK_DISAPPEAR);
         else if (m_blinkTimer > 0 && p == 53)
-            CAIGame::SND_PlaySFXSound(170);
+            CAIGame::SND_PlaySFXSound(SND_PAD_BLINK_REAPPEAR);
     }
     m_shownLastPaint = shown;
     const int state = CAIGame::s_stateCurrent;

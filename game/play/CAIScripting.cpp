@@ -170,7 +170,7 @@ void CAIScripting::endEvent()
 void CAIScripting::finishActions()
 {
     if (CAIGame::m_bNeedPlayBallUnlockedSound) {
-        CAIGame::SND_PlaySFXSound(101);
+        CAIGame::SND_PlaySFXSound(SND_BALL_UNLOCKED);
         CAIGame::m_bNeedPlayBallUnlockedSound = 0;
     }
     if (s_endedId >= 0)

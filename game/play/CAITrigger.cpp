@@ -384,7 +384,7 @@ void CAIObject::TrapBall(int ballIndex)
     ball->ResetBallToNormal();
     ball->ResetJetpackBall();
     ball->SetBallPosition(m_x, m_y);
-    CAIGame::SND_PlaySFXSound(100);
+    CAIGame::SND_PlaySFXSound(SND_BALL_LOCKED);
     CAIGame::CombSystemEvent_CombFaild();
     SetKeyHoleState(KEYHOLE_HOLDING);
     ActivateTrigger(ball);

@@ -93,7 +93,7 @@ void CAIGame::StateAchievementInit()
     s_curAchievementPage = 0;
     s_scrollMenuSelected_New = 0;
     if (s_loopingMusicId != 1)
-        SND_PlayBGMusic(1, true);
+        SND_PlayBGMusic(SND_MUSIC_TITLE, true);
     ViDuz::Pack_Open("15");
     for (int slot : {kGUIMenu, kGUIButtons, kGUIIcons})
         LoadGUISprite(slot, false);

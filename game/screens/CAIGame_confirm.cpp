@@ -36,7 +36,7 @@ int QuestionText(int kind)
 }
 
 // Kinds 0-4 and 13 are asked over the frozen level.
-bool OverLevel(int kind) { return (kind >= 0 && kind <= 4) || kind == 13; }
+bool OverLevel(int kind) { return (kind >= 0 && kind <= CONFIRM_CONTINUE) || kind == CONFIRM_TILT_CONTROL; }
 
 void Transition(int state)
 {
@@ -65,7 +65,10 @@ void PaintVeil()
 
 }  // namespace
 
-int CAIGame::ConfirmDefaultAnswer(int kind) { return kind == 4 || kind == 8 || kind == 12 ? 0 : 1; }
+int CAIGame::ConfirmDefaultAnswer(int kind)
+{
+    return kind == CONFIRM_CONTINUE || kind == CONFIRM_STORY_TEXTS || kind == CONFIRM_FIRST_GAME_POPUP_BOXES ? 0 : 1;
+}
 
 int CAIGame::GalleryGiftPrice(int page, int item) { return (page * 4 + item) * 25000 + 100000; }
 
@@ -91,7 +94,7 @@ void CAIGame::StateConfirmInit()
     Menu_ResetWindowAnim();
     _leftSoftkeyId = 204;
     _rightSoftkeyId = 254;
-    if (s_confirm >= 5) {
+    if (s_confirm >= CONFIRM_SAVE_AND_RETURN) {
         _nMenuAlpha = 0;
         if (!GetGUISprite(kDialogSprite))
             LoadGUISprite(kDialogSprite, true);
@@ -112,13 +115,13 @@ void CAIGame::StateConfirmUpdate()
 void CAIGame::ConfirmAnswer(bool yes)
 {
     switch (s_confirm) {
-    case 0:
+    case CONFIRM_SAVE:
         if (yes)
             SaveWrite();
         else
             Transition(STATE_INGAME_MENU);
         break;
-    case 1:
+    case CONFIRM_QUIT_TO_MAIN_MENU:
         if (!yes) {
             Transition(STATE_INGAME_MENU);
             break;
@@ -126,7 +129,7 @@ void CAIGame::ConfirmAnswer(bool yes)
         SaveWrite();   // this build has no rating prompt whose state would be cleared here
         Loading(5, STATE_MAIN);
         break;
-    case 2:
+    case CONFIRM_QUIT_TO_WORLD_MAP:
         if (!yes) {
             Transition(STATE_INGAME_MENU);
             break;
@@ -134,23 +137,23 @@ void CAIGame::ConfirmAnswer(bool yes)
         SaveWrite();
         Loading(5, STATE_ISLAND);
         break;
-    case 3:
+    case CONFIRM_RESTART_LEVEL:
         if (yes)
             Loading(7, STATE_LEVEL_START);
         else
             Transition(STATE_INGAME_MENU);
         break;
-    case 4:
+    case CONFIRM_CONTINUE:
         if (!yes) {
             Loading(5, STATE_MAIN);
             SaveWrite();
             break;
         }
         SaveWrite();
-        if (_game_mode == 9 || _game_mode == 10) {
+        if (_game_mode == GAME_MODE_STORY || _game_mode == GAME_MODE_INSTANT_PLAY) {
             InitLocation(_currentPlace);
             Loading(7, STATE_LEVEL_START);
-        } else if (_game_mode == 7) {
+        } else if (_game_mode == GAME_MODE_BOSS_RUSH) {
             _currentPlace = 0;
             _current_level = 12;
             InitLocation(0);
@@ -161,13 +164,13 @@ void CAIGame::ConfirmAnswer(bool yes)
         }
         SaveWrite();
         break;
-    case 5:
+    case CONFIRM_SAVE_AND_RETURN:
         if (yes)
             SaveWrite();
         else
             Transition(STATE_MAIN);
         break;
-    case 6:
+    case CONFIRM_ERASE_PROGRESS:
         if (!yes) {
             Transition(s_stateLast);
             break;
@@ -177,38 +180,38 @@ void CAIGame::ConfirmAnswer(bool yes)
         s_message = 0;
         Transition(STATE_MESSAGE);
         break;
-    case 7:
+    case CONFIRM_POPUP_BOXES:
         m_isDeactivatedPopUp = !yes;
         Transition(STATE_ISLAND);
         break;
-    case 8:
+    case CONFIRM_STORY_TEXTS:
         _story = yes;
-        s_confirm = 7;
+        s_confirm = CONFIRM_POPUP_BOXES;
         Transition(STATE_CONFIRM);
         break;
-    case 9:
+    case CONFIRM_TRAJECTORY_AID:
         s_useBallTrajectory = yes;
         Transition(STATE_CONFIRM);
         break;
-    case 10:
+    case CONFIRM_BULLET_TIME:
         s_useBulletTime = yes;
         Transition(STATE_ISLAND);
         break;
-    case 12:
+    case CONFIRM_FIRST_GAME_POPUP_BOXES:
         m_isDeactivatedPopUp = !yes;
         s_touch_ani_cnt = 0;
         s_can_touch = true;
         SaveWrite();
         Loading(2, STATE_LEVEL_START);
         break;
-    case 13:
+    case CONFIRM_TILT_CONTROL:
         m_isGyroscope = yes;
         if (yes)
             m_nGyroscopeMode = 0;
         SaveWrite();
         Transition(yes ? STATE_INGAME_MENU : STATE_INGAME);
         break;
-    case 14:
+    case CONFIRM_BUY_GIFT:
         if (yes) {
             const int gift = _galleryPage * 4 + _galleryItem;
             const int price = GalleryGiftPrice(_galleryPage, _galleryItem);
@@ -221,7 +224,7 @@ void CAIGame::ConfirmAnswer(bool yes)
         }
         Transition(STATE_GALLERY);
         break;
-    case 15:
+    case CONFIRM_BUY_SHOP_ITEM:
         if (yes) {
             BuyItem(s_nCurShopBuyItem, 1);
             SaveWrite();
@@ -234,9 +237,9 @@ void CAIGame::ConfirmAnswer(bool yes)
 
 void CAIGame::StateConfirmExit()
 {
-    if (s_confirm == 9)
-        s_confirm = 10;
-    if (s_confirm < 0 || s_confirm > 4)
+    if (s_confirm == CONFIRM_TRAJECTORY_AID)
+        s_confirm = CONFIRM_BULLET_TIME;
+    if (s_confirm < 0 || s_confirm > CONFIRM_CONTINUE)
         ReleaseGUISprite(kDialogSprite);
     s_bConfirmInited = false;
 }
@@ -350,7 +353,7 @@ void CAIGame::StateMessageUpdate()
     if (WasKeyPressed(7) && s_menuTransition == 0) {
         Transition(STATE_MAIN);
         if (s_nVolumeMusic != 0)
-            SND_PlayBGMusic(1, true);
+            SND_PlayBGMusic(SND_MUSIC_TITLE, true);
     }
     Menu_WindowUpdate(1);
     if (GetGUISprite(kDialogSprite))

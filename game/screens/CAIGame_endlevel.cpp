@@ -18,13 +18,13 @@ bool isLevel(int level) { return level >= 0 && level < 105; }
 int bestRunSlot(int mode)
 {
     switch (mode) {
-    case 0: return 6;
-    case 1: return 4;
-    case 3: return 7;
-    case 4: return 10;
-    case 5: return 8;
-    case 6: return 9;
-    case 8: return 11;
+    case GAME_MODE_TWO_PLAYERS: return 6;
+    case GAME_MODE_ARCADE: return 4;
+    case GAME_MODE_TIME_ATTACK: return 7;
+    case GAME_MODE_SURVIVAL: return 10;
+    case GAME_MODE_PONG: return 8;
+    case GAME_MODE_FRENZY: return 9;
+    case GAME_MODE_ADDON_MANIA: return 11;
     default: return -1;
     }
 }
@@ -57,7 +57,7 @@ bool CAIGame::IsLevelCleared()
 {
     if (!s_isBossLevel)
         return s_bricksLeft == 0;
-    if (_game_mode != 9)
+    if (_game_mode != GAME_MODE_STORY)
         return false;
     return s_gameTimeLeft > (int64_t(_currentPlace) * 30000 + 180000) / 2;
 }
@@ -111,11 +111,11 @@ void CAIGame::ProcessLevelStats()
         int64_t& best = _stats[bestRunSlot(mode)];
         if (best < _last_random_level_played)
             best = _last_random_level_played;
-    } else if (mode == 7) {
+    } else if (mode == GAME_MODE_BOSS_RUSH) {
         ProcessLevelStats_BossRush();
-    } else if (mode == 9) {
+    } else if (mode == GAME_MODE_STORY) {
         ProcessLevelStats_Story();
-    } else if (mode == 10) {
+    } else if (mode == GAME_MODE_INSTANT_PLAY) {
         ProcessLevelStats_InstantPlay();
     }
     CAchievement::OnFinishLevel();
@@ -246,17 +246,17 @@ void CAIGame::ProcessSecretLevelStats_Story()
 void CAIGame::LevelEndChooseNextState()
 {
     switch (_game_mode) {
-    case 9: LevelEndChooseNextState_Story(); break;
-    case 10: LevelEndChooseNextState_InstantPlay(); break;
-    case 7: LevelEndChooseNextState_BossRush(); break;
-    case 0:
-    case 1:
-    case 2:   // endless blocks takes the run modes' row, so a won level of it leads on
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8: LevelEndChooseNextState_Endless(); break;
+    case GAME_MODE_STORY: LevelEndChooseNextState_Story(); break;
+    case GAME_MODE_INSTANT_PLAY: LevelEndChooseNextState_InstantPlay(); break;
+    case GAME_MODE_BOSS_RUSH: LevelEndChooseNextState_BossRush(); break;
+    case GAME_MODE_TWO_PLAYERS:
+    case GAME_MODE_ARCADE:
+    case GAME_MODE_ENDLESS_BLOCKS:  // endless blocks takes the run modes' row, so a won level of it leads on
+    case GAME_MODE_TIME_ATTACK:
+    case GAME_MODE_SURVIVAL:
+    case GAME_MODE_PONG:
+    case GAME_MODE_FRENZY:
+    case GAME_MODE_ADDON_MANIA: LevelEndChooseNextState_Endless(); break;
     default: break;
     }
 }

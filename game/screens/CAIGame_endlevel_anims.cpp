@@ -143,7 +143,10 @@ void CAIGame::CheckEndLevelAnimationsStateChange()
         DisableDarken();
         m_endLevelAnimState = 4;
         break;
-    case 4: SwitchState(_game_mode == 9 || _game_mode == 10 ? STATE_END_LEVEL_EXPLOSION : STATE_LEVEL_SPECIALEND); break;
+    case 4:
+        SwitchState(_game_mode == GAME_MODE_STORY || _game_mode == GAME_MODE_INSTANT_PLAY ? STATE_END_LEVEL_EXPLOSION
+                                                                                          : STATE_LEVEL_SPECIALEND);
+        break;
     default: break;
     }
 }
@@ -184,7 +187,7 @@ void CAIGame::game_handleMessage_STATE_END_LEVEL_EXPLOSION(int kind)
 void CAIGame::StateEndLevelExplosionInit()
 {
     s_showWinLevelAnimState = WIN_START;
-    SND_PlayBGMusic(16, true);
+    SND_PlayBGMusic(SND_MUSIC_WIN, true);
     UpdateWinLevelAnimsData();
     LoadEndLevelExpoBG();
 }
@@ -268,7 +271,7 @@ void CAIGame::UpdateWinLevelAnimsData()
                 y = h * CRandom::Random(60, 120) / 100;
             }
             PlayBigStarExplodeEffect(x, y);
-            SND_PlaySFXSound(71);
+            SND_PlaySFXSound(SND_FIRE_WORK);
             ++s_endLvlEffectCount;
             s_crtSubstateTime = CRandom::Random(500, 1500);
         }

@@ -83,7 +83,7 @@ void CAIGame::StateLevelSpecialEndPaint()
         }
         wchar_t line[256] = {};
         const wchar_t* cleared = Text(45);
-        if (_game_mode == 7) {
+        if (_game_mode == GAME_MODE_BOSS_RUSH) {
             if (s_specialEndurrPlace < 6)
                 std::swprintf(line, 256, L"%ls %ls", cleared, Text(793));
             else
@@ -104,5 +104,5 @@ void CAIGame::StateLevelSpecialEndExit()
 {
     if (s_stateNext == STATE_INGAME)
         ClipObjects();
-    SND_PlaySFXSound(56);
+    SND_PlaySFXSound(SND_MENU_CONFIRM);
 }

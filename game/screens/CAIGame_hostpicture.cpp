@@ -171,7 +171,7 @@ void CAIGame::StateShowBabeUpdate()
         s_babeTime += s_game_frameDT;
         if (s_babeTime >= kKeysAfterMs && !Closing()) {
             if (WasKeyPressed(7)) {
-                SND_PlaySFXSound(69);
+                SND_PlaySFXSound(SND_DIALOG_SKIP);
                 CloseBabeDialog();
             } else if (WasKeyPressed(3) || WasKeyPressed(1) || WasKeyPressed(33) || WasKeyPressed(8)) {
                 if ((_nBabeTextPos >> 8) < PageLength()) {
@@ -179,7 +179,7 @@ void CAIGame::StateShowBabeUpdate()
                 } else if (_babe_page + 1 < _babe_nr_pages) {
                     ++_babe_page;
                     _nBabeTextPos = 0;
-                    SND_PlaySFXSound(60);
+                    SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
                 } else {
                     CloseBabeDialog();
                 }
@@ -197,7 +197,7 @@ void CAIGame::StateShowBabeUpdate()
         return;
     if (_stateReturnFromRacketDead == STATE_CONFIRM) {
         _isGamePaused = true;
-        s_confirm = 4;
+        s_confirm = CONFIRM_CONTINUE;
         SwitchState(STATE_CONFIRM);
     } else {
         SwitchState(!s_isBossLevel || _nBabeLvlStart ? STATE_LEVEL_START : STATE_LEVEL_COMPLETE);

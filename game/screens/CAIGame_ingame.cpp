@@ -81,7 +81,7 @@ void CAIGame::StateInGameUpdate()
     if (!IsInCinematic())
         ActivatePopupBox();
     if (s_gameTimeLeft < 0) {
-        if (_game_mode == 3 && !IsKillingRackets()) {
+        if (_game_mode == GAME_MODE_TIME_ATTACK && !IsKillingRackets()) {
             KillRackets();
             _stateReturnFromRacketDead = STATE_CONFIRM;
         }
@@ -106,7 +106,7 @@ void CAIGame::StateInGameUpdate()
     UpdateBallModifiers();
     UpdateAllFX();
     UpdateExplosions();
-    if (_game_mode == 8)
+    if (_game_mode == GAME_MODE_ADDON_MANIA)
         GiveModeEightAddon();
     if (s_protagonistBall && s_protagonistBall->IsRacketBall())
         s_ballFollowingMaxSpeed = 2560;
@@ -136,11 +136,11 @@ void CAIGame::StateInGameUpdate()
     if (_nRacketDeadCounter == 3)
         ForceDeletionOfPhisicals();
     CheckLoseGame();
-    if (_game_mode == 5)
+    if (_game_mode == GAME_MODE_PONG)
         UpdateEndlessModePong();
-    else if (_game_mode == 2)
+    else if (_game_mode == GAME_MODE_ENDLESS_BLOCKS)
         UpdateEndlessBlockMaster();
-    else if (_game_mode == 0)
+    else if (_game_mode == GAME_MODE_TWO_PLAYERS)
         UpdateMultiplayer();
     UpdateFadeTexts();
     UpdateFlash();   // a flash set in play (the Gel's intro) runs out here
@@ -251,19 +251,19 @@ void CAIGame::ChangeFromGameToIGM(bool sound)
         return;
     SND_StopSounds();
     if (sound)
-        SND_PlaySFXSound(56);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
     s_menuLastIndex[10] = 0;
     SwitchState(STATE_INGAME_MENU);
 }
 
 void CAIGame::CheckLoseGame()
 {
-    if (_game_mode == 3 && s_gameTimeLeft <= 0)
+    if (_game_mode == GAME_MODE_TIME_ATTACK && s_gameTimeLeft <= 0)
         _stateReturnFromRacketDead = STATE_CONFIRM;
     // Endless pong is lost at the opponent's third point, whatever the lives.
-    if (_game_mode == 5 && s_nBossScore > 2 && s_stateNext != STATE_CONFIRM) {
+    if (_game_mode == GAME_MODE_PONG && s_nBossScore > 2 && s_stateNext != STATE_CONFIRM) {
         Trace("end lost %d", GetTotalLevelScore());
-        s_confirm = 4;
+        s_confirm = CONFIRM_CONTINUE;
         SwitchState(STATE_CONFIRM);
     }
 }

@@ -270,7 +270,7 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         if (s_currentLine >= s_totalLines)
             s_statisticsScreenState = 1;
         if (LoadingDone() && s_tapped) {
-            SND_PlaySFXSound(69);
+            SND_PlaySFXSound(SND_DIALOG_SKIP);
             s_totalDollarsCounter = total;
             for (int i = 0; i < s_totalLines; ++i)
                 s_levelStaticsOffset[i] = 0;
@@ -305,7 +305,7 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         if (LoadingDone() && s_stepLvComplete == 2) {
             _rightSoftkeyId = 255;
             if ((slot >= 2 && slot <= 4) || (slot == 1 && ShopButtonOffered())) {
-                SND_PlaySFXSound(60);
+                SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
                 s_nPressedBtn_New = slot - 1;
                 s_nFrameCount_New = 20;
             }

@@ -129,7 +129,7 @@ void CAIGame::SelectWorldLevelScreenInit(int)
     // The first visit after start-up leaves the music alone; the sound facade cannot tell what
     // plays, so the music last started and still looping counts.
     if (s_interactive && s_loopingMusicId != 1)
-        SND_PlayBGMusic(1, true);
+        SND_PlayBGMusic(SND_MUSIC_TITLE, true);
     s_focusState = 0;
     s_interactive = true;
 
@@ -255,7 +255,7 @@ void CAIGame::StartChosenLevel()
     // A first launch asks the tutorial question first; otherwise the level loads into its start.
     if (s_isFirstLaunch && !s_HasTipTutorial) {
         s_HasTipTutorial = true;
-        s_confirm = 12;
+        s_confirm = CONFIRM_FIRST_GAME_POPUP_BOXES;
         s_loadingNextState = STATE_CONFIRM;
         SwitchState(STATE_CONFIRM);
         return;
@@ -292,7 +292,7 @@ void CAIGame::SelectWorldLevelScreenProcessInput()
         s_bSelectedLv = true;
         SetValue(GetGivenLvAreaId(s_nPressedLvTouchID), 7, 20);
         _current_level = GetSelectedLevelIndex();
-        _game_mode = 9;
+        _game_mode = GAME_MODE_STORY;
         InitLocation(_currentPlace);
         StartChosenLevel();
     } else if (WasKeyReleased(kKeyBack)) {
@@ -458,7 +458,7 @@ void CAIGame::StateSelectLevelUpdate()
     } else if (WasKeyReleased(kKeyConfirm)) {
         _current_level = s_selectLevelPos;
         _currentPlace = s_selectLevelPos / kGridColumns;
-        _game_mode = 9;
+        _game_mode = GAME_MODE_STORY;
         InitLocation(_currentPlace);
         SetLoadingType(2);
         s_loadingNextState = STATE_LEVEL_START;

@@ -64,7 +64,7 @@ void CAIGame::game_handleMessage_STATE_LEVEL_START(int kind)
 void CAIGame::StateLevelStartInit()
 {
     if (s_stateLast == STATE_LOADING || s_stateLast == STATE_SHOW_BABE)
-        SND_PlaySFXSound(68);
+        SND_PlaySFXSound(SND_GAME_BEGIN);
     _leftSoftkeyId = 204;
     _rightSoftkeyId = 255;
     Menu_ResetWindowAnim();
@@ -81,7 +81,7 @@ void CAIGame::StateLevelStartUpdate()
     if (UpdateLevelStartEquipButton())
         return;
     if (s_genericTimer >= kWindowMs && WasKeyPressed(7)) {
-        SND_PlaySFXSound(60);
+        SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
         SwitchState(STATE_INGAME);
     }
 }
@@ -100,7 +100,7 @@ void CAIGame::StateLevelStartPaint()
     PaintNewRectBG(0, middle - 132, W, 241);
 
     CAISprite* font = _sprites[8];
-    if (_game_mode == 9 || _game_mode == 10) {
+    if (_game_mode == GAME_MODE_STORY || _game_mode == GAME_MODE_INSTANT_PLAY) {
         if (font) {
             const int savedPalette = font->m_palette, savedGap = font->m_lineGap;
             font->m_palette = 9;
@@ -139,7 +139,7 @@ void CAIGame::StateLevelStartExit()
 {
     if (s_stateNext == STATE_INGAME)
         ClipObjects();
-    SND_PlaySFXSound(56);
+    SND_PlaySFXSound(SND_MENU_CONFIRM);
 }
 
 // ---- Location complete (state 19)
@@ -165,7 +165,7 @@ void CAIGame::StateLocationCompleteUpdate()
     Touch_add_full_screen();
     if (!WasKeyPressed(7))
         return;
-    SND_PlaySFXSound(60);
+    SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
     _babeSkip = false;
     int host = 0;
     if (_currentPlace >= 0 && _currentPlace < _location_stats.length && _location_stats.data[_currentPlace].length > 0)

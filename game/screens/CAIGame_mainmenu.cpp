@@ -475,8 +475,9 @@ void CAIGame::StateMMInit_New()
     }
     StartMenuBrickTranslation(1, 0, -1, 0);
 
-    if (!SND_IsSoundPlaying(1) && (s_stateLast == STATE_LOADING || s_stateLast == STATE_GAME_MODE_MAIN_MENU))
-        SND_PlayBGMusic(1, true);
+    if (!SND_IsSoundPlaying(SND_MUSIC_TITLE) &&
+        (s_stateLast == STATE_LOADING || s_stateLast == STATE_GAME_MODE_MAIN_MENU))
+        SND_PlayBGMusic(SND_MUSIC_TITLE, true);
 
     SetAllUIExitAnimOver();
     s_arrUIExitAnimOver[0] = s_arrUIExitAnimOver[1] = 0;

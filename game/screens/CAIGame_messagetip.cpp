@@ -78,7 +78,7 @@ void CAIGame::UpdateMessageTip()
     if (WasKeyReleased(7) && s_curObj && s_curObj->m_slot == kOkSlot) {
         s_nPressedBtn_New = kOkSlot;
         s_nFrameCount_New = 20;
-        SND_PlaySFXSound(56);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
     }
 }
 

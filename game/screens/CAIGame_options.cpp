@@ -54,7 +54,7 @@ void CAIGame::OptionsEntryAction(int id)
         s_nVolumeMusic = s_nVolumeMusic != 0 ? 0 : 100;
         SaveWrite();
         if (s_nVolumeMusic != 0)
-            SND_PlayBGMusic(1, true);
+            SND_PlayBGMusic(SND_MUSIC_TITLE, true);
         ApplyVolumes();
         break;
     case 246:
@@ -66,7 +66,7 @@ void CAIGame::OptionsEntryAction(int id)
             SND_PlaySFXSound(kSoundBrowse);
         break;
     case 269:
-        s_confirm = 6;
+        s_confirm = CONFIRM_ERASE_PROGRESS;
         s_menuTransition = 4;
         s_loadingNextState = STATE_CONFIRM;
         break;

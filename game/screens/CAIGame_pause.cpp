@@ -71,11 +71,11 @@ void CAIGame::StateInGameMenuInit()
         _nMenuAlpha = 0;
         _nMenuEffectCounter = 0;
     }
-    if (_game_mode != 9) {
+    if (_game_mode != GAME_MODE_STORY) {
         Menu_DisableItem(227, true);
         --s_nNumCurShownIGM;
     }
-    if (_game_mode != 9 && _game_mode != 10) {
+    if (_game_mode != GAME_MODE_STORY && _game_mode != GAME_MODE_INSTANT_PLAY) {
         Menu_DisableItem(241, true);
         --s_nNumCurShownIGM;
     }
@@ -86,7 +86,7 @@ void CAIGame::StateInGameMenuInit()
         kez->PauseBGM(1.0f);
     const int last = s_stateLast;
     if (last != 8 && last != STATE_HELP && last != STATE_CONFIRM && last != STATE_IGM_OPTIONS && last != STATE_EQUIP_MENU)
-        SND_PlaySFXSound(61);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
 }
 
 void CAIGame::StateInGameMenuUpdate()
@@ -116,7 +116,7 @@ void CAIGame::StateInGameMenuExit()
         return;
     _isGamePaused = false;
     ClipObjects();
-    SND_PlaySFXSound(68);
+    SND_PlaySFXSound(SND_GAME_BEGIN);
     if (CKezManager* kez = CKezManager::GetInstance())
         kez->ResumeBGM(0.5f);
 }
@@ -167,7 +167,7 @@ void CAIGame::StateIGMOptionsInit()
     _rightSoftkeyId = 254;
     _nMenuAlpha = kVeilMax;
     _nMenuEffectCounter = 0;
-    if (_game_mode != 9) {
+    if (_game_mode != GAME_MODE_STORY) {
         Menu_DisableItem(244, true);
         --s_nNumCurShownIGM;
     }

@@ -58,8 +58,8 @@ void CAIGame::addPopupBoxData(int x, int y, int a, int b, int box, CAIObject* ob
 
 bool CAIGame::addPopupBoxData(int x, int y, int a, int b, int box, CAIObject* object, bool relativeToCamera)
 {
-    if (box < 0 || box >= kBoxCount || _alreadyActivatedPopupBoxes[box] || _game_mode != 9 || s_isBossLevel ||
-        _doNotAddPopUpsUntilBall || m_isDeactivatedPopUp || _nrPopupBoxItems >= kMaxQueued)
+    if (box < 0 || box >= kBoxCount || _alreadyActivatedPopupBoxes[box] || _game_mode != GAME_MODE_STORY ||
+        s_isBossLevel || _doNotAddPopUpsUntilBall || m_isDeactivatedPopUp || _nrPopupBoxItems >= kMaxQueued)
         return false;
     if (_nrPopupBoxArray.length < kMaxQueued) {   // the queue is made at the first loading step
         InitPopupBoxData();
@@ -146,7 +146,7 @@ void CAIGame::StateInGamePopupBoxUpdate()
         ++_nMenuEffectCounter;
     if (_do_menu_action <= 0) {
         if (_nMenuEffectCounter >= 9 && WasKeyPressed(7)) {
-            SND_PlaySFXSound(60);
+            SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
             _do_menu_action = kCloseMs;
         }
         return;

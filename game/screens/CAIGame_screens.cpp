@@ -30,7 +30,7 @@ void CAIGame::StateSoundHideNotify()
 // Resume and suspend of the confirm box: its remembered selection follows the kind of box.
 void CAIGame::StateConfirmHideNotify()
 {
-    s_menuLastIndex[11] = s_confirm == 4 ? 0 : 1;
+    s_menuLastIndex[11] = s_confirm == CONFIRM_CONTINUE ? 0 : 1;
     s_can_touch = true;
 }
 

@@ -87,7 +87,7 @@ bool SettingsAct(int state, int brick)
             return true;
         }
         if (brick == 2)
-            CAIGame::s_confirm = 6;   // the erase-progress question
+            CAIGame::s_confirm = CONFIRM_ERASE_PROGRESS;  // the erase-progress question
         return false;
     }
     if (state != STATE_CONTROL_SETTING || brick < 0 || brick > 2)

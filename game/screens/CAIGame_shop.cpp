@@ -232,7 +232,7 @@ void CAIGame::StateShopInit()
     s_nFrameCount_New = 0;
 
     if (s_loopingMusicId != 1)
-        SND_PlayBGMusic(1, true);
+        SND_PlayBGMusic(SND_MUSIC_TITLE, true);
     _stars_in_shop = uint8_t(std::min(GetTotalStars(), 255));
     SaveWrite();
     Menu_Init(12, s_shopMenu, 3, 3);
@@ -409,7 +409,7 @@ void CAIGame::game_handleMessage_STATE_SHOP_BUY(int kind)
 void CAIGame::StateShopBuyInit()
 {
     if (s_loopingMusicId != 1)
-        SND_PlayBGMusic(1, true);
+        SND_PlayBGMusic(SND_MUSIC_TITLE, true);
     _stars_in_shop = uint8_t(std::min(GetTotalStars(), 255));
     SaveWrite();
 
@@ -473,7 +473,7 @@ void CAIGame::StateShopBuyUpdate()
             if (BuyItem(upgrade, 0)) {
                 SND_PlaySFXSound(kSoundPick);
                 s_nCurShopBuyItem = upgrade;
-                s_confirm = 15;
+                s_confirm = CONFIRM_BUY_SHOP_ITEM;
                 s_bShowConfirm = true;
                 SwitchState(STATE_SHOP_BUY);
                 s_stateEnterNext = true;

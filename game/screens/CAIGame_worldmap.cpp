@@ -144,9 +144,9 @@ void CAIGame::StateIslandInit()
     UpdateStartProgression();
     // The sound facade cannot tell what plays: the music last started and still looping.
     if (s_loopingMusicId != 1)
-        SND_PlayBGMusic(1, true);
+        SND_PlayBGMusic(SND_MUSIC_TITLE, true);
 
-    _game_mode = 9;
+    _game_mode = GAME_MODE_STORY;
     _totalStars = GetTotalStars();
     s_allLevelsInGold = AllLevelsInGold();
 
