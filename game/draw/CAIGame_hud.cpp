@@ -18,6 +18,18 @@
 namespace {
 
 constexpr int kHud = 23;
+// The HUD layer's elements.
+enum HudElement {
+    HUD_LEVEL_PLATE = 1,         // behind the level, the rows or the time
+    HUD_LEVEL_PLATE_ALONE = 2,   // the level's plate of the modes without lives
+    HUD_ADDON_SLOTS = 3,         // 3 up to 3 + the add-on stack's size
+    HUD_BAR = 10,
+    HUD_LIVES = 11,              // one a life
+    HUD_LIFE_SLOTS = 21,         // one a life slot
+    HUD_TEXT_LEVEL = 31,         // the level, or the rows destroyed
+    HUD_TEXT_LEVEL_ALONE = 32,
+    HUD_TEXT_SCORES = 33,        // pong: the player's and the opponent's
+};
 constexpr int kTimeFontSlot = 7, kHudFont = 4, kGoalNumbers = 74;
 constexpr int kSkipLayer = 2, kSkipSlot = 15, kSkipFrame = 8, kSkipHighlight = 9, kSkipCommand = 800;
 
@@ -65,10 +77,10 @@ const uint8_t* CAIGame::GetTime() { return ConvertTimeChars(s_gameTimeLeft, 1); 
 
 void CAIGame::PaintInterfaceLife()
 {
-    for (int i = 0; i < s_interfaceCurrSlots && 21 + i < GetGameLayerElementCount(kHud); ++i)
-        Graph(21 + i);
-    for (int i = 0; i < s_interfaceCurrLife && 11 + i < GetGameLayerElementCount(kHud); ++i)
-        Graph(11 + i);
+    for (int i = 0; i < s_interfaceCurrSlots && HUD_LIFE_SLOTS + i < GetGameLayerElementCount(kHud); ++i)
+        Graph(HUD_LIFE_SLOTS + i);
+    for (int i = 0; i < s_interfaceCurrLife && HUD_LIVES + i < GetGameLayerElementCount(kHud); ++i)
+        Graph(HUD_LIVES + i);
 }
 
 void CAIGame::PaintInterfaceTime()
@@ -93,9 +105,9 @@ void CAIGame::PaintInterface()
     }
     FullScreenClip();
     PaintAllVisibleItems(kHud);
-    for (int e = 3; e <= 3 + s_addonStackSize && e < GetGameLayerElementCount(kHud); ++e)
+    for (int e = HUD_ADDON_SLOTS; e <= HUD_ADDON_SLOTS + s_addonStackSize && e < GetGameLayerElementCount(kHud); ++e)
         Graph(e);
-    Graph(10);
+    Graph(HUD_BAR);
     if (s_flash)
         PaintFlash();
     if (s_protagonistRacket)
@@ -104,31 +116,31 @@ void CAIGame::PaintInterface()
     wchar_t text[256];
     const int mode = _game_mode;
     if (mode == GAME_MODE_TIME_ATTACK || mode == GAME_MODE_PONG) {
-        Graph(2);
+        Graph(HUD_LEVEL_PLATE_ALONE);
         WSPRINTFW(text, L"%s %d", String(320), s_interfaceCurrLvl);
-        Text(text, 32);
+        Text(text, HUD_TEXT_LEVEL_ALONE);
     } else {
         PaintInterfaceLife();
     }
-    Graph(1);
+    Graph(HUD_LEVEL_PLATE);
     switch (mode) {
     case GAME_MODE_PONG:
         WSPRINTFW(text, L"%d : %d", s_nPlayerScore, s_nBossScore);
-        Text(text, 33, -12);
+        Text(text, HUD_TEXT_SCORES, -12);
         break;
     case GAME_MODE_ENDLESS_BLOCKS:
-        Graph(1);
+        Graph(HUD_LEVEL_PLATE);
         WSPRINTFW(text, L"%d", m_blockMasterRowsDestroyed);
-        Text(text, 31);
+        Text(text, HUD_TEXT_LEVEL);
         break;
     case GAME_MODE_TWO_PLAYERS:
     case GAME_MODE_ARCADE:
     case GAME_MODE_SURVIVAL:
     case GAME_MODE_FRENZY:
     case GAME_MODE_ADDON_MANIA:
-        Graph(1);
+        Graph(HUD_LEVEL_PLATE);
         WSPRINTFW(text, L"%s %d", String(320), s_interfaceCurrLvl);
-        Text(text, 31);
+        Text(text, HUD_TEXT_LEVEL);
         break;
     default: PaintInterfaceTime(); break;
     }

@@ -218,6 +218,7 @@ TEST(E2EShippedLevels, ANewPlayerPlaysTheFirstLevelByTapsAndDragsAlone)
         s.tap(frame, (frame / 20) % 2 ? 410 : 300, (frame / 20) % 2 ? 636 : 512);
     constexpr int kSweep = 1150;
     gesture(s, kSweep, dir.file("left.png"), dir.file("right.png"));
+    s.line(kSweep + kShotLeft + 80, "shot " + dir.file("later.png"));   // 1.3 s after the left shot
     s.line(1401, "exit");
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -237,8 +238,15 @@ TEST(E2EShippedLevels, ANewPlayerPlaysTheFirstLevelByTapsAndDragsAlone)
         EXPECT_NEAR(racketCentre(shot), x, 24) << "the racket under the finger at " << side;
     }
 
-    // A story level's HUD shows the level, not a score: the bricks' breaking shows in the trace.
+    // A story level's HUD counts its time down (it keeps no running score: the tally shows it), so
+    // the badge's digits change within a second and a bit; the bricks' breaking shows in the trace.
     EXPECT_LT(at[10], 1380) << "bricks break under the finger's play";
+    const test::Shot before(test::readFile(dir.file("left.png")));
+    const test::Shot later(test::readFile(dir.file("later.png")));
+    ASSERT_TRUE(later.valid());
+    const test::Region badge{30, 84, 84, 26};   // the time, centred on (72, 97)
+    EXPECT_GT(before.light(badge), 0) << "the time is drawn";
+    EXPECT_NE(before.light(badge), later.light(badge)) << "the time counts down";
     const test::Shot loadingA(test::readFile(dir.file("loading-a.png")));
     const test::Shot loadingB(test::readFile(dir.file("loading-b.png")));
     ASSERT_TRUE(loadingA.valid());
