@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -230,6 +231,46 @@ inline void SetFrameCounters(benchmark::State& state, const SResult& r)
     state.counters["draws_per_frame"] = r.draws;
     state.counters["allocs_after_warm_up"] = double(r.allocations);
     state.counters["audio_allocs_after_warm_up"] = double(r.audioAllocations);
+}
+
+
+// Every ball a racket holds let go, the serve prompt gone.
+inline void ReleaseHeldBalls()
+{
+    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
+        if (CAIBall* b = CAIGame::_ball[i]; b && b->IsRacketBall())
+            b->releaseBall();
+    CAIGame::SetBallLaunched(true);
+    CAIGame::_drawPress5 = false;
+}
+
+// Free balls up to `count`, served from the bottom middle, each at its own angle upwards
+// (`served` turns the angles over from call to call).
+inline void FeedBalls(int count, int& served)
+{
+    const int x = CAIGame::LevelWidthUnits() / 2, y = CAIGame::LevelHeightUnits() - 60 * 256;
+    while (CAIGame::_nb_ball < count) {
+        const double a = M_PI * (0.1 + 0.8 * double(served++ % 97) / 97);
+        CAIBall* b = CAIGame::GetBall(x, y, int(3584 * std::cos(a)), -int(3584 * std::sin(a)), 0);
+        if (!b)
+            break;
+        b->SetBallState(CAIBall::STATE_FREE);
+        b->SetSpeed(3584);
+        CAIGame::_ball[CAIGame::_nb_ball++] = b;
+    }
+}
+
+// Three free balls in a boss's half (y 300 px), then every ball a racket holds let go.
+inline void ServeThreeBalls()
+{
+    for (int i = CAIGame::_nb_ball; i < 3; ++i) {
+        CAIBall* b = CAIGame::GetBall((120 + 160 * i) * 256, 300 * 256, 2304, -2304, 0);
+        if (!b)
+            break;
+        b->SetBallState(CAIBall::STATE_FREE);
+        CAIGame::_ball[CAIGame::_nb_ball++] = b;
+    }
+    ReleaseHeldBalls();
 }
 
 }  // namespace bench

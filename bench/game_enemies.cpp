@@ -346,23 +346,6 @@ CAIEnemy* levelBoss()
     return nullptr;
 }
 
-// Three free balls in the Vampire's half, above its dead zone; served again when lost.
-void serveBalls()
-{
-    for (int i = CAIGame::_nb_ball; i < 3; ++i) {
-        CAIBall* b = CAIGame::GetBall((120 + 160 * i) * 256, 300 * 256, 2304, -2304, 0);
-        if (!b)
-            break;
-        b->SetBallState(CAIBall::STATE_FREE);
-        CAIGame::_ball[CAIGame::_nb_ball++] = b;
-    }
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
-        if (CAIBall* b = CAIGame::_ball[i]; b && b->IsRacketBall())
-            b->releaseBall();
-    CAIGame::SetBallLaunched(true);
-    CAIGame::_drawPress5 = false;
-}
-
 // Kept in phase 0 and unhurt, so every frame is one of the glass's busiest.
 void holdPhaseZero(CAIEnemy* boss, int life)
 {
@@ -390,7 +373,7 @@ void vampireChild(const std::vector<std::string>& args, int out)
             const int life = boss->GetLife();
             framesThenUpdates(run, [&] {
                 holdPhaseZero(boss, life);
-                serveBalls();
+                bench::ServeThreeBalls();   // in the Vampire's half, above its dead zone
             }, r);
             r.ok = r.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME;
         }

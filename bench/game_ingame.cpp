@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/AngleTables.h"
+#include "bench/GameFrames.h"
 #include "bench/SampleData.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/os/Timer.h"
@@ -73,19 +74,7 @@ struct SLevelInPlay {
         std::filesystem::remove_all(save, ec);
     }
     // Balls up to 30, served from the bottom middle, each at its own angle upwards.
-    void topUp()
-    {
-        const int x = CAIGame::LevelWidthUnits() / 2, y = CAIGame::LevelHeightUnits() - 60 * 256;
-        while (CAIGame::_nb_ball < kBalls) {
-            const double a = M_PI * (0.1 + 0.8 * double(m_served++ % 97) / 97);
-            CAIBall* b = CAIGame::GetBall(x, y, int(3584 * std::cos(a)), -int(3584 * std::sin(a)), 0);
-            if (!b)
-                break;
-            b->SetBallState(CAIBall::STATE_FREE);
-            b->SetSpeed(3584);
-            CAIGame::_ball[CAIGame::_nb_ball++] = b;
-        }
-    }
+    void topUp() { bench::FeedBalls(kBalls, m_served); }
     bool ok = false;
     boost::intrusive_ptr<pravik::io::CFileSystem> fs{new pravik::io::CFileSystem()};
     CScopedResourceContext* scope = nullptr;

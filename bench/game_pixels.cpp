@@ -83,21 +83,8 @@ bool worldMap(bench::Runner& run)
 void topUp()
 {
     static int served = 0;
-    const int x = CAIGame::LevelWidthUnits() / 2, y = CAIGame::LevelHeightUnits() - 60 * 256;
-    while (CAIGame::_nb_ball < 30) {
-        const double a = M_PI * (0.1 + 0.8 * double(served++ % 97) / 97);
-        CAIBall* b = CAIGame::GetBall(x, y, int(3584 * std::cos(a)), -int(3584 * std::sin(a)), 0);
-        if (!b)
-            break;
-        b->SetBallState(CAIBall::STATE_FREE);
-        b->SetSpeed(3584);
-        CAIGame::_ball[CAIGame::_nb_ball++] = b;
-    }
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
-        if (CAIBall* b = CAIGame::_ball[i]; b && b->IsRacketBall())
-            b->releaseBall();
-    CAIGame::SetBallLaunched(true);
-    CAIGame::_drawPress5 = false;
+    bench::FeedBalls(30, served);
+    bench::ReleaseHeldBalls();
     CAIGame::_life = 1000;
 }
 
@@ -132,18 +119,7 @@ void holdVampire()
     g_boss->m_specific[2] = 0;
     if (g_boss->GetEnemyState() != CAIEnemy::STATE_ACTIVE)
         g_boss->SetEnemyState(CAIEnemy::STATE_ACTIVE);
-    for (int i = CAIGame::_nb_ball; i < 3; ++i) {
-        CAIBall* b = CAIGame::GetBall((120 + 160 * i) * 256, 300 * 256, 2304, -2304, 0);
-        if (!b)
-            break;
-        b->SetBallState(CAIBall::STATE_FREE);
-        CAIGame::_ball[CAIGame::_nb_ball++] = b;
-    }
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
-        if (CAIBall* b = CAIGame::_ball[i]; b && b->IsRacketBall())
-            b->releaseBall();
-    CAIGame::SetBallLaunched(true);
-    CAIGame::_drawPress5 = false;
+    bench::ServeThreeBalls();
 }
 
 bool vampireInPlay(bench::Runner& run)

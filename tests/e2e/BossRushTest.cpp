@@ -135,7 +135,7 @@ struct Boss {
 
 const Boss kBosses[] = {
     {"0 12", 4, 36, gel, 4635},     {"1 25", 1, 28, snake, 2409},    {"2 38", 11, 0, thrower, 1649},
-    {"3 51", 9, 0, lockon, 5639},   {"4 64", 5, 38, escaping, 4600},  {"5 77", 6, 0, brothers, 4526},
+    {"3 51", 9, 28, lockon, 5639},  {"4 64", 5, 38, escaping, 4600},  {"5 77", 6, 0, brothers, 4526},
     {"6 90", 13, 28, vampire, 2381},
 };
 
@@ -200,7 +200,8 @@ TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
     const std::vector<int> at = test::inOrder(all, wanted);
     std::string course;   // what a failure shows: the run's states, levels and ends
     for (const Event& e : all)
-        if (e.what.rfind("state ", 0) == 0 || e.what.rfind("level ", 0) == 0 || e.what.rfind("end ", 0) == 0)
+        if (e.what.rfind("state ", 0) == 0 || e.what.rfind("level ", 0) == 0 || e.what.rfind("end ", 0) == 0 ||
+            e.what.rfind("boss ", 0) == 0)
             course += std::to_string(e.frame) + " " + e.what + "\n";
     ASSERT_FALSE(at.empty()) << course;
     EXPECT_EQ(test::countPrefix(all, "end won"), 7);
