@@ -106,13 +106,13 @@ bench: build
 	@if [ -x $(BUILD)/bin/quendrax-bench ]; then $(BUILD)/bin/quendrax-bench $(BENCH_ARGS); \
 	else echo "no benchmarks yet"; fi
 
-# Lists the sources that clang-format would change (.clang-format describes the code's style);
-# a report, never a failure.
-format-check:
+# Lists the sources that clang-format would change (.clang-format describes the code's style) and
+# fails when there is one; `clang-format --style=file -i FILE` mends a file.
+format-check: deps
 	@git ls-files '*.cpp' '*.h' | xargs -P $(JOBS) -I{} sh -c \
 	    'clang-format --style=file "{}" | cmp -s "{}" - || echo "{}"' | sort > .format-drift; \
 	echo "format-check: $$(wc -l < .format-drift) of $$(git ls-files '*.cpp' '*.h' | wc -l) files drift from .clang-format"; \
-	sed 's/^/  /' .format-drift; rm -f .format-drift
+	sed 's/^/  /' .format-drift; drift=$$(wc -l < .format-drift); rm -f .format-drift; test "$$drift" -eq 0
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

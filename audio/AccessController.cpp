@@ -40,7 +40,13 @@ void AccessController::ReleaseWriteAccess() {
     --m_writer;
 }
 
-int AccessController::Readers() { MutexLock lock(m_mutex); return m_readers; }
-int AccessController::Writer() { MutexLock lock(m_mutex); return m_writer; }
+int AccessController::Readers() {
+    MutexLock lock(m_mutex);
+    return m_readers;
+}
+int AccessController::Writer() {
+    MutexLock lock(m_mutex);
+    return m_writer;
+}
 
 }  // namespace kez

@@ -30,6 +30,7 @@ public:
     ~ReadAccess() { m_c.ReleaseReadAccess(); }
     ReadAccess(const ReadAccess&) = delete;
     ReadAccess& operator=(const ReadAccess&) = delete;
+
 private:
     AccessController& m_c;
 };
@@ -40,6 +41,7 @@ public:
     ~WriteAccess() { m_c.ReleaseWriteAccess(); }
     WriteAccess(const WriteAccess&) = delete;
     WriteAccess& operator=(const WriteAccess&) = delete;
+
 private:
     AccessController& m_c;
 };

@@ -19,8 +19,10 @@ constexpr int kMaxName = 1024;
 // Names the archive as the data folder names it when it lies there ("3.bar").
 void warn(const std::string& archive, const char* what) {
     const std::string& folder = FileFormatConversion::AppDataFolder();
-    const bool inside = !folder.empty() && archive.size() > folder.size() && archive.compare(0, folder.size(), folder) == 0;
-    std::fprintf(stderr, "kez: sound archive %s: %s\n", inside ? archive.c_str() + folder.size() : archive.c_str(), what);
+    const bool inside =
+        !folder.empty() && archive.size() > folder.size() && archive.compare(0, folder.size(), folder) == 0;
+    std::fprintf(stderr, "kez: sound archive %s: %s\n", inside ? archive.c_str() + folder.size() : archive.c_str(),
+                 what);
 }
 
 long long measure(FileInterface* file) {

@@ -10,8 +10,8 @@
 
 namespace kez {
 
-DataObj::DataObj(int64_t id, int group, const TrackParams& params, StreamInterface* stream,
-                 DecoderInterface* decoder, int state, int loadingMode)
+DataObj::DataObj(int64_t id, int group, const TrackParams& params, StreamInterface* stream, DecoderInterface* decoder,
+                 int state, int loadingMode)
     : Handlable(id), m_group(group), m_params(params), m_stream(stream), m_decoder(decoder), m_state(state),
       m_loadingMode(loadingMode) {}
 
@@ -20,15 +20,24 @@ DataObj::~DataObj() {
     KezDelete(m_stream);
 }
 
-int DataObj::GetGroup() { MutexLock l(m_lock); return m_group; }
+int DataObj::GetGroup() {
+    MutexLock l(m_lock);
+    return m_group;
+}
 
 bool DataObj::IsGroup(unsigned mask) {
     MutexLock l(m_lock);
     return m_group >= 0 && m_group < 32 && (mask & (1u << m_group));
 }
 
-int DataObj::GetState() { MutexLock l(m_stateLock); return m_state; }
-void DataObj::SetState(int state) { MutexLock l(m_stateLock); m_state = state; }
+int DataObj::GetState() {
+    MutexLock l(m_stateLock);
+    return m_state;
+}
+void DataObj::SetState(int state) {
+    MutexLock l(m_stateLock);
+    m_state = state;
+}
 bool DataObj::IsReady() { return GetState() == 0; }
 
 float DataObj::GetDuration() {
@@ -37,15 +46,39 @@ float DataObj::GetDuration() {
     return m_params.sampleRate > 0 ? float(m_params.numSamples) / float(m_params.sampleRate) : 0.0f;
 }
 
-int DataObj::GetUserData() { MutexLock l(m_lock); return m_userData; }
-void DataObj::SetUserData(int value) { MutexLock l(m_lock); m_userData = value; }
-int DataObj::GetUid() { MutexLock l(m_lock); return m_uid; }
-void DataObj::SetUid(int uid) { MutexLock l(m_lock); m_uid = uid; }
-int DataObj::GetPriorityBankId() { MutexLock l(m_lock); return m_bankId; }
-void DataObj::SetPriorityBankId(int bank) { MutexLock l(m_lock); m_bankId = bank; }
-TrackParams DataObj::GetTrackParams() { MutexLock l(m_lock); return m_params; }
+int DataObj::GetUserData() {
+    MutexLock l(m_lock);
+    return m_userData;
+}
+void DataObj::SetUserData(int value) {
+    MutexLock l(m_lock);
+    m_userData = value;
+}
+int DataObj::GetUid() {
+    MutexLock l(m_lock);
+    return m_uid;
+}
+void DataObj::SetUid(int uid) {
+    MutexLock l(m_lock);
+    m_uid = uid;
+}
+int DataObj::GetPriorityBankId() {
+    MutexLock l(m_lock);
+    return m_bankId;
+}
+void DataObj::SetPriorityBankId(int bank) {
+    MutexLock l(m_lock);
+    m_bankId = bank;
+}
+TrackParams DataObj::GetTrackParams() {
+    MutexLock l(m_lock);
+    return m_params;
+}
 
-void DataObj::RegisterEmitter(int64_t id) { MutexLock l(m_lock); m_emitters.push_back(id); }
+void DataObj::RegisterEmitter(int64_t id) {
+    MutexLock l(m_lock);
+    m_emitters.push_back(id);
+}
 
 void DataObj::UnregisterEmitter(int64_t id) {
     MutexLock l(m_lock);
@@ -53,8 +86,14 @@ void DataObj::UnregisterEmitter(int64_t id) {
     if (it != m_emitters.end()) m_emitters.erase(it);
 }
 
-bool DataObj::HasEmitters() { MutexLock l(m_lock); return !m_emitters.empty(); }
-int64_t DataObj::LastEmitter() { MutexLock l(m_lock); return m_emitters.empty() ? -1 : m_emitters.back(); }
+bool DataObj::HasEmitters() {
+    MutexLock l(m_lock);
+    return !m_emitters.empty();
+}
+int64_t DataObj::LastEmitter() {
+    MutexLock l(m_lock);
+    return m_emitters.empty() ? -1 : m_emitters.back();
+}
 
 bool DataObj::ShouldDie() {
     bool die;
@@ -66,7 +105,10 @@ bool DataObj::ShouldDie() {
 }
 
 void DataObj::NeedToDie() {
-    { MutexLock l(m_lock); m_mustDie = true; }
+    {
+        MutexLock l(m_lock);
+        m_mustDie = true;
+    }
     SetState(4);
 }
 
@@ -76,10 +118,10 @@ void DataObj::Update() {
     if (GetState() != 3) return;
     bool ok = true;
     switch (m_loadingMode) {
-        case 0: ok = LoadStream(); break;
-        case 1: ok = LoadMemory(); break;
-        case 2: ok = LoadRaw(); break;
-        default: break;
+    case 0: ok = LoadStream(); break;
+    case 1: ok = LoadMemory(); break;
+    case 2: ok = LoadRaw(); break;
+    default: break;
     }
     SetState(ok ? 0 : -1);
 }
@@ -132,20 +174,33 @@ bool DataObj::LoadRaw() {
         if (dc) m_decoder->DestroyCursor(dc);
         if (sc) m_stream->DestroyCursor(sc);
     };
-    if (!dc) { cleanup(); return false; }
+    if (!dc) {
+        cleanup();
+        return false;
+    }
     const TrackParams p = dc->GetTrackParams();
     const long long size = (long long)(p.bitsPerSample / 8) * p.numSamples * p.channels;
-    if (size <= 0 || size > 0x7FFFFFFF) { cleanup(); return false; }
+    if (size <= 0 || size > 0x7FFFFFFF) {
+        cleanup();
+        return false;
+    }
     auto* buffer = static_cast<unsigned char*>(KezAlloc(unsigned(size)));
-    if (!buffer) { cleanup(); return false; }
+    if (!buffer) {
+        cleanup();
+        return false;
+    }
     const int n = dc->Decode(buffer, int(size));
     cleanup();
-    if (n <= 0) { KezFree(buffer); return false; }
+    if (n <= 0) {
+        KezFree(buffer);
+        return false;
+    }
     StreamMemoryBufferParams params{buffer, n, false, true};
     StreamInterface* memory = StreamMemoryBufferFactory(&params);
     DecoderInterface* raw = DecoderRawFactory(const_cast<TrackParams*>(&p));
     if (!memory || !raw) {
-        if (memory) KezDelete(memory); else KezFree(buffer);
+        if (memory) KezDelete(memory);
+        else KezFree(buffer);
         KezDelete(raw);
         return false;
     }

@@ -17,10 +17,15 @@ namespace kez {
 class StreamInterface;
 class DecoderInterface;
 
-struct DataHandleUserData { int32_t value = -1; };
+struct DataHandleUserData {
+    int32_t value = -1;
+};
 
 struct DebugChunk_dataSource {
-    int64_t id; int streamType, decoderType, bankId, sampleRate, channels, bits; float duration; int group, refCount;
+    int64_t id;
+    int streamType, decoderType, bankId, sampleRate, channels, bits;
+    float duration;
+    int group, refCount;
 };
 
 class DataObj : public Handlable {

@@ -57,8 +57,14 @@ void DriverCallbackInterface::Init(void*) {
     // The class-wide buffers start empty; they grow at the first pass.
 }
 
-bool DriverCallbackInterface::IsActive() { MutexLock l(m_driverLock); return m_active; }
-int DriverCallbackInterface::SourceCount() { MutexLock l(m_driverLock); return int(m_sources.size()); }
+bool DriverCallbackInterface::IsActive() {
+    MutexLock l(m_driverLock);
+    return m_active;
+}
+int DriverCallbackInterface::SourceCount() {
+    MutexLock l(m_driverLock);
+    return int(m_sources.size());
+}
 
 void DriverCallbackInterface::Set3DParameter(int id, void* value) {
     if (!value) return;
@@ -69,17 +75,17 @@ void DriverCallbackInterface::Set3DParameter(int id, void* value) {
 void DriverCallbackInterface::Set3DParameterLocked(int id, const void* value) {
     const float* f = static_cast<const float*>(value);
     switch (id) {
-        case 0: m_general.dopplerFactor = *f; break;
-        case 1: m_general.speedOfSound = *f; break;
-        case 2: m_general.distanceModel = *static_cast<const int32_t*>(value); break;
-        case 3: m_general.enable3D = *static_cast<const int32_t*>(value); break;
-        case 4: std::copy(f, f + 3, m_listener.position); break;
-        case 5: std::copy(f, f + 3, m_listener.velocity); break;
-        case 6:
-            std::copy(f, f + 3, m_listener.forward);
-            std::copy(f + 3, f + 6, m_listener.up);
-            break;
-        default: break;
+    case 0: m_general.dopplerFactor = *f; break;
+    case 1: m_general.speedOfSound = *f; break;
+    case 2: m_general.distanceModel = *static_cast<const int32_t*>(value); break;
+    case 3: m_general.enable3D = *static_cast<const int32_t*>(value); break;
+    case 4: std::copy(f, f + 3, m_listener.position); break;
+    case 5: std::copy(f, f + 3, m_listener.velocity); break;
+    case 6:
+        std::copy(f, f + 3, m_listener.forward);
+        std::copy(f + 3, f + 6, m_listener.up);
+        break;
+    default: break;
     }
 }
 

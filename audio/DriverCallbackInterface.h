@@ -23,7 +23,7 @@ public:
     void Init(void* parameter) override;
     void Set3DParameter(int id, void* value) override;  // ids 0..6 into the driver's copy
     void SetDefaultParameter(bool lockHeld = false);
-    void _FillBuffer(short* out, int frames);  // the mixing pass; no lock, no active check
+    void _FillBuffer(short* out, int frames);         // the mixing pass; no lock, no active check
     virtual void FillBuffer(short* out, int frames);  // under the driver lock, when active
 
     bool IsActive();

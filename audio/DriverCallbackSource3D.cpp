@@ -29,8 +29,8 @@ void DriverCallbackSourceInterface::Set3DParameters(const ListenerParameters& li
     s_distanceModel = general.distanceModel;
     s_dopplerFactor = general.dopplerFactor;
     s_enable3dSimulation = general.enable3D;
-    s_alteredSpeedOfSound = general.dopplerFactor > 0.0f ? general.speedOfSound / general.dopplerFactor
-                                                         : general.speedOfSound;
+    s_alteredSpeedOfSound =
+        general.dopplerFactor > 0.0f ? general.speedOfSound / general.dopplerFactor : general.speedOfSound;
 }
 
 int DriverCallbackSourceInterface::GetDistanceGain() const {
@@ -41,13 +41,21 @@ int DriverCallbackSourceInterface::GetDistanceGain() const {
     const double dc = d < ref ? ref : d > max ? max : d;
     double g = 1.0;
     switch (s_distanceModel) {
-        case 1: { const double den = ref + r * (d - ref); g = den > 0 ? ref / den : 1.0; break; }
-        case 2: { const double den = ref + r * (dc - ref); g = den > 0 ? ref / den : 1.0; break; }
-        case 3: g = (max - ref) > 0 ? std::max(0.0, 1.0 - r * (d - ref) / (max - ref)) : 1.0; break;
-        case 4: g = (max - ref) > 0 ? std::max(0.0, 1.0 - r * (dc - ref) / (max - ref)) : 1.0; break;
-        case 5: g = (r > 0 && ref > 0) ? std::pow(d / ref, -r) : 1.0; break;
-        case 6: g = (r > 0 && ref > 0) ? std::pow(dc / ref, -r) : 1.0; break;
-        default: g = 1.0; break;
+    case 1: {
+        const double den = ref + r * (d - ref);
+        g = den > 0 ? ref / den : 1.0;
+        break;
+    }
+    case 2: {
+        const double den = ref + r * (dc - ref);
+        g = den > 0 ? ref / den : 1.0;
+        break;
+    }
+    case 3: g = (max - ref) > 0 ? std::max(0.0, 1.0 - r * (d - ref) / (max - ref)) : 1.0; break;
+    case 4: g = (max - ref) > 0 ? std::max(0.0, 1.0 - r * (dc - ref) / (max - ref)) : 1.0; break;
+    case 5: g = (r > 0 && ref > 0) ? std::pow(d / ref, -r) : 1.0; break;
+    case 6: g = (r > 0 && ref > 0) ? std::pow(dc / ref, -r) : 1.0; break;
+    default: g = 1.0; break;
     }
     if (!(g >= 0.0)) g = 0.0;  // NaN as well
     if (g > 1.0) g = 1.0;

@@ -25,8 +25,8 @@ struct BlockRamp {
     // The ramp of a block of `frames` when `available` of them have data: from the last block's
     // gains (straight to the targets on a source's first block), and a fade of rampLength frames
     // before the end of the data when it runs out.
-    static BlockRamp Start(int available, int frames, int rampLength, int tgtL, int tgtR, bool& started,
-                           int lastL, int lastR) {
+    static BlockRamp Start(int available, int frames, int rampLength, int tgtL, int tgtR, bool& started, int lastL,
+                           int lastR) {
         BlockRamp r{};
         r.tgtL = tgtL;
         r.tgtR = tgtR;
@@ -34,7 +34,10 @@ struct BlockRamp {
         if (available < frames) {
             r.fadeLen = L;
             r.fadeStart = available - L;
-            if (r.fadeStart < 0) { r.fadeLen = available; r.fadeStart = 0; }
+            if (r.fadeStart < 0) {
+                r.fadeLen = available;
+                r.fadeStart = 0;
+            }
         } else {
             r.fadeStart = frames + 1;
             r.fadeLen = 0;
@@ -49,7 +52,10 @@ struct BlockRamp {
             r.curR = lastR;
             r.stepL = r.R > 0 ? (r.tgtL - lastL) / r.R : 0;
             r.stepR = r.R > 0 ? (r.tgtR - lastR) / r.R : 0;
-            if (r.R <= 0 || (r.stepL == 0 && r.stepR == 0)) { r.curL = r.tgtL; r.curR = r.tgtR; }
+            if (r.R <= 0 || (r.stepL == 0 && r.stepR == 0)) {
+                r.curL = r.tgtL;
+                r.curR = r.tgtR;
+            }
         }
         r.active = r.stepL != 0 || r.stepR != 0 || r.fadeLen > 0;
         return r;
@@ -201,8 +207,14 @@ int DriverCallbackSourceInterface::GetState() {
     return m_state;
 }
 
-int DriverCallbackSourceInterface::GetByteOffset() { MutexLock l(m_lock); return m_byteOffset; }
-void DriverCallbackSourceInterface::SetByteOffset(int bytes) { MutexLock l(m_lock); m_byteOffset = bytes; }
+int DriverCallbackSourceInterface::GetByteOffset() {
+    MutexLock l(m_lock);
+    return m_byteOffset;
+}
+void DriverCallbackSourceInterface::SetByteOffset(int bytes) {
+    MutexLock l(m_lock);
+    m_byteOffset = bytes;
+}
 
 bool DriverCallbackSourceInterface::NeedData() {
     MutexLock l(m_lock);
@@ -225,7 +237,10 @@ void DriverCallbackSourceInterface::SetGain(float g) {
     m_gain = g > 1.0f ? 16384 : g < 0.0f ? 0 : int(g * 16384.0f);
 }
 
-float DriverCallbackSourceInterface::GetGain() { MutexLock l(m_lock); return float(m_gain) / 16384.0f; }
+float DriverCallbackSourceInterface::GetGain() {
+    MutexLock l(m_lock);
+    return float(m_gain) / 16384.0f;
+}
 
 void DriverCallbackSourceInterface::SetPitch(float p) {
     MutexLock l(m_lock);
@@ -240,7 +255,10 @@ void DriverCallbackSourceInterface::SetPitch(float p) {
     }
 }
 
-float DriverCallbackSourceInterface::GetPitch() { MutexLock l(m_lock); return float(m_targetPitch) / 16384.0f; }
+float DriverCallbackSourceInterface::GetPitch() {
+    MutexLock l(m_lock);
+    return float(m_targetPitch) / 16384.0f;
+}
 
 void DriverCallbackSourceInterface::Set3DParameter(int id, void* value) {
     if (!value) return;
@@ -248,17 +266,17 @@ void DriverCallbackSourceInterface::Set3DParameter(int id, void* value) {
     if (m_id == 0) return;
     const float* f = static_cast<const float*>(value);
     switch (id) {
-        case 0: m_relative = *static_cast<const int32_t*>(value); break;
-        case 1: m_maxDistance = *f; break;
-        case 2: m_referenceDistance = *f; break;
-        case 3: m_rolloff = *f; break;
-        case 4: m_coneInner = *f; break;
-        case 5: m_coneOuter = *f; break;
-        case 6: m_coneOuterGain = *f; break;
-        case 8: std::copy(f, f + 3, m_position); break;
-        case 9: std::copy(f, f + 3, m_velocity); break;
-        case 10: std::copy(f, f + 3, m_direction); break;
-        default: break;
+    case 0: m_relative = *static_cast<const int32_t*>(value); break;
+    case 1: m_maxDistance = *f; break;
+    case 2: m_referenceDistance = *f; break;
+    case 3: m_rolloff = *f; break;
+    case 4: m_coneInner = *f; break;
+    case 5: m_coneOuter = *f; break;
+    case 6: m_coneOuterGain = *f; break;
+    case 8: std::copy(f, f + 3, m_position); break;
+    case 9: std::copy(f, f + 3, m_velocity); break;
+    case 10: std::copy(f, f + 3, m_direction); break;
+    default: break;
     }
 }
 
@@ -266,7 +284,10 @@ void DriverCallbackSourceInterface::Update(float seconds) {
     m_updateEstimate += (int(seconds * 16384.0f) - m_updateEstimate) >> 3;
 }
 
-int DriverCallbackSourceInterface::GetBufferCount() { MutexLock l(m_lock); return m_blockCount; }
+int DriverCallbackSourceInterface::GetBufferCount() {
+    MutexLock l(m_lock);
+    return m_blockCount;
+}
 
 void DriverCallbackSourceInterface::SetDriverSampleRate(int hz) { s_driverSampleRate = hz; }
 void DriverCallbackSourceInterface::SetDriverCallbackPeriod(float seconds) {
@@ -346,8 +367,7 @@ void DriverCallbackSourceInterface::FillNoInter(int* mix, int frames, Targets t,
     }
     const int A = GetNbAvailableSamples(frames);
     if (A < 0) return;
-    BlockRamp r =
-        BlockRamp::Start(A, frames, m_rampLength, t.left, t.right, m_gainsStarted, m_lastLeft, m_lastRight);
+    BlockRamp r = BlockRamp::Start(A, frames, m_rampLength, t.left, t.right, m_gainsStarted, m_lastLeft, m_lastRight);
 
     const int bpf = m_bytesPerFrame;
     int remaining = frames, i = 0;
@@ -369,7 +389,10 @@ void DriverCallbackSourceInterface::FillNoInter(int* mix, int frames, Targets t,
                 else
                     r.Mix<false>(mix + 2 * i, count, i, [at](int k, int& l, int& rr) { l = rr = (at[k] - 128) * 256; });
             } else if (stereo) {
-                r.Mix<true>(mix + 2 * i, count, i, [src](int k, int& l, int& rr) { l = src[2 * k]; rr = src[2 * k + 1]; });
+                r.Mix<true>(mix + 2 * i, count, i, [src](int k, int& l, int& rr) {
+                    l = src[2 * k];
+                    rr = src[2 * k + 1];
+                });
             } else {
                 r.Mix<false>(mix + 2 * i, count, i, [src](int k, int& l, int& rr) { l = rr = src[k]; });
             }
@@ -449,8 +472,7 @@ void DriverCallbackSourceInterface::FillBuffer(int* mix, int frames) {
     if (m_currentPitch != m_targetPitch) {
         if (m_pitchStep == 0 || std::abs(m_targetPitch - m_currentPitch) < std::abs(m_pitchStep))
             m_currentPitch = m_targetPitch;
-        else
-            m_currentPitch += m_pitchStep;
+        else m_currentPitch += m_pitchStep;
     }
     const bool mono = m_params.channels == 1;
     m_dopplerPitch = mono ? GetDopplerPitch() : 16384;

@@ -48,8 +48,8 @@ public:
     void SetByteOffset(int bytes) override;
     bool NeedData() override;
     void UploadData(void* data, int bytes) override;
-    void SetGain(float gain) override;   // clamped to 0..1
-    void SetPitch(float pitch) override; // above 2 becomes 2, 0 or less 1/16384
+    void SetGain(float gain) override;    // clamped to 0..1
+    void SetPitch(float pitch) override;  // above 2 becomes 2, 0 or less 1/16384
     float GetGain() override;
     float GetPitch() override;
     void Set3DParameter(int id, void* value) override;
@@ -77,11 +77,19 @@ public:
 
     int GetNbAvailableSamples(int n);
     int GetWorkData(unsigned char* out, int bytes, int advance);
-    int TargetPitch() { MutexLock l(m_lock); return m_targetPitch; }
-    int GainFixed() { MutexLock l(m_lock); return m_gain; }
+    int TargetPitch() {
+        MutexLock l(m_lock);
+        return m_targetPitch;
+    }
+    int GainFixed() {
+        MutexLock l(m_lock);
+        return m_gain;
+    }
 
 protected:
-    struct Targets { int left, right; };
+    struct Targets {
+        int left, right;
+    };
     void FreeAllBuffer();
     void FillNoInter(int* mix, int frames, Targets t, bool stereo);
     void FillInter(int* mix, int frames, Targets t, bool stereo, int step);
@@ -107,7 +115,7 @@ protected:
     float m_position[3] = {}, m_velocity[3] = {}, m_direction[3] = {};
     int32_t m_relative = 0;
     float m_maxDistance, m_referenceDistance = 1.0f, m_rolloff = 1.0f, m_coneInner = 360.0f, m_coneOuter = 360.0f,
-          m_coneOuterGain = 0.0f, m_param7;
+                         m_coneOuterGain = 0.0f, m_param7;
     int32_t m_dopplerPitch = 16384;
 
     static int s_driverSampleRate;

@@ -54,7 +54,7 @@ public:
     int Recoveries() const { return m_recoveries.load(); }
 
 private:
-    bool Recover();  // driver lock held; false when the channel cannot be readied
+    bool Recover();                           // driver lock held; false when the channel cannot be readied
     void FillLocked(short* out, int frames);  // the resampling fill without the lock
     static void PullMix(void* driver, short* out, int frames);
     void MixFragment();    // driver lock held; a new fragment into the mix buffer

@@ -19,8 +19,7 @@ constexpr float kLargest = 3.4028235e38f;
 }
 
 EmitterObj::EmitterObj(int64_t id, int priority, int bankId, int bufferSize, DriverSourceInterface* source,
-                       DecoderCursorInterface* cursor, DataObj* data, const TrackParams* asyncParams,
-                       Ring* spare)
+                       DecoderCursorInterface* cursor, DataObj* data, const TrackParams* asyncParams, Ring* spare)
     : Handlable(id), m_priority(priority), m_bankId(bankId), m_bufferSize(bufferSize), m_source(source),
       m_cursor(cursor), m_data(data) {
     TrackParams p;
@@ -44,10 +43,8 @@ EmitterObj::~EmitterObj() = default;
 
 int EmitterObj::BufferSize(const TrackParams& p, bool referenced) {
     int size;
-    if (referenced)
-        size = int((long long)p.numSamples * p.bitsPerSample / 8);
-    else
-        size = int((long long)(p.bitsPerSample * p.channels / 8) * p.sampleRate * 250 / 1000);
+    if (referenced) size = int((long long)p.numSamples * p.bitsPerSample / 8);
+    else size = int((long long)(p.bitsPerSample * p.channels / 8) * p.sampleRate * 250 / 1000);
     const int frame = p.channels * (p.bitsPerSample / 8);
     if (frame > 0) size -= size % frame;
     return size;
@@ -78,7 +75,7 @@ void EmitterObj::SetupRing(Ring* spare) {
     }
     if (owned) {
         m_ownsBuffers = true;
-        m_buffers.reserve(size_t(std::max(n, 0)));   // one allocation for the ring, not one per growth
+        m_buffers.reserve(size_t(std::max(n, 0)));  // one allocation for the ring, not one per growth
         for (int i = 0; i < n; ++i) {
             auto* b = static_cast<unsigned char*>(KezAlloc(unsigned(m_bufferSize)));
             if (!b) break;
@@ -188,15 +185,30 @@ void EmitterObj::Resume(float f) {
     }
 }
 
-void EmitterObj::SetLoop(bool loop) { MutexLock l(m_lock); m_loopRequested = loop; }
-bool EmitterObj::GetLoop() { MutexLock l(m_lock); return m_loopApplied; }
-void EmitterObj::SetGroup(int group) { MutexLock l(m_lock); m_group = (group < 0 || group > 31) ? 0 : group; }
-int EmitterObj::GetGroup() { MutexLock l(m_lock); return m_group; }
+void EmitterObj::SetLoop(bool loop) {
+    MutexLock l(m_lock);
+    m_loopRequested = loop;
+}
+bool EmitterObj::GetLoop() {
+    MutexLock l(m_lock);
+    return m_loopApplied;
+}
+void EmitterObj::SetGroup(int group) {
+    MutexLock l(m_lock);
+    m_group = (group < 0 || group > 31) ? 0 : group;
+}
+int EmitterObj::GetGroup() {
+    MutexLock l(m_lock);
+    return m_group;
+}
 bool EmitterObj::IsGroup(unsigned mask) {
     MutexLock l(m_lock);
     return m_group >= 0 && m_group < 32 && (mask & (1u << m_group));
 }
-void EmitterObj::SetGainModifier(float modifier) { MutexLock l(m_lock); m_gainModifier = modifier; }
+void EmitterObj::SetGainModifier(float modifier) {
+    MutexLock l(m_lock);
+    m_gainModifier = modifier;
+}
 void EmitterObj::SetGain(float g, float s) {
     MutexLock l(m_lock);
     m_requestedGain = g;
@@ -206,26 +218,86 @@ void EmitterObj::SetPitch(float p, float s) {
     MutexLock l(m_lock);
     m_pitchRamp.Restart(m_pitchRamp.Value(), p, s);
 }
-float EmitterObj::GetGain() { MutexLock l(m_lock); return m_gain; }
-float EmitterObj::GetPitch() { MutexLock l(m_lock); return m_pitch; }
-void EmitterObj::Reset() { MutexLock l(m_lock); m_rewindPending = true; }
-void EmitterObj::SetState(int target) { MutexLock l(m_lock); m_target = target; }
-int EmitterObj::GetState() { MutexLock l(m_lock); return m_state; }
-int EmitterObj::GetTargetState() { MutexLock l(m_lock); return m_target; }
-bool EmitterObj::IsPlaying() { MutexLock l(m_lock); return m_state == 1 || m_target == 1; }
-bool EmitterObj::IsDone() { MutexLock l(m_lock); return _IsDone(); }
-bool EmitterObj::ShouldDie() { MutexLock l(m_lock); return _ShouldDie(); }
-bool EmitterObj::IsAlive() { MutexLock l(m_lock); return !_ShouldDie(); }
-void EmitterObj::NeedToDie() { MutexLock l(m_lock); m_mustDie = true; }
-bool EmitterObj::IsReady() { MutexLock l(m_lock); return !m_asyncPending; }
-void EmitterObj::SetUserData(int value) { MutexLock l(m_lock); m_userData = value; }
-int EmitterObj::GetUserData() { MutexLock l(m_lock); return m_userData; }
-void EmitterObj::SetAutoKillAfterDone(bool autoKill) { MutexLock l(m_lock); m_autoKill = autoKill; }
-void EmitterObj::SetPriority(int priority) { MutexLock l(m_lock); m_priority = priority; }
-int EmitterObj::GetPriority() { MutexLock l(m_lock); return m_priority; }
-int EmitterObj::GetPriorityBankId() { MutexLock l(m_lock); return m_bankId; }
-bool EmitterObj::IsInPriorityBank() { MutexLock l(m_lock); return m_inBank; }
-void EmitterObj::SetInPriorityBank(bool in) { MutexLock l(m_lock); m_inBank = in; }
+float EmitterObj::GetGain() {
+    MutexLock l(m_lock);
+    return m_gain;
+}
+float EmitterObj::GetPitch() {
+    MutexLock l(m_lock);
+    return m_pitch;
+}
+void EmitterObj::Reset() {
+    MutexLock l(m_lock);
+    m_rewindPending = true;
+}
+void EmitterObj::SetState(int target) {
+    MutexLock l(m_lock);
+    m_target = target;
+}
+int EmitterObj::GetState() {
+    MutexLock l(m_lock);
+    return m_state;
+}
+int EmitterObj::GetTargetState() {
+    MutexLock l(m_lock);
+    return m_target;
+}
+bool EmitterObj::IsPlaying() {
+    MutexLock l(m_lock);
+    return m_state == 1 || m_target == 1;
+}
+bool EmitterObj::IsDone() {
+    MutexLock l(m_lock);
+    return _IsDone();
+}
+bool EmitterObj::ShouldDie() {
+    MutexLock l(m_lock);
+    return _ShouldDie();
+}
+bool EmitterObj::IsAlive() {
+    MutexLock l(m_lock);
+    return !_ShouldDie();
+}
+void EmitterObj::NeedToDie() {
+    MutexLock l(m_lock);
+    m_mustDie = true;
+}
+bool EmitterObj::IsReady() {
+    MutexLock l(m_lock);
+    return !m_asyncPending;
+}
+void EmitterObj::SetUserData(int value) {
+    MutexLock l(m_lock);
+    m_userData = value;
+}
+int EmitterObj::GetUserData() {
+    MutexLock l(m_lock);
+    return m_userData;
+}
+void EmitterObj::SetAutoKillAfterDone(bool autoKill) {
+    MutexLock l(m_lock);
+    m_autoKill = autoKill;
+}
+void EmitterObj::SetPriority(int priority) {
+    MutexLock l(m_lock);
+    m_priority = priority;
+}
+int EmitterObj::GetPriority() {
+    MutexLock l(m_lock);
+    return m_priority;
+}
+int EmitterObj::GetPriorityBankId() {
+    MutexLock l(m_lock);
+    return m_bankId;
+}
+bool EmitterObj::IsInPriorityBank() {
+    MutexLock l(m_lock);
+    return m_inBank;
+}
+void EmitterObj::SetInPriorityBank(bool in) {
+    MutexLock l(m_lock);
+    m_inBank = in;
+}
 void EmitterObj::SetStateCallback(EmitterStateCallback cb, void* user) {
     MutexLock l(m_lock);
     m_callback = cb;
@@ -247,10 +319,10 @@ int EmitterObj::GetStatus() {
     MutexLock l(m_lock);
     int status = 0;
     switch (m_state) {
-        case -1: return 0;
-        case 1: status = kStatusPlaying; break;
-        case 2: status = kStatusPaused; break;
-        default: status = kStatusStopped; break;
+    case -1: return 0;
+    case 1: status = kStatusPlaying; break;
+    case 2: status = kStatusPaused; break;
+    default: status = kStatusStopped; break;
     }
     if (!m_fade.done && m_fade.elapsed < m_fade.duration)
         status |= m_fade.target > m_fade.start ? kStatusFadingIn : kStatusFadingOut;
@@ -329,7 +401,7 @@ void EmitterObj::Set3DParameterf(int id, float value) {
     if (id < 1 || id > 7) return;
     MutexLock l(m_lock);
     float* fields[] = {&m_3d.maxDistance, &m_3d.referenceDistance, &m_3d.rolloff, &m_3d.coneInner,
-                       &m_3d.coneOuter, &m_3d.coneOuterGain, &m_3d.param7};
+                       &m_3d.coneOuter,   &m_3d.coneOuterGain,     &m_3d.param7};
     *fields[id - 1] = value;
     m_dirty[id] = true;
 }
@@ -344,8 +416,8 @@ void EmitterObj::Set3DParameter3f(int id, float x, float y, float z) {
 
 void EmitterObj::Set3DParameters(const Kez3DEmitterParameters& p) {
     Set3DParameteri(0, p.relative);
-    const float values[] = {p.maxDistance, p.referenceDistance, p.rolloff, p.coneInner, p.coneOuter,
-                            p.coneOuterGain, p.param7};
+    const float values[] = {p.maxDistance, p.referenceDistance, p.rolloff, p.coneInner,
+                            p.coneOuter,   p.coneOuterGain,     p.param7};
     for (int id = 1; id <= 7; ++id) Set3DParameterf(id, values[id - 1]);
 }
 
@@ -359,7 +431,7 @@ void EmitterObj::Get3DParameterf(int id, float& out) {
     if (id < 1 || id > 7) return;
     MutexLock l(m_lock);
     const float values[] = {m_3d.maxDistance, m_3d.referenceDistance, m_3d.rolloff, m_3d.coneInner,
-                            m_3d.coneOuter, m_3d.coneOuterGain, m_3d.param7};
+                            m_3d.coneOuter,   m_3d.coneOuterGain,     m_3d.param7};
     out = values[id - 1];
 }
 
@@ -367,15 +439,21 @@ void EmitterObj::Get3DParameter3f(int id, float& x, float& y, float& z) {
     if (id < 8 || id > 10) return;
     MutexLock l(m_lock);
     const KezVector3f& v = id == 8 ? m_position : id == 9 ? m_velocity : m_direction;
-    x = v.x; y = v.y; z = v.z;
+    x = v.x;
+    y = v.y;
+    z = v.z;
 }
 
-void EmitterObj::Get3DParameters(Kez3DEmitterParameters& out) { MutexLock l(m_lock); out = m_3d; }
+void EmitterObj::Get3DParameters(Kez3DEmitterParameters& out) {
+    MutexLock l(m_lock);
+    out = m_3d;
+}
 
 void EmitterObj::Update3D() {
-    void* values[11] = {&m_3d.relative, &m_3d.maxDistance, &m_3d.referenceDistance, &m_3d.rolloff,
-                        &m_3d.coneInner, &m_3d.coneOuter, &m_3d.coneOuterGain, nullptr,
-                        &m_position, &m_velocity, &m_direction};
+    void* values[11] = {&m_3d.relative,      &m_3d.maxDistance, &m_3d.referenceDistance,
+                        &m_3d.rolloff,       &m_3d.coneInner,   &m_3d.coneOuter,
+                        &m_3d.coneOuterGain, nullptr,           &m_position,
+                        &m_velocity,         &m_direction};
     for (int id = 0; id < 11; ++id) {
         if (id == 7 || !m_dirty[id]) continue;
         m_source->Set3DParameter(id, values[id]);
@@ -509,35 +587,31 @@ void EmitterObj::Update(float dt) {
 
     if (m_target != m_state) {
         switch (m_target) {
-            case 0:
-                m_target = m_state;
-                break;
-            case 1:
-                m_atStart = false;
-                m_source->Play();
+        case 0: m_target = m_state; break;
+        case 1:
+            m_atStart = false;
+            m_source->Play();
+            m_state = m_source->GetState();
+            break;
+        case 2:
+            if (m_fade.done) {
+                m_source->SetGain(0.0f);
+                m_source->Pause();
                 m_state = m_source->GetState();
-                break;
-            case 2:
-                if (m_fade.done) {
-                    m_source->SetGain(0.0f);
-                    m_source->Pause();
-                    m_state = m_source->GetState();
-                }
-                break;
-            case 3:
-                if (m_state == 0) {
-                    m_target = 0;
-                } else if (m_fade.done) {
-                    m_source->Stop();
-                    m_state = m_source->GetState();
-                    if (m_state == 0) m_state = 3;
-                    m_rewindPending = true;
-                    m_atStart = true;
-                }
-                break;
-            default:
-                m_state = m_target = -1;
-                break;
+            }
+            break;
+        case 3:
+            if (m_state == 0) {
+                m_target = 0;
+            } else if (m_fade.done) {
+                m_source->Stop();
+                m_state = m_source->GetState();
+                if (m_state == 0) m_state = 3;
+                m_rewindPending = true;
+                m_atStart = true;
+            }
+            break;
+        default: m_state = m_target = -1; break;
         }
     }
     if (m_state != oldState && m_state != 0) m_stateChanged = true;

@@ -21,12 +21,20 @@ class DecoderCursorInterface;
 class DriverSourceInterface;
 class EmitterHandle;
 
-struct EmitterHandleUserData { int32_t value = -1; };
-enum EmitterExternState : int { EmitterExtern_None = 0, EmitterExtern_Playing = 1, EmitterExtern_Paused = 2,
-                                EmitterExtern_Stopped = 4 };
+struct EmitterHandleUserData {
+    int32_t value = -1;
+};
+enum EmitterExternState : int {
+    EmitterExtern_None = 0,
+    EmitterExtern_Playing = 1,
+    EmitterExtern_Paused = 2,
+    EmitterExtern_Stopped = 4
+};
 using EmitterStateCallback = void (*)(EmitterHandle&, void*, EmitterExternState);
 
-struct KezVector3f { float x = 0, y = 0, z = 0; };
+struct KezVector3f {
+    float x = 0, y = 0, z = 0;
+};
 
 struct Kez3DEmitterParameters {
     int32_t relative = 0;
@@ -92,9 +100,9 @@ public:
     void SetPlayCursor(float seconds);
     float GetPlayCursor();
     void SetDefaultParameters();
-    void CleanUp();  // frees owned ring buffers and the DSP strings
-    void ClearDSP();  // both DSP strings
-    Ring TakeRing();  // the ring leaves the emitter, which is left without buffers
+    void CleanUp();                    // frees owned ring buffers and the DSP strings
+    void ClearDSP();                   // both DSP strings
+    Ring TakeRing();                   // the ring leaves the emitter, which is left without buffers
     static void FreeRing(Ring& ring);  // frees the owned buffers; the storage stays
     bool LoadAsync();
     bool NeedToSendStateChangedCallback(EmitterStateCallback& callback, void*& user, EmitterExternState& state);

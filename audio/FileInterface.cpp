@@ -56,19 +56,30 @@ int FileLimited::Read(void* buffer, int elementSize, int count) {
 int FileLimited::Seek(int offset, KezFileSeekOrigin origin) {
     long long target;
     switch (int(origin)) {
-        case 0:
-        case 1:
-            target = int(origin) == 0 ? (long long)offset : (long long)position + offset;
-            if (target > size) { position = size; return -1; }
-            if (target < 0) { position = -1; return -1; }
-            break;
-        case 2:
-            if (-(long long)offset > size) { position = -1; return -1; }
-            if (offset > 0) { position = size; return -1; }
-            target = (long long)size + offset;
-            break;
-        default:
+    case 0:
+    case 1:
+        target = int(origin) == 0 ? (long long)offset : (long long)position + offset;
+        if (target > size) {
+            position = size;
             return -1;
+        }
+        if (target < 0) {
+            position = -1;
+            return -1;
+        }
+        break;
+    case 2:
+        if (-(long long)offset > size) {
+            position = -1;
+            return -1;
+        }
+        if (offset > 0) {
+            position = size;
+            return -1;
+        }
+        target = (long long)size + offset;
+        break;
+    default: return -1;
     }
     const int result = FileInterface::Seek(static_cast<int>(start + target), KezFileSeekOrigin(0));
     if (result == 0) position = static_cast<int>(target);

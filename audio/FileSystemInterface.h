@@ -29,7 +29,7 @@ public:
 
     virtual ~FileSystemInterface();
     virtual FileInterface* OpenFile(const char* path, KezFileAccessMode mode);  // caller owns; null when absent
-    virtual int CloseFile(FileInterface* file);                               // 0, or -1 for null
+    virtual int CloseFile(FileInterface* file);                                 // 0, or -1 for null
     // 0 when the archive opened. The path is made absolute here, so a later change of the
     // working directory does not lose the archive.
     virtual int SetArchive(const char* path, bool ignoreCase, bool ignorePaths, bool archiveFirst);

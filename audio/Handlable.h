@@ -25,7 +25,7 @@ protected:
     int64_t m_id;
     int32_t m_refCount = 0;  // under m_lock
     uint32_t m_slot = 0;
-    Mutex m_lock;            // the object lock
+    Mutex m_lock;  // the object lock
 };
 
 }  // namespace kez

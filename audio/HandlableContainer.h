@@ -18,8 +18,7 @@ struct HandleIdCompStruct {
 
 class HandlableContainer {
 public:
-    using Map = std::map<int64_t, Handlable*, HandleIdCompStruct,
-                         SAllocator<std::pair<const int64_t, Handlable*>>>;
+    using Map = std::map<int64_t, Handlable*, HandleIdCompStruct, SAllocator<std::pair<const int64_t, Handlable*>>>;
 
     HandlableContainer() = default;
     HandlableContainer(const HandlableContainer&) = delete;
@@ -35,10 +34,10 @@ public:
     // object that moves in and out often costs no allocation.
     Handlable* Detach(int64_t id, Map::node_type& node);
     void Add(Handlable* object, Map::node_type& spare);
-    void MoveFrom(HandlableContainer* other);         // every entry of other, nodes and all
-    void Erase(int64_t id);                           // removed and destroyed
-    void Clear();                                     // destroys everything
-    void Reset() { m_map.clear(); }                   // forgets everything (after a Merge)
+    void MoveFrom(HandlableContainer* other);  // every entry of other, nodes and all
+    void Erase(int64_t id);                    // removed and destroyed
+    void Clear();                              // destroys everything
+    void Reset() { m_map.clear(); }            // forgets everything (after a Merge)
     size_t Size() const { return m_map.size(); }
     bool Empty() const { return m_map.empty(); }
 

@@ -29,8 +29,7 @@ DataHandle::~DataHandle() {
     if (KezEngineInternal* e = Engine()) e->DecreaseDataObjectRefCount(*this);
 }
 
-EmitterHandle::EmitterHandle(int64_t id, KezEngineInternal** engine, Handlable* object, unsigned stamp,
-                             unsigned slot)
+EmitterHandle::EmitterHandle(int64_t id, KezEngineInternal** engine, Handlable* object, unsigned stamp, unsigned slot)
     : Handle(id, engine, object, stamp, slot) {
     if (KezEngineInternal* e = Engine()) {
         if (object) object->Retain();

@@ -18,16 +18,26 @@ public:
 
     virtual int64_t GetId() const { return m_id; }
     virtual Handlable* GetObjectPointer() const { return m_cached; }
-    virtual void GetTimeStamp(unsigned& stamp, unsigned& slot) const { stamp = m_stamp; slot = m_slot; }
-    virtual void SetTimeStamp(unsigned stamp, unsigned slot) { m_stamp = stamp; m_slot = slot; }
+    virtual void GetTimeStamp(unsigned& stamp, unsigned& slot) const {
+        stamp = m_stamp;
+        slot = m_slot;
+    }
+    virtual void SetTimeStamp(unsigned stamp, unsigned slot) {
+        m_stamp = stamp;
+        m_slot = slot;
+    }
 
     bool operator==(const Handle& other) const { return m_id == other.m_id; }  // ids only
     KezEngineInternal* Engine() const { return m_engine ? *m_engine : nullptr; }
 
 protected:
     void CopyFrom(const Handle& o) {
-        m_id = o.m_id; m_stamp = o.m_stamp; m_slot = o.m_slot;
-        m_cached = o.m_cached; m_engine = o.m_engine; m_creation = o.m_creation;
+        m_id = o.m_id;
+        m_stamp = o.m_stamp;
+        m_slot = o.m_slot;
+        m_cached = o.m_cached;
+        m_engine = o.m_engine;
+        m_creation = o.m_creation;
     }
 
     int64_t m_id;

@@ -8,7 +8,7 @@ namespace kez {
 using TimeSource = double (*)();
 void SetTimeSource(TimeSource source);
 
-double _GetTime();                               // seconds, from the time source
-double GetTimeDT(double previous, double now);   // now - previous, or 0 when negative
+double _GetTime();                              // seconds, from the time source
+double GetTimeDT(double previous, double now);  // now - previous, or 0 when negative
 
 }  // namespace kez

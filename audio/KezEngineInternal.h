@@ -30,8 +30,12 @@ class DecoderInterface;
 using StreamFactory = StreamInterface* (*)(void*);
 using DecoderFactoryFn = DecoderInterface* (*)(void*);
 
-enum KezSourceLoadingFlags : int { KezSourceLoading_Stream = 0, KezSourceLoading_Memory = 1, KezSourceLoading_Raw = 2,
-                                   KezSourceLoading_Async = 0x10000 };
+enum KezSourceLoadingFlags : int {
+    KezSourceLoading_Stream = 0,
+    KezSourceLoading_Memory = 1,
+    KezSourceLoading_Raw = 2,
+    KezSourceLoading_Async = 0x10000
+};
 
 struct Kez3DGeneralParameters {
     float dopplerFactor = 1.0f;
@@ -65,8 +69,8 @@ public:
     virtual void SetGroupGain(unsigned mask, float gain, float seconds);
     virtual void SetMasterGain(float gain, float seconds);
 
-    int RegisterStreamType(StreamFactory factory);        // the type number, or -1 when full
-    int RegisterDecoderType(DecoderFactoryFn factory);    // the type number, or -1 when full
+    int RegisterStreamType(StreamFactory factory);      // the type number, or -1 when full
+    int RegisterDecoderType(DecoderFactoryFn factory);  // the type number, or -1 when full
     int StreamTypeCount() const { return m_streamTypeCount; }
     int DecoderTypeCount() const { return m_decoderTypeCount; }
 
@@ -76,8 +80,8 @@ public:
 
     // Data sources.
     DataHandle LoadDataSource(int streamType, void* streamParams, int decoderType, void* decoderParams, int group);
-    DataHandle LoadDataSourceAsync(int streamType, void* streamParams, int decoderType, void* decoderParams,
-                                   int group, KezSourceLoadingFlags flags);
+    DataHandle LoadDataSourceAsync(int streamType, void* streamParams, int decoderType, void* decoderParams, int group,
+                                   KezSourceLoadingFlags flags);
     DataHandle ConvertToRamBufferSource(DataHandle& handle);
     DataHandle ConvertToRawSource(DataHandle& handle);
     void ReleaseDatasource(unsigned groupMask);
@@ -187,8 +191,10 @@ public:
     void BumpTimeStamp(unsigned slot) { m_timeStamps[slot & 15].fetch_add(1); }
 
 private:
-    template <typename F> void WithEmitter(EmitterHandle& handle, F&& f);
-    template <typename F> void ForEmitters(unsigned mask, F&& f);
+    template <typename F>
+    void WithEmitter(EmitterHandle& handle, F&& f);
+    template <typename F>
+    void ForEmitters(unsigned mask, F&& f);
     void Update3D();
     void QueueForRelease(DataObj* data);
     EmitterObj* DetachEmitterObject(int64_t id);
@@ -199,8 +205,8 @@ private:
     static constexpr size_t kMaxSpareEmitters = 32;
     bool ParkEmitter(EmitterObj* e, DataObj* d);  // data-source read access held
     EmitterObj* TakeSpareEmitter(DataObj* d);
-    void DropSpareEmitters(DataObj* d);            // every spare when d is null
-    static void DestroySpare(EmitterObj* e);       // spare lock held
+    void DropSpareEmitters(DataObj* d);                        // every spare when d is null
+    static void DestroySpare(EmitterObj* e);                   // spare lock held
     void StashNode(HandlableContainer::Map::node_type& node);  // container nodes of dead emitters
     HandlableContainer::Map::node_type TakeNode();
     EmitterHandle NewEmitter(DataHandle& data, int priority, void* driverData, bool async);

@@ -91,12 +91,10 @@ EmitterHandle KezEngineInternal::NewEmitter(DataHandle& dataHandle, int priority
                 WriteAccess w(m_emitterControl);
                 id = m_emitterActive.GetFreeHandleId();
             }
-            if (async)
-                e = KezNew<EmitterObj>(id, priority, d->GetPriorityBankId(), 0, source, nullptr, d, &p);
+            if (async) e = KezNew<EmitterObj>(id, priority, d->GetPriorityBankId(), 0, source, nullptr, d, &p);
             else if (memory)
                 e = new (memory) EmitterObj(id, priority, d->GetPriorityBankId(), size, source, dc, d, nullptr, &ring);
-            else
-                e = KezNew<EmitterObj>(id, priority, d->GetPriorityBankId(), size, source, dc, d);
+            else e = KezNew<EmitterObj>(id, priority, d->GetPriorityBankId(), size, source, dc, d);
             memory = nullptr;
         }
         if (!e) {
@@ -123,8 +121,8 @@ EmitterHandle KezEngineInternal::NewEmitter(DataHandle& dataHandle, int priority
 // Only an emitter that worked, on a cursor rewound by Reset, is worth keeping; interactive music
 // carries state its Reset does not undo.
 bool KezEngineInternal::ParkEmitter(EmitterObj* e, DataObj* d) {
-    if (!d || !d->GetStream() || !d->GetDecoder() || !e->GetCursor() || e->GetDecoderType() == 4 ||
-        !e->IsReady() || e->GetState() == -1)
+    if (!d || !d->GetStream() || !d->GetDecoder() || !e->GetCursor() || e->GetDecoderType() == 4 || !e->IsReady() ||
+        e->GetState() == -1)
         return false;
     e->ClearDSP();
     EmitterObj* oldest = nullptr;
@@ -175,7 +173,9 @@ void KezEngineInternal::DestroySpare(EmitterObj* e) {
 
 DataHandle KezEngineInternal::GetData(EmitterHandle& h) {
     int64_t id = -1;
-    WithEmitter(h, [&](EmitterObj* e) { if (e->GetDataObj()) id = e->GetDataObj()->GetId(); });
+    WithEmitter(h, [&](EmitterObj* e) {
+        if (e->GetDataObj()) id = e->GetDataObj()->GetId();
+    });
     if (id < 0) return {};
     return DataHandle(id, &s_kezEngineInternal, nullptr, 0, 0);
 }
@@ -211,8 +211,12 @@ void KezEngineInternal::Play(EmitterHandle& h, bool loop, float fade) {
 void KezEngineInternal::Stop(EmitterHandle& h, float fade) {
     WithEmitter(h, [&](EmitterObj* e) { StopEmitter(e, fade); });
 }
-void KezEngineInternal::Pause(EmitterHandle& h, float fade) { WithEmitter(h, [&](EmitterObj* e) { e->Pause(fade); }); }
-void KezEngineInternal::Resume(EmitterHandle& h, float fade) { WithEmitter(h, [&](EmitterObj* e) { e->Resume(fade); }); }
+void KezEngineInternal::Pause(EmitterHandle& h, float fade) {
+    WithEmitter(h, [&](EmitterObj* e) { e->Pause(fade); });
+}
+void KezEngineInternal::Resume(EmitterHandle& h, float fade) {
+    WithEmitter(h, [&](EmitterObj* e) { e->Resume(fade); });
+}
 
 template <typename F>
 void KezEngineInternal::ForEmitters(unsigned mask, F&& f) {
@@ -311,11 +315,21 @@ void KezEngineInternal::KillEmitter(EmitterObj* e) {
     KezDelete(e);
 }
 
-void KezEngineInternal::SetLoop(EmitterHandle& h, bool loop) { WithEmitter(h, [&](EmitterObj* e) { e->SetLoop(loop); }); }
-void KezEngineInternal::SetGroup(EmitterHandle& h, int group) { WithEmitter(h, [&](EmitterObj* e) { e->SetGroup(group); }); }
-void KezEngineInternal::SetPriority(EmitterHandle& h, int p) { WithEmitter(h, [&](EmitterObj* e) { e->SetPriority(p); }); }
-void KezEngineInternal::SetGain(EmitterHandle& h, float g, float s) { WithEmitter(h, [&](EmitterObj* e) { e->SetGain(g, s); }); }
-void KezEngineInternal::SetPitch(EmitterHandle& h, float p, float s) { WithEmitter(h, [&](EmitterObj* e) { e->SetPitch(p, s); }); }
+void KezEngineInternal::SetLoop(EmitterHandle& h, bool loop) {
+    WithEmitter(h, [&](EmitterObj* e) { e->SetLoop(loop); });
+}
+void KezEngineInternal::SetGroup(EmitterHandle& h, int group) {
+    WithEmitter(h, [&](EmitterObj* e) { e->SetGroup(group); });
+}
+void KezEngineInternal::SetPriority(EmitterHandle& h, int p) {
+    WithEmitter(h, [&](EmitterObj* e) { e->SetPriority(p); });
+}
+void KezEngineInternal::SetGain(EmitterHandle& h, float g, float s) {
+    WithEmitter(h, [&](EmitterObj* e) { e->SetGain(g, s); });
+}
+void KezEngineInternal::SetPitch(EmitterHandle& h, float p, float s) {
+    WithEmitter(h, [&](EmitterObj* e) { e->SetPitch(p, s); });
+}
 void KezEngineInternal::SetAutoKillAfterDone(EmitterHandle& h, bool a) {
     WithEmitter(h, [&](EmitterObj* e) { e->SetAutoKillAfterDone(a); });
 }
@@ -331,7 +345,9 @@ void KezEngineInternal::SetDSPEmitterParameter(EmitterHandle& h, int id, void* t
     if (id != 0) return;
     WithEmitter(h, [&](EmitterObj* e) { e->SetPendingDSPParameter(static_cast<const char*>(text)); });
 }
-void KezEngineInternal::SetPlayCursor(EmitterHandle& h, float s) { WithEmitter(h, [&](EmitterObj* e) { e->SetPlayCursor(s); }); }
+void KezEngineInternal::SetPlayCursor(EmitterHandle& h, float s) {
+    WithEmitter(h, [&](EmitterObj* e) { e->SetPlayCursor(s); });
+}
 
 float KezEngineInternal::GetPlayCursor(EmitterHandle& h) {
     float v = 0.0f;

@@ -61,8 +61,8 @@ DataHandle KezEngineInternal::AddDataSource(DataObj* d, bool queueNow) {
     return local;  // the local handle's reference goes back and queues the source once
 }
 
-DataHandle KezEngineInternal::LoadDataSource(int streamType, void* streamParams, int decoderType,
-                                             void* decoderParams, int group) {
+DataHandle KezEngineInternal::LoadDataSource(int streamType, void* streamParams, int decoderType, void* decoderParams,
+                                             int group) {
     return NewDataSource(streamType, streamParams, decoderType, decoderParams, group, -1);
 }
 
@@ -73,8 +73,8 @@ DataHandle KezEngineInternal::LoadDataSourceAsync(int streamType, void* streamPa
 
 // asyncMode -1 probes the track parameters here; otherwise it is the loading mode the update
 // thread runs at its next pass.
-DataHandle KezEngineInternal::NewDataSource(int streamType, void* streamParams, int decoderType,
-                                            void* decoderParams, int group, int asyncMode) {
+DataHandle KezEngineInternal::NewDataSource(int streamType, void* streamParams, int decoderType, void* decoderParams,
+                                            int group, int asyncMode) {
     if (streamType < 0 || streamType >= m_streamTypeCount || !m_streamFactories[streamType]) return {};
     StreamInterface* stream = m_streamFactories[streamType](streamParams);
     if (!stream) return {};

@@ -78,13 +78,17 @@ void KezEngineInternal::Get3DGeneralParameter(Kez3DGeneralParameters& out) {
 
 void KezEngineInternal::Set3DListenerPosition(float x, float y, float z) {
     MutexLock l(m_engineLock);
-    m_listenerPosition[0] = x; m_listenerPosition[1] = y; m_listenerPosition[2] = z;
+    m_listenerPosition[0] = x;
+    m_listenerPosition[1] = y;
+    m_listenerPosition[2] = z;
     m_3dDirty[4] = true;
 }
 
 void KezEngineInternal::Set3DListenerVelocity(float x, float y, float z) {
     MutexLock l(m_engineLock);
-    m_listenerVelocity[0] = x; m_listenerVelocity[1] = y; m_listenerVelocity[2] = z;
+    m_listenerVelocity[0] = x;
+    m_listenerVelocity[1] = y;
+    m_listenerVelocity[2] = z;
     m_3dDirty[5] = true;
 }
 
@@ -97,25 +101,38 @@ void KezEngineInternal::Set3DListenerOrientation(float fx, float fy, float fz, f
 
 void KezEngineInternal::Get3DListenerPosition(float& x, float& y, float& z) {
     MutexLock l(m_engineLock);
-    x = m_listenerPosition[0]; y = m_listenerPosition[1]; z = m_listenerPosition[2];
+    x = m_listenerPosition[0];
+    y = m_listenerPosition[1];
+    z = m_listenerPosition[2];
 }
 
 void KezEngineInternal::Get3DListenerVelocity(float& x, float& y, float& z) {
     MutexLock l(m_engineLock);
-    x = m_listenerVelocity[0]; y = m_listenerVelocity[1]; z = m_listenerVelocity[2];
+    x = m_listenerVelocity[0];
+    y = m_listenerVelocity[1];
+    z = m_listenerVelocity[2];
 }
 
 void KezEngineInternal::Get3DListenerOrientation(float& fx, float& fy, float& fz, float& ux, float& uy, float& uz) {
     MutexLock l(m_engineLock);
-    fx = m_listenerOrientation[0]; fy = m_listenerOrientation[1]; fz = m_listenerOrientation[2];
-    ux = m_listenerOrientation[3]; uy = m_listenerOrientation[4]; uz = m_listenerOrientation[5];
+    fx = m_listenerOrientation[0];
+    fy = m_listenerOrientation[1];
+    fz = m_listenerOrientation[2];
+    ux = m_listenerOrientation[3];
+    uy = m_listenerOrientation[4];
+    uz = m_listenerOrientation[5];
 }
 
 // Engine lock held.
 void KezEngineInternal::Update3D() {
     if (!m_driver) return;
-    void* values[7] = {&m_general.dopplerFactor, &m_general.speedOfSound, &m_general.distanceModel,
-                       &m_general.enable3D, m_listenerPosition, m_listenerVelocity, nullptr};
+    void* values[7] = {&m_general.dopplerFactor,
+                       &m_general.speedOfSound,
+                       &m_general.distanceModel,
+                       &m_general.enable3D,
+                       m_listenerPosition,
+                       m_listenerVelocity,
+                       nullptr};
     float orientation[6];
     std::copy(m_listenerOrientation, m_listenerOrientation + 6, orientation);
     values[6] = orientation;

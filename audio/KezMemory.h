@@ -19,7 +19,9 @@ void KezFree(void* memory);
 unsigned long KezAllocationCount();  // KezAlloc calls so far, by every thread
 
 template <typename T>
-void Destruct(T* object) { object->~T(); }  // runs the destructor only; the caller frees
+void Destruct(T* object) {
+    object->~T();
+}  // runs the destructor only; the caller frees
 
 // Allocation and construction in one step; null when the allocation fails.
 template <typename T, typename... Args>
@@ -44,14 +46,18 @@ template <typename T>
 struct SAllocator {
     using value_type = T;
     SAllocator() = default;
-    template <typename U> SAllocator(const SAllocator<U>&) {}
+    template <typename U>
+    SAllocator(const SAllocator<U>&) {}
     T* allocate(std::size_t n) {
         void* p = KezAlloc(static_cast<unsigned int>(n * sizeof(T)), KezMemHint_Default);
         if (!p) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
     void deallocate(T* p, std::size_t) { KezFree(p); }
-    template <typename U> bool operator==(const SAllocator<U>&) const { return true; }
+    template <typename U>
+    bool operator==(const SAllocator<U>&) const {
+        return true;
+    }
 };
 
 }  // namespace kez

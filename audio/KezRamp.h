@@ -21,7 +21,11 @@ struct KezRamp {
         else done = true;
     }
     void Restart(float from, float to, float seconds) {
-        start = from; target = to; elapsed = 0.0f; duration = seconds; done = false;
+        start = from;
+        target = to;
+        elapsed = 0.0f;
+        duration = seconds;
+        done = false;
     }
     void Clear() { *this = KezRamp(); }
     float Remaining() const { return duration - elapsed; }

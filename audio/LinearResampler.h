@@ -16,9 +16,9 @@ public:
     LinearResampler(const LinearResampler&) = delete;
     LinearResampler& operator=(const LinearResampler&) = delete;
 
-    void SetRates(int inRate, int outRate);  // outRate > 0
+    void SetRates(int inRate, int outRate);                       // outRate > 0
     void Fill(short* out, int frames, Pull pull, void* context);  // silence after a failed allocation
-    void Release();  // frees the source block; the next Fill starts afresh
+    void Release();                                               // frees the source block; the next Fill starts afresh
     int Step() const { return m_step; }
 
 private:

@@ -44,14 +44,16 @@ bool PriorityBankManager::_CanAddEmitter(int bank, int p) {
     if (p < pb.minPriority) return false;
     if (int(pb.entries.size()) < pb.maxEmitters) return true;
     switch (int(pb.behavior)) {
-        case 0: return true;
-        case 1:
-            for (const auto& e : pb.entries) if (e.priority < p) return true;
-            return false;
-        case 2:
-            for (const auto& e : pb.entries) if (e.priority <= p) return true;
-            return false;
-        default: return false;
+    case 0: return true;
+    case 1:
+        for (const auto& e : pb.entries)
+            if (e.priority < p) return true;
+        return false;
+    case 2:
+        for (const auto& e : pb.entries)
+            if (e.priority <= p) return true;
+        return false;
+    default: return false;
     }
 }
 
@@ -132,7 +134,10 @@ void PriorityBankManager::GetDebugInfo(DebugChunk_bank* out) {
     }
 }
 
-int PriorityBankManager::BankCount() { MutexLock l(m_lock); return m_count; }
+int PriorityBankManager::BankCount() {
+    MutexLock l(m_lock);
+    return m_count;
+}
 
 int PriorityBankManager::EntryCount(int bank) {
     MutexLock l(m_lock);

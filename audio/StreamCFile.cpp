@@ -80,13 +80,13 @@ int StreamCFileCursor::Seek(int offset, int origin) {
     const long long sz = File() ? File()->Size() : 0;
     long long target;
     switch (origin) {
-        case 1:
-            if (position == -1) position = file->Tell();
-            target = (long long)position + offset;
-            break;
-        case 2: target = sz - 1 - offset; break;
-        case 0: target = offset; break;
-        default: target = position; break;
+    case 1:
+        if (position == -1) position = file->Tell();
+        target = (long long)position + offset;
+        break;
+    case 2: target = sz - 1 - offset; break;
+    case 0: target = offset; break;
+    default: target = position; break;
     }
     if (target < 0 || target > sz) {
         position = -1;
@@ -96,8 +96,6 @@ int StreamCFileCursor::Seek(int offset, int origin) {
     return file->Seek(position, KezFileSeekOrigin(0));
 }
 
-StreamInterface* StreamCFileFactory(void* params) {
-    return KezNew<StreamCFile>(static_cast<const char*>(params));
-}
+StreamInterface* StreamCFileFactory(void* params) { return KezNew<StreamCFile>(static_cast<const char*>(params)); }
 
 }  // namespace kez

@@ -17,7 +17,7 @@ public:
     explicit StreamCFile(const char* path);  // measures at once; a null or missing file gives size 0
     ~StreamCFile() override = default;
 
-    void Init() override;  // measurement
+    void Init() override;                               // measurement
     StreamCursorInterface* CreateNewCursor() override;  // null when the size is 0
     void DestroyCursor(StreamCursorInterface* cursor) override;
     int GetType() override { return 1; }

@@ -13,8 +13,8 @@ public:
     virtual void Init() {}
     virtual void Shutdown() {}
     virtual int Size() { return size; }
-    virtual StreamCursorInterface* CreateNewCursor() = 0;             // null when the stream is unusable
-    virtual void DestroyCursor(StreamCursorInterface* cursor) = 0;    // null is ignored
+    virtual StreamCursorInterface* CreateNewCursor() = 0;           // null when the stream is unusable
+    virtual void DestroyCursor(StreamCursorInterface* cursor) = 0;  // null is ignored
     virtual int GetType() = 0;
 
 protected:
@@ -30,7 +30,7 @@ public:
     virtual int Seek(int offset, int origin) = 0;  // 0 on success, -1 when out of range
     virtual bool IsSeekable() = 0;
     virtual int Tell() = 0;
-    virtual int Read(unsigned char* buffer, int count) = 0;  // bytes read
+    virtual int Read(unsigned char* buffer, int count) = 0;                                 // bytes read
     virtual int ReadRef(unsigned char*& buffer, int count) { return Read(buffer, count); }  // copies
     virtual bool EndOfStream() = 0;
     virtual bool AllowBufferReference() { return false; }

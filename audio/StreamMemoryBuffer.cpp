@@ -57,10 +57,10 @@ int StreamMemoryBufferCursor::Seek(int offset, int origin) {
     const long long sz = Memory() ? Memory()->Size() : 0;
     long long target;
     switch (origin) {
-        case 0: target = offset; break;
-        case 1: target = (long long)position + offset; break;
-        case 2: target = sz - 1 - offset; break;
-        default: target = position; break;
+    case 0: target = offset; break;
+    case 1: target = (long long)position + offset; break;
+    case 2: target = sz - 1 - offset; break;
+    default: target = position; break;
     }
     if (target < 0 || target > sz) return -1;
     position = static_cast<int>(target);

@@ -10,22 +10,21 @@ ZipTableSerializer::ZipTableSerializer(const char* path, KezZipStreamMode mode) 
     if (!path) return;
     FileSystemInterface* fs = FileSystemInterface::GetInstance();
     switch (mode) {
-        case KezZipStream_Read:
-            file = fs->OpenFile(path, KezFileAccessMode(6));
-            if (file && ParseExtensionHeader())
-                file->Seek(-8 - tableLength, KezFileSeekOrigin(2));
-            break;
-        case KezZipStream_Append:
-            file = fs->OpenFile(path, KezFileAccessMode(9));
-            if (file) {
-                if (ParseExtensionHeader()) Close();  // an archive keeps its one table
-                else file->Seek(0, KezFileSeekOrigin(2));
-            }
-            break;
-        case KezZipStream_Create:
-            file = fs->OpenFile(path, KezFileAccessMode(10));
-            if (file) status = 1;
-            break;
+    case KezZipStream_Read:
+        file = fs->OpenFile(path, KezFileAccessMode(6));
+        if (file && ParseExtensionHeader()) file->Seek(-8 - tableLength, KezFileSeekOrigin(2));
+        break;
+    case KezZipStream_Append:
+        file = fs->OpenFile(path, KezFileAccessMode(9));
+        if (file) {
+            if (ParseExtensionHeader()) Close();  // an archive keeps its one table
+            else file->Seek(0, KezFileSeekOrigin(2));
+        }
+        break;
+    case KezZipStream_Create:
+        file = fs->OpenFile(path, KezFileAccessMode(10));
+        if (file) status = 1;
+        break;
     }
 }
 

@@ -17,7 +17,7 @@ public:
     ZipTableSerializer(const ZipTableSerializer&) = delete;
     ZipTableSerializer& operator=(const ZipTableSerializer&) = delete;
 
-    bool ParseExtensionHeader();  // finds "ZET_" and L; the table must lie inside the file
+    bool ParseExtensionHeader();                  // finds "ZET_" and L; the table must lie inside the file
     unsigned Read(void* buffer, unsigned count);  // count, or 0 unless all came
     int ReadByte(unsigned char& value);           // 1, or 0
     int ReadShort(short& value);
@@ -35,7 +35,9 @@ public:
 
 private:
     bool CanRead() const { return file && status == 0 && mode == KezZipStream_Read; }
-    bool CanWrite() const { return file && status == 1 && (mode == KezZipStream_Append || mode == KezZipStream_Create); }
+    bool CanWrite() const {
+        return file && status == 1 && (mode == KezZipStream_Append || mode == KezZipStream_Create);
+    }
 
     FileInterface* file = nullptr;
     KezZipStreamMode mode;

@@ -68,7 +68,7 @@ void Percentiles(std::vector<double> ms, R& r)
     r.worstMs = ms.back();
 }
 
-uint64_t MainThreadAllocations();   // game_menu_frame.cpp
+uint64_t MainThreadAllocations();  // game_menu_frame.cpp
 
 // EnterRun, with the sound engine's threads on the frames' clock (the capture goes nowhere): a
 // sound ends after as many 16-ms frames as it lasts, as on a device, so its emitter is taken back

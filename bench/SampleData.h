@@ -94,7 +94,7 @@ struct ChildRegistration {
     ChildRegistration(const char* name, ChildMain main) { children()[name] = main; }
 };
 #define BENCH_CHILD(name, function) \
-    static const bench::ChildRegistration benchChild_##function{name, function}
+    static const bench::ChildRegistration benchChild_##function { name, function }
 
 inline constexpr const char* kChildFlag = "--bench-child";
 

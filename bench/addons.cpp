@@ -63,7 +63,7 @@ struct SBombLevel {
         CAIGame::_ball[0] = ball;
         CAIGame::_nb_ball = 1;
         CAIGame::InitializeSuperBomb();
-        CAIGame::AddSuperBombRect(0, 900, 24, 24);   // below every brick
+        CAIGame::AddSuperBombRect(0, 900, 24, 24);  // below every brick
     }
     ~SBombLevel()
     {
@@ -195,7 +195,7 @@ struct SBlockLevel {
             return;
         CSaveWriter::Get().WaitIdle();
         CAIGame::ClearBalls();
-        bench::RemoveAngleTables();   // the tables are the benchmark's own
+        bench::RemoveAngleTables();  // the tables are the benchmark's own
         CAIGame::ReleaseStaticData();
         delete game;
         delete scope;

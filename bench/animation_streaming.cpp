@@ -232,4 +232,4 @@ BENCHMARK(BM_PlainOrdinaryFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimatorPassCrossingFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCrossingFrame)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -38,8 +38,8 @@ struct SScene {
     std::unique_ptr<CFlatRecordSpace> space;
     SAnimationView view;
     std::vector<std::vector<std::int32_t>> times;  // per track, equal contents
-    std::vector<std::vector<float>> values;  // per track, 3 floats a key
-    std::vector<SKeyArray> arrays;  // one side array for all, as a loaded block keeps them
+    std::vector<std::vector<float>> values;        // per track, 3 floats a key
+    std::vector<SKeyArray> arrays;                 // one side array for all, as a loaded block keeps them
     std::vector<SAnimationData> data;
     std::vector<std::unique_ptr<BenchNode>> nodes;
     std::vector<int> hints;
@@ -105,10 +105,11 @@ inline core::vector3d<float> plainSample(const SScene& s, int t, int time)
     const auto it = std::upper_bound(times.begin(), times.end(), time);
     const int k1 = int(it - times.begin()), k0 = k1 > 0 ? k1 - 1 : 0;
     const int kn = k1 < kKeys ? k1 : kKeys - 1;
-    const float f = kn == k0 ? 0.f
-             : float(time - times[std::size_t(k0)]) / float(times[std::size_t(kn)] - times[std::size_t(k0)]);
+    const float f =
+        kn == k0 ? 0.f : float(time - times[std::size_t(k0)]) / float(times[std::size_t(kn)] - times[std::size_t(k0)]);
     const float* v = s.values[std::size_t(t)].data();
-    return core::vector3d<float>(v[k0 * 3] + f * (v[kn * 3] - v[k0 * 3]), v[k0 * 3 + 1] + f * (v[kn * 3 + 1] - v[k0 * 3 + 1]),
+    return core::vector3d<float>(v[k0 * 3] + f * (v[kn * 3] - v[k0 * 3]),
+                                 v[k0 * 3 + 1] + f * (v[kn * 3 + 1] - v[k0 * 3 + 1]),
                                  v[k0 * 3 + 2] + f * (v[kn * 3 + 2] - v[k0 * 3 + 2]));
 }
 
@@ -148,4 +149,4 @@ BENCHMARK(BM_AnimationFrameSharedKeyCache)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimationFramePlainArrays)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimationFramePlainOntoNodes)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -34,7 +34,8 @@ struct Files {
 
 bool sh(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-std::string slurp(const std::string& path) {
+std::string slurp(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -42,7 +43,8 @@ std::string slurp(const std::string& path) {
 }
 
 // Made once: 60 s of a stereo sweep with a little noise at 44100 Hz, in every format.
-const Files& files() {
+const Files& files()
+{
     static Files f = [] {
         Files r;
         r.dir = (std::filesystem::temp_directory_path() / "quendrax-bench-audio").string();
@@ -64,7 +66,8 @@ const Files& files() {
 }
 
 // One memory stream over a file's bytes and a decoder on it; each iteration decodes 60 s.
-void decodeWith(benchmark::State& state, kez::DecoderFactory factory, const std::string& bytes, bool loop) {
+void decodeWith(benchmark::State& state, kez::DecoderFactory factory, const std::string& bytes, bool loop)
+{
     kez::StreamMemoryBufferParams params;
     params.data = const_cast<char*>(bytes.data());
     params.size = int(bytes.size());
@@ -80,10 +83,12 @@ void decodeWith(benchmark::State& state, kez::DecoderFactory factory, const std:
         int64_t got = 0;
         while (got < want) {
             const int n = cursor->Decode(block.data(), int(block.size()));
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             got += n;
         }
-        if (got < want * 99 / 100) state.SkipWithError("the decoder delivered less than 60 s");
+        if (got < want * 99 / 100)
+            state.SkipWithError("the decoder delivered less than 60 s");
         benchmark::DoNotOptimize(block.data());
         decoder->DestroyCursor(cursor);
         stream->DestroyCursor(streamCursor);
@@ -93,38 +98,84 @@ void decodeWith(benchmark::State& state, kez::DecoderFactory factory, const std:
     kez::KezDelete(stream);
 }
 
-void runTool(benchmark::State& state, const std::string& command) {
+void runTool(benchmark::State& state, const std::string& command)
+{
     for (auto _ : state)
-        if (!sh(command)) state.SkipWithError(("failed: " + command).c_str());
+        if (!sh(command))
+            state.SkipWithError(("failed: " + command).c_str());
     state.counters["rtf"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-#define NEED_FILES(state)                                              \
-    if (!files().ok) {                                                 \
+#define NEED_FILES(state)                                                   \
+    if (!files().ok) {                                                      \
         state.SkipWithError("sox, vorbis-tools or musepack-tools missing"); \
-        return;                                                        \
+        return;                                                             \
     }
 
-void BM_DecodeWavPcm(benchmark::State& state) { NEED_FILES(state); decodeWith(state, kez::DecoderMSWavFactory, slurp(files().pcm), false); }
-void BM_DecodeWavIma(benchmark::State& state) { NEED_FILES(state); decodeWith(state, kez::DecoderMSWavFactory, slurp(files().ima), false); }
-void BM_DecodeWavMs(benchmark::State& state) { NEED_FILES(state); decodeWith(state, kez::DecoderMSWavFactory, slurp(files().ms), false); }
-void BM_DecodeVorbis(benchmark::State& state) { NEED_FILES(state); decodeWith(state, kez::DecoderStbVorbisFactory, slurp(files().ogg), false); }
-void BM_DecodeMusepack(benchmark::State& state) { NEED_FILES(state); decodeWith(state, kez::DecoderMPC8Factory, slurp(files().mpc), false); }
+void BM_DecodeWavPcm(benchmark::State& state)
+{
+    NEED_FILES(state);
+    decodeWith(state, kez::DecoderMSWavFactory, slurp(files().pcm), false);
+}
+void BM_DecodeWavIma(benchmark::State& state)
+{
+    NEED_FILES(state);
+    decodeWith(state, kez::DecoderMSWavFactory, slurp(files().ima), false);
+}
+void BM_DecodeWavMs(benchmark::State& state)
+{
+    NEED_FILES(state);
+    decodeWith(state, kez::DecoderMSWavFactory, slurp(files().ms), false);
+}
+void BM_DecodeVorbis(benchmark::State& state)
+{
+    NEED_FILES(state);
+    decodeWith(state, kez::DecoderStbVorbisFactory, slurp(files().ogg), false);
+}
+void BM_DecodeMusepack(benchmark::State& state)
+{
+    NEED_FILES(state);
+    decodeWith(state, kez::DecoderMPC8Factory, slurp(files().mpc), false);
+}
 void BM_DecodeModule(benchmark::State& state) { decodeWith(state, kez::DecoderModFactory, files().module, true); }
 
-void BM_ReferenceSoxWavPcm(benchmark::State& state) { NEED_FILES(state); runTool(state, "sox " + files().pcm + " -t raw /dev/null"); }
-void BM_ReferenceSoxWavIma(benchmark::State& state) { NEED_FILES(state); runTool(state, "sox " + files().ima + " -t raw -e signed -b 16 /dev/null"); }
-void BM_ReferenceSoxWavMs(benchmark::State& state) { NEED_FILES(state); runTool(state, "sox " + files().ms + " -t raw -e signed -b 16 /dev/null"); }
-void BM_ReferenceOggdec(benchmark::State& state) { NEED_FILES(state); runTool(state, "oggdec -Q -R -o /dev/null " + files().ogg); }
-void BM_ReferenceMpcdec(benchmark::State& state) { NEED_FILES(state); runTool(state, "mpcdec -r " + files().mpc + " /dev/null"); }
+void BM_ReferenceSoxWavPcm(benchmark::State& state)
+{
+    NEED_FILES(state);
+    runTool(state, "sox " + files().pcm + " -t raw /dev/null");
+}
+void BM_ReferenceSoxWavIma(benchmark::State& state)
+{
+    NEED_FILES(state);
+    runTool(state, "sox " + files().ima + " -t raw -e signed -b 16 /dev/null");
+}
+void BM_ReferenceSoxWavMs(benchmark::State& state)
+{
+    NEED_FILES(state);
+    runTool(state, "sox " + files().ms + " -t raw -e signed -b 16 /dev/null");
+}
+void BM_ReferenceOggdec(benchmark::State& state)
+{
+    NEED_FILES(state);
+    runTool(state, "oggdec -Q -R -o /dev/null " + files().ogg);
+}
+void BM_ReferenceMpcdec(benchmark::State& state)
+{
+    NEED_FILES(state);
+    runTool(state, "mpcdec -r " + files().mpc + " /dev/null");
+}
 
 // libvorbisfile over the same file through stdio, without the engine's stream cursor.
-void BM_ReferenceVorbisfileDirect(benchmark::State& state) {
+void BM_ReferenceVorbisfileDirect(benchmark::State& state)
+{
     NEED_FILES(state);
     std::vector<char> block(65536);
     for (auto _ : state) {
         OggVorbis_File file;
-        if (ov_fopen(files().ogg.c_str(), &file) != 0) { state.SkipWithError("libvorbisfile did not open the file"); break; }
+        if (ov_fopen(files().ogg.c_str(), &file) != 0) {
+            state.SkipWithError("libvorbisfile did not open the file");
+            break;
+        }
         int link = 0;
         while (ov_read(&file, block.data(), int(block.size()), 0, 2, 1, &link) > 0) {}
         benchmark::DoNotOptimize(block.data());
@@ -134,7 +185,8 @@ void BM_ReferenceVorbisfileDirect(benchmark::State& state) {
 }
 
 // libmodplug's own loop at the engine's settings: load, then read 60 s, rewinding at the end.
-void BM_ReferenceModPlugDirect(benchmark::State& state) {
+void BM_ReferenceModPlugDirect(benchmark::State& state)
+{
     const std::string& module = files().module;
     ModPlug_Settings settings;
     ModPlug_GetSettings(&settings);
@@ -150,7 +202,10 @@ void BM_ReferenceModPlugDirect(benchmark::State& state) {
         const int64_t want = int64_t(kSeconds * 32000) * 4;
         for (int64_t got = 0; got < want;) {
             int n = ModPlug_Read(file, block.data(), int(block.size()));
-            if (n <= 0) { ModPlug_Seek(file, 0); continue; }
+            if (n <= 0) {
+                ModPlug_Seek(file, 0);
+                continue;
+            }
             got += n;
         }
         benchmark::DoNotOptimize(block.data());

@@ -21,7 +21,8 @@ constexpr int kSeconds = 10;
 constexpr int kFragment = 1024;  // frames at 32000 Hz, one mixing pass
 
 struct Scene {
-    Scene() {
+    Scene()
+    {
         engine = kez::KezEngineInternal::GetKezEngineInternal();
         mixer = kez::KezNew<kez::DriverCallbackMixer>(32000, float(kFragment) / 32000.0f);
         engine->SetDriver(mixer);
@@ -55,12 +56,14 @@ struct Scene {
         engine->UpdateSources();
         engine->UpdateEmitters(0.033f);
     }
-    ~Scene() {
+    ~Scene()
+    {
         emitters.clear();
         data.clear();
         kez::KezDelete(engine);
     }
-    kez::DataHandle load(std::vector<int16_t>& samples, int channels) {
+    kez::DataHandle load(std::vector<int16_t>& samples, int channels)
+    {
         kez::StreamMemoryBufferParams p{samples.data(), int(samples.size() * 2), false, false};
         kez::TrackParams t{channels, 32000, 16, int(samples.size()) / channels};
         data.push_back(engine->LoadDataSource(0, &p, 0, &t, 2));
@@ -68,7 +71,8 @@ struct Scene {
     }
     // One fragment of the output thread, with an update pass every fragment (32 ms, about the
     // update thread's period).
-    static void pull(void* scene, short* out, int frames) {
+    static void pull(void* scene, short* out, int frames)
+    {
         auto* self = static_cast<Scene*>(scene);
         self->mixer->_FillBuffer(out, frames);
         self->engine->UpdateEmitters(float(frames) / 32000.0f);
@@ -81,22 +85,25 @@ struct Scene {
     std::vector<kez::EmitterHandle> emitters;
 };
 
-void BM_Mix32Emitters32000(benchmark::State& state) {
+void BM_Mix32Emitters32000(benchmark::State& state)
+{
     Scene scene;
     std::vector<short> out(kFragment * 2);
     for (auto _ : state) {
-        for (int done = 0; done < kSeconds * 32000; done += kFragment) Scene::pull(&scene, out.data(), kFragment);
+        for (int done = 0; done < kSeconds * 32000; done += kFragment)
+            Scene::pull(&scene, out.data(), kFragment);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["rt_factor"] = benchmark::Counter(double(kSeconds) * double(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["rt_factor"] =
+        benchmark::Counter(double(kSeconds) * double(state.iterations()), benchmark::Counter::kIsRate);
     kez::DebugInfo info;
     scene.engine->GetDebugInfo(info);
     state.counters["playing"] = info.playing;  // all 32 still playing at the end
 }
 BENCHMARK(BM_Mix32Emitters32000)->Unit(benchmark::kMillisecond);
 
-void BM_Mix32EmittersResampledTo48000(benchmark::State& state) {
+void BM_Mix32EmittersResampledTo48000(benchmark::State& state)
+{
     Scene scene;
     kez::LinearResampler resampler;
     resampler.SetRates(32000, 48000);
@@ -107,8 +114,8 @@ void BM_Mix32EmittersResampledTo48000(benchmark::State& state) {
             resampler.Fill(out.data(), fragment, &Scene::pull, &scene);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["rt_factor"] = benchmark::Counter(double(kSeconds) * double(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["rt_factor"] =
+        benchmark::Counter(double(kSeconds) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Mix32EmittersResampledTo48000)->Unit(benchmark::kMillisecond);
 

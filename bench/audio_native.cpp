@@ -24,7 +24,8 @@ constexpr int kRate = 32000;
 constexpr int kSeconds = 60;
 constexpr int kBlock = 16384;  // bytes a Decode call
 
-const std::vector<int16_t>& samples() {
+const std::vector<int16_t>& samples()
+{
     static const std::vector<int16_t> s = [] {
         std::vector<int16_t> v;
         v.reserve(size_t(kRate) * kSeconds * 2);
@@ -38,7 +39,8 @@ const std::vector<int16_t>& samples() {
     return s;
 }
 
-std::string container(int tag) {
+std::string container(int tag)
+{
     formats::native::Music m;
     m.formatTag = tag;
     m.channels = 2;
@@ -52,27 +54,44 @@ std::string container(int tag) {
     return formats::native::write(m);
 }
 
-const std::string& nativePcm() { static const std::string s = container(1); return s; }
-const std::string& nativeIma() { static const std::string s = container(0x11); return s; }
-const std::string& waveIma() { static const std::string s = formats::wave::imaAdpcm(samples(), 2, kRate, 2048); return s; }
-const std::string& rawPcm() {
+const std::string& nativePcm()
+{
+    static const std::string s = container(1);
+    return s;
+}
+const std::string& nativeIma()
+{
+    static const std::string s = container(0x11);
+    return s;
+}
+const std::string& waveIma()
+{
+    static const std::string s = formats::wave::imaAdpcm(samples(), 2, kRate, 2048);
+    return s;
+}
+const std::string& rawPcm()
+{
     static const std::string s(reinterpret_cast<const char*>(samples().data()), samples().size() * 2);
     return s;
 }
 
-kez::StreamInterface* memoryStream(const std::string& bytes) {
+kez::StreamInterface* memoryStream(const std::string& bytes)
+{
     kez::StreamMemoryBufferParams p;
     p.data = const_cast<char*>(bytes.data());
     p.size = int(bytes.size());
     return kez::StreamMemoryBufferFactory(&p);
 }
 
-void report(benchmark::State& state) {
-    state.counters["rtf"] = benchmark::Counter(double(kSeconds) * double(state.iterations()), benchmark::Counter::kIsRate);
+void report(benchmark::State& state)
+{
+    state.counters["rtf"] =
+        benchmark::Counter(double(kSeconds) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Decodes the whole sound from a fresh cursor each iteration.
-void decodeAll(benchmark::State& state, kez::DecoderFactory factory, const std::string& bytes, void* params) {
+void decodeAll(benchmark::State& state, kez::DecoderFactory factory, const std::string& bytes, void* params)
+{
     kez::StreamInterface* stream = memoryStream(bytes);
     kez::DecoderInterface* decoder = factory(params);
     std::vector<char> block(kBlock);
@@ -80,9 +99,11 @@ void decodeAll(benchmark::State& state, kez::DecoderFactory factory, const std::
         kez::StreamCursorInterface* streamCursor = stream->CreateNewCursor();
         kez::DecoderCursorInterface* cursor = decoder->CreateNewCursor(streamCursor);
         int64_t got = 0;
-        for (int n; (n = cursor->Decode(block.data(), kBlock)) > 0;) got += n;
+        for (int n; (n = cursor->Decode(block.data(), kBlock)) > 0;)
+            got += n;
         benchmark::DoNotOptimize(got);
-        if (got < int64_t(kRate) * kSeconds * 4 - 4 * 2048) state.SkipWithError("short decode");
+        if (got < int64_t(kRate) * kSeconds * 4 - 4 * 2048)
+            state.SkipWithError("short decode");
         decoder->DestroyCursor(cursor);
         stream->DestroyCursor(streamCursor);
     }
@@ -93,7 +114,8 @@ void decodeAll(benchmark::State& state, kez::DecoderFactory factory, const std::
 
 void BM_NativePcmDecode(benchmark::State& state) { decodeAll(state, kez::DecoderNativeFactory, nativePcm(), nullptr); }
 
-void BM_RawPcmDecode(benchmark::State& state) {
+void BM_RawPcmDecode(benchmark::State& state)
+{
     kez::TrackParams p;
     p.channels = 2;
     p.sampleRate = kRate;
@@ -106,7 +128,8 @@ void BM_NativeImaDecode(benchmark::State& state) { decodeAll(state, kez::Decoder
 void BM_WaveImaDecode(benchmark::State& state) { decodeAll(state, kez::DecoderMSWavFactory, waveIma(), nullptr); }
 
 // The dry run over the same 60 s: positions, loops and playlists advance, nothing is decoded.
-void emulateAll(benchmark::State& state, const std::string& bytes) {
+void emulateAll(benchmark::State& state, const std::string& bytes)
+{
     kez::StreamInterface* stream = memoryStream(bytes);
     auto* decoder = static_cast<kez::DecoderNative*>(kez::DecoderNativeFactory(nullptr));
     kez::StreamCursorInterface* streamCursor = stream->CreateNewCursor();
@@ -116,7 +139,8 @@ void emulateAll(benchmark::State& state, const std::string& bytes) {
         cursor->Reset();
         cursor->Decode(block.data(), 4);  // enters the state
         int64_t got = 0;
-        for (int n; (n = cursor->SubDecoder()->EmulateDecode(kBlock)) > 0;) got += n;
+        for (int n; (n = cursor->SubDecoder()->EmulateDecode(kBlock)) > 0;)
+            got += n;
         benchmark::DoNotOptimize(got);
     }
     report(state);

@@ -65,7 +65,7 @@ void BM_MallocBatch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 8);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_ProcessBufferPair)->Arg(16)->Arg(256)->Arg(4096);
 BENCHMARK(BM_MallocPair)->Arg(16)->Arg(256)->Arg(4096);

@@ -31,7 +31,7 @@ void BM_InternFresh(benchmark::State& state)
         for (const auto& n : names())
             handles.emplace_back(n.c_str());
         benchmark::DoNotOptimize(handles.data());
-        handles.clear();   // the last handle of each name takes it out of the heap
+        handles.clear();  // the last handle of each name takes it out of the heap
     }
     state.SetItemsProcessed(state.iterations() * names().size());
     pravik::exit();
@@ -71,14 +71,14 @@ void BM_UnorderedSetExisting(benchmark::State& state)
     std::unordered_set<std::string> set(names().begin(), names().end());
     for (auto _ : state) {
         for (const auto& n : names()) {
-            auto it = set.insert(n).first;   // what interning an existing name costs there
+            auto it = set.insert(n).first;  // what interning an existing name costs there
             benchmark::DoNotOptimize(&*it);
         }
     }
     state.SetItemsProcessed(state.iterations() * names().size());
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_InternFresh);
 BENCHMARK(BM_UnorderedSetFresh);

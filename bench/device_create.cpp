@@ -58,21 +58,24 @@ bool ready(benchmark::State& state, video::E_DRIVER_TYPE type)
 void BM_DeviceCreate(benchmark::State& state)
 {
     const auto type = video::E_DRIVER_TYPE(state.range(0));
-    if (!ready(state, type)) return;
+    if (!ready(state, type))
+        return;
     SQuietStdout quiet;
     SCreationParameters parameters;
     parameters.DriverType = type;
     for (auto _ : state) {
         IDevice* device = createDeviceEx(parameters);
         benchmark::DoNotOptimize(device);
-        if (device) device->drop();
+        if (device)
+            device->drop();
     }
 }
 
 void BM_BareDriverAndFileSystem(benchmark::State& state)
 {
     const auto type = video::E_DRIVER_TYPE(state.range(0));
-    if (!ready(state, type)) return;
+    if (!ready(state, type))
+        return;
     SQuietStdout quiet;
     for (auto _ : state) {
         CEngineServicesScope services;
@@ -81,7 +84,8 @@ void BM_BareDriverAndFileSystem(benchmark::State& state)
                                           ? static_cast<video::IVideoDriver*>(video::createNullDriver(nullptr))
                                           : video::createOpenGLES1Driver(nullptr, {600, 1024});
         benchmark::DoNotOptimize(driver);
-        if (driver) driver->drop();
+        if (driver)
+            driver->drop();
     }
 }
 

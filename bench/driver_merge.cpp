@@ -89,7 +89,8 @@ void BM_MergeQuadsThroughNullDriver(benchmark::State& state)
     scene.driver->setOption(pravik::video::EVDO_MERGE_DRAWS, true);
     for (auto _ : state) {
         scene.driver->setMaterial(scene.material, 0);
-        for (const auto& s : scene.streams) scene.driver->draw(s, scene.primitives);
+        for (const auto& s : scene.streams)
+            scene.driver->draw(s, scene.primitives);
         scene.driver->flush();
     }
     state.SetItemsProcessed(state.iterations() * Quads);
@@ -101,7 +102,8 @@ void BM_DrawQuadsUnmerged(benchmark::State& state)
     Scene scene;
     for (auto _ : state) {
         scene.driver->setMaterial(scene.material, 0);
-        for (const auto& s : scene.streams) scene.driver->draw(s, scene.primitives);
+        for (const auto& s : scene.streams)
+            scene.driver->draw(s, scene.primitives);
     }
     state.SetItemsProcessed(state.iterations() * Quads);
 }
@@ -115,7 +117,8 @@ void BM_MemcpySameBytes(benchmark::State& state)
         // The same 48 + 12 bytes per quad, into buffers of the append buffers' sizes.
         size_t v = 0, i = 0;
         for (int q = 0; q < Quads; ++q) {
-            if (v + 48 > vertexOut.size() || i + 12 > indexOut.size()) v = i = 0;
+            if (v + 48 > vertexOut.size() || i + 12 > indexOut.size())
+                v = i = 0;
             std::memcpy(vertexOut.data() + v, scene.vertices.data() + size_t(q) * 12, 48);
             std::memcpy(indexOut.data() + i, scene.indices.data() + size_t(q) * 6, 12);
             v += 48;

@@ -46,7 +46,7 @@ void SetUpStatics()
 
 void TearDownStatics()
 {
-    bench::RemoveAngleTables();   // the tables are the benchmark's own
+    bench::RemoveAngleTables();  // the tables are the benchmark's own
     CAIGame::_timeElapsed = 0;
     CAIGame::_game_mode = 0;
     CAIGame::_currentPlace = CAIGame::_current_level = 0;
@@ -81,7 +81,7 @@ SPositions RunActors()
         const SBallStart s = ballStart(i);
         auto* b = new CAIBall(s.x, s.y, s.dx, s.dy, 0);
         b->SetBallState(CAIBall::STATE_FREE);
-        b->SetVelocity(s.dx, s.dy);   // as given, before any speed rule
+        b->SetVelocity(s.dx, s.dy);  // as given, before any speed rule
         b->SetSpeed(s.speed);
         b->m_speedBonus = 0;
         balls.push_back(b);

@@ -44,14 +44,14 @@ constexpr int kMaxFrames = 2000;
 
 struct SStep {
     int type = 0, step = 0;
-    double ms = 0;   // the frame that ran it
+    double ms = 0;  // the frame that ran it
 };
 
 struct SBoot {
     bool ok = false;
     int frames = 0;
     double wallMs = 0, longestFrameMs = 0;
-    double menuFrameMs = 0;   // the main menu's first frame, which makes the menu's textures
+    double menuFrameMs = 0;  // the main menu's first frame, which makes the menu's textures
     int steps = 0;
     SStep step[64];
 };
@@ -104,10 +104,7 @@ void bootChild(const std::vector<std::string>& args, int out)
 }
 BENCH_CHILD("boot", bootChild);
 
-SBoot boot(const fs::path& run)
-{
-    return bench::fromChild<SBoot>("boot", {run.string()});
-}
+SBoot boot(const fs::path& run) { return bench::fromChild<SBoot>("boot", {run.string()}); }
 
 // A run folder: the sample data's app/ and an empty save folder.
 fs::path newRun(const char* name)
@@ -123,7 +120,7 @@ void report(benchmark::State& state, const char* name, const std::vector<SBoot>&
 {
     const SBoot& last = boots.back();
     double wall = 0, longest = 0, menu = 0;
-    std::map<std::pair<int, int>, double> worst;   // (type, step) -> slowest frame over the boots
+    std::map<std::pair<int, int>, double> worst;  // (type, step) -> slowest frame over the boots
     for (const SBoot& b : boots) {
         wall += b.wallMs;
         longest = std::max(longest, b.longestFrameMs);
@@ -175,7 +172,7 @@ void BM_BootWarm(benchmark::State& state)
     if (sampleData().empty())
         return state.SkipWithError("the sample-data builder failed");
     const fs::path run = newRun("warm");
-    if (!boot(run).ok)   // the first launch makes the save and the sound cache
+    if (!boot(run).ok)  // the first launch makes the save and the sound cache
         return state.SkipWithError("the first boot did not reach the main menu");
     std::vector<SBoot> boots;
     for (auto _ : state) {

@@ -24,7 +24,7 @@ struct SLevel {
         row(CAIGame::_materials_stats.data[0], {0, 15, 0, 1, 10});
         CAIGame::_bricks_stats.NewArray(2);
         row(CAIGame::_bricks_stats.data[0], {0, 2, 1, 0, 0, 0});
-        row(CAIGame::_bricks_stats.data[1], {0, 2, 2, 8, 0, 0});   // a wall: not needed
+        row(CAIGame::_bricks_stats.data[1], {0, 2, 2, 8, 0, 0});  // a wall: not needed
         CAIGame::_nLevelWidth = Columns;
         CAIGame::_nLevelHeight = Rows;
         auto& map = CAIGame::_map_groups;
@@ -141,8 +141,8 @@ void BM_BrickPassesFrame(benchmark::State& state)
         benchmark::DoNotOptimize(CAIGame::s_bricksLeft);
     }
     // Seconds per frame x 100 / 16.7 ms.
-    state.counters["frame_share_%"] = benchmark::Counter(
-        double(state.iterations()) * 0.0167 / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_share_%"] = benchmark::Counter(double(state.iterations()) * 0.0167 / 100.0,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["groups"] = CAIGame::m_groupsNumber;
 }
 BENCHMARK(BM_BrickPassesFrame)->Unit(benchmark::kMicrosecond);

@@ -51,7 +51,7 @@ void BuildMap()
 
 SStart ballStart(int i)
 {
-    const int angle = 300 + i * 113;   // heading, 4096 a turn
+    const int angle = 300 + i * 113;  // heading, 4096 a turn
     const double a = angle * 2 * M_PI / 4096;
     return {(30 + (i * 67) % 540) * 256, (60 + (i * 131) % 900) * 256, int(std::lround(Speed * std::cos(a))),
             -int(std::lround(Speed * std::sin(a)))};
@@ -109,7 +109,7 @@ struct SGame {
         }
         CAIGame::_map_groups.NewArray(0);
         CAIGame::_nLevelWidth = CAIGame::_nLevelHeight = 0;
-        bench::RemoveAngleTables();   // the tables are the benchmark's own
+        bench::RemoveAngleTables();  // the tables are the benchmark's own
     }
     SResult call(int i)
     {
@@ -163,8 +163,10 @@ struct SPlain {
                     break;
                 }
         }
-        const int wall = (Cols * 24 > Screen_Width() - 2 * Display_Border_Left() ? Cols * 24
-                                                                                  : Screen_Width() - 2 * Display_Border_Left()) * 256;
+        const int wall =
+            (Cols * 24 > Screen_Width() - 2 * Display_Border_Left() ? Cols * 24
+                                                                    : Screen_Width() - 2 * Display_Border_Left()) *
+            256;
         border = x - r <= 0 ? 0xA : x + r >= wall ? 0x5 : 0;
         if (y - r <= 0)
             border |= 0xC;
@@ -298,7 +300,7 @@ BENCHMARK(BM_CollisionPass)->Unit(benchmark::kMicrosecond);
 
 void BM_CollisionDirectLoop(benchmark::State& state)
 {
-    SGame game;   // the same tables in place, unused by the loop
+    SGame game;  // the same tables in place, unused by the loop
     for (auto _ : state)
         for (int i = 0; i < Balls; ++i) {
             SResult r = SPlain::call(i);

@@ -201,8 +201,9 @@ struct SScene {
     SResult game(size_t i) const
     {
         const int bits = CAIGame::TestBallEnemyCollisions(balls[i]);
-        return {bits, {CAIGame::m_enemyIdVector[0], CAIGame::m_enemyIdVector[1], CAIGame::m_enemyIdVector[2],
-                       CAIGame::m_enemyIdVector[3]}};
+        return {bits,
+                {CAIGame::m_enemyIdVector[0], CAIGame::m_enemyIdVector[1], CAIGame::m_enemyIdVector[2],
+                 CAIGame::m_enemyIdVector[3]}};
     }
     bool agree() const
     {
@@ -367,14 +368,16 @@ void vampireChild(const std::vector<std::string>& args, int out)
                 boss = levelBoss();
                 return boss && boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE;
             });
-        if (boss && boss->GetKind() == CAIEnemy::KIND_VAMPIRE &&
-            boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
-            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+        if (boss && boss->GetKind() == CAIEnemy::KIND_VAMPIRE && boss->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
+            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;  // god mode
             const int life = boss->GetLife();
-            framesThenUpdates(run, [&] {
-                holdPhaseZero(boss, life);
-                bench::ServeThreeBalls();   // in the Vampire's half, above its dead zone
-            }, r);
+            framesThenUpdates(
+                run,
+                [&] {
+                    holdPhaseZero(boss, life);
+                    bench::ServeThreeBalls();  // in the Vampire's half, above its dead zone
+                },
+                r);
             r.ok = r.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME;
         }
     });
@@ -401,7 +404,7 @@ void gelChild(const std::vector<std::string>& args, int out)
         CAIGame::m_isDeactivatedPopUp = true;
         CAIEnemy* gel = nullptr;
         if (run.tapUntil(STATE_INGAME, 3000)) {
-            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;  // god mode
             for (int i = 0; i < 900 && !(gel && gel->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
                 run.frame();
                 gel = CAIGame::GetEnemy(0);
@@ -457,7 +460,7 @@ namespace {
 
 struct SSweep {
     CAIEnemy* boss = nullptr;
-    std::vector<std::array<int, 4>> plain;   // left, top, right, bottom of the static bricks
+    std::vector<std::array<int, 4>> plain;  // left, top, right, bottom of the static bricks
 
     SSweep()
     {
@@ -481,7 +484,7 @@ struct SSweep {
         };
         for (int s = 0; s < 3; ++s) {
             const int id = s < 2 ? CAIObject::AddMovableStructureWheel(300 * 256, (300 + 960 * s) * 256, 1, 1024, 0, 0,
-                                                                        8, 0, 90, 21 + s, 0, 0)
+                                                                       8, 0, 90, 21 + s, 0, 0)
                                  : CAIObject::AddMovableStructureWave(0, 0, 1, 1024, 0, 0, 8, 0, 0, 23, 0, 0, 0);
             for (int j = 0; j < 8; ++j) {
                 CAIBrick* b = brick(j, 0);
@@ -491,7 +494,7 @@ struct SSweep {
                 CAIGame::GetMovableStructure(id)->AddBrick(b->m_groupIndex);
             }
         }
-        while (slot < CAIGame::kMaxGroups) {   // the rest a wall round the boss's area
+        while (slot < CAIGame::kMaxGroups) {  // the rest a wall round the boss's area
             const int k = slot - 24, cx = k % 25, cy = 2 + k / 25;
             const CAIBrick* b = brick(cx, cy < 10 ? cy : cy + 16);
             plain.push_back({b->GetBrickLeft(), b->GetBrickTop(), b->GetBrickRight(), b->GetBrickBottom()});
@@ -503,7 +506,7 @@ struct SSweep {
         boss = CAIGame::GetEnemy(e);
         boss->InitLevel();
         CAIGame::EndCinematic();
-        boss->Update();   // the intro skipped
+        boss->Update();  // the intro skipped
         boss->m_life = 40;
         boss->m_specific[lockon::HOLES_OPEN] = 1;
         restart();
@@ -537,7 +540,7 @@ struct SSweep {
     {
         if (boss->GetEnemyState() != lockon::STATE_ATTACK || boss->m_specific[lockon::FOLLOWING] != 0)
             restart();
-        boss->m_specific[lockon::SPARK_TIMER] = 200;   // every frame a spark frame: the worst case
+        boss->m_specific[lockon::SPARK_TIMER] = 200;  // every frame a spark frame: the worst case
         boss->Update();
     }
     // The same segments against the same brick sides, in plain arrays.
@@ -547,14 +550,16 @@ struct SSweep {
         for (int i = 0; i < 5; ++i) {
             int ux, uy;
             lockon::UnitVector(angleDegrees + 72 * i, ux, uy);
-            const int64_t x0 = 300 * 256 + int64_t(84 * 256) * ux / 4096, y0 = 430 * 256 + int64_t(84 * 256) * uy / 4096;
+            const int64_t x0 = 300 * 256 + int64_t(84 * 256) * ux / 4096,
+                          y0 = 430 * 256 + int64_t(84 * 256) * uy / 4096;
             const int64_t x1 = 300 * 256 + int64_t(84 * 256 + 135168) * ux / 4096;
             const int64_t y1 = 430 * 256 + int64_t(84 * 256 + 135168) * uy / 4096;
             int last = -1;
             for (size_t k = 0; k < plain.size(); ++k) {
                 const auto& b = plain[k];
                 const int64_t cx = (b[0] + b[2]) / 2, side = cx < 300 * 256 ? b[2] : b[0];
-                if ((cx != 300 * 256 && lockon::SegmentsMeet(x0, y0, x1, y1, side, b[1], side, b[3], nullptr, nullptr)) ||
+                if ((cx != 300 * 256 &&
+                     lockon::SegmentsMeet(x0, y0, x1, y1, side, b[1], side, b[3], nullptr, nullptr)) ||
                     lockon::SegmentsMeet(x0, y0, x1, y1, b[0], b[3], b[2], b[3], nullptr, nullptr))
                     last = int(k);
             }
@@ -622,8 +627,8 @@ void BM_EscapingStarlightUpdate(benchmark::State& state)
     CAIGame::s_isBossLevel = true;
     CAIGame::s_cameraX = 0;
     CAIGame::s_cameraY = 400 * 256;
-    CAIEnemy* e = CAIGame::GetEnemy(CAIGame::AddEnemy(20, CAIEnemy::KIND_ESCAPING, 300 * 256, 600 * 256, 512, 120, 0,
-                                                      0, 600 * 256, 960 * 256, 1));
+    CAIEnemy* e = CAIGame::GetEnemy(
+        CAIGame::AddEnemy(20, CAIEnemy::KIND_ESCAPING, 300 * 256, 600 * 256, 512, 120, 0, 0, 600 * 256, 960 * 256, 1));
     if (!e) {
         state.SkipWithError("no Escaping");
         return;
@@ -642,7 +647,7 @@ void BM_EscapingStarlightUpdate(benchmark::State& state)
     e->SetEnemyState(34);
     e->m_specific[11] = 4;
     for (auto _ : state) {
-        e->m_secondTimer = 85000;   // no bonus item: the pool is not made here
+        e->m_secondTimer = 85000;  // no bonus item: the pool is not made here
         e->Update();
         benchmark::DoNotOptimize(e->m_x);
     }
@@ -713,19 +718,18 @@ void snakeChild(const std::vector<std::string>& args, int out)
         CAIGame::m_isDeactivatedPopUp = true;
         CAIEnemy* snake = nullptr;
         if (run.tapUntil(STATE_INGAME, 3000)) {
-            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;  // god mode
             for (int i = 0; i < 900 && !(snake && snake->GetEnemyState() == CAIEnemy::STATE_ACTIVE); ++i) {
                 run.frame();
                 snake = CAIGame::s_enemyCount > 0 ? CAIGame::GetEnemy(0) : nullptr;
             }
         }
-        if (snake && snake->GetKind() == CAIEnemy::KIND_SNAKE &&
-            snake->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
+        if (snake && snake->GetKind() == CAIEnemy::KIND_SNAKE && snake->GetEnemyState() == CAIEnemy::STATE_ACTIVE) {
             // The first stage over: every part counted off, the mouth open on its loops.
             snake->m_specific[20] = 0;
             snake->SetEnemyState(21);
             auto one = [&](int) {
-                snake->m_life = 300;   // never burnt down: every frame is one of the fight's
+                snake->m_life = 300;  // never burnt down: every frame is one of the fight's
                 serveFireBalls();
                 if (updateOnly)
                     run.update();
@@ -837,13 +841,16 @@ void brothersChild(const std::vector<std::string>& args, int out)
         CAIEnemy* bonus = joined ? joined->GetBrotherBonus_GelBrotherJoined() : nullptr;
         CAIEnemy* malus = joined ? joined->GetBrotherMalus_GelBrotherJoined() : nullptr;
         if (joined && joined->GetEnemyState() == 35 && bonus && malus) {
-            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
-            framesThenUpdates(run, [&] {
-                holdRay(bonus, malus);
-                serveThreeBalls();
-            }, r);
-            r.ok = r.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME &&
-                   bonus->GetEnemyState() == 24 && malus->GetEnemyState() == 24;
+            CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;  // god mode
+            framesThenUpdates(
+                run,
+                [&] {
+                    holdRay(bonus, malus);
+                    serveThreeBalls();
+                },
+                r);
+            r.ok = r.medianMs > 0 && CAIGame::s_stateCurrent == STATE_INGAME && bonus->GetEnemyState() == 24 &&
+                   malus->GetEnemyState() == 24;
         }
     });
     (void)!write(out, &r, sizeof r);
@@ -886,7 +893,7 @@ struct SSnakeRing {
         // A winding way of short steps, one in seven standing still, long enough that the nine
         // parts take most of the ring.
         for (int k = 0; k < t.capacity; ++k) {
-            const int i = (k + t.capacity / 2) % t.capacity;   // the oldest first, from mid-ring
+            const int i = (k + t.capacity / 2) % t.capacity;  // the oldest first, from mid-ring
             const double a = (k % 7 == 3 ? k - 1 : k) * 0.011;
             t.ring[size_t(2 * i)] = int((300 + 120 * std::cos(a * 1.3)) * 256);
             t.ring[size_t(2 * i + 1)] = int((400 + 90 * std::sin(a)) * 256);

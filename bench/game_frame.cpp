@@ -55,8 +55,8 @@ void BM_StateMachineFrames(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(double(Frames) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] = benchmark::Counter(double(Frames) * double(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StateMachineFrames)->Unit(benchmark::kMicrosecond);
 
@@ -86,8 +86,8 @@ void BM_BareSwitchFrames(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(double(Frames) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] = benchmark::Counter(double(Frames) * double(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareSwitchFrames)->Unit(benchmark::kMicrosecond);
 
@@ -115,7 +115,8 @@ void BM_SwitchFrameOnGL(benchmark::State& state)
             for (const char* name : {"screen one", "screen two"}) {
                 renderers.beginMaterialRenderer(name, true);
                 renderers.beginTechnique("Technique #1", true);
-                renderers.addRenderPass(boost::intrusive_ptr<const IShader>(shader), detail::renderpass::SRenderState());
+                renderers.addRenderPass(boost::intrusive_ptr<const IShader>(shader),
+                                        detail::renderpass::SRenderState());
                 renderers.endTechnique(true, 0);
                 renderers.endMaterialRenderer();
             }

@@ -71,7 +71,7 @@ bool reach(Runner& run, EScreen screen)
 void activity(Runner& run, EScreen screen, int i)
 {
     switch (screen) {
-    case kSliders: {   // the effects knob dragged left 10 frames, right 10, lifted
+    case kSliders: {  // the effects knob dragged left 10 frames, right 10, lifted
         const int t = i % 22;
         const int x = t <= 10 ? 430 - 35 * t : 80 + 35 * (t - 10);
         if (t == 0)
@@ -82,13 +82,13 @@ void activity(Runner& run, EScreen screen, int i)
             run.shell.onTouchRelease(1, x, 390);
         break;
     }
-    case kModes:   // the arrow below the front panel, every 15 frames
+    case kModes:  // the arrow below the front panel, every 15 frames
         if (i % 15 == 0)
             run.shell.onTouchPress(1, 242, 729);
         else if (i % 15 == 1)
             run.shell.onTouchRelease(1, 242, 729);
         break;
-    case kAchievements: {   // next page twice, previous twice
+    case kAchievements: {  // next page twice, previous twice
         const int t = i % 120;
         const int x = (i / 60) % 2 == 0 ? 434 : 212;
         if (t % 30 == 0)
@@ -115,7 +115,7 @@ void frontEndChild(const std::vector<std::string>& args, int out)
                 Runner run{shell, CGame::GetGame()};
                 bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
                 pravik::os::Timer::setTimeSource(bench::benchClock);
-                run.idle(300);   // the menu settles
+                run.idle(300);  // the menu settles
                 const int state = CAIGame::s_stateCurrent;
                 if (state == STATE_MAIN && reach(run, screen)) {
                     const int reached = CAIGame::s_stateCurrent;

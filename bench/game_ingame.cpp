@@ -65,7 +65,7 @@ struct SLevelInPlay {
             return;
         CSaveWriter::Get().WaitIdle();
         CAIGame::ClearBalls();
-        bench::RemoveAngleTables();   // the tables are the benchmark's own
+        bench::RemoveAngleTables();  // the tables are the benchmark's own
         CAIGame::ReleaseStaticData();
         delete game;
         delete scope;

@@ -47,8 +47,8 @@ void inLevelChild(const std::vector<std::string>& args, int out)
                 Runner run{shell, CGame::GetGame()};
                 bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
                 pravik::os::Timer::setTimeSource(bench::benchClock);
-                CAIGame::s_isFirstLaunch = false;        // no tutorial questions
-                CAIGame::m_isDeactivatedPopUp = true;   // nor pop-ups
+                CAIGame::s_isFirstLaunch = false;      // no tutorial questions
+                CAIGame::m_isDeactivatedPopUp = true;  // nor pop-ups
                 for (int i = 0; i < 300; ++i)
                     run.frame();
                 run.tap(144, 666);
@@ -79,7 +79,7 @@ void inLevelChild(const std::vector<std::string>& args, int out)
                                 for (int i = 0; i < 3000 && !CAIGame::s_bLoadingOverLvComplete; ++i)
                                     run.frame();
                                 if (CAIGame::s_bLoadingOverLvComplete) {
-                                    run.idle(60);   // the lines' entrance: the batch reaches its size
+                                    run.idle(60);  // the lines' entrance: the batch reaches its size
                                     bench::measureFrames([&](int) { run.frame(); }, r);
                                     r.ok = CAIGame::m_bShowLevelCompleteWhenLoading != 0;
                                 }

@@ -31,11 +31,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using bench::Runner;
-using bench::SResult;
-using bench::measureFrames;
 using bench::benchClock;
 using bench::g_benchUs;
+using bench::measureFrames;
+using bench::Runner;
+using bench::SResult;
 constexpr int kBootFrames = 2000;
 
 // Frame i of a cycle of fast drags, left then right, each followed by its coasting.
@@ -68,7 +68,7 @@ void mapChild(const std::vector<std::string>& args, int out)
                 g_benchUs = platform::Clock::frameTimeMs() * 1000;
                 pravik::os::Timer::setTimeSource(benchClock);
                 for (int i = 0; i < 300; ++i)
-                    run.frame();   // the menu settles
+                    run.frame();  // the menu settles
                 run.tap(144, 666);
                 if (run.until(STATE_ISLAND, 300)) {
                     for (int i = 0; i < 60; ++i)

@@ -39,7 +39,7 @@ namespace {
 thread_local uint64_t t_allocations = 0;
 }
 namespace bench {
-uint64_t MainThreadAllocations() { return t_allocations; }   // the other frame benchmarks read it
+uint64_t MainThreadAllocations() { return t_allocations; }  // the other frame benchmarks read it
 }
 void* operator new(std::size_t size)
 {
@@ -74,10 +74,10 @@ constexpr int kBootFrames = 2000, kSettleFrames = 300, kWarmUpFrames = 60, kFram
 struct SResult {
     bool ok = false;
     double medianMs = 0, p95Ms = 0, worstMs = 0;
-    double draws = 0, clears = 0, glCalls = 0;   // per frame
-    uint64_t allocations = 0;                    // over the measured frames
+    double draws = 0, clears = 0, glCalls = 0;  // per frame
+    uint64_t allocations = 0;                   // over the measured frames
     uint64_t warmUpAllocations = 0;
-    uint64_t bootAllocations = 0;                // shows that the count sees the program's allocations
+    uint64_t bootAllocations = 0;  // shows that the count sees the program's allocations
 };
 
 // Draws and clears: counted here, never reaching the driver.

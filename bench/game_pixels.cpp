@@ -51,8 +51,8 @@ struct SPixels {
     bool ok = false;
     double medianMs = 0, p95Ms = 0, worstMs = 0;
     double overdraw = 0, blendedOverdraw = 0, draws = 0, layerMs = 0;
-    double gameMedianMs = 0, presentMedianMs = 0;   // the game's frame; the present and the finish
-    double plainMedianMs = 0, plainP95Ms = 0;        // the frames between, painted plain
+    double gameMedianMs = 0, presentMedianMs = 0;  // the game's frame; the present and the finish
+    double plainMedianMs = 0, plainP95Ms = 0;      // the frames between, painted plain
 };
 
 // ---- Reaching the screens
@@ -66,7 +66,7 @@ bool menu(bench::Runner& run)
 bool hub(bench::Runner& run)
 {
     run.idle(60);
-    run.tap(158, 968);   // the options icon
+    run.tap(158, 968);  // the options icon
     run.idle(200);
     return CAIGame::s_stateCurrent != STATE_MAIN;
 }
@@ -74,7 +74,7 @@ bool hub(bench::Runner& run)
 bool worldMap(bench::Runner& run)
 {
     run.idle(60);
-    run.tap(144, 666);   // the map brick
+    run.tap(144, 666);  // the map brick
     run.idle(200);
     return CAIGame::s_stateCurrent != STATE_MAIN;
 }
@@ -92,7 +92,7 @@ bool levelInPlay(bench::Runner& run)
 {
     if (!run.tapUntil(STATE_INGAME, 3000))
         return false;
-    CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+    CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;  // god mode
     run.playUntil(600, [] { return CAIGame::s_stateCurrent == STATE_INGAME && CAIGame::_ball[0] != nullptr; });
     for (int i = 0; i < 120; ++i) {
         topUp();
@@ -132,7 +132,7 @@ bool vampireInPlay(bench::Runner& run)
     });
     if (!g_boss || g_boss->GetKind() != CAIEnemy::KIND_VAMPIRE || g_boss->GetEnemyState() != CAIEnemy::STATE_ACTIVE)
         return false;
-    CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;   // god mode
+    CAIGame::s_cheatsActive[0] = CAIGame::s_cheatsActive[1] = 1;  // god mode
     g_bossLife = g_boss->GetLife();
     for (int i = 0; i < 120; ++i) {
         holdVampire();
@@ -144,16 +144,16 @@ bool vampireInPlay(bench::Runner& run)
 // ---- Layers: each draw finished and timed on its own
 
 struct SLayer {
-    double area = 0, ms = 0;   // summed over the frames
+    double area = 0, ms = 0;  // summed over the frames
     double quads = 0;
     int draws = 0;
     int texW = 0, texH = 0;
 };
-using LayerKey = std::tuple<std::string, std::string, int>;   // who draws, texture, blend (-1 off)
+using LayerKey = std::tuple<std::string, std::string, int>;  // who draws, texture, blend (-1 off)
 
 struct SLayerLog {
     std::map<LayerKey, SLayer> layers;
-    std::map<unsigned, pravik::video::ITexture*> textures;   // by GL name
+    std::map<unsigned, pravik::video::ITexture*> textures;  // by GL name
     unsigned bound = 0;
     bool blend = false;
     const unsigned char* vertices = nullptr;
@@ -166,8 +166,9 @@ pravik::video::SGLDispatch g_real;
 
 int strideOf(int format)
 {
-    return format == M3DX_FVF_XYZT ? int(sizeof(M3DXVertex_XYZT))
-         : format == M3DX_FVF_XYZDT ? int(sizeof(M3DXVertex_XYZDT)) : int(sizeof(M3DXVertex_XYZD));
+    return format == M3DX_FVF_XYZT    ? int(sizeof(M3DXVertex_XYZT))
+           : format == M3DX_FVF_XYZDT ? int(sizeof(M3DXVertex_XYZDT))
+                                      : int(sizeof(M3DXVertex_XYZD));
 }
 
 // The screen area `quads` quads from `at` cover, each quad's box clipped to the screen.
@@ -241,7 +242,7 @@ void attribute(int vertexCount, double ms)
             found = true;
             who = r.format == M3DX_FVF_XYZT ? "2D T" : r.format == M3DX_FVF_XYZDT ? "2D DT" : "2D D";
             texture = r.format == M3DX_FVF_XYZD ? nullptr : r.texture.get();
-            blend = g_log.blend ? r.blend : 0;   // a run's opaque quads draw unblended
+            blend = g_log.blend ? r.blend : 0;  // a run's opaque quads draw unblended
             quads = vertexCount / 6.0;
             area = quadsArea(at, stride, vertexCount / 6);
             if (std::getenv("QUENDRAX_BENCH_QUADS") && texture && blend == 1)
@@ -262,7 +263,7 @@ void attribute(int vertexCount, double ms)
     if (!found) {
         const auto t = g_log.textures.find(g_log.bound);
         texture = t == g_log.textures.end() ? nullptr : t->second;
-        quads = vertexCount;   // vertices
+        quads = vertexCount;  // vertices
     }
     SLayer& l = g_log.layers[{who, textureName(texture), blend}];
     l.area += area, l.ms += ms, l.quads += quads, ++l.draws;
@@ -369,7 +370,8 @@ void layers(bench::Runner& run, const std::function<void()>& hold, const char* s
                      size, l.quads / kLayerFrames, double(l.draws) / kLayerFrames, l.area / screenArea,
                      l.ms / kLayerFrames);
     }
-    std::fprintf(stderr, "  total: %.1f draws, 2D overdraw %.2f screens (%.2f blended), draws %.2f ms a frame "
+    std::fprintf(stderr,
+                 "  total: %.1f draws, 2D overdraw %.2f screens (%.2f blended), draws %.2f ms a frame "
                  "(each finished alone)\n",
                  double(g_log.draws) / kLayerFrames, g_log.area / screenArea, g_log.blended / screenArea,
                  g_log.ms / kLayerFrames);

@@ -45,7 +45,7 @@ void shopChild(const std::vector<std::string>& args, int out)
                 bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
                 pravik::os::Timer::setTimeSource(bench::benchClock);
                 for (int i = 0; i < 300; ++i)
-                    run.frame();   // the menu settles
+                    run.frame();  // the menu settles
                 if (!machine) {
                     run.tap(480, 800);
                     if (run.until(STATE_SHOP, 300)) {
@@ -71,7 +71,7 @@ void shopChild(const std::vector<std::string>& args, int out)
                             run.frame();
                         int wm = 0, hm = 0;
                         layout_paint::FrameSize(CAIGame::GetGUISprite(25), 79, wm, hm);
-                        run.tap(Screen_Width() / 2, Screen_Height() / 2 + 50 + 3 * hm / 2);   // play, under the machine
+                        run.tap(Screen_Width() / 2, Screen_Height() / 2 + 50 + 3 * hm / 2);  // play, under the machine
                         for (int i = 0; i < 30; ++i)
                             run.frame();
                         CAIGame* game = CAIGame::GetInstance();

@@ -29,7 +29,7 @@ struct SPlainStructure {
     int type, x, y, speed, friction, radiusSign, angular;
     int settled, settle;
     int area[4];
-    std::vector<int> bricks;   // indices into the plain array
+    std::vector<int> bricks;  // indices into the plain array
 };
 
 struct SWorld {
@@ -69,13 +69,13 @@ void buildLevel()
         }
     };
     for (int k = 0; k < 2; ++k) {
-        const int s = CAIObject::AddMovableStructureWheel((150 + 300 * k) * 256, 300 * 256, 90, 1024, 30, 0, 40, 0,
-                                                          100, k, 0, 0);
+        const int s =
+            CAIObject::AddMovableStructureWheel((150 + 300 * k) * 256, 300 * 256, 90, 1024, 30, 0, 40, 0, 100, k, 0, 0);
         addBricks(s, 40, [](CAIBrick& b, int i) { b.m_wave[0] = 100 * 256, b.m_wave[1] = i * 4096 / 40; });
     }
     for (int k = 0; k < 2; ++k) {
-        const int s = CAIObject::AddMovableStructureWave(0, (500 + 100 * k) * 256, 0, 1024, 20, 0, 100, 0, 0, 2 + k, 2,
-                                                         600, 100);
+        const int s =
+            CAIObject::AddMovableStructureWave(0, (500 + 100 * k) * 256, 0, 1024, 20, 0, 100, 0, 0, 2 + k, 2, 600, 100);
         addBricks(s, 100, [&](CAIBrick& b, int i) {
             b.m_x = (i % 25) * 6144, b.m_y = (500 + 100 * k) * 256 + (i / 25) * 6144;
             b.m_wave[0] = 20 * 256, b.m_wave[1] = (i * 37) % 360 - 180, b.m_wave[2] = i % 2 ? 92 : -92;
@@ -84,9 +84,7 @@ void buildLevel()
     for (int k = 0; k < 5; ++k) {
         const int s = CAIObject::AddMovableStructureChain((60 + 120 * k) * 256, 40 * 256, 8, 1024, 16, 0, 30, 0,
                                                           k % 2 ? -1 : 1, 4 + k);
-        addBricks(s, 30, [&](CAIBrick& b, int i) {
-            b.m_x = (60 + 120 * k) * 256, b.m_y = (40 + 24 * i) * 256;
-        });
+        addBricks(s, 30, [&](CAIBrick& b, int i) { b.m_x = (60 + 120 * k) * 256, b.m_y = (40 + 24 * i) * 256; });
         CAIGame::GetMovableStructure(s)->GiveImpact(4096 * (k + 1), CAIGame::GetMovableStructureBrick(s, 29));
     }
     for (int k = 0; k < 7; ++k) {
@@ -117,14 +115,29 @@ SWorld plainCopy()
     SWorld w;
     for (int i = 0; i < CAIGame::m_groupsNumber; ++i) {
         const CAIBrick* b = CAIGame::_groups[i];
-        w.bricks.push_back({b->m_x, b->m_y, b->m_w, b->m_h, b->m_structOffsetX, b->m_structOffsetY, 0, 0,
+        w.bricks.push_back({b->m_x,
+                            b->m_y,
+                            b->m_w,
+                            b->m_h,
+                            b->m_structOffsetX,
+                            b->m_structOffsetY,
+                            0,
+                            0,
                             {b->m_wave[0], b->m_wave[1], b->m_wave[2], b->m_wave[3]}});
     }
     for (int s = 0; s < CAIGame::GetMovableStructureCount(); ++s) {
         const CAIObject* o = CAIGame::GetMovableStructure(s);
-        SPlainStructure p{o->GetMovableStructureType(), o->m_x, o->m_y, o->GetMovableStructureSpeed(),
-                          o->GetMovableStructureFriction(), o->GetStructureRadius(), o->GetWheelAngularSpeed(),
-                          o->GetParameter(CAIObject::SP_22), o->GetParameter(CAIObject::SP_SETTLE), {}, {}};
+        SPlainStructure p{o->GetMovableStructureType(),
+                          o->m_x,
+                          o->m_y,
+                          o->GetMovableStructureSpeed(),
+                          o->GetMovableStructureFriction(),
+                          o->GetStructureRadius(),
+                          o->GetWheelAngularSpeed(),
+                          o->GetParameter(CAIObject::SP_22),
+                          o->GetParameter(CAIObject::SP_SETTLE),
+                          {},
+                          {}};
         for (int e = 0; e < o->m_brickList.length; ++e)
             p.bricks.push_back(o->m_brickList.data[e]);
         w.structures.push_back(std::move(p));
@@ -230,8 +243,8 @@ void BM_StructuresFrame(benchmark::State& state)
         benchmark::DoNotOptimize(CAIGame::_groups[0]->m_x);
     }
     state.counters["bricks"] = CAIGame::m_groupsNumber;
-    state.counters["frame_share_%"] = benchmark::Counter(
-        double(state.iterations()) * 0.0167 / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_share_%"] = benchmark::Counter(double(state.iterations()) * 0.0167 / 100.0,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     freeLevel();
 }
 BENCHMARK(BM_StructuresFrame)->Unit(benchmark::kMicrosecond);

@@ -33,7 +33,7 @@ constexpr int kBootFrames = 2000;
 struct SResult {
     bool ok = false;
     double medianMs = 0, p95Ms = 0, worstMs = 0;
-    double draws = 0;   // per frame
+    double draws = 0;  // per frame
     int frames = 0;
     int explosions = 0;
 };
@@ -50,8 +50,8 @@ void winChild(const std::vector<std::string>& args, int out)
                 bench::Runner run{shell, CGame::GetGame()};
                 bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
                 pravik::os::Timer::setTimeSource(bench::benchClock);
-                CAIGame::s_isFirstLaunch = false;        // no tutorial questions
-                CAIGame::m_isDeactivatedPopUp = true;   // nor pop-ups
+                CAIGame::s_isFirstLaunch = false;      // no tutorial questions
+                CAIGame::m_isDeactivatedPopUp = true;  // nor pop-ups
                 for (int i = 0; i < 300; ++i)
                     run.frame();
                 run.tap(144, 666);

@@ -38,7 +38,8 @@ struct SScene {
     {
         core::setProcessBufferHeapSize(0x10000);
         driver = createOpenGLES1Driver(nullptr, {64, 64});
-        if (!driver) return;
+        if (!driver)
+            return;
         SFixedGLShaderVertexState vs;
         SFixedGLShaderFragmentState fs;
         fs.setActiveUnitCount(1);
@@ -75,9 +76,11 @@ struct SScene {
 
 void BM_DriverDrawsSharingOneMaterial(benchmark::State& state)
 {
-    if (!bench::headlessGL()) return state.SkipWithError("no headless GL ES context");
+    if (!bench::headlessGL())
+        return state.SkipWithError("no headless GL ES context");
     SScene scene;
-    if (!scene.driver) return state.SkipWithError("driver did not start");
+    if (!scene.driver)
+        return state.SkipWithError("driver did not start");
     size_t calls = 0;
     {
         CGLCallRecorder recorder(false);
@@ -88,11 +91,12 @@ void BM_DriverDrawsSharingOneMaterial(benchmark::State& state)
         calls = recorder.total();
     }
     if (std::getenv("GL_DRAW_LOG")) {
-            CGLCallRecorder one;
-            scene.driver->setMaterial(scene.material, 0);
-            scene.driver->draw(scene.streams, scene.primitives);
-            for (const auto& c : one.log()) std::fprintf(stderr, "%s\n", c.c_str());
-        }
+        CGLCallRecorder one;
+        scene.driver->setMaterial(scene.material, 0);
+        scene.driver->draw(scene.streams, scene.primitives);
+        for (const auto& c : one.log())
+            std::fprintf(stderr, "%s\n", c.c_str());
+    }
     for (auto _ : state)
         for (int i = 0; i < Draws; ++i) {
             scene.driver->setMaterial(scene.material, 0);
@@ -100,17 +104,18 @@ void BM_DriverDrawsSharingOneMaterial(benchmark::State& state)
         }
     state.counters["gl_calls_per_draw"] = double(calls) / Draws;
     state.counters["time_per_draw"] =
-        benchmark::Counter(double(Draws), benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+        benchmark::Counter(double(Draws), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DriverDrawsSharingOneMaterial)->Unit(benchmark::kMicrosecond);
 
 // The calls a steady-state draw of the scene above makes, issued straight through GL.
 void BM_DirectGLCallsOfTheSameDraws(benchmark::State& state)
 {
-    if (!bench::headlessGL()) return state.SkipWithError("no headless GL ES context");
+    if (!bench::headlessGL())
+        return state.SkipWithError("no headless GL ES context");
     SScene scene;
-    if (!scene.driver) return state.SkipWithError("driver did not start");
+    if (!scene.driver)
+        return state.SkipWithError("driver did not start");
     const auto* base = static_cast<const unsigned char*>(scene.buffer->getData());
     const SVertexStream* s = scene.streams->begin();
     const SVertexStream* position = s;
@@ -122,8 +127,7 @@ void BM_DirectGLCallsOfTheSameDraws(benchmark::State& state)
         }
     state.counters["gl_calls_per_draw"] = 2;
     state.counters["time_per_draw"] =
-        benchmark::Counter(double(Draws), benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+        benchmark::Counter(double(Draws), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DirectGLCallsOfTheSameDraws)->Unit(benchmark::kMicrosecond);
 

@@ -61,7 +61,8 @@ struct SGui {
         env = new gui::CGUIEnvironment(fileSystem.get(), driver, nullptr);
         for (int i = 0; i < Texts; ++i) {
             const int x = (i % 5) * 120, y = (i / 5) * 5 % 1000;
-            env->addStaticText(textOf(i), {x, y, x + 120, y + 12}, false, false)->setOverrideColor(SColor(255, 255, 255, 255));
+            env->addStaticText(textOf(i), {x, y, x + 120, y + 12}, false, false)
+                ->setOverrideColor(SColor(255, 255, 255, 255));
         }
     }
     ~SGui()
@@ -125,7 +126,8 @@ void BM_GuiHandWrittenGlyphQuads(benchmark::State& state)
         float x = float((i % 5) * 120), y = float((i / 5) * 5 % 1000);
         for (const wchar_t* c = textOf(i); *c; ++c) {
             const auto& area = font->getAreas()[size_t(font->getAreaFromCharacter(*c))];
-            const core::rect<int>& r = bank->getPositions()[bank->getSprites()[area.spriteno].Frames[0].rectangleNumber];
+            const core::rect<int>& r =
+                bank->getPositions()[bank->getSprites()[area.spriteno].Frames[0].rectangleNumber];
             const float w = float(r.getWidth()), h = float(r.getHeight());
             const float corners[6][2] = {{0, 0}, {w, 0}, {0, h}, {0, h}, {w, 0}, {w, h}};
             for (const auto& k : corners) {

@@ -39,9 +39,8 @@ namespace {
 
 std::vector<uint8_t> screenFile()
 {
-    const char* const kinds[] = {"button",   "checkBox",   "scrollBar", "listBox", "editBox",
-                                 "spinBox",  "comboBox",   "image",     "inOutFader", "staticText",
-                                 "window",   "tabControl", "table"};
+    const char* const kinds[] = {"button", "checkBox",   "scrollBar",  "listBox", "editBox",    "spinBox", "comboBox",
+                                 "image",  "inOutFader", "staticText", "window",  "tabControl", "table"};
     constexpr int kKinds = int(sizeof kinds / sizeof kinds[0]);
     gf::SElement root{"", {}, {}};
     root.withAttributes = false;
@@ -53,27 +52,44 @@ std::vector<uint8_t> screenFile()
         const int column = i % 5, row = i / 5;
         const int x = column * 120, y = row * 25;
         gf::SElement e{kinds[i % kKinds],
-                       {gf::intAttr("Id", i), gf::stringAttr("Caption", L"Item 42"), gf::boolAttr("Visible", true),
-                        gf::boolAttr("Enabled", true), gf::rectAttr("Rect", x, y, x + 115, y + 23),
-                        gf::intAttr("ItemCount", 3), gf::stringAttr("text0", L"apple"),
-                        gf::stringAttr("text1", L"banana"), gf::stringAttr("text2", L"cherry"),
-                        gf::stringAttr("Item0Text", L"red"), gf::stringAttr("Item1Text", L"green"),
-                        gf::stringAttr("Item2Text", L"blue"), gf::intAttr("Selected", 1), gf::intAttr("Max", 100),
-                        gf::intAttr("Value", i % 100), gf::boolAttr("Checked", i % 3 == 0),
-                        gf::intAttr("ColumnCount", 2), gf::stringAttr("Column0name", L"Name"),
-                        gf::intAttr("Column0width", 60), gf::stringAttr("Column1name", L"Score"),
-                        gf::intAttr("Column1width", 50), gf::intAttr("RowCount", 2),
-                        gf::stringAttr("Row0cell0text", L"apple"), gf::stringAttr("Row0cell1text", L"12"),
-                        gf::stringAttr("Row1cell0text", L"banana"), gf::stringAttr("Row1cell1text", L"7"),
-                        gf::intAttr("CellHeightPadding", 1), gf::intAttr("CellWidthPadding", 3),
-                        gf::intAttr("DrawFlags", 7), gf::intAttr("TabHeight", 10), gf::boolAttr("Border", true)},
+                       {gf::intAttr("Id", i),
+                        gf::stringAttr("Caption", L"Item 42"),
+                        gf::boolAttr("Visible", true),
+                        gf::boolAttr("Enabled", true),
+                        gf::rectAttr("Rect", x, y, x + 115, y + 23),
+                        gf::intAttr("ItemCount", 3),
+                        gf::stringAttr("text0", L"apple"),
+                        gf::stringAttr("text1", L"banana"),
+                        gf::stringAttr("text2", L"cherry"),
+                        gf::stringAttr("Item0Text", L"red"),
+                        gf::stringAttr("Item1Text", L"green"),
+                        gf::stringAttr("Item2Text", L"blue"),
+                        gf::intAttr("Selected", 1),
+                        gf::intAttr("Max", 100),
+                        gf::intAttr("Value", i % 100),
+                        gf::boolAttr("Checked", i % 3 == 0),
+                        gf::intAttr("ColumnCount", 2),
+                        gf::stringAttr("Column0name", L"Name"),
+                        gf::intAttr("Column0width", 60),
+                        gf::stringAttr("Column1name", L"Score"),
+                        gf::intAttr("Column1width", 50),
+                        gf::intAttr("RowCount", 2),
+                        gf::stringAttr("Row0cell0text", L"apple"),
+                        gf::stringAttr("Row0cell1text", L"12"),
+                        gf::stringAttr("Row1cell0text", L"banana"),
+                        gf::stringAttr("Row1cell1text", L"7"),
+                        gf::intAttr("CellHeightPadding", 1),
+                        gf::intAttr("CellWidthPadding", 3),
+                        gf::intAttr("DrawFlags", 7),
+                        gf::intAttr("TabHeight", 10),
+                        gf::boolAttr("Border", true)},
                        {}};
         if (e.type == "window") {
             std::vector<gf::SAttribute> bar = visible(0, 0, 115, 12);
-            for (gf::SAttribute a : {gf::intAttr("ItemCount", 2), gf::boolAttr("IsSeparator0", false),
-                                     gf::stringAttr("Text0", L"File"), gf::boolAttr("Enabled0", true),
-                                     gf::boolAttr("IsSeparator1", false), gf::stringAttr("Text1", L"Edit"),
-                                     gf::boolAttr("Enabled1", true)})
+            for (gf::SAttribute a :
+                 {gf::intAttr("ItemCount", 2), gf::boolAttr("IsSeparator0", false), gf::stringAttr("Text0", L"File"),
+                  gf::boolAttr("Enabled0", true), gf::boolAttr("IsSeparator1", false), gf::stringAttr("Text1", L"Edit"),
+                  gf::boolAttr("Enabled1", true)})
                 bar.push_back(a);
             e.children.push_back({"menu", bar, {}});
         } else if (e.type == "tabControl") {
@@ -164,7 +180,6 @@ struct SScreen {
         driver->set2DDriver(drawer);
         env = new gui::CGUIEnvironment(fileSystem.get(), driver, nullptr);
         load(env, bytes);
-
     }
     ~SScreen()
     {
@@ -297,7 +312,9 @@ void BM_GuiWidgetsEvents(benchmark::State& state)
             e.EventType = EET_MOUSE_INPUT_EVENT;
             e.MouseInput.X = s.points[i].X;
             e.MouseInput.Y = s.points[i].Y;
-            e.MouseInput.Event = i % 3 == 0 ? EMIE_MOUSE_MOVED : i % 3 == 1 ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP;
+            e.MouseInput.Event = i % 3 == 0   ? EMIE_MOUSE_MOVED
+                                 : i % 3 == 1 ? EMIE_LMOUSE_PRESSED_DOWN
+                                              : EMIE_LMOUSE_LEFT_UP;
             benchmark::DoNotOptimize(s.env->postEventFromUser(e));
         }
         const double ms = cpuMs() - start;

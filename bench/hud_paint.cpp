@@ -57,7 +57,8 @@ struct SScene {
     {
         ScreenGeometry_SetMode(RESOLUTION_MODE_600X1024);
         CAIGame::InitGameLayers();
-        std::vector<std::pair<int, int>> hudFrames = {{600, 94}, {150, 44}, {150, 44}, {36, 36}, {30, 28}, {30, 28}, {600, 4}};
+        std::vector<std::pair<int, int>> hudFrames = {{600, 94}, {150, 44}, {150, 44}, {36, 36},
+                                                      {30, 28},  {30, 28},  {600, 4}};
         hud.reset(imageSprite(hudFrames, 1, atlas));
         water.reset(imageSprite({{96, 24}, {96, 24}, {96, 24}, {693, 20}, {40, 40}, {40, 40}}, 7, atlas));
         digits.reset(imageSprite({{30, 40}}, 10, atlas));
@@ -84,10 +85,12 @@ struct SScene {
             std::vector<int16_t> v(23, 0);
             if (e < 31) {
                 const int frame = e == 0 ? 0 : e == 1 ? 1 : e == 2 ? 2 : e < 8 ? 3 : e < 11 ? 6 : e < 21 ? 4 : 5;
-                v[0] = 1, v[2] = int16_t(e < 11 ? 40 * (e % 8) : 8 + 34 * ((e - 11) % 5)), v[3] = int16_t(e == 1 ? -40 : 14);
+                v[0] = 1, v[2] = int16_t(e < 11 ? 40 * (e % 8) : 8 + 34 * ((e - 11) % 5)),
+                v[3] = int16_t(e == 1 ? -40 : 14);
                 v[4] = 18, v[5] = 26, v[6] = int16_t(frame), v[7] = -1, v[10] = e == 0;
             } else {
-                v[0] = 2, v[2] = 225, v[3] = 25, v[4] = 12, v[5] = 150, v[6] = 44, v[7] = 4, v[8] = -1, v[9] = 1, v[10] = 1;
+                v[0] = 2, v[2] = 225, v[3] = 25, v[4] = 12, v[5] = 150, v[6] = 44, v[7] = 4, v[8] = -1, v[9] = 1,
+                v[10] = 1;
             }
             layer.data[e].NewArray(int(v.size()));
             std::copy(v.begin(), v.end(), layer.data[e].data);
@@ -107,8 +110,17 @@ struct SScene {
         }
         const int zones[4][5] = {{0, 820, 560, 30, 0}, {0, 0, 560, 30, 1}, {0, 60, 20, 760, 2}, {540, 60, 20, 760, 3}};
         for (int z = 0; z < 4; ++z) {
-            const int32_t fields[11] = {zones[z][0] * 256, zones[z][1] * 256, zones[z][2] * 256, zones[z][3] * 256, 1, 0, 0,
-                                        zones[z][4], -1, 1, 1};
+            const int32_t fields[11] = {zones[z][0] * 256,
+                                        zones[z][1] * 256,
+                                        zones[z][2] * 256,
+                                        zones[z][3] * 256,
+                                        1,
+                                        0,
+                                        0,
+                                        zones[z][4],
+                                        -1,
+                                        1,
+                                        1};
             std::memcpy(reinterpret_cast<uint8_t*>(CAIGame::s_deadZone) + z * 44, fields, sizeof fields);
         }
         CAIGame::s_deadZoneCount = 4;
@@ -179,8 +191,9 @@ int quadsIn(const CM3DRender& b)
 
 size_t vertexSize(int format)
 {
-    return format == M3DX_FVF_XYZD ? sizeof(M3DXVertex_XYZD) : format == M3DX_FVF_XYZT ? sizeof(M3DXVertex_XYZT)
-                                                                                        : sizeof(M3DXVertex_XYZDT);
+    return format == M3DX_FVF_XYZD   ? sizeof(M3DXVertex_XYZD)
+           : format == M3DX_FVF_XYZT ? sizeof(M3DXVertex_XYZT)
+                                     : sizeof(M3DXVertex_XYZDT);
 }
 
 void countDraws()

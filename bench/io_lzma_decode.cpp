@@ -13,10 +13,7 @@
 
 namespace {
 
-std::string le32(uint32_t v)
-{
-    return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-}
+std::string le32(uint32_t v) { return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)}; }
 
 std::string sample(bool text)
 {
@@ -53,8 +50,8 @@ void BM_LzmaDecode_PackReader(benchmark::State& state)
 {
     const std::string data = sample(state.range(0) != 0), m = member(data);
     const auto key = pravik::io::CZipLZMAReader::makeKey("m");
-    const std::string pack = le32(1) + le32(uint32_t(pravik::io::CZipLZMAReader::ComputeHash(key.c_str()))) +
-                             le32(7) + le32(uint32_t(m.size())) + std::string(12, '\0') + m;
+    const std::string pack = le32(1) + le32(uint32_t(pravik::io::CZipLZMAReader::ComputeHash(key.c_str()))) + le32(7) +
+                             le32(uint32_t(m.size())) + std::string(12, '\0') + m;
     char* copy = static_cast<char*>(std::malloc(pack.size()));
     std::memcpy(copy, pack.data(), pack.size());
     auto* file = pravik::io::createMemoryReadFile(copy, int32_t(pack.size()), "p", true);

@@ -53,8 +53,9 @@ std::string deflateRaw(const std::string& data)
 
 std::string memberData(std::mt19937& rng, int kind, size_t size)
 {
-    static const char* words[] = {"brick ", "paddle ", "ball ", "level ", "score ", "bonus ",
-                                  "<effect name=\"spark\"/>\n", "0.125, ", "laser ", "\n"};
+    static const char* words[] = {
+        "brick ",  "paddle ", "ball ", "level ", "score ", "bonus ", "<effect name=\"spark\"/>\n",
+        "0.125, ", "laser ",  "\n"};
     std::string s;
     s.reserve(size);
     if (kind == 0) {
@@ -75,9 +76,8 @@ const Archive& archive()
 {
     static Archive a = [] {
         Archive a;
-        a.path = (std::filesystem::temp_directory_path() /
-                  ("quendrax-bench-" + std::to_string(getpid()) + ".zip"))
-                     .string();
+        a.path =
+            (std::filesystem::temp_directory_path() / ("quendrax-bench-" + std::to_string(getpid()) + ".zip")).string();
         std::mt19937 rng(42);
         std::string zip, central;
         int count = 0;
@@ -88,19 +88,17 @@ const Archive& archive()
             const std::string data = memberData(rng, kind, 4096 + rng() % (512 << 10));
             m.deflated = kind != 2;
             const std::string stored = m.deflated ? deflateRaw(data) : data;
-            const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
-                                                uInt(data.size())));
+            const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
             m.packed = uint32_t(stored.size());
             m.size = uint32_t(data.size());
             const uint32_t header = uint32_t(zip.size());
-            const std::string fields = le16(m.deflated ? 8 : 0) + le16(0) + le16(0x21) +
-                                       le32(crc) + le32(m.packed) + le32(m.size) +
-                                       le16(uint32_t(m.name.size())) + le16(0);
+            const std::string fields = le16(m.deflated ? 8 : 0) + le16(0) + le16(0x21) + le32(crc) + le32(m.packed) +
+                                       le32(m.size) + le16(uint32_t(m.name.size())) + le16(0);
             zip += le32(0x04034b50) + le16(20) + le16(0) + fields + m.name;
             m.offset = uint32_t(zip.size());
             zip += stored;
-            central += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + fields + le16(0) +
-                       le16(0) + le16(0) + le32(0) + le32(header) + m.name;
+            central += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + fields + le16(0) + le16(0) + le16(0) +
+                       le32(0) + le32(header) + m.name;
             a.totalBytes += m.size;
             a.members.push_back(m);
         }

@@ -26,7 +26,7 @@ constexpr int Items = 120;
 constexpr int Balls = 30;
 constexpr int Rackets = 20;
 constexpr int FrameMs = 16;
-constexpr int ItemHalf = 16 * 256;   // the item's half size, 32 x 32 px
+constexpr int ItemHalf = 16 * 256;  // the item's half size, 32 x 32 px
 
 struct SStart {
     int x, y;
@@ -44,11 +44,11 @@ struct SWorld {
         ScreenGeometry_SetMode(RESOLUTION_MODE_600X1024);
         bench::InstallAngleTables();
         CAIGame::_timeElapsed = FrameMs;
-        CAIGame::_game_mode = 9;   // following items wait for a racket in range
+        CAIGame::_game_mode = 9;  // following items wait for a racket in range
         CAIGame::s_isBossLevel = false;
         CAIGame::s_currentCameraLimitId = CAIGame::s_lastCameraLimitId = -1;
         CAIGame::_nLevelWidth = 25;
-        CAIGame::_nLevelHeight = 2000;   // tall: no item leaves the level in the run
+        CAIGame::_nLevelHeight = 2000;  // tall: no item leaves the level in the run
         CAIGame::s_clipX = CAIGame::s_clipY = -1 << 30;
         CAIGame::s_clipW = CAIGame::s_clipH = 0x7FFFFFFF;
         CAIGame::SetBallLaunched(true);
@@ -84,7 +84,7 @@ struct SWorld {
         CAIGame::_nb_ball = 0;
         CAIGame::s_protagonistBall = nullptr;
         CAIGame::SetBallLaunched(false);
-        bench::RemoveAngleTables();   // the tables are the benchmark's own
+        bench::RemoveAngleTables();  // the tables are the benchmark's own
         CAIGame::_game_mode = 0;
         CAIGame::_nLevelWidth = CAIGame::_nLevelHeight = 0;
     }

@@ -41,8 +41,9 @@ uint64_t g_nowUs = 1000000;
 
 std::string denseLevel()
 {
-    std::string t = "size 25 44\nlegend M 54\nlegend a 0\nlegend b 1\nlegend c 2\nlegend d 4\nlegend e 5\n"
-                    "legend f 6\nlegend g 7\nlegend h 8\nlegend P 51\nmap\n";
+    std::string t =
+        "size 25 44\nlegend M 54\nlegend a 0\nlegend b 1\nlegend c 2\nlegend d 4\nlegend e 5\n"
+        "legend f 6\nlegend g 7\nlegend h 8\nlegend P 51\nmap\n";
     t += std::string(25, 'M') + "\n";
     for (int r = 1; r < 44; ++r) {
         std::string row = "M" + std::string(23, '.') + "M";
@@ -62,8 +63,7 @@ struct SDrawsHeld {
     static inline size_t s_draws = 0;
     static void GL_APIENTRY arrays(GLenum, GLint, GLsizei) { ++s_draws; }
     static void GL_APIENTRY elements(GLenum, GLsizei, GLenum, const void*) { ++s_draws; }
-    SDrawsHeld()
-        : m_arrays(pravik::video::g_gl.glDrawArrays), m_elements(pravik::video::g_gl.glDrawElements)
+    SDrawsHeld() : m_arrays(pravik::video::g_gl.glDrawArrays), m_elements(pravik::video::g_gl.glDrawElements)
     {
         pravik::video::g_gl.glDrawArrays = arrays;
         pravik::video::g_gl.glDrawElements = elements;
@@ -90,9 +90,9 @@ struct SRecordedRun {
 
 size_t vertexSize(int format)
 {
-    return format == M3DX_FVF_XYZD ? sizeof(M3DXVertex_XYZD)
-         : format == M3DX_FVF_XYZT ? sizeof(M3DXVertex_XYZT)
-                                   : sizeof(M3DXVertex_XYZDT);
+    return format == M3DX_FVF_XYZD   ? sizeof(M3DXVertex_XYZD)
+           : format == M3DX_FVF_XYZT ? sizeof(M3DXVertex_XYZT)
+                                     : sizeof(M3DXVertex_XYZDT);
 }
 
 struct SScene {
@@ -202,7 +202,7 @@ void BM_LevelFrameStillCached(benchmark::State& state)
         return;
     }
     levelscene::frame(*s.game, 0, 0, false);
-    levelscene::frame(*s.game, 0, 0, true);   // builds the cache
+    levelscene::frame(*s.game, 0, 0, true);  // builds the cache
     {
         SDrawsHeld held;
         for (auto _ : state)
@@ -247,7 +247,7 @@ void BM_LevelQuadsBltDirect(benchmark::State& state)
         state.SkipWithError("no batcher");
         return;
     }
-    CM3DRender& batcher = *device;   // the game's own: a second one would take its place
+    CM3DRender& batcher = *device;  // the game's own: a second one would take its place
     int quads = 0;
     for (const SRecordedRun& run : runs)
         quads += run.quads;
@@ -268,7 +268,7 @@ void BM_LevelQuadsBltDirect(benchmark::State& state)
         }
         benchmark::DoNotOptimize(batcher.Run(0).count);
     }
-    batcher.Begin2DRender();   // nothing of it is drawn
+    batcher.Begin2DRender();  // nothing of it is drawn
     state.counters["quads"] = double(quads);
     state.counters["runs"] = double(runs.size());
 }

@@ -97,7 +97,8 @@ void BM_SortMaterials(benchmark::State& state)
 {
     Materials set;
     std::vector<CMaterial*> order;
-    for (auto& m : set.materials) order.push_back(m.get());
+    for (auto& m : set.materials)
+        order.push_back(m.get());
     std::mt19937 rng(1);
     for (auto _ : state) {
         state.PauseTiming();

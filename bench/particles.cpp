@@ -68,7 +68,8 @@ struct ClassicBench {
         const unsigned rs = data.VertexStreams->setupStreams(out, 0x60003);
         const unsigned bytes = 4 * (kLive + 1000) * rs;
         out->reset(bytes, new unsigned char[bytes](), true);
-        for (int i = 0; i < 80; ++i) s.update(time += kStep);  // to the steady state
+        for (int i = 0; i < 80; ++i)
+            s.update(time += kStep);  // to the steady state
     }
 };
 
@@ -77,7 +78,8 @@ void BM_ClassicSystem(benchmark::State& state)
     ClassicBench b;
     for (auto _ : state) {
         b.system->update(b.time += kStep);
-        benchmark::DoNotOptimize(b.system->getRenderData(int(std::min<size_t>(b.system->Particles.size(), kLive + 1000))));
+        benchmark::DoNotOptimize(
+            b.system->getRenderData(int(std::min<size_t>(b.system->Particles.size(), kLive + 1000))));
     }
     state.counters["live"] = double(b.system->Particles.size());
 }
@@ -90,7 +92,8 @@ void BM_ClassicSortOnly(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<ps::SParticle> work = copy;
-        for (auto& p : work) p.SortKey = p.Position.getLengthSQ();
+        for (auto& p : work)
+            p.SortKey = p.Position.getLengthSQ();
         state.ResumeTiming();
         std::sort(work.begin(), work.end(), ps::AlphaSort<ps::SParticle>());
         benchmark::DoNotOptimize(work.data());
@@ -144,7 +147,8 @@ void BM_ClassicPlain(benchmark::State& state)
             corners[4 * i + 3] = p.pos + u * p.size + r * p.size;
         }
     };
-    for (int i = 0; i < 80; ++i) frame();
+    for (int i = 0; i < 80; ++i)
+        frame();
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(corners.data());
@@ -171,8 +175,10 @@ void BM_StandardNode(benchmark::State& state)
     g->drop();
     f->drop();
     std::uint32_t now = 1;
-    for (int i = 0; i < 80; ++i) node.doParticleSystem(now += 16);
-    for (auto _ : state) node.doParticleSystem(now += 16);
+    for (int i = 0; i < 80; ++i)
+        node.doParticleSystem(now += 16);
+    for (auto _ : state)
+        node.doParticleSystem(now += 16);
     state.counters["live"] = double(node.getNumberOfParticles());
 }
 BENCHMARK(BM_StandardNode)->Unit(benchmark::kMicrosecond);
@@ -199,7 +205,8 @@ void BM_StandardPlain(benchmark::State& state)
             p.vel = p.startVel = vec3(0, 0.01f, 0);
             p.start = now;
             p.end = now + 1000;
-            p.colour = p.startColour = video::SColor(0, 0, 0, 255).getInterpolated({255, 255, 255, 255}, float(rnd() % 100) / 100.f);
+            p.colour = p.startColour =
+                video::SColor(0, 0, 0, 255).getInterpolated({255, 255, 255, 255}, float(rnd() % 100) / 100.f);
             ps.push_back(p);
         }
         // One pass per affector, as the node runs its list.
@@ -211,19 +218,22 @@ void BM_StandardPlain(benchmark::State& state)
             const float left = float(p.end - now);
             if (left < 300.f) {
                 const float k = 1.f - std::clamp(left / 300.f, 0.f, 1.f);
-                p.colour = video::SColor(std::uint8_t(p.startColour.r * (1 - k)), std::uint8_t(p.startColour.g * (1 - k)),
-                                         std::uint8_t(p.startColour.b * (1 - k)), std::uint8_t(p.startColour.a * (1 - k)));
+                p.colour =
+                    video::SColor(std::uint8_t(p.startColour.r * (1 - k)), std::uint8_t(p.startColour.g * (1 - k)),
+                                  std::uint8_t(p.startColour.b * (1 - k)), std::uint8_t(p.startColour.a * (1 - k)));
             }
         }
         size_t out = 0;
         for (size_t i = 0; i < ps.size(); ++i) {
-            if (now > ps[i].end) continue;
+            if (now > ps[i].end)
+                continue;
             ps[i].pos += ps[i].vel * 16.f;
             ps[out++] = ps[i];
         }
         ps.resize(out);
     };
-    for (int i = 0; i < 80; ++i) frame();
+    for (int i = 0; i < 80; ++i)
+        frame();
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(ps.data());
@@ -232,4 +242,4 @@ void BM_StandardPlain(benchmark::State& state)
 }
 BENCHMARK(BM_StandardPlain)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

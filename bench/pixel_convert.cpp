@@ -18,14 +18,17 @@ namespace pf = pravik::video::pixel_format;
 
 constexpr unsigned SIZE = 1024;
 
-std::vector<unsigned char> noise(size_t n) {
+std::vector<unsigned char> noise(size_t n)
+{
     std::vector<unsigned char> v(n);
     std::mt19937 rng(9);
-    for (auto& b : v) b = (unsigned char)rng();
+    for (auto& b : v)
+        b = (unsigned char)rng();
     return v;
 }
 
-void BM_PixelConvert_Memcpy(benchmark::State& state) {
+void BM_PixelConvert_Memcpy(benchmark::State& state)
+{
     const auto src = noise(SIZE * SIZE * 4);
     std::vector<unsigned char> dst(src.size());
     for (auto _ : state) {
@@ -37,11 +40,13 @@ void BM_PixelConvert_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(src.size()));
 }
 
-void convertBench(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to, bool flip) {
+void convertBench(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to, bool flip)
+{
     const auto src = noise(size_t(pf::computeSizeInBytes(from, SIZE, SIZE)));
     std::vector<unsigned char> dst(pf::computeSizeInBytes(to, SIZE, SIZE));
     for (auto _ : state) {
-        if (!pf::convert(from, src.data(), 0, to, dst.data(), 0, SIZE, SIZE, flip)) state.SkipWithError("refused");
+        if (!pf::convert(from, src.data(), 0, to, dst.data(), 0, SIZE, SIZE, flip))
+            state.SkipWithError("refused");
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -62,7 +67,8 @@ BENCHMARK_CAPTURE(convertBench, Packed_A1R5G5B5_to_A8R8G8B8, EPF_A1R5G5B5, EPF_A
 BENCHMARK_CAPTURE(convertBench, Packed_R8G8B8A8_to_R4G4B4A4, EPF_R8G8B8A8, EPF_R4G4B4A4, false);
 BENCHMARK_CAPTURE(convertBench, Luminance_R8G8B8A8_to_L8, EPF_R8G8B8A8, EPF_L8, false);
 
-void BM_PixelConvert_PVRTC4_512(benchmark::State& state) {
+void BM_PixelConvert_PVRTC4_512(benchmark::State& state)
+{
     const auto src = noise(512 * 512 / 2);
     std::vector<unsigned char> dst(512 * 512 * 4);
     for (auto _ : state) {
@@ -74,7 +80,8 @@ void BM_PixelConvert_PVRTC4_512(benchmark::State& state) {
 BENCHMARK(BM_PixelConvert_PVRTC4_512)->Unit(benchmark::kMillisecond);
 
 // The box filter against the simplest scaler there is, nearest neighbour.
-void BM_PixelScale_BoxFilter_1024_to_640(benchmark::State& state) {
+void BM_PixelScale_BoxFilter_1024_to_640(benchmark::State& state)
+{
     CImagePtr src = new CImage(EPF_R8G8B8A8, pravik::core::dimension2d<int>(SIZE, SIZE));
     const auto bytes = noise(SIZE * SIZE * 4);
     std::memcpy(src->getData(), bytes.data(), bytes.size());
@@ -87,7 +94,8 @@ void BM_PixelScale_BoxFilter_1024_to_640(benchmark::State& state) {
 }
 BENCHMARK(BM_PixelScale_BoxFilter_1024_to_640)->Unit(benchmark::kMillisecond);
 
-void BM_PixelScale_Nearest_1024_to_640(benchmark::State& state) {
+void BM_PixelScale_Nearest_1024_to_640(benchmark::State& state)
+{
     const auto src = noise(SIZE * SIZE * 4);
     std::vector<uint32_t> dst(640 * 640);
     for (auto _ : state) {

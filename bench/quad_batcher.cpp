@@ -36,8 +36,8 @@ struct SContext {
         EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
             return;
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
-                                     EGL_RED_SIZE, 8, EGL_NONE};
+        const EGLint attributes[] = {
+            EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_RED_SIZE, 8, EGL_NONE};
         EGLConfig config;
         EGLint n = 0;
         if (!eglChooseConfig(display, attributes, &config, 1, &n) || n < 1)
@@ -88,10 +88,7 @@ std::vector<M3DXVertex_XYZDT> makeQuads()
 }
 
 size_t g_draws = 0;
-void GL_APIENTRY countDraw(GLenum, GLsizei, GLenum, const void*)
-{
-    ++g_draws;
-}
+void GL_APIENTRY countDraw(GLenum, GLsizei, GLenum, const void*) { ++g_draws; }
 
 // Swaps glDrawElements for the counter while it lives when counted is set.
 struct SDrawHook {
@@ -143,7 +140,7 @@ void BM_BatcherParticleGroups(benchmark::State& state)
         return state.SkipWithError("no headless GL");
     const auto quads = makeQuads();
     CM3DRender batcher;
-    batcher.m_vCameraPos = {0, 0, 512};   // as the render device places it
+    batcher.m_vCameraPos = {0, 0, 512};  // as the render device places it
     size_t draws = 0;
     for (auto _ : state) {
         SDrawHook hook(counted);
@@ -222,16 +219,10 @@ void handLoop(benchmark::State& state, int changes, int perChange)
     state.counters["draws"] = double(draws);
 }
 
-void BM_HandLoop100Changes(benchmark::State& state)
-{
-    handLoop(state, 100, kQuads / 100);
-}
+void BM_HandLoop100Changes(benchmark::State& state) { handLoop(state, 100, kQuads / 100); }
 BENCHMARK(BM_HandLoop100Changes)->Arg(0)->Arg(1)->ArgName("counted");
 
-void BM_HandLoop200Changes(benchmark::State& state)
-{
-    handLoop(state, 200, kQuads / 200);
-}
+void BM_HandLoop200Changes(benchmark::State& state) { handLoop(state, 200, kQuads / 200); }
 BENCHMARK(BM_HandLoop200Changes)->Arg(0)->Arg(1)->ArgName("counted");
 
-} // namespace
+}  // namespace

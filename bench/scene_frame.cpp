@@ -81,9 +81,11 @@ struct SScene {
     explicit SScene(int n)
     {
         core::setProcessBufferHeapSize(0x10000);
-        driver = boost::intrusive_ptr<video::CNullDriver>(new video::CNullDriver(static_cast<IDevice*>(nullptr)), false);
+        driver =
+            boost::intrusive_ptr<video::CNullDriver>(new video::CNullDriver(static_cast<IDevice*>(nullptr)), false);
         driver->initImplementationDependentData();
-        boost::intrusive_ptr<video::IShader> shader(new PositionShader(driver.get(), driver->getShaderManager()->getNextId()));
+        boost::intrusive_ptr<video::IShader> shader(
+            new PositionShader(driver.get(), driver->getShaderManager()->getNextId()));
         driver->getShaderManager()->addShader(shader);
         std::vector<boost::intrusive_ptr<scene::CMesh>> meshes;
         video::CMaterialRendererManager& m = *driver->getMaterialRendererManager();
@@ -130,7 +132,8 @@ void BM_SceneFrame(benchmark::State& state)
         }
         scene.manager->update(16);
         scene.manager->drawAll();
-        if (frame++ == 1) before = g_mallocs.load(), frames = 0;  // warmed up after two frames
+        if (frame++ == 1)
+            before = g_mallocs.load(), frames = 0;  // warmed up after two frames
         ++frames;
     }
     state.counters["allocs/frame"] = frames > 1 ? double(g_mallocs.load() - before) / double(frames - 1) : 0;
@@ -174,10 +177,12 @@ void BM_FlatBoxesFrame(benchmark::State& state)
             bool culled = scene::boxesApart(box, frustum.boundingBox);
             for (int p = 0; !culled && p < scene::SViewFrustum::VF_PLANE_COUNT; ++p)
                 culled = scene::boxOutsidePlane(box, frustum.planes[p]);
-            if (!culled) keys.push_back(std::uint64_t(materials[size_t(i)]) << 32 | std::uint32_t(i));
+            if (!culled)
+                keys.push_back(std::uint64_t(materials[size_t(i)]) << 32 | std::uint32_t(i));
         }
         std::sort(keys.begin(), keys.end());
-        for (std::uint64_t k : keys) drawSink(k);
+        for (std::uint64_t k : keys)
+            drawSink(k);
         visible = keys.size();
     }
     state.counters["visible"] = double(visible);

@@ -52,11 +52,14 @@ std::string synthesize(bool segmented)
     std::uniform_int_distribution<uint32_t> anyWord(0, words - 1);
     uint32_t inSegments = segmented ? kRelocations / 10 : 0;
     std::vector<uint32_t> segments;
-    for (uint32_t s = 0; segmented && s < 8; ++s) segments.push_back(w.addSegment(1u << s, std::string(segmentBytes - 4, 'x')));
+    for (uint32_t s = 0; segmented && s < 8; ++s)
+        segments.push_back(w.addSegment(1u << s, std::string(segmentBytes - 4, 'x')));
     const uint32_t inData = kRelocations - inSegments - 8;
     // Slots spread over the data, each pointing at some word of it.
-    for (uint32_t i = 0; i < inData; ++i) w.ptr(block + 4 * (uint32_t(uint64_t(i) * words / inData)), block + 4 * anyWord(rng));
-    for (uint32_t s = 0; s < segments.size(); ++s) w.ptrToSegment(w.alloc(4), segments[s]);
+    for (uint32_t i = 0; i < inData; ++i)
+        w.ptr(block + 4 * (uint32_t(uint64_t(i) * words / inData)), block + 4 * anyWord(rng));
+    for (uint32_t s = 0; s < segments.size(); ++s)
+        w.ptrToSegment(w.alloc(4), segments[s]);
     for (uint32_t i = 0; i < inSegments; ++i)
         w.segmentPtr(segments[i % 8], 8 + 4 * (i / 8), block + 4 * anyWord(rng));
     return w.finish();
@@ -151,7 +154,8 @@ void SceneFileCacheHit(benchmark::State& state)
     {
         SilentStdout quiet;
         manager->get(path.c_str(), true);
-        for (auto _ : state) benchmark::DoNotOptimize(manager->get(path.c_str(), true));
+        for (auto _ : state)
+            benchmark::DoNotOptimize(manager->get(path.c_str(), true));
     }
     manager->drop();
 }
@@ -174,7 +178,8 @@ void boxData(std::vector<float>& vertices, std::vector<uint16_t>& indices)
     }
     indices.clear();
     for (uint16_t f = 0; f < 6; ++f)
-        for (uint16_t k : {0, 1, 2, 0, 2, 3}) indices.push_back(uint16_t(4 * f + k));
+        for (uint16_t k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(uint16_t(4 * f + k));
 }
 
 struct GeometryFixture {
@@ -240,7 +245,8 @@ struct MeshWorld {
 [[gnu::noinline]] void constructAll(const pravik::collada::CColladaDatabase& db, pravik::video::IVideoDriver* driver,
                                     std::vector<boost::intrusive_ptr<pravik::collada::IMesh>>& meshes)
 {
-    for (int g = 0; g < kGeometries; ++g) meshes[size_t(g)] = db.constructGeometry(driver, g);
+    for (int g = 0; g < kGeometries; ++g)
+        meshes[size_t(g)] = db.constructGeometry(driver, g);
 }
 
 // Every pass builds new mesh buffers (the shared ones are forgotten); cached:0 also empties
@@ -262,10 +268,12 @@ void SceneFileConstructGeometry(benchmark::State& state)
     }
     pravik::collada::CResFile* file = db.getResFile();
     std::vector<boost::intrusive_ptr<pravik::collada::IMesh>> meshes(kGeometries);
-    for (int g = 0; cached && g < kGeometries; ++g) meshes[size_t(g)] = db.constructGeometry(world.driver.get(), g);
+    for (int g = 0; cached && g < kGeometries; ++g)
+        meshes[size_t(g)] = db.constructGeometry(world.driver.get(), g);
     for (auto _ : state) {
         state.PauseTiming();
-        if (!cached) file->bufferCache().clear();
+        if (!cached)
+            file->bufferCache().clear();
         file->meshBufferCache().clear();
         file->bufferCache().reserve(2 * kGeometries);
         file->meshBufferCache().reserve(kGeometries);
@@ -273,7 +281,8 @@ void SceneFileConstructGeometry(benchmark::State& state)
         state.ResumeTiming();
         constructAll(db, world.driver.get(), meshes);
     }
-    if (!meshes[0] || meshes[0]->getMeshBufferCount() != 1) state.SkipWithError("no mesh built");
+    if (!meshes[0] || meshes[0]->getMeshBufferCount() != 1)
+        state.SkipWithError("no mesh built");
     state.SetItemsProcessed(int64_t(state.iterations()) * kGeometries);
 }
 BENCHMARK(SceneFileConstructGeometry)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark::kMillisecond);
@@ -288,7 +297,8 @@ BENCHMARK(SceneFileConstructGeometry)->Arg(0)->Arg(1)->ArgName("cached")->Unit(b
     using namespace pravik::video;
     const unsigned mask = (1u << EVA_POSITION) | (1u << EVA_NORMAL) | (1u << EVA_TEXCOORD0);
     for (int g = 0; g < kGeometries; ++g) {
-        auto vertices = driver->createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, kVertices * kStride, f.vertices.data(), false);
+        auto vertices =
+            driver->createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, kVertices * kStride, f.vertices.data(), false);
         auto streams = CVertexStreams::allocate(1, mask);
         streams->setVertexCount(kVertices);
         streams->setupStreams(vertices, mask);

@@ -70,4 +70,4 @@ void BM_ShellTurnClearPresent(benchmark::State& state)
 }
 BENCHMARK(BM_ShellTurnClearPresent);
 
-} // namespace
+}  // namespace

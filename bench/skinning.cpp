@@ -55,10 +55,12 @@ struct SRig {
             inverseBinds.insert(inverseBinds.end(), m.pointer(), m.pointer() + 16);
         }
         for (unsigned v = 0; v < kVertices; ++v) {
-            for (int c = 0; c < 3; ++c) positions.push_back(d(rng)), normals.push_back(d(rng));
+            for (int c = 0; c < 3; ++c)
+                positions.push_back(d(rng)), normals.push_back(d(rng));
             unsigned char idx[4];
             float wt[4];
-            for (unsigned k = 0; k < kInfluences; ++k) idx[k] = (unsigned char)j(rng), wt[k] = w(rng);
+            for (unsigned k = 0; k < kInfluences; ++k)
+                idx[k] = (unsigned char)j(rng), wt[k] = w(rng);
             const size_t at = skinData.size();
             skinData.resize(at + (kInfluences + 1) * 4);
             std::memcpy(&skinData[at], idx, 4);
@@ -70,7 +72,8 @@ struct SRig {
         outNormals.resize(normals.size());
         view.bindShape = bindShape;
         view.inverseBindMatrices = inverseBinds;
-        for (const std::string& n : names) view.jointIds.push_back(n.c_str());
+        for (const std::string& n : names)
+            view.jointIds.push_back(n.c_str());
         view.skinData = skinData.data();
         view.vertexCount = kVertices;
         view.influences = kInfluences;
@@ -134,7 +137,8 @@ void BM_SkinningPlainPalette(benchmark::State& state)
             float op[3] = {0, 0, 0}, on[3] = {0, 0, 0};
             for (unsigned k = 0; k < kInfluences; ++k) {
                 const float w = r.weights[4 * v + k];
-                if (w == 0.0f) break;
+                if (w == 0.0f)
+                    break;
                 const float* m = palette[r.indices[4 * v + k]].pointer();
                 for (int c = 0; c < 3; ++c) {
                     op[c] += w * (p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + m[12 + c]);

@@ -50,7 +50,8 @@ struct SMorphWorld {
             g.vertexCount = kVertices;
             g.attributes = {{0, 6, 3}, {12, 6, 3}};
             meshes.emplace_back();
-            for (unsigned i = 0; i < kVertices * 6; ++i) meshes.back().push_back(d(rng));
+            for (unsigned i = 0; i < kVertices * 6; ++i)
+                meshes.back().push_back(d(rng));
             g.vertices.assign(reinterpret_cast<const char*>(meshes.back().data()), meshes.back().size() * 4);
             formats::bres::SMeshBufferSpec b;
             b.normal = 1;
@@ -65,7 +66,8 @@ struct SMorphWorld {
         morph.targets = {1, 2, 3};
         morph.weights.assign(kWeights, kWeights + kTargets);
         formats::bres::addControllers(w, {}, {morph});
-        path = (std::filesystem::temp_directory_path() / ("quendrax-bench-morph-" + std::to_string(getpid()) + ".bdae")).string();
+        path = (std::filesystem::temp_directory_path() / ("quendrax-bench-morph-" + std::to_string(getpid()) + ".bdae"))
+                   .string();
         std::ofstream(path, std::ios::binary) << w.finish();
     }
     ~SMorphWorld()
@@ -102,11 +104,13 @@ void BM_MorphingPlainMultiplyAdd(benchmark::State& state)
     std::vector<float> out(kVertices * 6);
     for (auto _ : state) {
         const float* base = world.meshes[0].data();
-        for (unsigned i = 0; i < kVertices * 6; ++i) out[i] = base[i];
+        for (unsigned i = 0; i < kVertices * 6; ++i)
+            out[i] = base[i];
         for (unsigned t = 0; t < kTargets; ++t) {
             const float* target = world.meshes[t + 1].data();
             const float w = kWeights[t];
-            for (unsigned i = 0; i < kVertices * 6; ++i) out[i] += w * target[i];
+            for (unsigned i = 0; i < kVertices * 6; ++i)
+                out[i] += w * target[i];
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = formats::sprites;
 
-constexpr int kPaints = 100;   // frames of 50 modules
+constexpr int kPaints = 100;  // frames of 50 modules
 
 // A frame of 50 modules of a 256 x 256 image, each with its own flips and turn.
 struct SSprite {
@@ -90,7 +90,7 @@ void BM_SpriteQuadsBltDirect(benchmark::State& state)
     std::vector<M3DXVertex_XYZT> quads;
     {
         test::RecordingTarget rec;
-        CBatchSpriteTarget().GetClip(rec.clip);   // the same clip as the painted variant
+        CBatchSpriteTarget().GetClip(rec.clip);  // the same clip as the painted variant
         CAISprite::m_pCurrentTexture = nullptr;
         s.paint();
         for (const auto& q : rec.quads)

@@ -33,8 +33,8 @@ struct SPlainFrame {
     {
         for (int i = 0; i < 50; ++i) {
             const int tx = (i * 16) % 224, ty = (i * 24) % 224, w = 16 + i % 16, h = 12 + i % 20;
-            modules[size_t(i)] = {(i % 10) * 24, (i / 10) * 30, w, h, tx / 256.f, ty / 256.f, (tx + w) / 256.f,
-                                  (ty + h) / 256.f, bool(i & 1), bool(i & 2), bool(i & 4)};
+            modules[size_t(i)] = {(i % 10) * 24,    (i / 10) * 30,    w,           h,           tx / 256.f, ty / 256.f,
+                                  (tx + w) / 256.f, (ty + h) / 256.f, bool(i & 1), bool(i & 2), bool(i & 4)};
         }
     }
     // Corners are kept as left-top, right-top, left-bottom, right-bottom.
@@ -51,7 +51,7 @@ struct SPlainFrame {
             if (left > clip[2] || right < clip[0] || top > clip[3] || bottom < clip[1])
                 continue;
             float u[4] = {m.u0, m.u1, m.u0, m.u1}, v[4] = {m.v0, m.v0, m.v1, m.v1};
-            if (m.turn) {   // clockwise: the texture's left-bottom comes to the top left
+            if (m.turn) {  // clockwise: the texture's left-bottom comes to the top left
                 const float tu[4] = {u[2], u[0], u[3], u[1]}, tv[4] = {v[2], v[0], v[3], v[1]};
                 std::copy(tu, tu + 4, u);
                 std::copy(tv, tv + 4, v);
@@ -87,8 +87,8 @@ struct SPlainFrame {
                 bottom = clip[3];
             }
             const float l = float(left), t = float(top), r = float(right), b = float(bottom);
-            const M3DXVertex_XYZT q[4] = {{r, b, 0.f, u[3], v[3]}, {r, t, 0.f, u[1], v[1]},
-                                         {l, b, 0.f, u[2], v[2]}, {l, t, 0.f, u[0], v[0]}};
+            const M3DXVertex_XYZT q[4] = {
+                {r, b, 0.f, u[3], v[3]}, {r, t, 0.f, u[1], v[1]}, {l, b, 0.f, u[2], v[2]}, {l, t, 0.f, u[0], v[0]}};
             batcher.Blt(q);
         }
     }

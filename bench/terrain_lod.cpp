@@ -34,7 +34,8 @@ struct STerrain {
     STerrain()
     {
         core::setProcessBufferHeapSize(0x10000);
-        driver = boost::intrusive_ptr<video::CNullDriver>(new video::CNullDriver(static_cast<IDevice*>(nullptr)), false);
+        driver =
+            boost::intrusive_ptr<video::CNullDriver>(new video::CNullDriver(static_cast<IDevice*>(nullptr)), false);
         driver->initImplementationDependentData();
         manager = new scene::CSceneManager(driver.get(), nullptr);
         terrain = new scene::CTerrainSceneNode(nullptr, -1, 4, 17, scene::ETPS_17);
@@ -42,10 +43,12 @@ struct STerrain {
         terrain->drop();
         std::vector<video::SColor> pixels(size_t(kSize) * kSize);
         for (int i = 0; i < kSize * kSize; ++i) {
-            const auto g = (unsigned char)(128 + 100 * std::sin(float(i % kSize) * 0.05f) * std::cos(float(i / kSize) * 0.04f));
+            const auto g =
+                (unsigned char)(128 + 100 * std::sin(float(i % kSize) * 0.05f) * std::cos(float(i / kSize) * 0.04f));
             pixels[size_t(i)] = video::SColor(g, g, g, 255);
         }
-        if (!test::loadHeightMap(*terrain, pixels, kSize, kSize, 0)) std::abort();
+        if (!test::loadHeightMap(*terrain, pixels, kSize, kSize, 0))
+            std::abort();
     }
     ~STerrain()
     {
@@ -72,7 +75,8 @@ struct SPlain {
 
     explicit SPlain(const scene::CTerrainSceneNode& t)
     {
-        for (const auto& p : t.getTerrainData().Patches) centres.push_back(p.Center);
+        for (const auto& p : t.getTerrainData().Patches)
+            centres.push_back(p.Center);
         thresholds = t.getTerrainData().LODDistanceThreshold;
         lods.assign(centres.size(), 0);
         indices.assign(size_t(kPatches) * kPatches * 6 * kSpan * kSpan, 0);
@@ -84,12 +88,17 @@ struct SPlain {
     unsigned index(int pr, int pc, int own, int x, int z) const
     {
         auto snap = [own](int neighbour, int& v) {
-            if (neighbour > own) v -= v % (1 << neighbour);
+            if (neighbour > own)
+                v -= v % (1 << neighbour);
         };
-        if (z == 0) snap(lodAt(pr - 1, pc), x);
-        else if (z == kSpan) snap(lodAt(pr + 1, pc), x);
-        if (x == 0) snap(lodAt(pr, pc - 1), z);
-        else if (x == kSpan) snap(lodAt(pr, pc + 1), z);
+        if (z == 0)
+            snap(lodAt(pr - 1, pc), x);
+        else if (z == kSpan)
+            snap(lodAt(pr + 1, pc), x);
+        if (x == 0)
+            snap(lodAt(pr, pc - 1), z);
+        else if (x == kSpan)
+            snap(lodAt(pr, pc + 1), z);
         return unsigned(kSize * (kSpan * pr + z) + kSpan * pc + x);
     }
     unsigned frame(const core::vector3d<float>& camera)
@@ -143,7 +152,8 @@ void TerrainPlainLoop(benchmark::State& state)
     t.terrain->selectLODs(p0, p0 + core::vector3d<float>(-100, -100, 0), 1.2566f, kEverywhere);
     t.terrain->generateIndices();
     const unsigned n = plain.frame(p0);
-    const auto* ours = static_cast<const unsigned*>(t.terrain->getRenderBuffer()->PrimitiveStream.IndexBuffer->getData());
+    const auto* ours =
+        static_cast<const unsigned*>(t.terrain->getRenderBuffer()->PrimitiveStream.IndexBuffer->getData());
     if (n != t.terrain->getIndexCount() || std::memcmp(ours, plain.indices.data(), size_t(n) * 4) != 0) {
         state.SkipWithError("the plain loop disagrees with the terrain");
         return;

@@ -58,7 +58,7 @@ std::vector<std::wstring> glyphStrings()
     return out;
 }
 
-int advanceOf(int c) { return c == ' ' ? 6 : 6 + (c * 7) % 6; }   // the font's widths below
+int advanceOf(int c) { return c == ' ' ? 6 : 6 + (c * 7) % 6; }  // the font's widths below
 
 struct SLatin {
     test::GameStub game;
@@ -67,7 +67,7 @@ struct SLatin {
     {
         // Module m + 1 is m pixels wider than 6: code c draws module 1 + (c * 7) % 6.
         fs::Sprite f;
-        f.addImageModule(0, 0, 0, 5, 20);   // the space: 5 + spacing 1
+        f.addImageModule(0, 0, 0, 5, 20);  // the space: 5 + spacing 1
         for (int m = 0; m < 6; ++m)
             f.addImageModule(0, 8 * m, 0, 5 + m, 20);
         std::vector<fs::FModule> fms = {{0, 1, 0, 0}};

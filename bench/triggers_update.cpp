@@ -34,8 +34,8 @@ struct SGeometry {
     std::vector<SRect> clearZones, positional, deadZones;
     std::vector<std::pair<int, int>> keyHoles;
     std::vector<std::pair<int, int>> balls;
-    std::vector<int16_t> map;      // [y * Columns + x], -1 empty
-    std::vector<uint8_t> needed;   // per group
+    std::vector<int16_t> map;     // [y * Columns + x], -1 empty
+    std::vector<uint8_t> needed;  // per group
 };
 
 struct SLevel {
@@ -47,7 +47,7 @@ struct SLevel {
         row(CAIGame::_materials_stats.data[0], {0, 15, 0, 1, 10});
         CAIGame::_bricks_stats.NewArray(2);
         row(CAIGame::_bricks_stats.data[0], {0, 2, 1, 0, 0, 0});
-        row(CAIGame::_bricks_stats.data[1], {0, 2, 2, 8, 0, 0});   // a wall: not needed
+        row(CAIGame::_bricks_stats.data[1], {0, 2, 2, 8, 0, 0});  // a wall: not needed
         CAIGame::_nLevelWidth = Columns;
         CAIGame::_nLevelHeight = Rows;
         auto& map = CAIGame::_map_groups;
@@ -175,7 +175,8 @@ SResult gameResult()
         for (int k = 0; k < CAIGame::s_triggerCount; ++k) {
             const CAIObject* t = CAIGame::GetTrigger(k);
             if (t->GetTriggerType() == CAIObject::TRIGGER_KEY_HOLE &&
-                Math_FixedPoint_NormPow(t->m_x - CAIGame::_ball[i]->m_x, t->m_y - CAIGame::_ball[i]->m_y) < 72 * 72 * 256)
+                Math_FixedPoint_NormPow(t->m_x - CAIGame::_ball[i]->m_x, t->m_y - CAIGame::_ball[i]->m_y) <
+                    72 * 72 * 256)
                 ++r.nearHoles;
         }
     r.lost = Balls - CAIGame::_nb_ball;
@@ -207,7 +208,7 @@ SResult directFrame(const SGeometry& g)
             const int64_t dx = hx - bx, dy = hy - by;
             r.nearHoles += (dx * dx + dy * dy + 128) / 256 < 72 * 72 * 256;
         }
-        for (const SRect& z : g.deadZones)   // moving up: the top band
+        for (const SRect& z : g.deadZones)  // moving up: the top band
             r.lost += z.x < bx && bx < z.x + z.w && z.y < by && by < z.y + 7372;
     }
     const int halfW = CAIGame::ViewWidthUnits() / 2, halfH = CAIGame::ViewHeightUnits() / 2;
@@ -219,9 +220,10 @@ SResult directFrame(const SGeometry& g)
 void check(const SResult& a, const SResult& b)
 {
     if (!(a == b)) {
-        std::fprintf(stderr, "trigger frame differs: waiting %d/%d, holding %d/%d, near %d/%d, lost %d/%d, target %d,%d/%d,%d\n",
-                     a.waiting, b.waiting, a.holding, b.holding, a.nearHoles, b.nearHoles, a.lost, b.lost, a.targetX,
-                     a.targetY, b.targetX, b.targetY);
+        std::fprintf(
+            stderr, "trigger frame differs: waiting %d/%d, holding %d/%d, near %d/%d, lost %d/%d, target %d,%d/%d,%d\n",
+            a.waiting, b.waiting, a.holding, b.holding, a.nearHoles, b.nearHoles, a.lost, b.lost, a.targetX, a.targetY,
+            b.targetX, b.targetY);
         std::abort();
     }
 }
@@ -236,8 +238,8 @@ void BM_TriggersDeadZonesCameraFrame(benchmark::State& state)
         benchmark::DoNotOptimize(CAIGame::s_cameraX);
     }
     check(gameResult(), directFrame(level.g));
-    state.counters["frame_share_%"] = benchmark::Counter(
-        double(state.iterations()) * 0.0167 / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_share_%"] = benchmark::Counter(double(state.iterations()) * 0.0167 / 100.0,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TriggersDeadZonesCameraFrame)->Unit(benchmark::kMicrosecond);
 

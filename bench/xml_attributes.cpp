@@ -34,7 +34,8 @@ void BM_AttributeLookupByName(benchmark::State& state)
 {
     CAttributes store(nullptr);
     fill(store);
-    for (auto _ : state) benchmark::DoNotOptimize(store.getInt("Attribute199"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.getInt("Attribute199"));
 }
 
 void BM_AttributeBlockRoundTrip(benchmark::State& state)

@@ -20,11 +20,9 @@ const std::string& document()
         std::string d = "<?xml version=\"1.0\"?>\n<scene>\n";
         int i = 0;
         while (d.size() < 5u * 1024 * 1024) {
-            d += "  <node type=\"mesh\" id=\"" + std::to_string(i) + "\" name=\"node_" + std::to_string(i) +
-                 "\">\n";
+            d += "  <node type=\"mesh\" id=\"" + std::to_string(i) + "\" name=\"node_" + std::to_string(i) + "\">\n";
             d += "    <attributes>\n";
-            d +=
-                "      <vector3d name=\"Position\" value=\"" + std::to_string(i % 97) + ".5, -2.25, 3\" />\n";
+            d += "      <vector3d name=\"Position\" value=\"" + std::to_string(i % 97) + ".5, -2.25, 3\" />\n";
             d += "      <color name=\"Diffuse\" value=\"ff80" + std::to_string(10 + i % 89) + "00\" />\n";
             d += "      <string name=\"Caption\" value=\"a &amp; b &lt; c\" />\n";
             d += "    </attributes>\n";

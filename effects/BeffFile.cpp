@@ -133,11 +133,11 @@ bool track(Cursor& c, STrack<T>& t)
 bool particle(Cursor& c, SParticle& p)
 {
     const std::size_t at = c.offset();
-    if (!(c.i32(p.kind) && c.i32(p.life) && c.i32(p.lifeVariation) && c.i32(p.sizeVariation) &&
-          c.i32(p.uniformSize) && c.f32(p.angleX) && c.i32(p.angleVariationX) && c.f32(p.angleY) &&
-          c.i32(p.angleVariationY) && c.f32(p.angleZ) && c.i32(p.angleVariationZ) && c.i32(p.spinVariationX) &&
-          c.i32(p.spinVariationY) && c.i32(p.spinVariationZ) && c.i32(p.reserved) && c.i32(p.blend) &&
-          c.i32(p.anchorX) && c.i32(p.anchorY) && c.i32(p.uvRotation) && c.i16(p.flipU) && c.i16(p.flipV)))
+    if (!(c.i32(p.kind) && c.i32(p.life) && c.i32(p.lifeVariation) && c.i32(p.sizeVariation) && c.i32(p.uniformSize) &&
+          c.f32(p.angleX) && c.i32(p.angleVariationX) && c.f32(p.angleY) && c.i32(p.angleVariationY) &&
+          c.f32(p.angleZ) && c.i32(p.angleVariationZ) && c.i32(p.spinVariationX) && c.i32(p.spinVariationY) &&
+          c.i32(p.spinVariationZ) && c.i32(p.reserved) && c.i32(p.blend) && c.i32(p.anchorX) && c.i32(p.anchorY) &&
+          c.i32(p.uvRotation) && c.i16(p.flipU) && c.i16(p.flipV)))
         return false;
     if (!c.frame(p.life, "particle life", at + 4))
         return false;
@@ -195,8 +195,8 @@ bool emitter(Cursor& c, SEmitter& e, int depth)
     for (auto& t : e.offset)
         if (!track(c, t))
             return false;
-    if (!(track(c, e.burstCount) && track(c, e.radialSpeed) && track(c, e.directedSpeed) &&
-          track(c, e.spreadAngle) && track(c, e.direction) && particle(c, e.particle)))
+    if (!(track(c, e.burstCount) && track(c, e.radialSpeed) && track(c, e.directedSpeed) && track(c, e.spreadAngle) &&
+          track(c, e.direction) && particle(c, e.particle)))
         return false;
     std::int32_t affectors;
     if (!c.count(affectors, kMinAffector, "affector"))

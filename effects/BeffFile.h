@@ -41,25 +41,28 @@ struct STrack {
 
 struct SAffector {
     int id = 1;
-    int type = 0;                 // 0 gravity, 1 acceleration, 2 random, 3 vortex
-    STrack<float> strength;       // gravity, vortex; the factor of acceleration
-    STrack<Vec3> direction;       // gravity direction, vortex axis
+    int type = 0;                    // 0 gravity, 1 acceleration, 2 random, 3 vortex
+    STrack<float> strength;          // gravity, vortex; the factor of acceleration
+    STrack<Vec3> direction;          // gravity direction, vortex axis
     float strengths[3] = {0, 0, 0};  // random
-    int interval = 0;             // random, frames
-    int mode = 0;                 // vortex
+    int interval = 0;                // random, frames
+    int mode = 0;                    // vortex
 };
 
 struct SParticle {
     int kind = 0, life = 100, lifeVariation = 0, sizeVariation = 0, uniformSize = 0;
-    float angleX = 0; int angleVariationX = 0;
-    float angleY = 0; int angleVariationY = 0;
-    float angleZ = 0; int angleVariationZ = 0;
+    float angleX = 0;
+    int angleVariationX = 0;
+    float angleY = 0;
+    int angleVariationY = 0;
+    float angleZ = 0;
+    int angleVariationZ = 0;
     int spinVariationX = 0, spinVariationY = 0, spinVariationZ = 0, reserved = 0;
     int blend = 1, anchorX = 0, anchorY = 0, uvRotation = 0;
     std::int16_t flipU = 0, flipV = 0;
-    std::string texture;                  // without the "SFX/" folder
-    std::array<STrack<int>, 4> colour;    // red, green, blue, alpha
-    std::array<STrack<float>, 7> sizes;   // width, height, spin X, Y, Z, width scale, height scale
+    std::string texture;                 // without the "SFX/" folder
+    std::array<STrack<int>, 4> colour;   // red, green, blue, alpha
+    std::array<STrack<float>, 7> sizes;  // width, height, spin X, Y, Z, width scale, height scale
 };
 
 struct SEmitter {
@@ -109,7 +112,7 @@ private:
 };
 
 struct SEntry {
-    std::uint32_t kind = 0;   // 0 emitter, else scene
+    std::uint32_t kind = 0;  // 0 emitter, else scene
     std::string scenePath;
     SEmitterBox emitter;
 };

@@ -10,8 +10,8 @@
 #include <vector>
 
 namespace zuduva {
-inline constexpr float kFrameMs = 33.333332f;   // one frame
-inline constexpr float kMsToFrame = 0.03f;      // its inverse, as stored
+inline constexpr float kFrameMs = 33.333332f;  // one frame
+inline constexpr float kMsToFrame = 0.03f;     // its inverse, as stored
 }  // namespace zuduva
 
 template <typename T>

@@ -18,7 +18,7 @@ void CRNSpline::Create(int n, const float* points, const vector3d<float>* startT
         return;
     }
     m_nodeCount = std::min(n, kMaxNodes);
-    int input = 0;                 // next input point
+    int input = 0;  // next input point
     const int inputCount = n;
     m_cumulativeLength[0] = 0.f;
     for (int i = 0; i < m_nodeCount && input < inputCount;) {
@@ -30,7 +30,7 @@ void CRNSpline::Create(int n, const float* points, const vector3d<float>* startT
             if (node.position == prev.position) {
                 if (m_nodeCount > 2) {
                     --m_nodeCount;
-                    continue;      // the next point takes this index
+                    continue;  // the next point takes this index
                 }
                 node.position.X += 0.1f;
             }
@@ -52,8 +52,7 @@ void CRNSpline::Create(int n, const float* points, const vector3d<float>* startT
                     for (int j = 1; j <= m; ++j) {
                         m_nodes[i - 2 + j].length = length / float(m);
                         m_nodes[i - 2 + j].direction = dir;
-                        m_nodes[i - 1 + j].position =
-                            j == m ? end : origin + dir * (length * float(j) / float(m));
+                        m_nodes[i - 1 + j].position = j == m ? end : origin + dir * (length * float(j) / float(m));
                         m_cumulativeLength[i - 1 + j] = m_cumulativeLength[i - 2 + j] + length / float(m);
                     }
                     i += k;
@@ -77,8 +76,8 @@ void CRNSpline::Create(int n, const float* points, const vector3d<float>* startT
         m_nodes[i].tangent = unitOrZero(m_nodes[i - 1].direction + m_nodes[i].direction);
     for (int i = 0; i < last; ++i) {
         const float l = m_nodes[i].length;
-        CreateBy2Node(m_nodes[i].position, m_nodes[i + 1].position, m_nodes[i].tangent * l,
-                      m_nodes[i + 1].tangent * l, m_coefX[i], m_coefY[i], m_coefZ[i]);
+        CreateBy2Node(m_nodes[i].position, m_nodes[i + 1].position, m_nodes[i].tangent * l, m_nodes[i + 1].tangent * l,
+                      m_coefX[i], m_coefY[i], m_coefZ[i]);
     }
     m_created = true;
 }

@@ -129,8 +129,8 @@ void applyEmitterRecord(IEmitter& e, const beff::SEmitter& r)
     load(d.m_green, p.colour[1]);
     load(d.m_blue, p.colour[2]);
     load(d.m_alpha, p.colour[3]);
-    CKeyData<float>* sizes[7] = {&d.m_width, &d.m_height, &d.m_spinX, &d.m_spinY, &d.m_spinZ, &d.m_widthScale,
-                                 &d.m_heightScale};
+    CKeyData<float>* sizes[7] = {&d.m_width, &d.m_height,     &d.m_spinX,      &d.m_spinY,
+                                 &d.m_spinZ, &d.m_widthScale, &d.m_heightScale};
     for (int i = 0; i < 7; ++i)
         load(*sizes[i], p.sizes[size_t(i)]);
     for (const auto& a : r.affectors)
@@ -336,7 +336,10 @@ void EffectImpl::SetRotate(const pravik::core::quaternion& q)
         n->setRotation(q);
 }
 
-vector3d<float> EffectImpl::GetPosition() const { return m_nodes.empty() ? vector3d<float>() : m_nodes[0]->getPosition(); }
+vector3d<float> EffectImpl::GetPosition() const
+{
+    return m_nodes.empty() ? vector3d<float>() : m_nodes[0]->getPosition();
+}
 vector3d<float> EffectImpl::GetScale() const
 {
     return m_nodes.empty() ? vector3d<float>(1.f, 1.f, 1.f) : m_nodes[0]->getScale();

@@ -75,7 +75,8 @@ public:
     void AddEmitter(IEmitter* emitter);
     void SetStripeColor(const pravik::video::SColor& c);
     bool GetIntersectionWithLine(const pravik::core::vector3d<float>& start,
-                                 const pravik::core::vector3d<float>& direction, pravik::core::vector3d<float>& out) const;
+                                 const pravik::core::vector3d<float>& direction,
+                                 pravik::core::vector3d<float>& out) const;
 
     const std::vector<pravik::scene::ISceneNode*>& GetNodes() const { return m_nodes; }
     const std::vector<IEmitter*>& GetEmitters() const { return m_emitters; }
@@ -89,12 +90,12 @@ private:
     struct SWaiting {
         IEmitter* emitter = nullptr;
         std::string nodeId;
-        int scene = -1;  // the latest scene entry before it, by entry order among scenes
+        int scene = -1;    // the latest scene entry before it, by entry order among scenes
         bool top = false;  // one of m_nodes while it waits
     };
     std::vector<std::int32_t> m_order;
     std::vector<std::uint32_t> m_sceneEntries;  // per scene entry, its path's index
-    std::vector<std::string> m_scenePaths;       // distinct paths
+    std::vector<std::string> m_scenePaths;      // distinct paths
     std::vector<SWaiting> m_waiting;
     bool m_pendingScenes = false;
     pravik::core::vector3d<float> m_position;

@@ -57,10 +57,7 @@ IEmitter::~IEmitter()
     m_particleDesc = nullptr;
 }
 
-pravik::scene::E_SCENE_NODE_TYPE IEmitter::getType() const
-{
-    return pravik::scene::E_SCENE_NODE_TYPE(kEmitTypeCode);
-}
+pravik::scene::E_SCENE_NODE_TYPE IEmitter::getType() const { return pravik::scene::E_SCENE_NODE_TYPE(kEmitTypeCode); }
 
 void IEmitter::setPosition(const vector3d<float>& position)
 {
@@ -112,10 +109,7 @@ bool IEmitter::emitting() const
     return t < L || (t > L && float(m_lastEmitTime) <= D);
 }
 
-vector3d<float> IEmitter::boxOrigin() const
-{
-    return m_localSpace ? vector3d<float>() : getAbsolutePosition();
-}
+vector3d<float> IEmitter::boxOrigin() const { return m_localSpace ? vector3d<float>() : getAbsolutePosition(); }
 
 void IEmitter::update(unsigned dt)
 {
@@ -230,8 +224,8 @@ bool IEmitter::IsFinished() const
     if (m_lifetime == -1)
         return false;
     // The start delay is counted twice: m_elapsed already excludes it.
-    const int frames = m_endWithEmitter ? m_lifetime + m_startDelay
-                                        : m_lifetime + m_startDelay + m_particleDesc->m_life;
+    const int frames =
+        m_endWithEmitter ? m_lifetime + m_startDelay : m_lifetime + m_startDelay + m_particleDesc->m_life;
     return float(m_elapsed) >= float(frames) * zuduva::kFrameMs;
 }
 

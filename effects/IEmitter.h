@@ -54,7 +54,7 @@ public:
     void Scale(float factor);
     IEmitter* Clone();  // a new emitter at count 1 under the scene root, inactive
 
-    IParticle* emit();        // an initialised particle from the pool, or null when the pool is full
+    IParticle* emit();  // an initialised particle from the pool, or null when the pool is full
     void emitByType();
     IParticle* GetIdleParticle();
     IParticle* emit_point();

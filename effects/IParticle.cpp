@@ -92,7 +92,7 @@ void IParticle::init(const ParticleDesc& desc)
     const int lifeR = zuduva::signedPercentOf(draw[0], desc.m_lifeVariation);
     // Lives and variations come from files: the product saturates instead of leaving int's range.
     const float life = (float(desc.m_life) * zuduva::kFrameMs) * (1.f + float(lifeR) * 0.01f);
-    m_life = life >= 2147483648.f ? std::numeric_limits<int>::max()
+    m_life = life >= 2147483648.f    ? std::numeric_limits<int>::max()
              : life <= -2147483648.f ? std::numeric_limits<int>::min()
                                      : int(life);
 
@@ -174,8 +174,8 @@ void IParticle::update(unsigned ms)
     m_position += (m_velocity * 0.001f) * float(ms);
     const ParticleDesc& desc = *e.GetParticleDesc();
     if (!isLineStripe() && (desc.m_red.getKeyCount() > 1 || desc.m_alpha.getKeyCount() > 1))
-        setColour(desc.m_red.getDataAtTime(m_age), desc.m_green.getDataAtTime(m_age),
-                  desc.m_blue.getDataAtTime(m_age), desc.m_alpha.getDataAtTime(m_age));
+        setColour(desc.m_red.getDataAtTime(m_age), desc.m_green.getDataAtTime(m_age), desc.m_blue.getDataAtTime(m_age),
+                  desc.m_alpha.getDataAtTime(m_age));
     for (IEmitter* clone : GetChildEmitters())
         clone->setPosition(m_position);
 }
@@ -235,8 +235,8 @@ boost::intrusive_ptr<pravik::scene::CMeshBuffer> IParticle::makeMeshBuffer(M3DXV
     };
     streams->setupStreams(layout, kMask, false);
     streams->setVertexCount(count);
-    return new pravik::scene::CMeshBuffer(
-        streams, CPrimitiveStream(index, 0, indexCount, 0, count, EIT_16BIT, strip ? EPT_TRIANGLE_STRIP : EPT_TRIANGLES));
+    return new pravik::scene::CMeshBuffer(streams, CPrimitiveStream(index, 0, indexCount, 0, count, EIT_16BIT,
+                                                                    strip ? EPT_TRIANGLE_STRIP : EPT_TRIANGLES));
 }
 
 int IParticle::appendQuads(M3DXVertex_XYZDT* out) const

@@ -71,8 +71,8 @@ public:
     int m_age = 0;
     int m_life = 0;
     bool m_idle = false;
-    std::uint8_t m_uvCorners = 0;  // the texture corners chosen at birth (uvCornersOf)
-    std::uint16_t m_quad = kOwnQuad;  // the quad's index in the emitter's draw block, or kOwnQuad
+    std::uint8_t m_uvCorners = 0;             // the texture corners chosen at birth (uvCornersOf)
+    std::uint16_t m_quad = kOwnQuad;          // the quad's index in the emitter's draw block, or kOwnQuad
     std::uint8_t m_colour[4] = {0, 0, 0, 0};  // red, green, blue, alpha of every vertex
     float m_angleZ = 0.f;
     float m_width = 0.f, m_height = 0.f;
@@ -184,4 +184,3 @@ inline void IParticle::writeQuad(M3DXVertex_XYZDT* out, const Lanes& v0, const L
     put(out[2], v2, uv + 4);
     put(out[3], v3, uv + 6);
 }
-

@@ -44,8 +44,8 @@ public:
     int m_particleType = 0;
     pravik::core::stringc m_textureName;
     boost::intrusive_ptr<pravik::video::ITexture> m_texture;
-    int m_life = 100;          // frames
-    int m_lifeVariation = 0;   // signed percent
+    int m_life = 100;         // frames
+    int m_lifeVariation = 0;  // signed percent
     int m_anchorX = 0;
     int m_anchorY = 0;
     int m_uvRotation = 0;

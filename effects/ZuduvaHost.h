@@ -35,9 +35,9 @@ class IZuduvaHost {
 public:
     virtual ~IZuduvaHost() = default;
 
-    virtual pravik::IDevice* getDevice() = 0;                       // may be null in tests
-    virtual pravik::video::IVideoDriver* getVideoDriver() = 0;      // the device's driver
-    virtual pravik::scene::CSceneManager* getSceneManager() = 0;    // the device's scene manager
+    virtual pravik::IDevice* getDevice() = 0;                     // may be null in tests
+    virtual pravik::video::IVideoDriver* getVideoDriver() = 0;    // the device's driver
+    virtual pravik::scene::CSceneManager* getSceneManager() = 0;  // the device's scene manager
     // 0: the render device's alpha material (18), 1: its additive one (17), else none.
     virtual boost::intrusive_ptr<pravik::video::CMaterial> getMaterial(int blendType) = 0;
 

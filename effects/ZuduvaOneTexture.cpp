@@ -39,7 +39,7 @@ bool ZuduvaInsertIntoOneTexture(const char* path, float&, float&, float&, float&
 {
     pravik::video::CTextureManager* tm = textureManager();
     if (tm && path)
-        tm->getTexture(path);   // loaded and let go at once
+        tm->getTexture(path);  // loaded and let go at once
     return false;
 }
 
@@ -55,5 +55,5 @@ void ZuduvaDestroyOneTexture()
     }
     g_oneTexture.texture = nullptr;
     if (registered)
-        tm->removeTexture(registered);   // the registry held it, so it is still alive here
+        tm->removeTexture(registered);  // the registry held it, so it is still alive here
 }

@@ -14,7 +14,7 @@ struct SZudUvaOneTexutre {
     int height = 1024;
 };
 
-extern const char* const kZuduvaOneTextureName;   // "zuduva_one_texture"
+extern const char* const kZuduvaOneTextureName;  // "zuduva_one_texture"
 
 // Makes the atlas texture (replacing a kept one); false without a host driver.
 bool ZuduvaInitOneTexture();

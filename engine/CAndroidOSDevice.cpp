@@ -47,9 +47,7 @@ CAndroidOSDevice::CAndroidOSDevice(const SCreationParameters& parameters) : IDev
 void CAndroidOSDevice::createDriver()
 {
     switch (unsigned(m_creationParameters.DriverType)) {
-    case video::EDT_NULL:
-        m_videoDriver = video::createNullDriver(this, m_creationParameters.WindowSize);
-        break;
+    case video::EDT_NULL: m_videoDriver = video::createNullDriver(this, m_creationParameters.WindowSize); break;
     case video::EDT_OGLES1:
         // Fails, leaving no driver, unless an EGL context is current on this thread.
         m_videoDriver = video::createOpenGLES1Driver(this, m_creationParameters.WindowSize);
@@ -58,9 +56,7 @@ void CAndroidOSDevice::createDriver()
     case 256:
         os::Printer::log("This driver is not available in OSX. Try OpenGL or Software renderer.", ELL_ERROR);
         break;
-    default:
-        os::Printer::log("Unable to create video driver of unknown type.", ELL_ERROR);
-        break;
+    default: os::Printer::log("Unable to create video driver of unknown type.", ELL_ERROR); break;
     }
 }
 

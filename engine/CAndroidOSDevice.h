@@ -20,7 +20,7 @@ public:
     bool isWindowFocused() const override { return true; }
     bool isWindowMinimized() const override { return false; }
     bool isFullscreen() const override { return m_creationParameters.Fullscreen; }
-    unsigned getColorFormat() const override { return 5; }   // R5G6B5
+    unsigned getColorFormat() const override { return 5; }  // R5G6B5
     void closeDevice() override { m_running = false; }
     void setResizeAble(bool) override {}
     void setScreenCapture(bool) override {}
@@ -28,7 +28,7 @@ public:
 
     bool createWindow() { return true; }
     void setResize(int, int) {}
-    void flush() {}   // the GL ES driver calls it when it swaps
+    void flush() {}  // the GL ES driver calls it when it swaps
     void postKeyEvent() {}
     void postMouseEvent() {}
     void storeMouseLocation() {}

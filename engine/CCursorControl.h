@@ -11,7 +11,7 @@ class CAndroidOSDevice;
 
 class CCursorControl : public gui::ICursorControl {
 public:
-    CCursorControl(const core::dimension2d<int>& windowSize, CAndroidOSDevice* device);   // device not owned
+    CCursorControl(const core::dimension2d<int>& windowSize, CAndroidOSDevice* device);  // device not owned
 
     void setVisible(bool visible) override { m_visible = visible; }
     bool isVisible() const override { return m_visible; }
@@ -40,4 +40,4 @@ private:
     bool m_useReferenceRect = false;
 };
 
-} // namespace pravik
+}  // namespace pravik

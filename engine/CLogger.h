@@ -9,7 +9,7 @@ namespace pravik {
 
 class CLogger : public ILogger {
 public:
-    explicit CLogger(IEventReceiver* receiver);   // count 1; the receiver is not owned
+    explicit CLogger(IEventReceiver* receiver);  // count 1; the receiver is not owned
 
     ELOG_LEVEL getLogLevel() const override { return m_level; }
     void setLogLevel(ELOG_LEVEL level) override { m_level = level; }
@@ -22,10 +22,10 @@ public:
     void vlogf(ELOG_LEVEL level, const char* format, va_list args) override;
 
 private:
-    bool offer(const char* text, ELOG_LEVEL level);   // true when the receiver took it
+    bool offer(const char* text, ELOG_LEVEL level);  // true when the receiver took it
 
     ELOG_LEVEL m_level = ELL_INFORMATION;
     IEventReceiver* m_receiver;
 };
 
-} // namespace pravik
+}  // namespace pravik

@@ -17,4 +17,4 @@ private:
     mutable core::stringc m_clipboard;
 };
 
-} // namespace pravik
+}  // namespace pravik

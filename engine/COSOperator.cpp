@@ -6,4 +6,4 @@ namespace pravik {
 
 COSOperator::COSOperator(const char* version) : m_version(core::stringc2stringw(version)) {}
 
-} // namespace pravik
+}  // namespace pravik

@@ -9,7 +9,7 @@ namespace pravik {
 
 class COSOperator : public IOSOperator {
 public:
-    explicit COSOperator(const char* version);   // widened byte by byte
+    explicit COSOperator(const char* version);  // widened byte by byte
 
     const wchar_t* getOperationSystemVersion() const override { return m_version.c_str(); }
     void copyToClipboard(const char*) const override {}
@@ -21,4 +21,4 @@ private:
     core::stringw m_version;
 };
 
-} // namespace pravik
+}  // namespace pravik

@@ -21,4 +21,4 @@ public:
     void tick() override { os::Timer::tick(); }
 };
 
-} // namespace pravik
+}  // namespace pravik

@@ -27,8 +27,8 @@ namespace pravik {
 
 class CVuvFactory {
 public:
-    CVuvFactory();            // becomes the installed factory
-    virtual ~CVuvFactory();   // the default factory is reinstalled when the installed one goes
+    CVuvFactory();           // becomes the installed factory
+    virtual ~CVuvFactory();  // the default factory is reinstalled when the installed one goes
 
     virtual boost::intrusive_ptr<io::IFileSystem> createFileSystem();
     // Count 1 (the device drops it), or null.
@@ -40,7 +40,7 @@ public:
     virtual gui::IGUIEnvironment* createGUIEnvironment(const boost::intrusive_ptr<io::IFileSystem>& fileSystem,
                                                        video::IVideoDriver* driver, IOSOperator* osOperator);
 
-    static CVuvFactory* getInstance();   // the installed factory, else the default one
+    static CVuvFactory* getInstance();  // the installed factory, else the default one
 
     static CVuvFactory* s_instance;
 

@@ -10,7 +10,7 @@ enum ELOG_LEVEL : std::int32_t {
     ELL_INFORMATION = 1,
     ELL_WARNING = 2,
     ELL_ERROR = 3,
-    ELL_NONE = 4,   // what the printer reports as its level while no logger is installed
+    ELL_NONE = 4,  // what the printer reports as its level while no logger is installed
 };
 
-} // namespace pravik
+}  // namespace pravik

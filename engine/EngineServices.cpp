@@ -37,7 +37,9 @@ void install()
         if (d) d->onShaderDestroyed(s);
     };
     services.getTextureUnitCount = [](IVideoDriver* d) { return d ? d->getTextureUnitCount() : 0u; };
-    services.getMaxDynamicLightCount = [](IVideoDriver* d) { return d ? unsigned(d->getDynamicLightParameterCount()) : 0u; };
+    services.getMaxDynamicLightCount = [](IVideoDriver* d) {
+        return d ? unsigned(d->getDynamicLightParameterCount()) : 0u;
+    };
     services.getMaxUserClipPlanes = [](IVideoDriver* d) { return d ? d->getMaxUserClipPlanes() : 0u; };
     detail::shadermanager::setDriverServices(services);
 

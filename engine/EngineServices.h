@@ -8,8 +8,8 @@
 
 namespace pravik {
 
-bool installEngineServices();   // true on the call that installed the tables
-bool removeEngineServices();    // true on the call that emptied them; an unmatched call does nothing
+bool installEngineServices();  // true on the call that installed the tables
+bool removeEngineServices();   // true on the call that emptied them; an unmatched call does nothing
 int getEngineServicesCount();
 
 class CEngineServicesScope {

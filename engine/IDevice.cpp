@@ -151,7 +151,8 @@ bool IDevice::postEventFromUser(const SEvent& event, bool queued)
 bool IDevice::postMouseEventFromUser(SEvent& event, bool queued)
 {
     if (m_videoDriver) {
-        if (auto* screen = dynamic_cast<const video::IVideoDriver::IFramebuffer*>(m_videoDriver->getBottomRenderTarget())) {
+        if (auto* screen =
+                dynamic_cast<const video::IVideoDriver::IFramebuffer*>(m_videoDriver->getBottomRenderTarget())) {
             event.MouseInput.X -= screen->m_areaX;
             event.MouseInput.Y -= screen->m_areaY;
         }

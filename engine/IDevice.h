@@ -49,14 +49,14 @@ public:
     ~IDevice() override;
 
     virtual void yield() = 0;
-    virtual void sleep(unsigned ms, bool pauseTimer) = 0;   // pauseTimer: the virtual clock stands still
+    virtual void sleep(unsigned ms, bool pauseTimer) = 0;  // pauseTimer: the virtual clock stands still
     virtual video::IVideoModeList* getVideoModeList() { return &m_videoModeList; }
     virtual void setWindowCaption(const wchar_t* text) = 0;
     virtual bool isWindowActive() const = 0;
     virtual bool isWindowFocused() const = 0;
     virtual bool isWindowMinimized() const = 0;
     virtual bool isFullscreen() const = 0;
-    virtual unsigned getColorFormat() const = 0;            // an E_PIXEL_FORMAT value
+    virtual unsigned getColorFormat() const = 0;  // an E_PIXEL_FORMAT value
     virtual void closeDevice() = 0;
     virtual void setResizeAble(bool resize) = 0;
     virtual void setScreenCapture(bool capture) = 0;
@@ -71,11 +71,11 @@ public:
     // ticks the clock. False once the device was closed.
     bool run();
 
-    void setEventReceiver(IEventReceiver* receiver);   // not owned
+    void setEventReceiver(IEventReceiver* receiver);  // not owned
     IEventReceiver* getEventReceiver() const { return m_eventReceiver; }
-    void setInputReceivingSceneManager(scene::CSceneManager* sceneManager);   // counted
+    void setInputReceivingSceneManager(scene::CSceneManager* sceneManager);  // counted
     scene::CSceneManager* getInputReceivingSceneManager() const { return m_inputReceivingSceneManager; }
-    bool checkVersion(const char* version);   // false, with a warning, when it is not this engine's
+    bool checkVersion(const char* version);  // false, with a warning, when it is not this engine's
     void createGUIAndScene();
 
     video::IVideoDriver* getVideoDriver() const { return m_videoDriver; }

@@ -8,7 +8,7 @@ namespace pravik {
 class IEventReceiver {
 public:
     virtual ~IEventReceiver() = default;
-    virtual bool onEvent(const SEvent& event) = 0;   // true when the receiver took the event
+    virtual bool onEvent(const SEvent& event) = 0;  // true when the receiver took the event
 };
 
-} // namespace pravik
+}  // namespace pravik

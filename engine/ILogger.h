@@ -32,4 +32,4 @@ inline void ILogger::logf(ELOG_LEVEL level, const char* format, ...)
     va_end(args);
 }
 
-} // namespace pravik
+}  // namespace pravik

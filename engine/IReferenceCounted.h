@@ -13,14 +13,14 @@ public:
     virtual ~IReferenceCounted() = default;
 
     void grab() const { ++m_referenceCounter; }
-    bool drop() const;                               // true when this release destroyed the object
+    bool drop() const;  // true when this release destroyed the object
     int getReferenceCount() const { return m_referenceCounter; }
 
 protected:
     explicit IReferenceCounted(int startCount = 1) : m_referenceCounter(startCount) {}
-    IReferenceCounted(const IReferenceCounted&) : m_referenceCounter(1) {}   // a copy is a new object
-    IReferenceCounted& operator=(const IReferenceCounted&) { return *this; } // counts never copy
-    virtual void onDelete() {}                       // last chance to act while the object is whole
+    IReferenceCounted(const IReferenceCounted&) : m_referenceCounter(1) {}    // a copy is a new object
+    IReferenceCounted& operator=(const IReferenceCounted&) { return *this; }  // counts never copy
+    virtual void onDelete() {}  // last chance to act while the object is whole
 
 private:
     mutable int m_referenceCounter;
@@ -28,8 +28,7 @@ private:
 
 inline bool IReferenceCounted::drop() const
 {
-    if (--m_referenceCounter != 0)
-        return false;
+    if (--m_referenceCounter != 0) return false;
     const_cast<IReferenceCounted*>(this)->onDelete();
     delete this;
     return true;
@@ -38,4 +37,4 @@ inline bool IReferenceCounted::drop() const
 inline void intrusive_ptr_add_ref(const IReferenceCounted* object) { object->grab(); }
 inline void intrusive_ptr_release(const IReferenceCounted* object) { object->drop(); }
 
-} // namespace pravik
+}  // namespace pravik

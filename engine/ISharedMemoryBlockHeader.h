@@ -16,8 +16,7 @@ public:
     // Called by the release below; keeps the block's memory rule in one place.
     static void release(const ISharedMemoryBlockHeader* header)
     {
-        if (--header->m_referenceCounter != 0)
-            return;
+        if (--header->m_referenceCounter != 0) return;
         T* owner = static_cast<T*>(const_cast<ISharedMemoryBlockHeader*>(header));
         owner->~T();
         ::operator delete(static_cast<void*>(owner));
@@ -34,7 +33,10 @@ private:
 };
 
 template <typename T>
-inline void intrusive_ptr_add_ref(const ISharedMemoryBlockHeader<T>* header) { header->grab(); }
+inline void intrusive_ptr_add_ref(const ISharedMemoryBlockHeader<T>* header)
+{
+    header->grab();
+}
 
 template <typename T>
 inline void intrusive_ptr_release(const ISharedMemoryBlockHeader<T>* header)
@@ -42,4 +44,4 @@ inline void intrusive_ptr_release(const ISharedMemoryBlockHeader<T>* header)
     ISharedMemoryBlockHeader<T>::release(header);
 }
 
-} // namespace pravik
+}  // namespace pravik

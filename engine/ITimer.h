@@ -23,4 +23,4 @@ protected:
     explicit ITimer(int startCount = 1) : IReferenceCounted(startCount) {}
 };
 
-} // namespace pravik
+}  // namespace pravik

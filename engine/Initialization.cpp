@@ -20,22 +20,19 @@ std::size_t registerInitStep(InitStep step)
 bool init()
 {
     if (InitializationCount == 0)
-        for (InitStep step : getInitializationSteps())
-            step(true);
+        for (InitStep step : getInitializationSteps()) step(true);
     return ++InitializationCount == 1;
 }
 
 bool exit()
 {
     // An exit without a matching init would otherwise shut down what never started.
-    if (InitializationCount <= 0)
-        return false;
+    if (InitializationCount <= 0) return false;
     if (InitializationCount == 1) {
         const auto& steps = getInitializationSteps();
-        for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-            (*it)(false);
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)(false);
     }
     return --InitializationCount == 0;
 }
 
-} // namespace pravik
+}  // namespace pravik

@@ -12,9 +12,9 @@ using InitStep = void (*)(bool start);
 
 extern std::int32_t InitializationCount;
 
-std::vector<InitStep>& getInitializationSteps();   // created empty on first use
-std::size_t registerInitStep(InitStep step);       // how many steps are now registered
-bool init();                                       // true on the call that ran the steps
-bool exit();                                       // true on the call that shut them down
+std::vector<InitStep>& getInitializationSteps();  // created empty on first use
+std::size_t registerInitStep(InitStep step);      // how many steps are now registered
+bool init();                                      // true on the call that ran the steps
+bool exit();                                      // true on the call that shut them down
 
-} // namespace pravik
+}  // namespace pravik

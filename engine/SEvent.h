@@ -72,13 +72,13 @@ struct SEvent {
     struct SMouseInput {
         std::int32_t X;
         std::int32_t Y;
-        float Wheel;                // wheel steps, signed by the direction of turning
+        float Wheel;  // wheel steps, signed by the direction of turning
         EMOUSE_INPUT_EVENT Event;
     };
     struct SKeyInput {
         wchar_t Char;
         EKEY_CODE Key;
-        bool PressedDown;           // false for a release
+        bool PressedDown;  // false for a release
         bool Shift;
         bool Control;
     };
@@ -102,4 +102,4 @@ struct SEvent {
     };
 };
 
-} // namespace pravik
+}  // namespace pravik

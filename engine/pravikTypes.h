@@ -19,4 +19,4 @@ using f64 = double;
 
 static_assert(sizeof(wchar_t) == 4, "engine text is held in 32-bit code units");
 
-} // namespace pravik
+}  // namespace pravik

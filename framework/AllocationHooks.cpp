@@ -32,27 +32,18 @@ void* taggedAlloc(std::size_t size, const char* file, int line, EFrom from)
     return p;
 }
 
-} // namespace
+}  // namespace
 
-void* PravikAlloc(std::size_t size, pravik::memory::E_MEMORY_HINT)
-{
-    return std::malloc(size);
-}
+void* PravikAlloc(std::size_t size, pravik::memory::E_MEMORY_HINT) { return std::malloc(size); }
 
 void* PravikAlloc(std::size_t size, pravik::memory::E_MEMORY_HINT, int, const char* file, int line)
 {
     return taggedAlloc(size, file, line, EFrom::Malloc);
 }
 
-void PravikFree(void* p)
-{
-    std::free(p);
-}
+void PravikFree(void* p) { std::free(p); }
 
-void* malloc(int size, const char*, int, int, int)
-{
-    return size > 0 ? std::malloc(std::size_t(size)) : nullptr;
-}
+void* malloc(int size, const char*, int, int, int) { return size > 0 ? std::malloc(std::size_t(size)) : nullptr; }
 
 void free(void* p, int, int)
 {
@@ -70,15 +61,9 @@ void* operator new[](std::size_t size, const char* file, int line, int, int) noe
     return taggedAlloc(size, file, line, EFrom::NewArray);
 }
 
-void operator delete(void* p, const char*, int, int, int) noexcept
-{
-    ::operator delete(p);
-}
+void operator delete(void* p, const char*, int, int, int) noexcept { ::operator delete(p); }
 
-void operator delete[](void* p, const char*, int, int, int) noexcept
-{
-    ::operator delete[](p);
-}
+void operator delete[](void* p, const char*, int, int, int) noexcept { ::operator delete[](p); }
 
 void MemStack_Begin_SnapShot() {}
 void MemStack_End_SnapShot() {}

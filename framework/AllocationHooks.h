@@ -13,8 +13,8 @@
 
 #include "engine/memory/AllocationHooks.h"
 
-void* malloc(int size, const char* file, int line, int tag1, int tag2);   // null when size <= 0
-void free(void* p, int tag1, int tag2);                                   // null is ignored
+void* malloc(int size, const char* file, int line, int tag1, int tag2);  // null when size <= 0
+void free(void* p, int tag1, int tag2);                                  // null is ignored
 
 void* operator new(std::size_t size, const char* file, int line, int tag1, int tag2) noexcept;
 void* operator new[](std::size_t size, const char* file, int line, int tag1, int tag2) noexcept;

@@ -17,15 +17,9 @@ char g_appPath[APP_PATH_SIZE];
 char m_gSavPath[APP_PATH_SIZE];
 int m_timerForResume = 0;
 
-void GetConfigFilePath(char* buffer, const char* name)
-{
-    std::sprintf(buffer, "%s%s", g_appPath, name);
-}
+void GetConfigFilePath(char* buffer, const char* name) { std::sprintf(buffer, "%s%s", g_appPath, name); }
 
-void GetSaveFilePath(char* buffer, const char* name)
-{
-    std::sprintf(buffer, "%s%s", m_gSavPath, name);
-}
+void GetSaveFilePath(char* buffer, const char* name) { std::sprintf(buffer, "%s%s", m_gSavPath, name); }
 
 void openBrowser(const char* url)
 {
@@ -36,15 +30,9 @@ void openBrowser(const char* url)
     platform::bps_free(error);
 }
 
-void postOnSocialNetwork(SocialInform inform, SocialPublish publish)
-{
-    platform::social_post(inform, publish);
-}
+void postOnSocialNetwork(SocialInform inform, SocialPublish publish) { platform::social_post(inform, publish); }
 
-bool IsScriptedRun()
-{
-    return platform::Clock::scripted();
-}
+bool IsScriptedRun() { return platform::Clock::scripted(); }
 
 int IsNetWorkEnable(int)
 {
@@ -118,17 +106,11 @@ void AppPlaybook::onAppPause()
         game->Pause();
 }
 
-void AppPlaybook::onAppResume()
-{
-    m_timerForResume = 1;
-}
+void AppPlaybook::onAppResume() { m_timerForResume = 1; }
 
 namespace {
-void* touchKey(int id)
-{
-    return reinterpret_cast<void*>(static_cast<intptr_t>(id));
-}
-} // namespace
+void* touchKey(int id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }
+}  // namespace
 
 void AppPlaybook::onTouchPress(int id, int x, int y)
 {

@@ -9,12 +9,12 @@
 #include <cstdio>
 
 constexpr int APP_PATH_SIZE = 1024;
-extern char g_appPath[APP_PATH_SIZE];     // the data directory
-extern char m_gSavPath[APP_PATH_SIZE];    // the save directory
-extern int m_timerForResume;               // turns until the deferred resume
+extern char g_appPath[APP_PATH_SIZE];   // the data directory
+extern char m_gSavPath[APP_PATH_SIZE];  // the save directory
+extern int m_timerForResume;            // turns until the deferred resume
 
-void GetConfigFilePath(char* buffer, const char* name);   // data directory + name
-void GetSaveFilePath(char* buffer, const char* name);     // save directory + name
+void GetConfigFilePath(char* buffer, const char* name);  // data directory + name
+void GetSaveFilePath(char* buffer, const char* name);    // save directory + name
 void openBrowser(const char* url);
 int IsNetWorkEnable(int);
 // A post on a social network: `inform` is asked what the post holds, and `publish` hears between
@@ -34,7 +34,7 @@ public:
     // not fit their buffers.
     static bool InitDirectories();
 
-    bool onAppInit(int width, int height);   // false when the application could not start
+    bool onAppInit(int width, int height);  // false when the application could not start
     void onAppUpdate();
     void onAppPause();
     void onAppResume();

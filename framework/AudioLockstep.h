@@ -22,7 +22,8 @@
 class AudioLockstep : public platform::ClockSource {
 public:
     // withUpdate: false when the test drives a driver without an engine (no update thread).
-    explicit AudioLockstep(bool withUpdate = true) : m_updateResting(!withUpdate) {
+    explicit AudioLockstep(bool withUpdate = true) : m_updateResting(!withUpdate)
+    {
         if (!withUpdate)
             m_updateDeadline = UINT64_MAX;
         s_step = this;
@@ -31,7 +32,8 @@ public:
         kez::KezThread::SetSleeper(&AudioLockstep::updateSleep);
         kez::DriverQSA::SetPause(&AudioLockstep::writerPause);
     }
-    ~AudioLockstep() override {
+    ~AudioLockstep() override
+    {
         open();
         kez::DriverQSA::SetPause(nullptr);
         kez::KezThread::SetSleeper(nullptr);
@@ -45,7 +47,8 @@ public:
     uint64_t nowNs() override { return m_now.load(); }
     // The writer waits for room: time moves to the end of the wait at once, unless writes are
     // held; then the writer stays inside the device's write (its lock let go) until released.
-    void waitFor(std::condition_variable&, std::unique_lock<std::mutex>& device, uint64_t ns) override {
+    void waitFor(std::condition_variable&, std::unique_lock<std::mutex>& device, uint64_t ns) override
+    {
         std::unique_lock<std::mutex> l(m_lock);
         if (m_holdWrites && !m_open) {
             device.unlock();
@@ -60,16 +63,19 @@ public:
     }
 
     // From now on a writer that waits for room stays there until releaseWrites().
-    void holdWrites() {
+    void holdWrites()
+    {
         std::lock_guard<std::mutex> l(m_lock);
         m_holdWrites = true;
     }
     // Until the writer is held inside a device write.
-    void waitForHeldWrite() {
+    void waitForHeldWrite()
+    {
         std::unique_lock<std::mutex> l(m_lock);
         m_changed.wait(l, [&] { return m_writeHeld; });
     }
-    void releaseWrites() {
+    void releaseWrites()
+    {
         {
             std::lock_guard<std::mutex> l(m_lock);
             m_holdWrites = false;
@@ -78,27 +84,32 @@ public:
     }
 
     // Until both threads rest, with no update pass due (the engine has started).
-    void settle() {
+    void settle()
+    {
         std::unique_lock<std::mutex> l(m_lock);
         m_changed.wait(l, [&] { return restingAt(m_limit); });
     }
     // Lets the output play about `seconds` more (to the end of the fragment that crosses it).
-    void run(double seconds) {
+    void run(double seconds)
+    {
         settle();
         runTo(m_now.load() + uint64_t(seconds * 1e9));
     }
     // Lets the output play until its clock reaches ns (to the end of the fragment that crosses it).
-    void runTo(uint64_t ns) {
+    void runTo(uint64_t ns)
+    {
         std::unique_lock<std::mutex> l(m_lock);
         m_changed.wait(l, [&] { return restingAt(m_limit); });
-        if (ns <= m_now.load()) return;
+        if (ns <= m_now.load())
+            return;
         m_limit = ns;
         m_writerResting = false;
         m_changed.notify_all();
         m_changed.wait(l, [&] { return restingAt(m_limit); });
     }
     // Moves the clock while the writer rests, as if it had been held up that long.
-    void advance(double seconds) {
+    void advance(double seconds)
+    {
         std::unique_lock<std::mutex> l(m_lock);
         m_changed.wait(l, [&] { return restingAt(m_limit); });
         m_now += uint64_t(seconds * 1e9);
@@ -106,12 +117,15 @@ public:
     }
     // run() in steps of 10 ms until done() holds or `seconds` have passed; answers done().
     template <class Done>
-    bool run(double seconds, Done done) {
-        for (double t = 0; t < seconds && !done(); t += 0.01) run(0.01);
+    bool run(double seconds, Done done)
+    {
+        for (double t = 0; t < seconds && !done(); t += 0.01)
+            run(0.01);
         return done();
     }
     // Every wait returns at once from now on.
-    void open() {
+    void open()
+    {
         {
             std::lock_guard<std::mutex> l(m_lock);
             m_open = true;
@@ -121,13 +135,15 @@ public:
 
 private:
     bool updateDue() const { return m_updateResting && m_now.load() >= m_updateDeadline; }
-    bool restingAt(uint64_t limit) const {
+    bool restingAt(uint64_t limit) const
+    {
         return m_writerResting && m_updateResting && !updateDue() && m_now.load() >= limit;
     }
 
     static double updateTime() { return double(s_step->m_updateNow.load()) / 1e9; }
 
-    static void updateSleep(int ms) {
+    static void updateSleep(int ms)
+    {
         AudioLockstep& s = *s_step;
         std::unique_lock<std::mutex> l(s.m_lock);
         s.m_updateDeadline = s.m_updateNow.load() + uint64_t(ms) * 1000000u;
@@ -139,7 +155,8 @@ private:
         s.m_updateNow = s.m_now.load();
     }
 
-    static void writerPause(int ms) {
+    static void writerPause(int ms)
+    {
         AudioLockstep& s = *s_step;
         std::unique_lock<std::mutex> l(s.m_lock);
         s.m_now += uint64_t(ms) * 1000000u;
@@ -166,7 +183,7 @@ private:
     std::condition_variable m_changed;
     std::atomic<uint64_t> m_now{1000000000};        // the output's time, ns
     std::atomic<uint64_t> m_updateNow{1000000000};  // the update thread's time: when it last woke
-    uint64_t m_limit = 0;                            // the writer rests once time reaches it
+    uint64_t m_limit = 0;                           // the writer rests once time reaches it
     uint64_t m_updateDeadline = 0;
     bool m_updateResting = false;
     bool m_updateGo = false;
@@ -175,4 +192,3 @@ private:
     bool m_writeHeld = false;
     bool m_open = false;
 };
-

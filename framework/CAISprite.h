@@ -45,8 +45,20 @@ struct EXT_DRAW_INFO {
 };
 
 // COLOR_NONE: no palette colour, the font's own.
-enum COLOR_NAME { COLOR_NONE = -1, COLOR_RED, COLOR_GREEN, COLOR_SEA, COLOR_BLUE, COLOR_WHITE, COLOR_BLACK, COLOR_YELLOW,
-                  COLOR_SAND, COLOR_DARK_GREEN, COLOR_PINK, COLOR_COUNT };
+enum COLOR_NAME {
+    COLOR_NONE = -1,
+    COLOR_RED,
+    COLOR_GREEN,
+    COLOR_SEA,
+    COLOR_BLUE,
+    COLOR_WHITE,
+    COLOR_BLACK,
+    COLOR_YELLOW,
+    COLOR_SAND,
+    COLOR_DARK_GREEN,
+    COLOR_PINK,
+    COLOR_COUNT
+};
 extern const uint8_t ColorsDefinedForFont[COLOR_COUNT][4];  // RGBA
 
 // File flags.
@@ -69,8 +81,15 @@ enum : uint32_t { BS_EXT_FMODULE = 0x1 };
 enum : int16_t { BSPRITE_V3 = 0x03DF, BSPRITE_V4 = 0x04DF, BSPRITE_V5 = 0x05DF };
 
 // Module kinds.
-enum { MODULE_IMAGE = 0, MODULE_RECT = 2, MODULE_MARKER = 5, MODULE_ARC6 = 6, MODULE_ARC7 = 7, MODULE_LINE = 8,
-       MODULE_GRADIENT = 9 };
+enum {
+    MODULE_IMAGE = 0,
+    MODULE_RECT = 2,
+    MODULE_MARKER = 5,
+    MODULE_ARC6 = 6,
+    MODULE_ARC7 = 7,
+    MODULE_LINE = 8,
+    MODULE_GRADIENT = 9
+};
 
 // Frame-module and paint flags.
 enum { FLIP_X = 0x1, FLIP_Y = 0x2, ROT_90 = 0x4, FM_NESTED = 0x10 };
@@ -107,17 +126,17 @@ public:
 
     // Painting (CAISprite_paint.cpp).
     void PaintFrame(int frame, int x, int y, int flags);
-    void PaintFrame(int frame, int x, int y, int flags, int hx, int hy, int alpha, int extra, int scaleX,
-                    int scaleY, EXT_DRAW_INFO* info, int palette);
-    void PaintAFrame(int anim, int aframe, int x, int y, int flags, int hx, int hy, int alpha, int extra,
-                     int scaleX, int scaleY, EXT_DRAW_INFO* info);
+    void PaintFrame(int frame, int x, int y, int flags, int hx, int hy, int alpha, int extra, int scaleX, int scaleY,
+                    EXT_DRAW_INFO* info, int palette);
+    void PaintAFrame(int anim, int aframe, int x, int y, int flags, int hx, int hy, int alpha, int extra, int scaleX,
+                     int scaleY, EXT_DRAW_INFO* info);
     void PaintFModule(int frame, int i, int x, int y, int flags, int hx, int hy, int alpha, int extra, int scaleX,
                       int scaleY, EXT_DRAW_INFO* info, int palette);
     // Final: the frame painters call its body directly.
     virtual void PaintModule(int module, int x, int y, int flags, int extra, int scaleX, int scaleY, int alpha,
                              EXT_DRAW_INFO* info, int palette) final;
-    virtual void PaintModule_Line(int module, int x, int y, int flags, int extra, int scaleX, int scaleY,
-                                  int alpha, EXT_DRAW_INFO* info, int palette);
+    virtual void PaintModule_Line(int module, int x, int y, int flags, int extra, int scaleX, int scaleY, int alpha,
+                                  EXT_DRAW_INFO* info, int palette);
     void BeginShot(CMeshShot* shot) { m_shot = shot; }
     void EndShot() { m_shot = nullptr; }
 
@@ -154,7 +173,7 @@ public:
     static int FindWordEnd(const wchar_t* text, int start);
     static int FindWordEnd(const wchar_t* text, int start, int length);
     int WrapTextInternal(wchar_t* text, int maxWidth, bool);
-    int WrapTextInternal(wchar_t* text, int maxWidth);   // in place; the line count
+    int WrapTextInternal(wchar_t* text, int maxWidth);  // in place; the line count
     static int StrLength(const wchar_t* text);
     static void GetStringRotateY(int cx, int cy, int& x, int& y, int degrees);
     int DrawStringInternal(const wchar_t* text, int x, int y, int anchor, int palette, int alpha, int, int scaleX,
@@ -164,8 +183,8 @@ public:
     int DrawPageInternal(wchar_t* text, int x, int y, int width, int anchor, COLOR_NAME colour, bool b, bool b2);
     int FontSpacing() const { return RecordAdvances() ? m_fontSpacing : 0; }
     int SpaceAdvance() const;
-    int LineHeightBase() const;      // low 8 bits of module 0's height
-    int GlyphRecord(int code) const; // frame-module of a code, -1 when the sprite has none
+    int LineHeightBase() const;       // low 8 bits of module 0's height
+    int GlyphRecord(int code) const;  // frame-module of a code, -1 when the sprite has none
     int GlyphAdvance(int code, int scaleX) const;
     // Records 0..255: module width + x offset (256 entries, 0 past the last record), decoded
     // once; null when the sprite has none.
@@ -174,16 +193,16 @@ public:
         return m_recordAdvance.empty() ? BuildRecordAdvances() : m_recordAdvance.data();
     }
     const int16_t* BuildRecordAdvances() const;
-    const int16_t* GlyphAdvances() const;   // codes' records 0..255: spacing + advance, 0 without a record
+    const int16_t* GlyphAdvances() const;  // codes' records 0..255: spacing + advance, 0 without a record
     // ASCII codes through the character map: a plain character's glyph advance, else one of these.
     // The measuring table gives the space its advance too.
     static constexpr int32_t CODE_SPACE = INT32_MIN, CODE_WORD_END = INT32_MIN + 1, CODE_OTHER = INT32_MIN + 2;
     const int32_t* CodeAdvances() const;
     const int32_t* MeasureAdvances() const;
     struct SChar {
-        int code;    // -1 skipped escape, -2 line break, -3 soft break, else the glyph code
+        int code;  // -1 skipped escape, -2 line break, -3 soft break, else the glyph code
         int units;
-        bool last;   // the code-4 marker ends the text
+        bool last;  // the code-4 marker ends the text
     };
     SChar ReadChar(const wchar_t* text, int i, int end, int first, bool applyPalette);
     static int _text_w, _text_h, _index1, _index2;
@@ -203,10 +222,10 @@ public:
     void DrawPageB(wchar_t* text, const SWrapResult& wrap, int x, int y, int first, int count, int anchor,
                    COLOR_NAME colour);
     int GetPageHeight(int fontId, wchar_t* text, int width);
-    void DrawStringOrChars(char*, const char* text, int x, int y, int anchor);   // the first nine bytes
+    void DrawStringOrChars(char*, const char* text, int x, int y, int anchor);  // the first nine bytes
     static void MapLowercaseToUpper(int& c);
     static void ChangeLowercaseAccentCharToUpper(int& c);
-    int GetCharFrame(wchar_t c) const;        // codes outside the map: the entry of ' '
+    int GetCharFrame(wchar_t c) const;  // codes outside the map: the entry of ' '
     int GetCharacterWidth(wchar_t c, wchar_t next) const;
     int GetFontFrameWidth(int frame) const;
     int GetFontFrameLeft(int frame) const;
@@ -220,7 +239,7 @@ public:
     struct SAFrame {
         int frame, time, dx, dy, flags;
     };
-    SFModule FModule(int k) const;   // inline below: painting decodes one per module
+    SFModule FModule(int k) const;  // inline below: painting decodes one per module
     SAFrame AFrame(int k) const;
     int FrameFModuleCount(int f) const { return f >= 0 && f < m_frameCount ? m_frameFmCount[f] : 0; }
     int FrameFirstFModule(int f) const { return f >= 0 && f < m_frameCount ? m_frameFirst[f] : 0; }
@@ -237,16 +256,16 @@ public:
     int m_scaleDownImages = 0;
     int m_halfTexel = 0;
     CEscapeCharacter* m_escape = nullptr;
-    int m_lineGap = 2;   // text pages
+    int m_lineGap = 2;  // text pages
     int m_fontId = -1;
 
     int m_moduleCount = 0;
     std::vector<int16_t> m_moduleX, m_moduleY, m_moduleW, m_moduleH;
     std::vector<uint8_t> m_moduleImage, m_moduleKind;
     std::vector<uint32_t> m_moduleColor;
-    std::vector<uint32_t> m_moduleColor2;   // gradient modules only
+    std::vector<uint32_t> m_moduleColor2;  // gradient modules only
     std::vector<int16_t> m_moduleDirection;
-    std::vector<int16_t> m_moduleArc;       // four values a module, arc modules only
+    std::vector<int16_t> m_moduleArc;  // four values a module, arc modules only
 
     int m_frameCount = 0;
     std::vector<uint16_t> m_frameFmCount, m_frameFirst;
@@ -255,9 +274,9 @@ public:
     std::vector<uint8_t> m_fmodules;                   // raw records
     int m_fmoduleSize = 4;
     int m_fmoduleCount = 0;
-    std::vector<int16_t> m_markerRects;                // four values a marker rect
+    std::vector<int16_t> m_markerRects;  // four values a marker rect
 
-    std::vector<uint8_t> m_aframes;                    // raw records
+    std::vector<uint8_t> m_aframes;  // raw records
     int m_aframeSize = 5;
     int m_aframeCount = 0;
     int m_animCount = 0;
@@ -267,21 +286,22 @@ public:
     int m_curFrame = 0, m_frameOriginX = 0, m_frameOriginY = 0, m_curFModule = 0;
     int m_curAnim = -1, m_curAFrame = -1, m_lastAFrameDX = 0, m_lastAFrameDY = 0;
     bool m_rotCompX = false, m_rotCompY = false;
-    int m_curFModuleFlags = 0;   // own flags of the frame-module being painted
+    int m_curFModuleFlags = 0;  // own flags of the frame-module being painted
 
     uint32_t m_flags = 0, m_extFlags = 0;
-    int m_palette = -1;   // -1 until a text escape or a caller sets one: the font's own colour
+    int m_palette = -1;  // -1 until a text escape or a caller sets one: the font's own colour
 
     std::vector<TexturePtr> m_textures;
-    SSpriteVertexStorage m_vertices;   // made at load
-    int m_imageCount = 0;   // at most 255
+    SSpriteVertexStorage m_vertices;  // made at load
+    int m_imageCount = 0;             // at most 255
 
-    uint16_t* m_charMap = nullptr;   // text: code -> glyph, owned when m_ownsCharMap
+    uint16_t* m_charMap = nullptr;  // text: code -> glyph, owned when m_ownsCharMap
     bool m_ownsCharMap = false;
     int16_t m_wrapLines = 0, m_wrapWidth = 0;
-    mutable std::vector<int16_t> m_recordAdvance;   // measuring cache, emptied by every load
+    mutable std::vector<int16_t> m_recordAdvance;  // measuring cache, emptied by every load
     mutable int m_fontSpacing = 0;
-    mutable std::array<int32_t, 256> m_codeAdvance{};   // CodeAdvances(), MeasureAdvances(); made again after a load or a new map
+    mutable std::array<int32_t, 256>
+        m_codeAdvance{};  // CodeAdvances(), MeasureAdvances(); made again after a load or a new map
     mutable bool m_codeAdvanceReady = false;
 
     static boost::intrusive_ptr<pravik::video::CImage> g_pImage;
@@ -291,12 +311,12 @@ public:
 private:
     struct SPaintContext;
     struct SPaintScope;
-    struct SPaintArgs {   // what a paint hands every frame-module unchanged
+    struct SPaintArgs {  // what a paint hands every frame-module unchanged
         int hx, hy, alpha, extra, scaleX, scaleY;
         EXT_DRAW_INFO* info;
         int palette;
     };
-    const SPaintContext* m_paint = nullptr;   // while a paint runs: what its modules share
+    const SPaintContext* m_paint = nullptr;  // while a paint runs: what its modules share
     void MakePaintContext(SPaintContext& ctx) const;
     void paintFrameModules(int frame, int x, int y, int flags, const SPaintArgs& a, bool current);
     template <int Size>

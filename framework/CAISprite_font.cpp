@@ -109,7 +109,7 @@ int CAISprite::GetCharacterWidth(wchar_t c, wchar_t next) const
         return 0;
     const int frame = GetCharFrame(c);
     return frame < m_frameCount && size_t(frame) * 4 + 3 < m_frameRects.size() ? m_frameRects[size_t(frame) * 4 + 2]
-                                                                                 : 0;
+                                                                               : 0;
 }
 
 int CAISprite::GetFontFrameWidth(int frame) const

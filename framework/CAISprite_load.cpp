@@ -35,17 +35,14 @@ int CAISprite::g_bImageScaled = 0;
 video::ITexture* CAISprite::m_pCurrentTexture = nullptr;
 
 const uint8_t ColorsDefinedForFont[COLOR_COUNT][4] = {
-    {255, 0, 0, 255},   {0, 255, 0, 255},     {0, 102, 155, 255}, {0, 0, 255, 255},  {255, 255, 255, 255},
-    {0, 0, 0, 255},     {255, 255, 0, 255},   {245, 236, 137, 255}, {0, 82, 71, 255}, {230, 60, 180, 255}};
+    {255, 0, 0, 255}, {0, 255, 0, 255},   {0, 102, 155, 255},   {0, 0, 255, 255}, {255, 255, 255, 255},
+    {0, 0, 0, 255},   {255, 255, 0, 255}, {245, 236, 137, 255}, {0, 82, 71, 255}, {230, 60, 180, 255}};
 
 static const char* const PICTURE_TYPE[] = {".png", ".bmp", ".tga"};
 
 CAISprite::CAISprite() : pravik::IReferenceCounted(1) {}
 
-CAISprite::CAISprite(int dataId, const char* folder) : pravik::IReferenceCounted(1)
-{
-    LoadSprite(dataId, folder);
-}
+CAISprite::CAISprite(int dataId, const char* folder) : pravik::IReferenceCounted(1) { LoadSprite(dataId, folder); }
 
 static video::CTextureManager* textureManager()
 {
@@ -77,12 +74,26 @@ CAISprite::~CAISprite()
 void CAISprite::clear()
 {
     m_moduleCount = m_frameCount = m_fmoduleCount = m_aframeCount = m_animCount = 0;
-    m_moduleX.clear(); m_moduleY.clear(); m_moduleW.clear(); m_moduleH.clear();
-    m_moduleImage.clear(); m_moduleKind.clear(); m_moduleColor.clear();
-    m_moduleColor2.clear(); m_moduleDirection.clear(); m_moduleArc.clear();
-    m_frameFmCount.clear(); m_frameFirst.clear(); m_frameRects.clear(); m_frameRects2.clear();
-    m_markerStart.clear(); m_fmodules.clear(); m_markerRects.clear();
-    m_aframes.clear(); m_animFrameCount.clear(); m_animFirst.clear();
+    m_moduleX.clear();
+    m_moduleY.clear();
+    m_moduleW.clear();
+    m_moduleH.clear();
+    m_moduleImage.clear();
+    m_moduleKind.clear();
+    m_moduleColor.clear();
+    m_moduleColor2.clear();
+    m_moduleDirection.clear();
+    m_moduleArc.clear();
+    m_frameFmCount.clear();
+    m_frameFirst.clear();
+    m_frameRects.clear();
+    m_frameRects2.clear();
+    m_markerStart.clear();
+    m_fmodules.clear();
+    m_markerRects.clear();
+    m_aframes.clear();
+    m_animFrameCount.clear();
+    m_animFirst.clear();
     m_flags = m_extFlags = 0;
     m_recordAdvance.clear();
     m_fontSpacing = 0;
@@ -120,8 +131,13 @@ bool CAISprite::Load(const unsigned char* data, size_t size, const char* what)
     if (!in.failed() && (flags & BS_MODULES)) {
         const int n = in.u16();
         m_moduleCount = n;
-        m_moduleX.assign(n, 0); m_moduleY.assign(n, 0); m_moduleW.assign(n, 0); m_moduleH.assign(n, 0);
-        m_moduleImage.assign(n, 0); m_moduleKind.assign(n, 0); m_moduleColor.assign(n, 0);
+        m_moduleX.assign(n, 0);
+        m_moduleY.assign(n, 0);
+        m_moduleW.assign(n, 0);
+        m_moduleH.assign(n, 0);
+        m_moduleImage.assign(n, 0);
+        m_moduleKind.assign(n, 0);
+        m_moduleColor.assign(n, 0);
         for (int i = 0; i < n && !in.failed(); ++i) {
             const uint8_t type = in.u8();
             switch (type) {
@@ -143,9 +159,18 @@ bool CAISprite::Load(const unsigned char* data, size_t size, const char* what)
                     m_moduleH[i] = in.u8();
                 }
                 break;
-            case 0xFF: m_moduleKind[i] = 1; in.skip(big ? 8 : 6); break;
-            case 0xFC: m_moduleKind[i] = 3; in.skip(big ? 12 : 10); break;
-            case 0xFB: m_moduleKind[i] = 4; in.skip(big ? 12 : 10); break;
+            case 0xFF:
+                m_moduleKind[i] = 1;
+                in.skip(big ? 8 : 6);
+                break;
+            case 0xFC:
+                m_moduleKind[i] = 3;
+                in.skip(big ? 12 : 10);
+                break;
+            case 0xFB:
+                m_moduleKind[i] = 4;
+                in.skip(big ? 12 : 10);
+                break;
             case 0xFE:
             case 0xF8:
                 m_moduleKind[i] = type == 0xFE ? MODULE_RECT : MODULE_LINE;
@@ -191,8 +216,7 @@ bool CAISprite::Load(const unsigned char* data, size_t size, const char* what)
                     in.skip(11);
                 }
                 break;
-            default:
-                break;  // an image module of zeros
+            default: break;  // an image module of zeros
             }
         }
     }
@@ -374,10 +398,7 @@ void CAISprite::LoadSprite(int dataId, const char* folder)
     LoadSprite(ViDuz::GetResourceNameFromDataID(dataId), ViDuz::GetTextureNameFromDataID(dataId), folder);
 }
 
-void CAISprite::Load(const char* folder, int dataId, int)
-{
-    LoadSprite(dataId, folder);
-}
+void CAISprite::Load(const char* folder, int dataId, int) { LoadSprite(dataId, folder); }
 
 // "<F>/<image><ext>" for the first extension whose file opens, or "". A file the file system
 // knows is taken without opening it; only a name it does not know (one inside an archive named
@@ -479,7 +500,10 @@ static video::ITexture* halfTexture(video::CTextureManager& manager, const std::
                     const uint8_t* p = in + size_t(2 * y) * pitch + size_t(2 * x) * 4;
                     uint8_t* q = out + (size_t(y) * w + x) * 4;
                     if (src == EPF_R8G8B8A8) {  // memory R,G,B,A -> A,R,G,B
-                        q[0] = p[3]; q[1] = p[0]; q[2] = p[1]; q[3] = p[2];
+                        q[0] = p[3];
+                        q[1] = p[0];
+                        q[2] = p[1];
+                        q[3] = p[2];
                     } else {
                         std::memcpy(q, p, 4);
                     }

@@ -121,10 +121,7 @@ template <typename V, typename Context, typename Fill>
 }
 
 // Moves texel a toward texel b by d, one texel per clipped pixel.
-[[gnu::always_inline]] inline void pull(int& a, int b, int d)
-{
-    a += d * ((b > a) - (b < a));
-}
+[[gnu::always_inline]] inline void pull(int& a, int b, int d) { a += d * ((b > a) - (b < a)); }
 
 // A module's texel spans along the screen's axes: across (left edge a0, right edge a1) and down
 // (top d0, bottom d1). A turned module runs v across and u down; either span may run backwards.
@@ -132,7 +129,7 @@ struct STexelSpans {
     int a0, a1, d0, d1;
 };
 [[gnu::always_inline]] inline STexelSpans texelSpans(int u0, int v0, int w, int h, bool turned, bool backAcross,
-                                                    bool backDown)
+                                                     bool backDown)
 {
     STexelSpans s{turned ? v0 : u0, 0, turned ? u0 : v0, 0};
     s.a1 = s.a0 + (turned ? h : w);
@@ -190,8 +187,8 @@ constexpr std::array<std::array<uint8_t, 8>, 4> kOrient = [] {
 // The quad (right, bottom), (right, top), (left, bottom), (left, top): texels aL, aR at the left
 // and right edges, dT, dB at the top and bottom; Turned: a is v and d is u, else a is u and d is v.
 template <bool Turned>
-[[gnu::always_inline]] inline void writeQuad(M3DXVertex_XYZT* q, float l, float t, float r, float b, float aL,
-                                             float aR, float dT, float dB, const uint8_t*)
+[[gnu::always_inline]] inline void writeQuad(M3DXVertex_XYZT* q, float l, float t, float r, float b, float aL, float aR,
+                                             float dT, float dB, const uint8_t*)
 {
     if constexpr (!Turned) {
         q[0] = {r, b, 0.f, aR, dB};
@@ -222,13 +219,13 @@ template <bool Turned>
 
 struct CAISprite::SPaintContext {
     ISpriteTarget* target = nullptr;
-    CM3DRender* batcher = nullptr;   // takes image quads directly; null: they go through the target
+    CM3DRender* batcher = nullptr;  // takes image quads directly; null: they go through the target
     int clip[4] = {};
     int screenW = 0, screenH = 0;
-    bool software = false;     // a software render buffer takes the modules
-    bool brickWhite = false;   // a brick sprite slot in palette 9 paints image 1 at image 0's size
-    bool opaqueModule0 = false;   // the game turns blending off for plain quads of module 0
-    mutable const pravik::video::ITexture* scaled = nullptr;   // the texture su and sv belong to
+    bool software = false;       // a software render buffer takes the modules
+    bool brickWhite = false;     // a brick sprite slot in palette 9 paints image 1 at image 0's size
+    bool opaqueModule0 = false;  // the game turns blending off for plain quads of module 0
+    mutable const pravik::video::ITexture* scaled = nullptr;  // the texture su and sv belong to
     mutable STexelScale su, sv;
 };
 
@@ -285,8 +282,7 @@ void CAISprite::PaintFModule(int frame, int i, int x, int y, int flags, int hx, 
 // Frame-modules [begin, end) of a frame whose origin is (x, y), with the record form resolved
 // once for the loop; `current` keeps the current frame-module index up to date.
 template <int Size>
-void CAISprite::paintFModules(int frame, int begin, int end, int x, int y, int flags, const SPaintArgs& a,
-                              bool current)
+void CAISprite::paintFModules(int frame, int begin, int end, int x, int y, int flags, const SPaintArgs& a, bool current)
 {
     const uint8_t* p = m_fmodules.data() + (size_t(m_frameFirst[frame]) + size_t(begin)) * Size;
     for (int i = begin; i < end; ++i, p += Size) {
@@ -314,7 +310,7 @@ void CAISprite::paintFModules(int frame, int begin, int end, int x, int y, int f
             scaleX = scaleX * fm.scaleX / 100;
             scaleY = scaleY * fm.scaleY / 100;
         }
-        (void)extra;   // handed down, not used by module painting
+        (void)extra;  // handed down, not used by module painting
         m_curFModuleFlags = fm.flags;
         // PaintModule is final: this is its body, its checks made here.
         if (fm.index < m_moduleCount)
@@ -331,14 +327,22 @@ void CAISprite::paintFrameModules(int frame, int x, int y, int flags, const SPai
         using DT = M3DXVertex_XYZDT;
         const bool plain = a.alpha == 255 && a.palette == -1;
         switch (m_fmoduleSize) {
-        case 4: plain ? batchFModules<4, T>(frame, 0, n, x, y, flags, a, current)
-                      : batchFModules<4, DT>(frame, 0, n, x, y, flags, a, current); break;
-        case 6: plain ? batchFModules<6, T>(frame, 0, n, x, y, flags, a, current)
-                      : batchFModules<6, DT>(frame, 0, n, x, y, flags, a, current); break;
-        case 10: plain ? batchFModules<10, T>(frame, 0, n, x, y, flags, a, current)
-                       : batchFModules<10, DT>(frame, 0, n, x, y, flags, a, current); break;
-        default: plain ? batchFModules<12, T>(frame, 0, n, x, y, flags, a, current)
-                       : batchFModules<12, DT>(frame, 0, n, x, y, flags, a, current); break;
+        case 4:
+            plain ? batchFModules<4, T>(frame, 0, n, x, y, flags, a, current)
+                  : batchFModules<4, DT>(frame, 0, n, x, y, flags, a, current);
+            break;
+        case 6:
+            plain ? batchFModules<6, T>(frame, 0, n, x, y, flags, a, current)
+                  : batchFModules<6, DT>(frame, 0, n, x, y, flags, a, current);
+            break;
+        case 10:
+            plain ? batchFModules<10, T>(frame, 0, n, x, y, flags, a, current)
+                  : batchFModules<10, DT>(frame, 0, n, x, y, flags, a, current);
+            break;
+        default:
+            plain ? batchFModules<12, T>(frame, 0, n, x, y, flags, a, current)
+                  : batchFModules<12, DT>(frame, 0, n, x, y, flags, a, current);
+            break;
         }
         return;
     }
@@ -358,8 +362,7 @@ void CAISprite::paintFrameModules(int frame, int x, int y, int flags, const SPai
 // module 0 while blending is off, no run to be had) goes through the general loop one
 // frame-module at a time.
 template <int Size, typename V>
-void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int flags, const SPaintArgs& a,
-                              bool current)
+void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int flags, const SPaintArgs& a, bool current)
 {
     const SPaintContext& ctx = *m_paint;
     CM3DRender* const batcher = ctx.batcher;
@@ -384,13 +387,13 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
         std::copy(ColorsDefinedForFont[k], ColorsDefinedForFont[k] + 3, colour);
     }
 
-    int key = -1;   // the module image byte that texture and the scales belong to; -1: none
+    int key = -1;  // the module image byte that texture and the scales belong to; -1: none
     pravik::video::ITexture* texture = nullptr;
     // Texels to texture coordinates: times the reciprocals when both sizes are powers of two
     // (the same floats), else divided by the sizes.
     float tu = 1.f, tv = 1.f;
     bool divide = false;
-    V* at = nullptr;   // the next quad in the reserved stretch; null: none reserved
+    V* at = nullptr;  // the next quad in the reserved stretch; null: none reserved
     V* start = nullptr;
     const auto commit = [&] {
         if (!at)
@@ -463,7 +466,8 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
             py -= (H - h) >> 1;
         }
         const int o = orient[fm.flags & 7];
-        const auto emit = [&]<bool Turned>() __attribute__((always_inline)) {
+        const auto emit = [&]<bool Turned>() __attribute__((always_inline))
+        {
             int L = px, T = py;
             if (Turned && (o & ORIENT_SHIFT))
                 L += W - H;
@@ -481,8 +485,7 @@ void CAISprite::batchFModules(int frame, int begin, int end, int x, int y, int f
                 }
             }
             // Texel spans across and down the screen, clipped one texel per pixel.
-            STexelSpans span =
-                texelSpans(mx[m], my[m], w, h, Turned, o & ORIENT_BACK_ACROSS, o & ORIENT_BACK_DOWN);
+            STexelSpans span = texelSpans(mx[m], my[m], w, h, Turned, o & ORIENT_BACK_ACROSS, o & ORIENT_BACK_DOWN);
             if (L < c0 || R > c2 || T < c1 || B > c3) [[unlikely]]
                 clipBox(ctx.clip, L, T, R, B, span);
             float fa0 = float(span.a0), fa1 = float(span.a1), fd0 = float(span.d0), fd1 = float(span.d1);
@@ -560,7 +563,7 @@ void CAISprite::PaintModule(int module, int x, int y, int flags, int, int scaleX
 {
     if (module < 0 || module >= m_moduleCount)
         return;
-    const SPaintScope scope(*this);   // a module painted on its own opens its own paint
+    const SPaintScope scope(*this);  // a module painted on its own opens its own paint
     paintModule(module, x, y, flags, scaleX, scaleY, alpha, info, palette);
 }
 
@@ -624,8 +627,8 @@ void CAISprite::PaintModule(int module, int x, int y, int flags, int, int scaleX
 
 // A module of a running paint (m_paint set, index checked).
 inline __attribute__((always_inline)) void CAISprite::paintModule(int module, int x, int y, int E, int scaleX,
-                                                                 int scaleY, int alpha, EXT_DRAW_INFO* info,
-                                                                 int palette)
+                                                                  int scaleY, int alpha, EXT_DRAW_INFO* info,
+                                                                  int palette)
 {
     if (m_moduleKind[module] != MODULE_IMAGE) {
         paintShape(module, x, y, E);
@@ -673,15 +676,22 @@ inline __attribute__((always_inline)) void CAISprite::paintModule(int module, in
     // 5. Screen box.
     int L, T, R, B;
     if (!(E & ROT_90)) {
-        L = x; R = x + W; T = y; B = y + H;
+        L = x;
+        R = x + W;
+        T = y;
+        B = y + H;
     } else if (G & ROT_90) {
         L = (E & 3) == FLIP_Y && m_rotCompY ? x + W - H : x;
         R = L + H;
-        T = y; B = y + W;
+        T = y;
+        B = y + W;
     } else {
         int box[4];
         turnedBox(x, y, W, H, E, box);
-        L = box[0]; T = box[1]; R = box[2]; B = box[3];
+        L = box[0];
+        T = box[1];
+        R = box[2];
+        B = box[3];
     }
 
     // 7 (first the cheap refusal). Wholly outside the clip: nothing.
@@ -696,8 +706,8 @@ inline __attribute__((always_inline)) void CAISprite::paintModule(int module, in
     if ((G & 7) == 7 && ((row ^ row >> 1) & 1))
         row ^= 3;
     const bool turned = row & 4;
-    STexelSpans span = texelSpans(m_moduleX[module], m_moduleY[module], mw, mh, turned,
-                                  turned ? !(row & 2) : (row & 1), row & (turned ? 1 : 2));
+    STexelSpans span = texelSpans(m_moduleX[module], m_moduleY[module], mw, mh, turned, turned ? !(row & 2) : (row & 1),
+                                  row & (turned ? 1 : 2));
 
     // 7. Clip, moving texels one per clipped pixel.
     clipBox(clip, L, T, R, B, span);
@@ -728,7 +738,8 @@ inline __attribute__((always_inline)) void CAISprite::paintModule(int module, in
     // flush change it behind the sprites' back; the target skips one it already has.
     m_pCurrentTexture = texture;
     if (alpha == 255 && palette == -1) {
-        const auto fill = [&](M3DXVertex_XYZT* q) __attribute__((always_inline)) {
+        const auto fill = [&](M3DXVertex_XYZT * q) __attribute__((always_inline))
+        {
             q[0] = {fr, fb, 0.f, u[0], v[0]};
             q[1] = {fr, ft, 0.f, u[1], v[1]};
             q[2] = {fl, fb, 0.f, u[2], v[2]};
@@ -742,7 +753,8 @@ inline __attribute__((always_inline)) void CAISprite::paintModule(int module, in
         const int p = std::clamp(palette, 0, int(COLOR_COUNT) - 1);
         std::copy(ColorsDefinedForFont[p], ColorsDefinedForFont[p] + 3, c);
     }
-    const auto fill = [&](M3DXVertex_XYZDT* q) __attribute__((always_inline)) {
+    const auto fill = [&](M3DXVertex_XYZDT * q) __attribute__((always_inline))
+    {
         q[0] = {fr, fb, 0.f, c[0], c[1], c[2], c[3], u[0], v[0]};
         q[1] = {fr, ft, 0.f, c[0], c[1], c[2], c[3], u[1], v[1]};
         q[2] = {fl, fb, 0.f, c[0], c[1], c[2], c[3], u[2], v[2]};

@@ -11,8 +11,10 @@ struct SBox {
     int minX = 0, minY = 0, maxX = 0, maxY = 0;  // starts at the origin
     void add(int l, int t, int r, int b)
     {
-        minX = std::min(minX, l); minY = std::min(minY, t);
-        maxX = std::max(maxX, r); maxY = std::max(maxY, b);
+        minX = std::min(minX, l);
+        minY = std::min(minY, t);
+        maxX = std::max(maxX, r);
+        maxY = std::max(maxY, b);
     }
 };
 
@@ -28,8 +30,14 @@ static SBox frameBox(const CAISprite& s, int frame, int flags)
             const int c = flags ^ fm.flags;
             SBox sub = frameBox(s, fm.index, c);
             int l = sub.minX, r = sub.maxX, t = sub.minY, b = sub.maxY;
-            if (c & FLIP_X) { l = -sub.maxX; r = -sub.minX; }
-            if (c & FLIP_Y) { t = -sub.maxY; b = -sub.minY; }
+            if (c & FLIP_X) {
+                l = -sub.maxX;
+                r = -sub.minX;
+            }
+            if (c & FLIP_Y) {
+                t = -sub.maxY;
+                b = -sub.minY;
+            }
             box.add(fm.x + l, fm.y + t, fm.x + r, fm.y + b);
         } else {
             int w = s.m_moduleW[fm.index], h = s.m_moduleH[fm.index];
@@ -120,13 +128,13 @@ void CAISprite::GetFrameMarkers(int frame, pravik::core::rect<int>* out, unsigne
     };
     for (unsigned i = 0; i < n; ++i) {
         const int a = int(2 * i), b = int(2 * i + 1);
-        out[i] = pravik::core::rect<int>(at(a, false), at(a, true), at(a, false) + at(b, false),
-                                         at(a, true) + at(b, true));
+        out[i] =
+            pravik::core::rect<int>(at(a, false), at(a, true), at(a, false) + at(b, false), at(a, true) + at(b, true));
     }
 }
 
-int CAISprite::PaintAFrame_ForModulePosFind(int module, int* x, int* y, int anim, int aframe, int ax, int ay,
-                                            int flags, int hx, int hy, EXT_DRAW_INFO* info)
+int CAISprite::PaintAFrame_ForModulePosFind(int module, int* x, int* y, int anim, int aframe, int ax, int ay, int flags,
+                                            int hx, int hy, EXT_DRAW_INFO* info)
 {
     if (anim < 0 || anim >= m_animCount || aframe < 0 || aframe >= m_animFrameCount[anim])
         return 0;
@@ -156,8 +164,7 @@ int CAISprite::PaintFrame_ForModulePosFind(int module, int* x, int* y, int frame
     return 0;
 }
 
-int CAISprite::PaintFModule_ForModulePosFind(int module, int* x, int* y, int frame, int i, int ox, int oy,
-                                             int flags)
+int CAISprite::PaintFModule_ForModulePosFind(int module, int* x, int* y, int frame, int i, int ox, int oy, int flags)
 {
     if (i < 0 || i >= FrameFModuleCount(frame))
         return 0;

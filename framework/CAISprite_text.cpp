@@ -35,8 +35,10 @@ enum ECharClass : uint8_t { CLASS_PLAIN, CLASS_SPACE, CLASS_WORD_END, CLASS_OTHE
 constexpr std::array<uint8_t, 128> kCharClass = [] {
     std::array<uint8_t, 128> t{};
     for (int c = 0; c < 128; ++c)
-        t[size_t(c)] = isPlain(c) ? CLASS_PLAIN : c == ' ' ? CLASS_SPACE : c == '|' || c == '\n' ? CLASS_WORD_END
-                                                                                                 : CLASS_OTHER;
+        t[size_t(c)] = isPlain(c)              ? CLASS_PLAIN
+                       : c == ' '              ? CLASS_SPACE
+                       : c == '|' || c == '\n' ? CLASS_WORD_END
+                                               : CLASS_OTHER;
     return t;
 }();
 
@@ -54,8 +56,8 @@ constexpr std::array<int16_t, 256> kNoAdvances{};
 constexpr std::array<int32_t, 128> kNoRecordCodes = [] {
     std::array<int32_t, 128> t{};
     for (int c = 0; c < 128; ++c)
-        t[size_t(c)] = kCharClass[size_t(c)] == CLASS_PLAIN   ? 0
-                       : kCharClass[size_t(c)] == CLASS_SPACE ? CAISprite::CODE_SPACE
+        t[size_t(c)] = kCharClass[size_t(c)] == CLASS_PLAIN      ? 0
+                       : kCharClass[size_t(c)] == CLASS_SPACE    ? CAISprite::CODE_SPACE
                        : kCharClass[size_t(c)] == CLASS_WORD_END ? CAISprite::CODE_WORD_END
                                                                  : CAISprite::CODE_OTHER;
     return t;
@@ -82,12 +84,19 @@ inline const wchar_t* plainRun(const wchar_t* p, const int32_t* codes, int& widt
 int frenchPlain(int c)
 {
     switch (c) {
-    case 0xC0: case 0xC2: return 'A';
+    case 0xC0:
+    case 0xC2: return 'A';
     case 0xC7: return 'C';
-    case 0xC8: case 0xC9: case 0xCA: case 0xCB: return 'E';
-    case 0xCE: case 0xCF: return 'I';
+    case 0xC8:
+    case 0xC9:
+    case 0xCA:
+    case 0xCB: return 'E';
+    case 0xCE:
+    case 0xCF: return 'I';
     case 0xD4: return 'O';
-    case 0xD9: case 0xDA: case 0xDB: return 'U';
+    case 0xD9:
+    case 0xDA:
+    case 0xDB: return 'U';
     default: return c;
     }
 }
@@ -150,13 +159,14 @@ const int16_t* CAISprite::GlyphAdvances() const
 
 const int32_t* CAISprite::CodeAdvances() const
 {
-    const int16_t* glyph = GlyphAdvances();   // a load empties the records, and rebuilding them drops the codes
+    const int16_t* glyph = GlyphAdvances();  // a load empties the records, and rebuilding them drops the codes
     if (!RecordAdvances())
         return kNoRecordCodes.data();
     if (!m_codeAdvanceReady) {
         const uint16_t* map = m_charMap ? m_charMap : kIdentityMap.data();
         for (int c = 0; c < 128; ++c)
-            m_codeAdvance[size_t(c)] = kNoRecordCodes[size_t(c)] == 0 ? glyph[map[c] & 0xFF] : kNoRecordCodes[size_t(c)];
+            m_codeAdvance[size_t(c)] =
+                kNoRecordCodes[size_t(c)] == 0 ? glyph[map[c] & 0xFF] : kNoRecordCodes[size_t(c)];
         std::copy_n(m_codeAdvance.begin(), 128, m_codeAdvance.begin() + 128);
         m_codeAdvance[128 + ' '] = SpaceAdvance();
         m_codeAdvanceReady = true;
@@ -204,21 +214,56 @@ CAISprite::SChar CAISprite::ReadChar(const wchar_t* t, int i, int end, int first
     const int c = ch.code;
     if (isPlain(c))
         return ch;
-    if (c == L'\n') { ch.code = -2; return ch; }
-    if (c == L'\\' && i + 1 < end && t[i + 1] == L'n') { ch.code = -2; ch.units = 2; return ch; }
+    if (c == L'\n') {
+        ch.code = -2;
+        return ch;
+    }
+    if (c == L'\\' && i + 1 < end && t[i + 1] == L'n') {
+        ch.code = -2;
+        ch.units = 2;
+        return ch;
+    }
     if (c == L'^' && i + 1 < end) {
         if (applyPalette && t[i + 1] >= L'0' && t[i + 1] <= L'9')
             m_palette = int(t[i + 1] - L'0');
-        ch.code = -1; ch.units = 2; return ch;
+        ch.code = -1;
+        ch.units = 2;
+        return ch;
     }
-    if (c == L'|') { ch.code = -3; return ch; }
-    if (c == L'\\' && i + 1 < end && (t[i + 1] == L'0' || t[i + 1] == L'1')) { ch.code = -1; ch.units = 2; return ch; }
+    if (c == L'|') {
+        ch.code = -3;
+        return ch;
+    }
+    if (c == L'\\' && i + 1 < end && (t[i + 1] == L'0' || t[i + 1] == L'1')) {
+        ch.code = -1;
+        ch.units = 2;
+        return ch;
+    }
     const int language = GameInterface().GetLanguage();
-    if (c == L'"' && language == 1 && i != first && i != end - 1) { ch.code = ' '; return ch; }
-    if (c == 0x2122) { ch.code = 253; return ch; }
-    if (c == -61 && i + 1 < end && int(int16_t(t[i + 1])) == -89) { ch.code = 231; ch.units = 2; return ch; }
-    if (c == -61 && i + 1 < end && int(int16_t(t[i + 1])) == -79) { ch.code = 241; ch.units = 2; return ch; }
-    if (c == -127 && i + 2 < end && t[i + 1] == L'_' && t[i + 2] == L'x') { ch.code = 4; ch.units = 3; ch.last = true; return ch; }
+    if (c == L'"' && language == 1 && i != first && i != end - 1) {
+        ch.code = ' ';
+        return ch;
+    }
+    if (c == 0x2122) {
+        ch.code = 253;
+        return ch;
+    }
+    if (c == -61 && i + 1 < end && int(int16_t(t[i + 1])) == -89) {
+        ch.code = 231;
+        ch.units = 2;
+        return ch;
+    }
+    if (c == -61 && i + 1 < end && int(int16_t(t[i + 1])) == -79) {
+        ch.code = 241;
+        ch.units = 2;
+        return ch;
+    }
+    if (c == -127 && i + 2 < end && t[i + 1] == L'_' && t[i + 2] == L'x') {
+        ch.code = 4;
+        ch.units = 3;
+        ch.last = true;
+        return ch;
+    }
     if (language == 1)
         ch.code = frenchPlain(c);
     if (ch.code < 0 || ch.code > 255)
@@ -307,10 +352,7 @@ int CAISprite::GetSubStringWidth(const wchar_t* text, int first, int last)
     return _text_w + FontSpacing();
 }
 
-int CAISprite::FindWordEnd(const wchar_t* text, int start)
-{
-    return FindWordEnd(text, start, StrLength(text));
-}
+int CAISprite::FindWordEnd(const wchar_t* text, int start) { return FindWordEnd(text, start, StrLength(text)); }
 
 int CAISprite::FindWordEnd(const wchar_t* text, int start, int len)
 {
@@ -338,10 +380,7 @@ int CAISprite::GetSubStringIndex(const wchar_t* text, int start, int maxWidth)
     return len;
 }
 
-int CAISprite::WrapTextInternal(wchar_t* text, int maxWidth, bool)
-{
-    return WrapTextInternal(text, maxWidth);
-}
+int CAISprite::WrapTextInternal(wchar_t* text, int maxWidth, bool) { return WrapTextInternal(text, maxWidth); }
 
 int CAISprite::WrapTextInternal(wchar_t* text, int maxWidth)
 {
@@ -399,7 +438,7 @@ int CAISprite::WrapTextInternal(wchar_t* text, int maxWidth)
         }
         i = end;
     }
-    if (lastWord >= 0) {   // the measuring results of the last word, as a measure leaves them
+    if (lastWord >= 0) {  // the measuring results of the last word, as a measure leaves them
         _text_h = LineHeightBase();
         _text_w = lastWord > 0 ? lastWord - spacing : 0;
     }
@@ -419,8 +458,7 @@ void CAISprite::GetStringRotateY(int cx, int cy, int& x, int& y, int degrees)
 }
 
 int CAISprite::DrawStringInternal(const wchar_t* text, int x, int y, int anchor, int palette, int alpha, int,
-                                  int scaleX, int scaleY, bool, bool, int angle, bool shrink, bool forward,
-                                  bool tight)
+                                  int scaleX, int scaleY, bool, bool, int angle, bool shrink, bool forward, bool tight)
 {
     const int entryPalette = m_palette;
     if (!text)
@@ -437,10 +475,14 @@ int CAISprite::DrawStringInternal(const wchar_t* text, int x, int y, int anchor,
     if ((anchor & 0x2B) || !forward) {
         UpdateStringSize(text, false);
         const int W = scaleX * _text_w / 100, H = scaleY * _text_h / 100;
-        if (anchor & 0x8) ax -= W;
-        else if (anchor & 0x1) ax -= W >> 1;
-        if (anchor & 0x20) ay -= H;
-        else if (anchor & 0x2) ay -= H >> 1;
+        if (anchor & 0x8)
+            ax -= W;
+        else if (anchor & 0x1)
+            ax -= W >> 1;
+        if (anchor & 0x20)
+            ay -= H;
+        else if (anchor & 0x2)
+            ay -= H >> 1;
     }
     int cx = ax, cy = ay, px = ax, py = ay, glyphAngle = angle;
     if (!forward) {
@@ -513,8 +555,8 @@ int CAISprite::DrawStringInternal(const wchar_t* text, int x, int y, int anchor,
     return entryPalette;
 }
 
-int CAISprite::DrawPageInternal(wchar_t* text, int x, int y, int width, int firstLine, int lineCount, int,
-                                int anchor, int, bool, COLOR_NAME colour, bool, bool draw, bool)
+int CAISprite::DrawPageInternal(wchar_t* text, int x, int y, int width, int firstLine, int lineCount, int, int anchor,
+                                int, bool, COLOR_NAME colour, bool, bool draw, bool)
 {
     if (!text)
         return 0;
@@ -546,8 +588,10 @@ int CAISprite::DrawPageInternal(wchar_t* text, int x, int y, int width, int firs
     if (!draw)
         return count;
     int lineY = y;
-    if (anchor & 0x20) lineY -= breaks * L;
-    else if (anchor & 0x2) lineY -= (breaks * L) >> 1;
+    if (anchor & 0x20)
+        lineY -= breaks * L;
+    else if (anchor & 0x2)
+        lineY -= (breaks * L) >> 1;
     const int last = int(std::min<long long>(count, (long long)firstLine + lineCount));
     // Lines before the first one hold no text but keep their rows, so line n stays at its place.
     for (int n = firstLine; n < last; ++n) {
@@ -562,8 +606,7 @@ int CAISprite::DrawPageInternal(wchar_t* text, int x, int y, int width, int firs
     return last;
 }
 
-int CAISprite::DrawPageInternal(wchar_t* text, int x, int y, int width, int anchor, COLOR_NAME colour, bool b,
-                                bool b2)
+int CAISprite::DrawPageInternal(wchar_t* text, int x, int y, int width, int anchor, COLOR_NAME colour, bool b, bool b2)
 {
     return DrawPageInternal(text, x, y, width, 0, kMaxPageLines, 0, anchor, 0, b, colour, b2, true, false);
 }

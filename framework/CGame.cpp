@@ -21,7 +21,7 @@
 
 namespace {
 CGame* g_pGame = nullptr;
-} // namespace
+}  // namespace
 
 bool IS_P1000 = true;
 int X_BRICK1_TOUCH, Y_BRICK1_TOUCH, W_BRICK1_TOUCH, H_BRICK1_TOUCH;
@@ -41,10 +41,7 @@ int LOGY_2_SCR(int y)
     return int(0.5 * Screen_Height() - ((y >> 8) - (cy >> 8) + Display_Border_Top()));
 }
 
-CGame::CGame()
-{
-    g_pGame = this;
-}
+CGame::CGame() { g_pGame = this; }
 
 CGame::~CGame()
 {
@@ -68,30 +65,15 @@ CGame::~CGame()
         g_pGame = nullptr;
 }
 
-CGame* CGame::GetGame()
-{
-    return g_pGame;
-}
+CGame* CGame::GetGame() { return g_pGame; }
 
-int CGame::GetLogicWidth()
-{
-    return g_pGame ? g_pGame->m_nLogicWidth : 0;
-}
+int CGame::GetLogicWidth() { return g_pGame ? g_pGame->m_nLogicWidth : 0; }
 
-int CGame::GetLogicHeigh()
-{
-    return g_pGame ? g_pGame->m_nLogicHeight : 0;
-}
+int CGame::GetLogicHeigh() { return g_pGame ? g_pGame->m_nLogicHeight : 0; }
 
-int CGame::GetLogicWidthOffset()
-{
-    return g_pGame ? g_pGame->m_nLogicWidthOffset : 0;
-}
+int CGame::GetLogicWidthOffset() { return g_pGame ? g_pGame->m_nLogicWidthOffset : 0; }
 
-int CGame::GetLogicHeighOffset()
-{
-    return g_pGame ? g_pGame->m_nLogicHeightOffset : 0;
-}
+int CGame::GetLogicHeighOffset() { return g_pGame ? g_pGame->m_nLogicHeightOffset : 0; }
 
 void CGame::ReadConfigFile(const char* path)
 {
@@ -248,7 +230,7 @@ bool scaledMode(int mode)
 {
     return mode == RESOLUTION_MODE_640X960 || mode == RESOLUTION_MODE_600X1024 || mode == RESOLUTION_MODE_480X800;
 }
-} // namespace
+}  // namespace
 
 void CGame::TranslateMousePositionTo480Size(int* x, int* y) const
 {
@@ -294,30 +276,15 @@ bool CGame::InitializeDevice()
     return false;
 }
 
-int CGame::IsKeyPressed(int key) const
-{
-    return m_pPad ? m_pPad->IsKeyPressed(key) : 0;
-}
+int CGame::IsKeyPressed(int key) const { return m_pPad ? m_pPad->IsKeyPressed(key) : 0; }
 
-int CGame::IsKeyHold(int key) const
-{
-    return m_pPad ? m_pPad->IsKeyHold(key) : 0;
-}
+int CGame::IsKeyHold(int key) const { return m_pPad ? m_pPad->IsKeyHold(key) : 0; }
 
-int CGame::IsKeyReleased(int key) const
-{
-    return m_pPad ? m_pPad->IsKeyReleased(key) : 0;
-}
+int CGame::IsKeyReleased(int key) const { return m_pPad ? m_pPad->IsKeyReleased(key) : 0; }
 
-int CGame::IsKeyDoublePressed(int key) const
-{
-    return m_pPad ? m_pPad->IsKeyDoublePressed(key) : 0;
-}
+int CGame::IsKeyDoublePressed(int key) const { return m_pPad ? m_pPad->IsKeyDoublePressed(key) : 0; }
 
-bool CGame::IsAnyKeyPressed() const
-{
-    return m_pPad && m_pPad->IsAnyKeyPressed();
-}
+bool CGame::IsAnyKeyPressed() const { return m_pPad && m_pPad->IsAnyKeyPressed(); }
 
 void CGame::ClearKeyPress()
 {
@@ -331,15 +298,9 @@ void CGame::OnKeyClick(int key, bool pressed)
         ++m_keyPressCount[key];
 }
 
-int CGame::GetKeyPressCount(int key) const
-{
-    return unsigned(key) < unsigned(KEY_COUNT) ? m_keyPressCount[key] : 0;
-}
+int CGame::GetKeyPressCount(int key) const { return unsigned(key) < unsigned(KEY_COUNT) ? m_keyPressCount[key] : 0; }
 
-int CGame::GetLanguage() const
-{
-    return GameInterface().GetLanguage();
-}
+int CGame::GetLanguage() const { return GameInterface().GetLanguage(); }
 
 void CGame::ClearTouchPad()
 {
@@ -350,20 +311,11 @@ void CGame::ClearTouchPad()
     m_pTouchPad->Clear();
 }
 
-void CGame::SaveWrite()
-{
-    GameInterface().SaveWrite();
-}
+void CGame::SaveWrite() { GameInterface().SaveWrite(); }
 
-void CGame::Touch_RemoveAllObj()
-{
-    GameInterface().Touch_RemoveAllObj();
-}
+void CGame::Touch_RemoveAllObj() { GameInterface().Touch_RemoveAllObj(); }
 
-void CGame::SetTouchFlagRelease()
-{
-    GameInterface().SetTouchFlagReleased();
-}
+void CGame::SetTouchFlagRelease() { GameInterface().SetTouchFlagReleased(); }
 
 void CGame::GetVersion(char* out) const
 {

@@ -24,9 +24,9 @@ extern bool IS_P1000;
 extern int X_BRICK1_TOUCH, Y_BRICK1_TOUCH, W_BRICK1_TOUCH, H_BRICK1_TOUCH;
 extern int X_BRICK2_TOUCH, Y_BRICK2_TOUCH, W_BRICK2_TOUCH, H_BRICK2_TOUCH;
 extern int X_BRICK3_TOUCH, Y_BRICK3_TOUCH, W_BRICK3_TOUCH, H_BRICK3_TOUCH;
-extern const wchar_t g_chVersion[];   // "1.0.2"
+extern const wchar_t g_chVersion[];  // "1.0.2"
 
-int LOGX_2_SCR(int x);   // fixed-point logic x to a screen pixel, through the level camera
+int LOGX_2_SCR(int x);  // fixed-point logic x to a screen pixel, through the level camera
 int LOGY_2_SCR(int y);
 
 class CGame {
@@ -48,7 +48,7 @@ public:
     static int GetLogicWidthOffset();
     static int GetLogicHeighOffset();
 
-    bool OnInitialize();   // false when the engine device could not be made
+    bool OnInitialize();  // false when the engine device could not be made
     void OnMainLoop();
     void Pause();
     void Resume();
@@ -69,22 +69,22 @@ public:
     bool IsAnyKeyPressed() const;
     void ClearKeyPress();
     void OnKeyClick(int key, bool pressed);
-    int GetKeyPressCount(int key) const;   // 0 outside 0-47
+    int GetKeyPressCount(int key) const;  // 0 outside 0-47
 
     int GetLanguage() const;
     void ClearTouchPad();
     void SaveWrite();
     void Touch_RemoveAllObj();
     void SetTouchFlagRelease();
-    void GetVersion(char* out) const;      // terminated
+    void GetVersion(char* out) const;  // terminated
     bool GetCurRacketPos(int index, pravik::core::vector3d<float>& out) const;
     void RenderDebugText();
 
     // Effect placement; each does nothing for a null effect. The world has y up, so screen
     // and logic y are negated. Logic coordinates are fixed point with 8 fraction bits.
     void SetEffectPosition(EffectImpl* effect, int x, int y) const;
-    void SetEffectPositionByRealScr(EffectImpl* effect, int x, int y) const;         // with the level camera
-    void SetEffectPositionByRealScrNoCaeram(EffectImpl* effect, int x, int y) const; // from the screen centre
+    void SetEffectPositionByRealScr(EffectImpl* effect, int x, int y) const;          // with the level camera
+    void SetEffectPositionByRealScrNoCaeram(EffectImpl* effect, int x, int y) const;  // from the screen centre
     // Instances come from the game's effect manager; none when it has none for the type.
     void PlayEffect(int type, int x, int y, float scale);
     EffectImpl* PlayEffectAtRealSrcPos(int type, int x, int y, float scale, pravik::scene::ISceneNode* node = nullptr,
@@ -113,7 +113,7 @@ public:
     bool IsPaused() const { return m_bPaused != 0; }
     int GetFrameInterval() const { return m_nFrameInterval; }
     int GetFramesPerSecond() const { return m_nFps; }
-    unsigned MainLoopCount() const { return m_nMainLoopCount; }   // OnMainLoop calls (tests, tools)
+    unsigned MainLoopCount() const { return m_nMainLoopCount; }  // OnMainLoop calls (tests, tools)
 
     int m_bShowFps = 0;
 
@@ -137,7 +137,7 @@ private:
     CRandom m_random;
     CHQGameWndSession* m_pSession = nullptr;
     bool m_bEffectManager = false;
-    bool m_bSound = false;   // the sound facade was made by OnInitialize
+    bool m_bSound = false;  // the sound facade was made by OnInitialize
     int m_nResolutionMode = 0;
     int m_keyPressCount[KEY_COUNT] = {};
     unsigned m_nMainLoopCount = 0;

@@ -18,7 +18,7 @@ vector3d<float> logicToWorld(int x, int y) { return {float(x >> 8), float(negShi
 
 void setUniformScale(EffectImpl* effect, float scale) { effect->SetScale(vector3d<float>(scale, scale, scale)); }
 
-} // namespace
+}  // namespace
 
 void CGame::SetEffectPosition(EffectImpl* effect, int x, int y) const
 {
@@ -32,13 +32,15 @@ void CGame::SetEffectPositionByRealScr(EffectImpl* effect, int x, int y) const
         return;
     const int cx = GameInterface().CameraX() >> 8;
     const int cy = GameInterface().CameraY() >> 8;
-    effect->SetPosition(vector3d<float>(float(x + cx - Display_Border_Left()), float(Display_Border_Top() - y - cy), 0.f));
+    effect->SetPosition(
+        vector3d<float>(float(x + cx - Display_Border_Left()), float(Display_Border_Top() - y - cy), 0.f));
 }
 
 void CGame::SetEffectPositionByRealScrNoCaeram(EffectImpl* effect, int x, int y) const
 {
     if (effect)
-        effect->SetPosition(vector3d<float>(float(x) - 0.5f * float(Screen_Width()), 0.5f * float(Screen_Height()) - float(y), 0.f));
+        effect->SetPosition(
+            vector3d<float>(float(x) - 0.5f * float(Screen_Width()), 0.5f * float(Screen_Height()) - float(y), 0.f));
 }
 
 void CGame::PlayEffect(int type, int x, int y, float scale)

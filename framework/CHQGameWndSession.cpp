@@ -14,10 +14,8 @@
 #include <string>
 
 CHQGameWndSession::CHQGameWndSession()
-    : m_pFileSystem(CVuvDevice::GetFileSystem()),
-      m_pVideoDriver(CVuvDevice::GetVideoDriver()),
-      m_pSceneManager(CVuvDevice::GetSceneManager()),
-      m_pDevice(CVuvDevice::GetPravikDevice()),
+    : m_pFileSystem(CVuvDevice::GetFileSystem()), m_pVideoDriver(CVuvDevice::GetVideoDriver()),
+      m_pSceneManager(CVuvDevice::GetSceneManager()), m_pDevice(CVuvDevice::GetPravikDevice()),
       m_pGame(CGame::GetGame())
 {
 }
@@ -81,25 +79,13 @@ void CHQGameWndSession::StopGameWndSession(long code)
     m_nExitCode = code;
 }
 
-bool CHQGameWndSession::IsAnyKeyPressed() const
-{
-    return m_pGame && m_pGame->IsAnyKeyPressed();
-}
+bool CHQGameWndSession::IsAnyKeyPressed() const { return m_pGame && m_pGame->IsAnyKeyPressed(); }
 
-int CHQGameWndSession::IsKeyPressed(int key) const
-{
-    return m_pGame ? m_pGame->IsKeyPressed(key) : 0;
-}
+int CHQGameWndSession::IsKeyPressed(int key) const { return m_pGame ? m_pGame->IsKeyPressed(key) : 0; }
 
-int CHQGameWndSession::IsKeyHold(int key) const
-{
-    return m_pGame ? m_pGame->IsKeyHold(key) : 0;
-}
+int CHQGameWndSession::IsKeyHold(int key) const { return m_pGame ? m_pGame->IsKeyHold(key) : 0; }
 
-int CHQGameWndSession::IsKeyReleased(int key) const
-{
-    return m_pGame ? m_pGame->IsKeyReleased(key) : 0;
-}
+int CHQGameWndSession::IsKeyReleased(int key) const { return m_pGame ? m_pGame->IsKeyReleased(key) : 0; }
 
 void CHQGameWndSession::ClearKeyPress()
 {
@@ -117,15 +103,9 @@ CGamePlay::CGamePlay()
     }
 }
 
-CGamePlay::~CGamePlay()
-{
-    GameInterface().DestroyController();
-}
+CGamePlay::~CGamePlay() { GameInterface().DestroyController(); }
 
-void CGamePlay::InitiaFinished()
-{
-    m_nPreviousUpdate = int(pravik::os::Timer::getRealTime());
-}
+void CGamePlay::InitiaFinished() { m_nPreviousUpdate = int(pravik::os::Timer::getRealTime()); }
 
 void CGamePlay::Update()
 {

@@ -27,8 +27,8 @@ public:
     virtual ~CHQGameWndSession() = default;
 
     void StartSession();
-    bool LoadingLoop();       // one stage; answers the stop flag
-    bool MainRenderLoop();    // one frame; answers the stop flag
+    bool LoadingLoop();     // one stage; answers the stop flag
+    bool MainRenderLoop();  // one frame; answers the stop flag
     void StopGameWndSession(long code);
     bool IsLoading() const { return m_bLoading; }
     int LoadingStage() const { return m_nLoadingStage; }
@@ -96,7 +96,7 @@ public:
     void Pause() {}
     void Resume() {}
 
-    float LastSceneStep() const { return m_fLastSceneStep; }   // ms handed to the scene last frame
+    float LastSceneStep() const { return m_fLastSceneStep; }  // ms handed to the scene last frame
 
 private:
     ViDuz m_viduz;

@@ -64,9 +64,9 @@ void CKezManager::Init()
     m_initialised = true;
     MountSoundFolders();
     m_sfxOn = m_musicOn = true;
-    m_engine->Set3DGeneralParameteri(2, 4);       // linear distance, clamped
-    m_engine->Set3DGeneralParameterf(0, 2.0f);    // doppler factor
-    m_engine->Set3DGeneralParameterf(1, 1497.0f); // speed of sound
+    m_engine->Set3DGeneralParameteri(2, 4);        // linear distance, clamped
+    m_engine->Set3DGeneralParameterf(0, 2.0f);     // doppler factor
+    m_engine->Set3DGeneralParameterf(1, 1497.0f);  // speed of sound
 }
 
 void CKezManager::Destroy()
@@ -113,7 +113,7 @@ std::string CKezManager::CachePath(int id)
     std::string name = SOUND_FILE_NAMES[id];
     const size_t slash = name.rfind('/');
     if (name.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
-        name += ".wav";   // the Musepack effects are named without extension
+        name += ".wav";  // the Musepack effects are named without extension
     return std::string(m_gSavPath) + flattened(name);
 }
 
@@ -125,7 +125,7 @@ bool CKezManager::PlayBGM(int id, bool loop, float fadeSeconds)
         return false;
     StopBGM(id, false, 0.0f);
     if (!hasName(id))
-        return false;   // an empty name stops the music and plays nothing
+        return false;  // an empty name stops the music and plays nothing
     const std::string name = SOUND_FILE_NAMES[id];
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos)
@@ -183,7 +183,7 @@ void CKezManager::ResumeBGM(float fadeSeconds)
 kez::DataHandle CKezManager::LoadSound(int id)
 {
     if (!hasName(id))
-        return kez::DataHandle();   // an empty entry plays nothing
+        return kez::DataHandle();  // an empty entry plays nothing
     std::string archiveName = SOUND_FILE_NAMES[id];
     if (archiveName.size() < 4 || archiveName[archiveName.size() - 4] != '.')
         archiveName += ".mpc";
@@ -222,7 +222,7 @@ bool CKezManager::PlaySoundWithBank(int id, bool loop, float fadeSeconds, int pr
     if (!m_engine->IsValid(emitter))
         return false;
     m_engine->SetGroup(emitter, SFX_GROUP);
-    m_engine->Set3DEmitterParameteri(emitter, 0, 1);   // relative to the listener
+    m_engine->Set3DEmitterParameteri(emitter, 0, 1);  // relative to the listener
     m_engine->SetAutoKillAfterDone(emitter, true);
     m_engine->SetPlayCursor(emitter, 0.0f);
     if (!m_engine->IsValid(emitter))
@@ -320,7 +320,4 @@ void CKezManager::SetMusicPlayCursor(float seconds)
         m_engine->SetPlayCursor(m_musicEmitter, seconds);
 }
 
-bool SND_PlaySFXSound(int id)
-{
-    return CKezManager::GetInstance()->PlaySoundWithBank(id, false, 0.0f, 500);
-}
+bool SND_PlaySFXSound(int id) { return CKezManager::GetInstance()->PlaySoundWithBank(id, false, 0.0f, 500); }

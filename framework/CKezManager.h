@@ -25,7 +25,7 @@ public:
 
 class CKezManager {
 public:
-    static CKezManager* GetInstance();   // created on first use
+    static CKezManager* GetInstance();  // created on first use
     static void DeleteInstance();
 
     void EnableKez(bool on) { m_enabled = on; }
@@ -42,7 +42,7 @@ public:
 
     bool PlaySoundWithBank(int id, bool loop, float fadeSeconds, int priority);
     void StopSound(int id, bool flag, float fadeSeconds);
-    int IsSoundPlaying(int id);   // emitters of the sound's data (0-10)
+    int IsSoundPlaying(int id);  // emitters of the sound's data (0-10)
     void PauseSFX(float fadeSeconds);
     void ResumeSFX(float fadeSeconds);
     void PauseAllSounds(int);
@@ -65,7 +65,7 @@ public:
     enum ECacheResult { CACHE_KEPT, CACHE_WRITTEN, CACHE_REBUILT, CACHE_FAILED };
     struct SCacheReport {
         int id;
-        std::string name;   // cache file name inside the save folder
+        std::string name;  // cache file name inside the save folder
         ECacheResult result;
     };
     // The same step, reporting each sound it handled.
@@ -81,7 +81,7 @@ public:
     bool IsMusicEmitterValid();              // false when no music plays or the engine is off
     float GetMusicPlayCursor();              // seconds; 0 without a valid emitter
     void SetMusicPlayCursor(float seconds);  // ignored without a valid emitter
-    kez::DataHandle SoundData(int id);   // the loaded effect, empty when never loaded
+    kez::DataHandle SoundData(int id);       // the loaded effect, empty when never loaded
 
     // Movable structures whose bricks began to appear this frame; the level's structure pass
     // plays their one sound and clears it.

@@ -136,11 +136,14 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
     fs::create_directories(m_gSavPath, ec);
     int first, last;
     if (step == 0) {
-        first = 1; last = 18;
+        first = 1;
+        last = 18;
     } else if (step <= 9) {
-        first = 56 + 12 * (step - 1); last = 67 + 12 * (step - 1);
+        first = 56 + 12 * (step - 1);
+        last = 67 + 12 * (step - 1);
     } else {
-        first = 164; last = 179;
+        first = 164;
+        last = 179;
     }
     for (int id = first; id <= last; ++id) {
         if (!SOUND_FILE_NAMES[id][0])
@@ -192,7 +195,4 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
     return report;
 }
 
-void CKezManager::SaveAllMPC2WAV_ByStep(int step)
-{
-    RunCacheStep(step);
-}
+void CKezManager::SaveAllMPC2WAV_ByStep(int step) { RunCacheStep(step); }

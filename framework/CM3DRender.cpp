@@ -32,7 +32,7 @@ bool g_plainPaint = [] {
 namespace {
 
 CM3DRender* g_pM3DRender = nullptr;
-constexpr int kQuadBytes = 96;   // storage is sized for the largest format
+constexpr int kQuadBytes = 96;  // storage is sized for the largest format
 
 int strideOf(int format)
 {
@@ -51,17 +51,11 @@ int GrownCapacity(int capacity, int more)
     return std::max(capacity + (more + step - 1) / step * step, 2 * capacity);
 }
 
-int logicWidth()
-{
-    return CGame::GetGame() ? CGame::GetLogicWidth() : Screen_Width();
-}
+int logicWidth() { return CGame::GetGame() ? CGame::GetLogicWidth() : Screen_Width(); }
 
-int logicHeight()
-{
-    return CGame::GetGame() ? CGame::GetLogicHeigh() : Screen_Height();
-}
+int logicHeight() { return CGame::GetGame() ? CGame::GetLogicHeigh() : Screen_Height(); }
 
-} // namespace
+}  // namespace
 
 CM3DRender::CM3DRender()
 {
@@ -77,10 +71,7 @@ CM3DRender::~CM3DRender()
     FreeStorage();
 }
 
-CM3DRender* CM3DRender::GetM3DRender()
-{
-    return g_pM3DRender;
-}
+CM3DRender* CM3DRender::GetM3DRender() { return g_pM3DRender; }
 
 void CM3DRender::Initialize()
 {
@@ -170,7 +161,7 @@ bool CM3DRender::ReAllocVertexBuffer(int newCapacity, int oldCapacity, int forma
     std::memset(block, 0, std::size_t(newCapacity) * 4 * stride);
     if (*storage) {
         std::memcpy(block, *storage, std::size_t(oldCapacity) * 4 * stride);
-        delete[] *storage;
+        delete[] * storage;
     }
     // One index list serves every draw; a draw never reaches past MAX_DRAW_QUADS quads.
     const int indexQuads = std::min(newCapacity, MAX_DRAW_QUADS);
@@ -518,7 +509,7 @@ bool splitQuad(const V* q, ITexture* texture, std::vector<unsigned char>& out, s
         flags.push_back(opaque);
     };
     constexpr int kBand = 16, kWidest = 32;
-    std::vector<std::pair<int, int>> spans;   // by band: its opaque columns, or -1, -1
+    std::vector<std::pair<int, int>> spans;  // by band: its opaque columns, or -1, -1
     for (int ty = ty0; ty < ty1; ty += kBand) {
         int a = -1, b = -1;
         if (!pravik::video::OpaqueColumns(texture, tx0, ty, tx1, std::min(ty + kBand, ty1), a, b) || b - a < kWidest)
@@ -528,8 +519,7 @@ bool splitQuad(const V* q, ITexture* texture, std::vector<unsigned char>& out, s
     // Bands in a row with one span draw as up to three pieces.
     bool cut = false;
     for (std::size_t i = 0, j; i < spans.size(); i = j) {
-        for (j = i + 1; j < spans.size() && spans[j] == spans[i]; ++j) {
-        }
+        for (j = i + 1; j < spans.size() && spans[j] == spans[i]; ++j) {}
         const int bandTop = ty0 + int(i) * kBand, bandEnd = std::min(ty0 + int(j) * kBand, ty1);
         const auto [spanA, spanB] = spans[i];
         if (spanA < 0) {
@@ -583,7 +573,7 @@ bool CM3DRender::BindLiveTexture(ITexture* texture)
     unsigned name = GLTextureName(texture);
     if (name == 0) {
         texture->bind();
-        g_gl.glActiveTexture(GL_TEXTURE0);   // the driver binds on its spare unit
+        g_gl.glActiveTexture(GL_TEXTURE0);  // the driver binds on its spare unit
         name = GLTextureName(texture);
     }
     if (name == 0 || !g_gl.glIsTexture(name))
@@ -651,7 +641,7 @@ void boundTextureSampling(GLint minFilter)
     g_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-} // namespace
+}  // namespace
 
 void CM3DRender::End2DRender()
 {
@@ -707,11 +697,12 @@ void CM3DRender::End2DRender()
             DrawQuads(r.format, r.storage, r.count);
             return;
         }
-        const bool linear = texture->getMagFilter() == pravik::video::ETFT_LINEAR || ScreenGeometry_Mode() == RESOLUTION_MODE_3;
+        const bool linear =
+            texture->getMagFilter() == pravik::video::ETFT_LINEAR || ScreenGeometry_Mode() == RESOLUTION_MODE_3;
         const bool xyzt = r.format == M3DX_FVF_XYZT;
         const std::size_t quadBytes = 4 * std::size_t(strideOf(r.format));
         static std::vector<unsigned char> pieces;
-        static std::vector<uint8_t> opaque;   // by quad drawn
+        static std::vector<uint8_t> opaque;  // by quad drawn
         pieces.clear();
         opaque.clear();
         bool anyCut = false;
@@ -721,8 +712,9 @@ void CM3DRender::End2DRender()
             if (xyzt ? opaqueQuad(reinterpret_cast<const M3DXVertex_XYZT*>(q), texture, linear)
                      : opaqueQuad(reinterpret_cast<const M3DXVertex_XYZDT*>(q), texture, linear)) {
                 opaque.push_back(1);
-            } else if (!linear && (xyzt ? splitQuad(reinterpret_cast<const M3DXVertex_XYZT*>(q), texture, pieces, opaque)
-                                        : splitQuad(reinterpret_cast<const M3DXVertex_XYZDT*>(q), texture, pieces, opaque))) {
+            } else if (!linear &&
+                       (xyzt ? splitQuad(reinterpret_cast<const M3DXVertex_XYZT*>(q), texture, pieces, opaque)
+                             : splitQuad(reinterpret_cast<const M3DXVertex_XYZDT*>(q), texture, pieces, opaque))) {
                 anyCut = true;
                 continue;
             } else {
@@ -743,7 +735,8 @@ void CM3DRender::End2DRender()
             }
             // The index list reaches m_nIndexQuads quads: a longer row of pieces draws in parts.
             for (int at = start; at < i; at += std::max(1, m_nIndexQuads))
-                DrawQuads(r.format, storage + std::size_t(at) * quadBytes, std::min(i - at, std::max(1, m_nIndexQuads)));
+                DrawQuads(r.format, storage + std::size_t(at) * quadBytes,
+                          std::min(i - at, std::max(1, m_nIndexQuads)));
             start = i;
         }
     };
@@ -777,7 +770,7 @@ void CM3DRender::End2DRender()
 void CM3DRender::Flsh3DRender()
 {
     if (m_driver)
-        m_driver->flush();   // merged scene draws go out before the batcher takes GL over
+        m_driver->flush();  // merged scene draws go out before the batcher takes GL over
     // The driver's state restore leaves its last texture unit active and only its own draws
     // select unit 0 again: a frame without one would texture the particles on the wrong unit.
     g_gl.glActiveTexture(GL_TEXTURE0);
@@ -803,7 +796,7 @@ void CM3DRender::Flsh3DRender()
         if (g.buffers[0].count == 0 && g.buffers[1].count == 0 && g.buffers[2].count == 0)
             continue;
         if (g.texture && !BindLiveTexture(g.texture.get()))
-            continue;   // its texture is gone from GL: the whole group is left out
+            continue;  // its texture is gone from GL: the whole group is left out
         if (g.format != format) {
             SwitchClientState(g.format, false);
             format = g.format;

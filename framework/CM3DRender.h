@@ -32,14 +32,14 @@ constexpr int M3D_E_FAIL = int(0x80004005);
 
 struct _GroupInfo_OneTexture_OneState {
     unsigned char* storage = nullptr;
-    int count = 0;      // quads stored
-    int capacity = 0;   // quads the storage holds
+    int count = 0;     // quads stored
+    int capacity = 0;  // quads the storage holds
 };
 
 struct _GroupInfo {
-    _GroupInfo_OneTexture_OneState buffers[3];   // by blend mode
+    _GroupInfo_OneTexture_OneState buffers[3];  // by blend mode
     int format = 0;
-    boost::intrusive_ptr<pravik::video::ITexture> texture;   // null: free this frame
+    boost::intrusive_ptr<pravik::video::ITexture> texture;  // null: free this frame
 };
 
 struct _GroupInfo_TextureAlphaFVF {
@@ -47,7 +47,7 @@ struct _GroupInfo_TextureAlphaFVF {
     int count = 0;
     int capacity = 0;
     int format = 0;
-    boost::intrusive_ptr<pravik::video::ITexture> texture;   // null for XYZD runs
+    boost::intrusive_ptr<pravik::video::ITexture> texture;  // null for XYZD runs
     int blend = 0;
 };
 
@@ -56,7 +56,7 @@ public:
     static constexpr int RUN_COUNT = 128;
     static constexpr int GROUP_COUNT = 48;
     static constexpr int GROW_QUADS = 64;
-    static constexpr int MAX_DRAW_QUADS = 16384;   // the reach of 16-bit indices
+    static constexpr int MAX_DRAW_QUADS = 16384;  // the reach of 16-bit indices
 
     CM3DRender();
     virtual ~CM3DRender();
@@ -72,10 +72,10 @@ public:
 
     void SetTexture(const boost::intrusive_ptr<pravik::video::ITexture>& texture);
     pravik::video::ITexture* CurrentTexture() const { return m_pCurTexture.get(); }
-    int Blt(const M3DXVertex_XYZD* quad) { return BltOne<M3DX_FVF_XYZD>(quad); }   // 0 or 0x80004005
+    int Blt(const M3DXVertex_XYZD* quad) { return BltOne<M3DX_FVF_XYZD>(quad); }  // 0 or 0x80004005
     int Blt(const M3DXVertex_XYZT* quad) { return BltOne<M3DX_FVF_XYZT>(quad); }
     int Blt(const M3DXVertex_XYZDT* quad) { return BltOne<M3DX_FVF_XYZDT>(quad); }
-    int Blt(const M3DXVertex_XYZDT* quads, int n);   // a block into the current texture's group
+    int Blt(const M3DXVertex_XYZDT* quads, int n);  // a block into the current texture's group
     // Room for one more single quad of V's format that joins the current run with room to spare:
     // the caller writes all four vertices (z 0) before anything else reaches the batcher. Null
     // otherwise: hand the quad to Blt.
@@ -109,12 +109,12 @@ public:
     _GroupInfo_OneTexture_OneState* Get2DGroupIDByTexture_XYZDT(int n);
 
     void BeginScene();
-    void Clear(int r, int g, int b);   // divides by 256
+    void Clear(int r, int g, int b);  // divides by 256
     void Begin2DRender();
     void End2DRender();
     void Flsh3DRender();
     void EndScene() {}
-    void SwapBuffer() {}               // the shell presents
+    void SwapBuffer() {}  // the shell presents
 
     static void fixUpProjectionMatrix(pravik::core::CMatrix4<float>& m);
     void Initialize();
@@ -170,14 +170,14 @@ private:
         m_fastAt = m_fastEnd = nullptr;
     }
     int Blt_TAF(const void* quad, int format);
-    unsigned char* ReserveRun(int format, int n);   // the run with room for n more, as the fast run
+    unsigned char* ReserveRun(int format, int n);  // the run with room for n more, as the fast run
     void SetFastRun(_GroupInfo_TextureAlphaFVF* run, int format);
-    _GroupInfo_TextureAlphaFVF* RunFor(int format);   // the run this quad joins, or null when full
+    _GroupInfo_TextureAlphaFVF* RunFor(int format);  // the run this quad joins, or null when full
     template <typename V>
     static void CopyQuadFlat(unsigned char* at, const void* quad)
     {
         V* out = reinterpret_cast<V*>(at);
-        std::memcpy(static_cast<void*>(out), quad, 4 * sizeof(V));   // a fixed size: copied inline
+        std::memcpy(static_cast<void*>(out), quad, 4 * sizeof(V));  // a fixed size: copied inline
         out[0].z = out[1].z = out[2].z = out[3].z = 0.f;
     }
     void SetGLPointer(int format, const unsigned char* buffer);
@@ -189,16 +189,16 @@ private:
     void RememberState();
     void RestoreState();
 
-    _GroupInfo_TextureAlphaFVF* m_fastRun = nullptr;   // the run m_fastAt writes into
+    _GroupInfo_TextureAlphaFVF* m_fastRun = nullptr;  // the run m_fastAt writes into
     unsigned char* m_fastAt = nullptr;
     unsigned char* m_fastEnd = nullptr;
     std::ptrdiff_t m_fastStride = 24;
     const pravik::video::ITexture* m_fastTexture = nullptr;
-    int m_fastKey = -1;   // format << 8 ^ blend mode of the run
+    int m_fastKey = -1;  // format << 8 ^ blend mode of the run
     int m_nCurFVF = 0;
     bool m_bSelectGroup = true;
     _GroupInfo* m_pCurGroup = nullptr;
-    int m_firstGroup[3] = {0, 1, 47};   // XYZT, XYZDT, XYZD
+    int m_firstGroup[3] = {0, 1, 47};  // XYZT, XYZDT, XYZD
     int m_lastGroup[3] = {0, 46, 47};
     _GroupInfo m_groups[GROUP_COUNT];
     _GroupInfo_TextureAlphaFVF m_runs[RUN_COUNT];
@@ -208,5 +208,5 @@ private:
     boost::intrusive_ptr<pravik::video::ITexture> m_pCurTexture;
     pravik::video::IVideoDriver* m_driver = nullptr;
 
-    bool m_saved[8] = {};   // depth, blend, colour material, cull; vertex, normal, colour, texcoord arrays
+    bool m_saved[8] = {};  // depth, blend, colour material, cull; vertex, normal, colour, texcoord arrays
 };

@@ -48,10 +48,7 @@ long CNDSFile::Write(const void* buffer, long n)
     return m_pWriteFile->write(buffer, uint32_t(n));
 }
 
-int CNDSFile::GetFileSize() const
-{
-    return m_pReadFile ? m_pReadFile->getSize() : 0;
-}
+int CNDSFile::GetFileSize() const { return m_pReadFile ? m_pReadFile->getSize() : 0; }
 
 void CNDSFile::Seek(int origin, int offset)
 {
@@ -88,10 +85,7 @@ unsigned CNDSFile::ReadLE(int bytes)
     return pravik::core::le32(b);
 }
 
-int CNDSFile::ReadInt()
-{
-    return int(ReadLE(4));
-}
+int CNDSFile::ReadInt() { return int(ReadLE(4)); }
 
 float CNDSFile::ReadFloat()
 {
@@ -101,37 +95,16 @@ float CNDSFile::ReadFloat()
     return f;
 }
 
-int CNDSFile::ReadShort()
-{
-    return int16_t(ReadLE(2));
-}
+int CNDSFile::ReadShort() { return int16_t(ReadLE(2)); }
 
-int CNDSFile::ReadUnsignedShort()
-{
-    return int(ReadLE(2));
-}
+int CNDSFile::ReadUnsignedShort() { return int(ReadLE(2)); }
 
-int CNDSFile::ReadChar()
-{
-    return int8_t(ReadLE(1));
-}
+int CNDSFile::ReadChar() { return int8_t(ReadLE(1)); }
 
-int CNDSFile::ReadUnsignedByte()
-{
-    return int(ReadLE(1));
-}
+int CNDSFile::ReadUnsignedByte() { return int(ReadLE(1)); }
 
-int CNDSFile::ReadShortReverse()
-{
-    return int16_t(ConvertReverse(uint16_t(ReadLE(2))));
-}
+int CNDSFile::ReadShortReverse() { return int16_t(ConvertReverse(uint16_t(ReadLE(2)))); }
 
-int CNDSFile::ReadUShortReverse()
-{
-    return ConvertReverse(uint16_t(ReadLE(2)));
-}
+int CNDSFile::ReadUShortReverse() { return ConvertReverse(uint16_t(ReadLE(2))); }
 
-int CNDSFile::ReadIntReverse()
-{
-    return int(ConvertIntReverse(ReadLE(4)));
-}
+int CNDSFile::ReadIntReverse() { return int(ConvertIntReverse(ReadLE(4))); }

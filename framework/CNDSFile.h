@@ -17,9 +17,9 @@ public:
     CNDSFile& operator=(const CNDSFile&) = delete;
 
     bool Open(const char* name);
-    bool OpenSaveFile(const char* name, bool write);   // write: created (not appended)
-    long Read(void* buffer, long n);                    // bytes read
-    long Write(const void* buffer, long n);             // bytes written
+    bool OpenSaveFile(const char* name, bool write);  // write: created (not appended)
+    long Read(void* buffer, long n);                  // bytes read
+    long Write(const void* buffer, long n);           // bytes written
     int GetFileSize() const;
     // Origin 0 from the start, 2 that many bytes back from the end, any other from here.
     void Seek(int origin, int offset);
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    unsigned ReadLE(int bytes);   // missing bytes read as 0
+    unsigned ReadLE(int bytes);  // missing bytes read as 0
 
     pravik::io::IReadFile* m_pReadFile = nullptr;
     pravik::io::IWriteFile* m_pWriteFile = nullptr;

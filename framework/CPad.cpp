@@ -82,35 +82,17 @@ void CPad::Age(bool countFrames)
     }
 }
 
-void CPad::UpdateKeyStatus()
-{
-    Age(true);
-}
+void CPad::UpdateKeyStatus() { Age(true); }
 
-void CPad::UpdateKeyStatusRemote(unsigned short)
-{
-    Age(false);
-}
+void CPad::UpdateKeyStatusRemote(unsigned short) { Age(false); }
 
-int CPad::IsKeyPressed(int key) const
-{
-    return Valid(key) && m_pressed[key].flag ? 1 : 0;
-}
+int CPad::IsKeyPressed(int key) const { return Valid(key) && m_pressed[key].flag ? 1 : 0; }
 
-int CPad::IsKeyHold(int key) const
-{
-    return Valid(key) && m_held[key] ? 1 : 0;
-}
+int CPad::IsKeyHold(int key) const { return Valid(key) && m_held[key] ? 1 : 0; }
 
-int CPad::IsKeyReleased(int key) const
-{
-    return Valid(key) && m_released[key].flag ? 1 : 0;
-}
+int CPad::IsKeyReleased(int key) const { return Valid(key) && m_released[key].flag ? 1 : 0; }
 
-int CPad::IsKeyDoublePressed(int key) const
-{
-    return Valid(key) && m_double[key].flag ? 1 : 0;
-}
+int CPad::IsKeyDoublePressed(int key) const { return Valid(key) && m_double[key].flag ? 1 : 0; }
 
 bool CPad::IsAnyKeyPressed() const
 {
@@ -120,10 +102,7 @@ bool CPad::IsAnyKeyPressed() const
     return false;
 }
 
-bool CPad::IsResetKeyHold() const
-{
-    return m_held[5] && m_held[6] && m_held[7] && m_held[8];
-}
+bool CPad::IsResetKeyHold() const { return m_held[5] && m_held[6] && m_held[7] && m_held[8]; }
 
 void CPad::ClearKeyPress()
 {

@@ -13,25 +13,25 @@ public:
     CPad();
     virtual ~CPad() = default;
 
-    virtual void OnKeyClick(int key, bool down) { (void)key, (void)down; }   // a hook; nothing here
+    virtual void OnKeyClick(int key, bool down) { (void)key, (void)down; }  // a hook; nothing here
 
-    void KeyClick(int key, bool down);   // keys outside 0-47 are ignored
-    void UpdateKeyStatus();              // once a frame, before the frame's logic
-    void UpdateKeyStatusRemote(unsigned short);   // the ageing without the double-press count
+    void KeyClick(int key, bool down);           // keys outside 0-47 are ignored
+    void UpdateKeyStatus();                      // once a frame, before the frame's logic
+    void UpdateKeyStatusRemote(unsigned short);  // the ageing without the double-press count
     void ReadKey() {}
     void ReadKeyRemote(unsigned short) {}
     void UpdateCache() {}
 
-    int IsKeyPressed(int key) const;     // 0 or 1; 0 outside 0-47
+    int IsKeyPressed(int key) const;  // 0 or 1; 0 outside 0-47
     int IsKeyHold(int key) const;
     int IsKeyReleased(int key) const;
     int IsKeyDoublePressed(int key) const;
     bool IsAnyKeyPressed() const;
-    bool IsResetKeyHold() const;         // keys 5, 6, 7 and 8 all held
+    bool IsResetKeyHold() const;  // keys 5, 6, 7 and 8 all held
     void ClearKeyPress();
     void CheckKeyStatus(unsigned mask, unsigned key);
 
-    uint16_t m_keyMask = 0;              // nothing sets it
+    uint16_t m_keyMask = 0;  // nothing sets it
 
 private:
     struct SReleased {
@@ -42,8 +42,8 @@ private:
     };
     struct SDouble {
         int32_t flag, aged;
-        uint16_t phase;    // 0 idle, 1 first press down, 2 released and waiting, 3 reported
-        uint16_t frames;   // since the first press; saturates rather than wrapping
+        uint16_t phase;   // 0 idle, 1 first press down, 2 released and waiting, 3 reported
+        uint16_t frames;  // since the first press; saturates rather than wrapping
     };
 
     void TranslateControlMessage(int key, bool down);

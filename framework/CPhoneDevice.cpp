@@ -101,10 +101,7 @@ double CPhoneDevice::GetAngleY()
     return m_angle[1];
 }
 
-double CPhoneDevice::GetAngleZ()
-{
-    return CalculateAngle();
-}
+double CPhoneDevice::GetAngleZ() { return CalculateAngle(); }
 
 namespace {
 bool copyBounded(char (&field)[CPhoneDevice::STRING_SIZE], const char* s, const char* what)
@@ -119,7 +116,7 @@ bool copyBounded(char (&field)[CPhoneDevice::STRING_SIZE], const char* s, const 
     std::memcpy(field, s, n + 1);
     return true;
 }
-} // namespace
+}  // namespace
 
 void CPhoneDevice::SetFirmware(const char* s)
 {
@@ -134,9 +131,9 @@ void CPhoneDevice::SetPlatform(const char* s)
     static const struct {
         const char* name;
         int deviceClass, platform;
-    } kPlatforms[] = {{"i386", 1, 2},     {"iPhone1,1", 2, 4}, {"iPhone1,2", 3, 4}, {"iPhone2,1", 4, 2},
-                      {"iPhone3,1", 5, 2}, {"iPod1,1", 6, 4},   {"iPod2,1", 7, 2},   {"iPod3,1", 8, 2},
-                      {"iPad1,1", 9, 2}};
+    } kPlatforms[] = {{"i386", 1, 2},      {"iPhone1,1", 2, 4}, {"iPhone1,2", 3, 4},
+                      {"iPhone2,1", 4, 2}, {"iPhone3,1", 5, 2}, {"iPod1,1", 6, 4},
+                      {"iPod2,1", 7, 2},   {"iPod3,1", 8, 2},   {"iPad1,1", 9, 2}};
     m_nDeviceClass = 0;
     m_nPlatform = 2;
     for (const auto& p : kPlatforms)
@@ -146,20 +143,11 @@ void CPhoneDevice::SetPlatform(const char* s)
         }
 }
 
-void CPhoneDevice::SetLanguage(const char* s)
-{
-    copyBounded(m_szLanguage, s, "language");
-}
+void CPhoneDevice::SetLanguage(const char* s) { copyBounded(m_szLanguage, s, "language"); }
 
-void CPhoneDevice::SetLocaleIdentifier(const char* s)
-{
-    copyBounded(m_szLocale, s, "locale");
-}
+void CPhoneDevice::SetLocaleIdentifier(const char* s) { copyBounded(m_szLocale, s, "locale"); }
 
-void CPhoneDevice::SetUUID(const char* s)
-{
-    copyBounded(m_szUUID, s, "unique id");
-}
+void CPhoneDevice::SetUUID(const char* s) { copyBounded(m_szUUID, s, "unique id"); }
 
 int GetDeviceLanguage()
 {

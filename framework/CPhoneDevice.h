@@ -3,20 +3,20 @@
 // One process-wide instance, made on first use. Acceleration unit: g x 9.81 x 0.16.
 #pragma once
 
-int GetDeviceLanguage();   // 0 en, 1 fr, 2 de, 3 it, 4 es, 5 zh, 6 ja, 7 ko, 8 pt/br; 255 none
+int GetDeviceLanguage();  // 0 en, 1 fr, 2 de, 3 it, 4 es, 5 zh, 6 ja, 7 ko, 8 pt/br; 255 none
 
 class CPhoneDevice {
 public:
     static constexpr int STRING_SIZE = 255;
 
-    static CPhoneDevice* GetInstance();   // made when absent
+    static CPhoneDevice* GetInstance();  // made when absent
     static void DestroyInstance();
     static CPhoneDevice* m_pInstance;
 
     void SetAccelerometer(double x, double y, double z);
     double GetIntensity();
-    bool IsShaked();                      // true once per shake; sets the game's shake strength
-    double CalculateAngle();              // returns the z angle
+    bool IsShaked();          // true once per shake; sets the game's shake strength
+    double CalculateAngle();  // returns the z angle
     void GetAngle(double& x, double& y, double& z);
     double GetAngleX();
     double GetAngleY();

@@ -4,10 +4,7 @@ CRandom* CRandom::m_pRandom = nullptr;
 
 CRandom::CRandom() : CRandom(0u) {}
 
-CRandom::CRandom(unsigned seed) : m_state(seed)
-{
-    m_pRandom = this;
-}
+CRandom::CRandom(unsigned seed) : m_state(seed) { m_pRandom = this; }
 
 CRandom::~CRandom()
 {
@@ -45,7 +42,4 @@ int CRandom::Random(int a, int b)
     return int(unsigned(a) + GetRandom()->Next() % (unsigned(b) - unsigned(a)));
 }
 
-bool CRandom::Probability(int percent)
-{
-    return Random(0, 100) < percent;
-}
+bool CRandom::Probability(int percent) { return Random(0, 100) < percent; }

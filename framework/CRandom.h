@@ -5,15 +5,15 @@
 
 class CRandom {
 public:
-    CRandom();                       // state 0
+    CRandom();  // state 0
     explicit CRandom(unsigned seed);
     ~CRandom();
     CRandom(const CRandom&) = delete;
     CRandom& operator=(const CRandom&) = delete;
 
-    static CRandom* GetRandom();     // the newest generator; a fixed one of state 0 when none lives
-    static int Random(int n);        // (state >> 16) mod n, unsigned; 0 for n = 0 without advancing
-    static int Random(int a, int b); // a + (state >> 16) mod (b - a), unsigned; a for a = b
+    static CRandom* GetRandom();      // the newest generator; a fixed one of state 0 when none lives
+    static int Random(int n);         // (state >> 16) mod n, unsigned; 0 for n = 0 without advancing
+    static int Random(int a, int b);  // a + (state >> 16) mod (b - a), unsigned; a for a = b
     static bool Probability(int percent);
 
     unsigned State() const { return m_state; }

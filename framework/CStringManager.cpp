@@ -77,7 +77,7 @@ void CStringManager::DecodeTable(const uint8_t* data, size_t size, wchar_t** tab
                 while (int(k) <= need && pos + k < size && data[pos + k] != 0)
                     ++k;
                 if (int(k) <= need) {
-                    pos += k;   // the cut sequence is dropped
+                    pos += k;  // the cut sequence is dropped
                     break;
                 }
                 if (need == 0)
@@ -88,9 +88,9 @@ void CStringManager::DecodeTable(const uint8_t* data, size_t size, wchar_t** tab
                     units.push_back(wchar_t((b0 & 0x0F) << 12 | (data[pos + 1] & 0x3F) << 6 | (data[pos + 2] & 0x3F)));
                 pos += size_t(need) + 1;
             }
-            while (pos < size && data[pos] != 0)   // the rest of a cut string
+            while (pos < size && data[pos] != 0)  // the rest of a cut string
                 ++pos;
-            ++pos;   // the terminator
+            ++pos;  // the terminator
         }
         wchar_t* s = new wchar_t[units.size() + 1]();
         std::copy(units.begin(), units.end(), s);
@@ -138,8 +138,7 @@ void CStringManager::LoadString(int language)
 wchar_t* CStringManager::GetString(int language, int id)
 {
     // Ids from 1214 to 2048 and past 3060 are not string ids.
-    if (language < 0 || language >= LANGUAGE_COUNT || id < 0 || (id >= SMALL_STRING_COUNT && id <= 2048) ||
-        id > 3060)
+    if (language < 0 || language >= LANGUAGE_COUNT || id < 0 || (id >= SMALL_STRING_COUNT && id <= 2048) || id > 3060)
         return g_emptyText;
     if (id > 2048)
         id -= 1847;
@@ -147,10 +146,7 @@ wchar_t* CStringManager::GetString(int language, int id)
     return s ? s : g_emptyText;
 }
 
-wchar_t* CStringManager::GetString(int id)
-{
-    return GetString(m_language, id);
-}
+wchar_t* CStringManager::GetString(int id) { return GetString(m_language, id); }
 
 void CStringManager::FreeAllFontRes()
 {
@@ -317,16 +313,15 @@ void CStringManager::DrawPage(int fontId, wchar_t* text, int x, int y, int ancho
     run.font->DrawPage(run.text, x, y, anchor, 255);
 }
 
-void CStringManager::DrawString(int fontId, wchar_t* text, int x, int y, int anchor, bool, int colour, int alpha,
-                                int, int scaleX, int scaleY, bool, bool, int angle, bool shrink, bool forward,
-                                bool tight)
+void CStringManager::DrawString(int fontId, wchar_t* text, int x, int y, int anchor, bool, int colour, int alpha, int,
+                                int scaleX, int scaleY, bool, bool, int angle, bool shrink, bool forward, bool tight)
 {
     if (!text)
         return;
     if (!IsWCharLanguage() || GameInterface().UseWestDigits()) {
         if (CAISprite* font = GameInterface().Sprite(fontId))
-            font->DrawStringInternal(text, x, y, anchor, colour, alpha, 0, scaleX, scaleY, false, false, angle,
-                                     shrink, forward, tight);
+            font->DrawStringInternal(text, x, y, anchor, colour, alpha, 0, scaleX, scaleY, false, false, angle, shrink,
+                                     forward, tight);
         return;
     }
     const SGlyphRun run(*this, fontId, text);

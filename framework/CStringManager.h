@@ -28,17 +28,17 @@ struct SWrapResult {
 
 class CStringManager {
 public:
-    CStringManager();    // becomes the instance font sprites forward their text to
+    CStringManager();  // becomes the instance font sprites forward their text to
     ~CStringManager();
-    static CStringManager* Instance();   // the last one made and still alive, or null
+    static CStringManager* Instance();  // the last one made and still alive, or null
     CStringManager(const CStringManager&) = delete;
     CStringManager& operator=(const CStringManager&) = delete;
 
-    void LoadString(int language);   // small table, and the big one for languages 5-7
+    void LoadString(int language);  // small table, and the big one for languages 5-7
     // Decodes count strings of a whole ".lang" image into table (missing ones stay null).
     static void DecodeTable(const uint8_t* data, size_t size, wchar_t** table, int count, int language);
     void LoadString(const char* path, wchar_t** table, int count, int language);
-    wchar_t* GetString(int id);      // the current language's; never null
+    wchar_t* GetString(int id);  // the current language's; never null
     wchar_t* GetString(int language, int id);
 
     void SetLanguage(int language) { m_language = language >= 0 && language < LANGUAGE_COUNT ? language : 0; }
@@ -61,8 +61,8 @@ public:
     // The glyph font of the current language (Chinese, Japanese, Korean), none for the others.
     void LoadUnicodeFont();
     void FreeAllFontRes();
-    void SetFontColor(int fontId);         // (255, 214, 12) for font id 5, white otherwise
-    void SetFontStyleFromID(int fontId);   // 3 and 7 small, 4, 5 and 8 large
+    void SetFontColor(int fontId);        // (255, 214, 12) for font id 5, white otherwise
+    void SetFontStyleFromID(int fontId);  // 3 and 7 small, 4, 5 and 8 large
 
     // Text through the font of a font id: the font sprite (slot fontId of the game's sprites)
     // for Latin languages (and for drawing while west digits are used), else the glyph font,
@@ -71,8 +71,8 @@ public:
     using SWrap = SWrapResult;
     SWrap WrapText(int fontId, wchar_t* text, int width);
     void DrawPage(int fontId, wchar_t* text, int x, int y, int anchor, int width, int colour, bool b1, bool b2);
-    void DrawString(int fontId, wchar_t* text, int x, int y, int anchor, bool, int colour, int alpha, int,
-                    int scaleX, int scaleY, bool, bool, int angle, bool shrink, bool forward, bool tight);
+    void DrawString(int fontId, wchar_t* text, int x, int y, int anchor, bool, int colour, int alpha, int, int scaleX,
+                    int scaleY, bool, bool, int angle, bool shrink, bool forward, bool tight);
     void LoadAllString() {}
     void UnLoadFont(int) {}
 
@@ -85,4 +85,3 @@ private:
     int m_fontId = -1;
     bool m_changeWCharToIndex = true;
 };
-

@@ -28,7 +28,7 @@ void pointerReleased(int x, int y)
     GameInterface().pointerReleased(x, y);
 }
 
-} // namespace
+}  // namespace
 
 void CTouchPad::Record(int x, int y, void* id, int kind, int value, int& lx, int& ly)
 {
@@ -127,10 +127,7 @@ void CTouchPad::Clear()
     m_fingers.clear();
 }
 
-void CTouchPad::Pause()
-{
-    m_fingers.clear();
-}
+void CTouchPad::Pause() { m_fingers.clear(); }
 
 template <typename Test>
 int* CTouchPad::Find(Test test)
@@ -146,11 +143,8 @@ bool inside(const CTouchPad::SRect& r, const CTouchPad::SEvent& e)
 {
     return r.x1 <= e.x && e.x <= r.x2 && r.y1 <= e.y && e.y <= r.y2;
 }
-bool matches(void* id, const CTouchPad::SEvent& e)
-{
-    return !id || e.id == id;
-}
-} // namespace
+bool matches(void* id, const CTouchPad::SEvent& e) { return !id || e.id == id; }
+}  // namespace
 
 int* CTouchPad::CheckClicked()
 {

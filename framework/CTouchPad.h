@@ -10,11 +10,11 @@
 class CTouchPad {
 public:
     static constexpr int SLOT_COUNT = 20;
-    static constexpr int kFingersHeld = 10;   // room kept for the fingers down: a press allocates nothing
+    static constexpr int kFingersHeld = 10;  // room kept for the fingers down: a press allocates nothing
     enum { KIND_PRESS = 1, KIND_RELEASE = 2, KIND_MOVE = 3, KIND_CANCEL = 4 };
 
     struct SEvent {
-        int x = 0, y = 0;          // input space
+        int x = 0, y = 0;  // input space
         void* id = nullptr;
         int kind = 0;
         int value = 1;
@@ -24,10 +24,10 @@ public:
     struct SFinger {
         int zero = 0;
         void* id = nullptr;
-        int x = 0, y = 0;          // logic space, where it pressed
+        int x = 0, y = 0;  // logic space, where it pressed
     };
     struct SRect {
-        int x1, y1, x2, y2;        // inclusive
+        int x1, y1, x2, y2;  // inclusive
     };
 
     CTouchPad() { m_fingers.reserve(kFingersHeld); }
@@ -36,9 +36,9 @@ public:
     void PadMoveEvent(int x, int y, void* id);
     void PadUntouchEvent(int x, int y, void* id, int value);
     void PadCancelEvent(int x, int y, void* id);
-    void Update();                 // once a frame: events posted before it expire at the next
+    void Update();  // once a frame: events posted before it expire at the next
     void Clear();
-    void Pause();                  // forgets every finger
+    void Pause();  // forgets every finger
 
     // Over the live slots, 19 down to 0: the first match's position, or null. A null id matches all.
     int* CheckClicked();

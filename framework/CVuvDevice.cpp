@@ -44,7 +44,7 @@ CVuvDevice* g_pVuvDevice = nullptr;
 struct SGameMaterial {
     const char* renderer;
     const char* shader;
-    bool modulate;   // vertex colour tints the texture; else the texture replaces it
+    bool modulate;  // vertex colour tints the texture; else the texture replaces it
     unsigned word0, word1;
 };
 
@@ -56,7 +56,7 @@ const SGameMaterial kGameMaterials[4] = {
     {"MaterialRenderer Texture Font No Depth #1", "Shader Textrue Blend Shader #1", true, 0x18FF0054u, 0x10007u},
 };
 
-} // namespace
+}  // namespace
 
 // Sprites paint into the batcher while a render device exists.
 static CBatchSpriteTarget s_spriteTarget;
@@ -183,8 +183,8 @@ void CVuvDevice::Initialize(int windowWidth, int windowHeight)
     ResetCamera();
     m_pVideoDriver->setOption(pravik::video::EVDO_MIPMAPS, false);
     if (m_pGUIEnvironment) {
-        m_pStaticText = m_pGUIEnvironment->addStaticText(L"", core::rect<int>(70, 70, 640, 960), false, true, nullptr,
-                                                         -1, false);
+        m_pStaticText =
+            m_pGUIEnvironment->addStaticText(L"", core::rect<int>(70, 70, 640, 960), false, true, nullptr, -1, false);
         if (m_pStaticText)
             m_pStaticText->setOverrideColor(video::SColor(255, 0, 0, 255));
     }
@@ -210,7 +210,8 @@ void CVuvDevice::InitializeFileSystem()
 
 void CVuvDevice::InitializeMaterialRender()
 {
-    video::CMaterialRendererManager* renderers = m_pVideoDriver ? m_pVideoDriver->getMaterialRendererManager() : nullptr;
+    video::CMaterialRendererManager* renderers =
+        m_pVideoDriver ? m_pVideoDriver->getMaterialRendererManager() : nullptr;
     if (!renderers)
         return;
     for (int type = 0; type < video::EMT_COUNT; ++type) {
@@ -219,7 +220,7 @@ void CVuvDevice::InitializeMaterialRender()
         if (id == 0xffff)
             id = renderers->createMaterialRenderer(video::E_MATERIAL_TYPE(type));
         if (id != 0xffff)
-            renderers->getMaterialInstance(id);   // taken and released: the renderer is ready
+            renderers->getMaterialInstance(id);  // taken and released: the renderer is ready
     }
     auto* shaders = dynamic_cast<video::CFixedGLShaderManager*>(m_pVideoDriver->getShaderManager());
     for (int i = 0; i < 4; ++i) {
@@ -256,30 +257,15 @@ void CVuvDevice::InitializeMaterialRender()
     }
 }
 
-CVuvDevice* CVuvDevice::GetVuvDevice()
-{
-    return g_pVuvDevice;
-}
+CVuvDevice* CVuvDevice::GetVuvDevice() { return g_pVuvDevice; }
 
-pravik::IDevice* CVuvDevice::GetPravikDevice()
-{
-    return g_pVuvDevice ? g_pVuvDevice->m_pDevice : nullptr;
-}
+pravik::IDevice* CVuvDevice::GetPravikDevice() { return g_pVuvDevice ? g_pVuvDevice->m_pDevice : nullptr; }
 
-video::IVideoDriver* CVuvDevice::GetVideoDriver()
-{
-    return g_pVuvDevice ? g_pVuvDevice->m_pVideoDriver : nullptr;
-}
+video::IVideoDriver* CVuvDevice::GetVideoDriver() { return g_pVuvDevice ? g_pVuvDevice->m_pVideoDriver : nullptr; }
 
-scene::CSceneManager* CVuvDevice::GetSceneManager()
-{
-    return g_pVuvDevice ? g_pVuvDevice->m_pSceneManager : nullptr;
-}
+scene::CSceneManager* CVuvDevice::GetSceneManager() { return g_pVuvDevice ? g_pVuvDevice->m_pSceneManager : nullptr; }
 
-io::IFileSystem* CVuvDevice::GetFileSystem()
-{
-    return g_pVuvDevice ? g_pVuvDevice->m_pFileSystem : nullptr;
-}
+io::IFileSystem* CVuvDevice::GetFileSystem() { return g_pVuvDevice ? g_pVuvDevice->m_pFileSystem : nullptr; }
 
 gui::IGUIEnvironment* CVuvDevice::GetGUIEnvironment()
 {
@@ -301,20 +287,11 @@ void CVuvDevice::EndScene()
     m_render.SwapBuffer();
 }
 
-void CVuvDevice::BeginScene2D()
-{
-    m_render.Begin2DRender();
-}
+void CVuvDevice::BeginScene2D() { m_render.Begin2DRender(); }
 
-void CVuvDevice::EndScene2D()
-{
-    m_render.End2DRender();
-}
+void CVuvDevice::EndScene2D() { m_render.End2DRender(); }
 
-void CVuvDevice::ResetCamera()
-{
-    UpdateCurCamera({0, 0, 0});
-}
+void CVuvDevice::ResetCamera() { UpdateCurCamera({0, 0, 0}); }
 
 void CVuvDevice::UpdateCurCamera(const core::vector3d<float>& v)
 {
@@ -390,8 +367,8 @@ void CVuvDevice::Set2DProjection()
 {
     if (!m_pVideoDriver)
         return;
-    core::CMatrix4<float> m = core::buildProjectionMatrixOrtho(0.f, float(Screen_Width()), float(Screen_Height()),
-                                                               0.f, -100.f, 100.f);
+    core::CMatrix4<float> m =
+        core::buildProjectionMatrixOrtho(0.f, float(Screen_Width()), float(Screen_Height()), 0.f, -100.f, 100.f);
     m[12] += m[0] * 0.375f;
     m[13] += m[5] * 0.375f;
     m.setDefinitelyIdentityMatrix(false);

@@ -52,9 +52,9 @@ public:
 
     // Frames: the background is (42, 7, 42) in level play (state 12), black elsewhere.
     void BeginScene();
-    void EndScene();                   // presents nothing: the shell swaps
+    void EndScene();  // presents nothing: the shell swaps
     void BeginScene2D();
-    void EndScene2D();                 // the batched quads are drawn now
+    void EndScene2D();  // the batched quads are drawn now
 
     void ResetCamera();
     void UpdateCurCamera(const pravik::core::vector3d<float>& v);
@@ -65,7 +65,7 @@ public:
     boost::intrusive_ptr<pravik::video::CMaterial> CreateMaterial(int number);
     // 0-16: the built-in type's instance; 17-20 as CreateMaterial; others (negative too) empty.
     boost::intrusive_ptr<pravik::video::CMaterial> GetMaterial(int number, bool reset);
-    int GetMaterialRenderID(int number) const;   // -1 outside 0-20
+    int GetMaterialRenderID(int number) const;  // -1 outside 0-20
     void InitializeMaterialRender();
 
     void ResetDevice(int width, int height);
@@ -80,11 +80,14 @@ public:
     pravik::IDevice* getDevice() override { return m_pDevice; }
     pravik::video::IVideoDriver* getVideoDriver() override { return m_pVideoDriver; }
     pravik::scene::CSceneManager* getSceneManager() override { return m_pSceneManager; }
-    pravik::scene::ISceneNode* constructScene(const char* path) override;   // through the scene database
+    pravik::scene::ISceneNode* constructScene(const char* path) override;  // through the scene database
     boost::intrusive_ptr<pravik::video::CMaterial> getMaterial(int blendType) override;
     int getBlendMode() const override { return m_render.m_nBlendMode; }
     void setBlendMode(int mode) override { m_render.m_nBlendMode = mode; }
-    void setTexture(const boost::intrusive_ptr<pravik::video::ITexture>& texture) override { m_render.SetTexture(texture); }
+    void setTexture(const boost::intrusive_ptr<pravik::video::ITexture>& texture) override
+    {
+        m_render.SetTexture(texture);
+    }
     void setWorldMatrix(const pravik::core::CMatrix4<float>& world) override { m_render.m_worldMatrix = world; }
     int Blt(M3DXVertex_XYZDT* vertices, int count) override { return m_render.Blt(vertices, count); }
     pravik::io::IFileSystem* getFileSystem() override { return GetFileSystem(); }  // effect files
@@ -100,8 +103,8 @@ private:
     pravik::scene::CSceneManager* m_pSceneManager = nullptr;
     pravik::IDevice* m_pDevice = nullptr;
     pravik::gui::IGUIEnvironment* m_pGUIEnvironment = nullptr;
-    pravik::gui::IGUIStaticText* m_pStaticText = nullptr;   // owned by the GUI
-    pravik::scene::ICameraSceneNode* m_pCamera = nullptr;   // owned by the scene
+    pravik::gui::IGUIStaticText* m_pStaticText = nullptr;  // owned by the GUI
+    pravik::scene::ICameraSceneNode* m_pCamera = nullptr;  // owned by the scene
     int m_materialIds[MATERIAL_COUNT];
     float m_fScreenHeight = 1024.f;
 };

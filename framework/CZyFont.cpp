@@ -224,7 +224,7 @@ bool CZyFont::CellOf(int glyph, int& cellX, int& cellY) const
 
 const int16_t* CZyFont::CharWidths(int& count)
 {
-    static const int16_t kNothing[1] = {0};   // without a style every glyph is 0 wide
+    static const int16_t kNothing[1] = {0};  // without a style every glyph is 0 wide
     const SStyle* s = Current();
     if (!s) {
         count = 0;
@@ -369,8 +369,8 @@ void CZyFont::DrawRegion(int srcX, int srcY, int w, int h, int, int x, int y, in
 {
     const SStyle* s = Current();
     ISpriteTarget* target = SpriteTarget();
-    if (!target || !s || !s->texture || h < 1 || w < 1 || x >= Screen_Width() || y >= Screen_Height() ||
-        x + w < 0 || y + h < 0)
+    if (!target || !s || !s->texture || h < 1 || w < 1 || x >= Screen_Width() || y >= Screen_Height() || x + w < 0 ||
+        y + h < 0)
         return;
     float u0 = float(srcX), u1 = float(srcX + w), v0 = float(srcY), v1 = float(srcY + h);
     int L = x, R = x + w, T = y, B = y + h;
@@ -378,14 +378,21 @@ void CZyFont::DrawRegion(int srcX, int srcY, int w, int h, int, int x, int y, in
     target->GetClip(clip);
     if (L > clip[2] || R < clip[0] || T > clip[3] || B < clip[1])
         return;
-    if (L < clip[0]) u0 += float(clip[0] - L), L = clip[0];
-    if (R > clip[2]) u1 -= float(R - clip[2]), R = clip[2];
-    if (T < clip[1]) v0 += float(clip[1] - T), T = clip[1];
-    if (B > clip[3]) v1 -= float(B - clip[3]), B = clip[3];
+    if (L < clip[0])
+        u0 += float(clip[0] - L), L = clip[0];
+    if (R > clip[2])
+        u1 -= float(R - clip[2]), R = clip[2];
+    if (T < clip[1])
+        v0 += float(clip[1] - T), T = clip[1];
+    if (B > clip[3])
+        v1 -= float(B - clip[3]), B = clip[3];
     const float tw = float(m_factor * int(s->texture->getWidth()));
     const float th = float(m_factor * int(s->texture->getHeight()));
     M3DXVertex_XYZDT q[4];
-    const struct { int x, y; float u, v; } corner[4] = {{R, B, u1, v1}, {R, T, u1, v0}, {L, B, u0, v1}, {L, T, u0, v0}};
+    const struct {
+        int x, y;
+        float u, v;
+    } corner[4] = {{R, B, u1, v1}, {R, T, u1, v0}, {L, B, u0, v1}, {L, T, u0, v0}};
     for (int k = 0; k < 4; ++k) {
         q[k].x = float(corner[k].x);
         q[k].y = float(corner[k].y);
@@ -422,7 +429,7 @@ int CZyFont::BreakPage(const wchar_t* text, int width, const SBreakRules& rules)
         full = L == MAX_PAGE_LINES - 1;
         L += !full;
     };
-    auto forcedBreak = [&](int& i) {   // the pair at i ends the line
+    auto forcedBreak = [&](int& i) {  // the pair at i ends the line
         m_lineStart[L] = uint16_t(i);
         endLine();
         ++i;
@@ -501,8 +508,7 @@ void CZyFont::short_strcpy(short* dst, const short* src)
 {
     if (!dst || !src)
         return;
-    while ((*dst++ = *src++) != 0) {
-    }
+    while ((*dst++ = *src++) != 0) {}
 }
 
 void CZyFont::short_strcat(short* dst, short* src)

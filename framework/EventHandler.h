@@ -24,7 +24,7 @@ public:
     static EventHandler& instance();
     virtual ~EventHandler() = default;
 
-    bool init(platform::screen_context_t context);   // false with one line when a request fails
+    bool init(platform::screen_context_t context);  // false with one line when a request fails
     void handleEvents();
     void destroy();
     void setListener(IEventsListener* listener) { m_listener = listener; }

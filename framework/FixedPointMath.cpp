@@ -32,15 +32,12 @@ const int* s_cosTable = nullptr;
 bool s_atanBuilt = false;
 int s_atanTable[257];
 
-const int* cosTable()
-{
-    return s_cosTable ? s_cosTable : computedCos();
-}
+const int* cosTable() { return s_cosTable ? s_cosTable : computedCos(); }
 
 void buildAtanTable()
 {
     for (int i = 0; i <= 256; ++i) {
-        int lo = 0, hi = 64;   // tan(lo) <= i always holds (tan 0 = 0)
+        int lo = 0, hi = 64;  // tan(lo) <= i always holds (tan 0 = 0)
         while (lo < hi) {
             const int mid = (lo + hi + 1) / 2;
             if (Math_Tan(mid) <= i)
@@ -53,17 +50,11 @@ void buildAtanTable()
     s_atanBuilt = true;
 }
 
-} // namespace
+}  // namespace
 
-int Math_FixedPoint_Multiply(int a, int b)
-{
-    return int((int64_t(a) * b + 128) >> 8);
-}
+int Math_FixedPoint_Multiply(int a, int b) { return int((int64_t(a) * b + 128) >> 8); }
 
-int Math_FixedPoint_Multiply_t(int a, int b)
-{
-    return Math_FixedPoint_Multiply(a, b);
-}
+int Math_FixedPoint_Multiply_t(int a, int b) { return Math_FixedPoint_Multiply(a, b); }
 
 int Math_FixedPoint_Divide(int a, int b)
 {
@@ -83,25 +74,13 @@ int64_t Math_FixedPoint_DotProduct_t(int a, int b, int c, int d)
     return int64_t(Math_FixedPoint_Multiply(a, c)) + Math_FixedPoint_Multiply(b, d);
 }
 
-int64_t Math_FixedPoint_NormPow(int a, int b)
-{
-    return (int64_t(a) * a + int64_t(b) * b + 128) >> 8;
-}
+int64_t Math_FixedPoint_NormPow(int a, int b) { return (int64_t(a) * a + int64_t(b) * b + 128) >> 8; }
 
-int Math_FixedPoint_Sqrt(float x)
-{
-    return int(std::sqrt(x / 256.0f) * 256.0f);
-}
+int Math_FixedPoint_Sqrt(float x) { return int(std::sqrt(x / 256.0f) * 256.0f); }
 
-int Math_FixedPoint_Norm(int a, int b)
-{
-    return Math_FixedPoint_Sqrt(((float)a * a + (float)b * b + 128.0f) / 256.0f);
-}
+int Math_FixedPoint_Norm(int a, int b) { return Math_FixedPoint_Sqrt(((float)a * a + (float)b * b + 128.0f) / 256.0f); }
 
-int Math_DegreeToFixedPointAngle(int degrees)
-{
-    return degrees * 256 / 360;
-}
+int Math_DegreeToFixedPointAngle(int degrees) { return degrees * 256 / 360; }
 
 int Math_Cos(int angle)
 {
@@ -116,10 +95,7 @@ int Math_Cos(int angle)
     return t[256 - m];
 }
 
-int Math_Sin(int angle)
-{
-    return Math_Cos(Math_Angle90 - angle);
-}
+int Math_Sin(int angle) { return Math_Cos(Math_Angle90 - angle); }
 
 int Math_Tan(int angle)
 {
@@ -132,7 +108,7 @@ int Math_Tan(int angle)
 void Math_SetCosTable(const int* table, int count)
 {
     s_cosTable = (table && count >= 65) ? table : nullptr;
-    s_atanBuilt = false;   // built from the cosine, so it follows the table
+    s_atanBuilt = false;  // built from the cosine, so it follows the table
 }
 
 int Math_Atan(int x, int y)
@@ -161,10 +137,7 @@ int Math_Log2(int n)
     return i;
 }
 
-int Math_Rand(int a, int b)
-{
-    return CRandom::Random(a, b);
-}
+int Math_Rand(int a, int b) { return CRandom::Random(a, b); }
 
 void Math_QuickSortIndices(const int* values, int* indices, int count)
 {

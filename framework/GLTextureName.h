@@ -7,4 +7,4 @@ class ITexture;
 }
 
 unsigned GLTextureName(const pravik::video::ITexture* texture);
-void SetGLTextureName(pravik::video::ITexture* texture, unsigned name);   // GL ES textures only
+void SetGLTextureName(pravik::video::ITexture* texture, unsigned name);  // GL ES textures only

@@ -3,14 +3,8 @@
 namespace {
 IGameInterface s_nothing;
 IGameInterface* s_game = nullptr;
-} // namespace
+}  // namespace
 
-IGameInterface& GameInterface()
-{
-    return s_game ? *s_game : s_nothing;
-}
+IGameInterface& GameInterface() { return s_game ? *s_game : s_nothing; }
 
-void SetGameInterface(IGameInterface* game)
-{
-    s_game = game;
-}
+void SetGameInterface(IGameInterface* game) { s_game = game; }

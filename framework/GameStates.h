@@ -60,12 +60,12 @@ enum ConfirmKind {
     CONFIRM_QUIT_TO_MAIN_MENU = 1,
     CONFIRM_QUIT_TO_WORLD_MAP = 2,
     CONFIRM_RESTART_LEVEL = 3,
-    CONFIRM_CONTINUE = 4,               // after the last life: play on or leave
+    CONFIRM_CONTINUE = 4,  // after the last life: play on or leave
     CONFIRM_SAVE_AND_RETURN = 5,
     CONFIRM_ERASE_PROGRESS = 6,
     CONFIRM_POPUP_BOXES = 7,
-    CONFIRM_STORY_TEXTS = 8,            // then CONFIRM_POPUP_BOXES
-    CONFIRM_TRAJECTORY_AID = 9,         // then CONFIRM_BULLET_TIME
+    CONFIRM_STORY_TEXTS = 8,     // then CONFIRM_POPUP_BOXES
+    CONFIRM_TRAJECTORY_AID = 9,  // then CONFIRM_BULLET_TIME
     CONFIRM_BULLET_TIME = 10,
     CONFIRM_FIRST_GAME_POPUP_BOXES = 12,
     CONFIRM_TILT_CONTROL = 13,

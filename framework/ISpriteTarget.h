@@ -24,7 +24,7 @@ public:
     virtual void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) = 0;
     virtual void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) = 0;
     virtual void DrawLine(int x0, int y0, int x1, int y1) = 0;
-    virtual void GetClip(int clip[4]) = 0;   // {left, top, right, bottom}, inclusive
+    virtual void GetClip(int clip[4]) = 0;  // {left, top, right, bottom}, inclusive
     // An image module's quad with the texture and blending it needs, in one call: plain
     // (EQK_TEXTURED) or coloured (EQK_COLOURED_TEXTURED).
     virtual void BltImage(pravik::video::ITexture* texture, bool blend, const M3DXVertex_XYZT quad[4]);

@@ -7,7 +7,7 @@
 namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
-} // namespace
+}  // namespace
 
 float IUtility::CalcAngle(const vector3df& v)
 {

@@ -21,7 +21,7 @@ bool screenFailed(const char* call)
     std::fprintf(stderr, "quendrax: %s failed\n", call);
     return false;
 }
-} // namespace
+}  // namespace
 
 Screen& Screen::instance()
 {

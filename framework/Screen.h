@@ -13,7 +13,7 @@ public:
     virtual ~Screen() = default;
 
     bool init();
-    void destroy();               // prints "Shutting down Screen"; safe after a failed init
+    void destroy();  // prints "Shutting down Screen"; safe after a failed init
     EGLBoolean swapBuffers();
     void showEglInfo() const;
     static int chooseFormat(EGLDisplay display, EGLConfig config);
@@ -27,7 +27,7 @@ public:
     platform::screen_window_t m_window = nullptr;
     platform::screen_event_t m_event = nullptr;
 
-    static const int egl_conf_attr[5];   // red, green, blue, alpha sizes and sample count
+    static const int egl_conf_attr[5];  // red, green, blue, alpha sizes and sample count
 
 private:
     Screen() = default;

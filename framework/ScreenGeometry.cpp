@@ -2,22 +2,13 @@
 
 namespace {
 int s_mode = RESOLUTION_MODE_600X1024;
-} // namespace
+}  // namespace
 
-void ScreenGeometry_SetMode(int mode)
-{
-    s_mode = mode;
-}
+void ScreenGeometry_SetMode(int mode) { s_mode = mode; }
 
-int ScreenGeometry_Mode()
-{
-    return s_mode;
-}
+int ScreenGeometry_Mode() { return s_mode; }
 
-int Screen_Width()
-{
-    return s_mode == RESOLUTION_MODE_600X1024 ? 600 : 640;
-}
+int Screen_Width() { return s_mode == RESOLUTION_MODE_600X1024 ? 600 : 640; }
 
 int Screen_Height()
 {
@@ -28,17 +19,8 @@ int Screen_Height()
     }
 }
 
-int Display_Border_Left()
-{
-    return 21;
-}
+int Display_Border_Left() { return 21; }
 
-int Display_Border_Top()
-{
-    return 94;
-}
+int Display_Border_Top() { return 94; }
 
-int Level_Display_Height()
-{
-    return Screen_Height() - Display_Border_Top() - 80;
-}
+int Level_Display_Height() { return Screen_Height() - Display_Border_Top() - 80; }

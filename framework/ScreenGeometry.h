@@ -13,8 +13,8 @@ enum RESOLUTION_MODE {
 void ScreenGeometry_SetMode(int mode);
 int ScreenGeometry_Mode();
 
-int Screen_Width();            // 600 in mode 2, 640 otherwise
-int Screen_Height();           // 1024 in mode 2, 1067 in mode 4, 960 otherwise
-int Display_Border_Left();     // 21
-int Display_Border_Top();      // 94
-int Level_Display_Height();    // height - top border - 80
+int Screen_Width();          // 600 in mode 2, 640 otherwise
+int Screen_Height();         // 1024 in mode 2, 1067 in mode 4, 960 otherwise
+int Display_Border_Left();   // 21
+int Display_Border_Top();    // 94
+int Level_Display_Height();  // height - top border - 80

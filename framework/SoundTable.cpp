@@ -193,15 +193,33 @@ int SoundBankOf(int id)
     if ((id >= 1 && id <= 11) || (id >= 16 && id <= 18))
         return 0;
     switch (id) {
-    case 22: case 49: case 50: case 51: case 80: case 82: case 85:
-    case 105: case 107: case 114: case 116: case 117:
-        return 1;
-    case 99: case 100: case 101: case 102: case 103: case 104:
-    case 111: case 113: case 115: case 164:
-        return 2;
-    case 90: case 98: case 108: case 109: case 110:
-        return 3;
-    default:
-        return 4;
+    case 22:
+    case 49:
+    case 50:
+    case 51:
+    case 80:
+    case 82:
+    case 85:
+    case 105:
+    case 107:
+    case 114:
+    case 116:
+    case 117: return 1;
+    case 99:
+    case 100:
+    case 101:
+    case 102:
+    case 103:
+    case 104:
+    case 111:
+    case 113:
+    case 115:
+    case 164: return 2;
+    case 90:
+    case 98:
+    case 108:
+    case 109:
+    case 110: return 3;
+    default: return 4;
     }
 }

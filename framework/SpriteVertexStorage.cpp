@@ -11,7 +11,7 @@ void SSpriteVertexStorage::Create(IVideoDriver* driver)
     stride = 0;
     if (!driver)
         return;
-    streams = CVertexStreams::allocate(1, 1u << EVA_COLOR0);   // position, one texture set, colour
+    streams = CVertexStreams::allocate(1, 1u << EVA_COLOR0);  // position, one texture set, colour
     if (!streams)
         return;
     buffer = driver->createBuffer(EBT_VERTEX, EBU_DYNAMIC, 4 * 24, nullptr, false);

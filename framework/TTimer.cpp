@@ -5,10 +5,7 @@
 std::map<std::string, _TimeList> TTimer::TMap;
 bool TTimer::m_bUse = true;
 
-void TTimer::StartTime(const char* name)
-{
-    TMap[name].start = int(pravik::os::Timer::getMicroSeconds());
-}
+void TTimer::StartTime(const char* name) { TMap[name].start = int(pravik::os::Timer::getMicroSeconds()); }
 
 void TTimer::EndTime(const char* name)
 {

@@ -8,8 +8,8 @@
 struct _TimeList {
     int start = 0;
     int end = 0;
-    int smoothed = 0;   // last x 0.1 + smoothed x 0.9
-    int last = 0;       // end - start
+    int smoothed = 0;  // last x 0.1 + smoothed x 0.9
+    int last = 0;      // end - start
 };
 
 class TTimer {

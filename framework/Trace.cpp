@@ -10,7 +10,7 @@ namespace {
 
 struct STraceFile {
     std::FILE* file = nullptr;
-    bool chosen = false;   // the environment was read, or a test chose
+    bool chosen = false;  // the environment was read, or a test chose
 };
 
 STraceFile& traceFile()
@@ -20,7 +20,7 @@ STraceFile& traceFile()
         s.chosen = true;
         const char* path = std::getenv("QUENDRAX_TRACE");
         if (path && *path) {
-            s.file = std::fopen(path, "w");   // opened at start-up, before anything changes directory
+            s.file = std::fopen(path, "w");  // opened at start-up, before anything changes directory
             if (!s.file)
                 std::fprintf(stderr, "quendrax: cannot write the trace %s\n", path);
         }
@@ -28,12 +28,9 @@ STraceFile& traceFile()
     return s;
 }
 
-} // namespace
+}  // namespace
 
-bool TraceEnabled()
-{
-    return traceFile().file != nullptr;
-}
+bool TraceEnabled() { return traceFile().file != nullptr; }
 
 void Trace(const char* format, ...)
 {

@@ -13,11 +13,11 @@
 
 struct STypedArray {
     int header = 0;
-    int kind = 0;          // 0 bytes, 1 int16, 2 int32
-    int storedSize = 1;    // bytes per stored element: 1, 2 or 4
+    int kind = 0;        // 0 bytes, 1 int16, 2 int32
+    int storedSize = 1;  // bytes per stored element: 1, 2 or 4
     bool wideCount = false;
     int count = 0;
-    std::vector<int32_t> values;   // every element, widened
+    std::vector<int32_t> values;  // every element, widened
 };
 
 inline int TypedArrayKind(int header) { return header & 7; }

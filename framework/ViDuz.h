@@ -19,13 +19,13 @@ class CImage;
 
 class ViDuz {
 public:
-    static char m_szCurrentOpenPackName[256];  // empty when none is open
-    static int m_bHasOpenPack;                 // set by the first Pack_Open, never cleared
+    static char m_szCurrentOpenPackName[256];     // empty when none is open
+    static int m_bHasOpenPack;                    // set by the first Pack_Open, never cleared
     static CDataArray<unsigned char> m_ReadData;  // the shared buffer of Pack_ReadData(int)
-    static char g_szReplaceFileName[128];      // texture names built for the current location
+    static char g_szReplaceFileName[128];         // texture names built for the current location
 
-    static int Pack_Open(const char* folder);  // closes the open pack first; 1
-    static void Pack_Close();                  // frees the shared buffer
+    static int Pack_Open(const char* folder);             // closes the open pack first; 1
+    static void Pack_Close();                             // frees the shared buffer
     static const char* GetResourceNameFromDataID(int n);  // null outside the known packs or rows
     static const char* GetTextureNameFromDataID(int n);   // null for packs without textures
     // Item n whole into the shared buffer, valid until the next read, open or close.
@@ -50,14 +50,14 @@ public:
     ViDuz() = default;
     virtual ~ViDuz() = default;
 
-    static pravik::video::SColor s_CurColor;   // (255, 255, 255, 255) at start
-    static int s_CurClip[4];                    // left, top, right, bottom (exclusive); empty at start
+    static pravik::video::SColor s_CurColor;  // (255, 255, 255, 255) at start
+    static int s_CurClip[4];                  // left, top, right, bottom (exclusive); empty at start
     static boost::intrusive_ptr<pravik::video::ITexture> s_pSoftwareRenderBuffer;
     static int s_SoftwareBitBltCount;
 
-    static void SetColor(unsigned int argb);               // alpha 0 is taken as opaque
-    static void SetColor(pravik::video::SColor color);     // the same rule
-    static void SetColorRGBA(unsigned int argb);           // alpha as given
+    static void SetColor(unsigned int argb);            // alpha 0 is taken as opaque
+    static void SetColor(pravik::video::SColor color);  // the same rule
+    static void SetColorRGBA(unsigned int argb);        // alpha as given
     static void SetClip(int x, int y, int w, int h);
     static void ClipRect(int x, int y, int w, int h) { SetClip(x, y, w, h); }
     static int GetClipX() { return s_CurClip[0]; }
@@ -72,18 +72,22 @@ public:
     static void DrawGradientRect(int x, int y, int w, int h, const int& argb1, const int& argb2, int kind);
     static void FillRect(int x, int y, int w, int h);
     static void DrawRect(int x, int y, int w, int h) { FillRect(x, y, w, h); }
-    static void DrawRectFrame(int x, int y, int w, int h);   // 2-pixel bars; the far corner stays open
+    static void DrawRectFrame(int x, int y, int w, int h);  // 2-pixel bars; the far corner stays open
     static void FillTrapezoidal(int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3);
 
     static void DrawLine(pravik::video::ITexture* texture, int x0, int y0, int x1, int y1, int halfWidth);
-    static void DrawLine(int x0, int y0, int x1, int y1);   // the game's line texture, half-width 10
+    static void DrawLine(int x0, int y0, int x1, int y1);  // the game's line texture, half-width 10
 
     static void Draw2DImage(pravik::video::ITexture* texture, int x, int y);
-    static void DrawImage(pravik::video::ITexture* texture, int x, int y, int, unsigned char) { Draw2DImage(texture, x, y); }
-    static void Draw2DImage(pravik::video::ITexture* texture, int x, int y, int w, int h, int sx, int sy, int sw, int sh);
+    static void DrawImage(pravik::video::ITexture* texture, int x, int y, int, unsigned char)
+    {
+        Draw2DImage(texture, x, y);
+    }
+    static void Draw2DImage(pravik::video::ITexture* texture, int x, int y, int w, int h, int sx, int sy, int sw,
+                            int sh);
     static void DrawImage(pravik::video::ITexture* texture, int x0, int y0, int x1, int y1, int x2, int y2, int x3,
                           int y3, unsigned char alpha);
-    static void Draw2DImageFullScreen(pravik::video::ITexture* texture, int blendMode);   // as 1024x1024 texels
+    static void Draw2DImageFullScreen(pravik::video::ITexture* texture, int blendMode);  // as 1024x1024 texels
     static void FlushTextureData(pravik::video::ITexture* texture);
 
     static void EnableSoftwareRender(const boost::intrusive_ptr<pravik::video::ITexture>& texture);
@@ -94,8 +98,8 @@ public:
     // mirrors, bit 1 flips; rotate turns the span 90 degrees clockwise.
     static void BitBlt_Software(const pravik::video::CImage* image, int x, int y, int sx, int sy, int w, int h,
                                 int flags, bool rotate);
-    static void BitBlt_Software_Rotate90(const pravik::video::CImage* image, int x, int y, int sx, int sy, int w,
-                                         int h, int flags);
+    static void BitBlt_Software_Rotate90(const pravik::video::CImage* image, int x, int y, int sx, int sy, int w, int h,
+                                         int flags);
 };
 
 extern const pravik::video::SColor COLOR_ALPHA_0_PERCENT, COLOR_ALPHA_10_PERCENT, COLOR_ALPHA_20_PERCENT,

@@ -5,7 +5,7 @@
 #include "framework/ScreenGeometry.h"
 
 namespace {
-constexpr int kAFrameMs = 33;   // one unit of an animation frame's duration
+constexpr int kAFrameMs = 33;  // one unit of an animation frame's duration
 constexpr int kSpriteAnimFPS = 30;
 }
 
@@ -120,10 +120,7 @@ void ViDuzPlayer::Update(int ms)
     m_nElapsed += ms;
 }
 
-void ViDuzPlayer::Update()
-{
-    Update(kSpriteAnimFPS == 1000 ? 1 : GameInterface().FrameDT());
-}
+void ViDuzPlayer::Update() { Update(kSpriteAnimFPS == 1000 ? 1 : GameInterface().FrameDT()); }
 
 static const int kTransformSwap[8] = {0, 2, 1, 3, 5, 4, 7, 6};
 
@@ -138,10 +135,7 @@ int ViDuzPlayer::GetTransform() const
     return m_nTransform >= 0 && m_nTransform <= 7 ? kTransformSwap[m_nTransform] : -1;
 }
 
-int ViDuzPlayer::GetNbanim() const
-{
-    return m_pSprite ? m_pSprite->m_animCount : 0;
-}
+int ViDuzPlayer::GetNbanim() const { return m_pSprite ? m_pSprite->m_animCount : 0; }
 
 void ViDuzPlayer::Render()
 {
@@ -158,8 +152,8 @@ bool ViDuzPlayer::GetModulePos(int module, int& x, int& y)
 {
     if (!m_pSprite || m_nAnim < 0)
         return false;
-    return m_pSprite->PaintAFrame_ForModulePosFind(module, &x, &y, m_nAnim, m_nFrame, m_nPosX, m_nPosY, m_nTransform,
-                                                    0, 0, nullptr) != 0;
+    return m_pSprite->PaintAFrame_ForModulePosFind(module, &x, &y, m_nAnim, m_nFrame, m_nPosX, m_nPosY, m_nTransform, 0,
+                                                   0, nullptr) != 0;
 }
 
 int ViDuzPlayer::GetScreenWidth() { return Screen_Width(); }

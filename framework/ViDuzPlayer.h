@@ -21,16 +21,20 @@ public:
     void SetAnim(int anim, int loops);
     void SetAnim(int anim) { SetAnim(anim, -1); }
     void SetAnim(int anim, int loops, unsigned char restart);
-    int SetFrame(int frame);   // 0 without a sprite, -1 without an animation
+    int SetFrame(int frame);  // 0 without a sprite, -1 without an animation
     int GetFrame() const { return m_nFrame; }
     int GetAnim() const { return m_nAnim; }
     int GetNbFrame() const;
     void SetPalette(int p) { m_nPalette = p; }
     int GetPalette() const { return m_nPalette; }
-    void SetPos(int x, int y) { m_nPosX = x; m_nPosY = y; }
+    void SetPos(int x, int y)
+    {
+        m_nPosX = x;
+        m_nPosY = y;
+    }
     bool IsAnimOver() const;
     void Update(int ms);
-    void Update();   // by the game's frame time
+    void Update();  // by the game's frame time
     void SetTransform(int t);
     int GetTransform() const;
     void SetBlend(int b) { m_nBlend = b; }
@@ -44,8 +48,14 @@ public:
     static int GetScreenHeight();
 
     // Tileset engine.
-    enum { LAYER_WRAP_X = 1, LAYER_WRAP_Y = 2, LAYER_BUFFERED = 4, LAYER_ORIGIN_BOTTOM = 8,
-           LAYER_CLAMP_X = 16, LAYER_CLAMP_Y = 32 };
+    enum {
+        LAYER_WRAP_X = 1,
+        LAYER_WRAP_Y = 2,
+        LAYER_BUFFERED = 4,
+        LAYER_ORIGIN_BOTTOM = 8,
+        LAYER_CLAMP_X = 16,
+        LAYER_CLAMP_Y = 32
+    };
     static int s_TilesetMaxLayerCount;
     static unsigned char s_bTilesetPlayerInitialized;
     static CDataArray<int> s_TilesetInfo;

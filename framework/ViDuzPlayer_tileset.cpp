@@ -20,8 +20,24 @@ CDataArray<CAISprite*> ViDuzPlayer::s_TilesetSprite;
 namespace {
 
 enum { VIEW_W, VIEW_H, TILE_W, TILE_W_SHIFT, TILE_W_MASK, TILE_H, TILE_H_SHIFT, TILE_H_MASK };
-enum { L_LOADED, L_ENABLED, L_MAP_W, L_MAP_H, L_ZERO, L_MAP_PX_W, L_MAP_PX_H, L_BUF_W, L_BUF_H, L_COL0, L_ROW0,
-       L_COL1, L_ROW1, L_CAM_X, L_CAM_Y, L_FLAGS };
+enum {
+    L_LOADED,
+    L_ENABLED,
+    L_MAP_W,
+    L_MAP_H,
+    L_ZERO,
+    L_MAP_PX_W,
+    L_MAP_PX_H,
+    L_BUF_W,
+    L_BUF_H,
+    L_COL0,
+    L_ROW0,
+    L_COL1,
+    L_ROW1,
+    L_CAM_X,
+    L_CAM_Y,
+    L_FLAGS
+};
 
 bool valid(int layer)
 {
@@ -56,8 +72,12 @@ void ViDuzPlayer::Tileset_Init(int viewWidth, int viewHeight, int tileWidth, int
     const int ws = Math_Log2(tileWidth), hs = Math_Log2(tileHeight);
     t[VIEW_W] = viewWidth;
     t[VIEW_H] = viewHeight;
-    t[TILE_W] = 1 << ws; t[TILE_W_SHIFT] = ws; t[TILE_W_MASK] = (1 << ws) - 1;
-    t[TILE_H] = 1 << hs; t[TILE_H_SHIFT] = hs; t[TILE_H_MASK] = (1 << hs) - 1;
+    t[TILE_W] = 1 << ws;
+    t[TILE_W_SHIFT] = ws;
+    t[TILE_W_MASK] = (1 << ws) - 1;
+    t[TILE_H] = 1 << hs;
+    t[TILE_H_SHIFT] = hs;
+    t[TILE_H_MASK] = (1 << hs) - 1;
     s_TilesetLayerInfo.NewArray(s_TilesetMaxLayerCount);
     s_TilesetLayerData.NewArray(s_TilesetMaxLayerCount);
     s_TilesetLayerImage.NewArray(s_TilesetMaxLayerCount);
@@ -89,9 +109,9 @@ void ViDuzPlayer::ReleaseStaticData()
     s_TilesetSprite.NewArray(0);
 }
 
-void ViDuzPlayer::Tileset_LoadLayer(int layer, const unsigned char* header, int,
-                                    const CDataArray<unsigned char>& tiles, const CDataArray<unsigned char>& flags,
-                                    CAISprite* sprite, int bufferLayer, int origin, int modeX, int modeY)
+void ViDuzPlayer::Tileset_LoadLayer(int layer, const unsigned char* header, int, const CDataArray<unsigned char>& tiles,
+                                    const CDataArray<unsigned char>& flags, CAISprite* sprite, int bufferLayer,
+                                    int origin, int modeX, int modeY)
 {
     if (!valid(layer) || !header)
         return;
@@ -115,11 +135,16 @@ void ViDuzPlayer::Tileset_LoadLayer(int layer, const unsigned char* header, int,
     L[L_COL0] = L[L_ROW0] = L[L_COL1] = L[L_ROW1] = -1;
     L[L_LOADED] = L[L_ENABLED] = 1;
     L[L_CAM_X] = L[L_CAM_Y] = 0;
-    if (modeX == 1) L[L_FLAGS] |= LAYER_WRAP_X;
-    else if (modeX == 0) L[L_FLAGS] |= LAYER_CLAMP_X;
-    if (modeY == 1) L[L_FLAGS] |= LAYER_WRAP_Y;
-    else if (modeY == 0) L[L_FLAGS] |= LAYER_CLAMP_Y;
-    if (origin == 32) L[L_FLAGS] |= LAYER_ORIGIN_BOTTOM;
+    if (modeX == 1)
+        L[L_FLAGS] |= LAYER_WRAP_X;
+    else if (modeX == 0)
+        L[L_FLAGS] |= LAYER_CLAMP_X;
+    if (modeY == 1)
+        L[L_FLAGS] |= LAYER_WRAP_Y;
+    else if (modeY == 0)
+        L[L_FLAGS] |= LAYER_CLAMP_Y;
+    if (origin == 32)
+        L[L_FLAGS] |= LAYER_ORIGIN_BOTTOM;
 }
 
 int ViDuzPlayer::Tileset_GetTranslatedOriginY(int layer, int y)
@@ -138,13 +163,17 @@ void ViDuzPlayer::Tileset_SetCamera(int layer, int x, int y)
     L[L_CAM_Y] = Tileset_GetTranslatedOriginY(layer, y);
     if (L[L_FLAGS] & LAYER_CLAMP_X) {
         const int limit = L[L_MAP_PX_W] - T(VIEW_W);
-        if (L[L_CAM_X] >= limit) L[L_CAM_X] = limit - 1;
-        if (L[L_CAM_X] < 0) L[L_CAM_X] = 0;
+        if (L[L_CAM_X] >= limit)
+            L[L_CAM_X] = limit - 1;
+        if (L[L_CAM_X] < 0)
+            L[L_CAM_X] = 0;
     }
     if (L[L_FLAGS] & LAYER_CLAMP_Y) {
         const int limit = L[L_MAP_PX_H] - T(VIEW_H);
-        if (L[L_CAM_Y] >= limit) L[L_CAM_Y] = limit - 1;
-        if (L[L_CAM_Y] < 0) L[L_CAM_Y] = 0;
+        if (L[L_CAM_Y] >= limit)
+            L[L_CAM_Y] = limit - 1;
+        if (L[L_CAM_Y] < 0)
+            L[L_CAM_Y] = 0;
     }
 }
 
@@ -177,12 +206,16 @@ void ViDuzPlayer::Tileset_UpdateBuffer(int layer, int col0, int row0, int cols, 
     const int bw = L[L_BUF_W], bh = L[L_BUF_H];
     int colEnd = col0 + cols, rowEnd = row0 + rows;
     if (!(L[L_FLAGS] & (LAYER_WRAP_X | LAYER_CLAMP_X))) {
-        if (col0 < 0) col0 = 0;
-        if (colEnd > mw - 1) colEnd = mw - 1;
+        if (col0 < 0)
+            col0 = 0;
+        if (colEnd > mw - 1)
+            colEnd = mw - 1;
     }
     if (!(L[L_FLAGS] & (LAYER_WRAP_Y | LAYER_CLAMP_Y))) {
-        if (row0 < 0) row0 = 0;
-        if (rowEnd > mh - 1) rowEnd = mh - 1;
+        if (row0 < 0)
+            row0 = 0;
+        if (rowEnd > mh - 1)
+            rowEnd = mh - 1;
     }
     if (buffered && bw > 0 && bh > 0) {
         x0 = ((col0 * tw) % bw + bw) % bw;
@@ -192,10 +225,12 @@ void ViDuzPlayer::Tileset_UpdateBuffer(int layer, int col0, int row0, int cols, 
     for (int row = row0; row <= rowEnd; ++row) {
         int x = x0;
         int r = row;
-        if ((L[L_FLAGS] & LAYER_WRAP_Y) && mh > 0) r = ((r % mh) + mh) % mh;
+        if ((L[L_FLAGS] & LAYER_WRAP_Y) && mh > 0)
+            r = ((r % mh) + mh) % mh;
         for (int col = col0; col <= colEnd; ++col) {
             int c = col;
-            if ((L[L_FLAGS] & LAYER_WRAP_X) && mw > 0) c = ((c % mw) + mw) % mw;
+            if ((L[L_FLAGS] & LAYER_WRAP_X) && mw > 0)
+                c = ((c % mw) + mw) % mw;
             if (c >= 0 && c < mw && r >= 0 && r < mh && size_t(r) * mw + c < size_t(map.length)) {
                 const int index = r * mw + c;
                 const int tile = map.data[index];
@@ -204,10 +239,12 @@ void ViDuzPlayer::Tileset_UpdateBuffer(int layer, int col0, int row0, int cols, 
                     sprite->PaintModule(tile, x, y, f, 0, 100, 100, 255, nullptr, -1);
             }
             x += tw;
-            if (buffered && x >= bw) x = 0;
+            if (buffered && x >= bw)
+                x = 0;
         }
         y += th;
-        if (buffered && y >= bh) y = 0;
+        if (buffered && y >= bh)
+            y = 0;
     }
 }
 
@@ -222,12 +259,16 @@ void ViDuzPlayer::Tileset_CleanBuffer(int layer, int x, int y, int w, int h)
         return;
     int c0 = x >> T(TILE_W_SHIFT), c1 = (x + w - 1) >> T(TILE_W_SHIFT);
     int r0 = y >> T(TILE_H_SHIFT), r1 = (y + h - 1) >> T(TILE_H_SHIFT);
-    if (c0 < L[L_COL0]) c0 = L[L_COL0];
-    if (r0 < L[L_ROW0]) r0 = L[L_ROW0];
-    if (c1 > L[L_COL1]) c1 = L[L_COL1];
-    if (r1 > L[L_ROW1]) r1 = L[L_ROW1];
+    if (c0 < L[L_COL0])
+        c0 = L[L_COL0];
+    if (r0 < L[L_ROW0])
+        r0 = L[L_ROW0];
+    if (c1 > L[L_COL1])
+        c1 = L[L_COL1];
+    if (r1 > L[L_ROW1])
+        r1 = L[L_ROW1];
     if (c1 < c0 || r1 < r0 || L[L_COL0] < 0)
-        return;   // nothing is held in the buffer
+        return;  // nothing is held in the buffer
     Tileset_UpdateBuffer(layer, c0, r0, c1 - c0, r1 - r0, 0, 0);
 }
 
@@ -238,15 +279,22 @@ void ViDuzPlayer::Tileset_CleanBuffer(int layer, CAISprite* sprite, int frame, i
     const int16_t* r = &sprite->m_frameRects[size_t(frame) * 4];
     int ox = r[0], oy = r[1], w = r[2], h = r[3];
     if (!(sprite->m_flags & BS_FM_OFF16)) {
-        ox = uint8_t(ox); oy = uint8_t(oy); w = uint8_t(w); h = uint8_t(h);
+        ox = uint8_t(ox);
+        oy = uint8_t(oy);
+        w = uint8_t(w);
+        h = uint8_t(h);
     } else {
-        w = uint16_t(w); h = uint16_t(h);
+        w = uint16_t(w);
+        h = uint16_t(h);
     }
-    if (flags & FLIP_X) ox = -ox - w;
-    if (flags & FLIP_Y) oy = -oy - h;
+    if (flags & FLIP_X)
+        ox = -ox - w;
+    if (flags & FLIP_Y)
+        oy = -oy - h;
     if (flags & ROT_90) {
         const int nx = -oy - h, ny = ox;
-        ox = nx; oy = ny;
+        ox = nx;
+        oy = ny;
         std::swap(w, h);
     }
     Tileset_CleanBuffer(layer, x + ox, y + oy, w, h);
@@ -271,10 +319,7 @@ void ViDuzPlayer::Tileset_PaintSpriteFrame(int layer, CAISprite* sprite, int fra
 int ViDuzPlayer::Tileset_GetBufferWidth(int) { return Screen_Width(); }
 int ViDuzPlayer::Tileset_GetBufferHeight(int) { return Screen_Height(); }
 
-bool ViDuzPlayer::isFlag(int layer, int flag)
-{
-    return valid(layer) && (info(layer)[L_FLAGS] & flag) != 0;
-}
+bool ViDuzPlayer::isFlag(int layer, int flag) { return valid(layer) && (info(layer)[L_FLAGS] & flag) != 0; }
 
 void ViDuzPlayer::setFlag(int layer, int flag, unsigned char on)
 {

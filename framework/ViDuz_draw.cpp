@@ -39,17 +39,11 @@ SColor fromArgb(unsigned argb)
     return SColor(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
 }
 
-CM3DRender* batcher()
-{
-    return CM3DRender::GetM3DRender();
-}
+CM3DRender* batcher() { return CM3DRender::GetM3DRender(); }
 
-M3DXVertex_XYZD coloured(float x, float y, const SColor& c)
-{
-    return {x, y, 0.f, c.r, c.g, c.b, c.a};
-}
+M3DXVertex_XYZD coloured(float x, float y, const SColor& c) { return {x, y, 0.f, c.r, c.g, c.b, c.a}; }
 
-} // namespace
+}  // namespace
 
 void ViDuz::SetColor(unsigned int argb)
 {
@@ -65,10 +59,7 @@ void ViDuz::SetColor(SColor color)
         s_CurColor.a = 255;
 }
 
-void ViDuz::SetColorRGBA(unsigned int argb)
-{
-    s_CurColor = fromArgb(argb);
-}
+void ViDuz::SetColorRGBA(unsigned int argb) { s_CurColor = fromArgb(argb); }
 
 void ViDuz::SetClip(int x, int y, int w, int h)
 {
@@ -82,7 +73,7 @@ void ViDuz::DrawGradientRect(int x, int y, int w, int h, const SColor& c1, const
 {
     if (x >= Screen_Width() || y >= Screen_Height() || x + w < 0 || y + h < 0)
         return;
-    const SColor* corners[4];   // top-left, top-right, bottom-left, bottom-right
+    const SColor* corners[4];  // top-left, top-right, bottom-left, bottom-right
     switch (kind) {
     case 4: corners[0] = &c2, corners[1] = &c1, corners[2] = &c2, corners[3] = &c1; break;
     case 8: corners[0] = &c1, corners[1] = &c2, corners[2] = &c1, corners[3] = &c2; break;
@@ -105,10 +96,7 @@ void ViDuz::DrawGradientRect(int x, int y, int w, int h, const int& argb1, const
     DrawGradientRect(x, y, w, h, fromArgb(unsigned(argb1)), fromArgb(unsigned(argb2)), kind);
 }
 
-void ViDuz::FillRect(int x, int y, int w, int h)
-{
-    DrawGradientRect(x, y, w, h, s_CurColor, s_CurColor, 16);
-}
+void ViDuz::FillRect(int x, int y, int w, int h) { DrawGradientRect(x, y, w, h, s_CurColor, s_CurColor, 16); }
 
 void ViDuz::DrawRectFrame(int x, int y, int w, int h)
 {
@@ -123,8 +111,9 @@ void ViDuz::FillTrapezoidal(int x0, int y0, int x1, int y1, int x2, int y2, int 
     CM3DRender* b = batcher();
     if (!b)
         return;
-    const M3DXVertex_XYZD quad[4] = {coloured(float(x0), float(y0), s_CurColor), coloured(float(x1), float(y1), s_CurColor),
-                                     coloured(float(x2), float(y2), s_CurColor), coloured(float(x3), float(y3), s_CurColor)};
+    const M3DXVertex_XYZD quad[4] = {
+        coloured(float(x0), float(y0), s_CurColor), coloured(float(x1), float(y1), s_CurColor),
+        coloured(float(x2), float(y2), s_CurColor), coloured(float(x3), float(y3), s_CurColor)};
     b->m_nBlendMode = 1;
     b->Blt(quad);
 }
@@ -159,7 +148,8 @@ void ViDuz::Draw2DImage(ITexture* texture, int x, int y)
     if (!texture || !b)
         return;
     const float l = float(x), t = float(y), r = float(x + texture->getWidth()), bt = float(y + texture->getHeight());
-    const M3DXVertex_XYZT quad[4] = {{r, bt, 0.f, 1.f, 1.f}, {r, t, 0.f, 1.f, 0.f}, {l, bt, 0.f, 0.f, 1.f}, {l, t, 0.f, 0.f, 0.f}};
+    const M3DXVertex_XYZT quad[4] = {
+        {r, bt, 0.f, 1.f, 1.f}, {r, t, 0.f, 1.f, 0.f}, {l, bt, 0.f, 0.f, 1.f}, {l, t, 0.f, 0.f, 0.f}};
     b->SetTexture(texture);
     b->m_nBlendMode = 1;
     b->Blt(quad);
@@ -173,7 +163,8 @@ void ViDuz::Draw2DImage(ITexture* texture, int x, int y, int w, int h, int sx, i
     const float tw = float(texture->getWidth()), th = float(texture->getHeight());
     const float u0 = float(sx) / tw, u1 = float(sx + sw) / tw, v0 = float(sy) / th, v1 = float(sy + sh) / th;
     const float l = float(x), t = float(y), r = float(x + w), bt = float(y + h);
-    const M3DXVertex_XYZT quad[4] = {{l, t, 0.f, u0, v0}, {r, t, 0.f, u1, v0}, {l, bt, 0.f, u0, v1}, {r, bt, 0.f, u1, v1}};
+    const M3DXVertex_XYZT quad[4] = {
+        {l, t, 0.f, u0, v0}, {r, t, 0.f, u1, v0}, {l, bt, 0.f, u0, v1}, {r, bt, 0.f, u1, v1}};
     b->SetTexture(texture);
     b->m_nBlendMode = 0;
     b->Blt(quad);
@@ -213,7 +204,7 @@ void ViDuz::FlushTextureData(ITexture* texture)
     if (!texture)
         return;
     texture->bind(false);
-    g_gl.glActiveTexture(GL_TEXTURE0);   // the driver binds on its spare unit; 2D drawing samples unit 0
+    g_gl.glActiveTexture(GL_TEXTURE0);  // the driver binds on its spare unit; 2D drawing samples unit 0
 }
 
 void ViDuz::EnableSoftwareRender(const boost::intrusive_ptr<ITexture>& texture)
@@ -232,7 +223,7 @@ void ViDuz::EnableSoftwareRender(const boost::intrusive_ptr<ITexture>& texture)
     }
     g_gl.glEnable(GL_TEXTURE_2D);
     g_gl.glBindTexture(GL_TEXTURE_2D, name);
-    pravik::video::ForgetTexelOpacity(buffer);   // uploaded here, past the driver
+    pravik::video::ForgetTexelOpacity(buffer);  // uploaded here, past the driver
     if (const void* pixels = buffer->lock()) {
         g_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, buffer->getWidth(), buffer->getHeight(), 0, GL_RGBA,
                           GL_UNSIGNED_SHORT_4_4_4_4, pixels);
@@ -258,7 +249,7 @@ namespace {
 struct SBlitTarget {
     uint16_t* pixels = nullptr;
     int width = 0;
-    int limit[4] = {0, 0, 0, 0};   // left, top, right, bottom (exclusive)
+    int limit[4] = {0, 0, 0, 0};  // left, top, right, bottom (exclusive)
 };
 
 // The limit is the clip within the screen, and never past the buffer itself.
@@ -287,7 +278,7 @@ const uint16_t* sourceRows(const CImage* image, int& width, int& height, int& ro
     return static_cast<const uint16_t*>(image->getData());
 }
 
-} // namespace
+}  // namespace
 
 void ViDuz::BitBlt_Software(const CImage* image, int x, int y, int sx, int sy, int w, int h, int flags, bool rotate)
 {

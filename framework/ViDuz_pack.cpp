@@ -34,10 +34,7 @@ void ViDuz::Pack_Close()
     m_szCurrentOpenPackName[0] = 0;
 }
 
-static const SPackTable* openTable()
-{
-    return FindPackTable(ViDuz::m_szCurrentOpenPackName);
-}
+static const SPackTable* openTable() { return FindPackTable(ViDuz::m_szCurrentOpenPackName); }
 
 const char* ViDuz::GetResourceNameFromDataID(int n)
 {
@@ -60,7 +57,8 @@ const char* ViDuz::GetTextureNameFromDataID(int n)
         return g_szReplaceFileName;
     }
     if (std::strcmp(t->folder, "15") == 0 && n == 26) {
-        static const char* const kBars[] = {"UI_bar", "UI_bar_2", "UI_bar_3", "UI_bar_4", "UI_bar", "UI_bar_6", "UI_bar_7"};
+        static const char* const kBars[] = {"UI_bar", "UI_bar_2", "UI_bar_3", "UI_bar_4",
+                                            "UI_bar", "UI_bar_6", "UI_bar_7"};
         const char* bar = location >= 0 && location <= 6 ? kBars[location] : "UI_bar";
         std::snprintf(g_szReplaceFileName, sizeof g_szReplaceFileName, "%s", bar);
         return g_szReplaceFileName;

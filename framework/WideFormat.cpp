@@ -9,17 +9,11 @@ namespace {
 IWideFormatGlyphs s_plain;
 IWideFormatGlyphs* s_glyphs = nullptr;
 
-IWideFormatGlyphs& glyphs()
-{
-    return s_glyphs ? *s_glyphs : s_plain;
-}
+IWideFormatGlyphs& glyphs() { return s_glyphs ? *s_glyphs : s_plain; }
 
-} // namespace
+}  // namespace
 
-void SetWideFormatGlyphs(IWideFormatGlyphs* g)
-{
-    s_glyphs = g;
-}
+void SetWideFormatGlyphs(IWideFormatGlyphs* g) { s_glyphs = g; }
 
 void WSPRINTFW(wchar_t* dst, const wchar_t* format, ...)
 {
@@ -56,7 +50,7 @@ void WSPRINTFW(wchar_t* dst, const wchar_t* format, ...)
             ++p;
             continue;
         }
-        ++p;   // past '%'
+        ++p;  // past '%'
         if (!*p)
             break;
         if (is(*p, L's') || is(*p, L'w')) {

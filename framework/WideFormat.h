@@ -17,6 +17,6 @@ public:
     virtual void SetIsChangeWCharToIndex(bool on) { (void)on; }
 };
 
-void SetWideFormatGlyphs(IWideFormatGlyphs* glyphs);   // not owned; null: plain characters
+void SetWideFormatGlyphs(IWideFormatGlyphs* glyphs);  // not owned; null: plain characters
 
 void WSPRINTFW(wchar_t* dst, const wchar_t* format, ...);

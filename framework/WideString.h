@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-int droid_wcslen(const wchar_t* s);                          // units before the first 0
-wchar_t* droid_wcscpy(wchar_t* dst, const wchar_t* src);     // nothing when either is null
+int droid_wcslen(const wchar_t* s);                       // units before the first 0
+wchar_t* droid_wcscpy(wchar_t* dst, const wchar_t* src);  // nothing when either is null
 wchar_t* droid_wcscat(wchar_t* dst, const wchar_t* src);
 // Low byte of each unit until a 0 unit or n units; a terminator only when fewer than n were copied.
 int droid_wcstombs(char* dst, const wchar_t* src, int n);

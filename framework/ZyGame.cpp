@@ -13,10 +13,7 @@
 
 namespace {
 
-void systemSleep(unsigned us)
-{
-    usleep(us);
-}
+void systemSleep(unsigned us) { usleep(us); }
 
 // Ends at once after flushing: no static destructor may race the audio threads.
 void systemExit(int status)
@@ -55,12 +52,9 @@ long residentKb()
 }
 
 
-} // namespace
+}  // namespace
 
-void ZyGame::SetHooks(const SHooks& hooks)
-{
-    s_hooks = hooks;
-}
+void ZyGame::SetHooks(const SHooks& hooks) { s_hooks = hooks; }
 
 ZyGame& ZyGame::instance()
 {
@@ -86,7 +80,7 @@ void ZyGame::start()
 {
     if (!init()) {
         s_hooks.exitProcess(1);
-        std::_Exit(1);   // a hook that returns does not let a failed start run frames
+        std::_Exit(1);  // a hook that returns does not let a failed start run frames
     }
     EventHandler::instance().setListener(this);
     for (;;)
@@ -131,7 +125,8 @@ void ZyGame::onMinimizedOrInvisible()
 void ZyGame::onScreenRotationChanged(int angle)
 {
     if (Screen::instance().m_window)
-        platform::screen_set_window_property_iv(Screen::instance().m_window, platform::SCREEN_PROPERTY_ROTATION, &angle);
+        platform::screen_set_window_property_iv(Screen::instance().m_window, platform::SCREEN_PROPERTY_ROTATION,
+                                                &angle);
 }
 
 void ZyGame::onExit()
@@ -145,17 +140,8 @@ void ZyGame::onExit()
     s_hooks.exitProcess(0);
 }
 
-void ZyGame::onTouchPress(int id, int x, int y)
-{
-    AppPlaybook::instance().onTouchPress(id, x, y);
-}
+void ZyGame::onTouchPress(int id, int x, int y) { AppPlaybook::instance().onTouchPress(id, x, y); }
 
-void ZyGame::onTouchRelease(int id, int x, int y)
-{
-    AppPlaybook::instance().onTouchRelease(id, x, y);
-}
+void ZyGame::onTouchRelease(int id, int x, int y) { AppPlaybook::instance().onTouchRelease(id, x, y); }
 
-void ZyGame::onTouchMove(int id, int x, int y)
-{
-    AppPlaybook::instance().onTouchMove(id, x, y);
-}
+void ZyGame::onTouchMove(int id, int x, int y) { AppPlaybook::instance().onTouchMove(id, x, y); }

@@ -11,9 +11,9 @@ public:
     static ZyGame& instance();
     virtual ~ZyGame() = default;
 
-    bool init();          // Screen, events, AppPlaybook, the application's start
+    bool init();  // Screen, events, AppPlaybook, the application's start
     [[noreturn]] void start();
-    void turn();          // one turn of the main loop
+    void turn();  // one turn of the main loop
     void destroy();
 
     void onFullScreen() override;

@@ -10,16 +10,13 @@
 #include "platform/Clock.h"
 
 namespace {
-std::uint64_t frameClockMicroseconds()
-{
-    return platform::Clock::frameTimeMs() * 1000;
-}
-} // namespace
+std::uint64_t frameClockMicroseconds() { return platform::Clock::frameTimeMs() * 1000; }
+}  // namespace
 
 int main()
 {
     InstallGame();
-    TraceEnabled();   // opens QUENDRAX_TRACE while the working directory is still the run's
+    TraceEnabled();  // opens QUENDRAX_TRACE while the working directory is still the run's
     pravik::os::Timer::setTimeSource(frameClockMicroseconds);
     pravik::os::seedStandardRand(platform::Clock::scripted() ? 1u : std::uint32_t(platform::Clock::monotonicNs()));
     ZyGame::instance().start();

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::quiet();
-    InstallGame();   // the game's readers run as in the game
+    InstallGame();  // the game's readers run as in the game
     if (const size_t longest = fuzz::longestInput()) {
         // From the start, not grown a little at a time from the seeds' lengths; put first, so
         // the command line's own flags still have the last word.

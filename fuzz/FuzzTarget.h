@@ -34,8 +34,6 @@ struct LongestInput {
 size_t longestInput();  // 0 when the target declared none
 
 // The input as a string, and the pieces targets split it into.
-inline std::string_view bytes(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view bytes(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 }  // namespace fuzz

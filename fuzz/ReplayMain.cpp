@@ -30,7 +30,7 @@ std::string slurp(const fs::path& path) {
 
 int main(int argc, char** argv) {
     fuzz::quiet();
-    InstallGame();   // the game's readers run as in the game
+    InstallGame();  // the game's readers run as in the game
     const std::vector<std::string> seeds = fuzz::seeds();
     size_t files = 0;
     for (const std::string& seed : seeds) run(seed);

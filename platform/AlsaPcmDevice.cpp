@@ -33,13 +33,20 @@ public:
         snd_pcm_hw_params_t* hw;
         snd_pcm_hw_params_alloca(&hw);
         int rc = ::snd_pcm_hw_params_any(m_pcm, hw);
-        if (rc >= 0) rc = ::snd_pcm_hw_params_set_access(m_pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
-        if (rc >= 0) rc = ::snd_pcm_hw_params_set_format(m_pcm, hw, SND_PCM_FORMAT_S16_LE);
-        if (rc >= 0) rc = ::snd_pcm_hw_params_set_channels(m_pcm, hw, unsigned(p.format.voices));
-        if (rc >= 0) rc = ::snd_pcm_hw_params_set_rate_near(m_pcm, hw, &rate, nullptr);
-        if (rc >= 0) rc = ::snd_pcm_hw_params_set_period_size_near(m_pcm, hw, &period, nullptr);
-        if (rc >= 0) rc = ::snd_pcm_hw_params_set_buffer_size_near(m_pcm, hw, &buffer);
-        if (rc >= 0) rc = ::snd_pcm_hw_params(m_pcm, hw);
+        if (rc >= 0)
+            rc = ::snd_pcm_hw_params_set_access(m_pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
+        if (rc >= 0)
+            rc = ::snd_pcm_hw_params_set_format(m_pcm, hw, SND_PCM_FORMAT_S16_LE);
+        if (rc >= 0)
+            rc = ::snd_pcm_hw_params_set_channels(m_pcm, hw, unsigned(p.format.voices));
+        if (rc >= 0)
+            rc = ::snd_pcm_hw_params_set_rate_near(m_pcm, hw, &rate, nullptr);
+        if (rc >= 0)
+            rc = ::snd_pcm_hw_params_set_period_size_near(m_pcm, hw, &period, nullptr);
+        if (rc >= 0)
+            rc = ::snd_pcm_hw_params_set_buffer_size_near(m_pcm, hw, &buffer);
+        if (rc >= 0)
+            rc = ::snd_pcm_hw_params(m_pcm, hw);
         if (rc < 0)
             return fail("hardware parameters", rc);
         m_canPause = ::snd_pcm_hw_params_can_pause(hw);
@@ -48,9 +55,12 @@ public:
         snd_pcm_sw_params_alloca(&sw);
         rc = ::snd_pcm_sw_params_current(m_pcm, sw);
         const snd_pcm_uframes_t threshold = p.start_mode == SND_PCM_START_DATA ? 1 : buffer;
-        if (rc >= 0) rc = ::snd_pcm_sw_params_set_start_threshold(m_pcm, sw, threshold);
-        if (rc >= 0) rc = ::snd_pcm_sw_params_set_stop_threshold(m_pcm, sw, buffer);
-        if (rc >= 0) rc = ::snd_pcm_sw_params(m_pcm, sw);
+        if (rc >= 0)
+            rc = ::snd_pcm_sw_params_set_start_threshold(m_pcm, sw, threshold);
+        if (rc >= 0)
+            rc = ::snd_pcm_sw_params_set_stop_threshold(m_pcm, sw, buffer);
+        if (rc >= 0)
+            rc = ::snd_pcm_sw_params(m_pcm, sw);
         if (rc < 0)
             return fail("software parameters", rc);
         ::snd_pcm_nonblock(m_pcm, p.mode == SND_PCM_MODE_STREAM ? 1 : 0);
@@ -140,7 +150,7 @@ public:
             return -EINVAL;
         m_paused = false;
         const snd_pcm_state_t st = ::snd_pcm_state(m_pcm);
-        const int rc = st == SND_PCM_STATE_PAUSED ? ::snd_pcm_pause(m_pcm, 0)
+        const int rc = st == SND_PCM_STATE_PAUSED  ? ::snd_pcm_pause(m_pcm, 0)
                        : st == SND_PCM_STATE_SETUP ? ::snd_pcm_prepare(m_pcm)
                                                    : 0;
         return rc < 0 ? fail("resume", rc) : 0;

@@ -35,8 +35,8 @@ struct bps_event_t {
 namespace {
 
 std::atomic<int> g_initCount{0};
-bps_event_t g_current;      // the event last handed out
-bool g_turnEnded = true;    // the pump ran dry: the next call begins a turn
+bps_event_t g_current;    // the event last handed out
+bool g_turnEnded = true;  // the pump ran dry: the next call begins a turn
 std::atomic<int> g_netForced{-1};
 
 // Turns are counted where one begins: the force read or the first event request after the pump
@@ -71,10 +71,7 @@ void takeScriptEvents(EventHub& hub)
     }
 }
 
-char* copy(const std::string& s)
-{
-    return strdup(s.c_str());
-}
+char* copy(const std::string& s) { return strdup(s.c_str()); }
 
 bool onPath(const char* program)
 {
@@ -143,25 +140,13 @@ int bps_get_event(bps_event_t** event, int timeout_ms)
     return BPS_SUCCESS;
 }
 
-int bps_event_get_domain(bps_event_t* event)
-{
-    return event ? event->event.domain : BPS_FAILURE;
-}
+int bps_event_get_domain(bps_event_t* event) { return event ? event->event.domain : BPS_FAILURE; }
 
-unsigned int bps_event_get_code(bps_event_t* event)
-{
-    return event ? event->event.code : 0;
-}
+unsigned int bps_event_get_code(bps_event_t* event) { return event ? event->event.code : 0; }
 
-void bps_free(void* p)
-{
-    std::free(p);
-}
+void bps_free(void* p) { std::free(p); }
 
-int screen_get_domain()
-{
-    return kScreenDomain;
-}
+int screen_get_domain() { return kScreenDomain; }
 
 int screen_request_events(screen_context_t context)
 {
@@ -186,10 +171,7 @@ screen_event_t screen_event_get_event(bps_event_t* event)
     return event && event->event.domain == kScreenDomain ? &event->event.screen : nullptr;
 }
 
-int navigator_get_domain()
-{
-    return kNavigatorDomain;
-}
+int navigator_get_domain() { return kNavigatorDomain; }
 
 int navigator_request_events(int)
 {
@@ -252,10 +234,7 @@ int navigator_set_orientation(int, char** error)
     return BPS_SUCCESS;
 }
 
-int virtualkeyboard_get_domain()
-{
-    return kKeyboardDomain;
-}
+int virtualkeyboard_get_domain() { return kKeyboardDomain; }
 
 int virtualkeyboard_request_events(int)
 {
@@ -263,10 +242,7 @@ int virtualkeyboard_request_events(int)
     return BPS_SUCCESS;
 }
 
-int locale_get_domain()
-{
-    return kLocaleDomain;
-}
+int locale_get_domain() { return kLocaleDomain; }
 
 int locale_request_events(int)
 {
@@ -292,10 +268,7 @@ int locale_get(char** language, char** country)
     return BPS_SUCCESS;
 }
 
-int accelerometer_set_update_frequency(int hertz)
-{
-    return hertz > 0 ? BPS_SUCCESS : BPS_FAILURE;
-}
+int accelerometer_set_update_frequency(int hertz) { return hertz > 0 ? BPS_SUCCESS : BPS_FAILURE; }
 
 int accelerometer_read_forces(double* x, double* y, double* z)
 {
@@ -330,9 +303,6 @@ int netstatus_get_availability(bool* available)
     return BPS_SUCCESS;
 }
 
-void netstatus_force(int available)
-{
-    g_netForced = available < 0 ? -1 : available != 0;
-}
+void netstatus_force(int available) { g_netForced = available < 0 ? -1 : available != 0; }
 
 }  // namespace platform

@@ -43,20 +43,11 @@ uint64_t Clock::monotonicNs()
     return uint64_t(ts.tv_sec) * 1000000000ull + uint64_t(ts.tv_nsec);
 }
 
-uint64_t Clock::monotonicMs()
-{
-    return monotonicNs() / 1000000ull;
-}
+uint64_t Clock::monotonicMs() { return monotonicNs() / 1000000ull; }
 
-uint64_t Clock::frameTimeMs()
-{
-    return scripted() ? frames() * kScriptFrameMs : monotonicMs();
-}
+uint64_t Clock::frameTimeMs() { return scripted() ? frames() * kScriptFrameMs : monotonicMs(); }
 
-uint64_t Clock::frames()
-{
-    return g_frames.load();
-}
+uint64_t Clock::frames() { return g_frames.load(); }
 
 void Clock::countPresent()
 {
@@ -76,9 +67,6 @@ void Clock::reset()
     g_presentedSinceIdle = true;
 }
 
-bool Clock::scripted()
-{
-    return ScriptPlayer::instance().active();
-}
+bool Clock::scripted() { return ScriptPlayer::instance().active(); }
 
 }  // namespace platform

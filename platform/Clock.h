@@ -50,7 +50,7 @@ public:
     static constexpr uint64_t kScriptFrameMs = 16;
 
     static void setSource(ClockSource* source);  // not owned; null: CLOCK_MONOTONIC
-    static uint64_t monotonicNs();  // the source's time, in nanoseconds
+    static uint64_t monotonicNs();               // the source's time, in nanoseconds
     static void waitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint64_t ns);
     static void wait(std::condition_variable& cv, std::unique_lock<std::mutex>& lock);
     static uint64_t monotonicMs();
@@ -58,9 +58,9 @@ public:
     static uint64_t frames();       // frames so far
     static bool scripted();         // an input script plays (loads QUENDRAX_SCRIPT on first use)
 
-    static void countPresent();     // a frame was presented
-    static void countTurn();        // a pump turn begins; a frame when the last turn presented nothing
-    static void reset();            // frame count back to 0 (tests)
+    static void countPresent();  // a frame was presented
+    static void countTurn();     // a pump turn begins; a frame when the last turn presented nothing
+    static void reset();         // frame count back to 0 (tests)
 };
 
 }  // namespace platform

@@ -39,9 +39,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<VideoBackend> openHeadlessVideo()
-{
-    return std::make_unique<HeadlessVideo>();
-}
+std::unique_ptr<VideoBackend> openHeadlessVideo() { return std::make_unique<HeadlessVideo>(); }
 
 }  // namespace platform

@@ -49,11 +49,16 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"touch", ScriptEvent::Kind::Touch, 3},   {"move", ScriptEvent::Kind::Move, 3},
-    {"release", ScriptEvent::Kind::Release, 3}, {"key", ScriptEvent::Kind::Key, 1},
-    {"pause", ScriptEvent::Kind::Pause, 0},   {"resume", ScriptEvent::Kind::Resume, 0},
-    {"keyboard", ScriptEvent::Kind::KeyboardShown, 1}, {"accel", ScriptEvent::Kind::Accel, 3},
-    {"shot", ScriptEvent::Kind::Shot, 1},     {"exit", ScriptEvent::Kind::Exit, 0},
+    {"touch", ScriptEvent::Kind::Touch, 3},
+    {"move", ScriptEvent::Kind::Move, 3},
+    {"release", ScriptEvent::Kind::Release, 3},
+    {"key", ScriptEvent::Kind::Key, 1},
+    {"pause", ScriptEvent::Kind::Pause, 0},
+    {"resume", ScriptEvent::Kind::Resume, 0},
+    {"keyboard", ScriptEvent::Kind::KeyboardShown, 1},
+    {"accel", ScriptEvent::Kind::Accel, 3},
+    {"shot", ScriptEvent::Kind::Shot, 1},
+    {"exit", ScriptEvent::Kind::Exit, 0},
 };
 
 // Fills ev from the words after the frame; an empty answer means the line is good.
@@ -85,8 +90,7 @@ std::string parseCommand(const std::vector<std::string_view>& w, ScriptEvent& ev
         if (!number(w[3], ev.x) || !number(w[4], ev.y))
             return "bad position";
         return {};
-    case ScriptEvent::Kind::Key:
-        return number(w[2], ev.id) ? "" : "bad key code \"" + std::string(w[2]) + "\"";
+    case ScriptEvent::Kind::Key: return number(w[2], ev.id) ? "" : "bad key code \"" + std::string(w[2]) + "\"";
     case ScriptEvent::Kind::KeyboardShown:
         if (w[2] == "hidden")
             ev.kind = ScriptEvent::Kind::KeyboardHidden;
@@ -103,8 +107,7 @@ std::string parseCommand(const std::vector<std::string_view>& w, ScriptEvent& ev
         if (ev.path.size() < 5 || ev.path.compare(ev.path.size() - 4, 4, ".png") != 0)
             return "shot needs a path ending in .png";
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 

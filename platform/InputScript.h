@@ -20,15 +20,28 @@
 namespace platform {
 
 struct ScriptEvent {
-    enum class Kind { Touch, Move, Release, Key, Pause, Resume, KeyboardShown, KeyboardHidden, Accel, Shot, Exit, Test };
+    enum class Kind {
+        Touch,
+        Move,
+        Release,
+        Key,
+        Pause,
+        Resume,
+        KeyboardShown,
+        KeyboardHidden,
+        Accel,
+        Shot,
+        Exit,
+        Test
+    };
     uint32_t frame = 0;
     Kind kind = Kind::Exit;
     int32_t id = 0;  // touch id, or key code
     int32_t x = 0;
     int32_t y = 0;
     double force[3] = {0, 0, 0};
-    std::string path;  // shot
-    std::string words; // test: the words after "test", one space apart
+    std::string path;   // shot
+    std::string words;  // test: the words after "test", one space apart
 };
 
 class InputScript {

@@ -25,8 +25,8 @@ int PacedPcmDevice::params(const snd_pcm_channel_params_t& p)
 {
     std::lock_guard lock(m_mutex);
     if (!formatUsable(p) || !rateOffered(p.format.rate)) {
-        std::fprintf(stderr, "sound: channel parameters refused (rate %d, voices %d, format %d)\n",
-                     p.format.rate, p.format.voices, p.format.format);
+        std::fprintf(stderr, "sound: channel parameters refused (rate %d, voices %d, format %d)\n", p.format.rate,
+                     p.format.voices, p.format.format);
         return -EINVAL;
     }
     const int32_t frame = p.format.voices * 2;
@@ -121,8 +121,7 @@ ssize_t PacedPcmDevice::write(const void* buffer, size_t size)
         advance(now);
         if (m_state == SND_PCM_STATUS_UNDERRUN)
             return written ? ssize_t(written) : -EPIPE;
-        if (m_state != SND_PCM_STATUS_PREPARED && m_state != SND_PCM_STATUS_RUNNING &&
-            m_state != SND_PCM_STATUS_PAUSED)
+        if (m_state != SND_PCM_STATUS_PREPARED && m_state != SND_PCM_STATUS_RUNNING && m_state != SND_PCM_STATUS_PAUSED)
             return written ? ssize_t(written) : -EINVAL;
         if (m_queued < capacity) {
             const size_t n = size_t(std::min<uint64_t>(capacity - m_queued, size - written));
@@ -132,8 +131,7 @@ ssize_t PacedPcmDevice::write(const void* buffer, size_t size)
             }
             m_queued += n;
             written += n;
-            if (m_state == SND_PCM_STATUS_PREPARED &&
-                (m_startMode == SND_PCM_START_DATA || m_queued == capacity))
+            if (m_state == SND_PCM_STATUS_PREPARED && (m_startMode == SND_PCM_START_DATA || m_queued == capacity))
                 start(now);
             continue;
         }

@@ -40,11 +40,11 @@ private:
     int m_state = SND_PCM_STATUS_NOTREADY;
     int m_pausedFrom = SND_PCM_STATUS_NOTREADY;
     int32_t m_startMode = SND_PCM_START_FULL;
-    uint64_t m_queued = 0;     // bytes waiting, the playing fragment included
-    uint64_t m_played = 0;     // bytes played since open
+    uint64_t m_queued = 0;  // bytes waiting, the playing fragment included
+    uint64_t m_played = 0;  // bytes played since open
     int32_t m_underruns = 0;
-    uint64_t m_startNs = 0;    // when playing started, moved on by pauses
-    uint64_t m_ticks = 0;      // fragments played since the start
+    uint64_t m_startNs = 0;  // when playing started, moved on by pauses
+    uint64_t m_ticks = 0;    // fragments played since the start
     uint64_t m_pausedAtNs = 0;
 };
 

@@ -79,18 +79,15 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
         auto wav = std::make_unique<WavWriter>();
         if (!path.empty() && wav->open(path))
             return std::make_unique<PacedPcmDevice>(options, std::move(wav));
-        std::fprintf(stderr, "sound: warning: cannot create WAV file \"%s\", using the null output\n",
-                     path.c_str());
+        std::fprintf(stderr, "sound: warning: cannot create WAV file \"%s\", using the null output\n", path.c_str());
         return openNull(options);
     }
-    std::fprintf(stderr, "sound: unknown QUENDRAX_AUDIO \"%s\" (alsa, null or wav:PATH, each with @RATE or not)\n", choice.c_str());
+    std::fprintf(stderr, "sound: unknown QUENDRAX_AUDIO \"%s\" (alsa, null or wav:PATH, each with @RATE or not)\n",
+                 choice.c_str());
     return nullptr;
 }
 
-bool playback(int32_t channel)
-{
-    return channel == SND_PCM_CHANNEL_PLAYBACK;
-}
+bool playback(int32_t channel) { return channel == SND_PCM_CHANNEL_PLAYBACK; }
 
 }  // namespace
 
@@ -180,14 +177,8 @@ ssize_t snd_pcm_plugin_write(snd_pcm_t* handle, const void* buffer, size_t size)
     return handle->device->write(buffer, size);
 }
 
-int snd_pcm_playback_pause(snd_pcm_t* handle)
-{
-    return handle ? handle->device->pause() : -EINVAL;
-}
+int snd_pcm_playback_pause(snd_pcm_t* handle) { return handle ? handle->device->pause() : -EINVAL; }
 
-int snd_pcm_playback_resume(snd_pcm_t* handle)
-{
-    return handle ? handle->device->resume() : -EINVAL;
-}
+int snd_pcm_playback_resume(snd_pcm_t* handle) { return handle ? handle->device->resume() : -EINVAL; }
 
 }  // namespace platform

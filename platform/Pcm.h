@@ -52,10 +52,10 @@ constexpr int SND_PCM_STATUS_UNDERRUN = 4;  // starved and stopped; prepare to g
 constexpr int SND_PCM_STATUS_PAUSED = 5;
 
 struct snd_pcm_channel_info_t {
-    int32_t channel;            // in: SND_PCM_CHANNEL_PLAYBACK
-    uint32_t rates;             // SND_PCM_RATE_* bits offered
-    int32_t min_rate;           // Hz; also accepted by params when no bit fits
-    int32_t max_rate;           // Hz
+    int32_t channel;   // in: SND_PCM_CHANNEL_PLAYBACK
+    uint32_t rates;    // SND_PCM_RATE_* bits offered
+    int32_t min_rate;  // Hz; also accepted by params when no bit fits
+    int32_t max_rate;  // Hz
     int32_t min_voices;
     int32_t max_voices;
     int32_t min_fragment_size;  // bytes
@@ -98,11 +98,11 @@ struct snd_pcm_channel_setup_t {
 };
 
 struct snd_pcm_channel_status_t {
-    int32_t channel;    // in: SND_PCM_CHANNEL_PLAYBACK
-    int32_t status;     // SND_PCM_STATUS_*
-    int32_t count;      // bytes queued and not yet played
-    int32_t underrun;   // underruns since open
-    uint64_t scount;    // bytes played since open
+    int32_t channel;   // in: SND_PCM_CHANNEL_PLAYBACK
+    int32_t status;    // SND_PCM_STATUS_*
+    int32_t count;     // bytes queued and not yet played
+    int32_t underrun;  // underruns since open
+    uint64_t scount;   // bytes played since open
 };
 
 // Opens the preferred playback device; card and device get 0. -ENODEV when nothing opens.
@@ -110,8 +110,8 @@ int snd_pcm_open_preferred(snd_pcm_t** handle, int* card, int* device, int mode)
 int snd_pcm_close(snd_pcm_t* handle);
 int snd_pcm_plugin_info(snd_pcm_t* handle, snd_pcm_channel_info_t* info);
 int snd_pcm_plugin_params(snd_pcm_t* handle, snd_pcm_channel_params_t* params);  // -EINVAL on a bad field
-int snd_pcm_plugin_prepare(snd_pcm_t* handle, int channel);  // drops anything queued
-int snd_pcm_plugin_setup(snd_pcm_t* handle, snd_pcm_channel_setup_t* setup);  // 0, or negative
+int snd_pcm_plugin_prepare(snd_pcm_t* handle, int channel);                      // drops anything queued
+int snd_pcm_plugin_setup(snd_pcm_t* handle, snd_pcm_channel_setup_t* setup);     // 0, or negative
 int snd_pcm_plugin_status(snd_pcm_t* handle, snd_pcm_channel_status_t* status);
 // Bytes taken (short when the channel stopped meanwhile); -EPIPE after an underrun.
 ssize_t snd_pcm_plugin_write(snd_pcm_t* handle, const void* buffer, size_t size);
@@ -122,12 +122,12 @@ int snd_pcm_playback_resume(snd_pcm_t* handle);  // -EINVAL unless paused
 struct PcmOptions {
     std::string backend;  // overrides QUENDRAX_AUDIO when not empty
     uint32_t rates = SND_PCM_RATE_32000 | SND_PCM_RATE_44100 | SND_PCM_RATE_48000;
-    int32_t minRate = 32000;           // Hz, reported and accepted besides the rate bits
-    int32_t minFragmentSize = 4096;    // bytes
-    int32_t maxFragmentSize = 65536;   // bytes
-    int32_t fragmentMs = 0;            // paced outputs: each fragment lasts this long (0: as asked)
-    bool failOpen = false;             // the open answers -ENODEV
-    bool failSetup = false;            // the set-up call answers -EIO
+    int32_t minRate = 32000;             // Hz, reported and accepted besides the rate bits
+    int32_t minFragmentSize = 4096;      // bytes
+    int32_t maxFragmentSize = 65536;     // bytes
+    int32_t fragmentMs = 0;              // paced outputs: each fragment lasts this long (0: as asked)
+    bool failOpen = false;               // the open answers -ENODEV
+    bool failSetup = false;              // the set-up call answers -EIO
     std::string alsaDevice = "default";  // the ALSA device name the alsa backend opens
 };
 void pcm_set_options(const PcmOptions& options);

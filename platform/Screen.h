@@ -23,11 +23,11 @@ constexpr int SCREEN_PROPERTY_ROTATION = 38;         // degrees; kept, the windo
 constexpr int SCREEN_PROPERTY_SIZE = 40;             // two ints, width and height
 constexpr int SCREEN_PROPERTY_SOURCE_POSITION = 41;  // two ints, window pixels
 constexpr int SCREEN_PROPERTY_SWAP_INTERVAL = 45;
-constexpr int SCREEN_PROPERTY_TYPE = 47;             // SCREEN_EVENT_*
-constexpr int SCREEN_PROPERTY_USAGE = 48;            // SCREEN_USAGE_* bits
+constexpr int SCREEN_PROPERTY_TYPE = 47;   // SCREEN_EVENT_*
+constexpr int SCREEN_PROPERTY_USAGE = 48;  // SCREEN_USAGE_* bits
 constexpr int SCREEN_PROPERTY_ZORDER = 54;
 constexpr int SCREEN_PROPERTY_TOUCH_ID = 73;
-constexpr int SCREEN_PROPERTY_KEY_SYM = 74;          // keyboard events
+constexpr int SCREEN_PROPERTY_KEY_SYM = 74;  // keyboard events
 
 constexpr int SCREEN_FORMAT_BYTE = 1;
 constexpr int SCREEN_FORMAT_RGBA4444 = 2;

@@ -37,8 +37,7 @@ void ScriptPlayer::loadLocked()
             const auto absolute = std::filesystem::absolute(ev.path, ec);
             if (!ec)
                 m_shots.back().path = absolute.string();
-        }
-        else if (ev.kind == ScriptEvent::Kind::Accel)
+        } else if (ev.kind == ScriptEvent::Kind::Accel)
             m_forces.push_back(ev);
         else if (ev.kind == ScriptEvent::Kind::Test)
             m_tests.push_back(ev);

@@ -86,15 +86,9 @@ void Video::close()
     g_backend.reset();
 }
 
-EGLDisplay egl_get_display()
-{
-    return Video::backend().eglDisplay();
-}
+EGLDisplay egl_get_display() { return Video::backend().eglDisplay(); }
 
-EGLint egl_surface_type_bit()
-{
-    return Video::backend().surfaceTypeBit();
-}
+EGLint egl_surface_type_bit() { return Video::backend().surfaceTypeBit(); }
 
 EGLSurface egl_create_window_surface(EGLDisplay display, EGLConfig config, screen_window_t window,
                                      const EGLint* attributes)
@@ -124,14 +118,8 @@ EGLBoolean egl_swap_buffers(EGLDisplay display, EGLSurface surface)
     return ok;
 }
 
-const char* video_backend_name()
-{
-    return Video::backend().name();
-}
+const char* video_backend_name() { return Video::backend().name(); }
 
-void video_close()
-{
-    Video::close();
-}
+void video_close() { Video::close(); }
 
 }  // namespace platform

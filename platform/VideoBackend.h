@@ -23,7 +23,7 @@ public:
     virtual EGLBoolean present(EGLDisplay display, EGLSurface surface) { return eglSwapBuffers(display, surface); }
     virtual void resize(ScreenWindow&) {}
     virtual void destroyWindow(ScreenWindow&) {}
-    virtual void poll(EventHub&) {}             // moves pending native input into the hub
+    virtual void poll(EventHub&) {}                    // moves pending native input into the hub
     virtual bool opensLinks() const { return false; }  // a desktop to show web links on
 };
 
@@ -32,8 +32,8 @@ std::unique_ptr<VideoBackend> openHeadlessVideo();
 
 class Video {
 public:
-    static VideoBackend& backend();   // opens it on first use
-    static VideoBackend* current();   // null before first use
+    static VideoBackend& backend();  // opens it on first use
+    static VideoBackend* current();  // null before first use
     static void close();
 };
 

@@ -16,8 +16,8 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    bool open(const std::string& path);         // creates or truncates; false when it cannot
-    bool start(int32_t rate, int32_t voices);   // (re)starts the file with no samples
+    bool open(const std::string& path);           // creates or truncates; false when it cannot
+    bool start(int32_t rate, int32_t voices);     // (re)starts the file with no samples
     bool append(const void* bytes, size_t size);  // false on a write error or past 4 GiB
     const std::string& path() const { return m_path; }
 

@@ -119,11 +119,11 @@ private:
         attrs.colormap = XCreateColormap(m_display, root, visual, AllocNone);
         attrs.background_pixel = 0;
         attrs.border_pixel = 0;
-        attrs.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
-                           StructureNotifyMask;
-        const Window w = XCreateWindow(m_display, root, 0, 0, unsigned(window.size[0]), unsigned(window.size[1]), 0,
-                                       depth, InputOutput, visual,
-                                       CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
+        attrs.event_mask =
+            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+        const Window w =
+            XCreateWindow(m_display, root, 0, 0, unsigned(window.size[0]), unsigned(window.size[1]), 0, depth,
+                          InputOutput, visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
         if (!w) {
             XFreeColormap(m_display, attrs.colormap);
             std::fprintf(stderr, "video: the X window cannot be created\n");

@@ -47,9 +47,7 @@ DecoderCursorInterface* DecoderMPC8::CreateNewCursor(StreamCursorInterface* stre
     return KezNew<DecoderMPC8Cursor>(this, streamCursor);
 }
 
-void DecoderMPC8::DestroyCursor(DecoderCursorInterface* cursor) {
-    KezDelete(cursor);
-}
+void DecoderMPC8::DestroyCursor(DecoderCursorInterface* cursor) { KezDelete(cursor); }
 
 DecoderInterface* DecoderMPC8Factory(void* params) {
     return KezNew<DecoderMPC8>(static_cast<const DecoderMPC8Params*>(params));

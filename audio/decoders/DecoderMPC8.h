@@ -44,9 +44,9 @@ public:
 private:
     bool DecodeFrame();  // false at the end of the stream or on an error
 
-    int m_position = 0;     // frames delivered since the start
-    int m_framesHeld = 0;   // in m_frameBuffer
-    int m_readIndex = 0;    // frames already taken from it
+    int m_position = 0;    // frames delivered since the start
+    int m_framesHeld = 0;  // in m_frameBuffer
+    int m_readIndex = 0;   // frames already taken from it
     bool m_streamEnded = false;
     bool m_atStart = true;  // no frame decoded since opening or the last rewind
     mpc_demux* m_demux = nullptr;

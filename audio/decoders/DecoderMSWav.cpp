@@ -17,12 +17,8 @@ DecoderCursorInterface* DecoderMSWav::CreateNewCursor(StreamCursorInterface* str
     return KezNew<DecoderMSWavCursor>(this, streamCursor);
 }
 
-void DecoderMSWav::DestroyCursor(DecoderCursorInterface* cursor) {
-    KezDelete(cursor);
-}
+void DecoderMSWav::DestroyCursor(DecoderCursorInterface* cursor) { KezDelete(cursor); }
 
-DecoderInterface* DecoderMSWavFactory(void*) {
-    return KezNew<DecoderMSWav>();
-}
+DecoderInterface* DecoderMSWavFactory(void*) { return KezNew<DecoderMSWav>(); }
 
 }  // namespace kez

@@ -54,21 +54,15 @@ DecoderMSWavCursor::DecoderMSWavCursor(DecoderMSWav* decoder, StreamCursorInterf
     if (m_subDecoder) m_trackParams = m_subDecoder->GetTrackParams();
 }
 
-DecoderMSWavCursor::~DecoderMSWavCursor() {
-    KezDelete(m_subDecoder);
-}
+DecoderMSWavCursor::~DecoderMSWavCursor() { KezDelete(m_subDecoder); }
 
 int DecoderMSWavCursor::Decode(void* buffer, int bytes) {
     return m_subDecoder ? m_subDecoder->Decode(buffer, bytes) : 0;
 }
 
-bool DecoderMSWavCursor::HasData() {
-    return m_subDecoder && m_subDecoder->HasData();
-}
+bool DecoderMSWavCursor::HasData() { return m_subDecoder && m_subDecoder->HasData(); }
 
-int DecoderMSWavCursor::Seek(unsigned int frame) {
-    return m_subDecoder ? m_subDecoder->Seek(frame) : -1;
-}
+int DecoderMSWavCursor::Seek(unsigned int frame) { return m_subDecoder ? m_subDecoder->Seek(frame) : -1; }
 
 void DecoderMSWavCursor::SetLoop(bool loop) {
     if (m_subDecoder) m_subDecoder->SetLoop(loop);

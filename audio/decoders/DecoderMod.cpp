@@ -29,9 +29,7 @@ DecoderMod::DecoderMod(const DecoderModParams* params) {
     }
 }
 
-DecoderMod::~DecoderMod() {
-    KezFree(m_data);
-}
+DecoderMod::~DecoderMod() { KezFree(m_data); }
 
 void DecoderMod::PushData(unsigned char* data) {
     if (m_data && m_data != data) KezFree(m_data);
@@ -42,9 +40,7 @@ DecoderCursorInterface* DecoderMod::CreateNewCursor(StreamCursorInterface* strea
     return KezNew<DecoderModCursor>(this, streamCursor);
 }
 
-void DecoderMod::DestroyCursor(DecoderCursorInterface* cursor) {
-    KezDelete(cursor);
-}
+void DecoderMod::DestroyCursor(DecoderCursorInterface* cursor) { KezDelete(cursor); }
 
 DecoderInterface* DecoderModFactory(void* params) {
     return KezNew<DecoderMod>(static_cast<const DecoderModParams*>(params));
@@ -150,9 +146,7 @@ int DecoderModCursor::Decode(void* buffer, int bytes) {
     return 0;
 }
 
-bool DecoderModCursor::HasData() {
-    return m_module && m_hasData;
-}
+bool DecoderModCursor::HasData() { return m_module && m_hasData; }
 
 int DecoderModCursor::Seek(unsigned int frame) {
     if (!m_module || m_trackParams.sampleRate <= 0) return -1;

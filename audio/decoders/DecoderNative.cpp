@@ -42,13 +42,13 @@ DecoderNativeCursor::DecoderNativeCursor(DecoderNative* decoder, StreamCursorInt
     playlists = std::make_unique<NativePlaylistsManager>(music->playlists);
     if (!playlists->IsValid()) return;
     switch (music->chunks.format.formatTag) {
-        case 1: subDecoder = std::make_unique<KezNativeSubDecoderPCM>(streamCursor, music, playlists.get()); break;
-        case 0x11: subDecoder = std::make_unique<KezNativeSubDecoderIMAADPCM>(streamCursor, music, playlists.get()); break;
-        case 2:
-            subDecoder = std::make_unique<KezNativeSubDecoderMSADPCM>(streamCursor, music, playlists.get(),
-                                                                      music->extendedFormat.get());
-            break;
-        default: DecoderLog("kzn: format tag %d is not played", music->chunks.format.formatTag); return;
+    case 1: subDecoder = std::make_unique<KezNativeSubDecoderPCM>(streamCursor, music, playlists.get()); break;
+    case 0x11: subDecoder = std::make_unique<KezNativeSubDecoderIMAADPCM>(streamCursor, music, playlists.get()); break;
+    case 2:
+        subDecoder = std::make_unique<KezNativeSubDecoderMSADPCM>(streamCursor, music, playlists.get(),
+                                                                  music->extendedFormat.get());
+        break;
+    default: DecoderLog("kzn: format tag %d is not played", music->chunks.format.formatTag); return;
     }
     if (!subDecoder->IsUsable()) {
         subDecoder.reset();
@@ -66,9 +66,7 @@ DecoderNativeCursor::DecoderNativeCursor(DecoderNative* decoder, StreamCursorInt
 
 DecoderNativeCursor::~DecoderNativeCursor() = default;
 
-bool DecoderNativeCursor::ParseFile() {
-    return native && m_streamCursor && native->Parse(m_streamCursor);
-}
+bool DecoderNativeCursor::ParseFile() { return native && m_streamCursor && native->Parse(m_streamCursor); }
 
 void DecoderNativeCursor::SetInteractiveMusicState(const char* name) {
     if (!music || !name) return;

@@ -53,7 +53,7 @@ public:
     void SetLoop(bool) override {}          // playlists decide what repeats
 
     void SetInteractiveMusicState(const char* name);  // any thread; an unknown name is ignored
-    int GetStateIndex();  // the oldest request, taken out; -1 when none
+    int GetStateIndex();                              // the oldest request, taken out; -1 when none
 
     KezNativeSubDecoder* SubDecoder() { return subDecoder.get(); }
     int SnapshotInterval() const { return snapshotInterval; }

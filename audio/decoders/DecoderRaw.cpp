@@ -13,9 +13,7 @@ DecoderCursorInterface* DecoderRaw::CreateNewCursor(StreamCursorInterface* strea
     return KezNew<DecoderRawCursor>(this, streamCursor, m_params);
 }
 
-void DecoderRaw::DestroyCursor(DecoderCursorInterface* cursor) {
-    KezDelete(cursor);
-}
+void DecoderRaw::DestroyCursor(DecoderCursorInterface* cursor) { KezDelete(cursor); }
 
 DecoderInterface* DecoderRawFactory(void* params) {
     return KezNew<DecoderRaw>(static_cast<const TrackParams*>(params));

@@ -43,16 +43,13 @@ bool DecoderRawCursor::HasData() {
 int DecoderRawCursor::Seek(unsigned int frame) {
     if (!m_streamCursor || m_trackParams.numSamples < 0) return -1;
     if (frame > static_cast<uint32_t>(m_trackParams.numSamples)) return -1;
-    const int64_t frameBytes =
-        int64_t(m_trackParams.channels) * (m_trackParams.bitsPerSample / 8);
+    const int64_t frameBytes = int64_t(m_trackParams.channels) * (m_trackParams.bitsPerSample / 8);
     const int64_t offset = int64_t(frame) * frameBytes;
     if (offset < 0 || offset > INT32_MAX) return -1;
     m_streamCursor->Seek(static_cast<int>(offset), 0);
     return 0;
 }
 
-bool DecoderRawCursor::AllowBufferReference() {
-    return m_streamCursor && m_streamCursor->AllowBufferReference();
-}
+bool DecoderRawCursor::AllowBufferReference() { return m_streamCursor && m_streamCursor->AllowBufferReference(); }
 
 }  // namespace kez

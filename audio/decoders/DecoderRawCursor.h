@@ -8,8 +8,7 @@ namespace kez {
 
 class DecoderRawCursor : public DecoderCursorInterface {
 public:
-    DecoderRawCursor(DecoderInterface* decoder, StreamCursorInterface* streamCursor,
-                     const TrackParams& params);
+    DecoderRawCursor(DecoderInterface* decoder, StreamCursorInterface* streamCursor, const TrackParams& params);
 
     int Decode(void* buffer, int bytes) override;
     int DecodeRef(void*& buffer, int bytes) override;

@@ -18,16 +18,11 @@ DecoderCursorInterface* DecoderStbVorbis::CreateNewCursor(StreamCursorInterface*
     return KezNew<DecoderStbVorbisCursor>(this, streamCursor);
 }
 
-void DecoderStbVorbis::DestroyCursor(DecoderCursorInterface* cursor) {
-    KezDelete(cursor);
-}
+void DecoderStbVorbis::DestroyCursor(DecoderCursorInterface* cursor) { KezDelete(cursor); }
 
-DecoderInterface* DecoderStbVorbisFactory(void*) {
-    return KezNew<DecoderStbVorbis>();
-}
+DecoderInterface* DecoderStbVorbisFactory(void*) { return KezNew<DecoderStbVorbis>(); }
 
-DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder,
-                                               StreamCursorInterface* streamCursor)
+DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, StreamCursorInterface* streamCursor)
     : DecoderCursorInterface(decoder, streamCursor) {
     if (!streamCursor) return;
     m_start = streamCursor->Tell();

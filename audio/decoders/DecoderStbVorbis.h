@@ -37,13 +37,13 @@ public:
 private:
     void CopySmallStream();  // the stream from m_start into m_copy, when it fits the limit
     StreamCursorInterface* Input() const { return m_copyCursor ? m_copyCursor : m_streamCursor; }
-    bool Open();  // the library's open from the input's position; false when it fails
+    bool Open();                             // the library's open from the input's position; false when it fails
     int ReadFrames(short* out, int frames);  // frames written; stops at the end or a broken link
 
     OggVorbis_File m_file{};
-    bool m_open = false;  // false when the stream did not open
-    int m_position = 0;   // frames delivered since the start
-    int m_start = 0;      // the stream cursor's position at the first page
+    bool m_open = false;                // false when the stream did not open
+    int m_position = 0;                 // frames delivered since the start
+    int m_start = 0;                    // the stream cursor's position at the first page
     StreamInterface* m_copy = nullptr;  // the stream's bytes from m_start, owned
     StreamCursorInterface* m_copyCursor = nullptr;
 };

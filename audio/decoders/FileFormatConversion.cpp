@@ -32,8 +32,14 @@ std::string below(const std::string& folder, const char* path) {
     return folder.back() == '/' ? folder + path : folder + '/' + path;
 }
 
-void put16(unsigned char* p, unsigned v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void put32(unsigned char* p, uint32_t v) { put16(p, v & 0xffff); put16(p + 2, v >> 16); }
+void put16(unsigned char* p, unsigned v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+void put32(unsigned char* p, uint32_t v) {
+    put16(p, v & 0xffff);
+    put16(p + 2, v >> 16);
+}
 
 // The 44-byte header, as three records: RIFF (12), "fmt " (24), "data" head (8).
 void makeHeader(unsigned char* h, int channels, int rate, uint32_t dataBytes) {
@@ -63,8 +69,7 @@ bool alreadyConverted(FileSystemInterface* fs, const std::string& path, int chan
         const uint32_t dataBytes = le32(have + 40);
         unsigned char want[44];
         makeHeader(want, channels, rate, dataBytes);
-        good = std::memcmp(have, want, 44) == 0 && int64_t(dataBytes) + 44 == length &&
-               dataBytes <= expectedBytes;
+        good = std::memcmp(have, want, 44) == 0 && int64_t(dataBytes) + 44 == length && dataBytes <= expectedBytes;
     }
     fs->CloseFile(file);
     return good;
@@ -126,8 +131,8 @@ int FileFormatConversion::ConvertToWavPCM(const char* inputPath, const char* out
     // Each block asks for whole frames: a short answer is how the decoder says the sound ended.
     const int budget = eightBit ? kBlockBytes / 2 : kBlockBytes;
     const int frameBytes = params.channels * (eightBit ? 1 : 2);
-    if (!cursor || params.channels <= 0 || params.sampleRate <= 0 ||
-        (params.bitsPerSample != 16 && !eightBit) || frameBytes > budget) {
+    if (!cursor || params.channels <= 0 || params.sampleRate <= 0 || (params.bitsPerSample != 16 && !eightBit) ||
+        frameBytes > budget) {
         DecoderLog("convert: %s did not decode", inputPath);
         release();
         return -4;
@@ -151,8 +156,8 @@ int FileFormatConversion::ConvertToWavPCM(const char* inputPath, const char* out
 
     unsigned char header[44];
     makeHeader(header, params.channels, params.sampleRate, expected);
-    bool ok = out->Seek(0, kFromStart) == 0 && out->Write(header, 12, 1) == 1 &&
-              out->Write(header + 12, 24, 1) == 1 && out->Write(header + 36, 8, 1) == 1;
+    bool ok = out->Seek(0, kFromStart) == 0 && out->Write(header, 12, 1) == 1 && out->Write(header + 12, 24, 1) == 1 &&
+              out->Write(header + 36, 8, 1) == 1;
     uint64_t written = 0;
     const int request = budget - budget % frameBytes;
     while (ok) {

@@ -11,8 +11,7 @@
 
 namespace kez {
 
-KezMSWavBlockSubDecoder::KezMSWavBlockSubDecoder(StreamCursorInterface* streamCursor,
-                                                 WaveChunk* chunk)
+KezMSWavBlockSubDecoder::KezMSWavBlockSubDecoder(StreamCursorInterface* streamCursor, WaveChunk* chunk)
     : KezMSWavSubDecoder(streamCursor, chunk) {}
 
 KezMSWavBlockSubDecoder::~KezMSWavBlockSubDecoder() {
@@ -64,8 +63,7 @@ int KezMSWavBlockSubDecoder::CutToSound(int frames) const {
 }
 
 bool KezMSWavBlockSubDecoder::DataLeft() const {
-    return m_position < m_params.numSamples &&
-           (m_consumed < m_dataSize || m_readIndex < m_framesInBlock);
+    return m_position < m_params.numSamples && (m_consumed < m_dataSize || m_readIndex < m_framesInBlock);
 }
 
 int KezMSWavBlockSubDecoder::Decode(void* buffer, int bytes) {
@@ -87,8 +85,7 @@ int KezMSWavBlockSubDecoder::Decode(void* buffer, int bytes) {
         const int n = std::min(wanted, m_framesInBlock - m_readIndex);
         if (n > 0) {
             std::memcpy(out + size_t(delivered) * m_params.channels,
-                        m_decoded + size_t(m_readIndex) * m_params.channels,
-                        size_t(n) * frameBytes);
+                        m_decoded + size_t(m_readIndex) * m_params.channels, size_t(n) * frameBytes);
             m_readIndex += n;
             m_position += n;
             wanted -= n;

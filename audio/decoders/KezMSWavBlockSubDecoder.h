@@ -26,7 +26,7 @@ protected:
     int ReadBlock();  // the next raw block into m_rawBlock; its byte count
     int CutToSound(int frames) const;
 
-    int16_t* m_decoded = nullptr;        // block align × 4 bytes
+    int16_t* m_decoded = nullptr;         // block align × 4 bytes
     unsigned char* m_rawBlock = nullptr;  // block align bytes
     int m_blockAlign = 0;
     int m_samplesPerBlock = 0;

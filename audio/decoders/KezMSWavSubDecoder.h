@@ -34,9 +34,9 @@ protected:
     WaveChunk* m_chunk;          // shared with the decoder's other cursors: read only
     DataNode* m_node = nullptr;  // the data chunk being read
     TrackParams m_params;
-    int m_dataSize = 0;          // size of the current data chunk, kept per playback
-    int m_consumed = 0;          // bytes consumed in it
-    int m_position = 0;          // frames
+    int m_dataSize = 0;  // size of the current data chunk, kept per playback
+    int m_consumed = 0;  // bytes consumed in it
+    int m_position = 0;  // frames
     bool m_loop = false;
 };
 

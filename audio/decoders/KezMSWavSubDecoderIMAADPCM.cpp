@@ -7,14 +7,12 @@
 
 namespace kez {
 
-KezMSWavSubDecoderIMAADPCM::KezMSWavSubDecoderIMAADPCM(StreamCursorInterface* streamCursor,
-                                                       WaveChunk* chunk)
+KezMSWavSubDecoderIMAADPCM::KezMSWavSubDecoderIMAADPCM(StreamCursorInterface* streamCursor, WaveChunk* chunk)
     : KezMSWavBlockSubDecoder(streamCursor, chunk) {
     const int channels = chunk->channels;
     const int blockAlign = chunk->blockAlign;
     if (channels < 1 || channels > 8 || blockAlign <= 4 * channels) {
-        DecoderLog("wav: IMA ADPCM with %d channels and block align %d is not playable", channels,
-                   blockAlign);
+        DecoderLog("wav: IMA ADPCM with %d channels and block align %d is not playable", channels, blockAlign);
         return;
     }
     SetUp((blockAlign - 4 * channels) * 2 / channels + 1);

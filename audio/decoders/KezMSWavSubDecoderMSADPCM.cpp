@@ -8,19 +8,16 @@
 
 namespace kez {
 
-const int32_t adaptive[16] = {230, 230, 230, 230, 307, 409, 512, 614,
-                              768, 614, 512, 409, 307, 230, 230, 230};
+const int32_t adaptive[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
 
 // The extension is read from where the "fmt " chunk really is, and bounded: 6 bytes of fields,
 // then at most 256 coefficient pairs.
-KezMSWavSubDecoderMSADPCM::KezMSWavSubDecoderMSADPCM(StreamCursorInterface* streamCursor,
-                                                     WaveChunk* chunk)
+KezMSWavSubDecoderMSADPCM::KezMSWavSubDecoderMSADPCM(StreamCursorInterface* streamCursor, WaveChunk* chunk)
     : KezMSWavBlockSubDecoder(streamCursor, chunk) {
     const int channels = chunk->channels;
     const int blockAlign = chunk->blockAlign;
     if (channels < 1 || channels > 2 || blockAlign <= 7 * channels) {
-        DecoderLog("wav: MS ADPCM with %d channels and block align %d is not playable", channels,
-                   blockAlign);
+        DecoderLog("wav: MS ADPCM with %d channels and block align %d is not playable", channels, blockAlign);
         return;
     }
     const uint32_t extensionSize = chunk->fmtSize - 16;
@@ -30,8 +27,7 @@ KezMSWavSubDecoderMSADPCM::KezMSWavSubDecoderMSADPCM(StreamCursorInterface* stre
     }
     unsigned char extension[6 + 4 * kMaxPairs];
     const int wanted = int(std::min<uint32_t>(extensionSize, sizeof extension));
-    if (streamCursor->Seek(chunk->fmtOffset + 16, 0) != 0 ||
-        streamCursor->Read(extension, wanted) != wanted) {
+    if (streamCursor->Seek(chunk->fmtOffset + 16, 0) != 0 || streamCursor->Read(extension, wanted) != wanted) {
         DecoderLog("wav: MS ADPCM format extension cut short");
         return;
     }
@@ -42,8 +38,7 @@ KezMSWavSubDecoderMSADPCM::KezMSWavSubDecoderMSADPCM(StreamCursorInterface* stre
         return;
     }
     m_pairCount = pairs;
-    for (int i = 0; i < 2 * pairs; ++i)
-        m_coefficients[i] = int16_t(extension[6 + 2 * i] | (extension[7 + 2 * i] << 8));
+    for (int i = 0; i < 2 * pairs; ++i) m_coefficients[i] = int16_t(extension[6 + 2 * i] | (extension[7 + 2 * i] << 8));
     if (samplesPerBlock <= 0 || samplesPerBlock > 2 * (blockAlign - 7 * channels) / channels + 2) {
         DecoderLog("wav: MS ADPCM with %d samples per block is not playable", samplesPerBlock);
         return;
@@ -51,8 +46,7 @@ KezMSWavSubDecoderMSADPCM::KezMSWavSubDecoderMSADPCM(StreamCursorInterface* stre
     SetUp(samplesPerBlock);
 }
 
-int16_t KezMSWavSubDecoderMSADPCM::DecodeSample(MsAdpcmState* state, unsigned int nibble,
-                                                const int16_t* coefficients) {
+int16_t KezMSWavSubDecoderMSADPCM::DecodeSample(MsAdpcmState* state, unsigned int nibble, const int16_t* coefficients) {
     const int signedNibble = (nibble & 8) ? int(nibble) - 16 : int(nibble);
     int predicted = (state->sample1 * coefficients[0] + state->sample2 * coefficients[1]) >> 8;
     predicted += signedNibble * state->delta;
@@ -78,8 +72,7 @@ int KezMSWavSubDecoderMSADPCM::DecodeBlock(void* out) {
         s.sample1 = int16_t(in[3 * channels + 2 * c] | (in[3 * channels + 2 * c + 1] << 8));
         s.sample2 = int16_t(in[5 * channels + 2 * c] | (in[5 * channels + 2 * c + 1] << 8));
         if (s.predictorIndex >= m_pairCount) {
-            DecoderLog("wav: MS ADPCM predictor index %d beyond %d pairs", s.predictorIndex,
-                       m_pairCount);
+            DecoderLog("wav: MS ADPCM predictor index %d beyond %d pairs", s.predictorIndex, m_pairCount);
             return 0;
         }
         pairs[c] = m_coefficients + 2 * s.predictorIndex;

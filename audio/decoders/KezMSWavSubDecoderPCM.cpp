@@ -14,8 +14,8 @@ KezMSWavSubDecoderPCM::KezMSWavSubDecoderPCM(StreamCursorInterface* streamCursor
     const int bits = chunk->bitsPerSample;
     const int channels = chunk->channels;
     if ((bits != 8 && bits != 16) || channels < 1 || chunk->blockAlign == 0) {
-        DecoderLog("wav: PCM with %d bits, %d channels, block align %d is not playable", bits,
-                   channels, chunk->blockAlign);
+        DecoderLog("wav: PCM with %d bits, %d channels, block align %d is not playable", bits, channels,
+                   chunk->blockAlign);
         return;
     }
     m_frameBytes = channels * bits / 8;

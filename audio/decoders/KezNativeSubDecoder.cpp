@@ -95,7 +95,7 @@ void KezNativeSubDecoder::SetState(int s) {
         // A pair the file does not list has no rule.
         TransitionParams t;
         const auto& list = data->transitions.size() > size_t(lastState) ? data->transitions[size_t(lastState)]
-                                                                          : std::vector<TransitionParams>();
+                                                                        : std::vector<TransitionParams>();
         if (size_t(s) < list.size()) t = list[size_t(s)];
         requestedRuleIndex = t.ruleIndex;
         resetPending = t.resetPlaylist != 0;
@@ -333,7 +333,9 @@ void KezNativeSubDecoder::UpdateCurrentSegmentState(const TransitionRule* rule, 
     int64_t delay, reference;
     if (rule->syncPoint == 0) {
         delay = Frames(rule->fadeInEnd - rule->fadeInDuration);
-        reference = nextElement.keepPosition != 0 ? current.samplePosition : nextElement.playPreEntry != 0 ? 0 : cues[1];
+        reference = nextElement.keepPosition != 0   ? current.samplePosition
+                    : nextElement.playPreEntry != 0 ? 0
+                                                    : cues[1];
     } else if (rule->syncPoint == 6 && nextElement.keepPosition == 0) {
         const int64_t e = cues[1];
         const int64_t t = Frames(rule->fadeInEnd);
@@ -434,15 +436,15 @@ int KezNativeSubDecoder::Decode(void* buffer, int bytes) {
     if (f <= 0 || bytes <= 0) return 0;
     const int n = bytes - bytes % f;
     const bool dryRun = buffer == nullptr;
-    if (switchPosition >= 0 && current.segment >= 0 && int64_t(switchPosition) <= int64_t(current.samplePosition) + n / f) {
+    if (switchPosition >= 0 && current.segment >= 0 &&
+        int64_t(switchPosition) <= int64_t(current.samplePosition) + n / f) {
         startOffset = switchPosition - current.samplePosition;
         UpdateSegmentsStates();
     }
     int produced = 0;
     if (activeSegments >= 2 || (activeSegments == 1 && (current.fadeRemaining > 0 || startOffset > 0)))
         produced = MixMultipleSegments(buffer, n, dryRun);
-    else if (activeSegments == 1)
-        produced = ReadSlot(buffer, n, &current, false);
+    else if (activeSegments == 1) produced = ReadSlot(buffer, n, &current, false);
     // A switch point reached late applies to this pass only.
     startOffset = 0;
     for (SegmentState* s : {&dying, &old, &current})

@@ -17,15 +17,15 @@ namespace kez {
 
 struct SegmentState {
     int32_t segment = -1;
-    int32_t life = 0;             // 1 current, 2 old, 3 dying, 0 stopped
+    int32_t life = 0;  // 1 current, 2 old, 3 dying, 0 stopped
     int32_t bytePosition = 0;
     int32_t samplePosition = 0;
     int32_t loopStart = 0;
-    int32_t endSample = 0;        // last frame of the pass
-    int32_t loopCount = 1;        // negative: never runs out
+    int32_t endSample = 0;  // last frame of the pass
+    int32_t loopCount = 1;  // negative: never runs out
     int32_t loopsLeft = 1;
     int32_t playPostExit = 0;
-    int32_t playState = 2;        // 0 cut, 1 finished, 2 idle, 3 playing, 4 ending
+    int32_t playState = 2;  // 0 cut, 1 finished, 2 idle, 3 playing, 4 ending
     int32_t fadeDelay = 0;
     int32_t fadeLength = 0;
     int32_t fadeRemaining = 0;
@@ -93,8 +93,8 @@ protected:
     virtual int GetBytePositionFromSampleOffset(unsigned int frame) = 0;
     virtual int Seek(int frame, SegmentState* slot, bool dryRun) = 0;
     virtual bool UsesBuffers() const { return false; }
-    virtual void ResetBuffers() {}      // every buffer empty
-    virtual void ResetBuffers(int) {}   // one buffer empty, given back to the pool
+    virtual void ResetBuffers() {}     // every buffer empty
+    virtual void ResetBuffers(int) {}  // one buffer empty, given back to the pool
 
     // The end of a slot's pass (its position passed endSample): loops, the switch, the finish.
     // False when the slot reads no more in this pass.
@@ -102,7 +102,7 @@ protected:
     const std::vector<int32_t>& Cues(int segment) const { return data->cueLists[size_t(segment)]; }
     const AudioSegment& Segment(int segment) const { return data->segments[size_t(segment)]; }
     bool SeekStreamTo(int64_t offset);  // the stream at that file offset (sought only when elsewhere)
-    void AssignBuffers();  // ADPCM: one buffer for every sounding slot, none shared
+    void AssignBuffers();               // ADPCM: one buffer for every sounding slot, none shared
 
     StreamCursorInterface* streamCursor;
     const NativeMusicData* data;

@@ -133,11 +133,12 @@ int KezNativeBlockSubDecoder::ReadSlot(void* buffer, int bytes, SegmentState* sl
                 slot->playState = 1;  // no data left
                 break;
             }
-            m = int(std::min<int64_t>({int64_t(slot->endSample) - slot->samplePosition + 1,
-                                       decodedFrames[b] - readOffset[b], k}));
+            m = int(std::min<int64_t>(
+                {int64_t(slot->endSample) - slot->samplePosition + 1, decodedFrames[b] - readOffset[b], k}));
             if (m > 0) {
                 if (out)
-                    std::memcpy(out + size_t(w) * size_t(channels), decodingBuffers[b].data() + size_t(readOffset[b]) * size_t(channels),
+                    std::memcpy(out + size_t(w) * size_t(channels),
+                                decodingBuffers[b].data() + size_t(readOffset[b]) * size_t(channels),
                                 size_t(m) * size_t(channels) * 2);
                 readOffset[b] += m;
                 slot->samplePosition += m;
@@ -165,7 +166,8 @@ KezNativeSubDecoderIMAADPCM::KezNativeSubDecoderIMAADPCM(StreamCursorInterface* 
     : KezNativeBlockSubDecoder(stream, music, lists,
                                music->chunks.format.channels > 0
                                    ? (int(music->chunks.format.blockAlign) - 4 * music->chunks.format.channels) * 2 /
-                                             music->chunks.format.channels + 1
+                                             music->chunks.format.channels +
+                                         1
                                    : 0) {}
 
 int KezNativeSubDecoderIMAADPCM::FramesOfBlock(int n) const {

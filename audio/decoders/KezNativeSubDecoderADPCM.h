@@ -15,11 +15,11 @@ namespace kez {
 
 class KezNativeBlockSubDecoder : public KezNativeSubDecoder {
 public:
-    KezNativeBlockSubDecoder(StreamCursorInterface* stream, const NativeMusicData* music,
-                             NativePlaylistsManager* lists, int samplesPerBlock);
+    KezNativeBlockSubDecoder(StreamCursorInterface* stream, const NativeMusicData* music, NativePlaylistsManager* lists,
+                             int samplesPerBlock);
     using KezNativeSubDecoder::Seek;
 
-    int GetDecodingBuffer();          // a free buffer, now in use; -1 when all three are
+    int GetDecodingBuffer();  // a free buffer, now in use; -1 when all three are
     void ReleaseDecodingBuffer(int i);
     int SamplesPerBlock() const { return samplesPerBlock; }
 

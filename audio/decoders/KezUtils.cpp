@@ -71,15 +71,15 @@ DataHandle KezUtils::LoadDataSourceFromFileEx(const char* path, int decoderType,
                                               int group) {
     if (!path) return DataHandle();
     if (flags & 0x10000)
-        return KezEngine::GetKezEngine()->LoadDataSourceAsync(1, const_cast<char*>(path), decoderType, nullptr,
-                                                              group, KezSourceLoadingFlags(flags & 0xffff));
+        return KezEngine::GetKezEngine()->LoadDataSourceAsync(1, const_cast<char*>(path), decoderType, nullptr, group,
+                                                              KezSourceLoadingFlags(flags & 0xffff));
     if (flags & 0x1) return LoadDataSourceFromFileToRAM(path, decoderType, group);
     if (flags == 2) return LoadDataSourceFromFileAsRAW(path, decoderType, group);
     return LoadDataSourceFromFile(path, decoderType, group);
 }
 
-DataHandle KezUtils::LoadDataSourceFromFileAutoDetectDecoderEx(const char* path, int group,
-                                                               KezSourceLoadingFlags flags, DataHandleUserData*) {
+DataHandle KezUtils::LoadDataSourceFromFileAutoDetectDecoderEx(const char* path, int group, KezSourceLoadingFlags flags,
+                                                               DataHandleUserData*) {
     const int type = DecoderTypeFromExtension(path);
     if (type < 0) return DataHandle();
     return LoadDataSourceFromFileEx(path, type, flags, group);

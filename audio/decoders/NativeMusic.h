@@ -24,7 +24,7 @@ struct NativeFormat {
     int16_t formatTag = 0;  // 1 PCM, 0x11 IMA ADPCM, 2 MS ADPCM
     uint16_t channels = 0;
     uint32_t sampleRate = 0;
-    uint16_t blockAlign = 0;  // bytes of one encoded block; for PCM one frame
+    uint16_t blockAlign = 0;     // bytes of one encoded block; for PCM one frame
     uint16_t bitsPerSample = 0;  // 16 after parsing: the width of the output
 };
 
@@ -77,10 +77,10 @@ struct StringCompare {
 struct NativeMusicData {
     NativeChunks chunks;
     std::vector<AudioSegment> segments;
-    std::vector<std::vector<int32_t>> cueLists;   // per segment: 0, entry, exit, custom..., last
-    std::vector<int32_t> statePlaylists;            // per state
+    std::vector<std::vector<int32_t>> cueLists;  // per segment: 0, entry, exit, custom..., last
+    std::vector<int32_t> statePlaylists;         // per state
     std::map<std::string, int, StringCompare> stateNames;
-    std::vector<std::string> stateNameList;         // per state, as stored
+    std::vector<std::string> stateNameList;                  // per state, as stored
     std::vector<std::vector<TransitionParams>> transitions;  // [from][to]
     std::vector<TransitionRule> rules;
     std::unique_ptr<FmtExtendedInfos> extendedFormat;  // null without "Msae"

@@ -16,7 +16,9 @@ namespace kez {
 
 namespace {
 
-uint32_t u32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t u32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 int32_t s32(const unsigned char* p) { return int32_t(u32(p)); }
 int16_t s16(const unsigned char* p) { return int16_t(p[0] | p[1] << 8); }
 uint16_t u16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -160,7 +162,8 @@ bool Parser::Walk() {
                 if (!haveSegments) return Fail("Cues before Segm");
                 ok = records(12, le({0, -1, 0}), true, [&](uint32_t, const unsigned char* rec) {
                     const int32_t seg = s32(rec + 4);
-                    if (seg < 0 || seg >= int(d.segments.size())) return Fail("cue of segment " + std::to_string(seg) + " outside the segments");
+                    if (seg < 0 || seg >= int(d.segments.size()))
+                        return Fail("cue of segment " + std::to_string(seg) + " outside the segments");
                     d.cueLists[size_t(seg)].push_back(s32(rec + 8));
                     return true;
                 });
@@ -182,7 +185,8 @@ bool Parser::Walk() {
                 d.transitions.assign(d.statePlaylists.size(), {});
                 ok = records(16, le({0, 0, -1, 0}), true, [&](uint32_t, const unsigned char* rec) {
                     const int32_t from = s32(rec);
-                    if (from < 0 || from >= int(d.transitions.size())) return Fail("transition from state " + std::to_string(from) + " outside the states");
+                    if (from < 0 || from >= int(d.transitions.size()))
+                        return Fail("transition from state " + std::to_string(from) + " outside the states");
                     d.transitions[size_t(from)].push_back({s32(rec + 8), s32(rec + 12)});
                     return true;
                 });
@@ -216,9 +220,12 @@ bool Parser::Walk() {
             } else if (t == "Grps") {
                 if (!havePlaylists) return Fail("Grps before Plst");
                 ok = records(24, {}, false, [&](uint32_t, const unsigned char* rec) {
-                    const GroupInfos g{s32(rec), s32(rec + 4), s32(rec + 8), s32(rec + 12), s32(rec + 16), s32(rec + 20)};
-                    if (!d.playlists.Playlist(g.playlist)) return Fail("group of playlist " + std::to_string(g.playlist) + " outside the playlists");
-                    if (g.selectMode != 0 && g.historySize < -1) return Fail("random group with history size " + std::to_string(g.historySize));
+                    const GroupInfos g{s32(rec),      s32(rec + 4),  s32(rec + 8),
+                                       s32(rec + 12), s32(rec + 16), s32(rec + 20)};
+                    if (!d.playlists.Playlist(g.playlist))
+                        return Fail("group of playlist " + std::to_string(g.playlist) + " outside the playlists");
+                    if (g.selectMode != 0 && g.historySize < -1)
+                        return Fail("random group with history size " + std::to_string(g.historySize));
                     d.groupInfos.push_back(g);
                     d.playlists.AddGroup(g);
                     return d.playlists.IsValid() || Fail("group unusable");
@@ -226,16 +233,20 @@ bool Parser::Walk() {
             } else {  // Grpe
                 if (!havePlaylists) return Fail("Grpe before Plst");
                 ok = records(32, {}, false, [&](uint32_t, const unsigned char* rec) {
-                    const PlaylistElementInfos e{s32(rec), s32(rec + 4), s32(rec + 8), s32(rec + 12),
+                    const PlaylistElementInfos e{s32(rec),      s32(rec + 4),  s32(rec + 8),  s32(rec + 12),
                                                  s32(rec + 16), s32(rec + 20), s32(rec + 24), s32(rec + 28)};
                     NativePlaylist* pl = d.playlists.Playlist(e.playlist);
-                    if (!pl) return Fail("element of playlist " + std::to_string(e.playlist) + " outside the playlists");
+                    if (!pl)
+                        return Fail("element of playlist " + std::to_string(e.playlist) + " outside the playlists");
                     if (e.elementIndex != pl->ElementCount())
-                        return Fail("element index " + std::to_string(e.elementIndex) + " is not its position " + std::to_string(pl->ElementCount()));
+                        return Fail("element index " + std::to_string(e.elementIndex) + " is not its position " +
+                                    std::to_string(pl->ElementCount()));
                     if (e.groupIndex < 0 || e.groupIndex >= pl->GroupCount())
-                        return Fail("element of group " + std::to_string(e.groupIndex) + " outside its playlist's groups");
+                        return Fail("element of group " + std::to_string(e.groupIndex) +
+                                    " outside its playlist's groups");
                     if (pl->Group(e.groupIndex).GetSelectMode() != 0) {
-                        if (e.weight <= 0) return Fail("element weight " + std::to_string(e.weight) + " in a random group");
+                        if (e.weight <= 0)
+                            return Fail("element weight " + std::to_string(e.weight) + " in a random group");
                         int64_t& total = groupWeights[{e.playlist, e.groupIndex}];
                         total += e.weight;
                         if (total > INT32_MAX) return Fail("random group weights above 2^31 - 1");
@@ -261,41 +272,51 @@ bool Parser::Check(int64_t fileSize) {
     const NativeFormat& f = d.chunks.format;
     if (haveFormat) {
         if (f.formatTag == 1 && (f.channels < 1 || f.blockAlign != 2 * f.channels))
-            return Fail("PCM block of " + std::to_string(f.blockAlign) + " bytes for " + std::to_string(f.channels) + " channels");
+            return Fail("PCM block of " + std::to_string(f.blockAlign) + " bytes for " + std::to_string(f.channels) +
+                        " channels");
         if (f.formatTag == 0x11 && (f.channels < 1 || f.channels > 8 || f.blockAlign <= 4 * f.channels))
-            return Fail("IMA ADPCM with " + std::to_string(f.channels) + " channels and blocks of " + std::to_string(f.blockAlign));
+            return Fail("IMA ADPCM with " + std::to_string(f.channels) + " channels and blocks of " +
+                        std::to_string(f.blockAlign));
         if (f.formatTag == 2) {
             if (f.channels < 1 || f.channels > 2 || f.blockAlign <= 7 * f.channels)
-                return Fail("MS ADPCM with " + std::to_string(f.channels) + " channels and blocks of " + std::to_string(f.blockAlign));
+                return Fail("MS ADPCM with " + std::to_string(f.channels) + " channels and blocks of " +
+                            std::to_string(f.blockAlign));
             const FmtExtendedInfos* x = d.extendedFormat.get();
             if (!x || x->coefficientCount < 1) return Fail("MS ADPCM without coefficients");
             if (x->samplesPerBlock < 1 || x->samplesPerBlock > 2 * (f.blockAlign - 7 * f.channels) / f.channels + 2)
                 return Fail("MS ADPCM with " + std::to_string(x->samplesPerBlock) + " samples per block");
         }
-        if ((f.formatTag == 1 || f.formatTag == 2 || f.formatTag == 0x11) && (f.sampleRate < 1 || f.sampleRate > 1000000))
+        if ((f.formatTag == 1 || f.formatTag == 2 || f.formatTag == 0x11) &&
+            (f.sampleRate < 1 || f.sampleRate > 1000000))
             return Fail("sample rate " + std::to_string(f.sampleRate));
     }
     for (size_t i = 0; i < d.segments.size(); ++i) {
         const AudioSegment& seg = d.segments[i];
-        if (seg.sampleCount == 0 || seg.sampleCount > uint32_t(INT32_MAX / 2)) return Fail("segment " + std::to_string(i) + " of " + std::to_string(seg.sampleCount) + " frames");
-        if (uint64_t(d.chunks.audioDataOffset) + seg.dataOffset + seg.dataSize > uint64_t(fileSize) || seg.dataSize > uint32_t(INT32_MAX))
+        if (seg.sampleCount == 0 || seg.sampleCount > uint32_t(INT32_MAX / 2))
+            return Fail("segment " + std::to_string(i) + " of " + std::to_string(seg.sampleCount) + " frames");
+        if (uint64_t(d.chunks.audioDataOffset) + seg.dataOffset + seg.dataSize > uint64_t(fileSize) ||
+            seg.dataSize > uint32_t(INT32_MAX))
             return Fail("segment " + std::to_string(i) + " data outside the file");
         for (int32_t c : d.cueLists[i])
-            if (c < 0 || uint32_t(c) >= seg.sampleCount) return Fail("cue " + std::to_string(c) + " outside segment " + std::to_string(i));
+            if (c < 0 || uint32_t(c) >= seg.sampleCount)
+                return Fail("cue " + std::to_string(c) + " outside segment " + std::to_string(i));
     }
     const int playlists = d.playlists.GetNbPlaylists();
     for (size_t i = 0; i < d.statePlaylists.size(); ++i)
         if (d.statePlaylists[i] < 0 || d.statePlaylists[i] >= playlists || !d.playlists.Playlist(d.statePlaylists[i]))
-            return Fail("state " + std::to_string(i) + " names playlist " + std::to_string(d.statePlaylists[i]) + " outside the playlists");
+            return Fail("state " + std::to_string(i) + " names playlist " + std::to_string(d.statePlaylists[i]) +
+                        " outside the playlists");
     for (const auto& list : d.transitions)
         for (const TransitionParams& t : list)
-            if (t.ruleIndex < -1 || t.ruleIndex >= int(d.rules.size())) return Fail("transition rule " + std::to_string(t.ruleIndex) + " outside the rules");
+            if (t.ruleIndex < -1 || t.ruleIndex >= int(d.rules.size()))
+                return Fail("transition rule " + std::to_string(t.ruleIndex) + " outside the rules");
     for (int p = 0; p < playlists; ++p) {
         const NativePlaylist* pl = d.playlists.Playlist(p);
         if (!pl) return Fail("playlist " + std::to_string(p) + " missing");
         for (int e = 0; e < pl->ElementCount(); ++e) {
             const int32_t seg = pl->Element(e).segment;
-            if (seg < 0 || seg >= int(d.segments.size())) return Fail("element of segment " + std::to_string(seg) + " outside the segments");
+            if (seg < 0 || seg >= int(d.segments.size()))
+                return Fail("element of segment " + std::to_string(seg) + " outside the segments");
         }
     }
     // Implicit cues: [0, entry, exit, custom..., last], at least four entries.

@@ -29,13 +29,8 @@ void SetRandSource(RandSource source) { s_randSource = source; }
 // --- groups ---------------------------------------------------------------------------------
 
 SegmentGroup::SegmentGroup(const GroupInfos& infos, bool interleaved)
-    : selectMode(infos.selectMode),
-      loopCount(interleaved ? 1 : infos.loopCount),
-      playCount(infos.playCount),
-      loopsLeft(loopCount),
-      playsLeft(playCount),
-      previousLoopsLeft(loopCount),
-      previousPlaysLeft(playCount) {}
+    : selectMode(infos.selectMode), loopCount(interleaved ? 1 : infos.loopCount), playCount(infos.playCount),
+      loopsLeft(loopCount), playsLeft(playCount), previousLoopsLeft(loopCount), previousPlaysLeft(playCount) {}
 
 void SegmentGroup::CopyCounters(const SegmentGroup& s) {
     valid = s.valid;
@@ -114,20 +109,13 @@ bool SequentialGroup::TakePosition(const SegmentGroup& source) {
 }
 
 RandomGroup::RandomGroup(const GroupInfos& infos, bool interleaved)
-    : SegmentGroup(infos, interleaved),
-      historySize(infos.historySize == -1 ? 0 : infos.historySize),
+    : SegmentGroup(infos, interleaved), historySize(infos.historySize == -1 ? 0 : infos.historySize),
       historySizeSetting(infos.historySize) {}
 
 RandomGroup::RandomGroup(const RandomGroup& s)
-    : SegmentGroup(s),
-      pool(s.pool),
-      elementCount(int32_t(s.pool.size())),
-      historySize(s.historySize),
-      historySizeSetting(s.historySizeSetting),
-      totalWeight(s.totalWeight),
-      leftInPass(elementCount),
-      previousLeftInPass(elementCount),
-      returnedFromHistory(s.returnedFromHistory) {
+    : SegmentGroup(s), pool(s.pool), elementCount(int32_t(s.pool.size())), historySize(s.historySize),
+      historySizeSetting(s.historySizeSetting), totalWeight(s.totalWeight), leftInPass(elementCount),
+      previousLeftInPass(elementCount), returnedFromHistory(s.returnedFromHistory) {
     valid = true;
     activeIndex = GetActiveElementIndex();
     previousActiveIndex = -1;
@@ -264,21 +252,13 @@ bool RandomGroup::TakePosition(const SegmentGroup& source) {
 // --- playlists ------------------------------------------------------------------------------
 
 NativePlaylist::NativePlaylist(const PlaylistInfos& infos)
-    : interleaveGroups(infos.interleaveGroups),
-      loopCount(infos.loopCount),
-      loopsLeft(infos.loopCount),
+    : interleaveGroups(infos.interleaveGroups), loopCount(infos.loopCount), loopsLeft(infos.loopCount),
       previousLoopsLeft(infos.loopCount) {}
 
 NativePlaylist::NativePlaylist(const NativePlaylist& s)
-    : interleaveGroups(s.interleaveGroups),
-      loopCount(s.loopCount),
-      groupIndex(s.groupIndex),
-      position(s.position),
-      loopsLeft(s.loopsLeft),
-      previousGroupIndex(s.previousGroupIndex),
-      previousPosition(s.previousPosition),
-      previousLoopsLeft(s.previousLoopsLeft),
-      elements(s.elements) {
+    : interleaveGroups(s.interleaveGroups), loopCount(s.loopCount), groupIndex(s.groupIndex), position(s.position),
+      loopsLeft(s.loopsLeft), previousGroupIndex(s.previousGroupIndex), previousPosition(s.previousPosition),
+      previousLoopsLeft(s.previousLoopsLeft), elements(s.elements) {
     for (const auto& g : s.groups) {
         groups.push_back(g->Clone());
         if (!groups.back()->IsValid()) {
@@ -498,10 +478,10 @@ PlaylistElement* NativePlaylistsManager::GetPlaylistElement(int playlist, int mo
     NativePlaylist* p = Playlist(playlist);
     if (!p) return nullptr;
     switch (mode) {
-        case 0: return p->GetPlaylistElement();
-        case 1: return p->GetCurrentElement();
-        case 2: return p->GetPlaylistElement(index);
-        default: return nullptr;
+    case 0: return p->GetPlaylistElement();
+    case 1: return p->GetCurrentElement();
+    case 2: return p->GetPlaylistElement(index);
+    default: return nullptr;
     }
 }
 

@@ -28,7 +28,7 @@ struct GroupInfos {
     int32_t selectMode = 0;   // 0 sequential, otherwise random
     int32_t historySize = 0;  // -1: as many as the group has elements
     int32_t loopCount = 0;
-    int32_t playCount = 0;    // negative: no limit
+    int32_t playCount = 0;  // negative: no limit
 };
 
 struct PlaylistElementInfos {
@@ -145,7 +145,7 @@ public:
     void AddPlaylistElement(const PlaylistElementInfos& infos);
     PlaylistElement* GetPlaylistElement();  // take; null when none
     PlaylistElement* PeekAtNextElement();
-    PlaylistElement* GetCurrentElement();   // the element last taken
+    PlaylistElement* GetCurrentElement();  // the element last taken
     PlaylistElement* GetPlaylistElement(int index);
     int GetCurrentPosition() const { return position; }
     void Reset();

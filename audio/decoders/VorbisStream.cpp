@@ -143,9 +143,7 @@ int64_t linkLength(PageReader& reader, ogg_stream_state& os, vorbis_info& vi) {
 
 }  // namespace
 
-ov_callbacks VorbisCallbacks() {
-    return ov_callbacks{readCallback, nullptr, closeCallback, nullptr};
-}
+ov_callbacks VorbisCallbacks() { return ov_callbacks{readCallback, nullptr, closeCallback, nullptr}; }
 
 bool ReadVorbisLayout(StreamCursorInterface* cursor, VorbisLayout& layout) {
     if (!cursor) return false;

@@ -27,8 +27,6 @@ void DataNode::DropNodes() {
     next = nullptr;
 }
 
-bool WaveChunk::IsWave() const {
-    return std::memcmp(riffId, "RIFF", 4) == 0 && std::memcmp(formType, "WAVE", 4) == 0;
-}
+bool WaveChunk::IsWave() const { return std::memcmp(riffId, "RIFF", 4) == 0 && std::memcmp(formType, "WAVE", 4) == 0; }
 
 }  // namespace kez

@@ -14,8 +14,7 @@ namespace pravik::collada::animation_track {
 // Byte of a float sum: truncated toward zero, held to 0..255 (NaN gives 0).
 inline unsigned char saturateByte(float v)
 {
-    if (!(v > 0.f))
-        return 0;
+    if (!(v > 0.f)) return 0;
     return v >= 255.f ? 255 : static_cast<unsigned char>(static_cast<unsigned>(v));
 }
 // Byte of an integer difference, modulo 256 (relative byte values wrap).
@@ -27,7 +26,7 @@ void blendFloats(const float* values, const float* weights, int count, int n, fl
 void blendBytes(const unsigned char* values, const float* weights, int count, int n, unsigned char* out);
 
 core::quaternion conjugate(const core::quaternion& q);
-core::quaternion compose(const core::quaternion& s, const core::quaternion& a);  // s on the left
+core::quaternion compose(const core::quaternion& s, const core::quaternion& a);   // s on the left
 core::quaternion relative(const core::quaternion& q, const core::quaternion& r);  // compose(q, conj(r))
 core::quaternion slerpOf(const core::quaternion& q1, const core::quaternion& q2, float t);
 
@@ -37,4 +36,4 @@ core::quaternion blendQuaternions(const core::quaternion* values, const float* w
 // Composition of slerp(identity, value, weight) (conjugate for negative weights) in order.
 core::quaternion addQuaternions(const core::quaternion* values, const float* weights, int count);
 
-} // namespace pravik::collada::animation_track
+}  // namespace pravik::collada::animation_track

@@ -48,8 +48,7 @@ template <class T>
 inline SKeyTimes checkedTimes(const SKeyArray& a)
 {
     std::uint32_t n = a.count < a.bytes / sizeof(T) ? a.count : a.bytes / std::uint32_t(sizeof(T));
-    if (n > std::uint32_t(INT32_MAX))
-        n = INT32_MAX;  // byte keys over 2 GB: the search's indices are ints
+    if (n > std::uint32_t(INT32_MAX)) n = INT32_MAX;  // byte keys over 2 GB: the search's indices are ints
     return {a.data, int(n)};
 }
 
@@ -86,18 +85,15 @@ template <class T, int UnitsPerSecond>
 [[gnu::always_inline]] inline bool exactSearch(const SKeyTimes& keys, int time, int& k)
 {
     const int last = int(keys.count) - 1;
-    if (last < 0)
-        return false;
+    if (last < 0) return false;
     const float x = toKeyUnits<UnitsPerSecond>(time);
     k = last;
     if (last > 0) {
         int lo = 1;
         while (lo <= k) {
             const int mid = int((unsigned(lo) + unsigned(k)) / 2);  // both non-negative
-            if (keyAt<T>(keys, mid) > x)
-                k = mid - 1;
-            else
-                lo = mid + 1;
+            if (keyAt<T>(keys, mid) > x) k = mid - 1;
+            else lo = mid + 1;
         }
     }
     return !onKey<UnitsPerSecond>(keyAt<T>(keys, k), time) && k != last;
@@ -108,20 +104,17 @@ template <class T, int UnitsPerSecond>
 [[gnu::always_inline]] inline bool hintedSearch(const SKeyTimes& keys, int time, int& k, int hint)
 {
     const int last = int(keys.count) - 1;
-    if (last < 0)
-        return false;
+    if (last < 0) return false;
     const float x = toKeyUnits<UnitsPerSecond>(time);
     int h = hint < 0 ? 0 : (hint > last ? last : hint);
     int answer = -1;
     const float kh = keyAt<T>(keys, h);
     if (kh > x && h > 0) {
-        if (keyAt<T>(keys, h - 1) <= x)
-            answer = h - 1;
+        if (keyAt<T>(keys, h - 1) <= x) answer = h - 1;
     } else if (h < last) {
         const float k1 = keyAt<T>(keys, h + 1);
         if (k1 >= x) {
-            if (kh <= x)
-                answer = h;
+            if (kh <= x) answer = h;
         } else if (h + 1 == last) {
             answer = last;
         } else if (keyAt<T>(keys, h + 2) >= x) {
@@ -134,8 +127,7 @@ template <class T, int UnitsPerSecond>
     } else {
         answer = last;
     }
-    if (answer < 0)
-        return exactSearch<T, UnitsPerSecond>(keys, time, k);
+    if (answer < 0) return exactSearch<T, UnitsPerSecond>(keys, time, k);
     k = answer;
     return !onKey<UnitsPerSecond>(keyAt<T>(keys, k), time) && k != last;
 }
@@ -146,8 +138,8 @@ template <class T, int UnitsPerSecond>
 [[gnu::always_inline]] inline bool searchAndFraction(const SKeyTimes& keys, int time, int& k, float* fraction,
                                                      const int* hint, bool interpolates)
 {
-    const bool between = hint ? hintedSearch<T, UnitsPerSecond>(keys, time, k, *hint)
-                              : exactSearch<T, UnitsPerSecond>(keys, time, k);
+    const bool between =
+        hint ? hintedSearch<T, UnitsPerSecond>(keys, time, k, *hint) : exactSearch<T, UnitsPerSecond>(keys, time, k);
     const bool gated = between && interpolates;
     if (gated && fraction) {
         const int t0 = keyMs<T, UnitsPerSecond>(keys, k);
@@ -168,22 +160,19 @@ template <class T, int UnitsPerSecond>
                                             bool interpolates, SKeySearchCache* cache)
 {
     if (!cache || !cache->enabled) {
-        if constexpr (std::is_void_v<T>)
-            return false;
-        else
-            return searchAndFraction<T, UnitsPerSecond>(checkedTimes<T>(keys), time, k, fraction, hint, interpolates);
+        if constexpr (std::is_void_v<T>) return false;
+        else return searchAndFraction<T, UnitsPerSecond>(checkedTimes<T>(keys), time, k, fraction, hint, interpolates);
     }
     if (time != cache->lastTime) {
         cache->lastTime = time;
         if constexpr (!std::is_void_v<T>)
-            cache->answer = searchAndFraction<T, UnitsPerSecond>(checkedTimes<T>(keys), time, cache->key,
-                                                                 fraction ? &cache->fraction : nullptr, hint, interpolates);
+            cache->answer = searchAndFraction<T, UnitsPerSecond>(
+                checkedTimes<T>(keys), time, cache->key, fraction ? &cache->fraction : nullptr, hint, interpolates);
     }
     k = cache->key;
-    if (fraction)
-        *fraction = cache->fraction;
+    if (fraction) *fraction = cache->fraction;
     return cache->answer;
 }
 
-} // namespace key_search
-} // namespace pravik::collada
+}  // namespace key_search
+}  // namespace pravik::collada

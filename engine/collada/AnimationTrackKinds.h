@@ -79,7 +79,8 @@ struct SEmitter3dParam {
 
 // Value type V handed to the material as A.
 template <class V, class A>
-struct SAnimationTypes {};
+struct SAnimationTypes {
+};
 
 template <class Types>
 struct SMaterialSetParam;
@@ -103,62 +104,97 @@ struct SMaterialSetParam<SAnimationTypes<V, A>> {
         static_cast<video::CMaterial*>(t)->setParameterCvt(id, 0, convert(v));
     }
     template <class Storage>
-    static void retrieve(void*, Storage&) {}
+    static void retrieve(void*, Storage&)
+    {
+    }
 };
 
 // ---- mixins --------------------------------------------------------------------------------
 
 template <class K>
-struct CSceneNodePositionMixin : CMixin<float, 3, SSceneNodePosition, -1, K> {};
+struct CSceneNodePositionMixin : CMixin<float, 3, SSceneNodePosition, -1, K> {
+};
 template <class K>
-struct CSceneNodeScaleMixin : CMixin<float, 3, SSceneNodeScale, -1, K> {};
+struct CSceneNodeScaleMixin : CMixin<float, 3, SSceneNodeScale, -1, K> {
+};
 template <class Self, int Index, class K>
-struct CSceneNodePositionComponentMixin : CMixin<float, 3, SSceneNodePosition, Index, K> {};
+struct CSceneNodePositionComponentMixin : CMixin<float, 3, SSceneNodePosition, Index, K> {
+};
 template <class Self, int Index, class K>
-struct CSceneNodeScaleComponentMixin : CMixin<float, 3, SSceneNodeScale, Index, K> {};
-template <class K> struct CSceneNodePositionXEx {};
-template <class K> struct CSceneNodePositionYEx {};
-template <class K> struct CSceneNodePositionZEx {};
-template <class K> struct CSceneNodeScaleXEx {};
-template <class K> struct CSceneNodeScaleYEx {};
-template <class K> struct CSceneNodeScaleZEx {};
+struct CSceneNodeScaleComponentMixin : CMixin<float, 3, SSceneNodeScale, Index, K> {
+};
 template <class K>
-struct CSceneNodeQuaternionMixin : SMixinOf<CInterpreterQuaternion<K>, SSceneNodeRotation> {};
+struct CSceneNodePositionXEx {
+};
 template <class K>
-struct CSceneNodeQuaternionAngleMixin : SMixinOf<CInterpreterQuaternionAngle<K>, SSceneNodeRotation> {};
+struct CSceneNodePositionYEx {
+};
+template <class K>
+struct CSceneNodePositionZEx {
+};
+template <class K>
+struct CSceneNodeScaleXEx {
+};
+template <class K>
+struct CSceneNodeScaleYEx {
+};
+template <class K>
+struct CSceneNodeScaleZEx {
+};
+template <class K>
+struct CSceneNodeQuaternionMixin : SMixinOf<CInterpreterQuaternion<K>, SSceneNodeRotation> {
+};
+template <class K>
+struct CSceneNodeQuaternionAngleMixin : SMixinOf<CInterpreterQuaternionAngle<K>, SSceneNodeRotation> {
+};
 
 template <class K>
-struct CLightColorMixin : CMixin<unsigned char, 3, SLightColor, -1, unsigned char> {};
+struct CLightColorMixin : CMixin<unsigned char, 3, SLightColor, -1, unsigned char> {
+};
 template <class K>
-struct CEmitter3dParamMixin : CMixin<float, 3, SEmitter3dParam, -1, K> {};
+struct CEmitter3dParamMixin : CMixin<float, 3, SEmitter3dParam, -1, K> {
+};
 template <class Self, int Index, class K>
-struct CEmitter3dParamComponentMixin : CMixin<float, 3, SEmitter3dParam, Index, K> {};
-template <class K> struct CEmitter3dParamXEx {};
-template <class K> struct CEmitter3dParamYEx {};
-template <class K> struct CEmitter3dParamZEx {};
+struct CEmitter3dParamComponentMixin : CMixin<float, 3, SEmitter3dParam, Index, K> {
+};
+template <class K>
+struct CEmitter3dParamXEx {
+};
+template <class K>
+struct CEmitter3dParamYEx {
+};
+template <class K>
+struct CEmitter3dParamZEx {
+};
 
 // ---- instantiations --------------------------------------------------------------------------
 
 using vector3df = core::vector3d<float>;
 using s8key = signed char;  // "char" keys: signed 8-bit
 
-template <class K> using PositionTrack = CVirtualEx<CApplyValueEx<vector3df, CSceneNodePositionMixin<K>>>;
-template <class K> using PositionXTrack =
+template <class K>
+using PositionTrack = CVirtualEx<CApplyValueEx<vector3df, CSceneNodePositionMixin<K>>>;
+template <class K>
+using PositionXTrack =
     CVirtualEx<CApplyValueEx<vector3df, CSceneNodePositionComponentMixin<CSceneNodePositionXEx<K>, 0, K>>>;
-template <class K> using PositionYTrack =
+template <class K>
+using PositionYTrack =
     CVirtualEx<CApplyValueEx<vector3df, CSceneNodePositionComponentMixin<CSceneNodePositionYEx<K>, 1, K>>>;
-template <class K> using PositionZTrack =
+template <class K>
+using PositionZTrack =
     CVirtualEx<CApplyValueEx<vector3df, CSceneNodePositionComponentMixin<CSceneNodePositionZEx<K>, 2, K>>>;
-template <class K> using RotationTrack = CVirtualEx<CApplyValueEx<core::quaternion, CSceneNodeQuaternionMixin<K>>>;
-template <class K> using RotationAngleTrack =
-    CVirtualEx<CApplyValueEx<core::quaternion, CSceneNodeQuaternionAngleMixin<K>>>;
-template <class K> using ScaleTrack = CVirtualEx<CApplyValueEx<vector3df, CSceneNodeScaleMixin<K>>>;
-template <class K> using ScaleXTrack =
-    CVirtualEx<CApplyValueEx<vector3df, CSceneNodeScaleComponentMixin<CSceneNodeScaleXEx<K>, 0, K>>>;
-template <class K> using ScaleYTrack =
-    CVirtualEx<CApplyValueEx<vector3df, CSceneNodeScaleComponentMixin<CSceneNodeScaleYEx<K>, 1, K>>>;
-template <class K> using ScaleZTrack =
-    CVirtualEx<CApplyValueEx<vector3df, CSceneNodeScaleComponentMixin<CSceneNodeScaleZEx<K>, 2, K>>>;
+template <class K>
+using RotationTrack = CVirtualEx<CApplyValueEx<core::quaternion, CSceneNodeQuaternionMixin<K>>>;
+template <class K>
+using RotationAngleTrack = CVirtualEx<CApplyValueEx<core::quaternion, CSceneNodeQuaternionAngleMixin<K>>>;
+template <class K>
+using ScaleTrack = CVirtualEx<CApplyValueEx<vector3df, CSceneNodeScaleMixin<K>>>;
+template <class K>
+using ScaleXTrack = CVirtualEx<CApplyValueEx<vector3df, CSceneNodeScaleComponentMixin<CSceneNodeScaleXEx<K>, 0, K>>>;
+template <class K>
+using ScaleYTrack = CVirtualEx<CApplyValueEx<vector3df, CSceneNodeScaleComponentMixin<CSceneNodeScaleYEx<K>, 1, K>>>;
+template <class K>
+using ScaleZTrack = CVirtualEx<CApplyValueEx<vector3df, CSceneNodeScaleComponentMixin<CSceneNodeScaleZEx<K>, 2, K>>>;
 
 using LightColorTrack = CVirtualEx<CApplyValueEx<vector3df, CLightColorMixin<unsigned char>>>;
 using Emitter3dParamTrack = CVirtualEx<CApplyValueEx<vector3df, CEmitter3dParamMixin<float>>>;
@@ -170,18 +206,38 @@ using Emitter3dParamZTrack =
     CVirtualEx<CApplyValueEx<vector3df, CEmitter3dParamComponentMixin<CEmitter3dParamZEx<float>, 2, float>>>;
 
 // Material parameters: N floats (as float, vector2d, vector3d, vector4d) or a byte colour.
-template <int N> struct SMaterialFloatTypes;
-template <> struct SMaterialFloatTypes<1> { using V = float; using A = float; };
-template <> struct SMaterialFloatTypes<2> { using V = float[2]; using A = core::vector2d<float>; };
-template <> struct SMaterialFloatTypes<3> { using V = float[3]; using A = core::vector3d<float>; };
-template <> struct SMaterialFloatTypes<4> { using V = float[4]; using A = core::vector4d<float>; };
+template <int N>
+struct SMaterialFloatTypes;
+template <>
+struct SMaterialFloatTypes<1> {
+    using V = float;
+    using A = float;
+};
+template <>
+struct SMaterialFloatTypes<2> {
+    using V = float[2];
+    using A = core::vector2d<float>;
+};
+template <>
+struct SMaterialFloatTypes<3> {
+    using V = float[3];
+    using A = core::vector3d<float>;
+};
+template <>
+struct SMaterialFloatTypes<4> {
+    using V = float[4];
+    using A = core::vector4d<float>;
+};
 
 template <int N, int Index>
-using MaterialFloatTrack = CVirtualEx<CApplyValueEx<typename SMaterialFloatTypes<N>::V,
-    CMixin<float, N, SMaterialSetParam<SAnimationTypes<typename SMaterialFloatTypes<N>::V, typename SMaterialFloatTypes<N>::A>>,
+using MaterialFloatTrack = CVirtualEx<CApplyValueEx<
+    typename SMaterialFloatTypes<N>::V,
+    CMixin<float, N,
+           SMaterialSetParam<SAnimationTypes<typename SMaterialFloatTypes<N>::V, typename SMaterialFloatTypes<N>::A>>,
            Index, float>>>;
 template <int N, int Index>
-using MaterialColorTrack = CVirtualEx<CApplyValueEx<unsigned char[N],
-    CMixin<unsigned char, N, SMaterialSetParam<SAnimationTypes<unsigned char[N], video::SColor>>, Index, unsigned char>>>;
+using MaterialColorTrack = CVirtualEx<CApplyValueEx<
+    unsigned char[N], CMixin<unsigned char, N, SMaterialSetParam<SAnimationTypes<unsigned char[N], video::SColor>>,
+                             Index, unsigned char>>>;
 
-} // namespace pravik::collada::animation_track
+}  // namespace pravik::collada::animation_track

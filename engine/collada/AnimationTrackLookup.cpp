@@ -38,7 +38,10 @@ const IAnimationTrackEx* transformTrack(std::uint32_t type)
     case 3: return &PositionYTrack<K>::getInstance();
     case 4: return &PositionZTrack<K>::getInstance();
     case 5: return &RotationTrack<K>::getInstance();
-    case 6: case 7: case 8: case 9: return &RotationAngleTrack<K>::getInstance();
+    case 6:
+    case 7:
+    case 8:
+    case 9: return &RotationAngleTrack<K>::getInstance();
     case 10: return &ScaleTrack<K>::getInstance();
     case 11: return &ScaleXTrack<K>::getInstance();
     case 12: return &ScaleYTrack<K>::getInstance();
@@ -53,10 +56,32 @@ enum EEmitterKind { EK_NONE, EK_FLOAT, EK_VECTOR, EK_X, EK_Y, EK_Z };
 EEmitterKind emitterKind(std::uint32_t type)
 {
     switch (type) {
-    case 33: case 39: case 51: case 55: case 59: case 66: case 70: case 82: return EK_VECTOR;
-    case 52: case 56: case 60: case 67: case 71: case 83: return EK_X;
-    case 53: case 57: case 61: case 68: case 72: case 84: return EK_Y;
-    case 54: case 58: case 62: case 69: case 73: case 85: return EK_Z;
+    case 33:
+    case 39:
+    case 51:
+    case 55:
+    case 59:
+    case 66:
+    case 70:
+    case 82: return EK_VECTOR;
+    case 52:
+    case 56:
+    case 60:
+    case 67:
+    case 71:
+    case 83: return EK_X;
+    case 53:
+    case 57:
+    case 61:
+    case 68:
+    case 72:
+    case 84: return EK_Y;
+    case 54:
+    case 58:
+    case 62:
+    case 69:
+    case 73:
+    case 85: return EK_Z;
     default: break;
     }
     if ((type >= 28 && type <= 32) || (type >= 34 && type <= 38) || (type >= 40 && type <= 50) ||
@@ -81,17 +106,28 @@ int maskComponent(std::uint32_t mask)
 const IAnimationTrackEx* floatMaterialTrack(std::uint32_t arity, int c)
 {
     static const IAnimationTrackEx* const animatorsEx[20] = {
-        &MaterialFloatTrack<1, -1>::getInstance(), &MaterialFloatTrack<1, -1>::getInstance(), nullptr, nullptr, nullptr,
-        &MaterialFloatTrack<2, -1>::getInstance(), &MaterialFloatTrack<2, 0>::getInstance(),
-        &MaterialFloatTrack<2, 1>::getInstance(), nullptr, nullptr,
-        &MaterialFloatTrack<3, -1>::getInstance(), &MaterialFloatTrack<3, 0>::getInstance(),
-        &MaterialFloatTrack<3, 1>::getInstance(), &MaterialFloatTrack<3, 2>::getInstance(), nullptr,
-        &MaterialFloatTrack<4, -1>::getInstance(), &MaterialFloatTrack<4, 0>::getInstance(),
-        &MaterialFloatTrack<4, 1>::getInstance(), &MaterialFloatTrack<4, 2>::getInstance(),
+        &MaterialFloatTrack<1, -1>::getInstance(),
+        &MaterialFloatTrack<1, -1>::getInstance(),
+        nullptr,
+        nullptr,
+        nullptr,
+        &MaterialFloatTrack<2, -1>::getInstance(),
+        &MaterialFloatTrack<2, 0>::getInstance(),
+        &MaterialFloatTrack<2, 1>::getInstance(),
+        nullptr,
+        nullptr,
+        &MaterialFloatTrack<3, -1>::getInstance(),
+        &MaterialFloatTrack<3, 0>::getInstance(),
+        &MaterialFloatTrack<3, 1>::getInstance(),
+        &MaterialFloatTrack<3, 2>::getInstance(),
+        nullptr,
+        &MaterialFloatTrack<4, -1>::getInstance(),
+        &MaterialFloatTrack<4, 0>::getInstance(),
+        &MaterialFloatTrack<4, 1>::getInstance(),
+        &MaterialFloatTrack<4, 2>::getInstance(),
         &MaterialFloatTrack<4, 3>::getInstance(),
     };
-    if (arity < 1 || arity > 4)
-        return nullptr;
+    if (arity < 1 || arity > 4) return nullptr;
     return animatorsEx[(arity - 1) * 5 + std::uint32_t(c)];
 }
 
@@ -100,8 +136,7 @@ const IAnimationTrackEx* materialTrack(const SAnimationView& a, bool floatKeys)
     const SSamplerView s0 = a.sampler(0);
     const bool hasDefault = a.hasDescriptor && a.defaultRef != 0;
     if (s0.valueType == EKVT_FLOAT) {
-        if (!floatKeys)
-            return nullptr;
+        if (!floatKeys) return nullptr;
         switch (s0.components) {
         case 2: return &MaterialFloatTrack<2, -1>::getInstance();
         case 3: return &MaterialFloatTrack<3, -1>::getInstance();
@@ -109,14 +144,12 @@ const IAnimationTrackEx* materialTrack(const SAnimationView& a, bool floatKeys)
         case 1: break;
         default: return nullptr;
         }
-        if (!a.hasDescriptor)
-            return nullptr;
+        if (!a.hasDescriptor) return nullptr;
         const int c = maskComponent(a.mask);
         const IAnimationTrackEx* t = floatMaterialTrack(a.arity, c);
         // A component kind takes the rest of the parameter from the default value; a
         // material cannot be read back in its place.
-        if (t && c != 0 && a.arity > 1 && !hasDefault)
-            return nullptr;
+        if (t && c != 0 && a.arity > 1 && !hasDefault) return nullptr;
         return t;
     }
     if (s0.valueType == EKVT_UBYTE) {
@@ -126,12 +159,9 @@ const IAnimationTrackEx* materialTrack(const SAnimationView& a, bool floatKeys)
         case 1: break;
         default: return nullptr;
         }
-        if (!a.hasDescriptor || a.arity <= 1)
-            return nullptr;
-        if (a.mask == 15)
-            return &MaterialColorTrack<4, -1>::getInstance();
-        if (!hasDefault)
-            return nullptr;
+        if (!a.hasDescriptor || a.arity <= 1) return nullptr;
+        if (a.mask == 15) return &MaterialColorTrack<4, -1>::getInstance();
+        if (!hasDefault) return nullptr;
         switch (a.mask) {
         case 1: return &MaterialColorTrack<4, 0>::getInstance();
         case 2: return &MaterialColorTrack<4, 1>::getInstance();
@@ -143,16 +173,14 @@ const IAnimationTrackEx* materialTrack(const SAnimationView& a, bool floatKeys)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 const IAnimationTrackEx* getAnimationTrackEx(const SAnimationView* animation)
 {
-    if (!animation || !animation->record || animation->channelCount == 0)
-        return nullptr;
+    if (!animation || !animation->record || animation->channelCount == 0) return nullptr;
     const SAnimationView& a = *animation;
     const std::uint32_t type = a.channel(0).type;
-    if (type == 0 || type > CT_TEXTURE_LAST)
-        return nullptr;
+    if (type == 0 || type > CT_TEXTURE_LAST) return nullptr;
     const std::uint32_t storage = a.hasQuantisation ? a.storage : EKS_FLOAT;
     const SSamplerView s0 = a.sampler(0);
     const bool floatKeys = storage == EKS_FLOAT && s0.valueType == EKVT_FLOAT;
@@ -165,18 +193,13 @@ const IAnimationTrackEx* getAnimationTrackEx(const SAnimationView* animation)
         default: return nullptr;
         }
     }
-    if (type == CT_MORPH_WEIGHT)
-        return floatKeys ? &CWeightEx::s_Instance : nullptr;
+    if (type == CT_MORPH_WEIGHT) return floatKeys ? &CWeightEx::s_Instance : nullptr;
     if (type == CT_LIGHT_COLOR)
         return s0.valueType == EKVT_UBYTE && s0.components == 3 ? &LightColorTrack::getInstance() : nullptr;
-    if (type == CT_VISIBILITY)
-        return floatKeys ? &CVisibilityEx::s_Instance : nullptr;
-    if (type == CT_MATERIAL_PARAMETER)
-        return materialTrack(a, floatKeys);
-    if (type >= CT_TEXTURE_FIRST)
-        return floatKeys ? &CTextureTransformEx::s_Instance : nullptr;
-    if (!floatKeys)
-        return nullptr;
+    if (type == CT_VISIBILITY) return floatKeys ? &CVisibilityEx::s_Instance : nullptr;
+    if (type == CT_MATERIAL_PARAMETER) return materialTrack(a, floatKeys);
+    if (type >= CT_TEXTURE_FIRST) return floatKeys ? &CTextureTransformEx::s_Instance : nullptr;
+    if (!floatKeys) return nullptr;
     switch (emitterKind(type)) {
     case EK_FLOAT: return &CFloatEx::s_Instance;
     case EK_VECTOR: return &Emitter3dParamTrack::getInstance();
@@ -189,17 +212,16 @@ const IAnimationTrackEx* getAnimationTrackEx(const SAnimationView* animation)
 
 const char* getAnimationTrackName(const IAnimationTrackEx* track)
 {
-    if (!track)
-        return "none";
+    if (!track) return "none";
     static const std::vector<std::pair<const IAnimationTrackEx*, const char*>> names = [] {
         std::vector<std::pair<const IAnimationTrackEx*, const char*>> n;
-        const char* const transform[] = {"position", "position x", "position y", "position z", "rotation",
-                                         "rotation angle", "", "", "", "scale", "scale x", "scale y", "scale z"};
+        const char* const transform[] = {"position",       "position x", "position y", "position z", "rotation",
+                                         "rotation angle", "",           "",           "",           "scale",
+                                         "scale x",        "scale y",    "scale z"};
         static std::vector<std::string> keep;
         keep.reserve(64);
         for (std::uint32_t t = 1; t <= 13; ++t) {
-            if (t >= 7 && t <= 9)
-                continue;
+            if (t >= 7 && t <= 9) continue;
             keep.push_back(std::string(transform[t - 1]) + "<float>");
             n.emplace_back(transformTrack<float>(t), keep.back().c_str());
             keep.push_back(std::string(transform[t - 1]) + "<short>");
@@ -238,9 +260,8 @@ const char* getAnimationTrackName(const IAnimationTrackEx* track)
         return n;
     }();
     for (const auto& [t, name] : names)
-        if (t == track)
-            return name;
+        if (t == track) return name;
     return "unknown";
 }
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

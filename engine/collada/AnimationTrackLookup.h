@@ -15,4 +15,4 @@ const IAnimationTrackEx* getAnimationTrackEx(const SAnimationView* animation);
 // or "none" for null.
 const char* getAnimationTrackName(const IAnimationTrackEx* track);
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

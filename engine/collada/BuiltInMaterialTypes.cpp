@@ -17,8 +17,7 @@ namespace {
 void reportOnce(const std::string& why, const char* effect)
 {
     static bool reported = false;
-    if (reported)
-        return;
+    if (reported) return;
     reported = true;
     std::fprintf(stderr, "%s: %s; %s\n", kDefaultEffectsFile, why.c_str(), effect);
 }

@@ -12,14 +12,12 @@ namespace pravik::collada {
 
 namespace {
 constexpr std::uint32_t ROOT_CLIP = 0x18, ROOT_ANIMATIONS = 0x24, ROOT_EVENTS = 0x2C, ROOT_SHARED_KEYS = 0x14;
-} // namespace
+}  // namespace
 
 boost::intrusive_ptr<CAnimationFileData> CAnimationFileData::get(CResFile* file)
 {
-    if (!file || !file->getRoot())
-        return nullptr;
-    if (CAnimationFileData* d = file->getAnimationData())
-        return boost::intrusive_ptr<CAnimationFileData>(d);
+    if (!file || !file->getRoot()) return nullptr;
+    if (CAnimationFileData* d = file->getAnimationData()) return boost::intrusive_ptr<CAnimationFileData>(d);
     boost::intrusive_ptr<CAnimationFileData> d(new CAnimationFileData(file), false);
     return d;
 }
@@ -45,8 +43,7 @@ CAnimationFileData::CAnimationFileData(CResFile* file) : m_file(file)
         m_animations.resize(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             SAnimationView& v = m_animations[i];
-            if (v.resolve(*this, first + i * SAnimationView::RECORD_SIZE))
-                v.track = getAnimationTrackEx(&v);
+            if (v.resolve(*this, first + i * SAnimationView::RECORD_SIZE)) v.track = getAnimationTrackEx(&v);
         }
     }
     for (const SAnimationClip& c : m_file->get(m_file->getRoot()->clips))
@@ -79,8 +76,7 @@ CAnimationFileData::CAnimationFileData(CResFile* file) : m_file(file)
 
 CAnimationFileData::~CAnimationFileData()
 {
-    if (m_file->getAnimationData() == this)
-        m_file->setAnimationData(nullptr);
+    if (m_file->getAnimationData() == this) m_file->setAnimationData(nullptr);
     m_file->drop();
 }
 
@@ -93,8 +89,7 @@ const char* CAnimationFileData::resolveText(std::uint32_t ref) const { return m_
 
 SAnimationClipView CAnimationFileData::getClip(int index) const
 {
-    if (index < 0 || index >= int(m_clips.size()))
-        return m_whole;
+    if (index < 0 || index >= int(m_clips.size())) return m_whole;
     return m_clips[std::size_t(index)];
 }
 
@@ -105,12 +100,14 @@ namespace {
 // The file's streamed area through one open file; streamed offsets are relative to the area.
 class COnDemandReader final : public IStreamedReader {
 public:
-    COnDemandReader(io::IReadFile* file, std::uint32_t start, std::uint32_t size) : m_file(file), m_start(start), m_size(size) {}
+    COnDemandReader(io::IReadFile* file, std::uint32_t start, std::uint32_t size)
+        : m_file(file), m_start(start), m_size(size)
+    {
+    }
     ~COnDemandReader() override { m_file->drop(); }
     bool read(std::uint32_t offset, std::uint32_t size, void* out) override
     {
-        if (size > m_size || offset > m_size - size)
-            return false;
+        if (size > m_size || offset > m_size - size) return false;
         return m_file->seek(std::int32_t(m_start + offset), false) && m_file->read(out, size) == std::int32_t(size);
     }
 
@@ -119,18 +116,16 @@ private:
     std::uint32_t m_start, m_size;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<IStreamedReader> CAnimationFileData::openStreamed()
 {
     const core::stringc& path = m_file->getSourcePath();
     CResFileManager* manager = CResFileManager::Inst;
-    if (path.empty() || !manager || !manager->getFileSystem())
-        return nullptr;
+    if (path.empty() || !manager || !manager->getFileSystem()) return nullptr;
     io::IReadFile* file = manager->getFileSystem()->createAndOpenFile(path.c_str());
-    if (!file)
-        return nullptr;
+    if (!file) return nullptr;
     return std::make_unique<COnDemandReader>(file, m_trailingStart, m_trailingSize);
 }
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

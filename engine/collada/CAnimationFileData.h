@@ -59,4 +59,4 @@ private:
     std::uint32_t m_trailingStart = 0, m_trailingSize = 0;
 };
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

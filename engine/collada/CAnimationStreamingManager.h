@@ -162,4 +162,4 @@ private:
     int m_cacheLimit = 0;
 };
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

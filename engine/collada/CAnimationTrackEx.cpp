@@ -16,32 +16,36 @@ int referenceKey(const SAnimationAccessor& a, int refTime)
     a.findKeyFrameNo(0, refTime, k);
     return k;
 }
-} // namespace
+}  // namespace
 
 void CAnimationTrackEx::getValue(const Accessor& a, int time, void* out, bool interpolate) const
 {
-    forKeysAt(a, time, nullptr, interpolate, [&](int k, float f) { getKeyBasedValue(a, k, k + 1, f, out); },
-              [&](int k) { getKeyBasedValue(a, k, out); });
+    forKeysAt(
+        a, time, nullptr, interpolate, [&](int k, float f) { getKeyBasedValue(a, k, k + 1, f, out); },
+        [&](int k) { getKeyBasedValue(a, k, out); });
 }
 
 void CAnimationTrackEx::applyValue(const Accessor& a, int time, void* target, CApplicatorInfo* info,
                                    bool interpolate) const
 {
-    forKeysAt(a, time, nullptr, interpolate, [&](int k, float f) { applyKeyBasedValue(a, k, k + 1, f, target, info); },
-              [&](int k) { applyKeyBasedValue(a, k, target, info); });
+    forKeysAt(
+        a, time, nullptr, interpolate, [&](int k, float f) { applyKeyBasedValue(a, k, k + 1, f, target, info); },
+        [&](int k) { applyKeyBasedValue(a, k, target, info); });
 }
 
 void CAnimationTrackEx::getValue(const Accessor& a, int time, void* out, int& keyHint, bool interpolate) const
 {
-    forKeysAt(a, time, &keyHint, interpolate, [&](int k, float f) { getKeyBasedValue(a, k, k + 1, f, out); },
-              [&](int k) { getKeyBasedValue(a, k, out); });
+    forKeysAt(
+        a, time, &keyHint, interpolate, [&](int k, float f) { getKeyBasedValue(a, k, k + 1, f, out); },
+        [&](int k) { getKeyBasedValue(a, k, out); });
 }
 
 void CAnimationTrackEx::applyValue(const Accessor& a, int time, void* target, CApplicatorInfo* info, int& keyHint,
                                    bool interpolate) const
 {
-    forKeysAt(a, time, &keyHint, interpolate, [&](int k, float f) { applyKeyBasedValue(a, k, k + 1, f, target, info); },
-              [&](int k) { applyKeyBasedValue(a, k, target, info); });
+    forKeysAt(
+        a, time, &keyHint, interpolate, [&](int k, float f) { applyKeyBasedValue(a, k, k + 1, f, target, info); },
+        [&](int k) { applyKeyBasedValue(a, k, target, info); });
 }
 
 void CAnimationTrackEx::getValue(const Accessor& a, int refTime, int time, void* out, int& keyHint,
@@ -64,22 +68,25 @@ void CAnimationTrackEx::applyValue(const Accessor& a, int refTime, int time, voi
 
 void CAnimationTrackEx::getValue(const Accessor& a, int time, void* out, float weight, bool interpolate) const
 {
-    forKeysAt(a, time, nullptr, interpolate, [&](int k, float f) { getKeyBasedValue(a, k, k + 1, f, out, weight); },
-              [&](int k) { getKeyBasedValue(a, k, out, weight); });
+    forKeysAt(
+        a, time, nullptr, interpolate, [&](int k, float f) { getKeyBasedValue(a, k, k + 1, f, out, weight); },
+        [&](int k) { getKeyBasedValue(a, k, out, weight); });
 }
 
 void CAnimationTrackEx::getValue(const Accessor& a, int time, void* out, int& keyHint, float weight,
                                  bool interpolate) const
 {
-    forKeysAt(a, time, &keyHint, interpolate, [&](int k, float f) { getKeyBasedValue(a, k, k + 1, f, out, weight); },
-              [&](int k) { getKeyBasedValue(a, k, out, weight); });
+    forKeysAt(
+        a, time, &keyHint, interpolate, [&](int k, float f) { getKeyBasedValue(a, k, k + 1, f, out, weight); },
+        [&](int k) { getKeyBasedValue(a, k, out, weight); });
 }
 
 void CAnimationTrackEx::applyValue(const Accessor& a, int time, void* target, CApplicatorInfo* info, float weight,
                                    bool interpolate) const
 {
     forKeysAt(
-        a, time, nullptr, interpolate, [&](int k, float f) { applyKeyBasedValue(a, k, k + 1, f, target, info, weight); },
+        a, time, nullptr, interpolate,
+        [&](int k, float f) { applyKeyBasedValue(a, k, k + 1, f, target, info, weight); },
         [&](int k) { applyKeyBasedValue(a, k, target, info, weight); });
 }
 
@@ -97,4 +104,4 @@ void CAnimationTrackEx::retrieveValue(void* target, void* out) const
     std::memcpy(out, target, std::size_t(getValueSize()));
 }
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

@@ -47,8 +47,7 @@ template <class T>
 inline bool readDefault(const SAnimationAccessor& a, T* out, int n)
 {
     const void* d = a.getDefaultValue(std::uint32_t(n) * sizeof(T));
-    if (!d)
-        return false;
+    if (!d) return false;
     std::memcpy(out, d, std::size_t(n) * sizeof(T));
     return true;
 }
@@ -63,7 +62,8 @@ struct SFloatInterpreter {
 
     static float component(const SAnimationAccessor& a, const SKeyArray& out, int k, int c)
     {
-        return kComponent ? decodeKey<K>(a, out, std::uint32_t(k), 0) : decodeKey<K>(a, out, std::uint32_t(k) * N + c, c);
+        return kComponent ? decodeKey<K>(a, out, std::uint32_t(k), 0)
+                          : decodeKey<K>(a, out, std::uint32_t(k) * N + c, c);
     }
     // Puts v at Index over the default value (when there is one).
     static void place(const SAnimationAccessor& a, float v, Storage& out)
@@ -78,10 +78,8 @@ struct SFloatInterpreter {
     // key and between over sampler 0's key values o, already looked up.
     [[gnu::always_inline]] static void keyIn(const SAnimationAccessor& a, const SKeyArray& o, int k, Storage& out)
     {
-        if constexpr (kComponent)
-            place(a, component(a, o, k, 0), out);
-        else
-            fullKey(a, o, k, out.v);
+        if constexpr (kComponent) place(a, component(a, o, k, 0), out);
+        else fullKey(a, o, k, out.v);
     }
     // All N components of key k.
     [[gnu::always_inline]] static void fullKey(const SAnimationAccessor& a, const SKeyArray& o, int k, float* v)
@@ -93,8 +91,7 @@ struct SFloatInterpreter {
                 return;
             }
         }
-        for (int c = 0; c < N; ++c)
-            v[c] = component(a, o, k, c);
+        for (int c = 0; c < N; ++c) v[c] = component(a, o, k, c);
     }
     [[gnu::always_inline]] static void between(const SAnimationAccessor& a, int k0, int k1, float f, Storage& out)
     {
@@ -116,8 +113,7 @@ struct SFloatInterpreter {
                     const unsigned char* p0 = o.data + std::size_t(k0) * N * 4;
                     const unsigned char* p1 = o.data + std::size_t(k1) * N * 4;
 #pragma GCC unroll 4
-                    for (int c = 0; c < N; ++c)
-                        out.v[c] = (0.f + w0 * loadF32(p0 + 4 * c)) + f * loadF32(p1 + 4 * c);
+                    for (int c = 0; c < N; ++c) out.v[c] = (0.f + w0 * loadF32(p0 + 4 * c)) + f * loadF32(p1 + 4 * c);
                     return;
                 }
             }
@@ -125,8 +121,7 @@ struct SFloatInterpreter {
             fullKey(a, o, k0, v0);
             fullKey(a, o, k1, v1);
 #pragma GCC unroll 4
-            for (int c = 0; c < N; ++c)
-                out.v[c] = (0.f + w0 * v0[c]) + f * v1[c];
+            for (int c = 0; c < N; ++c) out.v[c] = (0.f + w0 * v0[c]) + f * v1[c];
         }
     }
     static void refBetween(const SAnimationAccessor& a, int kr, int k0, int k1, float f, Storage& out)
@@ -145,16 +140,13 @@ struct SFloatInterpreter {
     static void refKey(const SAnimationAccessor& a, int kr, int k, Storage& out)
     {
         const SKeyArray o = a.getOutput(0);
-        if constexpr (kComponent)
-            place(a, component(a, o, k, 0) - component(a, o, kr, 0), out);
+        if constexpr (kComponent) place(a, component(a, o, k, 0) - component(a, o, kr, 0), out);
         else
-            for (int c = 0; c < N; ++c)
-                out.v[c] = component(a, o, k, c) - component(a, o, kr, c);
+            for (int c = 0; c < N; ++c) out.v[c] = component(a, o, k, c) - component(a, o, kr, c);
     }
     static void identity(Storage& out)
     {
-        for (float& v : out.v)
-            v = 0.f;
+        for (float& v : out.v) v = 0.f;
     }
     static void blend(const Storage* values, const float* weights, int count, Storage& out)
     {
@@ -181,18 +173,15 @@ struct SByteInterpreter {
         // The descriptor holds arity bytes; the components past them keep what out holds.
         const int arity = int(a.getAnimation()->arity);
         const int n = arity < 1 ? 0 : (arity > N ? N : arity);
-        if (n)
-            readDefault<unsigned char>(a, out.v, n);
+        if (n) readDefault<unsigned char>(a, out.v, n);
         out.v[Index] = v;
     }
     static void key(const SAnimationAccessor& a, int k, Storage& out)
     {
         const SKeyArray o = a.getOutput(0);
-        if constexpr (kComponent)
-            place(a, static_cast<unsigned char>(byteAt(o, k, 0)), out);
+        if constexpr (kComponent) place(a, static_cast<unsigned char>(byteAt(o, k, 0)), out);
         else
-            for (int c = 0; c < N; ++c)
-                out.v[c] = static_cast<unsigned char>(byteAt(o, k, c));
+            for (int c = 0; c < N; ++c) out.v[c] = static_cast<unsigned char>(byteAt(o, k, c));
     }
     static void between(const SAnimationAccessor& a, int k0, int k1, float f, Storage& out)
     {
@@ -226,11 +215,9 @@ struct SByteInterpreter {
     static void refKey(const SAnimationAccessor& a, int kr, int k, Storage& out)
     {
         const SKeyArray o = a.getOutput(0);
-        if constexpr (kComponent)
-            place(a, wrapByte(byteAt(o, k, 0) - byteAt(o, kr, 0)), out);
+        if constexpr (kComponent) place(a, wrapByte(byteAt(o, k, 0) - byteAt(o, kr, 0)), out);
         else
-            for (int c = 0; c < N; ++c)
-                out.v[c] = wrapByte(byteAt(o, k, c) - byteAt(o, kr, c));
+            for (int c = 0; c < N; ++c) out.v[c] = wrapByte(byteAt(o, k, c) - byteAt(o, kr, c));
     }
     static void identity(Storage& out) { std::memset(out.v, 0, N); }
     static void blend(const Storage* values, const float* weights, int count, Storage& out)
@@ -295,7 +282,10 @@ struct CInterpreterQuaternionAngle : SQuaternionBlender {
         const float s = std::sin(angle / 2.f), c = std::cos(angle / 2.f);
         return {axis[0] * s, axis[1] * s, axis[2] * s, c};
     }
-    static float A(const SAnimationAccessor& a, const SKeyArray& o, int k) { return decodeKey<K>(a, o, std::uint32_t(k), 0); }
+    static float A(const SAnimationAccessor& a, const SKeyArray& o, int k)
+    {
+        return decodeKey<K>(a, o, std::uint32_t(k), 0);
+    }
     struct SAxis {
         float v[3] = {0.f, 0.f, 0.f};
         explicit SAxis(const SAnimationAccessor& a) { readDefault<float>(a, v, 3); }
@@ -444,7 +434,8 @@ private:
     CVirtualEx() = default;
 
     // Interpreters that can read keys from an array already looked up say so by betweenIn.
-    static constexpr bool kReadsValuesIn = requires(const Accessor& a, const SKeyArray& o, Storage& s) {
+    static constexpr bool kReadsValuesIn = requires(const Accessor& a, const SKeyArray& o, Storage& s)
+    {
         Base::betweenIn(a, o, 0, 1, 0.f, s);
         Base::keyIn(a, o, 0, s);
     };
@@ -457,29 +448,22 @@ private:
         float f = 0.f;
         SKeyArray o;
         const int between = a.findKeys(time, k, f, hint, &o);
-        if (between < 0)
-            return false;
+        if (between < 0) return false;
         if constexpr (kReadsValuesIn) {
-            if (between && interpolate)
-                Base::betweenIn(a, o, k, k + 1, f, out);
-            else
-                Base::keyIn(a, o, k, out);
+            if (between && interpolate) Base::betweenIn(a, o, k, k + 1, f, out);
+            else Base::keyIn(a, o, k, out);
         } else {
-            if (between && interpolate)
-                Base::between(a, k, k + 1, f, out);
-            else
-                Base::key(a, k, out);
+            if (between && interpolate) Base::between(a, k, k + 1, f, out);
+            else Base::key(a, k, out);
         }
-        if (hint)
-            *hint = k;
+        if (hint) *hint = k;
         return true;
     }
     [[gnu::always_inline]] void applyAt(const Accessor& a, int time, void* target, CApplicatorInfo* info, int* hint,
                                         bool interpolate) const
     {
         Storage t = start(target);
-        if (valueAt(a, time, hint, interpolate, t))
-            App::apply(target, t, info);
+        if (valueAt(a, time, hint, interpolate, t)) App::apply(target, t, info);
     }
     [[gnu::always_inline]] void getAt(const Accessor& a, int time, void* out, int* hint, bool interpolate) const
     {
@@ -492,8 +476,7 @@ private:
     {
         Storage t;
         Base::identity(t);
-        if constexpr (Base::kComponent && App::kReadsBack)
-            App::retrieve(target, t);
+        if constexpr (Base::kComponent && App::kReadsBack) App::retrieve(target, t);
         return t;
     }
 };
@@ -501,6 +484,9 @@ private:
 // Generic mixin of the material and plain-value families: T component type (float or unsigned
 // char), N components, applicator A, Index -1 (whole) or the keyed component, key type K.
 template <class T, int N, class A, int Index, class K>
-struct CMixin : SMixinOf<std::conditional_t<std::is_same_v<T, float>, SFloatInterpreter<N, Index, K>, SByteInterpreter<N, Index>>, A> {};
+struct CMixin
+    : SMixinOf<std::conditional_t<std::is_same_v<T, float>, SFloatInterpreter<N, Index, K>, SByteInterpreter<N, Index>>,
+               A> {
+};
 
-} // namespace pravik::collada::animation_track
+}  // namespace pravik::collada::animation_track

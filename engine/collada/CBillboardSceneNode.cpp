@@ -46,7 +46,8 @@ core::CMatrix4<float> rows(const vec3& x, const vec3& y, const vec3& z)
 
 CBillboardSceneNode::CBillboardSceneNode(const CColladaDatabase& db, SNode* record) : CSceneNode(db, record)
 {
-    if (record && record->billboard && db.getResFile()) m_billboard = db.getResFile()->as<SBillboard>(record->billboard);
+    if (record && record->billboard && db.getResFile())
+        m_billboard = db.getResFile()->as<SBillboard>(record->billboard);
 }
 
 void CBillboardSceneNode::updateAbsolutePosition(bool recursive)

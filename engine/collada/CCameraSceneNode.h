@@ -11,8 +11,8 @@
 namespace pravik::collada {
 
 struct SCameraRecord {  // the fields of SCamera after its id
-    uint32_t kind;          // 0 perspective
-    float size;             // degrees across, or half the width
+    uint32_t kind;      // 0 perspective
+    float size;         // degrees across, or half the width
     float aspect;
     float zNear;
     float zFar;

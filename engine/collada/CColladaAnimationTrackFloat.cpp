@@ -17,13 +17,12 @@ float sum(const void* values, const float* weights, int count)
 {
     const float* v = static_cast<const float*>(values);
     float out = 0.f;
-    for (int i = 0; i < count; ++i)
-        out = out + v[i] * weights[i];
+    for (int i = 0; i < count; ++i) out = out + v[i] * weights[i];
     return out;
 }
 void put(void* out, float v) { std::memcpy(out, &v, 4); }
 
-} // namespace
+}  // namespace
 
 const CFloatEx CFloatEx::s_Instance;
 const CWeightEx CWeightEx::s_Instance;
@@ -65,8 +64,7 @@ void CWeightEx::getKeyBasedValue(const Accessor& a, int, int key0, int key1, flo
     put(out, lerpKeys(a, key0, key1, f));
 }
 void CWeightEx::getKeyBasedValue(const Accessor& a, int, int key, void* out) const { put(out, K(a, key)); }
-void CWeightEx::applyKeyBasedValue(const Accessor& a, int key0, int key1, float f, void* target,
-                                   CApplicatorInfo*) const
+void CWeightEx::applyKeyBasedValue(const Accessor& a, int key0, int key1, float f, void* target, CApplicatorInfo*) const
 {
     put(target, lerpKeys(a, key0, key1, f));
 }
@@ -79,4 +77,4 @@ void CWeightEx::applyKeyBasedValue(const Accessor& a, int refKey, int key, void*
     put(target, K(a, key) - K(a, refKey));
 }
 
-} // namespace pravik::collada::animation_track
+}  // namespace pravik::collada::animation_track

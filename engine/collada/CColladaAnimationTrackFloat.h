@@ -42,4 +42,4 @@ public:
     void applyKeyBasedValue(const Accessor& a, int refKey, int key, void* target) const override;
 };
 
-} // namespace pravik::collada::animation_track
+}  // namespace pravik::collada::animation_track

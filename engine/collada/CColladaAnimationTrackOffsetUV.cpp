@@ -16,16 +16,12 @@ constexpr std::uint32_t FIRST_CHANNEL_TYPE = 105, LAST_CHANNEL_TYPE = 109;
 void evaluate(const SAnimationAccessor& a, int time, const int* refTime, float* out, bool interpolate)
 {
     static const float identity[5] = {0.f, 0.f, 0.f, 1.f, 1.f};
-    if (const void* d = a.getDefaultValue(20))
-        std::memcpy(out, d, 20);
-    else
-        std::memcpy(out, identity, 20);
-    if (!a.hasKeys())
-        return;
+    if (const void* d = a.getDefaultValue(20)) std::memcpy(out, d, 20);
+    else std::memcpy(out, identity, 20);
+    if (!a.hasKeys()) return;
     for (std::uint32_t i = 0; i < a.getChannelsCount(); ++i) {
         const std::uint32_t type = a.getType(i);
-        if (type < FIRST_CHANNEL_TYPE || type > LAST_CHANNEL_TYPE)
-            continue;
+        if (type < FIRST_CHANNEL_TYPE || type > LAST_CHANNEL_TYPE) continue;
         const SKeyArray values = a.getOutput(i);
         int k = 0;
         float f = 0.f;
@@ -49,8 +45,7 @@ void weightedSum(const void* values, const float* weights, int count, float* out
     for (int i = 0; i < count; ++i) {
         float v[5];
         std::memcpy(v, bytes + 20 * i, 20);
-        for (int j = 0; j < 5; ++j)
-            sum[j] += weights[i] * v[j];
+        for (int j = 0; j < 5; ++j) sum[j] += weights[i] * v[j];
     }
     out[0] = sum[0];
     out[1] = sum[1];
@@ -66,7 +61,7 @@ void store(const float value[5], void* target, CApplicatorInfo* info)
     static_cast<video::CMaterial*>(target)->setParameter(id, 0, CTextureTransformEx::buildMatrix(value));
 }
 
-} // namespace
+}  // namespace
 
 const CTextureTransformEx CTextureTransformEx::s_Instance;
 
@@ -77,8 +72,7 @@ core::CMatrix4<float> CTextureTransformEx::buildMatrix(const float value[5])
     const float su = value[3], sv = value[4];
     core::CMatrix4<float> m(core::EM4CONST_NOTHING);
     float* e = m.pointer();
-    for (int i = 0; i < 16; ++i)
-        e[i] = 0.f;
+    for (int i = 0; i < 16; ++i) e[i] = 0.f;
     e[0] = su * c;
     e[1] = sv * s;
     e[4] = -su * s;
@@ -152,4 +146,4 @@ void CTextureTransformEx::applyValue(void* value, void* target, CApplicatorInfo*
     store(v, target, info);
 }
 
-} // namespace pravik::collada::animation_track
+}  // namespace pravik::collada::animation_track

@@ -46,4 +46,4 @@ public:
     static core::CMatrix4<float> buildMatrix(const float value[5]);
 };
 
-} // namespace pravik::collada::animation_track
+}  // namespace pravik::collada::animation_track

@@ -23,7 +23,7 @@ void put(void* out, bool visible)
 }
 scene::ISceneNode* node(void* target) { return static_cast<scene::ISceneNode*>(target); }
 
-} // namespace
+}  // namespace
 
 const CVisibilityEx CVisibilityEx::s_Instance;
 
@@ -33,8 +33,7 @@ void CVisibilityEx::getBlendedValue(void* values, float* weights, int count, voi
 {
     bool visible = true;
     for (int i = 0; i < count && visible; ++i)
-        if (weights[i] != 0.f && valueAt(values, i) == 0)
-            visible = false;
+        if (weights[i] != 0.f && valueAt(values, i) == 0) visible = false;
     put(out, visible);
 }
 
@@ -42,8 +41,7 @@ void CVisibilityEx::getAddedValue(void* values, float* weights, int count, void*
 {
     bool visible = false;
     for (int i = 0; i < count && !visible; ++i)
-        if (weights[i] != 0.f && valueAt(values, i) == 1)
-            visible = true;
+        if (weights[i] != 0.f && valueAt(values, i) == 1) visible = true;
     put(out, visible);
 }
 
@@ -76,10 +74,7 @@ void CVisibilityEx::getKeyBasedValue(const Accessor& a, int, int key0, int, floa
     put(out, visibleKey(a, key0));
 }
 void CVisibilityEx::getKeyBasedValue(const Accessor& a, int key, void* out) const { put(out, visibleKey(a, key)); }
-void CVisibilityEx::getKeyBasedValue(const Accessor& a, int, int key, void* out) const
-{
-    put(out, visibleKey(a, key));
-}
+void CVisibilityEx::getKeyBasedValue(const Accessor& a, int, int key, void* out) const { put(out, visibleKey(a, key)); }
 void CVisibilityEx::applyKeyBasedValue(const Accessor& a, int key0, int, float, void* target, CApplicatorInfo*) const
 {
     node(target)->setVisible(visibleKey(a, key0));
@@ -107,4 +102,4 @@ void CVisibilityEx::retrieveValue(void* target, void* out) const
     *static_cast<unsigned char*>(out) = node(target)->isVisible() ? 1 : 0;
 }
 
-} // namespace pravik::collada::animation_track
+}  // namespace pravik::collada::animation_track

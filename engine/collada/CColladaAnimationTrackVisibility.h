@@ -10,8 +10,8 @@ namespace pravik::collada::animation_track {
 class CVisibilityEx : public CAnimationTrackEx {
 public:
     using CAnimationTrackEx::applyKeyBasedValue;
-    using CAnimationTrackEx::getKeyBasedValue;
     using CAnimationTrackEx::applyValue;
+    using CAnimationTrackEx::getKeyBasedValue;
     static const CVisibilityEx s_Instance;
 
     int getValueSize() const override { return 4; }
@@ -33,4 +33,4 @@ public:
     void retrieveValue(void* target, void* out) const override;  // writes the first byte only
 };
 
-} // namespace pravik::collada::animation_track
+}  // namespace pravik::collada::animation_track

@@ -45,13 +45,17 @@ CColladaDatabase::CColladaDatabase(const char* path, CColladaFactory* factory) :
     if (m_file) m_file->grab();
 }
 
-CColladaDatabase::CColladaDatabase(io::IReadFile* file, bool keepInMemory, CColladaFactory* factory) : m_factory(factory)
+CColladaDatabase::CColladaDatabase(io::IReadFile* file, bool keepInMemory, CColladaFactory* factory)
+    : m_factory(factory)
 {
     if (manager() && file) m_file = manager()->load(file, false, nullptr, keepInMemory);
     if (m_file) m_file->grab();
 }
 
-CColladaDatabase::CColladaDatabase(io::IReadFile* file, CColladaFactory* factory) : CColladaDatabase(file, false, factory) {}
+CColladaDatabase::CColladaDatabase(io::IReadFile* file, CColladaFactory* factory)
+    : CColladaDatabase(file, false, factory)
+{
+}
 
 CColladaDatabase::CColladaDatabase(const CColladaDatabase* other, const char* path, CColladaFactory* factory)
     : m_factory(factory)
@@ -100,16 +104,16 @@ const char* CColladaDatabase::getPath() const { return m_file ? m_file->getPath(
 
 // ---- records ----
 
-#define PRAVIK_LIBRARY(Type, Name, field)                                                     \
-    Type* CColladaDatabase::get##Name(int i) const                                            \
-    {                                                                                         \
-        SCollada* root = getRoot();                                                           \
-        return root ? m_file->at(root->field, i) : nullptr;                                   \
-    }                                                                                         \
-    Type* CColladaDatabase::get##Name(const char* id) const                                   \
-    {                                                                                         \
-        SCollada* root = getRoot();                                                           \
-        return root ? findById(m_file, root->field, id) : nullptr;                            \
+#define PRAVIK_LIBRARY(Type, Name, field)                          \
+    Type* CColladaDatabase::get##Name(int i) const                 \
+    {                                                              \
+        SCollada* root = getRoot();                                \
+        return root ? m_file->at(root->field, i) : nullptr;        \
+    }                                                              \
+    Type* CColladaDatabase::get##Name(const char* id) const        \
+    {                                                              \
+        SCollada* root = getRoot();                                \
+        return root ? findById(m_file, root->field, id) : nullptr; \
     }
 PRAVIK_LIBRARY(SAnimation, Animation, animations)
 PRAVIK_LIBRARY(SAnimationClip, AnimationClip, clips)
@@ -304,8 +308,8 @@ int CColladaDatabase::getDefaultValue(const char* target, uint32_t type, void** 
         SController* controller = getController(target);
         SMorph* morph = controller && controller->type == 1 ? m_file->as<SMorph>(controller->data) : nullptr;
         const unsigned sub = extra ? *static_cast<const uint8_t*>(extra) : 0;
-        float* weights = morph ? static_cast<float*>(m_file->getFile().resolve(morph->weights.ref, 4 * (sub + 1), 4))
-                               : nullptr;
+        float* weights =
+            morph ? static_cast<float*>(m_file->getFile().resolve(morph->weights.ref, 4 * (sub + 1), 4)) : nullptr;
         if (!weights) return 0;
         *out = weights + sub;
         return 1;
@@ -334,7 +338,8 @@ int CColladaDatabase::getDefaultValue(const char* target, uint32_t type, void** 
 int CColladaDatabase::getDefaultValue(const SChannel* channel, void** out) const
 {
     if (!channel || !m_file) return 0;
-    return getDefaultValue(m_file->cstr(channel->target), channel->type, out, const_cast<uint32_t*>(&channel->subIndex));
+    return getDefaultValue(m_file->cstr(channel->target), channel->type, out,
+                           const_cast<uint32_t*>(&channel->subIndex));
 }
 
 int CColladaDatabase::getDefaultValue(const SAnimation* animation, void** out) const

@@ -110,9 +110,9 @@ public:
     const char* getVersion() const;  // null without a file
     std::span<SInstanceEntry> getScene() const;
     SLibraryAnimationClips* getAnimationClipLibrary() const;
-    SNode* getNode(const char* id) const;                 // pre-order through visual scene 0
+    SNode* getNode(const char* id) const;  // pre-order through visual scene 0
     SNode* getNode(const char* id, SNode& below) const;
-    void* find(const char* id, unsigned& mask) const;     // mask becomes the hit's library bit
+    void* find(const char* id, unsigned& mask) const;  // mask becomes the hit's library bit
     SAnimationSegment* getAnimationSegment(int frame) const;
     SAnimation* getAnimation(const char* target, uint32_t type, unsigned char subIndex) const;
     SAnimation* getAnimation(const char* target, uint32_t type, const char* parameter) const;
@@ -149,7 +149,8 @@ public:
     static CRootSceneNode* constructNode(video::IVideoDriver* driver, const char* path, const char* id,
                                          CColladaFactory* factory);
     scene::ISceneNodeAnimator* constructAnimator() const;
-    static scene::ISceneNodeAnimator* constructAnimator(io::IReadFile* file, bool keepInMemory, CColladaFactory* factory);
+    static scene::ISceneNodeAnimator* constructAnimator(io::IReadFile* file, bool keepInMemory,
+                                                        CColladaFactory* factory);
     static scene::ISceneNodeAnimator* constructAnimator(io::IReadFile* file, CColladaFactory* factory);
     static scene::ISceneNodeAnimator* constructAnimator(const char* path, CColladaFactory* factory);
 
@@ -188,8 +189,8 @@ public:
     scene::ISceneNode* constructForce(SForce* force, CRootSceneNode* root) const;
     // Particle system nodes: from a record with the file's list of force node names, or from an
     // instance (by url, with one new material per material binding).
-    scene::ISceneNode* constructEmitter(SEmitter* emitter, video::IVideoDriver* driver,
-                                        res::vector<res::String>* names, CRootSceneNode* root) const;
+    scene::ISceneNode* constructEmitter(SEmitter* emitter, video::IVideoDriver* driver, res::vector<res::String>* names,
+                                        CRootSceneNode* root) const;
     scene::ISceneNode* constructEmitter(SInstance* instance, video::IVideoDriver* driver, CRootSceneNode* root) const;
     scene::ISceneNode* constructPNPSEmitter(SPNPSEmitter* emitter, video::IVideoDriver* driver,
                                             res::vector<res::String>* names, CRootSceneNode* root) const;

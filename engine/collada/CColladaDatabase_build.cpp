@@ -67,7 +67,8 @@ CRootSceneNode* CColladaDatabase::constructScene(video::IVideoDriver* driver, bo
     return root;
 }
 
-CRootSceneNode* CColladaDatabase::constructScene(video::IVideoDriver* driver, const char* path, CColladaFactory* factory)
+CRootSceneNode* CColladaDatabase::constructScene(video::IVideoDriver* driver, const char* path,
+                                                 CColladaFactory* factory)
 {
     return constructScene(driver, path, true, factory);
 }
@@ -128,7 +129,8 @@ CRootSceneNode* CColladaDatabase::constructVisualScene(video::IVideoDriver* driv
     return root;
 }
 
-CRootSceneNode* CColladaDatabase::constructVisualScene(video::IVideoDriver* driver, int index, CRootSceneNode* root) const
+CRootSceneNode* CColladaDatabase::constructVisualScene(video::IVideoDriver* driver, int index,
+                                                       CRootSceneNode* root) const
 {
     return constructVisualScene(driver, getVisualScene(index), root);
 }
@@ -194,14 +196,13 @@ scene::ISceneNode* CColladaDatabase::buildNode(video::IVideoDriver* driver, SNod
             }
             break;
         }
-        case EIK_LIGHT:
-            break;  // lights build no node
+        case EIK_LIGHT: break;  // lights build no node
         case EIK_EMITTER:
         case EIK_PNPS_EMITTER: {
             auto* instance = m_file->as<SInstance>(entry.record);
-            scene::ISceneNode* node = !instance                     ? nullptr
+            scene::ISceneNode* node = !instance                   ? nullptr
                                       : entry.kind == EIK_EMITTER ? constructEmitter(instance, driver, root)
-                                                                    : constructPNPSEmitter(instance, driver, root);
+                                                                  : constructPNPSEmitter(instance, driver, root);
             if (!node) break;
             node->setRenderingLayer(instance->renderingLayer);
             if (auto* system = dynamic_cast<IParticleSystemSceneNode*>(node)) system->init();
@@ -229,8 +230,7 @@ scene::ISceneNode* CColladaDatabase::buildNode(video::IVideoDriver* driver, SNod
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -240,7 +240,8 @@ scene::ISceneNode* CColladaDatabase::buildNode(video::IVideoDriver* driver, SNod
     result->setScale(core::vector3d<float>(node->scale[0], node->scale[1], node->scale[2]));
     result->setVisible(node->visible != 0);
 
-    for (SNode& child : m_file->get(node->children)) attach(result, buildNode(driver, &child, root, visited, depth + 1));
+    for (SNode& child : m_file->get(node->children))
+        attach(result, buildNode(driver, &child, root, visited, depth + 1));
     return result;
 }
 
@@ -283,12 +284,10 @@ CRootSceneNode* CColladaDatabase::constructNode(video::IVideoDriver* driver, con
 scene::ISceneNodeAnimator* CColladaDatabase::constructAnimator() const
 {
     SCollada* root = getRoot();
-    if (!root || (root->animations.count <= 0 && root->events == 0))
-        return nullptr;
+    if (!root || (root->animations.count <= 0 && root->events == 0)) return nullptr;
     scene::ISceneNodeAnimator* animator = getFactory()->createAnimator(*this, &root->clips);
     auto* fileAnimator = dynamic_cast<CSceneNodeAnimator*>(animator);
-    if (!fileAnimator)
-        return animator;
+    if (!fileAnimator) return animator;
     boost::intrusive_ptr<CAnimationFileData> data = CAnimationFileData::get(m_file);
     fileAnimator->addAnimationTrackVector(data->getAnimations());
     if (const SAnimationEventsView* events = data->getEvents()) {
@@ -506,13 +505,13 @@ CCoronasSceneNode* CColladaDatabase::constructCoronas(const char* id, video::IVi
 }
 
 scene::ISceneNode* CColladaDatabase::constructEmitter(SEmitter* emitter, video::IVideoDriver* driver,
-                                                     res::vector<res::String>* names, CRootSceneNode* root) const
+                                                      res::vector<res::String>* names, CRootSceneNode* root) const
 {
     return emitter ? getFactory()->createParticleSystem(*this, driver, emitter, names, root) : nullptr;
 }
 
 scene::ISceneNode* CColladaDatabase::constructPNPSEmitter(SPNPSEmitter* emitter, video::IVideoDriver* driver,
-                                                         res::vector<res::String>* names, CRootSceneNode* root) const
+                                                          res::vector<res::String>* names, CRootSceneNode* root) const
 {
     return emitter ? getFactory()->createPravikNewParticleSystem(*this, driver, emitter, names, root) : nullptr;
 }
@@ -535,7 +534,7 @@ void addEmitterMaterials(const CColladaDatabase& db, CResFile* file, SInstance* 
 }  // namespace
 
 scene::ISceneNode* CColladaDatabase::constructEmitter(SInstance* instance, video::IVideoDriver* driver,
-                                                     CRootSceneNode* root) const
+                                                      CRootSceneNode* root) const
 {
     if (!instance || !m_file) return nullptr;
     scene::ISceneNode* node = constructEmitter(getEmitter(afterHash(m_file->str(instance->url))), driver,
@@ -545,7 +544,7 @@ scene::ISceneNode* CColladaDatabase::constructEmitter(SInstance* instance, video
 }
 
 scene::ISceneNode* CColladaDatabase::constructPNPSEmitter(SInstance* instance, video::IVideoDriver* driver,
-                                                         CRootSceneNode* root) const
+                                                          CRootSceneNode* root) const
 {
     if (!instance || !m_file) return nullptr;
     scene::ISceneNode* node = constructPNPSEmitter(getPNPSEmitter(afterHash(m_file->str(instance->url))), driver,

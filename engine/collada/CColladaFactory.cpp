@@ -58,8 +58,8 @@ boost::intrusive_ptr<IMesh> CColladaFactory::createModularSkin(const CColladaDat
     boost::intrusive_ptr<CModularSkinnedMesh> mesh(new CModularSkinnedMesh(db, record, root, -1, true, nullptr));
     return mesh->isValid() ? mesh : nullptr;
 }
-scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase&, const boost::intrusive_ptr<IMesh>& mesh,
-                                                          void*)
+scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase&,
+                                                          const boost::intrusive_ptr<IMesh>& mesh, void*)
 {
     return mesh && mesh->getType() == ECMT_MODULAR_SKINNED ? new CModularSkinnedMeshSceneNode(mesh, nullptr) : nullptr;
 }

@@ -55,12 +55,16 @@ public:
     virtual core::stringc getEffectName(const CColladaDatabase& db, const char* effectId, const char* fileName);
     virtual boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const CColladaDatabase& db,
                                                                                   video::IVideoDriver* driver,
-                                                                                  SEffect* effect, CRootSceneNode* root);
-    virtual boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(
-        const CColladaDatabase& db, video::IVideoDriver* driver, SEffect* effect, const char* effectId,
-        const char* fileName, CRootSceneNode* root);
-    virtual boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& db, video::IVideoDriver* driver,
-                                                                  SMaterial* material, CRootSceneNode* root);
+                                                                                  SEffect* effect,
+                                                                                  CRootSceneNode* root);
+    virtual boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const CColladaDatabase& db,
+                                                                                  video::IVideoDriver* driver,
+                                                                                  SEffect* effect, const char* effectId,
+                                                                                  const char* fileName,
+                                                                                  CRootSceneNode* root);
+    virtual boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& db,
+                                                                  video::IVideoDriver* driver, SMaterial* material,
+                                                                  CRootSceneNode* root);
     virtual boost::intrusive_ptr<video::CMaterialVertexAttributeMap> createMaterialVertexAttributeMap(
         const CColladaDatabase& db, SInstanceMaterial* binding, const boost::intrusive_ptr<IMesh>& mesh,
         const boost::intrusive_ptr<video::CMaterial>& material, unsigned bufferIndex, bool rebuild);
@@ -87,8 +91,8 @@ public:
                                                    SController* controller, CRootSceneNode* root);
     virtual boost::intrusive_ptr<IMesh> createModularSkin(const CColladaDatabase& db, SInstance* instance,
                                                           CRootSceneNode* root);
-    virtual CCoronasSceneNode* createCoronas(const CColladaDatabase& db, video::IVideoDriver* driver,
-                                             SCoronas* coronas, CRootSceneNode* root);
+    virtual CCoronasSceneNode* createCoronas(const CColladaDatabase& db, video::IVideoDriver* driver, SCoronas* coronas,
+                                             CRootSceneNode* root);
     virtual scene::ISceneNode* createPravikNewParticleSystem(const CColladaDatabase& db, video::IVideoDriver* driver,
                                                              SPNPSEmitter* emitter, res::vector<res::String>* names,
                                                              CRootSceneNode* root);

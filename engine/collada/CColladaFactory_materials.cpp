@@ -18,8 +18,8 @@
 namespace pravik::collada {
 
 boost::intrusive_ptr<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(
-    const CColladaDatabase& db, video::IVideoDriver* driver, SEffect* effect, const char* effectId, const char* fileName,
-    CRootSceneNode* root)
+    const CColladaDatabase& db, video::IVideoDriver* driver, SEffect* effect, const char* effectId,
+    const char* fileName, CRootSceneNode* root)
 {
     video::CMaterialRendererManager* manager = driver ? driver->getMaterialRendererManager() : nullptr;
     if (!manager) return nullptr;

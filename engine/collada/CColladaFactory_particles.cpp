@@ -39,7 +39,8 @@ boost::intrusive_ptr<scene::CMeshBuffer> crossedSquares(video::IVideoDriver* dri
     boost::intrusive_ptr<video::IBuffer> ib =
         driver->createBuffer(video::EBT_INDEX, video::EBU_CLIENT_ONLY, 72, indexData, true);
     boost::intrusive_ptr<video::CVertexStreams> streams = video::CVertexStreams::allocate(PS_BILLBOARD_MASK);
-    boost::intrusive_ptr<video::IBuffer> vb = driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT_ONLY, 0, nullptr, false);
+    boost::intrusive_ptr<video::IBuffer> vb =
+        driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT_ONLY, 0, nullptr, false);
     if (!ib || !streams || !vb) return nullptr;
     const unsigned stride = streams->setupStreams(vb, PS_BILLBOARD_MASK);
     vb->reset(24 * stride, new unsigned char[24 * stride](), true);
@@ -62,12 +63,13 @@ boost::intrusive_ptr<scene::CMeshBuffer> crossedSquares(video::IVideoDriver* dri
                     std::memcpy(data + nor->offset + v * nor->stride, &n, 12);
                 }
             }
-    return new scene::CMeshBuffer(streams, video::CPrimitiveStream(ib, 0, 36, 0, 24, video::EIT_16BIT, video::EPT_TRIANGLES));
+    return new scene::CMeshBuffer(streams,
+                                  video::CPrimitiveStream(ib, 0, 36, 0, 24, video::EIT_16BIT, video::EPT_TRIANGLES));
 }
 
 // Buffer 0 of the file's mesh named by a mesh target's instance url, or null.
 boost::intrusive_ptr<scene::CMeshBuffer> targetMesh(const CColladaDatabase& db, video::IVideoDriver* driver,
-                                                   uint32_t instanceRef)
+                                                    uint32_t instanceRef)
 {
     CResFile* file = db.getResFile();
     auto* instance = file && instanceRef ? file->as<SInstanceUrl>(instanceRef) : nullptr;
@@ -142,9 +144,9 @@ scene::ISceneNode* CColladaFactory::createParticleSystem(const CColladaDatabase&
     return node;
 }
 
-scene::ISceneNode* CColladaFactory::createPravikNewParticleSystem(const CColladaDatabase& db, video::IVideoDriver* driver,
-                                                                  SPNPSEmitter* emitter, res::vector<res::String>* names,
-                                                                  CRootSceneNode* root)
+scene::ISceneNode* CColladaFactory::createPravikNewParticleSystem(const CColladaDatabase& db,
+                                                                  video::IVideoDriver* driver, SPNPSEmitter* emitter,
+                                                                  res::vector<res::String>* names, CRootSceneNode* root)
 {
     if (!emitter) return nullptr;
     auto* node = new CPravikNewParticleSystemSceneNode(db, *emitter, names, root);

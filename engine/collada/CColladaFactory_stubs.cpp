@@ -53,7 +53,8 @@ boost::intrusive_ptr<IMesh> CColladaFactory::createMorph(const CColladaDatabase&
     return mesh->isValid() ? mesh : nullptr;
 }
 
-scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase&, const boost::intrusive_ptr<IMesh>& mesh, void*)
+scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase&, const boost::intrusive_ptr<IMesh>& mesh,
+                                                   void*)
 {
     return mesh ? new CSkinnedMeshSceneNode(mesh, nullptr) : nullptr;
 }
@@ -68,7 +69,8 @@ CCameraSceneNode* CColladaFactory::createCameraNode(const CColladaDatabase& db, 
     return new CCameraSceneNode(db, camera);
 }
 
-scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase&, const boost::intrusive_ptr<IMesh>& mesh, void*)
+scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase&, const boost::intrusive_ptr<IMesh>& mesh,
+                                                   void*)
 {
     return new CMeshSceneNode(mesh, nullptr);
 }

@@ -114,7 +114,8 @@ bool CColladaHardwareQuatSkinTechnique::checkAvailabilityStatic(const STechnique
     if (!readsSkinStreams(t) || !shader) return false;
     const unsigned short a = shader->getParameterID(video::ESPT_BONE_QUATERNIONS, video::ESS_STAGE0, 0);
     if (a == 0xffff) return false;
-    const unsigned short b = shader->getParameterID(video::ESPT_BONE_QUATERNIONS, video::ESS_STAGE0, (unsigned short)(a + 1));
+    const unsigned short b =
+        shader->getParameterID(video::ESPT_BONE_QUATERNIONS, video::ESS_STAGE0, (unsigned short)(a + 1));
     if (b == 0xffff) return false;
     const video::SShaderParameterDef* defs = shader->getParameters(video::ESS_STAGE0);
     return defs[a].subId != defs[b].subId;
@@ -193,9 +194,11 @@ void CColladaHardwareQuatSkinTechnique::upload(video::CMaterial& material)
     for (unsigned i = 0; i < m_cache->dualQuaternions.size(); ++i) {
         const core::dual_quaternion& d = m_cache->dualQuaternions[i];
         if (ids.quaternions[0] != 0xffff)
-            material.setParameterCvt(ids.quaternions[0], i, core::vector4d<float>(d.real[0], d.real[1], d.real[2], d.real[3]));
+            material.setParameterCvt(ids.quaternions[0], i,
+                                     core::vector4d<float>(d.real[0], d.real[1], d.real[2], d.real[3]));
         if (ids.quaternions[1] != 0xffff)
-            material.setParameterCvt(ids.quaternions[1], i, core::vector4d<float>(d.dual[0], d.dual[1], d.dual[2], d.dual[3]));
+            material.setParameterCvt(ids.quaternions[1], i,
+                                     core::vector4d<float>(d.dual[0], d.dual[1], d.dual[2], d.dual[3]));
     }
     setWeightMask(material, ids.weightMask);
 }

@@ -19,7 +19,8 @@ public:
 
     bool needOutputBuffer() const override { return false; }
     bool checkAvailability(const video::CMaterialRenderer::STechnique& technique) const override;
-    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool sharedBuffers) override;
+    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver,
+              bool sharedBuffers) override;
     void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
     unsigned onPrepareBufferForRendering(unsigned step, video::IVideoDriver* driver, SSkinBuffer& buffer,
                                          scene::CMeshBuffer* source) override;
@@ -82,7 +83,8 @@ public:
     using CColladaHardwareSkinTechnique::CColladaHardwareSkinTechnique;
     static bool checkAvailabilityStatic(const video::CMaterialRenderer::STechnique& technique);
     const char* getName() const override { return "bone-texture"; }
-    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool sharedBuffers) override;
+    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver,
+              bool sharedBuffers) override;
     void prepareCache() override;
     float getInverseTextureWidth() const { return m_inverseWidth; }
 

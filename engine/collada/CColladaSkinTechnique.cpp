@@ -50,8 +50,8 @@ core::CMatrix4<float> IColladaSkinTechnique::computeSkinMatrix(unsigned i) const
     std::memcpy(inverseBind.pointer(), m_skin->inverseBindMatrices.data() + 16 * i, sizeof(float) * 16);
     // A joint that was not found stays where it was bound.
     const core::CMatrix4<float>* joint = i < m_cache->jointPointers.size() ? m_cache->jointPointers[i] : nullptr;
-    core::CMatrix4<float> t = joint && !joint->getDefinitelyIdentityMatrix() ? affineThen(inverseBind, *joint)
-                                                                             : inverseBind;
+    core::CMatrix4<float> t =
+        joint && !joint->getDefinitelyIdentityMatrix() ? affineThen(inverseBind, *joint) : inverseBind;
     t.setDefinitelyIdentityMatrix(false);
     return affineThen(bindShape, t);
 }
@@ -179,7 +179,8 @@ scene::CMeshBuffer* IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* s
 unsigned CColladaSoftwareSkinTechnique::outputMask(const SSkinBuffer& buffer)
 {
     unsigned present = 0;
-    if (buffer.proxy && buffer.proxy->VertexStreams) present = buffer.proxy->VertexStreams->getAttributeMask() & kPositionNormalMask;
+    if (buffer.proxy && buffer.proxy->VertexStreams)
+        present = buffer.proxy->VertexStreams->getAttributeMask() & kPositionNormalMask;
     const video::CMaterial* material = buffer.material.get();
     if (!material || !material->getMaterialRenderer()) return present;
     const auto& renderer = material->getMaterialRenderer();
@@ -233,8 +234,10 @@ void CColladaSoftwareSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer
         return s && s->buffer && s->valueType == video::EVAVT_FLOAT && s->componentCount == 3;
     };
     if (!isFloat3(inPosition) || !outPosition || !outPosition->buffer) return;
-    video::SVertexStream* inNormal = (in.getAttributeMask() & (1u << video::EVA_NORMAL)) ? in.getStream(video::EVA_NORMAL) : nullptr;
-    video::SVertexStream* outNormal = (out.getAttributeMask() & (1u << video::EVA_NORMAL)) ? out.getStream(video::EVA_NORMAL) : nullptr;
+    video::SVertexStream* inNormal =
+        (in.getAttributeMask() & (1u << video::EVA_NORMAL)) ? in.getStream(video::EVA_NORMAL) : nullptr;
+    video::SVertexStream* outNormal =
+        (out.getAttributeMask() & (1u << video::EVA_NORMAL)) ? out.getStream(video::EVA_NORMAL) : nullptr;
     const bool normals = isFloat3(inNormal) && outNormal && outNormal->buffer;
 
     SSkinStreams s;

@@ -44,7 +44,7 @@ struct SSkinCache {
     std::vector<core::CMatrix4<float>> skinMatrices;
     std::vector<const core::CMatrix4<float>*> jointPointers;  // null: the joint was not found
     std::vector<core::dual_quaternion> dualQuaternions;
-    boost::intrusive_ptr<video::ITexture> boneTexture;       // "TextureSkin", four texels a joint
+    boost::intrusive_ptr<video::ITexture> boneTexture;  // "TextureSkin", four texels a joint
 };
 
 // Strided vertex arrays the software technique reads and writes (three floats a vertex).
@@ -55,7 +55,7 @@ struct SSkinStreams {
     unsigned normalStride = 12;
     unsigned char* outPositions = nullptr;
     unsigned outPositionStride = 12;
-    unsigned char* outNormals = nullptr;     // optional
+    unsigned char* outNormals = nullptr;  // optional
     unsigned outNormalStride = 12;
     unsigned firstVertex = 0;
     unsigned endVertex = 0;
@@ -71,9 +71,9 @@ struct SSkinBuffer {
     boost::intrusive_ptr<video::CMaterial> material;
     boost::intrusive_ptr<video::CMaterialVertexAttributeMap> map;
     detail::IColladaSkinTechnique* technique = nullptr;
-    unsigned char chosenFor = 255;       // material technique the skinning technique was chosen for
-    unsigned char initialisedFor = 255;  // material technique its init last ran for
-    unsigned char boneIndexStream = 255; // position of the skin index stream in the proxy
+    unsigned char chosenFor = 255;        // material technique the skinning technique was chosen for
+    unsigned char initialisedFor = 255;   // material technique its init last ran for
+    unsigned char boneIndexStream = 255;  // position of the skin index stream in the proxy
 };
 
 namespace detail {
@@ -123,7 +123,8 @@ public:
     const char* getName() const override { return "software"; }
     void prepareCache() override { prepareSkinMatrices(); }
     bool checkAvailability(const video::CMaterialRenderer::STechnique&) const override { return true; }
-    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool sharedBuffers) override;
+    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver,
+              bool sharedBuffers) override;
     void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
     unsigned onPrepareBufferForRendering(unsigned step, video::IVideoDriver* driver, SSkinBuffer& buffer,
                                          scene::CMeshBuffer* source) override;

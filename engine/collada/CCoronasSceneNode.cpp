@@ -17,8 +17,8 @@ namespace {
 
 using vec3 = core::vector3d<float>;
 
-constexpr unsigned kAttributes = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) |
-                                 (1u << video::EVA_NORMAL) | (1u << video::EVA_COLOR0);
+constexpr unsigned kAttributes =
+    (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_NORMAL) | (1u << video::EVA_COLOR0);
 
 vec3 normalizedUnlessZero(vec3 v)
 {
@@ -144,7 +144,9 @@ void CCoronasSceneNode::render(void* renderData)
     const vec3 axis = angle >= 0 ? n : -n;
     const vec3 u = axis * std::sin(angle / 2);
     const float w = std::cos(angle / 2);
-    auto turn = [&](const vec3& p) { return p + u.crossProduct(p) * (2 * w) + u.crossProduct(u.crossProduct(p)) * 2.f; };
+    auto turn = [&](const vec3& p) {
+        return p + u.crossProduct(p) * (2 * w) + u.crossProduct(u.crossProduct(p)) * 2.f;
+    };
     const vec3 h = turn(right * (2 * m_size.Width));
     const vec3 v = turn(up * (2 * m_size.Height));
 

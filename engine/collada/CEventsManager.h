@@ -42,9 +42,9 @@ struct SAnimationEventsView {
     const unsigned char* lists = nullptr;
 
     bool resolve(const IRecordSpace& space, std::uint32_t ref);  // false: no usable record
-    int keyTimeMs(std::uint32_t k) const;                         // 0 for an unknown time base
+    int keyTimeMs(std::uint32_t k) const;                        // 0 for an unknown time base
     std::uint32_t nameCount(std::uint32_t k) const;
-    const char* name(std::uint32_t k, std::uint32_t n) const;    // null when it leaves the file
+    const char* name(std::uint32_t k, std::uint32_t n) const;  // null when it leaves the file
 };
 
 class CEventsManager : public IEventsManager {
@@ -66,7 +66,7 @@ public:
 
 private:
     bool supported() const;
-    int firstAfter(long long time) const;  // first key with time > time (count when none)
+    int firstAfter(long long time) const;      // first key with time > time (count when none)
     int lastAtOrBefore(long long time) const;  // last key with time <= time (-1 when none)
 
     EventsCallback m_callback;
@@ -75,4 +75,4 @@ private:
     SAnimationEventsView m_events;
 };
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

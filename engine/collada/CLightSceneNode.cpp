@@ -44,8 +44,7 @@ CLightSceneNode::CLightSceneNode(const CColladaDatabase& db, SLight* record)
         light->Type = video::ELT_DIRECTIONAL;
         light->DiffuseColor = color;
         break;
-    default:
-        break;
+    default: break;
     }
     doLightRecalc();
 }

@@ -50,8 +50,8 @@ struct SRecordAttributes {
 
 // The byte of each attribute's number among the record's 18 (position, normal, two colours,
 // four texture coordinate sets, four binormals, four tangents, skin weights and indices).
-constexpr int8_t kNumberByte[EVA_COUNT] = {0,  4,  5,  6,  7,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                           -1, -1, 1,  2,  3,  12, 13, 14, 15, 8,  9,  10, 11, 16, 17};
+constexpr int8_t kNumberByte[EVA_COUNT] = {0,  4,  5, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, -1, 1, 2, 3, 12, 13, 14, 15, 8,  9,  10, 11, 16, 17};
 static_assert(offsetof(SMeshBuffer, skinIndices) - offsetof(SMeshBuffer, position) == 17);
 
 // Bit k set where byte k of eight has its top bit clear.
@@ -69,14 +69,14 @@ uint32_t leadingRun(uint32_t group) { return (~group & (group + 1)) - 1; }
 SRecordAttributes attributesOf(const SMeshBuffer& b)
 {
     const int8_t* numbers = &b.position;
-    const uint32_t present =
-        nonNegativeBytes(numbers) | nonNegativeBytes(numbers + 8) << 8 | uint32_t(numbers[16] >= 0) << 16 |
-        uint32_t(numbers[17] >= 0) << 17;
+    const uint32_t present = nonNegativeBytes(numbers) | nonNegativeBytes(numbers + 8) << 8 |
+                             uint32_t(numbers[16] >= 0) << 16 | uint32_t(numbers[17] >= 0) << 17;
     const uint32_t texCoords = leadingRun((present >> 4) & 15);
     SRecordAttributes out;
     out.mask = (present & 1) | texCoords << video::EVA_TEXCOORD0 | ((present >> 1) & 7) << video::EVA_NORMAL |
                leadingRun((present >> 12) & 15) << video::EVA_TANGENT0 |
-               leadingRun((present >> 8) & 15) << video::EVA_BINORMAL0 | ((present >> 16) & 3) << video::EVA_SKIN_WEIGHTS;
+               leadingRun((present >> 8) & 15) << video::EVA_BINORMAL0 |
+               ((present >> 16) & 3) << video::EVA_SKIN_WEIGHTS;
     out.texCoords = unsigned(std::countr_one(texCoords));
     for (uint32_t rest = out.mask; rest; rest &= rest - 1) {
         const unsigned attribute = unsigned(std::countr_zero(rest));
@@ -88,15 +88,16 @@ SRecordAttributes attributesOf(const SMeshBuffer& b)
 }
 
 // A driver buffer over file data, cached under the record that holds the data.
-[[gnu::always_inline]] inline boost::intrusive_ptr<video::IBuffer>
-cachedBuffer(CResFile& file, video::IVideoDriver* driver, uint32_t recordRef, video::E_BUFFER_TYPE type,
-             const SBufferConfig& config, void* data, uint32_t size)
+[[gnu::always_inline]] inline boost::intrusive_ptr<video::IBuffer> cachedBuffer(
+    CResFile& file, video::IVideoDriver* driver, uint32_t recordRef, video::E_BUFFER_TYPE type,
+    const SBufferConfig& config, void* data, uint32_t size)
 {
     // One probe finds the entry or makes it; an entry left empty (the driver made nothing) is
     // tried again next time.
     auto* held = file.bufferCache().obtain(recordRef);
     if (held && *held) return *held;
-    const auto usage = config.usage <= video::EBU_CLIENT_ONLY ? video::E_BUFFER_USAGE(config.usage) : video::EBU_CLIENT_ONLY;
+    const auto usage =
+        config.usage <= video::EBU_CLIENT_ONLY ? video::E_BUFFER_USAGE(config.usage) : video::EBU_CLIENT_ONLY;
     auto buffer = driver->createBuffer(type, usage, size, data, false);
     if (held) *held = buffer;
     return buffer;
@@ -154,9 +155,9 @@ const video::E_PRIMITIVE_TYPE kPrimitives[] = {video::EPT_TRIANGLES, video::EPT_
 
 // The mesh buffer of a record resolved from recordRef. Driver buffers are cached under the
 // reference the data's record was resolved from (the block, the source, the buffer record).
-boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::IVideoDriver* driver,
-                                                         const SMesh& mesh, const SMeshBuffer& record,
-                                                         uint32_t recordRef, const SBufferConfig& vertexConfig,
+boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::IVideoDriver* driver, const SMesh& mesh,
+                                                         const SMeshBuffer& record, uint32_t recordRef,
+                                                         const SBufferConfig& vertexConfig,
                                                          const SBufferConfig& indexConfig)
 {
     const res::File& image = file.getFile();
@@ -167,8 +168,9 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
     void* indices = image.resolve(record.indices, record.indexCount * indexSize, indexSize);
     if (record.indexCount && !indices) return refuse("index data outside the file"), nullptr;
     // Indices themselves must stay below the highest index the record declares.
-    const bool above = wide ? anyIndexAbove<uint32_t, ThirtyTwoBitLanes>(indices, record.indexCount, record.highestIndex)
-                            : anyIndexAbove<uint16_t, SixteenBitLanes>(indices, record.indexCount, record.highestIndex);
+    const bool above = wide
+                           ? anyIndexAbove<uint32_t, ThirtyTwoBitLanes>(indices, record.indexCount, record.highestIndex)
+                           : anyIndexAbove<uint16_t, SixteenBitLanes>(indices, record.indexCount, record.highestIndex);
     if (above) return refuse("index above the highest index"), nullptr;
     // The vertices drawn run from the first to the highest index: a first one past them would
     // wrap the range's length into billions of vertices to make room for.
@@ -203,9 +205,12 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
         if (drawsToHighest && record.highestIndex >= vertexCount) return refuse("index past the vertices"), nullptr;
         void* data = image.resolve(block->data, stride * vertexCount, 1);
         if (!data && vertexCount) return refuse("vertex data outside the file"), nullptr;
-        const uint32_t* offsets = n ? static_cast<const uint32_t*>(image.resolve(block->offsets.ref, 4 * n, 4)) : nullptr;
-        const uint32_t* types = n ? static_cast<const uint32_t*>(image.resolve(block->valueTypes.ref, 4 * n, 4)) : nullptr;
-        const uint32_t* counts = n ? static_cast<const uint32_t*>(image.resolve(block->componentCounts.ref, 4 * n, 4)) : nullptr;
+        const uint32_t* offsets =
+            n ? static_cast<const uint32_t*>(image.resolve(block->offsets.ref, 4 * n, 4)) : nullptr;
+        const uint32_t* types =
+            n ? static_cast<const uint32_t*>(image.resolve(block->valueTypes.ref, 4 * n, 4)) : nullptr;
+        const uint32_t* counts =
+            n ? static_cast<const uint32_t*>(image.resolve(block->componentCounts.ref, 4 * n, 4)) : nullptr;
         const uint32_t* dequantisation =
             n ? static_cast<const uint32_t*>(image.resolve(block->dequantisation.ref, 4 * n, 4)) : nullptr;
         if (n && (!offsets || !types || !counts)) return refuse("attribute number beyond the sources"), nullptr;
@@ -230,8 +235,8 @@ boost::intrusive_ptr<scene::CMeshBuffer> buildMeshBuffer(CResFile& file, video::
             }
         }
         // The record is sound: every stream reads the block's one driver buffer.
-        const auto buffer = cachedBuffer(file, driver, mesh.sources, video::EBT_VERTEX, vertexConfig, data,
-                                         stride * vertexCount);
+        const auto buffer =
+            cachedBuffer(file, driver, mesh.sources, video::EBT_VERTEX, vertexConfig, data, stride * vertexCount);
         for (unsigned k = 0; k < streamCount; ++k) streams[k].buffer = buffer;
         // One buffer under every stream: the set is homogeneous, and client-side when the
         // buffer keeps its data (what updateStates would find).
@@ -334,8 +339,8 @@ CMesh::CMesh(const CColladaDatabase& db, video::IVideoDriver* driver, const SGeo
     m_valid = true;
 }
 
-CMesh::CMesh(const CMesh& other) : IMesh(other.m_database, ""), m_valid(other.m_valid), m_entries(other.m_entries),
-                                   m_box(other.m_box)
+CMesh::CMesh(const CMesh& other)
+    : IMesh(other.m_database, ""), m_valid(other.m_valid), m_entries(other.m_entries), m_box(other.m_box)
 {
 }
 

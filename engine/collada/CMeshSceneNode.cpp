@@ -36,8 +36,8 @@ bool CMeshSceneNode::onRegisterSceneNode()
                     blend = renderer->getTechnique(t).passes[0].renderState.getBlendEnable();
             }
             void* data = reinterpret_cast<void*>(uintptr_t(i + 1));
-            SceneManager->registerNodeForRendering(this, material, data, blend ? scene::ESNRP_TRANSPARENT : scene::ESNRP_SOLID,
-                                                   nullptr, 0x7FFFFFFF);
+            SceneManager->registerNodeForRendering(
+                this, material, data, blend ? scene::ESNRP_TRANSPARENT : scene::ESNRP_SOLID, nullptr, 0x7FFFFFFF);
             if (Flags & scene::ESNF_SHADOW_CASTER)
                 SceneManager->registerNodeForRendering(this, material, data, scene::ESNRP_SHADOW_CASTER, nullptr,
                                                        0x7FFFFFFF);
@@ -65,8 +65,9 @@ void CMeshSceneNode::render(void* renderData)
     if (i >= kMaxMeshBuffers) return;  // past the prepared mask: never registered
     auto buffer = m_mesh->getMeshBuffer(i);
     if (!buffer) return;
-    const unsigned r = (m_mesh->getPreparedMask() >> i & 1u) ? unsigned(EPR_NOTHING_TO_DO)
-                                                               : m_mesh->onPrepareBufferForRendering(EPBS_RENDER, driver, i);
+    const unsigned r = (m_mesh->getPreparedMask() >> i & 1u)
+                           ? unsigned(EPR_NOTHING_TO_DO)
+                           : m_mesh->onPrepareBufferForRendering(EPBS_RENDER, driver, i);
     auto material = m_mesh->getMaterial(i);
     if (material) {
         const unsigned char t = material->getTechnique();

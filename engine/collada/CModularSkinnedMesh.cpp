@@ -67,9 +67,10 @@ bool readIndices(const scene::CMeshBuffer& b, std::vector<uint32_t>& out)
     const video::CPrimitiveStream& p = b.PrimitiveStream;
     out.clear();
     if (!p.IndexBuffer) return p.Count == 0;
-    const unsigned size = p.IndexType == video::EIT_8BIT ? 1 : p.IndexType == video::EIT_16BIT ? 2
-                          : p.IndexType == video::EIT_32BIT                                 ? 4
-                                                                                            : 0;
+    const unsigned size = p.IndexType == video::EIT_8BIT    ? 1
+                          : p.IndexType == video::EIT_16BIT ? 2
+                          : p.IndexType == video::EIT_32BIT ? 4
+                                                            : 0;
     if (!size || uint64_t(p.IndexOffset) + uint64_t(p.Count) * size > p.IndexBuffer->getSize()) return false;
     const auto* base = static_cast<const unsigned char*>(p.IndexBuffer->map(video::EBRMA_CLIENT_READ));
     if (!base) return false;
@@ -78,8 +79,11 @@ bool readIndices(const scene::CMeshBuffer& b, std::vector<uint32_t>& out)
         const unsigned char* at = base + p.IndexOffset + size_t(k) * size;
         uint32_t v = 0;
         if (size == 1) v = *at;
-        else if (size == 2) { uint16_t s; std::memcpy(&s, at, 2); v = s; }
-        else std::memcpy(&v, at, 4);
+        else if (size == 2) {
+            uint16_t s;
+            std::memcpy(&s, at, 2);
+            v = s;
+        } else std::memcpy(&v, at, 4);
         out[k] = v;
     }
     p.IndexBuffer->unmap();
@@ -143,7 +147,8 @@ bool CModularSkinnedMesh::readCategories(SInstanceModularSkin* instance)
 
 video::IVideoDriver* CModularSkinnedMesh::driver() const
 {
-    if (CResFileManager::Inst && CResFileManager::Inst->getVideoDriver()) return CResFileManager::Inst->getVideoDriver();
+    if (CResFileManager::Inst && CResFileManager::Inst->getVideoDriver())
+        return CResFileManager::Inst->getVideoDriver();
     return m_driver;
 }
 
@@ -168,7 +173,7 @@ const char* CModularSkinnedMesh::getCurrentModuleName(unsigned i) const
 {
     const int j = getCurrentModuleId(i);
     return j >= 0 && i < m_categories.size() && unsigned(j) < m_categories[i].urls.size() ? m_categories[i].urls[j]
-                                                                                            : nullptr;
+                                                                                          : nullptr;
 }
 
 int CModularSkinnedMesh::getModuleId(const char* name) const
@@ -333,9 +338,9 @@ bool CModularSkinnedMesh::buildMerged(SModularBuffer& b, bool detach)
     if (vertexBytes > 0x7fffffff || indexBytes > 0x7fffffff) return false;
     if (vertexBytes) b.vertices->reset(unsigned(vertexBytes), new unsigned char[vertexBytes](), true);
     if (indexBytes) indices->reset(unsigned(indexBytes), new unsigned char[indexBytes](), true);
-    b.buffer = new scene::CMeshBuffer(streams, video::CPrimitiveStream(indices, 0, indexTotal, 0, vertexTotal,
-                                                                       wide ? video::EIT_32BIT : video::EIT_16BIT,
-                                                                       video::EPT_TRIANGLES));
+    b.buffer = new scene::CMeshBuffer(
+        streams, video::CPrimitiveStream(indices, 0, indexTotal, 0, vertexTotal,
+                                         wide ? video::EIT_32BIT : video::EIT_16BIT, video::EPT_TRIANGLES));
 
     auto* out = indexBytes ? static_cast<unsigned char*>(indices->map(video::EBMA_CLIENT_WRITE)) : nullptr;
     unsigned base = 0, written = 0;
@@ -384,7 +389,8 @@ boost::intrusive_ptr<video::CMaterial> CModularSkinnedMesh::getMaterial(unsigned
     return i < m_buffers.size() ? m_buffers[i].material : nullptr;
 }
 
-boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CModularSkinnedMesh::getMaterialVertexAttributeMap(unsigned i) const
+boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CModularSkinnedMesh::getMaterialVertexAttributeMap(
+    unsigned i) const
 {
     return i < m_buffers.size() ? m_buffers[i].map : nullptr;
 }
@@ -443,8 +449,8 @@ unsigned CModularSkinnedMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP 
     if (!driver || !b.buffer) return EPR_NO_BUFFER;
     const auto& range = b.buffer->PrimitiveStream;
     const unsigned r = driver->getProcessBuffer(step == EPBS_REGISTER ? video::EPBT_BINDING : video::EPBT_FRAME,
-                                                range.FirstVertex, range.VertexEnd, outputMask(i), b.buffer->VertexStreams,
-                                                &b.buffer->DriverBinding, false);
+                                                range.FirstVertex, range.VertexEnd, outputMask(i),
+                                                b.buffer->VertexStreams, &b.buffer->DriverBinding, false);
     if (r & EPR_PROCESS_BUFFER) {
         if (i < kMaxMeshBuffers) m_preparedMask |= 1u << i;
         skin(i);
@@ -454,9 +460,11 @@ unsigned CModularSkinnedMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP 
 
 void CModularSkinnedMesh::releaseProcessBuffer(video::IVideoDriver* driver, unsigned i)
 {
-    if (i >= m_buffers.size() || !m_buffers[i].ownOutput || !m_buffers[i].buffer || !driver || !m_skinningEnabled) return;
+    if (i >= m_buffers.size() || !m_buffers[i].ownOutput || !m_buffers[i].buffer || !driver || !m_skinningEnabled)
+        return;
     const auto& b = m_buffers[i].buffer;
-    driver->releaseProcessBuffer(video::EPBT_FRAME, b->VertexStreams, b->PrimitiveStream.FirstVertex, outputMask(i), nullptr);
+    driver->releaseProcessBuffer(video::EPBT_FRAME, b->VertexStreams, b->PrimitiveStream.FirstVertex, outputMask(i),
+                                 nullptr);
     if (i < kMaxMeshBuffers) m_preparedMask &= ~(1u << i);
 }
 
@@ -479,8 +487,8 @@ void CModularSkinnedMesh::skin(unsigned i)
     video::CVertexStreams& merged = *b.buffer->VertexStreams;
     video::SVertexStream* position = merged.getStream(video::EVA_POSITION);
     if (position == merged.end() || !position->buffer) return;
-    video::SVertexStream* normal = (merged.getAttributeMask() & (1u << video::EVA_NORMAL)) ? merged.getStream(video::EVA_NORMAL)
-                                                                                           : nullptr;
+    video::SVertexStream* normal =
+        (merged.getAttributeMask() & (1u << video::EVA_NORMAL)) ? merged.getStream(video::EVA_NORMAL) : nullptr;
     if (normal && (normal == merged.end() || !normal->buffer)) normal = nullptr;
     // Mapped for the whole pass, so each module's own mapping nests inside it.
     position->buffer->map(video::EBMA_CLIENT_WRITE);
@@ -499,8 +507,8 @@ void CModularSkinnedMesh::skin(unsigned i)
         video::CVertexStreams& own = *p->VertexStreams;
         video::SVertexStream* ownPosition = own.getStream(video::EVA_POSITION);
         if (ownPosition == own.end()) continue;
-        video::SVertexStream* ownNormal = normal && (own.getAttributeMask() & (1u << video::EVA_NORMAL))
-                                              ? own.getStream(video::EVA_NORMAL) : nullptr;
+        video::SVertexStream* ownNormal =
+            normal && (own.getAttributeMask() & (1u << video::EVA_NORMAL)) ? own.getStream(video::EVA_NORMAL) : nullptr;
         if (ownNormal == own.end()) ownNormal = nullptr;
         const video::SVertexStream savedPosition = *ownPosition;
         const video::SVertexStream savedNormal = ownNormal ? *ownNormal : video::SVertexStream{};
@@ -558,7 +566,8 @@ bool CModularSkinnedMeshSceneNode::setCategoryModule(int i, int j)
     return mesh && mesh->setCategoryModule(i, j, true);
 }
 
-void CModularSkinnedMeshSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
+void CModularSkinnedMeshSceneNode::serializeAttributes(io::IAttributes* out,
+                                                       io::SAttributeReadWriteOptions* options) const
 {
     CSkinnedMeshSceneNode::serializeAttributes(out, options);
     const CModularSkinnedMesh* mesh = getModularMesh();

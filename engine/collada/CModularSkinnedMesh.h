@@ -63,14 +63,14 @@ public:
 
     bool isValid() const { return m_valid; }  // false when the record was refused (logged)
     unsigned getCategoryCount() const { return m_reported; }
-    const char* getCategoryName(unsigned i) const;                 // null past the categories
-    unsigned getCategoryModuleCount(unsigned i) const;             // 0 past the categories
-    const char* getModuleName(unsigned i, unsigned j) const;       // the module's url ("#..."), or null
-    int getCurrentModuleId(unsigned i) const;                      // -1 for none
-    const char* getCurrentModuleName(unsigned i) const;            // null for none
-    int getModuleId(const char* name) const;                       // within its category; -1 when none
-    int moduleIdIn(unsigned i, const char* name) const;            // in category i's list; -1 when none
-    int getCategoryId(const char* name) const;                     // -1 when none
+    const char* getCategoryName(unsigned i) const;            // null past the categories
+    unsigned getCategoryModuleCount(unsigned i) const;        // 0 past the categories
+    const char* getModuleName(unsigned i, unsigned j) const;  // the module's url ("#..."), or null
+    int getCurrentModuleId(unsigned i) const;                 // -1 for none
+    const char* getCurrentModuleName(unsigned i) const;       // null for none
+    int getModuleId(const char* name) const;                  // within its category; -1 when none
+    int moduleIdIn(unsigned i, const char* name) const;       // in category i's list; -1 when none
+    int getCategoryId(const char* name) const;                // -1 when none
     // Ids outside the category (or its list) change nothing and answer false.
     bool setCategoryModule(int i, int j, bool update);
     bool setCategoryModule(const char* category, const char* module, bool update);

@@ -38,7 +38,8 @@ bool readable(const scene::CMeshBuffer* buffer)
 
 const unsigned char* readBase(const video::SVertexStream* s)
 {
-    const auto* p = static_cast<const unsigned char*>(s && s->buffer ? s->buffer->map(video::EBRMA_CLIENT_READ) : nullptr);
+    const auto* p =
+        static_cast<const unsigned char*>(s && s->buffer ? s->buffer->map(video::EBRMA_CLIENT_READ) : nullptr);
     return p ? p + int32_t(s->offset) : nullptr;
 }
 
@@ -183,7 +184,8 @@ void CMorphingMesh::onAnimate(unsigned timeMs)
 unsigned CMorphingMesh::shaderAttributes(unsigned i) const
 {
     const scene::CMeshBuffer* out = m_buffers[i].buffer.get();
-    const unsigned present = out && out->VertexStreams ? out->VertexStreams->getAttributeMask() & kPositionNormalMask : 1u;
+    const unsigned present =
+        out && out->VertexStreams ? out->VertexStreams->getAttributeMask() & kPositionNormalMask : 1u;
     const video::CMaterial* material = m_buffers[i].material.get();
     if (!material || !material->getMaterialRenderer()) return present;
     const auto& renderer = material->getMaterialRenderer();
@@ -219,8 +221,9 @@ void CMorphingMesh::init(video::IVideoDriver* driver, bool sharedBuffers)
         out.updateHomogeneityInternal(false);
         if (!sharedBuffers && driver) {
             const auto& range = m_buffers[i].buffer->PrimitiveStream;
-            driver->getProcessBuffer(video::EPBT_BINDING, range.FirstVertex, range.VertexEnd, kPositionNormalMask & out.getAttributeMask(),
-                                     m_buffers[i].buffer->VertexStreams, &m_buffers[i].buffer->DriverBinding, true);
+            driver->getProcessBuffer(video::EPBT_BINDING, range.FirstVertex, range.VertexEnd,
+                                     kPositionNormalMask & out.getAttributeMask(), m_buffers[i].buffer->VertexStreams,
+                                     &m_buffers[i].buffer->DriverBinding, true);
             m_preparedMask |= 1u << i;
         } else {
             m_preparedMask &= ~(1u << i);
@@ -263,8 +266,8 @@ void CMorphingMesh::releaseProcessBuffer(video::IVideoDriver* driver, unsigned i
 {
     if (i >= m_buffers.size() || !m_buffers[i].buffer || !driver) return;
     const auto& out = *m_buffers[i].buffer;
-    driver->releaseProcessBuffer(video::EPBT_FRAME, out.VertexStreams, out.PrimitiveStream.FirstVertex, shaderAttributes(i),
-                                 nullptr);
+    driver->releaseProcessBuffer(video::EPBT_FRAME, out.VertexStreams, out.PrimitiveStream.FirstVertex,
+                                 shaderAttributes(i), nullptr);
     m_preparedMask &= ~(1u << i);
 }
 

@@ -15,7 +15,8 @@ struct SMorph;
 
 class CMorphingMesh : public IMesh, public IMorphTargetWeights {
 public:
-    CMorphingMesh(const CColladaDatabase& db, video::IVideoDriver* driver, SController& controller, CRootSceneNode* root);
+    CMorphingMesh(const CColladaDatabase& db, video::IVideoDriver* driver, SController& controller,
+                  CRootSceneNode* root);
     ~CMorphingMesh() override;
 
     bool isValid() const { return m_valid; }  // false: refused (logged)

@@ -46,8 +46,7 @@ void CParticleSystemSceneNode::mapRecord()
         }
         break;
     case 2:
-        if (const float* d = r.floats<2>(76))
-            s.setParameter("DirectionVariation", d[1]);
+        if (const float* d = r.floats<2>(76)) s.setParameter("DirectionVariation", d[1]);
         break;
     default: break;
     }
@@ -75,8 +74,7 @@ void CParticleSystemSceneNode::bindForce(scene::ISceneNode* force)
 
 void CParticleSystemSceneNode::beforeUpdate()
 {
-    if (m_system)
-        m_system->setWorldMatrixPtr(&AbsoluteTransformation);
+    if (m_system) m_system->setWorldMatrixPtr(&AbsoluteTransformation);
 }
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

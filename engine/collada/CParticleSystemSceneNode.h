@@ -24,4 +24,4 @@ private:
     const SEmitter& m_record;
 };
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

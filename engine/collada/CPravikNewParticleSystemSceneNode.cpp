@@ -55,13 +55,11 @@ void CPravikNewParticleSystemSceneNode::mapRecord()
     s.setParameter("LifeVariation", r.f32(36));
     s.setParameter("TargetSize", r.vec(48));
     s.setParameter("SizeVariation", r.vec(60));
-    if (r.u8(84) == 0)
-        s.setParameter("SizeScale", r.vec(72));
+    if (r.u8(84) == 0) s.setParameter("SizeScale", r.vec(72));
     s.setParameter("SizeScaleOverLife", int(r.u8(84)));
     s.setParameter("Speed", r.f32(88));
     s.setParameter("SpeedVariation", r.f32(92));
-    if (r.u8(100) == 0)
-        s.setParameter("SpeedScale", r.f32(96));
+    if (r.u8(100) == 0) s.setParameter("SpeedScale", r.f32(96));
     s.setParameter("SpeedScaleOverLife", int(r.u8(100)));
     s.setParameter("Direction", r.vec(104));
     s.setParameter("DirectionVariation", r.vec(116));
@@ -71,8 +69,7 @@ void CPravikNewParticleSystemSceneNode::mapRecord()
     s.setParameter("SpinPhaseVariation", r.f32(136));
     s.setParameter("SpinTime", r.f32(140));
     s.setParameter("SpinVariation", r.f32(144));
-    if (r.u8(152) == 0)
-        s.setParameter("SpinScale", r.f32(148));
+    if (r.u8(152) == 0) s.setParameter("SpinScale", r.f32(148));
     s.setParameter("SpinScaleOverLife", int(r.u8(152)));
     s.setParameter("SpinAxisType", int(r.u8(156)));
     s.setParameter("SpinAxisInLocalSpace", int(r.u8(157)));
@@ -81,8 +78,7 @@ void CPravikNewParticleSystemSceneNode::mapRecord()
     s.setParameter("SpinPivotPoint", r.vec(184));
     s.setParameter("MotionRandom", r.f32(200));
     s.setParameter("MotionRandomVariation", r.f32(204));
-    if (r.u8(212) == 0)
-        s.setParameter("MotionRandomScale", r.f32(208));
+    if (r.u8(212) == 0) s.setParameter("MotionRandomScale", r.f32(208));
     s.setParameter("MotionRandomScaleOverLife", int(r.u8(212)));
     // The writer stores the cell count twice (216, 217); the vertical count is read from 216.
     s.setParameter("TextureSubDiviseH", int(r.u8(216)));
@@ -99,23 +95,19 @@ void CPravikNewParticleSystemSceneNode::mapRecord()
 
 void CPravikNewParticleSystemSceneNode::bindCurves()
 {
-    if (!prepareAnimationData())
-        return;
+    if (!prepareAnimationData()) return;
     const std::string uid = m_uid ? m_uid : "";
     for (const SCurve& curve : kCurves) {
         const int* flag = parameter<int>(curve.flag);
-        if (!flag || *flag <= 0)
-            continue;
+        if (!flag || *flag <= 0) continue;
         if (const SAnimationView* view = viewOf(m_database.getAnimation((uid + curve.suffix).c_str())))
-            if (auto* slot = parameter<const SAnimationView*>(curve.track))
-                *slot = view;
+            if (auto* slot = parameter<const SAnimationView*>(curve.track)) *slot = view;
     }
 }
 
 bool CPravikNewParticleSystemSceneNode::hasOverLifeCurve(E_SCALE scale) const
 {
-    if (!m_system || unsigned(scale) >= 4)
-        return false;
+    if (!m_system || unsigned(scale) >= 4) return false;
     auto* self = const_cast<CPravikNewParticleSystemSceneNode*>(this);
     const int* flag = self->parameter<int>(kCurves[scale].flag);
     auto* const* track = self->parameter<const SAnimationView* const>(kCurves[scale].track);
@@ -127,7 +119,10 @@ void CPravikNewParticleSystemSceneNode::bindForce(scene::ISceneNode* force)
     static_cast<particle_system::CForceSceneNode*>(force)->bind(this);
 }
 
-void CPravikNewParticleSystemSceneNode::afterInitParticleSystem() { m_system->setWorldMatrixPtr(&AbsoluteTransformation); }
+void CPravikNewParticleSystemSceneNode::afterInitParticleSystem()
+{
+    m_system->setWorldMatrixPtr(&AbsoluteTransformation);
+}
 
 void CPravikNewParticleSystemSceneNode::beforeUpdate()
 {
@@ -137,4 +132,4 @@ void CPravikNewParticleSystemSceneNode::beforeUpdate()
     }
 }
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

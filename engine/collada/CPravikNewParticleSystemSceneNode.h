@@ -29,4 +29,4 @@ private:
     const SPNPSEmitter& m_record;
 };
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

@@ -119,7 +119,8 @@ void CResFile::setTexture(const SImage* image, const boost::intrusive_ptr<video:
     else m_textures.erase(ref);
 }
 
-boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CResFile::getAttributeMap(const SInstanceMaterial* binding) const
+boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CResFile::getAttributeMap(
+    const SInstanceMaterial* binding) const
 {
     auto it = m_attributeMaps.find(refOf(binding));
     return it == m_attributeMaps.end() ? nullptr : it->second;

@@ -52,23 +52,39 @@ public:
 
     // Resolution through the image (ResTypes.h).
     template <class T>
-    T* get(res::Ptr<T> p) const { return m_file.get(p); }
+    T* get(res::Ptr<T> p) const
+    {
+        return m_file.get(p);
+    }
     template <class T>
-    std::span<T> get(const res::vector<T>& v) const { return m_file.get(v); }
+    std::span<T> get(const res::vector<T>& v) const
+    {
+        return m_file.get(v);
+    }
     template <class T>
-    T* at(const res::vector<T>& v, int32_t i) const { return m_file.at(v, i); }
+    T* at(const res::vector<T>& v, int32_t i) const
+    {
+        return m_file.at(v, i);
+    }
     template <class T>
-    T* as(uint32_t ref) const { return m_file.get(res::Ptr<T>{ref}); }
+    T* as(uint32_t ref) const
+    {
+        return m_file.get(res::Ptr<T>{ref});
+    }
     const char* str(res::String s) const { return m_file.str(s); }
     const char* cstr(res::String s) const { return m_file.cstr(s); }
     template <class T>
-    uint32_t refOf(const T* p) const { return p ? m_file.refOf(p) : 0; }
+    uint32_t refOf(const T* p) const
+    {
+        return p ? m_file.refOf(p) : 0;
+    }
 
     // Side tables (run-time fields of the records).
     boost::intrusive_ptr<video::ITexture> getTexture(const SImage* image) const;
     void setTexture(const SImage* image, const boost::intrusive_ptr<video::ITexture>& texture);
     boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getAttributeMap(const SInstanceMaterial* binding) const;
-    void setAttributeMap(const SInstanceMaterial* binding, const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& map);
+    void setAttributeMap(const SInstanceMaterial* binding,
+                         const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& map);
     const core::stringc& getSourcePath() const { return m_sourcePath; }  // the root's source path
     void setSourcePath(const core::stringc& path) { m_sourcePath = path; }
     // Driver buffers and shared mesh buffers cached for mesh records, by record reference.

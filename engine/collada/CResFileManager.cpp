@@ -38,8 +38,8 @@ private:
 }  // namespace
 
 boost::intrusive_ptr<video::ITexture> CResFactory::getTexture(CResFile* file, const core::stringc& dir,
-                                                             io::IReadFile* stream, video::CTextureManager* textures,
-                                                             SImage* image)
+                                                              io::IReadFile* stream, video::CTextureManager* textures,
+                                                              SImage* image)
 {
     const char* name = file && image ? file->str(image->fileName) : nullptr;
     if (!name || !textures) return nullptr;
@@ -262,8 +262,8 @@ void resolveSamplers(CResFile* file, uint32_t type, const uint32_t* dimensions, 
 {
     if (!isSamplerType(type) || !dimensions || !value) return;
     const uint32_t count = *dimensions;
-    auto* elements = static_cast<uint32_t*>(
-        count && count < 0x40000000u ? file->getFile().resolve(value, 4 * count, 4) : nullptr);
+    auto* elements =
+        static_cast<uint32_t*>(count && count < 0x40000000u ? file->getFile().resolve(value, 4 * count, 4) : nullptr);
     for (uint32_t e = 0; elements && e < count; ++e) {
         auto* word = file->as<uint32_t>(elements[e]);
         if (!word || !done.insert(elements[e]).second) continue;
@@ -294,7 +294,7 @@ int CResFileManager::postLoadProcess(CResFile* file, io::IReadFile* stream)
         os::Printer::log("------------------------------------------------------", ELL_WARNING);
     }
     file->setSourcePath(file->getFile().trailingSize() > 0 && stream ? core::stringc(stream->getFullPath())
-                                                                      : core::stringc());
+                                                                     : core::stringc());
 
     CColladaDatabase db(file, &CColladaDatabase::DefaultFactory);
     auto images = file->get(root->images);

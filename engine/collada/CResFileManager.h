@@ -42,8 +42,8 @@ public:
     virtual ~CResFactory() = default;
     // dir + "/" + name, then the bare name, then a buffer stored beside the scene; or none.
     virtual boost::intrusive_ptr<video::ITexture> getTexture(CResFile* file, const core::stringc& dir,
-                                                            io::IReadFile* stream, video::CTextureManager* textures,
-                                                            SImage* image);
+                                                             io::IReadFile* stream, video::CTextureManager* textures,
+                                                             SImage* image);
 };
 
 class CResFileManager : public IReferenceCounted {
@@ -60,9 +60,9 @@ public:
     static CResFileManager* Inst;
     static CResFactory DefaultResFactory;
 
-    CResFile* get(const char* path, bool load);                          // cached, loaded, or null
-    CResFile* get(io::IReadFile* file, bool load, bool keepInMemory);    // keyed by the file's name
-    CResFile* get(CResFile* relativeTo, const char* path, bool load);    // also in the other's folder
+    CResFile* get(const char* path, bool load);                        // cached, loaded, or null
+    CResFile* get(io::IReadFile* file, bool load, bool keepInMemory);  // keyed by the file's name
+    CResFile* get(CResFile* relativeTo, const char* path, bool load);  // also in the other's folder
     CResFile* load(const char* path, bool dontLoad = false, LoadCallback = nullptr);
     CResFile* load(io::IReadFile* file, bool dontLoad = false, LoadCallback = nullptr, bool keepInMemory = false);
 

@@ -33,7 +33,7 @@ class CSkinnedMesh;
 class IMorphTargetWeights {
 public:
     virtual ~IMorphTargetWeights() = default;
-    virtual const char* getUID() const = 0;  // the id of the controller it was built from
+    virtual const char* getUID() const = 0;          // the id of the controller it was built from
     virtual float* getTargetWeight(int target) = 0;  // null past the last target
 };
 
@@ -47,7 +47,7 @@ public:
     virtual void* getParticleSystemParameter(const char* name) = 0;  // null when it has none
     virtual bool hasOverLifeCurve(E_SCALE scale) const = 0;
     virtual void attach(scene::ISceneNode*) {}  // binds the forces named for it under the root
-    virtual void forgetRoot() {}                       // the root goes first: stop leaving its list
+    virtual void forgetRoot() {}                // the root goes first: stop leaving its list
 };
 
 class CRootSceneNode : public CSceneNode {

@@ -36,7 +36,8 @@ core::aabbox3d<float> transformBox(const core::CMatrix4<float>& m, const core::a
 
 }  // namespace
 
-CSceneNode::CSceneNode(const CColladaDatabase& db, SNode* record) : CEmptySceneNode(-1), IObject(db, ""), m_record(record)
+CSceneNode::CSceneNode(const CColladaDatabase& db, SNode* record)
+    : CEmptySceneNode(-1), IObject(db, ""), m_record(record)
 {
     if (!record) return;
     setName(db.str(record->name));

@@ -9,10 +9,14 @@
 
 namespace pravik::collada {
 
-constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_NODE = scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'n'));
-constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_ROOT = scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'r'));
-constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_MESH = scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'm'));
-constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_SKIN = scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 's'));
+constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_NODE =
+    scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'n'));
+constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_ROOT =
+    scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'r'));
+constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_MESH =
+    scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'm'));
+constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_SKIN =
+    scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 's'));
 constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_MODULAR_SKIN =
     scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'M'));
 
@@ -26,7 +30,7 @@ public:
     const char* getUserPropertyStr() const override;
     scene::E_SCENE_NODE_TYPE getType() const override { return ESNT_DAE_NODE; }
     void resetTransform(bool recursive) override;
-    virtual void computeBoundingBox();                   // over the mesh and scene-file children
+    virtual void computeBoundingBox();                          // over the mesh and scene-file children
     bool computeBoundingBox(core::aabbox3d<float>& box) const;  // world boxes; false when none
 
     SNode* getRecord() const { return m_record; }

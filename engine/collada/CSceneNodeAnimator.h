@@ -28,7 +28,7 @@ const std::bitset<110>* compatibilityTable();
 const char* emitterParameterName(std::uint32_t type);
 // The over-life scale (IParticleSystemParameters::E_SCALE) a particle-scale type animates, or -1.
 int particleScaleOf(std::uint32_t type);
-} // namespace detail
+}  // namespace detail
 
 class CSceneNodeAnimator : public scene::ISceneNodeAnimator {
 public:
@@ -104,4 +104,4 @@ private:
     boost::intrusive_ptr<CAnimationBlock> m_block;
 };
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

@@ -86,8 +86,7 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& db, video::IVideoDriver* driv
             why = "quantised source";
     }
     if (why) {
-        os::Printer::logf(ELL_ERROR, "Skin controller refused in %s: %s", file ? file->getPath().c_str() : "",
-                          why);
+        os::Printer::logf(ELL_ERROR, "Skin controller refused in %s: %s", file ? file->getPath().c_str() : "", why);
         m_source.reset();
         return;
     }

@@ -51,7 +51,8 @@ protected:
 
 class CSkinnedMesh : public ISkinnedMesh {
 public:
-    CSkinnedMesh(const CColladaDatabase& db, video::IVideoDriver* driver, SController& controller, CRootSceneNode* root);
+    CSkinnedMesh(const CColladaDatabase& db, video::IVideoDriver* driver, SController& controller,
+                 CRootSceneNode* root);
     ~CSkinnedMesh() override;
 
     // False when the controller was refused (logged): no source, or a skin that does not fit.

@@ -12,18 +12,16 @@ namespace {
 int msOf(float seconds)
 {
     const float ms = 1000.f * seconds;
-    if (!(ms == ms))
-        return 0;
+    if (!(ms == ms)) return 0;
     return ms >= 2147483648.f ? INT_MAX : ms <= -2147483648.f ? INT_MIN : int(ms);
 }
-} // namespace
+}  // namespace
 
 CTimelineController::CTimelineController(const SAnimationClipLibrary* clips) : m_clips(clips) {}
 
 const SAnimationClipView* CTimelineController::clip(int index) const
 {
-    if (!m_clips || index < 0 || index >= int(m_clips->size()))
-        return nullptr;
+    if (!m_clips || index < 0 || index >= int(m_clips->size())) return nullptr;
     return &(*m_clips)[std::size_t(index)];
 }
 
@@ -46,14 +44,12 @@ void CTimelineController::update(int ms)
         if (m_loop) {
             const float r = m_lengthSeconds != 0.f ? std::fmod(m_position - bound, m_lengthSeconds) : 0.f;
             m_position = forward ? m_startSeconds + r : (m_startSeconds + m_lengthSeconds) + r;
-            if (Callback)
-                Callback(this, CallbackUserData);
+            if (Callback) Callback(this, CallbackUserData);
         } else {
             m_position = bound;
             if (!m_ended) {
                 m_ended = true;
-                if (Callback)
-                    Callback(this, CallbackUserData);
+                if (Callback) Callback(this, CallbackUserData);
             }
         }
     }
@@ -86,19 +82,16 @@ int CTimelineController::setClip(int index)
 int CTimelineController::setClip(const char* name)
 {
     const int index = getClipIndex(name);
-    if (index >= 0)
-        setClip(index);
+    if (index >= 0) setClip(index);
     return index;
 }
 
 int CTimelineController::getClipIndex(const char* name) const
 {
-    if (!m_clips || !name)
-        return -1;
+    if (!m_clips || !name) return -1;
     for (std::size_t i = 0; i < m_clips->size(); ++i) {
         const char* n = (*m_clips)[i].name;
-        if (n && strcasecmp(n, name) == 0)
-            return int(i);
+        if (n && strcasecmp(n, name) == 0) return int(i);
     }
     return -1;
 }
@@ -131,8 +124,7 @@ void CTimelineController::setRange(int start, int end, bool jump)
         m_startSeconds = float(start) / 1000.f;
         m_lengthSeconds = float(static_cast<long long>(m_rangeEnd) - start) / 1000.f;
     }
-    if (jump)
-        jumpTo(m_rangeStart);
+    if (jump) jumpTo(m_rangeStart);
 }
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

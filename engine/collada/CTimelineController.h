@@ -44,7 +44,11 @@ public:
     void setRange(int start, int end, bool jump) override;  // kept as is while there are clips
     int getRangeStart() const override { return m_rangeStart; }
     int getRangeEnd() const override { return m_rangeEnd; }
-    void init(int start, int end) { m_rangeStart = start; m_rangeEnd = end; }
+    void init(int start, int end)
+    {
+        m_rangeStart = start;
+        m_rangeEnd = end;
+    }
 
     float getPosition() const { return m_position; }  // seconds
     bool hasEnded() const { return m_ended; }
@@ -66,4 +70,4 @@ private:
     bool m_started = false;
 };
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

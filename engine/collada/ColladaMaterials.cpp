@@ -33,10 +33,10 @@ namespace {
 constexpr unsigned kBindTypes = 35;  // parameter types a pass binds: 0 to 34
 constexpr unsigned short kNone = 0xffff;
 
-const char* const kParamTypeNames[] = {"int",      "int2",      "int3",        "int4",        "float",  "float2",
-                                       "float3",   "float4",    "float2x2",    "float3x3",    "float4x4",
-                                       "sampler2D", "sampler3D", "samplerCube", "samplerRect", "color",
-                                       "colorf",   "light",     "surface",     "url",         "technique"};
+const char* const kParamTypeNames[] = {"int",       "int2",        "int3",        "int4",     "float",    "float2",
+                                       "float3",    "float4",      "float2x2",    "float3x3", "float4x4", "sampler2D",
+                                       "sampler3D", "samplerCube", "samplerRect", "color",    "colorf",   "light",
+                                       "surface",   "url",         "technique"};
 const uint32_t kStrides[] = {4, 8, 12, 16, 4, 8, 12, 16, 16, 36, 64, 4, 4, 4, 4, 4, 16, 4};
 
 const char* valueTypeName(unsigned valueType)
@@ -117,8 +117,7 @@ bool setParameterValue(const CResFile& file, Target& target, const char* owner, 
     const uint32_t size = d->arraySize;
     switch (d->valueType) {
     case video::ESPVT_FLOAT2X2:
-    case video::ESPVT_FLOAT3X3:
-        return true;
+    case video::ESPVT_FLOAT3X3: return true;
     case video::ESPVT_FLOAT4X4: {
         const auto* data = static_cast<const float*>(file.getFile().resolve(source.value, 64 * size, 4));
         for (uint32_t e = 0; data && e < size; ++e) {
@@ -169,7 +168,9 @@ template bool setParameterValue<video::CMaterialRenderer>(const CResFile&, video
 
 video::detail::renderpass::SRenderState packRenderState(const SPass& pass)
 {
-    auto bits = [](uint32_t word, unsigned from, unsigned to) { return (word >> from) & ((1u << (to - from + 1)) - 1u); };
+    auto bits = [](uint32_t word, unsigned from, unsigned to) {
+        return (word >> from) & ((1u << (to - from + 1)) - 1u);
+    };
     const uint32_t a = pass.wordA, b = pass.wordB;
     video::detail::renderpass::SRenderState s;
     s.word0 = uint32_t(pass.blendFactors) | uint32_t(pass.stencilRef) << 8 | uint32_t(pass.stencilMask) << 16 |
@@ -220,9 +221,9 @@ const char* bindTypeName(unsigned type)
 
 }  // namespace
 
-boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const CColladaDatabase&, video::IVideoDriver* driver,
-                                                                      const char* name, const SEffectList& effects,
-                                                                      CRootSceneNode* root)
+boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const CColladaDatabase&,
+                                                                      video::IVideoDriver* driver, const char* name,
+                                                                      const SEffectList& effects, CRootSceneNode* root)
 {
     if (effects.empty() || !driver || !driver->getMaterialRendererManager()) return nullptr;
     const unsigned type = unsigned(driver->getDriverType());
@@ -265,7 +266,8 @@ boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const CCol
                 const SNewParam& p = params[k];
                 const char* paramName = file->cstr(p.name);
                 if (p.dimensionCount > 1)
-                    os::Printer::logf(ELL_WARNING, "%s/%s: multidimensional parameters not supported yet", name, paramName);
+                    os::Printer::logf(ELL_WARNING, "%s/%s: multidimensional parameters not supported yet", name,
+                                      paramName);
                 if (!first) paramSlots[k] = manager.getParameterIDInternal(core::SSharedString(paramName));
                 const uint32_t* dims = file->get(p.dimensions);
                 if (!paramSlots[k])
@@ -360,8 +362,8 @@ boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const CCol
             while (j < params.size() && std::strcmp(file->cstr(params[j].name), wanted) != 0) ++j;
             if (j >= params.size()) break;
             const SNewParam& p = params[j];
-            setParameterValue(*file, *renderer, renderer->getName(), u, SParamValue{p.type, file->get(p.dimensions), p.value},
-                              root);
+            setParameterValue(*file, *renderer, renderer->getName(), u,
+                              SParamValue{p.type, file->get(p.dimensions), p.value}, root);
             ++u;
         }
     }
@@ -386,8 +388,8 @@ boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& db
             if (t != 255) material->setBaseTechnique(t);
             continue;
         }
-        setParameterValue(*file, *material, material->getName(), id, SParamValue{p.type, file->get(p.dimensions), p.value},
-                          root);
+        setParameterValue(*file, *material, material->getName(), id,
+                          SParamValue{p.type, file->get(p.dimensions), p.value}, root);
     }
     return material;
 }

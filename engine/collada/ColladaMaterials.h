@@ -35,9 +35,9 @@ video::detail::renderpass::SRenderState packRenderState(const SPass& pass);
 // One value into a renderer default or a material value; false when refused (logged).
 // file resolves the value's references; owner names the renderer or material in messages.
 struct SParamValue {
-    uint32_t type;                // E_PARAM_TYPE
-    const uint32_t* dimensions;   // the first is the element count; null reads as 0
-    uint32_t value;               // reference to the data
+    uint32_t type;               // E_PARAM_TYPE
+    const uint32_t* dimensions;  // the first is the element count; null reads as 0
+    uint32_t value;              // reference to the data
 };
 template <class Target>
 bool setParameterValue(const CResFile& file, Target& target, const char* owner, unsigned short id,

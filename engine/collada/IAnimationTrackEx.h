@@ -29,7 +29,7 @@ public:
     int ParameterID;
 };
 
-} // namespace animation_track
+}  // namespace animation_track
 
 using animation_track::CApplicatorInfo;
 
@@ -101,8 +101,8 @@ public:
     virtual void getValue(const Accessor& a, int refTime, int time, void* out, int& keyHint, bool interpolate) const;
     virtual void getValue(const Accessor& a, int time, void* out, float weight, bool interpolate) const;
     virtual void getValue(const Accessor& a, int time, void* out, int& keyHint, float weight, bool interpolate) const;
-    virtual void applyValue(const Accessor& a, int refTime, int time, void* target, CApplicatorInfo* info,
-                            int& keyHint, bool interpolate) const;
+    virtual void applyValue(const Accessor& a, int refTime, int time, void* target, CApplicatorInfo* info, int& keyHint,
+                            bool interpolate) const;
     virtual void applyValue(const Accessor& a, int time, void* target, CApplicatorInfo* info, float weight,
                             bool interpolate) const;
     virtual void applyValue(const Accessor& a, int time, void* target, CApplicatorInfo* info, int& keyHint,
@@ -111,4 +111,4 @@ public:
     virtual void retrieveValue(void* target, void* out) const;
 };
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

@@ -26,18 +26,15 @@ IParticleSystemSceneNode::IParticleSystemSceneNode(const CColladaDatabase& db, r
     : ISceneNode(-1), IObject(db, ""), m_root(root)
 {
     if (CResFile* file = db.getResFile(); file && forceNames)
-        for (res::String& name : file->get(*forceNames))
-            m_forceNames.emplace_back(file->cstr(name));
-    if (m_root)
-        m_root->addParticleSystem(this);
+        for (res::String& name : file->get(*forceNames)) m_forceNames.emplace_back(file->cstr(name));
+    if (m_root) m_root->addParticleSystem(this);
     setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
 }
 
 IParticleSystemSceneNode::~IParticleSystemSceneNode()
 {
     for (particle_system::CForceSceneNode* force : m_forceNodes) force->forget(this);
-    if (m_root)
-        m_root->removeParticleSystem(this);
+    if (m_root) m_root->removeParticleSystem(this);
 }
 
 void IParticleSystemSceneNode::removeForce(particle_system::CForceSceneNode* force)
@@ -62,11 +59,9 @@ const SAnimationView* IParticleSystemSceneNode::viewOf(const SAnimation* record)
 {
     CResFile* file = m_database.getResFile();
     SCollada* root = m_database.getRoot();
-    if (!record || !file || !root || !m_animations)
-        return nullptr;
+    if (!record || !file || !root || !m_animations) return nullptr;
     const auto all = file->get(root->animations);
-    if (all.empty() || record < all.data() || record >= all.data() + all.size())
-        return nullptr;
+    if (all.empty() || record < all.data() || record >= all.data() + all.size()) return nullptr;
     const std::size_t index = std::size_t(record - all.data());
     const auto& views = m_animations->getAnimations();
     return index < views.size() && views[index].track ? &views[index] : nullptr;
@@ -74,10 +69,8 @@ const SAnimationView* IParticleSystemSceneNode::viewOf(const SAnimation* record)
 
 bool IParticleSystemSceneNode::prepareAnimationData()
 {
-    if (!m_animations)
-        m_animations = CAnimationFileData::get(m_database.getResFile());
-    if (!m_animations || !m_animations->hasAnimations())
-        return false;
+    if (!m_animations) m_animations = CAnimationFileData::get(m_database.getResFile());
+    if (!m_animations || !m_animations->hasAnimations()) return false;
     if (CAnimationStreamingManager* streaming = CAnimationStreamingManager::Instance; streaming && !m_block) {
         const int clip = m_animations->getClips().empty() ? -1 : 0;
         const SAnimationClipView range = m_animations->getClip(clip);
@@ -92,11 +85,9 @@ bool IParticleSystemSceneNode::prepareAnimationData()
 void IParticleSystemSceneNode::bindMaterialAnimations()
 {
     SCollada* root = m_database.getRoot();
-    if (!root || root->runtimeSourcePath != 0 || !prepareAnimationData())
-        return;
+    if (!root || root->runtimeSourcePath != 0 || !prepareAnimationData()) return;
     for (const boost::intrusive_ptr<video::CMaterial>& material : m_materials) {
-        if (!material)
-            continue;
+        if (!material) continue;
         const char* target = material->getName();
         const video::CMaterialRenderer* renderer = material->getMaterialRenderer().get();
         const unsigned short diffuse = renderer ? renderer->getParameterID(video::ESPT_DIFFUSE_COLOR) : 0xFFFF;
@@ -104,10 +95,8 @@ void IParticleSystemSceneNode::bindMaterialAnimations()
         if (diffuse != 0xFFFF)
             if (const video::SShaderParameterDef* def = renderer->getParameterDef(diffuse))
                 colour = m_database.getAnimation(target, kChannelMaterialParameter, def->name.c_str());
-        if (!colour)
-            colour = m_database.getAnimation(target, kChannelDiffuse, static_cast<unsigned char>(255));
-        if (!colour)
-            colour = m_database.getAnimation(target, kChannelMaterialParameter, "__pravik_Diffuse_color");
+        if (!colour) colour = m_database.getAnimation(target, kChannelDiffuse, static_cast<unsigned char>(255));
+        if (!colour) colour = m_database.getAnimation(target, kChannelMaterialParameter, "__pravik_Diffuse_color");
         // Only a byte colour of 3 or 4 channels fits the particle's colour.
         const SAnimationView* colourView = viewOf(colour);
         if (colourView && colourView->track->getValueSize() != 3 && colourView->track->getValueSize() != 4)
@@ -116,8 +105,7 @@ void IParticleSystemSceneNode::bindMaterialAnimations()
             *static_cast<const SAnimationView**>(slot) = colourView;
         const SAnimationView* transform =
             viewOf(m_database.getAnimation(target, kChannelAnyTextureTransform, static_cast<unsigned char>(255)));
-        if (transform && transform->track->getValueSize() != 20)
-            transform = nullptr;
+        if (transform && transform->track->getValueSize() != 20) transform = nullptr;
         if (void* slot = getParticleSystemParameter("TextureTransformTrack"))
             *static_cast<const SAnimationView**>(slot) = transform;
         m_hasTextureTransformTrack = transform != nullptr;
@@ -127,15 +115,12 @@ void IParticleSystemSceneNode::bindMaterialAnimations()
 std::vector<scene::ISceneNode*> IParticleSystemSceneNode::forceParents(scene::ISceneNode* root) const
 {
     std::vector<scene::ISceneNode*> parents;
-    if (!root)
-        return parents;
+    if (!root) return parents;
     for (const std::string& name : m_forceNames) {
-        if (name.empty())
-            continue;
-        if (scene::ISceneNode* node = root->getSceneNodeFromUID(name.c_str() + 1))
-            parents.push_back(node);
+        if (name.empty()) continue;
+        if (scene::ISceneNode* node = root->getSceneNodeFromUID(name.c_str() + 1)) parents.push_back(node);
     }
     return parents;
 }
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

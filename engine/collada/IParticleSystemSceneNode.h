@@ -32,7 +32,8 @@ constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_PARTICLE_SYSTEM =
     scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'p'));
 constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_NEW_PARTICLE_SYSTEM =
     scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'g'));
-constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_FORCE = scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'f'));
+constexpr scene::E_SCENE_NODE_TYPE ESNT_DAE_FORCE =
+    scene::E_SCENE_NODE_TYPE(scene::makeNodeTypeCode('d', 'a', 'e', 'f'));
 
 class IParticleSystemSceneNode : public scene::ISceneNode, public IObject, public IParticleSystemParameters {
 public:
@@ -85,4 +86,4 @@ protected:
     std::vector<particle_system::CForceSceneNode*> m_forceNodes;  // one entry per bind, not counted
 };
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

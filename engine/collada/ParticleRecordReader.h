@@ -67,4 +67,4 @@ void mapEmitterShape(System& s, const SParticleRecordReader& r)
     }
 }
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

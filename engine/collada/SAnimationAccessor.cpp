@@ -89,4 +89,4 @@ bool SAnimationAccessor::findKeyFrameNo(std::uint32_t s, int time, int& k, float
     return search(s, getKeyTime(s), time, k, &fraction, &hint);
 }
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

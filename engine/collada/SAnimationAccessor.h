@@ -17,7 +17,9 @@ public:
     static constexpr float MS_PER_FRAME = key_search::MS_PER_FRAME;
 
     SAnimationAccessor(const SAnimationView* animation, const SAnimationData* data, SKeySearchCache* cache)
-        : m_animation(animation), m_data(data), m_cache(cache) {}
+        : m_animation(animation), m_data(data), m_cache(cache)
+    {
+    }
 
     const SAnimationView* getAnimation() const { return m_animation; }
     const SAnimationData* getData() const { return m_data; }
@@ -47,8 +49,7 @@ public:
     int getLength(std::uint32_t s) const { return getEnd(s) - getStart(s); }
     bool hasKeys() const  // sampler 0 has key times and key values
     {
-        if (!m_animation)
-            return false;
+        if (!m_animation) return false;
         const SSamplerView& s0 = m_animation->sampler0;
         const std::uint32_t width = s0.timeBase == ETB_MILLISECONDS ? 4
                                     : s0.timeBase == ETB_FRAMES_U16 ? 2
@@ -61,8 +62,7 @@ public:
     // Value operations, forwarded to the bound track (none: nothing happens).
     void getValue(int time, void* out, int& keyHint, bool interpolate) const
     {
-        if (const IAnimationTrackEx* track = getAnimator())
-            track->getValue(*this, time, out, keyHint, interpolate);
+        if (const IAnimationTrackEx* track = getAnimator()) track->getValue(*this, time, out, keyHint, interpolate);
     }
     void getValue(int refTime, int time, void* out, int& keyHint, bool interpolate) const
     {
@@ -121,8 +121,7 @@ private:
 
 inline int SAnimationAccessor::findKeys(int time, int& k, float& fraction, const int* hint, SKeyArray* values) const
 {
-    if (!m_animation || !m_data)
-        return -1;
+    if (!m_animation || !m_data) return -1;
     // One switch on the time base: the key width is a constant in each search below.
     switch (m_animation->sampler0.timeBase) {
     case ETB_FRAMES_U8: return findKeysAs<std::uint8_t, 30>(time, k, fraction, hint, values);
@@ -133,15 +132,14 @@ inline int SAnimationAccessor::findKeys(int time, int& k, float& fraction, const
 }
 
 template <class T, int UnitsPerSecond>
-inline int SAnimationAccessor::findKeysAs(int time, int& k, float& fraction, const int* hint, SKeyArray* valuesOut) const
+inline int SAnimationAccessor::findKeysAs(int time, int& k, float& fraction, const int* hint,
+                                          SKeyArray* valuesOut) const
 {
     const SSamplerView& s0 = m_animation->sampler0;
     const SKeyArray* times = m_data->get(s0.keyTimeArray);
     const SKeyArray* values = m_data->get(s0.keyValueArray);
-    if (!times || !values || !times->count || !times->holds(sizeof(T)) || !values->count)
-        return -1;
-    if (valuesOut)
-        *valuesOut = *values;
+    if (!times || !values || !times->count || !times->holds(sizeof(T)) || !values->count) return -1;
+    if (valuesOut) *valuesOut = *values;
     return key_search::searchAs<T, UnitsPerSecond>(*times, time, k, &fraction, hint, s0.interpolation != 0, m_cache);
 }
 
@@ -154,14 +152,10 @@ inline void forKeysAt(const SAnimationAccessor& a, int time, int* hint, bool int
     int k = 0;
     float f = 0.f;
     const int between = a.findKeys(time, k, f, hint);
-    if (between < 0)
-        return;
-    if (between && interpolate)
-        two(k, f);
-    else
-        one(k);
-    if (hint)
-        *hint = k;
+    if (between < 0) return;
+    if (between && interpolate) two(k, f);
+    else one(k);
+    if (hint) *hint = k;
 }
 
 // The searches by stored key type and key units a second (30 frames or 1000 ms): exact and
@@ -171,4 +165,4 @@ bool findKeyFrameNo(const SKeyArray& keys, int time, int& k);
 template <class T, int UnitsPerSecond>
 bool findKeyFrameNo(const SKeyArray& keys, int time, int& k, int hint);
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

@@ -66,8 +66,7 @@ struct SKeyArray {
     template <class T>
     T at(std::uint32_t i) const
     {
-        if (i >= count || std::uint64_t(i + 1ull) * sizeof(T) > bytes)
-            return T();
+        if (i >= count || std::uint64_t(i + 1ull) * sizeof(T) > bytes) return T();
         T v;
         std::memcpy(&v, data + std::size_t(i) * sizeof(T), sizeof(T));
         return v;
@@ -99,7 +98,7 @@ struct SSamplerView {
 struct SChannelView {
     const char* target = nullptr;  // null when the record has none
     std::uint32_t type = 0;
-    std::uint32_t extra = 0;       // morph target number (low byte) or the name's reference
+    std::uint32_t extra = 0;  // morph target number (low byte) or the name's reference
 };
 
 // A resolved animation record. Built by resolve(); every pointer is inside the file.
@@ -127,11 +126,11 @@ struct SAnimationView {
     bool resolve(const IRecordSpace& space, std::uint32_t ref);
 
     SSamplerView sampler(std::uint32_t s) const { return s == 0 ? sampler0 : samplerAt(s); }
-    SSamplerView samplerAt(std::uint32_t s) const;  // empty for s past channelCount
-    SChannelView channel(std::uint32_t i) const;  // i below channelCount
+    SSamplerView samplerAt(std::uint32_t s) const;   // empty for s past channelCount
+    SChannelView channel(std::uint32_t i) const;     // i below channelCount
     const char* channelText(std::uint32_t i) const;  // the parameter name of channel i, or null
     // The default value as size bytes, or null when there is none or it is shorter.
     const void* defaultValue(std::uint32_t size) const;
 };
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

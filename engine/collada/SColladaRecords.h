@@ -164,9 +164,28 @@ static_assert(sizeof(SImage) == 20);
 
 // Value of a material or effect parameter.
 enum E_PARAM_TYPE : uint32_t {
-    EPT_INT = 0, EPT_INT2, EPT_INT3, EPT_INT4, EPT_FLOAT, EPT_FLOAT2, EPT_FLOAT3, EPT_FLOAT4,
-    EPT_FLOAT2X2, EPT_FLOAT3X3, EPT_FLOAT4X4, EPT_SAMPLER2D, EPT_SAMPLER3D, EPT_SAMPLERCUBE, EPT_SAMPLERRECT,
-    EPT_COLOR, EPT_COLORF, EPT_LIGHT, EPT_SURFACE, EPT_URL, EPT_TECHNIQUE, EPT_COUNT
+    EPT_INT = 0,
+    EPT_INT2,
+    EPT_INT3,
+    EPT_INT4,
+    EPT_FLOAT,
+    EPT_FLOAT2,
+    EPT_FLOAT3,
+    EPT_FLOAT4,
+    EPT_FLOAT2X2,
+    EPT_FLOAT3X3,
+    EPT_FLOAT4X4,
+    EPT_SAMPLER2D,
+    EPT_SAMPLER3D,
+    EPT_SAMPLERCUBE,
+    EPT_SAMPLERRECT,
+    EPT_COLOR,
+    EPT_COLORF,
+    EPT_LIGHT,
+    EPT_SURFACE,
+    EPT_URL,
+    EPT_TECHNIQUE,
+    EPT_COUNT
 };
 inline bool isSamplerType(uint32_t t) { return t >= EPT_SAMPLER2D && t <= EPT_SAMPLERRECT; }
 
@@ -301,7 +320,7 @@ struct SMeshBuffer {
     uint32_t firstVertex;
     uint32_t highestIndex;  // below 65536: 16-bit indices
     uint32_t indexCount;
-    uint32_t indices;       // reference to the index data
+    uint32_t indices;  // reference to the index data
     uint32_t runtime30[2];
 };
 static_assert(sizeof(SMeshBuffer) == 56 && offsetof(SMeshBuffer, position) == 0x0C &&
@@ -311,7 +330,7 @@ struct SSource {
     uint32_t valueType;   // E_VERTEX_ATTRIBUTE_VALUE_TYPE
     uint32_t components;  // low 16 bits
     uint32_t valueCount;
-    uint32_t values;      // reference
+    uint32_t values;  // reference
     uint32_t runtimeBuffer;
 };
 static_assert(sizeof(SSource) == 20);
@@ -421,8 +440,8 @@ struct SCollada {
     uint32_t unused9C[6];
     res::vector<SInstanceEntry> scene;
 };
-static_assert(sizeof(SCollada) == 0xBC && offsetof(SCollada, animations) == 0x24 &&
-              offsetof(SCollada, clips) == 0x34 && offsetof(SCollada, images) == 0x4C &&
-              offsetof(SCollada, visualScenes) == 0x94 && offsetof(SCollada, scene) == 0xB4);
+static_assert(sizeof(SCollada) == 0xBC && offsetof(SCollada, animations) == 0x24 && offsetof(SCollada, clips) == 0x34 &&
+              offsetof(SCollada, images) == 0x4C && offsetof(SCollada, visualScenes) == 0x94 &&
+              offsetof(SCollada, scene) == 0xB4);
 
 }  // namespace pravik::collada

@@ -21,8 +21,10 @@ bool checkSkinView(const SSkinView& view, const char*& why)
     if (view.influences > kMaxSkinInfluences) why = "more than 4 influences a vertex";
     else if (!view.source || !view.source[0]) why = "no source";
     else if (!view.bindShape) why = "no bind-shape matrix";
-    else if (view.inverseBindMatrices.size() != size_t(view.jointCount()) * 16) why = "inverse bind matrices do not fit";
-    else if (!view.jointBoxes.empty() && view.jointBoxes.size() != size_t(view.jointCount()) * 6) why = "joint boxes do not fit";
+    else if (view.inverseBindMatrices.size() != size_t(view.jointCount()) * 16)
+        why = "inverse bind matrices do not fit";
+    else if (!view.jointBoxes.empty() && view.jointBoxes.size() != size_t(view.jointCount()) * 6)
+        why = "joint boxes do not fit";
     else if (view.vertexCount && !view.skinData) why = "skin data does not fit";
     if (why) return false;
     // Indices past the joints would read past the skin matrices; only influences in use count.
@@ -58,7 +60,8 @@ bool makeSkinView(const CResFile& file, const SSkin& skin, unsigned vertexCount,
         out.vertexCount = vertexCount;
         const int32_t count = int32_t(joints);
         out.inverseBindMatrices = file.get(res::vector<float>{count * 16, skin.inverseBindMatrices});
-        std::span<const res::String> ids = file.get(res::vector<res::String>{count, res::Ptr<res::String>{skin.jointIds}});
+        std::span<const res::String> ids =
+            file.get(res::vector<res::String>{count, res::Ptr<res::String>{skin.jointIds}});
         if (ids.size() != joints) why = "joint ids do not fit";
         for (res::String id : ids) {
             const char* name = file.str(id);

@@ -26,16 +26,16 @@ struct SSkin {
     uint32_t unused08[2];
     float bindShape[16];
     uint32_t unused50[8];
-    res::String source;    // "#" and a geometry or controller id
+    res::String source;  // "#" and a geometry or controller id
     uint32_t jointCount;
-    uint32_t jointIds;     // jointCount string references
+    uint32_t jointIds;  // jointCount string references
     uint32_t unused7C;
-    uint32_t skinData;     // (N + 1) * 4 bytes a vertex: 4 joint bytes, N f32 weights
+    uint32_t skinData;  // (N + 1) * 4 bytes a vertex: 4 joint bytes, N f32 weights
     uint32_t unused84[2];
-    uint32_t jointBoxCount;  // non-zero: boxes present
+    uint32_t jointBoxCount;      // non-zero: boxes present
     res::Ptr<float> jointBoxes;  // 6 floats a joint, in the joint's space
     uint32_t runtimeBuffer;
-    uint8_t influences;    // N
+    uint8_t influences;  // N
     uint8_t unused99[3];
 };
 static_assert(offsetof(SSkin, bindShape) == 0x10 && offsetof(SSkin, source) == 0x70 &&
@@ -45,14 +45,14 @@ static_assert(offsetof(SSkin, bindShape) == 0x10 && offsetof(SSkin, source) == 0
 constexpr unsigned kMaxSkinInfluences = 4;
 
 struct SSkinView {
-    const float* bindShape = nullptr;               // 16 floats
-    std::span<const float> inverseBindMatrices;     // 16 a joint
-    std::vector<const char*> jointIds;              // one a joint
-    std::span<const float> jointBoxes;              // 6 a joint, or empty
-    const unsigned char* skinData = nullptr;        // vertexCount records
+    const float* bindShape = nullptr;            // 16 floats
+    std::span<const float> inverseBindMatrices;  // 16 a joint
+    std::vector<const char*> jointIds;           // one a joint
+    std::span<const float> jointBoxes;           // 6 a joint, or empty
+    const unsigned char* skinData = nullptr;     // vertexCount records
     unsigned vertexCount = 0;
-    unsigned influences = 0;                        // N
-    const char* source = "";                        // the url without "#"
+    unsigned influences = 0;  // N
+    const char* source = "";  // the url without "#"
     // Where the vertex buffer over skinData lives: the file's side table under bufferRef, so
     // every mesh built from the record shares it, or the view itself without a file.
     CResFile* file = nullptr;

@@ -71,8 +71,7 @@ public:
                 *out = s_billboardIndices;
             m_processMask = PS_BILLBOARD_MASK;
         }
-        if (auto* mesh = parameter<scene::CMeshBuffer*>("RenderMesh"))
-            *mesh = m_particleMesh.get();
+        if (auto* mesh = parameter<scene::CMeshBuffer*>("RenderMesh")) *mesh = m_particleMesh.get();
         m_viewMatrix = parameter<core::CMatrix4<float>>("ViewMatrix");
         m_box = parameter<core::aabbox3d<float>>("BBox");
         afterInitParticleSystem();
@@ -82,24 +81,20 @@ public:
     void setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>& mesh) override
     {
         m_particleMesh = mesh;
-        if (!m_billboard && mesh && m_driver)
-            buildMeshIndices(*mesh);
-        if (auto* slot = parameter<scene::CMeshBuffer*>("RenderMesh"))
-            *slot = m_particleMesh.get();
+        if (!m_billboard && mesh && m_driver) buildMeshIndices(*mesh);
+        if (auto* slot = parameter<scene::CMeshBuffer*>("RenderMesh")) *slot = m_particleMesh.get();
     }
 
     void init() override
     {
-        if (!m_system)
-            return;
+        if (!m_system) return;
         bindMaterialAnimations();
         bindCurves();
         const boost::intrusive_ptr<video::CMaterial> material = getMaterial(0);
         m_diffuseId = material && material->getMaterialRenderer()
                           ? material->getMaterialRenderer()->getParameterID(video::ESPT_DIFFUSE_COLOR)
                           : 0xFFFF;
-        if (auto* slot = parameter<boost::intrusive_ptr<video::CMaterial>>("RenderMaterial"))
-            *slot = material;
+        if (auto* slot = parameter<boost::intrusive_ptr<video::CMaterial>>("RenderMaterial")) *slot = material;
         m_system->init();
     }
 
@@ -107,8 +102,7 @@ public:
     {
         for (scene::ISceneNode* parent : forceParents(root)) {
             for (scene::ISceneNode* child : parent->getChildren())
-                if (child && child->getType() == ESNT_DAE_FORCE)
-                    bindForce(child);
+                if (child && child->getType() == ESNT_DAE_FORCE) bindForce(child);
         }
     }
 
@@ -117,8 +111,7 @@ public:
         ISceneNode::onAnimate(timeMs);
         beforeUpdate();
         m_animationTime = timeMs;
-        if (m_system)
-            m_system->update(float(timeMs) / 1000.f);
+        if (m_system) m_system->update(float(timeMs) / 1000.f);
     }
 
     bool onRegisterSceneNode() override
@@ -133,8 +126,7 @@ public:
     {
         video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
         const boost::intrusive_ptr<video::CMaterial> material = getMaterial(0);
-        if (!driver || !m_system || !m_particleMesh || !m_particleMesh->VertexStreams || !material)
-            return;
+        if (!driver || !m_system || !m_particleMesh || !m_particleMesh->VertexStreams || !material) return;
         if (m_viewMatrix) {
             scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
             *m_viewMatrix = camera ? camera->getViewMatrix() : core::CMatrix4<float>();
@@ -150,8 +142,7 @@ public:
         const unsigned n = getDrawCount();
         const unsigned v = m_particleMesh->VertexStreams->getVertexCount();
         boost::intrusive_ptr<video::CVertexStreams> streams = m_system->getRenderVertexStreams();
-        if (n == 0 || v == 0 || !streams)
-            return;
+        if (n == 0 || v == 0 || !streams) return;
         if (driver->getProcessBuffer(video::EPBT_FRAME, 0, v * n, m_processMask, streams, nullptr, true) !=
             video::EDAR_SUCCESS)
             return;
@@ -160,8 +151,7 @@ public:
         if (m_system->hasColorAnimationTrack() && m_diffuseId != 0xFFFF)
             material->setParameter(m_diffuseId, 0, video::SColor(255, 255, 255, 255));
         driver->setMaterial(material, material->getTechnique(), nullptr);
-        if (data && data->PrimitiveStream.IndexBuffer)
-            driver->draw(data->VertexStreams, data->PrimitiveStream);
+        if (data && data->PrimitiveStream.IndexBuffer) driver->draw(data->VertexStreams, data->PrimitiveStream);
         driver->releaseProcessBuffer(video::EPBT_FRAME, streams, 0, m_processMask, nullptr);
     }
 
@@ -196,8 +186,7 @@ protected:
     virtual void bindCurves() {}
     void removeForceProxy(const void* identity) override
     {
-        if (!m_system)
-            return;
+        if (!m_system) return;
         ps::PForceKey<P> key(identity);
         m_system->removePForce(&key);
     }
@@ -212,8 +201,7 @@ protected:
 
     void growSharedBuffers(video::IVideoDriver* driver, unsigned quads)
     {
-        if (!driver)
-            return;
+        if (!driver) return;
         if (!s_billboardMesh) {
             static const unsigned short indices[6] = {0, 1, 2, 0, 2, 3};
             auto* data = new unsigned char[sizeof indices];
@@ -223,16 +211,14 @@ protected:
             boost::intrusive_ptr<video::CVertexStreams> streams = video::CVertexStreams::allocate(PS_BILLBOARD_MASK);
             boost::intrusive_ptr<video::IBuffer> vb =
                 driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT_ONLY, 0, nullptr, false);
-            if (!ib || !streams || !vb)
-                return;
+            if (!ib || !streams || !vb) return;
             const unsigned stride = streams->setupStreams(vb, PS_BILLBOARD_MASK);
             vb->reset(4 * stride, new unsigned char[4 * stride](), true);
             streams->setVertexCount(4);
             if (video::SVertexStream* tex = streams->getStream(video::EVA_TEXCOORD0); tex != streams->end()) {
                 static const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
                 auto* base = static_cast<unsigned char*>(vb->getData()) + tex->offset;
-                for (int k = 0; k < 4; ++k)
-                    std::memcpy(base + k * tex->stride, uv[k], sizeof uv[k]);
+                for (int k = 0; k < 4; ++k) std::memcpy(base + k * tex->stride, uv[k], sizeof uv[k]);
             }
             s_billboardMesh = new scene::CMeshBuffer(
                 streams, video::CPrimitiveStream(ib, 0, 6, 0, 4, video::EIT_16BIT, video::EPT_TRIANGLES));
@@ -241,8 +227,7 @@ protected:
             s_billboardIndices = driver->createBuffer(video::EBT_INDEX, video::EBU_CLIENT_ONLY, 0, nullptr, false);
         if (quads > s_billboardMaxParticles && s_billboardIndices) {
             const unsigned bytes = quads * 12;
-            if (s_billboardIndices->getSize() < bytes)
-                s_billboardIndices->reset(bytes, new unsigned char[bytes], true);
+            if (s_billboardIndices->getSize() < bytes) s_billboardIndices->reset(bytes, new unsigned char[bytes], true);
             auto* out = static_cast<unsigned short*>(s_billboardIndices->getData());
             for (unsigned i = 0; i < quads; ++i) {
                 const unsigned short b = static_cast<unsigned short>(4 * i);
@@ -266,14 +251,12 @@ protected:
             return;
         // No copy may reach past the 16-bit vertex range.
         const unsigned copies = std::min({quadsFor(recordMaxParticles(true)), 65536u / v, 0x3FFFFFFFu / c});
-        if (copies == 0)
-            return;
+        if (copies == 0) return;
         const auto* src = reinterpret_cast<const unsigned char*>(ps.IndexBuffer->getData()) + ps.IndexOffset;
         const unsigned bytes = copies * c * 2;
         boost::intrusive_ptr<video::IBuffer> out =
             m_driver->createBuffer(video::EBT_INDEX, video::EBU_CLIENT_ONLY, bytes, new unsigned char[bytes], true);
-        if (!out)
-            return;
+        if (!out) return;
         auto* dst = static_cast<unsigned short*>(out->getData());
         for (unsigned i = 0; i < copies; ++i)
             for (unsigned k = 0; k < c; ++k) {
@@ -282,8 +265,7 @@ protected:
                 dst[i * c + k] = static_cast<unsigned short>(index + i * v);
             }
         m_indexCopies = copies;
-        if (auto* slot = parameter<boost::intrusive_ptr<video::IBuffer>>("OutIndexBuffer"))
-            *slot = out;
+        if (auto* slot = parameter<boost::intrusive_ptr<video::IBuffer>>("OutIndexBuffer")) *slot = out;
         // Every attribute the mesh carries: the draw must not read a stream left without data.
         m_processMask = mesh.VertexStreams->getActiveAttributeMask();
     }
@@ -316,4 +298,4 @@ inline ps::IParticleSystem<ps::PNPSParticle>* TParticleSystemSceneNode<ps::PNPSP
     return ps::createNewSystem<B>();
 }
 
-} // namespace pravik::collada
+}  // namespace pravik::collada

@@ -84,8 +84,7 @@ public:
             node = child;
         }
         auto& list = node->Elements;
-        const auto end = std::remove_if(list.begin(), list.end(),
-                                        [&](const Item& e) { return e == item; });
+        const auto end = std::remove_if(list.begin(), list.end(), [&](const Item& e) { return e == item; });
         const unsigned removed = unsigned(list.end() - end);
         list.erase(end, list.end());
         m_count -= removed;

@@ -31,20 +31,32 @@ public:
     CMatrix4(const CMatrix4&) = default;
     CMatrix4& operator=(const CMatrix4&) = default;
 
-    T& operator[](unsigned i) { m_isIdentity = false; return M[i]; }
+    T& operator[](unsigned i)
+    {
+        m_isIdentity = false;
+        return M[i];
+    }
     const T& operator[](unsigned i) const { return M[i]; }
-    T& operator()(unsigned row, unsigned col) { m_isIdentity = false; return M[col * 4 + row]; }
+    T& operator()(unsigned row, unsigned col)
+    {
+        m_isIdentity = false;
+        return M[col * 4 + row];
+    }
     const T& operator()(unsigned row, unsigned col) const { return M[col * 4 + row]; }
     const T* pointer() const { return M; }
-    T* pointer() { m_isIdentity = false; return M; }
+    T* pointer()
+    {
+        m_isIdentity = false;
+        return M;
+    }
 
-    bool operator==(const CMatrix4& o) const;   // the elements only
+    bool operator==(const CMatrix4& o) const;  // the elements only
     bool operator!=(const CMatrix4& o) const { return !(*this == o); }
-    CMatrix4 operator*(const CMatrix4& o) const;   // this applied after o
+    CMatrix4 operator*(const CMatrix4& o) const;  // this applied after o
     CMatrix4& operator*=(const CMatrix4& o) { return *this = *this * o; }
 
     constexpr CMatrix4& makeIdentity();
-    bool isIdentity() const;                        // by value (exact), whatever the flag
+    bool isIdentity() const;  // by value (exact), whatever the flag
     bool getDefinitelyIdentityMatrix() const { return m_isIdentity; }
     void setDefinitelyIdentityMatrix(bool isIdentity) { m_isIdentity = isIdentity; }
 
@@ -52,19 +64,24 @@ public:
     vector3d<T> getTranslation() const { return {M[12], M[13], M[14]}; }
     CMatrix4& setScale(const vector3d<T>& s);
     vector3d<T> getScale() const;
-    CMatrix4& setRotationRadians(const vector3d<T>& r);   // X, then Y, then Z
+    CMatrix4& setRotationRadians(const vector3d<T>& r);  // X, then Y, then Z
     CMatrix4& setRotationDegrees(const vector3d<T>& r);
 
-    void transformVect(vector3d<T>& v) const;                        // full transform of a point
+    void transformVect(vector3d<T>& v) const;  // full transform of a point
     void transformVect(vector3d<T>& out, const vector3d<T>& in) const;
-    void transformVect(T* out4, const vector3d<T>& in) const;          // homogeneous result
-    void rotateVect(vector3d<T>& v) const;                            // the upper 3x3 only
-    void translateVect(vector3d<T>& v) const { v.X += M[12]; v.Y += M[13]; v.Z += M[14]; }
-    void transformBox(aabbox3d<T>& box) const;                        // box of the moved corners
+    void transformVect(T* out4, const vector3d<T>& in) const;  // homogeneous result
+    void rotateVect(vector3d<T>& v) const;                     // the upper 3x3 only
+    void translateVect(vector3d<T>& v) const
+    {
+        v.X += M[12];
+        v.Y += M[13];
+        v.Z += M[14];
+    }
+    void transformBox(aabbox3d<T>& box) const;  // box of the moved corners
 
-    bool getInverse(CMatrix4& out) const;           // false (out untouched) when singular
+    bool getInverse(CMatrix4& out) const;  // false (out untouched) when singular
     bool makeInverse();
-    void getTransposed(CMatrix4& out) const;         // copies the flag too
+    void getTransposed(CMatrix4& out) const;  // copies the flag too
     CMatrix4 getTransposed() const;
 
     T M[16];
@@ -79,35 +96,24 @@ using matrix4 = CMatrix4<float>;
 template <typename T>
 constexpr CMatrix4<T>::CMatrix4(eConstructor kind) : M{}, m_isIdentity(false)
 {
-    if (kind != EM4CONST_NOTHING && kind != EM4CONST_COPY)
-        makeIdentity();
+    if (kind != EM4CONST_NOTHING && kind != EM4CONST_COPY) makeIdentity();
 }
 
 template <typename T>
 CMatrix4<T>::CMatrix4(const CMatrix4& other, eConstructor mode) : M{}, m_isIdentity(false)
 {
     switch (mode) {
-    case EM4CONST_COPY:
-        *this = other;
-        break;
-    case EM4CONST_IDENTITY:
-        makeIdentity();
-        break;
-    case EM4CONST_TRANSPOSED:
-        other.getTransposed(*this);
-        break;
+    case EM4CONST_COPY: *this = other; break;
+    case EM4CONST_IDENTITY: makeIdentity(); break;
+    case EM4CONST_TRANSPOSED: other.getTransposed(*this); break;
     case EM4CONST_INVERSE:
-        if (!other.getInverse(*this))
-            std::memset(M, 0, sizeof(M));
+        if (!other.getInverse(*this)) std::memset(M, 0, sizeof(M));
         break;
     case EM4CONST_INVERSE_TRANSPOSED:
-        if (!other.getInverse(*this))
-            std::memset(M, 0, sizeof(M));
-        else
-            *this = getTransposed();
+        if (!other.getInverse(*this)) std::memset(M, 0, sizeof(M));
+        else *this = getTransposed();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -115,18 +121,15 @@ template <typename T>
 bool CMatrix4<T>::operator==(const CMatrix4& o) const
 {
     for (int i = 0; i < 16; ++i)
-        if (M[i] != o.M[i])
-            return false;
+        if (M[i] != o.M[i]) return false;
     return true;
 }
 
 template <typename T>
 CMatrix4<T> CMatrix4<T>::operator*(const CMatrix4& o) const
 {
-    if (m_isIdentity)
-        return o;
-    if (o.m_isIdentity)
-        return *this;
+    if (m_isIdentity) return o;
+    if (o.m_isIdentity) return *this;
     CMatrix4 r(EM4CONST_NOTHING);
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row)
@@ -138,8 +141,7 @@ CMatrix4<T> CMatrix4<T>::operator*(const CMatrix4& o) const
 template <typename T>
 constexpr CMatrix4<T>& CMatrix4<T>::makeIdentity()
 {
-    for (T& e : M)
-        e = T(0);
+    for (T& e : M) e = T(0);
     M[0] = M[5] = M[10] = M[15] = T(1);
     m_isIdentity = true;
     return *this;
@@ -149,8 +151,7 @@ template <typename T>
 bool CMatrix4<T>::isIdentity() const
 {
     for (int i = 0; i < 16; ++i)
-        if (M[i] != ((i % 5 == 0) ? T(1) : T(0)))
-            return false;
+        if (M[i] != ((i % 5 == 0) ? T(1) : T(0))) return false;
     return true;
 }
 
@@ -226,8 +227,7 @@ void CMatrix4<T>::transformVect(vector3d<T>& v) const
 template <typename T>
 void CMatrix4<T>::transformVect(T* out4, const vector3d<T>& in) const
 {
-    for (int r = 0; r < 4; ++r)
-        out4[r] = in.X * M[r] + in.Y * M[4 + r] + in.Z * M[8 + r] + M[12 + r];
+    for (int r = 0; r < 4; ++r) out4[r] = in.X * M[r] + in.Y * M[4 + r] + in.Z * M[8 + r] + M[12 + r];
 }
 
 template <typename T>
@@ -242,8 +242,7 @@ void CMatrix4<T>::rotateVect(vector3d<T>& v) const
 template <typename T>
 void CMatrix4<T>::transformBox(aabbox3d<T>& box) const
 {
-    if (m_isIdentity)
-        return;
+    if (m_isIdentity) return;
     vector3d<T> edges[8];
     box.getEdges(edges);
     transformVect(edges[0]);
@@ -297,11 +296,9 @@ bool CMatrix4<T>::getInverse(CMatrix4& out) const
     inv[15] = double(m[0]) * m[5] * m[10] - double(m[0]) * m[6] * m[9] - double(m[4]) * m[1] * m[10] +
               double(m[4]) * m[2] * m[9] + double(m[8]) * m[1] * m[6] - double(m[8]) * m[2] * m[5];
     const double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    if (det == 0.0 || !std::isfinite(det))
-        return false;
+    if (det == 0.0 || !std::isfinite(det)) return false;
     const double k = 1.0 / det;
-    for (int i = 0; i < 16; ++i)
-        out.M[i] = T(inv[i] * k);
+    for (int i = 0; i < 16; ++i) out.M[i] = T(inv[i] * k);
     out.m_isIdentity = false;
     return true;
 }
@@ -310,8 +307,7 @@ template <typename T>
 bool CMatrix4<T>::makeInverse()
 {
     CMatrix4 t(EM4CONST_NOTHING);
-    if (!getInverse(t))
-        return false;
+    if (!getInverse(t)) return false;
     *this = t;
     return true;
 }
@@ -319,10 +315,9 @@ bool CMatrix4<T>::makeInverse()
 template <typename T>
 void CMatrix4<T>::getTransposed(CMatrix4& out) const
 {
-    const CMatrix4 in = *this;   // out may be this matrix
+    const CMatrix4 in = *this;  // out may be this matrix
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            out.M[c * 4 + r] = in.M[r * 4 + c];
+        for (int r = 0; r < 4; ++r) out.M[c * 4 + r] = in.M[r * 4 + c];
     out.m_isIdentity = in.m_isIdentity;
 }
 
@@ -374,9 +369,18 @@ CMatrix4<T> buildCameraLookAtMatrix(const vector3d<T>& eye, const vector3d<T>& t
     s.normalize();
     const vector3d<T> u = s.crossProduct(f);
     CMatrix4<T> m(EM4CONST_NOTHING);
-    m.M[0] = s.X; m.M[1] = u.X; m.M[2] = f.X;  m.M[3] = T(0);
-    m.M[4] = s.Y; m.M[5] = u.Y; m.M[6] = f.Y;  m.M[7] = T(0);
-    m.M[8] = s.Z; m.M[9] = u.Z; m.M[10] = f.Z; m.M[11] = T(0);
+    m.M[0] = s.X;
+    m.M[1] = u.X;
+    m.M[2] = f.X;
+    m.M[3] = T(0);
+    m.M[4] = s.Y;
+    m.M[5] = u.Y;
+    m.M[6] = f.Y;
+    m.M[7] = T(0);
+    m.M[8] = s.Z;
+    m.M[9] = u.Z;
+    m.M[10] = f.Z;
+    m.M[11] = T(0);
     m.M[12] = -s.dotProduct(eye);
     m.M[13] = -u.dotProduct(eye);
     m.M[14] = -f.dotProduct(eye);
@@ -384,4 +388,4 @@ CMatrix4<T> buildCameraLookAtMatrix(const vector3d<T>& eye, const vector3d<T>& t
     return m;
 }
 
-} // namespace pravik::core
+}  // namespace pravik::core

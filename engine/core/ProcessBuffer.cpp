@@ -38,12 +38,12 @@ private:
     }
     void freeStorage();
 
-    Word* m_storage = nullptr;   // the sentinel word, then the usable words
+    Word* m_storage = nullptr;  // the sentinel word, then the usable words
     Word* m_begin = nullptr;
     Word* m_end = nullptr;
     Word* m_top = nullptr;
-    int m_defaultSize = 0;       // storage is never made on demand
-    thread::CMutex m_mutex;      // kept for the heap's shape; the heap belongs to the main thread
+    int m_defaultSize = 0;   // storage is never made on demand
+    thread::CMutex m_mutex;  // kept for the heap's shape; the heap belongs to the main thread
 };
 
 CProcessBufferHeap& heap()
@@ -54,12 +54,10 @@ CProcessBufferHeap& heap()
 
 void* CProcessBufferHeap::alloc(int size)
 {
-    if (size < 0)
-        return nullptr;
+    if (size < 0) return nullptr;
     const std::int64_t words = (std::int64_t(size) + 3) / 4 + 2;
     if (m_end - m_top < words) {
-        if (!excessEnabled)
-            return nullptr;
+        if (!excessEnabled) return nullptr;
         return ::operator new[](std::size_t(size), std::nothrow);
     }
     Word* block = m_top;
@@ -71,8 +69,7 @@ void* CProcessBufferHeap::alloc(int size)
 
 void CProcessBufferHeap::release(void* p)
 {
-    if (!p)
-        return;
+    if (!p) return;
     if (!contains(p)) {
         ::operator delete[](p);
         return;
@@ -89,17 +86,15 @@ void CProcessBufferHeap::release(void* p)
     if (m_top[-1] < 0) {
         // The top block: retract over it and over a free block right below it.
         m_top += m_top[-1];
-        if (m_top[-1] < 0)
-            m_top += m_top[-1];
+        if (m_top[-1] < 0) m_top += m_top[-1];
         return;
     }
-    if (block[-1] < 0) {   // the sentinel 0 stops this at the bottom
+    if (block[-1] < 0) {  // the sentinel 0 stops this at the bottom
         const Word below = -block[-1];
         block -= below;
         n += below;
     }
-    if (block[n] < 0)
-        n += -block[n];
+    if (block[n] < 0) n += -block[n];
     block[0] = block[n - 1] = -n;
 }
 
@@ -111,21 +106,16 @@ void CProcessBufferHeap::freeStorage()
 
 int CProcessBufferHeap::resize(int bytes, bool force)
 {
-    if (bytes < 0)
-        bytes = 0;
+    if (bytes < 0) bytes = 0;
     const std::int64_t words = (std::int64_t(bytes) + 3) / 4;
     if (m_storage) {
-        if (m_end - m_begin == words)
-            return 0;
-        if (m_top > m_begin && !force)
-            return 1;
+        if (m_end - m_begin == words) return 0;
+        if (m_top > m_begin && !force) return 1;
         freeStorage();
     }
-    if (words == 0)
-        return 0;
+    if (words == 0) return 0;
     m_storage = new (std::nothrow) Word[std::size_t(words) + 1];
-    if (!m_storage)
-        return 2;
+    if (!m_storage) return 2;
     m_storage[0] = 0;
     m_begin = m_top = m_storage + 1;
     m_end = m_begin + words;
@@ -137,8 +127,7 @@ int CProcessBufferHeap::dump(ILogger* logger, ELOG_LEVEL level) const
     int inUse = 0;
     for (const Word* block = m_begin; block && block < m_top;) {
         const Word n = block[0] < 0 ? -block[0] : block[0];
-        if (n <= 0)
-            break;   // never happens in a sound heap; stops a corrupt one from looping
+        if (n <= 0) break;  // never happens in a sound heap; stops a corrupt one from looping
         if (block[0] > 0) {
             ++inUse;
             if (logger) {
@@ -179,7 +168,7 @@ void processBufferInitStep(bool start)
 // The shared-string step goes first whatever order the units start in.
 const bool g_registered = (detail::registerSharedStringHeapInit(), registerInitStep(processBufferInitStep), true);
 
-} // namespace
+}  // namespace
 
 void* allocProcessBuffer(int size) { return heap().alloc(size); }
 void releaseProcessBuffer(void* p) { heap().release(p); }
@@ -190,4 +179,4 @@ bool isProcessBufferHeapExcessEnabled() { return heap().excessEnabled; }
 void setProcessBufferHeapExcessEnabled(bool enabled) { heap().excessEnabled = enabled; }
 int dumpProcessBufferAllocations(ILogger* logger, ELOG_LEVEL level) { return heap().dump(logger, level); }
 
-} // namespace pravik::core
+}  // namespace pravik::core

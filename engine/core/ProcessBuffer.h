@@ -14,18 +14,18 @@
 
 namespace pravik {
 class ILogger;
-} // namespace pravik
+}  // namespace pravik
 
 namespace pravik::core {
 
-void* allocProcessBuffer(int size);      // 4-byte aligned; null only when full and excess is off
-void releaseProcessBuffer(void* p);      // null is ignored; memory from outside the heap is delete[]d
-int setProcessBufferHeapSize(int bytes); // 0 done (or nothing to do), 1 refused: blocks in use, 2 no memory
-int getProcessBufferHeapSize();          // bytes of storage
-int getProcessBufferHeapAvailableMemory(); // the largest request that still fits; -8 when none
+void* allocProcessBuffer(int size);         // 4-byte aligned; null only when full and excess is off
+void releaseProcessBuffer(void* p);         // null is ignored; memory from outside the heap is delete[]d
+int setProcessBufferHeapSize(int bytes);    // 0 done (or nothing to do), 1 refused: blocks in use, 2 no memory
+int getProcessBufferHeapSize();             // bytes of storage
+int getProcessBufferHeapAvailableMemory();  // the largest request that still fits; -8 when none
 bool isProcessBufferHeapExcessEnabled();
 void setProcessBufferHeapExcessEnabled(bool enabled);
-int dumpProcessBufferAllocations(ILogger* logger, ELOG_LEVEL level);   // blocks in use
+int dumpProcessBufferAllocations(ILogger* logger, ELOG_LEVEL level);  // blocks in use
 
 // Switches the fall-back for a scope and restores the previous setting.
 class SScopedEnableProcessBufferHeapExcess {
@@ -59,10 +59,8 @@ public:
         releaseProcessBuffer(m_data);
         m_data = nullptr;
         m_count = 0;
-        if (count == 0)
-            return true;
-        if (count > std::size_t(0x7ffffff0) / sizeof(T))
-            return false;
+        if (count == 0) return true;
+        if (count > std::size_t(0x7ffffff0) / sizeof(T)) return false;
         m_data = static_cast<T*>(allocProcessBuffer(int(count * sizeof(T))));
         m_count = m_data ? count : 0;
         return m_data != nullptr;
@@ -85,8 +83,7 @@ public:
     SSharedProcessArray() = default;
     explicit SSharedProcessArray(std::size_t count)
     {
-        if (count > (std::size_t(0x7ffffff0) - sizeof(Header)) / sizeof(T))
-            return;
+        if (count > (std::size_t(0x7ffffff0) - sizeof(Header)) / sizeof(T)) return;
         m_header = static_cast<Header*>(allocProcessBuffer(int(sizeof(Header) + count * sizeof(T))));
         if (m_header) {
             m_header->count = 1;
@@ -104,8 +101,7 @@ public:
     }
     ~SSharedProcessArray()
     {
-        if (m_header && --m_header->count == 0)
-            releaseProcessBuffer(m_header);
+        if (m_header && --m_header->count == 0) releaseProcessBuffer(m_header);
     }
 
     T* get() const { return m_header ? reinterpret_cast<T*>(m_header + 1) : nullptr; }
@@ -120,10 +116,9 @@ private:
     };
     void grab()
     {
-        if (m_header)
-            ++m_header->count;
+        if (m_header) ++m_header->count;
     }
     Header* m_header = nullptr;
 };
 
-} // namespace pravik::core
+}  // namespace pravik::core

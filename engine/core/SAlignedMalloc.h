@@ -20,11 +20,9 @@ struct SAlignedMalloc {
     // the block.
     static char* malloc(size_type bytes)
     {
-        if (Alignment <= alignof(std::max_align_t))
-            return static_cast<char*>(PravikAlloc(bytes, memory::EMH_DEFAULT));
+        if (Alignment <= alignof(std::max_align_t)) return static_cast<char*>(PravikAlloc(bytes, memory::EMH_DEFAULT));
         char* raw = static_cast<char*>(PravikAlloc(bytes + Alignment + sizeof(void*), memory::EMH_DEFAULT));
-        if (!raw)
-            return nullptr;
+        if (!raw) return nullptr;
         const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
         char* aligned = reinterpret_cast<char*>((start + Alignment - 1) & ~std::uintptr_t(Alignment - 1));
         reinterpret_cast<void**>(aligned)[-1] = raw;
@@ -32,11 +30,9 @@ struct SAlignedMalloc {
     }
     static void free(char* block)
     {
-        if (Alignment <= alignof(std::max_align_t))
-            PravikFree(block);
-        else if (block)
-            PravikFree(reinterpret_cast<void**>(block)[-1]);
+        if (Alignment <= alignof(std::max_align_t)) PravikFree(block);
+        else if (block) PravikFree(reinterpret_cast<void**>(block)[-1]);
     }
 };
 
-} // namespace pravik::core
+}  // namespace pravik::core

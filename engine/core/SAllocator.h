@@ -24,22 +24,25 @@ struct SAllocator {
 
     SAllocator() noexcept = default;
     template <typename U>
-    SAllocator(const SAllocator<U, Hint>&) noexcept {}
+    SAllocator(const SAllocator<U, Hint>&) noexcept
+    {
+    }
 
     T* allocate(std::size_t n)
     {
-        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
-            throw std::bad_array_new_length();
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
         void* p = PravikAlloc(n * sizeof(T), Hint);
-        if (!p)
-            throw std::bad_alloc();
+        if (!p) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
 
     void deallocate(T* p, std::size_t) noexcept { PravikFree(p); }
 
     template <typename U>
-    bool operator==(const SAllocator<U, Hint>&) const noexcept { return true; }
+    bool operator==(const SAllocator<U, Hint>&) const noexcept
+    {
+        return true;
+    }
 };
 
-} // namespace pravik::core
+}  // namespace pravik::core

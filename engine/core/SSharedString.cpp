@@ -23,8 +23,7 @@ struct SHash {
 struct SEqual {
     bool operator()(const SSharedStringHeapEntry& a, const SSharedStringHeapEntry& b) const
     {
-        if (!a.isKey() && !b.isKey())
-            return a.data == b.data;
+        if (!a.isKey() && !b.isKey()) return a.data == b.data;
         return std::strcmp(a.text(), b.text()) == 0;
     }
 };
@@ -42,16 +41,14 @@ void sharedStringInitStep(bool start)
         }
         return;
     }
-    if (!g_heap)
-        return;
-    if (!g_heap->empty())
-        os::Printer::log("Shared string objects not properly cleaned up", ELL_ERROR);
+    if (!g_heap) return;
+    if (!g_heap->empty()) os::Printer::log("Shared string objects not properly cleaned up", ELL_ERROR);
     // Blocks still held stay with their handles, which free them alone later.
     delete g_heap;
     g_heap = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t sharedStringHash(const char* text)
 {
@@ -76,13 +73,10 @@ void SSharedStringHeapEntry::commit() const
 
 SData* SSharedStringHeapEntry::SData::get(const char* text, bool insert)
 {
-    if (!text)
-        return nullptr;
-    if (!*text)
-        return &EmptyString;
+    if (!text) return nullptr;
+    if (!*text) return &EmptyString;
     if (!g_heap) {
-        if (!insert)
-            return nullptr;
+        if (!insert) return nullptr;
         // Interning before the engine's init step (tools, tests) makes the heap early rather
         // than hand out blocks that would not compare equal.
         sharedStringInitStep(true);
@@ -94,21 +88,18 @@ SData* SSharedStringHeapEntry::SData::get(const char* text, bool insert)
         return it == g_heap->end() ? nullptr : it->data;
     }
     auto [it, added] = g_heap->insert(key);
-    if (added)
-        it->commit();   // same text, same hash: the entry stays where it is
+    if (added) it->commit();  // same text, same hash: the entry stays where it is
     return it->data;
 }
 
 void SSharedStringHeapEntry::SData::release(SData* data)
 {
-    if (!data || data == &EmptyString)
-        return;
+    if (!data || data == &EmptyString) return;
     if (g_heap && !g_heap->empty()) {
         SSharedStringHeapEntry stored;
         stored.data = data;
         auto it = g_heap->find(stored);
-        if (it != g_heap->end())
-            g_heap->erase(it);
+        if (it != g_heap->end()) g_heap->erase(it);
     }
     delete[] reinterpret_cast<char*>(data);
 }
@@ -116,27 +107,20 @@ void SSharedStringHeapEntry::SData::release(SData* data)
 void registerSharedStringHeapInit()
 {
     static bool registered = false;
-    if (registered)
-        return;
+    if (registered) return;
     registered = true;
     registerInitStep(sharedStringInitStep);
 }
 
-std::size_t sharedStringHeapSize()
-{
-    return g_heap ? g_heap->size() : 0;
-}
+std::size_t sharedStringHeapSize() { return g_heap ? g_heap->size() : 0; }
 
-bool sharedStringHeapExists()
-{
-    return g_heap != nullptr;
-}
+bool sharedStringHeapExists() { return g_heap != nullptr; }
 
 namespace {
 const bool g_registered = (registerSharedStringHeapInit(), true);
-} // namespace
+}  // namespace
 
-} // namespace pravik::core::detail
+}  // namespace pravik::core::detail
 
 namespace pravik::core {
 
@@ -149,4 +133,4 @@ SSharedString& SSharedString::operator=(const char* text)
     return *this;
 }
 
-} // namespace pravik::core
+}  // namespace pravik::core

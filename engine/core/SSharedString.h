@@ -13,7 +13,7 @@ namespace detail {
 struct SSharedStringHeapEntry {
     struct SData {
         std::int32_t count;
-        char text[4];   // really as long as the text needs
+        char text[4];  // really as long as the text needs
 
         // The interned block for text, or null. With insert, a missing text is added (count 0:
         // the caller takes the first reference). Null text gives null, "" gives EmptyString.
@@ -32,24 +32,24 @@ struct SSharedStringHeapEntry {
 
     bool isKey() const { return key != nullptr; }
     const char* text() const { return isKey() ? key : data->text; }
-    void commit() const;   // turns a key entry into a stored block
+    void commit() const;  // turns a key entry into a stored block
 };
 
 extern SSharedStringHeapEntry::SData EmptyString;
 
-void registerSharedStringHeapInit();   // once only; later calls do nothing
+void registerSharedStringHeapInit();  // once only; later calls do nothing
 std::uint32_t sharedStringHash(const char* text);
-std::size_t sharedStringHeapSize();    // blocks in the heap; 0 without a heap
+std::size_t sharedStringHeapSize();  // blocks in the heap; 0 without a heap
 bool sharedStringHeapExists();
 
-} // namespace detail
+}  // namespace detail
 
 class SSharedString {
 public:
     using SData = detail::SSharedStringHeapEntry::SData;
 
     SSharedString() = default;
-    SSharedString(const char* text) { *this = text; }   // NOLINT: handles convert from text
+    SSharedString(const char* text) { *this = text; }  // NOLINT: handles convert from text
     SSharedString(const SSharedString& o) : m_data(o.m_data) { grab(m_data); }
     SSharedString(SSharedString&& o) noexcept : m_data(o.m_data) { o.m_data = nullptr; }
     ~SSharedString() { drop(m_data); }
@@ -84,16 +84,14 @@ public:
 private:
     static void grab(SData* d)
     {
-        if (d)
-            ++d->count;
+        if (d) ++d->count;
     }
     static void drop(SData* d)
     {
-        if (d && --d->count == 0)
-            SData::release(d);
+        if (d && --d->count == 0) SData::release(d);
     }
 
     SData* m_data = nullptr;
 };
 
-} // namespace pravik::core
+}  // namespace pravik::core

@@ -12,8 +12,7 @@ stringw widen(const char* text, std::size_t length)
 {
     stringw out;
     out.resize(length);
-    for (std::size_t i = 0; i < length; ++i)
-        out[i] = wchar_t(static_cast<signed char>(text[i]));
+    for (std::size_t i = 0; i < length; ++i) out[i] = wchar_t(static_cast<signed char>(text[i]));
     return out;
 }
 
@@ -26,34 +25,19 @@ stringc narrow(const wchar_t* text, std::size_t length)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-stringw stringc2stringw(const char* text)
-{
-    return text ? widen(text, std::strlen(text)) : stringw();
-}
+stringw stringc2stringw(const char* text) { return text ? widen(text, std::strlen(text)) : stringw(); }
 
-stringw stringc2stringw(const stringc& text)
-{
-    return widen(text.data(), text.size());
-}
+stringw stringc2stringw(const stringc& text) { return widen(text.data(), text.size()); }
 
-stringc stringw2stringc(const wchar_t* text)
-{
-    return text ? narrow(text, std::wcslen(text)) : stringc();
-}
+stringc stringw2stringc(const wchar_t* text) { return text ? narrow(text, std::wcslen(text)) : stringc(); }
 
-stringc stringw2stringc(const stringw& text)
-{
-    return narrow(text.data(), text.size());
-}
+stringc stringw2stringc(const stringw& text) { return narrow(text.data(), text.size()); }
 
-stringc string2stringc(const wchar_t* text)
-{
-    return stringw2stringc(text);
-}
+stringc string2stringc(const wchar_t* text) { return stringw2stringc(text); }
 
-} // namespace pravik::core
+}  // namespace pravik::core
 
 namespace pravik::core {
 
@@ -86,8 +70,7 @@ stringc stringw2utf8(const wchar_t* text)
 stringw utf82stringw(const char* text)
 {
     stringw out;
-    if (!text)
-        return out;
+    if (!text) return out;
     const std::size_t size = std::strlen(text);
     for (std::size_t i = 0; i < size;) {
         const auto b = static_cast<unsigned char>(text[i]);
@@ -121,4 +104,4 @@ stringw utf82stringw(const char* text)
     return out;
 }
 
-} // namespace pravik::core
+}  // namespace pravik::core

@@ -11,7 +11,7 @@ stringw stringc2stringw(const char* text);
 stringw stringc2stringw(const stringc& text);
 stringc stringw2stringc(const wchar_t* text);
 stringc stringw2stringc(const stringw& text);
-stringc string2stringc(const wchar_t* text);   // the same narrowing as stringw2stringc
+stringc string2stringc(const wchar_t* text);  // the same narrowing as stringw2stringc
 
 // UTF-8 for the clipboard. Encoding writes a character that is no code point (a surrogate, or
 // above 0x10FFFF, such as a widened byte) as its low 8 bits; decoding widens every byte that does
@@ -19,4 +19,4 @@ stringc string2stringc(const wchar_t* text);   // the same narrowing as stringw2
 stringc stringw2utf8(const wchar_t* text);
 stringw utf82stringw(const char* text);
 
-} // namespace pravik::core
+}  // namespace pravik::core

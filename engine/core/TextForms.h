@@ -10,8 +10,8 @@
 
 namespace pravik::core {
 
-stringc intToText(int value);      // "%d"
-stringc floatToText(float value);  // at most 6 significant digits, as an output stream writes it
+stringc intToText(int value);                         // "%d"
+stringc floatToText(float value);                     // at most 6 significant digits, as an output stream writes it
 bool equalsIgnoreCase(const char* a, const char* b);  // ASCII letters only
 
 // Truncation toward zero; values beyond the 32-bit range saturate and NaN gives 0, so numbers

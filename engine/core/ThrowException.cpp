@@ -10,14 +10,11 @@ namespace boost {
 
 void throw_exception(const std::exception& e)
 {
-    std::fputs(e.what(), stdout);   // the text as it is: a '%' stays a '%'
+    std::fputs(e.what(), stdout);  // the text as it is: a '%' stays a '%'
     std::fflush(stdout);
     std::abort();
 }
 
-void throw_exception(const std::exception& e, const boost::source_location&)
-{
-    throw_exception(e);
-}
+void throw_exception(const std::exception& e, const boost::source_location&) { throw_exception(e); }
 
-} // namespace boost
+}  // namespace boost

@@ -14,12 +14,10 @@ namespace pravik::core {
 // The first name from base on that taken() rejects, in buffer; nullptr (and an empty buffer)
 // when base is too long, the suffixes run out or no buffer could be had.
 template <class Taken>
-const char* createUniqueName(const char* base, unsigned maxLength, Taken taken,
-                             core::SScopedProcessArray<char>& buffer)
+const char* createUniqueName(const char* base, unsigned maxLength, Taken taken, core::SScopedProcessArray<char>& buffer)
 {
     const std::size_t length = base ? std::strlen(base) : 0;
-    if (!base || length >= maxLength || !buffer.reset(std::size_t(maxLength) + 1))
-        return nullptr;
+    if (!base || length >= maxLength || !buffer.reset(std::size_t(maxLength) + 1)) return nullptr;
     char* name = buffer.get();
     std::memcpy(name, base, length + 1);
     std::size_t end = length;

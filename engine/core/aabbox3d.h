@@ -18,13 +18,23 @@ public:
     constexpr aabbox3d(const vector3d<T>& min, const vector3d<T>& max) : MinEdge(min), MaxEdge(max) {}
     constexpr explicit aabbox3d(const vector3d<T>& p) : MinEdge(p), MaxEdge(p) {}
     constexpr aabbox3d(T minx, T miny, T minz, T maxx, T maxy, T maxz)
-        : MinEdge(minx, miny, minz), MaxEdge(maxx, maxy, maxz) {}
+        : MinEdge(minx, miny, minz), MaxEdge(maxx, maxy, maxz)
+    {
+    }
 
     constexpr bool operator==(const aabbox3d& o) const { return MinEdge == o.MinEdge && MaxEdge == o.MaxEdge; }
     constexpr bool operator!=(const aabbox3d& o) const { return !(*this == o); }
 
-    void reset(T x, T y, T z) { MaxEdge.set(x, y, z); MinEdge = MaxEdge; }
-    void reset(const vector3d<T>& p) { MaxEdge = p; MinEdge = p; }
+    void reset(T x, T y, T z)
+    {
+        MaxEdge.set(x, y, z);
+        MinEdge = MaxEdge;
+    }
+    void reset(const vector3d<T>& p)
+    {
+        MaxEdge = p;
+        MinEdge = p;
+    }
     void reset(const aabbox3d& b) { *this = b; }
 
     void addInternalPoint(const vector3d<T>& p) { addInternalPoint(p.X, p.Y, p.Z); }
@@ -54,13 +64,13 @@ public:
 
     constexpr bool isPointInside(const vector3d<T>& p) const
     {
-        return p.X >= MinEdge.X && p.X <= MaxEdge.X && p.Y >= MinEdge.Y && p.Y <= MaxEdge.Y &&
-               p.Z >= MinEdge.Z && p.Z <= MaxEdge.Z;
+        return p.X >= MinEdge.X && p.X <= MaxEdge.X && p.Y >= MinEdge.Y && p.Y <= MaxEdge.Y && p.Z >= MinEdge.Z &&
+               p.Z <= MaxEdge.Z;
     }
     constexpr bool isPointTotalInside(const vector3d<T>& p) const
     {
-        return p.X > MinEdge.X && p.X < MaxEdge.X && p.Y > MinEdge.Y && p.Y < MaxEdge.Y &&
-               p.Z > MinEdge.Z && p.Z < MaxEdge.Z;
+        return p.X > MinEdge.X && p.X < MaxEdge.X && p.Y > MinEdge.Y && p.Y < MaxEdge.Y && p.Z > MinEdge.Z &&
+               p.Z < MaxEdge.Z;
     }
     constexpr bool intersectsWithBox(const aabbox3d& o) const
     {
@@ -87,4 +97,4 @@ public:
 
 using aabbox3df = aabbox3d<float>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

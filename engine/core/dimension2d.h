@@ -17,11 +17,16 @@ public:
     constexpr dimension2d operator/(T s) const { return {Width / s, Height / s}; }
     constexpr dimension2d operator+(const dimension2d& o) const { return {Width + o.Width, Height + o.Height}; }
 
-    dimension2d& set(T width, T height) { Width = width; Height = height; return *this; }
+    dimension2d& set(T width, T height)
+    {
+        Width = width;
+        Height = height;
+        return *this;
+    }
     constexpr T getArea() const { return Width * Height; }
 };
 
 using dimension2df = dimension2d<float>;
 using dimension2di = dimension2d<int>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

@@ -11,4 +11,4 @@ const char* const* getStrings()
     return getStringsInternal(static_cast<E*>(nullptr));
 }
 
-} // namespace pravik::core
+}  // namespace pravik::core

@@ -15,10 +15,8 @@ inline void heapsink(T* array, std::int32_t e, std::int32_t m)
 {
     while (2 * e < m) {
         std::int32_t j = 2 * e;
-        if (j + 1 < m && array[j - 1] < array[j])
-            ++j;
-        if (!(array[e - 1] < array[j - 1]))
-            return;
+        if (j + 1 < m && array[j - 1] < array[j]) ++j;
+        if (!(array[e - 1] < array[j - 1])) return;
         T t = array[j - 1];
         array[j - 1] = array[e - 1];
         array[e - 1] = t;
@@ -26,15 +24,13 @@ inline void heapsink(T* array, std::int32_t e, std::int32_t m)
     }
 }
 
-} // namespace detail
+}  // namespace detail
 
 template <typename T>
 inline void heapsort(T* array, std::int32_t count)
 {
-    if (!array || count < 2)
-        return;
-    for (std::int32_t i = (count - 1) / 2; i >= 0; --i)
-        detail::heapsink(array, i + 1, count + 1);
+    if (!array || count < 2) return;
+    for (std::int32_t i = (count - 1) / 2; i >= 0; --i) detail::heapsink(array, i + 1, count + 1);
     for (std::int32_t i = count - 1; i >= 0; --i) {
         T t = array[0];
         array[0] = array[i];
@@ -43,4 +39,4 @@ inline void heapsort(T* array, std::int32_t count)
     }
 }
 
-} // namespace pravik::core
+}  // namespace pravik::core

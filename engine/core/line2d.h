@@ -23,4 +23,4 @@ public:
 using line2df = line2d<float>;
 using line2di = line2d<int>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

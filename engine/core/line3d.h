@@ -24,17 +24,14 @@ public:
     {
         const vector3d<T> v = end - start;
         const T l = v.getLengthSQ();
-        if (l == T(0))
-            return start;
+        if (l == T(0)) return start;
         T t = (p - start).dotProduct(v) / l;
-        if (t < T(0))
-            t = T(0);
-        else if (t > T(1))
-            t = T(1);
+        if (t < T(0)) t = T(0);
+        else if (t > T(1)) t = T(1);
         return start + v * t;
     }
 };
 
 using line3df = line3d<float>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

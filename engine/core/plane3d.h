@@ -37,20 +37,16 @@ public:
     EIntersectionRelation3D classifyPointRelation(const vector3d<T>& p, T tolerance = T(0)) const
     {
         const T d = getDistanceTo(p);
-        if (d < -tolerance)
-            return ISREL3D_BACK;
-        if (d > tolerance)
-            return ISREL3D_FRONT;
+        if (d < -tolerance) return ISREL3D_BACK;
+        if (d > tolerance) return ISREL3D_FRONT;
         return ISREL3D_PLANAR;
     }
 
     // False when the line runs parallel to the plane.
-    bool getIntersectionWithLine(const vector3d<T>& linePoint, const vector3d<T>& lineVector,
-                                 vector3d<T>& out) const
+    bool getIntersectionWithLine(const vector3d<T>& linePoint, const vector3d<T>& lineVector, vector3d<T>& out) const
     {
         const T t2 = Normal.dotProduct(lineVector);
-        if (t2 == T(0))
-            return false;
+        if (t2 == T(0)) return false;
         const T t = -(Normal.dotProduct(linePoint) + D) / t2;
         out = linePoint + lineVector * t;
         return true;
@@ -59,4 +55,4 @@ public:
 
 using plane3df = plane3d<float>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

@@ -11,4 +11,4 @@ using position2d = vector2d<T>;
 using position2df = position2d<float>;
 using position2di = position2d<int>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

@@ -10,4 +10,4 @@ namespace pravik::core {
 using stringc = std::basic_string<char, std::char_traits<char>, SAllocator<char>>;
 using stringw = std::basic_string<wchar_t, std::char_traits<wchar_t>, SAllocator<wchar_t>>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

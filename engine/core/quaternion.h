@@ -14,7 +14,7 @@ public:
 
     constexpr quaternion() = default;
     constexpr quaternion(float x, float y, float z, float w) : X(x), Y(y), Z(z), W(w) {}
-    quaternion(float x, float y, float z) { set(x, y, z); }   // Euler angles in radians
+    quaternion(float x, float y, float z) { set(x, y, z); }  // Euler angles in radians
     explicit quaternion(const vector3d<float>& euler) { set(euler.X, euler.Y, euler.Z); }
 
     constexpr bool operator==(const quaternion& o) const { return X == o.X && Y == o.Y && Z == o.Z && W == o.W; }
@@ -29,16 +29,26 @@ public:
     }
 
     constexpr float dotProduct(const quaternion& o) const { return X * o.X + Y * o.Y + Z * o.Z + W * o.W; }
-    quaternion& makeIdentity() { X = Y = Z = 0.f; W = 1.f; return *this; }
+    quaternion& makeIdentity()
+    {
+        X = Y = Z = 0.f;
+        W = 1.f;
+        return *this;
+    }
     constexpr quaternion getConjugate() const { return {-X, -Y, -Z, W}; }
-    quaternion& makeInverse() { X = -X; Y = -Y; Z = -Z; return *this; }   // for unit quaternions
+    quaternion& makeInverse()
+    {
+        X = -X;
+        Y = -Y;
+        Z = -Z;
+        return *this;
+    }  // for unit quaternions
 
     // Normalised unless the squared length is exactly 1 (or 0, which stays as it is).
     quaternion& normalize()
     {
         const float n = X * X + Y * Y + Z * Z + W * W;
-        if (n == 1.f || n == 0.f)
-            return *this;
+        if (n == 1.f || n == 0.f) return *this;
         return *this = *this * (1.f / std::sqrt(n));
     }
 
@@ -123,4 +133,4 @@ public:
     }
 };
 
-} // namespace pravik::core
+}  // namespace pravik::core

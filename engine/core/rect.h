@@ -18,9 +18,13 @@ public:
     constexpr rect() = default;
     constexpr rect(T x, T y, T x2, T y2) : UpperLeftCorner(x, y), LowerRightCorner(x2, y2) {}
     constexpr rect(const position2d<T>& upperLeft, const position2d<T>& lowerRight)
-        : UpperLeftCorner(upperLeft), LowerRightCorner(lowerRight) {}
+        : UpperLeftCorner(upperLeft), LowerRightCorner(lowerRight)
+    {
+    }
     constexpr rect(const position2d<T>& pos, const dimension2d<T>& size)
-        : UpperLeftCorner(pos), LowerRightCorner(pos.X + size.Width, pos.Y + size.Height) {}
+        : UpperLeftCorner(pos), LowerRightCorner(pos.X + size.Width, pos.Y + size.Height)
+    {
+    }
 
     constexpr bool operator==(const rect& o) const
     {
@@ -29,8 +33,18 @@ public:
     constexpr bool operator!=(const rect& o) const { return !(*this == o); }
     constexpr rect operator+(const position2d<T>& p) const { return {UpperLeftCorner + p, LowerRightCorner + p}; }
     constexpr rect operator-(const position2d<T>& p) const { return {UpperLeftCorner - p, LowerRightCorner - p}; }
-    rect& operator+=(const position2d<T>& p) { UpperLeftCorner += p; LowerRightCorner += p; return *this; }
-    rect& operator-=(const position2d<T>& p) { UpperLeftCorner -= p; LowerRightCorner -= p; return *this; }
+    rect& operator+=(const position2d<T>& p)
+    {
+        UpperLeftCorner += p;
+        LowerRightCorner += p;
+        return *this;
+    }
+    rect& operator-=(const position2d<T>& p)
+    {
+        UpperLeftCorner -= p;
+        LowerRightCorner -= p;
+        return *this;
+    }
 
     constexpr T getWidth() const { return LowerRightCorner.X - UpperLeftCorner.X; }
     constexpr T getHeight() const { return LowerRightCorner.Y - UpperLeftCorner.Y; }
@@ -40,11 +54,15 @@ public:
     {
         return {(UpperLeftCorner.X + LowerRightCorner.X) / 2, (UpperLeftCorner.Y + LowerRightCorner.Y) / 2};
     }
-    constexpr bool isValid() const { return LowerRightCorner.X >= UpperLeftCorner.X && LowerRightCorner.Y >= UpperLeftCorner.Y; }
+    constexpr bool isValid() const
+    {
+        return LowerRightCorner.X >= UpperLeftCorner.X && LowerRightCorner.Y >= UpperLeftCorner.Y;
+    }
 
     constexpr bool isPointInside(const position2d<T>& p) const
     {
-        return UpperLeftCorner.X <= p.X && UpperLeftCorner.Y <= p.Y && LowerRightCorner.X >= p.X && LowerRightCorner.Y >= p.Y;
+        return UpperLeftCorner.X <= p.X && UpperLeftCorner.Y <= p.Y && LowerRightCorner.X >= p.X &&
+               LowerRightCorner.Y >= p.Y;
     }
 
     constexpr bool isRectCollided(const rect& o) const
@@ -61,19 +79,15 @@ public:
         LowerRightCorner.Y = std::min(LowerRightCorner.Y, o.LowerRightCorner.Y);
         UpperLeftCorner.X = std::max(UpperLeftCorner.X, o.UpperLeftCorner.X);
         UpperLeftCorner.Y = std::max(UpperLeftCorner.Y, o.UpperLeftCorner.Y);
-        if (UpperLeftCorner.Y > LowerRightCorner.Y)
-            UpperLeftCorner.Y = LowerRightCorner.Y;
-        if (UpperLeftCorner.X > LowerRightCorner.X)
-            UpperLeftCorner.X = LowerRightCorner.X;
+        if (UpperLeftCorner.Y > LowerRightCorner.Y) UpperLeftCorner.Y = LowerRightCorner.Y;
+        if (UpperLeftCorner.X > LowerRightCorner.X) UpperLeftCorner.X = LowerRightCorner.X;
     }
 
     // Swaps corners so that the upper-left one really is upper-left.
     void repair()
     {
-        if (LowerRightCorner.X < UpperLeftCorner.X)
-            std::swap(LowerRightCorner.X, UpperLeftCorner.X);
-        if (LowerRightCorner.Y < UpperLeftCorner.Y)
-            std::swap(LowerRightCorner.Y, UpperLeftCorner.Y);
+        if (LowerRightCorner.X < UpperLeftCorner.X) std::swap(LowerRightCorner.X, UpperLeftCorner.X);
+        if (LowerRightCorner.Y < UpperLeftCorner.Y) std::swap(LowerRightCorner.Y, UpperLeftCorner.Y);
     }
 
     void addInternalPoint(const position2d<T>& p)
@@ -88,4 +102,4 @@ public:
 using rectf = rect<float>;
 using recti = rect<int>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

@@ -13,7 +13,9 @@ public:
 
     constexpr triangle3d() = default;
     constexpr triangle3d(const vector3d<T>& a, const vector3d<T>& b, const vector3d<T>& c)
-        : pointA(a), pointB(b), pointC(c) {}
+        : pointA(a), pointB(b), pointC(c)
+    {
+    }
 
     constexpr bool operator==(const triangle3d& o) const
     {
@@ -58,4 +60,4 @@ public:
 
 using triangle3df = triangle3d<float>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

@@ -7,4 +7,4 @@ namespace pravik::ps {
 
 inline constexpr core::vector3d<float> vHalf{0.5f, 0.5f, 0.5f};
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

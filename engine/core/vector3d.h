@@ -21,15 +21,51 @@ public:
     constexpr vector3d operator/(const vector3d& o) const { return {X / o.X, Y / o.Y, Z / o.Z}; }
     constexpr vector3d operator*(T v) const { return {X * v, Y * v, Z * v}; }
     constexpr vector3d operator/(T v) const { return {X / v, Y / v, Z / v}; }
-    vector3d& operator+=(const vector3d& o) { X += o.X; Y += o.Y; Z += o.Z; return *this; }
-    vector3d& operator-=(const vector3d& o) { X -= o.X; Y -= o.Y; Z -= o.Z; return *this; }
-    vector3d& operator*=(const vector3d& o) { X *= o.X; Y *= o.Y; Z *= o.Z; return *this; }
-    vector3d& operator*=(T v) { X *= v; Y *= v; Z *= v; return *this; }
-    vector3d& operator/=(T v) { X /= v; Y /= v; Z /= v; return *this; }
+    vector3d& operator+=(const vector3d& o)
+    {
+        X += o.X;
+        Y += o.Y;
+        Z += o.Z;
+        return *this;
+    }
+    vector3d& operator-=(const vector3d& o)
+    {
+        X -= o.X;
+        Y -= o.Y;
+        Z -= o.Z;
+        return *this;
+    }
+    vector3d& operator*=(const vector3d& o)
+    {
+        X *= o.X;
+        Y *= o.Y;
+        Z *= o.Z;
+        return *this;
+    }
+    vector3d& operator*=(T v)
+    {
+        X *= v;
+        Y *= v;
+        Z *= v;
+        return *this;
+    }
+    vector3d& operator/=(T v)
+    {
+        X /= v;
+        Y /= v;
+        Z /= v;
+        return *this;
+    }
     constexpr bool operator==(const vector3d& o) const { return X == o.X && Y == o.Y && Z == o.Z; }
     constexpr bool operator!=(const vector3d& o) const { return !(*this == o); }
 
-    vector3d& set(T x, T y, T z) { X = x; Y = y; Z = z; return *this; }
+    vector3d& set(T x, T y, T z)
+    {
+        X = x;
+        Y = y;
+        Z = z;
+        return *this;
+    }
     bool equals(const vector3d& o, T tolerance) const
     {
         return std::abs(X - o.X) <= tolerance && std::abs(Y - o.Y) <= tolerance && std::abs(Z - o.Z) <= tolerance;
@@ -49,8 +85,7 @@ public:
     vector3d& normalize()
     {
         const T l = Y * Y + X * X + Z * Z;
-        if (l == T(0))
-            return *this;
+        if (l == T(0)) return *this;
         const T k = static_cast<T>(1) / static_cast<T>(std::sqrt(l));
         X *= k;
         Y *= k;
@@ -58,8 +93,18 @@ public:
         return *this;
     }
 
-    vector3d& setLength(T length) { normalize(); return *this *= length; }
-    vector3d& invert() { X = -X; Y = -Y; Z = -Z; return *this; }
+    vector3d& setLength(T length)
+    {
+        normalize();
+        return *this *= length;
+    }
+    vector3d& invert()
+    {
+        X = -X;
+        Y = -Y;
+        Z = -Z;
+        return *this;
+    }
 
     // Rotations by an angle in degrees about a centre, in one coordinate plane; the angle is
     // converted and its sine and cosine taken in double precision, then used as T.
@@ -97,9 +142,12 @@ private:
 };
 
 template <typename T>
-constexpr vector3d<T> operator*(T s, const vector3d<T>& v) { return v * s; }
+constexpr vector3d<T> operator*(T s, const vector3d<T>& v)
+{
+    return v * s;
+}
 
 using vector3df = vector3d<float>;
 using vector3di = vector3d<int>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

@@ -21,4 +21,4 @@ public:
 
 using vector4df = vector4d<float>;
 
-} // namespace pravik::core
+}  // namespace pravik::core

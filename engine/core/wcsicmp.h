@@ -8,8 +8,7 @@ namespace pravik::core {
 
 inline wchar_t foldLatin1(wchar_t c)
 {
-    if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return wchar_t(c + 32);
+    if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return wchar_t(c + 32);
     return c;
 }
 
@@ -18,11 +17,9 @@ inline wchar_t foldLatin1(wchar_t c)
 inline int wcsicmp(const wchar_t* a, const wchar_t* b)
 {
     const size_t la = std::wcslen(a), lb = std::wcslen(b);
-    if (la != lb)
-        return la > lb ? int(la - lb) : -int(lb - la);
+    if (la != lb) return la > lb ? int(la - lb) : -int(lb - la);
     int differ = 0;
-    for (size_t i = 0; i < la; ++i)
-        differ += foldLatin1(a[i]) != foldLatin1(b[i]);
+    for (size_t i = 0; i < la; ++i) differ += foldLatin1(a[i]) != foldLatin1(b[i]);
     return differ;
 }
 

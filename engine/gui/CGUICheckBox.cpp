@@ -19,57 +19,53 @@ CGUICheckBox::CGUICheckBox(bool checked, IGUIEnvironment* environment, IGUIEleme
 
 void CGUICheckBox::flipAndTell()
 {
-    if (!m_parent)
-        return;
+    if (!m_parent) return;
     m_checked = !m_checked;
     m_parent->onEvent(makeGUIEvent(this, nullptr, EGUIE_CHECK_BOX_CHANGED));
 }
 
 bool CGUICheckBox::onEvent(const SEvent& event)
 {
-    if (!isEnabled())
-        return IGUIElement::onEvent(event);
+    if (!isEnabled()) return IGUIElement::onEvent(event);
     switch (event.EventType) {
-        case EET_KEY_INPUT_EVENT: {
-            const SEvent::SKeyInput& k = event.KeyInput;
-            const bool activation = k.Key == KEY_SPACE || k.Key == KEY_RETURN;
-            if (k.PressedDown && activation) {
-                m_pressed = true;
-                return true;
-            }
-            if (m_pressed && k.PressedDown && k.Key == KEY_ESCAPE) {
-                m_pressed = false;
-                return true;
-            }
-            if (m_pressed && !k.PressedDown && activation) {
-                m_pressed = false;
-                flipAndTell();
-                return true;
-            }
-            break;
+    case EET_KEY_INPUT_EVENT: {
+        const SEvent::SKeyInput& k = event.KeyInput;
+        const bool activation = k.Key == KEY_SPACE || k.Key == KEY_RETURN;
+        if (k.PressedDown && activation) {
+            m_pressed = true;
+            return true;
         }
-        case EET_MOUSE_INPUT_EVENT:
-            if (event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN) {
-                m_pressed = true;
-                m_checkTime = os::Timer::getTime();
-                m_environment->setFocus(this);
-                return true;
-            }
-            if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP) {
-                const bool wasPressed = m_pressed;
-                m_environment->removeFocus(this);
-                m_pressed = false;
-                if (wasPressed && m_absoluteClippingRect.isPointInside({event.MouseInput.X, event.MouseInput.Y}))
-                    flipAndTell();
-                return true;
-            }
-            break;
-        case EET_GUI_EVENT:
-            if (event.GUIEvent.EventType == EGUIE_FOCUS_LOST && event.GUIEvent.Caller == this)
-                m_pressed = false;
-            break;
-        default:
-            break;
+        if (m_pressed && k.PressedDown && k.Key == KEY_ESCAPE) {
+            m_pressed = false;
+            return true;
+        }
+        if (m_pressed && !k.PressedDown && activation) {
+            m_pressed = false;
+            flipAndTell();
+            return true;
+        }
+        break;
+    }
+    case EET_MOUSE_INPUT_EVENT:
+        if (event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN) {
+            m_pressed = true;
+            m_checkTime = os::Timer::getTime();
+            m_environment->setFocus(this);
+            return true;
+        }
+        if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP) {
+            const bool wasPressed = m_pressed;
+            m_environment->removeFocus(this);
+            m_pressed = false;
+            if (wasPressed && m_absoluteClippingRect.isPointInside({event.MouseInput.X, event.MouseInput.Y}))
+                flipAndTell();
+            return true;
+        }
+        break;
+    case EET_GUI_EVENT:
+        if (event.GUIEvent.EventType == EGUIE_FOCUS_LOST && event.GUIEvent.Caller == this) m_pressed = false;
+        break;
+    default: break;
     }
     return IGUIElement::onEvent(event);
 }
@@ -83,11 +79,9 @@ core::rect<int> CGUICheckBox::boxRect(int size) const
 
 void CGUICheckBox::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin)
-        return;
+    if (!skin) return;
     const int s = skin->getSize(EGDS_CHECK_BOX_WIDTH);
     const core::rect<int> box = boxRect(s);
     const bool lit = isEnabled() && !m_pressed;
@@ -100,7 +94,8 @@ void CGUICheckBox::draw()
         core::rect<int> textRect = m_absoluteRect;
         textRect.UpperLeftCorner.X += s + 5;
         if (IGUIFont* font = skin->getFont(EGDF_DEFAULT))
-            font->draw(m_text.c_str(), textRect, skin->getColor(EGDC_BUTTON_TEXT), false, true, &m_absoluteClippingRect);
+            font->draw(m_text.c_str(), textRect, skin->getColor(EGDC_BUTTON_TEXT), false, true,
+                       &m_absoluteClippingRect);
     }
     IGUIElement::draw();
 }

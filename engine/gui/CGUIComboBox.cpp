@@ -24,8 +24,7 @@ std::string itemName(size_t i) { return "Item" + std::to_string(i) + "Text"; }
 bool isWithin(const IGUIElement* e, const IGUIElement* ancestor)
 {
     for (; e; e = e->getParent())
-        if (e == ancestor)
-            return true;
+        if (e == ancestor) return true;
     return false;
 }
 
@@ -69,17 +68,14 @@ const wchar_t* CGUIComboBox::getItem(unsigned index) const
 unsigned CGUIComboBox::addItem(const wchar_t* text)
 {
     m_items.emplace_back(text ? text : L"");
-    if (m_selected == -1)
-        setSelected(0);
+    if (m_selected == -1) setSelected(0);
     return unsigned(m_items.size() - 1);
 }
 
 void CGUIComboBox::removeItem(unsigned index)
 {
-    if (index >= m_items.size())
-        return;
-    if (int(index) == m_selected)
-        setSelected(-1);
+    if (index >= m_items.size()) return;
+    if (int(index) == m_selected) setSelected(-1);
     m_items.erase(m_items.begin() + index);
 }
 
@@ -91,8 +87,7 @@ void CGUIComboBox::clear()
 
 void CGUIComboBox::setSelected(int index)
 {
-    if (index < -1 || index >= int(m_items.size()))
-        return;
+    if (index < -1 || index >= int(m_items.size())) return;
     m_selected = index;
     m_shownText->setText(index == -1 ? L"" : m_items[size_t(index)].c_str());
 }
@@ -111,12 +106,9 @@ void CGUIComboBox::sendSelectionChangedEvent() { sendToParent(this, EGUIE_COMBO_
 // After a key or wheel step: back into the list, and one event when the selection moved.
 bool CGUIComboBox::clampAndReport(int old)
 {
-    if (m_selected < 0)
-        setSelected(0);
-    if (m_selected >= int(m_items.size()))
-        setSelected(int(m_items.size()) - 1);
-    if (m_selected != old)
-        sendSelectionChangedEvent();
+    if (m_selected < 0) setSelected(0);
+    if (m_selected >= int(m_items.size())) setSelected(int(m_items.size()) - 1);
+    if (m_selected != old) sendSelectionChangedEvent();
     return true;
 }
 
@@ -130,8 +122,7 @@ void CGUIComboBox::openCloseMenu()
         m_dropList = nullptr;
         return;
     }
-    if (m_parent)
-        m_parent->bringToFront(this);
+    if (m_parent) m_parent->bringToFront(this);
     IGUISkin* skin = m_environment->getSkin();
     const int rows = m_items.empty() ? 1 : std::min(int(m_items.size()), kMaxRows);
     IGUIFont* font = skin ? skin->getFont(EGDF_DEFAULT) : nullptr;
@@ -141,111 +132,99 @@ void CGUIComboBox::openCloseMenu()
     list->setSubElement(true);
     list->drop();
     m_dropList = list;
-    for (const core::stringw& item : m_items)
-        list->addItem(item.c_str());
+    for (const core::stringw& item : m_items) list->addItem(item.c_str());
     list->setSelected(m_selected);
     m_environment->setFocus(list);
 }
 
 bool CGUIComboBox::onEvent(const SEvent& event)
 {
-    if (!isEnabled())
-        return IGUIElement::onEvent(event);
+    if (!isEnabled()) return IGUIElement::onEvent(event);
     switch (event.EventType) {
-        case EET_KEY_INPUT_EVENT: {
-            const SEvent::SKeyInput& k = event.KeyInput;
-            if (m_dropList && k.PressedDown && k.Key == KEY_ESCAPE) {
+    case EET_KEY_INPUT_EVENT: {
+        const SEvent::SKeyInput& k = event.KeyInput;
+        if (m_dropList && k.PressedDown && k.Key == KEY_ESCAPE) {
+            openCloseMenu();
+            return true;
+        }
+        if (k.Key == KEY_SPACE || k.Key == KEY_RETURN) {
+            if (!k.PressedDown) openCloseMenu();
+            m_dropButton->setPressed(m_dropList == nullptr);
+            return true;
+        }
+        if (k.PressedDown) {
+            const int old = m_selected;
+            switch (k.Key) {
+            case KEY_PRIOR:
+            case KEY_HOME: setSelected(0); break;
+            case KEY_NEXT:
+            case KEY_END: setSelected(int(m_items.size()) - 1); break;
+            case KEY_UP: setSelected(m_selected - 1); break;
+            case KEY_DOWN: setSelected(m_selected + 1); break;
+            default: clampAndReport(old); return IGUIElement::onEvent(event);
+            }
+            return clampAndReport(old);
+        }
+        break;
+    }
+    case EET_GUI_EVENT: {
+        IGUIElement* caller = event.GUIEvent.Caller;
+        switch (event.GUIEvent.EventType) {
+        case EGUIE_FOCUS_LOST:
+            if (m_dropList && (m_environment->hasFocus(m_dropList) || isInList(caller))) {
+                IGUIElement* next = event.GUIEvent.Element;
+                if (next != this && next != m_dropButton && !isInList(next)) openCloseMenu();
+            }
+            break;
+        case EGUIE_BUTTON_CLICKED:
+            if (caller == m_dropButton) {
                 openCloseMenu();
                 return true;
             }
-            if (k.Key == KEY_SPACE || k.Key == KEY_RETURN) {
-                if (!k.PressedDown)
-                    openCloseMenu();
-                m_dropButton->setPressed(m_dropList == nullptr);
-                return true;
+            break;
+        case EGUIE_LIST_BOX_CHANGED:
+        case EGUIE_LIST_BOX_SELECTED_AGAIN:
+            if (m_dropList && caller == m_dropList) {
+                setSelected(m_dropList->getSelected());
+                if (m_selected < 0 || m_selected >= int(m_items.size())) setSelected(-1);
+                openCloseMenu();
+                sendSelectionChangedEvent();
             }
-            if (k.PressedDown) {
-                const int old = m_selected;
-                switch (k.Key) {
-                    case KEY_PRIOR:
-                    case KEY_HOME: setSelected(0); break;
-                    case KEY_NEXT:
-                    case KEY_END: setSelected(int(m_items.size()) - 1); break;
-                    case KEY_UP: setSelected(m_selected - 1); break;
-                    case KEY_DOWN: setSelected(m_selected + 1); break;
-                    default: clampAndReport(old); return IGUIElement::onEvent(event);
-                }
-                return clampAndReport(old);
-            }
+            return true;
+        default: break;
+        }
+        break;
+    }
+    case EET_MOUSE_INPUT_EVENT: {
+        const core::position2d<int> p(event.MouseInput.X, event.MouseInput.Y);
+        switch (event.MouseInput.Event) {
+        case EMIE_LMOUSE_PRESSED_DOWN:
+            if (m_dropList && m_dropList->isPointInside(p)) m_dropList->onEvent(event);
+            return true;
+        case EMIE_LMOUSE_LEFT_UP:
+            if (m_dropList && m_dropList->getAbsoluteRect().isPointInside(p) && m_dropList->onEvent(event)) return true;
+            openCloseMenu();
+            return true;
+        case EMIE_MOUSE_WHEEL: {
+            const int old = m_selected;
+            setSelected(event.MouseInput.Wheel < 0 ? m_selected + 1 : m_selected - 1);
+            clampAndReport(old);
             break;
         }
-        case EET_GUI_EVENT: {
-            IGUIElement* caller = event.GUIEvent.Caller;
-            switch (event.GUIEvent.EventType) {
-                case EGUIE_FOCUS_LOST:
-                    if (m_dropList && (m_environment->hasFocus(m_dropList) || isInList(caller))) {
-                        IGUIElement* next = event.GUIEvent.Element;
-                        if (next != this && next != m_dropButton && !isInList(next))
-                            openCloseMenu();
-                    }
-                    break;
-                case EGUIE_BUTTON_CLICKED:
-                    if (caller == m_dropButton) {
-                        openCloseMenu();
-                        return true;
-                    }
-                    break;
-                case EGUIE_LIST_BOX_CHANGED:
-                case EGUIE_LIST_BOX_SELECTED_AGAIN:
-                    if (m_dropList && caller == m_dropList) {
-                        setSelected(m_dropList->getSelected());
-                        if (m_selected < 0 || m_selected >= int(m_items.size()))
-                            setSelected(-1);
-                        openCloseMenu();
-                        sendSelectionChangedEvent();
-                    }
-                    return true;
-                default:
-                    break;
-            }
-            break;
+        default: break;
         }
-        case EET_MOUSE_INPUT_EVENT: {
-            const core::position2d<int> p(event.MouseInput.X, event.MouseInput.Y);
-            switch (event.MouseInput.Event) {
-                case EMIE_LMOUSE_PRESSED_DOWN:
-                    if (m_dropList && m_dropList->isPointInside(p))
-                        m_dropList->onEvent(event);
-                    return true;
-                case EMIE_LMOUSE_LEFT_UP:
-                    if (m_dropList && m_dropList->getAbsoluteRect().isPointInside(p) && m_dropList->onEvent(event))
-                        return true;
-                    openCloseMenu();
-                    return true;
-                case EMIE_MOUSE_WHEEL: {
-                    const int old = m_selected;
-                    setSelected(event.MouseInput.Wheel < 0 ? m_selected + 1 : m_selected - 1);
-                    clampAndReport(old);
-                    break;
-                }
-                default:
-                    break;
-            }
-            break;
-        }
-        default:
-            break;
+        break;
+    }
+    default: break;
     }
     return IGUIElement::onEvent(event);
 }
 
 void CGUIComboBox::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     IGUISkin* skin = m_environment->getSkin();
-    if (!skin)
-        return;
+    if (!skin) return;
     IGUIElement* focus = m_environment->getFocus();
     if (focus != m_seenFocus) {
         m_focusWithin = isWithin(focus, this);
@@ -254,7 +233,8 @@ void CGUIComboBox::draw()
         m_shownText->setDrawBackground(m_focusWithin);
         m_shownText->setOverrideColor(skin->getColor(m_focusWithin ? EGDC_HIGHLIGHT_TEXT : EGDC_BUTTON_TEXT));
     }
-    skin->draw3DSunkenPane(this, skin->getColor(EGDC_3D_HIGHLIGHT), true, true, m_absoluteRect, &m_absoluteClippingRect);
+    skin->draw3DSunkenPane(this, skin->getColor(EGDC_3D_HIGHLIGHT), true, true, m_absoluteRect,
+                           &m_absoluteClippingRect);
     IGUIElement::draw();
 }
 
@@ -265,8 +245,7 @@ void CGUIComboBox::serializeAttributes(io::IAttributes* out, io::SAttributeReadW
     out->addEnum("VTextAlign", m_vAlign, GUIAlignmentNames);
     out->addInt("Selected", m_selected);
     out->addInt("ItemCount", int(m_items.size()));
-    for (size_t i = 0; i < m_items.size(); ++i)
-        out->addString(itemName(i).c_str(), m_items[i].c_str());
+    for (size_t i = 0; i < m_items.size(); ++i) out->addString(itemName(i).c_str(), m_items[i].c_str());
 }
 
 void CGUIComboBox::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
@@ -279,8 +258,7 @@ void CGUIComboBox::deserializeAttributes(io::IAttributes* in, io::SAttributeRead
     // Only the items present are read: a count larger than the store is no promise.
     for (int i = 0; i < count; ++i) {
         const std::string name = itemName(size_t(i));
-        if (!in->existsAttribute(name.c_str()))
-            break;
+        if (!in->existsAttribute(name.c_str())) break;
         addItem(in->getStringW(name.c_str()).c_str());
     }
     setSelected(in->getInt("Selected"));

@@ -23,18 +23,15 @@ CGUIContextMenu::CGUIContextMenu(IGUIEnvironment* environment, IGUIElement* pare
       m_allowFocus(allowFocus)
 {
     recalculateSize();
-    if (getFocus && m_environment)
-        m_environment->setFocus(this);
+    if (getFocus && m_environment) m_environment->setFocus(this);
     setNoClip(true);
 }
 
 CGUIContextMenu::~CGUIContextMenu()
 {
     for (SItem& item : m_items)
-        if (item.subMenu)
-            item.subMenu->drop();
-    if (m_lastFont)
-        m_lastFont->drop();
+        if (item.subMenu) item.subMenu->drop();
+    if (m_lastFont) m_lastFont->drop();
 }
 
 IGUIFont* CGUIContextMenu::menuFont() const
@@ -46,13 +43,10 @@ IGUIFont* CGUIContextMenu::menuFont() const
 bool CGUIContextMenu::takeFont()
 {
     IGUIFont* font = menuFont();
-    if (font == m_lastFont)
-        return false;
-    if (m_lastFont)
-        m_lastFont->drop();
+    if (font == m_lastFont) return false;
+    if (m_lastFont) m_lastFont->drop();
     m_lastFont = font;
-    if (font)
-        font->grab();
+    if (font) font->grab();
     return true;
 }
 
@@ -64,8 +58,7 @@ bool CGUIContextMenu::hasFocus() const
 bool CGUIContextMenu::isMyself(IGUIElement* element) const
 {
     for (IGUIElement* e = element; e; e = e->getParent())
-        if (e == this)
-            return true;
+        if (e == this) return true;
     return false;
 }
 
@@ -95,8 +88,7 @@ const wchar_t* CGUIContextMenu::getItemText(unsigned index) const
 
 void CGUIContextMenu::setItemText(unsigned index, const wchar_t* text)
 {
-    if (index >= m_items.size())
-        return;
+    if (index >= m_items.size()) return;
     m_items[index].text = text ? text : L"";
     recalculateSize();
 }
@@ -105,16 +97,14 @@ bool CGUIContextMenu::isItemEnabled(unsigned index) const { return index < m_ite
 
 void CGUIContextMenu::setItemEnabled(unsigned index, bool enabled)
 {
-    if (index < m_items.size())
-        m_items[index].enabled = enabled;
+    if (index < m_items.size()) m_items[index].enabled = enabled;
 }
 
 bool CGUIContextMenu::isItemChecked(unsigned index) const { return index < m_items.size() && m_items[index].checked; }
 
 void CGUIContextMenu::setItemChecked(unsigned index, bool checked)
 {
-    if (index < m_items.size())
-        m_items[index].checked = checked;
+    if (index < m_items.size()) m_items[index].checked = checked;
 }
 
 int CGUIContextMenu::getItemCommandId(unsigned index) const
@@ -124,8 +114,7 @@ int CGUIContextMenu::getItemCommandId(unsigned index) const
 
 void CGUIContextMenu::setItemCommandId(unsigned index, int id)
 {
-    if (index < m_items.size())
-        m_items[index].commandId = id;
+    if (index < m_items.size()) m_items[index].commandId = id;
 }
 
 IGUIContextMenu* CGUIContextMenu::getSubMenu(unsigned index) const
@@ -135,28 +124,22 @@ IGUIContextMenu* CGUIContextMenu::getSubMenu(unsigned index) const
 
 void CGUIContextMenu::setSubMenu(unsigned index, CGUIContextMenu* menu)
 {
-    if (index >= m_items.size())
-        return;
-    if (menu)
-        menu->grab();
-    if (m_items[index].subMenu)
-        m_items[index].subMenu->drop();
+    if (index >= m_items.size()) return;
+    if (menu) menu->grab();
+    if (m_items[index].subMenu) m_items[index].subMenu->drop();
     m_items[index].subMenu = menu;
     if (menu) {
         menu->setVisible(false);
         menu->m_allowFocus = false;
-        if (m_environment && m_environment->getFocus() == menu)
-            m_environment->setFocus(this);
+        if (m_environment && m_environment->getFocus() == menu) m_environment->setFocus(this);
     }
     recalculateSize();
 }
 
 void CGUIContextMenu::removeItem(unsigned index)
 {
-    if (index >= m_items.size())
-        return;
-    if (m_items[index].subMenu)
-        m_items[index].subMenu->drop();
+    if (index >= m_items.size()) return;
+    if (m_items[index].subMenu) m_items[index].subMenu->drop();
     m_items.erase(m_items.begin() + std::ptrdiff_t(index));
     recalculateSize();
 }
@@ -164,8 +147,7 @@ void CGUIContextMenu::removeItem(unsigned index)
 void CGUIContextMenu::removeAllItems()
 {
     for (SItem& item : m_items)
-        if (item.subMenu)
-            item.subMenu->drop();
+        if (item.subMenu) item.subMenu->drop();
     m_items.clear();
     recalculateSize();
 }
@@ -174,23 +156,20 @@ void CGUIContextMenu::setEventParent(IGUIElement* parent)
 {
     m_eventParent = parent;
     for (SItem& item : m_items)
-        if (item.subMenu)
-            item.subMenu->setEventParent(parent);
+        if (item.subMenu) item.subMenu->setEventParent(parent);
 }
 
 bool CGUIContextMenu::hasOpenSubMenu() const
 {
     for (const SItem& item : m_items)
-        if (item.subMenu && item.subMenu->isVisible())
-            return true;
+        if (item.subMenu && item.subMenu->isVisible()) return true;
     return false;
 }
 
 void CGUIContextMenu::closeAllSubMenus()
 {
     for (SItem& item : m_items)
-        if (item.subMenu)
-            item.subMenu->setVisible(false);
+        if (item.subMenu) item.subMenu->setVisible(false);
 }
 
 void CGUIContextMenu::setVisible(bool visible)
@@ -219,8 +198,7 @@ core::rect<int> CGUIContextMenu::getRect(unsigned item, const core::rect<int>& a
 void CGUIContextMenu::recalculateSize()
 {
     IGUIFont* font = menuFont();
-    if (!font)
-        return;
+    if (!font) return;
     int width = 100, y = 3;
     for (SItem& item : m_items) {
         if (item.isSeparator) {
@@ -237,11 +215,10 @@ void CGUIContextMenu::recalculateSize()
     const core::position2d<int> at = m_relativeRect.UpperLeftCorner;
     setRelativePosition({at.X, at.Y, saturatingAdd(at.X, width), saturatingAdd(at.Y, height)});
     for (SItem& item : m_items) {
-        if (!item.subMenu)
-            continue;
+        if (!item.subMenu) continue;
         const core::rect<int>& sub = item.subMenu->getAbsoluteRect();
-        item.subMenu->setRelativePosition({width - 5, item.posY, width - 5 + sub.getWidth(),
-                                           saturatingAdd(item.posY, sub.getHeight())});
+        item.subMenu->setRelativePosition(
+            {width - 5, item.posY, width - 5 + sub.getWidth(), saturatingAdd(item.posY, sub.getHeight())});
     }
 }
 
@@ -260,17 +237,13 @@ bool CGUIContextMenu::highlight(const core::position2d<int>& p, bool canOpenSubM
         }
     }
     for (size_t i = 0; i < m_items.size(); ++i) {
-        if (!getHRect(unsigned(i), m_absoluteRect).isPointInside(p))
-            continue;
+        if (!getHRect(unsigned(i), m_absoluteRect).isPointInside(p)) continue;
         m_highlighted = int(i);
         m_changeTime = os::Timer::getTime();
         for (size_t j = 0; j < m_items.size(); ++j) {
-            if (!m_items[j].subMenu)
-                continue;
-            if (j != i)
-                m_items[j].subMenu->setVisible(false);
-            else if (canOpenSubMenu)
-                m_items[j].subMenu->setVisible(true);
+            if (!m_items[j].subMenu) continue;
+            if (j != i) m_items[j].subMenu->setVisible(false);
+            else if (canOpenSubMenu) m_items[j].subMenu->setVisible(true);
         }
         return true;
     }
@@ -282,28 +255,22 @@ int CGUIContextMenu::sendClick(const core::position2d<int>& p)
 {
     for (SItem& item : m_items) {
         if (item.subMenu && item.subMenu->isVisible()) {
-            if (const int r = item.subMenu->sendClick(p))
-                return r;
+            if (const int r = item.subMenu->sendClick(p)) return r;
             break;
         }
     }
-    if (!isPointInside(p) || m_highlighted < 0 || size_t(m_highlighted) >= m_items.size())
-        return 0;
+    if (!isPointInside(p) || m_highlighted < 0 || size_t(m_highlighted) >= m_items.size()) return 0;
     const SItem& item = m_items[size_t(m_highlighted)];
-    if (!item.enabled || item.isSeparator || item.subMenu)
-        return 2;
+    if (!item.enabled || item.isSeparator || item.subMenu) return 2;
     const SEvent e = makeGUIEvent(this, nullptr, EGUIE_MENU_ITEM_SELECTED);
-    if (m_parent)
-        m_parent->onEvent(e);
-    else if (m_eventParent)
-        m_eventParent->onEvent(e);
+    if (m_parent) m_parent->onEvent(e);
+    else if (m_eventParent) m_eventParent->onEvent(e);
     return 1;
 }
 
 bool CGUIContextMenu::onEvent(const SEvent& event)
 {
-    if (!isEnabled())
-        return IGUIElement::onEvent(event);
+    if (!isEnabled()) return IGUIElement::onEvent(event);
     if (event.EventType == EET_GUI_EVENT && event.GUIEvent.Caller == this) {
         if (event.GUIEvent.EventType == EGUIE_FOCUS_LOST) {
             if (!isMyself(event.GUIEvent.Element) && m_allowFocus) {
@@ -312,28 +279,23 @@ bool CGUIContextMenu::onEvent(const SEvent& event)
                 return false;
             }
         } else if (event.GUIEvent.EventType == EGUIE_FOCUSED) {
-            if (!m_allowFocus)
-                return true;
+            if (!m_allowFocus) return true;
         }
     } else if (event.EventType == EET_MOUSE_INPUT_EVENT) {
         const core::position2d<int> p(event.MouseInput.X, event.MouseInput.Y);
         switch (event.MouseInput.Event) {
-            case EMIE_LMOUSE_PRESSED_DOWN:
-                return true;
-            case EMIE_LMOUSE_LEFT_UP: {
-                grab();  // giving up the focus may remove the menu
-                const int r = sendClick(p);
-                if ((r == 0 || r == 1) && hasFocus())
-                    m_environment->removeFocus(this);
-                drop();
-                return true;
-            }
-            case EMIE_MOUSE_MOVED:
-                if (hasFocus())
-                    highlight(p, true);
-                return true;
-            default:
-                break;
+        case EMIE_LMOUSE_PRESSED_DOWN: return true;
+        case EMIE_LMOUSE_LEFT_UP: {
+            grab();  // giving up the focus may remove the menu
+            const int r = sendClick(p);
+            if ((r == 0 || r == 1) && hasFocus()) m_environment->removeFocus(this);
+            drop();
+            return true;
+        }
+        case EMIE_MOUSE_MOVED:
+            if (hasFocus()) highlight(p, true);
+            return true;
+        default: break;
         }
     }
     return IGUIElement::onEvent(event);
@@ -341,13 +303,10 @@ bool CGUIContextMenu::onEvent(const SEvent& event)
 
 void CGUIContextMenu::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin)
-        return;
-    if (takeFont())
-        recalculateSize();
+    if (!skin) return;
+    if (takeFont()) recalculateSize();
     IGUIFont* font = m_lastFont;
     IGUISpriteBank* bank = skin->getSpriteBank();
     skin->draw3DMenuPane(this, m_absoluteRect, nullptr);
@@ -370,10 +329,8 @@ void CGUIContextMenu::draw()
         const video::SColor color = !item.enabled ? skin->getColor(EGDC_GRAY_TEXT)
                                     : lit         ? skin->getColor(EGDC_HIGHLIGHT_TEXT)
                                                   : skin->getColor(EGDC_BUTTON_TEXT);
-        if (font)
-            font->draw(item.text.c_str(), r, color, false, true, nullptr);
-        if (!bank)
-            continue;
+        if (font) font->draw(item.text.c_str(), r, color, false, true, nullptr);
+        if (!bank) continue;
         const int midY = (r.UpperLeftCorner.Y + r.LowerRightCorner.Y) / 2;
         if (item.subMenu)
             bank->draw2DSprite(skin->getIcon(EGDI_CURSOR_RIGHT), {(2 * r.LowerRightCorner.X - 15) / 2, midY}, nullptr,
@@ -392,16 +349,14 @@ void CGUIContextMenu::serializeAttributes(io::IAttributes* out, io::SAttributeRe
     if (m_parent && (m_parent->getType() == EGUIET_CONTEXT_MENU || m_parent->getType() == EGUIET_MENU)) {
         const auto* parent = static_cast<const CGUIContextMenu*>(m_parent);
         size_t index = 0;
-        while (index < parent->m_items.size() && parent->m_items[index].subMenu != this)
-            ++index;
+        while (index < parent->m_items.size() && parent->m_items[index].subMenu != this) ++index;
         out->addInt("ParentItem", int(index));
     }
     out->addInt("ItemCount", int(m_items.size()));
     for (size_t i = 0; i < m_items.size(); ++i) {
         const SItem& item = m_items[i];
         out->addBool(indexed("IsSeparator", i).c_str(), item.isSeparator);
-        if (item.isSeparator)
-            continue;
+        if (item.isSeparator) continue;
         out->addString(indexed("Text", i).c_str(), item.text.c_str());
         out->addInt(indexed("CommandID", i).c_str(), item.commandId);
         out->addBool(indexed("Enabled", i).c_str(), item.enabled);
@@ -415,16 +370,14 @@ void CGUIContextMenu::deserializeAttributes(io::IAttributes* in, io::SAttributeR
     m_pos = in->getPosition2d("Position");
     if (m_parent && (m_parent->getType() == EGUIET_CONTEXT_MENU || m_parent->getType() == EGUIET_MENU)) {
         const int item = in->getInt("ParentItem");
-        if (item >= 0)
-            static_cast<CGUIContextMenu*>(m_parent)->setSubMenu(unsigned(item), this);
+        if (item >= 0) static_cast<CGUIContextMenu*>(m_parent)->setSubMenu(unsigned(item), this);
     }
     removeAllItems();
     const int count = in->getInt("ItemCount");
     // Only the items present are read: a count larger than the store is no promise.
     for (int i = 0; i < count; ++i) {
         const std::string separator = indexed("IsSeparator", size_t(i));
-        if (!in->existsAttribute(separator.c_str()))
-            break;
+        if (!in->existsAttribute(separator.c_str())) break;
         // Appended directly and laid out once below, so a long list loads in linear time.
         SItem item;
         item.isSeparator = in->getBool(separator.c_str());

@@ -18,8 +18,7 @@ CGUIEditBox::CGUIEditBox(const wchar_t* text, bool border, IGUIEnvironment* envi
 {
     m_text = text ? text : L"";
     m_operator = environment ? environment->getOSOperator() : nullptr;
-    if (m_operator)
-        m_operator->grab();
+    if (m_operator) m_operator->grab();
     setTabStop(true);
     setTabOrder(-1);
     IGUISkin* skin = environment ? environment->getSkin() : nullptr;
@@ -34,26 +33,21 @@ CGUIEditBox::CGUIEditBox(const wchar_t* text, bool border, IGUIEnvironment* envi
 
 CGUIEditBox::~CGUIEditBox()
 {
-    if (m_overrideFont)
-        m_overrideFont->drop();
-    if (m_operator)
-        m_operator->drop();
+    if (m_overrideFont) m_overrideFont->drop();
+    if (m_operator) m_operator->drop();
 }
 
 IGUIFont* CGUIEditBox::currentFont() const
 {
-    if (m_overrideFont)
-        return m_overrideFont;
+    if (m_overrideFont) return m_overrideFont;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
     return skin ? skin->getFont(EGDF_DEFAULT) : nullptr;
 }
 
 void CGUIEditBox::setOverrideFont(IGUIFont* font)
 {
-    if (font)
-        font->grab();
-    if (m_overrideFont)
-        m_overrideFont->drop();
+    if (font) font->grab();
+    if (m_overrideFont) m_overrideFont->drop();
     m_overrideFont = font;
     breakText();
 }
@@ -98,8 +92,7 @@ void CGUIEditBox::setPasswordBox(bool passwordBox, wchar_t passwordChar)
 void CGUIEditBox::setMax(unsigned max)
 {
     m_max = max;
-    if (max != 0 && m_text.size() > max)
-        m_text.resize(max);
+    if (max != 0 && m_text.size() > max) m_text.resize(max);
 }
 
 void CGUIEditBox::setText(const wchar_t* text)
@@ -137,13 +130,11 @@ const core::stringw& CGUIEditBox::lineText(int line, int& start) const
 void CGUIEditBox::setTextRect(int line)
 {
     IGUIFont* font = currentFont();
-    if (!font)
-        return;
+    if (!font) return;
     const int count = lineCount();
     core::dimension2d<int> d;
     if (linesInUse()) {
-        if (line >= 0 && size_t(line) < m_lines.size())
-            d = font->getDimension(m_lines[size_t(line)].c_str());
+        if (line >= 0 && size_t(line) < m_lines.size()) d = font->getDimension(m_lines[size_t(line)].c_str());
     } else {
         d = font->getDimension((m_passwordBox ? m_masked : m_text).c_str());
         d.Height = m_absoluteRect.getHeight();
@@ -151,23 +142,23 @@ void CGUIEditBox::setTextRect(int line)
     d.Height += font->getKerningHeight();
     const int w = m_innerRect.getWidth(), h = m_innerRect.getHeight();
     switch (m_hAlign) {
-        case EGUIA_LOWERRIGHT:
-            m_textRect.UpperLeftCorner.X = w - d.Width;
-            m_textRect.LowerRightCorner.X = w;
-            break;
-        case EGUIA_CENTER:
-            m_textRect.UpperLeftCorner.X = w / 2 - d.Width / 2;
-            m_textRect.LowerRightCorner.X = w / 2 + d.Width / 2;
-            break;
-        default:
-            m_textRect.UpperLeftCorner.X = 0;
-            m_textRect.LowerRightCorner.X = d.Width;
-            break;
+    case EGUIA_LOWERRIGHT:
+        m_textRect.UpperLeftCorner.X = w - d.Width;
+        m_textRect.LowerRightCorner.X = w;
+        break;
+    case EGUIA_CENTER:
+        m_textRect.UpperLeftCorner.X = w / 2 - d.Width / 2;
+        m_textRect.LowerRightCorner.X = w / 2 + d.Width / 2;
+        break;
+    default:
+        m_textRect.UpperLeftCorner.X = 0;
+        m_textRect.LowerRightCorner.X = d.Width;
+        break;
     }
     switch (m_vAlign) {
-        case EGUIA_LOWERRIGHT: m_textRect.UpperLeftCorner.Y = h + d.Height * (line - count); break;
-        case EGUIA_CENTER: m_textRect.UpperLeftCorner.Y = d.Height * line + h / 2 - (count * d.Height) / 2; break;
-        default: m_textRect.UpperLeftCorner.Y = d.Height * line; break;
+    case EGUIA_LOWERRIGHT: m_textRect.UpperLeftCorner.Y = h + d.Height * (line - count); break;
+    case EGUIA_CENTER: m_textRect.UpperLeftCorner.Y = d.Height * line + h / 2 - (count * d.Height) / 2; break;
+    default: m_textRect.UpperLeftCorner.Y = d.Height * line; break;
     }
     m_textRect.UpperLeftCorner.X -= m_scrollX;
     m_textRect.LowerRightCorner.X -= m_scrollX;
@@ -190,35 +181,29 @@ core::dimension2d<int> CGUIEditBox::getTextDimension()
 
 int CGUIEditBox::getLineFromPos(int index) const
 {
-    if (!linesInUse())
-        return 0;
+    if (!linesInUse()) return 0;
     for (size_t i = 0; i < m_lineStarts.size(); ++i)
-        if (m_lineStarts[i] > index)
-            return int(i) - 1;
+        if (m_lineStarts[i] > index) return int(i) - 1;
     return int(m_lineStarts.size()) - 1;
 }
 
 int CGUIEditBox::getCursorPos(int x, int y)
 {
     IGUIFont* font = currentFont();
-    if (!font)
-        return 0;
+    if (!font) return 0;
     x += 3;
     const int count = lineCount();
     int hit = count - 1;
     for (int i = 0; i < count; ++i) {
         setTextRect(i);
-        if (i == 0 && y < m_textRect.UpperLeftCorner.Y)
-            y = m_textRect.UpperLeftCorner.Y;
-        if (i == count - 1 && y > m_textRect.LowerRightCorner.Y)
-            y = m_textRect.LowerRightCorner.Y;
+        if (i == 0 && y < m_textRect.UpperLeftCorner.Y) y = m_textRect.UpperLeftCorner.Y;
+        if (i == count - 1 && y > m_textRect.LowerRightCorner.Y) y = m_textRect.LowerRightCorner.Y;
         if (y >= m_textRect.UpperLeftCorner.Y && y <= m_textRect.LowerRightCorner.Y) {
             hit = i;
             break;
         }
     }
-    if (hit < 0)
-        return 0;
+    if (hit < 0) return 0;
     int start = 0;
     const core::stringw& text = lineText(hit, start);
     x = std::max(x, m_textRect.UpperLeftCorner.X);
@@ -229,13 +214,11 @@ int CGUIEditBox::getCursorPos(int x, int y)
 void CGUIEditBox::breakText()
 {
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!linesInUse() || !skin)
-        return;
+    if (!linesInUse() || !skin) return;
     m_lines.clear();
     m_lineStarts.clear();
     IGUIFont* font = currentFont();
-    if (!font)
-        return;
+    if (!font) return;
     m_brokenWithFont = font;
 
     core::stringw line, word, whitespace;
@@ -252,8 +235,7 @@ void CGUIEditBox::breakText()
         bool lineBreak = false;
         if (c == L'\r' || c == L'\n') {
             // CR LF is one break; the text itself is left as it is.
-            if (c == L'\r' && i + 1 < size && m_text[size_t(i) + 1] == L'\n')
-                ++i;
+            if (c == L'\r' && i + 1 < size && m_text[size_t(i) + 1] == L'\n') ++i;
             c = L' ';
             lineBreak = m_multiLine;
         }
@@ -290,17 +272,14 @@ void CGUIEditBox::breakText()
     line += whitespace;
     line += word;
     close(lineStart);
-    if (m_cursor > size)
-        m_cursor = size;
+    if (m_cursor > size) m_cursor = size;
 }
 
 void CGUIEditBox::calculateScrollPos()
 {
-    if (!m_autoScroll)
-        return;
+    if (!m_autoScroll) return;
     IGUIFont* font = currentFont();
-    if (!font)
-        return;
+    if (!font) return;
     const int cursorLine = getLineFromPos(m_cursor);
     setTextRect(cursorLine);
     if (!m_wordWrap) {
@@ -309,30 +288,22 @@ void CGUIEditBox::calculateScrollPos()
         const int column = std::max(0, m_cursor - start);
         const int from = m_textRect.UpperLeftCorner.X + m_scrollX + widthOf(font, text, size_t(column));
         const int to = from + font->getDimension(L"_ ").Width;
-        if (to > m_innerRect.LowerRightCorner.X)
-            m_scrollX = to - m_innerRect.LowerRightCorner.X;
-        else if (from < m_innerRect.UpperLeftCorner.X)
-            m_scrollX = from - m_innerRect.UpperLeftCorner.X;
-        else
-            m_scrollX = 0;
+        if (to > m_innerRect.LowerRightCorner.X) m_scrollX = to - m_innerRect.LowerRightCorner.X;
+        else if (from < m_innerRect.UpperLeftCorner.X) m_scrollX = from - m_innerRect.UpperLeftCorner.X;
+        else m_scrollX = 0;
     }
     const int bottom = m_textRect.LowerRightCorner.Y + m_scrollY;
     const int top = m_textRect.UpperLeftCorner.Y + m_scrollY;
-    if (bottom > m_innerRect.LowerRightCorner.Y)
-        m_scrollY = bottom - m_innerRect.LowerRightCorner.Y;
-    else if (top < m_innerRect.UpperLeftCorner.Y)
-        m_scrollY = top - m_innerRect.UpperLeftCorner.Y;
-    else
-        m_scrollY = 0;
+    if (bottom > m_innerRect.LowerRightCorner.Y) m_scrollY = bottom - m_innerRect.LowerRightCorner.Y;
+    else if (top < m_innerRect.UpperLeftCorner.Y) m_scrollY = top - m_innerRect.UpperLeftCorner.Y;
+    else m_scrollY = 0;
 }
 
 void CGUIEditBox::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin)
-        return;
+    if (!skin) return;
     const bool focus = m_environment->hasFocus(this);
     m_innerRect = m_absoluteRect;
     if (m_border) {
@@ -346,10 +317,8 @@ void CGUIEditBox::draw()
 
     IGUIFont* font = currentFont();
     if (font) {
-        if (font != m_brokenWithFont)
-            breakText();
-        if (m_passwordBox && m_masked.size() != m_text.size())
-            m_masked.assign(m_text.size(), m_passwordChar);
+        if (font != m_brokenWithFont) breakText();
+        if (m_passwordBox && m_masked.size() != m_text.size()) m_masked.assign(m_text.size(), m_passwordChar);
         const int size = int(m_text.size());
         const int lower = std::clamp(std::min(m_selStart, m_selEnd), 0, size);
         const int upper = std::clamp(std::max(m_selStart, m_selEnd), 0, size);
@@ -375,8 +344,7 @@ void CGUIEditBox::draw()
                            &clip);
                 if (focus && lower != upper && i >= firstSelected && i < firstSelected + selectedCount) {
                     int fromColumn = 0, toColumn = int(text.size());
-                    if (i == firstSelected)
-                        fromColumn = std::clamp(lower - start, 0, int(text.size()));
+                    if (i == firstSelected) fromColumn = std::clamp(lower - start, 0, int(text.size()));
                     if (i == firstSelected + selectedCount - 1)
                         toColumn = std::clamp(upper - start, 0, int(text.size()));
                     const int from = widthOf(font, text, size_t(fromColumn));

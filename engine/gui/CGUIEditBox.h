@@ -53,7 +53,11 @@ public:
 
     int getCursorIndex() const { return m_cursor; }
     void setCursorIndex(int index) { m_cursor = index; }
-    void setSelection(int start, int end) { m_selStart = start; m_selEnd = end; }
+    void setSelection(int start, int end)
+    {
+        m_selStart = start;
+        m_selEnd = end;
+    }
     int getSelectionStart() const { return m_selStart; }
     int getSelectionEnd() const { return m_selEnd; }
     void setBlinkStart(unsigned ms) { m_blinkStart = ms; }

@@ -18,8 +18,7 @@ namespace {
 
 core::rect<int> screenRect(video::IVideoDriver* driver)
 {
-    if (!driver || !driver->getCurrentRenderTarget())
-        return {0, 0, 0, 0};
+    if (!driver || !driver->getCurrentRenderTarget()) return {0, 0, 0, 0};
     const core::dimension2d<int>& size = driver->getCurrentRenderTarget()->getSize();
     return {0, 0, size.Width, size.Height};
 }
@@ -42,13 +41,11 @@ IGUIEnvironment* createGUIEnvironment(io::IFileSystem* fileSystem, video::IVideo
 }
 
 CGUIEnvironment::CGUIEnvironment(io::IFileSystem* fileSystem, video::IVideoDriver* driver, IOSOperator* op)
-    : IGUIElement(EGUIET_ELEMENT, nullptr, nullptr, 0, screenRect(driver)), m_driver(driver),
-      m_fileSystem(fileSystem), m_operator(op)
+    : IGUIElement(EGUIET_ELEMENT, nullptr, nullptr, 0, screenRect(driver)), m_driver(driver), m_fileSystem(fileSystem),
+      m_operator(op)
 {
-    if (m_driver)
-        m_driver->grab();
-    if (m_operator)
-        m_operator->grab();
+    if (m_driver) m_driver->grab();
+    if (m_operator) m_operator->grab();
     m_environment = this;
     setTabGroup(true);
 
@@ -65,37 +62,26 @@ CGUIEnvironment::CGUIEnvironment(io::IFileSystem* fileSystem, video::IVideoDrive
 
 CGUIEnvironment::~CGUIEnvironment()
 {
-    if (m_hovered && m_hovered != this)
-        m_hovered->drop();
+    if (m_hovered && m_hovered != this) m_hovered->drop();
     m_hovered = nullptr;
-    if (m_driver)
-        m_driver->drop();
-    if (m_focus)
-        m_focus->drop();
+    if (m_driver) m_driver->drop();
+    if (m_focus) m_focus->drop();
     m_focus = nullptr;
-    if (m_toolTip)
-        m_toolTip->drop();
+    if (m_toolTip) m_toolTip->drop();
     m_toolTip = nullptr;
-    if (m_operator)
-        m_operator->drop();
-    if (m_skin)
-        m_skin->drop();
-    for (SSpriteBank& b : m_banks)
-        b.bank->drop();
-    for (SFont& f : m_fonts)
-        f.font->drop();
+    if (m_operator) m_operator->drop();
+    if (m_skin) m_skin->drop();
+    for (SSpriteBank& b : m_banks) b.bank->drop();
+    for (SFont& f : m_fonts) f.font->drop();
     releaseTrueTypeCaches();
-    for (IGUIElementFactory* f : m_factories)
-        f->drop();
+    for (IGUIElementFactory* f : m_factories) f->drop();
     m_fileSystem.reset();
 }
 
 void CGUIEnvironment::setOSOperator(IOSOperator* op)
 {
-    if (op)
-        op->grab();
-    if (m_operator)
-        m_operator->drop();
+    if (op) op->grab();
+    if (m_operator) m_operator->drop();
     m_operator = op;
 }
 
@@ -103,33 +89,26 @@ void CGUIEnvironment::setOSOperator(IOSOperator* op)
 
 bool CGUIEnvironment::setFocus(IGUIElement* element)
 {
-    if (element == m_focus)
-        return false;
-    if (element == this)
-        element = nullptr;
-    if (element)
-        element->grab();
+    if (element == m_focus) return false;
+    if (element == this) element = nullptr;
+    if (element) element->grab();
     if (m_focus && m_focus->onEvent(guiEvent(m_focus, element, EGUIE_FOCUS_LOST))) {
-        if (element)
-            element->drop();
+        if (element) element->drop();
         return false;
     }
     if (element && element->onEvent(guiEvent(element, m_focus, EGUIE_FOCUSED))) {
         element->drop();
         return false;
     }
-    if (m_focus)
-        m_focus->drop();
+    if (m_focus) m_focus->drop();
     m_focus = element;
     return true;
 }
 
 bool CGUIEnvironment::removeFocus(IGUIElement* element)
 {
-    if (!m_focus)
-        return true;
-    if (element == m_focus && m_focus->onEvent(guiEvent(m_focus, nullptr, EGUIE_FOCUS_LOST)))
-        return false;
+    if (!m_focus) return true;
+    if (element == m_focus && m_focus->onEvent(guiEvent(m_focus, nullptr, EGUIE_FOCUS_LOST))) return false;
     m_focus->drop();
     m_focus = nullptr;
     return true;
@@ -140,30 +119,25 @@ bool CGUIEnvironment::removeFocus(IGUIElement* element)
 bool CGUIEnvironment::postEventFromUser(const SEvent& event)
 {
     switch (event.EventType) {
-        case EET_MOUSE_INPUT_EVENT: {
-            updateHoveredElement({event.MouseInput.X, event.MouseInput.Y});
-            if (event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN) {
-                if ((m_hovered && m_hovered != m_focus) || !m_focus)
-                    setFocus(m_hovered);
-            }
-            if (m_focus) {
-                if (m_focus->onEvent(event))
-                    return true;
-                if (m_focus)
-                    return false;
-            }
-            return m_hovered ? m_hovered->onEvent(event) : false;
+    case EET_MOUSE_INPUT_EVENT: {
+        updateHoveredElement({event.MouseInput.X, event.MouseInput.Y});
+        if (event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN) {
+            if ((m_hovered && m_hovered != m_focus) || !m_focus) setFocus(m_hovered);
         }
-        case EET_KEY_INPUT_EVENT: {
-            if (event.KeyInput.PressedDown && event.KeyInput.Key == KEY_TAB) {
-                IGUIElement* next = getNextElement(event.KeyInput.Shift, event.KeyInput.Control);
-                if (next && next != m_focus && setFocus(next))
-                    return true;
-            }
-            return m_focus ? m_focus->onEvent(event) : false;
+        if (m_focus) {
+            if (m_focus->onEvent(event)) return true;
+            if (m_focus) return false;
         }
-        default:
-            return false;
+        return m_hovered ? m_hovered->onEvent(event) : false;
+    }
+    case EET_KEY_INPUT_EVENT: {
+        if (event.KeyInput.PressedDown && event.KeyInput.Key == KEY_TAB) {
+            IGUIElement* next = getNextElement(event.KeyInput.Shift, event.KeyInput.Control);
+            if (next && next != m_focus && setFocus(next)) return true;
+        }
+        return m_focus ? m_focus->onEvent(event) : false;
+    }
+    default: return false;
     }
 }
 
@@ -182,11 +156,9 @@ void CGUIEnvironment::updateHoveredElement(core::position2d<int> pos)
     m_hovered = getElementFromPoint(pos);
     if (m_hovered) {
         const unsigned now = os::Timer::getTime();
-        if (m_hovered != this)
-            m_hovered->grab();
+        if (m_hovered != this) m_hovered->grab();
         if (m_hovered != last) {
-            if (last)
-                last->onEvent(guiEvent(last, nullptr, EGUIE_LEFT));
+            if (last) last->onEvent(guiEvent(last, nullptr, EGUIE_LEFT));
             if (m_toolTip) {
                 m_toolTip->remove();
                 m_toolTip->drop();
@@ -201,8 +173,7 @@ void CGUIEnvironment::updateHoveredElement(core::position2d<int> pos)
             m_hovered->onEvent(guiEvent(m_hovered, nullptr, EGUIE_HOVERED));
         }
     }
-    if (last && last != this)
-        last->drop();
+    if (last && last != this) last->drop();
 }
 
 IGUIElement* CGUIEnvironment::getNextElement(bool reverse, bool group)
@@ -218,15 +189,12 @@ IGUIElement* CGUIEnvironment::getNextElement(bool reverse, bool group)
             startOrder = e->getTabOrder();
         }
     }
-    if (group || !start)
-        start = this;
+    if (group || !start) start = this;
     IGUIElement* first = nullptr;
     IGUIElement* closest = nullptr;
     start->getNextElement(startOrder, reverse, group, first, closest, false);
-    if (closest)
-        return closest;
-    if (first)
-        return first;
+    if (closest) return closest;
+    if (first) return first;
     return group ? this : nullptr;
 }
 
@@ -234,12 +202,9 @@ IGUIElement* CGUIEnvironment::getNextElement(bool reverse, bool group)
 
 void CGUIEnvironment::setSkin(IGUISkin* skin)
 {
-    if (skin == m_skin)
-        return;
-    if (skin)
-        skin->grab();
-    if (m_skin)
-        m_skin->drop();
+    if (skin == m_skin) return;
+    if (skin) skin->grab();
+    if (m_skin) m_skin->drop();
     m_skin = skin;
 }
 
@@ -250,45 +215,35 @@ IGUISkin* CGUIEnvironment::createSkin(EGUI_SKIN_TYPE type)
     skin->setFont(builtIn, EGDF_DEFAULT);
     if (builtIn && builtIn->getType() == EGFT_BITMAP)
         skin->setSpriteBank(static_cast<IGUIFontBitmap*>(builtIn)->getSpriteBank());
-    else
-        skin->setSpriteBank(nullptr);
+    else skin->setSpriteBank(nullptr);
     return skin;
 }
 
 IGUIElement* CGUIEnvironment::getElementById(int id, IGUIElement* start)
 {
-    if (!start)
-        start = this;
-    if (start->getID() == id)
-        return start;
+    if (!start) start = this;
+    if (start->getID() == id) return start;
     for (IGUIElement* child : start->getChildren())
-        if (IGUIElement* found = getElementById(id, child))
-            return found;
+        if (IGUIElement* found = getElementById(id, child)) return found;
     return nullptr;
 }
 
 IGUIElement* CGUIEnvironment::getElementByName(const char* name, IGUIElement* start)
 {
-    if (!start)
-        start = this;
-    if (std::strcmp(start->getName(), name ? name : "") == 0)
-        return start;
+    if (!start) start = this;
+    if (std::strcmp(start->getName(), name ? name : "") == 0) return start;
     for (IGUIElement* child : start->getChildren())
-        if (IGUIElement* found = getElementByName(name, child))
-            return found;
+        if (IGUIElement* found = getElementByName(name, child)) return found;
     return nullptr;
 }
 
 void CGUIEnvironment::clear()
 {
-    if (m_focus)
-        m_focus->drop();
+    if (m_focus) m_focus->drop();
     m_focus = nullptr;
-    if (m_hovered && m_hovered != this)
-        m_hovered->drop();
+    if (m_hovered && m_hovered != this) m_hovered->drop();
     m_hovered = nullptr;
-    while (!m_children.empty())
-        m_children.back()->remove();
+    while (!m_children.empty()) m_children.back()->remove();
 }
 
 // --- drawing -------------------------------------------------------------------------------
@@ -304,8 +259,7 @@ void CGUIEnvironment::drawAll()
             updateAbsolutePosition();
         }
     }
-    if (m_toolTip)
-        bringToFront(m_toolTip);
+    if (m_toolTip) bringToFront(m_toolTip);
     draw();
     OnPostRender(os::Timer::getTime());
 }
@@ -366,8 +320,7 @@ IGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text, const core::
 
 void CGUIEnvironment::registerGUIElementFactory(IGUIElementFactory* factory)
 {
-    if (!factory)
-        return;
+    if (!factory) return;
     factory->grab();
     m_factories.push_back(factory);
 }
@@ -380,8 +333,7 @@ IGUIElementFactory* CGUIEnvironment::getGUIElementFactory(unsigned index) const
 IGUIElement* CGUIEnvironment::addGUIElement(const char* typeName, IGUIElement* parent)
 {
     for (IGUIElementFactory* factory : m_factories)
-        if (IGUIElement* e = factory->addGUIElement(typeName, parent ? parent : this))
-            return e;
+        if (IGUIElement* e = factory->addGUIElement(typeName, parent ? parent : this)) return e;
     return nullptr;
 }
 

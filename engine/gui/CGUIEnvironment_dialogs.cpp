@@ -31,11 +31,9 @@ IGUIWindow* CGUIEnvironment::addWindow(const core::rect<int>& rectangle, bool mo
                                        IGUIElement* parent, int id)
 {
     parent = parent ? parent : this;
-    if (modal)
-        parent = addModalScreen(parent);
+    if (modal) parent = addModalScreen(parent);
     auto* w = new CGUIWindow(this, parent, id, rectangle);
-    if (text)
-        w->setText(text);
+    if (text) w->setText(text);
     return attached(w);
 }
 
@@ -47,14 +45,12 @@ IGUIElement* CGUIEnvironment::addModalScreen(IGUIElement* parent)
 IGUIWindow* CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal, int flags,
                                            IGUIElement* parent, int id)
 {
-    if (!m_skin)
-        return nullptr;
+    if (!m_skin) return nullptr;
     parent = parent ? parent : this;
     const int w = m_skin->getSize(EGDS_MESSAGE_BOX_WIDTH), h = m_skin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
     const core::rect<int>& p = parent->getAbsoluteRect();
     const int x = (p.getWidth() - w) / 2, y = (p.getHeight() - h) / 2;
-    if (modal)
-        parent = addModalScreen(parent);
+    if (modal) parent = addModalScreen(parent);
     return attached(new CGUIMessageBox(this, caption, text, flags, parent, id, {x, y, x + w, y + h}));
 }
 
@@ -62,16 +58,14 @@ IGUIMeshViewer* CGUIEnvironment::addMeshViewer(const core::rect<int>& rectangle,
                                                const wchar_t* text)
 {
     auto* v = new CGUIMeshViewer(this, parent ? parent : this, id, rectangle);
-    if (text)
-        v->setText(text);
+    if (text) v->setText(text);
     return attached(v);
 }
 
 IGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal, IGUIElement* parent, int id)
 {
     parent = parent ? parent : this;
-    if (modal && parent->getType() != EGUIET_MODAL_SCREEN)
-        parent = addModalScreen(parent);
+    if (modal && parent->getType() != EGUIET_MODAL_SCREEN) parent = addModalScreen(parent);
     return attached(new CGUIFileOpenDialog(title, this, parent, id));
 }
 
@@ -79,8 +73,7 @@ IGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t* titl
                                                              int id)
 {
     parent = parent ? parent : this;
-    if (modal && parent->getType() != EGUIET_MODAL_SCREEN)
-        parent = addModalScreen(parent);
+    if (modal && parent->getType() != EGUIET_MODAL_SCREEN) parent = addModalScreen(parent);
     return attached(new CGUIColorSelectDialog(title, this, parent, id));
 }
 
@@ -112,8 +105,7 @@ IGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, int id)
     return attached(new CGUIToolBar(this, parent ? parent : this, id, {0, 0, 10, 10}));
 }
 
-IGUITable* CGUIEnvironment::addTable(const core::rect<int>& rectangle, IGUIElement* parent, int id,
-                                     bool drawBackground)
+IGUITable* CGUIEnvironment::addTable(const core::rect<int>& rectangle, IGUIElement* parent, int id, bool drawBackground)
 {
     return attached(new CGUITable(this, parent ? parent : this, id, rectangle, true, drawBackground, false));
 }

@@ -58,10 +58,8 @@ void skipBlock(io::IXMLReader* reader)
 {
     long long open = 1;
     while (open > 0 && reader->read()) {
-        if (reader->getNodeType() == io::EXNK_ELEMENT)
-            ++open;
-        else if (reader->getNodeType() == io::EXNK_ELEMENT_END)
-            --open;
+        if (reader->getNodeType() == io::EXNK_ELEMENT) ++open;
+        else if (reader->getNodeType() == io::EXNK_ELEMENT_END) --open;
     }
 }
 
@@ -71,8 +69,7 @@ void skipBlock(io::IXMLReader* reader)
 
 void CGUIEnvironment::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
-    if (!m_skin)
-        return;
+    if (!m_skin) return;
     out->addEnum("Skin", m_skin->getType(), GUISkinTypeNames);
     m_skin->serializeAttributes(out, options);
 }
@@ -102,8 +99,7 @@ void CGUIEnvironment::deserializeAttributes(io::IAttributes* in, io::SAttributeR
 bool CGUIEnvironment::saveGUI(const char* filename, IGUIElement* start)
 {
     io::IWriteFile* file = m_fileSystem ? m_fileSystem->createAndWriteFile(filename, false) : nullptr;
-    if (!file)
-        return false;
+    if (!file) return false;
     const bool ok = saveGUI(file, start);
     file->drop();
     return ok;
@@ -111,11 +107,9 @@ bool CGUIEnvironment::saveGUI(const char* filename, IGUIElement* start)
 
 bool CGUIEnvironment::saveGUI(io::IWriteFile* file, IGUIElement* start)
 {
-    if (!file || !m_fileSystem)
-        return false;
+    if (!file || !m_fileSystem) return false;
     io::IXMLWriter* writer = m_fileSystem->createXMLWriter(file);
-    if (!writer)
-        return false;
+    if (!writer) return false;
     writer->writeXMLHeader();
     writeGUIElement(writer, start ? start : this);
     const bool ok = !writer->hasWriteError();
@@ -130,8 +124,7 @@ void CGUIEnvironment::writeGUIElement(io::IXMLWriter* writer, IGUIElement* eleme
 
 void CGUIEnvironment::writeGUIElement(io::IXMLWriter* writer, IGUIElement* element, int depth)
 {
-    if (!writer || !element || !m_fileSystem)
-        return;
+    if (!writer || !element || !m_fileSystem) return;
     io::IAttributes* attributes = m_fileSystem->createEmptyAttributes(nullptr);
     element->serializeAttributes(attributes);
 
@@ -153,8 +146,7 @@ void CGUIEnvironment::writeGUIElement(io::IXMLWriter* writer, IGUIElement* eleme
     // A tree deeper than a file may hold would not read back; its deep part is not written.
     if (depth < kMaxDepth)
         for (IGUIElement* child : element->getChildren())
-            if (!child->isSubElement())
-                writeGUIElement(writer, child, depth + 1);
+            if (!child->isSubElement()) writeGUIElement(writer, child, depth + 1);
     writer->writeClosingTag(name);
     writer->writeLineBreak();
     writer->writeLineBreak();
@@ -185,24 +177,18 @@ bool CGUIEnvironment::loadGUI(io::IReadFile* file, IGUIElement* parent)
         os::Printer::log("GUI is not a valid XML file", file->getFileName(), ELL_ERROR);
         return false;
     }
-    while (reader->read())
-        readGUIElement(reader, parent, 0);
+    while (reader->read()) readGUIElement(reader, parent, 0);
     reader->drop();
     return true;
 }
 
-void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* parent)
-{
-    readGUIElement(reader, parent, 0);
-}
+void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* parent) { readGUIElement(reader, parent, 0); }
 
 void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* parent, int depth)
 {
-    if (!reader)
-        return;
+    if (!reader) return;
     const io::E_XML_NODE_KIND kind = reader->getNodeType();
-    if (kind == io::EXNK_NONE || kind == io::EXNK_ELEMENT_END || kind == io::EXNK_UNKNOWN)
-        return;
+    if (kind == io::EXNK_NONE || kind == io::EXNK_ELEMENT_END || kind == io::EXNK_UNKNOWN) return;
 
     IGUIElement* node = nullptr;
     if (!parent && named(reader, kGuiEnv)) {
@@ -210,8 +196,7 @@ void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* parent
     } else if (named(reader, kGuiElement)) {
         const core::stringc type = core::stringw2stringc(reader->getAttributeValueSafe(kTypeAttribute));
         node = addGUIElement(type.c_str(), parent);
-        if (!node)
-            os::Printer::log("Could not create GUI element of unknown type", type.c_str(), ELL_INFORMATION);
+        if (!node) os::Printer::log("Could not create GUI element of unknown type", type.c_str(), ELL_INFORMATION);
     }
     // Held while its block is read: an element may leave the tree meanwhile (a context menu
     // closes when a child takes the focus), and its children still need a living parent.
@@ -219,12 +204,10 @@ void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* parent
         IGUIElement* element;
         ~SHold()
         {
-            if (element)
-                element->drop();
+            if (element) element->drop();
         }
     } hold{node && node != this ? node : nullptr};
-    if (hold.element)
-        hold.element->grab();
+    if (hold.element) hold.element->grab();
 
     while (reader->read()) {
         const io::E_XML_NODE_KIND k = reader->getNodeType();
@@ -233,8 +216,7 @@ void CGUIEnvironment::readGUIElement(io::IXMLReader* reader, IGUIElement* parent
                 io::IAttributes* attributes = m_fileSystem->createEmptyAttributes(m_driver);
                 io::CXMLAttributesReader(reader, false, nullptr).read(attributes);
                 clampGeometry(attributes);
-                if (node)
-                    node->deserializeAttributes(attributes);
+                if (node) node->deserializeAttributes(attributes);
                 attributes->drop();
             } else if (named(reader, kGuiElement) || named(reader, kGuiEnv)) {
                 if (depth + 1 >= kMaxDepth) {

@@ -39,16 +39,15 @@ core::stringc CGUIEnvironment::normalizeName(const char* name)
 {
     core::stringc s(name ? name : "");
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return s;
 }
 
 void CGUIEnvironment::loadBuiltInFont()
 {
     video::ScopedDriverOption option(m_driver, video::EVDO_TEXTURE_COMMIT);
-    io::IReadFile* file =
-        io::createMemoryReadFile(const_cast<unsigned char*>(BuiltInFontData), BuiltInFontDataSize, "#DefaultFont", false);
+    io::IReadFile* file = io::createMemoryReadFile(const_cast<unsigned char*>(BuiltInFontData), BuiltInFontDataSize,
+                                                   "#DefaultFont", false);
     CGUIFont* font = new CGUIFont(this, "#DefaultFont");
     if (file && font->load(file)) {
         insertSorted(m_fonts, SFont{"#DefaultFont", font});
@@ -56,8 +55,7 @@ void CGUIEnvironment::loadBuiltInFont()
         os::Printer::log("Error: Could not load built-in Font. Did you compile without the BMP loader?", ELL_ERROR);
         font->drop();
     }
-    if (file)
-        file->drop();
+    if (file) file->drop();
 }
 
 IGUIFont* CGUIEnvironment::getBuiltInFont() const { return m_fonts.empty() ? nullptr : m_fonts.front().font; }
@@ -66,8 +64,7 @@ IGUIFont* CGUIEnvironment::getFont(const char* filename)
 {
     const core::stringc key = normalizeName(filename);
     const int index = find(m_fonts, SFont{key, nullptr});
-    if (index >= 0)
-        return m_fonts[size_t(index)].font;
+    if (index >= 0) return m_fonts[size_t(index)].font;
 
     if (!m_fileSystem || !m_fileSystem->existFile(filename ? filename : "")) {
         os::Printer::log("Could not load font because the file does not exist", key.c_str(), ELL_ERROR);
@@ -80,10 +77,8 @@ IGUIFont* CGUIEnvironment::getFont(const char* filename)
         while (xml->read()) {
             if (xml->getNodeType() == io::EXNK_ELEMENT && std::wcscmp(xml->getNodeName(), L"font") == 0) {
                 const wchar_t* type = xml->getAttributeValue(L"type");
-                if (type && std::wcscmp(type, L"vector") == 0)
-                    kind = VECTOR;
-                else if (type && std::wcscmp(type, L"bitmap") == 0)
-                    kind = BITMAP;
+                if (type && std::wcscmp(type, L"vector") == 0) kind = VECTOR;
+                else if (type && std::wcscmp(type, L"bitmap") == 0) kind = BITMAP;
                 break;
             }
         }
@@ -94,15 +89,12 @@ IGUIFont* CGUIEnvironment::getFont(const char* filename)
             // own is the one to come back to.
             core::stringc previous = m_fileSystem->getWorkingDirectory();
             std::error_code error;
-            if (previous.empty())
-                previous = std::filesystem::current_path(error).string().c_str();
-            const bool changed = m_fileSystem->changeWorkingDirectoryTo(m_fileSystem->getFileDir(core::stringc(filename)).c_str());
-            if (font->load(xml))
-                result = font;
-            else
-                font->drop();
-            if (changed)
-                m_fileSystem->changeWorkingDirectoryTo(previous.c_str());
+            if (previous.empty()) previous = std::filesystem::current_path(error).string().c_str();
+            const bool changed =
+                m_fileSystem->changeWorkingDirectoryTo(m_fileSystem->getFileDir(core::stringc(filename)).c_str());
+            if (font->load(xml)) result = font;
+            else font->drop();
+            if (changed) m_fileSystem->changeWorkingDirectoryTo(previous.c_str());
         } else if (kind == VECTOR) {
             os::Printer::log("Unable to load font, XML vector fonts are not supported yet", key.c_str(), ELL_ERROR);
         }
@@ -127,8 +119,7 @@ IGUITTFont* CGUIEnvironment::getTTFont(const char* filename, unsigned size)
 
 IGUITTFont* CGUIEnvironment::getTTFont(io::IReadFile* file, unsigned size)
 {
-    if (!file)
-        return nullptr;
+    if (!file) return nullptr;
     return getTTFont(normalizeName(file->getFileName()), nullptr, file, size);
 }
 
@@ -149,8 +140,7 @@ IGUITTFont* CGUIEnvironment::getTTFont(const core::stringc& key, const char* pat
     }
 
     const int fontIndex = find(m_ttFonts, STTFont{key, size, nullptr});
-    if (fontIndex >= 0)
-        return m_ttFonts[size_t(fontIndex)].font;
+    if (fontIndex >= 0) return m_ttFonts[size_t(fontIndex)].font;
 
     CGUITTFont* font = new CGUITTFont(m_driver);
     if (!font->attach(face, size, 0, video::SColor(0, 0, 0, 0))) {
@@ -161,7 +151,10 @@ IGUITTFont* CGUIEnvironment::getTTFont(const core::stringc& key, const char* pat
     return font;
 }
 
-bool CGUIEnvironment::removeTTFont(const char* filename, unsigned size) { return removeTTFont(normalizeName(filename), size); }
+bool CGUIEnvironment::removeTTFont(const char* filename, unsigned size)
+{
+    return removeTTFont(normalizeName(filename), size);
+}
 
 bool CGUIEnvironment::removeTTFont(io::IReadFile* file, unsigned size)
 {
@@ -170,11 +163,9 @@ bool CGUIEnvironment::removeTTFont(io::IReadFile* file, unsigned size)
 
 bool CGUIEnvironment::removeTTFont(const core::stringc& key, unsigned size)
 {
-    if (find(m_faces, SFace{key, nullptr}) < 0)
-        return false;
+    if (find(m_faces, SFace{key, nullptr}) < 0) return false;
     const int index = find(m_ttFonts, STTFont{key, size, nullptr});
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     m_ttFonts[size_t(index)].font->drop();
     m_ttFonts.erase(m_ttFonts.begin() + index);
     removeTTFontFace(key);
@@ -191,11 +182,9 @@ bool CGUIEnvironment::removeTTFontFace(io::IReadFile* file)
 bool CGUIEnvironment::removeTTFontFace(const core::stringc& key)
 {
     const int index = find(m_faces, SFace{key, nullptr});
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     for (const STTFont& f : m_ttFonts)
-        if (f.name == key)
-            return false;
+        if (f.name == key) return false;
     m_faces[size_t(index)].face->drop();
     m_faces.erase(m_faces.begin() + index);
     return true;
@@ -203,11 +192,9 @@ bool CGUIEnvironment::removeTTFontFace(const core::stringc& key)
 
 void CGUIEnvironment::releaseTrueTypeCaches()
 {
-    for (SFace& f : m_faces)
-        f.face->drop();
+    for (SFace& f : m_faces) f.face->drop();
     m_faces.clear();
-    for (STTFont& f : m_ttFonts)
-        f.font->drop();
+    for (STTFont& f : m_ttFonts) f.font->drop();
     m_ttFonts.clear();
 }
 
@@ -215,8 +202,7 @@ IGUISpriteBank* CGUIEnvironment::getSpriteBank(const char* name) const
 {
     const core::stringc key = normalizeName(name);
     const int index = find(m_banks, SSpriteBank{key, nullptr});
-    if (index >= 0)
-        return m_banks[size_t(index)].bank;
+    if (index >= 0) return m_banks[size_t(index)].bank;
     if (!m_fileSystem || !m_fileSystem->existFile(key))
         os::Printer::log("Could not load sprite bank because the file does not exist", name ? name : "", ELL_ERROR);
     return nullptr;
@@ -225,8 +211,7 @@ IGUISpriteBank* CGUIEnvironment::getSpriteBank(const char* name) const
 IGUISpriteBank* CGUIEnvironment::addEmptySpriteBank(const char* name)
 {
     const core::stringc key(name ? name : "");
-    if (find(m_banks, SSpriteBank{key, nullptr}) >= 0)
-        return nullptr;
+    if (find(m_banks, SSpriteBank{key, nullptr}) >= 0) return nullptr;
     CGUISpriteBank* bank = new CGUISpriteBank(this);
     insertSorted(m_banks, SSpriteBank{key, bank});
     return bank;

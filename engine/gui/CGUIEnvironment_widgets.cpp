@@ -31,10 +31,8 @@ IGUIButton* CGUIEnvironment::addButton(const core::rect<int>& rectangle, IGUIEle
                                        const wchar_t* text, const wchar_t* toolTipText)
 {
     auto* b = new CGUIButton(this, parent ? parent : this, id, rectangle, false);
-    if (text)
-        b->setText(text);
-    if (toolTipText)
-        b->setToolTipText(toolTipText);
+    if (text) b->setText(text);
+    if (toolTipText) b->setToolTipText(toolTipText);
     return attached(b);
 }
 
@@ -48,23 +46,18 @@ IGUIImage* CGUIEnvironment::addImage(const boost::intrusive_ptr<video::ITexture>
                                      bool useAlphaChannel, IGUIElement* parent, int id, const wchar_t* text)
 {
     core::rect<int> r(pos, pos);
-    if (image)
-        r.LowerRightCorner += core::position2d<int>(image->getWidth(), image->getHeight());
+    if (image) r.LowerRightCorner += core::position2d<int>(image->getWidth(), image->getHeight());
     auto* i = new CGUIImage(this, parent ? parent : this, id, r);
-    if (text)
-        i->setText(text);
-    if (useAlphaChannel)
-        i->setUseAlphaChannel(true);
-    if (image)
-        i->setImage(image);
+    if (text) i->setText(text);
+    if (useAlphaChannel) i->setUseAlphaChannel(true);
+    if (image) i->setImage(image);
     return attached(i);
 }
 
 IGUIImage* CGUIEnvironment::addImage(const core::rect<int>& rectangle, IGUIElement* parent, int id, const wchar_t* text)
 {
     auto* i = new CGUIImage(this, parent ? parent : this, id, rectangle);
-    if (text)
-        i->setText(text);
+    if (text) i->setText(text);
     return attached(i);
 }
 
@@ -72,8 +65,7 @@ IGUICheckBox* CGUIEnvironment::addCheckBox(bool checked, const core::rect<int>& 
                                            const wchar_t* text)
 {
     auto* c = new CGUICheckBox(checked, this, parent ? parent : this, id, rectangle);
-    if (text)
-        c->setText(text);
+    if (text) c->setText(text);
     return attached(c);
 }
 
@@ -104,8 +96,7 @@ IGUISpinBox* CGUIEnvironment::addSpinBox(const wchar_t* text, const core::rect<i
 IGUIInOutFader* CGUIEnvironment::addInOutFader(const core::rect<int>* rectangle, IGUIElement* parent, int id)
 {
     core::rect<int> r(0, 0, 0, 0);
-    if (rectangle)
-        r = *rectangle;
+    if (rectangle) r = *rectangle;
     else if (m_driver && m_driver->getCurrentRenderTarget())
         r = core::rect<int>(core::position2d<int>(0, 0), m_driver->getCurrentRenderTarget()->getSize());
     return attached(new CGUIInOutFader(this, parent ? parent : this, id, r));

@@ -34,8 +34,7 @@ core::rect<int> parseRectangle(const wchar_t* s)
     int v[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
         if (i > 0)
-            while (*s == L',' || *s == L' ' || *s == L'\t')
-                ++s;
+            while (*s == L',' || *s == L' ' || *s == L'\t') ++s;
         while (*s >= L'0' && *s <= L'9') {
             v[i] = std::min(v[i] * 10 + int(*s - L'0'), kMetricLimit);
             ++s;
@@ -48,11 +47,9 @@ core::rect<int> parseRectangle(const wchar_t* s)
 
 CGUIFont::CGUIFont(IGUIEnvironment* environment, const char* filename) : m_environment(environment)
 {
-    if (!m_environment)
-        return;
+    if (!m_environment) return;
     m_driver = m_environment->getVideoDriver();
-    if (m_driver)
-        m_driver->grab();
+    if (m_driver) m_driver->grab();
     m_spriteBank = m_environment->addEmptySpriteBank(filename);
     if (m_spriteBank) {
         m_spriteBank->grab();
@@ -65,53 +62,44 @@ CGUIFont::CGUIFont(IGUIEnvironment* environment, const char* filename) : m_envir
 
 CGUIFont::~CGUIFont()
 {
-    if (m_driver)
-        m_driver->drop();
-    if (m_spriteBank)
-        m_spriteBank->drop();
+    if (m_driver) m_driver->drop();
+    if (m_spriteBank) m_spriteBank->drop();
 }
 
 // --- loading ---------------------------------------------------------------------------------
 
 bool CGUIFont::load(const char* filename)
 {
-    if (!m_driver || !m_driver->getTextureManager())
-        return false;
+    if (!m_driver || !m_driver->getTextureManager()) return false;
     return loadTexture(m_driver->getTextureManager()->createImageFromFile(filename), filename);
 }
 
 bool CGUIFont::load(io::IReadFile* file)
 {
-    if (!m_driver || !m_driver->getTextureManager() || !file)
-        return false;
+    if (!m_driver || !m_driver->getTextureManager() || !file) return false;
     return loadTexture(m_driver->getTextureManager()->createImageFromFile(file), file->getFileName());
 }
 
 bool CGUIFont::load(io::IXMLReader* xml)
 {
-    if (!m_spriteBank || !xml)
-        return false;
+    if (!m_spriteBank || !xml) return false;
     video::CTextureManager* textures = m_driver ? m_driver->getTextureManager() : nullptr;
 
     while (xml->read()) {
-        if (xml->getNodeType() != io::EXNK_ELEMENT)
-            continue;
+        if (xml->getNodeType() != io::EXNK_ELEMENT) continue;
         const wchar_t* name = xml->getNodeName();
         if (std::wcscmp(name, L"Texture") == 0) {
             const wchar_t* fileName = xml->getAttributeValue(L"filename");
             const wchar_t* hasAlpha = xml->getAttributeValue(L"hasAlpha");
-            if (!fileName || !hasAlpha)
-                continue;  // an incomplete element names nothing to load
+            if (!fileName || !hasAlpha) continue;  // an incomplete element names nothing to load
             const int index = xml->getAttributeValueAsInt(L"index");
             if (index < 0 || index > 255) {
                 os::Printer::log("Font texture index out of range, aborting", ELL_ERROR);
                 return false;
             }
             core::stringc narrow;
-            for (const wchar_t* c = fileName; *c; ++c)
-                narrow += char(*c);
-            while (m_spriteBank->getTextureCount() < unsigned(index) + 1)
-                m_spriteBank->addTexture(nullptr);
+            for (const wchar_t* c = fileName; *c; ++c) narrow += char(*c);
+            while (m_spriteBank->getTextureCount() < unsigned(index) + 1) m_spriteBank->addTexture(nullptr);
             if (textures) {
                 video::ScopedDriverOption option(m_driver, video::EVDO_MIPMAPS);
                 boost::intrusive_ptr<video::ITexture> texture = textures->getTexture(narrow.c_str());
@@ -131,15 +119,13 @@ bool CGUIFont::load(io::IXMLReader* xml)
         } else if (std::wcscmp(name, L"c") == 0) {
             const wchar_t* ch = xml->getAttributeValue(L"c");
             const wchar_t* r = xml->getAttributeValue(L"r");
-            if (!ch || !r)
-                continue;  // a glyph without its character or rectangle is skipped
+            if (!ch || !r) continue;  // a glyph without its character or rectangle is skipped
             const core::rect<int> rectangle = parseRectangle(r);
-            if (m_characterMap.find(ch[0]) == m_characterMap.end())
-                m_characterMap[ch[0]] = int(m_areas.size());
+            if (m_characterMap.find(ch[0]) == m_characterMap.end()) m_characterMap[ch[0]] = int(m_areas.size());
             SGUISprite sprite;
             sprite.frameTime = 0;
-            sprite.Frames.push_back({unsigned(xml->getAttributeValueAsInt(L"i")),
-                                     unsigned(m_spriteBank->getPositions().size())});
+            sprite.Frames.push_back(
+                {unsigned(xml->getAttributeValueAsInt(L"i")), unsigned(m_spriteBank->getPositions().size())});
             const unsigned spriteNumber = unsigned(m_spriteBank->getSprites().size());
             m_spriteBank->getSprites().push_back(sprite);
             m_spriteBank->getPositions().push_back(rectangle);
@@ -160,31 +146,24 @@ bool CGUIFont::load(io::IXMLReader* xml)
 
 bool CGUIFont::loadTexture(const CImagePtr& source, const char* name)
 {
-    if (!source || !m_spriteBank)
-        return false;
+    if (!source || !m_spriteBank) return false;
     CImagePtr image;
     bool sixteenBit = false;
     switch (source->getColorFormat()) {
-        case video::EPF_R5G6B5:
-        case video::EPF_A1R5G5B5:
-            image = new CImage(video::EPF_R5G5B5A1, source);
-            sixteenBit = true;
-            break;
-        case video::EPF_R5G5B5A1:
-            image = source;
-            sixteenBit = true;
-            break;
-        case video::EPF_R8G8B8:
-            image = new CImage(video::EPF_A8R8G8B8, source);
-            break;
-        case video::EPF_A8R8G8B8:
-        case video::EPF_B8G8R8A8:
-        case video::EPF_R8G8B8A8:
-            image = source;
-            break;
-        default:
-            os::Printer::log("CGUIFont::loadTexture : unsupported image type", ELL_ERROR);
-            return false;
+    case video::EPF_R5G6B5:
+    case video::EPF_A1R5G5B5:
+        image = new CImage(video::EPF_R5G5B5A1, source);
+        sixteenBit = true;
+        break;
+    case video::EPF_R5G5B5A1:
+        image = source;
+        sixteenBit = true;
+        break;
+    case video::EPF_R8G8B8: image = new CImage(video::EPF_A8R8G8B8, source); break;
+    case video::EPF_A8R8G8B8:
+    case video::EPF_B8G8R8A8:
+    case video::EPF_R8G8B8A8: image = source; break;
+    default: os::Printer::log("CGUIFont::loadTexture : unsupported image type", ELL_ERROR); return false;
     }
 
     int upperLeftMarkers = 0;
@@ -195,13 +174,15 @@ bool CGUIFont::loadTexture(const CImagePtr& source, const char* name)
 
     bool ok = false;
     if (glyphs == 0 || m_spriteBank->getSprites().empty()) {
-        os::Printer::log("Either no upper or lower corner pixels in the font file. If this font was made using the "
-                         "newly font tool, please load the XML file instead. If not, the font may be corrupted.",
-                         ELL_ERROR);
+        os::Printer::log(
+            "Either no upper or lower corner pixels in the font file. If this font was made using the "
+            "newly font tool, please load the XML file instead. If not, the font may be corrupted.",
+            ELL_ERROR);
     } else if (upperLeftMarkers != glyphs) {
-        os::Printer::log("The amount of upper corner pixels and the lower corner pixels is not equal, font file may be "
-                         "corrupted.",
-                         ELL_ERROR);
+        os::Printer::log(
+            "The amount of upper corner pixels and the lower corner pixels is not equal, font file may be "
+            "corrupted.",
+            ELL_ERROR);
     }
     if (!m_spriteBank->getSprites().empty() && glyphs > 0 && m_driver && m_driver->getTextureManager()) {
         boost::intrusive_ptr<video::ITexture> texture;
@@ -280,8 +261,7 @@ int CGUIFont::readPositions(CImage& image, int& upperLeftMarkers, bool sixteenBi
 void CGUIFont::setMaxHeight()
 {
     m_maxHeight = 0;
-    if (!m_spriteBank)
-        return;
+    if (!m_spriteBank) return;
     for (const core::rect<int>& r : m_spriteBank->getPositions())
         m_maxHeight = std::max(m_maxHeight, r.LowerRightCorner.Y - r.UpperLeftCorner.Y);
 }
@@ -292,14 +272,12 @@ void CGUIFont::buildLookup()
 {
     m_lookup.assign(512, -1);
     for (const auto& [c, index] : m_characterMap)
-        if (c >= 0 && size_t(c) < m_lookup.size())
-            m_lookup[size_t(c)] = index;
+        if (c >= 0 && size_t(c) < m_lookup.size()) m_lookup[size_t(c)] = index;
 }
 
 int CGUIFont::getAreaFromCharacter(wchar_t c) const
 {
-    if (c >= 0 && size_t(c) < m_lookup.size())
-        return m_lookup[size_t(c)] >= 0 ? m_lookup[size_t(c)] : m_wrongCharacter;
+    if (c >= 0 && size_t(c) < m_lookup.size()) return m_lookup[size_t(c)] >= 0 ? m_lookup[size_t(c)] : m_wrongCharacter;
     auto it = m_characterMap.find(c);
     return it != m_characterMap.end() ? it->second : m_wrongCharacter;
 }
@@ -326,13 +304,11 @@ core::dimension2d<int> CGUIFont::getDimension(const wchar_t* text) const
     };
     for (const wchar_t* p = text ? text : L""; *p; ++p) {
         if (*p == L'\r' || *p == L'\n') {
-            if (*p == L'\r' && p[1] == L'\n')
-                ++p;
+            if (*p == L'\r' && p[1] == L'\n') ++p;
             endLine();
             continue;
         }
-        if (const SFontArea* a = area(*p))
-            line += (long long)a->underhang + a->width + a->overhang;
+        if (const SFontArea* a = area(*p)) line += (long long)a->underhang + a->width + a->overhang;
         line += m_globalKerningWidth;
     }
     endLine();
@@ -342,20 +318,16 @@ core::dimension2d<int> CGUIFont::getDimension(const wchar_t* text) const
 void CGUIFont::draw(const wchar_t* text, const core::rect<int>& position, video::SColor color, bool hcenter,
                     bool vcenter, const core::rect<int>* clip)
 {
-    if (!m_driver || !m_spriteBank || !text)
-        return;
+    if (!m_driver || !m_spriteBank || !text) return;
     long long x = position.UpperLeftCorner.X, y = position.UpperLeftCorner.Y;
     if (hcenter || vcenter) {  // a clip alone needs no measure: nothing reads it
         const core::dimension2d<int> dim = getDimension(text);
-        if (hcenter)
-            x += ((long long)position.getWidth() - dim.Width) >> 1;
-        if (vcenter)
-            y += ((long long)position.getHeight() - dim.Height) >> 1;
+        if (hcenter) x += ((long long)position.getWidth() - dim.Width) >> 1;
+        if (vcenter) y += ((long long)position.getHeight() - dim.Height) >> 1;
     }
     for (const wchar_t* p = text; *p; ++p) {
         const SFontArea* a = area(*p);
-        if (!a)
-            continue;
+        if (!a) continue;
         x += a->underhang;
         m_spriteBank->draw2DSprite(a->spriteno, core::position2d<int>(saturate(x), saturate(y)), clip, color, 0, 0,
                                    true, false);
@@ -367,10 +339,8 @@ int CGUIFont::getCharacterFromPos(const wchar_t* text, int pixelX) const
 {
     long long x = 0;
     for (int i = 0; text && text[i]; ++i) {
-        if (const SFontArea* a = area(text[i]))
-            x += (long long)a->underhang + a->width + a->overhang;
-        if (x >= pixelX)
-            return i;
+        if (const SFontArea* a = area(text[i])) x += (long long)a->underhang + a->width + a->overhang;
+        if (x >= pixelX) return i;
     }
     return -1;
 }
@@ -379,11 +349,9 @@ int CGUIFont::getKerningWidth(const wchar_t* thisLetter, const wchar_t* previous
 {
     long long k = m_globalKerningWidth;
     if (thisLetter) {
-        if (const SFontArea* a = area(*thisLetter))
-            k += a->overhang;
+        if (const SFontArea* a = area(*thisLetter)) k += a->overhang;
         if (previousLetter)
-            if (const SFontArea* b = area(*previousLetter))
-                k += b->underhang;
+            if (const SFontArea* b = area(*previousLetter)) k += b->underhang;
     }
     return saturate(k);
 }

@@ -44,11 +44,17 @@ public:
     void draw(const wchar_t* text, const core::rect<int>& position, video::SColor color, bool hcenter = false,
               bool vcenter = false, const core::rect<int>* clip = nullptr) override;
     void draw(const char*, const core::rect<int>&, video::SColor, bool = false, bool = false,
-              const core::rect<int>* = nullptr) override {}
+              const core::rect<int>* = nullptr) override
+    {
+    }
     void drawInTexture(const wchar_t*, const boost::intrusive_ptr<video::ITexture>&, core::rect<int>, video::SColor,
-                       bool = false, bool = false) override {}
+                       bool = false, bool = false) override
+    {
+    }
     void drawInTexture(const char*, const boost::intrusive_ptr<video::ITexture>&, core::rect<int>, video::SColor,
-                       bool = false, bool = false) override {}
+                       bool = false, bool = false) override
+    {
+    }
     core::dimension2d<int> getDimension(const wchar_t* text) const override;
     core::dimension2d<int> getDimension(const char*) const override { return {0, 0}; }
     int getCharacterFromPos(const wchar_t* text, int pixelX) const override;

@@ -15,8 +15,7 @@ CGUIImage::CGUIImage(IGUIEnvironment* environment, IGUIElement* parent, int id, 
 
 void CGUIImage::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     video::IVideoDriver* driver = m_environment ? m_environment->getVideoDriver() : nullptr;
     if (!m_texture) {
         if (IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr)

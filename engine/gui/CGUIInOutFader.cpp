@@ -51,8 +51,7 @@ bool CGUIInOutFader::isReady() const { return os::Timer::getTime() > m_endTime; 
 
 void CGUIInOutFader::draw()
 {
-    if (!isVisible() || m_action == NONE)
-        return;
+    if (!isVisible() || m_action == NONE) return;
     const unsigned now = os::Timer::getTime();
     if (now > m_endTime && m_action == FADE_IN) {
         m_action = NONE;
@@ -88,8 +87,7 @@ void CGUIInOutFader::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
 {
     IGUIElement::deserializeAttributes(in, options);
     setColor(in->getColor("FullColor"), in->getColor("TransColor"));
-    if (m_action == NONE)
-        m_startColor = m_endColor = m_transColor;
+    if (m_action == NONE) m_startColor = m_endColor = m_transColor;
 }
 
 }  // namespace pravik::gui

@@ -51,12 +51,9 @@ CGUIListBox::CGUIListBox(IGUIEnvironment* environment, IGUIElement* parent, int 
 
 CGUIListBox::~CGUIListBox()
 {
-    if (m_scrollBar)
-        m_scrollBar->drop();
-    if (m_font)
-        m_font->drop();
-    if (m_iconBank)
-        m_iconBank->drop();
+    if (m_scrollBar) m_scrollBar->drop();
+    if (m_font) m_font->drop();
+    if (m_iconBank) m_iconBank->drop();
 }
 
 const wchar_t* CGUIListBox::getListItem(unsigned index) const
@@ -79,8 +76,7 @@ unsigned CGUIListBox::addItem(const wchar_t* text, int icon)
 
 int CGUIListBox::insertItem(unsigned index, const wchar_t* text, int icon)
 {
-    if (index > m_items.size())
-        index = unsigned(m_items.size());
+    if (index > m_items.size()) index = unsigned(m_items.size());
     ListItem item;
     item.text = text ? text : L"";
     item.icon = icon;
@@ -92,8 +88,7 @@ int CGUIListBox::insertItem(unsigned index, const wchar_t* text, int icon)
 
 void CGUIListBox::setItem(unsigned index, const wchar_t* text, int icon)
 {
-    if (index >= m_items.size())
-        return;
+    if (index >= m_items.size()) return;
     m_items[index].text = text ? text : L"";
     m_items[index].icon = icon;
     recalculateItemHeight();
@@ -102,8 +97,7 @@ void CGUIListBox::setItem(unsigned index, const wchar_t* text, int icon)
 
 void CGUIListBox::removeItem(unsigned index)
 {
-    if (index >= m_items.size())
-        return;
+    if (index >= m_items.size()) return;
     if (int(index) == m_selected) {
         m_selected = -1;
     } else if (m_selected >= 0 && int(index) < m_selected) {
@@ -116,8 +110,7 @@ void CGUIListBox::removeItem(unsigned index)
 
 void CGUIListBox::swapItems(unsigned index1, unsigned index2)
 {
-    if (index1 >= m_items.size() || index2 >= m_items.size())
-        return;
+    if (index1 >= m_items.size() || index2 >= m_items.size()) return;
     std::swap(m_items[index1], m_items[index2]);
 }
 
@@ -139,39 +132,31 @@ void CGUIListBox::setSelected(int index)
 
 void CGUIListBox::setSpriteBank(IGUISpriteBank* bank)
 {
-    if (bank)
-        bank->grab();
-    if (m_iconBank)
-        m_iconBank->drop();
+    if (bank) bank->grab();
+    if (m_iconBank) m_iconBank->drop();
     m_iconBank = bank;
 }
 
 void CGUIListBox::setItemOverrideColor(unsigned index, video::SColor color)
 {
-    if (index >= m_items.size())
-        return;
-    for (auto& c : m_items[index].overrideColors)
-        c = {true, color};
+    if (index >= m_items.size()) return;
+    for (auto& c : m_items[index].overrideColors) c = {true, color};
 }
 
 void CGUIListBox::setItemOverrideColor(unsigned index, EGUI_LISTBOX_COLOR kind, video::SColor color)
 {
-    if (index < m_items.size() && validKind(kind))
-        m_items[index].overrideColors[kind] = {true, color};
+    if (index < m_items.size() && validKind(kind)) m_items[index].overrideColors[kind] = {true, color};
 }
 
 void CGUIListBox::clearItemOverrideColor(unsigned index)
 {
-    if (index >= m_items.size())
-        return;
-    for (auto& c : m_items[index].overrideColors)
-        c.use = false;
+    if (index >= m_items.size()) return;
+    for (auto& c : m_items[index].overrideColors) c.use = false;
 }
 
 void CGUIListBox::clearItemOverrideColor(unsigned index, EGUI_LISTBOX_COLOR kind)
 {
-    if (index < m_items.size() && validKind(kind))
-        m_items[index].overrideColors[kind].use = false;
+    if (index < m_items.size() && validKind(kind)) m_items[index].overrideColors[kind].use = false;
 }
 
 bool CGUIListBox::hasItemOverrideColor(unsigned index, EGUI_LISTBOX_COLOR kind) const
@@ -181,23 +166,20 @@ bool CGUIListBox::hasItemOverrideColor(unsigned index, EGUI_LISTBOX_COLOR kind) 
 
 video::SColor CGUIListBox::getItemOverrideColor(unsigned index, EGUI_LISTBOX_COLOR kind) const
 {
-    if (index >= m_items.size() || !validKind(kind))
-        return {};
+    if (index >= m_items.size() || !validKind(kind)) return {};
     return m_items[index].overrideColors[kind].color;
 }
 
 video::SColor CGUIListBox::getItemDefaultColor(EGUI_LISTBOX_COLOR kind) const
 {
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin || !validKind(kind))
-        return {};
+    if (!skin || !validKind(kind)) return {};
     return skin->getColor(kDefaultColors[kind]);
 }
 
 bool CGUIListBox::getSerializationLabels(EGUI_LISTBOX_COLOR kind, const char*& useLabel, const char*& colorLabel)
 {
-    if (!validKind(kind))
-        return false;
+    if (!validKind(kind)) return false;
     useLabel = kUseLabels[kind];
     colorLabel = kColorLabels[kind];
     return true;
@@ -205,8 +187,7 @@ bool CGUIListBox::getSerializationLabels(EGUI_LISTBOX_COLOR kind, const char*& u
 
 void CGUIListBox::send(EGUI_EVENT_TYPE kind)
 {
-    if (m_parent)
-        m_parent->onEvent(makeGUIEvent(this, nullptr, kind));
+    if (m_parent) m_parent->onEvent(makeGUIEvent(this, nullptr, kind));
 }
 
 void CGUIListBox::recalculateItemHeight()
@@ -214,8 +195,7 @@ void CGUIListBox::recalculateItemHeight()
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
     IGUIFont* skinFont = skin ? skin->getFont(EGDF_DEFAULT) : nullptr;
     if (m_font != skinFont) {
-        if (m_font)
-            m_font->drop();
+        if (m_font) m_font->drop();
         m_font = skinFont;
         m_itemHeight = 0;
         if (m_font) {
@@ -231,31 +211,24 @@ void CGUIListBox::recalculateItemHeight()
 
 void CGUIListBox::recalculateItemWidth(int icon)
 {
-    if (!m_iconBank || icon < 0)
-        return;
+    if (!m_iconBank || icon < 0) return;
     const auto& sprites = m_iconBank->getSprites();
-    if (size_t(icon) >= sprites.size() || sprites[size_t(icon)].Frames.empty())
-        return;
+    if (size_t(icon) >= sprites.size() || sprites[size_t(icon)].Frames.empty()) return;
     const unsigned rect = sprites[size_t(icon)].Frames[0].rectangleNumber;
-    if (rect >= m_iconBank->getPositions().size())
-        return;
+    if (rect >= m_iconBank->getPositions().size()) return;
     const int w = m_iconBank->getPositions()[rect].getWidth();
-    if (w > m_itemsIconWidth)
-        m_itemsIconWidth = w;
+    if (w > m_itemsIconWidth) m_itemsIconWidth = w;
 }
 
 void CGUIListBox::recalculateScrollPos()
 {
-    if (!m_autoScroll)
-        return;
+    if (!m_autoScroll) return;
     const int pos = m_scrollBar->getPos();
     long long p = m_selected < 0 ? m_totalItemHeight : (long long)m_selected * m_itemHeight;
     p -= pos;
     const int h = m_absoluteRect.getHeight();
-    if (p < 0)
-        m_scrollBar->setPos(saturatingAdd(pos, p));
-    else if (p > h - m_itemHeight)
-        m_scrollBar->setPos(saturatingAdd(pos, p + m_itemHeight - h));
+    if (p < 0) m_scrollBar->setPos(saturatingAdd(pos, p));
+    else if (p > h - m_itemHeight) m_scrollBar->setPos(saturatingAdd(pos, p + m_itemHeight - h));
 }
 
 void CGUIListBox::selectNew(int y, bool onlyHover)
@@ -264,10 +237,8 @@ void CGUIListBox::selectNew(int y, bool onlyHover)
     const int old = m_selected;
     if (m_itemHeight != 0)
         m_selected = int(((long long)y - m_absoluteRect.UpperLeftCorner.Y - 1 + m_scrollBar->getPos()) / m_itemHeight);
-    if (m_selected < 0)
-        m_selected = 0;
-    else if (m_selected >= int(m_items.size()))
-        m_selected = int(m_items.size()) - 1;
+    if (m_selected < 0) m_selected = 0;
+    else if (m_selected >= int(m_items.size())) m_selected = int(m_items.size()) - 1;
     recalculateScrollPos();
     if (!onlyHover)
         send(m_selected == old && now < m_selectTime + 500 ? EGUIE_LIST_BOX_SELECTED_AGAIN : EGUIE_LIST_BOX_CHANGED);
@@ -284,30 +255,24 @@ void CGUIListBox::typeAhead(wchar_t c)
 {
     const unsigned now = os::Timer::getTime();
     if (now - m_lastKeyTime < 500) {
-        if (!(m_keyBuffer.size() == 1 && m_keyBuffer[0] == c))
-            m_keyBuffer += c;
+        if (!(m_keyBuffer.size() == 1 && m_keyBuffer[0] == c)) m_keyBuffer += c;
     } else {
         m_keyBuffer = core::stringw(1, c);
     }
     m_lastKeyTime = now;
 
-    if (m_selected >= 0 && m_keyBuffer.size() > 1 && matches(m_items[size_t(m_selected)].text))
-        return;
+    if (m_selected >= 0 && m_keyBuffer.size() > 1 && matches(m_items[size_t(m_selected)].text)) return;
     const bool report = !m_selecting && !m_moveOverSelect;
     for (int i = m_selected + 1; i < int(m_items.size()); ++i) {
-        if (!matches(m_items[size_t(i)].text))
-            continue;
-        if (i != m_selected && report)
-            send(EGUIE_LIST_BOX_CHANGED);
+        if (!matches(m_items[size_t(i)].text)) continue;
+        if (i != m_selected && report) send(EGUIE_LIST_BOX_CHANGED);
         setSelected(i);
         return;
     }
-    if (m_selected < 0)
-        return;
+    if (m_selected < 0) return;
     const int old = m_selected;
     for (int j = 0; j <= old; ++j) {
-        if (!matches(m_items[size_t(j)].text))
-            continue;
+        if (!matches(m_items[size_t(j)].text)) continue;
         if (j != m_selected && report) {
             m_selected = j;
             send(EGUIE_LIST_BOX_CHANGED);
@@ -329,81 +294,68 @@ bool CGUIListBox::onEvent(const SEvent& event)
 
 bool CGUIListBox::handleEvent(const SEvent& event)
 {
-    if (!isEnabled())
-        return IGUIElement::onEvent(event);
+    if (!isEnabled()) return IGUIElement::onEvent(event);
     switch (event.EventType) {
-        case EET_KEY_INPUT_EVENT: {
-            const SEvent::SKeyInput& k = event.KeyInput;
-            if (k.PressedDown) {
-                const int count = int(m_items.size());
-                // Without a font the rows have no height: a page is then one row.
-                const int page = m_itemHeight ? m_absoluteRect.getHeight() / m_itemHeight : 1;
-                const int old = m_selected;
-                bool navigation = true;
-                switch (k.Key) {
-                    case KEY_UP: m_selected -= 1; break;
-                    case KEY_DOWN: m_selected += 1; break;
-                    case KEY_HOME: m_selected = 0; break;
-                    case KEY_END: m_selected = count - 1; break;
-                    case KEY_NEXT: m_selected = saturatingAdd(m_selected, page); break;
-                    case KEY_PRIOR: m_selected = saturatingAdd(m_selected, -(long long)page); break;
-                    default: navigation = false; break;
-                }
-                if (navigation) {
-                    if (m_selected >= count)
-                        m_selected = count - 1;
-                    else if (m_selected < 0)
-                        m_selected = count ? 0 : -1;
-                    recalculateScrollPos();
-                    if (m_selected != old && !m_selecting && !m_moveOverSelect)
-                        send(EGUIE_LIST_BOX_CHANGED);
-                    return true;
-                }
-                if (k.Char == 0)
-                    break;
-                typeAhead(k.Char);
+    case EET_KEY_INPUT_EVENT: {
+        const SEvent::SKeyInput& k = event.KeyInput;
+        if (k.PressedDown) {
+            const int count = int(m_items.size());
+            // Without a font the rows have no height: a page is then one row.
+            const int page = m_itemHeight ? m_absoluteRect.getHeight() / m_itemHeight : 1;
+            const int old = m_selected;
+            bool navigation = true;
+            switch (k.Key) {
+            case KEY_UP: m_selected -= 1; break;
+            case KEY_DOWN: m_selected += 1; break;
+            case KEY_HOME: m_selected = 0; break;
+            case KEY_END: m_selected = count - 1; break;
+            case KEY_NEXT: m_selected = saturatingAdd(m_selected, page); break;
+            case KEY_PRIOR: m_selected = saturatingAdd(m_selected, -(long long)page); break;
+            default: navigation = false; break;
+            }
+            if (navigation) {
+                if (m_selected >= count) m_selected = count - 1;
+                else if (m_selected < 0) m_selected = count ? 0 : -1;
+                recalculateScrollPos();
+                if (m_selected != old && !m_selecting && !m_moveOverSelect) send(EGUIE_LIST_BOX_CHANGED);
                 return true;
             }
-            if (k.Key == KEY_SPACE || k.Key == KEY_RETURN) {
-                send(EGUIE_LIST_BOX_SELECTED_AGAIN);
-                return true;
-            }
-            break;
+            if (k.Char == 0) break;
+            typeAhead(k.Char);
+            return true;
         }
-        case EET_MOUSE_INPUT_EVENT: {
-            const core::position2d<int> p(event.MouseInput.X, event.MouseInput.Y);
-            switch (event.MouseInput.Event) {
-                case EMIE_LMOUSE_PRESSED_DOWN:
-                    m_selecting = true;
-                    return true;
-                case EMIE_LMOUSE_LEFT_UP:
-                    m_selecting = false;
-                    if (isPointInside(p))
-                        selectNew(p.Y, false);
-                    return true;
-                case EMIE_MOUSE_MOVED:
-                    if ((m_selecting || m_moveOverSelect) && isPointInside(p)) {
-                        selectNew(p.Y, true);
-                        return true;
-                    }
-                    break;
-                case EMIE_MOUSE_WHEEL:
-                    m_scrollBar->setPos(
-                        saturatingAdd(m_scrollBar->getPos(), -10LL * wheelSteps(event.MouseInput.Wheel)));
-                    return true;
-                default:
-                    break;
+        if (k.Key == KEY_SPACE || k.Key == KEY_RETURN) {
+            send(EGUIE_LIST_BOX_SELECTED_AGAIN);
+            return true;
+        }
+        break;
+    }
+    case EET_MOUSE_INPUT_EVENT: {
+        const core::position2d<int> p(event.MouseInput.X, event.MouseInput.Y);
+        switch (event.MouseInput.Event) {
+        case EMIE_LMOUSE_PRESSED_DOWN: m_selecting = true; return true;
+        case EMIE_LMOUSE_LEFT_UP:
+            m_selecting = false;
+            if (isPointInside(p)) selectNew(p.Y, false);
+            return true;
+        case EMIE_MOUSE_MOVED:
+            if ((m_selecting || m_moveOverSelect) && isPointInside(p)) {
+                selectNew(p.Y, true);
+                return true;
             }
             break;
+        case EMIE_MOUSE_WHEEL:
+            m_scrollBar->setPos(saturatingAdd(m_scrollBar->getPos(), -10LL * wheelSteps(event.MouseInput.Wheel)));
+            return true;
+        default: break;
         }
-        case EET_GUI_EVENT:
-            if (event.GUIEvent.EventType == EGUIE_SCROLL_BAR_CHANGED && event.GUIEvent.Caller == m_scrollBar)
-                return true;
-            if (event.GUIEvent.EventType == EGUIE_FOCUS_LOST && event.GUIEvent.Caller == this)
-                m_selecting = false;
-            break;
-        default:
-            break;
+        break;
+    }
+    case EET_GUI_EVENT:
+        if (event.GUIEvent.EventType == EGUIE_SCROLL_BAR_CHANGED && event.GUIEvent.Caller == m_scrollBar) return true;
+        if (event.GUIEvent.EventType == EGUIE_FOCUS_LOST && event.GUIEvent.Caller == this) m_selecting = false;
+        break;
+    default: break;
     }
     return IGUIElement::onEvent(event);
 }
@@ -411,18 +363,15 @@ bool CGUIListBox::handleEvent(const SEvent& event)
 void CGUIListBox::updateAbsolutePosition()
 {
     IGUIElement::updateAbsolutePosition();
-    if (m_scrollBar)
-        recalculateItemHeight();
+    if (m_scrollBar) recalculateItemHeight();
 }
 
 void CGUIListBox::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     recalculateItemHeight();
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin)
-        return;
+    if (!skin) return;
     const core::rect<int>& abs = m_absoluteRect;
     const int barSize = skin->getSize(EGDS_SCROLLBAR_SIZE);
     const int right = m_scrollBar->isVisible() ? abs.LowerRightCorner.X - barSize : abs.LowerRightCorner.X;
@@ -434,16 +383,15 @@ void CGUIListBox::draw()
     const int scroll = m_scrollBar->getPos();
     core::rect<int> row(abs.UpperLeftCorner.X + 1, abs.UpperLeftCorner.Y - scroll, right,
                         abs.UpperLeftCorner.Y + m_itemHeight - scroll);
-    const bool highlight = m_highlightWhenNotFocused || m_environment->hasFocus(this) ||
-                           m_environment->hasFocus(m_scrollBar);
+    const bool highlight =
+        m_highlightWhenNotFocused || m_environment->hasFocus(this) || m_environment->hasFocus(m_scrollBar);
     const unsigned now = os::Timer::getTime();
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (row.LowerRightCorner.Y >= abs.UpperLeftCorner.Y && row.UpperLeftCorner.Y <= abs.LowerRightCorner.Y) {
             const ListItem& item = m_items[i];
             const bool selected = int(i) == m_selected;
             const bool lit = selected && highlight;
-            if (lit)
-                skin->draw2DRectangle(this, skin->getColor(EGDC_HIGHLIGHT), row, &client);
+            if (lit) skin->draw2DRectangle(this, skin->getColor(EGDC_HIGHLIGHT), row, &client);
             auto colorOf = [&](EGUI_LISTBOX_COLOR kind) {
                 return item.overrideColors[kind].use ? item.overrideColors[kind].color : getItemDefaultColor(kind);
             };
@@ -466,8 +414,7 @@ void CGUIListBox::draw()
         }
         row.UpperLeftCorner.Y += m_itemHeight;
         row.LowerRightCorner.Y += m_itemHeight;
-        if (row.UpperLeftCorner.Y > abs.LowerRightCorner.Y)
-            break;  // every later row lies below the box
+        if (row.UpperLeftCorner.Y > abs.LowerRightCorner.Y) break;  // every later row lies below the box
     }
     IGUIElement::draw();
 }
@@ -500,8 +447,7 @@ void CGUIListBox::deserializeAttributes(io::IAttributes* in, io::SAttributeReadW
     // Only the items present are read: a count larger than the store is no promise.
     for (int i = 0; i < count; ++i) {
         const std::string name = indexed("text", size_t(i));
-        if (!in->existsAttribute(name.c_str()))
-            break;
+        if (!in->existsAttribute(name.c_str())) break;
         addItem(in->getStringW(name.c_str()).c_str(), -1);
         ListItem& item = m_items.back();
         for (int k = 0; k < EGUI_LBC_COUNT; ++k) {

@@ -30,8 +30,7 @@ core::rect<int> CGUIMenu::getRect(unsigned item, const core::rect<int>& absolute
 
 void CGUIMenu::updateAbsolutePosition()
 {
-    if (m_parent)
-        m_desiredRect.LowerRightCorner.X = m_parent->getAbsoluteRect().getWidth();
+    if (m_parent) m_desiredRect.LowerRightCorner.X = m_parent->getAbsoluteRect().getWidth();
     IGUIElement::updateAbsolutePosition();
 }
 
@@ -59,8 +58,7 @@ void CGUIMenu::recalculateSize()
     setRelativePosition({0, 0, m_parent ? m_parent->getAbsoluteRect().getWidth() : x, height});
     // A drop-down keeps its own width: the bar only places it under its item.
     for (SItem& item : m_items) {
-        if (!item.subMenu)
-            continue;
+        if (!item.subMenu) continue;
         const core::rect<int>& sub = item.subMenu->getAbsoluteRect();
         item.subMenu->setRelativePosition(
             {item.posY, height, saturatingAdd(item.posY, sub.getWidth()), saturatingAdd(height, sub.getHeight())});
@@ -69,8 +67,7 @@ void CGUIMenu::recalculateSize()
 
 bool CGUIMenu::onEvent(const SEvent& event)
 {
-    if (!isEnabled())
-        return IGUIElement::onEvent(event);
+    if (!isEnabled()) return IGUIElement::onEvent(event);
     if (event.EventType == EET_GUI_EVENT && event.GUIEvent.Caller == this) {
         if (event.GUIEvent.EventType == EGUIE_FOCUS_LOST) {
             if (!isMyself(event.GUIEvent.Element)) {
@@ -78,8 +75,7 @@ bool CGUIMenu::onEvent(const SEvent& event)
                 m_highlighted = -1;
             }
         } else if (event.GUIEvent.EventType == EGUIE_FOCUSED) {
-            if (!m_parent)
-                return false;
+            if (!m_parent) return false;
             m_parent->bringToFront(this);
         }
     } else if (event.EventType == EET_MOUSE_INPUT_EVENT) {
@@ -88,25 +84,21 @@ bool CGUIMenu::onEvent(const SEvent& event)
             grab();
             if (!hasFocus()) {
                 m_environment->setFocus(this);
-                if (m_parent)
-                    m_parent->bringToFront(this);
+                if (m_parent) m_parent->bringToFront(this);
             }
             bool wasOpen = hasOpenSubMenu();
             if (!m_absoluteClippingRect.isPointInside(p)) {
                 const int r = sendClick(p);
-                if ((r == 0 || r == 1) && hasFocus())
-                    m_environment->removeFocus(this);
+                if ((r == 0 || r == 1) && hasFocus()) m_environment->removeFocus(this);
                 wasOpen = false;
             }
             highlight(p, true);
-            if (wasOpen)
-                closeAllSubMenus();
+            if (wasOpen) closeAllSubMenus();
             drop();
             return true;
         }
         if (event.MouseInput.Event == EMIE_MOUSE_MOVED) {
-            if (hasFocus())
-                highlight(p, hasOpenSubMenu());
+            if (hasFocus()) highlight(p, hasOpenSubMenu());
             return true;
         }
     }
@@ -115,18 +107,14 @@ bool CGUIMenu::onEvent(const SEvent& event)
 
 void CGUIMenu::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin)
-        return;
-    if (takeFont())
-        recalculateSize();
+    if (!skin) return;
+    if (takeFont()) recalculateSize();
     skin->draw3DToolBar(this, m_absoluteRect, &m_absoluteClippingRect);
     for (size_t i = 0; i < m_items.size(); ++i) {
         const SItem& item = m_items[i];
-        if (item.isSeparator)
-            continue;
+        if (item.isSeparator) continue;
         const core::rect<int> r = getRect(unsigned(i), m_absoluteRect);
         const bool lit = int(i) == m_highlighted;
         if (lit && item.enabled)
@@ -134,8 +122,7 @@ void CGUIMenu::draw()
         const video::SColor color = !item.enabled ? skin->getColor(EGDC_GRAY_TEXT)
                                     : lit         ? skin->getColor(EGDC_HIGHLIGHT_TEXT)
                                                   : skin->getColor(EGDC_BUTTON_TEXT);
-        if (m_lastFont)
-            m_lastFont->draw(item.text.c_str(), r, color, true, true, &m_absoluteClippingRect);
+        if (m_lastFont) m_lastFont->draw(item.text.c_str(), r, color, true, true, &m_absoluteClippingRect);
     }
     IGUIElement::draw();
 }

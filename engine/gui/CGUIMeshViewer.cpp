@@ -27,8 +27,7 @@ boost::intrusive_ptr<video::CMaterial> CGUIMeshViewer::getMaterial() const { ret
 
 void CGUIMeshViewer::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     const core::rect<int>& a = m_absoluteRect;
     const core::rect<int>& clip = m_absoluteClippingRect;
     // The inner rectangle pulled inside the clip; turned inside out it collapses to no area.
@@ -58,16 +57,13 @@ void CGUIMeshViewer::draw()
         const core::rect<int> saved = target->getViewport();
         target->setViewport(inner);
         driver->setTransform(video::ETS_WORLD, core::CMatrix4<float>());
-        if (m_material)
-            driver->setMaterial(m_material, m_material->getTechnique());
-        else
-            driver->setMaterial(nullptr, 255);
+        if (m_material) driver->setMaterial(m_material, m_material->getTechnique());
+        else driver->setMaterial(nullptr, 255);
         const unsigned frames = m_mesh->getFrameCount();
         const int frame = frames == 0 ? 0 : int((os::Timer::getTime() / 20) % frames);
         if (boost::intrusive_ptr<scene::IMesh> mesh = m_mesh->getMesh(frame, 255, -1, -1)) {
             for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i)
-                if (boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh->getMeshBuffer(i))
-                    buffer->draw(driver);
+                if (boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh->getMeshBuffer(i)) buffer->draw(driver);
         }
         target->setViewport(saved);
     }

@@ -14,8 +14,7 @@ CGUIMessageBox::CGUIMessageBox(IGUIEnvironment* environment, const wchar_t* capt
     : CGUIWindow(environment, parent, id, rectangle), m_flags(flags), m_messageText(text ? text : L"")
 {
     m_type = EGUIET_MESSAGE_BOX;
-    if (m_environment)
-        m_environment->setFocus(nullptr);
+    if (m_environment) m_environment->setFocus(nullptr);
     // Only the close button stays in the title bar.
     for (IGUIButton** b : {&m_maximizeButton, &m_minimizeButton}) {
         if (*b) {
@@ -24,10 +23,8 @@ CGUIMessageBox::CGUIMessageBox(IGUIEnvironment* environment, const wchar_t* capt
             *b = nullptr;
         }
     }
-    if (caption)
-        setText(caption);
-    if (m_environment)
-        m_environment->setFocus(this);
+    if (caption) setText(caption);
+    if (m_environment) m_environment->setFocus(this);
     refreshControls();
 }
 
@@ -36,17 +33,16 @@ CGUIMessageBox::~CGUIMessageBox()
     for (IGUIElement* e : {static_cast<IGUIElement*>(m_staticText), static_cast<IGUIElement*>(m_okButton),
                            static_cast<IGUIElement*>(m_cancelButton), static_cast<IGUIElement*>(m_yesButton),
                            static_cast<IGUIElement*>(m_noButton)})
-        if (e)
-            e->drop();
+        if (e) e->drop();
 }
 
 IGUIButton* CGUIMessageBox::getButton(EMESSAGE_BOX_FLAG which) const
 {
     switch (which) {
-        case EMBF_OK: return m_okButton;
-        case EMBF_CANCEL: return m_cancelButton;
-        case EMBF_YES: return m_yesButton;
-        case EMBF_NO: return m_noButton;
+    case EMBF_OK: return m_okButton;
+    case EMBF_CANCEL: return m_cancelButton;
+    case EMBF_YES: return m_yesButton;
+    case EMBF_NO: return m_noButton;
     }
     return nullptr;
 }
@@ -54,8 +50,7 @@ IGUIButton* CGUIMessageBox::getButton(EMESSAGE_BOX_FLAG which) const
 void CGUIMessageBox::refreshControls()
 {
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin || !m_parent)
-        return;
+    if (!skin || !m_parent) return;
     const int bh = skin->getSize(EGDS_BUTTON_HEIGHT), bw = skin->getSize(EGDS_BUTTON_WIDTH);
     const int t = skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 2, d = skin->getSize(EGDS_WINDOW_BUTTON_WIDTH);
     int W = m_absoluteClippingRect.getWidth();
@@ -81,8 +76,7 @@ void CGUIMessageBox::refreshControls()
     setRelativePosition({m_relativeRect.UpperLeftCorner.X, top, m_relativeRect.LowerRightCorner.X, top + h});
 
     int n = 0;
-    for (int bit : {EMBF_OK, EMBF_CANCEL, EMBF_YES, EMBF_NO})
-        n += (m_flags & bit) ? 1 : 0;
+    for (int bit : {EMBF_OK, EMBF_CANCEL, EMBF_YES, EMBF_NO}) n += (m_flags & bit) ? 1 : 0;
     W = m_absoluteClippingRect.getWidth();
     const int y = t + th + 2 * (bh / 2);
     int x = (W - n * (bw + d)) / 2;
@@ -108,23 +102,20 @@ void CGUIMessageBox::refreshControls()
             }
             b->setText(skin->getDefaultText(k.text));
             x += bw + d;
-            if (!first)
-                first = b;
+            if (!first) first = b;
         } else if (b) {
             b->drop();
             b->remove();
             b = nullptr;
         }
     }
-    if (first && m_environment->hasFocus(this))
-        m_environment->setFocus(first);
+    if (first && m_environment->hasFocus(this)) m_environment->setFocus(first);
 }
 
 bool CGUIMessageBox::choose(EGUI_EVENT_TYPE kind)
 {
     grab();  // the parent may hold the last reference
-    if (m_parent)
-        m_parent->onEvent(makeGUIEvent(this, nullptr, kind));
+    if (m_parent) m_parent->onEvent(makeGUIEvent(this, nullptr, kind));
     remove();
     drop();
     return true;
@@ -132,18 +123,13 @@ bool CGUIMessageBox::choose(EGUI_EVENT_TYPE kind)
 
 bool CGUIMessageBox::onEvent(const SEvent& event)
 {
-    if (!isEnabled())
-        return CGUIWindow::onEvent(event);
+    if (!isEnabled()) return CGUIWindow::onEvent(event);
     if (event.EventType == EET_GUI_EVENT && event.GUIEvent.EventType == EGUIE_BUTTON_CLICKED) {
         IGUIElement* caller = event.GUIEvent.Caller;
-        if (caller && caller == m_okButton)
-            return choose(EGUIE_MESSAGE_BOX_OK);
-        if (caller && (caller == m_cancelButton || caller == m_closeButton))
-            return choose(EGUIE_MESSAGE_BOX_CANCEL);
-        if (caller && caller == m_yesButton)
-            return choose(EGUIE_MESSAGE_BOX_YES);
-        if (caller && caller == m_noButton)
-            return choose(EGUIE_MESSAGE_BOX_NO);
+        if (caller && caller == m_okButton) return choose(EGUIE_MESSAGE_BOX_OK);
+        if (caller && (caller == m_cancelButton || caller == m_closeButton)) return choose(EGUIE_MESSAGE_BOX_CANCEL);
+        if (caller && caller == m_yesButton) return choose(EGUIE_MESSAGE_BOX_YES);
+        if (caller && caller == m_noButton) return choose(EGUIE_MESSAGE_BOX_NO);
     } else if (event.EventType == EET_KEY_INPUT_EVENT) {
         const EKEY_CODE key = event.KeyInput.Key;
         if (event.KeyInput.PressedDown) {
@@ -154,32 +140,27 @@ bool CGUIMessageBox::onEvent(const SEvent& event)
                 }
             };
             switch (key) {
-                case KEY_RETURN: press(m_okButton); break;
-                case KEY_ESCAPE:
-                    if (m_pressed) {
-                        for (IGUIButton* b : {m_okButton, m_yesButton, m_noButton})
-                            if (b)
-                                b->setPressed(false);
-                        m_pressed = false;
-                    } else if (m_cancelButton) {
-                        press(m_cancelButton);
-                    } else if (m_closeButton && m_closeButton->isVisible()) {
-                        press(m_closeButton);
-                    }
-                    break;
-                case KEY_KEY_Y: press(m_yesButton); break;
-                case KEY_KEY_N: press(m_noButton); break;
-                default: break;
+            case KEY_RETURN: press(m_okButton); break;
+            case KEY_ESCAPE:
+                if (m_pressed) {
+                    for (IGUIButton* b : {m_okButton, m_yesButton, m_noButton})
+                        if (b) b->setPressed(false);
+                    m_pressed = false;
+                } else if (m_cancelButton) {
+                    press(m_cancelButton);
+                } else if (m_closeButton && m_closeButton->isVisible()) {
+                    press(m_closeButton);
+                }
+                break;
+            case KEY_KEY_Y: press(m_yesButton); break;
+            case KEY_KEY_N: press(m_noButton); break;
+            default: break;
             }
         } else if (m_pressed) {
-            if (key == KEY_RETURN && m_okButton)
-                return choose(EGUIE_MESSAGE_BOX_OK);
-            if (key == KEY_ESCAPE && (m_cancelButton || m_closeButton))
-                return choose(EGUIE_MESSAGE_BOX_CANCEL);
-            if (key == KEY_KEY_Y && m_yesButton)
-                return choose(EGUIE_MESSAGE_BOX_YES);
-            if (key == KEY_KEY_N && m_noButton)
-                return choose(EGUIE_MESSAGE_BOX_NO);
+            if (key == KEY_RETURN && m_okButton) return choose(EGUIE_MESSAGE_BOX_OK);
+            if (key == KEY_ESCAPE && (m_cancelButton || m_closeButton)) return choose(EGUIE_MESSAGE_BOX_CANCEL);
+            if (key == KEY_KEY_Y && m_yesButton) return choose(EGUIE_MESSAGE_BOX_YES);
+            if (key == KEY_KEY_N && m_noButton) return choose(EGUIE_MESSAGE_BOX_NO);
         }
     }
     return CGUIWindow::onEvent(event);

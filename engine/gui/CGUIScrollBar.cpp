@@ -22,10 +22,8 @@ CGUIScrollBar::CGUIScrollBar(bool horizontal, IGUIEnvironment* environment, IGUI
 
 CGUIScrollBar::~CGUIScrollBar()
 {
-    if (m_upButton)
-        m_upButton->drop();
-    if (m_downButton)
-        m_downButton->drop();
+    if (m_upButton) m_upButton->drop();
+    if (m_downButton) m_downButton->drop();
 }
 
 int CGUIScrollBar::thickness() const { return m_horizontal ? m_relativeRect.getHeight() : m_relativeRect.getWidth(); }
@@ -58,16 +56,13 @@ int CGUIScrollBar::getPosFromMousePos(int x, int y) const
 {
     const int t = thickness();
     const int track = length() - 3 * t;
-    if (track == 0)
-        return m_pos;  // no travel: the thumb stays where it is
+    if (track == 0) return m_pos;  // no travel: the thumb stays where it is
     const int coordinate = m_horizontal ? x : y;
     const int start = m_horizontal ? m_absoluteRect.UpperLeftCorner.X : m_absoluteRect.UpperLeftCorner.Y;
     const float p = (float(coordinate - start) - 1.5f * float(t)) / float(track) * float(m_max);
     // Far-away points clamp anyway; keep the conversion defined.
-    if (p >= 2147483520.f)
-        return 2147483520;
-    if (p <= -2147483520.f)
-        return -2147483520;
+    if (p >= 2147483520.f) return 2147483520;
+    if (p <= -2147483520.f) return -2147483520;
     return int(p);
 }
 
@@ -80,8 +75,7 @@ void CGUIScrollBar::updateAbsolutePosition()
 
 void CGUIScrollBar::sendChanged()
 {
-    if (m_parent)
-        m_parent->onEvent(makeGUIEvent(this, nullptr, EGUIE_SCROLL_BAR_CHANGED));
+    if (m_parent) m_parent->onEvent(makeGUIEvent(this, nullptr, EGUIE_SCROLL_BAR_CHANGED));
 }
 
 void CGUIScrollBar::refreshControls()
@@ -95,12 +89,19 @@ void CGUIScrollBar::refreshControls()
         EGUI_DEFAULT_ICON icon;
         EGUI_ALIGNMENT align[4];
     };
-    const SLayout up = m_horizontal
-                           ? SLayout{{0, 0, h, h}, EGDI_CURSOR_LEFT, {EGUIA_UPPERLEFT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT}}
-                           : SLayout{{0, 0, w, w}, EGDI_CURSOR_UP, {EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT}};
-    const SLayout down =
-        m_horizontal ? SLayout{{w - h, 0, w, h}, EGDI_CURSOR_RIGHT, {EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT}}
-                     : SLayout{{0, h - w, w, h}, EGDI_CURSOR_DOWN, {EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT}};
+    const SLayout up = m_horizontal ? SLayout{{0, 0, h, h},
+                                              EGDI_CURSOR_LEFT,
+                                              {EGUIA_UPPERLEFT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT}}
+                                    : SLayout{{0, 0, w, w},
+                                              EGDI_CURSOR_UP,
+                                              {EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT}};
+    const SLayout down = m_horizontal
+                             ? SLayout{{w - h, 0, w, h},
+                                       EGDI_CURSOR_RIGHT,
+                                       {EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT}}
+                             : SLayout{{0, h - w, w, h},
+                                       EGDI_CURSOR_DOWN,
+                                       {EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT}};
     auto lay = [&](IGUIButton*& button, const SLayout& l) {
         if (!button) {
             button = new CGUIButton(m_environment, this, -1, l.rect, isNotClipped());
@@ -121,116 +122,95 @@ void CGUIScrollBar::refreshControls()
 
 bool CGUIScrollBar::onEvent(const SEvent& event)
 {
-    if (!isEnabled())
-        return IGUIElement::onEvent(event);
+    if (!isEnabled()) return IGUIElement::onEvent(event);
     switch (event.EventType) {
-        case EET_KEY_INPUT_EVENT: {
-            if (!event.KeyInput.PressedDown)
-                break;
-            const int old = m_pos;
-            switch (event.KeyInput.Key) {
-                case KEY_PRIOR: setPos(saturatingAdd(m_pos, -(long long)m_largeStep)); break;
-                case KEY_NEXT: setPos(saturatingAdd(m_pos, m_largeStep)); break;
-                case KEY_END: setPos(m_max); break;
-                case KEY_HOME: setPos(0); break;
-                case KEY_LEFT:
-                case KEY_UP: setPos(saturatingAdd(m_pos, -(long long)m_smallStep)); break;
-                case KEY_RIGHT:
-                case KEY_DOWN: setPos(saturatingAdd(m_pos, m_smallStep)); break;
-                default: return IGUIElement::onEvent(event);
-            }
-            if (m_pos != old)
-                sendChanged();
+    case EET_KEY_INPUT_EVENT: {
+        if (!event.KeyInput.PressedDown) break;
+        const int old = m_pos;
+        switch (event.KeyInput.Key) {
+        case KEY_PRIOR: setPos(saturatingAdd(m_pos, -(long long)m_largeStep)); break;
+        case KEY_NEXT: setPos(saturatingAdd(m_pos, m_largeStep)); break;
+        case KEY_END: setPos(m_max); break;
+        case KEY_HOME: setPos(0); break;
+        case KEY_LEFT:
+        case KEY_UP: setPos(saturatingAdd(m_pos, -(long long)m_smallStep)); break;
+        case KEY_RIGHT:
+        case KEY_DOWN: setPos(saturatingAdd(m_pos, m_smallStep)); break;
+        default: return IGUIElement::onEvent(event);
+        }
+        if (m_pos != old) sendChanged();
+        return true;
+    }
+    case EET_GUI_EVENT:
+        if (event.GUIEvent.EventType == EGUIE_BUTTON_CLICKED) {
+            if (event.GUIEvent.Caller == m_upButton) setPos(saturatingAdd(m_pos, -(long long)m_smallStep));
+            else if (event.GUIEvent.Caller == m_downButton) setPos(saturatingAdd(m_pos, m_smallStep));
+            sendChanged();
             return true;
         }
-        case EET_GUI_EVENT:
-            if (event.GUIEvent.EventType == EGUIE_BUTTON_CLICKED) {
-                if (event.GUIEvent.Caller == m_upButton)
-                    setPos(saturatingAdd(m_pos, -(long long)m_smallStep));
-                else if (event.GUIEvent.Caller == m_downButton)
-                    setPos(saturatingAdd(m_pos, m_smallStep));
-                sendChanged();
-                return true;
-            }
-            if (event.GUIEvent.EventType == EGUIE_FOCUS_LOST && event.GUIEvent.Caller == this)
-                m_dragging = false;
-            break;
-        case EET_MOUSE_INPUT_EVENT: {
-            const core::position2d<int> p(event.MouseInput.X, event.MouseInput.Y);
-            const bool inside = m_absoluteClippingRect.isPointInside(p);
-            switch (event.MouseInput.Event) {
-                case EMIE_MOUSE_WHEEL:
-                    if (!m_environment->hasFocus(this))
-                        break;
-                    setPos(saturatingAdd(getPos(), -(long long)wheelSteps(event.MouseInput.Wheel) * m_smallStep));
-                    sendChanged();
-                    return true;
-                case EMIE_LMOUSE_PRESSED_DOWN:
-                    if (!inside)
-                        break;
-                    m_dragging = true;
+        if (event.GUIEvent.EventType == EGUIE_FOCUS_LOST && event.GUIEvent.Caller == this) m_dragging = false;
+        break;
+    case EET_MOUSE_INPUT_EVENT: {
+        const core::position2d<int> p(event.MouseInput.X, event.MouseInput.Y);
+        const bool inside = m_absoluteClippingRect.isPointInside(p);
+        switch (event.MouseInput.Event) {
+        case EMIE_MOUSE_WHEEL:
+            if (!m_environment->hasFocus(this)) break;
+            setPos(saturatingAdd(getPos(), -(long long)wheelSteps(event.MouseInput.Wheel) * m_smallStep));
+            sendChanged();
+            return true;
+        case EMIE_LMOUSE_PRESSED_DOWN:
+            if (!inside) break;
+            m_dragging = true;
+            m_draggedBySlider = m_sliderRect.isPointInside(p);
+            m_trayClick = !m_draggedBySlider;
+            m_desiredPos = getPosFromMousePos(p.X, p.Y);
+            return true;
+        case EMIE_LMOUSE_LEFT_UP:
+        case EMIE_MOUSE_MOVED: {
+            if (!m_dragging) break;
+            if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP) m_dragging = false;
+            const int target = getPosFromMousePos(p.X, p.Y);
+            const int old = m_pos;
+            if (m_draggedBySlider) {
+                setPos(target);
+            } else {
+                if (!inside) {
+                    m_trayClick = false;
+                    if (event.MouseInput.Event == EMIE_MOUSE_MOVED) return true;
+                } else {
                     m_draggedBySlider = m_sliderRect.isPointInside(p);
                     m_trayClick = !m_draggedBySlider;
-                    m_desiredPos = getPosFromMousePos(p.X, p.Y);
-                    return true;
-                case EMIE_LMOUSE_LEFT_UP:
-                case EMIE_MOUSE_MOVED: {
-                    if (!m_dragging)
-                        break;
-                    if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP)
-                        m_dragging = false;
-                    const int target = getPosFromMousePos(p.X, p.Y);
-                    const int old = m_pos;
-                    if (m_draggedBySlider) {
-                        setPos(target);
-                    } else {
-                        if (!inside) {
-                            m_trayClick = false;
-                            if (event.MouseInput.Event == EMIE_MOUSE_MOVED)
-                                return true;
-                        } else {
-                            m_draggedBySlider = m_sliderRect.isPointInside(p);
-                            m_trayClick = !m_draggedBySlider;
-                        }
-                        if (m_draggedBySlider)
-                            setPos(target);
-                        else
-                            m_desiredPos = target;
-                    }
-                    if (m_pos != old)
-                        sendChanged();
-                    return true;
                 }
-                default:
-                    break;
+                if (m_draggedBySlider) setPos(target);
+                else m_desiredPos = target;
             }
-            break;
+            if (m_pos != old) sendChanged();
+            return true;
         }
-        default:
-            break;
+        default: break;
+        }
+        break;
+    }
+    default: break;
     }
     return IGUIElement::onEvent(event);
 }
 
 void CGUIScrollBar::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin)
-        return;
+    if (!skin) return;
     const unsigned now = os::Timer::getRealTime();
     if (m_dragging && !m_draggedBySlider && m_trayClick && now > m_lastChange + 200) {
         m_lastChange = now;
         const int old = m_pos;
-        if ((long long)m_desiredPos >= (long long)m_pos + m_largeStep)
-            setPos(saturatingAdd(m_pos, m_largeStep));
+        if ((long long)m_desiredPos >= (long long)m_pos + m_largeStep) setPos(saturatingAdd(m_pos, m_largeStep));
         else if ((long long)m_desiredPos <= (long long)m_pos - m_largeStep)
             setPos(saturatingAdd(m_pos, -(long long)m_largeStep));
-        else
-            setPos(m_desiredPos);
-        if (m_pos != old)
-            sendChanged();
+        else setPos(m_desiredPos);
+        if (m_pos != old) sendChanged();
     }
     m_sliderRect = m_absoluteRect;
     skin->draw2DRectangle(this, skin->getColor(EGDC_SCROLLBAR), m_sliderRect, &m_absoluteClippingRect);

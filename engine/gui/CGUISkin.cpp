@@ -12,23 +12,33 @@ using video::SColor;
 const char* const GUISkinTypeNames[] = {"windowsClassic", "windowsMetallic", "burning", "unknown", nullptr};
 
 const char* const GUISkinColorNames[] = {
-    "3DDarkShadow", "3DShadow", "3DFace", "3DHighlight", "3DLight", "ActiveBorder", "ActiveCaption",
-    "AppWorkspace", "ButtonText", "GrayText", "Highlight", "HighlightText", "InactiveBorder", "InactiveCaption",
-    "ToolTip", "ToolTipBackground", "ScrollBar", "Window", "WindowSymbol", "Icon", "IconHighlight", nullptr};
+    "3DDarkShadow",      "3DShadow",      "3DFace",         "3DHighlight",     "3DLight",
+    "ActiveBorder",      "ActiveCaption", "AppWorkspace",   "ButtonText",      "GrayText",
+    "Highlight",         "HighlightText", "InactiveBorder", "InactiveCaption", "ToolTip",
+    "ToolTipBackground", "ScrollBar",     "Window",         "WindowSymbol",    "Icon",
+    "IconHighlight",     nullptr};
 
-const char* const GUISkinSizeNames[] = {"ScrollBarSize", "MenuHeight", "WindowButtonWidth", "CheckBoxWidth",
-                                        "MessageBoxWidth", "MessageBoxHeight", "ButtonWidth", "ButtonHeight",
-                                        "TextDistanceX", "TextDistanceY", nullptr};
+const char* const GUISkinSizeNames[] = {"ScrollBarSize",
+                                        "MenuHeight",
+                                        "WindowButtonWidth",
+                                        "CheckBoxWidth",
+                                        "MessageBoxWidth",
+                                        "MessageBoxHeight",
+                                        "ButtonWidth",
+                                        "ButtonHeight",
+                                        "TextDistanceX",
+                                        "TextDistanceY",
+                                        nullptr};
 
-const char* const GUISkinTextNames[] = {"MessageBoxOkay", "MessageBoxCancel", "MessageBoxYes", "MessageBoxNo",
-                                        "WindowButtonClose", "WindowButtonMaximize", "WindowButtonMinimize",
-                                        "WindowButtonRestore", nullptr};
+const char* const GUISkinTextNames[] = {"MessageBoxOkay",       "MessageBoxCancel",    "MessageBoxYes",
+                                        "MessageBoxNo",         "WindowButtonClose",   "WindowButtonMaximize",
+                                        "WindowButtonMinimize", "WindowButtonRestore", nullptr};
 
 const char* const GUISkinIconNames[] = {
-    "windowMaximize", "windowRestore", "windowClose", "windowMinimize", "windowResize", "cursorUp",
-    "cursorDown", "cursorLeft", "cursorRight", "menuMore", "checkBoxChecked", "dropDown", "smallCursorUp",
-    "smallCursorDown", "radioButtonChecked", "moreLeft", "moreRight", "moreUp", "moreDown", "expand",
-    "collapse", "file", "directory", nullptr};
+    "windowMaximize", "windowRestore",   "windowClose",        "windowMinimize", "windowResize",    "cursorUp",
+    "cursorDown",     "cursorLeft",      "cursorRight",        "menuMore",       "checkBoxChecked", "dropDown",
+    "smallCursorUp",  "smallCursorDown", "radioButtonChecked", "moreLeft",       "moreRight",       "moreUp",
+    "moreDown",       "expand",          "collapse",           "file",           "directory",       nullptr};
 
 namespace {
 
@@ -49,7 +59,7 @@ const SColor BurningColors[EGDC_COUNT] = {
 const int ClassicSizes[EGDS_COUNT] = {14, 30, 15, 18, 500, 200, 80, 30, 2, 0};
 const int BurningSizes[EGDS_COUNT] = {14, 48, 15, 18, 500, 200, 80, 30, 3, 2};
 
-const wchar_t* const DefaultTexts[EGDT_COUNT] = {L"OK", L"Cancel", L"Yes", L"No",
+const wchar_t* const DefaultTexts[EGDT_COUNT] = {L"OK",    L"Cancel",   L"Yes",      L"No",
                                                  L"Close", L"Maximize", L"Minimize", L"Restore"};
 
 const unsigned DefaultIcons[EGDI_COUNT] = {225, 226, 227, 228, 242, 229, 230, 231, 232, 232, 233, 234,
@@ -64,33 +74,25 @@ CGUISkin::CGUISkin(EGUI_SKIN_TYPE type, video::IVideoDriver* driver)
     : m_driver(driver), m_useGradient(type == EGST_WINDOWS_METALLIC || type == EGST_BURNING), m_type(type)
 {
     const bool classic = type == EGST_WINDOWS_CLASSIC || type == EGST_WINDOWS_METALLIC;
-    for (int i = 0; i < EGDC_COUNT; ++i)
-        m_colors[i] = classic ? ClassicColors[i] : BurningColors[i];
-    for (int i = 0; i < EGDS_COUNT; ++i)
-        m_sizes[i] = classic ? ClassicSizes[i] : BurningSizes[i];
-    for (int i = 0; i < EGDT_COUNT; ++i)
-        m_texts[i] = DefaultTexts[i];
-    for (int i = 0; i < EGDI_COUNT; ++i)
-        m_icons[i] = DefaultIcons[i];
+    for (int i = 0; i < EGDC_COUNT; ++i) m_colors[i] = classic ? ClassicColors[i] : BurningColors[i];
+    for (int i = 0; i < EGDS_COUNT; ++i) m_sizes[i] = classic ? ClassicSizes[i] : BurningSizes[i];
+    for (int i = 0; i < EGDT_COUNT; ++i) m_texts[i] = DefaultTexts[i];
+    for (int i = 0; i < EGDI_COUNT; ++i) m_icons[i] = DefaultIcons[i];
 }
 
 CGUISkin::~CGUISkin()
 {
     for (IGUIFont* f : m_fonts)
-        if (f)
-            f->drop();
-    if (m_spriteBank)
-        m_spriteBank->drop();
+        if (f) f->drop();
+    if (m_spriteBank) m_spriteBank->drop();
 }
 
 SColor CGUISkin::mix(SColor p, SColor q, float f)
 {
     auto channel = [f](std::uint8_t a, std::uint8_t b) {
         float v = float(a) + (float(b) - float(a)) * f;
-        if (v < 0.f)
-            v = 0.f;
-        if (v > 255.f)
-            v = 255.f;
+        if (v < 0.f) v = 0.f;
+        if (v > 255.f) v = 255.f;
         return std::uint8_t(v);
     };
     return {channel(p.r, q.r), channel(p.g, q.g), channel(p.b, q.b), channel(p.a, q.a)};
@@ -105,16 +107,14 @@ SColor CGUISkin::getColor(EGUI_DEFAULT_COLOR color) const
 
 void CGUISkin::setColor(EGUI_DEFAULT_COLOR which, SColor newColor)
 {
-    if (which >= 0 && which < EGDC_COUNT)
-        m_colors[which] = newColor;
+    if (which >= 0 && which < EGDC_COUNT) m_colors[which] = newColor;
 }
 
 int CGUISkin::getSize(EGUI_DEFAULT_SIZE size) const { return size >= 0 && size < EGDS_COUNT ? m_sizes[size] : 0; }
 
 void CGUISkin::setSize(EGUI_DEFAULT_SIZE which, int size)
 {
-    if (which >= 0 && which < EGDS_COUNT)
-        m_sizes[which] = size;
+    if (which >= 0 && which < EGDS_COUNT) m_sizes[which] = size;
 }
 
 const wchar_t* CGUISkin::getDefaultText(EGUI_DEFAULT_TEXT text) const
@@ -124,34 +124,27 @@ const wchar_t* CGUISkin::getDefaultText(EGUI_DEFAULT_TEXT text) const
 
 void CGUISkin::setDefaultText(EGUI_DEFAULT_TEXT which, const wchar_t* newText)
 {
-    if (which >= 0 && which < EGDT_COUNT)
-        m_texts[which] = newText ? newText : L"";
+    if (which >= 0 && which < EGDT_COUNT) m_texts[which] = newText ? newText : L"";
 }
 
 IGUIFont* CGUISkin::getFont(EGUI_DEFAULT_FONT which) const
 {
-    if (which >= 0 && which < EGDF_COUNT && m_fonts[which])
-        return m_fonts[which];
+    if (which >= 0 && which < EGDF_COUNT && m_fonts[which]) return m_fonts[which];
     return m_fonts[EGDF_DEFAULT];
 }
 
 void CGUISkin::setFont(IGUIFont* font, EGUI_DEFAULT_FONT which)
 {
-    if (which < 0 || which >= EGDF_COUNT)
-        return;
-    if (font)
-        font->grab();
-    if (m_fonts[which])
-        m_fonts[which]->drop();
+    if (which < 0 || which >= EGDF_COUNT) return;
+    if (font) font->grab();
+    if (m_fonts[which]) m_fonts[which]->drop();
     m_fonts[which] = font;
 }
 
 void CGUISkin::setSpriteBank(IGUISpriteBank* bank)
 {
-    if (bank)
-        bank->grab();
-    if (m_spriteBank)
-        m_spriteBank->drop();
+    if (bank) bank->grab();
+    if (m_spriteBank) m_spriteBank->drop();
     m_spriteBank = bank;
 }
 
@@ -159,8 +152,7 @@ unsigned CGUISkin::getIcon(EGUI_DEFAULT_ICON icon) const { return icon >= 0 && i
 
 void CGUISkin::setIcon(EGUI_DEFAULT_ICON icon, unsigned index)
 {
-    if (icon >= 0 && icon < EGDI_COUNT)
-        m_icons[icon] = index;
+    if (icon >= 0 && icon < EGDI_COUNT) m_icons[icon] = index;
 }
 
 // --- drawing ---------------------------------------------------------------------------------
@@ -178,19 +170,17 @@ void CGUISkin::fill(const core::rect<int>& r, SColor upperLeft, SColor upperRigh
 
 void CGUISkin::draw2DRectangle(IGUIElement*, SColor color, const core::rect<int>& pos, const core::rect<int>* clip)
 {
-    if (m_driver)
-        fill(color, pos, clip);
+    if (m_driver) fill(color, pos, clip);
 }
 
 void CGUISkin::draw3DButtonPaneStandard(IGUIElement* element, const core::rect<int>& r, const core::rect<int>* clip)
 {
-    if (!m_driver)
-        return;
+    if (!m_driver) return;
     const auto [x1, y1] = r.UpperLeftCorner;
     const auto [x2, y2] = r.LowerRightCorner;
     if (m_type == EGST_BURNING) {
-        draw3DSunkenPane(element, mix(getColor(EGDC_WINDOW), White, 0.1f), false, true, {x1 - 1, y1 - 1, x2 + 1, y2 + 1},
-                         clip);
+        draw3DSunkenPane(element, mix(getColor(EGDC_WINDOW), White, 0.1f), false, true,
+                         {x1 - 1, y1 - 1, x2 + 1, y2 + 1}, clip);
         return;
     }
     fill(getColor(EGDC_3D_DARK_SHADOW), r, clip);
@@ -200,14 +190,12 @@ void CGUISkin::draw3DButtonPaneStandard(IGUIElement* element, const core::rect<i
     if (m_useGradient)
         verticalGradient(face, getColor(EGDC_3D_FACE), mix(getColor(EGDC_3D_FACE), getColor(EGDC_3D_DARK_SHADOW), 0.6f),
                          clip);
-    else
-        fill(getColor(EGDC_3D_FACE), face, clip);
+    else fill(getColor(EGDC_3D_FACE), face, clip);
 }
 
 void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::rect<int>& r, const core::rect<int>* clip)
 {
-    if (!m_driver)
-        return;
+    if (!m_driver) return;
     const auto [x1, y1] = r.UpperLeftCorner;
     const auto [x2, y2] = r.LowerRightCorner;
     fill(getColor(EGDC_3D_HIGHLIGHT), r, clip);
@@ -217,28 +205,24 @@ void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::rect<int>& r, c
     if (m_useGradient)
         verticalGradient(face, getColor(EGDC_3D_FACE), mix(getColor(EGDC_3D_FACE), getColor(EGDC_3D_DARK_SHADOW), 0.6f),
                          clip);
-    else
-        fill(getColor(EGDC_3D_FACE), face, clip);
+    else fill(getColor(EGDC_3D_FACE), face, clip);
 }
 
 void CGUISkin::draw3DSunkenPane(IGUIElement*, SColor bgcolor, bool flat, bool fillBackGround, const core::rect<int>& r,
                                 const core::rect<int>* clip)
 {
-    if (!m_driver)
-        return;
+    if (!m_driver) return;
     const auto [x1, y1] = r.UpperLeftCorner;
     const auto [x2, y2] = r.LowerRightCorner;
     if (flat) {
-        if (fillBackGround)
-            fill(bgcolor, r, clip);
+        if (fillBackGround) fill(bgcolor, r, clip);
         fill(getColor(EGDC_3D_SHADOW), {x1, y1, x2, y1 + 1}, clip);
         fill(getColor(EGDC_3D_SHADOW), {x1, y1, x1 + 1, y2}, clip);
         fill(getColor(EGDC_3D_HIGHLIGHT), {x2 - 1, y1, x2, y2}, clip);
         fill(getColor(EGDC_3D_HIGHLIGHT), {x1, y2 - 1, x2, y2}, clip);
         return;
     }
-    if (fillBackGround)
-        fill(getColor(EGDC_3D_HIGHLIGHT), r, clip);
+    if (fillBackGround) fill(getColor(EGDC_3D_HIGHLIGHT), r, clip);
     fill(getColor(EGDC_3D_SHADOW), {x1, y1, x2 - 1, y2 - 1}, clip);
     fill(getColor(EGDC_3D_LIGHT), {x1 + 1, y1 + 1, x2 - 1, y2 - 1}, clip);
     fill(getColor(EGDC_3D_DARK_SHADOW), {x1 + 1, y1 + 1, x2 - 2, y2 - 2}, clip);
@@ -248,8 +232,7 @@ void CGUISkin::draw3DSunkenPane(IGUIElement*, SColor bgcolor, bool flat, bool fi
 core::rect<int> CGUISkin::draw3DWindowBackground(IGUIElement*, bool drawTitleBar, SColor titleBarColor,
                                                  const core::rect<int>& r, const core::rect<int>* clip)
 {
-    if (!m_driver)
-        return r;
+    if (!m_driver) return r;
     const auto [x1, y1] = r.UpperLeftCorner;
     const auto [x2, y2] = r.LowerRightCorner;
     fill(getColor(EGDC_3D_HIGHLIGHT), {x1, y1, x2, y1 + 1}, clip);
@@ -260,8 +243,7 @@ core::rect<int> CGUISkin::draw3DWindowBackground(IGUIElement*, bool drawTitleBar
     fill(getColor(EGDC_3D_SHADOW), {x1 + 1, y2 - 2, x2 - 1, y2 - 1}, clip);
 
     const core::rect<int> body(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
-    if (!m_useGradient)
-        fill(getColor(EGDC_3D_FACE), body, clip);
+    if (!m_useGradient) fill(getColor(EGDC_3D_FACE), body, clip);
     else if (m_type == EGST_BURNING)
         verticalGradient(body, mix(getColor(EGDC_WINDOW), White, 0.1f), mix(getColor(EGDC_WINDOW), White, 0.2f), clip);
     else
@@ -270,18 +252,15 @@ core::rect<int> CGUISkin::draw3DWindowBackground(IGUIElement*, bool drawTitleBar
 
     const core::rect<int> title(x1 + 2, y1 + 2, x2 - 2, y1 + 4 + getSize(EGDS_WINDOW_BUTTON_WIDTH));
     if (drawTitleBar) {
-        if (m_type == EGST_BURNING)
-            verticalGradient(title, titleBarColor, mix(titleBarColor, White, 0.2f), clip);
-        else
-            horizontalGradient(title, titleBarColor, mix(titleBarColor, Black, 0.8f), clip);
+        if (m_type == EGST_BURNING) verticalGradient(title, titleBarColor, mix(titleBarColor, White, 0.2f), clip);
+        else horizontalGradient(title, titleBarColor, mix(titleBarColor, Black, 0.8f), clip);
     }
     return title;
 }
 
 void CGUISkin::draw3DMenuPane(IGUIElement* element, const core::rect<int>& r, const core::rect<int>* clip)
 {
-    if (!m_driver)
-        return;
+    if (!m_driver) return;
     const auto [x1, y1] = r.UpperLeftCorner;
     const auto [x2, y2] = r.LowerRightCorner;
     if (m_type == EGST_BURNING) {
@@ -295,16 +274,13 @@ void CGUISkin::draw3DMenuPane(IGUIElement* element, const core::rect<int>& r, co
     fill(getColor(EGDC_3D_DARK_SHADOW), {x1, y2 - 1, x2, y2}, clip);
     fill(getColor(EGDC_3D_SHADOW), {x1 + 1, y2 - 2, x2 - 1, y2 - 1}, clip);
     const core::rect<int> body(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
-    if (m_useGradient)
-        verticalGradient(body, getColor(EGDC_3D_FACE), getColor(EGDC_3D_SHADOW), clip);
-    else
-        fill(getColor(EGDC_3D_FACE), body, clip);
+    if (m_useGradient) verticalGradient(body, getColor(EGDC_3D_FACE), getColor(EGDC_3D_SHADOW), clip);
+    else fill(getColor(EGDC_3D_FACE), body, clip);
 }
 
 void CGUISkin::draw3DToolBar(IGUIElement*, const core::rect<int>& r, const core::rect<int>* clip)
 {
-    if (!m_driver)
-        return;
+    if (!m_driver) return;
     const auto [x1, y1] = r.UpperLeftCorner;
     const auto [x2, y2] = r.LowerRightCorner;
     fill(getColor(EGDC_3D_SHADOW), {x1, y2 - 1, x2, y2}, clip);
@@ -323,8 +299,7 @@ void CGUISkin::draw3DToolBar(IGUIElement*, const core::rect<int>& r, const core:
 void CGUISkin::draw3DTabButton(IGUIElement*, bool, const core::rect<int>& r, const core::rect<int>* clip,
                                EGUI_ALIGNMENT alignment)
 {
-    if (!m_driver)
-        return;
+    if (!m_driver) return;
     const auto [x1, y1] = r.UpperLeftCorner;
     const auto [x2, y2] = r.LowerRightCorner;
     if (alignment == EGUIA_UPPERLEFT) {
@@ -345,8 +320,7 @@ void CGUISkin::draw3DTabButton(IGUIElement*, bool, const core::rect<int>& r, con
 void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const core::rect<int>& r,
                              const core::rect<int>* clip, int tabHeight, EGUI_ALIGNMENT alignment)
 {
-    if (!m_driver)
-        return;
+    if (!m_driver) return;
     const auto [x1, y1] = r.UpperLeftCorner;
     const auto [x2, y2] = r.LowerRightCorner;
     const int h = tabHeight == -1 ? getSize(EGDS_BUTTON_HEIGHT) : tabHeight;
@@ -364,18 +338,15 @@ void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const c
     if (background) {
         const core::rect<int> area = alignment == EGUIA_UPPERLEFT ? core::rect<int>(x1 + 1, y1 + h + 2, x2 - 1, y2 - 1)
                                                                   : core::rect<int>(x1 + 1, y1 - 1, x2 - 1, y2 - h - 2);
-        if (m_useGradient)
-            verticalGradient(area, getColor(EGDC_3D_FACE), getColor(EGDC_3D_SHADOW), clip);
-        else
-            fill(getColor(EGDC_3D_FACE), area, clip);
+        if (m_useGradient) verticalGradient(area, getColor(EGDC_3D_FACE), getColor(EGDC_3D_SHADOW), clip);
+        else fill(getColor(EGDC_3D_FACE), area, clip);
     }
 }
 
 void CGUISkin::drawIcon(IGUIElement*, EGUI_DEFAULT_ICON icon, const core::position2d<int> position, unsigned startTime,
                         unsigned currentTime, bool loop, const core::rect<int>* clip)
 {
-    if (!m_driver || !m_spriteBank || icon < 0 || icon >= EGDI_COUNT)
-        return;
+    if (!m_driver || !m_spriteBank || icon < 0 || icon >= EGDI_COUNT) return;
     m_spriteBank->draw2DSprite(m_icons[icon], position, clip, SColor(0, 0, 0, 255), startTime, currentTime, loop, true);
 }
 
@@ -383,26 +354,18 @@ void CGUISkin::drawIcon(IGUIElement*, EGUI_DEFAULT_ICON icon, const core::positi
 
 void CGUISkin::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const
 {
-    for (int i = 0; i < EGDC_COUNT; ++i)
-        out->addColor(GUISkinColorNames[i], m_colors[i]);
-    for (int i = 0; i < EGDS_COUNT; ++i)
-        out->addInt(GUISkinSizeNames[i], m_sizes[i]);
-    for (int i = 0; i < EGDT_COUNT; ++i)
-        out->addString(GUISkinTextNames[i], m_texts[i].c_str());
-    for (int i = 0; i < EGDI_COUNT; ++i)
-        out->addInt(GUISkinIconNames[i], int(m_icons[i]));
+    for (int i = 0; i < EGDC_COUNT; ++i) out->addColor(GUISkinColorNames[i], m_colors[i]);
+    for (int i = 0; i < EGDS_COUNT; ++i) out->addInt(GUISkinSizeNames[i], m_sizes[i]);
+    for (int i = 0; i < EGDT_COUNT; ++i) out->addString(GUISkinTextNames[i], m_texts[i].c_str());
+    for (int i = 0; i < EGDI_COUNT; ++i) out->addInt(GUISkinIconNames[i], int(m_icons[i]));
 }
 
 void CGUISkin::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions*)
 {
-    for (int i = 0; i < EGDC_COUNT; ++i)
-        m_colors[i] = in->getColor(GUISkinColorNames[i]);
-    for (int i = 0; i < EGDS_COUNT; ++i)
-        m_sizes[i] = in->getInt(GUISkinSizeNames[i]);
-    for (int i = 0; i < EGDT_COUNT; ++i)
-        m_texts[i] = in->getStringW(GUISkinTextNames[i]);
-    for (int i = 0; i < EGDI_COUNT; ++i)
-        m_icons[i] = unsigned(in->getInt(GUISkinIconNames[i]));
+    for (int i = 0; i < EGDC_COUNT; ++i) m_colors[i] = in->getColor(GUISkinColorNames[i]);
+    for (int i = 0; i < EGDS_COUNT; ++i) m_sizes[i] = in->getInt(GUISkinSizeNames[i]);
+    for (int i = 0; i < EGDT_COUNT; ++i) m_texts[i] = in->getStringW(GUISkinTextNames[i]);
+    for (int i = 0; i < EGDI_COUNT; ++i) m_icons[i] = unsigned(in->getInt(GUISkinIconNames[i]));
 }
 
 }  // namespace pravik::gui

@@ -37,8 +37,10 @@ public:
                           const core::rect<int>& rect, const core::rect<int>* clip = nullptr) override;
     core::rect<int> draw3DWindowBackground(IGUIElement* element, bool drawTitleBar, video::SColor titleBarColor,
                                            const core::rect<int>& rect, const core::rect<int>* clip = nullptr) override;
-    void draw3DMenuPane(IGUIElement* element, const core::rect<int>& rect, const core::rect<int>* clip = nullptr) override;
-    void draw3DToolBar(IGUIElement* element, const core::rect<int>& rect, const core::rect<int>* clip = nullptr) override;
+    void draw3DMenuPane(IGUIElement* element, const core::rect<int>& rect,
+                        const core::rect<int>* clip = nullptr) override;
+    void draw3DToolBar(IGUIElement* element, const core::rect<int>& rect,
+                       const core::rect<int>* clip = nullptr) override;
     void draw3DTabButton(IGUIElement* element, bool active, const core::rect<int>& rect,
                          const core::rect<int>* clip = nullptr, EGUI_ALIGNMENT alignment = EGUIA_UPPERLEFT) override;
     void draw3DTabBody(IGUIElement* element, bool border, bool background, const core::rect<int>& rect,
@@ -61,7 +63,8 @@ private:
     void fill(video::SColor color, const core::rect<int>& r, const core::rect<int>* clip);
     void fill(const core::rect<int>& r, video::SColor upperLeft, video::SColor upperRight, video::SColor lowerLeft,
               video::SColor lowerRight, const core::rect<int>* clip);
-    void verticalGradient(const core::rect<int>& r, video::SColor top, video::SColor bottom, const core::rect<int>* clip)
+    void verticalGradient(const core::rect<int>& r, video::SColor top, video::SColor bottom,
+                          const core::rect<int>* clip)
     {
         fill(r, top, top, bottom, bottom, clip);
     }

@@ -71,11 +71,11 @@ void CGUISpinBox::writeValue(float value)
 {
     char buffer[128];
     const int precision = m_decimalPlaces < 0 ? 6 : m_decimalPlaces;
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::fixed, precision);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::fixed, precision);
     const size_t n = result.ec == std::errc() ? std::min(size_t(result.ptr - buffer), kMaxChars) : 0;
     core::stringw text;
-    for (size_t i = 0; i < n; ++i)
-        text += wchar_t(static_cast<unsigned char>(buffer[i]));
+    for (size_t i = 0; i < n; ++i) text += wchar_t(static_cast<unsigned char>(buffer[i]));
     m_editBox->setText(text.c_str());
 }
 
@@ -88,11 +88,9 @@ void CGUISpinBox::setValue(float value)
 float CGUISpinBox::getValue() const
 {
     const wchar_t* text = m_editBox->getText();
-    if (!text || !*text)
-        return 0.f;
+    if (!text || !*text) return 0.f;
     std::string narrow;
-    for (const wchar_t* c = text; *c; ++c)
-        narrow += char(static_cast<unsigned char>(unsigned(*c) & 0xFF));
+    for (const wchar_t* c = text; *c; ++c) narrow += char(static_cast<unsigned char>(unsigned(*c) & 0xFF));
     float value = 0.f;
     core::fast_atof_move(narrow.c_str(), value);
     return value;
@@ -101,10 +99,8 @@ float CGUISpinBox::getValue() const
 void CGUISpinBox::verifyValueRange()
 {
     const float v = getValue();
-    if (v < m_min)
-        writeValue(m_min);
-    else if (v > m_max)
-        writeValue(m_max);
+    if (v < m_min) writeValue(m_min);
+    else if (v > m_max) writeValue(m_max);
 }
 
 void CGUISpinBox::setRange(float min, float max)
@@ -121,8 +117,7 @@ void CGUISpinBox::setDecimalPlaces(int places)
         m_format = L"%f";
     } else {
         m_format = L"%.";
-        for (char c : std::to_string(m_decimalPlaces))
-            m_format += wchar_t(c);
+        for (char c : std::to_string(m_decimalPlaces)) m_format += wchar_t(c);
         m_format += L"f";
     }
     setValue(getValue());

@@ -14,21 +14,18 @@ CGUIStaticText::CGUIStaticText(const wchar_t* text, bool border, IGUIEnvironment
     : IGUIStaticText(environment, parent, id, rectangle), m_border(border), m_background(background)
 {
     m_text = text ? text : L"";
-    if (m_environment && m_environment->getSkin())
-        m_backgroundColor = m_environment->getSkin()->getColor(EGDC_3D_FACE);
+    if (m_environment && m_environment->getSkin()) m_backgroundColor = m_environment->getSkin()->getColor(EGDC_3D_FACE);
 }
 
 CGUIStaticText::~CGUIStaticText()
 {
-    if (m_overrideFont)
-        m_overrideFont->drop();
+    if (m_overrideFont) m_overrideFont->drop();
 }
 
 IGUIFont* CGUIStaticText::currentFont() const
 {
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin)
-        return nullptr;
+    if (!skin) return nullptr;
     return m_overrideFont ? m_overrideFont : skin->getFont(EGDF_DEFAULT);
 }
 
@@ -52,12 +49,9 @@ void CGUIStaticText::setWordWrap(bool enable)
 
 void CGUIStaticText::setOverrideFont(IGUIFont* font)
 {
-    if (font == m_overrideFont)
-        return;
-    if (font)
-        font->grab();
-    if (m_overrideFont)
-        m_overrideFont->drop();
+    if (font == m_overrideFont) return;
+    if (font) font->grab();
+    if (m_overrideFont) m_overrideFont->drop();
     m_overrideFont = font;
     breakText();
 }
@@ -83,8 +77,7 @@ void CGUIStaticText::setTextAlignment(EGUI_ALIGNMENT horizontal, EGUI_ALIGNMENT 
 int CGUIStaticText::getTextHeight() const
 {
     IGUIFont* font = currentFont();
-    if (!font)
-        return 0;
+    if (!font) return 0;
     const int h = font->getDimension(L"A").Height + font->getKerningHeight();
     return m_wordWrap ? h * int(m_brokenText.size()) : h;
 }
@@ -92,24 +85,19 @@ int CGUIStaticText::getTextHeight() const
 int CGUIStaticText::getTextWidth() const
 {
     IGUIFont* font = m_overrideFont ? m_overrideFont : currentFont();
-    if (!font)
-        return 0;
-    if (!m_wordWrap)
-        return font->getDimension(m_text.c_str()).Width;
+    if (!font) return 0;
+    if (!m_wordWrap) return font->getDimension(m_text.c_str()).Width;
     int widest = 0;
-    for (const core::stringw& line : m_brokenText)
-        widest = std::max(widest, font->getDimension(line.c_str()).Width);
+    for (const core::stringw& line : m_brokenText) widest = std::max(widest, font->getDimension(line.c_str()).Width);
     return widest;
 }
 
 void CGUIStaticText::breakText()
 {
-    if (!m_wordWrap || !m_environment || !m_environment->getSkin())
-        return;
+    if (!m_wordWrap || !m_environment || !m_environment->getSkin()) return;
     m_brokenText.clear();
     IGUIFont* font = currentFont();
-    if (!font)
-        return;
+    if (!font) return;
     m_lastBreakFont = font;
 
     const int available = m_relativeRect.getWidth() - 6;
@@ -121,8 +109,7 @@ void CGUIStaticText::breakText()
         bool lineBreak = false;
         if (c == L'\r') {
             // CR LF is one break; the caption itself stays as it is.
-            if (i + 1 < n && m_text[size_t(i) + 1] == L'\n')
-                ++i;
+            if (i + 1 < n && m_text[size_t(i) + 1] == L'\n') ++i;
             lineBreak = true;
             c = L' ';
         } else if (c == L'\n') {
@@ -146,8 +133,7 @@ void CGUIStaticText::breakText()
                 line += word;
                 lineWidth += ws + wd;
             } else {
-                if (whitespace == L"-")
-                    line += whitespace;  // a hyphen stays at the end of the broken line
+                if (whitespace == L"-") line += whitespace;  // a hyphen stays at the end of the broken line
                 m_brokenText.push_back(line);
                 line = word;
                 lineWidth = wd;
@@ -173,17 +159,14 @@ void CGUIStaticText::breakText()
 
 void CGUIStaticText::draw()
 {
-    if (!isVisible() || !m_environment)
-        return;
+    if (!isVisible() || !m_environment) return;
     IGUISkin* skin = m_environment->getSkin();
-    if (!skin)
-        return;
+    if (!skin) return;
     video::IVideoDriver* driver = m_environment->getVideoDriver();
     core::rect<int> frame = m_absoluteRect;
     const core::rect<int>* clip = &m_absoluteClippingRect;
 
-    if (m_background)
-        video::C2DDriver::draw2DRectangle(driver, m_backgroundColor, frame, clip);
+    if (m_background) video::C2DDriver::draw2DRectangle(driver, m_backgroundColor, frame, clip);
     if (m_border) {
         skin->draw3DSunkenPane(this, video::SColor(0, 0, 0, 0), true, false, frame, clip);
         frame.UpperLeftCorner.X += skin->getSize(EGDS_TEXT_DISTANCE_X);
@@ -196,22 +179,19 @@ void CGUIStaticText::draw()
                                                            : skin->getColor(EGDC_GRAY_TEXT);
         const int lineHeight = font->getDimension(L"A").Height + font->getKerningHeight();
         if (!m_wordWrap) {
-            if (m_vAlign == EGUIA_LOWERRIGHT)
-                frame.UpperLeftCorner.Y = frame.LowerRightCorner.Y - lineHeight;
+            if (m_vAlign == EGUIA_LOWERRIGHT) frame.UpperLeftCorner.Y = frame.LowerRightCorner.Y - lineHeight;
             if (m_hAlign == EGUIA_LOWERRIGHT)
                 frame.UpperLeftCorner.X = frame.LowerRightCorner.X - font->getDimension(m_text.c_str()).Width;
             font->draw(m_text.c_str(), frame, color, m_hAlign == EGUIA_CENTER, m_vAlign == EGUIA_CENTER, clip);
         } else {
-            if (font != m_lastBreakFont)
-                breakText();
+            if (font != m_lastBreakFont) breakText();
             const int k = int(m_brokenText.size());
             const int tracking = font->getTracking();
             const int blockHeight = lineHeight * k + tracking * (k - 1);
             core::rect<int> r = frame;
             if (m_vAlign == EGUIA_CENTER)
                 r.UpperLeftCorner.Y = (frame.UpperLeftCorner.Y + frame.LowerRightCorner.Y) / 2 - blockHeight / 2;
-            else if (m_vAlign == EGUIA_LOWERRIGHT)
-                r.UpperLeftCorner.Y = frame.LowerRightCorner.Y - blockHeight;
+            else if (m_vAlign == EGUIA_LOWERRIGHT) r.UpperLeftCorner.Y = frame.LowerRightCorner.Y - blockHeight;
             for (const core::stringw& line : m_brokenText) {
                 if (m_hAlign == EGUIA_LOWERRIGHT)
                     r.UpperLeftCorner.X = frame.LowerRightCorner.X - font->getDimension(line.c_str()).Width;

@@ -77,9 +77,8 @@ public:
     void drawInTexture(const wchar_t* text, const boost::intrusive_ptr<video::ITexture>& target,
                        core::rect<int> position, video::SColor color, bool hcenter = false,
                        bool vcenter = false) override;
-    void drawInTexture(const char* text, const boost::intrusive_ptr<video::ITexture>& target,
-                       core::rect<int> position, video::SColor color, bool hcenter = false,
-                       bool vcenter = false) override;
+    void drawInTexture(const char* text, const boost::intrusive_ptr<video::ITexture>& target, core::rect<int> position,
+                       video::SColor color, bool hcenter = false, bool vcenter = false) override;
     core::dimension2d<int> getDimension(const wchar_t* text) const override;
     core::dimension2d<int> getDimension(const char* text) const override;
     int getCharacterFromPos(const wchar_t* text, int pixelX) const override;

@@ -28,11 +28,9 @@ CGUITab::CGUITab(int number, IGUIEnvironment* environment, IGUIElement* parent, 
 
 void CGUITab::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (skin && m_drawBackground)
-        skin->draw2DRectangle(this, m_backColor, m_absoluteRect, &m_absoluteClippingRect);
+    if (skin && m_drawBackground) skin->draw2DRectangle(this, m_backColor, m_absoluteRect, &m_absoluteClippingRect);
     IGUIElement::draw();
 }
 
@@ -55,8 +53,7 @@ void CGUITab::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWrite
     if (m_parent && m_parent->getType() == EGUIET_TAB_CONTROL) {
         auto* control = static_cast<CGUITabControl*>(m_parent);
         control->addTab(this);
-        if (isVisible())
-            control->setActiveTab(this);
+        if (isVisible()) control->setActiveTab(this);
     }
 }
 
@@ -97,12 +94,9 @@ CGUITabControl::CGUITabControl(IGUIEnvironment* environment, IGUIElement* parent
 CGUITabControl::~CGUITabControl()
 {
     for (CGUITab* tab : m_tabs)
-        if (tab)
-            tab->drop();
-    if (m_upButton)
-        m_upButton->drop();
-    if (m_downButton)
-        m_downButton->drop();
+        if (tab) tab->drop();
+    if (m_upButton) m_upButton->drop();
+    if (m_downButton) m_downButton->drop();
 }
 
 int CGUITabControl::captionWidth(const CGUITab* tab) const
@@ -115,8 +109,7 @@ int CGUITabControl::captionWidth(const CGUITab* tab) const
 
 IGUITab* CGUITabControl::addTab(const wchar_t* caption, int id)
 {
-    if (!m_environment || !m_environment->getSkin())
-        return nullptr;
+    if (!m_environment || !m_environment->getSkin()) return nullptr;
     const int w = m_absoluteRect.getWidth(), h = m_absoluteRect.getHeight();
     const core::rect<int> r = m_verticalAlignment == EGUIA_UPPERLEFT ? core::rect<int>(1, m_tabHeight, w - 1, h - 1)
                                                                      : core::rect<int>(1, 1, w - 1, h - m_tabHeight);
@@ -135,23 +128,18 @@ IGUITab* CGUITabControl::addTab(const wchar_t* caption, int id)
 
 void CGUITabControl::addTab(CGUITab* tab)
 {
-    if (!tab || std::find(m_tabs.begin(), m_tabs.end(), tab) != m_tabs.end())
-        return;
+    if (!tab || std::find(m_tabs.begin(), m_tabs.end(), tab) != m_tabs.end()) return;
     tab->grab();
-    if (tab->getNumber() < 0 || tab->getNumber() > kMaxTabNumber)
-        tab->setNumber(int(m_tabs.size()));
+    if (tab->getNumber() < 0 || tab->getNumber() > kMaxTabNumber) tab->setNumber(int(m_tabs.size()));
     const int n = tab->getNumber();
-    while (int(m_tabs.size()) <= n)
-        m_tabs.push_back(nullptr);
+    while (int(m_tabs.size()) <= n) m_tabs.push_back(nullptr);
     if (CGUITab* occupant = m_tabs[size_t(n)]) {
         m_tabs.push_back(occupant);
         occupant->setNumber(int(m_tabs.size()) - 1);
     }
     m_tabs[size_t(n)] = tab;
-    if (m_activeTab == -1)
-        m_activeTab = n;
-    if (n == m_activeTab)
-        setActiveTab(n);
+    if (m_activeTab == -1) m_activeTab = n;
+    if (n == m_activeTab) setActiveTab(n);
 }
 
 IGUITab* CGUITabControl::getTab(int index) const
@@ -161,23 +149,19 @@ IGUITab* CGUITabControl::getTab(int index) const
 
 bool CGUITabControl::setActiveTab(int index)
 {
-    if (index < 0 || size_t(index) >= m_tabs.size())
-        return false;
+    if (index < 0 || size_t(index) >= m_tabs.size()) return false;
     const bool changed = index != m_activeTab;
     m_activeTab = index;
     for (size_t i = 0; i < m_tabs.size(); ++i)
-        if (m_tabs[i])
-            m_tabs[i]->setVisible(int(i) == index);
-    if (changed)
-        sendToParent(this, EGUIE_TAB_CHANGED);
+        if (m_tabs[i]) m_tabs[i]->setVisible(int(i) == index);
+    if (changed) sendToParent(this, EGUIE_TAB_CHANGED);
     return true;
 }
 
 bool CGUITabControl::setActiveTab(IGUIElement* tab)
 {
     for (size_t i = 0; i < m_tabs.size(); ++i)
-        if (m_tabs[i] && m_tabs[i] == tab)
-            return setActiveTab(int(i));
+        if (m_tabs[i] && m_tabs[i] == tab) return setActiveTab(int(i));
     return false;
 }
 
@@ -197,18 +181,14 @@ void CGUITabControl::setTabVerticalAlignment(EGUI_ALIGNMENT alignment)
     const int x = m_relativeRect.getWidth() - 1 - m_scrollControlWidth;
     int y = 0;
     const bool above = alignment == EGUIA_UPPERLEFT;
-    if (above)
-        y = m_tabHeight / 2 - s / 2;
-    else
-        y = m_relativeRect.getHeight() - m_tabHeight / 2 - s / 2;
+    if (above) y = m_tabHeight / 2 - s / 2;
+    else y = m_relativeRect.getHeight() - m_tabHeight / 2 - s / 2;
     for (IGUIButton* b : {m_upButton, m_downButton})
         if (b)
             b->setAlignment(EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, above ? EGUIA_UPPERLEFT : EGUIA_LOWERRIGHT,
                             above ? EGUIA_UPPERLEFT : EGUIA_LOWERRIGHT);
-    if (m_upButton)
-        m_upButton->setRelativePosition({x, y, x + s, y + s});
-    if (m_downButton)
-        m_downButton->setRelativePosition({x + s + 1, y, x + 2 * s + 1, y + s});
+    if (m_upButton) m_upButton->setRelativePosition({x, y, x + s, y + s});
+    if (m_downButton) m_downButton->setRelativePosition({x + s + 1, y, x + 2 * s + 1, y + s});
     recalculateScrollBar();
 }
 
@@ -226,26 +206,21 @@ void CGUITabControl::updateAbsolutePosition()
 
 bool CGUITabControl::needScrollControl(int startIndex, bool withScrollControl)
 {
-    if (startIndex >= int(m_tabs.size()))
-        startIndex -= 1;
+    if (startIndex >= int(m_tabs.size())) startIndex -= 1;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin || !skin->getFont(EGDF_DEFAULT) || m_tabs.empty())
-        return false;
+    if (!skin || !skin->getFont(EGDF_DEFAULT) || m_tabs.empty()) return false;
     long long pos = m_absoluteRect.UpperLeftCorner.X + 2;
-    const long long limit =
-        m_absoluteRect.LowerRightCorner.X - (withScrollControl ? m_scrollControlWidth : 0);
+    const long long limit = m_absoluteRect.LowerRightCorner.X - (withScrollControl ? m_scrollControlWidth : 0);
     for (size_t i = size_t(std::max(startIndex, 0)); i < m_tabs.size(); ++i) {
         pos += captionWidth(m_tabs[i]);
-        if (pos > limit)
-            return true;
+        if (pos > limit) return true;
     }
     return false;
 }
 
 void CGUITabControl::recalculateScrollBar()
 {
-    if (!m_upButton || !m_downButton)
-        return;
+    if (!m_upButton || !m_downButton) return;
     m_scrollControl = needScrollControl(0, false) || m_currentScrollTabIndex > 0;
     m_upButton->setVisible(m_scrollControl);
     m_downButton->setVisible(m_scrollControl);
@@ -255,8 +230,7 @@ void CGUITabControl::recalculateScrollBar()
 
 void CGUITabControl::scrollLeft()
 {
-    if (m_currentScrollTabIndex > 0)
-        --m_currentScrollTabIndex;
+    if (m_currentScrollTabIndex > 0) --m_currentScrollTabIndex;
     recalculateScrollBar();
 }
 
@@ -270,8 +244,7 @@ void CGUITabControl::scrollRight()
 bool CGUITabControl::selectTab(core::position2d<int> p)
 {
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin || !skin->getFont(EGDF_DEFAULT))
-        return false;
+    if (!skin || !skin->getFont(EGDF_DEFAULT)) return false;
     const core::rect<int>& a = m_absoluteRect;
     core::rect<int> row = a;
     if (m_verticalAlignment == EGUIA_UPPERLEFT) {
@@ -281,13 +254,11 @@ bool CGUITabControl::selectTab(core::position2d<int> p)
         row.UpperLeftCorner.Y = a.LowerRightCorner.Y - m_tabHeight;
         row.LowerRightCorner.Y = a.LowerRightCorner.Y;
     }
-    if (!row.isPointInside(p))
-        return false;
+    if (!row.isPointInside(p)) return false;
     long long left = a.UpperLeftCorner.X + 2;
     for (size_t i = size_t(std::max(m_currentScrollTabIndex, 0)); i < m_tabs.size(); ++i) {
         const long long right = left + captionWidth(m_tabs[i]);
-        if (m_scrollControl && left > a.LowerRightCorner.X)
-            return false;
+        if (m_scrollControl && left > a.LowerRightCorner.X) return false;
         if (p.X >= left && p.X <= right) {
             setActiveTab(int(i));
             return true;
@@ -310,10 +281,8 @@ bool CGUITabControl::onEvent(const SEvent& event)
                 return true;
             }
         } else if (event.EventType == EET_MOUSE_INPUT_EVENT) {
-            if (event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN)
-                return true;
-            if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP &&
-                selectTab({event.MouseInput.X, event.MouseInput.Y}))
+            if (event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN) return true;
+            if (event.MouseInput.Event == EMIE_LMOUSE_LEFT_UP && selectTab({event.MouseInput.X, event.MouseInput.Y}))
                 return true;
         }
     }
@@ -334,26 +303,21 @@ void CGUITabControl::removeChild(IGUIElement* child)
     }
     if (removed)
         for (size_t i = 0; i < m_tabs.size(); ++i)
-            if (m_tabs[i])
-                m_tabs[i]->setNumber(int(i));
+            if (m_tabs[i]) m_tabs[i]->setNumber(int(i));
     IGUIElement::removeChild(child);
     recalculateScrollBar();
 }
 
 void CGUITabControl::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin)
-        return;
+    if (!skin) return;
     const core::rect<int>& a = m_absoluteRect;
     const core::rect<int>* clip = &m_absoluteClippingRect;
-    if (m_tabs.empty())
-        skin->draw2DRectangle(this, skin->getColor(EGDC_3D_HIGHLIGHT), a, clip);
+    if (m_tabs.empty()) skin->draw2DRectangle(this, skin->getColor(EGDC_3D_HIGHLIGHT), a, clip);
     IGUIFont* font = skin->getFont(EGDF_DEFAULT);
-    if (!font)
-        return;
+    if (!font) return;
     const bool above = m_verticalAlignment == EGUIA_UPPERLEFT;
     core::rect<int> row;
     if (above) {
@@ -377,8 +341,7 @@ void CGUITabControl::draw()
             activeRight = right;
         } else {
             skin->draw3DTabButton(this, false, row, clip, m_verticalAlignment);
-            if (tab)
-                font->draw(tab->getText(), row, tab->getTextColor(), true, true, clip);
+            if (tab) font->draw(tab->getText(), row, tab->getTextColor(), true, true, clip);
         }
         left = right;
     }
@@ -386,10 +349,8 @@ void CGUITabControl::draw()
         core::rect<int> r = row;
         r.UpperLeftCorner.X = activeLeft - 2;
         r.LowerRightCorner.X = activeRight + 2;
-        if (above)
-            r.UpperLeftCorner.Y -= 2;
-        else
-            r.LowerRightCorner.Y += 2;
+        if (above) r.UpperLeftCorner.Y -= 2;
+        else r.LowerRightCorner.Y += 2;
         skin->draw3DTabButton(this, true, r, clip, m_verticalAlignment);
         font->draw(active->getText(), r, active->getTextColor(), true, true, clip);
         if (above) {
@@ -407,8 +368,8 @@ void CGUITabControl::draw()
         }
     } else if (above) {
         const int y = row.LowerRightCorner.Y;
-        skin->draw2DRectangle(this, skin->getColor(EGDC_3D_HIGHLIGHT), {a.UpperLeftCorner.X, y - 1, a.LowerRightCorner.X, y},
-                              clip);
+        skin->draw2DRectangle(this, skin->getColor(EGDC_3D_HIGHLIGHT),
+                              {a.UpperLeftCorner.X, y - 1, a.LowerRightCorner.X, y}, clip);
     } else {
         const int y = row.UpperLeftCorner.Y;
         skin->draw2DRectangle(this, skin->getColor(EGDC_3D_DARK_SHADOW),

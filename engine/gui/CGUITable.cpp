@@ -48,12 +48,9 @@ CGUITable::CGUITable(IGUIEnvironment* environment, IGUIElement* parent, int id, 
 
 CGUITable::~CGUITable()
 {
-    if (m_verticalScrollBar)
-        m_verticalScrollBar->drop();
-    if (m_horizontalScrollBar)
-        m_horizontalScrollBar->drop();
-    if (m_font)
-        m_font->drop();
+    if (m_verticalScrollBar) m_verticalScrollBar->drop();
+    if (m_horizontalScrollBar) m_horizontalScrollBar->drop();
+    if (m_font) m_font->drop();
 }
 
 // --- columns and rows ----------------------------------------------------------------------
@@ -70,15 +67,13 @@ void CGUITable::addColumn(const wchar_t* caption, int columnIndex)
     empty.color = column.textColor;
     if (columnIndex < 0 || size_t(columnIndex) >= m_columns.size()) {
         m_columns.push_back(column);
-        for (Row& row : m_rows)
-            row.items.push_back(empty);
+        for (Row& row : m_rows) row.items.push_back(empty);
     } else {
         m_columns.insert(m_columns.begin() + columnIndex, column);
         for (Row& row : m_rows)
             row.items.insert(row.items.begin() + std::min<ptrdiff_t>(columnIndex, ptrdiff_t(row.items.size())), empty);
     }
-    if (m_activeTab == -1)
-        m_activeTab = 0;
+    if (m_activeTab == -1) m_activeTab = 0;
     recalculateWidths();
 }
 
@@ -87,11 +82,9 @@ void CGUITable::removeColumn(unsigned columnIndex)
     if (columnIndex < m_columns.size()) {
         m_columns.erase(m_columns.begin() + ptrdiff_t(columnIndex));
         for (Row& row : m_rows)
-            if (columnIndex < row.items.size())
-                row.items.erase(row.items.begin() + ptrdiff_t(columnIndex));
+            if (columnIndex < row.items.size()) row.items.erase(row.items.begin() + ptrdiff_t(columnIndex));
     }
-    if (int(columnIndex) <= m_activeTab || m_activeTab < 0)
-        m_activeTab = m_columns.empty() ? -1 : 0;
+    if (int(columnIndex) <= m_activeTab || m_activeTab < 0) m_activeTab = m_columns.empty() ? -1 : 0;
     recalculateWidths();
 }
 
@@ -110,14 +103,12 @@ void CGUITable::setColumnWidth(unsigned columnIndex, unsigned width)
 
 void CGUITable::setColumnOrdering(unsigned columnIndex, EGUI_COLUMN_ORDERING mode)
 {
-    if (columnIndex < m_columns.size())
-        m_columns[columnIndex].orderingMode = mode;
+    if (columnIndex < m_columns.size()) m_columns[columnIndex].orderingMode = mode;
 }
 
 unsigned CGUITable::addRow(unsigned rowIndex)
 {
-    if (rowIndex > m_rows.size())
-        return rowIndex;
+    if (rowIndex > m_rows.size()) return rowIndex;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
     Row row;
     Cell empty;
@@ -130,19 +121,16 @@ unsigned CGUITable::addRow(unsigned rowIndex)
 
 void CGUITable::removeRow(unsigned rowIndex)
 {
-    if (rowIndex >= m_rows.size())
-        return;
+    if (rowIndex >= m_rows.size()) return;
     m_rows.erase(m_rows.begin() + ptrdiff_t(rowIndex));
-    if (m_selected >= int(m_rows.size()))
-        m_selected = int(m_rows.size()) - 1;
+    if (m_selected >= int(m_rows.size())) m_selected = int(m_rows.size()) - 1;
     recalculateHeights();
 }
 
 void CGUITable::clearRows()
 {
     m_rows.clear();
-    if (m_verticalScrollBar)
-        m_verticalScrollBar->setPos(0);
+    if (m_verticalScrollBar) m_verticalScrollBar->setPos(0);
     recalculateHeights();
 }
 
@@ -150,40 +138,31 @@ void CGUITable::clear()
 {
     m_rows.clear();
     m_columns.clear();
-    if (m_verticalScrollBar)
-        m_verticalScrollBar->setPos(0);
-    if (m_horizontalScrollBar)
-        m_horizontalScrollBar->setPos(0);
+    if (m_verticalScrollBar) m_verticalScrollBar->setPos(0);
+    if (m_horizontalScrollBar) m_horizontalScrollBar->setPos(0);
     recalculateHeights();
     recalculateWidths();
 }
 
 void CGUITable::swapRows(unsigned a, unsigned b)
 {
-    if (a >= m_rows.size() || b >= m_rows.size())
-        return;
+    if (a >= m_rows.size() || b >= m_rows.size()) return;
     std::swap(m_rows[a], m_rows[b]);
-    if (m_selected == int(a))
-        m_selected = int(b);
-    else if (m_selected == int(b))
-        m_selected = int(a);
+    if (m_selected == int(a)) m_selected = int(b);
+    else if (m_selected == int(b)) m_selected = int(a);
 }
 
 void CGUITable::orderRows(int columnIndex, EGUI_ORDERING_MODE mode)
 {
-    if (columnIndex == -1)
-        columnIndex = m_activeTab;
-    if (columnIndex < 0 || size_t(columnIndex) >= m_columns.size())
-        return;
-    if (mode != EGOM_ASCENDING && mode != EGOM_DESCENDING)
-        return;
+    if (columnIndex == -1) columnIndex = m_activeTab;
+    if (columnIndex < 0 || size_t(columnIndex) >= m_columns.size()) return;
+    if (mode != EGOM_ASCENDING && mode != EGOM_DESCENDING) return;
     const size_t c = size_t(columnIndex);
     auto text = [&](size_t r) -> const core::stringw& { return m_rows[r].items[c].text; };
     for (size_t p = 0; p + 1 < m_rows.size(); ++p) {
         for (size_t j = 0; j + 1 < m_rows.size() - p; ++j) {
             const bool swap = mode == EGOM_ASCENDING ? text(j + 1) < text(j) : text(j) < text(j + 1);
-            if (swap)
-                swapRows(unsigned(j), unsigned(j + 1));
+            if (swap) swapRows(unsigned(j), unsigned(j + 1));
         }
     }
 }
@@ -195,8 +174,7 @@ const CGUITable::Cell* CGUITable::getCell(unsigned row, unsigned column) const
 
 void CGUITable::setCellText(unsigned row, unsigned column, const wchar_t* text)
 {
-    if (row >= m_rows.size() || column >= m_columns.size() || column >= m_rows[row].items.size())
-        return;
+    if (row >= m_rows.size() || column >= m_columns.size() || column >= m_rows[row].items.size()) return;
     Cell& cell = m_rows[row].items[column];
     cell.text = text ? text : L"";
     breakText(cell.text, cell.brokenText, m_columns[column].width);
@@ -206,8 +184,7 @@ void CGUITable::setCellText(unsigned row, unsigned column, const wchar_t* text)
 
 void CGUITable::setCellText(unsigned row, unsigned column, const wchar_t* text, video::SColor color)
 {
-    if (row >= m_rows.size() || column >= m_columns.size() || column >= m_rows[row].items.size())
-        return;
+    if (row >= m_rows.size() || column >= m_columns.size() || column >= m_rows[row].items.size()) return;
     Cell& cell = m_rows[row].items[column];
     cell.text = text ? text : L"";
     breakText(cell.text, cell.brokenText, m_columns[column].width);
@@ -216,14 +193,12 @@ void CGUITable::setCellText(unsigned row, unsigned column, const wchar_t* text, 
 
 void CGUITable::setCellColor(unsigned row, unsigned column, video::SColor color)
 {
-    if (row < m_rows.size() && column < m_rows[row].items.size())
-        m_rows[row].items[column].color = color;
+    if (row < m_rows.size() && column < m_rows[row].items.size()) m_rows[row].items[column].color = color;
 }
 
 void CGUITable::setCellData(unsigned row, unsigned column, void* data)
 {
-    if (row < m_rows.size() && column < m_rows[row].items.size())
-        m_rows[row].items[column].data = data;
+    if (row < m_rows.size() && column < m_rows[row].items.size()) m_rows[row].items[column].data = data;
 }
 
 const wchar_t* CGUITable::getCellText(unsigned row, unsigned column) const
@@ -253,10 +228,8 @@ int CGUITable::scrollY() const
 void CGUITable::refreshControls()
 {
     updateAbsolutePosition();
-    if (m_verticalScrollBar)
-        m_verticalScrollBar->setVisible(false);
-    if (m_horizontalScrollBar)
-        m_horizontalScrollBar->setVisible(false);
+    if (m_verticalScrollBar) m_verticalScrollBar->setVisible(false);
+    if (m_horizontalScrollBar) m_horizontalScrollBar->setVisible(false);
     recalculateHeights();
     recalculateWidths();
 }
@@ -267,11 +240,9 @@ void CGUITable::recalculateHeights()
     if (IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr) {
         IGUIFont* font = skin->getFont(EGDF_DEFAULT);
         if (font != m_font) {
-            if (m_font)
-                m_font->drop();
+            if (m_font) m_font->drop();
             m_font = font;
-            if (m_font)
-                m_font->grab();
+            if (m_font) m_font->grab();
             m_itemHeight = m_font ? m_font->getDimension(L"A").Height + 2 * m_cellHeightPadding : 0;
         }
     }
@@ -282,8 +253,7 @@ void CGUITable::recalculateHeights()
 void CGUITable::recalculateWidths()
 {
     long long total = 0;
-    for (const Column& column : m_columns)
-        total += column.width;
+    for (const Column& column : m_columns) total += column.width;
     m_totalItemWidth = clampInt(total, 0, 2147483647LL);
     checkScrollbars();
 }
@@ -291,8 +261,7 @@ void CGUITable::recalculateWidths()
 void CGUITable::checkScrollbars()
 {
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!m_verticalScrollBar || !m_horizontalScrollBar || !skin)
-        return;
+    if (!m_verticalScrollBar || !m_horizontalScrollBar || !skin) return;
     const int s = skin->getSize(EGDS_SCROLLBAR_SIZE);
     const bool wasVertical = m_verticalScrollBar->isVisible(), wasHorizontal = m_horizontalScrollBar->isVisible();
     m_verticalScrollBar->setVisible(false);
@@ -320,13 +289,11 @@ void CGUITable::checkScrollbars()
     const int W = m_relativeRect.getWidth(), H = m_relativeRect.getHeight();
     const bool vertical = m_verticalScrollBar->isVisible(), horizontal = m_horizontalScrollBar->isVisible();
     if (vertical) {
-        if (!wasVertical)
-            m_verticalScrollBar->setPos(0);
+        if (!wasVertical) m_verticalScrollBar->setPos(0);
         m_verticalScrollBar->setRelativePosition({W - s, 1, W - 1, H - 1 - (horizontal ? s : 0)});
     }
     if (horizontal) {
-        if (!wasHorizontal)
-            m_horizontalScrollBar->setPos(0);
+        if (!wasHorizontal) m_horizontalScrollBar->setPos(0);
         m_horizontalScrollBar->setRelativePosition({1, H - s, W - 1 - (vertical ? s : 0), H - 1});
     }
 }
@@ -334,8 +301,7 @@ void CGUITable::checkScrollbars()
 void CGUITable::breakText(const core::stringw& text, core::stringw& brokenText, unsigned cellWidth)
 {
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin || !skin->getFont(EGDF_DEFAULT) || !m_font)
-        return;
+    if (!skin || !skin->getFont(EGDF_DEFAULT) || !m_font) return;
     const unsigned room = cellWidth - unsigned(2 * m_cellWidthPadding);
     // The whole text fits when no newline stops it and its characters' widths add up to the room.
     unsigned long long sum = 0;
@@ -359,12 +325,10 @@ void CGUITable::breakText(const core::stringw& text, core::stringw& brokenText, 
     size_t i = 0;
     for (; i < text.size(); ++i) {
         const wchar_t c = text[i];
-        if (c == L'\n')
-            break;
+        if (c == L'\n') break;
         one[0] = c;
         width += unsigned(std::max(0, m_font->getDimension(one).Width));
-        if (width > room)
-            break;
+        if (width > room) break;
         line += c;
         if (unsigned(std::max(0, m_font->getDimension(line.c_str()).Width)) > room - dots) {
             line.pop_back();
@@ -380,8 +344,7 @@ int CGUITable::columnAt(int x) const
     long long left = (long long)m_absoluteRect.UpperLeftCorner.X + 1 - scrollX();
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const long long right = left + m_columns[i].width;
-        if (x >= left && x < right)
-            return int(i);
+        if (x >= left && x < right) return int(i);
         left = right;
     }
     return -1;
@@ -390,12 +353,10 @@ int CGUITable::columnAt(int x) const
 void CGUITable::getRowColumn(int x, int y, int& row, int& column) const
 {
     const core::rect<int>& a = m_absoluteRect;
-    if ((long long)y < (long long)a.UpperLeftCorner.Y + m_itemHeight)
-        return;
+    if ((long long)y < (long long)a.UpperLeftCorner.Y + m_itemHeight) return;
     const long long numerator = (long long)y - a.UpperLeftCorner.Y - m_itemHeight - 1 + scrollY();
     long long r = 0;
-    if (m_itemHeight != 0)
-        r = numerator < 0 ? -1 : numerator / m_itemHeight;
+    if (m_itemHeight != 0) r = numerator < 0 ? -1 : numerator / m_itemHeight;
     row = r >= 0 && r < (long long)m_rows.size() ? int(r) : -1;
     long long left = (long long)a.UpperLeftCorner.X + 1 - scrollX();
     std::vector<long long> lefts;
@@ -414,34 +375,31 @@ void CGUITable::getRowColumn(int x, int y, int& row, int& column) const
 
 bool CGUITable::setActiveColumn(int index, bool doOrder)
 {
-    if (index < 0 || size_t(index) >= m_columns.size())
-        return false;
+    if (index < 0 || size_t(index) >= m_columns.size()) return false;
     const int previous = m_activeTab;
     m_activeTab = index;
     if (doOrder) {
         switch (m_columns[size_t(index)].orderingMode) {
-            case EGCO_CUSTOM:
-                m_currentOrdering = EGOM_NONE;
-                sendToParent(this, EGUIE_TABLE_HEADER_CHANGED);
-                break;
-            case EGCO_ASCEND: m_currentOrdering = EGOM_ASCENDING; break;
-            case EGCO_DESCEND: m_currentOrdering = EGOM_DESCENDING; break;
-            case EGCO_ASCEND_DESCEND:
-                m_currentOrdering = m_currentOrdering == EGOM_ASCENDING ? EGOM_DESCENDING : EGOM_ASCENDING;
-                break;
-            default: m_currentOrdering = EGOM_NONE; break;
+        case EGCO_CUSTOM:
+            m_currentOrdering = EGOM_NONE;
+            sendToParent(this, EGUIE_TABLE_HEADER_CHANGED);
+            break;
+        case EGCO_ASCEND: m_currentOrdering = EGOM_ASCENDING; break;
+        case EGCO_DESCEND: m_currentOrdering = EGOM_DESCENDING; break;
+        case EGCO_ASCEND_DESCEND:
+            m_currentOrdering = m_currentOrdering == EGOM_ASCENDING ? EGOM_DESCENDING : EGOM_ASCENDING;
+            break;
+        default: m_currentOrdering = EGOM_NONE; break;
         }
         orderRows(m_activeTab, m_currentOrdering);
     }
-    if (index != previous)
-        sendToParent(this, EGUIE_TABLE_HEADER_CHANGED);
+    if (index != previous) sendToParent(this, EGUIE_TABLE_HEADER_CHANGED);
     return true;
 }
 
 bool CGUITable::dragColumnStart(int x, int y)
 {
-    if (!m_resizableColumns || (long long)y > (long long)m_absoluteRect.UpperLeftCorner.Y + m_itemHeight)
-        return false;
+    if (!m_resizableColumns || (long long)y > (long long)m_absoluteRect.UpperLeftCorner.Y + m_itemHeight) return false;
     long long edge = (long long)m_absoluteRect.UpperLeftCorner.X + 1 - scrollX() + m_totalItemWidth;
     for (size_t i = m_columns.size(); i-- > 0;) {
         if (x >= edge - 3 && x < edge + 3) {
@@ -468,21 +426,17 @@ bool CGUITable::dragColumnUpdate(int x)
 
 bool CGUITable::selectColumnHeader(int x, int y)
 {
-    if ((long long)y > (long long)m_absoluteRect.UpperLeftCorner.Y + m_itemHeight)
-        return false;
+    if ((long long)y > (long long)m_absoluteRect.UpperLeftCorner.Y + m_itemHeight) return false;
     const int column = columnAt(x);
-    if (column < 0)
-        return false;
+    if (column < 0) return false;
     setActiveColumn(column, true);
     return true;
 }
 
 void CGUITable::selectNew(int y, bool onlyHover)
 {
-    if (!m_environment || !m_environment->getSkin())
-        return;
-    if ((long long)y < (long long)m_absoluteRect.UpperLeftCorner.Y + m_itemHeight)
-        return;
+    if (!m_environment || !m_environment->getSkin()) return;
+    if ((long long)y < (long long)m_absoluteRect.UpperLeftCorner.Y + m_itemHeight) return;
     const int previous = m_selected;
     if (m_itemHeight != 0) {
         const long long r =
@@ -491,45 +445,37 @@ void CGUITable::selectNew(int y, bool onlyHover)
     }
     m_selected = std::min(m_selected, int(m_rows.size()) - 1);
     // An empty table selects nothing, rather than a row 0 it does not have.
-    if (m_selected < 0)
-        m_selected = m_rows.empty() ? -1 : 0;
-    if (!onlyHover)
-        sendToParent(this, m_selected == previous ? EGUIE_TABLE_SELECTED_AGAIN : EGUIE_TABLE_CHANGED);
+    if (m_selected < 0) m_selected = m_rows.empty() ? -1 : 0;
+    if (!onlyHover) sendToParent(this, m_selected == previous ? EGUIE_TABLE_SELECTED_AGAIN : EGUIE_TABLE_CHANGED);
 }
 
 void CGUITable::selectColumn(int x, bool onlyHover)
 {
-    if (!m_selectColumn)
-        return;
+    if (!m_selectColumn) return;
     const int previous = m_selectedColumn;
     m_selectedColumn = columnAt(x);
-    if (!onlyHover)
-        sendToParent(this, m_selectedColumn == previous ? EGUIE_TABLE_SELECTED_AGAIN : EGUIE_TABLE_CHANGED);
+    if (!onlyHover) sendToParent(this, m_selectedColumn == previous ? EGUIE_TABLE_SELECTED_AGAIN : EGUIE_TABLE_CHANGED);
 }
 
 bool CGUITable::passToScrollBars(const SEvent& event)
 {
     // A bar passes what it does not take to its parent, this table: that event is handled here
     // as the table's own instead of going round again without end.
-    if (m_passing)
-        return false;
+    if (m_passing) return false;
     const core::position2d<int> p(event.MouseInput.X, event.MouseInput.Y);
     for (IGUIScrollBar* bar : {m_verticalScrollBar, m_horizontalScrollBar}) {
-        if (!bar || !bar->isVisible() || !bar->getAbsoluteRect().isPointInside(p))
-            continue;
+        if (!bar || !bar->isVisible() || !bar->getAbsoluteRect().isPointInside(p)) continue;
         m_passing = true;
         const bool taken = bar->onEvent(event);
         m_passing = false;
-        if (taken)
-            return true;
+        if (taken) return true;
     }
     return false;
 }
 
 bool CGUITable::onEvent(const SEvent& event)
 {
-    if (!isEnabled())
-        return IGUIElement::onEvent(event);
+    if (!isEnabled()) return IGUIElement::onEvent(event);
     if (event.EventType == EET_GUI_EVENT) {
         if (event.GUIEvent.EventType == EGUIE_FOCUS_LOST) {
             m_currentResizedColumn = -1;
@@ -542,44 +488,37 @@ bool CGUITable::onEvent(const SEvent& event)
         const int x = event.MouseInput.X, y = event.MouseInput.Y;
         const bool focus = m_environment && m_environment->hasFocus(this);
         switch (event.MouseInput.Event) {
-            case EMIE_LMOUSE_PRESSED_DOWN:
-                if (focus && passToScrollBars(event))
-                    return true;
-                if (dragColumnStart(x, y)) {
-                    m_environment->setFocus(this);
-                    return true;
-                }
-                if (selectColumnHeader(x, y))
-                    return true;
-                m_selecting = true;
-                if (m_environment)
-                    m_environment->setFocus(this);
+        case EMIE_LMOUSE_PRESSED_DOWN:
+            if (focus && passToScrollBars(event)) return true;
+            if (dragColumnStart(x, y)) {
+                m_environment->setFocus(this);
                 return true;
-            case EMIE_LMOUSE_LEFT_UP:
-                m_currentResizedColumn = -1;
-                m_selecting = false;
-                if (!m_absoluteRect.isPointInside({x, y}) && m_environment)
-                    m_environment->removeFocus(this);
-                if (m_environment && m_environment->hasFocus(this) && passToScrollBars(event))
-                    return true;
-                selectNew(y, false);
-                selectColumn(x, false);
+            }
+            if (selectColumnHeader(x, y)) return true;
+            m_selecting = true;
+            if (m_environment) m_environment->setFocus(this);
+            return true;
+        case EMIE_LMOUSE_LEFT_UP:
+            m_currentResizedColumn = -1;
+            m_selecting = false;
+            if (!m_absoluteRect.isPointInside({x, y}) && m_environment) m_environment->removeFocus(this);
+            if (m_environment && m_environment->hasFocus(this) && passToScrollBars(event)) return true;
+            selectNew(y, false);
+            selectColumn(x, false);
+            return true;
+        case EMIE_MOUSE_MOVED:
+            if (m_currentResizedColumn >= 0) dragColumnUpdate(x);
+            if ((m_selecting || m_moveOverSelect) && m_absoluteRect.isPointInside({x, y})) {
+                selectNew(y, true);
                 return true;
-            case EMIE_MOUSE_MOVED:
-                if (m_currentResizedColumn >= 0)
-                    dragColumnUpdate(x);
-                if ((m_selecting || m_moveOverSelect) && m_absoluteRect.isPointInside({x, y})) {
-                    selectNew(y, true);
-                    return true;
-                }
-                break;
-            case EMIE_MOUSE_WHEEL:
-                if (m_verticalScrollBar)
-                    m_verticalScrollBar->setPos(
-                        saturatingAdd(m_verticalScrollBar->getPos(), (long long)wheelSteps(event.MouseInput.Wheel) * -10));
-                return true;
-            default:
-                break;
+            }
+            break;
+        case EMIE_MOUSE_WHEEL:
+            if (m_verticalScrollBar)
+                m_verticalScrollBar->setPos(
+                    saturatingAdd(m_verticalScrollBar->getPos(), (long long)wheelSteps(event.MouseInput.Wheel) * -10));
+            return true;
+        default: break;
         }
     }
     return IGUIElement::onEvent(event);
@@ -589,12 +528,10 @@ bool CGUITable::onEvent(const SEvent& event)
 
 void CGUITable::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
     IGUIFont* font = skin ? skin->getFont(EGDF_DEFAULT) : nullptr;
-    if (!font)
-        return;
+    if (!font) return;
     const core::rect<int>& a = m_absoluteRect;
     core::rect<int> T(a.UpperLeftCorner.X + 1, a.UpperLeftCorner.Y + 1, a.LowerRightCorner.X, a.LowerRightCorner.Y);
     if (m_verticalScrollBar && m_verticalScrollBar->isVisible())
@@ -612,16 +549,14 @@ void CGUITable::draw()
     long long top = (long long)headerBottom + 1 - scrollY();
     for (size_t r = 0; r < m_rows.size(); ++r, top += m_itemHeight) {
         const long long bottom = top + m_itemHeight;
-        if (top > a.LowerRightCorner.Y)
-            break;  // every later row lies below the table
-        if (bottom < a.UpperLeftCorner.Y)
-            continue;
+        if (top > a.LowerRightCorner.Y) break;  // every later row lies below the table
+        if (bottom < a.UpperLeftCorner.Y) continue;
         const core::rect<int> row(left, int(top), right, int(bottom));
         if (m_drawFlags & EGTDF_ROW_LINES)
-            skin->draw2DRectangle(this, skin->getColor(EGDC_3D_SHADOW),
-                                  {row.UpperLeftCorner.X, row.LowerRightCorner.Y - 1, row.LowerRightCorner.X,
-                                   row.LowerRightCorner.Y},
-                                  &K);
+            skin->draw2DRectangle(
+                this, skin->getColor(EGDC_3D_SHADOW),
+                {row.UpperLeftCorner.X, row.LowerRightCorner.Y - 1, row.LowerRightCorner.X, row.LowerRightCorner.Y},
+                &K);
         const bool selected = int(r) == m_selected;
         if (selected && (m_drawFlags & EGTDF_SELECTED_ROW))
             skin->draw2DRectangle(this, skin->getColor(EGDC_HIGHLIGHT), row, &K);
@@ -644,11 +579,11 @@ void CGUITable::draw()
         const int end = saturatingAdd(x, width);
         skin->draw3DButtonPaneStandard(this, {x, T.UpperLeftCorner.Y, end, headerBottom}, &T);
         if (m_drawFlags & EGTDF_COLUMN_LINES)
-            skin->draw2DRectangle(this, skin->getColor(EGDC_3D_SHADOW), {x, headerBottom + 1, x + 1, T.LowerRightCorner.Y},
-                                  &T);
+            skin->draw2DRectangle(this, skin->getColor(EGDC_3D_SHADOW),
+                                  {x, headerBottom + 1, x + 1, T.LowerRightCorner.Y}, &T);
         if (m_selectColumn && int(c) == m_selectedColumn)
-            skin->draw2DRectangle(this, skin->getColor(EGDC_HIGHLIGHT), {x, T.UpperLeftCorner.Y, end, T.LowerRightCorner.Y},
-                                  &T);
+            skin->draw2DRectangle(this, skin->getColor(EGDC_HIGHLIGHT),
+                                  {x, T.UpperLeftCorner.Y, end, T.LowerRightCorner.Y}, &T);
         font->draw(m_columns[c].name.c_str(), {x + m_cellWidthPadding, T.UpperLeftCorner.Y, end, headerBottom},
                    isEnabled() ? skin->getColor(EGDC_BUTTON_TEXT) : skin->getColor(EGDC_GRAY_TEXT), false, true, &T);
         if (int(c) == m_activeTab)
@@ -697,8 +632,7 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
     const int columnCount = in->getInt("ColumnCount");
     for (int i = 0; i < columnCount; ++i) {
         const std::string name = columnName(size_t(i), "name");
-        if (!in->existsAttribute(name.c_str()))
-            break;
+        if (!in->existsAttribute(name.c_str())) break;
         Column column;
         column.name = in->getStringW(name.c_str());
         column.textColor = in->getColor(columnName(size_t(i), "color").c_str());
@@ -709,8 +643,7 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
     }
     const int rowCount = in->getInt("RowCount");
     for (int r = 0; r < rowCount && !m_columns.empty(); ++r) {
-        if (!in->existsAttribute(cellName(size_t(r), 0, "text").c_str()))
-            break;
+        if (!in->existsAttribute(cellName(size_t(r), 0, "text").c_str())) break;
         Row row;
         for (size_t c = 0; c < m_columns.size(); ++c) {
             Cell cell;
@@ -724,8 +657,7 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
     m_itemHeight = 0;
     m_totalItemHeight = 0;
     m_totalItemWidth = 0;
-    if (m_font)
-        m_font->drop();
+    if (m_font) m_font->drop();
     m_font = nullptr;
     m_clip = in->getBool("Clip");
     m_drawBack = in->getBool("DrawBack");

@@ -47,25 +47,18 @@ IGUIButton* CGUIToolBar::addButton(int id, const wchar_t* text, const wchar_t* t
     m_buttonX = r.LowerRightCorner.X;
     auto* button = new CGUIButton(m_environment, this, id, r, false);
     button->drop();
-    if (text)
-        button->setText(text);
-    if (toolTipText)
-        button->setToolTipText(toolTipText);
-    if (image)
-        button->setImage(image);
-    if (pressedImage)
-        button->setPressedImage(pressedImage);
-    if (isPushButton)
-        button->setIsPushButton(true);
-    if (useAlphaChannel)
-        button->setUseAlphaChannel(true);
+    if (text) button->setText(text);
+    if (toolTipText) button->setToolTipText(toolTipText);
+    if (image) button->setImage(image);
+    if (pressedImage) button->setPressedImage(pressedImage);
+    if (isPushButton) button->setIsPushButton(true);
+    if (useAlphaChannel) button->setUseAlphaChannel(true);
     return button;
 }
 
 bool CGUIToolBar::onEvent(const SEvent& event)
 {
-    if (isEnabled() && event.EventType == EET_MOUSE_INPUT_EVENT &&
-        event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN &&
+    if (isEnabled() && event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN &&
         m_absoluteClippingRect.isPointInside({event.MouseInput.X, event.MouseInput.Y}))
         return true;
     return IGUIElement::onEvent(event);
@@ -82,11 +75,9 @@ void CGUIToolBar::updateAbsolutePosition()
 
 void CGUIToolBar::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    if (!skin)
-        return;
+    if (!skin) return;
     skin->draw3DToolBar(this, m_absoluteRect, &m_absoluteClippingRect);
     IGUIElement::draw();
 }

@@ -29,13 +29,11 @@ IGUIButton* addTitleBarButton(IGUIEnvironment* environment, IGUIElement* parent,
 void drawDialogFrame(IGUIElement* dialog, const wchar_t* title)
 {
     IGUISkin* skin = dialog->getEnvironment() ? dialog->getEnvironment()->getSkin() : nullptr;
-    if (!skin)
-        return;
+    if (!skin) return;
     const core::rect<int>* clip = &dialog->getAbsoluteClippingRect();
     core::rect<int> bar =
         skin->draw3DWindowBackground(dialog, true, skin->getColor(EGDC_ACTIVE_BORDER), dialog->getAbsoluteRect(), clip);
-    if (!title || !*title)
-        return;
+    if (!title || !*title) return;
     bar.UpperLeftCorner.X += 2;
     bar.LowerRightCorner.X -= skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5;
     if (IGUIFont* font = skin->getFont(EGDF_WINDOW))
@@ -67,66 +65,51 @@ CGUIWindow::CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, int id
 
 CGUIWindow::~CGUIWindow()
 {
-    if (m_minimizeButton)
-        m_minimizeButton->drop();
-    if (m_maximizeButton)
-        m_maximizeButton->drop();
-    if (m_closeButton)
-        m_closeButton->drop();
+    if (m_minimizeButton) m_minimizeButton->drop();
+    if (m_maximizeButton) m_maximizeButton->drop();
+    if (m_closeButton) m_closeButton->drop();
 }
 
 bool CGUIWindow::onEvent(const SEvent& event)
 {
-    if (!isEnabled())
-        return IGUIElement::onEvent(event);
+    if (!isEnabled()) return IGUIElement::onEvent(event);
     if (event.EventType == EET_GUI_EVENT) {
         switch (event.GUIEvent.EventType) {
-            case EGUIE_FOCUS_LOST:
-                m_dragging = false;
-                break;
-            case EGUIE_FOCUSED: {
-                if (!m_parent)
-                    return false;
-                for (IGUIElement* e = event.GUIEvent.Caller; e; e = e->getParent())
-                    if (e == this) {
-                        m_parent->bringToFront(this);
-                        break;
-                    }
-                break;
-            }
-            case EGUIE_BUTTON_CLICKED:
-                if (event.GUIEvent.Caller == m_closeButton && m_closeButton) {
-                    if (m_parent && m_parent->onEvent(makeGUIEvent(this, nullptr, EGUIE_CLOSED)))
-                        return true;
-                    remove();
-                    return true;
+        case EGUIE_FOCUS_LOST: m_dragging = false; break;
+        case EGUIE_FOCUSED: {
+            if (!m_parent) return false;
+            for (IGUIElement* e = event.GUIEvent.Caller; e; e = e->getParent())
+                if (e == this) {
+                    m_parent->bringToFront(this);
+                    break;
                 }
-                break;
-            default:
-                break;
+            break;
+        }
+        case EGUIE_BUTTON_CLICKED:
+            if (event.GUIEvent.Caller == m_closeButton && m_closeButton) {
+                if (m_parent && m_parent->onEvent(makeGUIEvent(this, nullptr, EGUIE_CLOSED))) return true;
+                remove();
+                return true;
+            }
+            break;
+        default: break;
         }
     } else if (event.EventType == EET_MOUSE_INPUT_EVENT) {
         const core::position2d<int> p(event.MouseInput.X, event.MouseInput.Y);
         switch (event.MouseInput.Event) {
-            case EMIE_LMOUSE_PRESSED_DOWN:
-                m_dragStart = p;
-                m_dragging = true;
-                if (m_parent)
-                    m_parent->bringToFront(this);
-                return true;
-            case EMIE_LMOUSE_LEFT_UP:
-                m_dragging = false;
-                return true;
-            case EMIE_MOUSE_MOVED:
-                if (!m_dragging)
-                    break;
-                if (m_parent && outsideDragArea(m_parent->getAbsoluteRect(), p))
-                    return true;
-                move(p - m_dragStart);
-                m_dragStart = p;
-                return true;
-            default:
-                break;
+        case EMIE_LMOUSE_PRESSED_DOWN:
+            m_dragStart = p;
+            m_dragging = true;
+            if (m_parent) m_parent->bringToFront(this);
+            return true;
+        case EMIE_LMOUSE_LEFT_UP: m_dragging = false; return true;
+        case EMIE_MOUSE_MOVED:
+            if (!m_dragging) break;
+            if (m_parent && outsideDragArea(m_parent->getAbsoluteRect(), p)) return true;
+            move(p - m_dragStart);
+            m_dragStart = p;
+            return true;
+        default: break;
         }
     }
     return IGUIElement::onEvent(event);
@@ -134,8 +117,7 @@ bool CGUIWindow::onEvent(const SEvent& event)
 
 void CGUIWindow::draw()
 {
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     if (IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr) {
         core::rect<int> title = skin->draw3DWindowBackground(this, true, skin->getColor(EGDC_ACTIVE_BORDER),
                                                              m_absoluteRect, &m_absoluteClippingRect);

@@ -27,8 +27,7 @@ inline int saturatingAdd(long long a, long long b)
 // A wheel value as whole steps, truncated toward zero; NaN and huge turns stay in range.
 inline int wheelSteps(float wheel)
 {
-    if (!(wheel > -1e6f && wheel < 1e6f))
-        return wheel > 0 ? 1000000 : wheel < 0 ? -1000000 : 0;
+    if (!(wheel > -1e6f && wheel < 1e6f)) return wheel > 0 ? 1000000 : wheel < 0 ? -1000000 : 0;
     return int(wheel);
 }
 

@@ -28,7 +28,9 @@ enum EGUI_BUTTON_STATE {
 class IGUIButton : public IGUIElement {
 public:
     IGUIButton(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_BUTTON, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_BUTTON, environment, parent, id, rectangle)
+    {
+    }
 
     virtual void setOverrideFont(IGUIFont* font = nullptr) = 0;
     virtual void setImage(const boost::intrusive_ptr<video::ITexture>& image) = 0;

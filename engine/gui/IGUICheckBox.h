@@ -9,7 +9,9 @@ namespace pravik::gui {
 class IGUICheckBox : public IGUIElement {
 public:
     IGUICheckBox(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_CHECK_BOX, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_CHECK_BOX, environment, parent, id, rectangle)
+    {
+    }
 
     virtual void setChecked(bool checked) = 0;  // sends nothing
     virtual bool isChecked() const = 0;

@@ -8,7 +8,9 @@ namespace pravik::gui {
 class IGUIColorSelectDialog : public IGUIElement {
 public:
     IGUIColorSelectDialog(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_COLOR_SELECT_DIALOG, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_COLOR_SELECT_DIALOG, environment, parent, id, rectangle)
+    {
+    }
 };
 
 }  // namespace pravik::gui

@@ -9,7 +9,9 @@ namespace pravik::gui {
 class IGUIComboBox : public IGUIElement {
 public:
     IGUIComboBox(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_COMBO_BOX, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_COMBO_BOX, environment, parent, id, rectangle)
+    {
+    }
 
     virtual unsigned getItemCount() const = 0;
     virtual const wchar_t* getItem(unsigned index) const = 0;  // null outside the list

@@ -11,7 +11,9 @@ class IGUIContextMenu : public IGUIElement {
 public:
     IGUIContextMenu(EGUI_ELEMENT_TYPE type, IGUIEnvironment* environment, IGUIElement* parent, int id,
                     const core::rect<int>& rectangle)
-        : IGUIElement(type, environment, parent, id, rectangle) {}
+        : IGUIElement(type, environment, parent, id, rectangle)
+    {
+    }
 
     virtual unsigned getItemCount() const = 0;
     // A null text makes a separator; returns the item's index.

@@ -13,7 +13,9 @@ class IGUIFont;
 class IGUIEditBox : public IGUIElement {
 public:
     IGUIEditBox(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_EDIT_BOX, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_EDIT_BOX, environment, parent, id, rectangle)
+    {
+    }
 
     virtual void setOverrideFont(IGUIFont* font = nullptr) = 0;
     virtual void setOverrideColor(video::SColor color) = 0;

@@ -4,21 +4,21 @@
 
 namespace pravik::gui {
 
-const char* const GUIElementTypeNames[] = {
-    "button", "checkBox", "comboBox", "contextMenu", "menu", "editBox", "fileOpenDialog", "colorSelectDialog",
-    "inOutFader", "image", "listBox", "meshViewer", "messageBox", "modalScreen", "scrollBar", "spinBox",
-    "staticText", "tab", "tabControl", "table", "toolBar", "window", nullptr};
+const char* const GUIElementTypeNames[] = {"button",     "checkBox",    "comboBox",       "contextMenu",
+                                           "menu",       "editBox",     "fileOpenDialog", "colorSelectDialog",
+                                           "inOutFader", "image",       "listBox",        "meshViewer",
+                                           "messageBox", "modalScreen", "scrollBar",      "spinBox",
+                                           "staticText", "tab",         "tabControl",     "table",
+                                           "toolBar",    "window",      nullptr};
 
 const char* const GUIAlignmentNames[] = {"upperLeft", "lowerRight", "center", "scale", nullptr};
 
 IGUIElement::IGUIElement(EGUI_ELEMENT_TYPE type, IGUIEnvironment* environment, IGUIElement* parent, int id,
                          const core::rect<int>& rectangle)
-    : m_relativeRect(rectangle), m_absoluteRect(rectangle), m_absoluteClippingRect(rectangle),
-      m_desiredRect(rectangle), m_lastParentRect(0, 0, 0, 0), m_scaleRect(0.f, 0.f, 0.f, 0.f), m_id(id),
-      m_environment(environment), m_type(type)
+    : m_relativeRect(rectangle), m_absoluteRect(rectangle), m_absoluteClippingRect(rectangle), m_desiredRect(rectangle),
+      m_lastParentRect(0, 0, 0, 0), m_scaleRect(0.f, 0.f, 0.f, 0.f), m_id(id), m_environment(environment), m_type(type)
 {
-    if (parent)
-        parent->addChild(this);
+    if (parent) parent->addChild(this);
     if (m_parent) {
         m_lastParentRect = m_parent->getAbsoluteRect();
         m_absoluteRect += m_parent->getAbsoluteRect().UpperLeftCorner;
@@ -41,8 +41,7 @@ bool IGUIElement::onEvent(const SEvent& event) { return m_parent ? m_parent->onE
 
 void IGUIElement::addChild(IGUIElement* child)
 {
-    if (!child)
-        return;
+    if (!child) return;
     child->grab();
     child->remove();
     child->m_lastParentRect = getAbsoluteRect();
@@ -53,8 +52,7 @@ void IGUIElement::addChild(IGUIElement* child)
 void IGUIElement::removeChild(IGUIElement* child)
 {
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end())
-        return;
+    if (it == m_children.end()) return;
     m_children.erase(it);
     child->m_parent = nullptr;
     child->drop();
@@ -62,15 +60,13 @@ void IGUIElement::removeChild(IGUIElement* child)
 
 void IGUIElement::remove()
 {
-    if (m_parent)
-        m_parent->removeChild(this);
+    if (m_parent) m_parent->removeChild(this);
 }
 
 bool IGUIElement::bringToFront(IGUIElement* element)
 {
     auto it = std::find(m_children.begin(), m_children.end(), element);
-    if (it == m_children.end())
-        return false;
+    if (it == m_children.end()) return false;
     m_children.erase(it);
     m_children.push_back(element);
     return true;
@@ -79,11 +75,9 @@ bool IGUIElement::bringToFront(IGUIElement* element)
 IGUIElement* IGUIElement::getElementFromId(int id, bool searchChildren) const
 {
     for (IGUIElement* child : m_children) {
-        if (child->getID() == id)
-            return child;
+        if (child->getID() == id) return child;
         if (searchChildren) {
-            if (IGUIElement* found = child->getElementFromId(id, true))
-                return found;
+            if (IGUIElement* found = child->getElementFromId(id, true)) return found;
         }
     }
     return nullptr;
@@ -91,11 +85,9 @@ IGUIElement* IGUIElement::getElementFromId(int id, bool searchChildren) const
 
 IGUIElement* IGUIElement::getElementFromPoint(const core::position2d<int>& point)
 {
-    if (!isVisible())
-        return nullptr;
+    if (!isVisible()) return nullptr;
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-        if (IGUIElement* hit = (*it)->getElementFromPoint(point))
-            return hit;
+        if (IGUIElement* hit = (*it)->getElementFromPoint(point)) return hit;
     }
     return isPointInside(point) ? this : nullptr;
 }
@@ -114,20 +106,15 @@ bool IGUIElement::isPointInside(const core::position2d<int>& point) const
 
 void IGUIElement::recalculateScaleFractions(const core::rect<int>& r)
 {
-    if (!m_parent)
-        return;
+    if (!m_parent) return;
     // A parent without width or height gives fraction 0 rather than a division by zero.
     const float w = float(m_parent->getAbsoluteRect().getWidth());
     const float h = float(m_parent->getAbsoluteRect().getHeight());
     auto fraction = [](int edge, float size) { return size != 0.f ? float(edge) / size : 0.f; };
-    if (m_alignLeft == EGUIA_SCALE)
-        m_scaleRect.UpperLeftCorner.X = fraction(r.UpperLeftCorner.X, w);
-    if (m_alignRight == EGUIA_SCALE)
-        m_scaleRect.LowerRightCorner.X = fraction(r.LowerRightCorner.X, w);
-    if (m_alignTop == EGUIA_SCALE)
-        m_scaleRect.UpperLeftCorner.Y = fraction(r.UpperLeftCorner.Y, h);
-    if (m_alignBottom == EGUIA_SCALE)
-        m_scaleRect.LowerRightCorner.Y = fraction(r.LowerRightCorner.Y, h);
+    if (m_alignLeft == EGUIA_SCALE) m_scaleRect.UpperLeftCorner.X = fraction(r.UpperLeftCorner.X, w);
+    if (m_alignRight == EGUIA_SCALE) m_scaleRect.LowerRightCorner.X = fraction(r.LowerRightCorner.X, w);
+    if (m_alignTop == EGUIA_SCALE) m_scaleRect.UpperLeftCorner.Y = fraction(r.UpperLeftCorner.Y, h);
+    if (m_alignBottom == EGUIA_SCALE) m_scaleRect.LowerRightCorner.Y = fraction(r.LowerRightCorner.Y, h);
 }
 
 void IGUIElement::setRelativePosition(const core::rect<int>& r)
@@ -165,10 +152,10 @@ namespace {
 void moveEdge(int& edge, EGUI_ALIGNMENT alignment, int difference, float size, float fraction)
 {
     switch (alignment) {
-        case EGUIA_LOWERRIGHT: edge += difference; break;
-        case EGUIA_CENTER: edge += difference / 2; break;
-        case EGUIA_SCALE: edge = int(fraction * size); break;
-        default: break;  // upper-left, and an unknown alignment read from a file
+    case EGUIA_LOWERRIGHT: edge += difference; break;
+    case EGUIA_CENTER: edge += difference / 2; break;
+    case EGUIA_SCALE: edge = int(fraction * size); break;
+    default: break;  // upper-left, and an unknown alignment read from a file
     }
 }
 
@@ -182,8 +169,7 @@ void IGUIElement::updateAbsolutePosition()
         parentRect = m_parent->getAbsoluteRect();
         if (m_noClip) {
             const IGUIElement* top = this;
-            while (top->m_parent)
-                top = top->m_parent;
+            while (top->m_parent) top = top->m_parent;
             clipReference = top->getAbsoluteClippingRect();
         } else {
             clipReference = m_parent->getAbsoluteClippingRect();
@@ -203,10 +189,8 @@ void IGUIElement::updateAbsolutePosition()
     m_relativeRect = m_desiredRect;
     const int w = m_relativeRect.getWidth();
     const int h = m_relativeRect.getHeight();
-    if (w < m_minSize.Width)
-        m_relativeRect.LowerRightCorner.X = m_relativeRect.UpperLeftCorner.X + m_minSize.Width;
-    if (h < m_minSize.Height)
-        m_relativeRect.LowerRightCorner.Y = m_relativeRect.UpperLeftCorner.Y + m_minSize.Height;
+    if (w < m_minSize.Width) m_relativeRect.LowerRightCorner.X = m_relativeRect.UpperLeftCorner.X + m_minSize.Width;
+    if (h < m_minSize.Height) m_relativeRect.LowerRightCorner.Y = m_relativeRect.UpperLeftCorner.Y + m_minSize.Height;
     if (m_maxSize.Width && m_maxSize.Width < w)
         m_relativeRect.LowerRightCorner.X = m_relativeRect.UpperLeftCorner.X + m_maxSize.Width;
     if (m_maxSize.Height && m_maxSize.Height < h)
@@ -214,35 +198,28 @@ void IGUIElement::updateAbsolutePosition()
     m_relativeRect.repair();
 
     m_absoluteRect = m_relativeRect + parentRect.UpperLeftCorner;
-    if (!m_parent)
-        clipReference = m_absoluteRect;
+    if (!m_parent) clipReference = m_absoluteRect;
 
     m_absoluteClippingRect = m_absoluteRect;
-    if (!m_ignoreAllClipping)
-        m_absoluteClippingRect.clipAgainst(clipReference);
+    if (!m_ignoreAllClipping) m_absoluteClippingRect.clipAgainst(clipReference);
 
     m_lastParentRect = parentRect;
 
-    for (IGUIElement* child : m_children)
-        child->updateAbsolutePosition();
+    for (IGUIElement* child : m_children) child->updateAbsolutePosition();
 }
 
 // --- drawing and texts -----------------------------------------------------------------------
 
 void IGUIElement::draw()
 {
-    if (!isVisible())
-        return;
-    for (IGUIElement* child : m_children)
-        child->draw();
+    if (!isVisible()) return;
+    for (IGUIElement* child : m_children) child->draw();
 }
 
 void IGUIElement::OnPostRender(unsigned timeMs)
 {
-    if (!isVisible())
-        return;
-    for (IGUIElement* child : m_children)
-        child->OnPostRender(timeMs);
+    if (!isVisible()) return;
+    for (IGUIElement* child : m_children) child->OnPostRender(timeMs);
 }
 
 void IGUIElement::setText(const wchar_t* text)
@@ -257,8 +234,7 @@ void IGUIElement::setText(const wchar_t* text)
 IGUIElement* IGUIElement::getTabGroup()
 {
     IGUIElement* e = this;
-    while (e && !e->isTabGroup())
-        e = e->getParent();
+    while (e && !e->isTabGroup()) e = e->getParent();
     return e;
 }
 
@@ -271,28 +247,23 @@ void IGUIElement::setTabOrder(int index)
     m_tabOrder = 0;
     IGUIElement* start = getTabGroup();
     if (start && start == this) {
-        while (start->getParent())
-            start = start->getParent();
+        while (start->getParent()) start = start->getParent();
     }
-    if (!start)
-        return;
+    if (!start) return;
     IGUIElement* first = nullptr;
     IGUIElement* closest = nullptr;
     start->getNextElement(-1, true, m_tabGroup, first, closest, true);
-    if (first)
-        m_tabOrder = first->getTabOrder() + 1;
+    if (first) m_tabOrder = first->getTabOrder() + 1;
 }
 
-bool IGUIElement::getNextElement(int startOrder, bool reverse, bool group, IGUIElement*& first,
-                                 IGUIElement*& closest, bool includeInvisible) const
+bool IGUIElement::getNextElement(int startOrder, bool reverse, bool group, IGUIElement*& first, IGUIElement*& closest,
+                                 bool includeInvisible) const
 {
     int wanted = startOrder + (reverse ? -1 : 1);
-    if (wanted == -2)
-        wanted = 1073741824;
+    if (wanted == -2) wanted = 1073741824;
 
     for (IGUIElement* child : m_children) {
-        if ((!child->isVisible() && !includeInvisible) || (!group && child->isTabGroup()))
-            continue;
+        if ((!child->isVisible() && !includeInvisible) || (!group && child->isTabGroup())) continue;
         if (child->isTabStop() && child->isTabGroup() == group) {
             const int c = child->getTabOrder();
             if (c == wanted) {
@@ -300,18 +271,15 @@ bool IGUIElement::getNextElement(int startOrder, bool reverse, bool group, IGUIE
                 return true;
             }
             if (!closest) {
-                if ((reverse && c < startOrder) || (!reverse && c > startOrder))
-                    closest = child;
+                if ((reverse && c < startOrder) || (!reverse && c > startOrder)) closest = child;
             } else {
                 const int o = closest->getTabOrder();
-                if ((reverse && o < c && c < startOrder) || (!reverse && startOrder < c && c < o))
-                    closest = child;
+                if ((reverse && o < c && c < startOrder) || (!reverse && startOrder < c && c < o)) closest = child;
             }
             if (!first || (reverse && first->getTabOrder() < c) || (!reverse && first->getTabOrder() > c))
                 first = child;
         }
-        if (child->getNextElement(startOrder, reverse, group, first, closest, false))
-            return true;
+        if (child->getNextElement(startOrder, reverse, group, first, closest, false)) return true;
     }
     return false;
 }

@@ -117,8 +117,7 @@ public:
     // A null rectangle covers the render target.
     virtual IGUIInOutFader* addInOutFader(const core::rect<int>* rectangle = nullptr, IGUIElement* parent = nullptr,
                                           int id = -1) = 0;
-    virtual IGUIComboBox* addComboBox(const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
-                                      int id = -1) = 0;
+    virtual IGUIComboBox* addComboBox(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1) = 0;
     // With modal set, a new modal screen under the parent becomes the parent first.
     virtual IGUIWindow* addWindow(const core::rect<int>& rectangle, bool modal = false, const wchar_t* text = nullptr,
                                   IGUIElement* parent = nullptr, int id = -1) = 0;
@@ -126,8 +125,8 @@ public:
     // Flags are EMESSAGE_BOX_FLAG bits; null without a skin.
     virtual IGUIWindow* addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
                                       int flags = 1, IGUIElement* parent = nullptr, int id = -1) = 0;
-    virtual IGUIMeshViewer* addMeshViewer(const core::rect<int>& rectangle, IGUIElement* parent = nullptr,
-                                          int id = -1, const wchar_t* text = nullptr) = 0;
+    virtual IGUIMeshViewer* addMeshViewer(const core::rect<int>& rectangle, IGUIElement* parent = nullptr, int id = -1,
+                                          const wchar_t* text = nullptr) = 0;
     virtual IGUIFileOpenDialog* addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
                                                   IGUIElement* parent = nullptr, int id = -1) = 0;
     virtual IGUIColorSelectDialog* addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,

@@ -13,7 +13,9 @@ namespace pravik::gui {
 class IGUIImage : public IGUIElement {
 public:
     IGUIImage(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_IMAGE, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_IMAGE, environment, parent, id, rectangle)
+    {
+    }
 
     virtual void setImage(const boost::intrusive_ptr<video::ITexture>& image) = 0;  // null allowed
     virtual void setColor(video::SColor color) = 0;

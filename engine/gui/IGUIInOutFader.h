@@ -9,7 +9,9 @@ namespace pravik::gui {
 class IGUIInOutFader : public IGUIElement {
 public:
     IGUIInOutFader(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_IN_OUT_FADER, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_IN_OUT_FADER, environment, parent, id, rectangle)
+    {
+    }
 
     virtual video::SColor getColor() const = 0;  // the transparent colour
     virtual void setColor(video::SColor color) = 0;

@@ -20,7 +20,9 @@ enum EGUI_LISTBOX_COLOR {
 class IGUIListBox : public IGUIElement {
 public:
     IGUIListBox(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_LIST_BOX, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_LIST_BOX, environment, parent, id, rectangle)
+    {
+    }
 
     virtual unsigned getItemCount() const = 0;
     virtual const wchar_t* getListItem(unsigned index) const = 0;  // null outside the list
@@ -30,7 +32,7 @@ public:
     virtual int getIcon(unsigned index) const = 0;  // -1 outside the list
     virtual void setSpriteBank(IGUISpriteBank* bank) = 0;
     virtual void clear() = 0;
-    virtual int getSelected() const = 0;  // -1 for none
+    virtual int getSelected() const = 0;      // -1 for none
     virtual void setSelected(int index) = 0;  // sends nothing
     virtual void setAutoScrollEnabled(bool scroll) = 0;
     virtual bool isAutoScrollEnabled() const = 0;

@@ -17,7 +17,9 @@ namespace pravik::gui {
 class IGUIMeshViewer : public IGUIElement {
 public:
     IGUIMeshViewer(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_MESH_VIEWER, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_MESH_VIEWER, environment, parent, id, rectangle)
+    {
+    }
 
     virtual void setMesh(const boost::intrusive_ptr<scene::IAnimatedMesh>& mesh) = 0;
     virtual boost::intrusive_ptr<scene::IAnimatedMesh> getMesh() const = 0;

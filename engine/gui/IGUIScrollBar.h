@@ -9,7 +9,9 @@ namespace pravik::gui {
 class IGUIScrollBar : public IGUIElement {
 public:
     IGUIScrollBar(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_SCROLL_BAR, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_SCROLL_BAR, environment, parent, id, rectangle)
+    {
+    }
 
     virtual void setMax(int max) = 0;  // below 1 is 0, which disables the buttons
     virtual int getMax() const = 0;

@@ -11,7 +11,9 @@ class IGUIEditBox;
 class IGUISpinBox : public IGUIElement {
 public:
     IGUISpinBox(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_SPIN_BOX, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_SPIN_BOX, environment, parent, id, rectangle)
+    {
+    }
 
     virtual IGUIEditBox* getEditBox() const = 0;
     virtual void setValue(float value) = 0;

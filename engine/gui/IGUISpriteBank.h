@@ -36,8 +36,8 @@ public:
     virtual void addTexture(const boost::intrusive_ptr<video::ITexture>& texture) = 0;
     virtual void setTexture(unsigned index, const boost::intrusive_ptr<video::ITexture>& texture) = 0;  // grows
     virtual void draw2DSprite(unsigned index, const core::position2d<int>& pos, const core::rect<int>* clip,
-                              video::SColor color, unsigned startTime = 0, unsigned currentTime = 0,
-                              bool loop = true, bool center = false) = 0;
+                              video::SColor color, unsigned startTime = 0, unsigned currentTime = 0, bool loop = true,
+                              bool center = false) = 0;
 };
 
 }  // namespace pravik::gui

@@ -12,7 +12,9 @@ class IGUIFont;
 class IGUIStaticText : public IGUIElement {
 public:
     IGUIStaticText(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_STATIC_TEXT, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_STATIC_TEXT, environment, parent, id, rectangle)
+    {
+    }
 
     virtual void setOverrideFont(IGUIFont* font = nullptr) = 0;
     virtual IGUIFont* getOverrideFont() const = 0;

@@ -10,7 +10,9 @@ namespace pravik::gui {
 class IGUITab : public IGUIElement {
 public:
     IGUITab(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_TAB, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_TAB, environment, parent, id, rectangle)
+    {
+    }
 
     virtual int getNumber() const = 0;  // -1 while in no control
     virtual void setDrawBackground(bool draw) = 0;
@@ -24,12 +26,14 @@ public:
 class IGUITabControl : public IGUIElement {
 public:
     IGUITabControl(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_TAB_CONTROL, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_TAB_CONTROL, environment, parent, id, rectangle)
+    {
+    }
 
     virtual IGUITab* addTab(const wchar_t* caption, int id = -1) = 0;  // null without a skin
-    virtual int getTabCount() const = 0;                                // empty entries included
-    virtual IGUITab* getTab(int index) const = 0;                       // null outside the list
-    virtual bool setActiveTab(int index) = 0;                           // false outside the list
+    virtual int getTabCount() const = 0;                               // empty entries included
+    virtual IGUITab* getTab(int index) const = 0;                      // null outside the list
+    virtual bool setActiveTab(int index) = 0;                          // false outside the list
     virtual bool setActiveTab(IGUIElement* tab) = 0;
     virtual int getActiveTab() const = 0;
     virtual void setTabHeight(int height) = 0;

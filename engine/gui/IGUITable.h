@@ -8,7 +8,7 @@ namespace pravik::gui {
 
 enum EGUI_COLUMN_ORDERING {
     EGCO_NONE = 0,
-    EGCO_CUSTOM,          // a header click tells the parent, which sorts
+    EGCO_CUSTOM,  // a header click tells the parent, which sorts
     EGCO_ASCEND,
     EGCO_DESCEND,
     EGCO_ASCEND_DESCEND,  // each click flips the order
@@ -25,7 +25,9 @@ enum EGUI_TABLE_DRAW_FLAGS { EGTDF_ROW_LINES = 1, EGTDF_COLUMN_LINES = 2, EGTDF_
 class IGUITable : public IGUIElement {
 public:
     IGUITable(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_TABLE, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_TABLE, environment, parent, id, rectangle)
+    {
+    }
 
     virtual void addColumn(const wchar_t* caption, int columnIndex = -1) = 0;  // -1 appends
     virtual void removeColumn(unsigned columnIndex) = 0;

@@ -16,7 +16,9 @@ class IGUIButton;
 class IGUIToolBar : public IGUIElement {
 public:
     IGUIToolBar(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_TOOL_BAR, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_TOOL_BAR, environment, parent, id, rectangle)
+    {
+    }
 
     // The new button, owned by the bar.
     virtual IGUIButton* addButton(int id = -1, const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr,

@@ -10,7 +10,9 @@ class IGUIButton;
 class IGUIWindow : public IGUIElement {
 public:
     IGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, int id, const core::rect<int>& rectangle)
-        : IGUIElement(EGUIET_WINDOW, environment, parent, id, rectangle) {}
+        : IGUIElement(EGUIET_WINDOW, environment, parent, id, rectangle)
+    {
+    }
 
     virtual IGUIButton* getCloseButton() const = 0;
     virtual IGUIButton* getMinimizeButton() const = 0;  // hidden and inert

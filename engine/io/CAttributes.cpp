@@ -254,10 +254,8 @@ void CAttributes::addStringAsBinary(const char* name, const wchar_t* text, bool 
 
 void CAttributes::setAttribute(const char* name, const void* data, int size)
 {
-    if (IAttribute* a = getAttributeP(name))
-        a->setBinary(data, size);
-    else
-        append(new CBinaryAttribute(name, data, size, false));
+    if (IAttribute* a = getAttributeP(name)) a->setBinary(data, size);
+    else append(new CBinaryAttribute(name, data, size, false));
 }
 
 void CAttributes::getBinaryData(const char* name, void* out, int size) const
@@ -284,10 +282,8 @@ void CAttributes::addArray(const char* name, const StringWArray& value, bool fla
 
 void CAttributes::setAttribute(const char* name, const StringWArray& value)
 {
-    if (IAttribute* a = getAttributeP(name))
-        a->setArray(value);
-    else
-        append(new CStringWArrayAttribute(name, value, false));
+    if (IAttribute* a = getAttributeP(name)) a->setArray(value);
+    else append(new CStringWArrayAttribute(name, value, false));
 }
 
 StringWArray CAttributes::getArray(const char* name) const
@@ -341,10 +337,8 @@ void CAttributes::addEnum(const char* name, int value, const char* const* litera
 
 void CAttributes::setAttribute(const char* name, const char* literal, const char* const* literals)
 {
-    if (IAttribute* a = getAttributeP(name))
-        a->setEnum(literal, literals);
-    else
-        append(new CEnumAttribute(name, literal, literals, false));
+    if (IAttribute* a = getAttributeP(name)) a->setEnum(literal, literals);
+    else append(new CEnumAttribute(name, literal, literals, false));
 }
 
 const char* CAttributes::getEnum(const char* name) const

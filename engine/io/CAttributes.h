@@ -12,8 +12,7 @@ namespace pravik::io {
 
 class CAttributes : public IAttributes {
 public:
-    explicit CAttributes(
-        video::IVideoDriver* driver);  // count 1; the driver is handed to textures and lights
+    explicit CAttributes(video::IVideoDriver* driver);  // count 1; the driver is handed to textures and lights
     ~CAttributes() override;
     CAttributes(const CAttributes&) = delete;
     CAttributes& operator=(const CAttributes&) = delete;
@@ -72,8 +71,7 @@ public:
     void setAttribute(int index, const StringWArray& value) override;
 
     // Enumeration
-    void addEnum(const char* name, const char* literal, const char* const* literals,
-                 bool flag = false) override;
+    void addEnum(const char* name, const char* literal, const char* const* literals, bool flag = false) override;
     void addEnum(const char* name, int value, const char* const* literals, bool flag = false) override;
     void setAttribute(const char* name, const char* literal, const char* const* literals) override;
     const char* getEnum(const char* name) const override;                       // the literal, or null

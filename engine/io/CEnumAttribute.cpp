@@ -23,10 +23,8 @@ core::stringw CEnumAttribute::getStringW() const { return core::stringc2stringw(
 
 void CEnumAttribute::setInt(int index)
 {
-    if (index >= 0 && size_t(index) < m_literals.size())
-        m_literal = m_literals[size_t(index)];
-    else
-        m_literal.clear();
+    if (index >= 0 && size_t(index) < m_literals.size()) m_literal = m_literals[size_t(index)];
+    else m_literal.clear();
 }
 
 void CEnumAttribute::setFloat(float value) { setInt(core::truncateToInt(value)); }

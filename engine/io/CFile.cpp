@@ -9,8 +9,7 @@ CFile::CFile(FILE* stream_, const char* path_, bool restoreHeader_)
 
 CFile::~CFile()
 {
-    if (stream)
-        std::fclose(stream);
+    if (stream) std::fclose(stream);
 }
 
 }  // namespace pravik::io

@@ -24,8 +24,7 @@ struct CFile {
 inline void intrusive_ptr_add_ref(CFile* f) { ++f->count; }
 inline void intrusive_ptr_release(CFile* f)
 {
-    if (--f->count == 0)
-        delete f;
+    if (--f->count == 0) delete f;
 }
 
 using CFilePtr = boost::intrusive_ptr<CFile>;

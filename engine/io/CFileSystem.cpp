@@ -19,16 +19,12 @@ namespace pravik::io {
 
 namespace {
 
-void progress(const char* format, const char* arg = nullptr)
-{
-    os::debugPrintf(format, arg);
-}
+void progress(const char* format, const char* arg = nullptr) { os::debugPrintf(format, arg); }
 
 template <class List>
 void dropAll(List& list)
 {
-    for (auto* reader : list)
-        reader->drop();
+    for (auto* reader : list) reader->drop();
     list.clear();
 }
 
@@ -40,45 +36,32 @@ CFileSystem::CFileSystem() : IFileSystem(0)
     std::memset(WorkingDirectory, 0, sizeof WorkingDirectory);
 }
 
-CFileSystem::~CFileSystem()
-{
-    clear();
-}
+CFileSystem::~CFileSystem() { clear(); }
 
-IFileSystem* createFileSystem()
-{
-    return new CFileSystem();
-}
+IFileSystem* createFileSystem() { return new CFileSystem(); }
 
 IReadFile* CFileSystem::createAndOpenFileFromArchives(const char* name)
 {
     progress("\nCFileSystem::createAndOpenFileFromArchives OPENING FILE");
     for (auto* r : m_lzmaReaders)
-        if (IReadFile* f = r->openFile(name))
-            return f;
+        if (IReadFile* f = r->openFile(name)) return f;
     for (auto* r : m_zipReaders)
-        if (IReadFile* f = r->openFile(name))
-            return f;
+        if (IReadFile* f = r->openFile(name)) return f;
     for (auto* r : m_pakReaders)
-        if (IReadFile* f = r->openFile(name))
-            return f;
+        if (IReadFile* f = r->openFile(name)) return f;
     for (auto* r : m_folderReaders)
-        if (IReadFile* f = r->openFile(name))
-            return f;
+        if (IReadFile* f = r->openFile(name)) return f;
     progress("\nCFileSystem::createAndOpenFileFromArchives RETURN NULL");
     return nullptr;
 }
 
 IReadFile* CFileSystem::createAndOpenFile(const char* name)
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     progress("\nCFileSystem::createAndOpenFile %s", name);
-    if (IReadFile* f = createAndOpenFileFromArchives(name))
-        return f;
+    if (IReadFile* f = createAndOpenFileFromArchives(name)) return f;
     progress("CFileSystem::createAndOpenFile FILE DIDN'T EXIST, Creating ReadFile");
-    if (IReadFile* f = createReadFile(name))
-        return f;
+    if (IReadFile* f = createReadFile(name)) return f;
 
     // A prefix of the path may name an archive that holds the rest: a/b.zip/x.txt.
     progress("CFileSystem::createAndOpenFile Browse archives");
@@ -89,20 +72,15 @@ IReadFile* CFileSystem::createAndOpenFile(const char* name)
     for (;;) {
         const size_t slash = prefix.rfind('/');
         cut = slash;
-        if (slash != core::stringc::npos)
-            prefix.resize(slash);
+        if (slash != core::stringc::npos) prefix.resize(slash);
         f = createAndOpenFileFromArchives(prefix.c_str());
-        if (!f)
-            f = createReadFile(prefix.c_str());
-        if (f || slash == core::stringc::npos)
-            break;
+        if (!f) f = createReadFile(prefix.c_str());
+        if (f || slash == core::stringc::npos) break;
     }
     progress("CFileSystem::createAndOpenFile no file");
-    if (!f)
-        return nullptr;
+    if (!f) return nullptr;
     progress("CFileSystem::createAndOpenFile return file");
-    if (cut == core::stringc::npos)
-        return f;
+    if (cut == core::stringc::npos) return f;
     progress("CFileSystem::createAndOpenFile is valid");
     if (!CZipReader::isValid(f)) {
         f->drop();
@@ -118,33 +96,25 @@ IReadFile* CFileSystem::createAndOpenFile(const char* name)
         f->drop();
         f = reader->openFile(component.c_str());
         reader->drop();
-        if (end == core::stringc::npos)
-            break;
+        if (end == core::stringc::npos) break;
         start = end + 1;
     }
     progress("CFileSystem::createAndOpenFile END");
     return f;
 }
 
-IReadFile* CFileSystem::createMemoryReadFile(void* memory, int32_t size, const char* name,
-                                             bool deleteWhenDropped)
+IReadFile* CFileSystem::createMemoryReadFile(void* memory, int32_t size, const char* name, bool deleteWhenDropped)
 {
-    if (!memory)
-        return nullptr;
+    if (!memory) return nullptr;
     return new CMemoryReadFile(memory, size, name, deleteWhenDropped);
 }
 
-IWriteFile* CFileSystem::createAndWriteFile(const char* name, bool append)
-{
-    return createWriteFile(name, append);
-}
+IWriteFile* CFileSystem::createAndWriteFile(const char* name, bool append) { return createWriteFile(name, append); }
 
-bool CFileSystem::addZipFileArchive(const char* name, bool ignoreCase, bool ignorePaths,
-                                    uint32_t poolValue)
+bool CFileSystem::addZipFileArchive(const char* name, bool ignoreCase, bool ignorePaths, uint32_t poolValue)
 {
     IReadFile* file = createAndOpenFile(name);
-    if (!file)
-        return false;
+    if (!file) return false;
     auto* reader = new CZipReader(file, ignoreCase, ignorePaths, poolValue);
     reader->addFlags(CZipReader::FLAG_MOUNTED);
     m_zipReaders.push_back(reader);
@@ -152,12 +122,10 @@ bool CFileSystem::addZipFileArchive(const char* name, bool ignoreCase, bool igno
     return true;
 }
 
-bool CFileSystem::addZipLZMAFileArchive(const char* name, bool ignoreCase, bool ignorePaths,
-                                        uint32_t poolValue)
+bool CFileSystem::addZipLZMAFileArchive(const char* name, bool ignoreCase, bool ignorePaths, uint32_t poolValue)
 {
     IReadFile* file = createAndOpenFile(name);
-    if (!file)
-        return false;
+    if (!file) return false;
     auto* reader = new CZipLZMAReader(file, ignoreCase, ignorePaths, poolValue);
     reader->setMounted(true);
     m_lzmaReaders.push_back(reader);
@@ -168,8 +136,7 @@ bool CFileSystem::addZipLZMAFileArchive(const char* name, bool ignoreCase, bool 
 bool CFileSystem::addPakFileArchive(const char* name, bool ignoreCase, bool ignorePaths)
 {
     IReadFile* file = createAndOpenFile(name);
-    if (!file)
-        return false;
+    if (!file) return false;
     m_pakReaders.push_back(new CPakReader(file, ignoreCase, ignorePaths));
     file->drop();
     return true;
@@ -177,19 +144,16 @@ bool CFileSystem::addPakFileArchive(const char* name, bool ignoreCase, bool igno
 
 bool CFileSystem::addFolderFileArchive(const char* path, bool ignoreCase, bool ignorePaths)
 {
-    if (!path)
-        return false;
+    if (!path) return false;
     for (auto it = m_folderReaders.rbegin(); it != m_folderReaders.rend(); ++it)
-        if (std::strcmp((*it)->getBasePath(), path) == 0)
-            return false;
+        if (std::strcmp((*it)->getBasePath(), path) == 0) return false;
     m_folderReaders.push_back(new CUnZipReader(this, path, ignoreCase, ignorePaths));
     return true;
 }
 
 bool CFileSystem::removeFileArchive(const char* name)
 {
-    if (!name)
-        return false;
+    if (!name) return false;
     auto removeFirst = [name](auto& list, auto nameOf) {
         for (auto it = list.begin(); it != list.end(); ++it) {
             const char* n = nameOf(*it);
@@ -201,9 +165,7 @@ bool CFileSystem::removeFileArchive(const char* name)
         }
         return false;
     };
-    auto archiveName = [](auto* r) {
-        return r->getArchiveFile() ? r->getArchiveFile()->getFileName() : nullptr;
-    };
+    auto archiveName = [](auto* r) { return r->getArchiveFile() ? r->getArchiveFile()->getFileName() : nullptr; };
     return removeFirst(m_zipReaders, archiveName) || removeFirst(m_lzmaReaders, archiveName) ||
            removeFirst(m_pakReaders, archiveName) ||
            removeFirst(m_folderReaders, [](CUnZipReader* r) { return r->getBasePath(); });
@@ -220,47 +182,34 @@ void CFileSystem::clear()
 int32_t CFileSystem::releaseUnusedPoolHandles()
 {
     int32_t total = 0;
-    for (auto* r : m_zipReaders)
-        total += r->releaseUnusedPoolHandles();
+    for (auto* r : m_zipReaders) total += r->releaseUnusedPoolHandles();
     return total;
 }
 
 int32_t CFileSystem::releaseUnusedPoolHandles(const char* archiveName)
 {
     for (auto* r : m_zipReaders)
-        if (archiveName && r->getArchiveFile() &&
-            std::strcmp(r->getArchiveFile()->getFileName(), archiveName) == 0)
+        if (archiveName && r->getArchiveFile() && std::strcmp(r->getArchiveFile()->getFileName(), archiveName) == 0)
             return r->releaseUnusedPoolHandles();
     return 0;
 }
 
 bool CFileSystem::existFile(const char* name) const
 {
-    if (!name)
-        return false;
+    if (!name) return false;
     for (auto* r : m_zipReaders)
-        if (r->findFile(name) >= 0)
-            return true;
+        if (r->findFile(name) >= 0) return true;
     for (auto* r : m_lzmaReaders)
-        if (r->findFile(name) >= 0)
-            return true;
+        if (r->findFile(name) >= 0) return true;
     for (auto* r : m_pakReaders)
-        if (r->findFile(name) >= 0)
-            return true;
+        if (r->findFile(name) >= 0) return true;
     for (auto* r : m_folderReaders)
-        if (r->findFile(name) >= 0)
-            return true;
+        if (r->findFile(name) >= 0) return true;
     return bool(open(name, "rb"));
 }
 
-bool CFileSystem::existFile(const core::stringc& name) const
-{
-    return existFile(name.c_str());
-}
+bool CFileSystem::existFile(const core::stringc& name) const { return existFile(name.c_str()); }
 
-IFileList* CFileSystem::createFileList() const
-{
-    return new CFileList();
-}
+IFileList* CFileSystem::createFileList() const { return new CFileList(); }
 
 }  // namespace pravik::io

@@ -26,18 +26,14 @@ public:
 
     IReadFile* createAndOpenFile(const char* name) override;
     IReadFile* createAndOpenFileFromArchives(const char* name);  // null when no archive has it
-    IReadFile* createMemoryReadFile(void* memory, int32_t size, const char* name,
-                                    bool deleteWhenDropped) override;
+    IReadFile* createMemoryReadFile(void* memory, int32_t size, const char* name, bool deleteWhenDropped) override;
     IWriteFile* createAndWriteFile(const char* name, bool append) override;
-    bool addZipFileArchive(const char* name, bool ignoreCase, bool ignorePaths,
-                           uint32_t poolValue) override;
-    bool addZipLZMAFileArchive(const char* name, bool ignoreCase, bool ignorePaths,
-                               uint32_t poolValue) override;
+    bool addZipFileArchive(const char* name, bool ignoreCase, bool ignorePaths, uint32_t poolValue) override;
+    bool addZipLZMAFileArchive(const char* name, bool ignoreCase, bool ignorePaths, uint32_t poolValue) override;
     bool addFolderFileArchive(const char* path, bool ignoreCase, bool ignorePaths) override;
     bool addPakFileArchive(const char* name, bool ignoreCase, bool ignorePaths) override;
     // false for a missing or short file, key 0 or a wrong end marker; the map is then unchanged
-    bool addObfuscationFileMap(const char* fileName, unsigned char key,
-                               const core::stringc& prefix) override;
+    bool addObfuscationFileMap(const char* fileName, unsigned char key, const core::stringc& prefix) override;
     bool removeFileArchive(const char* name) override;
     const char* getWorkingDirectory() override;
     bool changeWorkingDirectoryTo(const char* dir) override;  // false for 1024+ characters too

@@ -47,9 +47,6 @@ IXMLWriter* CFileSystem::createXMLWriter(const char* name)
 
 IXMLWriter* CFileSystem::createXMLWriter(IWriteFile* file) { return new CXMLWriter(file); }
 
-IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver)
-{
-    return new CAttributes(driver);
-}
+IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver) { return new CAttributes(driver); }
 
 }  // namespace pravik::io

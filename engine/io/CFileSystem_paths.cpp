@@ -19,8 +19,7 @@ bool CFileSystem::changeWorkingDirectoryTo(const char* dir)
 {
     os::debugPrintf("\nchangeWorkingDirectoryTo = %s", dir ? dir : "");
     // The stored copy holds 1023 characters; a longer name would be cut and lie.
-    if (!dir || std::strlen(dir) >= sizeof WorkingDirectory || chdir(dir) != 0)
-        return false;
+    if (!dir || std::strlen(dir) >= sizeof WorkingDirectory || chdir(dir) != 0) return false;
     std::strcpy(WorkingDirectory, dir);
     return true;
 }
@@ -34,11 +33,9 @@ core::stringc CFileSystem::getAbsolutePath(const core::stringc& path) const
         // Before any change of directory, relative names resolve against the process's own.
         char cwd[sizeof WorkingDirectory];
         const char* base = WorkingDirectory;
-        if (!*base)
-            base = getcwd(cwd, sizeof cwd) ? cwd : "";
+        if (!*base) base = getcwd(cwd, sizeof cwd) ? cwd : "";
         result = base;
-        if (result.empty() || result.back() != '/')
-            result += '/';
+        if (result.empty() || result.back() != '/') result += '/';
         result += path;
     }
     os::debugPrintf("\nGetAbsolute PATH = %s", result.c_str());
@@ -48,8 +45,7 @@ core::stringc CFileSystem::getAbsolutePath(const core::stringc& path) const
 core::stringc CFileSystem::getFileDir(const core::stringc& path) const
 {
     const size_t last = path.find_last_of("/\\");
-    if (last == core::stringc::npos)
-        return ".";
+    if (last == core::stringc::npos) return ".";
     return path.substr(0, last);
 }
 
@@ -60,8 +56,7 @@ core::stringc CFileSystem::getFileBasename(const core::stringc& path, bool keepE
     size_t end = path.size();
     if (!keepExtension) {
         const size_t dot = path.rfind('.');
-        if (dot != core::stringc::npos && dot >= start)
-            end = dot;
+        if (dot != core::stringc::npos && dot >= start) end = dot;
     }
     return path.substr(start, end - start);
 }

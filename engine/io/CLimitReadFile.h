@@ -13,14 +13,13 @@ public:
     // The window starts at file's current position; it works on its own clone of file
     CLimitReadFile(IReadFile* file, int32_t size, const char* name);
     // fullPath null: derived as file's full path + "/" + name; cloneFile false: file is shared
-    CLimitReadFile(IReadFile* file, int32_t size, const char* name, const char* fullPath,
-                   bool cloneFile);
+    CLimitReadFile(IReadFile* file, int32_t size, const char* name, const char* fullPath, bool cloneFile);
     ~CLimitReadFile() override;
 
     int32_t read(void* buffer, uint32_t count) override;
     bool readAsync(void* buffer, uint32_t count, ReadAsyncCallback callback, void* user) override;
     bool readAsync(void* buffer, uint32_t count, int32_t offset, ReadAsyncCallback callback,
-                   void* user) override;  // false at or past the end, callback not called
+                   void* user) override;                          // false at or past the end, callback not called
     bool seek(int32_t position, bool relative = false) override;  // a relative move stops at the end
     IReadFile* clone(bool keepPosition) const override;
     int32_t getSize() const override { return m_end - m_start; }

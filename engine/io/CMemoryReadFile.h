@@ -40,7 +40,6 @@ private:
 };
 
 // count 1; with deleteMemoryWhenDropped the block must come from malloc
-IReadFile* createMemoryReadFile(void* memory, int32_t size, const char* name,
-                                bool deleteMemoryWhenDropped);
+IReadFile* createMemoryReadFile(void* memory, int32_t size, const char* name, bool deleteMemoryWhenDropped);
 
 }  // namespace pravik::io

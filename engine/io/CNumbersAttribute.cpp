@@ -32,8 +32,8 @@ uint32_t colourWord(video::SColor c)
 
 video::SColorf colourFromWord(uint32_t w)
 {
-    return {float((w >> 8) & 0xFF) * kInv255, float((w >> 16) & 0xFF) * kInv255,
-            float((w >> 24) & 0xFF) * kInv255, float(w & 0xFF) * kInv255};
+    return {float((w >> 8) & 0xFF) * kInv255, float((w >> 16) & 0xFF) * kInv255, float((w >> 24) & 0xFF) * kInv255,
+            float(w & 0xFF) * kInv255};
 }
 
 uint32_t wordFromFloat(float word)
@@ -55,10 +55,8 @@ CNumbersAttribute::CNumbersAttribute(const char* name, video::SColorf value, boo
 CNumbersAttribute::CNumbersAttribute(const char* name, uint32_t count, bool isFloat, bool flag)
     : IAttribute(name, flag), m_count(count), m_isFloat(isFloat)
 {
-    if (isFloat)
-        m_floats.assign(count, 0.f);
-    else
-        m_ints.assign(count, 0);
+    if (isFloat) m_floats.assign(count, 0.f);
+    else m_ints.assign(count, 0);
 }
 
 float CNumbersAttribute::valueF(uint32_t i) const
@@ -78,12 +76,9 @@ void CNumbersAttribute::setValues(const V* values, size_t count)
 {
     for (uint32_t i = 0; i < m_count; ++i) {
         const bool given = i < count;
-        if (m_isFloat)
-            m_floats[i] = given ? float(values[i]) : 0.f;
-        else if constexpr (std::is_same_v<V, float>)
-            m_ints[i] = given ? core::truncateToInt(values[i]) : 0;
-        else
-            m_ints[i] = given ? values[i] : 0;
+        if (m_isFloat) m_floats[i] = given ? float(values[i]) : 0.f;
+        else if constexpr (std::is_same_v<V, float>) m_ints[i] = given ? core::truncateToInt(values[i]) : 0;
+        else m_ints[i] = given ? values[i] : 0;
     }
 }
 
@@ -131,28 +126,19 @@ core::stringc CNumbersAttribute::getString() const
     return out;
 }
 
-core::stringw CNumbersAttribute::getStringW() const
-{
-    return core::stringc2stringw(CNumbersAttribute::getString());
-}
+core::stringw CNumbersAttribute::getStringW() const { return core::stringc2stringw(CNumbersAttribute::getString()); }
 
 core::vector2d<float> CNumbersAttribute::getVector2d() const { return {valueF(0), valueF(1)}; }
 
 core::vector3d<float> CNumbersAttribute::getVector3d() const { return {valueF(0), valueF(1), valueF(2)}; }
 
-core::vector4d<float> CNumbersAttribute::getVector4d() const
-{
-    return {valueF(0), valueF(1), valueF(2), valueF(3)};
-}
+core::vector4d<float> CNumbersAttribute::getVector4d() const { return {valueF(0), valueF(1), valueF(2), valueF(3)}; }
 
 core::vector2d<int> CNumbersAttribute::getVector2di() const { return {valueI(0), valueI(1)}; }
 
 core::vector3d<int> CNumbersAttribute::getVector3di() const { return {valueI(0), valueI(1), valueI(2)}; }
 
-core::vector4d<int> CNumbersAttribute::getVector4di() const
-{
-    return {valueI(0), valueI(1), valueI(2), valueI(3)};
-}
+core::vector4d<int> CNumbersAttribute::getVector4di() const { return {valueI(0), valueI(1), valueI(2), valueI(3)}; }
 
 core::position2d<int> CNumbersAttribute::getPosition() const { return {valueI(0), valueI(1)}; }
 
@@ -162,10 +148,7 @@ core::rect<int> CNumbersAttribute::getRect() const
     return {x, y, m_count > 2 ? valueI(2) : x, m_count > 3 ? valueI(3) : y};
 }
 
-core::quaternion CNumbersAttribute::getQuaternion() const
-{
-    return {valueF(0), valueF(1), valueF(2), valueF(3)};
-}
+core::quaternion CNumbersAttribute::getQuaternion() const { return {valueF(0), valueF(1), valueF(2), valueF(3)}; }
 
 core::CMatrix4<float> CNumbersAttribute::getMatrix() const
 {
@@ -176,20 +159,12 @@ core::CMatrix4<float> CNumbersAttribute::getMatrix() const
 
 core::triangle3d<float> CNumbersAttribute::getTriangle() const
 {
-    return {{valueF(0), valueF(1), valueF(2)},
-            {valueF(3), valueF(4), valueF(5)},
-            {valueF(6), valueF(7), valueF(8)}};
+    return {{valueF(0), valueF(1), valueF(2)}, {valueF(3), valueF(4), valueF(5)}, {valueF(6), valueF(7), valueF(8)}};
 }
 
-core::line2d<float> CNumbersAttribute::getLine2d() const
-{
-    return {valueF(0), valueF(1), valueF(2), valueF(3)};
-}
+core::line2d<float> CNumbersAttribute::getLine2d() const { return {valueF(0), valueF(1), valueF(2), valueF(3)}; }
 
-core::line2d<int> CNumbersAttribute::getLine2di() const
-{
-    return {valueI(0), valueI(1), valueI(2), valueI(3)};
-}
+core::line2d<int> CNumbersAttribute::getLine2di() const { return {valueI(0), valueI(1), valueI(2), valueI(3)}; }
 
 core::line3d<float> CNumbersAttribute::getLine3d() const
 {
@@ -208,10 +183,7 @@ core::aabbox3d<float> CNumbersAttribute::getBBox() const
     return {valueF(0), valueF(1), valueF(2), valueF(3), valueF(4), valueF(5)};
 }
 
-core::plane3d<float> CNumbersAttribute::getPlane() const
-{
-    return {{valueF(0), valueF(1), valueF(2)}, valueF(3)};
-}
+core::plane3d<float> CNumbersAttribute::getPlane() const { return {{valueF(0), valueF(1), valueF(2)}, valueF(3)}; }
 
 CNumbersAttribute::FloatArray CNumbersAttribute::getFloatArray() const
 {
@@ -232,20 +204,16 @@ CNumbersAttribute::IntArray CNumbersAttribute::getIntArray() const
 void CNumbersAttribute::setInt(int value)
 {
     for (uint32_t i = 0; i < m_count; ++i) {
-        if (m_isFloat)
-            m_floats[i] = float(value);
-        else
-            m_ints[i] = value;
+        if (m_isFloat) m_floats[i] = float(value);
+        else m_ints[i] = value;
     }
 }
 
 void CNumbersAttribute::setFloat(float value)
 {
     for (uint32_t i = 0; i < m_count; ++i) {
-        if (m_isFloat)
-            m_floats[i] = value;
-        else
-            m_ints[i] = core::truncateToInt(value);
+        if (m_isFloat) m_floats[i] = value;
+        else m_ints[i] = core::truncateToInt(value);
     }
 }
 
@@ -261,27 +229,21 @@ void CNumbersAttribute::setString(const char* text)
         if (!*p) break;
         float value = 0.f;
         p = core::fast_atof_move(p, value);
-        if (m_isFloat)
-            m_floats[i] = value;
-        else
-            m_ints[i] = core::truncateToInt(value);
+        if (m_isFloat) m_floats[i] = value;
+        else m_ints[i] = core::truncateToInt(value);
     }
 }
 
 void CNumbersAttribute::setColor(video::SColorf c)
 {
-    if (m_isFloat)
-        setF({c.r, c.g, c.b, c.a});
-    else
-        setF({float(c.r * 255.0), float(c.g * 255.0), float(c.b * 255.0), float(c.a * 255.0)});
+    if (m_isFloat) setF({c.r, c.g, c.b, c.a});
+    else setF({float(c.r * 255.0), float(c.g * 255.0), float(c.b * 255.0), float(c.a * 255.0)});
 }
 
 void CNumbersAttribute::setColor(video::SColor c)
 {
-    if (m_isFloat)
-        setF({float(c.r / 255.0), float(c.g / 255.0), float(c.b / 255.0), float(c.a / 255.0)});
-    else
-        setI({c.r, c.g, c.b, c.a});
+    if (m_isFloat) setF({float(c.r / 255.0), float(c.g / 255.0), float(c.b / 255.0), float(c.a / 255.0)});
+    else setI({c.r, c.g, c.b, c.a});
 }
 
 void CNumbersAttribute::setVector2d(core::vector2d<float> v) { setF({v.X, v.Y}); }
@@ -308,14 +270,12 @@ void CNumbersAttribute::setQuaternion(core::quaternion q) { setF({q.X, q.Y, q.Z,
 void CNumbersAttribute::setMatrix(const core::CMatrix4<float>& m)
 {
     const float* e = m.pointer();
-    setF({e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8], e[9], e[10], e[11], e[12], e[13], e[14],
-          e[15]});
+    setF({e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8], e[9], e[10], e[11], e[12], e[13], e[14], e[15]});
 }
 
 void CNumbersAttribute::setTriangle(core::triangle3d<float> t)
 {
-    setF({t.pointA.X, t.pointA.Y, t.pointA.Z, t.pointB.X, t.pointB.Y, t.pointB.Z, t.pointC.X, t.pointC.Y,
-          t.pointC.Z});
+    setF({t.pointA.X, t.pointA.Y, t.pointA.Z, t.pointB.X, t.pointB.Y, t.pointB.Z, t.pointC.X, t.pointC.Y, t.pointC.Z});
 }
 
 void CNumbersAttribute::setLine2d(core::line2d<float> l) { setF({l.start.X, l.start.Y, l.end.X, l.end.Y}); }
@@ -438,8 +398,7 @@ CPosition2DAttribute::CPosition2DAttribute(const char* name, core::position2d<in
     setPosition(v);
 }
 
-CRectAttribute::CRectAttribute(const char* name, core::rect<int> r, bool flag)
-    : CNumbersAttribute(name, 4, false, flag)
+CRectAttribute::CRectAttribute(const char* name, core::rect<int> r, bool flag) : CNumbersAttribute(name, 4, false, flag)
 {
     setRect(r);
 }

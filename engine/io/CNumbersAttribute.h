@@ -109,9 +109,7 @@ protected:
 
 class CColorfAttribute : public CNumbersAttribute {
 public:
-    CColorfAttribute(const char* name, video::SColorf value, bool flag) : CNumbersAttribute(name, value, flag)
-    {
-    }
+    CColorfAttribute(const char* name, video::SColorf value, bool flag) : CNumbersAttribute(name, value, flag) {}
     int getInt() const override;  // the colour word 0xBBGGRRAA
     float getFloat() const override;
     void setInt(int word) override;
@@ -122,9 +120,7 @@ public:
 
 class CColorAttribute : public CNumbersAttribute {
 public:
-    CColorAttribute(const char* name, video::SColorf value, bool flag) : CNumbersAttribute(name, value, flag)
-    {
-    }
+    CColorAttribute(const char* name, video::SColorf value, bool flag) : CNumbersAttribute(name, value, flag) {}
     int getInt() const override;  // the colour word, as for colorf
     float getFloat() const override;
     void setInt(int word) override;

@@ -31,7 +31,7 @@ public:
 
     virtual IReadFile* openFile(const char* name);  // a window onto the archive, or nullptr
     IReadFile* openFile(int32_t index);
-    int32_t findFile(const char* name) const;       // -1 when missing
+    int32_t findFile(const char* name) const;  // -1 when missing
     int32_t getFileCount() const { return int32_t(m_entries.size()); }
     const SPakFileEntry* getFileInfo(int32_t index) const { return &m_entries[size_t(index)]; }
     IReadFile* getArchiveFile() const { return m_file; }

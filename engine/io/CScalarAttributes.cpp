@@ -30,10 +30,7 @@ void CIntAttribute::setString(const char* text) { m_value = textToInt(text); }
 
 int CFloatAttribute::getInt() const { return core::truncateToInt(m_value); }
 
-core::stringw CFloatAttribute::getStringW() const
-{
-    return core::stringc2stringw(core::floatToText(m_value));
-}
+core::stringw CFloatAttribute::getStringW() const { return core::stringc2stringw(core::floatToText(m_value)); }
 
 void CFloatAttribute::setString(const char* text)
 {

@@ -31,15 +31,9 @@ CStringAttribute::CStringAttribute(const char* name, const wchar_t* value, bool 
 {
 }
 
-core::stringc CStringAttribute::getString() const
-{
-    return m_isWide ? core::stringw2stringc(m_wideText) : m_text;
-}
+core::stringc CStringAttribute::getString() const { return m_isWide ? core::stringw2stringc(m_wideText) : m_text; }
 
-core::stringw CStringAttribute::getStringW() const
-{
-    return m_isWide ? m_wideText : core::stringc2stringw(m_text);
-}
+core::stringw CStringAttribute::getStringW() const { return m_isWide ? m_wideText : core::stringc2stringw(m_text); }
 
 int CStringAttribute::getInt() const { return textToInt(getString().c_str()); }
 
@@ -59,19 +53,15 @@ void CStringAttribute::setFloat(float value) { setString(core::floatToText(value
 void CStringAttribute::setString(const char* text)
 {
     if (!text) text = "";
-    if (m_isWide)
-        m_wideText = core::stringc2stringw(text);
-    else
-        m_text = text;
+    if (m_isWide) m_wideText = core::stringc2stringw(text);
+    else m_text = text;
 }
 
 void CStringAttribute::setString(const wchar_t* text)
 {
     if (!text) text = L"";
-    if (m_isWide)
-        m_wideText = text;
-    else
-        m_text = core::string2stringc(text);
+    if (m_isWide) m_wideText = text;
+    else m_text = core::string2stringc(text);
 }
 
 void CStringAttribute::setBinary(const void* data, int size)

@@ -13,8 +13,7 @@
 
 namespace pravik::io {
 
-CTextureAttribute::CTextureAttribute(const char* name, TexturePtr value, video::IVideoDriver* driver,
-                                     bool flag)
+CTextureAttribute::CTextureAttribute(const char* name, TexturePtr value, video::IVideoDriver* driver, bool flag)
     : IAttribute(name, flag), m_driver(driver), m_texture(value)
 {
 }

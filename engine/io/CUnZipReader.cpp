@@ -4,23 +4,19 @@
 
 namespace pravik::io {
 
-CUnZipReader::CUnZipReader(IFileSystem* fileSystem, const char* basePath, bool ignoreCase,
-                           bool ignorePaths)
-    : CZipReader(static_cast<IReadFile*>(nullptr), ignoreCase, ignorePaths, 0),
-      m_fileSystem(fileSystem), m_basePath(basePath ? basePath : "")
+CUnZipReader::CUnZipReader(IFileSystem* fileSystem, const char* basePath, bool ignoreCase, bool ignorePaths)
+    : CZipReader(static_cast<IReadFile*>(nullptr), ignoreCase, ignorePaths, 0), m_fileSystem(fileSystem),
+      m_basePath(basePath ? basePath : "")
 {
-    if (m_basePath.empty() || (m_basePath.back() != '/' && m_basePath.back() != '\\'))
-        m_basePath += '/';
+    if (m_basePath.empty() || (m_basePath.back() != '/' && m_basePath.back() != '\\')) m_basePath += '/';
 }
 
 IReadFile* CUnZipReader::openFile(const char* name)
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     const core::stringc full = m_basePath + name;
     auto* file = new CUnzipReadFile(full.c_str(), name);
-    if (file->isOpen())
-        return file;
+    if (file->isOpen()) return file;
     file->drop();
     return nullptr;
 }
@@ -28,8 +24,7 @@ IReadFile* CUnZipReader::openFile(const char* name)
 int32_t CUnZipReader::findFile(const char* name)
 {
     IReadFile* file = openFile(name);
-    if (!file)
-        return -1;
+    if (!file) return -1;
     file->drop();
     return 1;
 }

@@ -37,19 +37,18 @@ bool CXMLAttributesReader::read(IAttributes* attributes)
     int openGroups = 0;
     while (m_reader->read()) {
         switch (m_reader->getNodeType()) {
-            case EXNK_ELEMENT:
-                if (same(m_reader->getNodeName(), L"group")) ++openGroups;
-                readAttributeFromXML(attributes);
-                break;
-            case EXNK_ELEMENT_END:
-                if (same(m_reader->getNodeName(), elementName)) return true;
-                if (same(m_reader->getNodeName(), L"group") && openGroups > 0) {
-                    --openGroups;
-                    attributes->pop();
-                }
-                break;
-            default:
-                break;
+        case EXNK_ELEMENT:
+            if (same(m_reader->getNodeName(), L"group")) ++openGroups;
+            readAttributeFromXML(attributes);
+            break;
+        case EXNK_ELEMENT_END:
+            if (same(m_reader->getNodeName(), elementName)) return true;
+            if (same(m_reader->getNodeName(), L"group") && openGroups > 0) {
+                --openGroups;
+                attributes->pop();
+            }
+            break;
+        default: break;
         }
     }
     // A block cut short leaves the store at its root all the same.

@@ -161,10 +161,8 @@ void CXMLReaderImpl<T, B>::convertUnits(const U* unitsIn, int32_t count, int32_t
     } else {
         m_converted = new T[size_t(count) + 1];
         for (int32_t i = 0; i < count; ++i) {
-            if constexpr (sizeof(T) == 1)
-                m_converted[i] = T(static_cast<unsigned char>(units[i] & 0xFF));
-            else
-                m_converted[i] = T(units[i]);  // zero extension
+            if constexpr (sizeof(T) == 1) m_converted[i] = T(static_cast<unsigned char>(units[i] & 0xFF));
+            else m_converted[i] = T(units[i]);  // zero extension
         }
         m_converted[count] = T(0);
         m_textBegin = m_converted;
@@ -232,10 +230,8 @@ constexpr SStopTable kSingleQuotedStops("'&");
 template <class T>
 bool stops(const SStopTable& table, T c)
 {
-    if constexpr (sizeof(T) == 1)
-        return table.stop[static_cast<unsigned char>(c)];
-    else
-        return uint32_t(c) < 256 && table.stop[uint32_t(c)];
+    if constexpr (sizeof(T) == 1) return table.stop[static_cast<unsigned char>(c)];
+    else return uint32_t(c) < 256 && table.stop[uint32_t(c)];
 }
 
 }  // namespace
@@ -295,21 +291,15 @@ bool CXMLReaderImpl<T, B>::parseCurrentNode()
     ++p;  // past '<'
     m_p = p;
     switch (*p) {
-        case T('/'):
-            parseClosingXMLElement();
-            break;
-        case T('?'):
-            ignoreDefinition();
-            break;
-        case T('!'):
-            if (p[1] == T('['))
-                parseCDATA();
-            else
-                parseComment();
-            break;
-        default:
-            parseOpeningXMLElement();  // also a lone '<' at the end: an element with no name
-            break;
+    case T('/'): parseClosingXMLElement(); break;
+    case T('?'): ignoreDefinition(); break;
+    case T('!'):
+        if (p[1] == T('[')) parseCDATA();
+        else parseComment();
+        break;
+    default:
+        parseOpeningXMLElement();  // also a lone '<' at the end: an element with no name
+        break;
     }
     return true;
 }
@@ -486,8 +476,7 @@ void CXMLReaderImpl<T, B>::replaceSpecialCharacters(const T* begin, const T* end
     }
     out.clear();
     replaceEntities(
-        begin, end, [&out](const T* from, const T* to) { out.append(from, to); },
-        [&out](T c) { out.push_back(c); });
+        begin, end, [&out](const T* from, const T* to) { out.append(from, to); }, [&out](T c) { out.push_back(c); });
 }
 
 template <class T, class B>

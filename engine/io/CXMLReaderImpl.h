@@ -129,7 +129,7 @@ private:
     bool m_isEmptyElement = false;
     using string_type = std::basic_string<T, std::char_traits<T>, core::SAllocator<T>>;
     std::vector<string_type, core::SAllocator<string_type>> m_specialCharacters;  // replacement, name, ';'
-    std::vector<SAttribute, core::SAllocator<SAttribute>> m_attributes;  // slots reused from tag to tag
+    std::vector<SAttribute, core::SAllocator<SAttribute>> m_attributes;           // slots reused from tag to tag
     int m_attributeCount = 0;
 };
 

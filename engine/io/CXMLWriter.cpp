@@ -19,8 +19,7 @@ struct SXMLWSChar {
     const wchar_t* Symbol;
 };
 
-const SXMLWSChar XMLWSChar[] = {
-    {L'&', L"&amp;"}, {L'<', L"&lt;"}, {L'>', L"&gt;"}, {L'"', L"&quot;"}, {0, nullptr}};
+const SXMLWSChar XMLWSChar[] = {{L'&', L"&amp;"}, {L'<', L"&lt;"}, {L'>', L"&gt;"}, {L'"', L"&quot;"}, {0, nullptr}};
 
 }  // namespace
 
@@ -61,10 +60,10 @@ void CXMLWriter::writeXMLHeader()
     m_textWrittenLast = false;
 }
 
-void CXMLWriter::writeElement(const wchar_t* name, bool empty, const wchar_t* attr1Name,
-                              const wchar_t* attr1Value, const wchar_t* attr2Name, const wchar_t* attr2Value,
-                              const wchar_t* attr3Name, const wchar_t* attr3Value, const wchar_t* attr4Name,
-                              const wchar_t* attr4Value, const wchar_t* attr5Name, const wchar_t* attr5Value)
+void CXMLWriter::writeElement(const wchar_t* name, bool empty, const wchar_t* attr1Name, const wchar_t* attr1Value,
+                              const wchar_t* attr2Name, const wchar_t* attr2Value, const wchar_t* attr3Name,
+                              const wchar_t* attr3Value, const wchar_t* attr4Name, const wchar_t* attr4Value,
+                              const wchar_t* attr5Name, const wchar_t* attr5Value)
 {
     if (!m_file || !name) return;
     openStartTag(name);
@@ -76,13 +75,11 @@ void CXMLWriter::writeElement(const wchar_t* name, bool empty, const wchar_t* at
     closeStartTag(empty);
 }
 
-void CXMLWriter::writeElement(const wchar_t* name, bool empty, const StringList& names,
-                              const StringList& values)
+void CXMLWriter::writeElement(const wchar_t* name, bool empty, const StringList& names, const StringList& values)
 {
     if (!m_file || !name) return;
     openStartTag(name);
-    for (size_t i = 0; i < names.size() && i < values.size(); ++i)
-        writeAttribute(names[i].c_str(), values[i].c_str());
+    for (size_t i = 0; i < names.size() && i < values.size(); ++i) writeAttribute(names[i].c_str(), values[i].c_str());
     closeStartTag(empty);
 }
 
@@ -141,10 +138,8 @@ void CXMLWriter::writeText(const wchar_t* text)
     for (const wchar_t* c = text; *c; ++c) {
         const SXMLWSChar* entry = XMLWSChar;
         while (entry->Character && entry->Character != *c) ++entry;
-        if (entry->Character)
-            escaped.append(entry->Symbol);
-        else
-            escaped.push_back(*c);
+        if (entry->Character) escaped.append(entry->Symbol);
+        else escaped.push_back(*c);
     }
     writeChars(escaped.data(), escaped.size());
     m_textWrittenLast = true;

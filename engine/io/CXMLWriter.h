@@ -24,8 +24,7 @@ public:
                       const wchar_t* attr3Value = nullptr, const wchar_t* attr4Name = nullptr,
                       const wchar_t* attr4Value = nullptr, const wchar_t* attr5Name = nullptr,
                       const wchar_t* attr5Value = nullptr) override;
-    void writeElement(const wchar_t* name, bool empty, const StringList& names,
-                      const StringList& values) override;
+    void writeElement(const wchar_t* name, bool empty, const StringList& names, const StringList& values) override;
     void writeComment(const wchar_t* comment) override;
     void writeClosingTag(const wchar_t* name) override;
     void writeText(const wchar_t* text) override;
@@ -34,7 +33,7 @@ public:
 
 private:
     void openStartTag(const wchar_t* name);  // indentation, '<' and the name
-    void closeStartTag(bool empty);         // " />", or '>' and one level deeper
+    void closeStartTag(bool empty);          // " />", or '>' and one level deeper
     void writeAttribute(const wchar_t* name, const wchar_t* value);
     void writeChars(const wchar_t* text, size_t count);
     void writeChars(const wchar_t* text);

@@ -39,11 +39,11 @@ public:
     CZipLZMAReader(const char* fileName, bool ignoreCase, bool ignorePaths, uint32_t poolValue);
     ~CZipLZMAReader() override;
 
-    virtual IReadFile* openFile(const char* name);  // the decoded member in memory, or null
-    int32_t findFile(const char* name) const;       // 1 for a stored-form key or a plain name, else -1
-    bool Open(const char* name);                    // loads the index; false when it cannot
-    const PakEntry* FindRecord(const char* key) const;  // first record in file order, or null
-    int32_t GetRecordSize(const PakEntry* record) const;  // -1 for null
+    virtual IReadFile* openFile(const char* name);              // the decoded member in memory, or null
+    int32_t findFile(const char* name) const;                   // 1 for a stored-form key or a plain name, else -1
+    bool Open(const char* name);                                // loads the index; false when it cannot
+    const PakEntry* FindRecord(const char* key) const;          // first record in file order, or null
+    int32_t GetRecordSize(const PakEntry* record) const;        // -1 for null
     int32_t GetDecompressedSize(const PakEntry* record) const;  // 0 when unknown or unreadable
     bool Read(const PakEntry* record, void* out, int32_t outSize, int32_t extraOffset);
     void SetAppDirectory(const char* dir);
@@ -61,14 +61,12 @@ public:
     static uint32_t RangeDecoderBitDecode(uint16_t* prob, CRangeDecoder* rd);
     static uint32_t RangeDecoderDecodeDirectBits(CRangeDecoder* rd, int numTotalBits);
     static uint32_t RangeDecoderBitTreeDecode(uint16_t* probs, int numLevels, CRangeDecoder* rd);
-    static uint32_t RangeDecoderReverseBitTreeDecode(uint16_t* probs, int numLevels,
-                                                     CRangeDecoder* rd);
+    static uint32_t RangeDecoderReverseBitTreeDecode(uint16_t* probs, int numLevels, CRangeDecoder* rd);
     static uint8_t LzmaLiteralDecode(uint16_t* probs, CRangeDecoder* rd);
     static uint8_t LzmaLiteralDecodeMatch(uint16_t* probs, CRangeDecoder* rd, uint8_t matchByte);
     static uint32_t LzmaLenDecode(uint16_t* probs, CRangeDecoder* rd, int posState);
-    static int LzmaDecode(uint8_t* probs, uint32_t probsSize, int lc, int lp, int pb,
-                          const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize,
-                          uint32_t* outProduced);
+    static int LzmaDecode(uint8_t* probs, uint32_t probsSize, int lc, int lp, int pb, const uint8_t* in,
+                          uint32_t inSize, uint8_t* out, uint32_t outSize, uint32_t* outProduced);
     static uint32_t probabilityCount(int lc, int lp) { return 1846u + (768u << (lc + lp)); }
 
 private:

@@ -56,8 +56,7 @@ void CZipLZMAReader::RangeDecoderInit(CRangeDecoder* rd, const unsigned char* st
     rd->extraBytes = 0;
     rd->code = 0;
     rd->range = 0xFFFFFFFFu;
-    for (int i = 0; i < 5; ++i)
-        rd->code = (rd->code << 8) | RangeDecoderReadByte(rd);
+    for (int i = 0; i < 5; ++i) rd->code = (rd->code << 8) | RangeDecoderReadByte(rd);
 }
 
 uint32_t CZipLZMAReader::RangeDecoderReadByte(CRangeDecoder* rd)
@@ -109,17 +108,14 @@ uint32_t CZipLZMAReader::RangeDecoderDecodeDirectBits(CRangeDecoder* rd, int num
     return result;
 }
 
-uint32_t CZipLZMAReader::RangeDecoderBitTreeDecode(uint16_t* probs, int numLevels,
-                                                   CRangeDecoder* rd)
+uint32_t CZipLZMAReader::RangeDecoderBitTreeDecode(uint16_t* probs, int numLevels, CRangeDecoder* rd)
 {
     uint32_t m = 1;
-    for (int i = 0; i < numLevels; ++i)
-        m = (m << 1) | RangeDecoderBitDecode(probs + m, rd);
+    for (int i = 0; i < numLevels; ++i) m = (m << 1) | RangeDecoderBitDecode(probs + m, rd);
     return m - (1u << numLevels);
 }
 
-uint32_t CZipLZMAReader::RangeDecoderReverseBitTreeDecode(uint16_t* probs, int numLevels,
-                                                          CRangeDecoder* rd)
+uint32_t CZipLZMAReader::RangeDecoderReverseBitTreeDecode(uint16_t* probs, int numLevels, CRangeDecoder* rd)
 {
     uint32_t m = 1, symbol = 0;
     for (int i = 0; i < numLevels; ++i) {
@@ -133,14 +129,12 @@ uint32_t CZipLZMAReader::RangeDecoderReverseBitTreeDecode(uint16_t* probs, int n
 uint8_t CZipLZMAReader::LzmaLiteralDecode(uint16_t* probs, CRangeDecoder* rd)
 {
     uint32_t symbol = 1;
-    do
-        symbol = (symbol << 1) | RangeDecoderBitDecode(probs + symbol, rd);
+    do symbol = (symbol << 1) | RangeDecoderBitDecode(probs + symbol, rd);
     while (symbol < 0x100);
     return uint8_t(symbol);
 }
 
-uint8_t CZipLZMAReader::LzmaLiteralDecodeMatch(uint16_t* probs, CRangeDecoder* rd,
-                                               uint8_t matchByte)
+uint8_t CZipLZMAReader::LzmaLiteralDecodeMatch(uint16_t* probs, CRangeDecoder* rd, uint8_t matchByte)
 {
     uint32_t symbol = 1;
     do {
@@ -149,8 +143,7 @@ uint8_t CZipLZMAReader::LzmaLiteralDecodeMatch(uint16_t* probs, CRangeDecoder* r
         const uint32_t bit = RangeDecoderBitDecode(probs + 0x100 + (matchBit << 8) + symbol, rd);
         symbol = (symbol << 1) | bit;
         if (matchBit != bit) {
-            while (symbol < 0x100)
-                symbol = (symbol << 1) | RangeDecoderBitDecode(probs + symbol, rd);
+            while (symbol < 0x100) symbol = (symbol << 1) | RangeDecoderBitDecode(probs + symbol, rd);
             break;
         }
     } while (symbol < 0x100);
@@ -160,29 +153,23 @@ uint8_t CZipLZMAReader::LzmaLiteralDecodeMatch(uint16_t* probs, CRangeDecoder* r
 uint32_t CZipLZMAReader::LzmaLenDecode(uint16_t* probs, CRangeDecoder* rd, int posState)
 {
     if (RangeDecoderBitDecode(probs + kLenChoice, rd) == 0)
-        return RangeDecoderBitTreeDecode(probs + kLenLow + (posState << kLenNumLowBits),
-                                         kLenNumLowBits, rd);
+        return RangeDecoderBitTreeDecode(probs + kLenLow + (posState << kLenNumLowBits), kLenNumLowBits, rd);
     if (RangeDecoderBitDecode(probs + kLenChoice2, rd) == 0)
         return (1u << kLenNumLowBits) +
-               RangeDecoderBitTreeDecode(probs + kLenMid + (posState << kLenNumMidBits),
-                                         kLenNumMidBits, rd);
+               RangeDecoderBitTreeDecode(probs + kLenMid + (posState << kLenNumMidBits), kLenNumMidBits, rd);
     return (1u << kLenNumLowBits) + (1u << kLenNumMidBits) +
            RangeDecoderBitTreeDecode(probs + kLenHigh, kLenNumHighBits, rd);
 }
 
-int CZipLZMAReader::LzmaDecode(uint8_t* probBuffer, uint32_t probsSize, int lc, int lp, int pb,
-                               const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize,
-                               uint32_t* outProduced)
+int CZipLZMAReader::LzmaDecode(uint8_t* probBuffer, uint32_t probsSize, int lc, int lp, int pb, const uint8_t* in,
+                               uint32_t inSize, uint8_t* out, uint32_t outSize, uint32_t* outProduced)
 {
     *outProduced = 0;
-    if (lc < 0 || lc > 8 || lp < 0 || lp > 4 || pb < 0 || pb > 4)
-        return LZMA_RESULT_DATA_ERROR;
+    if (lc < 0 || lc > 8 || lp < 0 || lp > 4 || pb < 0 || pb > 4) return LZMA_RESULT_DATA_ERROR;
     const uint32_t numProbs = probabilityCount(lc, lp);
-    if (probsSize < numProbs * sizeof(uint16_t))
-        return LZMA_RESULT_NOT_ENOUGH_MEM;
+    if (probsSize < numProbs * sizeof(uint16_t)) return LZMA_RESULT_NOT_ENOUGH_MEM;
     auto* p = reinterpret_cast<uint16_t*>(probBuffer);
-    for (uint32_t i = 0; i < numProbs; ++i)
-        p[i] = kBitModelTotal >> 1;
+    for (uint32_t i = 0; i < numProbs; ++i) p[i] = kBitModelTotal >> 1;
 
     CRangeDecoder rd;
     RangeDecoderInit(&rd, in, inSize);
@@ -196,28 +183,22 @@ int CZipLZMAReader::LzmaDecode(uint8_t* probBuffer, uint32_t probsSize, int lc, 
     uint32_t nowPos = 0;
 
     while (nowPos < outSize) {
-        if (rd.extraBytes)
-            return LZMA_RESULT_DATA_ERROR;
+        if (rd.extraBytes) return LZMA_RESULT_DATA_ERROR;
         const int posState = int(nowPos & posStateMask);
         if (RangeDecoderBitDecode(p + kIsMatch + (state << kNumPosBitsMax) + posState, &rd) == 0) {
-            uint16_t* probs = p + kLiteral +
-                              0x300 * (((nowPos & literalPosMask) << lc) +
-                                       (uint32_t(previousByte) >> (8 - lc)));
-            if (state >= kNumLitStates)
-                previousByte = LzmaLiteralDecodeMatch(probs, &rd, out[nowPos - rep0]);
-            else
-                previousByte = LzmaLiteralDecode(probs, &rd);
+            uint16_t* probs =
+                p + kLiteral + 0x300 * (((nowPos & literalPosMask) << lc) + (uint32_t(previousByte) >> (8 - lc)));
+            if (state >= kNumLitStates) previousByte = LzmaLiteralDecodeMatch(probs, &rd, out[nowPos - rep0]);
+            else previousByte = LzmaLiteralDecode(probs, &rd);
             out[nowPos++] = previousByte;
             state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
             continue;
         }
         uint32_t len;
         if (RangeDecoderBitDecode(p + kIsRep + state, &rd) == 1) {
-            if (nowPos == 0)
-                return LZMA_RESULT_DATA_ERROR;
+            if (nowPos == 0) return LZMA_RESULT_DATA_ERROR;
             if (RangeDecoderBitDecode(p + kIsRepG0 + state, &rd) == 0) {
-                if (RangeDecoderBitDecode(p + kIsRep0Long + (state << kNumPosBitsMax) + posState,
-                                          &rd) == 0) {
+                if (RangeDecoderBitDecode(p + kIsRep0Long + (state << kNumPosBitsMax) + posState, &rd) == 0) {
                     state = state < kNumLitStates ? 9 : 11;
                     previousByte = out[nowPos - rep0];
                     out[nowPos++] = previousByte;
@@ -248,27 +229,23 @@ int CZipLZMAReader::LzmaDecode(uint8_t* probBuffer, uint32_t probsSize, int lc, 
             len = LzmaLenDecode(p + kLenCoder, &rd, posState);
             state = state < kNumLitStates ? 7 : 10;
             const uint32_t lenState = len < kNumLenToPosStates ? len : kNumLenToPosStates - 1;
-            const uint32_t posSlot = RangeDecoderBitTreeDecode(
-                p + kPosSlot + (lenState << kNumPosSlotBits), kNumPosSlotBits, &rd);
+            const uint32_t posSlot =
+                RangeDecoderBitTreeDecode(p + kPosSlot + (lenState << kNumPosSlotBits), kNumPosSlotBits, &rd);
             if (posSlot >= uint32_t(kStartPosModelIndex)) {
                 const int numDirectBits = int(posSlot >> 1) - 1;
                 rep0 = (2 | (posSlot & 1)) << numDirectBits;
                 if (posSlot < uint32_t(kEndPosModelIndex)) {
-                    rep0 += RangeDecoderReverseBitTreeDecode(p + kSpecPos + rep0 - posSlot - 1,
-                                                             numDirectBits, &rd);
+                    rep0 += RangeDecoderReverseBitTreeDecode(p + kSpecPos + rep0 - posSlot - 1, numDirectBits, &rd);
                 } else {
-                    rep0 += RangeDecoderDecodeDirectBits(&rd, numDirectBits - kNumAlignBits)
-                            << kNumAlignBits;
+                    rep0 += RangeDecoderDecodeDirectBits(&rd, numDirectBits - kNumAlignBits) << kNumAlignBits;
                     rep0 += RangeDecoderReverseBitTreeDecode(p + kAlign, kNumAlignBits, &rd);
                 }
             } else {
                 rep0 = posSlot;
             }
             ++rep0;
-            if (rep0 == 0)
-                break;  // end marker
-            if (rep0 > nowPos)
-                return LZMA_RESULT_DATA_ERROR;
+            if (rep0 == 0) break;  // end marker
+            if (rep0 > nowPos) return LZMA_RESULT_DATA_ERROR;
         }
         len += kMatchMinLen;
         do {

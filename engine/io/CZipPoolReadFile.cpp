@@ -4,8 +4,8 @@
 
 namespace pravik::io {
 
-CZipPoolReadFile::CZipPoolReadFile(CZipReader* reader, IReadFile* handle, int32_t size,
-                                   const char* name, const char* fullPath)
+CZipPoolReadFile::CZipPoolReadFile(CZipReader* reader, IReadFile* handle, int32_t size, const char* name,
+                                   const char* fullPath)
     : CLimitReadFile(handle, size, name, fullPath, false), m_reader(reader)
 {
     m_reader->grab();

@@ -11,8 +11,7 @@ class CZipReader;
 class CZipPoolReadFile : public CLimitReadFile {
 public:
     // handle is positioned at the member's first byte; reader and handle gain a reference
-    CZipPoolReadFile(CZipReader* reader, IReadFile* handle, int32_t size, const char* name,
-                     const char* fullPath);
+    CZipPoolReadFile(CZipReader* reader, IReadFile* handle, int32_t size, const char* name, const char* fullPath);
     ~CZipPoolReadFile() override;
 
 private:

@@ -41,17 +41,14 @@ void parseHeader(const unsigned char* b, SZIPFileHeader& h)
 void lowerAscii(core::stringc& s)
 {
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
 }
 
 }  // namespace
 
-CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths, uint32_t poolValue)
-    : m_file(file)
+CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths, uint32_t poolValue) : m_file(file)
 {
-    if (m_file)
-        m_file->grab();
+    if (m_file) m_file->grab();
     init(ignoreCase, ignorePaths, poolValue);
 }
 
@@ -64,128 +61,100 @@ CZipReader::CZipReader(const char* fileName, bool ignoreCase, bool ignorePaths, 
 CZipReader::~CZipReader()
 {
     // Pooled windows hold a reference to the reader, so none is open here.
-    for (IReadFile* h : m_handles)
-        h->drop();
-    if (m_file)
-        m_file->drop();
+    for (IReadFile* h : m_handles) h->drop();
+    if (m_file) m_file->drop();
 }
 
 void CZipReader::init(bool ignoreCase, bool ignorePaths, uint32_t poolValue)
 {
-    if (ignoreCase)
-        m_flags |= FLAG_IGNORE_CASE;
-    if (ignorePaths)
-        m_flags |= FLAG_IGNORE_PATHS;
-    if (poolValue)
-        m_flags |= FLAG_POOLED;
-    if (!m_file)
-        return;
+    if (ignoreCase) m_flags |= FLAG_IGNORE_CASE;
+    if (ignorePaths) m_flags |= FLAG_IGNORE_PATHS;
+    if (poolValue) m_flags |= FLAG_POOLED;
+    if (!m_file) return;
     m_fileSize = m_file->getSize();
     m_file->seek(0, false);
-    while (scanLocalHeader()) {
-    }
-    if (m_entries.size() > 1)
-        core::heapsort(m_entries.data(), int32_t(m_entries.size()));
+    while (scanLocalHeader()) {}
+    if (m_entries.size() > 1) core::heapsort(m_entries.data(), int32_t(m_entries.size()));
     m_file->grab();
     m_handles.push_back(m_file);
     m_handleInUse.push_back(false);
-    if (poolValue > 1 && poolValue < 1024)
-        m_handles.reserve(poolValue);
+    if (poolValue > 1 && poolValue < 1024) m_handles.reserve(poolValue);
 }
 
 bool CZipReader::scanLocalHeader()
 {
     const int32_t pos = m_file->getPos();
-    if (pos < 0 || m_fileSize - pos < kLocalHeaderSize)
-        return false;
+    if (pos < 0 || m_fileSize - pos < kLocalHeaderSize) return false;
     unsigned char raw[kLocalHeaderSize] = {};
-    if (m_file->read(raw, kLocalHeaderSize) != kLocalHeaderSize)
-        return false;
+    if (m_file->read(raw, kLocalHeaderSize) != kLocalHeaderSize) return false;
     SZipFileEntry entry;
     parseHeader(raw, entry.header);
     SZIPFileHeader& h = entry.header;
-    if (h.Sig != SIGNATURE && h.Sig != SIGNATURE_GBMP)
-        return false;
+    if (h.Sig != SIGNATURE && h.Sig != SIGNATURE_GBMP) return false;
 
     const char* archive = m_file->getFileName();
     int64_t left = int64_t(m_fileSize) - (pos + kLocalHeaderSize);
-    if (h.FilenameLength < 0 || h.ExtraFieldLength < 0 ||
-        h.FilenameLength + int64_t(h.ExtraFieldLength) > left) {
-        os::Printer::log("zip: local header with a bad name or extra length, scan stopped", archive,
-                         ELL_ERROR);
+    if (h.FilenameLength < 0 || h.ExtraFieldLength < 0 || h.FilenameLength + int64_t(h.ExtraFieldLength) > left) {
+        os::Printer::log("zip: local header with a bad name or extra length, scan stopped", archive, ELL_ERROR);
         return false;
     }
     if (h.FilenameLength > 0) {
         char name[32768];
-        if (m_file->read(name, uint32_t(h.FilenameLength)) != h.FilenameLength)
-            return false;
+        if (m_file->read(name, uint32_t(h.FilenameLength)) != h.FilenameLength) return false;
         entry.zipFileName.assign(name, strnlen(name, size_t(h.FilenameLength)));
         extractFilename(&entry);
     }
     left -= h.FilenameLength + h.ExtraFieldLength;
-    if (h.ExtraFieldLength > 0 && !m_file->seek(h.ExtraFieldLength, true))
-        return false;
+    if (h.ExtraFieldLength > 0 && !m_file->seek(h.ExtraFieldLength, true)) return false;
 
     // Bit 3: the sizes follow the name and extra field as CRC-32, compressed, uncompressed.
     if (h.GeneralBitFlag & 8) {
         unsigned char descriptor[12];
-        if (left < 12 || m_file->read(descriptor, 12) != 12)
-            return false;
+        if (left < 12 || m_file->read(descriptor, 12) != 12) return false;
         left -= 12;
         h.CRC32 = le32(descriptor);
         h.CompressedSize = le32(descriptor + 4);
         h.UncompressedSize = le32(descriptor + 8);
     }
     if (h.CompressedSize > left) {
-        os::Printer::log("zip: member runs past the end of the archive, scan stopped",
-                         entry.zipFileName.c_str(), ELL_ERROR);
+        os::Printer::log("zip: member runs past the end of the archive, scan stopped", entry.zipFileName.c_str(),
+                         ELL_ERROR);
         return false;
     }
     entry.fileDataPosition = m_file->getPos();
-    if (!m_file->seek(int32_t(h.CompressedSize), true))
-        return false;
+    if (!m_file->seek(int32_t(h.CompressedSize), true)) return false;
     m_entries.push_back(std::move(entry));
     return true;
 }
 
 void CZipReader::extractFilename(SZipFileEntry* entry) const
 {
-    if (m_flags & FLAG_IGNORE_CASE)
-        lowerAscii(entry->zipFileName);
+    if (m_flags & FLAG_IGNORE_CASE) lowerAscii(entry->zipFileName);
     const core::stringc& stored = entry->zipFileName;
     const size_t slash = stored.rfind('/');
     entry->simpleFileName = slash == core::stringc::npos ? stored : stored.substr(slash + 1);
     entry->path.clear();
-    if (slash != core::stringc::npos && slash > 0)
-        entry->path = stored.substr(0, slash + 1);
-    if (!(m_flags & FLAG_IGNORE_PATHS))
-        entry->simpleFileName = stored;
+    if (slash != core::stringc::npos && slash > 0) entry->path = stored.substr(0, slash + 1);
+    if (!(m_flags & FLAG_IGNORE_PATHS)) entry->simpleFileName = stored;
 }
 
 int32_t CZipReader::findFile(const char* name) const
 {
-    if (!name)
-        return -1;
-    if (name[0] == '.' && name[1] == '/')
-        name += 2;
+    if (!name) return -1;
+    if (name[0] == '.' && name[1] == '/') name += 2;
     core::stringc key(name);
-    if (m_flags & FLAG_IGNORE_CASE)
-        lowerAscii(key);
+    if (m_flags & FLAG_IGNORE_CASE) lowerAscii(key);
     if (m_flags & FLAG_IGNORE_PATHS) {
         const size_t cut = key.find_last_of("/\\");
-        if (cut != core::stringc::npos)
-            key.erase(0, cut + 1);
+        if (cut != core::stringc::npos) key.erase(0, cut + 1);
     }
     size_t lo = 0, hi = m_entries.size();
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        if (m_entries[mid].simpleFileName < key)
-            lo = mid + 1;
-        else
-            hi = mid;
+        if (m_entries[mid].simpleFileName < key) lo = mid + 1;
+        else hi = mid;
     }
-    if (lo < m_entries.size() && !(key < m_entries[lo].simpleFileName))
-        return int32_t(lo);
+    if (lo < m_entries.size() && !(key < m_entries[lo].simpleFileName)) return int32_t(lo);
     return -1;
 }
 
@@ -197,17 +166,13 @@ IReadFile* CZipReader::openFile(const char* name)
 
 IReadFile* CZipReader::openFile(int32_t index)
 {
-    if (index < 0 || size_t(index) >= m_entries.size())
-        return nullptr;
+    if (index < 0 || size_t(index) >= m_entries.size()) return nullptr;
     const SZipFileEntry& entry = m_entries[size_t(index)];
     switch (entry.header.CompressionMethod) {
-    case 8:
-        return openDeflated(entry);
-    case 0:
-        return openStored(entry);
+    case 8: return openDeflated(entry);
+    case 0: return openStored(entry);
     default:
-        os::Printer::log("file has unsupported compression method.", entry.simpleFileName.c_str(),
-                         ELL_ERROR);
+        os::Printer::log("file has unsupported compression method.", entry.simpleFileName.c_str(), ELL_ERROR);
         return nullptr;
     }
 }
@@ -232,8 +197,7 @@ IReadFile* CZipReader::openDeflated(const SZipFileEntry& entry)
     bool readAll;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        readAll = m_file->seek(entry.fileDataPosition, false) &&
-                  m_file->read(in, packed) == int32_t(packed);
+        readAll = m_file->seek(entry.fileDataPosition, false) && m_file->read(in, packed) == int32_t(packed);
     }
     // A damaged member is an error, never data: the stream must end exactly at the declared size.
     z_stream stream{};
@@ -259,32 +223,28 @@ IReadFile* CZipReader::openStored(const SZipFileEntry& entry)
 {
     const uint32_t size = entry.header.UncompressedSize;
     if (size > uint32_t(m_fileSize - entry.fileDataPosition)) {
-        os::Printer::log("zip: stored member runs past the end of the archive",
-                         entry.simpleFileName.c_str(), ELL_ERROR);
+        os::Printer::log("zip: stored member runs past the end of the archive", entry.simpleFileName.c_str(),
+                         ELL_ERROR);
         return nullptr;
     }
     const char* name = entry.simpleFileName.c_str();
     const char* fullPath = (m_flags & FLAG_MOUNTED) ? name : nullptr;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!(m_flags & FLAG_POOLED)) {
-        if (!m_file->seek(entry.fileDataPosition, false))
-            return nullptr;
+        if (!m_file->seek(entry.fileDataPosition, false)) return nullptr;
         return new CLimitReadFile(m_file, int32_t(size), name, fullPath, true);
     }
     // The first free handle, or a new clone of the archive file when every one is busy.
     size_t k = 0;
-    while (k < m_handles.size() && m_handleInUse[k])
-        ++k;
+    while (k < m_handles.size() && m_handleInUse[k]) ++k;
     if (k == m_handles.size()) {
         IReadFile* extra = m_file->clone(false);
-        if (!extra)
-            return nullptr;
+        if (!extra) return nullptr;
         m_handles.push_back(extra);
         m_handleInUse.push_back(false);
     }
     IReadFile* handle = m_handles[k];
-    if (!handle->seek(entry.fileDataPosition, false))
-        return nullptr;
+    if (!handle->seek(entry.fileDataPosition, false)) return nullptr;
     m_handleInUse[k] = true;
     ++m_handlesInUse;
     return new CZipPoolReadFile(this, handle, int32_t(size), name, fullPath);
@@ -305,8 +265,7 @@ int32_t CZipReader::releaseUnusedPoolHandles()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     // With at most one window open the spare handles are kept for the next burst.
-    if (m_handlesInUse <= 1)
-        return 0;
+    if (m_handlesInUse <= 1) return 0;
     int32_t dropped = 0;
     size_t keep = 1;  // handle 0, the archive file, always stays
     for (size_t k = 1; k < m_handles.size(); ++k) {
@@ -326,8 +285,7 @@ int32_t CZipReader::releaseUnusedPoolHandles()
 
 bool CZipReader::isValid(IReadFile* file)
 {
-    if (!file)
-        return false;
+    if (!file) return false;
     const int32_t pos = file->getPos();
     unsigned char sig[4] = {};
     const bool read = file->seek(0, false) && file->read(sig, 4) == 4;
@@ -338,8 +296,7 @@ bool CZipReader::isValid(IReadFile* file)
 bool CZipReader::isValid(const char* fileName)
 {
     IReadFile* file = createReadFile(fileName);
-    if (!file)
-        return false;
+    if (!file) return false;
     const bool valid = isValid(file);
     file->drop();
     return valid;

@@ -60,8 +60,8 @@ public:
     ~CZipReader() override;
 
     virtual IReadFile* openFile(const char* name);  // count 1, or null
-    IReadFile* openFile(int32_t index);              // index from findFile or below getFileCount
-    int32_t findFile(const char* name) const;        // -1 when missing
+    IReadFile* openFile(int32_t index);             // index from findFile or below getFileCount
+    int32_t findFile(const char* name) const;       // -1 when missing
     int32_t getFileCount() const { return int32_t(m_entries.size()); }
     const SZipFileEntry* getFileInfo(int32_t index) const { return &m_entries[size_t(index)]; }
     int32_t releaseUnusedPoolHandles();  // how many spare handles were dropped

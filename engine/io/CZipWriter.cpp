@@ -31,25 +31,21 @@ CZipWriter::CZipWriter(IWriteFile* file) : m_file(file) {}
 
 CZipWriter::~CZipWriter()
 {
-    if (!m_closed)
-        close();
+    if (!m_closed) close();
 }
 
 bool CZipWriter::put(const void* data, uint32_t size)
 {
-    if (size == 0)
-        return true;
+    if (size == 0) return true;
     const bool ok = m_file && m_file->write(data, size) == int32_t(size);
-    if (!ok)
-        m_failed = true;
+    if (!ok) m_failed = true;
     return ok;
 }
 
 int32_t CZipWriter::addNewFile(const core::stringc& name, const void* data, uint32_t size)
 {
     boost::crc_optimal<32, 0x04C11DB7, 0xFFFFFFFF, 0xFFFFFFFF, true, true> crc;
-    if (size)
-        crc.process_bytes(data, size);
+    if (size) crc.process_bytes(data, size);
 
     SZIPCDFileHeader record;
     record.LastModFileTime = kDosTime;
@@ -77,26 +73,22 @@ int32_t CZipWriter::addNewFile(const core::stringc& name, const void* data, uint
     local.u16(0);
     put(local.data, local.size);
     put(name.data(), record.FilenameLength);
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     if (!m_file || !data) {
         m_failed = true;
         return 0;
     }
     const int32_t written = m_file->write(data, size);
-    if (written != int32_t(size))
-        m_failed = true;
+    if (written != int32_t(size)) m_failed = true;
     return written;
 }
 
 int32_t CZipWriter::addNewFile(const core::stringc& name, IReadFile* file)
 {
-    if (!file)
-        return 0;
+    if (!file) return 0;
     const int32_t pos = file->getPos();
     const int32_t left = file->getSize() - (pos > 0 ? pos : 0);
-    if (left <= 0)
-        return addNewFile(name, nullptr, 0);
+    if (left <= 0) return addNewFile(name, nullptr, 0);
     void* buffer = std::malloc(size_t(left));
     if (!buffer) {
         m_failed = true;
@@ -145,8 +137,7 @@ bool CZipWriter::close()
     end.u32(m_nextOffset);
     end.u16(0);
     put(end.data, end.size);
-    if (m_file)
-        m_file->flush();
+    if (m_file) m_file->flush();
     return !m_failed;
 }
 

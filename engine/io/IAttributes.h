@@ -72,8 +72,7 @@ public:
     virtual void setAttribute(int index, const StringWArray& value) = 0;
 
     // Enumeration
-    virtual void addEnum(const char* name, const char* literal, const char* const* literals,
-                         bool flag = false) = 0;
+    virtual void addEnum(const char* name, const char* literal, const char* const* literals, bool flag = false) = 0;
     virtual void addEnum(const char* name, int value, const char* const* literals, bool flag = false) = 0;
     virtual void setAttribute(const char* name, const char* literal, const char* const* literals) = 0;
     virtual const char* getEnum(const char* name) const = 0;                       // the literal, or null
@@ -83,7 +82,6 @@ public:
     virtual void getAttributeEnumerationLiteralsOfEnumeration(const char* name, StringCArray& out) const = 0;
     virtual void getAttributeEnumerationLiteralsOfEnumeration(int index, StringCArray& out) const = 0;
     virtual void setAttribute(int index, const char* literal, const char* const* literals) = 0;
-
 };
 
 }  // namespace pravik::io

@@ -25,17 +25,13 @@ class IFileSystem : public IReferenceCounted {
 public:
     virtual IReadFile* createAndOpenFile(const char* name) = 0;  // null when not found
     // null for a null block; with deleteWhenDropped the block must come from malloc
-    virtual IReadFile* createMemoryReadFile(void* memory, int32_t size, const char* name,
-                                            bool deleteWhenDropped) = 0;
+    virtual IReadFile* createMemoryReadFile(void* memory, int32_t size, const char* name, bool deleteWhenDropped) = 0;
     virtual IWriteFile* createAndWriteFile(const char* name, bool append) = 0;  // null on failure
-    virtual bool addZipFileArchive(const char* name, bool ignoreCase, bool ignorePaths,
-                                   uint32_t poolValue) = 0;
-    virtual bool addZipLZMAFileArchive(const char* name, bool ignoreCase, bool ignorePaths,
-                                       uint32_t poolValue) = 0;
+    virtual bool addZipFileArchive(const char* name, bool ignoreCase, bool ignorePaths, uint32_t poolValue) = 0;
+    virtual bool addZipLZMAFileArchive(const char* name, bool ignoreCase, bool ignorePaths, uint32_t poolValue) = 0;
     virtual bool addFolderFileArchive(const char* path, bool ignoreCase, bool ignorePaths) = 0;
     virtual bool addPakFileArchive(const char* name, bool ignoreCase, bool ignorePaths) = 0;
-    virtual bool addObfuscationFileMap(const char* fileName, unsigned char key,
-                                       const core::stringc& prefix) = 0;
+    virtual bool addObfuscationFileMap(const char* fileName, unsigned char key, const core::stringc& prefix) = 0;
     virtual bool removeFileArchive(const char* name) = 0;
     virtual const char* getWorkingDirectory() = 0;
     virtual bool changeWorkingDirectoryTo(const char* dir) = 0;

@@ -18,15 +18,18 @@ class IReadFile : public IReferenceCounted {
 public:
     virtual int32_t read(void* buffer, uint32_t count) = 0;  // bytes read; 0 at the end
     virtual bool readAsync(void* buffer, uint32_t count, ReadAsyncCallback callback, void* user) = 0;
-    virtual bool readAsync(void* buffer, uint32_t count, int32_t offset, ReadAsyncCallback callback,
-                           void* user) = 0;
+    virtual bool readAsync(void* buffer, uint32_t count, int32_t offset, ReadAsyncCallback callback, void* user) = 0;
     virtual bool seek(int32_t position, bool relative = false) = 0;  // false leaves the position
-    virtual IReadFile* clone(bool keepPosition) const = 0;  // count 1, own position; null on failure
+    virtual IReadFile* clone(bool keepPosition) const = 0;           // count 1, own position; null on failure
     virtual int32_t getSize() const = 0;
     virtual int32_t getPos() const = 0;
     virtual const char* getFileName() const = 0;
     virtual const char* getFullPath() const = 0;  // what is really read
-    virtual const void* getBuffer(int32_t* position) { (void)position; return nullptr; }
+    virtual const void* getBuffer(int32_t* position)
+    {
+        (void)position;
+        return nullptr;
+    }
     virtual const void* getExternalBuffer(const char*, int32_t*) { return nullptr; }
     virtual bool isAllInMemory() const { return false; }
 };

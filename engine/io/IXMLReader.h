@@ -53,8 +53,8 @@ public:
     virtual int getAttributeValueAsInt(int index) const = 0;
     virtual float getAttributeValueAsFloat(const T* name) const = 0;  // by atof
     virtual float getAttributeValueAsFloat(int index) const = 0;      // by the engine's parser
-    virtual const T* getNodeName() const = 0;  // element name, or the text of text-like nodes
-    virtual const T* getNodeData() const = 0;  // the same as getNodeName
+    virtual const T* getNodeName() const = 0;                         // element name, or the text of text-like nodes
+    virtual const T* getNodeData() const = 0;                         // the same as getNodeName
     virtual bool isEmptyElement() const = 0;
     virtual E_XML_TEXT_FORMAT getSourceFormat() const = 0;  // what the input was found to be
     virtual E_XML_TEXT_FORMAT getParserFormat() const = 0;  // 1 narrow, 5 wide

@@ -22,8 +22,7 @@ public:
                               const wchar_t* attr4Value = nullptr, const wchar_t* attr5Name = nullptr,
                               const wchar_t* attr5Value = nullptr) = 0;
     // Pairs names[i], values[i] while i is below both sizes.
-    virtual void writeElement(const wchar_t* name, bool empty, const StringList& names,
-                              const StringList& values) = 0;
+    virtual void writeElement(const wchar_t* name, bool empty, const StringList& names, const StringList& values) = 0;
     virtual void writeComment(const wchar_t* comment) = 0;  // escaped inside <!-- -->
     virtual void writeClosingTag(const wchar_t* name) = 0;  // then flushes the file
     virtual void writeText(const wchar_t* text) = 0;        // escaped: & < > "

@@ -16,7 +16,10 @@ namespace {
 
 const unsigned char* const kSize = detail::SVertexAttributeTypeInspection::ValueTypeSize;
 
-void reverse(void* p, unsigned size) { std::reverse(static_cast<unsigned char*>(p), static_cast<unsigned char*>(p) + size); }
+void reverse(void* p, unsigned size)
+{
+    std::reverse(static_cast<unsigned char*>(p), static_cast<unsigned char*>(p) + size);
+}
 
 // Values of 2, 4 (or 8) bytes, each reversed when swapping.
 class CWriter {
@@ -101,13 +104,15 @@ unsigned packedLayout(const CVertexStreams& streams, std::vector<int>& offsets)
 }
 
 // Reverses each element of the given streams in a block of packed vertices.
-void swapElements(unsigned char* block, unsigned vertexCount, unsigned stride, const std::vector<SVertexStreamHeader>& headers)
+void swapElements(unsigned char* block, unsigned vertexCount, unsigned stride,
+                  const std::vector<SVertexStreamHeader>& headers)
 {
     for (unsigned v = 0; v < vertexCount; ++v)
         for (const SVertexStreamHeader& h : headers) {
             const unsigned element = kSize[h.ValueType];
             if (element < 2) continue;
-            for (unsigned c = 0; c < h.ComponentCount; ++c) reverse(block + size_t(v) * stride + h.Offset + c * element, element);
+            for (unsigned c = 0; c < h.ComponentCount; ++c)
+                reverse(block + size_t(v) * stride + h.Offset + c * element, element);
         }
 }
 
@@ -127,7 +132,8 @@ unsigned save(const boost::intrusive_ptr<const CVertexStreams>& streams, IWriteF
     std::vector<SVertexStreamHeader> headers;
     unsigned k = 0;
     for (const SVertexStream* s = streams->begin(); s != streams->end(); ++s, ++k)
-        if (offsets[k] >= 0) headers.push_back({uint32_t(offsets[k]), s->attribute, s->valueType, s->componentCount, uint16_t(stride)});
+        if (offsets[k] >= 0)
+            headers.push_back({uint32_t(offsets[k]), s->attribute, s->valueType, s->componentCount, uint16_t(stride)});
     out.put(uint32_t(headers.size()));
     for (const SVertexStreamHeader& h : headers) {
         out.put(h.Offset);
@@ -139,7 +145,8 @@ unsigned save(const boost::intrusive_ptr<const CVertexStreams>& streams, IWriteF
     const unsigned sets = streams->getTexCoordSetCount();
     const CVertexStreams::SScaleOffset* table = streams->getScaleAndOffsets();
     for (unsigned e = 0; e <= sets; ++e)
-        for (const core::vector3d<float>* v : {&table[e].scale, &table[e].offset}) out.put(v->X), out.put(v->Y), out.put(v->Z);
+        for (const core::vector3d<float>* v : {&table[e].scale, &table[e].offset})
+            out.put(v->X), out.put(v->Y), out.put(v->Z);
     const unsigned vertexCount = streams->getVertexCount();
     out.put(uint32_t(vertexCount));
 
@@ -147,11 +154,13 @@ unsigned save(const boost::intrusive_ptr<const CVertexStreams>& streams, IWriteF
     k = 0;
     for (const SVertexStream* s = streams->begin(); s != streams->end(); ++s, ++k) {
         if (offsets[k] < 0) continue;
-        const auto* in = static_cast<const unsigned char*>(static_cast<const IBuffer*>(s->buffer.get())->map(EBRMA_CLIENT_READ));
+        const auto* in =
+            static_cast<const unsigned char*>(static_cast<const IBuffer*>(s->buffer.get())->map(EBRMA_CLIENT_READ));
         if (in) {
             const unsigned element = s->elementSize();
             for (unsigned v = 0; v < vertexCount; ++v)
-                std::memcpy(&block[size_t(v) * stride + unsigned(offsets[k])], in + s->offset + size_t(v) * s->stride, element);
+                std::memcpy(&block[size_t(v) * stride + unsigned(offsets[k])], in + s->offset + size_t(v) * s->stride,
+                            element);
             s->buffer->unmap();
         }
     }
@@ -171,7 +180,8 @@ unsigned save(const CPrimitiveStream& stream, IWriteFile* file, bool swap)
     out.put(uint32_t(stream.VertexEnd));
     const unsigned size = CPrimitiveStream::getIndexSize(stream.IndexType);
     if (!stream.IndexBuffer || !size) return 24;
-    const auto* in = static_cast<const unsigned char*>(static_cast<const IBuffer*>(stream.IndexBuffer.get())->map(EBRMA_CLIENT_READ));
+    const auto* in = static_cast<const unsigned char*>(
+        static_cast<const IBuffer*>(stream.IndexBuffer.get())->map(EBRMA_CLIENT_READ));
     std::vector<unsigned char> indices(size_t(stream.Count) * size, 0);
     if (in) {
         std::memcpy(indices.data(), in + stream.IndexOffset, indices.size());
@@ -187,7 +197,8 @@ unsigned save(const boost::intrusive_ptr<const scene::CMeshBuffer>& meshBuffer, 
               unsigned* vertexHeaderBytes, unsigned* primitiveHeaderBytes)
 {
     file->write(&meshBuffer->Dynamic, 1);
-    const unsigned vertexHeader = save(boost::intrusive_ptr<const CVertexStreams>(meshBuffer->VertexStreams), file, swap);
+    const unsigned vertexHeader =
+        save(boost::intrusive_ptr<const CVertexStreams>(meshBuffer->VertexStreams), file, swap);
     save(meshBuffer->PrimitiveStream, file, swap);
     if (vertexHeaderBytes) *vertexHeaderBytes = 1 + vertexHeader;
     if (primitiveHeaderBytes) *primitiveHeaderBytes = 24;
@@ -206,7 +217,8 @@ boost::intrusive_ptr<CVertexStreams> loadVS(IReadFile* file, bool swap, IVideoDr
     unsigned mask = 0;
     for (uint32_t k = 0; k < n; ++k) {
         SVertexStreamHeader& h = headers[k];
-        if (!in.get(h.Offset) || !in.get(h.Attribute) || !in.get(h.ValueType) || !in.get(h.ComponentCount) || !in.get(h.Stride))
+        if (!in.get(h.Offset) || !in.get(h.Attribute) || !in.get(h.ValueType) || !in.get(h.ComponentCount) ||
+            !in.get(h.Stride))
             return fail<Result>("stream record: cut short in its headers");
         if (h.Attribute >= EVA_COUNT || (k && h.Attribute <= headers[k - 1].Attribute))
             return fail<Result>("stream record: attributes out of range or out of order");
@@ -222,15 +234,17 @@ boost::intrusive_ptr<CVertexStreams> loadVS(IReadFile* file, bool swap, IVideoDr
     CVertexStreams::SScaleOffset* table = set->getScaleAndOffsets();
     for (unsigned e = 0; e <= set->getTexCoordSetCount(); ++e)
         for (core::vector3d<float>* v : {&table[e].scale, &table[e].offset})
-            if (!in.get(v->X) || !in.get(v->Y) || !in.get(v->Z)) return fail<Result>("stream record: cut short in its scales");
+            if (!in.get(v->X) || !in.get(v->Y) || !in.get(v->Z))
+                return fail<Result>("stream record: cut short in its scales");
     uint32_t vertexCount = 0;
     if (!in.get(vertexCount)) return fail<Result>("stream record: no vertex count");
     const unsigned stride = headers[0].Stride;
     if (uint64_t(vertexCount) * stride > in.left()) return fail<Result>("stream record: more vertices than bytes");
     const size_t bytes = size_t(vertexCount) * stride;
     unsigned char* block = nullptr;
-    const boost::intrusive_ptr<IBuffer> buffer = readBuffer(in, driver, EBT_VERTEX, bytes, "stream record: no vertex buffer",
-                                                            "stream record: cut short in its vertices", &block);
+    const boost::intrusive_ptr<IBuffer> buffer =
+        readBuffer(in, driver, EBT_VERTEX, bytes, "stream record: no vertex buffer",
+                   "stream record: cut short in its vertices", &block);
     if (!buffer) return {};
     if (swap) swapElements(block, vertexCount, stride, headers);
     unsigned k = 0;
@@ -270,16 +284,19 @@ CPrimitiveStream loadPS(IReadFile* file, bool swap, IVideoDriver* driver, bool* 
     }
     const unsigned size = d.IndexType <= EIT_32BIT ? CPrimitiveStream::getIndexSize(type) : 0;
     if (!size) return fail<CPrimitiveStream>("primitive record: bad index type");
-    if (uint64_t(d.IndexCount) * size > in.left()) return fail<CPrimitiveStream>("primitive record: more indices than bytes");
+    if (uint64_t(d.IndexCount) * size > in.left())
+        return fail<CPrimitiveStream>("primitive record: more indices than bytes");
     const size_t bytes = size_t(d.IndexCount) * size;
     unsigned char* block = nullptr;
-    const boost::intrusive_ptr<IBuffer> buffer = readBuffer(in, driver, EBT_INDEX, bytes, "primitive record: no index buffer",
-                                                            "primitive record: cut short in its indices", &block);
+    const boost::intrusive_ptr<IBuffer> buffer =
+        readBuffer(in, driver, EBT_INDEX, bytes, "primitive record: no index buffer",
+                   "primitive record: cut short in its indices", &block);
     if (!buffer) return {};
     if (swap && size > 1)
         for (size_t i = 0; i < bytes; i += size) reverse(block + i, size);
     if (ok) *ok = true;
-    return CPrimitiveStream(buffer, 0, d.IndexCount, d.FirstVertex, d.EndVertex, type, E_PRIMITIVE_TYPE(d.PrimitiveType));
+    return CPrimitiveStream(buffer, 0, d.IndexCount, d.FirstVertex, d.EndVertex, type,
+                            E_PRIMITIVE_TYPE(d.PrimitiveType));
 }
 
 boost::intrusive_ptr<scene::CMeshBuffer> loadMB(IReadFile* file, bool swap, IVideoDriver* driver)

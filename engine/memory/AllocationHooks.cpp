@@ -3,15 +3,9 @@
 
 #include <new>
 
-void* operator new(std::size_t size, pravik::memory::E_MEMORY_HINT hint)
-{
-    return PravikAlloc(size, hint);
-}
+void* operator new(std::size_t size, pravik::memory::E_MEMORY_HINT hint) { return PravikAlloc(size, hint); }
 
-void* operator new[](std::size_t size, pravik::memory::E_MEMORY_HINT hint)
-{
-    return PravikAlloc(size, hint);
-}
+void* operator new[](std::size_t size, pravik::memory::E_MEMORY_HINT hint) { return PravikAlloc(size, hint); }
 
 void* operator new(std::size_t size, pravik::memory::E_MEMORY_HINT hint, int tag, const char* file, int line)
 {
@@ -31,8 +25,7 @@ void operator delete[](void* p, pravik::memory::E_MEMORY_HINT, int, const char*,
 extern "C" void* vuv_malloc(int size)
 {
     // A negative size would become a huge request once widened; nothing asks for that.
-    if (size < 0)
-        return nullptr;
+    if (size < 0) return nullptr;
     return PravikAlloc(static_cast<std::size_t>(size), pravik::memory::EMH_DEFAULT);
 }
 

@@ -11,4 +11,4 @@ enum E_MEMORY_HINT : std::int32_t {
     EMH_SCENE_FILE_DATA = 1024,
 };
 
-} // namespace pravik::memory
+}  // namespace pravik::memory

@@ -10,10 +10,8 @@ CFixedBlockPool* Aabbox3dfPool = nullptr;
 
 void createPools()
 {
-    if (!Matrix4Pool)
-        Matrix4Pool = new CFixedBlockPool(sizeof(core::CMatrix4<float>));
-    if (!Aabbox3dfPool)
-        Aabbox3dfPool = new CFixedBlockPool(sizeof(core::aabbox3d<float>));
+    if (!Matrix4Pool) Matrix4Pool = new CFixedBlockPool(sizeof(core::CMatrix4<float>));
+    if (!Aabbox3dfPool) Aabbox3dfPool = new CFixedBlockPool(sizeof(core::aabbox3d<float>));
 }
 
 void destroyPools()
@@ -23,4 +21,4 @@ void destroyPools()
     Matrix4Pool = Aabbox3dfPool = nullptr;
 }
 
-} // namespace pravik::memory
+}  // namespace pravik::memory

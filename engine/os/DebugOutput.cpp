@@ -17,8 +17,7 @@ bool debugOutputEnabled()
 
 void debugPrintf(const char* format, ...)
 {
-    if (!debugOutputEnabled())
-        return;
+    if (!debugOutputEnabled()) return;
     va_list args;
     va_start(args, format);
     std::vprintf(format, args);

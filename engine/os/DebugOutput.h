@@ -4,7 +4,7 @@
 
 namespace pravik::os {
 
-bool debugOutputEnabled();                                      // read once, on first use
-void debugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));   // flushed
+bool debugOutputEnabled();                                                        // read once, on first use
+void debugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));  // flushed
 
 }  // namespace pravik::os

@@ -10,26 +10,22 @@ ILogger* Printer::Logger = nullptr;
 
 void Printer::log(const char* text, ELOG_LEVEL level)
 {
-    if (Logger)
-        Logger->log(text, level);
+    if (Logger) Logger->log(text, level);
 }
 
 void Printer::log(const char* text, const char* hint, ELOG_LEVEL level)
 {
-    if (Logger)
-        Logger->log(text, hint, level);
+    if (Logger) Logger->log(text, hint, level);
 }
 
 void Printer::log(const wchar_t* text, ELOG_LEVEL level)
 {
-    if (Logger)
-        Logger->log(text, level);
+    if (Logger) Logger->log(text, level);
 }
 
 void Printer::logf(const char* format, ...)
 {
-    if (!Logger)
-        return;
+    if (!Logger) return;
     va_list args;
     va_start(args, format);
     Logger->vlogf(ELL_INFORMATION, format, args);
@@ -38,8 +34,7 @@ void Printer::logf(const char* format, ...)
 
 void Printer::logf(ELOG_LEVEL level, const char* format, ...)
 {
-    if (!Logger)
-        return;
+    if (!Logger) return;
     va_list args;
     va_start(args, format);
     Logger->vlogf(level, format, args);
@@ -48,14 +43,10 @@ void Printer::logf(ELOG_LEVEL level, const char* format, ...)
 
 void Printer::setLogLevel(ELOG_LEVEL level)
 {
-    if (Logger)
-        Logger->setLogLevel(level);
+    if (Logger) Logger->setLogLevel(level);
 }
 
-ELOG_LEVEL Printer::getLogLevel()
-{
-    return Logger ? Logger->getLogLevel() : ELL_NONE;
-}
+ELOG_LEVEL Printer::getLogLevel() { return Logger ? Logger->getLogLevel() : ELL_NONE; }
 
 void Printer::print(const char* format, ...)
 {
@@ -70,12 +61,10 @@ void Printer::vprint(const char* format, va_list args)
     // Formatted into scratch and released again: there is no console to show it on.
     char buffer[4000];
     int n = std::vsnprintf(buffer, 3998, format, args);
-    if (n < 0)
-        n = 0;
-    if (n > 3997)
-        n = 3997;
+    if (n < 0) n = 0;
+    if (n > 3997) n = 3997;
     buffer[n] = '\n';
     buffer[n + 1] = '\0';
 }
 
-} // namespace pravik::os
+}  // namespace pravik::os

@@ -14,7 +14,7 @@ namespace pravik::os {
 
 class Printer {
 public:
-    static ILogger* Logger;   // not owned here; the device adopts it (null at start)
+    static ILogger* Logger;  // not owned here; the device adopts it (null at start)
 
     static void log(const char* text, ELOG_LEVEL level = ELL_INFORMATION);
     static void log(const char* text, const char* hint, ELOG_LEVEL level = ELL_INFORMATION);
@@ -22,7 +22,7 @@ public:
     static void logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static void logf(ELOG_LEVEL level, const char* format, ...) __attribute__((format(printf, 2, 3)));
     static void setLogLevel(ELOG_LEVEL level);
-    static ELOG_LEVEL getLogLevel();   // ELL_NONE (4) without a logger
+    static ELOG_LEVEL getLogLevel();  // ELL_NONE (4) without a logger
 
     // Formats at most 3997 characters and a line feed; this platform has no console sink,
     // so the text goes nowhere.
@@ -30,4 +30,4 @@ public:
     static void vprint(const char* format, va_list args);
 };
 
-} // namespace pravik::os
+}  // namespace pravik::os

@@ -9,10 +9,10 @@ namespace pravik::os {
 
 class Randomizer {
 public:
-    static std::int32_t rand();   // 1..2147483398 for a seed in that range; a seed of 0 stays 0
+    static std::int32_t rand();  // 1..2147483398 for a seed in that range; a seed of 0 stays 0
     static void reset() { Seed = 0x0f0f0f0f; }
 
     static std::int32_t Seed;
 };
 
-} // namespace pravik::os
+}  // namespace pravik::os

@@ -16,7 +16,7 @@ std::uint64_t monotonicMicroSeconds()
 
 Timer::TimeSource g_source = monotonicMicroSeconds;
 
-} // namespace
+}  // namespace
 
 float Timer::VirtualTimerSpeed = 1.0f;
 std::int32_t Timer::VirtualTimerStopCounter = 0;
@@ -25,25 +25,13 @@ std::uint32_t Timer::StaticTime = 0;
 std::uint32_t Timer::StartRealTime = 0;
 std::uint32_t Timer::TickCount = 0;
 
-void Timer::setTimeSource(TimeSource source)
-{
-    g_source = source ? source : monotonicMicroSeconds;
-}
+void Timer::setTimeSource(TimeSource source) { g_source = source ? source : monotonicMicroSeconds; }
 
-std::uint32_t Timer::getRealTime()
-{
-    return std::uint32_t(g_source() / 1000u);
-}
+std::uint32_t Timer::getRealTime() { return std::uint32_t(g_source() / 1000u); }
 
-std::uint32_t Timer::getMicroSeconds()
-{
-    return std::uint32_t(g_source());
-}
+std::uint32_t Timer::getMicroSeconds() { return std::uint32_t(g_source()); }
 
-void Timer::initTimer()
-{
-    StaticTime = StartRealTime = getRealTime();
-}
+void Timer::initTimer() { StaticTime = StartRealTime = getRealTime(); }
 
 void Timer::tick()
 {
@@ -53,17 +41,14 @@ void Timer::tick()
 
 std::uint32_t Timer::getTime()
 {
-    if (isStopped())
-        return LastVirtualTime;
+    if (isStopped()) return LastVirtualTime;
     const std::uint32_t elapsed = StaticTime - StartRealTime;
     // At speed 1 the elapsed time is added exactly; a float product would lose whole
     // milliseconds after a few hours of play, so other speeds use double.
-    if (VirtualTimerSpeed == 1.0f)
-        return LastVirtualTime + elapsed;
+    if (VirtualTimerSpeed == 1.0f) return LastVirtualTime + elapsed;
     double scaled = std::fmod(double(elapsed) * double(VirtualTimerSpeed), 4294967296.0);
-    if (!std::isfinite(scaled))
-        scaled = 0.0;
-    return LastVirtualTime + std::uint32_t(scaled);   // wraps like the 32-bit clock it is
+    if (!std::isfinite(scaled)) scaled = 0.0;
+    return LastVirtualTime + std::uint32_t(scaled);  // wraps like the 32-bit clock it is
 }
 
 void Timer::setTime(std::uint32_t time)
@@ -75,21 +60,19 @@ void Timer::setTime(std::uint32_t time)
 void Timer::setSpeed(float speed)
 {
     setTime(getTime());
-    VirtualTimerSpeed = speed >= 0.0f ? speed : 0.0f;   // a NaN speed is no speed either
+    VirtualTimerSpeed = speed >= 0.0f ? speed : 0.0f;  // a NaN speed is no speed either
 }
 
 void Timer::stopTimer()
 {
-    if (!isStopped())
-        LastVirtualTime = getTime();
+    if (!isStopped()) LastVirtualTime = getTime();
     --VirtualTimerStopCounter;
 }
 
 void Timer::startTimer()
 {
     ++VirtualTimerStopCounter;
-    if (VirtualTimerStopCounter == 0)
-        setTime(LastVirtualTime);
+    if (VirtualTimerStopCounter == 0) setTime(LastVirtualTime);
 }
 
-} // namespace pravik::os
+}  // namespace pravik::os

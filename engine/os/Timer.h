@@ -15,14 +15,14 @@ public:
     using TimeSource = std::uint64_t (*)();
     static void setTimeSource(TimeSource source);
 
-    static std::uint32_t getRealTime();       // milliseconds, wraps after about 49.7 days
-    static std::uint32_t getMicroSeconds();   // wraps after about 71.6 minutes
+    static std::uint32_t getRealTime();      // milliseconds, wraps after about 49.7 days
+    static std::uint32_t getMicroSeconds();  // wraps after about 71.6 minutes
 
     static void initTimer();
     static void tick();
     static std::uint32_t getTime();
     static void setTime(std::uint32_t time);
-    static void setSpeed(float speed);        // negative speeds become 0
+    static void setSpeed(float speed);  // negative speeds become 0
     static float getSpeed() { return VirtualTimerSpeed; }
     static void stopTimer();
     static void startTimer();
@@ -33,7 +33,7 @@ public:
     static std::uint32_t LastVirtualTime;
     static std::uint32_t StaticTime;
     static std::uint32_t StartRealTime;
-    static std::uint32_t TickCount;   // frame stamp of the batching code
+    static std::uint32_t TickCount;  // frame stamp of the batching code
 };
 
-} // namespace pravik::os
+}  // namespace pravik::os

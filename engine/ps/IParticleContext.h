@@ -44,8 +44,8 @@ class IParticleContext {
 public:
     using ParticleArray = std::vector<P, core::SAllocator<P>>;
     using ParticleItt = typename ParticleArray::iterator;
-    using ParameterMap =
-        std::map<std::uint32_t, void*, std::less<std::uint32_t>, core::SAllocator<std::pair<const std::uint32_t, void*>>>;
+    using ParameterMap = std::map<std::uint32_t, void*, std::less<std::uint32_t>,
+                                  core::SAllocator<std::pair<const std::uint32_t, void*>>>;
 
     IParticleContext() { registerPParameter(AnimationDatabase, "AnimationDatabase"); }
     virtual ~IParticleContext() = default;
@@ -106,8 +106,7 @@ public:
     void setParameter(const char* name, T value)
     {
         void*& slot = Parameters[hashString(name)];
-        if (slot)
-            *static_cast<T*>(slot) = value;
+        if (slot) *static_cast<T*>(slot) = value;
     }
     // The registered member's address, or null (an unknown name gets a null entry).
     void* getParameter(const char* name) { return Parameters[hashString(name)]; }
@@ -143,4 +142,4 @@ struct AlphaSort {
     bool operator()(const P& a, const P& b) const { return a.SortKey > b.SortKey; }
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

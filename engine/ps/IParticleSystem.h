@@ -55,8 +55,7 @@ void IParticleSystem<P>::init()
 template <class P>
 void IParticleSystem<P>::update(float time)
 {
-    if (time - this->Time < 0.f)
-        init();
+    if (time - this->Time < 0.f) init();
     this->PreviousTime = this->Time;
     this->Time = time;
     this->DeltaTime = this->Time - this->PreviousTime;
@@ -104,12 +103,11 @@ void IParticleSystem<P>::removeDeadParticles()
             --q;
             --n;
         }
-        if (p == q)
-            break;
+        if (p == q) break;
         std::swap(particles[p], particles[q]);
         ++p;
     }
     particles.resize(n);
 }
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

@@ -30,8 +30,7 @@ public:
     {
         BirthAccumulator = 0.f;
         typename IParticleContext<P>::ParticleArray().swap(this->Particles);
-        if (MaxParticles > 0)
-            this->Particles.reserve(std::min<std::size_t>(std::size_t(MaxParticles), PARTICLE_LIMIT));
+        if (MaxParticles > 0) this->Particles.reserve(std::min<std::size_t>(std::size_t(MaxParticles), PARTICLE_LIMIT));
     }
 
     // A maximum lowered below the live count drops the surplus first, so the newborn always
@@ -39,18 +38,16 @@ public:
     ParticleItt generateParticles() override
     {
         auto& particles = this->Particles;
-        const std::size_t limit = MaxParticles > 0 ? std::min<std::size_t>(std::size_t(MaxParticles), PARTICLE_LIMIT)
-                                                   : PARTICLE_LIMIT;
-        if (particles.size() > limit)
-            particles.resize(limit);
+        const std::size_t limit =
+            MaxParticles > 0 ? std::min<std::size_t>(std::size_t(MaxParticles), PARTICLE_LIMIT) : PARTICLE_LIMIT;
+        if (particles.size() > limit) particles.resize(limit);
         const std::size_t c = particles.size();
         const float d = this->DeltaTime;
         LastDeltaTime = d;
         const float a = BirthAccumulator + d * BirthRate;
         const int k = truncInt(a);
         BirthAccumulator = (a == a && std::abs(a) < 1e9f) ? a - float(k) : 0.f;
-        if (k <= 0)
-            return particles.end();
+        if (k <= 0) return particles.end();
         const std::size_t target = std::min(c + std::size_t(k), limit);
         particles.resize(target, P());
         return particles.begin() + std::ptrdiff_t(c);
@@ -87,10 +84,8 @@ public:
     {
         for (ParticleItt p = first; p != last; ++p) {
             p->Size = p->BaseSize;
-            if (GrowthTime > 0.f && p->Age < GrowthTime)
-                p->Size = p->BaseSize * p->Age / GrowthTime;
-            if (FadeTime > 0.f && (p->Life - p->Age) < FadeTime)
-                p->Size = p->BaseSize * (p->Life - p->Age) / FadeTime;
+            if (GrowthTime > 0.f && p->Age < GrowthTime) p->Size = p->BaseSize * p->Age / GrowthTime;
+            if (FadeTime > 0.f && (p->Life - p->Age) < FadeTime) p->Size = p->BaseSize * (p->Life - p->Age) / FadeTime;
         }
     }
 
@@ -121,8 +116,7 @@ public:
     bool hasColorAnimationTrack() override { return DiffuseColorTrack != nullptr; }
     void initPColor(ParticleItt first, ParticleItt last) override
     {
-        if (!TextureTransformTrack && !DiffuseColorTrack)
-            return;
+        if (!TextureTransformTrack && !DiffuseColorTrack) return;
         PSRandom& r = this->getPRand();
         for (ParticleItt p = first; p != last; ++p) {
             p->AnimOffset = AnimOffset * AnimOffsetVariation != 0.f
@@ -135,8 +129,7 @@ public:
     }
     void applyPColor(ParticleItt first, ParticleItt last) override
     {
-        if (!TextureTransformTrack && !DiffuseColorTrack)
-            return;
+        if (!TextureTransformTrack && !DiffuseColorTrack) return;
         collada::SKeySearchCache cache;
         int transformHint = 0;
         for (ParticleItt p = first; p != last; ++p) {
@@ -206,8 +199,7 @@ public:
     void applyPMotion(ParticleItt first, ParticleItt last) override
     {
         const float dt = this->DeltaTime;
-        for (ParticleItt p = first; p != last; ++p)
-            p->Position += p->Velocity * dt;
+        for (ParticleItt p = first; p != last; ++p) p->Position += p->Velocity * dt;
     }
 
     core::vector3d<float> Direction;
@@ -236,8 +228,9 @@ public:
     {
         PSRandom& r = this->getPRand();
         for (ParticleItt p = first; p != last; ++p) {
-            p->SpinTime = SpinTime * SpinTimeVariation != 0.f ? relativeVariation(SpinTime, SpinTimeVariation, r.Randf())
-                                                               : SpinTime;
+            p->SpinTime = SpinTime * SpinTimeVariation != 0.f
+                              ? relativeVariation(SpinTime, SpinTimeVariation, r.Randf())
+                              : SpinTime;
             p->SpinAngle = SpinPhase * SpinPhaseVariation != 0.f
                                ? relativeVariation(SpinPhase, SpinPhaseVariation, r.Randf())
                                : SpinPhase;
@@ -259,8 +252,7 @@ public:
     {
         const float dt = this->DeltaTime;
         for (ParticleItt p = first; p != last; ++p)
-            if (p->SpinTime != 0.f)
-                p->SpinAngle += (6.2831855f / p->SpinTime) * dt;
+            if (p->SpinTime != 0.f) p->SpinAngle += (6.2831855f / p->SpinTime) * dt;
     }
 
     float SpinTime = 0.f;
@@ -294,12 +286,11 @@ public:
     void applyPLife(ParticleItt first, ParticleItt last) override
     {
         const float dt = this->DeltaTime;
-        for (ParticleItt p = first; p != last; ++p)
-            p->Age += dt;
+        for (ParticleItt p = first; p != last; ++p) p->Age += dt;
     }
 
     float Life = 0.f;
     float LifeVariation = 0.f;
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

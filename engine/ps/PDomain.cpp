@@ -36,7 +36,7 @@ void basis(const vec3& axis, vec3& u, vec3& v)
     v = vec3(u.Y * n.Z - u.Z * n.Y, u.Z * n.X - u.X * n.Z, u.X * n.Y - u.Y * n.X);
 }
 
-} // namespace
+}  // namespace
 
 // ---- point ---------------------------------------------------------------------------------
 
@@ -49,16 +49,14 @@ void PDPoint::transform(const core::CMatrix4<float>& m) { Point += m.getTranslat
 PDLine::PDLine(const vec3& p0, const vec3& p1) : P0(p0), Offset(p1 - p0), Direction(p1 - p0)
 {
     Length = length(Offset);
-    if (Direction.dotProduct(Direction) != 0.f)
-        Direction = Direction / Length;
+    if (Direction.dotProduct(Direction) != 0.f) Direction = Direction / Length;
 }
 
 bool PDLine::within(const vec3& p) const
 {
     const vec3 q = p - P0;
     const float ql = length(q);
-    if (Length == 0.f)
-        return ql == 0.f;
+    if (Length == 0.f) return ql == 0.f;
     const float e = std::fabs(q.dotProduct(Direction) - ql);
     return e / Length < 1e-7f;
 }
@@ -147,7 +145,7 @@ struct SRadialDraw {
     }
 };
 
-} // namespace
+}  // namespace
 
 PDCylinder::PDCylinder(const vec3& p0, const vec3& p1, float r0, float r1) : P0(p0)
 {
@@ -168,8 +166,7 @@ bool PDCylinder::within(const vec3& p) const
 {
     const vec3 q = p - P0;
     const float h = q.dotProduct(Axis) * InvAxisLengthSq;
-    if (h < 0.f || h > 1.f)
-        return false;
+    if (h < 0.f || h > 1.f) return false;
     const vec3 d = q - Axis * h;
     const float r2 = d.dotProduct(d);
     return RadiusInSq <= r2 && r2 <= RadiusOutSq;
@@ -205,8 +202,7 @@ bool PDCone::within(const vec3& p) const
 {
     const vec3 q = p - Apex;
     const float h = q.dotProduct(Axis) * InvAxisLengthSq;
-    if (h < 0.f || h > 1.f)
-        return false;
+    if (h < 0.f || h > 1.f) return false;
     const vec3 d = q - Axis * h;
     const float r2 = d.dotProduct(d);
     return (h * RadiusIn) * (h * RadiusIn) <= r2 && r2 <= (h * RadiusOut) * (h * RadiusOut);
@@ -247,8 +243,7 @@ vec3 PDSphere::generate(PSRandom& rand) const
         d.Z = rand.Randf() - 0.5f;
         sq = d.X * d.X + d.Y * d.Y + d.Z * d.Z;
     } while (sq > 0.25f);
-    if (sq != 0.f)
-        d.normalize();
+    if (sq != 0.f) d.normalize();
     const float radius = Shell ? RadiusOut : RadiusIn + rand.Randf() * RadiusDiff;
     return Centre + d * radius;
 }
@@ -290,4 +285,4 @@ vec3 PDBlob::generate(PSRandom& rand) const
 
 void PDBlob::transform(const core::CMatrix4<float>& m) { Centre = m.getTranslation(); }
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

@@ -132,4 +132,4 @@ public:
     float Sigma, ExponentFactor, DensityFactor;
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

@@ -42,10 +42,8 @@ public:
     {
         PSRandom& rand = this->getPRand();
         const core::CMatrix4<float>* world = this->getWorldMatrixPtr();
-        if (!this->LocalSpace && world)
-            Domain->transform(*world);
-        for (ParticleItt p = first; p != last; ++p)
-            p->Position = Domain->generate(rand);
+        if (!this->LocalSpace && world) Domain->transform(*world);
+        for (ParticleItt p = first; p != last; ++p) p->Position = Domain->generate(rand);
     }
 
     PDomain* Domain;
@@ -55,4 +53,4 @@ public:
     float Height = 2.f;
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

@@ -25,4 +25,4 @@ struct SortPriorityForce {
     bool operator()(const PForce<P>* a, const PForce<P>* b) const { return a->Priority < b->Priority; }
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

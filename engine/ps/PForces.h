@@ -65,10 +65,9 @@ inline void push(const Parameters& b, const core::CMatrix4<float>& m, const vec3
         s = std::abs((p - t).dotProduct(dir));
     }
     strength = 1000.f * b.Strength;
-    if (b.Decay > 0.f)
-        strength *= std::exp(-b.Decay * s);
+    if (b.Decay > 0.f) strength *= std::exp(-b.Decay * s);
 }
-} // namespace force
+}  // namespace force
 
 template <class P>
 class PGravity {
@@ -77,8 +76,7 @@ public:
     void applyGravity(typename PForce<P>::ParticleItt first, typename PForce<P>::ParticleItt last,
                       IParticleContext<P>& context)
     {
-        if (!Parameters->Transform)
-            return;
+        if (!Parameters->Transform) return;
         const float dt = context.DeltaTime;
         for (auto p = first; p != last; ++p) {
             force::vec3 dir;
@@ -97,8 +95,7 @@ public:
     void applyWind(typename PForce<P>::ParticleItt first, typename PForce<P>::ParticleItt last,
                    IParticleContext<P>& context)
     {
-        if (!Parameters->Transform)
-            return;
+        if (!Parameters->Transform) return;
         const float dt = context.DeltaTime;
         const float gust = Parameters->Turbulence * Parameters->Frequency * dt;
         for (auto p = first; p != last; ++p) {
@@ -121,15 +118,11 @@ public:
 inline float GetFrictionCoefficient(float friction, float vn, float vt, float time)
 {
     friction = std::clamp(friction, 0.f, 1.f);
-    if (!(friction == friction) || friction == 0.f)
-        return 1.f;
-    if (friction == 1.f)
-        return 0.f;
-    if (vn >= 0.07f * vt)
-        return 1.f - friction;
+    if (!(friction == friction) || friction == 0.f) return 1.f;
+    if (friction == 1.f) return 0.f;
+    if (vn >= 0.07f * vt) return 1.f - friction;
     const float sliding = std::exp(time * std::log(1.f - friction));
-    if (vn < 0.035f * vt)
-        return sliding;
+    if (vn < 0.035f * vt) return sliding;
     const float w = (vn / vt) / 0.035f - 1.f;
     return (1.f - w) * sliding + w * (1.f - friction);
 }
@@ -144,8 +137,7 @@ public:
     void applyDeflector(typename PForce<P>::ParticleItt first, typename PForce<P>::ParticleItt last,
                         IParticleContext<P>& context)
     {
-        if (!Parameters->Transform)
-            return;
+        if (!Parameters->Transform) return;
         using force::row;
         using force::vec3;
         const core::CMatrix4<float>& m = *Parameters->Transform;
@@ -160,15 +152,12 @@ public:
         if (halfLength != 0.f && halfWidth != 0.f)
             for (auto p = first; p != last; ++p) {
                 const float k = dt * p->Velocity.dotProduct(N);
-                if (k == 0.f)
-                    continue;
+                if (k == 0.f) continue;
                 const float t = (T - p->Position).dotProduct(N) / k;
-                if (!(t > 0.f && t <= 1.f))
-                    continue;
+                if (!(t > 0.f && t <= 1.f)) continue;
                 const vec3 r = p->Position + p->Velocity * (t * dt) - T;
                 const float a = r.dotProduct(Y) / halfLength, b = r.dotProduct(X) / halfWidth;
-                if (!(a >= -1.f && a <= 1.f && b >= -1.f && b <= 1.f))
-                    continue;
+                if (!(a >= -1.f && a <= 1.f && b >= -1.f && b <= 1.f)) continue;
                 PSRandom& rand = context.getPRand();
                 const float e = bv != 0.f ? bv * -0.5f + rand.Randf() * bv : 0.f;
                 const float vn = -p->Velocity.dotProduct(N);
@@ -181,8 +170,7 @@ public:
                     v.rotateXYBy(range * -0.5f + rand.Randf() * range);
                     v.rotateYZBy(range * -0.5f + rand.Randf() * range);
                     v.rotateXZBy(range * -0.5f + rand.Randf() * range);
-                    if (v.dotProduct(N) < 0.f)
-                        v += N * (-2.f * v.dotProduct(N));
+                    if (v.dotProduct(N) < 0.f) v += N * (-2.f * v.dotProduct(N));
                 }
                 if (Parameters->InheritVelocity > 0.f) {
                     const vec3 before = Tp + Xp * r.dotProduct(X) + Yp * r.dotProduct(Y);
@@ -208,12 +196,9 @@ public:
     void apply(typename PForce<P>::ParticleItt first, typename PForce<P>::ParticleItt last,
                IParticleContext<P>& context) override
     {
-        if constexpr (std::is_same_v<F<P>, PGravity<P>>)
-            this->applyGravity(first, last, context);
-        else if constexpr (std::is_same_v<F<P>, PWind<P>>)
-            this->applyWind(first, last, context);
-        else
-            this->applyDeflector(first, last, context);
+        if constexpr (std::is_same_v<F<P>, PGravity<P>>) this->applyGravity(first, last, context);
+        else if constexpr (std::is_same_v<F<P>, PWind<P>>) this->applyWind(first, last, context);
+        else this->applyDeflector(first, last, context);
     }
 };
 
@@ -225,4 +210,4 @@ public:
     void apply(typename PForce<P>::ParticleItt, typename PForce<P>::ParticleItt, IParticleContext<P>&) override {}
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

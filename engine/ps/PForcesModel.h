@@ -16,8 +16,7 @@ public:
 
     ~PForcesModel() override
     {
-        for (PForce<P>* f : Forces)
-            delete f;
+        for (PForce<P>* f : Forces) delete f;
     }
 
     int addPForce(PForce<P>* force) override
@@ -39,8 +38,7 @@ public:
     }
     void removePForce(int index) override
     {
-        if (index < 0 || index >= int(Forces.size()))
-            return;
+        if (index < 0 || index >= int(Forces.size())) return;
         delete Forces[std::size_t(index)];
         Forces.erase(Forces.begin() + index);
     }
@@ -49,8 +47,7 @@ public:
     void applyPForces(ParticleItt first, ParticleItt last) override
     {
         sortIfNeeded();
-        for (PForce<P>* f : Forces)
-            f->apply(first, last, *this);
+        for (PForce<P>* f : Forces) f->apply(first, last, *this);
     }
 
     ForceArray Forces;
@@ -59,11 +56,10 @@ public:
 private:
     void sortIfNeeded()
     {
-        if (!NeedsSorting)
-            return;
+        if (!NeedsSorting) return;
         std::sort(Forces.begin(), Forces.end(), SortPriorityForce<P>());
         NeedsSorting = false;
     }
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

@@ -22,12 +22,9 @@ constexpr float PS_PI = 3.14159265358979f;
 // Truncation toward zero, clamped into int range; NaN gives 0.
 inline int truncInt(float v)
 {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483520.f)
-        return 2147483647;
-    if (v <= -2147483648.f)
-        return -2147483647 - 1;
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.f) return 2147483647;
+    if (v <= -2147483648.f) return -2147483647 - 1;
     return int(v);
 }
 
@@ -39,14 +36,11 @@ using PTrack = const collada::SAnimationView*;
 inline bool readTrack(PTrack track, const void* database, collada::SKeySearchCache& cache, int time, int& hint,
                       bool interpolate, void* out, int size, bool colour = false)
 {
-    if (!track || !track->track)
-        return false;
+    if (!track || !track->track) return false;
     const int n = track->track->getValueSize();
-    if (colour ? (n != 3 && n != 4) : n != size)
-        return false;
+    if (colour ? (n != 3 && n != 4) : n != size) return false;
     alignas(16) unsigned char buffer[64];
-    if (n > int(sizeof buffer))
-        return false;
+    if (n > int(sizeof buffer)) return false;
     std::memcpy(buffer, out, std::size_t(n));
     collada::SAnimationAccessor a(track, static_cast<const collada::SAnimationData*>(database), &cache);
     a.getValue(time, buffer, hint, interpolate);
@@ -57,8 +51,7 @@ inline bool readTrack(PTrack track, const void* database, collada::SKeySearchCac
 // The track's length in ms (sampler 0), 0 without one.
 inline int trackLength(PTrack track, const void* database, collada::SKeySearchCache& cache)
 {
-    if (!track)
-        return 0;
+    if (!track) return 0;
     collada::SAnimationAccessor a(track, static_cast<const collada::SAnimationData*>(database), &cache);
     return a.hasKeys() ? a.getLength(0) : 0;
 }
@@ -117,4 +110,4 @@ inline core::vector3d<float> turnRandomly(core::vector3d<float> d, float a1, flo
     return {x3, y2, z3};
 }
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

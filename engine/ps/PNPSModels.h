@@ -36,24 +36,21 @@ public:
     {
         BirthAccumulator = 0.f;
         typename IParticleContext<P>::ParticleArray().swap(this->Particles);
-        if (!m_hasBase || MaxParticles != m_varied)
-            m_base = MaxParticles;
+        if (!m_hasBase || MaxParticles != m_varied) m_base = MaxParticles;
         m_hasBase = true;
         const float u = this->getPRand().Randf();
         const long long varied = (long long)m_base + truncInt((2.f * u - 1.f) * float(MaxParticlesVariation));
         MaxParticles = int(std::clamp<long long>(varied, 0, 2147483647));
         m_varied = MaxParticles;
-        if (MaxParticles > 0)
-            this->Particles.reserve(std::min<std::size_t>(std::size_t(MaxParticles), PARTICLE_LIMIT));
+        if (MaxParticles > 0) this->Particles.reserve(std::min<std::size_t>(std::size_t(MaxParticles), PARTICLE_LIMIT));
     }
 
     ParticleItt generateParticles() override
     {
         auto& particles = this->Particles;
-        const std::size_t limit = MaxParticles > 0 ? std::min<std::size_t>(std::size_t(MaxParticles), PARTICLE_LIMIT)
-                                                   : PARTICLE_LIMIT;
-        if (particles.size() > limit)
-            particles.resize(limit);
+        const std::size_t limit =
+            MaxParticles > 0 ? std::min<std::size_t>(std::size_t(MaxParticles), PARTICLE_LIMIT) : PARTICLE_LIMIT;
+        if (particles.size() > limit) particles.resize(limit);
         const std::size_t c = particles.size();
         const float d = this->DeltaTime;
         LastDeltaTime = d;
@@ -64,8 +61,7 @@ public:
         const long long k = (long long)k1 + k2;
         const float rest = (a + r) - float(k);
         BirthAccumulator = (rest == rest && std::abs(rest) < 1e9f) ? rest : 0.f;
-        if (k <= 0)
-            return particles.end();
+        if (k <= 0) return particles.end();
         const std::size_t target = std::min<std::size_t>(c + std::size_t(std::min<long long>(k, 1 << 30)), limit);
         particles.resize(target, P());
         return particles.begin() + std::ptrdiff_t(c);
@@ -167,8 +163,7 @@ public:
         for (ParticleItt p = first; p != last; ++p) {
             if (across > 1 || down > 1) {
                 long long n;
-                if (RandomCell > 0)
-                    n = std::min<long long>(truncInt(r.Randf() * float(cells)), cells - 1);
+                if (RandomCell > 0) n = std::min<long long>(truncInt(r.Randf() * float(cells)), cells - 1);
                 else {
                     n = (long long)(unsigned(NextCell)) % cells;
                     ++NextCell;
@@ -179,10 +174,8 @@ public:
                 p->TexRect[2] = float(col + 1) / float(across);
                 p->TexRect[3] = float(row + 1) / float(down);
             }
-            if (FlipU != 0)
-                std::swap(p->TexRect[0], p->TexRect[2]);
-            if (FlipV != 0)
-                std::swap(p->TexRect[1], p->TexRect[3]);
+            if (FlipU != 0) std::swap(p->TexRect[0], p->TexRect[2]);
+            if (FlipV != 0) std::swap(p->TexRect[1], p->TexRect[3]);
             if (TextureTransformTrack || DiffuseColorTrack) {
                 p->AnimOffset = AnimOffset * AnimOffsetVariation != 0.f
                                     ? AnimOffset + AnimOffset * AnimOffsetVariation * (r.Randf() - 0.5f)
@@ -195,13 +188,13 @@ public:
         if (RandomColor != 0)
             for (ParticleItt p = first; p != last; ++p) {
                 const float u1 = r.Randf(), u2 = r.Randf(), u3 = r.Randf();
-                p->Color = video::SColor(std::uint8_t(u1 * 255.f), std::uint8_t(u2 * 255.f), std::uint8_t(u3 * 255.f), 255);
+                p->Color =
+                    video::SColor(std::uint8_t(u1 * 255.f), std::uint8_t(u2 * 255.f), std::uint8_t(u3 * 255.f), 255);
             }
     }
     void applyPColor(ParticleItt first, ParticleItt last) override
     {
-        if (!TextureTransformTrack && !DiffuseColorTrack)
-            return;
+        if (!TextureTransformTrack && !DiffuseColorTrack) return;
         collada::SKeySearchCache cache;
         int transformHint = 0;
         const int transformLength = trackLength(TextureTransformTrack, this->AnimationDatabase, cache);
@@ -277,10 +270,10 @@ public:
             if (still) {
                 p->Velocity = normalizedOrZero({u1 - 0.5f, u2 - 0.5f, u3 - 0.5f}) * (Speed + s);
             } else {
-                const core::vector3d<float> d = normalizedOrZero(rotate3x3(
-                    world, {symmetricVariation(Direction.X, DirectionVariation.X, u1),
-                            symmetricVariation(Direction.Y, DirectionVariation.Y, u2),
-                            symmetricVariation(Direction.Z, DirectionVariation.Z, u3)}));
+                const core::vector3d<float> d =
+                    normalizedOrZero(rotate3x3(world, {symmetricVariation(Direction.X, DirectionVariation.X, u1),
+                                                       symmetricVariation(Direction.Y, DirectionVariation.Y, u2),
+                                                       symmetricVariation(Direction.Z, DirectionVariation.Z, u3)}));
                 p->AlignDirection = d;
                 p->Velocity = d * (Speed + s);
             }
@@ -377,7 +370,8 @@ public:
         PSRandom& r = this->getPRand();
         const core::CMatrix4<float>* world = this->getWorldMatrixPtr();
         for (ParticleItt p = first; p != last; ++p) {
-            p->BaseSpinSpeed = SpinSpeed + (SpinSpeedVariation != 0.f ? SpinSpeedVariation * (2.f * r.Randf() - 1.f) : 0.f);
+            p->BaseSpinSpeed =
+                SpinSpeed + (SpinSpeedVariation != 0.f ? SpinSpeedVariation * (2.f * r.Randf() - 1.f) : 0.f);
             p->SpinSpeed = p->BaseSpinSpeed * SpinScale;
             p->Pivot = pivotOf(*p);
             const float q = SpinPhaseVariation != 0.f ? SpinPhaseVariation * (2.f * r.Randf() - 1.f) : 0.f;
@@ -387,15 +381,13 @@ public:
                 p->StartAngle = phase;
             } else if (StartAngleType == 0 || StartAngleType == 1) {
                 p->SpinAngle = StartAngleType == 0 ? 2.f * r.Randf() * PS_PI : phase;
-                if (KeepAlignedToMotion > 0)
-                    p->StartAngle = p->SpinAngle - screenAngle(p->Velocity);
+                if (KeepAlignedToMotion > 0) p->StartAngle = p->SpinAngle - screenAngle(p->Velocity);
             }
             const float u1 = r.Randf(), u2 = r.Randf(), u3 = r.Randf();
             p->SpinAxis = normalizedOrZero({symmetricVariation(SpinAxis.X, SpinAxisVariation.X, u1),
                                             symmetricVariation(SpinAxis.Y, SpinAxisVariation.Y, u2),
                                             symmetricVariation(SpinAxis.Z, SpinAxisVariation.Z, u3)});
-            if (SpinAxisInLocalSpace != 0 && world)
-                p->SpinAxis = rotate3x3(*world, p->SpinAxis);
+            if (SpinAxisInLocalSpace != 0 && world) p->SpinAxis = rotate3x3(*world, p->SpinAxis);
         }
     }
     void applyPSpin(ParticleItt first, ParticleItt last) override
@@ -415,8 +407,7 @@ public:
                 readOverLife(SpinScaleTrack, this->AnimationDatabase, cache, p->Age, p->Life, &k, 4);
             }
             p->SpinSpeed = p->BaseSpinSpeed * k;
-            if (p->SpinSpeed != 0.f)
-                p->SpinAngle += (p->SpinSpeed / 180.f * PS_PI) * dt;
+            if (p->SpinSpeed != 0.f) p->SpinAngle += (p->SpinSpeed / 180.f * PS_PI) * dt;
         }
     }
 
@@ -475,8 +466,7 @@ public:
         for (ParticleItt p = first; p != last; ++p) {
             p->Age += dt;
             if (!(p->Age >= p->Life || p->Age < 0.f)) {
-                if (out != p)
-                    *out = *p;
+                if (out != p) *out = *p;
                 ++out;
             }
         }
@@ -487,4 +477,4 @@ public:
     float LifeVariation = 0.f;
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

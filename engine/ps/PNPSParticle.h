@@ -30,4 +30,4 @@ struct PNPSParticle {
     float SortKey = 0.f;
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

@@ -11,11 +11,9 @@ PRenderData::PRenderData()
 
 void PRenderData::setRenderDataInfo(scene::CMeshBuffer* mesh, video::IVideoDriver*)
 {
-    if (!mesh || !mesh->VertexStreams)
-        return;
+    if (!mesh || !mesh->VertexStreams) return;
     boost::intrusive_ptr<video::IBuffer> buffer;
-    if (VertexStreams && VertexStreams->begin() != VertexStreams->end())
-        buffer = VertexStreams->begin()->buffer;
+    if (VertexStreams && VertexStreams->begin() != VertexStreams->end()) buffer = VertexStreams->begin()->buffer;
     const unsigned mask = mesh->VertexStreams->getActiveAttributeMask();
     if (!VertexStreams || (mask & ~VertexStreams->getAttributeMask()) != 0)
         VertexStreams = video::CVertexStreams::allocate(mask);
@@ -23,4 +21,4 @@ void PRenderData::setRenderDataInfo(scene::CMeshBuffer* mesh, video::IVideoDrive
     BytesPerParticle = stride * mesh->VertexStreams->getVertexCount();
 }
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

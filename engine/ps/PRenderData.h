@@ -28,4 +28,4 @@ struct PRenderData {
     unsigned BytesPerParticle = 0;
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

@@ -92,29 +92,25 @@ inline PSRotation turnOnto(const core::vector3d<float>& from, core::vector3d<flo
 {
     to = normalizedOrZero(to);
     const core::vector3d<float> axis = normalizedOrZero(from.crossProduct(to));
-    if (axis == core::vector3d<float>())
-        return {};
+    if (axis == core::vector3d<float>()) return {};
     return PSRotation::about(axis, std::acos(std::clamp(from.dotProduct(to), -1.f, 1.f)));
 }
 inline void orientation(const IParticleContext<SParticle>&, const SParticle& p, PSRotation& rot, PSRotation& spin)
 {
     rot = turnOnto({0.f, 0.f, 1.f}, p.Velocity);
     spin = {};
-    if (p.SpinAngle > 0.f)
-        spin = PSRotation::about(p.SpinAxis.X > 0.f ? -p.SpinAxis : p.SpinAxis, p.SpinAngle);
+    if (p.SpinAngle > 0.f) spin = PSRotation::about(p.SpinAxis.X > 0.f ? -p.SpinAxis : p.SpinAxis, p.SpinAngle);
 }
 inline void orientation(const IParticleContext<PNPSParticle>& c, const PNPSParticle& p, PSRotation& rot,
                         PSRotation& spin)
 {
     rot = {};
     const core::vector3d<float>* up = c.getUpVector();
-    if (c.isAlignUp() && up)
-        rot = turnOnto(*up, c.isKeepAlignUp() ? p.Velocity : p.AlignDirection);
+    if (c.isAlignUp() && up) rot = turnOnto(*up, c.isKeepAlignUp() ? p.Velocity : p.AlignDirection);
     spin = {};
-    if (p.SpinAngle > 0.f)
-        spin = PSRotation::about(-p.SpinAxis, p.SpinAngle);
+    if (p.SpinAngle > 0.f) spin = PSRotation::about(-p.SpinAxis, p.SpinAngle);
 }
-} // namespace bake
+}  // namespace bake
 
 template <class P, class Bakers>
 class PRenderDataBillboardModel : public virtual IParticleContext<P> {
@@ -143,8 +139,7 @@ public:
             PS_FREE(RenderBuffer);
             RenderBuffer = nullptr;
             if (RenderData.VertexStreams && RenderData.VertexStreams->begin() != RenderData.VertexStreams->end())
-                if (auto& b = RenderData.VertexStreams->begin()->buffer)
-                    b->reset(0, nullptr, false);
+                if (auto& b = RenderData.VertexStreams->begin()->buffer) b->reset(0, nullptr, false);
         }
     }
 
@@ -153,8 +148,7 @@ public:
     {
         const std::size_t live = this->Particles.size();
         const std::size_t n = count < 0 ? live : std::min(live, std::size_t(count));
-        if (!RenderMesh || !RenderMesh->VertexStreams || !RenderData.VertexStreams)
-            return &RenderData;
+        if (!RenderMesh || !RenderMesh->VertexStreams || !RenderData.VertexStreams) return &RenderData;
         bake(n);
         const unsigned v = RenderMesh->VertexStreams->getVertexCount();
         RenderData.VertexStreams->setVertexCount(unsigned(v * n));
@@ -167,40 +161,38 @@ public:
     unsigned getRenderBufferSizeNeeded() const override { return RenderBufferSizeNeeded; }
     void setRenderBuffer(void* data, unsigned size) override
     {
-        if (!data)
-            return;
+        if (!data) return;
         boost::intrusive_ptr<video::IBuffer> buffer;
         if (RenderData.VertexStreams && RenderData.VertexStreams->begin() != RenderData.VertexStreams->end())
             buffer = RenderData.VertexStreams->begin()->buffer;
         if (AllocateBuffer && RenderBuffer) {
             PS_FREE(RenderBuffer);
-            if (buffer)
-                buffer->reset(0, nullptr, false);
+            if (buffer) buffer->reset(0, nullptr, false);
         }
         AllocateBuffer = false;
         RenderBuffer = data;
         RenderBufferSize = size;
-        if (buffer)
-            buffer->reset(size, data, false);
+        if (buffer) buffer->reset(size, data, false);
     }
 
     void initPRenderDataModel() override
     {
         const int* maxParticles = static_cast<const int*>(this->getParameter("MaxParticles"));
-        if (!RenderMesh || !RenderMaterial)
-            return;
-        RenderData.setRenderDataInfo(RenderMesh, RenderMaterial->getMaterialRenderer() ? RenderMaterial->getMaterialRenderer()->getVideoDriver()
-                                                                               : nullptr);
+        if (!RenderMesh || !RenderMaterial) return;
+        RenderData.setRenderDataInfo(RenderMesh, RenderMaterial->getMaterialRenderer()
+                                                     ? RenderMaterial->getMaterialRenderer()->getVideoDriver()
+                                                     : nullptr);
         const std::size_t max = maxParticles && *maxParticles > 0 ? std::size_t(*maxParticles) : 0;
-        RenderBufferSizeNeeded = unsigned(std::min<std::size_t>(RenderData.BytesPerParticle * std::min(max, PARTICLE_LIMIT),
-                                                                0xFFFFFFFFu));
+        RenderBufferSizeNeeded =
+            unsigned(std::min<std::size_t>(RenderData.BytesPerParticle * std::min(max, PARTICLE_LIMIT), 0xFFFFFFFFu));
         RenderData.PrimitiveStream.IndexType = video::EIT_16BIT;
         RenderData.PrimitiveStream.Count = 0;
         RenderData.PrimitiveStream.FirstVertex = 0;
         RenderData.PrimitiveStream.VertexEnd = 0;
         RenderData.PrimitiveStream.IndexBuffer = OutIndexBuffer;
-        DiffuseParameterId = RenderMaterial->getMaterialRenderer() ? RenderMaterial->getMaterialRenderer()->getParameterID(video::ESPT_DIFFUSE_COLOR)
-                                                           : 0xFFFF;
+        DiffuseParameterId = RenderMaterial->getMaterialRenderer()
+                                 ? RenderMaterial->getMaterialRenderer()->getParameterID(video::ESPT_DIFFUSE_COLOR)
+                                 : 0xFFFF;
     }
     void initPRenderData(ParticleItt, ParticleItt) override {}
     void applyPRenderData(ParticleItt first, ParticleItt last) override
@@ -254,8 +246,7 @@ private:
     static bool fits(video::CVertexStreams& streams, unsigned attribute, std::size_t vertices, std::size_t element)
     {
         video::SVertexStream* s = streams.getStream(attribute);
-        if (s == streams.end() || !s->buffer || vertices == 0)
-            return vertices == 0;
+        if (s == streams.end() || !s->buffer || vertices == 0) return vertices == 0;
         return s->offset + (vertices - 1) * s->stride + element <= s->buffer->getSize();
     }
 
@@ -264,27 +255,26 @@ private:
         video::CVertexStreams& out = *RenderData.VertexStreams;
         const video::CVertexStreams& in = *RenderMesh->VertexStreams;
         const unsigned v = in.getVertexCount();
-        if (n == 0 || v == 0)
-            return;
-        if constexpr (Bakers::Billboard)
-            bakeBillboards(out, n, v);
-        else
-            bakeMeshes(out, in, n, v);
+        if (n == 0 || v == 0) return;
+        if constexpr (Bakers::Billboard) bakeBillboards(out, n, v);
+        else bakeMeshes(out, in, n, v);
     }
 
     void bakeBillboards(video::CVertexStreams& out, std::size_t n, unsigned v)
     {
-        if (v < 4)
-            return;
+        if (v < 4) return;
         Cursor<vec3> pos = cursor<vec3>(out, video::EVA_POSITION, 3);
         Cursor<vec3> nor = cursor<vec3>(out, video::EVA_NORMAL, 3);
         Cursor<core::vector2d<float>> tex = cursor<core::vector2d<float>>(out, video::EVA_TEXCOORD0, 2);
         Cursor<video::SColor> col;
-        if (video::SVertexStream* s = out.getStream(video::EVA_COLOR0); s != out.end() && s->buffer && s->buffer->getData())
+        if (video::SVertexStream* s = out.getStream(video::EVA_COLOR0);
+            s != out.end() && s->buffer && s->buffer->getData())
             col = {static_cast<unsigned char*>(s->buffer->getData()) + s->offset, s->stride};
         const std::size_t vertices = n * v;
-        if (!pos || !fits(out, video::EVA_POSITION, vertices, 12) || (nor && !fits(out, video::EVA_NORMAL, vertices, 12)) ||
-            (tex && !fits(out, video::EVA_TEXCOORD0, vertices, 8)) || (col && !fits(out, video::EVA_COLOR0, vertices, 4)))
+        if (!pos || !fits(out, video::EVA_POSITION, vertices, 12) ||
+            (nor && !fits(out, video::EVA_NORMAL, vertices, 12)) ||
+            (tex && !fits(out, video::EVA_TEXCOORD0, vertices, 8)) ||
+            (col && !fits(out, video::EVA_COLOR0, vertices, 4)))
             return;
 
         const core::CMatrix4<float>& V = ViewMatrix;
@@ -326,8 +316,7 @@ private:
             vec3 pivot = R * (2.f * pv.X) + U * (2.f * pv.Y);
             if (p.SpinAngle != 0.f) {
                 vec3 axis = normalizedOrZero(R.crossProduct(U));
-                if (p.SpinAxis.X > 0.f)
-                    axis = -axis;
+                if (p.SpinAxis.X > 0.f) axis = -axis;
                 const PSRotation turn = PSRotation::about(axis, p.SpinAngle);
                 U = turn.apply(U);
                 R = turn.apply(R);
@@ -338,12 +327,9 @@ private:
             const vec3 base = p.Position + pivot;
             for (unsigned k = 0; k < v; ++k, ++j) {
                 pos[j] = base + corners[k & 3];
-                if (nor)
-                    nor[j] = normal;
-                if (tex)
-                    tex[j] = tc[k & 3];
-                if (col)
-                    col[j] = p.Color;
+                if (nor) nor[j] = normal;
+                if (tex) tex[j] = tc[k & 3];
+                if (col) col[j] = p.Color;
             }
         }
     }
@@ -359,7 +345,8 @@ private:
             const std::size_t element = o->elementSize();
             const auto* src = static_cast<const unsigned char*>(s->buffer->getData());
             auto* dst = static_cast<unsigned char*>(o->buffer->getData());
-            if (!src || !dst || element == 0 || s->offset + std::size_t(v - 1) * s->stride + element > s->buffer->getSize() ||
+            if (!src || !dst || element == 0 ||
+                s->offset + std::size_t(v - 1) * s->stride + element > s->buffer->getSize() ||
                 o->offset + (n * v - 1) * o->stride + element > o->buffer->getSize())
                 continue;
             src += s->offset;
@@ -369,8 +356,7 @@ private:
                     std::memcpy(dst + j * o->stride, src + std::size_t(k) * s->stride, element);
         }
         Cursor<vec3> pos = cursor<vec3>(out, video::EVA_POSITION, 3);
-        if (!pos || !fits(out, video::EVA_POSITION, n * v, 12))
-            return;
+        if (!pos || !fits(out, video::EVA_POSITION, n * v, 12)) return;
         const core::CMatrix4<float>* world = this->getWorldMatrixPtr();
         std::size_t j = 0;
         for (std::size_t i = 0; i < n; ++i) {
@@ -379,12 +365,11 @@ private:
             bake::orientation(*this, p, rot, spin);
             for (unsigned k = 0; k < v; ++k, ++j) {
                 vec3 q = bake::meshScale(p, pos[j]);
-                if (world)
-                    q = rotate3x3(*world, q);
+                if (world) q = rotate3x3(*world, q);
                 pos[j] = rot.apply(spin.apply(q)) + p.Position;
             }
         }
     }
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

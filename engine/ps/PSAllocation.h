@@ -9,4 +9,4 @@ namespace pravik::ps {
 inline void* PS_NEW(unsigned size) { return PravikAlloc(size, memory::EMH_DEFAULT); }
 inline void PS_FREE(void* p) { PravikFree(p); }
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

@@ -39,4 +39,4 @@ public:
     }
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

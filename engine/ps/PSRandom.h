@@ -16,10 +16,9 @@ struct PSRandom {
     {
         const std::int32_t hi = State / 44488, lo = State % 44488;
         State = 48271 * lo - 3399 * hi;
-        if (State < 0)
-            State += 2147483647;
+        if (State < 0) State += 2147483647;
         return float(double(State) / 2147483647.0);
     }
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

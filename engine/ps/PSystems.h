@@ -30,4 +30,4 @@ IParticleSystem<PNPSParticle>* createNewSystem()
                               PRenderDataBillboardModel<P, Bakers>>();
 }
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

@@ -25,4 +25,4 @@ struct SParticle {
     float SortKey = 0.f;
 };
 
-} // namespace pravik::ps
+}  // namespace pravik::ps

@@ -76,7 +76,7 @@ public:
     uint32_t trailingSize() const { return m_trailingSize; }
     uint32_t segmentCount() const { return uint32_t(m_segments.size()); }
     bool separateSegments() const { return m_separateSegments; }
-    uint8_t* segmentData(uint32_t i) const;       // null once released or out of range
+    uint8_t* segmentData(uint32_t i) const;  // null once released or out of range
     uint32_t segmentSize(uint32_t i) const;
     uint32_t segmentFileOffset(uint32_t i) const;
     uint32_t segmentClassMask(uint32_t i) const;  // 0 once released
@@ -101,9 +101,15 @@ public:
     uint32_t refOf(const void* p) const;
 
     template <class T>
-    T* get(Ptr<T> p) const { return static_cast<T*>(resolve(p.ref, sizeof(T), alignof(T))); }
+    T* get(Ptr<T> p) const
+    {
+        return static_cast<T*>(resolve(p.ref, sizeof(T), alignof(T)));
+    }
     template <class T>
-    Ptr<T> ptrTo(const T* p) const { return Ptr<T>{p ? refOf(p) : 0}; }
+    Ptr<T> ptrTo(const T* p) const
+    {
+        return Ptr<T>{p ? refOf(p) : 0};
+    }
     // All records of a vector, or none when the vector does not fit its region.
     template <class T>
     std::span<T> get(const vector<T>& v) const
@@ -127,7 +133,11 @@ public:
         }
         return strElsewhere(s);
     }
-    const char* cstr(String s) const { const char* p = str(s); return p ? p : ""; }
+    const char* cstr(String s) const
+    {
+        const char* p = str(s);
+        return p ? p : "";
+    }
 
     // The root record's reference (header 0x20 after relocation).
     uint32_t rootRef() const { return headerWord(0x20); }
@@ -145,7 +155,7 @@ public:
 
 private:
     struct Region {
-        uint32_t base = 0;   // first reference
+        uint32_t base = 0;  // first reference
         uint32_t size = 0;
         uint8_t* data = nullptr;
     };
@@ -182,10 +192,10 @@ private:
     void setImageRegion(uint8_t* data, uint32_t size);  // region 0; the references resolve() takes inline
 
     std::vector<Segment> m_segments;
-    std::vector<Region> m_regions;     // 0: the image; then one per segment
+    std::vector<Region> m_regions;  // 0: the image; then one per segment
     // References 1 .. m_imageRefs lie in the image (none with the dependency bit); 0 without one.
     uint32_t m_imageRefs = 0;
-    std::vector<uint8_t*> m_blocks;    // owned segment memory
+    std::vector<uint8_t*> m_blocks;  // owned segment memory
     const File* m_dependency = nullptr;
 };
 

@@ -39,7 +39,8 @@ void SDefaultSegmentCompileCallback::operator()(CBatchMesh*, void*, const SCompi
     }
 }
 
-void SDefaultEndOfBatchCallback::operator()(const CAppendMeshBuffer& buffer, const boost::intrusive_ptr<video::CMaterial>& material)
+void SDefaultEndOfBatchCallback::operator()(const CAppendMeshBuffer& buffer,
+                                            const boost::intrusive_ptr<video::CMaterial>& material)
 {
     if (SegmentCallback->CurrentBatch < 0 || !material || !buffer.VertexBuffer || !buffer.IndexBuffer) return;
     const unsigned vertexBytes = buffer.VertexFill, indexBytes = buffer.IndexFill;
@@ -85,11 +86,13 @@ void SDefaultEndOfBatchCallback::finalize()
         const core::stringc name = core::randomString(20);
         manager->beginMaterialRenderer(name.c_str(), true);
         manager->beginTechnique("ZeTechnique", true);
-        manager->addRenderPass(source->getTechnique(t).passes[0].shader, config.PassRenderState, config.MaterialRenderState);
+        manager->addRenderPass(source->getTechnique(t).passes[0].shader, config.PassRenderState,
+                               config.MaterialRenderState);
         manager->endTechnique(true, (unsigned short)source->getBindedLightCount(t, 0));
         const unsigned short id = manager->endMaterialRenderer();
         if (id == 0xffff) continue;
-        if (const boost::intrusive_ptr<video::CMaterialRenderer>& renderer = manager->get(id)) renderer->initParametersToIdentity();
+        if (const boost::intrusive_ptr<video::CMaterialRenderer>& renderer = manager->get(id))
+            renderer->initParametersToIdentity();
         boost::intrusive_ptr<video::CMaterial> instance = manager->getMaterialInstance(id, false);
         if (!instance) continue;
         core::copyMaterialParameters(instance, config.Material);

@@ -22,7 +22,9 @@ class CSceneManager;
 
 struct SDefaultSegmentCompileCallback : ISegmentCompileCallback {
     SDefaultSegmentCompileCallback(CBatchSceneNode* node, CSceneManager* manager, ISegmentCompileCallback* user)
-        : BatchNode(node), SceneManager(manager), UserCallback(user) {}
+        : BatchNode(node), SceneManager(manager), UserCallback(user)
+    {
+    }
     void operator()(CBatchMesh* mesh, void* userData, const SCompileInfo& info) override;
 
     CBatchSceneNode* BatchNode;
@@ -45,8 +47,11 @@ struct SBatchConfig {
 };
 
 struct SDefaultEndOfBatchCallback : IEndOfBatchCallback {
-    SDefaultEndOfBatchCallback(CBatchSceneNode* node, SDefaultSegmentCompileCallback* segments, video::IVideoDriver* driver)
-        : BatchNode(node), SegmentCallback(segments), Driver(driver) {}
+    SDefaultEndOfBatchCallback(CBatchSceneNode* node, SDefaultSegmentCompileCallback* segments,
+                               video::IVideoDriver* driver)
+        : BatchNode(node), SegmentCallback(segments), Driver(driver)
+    {
+    }
     void operator()(const CAppendMeshBuffer& buffer, const boost::intrusive_ptr<video::CMaterial>& material) override;
     void finalize();
 

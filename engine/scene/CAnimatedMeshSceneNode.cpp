@@ -105,11 +105,13 @@ bool CAnimatedMeshSceneNode::onRegisterSceneNode()
         if (isTransparent(Mesh->getMaterial(i).get())) transparent = true;
         else solid = true;
     }
-    if (solid) SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SOLID, nullptr, kNodeRenderingLayer);
+    if (solid)
+        SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SOLID, nullptr, kNodeRenderingLayer);
     if (transparent)
         SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_TRANSPARENT, nullptr, kNodeRenderingLayer);
     if (Flags & ESNF_SHADOW_CASTER)
-        SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SHADOW_CASTER, nullptr, kNodeRenderingLayer);
+        SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SHADOW_CASTER, nullptr,
+                                               kNodeRenderingLayer);
     return true;
 }
 

@@ -16,7 +16,8 @@ CAppendMeshBuffer::CAppendMeshBuffer(unsigned vertexCapacity, unsigned indexCapa
     for (auto* buffer : {VertexBuffer.get(), IndexBuffer.get()}) {
         if (!buffer) continue;
         if (usage != video::EBU_CLIENT_ONLY) buffer->bindImpl(true);
-        if (!(buffer->getFlags() & video::EBUF_DEVICE_COPY)) buffer->reset(buffer->getSize(), new unsigned char[buffer->getSize()](), true);
+        if (!(buffer->getFlags() & video::EBUF_DEVICE_COPY))
+            buffer->reset(buffer->getSize(), new unsigned char[buffer->getSize()](), true);
     }
     m_primitives.IndexBuffer = IndexBuffer;
     m_primitives.IndexType = video::EIT_16BIT;
@@ -54,8 +55,8 @@ void CAppendMeshBuffer::reset()
     ConfiguredStreams.shrink_to_fit();
 }
 
-void CAppendMeshBuffer::configureStream(unsigned char stream, int offset, video::E_VERTEX_ATTRIBUTE_VALUE_TYPE valueType,
-                                        unsigned short componentCount)
+void CAppendMeshBuffer::configureStream(unsigned char stream, int offset,
+                                        video::E_VERTEX_ATTRIBUTE_VALUE_TYPE valueType, unsigned short componentCount)
 {
     if (stream >= m_streams->getStreamCount()) return;
     video::SVertexStream& s = m_streams->begin()[stream];

@@ -27,13 +27,18 @@ public:
                       video::E_BUFFER_USAGE usage, unsigned attributeMask);
     ~CAppendMeshBuffer() override;
 
-    void clear() { VertexFill = 0; IndexFill = 0; }  // layout, mapping and contents stay
+    void clear()
+    {
+        VertexFill = 0;
+        IndexFill = 0;
+    }              // layout, mapping and contents stay
     void reset();  // unmapped, emptied, every configured stream detached
     void configureStream(unsigned char stream, int offset, video::E_VERTEX_ATTRIBUTE_VALUE_TYPE valueType,
                          unsigned short componentCount);
     void adjustStride(unsigned short stride);
-    boost::intrusive_ptr<video::CVertexStreams> allocateConfiguredVertexStreams(const boost::intrusive_ptr<video::IBuffer>& buffer) const;
-    bool map();    // maps both buffers for writing; false when either gives no memory
+    boost::intrusive_ptr<video::CVertexStreams> allocateConfiguredVertexStreams(
+        const boost::intrusive_ptr<video::IBuffer>& buffer) const;
+    bool map();  // maps both buffers for writing; false when either gives no memory
     void unmap();
 
     bool isMapped() const { return MappedVertices != nullptr; }

@@ -73,7 +73,7 @@ void CBatchMesh::setBuffer(unsigned batch, const boost::intrusive_ptr<CMeshBuffe
     b.Material = material ? material->clone(core::randomString(14).c_str()) : nullptr;
     b.AttributeMap = b.Material && meshBuffer && meshBuffer->VertexStreams
                          ? video::CMaterialVertexAttributeMap::allocate(b.Material->getMaterialRenderer(),
-                                                                       *meshBuffer->VertexStreams)
+                                                                        *meshBuffer->VertexStreams)
                          : nullptr;
 }
 
@@ -234,7 +234,9 @@ void CBatchMesh::initStaticSegmentBoundingBoxes()
         for (unsigned i = 0; i < b.StaticCount; ++i) {
             SSegment& s = m_segments[b.FirstSegment + i];
             // Static boxes are the mesh's own (sort points them into its array).
-            if (s.Box) b.MeshBuffer->VertexStreams->computeBoundingBox(s.FirstVertex, s.EndVertex, const_cast<core::aabbox3d<float>&>(*s.Box));
+            if (s.Box)
+                b.MeshBuffer->VertexStreams->computeBoundingBox(s.FirstVertex, s.EndVertex,
+                                                                const_cast<core::aabbox3d<float>&>(*s.Box));
         }
     }
 }
@@ -250,7 +252,8 @@ void CBatchMesh::quantizeComponents(bool normalsAs16Bit, bool quantizePositions,
 {
     for (SBatch& b : m_batches) {
         if (!b.MeshBuffer || b.StaticCount != b.EndSegment - b.FirstSegment) continue;  // dynamic data stays as it is
-        if (boost::intrusive_ptr<CMeshBuffer> q = core::createQuantizedBuffer(b.MeshBuffer, normalsAs16Bit, quantizePositions, driver))
+        if (boost::intrusive_ptr<CMeshBuffer> q =
+                core::createQuantizedBuffer(b.MeshBuffer, normalsAs16Bit, quantizePositions, driver))
             b.MeshBuffer = q;
     }
 }
@@ -279,7 +282,8 @@ void CBatchMesh::updateSegmentContent(unsigned segment, const boost::intrusive_p
             const video::CPrimitiveStream& from = source->PrimitiveStream;
             const unsigned char batchTechnique = b.Material ? b.Material->getTechnique() : 0;
             const unsigned char* batchTable = nullptr;
-            if (b.AttributeMap && b.AttributeMap->get(batchTechnique, 0)) batchTable = b.AttributeMap->get(batchTechnique, 0)->getTable();
+            if (b.AttributeMap && b.AttributeMap->get(batchTechnique, 0))
+                batchTable = b.AttributeMap->get(batchTechnique, 0)->getTable();
             const unsigned primitives = from.getPrimitiveCount();
             baker->bake(source->VertexStreams.get(), &from, material.get(), technique,
                         attributeMap ? attributeMap->getTable() : nullptr, b.MeshBuffer->VertexStreams.get(),

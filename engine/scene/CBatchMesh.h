@@ -73,7 +73,8 @@ public:
     unsigned getMeshBufferCount() const override { return unsigned(m_batches.size()); }
     boost::intrusive_ptr<CMeshBuffer> getMeshBuffer(unsigned index) const override;
     boost::intrusive_ptr<video::CMaterial> getMaterial(unsigned index) const override;
-    boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(unsigned index) const override;
+    boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(
+        unsigned index) const override;
     void setMaterial(unsigned index, const boost::intrusive_ptr<video::CMaterial>& material,
                      const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap) override;
     // Brought up to date first when the static part is dirty or dynamic batches may have moved.
@@ -149,7 +150,7 @@ public:
     unsigned getSegmentStride() const { return m_segmentStride; }
 
 private:
-    std::vector<SSegment> m_segments;  // by slot
+    std::vector<SSegment> m_segments;          // by slot
     std::vector<SSegmentInfo> m_segmentTable;  // by number
     std::vector<SBatch> m_batches;
     std::vector<core::aabbox3d<float>> m_staticBoxes;  // one per static segment; sized once by sort

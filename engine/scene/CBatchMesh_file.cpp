@@ -39,7 +39,10 @@ namespace {
 constexpr unsigned kRecordBytes = 49;
 constexpr unsigned kMapBytes = video::EVA_COUNT;  // one stream byte per attribute
 
-void reverse(void* p, unsigned size) { std::reverse(static_cast<unsigned char*>(p), static_cast<unsigned char*>(p) + size); }
+void reverse(void* p, unsigned size)
+{
+    std::reverse(static_cast<unsigned char*>(p), static_cast<unsigned char*>(p) + size);
+}
 
 class CWriter {
 public:
@@ -82,7 +85,8 @@ private:
 
 void putBox(CWriter& out, const core::aabbox3d<float>& box)
 {
-    for (float v : {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z, box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z}) out.put(v);
+    for (float v : {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z, box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z})
+        out.put(v);
 }
 
 bool getBox(CReader& in, core::aabbox3d<float>& box)
@@ -129,8 +133,8 @@ bool CBatchMesh::SSegment::load(io::IReadFile* file, bool swap, core::aabbox3d<f
     uint32_t number = 0, first = 0, end = 0, secondEnd = 0;
     int16_t layer = 0;
     uint16_t firstVertex = 0, endVertex = 0, secondEndVertex = 0;
-    if (!in.get(number) || !getBox(in, box) || !in.get(first) || !in.get(end) || !in.get(secondEnd) || !in.get(Visible) ||
-        !in.get(layer) || !in.get(firstVertex) || !in.get(endVertex) || !in.get(secondEndVertex))
+    if (!in.get(number) || !getBox(in, box) || !in.get(first) || !in.get(end) || !in.get(secondEnd) ||
+        !in.get(Visible) || !in.get(layer) || !in.get(firstVertex) || !in.get(endVertex) || !in.get(secondEndVertex))
         return false;
     Number = number;
     FirstIndex = first;
@@ -143,7 +147,8 @@ bool CBatchMesh::SSegment::load(io::IReadFile* file, bool swap, core::aabbox3d<f
     return true;
 }
 
-bool CBatchMesh::save(io::IWriteFile* file, video::IVideoDriver*, os::E_ENDIAN order, bool, bool writeStreamingInfo) const
+bool CBatchMesh::save(io::IWriteFile* file, video::IVideoDriver*, os::E_ENDIAN order, bool,
+                      bool writeStreamingInfo) const
 {
     if (!file) return false;
     const bool swap = order == os::EEND_BIG;
@@ -175,7 +180,8 @@ bool CBatchMesh::save(io::IWriteFile* file, video::IVideoDriver*, os::E_ENDIAN o
         const unsigned start = unsigned(geometry.getPos());
         unsigned vertexHeader = 0, primitiveHeader = 0, vertexOffset = 0, indexOffset = 0, stride = 0, indexSize = 0;
         if (batch.MeshBuffer && batch.MeshBuffer->VertexStreams) {
-            io::save(boost::intrusive_ptr<const CMeshBuffer>(batch.MeshBuffer), &geometry, swap, &vertexHeader, &primitiveHeader);
+            io::save(boost::intrusive_ptr<const CMeshBuffer>(batch.MeshBuffer), &geometry, swap, &vertexHeader,
+                     &primitiveHeader);
             stride = io::getVertexStreamsStride(*batch.MeshBuffer->VertexStreams);
             indexSize = video::CPrimitiveStream::getIndexSize(batch.MeshBuffer->PrimitiveStream.IndexType);
             vertexOffset = start + vertexHeader;
@@ -191,7 +197,8 @@ bool CBatchMesh::save(io::IWriteFile* file, video::IVideoDriver*, os::E_ENDIAN o
         b.put(uint16_t(j));  // materials are looked up by batch, in batch order
         for (unsigned tq = 0; renderer && tq < renderer->getTechniqueCount(); ++tq)
             for (unsigned p = 0; p < renderer->getTechnique((unsigned char)tq).passCount; ++p) {
-                const boost::intrusive_ptr<video::CVertexAttributeMap>& map = batch.AttributeMap->get((unsigned char)tq, (unsigned char)p);
+                const boost::intrusive_ptr<video::CVertexAttributeMap>& map =
+                    batch.AttributeMap->get((unsigned char)tq, (unsigned char)p);
                 unsigned char none[kMapBytes];
                 std::memset(none, 0xFF, sizeof none);
                 b.bytes(map ? map->getTable() : none, kMapBytes);
@@ -206,7 +213,8 @@ bool CBatchMesh::save(io::IWriteFile* file, video::IVideoDriver*, os::E_ENDIAN o
             indexOffset += (s.EndIndex - s.FirstIndex) * indexSize;
         }
     }
-    if (writeStreamingInfo) zip.addNewFile("segment_streaming_info.bin", streaming.getBuffer(), streaming.getBufferSize());
+    if (writeStreamingInfo)
+        zip.addNewFile("segment_streaming_info.bin", streaming.getBuffer(), streaming.getBufferSize());
     zip.addNewFile("batch_info.bin", batches.getBuffer(), batches.getBufferSize());
     zip.addNewFile("segments_info.bin", segments.getBuffer(), segments.getBufferSize());
     zip.addNewFile("batch_data.bin", geometry.getBuffer(), geometry.getBufferSize());
@@ -258,7 +266,8 @@ bool CBatchMesh::load(io::IReadFile* file, video::IVideoDriver* driver, io::IFil
         return fail("batch mesh: counts out of range");
 
     ReadFilePtr tableFile = open("segments_table.bin");
-    if (!tableFile || uint64_t(tableFile->getSize()) < 8ull * segmentCount) return fail("batch mesh: segment table cut short");
+    if (!tableFile || uint64_t(tableFile->getSize()) < 8ull * segmentCount)
+        return fail("batch mesh: segment table cut short");
     CReader t(tableFile.get(), swap);
     std::vector<SSegmentInfo> table(segmentCount);
     for (SSegmentInfo& info : table) {
@@ -268,7 +277,8 @@ bool CBatchMesh::load(io::IReadFile* file, video::IVideoDriver* driver, io::IFil
         info = {batch, position};
     }
 
-    ReadFilePtr batchFile = open("batch_info.bin"), segmentFile = open("segments_info.bin"), geometryFile = open("batch_data.bin");
+    ReadFilePtr batchFile = open("batch_info.bin"), segmentFile = open("segments_info.bin"),
+                geometryFile = open("batch_data.bin");
     if (!batchFile || !segmentFile || !geometryFile) return fail("batch mesh: an entry is missing");
     CReader b(batchFile.get(), swap);
     std::vector<SBatch> batches;
@@ -296,8 +306,9 @@ bool CBatchMesh::load(io::IReadFile* file, video::IVideoDriver* driver, io::IFil
                 for (unsigned p = 0; p < renderer->getTechnique((unsigned char)tq).passCount; ++p) {
                     unsigned char bytes[kMapBytes];
                     if (!b.bytes(bytes, kMapBytes)) return fail("batch mesh: attribute maps cut short");
-                    batch.AttributeMap->set((unsigned char)tq, (unsigned char)p,
-                                            boost::intrusive_ptr<video::CVertexAttributeMap>(new video::CVertexAttributeMap(bytes)));
+                    batch.AttributeMap->set(
+                        (unsigned char)tq, (unsigned char)p,
+                        boost::intrusive_ptr<video::CVertexAttributeMap>(new video::CVertexAttributeMap(bytes)));
                 }
         } else if (!b.skip(mapBytes)) {
             return fail("batch mesh: attribute maps cut short");
@@ -313,14 +324,17 @@ bool CBatchMesh::load(io::IReadFile* file, video::IVideoDriver* driver, io::IFil
         for (unsigned k = 0; k < count; ++k) {
             SSegment s;
             const unsigned slot = unsigned(records.size());
-            if (!s.load(segmentFile.get(), swap, m_staticBoxes[slot])) return fail("batch mesh: segment records cut short");
+            if (!s.load(segmentFile.get(), swap, m_staticBoxes[slot]))
+                return fail("batch mesh: segment records cut short");
             // The table and the records must tell the same story, and the ranges fit the geometry.
             if (s.Number >= segmentCount || table[s.Number].BatchIndex != j || table[s.Number].Position != k)
                 return fail("batch mesh: a segment record disagrees with the segment table");
-            if (s.FirstVertex > s.EndVertex || s.EndVertex > vertices || s.FirstIndex > s.EndIndex || s.EndIndex > p.Count)
+            if (s.FirstVertex > s.EndVertex || s.EndVertex > vertices || s.FirstIndex > s.EndIndex ||
+                s.EndIndex > p.Count)
                 return fail("batch mesh: a segment lies outside its batch's geometry");
             s.Box = &m_staticBoxes[slot];
-            if (!loadSegmentExtraData(s.Number, segmentFile.get(), swap)) return fail("batch mesh: segment extra data cut short");
+            if (!loadSegmentExtraData(s.Number, segmentFile.get(), swap))
+                return fail("batch mesh: segment extra data cut short");
             records.push_back(std::move(s));
         }
         batches.push_back(std::move(batch));

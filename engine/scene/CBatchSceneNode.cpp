@@ -16,7 +16,7 @@ namespace pravik::scene {
 
 namespace {
 
-constexpr unsigned kFrustumSphere = 4;     // a culling value that takes every segment
+constexpr unsigned kFrustumSphere = 4;  // a culling value that takes every segment
 
 // Segment culling by literal: the node's own table, where "frustum_sphere" is 4 (take every
 // segment) rather than the 3 of a node's automatic culling.
@@ -68,7 +68,8 @@ void CBatchSceneNode::renderBatchBBoxes(video::IVideoDriver* driver, unsigned ba
     driver->setMaterial(material, material ? material->getTechnique() : 255, nullptr);
     const SVisibleBatch& v = m_visible[batch];
     for (unsigned k = 0; k < v.VisibleCount; ++k)
-        if (const core::aabbox3d<float>* box = m_runs[v.RunStart + k]->Box) driver->draw3DBox(*box, video::SColor(0, 255, 0, 255));
+        if (const core::aabbox3d<float>* box = m_runs[v.RunStart + k]->Box)
+            driver->draw3DBox(*box, video::SColor(0, 255, 0, 255));
 }
 
 void CBatchSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
@@ -162,7 +163,8 @@ unsigned CBatchSceneNode::computeMaxIndices(unsigned batch) const
 {
     const SVisibleBatch& v = m_visible[batch];
     unsigned total = 0;
-    for (unsigned k = 0; k < v.VisibleCount; ++k) total += m_runs[v.RunStart + k]->EndIndex - m_runs[v.RunStart + k]->FirstIndex;
+    for (unsigned k = 0; k < v.VisibleCount; ++k)
+        total += m_runs[v.RunStart + k]->EndIndex - m_runs[v.RunStart + k]->FirstIndex;
     return total;
 }
 
@@ -231,13 +233,18 @@ bool CBatchSceneNode::onRegisterSceneNode()
             addVisibleSegments(i, [](const CBatchMesh::SSegment&) { return true; });
             break;
         case EAC_BOX:
-            addVisibleSegments(i, [&](const CBatchMesh::SSegment& s) { return !s.Box || !boxesApart(*s.Box, frustum->boundingBox); });
+            addVisibleSegments(
+                i, [&](const CBatchMesh::SSegment& s) { return !s.Box || !boxesApart(*s.Box, frustum->boundingBox); });
             break;
         case EAC_FRUSTUM_BOX:
-            addVisibleSegments(i, [&](const CBatchMesh::SSegment& s) { return !s.Box || segmentInFrustum(*s.Box, *frustum, kAllPlanes, 6); });
+            addVisibleSegments(i, [&](const CBatchMesh::SSegment& s) {
+                return !s.Box || segmentInFrustum(*s.Box, *frustum, kAllPlanes, 6);
+            });
             break;
         case EAC_FRUSTUM_BOX_3:
-            addVisibleSegments(i, [&](const CBatchMesh::SSegment& s) { return !s.Box || segmentInFrustum(*s.Box, *frustum, kThreePlanes, 3); });
+            addVisibleSegments(i, [&](const CBatchMesh::SSegment& s) {
+                return !s.Box || segmentInFrustum(*s.Box, *frustum, kThreePlanes, 3);
+            });
             break;
         default: break;
         }
@@ -246,7 +253,8 @@ bool CBatchSceneNode::onRegisterSceneNode()
     const unsigned solid = std::min(m_solidBatchCount, n);
     if (m_registerSolidOnce) {
         if (solid && updateInfo(0, solid))
-            SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_AUTOMATIC, nullptr, kNodeRenderingLayer);
+            SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_AUTOMATIC, nullptr,
+                                                   kNodeRenderingLayer);
     } else {
         for (unsigned i = 0; i < solid; ++i)
             if (m_visible[i].VisibleCount)
@@ -370,7 +378,9 @@ void CBatchSceneNode::flushTransparentBatch(video::IVideoDriver* driver)
         void* scratch = core::allocProcessBuffer(int(n * 2u));
         if (scratch) {
             if (m_transparentIndexBuffer) m_transparentIndexBuffer->reset(n * 2u, scratch, false);
-            else m_transparentIndexBuffer = driver->createBuffer(video::EBT_INDEX, video::EBU_CLIENT_ONLY, n * 2u, scratch, false);
+            else
+                m_transparentIndexBuffer =
+                    driver->createBuffer(video::EBT_INDEX, video::EBU_CLIENT_ONLY, n * 2u, scratch, false);
             if (m_transparentIndexBuffer)
                 drawBatch(driver, c, m_transparentIndexBuffer,
                           updateIndices(c, m_transparentIndexBuffer, b.MeshBuffer->PrimitiveStream.IndexBuffer));

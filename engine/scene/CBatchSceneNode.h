@@ -26,7 +26,8 @@ public:
 
     explicit CBatchSceneNode(int id);  // its own empty mesh; culled by frustum box
     CBatchSceneNode(int id, const boost::intrusive_ptr<CBatchMesh>& mesh, bool registerSolidBatchesOnce = true);
-    CBatchSceneNode(int id, const boost::intrusive_ptr<CBatchMesh>& mesh, CSceneManager* manager);  // attached to manager
+    CBatchSceneNode(int id, const boost::intrusive_ptr<CBatchMesh>& mesh,
+                    CSceneManager* manager);  // attached to manager
 
     // Those of every node, then the segment culling, the registration and cache switches and,
     // for reading only, the index counts and the solid batch count.
@@ -38,7 +39,10 @@ public:
     void render(void* renderData) override;
     const core::aabbox3d<float>& getBoundingBox() const override { return m_batchMesh->getBoundingBox(); }
     const core::aabbox3d<float>& getTransformedBoundingBox() const override { return m_batchMesh->getBoundingBox(); }
-    boost::intrusive_ptr<video::CMaterial> getMaterial(unsigned index) const override { return m_batchMesh->getMaterial(index); }
+    boost::intrusive_ptr<video::CMaterial> getMaterial(unsigned index) const override
+    {
+        return m_batchMesh->getMaterial(index);
+    }
     unsigned getMaterialCount() const override { return m_batchMesh->getBatchCount(); }
     E_SCENE_NODE_TYPE getType() const override { return Type; }
     void setMesh(const boost::intrusive_ptr<IMesh>&) override {}  // the node keeps its mesh
@@ -60,12 +64,15 @@ public:
     bool hasVisibleIndexCache() const { return m_hasCache; }
     void invalidateVisibleIndexCache(unsigned batch);  // 0xFFFFFFFF rebuilds the whole cache
     unsigned computeMaxIndices(unsigned batch) const;
-    unsigned clearVisibleSegments();  // the batch count
+    unsigned clearVisibleSegments();                    // the batch count
     unsigned updateInfo(unsigned first, unsigned end);  // visible segments of [first, end)
     // A debugging aid: the box of every segment in batch i's visible run, in green, drawn with the
     // driver's built-in plain material. Between registration and the end of the frame.
     void renderBatchBBoxes(video::IVideoDriver* driver, unsigned batch);
-    unsigned getVisibleCount(unsigned batch) const { return batch < m_visible.size() ? m_visible[batch].VisibleCount : 0; }
+    unsigned getVisibleCount(unsigned batch) const
+    {
+        return batch < m_visible.size() ? m_visible[batch].VisibleCount : 0;
+    }
 
     unsigned getSolidBatchCount() const { return m_solidBatchCount; }
     unsigned getMaxSolidIndices() const { return m_maxSolidIndices; }
@@ -108,7 +115,7 @@ private:
     boost::intrusive_ptr<video::IBuffer> m_transparentIndexBuffer;
     std::vector<SCachedBatch> m_cacheBatches;  // one per solid batch
     std::vector<unsigned short> m_cache;
-    std::vector<SVisibleBatch> m_visible;      // empty until postCompile
+    std::vector<SVisibleBatch> m_visible;  // empty until postCompile
     std::vector<CBatchMesh::SSegment*> m_runs;
     unsigned m_currentTransparentBatch = 0;
 };

@@ -10,8 +10,8 @@ namespace pravik::scene {
 
 namespace {
 
-constexpr unsigned kAttributes = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) |
-                                 (1u << video::EVA_NORMAL) | (1u << video::EVA_COLOR0);
+constexpr unsigned kAttributes =
+    (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_NORMAL) | (1u << video::EVA_COLOR0);
 
 core::vector3d<float> normalizedUnlessZero(core::vector3d<float> v)
 {

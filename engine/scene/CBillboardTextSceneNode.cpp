@@ -20,8 +20,8 @@ namespace pravik::scene {
 
 namespace {
 
-constexpr unsigned kAttributes = (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) |
-                                 (1u << video::EVA_NORMAL) | (1u << video::EVA_COLOR0);
+constexpr unsigned kAttributes =
+    (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_NORMAL) | (1u << video::EVA_COLOR0);
 constexpr video::E_MATERIAL_TYPE kMaterialType = video::EMT_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING;
 
 core::vector3d<float> normalizedUnlessZero(core::vector3d<float> v)
@@ -71,8 +71,7 @@ bool CBillboardTextSceneNode::setFont(gui::IGUIFont* font)
     const unsigned textures = bank ? bank->getTextureCount() : 0;
     for (unsigned i = 0; i < textures; ++i) {
         boost::intrusive_ptr<video::CMaterial> material = manager.createMaterialInstance(kMaterialType);
-        if (material && textureParameter != 0xffff)
-            material->setParameter(textureParameter, 0, bank->getTexture(i));
+        if (material && textureParameter != 0xffff) material->setParameter(textureParameter, 0, bank->getTexture(i));
         boost::intrusive_ptr<CMeshBuffer> buffer(new CMeshBuffer());
         buffer->VertexStreams = video::CVertexStreams::allocate(1, kAttributes);
         buffer->PrimitiveStream = video::CPrimitiveStream(nullptr, 0, 0, 0, 0, video::EIT_NONE, video::EPT_TRIANGLES);
@@ -200,9 +199,9 @@ void CBillboardTextSceneNode::layOut(video::IVideoDriver* driver)
         const unsigned count = unsigned(b.Vertices.size());
         // The driver reads the node's own array: a new buffer whenever the array moved.
         if (count && b.Bound != b.Vertices.data() && driver) {
-            boost::intrusive_ptr<video::IBuffer> vertices = driver->createBuffer(
-                video::EBT_VERTEX, video::EBU_CLIENT_ONLY, unsigned(b.Vertices.capacity() * sizeof(SVertex)),
-                b.Vertices.data(), false);
+            boost::intrusive_ptr<video::IBuffer> vertices =
+                driver->createBuffer(video::EBT_VERTEX, video::EBU_CLIENT_ONLY,
+                                     unsigned(b.Vertices.capacity() * sizeof(SVertex)), b.Vertices.data(), false);
             if (vertices) {
                 buffer->VertexStreams->setupStreams(vertices, kAttributes);
                 b.Bound = b.Vertices.data();
@@ -210,9 +209,9 @@ void CBillboardTextSceneNode::layOut(video::IVideoDriver* driver)
         }
         if (b.Bound != b.Vertices.data()) b.Vertices.clear();
         buffer->VertexStreams->setVertexCount(unsigned(b.Vertices.size()));
-        buffer->PrimitiveStream = video::CPrimitiveStream(nullptr, 0, unsigned(b.Vertices.size()), 0,
-                                                          unsigned(b.Vertices.size()), video::EIT_NONE,
-                                                          video::EPT_TRIANGLES);
+        buffer->PrimitiveStream =
+            video::CPrimitiveStream(nullptr, 0, unsigned(b.Vertices.size()), 0, unsigned(b.Vertices.size()),
+                                    video::EIT_NONE, video::EPT_TRIANGLES);
     }
 }
 
@@ -222,8 +221,9 @@ bool CBillboardTextSceneNode::onRegisterSceneNode()
     layOut(SceneManager->getVideoDriver());
     for (unsigned i = 0; i < BufferVertices.size(); ++i)
         if (!BufferVertices[i].Vertices.empty())
-            SceneManager->registerNodeForRendering(this, Mesh->getMaterial(i), reinterpret_cast<void*>(uintptr_t(i) + 1),
-                                                   ESNRP_AUTOMATIC, nullptr, kNodeRenderingLayer);
+            SceneManager->registerNodeForRendering(this, Mesh->getMaterial(i),
+                                                   reinterpret_cast<void*>(uintptr_t(i) + 1), ESNRP_AUTOMATIC, nullptr,
+                                                   kNodeRenderingLayer);
     return true;
 }
 

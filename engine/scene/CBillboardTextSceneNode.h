@@ -40,9 +40,9 @@ public:
     using SVertex = CBillboardSceneNode::SVertex;
 
     // The font is counted when accepted; the text is not read (setText lays one out).
-    CBillboardTextSceneNode(video::CMaterialRendererManager& manager, int id, gui::IGUIFont* font, const wchar_t* text, const core::vector3d<float>& position,
-                            const core::dimension2d<float>& size, video::SColor firstColour,
-                            video::SColor secondColour);
+    CBillboardTextSceneNode(video::CMaterialRendererManager& manager, int id, gui::IGUIFont* font, const wchar_t* text,
+                            const core::vector3d<float>& position, const core::dimension2d<float>& size,
+                            video::SColor firstColour, video::SColor secondColour);
     ~CBillboardTextSceneNode() override;
 
     void setText(const wchar_t* text) override;

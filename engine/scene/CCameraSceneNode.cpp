@@ -113,10 +113,22 @@ void CCameraSceneNode::recalculateMatrices()
     const core::vector3d<float> y = x.crossProduct(z);
     core::CMatrix4<float>& V = ViewArea.Matrices[SViewFrustum::ETS_VIEW];
     float* M = V.pointer();
-    M[0] = x.X; M[1] = y.X; M[2] = z.X; M[3] = 0;
-    M[4] = x.Y; M[5] = y.Y; M[6] = z.Y; M[7] = 0;
-    M[8] = x.Z; M[9] = y.Z; M[10] = z.Z; M[11] = 0;
-    M[12] = -x.dotProduct(eye); M[13] = -y.dotProduct(eye); M[14] = -z.dotProduct(eye); M[15] = 1;
+    M[0] = x.X;
+    M[1] = y.X;
+    M[2] = z.X;
+    M[3] = 0;
+    M[4] = x.Y;
+    M[5] = y.Y;
+    M[6] = z.Y;
+    M[7] = 0;
+    M[8] = x.Z;
+    M[9] = y.Z;
+    M[10] = z.Z;
+    M[11] = 0;
+    M[12] = -x.dotProduct(eye);
+    M[13] = -y.dotProduct(eye);
+    M[14] = -z.dotProduct(eye);
+    M[15] = 1;
     V.setDefinitelyIdentityMatrix(false);
 
     ViewArea.Matrices[SViewFrustum::ETS_VIEW_PROJECTION] = ViewArea.Matrices[SViewFrustum::ETS_PROJECTION] * V;

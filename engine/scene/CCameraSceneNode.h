@@ -23,7 +23,10 @@ public:
     void onChangedSceneManager() override;
 
     void setProjectionMatrix(const core::CMatrix4<float>& projection, bool isOrthogonal = false) override;
-    const core::CMatrix4<float>& getProjectionMatrix() const override { return ViewArea.Matrices[SViewFrustum::ETS_PROJECTION]; }
+    const core::CMatrix4<float>& getProjectionMatrix() const override
+    {
+        return ViewArea.Matrices[SViewFrustum::ETS_PROJECTION];
+    }
     const core::CMatrix4<float>& getViewMatrix() const override { return ViewArea.Matrices[SViewFrustum::ETS_VIEW]; }
     bool onEvent(const SEvent& event) override;
     void setTarget(const core::vector3d<float>& target) override { Target = target; }

@@ -18,7 +18,7 @@ class CColladaBinaryFileLoader : public IMeshLoader {
 public:
     CColladaBinaryFileLoader(CSceneManager* sceneManager, const boost::intrusive_ptr<io::IFileSystem>& fileSystem);
 
-    bool isALoadableFileExtension(const char* name) const override;  // ".bdae" anywhere in the name
+    bool isALoadableFileExtension(const char* name) const override;                // ".bdae" anywhere in the name
     boost::intrusive_ptr<IAnimatedMesh> createMesh(io::IReadFile* file) override;  // always none
     boost::intrusive_ptr<IAnimatedMesh> createScene(io::IReadFile*) { return nullptr; }
 

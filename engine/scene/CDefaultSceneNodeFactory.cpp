@@ -43,7 +43,10 @@ CDefaultSceneNodeFactory::CDefaultSceneNodeFactory(CSceneManager* manager, gui::
                                                    const boost::intrusive_ptr<io::IFileSystem>& fileSystem)
     : SceneManager(manager), CursorControl(cursor), FileSystem(fileSystem)
 {
-    static const struct { E_SCENE_NODE_TYPE type; const char* name; } kTable[] = {
+    static const struct {
+        E_SCENE_NODE_TYPE type;
+        const char* name;
+    } kTable[] = {
         {ESNT_CUBE, "cube"},
         {ESNT_SPHERE, "sphere"},
         {ESNT_TEXT, "text"},
@@ -122,12 +125,8 @@ ISceneNode* CDefaultSceneNodeFactory::addSceneNode(E_SCENE_NODE_TYPE type, IScen
         makeActiveCamera = true;
         break;
     }
-    case ESNT_TERRAIN:
-        node = new CTerrainSceneNode(FileSystem, -1, 4, 17, ETPS_17, {0, 0, 0}, {}, {1, 1, 1});
-        break;
-    default:
-        node = createMeshKind(type);
-        break;
+    case ESNT_TERRAIN: node = new CTerrainSceneNode(FileSystem, -1, 4, 17, ETPS_17, {0, 0, 0}, {}, {1, 1, 1}); break;
+    default: node = createMeshKind(type); break;
     }
     if (!node) return nullptr;
     if (makeActiveCamera && SceneManager) SceneManager->setActiveCamera(static_cast<ICameraSceneNode*>(node));
@@ -178,8 +177,8 @@ const char* CDefaultSceneNodeFactory::getCreateableSceneNodeTypeName(E_SCENE_NOD
 // ---- animators ----
 
 const char* const SceneNodeAnimatorTypeNames[ESNAT_COUNT + 1] = {
-    "flyCircle", "flyStraight", "followSpline", "rotation", "texture", "deletion", "collisionResponse",
-    "cameraFPS", "cameraMaya", nullptr};
+    "flyCircle", "flyStraight",       "followSpline", "rotation",   "texture",
+    "deletion",  "collisionResponse", "cameraFPS",    "cameraMaya", nullptr};
 
 CDefaultSceneNodeAnimatorFactory::CDefaultSceneNodeAnimatorFactory(CSceneManager* manager, gui::ICursorControl* cursor)
     : SceneManager(manager), CursorControl(cursor)
@@ -206,7 +205,7 @@ ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(co
 }
 
 ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(E_SCENE_NODE_ANIMATOR_TYPE type,
-                                                                               ISceneNode* target)
+                                                                              ISceneNode* target)
 {
     const unsigned now = os::Timer::getTime();
     ISceneNodeAnimator* animator = nullptr;
@@ -230,7 +229,7 @@ ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(E_
 }
 
 ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createCameraOrCollisionAnimator(E_SCENE_NODE_ANIMATOR_TYPE type,
-                                                                                       ISceneNode* target)
+                                                                                      ISceneNode* target)
 {
     switch (type) {
     case ESNAT_CAMERA_MAYA: return new CSceneNodeAnimatorCameraMaya(CursorControl, -1500.f, 200.f, 1500.f);
@@ -252,7 +251,8 @@ const char* CDefaultSceneNodeAnimatorFactory::getCreateableSceneNodeAnimatorType
     return index < unsigned(ESNAT_COUNT) ? SceneNodeAnimatorTypeNames[index] : nullptr;
 }
 
-const char* CDefaultSceneNodeAnimatorFactory::getCreateableSceneNodeAnimatorTypeName(E_SCENE_NODE_ANIMATOR_TYPE type) const
+const char* CDefaultSceneNodeAnimatorFactory::getCreateableSceneNodeAnimatorTypeName(
+    E_SCENE_NODE_ANIMATOR_TYPE type) const
 {
     return getCreateableSceneNodeAnimatorTypeName(unsigned(type));
 }

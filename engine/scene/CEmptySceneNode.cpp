@@ -2,10 +2,7 @@
 
 namespace pravik::scene {
 
-CEmptySceneNode::CEmptySceneNode(int id) : ISceneNode(id)
-{
-    AutomaticCulling = EAC_OFF;
-}
+CEmptySceneNode::CEmptySceneNode(int id) : ISceneNode(id) { AutomaticCulling = EAC_OFF; }
 
 ISceneNode* CEmptySceneNode::clone() const
 {

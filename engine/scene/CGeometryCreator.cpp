@@ -39,7 +39,7 @@ public:
         streams->setVertexCount(vertexCount);
         vertices->reset(unsigned(stride) * vertexCount, new unsigned char[size_t(stride) * vertexCount](), true);
         m_buffer = new CMeshBuffer(streams, video::CPrimitiveStream(indexBuffer, 0, indexCount, 0, vertexCount,
-                                                                      video::EIT_16BIT, video::EPT_TRIANGLES));
+                                                                    video::EIT_16BIT, video::EPT_TRIANGLES));
         m_vertices = static_cast<unsigned char*>(vertices->map(video::EBMA_CLIENT_WRITE));
         m_indices = static_cast<unsigned short*>(indexBuffer->map(video::EBMA_CLIENT_WRITE));
         m_vertexBuffer = vertices;
@@ -62,7 +62,10 @@ public:
     {
         if (hasNormal()) *at<vector3d<float>>(m_normal, i) = n;
     }
-    vector3d<float> getNormal(unsigned i) { return hasNormal() ? *at<vector3d<float>>(m_normal, i) : vector3d<float>(); }
+    vector3d<float> getNormal(unsigned i)
+    {
+        return hasNormal() ? *at<vector3d<float>>(m_normal, i) : vector3d<float>();
+    }
     void setTexture(unsigned i, float u, float v)
     {
         if (!hasTexture()) return;
@@ -347,12 +350,13 @@ boost::intrusive_ptr<CMesh> createCylinderMesh(unsigned mask, video::IVideoDrive
 
 boost::intrusive_ptr<CMesh> createArrowMesh(unsigned mask, video::IVideoDriver* driver, unsigned tesselationCylinder,
                                             unsigned tesselationCone, float height, float cylinderHeight,
-                                            float widthCylinder, float widthCone, SColor colorCylinder, SColor colorCone)
+                                            float widthCylinder, float widthCone, SColor colorCylinder,
+                                            SColor colorCone)
 {
     boost::intrusive_ptr<CMesh> arrow =
         createCylinderMesh(mask, driver, widthCylinder, cylinderHeight, tesselationCylinder, colorCylinder, false, 0);
-    boost::intrusive_ptr<CMesh> cone = createConeMesh(mask, driver, widthCone, height - cylinderHeight, tesselationCone,
-                                                      colorCone, colorCylinder, 0);
+    boost::intrusive_ptr<CMesh> cone =
+        createConeMesh(mask, driver, widthCone, height - cylinderHeight, tesselationCone, colorCone, colorCylinder, 0);
     if (!arrow || !cone) return nullptr;
     for (unsigned b = 0; b < cone->getMeshBufferCount(); ++b) {
         boost::intrusive_ptr<CMeshBuffer> buffer = cone->getMeshBuffer(b);
@@ -393,8 +397,8 @@ boost::intrusive_ptr<CMesh> createHillPlaneMesh(unsigned mask, video::IVideoDriv
         for (unsigned j = 0; j <= H; ++j, Z += tileSize.Height, V += sv) {
             const unsigned n = i * (H + 1) + j;
             const float x = X - hx, z = Z - hz;
-            const float y = hillHeight == 0 ? 0.f
-                                            : std::sin(x * cx * pi / hx) * std::cos(z * cy * pi / hz) * hillHeight;
+            const float y =
+                hillHeight == 0 ? 0.f : std::sin(x * cx * pi / hx) * std::cos(z * cy * pi / hz) * hillHeight;
             w.setPosition(n, {x, y, z});
             w.setTexture(n, U, 1 - V);
             w.setColor(n, SColor(255, 255, 255, 255));

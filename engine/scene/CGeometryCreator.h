@@ -16,7 +16,8 @@ class IVideoDriver;
 
 namespace pravik::scene {
 
-boost::intrusive_ptr<CMesh> createPlaneMesh(unsigned mask, video::IVideoDriver* driver, float size, const video::SColor& color);
+boost::intrusive_ptr<CMesh> createPlaneMesh(unsigned mask, video::IVideoDriver* driver, float size,
+                                            const video::SColor& color);
 boost::intrusive_ptr<CMesh> createCubeMesh(unsigned mask, video::IVideoDriver* driver, float size);
 boost::intrusive_ptr<CMesh> createSphereMesh(unsigned mask, video::IVideoDriver* driver, float radius, unsigned columns,
                                              unsigned rows);
@@ -41,7 +42,7 @@ boost::intrusive_ptr<CMesh> createHillPlaneMesh(unsigned mask, video::IVideoDriv
 boost::intrusive_ptr<CMesh> createTerrainMesh(const boost::intrusive_ptr<video::CImage>& texture,
                                               const boost::intrusive_ptr<video::CImage>& heightmap,
                                               const core::dimension2d<float>& stretchSize, float maxHeight,
-                                              video::IVideoDriver* driver, const core::dimension2d<int>& defaultVertexBlockSize,
-                                              bool debugBorders);
+                                              video::IVideoDriver* driver,
+                                              const core::dimension2d<int>& defaultVertexBlockSize, bool debugBorders);
 
 }  // namespace pravik::scene

@@ -21,7 +21,8 @@ CLightSceneNode::CLightSceneNode(bool) : ISceneNode(-1)
     doLightRecalc();
 }
 
-CLightSceneNode::CLightSceneNode(int id, const core::vector3d<float>& position, const video::SColorf& color, float radius)
+CLightSceneNode::CLightSceneNode(int id, const core::vector3d<float>& position, const video::SColorf& color,
+                                 float radius)
     : ISceneNode(id, position)
 {
     Light = video::CLight::allocate(&TransformationSource);
@@ -29,8 +30,8 @@ CLightSceneNode::CLightSceneNode(int id, const core::vector3d<float>& position, 
     attachLight();
     Light->Radius = radius;
     Light->DiffuseColor = color;
-    Light->SpecularColor = video::SColorf(0.3f + 0.7f * color.r, 0.3f + 0.7f * color.g, 0.3f + 0.7f * color.b,
-                                          0.3f + 0.7f * color.a);
+    Light->SpecularColor =
+        video::SColorf(0.3f + 0.7f * color.r, 0.3f + 0.7f * color.g, 0.3f + 0.7f * color.b, 0.3f + 0.7f * color.a);
     doLightRecalc();
 }
 
@@ -49,10 +50,7 @@ CLightSceneNode::~CLightSceneNode()
     if (Light && Light->getReferenceCount() > 1 && Light->isAttached()) Light->detachTransformation();
 }
 
-void CLightSceneNode::attachLight()
-{
-    *TransformationSource = &AbsoluteTransformation;
-}
+void CLightSceneNode::attachLight() { *TransformationSource = &AbsoluteTransformation; }
 
 void CLightSceneNode::doLightRecalc() const
 {
@@ -81,8 +79,7 @@ const core::aabbox3d<float>& CLightSceneNode::getBoundingBox() const
 
 bool CLightSceneNode::onRegisterSceneNode()
 {
-    if (SceneManager)
-        SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_LIGHT, nullptr, INT_MAX);
+    if (SceneManager) SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_LIGHT, nullptr, INT_MAX);
     return true;
 }
 

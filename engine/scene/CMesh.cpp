@@ -37,7 +37,8 @@ void CMesh::recalculateBoundingBox()
     for (size_t i = 0; i < Buffers.size(); ++i) {
         const CMeshBuffer& b = *Buffers[i].MeshBuffer;
         core::aabbox3d<float> box(0, 0, 0, 0, 0, 0);
-        if (b.VertexStreams) b.VertexStreams->computeBoundingBox(b.PrimitiveStream.FirstVertex, b.PrimitiveStream.VertexEnd, box);
+        if (b.VertexStreams)
+            b.VertexStreams->computeBoundingBox(b.PrimitiveStream.FirstVertex, b.PrimitiveStream.VertexEnd, box);
         if (i == 0) BoundingBox = box;
         else merge(BoundingBox, box);
     }

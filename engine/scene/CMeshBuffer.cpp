@@ -5,10 +5,7 @@
 
 namespace pravik::scene {
 
-CMeshBuffer::~CMeshBuffer()
-{
-    delete DriverBinding;
-}
+CMeshBuffer::~CMeshBuffer() { delete DriverBinding; }
 
 void CMeshBuffer::onDelete()
 {
@@ -17,8 +14,8 @@ void CMeshBuffer::onDelete()
 
 boost::intrusive_ptr<CMeshBuffer> CMeshBuffer::clone() const
 {
-    boost::intrusive_ptr<CMeshBuffer> copy(new CMeshBuffer(VertexStreams ? VertexStreams->clone() : nullptr,
-                                                           PrimitiveStream));
+    boost::intrusive_ptr<CMeshBuffer> copy(
+        new CMeshBuffer(VertexStreams ? VertexStreams->clone() : nullptr, PrimitiveStream));
     copy->Dynamic = Dynamic;
     return copy;
 }

@@ -21,7 +21,9 @@ public:
     // Count 0: the first intrusive pointer takes the first reference.
     CMeshBuffer() : IReferenceCounted(0) {}
     CMeshBuffer(const boost::intrusive_ptr<video::CVertexStreams>& streams, const video::CPrimitiveStream& primitives)
-        : IReferenceCounted(0), VertexStreams(streams), PrimitiveStream(primitives) {}
+        : IReferenceCounted(0), VertexStreams(streams), PrimitiveStream(primitives)
+    {
+    }
     ~CMeshBuffer() override;
     CMeshBuffer(const CMeshBuffer&) = delete;
     CMeshBuffer& operator=(const CMeshBuffer&) = delete;

@@ -139,9 +139,10 @@ boost::intrusive_ptr<IAnimatedMesh> CMeshCache::addShape(const char* name, const
 }
 
 boost::intrusive_ptr<IAnimatedMesh> CMeshCache::addHillPlaneMesh(
-    unsigned mask, const char* name, const core::dimension2d<float>& tileSize, const core::dimension2d<unsigned>& tileCount,
-    const boost::intrusive_ptr<video::CMaterial>& material, const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& map,
-    float hillHeight, const core::dimension2d<float>& countHills, const core::dimension2d<float>& textureRepeatCount)
+    unsigned mask, const char* name, const core::dimension2d<float>& tileSize,
+    const core::dimension2d<unsigned>& tileCount, const boost::intrusive_ptr<video::CMaterial>& material,
+    const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& map, float hillHeight,
+    const core::dimension2d<float>& countHills, const core::dimension2d<float>& textureRepeatCount)
 {
     return addShape(name, [&] {
         return createHillPlaneMesh(mask, Driver, tileSize, tileCount, material, map, hillHeight, countHills,
@@ -161,10 +162,11 @@ boost::intrusive_ptr<IAnimatedMesh> CMeshCache::addTerrainMesh(const char* name,
     });
 }
 
-boost::intrusive_ptr<IAnimatedMesh> CMeshCache::addArrowMesh(unsigned mask, const char* name, video::SColor colorCylinder,
-                                                             video::SColor colorCone, unsigned tesselationCylinder,
-                                                             unsigned tesselationCone, float height,
-                                                             float cylinderHeight, float widthCylinder, float widthCone)
+boost::intrusive_ptr<IAnimatedMesh> CMeshCache::addArrowMesh(unsigned mask, const char* name,
+                                                             video::SColor colorCylinder, video::SColor colorCone,
+                                                             unsigned tesselationCylinder, unsigned tesselationCone,
+                                                             float height, float cylinderHeight, float widthCylinder,
+                                                             float widthCone)
 {
     return addShape(name, [&] {
         return createArrowMesh(mask, Driver, tesselationCylinder, tesselationCone, height, cylinderHeight,

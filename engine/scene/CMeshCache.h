@@ -69,14 +69,13 @@ public:
 
     // Named shapes built with the geometry creator and stored under name; a name already
     // loaded answers its mesh without building; null for a null name or a shape not built.
-    boost::intrusive_ptr<IAnimatedMesh> addHillPlaneMesh(unsigned mask, const char* name,
-                                                         const core::dimension2d<float>& tileSize,
-                                                         const core::dimension2d<unsigned>& tileCount,
-                                                         const boost::intrusive_ptr<video::CMaterial>& material,
-                                                         const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& map,
-                                                         float hillHeight, const core::dimension2d<float>& countHills,
-                                                         const core::dimension2d<float>& textureRepeatCount);
-    boost::intrusive_ptr<IAnimatedMesh> addTerrainMesh(const char* name, const boost::intrusive_ptr<video::CImage>& texture,
+    boost::intrusive_ptr<IAnimatedMesh> addHillPlaneMesh(
+        unsigned mask, const char* name, const core::dimension2d<float>& tileSize,
+        const core::dimension2d<unsigned>& tileCount, const boost::intrusive_ptr<video::CMaterial>& material,
+        const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& map, float hillHeight,
+        const core::dimension2d<float>& countHills, const core::dimension2d<float>& textureRepeatCount);
+    boost::intrusive_ptr<IAnimatedMesh> addTerrainMesh(const char* name,
+                                                       const boost::intrusive_ptr<video::CImage>& texture,
                                                        const boost::intrusive_ptr<video::CImage>& heightmap,
                                                        const core::dimension2d<float>& stretchSize, float maxHeight,
                                                        const core::dimension2d<int>& defaultVertexBlockSize);

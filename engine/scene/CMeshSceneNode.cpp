@@ -68,11 +68,13 @@ bool CMeshSceneNode::onRegisterSceneNode()
             else solid = true;
         }
     }
-    if (solid) SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SOLID, nullptr, kNodeRenderingLayer);
+    if (solid)
+        SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SOLID, nullptr, kNodeRenderingLayer);
     if (transparent)
         SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_TRANSPARENT, nullptr, kNodeRenderingLayer);
     if (Flags & ESNF_SHADOW_CASTER)
-        SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SHADOW_CASTER, nullptr, kNodeRenderingLayer);
+        SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SHADOW_CASTER, nullptr,
+                                               kNodeRenderingLayer);
     return true;
 }
 
@@ -83,7 +85,8 @@ void CMeshSceneNode::render(void*)
     const bool transparentPass = SceneManager->getSceneNodeRenderPass() == ESNRP_TRANSPARENT;
     const bool compiling = SceneManager->isCompiling();
     driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
-    forEachBuffer([&](const boost::intrusive_ptr<CMeshBuffer>& buffer, const boost::intrusive_ptr<video::CMaterial>& material,
+    forEachBuffer([&](const boost::intrusive_ptr<CMeshBuffer>& buffer,
+                      const boost::intrusive_ptr<video::CMaterial>& material,
                       const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& map) {
         if (!buffer || !material) return;  // nothing to draw, or nothing to draw it with
         if (!compiling && isTransparent(material.get()) != transparentPass) return;
@@ -106,7 +109,8 @@ void CMeshSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeRea
     if (!out) return;
     ISceneNode::serializeAttributes(out, options);
     const char* name = nullptr;
-    if (Mesh && SceneManager && SceneManager->getMeshCache()) name = SceneManager->getMeshCache()->getMeshFilename(Mesh.get());
+    if (Mesh && SceneManager && SceneManager->getMeshCache())
+        name = SceneManager->getMeshCache()->getMeshFilename(Mesh.get());
     out->addString("Mesh", name ? name : "", false);
 }
 

@@ -12,8 +12,9 @@ namespace pravik::scene {
 
 class CMeshSceneNode : public IMeshSceneNode {
 public:
-    CMeshSceneNode(const boost::intrusive_ptr<IMesh>& mesh, int id = -1, const core::vector3d<float>& position = {0, 0, 0},
-                   const core::quaternion& rotation = {0, 0, 0, 1}, const core::vector3d<float>& scale = {1, 1, 1});
+    CMeshSceneNode(const boost::intrusive_ptr<IMesh>& mesh, int id = -1,
+                   const core::vector3d<float>& position = {0, 0, 0}, const core::quaternion& rotation = {0, 0, 0, 1},
+                   const core::vector3d<float>& scale = {1, 1, 1});
 
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;

@@ -10,8 +10,8 @@
 
 namespace pravik::scene {
 
-const char* const ParticleAffectorTypeNames[EPAT_COUNT + 1] = {"None", "Attract", "FadeOut", "Gravity",
-                                                                "Rotate", "Size", "Spin", nullptr};
+const char* const ParticleAffectorTypeNames[EPAT_COUNT + 1] = {"None",   "Attract", "FadeOut", "Gravity",
+                                                               "Rotate", "Size",    "Spin",    nullptr};
 
 namespace {
 

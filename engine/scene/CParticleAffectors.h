@@ -11,7 +11,16 @@
 
 namespace pravik::scene {
 
-enum E_PARTICLE_AFFECTOR_TYPE { EPAT_NONE = 0, EPAT_ATTRACT, EPAT_FADE_OUT, EPAT_GRAVITY, EPAT_ROTATE, EPAT_SCALE, EPAT_SPIN, EPAT_COUNT };
+enum E_PARTICLE_AFFECTOR_TYPE {
+    EPAT_NONE = 0,
+    EPAT_ATTRACT,
+    EPAT_FADE_OUT,
+    EPAT_GRAVITY,
+    EPAT_ROTATE,
+    EPAT_SCALE,
+    EPAT_SPIN,
+    EPAT_COUNT
+};
 
 extern const char* const ParticleAffectorTypeNames[EPAT_COUNT + 1];
 
@@ -168,4 +177,4 @@ private:
     float Variation;
 };
 
-} // namespace pravik::scene
+}  // namespace pravik::scene

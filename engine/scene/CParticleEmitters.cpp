@@ -8,7 +8,7 @@
 
 namespace pravik::scene {
 
-const char* const ParticleEmitterTypeNames[EPET_COUNT + 1] = {"Point", "AnimatedMesh", "Box",  "Cylinder",
+const char* const ParticleEmitterTypeNames[EPET_COUNT + 1] = {"Point", "AnimatedMesh", "Box",    "Cylinder",
                                                               "Mesh",  "Ring",         "Sphere", nullptr};
 
 namespace {
@@ -54,8 +54,7 @@ int CParticleEmitterBase<I>::emitt(std::uint32_t now, std::uint32_t elapsed, SPa
     if (MaxParticlesPerSecond != MinParticlesPerSecond)
         rate += float(draw() % (MaxParticlesPerSecond - MinParticlesPerSecond));
     const float interval = 1000.f / rate;
-    if (!(float(TimeSinceEmission) > interval))
-        return 0;
+    if (!(float(TimeSinceEmission) > interval)) return 0;
     if (onePerCall()) {
         TimeSinceEmission = 0;
         OutputParticle = SParticle();
@@ -93,10 +92,8 @@ void CParticleEmitterBase<I>::startValues(SParticle& p, std::uint32_t now)
         p.velocity.rotateYZBy(a2, centre);
         p.velocity.rotateXZBy(a3, centre);
     }
-    if (MaxLifeTime == MinLifeTime)
-        p.endTime = now + MaxLifeTime;
-    else
-        p.endTime = now + MinLifeTime + draw() % (MaxLifeTime - MinLifeTime);
+    if (MaxLifeTime == MinLifeTime) p.endTime = now + MaxLifeTime;
+    else p.endTime = now + MinLifeTime + draw() % (MaxLifeTime - MinLifeTime);
     p.color = MinStartColor.getInterpolated(MaxStartColor, float(draw() % 100) / 100.f);
     p.startColor = p.color;
     p.startVelocity = p.velocity;
@@ -119,25 +116,19 @@ template <class I>
 int CParticleEmitterBase<I>::readCommon(io::IAttributes* in)
 {
     Direction = in->getVector3d("Direction");
-    if (Direction.getLength() == 0.f)
-        Direction = core::vector3d<float>(0.f, 0.01f, 0.f);
+    if (Direction.getLength() == 0.f) Direction = core::vector3d<float>(0.f, 0.01f, 0.f);
     MinParticlesPerSecond = std::uint32_t(in->getInt("MinParticlesPerSecond"));
     MaxParticlesPerSecond = std::uint32_t(in->getInt("MaxParticlesPerSecond"));
-    if (MinParticlesPerSecond == 0)
-        MinParticlesPerSecond = 1;
-    if (MaxParticlesPerSecond == 0)
-        MaxParticlesPerSecond = 1;
-    if (MaxParticlesPerSecond > 200)
-        MaxParticlesPerSecond = 200;
-    if (MinParticlesPerSecond > MaxParticlesPerSecond)
-        MinParticlesPerSecond = MaxParticlesPerSecond;
+    if (MinParticlesPerSecond == 0) MinParticlesPerSecond = 1;
+    if (MaxParticlesPerSecond == 0) MaxParticlesPerSecond = 1;
+    if (MaxParticlesPerSecond > 200) MaxParticlesPerSecond = 200;
+    if (MinParticlesPerSecond > MaxParticlesPerSecond) MinParticlesPerSecond = MaxParticlesPerSecond;
     MinStartColor = in->getColor("MinStartColor");
     MaxStartColor = in->getColor("MaxStartColor");
     MinLifeTime = std::uint32_t(in->getInt("MinLifeTime"));
     MaxLifeTime = std::uint32_t(in->getInt("MaxLifeTime"));
     MaxAngleDegrees = in->getInt("MaxAngleDegrees");
-    if (MaxLifeTime < MinLifeTime)
-        MaxLifeTime = MinLifeTime;
+    if (MaxLifeTime < MinLifeTime) MaxLifeTime = MinLifeTime;
     return in->findAttribute("MaxAngleDegrees");
 }
 
@@ -251,8 +242,8 @@ core::vector3d<float> CParticleCylinderEmitter::position()
 CParticleRingEmitter::CParticleRingEmitter(const core::vector3d<float>& center, float radius, float ringThickness,
                                            const core::vector3d<float>& direction, std::uint32_t minRate,
                                            std::uint32_t maxRate, const video::SColor& minColour,
-                                           const video::SColor& maxColour, std::uint32_t minLife,
-                                           std::uint32_t maxLife, int maxAngle)
+                                           const video::SColor& maxColour, std::uint32_t minLife, std::uint32_t maxLife,
+                                           int maxAngle)
     : CParticleEmitterBase(direction, minRate, maxRate, minColour, maxColour, minLife, maxLife, maxAngle),
       Center(center), Radius(radius), RingThickness(ringThickness)
 {

@@ -22,8 +22,9 @@ public:
     CParticleEmitterBase(const core::vector3d<float>& direction, std::uint32_t minRate, std::uint32_t maxRate,
                          video::SColor minColour, video::SColor maxColour, std::uint32_t minLife, std::uint32_t maxLife,
                          int maxAngle)
-        : Direction(direction), MinParticlesPerSecond(minRate), MaxParticlesPerSecond(maxRate), MinStartColor(minColour),
-          MaxStartColor(maxColour), MinLifeTime(minLife), MaxLifeTime(maxLife), MaxAngleDegrees(maxAngle)
+        : Direction(direction), MinParticlesPerSecond(minRate), MaxParticlesPerSecond(maxRate),
+          MinStartColor(minColour), MaxStartColor(maxColour), MinLifeTime(minLife), MaxLifeTime(maxLife),
+          MaxAngleDegrees(maxAngle)
     {
     }
 
@@ -121,7 +122,8 @@ public:
     CParticleCylinderEmitter(const core::vector3d<float>& center, float radius, const core::vector3d<float>& normal,
                              float length, bool outlineOnly, const core::vector3d<float>& direction,
                              std::uint32_t minRate, std::uint32_t maxRate, const video::SColor& minColour,
-                             const video::SColor& maxColour, std::uint32_t minLife, std::uint32_t maxLife, int maxAngle);
+                             const video::SColor& maxColour, std::uint32_t minLife, std::uint32_t maxLife,
+                             int maxAngle);
     void setCenter(const core::vector3d<float>& c) override { Center = c; }
     void setNormal(const core::vector3d<float>& n) override { Normal = n; }
     void setRadius(float r) override { Radius = r; }
@@ -165,4 +167,4 @@ private:
     float Radius, RingThickness;
 };
 
-} // namespace pravik::scene
+}  // namespace pravik::scene

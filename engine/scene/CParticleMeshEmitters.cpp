@@ -23,10 +23,9 @@ void CParticleMeshEmitter::setMesh(const boost::intrusive_ptr<const IMesh>& mesh
 }
 
 CParticleAnimatedMeshSceneNodeEmitter::CParticleAnimatedMeshSceneNodeEmitter(
-    IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3d<float>& direction,
-    float normalModifier, int mbNumber, bool everyMeshVertex, std::uint32_t minRate, std::uint32_t maxRate,
-    const video::SColor& minColour, const video::SColor& maxColour, std::uint32_t minLife, std::uint32_t maxLife,
-    int maxAngle)
+    IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3d<float>& direction, float normalModifier,
+    int mbNumber, bool everyMeshVertex, std::uint32_t minRate, std::uint32_t maxRate, const video::SColor& minColour,
+    const video::SColor& maxColour, std::uint32_t minLife, std::uint32_t maxLife, int maxAngle)
     : CParticleMeshEmitterBase(useNormalDirection, direction, normalModifier, mbNumber, everyMeshVertex, minRate,
                                maxRate, minColour, maxColour, minLife, maxLife, maxAngle)
 {

@@ -74,7 +74,8 @@ private:
     boost::intrusive_ptr<const IMesh> Mesh;
 };
 
-class CParticleAnimatedMeshSceneNodeEmitter final : public CParticleMeshEmitterBase<IParticleAnimatedMeshSceneNodeEmitter> {
+class CParticleAnimatedMeshSceneNodeEmitter final
+    : public CParticleMeshEmitterBase<IParticleAnimatedMeshSceneNodeEmitter> {
 public:
     CParticleAnimatedMeshSceneNodeEmitter(IAnimatedMeshSceneNode* node, bool useNormalDirection,
                                           const core::vector3d<float>& direction, float normalModifier, int mbNumber,
@@ -90,4 +91,4 @@ private:
     boost::intrusive_ptr<IMesh> FrameZeroMesh;
 };
 
-} // namespace pravik::scene
+}  // namespace pravik::scene

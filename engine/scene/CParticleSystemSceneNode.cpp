@@ -129,8 +129,7 @@ void CParticleSystemSceneNode::doParticleSystem(std::uint32_t now)
 
     if (ParticlesAreGlobal) {
         core::CMatrix4<float> inverse;
-        if (m.getDefinitelyIdentityMatrix())
-            inverse = m;
+        if (m.getDefinitelyIdentityMatrix()) inverse = m;
         else if (!m.getInverse(inverse))
             for (int i = 0; i < 16; ++i) inverse[unsigned(i)] = 0.f;
         const core::aabbox3d<float> old = BoundingBox;
@@ -249,16 +248,16 @@ ISceneNode* CParticleSystemSceneNode::clone() const
         }
         case EPET_MESH: {
             auto* s = static_cast<CParticleMeshEmitter*>(e);
-            made = copy->createMeshEmitter(s->getMesh(), s->getUseNormalDirection(), dir, s->getNormalDirectionModifier(),
-                                           s->getMBNumber(), s->getEveryMeshVertex(), mn, mx, c0, c1, l0, l1, angle);
+            made =
+                copy->createMeshEmitter(s->getMesh(), s->getUseNormalDirection(), dir, s->getNormalDirectionModifier(),
+                                        s->getMBNumber(), s->getEveryMeshVertex(), mn, mx, c0, c1, l0, l1, angle);
             break;
         }
         case EPET_ANIMATED_MESH: {
             auto* s = static_cast<CParticleAnimatedMeshSceneNodeEmitter*>(e);
             // The emitter does not hold its node: the copy shares the original's, as the original does.
-            made = copy->createAnimatedMeshSceneNodeEmitter(s->getAnimatedMeshSceneNode(),
-                                                            s->getUseNormalDirection(), dir,
-                                                            s->getNormalDirectionModifier(), s->getMBNumber(),
+            made = copy->createAnimatedMeshSceneNodeEmitter(s->getAnimatedMeshSceneNode(), s->getUseNormalDirection(),
+                                                            dir, s->getNormalDirectionModifier(), s->getMBNumber(),
                                                             s->getEveryMeshVertex(), mn, mx, c0, c1, l0, l1, angle);
             break;
         }
@@ -330,10 +329,9 @@ IParticleMeshEmitter* CParticleSystemSceneNode::createMeshEmitter(
 }
 
 IParticleAnimatedMeshSceneNodeEmitter* CParticleSystemSceneNode::createAnimatedMeshSceneNodeEmitter(
-    IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3d<float>& direction,
-    float normalModifier, int mbNumber, bool everyMeshVertex, std::uint32_t minRate, std::uint32_t maxRate,
-    const video::SColor& minColour, const video::SColor& maxColour, std::uint32_t minLife, std::uint32_t maxLife,
-    int maxAngle)
+    IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3d<float>& direction, float normalModifier,
+    int mbNumber, bool everyMeshVertex, std::uint32_t minRate, std::uint32_t maxRate, const video::SColor& minColour,
+    const video::SColor& maxColour, std::uint32_t minLife, std::uint32_t maxLife, int maxAngle)
 {
     return new CParticleAnimatedMeshSceneNodeEmitter(node, useNormalDirection, direction, normalModifier, mbNumber,
                                                      everyMeshVertex, minRate, maxRate, minColour, maxColour, minLife,

@@ -126,4 +126,4 @@ private:
     float Transparency = 1.f;
 };
 
-} // namespace pravik::scene
+}  // namespace pravik::scene

@@ -30,7 +30,10 @@ core::plane3d<float> trianglePlane(const core::triangle3d<float>& t)
 }
 
 vector3d<float> scaled(const vector3d<float>& a, const vector3d<float>& b) { return {a.X * b.X, a.Y * b.Y, a.Z * b.Z}; }
-vector3d<float> divided(const vector3d<float>& a, const vector3d<float>& b) { return {a.X / b.X, a.Y / b.Y, a.Z / b.Z}; }
+vector3d<float> divided(const vector3d<float>& a, const vector3d<float>& b)
+{
+    return {a.X / b.X, a.Y / b.Y, a.Z / b.Z};
+}
 
 // Where three planes meet: the line of the first two, then the third plane.
 vector3d<float> corner(const core::plane3d<float>& p0, const core::plane3d<float>& p1, const core::plane3d<float>& p2)
@@ -84,8 +87,10 @@ core::position2d<int> CSceneCollisionManager::getScreenCoordinatesFrom3DPosition
     const float w = pos.X * T[3] + pos.Y * T[7] + pos.Z * T[11] + T[15];
     if (w < 0) return {-10000, -10000};
     const float k = w == 0 ? 1.f : 1.f / w;
-    const float x = float(halfW) + std::floor(0.5f + k * (float(halfW) * (pos.X * T[0] + pos.Y * T[4] + pos.Z * T[8] + T[12])));
-    const float y = float(halfH) - std::floor(0.5f + float(halfH) * (k * (pos.X * T[1] + pos.Y * T[5] + pos.Z * T[9] + T[13])));
+    const float x =
+        float(halfW) + std::floor(0.5f + k * (float(halfW) * (pos.X * T[0] + pos.Y * T[4] + pos.Z * T[8] + T[12])));
+    const float y =
+        float(halfH) - std::floor(0.5f + float(halfH) * (k * (pos.X * T[1] + pos.Y * T[5] + pos.Z * T[9] + T[13])));
     return {int(x), int(y)};
 }
 
@@ -114,7 +119,8 @@ ISceneNode* CSceneCollisionManager::getSceneNodeFromScreenCoordinatesBB(const co
     return getSceneNodeFromRayBB(ray, idMask, skipDebugObjects, nullptr);
 }
 
-ISceneNode* CSceneCollisionManager::getSceneNodeFromCameraBB(ICameraSceneNode* camera, int idMask, bool skipDebugObjects)
+ISceneNode* CSceneCollisionManager::getSceneNodeFromCameraBB(ICameraSceneNode* camera, int idMask,
+                                                             bool skipDebugObjects)
 {
     if (!camera) return nullptr;
     const vector3d<float> start = camera->getAbsoluteTransformation().getTranslation();
@@ -137,7 +143,8 @@ void CSceneCollisionManager::getPickedNodeBB(ISceneNode* root, const core::line3
 {
     for (ISceneNode* child : root->getChildren()) {
         if (!child->isVisible()) continue;
-        const bool candidate = !(skipDebugObjects && child->isDebugObject()) && !(idMask != 0 && !(child->getID() & idMask));
+        const bool candidate =
+            !(skipDebugObjects && child->isDebugObject()) && !(idMask != 0 && !(child->getID() & idMask));
         if (candidate) {
             core::CMatrix4<float> inverse(core::EM4CONST_NOTHING);
             if (!inverseOf(child->getAbsoluteTransformation(), inverse)) continue;  // with its subtree
@@ -154,11 +161,17 @@ void CSceneCollisionManager::getPickedNodeBB(ISceneNode* root, const core::line3
                 const float a0 = sv[axis], a1 = ev[axis], mn = smin[axis], mx = smax[axis];
                 float a, b;
                 if (a0 < a1) {
-                    if (a0 > mx || a1 < mn) { hit = false; break; }
+                    if (a0 > mx || a1 < mn) {
+                        hit = false;
+                        break;
+                    }
                     a = a0 < mn ? (mn - a0) / (a1 - a0) : 0.f;
                     b = a1 > mx ? (mx - a0) / (a1 - a0) : 1.f;
                 } else {
-                    if (a1 > mx || a0 < mn) { hit = false; break; }
+                    if (a1 > mx || a0 < mn) {
+                        hit = false;
+                        break;
+                    }
                     a = a0 > mx ? (mx - a0) / (a1 - a0) : 0.f;
                     b = a1 < mn ? (mn - a0) / (a1 - a0) : 1.f;
                 }
@@ -174,7 +187,8 @@ void CSceneCollisionManager::getPickedNodeBB(ISceneNode* root, const core::line3
             if (hit) {
                 float farthest = 0;
                 for (int c = 0; c < 8; ++c) {
-                    const vector3d<float> p(c & 1 ? box.MaxEdge.X : box.MinEdge.X, c & 2 ? box.MaxEdge.Y : box.MinEdge.Y,
+                    const vector3d<float> p(c & 1 ? box.MaxEdge.X : box.MinEdge.X,
+                                            c & 2 ? box.MaxEdge.Y : box.MinEdge.Y,
                                             c & 4 ? box.MaxEdge.Z : box.MinEdge.Z);
                     farthest = std::max(farthest, s.getDistanceFromSQ(p));
                 }
@@ -209,7 +223,8 @@ bool CSceneCollisionManager::getCollisionPoint(const core::line3d<float>& ray, I
     const float L = (ray.end - ray.start).getLengthSQ();
     float nearest = FLT_MAX;
     bool found = false;
-    const float lo[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z}, hi[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+    const float lo[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z},
+                hi[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
     for (int i = 0; i < n; ++i) {
         const core::triangle3d<float>& t = Triangles[size_t(i)];
         bool outside = false;
@@ -240,21 +255,20 @@ bool CSceneCollisionManager::getCollisionPoint(const core::line3d<float>& ray, I
     return found;
 }
 
-vector3d<float> CSceneCollisionManager::getCollisionResultPosition(ITriangleSelector* selector,
-                                                                   const vector3d<float>& position,
-                                                                   const vector3d<float>& radius,
-                                                                   const vector3d<float>& velocity,
-                                                                   core::triangle3d<float>& outTriangle, bool& falling,
-                                                                   float slidingDistance, const vector3d<float>& gravity)
+vector3d<float> CSceneCollisionManager::getCollisionResultPosition(
+    ITriangleSelector* selector, const vector3d<float>& position, const vector3d<float>& radius,
+    const vector3d<float>& velocity, core::triangle3d<float>& outTriangle, bool& falling, float slidingDistance,
+    const vector3d<float>& gravity)
 {
-    return collideEllipsoidWithWorld(selector, position, radius, velocity, slidingDistance, gravity, outTriangle, falling);
+    return collideEllipsoidWithWorld(selector, position, radius, velocity, slidingDistance, gravity, outTriangle,
+                                     falling);
 }
 
 vector3d<float> CSceneCollisionManager::collideEllipsoidWithWorld(ITriangleSelector* selector,
                                                                   const vector3d<float>& position,
                                                                   const vector3d<float>& radius,
-                                                                  const vector3d<float>& velocity, float slidingDistance,
-                                                                  const vector3d<float>& gravity,
+                                                                  const vector3d<float>& velocity,
+                                                                  float slidingDistance, const vector3d<float>& gravity,
                                                                   core::triangle3d<float>& outTriangle, bool& falling)
 {
     if (!selector || radius.X == 0 || radius.Y == 0 || radius.Z == 0) return position;

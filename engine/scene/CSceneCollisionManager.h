@@ -30,13 +30,10 @@ class ISceneCollisionManager : public IReferenceCounted {
 public:
     virtual bool getCollisionPoint(const core::line3d<float>& ray, ITriangleSelector* selector,
                                    core::vector3d<float>& outPoint, core::triangle3d<float>& outTriangle) = 0;
-    virtual core::vector3d<float> getCollisionResultPosition(ITriangleSelector* selector,
-                                                             const core::vector3d<float>& position,
-                                                             const core::vector3d<float>& radius,
-                                                             const core::vector3d<float>& velocity,
-                                                             core::triangle3d<float>& outTriangle, bool& falling,
-                                                             float slidingDistance,
-                                                             const core::vector3d<float>& gravity) = 0;
+    virtual core::vector3d<float> getCollisionResultPosition(
+        ITriangleSelector* selector, const core::vector3d<float>& position, const core::vector3d<float>& radius,
+        const core::vector3d<float>& velocity, core::triangle3d<float>& outTriangle, bool& falling,
+        float slidingDistance, const core::vector3d<float>& gravity) = 0;
     virtual core::line3d<float> getRayFromScreenCoordinates(const core::position2d<int>& pos,
                                                             ICameraSceneNode* camera = nullptr) = 0;
     virtual core::position2d<int> getScreenCoordinatesFrom3DPosition(const core::vector3d<float>& pos,

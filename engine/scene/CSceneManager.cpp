@@ -132,10 +132,7 @@ CSceneManager* CSceneManager::createNewSceneManager(bool cloneContent)
     return manager;
 }
 
-void CSceneManager::clear()
-{
-    Root->removeAll();
-}
+void CSceneManager::clear() { Root->removeAll(); }
 
 // ---- state ----
 
@@ -221,7 +218,8 @@ void CSceneManager::drawInit(video::IVideoDriver* driver)
 {
     CurrentDriver = driver;
     SceneParameters.setAttribute("drawn", 0);
-    if (driver) driver->setOption(video::EVDO_ZWRITE_ON_TRANSPARENT, SceneParameters.getBool("Allow_ZWrite_On_Transparent"));
+    if (driver)
+        driver->setOption(video::EVDO_ZWRITE_ON_TRANSPARENT, SceneParameters.getBool("Allow_ZWrite_On_Transparent"));
 }
 
 void CSceneManager::setupCamera()
@@ -298,7 +296,8 @@ unsigned walk(ISceneNode* start, const Enter& enter)
 
 }  // namespace
 
-[[gnu::always_inline]] inline bool CSceneManager::cullsBox(const core::aabbox3d<float>& box, E_CULLING_TYPE type, const SViewFrustum& F)
+[[gnu::always_inline]] inline bool CSceneManager::cullsBox(const core::aabbox3d<float>& box, E_CULLING_TYPE type,
+                                                           const SViewFrustum& F)
 {
     ++CullingTestCount;
     bool culled = false;
@@ -392,8 +391,8 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node, const boost::intr
     case ESNRP_TRANSPARENT:
         if (!Compiling) {
             const core::vector3d<float> p = position ? *position : node->getAbsoluteTransformation().getTranslation();
-            TransparentList.push_back(
-                {node, renderData, material, layer, p.getDistanceFromSQ(CameraWorldPosition) + node->getCameraOffset()});
+            TransparentList.push_back({node, renderData, material, layer,
+                                       p.getDistanceFromSQ(CameraWorldPosition) + node->getCameraOffset()});
             break;
         }
         [[fallthrough]];
@@ -417,7 +416,10 @@ void heapSort(std::vector<Entry>& list, Before before)
 int layerOf(const CSceneManager::SDefaultNodeEntry& e) { return e.Layer; }
 int layerOf(const CSceneManager::STransparentNodeEntry& e) { return e.Layer; }
 template <class Entry>
-int layerOf(const Entry&) { return 0; }
+int layerOf(const Entry&)
+{
+    return 0;
+}
 
 }  // namespace
 
@@ -490,7 +492,8 @@ void CSceneManager::sortEntries(std::vector<Entry>& list, std::vector<Entry>& sc
     const std::uint64_t major = SortKeys.front().Major;
     if (std::all_of(SortKeys.begin(), SortKeys.end(), [major](const SSortKey& k) { return k.Major == major; })) {
         MinorKeys.resize(SortKeys.size());
-        for (size_t i = 0; i < SortKeys.size(); ++i) MinorKeys[i] = SMinorKey(SortKeys[i].Minor) << 64 | SortKeys[i].Index;
+        for (size_t i = 0; i < SortKeys.size(); ++i)
+            MinorKeys[i] = SMinorKey(SortKeys[i].Minor) << 64 | SortKeys[i].Index;
         std::sort(MinorKeys.begin(), MinorKeys.end());
         for (const SMinorKey k : MinorKeys) scratch.push_back(std::move(list[std::uint32_t(k)]));
     } else {
@@ -528,7 +531,8 @@ void CSceneManager::renderLists(video::IVideoDriver* driver)
         if (auto* globals = driver->getGlobalMaterialParameterManager())
             globals->setParameter(driver->getSceneAmbientLightId(), 0u, AmbientLight);
     }
-    heapSort(LightList, [](const SDistanceNodeEntry& x, const SDistanceNodeEntry& y) { return x.Distance < y.Distance; });
+    heapSort(LightList,
+             [](const SDistanceNodeEntry& x, const SDistanceNodeEntry& y) { return x.Distance < y.Distance; });
     const size_t maxLights = driver ? driver->getDynamicLightParameterCount() : LightList.size();
     if (LightList.size() > maxLights) LightList.resize(maxLights);
     CurrentRenderPass = ESNRP_LIGHT;

@@ -121,7 +121,8 @@ public:
     virtual ISceneNode* getSceneNodeFromUID(const char* uid, ISceneNode* start = nullptr);
     virtual ISceneNode* getSceneNodeFromName(const char* name, ISceneNode* start = nullptr);  // ignoring ASCII case
     virtual ISceneNode* getSceneNodeFromType(E_SCENE_NODE_TYPE type, ISceneNode* start = nullptr);
-    virtual void getSceneNodesFromType(E_SCENE_NODE_TYPE type, std::vector<ISceneNode*>& out, ISceneNode* start = nullptr);
+    virtual void getSceneNodesFromType(E_SCENE_NODE_TYPE type, std::vector<ISceneNode*>& out,
+                                       ISceneNode* start = nullptr);
 
     // Files one draw entry; false for a pass above 8 and for a camera already in pass 0.
     virtual bool registerNodeForRendering(ISceneNode* node, const boost::intrusive_ptr<video::CMaterial>& material,
@@ -248,7 +249,8 @@ protected:
     CBatchSceneNode* compileInternal(const Starts& starts, CBatchSceneNode* batchNode, bool setupFlag,
                                      ISegmentCompileCallback* userCallback, ISplitSegmentChoiceCallback* splitCallback);
     void readSceneNode(io::IXMLReader* reader, ISceneNode* parent, ISceneUserDataSerializer* serializer, int depth);
-    void readSection(io::IXMLReader* reader, const wchar_t* name, ISceneNode* node, ISceneUserDataSerializer* serializer);
+    void readSection(io::IXMLReader* reader, const wchar_t* name, ISceneNode* node,
+                     ISceneUserDataSerializer* serializer);
     bool writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISceneUserDataSerializer* serializer);
 
     CSceneManagerRootNode* Root = nullptr;

@@ -20,23 +20,25 @@ CBatchSceneNode* CSceneManager::compile(ISceneNode* start, CBatchSceneNode* batc
 
 CBatchSceneNode* CSceneManager::compile(ISceneNode* start, CBatchSceneNode* batchNode, bool setupFlag,
                                         ISegmentCompileCallback* userCallback,
-                                        ISplitSegmentChoiceCallback* splitCallback, const core::vector3d<float>& cellSize)
+                                        ISplitSegmentChoiceCallback* splitCallback,
+                                        const core::vector3d<float>& cellSize)
 {
     if (BatchDriver) BatchDriver->setGridCellSize(cellSize);
     return compileInternal(start, batchNode, setupFlag, userCallback, splitCallback);
 }
 
-CBatchSceneNode* CSceneManager::compile(const std::vector<ISceneNode*>& starts, CBatchSceneNode* batchNode, bool setupFlag,
-                                        ISegmentCompileCallback* userCallback,
+CBatchSceneNode* CSceneManager::compile(const std::vector<ISceneNode*>& starts, CBatchSceneNode* batchNode,
+                                        bool setupFlag, ISegmentCompileCallback* userCallback,
                                         ISplitSegmentChoiceCallback* splitCallback, unsigned clusterSize)
 {
     if (BatchDriver) BatchDriver->setSegmentByteBudget(clusterSize);
     return compileInternal(starts, batchNode, setupFlag, userCallback, splitCallback);
 }
 
-CBatchSceneNode* CSceneManager::compile(const std::vector<ISceneNode*>& starts, CBatchSceneNode* batchNode, bool setupFlag,
-                                        ISegmentCompileCallback* userCallback,
-                                        ISplitSegmentChoiceCallback* splitCallback, const core::vector3d<float>& cellSize)
+CBatchSceneNode* CSceneManager::compile(const std::vector<ISceneNode*>& starts, CBatchSceneNode* batchNode,
+                                        bool setupFlag, ISegmentCompileCallback* userCallback,
+                                        ISplitSegmentChoiceCallback* splitCallback,
+                                        const core::vector3d<float>& cellSize)
 {
     if (BatchDriver) BatchDriver->setGridCellSize(cellSize);
     return compileInternal(starts, batchNode, setupFlag, userCallback, splitCallback);
@@ -59,8 +61,8 @@ CBatchSceneNode* CSceneManager::compileInternal(const Starts& starts, CBatchScen
     D->setSegmentCallback(&segments);
     D->setSplitChoiceCallback(splitCallback);
     if (!D->getCurrentAppendBuffer())
-        D->setAppendBuffer(new CAppendMeshBuffer(D->getVertexCapacity(), D->getIndexCapacity(), D, video::EBU_DYNAMIC,
-                                                 0xFFFFFFFFu));
+        D->setAppendBuffer(
+            new CAppendMeshBuffer(D->getVertexCapacity(), D->getIndexCapacity(), D, video::EBU_DYNAMIC, 0xFFFFFFFFu));
 
     drawInit(D);
     // Compiling stays set while the entries render as well: a mesh node draws its transparent

@@ -39,8 +39,11 @@ CSceneNodeAnimatorCameraFPS::CSceneNodeAnimatorCameraFPS(gui::ICursorControl* cu
         ConstructionKeyMap.assign(keyMap, keyMap + keyMapSize);
         setKeyMap(keyMap, keyMapSize);
     } else {
-        KeyMap = {{EKA_MOVE_FORWARD, 0x26}, {EKA_MOVE_BACKWARD, 0x28}, {EKA_STRAFE_LEFT, 0x25},
-                  {EKA_STRAFE_RIGHT, 0x27}, {EKA_JUMP_UP, 0x4A}};
+        KeyMap = {{EKA_MOVE_FORWARD, 0x26},
+                  {EKA_MOVE_BACKWARD, 0x28},
+                  {EKA_STRAFE_LEFT, 0x25},
+                  {EKA_STRAFE_RIGHT, 0x27},
+                  {EKA_JUMP_UP, 0x4A}};
     }
 }
 
@@ -103,8 +106,8 @@ void CSceneNodeAnimatorCameraFPS::animateNode(ISceneNode* node, unsigned timeMs)
     core::vector3d<float> pos = camera->getPosition();
     const core::vector3d<float> view = camera->getTarget() - camera->getAbsolutePosition();
     float yaw = wrap(std::atan2(double(view.X), double(view.Z)) * kToDegrees);
-    float pitch = wrap(std::atan2(std::sqrt(double(view.X) * view.X + double(view.Z) * view.Z), double(view.Y)) *
-                           kToDegrees - 90.0);
+    float pitch = wrap(
+        std::atan2(std::sqrt(double(view.X) * view.X + double(view.Z) * view.Z), double(view.Y)) * kToDegrees - 90.0);
     auto turn = [&] {
         pitch = limitPitch(pitch - RotateSpeed * (0.5f - CursorPos.Y), MaxVerticalAngle);
         yaw += (0.5f - CursorPos.X) * RotateSpeed;

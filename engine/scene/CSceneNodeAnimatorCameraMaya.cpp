@@ -106,7 +106,8 @@ void CSceneNodeAnimatorCameraMaya::animateNode(ISceneNode* node, unsigned)
 
     core::vector3d<float> translated = OldTarget;
     auto dragged = [&] {
-        return OldTarget + (tx * (TranslateStart.X - MousePos.X) + ty * (TranslateStart.Y - MousePos.Y)) * TranslateSpeed;
+        return OldTarget +
+               (tx * (TranslateStart.X - MousePos.X) + ty * (TranslateStart.Y - MousePos.Y)) * TranslateSpeed;
     };
     if (isMouseKeyDown(2) && !Zooming) {
         if (!Translating) {

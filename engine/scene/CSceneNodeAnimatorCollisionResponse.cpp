@@ -86,7 +86,8 @@ ISceneNodeAnimator* CSceneNodeAnimatorCollisionResponse::createClone() const
                                                    SlidingSpeed);
 }
 
-void CSceneNodeAnimatorCollisionResponse::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const
+void CSceneNodeAnimatorCollisionResponse::serializeAttributes(io::IAttributes* out,
+                                                              io::SAttributeReadWriteOptions*) const
 {
     if (!out) return;
     out->addVector3d("Radius", Radius);

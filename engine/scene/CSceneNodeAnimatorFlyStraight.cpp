@@ -30,8 +30,7 @@ void CSceneNodeAnimatorFlyStraight::animateNode(ISceneNode* node, unsigned timeM
     // A zero travel time has no way to travel: the node is already there.
     if (TimeForWay != 0 && (Loop || elapsed < TimeForWay))
         node->setPosition(Start + Vector * (TimeFactor * std::fmod(float(elapsed), float(TimeForWay))));
-    else
-        node->setPosition(End);
+    else node->setPosition(End);
 }
 
 void CSceneNodeAnimatorFlyStraight::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const

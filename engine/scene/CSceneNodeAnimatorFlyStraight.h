@@ -25,9 +25,9 @@ private:
     core::vector3d<float> End;
     core::vector3d<float> Vector;  // unit direction from start to end
     float WayLength = 0;
-    float TimeFactor = 0;          // way length per millisecond
+    float TimeFactor = 0;  // way length per millisecond
     unsigned StartTime;
-    unsigned TimeForWay;           // 0: the node sits on the end point
+    unsigned TimeForWay;  // 0: the node sits on the end point
     bool Loop;
 };
 

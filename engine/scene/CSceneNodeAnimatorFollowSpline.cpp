@@ -59,8 +59,7 @@ void CSceneNodeAnimatorFollowSpline::serializeAttributes(io::IAttributes* out,
         out->addVector3d(numberedName("Point", k + 1).c_str(), k < Points.size() ? Points[k] : core::vector3d<float>());
 }
 
-void CSceneNodeAnimatorFollowSpline::deserializeAttributes(io::IAttributes* in,
-                                                           io::SAttributeReadWriteOptions* options)
+void CSceneNodeAnimatorFollowSpline::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
     if (!in) return;
     Speed = in->getFloat("Speed");

@@ -48,7 +48,8 @@ void CSceneNodeAnimatorTexture::serializeAttributes(io::IAttributes* out, io::SA
     const bool editor = options && (options->Flags & kEditorFlag);
     const size_t count = std::min(Textures.size() + (editor ? 1 : 0), size_t(kMaxNumberedItems));
     for (size_t k = 0; k < count; ++k)
-        out->addTexture(numberedName("Texture", unsigned(k + 1)).c_str(), k < Textures.size() ? Textures[k].get() : nullptr);
+        out->addTexture(numberedName("Texture", unsigned(k + 1)).c_str(),
+                        k < Textures.size() ? Textures[k].get() : nullptr);
 }
 
 void CSceneNodeAnimatorTexture::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions*)

@@ -22,12 +22,11 @@ constexpr unsigned kAttributes = (1u << video::EVA_POSITION) | (1u << video::EVA
 
 // u, v; x, y, z of the four corners of each face, drawn as a fan.
 constexpr float kFaces[24][5] = {
-    {1, 1, -10, -10, -10}, {0, 1, 10, -10, -10}, {0, 0, 10, 10, -10}, {1, 0, -10, 10, -10},
-    {1, 1, 10, -10, -10}, {0, 1, 10, -10, 10}, {0, 0, 10, 10, 10}, {1, 0, 10, 10, -10},
-    {1, 1, 10, -10, 10}, {0, 1, -10, -10, 10}, {0, 0, -10, 10, 10}, {1, 0, 10, 10, 10},
-    {1, 1, -10, -10, 10}, {0, 1, -10, -10, -10}, {0, 0, -10, 10, -10}, {1, 0, -10, 10, 10},
-    {1, 1, 10, 10, -10}, {0, 1, 10, 10, 10}, {0, 0, -10, 10, 10}, {1, 0, -10, 10, -10},
-    {0, 0, 10, -10, 10}, {1, 0, 10, -10, -10}, {1, 1, -10, -10, -10}, {0, 1, -10, -10, 10},
+    {1, 1, -10, -10, -10}, {0, 1, 10, -10, -10}, {0, 0, 10, 10, -10},   {1, 0, -10, 10, -10},  {1, 1, 10, -10, -10},
+    {0, 1, 10, -10, 10},   {0, 0, 10, 10, 10},   {1, 0, 10, 10, -10},   {1, 1, 10, -10, 10},   {0, 1, -10, -10, 10},
+    {0, 0, -10, 10, 10},   {1, 0, 10, 10, 10},   {1, 1, -10, -10, 10},  {0, 1, -10, -10, -10}, {0, 0, -10, 10, -10},
+    {1, 0, -10, 10, 10},   {1, 1, 10, 10, -10},  {0, 1, 10, 10, 10},    {0, 0, -10, 10, 10},   {1, 0, -10, 10, -10},
+    {0, 0, 10, -10, 10},   {1, 0, 10, -10, -10}, {1, 1, -10, -10, -10}, {0, 1, -10, -10, 10},
 };
 
 }  // namespace
@@ -41,8 +40,10 @@ CSkyBoxSceneNode::CSkyBoxSceneNode(video::IVideoDriver* driver, const TexturePtr
     for (int v = 0; v < 24; ++v)
         for (int k = 0; k < 5; ++k) Vertices[v * 5 + k] = kFaces[v][k];
     video::CMaterialRendererManager* renderers = driver ? driver->getMaterialRendererManager() : nullptr;
-    const unsigned short rendererId = renderers ? renderers->createMaterialRenderer(video::EMT_UNLIT_TEXTURED_NO_DEPTH) : 0xffff;
-    boost::intrusive_ptr<video::CMaterialRenderer> renderer = rendererId != 0xffff ? renderers->get(rendererId) : nullptr;
+    const unsigned short rendererId =
+        renderers ? renderers->createMaterialRenderer(video::EMT_UNLIT_TEXTURED_NO_DEPTH) : 0xffff;
+    boost::intrusive_ptr<video::CMaterialRenderer> renderer =
+        rendererId != 0xffff ? renderers->get(rendererId) : nullptr;
     if (renderer) {
         TextureParameter = renderer->getParameterID(video::ESPT_TEXTURE, 0);
         DiffuseParameter = renderer->getParameterID(video::ESPT_DIFFUSE_COLOR, 0);
@@ -65,7 +66,8 @@ CSkyBoxSceneNode::CSkyBoxSceneNode(video::IVideoDriver* driver, const TexturePtr
             VertexStreams->updateStates(false);
         }
     }
-    if (renderer && VertexStreams) AttributeMap = video::CMaterialVertexAttributeMap::allocate(renderer, *VertexStreams);
+    if (renderer && VertexStreams)
+        AttributeMap = video::CMaterialVertexAttributeMap::allocate(renderer, *VertexStreams);
 }
 
 CSkyBoxSceneNode::~CSkyBoxSceneNode()
@@ -93,7 +95,8 @@ void CSkyBoxSceneNode::setFaceTexture(unsigned face, const TexturePtr& texture)
     texture->setWrapS(video::ETC_CLAMP_TO_EDGE);
     texture->setWrapT(video::ETC_CLAMP_TO_EDGE);
     Materials[face]->setParameter(TextureParameter, 0, texture);
-    if (DiffuseParameter != 0xffff) Materials[face]->setParameter(DiffuseParameter, 0, video::SColor(255, 255, 255, 255));
+    if (DiffuseParameter != 0xffff)
+        Materials[face]->setParameter(DiffuseParameter, 0, video::SColor(255, 255, 255, 255));
 }
 
 bool CSkyBoxSceneNode::onRegisterSceneNode()
@@ -126,9 +129,11 @@ void CSkyBoxSceneNode::render(void*)
             if (!getFaceTexture(face)) continue;
             const boost::intrusive_ptr<video::CMaterial>& material = Materials[face];
             const unsigned char t = material->getTechnique();
-            const boost::intrusive_ptr<video::CVertexAttributeMap>* maps = AttributeMap ? &AttributeMap->get(t, 0) : nullptr;
+            const boost::intrusive_ptr<video::CVertexAttributeMap>* maps =
+                AttributeMap ? &AttributeMap->get(t, 0) : nullptr;
             driver->setMaterial(material, t, maps);
-            const video::CPrimitiveStream fan(nullptr, 0, 4, face * 4, face * 4 + 4, video::EIT_NONE, video::EPT_TRIANGLE_FAN);
+            const video::CPrimitiveStream fan(nullptr, 0, 4, face * 4, face * 4 + 4, video::EIT_NONE,
+                                              video::EPT_TRIANGLE_FAN);
             driver->draw(VertexStreams, fan);
         }
         return;

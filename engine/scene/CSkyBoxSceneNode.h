@@ -24,8 +24,9 @@ class CSkyBoxSceneNode : public ISceneNode {
 public:
     using TexturePtr = boost::intrusive_ptr<video::ITexture>;
 
-    CSkyBoxSceneNode(video::IVideoDriver* driver, const TexturePtr& top, const TexturePtr& bottom, const TexturePtr& left,
-                     const TexturePtr& right, const TexturePtr& front, const TexturePtr& back, int id = -1);
+    CSkyBoxSceneNode(video::IVideoDriver* driver, const TexturePtr& top, const TexturePtr& bottom,
+                     const TexturePtr& left, const TexturePtr& right, const TexturePtr& front, const TexturePtr& back,
+                     int id = -1);
     ~CSkyBoxSceneNode() override;
 
     bool onRegisterSceneNode() override;

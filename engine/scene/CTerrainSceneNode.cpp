@@ -144,8 +144,8 @@ bool CTerrainSceneNode::loadHeightMap(io::IReadFile* file, video::SColor vertexC
     const core::dimension2d<int> dim = image->getDimension();
     const std::uint64_t size = std::uint64_t(std::max(0, dim.Width));
     const std::uint64_t pixels = size * std::uint64_t(std::max(0, dim.Height));
-    const std::uint64_t stride = std::max<std::uint64_t>(grid->VertexStreams->begin()->stride,
-                                                         RenderBuffer->VertexStreams->begin()->stride);
+    const std::uint64_t stride =
+        std::max<std::uint64_t>(grid->VertexStreams->begin()->stride, RenderBuffer->VertexStreams->begin()->stride);
     // A grid of one vertex a side has no cells; one the 32-bit sizes cannot hold, or far larger
     // than the image that claims it, is refused rather than allocated.
     if (size < 2 || size * size * stride > 0xFFFFFFFFull || size * size * 6 * 4 > 0xFFFFFFFFull ||
@@ -206,8 +206,8 @@ bool CTerrainSceneNode::loadHeightMap(io::IReadFile* file, video::SColor vertexC
     std::memcpy(out.data, g.data, size_t(grid->VertexStreams->begin()->stride) * vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
         const vector3d<float> p = g.pos(i);
-        out.pos(i) = TerrainData.Position + vector3d<float>(p.X * TerrainData.Scale.X, p.Y * TerrainData.Scale.Y,
-                                                             p.Z * TerrainData.Scale.Z);
+        out.pos(i) = TerrainData.Position +
+                     vector3d<float>(p.X * TerrainData.Scale.X, p.Y * TerrainData.Scale.Y, p.Z * TerrainData.Scale.Z);
     }
     calculateDistanceThresholds();
     createPatches();
@@ -353,7 +353,8 @@ void CTerrainSceneNode::applyTransformation()
     const size_t n = size_t(TerrainData.Size) * size_t(TerrainData.Size);
     for (size_t i = 0; i < n; ++i) {
         const vector3d<float> gp = g.pos(i);
-        const vector3d<float> v = TerrainData.Position - pivot + vector3d<float>(gp.X * scale.X, gp.Y * scale.Y, gp.Z * scale.Z);
+        const vector3d<float> v =
+            TerrainData.Position - pivot + vector3d<float>(gp.X * scale.X, gp.Y * scale.Y, gp.Z * scale.Z);
         out.pos(i) = pivot + vector3d<float>(m[0][0] * v.X + m[0][1] * v.Y + m[0][2] * v.Z,
                                              m[1][0] * v.X + m[1][1] * v.Y + m[1][2] * v.Z,
                                              m[2][0] * v.X + m[2][1] * v.Y + m[2][2] * v.Z);
@@ -455,8 +456,8 @@ void CTerrainSceneNode::selectLODs(const core::vector3d<float>& p, const core::v
 {
     const vector3d<float> d = target - p;
     const float yaw = wrapDegrees(std::atan2(d.X, d.Z) * 57.29578f);
-    const float pitch = wrapDegrees(float(std::atan2(std::sqrt(double(d.X) * d.X + double(d.Z) * d.Z), double(d.Y)) *
-                                              57.29577951308232 - 90.0));
+    const float pitch = wrapDegrees(
+        float(std::atan2(std::sqrt(double(d.X) * d.X + double(d.Z) * d.Z), double(d.Y)) * 57.29577951308232 - 90.0));
     if (!ForceRecalculation && std::fabs(pitch - OldCameraRotation.X) < CameraRotationDelta &&
         std::fabs(yaw - OldCameraRotation.Y) < CameraRotationDelta &&
         std::fabs(p.X - OldCameraPosition.X) < CameraMovementDelta &&
@@ -565,8 +566,10 @@ void CTerrainSceneNode::generateIndices()
     if (!mapped) return;
     unsigned char* base = static_cast<unsigned char*>(mapped) + primitives.IndexOffset;
     unsigned count = 0;
-    if (primitives.IndexType == video::EIT_16BIT) count = writeIndices(reinterpret_cast<unsigned short*>(base), capacity);
-    else if (primitives.IndexType == video::EIT_32BIT) count = writeIndices(reinterpret_cast<unsigned*>(base), capacity);
+    if (primitives.IndexType == video::EIT_16BIT)
+        count = writeIndices(reinterpret_cast<unsigned short*>(base), capacity);
+    else if (primitives.IndexType == video::EIT_32BIT)
+        count = writeIndices(reinterpret_cast<unsigned*>(base), capacity);
     primitives.IndexBuffer->unmap();
     IndicesToRender = count;
     primitives.Count = count;
@@ -648,7 +651,8 @@ void CTerrainSceneNode::setLODOfPatch(int patchRow, int patchColumn, int lod)
 core::aabbox3d<float> CTerrainSceneNode::getBoundingBox(int patchRow, int patchColumn) const
 {
     const int n = TerrainData.PatchCount;
-    if (patchRow < 0 || patchColumn < 0 || patchRow >= n || patchColumn >= n) return core::aabbox3d<float>(0, 0, 0, 0, 0, 0);
+    if (patchRow < 0 || patchColumn < 0 || patchRow >= n || patchColumn >= n)
+        return core::aabbox3d<float>(0, 0, 0, 0, 0, 0);
     return TerrainData.Patches[size_t(patchRow) * size_t(n) + size_t(patchColumn)].BoundingBox;
 }
 
@@ -696,7 +700,8 @@ void CTerrainSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttribut
 ISceneNode* CTerrainSceneNode::clone(ISceneNode* newParent, bool attach) const
 {
     if (attach && !newParent) newParent = Parent;
-    const unsigned mask = RenderBuffer && RenderBuffer->VertexStreams ? RenderBuffer->VertexStreams->getAttributeMask() : 1u;
+    const unsigned mask =
+        RenderBuffer && RenderBuffer->VertexStreams ? RenderBuffer->VertexStreams->getAttributeMask() : 1u;
     auto* copy = new CTerrainSceneNode(FileSystem, ID, mask, 4, ETPS_17, TerrainData.Position, TerrainData.Rotation,
                                        TerrainData.Scale);
     copy->cloneMembers(this);
@@ -708,7 +713,8 @@ ISceneNode* CTerrainSceneNode::clone(ISceneNode* newParent, bool attach) const
         }
     copy->scaleTexture(TCoordScale1, TCoordScale2);
     const unsigned buffers = std::min(Mesh->getMeshBufferCount(), copy->Mesh->getMeshBufferCount());
-    for (unsigned i = 0; i < buffers; ++i) copy->Mesh->setMaterial(i, Mesh->getMaterial(i), Mesh->getMaterialVertexAttributeMap(i));
+    for (unsigned i = 0; i < buffers; ++i)
+        copy->Mesh->setMaterial(i, Mesh->getMaterial(i), Mesh->getMaterialVertexAttributeMap(i));
     if (attach && newParent) {
         newParent->addChild(copy);
         copy->drop();

@@ -100,7 +100,7 @@ public:
 
     int getIndicesForPatch(std::vector<unsigned>& indices, int patchRow, int patchColumn, int lod = 0);
     int getCurrentLODOfPatches(std::vector<int>& lods) const;
-    void setCurrentLODOfPatches(int lod);                     // ignored outside -1 .. maximum LOD - 1
+    void setCurrentLODOfPatches(int lod);                       // ignored outside -1 .. maximum LOD - 1
     void setCurrentLODOfPatches(const std::vector<int>& lods);  // ignored unless one value per patch, each in range
     void setLODOfPatch(int patchRow, int patchColumn, int lod);
     core::aabbox3d<float> getBoundingBox(int patchRow, int patchColumn) const;

@@ -28,7 +28,8 @@ struct SPositions {
         const size_t bytes = s->buffer->getSize();
         stride = s->stride ? s->stride : 12;
         // Only vertices wholly inside the buffer count.
-        if (data && bytes >= size_t(s->offset) + 12) count = std::min<size_t>(streams.getVertexCount(), (bytes - s->offset - 12) / stride + 1);
+        if (data && bytes >= size_t(s->offset) + 12)
+            count = std::min<size_t>(streams.getVertexCount(), (bytes - s->offset - 12) / stride + 1);
         if (data) data += s->offset;
     }
     vector3d<float> at(size_t i) const
@@ -56,7 +57,8 @@ void CTriangleSelector::addTriangle(const core::triangle3d<float>& t)
 CTriangleSelector::CTriangleSelector(const IMesh* mesh, const ISceneNode* node)
 {
     if (!mesh) return;
-    const core::CMatrix4<float> world = node ? node->getAbsoluteTransformation() : core::CMatrix4<float>(core::EM4CONST_IDENTITY);
+    const core::CMatrix4<float> world =
+        node ? node->getAbsoluteTransformation() : core::CMatrix4<float>(core::EM4CONST_IDENTITY);
     for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
         const boost::intrusive_ptr<CMeshBuffer> buffer = mesh->getMeshBuffer(b);
         if (!buffer) continue;
@@ -74,12 +76,16 @@ CTriangleSelector::CTriangleSelector(const IMesh* mesh, const ISceneNode* node)
                 const unsigned char* e = raw + p.IndexOffset + i * indexSize;
                 unsigned v = 0;
                 if (indexSize == 1) v = *e;
-                else if (indexSize == 2) { unsigned short s; std::memcpy(&s, e, 2); v = s; }
-                else std::memcpy(&v, e, 4);
+                else if (indexSize == 2) {
+                    unsigned short s;
+                    std::memcpy(&s, e, 2);
+                    v = s;
+                } else std::memcpy(&v, e, 4);
                 order.push_back(v);
             }
         } else {
-            for (size_t i = 0; i < p.Count && p.FirstVertex + i < positions.count; ++i) order.push_back(p.FirstVertex + i);
+            for (size_t i = 0; i < p.Count && p.FirstVertex + i < positions.count; ++i)
+                order.push_back(p.FirstVertex + i);
         }
         auto emit = [&](size_t a, size_t b2, size_t c) {
             if (a >= positions.count || b2 >= positions.count || c >= positions.count) return;

@@ -21,7 +21,8 @@ public:
     virtual unsigned getMeshBufferCount() const = 0;
     virtual boost::intrusive_ptr<CMeshBuffer> getMeshBuffer(unsigned index) const = 0;
     virtual boost::intrusive_ptr<video::CMaterial> getMaterial(unsigned index) const = 0;
-    virtual boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(unsigned index) const = 0;
+    virtual boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(
+        unsigned index) const = 0;
     virtual void setMaterial(unsigned index, const boost::intrusive_ptr<video::CMaterial>& material,
                              const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap) = 0;
     virtual const core::aabbox3d<float>& getBoundingBox() const = 0;

@@ -124,4 +124,4 @@ public:
     E_PARTICLE_EMITTER_TYPE getType() const override { return EPET_ANIMATED_MESH; }
 };
 
-} // namespace pravik::scene
+}  // namespace pravik::scene

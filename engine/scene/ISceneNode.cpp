@@ -16,7 +16,8 @@
 
 namespace pravik::scene {
 
-const char* const AutomaticCullingNames[6] = {"false", "box", "frustum_box", "frustum_sphere", "frustum_box_3", nullptr};
+const char* const AutomaticCullingNames[6] = {"false",          "box",           "frustum_box",
+                                              "frustum_sphere", "frustum_box_3", nullptr};
 
 // Names by real value: 8 is "frustum_box_3", so a saved node keeps its culling.
 const char* cullingTypeName(int value)
@@ -34,9 +35,14 @@ const char* cullingTypeName(int value)
 int cullingTypeFromName(const char* name)
 {
     if (!name) return -1;
-    static const struct { const char* name; int value; } kNames[] = {
-        {"false", EAC_OFF}, {"box", EAC_BOX}, {"frustum_box", EAC_FRUSTUM_BOX}, {"frustum_sphere", 3},
-        {"frustum_box_3", EAC_FRUSTUM_BOX_3}};
+    static const struct {
+        const char* name;
+        int value;
+    } kNames[] = {{"false", EAC_OFF},
+                  {"box", EAC_BOX},
+                  {"frustum_box", EAC_FRUSTUM_BOX},
+                  {"frustum_sphere", 3},
+                  {"frustum_box_3", EAC_FRUSTUM_BOX_3}};
     for (const auto& n : kNames)
         if (std::strcmp(n.name, name) == 0) return n.value;
     return -1;
@@ -174,7 +180,8 @@ void ISceneNode::removeAnimators()
 
 void ISceneNode::addBindedAnimator(ISceneNodeAnimator* animator)
 {
-    if (!animator || std::find(BindedAnimators.begin(), BindedAnimators.end(), animator) != BindedAnimators.end()) return;
+    if (!animator || std::find(BindedAnimators.begin(), BindedAnimators.end(), animator) != BindedAnimators.end())
+        return;
     animator->grab();
     BindedAnimators.push_back(animator);
 }
@@ -202,10 +209,7 @@ void ISceneNode::removeBindedAnimators()
 
 // ---- state ----
 
-void ISceneNode::setVisible(bool visible)
-{
-    Flags = visible ? (Flags | ESNF_VISIBLE) : (Flags & ~ESNF_VISIBLE);
-}
+void ISceneNode::setVisible(bool visible) { Flags = visible ? (Flags | ESNF_VISIBLE) : (Flags & ~ESNF_VISIBLE); }
 
 void ISceneNode::setTriangleSelector(ITriangleSelector* selector)
 {
@@ -239,7 +243,8 @@ bool typeMatches(E_SCENE_NODE_TYPE wanted, E_SCENE_NODE_TYPE actual) { return wa
 
 ISceneNode* ISceneNode::getSceneNodeFromName(const char* name)
 {
-    return findPreOrder<ISceneNode>(this, [name](const ISceneNode* n) { return core::equalsIgnoreCase(n->getName(), name); });
+    return findPreOrder<ISceneNode>(this,
+                                    [name](const ISceneNode* n) { return core::equalsIgnoreCase(n->getName(), name); });
 }
 const ISceneNode* ISceneNode::getSceneNodeFromName(const char* name) const
 {
@@ -247,7 +252,8 @@ const ISceneNode* ISceneNode::getSceneNodeFromName(const char* name) const
 }
 ISceneNode* ISceneNode::getSceneNodeFromUID(const char* uid)
 {
-    return findPreOrder<ISceneNode>(this, [uid](const ISceneNode* n) { return core::equalsIgnoreCase(n->getUID(), uid); });
+    return findPreOrder<ISceneNode>(this,
+                                    [uid](const ISceneNode* n) { return core::equalsIgnoreCase(n->getUID(), uid); });
 }
 const ISceneNode* ISceneNode::getSceneNodeFromUID(const char* uid) const
 {
@@ -255,8 +261,8 @@ const ISceneNode* ISceneNode::getSceneNodeFromUID(const char* uid) const
 }
 ISceneNode* ISceneNode::getSceneNodeFromScopeID(const char* scope)
 {
-    return findPreOrder<ISceneNode>(this,
-                                    [scope](const ISceneNode* n) { return core::equalsIgnoreCase(n->getScopeID(), scope); });
+    return findPreOrder<ISceneNode>(
+        this, [scope](const ISceneNode* n) { return core::equalsIgnoreCase(n->getScopeID(), scope); });
 }
 const ISceneNode* ISceneNode::getSceneNodeFromScopeID(const char* scope) const
 {
@@ -557,8 +563,7 @@ void ISceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWr
     const wchar_t* rotationType = in->getAttributeTypeString("Rotation");
     if (rotationType && std::wcscmp(rotationType, L"vector3d") == 0)
         setRotation(rotationFromDegrees(in->getVector3d("Rotation")));
-    else
-        setRotation(in->getQuaternion("Rotation"));
+    else setRotation(in->getQuaternion("Rotation"));
     setScale(in->getVector3d("Scale"));
     setVisible(in->getBool("Visible"));
     const char* culling = in->getEnum("AutomaticCulling");

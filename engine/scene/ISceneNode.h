@@ -54,8 +54,8 @@ enum E_CULLING_TYPE : int { EAC_OFF = 0, EAC_BOX = 1, EAC_FRUSTUM_BOX = 2, EAC_F
 
 // Culling names by value; values 3 and 4 have no test of their own.
 extern const char* const AutomaticCullingNames[6];
-const char* cullingTypeName(int value);       // "" for a value without a name
-int cullingTypeFromName(const char* name);    // -1 when no name matches (case-sensitive)
+const char* cullingTypeName(int value);     // "" for a value without a name
+int cullingTypeFromName(const char* name);  // -1 when no name matches (case-sensitive)
 
 class ISceneNode : public IReferenceCounted {
 public:
@@ -66,9 +66,14 @@ public:
         public:
             explicit iterator(ISceneNode* n) : m_node(n) {}
             ISceneNode* operator*() const { return m_node; }
-            iterator& operator++() { m_node = m_node->m_nextSibling; return *this; }
+            iterator& operator++()
+            {
+                m_node = m_node->m_nextSibling;
+                return *this;
+            }
             bool operator==(const iterator& o) const { return m_node == o.m_node; }
             bool operator!=(const iterator& o) const { return m_node != o.m_node; }
+
         private:
             ISceneNode* m_node;
         };

@@ -16,8 +16,8 @@ public:
     virtual ISceneNode* addSceneNode(E_SCENE_NODE_TYPE type, ISceneNode* parent = nullptr) = 0;
     virtual ISceneNode* addSceneNode(const char* typeName, ISceneNode* parent = nullptr) = 0;
     virtual unsigned getCreatableSceneNodeTypeCount() const = 0;
-    virtual E_SCENE_NODE_TYPE getCreateableSceneNodeType(unsigned index) const = 0;      // "unkn" outside
-    virtual const char* getCreateableSceneNodeTypeName(unsigned index) const = 0;        // null outside
+    virtual E_SCENE_NODE_TYPE getCreateableSceneNodeType(unsigned index) const = 0;        // "unkn" outside
+    virtual const char* getCreateableSceneNodeTypeName(unsigned index) const = 0;          // null outside
     virtual const char* getCreateableSceneNodeTypeName(E_SCENE_NODE_TYPE type) const = 0;  // null when unknown
 };
 

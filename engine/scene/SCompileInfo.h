@@ -40,7 +40,8 @@ public:
 class IEndOfBatchCallback {
 public:
     virtual ~IEndOfBatchCallback() = default;
-    virtual void operator()(const CAppendMeshBuffer& buffer, const boost::intrusive_ptr<video::CMaterial>& material) = 0;
+    virtual void operator()(const CAppendMeshBuffer& buffer,
+                            const boost::intrusive_ptr<video::CMaterial>& material) = 0;
 };
 
 // Whether a captured draw may be split into clusters.

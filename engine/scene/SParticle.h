@@ -24,4 +24,4 @@ struct SParticle {
     float spinVariation = 0.f;  // percent
 };
 
-} // namespace pravik::scene
+}  // namespace pravik::scene

@@ -12,8 +12,15 @@
 namespace pravik::scene {
 
 struct SViewFrustum {
-    enum VFPLANES { VF_FAR_PLANE = 0, VF_NEAR_PLANE, VF_LEFT_PLANE, VF_RIGHT_PLANE, VF_BOTTOM_PLANE, VF_TOP_PLANE,
-                    VF_PLANE_COUNT };
+    enum VFPLANES {
+        VF_FAR_PLANE = 0,
+        VF_NEAR_PLANE,
+        VF_LEFT_PLANE,
+        VF_RIGHT_PLANE,
+        VF_BOTTOM_PLANE,
+        VF_TOP_PLANE,
+        VF_PLANE_COUNT
+    };
     enum { ETS_VIEW = 0, ETS_PROJECTION = 2, ETS_VIEW_PROJECTION = 3, ETS_VIEW_INVERSE = 4, ETS_COUNT = 6 };
 
     core::vector3d<float> cameraPosition{0, 0, 0};
@@ -35,7 +42,8 @@ struct SViewFrustum {
 // Outside-the-plane test of the box corner nearest to the plane's inside.
 inline bool boxOutsidePlane(const core::aabbox3d<float>& b, const core::plane3d<float>& p)
 {
-    const core::vector3d<float> c(p.Normal.X < 0 ? b.MaxEdge.X : b.MinEdge.X, p.Normal.Y < 0 ? b.MaxEdge.Y : b.MinEdge.Y,
+    const core::vector3d<float> c(p.Normal.X < 0 ? b.MaxEdge.X : b.MinEdge.X,
+                                  p.Normal.Y < 0 ? b.MaxEdge.Y : b.MinEdge.Y,
                                   p.Normal.Z < 0 ? b.MaxEdge.Z : b.MinEdge.Z);
     return p.Normal.dotProduct(c) + p.D > 0;
 }

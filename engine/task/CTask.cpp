@@ -27,25 +27,17 @@ std::uint32_t CTask::registerTaskType()
     return 0;
 }
 
-void CTask::unregisterTaskType(std::uint32_t mask)
-{
-    UsedMaskID &= ~mask;
-}
+void CTask::unregisterTaskType(std::uint32_t mask) { UsedMaskID &= ~mask; }
 
-void CTask::push()
-{
-    CTaskManager::getInstance()->push(this);
-}
+void CTask::push() { CTaskManager::getInstance()->push(this); }
 
 void CTask::done()
 {
     thread::SScopedLock lock(m_mutex);
     onDone();
     for (CTask* dependant : m_dependants) {
-        if (dependant == this)
-            --m_pendingDependencies;   // already under its lock
-        else
-            dependant->onDependencyDone(this);
+        if (dependant == this) --m_pendingDependencies;  // already under its lock
+        else dependant->onDependencyDone(this);
     }
     m_done = true;
     m_condition.broadcast();
@@ -68,8 +60,7 @@ bool CTask::wait(unsigned ms)
 {
     thread::SScopedLock lock(m_mutex);
     if (ms == 0) {
-        while (!m_done)
-            m_condition.wait(0);
+        while (!m_done) m_condition.wait(0);
         return true;
     }
     timespec start{};
@@ -79,8 +70,7 @@ bool CTask::wait(unsigned ms)
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const long long left = deadline - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
-        if (left <= 0 || !m_condition.wait(unsigned(left)))
-            break;
+        if (left <= 0 || !m_condition.wait(unsigned(left))) break;
     }
     return m_done;
 }
@@ -92,9 +82,8 @@ CCpuTask::CCpuTask(IRunnable* function, bool managed, std::uint32_t affinityMask
 
 void CCpuTask::run()
 {
-    if (m_function)
-        m_function->run();
+    if (m_function) m_function->run();
     done();
 }
 
-} // namespace pravik::task
+}  // namespace pravik::task

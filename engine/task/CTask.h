@@ -14,19 +14,19 @@ namespace pravik::task {
 
 class CTask {
 public:
-    CTask(std::uint32_t affinityMask, bool managed);   // managed: the handler deletes it after running
+    CTask(std::uint32_t affinityMask, bool managed);  // managed: the handler deletes it after running
     virtual ~CTask() = default;
     CTask(const CTask&) = delete;
     CTask& operator=(const CTask&) = delete;
 
-    virtual void push();                                 // onto the task manager's queue
-    virtual bool wait(unsigned ms = 0);                  // 0: no limit; true once the task is done
+    virtual void push();                 // onto the task manager's queue
+    virtual bool wait(unsigned ms = 0);  // 0: no limit; true once the task is done
     virtual std::uint32_t getTaskHandlerAffinityMask() { return m_affinityMask; }
     virtual bool isManaged() { return m_managed; }
     virtual void run() {}
     virtual void onDone() {}
 
-    void done();                                         // onDone, notify dependants, wake waiters
+    void done();  // onDone, notify dependants, wake waiters
     void onDependencyDone(CTask* task);
     bool isDone();
 
@@ -65,11 +65,11 @@ struct SFunction : IRunnable {
 // A task that runs a function object, then reports done.
 class CCpuTask : public CTask {
 public:
-    CCpuTask(IRunnable* function, bool managed, std::uint32_t affinityMask);   // owns the function
+    CCpuTask(IRunnable* function, bool managed, std::uint32_t affinityMask);  // owns the function
     ~CCpuTask() override { delete m_function; }
     void run() override;
 
-    static std::uint32_t TaskType;   // 2
+    static std::uint32_t TaskType;  // 2
 
 private:
     IRunnable* m_function;
@@ -79,7 +79,7 @@ private:
 class CCpuGraphicsTask : public CCpuTask {
 public:
     using CCpuTask::CCpuTask;
-    static std::uint32_t TaskType;   // 1
+    static std::uint32_t TaskType;  // 1
 };
 
-} // namespace pravik::task
+}  // namespace pravik::task

@@ -17,8 +17,7 @@ CTaskHandler::CTaskHandler(std::uint32_t taskType) : m_id(std::uint32_t(-1)), m_
 {
     thread::SScopedLock lock(UsedIDMutex);
     std::uint32_t bit = 1;
-    while (bit != 0 && (UsedID & bit))
-        bit <<= 1;
+    while (bit != 0 && (UsedID & bit)) bit <<= 1;
     m_id = bit;
     UsedID |= bit;
 }
@@ -29,15 +28,9 @@ CTaskHandler::~CTaskHandler()
     UsedID &= ~m_id;
 }
 
-CCpuTaskHandler::CCpuTaskHandler(std::uint32_t taskType) : CTaskHandler(taskType)
-{
-    HandlersMask |= getId();
-}
+CCpuTaskHandler::CCpuTaskHandler(std::uint32_t taskType) : CTaskHandler(taskType) { HandlersMask |= getId(); }
 
-CCpuTaskHandler::~CCpuTaskHandler()
-{
-    HandlersMask &= ~getId();
-}
+CCpuTaskHandler::~CCpuTaskHandler() { HandlersMask &= ~getId(); }
 
 bool CCpuTaskHandler::run(bool wait)
 {
@@ -45,8 +38,7 @@ bool CCpuTaskHandler::run(bool wait)
         CTask* task = m_task;
         const bool managed = task->isManaged();
         task->run();
-        if (managed)
-            delete task;
+        if (managed) delete task;
         m_task = nullptr;
     }
     return true;
@@ -54,14 +46,12 @@ bool CCpuTaskHandler::run(bool wait)
 
 void CCpuTaskHandler::init(int count)
 {
-    if (count < 1)
-        return;
+    if (count < 1) return;
     ThreadsCount = count > 15 ? 16 : count;
     for (int i = 0; i < ThreadsCount; ++i) {
-        auto* handler = new CCpuTaskHandler;   // lives as long as its worker, i.e. the process
+        auto* handler = new CCpuTaskHandler;  // lives as long as its worker, i.e. the process
         auto* worker = thread::CThread<1024>::fromFunction([handler] {
-            while (handler->run(true)) {
-            }
+            while (handler->run(true)) {}
         });
         worker->createThread();
         thread::this_thread::add(worker->getId(), worker);
@@ -76,9 +66,6 @@ CCpuGraphicsTaskHandler::CCpuGraphicsTaskHandler() : CCpuTaskHandler(CCpuGraphic
     HandlersMask |= getId();
 }
 
-CCpuGraphicsTaskHandler::~CCpuGraphicsTaskHandler()
-{
-    HandlersMask &= ~getId();
-}
+CCpuGraphicsTaskHandler::~CCpuGraphicsTaskHandler() { HandlersMask &= ~getId(); }
 
-} // namespace pravik::task
+}  // namespace pravik::task

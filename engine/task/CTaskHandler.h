@@ -19,7 +19,7 @@ public:
     CTaskHandler& operator=(const CTaskHandler&) = delete;
 
     virtual void setTask(CTask* task) { (void)task; }
-    std::uint32_t getId() const { return m_id; }   // one bit; 0 when none was left
+    std::uint32_t getId() const { return m_id; }  // one bit; 0 when none was left
     std::uint32_t getTaskType() const { return m_taskType; }
 
     static std::uint32_t UsedID;
@@ -62,4 +62,4 @@ public:
     static std::uint32_t HandlersMask;
 };
 
-} // namespace pravik::task
+}  // namespace pravik::task

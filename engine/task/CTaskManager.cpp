@@ -35,8 +35,7 @@ bool CTaskManager::dispatchTask(CTaskHandler* handler, bool wait)
             handler->setTask(task);
             return true;
         }
-        if (!wait)
-            return false;
+        if (!wait) return false;
         // A waiting worker sleeps until something new is pushed rather than spinning over
         // tasks meant for other handlers.
         m_condition.wait(0);
@@ -47,8 +46,7 @@ void CTaskManager::pop(CTask* task)
 {
     thread::SScopedLock lock(m_mutex);
     auto it = std::find(m_queue.begin(), m_queue.end(), task);
-    if (it != m_queue.end())
-        m_queue.erase(it);
+    if (it != m_queue.end()) m_queue.erase(it);
 }
 
 std::size_t CTaskManager::size()
@@ -57,4 +55,4 @@ std::size_t CTaskManager::size()
     return m_queue.size();
 }
 
-} // namespace pravik::task
+}  // namespace pravik::task

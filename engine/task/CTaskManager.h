@@ -14,13 +14,13 @@ class CTaskHandler;
 
 class CTaskManager {
 public:
-    static CTaskManager* getInstance();   // made on first use, kept to the end of the process
+    static CTaskManager* getInstance();  // made on first use, kept to the end of the process
 
     void push(CTask* task);
     // Hands the first matching task to the handler and takes it off the queue; with wait,
     // sleeps while the queue is empty. False when no task matches.
     bool dispatchTask(CTaskHandler* handler, bool wait);
-    void pop(CTask* task);                // removes the first occurrence
+    void pop(CTask* task);  // removes the first occurrence
     std::size_t size();
 
 private:
@@ -31,4 +31,4 @@ private:
     thread::CCondition m_condition;
 };
 
-} // namespace pravik::task
+}  // namespace pravik::task

@@ -14,15 +14,11 @@ CCondition::CCondition(CMutex& mutex) : m_mutex(&mutex)
     pthread_condattr_destroy(&attributes);
 }
 
-CCondition::~CCondition()
-{
-    pthread_cond_destroy(&m_condition);
-}
+CCondition::~CCondition() { pthread_cond_destroy(&m_condition); }
 
 bool CCondition::wait(unsigned ms)
 {
-    if (ms == 0)
-        return pthread_cond_wait(&m_condition, m_mutex->native()) == 0;
+    if (ms == 0) return pthread_cond_wait(&m_condition, m_mutex->native()) == 0;
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += ms / 1000;
@@ -34,14 +30,8 @@ bool CCondition::wait(unsigned ms)
     return pthread_cond_timedwait(&m_condition, m_mutex->native(), &deadline) == 0;
 }
 
-bool CCondition::signal()
-{
-    return pthread_cond_signal(&m_condition) != 0;
-}
+bool CCondition::signal() { return pthread_cond_signal(&m_condition) != 0; }
 
-bool CCondition::broadcast()
-{
-    return pthread_cond_broadcast(&m_condition) != 0;
-}
+bool CCondition::broadcast() { return pthread_cond_broadcast(&m_condition) != 0; }
 
-} // namespace pravik::thread
+}  // namespace pravik::thread

@@ -9,7 +9,7 @@ namespace pravik::thread {
 
 class CCondition {
 public:
-    explicit CCondition(CMutex& mutex);   // the mutex is not owned
+    explicit CCondition(CMutex& mutex);  // the mutex is not owned
     ~CCondition();
     CCondition(const CCondition&) = delete;
     CCondition& operator=(const CCondition&) = delete;
@@ -25,4 +25,4 @@ private:
     pthread_cond_t m_condition;
 };
 
-} // namespace pravik::thread
+}  // namespace pravik::thread

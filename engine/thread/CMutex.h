@@ -34,4 +34,4 @@ private:
     CMutex& m_mutex;
 };
 
-} // namespace pravik::thread
+}  // namespace pravik::thread

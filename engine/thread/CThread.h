@@ -20,14 +20,16 @@ public:
     // Takes ownership of the work.
     explicit CThread(detail::IRunnable* runnable) : m_runnable(runnable) { initSync(); }
     template <typename F>
-    static CThread* fromFunction(F f) { return new CThread(new detail::SThreadFunction<F>(std::move(f))); }
+    static CThread* fromFunction(F f)
+    {
+        return new CThread(new detail::SThreadFunction<F>(std::move(f)));
+    }
 
     ~CThread() override
     {
         pthread_cond_destroy(&m_condition);
         pthread_mutex_destroy(&m_mutex);
-        if (m_hasId)
-            this_thread::remove(m_id);
+        if (m_hasId) this_thread::remove(m_id);
         delete m_runnable;
     }
 
@@ -43,8 +45,7 @@ public:
         resume();
         // The work may already have ended on its own thread; that is not undone here.
         E_THREAD_STATE state = m_state.load();
-        while (state != ETS_FINISHED && !m_state.compare_exchange_weak(state, ETS_RUNNING)) {
-        }
+        while (state != ETS_FINISHED && !m_state.compare_exchange_weak(state, ETS_RUNNING)) {}
         return true;
     }
     void detach() override;
@@ -87,8 +88,7 @@ bool CThread<StackSize>::createThread()
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     std::size_t stack = getStackSize();
-    if (stack < std::size_t(PTHREAD_STACK_MIN))
-        stack = PTHREAD_STACK_MIN;
+    if (stack < std::size_t(PTHREAD_STACK_MIN)) stack = PTHREAD_STACK_MIN;
     pthread_attr_setstacksize(&attributes, stack);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_JOINABLE);
     pthread_mutex_lock(&m_mutex);
@@ -110,8 +110,7 @@ void* CThread<StackSize>::entry(void* self)
         pthread_cond_wait(&t->m_condition, &t->m_mutex);
     }
     pthread_mutex_unlock(&t->m_mutex);
-    if (t->m_runnable)
-        t->m_runnable->run();
+    if (t->m_runnable) t->m_runnable->run();
     t->m_state = ETS_FINISHED;
     return nullptr;
 }
@@ -120,12 +119,10 @@ template <std::uint32_t StackSize>
 bool CThread<StackSize>::setPriority(E_PRIORITY priority)
 {
     m_priority = priority;
-    if (!m_hasId)
-        return false;
+    if (!m_hasId) return false;
     int policy = 0;
     sched_param param{};
-    if (pthread_getschedparam(m_id, &policy, &param) != 0)
-        return false;
+    if (pthread_getschedparam(m_id, &policy, &param) != 0) return false;
     switch (priority) {
     case EP_LOWEST: param.sched_priority -= 2; break;
     case EP_LOW: param.sched_priority -= 1; break;
@@ -137,18 +134,15 @@ bool CThread<StackSize>::setPriority(E_PRIORITY priority)
     }
     // Keep within the policy's range (under SCHED_OTHER both ends are 0).
     const int lo = sched_get_priority_min(policy), hi = sched_get_priority_max(policy);
-    if (param.sched_priority < lo)
-        param.sched_priority = lo;
-    if (param.sched_priority > hi)
-        param.sched_priority = hi;
+    if (param.sched_priority < lo) param.sched_priority = lo;
+    if (param.sched_priority > hi) param.sched_priority = hi;
     return pthread_setschedparam(m_id, policy, &param) == 0;
 }
 
 template <std::uint32_t StackSize>
 bool CThread<StackSize>::join(unsigned)
 {
-    if (!m_hasId)
-        return false;
+    if (!m_hasId) return false;
     const bool joined = pthread_join(m_id, nullptr) == 0;
     m_state = ETS_FINISHED;
     return joined;
@@ -175,10 +169,9 @@ template <std::uint32_t StackSize>
 void CThread<StackSize>::detach()
 {
     m_state = ETS_DETACHED;
-    if (!m_hasId)
-        return;
+    if (!m_hasId) return;
     pthread_detach(m_id);
     this_thread::remove(m_id);
 }
 
-} // namespace pravik::thread
+}  // namespace pravik::thread

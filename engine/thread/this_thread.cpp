@@ -22,7 +22,7 @@ SRegistry& registry()
     return r;
 }
 
-} // namespace
+}  // namespace
 
 IThread* find(const ThreadId& id)
 {
@@ -35,8 +35,7 @@ IThread* find(const ThreadId& id)
 IThread* get()
 {
     const ThreadId self = pthread_self();
-    if (IThread* found = find(self))
-        return found;
+    if (IThread* found = find(self)) return found;
     auto* adopted = new CThread<0>(nullptr);
     adopted->adopt(self);
     CThread<0>* previous = nullptr;
@@ -46,7 +45,7 @@ IThread* get()
         previous = r.mainThread;
         r.mainThread = adopted;
     }
-    delete previous;   // removes its own entry
+    delete previous;  // removes its own entry
     add(self, adopted);
     return adopted;
 }
@@ -68,4 +67,4 @@ void remove(const ThreadId& id)
 void sleep(unsigned) {}
 void yield() {}
 
-} // namespace pravik::thread::this_thread
+}  // namespace pravik::thread::this_thread

@@ -9,13 +9,13 @@
 
 namespace pravik::thread::this_thread {
 
-using ThreadId = pthread_t;   // the platform's own id, kept whole
+using ThreadId = pthread_t;  // the platform's own id, kept whole
 
 IThread* get();
-void add(const ThreadId& id, IThread* thread);   // enters or overwrites; not owned
+void add(const ThreadId& id, IThread* thread);  // enters or overwrites; not owned
 void remove(const ThreadId& id);
-IThread* find(const ThreadId& id);               // null when not registered
-void sleep(unsigned ms);                         // nothing on this platform
-void yield();                                    // nothing on this platform
+IThread* find(const ThreadId& id);  // null when not registered
+void sleep(unsigned ms);            // nothing on this platform
+void yield();                       // nothing on this platform
 
-} // namespace pravik::thread::this_thread
+}  // namespace pravik::thread::this_thread

@@ -60,7 +60,8 @@ void C2DDriver::draw2DRectangle(const core::rect<int>& rect, const core::rect<in
     m_driver->draw2DRectangle(rect, sourceRect, colors, clip);
 }
 
-void C2DDriver::draw2DRectangle(const core::rect<int>& rect, SColor c1, SColor c2, SColor c3, SColor c4, const core::rect<int>* clip)
+void C2DDriver::draw2DRectangle(const core::rect<int>& rect, SColor c1, SColor c2, SColor c3, SColor c4,
+                                const core::rect<int>* clip)
 {
     set2DTexture(nullptr, false);
     const SColor colors[4] = {c1, c2, c4, c3};
@@ -73,7 +74,8 @@ void C2DDriver::draw2DRectangle(SColor color, const core::rect<int>& rect, const
 }
 
 void C2DDriver::draw2DImage(const boost::intrusive_ptr<ITexture>& texture, const core::rect<int>& destRect,
-                            const core::rect<int>& sourceRect, const core::rect<int>* clip, const SColor* colors, bool alpha)
+                            const core::rect<int>& sourceRect, const core::rect<int>* clip, const SColor* colors,
+                            bool alpha)
 {
     set2DTexture(texture, alpha);
     static const SColor white[4] = {SColor(255, 255, 255, 255), SColor(255, 255, 255, 255), SColor(255, 255, 255, 255),
@@ -85,15 +87,16 @@ void C2DDriver::draw2DImage(const boost::intrusive_ptr<ITexture>& texture, const
                             const core::rect<int>& sourceRect, const core::rect<int>* clip, SColor color, bool alpha)
 {
     set2DTexture(texture, alpha);
-    const core::rect<int> dest(pos.X, pos.Y, pos.X + std::abs(sourceRect.LowerRightCorner.X - sourceRect.UpperLeftCorner.X),
+    const core::rect<int> dest(pos.X, pos.Y,
+                               pos.X + std::abs(sourceRect.LowerRightCorner.X - sourceRect.UpperLeftCorner.X),
                                pos.Y + std::abs(sourceRect.LowerRightCorner.Y - sourceRect.UpperLeftCorner.Y));
     const SColor colors[4] = {color, color, color, color};
     m_driver->draw2DRectangle(dest, sourceRect, colors, clip);
 }
 
 void C2DDriver::draw2DImage(const boost::intrusive_ptr<ITexture>& texture, const core::position2d<int>& pos,
-                            const std::vector<core::rect<int>>& sourceRects, const std::vector<int>& indices, int kerningWidth,
-                            const core::rect<int>* clip, SColor color, bool alpha)
+                            const std::vector<core::rect<int>>& sourceRects, const std::vector<int>& indices,
+                            int kerningWidth, const core::rect<int>* clip, SColor color, bool alpha)
 {
     core::position2d<int> at = pos;
     for (int index : indices) {
@@ -116,7 +119,8 @@ void C2DDriver::draw2DPolygon(core::position2d<int> center, float radius, SColor
     core::position2d<int> first(0, 0), previous(0, 0), point(0, 0);
     for (int i = 0; i < count; ++i) {
         const float angle = (float(i) / float(count)) * 6.2831855f;
-        point = core::position2d<int>(center.X + int(radius * std::sin(angle)), center.Y + int(radius * std::cos(angle)));
+        point =
+            core::position2d<int>(center.X + int(radius * std::sin(angle)), center.Y + int(radius * std::cos(angle)));
         if (i == 0) first = point;
         else m_driver->draw2DLine(point, previous, color);
         previous = point;
@@ -130,7 +134,8 @@ namespace {
 C2DDriver* drawer(IVideoDriver* driver) { return driver ? driver->get2DDriver() : nullptr; }
 }  // namespace
 
-void C2DDriver::draw2DLine(IVideoDriver* driver, const core::position2d<int>& a, const core::position2d<int>& b, SColor c)
+void C2DDriver::draw2DLine(IVideoDriver* driver, const core::position2d<int>& a, const core::position2d<int>& b,
+                           SColor c)
 {
     if (driver) driver->draw2DLine(a, b, c);
 }
@@ -139,32 +144,37 @@ void C2DDriver::draw2DRectangle(IVideoDriver* driver, const core::rect<int>& rec
 {
     if (driver) driver->draw2DRectangle(rect, sourceRect, colors, clip);
 }
-void C2DDriver::draw2DRectangle(IVideoDriver* driver, const core::rect<int>& rect, SColor c1, SColor c2, SColor c3, SColor c4,
-                                const core::rect<int>* clip)
+void C2DDriver::draw2DRectangle(IVideoDriver* driver, const core::rect<int>& rect, SColor c1, SColor c2, SColor c3,
+                                SColor c4, const core::rect<int>* clip)
 {
     if (C2DDriver* d = drawer(driver)) d->draw2DRectangle(rect, c1, c2, c3, c4, clip);
 }
-void C2DDriver::draw2DRectangle(IVideoDriver* driver, SColor color, const core::rect<int>& rect, const core::rect<int>* clip)
+void C2DDriver::draw2DRectangle(IVideoDriver* driver, SColor color, const core::rect<int>& rect,
+                                const core::rect<int>* clip)
 {
     if (C2DDriver* d = drawer(driver)) d->draw2DRectangle(color, rect, clip);
 }
-void C2DDriver::draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t, const core::rect<int>& destRect,
-                            const core::rect<int>& sourceRect, const core::rect<int>* clip, const SColor* colors, bool alpha)
+void C2DDriver::draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t,
+                            const core::rect<int>& destRect, const core::rect<int>& sourceRect,
+                            const core::rect<int>* clip, const SColor* colors, bool alpha)
 {
     if (C2DDriver* d = drawer(driver)) d->draw2DImage(t, destRect, sourceRect, clip, colors, alpha);
 }
-void C2DDriver::draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t, const core::position2d<int>& pos,
-                            const core::rect<int>& sourceRect, const core::rect<int>* clip, SColor color, bool alpha)
+void C2DDriver::draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t,
+                            const core::position2d<int>& pos, const core::rect<int>& sourceRect,
+                            const core::rect<int>* clip, SColor color, bool alpha)
 {
     if (C2DDriver* d = drawer(driver)) d->draw2DImage(t, pos, sourceRect, clip, color, alpha);
 }
-void C2DDriver::draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t, const core::position2d<int>& pos,
-                            const std::vector<core::rect<int>>& rects, const std::vector<int>& indices, int kerning,
-                            const core::rect<int>* clip, SColor color, bool alpha)
+void C2DDriver::draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t,
+                            const core::position2d<int>& pos, const std::vector<core::rect<int>>& rects,
+                            const std::vector<int>& indices, int kerning, const core::rect<int>* clip, SColor color,
+                            bool alpha)
 {
     if (C2DDriver* d = drawer(driver)) d->draw2DImage(t, pos, rects, indices, kerning, clip, color, alpha);
 }
-void C2DDriver::draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t, const core::position2d<int>& pos)
+void C2DDriver::draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t,
+                            const core::position2d<int>& pos)
 {
     if (C2DDriver* d = drawer(driver)) d->draw2DImage(t, pos);
 }
@@ -176,12 +186,14 @@ void C2DDriver::freeTextures(IVideoDriver* driver)
 {
     if (C2DDriver* d = drawer(driver)) d->freeTextures();
 }
-boost::intrusive_ptr<CMaterial> C2DDriver::get2DMaterial(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t, bool alpha)
+boost::intrusive_ptr<CMaterial> C2DDriver::get2DMaterial(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t,
+                                                         bool alpha)
 {
     C2DDriver* d = drawer(driver);
     return d ? d->get2DMaterial(t, alpha) : nullptr;
 }
-boost::intrusive_ptr<CMaterial> C2DDriver::set2DTexture(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t, bool alpha)
+boost::intrusive_ptr<CMaterial> C2DDriver::set2DTexture(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& t,
+                                                        bool alpha)
 {
     C2DDriver* d = drawer(driver);
     return d ? d->set2DTexture(t, alpha) : nullptr;

@@ -25,14 +25,17 @@ public:
     ~C2DDriver() override;
 
     void init();
-    boost::intrusive_ptr<CMaterial> get2DMaterial(const boost::intrusive_ptr<ITexture>& texture, bool useAlphaChannelOfTexture);
-    boost::intrusive_ptr<CMaterial> set2DTexture(const boost::intrusive_ptr<ITexture>& texture, bool useAlphaChannelOfTexture);
+    boost::intrusive_ptr<CMaterial> get2DMaterial(const boost::intrusive_ptr<ITexture>& texture,
+                                                  bool useAlphaChannelOfTexture);
+    boost::intrusive_ptr<CMaterial> set2DTexture(const boost::intrusive_ptr<ITexture>& texture,
+                                                 bool useAlphaChannelOfTexture);
     void freeTextures();
 
     void draw2DLine(const core::position2d<int>& start, const core::position2d<int>& end, SColor color);
     void draw2DRectangle(const core::rect<int>& rect, const core::rect<int>& sourceRect, const SColor* colors,
                          const core::rect<int>* clip);
-    void draw2DRectangle(const core::rect<int>& rect, SColor c1, SColor c2, SColor c3, SColor c4, const core::rect<int>* clip);
+    void draw2DRectangle(const core::rect<int>& rect, SColor c1, SColor c2, SColor c3, SColor c4,
+                         const core::rect<int>* clip);
     void draw2DRectangle(SColor color, const core::rect<int>& rect, const core::rect<int>* clip);
     void draw2DImage(const boost::intrusive_ptr<ITexture>& texture, const core::rect<int>& destRect,
                      const core::rect<int>& sourceRect, const core::rect<int>* clip, const SColor* colors,
@@ -46,27 +49,34 @@ public:
     void draw2DImage(const boost::intrusive_ptr<ITexture>& texture, const core::position2d<int>& pos);
     void draw2DPolygon(core::position2d<int> center, float radius, SColor color, int count);
 
-    static void draw2DLine(IVideoDriver* driver, const core::position2d<int>& start, const core::position2d<int>& end, SColor color);
+    static void draw2DLine(IVideoDriver* driver, const core::position2d<int>& start, const core::position2d<int>& end,
+                           SColor color);
     static void draw2DRectangle(IVideoDriver* driver, const core::rect<int>& rect, const core::rect<int>& sourceRect,
                                 const SColor* colors, const core::rect<int>* clip);
-    static void draw2DRectangle(IVideoDriver* driver, const core::rect<int>& rect, SColor c1, SColor c2, SColor c3, SColor c4,
+    static void draw2DRectangle(IVideoDriver* driver, const core::rect<int>& rect, SColor c1, SColor c2, SColor c3,
+                                SColor c4, const core::rect<int>* clip);
+    static void draw2DRectangle(IVideoDriver* driver, SColor color, const core::rect<int>& rect,
                                 const core::rect<int>* clip);
-    static void draw2DRectangle(IVideoDriver* driver, SColor color, const core::rect<int>& rect, const core::rect<int>* clip);
-    static void draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& texture, const core::rect<int>& destRect,
-                            const core::rect<int>& sourceRect, const core::rect<int>* clip, const SColor* colors,
-                            bool useAlphaChannelOfTexture);
-    static void draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& texture, const core::position2d<int>& pos,
-                            const core::rect<int>& sourceRect, const core::rect<int>* clip, SColor color,
-                            bool useAlphaChannelOfTexture);
-    static void draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& texture, const core::position2d<int>& pos,
-                            const std::vector<core::rect<int>>& sourceRects, const std::vector<int>& indices, int kerningWidth,
+    static void draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& texture,
+                            const core::rect<int>& destRect, const core::rect<int>& sourceRect,
+                            const core::rect<int>* clip, const SColor* colors, bool useAlphaChannelOfTexture);
+    static void draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& texture,
+                            const core::position2d<int>& pos, const core::rect<int>& sourceRect,
                             const core::rect<int>* clip, SColor color, bool useAlphaChannelOfTexture);
-    static void draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& texture, const core::position2d<int>& pos);
-    static void draw2DPolygon(IVideoDriver* driver, core::position2d<int> center, float radius, SColor color, int count);
+    static void draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& texture,
+                            const core::position2d<int>& pos, const std::vector<core::rect<int>>& sourceRects,
+                            const std::vector<int>& indices, int kerningWidth, const core::rect<int>* clip,
+                            SColor color, bool useAlphaChannelOfTexture);
+    static void draw2DImage(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& texture,
+                            const core::position2d<int>& pos);
+    static void draw2DPolygon(IVideoDriver* driver, core::position2d<int> center, float radius, SColor color,
+                              int count);
     static void freeTextures(IVideoDriver* driver);
-    static boost::intrusive_ptr<CMaterial> get2DMaterial(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& texture,
+    static boost::intrusive_ptr<CMaterial> get2DMaterial(IVideoDriver* driver,
+                                                         const boost::intrusive_ptr<ITexture>& texture,
                                                          bool useAlphaChannelOfTexture);
-    static boost::intrusive_ptr<CMaterial> set2DTexture(IVideoDriver* driver, const boost::intrusive_ptr<ITexture>& texture,
+    static boost::intrusive_ptr<CMaterial> set2DTexture(IVideoDriver* driver,
+                                                        const boost::intrusive_ptr<ITexture>& texture,
                                                         bool useAlphaChannelOfTexture);
 
     IVideoDriver* getVideoDriver() const { return m_driver; }

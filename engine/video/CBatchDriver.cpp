@@ -34,7 +34,8 @@ CBatchDriver::CBatchDriver(unsigned vertexCapacity, unsigned indexCapacity, IVid
 {
     m_name = "BatchDriver";
     setOption(EVDO_MERGE_DRAWS, true);
-    for (unsigned f = 0; f < EVDF_FEATURE_COUNT; ++f) setFeature(E_VIDEO_DRIVER_FEATURE(f), realDriver->queryFeature(E_VIDEO_DRIVER_FEATURE(f)));
+    for (unsigned f = 0; f < EVDF_FEATURE_COUNT; ++f)
+        setFeature(E_VIDEO_DRIVER_FEATURE(f), realDriver->queryFeature(E_VIDEO_DRIVER_FEATURE(f)));
 }
 
 CBatchDriver::~CBatchDriver()
@@ -99,8 +100,8 @@ bool CBatchDriver::isVertexStreamHomolaced(const CVertexStreams& streams, unsign
     return true;
 }
 
-void CBatchDriver::appendSegments(const boost::intrusive_ptr<CVertexStreams>& streams, const CPrimitiveStream& primitives,
-                                  const scene::CMeshBuffer* meshBuffer)
+void CBatchDriver::appendSegments(const boost::intrusive_ptr<CVertexStreams>& streams,
+                                  const CPrimitiveStream& primitives, const scene::CMeshBuffer* meshBuffer)
 {
     bool maySplit = true;
     if (m_splitChoice) {
@@ -129,7 +130,8 @@ bool CBatchDriver::appendOne(const SSegment& segment)
 {
     const CPrimitiveStream& p = segment.second;
     // Only what the bakers rewrite as 16-bit triangles: lists, strips and fans.
-    if (p.PrimitiveType < EPT_TRIANGLE_STRIP || p.PrimitiveType > EPT_TRIANGLES || p.IndexType != EIT_16BIT) return false;
+    if (p.PrimitiveType < EPT_TRIANGLE_STRIP || p.PrimitiveType > EPT_TRIANGLES || p.IndexType != EIT_16BIT)
+        return false;
     scene::CAppendMeshBuffer* a = m_currentAppendBuffer;
     if (!a || !m_batchBaker || !m_batchMaterial || !segment.first) return false;
     const unsigned V = p.VertexEnd > p.FirstVertex ? p.VertexEnd - p.FirstVertex : 0u;
@@ -163,8 +165,7 @@ bool CBatchDriver::splitIntoClusters(const CVertexStreams& streams, const CPrimi
         return false;
     const unsigned char* indexBytes = clientBytes(primitives.IndexBuffer.get());
     const unsigned P = primitives.Count / 3;
-    if (!indexBytes || P == 0 ||
-        primitives.IndexOffset + (unsigned long long)P * 6 > primitives.IndexBuffer->getSize())
+    if (!indexBytes || P == 0 || primitives.IndexOffset + (unsigned long long)P * 6 > primitives.IndexBuffer->getSize())
         return false;
     const auto* indices = reinterpret_cast<const unsigned short*>(indexBytes + primitives.IndexOffset);
     const unsigned vertexEnd = primitives.VertexEnd;
@@ -191,7 +192,8 @@ bool CBatchDriver::splitIntoClusters(const CVertexStreams& streams, const CPrimi
     }
     SClusterMap clusters;
     if (m_splitByBudget) {
-        const unsigned V = primitives.VertexEnd > primitives.FirstVertex ? primitives.VertexEnd - primitives.FirstVertex : 0u;
+        const unsigned V =
+            primitives.VertexEnd > primitives.FirstVertex ? primitives.VertexEnd - primitives.FirstVertex : 0u;
         const unsigned m = unsigned((unsigned long long)V * first->stride / m_byteBudget);
         if (m <= 1) return false;
         kdTreeClustering(clusters, items, V / m, bounds);
@@ -256,7 +258,8 @@ bool CBatchDriver::splitIntoClusters(const CVertexStreams& streams, const CPrimi
                     } else {
                         for (const SVertexStream* s = first; s != streams.end(); ++s) {
                             const unsigned size = s->elementSize();
-                            std::memcpy(at, clientBytes(s->buffer.get()) + s->offset + std::size_t(source) * s->stride, size);
+                            std::memcpy(at, clientBytes(s->buffer.get()) + s->offset + std::size_t(source) * s->stride,
+                                        size);
                             at += size;
                         }
                     }

@@ -35,8 +35,16 @@ public:
     void setEndOfBatchCallback(scene::IEndOfBatchCallback* c) { m_endOfBatch = c; }
     void setSegmentCallback(scene::ISegmentCompileCallback* c) { m_segment = c; }
     void setSplitChoiceCallback(scene::ISplitSegmentChoiceCallback* c) { m_splitChoice = c; }
-    void setGridCellSize(const core::vector3d<float>& size) { m_cellSize = size; m_splitByBudget = false; }
-    void setSegmentByteBudget(unsigned bytes) { m_byteBudget = bytes; m_splitByBudget = true; }
+    void setGridCellSize(const core::vector3d<float>& size)
+    {
+        m_cellSize = size;
+        m_splitByBudget = false;
+    }
+    void setSegmentByteBudget(unsigned bytes)
+    {
+        m_byteBudget = bytes;
+        m_splitByBudget = true;
+    }
     const scene::SCompileInfo& getCompileInfo() const { return m_info; }
 
     // The compilation's append buffer becomes the only one and current; null clears them.
@@ -51,7 +59,8 @@ public:
 private:
     void appendSegments(const boost::intrusive_ptr<CVertexStreams>& streams, const CPrimitiveStream& primitives,
                         const scene::CMeshBuffer* meshBuffer);
-    bool splitIntoClusters(const CVertexStreams& streams, const CPrimitiveStream& primitives, std::vector<SSegment>& out);
+    bool splitIntoClusters(const CVertexStreams& streams, const CPrimitiveStream& primitives,
+                           std::vector<SSegment>& out);
     bool appendOne(const SSegment& segment);
 
     unsigned m_vertexCapacity;

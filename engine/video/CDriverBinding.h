@@ -22,8 +22,8 @@ public:
     virtual void onDelete() {}
 
     E_DRIVER_ALLOCATION_RESULT getProcessBuffer(IVideoDriver* driver, unsigned firstVertex, unsigned vertexEnd,
-                                                unsigned attributeMask, const boost::intrusive_ptr<CVertexStreams>& streams,
-                                                bool allocate);
+                                                unsigned attributeMask,
+                                                const boost::intrusive_ptr<CVertexStreams>& streams, bool allocate);
     boost::intrusive_ptr<IBuffer> getNewAllocator(IVideoDriver* driver);
 
     boost::intrusive_ptr<IBuffer> Buffer;

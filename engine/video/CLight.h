@@ -45,7 +45,10 @@ public:
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr);
 
     void grab() const { ++m_referenceCount; }
-    void drop() const { if (--m_referenceCount == 0) delete this; }
+    void drop() const
+    {
+        if (--m_referenceCount == 0) delete this;
+    }
     unsigned getReferenceCount() const { return m_referenceCount; }
 
     SColorf AmbientColor{0.f, 0.f, 0.f, 1.f};

@@ -21,7 +21,8 @@ CNullDriver::CNullDriver(IDevice* device, const core::dimension2d<int>& screenSi
 CNullDriver::CNullDriver(IVideoDriver* other)
     : IVideoDriver(other->getDevice(), new CNullShaderManager(), other->getMaterialRendererManager(),
                    other->getTextureManager(), other->getGlobalMaterialParameterManager(), other->getDefaultLight()),
-      m_screenSize(other->getCurrentRenderTarget() ? other->getCurrentRenderTarget()->getSize() : core::dimension2d<int>{600, 1024})
+      m_screenSize(other->getCurrentRenderTarget() ? other->getCurrentRenderTarget()->getSize()
+                                                   : core::dimension2d<int>{600, 1024})
 {
     for (auto& m : m_transforms) m = core::CMatrix4<float>(core::EM4CONST_IDENTITY);
     initDriver();
@@ -44,6 +45,9 @@ core::rect<int> CNullDriver::getScissor() const
     return top ? top->getViewport() : core::rect<int>();
 }
 
-CNullDriver* createNullDriver(IDevice* device, const core::dimension2d<int>& screenSize) { return new CNullDriver(device, screenSize); }
+CNullDriver* createNullDriver(IDevice* device, const core::dimension2d<int>& screenSize)
+{
+    return new CNullDriver(device, screenSize);
+}
 
 }  // namespace pravik::video

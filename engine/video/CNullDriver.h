@@ -16,7 +16,11 @@ public:
     class CTexture : public ITexture {
     public:
         CTexture(const char* name, IVideoDriver* driver, const STextureDesc& desc) : ITexture(name, driver, desc) {}
-        bool bindImpl(bool) override { m_dirtyFlags &= ~(ETDF_DATA | ETDF_MIPMAPS); return false; }
+        bool bindImpl(bool) override
+        {
+            m_dirtyFlags &= ~(ETDF_DATA | ETDF_MIPMAPS);
+            return false;
+        }
         void unbindImpl() override {}
         void* mapImpl(unsigned char, E_TEXTURE_CUBE_MAP_FACE, unsigned char) override { return nullptr; }
         void unmapImpl() const override {}
@@ -27,7 +31,9 @@ public:
     class CBuffer : public IBuffer {
     public:
         CBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, unsigned size, void* data, unsigned char flags)
-            : IBuffer(type, usage, size, data, flags) {}
+            : IBuffer(type, usage, size, data, flags)
+        {
+        }
         void bindImpl(bool) override {}
         void unbindImpl() override {}
         void* mapImpl(unsigned int) const override { return nullptr; }
@@ -53,23 +59,39 @@ public:
     bool initDriver();
     void printVersion() const;
 
-    bool beginScene() override { IVideoDriver::beginScene(); return true; }
+    bool beginScene() override
+    {
+        IVideoDriver::beginScene();
+        return true;
+    }
     bool endScene() override { return IVideoDriver::endScene(); }
     bool beginScene2D() override { return true; }
     bool endScene2D() override { return true; }
     bool swapBuffers(int) override { return true; }
     void clearBuffers(int) override {}
     void draw2DLine(const core::position2d<int>&, const core::position2d<int>&, SColor) override {}
-    void draw2DRectangle(const core::rect<int>&, const core::rect<int>&, const SColor*, const core::rect<int>*) override {}
-    unsigned drawImpl(const boost::intrusive_ptr<CVertexStreams>&, const CPrimitiveStream&, CDriverBinding**) override { return 0; }
-    bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>&, const core::position2d<int>&, const core::rect<int>&,
-                                unsigned char, E_TEXTURE_CUBE_MAP_FACE, bool) override { return false; }
+    void draw2DRectangle(const core::rect<int>&, const core::rect<int>&, const SColor*, const core::rect<int>*) override
+    {
+    }
+    unsigned drawImpl(const boost::intrusive_ptr<CVertexStreams>&, const CPrimitiveStream&, CDriverBinding**) override
+    {
+        return 0;
+    }
+    bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>&, const core::position2d<int>&,
+                                const core::rect<int>&, unsigned char, E_TEXTURE_CUBE_MAP_FACE, bool) override
+    {
+        return false;
+    }
     bool checkDriverReset() override { return false; }
     boost::intrusive_ptr<CImage> createScreenShot() override { return nullptr; }
     void* createRenderBuffer(const core::dimension2d<int>&, E_PIXEL_FORMAT) override { return nullptr; }
-    boost::intrusive_ptr<IRenderTarget> createRenderTarget(const boost::intrusive_ptr<ITexture>&, unsigned int) override { return nullptr; }
+    boost::intrusive_ptr<IRenderTarget> createRenderTarget(const boost::intrusive_ptr<ITexture>&, unsigned int) override
+    {
+        return nullptr;
+    }
     boost::intrusive_ptr<IRenderTarget> createMultipleRenderTarget() override { return nullptr; }
-    boost::intrusive_ptr<IBuffer> createBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, unsigned size, void* data, bool own) override
+    boost::intrusive_ptr<IBuffer> createBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, unsigned size, void* data,
+                                               bool own) override
     {
         return new CBuffer(type, usage, size, data, own ? 1 : 0);
     }
@@ -108,7 +130,11 @@ public:
     void setBlendColor(SColor) override {}
     E_BLEND_EQUATION getBlendEquation() const override { return EBE_ADD; }
     void setBlendEquation(E_BLEND_EQUATION) override {}
-    void getBlendFunc(E_BLEND_FACTOR& src, E_BLEND_FACTOR& dst) const override { src = EBF_ONE; dst = EBF_ZERO; }
+    void getBlendFunc(E_BLEND_FACTOR& src, E_BLEND_FACTOR& dst) const override
+    {
+        src = EBF_ONE;
+        dst = EBF_ZERO;
+    }
     void setBlendFunc(E_BLEND_FACTOR, E_BLEND_FACTOR) override {}
     void getColorMask(bool& r, bool& g, bool& b, bool& a) const override { r = g = b = a = true; }
     void setColorMask(bool, bool, bool, bool) override {}
@@ -128,7 +154,11 @@ public:
     void setDepthMask(bool) override {}
     float getClearDepth() const override { return 0.f; }
     void setClearDepth(float) override {}
-    void getDepthRange(float& zNear, float& zFar) const override { zNear = 0.f; zFar = 1.f; }
+    void getDepthRange(float& zNear, float& zFar) const override
+    {
+        zNear = 0.f;
+        zFar = 1.f;
+    }
     void setDepthRange(float, float) override {}
     bool getDitherEnable() const override { return false; }
     void setDitherEnable(bool) override {}
@@ -146,7 +176,11 @@ public:
     void setPolygonOffsetLineEnable(bool) override {}
     bool getPolygonOffsetPointEnable() const override { return false; }
     void setPolygonOffsetPointEnable(bool) override {}
-    void getPolygonOffset(float& factor, float& units) const override { factor = 0.f; units = 1.f; }
+    void getPolygonOffset(float& factor, float& units) const override
+    {
+        factor = 0.f;
+        units = 1.f;
+    }
     void setPolygonOffset(float, float) override {}
     bool getSampleAlphaToCoverageEnable() const override { return false; }
     void setSampleAlphaToCoverageEnable(bool) override {}

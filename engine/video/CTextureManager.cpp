@@ -91,8 +91,7 @@ io::STextureNameHooks CTextureManager::nameHooks()
 CTextureManager::CTextureManager(IVideoDriver* driver) : m_driver(driver), m_ownerThread(std::this_thread::get_id())
 {
     const auto& services = detail::shadermanager::getDriverServices();
-    if (driver && services.getFileSystem)
-        setFileSystem(services.getFileSystem(driver));
+    if (driver && services.getFileSystem) setFileSystem(services.getFileSystem(driver));
     for (IImageLoader* loader : {createImageLoaderBMP(), createImageLoaderJPG(), createImageLoaderTGA(),
                                  createImageLoaderPNG(), createTextureLoaderDDS(), createTextureLoaderPVR()})
         m_loaders.emplace_back(loader);
@@ -104,8 +103,7 @@ CTextureManager::~CTextureManager()
     dropDecodedAhead();
     clearPlaceHolders();
     m_registry.removeAll(false);
-    for (IImageWriter* writer : m_writers)
-        writer->drop();
+    for (IImageWriter* writer : m_writers) writer->drop();
     m_writers.clear();
     m_loaders.clear();
     setFileSystem(nullptr);
@@ -113,10 +111,8 @@ CTextureManager::~CTextureManager()
 
 void CTextureManager::setFileSystem(io::IFileSystem* fileSystem)
 {
-    if (fileSystem)
-        fileSystem->grab();
-    if (m_fileSystem)
-        m_fileSystem->drop();
+    if (fileSystem) fileSystem->grab();
+    if (m_fileSystem) m_fileSystem->drop();
     m_fileSystem = fileSystem;
 }
 
@@ -124,8 +120,7 @@ void CTextureManager::setFileSystem(io::IFileSystem* fileSystem)
 
 core::stringc CTextureManager::getHashName(const char* name) const
 {
-    if (!name)
-        return core::stringc();
+    if (!name) return core::stringc();
     if ((m_flags & ETMF_KEY_OPENED_FILE_NAME) && m_fileSystem) {
         if (io::IReadFile* file = m_fileSystem->createAndOpenFile(name)) {
             core::stringc opened(file->getFileName() ? file->getFileName() : name);
@@ -134,22 +129,18 @@ core::stringc CTextureManager::getHashName(const char* name) const
         }
         return core::stringc(name);
     }
-    if ((m_flags & ETMF_KEY_ABSOLUTE_PATH) && m_fileSystem)
-        return m_fileSystem->getAbsolutePath(core::stringc(name));
+    if ((m_flags & ETMF_KEY_ABSOLUTE_PATH) && m_fileSystem) return m_fileSystem->getAbsolutePath(core::stringc(name));
     return core::stringc(name);
 }
 
 CTextureManager::TexturePtr CTextureManager::getTexture(const char* fileName, const char* hashName)
 {
-    if (!fileName)
-        return nullptr;
+    if (!fileName) return nullptr;
     const core::stringc key = hashName ? core::stringc(hashName) : getHashName(fileName);
     const unsigned short id = m_registry.getId(key.c_str());
-    if (id != Registry::InvalidId)
-        return m_registry.get(id);
+    if (id != Registry::InvalidId) return m_registry.get(id);
     if (!m_ahead.empty())
-        if (TexturePtr texture = takeDecodedAhead(key))
-            return texture;
+        if (TexturePtr texture = takeDecodedAhead(key)) return texture;
     io::IReadFile* file = m_fileSystem ? m_fileSystem->createAndOpenFile(fileName) : nullptr;
     if (!file) {
         os::Printer::log("Could not find texture file", fileName, ELL_ERROR);
@@ -162,12 +153,10 @@ CTextureManager::TexturePtr CTextureManager::getTexture(const char* fileName, co
 
 CTextureManager::TexturePtr CTextureManager::getTexture(io::IReadFile* file, const char* hashName, bool flag)
 {
-    if (!file)
-        return nullptr;
+    if (!file) return nullptr;
     const core::stringc key = hashName ? core::stringc(hashName) : getHashName(file->getFileName());
     const unsigned short id = m_registry.getId(key.c_str());
-    if (id != Registry::InvalidId)
-        return m_registry.get(id);
+    if (id != Registry::InvalidId) return m_registry.get(id);
     return getTextureInternal(file, key, flag);
 }
 
@@ -176,40 +165,35 @@ CTextureManager::TexturePtr CTextureManager::getTexture(io::IReadFile* file, con
 unsigned short CTextureManager::addTexture(const TexturePtr& texture, E_PIXEL_FORMAT sourceFormat,
                                            const char* sourceFileName)
 {
-    if (!texture)
-        return Registry::InvalidId;
+    if (!texture) return Registry::InvalidId;
     // The key is the texture's own name: the registry does not own it.
     const unsigned short id = m_registry.insert(texture->getName().c_str(), texture, false);
     if (id != Registry::InvalidId) {
         auto& properties = m_registry.getProperties(id);
         properties.sourceFormat = sourceFormat;
-        if (sourceFileName)
-            properties.sourceFileName = sourceFileName;
+        if (sourceFileName) properties.sourceFileName = sourceFileName;
         properties.id = id;
     }
     texture->setId(id);
     return id;
 }
 
-std::pair<CTextureManager::TexturePtr, const char*>
-CTextureManager::getTexture(const char* name, bool reportExisting, core::SScopedProcessArray<char>& nameBuffer) const
+std::pair<CTextureManager::TexturePtr, const char*> CTextureManager::getTexture(
+    const char* name, bool reportExisting, core::SScopedProcessArray<char>& nameBuffer) const
 {
-    if (!name)
-        return {nullptr, nullptr};
+    if (!name) return {nullptr, nullptr};
     if (std::strlen(name) >= MAX_NAME_LENGTH) {
         logName("adding texture %.64s...: name too long", name, ELL_ERROR);
         return {nullptr, nullptr};
     }
     const unsigned short id = m_registry.getId(name);
-    if (id == Registry::InvalidId)
-        return {nullptr, name};
+    if (id == Registry::InvalidId) return {nullptr, name};
     const TexturePtr& existing = m_registry.get(id);
     if (reportExisting) {
         logName("adding texture %s: name exists already", name, ELL_INFORMATION);
         return {existing, name};
     }
-    const char* unique = core::createUniqueName(name, MAX_NAME_LENGTH,
-                                                                  SHasTextureName{&m_registry}, nameBuffer);
+    const char* unique = core::createUniqueName(name, MAX_NAME_LENGTH, SHasTextureName{&m_registry}, nameBuffer);
     if (!unique) {
         logName("adding texture %s: Could not generate a unique name", name, ELL_ERROR);
         return {existing, name};
@@ -222,16 +206,13 @@ CTextureManager::TexturePtr CTextureManager::createRegistered(const char* name, 
 {
     core::SScopedProcessArray<char> nameBuffer;
     const auto [existing, resolved] = getTexture(name, reportExisting, nameBuffer);
-    if (existing || !resolved)
-        return existing;
+    if (existing || !resolved) return existing;
     TexturePtr texture = m_driver->createTexture(resolved, desc);
-    if (texture)
-        addTexture(texture, desc.format, nullptr);
+    if (texture) addTexture(texture, desc.format, nullptr);
     return texture;
 }
 
-CTextureManager::TexturePtr CTextureManager::addTexture(const char* name, const STextureDesc& desc,
-                                                        bool reportExisting)
+CTextureManager::TexturePtr CTextureManager::addTexture(const char* name, const STextureDesc& desc, bool reportExisting)
 {
     return createRegistered(name, desc, reportExisting);
 }
@@ -250,27 +231,22 @@ CTextureManager::TexturePtr CTextureManager::addTexture(const core::dimension2d<
     return createRegistered(name, desc, reportExisting);
 }
 
-CTextureManager::TexturePtr CTextureManager::addTexture(const char* name, const CImagePtr& image,
-                                                        bool reportExisting, E_TEXTURE_LAYOUT layout)
+CTextureManager::TexturePtr CTextureManager::addTexture(const char* name, const CImagePtr& image, bool reportExisting,
+                                                        E_TEXTURE_LAYOUT layout)
 {
-    if (!image)
-        return nullptr;
+    if (!image) return nullptr;
     core::SScopedProcessArray<char> nameBuffer;
     const auto [existing, resolved] = getTexture(name, reportExisting, nameBuffer);
-    if (existing || !resolved)
-        return existing;
+    if (existing || !resolved) return existing;
     TexturePtr texture = createTextureFromImage(resolved, image, layout);
-    if (texture)
-        addTexture(texture, image->getColorFormat(), nullptr);
+    if (texture) addTexture(texture, image->getColorFormat(), nullptr);
     return texture;
 }
 
 unsigned CTextureManager::usageFromFlags(unsigned usage) const
 {
-    if (m_flags & ETMF_SYSTEM_USAGE)
-        return EBU_SYSTEM;
-    if (m_flags & ETMF_DYNAMIC_USAGE)
-        return EBU_DYNAMIC;
+    if (m_flags & ETMF_SYSTEM_USAGE) return EBU_SYSTEM;
+    if (m_flags & ETMF_DYNAMIC_USAGE) return EBU_DYNAMIC;
     return usage;
 }
 
@@ -278,25 +254,20 @@ unsigned CTextureManager::usageFromFlags(unsigned usage) const
 
 bool CTextureManager::removeTexture(ITexture* texture)
 {
-    if (!texture)
-        return false;
+    if (!texture) return false;
     const unsigned short id = m_registry.getId(texture->getName().c_str());
     // Only this very texture: another one of the same name is not the caller's to remove.
-    if (id == Registry::InvalidId || m_registry.get(id).get() != texture)
-        return false;
+    if (id == Registry::InvalidId || m_registry.get(id).get() != texture) return false;
     const E_TEXTURE_TYPE type = texture->getType();
-    if (!m_registry.remove(id, false))
-        return false;
+    if (!m_registry.remove(id, false)) return false;
     clearPlaceHolder(type, texture);  // compares the address only: the texture may be gone
     return true;
 }
 
 bool CTextureManager::renameTexture(const TexturePtr& texture, const char* newName)
 {
-    if (!texture || !newName)
-        return false;
-    if (m_registry.getId(newName) != Registry::InvalidId)
-        return false;
+    if (!texture || !newName) return false;
+    if (m_registry.getId(newName) != Registry::InvalidId) return false;
     const unsigned short id = texture->getId();
     if (id == Registry::InvalidId || m_registry.get(id) != texture) {
         setTextureName(*texture, newName);
@@ -320,8 +291,7 @@ void CTextureManager::clearDriverSpecificResources()
 {
     for (auto it = m_registry.idBegin(); it != m_registry.idEnd(); ++it) {
         const TexturePtr& texture = m_registry.get(it->second.id);
-        if (texture && (texture->getStateFlags() & ETSF_DRIVER_OBJECT))
-            texture->unbindImpl();
+        if (texture && (texture->getStateFlags() & ETSF_DRIVER_OBJECT)) texture->unbindImpl();
     }
 }
 
@@ -329,11 +299,9 @@ void CTextureManager::clearDriverSpecificResources()
 
 ITexture* CTextureManager::getPlaceHolder(E_PLACE_HOLDER kind, E_TEXTURE_TYPE type)
 {
-    if (unsigned(kind) >= EPH_COUNT || unsigned(type) >= ETT_COUNT)
-        return nullptr;
+    if (unsigned(kind) >= EPH_COUNT || unsigned(type) >= ETT_COUNT) return nullptr;
     ITexture*& slot = m_placeHolders[kind * 4 + type];
-    if (slot)
-        return slot;
+    if (slot) return slot;
 
     const ELOG_LEVEL level = os::Printer::getLogLevel();
     os::Printer::setLogLevel(ELL_NONE);
@@ -348,8 +316,7 @@ ITexture* CTextureManager::getPlaceHolder(E_PLACE_HOLDER kind, E_TEXTURE_TYPE ty
     desc.hasMipmaps = false;
 
     char name[128];
-    std::snprintf(name, sizeof name, "%s-%s", kPlaceHolders[kind].baseName,
-                  core::getStrings<E_TEXTURE_TYPE>()[type]);
+    std::snprintf(name, sizeof name, "%s-%s", kPlaceHolders[kind].baseName, core::getStrings<E_TEXTURE_TYPE>()[type]);
     for (std::size_t i = 0; i < 63 && name[i]; ++i)
         name[i] = name[i] == ' ' ? '-' : char(std::tolower((unsigned char)name[i]));
 
@@ -359,17 +326,15 @@ ITexture* CTextureManager::getPlaceHolder(E_PLACE_HOLDER kind, E_TEXTURE_TYPE ty
         const SColor color = kPlaceHolders[kind].color;
         const unsigned faces = type == ETT_CUBE_MAP ? 6 : 1;
         for (unsigned face = 0; face < faces; ++face) {
-            if (auto* texel = static_cast<unsigned char*>(
-                    texture->map(EBMA_CLIENT_WRITE, E_TEXTURE_CUBE_MAP_FACE(face), 0))) {
+            if (auto* texel =
+                    static_cast<unsigned char*>(texture->map(EBMA_CLIENT_WRITE, E_TEXTURE_CUBE_MAP_FACE(face), 0))) {
                 const unsigned char bytes[4] = {color.r, color.g, color.b, color.a};
                 std::memcpy(texel, bytes, 4);
                 texture->unmap();
             }
         }
-        if (texture->getMinFilter() != ETFT_NEAREST)
-            texture->setMinFilter(ETFT_NEAREST);
-        if (texture->getMagFilter() != ETFT_NEAREST)
-            texture->setMagFilter(ETFT_NEAREST);
+        if (texture->getMinFilter() != ETFT_NEAREST) texture->setMinFilter(ETFT_NEAREST);
+        if (texture->getMagFilter() != ETFT_NEAREST) texture->setMagFilter(ETFT_NEAREST);
     }
     os::Printer::setLogLevel(level);
     slot = texture.get();  // the registry keeps it
@@ -379,31 +344,25 @@ ITexture* CTextureManager::getPlaceHolder(E_PLACE_HOLDER kind, E_TEXTURE_TYPE ty
 void CTextureManager::setPlaceHolder(E_PLACE_HOLDER kind, const TexturePtr& texture, E_TEXTURE_TYPE type)
 {
     if (unsigned(type) == 255) {
-        if (!texture)
-            return;
+        if (!texture) return;
         type = texture->getType();
     }
-    if (unsigned(kind) >= EPH_COUNT || unsigned(type) >= ETT_COUNT)
-        return;
-    if (ITexture* current = m_placeHolders[kind * 4 + type])
-        removeTexture(current);
+    if (unsigned(kind) >= EPH_COUNT || unsigned(type) >= ETT_COUNT) return;
+    if (ITexture* current = m_placeHolders[kind * 4 + type]) removeTexture(current);
     m_placeHolders[kind * 4 + type] = texture.get();
 }
 
 void CTextureManager::clearPlaceHolder(E_TEXTURE_TYPE type, ITexture* texture)
 {
-    if (unsigned(type) >= ETT_COUNT)
-        return;
+    if (unsigned(type) >= ETT_COUNT) return;
     for (unsigned kind = 0; kind < EPH_COUNT; ++kind)
-        if (m_placeHolders[kind * 4 + type] == texture)
-            m_placeHolders[kind * 4 + type] = nullptr;
+        if (m_placeHolders[kind * 4 + type] == texture) m_placeHolders[kind * 4 + type] = nullptr;
 }
 
 void CTextureManager::clearPlaceHolders()
 {
     for (ITexture*& slot : m_placeHolders)
-        if (slot && slot->getReferenceCount() == 1)
-            slot = nullptr;
+        if (slot && slot->getReferenceCount() == 1) slot = nullptr;
 }
 
 // ---- images and writers ----
@@ -438,8 +397,7 @@ CImagePtr CTextureManager::createImageFromFile(io::IReadFile* file)
 
 CImagePtr CTextureManager::createImageFromFile(const char* name)
 {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     io::IReadFile* file = m_fileSystem ? m_fileSystem->createAndOpenFile(name) : nullptr;
     if (!file) {
         os::Printer::log("Could not open file of image", name, ELL_WARNING);
@@ -452,32 +410,26 @@ CImagePtr CTextureManager::createImageFromFile(const char* name)
 
 bool CTextureManager::writeImageToFile(const CImagePtr& image, const char* fileName, unsigned param)
 {
-    if (!m_fileSystem)
-        return false;
+    if (!m_fileSystem) return false;
     for (IImageWriter* writer : m_writers) {
-        if (!writer->isAWriteableFileExtension(fileName))
-            continue;
+        if (!writer->isAWriteableFileExtension(fileName)) continue;
         io::IWriteFile* file = m_fileSystem->createAndWriteFile(fileName, false);
-        if (!file)
-            continue;
+        if (!file) continue;
         const bool written = writer->writeImage(file, image, param);
         file->drop();
-        if (written)
-            return true;
+        if (written) return true;
     }
     return false;
 }
 
 void CTextureManager::addExternalImageLoader(const boost::intrusive_ptr<IImageLoader>& loader)
 {
-    if (loader)
-        m_loaders.push_back(loader);
+    if (loader) m_loaders.push_back(loader);
 }
 
 void CTextureManager::addExternalImageWriter(IImageWriter* writer)
 {
-    if (!writer)
-        return;
+    if (!writer) return;
     writer->grab();
     m_writers.push_back(writer);
 }

@@ -129,7 +129,7 @@ public:
     void addExternalImageWriter(IImageWriter* writer);  // counted
 
     // Loading (CTextureManager_loading.cpp).
-    boost::intrusive_ptr<IImageLoader> getImageLoader(io::IReadFile* file) const;  // by content, then name
+    boost::intrusive_ptr<IImageLoader> getImageLoader(io::IReadFile* file) const;             // by content, then name
     TexturePtr getTextureInternal(io::IReadFile* file, const core::stringc& key, bool flag);  // loads, registers
     TexturePtr loadTextureFromFile(io::IReadFile* file, const char* name, E_PIXEL_FORMAT& sourceFormat, bool flag);
     TexturePtr createTextureFromImage(const char* name, const CImagePtr& image, E_TEXTURE_LAYOUT layout);
@@ -162,7 +162,7 @@ private:
     void upload(ITexture& texture) const;  // bind as the flags ask, after loading from a file
     struct SDecodeAhead;
     TexturePtr takeDecodedAhead(const core::stringc& key);  // joins the decode; null without one
-    void dropDecodedAhead();                                 // joins every decode, keeps nothing
+    void dropDecodedAhead();                                // joins every decode, keeps nothing
 
     Registry m_registry;
     IVideoDriver* m_driver;

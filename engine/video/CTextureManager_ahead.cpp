@@ -39,17 +39,14 @@ constexpr size_t kLargestWarmBlock = memory::kLargestDecodeAheadBlock;
 // alignment), from its header; 0 for anything else or a size past the largest block.
 size_t storageOfPng(const unsigned char* bytes, size_t size)
 {
-    static const unsigned char kHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
-                                          0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    if (size < 24 || !std::equal(std::begin(kHead), std::end(kHead), bytes))
-        return 0;
+    static const unsigned char kHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (size < 24 || !std::equal(std::begin(kHead), std::end(kHead), bytes)) return 0;
     auto be32 = [](const unsigned char* p) {
         return uint64_t(p[0]) << 24 | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 8 | p[3];
     };
     // Each side is bounded first, so the product cannot wrap round to a small block.
     const uint64_t w = be32(bytes + 16), h = be32(bytes + 20);
-    if (w == 0 || h == 0 || w > kLargestWarmBlock || h > kLargestWarmBlock)
-        return 0;
+    if (w == 0 || h == 0 || w > kLargestWarmBlock || h > kLargestWarmBlock) return 0;
     const uint64_t storage = w * h * 4 + 65536;
     return storage <= kLargestWarmBlock ? size_t(storage) : 0;
 }
@@ -58,19 +55,18 @@ void touchPages(void* block, size_t size, const std::atomic<bool>& stop)
 {
     static const size_t page = size_t(std::max(sysconf(_SC_PAGESIZE), 4096L));
     auto* p = static_cast<volatile unsigned char*>(block);
-    for (size_t i = 0; i < size && !stop.load(std::memory_order_relaxed); i += page)
-        p[i] = 0;
+    for (size_t i = 0; i < size && !stop.load(std::memory_order_relaxed); i += page) p[i] = 0;
 }
 
 }  // namespace
 
 struct CTextureManager::SDecodeAhead {
-    core::stringc key;         // the registry key getTexture will ask for
-    core::stringc sourceName;  // the opened file's name, as the ordinary path records it
-    IImageLoader* loader = nullptr;     // grabbed
-    io::IReadFile* file = nullptr;      // the bytes in memory; ours
-    CImagePtr image;                    // the worker's result; null when the decode failed
-    void* warm = nullptr;               // set aside for the texture's storage; ours
+    core::stringc key;               // the registry key getTexture will ask for
+    core::stringc sourceName;        // the opened file's name, as the ordinary path records it
+    IImageLoader* loader = nullptr;  // grabbed
+    io::IReadFile* file = nullptr;   // the bytes in memory; ours
+    CImagePtr image;                 // the worker's result; null when the decode failed
+    void* warm = nullptr;            // set aside for the texture's storage; ours
     size_t warmSize = 0;
     std::atomic<bool> stopTouching{false};
     std::thread worker, toucher;
@@ -78,11 +74,9 @@ struct CTextureManager::SDecodeAhead {
     // Waits for the decode; the touching stops where it has got to by then.
     void join()
     {
-        if (worker.joinable())
-            worker.join();
+        if (worker.joinable()) worker.join();
         stopTouching = true;
-        if (toucher.joinable())
-            toucher.join();
+        if (toucher.joinable()) toucher.join();
     }
 
     ~SDecodeAhead()
@@ -90,24 +84,20 @@ struct CTextureManager::SDecodeAhead {
         join();
         std::free(warm);
         image = nullptr;
-        if (file)
-            file->drop();
-        if (loader)
-            loader->drop();
+        if (file) file->drop();
+        if (loader) loader->drop();
     }
 };
 
 bool CTextureManager::decodeAhead(const char* fileName)
 {
-    if (!fileName || !m_fileSystem)
-        return false;
+    if (!fileName || !m_fileSystem) return false;
     const core::stringc key = getHashName(fileName);
     if (m_registry.getId(key.c_str()) != Registry::InvalidId ||
         std::any_of(m_ahead.begin(), m_ahead.end(), [&](const SDecodeAhead* a) { return a->key == key; }))
         return false;
     io::IReadFile* file = m_fileSystem->createAndOpenFile(fileName);
-    if (!file)
-        return false;
+    if (!file) return false;
     // Only files one loader call turns into an image: a texture inside a ZIP, or one its
     // loader fills itself, loads the ordinary way.
     const boost::intrusive_ptr<IImageLoader> loader = getImageLoader(file);
@@ -130,8 +120,7 @@ bool CTextureManager::decodeAhead(const char* fileName)
     ahead->loader = loader.get();
     ahead->loader->grab();
     ahead->warmSize = storageOfPng(reinterpret_cast<const unsigned char*>(bytes), size_t(size));
-    if (ahead->warmSize)
-        ahead->warm = std::malloc(ahead->warmSize);
+    if (ahead->warmSize) ahead->warm = std::malloc(ahead->warmSize);
     try {
         ahead->worker = std::thread([ahead] { ahead->image = ahead->loader->loadImage(ahead->file); });
     } catch (const std::system_error&) {
@@ -150,9 +139,9 @@ bool CTextureManager::decodeAhead(const char* fileName)
 
 CTextureManager::TexturePtr CTextureManager::takeDecodedAhead(const core::stringc& key)
 {
-    const auto found = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const SDecodeAhead* a) { return a->key == key; });
-    if (found == m_ahead.end())
-        return nullptr;
+    const auto found =
+        std::find_if(m_ahead.begin(), m_ahead.end(), [&](const SDecodeAhead* a) { return a->key == key; });
+    if (found == m_ahead.end()) return nullptr;
     SDecodeAhead* ahead = *found;
     m_ahead.erase(found);
     ahead->join();
@@ -163,8 +152,7 @@ CTextureManager::TexturePtr CTextureManager::takeDecodedAhead(const core::string
     delete ahead;
     // A failed decode leaves the file to the ordinary path, which reports it.
     TexturePtr texture = image ? createTextureFromImage(key.c_str(), image, ETL_LINEAR) : nullptr;
-    if (!texture)
-        return nullptr;
+    if (!texture) return nullptr;
     texture->setStateFlags(texture->getStateFlags() | ETSF_LOADED);
     os::Printer::log("Loaded texture", sourceName.c_str(), ELL_INFORMATION);
     addTexture(texture, image->getColorFormat(), sourceName.c_str());
@@ -173,8 +161,7 @@ CTextureManager::TexturePtr CTextureManager::takeDecodedAhead(const core::string
 
 void CTextureManager::dropDecodedAhead()
 {
-    for (SDecodeAhead* ahead : m_ahead)
-        delete ahead;
+    for (SDecodeAhead* ahead : m_ahead) delete ahead;
     m_ahead.clear();
 }
 

@@ -20,8 +20,7 @@ public:
     }
     ~SMappedLevel0()
     {
-        if (m_data)
-            m_texture->unmap();
+        if (m_data) m_texture->unmap();
     }
     SMappedLevel0(const SMappedLevel0&) = delete;
     SMappedLevel0& operator=(const SMappedLevel0&) = delete;
@@ -41,8 +40,7 @@ private:
 
 bool keyable(const boost::intrusive_ptr<ITexture>& texture)
 {
-    if (texture_pixels::isSupportedFormat(texture->getPixelFormat()))
-        return true;
+    if (texture_pixels::isSupportedFormat(texture->getPixelFormat())) return true;
     os::Printer::log("Error: Unsupported texture color format for making color key channel.", ELL_ERROR);
     return false;
 }
@@ -51,8 +49,7 @@ bool keyable(const boost::intrusive_ptr<ITexture>& texture)
 
 void CTextureManager::makeColorKeyTexture(const TexturePtr& texture, SColor color) const
 {
-    if (!texture || !keyable(texture))
-        return;
+    if (!texture || !keyable(texture)) return;
     const SMappedLevel0 level(texture);
     if (!level.data()) {
         os::Printer::log("Could not lock texture for making color key channel.", ELL_ERROR);
@@ -63,8 +60,7 @@ void CTextureManager::makeColorKeyTexture(const TexturePtr& texture, SColor colo
 
 void CTextureManager::makeColorKeyTexture(const TexturePtr& texture, core::position2d<int> position) const
 {
-    if (!texture || !keyable(texture))
-        return;
+    if (!texture || !keyable(texture)) return;
     const SMappedLevel0 level(texture);
     if (!level.data()) {
         os::Printer::log("Could not lock texture for making color key channel.", ELL_ERROR);
@@ -81,8 +77,7 @@ void CTextureManager::makeColorKeyTexture(const TexturePtr& texture, core::posit
 
 void CTextureManager::makeNormalMapTexture(const TexturePtr& texture, float amplitude) const
 {
-    if (!texture)
-        return;
+    if (!texture) return;
     if (!texture_pixels::isSupportedFormat(texture->getPixelFormat())) {
         os::Printer::log("Error: Unsupported texture color format for making normal map.", ELL_ERROR);
         return;
@@ -92,8 +87,7 @@ void CTextureManager::makeNormalMapTexture(const TexturePtr& texture, float ampl
         os::Printer::log("Could not lock texture for making normal map.", ELL_ERROR);
         return;
     }
-    if (!texture_pixels::makeNormalMap(level.view(), amplitude))
-        return;
+    if (!texture_pixels::makeNormalMap(level.view(), amplitude)) return;
     texture->generateMipmaps();
 }
 

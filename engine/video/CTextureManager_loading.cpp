@@ -51,8 +51,7 @@ bool isPowerOfTwo(uint64_t v) { return v && !(v & (v - 1)); }
 unsigned floorLog2(uint64_t v)
 {
     unsigned n = 0;
-    while (v > 1)
-        v >>= 1, ++n;
+    while (v > 1) v >>= 1, ++n;
     return n;
 }
 
@@ -79,8 +78,7 @@ public:
     }
     ~SScopedOption()
     {
-        if ((m_driver.getOptions() & m_bits) != m_previous)
-            m_driver.setOption(m_bits, m_previous != 0);
+        if ((m_driver.getOptions() & m_bits) != m_previous) m_driver.setOption(m_bits, m_previous != 0);
     }
 
 private:
@@ -115,10 +113,8 @@ struct CTextureManager::SImageLoaderTask {
     {
         loader->loadTextureData(file.get(), texture, desc, nullptr, 0xFFFFFFFFu);
         const bool bound = (texture->getStateFlags() & ETSF_DRIVER_OBJECT) != 0;
-        if (bound && texture->getData() && releaseData)
-            bindOnGraphicsThread({texture, true}, false);
-        else if (!bound && bindOnCreate)
-            bindOnGraphicsThread({texture, releaseData}, true);
+        if (bound && texture->getData() && releaseData) bindOnGraphicsThread({texture, true}, false);
+        else if (!bound && bindOnCreate) bindOnGraphicsThread({texture, releaseData}, true);
     }
 
     // On the thread that owns the driver the bind runs at once: a task pushed from there and
@@ -150,18 +146,15 @@ struct CTextureManager::SImageLoaderTask {
 
 boost::intrusive_ptr<IImageLoader> CTextureManager::getImageLoader(io::IReadFile* file) const
 {
-    if (!file)
-        return nullptr;
+    if (!file) return nullptr;
     const int32_t position = file->getPos();
     for (const auto& loader : m_loaders) {
         const bool claims = loader->isALoadableFileFormat(file);
         file->seek(position);
-        if (claims)
-            return loader;
+        if (claims) return loader;
     }
     for (const auto& loader : m_loaders)
-        if (loader->isALoadableFileExtension(file->getFileName()))
-            return loader;
+        if (loader->isALoadableFileExtension(file->getFileName())) return loader;
     return nullptr;
 }
 
@@ -170,13 +163,11 @@ boost::intrusive_ptr<IImageLoader> CTextureManager::getImageLoader(io::IReadFile
 CTextureManager::TexturePtr CTextureManager::getTextureInternal(io::IReadFile* file, const core::stringc& key,
                                                                 bool flag)
 {
-    if (!file)
-        return nullptr;
+    if (!file) return nullptr;
     io::IReadFile* member = nullptr;
     io::IReadFile* source = file;
     unsigned char head[4] = {};
-    const bool zipped = file->read(head, 4) == 4 &&
-                        core::le32(head) == ZIP_LOCAL_HEADER;
+    const bool zipped = file->read(head, 4) == 4 && core::le32(head) == ZIP_LOCAL_HEADER;
     file->seek(0);
     if (zipped) {
         auto* reader = new io::CZipReader(file, true, true, 0);
@@ -187,16 +178,14 @@ CTextureManager::TexturePtr CTextureManager::getTextureInternal(io::IReadFile* f
 
     TexturePtr texture;
     E_PIXEL_FORMAT sourceFormat = EPF_COUNT;
-    if (source)
-        texture = loadTextureFromFile(source, key.c_str(), sourceFormat, flag);
+    if (source) texture = loadTextureFromFile(source, key.c_str(), sourceFormat, flag);
     if (texture) {
         os::Printer::log("Loaded texture", file->getFileName(), ELL_INFORMATION);
         addTexture(texture, sourceFormat, source->getFileName());
     } else {
         os::Printer::log("Could not load texture", file->getFileName(), ELL_ERROR);
     }
-    if (member)
-        member->drop();
+    if (member) member->drop();
     return texture;
 }
 
@@ -204,8 +193,7 @@ void CTextureManager::upload(ITexture& texture) const
 {
     const bool keep = (m_flags & ETMF_KEEP_TEXTURE_DATA) != 0;
     if (texture.getStateFlags() & ETSF_DRIVER_OBJECT) {
-        if (texture.getData() && !keep)
-            texture.bind(true);
+        if (texture.getData() && !keep) texture.bind(true);
     } else if (m_flags & ETMF_BIND_ON_CREATE) {
         texture.bind(!keep);
     }
@@ -215,16 +203,13 @@ CTextureManager::TexturePtr CTextureManager::loadTextureFromFile(io::IReadFile* 
                                                                  E_PIXEL_FORMAT& sourceFormat, bool)
 {
     const boost::intrusive_ptr<IImageLoader> loader = getImageLoader(file);
-    if (!loader)
-        return nullptr;
+    if (!loader) return nullptr;
     if (!loader->hasTextureLoadInterface()) {
         const CImagePtr image = loader->loadImage(file);
-        if (!image)
-            return nullptr;
+        if (!image) return nullptr;
         sourceFormat = image->getColorFormat();
         TexturePtr texture = createTextureFromImage(name, image, ETL_LINEAR);
-        if (texture)
-            setLoaded(*texture);
+        if (texture) setLoaded(*texture);
         return texture;
     }
 
@@ -240,8 +225,7 @@ CTextureManager::TexturePtr CTextureManager::loadTextureFromFile(io::IReadFile* 
     desc.hasMipmaps = use || (options & EVDO_MIPMAPS);
     desc.usage = usageFromFlags(desc.usage);
     TexturePtr texture = m_driver->createTexture(name, desc);
-    if (!texture)
-        return nullptr;
+    if (!texture) return nullptr;
     desc.hasMipmaps = stored;
 
     // A small proxy is drawn while a worker fills the full texture; only with workers.
@@ -260,12 +244,11 @@ CTextureManager::TexturePtr CTextureManager::loadTextureFromFile(io::IReadFile* 
     const bool keep = (m_flags & ETMF_KEEP_TEXTURE_DATA) != 0;
     if (m_driver->queryFeature(E_VIDEO_DRIVER_FEATURE(FEATURE_EARLY_UPLOAD)) && (m_flags & ETMF_BIND_ON_CREATE) &&
         !keep) {
-        const bool skip = pf::desc(desc.format).has(EPFF_COMPRESSED) ||
-                          !(texture->getStateFlags() & ETSF_ONLY_LEVEL0) ||
-                          ((!isPowerOfTwo(uint32_t(desc.width)) || !isPowerOfTwo(desc.height) ||
-                            !isPowerOfTwo(desc.depth)) &&
-                           (!m_driver->queryFeature(E_VIDEO_DRIVER_FEATURE(FEATURE_EARLY_UPLOAD_UNIFORM_PITCH)) ||
-                            desc.layout != ETL_LINEAR_UNIFORM_PITCH));
+        const bool skip =
+            pf::desc(desc.format).has(EPFF_COMPRESSED) || !(texture->getStateFlags() & ETSF_ONLY_LEVEL0) ||
+            ((!isPowerOfTwo(uint32_t(desc.width)) || !isPowerOfTwo(desc.height) || !isPowerOfTwo(desc.depth)) &&
+             (!m_driver->queryFeature(E_VIDEO_DRIVER_FEATURE(FEATURE_EARLY_UPLOAD_UNIFORM_PITCH)) ||
+              desc.layout != ETL_LINEAR_UNIFORM_PITCH));
         if (!skip) {
             SScopedOption noCommit(*m_driver, EVDO_TEXTURE_COMMIT, false);
             texture->bind(false);
@@ -282,10 +265,14 @@ CTextureManager::TexturePtr CTextureManager::loadTextureFromFile(io::IReadFile* 
         if (!clone) {
             texture->setProxy(nullptr);
         } else {
-            SImageLoaderTask work{this, loader, boost::intrusive_ptr<io::IReadFile>(clone, false), texture, desc,
-                                  !keep, (m_flags & ETMF_BIND_ON_CREATE) != 0};
-            (new task::CCpuTask(new task::SFunction<SImageLoaderTask>(work), true,
-                                task::CCpuTaskHandler::HandlersMask))
+            SImageLoaderTask work{this,
+                                  loader,
+                                  boost::intrusive_ptr<io::IReadFile>(clone, false),
+                                  texture,
+                                  desc,
+                                  !keep,
+                                  (m_flags & ETMF_BIND_ON_CREATE) != 0};
+            (new task::CCpuTask(new task::SFunction<SImageLoaderTask>(work), true, task::CCpuTaskHandler::HandlersMask))
                 ->push();
             return texture;
         }
@@ -306,8 +293,7 @@ CTextureManager::TexturePtr CTextureManager::loadTextureFromFile(io::IReadFile* 
 CTextureManager::TexturePtr CTextureManager::createTextureFromImage(const char* name, const CImagePtr& image,
                                                                     E_TEXTURE_LAYOUT layout)
 {
-    if (!image || !name)
-        return nullptr;
+    if (!image || !name) return nullptr;
     const E_PIXEL_FORMAT imageFormat = image->getColorFormat();
     const core::dimension2d<int> size = image->getDimension();
     const unsigned imageLevels = image->getMipMapCount();
@@ -324,15 +310,15 @@ CTextureManager::TexturePtr CTextureManager::createTextureFromImage(const char* 
     desc.hasMipmaps = use || (m_driver->getOptions() & EVDO_MIPMAPS);
     desc.usage = usageFromFlags(EBU_STATIC);
     if (layout == ETL_LINEAR_UNIFORM_PITCH) {
-        if (imageLevels == 0)
-            desc.layout = ETL_LINEAR_UNIFORM_PITCH;
+        if (imageLevels == 0) desc.layout = ETL_LINEAR_UNIFORM_PITCH;
         else
             logFormatted(ELL_WARNING,
                          "adding texture %.1000s: ignoring layout override %s (not supported when creating "
                          "textures from images with mipmaps)",
                          name, "Linear Uniform Pitch");
     } else if (layout != ETL_LINEAR) {
-        const char* layoutName = unsigned(layout) < ETL_COUNT ? core::getStrings<E_TEXTURE_LAYOUT>()[layout] : "unknown";
+        const char* layoutName =
+            unsigned(layout) < ETL_COUNT ? core::getStrings<E_TEXTURE_LAYOUT>()[layout] : "unknown";
         logFormatted(ELL_WARNING,
                      "adding texture %.1000s: ignoring layout override %s (not supported when creating textures "
                      "from images)",
@@ -340,13 +326,13 @@ CTextureManager::TexturePtr CTextureManager::createTextureFromImage(const char* 
     }
 
     TexturePtr texture = m_driver->createTexture(name, desc);
-    if (!texture)
-        return nullptr;
+    if (!texture) return nullptr;
     const E_PIXEL_FORMAT textureFormat = texture->getPixelFormat();
     const unsigned width = unsigned(std::max(texture->getWidth(), 1));
     const unsigned height = unsigned(std::max(texture->getHeight(), 1));
     const unsigned textureLevels = texture->getMipmapCount();
-    const bool useChain = use && imageLevels == std::max(floorLog2(unsigned(size.Width)), floorLog2(unsigned(size.Height)));
+    const bool useChain =
+        use && imageLevels == std::max(floorLog2(unsigned(size.Width)), floorLog2(unsigned(size.Height)));
     const bool level0Only = !useChain;
 
     bool borrowed = false;
@@ -360,11 +346,10 @@ CTextureManager::TexturePtr CTextureManager::createTextureFromImage(const char* 
         borrowed = true;
     } else {
         const unsigned* table = texture->getLevelTable();
-        const uint64_t bytes = level0Only ? uint64_t(table[1] - table[0]) * texture->getFaceCount()
-                                          : texture->getSizeInBytes();
+        const uint64_t bytes =
+            level0Only ? uint64_t(table[1] - table[0]) * texture->getFaceCount() : texture->getSizeInBytes();
         auto* buffer = new (std::nothrow) unsigned char[std::max<uint64_t>(bytes, 1)];
-        if (!buffer)
-            return nullptr;
+        if (!buffer) return nullptr;
         texture->setData(buffer, true, level0Only);
         if (textureFormat != imageFormat)
             logFormatted(ELL_WARNING, "adding texture %.1000s: slow path pixel format conversion from %s to %s", name,
@@ -380,19 +365,16 @@ CTextureManager::TexturePtr CTextureManager::createTextureFromImage(const char* 
             const void* source = level == 0 ? image->getData() : image->getMipMapData(level);
             const unsigned pitch = pf::computePitch(
                 textureFormat, texture->getLayout() == ETL_LINEAR_UNIFORM_PITCH ? width : std::max(1u, width >> level));
-            const bool converted =
-                destination && source && pf::convert(imageFormat, source, 0, textureFormat, destination, pitch, w, h, false);
-            if (destination)
-                texture->unmap();
-            if (!converted)
-                return nullptr;
+            const bool converted = destination && source &&
+                                   pf::convert(imageFormat, source, 0, textureFormat, destination, pitch, w, h, false);
+            if (destination) texture->unmap();
+            if (!converted) return nullptr;
             w = std::max(1u, w / 2);
             h = std::max(1u, h / 2);
         }
     }
 
-    if (bindOnCreate)
-        texture->bind(!keep);
+    if (bindOnCreate) texture->bind(!keep);
     // An upload that failed or kept the client copy must not leave the texture pointing into
     // the image, which its owner may free at any time.
     if (borrowed && texture->getData() == image->getData() && !texture->copy())

@@ -79,18 +79,18 @@ enum E_GL_EXTENSION : unsigned int {
 enum E_PROCESS_BUFFER_TYPE : unsigned int { EPBT_FRAME = 0, EPBT_BINDING = 1 };
 
 enum E_DRIVER_ALLOCATION_RESULT : unsigned int {
-    EDAR_SUCCESS = 4,         // the streams point at a buffer holding the range
-    EDAR_COMPILED = 5,        // the streams point at precompiled batch-mesh data
-    EDAR_NOTHING = 8,         // empty range or mask
-    EDAR_MISMATCH = 9,        // the binding's buffer is for another range and none may be made
-    EDAR_NOT_NEEDED = 16      // device or compiled data already there (type 0), or no buffer (type 1)
+    EDAR_SUCCESS = 4,     // the streams point at a buffer holding the range
+    EDAR_COMPILED = 5,    // the streams point at precompiled batch-mesh data
+    EDAR_NOTHING = 8,     // empty range or mask
+    EDAR_MISMATCH = 9,    // the binding's buffer is for another range and none may be made
+    EDAR_NOT_NEEDED = 16  // device or compiled data already there (type 0), or no buffer (type 1)
 };
 
 enum E_BUFFER_TYPE : unsigned char;
 enum E_BUFFER_USAGE : unsigned char;
 
 const char* const* getStringsInternal(E_BUFFER_TYPE*);
-const char* const* getStringsInternal(E_BUFFER_USAGE*);   // usage 4 has no name
+const char* const* getStringsInternal(E_BUFFER_USAGE*);  // usage 4 has no name
 const char* const* getStringsInternal(E_LIGHT_TYPE*);
 const char* const* getStringsInternal(E_ORIENTATION*);
 const char* const* getStringsInternal(E_GL_EXTENSION*);

@@ -7,9 +7,15 @@ namespace pravik::video {
 namespace {
 const char* const TypeNames[] = {"2D", "3D", "Cube Map", "Rectangle", nullptr};
 const char* const LayoutNames[] = {"Linear", "Linear Uniform Pitch", "Tiled 32", "Swizzled", nullptr};
-const char* const FaceNames[] = {"Position X", "Negative X", "Position Y", "Negative Y", "Position Z", "Negative Z", nullptr};
-const char* const FilterNames[] = {"Nearest", "Linear", "Nearest Mipmap Nearest", "Linear Mipmap Nearest",
-                                   "Nearest Mipmap Linear", "Linear Mipmap Linear", nullptr};
+const char* const FaceNames[] = {"Position X", "Negative X", "Position Y", "Negative Y",
+                                 "Position Z", "Negative Z", nullptr};
+const char* const FilterNames[] = {"Nearest",
+                                   "Linear",
+                                   "Nearest Mipmap Nearest",
+                                   "Linear Mipmap Nearest",
+                                   "Nearest Mipmap Linear",
+                                   "Linear Mipmap Linear",
+                                   nullptr};
 const char* const ClampNames[] = {"Repeat", "Clamp", "Clamp to Edge", "Clamp to Border", "Mirror", nullptr};
 }  // namespace
 

@@ -35,12 +35,12 @@ enum E_BUFFER_MAP_ACCESS : unsigned char {
 enum E_BUFFER_READ_MAP_ACCESS : unsigned char { EBRMA_READ = 0, EBRMA_CLIENT_READ = 1 };
 
 enum E_BUFFER_FLAG : unsigned char {
-    EBUF_OWNS_DATA       = 0x01,   // the client copy is ours (array delete)
-    EBUF_CLIENT_CHANGED  = 0x02,   // the client copy changed since the last upload
-    EBUF_DEVICE_NEWER    = 0x04,   // the device copy is newer than the client copy
-    EBUF_DEVICE_COPY     = 0x08,   // a device copy exists
-    EBUF_UPLOAD_FAILED   = 0x10,
-    EBUF_DEVICE_MAPPING  = 0x20    // the current mapping comes from the device
+    EBUF_OWNS_DATA = 0x01,       // the client copy is ours (array delete)
+    EBUF_CLIENT_CHANGED = 0x02,  // the client copy changed since the last upload
+    EBUF_DEVICE_NEWER = 0x04,    // the device copy is newer than the client copy
+    EBUF_DEVICE_COPY = 0x08,     // a device copy exists
+    EBUF_UPLOAD_FAILED = 0x10,
+    EBUF_DEVICE_MAPPING = 0x20  // the current mapping comes from the device
 };
 
 class IBuffer : public IReferenceCounted {
@@ -180,10 +180,8 @@ inline void IBuffer::reset(unsigned int size, void* data, bool own)
             return;
         }
     }
-    if (own)
-        m_flags |= EBUF_OWNS_DATA;
-    else
-        m_flags &= ~EBUF_OWNS_DATA;
+    if (own) m_flags |= EBUF_OWNS_DATA;
+    else m_flags &= ~EBUF_OWNS_DATA;
 }
 
 inline bool IBuffer::copy()

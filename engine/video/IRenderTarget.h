@@ -13,7 +13,9 @@ class IVideoDriver;
 class IRenderTarget : public IReferenceCounted {
 public:
     IRenderTarget(IVideoDriver* driver, const core::dimension2d<int>& size)
-        : IReferenceCounted(0), m_driver(driver), m_size(size), m_viewport(0, 0, size.Width, size.Height) {}
+        : IReferenceCounted(0), m_driver(driver), m_size(size), m_viewport(0, 0, size.Width, size.Height)
+    {
+    }
 
     // Clamped to the target; handed to the driver when this target is on top of its stack.
     virtual void setViewport(const core::rect<int>& viewport);

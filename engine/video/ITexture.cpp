@@ -18,7 +18,10 @@ unsigned align128(unsigned n) { return (n + 127u) & ~127u; }
 unsigned floorLog2(unsigned v)
 {
     unsigned r = 0;
-    while (v > 1) { v >>= 1; ++r; }
+    while (v > 1) {
+        v >>= 1;
+        ++r;
+    }
     return r;
 }
 
@@ -54,7 +57,8 @@ ITexture::ITexture(const char* name, IVideoDriver* driver, const STextureDesc& d
     unsigned offset = 0;
     for (unsigned i = 0; i <= m; ++i) {
         m_levels[i] = offset;
-        if (i < m) offset += pixel_format::computeMipmapSizeInBytes(desc.format, w, desc.height, d, (unsigned char)i, uniform);
+        if (i < m)
+            offset += pixel_format::computeMipmapSizeInBytes(desc.format, w, desc.height, d, (unsigned char)i, uniform);
     }
     for (unsigned i = m + 1; i < words; ++i) m_levels[i] = ~0u;
     m_dirtyFlags = ETDF_NEW;
@@ -130,7 +134,8 @@ void ITexture::setData(void* data, bool takeOwnership, bool onlyLevel0)
     if (takeOwnership) m_stateFlags |= ETSF_OWNS_DATA;
     else m_stateFlags &= ~ETSF_OWNS_DATA;
     if (m_mipCount > 1 && onlyLevel0) {
-        if (!(m_stateFlags & ETSF_ONLY_LEVEL0)) std::memset(getDirtyLevelBits(), 0, getDirtyLevelWordCount() * sizeof(unsigned));
+        if (!(m_stateFlags & ETSF_ONLY_LEVEL0))
+            std::memset(getDirtyLevelBits(), 0, getDirtyLevelWordCount() * sizeof(unsigned));
         m_stateFlags |= ETSF_ONLY_LEVEL0;
     } else {
         m_stateFlags &= ~ETSF_ONLY_LEVEL0;
@@ -266,7 +271,11 @@ void ITexture::serializeAttributes(io::IAttributes* out, io::SAttributeReadWrite
     out->addInt("Mipmap Count", m_mipCount, true);
     out->addBool("Has Only Client Level 0", (m_stateFlags & ETSF_ONLY_LEVEL0) != 0, true);
     out->addBool("Is Render Target", (m_stateFlags & ETSF_RENDER_TARGET) != 0, true);
-    out->addString("Bind Status", (m_stateFlags & ETSF_DRIVER_OBJECT) ? "bound" : (m_stateFlags & ETSF_DRIVER_FAILED) ? "failed" : "not bound", true);
+    out->addString("Bind Status",
+                   (m_stateFlags & ETSF_DRIVER_OBJECT)   ? "bound"
+                   : (m_stateFlags & ETSF_DRIVER_FAILED) ? "failed"
+                                                         : "not bound",
+                   true);
     out->push("Sampling State");
     const char* const* filters = getStringsInternal((E_TEXTURE_FILTER_TYPE*)nullptr);
     const char* const* clamps = getStringsInternal((E_TEXTURE_CLAMP*)nullptr);

@@ -27,34 +27,34 @@ class IVideoDriver;
 
 // The state flags' bits.
 enum E_TEXTURE_STATE_FLAG : unsigned char {
-    ETSF_OWNS_DATA       = 0x01,   // the client block is ours (array delete)
-    ETSF_ONLY_LEVEL0     = 0x02,   // only level 0 is held client-side
-    ETSF_RENDER_TARGET   = 0x04,
-    ETSF_DRIVER_OBJECT   = 0x08,   // the driver object exists
-    ETSF_DRIVER_FAILED   = 0x10,   // driver creation or upload failed
-    ETSF_DRIVER_MAPPING  = 0x20,   // the current mapping belongs to the driver
-    ETSF_WHOLE_MAPPING   = 0x40,   // the current mapping started at face 0 level 0
-    ETSF_LOADED          = 0x80    // loaded from a file
+    ETSF_OWNS_DATA = 0x01,    // the client block is ours (array delete)
+    ETSF_ONLY_LEVEL0 = 0x02,  // only level 0 is held client-side
+    ETSF_RENDER_TARGET = 0x04,
+    ETSF_DRIVER_OBJECT = 0x08,   // the driver object exists
+    ETSF_DRIVER_FAILED = 0x10,   // driver creation or upload failed
+    ETSF_DRIVER_MAPPING = 0x20,  // the current mapping belongs to the driver
+    ETSF_WHOLE_MAPPING = 0x40,   // the current mapping started at face 0 level 0
+    ETSF_LOADED = 0x80           // loaded from a file
 };
 
 // The dirty flags' bits: pixels, mipmaps, then one a sampling parameter.
 enum E_TEXTURE_DIRTY_FLAG : unsigned short {
-    ETDF_DATA            = 0x0001,   // pixels to upload
-    ETDF_MIPMAPS         = 0x0002,   // the driver must generate the mipmaps
-    ETDF_MIN_FILTER      = 0x0004,
-    ETDF_MAG_FILTER      = 0x0008,
-    ETDF_WRAP_S          = 0x0010,
-    ETDF_WRAP_T          = 0x0020,
-    ETDF_WRAP_R          = 0x0040,
-    ETDF_ANISOTROPY      = 0x0080,
-    ETDF_LOD_BIAS        = 0x0100,
-    ETDF_MIN_LOD         = 0x0200,
-    ETDF_MAX_LOD         = 0x0400,
-    ETDF_COMPARE_R       = 0x0800,
-    ETDF_COMPARE_MODE    = 0x1000,
-    ETDF_PARAMETERS      = 0x1ffc,   // every sampling parameter
-    ETDF_NEW             = 0x1ffd,   // a fresh texture: everything but the mipmaps
-    ETDF_ALL             = 0x1fff
+    ETDF_DATA = 0x0001,     // pixels to upload
+    ETDF_MIPMAPS = 0x0002,  // the driver must generate the mipmaps
+    ETDF_MIN_FILTER = 0x0004,
+    ETDF_MAG_FILTER = 0x0008,
+    ETDF_WRAP_S = 0x0010,
+    ETDF_WRAP_T = 0x0020,
+    ETDF_WRAP_R = 0x0040,
+    ETDF_ANISOTROPY = 0x0080,
+    ETDF_LOD_BIAS = 0x0100,
+    ETDF_MIN_LOD = 0x0200,
+    ETDF_MAX_LOD = 0x0400,
+    ETDF_COMPARE_R = 0x0800,
+    ETDF_COMPARE_MODE = 0x1000,
+    ETDF_PARAMETERS = 0x1ffc,  // every sampling parameter
+    ETDF_NEW = 0x1ffd,         // a fresh texture: everything but the mipmaps
+    ETDF_ALL = 0x1fff
 };
 
 class ITexture : public IReferenceCounted {
@@ -66,7 +66,8 @@ public:
 
     E_DRIVER_TYPE getDriverType() const;
     void setData(void* data, bool takeOwnership, bool onlyLevel0);
-    void* map(E_BUFFER_MAP_ACCESS access, E_TEXTURE_CUBE_MAP_FACE face = ETCMF_POSITIVE_X, unsigned char level = 0);  // null for another face/level while mapped
+    void* map(E_BUFFER_MAP_ACCESS access, E_TEXTURE_CUBE_MAP_FACE face = ETCMF_POSITIVE_X,
+              unsigned char level = 0);  // null for another face/level while mapped
     void unmap() const;
     void* lock(bool = false) { return map(EBMA_CLIENT_READ_WRITE, ETCMF_POSITIVE_X, 0); }
     void unlock() { unmap(); }

@@ -31,8 +31,7 @@ void logLoading(io::IReadFile* file, const char* what, ELOG_LEVEL level)
 unsigned floorLog2(unsigned v)
 {
     unsigned n = 0;
-    while (v > 1)
-        v >>= 1, ++n;
+    while (v > 1) v >>= 1, ++n;
     return n;
 }
 
@@ -52,16 +51,12 @@ unsigned align128(unsigned n) { return (n + 127u) & ~127u; }
 
 const char* ITextureDataLoading::fileName() const { return nameOf(m_file); }
 
-bool ITextureDataLoading::onlyLevel0() const
-{
-    return (m_loadInfo->texture->getStateFlags() & ETSF_ONLY_LEVEL0) != 0;
-}
+bool ITextureDataLoading::onlyLevel0() const { return (m_loadInfo->texture->getStateFlags() & ETSF_ONLY_LEVEL0) != 0; }
 
 unsigned ITextureDataLoading::levelSize(unsigned char level) const
 {
     const ITexture& t = *m_loadInfo->texture;
-    if (level >= t.getMipmapCount())
-        return 0;
+    if (level >= t.getMipmapCount()) return 0;
     const unsigned* table = t.getLevelTable();
     return table[level + 1] - table[level];
 }
@@ -79,8 +74,7 @@ unsigned ITextureDataLoading::faceStart(unsigned face) const
 
 unsigned char ITextureDataLoading::stepIndex(unsigned char level) const
 {
-    if (m_fileLevelCount == 1)
-        return 0;
+    if (m_fileLevelCount == 1) return 0;
     return level == 0 ? (unsigned char)(m_loadInfo->texture->getMipmapCount() - 1) : (unsigned char)(level - 1);
 }
 
@@ -91,8 +85,8 @@ unsigned ITextureDataLoading::fileLevelSize(unsigned char level) const
     if (m_computedPitch)
         return pf::computeMipmapSizeInBytes(m_desc->format, unsigned(std::max(m_desc->width, 1)), m_desc->height,
                                             m_desc->depth, level, false);
-    const uint64_t size = uint64_t(m_sourcePitch) * shrink(unsigned(t.getHeight()), level) *
-                          shrink(unsigned(t.getDepth()), level);
+    const uint64_t size =
+        uint64_t(m_sourcePitch) * shrink(unsigned(t.getHeight()), level) * shrink(unsigned(t.getDepth()), level);
     return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(size);
 }
 
@@ -101,8 +95,8 @@ bool ITextureDataLoading::advanceSource(unsigned char level)
     m_sourceOffset += fileLevelSize(stepIndex(level));
     const unsigned pitch = m_info->getFilePitch(level);
     m_computedPitch = pitch == 0;
-    m_sourcePitch = pitch ? pitch
-                          : pf::computePitch(m_desc->format, shrink(unsigned(std::max(m_desc->width, 1)), level));
+    m_sourcePitch =
+        pitch ? pitch : pf::computePitch(m_desc->format, shrink(unsigned(std::max(m_desc->width, 1)), level));
     return true;
 }
 
@@ -117,15 +111,13 @@ bool ITextureDataLoading::read(void* buffer, unsigned n)
         logLoading(m_file, "read error", ELL_ERROR);
         return fail();
     }
-    if (m_loadInfo->swapBytes)
-        pf::swapBytes(m_desc->format, buffer, n, m_info->isLittleEndian(), buffer);
+    if (m_loadInfo->swapBytes) pf::swapBytes(m_desc->format, buffer, n, m_info->isLittleEndian(), buffer);
     return true;
 }
 
 bool ITextureDataLoading::skip(uint64_t n)
 {
-    if (n == 0)
-        return true;
+    if (n == 0) return true;
     if (n > 0x7FFFFFFFu || !m_file->seek(int32_t(n), true)) {
         logLoading(m_file, "read error", ELL_ERROR);
         return fail();
@@ -142,8 +134,7 @@ bool ITextureDataLoading::fail()
 void ITextureDataLoading::markDirty()
 {
     ITexture& t = *m_loadInfo->texture;
-    if (t.getData())
-        t.markDirty();
+    if (t.getData()) t.markDirty();
 }
 
 bool ITextureDataLoading::load(io::IReadFile* file, const IDataInfo& info, const STextureDesc& fileDesc,
@@ -172,12 +163,11 @@ bool ITextureDataLoading::load(io::IReadFile* file, const IDataInfo& info, const
     }
     if (fileDesc.hasMipmaps) {
         const unsigned mips = t.getMipmapCount();
-        m_fileLevelCount = mips > 1 ? (onlyLevel0() ? 1 : mips)
-                                    : (unsigned char)(1 + std::max({floorLog2(width), floorLog2(height),
-                                                                    floorLog2(depth)}));
+        m_fileLevelCount = mips > 1
+                               ? (onlyLevel0() ? 1 : mips)
+                               : (unsigned char)(1 + std::max({floorLog2(width), floorLog2(height), floorLog2(depth)}));
     }
-    if (!preprocess())
-        return !m_error;
+    if (!preprocess()) return !m_error;
 
     const unsigned levels = std::min<unsigned>(m_fileLevelCount, t.getMipmapCount());
     const unsigned faces = t.getFaceCount();
@@ -203,8 +193,7 @@ bool ITextureDataLoading::load(io::IReadFile* file, const IDataInfo& info, const
                                  h * d, info.needsFlip()))
                     return fail();
             }
-            if (m_error)
-                return false;
+            if (m_error) return false;
         }
     }
     return !m_error;
@@ -220,13 +209,10 @@ bool IMappedWholeLoading::preprocess()
 
 bool IMappedWholeLoading::process(E_TEXTURE_CUBE_MAP_FACE face, unsigned char level)
 {
-    if (face == 0 && level == 0)
-        return true;
+    if (face == 0 && level == 0) return true;
     const unsigned step = m_fileLevelCount == 1 ? faceSize() : levelSize(stepIndex(level));
-    if (level > 0)
-        m_destination += step;
-    else
-        m_destination = static_cast<unsigned char*>(m_loadInfo->mapped) + faceStart(face);
+    if (level > 0) m_destination += step;
+    else m_destination = static_cast<unsigned char*>(m_loadInfo->mapped) + faceStart(face);
     if (!m_loadInfo->buffer) {
         m_source = m_destination;
         m_sourcePitch = m_loadInfo->texture->getPitch(level);
@@ -255,13 +241,11 @@ bool CPerFaceLoading::preprocess()
     const unsigned faceBytes =
         m_loadInfo->bufferSize > skipped ? unsigned((m_loadInfo->bufferSize - skipped) / faces) : 0;
     for (unsigned face = 0; face < faces; ++face) {
-        if (offset && !skip(offset))
-            return false;
+        if (offset && !skip(offset)) return false;
         const bool ok = m_loadInfo->buffer
                             ? read(m_loadInfo->buffer.get() + uint64_t(face) * faceBytes, faceBytes)
                             : read(static_cast<unsigned char*>(m_loadInfo->mapped) + faceStart(face), faceSize());
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
     return m_loadInfo->needsConversion;
 }
@@ -269,10 +253,9 @@ bool CPerFaceLoading::preprocess()
 bool CPerLevelRemapLoading::preprocess()
 {
     const unsigned offset = m_info->getFaceStartOffset();
-    if (offset && !skip(offset))
-        return false;
-    const bool ok = m_loadInfo->buffer ? read(m_loadInfo->buffer.get(), m_loadInfo->bufferSize)
-                                       : read(m_source, levelSize(0));
+    if (offset && !skip(offset)) return false;
+    const bool ok =
+        m_loadInfo->buffer ? read(m_loadInfo->buffer.get(), m_loadInfo->bufferSize) : read(m_source, levelSize(0));
     if (ok && m_loadInfo->texture->getMipmapCount() == 1 && !m_loadInfo->buffer)
         m_sourcePitch = m_loadInfo->texture->getPitch(0);
     return ok;
@@ -280,16 +263,13 @@ bool CPerLevelRemapLoading::preprocess()
 
 bool CPerLevelRemapLoading::process(E_TEXTURE_CUBE_MAP_FACE face, unsigned char level)
 {
-    if (face == 0 && level == 0)
-        return true;
+    if (face == 0 && level == 0) return true;
     const unsigned offset = m_info->getFaceStartOffset();
-    if (level == 0 && offset && !skip(offset))
-        return false;
+    if (level == 0 && offset && !skip(offset)) return false;
     ITexture& t = *m_loadInfo->texture;
     t.unmap();
     m_loadInfo->mapped = t.map(m_loadInfo->access, face, level);
-    if (!m_loadInfo->mapped)
-        return fail();
+    if (!m_loadInfo->mapped) return fail();
     m_destination = static_cast<unsigned char*>(m_loadInfo->mapped);
 
     // A file with levels that the texture does not want: step over the previous face's.
@@ -304,8 +284,7 @@ bool CPerLevelRemapLoading::process(E_TEXTURE_CUBE_MAP_FACE face, unsigned char 
         }
     }
     if (!m_loadInfo->buffer) {
-        if (!skip(skipBytes) || !read(m_destination, levelSize(level)))
-            return false;
+        if (!skip(skipBytes) || !read(m_destination, levelSize(level))) return false;
         m_sourcePitch = t.getPitch(level);
         m_source = m_destination;
         return true;
@@ -319,15 +298,13 @@ bool CPerLevelRemapLoading::process(E_TEXTURE_CUBE_MAP_FACE face, unsigned char 
 bool loadData(io::IReadFile* file, const IDataInfo& info, const STextureDesc& fileDesc,
               const boost::intrusive_ptr<ITexture>& texture)
 {
-    if (!file || !texture)
-        return false;
+    if (!file || !texture) return false;
     ITexture& t = *texture;
     const E_PIXEL_FORMAT textureFormat = t.getPixelFormat(), fileFormat = fileDesc.format;
     const SPixelFormatDesc& fileFormatDesc = pf::desc(fileFormat);
 
     SLoadInfo loadInfo;
-    loadInfo.swapBytes =
-        !info.isLittleEndian() && !fileFormatDesc.has(EPFF_COMPRESSED) && hasWideChannels(fileFormat);
+    loadInfo.swapBytes = !info.isLittleEndian() && !fileFormatDesc.has(EPFF_COMPRESSED) && hasWideChannels(fileFormat);
     const unsigned filePitch = info.getFilePitch(0);
     bool sizesDiffer = false;
     if (pf::desc(textureFormat).BitsPerPixel != fileFormatDesc.BitsPerPixel ||
@@ -345,7 +322,7 @@ bool loadData(io::IReadFile* file, const IDataInfo& info, const STextureDesc& fi
     }
     const bool extraLevels = t.getMipmapCount() == 1 && fileDesc.hasMipmaps;
     loadInfo.access = (loadInfo.needsConversion && !loadInfo.buffer) || loadInfo.swapBytes ? EBMA_CLIENT_READ_WRITE
-                                                                                            : EBMA_CLIENT_WRITE;
+                                                                                           : EBMA_CLIENT_WRITE;
     loadInfo.texture = texture;
     loadInfo.mapped = t.map(loadInfo.access, ETCMF_POSITIVE_X, 0);
     if (!loadInfo.mapped) {

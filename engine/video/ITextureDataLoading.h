@@ -27,11 +27,11 @@ class ITexture;
 class IDataInfo {
 public:
     virtual ~IDataInfo() = default;
-    virtual unsigned getFileDataSize() const = 0;                    // bytes of pixel data left
-    virtual unsigned getFilePitch(unsigned char level) const = 0;    // 0: follows from the format
-    virtual unsigned getFaceStartOffset() const = 0;                 // bytes skipped before each face
+    virtual unsigned getFileDataSize() const = 0;                  // bytes of pixel data left
+    virtual unsigned getFilePitch(unsigned char level) const = 0;  // 0: follows from the format
+    virtual unsigned getFaceStartOffset() const = 0;               // bytes skipped before each face
     virtual bool isLittleEndian() const = 0;
-    virtual bool needsFlip() const = 0;                              // rows stored bottom-up
+    virtual bool needsFlip() const = 0;  // rows stored bottom-up
 };
 
 // What one loadData call shares with its strategy.
@@ -58,12 +58,12 @@ protected:
     bool skip(uint64_t n);                // relative seek; logs a failure
     bool fail();                          // records the error; false
     void markDirty();
-    unsigned faceStart(unsigned face) const;  // in the mapped block
-    unsigned levelSize(unsigned char level) const;  // of the texture
-    unsigned faceSize() const;  // one face as held: level 0 only, or every level
+    unsigned faceStart(unsigned face) const;            // in the mapped block
+    unsigned levelSize(unsigned char level) const;      // of the texture
+    unsigned faceSize() const;                          // one face as held: level 0 only, or every level
     unsigned fileLevelSize(unsigned char level) const;  // of the file, with the current pitch rule
-    bool advanceSource(unsigned char level);  // past the previous file level, pitch of this one
-    unsigned char* bufferAt(uint64_t offset) const;  // null past the conversion buffer's end
+    bool advanceSource(unsigned char level);            // past the previous file level, pitch of this one
+    unsigned char* bufferAt(uint64_t offset) const;     // null past the conversion buffer's end
     unsigned char stepIndex(unsigned char level) const;
     bool onlyLevel0() const;
     const char* fileName() const;

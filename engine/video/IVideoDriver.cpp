@@ -155,14 +155,15 @@ void IVideoDriver::initImplementationDependentData()
     if (queryFeature(EVDF_TEXTURE_COMMIT)) {
         auto* point = new unsigned char[12]();
         boost::intrusive_ptr<IBuffer> buffer = createBuffer(EBT_VERTEX, EBU_STATIC, 12, point, true);
-        if (buffer && (!(buffer->getFlags() & EBUF_DEVICE_COPY) || (buffer->getFlags() & EBUF_CLIENT_CHANGED))) buffer->bindImpl(true);
+        if (buffer && (!(buffer->getFlags() & EBUF_DEVICE_COPY) || (buffer->getFlags() & EBUF_CLIENT_CHANGED)))
+            buffer->bindImpl(true);
         m_textureCommitPoint = CVertexStreams::allocate(0xffffffffu);
         if (m_textureCommitPoint) {
             m_textureCommitPoint->setupStreams(buffer, (1u << EVA_POSITION));
             m_textureCommitPoint->setVertexCount(1);
             const unsigned char pairs[] = {EVA_POSITION, EVA_POSITION, EVA_TEXCOORD0, EVA_POSITION};
-            boost::intrusive_ptr<CVertexAttributeMap> map(new (::operator new(sizeof(CVertexAttributeMap)))
-                                                              CVertexAttributeMap(m_textureCommitPoint.get(), 2, pairs, false));
+            boost::intrusive_ptr<CVertexAttributeMap> map(new (::operator new(
+                sizeof(CVertexAttributeMap))) CVertexAttributeMap(m_textureCommitPoint.get(), 2, pairs, false));
             for (auto& m : m_textureCommitMaps) m = map;
         }
         m_options |= EVDO_TEXTURE_COMMIT;
@@ -193,7 +194,8 @@ void IVideoDriver::initImplementationDependentData()
     m_quadStreams->updateHomogeneityInternal(false);
 
     for (int i = 0; i < 2; ++i)
-        m_appendBuffers.push_back(new scene::CAppendMeshBuffer(m_appendVertexBytes, m_appendIndexBytes, this, EBU_CLIENT_ONLY, 0xffffffffu));
+        m_appendBuffers.push_back(
+            new scene::CAppendMeshBuffer(m_appendVertexBytes, m_appendIndexBytes, this, EBU_CLIENT_ONLY, 0xffffffffu));
     m_currentAppendBufferIndex = 0;
     m_currentAppendBuffer = m_appendBuffers[0].get();
 }
@@ -214,16 +216,19 @@ void IVideoDriver::clearImplementationDependentData()
     destroyBatchSourceCopy();
     if ((m_internalFlags & EVDIF_OWNS_MANAGERS) && m_globalParameters) {
         if (m_firstDynamicLightId != 0xffff) {
-            for (unsigned i = 0; i < m_dynamicLightParameterCount; ++i) m_globalParameters->dropInternal((unsigned short)(m_firstDynamicLightId + i));
+            for (unsigned i = 0; i < m_dynamicLightParameterCount; ++i)
+                m_globalParameters->dropInternal((unsigned short)(m_firstDynamicLightId + i));
             if (m_sceneAmbientLightId != 0xffff) m_globalParameters->dropInternal(m_sceneAmbientLightId);
             if (m_fogColorId != 0xffff)
-                for (unsigned short i = 0; i < 3; ++i) m_globalParameters->dropInternal((unsigned short)(m_fogColorId + i));
+                for (unsigned short i = 0; i < 3; ++i)
+                    m_globalParameters->dropInternal((unsigned short)(m_fogColorId + i));
             m_firstDynamicLightId = m_sceneAmbientLightId = m_fogColorId = 0xffff;
             m_globalParameters->clearParameters();
         }
     }
     // A driver sharing another's texture manager must not release that driver's textures.
-    if ((m_internalFlags & EVDIF_OWNS_MANAGERS) && m_textureManager && s_textureManagerHooks.clearDriverSpecificResources)
+    if ((m_internalFlags & EVDIF_OWNS_MANAGERS) && m_textureManager &&
+        s_textureManagerHooks.clearDriverSpecificResources)
         s_textureManagerHooks.clearDriverSpecificResources(m_textureManager);
     if (m_shaderManager) m_shaderManager->clearDriverSpecificResources();
 }
@@ -296,31 +301,35 @@ boost::intrusive_ptr<ITexture> IVideoDriver::createTexture(const char* name, con
     const char* label = name ? name : "";
     const bool known = desc.type < ETT_COUNT;
     if (!known || !queryFeature(E_VIDEO_DRIVER_FEATURE(unsigned(desc.type) + unsigned(EVDF_TEXTURE_2D)))) {
-        os::Printer::logf(ELL_ERROR, "adding texture %s: %s type not supported", label, known ? types[desc.type] : "unknown");
+        os::Printer::logf(ELL_ERROR, "adding texture %s: %s type not supported", label,
+                          known ? types[desc.type] : "unknown");
         return nullptr;
     }
     const unsigned w = desc.width > 0 ? unsigned(desc.width) : 0u;
     if (desc.width <= 0 || desc.height == 0 || desc.depth == 0) {
-        os::Printer::logf(ELL_ERROR, "adding texture %s: null dimension not supported (provided: %dx%dx%u)", label, desc.width,
-                          int(desc.height), desc.depth);
+        os::Printer::logf(ELL_ERROR, "adding texture %s: null dimension not supported (provided: %dx%dx%u)", label,
+                          desc.width, int(desc.height), desc.depth);
         return nullptr;
     }
     if (!queryFeature(EVDF_TEXTURE_NSQUARE) && (w != desc.height || (desc.type == ETT_3D && w != desc.depth))) {
-        os::Printer::logf(ELL_ERROR, "adding texture %s: non square dimension not supported (provided: %dx%dx%u)", label,
-                          desc.width, int(desc.height), desc.depth);
+        os::Printer::logf(ELL_ERROR, "adding texture %s: non square dimension not supported (provided: %dx%dx%u)",
+                          label, desc.width, int(desc.height), desc.depth);
         return nullptr;
     }
     if (desc.type != ETT_RECTANGLE && !queryFeature(EVDF_TEXTURE_NPOT) &&
         (!isPowerOfTwo(w) || !isPowerOfTwo(desc.height) || (desc.type == ETT_3D && !isPowerOfTwo(desc.depth)))) {
-        os::Printer::logf(ELL_ERROR, "adding texture %s: non power-of-two dimension not supported (provided: %dx%dx%u)", label,
-                          desc.width, int(desc.height), desc.depth);
+        os::Printer::logf(ELL_ERROR, "adding texture %s: non power-of-two dimension not supported (provided: %dx%dx%u)",
+                          label, desc.width, int(desc.height), desc.depth);
         return nullptr;
     }
     const SPixelFormatDesc& f = pixel_format::desc(desc.format);
-    const unsigned bw = f.BlockWidth ? f.BlockWidth : 1, bh = f.BlockHeight ? f.BlockHeight : 1, bd = f.BlockDepth ? f.BlockDepth : 1;
+    const unsigned bw = f.BlockWidth ? f.BlockWidth : 1, bh = f.BlockHeight ? f.BlockHeight : 1,
+                   bd = f.BlockDepth ? f.BlockDepth : 1;
     if (desc.format >= EPF_COUNT || w % bw || desc.height % bh || desc.depth % bd) {
-        os::Printer::logf(ELL_ERROR, "adding texture %s: texture size is not a multiple of its pixel format's (%s) block size (%ux%ux%u)",
-                          label, pixel_format::getName(desc.format), bw, bh, bd);
+        os::Printer::logf(
+            ELL_ERROR,
+            "adding texture %s: texture size is not a multiple of its pixel format's (%s) block size (%ux%ux%u)", label,
+            pixel_format::getName(desc.format), bw, bh, bd);
         return nullptr;
     }
     return createTextureImpl(name, desc);

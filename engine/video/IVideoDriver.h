@@ -42,21 +42,21 @@ namespace pravik::video {
 
 // The option bits (setOption, getOptions).
 enum E_VIDEO_DRIVER_OPTION : unsigned int {
-    EVDO_MIPMAPS                = 0x10,     // new textures get mipmaps
-    EVDO_ZWRITE_ON_TRANSPARENT  = 0x80,     // transparent materials may write depth
-    EVDO_MERGE_DRAWS            = 0x100,    // merge small draws; clearing it flushes
-    EVDO_KEEP_PENDING_DRAW      = 0x200,    // keep the pending merged draw when a draw cannot merge
-    EVDO_TEXTURE_COMMIT         = 0x2000
+    EVDO_MIPMAPS = 0x10,                // new textures get mipmaps
+    EVDO_ZWRITE_ON_TRANSPARENT = 0x80,  // transparent materials may write depth
+    EVDO_MERGE_DRAWS = 0x100,           // merge small draws; clearing it flushes
+    EVDO_KEEP_PENDING_DRAW = 0x200,     // keep the pending merged draw when a draw cannot merge
+    EVDO_TEXTURE_COMMIT = 0x2000
 };
 
 // The internal flags (getInternalFlags).
 enum E_VIDEO_DRIVER_INTERNAL_FLAG : unsigned int {
-    EVDIF_SCREEN_AREA_SET       = 0x1,
-    EVDIF_DREW                  = 0x2,      // the concrete driver drew
-    EVDIF_PUSHING_TARGET        = 0x4,      // a render target is being pushed
-    EVDIF_CONFIGURE_APPEND      = 0x8,      // the baker must configure the next append buffer
-    EVDIF_OWNS_RENDERERS        = 0x10,     // the renderer manager is ours
-    EVDIF_OWNS_MANAGERS         = 0x20      // the texture and global parameter managers are ours
+    EVDIF_SCREEN_AREA_SET = 0x1,
+    EVDIF_DREW = 0x2,              // the concrete driver drew
+    EVDIF_PUSHING_TARGET = 0x4,    // a render target is being pushed
+    EVDIF_CONFIGURE_APPEND = 0x8,  // the baker must configure the next append buffer
+    EVDIF_OWNS_RENDERERS = 0x10,   // the renderer manager is ours
+    EVDIF_OWNS_MANAGERS = 0x20     // the texture and global parameter managers are ours
 };
 
 class CDriverBinding;
@@ -111,7 +111,11 @@ public:
     void init(unsigned short hardwareLights, unsigned short lightParameters, unsigned char flag);
     // Byte capacities of the two append buffers (the device's creation parameters; 32768 and
     // 4096 by default); read by initImplementationDependentData.
-    void setAppendBufferSizes(unsigned vertexBytes, unsigned indexBytes) { m_appendVertexBytes = vertexBytes; m_appendIndexBytes = indexBytes; }
+    void setAppendBufferSizes(unsigned vertexBytes, unsigned indexBytes)
+    {
+        m_appendVertexBytes = vertexBytes;
+        m_appendIndexBytes = indexBytes;
+    }
     void initImplementationDependentData();
     void clearImplementationDependentData();
 
@@ -123,13 +127,13 @@ public:
 
     // Lines and shapes; each ends in draw(), so they merge like any draw.
     virtual void draw3DLine(const core::vector3d<float>& start, const core::vector3d<float>& end, SColor color);
-    virtual void draw3DLines(const core::vector3d<float>* positions, const unsigned short* indices, const SColor* colors,
-                             unsigned vertexCount, unsigned lineCount);
+    virtual void draw3DLines(const core::vector3d<float>* positions, const unsigned short* indices,
+                             const SColor* colors, unsigned vertexCount, unsigned lineCount);
     virtual void draw3DTriangle(const core::triangle3d<float>& triangle, SColor color);
     virtual void draw3DBox(const core::aabbox3d<float>& box, SColor color);
     virtual void draw2DLine(const core::position2d<int>& start, const core::position2d<int>& end, SColor color);
-    virtual void draw2DLines(const core::position2d<int>* positions, const unsigned short* indices, const SColor* colors,
-                             unsigned vertexCount, unsigned lineCount);
+    virtual void draw2DLines(const core::position2d<int>* positions, const unsigned short* indices,
+                             const SColor* colors, unsigned vertexCount, unsigned lineCount);
     virtual void draw2DRectangle(const core::rect<int>& dest, const core::rect<int>& source, const SColor* colors,
                                  const core::rect<int>* clip) = 0;
     // An element count of 0 draws nothing; merged while EVDO_MERGE_DRAWS is on.
@@ -157,9 +161,9 @@ public:
     virtual boost::intrusive_ptr<IRenderTarget> popRenderTarget();  // the screen is never popped
     virtual void onResize(const core::dimension2d<int>& size);
     virtual boost::intrusive_ptr<CImage> createScreenShot() = 0;
-    virtual bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>& texture, const core::position2d<int>& dest,
-                                        const core::rect<int>& source, unsigned char level,
-                                        E_TEXTURE_CUBE_MAP_FACE face, bool flag) = 0;
+    virtual bool captureFramebufferImpl(const boost::intrusive_ptr<ITexture>& texture,
+                                        const core::position2d<int>& dest, const core::rect<int>& source,
+                                        unsigned char level, E_TEXTURE_CUBE_MAP_FACE face, bool flag) = 0;
 
     virtual void setOption(unsigned int bits, bool on);
     virtual bool swapBuffers(int flags) = 0;
@@ -286,7 +290,8 @@ public:
     CDriverBinding* ensureBinding(CDriverBinding** binding);
 
     // Textures.
-    boost::intrusive_ptr<ITexture> createTexture(const char* name, const STextureDesc& desc);  // null with a logged reason
+    boost::intrusive_ptr<ITexture> createTexture(const char* name,
+                                                 const STextureDesc& desc);  // null with a logged reason
 
     // Lights.
     void addDynamicLight(const boost::intrusive_ptr<CLight>& light);  // ignored beyond the parameter count
@@ -315,7 +320,7 @@ public:
     unsigned getDrawCall2DCount() const { return m_fps.getDrawCalls2D(); }
     unsigned getTextureBindingCount() const { return m_fps.getTextureBindings(); }
     unsigned getFrameNumber() const { return m_frameNumber; }
-    unsigned m_primitivesDrawn = 0;   // per-frame counters the concrete driver adds to
+    unsigned m_primitivesDrawn = 0;  // per-frame counters the concrete driver adds to
     unsigned m_drawCalls = 0;
     unsigned m_drawCalls2D = 0;
     unsigned m_textureBindings = 0;
@@ -330,9 +335,15 @@ public:
     void set2DDriver(C2DDriver* drawer) { m_2DDriver = drawer; }  // the device's, not owned
     const core::stringc& getName() const { return m_name; }
     const core::stringc& getVendorName() const { return m_vendorName; }
-    IRenderTarget* getCurrentRenderTarget() const { return m_renderTargets.empty() ? nullptr : m_renderTargets.back().get(); }
+    IRenderTarget* getCurrentRenderTarget() const
+    {
+        return m_renderTargets.empty() ? nullptr : m_renderTargets.back().get();
+    }
     size_t getRenderTargetCount() const { return m_renderTargets.size(); }
-    IRenderTarget* getBottomRenderTarget() const { return m_renderTargets.empty() ? nullptr : m_renderTargets.front().get(); }  // the screen
+    IRenderTarget* getBottomRenderTarget() const
+    {
+        return m_renderTargets.empty() ? nullptr : m_renderTargets.front().get();
+    }  // the screen
     const core::dimension2d<int>& getMaxTextureSize() const { return m_maxTextureSize; }
     unsigned getTextureUnitCount() const { return m_textureUnitCount; }
     unsigned getSceneMode() const { return m_sceneMode; }
@@ -355,7 +366,11 @@ public:
     size_t getProcessBufferPoolSize() const { return m_processBufferPool.size(); }
     // The selected technique map: one table pointer per group of the source's maps, or null.
     const unsigned char* const* getTechniqueMap() const { return m_activeTechniqueMap; }
-    void setTechniqueMap(CMaterialRendererManager* source, const unsigned char* const* map) { m_techniqueMapSource = source; m_activeTechniqueMap = map; }
+    void setTechniqueMap(CMaterialRendererManager* source, const unsigned char* const* map)
+    {
+        m_techniqueMapSource = source;
+        m_activeTechniqueMap = map;
+    }
     CMaterialRendererManager* getTechniqueMapSource() const { return m_techniqueMapSource; }
 
     static unsigned char DefaultAttribMap[30];
@@ -421,7 +436,7 @@ protected:
     E_ORIENTATION m_orientation = EOO_0;
     boost::intrusive_ptr<CVertexStreams> m_textureCommitPoint;
     boost::intrusive_ptr<CVertexAttributeMap> m_textureCommitMaps[4];
-    std::vector<void*> m_renderBuffers;   // the concrete driver's render buffers, not owned
+    std::vector<void*> m_renderBuffers;  // the concrete driver's render buffers, not owned
     unsigned int m_appendVertexBytes = 32768;
     unsigned int m_appendIndexBytes = 4096;
 };

@@ -53,7 +53,8 @@ void IVideoDriver::commit(CMaterial* material, unsigned char technique)
     if (material->getChangedMask() & b) {
         material->clearChangedBit(technique);
         const unsigned char own = material->getTechnique();
-        if ((material->getHashMask() & b) && own < renderer.getTechniqueCount() && renderer.getTechnique(own).passCount == 1)
+        if ((material->getHashMask() & b) && own < renderer.getTechniqueCount() &&
+            renderer.getTechnique(own).passCount == 1)
             material->updateParametersHashCode(technique);
     }
 }
@@ -171,7 +172,8 @@ bool IVideoDriver::appendBatch(const boost::intrusive_ptr<CVertexStreams>& strea
                                CDriverBinding** binding)
 {
     scene::CAppendMeshBuffer* a = m_currentAppendBuffer;
-    const unsigned V = primitives.VertexEnd >= primitives.FirstVertex ? primitives.VertexEnd - primitives.FirstVertex : 0u;
+    const unsigned V =
+        primitives.VertexEnd >= primitives.FirstVertex ? primitives.VertexEnd - primitives.FirstVertex : 0u;
     const unsigned P = primitives.getPrimitiveCount();
     // Quad kinds are left out: the index rewrite knows only triangle lists, strips and fans.
     const bool mergeable = m_batchBaker && m_batchMaterial && a && streams && V > 0 && P > 0 &&
@@ -180,7 +182,8 @@ bool IVideoDriver::appendBatch(const boost::intrusive_ptr<CVertexStreams>& strea
                            primitives.PrimitiveType <= EPT_TRIANGLES &&
                            (primitives.IndexType == EIT_16BIT || !primitives.IndexBuffer);
     if (mergeable) {
-        if (V > (a->VertexCapacity - a->VertexFill) / a->VertexStride || 3u * P > (a->IndexCapacity - a->IndexFill) / a->IndexSize ||
+        if (V > (a->VertexCapacity - a->VertexFill) / a->VertexStride ||
+            3u * P > (a->IndexCapacity - a->IndexFill) / a->IndexSize ||
             V + a->VertexFill / a->VertexStride >= 0x10000u) {
             drawPendingBatch();
             configureNextAppendBufferIfNeeded();
@@ -197,7 +200,8 @@ bool IVideoDriver::appendBatch(const boost::intrusive_ptr<CVertexStreams>& strea
     }
     if (m_batchSourceCopy) commit(m_batchSourceCopy, m_batchSourceTechnique);
     drawImpl(streams, primitives, binding);
-    if ((m_options & EVDO_KEEP_PENDING_DRAW) && m_batchMaterial) commit(m_batchMaterial.get(), m_batchMaterial->getTechnique());
+    if ((m_options & EVDO_KEEP_PENDING_DRAW) && m_batchMaterial)
+        commit(m_batchMaterial.get(), m_batchMaterial->getTechnique());
     return true;
 }
 
@@ -214,14 +218,16 @@ void IVideoDriver::bakeIntoAppendBuffer(const CVertexStreams& streams, const CPr
             if (s->attribute < 30) DefaultAttribMap[s->attribute] = (unsigned char)i;
         table = DefaultAttribMap;
     }
-    const unsigned V = primitives.VertexEnd >= primitives.FirstVertex ? primitives.VertexEnd - primitives.FirstVertex : 0u;
+    const unsigned V =
+        primitives.VertexEnd >= primitives.FirstVertex ? primitives.VertexEnd - primitives.FirstVertex : 0u;
     const unsigned P = primitives.getPrimitiveCount();
     const boost::intrusive_ptr<CVertexAttributeMap>& bakerMap = m_batchBaker->getVertexAttributeMap();
     const unsigned usedVertices = a.VertexFill / a.VertexStride;
     const unsigned usedTriangles = a.IndexFill / a.IndexSize / 3;
-    m_batchBaker->bake(&streams, &primitives, m_batchSourceCopy, m_batchSourceTechnique, table, a.getVertexStreams().get(),
-                       &a.getPrimitiveStream(), m_batchMaterial.get(), bakerMap ? bakerMap->getTable() : nullptr, this,
-                       primitives.FirstVertex, primitives.VertexEnd, 0, P, usedVertices, usedTriangles, 0xffffffffu);
+    m_batchBaker->bake(&streams, &primitives, m_batchSourceCopy, m_batchSourceTechnique, table,
+                       a.getVertexStreams().get(), &a.getPrimitiveStream(), m_batchMaterial.get(),
+                       bakerMap ? bakerMap->getTable() : nullptr, this, primitives.FirstVertex, primitives.VertexEnd, 0,
+                       P, usedVertices, usedTriangles, 0xffffffffu);
     a.VertexFill = std::max(a.VertexFill, a.VertexStride * (usedVertices + V));
     a.IndexFill = std::max(a.IndexFill, a.IndexSize * 3u * (usedTriangles + P));
 }
@@ -300,14 +306,15 @@ void IVideoDriver::draw3DLine(const core::vector3d<float>& start, const core::ve
 
 void IVideoDriver::draw2DLine(const core::position2d<int>& start, const core::position2d<int>& end, SColor color)
 {
-    draw3DLine(core::vector3d<float>(float(start.X), float(start.Y), 0.f), core::vector3d<float>(float(end.X), float(end.Y), 0.f),
-               color);
+    draw3DLine(core::vector3d<float>(float(start.X), float(start.Y), 0.f),
+               core::vector3d<float>(float(end.X), float(end.Y), 0.f), color);
 }
 
-void IVideoDriver::draw3DLines(const core::vector3d<float>* positions, const unsigned short* indices, const SColor* colors,
-                               unsigned vertexCount, unsigned lineCount)
+void IVideoDriver::draw3DLines(const core::vector3d<float>* positions, const unsigned short* indices,
+                               const SColor* colors, unsigned vertexCount, unsigned lineCount)
 {
-    if (!m_vertexBuffer || !m_lineListStreams || !positions || !indices || !colors || !vertexCount || !lineCount) return;
+    if (!m_vertexBuffer || !m_lineListStreams || !positions || !indices || !colors || !vertexCount || !lineCount)
+        return;
     if (vertexCount > 0x10000u || lineCount > 0x10000000u) return;
     m_vertexBuffer->reset(vertexCount * 12u, const_cast<core::vector3d<float>*>(positions), false);
     m_colorBuffer->reset(vertexCount * 4u, const_cast<SColor*>(colors), false);
@@ -319,22 +326,25 @@ void IVideoDriver::draw3DLines(const core::vector3d<float>* positions, const uns
     m_indexBuffer->reset(0, nullptr, false);
 }
 
-void IVideoDriver::draw2DLines(const core::position2d<int>* positions, const unsigned short* indices, const SColor* colors,
-                               unsigned vertexCount, unsigned lineCount)
+void IVideoDriver::draw2DLines(const core::position2d<int>* positions, const unsigned short* indices,
+                               const SColor* colors, unsigned vertexCount, unsigned lineCount)
 {
     if (!positions || !vertexCount || vertexCount > 0x10000u) return;
     // The conversion takes scratch from the process buffers while it fits, else the heap.
     const size_t bytes = size_t(vertexCount) * sizeof(core::vector3d<float>);
-    void* scratch = bytes <= size_t(core::getProcessBufferHeapAvailableMemory() > 0 ? core::getProcessBufferHeapAvailableMemory() : 0)
-                        ? core::allocProcessBuffer(int(bytes))
-                        : nullptr;
+    void* scratch =
+        bytes <= size_t(core::getProcessBufferHeapAvailableMemory() > 0 ? core::getProcessBufferHeapAvailableMemory()
+                                                                        : 0)
+            ? core::allocProcessBuffer(int(bytes))
+            : nullptr;
     std::vector<core::vector3d<float>> heap;
     core::vector3d<float>* points = static_cast<core::vector3d<float>*>(scratch);
     if (!points) {
         heap.resize(vertexCount);
         points = heap.data();
     }
-    for (unsigned i = 0; i < vertexCount; ++i) points[i] = core::vector3d<float>(float(positions[i].X), float(positions[i].Y), 0.f);
+    for (unsigned i = 0; i < vertexCount; ++i)
+        points[i] = core::vector3d<float>(float(positions[i].X), float(positions[i].Y), 0.f);
     draw3DLines(points, indices, colors, vertexCount, lineCount);
     core::releaseProcessBuffer(scratch);
 }
@@ -351,8 +361,9 @@ void IVideoDriver::draw3DBox(const core::aabbox3d<float>& box, SColor color)
 {
     core::vector3d<float> corners[8];
     for (unsigned i = 0; i < 8; ++i)
-        corners[i] = core::vector3d<float>((i & 4) ? box.MaxEdge.X : box.MinEdge.X, (i & 1) ? box.MaxEdge.Y : box.MinEdge.Y,
-                                           (i & 2) ? box.MaxEdge.Z : box.MinEdge.Z);
+        corners[i] =
+            core::vector3d<float>((i & 4) ? box.MaxEdge.X : box.MinEdge.X, (i & 1) ? box.MaxEdge.Y : box.MinEdge.Y,
+                                  (i & 2) ? box.MaxEdge.Z : box.MinEdge.Z);
     const unsigned short pairs[24] = {5, 1, 1, 3, 3, 7, 7, 5, 0, 2, 2, 6, 6, 4, 4, 0, 1, 0, 3, 2, 7, 6, 5, 4};
     SColor colors[8];
     for (auto& c : colors) c = color;
@@ -403,7 +414,8 @@ bool IVideoDriver::clip(core::rect<int>& dest, core::rect<float>& source, const 
         dest.LowerRightCorner.Y = c.LowerRightCorner.Y;
     }
     if (dest.UpperLeftCorner.X < c.UpperLeftCorner.X) {
-        const float d = float(c.UpperLeftCorner.X - dest.UpperLeftCorner.X) / float(dest.LowerRightCorner.X - dest.UpperLeftCorner.X);
+        const float d = float(c.UpperLeftCorner.X - dest.UpperLeftCorner.X) /
+                        float(dest.LowerRightCorner.X - dest.UpperLeftCorner.X);
         source.UpperLeftCorner.X += d * (source.LowerRightCorner.X - source.UpperLeftCorner.X);
         if (colors) {
             colors[0] = colors[3].getInterpolated(colors[0], d);
@@ -412,7 +424,8 @@ bool IVideoDriver::clip(core::rect<int>& dest, core::rect<float>& source, const 
         dest.UpperLeftCorner.X = c.UpperLeftCorner.X;
     }
     if (dest.UpperLeftCorner.Y < c.UpperLeftCorner.Y) {
-        const float d = float(c.UpperLeftCorner.Y - dest.UpperLeftCorner.Y) / float(dest.LowerRightCorner.Y - dest.UpperLeftCorner.Y);
+        const float d = float(c.UpperLeftCorner.Y - dest.UpperLeftCorner.Y) /
+                        float(dest.LowerRightCorner.Y - dest.UpperLeftCorner.Y);
         source.UpperLeftCorner.Y += d * (source.LowerRightCorner.Y - source.UpperLeftCorner.Y);
         if (colors) {
             colors[0] = colors[1].getInterpolated(colors[0], d);

@@ -63,8 +63,10 @@ boost::intrusive_ptr<IBuffer> CDriverBinding::getNewAllocator(IVideoDriver* driv
     return driver->createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, 0, nullptr, true);
 }
 
-E_DRIVER_ALLOCATION_RESULT CDriverBinding::getProcessBuffer(IVideoDriver* driver, unsigned first, unsigned end, unsigned mask,
-                                                            const boost::intrusive_ptr<CVertexStreams>& streams, bool allocate)
+E_DRIVER_ALLOCATION_RESULT CDriverBinding::getProcessBuffer(IVideoDriver* driver, unsigned first, unsigned end,
+                                                            unsigned mask,
+                                                            const boost::intrusive_ptr<CVertexStreams>& streams,
+                                                            bool allocate)
 {
     bool same = first == FirstVertex && end == VertexEnd && mask == AttributeMask;
     if (Buffer && Buffer->getData() && same) {
@@ -102,14 +104,16 @@ CDriverBinding* IVideoDriver::ensureBinding(CDriverBinding** binding)
     return *binding;
 }
 
-E_DRIVER_ALLOCATION_RESULT IVideoDriver::getProcessBuffer(E_PROCESS_BUFFER_TYPE type, unsigned firstVertex, unsigned vertexEnd,
-                                                          unsigned mask, const boost::intrusive_ptr<CVertexStreams>& streams,
+E_DRIVER_ALLOCATION_RESULT IVideoDriver::getProcessBuffer(E_PROCESS_BUFFER_TYPE type, unsigned firstVertex,
+                                                          unsigned vertexEnd, unsigned mask,
+                                                          const boost::intrusive_ptr<CVertexStreams>& streams,
                                                           CDriverBinding** binding, bool allocate)
 {
     if (type == EPBT_FRAME) {
         if (binding && *binding && (((*binding)->Buffer && (*binding)->Buffer->getData()) || (*binding)->CompiledMesh))
             return EDAR_NOT_NEEDED;
-        if (m_processBufferPool.empty()) m_processBufferPool.push_back(createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, 0, nullptr, true));
+        if (m_processBufferPool.empty())
+            m_processBufferPool.push_back(createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, 0, nullptr, true));
         boost::intrusive_ptr<IBuffer> buffer = m_processBufferPool.back();
         if (firstVertex == vertexEnd || !mask || !streams) return EDAR_NOTHING;
         const unsigned stride = detail::getStrides(mask, *streams);

@@ -12,7 +12,9 @@ public:
 
     constexpr SColor() = default;
     constexpr SColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha)
-        : r(red), g(green), b(blue), a(alpha) {}
+        : r(red), g(green), b(blue), a(alpha)
+    {
+    }
 
     constexpr bool operator==(const SColor& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     constexpr bool operator!=(const SColor& o) const { return !(*this == o); }
@@ -43,17 +45,13 @@ public:
     // clamped to 0..255 and truncated: d = 1 gives this colour, d = 0 the other.
     SColor getInterpolated(const SColor& other, float d) const
     {
-        if (d < 0.f)
-            d = 0.f;
-        if (d > 1.f)
-            d = 1.f;
+        if (d < 0.f) d = 0.f;
+        if (d > 1.f) d = 1.f;
         const float e = 1.f - d;
         auto mix = [e](std::uint8_t self, std::uint8_t o) {
             float v = float(self) + e * (float(o) - float(self));
-            if (v < 0.f)
-                v = 0.f;
-            if (v > 255.f)
-                v = 255.f;
+            if (v < 0.f) v = 0.f;
+            if (v > 255.f) v = 255.f;
             return std::uint8_t(v);
         };
         return {mix(r, other.r), mix(g, other.g), mix(b, other.b), mix(a, other.a)};
@@ -68,7 +66,9 @@ public:
     constexpr SColorf(float red, float green, float blue, float alpha = 1.f) : r(red), g(green), b(blue), a(alpha) {}
     // Each byte times the float nearest 1/255.
     constexpr explicit SColorf(const SColor& c)
-        : r(c.r * 0.003921569f), g(c.g * 0.003921569f), b(c.b * 0.003921569f), a(c.a * 0.003921569f) {}
+        : r(c.r * 0.003921569f), g(c.g * 0.003921569f), b(c.b * 0.003921569f), a(c.a * 0.003921569f)
+    {
+    }
 
     constexpr bool operator==(const SColorf& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     constexpr bool operator!=(const SColorf& o) const { return !(*this == o); }
@@ -77,14 +77,12 @@ public:
     SColor toSColor() const
     {
         auto byte = [](float v) {
-            if (!(v > 0.f))
-                return std::uint8_t(0);
-            if (v > 1.f)
-                v = 1.f;
+            if (!(v > 0.f)) return std::uint8_t(0);
+            if (v > 1.f) v = 1.f;
             return std::uint8_t(v * 255.f);
         };
         return {byte(r), byte(g), byte(b), byte(a)};
     }
 };
 
-} // namespace pravik::video
+}  // namespace pravik::video

@@ -33,10 +33,14 @@ struct SScreenArea {
     // device pixels. Nothing happens when the orientation is the current one.
     void setOrientation(unsigned newOrientation, core::rect<int>& viewport);
 
-    template <typename T> void screen2DevicePos(T& x, T& y) const;
-    template <typename T> void device2ScreenPos(T& x, T& y) const;
-    template <typename T> void screen2Device(core::rect<T>& r) const;
-    template <typename T> void device2Screen(core::rect<T>& r) const;
+    template <typename T>
+    void screen2DevicePos(T& x, T& y) const;
+    template <typename T>
+    void device2ScreenPos(T& x, T& y) const;
+    template <typename T>
+    void screen2Device(core::rect<T>& r) const;
+    template <typename T>
+    void device2Screen(core::rect<T>& r) const;
 
     // Turns a projection for the orientation; only while drawing to the screen.
     void fixUpProjectionMatrixOrientation(core::CMatrix4<float>& m, bool screenBound) const;
@@ -54,10 +58,22 @@ void SScreenArea::screen2DevicePos(T& x, T& y) const
     const T X = x + T(areaX), Y = y + T(areaY);
     const T FW = T(fullWidth()), FH = T(fullHeight());
     switch (orientation) {
-    case 0: x = X; y = Y; break;
-    case 1: x = Y; y = FW - X; break;
-    case 2: x = FW - X; y = FH - Y; break;
-    default: x = FH - Y; y = X; break;
+    case 0:
+        x = X;
+        y = Y;
+        break;
+    case 1:
+        x = Y;
+        y = FW - X;
+        break;
+    case 2:
+        x = FW - X;
+        y = FH - Y;
+        break;
+    default:
+        x = FH - Y;
+        y = X;
+        break;
     }
 }
 
@@ -69,9 +85,18 @@ void SScreenArea::device2ScreenPos(T& x, T& y) const
     T X = x, Y = y;
     switch (orientation) {
     case 0: break;
-    case 1: X = FW - y; Y = x; break;
-    case 2: X = FW - x; Y = FH - y; break;
-    default: X = y; Y = FH - x; break;
+    case 1:
+        X = FW - y;
+        Y = x;
+        break;
+    case 2:
+        X = FW - x;
+        Y = FH - y;
+        break;
+    default:
+        X = y;
+        Y = FH - x;
+        break;
     }
     x = X - T(areaX);
     y = Y - T(areaY);

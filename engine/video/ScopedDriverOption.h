@@ -8,16 +8,14 @@ namespace pravik::video {
 
 class ScopedDriverOption {
 public:
-    ScopedDriverOption(IVideoDriver* driver, unsigned bit)   // a null driver is left alone
+    ScopedDriverOption(IVideoDriver* driver, unsigned bit)  // a null driver is left alone
         : m_driver(driver), m_bit(bit), m_wasSet(driver && (driver->getOptions() & bit))
     {
-        if (m_wasSet)
-            m_driver->setOption(m_bit, false);
+        if (m_wasSet) m_driver->setOption(m_bit, false);
     }
     ~ScopedDriverOption()
     {
-        if (m_wasSet)
-            m_driver->setOption(m_bit, true);
+        if (m_wasSet) m_driver->setOption(m_bit, true);
     }
     ScopedDriverOption(const ScopedDriverOption&) = delete;
     ScopedDriverOption& operator=(const ScopedDriverOption&) = delete;

@@ -10,14 +10,20 @@
 
 namespace pravik {
 
-bool lessThanPlane(const SKdItem& item, float value, unsigned axis) { return core::axisOf(centreOf(item), axis) < value; }
+bool lessThanPlane(const SKdItem& item, float value, unsigned axis)
+{
+    return core::axisOf(centreOf(item), axis) < value;
+}
 
 float distanceKdTree(const SKdItem& item, const core::aabbox3d<float>& box)
 {
     return centreOf(item).getDistanceFromSQ(box.getCenter());
 }
 
-float distanceKdTree(const SKdItem& item, const SKdItem& other) { return centreOf(item).getDistanceFromSQ(centreOf(other)); }
+float distanceKdTree(const SKdItem& item, const SKdItem& other)
+{
+    return centreOf(item).getDistanceFromSQ(centreOf(other));
+}
 
 float distanceKdTree(const SKdItem& item, float value, unsigned axis)
 {
@@ -49,7 +55,8 @@ unsigned hashText(const std::string& text)
 
 }  // namespace
 
-void spatialGridClustering(SClusterMap& clusters, const std::vector<SKdItem>& items, const core::vector3d<float>& cellSize)
+void spatialGridClustering(SClusterMap& clusters, const std::vector<SKdItem>& items,
+                           const core::vector3d<float>& cellSize)
 {
     std::string text;
     for (size_t i = 0; i < items.size(); ++i) {

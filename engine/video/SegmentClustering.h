@@ -34,7 +34,8 @@ using SClusterMap = std::map<unsigned, std::vector<unsigned>>;
 
 // Key: a hash of the cell's decimal coordinates (centre / cell size, truncated toward zero;
 // a zero cell size gives cell 0 on that axis). Different cells may share a key.
-void spatialGridClustering(SClusterMap& clusters, const std::vector<SKdItem>& items, const core::vector3d<float>& cellSize);
+void spatialGridClustering(SClusterMap& clusters, const std::vector<SKdItem>& items,
+                           const core::vector3d<float>& cellSize);
 // Seeds from the farthest remaining item, each with its vertexCountPerCluster / 3 nearest
 // (at least one); keys 0, 1, 2, ...
 void kdTreeClustering(SClusterMap& clusters, const std::vector<SKdItem>& items, unsigned vertexCountPerCluster,

@@ -18,8 +18,8 @@ namespace {
 
 struct SOpacity {
     int w = 0, h = 0, words = 0;
-    bool all = false;              // every texel opaque: no bits kept
-    std::vector<uint64_t> bits;    // a row of `words` words per texel row, bit x of the row
+    bool all = false;            // every texel opaque: no bits kept
+    std::vector<uint64_t> bits;  // a row of `words` words per texel row, bit x of the row
 };
 
 std::mutex g_mutex;
@@ -28,8 +28,8 @@ std::unordered_map<const ITexture*, SOpacity> g_opacity;
 // The byte offset of alpha within a texel and its size, for the formats kept; 0 bytes: none.
 struct SAlpha {
     int texelBytes = 0, offset = 0;
-    uint16_t mask16 = 0;   // 16-bit texels: the alpha bits
-    bool opaque = false;   // no alpha channel: every texel opaque
+    uint16_t mask16 = 0;  // 16-bit texels: the alpha bits
+    bool opaque = false;  // no alpha channel: every texel opaque
 };
 
 SAlpha alphaOf(E_PIXEL_FORMAT f)
@@ -73,8 +73,7 @@ uint64_t opaqueBits8(const unsigned char* alpha, int w, int step, uint64_t* out)
             }
         }
 #endif
-        for (; k < n; ++k)
-            word |= uint64_t(p[size_t(k) * size_t(step)] == 0xff) << k;
+        for (; k < n; ++k) word |= uint64_t(p[size_t(k) * size_t(step)] == 0xff) << k;
         out[x0 >> 6] = word;
         any |= word;
     }
@@ -107,8 +106,7 @@ void NoteTexelOpacity(const ITexture* texture, E_PIXEL_FORMAT f, const void* tex
         const char* v = std::getenv("QUENDRAX_PLAIN_PAINT");
         return v && *v && *v != '0';
     }();
-    if (plain)
-        return;
+    if (plain) return;
     const SAlpha a = alphaOf(f);
     SOpacity o;
     o.w = w, o.h = h;
@@ -126,10 +124,8 @@ void NoteTexelOpacity(const ITexture* texture, E_PIXEL_FORMAT f, const void* tex
         for (int y = 0; y < h; ++y) {
             const auto* row = static_cast<const unsigned char*>(texels) + size_t(y) * pitch;
             uint64_t* out = o.bits.data() + size_t(y) * size_t(o.words);
-            if (a.mask16)
-                any |= opaqueBits16(row, w, a.mask16, out);
-            else
-                any |= opaqueBits8(row + a.offset, w, a.texelBytes, out);
+            if (a.mask16) any |= opaqueBits16(row, w, a.mask16, out);
+            else any |= opaqueBits8(row + a.offset, w, a.texelBytes, out);
         }
         if (!any) {
             ForgetTexelOpacity(texture);
@@ -150,24 +146,18 @@ bool TexelsOpaque(const ITexture* texture, int x0, int y0, int x1, int y1)
 {
     std::lock_guard lock(g_mutex);
     const auto found = g_opacity.find(texture);
-    if (found == g_opacity.end())
-        return false;
+    if (found == g_opacity.end()) return false;
     const SOpacity& o = found->second;
-    if (x0 < 0 || y0 < 0 || x1 > o.w || y1 > o.h || x0 >= x1 || y0 >= y1)
-        return false;
-    if (o.all)
-        return true;
+    if (x0 < 0 || y0 < 0 || x1 > o.w || y1 > o.h || x0 >= x1 || y0 >= y1) return false;
+    if (o.all) return true;
     const int first = x0 >> 6, last = (x1 - 1) >> 6;
     for (int y = y0; y < y1; ++y) {
         const uint64_t* row = o.bits.data() + size_t(y) * size_t(o.words);
         for (int word = first; word <= last; ++word) {
             uint64_t want = ~uint64_t(0);
-            if (word == first)
-                want &= ~uint64_t(0) << (x0 & 63);
-            if (word == last && (x1 & 63))
-                want &= ~(~uint64_t(0) << (x1 & 63));
-            if ((row[word] & want) != want)
-                return false;
+            if (word == first) want &= ~uint64_t(0) << (x0 & 63);
+            if (word == last && (x1 & 63)) want &= ~(~uint64_t(0) << (x1 & 63));
+            if ((row[word] & want) != want) return false;
         }
     }
     return true;
@@ -177,11 +167,9 @@ bool OpaqueColumns(const ITexture* texture, int x0, int y0, int x1, int y1, int&
 {
     std::lock_guard lock(g_mutex);
     const auto found = g_opacity.find(texture);
-    if (found == g_opacity.end())
-        return false;
+    if (found == g_opacity.end()) return false;
     const SOpacity& o = found->second;
-    if (x0 < 0 || y0 < 0 || x1 > o.w || y1 > o.h || x0 >= x1 || y0 >= y1)
-        return false;
+    if (x0 < 0 || y0 < 0 || x1 > o.w || y1 > o.h || x0 >= x1 || y0 >= y1) return false;
     if (o.all) {
         a = x0, b = x1;
         return true;
@@ -190,8 +178,7 @@ bool OpaqueColumns(const ITexture* texture, int x0, int y0, int x1, int y1, int&
                                 o.bits.begin() + std::ptrdiff_t(y0 + 1) * o.words);
     for (int y = y0 + 1; y < y1; ++y) {
         const uint64_t* row = o.bits.data() + size_t(y) * size_t(o.words);
-        for (int word = 0; word < o.words; ++word)
-            every[size_t(word)] &= row[word];
+        for (int word = 0; word < o.words; ++word) every[size_t(word)] &= row[word];
     }
     int best = 0, run = 0;
     for (int x = x0; x < x1; ++x) {

@@ -135,8 +135,8 @@ struct TempFile {
 std::string asFile(const uint8_t* data, size_t size, const char* extension) {
     static TempFile temp;
     if (temp.path.empty())
-        temp.path = (std::filesystem::temp_directory_path() /
-                     ("quendrax-fuzz-" + std::to_string(getpid()) + extension)).string();
+        temp.path = (std::filesystem::temp_directory_path() / ("quendrax-fuzz-" + std::to_string(getpid()) + extension))
+                        .string();
     const std::string& file = temp.path;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

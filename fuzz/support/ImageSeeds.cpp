@@ -47,9 +47,9 @@ std::string bmp(unsigned bits, unsigned compression, const std::vector<uint32_t>
 std::vector<std::string> imageSeeds(ImageKind kind) {
     switch (kind) {
     case ImageKind::PNG:
-        return {written(CImageWriterPNG(), pattern(EPF_R8G8B8A8, 9, 5)), written(CImageWriterPNG(), pattern(EPF_R8G8B8, 3, 7))};
-    case ImageKind::JPG:
-        return {written(CImageWriterJPG(), pattern(EPF_R8G8B8, 17, 9), 80)};
+        return {written(CImageWriterPNG(), pattern(EPF_R8G8B8A8, 9, 5)),
+                written(CImageWriterPNG(), pattern(EPF_R8G8B8, 3, 7))};
+    case ImageKind::JPG: return {written(CImageWriterJPG(), pattern(EPF_R8G8B8, 17, 9), 80)};
     case ImageKind::TGA: {
         formats::Bytes rle;  // run-length coded, 24 bits, 4x1
         rle.u8(0).u8(0).u8(10).zeros(9).u16(4).u16(1).u8(24).u8(0);
@@ -57,12 +57,14 @@ std::vector<std::string> imageSeeds(ImageKind kind) {
         return {written(CImageWriterTGA(), pattern(EPF_R8G8B8A8, 9, 5)), rle.data};
     }
     case ImageKind::BMP:
-        return {bmp(8, 0, {0xFF0000, 0x00FF00, 0x0000FF}, std::string_view("\x00\x01\x02\x05\x01\x01\x01\x00", 8), 4, 2),
-                bmp(8, 1, {0xFF0000, 0x00FF00}, std::string_view("\x03\x01\x00\x00\x00\x03\x01\x00\x01\x00\x00\x02\x01\x01\x00\x01", 16), 4, 3),
-                bmp(4, 2, {0xFF0000, 0x00FF00}, std::string_view("\x05\x10\x00\x00\x00\x03\x11\x10\x00\x01", 10), 5, 2),
-                bmp(24, 0, {}, std::string(3 * 4 * 2, '\x40'), 3, 2), bmp(1, 0, {}, std::string("\xA5\0\0\0\x5A\0\0\0", 8), 7, 2)};
-    case ImageKind::DDS:
-    {
+        return {
+            bmp(8, 0, {0xFF0000, 0x00FF00, 0x0000FF}, std::string_view("\x00\x01\x02\x05\x01\x01\x01\x00", 8), 4, 2),
+            bmp(8, 1, {0xFF0000, 0x00FF00},
+                std::string_view("\x03\x01\x00\x00\x00\x03\x01\x00\x01\x00\x00\x02\x01\x01\x00\x01", 16), 4, 3),
+            bmp(4, 2, {0xFF0000, 0x00FF00}, std::string_view("\x05\x10\x00\x00\x00\x03\x11\x10\x00\x01", 10), 5, 2),
+            bmp(24, 0, {}, std::string(3 * 4 * 2, '\x40'), 3, 2),
+            bmp(1, 0, {}, std::string("\xA5\0\0\0\x5A\0\0\0", 8), 7, 2)};
+    case ImageKind::DDS: {
         namespace d = formats::dds;
         d::File dxt5;  // a chain of four levels
         dxt5.flags = d::kCaps | d::kHeight | d::kWidth | d::kPixelFormat | d::kMipMapCount;
@@ -75,8 +77,7 @@ std::vector<std::string> imageSeeds(ImageKind kind) {
         rgba.bits = 32, rgba.data = std::string(64, '\x22');
         return {dxt5.bytes(), rgba.bytes()};
     }
-    case ImageKind::PVR:
-    {
+    case ImageKind::PVR: {
         namespace v = formats::pvr;
         v::File pvrtc;  // a chain of four levels
         pvrtc.width = pvrtc.height = 8, pvrtc.mips = 3, pvrtc.flags = v::kPVRTC4 | v::kMipMaps | v::kAlpha;

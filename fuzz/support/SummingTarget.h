@@ -12,7 +12,9 @@ namespace fuzz {
 struct SummingTarget : ISpriteTarget {
     void SetTexture(pravik::video::ITexture*) override {}
     void SetAlphaBlend(bool) override {}
-    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override { sum += fuzz::sum(quad, 4 * sizeof *quad) + kind; }
+    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override {
+        sum += fuzz::sum(quad, 4 * sizeof *quad) + kind;
+    }
     void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) override {
         sum += uint32_t(x + y + w + h + kind) + c1 + c2;
     }

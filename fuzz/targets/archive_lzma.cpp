@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
-    auto file = test::adopt(pravik::io::createMemoryReadFile(const_cast<uint8_t*>(data), int32_t(size), "fuzz.pak", false));
+    auto file =
+        test::adopt(pravik::io::createMemoryReadFile(const_cast<uint8_t*>(data), int32_t(size), "fuzz.pak", false));
     const auto reader = test::adopt(new pravik::io::CZipLZMAReader(file.get(), false, false, 0));
     // By name, as the game opens members: the declared size is checked before it is allocated.
     for (const char* name : {"a.txt", "b.bin"})

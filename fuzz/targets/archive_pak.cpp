@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
-    auto file = test::adopt(pravik::io::createMemoryReadFile(const_cast<uint8_t*>(data), int32_t(size), "fuzz.pak", false));
+    auto file =
+        test::adopt(pravik::io::createMemoryReadFile(const_cast<uint8_t*>(data), int32_t(size), "fuzz.pak", false));
     const auto reader = test::adopt(new pravik::io::CPakReader(file.get(), true, false));
     for (int32_t i = 0; i < reader->getFileCount(); ++i)
         if (auto member = test::adopt(reader->openFile(i))) test::readAll(member.get());

@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
-    auto file = test::adopt(pravik::io::createMemoryReadFile(const_cast<uint8_t*>(data), int32_t(size), "fuzz.zip", false));
+    auto file =
+        test::adopt(pravik::io::createMemoryReadFile(const_cast<uint8_t*>(data), int32_t(size), "fuzz.zip", false));
     // Both local-header signatures the reader accepts, as the game mounts its archives.
     const auto reader = test::adopt(new pravik::io::CZipReader(file.get(), true, false, 1));
     for (int32_t i = 0; i < reader->getFileCount(); ++i) {

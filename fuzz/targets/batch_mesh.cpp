@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned j = 0; j < mesh->getBatchCount(); ++j) {
         const scene::CBatchMesh::SBatch& b = mesh->getBatch(j);
         const video::CPrimitiveStream& p = b.MeshBuffer->PrimitiveStream;
-        useBytes(p.IndexBuffer.get(), p.IndexOffset, size_t(p.Count) * video::CPrimitiveStream::getIndexSize(p.IndexType));
+        useBytes(p.IndexBuffer.get(), p.IndexOffset,
+                 size_t(p.Count) * video::CPrimitiveStream::getIndexSize(p.IndexType));
         const unsigned vertices = b.MeshBuffer->VertexStreams->getVertexCount();
         for (const video::SVertexStream& s : *b.MeshBuffer->VertexStreams)
             if (vertices > 0) useBytes(s.buffer.get(), s.offset, size_t(vertices - 1) * s.stride + s.elementSize());
@@ -64,7 +65,8 @@ std::vector<std::string> fuzz::seeds() {
         mesh->addBatch();
         mesh->addSegment(12, 18, 0);
         mesh->addSegment(12, 18, 1);
-        const unsigned mask = 1u << video::EVA_POSITION | (batch ? 1u << video::EVA_NORMAL | 1u << video::EVA_TEXCOORD0 : 0u);
+        const unsigned mask =
+            1u << video::EVA_POSITION | (batch ? 1u << video::EVA_NORMAL | 1u << video::EVA_TEXCOORD0 : 0u);
         mesh->setBuffer(batch, scene::createCubeMesh(mask, &d, 10)->getMeshBuffer(0), nullptr);
     }
     mesh->sort(&d);

@@ -23,7 +23,11 @@ namespace {
 
 const fuzz::LongestInput longest(65536);
 
-uint32_t use(float v) { uint32_t u; std::memcpy(&u, &v, 4); return u; }
+uint32_t use(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return u;
+}
 uint32_t use(int v) { return uint32_t(v); }
 uint32_t use(const beff::Vec3& v) { return use(v.X) ^ use(v.Y) ^ use(v.Z); }
 
@@ -46,13 +50,14 @@ uint32_t use(const beff::SEmitter& e, int depth) {
     s += use(e.shellThickness) + use(e.burstCount) + use(e.radialSpeed) + use(e.directedSpeed) + use(e.spreadAngle) +
          use(e.direction);
     const beff::SParticle& p = e.particle;
-    s += fuzz::sum(p.texture.data(), p.texture.size()) + uint32_t(p.kind) + uint32_t(p.life) + uint32_t(p.blend) + uint32_t(p.flipU) + uint32_t(p.flipV);
+    s += fuzz::sum(p.texture.data(), p.texture.size()) + uint32_t(p.kind) + uint32_t(p.life) + uint32_t(p.blend) +
+         uint32_t(p.flipU) + uint32_t(p.flipV);
     for (const auto& t : p.colour) s += use(t);
     for (const auto& t : p.sizes) s += use(t);
     for (const beff::SAffector& a : e.affectors) {
         if (a.type < 0 || a.type > 3) std::abort();  // unknown types are refused
-        s += uint32_t(a.id) + uint32_t(a.type) + uint32_t(a.interval) + uint32_t(a.mode) + use(a.strength) + use(a.direction) +
-             use(a.strengths[0]) + use(a.strengths[2]);
+        s += uint32_t(a.id) + uint32_t(a.type) + uint32_t(a.interval) + uint32_t(a.mode) + use(a.strength) +
+             use(a.direction) + use(a.strengths[0]) + use(a.strengths[2]);
     }
     for (const beff::SEmitter& child : e.children) s += use(child, depth + 1);
     return s;

@@ -29,7 +29,9 @@ using namespace pravik;
 struct SummingTarget : ISpriteTarget {
     void SetTexture(video::ITexture*) override {}
     void SetAlphaBlend(bool) override {}
-    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override { sum += fuzz::sum(quad, 4 * sizeof *quad) + kind; }
+    void Blt(EQuadKind kind, const M3DXVertex_XYZDT quad[4]) override {
+        sum += fuzz::sum(quad, 4 * sizeof *quad) + kind;
+    }
     void DrawGradientRect(int x, int y, int w, int h, uint32_t c1, uint32_t c2, int kind) override {
         sum += uint32_t(x + y + w + h + kind) + c1 + c2;
     }
@@ -110,9 +112,9 @@ std::vector<std::string> fuzz::seeds() {
     m.glyphs = {{0, 6}, {1, 10}, {-1, 12}, {2, 4}};
     m.chars[uint8_t('|')] = 3, m.chars[uint8_t('\\')] = 2, m.chars[uint8_t('n')] = 1, m.chars[uint8_t(' ')] = -1;
     const std::vector<uint8_t> bin = formats::glyphs::WriteBin(m);
-    const std::string xml = formats::fontxml::write({{"font0.png"}, {"font1.png", "1"}},
-                                                    {{L"A", "0", "1", "0", "0,0,5,7"}, {L"b", "1", "0", "0", "6,0,9,7"},
-                                                     {L"\u00e9", "0", "0", "1", "0,0,4,8"}});
+    const std::string xml = formats::fontxml::write(
+        {{"font0.png"}, {"font1.png", "1"}},
+        {{L"A", "0", "1", "0", "0,0,5,7"}, {L"b", "1", "0", "0", "6,0,9,7"}, {L"\u00e9", "0", "0", "1", "0,0,4,8"}});
     std::vector<std::string> all;
     for (char kind : {0, 2, 4}) all.push_back(kind + std::string(bin.begin(), bin.end()));
     all.push_back('\1' + xml);

@@ -70,9 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CAIGame::LoadMasksAndTemplate();
         useRows(CAIGame::_template);
         break;
-    default:
-        typedArray(data + 1, size - 1);
-        return 0;
+    default: typedArray(data + 1, size - 1); return 0;
     }
     ViDuz::Pack_Close();
     return 0;
@@ -82,9 +80,15 @@ std::vector<std::string> fuzz::seeds() {
     namespace g = formats::globals;
     g::Record nine{9, {7, 7, 7}};
     nine.extra[0] = 3;
-    const std::vector<uint8_t> tables = g::Write({{3, {1, 2, 3, 4, 5}}, {2, {0, 3, 14, 1}}, nine, {15, {2, 4}},
-                                                  {15, {0, 1, 1}}, {13, {0, 2}}, {200, {9}},
-                                                  {14, {0, 0, 3}}, {14, {1, 0, 3, -1, 3, 6, 0, 5, 10}}});
+    const std::vector<uint8_t> tables = g::Write({{3, {1, 2, 3, 4, 5}},
+                                                  {2, {0, 3, 14, 1}},
+                                                  nine,
+                                                  {15, {2, 4}},
+                                                  {15, {0, 1, 1}},
+                                                  {13, {0, 2}},
+                                                  {200, {9}},
+                                                  {14, {0, 0, 3}},
+                                                  {14, {1, 0, 3, -1, 3, 6, 0, 5, 10}}});
     const std::vector<uint8_t> templates = g::Templates({{1, -1, 2}, {3, 4, -1}});
     std::vector<std::string> all = {'\0' + std::string(tables.begin(), tables.end()),
                                     '\1' + std::string(templates.begin(), templates.end())};

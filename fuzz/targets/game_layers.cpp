@@ -47,7 +47,7 @@ struct Hud {
         f.addAnim({{0, 1}, {1, 1}});
         const std::vector<uint8_t> bytes = formats::sprites::Write(f);
         if (!bar.Load(bytes.data(), bytes.size())) std::abort();
-        formats::sprites::Sprite g;   // every code a 10 x 20 glyph
+        formats::sprites::Sprite g;  // every code a 10 x 20 glyph
         g.addImageModule(0, 0, 0, 6, 20);
         g.addImageModule(0, 8, 0, 10, 20);
         std::vector<formats::sprites::FModule> glyphs = {{0, 1, 0, 0}};

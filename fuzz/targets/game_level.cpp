@@ -40,7 +40,7 @@ void loadCatalogue() {
     for (int16_t r = 0; r < 147; ++r) {
         const int16_t property = r == 10 ? 31 : r == 11 ? 11 : r >= 123 ? 30 : 0;
         const int16_t material = r == 12 ? 13 : r == 13 ? 12 : 0;
-        const int16_t size = r % 4;   // 0: closed by markers
+        const int16_t size = r % 4;  // 0: closed by markers
         records.push_back({2, {r, int16_t(r % 16), int16_t(r / 16), material, 0, property, size, size, -1}});
     }
     for (int16_t m = 0; m < 19; ++m) records.push_back({13, {m, 15, 0, 1, 15}});
@@ -90,7 +90,8 @@ void useLevel() {
         fuzz::sum(s->m_params.data, sizeof(int) * size_t(s->m_params.length));
         for (int e = 0; e < s->m_brickList.length; ++e) {
             const int g = s->m_brickList.data[e];
-            if (g >= 0 && g < CAIGame::kMaxGroups && CAIGame::_groups[g]) fuzz::sum(CAIGame::_groups[g], sizeof(CAIBrick));
+            if (g >= 0 && g < CAIGame::kMaxGroups && CAIGame::_groups[g])
+                fuzz::sum(CAIGame::_groups[g], sizeof(CAIBrick));
         }
         useMap(s->m_cellMap);
     }
@@ -193,7 +194,7 @@ void mathTables(bool on) {
 
 void playBalls(const uint8_t* data, size_t size) {
     mathTables(true);
-    CAIGame::_life = 1000;   // the lost balls cost lives, never the game
+    CAIGame::_life = 1000;  // the lost balls cost lives, never the game
     CAIGame::m_levelInitBallSpeed = 3584;
     CAIGame::m_maximumBallSpeed = 5120;
     CAIGame::CreateBalls();
@@ -294,10 +295,10 @@ const PlayedMode kPlayed[] = {
     {9, {2, 111, 112, 134}},   // story: the level, and every structure and mini map it may name first
     {10, {2, 111, 112, 134}},  // a story level replayed
     {7, {2, 111, 112, 134}},
-    {0, {131, 132}},           // pong
-    {5, {131, 132}},           // endless pong
-    {2, {133}},                // endless blocks
-    {1, {130}},                // the random modes
+    {0, {131, 132}},  // pong
+    {5, {131, 132}},  // endless pong
+    {2, {133}},       // endless blocks
+    {1, {130}},       // the random modes
     {3, {130}},
     {4, {130}},
     {6, {130}},
@@ -309,7 +310,7 @@ const PlayedMode kPlayed[] = {
 // triggers, the event script and the mode's rules) and the level's teardown.
 CAIGame& game() {
     static CPad pad;
-    static CAIGame* const made = (CAIGame::SetKeyPad(&pad), new CAIGame());   // the controller of the whole run
+    static CAIGame* const made = (CAIGame::SetKeyPad(&pad), new CAIGame());  // the controller of the whole run
     return *made;
 }
 
@@ -397,62 +398,67 @@ std::vector<std::string> fuzz::seeds() {
     if (bytes.empty()) std::abort();
     const std::string item(bytes.begin(), bytes.end());
     std::vector<std::string> all;
-    for (char selector = 0; selector < 6; ++selector)
-        all.push_back(selector + (selector == 4 ? level : item));
-    all.push_back('\0' + item.substr(0, item.size() - 5));   // a record cut
-    all.push_back(std::string("\0\xff\xff\0\0\0", 6));       // a map past the end
+    for (char selector = 0; selector < 6; ++selector) all.push_back(selector + (selector == 4 ? level : item));
+    all.push_back('\0' + item.substr(0, item.size() - 5));  // a record cut
+    all.push_back(std::string("\0\xff\xff\0\0\0", 6));      // a map past the end
     // Structures and modifiers: chains of capacity 0, 1 and 3, a wave, wheels, a mini map, regions,
     // turbos (one with no direction), a change-ball box, cannons, 101 modifiers, a full table.
-    std::string structures = "size 6 3\nlegend A 1\nlegend B 2\nmap\nAAAA..\nB.AA..\n......\n"
-                             "rec 22 id=1 x=30 y=10 f7=0 f9=4 f13=0 f15=0\nrec 22 id=2 x=30 y=10 f7=0 f9=4 f15=1 f17=16\n"
-                             "rec 22 id=3 x=30 y=10 f7=0 f9=4 f15=3 f17=16 f19=-2\nrec 22 id=4 x=60 y=60 f7=1 f15=4 f17=8\n"
-                             "rec 22 id=5 x=60 y=60 f7=2 f9=90 f15=6 f19=40\n"
-                             "rec 22 id=6 x=60 y=60 f7=4 f11=5 f15=6 f17=30 f19=40 f21=20 f23=50\n"
-                             "rec 22 id=7 x=60 y=60 f7=9\nrec 3 id=8 x=100 y=20 f7=0\n"
-                             "rec 52 id=9 x=0 y=0 f7=96 f9=48 f11=20 f13=2 f15=300\nrec 54 id=10 x=0 y=24 f7=144 f9=24\n"
-                             "rec 46 id=11 x=10 y=10 f7=40 f9=40 f11=3 f15=1\nrec 47 id=12 x=90 y=90 f7=1\n"
-                             "rec 45 id=13 x=10 y=10 f7=12 f9=1\n";
+    std::string structures =
+        "size 6 3\nlegend A 1\nlegend B 2\nmap\nAAAA..\nB.AA..\n......\n"
+        "rec 22 id=1 x=30 y=10 f7=0 f9=4 f13=0 f15=0\nrec 22 id=2 x=30 y=10 f7=0 f9=4 f15=1 f17=16\n"
+        "rec 22 id=3 x=30 y=10 f7=0 f9=4 f15=3 f17=16 f19=-2\nrec 22 id=4 x=60 y=60 f7=1 f15=4 f17=8\n"
+        "rec 22 id=5 x=60 y=60 f7=2 f9=90 f15=6 f19=40\n"
+        "rec 22 id=6 x=60 y=60 f7=4 f11=5 f15=6 f17=30 f19=40 f21=20 f23=50\n"
+        "rec 22 id=7 x=60 y=60 f7=9\nrec 3 id=8 x=100 y=20 f7=0\n"
+        "rec 52 id=9 x=0 y=0 f7=96 f9=48 f11=20 f13=2 f15=300\nrec 54 id=10 x=0 y=24 f7=144 f9=24\n"
+        "rec 46 id=11 x=10 y=10 f7=40 f9=40 f11=3 f15=1\nrec 47 id=12 x=90 y=90 f7=1\n"
+        "rec 45 id=13 x=10 y=10 f7=12 f9=1\n";
     for (int i = 0; i < 101; ++i)
-        structures += "rec 45 id=14 x=40 y=40 f7=" + std::to_string(i % 12) + " f9=1 f11=" + std::to_string(i % 2) + "\n";
+        structures +=
+            "rec 45 id=14 x=40 y=40 f7=" + std::to_string(i % 12) + " f9=1 f11=" + std::to_string(i % 2) + "\n";
     for (int i = 0; i < 16; ++i) structures += "rec 22 id=20 x=60 y=60 f7=0 f9=2 f15=2\n";
     const std::vector<uint8_t> built = formats::level::Compile(structures, &error);
     if (built.empty()) std::abort();
     all.push_back('\0' + std::string(built.begin(), built.end()));
-    all.push_back('\0' + std::string(built.begin(), built.begin() + long(built.size() / 2)));   // cut in a record
+    all.push_back('\0' + std::string(built.begin(), built.begin() + long(built.size() / 2)));  // cut in a record
     all.push_back(std::string(1, '\4') + structures);
     // Endless buffers: rows of a small level with the mode's data, and a buffer with no rows.
-    const std::vector<uint8_t> endless =
-        formats::level::Compile("size 4 2\nlegend A 1\nmap\nAA.A\n.AAA\nrec 32 f7=3 f9=100 f11=50 f13=400 f15=5\n", &error);
+    const std::vector<uint8_t> endless = formats::level::Compile(
+        "size 4 2\nlegend A 1\nmap\nAA.A\n.AAA\nrec 32 f7=3 f9=100 f11=50 f13=400 f15=5\n", &error);
     const std::vector<uint8_t> flat = formats::level::Compile("size 25 0\nmap\nrec 32 f7=6 f9=1\n", &error);
     if (endless.empty() || flat.empty()) std::abort();
     // Enemies: every kind 0-255 (20 a level), life 0, negative and empty areas, Anger values cut.
     for (int first = 0; first < 256; first += 20) {
         std::string enemies = "size 6 3\nlegend A 1\nmap\nAA....\n......\n......\n";
         for (int kind = first; kind < first + 20 && kind < 256; ++kind)
-            enemies += "rec 48 id=" + std::to_string(kind) + " x=" + std::to_string(20 + kind % 100) + " y=40 f7=" +
-                       std::to_string(kind % 2) + " f9=" + std::to_string(kind) + " f11=" + std::to_string(-kind) +
-                       " f13=-30 f15=" + std::to_string(kind % 3 == 0 ? 0 : 200) + " f17=100 f19=" +
-                       std::to_string(kind % 5) + " f21=" + std::to_string(kind % 4 == 0 ? 0 : 30) +
+            enemies += "rec 48 id=" + std::to_string(kind) + " x=" + std::to_string(20 + kind % 100) +
+                       " y=40 f7=" + std::to_string(kind % 2) + " f9=" + std::to_string(kind) +
+                       " f11=" + std::to_string(-kind) + " f13=-30 f15=" + std::to_string(kind % 3 == 0 ? 0 : 200) +
+                       " f17=100 f19=" + std::to_string(kind % 5) + " f21=" + std::to_string(kind % 4 == 0 ? 0 : 30) +
                        " f23=-10000 f25=-3 f27=32767 f29=-4 f31=-2\n";
         const std::vector<uint8_t> compiled = formats::level::Compile(enemies, &error);
         if (compiled.empty()) std::abort();
         all.push_back('\0' + std::string(compiled.begin(), compiled.end()));
     }
     {
-        const std::vector<uint8_t> anger = formats::level::Compile("size 2 2\nmap\n..\n..\nrec 48 f7=1 f9=0 f21=5\n", &error);
+        const std::vector<uint8_t> anger =
+            formats::level::Compile("size 2 2\nmap\n..\n..\nrec 48 f7=1 f9=0 f21=5\n", &error);
         if (anger.empty()) std::abort();
-        all.push_back('\0' + std::string(anger.begin(), anger.end() - 6));   // the Anger's values cut
+        all.push_back('\0' + std::string(anger.begin(), anger.end() - 6));  // the Anger's values cut
     }
     {
         // The Vampire's boss level: its mirrored mini maps, the structure after the glass, dead
         // zone 0 and the script that switches the maps on; whole, cut short, and without structures.
-        std::string vampire = "size 8 6\nlegend A 1\nmap\nAAAA....\n........\n........\n........\n........\n"
-                              "........\nrec 35 id=1 x=100 y=100 f11=1 f17=1 f19=1\n"
-                              "rec 48 id=20 x=100 y=40 f7=1 f9=13 f11=-90 f13=-30 f15=180 f17=90 f19=2 f21=120\n";
-        const std::string maps = "rec 3 id=21 x=20 y=60 f7=0\nrec 3 id=22 x=100 y=60 f7=1\nrec 3 id=23 x=20 y=120 f7=0\n"
-                                 "rec 3 id=24 x=100 y=120 f7=1\nrec 3 id=25 x=60 y=120 f7=2\n";
-        const std::string rest = "rec 39 id=7 x=0 y=130 f7=200 f9=20\nrec 84 id=26 f7=5\nrec 100 id=5 p=\n"
-                                 "rec 108 p=1,21\nrec 108 p=1,22\nrec 108 p=1,23\nrec 108 p=1,24\n";
+        std::string vampire =
+            "size 8 6\nlegend A 1\nmap\nAAAA....\n........\n........\n........\n........\n"
+            "........\nrec 35 id=1 x=100 y=100 f11=1 f17=1 f19=1\n"
+            "rec 48 id=20 x=100 y=40 f7=1 f9=13 f11=-90 f13=-30 f15=180 f17=90 f19=2 f21=120\n";
+        const std::string maps =
+            "rec 3 id=21 x=20 y=60 f7=0\nrec 3 id=22 x=100 y=60 f7=1\nrec 3 id=23 x=20 y=120 f7=0\n"
+            "rec 3 id=24 x=100 y=120 f7=1\nrec 3 id=25 x=60 y=120 f7=2\n";
+        const std::string rest =
+            "rec 39 id=7 x=0 y=130 f7=200 f9=20\nrec 84 id=26 f7=5\nrec 100 id=5 p=\n"
+            "rec 108 p=1,21\nrec 108 p=1,22\nrec 108 p=1,23\nrec 108 p=1,24\n";
         const std::vector<uint8_t> whole = formats::level::Compile(vampire + maps + rest, &error);
         const std::vector<uint8_t> bare = formats::level::Compile(vampire + rest, &error);
         if (whole.empty() || bare.empty()) std::abort();
@@ -463,13 +469,14 @@ std::vector<std::string> fuzz::seeds() {
     {
         // The Lockon's boss level: its wheel, the wheel's copy and the loose bricks, attack paths
         // 30-32 and two target points; then cut, without its structures and without its paths.
-        std::string head = "size 8 6\nlegend A 1\nlegend B 2\nmap\nABABABAB\n........\n........\n........\n"
-                           "........\n........\nrec 35 id=1 x=100 y=130 f11=1 f13=1 f17=1 f19=1\n"
-                           "rec 48 id=20 x=100 y=60 f7=1 f9=9 f11=-80 f13=-40 f15=160 f17=100 f19=2 f21=120\n";
+        std::string head =
+            "size 8 6\nlegend A 1\nlegend B 2\nmap\nABABABAB\n........\n........\n........\n"
+            "........\n........\nrec 35 id=1 x=100 y=130 f11=1 f13=1 f17=1 f19=1\n"
+            "rec 48 id=20 x=100 y=60 f7=1 f9=9 f11=-80 f13=-40 f15=160 f17=100 f19=2 f21=120\n";
         std::string structures, paths = "rec 53 x=40 y=60\nrec 53 x=160 y=60\n";
         for (int k = 0; k < 2; ++k)
             structures += "rec 22 id=" + std::to_string(21 + k) + " x=100 y=60 f7=2 f9=1 f13=0 f15=8 f19=40\n";
-        structures += "rec 22 id=23 x=20 y=110 f7=1 f9=1 f13=0 f15=12\n";   // more than ten loose bricks
+        structures += "rec 22 id=23 x=20 y=110 f7=1 f9=1 f13=0 f15=12\n";  // more than ten loose bricks
         for (int p = 0; p < 3; ++p) {
             paths += "rec 49 id=" + std::to_string(30 + p) + " x=20 y=" + std::to_string(20 + 10 * p) + "\n";
             for (int k = 0; k < 11; ++k)
@@ -486,8 +493,9 @@ std::vector<std::string> fuzz::seeds() {
     {
         // The Escaping's climb: three mini maps, path 30, a dead zone and the boss; whole, cut
         // short in its records, and without its structures or its path.
-        std::string climb = "size 6 6\nlegend A 1\nmap\nAA....\n......\n......\n......\n......\n......\n"
-                            "rec 35 id=1 x=300 y=760 f11=1 f13=1 f17=1 f19=1\nrec 39 id=7 x=0 y=140 f7=600 f9=20\n";
+        std::string climb =
+            "size 6 6\nlegend A 1\nmap\nAA....\n......\n......\n......\n......\n......\n"
+            "rec 35 id=1 x=300 y=760 f11=1 f13=1 f17=1 f19=1\nrec 39 id=7 x=0 y=140 f7=600 f9=20\n";
         const std::string boss = "rec 48 id=20 x=300 y=100 f7=1 f9=5 f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=120\n";
         const std::string path = "rec 49 id=30 x=210 y=130\nrec 50 x=390 y=80\nrec 51 x=210 y=10\n";
         const std::string maps = "rec 3 id=21 x=0 y=0 f7=26\nrec 3 id=22 x=0 y=48 f7=27\nrec 3 id=23 x=0 y=96 f7=26\n";
@@ -502,21 +510,23 @@ std::vector<std::string> fuzz::seeds() {
         // The Snake's level: the boss on its six ways, whole, cut short and with its last ways gone.
         std::string snake = "size 25 34\nlegend A 1\nmap\n" + std::string(25, 'A') + "\n";
         for (int row = 1; row < 34; ++row) snake += std::string(25, '.') + "\n";
-        snake += "rec 35 id=1 x=300 y=768 f11=1 f13=1 f17=1 f19=1\n"
-                 "rec 48 id=20 x=300 y=300 f7=1 f9=1 f11=-280 f13=-200 f15=560 f17=500 f19=4 f21=120\n"
-                 "rec 45 id=4 x=120 y=500 f7=1 f9=0\n";
+        snake +=
+            "rec 35 id=1 x=300 y=768 f11=1 f13=1 f17=1 f19=1\n"
+            "rec 48 id=20 x=300 y=300 f7=1 f9=1 f11=-280 f13=-200 f15=560 f17=500 f19=4 f21=120\n"
+            "rec 45 id=4 x=120 y=500 f7=1 f9=0\n";
         std::string ways;
         for (int path = 0; path < 6; ++path) {
             ways += "rec 49 id=" + std::to_string(30 + path) + " x=300 y=" + std::to_string(200 + 40 * path) + "\n";
             for (int k = 1; k < 11; ++k)
-                ways += "rec 50 x=" + std::to_string(60 + 45 * k) + " y=" + std::to_string(150 + 40 * path + k % 3 * 30) + "\n";
+                ways += "rec 50 x=" + std::to_string(60 + 45 * k) +
+                        " y=" + std::to_string(150 + 40 * path + k % 3 * 30) + "\n";
             ways += "rec 51 x=540 y=" + std::to_string(200 + 40 * path) + "\n";
         }
         const std::vector<uint8_t> whole = formats::level::Compile(snake + ways, &error);
         const std::vector<uint8_t> fewer = formats::level::Compile(snake + ways.substr(0, ways.size() / 3), &error);
         if (whole.empty() || fewer.empty()) std::abort();
         all.push_back('\0' + std::string(whole.begin(), whole.end()));
-        all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(whole.size() * 2 / 3)));   // cut short
+        all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(whole.size() * 2 / 3)));  // cut short
         all.push_back('\0' + std::string(fewer.begin(), fewer.end()));
     }
     all.push_back('\2' + std::string(endless.begin(), endless.end()));
@@ -525,9 +535,10 @@ std::vector<std::string> fuzz::seeds() {
     {
         std::string head = "size 25 34\nmap\n";
         for (int row = 0; row < 34; ++row) head += std::string(25, '.') + "\n";
-        head += "rec 35 id=1 x=300 y=420 f11=1 f13=1 f17=1 f19=1\nrec 35 id=2 x=300 y=768 f13=1 f17=1 f19=1\n"
-                "rec 35 id=3 x=300 y=40 f13=1 f15=1 f17=1 f19=1\n"
-                "rec 48 id=20 x=300 y=300 f7=1 f9=6 f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=240\n";
+        head +=
+            "rec 35 id=1 x=300 y=420 f11=1 f13=1 f17=1 f19=1\nrec 35 id=2 x=300 y=768 f13=1 f17=1 f19=1\n"
+            "rec 35 id=3 x=300 y=40 f13=1 f15=1 f17=1 f19=1\n"
+            "rec 48 id=20 x=300 y=300 f7=1 f9=6 f11=-280 f13=-200 f15=560 f17=500 f19=2 f21=240\n";
         std::string paths;
         for (int path = 30; path < 33; ++path) {
             paths += "rec 49 id=" + std::to_string(path) + " x=380 y=228\n";
@@ -535,8 +546,10 @@ std::vector<std::string> fuzz::seeds() {
                 paths += "rec 50 x=" + std::to_string(120 + 40 * k) + " y=" + std::to_string(228 + 40 * (k % 4)) + "\n";
             paths += "rec 51 x=480 y=420\n";
         }
-        const std::string targets = "rec 53 x=300 y=600\nrec 53 x=300 y=240\n", arena = "rec 3 id=21 x=264 y=216 f7=0\n";
-        for (const std::string& text : {head + paths + targets + arena, head + targets + arena, head + paths + targets}) {
+        const std::string targets = "rec 53 x=300 y=600\nrec 53 x=300 y=240\n",
+                          arena = "rec 3 id=21 x=264 y=216 f7=0\n";
+        for (const std::string& text :
+             {head + paths + targets + arena, head + targets + arena, head + paths + targets}) {
             const std::vector<uint8_t> brothers = formats::level::Compile(text, &error);
             if (brothers.empty()) std::abort();
             all.push_back('\0' + std::string(brothers.begin(), brothers.end()));

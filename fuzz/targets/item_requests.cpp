@@ -15,15 +15,13 @@
 
 namespace {
 
-void level()
-{
+void level() {
     CAIGame::_nLevelWidth = 12;
     CAIGame::_nLevelHeight = 30;
     CAIGame::_map_groups.NewArray(12);
     for (int x = 0; x < 12; ++x) {
         CAIGame::_map_groups.data[x].NewArray(30);
-        for (int y = 0; y < 30; ++y)
-            CAIGame::_map_groups.data[x].data[y] = -1;
+        for (int y = 0; y < 30; ++y) CAIGame::_map_groups.data[x].data[y] = -1;
     }
     CAIGame::_items_stats.NewArray(50);
     for (int id = 1; id <= 50; ++id) {
@@ -50,8 +48,7 @@ void level()
     }
 }
 
-void reset()
-{
+void reset() {
     CAIGame::InitFX();
     CAIGame::InitBullets();
     CAIGame::InitExplosions();
@@ -69,8 +66,7 @@ void reset()
     }
 }
 
-void check()
-{
+void check() {
     if (CAIGame::s_messageCount < 0 || CAIGame::s_messageCount > 48 || CAIGame::s_currentMessage < 0 ||
         CAIGame::s_currentMessage > 47 || CAIGame::_nrPhisical < 0 || CAIGame::_nrPhisical > 200 ||
         CAIGame::s_bulletCount > 120 || CAIGame::s_itemCount > 120 || CAIGame::s_fxCount > 120)
@@ -90,8 +86,7 @@ void check()
     }
 }
 
-void frame(int ms)
-{
+void frame(int ms) {
     CAIGame::_timeElapsed = ms;
     CAIGame::_timeElapsedWithoutBulletTime = ms;
     CAIGame::ClipPhisicals();
@@ -105,7 +100,11 @@ void frame(int ms)
     CAIGame::UpdateFadeTexts();
 }
 
-int32_t value(const uint8_t* s, int at) { int16_t v; std::memcpy(&v, s + at, 2); return v; }
+int32_t value(const uint8_t* s, int at) {
+    int16_t v;
+    std::memcpy(&v, s + at, 2);
+    return v;
+}
 
 }  // namespace
 

@@ -14,8 +14,7 @@
 
 namespace {
 
-void level()
-{
+void level() {
     CAIGame::_timeElapsed = 33;
     CAIGame::_nLevelWidth = 25;
     CAIGame::_nLevelHeight = 44;
@@ -42,34 +41,29 @@ void level()
     CAIGame::ClosePath(256, 256);
 }
 
-void useTables()
-{
+void useTables() {
     const int events = CAIScripting::EventCount();
     if (CAIScripting::m_INT_events.length != events || CAIScripting::m_INT_eventsNumActions.length != events)
         std::abort();
     fuzz::sum(CAIScripting::m_INT_objActions.data, size_t(CAIScripting::m_INT_objActions.length));
     for (int e = 0; e < events; ++e) {
         const int at = CAIScripting::m_INT_events.data[e];
-        if (at < 0 || at > CAIScripting::m_INT_objActions.length)
-            std::abort();
+        if (at < 0 || at > CAIScripting::m_INT_objActions.length) std::abort();
     }
     fuzz::sum(CAIScripting::m_INT_eventsOmbrelID.data, size_t(events));
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool once = (fuzz::quiet(), true);
     (void)once;
     level();
     CAIScripting::InitElementsCounter();
-    const int scanned =
-        CAIScripting::INT_InitScriptingElements(data, int(size), 0, CAIScripting::s_elementsCounter);
+    const int scanned = CAIScripting::INT_InitScriptingElements(data, int(size), 0, CAIScripting::s_elementsCounter);
     CAIScripting::INT_CreateDataStructures(CAIScripting::s_elementsCounter);
     const int loaded = CAIScripting::INT_LoadScriptingElements(data, int(size), 0, CAIScripting::s_elementsCounter);
-    if (scanned != loaded || loaded < 0 || size_t(loaded) > size)
-        std::abort();
+    if (scanned != loaded || loaded < 0 || size_t(loaded) > size) std::abort();
     useTables();
     for (int id = 0; id < 256; ++id) {
         CAIScripting::INT_StartEvent(id, CAIGame::_nb_ball > 0 ? CAIGame::_ball[0] : nullptr);
@@ -80,20 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CAIGame::UpdateTriggers();
         CAIGame::UpdateDeadZones();
         if (frame == 50 && CAIGame::_nb_ball > 0)
-            CAIGame::_ball[0]->SetBallState(CAIBall::STATE_RACKET);   // ends an "m" wait
+            CAIGame::_ball[0]->SetBallState(CAIBall::STATE_RACKET);  // ends an "m" wait
     }
-    if (CAIGame::_nb_ball < 0 || CAIGame::_nb_ball > 30)
-        std::abort();
+    if (CAIGame::_nb_ball < 0 || CAIGame::_nb_ball > 30) std::abort();
     CAIScripting::ReleaseStaticData();
     return 0;
 }
 
-std::vector<std::string> fuzz::seeds()
-{
+std::vector<std::string> fuzz::seeds() {
     auto rec = [](std::string& out, int type, int id, std::initializer_list<int> values) {
         out += char(type), out += char(id), out += std::string(4, '\0'), out += char(values.size());
-        for (int v : values)
-            out += char(v & 0xFF), out += char((v >> 8) & 0xFF);
+        for (int v : values) out += char(v & 0xFF), out += char((v >> 8) & 0xFF);
     };
     std::string all;
     rec(all, 'd', 1, {});
@@ -102,8 +93,7 @@ std::vector<std::string> fuzz::seeds()
     rec(all, 'x', 0, {0});
     rec(all, 'd', 2, {7});
     rec(all, 'o', 0, {100});
-    for (int type = 'i'; type <= '}'; ++type)
-        rec(all, type, 0, {1, 2, 3, 4, 5});
+    for (int type = 'i'; type <= '}'; ++type) rec(all, type, 0, {1, 2, 3, 4, 5});
     rec(all, 'd', 3, {});
     rec(all, 'y', 0, {2});
     rec(all, 'w', 0, {3});

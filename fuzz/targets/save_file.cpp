@@ -78,7 +78,7 @@ void runHooks(Listener& a, const uint8_t* data, size_t size) {
                              uint32_t(before[at + 3]) << 24;
         const uint32_t now = uint32_t(after[at]) | uint32_t(after[at + 1]) << 8 | uint32_t(after[at + 2]) << 16 |
                              uint32_t(after[at + 3]) << 24;
-        if (k != 3 && now != was + moved[k]) std::abort();   // perfect levels follow the level's judgement
+        if (k != 3 && now != was + moved[k]) std::abort();  // perfect levels follow the level's judgement
     }
     CAIGame::_game_mode = 0;
 }
@@ -110,9 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SSaveFields f;
     DecodeSaveRecord(made, f);
     if (f.version != kSaveVersion || f.language > 8 || f.volumeSFX > 100 || f.volumeMusic > 100) std::abort();
-    for (uint8_t v : f.locations) if (v > 14) std::abort();
-    for (uint8_t v : f.upgrades) if (v > 3) std::abort();
-    for (uint8_t v : f.secretStatus) if (v > 2) std::abort();
+    for (uint8_t v : f.locations)
+        if (v > 14) std::abort();
+    for (uint8_t v : f.upgrades)
+        if (v > 3) std::abort();
+    for (uint8_t v : f.secretStatus)
+        if (v > 2) std::abort();
     CAIGame::ApplySaveRecord(made);
     CAIGame::BuildSaveRecord(again);
     if (std::memcmp(made, again, sizeof made) != 0) std::abort();
@@ -137,12 +140,11 @@ std::vector<std::string> fuzz::seeds() {
         const std::vector<uint8_t> record = formats::save::Record(fields);
         all.emplace_back(record.begin(), record.end());
     }
-    all.push_back(all.back() + "x");  // one byte long
-    formats::save::Fields odd = played;   // made flags of other values, counters of every sign
+    all.push_back(all.back() + "x");     // one byte long
+    formats::save::Fields odd = played;  // made flags of other values, counters of every sign
     odd.achievements[0] = 2, odd.achievements[7] = 0xFF, odd.achievements[29] = 1;
     const int32_t counters[10] = {20, -1, INT32_MAX, INT32_MIN, 10000, 1000, 999, 99, 29, -30};
-    for (int k = 0; k < 10; ++k)
-        std::memcpy(odd.achievements + 32 + 4 * k, &counters[k], 4);
+    for (int k = 0; k < 10; ++k) std::memcpy(odd.achievements + 32 + 4 * k, &counters[k], 4);
     const std::vector<uint8_t> record = formats::save::Record(odd);
     all.emplace_back(record.begin(), record.end());
     return all;

@@ -52,7 +52,8 @@ void useMesh(const scene::IMesh& mesh) {
         const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh.getMeshBuffer(b);
         if (!buffer) continue;
         const video::CPrimitiveStream& p = buffer->PrimitiveStream;
-        useBytes(p.IndexBuffer.get(), p.IndexOffset, size_t(p.Count) * video::CPrimitiveStream::getIndexSize(p.IndexType));
+        useBytes(p.IndexBuffer.get(), p.IndexOffset,
+                 size_t(p.Count) * video::CPrimitiveStream::getIndexSize(p.IndexType));
         if (!buffer->VertexStreams) continue;
         const unsigned vertices = buffer->VertexStreams->getVertexCount();
         for (const video::SVertexStream& s : *buffer->VertexStreams)
@@ -179,8 +180,11 @@ std::vector<std::string> fuzz::seeds() {
     sprites.id = "Sprites", sprites.orientationEnabled = 1, sprites.orientationMode = 2, sprites.lockAxis0 = 1;
     b::addEmitters(p, {fountain, flat});
     b::addPNPSEmitters(p, {sheet, sprites});
-    b::addForces(p, {{"Pull", 0, {1, 0.5f}, 1}, {"Gust", 1, {1, 0, 2, 3, 0}, 0}, {"Plate", 2, {0.5f, 0.1f, 0.2f, 0.3f, 0.4f, 5, 5}}});
-    const auto pn = b::addVisualScene(p, "S", {{"E0", {}}, {"E1", {}}, {"E2", {}}, {"E3", {}}, {"Forces", {}}, {"Mesh", {}}});
+    b::addForces(p, {{"Pull", 0, {1, 0.5f}, 1},
+                     {"Gust", 1, {1, 0, 2, 3, 0}, 0},
+                     {"Plate", 2, {0.5f, 0.1f, 0.2f, 0.3f, 0.4f, 5, 5}}});
+    const auto pn =
+        b::addVisualScene(p, "S", {{"E0", {}}, {"E1", {}}, {"E2", {}}, {"E3", {}}, {"Forces", {}}, {"Mesh", {}}});
     b::addInstances(p, pn[0], {{9, "Fountain", {0}, {"Forces"}, 0}});
     b::addInstances(p, pn[1], {{9, "Flat", {0}, {"Forces", "Nowhere"}, 0}});
     b::addInstances(p, pn[2], {{10, "Sheet", {0}, {"Forces"}, 0}});
@@ -191,29 +195,30 @@ std::vector<std::string> fuzz::seeds() {
     // Skin (two joints, N = 2) and morph controllers over the quad; again as the modules of a
     // modular skin (two categories, the second with a module that names nothing).
     auto skinnedScene = [&](bool modular) {
-    b::Writer c;
-    b::addGeometries(c, {quad, quad});
-    b::SSkinSpec skin;
-    skin.id = "Skin", skin.source = "Morph", skin.joints = {"j0", "j1"}, skin.influences = 2;
-    skin.inverseBinds = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-    skin.boxes = {{-1, -1, -1, 1, 1, 1}, {0, 0, 0, 1, 1, 1}};
-    for (int v = 0; v < 4; ++v) {
-        const unsigned char joints[4] = {0, 1, 0, 0};
-        const float weights[2] = {0.5f, 0.5f};
-        skin.skinData.append(reinterpret_cast<const char*>(joints), 4);
-        skin.skinData.append(reinterpret_cast<const char*>(weights), 8);
-    }
-    b::SMorphSpec morph;
-    morph.id = "Morph", morph.base = "Quad", morph.targets = {1}, morph.weights = {0.5f};
-    b::addControllers(c, {skin}, {morph});
-    const auto skinned = b::addVisualScene(c, "S", {{"J0", {}}, {"J1", {}}, {"Body", {}}});
-    c.str(skinned[0] + offsetof(SNode, scopeId), "j0");
-    c.str(skinned[1] + offsetof(SNode, scopeId), "j1");
-    if (modular)
-        b::addModularSkinInstance(c, skinned[2], {{"Head", "Skin", {{"Skin", {}}}}, {"Body", "Skin", {{"Skin", {}}, {"Nothing", {}}}}});
-    else
-        b::addControllerInstance(c, skinned[2], "Skin", {});
-    return c.finish();
+        b::Writer c;
+        b::addGeometries(c, {quad, quad});
+        b::SSkinSpec skin;
+        skin.id = "Skin", skin.source = "Morph", skin.joints = {"j0", "j1"}, skin.influences = 2;
+        skin.inverseBinds = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                             {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+        skin.boxes = {{-1, -1, -1, 1, 1, 1}, {0, 0, 0, 1, 1, 1}};
+        for (int v = 0; v < 4; ++v) {
+            const unsigned char joints[4] = {0, 1, 0, 0};
+            const float weights[2] = {0.5f, 0.5f};
+            skin.skinData.append(reinterpret_cast<const char*>(joints), 4);
+            skin.skinData.append(reinterpret_cast<const char*>(weights), 8);
+        }
+        b::SMorphSpec morph;
+        morph.id = "Morph", morph.base = "Quad", morph.targets = {1}, morph.weights = {0.5f};
+        b::addControllers(c, {skin}, {morph});
+        const auto skinned = b::addVisualScene(c, "S", {{"J0", {}}, {"J1", {}}, {"Body", {}}});
+        c.str(skinned[0] + offsetof(SNode, scopeId), "j0");
+        c.str(skinned[1] + offsetof(SNode, scopeId), "j1");
+        if (modular)
+            b::addModularSkinInstance(
+                c, skinned[2], {{"Head", "Skin", {{"Skin", {}}}}, {"Body", "Skin", {{"Skin", {}}, {"Nothing", {}}}}});
+        else b::addControllerInstance(c, skinned[2], "Skin", {});
+        return c.finish();
     };
     return {b::minimalScene(), b::effectScene(), w.finish(), p.finish(), skinnedScene(false), skinnedScene(true)};
 }

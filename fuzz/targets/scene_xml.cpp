@@ -28,8 +28,7 @@ namespace xml = formats::scenexml;
 
 const char kMapMark[] = "\n--map--\n";
 
-std::string tga(int width, int height, unsigned char grey)
-{
+std::string tga(int width, int height, unsigned char grey) {
     std::string t(18, '\0');
     t[2] = 2;
     t[12] = char(width & 0xff), t[13] = char(width >> 8), t[14] = char(height & 0xff), t[15] = char(height >> 8);
@@ -41,8 +40,7 @@ std::string tga(int width, int height, unsigned char grey)
 
 // The height maps of the whole run (the input's own "map.tga" is written afresh each time).
 struct Maps {
-    Maps()
-    {
+    Maps() {
         fuzz::quiet();
         dir.write("one.tga", tga(1, 1, 200));
         dir.write("small.tga", tga(3, 3, 90));
@@ -52,14 +50,12 @@ struct Maps {
     test::TempDir dir;
 };
 
-Maps& maps()
-{
+Maps& maps() {
     static Maps m;
     return m;
 }
 
-void useNode(scene::CSceneManager& manager, scene::ISceneNode* node, int depth)
-{
+void useNode(scene::CSceneManager& manager, scene::ISceneNode* node, int depth) {
     if (depth > 300) std::abort();  // deeper than a file's nesting can make
     fuzz::sum(&node->getTransformedBoundingBox(), sizeof(core::aabbox3d<float>));
     if (auto* terrain = dynamic_cast<scene::CTerrainSceneNode*>(node)) {
@@ -102,8 +98,7 @@ void useNode(scene::CSceneManager& manager, scene::ISceneNode* node, int depth)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Maps& m = maps();
     std::string input(reinterpret_cast<const char*>(data), size);
     const size_t mark = input.find(kMapMark);
@@ -129,8 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-std::vector<std::string> fuzz::seeds()
-{
+std::vector<std::string> fuzz::seeds() {
     std::vector<std::string> out;
     auto node = [](const char* type, const char* name) {
         xml::Node n;
@@ -148,8 +142,10 @@ std::vector<std::string> fuzz::seeds()
         terrain.attributes.text("Heightmap", "big.tga").number("TextureScale1", 2).number("TextureScale2", 0);
         xml::Node ball = node("sphere", "ball");
         ball.animator("collisionResponse", xml::Attributes().vec3("Radius", 5, 5, 5).vec3("Gravity", 0, -1, 0));
-        ball.animator("flyCircle", xml::Attributes().vec3("Center", 0, 0, 0).number("Radius", 10).number("Speed", 0.01));
-        ball.animator("flyStraight", xml::Attributes().vec3("Start", 0, 0, 0).vec3("End", 9, 9, 9).integer("TimeForWay", 0));
+        ball.animator("flyCircle",
+                      xml::Attributes().vec3("Center", 0, 0, 0).number("Radius", 10).number("Speed", 0.01));
+        ball.animator("flyStraight",
+                      xml::Attributes().vec3("Start", 0, 0, 0).vec3("End", 9, 9, 9).integer("TimeForWay", 0));
         ball.animator("rotation", xml::Attributes().quat("Rotation", 0, 1, 0, 1));
         ball.animator("deletion", xml::Attributes().integer("Time", 30));
         xml::Attributes spline, flip;
@@ -164,7 +160,11 @@ std::vector<std::string> fuzz::seeds()
         terrain.children.push_back(ball);
         s.nodes.push_back(terrain);
         xml::Node fps = node("cameraFPS", "fps");
-        fps.attributes.vec3("Target", 60, 0, 60).vec3("UpVector", 0, 1, 0).number("Fovy", 1.2).number("ZNear", 1).number("ZFar", 1000);
+        fps.attributes.vec3("Target", 60, 0, 60)
+            .vec3("UpVector", 0, 1, 0)
+            .number("Fovy", 1.2)
+            .number("ZNear", 1)
+            .number("ZFar", 1000);
         fps.animator("cameraFPS", {}).animator("cameraMaya", {});
         s.nodes.push_back(fps);
         out.push_back(s.bytes());
@@ -181,11 +181,16 @@ std::vector<std::string> fuzz::seeds()
         box.attributes.integer("MinLifeTime", 500).integer("MaxLifeTime", 3000).integer("MaxAngleDegrees", 30);
         box.attributes.add("enum", "Affector", "FadeOut").color("TargetColor", 0, 0, 0, 0).number("FadeOutTime", 700);
         box.attributes.add("enum", "Affector", "Gravity").vec3("Gravity", 0, -0.01, 0).number("TimeForceLost", 0);
-        box.attributes.add("enum", "Affector", "Size").number("TargetSize", 3).number("Variation", 0.005)
-            .number("GrowForTime", 100).number("FadeForTime", 0);
+        box.attributes.add("enum", "Affector", "Size")
+            .number("TargetSize", 3)
+            .number("Variation", 0.005)
+            .number("GrowForTime", 100)
+            .number("FadeForTime", 0);
         box.attributes.add("enum", "Affector", "Spin").number("SpinTime", 0).number("Variation", 0.5);
         xml::Node point = node("particleSystem", "fountain");
-        point.attributes.add("enum", "Emitter", "Point").vec3("Direction", 0, 0, 0).integer("MaxParticlesPerSecond", 900);
+        point.attributes.add("enum", "Emitter", "Point")
+            .vec3("Direction", 0, 0, 0)
+            .integer("MaxParticlesPerSecond", 900);
         point.attributes.add("enum", "Affector", "Rotate").add("enum", "Affector", "Spin").number("SpinTime", 250);
         s.nodes = {box, point};
         out.push_back(s.bytes());
@@ -195,7 +200,11 @@ std::vector<std::string> fuzz::seeds()
         xml::Node terrain = node("terrain", "t");
         terrain.attributes.text("Heightmap", map);
         xml::Node camera = node("cameraMaya", "c");
-        camera.attributes.vec3("Target", 1, 0, 1).vec3("UpVector", 0, 1, 0).number("Fovy", 1).number("ZNear", 1).number("ZFar", 100);
+        camera.attributes.vec3("Target", 1, 0, 1)
+            .vec3("UpVector", 0, 1, 0)
+            .number("Fovy", 1)
+            .number("ZNear", 1)
+            .number("ZFar", 100);
         s.nodes = {terrain, camera};
         out.push_back(s.bytes() + (std::strcmp(map, "map.tga") == 0 ? kMapMark + tga(9, 9, 77) : std::string()));
     }

@@ -11,6 +11,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
 }
 
-std::vector<std::string> fuzz::seeds() {
-    return {'\0' + formats::tracker::tinyProTrackerModule()};
-}
+std::vector<std::string> fuzz::seeds() { return {'\0' + formats::tracker::tinyProTrackerModule()}; }

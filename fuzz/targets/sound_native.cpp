@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& n : decoder->Music()->stateNameList) names.push_back(n);
         std::vector<char> out(static_cast<size_t>(block));
         for (int call = 0; call < 96 && cursor->HasData(); ++call) {
-            if (!names.empty() && call % every == 0) cursor->SetInteractiveMusicState(names[size_t(call / every) % names.size()].c_str());
+            if (!names.empty() && call % every == 0)
+                cursor->SetInteractiveMusicState(names[size_t(call / every) % names.size()].c_str());
             const int n = cursor->Decode(out.data(), block);
             if (n < 0 || n > block) std::abort();
             fuzz::sum(out.data(), size_t(n));
@@ -63,13 +64,15 @@ native::Music music(int tag) {
     for (int s = 0; s < 3; ++s) {
         native::Segment seg;
         for (int f = 0; f < 600 + 200 * s; ++f)
-            for (unsigned c = 0; c < m.channels; ++c) seg.samples.push_back(int16_t(8000 * std::sin(f * (0.02 + 0.01 * s))));
+            for (unsigned c = 0; c < m.channels; ++c)
+                seg.samples.push_back(int16_t(8000 * std::sin(f * (0.02 + 0.01 * s))));
         if (s == 2) seg.cues = {100, 500};
         m.segments.push_back(seg);
     }
     m.playlists = {{0, -1}, {1, 2}};
     m.groups = {{0, 0, 0, 1, -1}, {1, 1, 1, 2, -1}, {1, 0, 0, 1, 3}};
-    m.elements = {{0, 0, 0, 0, 0, 0, 2, 1}, {1, 0, 0, 1, 1, 1, 1, 3}, {1, 1, 0, 2, 0, 0, -1, 1}, {1, 2, 1, 2, 1, 0, 1, 1}};
+    m.elements = {
+        {0, 0, 0, 0, 0, 0, 2, 1}, {1, 0, 0, 1, 1, 1, 1, 3}, {1, 1, 0, 2, 0, 0, -1, 1}, {1, 2, 1, 2, 1, 0, 1, 1}};
     m.states = {{"calm", 0}, {"action", 1}};
     native::Rule keep;
     keep.positionMode = 1;
@@ -102,11 +105,11 @@ std::vector<std::string> fuzz::seeds() {
     }
     const std::string pcm = native::write(music(1));
     const size_t segm = pcm.find("Segm"), grpe = pcm.find("Grpe"), stat = pcm.find("Stat"), trsn = pcm.find("Trsn");
-    out.push_back('\x02' + patched(pcm, segm + 8, 0));           // a count of 0
-    out.push_back('\x02' + patched(pcm, segm + 8, 0xffffffffu)); // a count of 2^32 - 1
-    out.push_back('\x02' + patched(pcm, stat + 4, 12));          // short state records
-    out.push_back('\x02' + patched(pcm, trsn + 20, 7));          // a rule outside the rules
-    out.push_back('\x02' + patched(pcm, grpe + 12 + 32 + 28, 0)); // weight 0 in a random group
-    out.push_back('\x02' + patched(pcm, grpe + 12 + 12, 9));     // a segment outside the segments
+    out.push_back('\x02' + patched(pcm, segm + 8, 0));             // a count of 0
+    out.push_back('\x02' + patched(pcm, segm + 8, 0xffffffffu));   // a count of 2^32 - 1
+    out.push_back('\x02' + patched(pcm, stat + 4, 12));            // short state records
+    out.push_back('\x02' + patched(pcm, trsn + 20, 7));            // a rule outside the rules
+    out.push_back('\x02' + patched(pcm, grpe + 12 + 32 + 28, 0));  // weight 0 in a random group
+    out.push_back('\x02' + patched(pcm, grpe + 12 + 12, 9));       // a segment outside the segments
     return out;
 }

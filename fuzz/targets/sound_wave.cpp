@@ -18,5 +18,6 @@ std::vector<std::string> fuzz::seeds() {
     std::vector<int16_t> samples;
     for (int i = 0; i < 2000; ++i) samples.push_back(int16_t(9000 * std::sin(i * 0.05)));
     return {'\0' + formats::wave::pcm16(samples, 1, 22050), '\x03' + formats::wave::pcm16(samples, 2, 32000),
-            '\0' + formats::wave::imaAdpcm(samples, 1, 22050, 256), '\x01' + formats::wave::imaAdpcm(samples, 2, 22050, 512)};
+            '\0' + formats::wave::imaAdpcm(samples, 1, 22050, 256),
+            '\x01' + formats::wave::imaAdpcm(samples, 2, 22050, 512)};
 }

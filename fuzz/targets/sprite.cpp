@@ -50,8 +50,8 @@ uint32_t drawText(CAISprite& s) {
     static const int kAnchors[] = {0, 3, 0x8 | 0x20, 0x2 | 0x10};
     for (int palette = int(COLOR_NONE); palette <= int(COLOR_COUNT); ++palette)
         for (int anchor : kAnchors)
-            sum += uint32_t(s.DrawStringInternal(text.c_str(), 300, 500, anchor, palette, 255, 0, 100, 100, false, false,
-                                                 0, false, true, false));
+            sum += uint32_t(s.DrawStringInternal(text.c_str(), 300, 500, anchor, palette, 255, 0, 100, 100, false,
+                                                 false, 0, false, true, false));
     std::wstring page = text;
     sum += uint32_t(s.DrawPageInternal(page.data(), 300, 100, 220, 3, COLOR_NONE, false, false));
     return sum;
@@ -120,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sum += drawText(s);
         for (int r = 0; r <= batcher.CurrentRun(); ++r) {
             const auto& run = batcher.Run(r);
-            const size_t stride = run.format == M3DX_FVF_XYZD ? sizeof(M3DXVertex_XYZD)
+            const size_t stride = run.format == M3DX_FVF_XYZD   ? sizeof(M3DXVertex_XYZD)
                                   : run.format == M3DX_FVF_XYZT ? sizeof(M3DXVertex_XYZT)
-                                                                 : sizeof(M3DXVertex_XYZDT);
+                                                                : sizeof(M3DXVertex_XYZDT);
             sum += fuzz::sum(run.storage, size_t(run.count) * 4 * stride);
         }
     }

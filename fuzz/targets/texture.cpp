@@ -17,7 +17,8 @@ namespace {
 using namespace pravik;
 using namespace pravik::video;
 
-const char* const kNames[] = {"fuzz.png", "fuzz.dds", "fuzz.pvr", "fuzz.btex", "fuzz.jpg", "fuzz.tga", "fuzz.bmp", "fuzz"};
+const char* const kNames[] = {"fuzz.png", "fuzz.dds", "fuzz.pvr", "fuzz.btex",
+                              "fuzz.jpg", "fuzz.tga", "fuzz.bmp", "fuzz"};
 
 }  // namespace
 
@@ -39,8 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 std::vector<std::string> fuzz::seeds() {
     std::vector<std::string> all;
-    const struct { ImageKind kind; char name; } kinds[] = {
-        {ImageKind::PNG, 0}, {ImageKind::DDS, 1}, {ImageKind::PVR, 2}, {ImageKind::JPG, 4}, {ImageKind::TGA, 5}, {ImageKind::BMP, 6}};
+    const struct {
+        ImageKind kind;
+        char name;
+    } kinds[] = {{ImageKind::PNG, 0}, {ImageKind::DDS, 1}, {ImageKind::PVR, 2},
+                 {ImageKind::JPG, 4}, {ImageKind::TGA, 5}, {ImageKind::BMP, 6}};
     for (const auto& k : kinds)
         for (const std::string& seed : imageSeeds(k.kind)) all.push_back(k.name + seed);
     return all;

@@ -25,8 +25,10 @@ void walk(Reader* reader) {
     for (int nodes = 0; nodes < 100000 && reader->read(); ++nodes) {
         fuzz::sum(reader->getNodeName(), length(reader->getNodeName()) * sizeof(*reader->getNodeName()));
         for (int i = 0; i < reader->getAttributeCount(); ++i) {
-            fuzz::sum(reader->getAttributeName(i), length(reader->getAttributeName(i)) * sizeof(*reader->getAttributeName(i)));
-            fuzz::sum(reader->getAttributeValue(i), length(reader->getAttributeValue(i)) * sizeof(*reader->getAttributeValue(i)));
+            fuzz::sum(reader->getAttributeName(i),
+                      length(reader->getAttributeName(i)) * sizeof(*reader->getAttributeName(i)));
+            fuzz::sum(reader->getAttributeValue(i),
+                      length(reader->getAttributeValue(i)) * sizeof(*reader->getAttributeValue(i)));
             reader->getAttributeValueAsFloat(i);
             reader->getAttributeValueAsInt(i);
         }
@@ -39,7 +41,8 @@ void walk(Reader* reader) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
-    auto file = test::adopt(pravik::io::createMemoryReadFile(const_cast<uint8_t*>(data), int32_t(size), "fuzz.xml", false));
+    auto file =
+        test::adopt(pravik::io::createMemoryReadFile(const_cast<uint8_t*>(data), int32_t(size), "fuzz.xml", false));
     walk(pravik::io::createIXMLReaderUTF8(file.get()));
     file->seek(0, false);
     walk(pravik::io::createIXMLReader(file.get()));
@@ -47,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 std::vector<std::string> fuzz::seeds() {
-    const std::string doc = "<?xml version=\"1.0\"?>\n<!-- c --><root a=\"1\" b='x &amp; y'>text<e f=\"2.5\"/>"
-                            "<![CDATA[raw <data>]]></root>\n";
+    const std::string doc =
+        "<?xml version=\"1.0\"?>\n<!-- c --><root a=\"1\" b='x &amp; y'>text<e f=\"2.5\"/>"
+        "<![CDATA[raw <data>]]></root>\n";
     std::string utf16 = "\xFF\xFE";
     for (char c : doc) utf16 += std::string{c, '\0'};
     return {doc, "\xEF\xBB\xBF" + doc, utf16};

@@ -160,11 +160,11 @@ CSfxTrail::CSfxTrail(CGame* game) : m_game(game)
     if (pravik::video::IVideoDriver* driver = hostDriver()) {
         auto buffer = driver->createBuffer(pravik::video::EBT_VERTEX, pravik::video::EBU_CLIENT_ONLY, sizeof m_vertices,
                                            m_vertices, false);
-        m_streams = pravik::video::CVertexStreams::allocate(
-            (1u << pravik::video::EVA_POSITION) | (1u << pravik::video::EVA_TEXCOORD0) | (1u << pravik::video::EVA_COLOR0));
+        m_streams = pravik::video::CVertexStreams::allocate((1u << pravik::video::EVA_POSITION) |
+                                                            (1u << pravik::video::EVA_TEXCOORD0) |
+                                                            (1u << pravik::video::EVA_COLOR0));
         if (m_streams && buffer) {
-            m_streams->setupStreams(buffer, (1u << pravik::video::EVA_POSITION) |
-                                                (1u << pravik::video::EVA_TEXCOORD0) |
+            m_streams->setupStreams(buffer, (1u << pravik::video::EVA_POSITION) | (1u << pravik::video::EVA_TEXCOORD0) |
                                                 (1u << pravik::video::EVA_COLOR0));
             m_streams->setVertexCount(64);
         }
@@ -249,7 +249,8 @@ void CSfxTrail::Reset()
     m_bottom.Init();
     m_active = false;
     m_length = 0.f;
-    m_vertexColor = pravik::video::SColor(m_vertexColor.getRed(), m_vertexColor.getGreen(), m_vertexColor.getBlue(), 255);
+    m_vertexColor =
+        pravik::video::SColor(m_vertexColor.getRed(), m_vertexColor.getGreen(), m_vertexColor.getBlue(), 255);
 }
 
 void CSfxTrail::Update(int ms)
@@ -268,7 +269,14 @@ void CSfxTrail::Update(int ms)
         const float u = 1.f - float(i) * 0.032258064f;
         SVertex& vb = m_vertices[2 * i];
         SVertex& vt = m_vertices[2 * i + 1];
-        vb = {b.X, b.Y, b.Z, u, 0.f, m_vertexColor.getRed(), m_vertexColor.getGreen(), m_vertexColor.getBlue(),
+        vb = {b.X,
+              b.Y,
+              b.Z,
+              u,
+              0.f,
+              m_vertexColor.getRed(),
+              m_vertexColor.getGreen(),
+              m_vertexColor.getBlue(),
               m_vertexColor.getAlpha()};
         vt = {t.X, t.Y, t.Z, u, 1.f, vb.r, vb.g, vb.b, vb.a};
     }

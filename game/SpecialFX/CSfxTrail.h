@@ -36,7 +36,7 @@ public:
     struct SNode {
         pravik::core::vector3d<float> position;
         pravik::core::vector3d<float> tangent;
-        float distance = 0.f;      // to the next node
+        float distance = 0.f;  // to the next node
         float distanceFrom0 = 0.f;
     };
     static constexpr int kMaxNodes = 255;
@@ -86,11 +86,12 @@ public:
     void Custom(float maxLength, float shrinkSpeed, float width);
     void Custom(int) {}
     void SetVertexColor(const pravik::video::SColor& c);
-    void SetMaterialType(int type);  // 18 alpha blending, 17 additive; others none
+    void SetMaterialType(int type);     // 18 alpha blending, 17 additive; others none
     void SetTexture(const char* name);  // nothing without a material with a texture parameter
     void SetTexture(const boost::intrusive_ptr<pravik::video::ITexture>& texture);
     void AddTrackPoint(const pravik::core::vector3d<float>& top, const pravik::core::vector3d<float>& bottom);
-    void AddTrackPointWithNormal(const pravik::core::vector3d<float>& centre, const pravik::core::vector3d<float>& normal);
+    void AddTrackPointWithNormal(const pravik::core::vector3d<float>& centre,
+                                 const pravik::core::vector3d<float>& normal);
     pravik::core::vector3d<float> GetLastTopPoint(float t) const;
     pravik::core::vector3d<float> GetLastBtmPoint(float t) const;
     void Reset();

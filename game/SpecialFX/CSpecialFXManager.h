@@ -32,7 +32,7 @@ public:
 
     EffectImpl* GetEffect(SFX_EFFECT_TYPE type);  // kept by the pool; none outside 0-125
     void LoadEffect(SFX_EFFECT_TYPE type, int slot);
-    EffectImpl* CreateEffect(SFX_EFFECT_TYPE type);  // the caller's, or none
+    EffectImpl* CreateEffect(SFX_EFFECT_TYPE type);            // the caller's, or none
     CSfxTrail* CreateTrail(int i, float x, float y, float z);  // the caller's
 
     EffectImpl* GetSlot(int slot) const;  // none for an empty or unknown slot

@@ -29,8 +29,8 @@ struct Way {
 
 struct Landing {
     bool reaches = false;
-    int64_t along = 0;   // where the ball's centre crosses the line
-    double steps = 0;    // how many of its steps it takes to get there
+    int64_t along = 0;  // where the ball's centre crosses the line
+    double steps = 0;   // how many of its steps it takes to get there
 };
 
 // Where and when the ball meets the line, its bounces off the side walls (and off the far wall)
@@ -40,9 +40,9 @@ Landing Predict(const Way& way);
 // The test line's words after "autoplay": "on" or "off"; false when they are neither.
 bool Command(const std::vector<std::string_view>& words);
 bool IsOn();
-void Frame();        // once a frame, after the game's update: the finger's next move
-void LevelLoads();   // a level is about to be built
-void PlayStarts();   // a level's play begins (not a return from the pause menu)
-void Reset();        // off, finger forgotten
+void Frame();       // once a frame, after the game's update: the finger's next move
+void LevelLoads();  // a level is about to be built
+void PlayStarts();  // a level's play begins (not a return from the pause menu)
+void Reset();       // off, finger forgotten
 
 }  // namespace autoplay

@@ -93,7 +93,7 @@ CAIGame::~CAIGame()
     deleteOne(s_pLeveCompleteHighScoreSfx);
     ReleaseSFX();
     deleteAll(m_pMenuEffects);
-    if (s_instance == this) {   // a later controller made the layers anew, and holds them
+    if (s_instance == this) {  // a later controller made the layers anew, and holds them
         deleteTouchLayers();
         s_instance = nullptr;
     }
@@ -103,9 +103,9 @@ void CAIGame::ReleaseStaticData()
 {
     CAIScripting::ReleaseStaticData();
     deleteAll(_sprites);
-    std::fill(std::begin(s_gameFonts), std::end(s_gameFonts), nullptr);   // held by slots 3 to 8
+    std::fill(std::begin(s_gameFonts), std::end(s_gameFonts), nullptr);  // held by slots 3 to 8
     deleteAll(_groups);
-    ClearBalls();   // the pool with the lists that point into it
+    ClearBalls();  // the pool with the lists that point into it
     deleteAll(_rackets);
     s_lastRacket = s_protagonistRacket = nullptr;
     for (int i = 0; i < _movables_instance.length; ++i)
@@ -150,7 +150,7 @@ void CAIGame::ReleaseStaticData()
     deleteTouchLayers();
     deleteOne(s_touchAni);
     deleteOne(s_touchSpr);
-    deleteOne(g_pMapiconSprite);   // the world map's and the shop's, held while either is open
+    deleteOne(g_pMapiconSprite);  // the world map's and the shop's, held while either is open
 
     deleteAll(m_pBackGroundAnimationPlayer);
     g_pBackGroundElementTexture = nullptr;
@@ -227,7 +227,7 @@ constexpr const char* kBallShine[6] = {
     "SFX/BallShine_SmallBall.tga", "SFX/BallShine_CannonBall.tga", "SFX/BallShine_FrostBall.tga",
     "SFX/BallShine_FireBall.tga",  "SFX/BallShine_CrazyBall.tga",  "SFX/BallShine_BigBall.tga",
 };
-constexpr int kWorkVertices = 256;   // the overlays draw a few quads at a time
+constexpr int kWorkVertices = 256;  // the overlays draw a few quads at a time
 constexpr int kHighScoreEffect = 125;
 
 pravik::video::CTextureManager* Textures()

@@ -35,16 +35,16 @@ enum {
 // The game modes, as the save and the level select store them (_game_mode).
 enum GameMode {
     GAME_MODE_TWO_PLAYERS = 0,
-    GAME_MODE_ARCADE = 1,          // random levels one after another
+    GAME_MODE_ARCADE = 1,  // random levels one after another
     GAME_MODE_ENDLESS_BLOCKS = 2,
     GAME_MODE_TIME_ATTACK = 3,
     GAME_MODE_SURVIVAL = 4,
-    GAME_MODE_PONG = 5,            // against the computer's racket
+    GAME_MODE_PONG = 5,  // against the computer's racket
     GAME_MODE_FRENZY = 6,
     GAME_MODE_BOSS_RUSH = 7,
     GAME_MODE_ADDON_MANIA = 8,
     GAME_MODE_STORY = 9,
-    GAME_MODE_INSTANT_PLAY = 10,   // one story level again, from the level select
+    GAME_MODE_INSTANT_PLAY = 10,  // one story level again, from the level select
 };
 
 // Set in the program as shipped: no equipment screen, bomb button or slot machine. Only a
@@ -63,17 +63,17 @@ public:
     CAIGame(const CAIGame&) = delete;
     CAIGame& operator=(const CAIGame&) = delete;
 
-    static CAIGame* GetInstance() { return s_instance; }   // null when none exists
+    static CAIGame* GetInstance() { return s_instance; }  // null when none exists
 
     void InitializeVariable();
-    static void ReleaseStaticData();              // frees what the statics own; nothing loaded is fine
-    static void InitLocation(int location);       // star flags of a location, lives (argument unused)
+    static void ReleaseStaticData();         // frees what the statics own; nothing loaded is fine
+    static void InitLocation(int location);  // star flags of a location, lives (argument unused)
 
     // ---- Frame entry points and the state machine
     void Game_update();
     void Game_Paint();
     void Render3D();
-    static void SwitchState(int next);            // applied at the start of the next update
+    static void SwitchState(int next);  // applied at the start of the next update
     static void StateMachine_Init();
     void StateMachine_Update();
     void StateMachine_SendMessage(int kind);
@@ -82,7 +82,7 @@ public:
     static bool CanActivateIngameMenu();
     static void WinLevel();
     static bool ActivatePopupBox();
-    static bool HasStateHandler(int state);       // 6, 7, 8, 11, 35, 50 and numbers outside 0-52 have none
+    static bool HasStateHandler(int state);  // 6, 7, 8, 11, 35, 50 and numbers outside 0-52 have none
 
     // Tests watch the messages sent (state, kind); the game never sets it.
     using MessageObserver = void (*)(int state, int kind);
@@ -91,23 +91,27 @@ public:
     // ---- Music, sounds, keys and small services of play
     static void SND_PlayBGMusic(int id, bool loop);
     static void SND_StopBGMusic();
-    static bool SND_IsSoundPlaying(int id) { (void)id; return false; }
+    static bool SND_IsSoundPlaying(int id)
+    {
+        (void)id;
+        return false;
+    }
     static void SND_PlaySFXSound(int id);
-    static constexpr int kTallyCountingSound = 63, kTallyCountedSound = 64;   // the level-complete tally's
+    static constexpr int kTallyCountingSound = 63, kTallyCountedSound = 64;  // the level-complete tally's
     static void SND_StopSounds() {}
     static void UpdateKeypad();
-    static void DisableKeys(int ms = 0x7FFFFFFF);   // 0x7FFFFFFF never runs out
+    static void DisableKeys(int ms = 0x7FFFFFFF);  // 0x7FFFFFFF never runs out
     static void ResetKey();
-    static CPad* KeyPad();                          // the application's key table, or null
-    static void SetKeyPad(CPad* pad);               // tests: a key table of their own (null: the application's)
+    static CPad* KeyPad();             // the application's key table, or null
+    static void SetKeyPad(CPad* pad);  // tests: a key table of their own (null: the application's)
     static bool IsKeyDown(int key);
     static bool WasKeyPressed(int key);
     static bool WasKeyReleased(int key);
-    static int WasAnyKeyPressed();                  // first key released this frame, 14 with none
+    static int WasAnyKeyPressed();  // first key released this frame, 14 with none
     static int WasAnyKeyReleased();
     static void ResetAKey(int key);
     static void SetTouchFlagReleased();
-    static int ApplyBulletTime(int ms) { return ms; }   // bullet time slows nothing
+    static int ApplyBulletTime(int ms) { return ms; }  // bullet time slows nothing
     static void SetBulletTime(unsigned char on, unsigned char keepDelay);
     static void SFXPause();
     static void SFXResume();
@@ -119,17 +123,17 @@ public:
     static void ReleaseSFX();
     // The slot takes the named picture (clamped, nearest when shrunk), releasing the one it held.
     static void LoadTexture(TextureHandle& slot, const char* name, pravik::video::E_TEXTURE_FILTER_TYPE magnification);
-    static void ReleaseTexture(TextureHandle& slot);   // gives the texture back to the manager
+    static void ReleaseTexture(TextureHandle& slot);  // gives the texture back to the manager
 
     // ---- Save file (wzt5.sav)
     static constexpr int kSaveSize = 2000;
-    static void SaveWrite();                      // the record now; written on the writer's thread
+    static void SaveWrite();  // the record now; written on the writer's thread
     static void SaveLoad();
     static void SaveDelete();
-    static void BuildSaveRecord(unsigned char* buffer);   // the 2000 bytes from the statics
-    static void ApplySaveRecord(const unsigned char* record);   // a version-8 record into the statics
-    static void SetSaveFolder(const std::string& folder);   // absolute, with a trailing '/'
-    static std::string SaveFilePath();            // default: working directory at start + "/data/wzt5.sav"
+    static void BuildSaveRecord(unsigned char* buffer);        // the 2000 bytes from the statics
+    static void ApplySaveRecord(const unsigned char* record);  // a version-8 record into the statics
+    static void SetSaveFolder(const std::string& folder);      // absolute, with a trailing '/'
+    static std::string SaveFilePath();                         // default: working directory at start + "/data/wzt5.sav"
     static int WriteInt(unsigned char* buffer, int offset, int32_t value);
     static int SetInt(unsigned char* buffer, int offset, int32_t value) { return WriteInt(buffer, offset, value); }
     static int WriteLong(unsigned char* buffer, int offset, int64_t value);
@@ -147,7 +151,7 @@ public:
     static void ResetProgression();
     static void UpdateStartProgression();
     static bool ProgressionStarted();
-    static int GetNextStoryLevel();               // -1 with no location open
+    static int GetNextStoryLevel();  // -1 with no location open
     static int GetLevelInLocation(int level);
     static bool IsSecretLevel(int level) { return level > 90; }
     static int GetLevelLocation(int level);
@@ -155,7 +159,7 @@ public:
     static bool HasLevelStar(int location, int position);
     static bool HasLevelGoldStar(int location, int position);
     static bool HasLevelClearStar(int location, int position);
-    static CDataArray<int32_t>* GetSecretLevelsInLevel(int level);   // null outside 0-90 or unloaded
+    static CDataArray<int32_t>* GetSecretLevelsInLevel(int level);  // null outside 0-90 or unloaded
     static int GetSecretLevelCount(int level);
     static int GetSecretLevelLocation(int secret);
     static int GetSecretLevelSourceLevel(int secret);
@@ -177,7 +181,7 @@ public:
     static void ResetGeneralStats();
     static void UpdateLife();
     static void OnFinishAchievement(int achievement);
-    static int ExtraHighScoreLevel(int location, int which);   // level index of entry 0 or 1
+    static int ExtraHighScoreLevel(int location, int which);  // level index of entry 0 or 1
 
     // ---- Loadings and the boot screens
     static void SetLoadingType(int type);
@@ -188,10 +192,10 @@ public:
         const char* pack;
         int first, count;
     };
-    static constexpr SStepSprites kFontSheets{"2", 0, 6};     // step 4, slots 3 to 8
-    static constexpr SStepSprites kTitleArt{"15", 2, 1};      // step 27, slot 1
-    static constexpr SStepSprites kGallerySheet{"8", 0, 1};   // step 20, slot 14
-    static constexpr SStepSprites kTouchSheet{"15", 29, 1};   // step 32, GUI slot 29: follows no layer
+    static constexpr SStepSprites kFontSheets{"2", 0, 6};    // step 4, slots 3 to 8
+    static constexpr SStepSprites kTitleArt{"15", 2, 1};     // step 27, slot 1
+    static constexpr SStepSprites kGallerySheet{"8", 0, 1};  // step 20, slot 14
+    static constexpr SStepSprites kTouchSheet{"15", 29, 1};  // step 32, GUI slot 29: follows no layer
     static void DecodeLoadingPicturesAhead(const int* steps, int count);
     static void DecodeSplashPicturesAhead();
     // Starts decoding the pictures of item `item` of `pack`'s sprites on worker threads.
@@ -235,14 +239,14 @@ public:
     static void LoadAllMMGameLayers_New();
     // The layout layers of the menus, loaded and freed together.
     static constexpr int kMainMenuLayers[] = {4, 1, 2, 3, 5, 6, 11, 13, 17, 22, 21, 14, 15, 16, 33, 12};
-    static int GetGameLayerElementCount(int layer);   // 0 for a layer not loaded
+    static int GetGameLayerElementCount(int layer);  // 0 for a layer not loaded
     // Live values; numbers outside the loaded layer read 0 and their writes are dropped.
     static int GetParamValue(int layer, int element, int index);
     static bool GetParamBooleanValue(int layer, int element, int index);
     static void SetParamValue(int layer, int element, int index, int value);
     static void SetGraphItemVisibility(int layer, int element, int visible);
     static void ResetMenuTransitionTime(int percent);
-    static void UpdateGameLayerAnims(int layer);   // once a frame at most
+    static void UpdateGameLayerAnims(int layer);  // once a frame at most
     static void LoadGlobals();
     static void LoadMasksAndTemplate();
     static void InitSecretLevels();
@@ -258,7 +262,7 @@ public:
     static void LoadSounds(int kind);
     static void SaveAllMPC2WAV_ByStep(int step);
     static void LoadOrFreeSpritesGUI();
-    static void DecodeGUISpritesAhead();   // the pictures LoadOrFreeSpritesGUI would load now
+    static void DecodeGUISpritesAhead();  // the pictures LoadOrFreeSpritesGUI would load now
     // GUI slot j holds sprite j of pack "15". Null outside 0-38 or when empty.
     static CAISprite* GetGUISprite(int slot);
     // Fills an empty GUI slot from the open pack ("15" opened and closed here when openPack);
@@ -266,9 +270,9 @@ public:
     static CAISprite* LoadGUISprite(int slot, bool openPack);
     // Sprite slots of _sprites: a slot holds one reference; loading an occupied slot keeps it.
     static void LoadSprite(int slot, int id, const char* pack);
-    static void LoadSprite(int slot, int id, int palette, bool flag);   // the open pack
-    static CAISprite* LoadSprite(int id, int palette, bool flag);       // new, not stored
-    static void ReloadSprite(int slot, int id);                          // the open pack, replacing the slot's sprite
+    static void LoadSprite(int slot, int id, int palette, bool flag);  // the open pack
+    static CAISprite* LoadSprite(int id, int palette, bool flag);      // new, not stored
+    static void ReloadSprite(int slot, int id);                        // the open pack, replacing the slot's sprite
     static CAISprite* GetSprite(int slot, int id, const char* pack);
     static void FreeSprite(int slot) { UnloadSprite(slot); }
     static void UnloadSprite(int slot);
@@ -319,21 +323,21 @@ public:
     static int Touch_Add_List_Btn(int layer, int list, int x, int y, int w, int h);
     static int Touch_Add_List_Btn(int layer, int list, int slot, int x, int y, int w, int h, int ignored,
                                   int highlightFrame, int key);
-    static int Touch_Add_List_Btns(int layer, int list, int slot, int count, int x, int y, int w, int h, int dx,
-                                   int dy, int highlightFrame, int key);   // the children it had before
+    static int Touch_Add_List_Btns(int layer, int list, int slot, int count, int x, int y, int w, int h, int dx, int dy,
+                                   int highlightFrame, int key);  // the children it had before
     // A child of layer 1's last list over a layout element's current frame, placed by the anchor.
     static void AddGraphItemTouch(int layer, int element, int anchor, int selectFirst, int x, int y);
     static CAITouchObj* Touch_GetObj(int layer, int index);
-    static int Touch_GetObjID(int layer, CAITouchObj* obj);   // -1 when absent
+    static int Touch_GetObjID(int layer, CAITouchObj* obj);  // -1 when absent
     static void Touch_RemoveObj(int layer, int index);
     static void Touch_RemoveLayer(int layer);
     static void Touch_add_full_screen();
     static void ResetSoftkeys();
     // Swipe direction of the finger on the pad: 0 none this call, -1 finger up, 1 left, 2 right, 3 up,
     // 4 down; speed 1 to 3. Only the points inside (rx, ry, rw, rh) count.
-    static int getPointerTouchOnDragDir(int& speed, int& distance, bool timed, int minDX, int minDY,
-                                        bool horizontal, int rx, int ry, int rw, int rh, bool clickSound);
-    static void ResetDragGesture();   // forgets the recogniser's sample (a new controller)
+    static int getPointerTouchOnDragDir(int& speed, int& distance, bool timed, int minDX, int minDY, bool horizontal,
+                                        int rx, int ry, int rw, int rh, bool clickSound);
+    static void ResetDragGesture();  // forgets the recogniser's sample (a new controller)
 
     // ---- Screens: handlers and their functions (those that do nothing listed in CAIGame_screens.inc)
 #define QX_SCREEN_BARE(state, HandlerName) void HandlerName(int kind);
@@ -347,7 +351,7 @@ public:
     void game_handleMessage_STATE_INGAME(int kind);
     void StateInGameInit();
     void StateInGameUpdate();
-    void UpdateLevelFrameEnd();      // element animations, pause key, bomb button, the bomb
+    void UpdateLevelFrameEnd();  // element animations, pause key, bomb button, the bomb
     void StateInGamePaint();
     void StateInGameExit();
     static void CheckLoseGame();
@@ -356,8 +360,8 @@ public:
     static int GetEndLevelStat(int row);
     static int GetEndLevelStatBoss(int row);
     static int GetTotalLevelScore();
-    void game_handleMessage_STATE_SELECTBALL(int kind);   // empty screen
-    void game_handleMessage_STATE_RANKING(int kind);      // does nothing
+    void game_handleMessage_STATE_SELECTBALL(int kind);  // empty screen
+    void game_handleMessage_STATE_RANKING(int kind);     // does nothing
 
     // Parts of other screens the frame and the overlay pass call
     static void Touch_update();
@@ -383,7 +387,7 @@ public:
     // ---- The animated menu scene shared by the main menu and its hubs, and the main menu
     static constexpr int kMenuBrickSlots = 3;
     static void LoadAllMMSprites();
-    static void DecodeMMSpritesAhead();   // the pictures the main menu's start loads
+    static void DecodeMMSpritesAhead();  // the pictures the main menu's start loads
     static void InitMainMenuBGAnimPlayer();
     static void DeleteMainMenuPlayers();
     static void StartMenuTranslation(int mode, int layer, int anim);
@@ -398,14 +402,14 @@ public:
     static void UpdateBrickPressFeedback(int bricks);
     static void MMLeaveTo(int state, int anim);
     static void MMOpenLink(int slot);
-    static std::string MMOnlineServiceUrl(int language);   // the online-service page for a game language
-    static int MMStoreButtonFrame(int language);           // frame of sprite 113, unpressed
+    static std::string MMOnlineServiceUrl(int language);  // the online-service page for a game language
+    static int MMStoreButtonFrame(int language);          // frame of sprite 113, unpressed
     static void PaintFourSquares(pravik::video::ITexture* texture, int px, int py, float r, float t);
-    static void DrawBackGroundElement(float x, float y);   // turns it 0.01 rad per 33 ms
+    static void DrawBackGroundElement(float x, float y);  // turns it 0.01 rad per 33 ms
     static void PaintBackGround_FromBackupBuffer();
     static void DrawMenuTitle_New(wchar_t* text, int brick, int scaleX, int scaleY);
     static void DrawMenuTitle_New_Special(int frame, int brick);
-    static void MenuCaptionOrigin(int brick, int length, int& x, int& y);   // from the brick's caption place
+    static void MenuCaptionOrigin(int brick, int length, int& x, int& y);  // from the brick's caption place
     void MMEffectInit();
     void MMEffectOpen();
     void MMEffectClose();
@@ -413,18 +417,18 @@ public:
 
     // ---- List menus: the shared list model, its navigation and the list box's window animation
     static void Menu_Init(int menu, int* items, int count, int shown, unsigned char confirmSound,
-                          unsigned char backSound);   // at most 40 items are kept
+                          unsigned char backSound);  // at most 40 items are kept
     static void Menu_Init(int menu, int* items, int count, int shown);
     static void Menu_Reset(int menu, int shown, unsigned char confirmSound, unsigned char backSound);
     static void Menu_CheckLimits();
-    static int Menu_GetSelectedID();              // without the flag bits
+    static int Menu_GetSelectedID();  // without the flag bits
     static void Menu_Update();
     static void Menu_Update(unsigned char wrap);
     static void Menu_Update(unsigned char wrap, unsigned char swapped);
-    static void Menu_UpdateGrid(int columns);     // with wrap-around
+    static void Menu_UpdateGrid(int columns);  // with wrap-around
     static void Menu_UpdateGrid(unsigned char wrap, int columns);
     static void Menu_ResetWindowAnim();
-    static int Menu_WindowUpdate(unsigned char switchOnClose);   // 1 when opening or closing completes
+    static int Menu_WindowUpdate(unsigned char switchOnClose);  // 1 when opening or closing completes
     static int Menu_WindowUpdate(unsigned char switchOnClose, int revealTime);
     static bool IsConfirmMenu();
     static void GetMenuFreeze();
@@ -432,8 +436,8 @@ public:
     static void PaintMMBG();
 
     // ---- Layout-layer painters (values past an element's end read 0; unloaded sprites draw nothing)
-    static void PaintTextArea(wchar_t* text, int x, int y, int w, int h, int valign, int halign, int font,
-                              int palette, bool wrap, COLOR_NAME colour);
+    static void PaintTextArea(wchar_t* text, int x, int y, int w, int h, int valign, int halign, int font, int palette,
+                              bool wrap, COLOR_NAME colour);
     static void PaintTextAreaItem(wchar_t* text, int layer, int element, unsigned char, int dx, int dy,
                                   COLOR_NAME colour);
     static void PaintTextAreaItem(wchar_t* text, int layer, int element, int dx, int dy);
@@ -447,7 +451,7 @@ public:
     static void PaintGradientRectItem(int layer, int element, int dx, int dy);
     static void PaintAllVisibleItems(int layer, unsigned char, int dx, int dy);
     static void PaintAllVisibleItems(int layer);
-    static int GetGraphItemRectTouch(int* rect, int layer, int element);   // x, y, w, h; returns x
+    static int GetGraphItemRectTouch(int* rect, int layer, int element);  // x, y, w, h; returns x
     static void PaintNewRectBG(int x, int y, int w, int h);
     static bool IsUsingSmallResource();
     static int GetTotalStars();
@@ -457,10 +461,10 @@ public:
     // ---- Message tip, loading text and small front-end operations
     void OpenConfirmOneButtonMode(int kind);
     void CloseConfirmOneButtonMode();
-    void UpdateMessageTip();                      // instead of the screen's update while it is open
-    void ShowMessageTip();                        // after the screen's paint
+    void UpdateMessageTip();  // instead of the screen's update while it is open
+    void ShowMessageTip();    // after the screen's paint
     static void ShowLoadingText(bool full);
-    static int SerchFirstString(int n);           // 907 when the credits hold fewer sections
+    static int SerchFirstString(int n);  // 907 when the credits hold fewer sections
     static int SerchLastString(int n);
     static void GetCurLevel(int& location, int& level);
     static void BB_InitBackBuffer(int, int);
@@ -487,31 +491,31 @@ public:
 
     // ---- Number, time and money texts
     static void Text_FormatNumber(long long value, int language, wchar_t* out, unsigned char forMoney);
-    static void ConvertTime(long long ms, unsigned char shortForm, wchar_t* out);   // low 32 bits of ms
+    static void ConvertTime(long long ms, unsigned char shortForm, wchar_t* out);  // low 32 bits of ms
     static uint8_t* ConvertTimeChars(long long ms, unsigned char shortForm);       // s_genericChars
     static void GetMoneyString(int value, wchar_t* out);
-    static void GetMoneyString(long long value, wchar_t* out);   // empty for an unknown language
+    static void GetMoneyString(long long value, wchar_t* out);  // empty for an unknown language
 
     // ---- Level actors' services: angles (4096 units a turn), lookups and the ball trail
-    static int getCos(int angle);              // 4096 = 1.0; 0 without the cosine table
-    static int atan2(int x, int y);            // y down: 0 = +x, 1024 = +y; 0..4096; 0 without the table
-    static int normAngle(int angle);           // into -2048..2048
-    static int Random(int n);                  // 0..n-1 from the shared generator; 0 when n <= 0
-    static int SearchType(int key1, int key2); // first _bricks_stats row with columns 1, 2 = keys, or -1
-    static void UpdateTrailInfo();             // every ball below _nb_ball records its trail point
+    static int getCos(int angle);               // 4096 = 1.0; 0 without the cosine table
+    static int atan2(int x, int y);             // y down: 0 = +x, 1024 = +y; 0..4096; 0 without the table
+    static int normAngle(int angle);            // into -2048..2048
+    static int Random(int n);                   // 0..n-1 from the shared generator; 0 when n <= 0
+    static int SearchType(int key1, int key2);  // first _bricks_stats row with columns 1, 2 = keys, or -1
+    static void UpdateTrailInfo();              // every ball below _nb_ball records its trail point
     // value x _timeElapsed / 33.333332, truncated; the division in single precision so replays repeat
     static int FrameScale(int value) { return int(float(int64_t(value) * _timeElapsed) / 33.333332f); }
     // Reached by the actors.
     static void ExplodeRange(int x, int y, int radius);
-    static bool AreStaticBricksInRect(int x, int y, int w, int h);   // edges left in s_nColl*
+    static bool AreStaticBricksInRect(int x, int y, int w, int h);  // edges left in s_nColl*
     static bool AreMovingBricksInRect(int x, int y, int w, int h);
     static void InitBalls();
-    static bool IsLevelPrefect();   // no ball lost and time left
+    static bool IsLevelPrefect();  // no ball lost and time left
 
     // ---- Balls in level play: the pool of 30, the packed lists of balls and pucks
     static void CreateBalls();
     static void ClearBalls();
-    static CAIBall* GetBall(int x, int y, int dx, int dy, unsigned char kind);   // null: the pool is spent
+    static CAIBall* GetBall(int x, int y, int dx, int dy, unsigned char kind);  // null: the pool is spent
     static CAIBall* GetBall(CAIBall* source);
     static void FreeBall(CAIBall* ball);
     static int GetBallIndex(CAIBall* ball);
@@ -546,8 +550,8 @@ public:
     static void SplitBalls();
     static void CheckRemainingBalls();
     static void AddChangeBallBox(int id, int x, int y, int w, int h, int powerIndex, int value, unsigned char flag);
-    static void IncludeKillBallFX(int deadZone, int x, int y);   // x, y: the ball's centre
-    static int LevelHeightUnits();   // the level's height or the view's, the larger, in 1/256 px
+    static void IncludeKillBallFX(int deadZone, int x, int y);  // x, y: the ball's centre
+    static int LevelHeightUnits();  // the level's height or the view's, the larger, in 1/256 px
     static int LevelWidthUnits();
     // The collision pass of one ball or puck: the code of what it met, -1 nothing.
     static int computeCollisions(CAIBall* ball, int hit = 1);
@@ -566,7 +570,7 @@ public:
     static int TestBallArcBricksCollisions(CAIBall* ball);
     static void TestBallArcBrickCollision(CAIBall* ball, CAIBrick* brick);
     static int TestBallEnemyCollisions(CAIBall* ball);
-    static CAIBrick* GetMovingBrickInPoint(int x, int y);   // a live brick of an active structure, or null
+    static CAIBrick* GetMovingBrickInPoint(int x, int y);  // a live brick of an active structure, or null
 
     // ---- Rackets in level play
     static void UpdateRackets();
@@ -583,10 +587,10 @@ public:
     static CAIRacket* GetRacketById(int slot) { return slot >= 0 && slot < 20 ? _rackets[slot] : nullptr; }
     static CAIRacket* GetRacketIdByOmbrelId(int editorId);
     static int GetClosestRacket(int x, int y);
-    static void CenterRacketsByOmbrelId(int editorId);   // -1: every racket
+    static void CenterRacketsByOmbrelId(int editorId);  // -1: every racket
 
     // ---- Bricks: hits and area effects (positions and sizes in 1/256 px)
-    using GroupsMap = CDataArray<CDataArray<int16_t>>;   // [cell x][cell y], -1 empty
+    using GroupsMap = CDataArray<CDataArray<int16_t>>;  // [cell x][cell y], -1 empty
     static void HitBrick(int brick, CAIBall* ball, int damage, int kind, unsigned char force);
     static void SND_PlayBallBounceSound(CAIBall* ball, CAIRacket* racket, CAIBrick* brick);
     static void checkAndDestroyBinaryBricks(int structure, int playSound);
@@ -598,7 +602,7 @@ public:
     static void CheckMissileEffectOnLayers(int x, int y);
     static void FreezeDestroyNeededStaticBricksInRect(int x, int y, int w, int h);
     static void FreezeDestroyNeededMovingBricksInRect(int x, int y, int w, int h);
-    static int MeltBricks(int brickA, int brickB);    // the merged brick's index, -1 when refused
+    static int MeltBricks(int brickA, int brickB);  // the merged brick's index, -1 when refused
     static void PreUpdateAllBricks();
     static void ClipStaticBricks();
     static void UpdateAllBricks();
@@ -613,24 +617,24 @@ public:
     static void ClearInstanceManager();
     static void UpdateInstanceManager() {}
     static void CreateBricks(int n);
-    static CAIBrick* GetBrick(int x, int y, int w, int h, int templateIndex);   // null when the pool is spent
+    static CAIBrick* GetBrick(int x, int y, int w, int h, int templateIndex);  // null when the pool is spent
     static void FreeBrick(CAIBrick* brick);
     static void ClearBricks();
     static void InsertGroupInList(int group);
     static bool IsGroupInList(int group);
     static int GetBricksInRect(int x, int y, int w, int h, CDataArray<int>& out);
-    static int GetDestroyNeededBricksInRect(int x, int y, int w, int h, int* out);   // out may be null
+    static int GetDestroyNeededBricksInRect(int x, int y, int w, int h, int* out);  // out may be null
     static bool AreDestroyNeededStaticBricksInRect(int x, int y, int w, int h);
     static bool AreDestroyNeededPhisicalBricksInRect(int x, int y, int w, int h);
     static CAIBrick* GetClosestXBrickLeftInRect(CAIRacket* racket, int x, int y, int w, int h);
     static CAIBrick* GetClosestYBrickLeftInRect(CAIRacket* racket, int x, int y, int w, int h);
     static int GetLowestAspriableStaticBrickInRect(int cellX, int cellY, int cellW, int cellH);
     static CAIBrick* GetBrickInRange(int x, int y, int angle, int halfRange);
-    static int getBrick(int cellX, int cellY, const GroupsMap& map);   // -1 outside the level
+    static int getBrick(int cellX, int cellY, const GroupsMap& map);  // -1 outside the level
     static int getBrick(int cellX, int cellY);
-    static CAIBrick* GroupAt(int index);              // null outside 0-569 or for an empty slot
-    static void GetArcNeighbours(int cellX, int cellY, int* out);   // nine entries, -1 ended
-    static int GetTile(int type, int subtype);        // 1-based brick id, -1 when none
+    static CAIBrick* GroupAt(int index);                           // null outside 0-569 or for an empty slot
+    static void GetArcNeighbours(int cellX, int cellY, int* out);  // nine entries, -1 ended
+    static int GetTile(int type, int subtype);                     // 1-based brick id, -1 when none
     static void UpdateCameraClippingZone();
     static void UpdateCameraTileClippingZone();
     static void ClipObjects();
@@ -654,20 +658,20 @@ public:
     static void EndlessBlockMasterModeLost();
 
     // ---- Level drawing: paint order, bricks, background and foreground layers, brick-layer cache
-    static void PaintIngameFreeze();                 // one whole frozen level frame
-    static void SetLevelClip();                      // the level area below the top display border
+    static void PaintIngameFreeze();  // one whole frozen level frame
+    static void SetLevelClip();       // the level area below the top display border
     static void PaintFlash();
-    static bool IsDarken() { return s_darken; }      // nothing ever darkens the level
+    static bool IsDarken() { return s_darken; }  // nothing ever darkens the level
     static void DisableDarken();
-    static void PaintAllBricks();                    // overlays, structures, physical objects, pucks
-    static void PaintBricksToBuffer(bool wallLayer); // metal kinds 8, 9, 12, or every other kind
+    static void PaintAllBricks();                     // overlays, structures, physical objects, pucks
+    static void PaintBricksToBuffer(bool wallLayer);  // metal kinds 8, 9, 12, or every other kind
     static void PaintMovableStructures();
     static void PaintPhisicals();
     static void CreatePaintingTileMap(const GroupsMap& levelMap, CDataArray<CDataArray<int32_t>>& tileMap, int);
     static void CreateGlowBricksMap(const GroupsMap& levelMap, CDataArray<CDataArray<uint8_t>>& glowMap);
     static void UpdatePaintOnlyBricks(int);
-    static void PaintPaintOnlyBricksOnRect(int x, int y, int w, int h);   // level pixels
-    static void PaintSideFill(int c0, int cn, int r0, int rn);            // the view's cells, clamped
+    static void PaintPaintOnlyBricksOnRect(int x, int y, int w, int h);  // level pixels
+    static void PaintSideFill(int c0, int cn, int r0, int rn);           // the view's cells, clamped
     static void DrawRepeatTileInRect(CAISprite* sprite, int frame, int x, int y, int columns, int rows, int*, int);
     static void PaintCameraPath();
     static void PaintPath();
@@ -686,11 +690,11 @@ public:
     static void PaintForegroundAnimObjects();
     static void Background_Clear();
     static void Foreground_Clear();
-    static int Background_GetPositionX();            // the top tile layer's camera; 0 without layers
+    static int Background_GetPositionX();  // the top tile layer's camera; 0 without layers
     static int Background_GetPositionY();
     static float GetBGAnimUpdateScaleByCurSound();
-    static int GetCurBackGroundAnimLevelByPassTime();   // 0, 1 or 2 as the time runs out
-    static void CalcCurBackGroundAnimID(int value, int& count, int* ids);   // ids: room for 8
+    static int GetCurBackGroundAnimLevelByPassTime();                      // 0, 1 or 2 as the time runs out
+    static void CalcCurBackGroundAnimID(int value, int& count, int* ids);  // ids: room for 8
     // A frame at a level pixel relative to the top layer's camera; nothing without a layer.
     static void Background_PaintSpriteFrame(CAISprite* sprite, int frame, int x, int y, int flags = 0,
                                             bool repaint = false);
@@ -699,14 +703,14 @@ public:
     static void Background_CleanZone(int x, int y);
     static void Background_CleanZone(CAISprite* sprite, int frame, int x, int y, int flags = 0);
     static void GetDefaultOptimizeSetting();
-    static bool CreateBrickCacheTexture();           // false when the texture cannot be made
-    static void Background_PaintElements();          // the background pass
+    static bool CreateBrickCacheTexture();   // false when the texture cannot be made
+    static void Background_PaintElements();  // the background pass
     static void Background_PaintFloatingGraphics_CacheEnable();
     static void Background_PaintBricks();
     static void BuildBrickCache();
     static void PaintBallModifiers_ToBuffer();
     static int16_t m_fgStaticElementsCount, m_fgAnimElementsCount;
-    static CAIObject* m_fgAnimObjects[10];           // owned
+    static CAIObject* m_fgAnimObjects[10];  // owned
     // Tests watch the tiles and side fill drawn; the game never sets them.
     using RepeatTileObserver = void (*)(int frame, int x, int y, int columns, int rows);
     static RepeatTileObserver s_repeatTileObserver;
@@ -715,7 +719,7 @@ public:
     // What the level drawing calls that other parts build (empty or plain until they are built).
     static void PaintRacketTouchRect();
     static bool ProtagonistHasExplosive();
-    static const uint8_t* GetTime();   // the time left as narrow text, for the HUD
+    static const uint8_t* GetTime();  // the time left as narrow text, for the HUD
     // ---- Object, effect and HUD painters (paint order's callees), screen-effect textures
     // Pools are visited in slot order; free slots, null entries and absent players are skipped.
     static void PaintAllFX() { PaintFX(0); }
@@ -743,15 +747,15 @@ public:
     static void PaintDeadZones();
     static void PaintDeadZone(int zone);
     static void PaintDeadZone(int zone, unsigned char) { PaintDeadZone(zone); }
-    static void PaintDeadZone(int zone, int dy, unsigned char);   // dy in 1/256 px, racket moved along
-    static bool SetDeadZoneClippingArea(int record);   // false: nothing of the zone is in the level area
+    static void PaintDeadZone(int zone, int dy, unsigned char);  // dy in 1/256 px, racket moved along
+    static bool SetDeadZoneClippingArea(int record);             // false: nothing of the zone is in the level area
     static void PaintDeadZoneAnim(int record, int);
     static void PaintFoamAnim(int record);
-    static int GetDeadZonePaintFlags(int record);      // 0, 3, 7, 4 for sides 0-3
+    static int GetDeadZonePaintFlags(int record);  // 0, 3, 7, 4 for sides 0-3
     static void CheckFoamNeed(int record);
     static void UpdateDeadZoneAnim();
     static constexpr int k_deadZoneSpriteOrder[12] = {0, 1, 2, 0, 2, 1, 0, 2, 0, 1, 2, 0};
-    static constexpr int kDeadZoneLongWaveStep = 177408;   // 693 px
+    static constexpr int kDeadZoneLongWaveStep = 177408;  // 693 px
     static void InitInterface();
     static void UpdateInterface();
     static void PaintInterfaceLife();
@@ -767,36 +771,36 @@ public:
     static void BorderGlowFX_Init() {}
     static void BallBorderFX_Release();
     static bool IsBallBorderFXEnable() { return _nb_ball < 2; }
-    static void BallBorderFX_Paint(int x, int y, int sx, int sy);   // its image is never made: nothing
-    static int BallShineIndex(const CAIBall& ball);   // 4 crazy, 3 fire, 2 freezer, 1 cannon, 0
+    static void BallBorderFX_Paint(int x, int y, int sx, int sy);  // its image is never made: nothing
+    static int BallShineIndex(const CAIBall& ball);                // 4 crazy, 3 fire, 2 freezer, 1 cannon, 0
     static void RenderBallShine(int x, int y, CAIBall* ball);
     static void BltTexture(int x, int y, int w, int h, boost::intrusive_ptr<pravik::video::ITexture> texture, int mode);
     static void LoadEndLevelExpoBG();
     static void DrawEndLevelExpoBG();
     static void ReleaseEndLevelExpoBG();
     struct SEndLevelLight {
-        TextureHandle texture;   // none: the beam is skipped
-        int32_t x = 0, y = 0;    // base, pixels
-        float angle = 0;         // radians, 0 straight up
-        float speed = 0;         // radians a drawn frame
-        float halfWidth = 0;     // pixels
-        float limit = 0;         // radians either side
+        TextureHandle texture;  // none: the beam is skipped
+        int32_t x = 0, y = 0;   // base, pixels
+        float angle = 0;        // radians, 0 straight up
+        float speed = 0;        // radians a drawn frame
+        float halfWidth = 0;    // pixels
+        float limit = 0;        // radians either side
     };
     // ---- Falling items in play: ids 1-50 from the item table, 51 the star, 52-79 the gifts
-    static int AddItem(int id, int x, int y, int direction);   // long-lived off, follows a ball
-    static int AddItem(int x, int y, int direction, const int* ids, int count);   // a random one of ids
+    static int AddItem(int id, int x, int y, int direction);                     // long-lived off, follows a ball
+    static int AddItem(int x, int y, int direction, const int* ids, int count);  // a random one of ids
     static int AddMalus(int x, int y, int direction, const int* forbidden, int count);
-    static int GetItemOmbrelType(int id);         // column 0 of the item's row, 0 without one
-    static int GetItemType(int id);               // 0 bonus, 1 malus, 2 add-on
+    static int GetItemOmbrelType(int id);  // column 0 of the item's row, 0 without one
+    static int GetItemType(int id);        // 0 bonus, 1 malus, 2 add-on
     static bool IsItemChangeable(int id);
     static void InitItems();
     static void ClearItems();
     static void UpdateItems();
     static void ItemsCollideRacket(int slot, CAIRacket* racket);
-    static int ItemSoundId(int id);               // -1: a malus that plays nothing
+    static int ItemSoundId(int id);  // -1: a malus that plays nothing
     static void PlayItemSound(int id);
     static int ItemEffectType(int id);
-    static EffectImpl* PlayItemEffect(int id, int x, int y, CAIRacket* racket);   // may be null
+    static EffectImpl* PlayItemEffect(int id, int x, int y, CAIRacket* racket);  // may be null
     // The collect effect's rotation (x, y, z, w) for a racket's orientation; true when a side-wall
     // racket's effect goes on a dummy node, turned a quarter.
     static bool ItemEffectRotation(int orientation, float* xyzw);
@@ -805,7 +809,7 @@ public:
     static void ExplodeFollowingItems(CAIBall* ball);
     static void RemoveAllItems();
     static CAIObject* GetItem(int slot) { return slot >= 0 && slot < 120 ? _items_instance[slot] : nullptr; }
-    static void AddMoney(long long amount);       // money and statistic 15, saturating
+    static void AddMoney(long long amount);  // money and statistic 15, saturating
     // ---- Object pools of level play: animations, fade texts, bullets, explosions, physical objects
     static void InitFX();
     static void ClearFX();
@@ -846,11 +850,14 @@ public:
     static void UpdatePhisicals();
     static void ForceDeletionOfPhisicals();
     static void ClearPhisicals();
-    static void ClearIngameObjects();   // rackets, ball references and the pools' objects
-    static void ClearLevelData();       // maps, templates, masks and brick groups
-    static void ClearIngameData();      // the whole level: what a new level must not find
+    static void ClearIngameObjects();  // rackets, ball references and the pools' objects
+    static void ClearLevelData();      // maps, templates, masks and brick groups
+    static void ClearIngameData();     // the whole level: what a new level must not find
     static void ClearEndlessBlockMasterLevelData();
-    static CAIObject* GetPhisical(int i) { return i >= 0 && i < _nrPhisical && i < 200 ? _phisical_instances[i] : nullptr; }
+    static CAIObject* GetPhisical(int i)
+    {
+        return i >= 0 && i < _nrPhisical && i < 200 ? _phisical_instances[i] : nullptr;
+    }
     static void SetFlash(int ms);
     static void UpdateFlash();
     static void DisableFlash() { s_flash = false; }
@@ -858,10 +865,10 @@ public:
     static int ComputeActiveParticles() { return 0; }
     // ---- Movable structures and ball modifiers
     // The moving bricks' collision reads the structures' brick lists through these four.
-    static int GetMovableStructureCount() { return _num_movables; }   // slots in use, some may be empty
-    static CAIObject* GetMovableStructure(int i);      // null outside the table or for an empty slot
-    static int GetMovableStructureBrickCount(int i);   // entries of its brick list, 0 without one
-    static int GetMovableStructureBrick(int i, int entry);   // a group index, -1 empty or outside
+    static int GetMovableStructureCount() { return _num_movables; }  // slots in use, some may be empty
+    static CAIObject* GetMovableStructure(int i);                    // null outside the table or for an empty slot
+    static int GetMovableStructureBrickCount(int i);                 // entries of its brick list, 0 without one
+    static int GetMovableStructureBrick(int i, int entry);           // a group index, -1 empty or outside
 #include "game/play/CAIGame_structures.inc"
     // ---- Camera, paths, cinematics, level script, triggers, dead zones and super-shot targets
     // Paths: the balls' own paths (0-29) come first, then the level's; appends past 50 paths or
@@ -875,7 +882,7 @@ public:
     static int GetNodeY(int node);
     static int GetNodeFromPath(int path, int i);
     static int GetLastNode(int path);
-    static int GetNextNode(int path, int i, unsigned char loop);   // -1 at the end unless loop
+    static int GetNextNode(int path, int i, unsigned char loop);  // -1 at the end unless loop
     static int GetPathOmbrelId(int path);
     static int GetPathIndexByOmbrelId(int editorId);
     static int GetRandomPath();
@@ -883,8 +890,8 @@ public:
     static int GetNearestNodeInPath(int path, int x, int y);
     static int64_t DistToNodePow(int node, int x, int y);
     // Camera: the view's top-left corner in 1/256 px; limits are {left, right, top, bottom}.
-    static int ViewWidthUnits();                  // (screen width - 2 x left border) x 256
-    static int ViewHeightUnits();                 // level display height x 256
+    static int ViewWidthUnits();   // (screen width - 2 x left border) x 256
+    static int ViewHeightUnits();  // level display height x 256
     static void InitCamera();
     static void ClearCameraLimits();
     static void InitCameraLimits();
@@ -909,7 +916,7 @@ public:
     static void UndoShakeMovement();
     static int GetCameraDistanceToTarget();
     static bool CheckAndSetCameraLimit(int tx, int ty);
-    static int ApplyCameraLimitToTargetPosition();   // bit 1: x clamped, bit 2: y clamped
+    static int ApplyCameraLimitToTargetPosition();  // bit 1: x clamped, bit 2: y clamped
     static int GetCameraLimitContainer(int x, int y);
     static bool RectInCameraLimit(int id, int x, int y, int w, int h);
     static bool RectInCurrentCameraLimit(int x, int y, int w, int h);
@@ -953,13 +960,13 @@ public:
     // Triggers (positions in pixels here, stored x 256); -1 when 40 exist.
     static int AddTrigger(int editorId, int type, int x, int y, int w, int h, int eventId, int repeat, int value8,
                           int value9, unsigned char enabled, int sprite);
-    static int AddTriggerUnits(int x, int y, const int* parameters, int sprite);   // x, y in 1/256 px
+    static int AddTriggerUnits(int x, int y, const int* parameters, int sprite);  // x, y in 1/256 px
     static int AddKeyHoleTrigger(int editorId, int x, int y, int exitDirection, int eventId, int attraction,
                                  int angularVariation, unsigned char enabled);
     static int AddHitBricksTrigger(int editorId, int x, int y, int w, int h, int eventId, int repeat,
                                    unsigned char enabled);
     static void InitTriggers();
-    static CAIObject* GetTrigger(int i);          // null outside the table
+    static CAIObject* GetTrigger(int i);  // null outside the table
     static int GetTriggerState(int i);
     static void UpdateTriggers();
     static void ExecuteInitialTriggers();
@@ -970,7 +977,7 @@ public:
     static bool AreDestroyNeededStructuresInRect(int x, int y, int w, int h);
     // Dead zones: eleven values each in s_deadZone (1/256 px).
     enum { DZ_X, DZ_Y, DZ_W, DZ_H, DZ_STATE, DZ_START_INACTIVE, DZ_ID, DZ_DIRECTION, DZ_RACKET, DZ_EDGE_A, DZ_EDGE_B };
-    static int DeadZoneField(int zone, int field);   // 0 outside the table
+    static int DeadZoneField(int zone, int field);  // 0 outside the table
     static void SetDeadZoneField(int zone, int field, int value);
     static void InitDeadZonesData();
     static void InitDeadZones();
@@ -982,7 +989,7 @@ public:
     static void SetDeadZoneStateByOmbrelId(int editorId, unsigned char on);
     static void SetDeadZonePosY(int zone, int y);
     // Super shot
-    static int BricksInRectForSuperShot(int x, int y, int w, int h);   // 0-6
+    static int BricksInRectForSuperShot(int x, int y, int w, int h);  // 0-6
     static bool IsBrickAvailableForSuperShot();
     static bool IsEnemyInCamera();
     static bool IsEnemyAvailableForSuperShot();
@@ -995,8 +1002,8 @@ public:
     void StateIslandUpdate();
     void StateIslandPaint();
     void StateIslandExit();
-    static int ComputeLastUnlockedWorld();        // -1 when location 0 is locked
-    static void IslandStarPlace(int mark, int& x, int& y);   // logical place of star mark 0-14
+    static int ComputeLastUnlockedWorld();                  // -1 when location 0 is locked
+    static void IslandStarPlace(int mark, int& x, int& y);  // logical place of star mark 0-14
     static void PaintBlackStars_Island();
     static void PaintGeneralStars_Island(int slot);
     static void PaintGoldStars_Island(int slot);
@@ -1014,10 +1021,10 @@ public:
     static void ProcessSecretLevelSelectionInput();
     static void SelectWorldLevelScreenSetFocusPosition(int level, int secret);
     static int GetSelectedLevelIndex();
-    static int GetGivenLvAreaId(int index);       // layout element of a touch-list button
+    static int GetGivenLvAreaId(int index);  // layout element of a touch-list button
     static int GetLevelGraphicElement(int level, int secret);
     static void PaintSelectWorldLevelBB();
-    static void StartChosenLevel();               // the tutorial question or the loading into the level start
+    static void StartChosenLevel();  // the tutorial question or the loading into the level start
     void game_handleMessage_STATE_SELECT_LEVEL(int kind);
     void StateSelectLevelInit();
     void StateSelectLevelUpdate();
@@ -1042,7 +1049,7 @@ public:
     void StateRecordPaint();
     void StateRecordExit();
     static std::string ShareLinkUrl();
-    static int HubCaptionFrame(int state, int language, int brick);   // sprite 110's frame, -1 for text
+    static int HubCaptionFrame(int state, int language, int brick);  // sprite 110's frame, -1 for text
 
     // ---- The statics
 #define QX_VALUE(type, name, start) static type name;
@@ -1060,9 +1067,9 @@ public:
 
     // ---- Instance members
     int32_t m_cheatMenuState = 0;
-    CStringManager* m_pStringManager = nullptr;   // owned; also g_pStringManager
+    CStringManager* m_pStringManager = nullptr;  // owned; also g_pStringManager
     bool m_bMenuEffectsCreated = false;
-    EffectImpl* m_pMenuEffects[6] = {};           // owned
+    EffectImpl* m_pMenuEffects[6] = {};  // owned
     struct DestroyAllBricks {
         bool running = false;
         bool unlimited = false;
@@ -1088,12 +1095,22 @@ public:
     } m_slotMachine;
     CGameAchievement m_achievement;
     CAIRacket* m_pSuperAddonRacket = nullptr;
-    struct { bool active = false; int32_t values[3] = {}; } m_superShooter;
-    struct { bool active = false; int32_t value = 0; } m_biggerRacket;
-    struct { void* target = nullptr; bool active = false; int32_t value = 0; } m_superAbsorber;
+    struct {
+        bool active = false;
+        int32_t values[3] = {};
+    } m_superShooter;
+    struct {
+        bool active = false;
+        int32_t value = 0;
+    } m_biggerRacket;
+    struct {
+        void* target = nullptr;
+        bool active = false;
+        int32_t value = 0;
+    } m_superAbsorber;
 
     // --- in-level screens ---
-    static int64_t lostVal;                        // money a continue after a loss costs
+    static int64_t lostVal;  // money a continue after a loss costs
     // Tutorial pop-ups: false when refused (box outside 0-67, shown before, not story mode, boss
     // level, waiting for the ball, switched off, ten queued). Positions relative to the camera
     // are level pixels, else screen pixels.
@@ -1101,8 +1118,8 @@ public:
     static bool addPopupBoxData(int x, int y, int a, int b, int box, CAIObject* object, bool relativeToCamera);
     static void addPopupBoxData(int x, int y, int a, int b, int box, CAIObject* object);
     static void DropFrontPopupBox();
-    static wchar_t s_popUpBoxText[10][kPopupTextSize];   // queued texts, wrapped in place
-    static CAIObject* s_popUpBoxObject[10];              // not owned
+    static wchar_t s_popUpBoxText[10][kPopupTextSize];  // queued texts, wrapped in place
+    static CAIObject* s_popUpBoxObject[10];             // not owned
     void game_handleMessage_STATE_GAME_POPUP_BOX(int kind);
     void StateInGamePopupBoxInit();
     void StateInGamePopupBoxUpdate();
@@ -1121,7 +1138,7 @@ public:
     void StateIGMOptionsUpdate();
     void StateIGMOptionsPaint();
     void StateIGMOptionsExit();
-    static int PauseMenuFirstRow();               // (11 - entries shown) / 2
+    static int PauseMenuFirstRow();  // (11 - entries shown) / 2
     static void StepTiltControl();
     // Level play: tilt steering, the first pop-up, the bomb button
     static void GetPosFromAngle(double degrees, bool horizontal, pravik::core::vector2d<float>& out);
@@ -1142,7 +1159,7 @@ public:
     void StateMessageExit();
     void StateMessageHideNotify();
     void ConfirmAnswer(bool yes);
-    static int ConfirmDefaultAnswer(int kind);    // 0 yes, 1 no
+    static int ConfirmDefaultAnswer(int kind);  // 0 yes, 1 no
     static int GalleryGiftPrice(int page, int item);
     static void PaintNewConfirmMenus(int questionText);
     // Level start, level complete, location complete
@@ -1158,7 +1175,7 @@ public:
     void StateLevelCompleteInit_Loading();
     void StateLevelCompleteUpdate_Loading();
     void StateLevelCompletePaint_Loading();
-    void LevelCompleteButton(int button);         // 1 retry, 2 world map, 3 next
+    void LevelCompleteButton(int button);  // 1 retry, 2 world map, 3 next
     static void RestartLoadingFromLevelComplete(int type, int next);
     static void OpenLevelCompleteHighScoreSfx();
     static void UpdateLevelCompleteHighScoreSfx();
@@ -1176,21 +1193,21 @@ public:
     void StateShopBuyExit();
     // The shop table's value, 0 past a short row or for an upgrade outside the table.
     static int ShopValue(int upgrade, int column);
-    static int ShopMaxLevel(int upgrade);         // the table's maximum, at most 3
-    static bool ShopStepForSale(int upgrade, int level);   // its price and stars are in the row, not negative
+    static int ShopMaxLevel(int upgrade);                 // the table's maximum, at most 3
+    static bool ShopStepForSale(int upgrade, int level);  // its price and stars are in the row, not negative
     // -1 when the stars are short or the step is not for sale, else the money left after paying
     // the step from `level` (negative when the money is short).
     static int64_t CheckRequisites(int upgrade, int level);
-    static int BuyItem(int upgrade, unsigned char apply);   // 1: the next level can be (was) bought
-    static int SelectedShopUpgrade();             // the buy list's selected upgrade, -1 above the window
+    static int BuyItem(int upgrade, unsigned char apply);  // 1: the next level can be (was) bought
+    static int SelectedShopUpgrade();                      // the buy list's selected upgrade, -1 above the window
     static void RecoverShopBuyLayerAnimation(int category);
     static void ClearShopBuyLayerAnimation(int category);
     // Consumables 0 extra life, 1 bomb, 2 super absorber, 3 super shooter, 4 bigger racket.
-    static int WillPurchaseOverflow(int consumable, int amount);   // 1: adding would wrap the count
-    static int EquipCardX(int item);              // the centre of item 2-4's card
-    static void EquipRacket();                    // in play: switches on the equipped add-ons not on yet
-    static void PaintBombButton();                // the HUD's bomb button and count (switch cleared)
-    static bool ActivatePurchaseMenu();           // the bomb button in play: true when it took the frame
+    static int WillPurchaseOverflow(int consumable, int amount);  // 1: adding would wrap the count
+    static int EquipCardX(int item);                              // the centre of item 2-4's card
+    static void EquipRacket();           // in play: switches on the equipped add-ons not on yet
+    static void PaintBombButton();       // the HUD's bomb button and count (switch cleared)
+    static bool ActivatePurchaseMenu();  // the bomb button in play: true when it took the frame
     // The level music's play position; false without a playing music.
     static bool MusicCursor(float& seconds);
     static void SetMusicCursor(float seconds);
@@ -1198,21 +1215,21 @@ public:
     // runs (the level start then reads nothing else).
     bool UpdateLevelStartEquipButton();
     void PaintLevelStartEquipButton();
-    int32_t m_equipButtonDelay = 0;               // frames until a pressed equipment button acts
+    int32_t m_equipButtonDelay = 0;  // frames until a pressed equipment button acts
     void game_handleMessage_STATE_EQUIP_MENU(int kind);
     void StateEquipMenuInit();
     void StateEquipMenuUpdate();
     void StateEquipMenuPaint();
     void StateEquipMenuExit();
     // The slot machine (its own screen 52, and undrawn inside the level-complete screen).
-    static int SlotPrize(int symbol);             // the consumable a winning symbol pays
+    static int SlotPrize(int symbol);  // the consumable a winning symbol pays
     int SlotPaylineSymbol(int reel) const;
     void InitSlotMachine();
     void StartMachine();
     void UpdateMachine();
     void EndSlotMachine();
     void BackFromSlotMachine();
-    void CallbackFBPublish(int result);           // 1 published, 0 closed; main thread, between frames
+    void CallbackFBPublish(int result);  // 1 published, 0 closed; main thread, between frames
     void CallbackFBDialogInform(int& language, int& postType, int& score);
     void PaintSlotMachine();
     void LeaveSlotMachineToMap();
@@ -1223,9 +1240,9 @@ public:
     void StateSlotMachineMenuUpdate();
     void StateSlotMachineMenuPaint();
     void StateSlotMachineMenuExit();
-    int32_t m_slotSpeed = 40;                     // position hundredths a turning reel moves a frame
-    bool m_slotLeft = false;                      // the player is done with the machine
-    int32_t m_slotMachineReturnState = 20;        // where state 52 goes afterwards
+    int32_t m_slotSpeed = 40;               // position hundredths a turning reel moves a frame
+    bool m_slotLeft = false;                // the player is done with the machine
+    int32_t m_slotMachineReturnState = 20;  // where state 52 goes afterwards
 
 private:
     using Handler = void (CAIGame::*)(int kind);
@@ -1234,37 +1251,37 @@ private:
 
     // --- enemies and test lines ---
 public:
-    static void TestLine(const char* words);   // a script's test line; ignored without a script
-    static void TestSeamFrame();               // the followed target, each frame of play
-    static void TestSeamReset();               // forgets what a test line left running
+    static void TestLine(const char* words);  // a script's test line; ignored without a script
+    static void TestSeamFrame();              // the followed target, each frame of play
+    static void TestSeamReset();              // forgets what a test line left running
     // The table of enemies (slots 0 .. s_enemyCount - 1 during play)
-    static void InitEnemyInstanceArray();      // level start: count 0, y ordering off
-    static void ClearEnemies();                // level end: deletes and nulls the used slots
-    static CAIEnemy* GetEnemy(int i);          // null past the count
-    static CAIEnemy* GetEnemyByOmbrelId(int editorId);   // the first in slot order, or null
+    static void InitEnemyInstanceArray();               // level start: count 0, y ordering off
+    static void ClearEnemies();                         // level end: deletes and nulls the used slots
+    static CAIEnemy* GetEnemy(int i);                   // null past the count
+    static CAIEnemy* GetEnemyByOmbrelId(int editorId);  // the first in slot order, or null
     static void EnableDisableEnemyByOmbrelId(unsigned char on, int editorId);
-    static int GetEnemiesLeft();               // existing and not dying
-    static void UpdateEnemies();               // not the bosses
-    static void UpdateBosses();                // only in a boss level
+    static int GetEnemiesLeft();  // existing and not dying
+    static void UpdateEnemies();  // not the bosses
+    static void UpdateBosses();   // only in a boss level
     static void InitBossesLevel();
-    static int KillAllEnemies();               // 1 while one in the camera limit was still alive
+    static int KillAllEnemies();  // 1 while one in the camera limit was still alive
     static void HitEnemies(int x, int y, int power, int kind);
-    static void CheckEnemiesCollision(CAIBrick* brick);   // a thrown brick over enemies
+    static void CheckEnemiesCollision(CAIBrick* brick);  // a thrown brick over enemies
     static void SetCinematicEnemy(CAIEnemy* enemy);
-    static void UpdateBossSpeedIncrement(int progression);   // balls speed up 5 per percent
+    static void UpdateBossSpeedIncrement(int progression);  // balls speed up 5 per percent
 public:
     // --- front end: settings, game modes, extras and the cheat menu ---
-    static void Menu_DisableItem(int id, unsigned char remove);   // the current list's entry `id`
-    static constexpr int kMenuStringSize = 256;   // what GetMenuString writes at most, end mark included
-    static void GetMenuString(int id, wchar_t* out);              // on/off entries name their setting
+    static void Menu_DisableItem(int id, unsigned char remove);  // the current list's entry `id`
+    static constexpr int kMenuStringSize = 256;                  // what GetMenuString writes at most, end mark included
+    static void GetMenuString(int id, wchar_t* out);             // on/off entries name their setting
     void game_handleMessage_STATE_GAME_MODES(int kind);
     void StateGameModesInit();
     void StateGameModesUpdate();
     void StateGameModesPaint();
     void StateGameModesExit();
     static void PaintGameModesCarousel();
-    static void DoAction(int id);                 // a game mode's start by its menu entry; others do nothing
-    static bool AllLevelsInGold();                // a gold star on all 105 level slots
+    static void DoAction(int id);   // a game mode's start by its menu entry; others do nothing
+    static bool AllLevelsInGold();  // a gold star on all 105 level slots
     void game_handleMessage_STATE_GAME_SETTING(int kind);
     void StateGameSettingInit();
     void StateGameSettingUpdate();
@@ -1280,9 +1297,9 @@ public:
     void StateLanguageSettingUpdate();
     void StateLanguageSettingPaint();
     void StateLanguageSettingExit();
-    static void BackButtonSize(int& w, int& h);   // the touch sprite's frame 31; 0 x 0 without it
-    static void CreateBackButtonPlayer();         // at the bottom right, idle
-    static void PaintMenuBackground();            // frame 22 of GUI sprite 32 (76 in modes 0 and 3)
+    static void BackButtonSize(int& w, int& h);  // the touch sprite's frame 31; 0 x 0 without it
+    static void CreateBackButtonPlayer();        // at the bottom right, idle
+    static void PaintMenuBackground();           // frame 22 of GUI sprite 32 (76 in modes 0 and 3)
     static void ReleaseGUISprite(int slot);
     void game_handleMessage_STATE_SOUND_SETTING_NEW(int kind);
     void StateSoundSettingNewInit();
@@ -1291,26 +1308,26 @@ public:
     void StateSoundSettingNewExit();
     // A slider's drag: result 1 lowers, 2 raises by distance x 100 / (track - knob); 0-100.
     static int SliderStep(int volume, int result, int distance, int trackWidth, int knobWidth);
-    static int SliderKnobX(int volume, int trackWidth, int knobWidth);   // logical, without offsets
+    static int SliderKnobX(int volume, int trackWidth, int knobWidth);  // logical, without offsets
     void game_handleMessage_STATE_ACHIEVEMENT(int kind);
     void StateAchievementInit();
     void StateAchievementUpdate();
     void StateAchievementPaint();
     void StateAchievementExit();
-    static void SetAchievementLayerValue();       // the current page's rows into layer 4
+    static void SetAchievementLayerValue();  // the current page's rows into layer 4
     // Per cent of the banner's icons of height iconHeight with `queued` shown; at least 50.
     static int AchievementBannerScale(int queued, int iconHeight, int screenHeight);
-    static void PaintPageIndicator(int page, int pages, int dy, COLOR_NAME colour);   // "%d / %d", layer 35
-    static void ClipPagerArrows(int page, int pages);   // layer 35 without the arrow that leads nowhere
+    static void PaintPageIndicator(int page, int pages, int dy, COLOR_NAME colour);  // "%d / %d", layer 35
+    static void ClipPagerArrows(int page, int pages);  // layer 35 without the arrow that leads nowhere
     void game_handleMessage_STATE_GALLERY(int kind);
     void StateGalleryInit();
     void StateGalleryUpdate();
     void StateGalleryPaint();
     void StateGalleryExit();
-    static int64_t GiftPrice(int gift);           // gift x 25000 + 100000
-    static bool GiftAffordable(int gift);         // not owned and within the money
-    static void BuyGift(int gift);                // owned, paid, counted, saved; the confirm's yes
-    static int GalleryNextItem();                 // -1 when no slot after the tapped one is affordable
+    static int64_t GiftPrice(int gift);    // gift x 25000 + 100000
+    static bool GiftAffordable(int gift);  // not owned and within the money
+    static void BuyGift(int gift);         // owned, paid, counted, saved; the confirm's yes
+    static int GalleryNextItem();          // -1 when no slot after the tapped one is affordable
     static int GalleryPrevItem();
     static void ClearGalleryLayerAnimtion();
     static void ClearPageLayerAnimation();
@@ -1329,40 +1346,40 @@ public:
     void StateHighScoreUpdate();
     void StateHighScorePaint();
     void StateHighScoreExit();
-    static int StartPageByPage(int type, int title);   // 0 help, 1 about, 2 high scores; the about text's height
+    static int StartPageByPage(int type, int title);  // 0 help, 1 about, 2 high scores; the about text's height
     static void UpdatePageByPage();
-    static void PaintPageByPage();                // nothing before the reveal's 500 ms
+    static void PaintPageByPage();  // nothing before the reveal's 500 ms
     static void PaintPageByPageHelp();
     static void PaintPageByPageAbout();
     static void PaintPageByPageHighScores();
-    static int HelpPageText(int page);            // text id of help page 0-19, 0 outside
+    static int HelpPageText(int page);  // text id of help page 0-19, 0 outside
     static bool PageRevealed();
     static COLOR_NAME PageTextColour();
-    static void EnterPages();                     // soft keys, window animation, GUI sprite 32
+    static void EnterPages();  // soft keys, window animation, GUI sprite 32
     static void LeavePages(int next);
     static void PaintPagesFrame(int panelY, int panelH);
     static int StartAboutText();
     static void UpdateAboutText();
-    static int AboutScrollStep(int speed, int frameMs);   // pixels, at least 1 up while the speed is negative
+    static int AboutScrollStep(int speed, int frameMs);  // pixels, at least 1 up while the speed is negative
     static int AboutWrap(int y, int height);
-    static void FormatStatistic(int64_t value, int shown, wchar_t* out);   // 0 "%d", 1 time, 2 number, 3 money
+    static void FormatStatistic(int64_t value, int shown, wchar_t* out);  // 0 "%d", 1 time, 2 number, 3 money
     void game_handleMessage_STATE_CHEATS(int kind);
     static const int CHEAT_UNLOCK_CODE[5];
-    static uint8_t* CheatBooleans();              // the switches the menu shows
-    static void ResetCheatData();                 // God Mode and Unlock All off
+    static uint8_t* CheatBooleans();  // the switches the menu shows
+    static void ResetCheatData();     // God Mode and Unlock All off
     static void SetCheatState(int subState);
     static int CheatSubState();
     static void CheatStateInit();
     static void CheatStateUpdate();
     static void CheatStatePaint();
     static void CheatStateExit();
-    static void UpdateSelectionPress(int option); // toggles a cheat switch and runs what it does
+    static void UpdateSelectionPress(int option);  // toggles a cheat switch and runs what it does
     static void SetCheatText(wchar_t* text, int ms);
     static void RenderCheatText();
     static void SwitchGodMode();
     static void CheatUnlockAll();
-    static void CheatUnlockUpdate();              // the hidden access; no screen runs it
-    static int TouchZoneAnim(int location, bool wide);   // sprite 63's band of a location
+    static void CheatUnlockUpdate();                    // the hidden access; no screen runs it
+    static int TouchZoneAnim(int location, bool wide);  // sprite 63's band of a location
     void game_handleMessage_STATE_SOUND_SETTING(int kind);
     void StateSoundSettingInit();
     void StateSoundSettingUpdate();
@@ -1372,22 +1389,23 @@ public:
     void StateOptionsInit();
     void StateOptionsUpdate();
     void StateOptionsPaint();
-    static void OptionsEntryAction(int id);       // an entry of the older options list, confirmed
+    static void OptionsEntryAction(int id);  // an entry of the older options list, confirmed
     void game_handleMessage_STATE_SOUND_QUESTION(int kind);
     void StateSoundInit();
     void StateSoundUpdate();
     void StateSoundPaint();
     void StateSoundHideNotify();
+
 public:
     // --- end of level: scoring, progress, win animations, special end, host pictures ---
-    static int GetStarsLeft();                   // collectable stars not yet collected
+    static int GetStarsLeft();  // collectable stars not yet collected
     static bool IsNormalLevelPrefect();
     static bool IsBossLevelPrefect();
-    static bool IsLevelCleared();                // a boss level only in story mode, over half its time
-    static void GetMultiplierText(int pickups, wchar_t* text);   // "x1.3" in the language's form; 32 units
-    static void GetEndLevelStatisticRightSide(int row, wchar_t* text);       // empty for other rows
+    static bool IsLevelCleared();                               // a boss level only in story mode, over half its time
+    static void GetMultiplierText(int pickups, wchar_t* text);  // "x1.3" in the language's form; 32 units
+    static void GetEndLevelStatisticRightSide(int row, wchar_t* text);  // empty for other rows
     static void GetEndLevelStatisticRightSideBoss(int row, wchar_t* text);
-    static void ProcessLevelStats();             // once per won level
+    static void ProcessLevelStats();  // once per won level
     static void ProcessLevelStats_Story();
     static void ProcessLevelStats_InstantPlay();
     static void ProcessLevelStats_BossRush();
@@ -1396,14 +1414,14 @@ public:
     static void ProcessRegularLevelStats_Story();
     static void AwardLevelStars(int level, bool locationFlag);
     static void ApplyFoundGift();
-    static void LevelEndChooseNextState();       // the loading, then the state after it
+    static void LevelEndChooseNextState();  // the loading, then the state after it
     static void LevelEndChooseNextState_Story();
     static void LevelEndChooseNextState_InstantPlay();
     static void LevelEndChooseNextState_BossRush();
     static void LevelEndChooseNextState_Endless();
     static void LoadThenShow(int loadingType, int next);
-    static int GetFBPostType();                  // 0 plain, 1 boss level, 2 a new achievement
-    static void LoadWinLevelAnimsData();         // the open pack's goal star and its texts
+    static int GetFBPostType();           // 0 plain, 1 boss level, 2 a new achievement
+    static void LoadWinLevelAnimsData();  // the open pack's goal star and its texts
     static void ResetWinLevelAnimsData();
     static void ReleaseWinLevelAnimsArrays();
     // State 16: what remains of play leaves the screen.
@@ -1432,7 +1450,7 @@ public:
     static void UpdateEndLevelAnimationsOver();
     static void PaintEndLevelAnimationsUnder();
     static void PaintEndLevelAnimationsOver();
-    static void OpenHostPicture(int textId);     // state 13 with a host text, from a win
+    static void OpenHostPicture(int textId);  // state 13 with a host text, from a win
     // State 14: the end panel of the modes other than story and instant play.
     void game_handleMessage_STATE_LEVEL_SPECIALEND(int kind);
     void StateLevelSpecialEndInit();
@@ -1445,12 +1463,12 @@ public:
     void StateShowBabeUpdate();
     void StateShowBabePaint();
     void StateShowBabeExit();
-    static void LoadBabe(int host);              // hosts 0-6 into sprite slot 2; others load nothing
+    static void LoadBabe(int host);  // hosts 0-6 into sprite slot 2; others load nothing
     static void UnloadBabe();
     static void ShowBabe();
     static void DrawBabeText();
     static void CloseBabeDialog();
-    static int BabeHostNumber();                 // column 0 of the location's row, -1 without one
+    static int BabeHostNumber();  // column 0 of the location's row, -1 without one
     static constexpr int kBabeLinesPerPage = 6;
 
     // --- add-ons, super add-ons, bomb, game modes, combo ---
@@ -1467,7 +1485,7 @@ public:
     static void CancelSuperRacketBigger();
     static void CancelSuperAbsober();
     static void CancelAllSupperAddon();
-    static CAIRacket* ChooseSuperAddonRacket();   // null: no racket in view
+    static CAIRacket* ChooseSuperAddonRacket();  // null: no racket in view
     static void UpdateSuperAddon();
     static void UpdateSuperShooter();
     static void UpdateSuperRacketBigger();
@@ -1477,8 +1495,8 @@ public:
     static void InitGameData();
     static void StartDestroyAllBricks(bool flag);
     static void UpdateDestroyAllBrickes(int ms);
-    static void UpdateSuperBomb();   // an idle bomb button follows whether a bomb may go off
-    static int DestoryAllBricks(int zonesOnly);   // 1 when nothing is left to destroy
+    static void UpdateSuperBomb();               // an idle bomb button follows whether a bomb may go off
+    static int DestoryAllBricks(int zonesOnly);  // 1 when nothing is left to destroy
     // The absorber's pull on a ball (game/play/CAIGame_absorber.cpp)
     static int GetBallDist(const CAIBall* ball, const CAIRacket* racket);
     static bool CanStartBoost(const CAIBall* ball, const CAIRacket* racket);
@@ -1491,7 +1509,7 @@ public:
     static void InitMultiplayer();
     static void InitEndlessModePong();
     static CAIRacket* PongOpponent();
-    static bool NewPongRally();                 // true when a rally was started
+    static bool NewPongRally();  // true when a rally was started
     static void UpdateMultiplayer();
     static void UpdateEndlessModePong();
     static void SteerPongOpponent(CAIRacket* opponent, int ballX);
@@ -1507,7 +1525,7 @@ public:
     static int ChooseLevelMusic();
     // --- level play: stable ball ids ---
 public:
-    static int GetBallPoolSlot(const CAIBall* ball);   // 0-29, fixed while the ball lives; -1 none
+    static int GetBallPoolSlot(const CAIBall* ball);  // 0-29, fixed while the ball lives; -1 none
 };
 
 extern CStringManager* g_pStringManager;
@@ -1517,4 +1535,4 @@ extern CStringManager* g_pStringManager;
 extern char g_versionCode[8];
 extern bool g_bReview;
 extern int32_t g_nFinishLevelNum;
-void BB_RestoreClip();   // does nothing
+void BB_RestoreClip();  // does nothing

@@ -46,7 +46,7 @@ Landing Predict(const Way& w)
             return out;
         distance = (w.far - w.toward) + w.far;
     } else if (w.toward < 0) {
-        return out;   // already past the line
+        return out;  // already past the line
     }
     const double steps = double(distance) / double(std::llabs(w.vToward));
     out.reaches = true;
@@ -57,13 +57,13 @@ Landing Predict(const Way& w)
 
 namespace {
 
-constexpr int kTapEvery = 20;        // frames between taps on the screens around a level
-constexpr int kServeAfter = 12;      // frames a held ball waits before its serve
-constexpr int kFireEvery = 45;       // frames between two presses that fire an add-on
+constexpr int kTapEvery = 20;    // frames between taps on the screens around a level
+constexpr int kServeAfter = 12;  // frames a held ball waits before its serve
+constexpr int kFireEvery = 45;   // frames between two presses that fire an add-on
 // A vortex cannon holds a ball while the finger is down: it is let go once charged (700 ms), and
 // the finger stays up until the ball has flown clear of the cannon's reach.
 constexpr int kVortexCharge = 48, kVortexClear = 24;
-constexpr int kServeClearance = 120; // px between a serve's tap and a racket's line
+constexpr int kServeClearance = 120;  // px between a serve's tap and a racket's line
 
 // The finger's touch-pad id: apart from the ids of a script's own fingers.
 void* const kFinger = reinterpret_cast<void*>(intptr_t(0x5A17));
@@ -71,16 +71,16 @@ void* const kFinger = reinterpret_cast<void*>(intptr_t(0x5A17));
 struct State {
     bool on = false;
     bool down = false;
-    int x = 0, y = 0;            // screen (logic) pixels where the finger is
-    int stage = 0;               // a tap: 1 pressed, released next frame
+    int x = 0, y = 0;  // screen (logic) pixels where the finger is
+    int stage = 0;     // a tap: 1 pressed, released next frame
     int menuTimer = 0;
     int heldFrames = 0;
     int fireTimer = 0;
-    int vortexFrames = 0;        // frames a ball has circled in a vortex cannon
-    int vortexClear = 0;         // frames the finger stays up after letting one go
-    int hits = 0;                // racket hits seen, for varying the aim
+    int vortexFrames = 0;  // frames a ball has circled in a vortex cannon
+    int vortexClear = 0;   // frames the finger stays up after letting one go
+    int hits = 0;          // racket hits seen, for varying the aim
     int lastPadHits = -1;
-    int itemY[120] = {};         // each item slot's y a frame ago, for its fall
+    int itemY[120] = {};  // each item slot's y a frame ago, for its fall
 };
 State s;
 
@@ -167,18 +167,18 @@ Way wayTo(const CAIBall& b, const CAIRacket& r)
     const int top = CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0;
     const int bottom = CAIGame::_nLevelHeight * 6144;
     switch (r.GetRacketOrientation()) {
-    case 0:   // at the bottom, facing up
+    case 0:  // at the bottom, facing up
         w.along = b.GetBallPosX(), w.vAlong = b.GetDx();
         w.toward = int64_t(r.GetRacketTop() - radius) - b.GetBallPosY(), w.vToward = b.GetDy();
         w.lo = radius, w.hi = levelRight() - radius;
         w.far = int64_t(r.GetRacketTop() - radius) - (top + radius);
         break;
-    case 1:   // at the top, facing down
+    case 1:  // at the top, facing down
         w.along = b.GetBallPosX(), w.vAlong = b.GetDx();
         w.toward = b.GetBallPosY() - int64_t(r.GetRacketBottom() + radius), w.vToward = -int64_t(b.GetDy());
         w.lo = radius, w.hi = levelRight() - radius;
         break;
-    case 2:   // on the right, facing left
+    case 2:  // on the right, facing left
         w.along = b.GetBallPosY(), w.vAlong = b.GetDy();
         w.toward = int64_t(r.GetRacketLeft() - radius) - b.GetBallPosX(), w.vToward = b.GetDx();
         w.lo = top + radius, w.hi = bottom - radius;
@@ -233,7 +233,7 @@ bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64
     bool found = false;
     double soonest = 0;
     const int line = r.GetRacketOrientation() == 0 ? r.GetRacketTop() : r.GetRacketBottom();
-    const double reach = std::max(1, CAIRacket::s_Racket_speed_max) * 0.4;   // racket travel a frame, roughly
+    const double reach = std::max(1, CAIRacket::s_Racket_speed_max) * 0.4;  // racket travel a frame, roughly
     for (int i = 0; i < 120; ++i) {
         const CAIObject* o = CAIGame::GetItem(i);
         const int last = s.itemY[i];
@@ -266,7 +266,8 @@ int clearOfRackets(int y, CAIRacket* const* rackets, int n)
     for (int candidate : {y, H * 3 / 8, H * 5 / 8, H / 4, H * 3 / 4}) {
         bool clear = true;
         for (int k = 0; k < n && clear; ++k)
-            clear = !flat(rackets[k]) || std::abs(screenY(rackets[k]->GetRacketCenterY()) - candidate) > kServeClearance;
+            clear =
+                !flat(rackets[k]) || std::abs(screenY(rackets[k]->GetRacketCenterY()) - candidate) > kServeClearance;
         if (clear)
             return candidate;
     }
@@ -437,9 +438,7 @@ void Frame()
         liftFinger();
         screens();
         break;
-    default:
-        liftFinger();
-        break;
+    default: liftFinger(); break;
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr int kClickSound = 61;
 
 struct SDragSample {
-    bool started = false;   // the first call takes the pad's point, the clock and the finger
+    bool started = false;  // the first call takes the pad's point, the clock and the finger
     bool down = false;
     int x = 0, y = 0;
     uint32_t time = 0;
@@ -60,7 +60,7 @@ int CAIGame::getPointerTouchOnDragDir(int& speed, int& distance, bool timed, int
     if (!Inside(s_drag.x, s_drag.y, rx, ry, rw, rh) || !inside || (std::abs(dx) <= 1 && std::abs(dy) <= 1))
         return 0;
     s_drag.x = x, s_drag.y = y;
-    const int32_t elapsed = int32_t(now - s_drag.time);   // across the clock's wrap too
+    const int32_t elapsed = int32_t(now - s_drag.time);  // across the clock's wrap too
     s_drag.time = now;
 
     int dir;

@@ -83,10 +83,7 @@ const CAIGame::Handler* CAIGame::Handlers()
     return table.data();
 }
 
-bool CAIGame::HasStateHandler(int state)
-{
-    return state >= 0 && state < STATE_COUNT && Handlers()[state] != nullptr;
-}
+bool CAIGame::HasStateHandler(int state) { return state >= 0 && state < STATE_COUNT && Handlers()[state] != nullptr; }
 
 
 // ---- Frame entry points
@@ -188,8 +185,8 @@ void CAIGame::SwitchState(int next)
 {
     s_stateNext = next;
     s_stateExitCurrent = true;
-    if (next == STATE_GAME_POPUP_BOX || next == STATE_INGAME_MENU || next == STATE_CONFIRM
-        || next == STATE_END_LEVEL_ANIMATIONS)
+    if (next == STATE_GAME_POPUP_BOX || next == STATE_INGAME_MENU || next == STATE_CONFIRM ||
+        next == STATE_END_LEVEL_ANIMATIONS)
         SFXPause();
     else if (next == STATE_INGAME)
         SFXResume();
@@ -202,7 +199,7 @@ void CAIGame::SwitchState(int next)
 
 void CAIGame::StateMachine_Update()
 {
-    m_nCurrentFrameTime = s_nLastUpdateTime;   // the frame's clock reading, taken once
+    m_nCurrentFrameTime = s_nLastUpdateTime;  // the frame's clock reading, taken once
     ++s_game_currentFrameNB;
 
     const int cap = s_stateCurrent == STATE_ABOUT ? kMaxFrameMsAbout : kMaxFrameMs;
@@ -228,7 +225,7 @@ void CAIGame::StateMachine_Update()
 
     if (s_stateEnterNext) {
         if (!switched)
-            Trace("state %d %d", s_stateLast, s_stateCurrent);   // the machine's first entry
+            Trace("state %d %d", s_stateLast, s_stateCurrent);  // the machine's first entry
         s_stateEnterNext = false;
         s_stateFrameCounter = 0;
         s_stateTime = 0;
@@ -486,5 +483,5 @@ void CAIGame::SFXResume()
             racket->SFXResume();
     }
     if (s_pTouchZoneEffect)
-        s_pTouchZoneEffect->SetVisible(true);   // the trail stays hidden until it is used
+        s_pTouchZoneEffect->SetVisible(true);  // the trail stays hidden until it is used
 }

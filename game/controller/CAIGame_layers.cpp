@@ -40,8 +40,8 @@ CDataArray<int16_t>* liveElement(int layer, int element)
     Layer& l = CAIGame::m_gameData.data[layer];
     if (element < 0 || element >= l.length) {
         if (l.data && element >= l.length)
-            ReportDataFile(layerFile(layer), "has " + std::to_string(l.length) + " elements; the game asks for element " +
-                                                 std::to_string(element));
+            ReportDataFile(layerFile(layer), "has " + std::to_string(l.length) +
+                                                 " elements; the game asks for element " + std::to_string(element));
         return nullptr;
     }
     return &l.data[element];

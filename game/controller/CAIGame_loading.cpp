@@ -42,17 +42,28 @@ constexpr int kBetweenLocations[] = {56, 32, 21, 15, 31, 30, 36, 37, 38, 39, 40,
 constexpr int kUnloadGameplay[] = {35, 51, 36, 37, 38, 39, 31, 14, 11, 32, 15, 22, 17, 19, 20, 21, 26, 33};
 constexpr int kNextLevel[] = {56, 15, 31, 30, 38, 39, 40, 41, 43, 52, 53, 54, 33};
 constexpr int kRestartLevel[] = {35, 56, 15, 40, 41, 52, 53, 54, 33, 34};
-constexpr int kSystem[] = {57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 6, 9, 11, 32, 16, 18, 17, 19, 20, 26, 21, 28, 33};
+constexpr int kSystem[] = {57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 6,
+                           9,  11, 32, 16, 18, 17, 19, 20, 26, 21, 28, 33};
 constexpr int kPress5NextLevel[] = {56, 15, 31, 30, 38, 39, 40, 41, 43, 52, 53, 54, 33, 34};
 
 template <size_t N>
-constexpr StepTable Table(const int (&steps)[N]) { return {steps, int(N)}; }
+constexpr StepTable Table(const int (&steps)[N])
+{
+    return {steps, int(N)};
+}
 
 // Type 3 is type 2 without its last step (press to continue).
 const StepTable kTables[10] = {
-    {nullptr, 0},           Table(kInitial),       Table(kGameplay),   {kGameplay, int(std::size(kGameplay)) - 1},
-    Table(kBetweenLocations), Table(kUnloadGameplay), Table(kNextLevel), Table(kRestartLevel),
-    Table(kSystem),         Table(kPress5NextLevel),
+    {nullptr, 0},
+    Table(kInitial),
+    Table(kGameplay),
+    {kGameplay, int(std::size(kGameplay)) - 1},
+    Table(kBetweenLocations),
+    Table(kUnloadGameplay),
+    Table(kNextLevel),
+    Table(kRestartLevel),
+    Table(kSystem),
+    Table(kPress5NextLevel),
 };
 
 bool IsInLevelType(int type) { return type == 2 || type == 3 || type == 4 || type == 6 || type == 7 || type == 9; }
@@ -81,9 +92,9 @@ constexpr unsigned kBarColour = 0xFFF5EC89;
 
 // Typed-array kinds, and the entries the math tables are read at.
 constexpr int kTypedBytes = 0, kTypedShorts = 1, kTypedInts = 2;
-constexpr int kCosinusCount = 1025;       // a quarter wave, 4096 = 1
-constexpr int kAtanCount = 513;           // slopes 0 to 512 / 512
-constexpr int kFrameworkCosCount = 65;    // a quarter turn of 64 steps
+constexpr int kCosinusCount = 1025;     // a quarter wave, 4096 = 1
+constexpr int kAtanCount = 513;         // slopes 0 to 512 / 512
+constexpr int kFrameworkCosCount = 65;  // a quarter turn of 64 steps
 
 // Item n of the open pack as a typed array of the given kind holding at least `count`
 // elements; anything else is refused with a message.
@@ -279,7 +290,7 @@ void CAIGame::Loading_LoadStep(int step)
     case 5: {
         ViDuz::Pack_Open("2");
         int count = 0;
-        ViDuz::Pack_ReadArray(6, nullptr, &count);   // read and freed at once
+        ViDuz::Pack_ReadArray(6, nullptr, &count);  // read and freed at once
         break;
     }
     case 9:
@@ -486,7 +497,7 @@ void CAIGame::StateQrnLogoUpdate()
     SetLoadingType(0);
     if (s_isFirstLaunch) {
         int language = CPhoneDevice::m_pInstance ? CPhoneDevice::GetDeviceLanguage() : 0;
-        if (language < 0 || language > 8)   // no language from the device: English
+        if (language < 0 || language > 8)  // no language from the device: English
             language = 0;
         s_gameLanguage = language;
         SetStringLanguage(language);
@@ -522,7 +533,7 @@ void CAIGame::StateSplashInit()
 {
     SetLoadingType(8);
     Loading_Reset();
-    DecodeMMSpritesAhead();   // what the logo's wait did not start: a sheet of a language just chosen
+    DecodeMMSpritesAhead();  // what the logo's wait did not start: a sheet of a language just chosen
     IsPlayMusicOnce = true;
 }
 
@@ -544,7 +555,7 @@ void CAIGame::StateSplashPaint()
     ViDuz::SetColor(0u);
     if (_sprites[1])
         _sprites[1]->PaintFrame(s_gameLanguage == 6 ? 4 : 3, CGame::GetLogicWidthOffset() - 64,
-                                 CGame::GetLogicHeighOffset() - 32, 0);
+                                CGame::GetLogicHeighOffset() - 32, 0);
     Touch_add_full_screen();
     if (s_loadingIsFinished)
         PaintBlinkIngamePress5Message();
@@ -601,7 +612,10 @@ void CAIGame::StateSplashExit()
     SetLoadingType(0);
 }
 
-void CAIGame::PaintLoadingProgressBar(int y, int done, int total) { PaintLoadingProgressBar(y, done, total, int(kBarColour)); }
+void CAIGame::PaintLoadingProgressBar(int y, int done, int total)
+{
+    PaintLoadingProgressBar(y, done, total, int(kBarColour));
+}
 
 void CAIGame::PaintLoadingProgressBar(int y, int done, int total, int colour)
 {
@@ -684,7 +698,7 @@ void CAIGame::MathInit(const char* pack, int cosRow)
     STypedArray array;
     if (ReadMathArray(cosRow, kTypedInts, kFrameworkCosCount, "framework cosine", array)) {
         Math_SetCosTable(array.values.data(), array.count);
-        s_cosTable = std::move(array.values);   // kept while the framework reads it
+        s_cosTable = std::move(array.values);  // kept while the framework reads it
     } else {
         Math_SetCosTable(nullptr, 0);
         s_cosTable.clear();
@@ -754,7 +768,7 @@ void CAIGame::InitLevelStep(int step)
         InitTargetDataArray();
         Background_InitData();
         Foreground_InitData();
-        InitPath();   // before the balls: their own paths take indices 0-29
+        InitPath();  // before the balls: their own paths take indices 0-29
         // The ball pool first: each new ball resets the forced dead-lock axis the level start sets.
         InitInstanceManager(0);
         InitCameraLimits();

@@ -267,7 +267,7 @@ void CAIGame::UpdateLife()
 void CAIGame::OnFinishAchievement(int achievement)
 {
     if (m_nCurrentAchievementCount < 0 || m_nCurrentAchievementCount >= 30)
-        return;   // each achievement is made once: thirty at most
+        return;  // each achievement is made once: thirty at most
     m_CurrentAchievement[m_nCurrentAchievementCount++] = achievement;
     m_nAchievementShowCounter = 6000;
 }

@@ -23,7 +23,7 @@ constexpr const char* kSaveName = "wzt5.sav";
 
 std::string& chosenFolder()
 {
-    static std::string folder;   // set by SetSaveFolder
+    static std::string folder;  // set by SetSaveFolder
     return folder;
 }
 
@@ -54,8 +54,7 @@ void KeepDamagedSave(const std::string& path)
         std::fprintf(stderr, "%s: cannot be read and cannot be kept as %s (%s); a fresh save replaces it\n",
                      path.c_str(), kept.c_str(), ec.message().c_str());
     else
-        std::fprintf(stderr, "%s: cannot be read; kept as %s, a fresh save replaces it\n", path.c_str(),
-                     kept.c_str());
+        std::fprintf(stderr, "%s: cannot be read; kept as %s, a fresh save replaces it\n", path.c_str(), kept.c_str());
 }
 uint8_t atMost(uint8_t value, uint8_t limit) { return value > limit ? limit : value; }
 
@@ -146,7 +145,7 @@ void CAIGame::BuildSaveRecord(unsigned char* buffer)
     f.bulletTime = s_useBulletTime ? 1 : 0;
     std::memcpy(f.secretStatus, s_secretLevelStatus, sizeof f.secretStatus);
     f.tilt = flag(m_isGyroscope);
-    CAIRacket::SetDefaultSpeeds();   // whatever the tilt setting
+    CAIRacket::SetDefaultSpeeds();  // whatever the tilt setting
     std::memcpy(f.versionCode, g_versionCode, sizeof f.versionCode);
     f.volumeSFX = uint8_t(s_nVolumeSFX);
     f.volumeMusic = uint8_t(s_nVolumeMusic);

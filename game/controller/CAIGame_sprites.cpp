@@ -28,8 +28,24 @@ bool RequestModes()
 bool LoadedByItsScreen(int j)
 {
     switch (j) {
-    case 0: case 4: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 15: case 16:
-    case 18: case 20: case 22: case 23: case 27: case 28: return true;
+    case 0:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 15:
+    case 16:
+    case 18:
+    case 20:
+    case 22:
+    case 23:
+    case 27:
+    case 28: return true;
     default: return false;
     }
 }
@@ -55,7 +71,7 @@ void GUIFlags(uint8_t* flag, bool inLevel)
     for (int layer = 0; layer < CAIGame::m_gameData.length; ++layer) {
         for (int e = 0; e < CAIGame::GetGameLayerElementCount(layer); ++e) {
             const int slot = CAIGame::GetParamValue(layer, e, 5);
-            if (CAIGame::GetParamValue(layer, e, 0) == 1 && slot >= 0 && slot < kGUISlots)   // others are ignored
+            if (CAIGame::GetParamValue(layer, e, 0) == 1 && slot >= 0 && slot < kGUISlots)  // others are ignored
                 flag[slot] = GUI_NEEDED;
         }
     }
@@ -141,7 +157,7 @@ void CAIGame::Background_ReleaseSprites()
 void CAIGame::Foreground_LoadSprites(bool openPack)
 {
     if (openPack)
-        ViDuz::Pack_Open("12");   // left open
+        ViDuz::Pack_Open("12");  // left open
     for (int b = 0; b < 32; ++b)
         if (s_foregroundDataRequests & (1u << b))
             LoadSprite(kForegroundFirst + b, b, 0, false);

@@ -27,8 +27,8 @@ namespace {
 
 enum class Follow { Off, Ball, Boss, Enemy };
 Follow s_follow = Follow::Off;
-int s_followEnemy = 0;   // the enemy slot followed
-bool s_followDown = false;   // the seam's finger is on the racket
+int s_followEnemy = 0;      // the enemy slot followed
+bool s_followDown = false;  // the seam's finger is on the racket
 
 using Words = std::vector<std::string_view>;
 
@@ -109,7 +109,7 @@ bool item(const Words& w)
         return false;
     CAIRacket* racket = CAIRacket::GetProtagonist();
     if (!racket || !racket->IsEnabled())
-        return true;   // nobody to catch it: the line is good, nothing happens
+        return true;  // nobody to catch it: the line is good, nothing happens
     int slot = -1;
     for (int i = 0; i < 120 && slot < 0; ++i)
         if (CAIObject* o = CAIGame::GetItem(i); o && o->m_kind == CAIObject::KIND_FREE)
@@ -166,7 +166,7 @@ CAIEnemy* firstBoss()
 // speed; the hit then runs through the collision pass like any other.
 bool aimAt(int tx, int ty, std::string_view side, int distance = 40 * 256, const CAIEnemy* e = nullptr)
 {
-    int ux = 0, uy = 0;   // from the target to the ball, 256 = 1
+    int ux = 0, uy = 0;  // from the target to the ball, 256 = 1
     if (side == "below")
         uy = 256;
     else if (side == "above")
@@ -175,18 +175,18 @@ bool aimAt(int tx, int ty, std::string_view side, int distance = 40 * 256, const
         ux = -256;
     else if (side == "right")
         ux = 256;
-    else if (side == "front" && e)   // ahead of the head, flying against its way (into a mouth)
+    else if (side == "front" && e)  // ahead of the head, flying against its way (into a mouth)
         ux = e->GetDirectionX(), uy = e->GetDirectionY();
     else
         return false;
     CAIBall* ball = CAIGame::s_protagonistBall;
     if (ball && ball->GetBallState() == CAIBall::STATE_LOCKED)
-        ball = nullptr;   // held in a key hole: another one is thrown
+        ball = nullptr;  // held in a key hole: another one is thrown
     for (int i = 0; !ball && i < 32; ++i)
         if (CAIBall* b = CAIGame::_ball[i]; b && (b->IsBallActive() || b->IsRacketBall()))
             ball = b;
     if (!ball)
-        return true;   // nothing to throw: the line is good, nothing happens
+        return true;  // nothing to throw: the line is good, nothing happens
     if (ball->IsRacketBall())
         ball->releaseBall();
     CAIGame::SetBallLaunched(true);
@@ -216,7 +216,8 @@ bool aim(const Words& w)
         if (!number(w[2], n) || n < 0 || n > 4)
             return false;
         CAIEnemy* boss = firstBoss();
-        const CAIObject* hole = boss && boss->GetKind() == CAIEnemy::KIND_LOCKON ? boss->KeyHole_Lockon(int(n)) : nullptr;
+        const CAIObject* hole =
+            boss && boss->GetKind() == CAIEnemy::KIND_LOCKON ? boss->KeyHole_Lockon(int(n)) : nullptr;
         if (!hole)
             return true;
         const int x = hole->GetTriggerPositionX(), y = hole->GetTriggerPositionY();
@@ -248,7 +249,7 @@ bool aim(const Words& w)
         if (!number(w[2], n) || n < 0 || n > 3)
             return false;
         const CAIEnemy* boss = firstBoss();
-        const size_t slot = size_t(2 + n);   // the zones follow the two eyes among its objects
+        const size_t slot = size_t(2 + n);  // the zones follow the two eyes among its objects
         const CAIObject* zone = boss && boss->GetKind() == CAIEnemy::KIND_ESCAPING && slot < boss->m_extraObjects.size()
                                     ? boss->m_extraObjects[slot]
                                     : nullptr;
@@ -260,7 +261,8 @@ bool aim(const Words& w)
         // The first heavy load on its way down, from below unless a side is named; none falling,
         // nothing happens.
         for (int i = 0; i < 200; ++i)
-            if (const CAIObject* o = CAIGame::GetPhisical(i); o && o->IsPhisicalCollidable() && !o->IsCollected() && o->IsFalling())
+            if (const CAIObject* o = CAIGame::GetPhisical(i);
+                o && o->IsPhisicalCollidable() && !o->IsCollected() && o->IsFalling())
                 return aimAt(o->GetParameter(0) + o->GetParameter(2) / 2, o->GetParameter(1) + o->GetParameter(3) / 2,
                              w.size() == 3 ? w[2] : "below");
         return true;
@@ -270,10 +272,9 @@ bool aim(const Words& w)
         int64_t slot = 0, entry = 0;
         if (!number(w[2], slot) || !number(w[3], entry) || slot < 0 || slot > 1000 || entry < 0 || entry > 1000)
             return false;
-        const CAIBrick* brick =
-            CAIGame::GetMovableStructure(int(slot))
-                ? CAIGame::GroupAt(CAIGame::GetMovableStructureBrick(int(slot), int(entry)))
-                : nullptr;
+        const CAIBrick* brick = CAIGame::GetMovableStructure(int(slot))
+                                    ? CAIGame::GroupAt(CAIGame::GetMovableStructureBrick(int(slot), int(entry)))
+                                    : nullptr;
         if (!brick)
             return true;
         return aimAt(brick->GetBrickCenterX(), brick->GetBrickCenterY(), w.size() == 5 ? w[4] : "below");
@@ -290,8 +291,8 @@ bool aim(const Words& w)
         return false;
     int64_t node = -1;
     std::string_view side = "below";
-    bool far = false;     // "far": 40 px beyond the edge of the enemy's box on that side
-    bool clear = false;   // "clear": 20 px outside the box's widest reach, whatever the side
+    bool far = false;    // "far": 40 px beyond the edge of the enemy's box on that side
+    bool clear = false;  // "clear": 20 px outside the box's widest reach, whatever the side
     for (size_t i = 3; i < w.size(); ++i) {
         if (w[i] == "clear") {
             clear = true;
@@ -308,13 +309,14 @@ bool aim(const Words& w)
         return true;
     int distance = 40 * 256;
     if (far)
-        distance += std::max(0, side == "below"  ? e->m_boxY + e->m_boxH
+        distance += std::max(0, side == "below"   ? e->m_boxY + e->m_boxH
                                 : side == "above" ? -e->m_boxY
                                 : side == "left"  ? -e->m_boxX
                                                   : e->m_boxX + e->m_boxW);
     if (clear)
         distance = std::max({distance, std::abs(e->m_boxX), std::abs(e->m_boxY), e->m_boxX + e->m_boxW,
-                             e->m_boxY + e->m_boxH}) + 20 * 256;
+                             e->m_boxY + e->m_boxH}) +
+                   20 * 256;
     return aimAt(e->GetNodePositionX(int(node)), e->GetNodePositionY(int(node)), side, distance, e);
 }
 
@@ -342,12 +344,12 @@ bool autoplayWord(const Words& w) { return autoplay::Command(Words(w.begin() + 1
 
 struct Word {
     const char* name;
-    bool (*run)(const Words&);   // false: the line is malformed
+    bool (*run)(const Words&);  // false: the line is malformed
 };
 
 const Word kWords[] = {
-    {"god", god},   {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
-    {"aim", aim},   {"unlock", unlock}, {"cheats", cheats}, {"shop", shop}, {"autoplay", autoplayWord},
+    {"god", god}, {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
+    {"aim", aim}, {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},   {"autoplay", autoplayWord},
 };
 
 // The x the followed thing stands at, in 1/256 px of the level; false when there is none.

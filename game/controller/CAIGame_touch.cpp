@@ -58,8 +58,7 @@ bool CAITouchObj::isTrigger(int x, int y) const
         return false;
     }
     switch (m_shape) {
-    case RECT:
-        return x >= m_x && x <= m_x + m_w && y >= m_y && y <= m_y + m_h;
+    case RECT: return x >= m_x && x <= m_x + m_w && y >= m_y && y <= m_y + m_h;
     case CIRCLE: {
         const long long r = m_w / 2;
         const long long dx = x - m_x - r, dy = y - m_y - m_h / 2;
@@ -71,8 +70,7 @@ bool CAITouchObj::isTrigger(int x, int y) const
         const long long b = x > m_x + hw ? m_x + m_w - x : x - m_x;
         return (long long)m_w * a - (long long)m_h * b < 0;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -218,8 +216,8 @@ int CAIGame::Touch_Add_List_Btn(int layer, int list, int x, int y, int w, int h)
     return int(parent->m_children.size()) - 1;
 }
 
-int CAIGame::Touch_Add_List_Btn(int layer, int list, int slot, int x, int y, int w, int h, int,
-                                int highlightFrame, int key)
+int CAIGame::Touch_Add_List_Btn(int layer, int list, int slot, int x, int y, int w, int h, int, int highlightFrame,
+                                int key)
 {
     CAITouchObj* parent = Touch_GetObj(layer, list);
     if (!parent || parent->m_kind != CAITouchObj::LIST)
@@ -234,8 +232,8 @@ int CAIGame::Touch_Add_List_Btn(int layer, int list, int slot, int x, int y, int
     return int(parent->m_children.size()) - 1;
 }
 
-int CAIGame::Touch_Add_List_Btns(int layer, int list, int slot, int count, int x, int y, int w, int h, int dx,
-                                 int dy, int highlightFrame, int key)
+int CAIGame::Touch_Add_List_Btns(int layer, int list, int slot, int count, int x, int y, int w, int h, int dx, int dy,
+                                 int highlightFrame, int key)
 {
     CAITouchObj* parent = Touch_GetObj(layer, list);
     if (!parent || parent->m_kind != CAITouchObj::LIST)
@@ -425,7 +423,8 @@ void CAIGame::Touch_update()
                         s_nPressingSelectItem = CAITouchObj::_list_cursor_id;
                     }
                 }
-                if (obj->m_selectFirst > 0 && (CAITouchObj::_list_cursor_id != s_menuSelection || s_press_item_cnt == 0))
+                if (obj->m_selectFirst > 0 &&
+                    (CAITouchObj::_list_cursor_id != s_menuSelection || s_press_item_cnt == 0))
                     s_sel_cnt = 1;
                 ++s_press_item_cnt;
                 return;

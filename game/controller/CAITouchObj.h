@@ -21,20 +21,20 @@ public:
     // Bounds inclusive; a list is hit through the last-added child under the point, which it
     // names in _list_cursor_id.
     bool isTrigger(int x, int y) const;
-    void AddChild(CAITouchObj* child);   // owned; grows the list's bounds
+    void AddChild(CAITouchObj* child);  // owned; grows the list's bounds
 
     int m_x = 0, m_y = 0, m_w = 0, m_h = 0;
     int m_kind = BUTTON;
     int m_shape = RECT;
-    std::vector<CAITouchObj*> m_children;   // lists only; owned
-    int m_bounds[4] = {-1, -1, -1, -1};     // lists only: left, top, right, bottom
+    std::vector<CAITouchObj*> m_children;  // lists only; owned
+    int m_bounds[4] = {-1, -1, -1, -1};    // lists only: left, top, right, bottom
     int m_highlightFrame = -1;
     int m_key = 0;
     int m_effectTicks = 0;
-    int m_slot = -1;                        // touch slot, -1 none
+    int m_slot = -1;  // touch slot, -1 none
     int m_selectFirst = 0;
 
     static int _list_cursor_id;
 };
 
-using TouchLayer = std::vector<CAITouchObj*>;   // one layer of the registry; owns its objects
+using TouchLayer = std::vector<CAITouchObj*>;  // one layer of the registry; owns its objects

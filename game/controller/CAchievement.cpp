@@ -15,10 +15,7 @@ void put32(unsigned char* p, int32_t v)
     p[0] = uint8_t(u), p[1] = uint8_t(u >> 8), p[2] = uint8_t(u >> 16), p[3] = uint8_t(u >> 24);
 }
 
-int32_t get32(const unsigned char* p)
-{
-    return int32_t(pravik::core::le32(p));
-}
+int32_t get32(const unsigned char* p) { return int32_t(pravik::core::le32(p)); }
 
 }  // namespace
 
@@ -48,8 +45,9 @@ int CAchievement::Save(unsigned char* buffer, int offset)
     unsigned char* p = buffer + offset;
     std::memcpy(p, m_made, kCount);
     p[30] = p[31] = 0;
-    const int32_t counters[10] = {m_deaths, m_shares, m_levelsFinished, m_perfectLevels, m_bricksDestroyed,
-                                  m_bricksByFire, m_bricksByFreezer, m_enemiesKilled, m_angerKills, m_eaterKills};
+    const int32_t counters[10] = {m_deaths,          m_shares,       m_levelsFinished,  m_perfectLevels,
+                                  m_bricksDestroyed, m_bricksByFire, m_bricksByFreezer, m_enemiesKilled,
+                                  m_angerKills,      m_eaterKills};
     for (int i = 0; i < 10; ++i)
         put32(p + 32 + 4 * i, counters[i]);
     return offset + kBlockSize;
@@ -59,8 +57,9 @@ int CAchievement::Load(const unsigned char* buffer, int offset)
 {
     const unsigned char* p = buffer + offset;
     std::memcpy(m_made, p, kCount);
-    int32_t* counters[10] = {&m_deaths, &m_shares, &m_levelsFinished, &m_perfectLevels, &m_bricksDestroyed,
-                             &m_bricksByFire, &m_bricksByFreezer, &m_enemiesKilled, &m_angerKills, &m_eaterKills};
+    int32_t* counters[10] = {&m_deaths,          &m_shares,       &m_levelsFinished,  &m_perfectLevels,
+                             &m_bricksDestroyed, &m_bricksByFire, &m_bricksByFreezer, &m_enemiesKilled,
+                             &m_angerKills,      &m_eaterKills};
     for (int i = 0; i < 10; ++i)
         *counters[i] = get32(p + 32 + 4 * i);
     return offset + kBlockSize;
@@ -75,7 +74,7 @@ void CAchievement::TestAndMakeAchievement(GAME_ACHIEVEMENT achievement)
 {
     if (achievement < 0 || achievement >= kCount || m_made[achievement])
         return;
-    m_made[achievement] = 1;   // set before telling, so a listener sees it made
+    m_made[achievement] = 1;  // set before telling, so a listener sees it made
     Trace("achievement %d", int(achievement));
     OnFinishAchievement(achievement);
 }
@@ -83,8 +82,8 @@ void CAchievement::TestAndMakeAchievement(GAME_ACHIEVEMENT achievement)
 // ---- Points
 
 const int32_t CAchievement::_GameAchievementPoints[kCount] = {
-    10, 30, 80, 200, 80, 10, 50, 30, 80, 130, 50, 30, 50, 100, 30,
-    30, 50, 50, 50, 30, 50, 80, 30, 30, 80, 100, 200, 30, 80, 150,
+    10, 30, 80, 200, 80, 10, 50, 30, 80, 130, 50,  30,  50, 100, 30,
+    30, 50, 50, 50,  30, 50, 80, 30, 30, 80,  100, 200, 30, 80,  150,
 };
 
 int CAchievement::GetTotalObtainedPoint() const
@@ -264,6 +263,6 @@ void CAchievement::OnShareMessage()
 
 void AchievementOnShareMsg(CAchievement* achievement)
 {
-    (void)achievement;   // the hook acts on the one registered instance
+    (void)achievement;  // the hook acts on the one registered instance
     CAchievement::OnShareMessage();
 }

@@ -17,9 +17,9 @@ public:
     static constexpr int kCount = 30;
     static constexpr int kBlockSize = 72;
 
-    CAchievement();            // registers itself and clears the block
+    CAchievement();  // registers itself and clears the block
     virtual void OnFinishAchievement(GAME_ACHIEVEMENT achievement) { (void)achievement; }
-    virtual ~CAchievement();   // unregisters itself
+    virtual ~CAchievement();  // unregisters itself
 
     static CAchievement* GetAchievement() { return g_pAchievement; }
 
@@ -27,19 +27,19 @@ public:
     int Save(unsigned char* buffer, int offset);  // the block at buffer + offset; offset + 72
     int Load(const unsigned char* buffer, int offset);
     bool IsAchievementMake(GAME_ACHIEVEMENT achievement) const;
-    void TestAndMakeAchievement(GAME_ACHIEVEMENT achievement);   // makes it once, then tells
+    void TestAndMakeAchievement(GAME_ACHIEVEMENT achievement);  // makes it once, then tells
 
-    static const int32_t _GameAchievementPoints[kCount];   // 2000 in all
-    int GetTotalObtainedPoint() const;                       // points of the made achievements
-    static int GetGivenItemPoint(int n);                     // 0 outside 0-29
+    static const int32_t _GameAchievementPoints[kCount];  // 2000 in all
+    int GetTotalObtainedPoint() const;                    // points of the made achievements
+    static int GetGivenItemPoint(int n);                  // 0 outside 0-29
 
     static void OnStartLevel();
     static void OnEatItem();
-    static void OnHitBricks(int power);   // 0 other, 1 fire, 2 cannon, 3 freezer
+    static void OnHitBricks(int power);  // 0 other, 1 fire, 2 cannon, 3 freezer
     static void OnKillEnemy(int kind);
     static void OnDie();
     static void OnComboHit(int combo);
-    static void OnAddScores(int total);   // the money earned so far, low 32 bits
+    static void OnAddScores(int total);  // the money earned so far, low 32 bits
     static void OnCollectGift(int gift);
     static void OnFinishLevel();
     static void OnShareMessage();
@@ -60,9 +60,9 @@ public:
 
 private:
     static CAchievement* g_pAchievement;
-    static CAchievement* counting();   // the instance when hooks count, else null
+    static CAchievement* counting();  // the instance when hooks count, else null
     void test(int n) { TestAndMakeAchievement(GAME_ACHIEVEMENT(n)); }
     void stepOf(int first, int count, const bool* reached);
 };
 
-void AchievementOnShareMsg(CAchievement* achievement);   // the sharing feature's way in
+void AchievementOnShareMsg(CAchievement* achievement);  // the sharing feature's way in

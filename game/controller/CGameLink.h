@@ -15,7 +15,7 @@ public:
     ~CGameLink() override;
 
     void CreateController() override;
-    void DestroyController() override;   // the statics' data first, then the controller
+    void DestroyController() override;  // the statics' data first, then the controller
     void Game_update() override;
     void Game_Paint() override;
     void Render3D() override;
@@ -25,7 +25,7 @@ public:
     void pointerDragged(int x, int y) override;
     void pointerReleased(int x, int y) override;
     int StateCurrent() override;
-    void ActivateIngameMenu() override;                     // the application paused in play
+    void ActivateIngameMenu() override;  // the application paused in play
     void SetShakeBrickCount(int strength) override;
     void SetUserMusicPlaying(bool playing) override;
     int CameraX() override;
@@ -35,7 +35,7 @@ public:
     void WaitForSave() override;
     void Touch_RemoveAllObj() override;
     void SetTouchFlagReleased() override;
-    void RacketOnClick(int x, int y, bool down) override;   // the rackets' drag
+    void RacketOnClick(int x, int y, bool down) override;  // the rackets' drag
     void RacketOnMove(int x, int y) override;
     bool HasProtagonistRacket() override;
 

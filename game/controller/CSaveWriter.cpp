@@ -49,7 +49,7 @@ CSaveWriter::~CSaveWriter()
 {
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
-        m_stop = true;   // a pending record is still written first
+        m_stop = true;  // a pending record is still written first
     }
     m_wake.notify_all();
     if (m_thread.joinable())
@@ -87,7 +87,7 @@ void CSaveWriter::run()
     for (;;) {
         m_wake.wait(lock, [this] { return m_pending || m_stop; });
         if (!m_pending)
-            return;   // stopping with nothing left to write
+            return;  // stopping with nothing left to write
         const std::string path = m_path;
         const Record record = m_record;
         m_pending = false;
@@ -111,7 +111,7 @@ bool CSaveWriter::WriteAtomically(const std::string& path, const unsigned char* 
     const std::filesystem::path folder = target.parent_path();
     std::error_code ec;
     if (!folder.empty())
-        std::filesystem::create_directories(folder, ec);   // an existing folder is fine
+        std::filesystem::create_directories(folder, ec);  // an existing folder is fine
 
     const std::string temporary = path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -21,9 +21,9 @@ public:
 
     static CSaveWriter& Get();
 
-    void Submit(const std::string& path, const Record& record);   // returns at once
-    void WaitIdle();                                              // until nothing is pending or being written
-    int WritesDone() const;                                       // records put on disk so far
+    void Submit(const std::string& path, const Record& record);  // returns at once
+    void WaitIdle();                                             // until nothing is pending or being written
+    int WritesDone() const;                                      // records put on disk so far
 
     // The write itself, also for callers that want it now. False (and one log line) when the
     // record could not be put in place; the old file then stays as it was.
@@ -35,7 +35,7 @@ private:
     CSaveWriter() = default;
     void run();
 
-    mutable std::mutex m_queueLock;   // guards the hand-over only, held for a copy
+    mutable std::mutex m_queueLock;  // guards the hand-over only, held for a copy
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     bool m_pending = false;
@@ -47,4 +47,4 @@ private:
     std::thread m_thread;
 };
 
-extern std::mutex mymutex;   // keeps two writes of the record apart
+extern std::mutex mymutex;  // keeps two writes of the record apart

@@ -58,7 +58,7 @@ void EncodeSaveRecord(const SSaveFields& f, unsigned char* record)
         o = CAIGame::WriteInt(record, o, count);
     for (int32_t count : f.owned)
         o = CAIGame::WriteInt(record, o, count);
-    o = save_offset::kReview;   // the reserved block stays zero
+    o = save_offset::kReview;  // the reserved block stays zero
     record[o++] = f.review;
     record[o++] = f.finishedLevels;
 }

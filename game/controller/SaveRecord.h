@@ -58,13 +58,13 @@ struct SSaveFields {
 
 // Field offsets, for readers that name what they show.
 namespace save_offset {
-constexpr int kVersion = 0, kLanguage = 1, kStoryLevel = 2, kLocations = 3, kUpgrades = 10, kMoney = 24,
-              kStars = 32, kAllStars = 347, kGifts = 348, kStats = 388, kHighScores = 532, kStarsInShop = 1372,
-              kPopupsShown = 1373, kPopupsOff = 1441, kStoryTexts = 1442, kTrajectory = 1443, kBulletTime = 1447,
-              kSecretStatus = 1451, kTilt = 1467, kVersionCode = 1468, kVolumeSFX = 1476, kVolumeMusic = 1477,
-              kTiltMode = 1478, kAchievements = 1479, kEquipped = 1551, kOwned = 1571, kReserved1 = 1591,
-              kReview = 1720, kFinishedLevels = 1721, kReserved2 = 1722;
+constexpr int kVersion = 0, kLanguage = 1, kStoryLevel = 2, kLocations = 3, kUpgrades = 10, kMoney = 24, kStars = 32,
+              kAllStars = 347, kGifts = 348, kStats = 388, kHighScores = 532, kStarsInShop = 1372, kPopupsShown = 1373,
+              kPopupsOff = 1441, kStoryTexts = 1442, kTrajectory = 1443, kBulletTime = 1447, kSecretStatus = 1451,
+              kTilt = 1467, kVersionCode = 1468, kVolumeSFX = 1476, kVolumeMusic = 1477, kTiltMode = 1478,
+              kAchievements = 1479, kEquipped = 1551, kOwned = 1571, kReserved1 = 1591, kReview = 1720,
+              kFinishedLevels = 1721, kReserved2 = 1722;
 }
 
-void EncodeSaveRecord(const SSaveFields& fields, unsigned char* record);   // record: 2000 bytes
-void DecodeSaveRecord(const unsigned char* record, SSaveFields& fields);   // record: 2000 bytes
+void EncodeSaveRecord(const SSaveFields& fields, unsigned char* record);  // record: 2000 bytes
+void DecodeSaveRecord(const unsigned char* record, SSaveFields& fields);  // record: 2000 bytes

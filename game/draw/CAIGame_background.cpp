@@ -19,12 +19,15 @@
 namespace {
 
 constexpr int kBackgroundSlot = 94, kForegroundSlot = 102;
-constexpr int kMaxLayers = 4;   // what the tile engine holds
+constexpr int kMaxLayers = 4;  // what the tile engine holds
 constexpr int kElementWords = 5;
 constexpr int kPlayersPerElement = 8;
 
 // Background element e: x, y, set, value, spare (int32 each).
-int32_t* bgElement(int e) { return reinterpret_cast<int32_t*>(CAIGame::m_backgroundGraphicElement) + kElementWords * e; }
+int32_t* bgElement(int e)
+{
+    return reinterpret_cast<int32_t*>(CAIGame::m_backgroundGraphicElement) + kElementWords * e;
+}
 // Still foreground element e: x, y, sprite slot, frame, flag.
 int32_t* fgElement(int e)
 {
@@ -127,7 +130,7 @@ void CAIGame::Background_AddLayer(unsigned char* header, int headerLength, const
                                   const CDataArray<unsigned char>& flags, CAISprite* tileset, int a, int b, int c)
 {
     if (m_circularBufferLayerCount >= kMaxLayers)
-        return;   // the tile engine has no room: the layer would never move or draw
+        return;  // the tile engine has no room: the layer would never move or draw
     ViDuzPlayer::Tileset_LoadLayer(m_circularBufferLayerCount, header, headerLength, cells, flags, tileset, 0, a, b, c);
     ++m_circularBufferLayerCount;
 }
@@ -266,10 +269,9 @@ int CAIGame::GetCurBackGroundAnimLevelByPassTime()
 
 void CAIGame::CalcCurBackGroundAnimID(int value, int& count, int* ids)
 {
-    static const int kSets[9][8] = {
-        {0, 1, 3, 5},         {0, 1, 3, 4, 5, 6},         {0, 2, 3, 4, 5, 6, 7, 8},
-        {9, 10, 12, 14},      {9, 10, 12, 13, 14, 15},    {9, 10, 12, 13, 14, 15, 16, 17},
-        {18, 19, 21, 23},     {18, 19, 21, 22, 23, 24},   {18, 19, 21, 22, 23, 24, 25, 26}};
+    static const int kSets[9][8] = {{0, 1, 3, 5},     {0, 1, 3, 4, 5, 6},       {0, 2, 3, 4, 5, 6, 7, 8},
+                                    {9, 10, 12, 14},  {9, 10, 12, 13, 14, 15},  {9, 10, 12, 13, 14, 15, 16, 17},
+                                    {18, 19, 21, 23}, {18, 19, 21, 22, 23, 24}, {18, 19, 21, 22, 23, 24, 25, 26}};
     int k = value + GetCurBackGroundAnimLevelByPassTime();
     if (k > 8 || k < 0)
         k = 8;

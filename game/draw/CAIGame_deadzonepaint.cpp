@@ -113,7 +113,8 @@ bool CAIGame::SetDeadZoneClippingArea(int record)
     }
     const int64_t top = Display_Border_Top(), bottom = top + Level_Display_Height();
     const int64_t l = std::max<int64_t>(x, 0), t = std::max(y, top);
-    const int64_t r = std::min<int64_t>({x + w, Screen_Width()}), b = std::min({y + h, bottom, int64_t(Screen_Height())});
+    const int64_t r = std::min<int64_t>({x + w, Screen_Width()}),
+                  b = std::min({y + h, bottom, int64_t(Screen_Height())});
     if (r <= l || b <= t)
         return false;
     ViDuz::SetClip(int(l), int(t), int(r - l), int(b - t));
@@ -190,7 +191,9 @@ void CAIGame::CheckFoamNeed(int record)
     SetField(record, F_FOAM_FIRST, 0);
     SetField(record, F_FOAM_SECOND, 0);
     const int x = Field(record, F_X), y = Field(record, F_Y), w = Field(record, F_W), h = Field(record, F_H);
-    struct Strip { int x, y, w, h; };
+    struct Strip {
+        int x, y, w, h;
+    };
     Strip first{}, second{};
     switch (Field(record, F_SIDE)) {
     case 0: first = {x - kPx, y, 1, h}, second = {x + w, y, 1, h}; break;

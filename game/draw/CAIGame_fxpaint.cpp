@@ -33,8 +33,8 @@ void CAIGame::BltTexture(int x, int y, int w, int h, boost::intrusive_ptr<pravik
     if (!b || !texture)
         return;
     const float l = float(x), t = float(y), r = float(x + w), bt = float(y + h);
-    const M3DXVertex_XYZT quad[4] = {{l, t, 0.f, 0.f, 0.f}, {r, t, 0.f, 1.f, 0.f}, {l, bt, 0.f, 0.f, 1.f},
-                                     {r, bt, 0.f, 1.f, 1.f}};
+    const M3DXVertex_XYZT quad[4] = {
+        {l, t, 0.f, 0.f, 0.f}, {r, t, 0.f, 1.f, 0.f}, {l, bt, 0.f, 0.f, 1.f}, {r, bt, 0.f, 1.f, 1.f}};
     b->m_nBlendMode = mode ? 2 : 1;
     if (b->CurrentTexture() != texture.get())
         b->SetTexture(texture);

@@ -20,15 +20,15 @@ namespace {
 constexpr int kHud = 23;
 // The HUD layer's elements.
 enum HudElement {
-    HUD_LEVEL_PLATE = 1,         // behind the level, the rows or the time
-    HUD_LEVEL_PLATE_ALONE = 2,   // the level's plate of the modes without lives
-    HUD_ADDON_SLOTS = 3,         // 3 up to 3 + the add-on stack's size
+    HUD_LEVEL_PLATE = 1,        // behind the level, the rows or the time
+    HUD_LEVEL_PLATE_ALONE = 2,  // the level's plate of the modes without lives
+    HUD_ADDON_SLOTS = 3,        // 3 up to 3 + the add-on stack's size
     HUD_BAR = 10,
-    HUD_LIVES = 11,              // one a life
-    HUD_LIFE_SLOTS = 21,         // one a life slot
-    HUD_TEXT_LEVEL = 31,         // the level, or the rows destroyed
+    HUD_LIVES = 11,       // one a life
+    HUD_LIFE_SLOTS = 21,  // one a life slot
+    HUD_TEXT_LEVEL = 31,  // the level, or the rows destroyed
     HUD_TEXT_LEVEL_ALONE = 32,
-    HUD_TEXT_SCORES = 33,        // pong: the player's and the opponent's
+    HUD_TEXT_SCORES = 33,  // pong: the player's and the opponent's
 };
 constexpr int kTimeFontSlot = 7, kHudFont = 4, kGoalNumbers = 74;
 constexpr int kSkipLayer = 2, kSkipSlot = 15, kSkipFrame = 8, kSkipHighlight = 9, kSkipCommand = 800;

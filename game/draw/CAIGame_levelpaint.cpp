@@ -20,13 +20,10 @@ namespace {
 constexpr int kTile = 24;
 constexpr int kTileSprite = 27;
 constexpr int kOutsideFrame = 173, kRightEdgeFrame = 143, kLeftEdgeFrame = 144;
-constexpr int kPaintOnlyKind = 16;   // template column 3
+constexpr int kPaintOnlyKind = 16;  // template column 3
 constexpr int kGlowColumn = 16;
 
-CAISprite* sprite(int n)
-{
-    return n >= 0 && n < int(std::size(CAIGame::_sprites)) ? CAIGame::_sprites[n] : nullptr;
-}
+CAISprite* sprite(int n) { return n >= 0 && n < int(std::size(CAIGame::_sprites)) ? CAIGame::_sprites[n] : nullptr; }
 
 int ceilTiles(int pixels) { return (pixels + kTile - 1) / kTile; }
 
@@ -47,10 +44,7 @@ bool inWallLayer(const CAIBrick* b)
     return m == 8 || m == 9 || m == 12;
 }
 
-bool paintsThisPass(const CAIBrick* b)
-{
-    return b && !b->IsClipped() && !b->NeedsClean() && !b->IsMovableBrick();
-}
+bool paintsThisPass(const CAIBrick* b) { return b && !b->IsClipped() && !b->NeedsClean() && !b->IsMovableBrick(); }
 
 }  // namespace
 

@@ -17,10 +17,7 @@ constexpr int kFadeTextRing = int(std::size(CAIGame::_fade_text_instance)), kFad
 
 bool Live(const CAIObject* o) { return o && o->m_kind != CAIObject::KIND_FREE; }
 
-void LevelClip()
-{
-    ViDuz::SetClip(0, Display_Border_Top(), Screen_Width(), Level_Display_Height());
-}
+void LevelClip() { ViDuz::SetClip(0, Display_Border_Top(), Screen_Width(), Level_Display_Height()); }
 
 template <size_t N, typename Fn>
 void EachLive(CAIObject* (&pool)[N], Fn paint)

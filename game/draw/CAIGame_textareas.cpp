@@ -42,7 +42,7 @@ void CAIGame::PaintTextArea(wchar_t* text, int x, int y, int w, int h, int valig
     case 0: anchor |= 16; break;
     case 1: anchor |= 2, y += h / 2; break;
     case 2: anchor |= 32, y += h; break;
-    default: y = 0; break;   // drawn at 0, as the layouts have always had it
+    default: y = 0; break;  // drawn at 0, as the layouts have always had it
     }
     x += CGame::GetLogicWidthOffset();
     switch (halign) {
@@ -86,8 +86,7 @@ void CAIGame::PaintTextAreaItem(wchar_t* text, int layer, int element, unsigned 
             }
         }
     }
-    PaintTextArea(text, tx, y + dy, w, h, V(layer, element, 10), halign, font, V(layer, element, 8), mode == 2,
-                  colour);
+    PaintTextArea(text, tx, y + dy, w, h, V(layer, element, 10), halign, font, V(layer, element, 8), mode == 2, colour);
     clip.restore();
 }
 
@@ -95,7 +94,10 @@ void CAIGame::PaintTextAreaItem(wchar_t* text, int layer, int element, int dx, i
 {
     PaintTextAreaItem(text, layer, element, 0, dx, dy, COLOR_NONE);
 }
-void CAIGame::PaintTextAreaItem(wchar_t* text, int layer, int element) { PaintTextAreaItem(text, layer, element, 0, 0); }
+void CAIGame::PaintTextAreaItem(wchar_t* text, int layer, int element)
+{
+    PaintTextAreaItem(text, layer, element, 0, 0);
+}
 void CAIGame::PaintTextAreaItem(int id, int layer, int element, unsigned char u, int dx, int dy, COLOR_NAME colour)
 {
     PaintTextAreaItem(Text(id), layer, element, u, dx, dy, colour);

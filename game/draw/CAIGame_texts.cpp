@@ -15,9 +15,15 @@ namespace {
 const wchar_t* Separator(int language, uint64_t magnitude)
 {
     switch (language) {
-    case 0: case 5: case 6: case 7: return L",";
-    case 2: case 3: case 8: return L".";
-    case 1: case 4: return magnitude >= 10000 ? L" " : L"";
+    case 0:
+    case 5:
+    case 6:
+    case 7: return L",";
+    case 2:
+    case 3:
+    case 8: return L".";
+    case 1:
+    case 4: return magnitude >= 10000 ? L" " : L"";
     default: return L"";
     }
 }
@@ -57,7 +63,7 @@ void CAIGame::Text_FormatNumber(long long value, int language, wchar_t* out, uns
     }
     bool spaced, signless = false;
     if (forMoney) {
-        signless = language == 0 || language == 4 || language == 8;   // the money text adds it
+        signless = language == 0 || language == 4 || language == 8;  // the money text adds it
         spaced = language == 1;
     } else {
         spaced = language == 1 || language == 4;
@@ -93,7 +99,7 @@ uint8_t* CAIGame::ConvertTimeChars(long long ms, unsigned char shortForm)
         std::snprintf(text, sizeof text, "%d%d:%d%d", Tens(m), Ones(m), Tens(sec), Ones(sec));
     else
         std::snprintf(text, sizeof text, "%d%d:%d%d:%d%d", Tens(h), Ones(h), Tens(m), Ones(m), Tens(sec), Ones(sec));
-    const size_t n = std::min(std::strlen(text), sizeof(s_genericChars) - 1);   // the buffer holds "hh:mm:ss"
+    const size_t n = std::min(std::strlen(text), sizeof(s_genericChars) - 1);  // the buffer holds "hh:mm:ss"
     std::memcpy(s_genericChars, text, n);
     s_genericChars[n] = 0;
     return s_genericChars;

@@ -14,7 +14,7 @@ constexpr int kLastListSlot = 13;
 constexpr int kTipsLayer = 8, kTipsElement = 5, kTipsSprite = 10;
 // The exit button: drawn with frame 10, highlighted by frame 11, which cycles frames 31 to 36.
 constexpr int kExitFrame = 10, kExitHighlight = 11, kExitFirst = 31, kExitLast = 36;
-int s_exitCycle = kExitLast;   // the first highlighted call shows frame 31
+int s_exitCycle = kExitLast;  // the first highlighted call shows frame 31
 // The soft keys: touch layer 2, the bar and pause button in layer 7, the texts' font in slot 7.
 constexpr int kKeysTouchLayer = 2, kKeysLayer = 7, kKeysFontSlot = 7, kNoCommand = 204;
 constexpr int kLeftSlot = 14, kRightSlot = 15, kPauseSlot = 16, kPauseBandSlot = 41;
@@ -100,8 +100,8 @@ void CAIGame::DrawNewKeyHints(int right, int left, bool drawBar)
         if (s_stateCurrent == STATE_INGAME) {
             int rect[4];
             GetGraphItemRectTouch(rect, kKeysLayer, 2);
-            Touch_Add_Button(kKeysTouchLayer, kPauseSlot, 0, CAITouchObj::RECT, sw - rect[2], 0, rect[2], rect[3], 7, 27,
-                             0);
+            Touch_Add_Button(kKeysTouchLayer, kPauseSlot, 0, CAITouchObj::RECT, sw - rect[2], 0, rect[2], rect[3], 7,
+                             27, 0);
             Touch_Draw_HL_frame2(s_touchSpr, kPauseFrame, sw - rect[2] / 2, V(kKeysLayer, 2, 3), 0, s_frame_HL_id == 7);
             Touch_Add_Button(kKeysTouchLayer, kPauseBandSlot, 0, CAITouchObj::RECT, sw / 4, 20, sw / 2, 60, -1, 8, 0);
         } else {
@@ -164,8 +164,10 @@ void CAIGame::PaintGraphItemTouch(int layer, int element, int frame, bool blink,
 void CAIGame::Touch_Draw_GraphItem_No_Blank(int layer, int element, bool flag, int x, int y, bool blink, int,
                                             int altFrame)
 {
-    const bool shopBuyOk = s_stateCurrent != STATE_SHOP_BUY || s_bShowConfirm || s_nLastShopBuyPressed == s_menuSelection;
-    const bool lit = blink && OnListEntry() && s_sel_cnt <= 0 && s_effectTick != 0 && s_effectTick % 10 <= 4 && shopBuyOk;
+    const bool shopBuyOk =
+        s_stateCurrent != STATE_SHOP_BUY || s_bShowConfirm || s_nLastShopBuyPressed == s_menuSelection;
+    const bool lit =
+        blink && OnListEntry() && s_sel_cnt <= 0 && s_effectTick != 0 && s_effectTick % 10 <= 4 && shopBuyOk;
     if (!lit) {
         PaintGraphItem(layer, element, flag, x, y);
         return;

@@ -38,7 +38,6 @@ CAISprite* GraphSprite(int index)
 void FullScreenClip() { ViDuz::SetClip(0, 0, Screen_Width(), Screen_Height()); }
 
 
-
 }  // namespace
 
 // ---- Graphics and rectangles
@@ -61,7 +60,7 @@ void CAIGame::PaintGraphItem(int layer, int element, unsigned char, int dx, int 
         int top = rect[1];
         const int height = rect[3] - rect[1];
         if (V(layer, element, 19) == 0 && s.u > 0)
-            top += height * s.r / s.u;   // uncovered from the bottom up while it slides
+            top += height * s.r / s.u;  // uncovered from the bottom up while it slides
         ViDuz::SetClip(rect[0], top, rect[2] - rect[0], rect[3] - top);
         clipped = true;
     }
@@ -187,5 +186,3 @@ int CAIGame::GetTotalStars()
 {
     return int(std::count_if(std::begin(_stars_status), std::end(_stars_status), [](uint8_t s) { return s != 0; }));
 }
-
-

@@ -12,10 +12,7 @@
 namespace boss_geometry {
 
 // The lowest y a thrown brick can reach (1/256 px): the level's bottom, at least the screen's.
-inline int levelBottom()
-{
-    return std::max(CAIGame::_nLevelHeight * CAIBrick::kCell, Screen_Height() * 256);
-}
+inline int levelBottom() { return std::max(CAIGame::_nLevelHeight * CAIBrick::kCell, Screen_Height() * 256); }
 
 inline bool touchesFirstRacket(const CAIBrick* b)
 {

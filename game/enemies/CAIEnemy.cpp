@@ -30,8 +30,8 @@ void dispatch(CAIEnemy* e, Fn fn, Args... args)
 
 CAIEnemy::CAIEnemy() = default;
 
-CAIEnemy::CAIEnemy(int editorId, int slot, int kind, int x, int y, int speed, int life, int areaX, int areaY,
-                   int areaW, int areaH, bool startActive)
+CAIEnemy::CAIEnemy(int editorId, int slot, int kind, int x, int y, int speed, int life, int areaX, int areaY, int areaW,
+                   int areaH, bool startActive)
 {
     m_life = life;
     m_editorId = editorId;
@@ -91,11 +91,16 @@ CAIEnemy::~CAIEnemy()
 bool CAIEnemy::IsBossKind(int kind)
 {
     switch (kind) {
-    case KIND_SNAKE: case KIND_GEL: case KIND_ESCAPING: case KIND_GEL_JOINED: case KIND_GEL_BROTHER_A:
-    case KIND_GEL_BROTHER_B: case KIND_LOCKON: case KIND_THROWER: case KIND_VAMPIRE:
-        return true;
-    default:
-        return false;
+    case KIND_SNAKE:
+    case KIND_GEL:
+    case KIND_ESCAPING:
+    case KIND_GEL_JOINED:
+    case KIND_GEL_BROTHER_A:
+    case KIND_GEL_BROTHER_B:
+    case KIND_LOCKON:
+    case KIND_THROWER:
+    case KIND_VAMPIRE: return true;
+    default: return false;
     }
 }
 
@@ -163,8 +168,8 @@ void CAIEnemy::Die()
 
 void CAIEnemy::InitFinalStar()
 {
-    const int slot = CAIGame::AddTrigger(-1, CAIObject::TRIGGER_WIN_ZONE, m_x / 256, m_y / 256, 0, 0, -1, 1, -1,
-                                         -1, 0, -1);
+    const int slot =
+        CAIGame::AddTrigger(-1, CAIObject::TRIGGER_WIN_ZONE, m_x / 256, m_y / 256, 0, 0, -1, 1, -1, -1, 0, -1);
     m_finalStar = CAIGame::GetTrigger(slot);
 }
 
@@ -252,10 +257,7 @@ void CAIEnemy::UpdateBoss()
     CAIGame::UpdateBossSpeedIncrement(GetEnemyProgression());
 }
 
-void CAIEnemy::InitLevel()
-{
-    dispatch(this, EnemyKind(m_kind).initLevel);
-}
+void CAIEnemy::InitLevel() { dispatch(this, EnemyKind(m_kind).initLevel); }
 
 void CAIEnemy::PrePaint()
 {

@@ -32,9 +32,19 @@ public:
         STATE_DYING = 6,
     };
     enum {
-        KIND_ANGER = 0, KIND_SNAKE = 1, KIND_EATER = 2, KIND_GEL = 4, KIND_ESCAPING = 5,
-        KIND_GEL_JOINED = 6, KIND_GEL_BROTHER_A = 7, KIND_GEL_BROTHER_B = 8, KIND_LOCKON = 9,
-        KIND_THROWER = 11, KIND_KAMIKAZE = 12, KIND_VAMPIRE = 13, KIND_COUNT = 14,
+        KIND_ANGER = 0,
+        KIND_SNAKE = 1,
+        KIND_EATER = 2,
+        KIND_GEL = 4,
+        KIND_ESCAPING = 5,
+        KIND_GEL_JOINED = 6,
+        KIND_GEL_BROTHER_A = 7,
+        KIND_GEL_BROTHER_B = 8,
+        KIND_LOCKON = 9,
+        KIND_THROWER = 11,
+        KIND_KAMIKAZE = 12,
+        KIND_VAMPIRE = 13,
+        KIND_COUNT = 14,
     };
     // Collide-mode bits, also the bits of the last movement test.
     enum { COLLIDE_AREA = 1, COLLIDE_STATIC_BRICKS = 2, COLLIDE_MOVING_BRICKS = 4, COLLIDE_BALLS = 8 };
@@ -46,15 +56,15 @@ public:
     static constexpr int k_ballRangeOffset_Anger = 7680;
     static constexpr int kFinalStarOffset = 15360, kFinalStarSize = 30720;
 
-    CAIEnemy();   // an inert enemy: no kind behaviour, state 0
-    CAIEnemy(int editorId, int slot, int kind, int x, int y, int speed, int life, int areaX, int areaY,
-             int areaW, int areaH, bool startActive);
+    CAIEnemy();  // an inert enemy: no kind behaviour, state 0
+    CAIEnemy(int editorId, int slot, int kind, int x, int y, int speed, int life, int areaX, int areaY, int areaW,
+             int areaH, bool startActive);
     virtual ~CAIEnemy();
     CAIEnemy(const CAIEnemy&) = delete;
     CAIEnemy& operator=(const CAIEnemy&) = delete;
 
     // ---- State and life
-    void SetEnemyState(int state);   // also traces a boss's phase when the number changes
+    void SetEnemyState(int state);  // also traces a boss's phase when the number changes
     int GetEnemyState() const { return m_state; }
     int GetPreviousState() const { return m_previousState; }
     void Enable() { SetEnemyState(STATE_WAITING); }
@@ -65,12 +75,12 @@ public:
     bool IsAlreadyDying() const { return m_state == STATE_INACTIVE || m_state == STATE_DYING; }
     bool IsBoss() const { return IsBossKind(m_kind); }
     static bool IsBossKind(int kind);
-    void ApplyDamage(int amount);    // life never below 0
+    void ApplyDamage(int amount);  // life never below 0
     // The pending hit taken: its damage, the hurt state and `sound`; false when there is none.
     bool TakePendingHit(int sound);
     void Die();
-    int GetEnemyProgression() const; // percent of the fight done
-    void SetSpecificData(const int* values);   // added to the kind's first entries
+    int GetEnemyProgression() const;          // percent of the fight done
+    void SetSpecificData(const int* values);  // added to the kind's first entries
     int GetKind() const { return m_kind; }
     int GetSlot() const { return m_slot; }
     int GetEditorId() const { return m_editorId; }
@@ -78,7 +88,11 @@ public:
     int GetInitialLife() const { return m_initialLife; }
     int GetPositionX() const { return m_x; }
     int GetPositionY() const { return m_y; }
-    void SetPosition(int x, int y) { m_x = x; m_y = y; }
+    void SetPosition(int x, int y)
+    {
+        m_x = x;
+        m_y = y;
+    }
     int GetSpecificData(int i) const { return i >= 0 && i < int(m_specific.size()) ? m_specific[size_t(i)] : 0; }
     // A record's value times a rate, held to int: a level's values are not bounded.
     int ScaledByRecord(int i, int rate) const
@@ -104,7 +118,11 @@ public:
     bool HasCollisionWithBall() const { return (m_collideMode & COLLIDE_BALLS) != 0; }
     void SetDisplaceOnCollide(bool on) { m_pushOnHit = on; }
     bool GetDisplaceOnCollide() const { return m_pushOnHit != 0; }
-    void SetDesiredSpeed(int speed, int turnRate) { m_desiredSpeed = speed; m_desiredTurnRate = turnRate; }
+    void SetDesiredSpeed(int speed, int turnRate)
+    {
+        m_desiredSpeed = speed;
+        m_desiredTurnRate = turnRate;
+    }
     bool EnemyCollidedWithZoneBorders() const { return (m_collided & COLLIDE_AREA) != 0; }
     bool EnemyCollidedWithStaticBricks() const { return (m_collided & COLLIDE_STATIC_BRICKS) != 0; }
     bool EnemyCollidedWithMovingBricks() const { return (m_collided & COLLIDE_MOVING_BRICKS) != 0; }
@@ -123,10 +141,10 @@ public:
     bool IsReboundingBall(CAIBall* ball);
     void SFXPause();
     void SFXResume();
-    void OnWheelBrickHit_Lockon(CAIBrick* brick);   // a ball on a wheel brick; only a Lockon heeds it
+    void OnWheelBrickHit_Lockon(CAIBrick* brick);  // a ball on a wheel brick; only a Lockon heeds it
 
     // ---- Movement (CAIEnemy_move.cpp)
-    int Move(int speed, int dx, int dy);   // the movement test's bits
+    int Move(int speed, int dx, int dy);  // the movement test's bits
     int Move(int speed) { return Move(speed, m_dirX, m_dirY); }
     int Move() { return Move(m_speed); }
     void SetDirection(int angle);
@@ -141,11 +159,15 @@ public:
     void ChooseRandomPath();
     void BackupPositions();
     void RestorePositions();
-    int GetNodePositionX(int i) const;   // -1: the enemy itself
+    int GetNodePositionX(int i) const;  // -1: the enemy itself
     int GetNodePositionY(int i) const;
     int GetDirectionX() const { return m_dirX; }
     int GetDirectionY() const { return m_dirY; }
-    void SetDirectionVector(int dx, int dy) { m_dirX = dx; m_dirY = dy; }
+    void SetDirectionVector(int dx, int dy)
+    {
+        m_dirX = dx;
+        m_dirY = dy;
+    }
 
     // ---- Collision tests (CAIEnemy_move.cpp)
     int CheckCollisionOnMove();
@@ -161,7 +183,7 @@ public:
     bool PointInTrailNode(int x, int y) const;
     bool IsAreaCollidingRect(int x, int y, int w, int h) const;
     bool IsCollidingWithRacket(int i);
-    int CollideWithRackets();   // the racket's index, -1 for none
+    int CollideWithRackets();  // the racket's index, -1 for none
     bool KillCenterRacket();
     bool IsInCamera() const;
     void DoBallCollision(CAIBall* ball);
@@ -234,10 +256,14 @@ public:
     void ReleaseBall_Eater(int speed);
     int CheckCollisionSpaceInBottom_Eater();
     void PositionBallInMarker();
-    bool AimLine_Eater(int& x0, int& y0, int& x1, int& y1) const;   // level units; false when none
+    bool AimLine_Eater(int& x0, int& y0, int& x1, int& y1) const;  // level units; false when none
 
     void Init_Kamikaze();
-    void InitCollision_Kamikaze() { DeactivateCollisions(); SetCollisionBox(0, 0, 0, 0); }
+    void InitCollision_Kamikaze()
+    {
+        DeactivateCollisions();
+        SetCollisionBox(0, 0, 0, 0);
+    }
     void Update_Kamikaze();
     bool IsReboundingBall_Kamikaze(CAIBall* ball);
     int UpdateStateMachine_Kamikaze();
@@ -257,9 +283,9 @@ public:
     void Update_Thrower();
     void SetDesiredAnimation_Thrower();
     void Paint_Thrower();
-    void PaintCracks_Thrower();             // crack frames 60-64 by life, at the body's markers 22
+    void PaintCracks_Thrower();  // crack frames 60-64 by life, at the body's markers 22
     void HittedByBall_Thrower(CAIBall* ball, int sensorBits);
-    void Hit_Thrower(int x, int y, int power, int hitKind);   // bullets (kind 0) never hurt it
+    void Hit_Thrower(int x, int y, int power, int hitKind);  // bullets (kind 0) never hurt it
     bool IsReboundingBall_Thrower(CAIBall* ball);
     int UpdateStateMachine_Thrower();
     void UpdateCreation_Thrower();
@@ -268,14 +294,14 @@ public:
     bool HaveToDoSuperAttack_Thrower();
     bool UpdateDropKamikaze_Thrower();
     void DropKamikaze_Thrower();
-    int GetBrick_Thrower();                  // the taken brick group, -1 when none is free
-    int AttackOrder_Thrower() const;         // the row of the attack orders by life left
+    int GetBrick_Thrower();           // the taken brick group, -1 when none is free
+    int AttackOrder_Thrower() const;  // the row of the attack orders by life left
     void ThrowAttackBrick_Thrower();
     void UpdateAttackBricks_Thrower();
     bool AttackBrickOnScreen_Thrower() const;
-    CAIObject* AttackStructure_Thrower() const;   // movable structure 1, or null
-    static void ReleaseBrick_Gel(CAIBrick* brick, bool respawn);   // back in its cell
-    static void PlaceFlyingBrick(CAIBrick* brick, int left, int top);   // a brick of a structure, carried
+    CAIObject* AttackStructure_Thrower() const;                        // movable structure 1, or null
+    static void ReleaseBrick_Gel(CAIBrick* brick, bool respawn);       // back in its cell
+    static void PlaceFlyingBrick(CAIBrick* brick, int left, int top);  // a brick of a structure, carried
 
     // The Gel (CAIEnemy_gel.cpp)
     void Init_Gel();
@@ -284,20 +310,20 @@ public:
     void HittedByBall_Gel(CAIBall* ball, int sensorBits);
     void Hit_Gel(int x, int y, int power, int hitKind);
     bool IsReboundingBall_Gel(CAIBall* ball);
-    int GetMaskState_Gel(int part) const;   // 0 whole, 1 cracked, 2 broken; parts 0-2
+    int GetMaskState_Gel(int part) const;  // 0 whole, 1 cracked, 2 broken; parts 0-2
     int GetMaskLife_Gel() const;
     int GetEnemyProgression_Gel() const;
     void UpdateSoundTempo_Gel();
     void CauseMaskDamage_Gel();
     void UpdateMaskLife_Gel();
-    int GetStrenchedTentacle_Gel() const;   // 34-38 in front of the first racket; may fall outside
+    int GetStrenchedTentacle_Gel() const;  // 34-38 in front of the first racket; may fall outside
     void UpdateTentacle_Gel(int i);
     void StrechTentacles_Gel(int front);
     void RemoveTentacle_Gel(int i);
     void CreateAnim_Gel();
     void InitLevel_Gel();
-    CAIObject* BrickStore_Gel() const;       // the first movable structure of type 1, or null
-    int GetLife_Gel() const;                 // for speed: mask life + 10 a tentacle left
+    CAIObject* BrickStore_Gel() const;  // the first movable structure of type 1, or null
+    int GetLife_Gel() const;            // for speed: mask life + 10 a tentacle left
     int GetInitialLife_Gel() const;
     void DisplaceByExplosion_Gel(int dx, int dy);
     bool IsRacketPulling_Gel();
@@ -306,10 +332,10 @@ public:
     void UpdateGelBall_Gel();
     void TransformInAnger_Gel();
     void UpdateTransformed_Gel();
-    bool DropObject_Gel();                   // true when a drop state began
+    bool DropObject_Gel();  // true when a drop state began
     int GetMaskPosX_Gel();
     int GetMaskPosY_Gel();
-    bool MaskMarker_Gel(int* xy);            // marker 70 of the body's frame 189, px
+    bool MaskMarker_Gel(int* xy);  // marker 70 of the body's frame 189, px
     void DropBrickOrItem_Gel();
     void DropBrick_Gel();
     void ExplodeBrick_Gel(CAIBrick* brick);
@@ -321,7 +347,7 @@ public:
     void UpdateBallsInside();
     void MoveEnemy_Gel(int movement);
     void UpdateSpeed_Gel();
-    bool UpdateCreation_Gel();               // true when the intro is over
+    bool UpdateCreation_Gel();  // true when the intro is over
     int UpdateStateMachine_Gel();
     void LoseMask_Gel();
     void UpdateMaskGone_Gel();
@@ -344,14 +370,14 @@ public:
     void InitLevel_Vampire();
     void Update_Vampire();
     void SetDesiredAnimation_Vampire();
-    void Paint_Vampire();                    // the mirror images
-    void PosPaint_Vampire();                 // the mirror's glass
+    void Paint_Vampire();     // the mirror images
+    void PosPaint_Vampire();  // the mirror's glass
     void HittedByBall_Vampire(CAIBall* ball, int sensorBits);
-    void Hit_Vampire(int x, int y, int power, int hitKind);   // hits count only while active
+    void Hit_Vampire(int x, int y, int power, int hitKind);  // hits count only while active
     bool IsReboundingBall_Vampire(CAIBall* ball);
     int UpdateStateMachine_Vampire();
     void UpdateCreation_Vampire();
-    void UpdateLevel_Vampire();              // the mirrored structures and what the phase shows
+    void UpdateLevel_Vampire();  // the mirrored structures and what the phase shows
     void MoveEnemy_Vampire(int movement);
     void UpdateSpeed_Vampire();
     void GetBackToArea_Vampire();
@@ -361,8 +387,8 @@ public:
     void AddExtraSpeed_Vampire();
     void RemoveGlass_Vampire();
     static bool IsBallInVisibleArea_Vampire(const CAIBall* ball);
-    static int GetMirrorOffset_Vampire();    // how far below its original the glass shows a thing
-    static std::vector<std::string> LevelLacks_Vampire();   // what the loaded level lacks for the fight
+    static int GetMirrorOffset_Vampire();                  // how far below its original the glass shows a thing
+    static std::vector<std::string> LevelLacks_Vampire();  // what the loaded level lacks for the fight
 
     // The Lockon (CAIEnemy_lockon.cpp, CAIEnemy_lockon_paint.cpp)
     void Init_Lockon();
@@ -373,14 +399,14 @@ public:
     int UpdateStateMachine_Lockon();
     void MoveEnemy_Lockon(int movement);
     void HittedByBall_Lockon(CAIBall* ball, int sensorBits);
-    void Hit_Lockon(int, int, int, int) {}   // bullets, explosions and moving bricks do nothing
+    void Hit_Lockon(int, int, int, int) {}  // bullets, explosions and moving bricks do nothing
     bool IsReboundingBall_Lockon(CAIBall*) { return true; }
     void Die_Lockon();
     void SetDesiredAnimation_Lockon();
     void PrePaint_Lockon();
     void Paint_Lockon();
     void UpdateSoundTempo_Lockon();
-    bool AboveRage_Lockon() const;            // life above 40 %
+    bool AboveRage_Lockon() const;  // life above 40 %
     void PlaceStructures_Lockon();
     int WheelBricksLeft_Lockon() const;
     void ShowEffect_Lockon(int i, int x, int y, float scale);
@@ -390,12 +416,12 @@ public:
     bool TreatIdleCollision_Lockon();
     bool DropMalus_Lockon();
     void ResetDesiredSpeed_Lockon();
-    CAIObject* KeyHole_Lockon(int i) const;   // null before creation or outside 0-4
+    CAIObject* KeyHole_Lockon(int i) const;  // null before creation or outside 0-4
     void CreateKeyHoles_Lockon();
     void PositionKeyHoles_Lockon();
     void TurnKeyHoles_Lockon();
     int FilledKeyHoles_Lockon() const;
-    bool UpdateKeyHoles_Lockon();             // true when the number of filled key holes changed
+    bool UpdateKeyHoles_Lockon();  // true when the number of filled key holes changed
     void EnableKeyHoles_Lockon();
     void DisableKeyHoles_Lockon();
     bool TimeToSpitBall_Lockon();
@@ -408,16 +434,16 @@ public:
     void CheckBallCreation_Lockon();
     bool IsRespawnBricksNeeded_Lockon();
     void InitRespawnBricks_Lockon();
-    bool UpdateRespawnBricks_Lockon();        // true when the wheel is whole again
+    bool UpdateRespawnBricks_Lockon();  // true when the wheel is whole again
     void InitThrowRemainingBricks_Lockon();
     void ThrowNextBrick_Lockon();
-    int UpdateBrickThrow_Lockon();            // wheel bricks still on screen
+    int UpdateBrickThrow_Lockon();  // wheel bricks still on screen
     void DestroyBricks_Lockon(bool onlyThrown);
-    bool UpdateSpinning_Lockon();             // true when the spin-up is over
+    bool UpdateSpinning_Lockon();  // true when the spin-up is over
     void StartAttack_Lockon();
     void FollowPath_Lockon();
     void UpdateAttack_Lockon();
-    bool DoRayAttack_Lockon();                // true when the sweep is over
+    bool DoRayAttack_Lockon();  // true when the sweep is over
     void RayEnd_Lockon(int i, int from, int length, int& x0, int& y0, int& x1, int& y1) const;
     void CheckRaysRacketCollision_Lockon();
     void StaticBricksRayCollision_Lockon();
@@ -463,8 +489,8 @@ public:
     void ThrowCash_Escaping();
     void UpdateDropBonus_Escaping();
     void ResetTimeToDropBonusTimer_Escaping();
-    int ThrowAllBricksDown_Escaping();      // stalactites left on screen
-    int GetNextBrickToThrow_Escaping();     // a group index, -1 when none
+    int ThrowAllBricksDown_Escaping();   // stalactites left on screen
+    int GetNextBrickToThrow_Escaping();  // a group index, -1 when none
     void ExplodeFallingBricks_Escaping();
     void InitStartlight_Escaping();
     void SetAllBallsInGravity_Escaping();
@@ -478,7 +504,7 @@ public:
     void UpdateEscapintEffect();
     void DestroyEscapintEffect();
     int GetTrailZoneSide_Escaping(int zone) const { return 8960 + 2560 * zone; }
-    static std::vector<std::string> LevelLacks_Escaping();   // what the loaded level lacks for it
+    static std::vector<std::string> LevelLacks_Escaping();  // what the loaded level lacks for it
 
     // The Snake (CAIEnemy_snake.cpp, CAIEnemy_snake_paint.cpp)
     static constexpr int k_paranoicPalette_Snake[3] = {0, 1, 2};
@@ -500,21 +526,21 @@ public:
     void UpdateInterfaceVariables_Snake();
     int GetEnemyProgression_Snake() const;
     int UpdateStateMachine_Snake();
-    bool UpdateCreationAnim_Snake();          // true when the intro is over
+    bool UpdateCreationAnim_Snake();  // true when the intro is over
     void TreatIdleCollision_Snake();
     void TreatAngerCollision_Snake();
     bool CheckRacketCollision_Snake();
     void UpdateTailState_Snake();
     bool AllPartsHurt_Snake() const;
     void OpenMouth_Snake();
-    bool UpdateOpenMouth_Snake();             // true when the mouth is open and the way done
+    bool UpdateOpenMouth_Snake();  // true when the mouth is open and the way done
     void ResetBallToRacket_Snake();
     void SpitBall_Snake();
-    bool UpdateBlinking_Snake();              // true when the blinking after a fire ball ends
+    bool UpdateBlinking_Snake();  // true when the blinking after a fire ball ends
     void CutTrailPart_Snake();
     void RemoveLastNode_Snake();
     void InitFinalAnimation_Snake();
-    bool UpdateSnakeExplosion_Snake();        // true once the star took the Snake's place
+    bool UpdateSnakeExplosion_Snake();  // true once the star took the Snake's place
     void ConvertInStar_Snake();
     void UpdateFinalStar_Snake();
     void FocusCamera_Snake(int x, int y);
@@ -525,10 +551,10 @@ public:
     void DropMalus_Snake();
     void SetPalette_Snake();
     int GetNormalPalette_Snake();
-    int GetDirectionSector_Snake() const;     // 0-15, 22-degree sectors from straight up
-    void SetTrailNodeSize(int i);             // the width of node i's current frame
+    int GetDirectionSector_Snake() const;  // 0-15, 22-degree sectors from straight up
+    void SetTrailNodeSize(int i);          // the width of node i's current frame
     bool IsNodeHurt_Snake(int i) const;
-    bool IsNodeFireOver_Snake(int i) const;   // a fire that never played counts as over
+    bool IsNodeFireOver_Snake(int i) const;  // a fire that never played counts as over
 
     // The Gel brothers (CAIEnemy_brothers.cpp: the joined form and what the three share;
     // CAIEnemy_brothers_pair.cpp: Mr Bonus and Mr Malus and their ray)
@@ -596,8 +622,16 @@ public:
     void CloseGelBrotherEffect(int i);
     void UpdateGelBrotherEffect(int i);
     void DestroyGelBrotherEffect();
-    void SetBrotherId_GelBrother(int slot) { if (!m_specific.empty()) m_specific[0] = slot; }
-    void SetJoinedId_GelBrother(int slot) { if (m_specific.size() > 1) m_specific[1] = slot; }
+    void SetBrotherId_GelBrother(int slot)
+    {
+        if (!m_specific.empty())
+            m_specific[0] = slot;
+    }
+    void SetJoinedId_GelBrother(int slot)
+    {
+        if (m_specific.size() > 1)
+            m_specific[1] = slot;
+    }
     CAIEnemy* GetBrother_GelBrother() const;
     CAIEnemy* GetJoined_GelBrother() const;
     int GetBrotherState_GelBrother() const;
@@ -609,7 +643,7 @@ public:
     void SkipGeneration_GelBrothers();
     void InitRegenerationData_GelBrothers();
     bool RegenerateBricks_GelBrothers(int chance);
-    bool UpdateRegeneration_GelBrothers();   // true when the rebuilt brick is in place
+    bool UpdateRegeneration_GelBrothers();  // true when the rebuilt brick is in place
     void NewBrickContact_GelBrothers(int brick);
     int GetBricksToRegenerate_GelBrothers() const;
     void SetInternalPath_GelBrothers();
@@ -643,8 +677,8 @@ public:
     int32_t m_areaX = 0, m_areaY = 0, m_areaW = 0, m_areaH = 0;
     int32_t m_boxX = 0, m_boxY = 0, m_boxW = 0, m_boxH = 0;
     int32_t m_stateTime = 0;
-    CAIObject* m_body = nullptr;        // owned
-    CAIObject* m_finalStar = nullptr;   // a trigger of the level's pool
+    CAIObject* m_body = nullptr;       // owned
+    CAIObject* m_finalStar = nullptr;  // a trigger of the level's pool
     int32_t m_baseSpeed = 0, m_desiredSpeed = 0, m_speed = 0;
     int32_t m_baseTurnRate = 0, m_desiredTurnRate = 0, m_turnRate = 0;
     int32_t m_path = -1, m_pathNode = -1;
@@ -656,7 +690,7 @@ public:
     CAIBall* m_hitBall = nullptr;
     int32_t m_hitInfo = 0;
     int32_t m_counter = 0;
-    CAIObject* m_brickStructure = nullptr;   // the Thrower's source structure, not owned
+    CAIObject* m_brickStructure = nullptr;  // the Thrower's source structure, not owned
     std::vector<int32_t> m_specific;
     std::vector<CAIObject*> m_extraObjects;  // owned
     std::vector<int32_t> m_supportEnemies;   // enemy-table slots, -1 when the table was full
@@ -668,15 +702,15 @@ public:
     CAIBall* m_ballMet = nullptr;
     int32_t m_collided = 0;
     uint8_t m_pushOnHit = 0;
-    uint8_t m_clipped = 0;               // outside the camera this frame
-    uint8_t m_constructed = 0;           // phases are traced from here on
+    uint8_t m_clipped = 0;      // outside the camera this frame
+    uint8_t m_constructed = 0;  // phases are traced from here on
 
     // The Vampire
-    int32_t m_turnRateFine_Vampire = 0;   // the current turn rate with 8 more bits, as it eases
+    int32_t m_turnRateFine_Vampire = 0;  // the current turn rate with 8 more bits, as it eases
 
     // The trail: a ring of recorded positions and the nodes laid along it.
     struct STrail {
-        std::vector<int32_t> ring;       // 2 x capacity
+        std::vector<int32_t> ring;  // 2 x capacity
         int32_t capacity = 0;
         int32_t writeIndex = 0;
         int32_t recorded = 0;
@@ -684,14 +718,14 @@ public:
         int32_t recordTime = 1000;
         int32_t maxNodes = 0;
         int32_t nodeCount = 0;
-        std::vector<int32_t> nodes;      // 2 x maxNodes
-        std::vector<int32_t> sizes;      // maxNodes
+        std::vector<int32_t> nodes;  // 2 x maxNodes
+        std::vector<int32_t> sizes;  // maxNodes
     };
     STrail m_trail;
     STrail m_savedTrail;
 
-    std::vector<ViDuzPlayer*> m_nodeBodies;   // owned, one per trail node (the Snake's parts)
-    std::vector<ViDuzPlayer*> m_nodeFires;    // owned
+    std::vector<ViDuzPlayer*> m_nodeBodies;  // owned, one per trail node (the Snake's parts)
+    std::vector<ViDuzPlayer*> m_nodeFires;   // owned
     std::vector<int32_t> m_nodeTypes;
 
     // The Snake: its current turn rate with 8 more bits, so slow easing still turns.
@@ -717,13 +751,13 @@ public:
     int32_t m_rayBase[20] = {};
     int32_t m_rayShown[20] = {};
 
-    static uint32_t s_enemyDataRequests;   // bit k: kind k's sprites are needed
+    static uint32_t s_enemyDataRequests;  // bit k: kind k's sprites are needed
 
 private:
     void initCommon(int speed, int areaX, int areaY, int areaW, int areaH, bool startActive);
     void UpdateCollisionDisplacement();
     void DisplaceEnemy(CAIBall* ball, int sensorBits);
     void InitFinalStar();
-    void setFrameFromBody(int frame);   // the collision box from a frame of the body's sprite
+    void setFrameFromBody(int frame);  // the collision box from a frame of the body's sprite
     friend struct SEnemyKind;
 };

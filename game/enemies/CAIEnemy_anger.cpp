@@ -64,20 +64,11 @@ void CAIEnemy::Hit_Anger(int, int, int power, int)
         m_hitInfo = power * 256 + 16;
 }
 
-bool CAIEnemy::IsReboundingBall_Anger(CAIBall* ball)
-{
-    return m_state == STATE_RAGE || (ball && !ball->IsFireball());
-}
+bool CAIEnemy::IsReboundingBall_Anger(CAIBall* ball) { return m_state == STATE_RAGE || (ball && !ball->IsFireball()); }
 
-void CAIEnemy::Die_Anger()
-{
-    CAIGame::AddItem(CAIGame::s_isBossLevel ? 8 : 1, m_x, m_y, CAIGame::s_itemDirection);
-}
+void CAIEnemy::Die_Anger() { CAIGame::AddItem(CAIGame::s_isBossLevel ? 8 : 1, m_x, m_y, CAIGame::s_itemDirection); }
 
-void CAIEnemy::Update_Anger()
-{
-    MoveEnemy_Anger(UpdateStateMachine_Anger());
-}
+void CAIEnemy::Update_Anger() { MoveEnemy_Anger(UpdateStateMachine_Anger()); }
 
 int CAIEnemy::UpdateStateMachine_Anger()
 {
@@ -86,9 +77,7 @@ int CAIEnemy::UpdateStateMachine_Anger()
         if (bodyAnimEnded(m_body))
             SetEnemyState(STATE_ACTIVE);
         return MOVE_NONE;
-    case STATE_ACTIVE:
-        TreatIdleCollision_Anger();
-        return m_state == STATE_ACTIVE ? m_movementKind : MOVE_NONE;
+    case STATE_ACTIVE: TreatIdleCollision_Anger(); return m_state == STATE_ACTIVE ? m_movementKind : MOVE_NONE;
     case STATE_HURT:
         if (bodyAnimEnded(m_body)) {
             if (m_life > 0 || IsAlreadyDying())
@@ -120,8 +109,7 @@ int CAIEnemy::UpdateStateMachine_Anger()
         if (bodyAnimEnded(m_body))
             SetEnemyState(STATE_INACTIVE);
         return MOVE_NONE;
-    default:
-        return MOVE_NONE;
+    default: return MOVE_NONE;
     }
 }
 

@@ -24,14 +24,40 @@
 
 namespace {
 
-enum { J_BONUS_X = 0, J_MALUS_X = 2, J_EYES = 4, J_CONTACT = 16, J_ZONE = 18, J_REBUILD = 20,
-       J_DIRECTION_TIME = 22, J_BOOST = 24, J_ENTRIES = 25 };
+enum {
+    J_BONUS_X = 0,
+    J_MALUS_X = 2,
+    J_EYES = 4,
+    J_CONTACT = 16,
+    J_ZONE = 18,
+    J_REBUILD = 20,
+    J_DIRECTION_TIME = 22,
+    J_BOOST = 24,
+    J_ENTRIES = 25
+};
 enum { B_REBUILD = 16, B_BOOST = 17 };
-enum { STATE_INTRO_WAIT = 21, STATE_TO_STAR = 22, STATE_SWALLOW = 23, STATE_FIRST_ROUND = 24,
-       STATE_RACKET_ENTRY = 25, STATE_BUILD_ARENA = 26, STATE_INTRO_END = 27, STATE_LEAVE_BALL = 28,
-       STATE_ITEM_BY_HIT = 29, STATE_MALUS = 30, STATE_SEPARATION = 31, STATE_TO_SPLIT_POINT = 32,
-       STATE_GOING_TO_SPLIT = 33, STATE_SPLITTING = 34, STATE_SPLIT = 35, STATE_REFORMING = 36,
-       STATE_RUN_OVER = 37, STATE_CHANGE_DIRECTION = 38, STATE_REBUILD = 39, STATE_DEATH = 40 };
+enum {
+    STATE_INTRO_WAIT = 21,
+    STATE_TO_STAR = 22,
+    STATE_SWALLOW = 23,
+    STATE_FIRST_ROUND = 24,
+    STATE_RACKET_ENTRY = 25,
+    STATE_BUILD_ARENA = 26,
+    STATE_INTRO_END = 27,
+    STATE_LEAVE_BALL = 28,
+    STATE_ITEM_BY_HIT = 29,
+    STATE_MALUS = 30,
+    STATE_SEPARATION = 31,
+    STATE_TO_SPLIT_POINT = 32,
+    STATE_GOING_TO_SPLIT = 33,
+    STATE_SPLITTING = 34,
+    STATE_SPLIT = 35,
+    STATE_REFORMING = 36,
+    STATE_RUN_OVER = 37,
+    STATE_CHANGE_DIRECTION = 38,
+    STATE_REBUILD = 39,
+    STATE_DEATH = 40
+};
 
 constexpr int kSeparationLife = 220;
 constexpr int kOuterPathA = 30, kOuterPathB = 31, kInternalPath = 32;
@@ -39,18 +65,12 @@ constexpr int kUpAttackZone = 1;
 constexpr int kJoinedSpeed[5] = {768, 896, 1024, 1152, 1280};
 constexpr int kJoinedTurnRate[5] = {800, 900, 1000, 1100, 1200};
 constexpr int kThrowableMalus[5] = {5, 31, 12, 16, 27};
-constexpr int kItemsByHit[8] = {4, 5, 23, 22, 25, 0, 0, 0};   // the first five are dropped
+constexpr int kItemsByHit[8] = {4, 5, 23, 22, 25, 0, 0, 0};  // the first five are dropped
 constexpr int kRebuildTime = 150;
 
-bool bodyAnimEnded(const CAIObject* body)
-{
-    return !body || !body->m_sprite || body->IsAnimEnded();
-}
+bool bodyAnimEnded(const CAIObject* body) { return !body || !body->m_sprite || body->IsAnimEnded(); }
 
-CAIRacket* racket(int i)
-{
-    return CAIGame::GetRacketById(i);
-}
+CAIRacket* racket(int i) { return CAIGame::GetRacketById(i); }
 
 // The arena: movable structure 0 when it is a mini map.
 CAIObject* arena()
@@ -121,8 +141,8 @@ void CAIEnemy::CreateMrBonusAndMrMalus()
 {
     m_supportEnemies.clear();
     for (int kind : {int(KIND_GEL_BROTHER_A), int(KIND_GEL_BROTHER_B)})
-        m_supportEnemies.push_back(CAIGame::AddEnemy(-1, kind, m_x, m_y, m_speed, m_life, Display_Border_Left() * 256,
-                                                     5, 56320, 53760, 0));
+        m_supportEnemies.push_back(
+            CAIGame::AddEnemy(-1, kind, m_x, m_y, m_speed, m_life, Display_Border_Left() * 256, 5, 56320, 53760, 0));
     CAIEnemy* bonus = GetBrotherBonus_GelBrotherJoined();
     CAIEnemy* malus = GetBrotherMalus_GelBrotherJoined();
     if (!bonus || !malus) {
@@ -294,10 +314,7 @@ void CAIEnemy::SetRandomPath_GelBrothers()
     StartFollowPathFromNearestNode(CAIGame::Random(2) == 0 ? kOuterPathA : kOuterPathB);
 }
 
-void CAIEnemy::SetInternalPath_GelBrothers()
-{
-    StartFollowPathFromNearestNode(kInternalPath);
-}
+void CAIEnemy::SetInternalPath_GelBrothers() { StartFollowPathFromNearestNode(kInternalPath); }
 
 void CAIEnemy::MoveEnemy_GelBrotherJoined(int movement)
 {
@@ -368,7 +385,8 @@ bool CAIEnemy::RegenerateBricks_GelBrothers(int chance)
     for (int e = 0; e < s->m_brickList.length; ++e) {
         const int group = s->ListedBrick(e);
         CAIBrick* b = s->ListedGroup(e);
-        if (!b || std::find(std::begin(m_recentContacts), std::end(m_recentContacts), group) != std::end(m_recentContacts))
+        if (!b ||
+            std::find(std::begin(m_recentContacts), std::end(m_recentContacts), group) != std::end(m_recentContacts))
             continue;
         if (!(px > b->GetBrickLeft() && px < b->GetBrickRight() && py > b->GetBrickTop() && py < b->GetBrickBottom()))
             continue;
@@ -647,9 +665,7 @@ int CAIEnemy::UpdateStateMachine_GelBrotherJoined()
             SetEnemyState(STATE_SPLIT);
         }
         break;
-    case STATE_SPLIT:
-        UnsetCollideMode(COLLIDE_BALLS);
-        break;
+    case STATE_SPLIT: UnsetCollideMode(COLLIDE_BALLS); break;
     case STATE_REFORMING:
         UnsetCollideMode(COLLIDE_BALLS);
         DisableBrothers();
@@ -686,8 +702,7 @@ int CAIEnemy::UpdateStateMachine_GelBrotherJoined()
         if (bodyAnimEnded(m_body))
             SetEnemyState(STATE_LEAVE_BALL);
         break;
-    default:
-        break;
+    default: break;
     }
     // The player skipped the intro.
     if (m_state >= STATE_INTRO_WAIT && m_state <= STATE_INTRO_END && !CAIGame::IsInCinematic()) {
@@ -709,18 +724,26 @@ void CAIEnemy::SetDesiredAnimation_GelBrotherJoined()
         palette = 1;
     m_body->SetAnimPalette(palette);
     switch (m_state) {
-    case STATE_INACTIVE: case STATE_SPLIT: m_body->SetRepetitiveAnimIfDiferent(14); break;
+    case STATE_INACTIVE:
+    case STATE_SPLIT: m_body->SetRepetitiveAnimIfDiferent(14); break;
     case STATE_APPEARING: m_body->SetAnimIfDiferent(5); break;
-    case STATE_ACTIVE: case STATE_INTRO_WAIT: case STATE_TO_STAR: case STATE_RACKET_ENTRY:
-    case STATE_BUILD_ARENA: case STATE_INTRO_END: case STATE_LEAVE_BALL: case STATE_RUN_OVER:
-    case STATE_CHANGE_DIRECTION: case STATE_REBUILD:
-        m_body->SetRepetitiveAnimIfDiferent(0);
-        break;
+    case STATE_ACTIVE:
+    case STATE_INTRO_WAIT:
+    case STATE_TO_STAR:
+    case STATE_RACKET_ENTRY:
+    case STATE_BUILD_ARENA:
+    case STATE_INTRO_END:
+    case STATE_LEAVE_BALL:
+    case STATE_RUN_OVER:
+    case STATE_CHANGE_DIRECTION:
+    case STATE_REBUILD: m_body->SetRepetitiveAnimIfDiferent(0); break;
     case STATE_HURT: m_body->SetAnimIfDiferent(1); break;
     case STATE_DYING: m_body->SetAnimIfDiferent(8); break;
     case STATE_SWALLOW: m_body->SetAnimIfDiferent(2); break;
-    case STATE_ITEM_BY_HIT: case STATE_MALUS: m_body->SetAnimIfDiferent(19); break;
-    case STATE_SEPARATION: case STATE_DEATH: m_body->SetRepetitiveAnimIfDiferent(1); break;
+    case STATE_ITEM_BY_HIT:
+    case STATE_MALUS: m_body->SetAnimIfDiferent(19); break;
+    case STATE_SEPARATION:
+    case STATE_DEATH: m_body->SetRepetitiveAnimIfDiferent(1); break;
     case STATE_SPLITTING: m_body->SetAnimIfDiferent(3); break;
     case STATE_REFORMING: m_body->SetAnimIfDiferent(4); break;
     default: break;

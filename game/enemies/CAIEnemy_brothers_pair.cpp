@@ -31,11 +31,35 @@
 
 namespace {
 
-enum { B_OTHER = 0, B_JOINED = 1, B_ZONE = 2, B_RAY_X = 3, B_RAY_Y = 4, B_STUN = 5, B_PRE_ATTACK = 6,
-       B_RE_ATTACK = 7, B_EYES = 8, B_REBUILD = 16, B_BOOST = 17, B_PAIRING = 18, B_RE_ATTACK_TIMER = 19,
-       B_HOLDING = 20, B_ENTRIES = 21 };
-enum { STATE_WAIT_PAIR = 21, STATE_LAY_RAY = 22, STATE_PRE_ATTACK = 23, STATE_ATTACK = 24, STATE_LEAVE_BALL = 25,
-       STATE_DROP_BONUS = 26, STATE_TO_JOIN = 27, STATE_JOINING = 28, STATE_JOINED = 29, STATE_REBUILD = 30 };
+enum {
+    B_OTHER = 0,
+    B_JOINED = 1,
+    B_ZONE = 2,
+    B_RAY_X = 3,
+    B_RAY_Y = 4,
+    B_STUN = 5,
+    B_PRE_ATTACK = 6,
+    B_RE_ATTACK = 7,
+    B_EYES = 8,
+    B_REBUILD = 16,
+    B_BOOST = 17,
+    B_PAIRING = 18,
+    B_RE_ATTACK_TIMER = 19,
+    B_HOLDING = 20,
+    B_ENTRIES = 21
+};
+enum {
+    STATE_WAIT_PAIR = 21,
+    STATE_LAY_RAY = 22,
+    STATE_PRE_ATTACK = 23,
+    STATE_ATTACK = 24,
+    STATE_LEAVE_BALL = 25,
+    STATE_DROP_BONUS = 26,
+    STATE_TO_JOIN = 27,
+    STATE_JOINING = 28,
+    STATE_JOINED = 29,
+    STATE_REBUILD = 30
+};
 enum { JOINED_REFORMING = 36 };
 
 constexpr int kRejoinLife = 90;
@@ -46,22 +70,13 @@ constexpr int kStunTime[5] = {3000, 2000, 1800, 1600, 1400};
 constexpr int kPreAttackTime[5] = {1800, 1500, 1200, 900, 700};
 constexpr int kReAttackChance[5] = {10, 25, 40, 55, 75};
 constexpr int kThrowableBonus[3] = {22, 23, 6};
-constexpr int64_t kJoinReach = 1806335;   // 84 px, squared
+constexpr int64_t kJoinReach = 1806335;  // 84 px, squared
 
-bool bodyAnimEnded(const CAIObject* body)
-{
-    return !body || !body->m_sprite || body->IsAnimEnded();
-}
+bool bodyAnimEnded(const CAIObject* body) { return !body || !body->m_sprite || body->IsAnimEnded(); }
 
-void stopRaySound()
-{
-    CKezManager::GetInstance()->StopSound(96, false, 0.0f);
-}
+void stopRaySound() { CKezManager::GetInstance()->StopSound(96, false, 0.0f); }
 
-bool attacking(int state)
-{
-    return state == STATE_LAY_RAY || state == STATE_PRE_ATTACK || state == STATE_ATTACK;
-}
+bool attacking(int state) { return state == STATE_LAY_RAY || state == STATE_PRE_ATTACK || state == STATE_ATTACK; }
 
 void markerOffset(CAIObject* body, int frame, int marker, int32_t& x, int32_t& y)
 {
@@ -214,10 +229,7 @@ void CAIEnemy::UpdateLevelParamaters_GelBrother()
     m_specific[B_RE_ATTACK] = kReAttackChance[s];
 }
 
-void CAIEnemy::MoveEnemy_GelBrother(int movement)
-{
-    MoveEnemy_GelBrotherJoined(movement);
-}
+void CAIEnemy::MoveEnemy_GelBrother(int movement) { MoveEnemy_GelBrotherJoined(movement); }
 
 void CAIEnemy::AssignBetterPathToTargetPosition_GelBrother(int x, int y)
 {
@@ -342,7 +354,8 @@ void CAIEnemy::InitRay_GelBrother()
     const CAIEnemy* o = GetBrother_GelBrother();
     const int dx = o ? o->m_x - m_x : 0, dy = o ? o->m_y - m_y : 0;
     const int length = Math_FixedPoint_Norm(dx, dy);
-    const int ux = length ? Math_FixedPoint_Divide(dx, length) : 0, uy = length ? Math_FixedPoint_Divide(dy, length) : 0;
+    const int ux = length ? Math_FixedPoint_Divide(dx, length) : 0,
+              uy = length ? Math_FixedPoint_Divide(dy, length) : 0;
     m_specific[B_RAY_X] = ux;
     m_specific[B_RAY_Y] = uy;
     const int step = length / 9 / 256;
@@ -475,8 +488,8 @@ int CAIEnemy::UpdateStateMachine_GelBrother()
         int& pairing = m_specific[B_PAIRING];
         pairing += CAIGame::_timeElapsed;
         const int zone = m_specific[B_ZONE], otherZone = other ? other->GetAttackZone_GelBrother() : 0;
-        const bool otherReady =
-            other && ((otherState == STATE_ACTIVE && other->m_specific[B_PAIRING] > 800) || otherState == STATE_WAIT_PAIR);
+        const bool otherReady = other && ((otherState == STATE_ACTIVE && other->m_specific[B_PAIRING] > 800) ||
+                                          otherState == STATE_WAIT_PAIR);
         if (pairing > 800 && zone != 0 && otherZone != 0 && zone != otherZone && otherReady) {
             pairing = 0;
             SetEnemyState(STATE_WAIT_PAIR);
@@ -623,8 +636,7 @@ int CAIEnemy::UpdateStateMachine_GelBrother()
             SetEnemyState(STATE_INACTIVE);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return movement;
 }
@@ -644,15 +656,23 @@ void CAIEnemy::SetDesiredAnimation_GelBrother()
     m_body->SetAnimPalette(palette);
     switch (m_state) {
     case STATE_APPEARING: m_body->SetAnimIfDiferent(6); break;
-    case STATE_ACTIVE: case STATE_LEAVE_BALL: case STATE_TO_JOIN: case STATE_JOINING: case STATE_JOINED:
-        m_body->SetRepetitiveAnimIfDiferent(6);
-        break;
+    case STATE_ACTIVE:
+    case STATE_LEAVE_BALL:
+    case STATE_TO_JOIN:
+    case STATE_JOINING:
+    case STATE_JOINED: m_body->SetRepetitiveAnimIfDiferent(6); break;
     case STATE_HURT: m_body->SetAnimIfDiferent(7); break;
-    case STATE_RECOVERING: m_shake = 1; m_body->SetRepetitiveAnimIfDiferent(11); break;
+    case STATE_RECOVERING:
+        m_shake = 1;
+        m_body->SetRepetitiveAnimIfDiferent(11);
+        break;
     case STATE_DYING: m_body->SetAnimIfDiferent(8); break;
     case STATE_WAIT_PAIR: m_body->SetAnimIfDiferent(17); break;
     case STATE_PRE_ATTACK: m_body->SetRepetitiveAnimIfDiferent(10); break;
-    case STATE_ATTACK: m_shake = 1; m_body->SetRepetitiveAnimIfDiferent(9); break;
+    case STATE_ATTACK:
+        m_shake = 1;
+        m_body->SetRepetitiveAnimIfDiferent(9);
+        break;
     default: break;
     }
 }
@@ -666,7 +686,8 @@ void CAIEnemy::Paint_GelBrother()
 
 void CAIEnemy::PrePaint_GelBrother()
 {
-    if (m_state == STATE_ATTACK || (m_state == STATE_PRE_ATTACK && m_kind == KIND_GEL_BROTHER_A && m_stateTime % 400 <= 60))
+    if (m_state == STATE_ATTACK ||
+        (m_state == STATE_PRE_ATTACK && m_kind == KIND_GEL_BROTHER_A && m_stateTime % 400 <= 60))
         PaintRay_GelBrother();
     else if (m_state == STATE_REBUILD)
         PaintBorningBrick_GelBrother(GetSpecificData(B_REBUILD));

@@ -19,10 +19,7 @@ enum { STATE_FULL = 21, STATE_SWALLOWING = 22, STATE_SPITTING = 23 };
 constexpr int kSpitSpeed = 9472, kDropSpeed = 2560;
 constexpr int kAimLength = 720 * 256;
 
-bool bodyAnimEnded(const CAIObject* body)
-{
-    return !body || !body->m_sprite || body->IsAnimEnded();
-}
+bool bodyAnimEnded(const CAIObject* body) { return !body || !body->m_sprite || body->IsAnimEnded(); }
 
 }  // namespace
 
@@ -68,10 +65,7 @@ void CAIEnemy::Hit_Eater(int, int, int power, int)
         m_hitInfo = power * 256 + 2;
 }
 
-bool CAIEnemy::IsReboundingBall_Eater(CAIBall* ball)
-{
-    return ball && !ball->IsFireball();
-}
+bool CAIEnemy::IsReboundingBall_Eater(CAIBall* ball) { return ball && !ball->IsFireball(); }
 
 void CAIEnemy::Die_Eater()
 {
@@ -80,10 +74,7 @@ void CAIEnemy::Die_Eater()
         DropBall_Eater();
 }
 
-void CAIEnemy::Update_Eater()
-{
-    MoveEnemy_Eater(UpdateStateMachine_Eater());
-}
+void CAIEnemy::Update_Eater() { MoveEnemy_Eater(UpdateStateMachine_Eater()); }
 
 int CAIEnemy::UpdateStateMachine_Eater()
 {
@@ -92,9 +83,7 @@ int CAIEnemy::UpdateStateMachine_Eater()
         if (bodyAnimEnded(m_body))
             SetEnemyState(STATE_ACTIVE);
         return 0;
-    case STATE_ACTIVE:
-        TreatIdleCollision_Eater();
-        return m_state == STATE_ACTIVE ? m_movementKind : 0;
+    case STATE_ACTIVE: TreatIdleCollision_Eater(); return m_state == STATE_ACTIVE ? m_movementKind : 0;
     case STATE_HURT:
         if (bodyAnimEnded(m_body)) {
             if (m_life > 0 || IsAlreadyDying())
@@ -134,8 +123,7 @@ int CAIEnemy::UpdateStateMachine_Eater()
         if (bodyAnimEnded(m_body))
             SetEnemyState(STATE_INACTIVE);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -190,10 +178,7 @@ void CAIEnemy::ReleaseBall_Eater(int speed)
     m_heldBall = nullptr;
 }
 
-void CAIEnemy::SpitFireball_Eater()
-{
-    ReleaseBall_Eater(kSpitSpeed);
-}
+void CAIEnemy::SpitFireball_Eater() { ReleaseBall_Eater(kSpitSpeed); }
 
 void CAIEnemy::DropBall_Eater()
 {
@@ -265,7 +250,7 @@ bool CAIEnemy::AimLine_Eater(int& x0, int& y0, int& x1, int& y1) const
         return false;
     x0 = m_heldBall->m_x;
     y0 = m_heldBall->m_y;
-    const double a = (90 - angle) * M_PI / 180.0;   // 0 right, 90 down
+    const double a = (90 - angle) * M_PI / 180.0;  // 0 right, 90 down
     const double dx = std::cos(a), dy = std::sin(a);
     double length = kAimLength;
     // A live dead zone below ends the line at its top edge.
@@ -291,6 +276,7 @@ void CAIEnemy::PaintSpecific_Eater()
     int x0, y0, x1, y1;
     if (!AimLine_Eater(x0, y0, x1, y1))
         return;
-    const int ox = Display_Border_Left() - CAIGame::s_cameraX / 256, oy = Display_Border_Top() - CAIGame::s_cameraY / 256;
+    const int ox = Display_Border_Left() - CAIGame::s_cameraX / 256,
+              oy = Display_Border_Top() - CAIGame::s_cameraY / 256;
     ViDuz::DrawLine(x0 / 256 + ox, y0 / 256 + oy, x1 / 256 + ox, y1 / 256 + oy);
 }

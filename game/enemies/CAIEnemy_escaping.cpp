@@ -37,19 +37,47 @@
 
 namespace {
 
-enum { STATE_INTRO = 21, STATE_EAT_STAR = 22, STATE_ATE_STAR = 23, STATE_RACKET_ENTERS = 24, STATE_WAITING_HIT = 25,
-       STATE_STRUCK = 26, STATE_STRUCK_END = 27, STATE_ASLEEP = 28, STATE_ESCAPING = 29, STATE_WOKEN = 30,
-       STATE_STALACTITES = 31, STATE_TO_STARLIGHT = 32, STATE_TO_STARLIGHT_POINT = 33, STATE_STARLIGHT = 34,
-       STATE_STARLIGHT_HURT = 35, STATE_MALUS = 36, STATE_BEATEN = 37, STATE_STAR_SINKS = 38 };
-enum { STANDING = 1, MOVING = 2, MALUS_DROPPED = 3, PAUSE_ENDED = 4, ESCAPE_TIMER = 5, CAMERA_SPEED = 6,
-       CHOSEN_BRICK = 7, SHAKING = 8, STARLIGHT_TIMER = 9, ZONES = 11, BLINK = 12, ENTRIES = 13 };
+enum {
+    STATE_INTRO = 21,
+    STATE_EAT_STAR = 22,
+    STATE_ATE_STAR = 23,
+    STATE_RACKET_ENTERS = 24,
+    STATE_WAITING_HIT = 25,
+    STATE_STRUCK = 26,
+    STATE_STRUCK_END = 27,
+    STATE_ASLEEP = 28,
+    STATE_ESCAPING = 29,
+    STATE_WOKEN = 30,
+    STATE_STALACTITES = 31,
+    STATE_TO_STARLIGHT = 32,
+    STATE_TO_STARLIGHT_POINT = 33,
+    STATE_STARLIGHT = 34,
+    STATE_STARLIGHT_HURT = 35,
+    STATE_MALUS = 36,
+    STATE_BEATEN = 37,
+    STATE_STAR_SINKS = 38
+};
+enum {
+    STANDING = 1,
+    MOVING = 2,
+    MALUS_DROPPED = 3,
+    PAUSE_ENDED = 4,
+    ESCAPE_TIMER = 5,
+    CAMERA_SPEED = 6,
+    CHOSEN_BRICK = 7,
+    SHAKING = 8,
+    STARLIGHT_TIMER = 9,
+    ZONES = 11,
+    BLINK = 12,
+    ENTRIES = 13
+};
 enum { MOVE_STRAIGHT = 1, MOVE_PATH = 2, MOVE_TARGET = 6 };
 enum { EYE_LEFT = 0, EYE_RIGHT = 1, FIRST_ZONE = 2, ZONE_COUNT = 4 };
 
 constexpr int kSprite = 86;
 constexpr int kLife = 150;
-constexpr int kStarlightLife = 46;   // below it: stalactites, then the starlight phase
-constexpr int kPath = 30;            // the editor id of the climb's path
+constexpr int kStarlightLife = 46;  // below it: stalactites, then the starlight phase
+constexpr int kPath = 30;           // the editor id of the climb's path
 constexpr int kCrackFrame = 58;
 
 constexpr int k_bonusInBricks_Escaping[31] = {22, 37, 26, 6, 33, 6, 35, 26, 1, 1, 1, 1};
@@ -59,28 +87,16 @@ constexpr int k_timeToDropBonusFixed_Escaping = 85000;
 constexpr int k_timeToDropBonusVariable_Escaping = 2000;
 constexpr int k_trailPositionFactorFirst = 128;
 constexpr int k_trailPositionFactorStep = 26;
-constexpr int kCrackMarkers[4][2] = {{44, 120}, {45, 90}, {46, 60}, {47, 30}};   // marker, life at most
+constexpr int kCrackMarkers[4][2] = {{44, 120}, {45, 90}, {46, 60}, {47, 30}};  // marker, life at most
 
-bool bodyAnimEnded(const CAIObject* body)
-{
-    return !body || !body->m_sprite || body->IsAnimEnded();
-}
+bool bodyAnimEnded(const CAIObject* body) { return !body || !body->m_sprite || body->IsAnimEnded(); }
 
 // The easing step of a frame, of 256: the racket's boost factor scaled by the frame time.
-int easing()
-{
-    return CAIGame::_timeElapsed * 51 / 33;
-}
+int easing() { return CAIGame::_timeElapsed * 51 / 33; }
 
-int ease(int value, int target)
-{
-    return value + int(int64_t(target - value) * easing() / 256);
-}
+int ease(int value, int target) { return value + int(int64_t(target - value) * easing() / 256); }
 
-int perFrame(int unitsPer33ms)
-{
-    return int(float(unitsPer33ms) * float(CAIGame::_timeElapsed) / 33.333332f);
-}
+int perFrame(int unitsPer33ms) { return int(float(unitsPer33ms) * float(CAIGame::_timeElapsed) / 33.333332f); }
 
 int viewTopFromScreenTop() { return CAIGame::s_cameraY - Display_Border_Top() * 256; }
 
@@ -197,13 +213,16 @@ void CAIEnemy::InitLevel_Escaping()
 void CAIEnemy::HittedByBall_Escaping(CAIBall* ball, int sensorBits)
 {
     switch (m_state) {
-    case STATE_WAITING_HIT: case STATE_ASLEEP: case STATE_ESCAPING: case STATE_STALACTITES: case STATE_STARLIGHT:
+    case STATE_WAITING_HIT:
+    case STATE_ASLEEP:
+    case STATE_ESCAPING:
+    case STATE_STALACTITES:
+    case STATE_STARLIGHT:
     case STATE_MALUS:
         m_hitBall = ball;
         m_hitInfo = sensorBits | 0x100;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -375,9 +394,7 @@ int CAIEnemy::UpdateStateMachine_Escaping()
     const int elapsed = CAIGame::_timeElapsed;
     int movement = 0;
     switch (m_state) {
-    case STATE_APPEARING:
-        SetEnemyState(STATE_WAITING_HIT);
-        break;
+    case STATE_APPEARING: SetEnemyState(STATE_WAITING_HIT); break;
     case STATE_INTRO:
         movement = m_movementKind;
         if (HasReachedTarget())
@@ -408,9 +425,7 @@ int CAIEnemy::UpdateStateMachine_Escaping()
         }
         break;
     }
-    case STATE_WAITING_HIT:
-        TreatStandCollision_Escaping();
-        break;
+    case STATE_WAITING_HIT: TreatStandCollision_Escaping(); break;
     case STATE_STRUCK:
         if (bodyAnimEnded(m_body))
             SetEnemyState(STATE_STRUCK_END);
@@ -587,8 +602,7 @@ int CAIEnemy::UpdateStateMachine_Escaping()
         if (bodyAnimEnded(m_body))
             SetEnemyState(STATE_INACTIVE);
         break;
-    default:
-        break;
+    default: break;
     }
     if (m_state >= STATE_INTRO && m_state <= STATE_RACKET_ENTERS && !CAIGame::IsInCinematic()) {
         SkipIntro_Escaping();
@@ -602,8 +616,8 @@ void CAIEnemy::UpdateLevel_Escaping()
 {
     if (CAIRacket* r = CAIGame::s_lastRacket; r && CAIGame::IsBallLaunched() && r->CheckCollisionWithBricks()) {
         CAIGame::ExplodeDestroyNeededMovingBricksInRect(r->GetRacketLeft(), r->GetRacketTop(),
-                                                         r->GetRacketRight() - r->GetRacketLeft(),
-                                                         r->GetRacketBottom() - r->GetRacketTop(), 1);
+                                                        r->GetRacketRight() - r->GetRacketLeft(),
+                                                        r->GetRacketBottom() - r->GetRacketTop(), 1);
         if (m_state == STATE_STALACTITES)
             ExplodeFallingBricks_Escaping();
         CAIGame::KillRackets();
@@ -611,20 +625,29 @@ void CAIEnemy::UpdateLevel_Escaping()
     }
     const int viewH = Level_Display_Height();
     switch (m_state) {
-    case STATE_HURT: case STATE_RECOVERING: case STATE_ESCAPING: case STATE_WOKEN: case STATE_MALUS:
+    case STATE_HURT:
+    case STATE_RECOVERING:
+    case STATE_ESCAPING:
+    case STATE_WOKEN:
+    case STATE_MALUS:
     case STATE_BEATEN:
         if (CAIGame::GetCameraState() == 3 && m_y > CAIGame::s_cameraY + viewH * 256)
             CAIGame::SetCameraState(4);
         else if (CAIGame::GetCameraState() == 4 && m_y < CAIGame::s_cameraY + viewH * 128)
             CAIGame::SetCameraState(3);
         break;
-    case STATE_WAITING_HIT: case STATE_STRUCK: case STATE_STRUCK_END: case STATE_ASLEEP:
-    case STATE_TO_STARLIGHT: case STATE_TO_STARLIGHT_POINT: case STATE_STARLIGHT: case STATE_STARLIGHT_HURT:
+    case STATE_WAITING_HIT:
+    case STATE_STRUCK:
+    case STATE_STRUCK_END:
+    case STATE_ASLEEP:
+    case STATE_TO_STARLIGHT:
+    case STATE_TO_STARLIGHT_POINT:
+    case STATE_STARLIGHT:
+    case STATE_STARLIGHT_HURT:
         if (CAIRacket* r = CAIGame::_rackets[0])
             r->SetPosition(r->GetRacketPosX(), CAIGame::s_cameraY + CAIGame::s_cameraGoingUpOffsetY);
         break;
-    default:
-        break;
+    default: break;
     }
     const int speed = ease(CAIGame::GetCameraSpeed(), m_specific[CAMERA_SPEED]);
     CAIGame::SetCameraSpeed(speed);
@@ -634,7 +657,8 @@ void CAIEnemy::UpdateLevel_Escaping()
     const int fall = int(float(speed) * float(CAIGame::_timeElapsed) / 33.333332f);
     const int bottom = std::max(CAIGame::_nLevelHeight * 24, viewH);
     int32_t* elements = reinterpret_cast<int32_t*>(CAIGame::m_backgroundGraphicElement);
-    const int count = std::clamp<int>(CAIGame::m_bgElementsCount, 0, int(sizeof CAIGame::m_backgroundGraphicElement / 20));
+    const int count =
+        std::clamp<int>(CAIGame::m_bgElementsCount, 0, int(sizeof CAIGame::m_backgroundGraphicElement / 20));
     for (int e = 0; e < count; ++e) {
         int32_t& y = elements[5 * e + 1];
         y += fall >> 8;
@@ -690,7 +714,7 @@ void CAIEnemy::InitFollowPath_Escaping()
 {
     const int path = CAIGame::GetPathIndexByOmbrelId(kPath);
     if (path < 0) {
-        m_movementKind = 0;   // nowhere to fly: it hovers
+        m_movementKind = 0;  // nowhere to fly: it hovers
         return;
     }
     StartFollowPathFromNearestNode(path);
@@ -805,7 +829,8 @@ void CAIEnemy::BallInStarlightTrail_Escaping(CAIBall* ball)
     if (m_state == STATE_STARLIGHT) {
         const int shown = std::clamp(m_specific[ZONES], 0, int(ZONE_COUNT));
         for (int i = shown - 1; i >= 0; --i) {
-            const CAIObject* zone = size_t(FIRST_ZONE + i) < m_extraObjects.size() ? m_extraObjects[size_t(FIRST_ZONE + i)] : nullptr;
+            const CAIObject* zone =
+                size_t(FIRST_ZONE + i) < m_extraObjects.size() ? m_extraObjects[size_t(FIRST_ZONE + i)] : nullptr;
             if (!zone)
                 continue;
             const int half = GetTrailZoneSide_Escaping(i) / 2;
@@ -848,9 +873,9 @@ void CAIEnemy::UpdateStarlightMovement_Escaping()
     if (!HasReachedTarget())
         return;
     if (timer < 9000) {
-        StartGoToTarget(CAIGame::s_cameraX +
-                            (Screen_Width() / 2 - 60 + CAIGame::Random(50) - Display_Border_Left()) * 256,
-                        starlightY());
+        StartGoToTarget(
+            CAIGame::s_cameraX + (Screen_Width() / 2 - 60 + CAIGame::Random(50) - Display_Border_Left()) * 256,
+            starlightY());
     } else if (timer < 16000) {
         const int left = CAIGame::s_cameraX + 72 * 256;
         const int right = CAIGame::s_cameraX + CAIGame::ViewWidthUnits() - 72 * 256;
@@ -902,18 +927,23 @@ void CAIEnemy::SetDesiredAnimation_Escaping()
         return;
     switch (m_state) {
     case STATE_APPEARING: m_body->SetAnimIfDiferent(12); break;
-    case STATE_HURT: case STATE_STRUCK: case STATE_WOKEN: case STATE_STARLIGHT_HURT:
+    case STATE_HURT:
+    case STATE_STRUCK:
+    case STATE_WOKEN:
+    case STATE_STARLIGHT_HURT:
         m_shake = 1;
         m_body->SetAnimIfDiferent(6);
         break;
     case STATE_EAT_STAR: m_body->SetAnimIfDiferent(6); break;
     case STATE_DYING: m_body->SetAnimIfDiferent(11); break;
     case STATE_INTRO: m_body->SetAnimIfDiferent(3); break;
-    case STATE_ATE_STAR: case STATE_STRUCK_END: m_body->SetAnimIfDiferent(2); break;
-    case STATE_RACKET_ENTERS: case STATE_WAITING_HIT: case STATE_ASLEEP: m_body->SetRepetitiveAnimIfDiferent(12); break;
-    case STATE_ESCAPING: case STATE_STALACTITES:
-        m_body->SetRepetitiveAnimIfDiferent(!m_specific[MOVING] ? 1 : m_life < 76 ? 4 : 3);
-        break;
+    case STATE_ATE_STAR:
+    case STATE_STRUCK_END: m_body->SetAnimIfDiferent(2); break;
+    case STATE_RACKET_ENTERS:
+    case STATE_WAITING_HIT:
+    case STATE_ASLEEP: m_body->SetRepetitiveAnimIfDiferent(12); break;
+    case STATE_ESCAPING:
+    case STATE_STALACTITES: m_body->SetRepetitiveAnimIfDiferent(!m_specific[MOVING] ? 1 : m_life < 76 ? 4 : 3); break;
     case STATE_STARLIGHT: m_body->SetRepetitiveAnimIfDiferent(3); break;
     case STATE_BEATEN:
         m_shake = 1;
@@ -924,8 +954,14 @@ void CAIEnemy::SetDesiredAnimation_Escaping()
     }
     int eyes = 7;
     switch (m_state) {
-    case STATE_APPEARING: case STATE_RACKET_ENTERS: case STATE_WAITING_HIT: case STATE_ASLEEP: eyes = 13; break;
-    case STATE_HURT: case STATE_WOKEN: case STATE_STARLIGHT_HURT: case STATE_BEATEN: eyes = 9; break;
+    case STATE_APPEARING:
+    case STATE_RACKET_ENTERS:
+    case STATE_WAITING_HIT:
+    case STATE_ASLEEP: eyes = 13; break;
+    case STATE_HURT:
+    case STATE_WOKEN:
+    case STATE_STARLIGHT_HURT:
+    case STATE_BEATEN: eyes = 9; break;
     case STATE_STARLIGHT: eyes = 19; break;
     default: break;
     }
@@ -944,12 +980,15 @@ void CAIEnemy::SetPalette_Escaping()
     if (m_state == STATE_STALACTITES)
         palette = 1;
     switch (m_state) {
-    case STATE_HURT: case STATE_STRUCK: case STATE_WOKEN: case STATE_STARLIGHT_HURT: case STATE_BEATEN:
+    case STATE_HURT:
+    case STATE_STRUCK:
+    case STATE_WOKEN:
+    case STATE_STARLIGHT_HURT:
+    case STATE_BEATEN:
         if (CAIGame::s_game_totalExecutionTime & 0x40)
             palette = 1;
         break;
-    default:
-        break;
+    default: break;
     }
     m_body->SetAnimPalette(palette);
 }

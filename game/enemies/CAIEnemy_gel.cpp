@@ -23,22 +23,57 @@
 
 namespace {
 
-enum { STATE_INTRO = 21, STATE_DROP = 27, STATE_DROP_MALUS = 28, STATE_DROP_ASPIRATOR = 29,
-       STATE_MASK_GONE = 30, STATE_TENTACLES = 31, STATE_PULLED = 33, STATE_STRETCHING = 34, STATE_TORN = 35,
-       STATE_TRANSFORMED = 36, STATE_MASK_STRUCK = 37 };
-enum { LEFT_LIFE = 0, CENTRE_LIFE = 1, RIGHT_LIFE = 2, BROKEN_PART = 3, CHOSEN_PART = 4, DAMAGE = 5,
-       INITIAL_MASK = 7, DROP_DONE = 8, SENT_OUT = 9, SPAWN_TIMER = 10, HOLD_TIMER = 11, INTRO_PHASE = 16,
-       ASPIRATOR_COOLDOWN = 17, CORES = 18, TORN = 19, EXTRA_SPEED = 21, STAR_SPEED = 22, STAR_RELEASED = 23,
-       INSIDE_X = 24, INSIDE_Y = 25, INSIDE_W = 26, INSIDE_H = 27, WAS_INSIDE = 28, IS_INSIDE = 29,
-       FIRST_TENTACLE = 34, TORN_OBJECT = 39, PULL_ARMED = 40, FRONT = 41, ENTRIES = 42 };
+enum {
+    STATE_INTRO = 21,
+    STATE_DROP = 27,
+    STATE_DROP_MALUS = 28,
+    STATE_DROP_ASPIRATOR = 29,
+    STATE_MASK_GONE = 30,
+    STATE_TENTACLES = 31,
+    STATE_PULLED = 33,
+    STATE_STRETCHING = 34,
+    STATE_TORN = 35,
+    STATE_TRANSFORMED = 36,
+    STATE_MASK_STRUCK = 37
+};
+enum {
+    LEFT_LIFE = 0,
+    CENTRE_LIFE = 1,
+    RIGHT_LIFE = 2,
+    BROKEN_PART = 3,
+    CHOSEN_PART = 4,
+    DAMAGE = 5,
+    INITIAL_MASK = 7,
+    DROP_DONE = 8,
+    SENT_OUT = 9,
+    SPAWN_TIMER = 10,
+    HOLD_TIMER = 11,
+    INTRO_PHASE = 16,
+    ASPIRATOR_COOLDOWN = 17,
+    CORES = 18,
+    TORN = 19,
+    EXTRA_SPEED = 21,
+    STAR_SPEED = 22,
+    STAR_RELEASED = 23,
+    INSIDE_X = 24,
+    INSIDE_Y = 25,
+    INSIDE_W = 26,
+    INSIDE_H = 27,
+    WAS_INSIDE = 28,
+    IS_INSIDE = 29,
+    FIRST_TENTACLE = 34,
+    TORN_OBJECT = 39,
+    PULL_ARMED = 40,
+    FRONT = 41,
+    ENTRIES = 42
+};
 enum { HIT_LEFT = 1, HIT_RIGHT = 2 };
 enum { MOVE_NONE = 0, MOVE_WANDER = 1, MOVE_PATH = 2 };
 constexpr int kPartLife = 40;
-constexpr int kStretchRate = 448, kRelaxRate = 4480;   // per second, of 256
+constexpr int kStretchRate = 448, kRelaxRate = 4480;  // per second, of 256
 constexpr int kSupports = 9;
-constexpr int kSlots[kSupports][2] = {{-5632, -4096}, {1024, -2816},  {5632, -5120},
-                                      {2048, -12544}, {-8192, -7936}, {4608, -9984},
-                                      {-5888, -11776}, {-3840, -15104}, {-1792, -7168}};
+constexpr int kSlots[kSupports][2] = {{-5632, -4096}, {1024, -2816},   {5632, -5120},   {2048, -12544}, {-8192, -7936},
+                                      {4608, -9984},  {-5888, -11776}, {-3840, -15104}, {-1792, -7168}};
 constexpr int kThrowableItems[10] = {35, 35, 35, 22, 26, 11, 4, 5, 33, 10};
 constexpr int kForbiddenMalus[3] = {17, 30, 38};
 constexpr int kAspirator = CAIRacket::ADDON_ASPIRATOR;
@@ -50,10 +85,7 @@ bool struckState(int s) { return s == CAIEnemy::STATE_ACTIVE || s == STATE_DROP;
 
 bool parked(const CAIBrick* b) { return b->m_structOffsetX == kParked && b->m_structOffsetY == kParked; }
 
-void park(CAIBrick* b)
-{
-    b->m_structOffsetX = b->m_structOffsetY = kParked;
-}
+void park(CAIBrick* b) { b->m_structOffsetX = b->m_structOffsetY = kParked; }
 
 bool animEnded(const CAIObject* o) { return !o || !o->m_sprite || o->IsAnimEnded(); }
 
@@ -186,8 +218,9 @@ int CAIEnemy::GetEnemyProgression_Gel() const
 
 void CAIEnemy::UpdateSoundTempo_Gel()
 {
-    const int tempo = GetMaskState_Gel(CENTRE_LIFE) == 2 ? 100
-                      : GetMaskState_Gel(LEFT_LIFE) == 2 || GetMaskState_Gel(RIGHT_LIFE) == 2 ? 50 : 0;
+    const int tempo = GetMaskState_Gel(CENTRE_LIFE) == 2                                      ? 100
+                      : GetMaskState_Gel(LEFT_LIFE) == 2 || GetMaskState_Gel(RIGHT_LIFE) == 2 ? 50
+                                                                                              : 0;
     CAIGame::SND_SetSoundTempo(CAIGame::m_ingameBgMusic, tempo);
 }
 
@@ -350,7 +383,7 @@ void CAIEnemy::CreateBall_Gel()
     const int i = CAIGame::CreateBall(CAIGame::_rackets[0]);
     CAIBall* ball = i >= 0 ? CAIGame::_ball[i] : nullptr;
     if (!ball) {
-        --m_specific[CORES];   // no room for it: the core is spent rather than waited for
+        --m_specific[CORES];  // no room for it: the core is spent rather than waited for
         return;
     }
     ball->SetPowerUp(CAIBall::POWER_GEL);
@@ -388,7 +421,7 @@ void CAIEnemy::UpdateGelBall_Gel()
     if (!ball->IsRacketBall() && y <= 116735 && x >= 18433 && x <= 129023) {
         if (CAIEnemy* anger = AddSupportEnemy(x, y))
             CAIGame::ExplodeDestroyNeededMovingBricksInRect(x + anger->m_boxX, y + anger->m_boxY, anger->m_boxW,
-                                                             anger->m_boxH);
+                                                            anger->m_boxH);
         --m_specific[CORES];
         CAIGame::DestroyBall(index);
         m_specific[PULL_ARMED] = 1;
@@ -545,7 +578,7 @@ void CAIEnemy::ExplodeAllBricks_Gel()
 void CAIEnemy::CalculateCollisionBox_Gel()
 {
     if (m_state == STATE_TRANSFORMED)
-        return;   // emptied at the transformation
+        return;  // emptied at the transformation
     CAIObject* body = m_extraObjects.empty() ? nullptr : m_extraObjects[0];
     const int frame = body && body->m_sprite ? body->GetCurrentFrame() : -1;
     if (frame < 0) {
@@ -665,9 +698,8 @@ bool CAIEnemy::UpdateCreation_Gel()
             if (const CAIEnemy* e = CAIGame::GetEnemy(slot); e && e->m_state == 23)
                 ++held;
         // A table that could not make the whole troop does not hold the intro forever.
-        if (m_specific[SENT_OUT] >= kSupports && held >= int(std::count_if(m_supportEnemies.begin(),
-                                                                             m_supportEnemies.end(),
-                                                                             [](int s) { return s >= 0; })))
+        if (m_specific[SENT_OUT] >= kSupports &&
+            held >= int(std::count_if(m_supportEnemies.begin(), m_supportEnemies.end(), [](int s) { return s >= 0; })))
             next();
         break;
     }
@@ -718,8 +750,7 @@ bool CAIEnemy::UpdateCreation_Gel()
             next();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return phase >= 6;
 }
@@ -778,9 +809,7 @@ int CAIEnemy::UpdateStateMachine_Gel()
                 SetEnemyState(STATE_ACTIVE);
         }
         return MOVE_NONE;
-    case STATE_MASK_GONE:
-        UpdateMaskGone_Gel();
-        return MOVE_NONE;
+    case STATE_MASK_GONE: UpdateMaskGone_Gel(); return MOVE_NONE;
     case STATE_TENTACLES:
         UpdateDropByHitTime();
         if (DropObject_Gel())
@@ -842,14 +871,9 @@ int CAIEnemy::UpdateStateMachine_Gel()
         }
         return MOVE_NONE;
     }
-    case STATE_TRANSFORMED:
-        UpdateTransformed_Gel();
-        return MOVE_NONE;
-    case STATE_DYING:
-        SetEnemyState(STATE_INACTIVE);
-        return MOVE_NONE;
-    default:
-        return MOVE_NONE;
+    case STATE_TRANSFORMED: UpdateTransformed_Gel(); return MOVE_NONE;
+    case STATE_DYING: SetEnemyState(STATE_INACTIVE); return MOVE_NONE;
+    default: return MOVE_NONE;
     }
 }
 

@@ -16,16 +16,43 @@
 
 namespace {
 
-enum { STATE_INTRO = 21, STATE_DROP = 27, STATE_DROP_MALUS = 28, STATE_DROP_ASPIRATOR = 29,
-       STATE_MASK_GONE = 30, STATE_TENTACLES = 31, STATE_PULLED = 33, STATE_STRETCHING = 34, STATE_TORN = 35,
-       STATE_TRANSFORMED = 36, STATE_MASK_STRUCK = 37 };
-enum { LEFT_LIFE = 0, CENTRE_LIFE = 1, RIGHT_LIFE = 2, BROKEN_PART = 3, SHOWN_MASK = 6, INITIAL_MASK = 7,
-       FLASH = 12, MULTICOLOUR = 13, BLINK_INDEX = 14, BLINK_BIT = 15, INTRO_PHASE = 16, CORES = 18, TORN = 19,
-       BODY_PALETTE = 20, FIRST_TENTACLE = 34, TORN_OBJECT = 39, FRONT = 41, ENTRIES = 42 };
+enum {
+    STATE_INTRO = 21,
+    STATE_DROP = 27,
+    STATE_DROP_MALUS = 28,
+    STATE_DROP_ASPIRATOR = 29,
+    STATE_MASK_GONE = 30,
+    STATE_TENTACLES = 31,
+    STATE_PULLED = 33,
+    STATE_STRETCHING = 34,
+    STATE_TORN = 35,
+    STATE_TRANSFORMED = 36,
+    STATE_MASK_STRUCK = 37
+};
+enum {
+    LEFT_LIFE = 0,
+    CENTRE_LIFE = 1,
+    RIGHT_LIFE = 2,
+    BROKEN_PART = 3,
+    SHOWN_MASK = 6,
+    INITIAL_MASK = 7,
+    FLASH = 12,
+    MULTICOLOUR = 13,
+    BLINK_INDEX = 14,
+    BLINK_BIT = 15,
+    INTRO_PHASE = 16,
+    CORES = 18,
+    TORN = 19,
+    BODY_PALETTE = 20,
+    FIRST_TENTACLE = 34,
+    TORN_OBJECT = 39,
+    FRONT = 41,
+    ENTRIES = 42
+};
 enum { BODY = 0, MASK = 1, OVERLAY = 2, EYE_LEFT = 3, EYE_RIGHT = 4, GLOW = 5, FIRST_TENTACLE_OBJECT = 8 };
 constexpr int kMultiColourPalettes[2] = {2, 0};
-constexpr int kMaskRaise[3][3] = {{0, 6, 24}, {3, 9, 27}, {12, 18, 36}};   // [left][right]
-constexpr int kCrackFrames[3][2] = {{535, 536}, {541, 542}, {538, 539}};   // left, centre, right
+constexpr int kMaskRaise[3][3] = {{0, 6, 24}, {3, 9, 27}, {12, 18, 36}};  // [left][right]
+constexpr int kCrackFrames[3][2] = {{535, 536}, {541, 542}, {538, 539}};  // left, centre, right
 
 void loop(CAIObject* o, int anim)
 {
@@ -109,10 +136,16 @@ void CAIEnemy::SetAnim_Gel()
             loop(body, 3);
         }
         break;
-    case STATE_ACTIVE: case STATE_HURT: loop(body, 3); break;
-    case STATE_DYING: case STATE_TRANSFORMED: loop(body, 76); break;
+    case STATE_ACTIVE:
+    case STATE_HURT: loop(body, 3); break;
+    case STATE_DYING:
+    case STATE_TRANSFORMED: loop(body, 76); break;
     case STATE_MASK_GONE: loop(body, animEnded_Gel(MASK) ? 61 : 3); break;
-    case STATE_TORN: case STATE_DROP_MALUS: case STATE_DROP_ASPIRATOR: case STATE_TENTACLES: case STATE_PULLED:
+    case STATE_TORN:
+    case STATE_DROP_MALUS:
+    case STATE_DROP_ASPIRATOR:
+    case STATE_TENTACLES:
+    case STATE_PULLED:
     case STATE_STRETCHING: {
         const int d = std::min(m_specific[TORN], 4) + 61;
         if (largest > 0)
@@ -132,14 +165,17 @@ void CAIEnemy::SetAnim_Gel()
     // Eyes.
     int eyes = -1;
     switch (m_state) {
-    case STATE_ACTIVE: case STATE_TENTACLES: eyes = 46; break;
+    case STATE_ACTIVE:
+    case STATE_TENTACLES: eyes = 46; break;
     case STATE_HURT: eyes = 54; break;
-    case STATE_DROP: case STATE_DROP_MALUS: eyes = 48; break;
+    case STATE_DROP:
+    case STATE_DROP_MALUS: eyes = 48; break;
     case STATE_DROP_ASPIRATOR: eyes = 52; break;
-    case STATE_PULLED: case STATE_STRETCHING: case STATE_TORN: case STATE_MASK_STRUCK: eyes = 50; break;
-    case STATE_INTRO:
-        eyes = phase <= 1 ? 76 : phase == 4 ? 48 : phase <= 5 ? 46 : -1;
-        break;
+    case STATE_PULLED:
+    case STATE_STRETCHING:
+    case STATE_TORN:
+    case STATE_MASK_STRUCK: eyes = 50; break;
+    case STATE_INTRO: eyes = phase <= 1 ? 76 : phase == 4 ? 48 : phase <= 5 ? 46 : -1; break;
     default: break;
     }
     if (eyes == 76) {
@@ -159,7 +195,10 @@ void CAIEnemy::SetAnim_Gel()
         const int i = FIRST_TENTACLE + 4 - k, s = m_specific[size_t(i)];
         const bool near = i >= front - 2 && i <= front + 2;
         switch (m_state) {
-        case STATE_DROP_MALUS: case STATE_DROP_ASPIRATOR: case STATE_TENTACLES: case STATE_STRETCHING:
+        case STATE_DROP_MALUS:
+        case STATE_DROP_ASPIRATOR:
+        case STATE_TENTACLES:
+        case STATE_STRETCHING:
         case STATE_TORN:
             if (s > 0)
                 stretched(t, 2, s);
@@ -194,7 +233,10 @@ void CAIEnemy::SetAnim_Gel()
         }
         break;
     case STATE_DROP: base = 6; break;
-    case STATE_MASK_STRUCK: m_specific[FLASH] = 1; base = 4; break;
+    case STATE_MASK_STRUCK:
+        m_specific[FLASH] = 1;
+        base = 4;
+        break;
     case STATE_ACTIVE: base = 4; break;
     case STATE_HURT: {
         const int right = GetMaskState_Gel(RIGHT_LIFE), left = GetMaskState_Gel(LEFT_LIFE);
@@ -312,8 +354,8 @@ void CAIEnemy::Paint_Gel()
     const bool centreGone = GetMaskState_Gel(CENTRE_LIFE) == 2;
     for (int k = 0; k < 5; ++k) {
         // Behind a standing mask only the tentacles under a fallen side show.
-        const bool shown = centreGone || (k == 0 && GetMaskState_Gel(RIGHT_LIFE) == 2) ||
-                           (k == 1 && GetMaskState_Gel(LEFT_LIFE) == 2);
+        const bool shown =
+            centreGone || (k == 0 && GetMaskState_Gel(RIGHT_LIFE) == 2) || (k == 1 && GetMaskState_Gel(LEFT_LIFE) == 2);
         if (shown)
             Object_Gel(FIRST_TENTACLE_OBJECT + k)->PaintAnim();
     }

@@ -25,10 +25,7 @@ void CAIEnemy::Init_Kamikaze()
     m_counter = -1;
 }
 
-CAIBrick* CAIEnemy::CarriedBrick_Kamikaze() const
-{
-    return m_counter >= 0 ? CAIGame::GroupAt(m_counter) : nullptr;
-}
+CAIBrick* CAIEnemy::CarriedBrick_Kamikaze() const { return m_counter >= 0 ? CAIGame::GroupAt(m_counter) : nullptr; }
 
 bool CAIEnemy::IsReboundingBall_Kamikaze(CAIBall* ball)
 {
@@ -47,23 +44,18 @@ void CAIEnemy::ReleaseBrick_Kamikaze()
     m_counter = -1;
 }
 
-void CAIEnemy::Update_Kamikaze()
-{
-    MoveEnemy_Kamikaze(UpdateStateMachine_Kamikaze());
-}
+void CAIEnemy::Update_Kamikaze() { MoveEnemy_Kamikaze(UpdateStateMachine_Kamikaze()); }
 
 int CAIEnemy::UpdateStateMachine_Kamikaze()
 {
     switch (m_state) {
-    case STATE_APPEARING:
-        SetEnemyState(STATE_ACTIVE);
-        return 0;
+    case STATE_APPEARING: SetEnemyState(STATE_ACTIVE); return 0;
     case STATE_ACTIVE: {
         CAIBrick* b = CarriedBrick_Kamikaze();
         const CAIRacket* r = CAIGame::_rackets[0];
-        if (b && r && !r->IsInactive() && !r->IsKilled() &&
-            r->GetRacketLeft() <= b->GetBrickRight() && b->GetBrickLeft() <= r->GetRacketRight() &&
-            r->GetRacketTop() <= b->GetBrickBottom() && b->GetBrickTop() <= r->GetRacketBottom()) {
+        if (b && r && !r->IsInactive() && !r->IsKilled() && r->GetRacketLeft() <= b->GetBrickRight() &&
+            b->GetBrickLeft() <= r->GetRacketRight() && r->GetRacketTop() <= b->GetBrickBottom() &&
+            b->GetBrickTop() <= r->GetRacketBottom()) {
             CAIGame::AddFX(87, b->GetBrickWidth() / CAIBrick::kCell + 9, 0, b->GetBrickCenterX(),
                            b->GetBrickTop() + b->GetBrickHeight() / 2);
             CAIGame::KillRackets();
@@ -78,8 +70,7 @@ int CAIEnemy::UpdateStateMachine_Kamikaze()
         ReleaseBrick_Kamikaze();
         SetEnemyState(STATE_INACTIVE);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -147,7 +138,8 @@ void CAIEnemy::CollideWithOtherKamikazes_Kamikaze()
         const CAIBrick* theirs = other->CarriedBrick_Kamikaze();
         if (!theirs || theirs->GetBrickTop() < mine->GetBrickTop())
             continue;
-        const bool across = mine->GetBrickLeft() < theirs->GetBrickRight() && theirs->GetBrickLeft() < mine->GetBrickRight();
+        const bool across =
+            mine->GetBrickLeft() < theirs->GetBrickRight() && theirs->GetBrickLeft() < mine->GetBrickRight();
         if (across && theirs->GetBrickTop() < mine->GetBrickBottom()) {
             // Resting on the brick beneath: this brick's bottom on its top.
             m_y = theirs->GetBrickTop() - mine->GetBrickHeight() / 2;

@@ -207,7 +207,7 @@ SEnemyKind lockon()
 
 // Rows by kind number: 3 and 10 are inert.
 const SEnemyKind kKinds[CAIEnemy::KIND_COUNT] = {
-    anger(), snake(), eater(), SEnemyKind{}, gel(), escaping(), gelBrotherJoined(),
+    anger(),      snake(),      eater(),  SEnemyKind{}, gel(),     escaping(), gelBrotherJoined(),
     gelBrother(), gelBrother(), lockon(), SEnemyKind{}, thrower(), kamikaze(), vampire(),
 };
 
@@ -215,7 +215,4 @@ const SEnemyKind kInert{};
 
 }  // namespace
 
-const SEnemyKind& EnemyKind(int kind)
-{
-    return kind >= 0 && kind < int(std::size(kKinds)) ? kKinds[kind] : kInert;
-}
+const SEnemyKind& EnemyKind(int kind) { return kind >= 0 && kind < int(std::size(kKinds)) ? kKinds[kind] : kInert; }

@@ -35,10 +35,10 @@ namespace {
 constexpr int kBonusInBricks[27] = {22, 37, 37, 33, 33, 33, 33, 11, 11, 11, 11, 20, 20, 20,
                                     1,  1,  1,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8};
 constexpr int kForbiddenMalus[4] = {17, 30, 38, 27};
-constexpr int kBelow = 960 * 256;            // the hidden copy and the closed key holes
-constexpr int kKeyHoleRadius = 84;           // px from the centre
-constexpr int kFullRay = 135168;             // 528 px
-constexpr int kIntroBricks = 10;             // three groups of ten bits
+constexpr int kBelow = 960 * 256;   // the hidden copy and the closed key holes
+constexpr int kKeyHoleRadius = 84;  // px from the centre
+constexpr int kFullRay = 135168;    // 528 px
+constexpr int kIntroBricks = 10;    // three groups of ten bits
 
 int bit(int i) { return 1 << i; }
 
@@ -223,7 +223,8 @@ void CAIEnemy::InitLevel_Lockon()
     CAIObject* copy = structure(1);
     CAIObject* loose = structure(2);
     if (!wheel || !copy || !loose)
-        std::fprintf(stderr, "quendrax: level %d: the Lockon lacks its movable structures (wheel %d, copy %d, intro %d)\n",
+        std::fprintf(stderr,
+                     "quendrax: level %d: the Lockon lacks its movable structures (wheel %d, copy %d, intro %d)\n",
                      CAIGame::_current_level, wheel != nullptr, copy != nullptr, loose != nullptr);
     auto settle = [](CAIObject* s) {
         if (!s)
@@ -367,9 +368,7 @@ int CAIEnemy::UpdateStateMachine_Lockon()
     const int dt = CAIGame::_timeElapsed;
     int movement = 0;
     switch (m_state) {
-    case STATE_INTRO:
-        movement = UpdateIntroCinematic_Lockon();
-        break;
+    case STATE_INTRO: movement = UpdateIntroCinematic_Lockon(); break;
     case STATE_ACTIVE:
         UpdateSleep_Lockon();
         m_specific[WHEEL_TARGET] = m_specific[SLEEP] > 0 ? 1 : 27;
@@ -557,8 +556,7 @@ int CAIEnemy::UpdateStateMachine_Lockon()
         if (bodyAnimEnded(m_body))
             SetEnemyState(STATE_INACTIVE);
         break;
-    default:
-        break;
+    default: break;
     }
     m_specific[WHEEL_HIT] = 0;
     return movement;
@@ -652,7 +650,8 @@ void CAIEnemy::PositionKeyHoles_Lockon()
             continue;
         int ux, uy;
         UnitVector(m_specific[ANGLE] / 256 + 72 * i, ux, uy);
-        k->SetPosition(m_x + kKeyHoleRadius * ux / 16, m_y + kKeyHoleRadius * uy / 16 + (m_specific[HOLES_OPEN] ? 0 : kBelow));
+        k->SetPosition(m_x + kKeyHoleRadius * ux / 16,
+                       m_y + kKeyHoleRadius * uy / 16 + (m_specific[HOLES_OPEN] ? 0 : kBelow));
     }
 }
 
@@ -977,7 +976,7 @@ void CAIEnemy::FollowPath_Lockon()
         return;
     }
     if (node == 0 || node == 5 || node == 10)
-        m_specific[FOLLOWING] = 0;   // the node's action first
+        m_specific[FOLLOWING] = 0;  // the node's action first
 }
 
 void CAIEnemy::UpdateAttack_Lockon()
@@ -1006,9 +1005,7 @@ void CAIEnemy::UpdateAttack_Lockon()
             m_specific[FOLLOWING] = 1;
         }
         break;
-    default:
-        m_specific[FOLLOWING] = 1;
-        break;
+    default: m_specific[FOLLOWING] = 1; break;
     }
 }
 
@@ -1228,9 +1225,7 @@ int CAIEnemy::UpdateIntroCinematic_Lockon()
             loose->DeactivateStructure();
             over = true;
             break;
-        default:
-            over = true;
-            break;
+        default: over = true; break;
         }
         for (int i = 0; i < count; ++i)
             if ((bits & bit(20 + i)) && !(bits & (bit(i) | bit(10 + i))))

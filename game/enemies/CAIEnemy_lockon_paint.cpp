@@ -33,8 +33,8 @@ void CAIEnemy::SetPalette_Lockon(CAIObject* o) const
 {
     if (!o)
         return;
-    const bool blink = m_state == STATE_HURT || m_state == STATE_RAGE || m_state == STATE_OUTRO ||
-                       m_state == STATE_WHEEL_HIT;
+    const bool blink =
+        m_state == STATE_HURT || m_state == STATE_RAGE || m_state == STATE_OUTRO || m_state == STATE_WHEEL_HIT;
     o->SetAnimPalette(blink && (CAIGame::s_game_totalExecutionTime & 0x40) ? 1 : 0);
 }
 
@@ -47,9 +47,7 @@ void CAIEnemy::SetDesiredAnimation_Lockon()
         switch (m_state) {
         case STATE_APPEARING: setOnce(body, 0); break;
         case STATE_ACTIVE:
-        case STATE_RETURN:
-            setLoop(body, progression >= 80 ? 14 : GetSpecificData(SLEEP) > 0 ? 4 : 0);
-            break;
+        case STATE_RETURN: setLoop(body, progression >= 80 ? 14 : GetSpecificData(SLEEP) > 0 ? 4 : 0); break;
         case STATE_HURT: setOnce(body, 5); break;
         case STATE_DYING: setOnce(body, 12); break;
         case STATE_INTRO:
@@ -77,14 +75,21 @@ void CAIEnemy::SetDesiredAnimation_Lockon()
     }
     int pupil = 18;
     switch (m_state) {
-    case STATE_HURT: case STATE_HOLES_CHANGED: case STATE_WHEEL_HIT: pupil = 21; break;
+    case STATE_HURT:
+    case STATE_HOLES_CHANGED:
+    case STATE_WHEEL_HIT: pupil = 21; break;
     case STATE_INTRO: {
         static constexpr int kByPhase[8] = {18, 19, 18, 18, 18, 19, 19, 19};
         pupil = phase >= 0 && phase < 8 ? kByPhase[phase] : 18;
         break;
     }
-    case STATE_SPIT: case STATE_MALUS: case STATE_ATTACK: pupil = 20; break;
-    case STATE_SPIN_SPIT: case STATE_ATTACK_SPIN: case STATE_THROW: case STATE_REBUILD: pupil = 19; break;
+    case STATE_SPIT:
+    case STATE_MALUS:
+    case STATE_ATTACK: pupil = 20; break;
+    case STATE_SPIN_SPIT:
+    case STATE_ATTACK_SPIN:
+    case STATE_THROW:
+    case STATE_REBUILD: pupil = 19; break;
     default: break;
     }
     if (!m_specific.empty())

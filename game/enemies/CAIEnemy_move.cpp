@@ -189,10 +189,22 @@ bool CAIEnemy::AreStaticBricksInRectForEnemy(int x, int y, int w, int h) const
                 continue;
             // One-way bricks let an enemy through in their open direction.
             switch (CAIBrick::TemplateValue(b->m_templateIndex, CAIBrick::TEMPLATE_TYPE)) {
-            case 4: if (m_dirY <= 0) continue; break;
-            case 5: if (m_dirY >= 0) continue; break;
-            case 27: if (m_dirX <= 0) continue; break;
-            case 28: if (m_dirX >= 0) continue; break;
+            case 4:
+                if (m_dirY <= 0)
+                    continue;
+                break;
+            case 5:
+                if (m_dirY >= 0)
+                    continue;
+                break;
+            case 27:
+                if (m_dirX <= 0)
+                    continue;
+                break;
+            case 28:
+                if (m_dirX >= 0)
+                    continue;
+                break;
             default: break;
             }
             return true;
@@ -259,8 +271,8 @@ bool CAIEnemy::IsCollidingCircle(int x, int y, int radius)
 {
     m_touchedNode = -1;
     const int64_t r = radius;
-    const bool square = overlap(int64_t(m_x) + m_boxX, int64_t(m_y) + m_boxY, m_boxW, m_boxH, x - r, y - r, 2 * r,
-                                2 * r);
+    const bool square =
+        overlap(int64_t(m_x) + m_boxX, int64_t(m_y) + m_boxY, m_boxW, m_boxH, x - r, y - r, 2 * r, 2 * r);
     bool head = square;
     if (m_shape == 1 || m_shape == 3) {
         const int64_t sum = r + m_boxW / 2, dx = int64_t(x) - m_x, dy = int64_t(y) - m_y;
@@ -378,8 +390,7 @@ void CAIEnemy::DoBallCollision(CAIBall* ball)
         ball->collideWithMovingCircle(GetNodePositionX(m_touchedNode), GetNodePositionY(m_touchedNode), 0, 0,
                                       m_collisionScratch);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -397,10 +408,7 @@ void CAIEnemy::Init_Trail(int nodes, int size)
     m_savedTrail = t;
 }
 
-int CAIEnemy::GetTrailNodeSize(int i) const
-{
-    return i >= 0 && i < m_trail.maxNodes ? m_trail.sizes[size_t(i)] : 0;
-}
+int CAIEnemy::GetTrailNodeSize(int i) const { return i >= 0 && i < m_trail.maxNodes ? m_trail.sizes[size_t(i)] : 0; }
 
 void CAIEnemy::Update_Trail()
 {

@@ -31,26 +31,56 @@
 
 namespace {
 
-enum { STATE_SECOND = 21, STATE_OPENING = 22, STATE_BALL_INSIDE = 23, STATE_FIRE_INSIDE = 24,
-       STATE_RACKET_KILLED = 25, STATE_INTRO = 26, STATE_EXPLODING = 27, STATE_STAR = 28,
-       STATE_SUFFERING = 29 };
+enum {
+    STATE_SECOND = 21,
+    STATE_OPENING = 22,
+    STATE_BALL_INSIDE = 23,
+    STATE_FIRE_INSIDE = 24,
+    STATE_RACKET_KILLED = 25,
+    STATE_INTRO = 26,
+    STATE_EXPLODING = 27,
+    STATE_STAR = 28,
+    STATE_SUFFERING = 29
+};
 enum { MOVE_NONE = 0, MOVE_PATH = 2, MOVE_TARGET = 6 };
 enum { PATH_LOOP_A = 30, PATH_LOOP_B = 31, PATH_MAIN = 32, PATH_ATTACK = 33, PATH_MOUTH = 34, PATH_ENTRY = 35 };
-enum { E_CURSOR = 0, E_PATH_CHANGED = 1, E_PATH_END = 2, E_FIRE_SWALLOWED = 3, E_RETURN_STATE = 4,
-       E_FORCED_PATH = 5, E_BOX = 11, E_HEAD_W = 13, E_MOUTH_PHASE = 15, E_NORMAL_PALETTE = 18,
-       E_BLINKING = 19, E_PARTS = 20, E_SHOWN_PARTS = 21, E_RACKET_IN = 22, E_ITEM_COOLDOWN = 23,
-       E_MULTICOLOUR = 24, E_MULTICOLOUR_INDEX = 25, E_LAST_BIT = 26, E_EXTRA_SPEED = 27, E_TOUCHED = 29,
-       E_FLICKER_TIME = 30, E_FLICKER_INDEX = 31, E_BURNT = 33, E_IDLE_COUNTDOWN = 34, E_COUNT = 35 };
+enum {
+    E_CURSOR = 0,
+    E_PATH_CHANGED = 1,
+    E_PATH_END = 2,
+    E_FIRE_SWALLOWED = 3,
+    E_RETURN_STATE = 4,
+    E_FORCED_PATH = 5,
+    E_BOX = 11,
+    E_HEAD_W = 13,
+    E_MOUTH_PHASE = 15,
+    E_NORMAL_PALETTE = 18,
+    E_BLINKING = 19,
+    E_PARTS = 20,
+    E_SHOWN_PARTS = 21,
+    E_RACKET_IN = 22,
+    E_ITEM_COOLDOWN = 23,
+    E_MULTICOLOUR = 24,
+    E_MULTICOLOUR_INDEX = 25,
+    E_LAST_BIT = 26,
+    E_EXTRA_SPEED = 27,
+    E_TOUCHED = 29,
+    E_FLICKER_TIME = 30,
+    E_FLICKER_INDEX = 31,
+    E_BURNT = 33,
+    E_IDLE_COUNTDOWN = 34,
+    E_COUNT = 35
+};
 constexpr int kNodes = 9;
 constexpr int kNodeType[kNodes] = {1, 0, 0, 0, 1, 1, 2, 2, 2};
 constexpr int kSpriteBody = 80, kSpriteOrnaments = 82, kSpriteFire = 84;
-constexpr int kStarParkX = 235776, kStarParkY = 141312;   // 921, 552 px
+constexpr int kStarParkX = 235776, kStarParkY = 141312;  // 921, 552 px
 constexpr int kCell = 6144;
 
 CAISprite* sprite(int slot)
 {
     return slot >= 0 && slot < int(sizeof CAIGame::_sprites / sizeof CAIGame::_sprites[0]) ? CAIGame::_sprites[slot]
-                                                                                         : nullptr;
+                                                                                           : nullptr;
 }
 
 void effect(int id, int x, int y, float scale)
@@ -156,8 +186,8 @@ void CAIEnemy::HittedByBall_Snake(CAIBall* ball, int sensorBits)
     }
     if (m_state == STATE_SECOND && !(m_hitInfo & 16) && m_specific[E_ITEM_COOLDOWN] == 0) {
         const int node = m_specific[E_TOUCHED];
-        CAIGame::AddItem(k_snakeSecondStageHitItem[CAIGame::Random(7)], GetNodePositionX(node),
-                         GetNodePositionY(node), CAIGame::s_itemDirection);
+        CAIGame::AddItem(k_snakeSecondStageHitItem[CAIGame::Random(7)], GetNodePositionX(node), GetNodePositionY(node),
+                         CAIGame::s_itemDirection);
         m_specific[E_ITEM_COOLDOWN] = 1000;
     }
 }
@@ -186,8 +216,7 @@ bool CAIEnemy::IsReboundingBall_Snake(CAIBall*) { return true; }
 
 bool CAIEnemy::IsNodeHurt_Snake(int i) const
 {
-    return i >= 0 && i < int(m_nodeBodies.size()) && m_nodeBodies[size_t(i)] &&
-           m_nodeBodies[size_t(i)]->GetAnim() > 2;
+    return i >= 0 && i < int(m_nodeBodies.size()) && m_nodeBodies[size_t(i)] && m_nodeBodies[size_t(i)]->GetAnim() > 2;
 }
 
 bool CAIEnemy::IsNodeFireOver_Snake(int i) const
@@ -375,22 +404,17 @@ int CAIEnemy::UpdateStateMachine_Snake()
         if (UpdateSnakeExplosion_Snake())
             return m_movementKind;
         return MOVE_NONE;
-    case STATE_STAR:
-        UpdateFinalStar_Snake();
-        return m_movementKind;
-    case STATE_DYING:
-        SetEnemyState(STATE_INACTIVE);
-        return MOVE_NONE;
-    default:
-        return MOVE_NONE;
+    case STATE_STAR: UpdateFinalStar_Snake(); return m_movementKind;
+    case STATE_DYING: SetEnemyState(STATE_INACTIVE); return MOVE_NONE;
+    default: return MOVE_NONE;
     }
 }
 
 bool CAIEnemy::UpdateCreationAnim_Snake()
 {
     if (m_finalStar && !m_specific[E_RACKET_IN]) {
-        const int64_t d = Math_FixedPoint_NormPow(m_finalStar->GetTriggerPositionX() - m_x,
-                                                  m_finalStar->GetTriggerPositionY() - m_y);
+        const int64_t d =
+            Math_FixedPoint_NormPow(m_finalStar->GetTriggerPositionX() - m_x, m_finalStar->GetTriggerPositionY() - m_y);
         if (d < 61440) {
             // The Snake eats the star; the racket comes in.
             m_finalStar->DisableTrigger();
@@ -491,8 +515,7 @@ bool CAIEnemy::UpdateOpenMouth_Snake()
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -577,7 +600,7 @@ bool CAIEnemy::UpdateSnakeExplosion_Snake()
     if (m_trail.nodeCount > 0) {
         if (IsNodeFireOver_Snake(m_trail.nodeCount - 1)) {
             RemoveLastNode_Snake();
-            const int last = m_trail.nodeCount - 1;   // -1: the head
+            const int last = m_trail.nodeCount - 1;  // -1: the head
             effect(65, GetNodePositionX(last), GetNodePositionY(last), 3.0f);
             FocusCamera_Snake(GetNodePositionX(last), GetNodePositionY(last));
             CAIGame::SND_PlaySFXSound(SND_EXPLOSION);
@@ -714,14 +737,9 @@ void CAIEnemy::MoveEnemy_Snake(int movement)
         DropMalus_Snake();
         FollowPath_Snake();
         break;
-    case MOVE_TARGET:
-        GoToTarget();
-        break;
-    case 1:
-        Move(m_speed);
-        break;
-    default:
-        break;
+    case MOVE_TARGET: GoToTarget(); break;
+    case 1: Move(m_speed); break;
+    default: break;
     }
     if (m_collided)
         RestorePositions();

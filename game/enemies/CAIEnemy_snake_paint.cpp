@@ -16,8 +16,16 @@
 
 namespace {
 
-enum { STATE_SECOND = 21, STATE_OPENING = 22, STATE_BALL_INSIDE = 23, STATE_FIRE_INSIDE = 24,
-       STATE_RACKET_KILLED = 25, STATE_INTRO = 26, STATE_STAR = 28, STATE_SUFFERING = 29 };
+enum {
+    STATE_SECOND = 21,
+    STATE_OPENING = 22,
+    STATE_BALL_INSIDE = 23,
+    STATE_FIRE_INSIDE = 24,
+    STATE_RACKET_KILLED = 25,
+    STATE_INTRO = 26,
+    STATE_STAR = 28,
+    STATE_SUFFERING = 29
+};
 
 }  // namespace
 
@@ -48,7 +56,9 @@ void CAIEnemy::SetDesiredAnimation_Snake()
         break;
     case STATE_BALL_INSIDE:
     case STATE_FIRE_INSIDE: m_body->SetAnimIfDiferent(s + 22); break;
-    case STATE_RACKET_KILLED: m_body->SetRepetitiveAnimIfDiferent(m_specific[4] == STATE_SECOND ? s + 22 : s + 6); break;
+    case STATE_RACKET_KILLED:
+        m_body->SetRepetitiveAnimIfDiferent(m_specific[4] == STATE_SECOND ? s + 22 : s + 6);
+        break;
     case STATE_STAR: m_body->SetRepetitiveAnimIfDiferent(41); break;
     case STATE_SUFFERING:
         m_specific[24] = 1;
@@ -109,7 +119,8 @@ void CAIEnemy::Paint_Snake()
         for (int i = 6; i < 9 && i < placed; ++i)
             if (CAIObject* o = size_t(8 - i) < m_extraObjects.size() ? m_extraObjects[size_t(8 - i)] : nullptr;
                 o && IsNodeFireOver_Snake(i))
-                o->PaintAnimByScrPos(LevelToScreenX(GetNodePositionX(i)) + dx, LevelToScreenY(GetNodePositionY(i)) + dy);
+                o->PaintAnimByScrPos(LevelToScreenX(GetNodePositionX(i)) + dx,
+                                     LevelToScreenY(GetNodePositionY(i)) + dy);
     if (m_body)
         m_body->PaintAnim();
     for (int i = 0; i < placed; ++i)

@@ -28,8 +28,8 @@ void CAIEnemy::CreateSupportEnemies(int count, int kind, int speed)
     m_supportEnemies.clear();
     int missing = 0;
     for (int i = 0; i < count; ++i) {
-        const int slot = CAIGame::AddEnemy(-1, kind, m_x, m_y, speed, 10, Display_Border_Left() * 256, 12, 135168,
-                                           129024, 0);
+        const int slot =
+            CAIGame::AddEnemy(-1, kind, m_x, m_y, speed, 10, Display_Border_Left() * 256, 12, 135168, 129024, 0);
         m_supportEnemies.push_back(slot);
         missing += slot < 0;
     }
@@ -70,8 +70,8 @@ int CAIEnemy::GetActiveSupportEnemiesNumber() const
 
 void CAIEnemy::AddAnimationEnemy()
 {
-    static constexpr int kPlaces[9][2] = {{-5632, -4096}, {1024, -2816},  {5632, -5120},
-                                          {2048, -12544}, {-8192, -7936}, {4608, -9984},
+    static constexpr int kPlaces[9][2] = {{-5632, -4096},  {1024, -2816},   {5632, -5120},
+                                          {2048, -12544},  {-8192, -7936},  {4608, -9984},
                                           {-5888, -11776}, {-3840, -15104}, {-1792, -7168}};
     for (size_t i = 0; i < m_supportEnemies.size() && i < 9; ++i) {
         CAIEnemy* e = supportAt(m_supportEnemies[i]);

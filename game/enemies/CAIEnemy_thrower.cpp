@@ -23,23 +23,23 @@
 
 namespace {
 
-enum { STATE_INTRO = 21, STATE_KAMIKAZE = 22, STATE_THROW = 23, STATE_AIM = 24, STATE_THROWN = 25,
-       STATE_DEFEATED = 26 };
+enum {
+    STATE_INTRO = 21,
+    STATE_KAMIKAZE = 22,
+    STATE_THROW = 23,
+    STATE_AIM = 24,
+    STATE_THROWN = 25,
+    STATE_DEFEATED = 26
+};
 enum { MOVE_WANDER = 1, MOVE_ATTACK_POSITION = 5 };
 constexpr int kAttackOrders[3][3] = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}};
 constexpr int kBonusInBricks[5] = {33, 22, 35, 10, 6};
 constexpr int kBonusInBricksWithoutMultiball[4] = {33, 22, 35, 10};
-constexpr int kCloseEnough = 767;   // 3 px
+constexpr int kCloseEnough = 767;  // 3 px
 
-bool bodyAnimEnded(const CAIObject* body)
-{
-    return !body || !body->m_sprite || body->IsAnimEnded();
-}
+bool bodyAnimEnded(const CAIObject* body) { return !body || !body->m_sprite || body->IsAnimEnded(); }
 
-bool flying(const CAIBrick* b)
-{
-    return b && (b->m_structOffsetX != 0 || b->m_structOffsetY != 0);
-}
+bool flying(const CAIBrick* b) { return b && (b->m_structOffsetX != 0 || b->m_structOffsetY != 0); }
 
 using boss_geometry::levelBottom;
 using boss_geometry::touchesFirstRacket;
@@ -51,7 +51,7 @@ void CAIEnemy::PlaceFlyingBrick(CAIBrick* b, int left, int top)
     b->m_structOffsetX = left - b->m_x;
     b->m_structOffsetY = top - b->m_y;
     if (b->m_structOffsetX == 0 && b->m_structOffsetY == 0)
-        b->m_structOffsetY = -1;   // still flying, a unit off its cell
+        b->m_structOffsetY = -1;  // still flying, a unit off its cell
 }
 
 void CAIEnemy::ReleaseBrick_Gel(CAIBrick* brick, bool respawn)
@@ -63,10 +63,7 @@ void CAIEnemy::ReleaseBrick_Gel(CAIBrick* brick, bool respawn)
     brick->m_structOffsetX = brick->m_structOffsetY = 0;
 }
 
-CAIObject* CAIEnemy::AttackStructure_Thrower() const
-{
-    return CAIGame::GetMovableStructure(1);
-}
+CAIObject* CAIEnemy::AttackStructure_Thrower() const { return CAIGame::GetMovableStructure(1); }
 
 void CAIEnemy::Init_Thrower()
 {
@@ -255,8 +252,7 @@ int CAIEnemy::UpdateStateMachine_Thrower()
         if (bodyAnimEnded(m_body))
             SetEnemyState(STATE_INACTIVE);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -322,8 +318,7 @@ void CAIEnemy::UpdateCreation_Thrower()
             next();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -431,9 +426,10 @@ void CAIEnemy::UpdateAttackBricks_Thrower()
             PlaceFlyingBrick(b, m_x - 3840, m_y - 5120);
             continue;
         }
-        PlaceFlyingBrick(b, b->GetBrickLeft(), b->GetBrickTop() + int(float(CAIGame::_timeElapsed) * 3072 / 33.333332f));
+        PlaceFlyingBrick(b, b->GetBrickLeft(),
+                         b->GetBrickTop() + int(float(CAIGame::_timeElapsed) * 3072 / 33.333332f));
         CAIGame::ExplodeDestroyNeededMovingBricksInRect(b->GetBrickLeft(), b->GetBrickTop(), b->GetBrickWidth(),
-                                                         b->GetBrickHeight());
+                                                        b->GetBrickHeight());
         if (touchesFirstRacket(b)) {
             CAIGame::KillRackets();
             CAIGame::DestroyAllBalls();
@@ -450,8 +446,11 @@ void CAIEnemy::SetDesiredAnimation_Thrower()
         return;
     switch (m_state) {
     case STATE_APPEARING: m_body->SetAnimIfDiferent(0); break;
-    case STATE_ACTIVE: case STATE_INTRO: case STATE_AIM: m_body->SetRepetitiveAnimIfDiferent(10); break;
-    case STATE_HURT: case STATE_DYING: m_body->SetAnimIfDiferent(1); break;
+    case STATE_ACTIVE:
+    case STATE_INTRO:
+    case STATE_AIM: m_body->SetRepetitiveAnimIfDiferent(10); break;
+    case STATE_HURT:
+    case STATE_DYING: m_body->SetAnimIfDiferent(1); break;
     case STATE_KAMIKAZE: m_body->SetAnimIfDiferent(5); break;
     case STATE_THROW: m_body->SetAnimIfDiferent(3); break;
     case STATE_THROWN: m_body->SetAnimIfDiferent(4); break;

@@ -26,14 +26,30 @@
 
 namespace {
 
-enum { STATE_INTRO = 21, STATE_CHARGE_START = 22, STATE_CHARGE = 23, STATE_VANISH = 24, STATE_VANISHED = 25,
-       STATE_RETURN = 26, STATE_MALUS = 27, STATE_RESTING = 28, STATE_DEFEATED = 29 };
-enum { EXTRA_SPEED = 0, MALUS_THROWN = 1, MIRROR_PHASE = 2, CHARGE_SPEED = 3, INTRO_PHASE = 4, DEFEAT_CYCLE = 5,
-       ENTRIES = 13 };
+enum {
+    STATE_INTRO = 21,
+    STATE_CHARGE_START = 22,
+    STATE_CHARGE = 23,
+    STATE_VANISH = 24,
+    STATE_VANISHED = 25,
+    STATE_RETURN = 26,
+    STATE_MALUS = 27,
+    STATE_RESTING = 28,
+    STATE_DEFEATED = 29
+};
+enum {
+    EXTRA_SPEED = 0,
+    MALUS_THROWN = 1,
+    MIRROR_PHASE = 2,
+    CHARGE_SPEED = 3,
+    INTRO_PHASE = 4,
+    DEFEAT_CYCLE = 5,
+    ENTRIES = 13
+};
 enum { MOVE_NONE = 0, MOVE_WANDER = 1, MOVE_BACK = 4, MOVE_CHARGE = 5 };
 enum { BODY_SPRITE = 90, GLASS_SPRITE = 91 };
 constexpr int kIntroOver = 6;
-constexpr int kBallsLine = 61440;   // 240 px: balls left of it stay in sight in every phase
+constexpr int kBallsLine = 61440;  // 240 px: balls left of it stay in sight in every phase
 constexpr int kBonusInBricks[7] = {4, 22, 25, 10, 6, 11, 1};
 constexpr int kForbiddenMalus[3] = {38, 27, 12};
 
@@ -46,10 +62,7 @@ struct SMirrorPhase {
 };
 constexpr SMirrorPhase kPhases[3] = {{true, true, true, true}, {true, false, false, true}, {false, true, true, false}};
 
-bool bodyAnimEnded(const CAIObject* body)
-{
-    return !body || !body->m_sprite || body->IsAnimEnded();
-}
+bool bodyAnimEnded(const CAIObject* body) { return !body || !body->m_sprite || body->IsAnimEnded(); }
 
 const SMirrorPhase& phaseOf(const CAIEnemy& e)
 {
@@ -268,8 +281,7 @@ int CAIEnemy::UpdateStateMachine_Vampire()
         RemoveGlass_Vampire();
         SetEnemyState(STATE_INACTIVE);
         return MOVE_NONE;
-    default:
-        return MOVE_NONE;
+    default: return MOVE_NONE;
     }
 }
 
@@ -323,8 +335,7 @@ void CAIEnemy::UpdateCreation_Vampire()
             next();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -374,10 +385,7 @@ void CAIEnemy::Attack_Vampire()
     }
 }
 
-bool CAIEnemy::IsBallInVisibleArea_Vampire(const CAIBall* ball)
-{
-    return ball && ball->GetBallPosX() < kBallsLine;
-}
+bool CAIEnemy::IsBallInVisibleArea_Vampire(const CAIBall* ball) { return ball && ball->GetBallPosX() < kBallsLine; }
 
 void CAIEnemy::UpdateLevel_Vampire()
 {
@@ -426,8 +434,10 @@ void CAIEnemy::SetDesiredAnimation_Vampire()
         return;
     static constexpr int kIntroAnims[6] = {6, 7, 7, 0, 0, 0};
     switch (m_state) {
-    case STATE_APPEARING: case STATE_CHARGE_START: m_body->SetAnimIfDiferent(3); break;
-    case STATE_ACTIVE: case STATE_VANISHED: m_body->SetRepetitiveAnimIfDiferent(0); break;
+    case STATE_APPEARING:
+    case STATE_CHARGE_START: m_body->SetAnimIfDiferent(3); break;
+    case STATE_ACTIVE:
+    case STATE_VANISHED: m_body->SetRepetitiveAnimIfDiferent(0); break;
     case STATE_HURT: m_body->SetAnimIfDiferent(5); break;
     case STATE_DYING: m_body->SetAnimIfDiferent(2); break;
     case STATE_INTRO: {

@@ -22,8 +22,8 @@ struct SEnemyKind {
     void (CAIEnemy::*updateSoundTempo)() = nullptr;
     void (CAIEnemy::*updateInterfaceVariables)() = nullptr;
     void (CAIEnemy::*treatCameraLoop)() = nullptr;
-    int spriteSlots[4] = {-1, -1, -1, -1};   // sprite slots the kind loads,
-    int spriteItems[4] = {-1, -1, -1, -1};   // from these items of pack "9"
+    int spriteSlots[4] = {-1, -1, -1, -1};  // sprite slots the kind loads,
+    int spriteItems[4] = {-1, -1, -1, -1};  // from these items of pack "9"
 };
 
 // The row of a kind; an inert row for numbers outside the table.

@@ -116,8 +116,8 @@ void CAIGame::CreateGroup(int x, int y, int w, int h, int value, GroupsMap& grou
 {
     const int slot = FirstEmptyGroupSlot();
     if (slot >= kMaxGroups) {
-        std::fprintf(stderr, "quendrax: level %d: the brick at (%d, %d) finds no group slot of %d\n", _current_level,
-                     x, y, kMaxGroups);
+        std::fprintf(stderr, "quendrax: level %d: the brick at (%d, %d) finds no group slot of %d\n", _current_level, x,
+                     y, kMaxGroups);
         return;
     }
     const int r = typeOfValue(value);

@@ -68,7 +68,8 @@ struct LevelItem {
         const int mapEnd = 5 + 2 * bytes.data[0] * bytes.data[1];
         if (mapEnd > bytes.length) {
             report("the " + std::to_string(bytes.data[0]) + " x " + std::to_string(bytes.data[1]) + " map needs " +
-                   std::to_string(mapEnd) + " bytes, it has " + std::to_string(bytes.length) + "; the level stays empty");
+                   std::to_string(mapEnd) + " bytes, it has " + std::to_string(bytes.length) +
+                   "; the level stays empty");
             return;
         }
         w = bytes.data[0], h = bytes.data[1], layers = bytes.data[4];
@@ -77,7 +78,8 @@ struct LevelItem {
         for (int l = 0; l < layers; ++l) {
             if (records + 2 > bytes.length ||
                 records + 2 + bytes.data[records] * bytes.data[records + 1] > bytes.length) {
-                report("tile layer " + std::to_string(l) + " runs past the end; it and the records after it are dropped");
+                report("tile layer " + std::to_string(l) +
+                       " runs past the end; it and the records after it are dropped");
                 records = bytes.length;
                 layers = l;
                 return;
@@ -298,8 +300,8 @@ void CAIGame::LoadNormalLevel(int level)
 
 void CAIGame::LoadMultiplayerLevel()
 {
-    setList(_randomItems, {2, 3, 6, 16, 6, 18, 22, 23, 24, 25, 28, 4, 5, 29, 30, 31, 27, 12,
-                           4, 5, 29, 30, 31, 27, 12, 4, 5, 29, 30, 31, 27, 12});
+    setList(_randomItems, {2,  3,  6, 16, 6,  18, 22, 23, 24, 25, 28, 4,  5,  29, 30, 31,
+                           27, 12, 4, 5,  29, 30, 31, 27, 12, 4,  5,  29, 30, 31, 27, 12});
     LevelItem pool(131);
     const int w = pool.w;
     _nLevelWidth = w;
@@ -354,16 +356,16 @@ void CAIGame::LoadRandomLevel()
 {
     switch (_game_mode) {
     case GAME_MODE_TIME_ATTACK:
-        setList(_randomItems, {32, 2, 3, 4, 5, 6, 9, 11, 16, 6, 18, 20, 22, 23, 24, 25, 26, 28,
-                               29, 30, 31, 32, 32, 6, 6, 6, 6, 6, 6, 22, 22, 22, 22, 9, 9, 9});
+        setList(_randomItems, {32, 2,  3,  4,  5,  6, 9, 11, 16, 6, 18, 20, 22, 23, 24, 25, 26, 28,
+                               29, 30, 31, 32, 32, 6, 6, 6,  6,  6, 6,  22, 22, 22, 22, 9,  9,  9});
         break;
     case GAME_MODE_SURVIVAL: setList(_randomItems, {1, 4, 5, 9, 11, 20, 26, 29, 30, 31, 1, 1, 9, 9, 9}); break;
     case GAME_MODE_ADDON_MANIA:
         setList(_randomItems, {4, 4, 4, 2, 3, 5, 6, 6, 6, 12, 16, 22, 24, 25, 27, 28, 29, 30, 31, 12});
         break;
     default:
-        setList(_randomItems, {1, 2, 3, 4, 5, 6, 9, 11, 16, 6, 18, 20, 22, 23, 24, 25, 26, 28,
-                               29, 30, 31, 1, 1, 6, 6, 6, 6, 6, 6, 22, 22, 22, 22, 9, 9, 9});
+        setList(_randomItems, {1,  2,  3,  4, 5, 6, 9, 11, 16, 6, 18, 20, 22, 23, 24, 25, 26, 28,
+                               29, 30, 31, 1, 1, 6, 6, 6,  6,  6, 6,  22, 22, 22, 22, 9,  9,  9});
         break;
     }
     LevelItem pool(130);
@@ -438,7 +440,7 @@ void CAIGame::ComputeTotalBricksInCameraLimits()
     delete[] s_cameraLimitTotalBricks;
     s_cameraLimitTotalBricks = new int32_t[size_t(std::max(s_cameraLimitCount, 1))]();
     for (int i = 0; i < s_cameraLimitCount && i < int(std::size(s_cameraLimits)); ++i) {
-        const int32_t* l = s_cameraLimits[i];   // left, right, top, bottom
+        const int32_t* l = s_cameraLimits[i];  // left, right, top, bottom
         s_cameraLimitTotalBricks[i] = GetDestroyNeededBricksInRect(l[0], l[2], l[1] - l[0], l[3] - l[2], nullptr);
     }
 }

@@ -66,7 +66,7 @@ void CAIGame::ReadGameFileObjectData(const uint8_t* b, int size, int offset, boo
         case 84: ReadInitialTriggerInformations(b, pos); break;
         case 85: ReadKeyHoleTriggerInformations(b, pos); break;
         case 100: ReadScriptBlock(b, pos, size, false); break;
-        default: break;   // code 1 and script actions
+        default: break;  // code 1 and script actions
         }
         pos += length;
     }
@@ -190,8 +190,7 @@ int CAIGame::ReadCameraLimitInformations(const uint8_t* b, int o)
 int CAIGame::ReadDeadZoneInformations(const uint8_t* b, int o)
 {
     const int value = u16(b, o, 11);
-    AddDeadZone(px(b, o, 2), px(b, o, 4), px(b, o, 7), px(b, o, 9), value, b[o + 1],
-                value == 0 && flag(b, o, 13));
+    AddDeadZone(px(b, o, 2), px(b, o, 4), px(b, o, 7), px(b, o, 9), value, b[o + 1], value == 0 && flag(b, o, 13));
     return o + 15;
 }
 
@@ -210,9 +209,9 @@ int CAIGame::ReadCameraPathInformations(const uint8_t* b, int o)
 int CAIGame::ReadEnemyInformations(const uint8_t* b, int o)
 {
     const int x = u16(b, o, 2), y = u16(b, o, 4), kind = u16(b, o, 9);
-    const int slot = AddEnemy(b[o + 1], kind, x << 8, y << 8, u16(b, o, 19) << 8, u16(b, o, 21),
-                              (x + s16(b, o, 11)) << 8, (y + s16(b, o, 13)) << 8, u16(b, o, 15) << 8,
-                              u16(b, o, 17) << 8, u16(b, o, 7));
+    const int slot =
+        AddEnemy(b[o + 1], kind, x << 8, y << 8, u16(b, o, 19) << 8, u16(b, o, 21), (x + s16(b, o, 11)) << 8,
+                 (y + s16(b, o, 13)) << 8, u16(b, o, 15) << 8, u16(b, o, 17) << 8, u16(b, o, 7));
     // Only Anger reads its five values (signed: they add to its defaults); every kind's record
     // is 33 bytes.
     if (kind == 0 && slot >= 0) {
@@ -276,15 +275,15 @@ int CAIGame::ReadRespawnRegionInformations(const uint8_t* b, int o)
 
 int CAIGame::ReadPositionalTriggerInformations(const uint8_t* b, int o)
 {
-    AddPositionalTrigger(b[o + 1], px(b, o, 2), px(b, o, 4), flag(b, o, 7), u16(b, o, 9), u16(b, o, 11),
-                         u16(b, o, 13), u16(b, o, 15), u16(b, o, 17));
+    AddPositionalTrigger(b[o + 1], px(b, o, 2), px(b, o, 4), flag(b, o, 7), u16(b, o, 9), u16(b, o, 11), u16(b, o, 13),
+                         u16(b, o, 15), u16(b, o, 17));
     return o + 19;
 }
 
 int CAIGame::ReadClearZoneTriggerInformations(const uint8_t* b, int o)
 {
-    AddClearZoneTrigger(b[o + 1], px(b, o, 2), px(b, o, 4), flag(b, o, 7), u16(b, o, 9), u16(b, o, 11),
-                        u16(b, o, 13), u16(b, o, 15));
+    AddClearZoneTrigger(b[o + 1], px(b, o, 2), px(b, o, 4), flag(b, o, 7), u16(b, o, 9), u16(b, o, 11), u16(b, o, 13),
+                        u16(b, o, 15));
     return o + 17;
 }
 

@@ -27,7 +27,7 @@ void CAIGame::ClearIngameObjects()
 {
     for (CAIRacket*& racket : _rackets) {
         if (racket)
-            racket->Disable();   // its touch button goes with it
+            racket->Disable();  // its touch button goes with it
         delete racket;
         racket = nullptr;
     }
@@ -91,7 +91,7 @@ void CAIGame::ClipTriggers()
     for (int i = 0; i < s_triggerCount; ++i) {
         if (CAIObject* t = GetTrigger(i))
             t->SetClipped(t->GetTriggerType() != CAIObject::TRIGGER_KEY_HOLE &&
-                          !itemview::inCamera(t->GetTriggerPositionX(), t->GetTriggerPositionY(),
-                                              t->GetTriggerWidth(), t->GetTriggerHeight()));
+                          !itemview::inCamera(t->GetTriggerPositionX(), t->GetTriggerPositionY(), t->GetTriggerWidth(),
+                                              t->GetTriggerHeight()));
     }
 }

@@ -32,9 +32,7 @@ void CAIGame::AddMovableStructure(int kind, int x, int y, const int* v, int id)
     switch (kind) {
     case 0: CAIObject::AddMovableStructureChain(x, y, v[0], 1024, v[4], v[2], v[3], v[1], v[5], id); break;
     case 1: CAIObject::AddMovableStructureWave(x, y, v[0], 1024, v[4], v[2], v[3], v[1], v[5], id, 0, 0, 0); break;
-    case 2:
-        CAIObject::AddMovableStructureWheel(x, y, v[0], 1024, v[4], v[2], v[3], v[1], v[5], id, v[6], v[7]);
-        break;
+    case 2: CAIObject::AddMovableStructureWheel(x, y, v[0], 1024, v[4], v[2], v[3], v[1], v[5], id, v[6], v[7]); break;
     case 4:
         CAIObject::AddMovableStructureWheelLinked(x, y, v[0], 1024, v[4], v[2], v[3], v[1], v[5], id, v[6], v[7]);
         break;
@@ -71,7 +69,7 @@ void CAIGame::AddRespawnRegion(int id, int x, int y, const int* bricks, int coun
 namespace {
 
 constexpr int kStructureItems = 111, kMiniMapItems = 134;
-constexpr int kStructureTemplates = 130 - kStructureItems;   // items 130-133 are the pools
+constexpr int kStructureTemplates = 130 - kStructureItems;  // items 130-133 are the pools
 
 // Template items read during one structure pass: structures sharing a template read it once.
 struct STemplateCache {
@@ -120,8 +118,8 @@ void createInstanceBricks(int structure, int firstItem, STemplateCache& cache)
     const int w = b[0], h = b[1];
     const int mapEnd = 5 + 2 * w * h;
     if (mapEnd > length) {
-        std::fprintf(stderr, "quendrax: template item %d of pack 16: the %d x %d map runs past its %d bytes\n", item,
-                     w, h, length);
+        std::fprintf(stderr, "quendrax: template item %d of pack 16: the %d x %d map runs past its %d bytes\n", item, w,
+                     h, length);
         return;
     }
     CDataArray<CDataArray<int16_t>> map, groups;
@@ -185,7 +183,7 @@ void CAIGame::LoadMovableStructures(int count)
                 destroySlot(slot);
                 continue;
             }
-            if (b->GetMaterial() == 14) {   // a spacer: it leaves its room along a chain or a wave
+            if (b->GetMaterial() == 14) {  // a spacer: it leaves its room along a chain or a wave
                 e += type == CAIObject::ST_CHAIN ? b->m_h : type == CAIObject::ST_WAVE ? b->m_w : 0;
                 destroySlot(slot);
                 s->m_brickList.data[j++] = -1;

@@ -10,16 +10,16 @@
 
 struct SLevelRecordKind {
     int code;
-    int size;             // bytes, the code included
+    int size;  // bytes, the code included
     const char* name;
-    const char* fields;   // what f7, f9 ... hold, space-separated
+    const char* fields;  // what f7, f9 ... hold, space-separated
 };
 
 // The kind of a fixed-size code, or null (script codes and codes without a size).
 const SLevelRecordKind* FindLevelRecordKind(int code);
-const SLevelRecordKind* LevelRecordKinds(int& count);   // the table, in code order
+const SLevelRecordKind* LevelRecordKinds(int& count);  // the table, in code order
 
-bool IsLevelScriptCode(int code);   // 100 and 105-125
+bool IsLevelScriptCode(int code);  // 100 and 105-125
 
 // The size of the record at `pos` of bytes [0, end): 0 when its code has no size or the record
 // does not fit before `end` (either ends the stream).

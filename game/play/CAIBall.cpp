@@ -60,10 +60,7 @@ void CAIBall::InitDeadLockSystem()
 
 // ---- Construction
 
-CAIBall::CAIBall()
-{
-    InitializeVariable();
-}
+CAIBall::CAIBall() { InitializeVariable(); }
 
 CAIBall::CAIBall(int x, int y, int dx, int dy, unsigned char kind)
 {
@@ -123,7 +120,7 @@ void CAIBall::InitializeVariable()
     m_absorberDirection = 0;
     m_absorberAimed = 0;
     m_pathIndex = m_pathNode = 0;
-    m_ownPath = -1;   // the own path comes with the level's paths
+    m_ownPath = -1;  // the own path comes with the level's paths
     m_axisProbeBrick = 0;
     m_puckBrick = m_puckIndex = m_puckStruckBy = 0;
     m_racket = nullptr;
@@ -271,10 +268,7 @@ void CAIBall::InitBall(CAIBall* source)
 
 // ---- Queries
 
-bool CAIBall::IsFreezerBallUnstopable() const
-{
-    return IsFreezerBall() && CAIGame::_upgrades_bought[9] > 2;
-}
+bool CAIBall::IsFreezerBallUnstopable() const { return IsFreezerBall() && CAIGame::_upgrades_bought[9] > 2; }
 
 int CAIBall::GetBallDamagePerSize() const
 {
@@ -374,9 +368,7 @@ void CAIBall::SetPowerUp(int code)
         return;
     int level = 0;
     switch (code) {
-    case 0:
-        m_powerUp = 0;
-        break;
+    case 0: m_powerUp = 0; break;
     case 1:
         SetFireballSize();
         m_powerUp |= POWER_FIRE;
@@ -390,22 +382,14 @@ void CAIBall::SetPowerUp(int code)
         m_powerUp |= POWER_FREEZER;
         level = CAIGame::_upgrades_bought[9];
         break;
-    case 32:
-        m_powerUp |= POWER_HOT;
-        break;
-    case 64:
-        shrinkBall();
-        break;
-    case 128:
-        growBall();
-        break;
+    case 32: m_powerUp |= POWER_HOT; break;
+    case 64: shrinkBall(); break;
+    case 128: growBall(); break;
     case 1024:
         SetGravity(0, 64);
         m_powerUp |= POWER_GRAVITY;
         break;
-    default:
-        m_powerUp |= uint32_t(code);
-        break;
+    default: m_powerUp |= uint32_t(code); break;
     }
     if (m_powerUp & POWER_TIMED_MASK) {
         bool known = false;

@@ -65,7 +65,7 @@ public:
     CAIBall(const CAIBall&) = delete;
     CAIBall& operator=(const CAIBall&) = delete;
 
-    void InitializeVariable();   // may run again on a live ball
+    void InitializeVariable();  // may run again on a live ball
     void InitBall(int x, int y, int dx, int dy, unsigned char kind);
     void InitBall(CAIBall* source);
 
@@ -103,8 +103,8 @@ public:
     int GetBallDamagePerSize() const;
     int GetBallDamage() const;
     bool CanBeAbsorbed() const { return m_state == 1 && !IsGelBall(); }
-    int getDirection() const;   // velocity quadrant: 1, 2, 4 or 8
-    int GetTrailPointPosX(int n) const;   // n = 0 is the newest point
+    int getDirection() const;            // velocity quadrant: 1, 2, 4 or 8
+    int GetTrailPointPosX(int n) const;  // n = 0 is the newest point
     int GetTrailPointPosY(int n) const;
     int GetSpeed() const { return m_speed; }
     int GetDx() const { return m_dx; }
@@ -114,7 +114,7 @@ public:
 
     // ---- Setters
     void SetBallState(int state) { m_state = state; }
-    void SetBallPosition(int x, int y);   // current and previous
+    void SetBallPosition(int x, int y);  // current and previous
     void SetVisible(bool visible) { m_visible = visible; }
     void SetUpdated(bool updated) { m_updated = updated; }
     void SetInTurboArea(bool in) { m_inTurboArea = in; }
@@ -122,11 +122,27 @@ public:
     void SetInChangeBallArea(bool in) { m_inChangeBallArea = in; }
     void SetChangeBallAreaType(int power) { m_changeBallPower = power; }
     void SetChangeBallChangedTime(int ms) { m_changeBallKeepTime = ms; }
-    void SetGravity(int x, int y) { m_gravityX = x; m_gravityY = y; }
-    void SetPath(int path) { m_pathIndex = path; m_pathNode = 0; }
-    void ResetForceFieldData() { m_forceFieldCaptured = 0; m_forceFieldRacket = -1; }
+    void SetGravity(int x, int y)
+    {
+        m_gravityX = x;
+        m_gravityY = y;
+    }
+    void SetPath(int path)
+    {
+        m_pathIndex = path;
+        m_pathNode = 0;
+    }
+    void ResetForceFieldData()
+    {
+        m_forceFieldCaptured = 0;
+        m_forceFieldRacket = -1;
+    }
     void SetSpeed(int speed) { m_speed = speed; }
-    void SetVelocity(int dx, int dy) { m_dx = dx; m_dy = dy; }
+    void SetVelocity(int dx, int dy)
+    {
+        m_dx = dx;
+        m_dy = dy;
+    }
 
     // ---- Power-ups and speed
     void SetPowerUp(int code);
@@ -138,7 +154,7 @@ public:
     void racketJetPackState(CAIRacket* racket);
     void ResetJetpackBall();
     void computeSpeed(unsigned char avoidDeadlocks);
-    void ExecuteSuperShot(int factor);   // 8-bit fixed point: 768 triples the speed
+    void ExecuteSuperShot(int factor);  // 8-bit fixed point: 768 triples the speed
     void RotateBallDirection(int delta);
     void SetBallSpeedAngle(int angle);
     void InvertDx() { m_dx = m_dx ? -m_dx : 2560; }
@@ -161,9 +177,9 @@ public:
     void ResetDeadLock();
 
     // ---- Bounces. Side bits: 8 top-left, 4 top-right, 2 bottom-left, 1 bottom-right quarter.
-    void collide(int sideBits, int brick);   // brick -1: an enemy body or a physical object
+    void collide(int sideBits, int brick);  // brick -1: an enemy body or a physical object
     int GetTrianglePerpendicular(int brick, int approach) const;
-    static int TrianglePerpendicular(int property, int approach);   // the normal, or -1
+    static int TrianglePerpendicular(int property, int approach);  // the normal, or -1
     void ReflectAbout(int normal, int approach);
     int checkBorderCollision();
     void CollideBorder(int sideBits);
@@ -188,7 +204,7 @@ public:
     // ---- Dead-locks: a ball that keeps coming back to the same places is turned a little
     void InitDeadLockDetector() { ResetDeadLock(); }
     void InitDeadLockDetectorData() { ResetDeadLock(); }
-    void ResetDeadLockSystem();   // the write index is kept
+    void ResetDeadLockSystem();  // the write index is kept
     void CopyDeadLockPredictionData(const CAIBall* source);
     void UpdateDeadLockDetection();
     void AvoidDeadlocks();
@@ -203,10 +219,10 @@ public:
     void RotateBallDirToPoint(int px, int py, int degreesPerSecond);
     void crazyBallChangeDirection();
     void ApplySpeedLimitedToPoint(int x, int y);
-    int UpdateFollowingPath();     // 1 while following, 0 once the path is done
+    int UpdateFollowingPath();  // 1 while following, 0 once the path is done
     int ApplyAbsorberTransformation(const CAIRacket* racket, int strength);
-    void ExecuteExplosion(int damage);   // the explosive-ball add-on
-    int GetBrickTargetAngle(int cone) const;    // screen angles, -1 when nothing is in range
+    void ExecuteExplosion(int damage);        // the explosive-ball add-on
+    int GetBrickTargetAngle(int cone) const;  // screen angles, -1 when nothing is in range
     int GetTargetTargetAngle(int cone) const;
     int GetTargetAngle(int cone) const;
     void AlignToTarget(int cone);
@@ -215,10 +231,10 @@ public:
     int CollideAndDoNotRebound();  // hits what it touches, keeps its place and velocity
 
     // ---- Look and drawing (CAIBall_paint.cpp)
-    static constexpr int kFlashAnim = 4;   // the bounce flash of a normal-size ball
+    static constexpr int kFlashAnim = 4;  // the bounce flash of a normal-size ball
     void UpdateBallAnim();
-    int ChooseBallAnim();          // the animation of sprite 18 this frame, -1 to keep the current one
-    void SetBallAnim(int anim);    // a held ball always restarts it; a free one keeps a running one
+    int ChooseBallAnim();        // the animation of sprite 18 this frame, -1 to keep the current one
+    void SetBallAnim(int anim);  // a held ball always restarts it; a free one keeps a running one
     void setBallInstancePalette();
     void draw(int index);
     // The protagonist racket's explosive charges, taken before the balls are drawn.
@@ -226,13 +242,13 @@ public:
     void DrawBall();
     void DrawPuck();
     void Render3D();
-    void PaintExplosiveBall() {}   // the explosive look is animation 29
+    void PaintExplosiveBall() {}  // the explosive look is animation 29
     void PaintBallGlow() {}
     void PaintTrajectory() {}
     // ---- Built with the ball's trail (empty until then)
     void ChooseBallPalette() {}
     void ResetTrail();
-    void Update3D();               // the trail, in level play only (CAIBall_trail.cpp)
+    void Update3D();  // the trail, in level play only (CAIBall_trail.cpp)
     void UpdateTrail();
     void SetCurrentTrail(int kind);
     void SFXPause();
@@ -241,7 +257,7 @@ public:
     void StickBallRandomRacketInMultiplayer() {}
 
     static void InitDeadLockSystem();
-    static int Root(int64_t square);           // the integer square root
+    static int Root(int64_t square);  // the integer square root
     static int Length(int dx, int dy) { return Root(int64_t(dx) * dx + int64_t(dy) * dy); }
 
     // ---- Fields, in declaration order
@@ -259,7 +275,7 @@ public:
     int32_t m_speed = 0;
     int32_t m_lastBrick = 0;
     int32_t m_lastPuckBrick = 0;
-    CAIObject* m_anim = nullptr;           // owned, kind 1 on sprite 18
+    CAIObject* m_anim = nullptr;  // owned, kind 1 on sprite 18
     int32_t m_palette = 0;
     int32_t m_speedBonus = 0;
     int32_t m_racketSideMask = 0;
@@ -274,7 +290,7 @@ public:
     int32_t m_collisionSide = 0;
     uint8_t m_kind = 0;
     uint32_t m_powerUp = 0;
-    uint8_t m_slideDirection = 0;          // 1: towards the negative end
+    uint8_t m_slideDirection = 0;  // 1: towards the negative end
     int32_t m_speedPercent = 0;
     int32_t m_superJumpBounces = 0;
     int32_t m_bricksSinceRacket = 0;
@@ -292,15 +308,15 @@ public:
     int32_t m_puckBrick = -1;
     int32_t m_puckIndex = -1;
     int32_t m_puckStruckBy = -1;
-    CAIRacket* m_racket = nullptr;         // borrowed: the racket holding the ball
-    int32_t m_lastCollision = -1;          // a CollisionResult or the index of the brick hit
+    CAIRacket* m_racket = nullptr;  // borrowed: the racket holding the ball
+    int32_t m_lastCollision = -1;   // a CollisionResult or the index of the brick hit
     uint8_t m_racketContact[kMaxRackets] = {};
     int32_t m_gravityX = 0, m_gravityY = 0;
     uint8_t m_visible = 0;
     int32_t m_disappearTime = 0;
     uint8_t m_updated = 0;
     pravik::scene::ISceneNode* m_trailNode = nullptr;
-    EffectImpl* m_trailEffects[kTrailKinds] = {};   // owned
+    EffectImpl* m_trailEffects[kTrailKinds] = {};  // owned
     EffectImpl* m_trailEffect = nullptr;
     int32_t m_trailKind = -1;
     int32_t m_timeAlive = 0;

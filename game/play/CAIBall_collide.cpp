@@ -21,22 +21,22 @@ constexpr int kDxFlip = 1, kDyFlip = 2;
 
 // Which components flip, by side bits and velocity quadrant (1, 2, 4, 8).
 constexpr uint8_t kBounce[16][4] = {
-    {0, 0, 0, 0},                                      // 0
-    {3, 2, 1, 0},                                      // 1
-    {2, 3, 0, 1},                                      // 2
-    {2, 2, 1, 1},                                      // 3: bottom pair
-    {1, 0, 3, 2},                                      // 4
-    {1, 2, 1, 2},                                      // 5: right pair
-    {3, 3, 3, 3},                                      // 6
-    {3, 2, 1, 0},                                      // 7
-    {0, 1, 2, 3},                                      // 8
-    {3, 3, 3, 3},                                      // 9
-    {2, 1, 2, 1},                                      // 10: left pair
-    {2, 3, 0, 1},                                      // 11
-    {1, 1, 2, 2},                                      // 12: top pair
-    {1, 0, 3, 2},                                      // 13
-    {0, 1, 2, 3},                                      // 14
-    {3, 3, 3, 3},                                      // 15
+    {0, 0, 0, 0},  // 0
+    {3, 2, 1, 0},  // 1
+    {2, 3, 0, 1},  // 2
+    {2, 2, 1, 1},  // 3: bottom pair
+    {1, 0, 3, 2},  // 4
+    {1, 2, 1, 2},  // 5: right pair
+    {3, 3, 3, 3},  // 6
+    {3, 2, 1, 0},  // 7
+    {0, 1, 2, 3},  // 8
+    {3, 3, 3, 3},  // 9
+    {2, 1, 2, 1},  // 10: left pair
+    {2, 3, 0, 1},  // 11
+    {1, 1, 2, 2},  // 12: top pair
+    {1, 0, 3, 2},  // 13
+    {0, 1, 2, 3},  // 14
+    {3, 3, 3, 3},  // 15
 };
 
 int quadrantIndex(int q) { return q == 1 ? 0 : q == 2 ? 1 : q == 4 ? 2 : 3; }
@@ -157,8 +157,8 @@ int CAIBall::checkBorderCollision()
         }
     } else {
         const int visible = Screen_Width() - 2 * Display_Border_Left();
-        const int64_t wall =
-            int64_t(CAIGame::_nLevelWidth) * 24 > visible ? int64_t(CAIGame::_nLevelWidth) * 6144 : int64_t(visible) * 256;
+        const int64_t wall = int64_t(CAIGame::_nLevelWidth) * 24 > visible ? int64_t(CAIGame::_nLevelWidth) * 6144
+                                                                           : int64_t(visible) * 256;
         if (GetBallLeft() <= 0)
             bits = 0xA;
         else if (GetBallRight() >= wall)

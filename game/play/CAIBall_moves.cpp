@@ -88,7 +88,7 @@ void CAIBall::CollideArcBrick(int sensor, const int* bricks, bool rebound, bool 
             SetPath(m_ownPath);
             return;
         }
-        innerFace();   // refused: whatever else the sensor says
+        innerFace();  // refused: whatever else the sensor says
         return;
     }
     const auto offEdge = [&](int edgeDegrees) {
@@ -104,7 +104,7 @@ void CAIBall::CollideArcBrick(int sensor, const int* bricks, bool rebound, bool 
     else if (sensor & 4)
         offEdge(brick->m_arcStart);
     else if (sensor & 8)
-        offEdge(brick->m_arcEnd + 180);   // the end edge faces the other way
+        offEdge(brick->m_arcEnd + 180);  // the end edge faces the other way
 }
 
 // ---- Force waves and bullets (a bullet's size: parameters 3 and 4, its orientation 14)

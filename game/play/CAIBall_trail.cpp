@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kFirstTrailEffect = 3;   // effect types 3-8, by trail kind
+constexpr int kFirstTrailEffect = 3;  // effect types 3-8, by trail kind
 constexpr float kTrailScale = 3.0f;
 
 CSpecialFXManager* effectManager()
@@ -77,7 +77,7 @@ void CAIBall::SetCurrentTrail(int kind)
         CSpecialFXManager* manager = effectManager();
         slot = manager ? manager->CreateEffect(SFX_EFFECT_TYPE(kFirstTrailEffect + kind)) : nullptr;
         if (!slot)
-            return;   // no effect: the kind is still recorded, so creation is not retried each frame
+            return;  // no effect: the kind is still recorded, so creation is not retried each frame
         slot->SetVisible(false);
         if (!m_trailNode)
             if (pravik::scene::CSceneManager* scene = CVuvDevice::GetSceneManager())

@@ -13,15 +13,115 @@
 
 const int32_t CAIBrick::k_sfxid_brick_gate_comb[105] = {
     // normal
-    16, 44, 45, 50, 51, 52, 53, 54, 55, 50, 51, 52, 53, 54, 55, 53, 54, 55, 53, 54, 55,
+    16,
+    44,
+    45,
+    50,
+    51,
+    52,
+    53,
+    54,
+    55,
+    50,
+    51,
+    52,
+    53,
+    54,
+    55,
+    53,
+    54,
+    55,
+    53,
+    54,
+    55,
     // frozen
-    14, 61, 62, 14, 61, 62, 14, 61, 62, 14, 61, 62, 14, 61, 62, 14, 61, 62, 14, 61, 62,
+    14,
+    61,
+    62,
+    14,
+    61,
+    62,
+    14,
+    61,
+    62,
+    14,
+    61,
+    62,
+    14,
+    61,
+    62,
+    14,
+    61,
+    62,
+    14,
+    61,
+    62,
     // material 4
-    9, 59, 60, 9, 59, 60, 56, 57, 58, 9, 59, 60, 9, 59, 60, 56, 57, 58, 9, 59, 60,
+    9,
+    59,
+    60,
+    9,
+    59,
+    60,
+    56,
+    57,
+    58,
+    9,
+    59,
+    60,
+    9,
+    59,
+    60,
+    56,
+    57,
+    58,
+    9,
+    59,
+    60,
     // material 10
-    16, 44, 45, 50, 51, 52, 53, 54, 55, 50, 51, 52, 53, 54, 55, 53, 54, 55, 53, 54, 55,
+    16,
+    44,
+    45,
+    50,
+    51,
+    52,
+    53,
+    54,
+    55,
+    50,
+    51,
+    52,
+    53,
+    54,
+    55,
+    53,
+    54,
+    55,
+    53,
+    54,
+    55,
     // bonus
-    15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
+    15,
 };
 
 const int32_t CAIBrick::m_blockMasterItemsList[37] = {4,  4,  4,  4,  1,  2,  3,  5,  6,  6,  6,  9,  9,
@@ -55,10 +155,7 @@ CAIBrick::CAIBrick()
     m_hitAnim = new CAIObject(CAIObject::KIND_ANIM);
 }
 
-CAIBrick::CAIBrick(int x, int y, int w, int h, int templateIndex) : CAIBrick()
-{
-    InitBrick(x, y, w, h, templateIndex);
-}
+CAIBrick::CAIBrick(int x, int y, int w, int h, int templateIndex) : CAIBrick() { InitBrick(x, y, w, h, templateIndex); }
 
 CAIBrick::~CAIBrick()
 {
@@ -76,7 +173,7 @@ void CAIBrick::InitializeVariable()
     m_hitAnim = hit;
     m_normalPal = -1;
     m_lastHitKind = -1;
-    m_properties[0] = m_properties[3] = -1;   // no template data yet
+    m_properties[0] = m_properties[3] = -1;  // no template data yet
 }
 
 void CAIBrick::InitBrick(int x, int y, int w, int h, int t)
@@ -112,7 +209,7 @@ void CAIBrick::InitBrick(int x, int y, int w, int h, int t)
     m_lookAnimCentered = 0;
     m_templateRow = m_templateCol = -1;
     m_hitCount = 0;
-    if (t >= 0 && t < CAIGame::_bricks_stats.length) {   // a row past the table is no template
+    if (t >= 0 && t < CAIGame::_bricks_stats.length) {  // a row past the table is no template
         ResetBrickInformationData();
         m_destroyNeeded = DestroyNeeded();
     }
@@ -170,9 +267,9 @@ void CAIBrick::ResetBrickInformationData()
 void CAIBrick::ResetBrickTemplateData()
 {
     m_templateRow = m_templateCol = -1;
-    const int mask = uint8_t(TemplateValue(m_templateIndex, TEMPLATE_TYPE) +
-                             16 * TemplateValue(m_templateIndex, TEMPLATE_SUBTYPE));
-    const auto& tpl = CAIGame::_template;   // [column][row], tile ids + 1
+    const int mask =
+        uint8_t(TemplateValue(m_templateIndex, TEMPLATE_TYPE) + 16 * TemplateValue(m_templateIndex, TEMPLATE_SUBTYPE));
+    const auto& tpl = CAIGame::_template;  // [column][row], tile ids + 1
     const auto& masks = CAIGame::_group_masks;
     int rows = 0;
     for (int c = 0; c < tpl.length; ++c)
@@ -231,8 +328,7 @@ bool CAIBrick::IsDestroyed() const
     case GAME_MODE_SURVIVAL:
     case GAME_MODE_FRENZY:
     case GAME_MODE_ADDON_MANIA: return m_destroyed || m_vanishCountdown == 0;
-    default:
-        return m_destroyed || m_vanishCountdown >= 0;
+    default: return m_destroyed || m_vanishCountdown >= 0;
     }
 }
 
@@ -276,8 +372,8 @@ bool CAIBrick::IsBrickInHorizontalRange(int x, int w) const
 
 bool CAIBrick::IsBallCollidingBrick(const CAIBall* ball) const
 {
-    return ball && IsRectCollidingBrick(ball->GetBallLeft(), ball->GetBallTop(), ball->GetBallSize(),
-                                        ball->GetBallSize());
+    return ball &&
+           IsRectCollidingBrick(ball->GetBallLeft(), ball->GetBallTop(), ball->GetBallSize(), ball->GetBallSize());
 }
 
 bool CAIBrick::IsInScreen() const
@@ -320,7 +416,7 @@ void CAIBrick::MoveBrick(int dx, int dy)
 void CAIBrick::CheckAndImpactMovingBrick(CAIBall* ball)
 {
     CAIObject* structure = ball && m_structureIndex >= 0 ? CAIGame::GetMovableStructure(m_structureIndex) : nullptr;
-    if (structure)   // the ball's heading with y up
+    if (structure)  // the ball's heading with y up
         structure->HandleImpactToMovableStructure(CAIGame::atan2(ball->GetDx(), -ball->GetDy()), m_groupIndex);
 }
 

@@ -40,14 +40,14 @@ public:
         TEMPLATE_VALUE_B = 15,
     };
     enum { MATERIAL_STRENGTH = 1, MATERIAL_FLAG = 3, MATERIAL_POWER = 4 };
-    static constexpr int kCell = 6144;                 // one 24-px cell in 1/256 px
-    static constexpr int kAnimSpriteBase = 39;         // look and hit animations: sprite 39 + entry
-    static constexpr int kFreezeTime = 2500;           // ms
-    static constexpr int kThawVanishTime = 1250;       // ms left when a frozen brick starts vanishing
-    static constexpr int kRespawnTime = 1000;          // ms, regenerating bricks
-    static constexpr int kRespawnFlash = 400;          // ms
+    static constexpr int kCell = 6144;            // one 24-px cell in 1/256 px
+    static constexpr int kAnimSpriteBase = 39;    // look and hit animations: sprite 39 + entry
+    static constexpr int kFreezeTime = 2500;      // ms
+    static constexpr int kThawVanishTime = 1250;  // ms left when a frozen brick starts vanishing
+    static constexpr int kRespawnTime = 1000;     // ms, regenerating bricks
+    static constexpr int kRespawnFlash = 400;     // ms
     static constexpr int kRegenerateNeighbours = 5;
-    static constexpr int kArcSprite = 28;              // slot of the arc frames
+    static constexpr int kArcSprite = 28;  // slot of the arc frames
     static constexpr int kEffectClasses = 5, kEffectLocations = 7, kEffectCombos = 3;
     // Destruction effect ids: class x 21 + location x 3 + combo level.
     static const int32_t k_sfxid_brick_gate_comb[kEffectClasses * kEffectLocations * kEffectCombos];
@@ -62,15 +62,15 @@ public:
     void InitializeVariable();
     // ---- Life cycle
     void InitBrick(int x, int y, int w, int h, int templateIndex);
-    void ResetBrickInformationData();   // material, strength, power and property record from the template
-    void ResetBrickTemplateData();      // template row and column from the tile template table
+    void ResetBrickInformationData();  // material, strength, power and property record from the template
+    void ResetBrickTemplateData();     // template row and column from the tile template table
     void PreUpdate();
     void UpdateBrick();
     void UpdateStandardBrick();
     void UpdateMovableStructureBrick();
     void UpdateFrozen();
-    bool UpdateRespawn();               // true when the brick comes back now
-    void UpdateBrickFlash() {}          // the flash runs down in PreUpdate
+    bool UpdateRespawn();       // true when the brick comes back now
+    void UpdateBrickFlash() {}  // the flash runs down in PreUpdate
     void VanishBrick(int frames);
     void VanishBrick() { VanishBrick(3); }
     void Destroy();
@@ -81,16 +81,16 @@ public:
     void CheckColorChange();
     void CheckArcColorChange();
     void StartSFXEffect(int effect, int ignored, int scale);
-    static int GetSFXIDByCombLevelAndBrickType(int comboLevel, int brickType);   // -1 outside the table
-    int GetDestroyEffectClass() const;  // the BRICK_TYPE Destroy plays
+    static int GetSFXIDByCombLevelAndBrickType(int comboLevel, int brickType);  // -1 outside the table
+    int GetDestroyEffectClass() const;                                          // the BRICK_TYPE Destroy plays
     int adjacentBricksCount(int material) const;
-    void DeleteFromBackground();        // clears its rectangle from the cached brick layer
+    void DeleteFromBackground();  // clears its rectangle from the cached brick layer
     static void ReleaseStaticData() {}
     void adjacentCornerFrostEffect() {}
 
     // ---- Items (slot 0 is the only slot)
     void InitBrickItemsData();
-    void InsertItem(int id, int direction, int highPermanence, int followBall);   // only into an empty slot
+    void InsertItem(int id, int direction, int highPermanence, int followBall);  // only into an empty slot
     void InsertItem(int id, int direction) { InsertItem(id, direction, 0, 1); }
     void InsertItem(int slot, int id, int direction, int highPermanence, int followBall);
     void ThrowItem(int slot, int x, int y);
@@ -114,7 +114,7 @@ public:
     int GetBrickBottom() const { return GetBrickTop() + GetBrickHeight(); }
     int GetBrickCenterX() const { return GetBrickLeft() + GetBrickWidth() / 2; }
     int GetBrickCenterY() const { return GetBrickTop() + GetBrickHeight() / 2; }
-    int GetBrickSize() const;           // cells occupied (a ring only its border)
+    int GetBrickSize() const;  // cells occupied (a ring only its border)
     int GetBrickProperty() const { return m_properties[0]; }
     int GetMaterial() const { return m_material; }
     int GetMaterialFlag() const { return m_properties[3]; }
@@ -137,7 +137,7 @@ public:
     bool DestroyNeeded() const;
     bool ClearZoneDestroyNeeded() const;
     bool IsDestroyNeededFlag() const { return m_destroyNeeded != 0; }
-    bool IsDestroyed() const;           // by game mode
+    bool IsDestroyed() const;  // by game mode
     bool IsBrickDestroyed() const { return m_destroyed != 0; }
     bool IsBrickFrozen() const { return m_frozenTime != 0; }
     bool IsVanishing() const { return m_vanishCountdown >= 0; }
@@ -153,18 +153,22 @@ public:
     int GetStrength() const { return m_strength; }
     int GetAspiratedBrickState() const { return m_aspiratedState; }
     bool IsInScreen() const;
-    bool IsRectCollidingBrick(int x, int y, int w, int h) const;   // touching counts
-    bool IsPointCollideBrick(int x, int y) const;                  // strictly inside
+    bool IsRectCollidingBrick(int x, int y, int w, int h) const;  // touching counts
+    bool IsPointCollideBrick(int x, int y) const;                 // strictly inside
     bool IsBrickCollidingAnotherBrick(const CAIBrick* other) const;
     bool IsBrickInHorizontalRange(int x, int w) const;
     bool IsBallCollidingBrick(const CAIBall* ball) const;
-    bool IsBallDestroyingIronBrick(int x, int y) const;            // the ball's centre
+    bool IsBallDestroyingIronBrick(int x, int y) const;  // the ball's centre
 
     // ---- Setters
     void SetClipped(bool clipped) { m_clipped = clipped; }
     void SetTriggerOnHit(int trigger) { m_triggerOnHit = trigger; }
     void SetThrowItemOnDestroy(bool on) { m_throwItemOnDestroy = on; }
-    void SetDestroyed() { m_destroyed = 1; m_structureActive = 0; }
+    void SetDestroyed()
+    {
+        m_destroyed = 1;
+        m_structureActive = 0;
+    }
     void InitAspiratedBrick() { m_aspiratedState = -1; }
     void SetAspiratedBrickState(int state) { m_aspiratedState = state; }
     void DisableBallCollision() { m_ballCollisionEnabled = 0; }
@@ -178,10 +182,14 @@ public:
     void SetFlashNextFrame() { m_flashTime = 58; }
     void ResetNormalBrickPal();
     void ResetVanishBrick() { m_vanishing = 0; }
-    void ConvertToPixelPosition() { m_x *= kCell; m_y *= kCell; }
+    void ConvertToPixelPosition()
+    {
+        m_x *= kCell;
+        m_y *= kCell;
+    }
     void ConvertToBrickBallBrick();
     void MoveBrick(int dx, int dy);
-    void IncludeWaveEffect(int a, int b, int c);   // b signed by the wave angle's cosine
+    void IncludeWaveEffect(int a, int b, int c);  // b signed by the wave angle's cosine
 
     // ---- Cell map and shapes
     void FillMapArray(CDataArray<CDataArray<int16_t>>& map, int value) const;
@@ -190,7 +198,7 @@ public:
     void DeleteGroupFromMap() const;
     void InitializeTriangleSlope();
     bool CheckIfTriangularHit(int ignored, int x, int y) const;
-    void InitArcBrick(int radius, int startAngle, int endAngle, int frame);   // radius in cells, degrees
+    void InitArcBrick(int radius, int startAngle, int endAngle, int frame);  // radius in cells, degrees
     void InitCircularBrick();
     bool IsBallCollidingArcBrick(const CAIBall* ball) const;
     int BuildBallCollidingArcBrickSpecialSensor(const CAIBall* ball) const;
@@ -199,20 +207,20 @@ public:
     int GetGlueBallSensor(const CAIBall* ball) const;
     int ArcInsideOutsideCollision(const CAIBall* ball) const;
     bool ArcAngleValidCollision(int edgeAngleDegrees, const CAIBall* ball) const;
-    int BuildArcPath(CAIBall* ball, int radius, int direction);   // 1 when the ride starts
+    int BuildArcPath(CAIBall* ball, int radius, int direction);  // 1 when the ride starts
     // ---- Painting (CAIBrick_paint.cpp): row < 0 lays out nothing; tile ids of 0 are skipped
     static void PaintBrickToBuffer(int type, int subType, int x, int y, int width, int height, int row, int column,
-                                   bool repaint);   // level pixels, on the top background layer
+                                   bool repaint);  // level pixels, on the top background layer
     static void PaintBrick(int type, int subType, int x, int y, int width, int height, int row, int column);
-    void PaintBrickToBuffer();          // a static brick into the cached layer, repainted when its look changed
+    void PaintBrickToBuffer();  // a static brick into the cached layer, repainted when its look changed
     void PaintStandardBrickToBuffer();
     void PaintArcBrickToBuffer();
-    void PaintBrick();                  // the per-frame direct paint
+    void PaintBrick();  // the per-frame direct paint
     void PaintMovableBrick();
     void repaintBrickAndCracks(int x, int y);
     void PaintBinaryBrick(int x, int y);
     void PaintArcBrick(int x, int y);
-    int FlashOrNormalPalette() const;   // 9 while vanishing or flashing
+    int FlashOrNormalPalette() const;  // 9 while vanishing or flashing
     // A moving brick hits the static bricks it is pushed into; swept, it stops where it meets a
     // ball and its structure then undoes the frame's move.
     void CheckMovableStructureCollisions();
@@ -237,7 +245,7 @@ public:
     int32_t m_giftsLeft = 0;
     int32_t m_arcCenterX = 0, m_arcCenterY = 0, m_arcRadius = 0;
     int32_t m_arcStart = 0, m_arcEnd = 0, m_arcFrame = 0;
-    int32_t m_arcRect[4] = {};          // x, y, w, h in px from the centre
+    int32_t m_arcRect[4] = {};  // x, y, w, h in px from the centre
     uint8_t m_hasArcRect = 0;
     int32_t m_wave[4] = {};
     int32_t m_structOffsetX = 0, m_structOffsetY = 0;
@@ -245,12 +253,12 @@ public:
     int32_t m_material = 0;
     int32_t m_vanishCountdown = -1;
     uint8_t m_throwItemOnDestroy = 1;
-    int32_t m_properties[4] = {-1, 0, 0, -1};   // property, template values 14 and 15, material flag
+    int32_t m_properties[4] = {-1, 0, 0, -1};  // property, template values 14 and 15, material flag
     uint8_t m_destroyNeeded = 0;
     uint8_t m_ballCollisionEnabled = 1;
-    CAIObject* m_lookAnim = nullptr;    // owned, kind 1 while it plays
+    CAIObject* m_lookAnim = nullptr;  // owned, kind 1 while it plays
     uint8_t m_lookAnimCentered = 0;
-    CAIObject* m_hitAnim = nullptr;     // owned, kind 1 while it plays
+    CAIObject* m_hitAnim = nullptr;  // owned, kind 1 while it plays
     uint8_t m_binaryOn = 1;
     int32_t m_slope = 0, m_intercept = 0;
     uint8_t m_destroyed = 0;
@@ -265,21 +273,21 @@ public:
     uint8_t m_vanishing = 0;
     uint8_t m_repaintNeeded = 0;
     uint8_t m_wheelBrick = 0;
-    uint8_t m_item[4] = {};             // id, direction, high permanence, follows ball
+    uint8_t m_item[4] = {};  // id, direction, high permanence, follows ball
     int32_t m_normalPal = -1;
     int32_t m_paintedPal = 0, m_palToPaint = 0;
     uint8_t m_paintedFrozenLook = 0, m_frozenLook = 0;
     uint8_t m_structureActive = 0;
     int32_t m_lastPowerKind = 0;
     int32_t m_lastHitKind = -1;
-    uint32_t m_updatePass = 0;          // the brick pass that last updated it: once a pass
+    uint32_t m_updatePass = 0;  // the brick pass that last updated it: once a pass
 
-    static uint32_t s_updatePass;       // advanced by each UpdateAllBricks
+    static uint32_t s_updatePass;  // advanced by each UpdateAllBricks
     // Tests watch the effects and falling items the bricks start; the game never sets it.
     enum { EVENT_EFFECT = 0, EVENT_ITEM = 1 };
     using Observer = void (*)(int event, int id, int x, int y);
     static Observer s_observer;
-    static int GetBrickPal(int palette) { return palette; }   // the painter maps palettes
+    static int GetBrickPal(int palette) { return palette; }  // the painter maps palettes
 
     // Template and material table entries; `fallback` outside the loaded tables.
     static int TemplateValue(int templateIndex, int entry, int fallback = 0);

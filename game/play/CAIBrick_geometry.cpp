@@ -119,14 +119,18 @@ void CAIBrick::InitializeTriangleSlope()
     const int64_t x1 = x0 + int64_t(m_w) * kCell, y1 = y0 + int64_t(m_h) * kCell;
     int64_t sx, sy, ex, ey;
     switch (GetBrickProperty()) {
-    case 6: case 23: sx = x0, sy = y0, ex = x1, ey = y1; break;
-    case 7: case 24: sx = x1, sy = y0, ex = x0, ey = y1; break;
-    case 8: case 25: sx = x1, sy = y1, ex = x0, ey = y0; break;
-    case 9: case 26: sx = x0, sy = y1, ex = x1, ey = y0; break;
+    case 6:
+    case 23: sx = x0, sy = y0, ex = x1, ey = y1; break;
+    case 7:
+    case 24: sx = x1, sy = y0, ex = x0, ey = y1; break;
+    case 8:
+    case 25: sx = x1, sy = y1, ex = x0, ey = y0; break;
+    case 9:
+    case 26: sx = x0, sy = y1, ex = x1, ey = y0; break;
     default: return;
     }
     if (ex == sx)
-        return;   // a brick without width has no slope
+        return;  // a brick without width has no slope
     const int64_t slope = (ey - sy) * 256 / (ex - sx);
     m_slope = int32_t(slope);
     m_intercept = int32_t(sy - slope * sx / 256);
@@ -136,8 +140,14 @@ bool CAIBrick::CheckIfTriangularHit(int, int x, int y) const
 {
     const int64_t lineY = m_intercept + ((int64_t(m_slope) * x) >> 8);
     switch (GetBrickProperty()) {
-    case 6: case 7: case 23: case 24: return lineY >= y;
-    case 8: case 9: case 25: case 26: return y >= lineY;
+    case 6:
+    case 7:
+    case 23:
+    case 24: return lineY >= y;
+    case 8:
+    case 9:
+    case 25:
+    case 26: return y >= lineY;
     default: return false;
     }
 }
@@ -159,15 +169,37 @@ void CAIBrick::InitArcBrick(int radius, int startAngle, int endAngle, int frame)
     int w = (cx + m_arcRect[0] + m_arcRect[2] - 1) / 24 - x + 1;
     int h = (cy + m_arcRect[1] + m_arcRect[3] - 1) / 24 - y + 1;
     switch (frame) {
-    case 0: case 7: case 8: case 23: w = 2, h = 3; break;
-    case 1: case 2: case 11: case 12: w = 3, h = 2; break;
-    case 3: case 4: case 15: case 16: w = 2, h = 3, x += 1; break;
-    case 5: case 6: case 19: case 20: w = 3, h = 2, y += 1; break;
-    case 9: case 10: case 13: case 14: case 17: case 18: case 21: case 22: w = 3, h = 3; break;
+    case 0:
+    case 7:
+    case 8:
+    case 23: w = 2, h = 3; break;
+    case 1:
+    case 2:
+    case 11:
+    case 12: w = 3, h = 2; break;
+    case 3:
+    case 4:
+    case 15:
+    case 16: w = 2, h = 3, x += 1; break;
+    case 5:
+    case 6:
+    case 19:
+    case 20: w = 3, h = 2, y += 1; break;
+    case 9:
+    case 10:
+    case 13:
+    case 14:
+    case 17:
+    case 18:
+    case 21:
+    case 22: w = 3, h = 3; break;
     case 24: w = 2; break;
-    case 27: case 28: h = 2; break;
-    case 31: case 32: w = 2, h = 4, x += 1; break;
-    case 35: case 36: h = 2, y += 1; break;
+    case 27:
+    case 28: h = 2; break;
+    case 31:
+    case 32: w = 2, h = 4, x += 1; break;
+    case 35:
+    case 36: h = 2, y += 1; break;
     case 39: w = 2, h = 4; break;
     case 72: y -= 1; break;
     default: break;
@@ -246,7 +278,8 @@ int CAIBrick::ArcInsideOutsideCollision(const CAIBall* ball) const
 
 int CAIBrick::GetGlueBallSensor(const CAIBall* ball) const
 {
-    const int64_t t = (int64_t(ball->m_y) - m_arcCenterY) * ball->m_dx + (int64_t(m_arcCenterX) - ball->m_x) * ball->m_dy;
+    const int64_t t =
+        (int64_t(ball->m_y) - m_arcCenterY) * ball->m_dx + (int64_t(m_arcCenterX) - ball->m_x) * ball->m_dy;
     return t < 0 ? 0x10 | 0x40 : 0x10;
 }
 
@@ -321,8 +354,9 @@ int CAIBrick::BuildArcPath(CAIBall* ball, int r, int direction)
     CAIGame::SetPathNode(ball->m_ownPath, 0, int(p1x), int(p1y));
     CAIGame::SetPathNode(ball->m_ownPath, 1, int(p2x), int(p2y));
     CAIGame::s_pLatestFollowPathBrick = this;
-    CAIGame::s_pLatestFollowPathBrick_Ref =
-        m_groupIndex >= 0 && m_groupIndex < int(std::size(CAIGame::_groups)) ? &CAIGame::_groups[m_groupIndex] : nullptr;
+    CAIGame::s_pLatestFollowPathBrick_Ref = m_groupIndex >= 0 && m_groupIndex < int(std::size(CAIGame::_groups))
+                                                ? &CAIGame::_groups[m_groupIndex]
+                                                : nullptr;
     CAIGame::s_nLatestFollowPathBrickCounter = 3;
     return 1;
 }

@@ -133,7 +133,7 @@ void CAIBrick::CheckBricksCollisionWithBall(int prevOffsetX, int prevOffsetY)
     m_structOffsetY = prevOffsetY;
     for (int64_t step = 0; step <= steps; ++step) {
         if (step == steps) {
-            m_structOffsetX = toX, m_structOffsetY = toY;   // the remainder
+            m_structOffsetX = toX, m_structOffsetY = toY;  // the remainder
         } else if (step > 0) {
             m_structOffsetX += int(dx / steps), m_structOffsetY += int(dy / steps);
         }
@@ -157,8 +157,10 @@ void CAIBrick::CheckBrickCollisionWithOtherBricks()
     if (type != CAIObject::ST_MINI_MAP && CAIGame::_nLevelWidth > 0 && CAIGame::_nLevelHeight > 0) {
         // The cells under the box, clamped to the map: a brick far outside looks at nothing.
         auto cell = [](int v) { return int(v >= 0 ? v / kCell : -((int64_t(-v) + kCell - 1) / kCell)); };
-        const int c0 = std::max(0, cell(GetBrickLeft())), c1 = std::min(CAIGame::_nLevelWidth - 1, cell(GetBrickRight() - 1));
-        const int r0 = std::max(0, cell(GetBrickTop())), r1 = std::min(CAIGame::_nLevelHeight - 1, cell(GetBrickBottom() - 1));
+        const int c0 = std::max(0, cell(GetBrickLeft())),
+                  c1 = std::min(CAIGame::_nLevelWidth - 1, cell(GetBrickRight() - 1));
+        const int r0 = std::max(0, cell(GetBrickTop())),
+                  r1 = std::min(CAIGame::_nLevelHeight - 1, cell(GetBrickBottom() - 1));
         for (int c = c0; c <= c1; ++c)
             for (int r = r0; r <= r1; ++r) {
                 const int g = CAIGame::getBrick(c, r);
@@ -296,7 +298,7 @@ void CAIBrick::FreezeBrick()
 
 void CAIBrick::FreezeNeighbors()
 {
-    const int half = 7680;   // a 60 x 60 px square
+    const int half = 7680;  // a 60 x 60 px square
     CAIGame::FreezeDestroyNeededStaticBricksInRect(GetBrickCenterX() - half, GetBrickCenterY() - half, 2 * half,
                                                    2 * half);
     CAIGame::FreezeDestroyNeededMovingBricksInRect(GetBrickCenterX() - half, GetBrickCenterY() - half, 2 * half,

@@ -16,15 +16,11 @@
 
 namespace {
 
-constexpr int kTileSprite = 27, kFrozenTileSprite = 29, kFrozenArcSprite = 30, kBinarySprite = 48,
-              kHiddenSprite = 88;
+constexpr int kTileSprite = 27, kFrozenTileSprite = 29, kFrozenArcSprite = 30, kBinarySprite = 48, kHiddenSprite = 88;
 constexpr int kFlashPalette = 9;
 constexpr int kTile = 24;
 
-CAISprite* slot(int n)
-{
-    return n >= 0 && n < int(std::size(CAIGame::_sprites)) ? CAIGame::_sprites[n] : nullptr;
-}
+CAISprite* slot(int n) { return n >= 0 && n < int(std::size(CAIGame::_sprites)) ? CAIGame::_sprites[n] : nullptr; }
 
 bool animActive(const CAIObject* anim) { return anim && anim->m_kind != CAIObject::KIND_FREE; }
 
@@ -47,8 +43,8 @@ void layOut(int type, int subType, int width, int height, int row, int column, P
 {
     if (row < 0)
         return;
-    const bool pair = subType >= 7 && subType <= 10 &&
-                      (type == 1 || type == 2 || type == 3 || type == 4 || type == 7 || type == 9);
+    const bool pair =
+        subType >= 7 && subType <= 10 && (type == 1 || type == 2 || type == 3 || type == 4 || type == 7 || type == 9);
     if (pair) {
         // A two-cell brick takes two neighbouring cells of the table; an empty one is skipped.
         const int a = tileAt(row, column);
@@ -87,10 +83,7 @@ void CAIBrick::PaintBrick(int type, int subType, int x, int y, int width, int he
            [&](int frame, int dx, int dy) { sprite->PaintFrame(frame, x + dx, y + dy, 0); });
 }
 
-int CAIBrick::FlashOrNormalPalette() const
-{
-    return m_vanishing || m_flashTime > 0 ? kFlashPalette : m_normalPal;
-}
+int CAIBrick::FlashOrNormalPalette() const { return m_vanishing || m_flashTime > 0 ? kFlashPalette : m_normalPal; }
 
 void CAIBrick::PaintBrickToBuffer()
 {
@@ -136,8 +129,7 @@ void CAIBrick::PaintArcBrickToBuffer()
         if (m_material == 4)
             frame += 40;
     }
-    CAIGame::Background_PaintSpriteFrame(sprite, frame, m_arcCenterX >> 8, m_arcCenterY >> 8, 0,
-                                         m_repaintNeeded != 0);
+    CAIGame::Background_PaintSpriteFrame(sprite, frame, m_arcCenterX >> 8, m_arcCenterY >> 8, 0, m_repaintNeeded != 0);
 }
 
 void CAIBrick::DeleteFromBackground()
@@ -158,7 +150,8 @@ void CAIBrick::PaintBrick()
     if (IsMovableBrick()) {
         if (!IsBallCollisionEnabled()) {
             if (CAISprite* hidden = slot(kHiddenSprite))
-                hidden->PaintFrame(GetBrickTop() > 10240 ? 7 : 6, LevelToScreenX(GetBrickLeft()), LevelToScreenY(GetBrickTop()), 0);
+                hidden->PaintFrame(GetBrickTop() > 10240 ? 7 : 6, LevelToScreenX(GetBrickLeft()),
+                                   LevelToScreenY(GetBrickTop()), 0);
             return;
         }
         if (m_vanishCountdown == 0)
@@ -168,7 +161,8 @@ void CAIBrick::PaintBrick()
             return;
         }
         if (IsArcBrick()) {
-            PaintArcBrick(LevelToScreenX(m_structOffsetX + m_arcCenterX), LevelToScreenY(m_structOffsetY + m_arcCenterY));
+            PaintArcBrick(LevelToScreenX(m_structOffsetX + m_arcCenterX),
+                          LevelToScreenY(m_structOffsetY + m_arcCenterY));
             return;
         }
         PaintMovableBrick();

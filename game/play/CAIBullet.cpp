@@ -303,8 +303,8 @@ int CAIObject::MeltGroup(int c, int r, const int* range)
 
 int CAIObject::Melt(int x, int y)
 {
-    const int range[4] = {column(GetParameter(1)), column(GetParameter(1) + GetParameter(3)),
-                          row(GetParameter(2)), row(GetParameter(2) + GetParameter(4))};
+    const int range[4] = {column(GetParameter(1)), column(GetParameter(1) + GetParameter(3)), row(GetParameter(2)),
+                          row(GetParameter(2) + GetParameter(4))};
     const int cells[3][2] = {{column(x), row(y)}, {range[0], range[2]}, {range[1], range[3]}};
     int tried = -1;
     for (const auto& cell : cells) {
@@ -353,8 +353,8 @@ void CAIObject::PaintBulletMelter()
     ViDuz::SetColor(alpha << 24 | 0xFFFFFFu);
     auto fill = [](int g) {
         if (const CAIBrick* b = CAIGame::GroupAt(g))
-            ViDuz::FillRect(LevelToScreenX(b->GetBrickLeft()), LevelToScreenY(b->GetBrickTop()), b->GetBrickWidth() / 256,
-                            b->GetBrickHeight() / 256);
+            ViDuz::FillRect(LevelToScreenX(b->GetBrickLeft()), LevelToScreenY(b->GetBrickTop()),
+                            b->GetBrickWidth() / 256, b->GetBrickHeight() / 256);
     };
     if (timer >= 100) {
         fill(GetParameter(5));

@@ -71,4 +71,3 @@ void CAIGame::UpdateTrailInfo()
         if (_ball[i])
             _ball[i]->UpdateBallTrailInfo();
 }
-

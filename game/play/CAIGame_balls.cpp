@@ -140,10 +140,7 @@ int CAIGame::CreateBall(CAIRacket* racket)
 
 int CAIGame::LevelHeightUnits() { return std::max(_nLevelHeight * 24, Level_Display_Height()) * 256; }
 
-int CAIGame::LevelWidthUnits()
-{
-    return std::max(_nLevelWidth * 24, Screen_Width() - 2 * Display_Border_Left()) * 256;
-}
+int CAIGame::LevelWidthUnits() { return std::max(_nLevelWidth * 24, Screen_Width() - 2 * Display_Border_Left()) * 256; }
 
 void CAIGame::InitBalls()
 {
@@ -309,8 +306,8 @@ void CAIGame::CheckRemainingBalls()
     int alive = 0;
     for (int i = 0; i < _nb_ball; ++i) {
         const int state = _ball[i]->GetBallState();
-        if (_ball[i]->IsBall() && (_ball[i]->IsBallActive() || state == CAIBall::STATE_SWALLOWED ||
-                                   state == CAIBall::STATE_RACKET))
+        if (_ball[i]->IsBall() &&
+            (_ball[i]->IsBallActive() || state == CAIBall::STATE_SWALLOWED || state == CAIBall::STATE_RACKET))
             ++alive;
     }
     if (_game_mode == GAME_MODE_TWO_PLAYERS || _game_mode == GAME_MODE_PONG || alive > 0)
@@ -372,10 +369,7 @@ void CAIGame::PreUpdateBalls()
     }
 }
 
-void CAIGame::CollideBallWithModifiers()
-{
-    CollideBallsWithModifiers();
-}
+void CAIGame::CollideBallWithModifiers() { CollideBallsWithModifiers(); }
 
 void CAIGame::UpdateRacketBalls()
 {
@@ -489,7 +483,7 @@ void CAIGame::UpdateBalls()
         b->SetUpdated(true);
         if (killedByTile(b) || outOfLevel(b)) {
             DestroyBall(i);
-            --i;   // the ball moved into this slot is updated in the same pass
+            --i;  // the ball moved into this slot is updated in the same pass
         }
     }
     UpdateAutomaticBalls();
@@ -550,7 +544,7 @@ void CAIGame::UpdatePucks()
         if (const CAIBrick* brick = GroupAt(puck->m_puckBrick); brick && brick->m_hitCount > 6) {
             DestroyPuck(j);
             SND_StopAndPlaySFXSound(SND_BRICK_DESTROY);
-            --j;   // the last puck moved into this slot
+            --j;  // the last puck moved into this slot
             continue;
         }
         const int x = puck->GetBallPosX(), y = puck->GetBallPosY();
@@ -663,7 +657,7 @@ void CAIGame::MultiplyBall(CAIBall* ball, int count)
             break;
         copy->SetBallState(CAIBall::STATE_FREE);
         if (base <= a && a < base + w + 56)
-            base += w + 56;   // the source's own slot stays free
+            base += w + 56;  // the source's own slot stays free
         int angle = base + Random(w);
         while (angle > 2048)
             angle -= 4096;

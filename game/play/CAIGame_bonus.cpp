@@ -26,7 +26,7 @@ namespace {
 constexpr int kShieldTime = 20000;
 constexpr int kShooterTime = 20000;
 constexpr int kFieldTime = 20000;
-constexpr int kBulletSprite[3] = {58, 55, 59};   // laser, melter, force wave
+constexpr int kBulletSprite[3] = {58, 55, 59};  // laser, melter, force wave
 constexpr int kComboEffect[3] = {27, 48, 49};
 constexpr int kOppositeOrientation[4] = {1, 0, 3, 2};
 
@@ -412,10 +412,10 @@ void CAIRacket::AddBullet(int type, int level, int offset)
     if (CAIGame::s_bulletCount >= 48)
         return;
     type = std::clamp(type, 0, 2);
-    const bool inLimit = itemview::anyCameraLimitActive() &&
-                         itemview::rectInCurrentCameraLimit(GetRacketLeft(), GetRacketTop(),
-                                                            GetRacketRight() - GetRacketLeft(),
-                                                            GetRacketBottom() - GetRacketTop());
+    const bool inLimit =
+        itemview::anyCameraLimitActive() &&
+        itemview::rectInCurrentCameraLimit(GetRacketLeft(), GetRacketTop(), GetRacketRight() - GetRacketLeft(),
+                                           GetRacketBottom() - GetRacketTop());
     if (inLimit) {
         if (type == 0)
             CAIGame::SND_PlaySFXSound(SND_LASER_SHOOTER);

@@ -214,8 +214,8 @@ void CAIGame::HitBrick(int i, CAIBall* ball, int damage, int kind, unsigned char
 
     const int hitAnim = CAIBrick::TemplateValue(b->m_templateIndex, CAIBrick::TEMPLATE_HIT_ANIM, -1);
     const int slot = int16_t(CAIBrick::kAnimSpriteBase + hitAnim);
-    if (hitAnim >= 0 && b->m_hitAnim && b->m_hitAnim->m_kind == CAIObject::KIND_FREE && slot < int(std::size(_sprites)) &&
-        _sprites[slot]) {
+    if (hitAnim >= 0 && b->m_hitAnim && b->m_hitAnim->m_kind == CAIObject::KIND_FREE &&
+        slot < int(std::size(_sprites)) && _sprites[slot]) {
         const int params[3] = {CAIBrick::TemplateValue(b->m_templateIndex, CAIBrick::TEMPLATE_HIT_PARAM), 0, 0};
         b->m_hitAnim->SetObject(CAIObject::KIND_ANIM, b->m_x * kCell, b->m_y * kCell, params, slot);
     }
@@ -277,7 +277,8 @@ void CAIGame::ExplodeRange(int x, int y, int r)
 {
     const int g = int((222 * int64_t(r) + 128) / 256), e = int((181 * int64_t(r) + 128) / 256);
     const int even = r & ~1;
-    const int rects[3][4] = {{x - r / 2, y - g, even, 2 * g}, {x - g, y - r / 2, 2 * g, even}, {x - e, y - e, 2 * e, 2 * e}};
+    const int rects[3][4] = {
+        {x - r / 2, y - g, even, 2 * g}, {x - g, y - r / 2, 2 * g, even}, {x - e, y - e, 2 * e, 2 * e}};
     for (const auto& rc : rects)
         ExplodeDestroyNeededMovingBricksInRect(rc[0], rc[1], rc[2], rc[3]);
     for (const auto& rc : rects)
@@ -407,7 +408,7 @@ int CAIGame::MeltBricks(int a, int b)
     const int x = A->m_x, y = A->m_y;
     const int w = B->m_x + B->m_w - x, h = B->m_y + B->m_h - y;
     if (w <= 0 || h <= 0)
-        return -1;   // b does not reach past a: nothing to merge into
+        return -1;  // b does not reach past a: nothing to merge into
     const int shape = w >= 2 && h >= 2 ? 1 : w >= 2 ? 3 : h >= 2 ? 2 : -1;
     const int templateIndex = SearchType(A->GetMaterial() / 2, shape);
     const CAIBrick* carrier = A->GetItemId(0) ? A : B;
@@ -469,7 +470,7 @@ void CAIGame::UpdateAllBricks()
     // countdowns run at the same pace whatever its size.
     const uint32_t pass = ++CAIBrick::s_updatePass;
     forEachWindowCell([pass](CAIBrick* b) {
-        if (b->m_clipped || b->m_updatePass == pass)   // a clipped brick's update does nothing
+        if (b->m_clipped || b->m_updatePass == pass)  // a clipped brick's update does nothing
             return;
         b->m_updatePass = pass;
         b->UpdateBrick();

@@ -50,7 +50,7 @@ bool cellRange(int x, int y, int w, int h, int& x0, int& y0, int& x1, int& y1)
 void CAIGame::SetNumberOfBricks(unsigned char reset)
 {
     s_bricksLeft = s_bricksLeftForSpeed = 0;
-    const int32_t* limit = s_currentCamaraLimit;   // left, right, top, bottom
+    const int32_t* limit = s_currentCamaraLimit;  // left, right, top, bottom
     for (int i = 0; i < groupCount(); ++i) {
         const CAIBrick* b = _groups[i];
         if (!b || b->IsBrickDestroyed() || !b->IsDestroyNeededFlag())
@@ -94,8 +94,7 @@ void CAIGame::CheckLevelComplete()
         if (s_nPlayerScore >= 3)
             WinLevel();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -302,7 +301,8 @@ CAIBrick* closestBrick(CAIRacket* racket, int x, int y, int w, int h, bool along
         CAIBrick* b = CAIGame::_groups[i];
         if (!b || b->IsFreezeBrick() || !targetable(*b) || !overlaps(*b, x, y, w, h))
             continue;
-        const int centre = alongX ? b->GetBrickLeft() + b->GetBrickWidth() / 2 : b->GetBrickTop() + b->GetBrickHeight() / 2;
+        const int centre =
+            alongX ? b->GetBrickLeft() + b->GetBrickWidth() / 2 : b->GetBrickTop() + b->GetBrickHeight() / 2;
         const int64_t d = std::abs(int64_t(centre) - face);
         if (!best || d < bestDistance)
             best = b, bestDistance = d;

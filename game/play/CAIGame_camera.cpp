@@ -150,7 +150,7 @@ int CAIGame::GetCameraLimitContainer(int x, int y)
 bool CAIGame::RectInCameraLimit(int id, int x, int y, int w, int h)
 {
     if (id < 0 || id >= s_cameraLimitCount)
-        return true;   // the whole level
+        return true;  // the whole level
     const int32_t* l = s_cameraLimits[id];
     return x < l[1] && x + w > l[0] && y < l[3] && y + h > l[2];
 }
@@ -183,7 +183,10 @@ void CAIGame::UndoShakeMovement()
     s_cameraShakeX = s_cameraShakeY = 0;
 }
 
-int CAIGame::GetCameraDistanceToTarget() { return Math_FixedPoint_Norm(s_targetPosX - s_cameraX, s_targetPosY - s_cameraY); }
+int CAIGame::GetCameraDistanceToTarget()
+{
+    return Math_FixedPoint_Norm(s_targetPosX - s_cameraX, s_targetPosY - s_cameraY);
+}
 
 void CAIGame::CameraMove(int dirX, int dirY, int speed)
 {
@@ -201,7 +204,7 @@ void CAIGame::UpdateCamera()
     case kGoToTarget: UpdateCameraGoToTarget(); break;
     case kFree: UpdateCameraFree(); break;
     case kClimb: UpdateCameraGoingUp(); break;
-    default: break;   // held: nothing moves
+    default: break;  // held: nothing moves
     }
     if (s_cameraShake) {
         s_cameraShakeX = (Random(3) - 1) * 256;
@@ -232,12 +235,12 @@ void CAIGame::UpdateCameraFollowBall()
         else
             speed = std::min(e / 6, kWakeRange);
     } else if (e > kWakeRange || (s_targetPosX != lastX && (clamped & 1)) || (s_targetPosY != lastY && (clamped & 2))) {
-        s_cameraSubState = 0;   // moves again from the next frame
+        s_cameraSubState = 0;  // moves again from the next frame
     }
     s_linearSpeed = speed;
     if (speed > 0 && e > 0)
-        CameraMove(Math_FixedPoint_Divide(s_targetPosX - s_cameraX, e), Math_FixedPoint_Divide(s_targetPosY - s_cameraY, e),
-                   speed);
+        CameraMove(Math_FixedPoint_Divide(s_targetPosX - s_cameraX, e),
+                   Math_FixedPoint_Divide(s_targetPosY - s_cameraY, e), speed);
 }
 
 void CAIGame::UpdateCameraGoToTarget()
@@ -246,8 +249,8 @@ void CAIGame::UpdateCameraGoToTarget()
         return;
     const int e = GetCameraDistanceToTarget();
     if (e != 0) {
-        CameraMove(Math_FixedPoint_Divide(s_targetPosX - s_cameraX, e), Math_FixedPoint_Divide(s_targetPosY - s_cameraY, e),
-                   s_linearSpeed);
+        CameraMove(Math_FixedPoint_Divide(s_targetPosX - s_cameraX, e),
+                   Math_FixedPoint_Divide(s_targetPosY - s_cameraY, e), s_linearSpeed);
         const int64_t dot = int64_t(s_targetPosX - s_cameraX) * (s_targetPosX - s_lastCameraX) +
                             int64_t(s_targetPosY - s_cameraY) * (s_targetPosY - s_lastCameraY);
         if (dot > 0)

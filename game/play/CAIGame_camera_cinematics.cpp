@@ -177,7 +177,8 @@ int CAIGame::GetTargetInRange(int x, int y, int angle, int halfRange)
     const int lo = normAngle(angle - halfRange), hi = normAngle(angle + halfRange);
     for (int i = 0; i < s_targetCount && s_target; ++i) {
         const int tx = s_target[3 * i], ty = s_target[3 * i + 1];
-        if (!(s_cameraX < tx && tx < s_cameraX + ViewWidthUnits() && s_cameraY < ty && ty < s_cameraY + ViewHeightUnits()))
+        if (!(s_cameraX < tx && tx < s_cameraX + ViewWidthUnits() && s_cameraY < ty &&
+              ty < s_cameraY + ViewHeightUnits()))
             continue;
         const int d = normAngle(atan2(tx - x, ty - y));
         const bool inside = lo < hi ? (lo < d && d < hi) : (d > lo || d < hi);

@@ -113,17 +113,16 @@ void testPucks(const CAIBall* ball)
             CAIGame::m_pucksCollisionVector[by] = 1;
             ++CAIGame::m_pucksNrHitted;
         }
-        first = own + 1;   // the lower pucks met this one in their own pass
+        first = own + 1;  // the lower pucks met this one in their own pass
     }
     for (int j = first; j < CAIGame::_nbPuckBalls; ++j) {
         const CAIBall* p = CAIGame::_puckBalls[j];
         CAIGame::m_pucksCollisionVector[j] = 0;
         if (!p || p == ball)
             continue;
-        const bool boxes = std::min(ball->GetBallRight(), p->GetBallRight()) >=
-                               std::max(ball->GetBallLeft(), p->GetBallLeft()) &&
-                           std::min(ball->GetBallBottom(), p->GetBallBottom()) >=
-                               std::max(ball->GetBallTop(), p->GetBallTop());
+        const bool boxes =
+            std::min(ball->GetBallRight(), p->GetBallRight()) >= std::max(ball->GetBallLeft(), p->GetBallLeft()) &&
+            std::min(ball->GetBallBottom(), p->GetBallBottom()) >= std::max(ball->GetBallTop(), p->GetBallTop());
         const int64_t rr = int64_t(ball->m_radius) + p->m_radius;
         const int64_t dx = int64_t(ball->GetBallPosX()) - p->GetBallPosX();
         const int64_t dy = int64_t(ball->GetBallPosY()) - p->GetBallPosY();
@@ -282,12 +281,16 @@ int markQuadrants(int32_t* slots, int id, Inside inside)
 }
 
 // ---- Physical objects (kind 9): parameters 0-3 the box, 4 the type; the heavy load (21) is solid.
-bool physicalCollidable(const CAIObject* o) { return o && o->GetKind() == CAIObject::KIND_PHYSICAL && o->GetParameter(4) == 21; }
+bool physicalCollidable(const CAIObject* o)
+{
+    return o && o->GetKind() == CAIObject::KIND_PHYSICAL && o->GetParameter(4) == 21;
+}
 bool physicalHasBall(const CAIObject* o, const CAIBall* ball)
 {
     const int64_t l = o->GetParameter(0), t = o->GetParameter(1);
     const int64_t r = l + o->GetParameter(2), b = t + o->GetParameter(3);
-    return ball->GetBallRight() >= l && ball->GetBallLeft() <= r && ball->GetBallBottom() >= t && ball->GetBallTop() <= b;
+    return ball->GetBallRight() >= l && ball->GetBallLeft() <= r && ball->GetBallBottom() >= t &&
+           ball->GetBallTop() <= b;
 }
 bool physicalHasPoint(const CAIObject* o, int x, int y)
 {
@@ -337,7 +340,8 @@ int CAIGame::TestBallPhisicalsCollisions(CAIBall* ball)
         const CAIObject* o = _phisical_instances[i];
         if (!physicalCollidable(o) || !physicalHasBall(o, ball))
             continue;
-        m_phisicalsSensor |= markQuadrants(m_phisicalIdVector, i, [o](int x, int y) { return physicalHasPoint(o, x, y); });
+        m_phisicalsSensor |=
+            markQuadrants(m_phisicalIdVector, i, [o](int x, int y) { return physicalHasPoint(o, x, y); });
     }
     return m_phisicalsSensor;
 }
@@ -354,8 +358,9 @@ int CAIGame::TestBallMovingBricksCollisions(CAIBall* ball, unsigned char apply)
         for (int k = 0; k < s.m_brickList.length; ++k) {
             const int index = s.m_brickList.data[k];
             CAIBrick* b = GroupAt(index);
-            if (!b || b->IsBrickDestroyed() || b->IsArcBrick() || b->IsCircularBrick() || !b->IsBallCollisionEnabled() ||
-                (aspirator && b->GetAspiratedBrickState() == 0) || !b->IsBallCollidingBrick(ball))
+            if (!b || b->IsBrickDestroyed() || b->IsArcBrick() || b->IsCircularBrick() ||
+                !b->IsBallCollisionEnabled() || (aspirator && b->GetAspiratedBrickState() == 0) ||
+                !b->IsBallCollidingBrick(ball))
                 continue;
             // Acceptance depends on the brick and the ball, not on the point: asked once.
             int accepted = -1;
@@ -457,7 +462,8 @@ CAIBrick* CAIGame::GetMovingBrickInPoint(int x, int y)
         if (!s || s->GetKind() != CAIObject::KIND_MOVABLE || !s->GetParameter(16))
             continue;
         const int px = x / 256, py = y / 256;
-        if (!(s->GetParameter(10) < px && px < s->GetParameter(12) && s->GetParameter(11) < py && py < s->GetParameter(13)))
+        if (!(s->GetParameter(10) < px && px < s->GetParameter(12) && s->GetParameter(11) < py &&
+              py < s->GetParameter(13)))
             continue;
         for (int k = 0; k < s->m_brickList.length; ++k) {
             CAIBrick* b = GroupAt(s->m_brickList.data[k]);
@@ -511,13 +517,16 @@ bool CAIGame::CollideDiagonalBricks(CAIBall* ball, int brick)
         return false;
     const int x = ball->GetBallPosX(), y = ball->GetBallPosY();
     if (!b->CheckIfTriangularHit(0, x, y))
-        return true;   // the centre is on the solid side
+        return true;  // the centre is on the solid side
     const int64_t L = b->GetBrickLeft(), T = b->GetBrickTop(), W = b->GetBrickWidth(), H = b->GetBrickHeight();
     int64_t ax = L, ay = T, bx = L + W, by = T + H;
     switch (b->GetBrickProperty()) {
-    case 7: case 24: ax = L + W, ay = T, bx = L, by = T + H; break;
-    case 8: case 25: ax = L + W, ay = T + H, bx = L, by = T; break;
-    case 9: case 26: ax = L, ay = T + H, bx = L + W, by = T; break;
+    case 7:
+    case 24: ax = L + W, ay = T, bx = L, by = T + H; break;
+    case 8:
+    case 25: ax = L + W, ay = T + H, bx = L, by = T; break;
+    case 9:
+    case 26: ax = L, ay = T + H, bx = L + W, by = T; break;
     default: break;
     }
     // The distance from the centre to the line, squared, against the radius squared: exact in
@@ -531,8 +540,7 @@ bool CAIGame::CollideDiagonalBricks(CAIBall* ball, int brick)
 
 bool CAIGame::CollisionHappened()
 {
-    return _currentAllCollisionsSensor != 0 || m_staticLayerSensor != 0 || m_racketsSensor != 0 ||
-           m_pucksNrHitted > 0;
+    return _currentAllCollisionsSensor != 0 || m_staticLayerSensor != 0 || m_racketsSensor != 0 || m_pucksNrHitted > 0;
 }
 
 void CAIGame::GetSystemCollisions(CAIBall* ball, unsigned char apply)
@@ -722,7 +730,7 @@ int CAIGame::computeCollisions(CAIBall* ball, int apply)
     if (m_shieldsPrevSensor > 0 && !anyBrick) {
         ball->CollideShield(m_shieldsPrevSensor, apply != 0);
         ball->m_lastBrick = -1;
-        if (apply)   // a probe only asks where the ball would go
+        if (apply)  // a probe only asks where the ball would go
             SND_PlaySFXSound(SND_SHIELD_BALL_BOUNCE);
         return COLLISION_SHIELD;
     }

@@ -19,14 +19,14 @@ namespace {
 
 constexpr int kMaxZones = int(std::size(CAIGame::s_deadZone));
 constexpr int kFields = 11;
-constexpr int kBand = 7372;   // 28.8 px
+constexpr int kBand = 7372;  // 28.8 px
 
 // Sprite, animation of the nine zone animations.
 constexpr int kZoneAnims[9][2] = {{63, 0}, {63, 1}, {63, 2}, {64, 0}, {64, 1}, {64, 2}, {63, 6}, {63, 5}, {64, 3}};
 
 CAIObject* loopingAnim(int sprite, int anim)
 {
-    const int p[3] = {anim, 0, 1};   // looping, on the sprite's palette
+    const int p[3] = {anim, 0, 1};  // looping, on the sprite's palette
     return new CAIObject(CAIObject::KIND_ANIM, 0, 0, p, sprite);
 }
 
@@ -66,7 +66,8 @@ void CAIGame::AddDeadZone(int x, int y, int w, int h, int startInactive, int edi
     }
     const int z = s_deadZoneCount++;
     std::memset(s_deadZone[z], 0, sizeof s_deadZone[z]);
-    const int fields[kFields] = {x, y, w, h, enabled && startInactive == 0 ? 1 : 0, startInactive, editorId, 0, 0, 0, 0};
+    const int fields[kFields] = {x, y, w, h, enabled && startInactive == 0 ? 1 : 0, startInactive, editorId,
+                                 0, 0, 0, 0};
     for (int i = 0; i < kFields; ++i)
         SetDeadZoneField(z, i, fields[i]);
 }
@@ -131,7 +132,7 @@ void CAIGame::UpdateDeadZones()
             if (b && b->GetBallState() == CAIBall::STATE_FREE && BallInDeadZone(b, z)) {
                 IncludeKillBallFX(z, b->GetBallPosX(), b->GetBallPosY());
                 SND_PlaySFXSound(SND_BALL_DIE);
-                DestroyBall(i);   // the list closes up: the same index holds the next ball
+                DestroyBall(i);  // the list closes up: the same index holds the next ball
                 CombSystemEvent_CombFaild();
                 continue;
             }
@@ -163,6 +164,6 @@ void CAIGame::SetDeadZoneStateByOmbrelId(int editorId, unsigned char on)
     for (int z = 0; z < s_deadZoneCount; ++z)
         if (GetDeadZoneOmbrelId(z) == editorId) {
             SetDeadZoneState(z, on ? 1 : 0);
-            return;   // the first zone only
+            return;  // the first zone only
         }
 }

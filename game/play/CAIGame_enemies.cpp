@@ -17,10 +17,7 @@ constexpr int kMaxEnemies = 20;
 
 int enemyCount() { return std::clamp(CAIGame::s_enemyCount, 0, kMaxEnemies); }
 
-CAIEnemy* at(int slot)
-{
-    return slot >= 0 && slot < enemyCount() ? CAIGame::s_enemyInstance[slot] : nullptr;
-}
+CAIEnemy* at(int slot) { return slot >= 0 && slot < enemyCount() ? CAIGame::s_enemyInstance[slot] : nullptr; }
 
 void installContacts()
 {
@@ -32,7 +29,8 @@ void installContacts()
         // Most enemies are far from the ball: a box and a circle both need the square to meet.
         if (e->m_shape < 2) {
             const int64_t l = int64_t(e->m_x) + e->m_boxX, t = int64_t(e->m_y) + e->m_boxY, r = ball->m_radius;
-            if (l > ball->m_x + r || ball->m_x - r > l + e->m_boxW || t > ball->m_y + r || ball->m_y - r > t + e->m_boxH)
+            if (l > ball->m_x + r || ball->m_x - r > l + e->m_boxW || t > ball->m_y + r ||
+                ball->m_y - r > t + e->m_boxH)
                 return false;
         }
         return e->IsCollidingBall(ball);
@@ -214,9 +212,9 @@ bool CAIGame::AreEnemiesAreaInRect(int x, int y, int w, int h)
 bool CAIGame::IsEnemyInCamera()
 {
     for (int i = 0; i < enemyCount(); ++i)
-        if (const CAIEnemy* e = s_enemyInstance[i]; e && e->IsEnabled() && !e->IsAlreadyDying() &&
-                                                   RectInCurrentCameraLimit(e->m_x + e->m_boxX, e->m_y + e->m_boxY,
-                                                                            e->m_boxW, e->m_boxH))
+        if (const CAIEnemy* e = s_enemyInstance[i];
+            e && e->IsEnabled() && !e->IsAlreadyDying() &&
+            RectInCurrentCameraLimit(e->m_x + e->m_boxX, e->m_y + e->m_boxY, e->m_boxW, e->m_boxH))
             return true;
     return false;
 }

@@ -108,7 +108,7 @@ int CAIGame::AddItem(int id, int x, int y, int direction, int highPermanence, in
     p[1] = direction;
     p[2] = highPermanence;
     p[3] = followBall;
-    const int sprite = id >= 52 ? 14 : id - 38;   // 13 for the star
+    const int sprite = id >= 52 ? 14 : id - 38;  // 13 for the star
     free->SetObject(CAIObject::KIND_ITEM, x, y, p, id <= 50 ? 12 : sprite);
     const int itemClass = GetItemType(id);
     free->OpenItemSFX(id, itemClass);
@@ -215,7 +215,7 @@ void CAIGame::PlayItemSound(int id)
 
 int CAIGame::ItemEffectType(int id)
 {
-    constexpr int kCollect = 78;   // 78-82: blue, red, green, silver, gold
+    constexpr int kCollect = 78;  // 78-82: blue, red, green, silver, gold
     if (id > 50)
         return kCollect;
     const int itemClass = GetItemType(id);

@@ -42,7 +42,7 @@ void addModifier(int x, int y, const int* p, int sprite)
 
 void CAIGame::InitBallModifiers()
 {
-    s_touchHeldOnModifiers = false;   // a finger held as the last level ended releases nothing here
+    s_touchHeldOnModifiers = false;  // a finger held as the last level ended releases nothing here
     s_ballModifierCount = 0;
     s_ballModifierSoundDisabledTimer = 0;
     s_pCurVortexCannon = nullptr;
@@ -111,8 +111,8 @@ void CAIGame::ReadTurboInformations(const uint8_t* b, int o)
     const int direction = LevelU16(b, o + 7);
     // Twelve directions exist; another is a broken record.
     if (direction >= 12) {
-        std::fprintf(stderr, "quendrax: level %d: the turbo at byte %d has direction %d, not 0-11\n", _current_level,
-                     o, direction);
+        std::fprintf(stderr, "quendrax: level %d: the turbo at byte %d has direction %d, not 0-11\n", _current_level, o,
+                     direction);
         return;
     }
     AddTurbo(b[o + 1], LevelU16(b, o + 2) << 8, LevelU16(b, o + 4) << 8, direction, LevelU16(b, o + 9) == 1,
@@ -198,4 +198,3 @@ int64_t CAIGame::VortexCannonLengthToCenter()
 }
 
 void CAIGame::SetVortexCannonLengthToCenter(int64_t s) { std::memcpy(s_nCurVortexCannonLengthToCenter, &s, sizeof s); }
-

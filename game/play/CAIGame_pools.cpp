@@ -134,8 +134,7 @@ int CAIGame::GetReplaceableSlot(int replaceType, int priority)
 }
 
 int CAIGame::AddFadeText(wchar_t* text, int colour, int x, int y, int rise, int durationMs, unsigned char banner,
-                         int blinkHigh, int blinkLow, int replaceType, int worldAnchored, int direction,
-                         int priority)
+                         int blinkHigh, int blinkLow, int replaceType, int worldAnchored, int direction, int priority)
 {
     if (!text)
         return -1;
@@ -149,8 +148,8 @@ int CAIGame::AddFadeText(wchar_t* text, int colour, int x, int y, int rise, int 
     if (slot >= 0 && _fade_text_instance[slot]) {
         CAIObject::s_dinamicMessageStrings[slot] = text;
         // The caller's blink window is kept: texts blink through their last blinkHigh ms.
-        const int p[11] = {slot, colour, rise, direction, durationMs, banner, blinkHigh, blinkLow, replaceType,
-                           worldAnchored, priority};
+        const int p[11] = {slot,      colour,   rise,        direction,     durationMs, banner,
+                           blinkHigh, blinkLow, replaceType, worldAnchored, priority};
         _fade_text_instance[slot]->SetObject(CAIObject::KIND_FADE_TEXT, x + CGame::GetLogicWidthOffset(), y, p, -1);
     } else if (slot >= 0) {
         slot = -1;
@@ -180,8 +179,8 @@ void CAIGame::AddRacketFadeText(wchar_t* text, int colour, CAIRacket* racket, in
 {
     if (!racket)
         return;
-    AddFadeText(text, colour, racket->GetRacketPosX(), racket->GetRacketPosY() + dy, 70, 1000, 0, 500, 100,
-                replaceType, 1, racket->GetRacketOrientation(), 0);
+    AddFadeText(text, colour, racket->GetRacketPosX(), racket->GetRacketPosY() + dy, 70, 1000, 0, 500, 100, replaceType,
+                1, racket->GetRacketOrientation(), 0);
 }
 
 void CAIGame::AddRacketFadeText(int stringId, int colour, CAIRacket* racket, int replaceType, int dy)

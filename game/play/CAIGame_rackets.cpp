@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kButtonLayer = 2, kFirstButton = 18;
-constexpr int kRespawnEffect = 21;   // a racket appearing again
+constexpr int kRespawnEffect = 21;  // a racket appearing again
 
 // The racket's touch rectangle in logical screen pixels: x, y, width, height.
 void racketTouchRect(const CAIRacket& r, int out[4])
@@ -284,7 +284,8 @@ int CAIGame::GetClosestRacket(int x, int y)
     int64_t bestD = -1;
     for (int n = 0; n < 20; ++n)
         if (const CAIRacket* r = _rackets[n]) {
-            const int64_t d = std::llabs(int64_t(r->GetRacketCenterX()) - x) + std::llabs(int64_t(r->GetRacketCenterY()) - y);
+            const int64_t d =
+                std::llabs(int64_t(r->GetRacketCenterX()) - x) + std::llabs(int64_t(r->GetRacketCenterY()) - y);
             if (bestD < 0 || d < bestD) {
                 bestD = d;
                 best = n;

@@ -265,8 +265,7 @@ bool CAIGame::IsStructureRectInCamera(int left, int top, int right, int bottom)
     // update: against the bare view it went unseen whenever the camera stood right of the level's
     // left edge, and a clipped structure never updates its area.
     // IsInCamera's test in 64 bits: a hostile level's area may span more than an int.
-    const int64_t l = int64_t(left) * 256, t = int64_t(top) * 256, r = int64_t(right) * 256,
-                  b = int64_t(bottom) * 256;
+    const int64_t l = int64_t(left) * 256, t = int64_t(top) * 256, r = int64_t(right) * 256, b = int64_t(bottom) * 256;
     return l < int64_t(s_clipX) + s_clipW && r > s_clipX && t < int64_t(s_clipY) + s_clipH && b > s_clipY;
 }
 

@@ -35,7 +35,10 @@ Zone zoneAt(int i)
 
 int viewWidthUnits() { return (Screen_Width() - 2 * Display_Border_Left()) * 256; }
 
-bool overlaps(int l, int t, int r, int b, int vl, int vt, int vr, int vb) { return l < vr && r > vl && t < vb && b > vt; }
+bool overlaps(int l, int t, int r, int b, int vl, int vt, int vr, int vb)
+{
+    return l < vr && r > vl && t < vb && b > vt;
+}
 
 // The bomb kills an enemy in view that is no boss, not dying and not a thrown kamikaze.
 void bombEnemy(CAIEnemy* e, int x, int y, int w, int h)
@@ -154,7 +157,7 @@ void CAIGame::UpdateSuperShooter()
     CAIGame* g = GetInstance();
     if (!g || !g->m_superShooter.active || !g->m_pSuperAddonRacket)
         return;
-    int32_t* v = g->m_superShooter.values;   // elapsed, shot timer, previous shot timer
+    int32_t* v = g->m_superShooter.values;  // elapsed, shot timer, previous shot timer
     v[0] += _timeElapsed;
     if (v[0] > kSuperTime) {
         CancelSuperShooter();

@@ -48,7 +48,8 @@ int CAIGame::AddKeyHoleTrigger(int editorId, int x, int y, int exitDirection, in
 int CAIGame::AddHitBricksTrigger(int editorId, int x, int y, int w, int h, int eventId, int repeat,
                                  unsigned char enabled)
 {
-    const int slot = AddTrigger(editorId, CAIObject::TRIGGER_HIT_BRICKS, x, y, w, h, eventId, repeat, -1, -1, enabled, -1);
+    const int slot =
+        AddTrigger(editorId, CAIObject::TRIGGER_HIT_BRICKS, x, y, w, h, eventId, repeat, -1, -1, enabled, -1);
     if (slot < 0)
         return -1;
     // Cells from the corner's to the far edge's, both included, clipped to the map.

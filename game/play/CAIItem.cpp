@@ -32,10 +32,7 @@ CSpecialFXManager* effectManager()
     return link ? link->effects() : nullptr;
 }
 
-int frameTimeScaled(int value)
-{
-    return int(float(int64_t(value) * CAIGame::_timeElapsed) / 33.333332f);
-}
+int frameTimeScaled(int value) { return int(float(int64_t(value) * CAIGame::_timeElapsed) / 33.333332f); }
 
 // Width and height in px of the first rectangle of frame 0; zeros without one.
 void firstRectOfFrame0(const CAISprite* s, int& w, int& h)
@@ -82,7 +79,7 @@ int CAIObject::ItemGlowSlot(int id, int itemClass, int& which)
     const items::EColour colour = items::Look(id).glow[itemClass];
     if (itemClass != 1) {
         which = 0;
-        return ITEM_GLOW_BLUE + int(colour);   // the bonus glows run in colour order
+        return ITEM_GLOW_BLUE + int(colour);  // the bonus glows run in colour order
     }
     which = 1;
     switch (colour) {
@@ -244,7 +241,7 @@ void CAIObject::UpdateItem()
     const int dt = CAIGame::_timeElapsed;
     p[15] = 0;
     UpdateAnim();
-    m_kind = KIND_ITEM;   // an item ends by the item loop, never by its animation
+    m_kind = KIND_ITEM;  // an item ends by the item loop, never by its animation
     if (CAIGame::_rackets[0] && CAIGame::IsBallLaunched()) {
         if (p[10] > 0) {
             p[10] -= dt;
@@ -264,8 +261,8 @@ void CAIObject::UpdateItem()
                 }
             }
             if (itemview::cameraChangedCameraLimit() && HasToFollowBall() && limitedMode() &&
-                itemview::rectInCameraLimit(CAIGame::s_lastCameraLimitId, GetItemLeft(), GetItemTop(),
-                                            GetItemWidth(), GetItemHeight())) {
+                itemview::rectInCameraLimit(CAIGame::s_lastCameraLimitId, GetItemLeft(), GetItemTop(), GetItemWidth(),
+                                            GetItemHeight())) {
                 m_ball = CAIGame::GetClosestBall(m_x, m_y);
                 if (CAIGame::IsItemChangeable(p[0])) {
                     p[0] = 8;

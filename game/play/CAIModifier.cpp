@@ -21,12 +21,12 @@
 #include <cwchar>
 
 const int8_t CAIObject::k_turboDirections[12][2] = {{0, -2}, {-1, -2}, {-2, -1}, {-2, 0}, {-2, 1}, {-1, 2},
-                                                     {0, 2},  {1, 2},   {2, 1},   {2, 0},  {2, -1}, {1, -2}};
+                                                    {0, 2},  {1, 2},   {2, 1},   {2, 0},  {2, -1}, {1, -2}};
 
 namespace {
 
-constexpr int kVortexCapture = 1910629;   // squared, about 86 px
-constexpr int kVortexLaunchReach = 22117; // 86.4 px
+constexpr int kVortexCapture = 1910629;    // squared, about 86 px
+constexpr int kVortexLaunchReach = 22117;  // 86.4 px
 constexpr int kVortexLaunchSpeed = 7680;
 
 float turboAngleRadians(int d)
@@ -219,7 +219,8 @@ void CAIObject::PerformNormalTurbo(CAIBall* ball, int dx, int dy)
     const int rx = ball->GetBallPosX() - m_x, ry = ball->GetBallPosY() - m_y;
     const int64_t c = int64_t(Math_FixedPoint_Multiply(ux, ry)) - Math_FixedPoint_Multiply(uy, rx);
     const bool negative = c < 0;
-    const int64_t t = int64_t(Math_FixedPoint_Multiply(ball->GetDx(), -uy)) + Math_FixedPoint_Multiply(ball->GetDy(), ux);
+    const int64_t t =
+        int64_t(Math_FixedPoint_Multiply(ball->GetDx(), -uy)) + Math_FixedPoint_Multiply(ball->GetDy(), ux);
     if ((t < 0 && negative) || (t >= 0 && !negative)) {
         const int along = Math_FixedPoint_DotProduct(rx, ry, ux, uy);
         const int offX = rx - Math_FixedPoint_Multiply(ux, along), offY = ry - Math_FixedPoint_Multiply(uy, along);
@@ -366,8 +367,8 @@ void CAIObject::PaintBallModifier()
         if (!IsBallModifierEnabled())
             return;
         CAISprite* sprite = CAIGame::_sprites[62];
-        const bool shown = GetBallModifierState() == 1 &&
-                           (GetBallModifierBallsNear() > 0 || CAIGame::s_pCurVortexCannon == this);
+        const bool shown =
+            GetBallModifierState() == 1 && (GetBallModifierBallsNear() > 0 || CAIGame::s_pCurVortexCannon == this);
         if (sprite)
             sprite->PaintFrame(shown ? 0 : 1, sx, sy, 0);
         if (shown) {

@@ -40,10 +40,7 @@ int CAIObject::GetMovableStructureParameterNumber(int type)
     return type >= 0 && type < 9 ? kStructureParams[type] : 0;
 }
 
-int CAIObject::GetTriggerParameterNumber(int type)
-{
-    return type >= 0 && type < 7 ? kTriggerParams[type] : 0;
-}
+int CAIObject::GetTriggerParameterNumber(int type) { return type >= 0 && type < 7 ? kTriggerParams[type] : 0; }
 
 int CAIObject::ParameterCountForKind(int kind)
 {
@@ -76,11 +73,8 @@ CAIObject::CAIObject(int kind)
     case KIND_PHYSICAL:
     case KIND_MOVABLE:
     case KIND_BALL_MODIFIER:
-    case KIND_EXPLOSION:
-        m_player = new ViDuzPlayer();
-        break;
-    default:
-        break;
+    case KIND_EXPLOSION: m_player = new ViDuzPlayer(); break;
+    default: break;
     }
     if (kind == KIND_ITEM)
         CreateEffectForItem();
@@ -96,8 +90,7 @@ CAIObject::CAIObject(int kind, int x, int y, const int* parameters, int spriteIn
         count = parameters ? GetTriggerParameterNumber(parameters[1]) : 0;
     m_params.NewArray(count);
     const bool spriteGiven = spriteIndex != 0 && spriteIndex != -1;
-    if (alwaysHasPlayer(kind) ||
-        (spriteGiven && kind != KIND_FADE_TEXT && ParameterCountForKind(kind) > 0))
+    if (alwaysHasPlayer(kind) || (spriteGiven && kind != KIND_FADE_TEXT && ParameterCountForKind(kind) > 0))
         m_player = new ViDuzPlayer();
     if (kind == KIND_ITEM)
         CreateEffectForItem();
@@ -452,10 +445,7 @@ void CAIObject::PaintAnimByScrPos(int sx, int sy)
     m_player->SetTransform(savedFlags);
 }
 
-void CAIObject::PaintAnim(int x, int y)
-{
-    PaintAnimByScrPos(LevelToScreenX(x), LevelToScreenY(y));
-}
+void CAIObject::PaintAnim(int x, int y) { PaintAnimByScrPos(LevelToScreenX(x), LevelToScreenY(y)); }
 
 void CAIObject::PaintAnim() { PaintAnim(m_x, m_y); }
 

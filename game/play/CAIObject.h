@@ -35,8 +35,8 @@ public:
         KIND_EXPLOSION = 13,
     };
 
-    CAIObject() : CAIObject(0) {}   // a free slot with no player
-    explicit CAIObject(int kind);   // a pool slot for `kind`: arrays sized, kind byte left 0
+    CAIObject() : CAIObject(0) {}  // a free slot with no player
+    explicit CAIObject(int kind);  // a pool slot for `kind`: arrays sized, kind byte left 0
     CAIObject(int kind, int x, int y, const int* parameters, int spriteIndex);
     ~CAIObject();
     CAIObject(const CAIObject&) = delete;
@@ -47,28 +47,32 @@ public:
     void SetObject(int kind, int x, int y, const int* parameters, int spriteIndex);
 
     static int GetMovableStructureMaxParameterNumber() { return 29; }
-    static int GetMovableStructureParameterNumber(int type);   // 0 outside types 0-8
+    static int GetMovableStructureParameterNumber(int type);  // 0 outside types 0-8
     static int GetTriggerMaxParameterNumber() { return 18; }
-    static int GetTriggerParameterNumber(int type);            // 0 outside types 0-6
-    static void LoadTurboAreasSprite();     // slots 60 and 61 from the open pack
+    static int GetTriggerParameterNumber(int type);  // 0 outside types 0-6
+    static void LoadTurboAreasSprite();              // slots 60 and 61 from the open pack
     static void ReleaseTurboAreasSprite();
-    static int ParameterCountForKind(int kind);                // the kind-only counts
+    static int ParameterCountForKind(int kind);  // the kind-only counts
 
     // ---- Accessors
-    void SetPosition(int x, int y) { m_x = x; m_y = y; }
+    void SetPosition(int x, int y)
+    {
+        m_x = x;
+        m_y = y;
+    }
     int GetPositionX() const { return m_x; }
     int GetPositionY() const { return m_y; }
     void SetClipped(bool clipped) { m_clipped = clipped; }
     bool IsClipped() const { return m_clipped != 0; }
     void SetAnimPalette(int palette) { m_palette = palette; }
     int GetAnimPalette() const { return m_palette; }
-    void ResetAnimPalette();   // palette = parameter 0
+    void ResetAnimPalette();  // palette = parameter 0
     void ClearRenderFlag() { m_paintFlags = 0; }
     void SetRenderFlag(int bits) { m_paintFlags |= bits; }
     void UnsetRenderFlag(int bits) { m_paintFlags &= ~bits; }
     int GetCurrentAnim() const { return m_currentAnim; }
     int* GetAnimFrameRect() { return animRect; }
-    void SetPixelEffect(int effect) { (void)effect; }   // nothing reads it
+    void SetPixelEffect(int effect) { (void)effect; }  // nothing reads it
     int GetKind() const { return m_kind; }
     int GetParameter(int i) const { return i >= 0 && i < m_params.length ? m_params.data[i] : 0; }
 
@@ -82,17 +86,17 @@ public:
     void SetRepetitiveAnimIfDiferent(int anim);
     void ResetAnim();
     void SetFrame(int frame);
-    int GetCurrAnimFrameNumber() const;   // frame count of the player's animation
+    int GetCurrAnimFrameNumber() const;  // frame count of the player's animation
     bool IsAnimEnded() const;
-    void UpdateAnim();                    // frees the slot once a play-once animation is over
+    void UpdateAnim();  // frees the slot once a play-once animation is over
     void UpdateScreenAnim(int ms, bool stopAtEnd);
 
     // ---- Frame data of the sprite (results in animRect until the next query)
-    int GetCurrentFrame() const;          // -1 without a current frame
+    int GetCurrentFrame() const;  // -1 without a current frame
     int GetCurrAnimFrameOffsetX() const;
     int GetCurrAnimFrameOffsetY() const;
-    int* GetFrameRect(int frame);         // left, top, right, bottom
-    int* GetCurrentFrameRect(int n);      // x, y, width, height
+    int* GetFrameRect(int frame);     // left, top, right, bottom
+    int* GetCurrentFrameRect(int n);  // x, y, width, height
     int GetMarkersNum(int frame);
     int GetMarkersNum();
     int GetMarkersPos(int frame, int* out, int count);
@@ -116,8 +120,18 @@ public:
     // ---- Falling items (kind 2): parameters 0 id, 2 sprite slot, 3-4 size in px, 5-6 direction
     // (8.8), 7 speed factor, 8 fall direction, 9 initial fall ms, 10 drop countdown, 11 dropped,
     // 12 long-lived, 13 follows a ball, 15 followed its ball this frame. Position = centre.
-    enum { ITEM_GLOW_BLUE, ITEM_GLOW_RED, ITEM_GLOW_GREEN, ITEM_GLOW_SILVER, ITEM_GLOW_GOLD,
-           MALUS_GLOW_GOLD, MALUS_GLOW_RED, MALUS_GLOW_SILVER, MALUS_GLOW_GREEN, ITEM_GLOW_COUNT };
+    enum {
+        ITEM_GLOW_BLUE,
+        ITEM_GLOW_RED,
+        ITEM_GLOW_GREEN,
+        ITEM_GLOW_SILVER,
+        ITEM_GLOW_GOLD,
+        MALUS_GLOW_GOLD,
+        MALUS_GLOW_RED,
+        MALUS_GLOW_SILVER,
+        MALUS_GLOW_GREEN,
+        ITEM_GLOW_COUNT
+    };
     // The glow an item shows: its slot of m_itemEffects and which open pointer (0 main,
     // 1 secondary) takes it; -1 for none.
     static int ItemGlowSlot(int id, int itemClass, int& which);
@@ -136,7 +150,7 @@ public:
     bool IsInRangeToDrop() const;
     bool IsInRangeToFall() const;
     bool IsInCurrentCameraLimit() const;
-    void AddItemTutorials(int id);   // the new item's pop-up boxes
+    void AddItemTutorials(int id);  // the new item's pop-up boxes
     bool CanDisapear() const;
     bool isColliding(const CAIRacket* racket) const;
     void GetAbsorbed(const CAIRacket* racket, int strength);
@@ -173,11 +187,11 @@ public:
     void ImpactBalls();
     void ImpactPhysicals();
     void ImpactEnemies();
-    static int CheckIfBulletImpactedStaticBricks(int x, int y, int w, int h);   // the group, or -1
+    static int CheckIfBulletImpactedStaticBricks(int x, int y, int w, int h);  // the group, or -1
     int CheckIfBulletImpactedMovingBricks(int x, int y, int w, int h);
     int CheckIfBulletImpactedPucks(int x, int y, int w, int h);
-    int Melt(int x, int y);                       // 1 when a pair was chosen
-    int MeltGroup(int column, int row, const int* range);   // range: columns, rows (first, last)
+    int Melt(int x, int y);                                // 1 when a pair was chosen
+    int MeltGroup(int column, int row, const int* range);  // range: columns, rows (first, last)
     static bool MeltTwoGroups(int g, int n, const int* range);
     void PaintBullet();
     void PaintLaser();
@@ -220,7 +234,7 @@ public:
     bool IsPhisicalCollidingRacket() const;
     bool IsPointCollidePhisical(int x, int y) const;
     bool IsRectCollidingPhisical(int x, int y, int w, int h) const;
-    int GetPhisicalRect() const;                  // left, top, w, h into s_genericParameters; the type
+    int GetPhisicalRect() const;  // left, top, w, h into s_genericParameters; the type
     bool IsPhisicalCollidable() const { return GetPhisicalType() == 21; }
     bool IsCollectableStar() const { return GetPhisicalType() == 29; }
     bool IsCollected() const { return GetPhisicalState() == 3; }
@@ -242,18 +256,25 @@ public:
     // 11 camera-relative, 12 priority.
     void UpdateFadeText();
     void PaintFadeText();
-    bool IsFadeTextHidden() const;                // inside its blink window on a hidden beat
-    int GetFadeTextDrawY() const;                 // y in screen px after its drift
+    bool IsFadeTextHidden() const;  // inside its blink window on a hidden beat
+    int GetFadeTextDrawY() const;   // y in screen px after its drift
     int GetReplaceType() const { return GetParameter(10); }
     int GetPriority() const { return GetParameter(12); }
     bool GetIsMoving() const { return GetParameter(5) != 0; }
 
     // ---- Triggers (kind 12): parameters 0 id, 1 type, 2 state, 3-4 size, 5 event, 6 fires left,
     // 7 fires allowed, 8-15 by type; a key hole's held ball is m_ball.
-    enum { TRIGGER_CLEAR_ZONE, TRIGGER_POSITIONAL, TRIGGER_PERCENTAGE, TRIGGER_WIN_ZONE, TRIGGER_HIT_BRICKS,
-           TRIGGER_INITIAL, TRIGGER_KEY_HOLE };
+    enum {
+        TRIGGER_CLEAR_ZONE,
+        TRIGGER_POSITIONAL,
+        TRIGGER_PERCENTAGE,
+        TRIGGER_WIN_ZONE,
+        TRIGGER_HIT_BRICKS,
+        TRIGGER_INITIAL,
+        TRIGGER_KEY_HOLE
+    };
     enum { KEYHOLE_OPEN, KEYHOLE_HOLDING, KEYHOLE_CLOSED, KEYHOLE_OPENING, KEYHOLE_CLOSING };
-    void SetTriggerObject(const int* p);         // SetObject's part for kind 12
+    void SetTriggerObject(const int* p);  // SetObject's part for kind 12
     void InitTrigger();
     void InitTriggerClearZone();
     void InitTriggerKeyHole();
@@ -287,7 +308,7 @@ public:
     bool UpdateWaitForFadeTexts();
     bool BallInsideTrigger(const CAIBall* ball) const;
     bool BallsInsideTrigger() const;
-    CAIBall* GetBallInsideTrigger() const;       // the first inside, or null
+    CAIBall* GetBallInsideTrigger() const;  // the first inside, or null
     void UpdateKeyHoleTrigger();
     void UpdateKeyHoleAnim();
     void TrapBall(int ballIndex);
@@ -307,27 +328,27 @@ public:
         if (i >= 0 && i < m_params.length)
             m_params.data[i] = v;
     }
-    static int32_t s_nBrickFlashTime;            // the pause after a sweep, shared by every clear zone
+    static int32_t s_nBrickFlashTime;  // the pause after a sweep, shared by every clear zone
 
     // ---- Fields
     uint8_t m_kind = 0;
     int32_t m_x = -1, m_y = -1;
-    CDataArray<int> m_params;                   // owned, sized by the kind
-    CDataArray<int> m_brickList;                // owned; brick-group indices, -1 empty
-    CDataArray<CDataArray<short>> m_cellMap;    // owned; wave structures only, [column][row]
+    CDataArray<int> m_params;                 // owned, sized by the kind
+    CDataArray<int> m_brickList;              // owned; brick-group indices, -1 empty
+    CDataArray<CDataArray<short>> m_cellMap;  // owned; wave structures only, [column][row]
     int32_t m_currentAnim = -1;
     int32_t m_currentFrame = -1;
-    int32_t m_paintFlags = 0;                   // 1 flip x, 2 flip y, 4 swap width and height
-    CAIBall* m_ball = nullptr;                  // borrowed
-    CAISprite* m_sprite = nullptr;              // borrowed
+    int32_t m_paintFlags = 0;       // 1 flip x, 2 flip y, 4 swap width and height
+    CAIBall* m_ball = nullptr;      // borrowed
+    CAISprite* m_sprite = nullptr;  // borrowed
     int32_t m_palette = 0;
-    ViDuzPlayer* m_player = nullptr;            // owned; absent for kinds that never paint
+    ViDuzPlayer* m_player = nullptr;  // owned; absent for kinds that never paint
     uint8_t m_clipped = 0;
-    int32_t m_touchRect[4] = {};                // screen pixels: x, y, width, height
-    EffectImpl* m_itemEffects[9] = {};          // owned, falling items only
-    EffectImpl* m_openEffects[2] = {};          // borrowed from m_itemEffects
+    int32_t m_touchRect[4] = {};        // screen pixels: x, y, width, height
+    EffectImpl* m_itemEffects[9] = {};  // owned, falling items only
+    EffectImpl* m_openEffects[2] = {};  // borrowed from m_itemEffects
     uint8_t m_effectShown[2] = {};
-    float m_turboAngle = 0.0f;                  // radians
+    float m_turboAngle = 0.0f;  // radians
 
     // ---- Class-wide
     static int animRect[4];
@@ -343,13 +364,13 @@ public:
 private:
     void recordCurrent();
     bool validAnim(int anim) const;
-    const uint8_t* currentFrameRecord() const;   // null without one
+    const uint8_t* currentFrameRecord() const;  // null without one
     void setParameter(int i, int v)
     {
         if (i >= 0 && i < m_params.length)
             m_params.data[i] = v;
     }
-    void SetItem(const int* p);                   // SetObject's steps of each kind
+    void SetItem(const int* p);  // SetObject's steps of each kind
     void SetBullet(const int* p);
     void SetPhisical(const int* p);
     void SetFadeText(const int* p);

@@ -20,8 +20,8 @@
 namespace {
 
 constexpr int kCell = 6144;
-constexpr int64_t kStarReachPow = 1128774;   // about 66 px, squared
-constexpr int kStarCatch = 5120;              // 20 px
+constexpr int64_t kStarReachPow = 1128774;  // about 66 px, squared
+constexpr int kStarCatch = 5120;            // 20 px
 
 void playEffect(int type, int x, int y)
 {
@@ -29,10 +29,7 @@ void playEffect(int type, int x, int y)
         game->PlayEffectAtLogicPos(type, x, y, 1.0f);
 }
 
-int64_t levelBottom()
-{
-    return int64_t(std::max(CAIGame::_nLevelHeight * 24, Level_Display_Height())) * 256;
-}
+int64_t levelBottom() { return int64_t(std::max(CAIGame::_nLevelHeight * 24, Level_Display_Height())) * 256; }
 
 }  // namespace
 
@@ -71,9 +68,9 @@ bool CAIObject::IsPointCollidePhisical(int x, int y) const { return IsRectCollid
 
 bool CAIObject::IsBallCollidingPhisical(const CAIBall* ball) const
 {
-    return ball && IsRectCollidingPhisical(ball->GetBallLeft(), ball->GetBallTop(),
-                                           ball->GetBallRight() - ball->GetBallLeft(),
-                                           ball->GetBallBottom() - ball->GetBallTop());
+    return ball &&
+           IsRectCollidingPhisical(ball->GetBallLeft(), ball->GetBallTop(), ball->GetBallRight() - ball->GetBallLeft(),
+                                   ball->GetBallBottom() - ball->GetBallTop());
 }
 
 bool CAIObject::IsPhisicalCollidingRacket() const
@@ -139,7 +136,7 @@ void CAIObject::UpdateHeavyLoad()
         SetRepetitiveAnim(1);
     const uint8_t kind = m_kind;
     UpdateAnim();
-    m_kind = kind;   // a physical object ends by its state, never by its animation
+    m_kind = kind;  // a physical object ends by its state, never by its animation
 }
 
 void CAIObject::UpdateCollectableStar()
@@ -155,7 +152,7 @@ void CAIObject::UpdateCollectableStar()
                 continue;
             if (Math_FixedPoint_NormPow(ball->GetBallPosX() - p[0], ball->GetBallPosY() - p[1]) <= kStarReachPow) {
                 p[8] = 0;
-                p[9] = CAIGame::GetBallPoolSlot(ball);   // the list index moves when a ball is lost
+                p[9] = CAIGame::GetBallPoolSlot(ball);  // the list index moves when a ball is lost
                 p[7] = 2;
                 SetRepetitiveAnim(2);
                 break;

@@ -392,17 +392,11 @@ bool CAIRacket::IsTouchPointInTouchRect(int x, int y)
     return x >= m_DragTouchRect[0] && x <= m_DragTouchRect[2] && y >= m_DragTouchRect[1] && y <= m_DragTouchRect[3];
 }
 
-bool CAIRacket::IsRacketTouchHoulding() const
-{
-    return m_bDragTouchDown && !m_notNormal && !m_automaticHold;
-}
+bool CAIRacket::IsRacketTouchHoulding() const { return m_bDragTouchDown && !m_notNormal && !m_automaticHold; }
 
 // ---- Movement
 
-bool CAIRacket::moveKeyDown(int which) const
-{
-    return m_keys[which] && CAIGame::IsKeyDown(*m_keys[which]);
-}
+bool CAIRacket::moveKeyDown(int which) const { return m_keys[which] && CAIGame::IsKeyDown(*m_keys[which]); }
 
 void CAIRacket::MoveRacket(int dirX, int dirY)
 {
@@ -448,9 +442,8 @@ void CAIRacket::stepAxis(bool alongX)
     const int left = GetRacketLeft(), top = GetRacketTop();
     const int w = GetRacketRight() - left, h = GetRacketBottom() - top;
     const bool forward = speed > 0;
-    const bool blocked =
-        alongX ? CAIGame::AreStaticBricksInRect(forward ? left + w / 2 : left, top, w / 2 - 1, h - 1)
-               : CAIGame::AreStaticBricksInRect(left, forward ? top + h / 2 : top, w - 1, h / 2 - 1);
+    const bool blocked = alongX ? CAIGame::AreStaticBricksInRect(forward ? left + w / 2 : left, top, w / 2 - 1, h - 1)
+                                : CAIGame::AreStaticBricksInRect(left, forward ? top + h / 2 : top, w - 1, h / 2 - 1);
     if (blocked) {
         speed = 0;
         pos = alongX ? (forward ? CAIGame::s_nCollR : CAIGame::s_nCollL)
@@ -721,8 +714,7 @@ void CAIRacket::CheckRacketRol(const CAIBall* ball)
     if (!ball)
         return;
     if (m_orientation == 0 || m_orientation == 1) {
-        if (std::abs(int64_t(m_y) - ball->m_y) < 7680 && ball->m_x > m_limitLeft &&
-            ball->m_x < m_limitRight)
+        if (std::abs(int64_t(m_y) - ball->m_y) < 7680 && ball->m_x > m_limitLeft && ball->m_x < m_limitRight)
             CAIGame::s_lastRacket = this;
     } else if (std::abs(int64_t(m_x) - ball->m_x) < 7680 && ball->m_y > m_limitTop && ball->m_y < m_limitBottom) {
         CAIGame::s_lastRacket = this;
@@ -785,8 +777,7 @@ CAIRacket* CAIRacket::GetProtagonist(int x, int y, int w, int h)
 
 CAIRacket* CAIRacket::GetProtagonist()
 {
-    return GetProtagonist(CAIGame::s_cameraX, CAIGame::s_cameraY,
-                          (Screen_Width() - 2 * Display_Border_Left()) * 256,
+    return GetProtagonist(CAIGame::s_cameraX, CAIGame::s_cameraY, (Screen_Width() - 2 * Display_Border_Left()) * 256,
                           (Screen_Height() - Display_Border_Top()) * 256);
 }
 
@@ -817,8 +808,8 @@ void CAIRacket::UpdateBonusEffects()
             e = nullptr;
             continue;
         }
-        e->SetPosition(pravik::core::vector3d<float>(float(GetRacketCenterX() / 256),
-                                                     float(-(GetRacketCenterY() / 256)), 0.0f));
+        e->SetPosition(
+            pravik::core::vector3d<float>(float(GetRacketCenterX() / 256), float(-(GetRacketCenterY() / 256)), 0.0f));
     }
 }
 

@@ -25,11 +25,21 @@ public:
         STATE_LEAVING = 6,
     };
     // Animation objects, by slot.
-    enum { ANIM_JETPACK, ANIM_FIELD_LEFT, ANIM_FIELD_RIGHT, ANIM_MAGNET, ANIM_FROZEN, ANIM_ABSORBER,
-           ANIM_ASPIRATOR, ANIM_DRILL, ANIM_GATE, ANIM_OUTLINE, ANIM_COUNT };
+    enum {
+        ANIM_JETPACK,
+        ANIM_FIELD_LEFT,
+        ANIM_FIELD_RIGHT,
+        ANIM_MAGNET,
+        ANIM_FROZEN,
+        ANIM_ABSORBER,
+        ANIM_ASPIRATOR,
+        ANIM_DRILL,
+        ANIM_GATE,
+        ANIM_OUTLINE,
+        ANIM_COUNT
+    };
     // Racket effects, by slot.
-    enum { FX_SHIELD_LEFT, FX_SHIELD_RIGHT, FX_GLOW, FX_SLOW, FX_JET_LEFT, FX_JET_RIGHT, FX_JET_VERTICAL,
-           FX_COUNT };
+    enum { FX_SHIELD_LEFT, FX_SHIELD_RIGHT, FX_GLOW, FX_SLOW, FX_JET_LEFT, FX_JET_RIGHT, FX_JET_VERTICAL, FX_COUNT };
     static constexpr int kThickness = 6144;
     static constexpr int kMaxRackets = 20;
     static constexpr int kAddonQueueSize = 8;
@@ -41,16 +51,24 @@ public:
     CAIRacket& operator=(const CAIRacket&) = delete;
 
     void InitializeVariable();
-    static void SetDefaultSpeeds();   // the seven speed statics to their defaults
+    static void SetDefaultSpeeds();  // the seven speed statics to their defaults
 
     // ---- Set-up
     void SetInitialPositionX(int x) { m_initialX = x; }
     void SetInitialPositionY(int y) { m_initialY = y; }
     void SetInitialSize(int size);
-    void RestoreInitialPosition() { m_x = m_initialX; m_y = m_initialY; }
-    void SetPosition(int x, int y) { m_x = x; m_y = y; }
+    void RestoreInitialPosition()
+    {
+        m_x = m_initialX;
+        m_y = m_initialY;
+    }
+    void SetPosition(int x, int y)
+    {
+        m_x = x;
+        m_y = y;
+    }
     void SetLimits(int left, int right, int top, int bottom);
-    void SetRacketSize(int size);   // clamped to 0-5
+    void SetRacketSize(int size);  // clamped to 0-5
     void MakeRacketBigger();
     void MakeRacketSmaller();
     void SetRacketType(int type) { m_type = type; }
@@ -124,7 +142,7 @@ public:
     bool IsInactive() const { return m_state == STATE_INACTIVE; }
     bool IsKilled() const { return m_state == STATE_KILLED; }
     bool IsVisible() const { return m_visible != 0; }
-    bool GetVisibility() const;   // off, or blinked out by the blinking malus
+    bool GetVisibility() const;  // off, or blinked out by the blinking malus
     int GetRacketOrientation() const { return m_orientation; }
     int GetRacketType() const { return m_type; }
     bool IsDoubleRacket() const { return m_type == 1; }
@@ -143,7 +161,7 @@ public:
     void CheckRacketRol(const CAIBall* ball);
     bool ItemIsInRangeToDrop(int x, int y, int w, int h, int direction) const;
     bool ItemIsInRangeToFall(int x, int y, int w, int h, int direction) const;
-    bool IsInCurrentCameraLimit() const;   // its box overlaps the current camera limit (none: the level)
+    bool IsInCurrentCameraLimit() const;  // its box overlaps the current camera limit (none: the level)
     bool CheckCollisionWithBricks() const;
     static CAIRacket* GetProtagonist(int x, int y, int w, int h);
     static CAIRacket* GetProtagonist();
@@ -181,19 +199,19 @@ public:
     void ResetAddonQueue();
     void ThrowAllBricks();
     void ResetJump() { m_jumpHeight = 0; }
-    void CalculateSuperShot(CAIBall* ball);   // the absorber's aim at a target, then the move there
-    void AddExplodeFX();   // the racket's death: an explosion at its face
+    void CalculateSuperShot(CAIBall* ball);  // the absorber's aim at a target, then the move there
+    void AddExplodeFX();                     // the racket's death: an explosion at its face
     // ---- Painting (CAIRacket_paint.cpp)
     void PaintRacket();
-    void PaintRacket(int dy);            // the mirror images: the shown racket dy lower
-    void PaintReflex(int x, int y);      // upside down about the line at x or y, palette 3
+    void PaintRacket(int dy);        // the mirror images: the shown racket dy lower
+    void PaintReflex(int x, int y);  // upside down about the line at x or y, palette 3
     void PaintRacketNormal(int x, int y, bool reflection);
-    int EffectiveSize() const;           // size with the bigger-racket growth, at most 5
+    int EffectiveSize() const;  // size with the bigger-racket growth, at most 5
     int GetRacketPaintFrame() const;
     int GetRacketFlashPaintFrame() const;
     int RacketPalette(bool reflection) const;
     void SetRacketPalette(bool reflection);
-    bool ReflexPosition(int x, int y, int& rx, int& ry) const;   // false for an unknown orientation
+    bool ReflexPosition(int x, int y, int& rx, int& ry) const;  // false for an unknown orientation
     void PaintWhiteRacket(int) {}
     // Pieces of the bonuses and add-ons drawn with the racket.
     void PaintForceField();
@@ -214,7 +232,7 @@ public:
     // Fires one bullet (two from a double racket), offset px along the normal.
     void AddBullet(int type, int level, int offset);
     void AddBullet(int type, int level) { AddBullet(type, level, 0); }
-    bool IsRacketPaletteMalusShowed(int periodMs);   // flips the toggle when the period has passed
+    bool IsRacketPaletteMalusShowed(int periodMs);  // flips the toggle when the period has passed
     bool IsStraightBounce() const { return m_straightTimer > 0; }
     bool IsSlowRacket() const { return m_slowTimer > 0; }
     bool IsFrozenRacket() const { return m_frozenTimer > 0; }
@@ -224,13 +242,13 @@ public:
     int GetForceFieldState() const { return m_forceFieldState; }
     int GetForceFieldExtent() const { return m_forceFieldExtent; }
     static void ShieldColour(int strength, int& r, int& g, int& b);
-    static void LoadRacketSprites();      // slots 49-54, 75, 76 from the open pack "9"
+    static void LoadRacketSprites();  // slots 49-54, 75, 76 from the open pack "9"
     static void ReleaseRacketSprites();
     int GetShooterGunCount() const { return m_shooterLevel > 0 ? m_shooterLevel + 1 : 0; }
-    void RacketShooterPaint();   // the guns along the face (sprite 50, frame 3)
+    void RacketShooterPaint();  // the guns along the face (sprite 50, frame 3)
 
     // ---- Fields, in declaration order
-    EffectImpl* m_bonusEffects[8] = {};   // borrowed
+    EffectImpl* m_bonusEffects[8] = {};  // borrowed
     int32_t m_melterSoundPending = 0;
     int32_t m_tiltX = 0, m_tiltY = 0;
     int32_t m_tiltDirX = 0, m_tiltDirY = 0;
@@ -248,9 +266,9 @@ public:
     int32_t m_blinkCounter = 0;
     uint8_t m_visible = 0;
     int32_t m_state = 0;
-    CAIObject* m_anims[ANIM_COUNT] = {};   // owned, kind 1
+    CAIObject* m_anims[ANIM_COUNT] = {};  // owned, kind 1
     uint8_t m_recoiled = 0;
-    int32_t m_recoilOffset = 0;            // whole pixels, -9..9
+    int32_t m_recoilOffset = 0;  // whole pixels, -9..9
     int64_t m_blinkTimer = 0;
     int32_t m_orientation = 0;
     int32_t m_jumpHeight = 0;
@@ -260,8 +278,7 @@ public:
     int32_t m_forceFieldTime = 0;
     uint8_t m_forceFieldActive = 0;
     int32_t m_forceFieldExtent = 0, m_forceFieldState = 0, m_forceFieldLeftX = 0, m_forceFieldRightX = 0;
-    int32_t m_shooterLevel = 0, m_shooterTime = 0, m_shooterCountdown = 0, m_shooterSweep = 0,
-            m_shooterSweepDir = 0;
+    int32_t m_shooterLevel = 0, m_shooterTime = 0, m_shooterCountdown = 0, m_shooterSweep = 0, m_shooterSweepDir = 0;
     int32_t m_explosiveCharges = 0;
     uint8_t m_protagonist = 0;
     uint8_t m_absorberHolding = 0;
@@ -272,9 +289,9 @@ public:
     uint8_t m_pong = 0;
     int32_t m_ballsHeld = 0;
     int32_t m_renderFlags = 0;
-    const int32_t* m_keys[4] = {};         // left, right, up, down; null: none
+    const int32_t* m_keys[4] = {};  // left, right, up, down; null: none
     int32_t m_addonCount = 0, m_addonId = -1, m_addonLevel = -1;
-    int32_t* m_addonQueue = nullptr;       // owned
+    int32_t* m_addonQueue = nullptr;  // owned
     int32_t m_addonTime = 0;
     int32_t m_shieldStrength = 0, m_shieldTime = 0, m_shieldTop = 0, m_shieldBottom = 0, m_shieldLeft = 0,
             m_shieldRight = 0;
@@ -282,8 +299,7 @@ public:
     uint8_t m_aspiratorOwns[3] = {};
     CAIObject* m_aspiratorStructures[3] = {};
     int32_t m_aspiratorSlots[3] = {-1, -1, -1};
-    int32_t m_aspiratorNextBrick = 0, m_aspiratorInterval = 0, m_aspiratorMaxBricks = 0,
-            m_aspiratorThrowCount = 0;
+    int32_t m_aspiratorNextBrick = 0, m_aspiratorInterval = 0, m_aspiratorMaxBricks = 0, m_aspiratorThrowCount = 0;
     int32_t m_jetPackDamage = 0;
     int64_t m_fireCooldown = 0;
     uint8_t m_helpBonusEnabled = 0, m_helpFireAvailable = 0;
@@ -306,20 +322,27 @@ public:
     static int32_t s_Racket_speed_min;
     static uint8_t m_bDragTouchDown;
     static uint8_t m_bDragging;
-    static int32_t m_DragTouchRect[4];     // left, top, right, bottom, logical screen pixels
+    static int32_t m_DragTouchRect[4];  // left, top, right, bottom, logical screen pixels
     static int32_t m_racketsWithForceField;
     static const int32_t k_boostAccelerationFactor;
     static const int32_t k_boostRestorePositionFactor;
 
     // --- add-ons ---
     // Item ids of the add-ons.
-    enum { ADDON_MAGNET = 11, ADDON_MELTER = 14, ADDON_JETPACK = 20, ADDON_FORCE_WAVE = 33,
-           ADDON_EXPLOSIVE = 35, ADDON_ASPIRATOR = 36, ADDON_ABSORBER = 37 };
+    enum {
+        ADDON_MAGNET = 11,
+        ADDON_MELTER = 14,
+        ADDON_JETPACK = 20,
+        ADDON_FORCE_WAVE = 33,
+        ADDON_EXPLOSIVE = 35,
+        ADDON_ASPIRATOR = 36,
+        ADDON_ABSORBER = 37
+    };
     void CollectAddonItem(int id);
     void CollectAddonItem(int id, int) { CollectAddonItem(id); }
     void UseAddon(int id, int level);
-    static int GetAddonBaseLevel(int id);       // 0-4 from the shop's upgrades
-    static int AddonDuration(int current);      // by the duration upgrade; others keep `current`
+    static int GetAddonBaseLevel(int id);   // 0-4 from the shop's upgrades
+    static int AddonDuration(int current);  // by the duration upgrade; others keep `current`
     void fire();
     void fireKeyHolded();
     void fireKeyReleased();
@@ -335,11 +358,11 @@ public:
     bool IsForceWaveRacket() const { return m_addonId == ADDON_FORCE_WAVE; }
     bool IsExplosiveBallRacket() const { return m_addonId == ADDON_EXPLOSIVE; }
     bool IsAspiratorRacket() const { return m_addonId == ADDON_ASPIRATOR; }
-    bool IsAbsorberRacket() const;              // the add-on, or the super absorber on this racket
+    bool IsAbsorberRacket() const;  // the add-on, or the super absorber on this racket
     int GetCurrentAddonLevel() const { return m_addonLevel; }
     int GetAddonTimeLeft() const { return m_addonTime; }
     int GetAddonQueueCount() const { return m_addonCount; }
-    int GetAddonQueueId(int i) const;           // -1 outside the queue
+    int GetAddonQueueId(int i) const;  // -1 outside the queue
     int GetAddonQueueLevel(int i) const;
     int GetExplosiveBallsCount() const { return m_explosiveCharges; }
     void ResetCurrentAddon() { m_addonId = -1, m_addonLevel = -1; }
@@ -356,20 +379,20 @@ public:
     void RacketAspiratorInit();
     void PrepareToAspirate();
     static bool isAspirableBrick(const CAIBrick* brick);
-    int RacketAspireNextBrick() const;          // a brick index or -1
+    int RacketAspireNextBrick() const;  // a brick index or -1
     void CheckNextBrickToAspire();
     void UpdateAspirator();
     void RacketAspiratorOnPush();
     void RacketAspiratorOnRelease();
     void ExplodeAspiratorBricks();
     int GetAspiratedBricksCount() const;
-    int32_t m_addonCapacity = 0;                // pairs allocated in m_addonQueue
+    int32_t m_addonCapacity = 0;  // pairs allocated in m_addonQueue
     int32_t m_aspiratorCloseStarted = 0;
 
 private:
     int effectiveNominalWidth() const;
     bool moveKeyDown(int which) const;
     void stepAxis(bool alongX);
-    int worldTargetX() const;   // the finger's point in the level
+    int worldTargetX() const;  // the finger's point in the level
     int worldTargetY() const;
 };

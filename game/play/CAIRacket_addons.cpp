@@ -304,7 +304,7 @@ void CAIRacket::fireKeyHolded()
     switch (m_addonId) {
     case ADDON_FORCE_WAVE: FireForceWave(); break;
     case ADDON_MELTER: MelterOnPush(); break;
-    case ADDON_ASPIRATOR: break;   // holding keeps the aspirator's state
+    case ADDON_ASPIRATOR: break;  // holding keeps the aspirator's state
     default:
         if (IsAbsorberRacket())
             RacketAbsorberOnHold();

@@ -64,7 +64,7 @@ void CAIRacket::PrepareToAspirate()
             m_aspiratorStructures[i]->UpdateMovableStructureAspirator();
         const int slot = CAIGame::AddMovableStructure(m_aspiratorStructures[i]);
         if (slot < 0)
-            continue;   // a full table: the racket keeps its own
+            continue;  // a full table: the racket keeps its own
         m_aspiratorSlots[i] = slot;
         m_aspiratorOwns[i] = 0;
         m_aspiratorStructures[i] = nullptr;
@@ -105,8 +105,8 @@ int CAIRacket::RacketAspireNextBrick() const
     const int cellX = left / kCell, cellW = width / kCell;
     const int cellY = bandTop / kCell, cellH = (top - bandTop) / kCell;
     const int fixedIndex = CAIGame::GetLowestAspriableStaticBrickInRect(cellX, cellY, cellW, cellH);
-    int moving = CAIGame::GetLowestAspriableMovableBrickInRect(GetRacketCenterX() - kCell / 2, bandTop, kCell,
-                                                                top - bandTop);
+    int moving =
+        CAIGame::GetLowestAspriableMovableBrickInRect(GetRacketCenterX() - kCell / 2, bandTop, kCell, top - bandTop);
     if (moving < 0)
         moving = CAIGame::GetLowestAspriableMovableBrickInRect(left, bandTop, width, top - bandTop);
     const CAIBrick* s = CAIGame::GroupAt(fixedIndex);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kExplosionEffect = 29;   // the racket's blast
+constexpr int kExplosionEffect = 29;  // the racket's blast
 constexpr float kExplosionScale = 4.0f;
 constexpr int kFirstBallBox = 1;
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kCrossingGap = 3328;   // 13 px in front of the face
+constexpr int kCrossingGap = 3328;  // 13 px in front of the face
 
 struct SRect {
     int x, y, w, h;
@@ -127,7 +127,7 @@ void CAIRacket::CalculateSuperShot(CAIBall* ball)
     int aimX = 0, aimY = 0;
     if (!DesiredTarget(*this, aimX, aimY))
         return;
-    const bool horizontal = m_orientation < 2;   // the face runs along x
+    const bool horizontal = m_orientation < 2;  // the face runs along x
     // Where the ball's straight path crosses the line 13 px in front of the face.
     const int gap = m_orientation == 0 || m_orientation == 2 ? -kCrossingGap : kCrossingGap;
     int crossX = 0, crossY = 0;

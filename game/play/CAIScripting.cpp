@@ -28,10 +28,27 @@ int CAIScripting::s_endedId = -1;
 namespace {
 
 enum Action : uint8_t {
-    kModifier = 'i', kTrigger = 'j', kText = 'k', kMiniMap = 'l', kWaitHeld = 'm', kNewBall = 'n', kWait = 'o',
-    kDeadZone = 'p', kStrip = 'q', kRacket = 'r', kCenter = 's', kStructure = 't', kEnemyPath = 'u',
-    kFollow = 'v', kBallPath = 'w', kProtagonist = 'x', kKeyHole = 'y', kTriggerEvent = 'z', kEnemy = '{',
-    kMaxSpeed = '|', kRespawn = '}',
+    kModifier = 'i',
+    kTrigger = 'j',
+    kText = 'k',
+    kMiniMap = 'l',
+    kWaitHeld = 'm',
+    kNewBall = 'n',
+    kWait = 'o',
+    kDeadZone = 'p',
+    kStrip = 'q',
+    kRacket = 'r',
+    kCenter = 's',
+    kStructure = 't',
+    kEnemyPath = 'u',
+    kFollow = 'v',
+    kBallPath = 'w',
+    kProtagonist = 'x',
+    kKeyHole = 'y',
+    kTriggerEvent = 'z',
+    kEnemy = '{',
+    kMaxSpeed = '|',
+    kRespawn = '}',
 };
 
 void ensureCounter(CDataArray<int>& counter)
@@ -75,7 +92,7 @@ int CAIScripting::INT_InitScriptingElements(const uint8_t* data, int size, int p
         if (data[pos] == kEvent)
             ++counter.data[0];
         else
-            counter.data[1] += bytes - 5;   // type, n and the parameters
+            counter.data[1] += bytes - 5;  // type, n and the parameters
     }
     return pos;
 }
@@ -100,7 +117,7 @@ int CAIScripting::INT_LoadScriptingElements(const uint8_t* data, int size, int p
     ensureCounter(counter);
     int& eventCursor = counter.data[0];
     int& byteCursor = counter.data[1];
-    int event = -1;   // opened in this run
+    int event = -1;  // opened in this run
     for (int bytes; (bytes = RecordSize(data, size, pos)) > 0; pos += bytes) {
         if (data[pos] == kEvent) {
             if (eventCursor >= m_INT_events.length) {
@@ -117,7 +134,7 @@ int CAIScripting::INT_LoadScriptingElements(const uint8_t* data, int size, int p
         }
         const int stored = bytes - 5;
         if (event >= 0 && m_INT_eventsNumActions.data[event] >= kMaxActionsPerEvent)
-            continue;   // an event holds at most 255 actions
+            continue;  // an event holds at most 255 actions
         if (stored > m_INT_objActions.length - byteCursor) {
             std::fprintf(stderr, "quendrax: script: more action bytes than the pre-scan counted (%d)\n",
                          m_INT_objActions.length);
@@ -183,7 +200,7 @@ int16_t CAIScripting::param(int action, int i)
     const int n = m_INT_objActions.data[action + 1];
     const int at = action + 2 + 2 * i;
     if (i < 0 || i >= n || at + 1 >= m_INT_objActions.length)
-        return 0;   // a parameter the record does not hold reads 0
+        return 0;  // a parameter the record does not hold reads 0
     return int16_t(m_INT_objActions.data[at] | m_INT_objActions.data[at + 1] << 8);
 }
 

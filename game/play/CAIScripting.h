@@ -46,9 +46,9 @@ public:
     {
         return data.data ? INT_LoadScriptingElements(data.data, data.length, pos, counter) : pos;
     }
-    static int INT_StartEvent(int editorId, CAIBall* ball);   // 1 started, 0 refused
+    static int INT_StartEvent(int editorId, CAIBall* ball);  // 1 started, 0 refused
     static void INT_UpdateScripting();
-    static int INT_ConvertOmbrelEventID(int editorId);        // event index, -1 when none
+    static int INT_ConvertOmbrelEventID(int editorId);  // event index, -1 when none
     static void INT_ExecuteActions(CAIBall* ball);
     static bool IsEventRunning() { return m_INT_currentEvent >= 0; }
     static int EventCount() { return m_INT_eventsOmbrelID.length; }
@@ -58,8 +58,8 @@ public:
     static bool IsInsideLoadedRun(int pos) { return pos >= s_runFrom && pos < s_runTo; }
     static void MarkLoadedRun(int from, int to) { s_runFrom = from, s_runTo = to; }
 
-    static CDataArray<int> s_elementsCounter;        // events, action bytes, 0
-    static CDataArray<int> m_INT_events;             // first action's byte offset per event
+    static CDataArray<int> s_elementsCounter;  // events, action bytes, 0
+    static CDataArray<int> m_INT_events;       // first action's byte offset per event
     static CDataArray<uint8_t> m_INT_eventsNumActions;
     static CDataArray<uint8_t> m_INT_eventsOmbrelID;
     static CDataArray<uint8_t> m_INT_objActions;
@@ -69,11 +69,11 @@ public:
     static int16_t s_waitTime;
 
 private:
-    static int16_t param(int action, int i);          // parameter i of the action at that offset
-    static bool runAction(int action, CAIBall* ball);   // false: it waits
+    static int16_t param(int action, int i);           // parameter i of the action at that offset
+    static bool runAction(int action, CAIBall* ball);  // false: it waits
     static void endEvent();
     static void actionDone();
     static void finishActions();
     static int s_runFrom, s_runTo;
-    static int s_endedId;   // the event that ended in the actions just run, traced after them
+    static int s_endedId;  // the event that ended in the actions just run, traced after them
 };

@@ -32,8 +32,8 @@ int waveAngle(int degrees) { return degrees * 4096 / 360; }
 
 // ---- Creation
 
-void CAIObject::PopulateGenericParametersArray(int type, int speed, int extra, int maxDistance, int templ,
-                                               int capacity, int friction, int radius, int id)
+void CAIObject::PopulateGenericParametersArray(int type, int speed, int extra, int maxDistance, int templ, int capacity,
+                                               int friction, int radius, int id)
 {
     int* p = CAIGame::s_genericParameters;
     std::fill(p, p + 50, 0);
@@ -78,9 +78,8 @@ int addWheel(int type, int x, int y, int speed, int extra, int maxDistance, int 
     CAIObject::PopulateGenericParametersArray(type, speed, extra, maxDistance, templ, capacity, friction, radius, id);
     int* p = CAIGame::s_genericParameters;
     p[CAIObject::SP_22] = 0;
-    p[CAIObject::SP_23] = radius > 0 && minRadius > 0 && maxRadius > 0 && minRadius < maxRadius
-                              ? (radius < maxRadius ? 1 : -1)
-                              : 0;
+    p[CAIObject::SP_23] =
+        radius > 0 && minRadius > 0 && maxRadius > 0 && minRadius < maxRadius ? (radius < maxRadius ? 1 : -1) : 0;
     p[CAIObject::SP_24] = minRadius * 256;
     p[CAIObject::SP_25] = maxRadius * 256;
     p[CAIObject::SP_26] = 0;
@@ -102,8 +101,8 @@ int CAIObject::AddMovableStructureWheelLinked(int x, int y, int speed, int extra
                                               int capacity, int friction, int radius, int id, int minRadius,
                                               int maxRadius)
 {
-    return addWheel(ST_WHEEL_LINKED, x, y, speed, extra, maxDistance, templ, capacity, friction, radius, id,
-                    minRadius, maxRadius);
+    return addWheel(ST_WHEEL_LINKED, x, y, speed, extra, maxDistance, templ, capacity, friction, radius, id, minRadius,
+                    maxRadius);
 }
 
 void CAIObject::BuildWaveMap()
@@ -442,9 +441,12 @@ void CAIObject::MakeWave(int direction, int amplitude, int brick, int speed, int
         return;
     const int w = std::max(1, hit->m_w);
     CheckVerticalWaveEffect(direction, brick, r, amplitude, speed, time);
-    const struct { int from, to, amplitude; } rings[] = {
-        {3 * w, 4 * w, amplitude >> 3}, {2 * w, 3 * w, amplitude >> 2}, {w, 2 * w, amplitude >> 1},
-        {0, w, (amplitude >> 2) * 3}};
+    const struct {
+        int from, to, amplitude;
+    } rings[] = {{3 * w, 4 * w, amplitude >> 3},
+                 {2 * w, 3 * w, amplitude >> 2},
+                 {w, 2 * w, amplitude >> 1},
+                 {0, w, (amplitude >> 2) * 3}};
     for (const auto& ring : rings)
         for (int k = ring.from; k < ring.to; ++k)
             for (int column : {c - k, c + k})
@@ -516,8 +518,8 @@ bool CAIObject::BallInsideMovableStructureArea(const CAIBall* ball) const
 
 bool CAIObject::BrickInsideMovableStructureArea(const CAIBrick* brick) const
 {
-    return brick && overlaps(*this, brick->GetBrickLeft() >> 8, brick->GetBrickTop() >> 8, brick->m_w * 24,
-                             brick->m_h * 24);
+    return brick &&
+           overlaps(*this, brick->GetBrickLeft() >> 8, brick->GetBrickTop() >> 8, brick->m_w * 24, brick->m_h * 24);
 }
 
 bool CAIObject::MovableStructureHasCollisionsWithBullets() const

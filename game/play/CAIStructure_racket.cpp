@@ -16,8 +16,8 @@
 namespace {
 
 // The shared parameters of a racket-owned structure: never clipped, its area the point.
-int* fill(int type, int x, int y, int speed, int extra, int maxDistance, int templ,
-                                int capacity, int friction, int radius, int id)
+int* fill(int type, int x, int y, int speed, int extra, int maxDistance, int templ, int capacity, int friction,
+          int radius, int id)
 {
     CAIObject::PopulateGenericParametersArray(type, speed, extra, maxDistance, templ, capacity, friction, radius, id);
     int* p = CAIGame::s_genericParameters;
@@ -48,9 +48,9 @@ CAIObject* CAIObject::CreateEmptyMovableStructureBrickBall(int x, int y, int cap
     return new CAIObject(KIND_MOVABLE, x, y, p, 0);
 }
 
-CAIObject* CAIObject::CreateEmptyMovableStructureThrower(int x, int y, int speed, int extra, int maxDistance,
-                                                         int templ, int capacity, int friction, int radius, int id,
-                                                         int value, int racketId)
+CAIObject* CAIObject::CreateEmptyMovableStructureThrower(int x, int y, int speed, int extra, int maxDistance, int templ,
+                                                         int capacity, int friction, int radius, int id, int value,
+                                                         int racketId)
 {
     int* p = fill(ST_THROWER, x, y, speed, extra, maxDistance, templ, capacity, friction, radius, id);
     p[SP_22] = value;

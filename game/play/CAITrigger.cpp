@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kBrickListSize = 550;
 constexpr int kBlinkWait = 1000, kBlinkPause = 5000;
-constexpr int kKeyHoleCore = 0x23FFF;   // 24 px, squared in 8-bit fixed point
+constexpr int kKeyHoleCore = 0x23FFF;  // 24 px, squared in 8-bit fixed point
 // Exit directions of a key hole: twelve around the circle, from straight up, counter-clockwise.
 constexpr int kExitX[12] = {0, -1, -2, -2, -2, -1, 0, 1, 2, 2, 2, 1};
 constexpr int kExitY[12] = {-2, -2, -1, 0, 1, 2, 2, 2, 1, 0, -1, -2};
@@ -103,7 +103,7 @@ void CAIObject::ActivateTrigger(CAIBall* ball)
     if (n == 1)
         DisableTrigger();
     if (!CAIScripting::INT_StartEvent(GetTriggerEventId(), ball))
-        SetParam(6, n);   // the fire is given back; the state stays
+        SetParam(6, n);  // the fire is given back; the state stays
 }
 
 void CAIObject::UpdateTrigger()
@@ -154,7 +154,7 @@ void CAIObject::UpdateTriggerClearZone()
         if (GetParameter(12) == -1) {
             if (!CAIGame::IsInCinematic() && GetParameter(11) < kBlinkWait) {
                 SetParam(11, GetParameter(11) + CAIGame::_timeElapsed);
-                if (GetParameter(11) >= kBlinkWait) {   // a wait landing on 1000 exactly starts too
+                if (GetParameter(11) >= kBlinkWait) {  // a wait landing on 1000 exactly starts too
                     SetParam(11, kBlinkWait);
                     SetParam(12, 0);
                     SetParam(14, 0);
@@ -195,8 +195,8 @@ void CAIObject::UpdateTriggerClearZone()
                 bool inside = false;
                 if (b->IsMovableBrick()) {
                     const int s = b->m_structureIndex;
-                    const CAIObject* structure = s < CAIGame::_movables_instance.length
-                                                     ? CAIGame::_movables_instance.data[s] : nullptr;
+                    const CAIObject* structure =
+                        s < CAIGame::_movables_instance.length ? CAIGame::_movables_instance.data[s] : nullptr;
                     inside = structure && insideRect(structure->m_x, structure->m_y, x, y, w, h);
                 }
                 if (!inside)
@@ -213,7 +213,7 @@ void CAIObject::UpdateTriggerClearZone()
             return;
     } else if (listedStaticBrickNeeded(*this) || CAIGame::AreDestroyNeededStaticBricksInRect(x, y, w, h) ||
                CAIGame::AreDestroyNeededStructuresInRect(x, y, w, h)) {
-        return;   // the rescan still catches bricks that melted into the zone or moved in
+        return;  // the rescan still catches bricks that melted into the zone or moved in
     }
     if (CAIGame::AreEnemiesAreaInRect(x, y, w, h))
         return;
@@ -337,7 +337,7 @@ void CAIObject::UpdateKeyHoleTrigger()
         m_ball->SetBallPosition(m_x, m_y);
     UpdateKeyHoleAnim();
     if (!IsAnimEnded())
-        UpdateAnim();   // a key hole keeps the last frame of an ended animation
+        UpdateAnim();  // a key hole keeps the last frame of an ended animation
 }
 
 void CAIObject::UpdateKeyHoleAnim()
@@ -396,7 +396,7 @@ void CAIObject::ReleaseBall()
         return;
     int e = GetParameter(9);
     if (e < 0 || e >= 12)
-        e = 0;   // an unknown exit goes straight up
+        e = 0;  // an unknown exit goes straight up
     const int vx = kExitX[e] * 256, vy = kExitY[e] * 256;
     const int norm = Math_FixedPoint_Norm(vx, vy);
     const int speed = m_ball->GetSpeed() > 0 ? m_ball->GetSpeed() : CAIBall::Length(m_ball->GetDx(), m_ball->GetDy());

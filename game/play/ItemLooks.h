@@ -12,9 +12,9 @@ enum EColour : int8_t { BLUE, RED, GREEN, SILVER, GOLD };
 
 struct SLook {
     int8_t id;
-    EColour glow[3];     // by class; a malus has only red, silver, green and gold glows
-    EColour effect[3];   // the catch effect, by class
-    int16_t sound[2];    // bonus or add-on, malus; -1 plays nothing
+    EColour glow[3];    // by class; a malus has only red, silver, green and gold glows
+    EColour effect[3];  // the catch effect, by class
+    int16_t sound[2];   // bonus or add-on, malus; -1 plays nothing
 };
 
 // clang-format off

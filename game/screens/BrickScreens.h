@@ -5,10 +5,10 @@
 namespace brick_screens {
 
 struct SBrickLook {
-    int text = 0;       // caption text id
-    int text2 = 0;      // second text, "%s %s" after the first; 0 none
-    int special = -1;   // sprite 110's caption frame for Chinese, Japanese and Korean; -1 the text
-    int marker = -1;    // menu-brick frame drawn over the brick; -1 none
+    int text = 0;      // caption text id
+    int text2 = 0;     // second text, "%s %s" after the first; 0 none
+    int special = -1;  // sprite 110's caption frame for Chinese, Japanese and Korean; -1 the text
+    int marker = -1;   // menu-brick frame drawn over the brick; -1 none
 };
 
 // The caption and marker of `brick` on a settings screen in `language`.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kAboutLayer = 22;
 constexpr int kKeyBack = 8;
-constexpr int kTop = 390, kBottom = 790;   // the clip's top and where the text starts
+constexpr int kTop = 390, kBottom = 790;  // the clip's top and where the text starts
 constexpr int kMaxTextHeight = 3000;
 constexpr int kIdleFrames = 15;
 

@@ -134,8 +134,8 @@ void CAIGame::StateAchievementUpdate()
         s_scrollMenuSelected_New = slot;
     }
     int speed = 1, distance = 0;
-    const int drag = getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(),
-                                              Screen_Height(), false);
+    const int drag =
+        getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(), Screen_Height(), false);
     int page = s_curAchievementPage;
     if (slot == kNextSlot || drag == 1)
         page = std::min(page + 1, kPages - 1);

@@ -16,7 +16,7 @@ constexpr int kNameArea = 2, kValueArea = 9;
 constexpr int kScrollUp = 16, kScrollDown = 17, kCursorBar = 18;
 constexpr int kBackSlot = 15, kBackHighlight = 11;
 constexpr int kKeyBack = 8;
-constexpr int kSpotKey = 40, kDebugSpotKey = 41;   // the hidden spots' own keys
+constexpr int kSpotKey = 40, kDebugSpotKey = 41;  // the hidden spots' own keys
 constexpr int kSpotSize = 80, kSpotPresses = 10;
 
 const wchar_t* const kNames[kEntries] = {L"Enable Cheats", L"God Mode", L"Unlock All"};
@@ -40,7 +40,7 @@ void CAIGame::SetCheatState(int subState)
 {
     if (CAIGame* game = GetInstance())
         game->m_cheatMenuState = subState;
-    s_cheatCrtMenuBooleans = 0;   // the main list shows s_cheatsActive
+    s_cheatCrtMenuBooleans = 0;  // the main list shows s_cheatsActive
     s_cheatMenuMaxShowedItems = kRowsShown;
     s_cheatMenuStartIdx = 0;
     s_cheatMenuIdx = 0;
@@ -86,7 +86,7 @@ void CAIGame::UpdateSelectionPress(int option)
 void CAIGame::CheatStateUpdate()
 {
     const int key = WasAnyKeyReleased();
-    ResetKey();   // a key is read once, not again on the next frame
+    ResetKey();  // a key is read once, not again on the next frame
     if (key == kKeyBack) {
         if (CheatSubState() != 0)
             SetCheatState(0);
@@ -153,7 +153,7 @@ void CAIGame::CheatStatePaint()
                            GetParamValue(kLayer, row, 6));
         PaintTextAreaItem(const_cast<wchar_t*>(kNames[entry]), kLayer, row);
         if (CheatSubState() == 0 && entry == 2)
-            continue;   // "Unlock All" is an action, not a state
+            continue;  // "Unlock All" is an action, not a state
         PaintTextAreaItem(const_cast<wchar_t*>(values[entry] ? L"ON" : L"OFF"), kLayer, kValueArea + r);
     }
     RenderCheatText();
@@ -201,11 +201,11 @@ void CAIGame::CheatUnlockUpdate()
 {
     const int sw = Screen_Width();
     Touch_Add_Button(1, kSpotKey, 0, CAITouchObj::RECT, 0, 0, kSpotSize, kSpotSize, -1, kSpotKey, 0);
-    Touch_Add_Button(1, kDebugSpotKey, 0, CAITouchObj::RECT, sw - kSpotSize, 0, kSpotSize, kSpotSize, -1,
-                     kDebugSpotKey, 0);
+    Touch_Add_Button(1, kDebugSpotKey, 0, CAITouchObj::RECT, sw - kSpotSize, 0, kSpotSize, kSpotSize, -1, kDebugSpotKey,
+                     0);
     const int key = WasAnyKeyPressed();
     if (key == 14)
-        return;   // nothing pressed this frame
+        return;  // nothing pressed this frame
     if (key == CHEAT_UNLOCK_CODE[std::clamp(s_cheatUnlockCount, 0, 4)]) {
         if (++s_cheatUnlockCount >= 5) {
             s_cheatUnlockCount = 0;

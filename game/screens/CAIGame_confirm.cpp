@@ -31,7 +31,8 @@ wchar_t* Text(int id)
 // The question of each kind; -1 for a kind that asks nothing.
 int QuestionText(int kind)
 {
-    static constexpr int kQuestions[16] = {214, 205, 211, 219, 100, 214, 222, 740, 208, 801, 802, -1, 740, 1080, 201, 201};
+    static constexpr int kQuestions[16] = {214, 205, 211, 219, 100, 214,  222, 740,
+                                           208, 801, 802, -1,  740, 1080, 201, 201};
     return kind >= 0 && kind < 16 ? kQuestions[kind] : -1;
 }
 
@@ -81,7 +82,7 @@ void CAIGame::game_handleMessage_STATE_CONFIRM(int kind)
     case MSG_UPDATE: StateConfirmUpdate(); break;
     case MSG_PAINT: StateConfirmPaint(); break;
     case MSG_EXIT: StateConfirmExit(); break;
-    default: StateConfirmHideNotify(); break;   // resumed or suspended
+    default: StateConfirmHideNotify(); break;  // resumed or suspended
     }
 }
 
@@ -126,7 +127,7 @@ void CAIGame::ConfirmAnswer(bool yes)
             Transition(STATE_INGAME_MENU);
             break;
         }
-        SaveWrite();   // this build has no rating prompt whose state would be cleared here
+        SaveWrite();  // this build has no rating prompt whose state would be cleared here
         Loading(5, STATE_MAIN);
         break;
     case CONFIRM_QUIT_TO_WORLD_MAP:
@@ -297,8 +298,8 @@ void CAIGame::PaintNewConfirmMenus(int questionText)
         const int block = lines.lines * (font->LineHeightBase() + 2);
         int y = by;
         if (s_stateCurrent == STATE_GALLERY || s_stateCurrent == STATE_SHOP_BUY) {
-            const long long price = s_stateCurrent == STATE_GALLERY ? GalleryGiftPrice(_galleryPage, _galleryItem)
-                                                                    : s_nCurShopBuyMoney;
+            const long long price =
+                s_stateCurrent == STATE_GALLERY ? GalleryGiftPrice(_galleryPage, _galleryItem) : s_nCurShopBuyMoney;
             wchar_t money[64], line[256];
             GetMoneyString(price, money);
             WSPRINTFW(line, L"%s %s", Text(1079), money);

@@ -213,7 +213,7 @@ void CAIGame::UpdateWinLevelAnimsData()
         }
         s_endLvlTextShowState = -1;
         int rect[4];
-        GetGraphItemRectTouch(rect, 26, 3);   // x already carries the logical width offset
+        GetGraphItemRectTouch(rect, 26, 3);  // x already carries the logical width offset
         s_goalStarTargetXPos = rect[0] + rect[2] / 2;
         s_goalStarTargetYPos = rect[1] + rect[3] / 2;
         s_goalStarCrtXPos = s_goalStarInitXPos;
@@ -248,8 +248,10 @@ void CAIGame::UpdateWinLevelAnimsData()
     case WIN_FLIGHT:
         if (s_crtSubstateTime > 0) {
             const int64_t left = s_crtSubstateTime;
-            s_goalStarCrtXPos = s_goalStarTargetXPos + int(left * (s_goalStarInitXPos - s_goalStarTargetXPos) / kFlightMs);
-            s_goalStarCrtYPos = s_goalStarTargetYPos + int(left * (s_goalStarInitYPos - s_goalStarTargetYPos) / kFlightMs);
+            s_goalStarCrtXPos =
+                s_goalStarTargetXPos + int(left * (s_goalStarInitXPos - s_goalStarTargetXPos) / kFlightMs);
+            s_goalStarCrtYPos =
+                s_goalStarTargetYPos + int(left * (s_goalStarInitYPos - s_goalStarTargetYPos) / kFlightMs);
         } else {
             s_goalStarCrtXPos = s_goalStarTargetXPos;
             s_goalStarCrtYPos = s_goalStarTargetYPos;

@@ -74,7 +74,7 @@ void CAIGame::StateLevelSpecialEndPaint()
     if (g_pStringManager) {
         wchar_t title[256] = {};
         if (const wchar_t* t = Text(387))
-            std::wcsncpy(title, t, 255);   // wrapping marks the text: never the table's own
+            std::wcsncpy(title, t, 255);  // wrapping marks the text: never the table's own
         if (CAISprite* font = _sprites[8]) {
             const int gap = font->m_lineGap;
             font->m_lineGap = 0;

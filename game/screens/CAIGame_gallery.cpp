@@ -60,7 +60,7 @@ void CAIGame::BuyGift(int gift)
         return;
     const int64_t price = GiftPrice(gift);
     _gifts[gift] = 1;
-    m_storyModeScore -= price;   // the confirm opens only when the money covers it
+    m_storyModeScore -= price;  // the confirm opens only when the money covers it
     // A save may hold any count: the sum stops at the largest value instead of wrapping.
     constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
     _stats[16] = _stats[16] > kMost - price ? kMost : _stats[16] + price;
@@ -162,8 +162,8 @@ void CAIGame::StateGalleryUpdate()
     Touch_Add_Button(1, kPrevSlot, 0, CAITouchObj::RECT, lw + 165, lh + 816, 94, 66, -1, kKeyTouch, 0);
     Touch_Add_Button(1, kNextSlot, 0, CAITouchObj::RECT, lw + 407, lh + 816, 94, 66, -1, kKeyTouch, 0);
     int speed = 1, distance = 0;
-    const int drag = getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(),
-                                              Screen_Height(), false);
+    const int drag =
+        getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(), Screen_Height(), false);
     const bool confirm = WasKeyReleased(kKeyTouch) && s_curObj;
     const int slot = confirm ? s_curObj->m_slot : -1;
     if (confirm)
@@ -257,8 +257,7 @@ void CAIGame::StateGalleryPaint()
             font->DrawString(price, lw + wp / 2 + 122, y, 36, COLOR_SEA);
         }
         if (owned < kGiftsOnPage && !s_bShowConfirm)
-            Touch_Add_Button(1, i, 0, CAITouchObj::RECT, lw + 108 - wp / 2, y - 73 - hp / 2, wp, hp, -1, kKeyTouch,
-                             0);
+            Touch_Add_Button(1, i, 0, CAITouchObj::RECT, lw + 108 - wp / 2, y - 73 - hp / 2, wp, hp, -1, kKeyTouch, 0);
     }
     int right = _galleryItem >= 0 ? 599 : 204;
     if (owned == kGiftsOnPage) {

@@ -44,7 +44,7 @@ SPanel Panel(int slot, int dir, int subStep, int frames)
         }
     } else if (dir < 0) {
         if (slot == kFront) {
-            p.scale = 0;   // the front panel leaves at once
+            p.scale = 0;  // the front panel leaves at once
         } else {
             p.scale = Lerp(kRestScale[slot], kRestScale[slot + 1], subStep, frames);
             if (slot >= 3) {
@@ -78,7 +78,7 @@ constexpr int kTitle = 1134;
 constexpr int kDisabled = 0x10000, kIdFlags = 0x10000 | 0x20000 | 0x80000;
 constexpr int kOpenDescription[kItems] = {722, 724, 726, 728, 730, 732, 734, 736};
 constexpr int kLockedDescription[kItems] = {1109, 1110, 1111, 1112, 1113, 1114, 1115, 1116};
-constexpr int kButtonStepMs = 500;   // before any drag
+constexpr int kButtonStepMs = 500;  // before any drag
 
 int s_modesMenu[kItems] = {604, 605, 600, 603, 606, 608, 607, 752};
 step_carousel::SStepCarousel s_modes;
@@ -222,8 +222,7 @@ void CAIGame::StateGameModesUpdate()
     Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 212, lh + 467, 60, 80, -1, kKeyTouch, 0);
     Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + 212, lh + 657, 60, 80, -1, kKeyTouch, 0);
     Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 12, lh + 552, 460, 100, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1, kKeyTouch,
-                     0);
+    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1, kKeyTouch, 0);
 
     UpdateUIStateChangeTranslation();
     UpdateBackTranslation();
@@ -237,23 +236,23 @@ void CAIGame::StateGameModesUpdate()
     const bool confirm = WasKeyReleased(kKeyTouch) && s_curObj;
     const int touched = confirm ? s_curObj->m_slot : 0;
     if (confirm)
-        ResetAKey(kKeyTouch);   // a release that arrived after the keys aged is seen one frame more
+        ResetAKey(kKeyTouch);  // a release that arrived after the keys aged is seen one frame more
     if (touched == 1 || touched == 2) {
         ButtonStep(touched == 2 ? 1 : -1);
     } else {
         int speed = 1, distance = 0;
-        const int result = getPointerTouchOnDragDir(speed, distance, true, 0, 100, false, 0, 0,
-                                                    std::max(640, Screen_Width()), std::max(960, Screen_Height()),
-                                                    false);
-        int mapped = result;   // up raises the selection, down lowers it; sideways is ignored
+        const int result =
+            getPointerTouchOnDragDir(speed, distance, true, 0, 100, false, 0, 0, std::max(640, Screen_Width()),
+                                     std::max(960, Screen_Height()), false);
+        int mapped = result;  // up raises the selection, down lowers it; sideways is ignored
         if (result == 3)
             mapped = step_carousel::kRight;
         else if (result == 4)
             mapped = step_carousel::kLeft;
         else if (result == 1 || result == 2)
             mapped = -2;
-        if (mapped >= step_carousel::kNoFinger &&
-            step_carousel::Input(s_modes, kStepping, mapped, speed, false) && (result == 3 || result == 4)) {
+        if (mapped >= step_carousel::kNoFinger && step_carousel::Input(s_modes, kStepping, mapped, speed, false) &&
+            (result == 3 || result == 4)) {
             static constexpr int kInertia[4] = {2, 2, 4, 5};
             s_modes.inertiaCount = kInertia[std::clamp(speed, 1, 3)];
         }
@@ -314,8 +313,8 @@ void CAIGame::PaintGameModesCarousel()
             continue;
         const int entry = EntryOfItem(s_arrIdPosModesItem[s]);
         const bool locked = EntryLocked(entry);
-        const bool highlight = s == kFront && dir == 0 && !locked &&
-                               ((FingerOn(3) && !step_carousel::Stepping()) || Blinking());
+        const bool highlight =
+            s == kFront && dir == 0 && !locked && ((FingerOn(3) && !step_carousel::Stepping()) || Blinking());
         const int x = lw + p.x, y = lh + p.y;
         if (panels)
             panels->PaintModule(highlight ? 1 : 0, x + 10, y, 0, 0, p.scale, p.scale, p.alpha, nullptr, -1);
@@ -328,7 +327,7 @@ void CAIGame::PaintGameModesCarousel()
             dy = 18 - (s - 3) * 4;
         if (_sprites[7])
             _sprites[7]->DrawString(text, x + 240, y + 50 + dy, 3, 0, p.alpha, 0, p.scale, p.scale, false, false, 0,
-                                    false, true, false, COLOR_NONE);   // laid out forward
+                                    false, true, false, COLOR_NONE);  // laid out forward
     }
     if (dir != 0 && s_subStep >= frames) {
         s_subStep = 0;

@@ -15,7 +15,7 @@ constexpr int kPager = 35, kHelpLayer = 20;
 constexpr int kGUI = 32;
 constexpr int kKeyTouch = 7, kKeyBack = 8;
 constexpr int kSoundBack = 57, kSoundBrowse = 61;
-constexpr int kRevealMs = 500;   // nothing but the background, panel and hints before
+constexpr int kRevealMs = 500;  // nothing but the background, panel and hints before
 
 int s_helpOpener = -1;
 
@@ -63,8 +63,8 @@ void CAIGame::UpdatePageByPage()
     Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 165, lh + 854, 94, 66, -1, kKeyTouch, 0);
     Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + 407, lh + 854, 94, 66, -1, kKeyTouch, 0);
     int speed = 1, distance = 0;
-    const int drag = getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(),
-                                              Screen_Height(), false);
+    const int drag =
+        getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(), Screen_Height(), false);
     const bool confirm = WasKeyReleased(kKeyTouch) && s_curObj;
     const int slot = confirm ? s_curObj->m_slot : 0;
     if (confirm)

@@ -17,10 +17,10 @@ struct SRow {
     EShown shown;
 };
 
-constexpr SRow kGeneral[9] = {{782, 0, kPlain},  {776, 2, kTime},   {783, 1, kNumber},
+constexpr SRow kGeneral[9] = {{782, 0, kPlain},  {776, 2, kTime},    {783, 1, kNumber},
                               {784, 3, kPlain},  {778, 13, kNumber}, {777, 14, kPlain},
                               {787, 15, kMoney}, {785, 16, kMoney},  {786, 17, kPlain}};
-constexpr SRow kModes[8] = {{604, 4, kPlain}, {605, 5, kPlain},  {600, 7, kPlain},  {603, 10, kPlain},
+constexpr SRow kModes[8] = {{604, 4, kPlain}, {605, 5, kPlain}, {600, 7, kPlain},  {603, 10, kPlain},
                             {606, 8, kPlain}, {608, 9, kPlain}, {607, 12, kPlain}, {752, 11, kPlain}};
 
 wchar_t* Text(int id)

@@ -19,11 +19,11 @@ constexpr int kHosts = 7;
 constexpr int kSlideFrames = 10;
 constexpr int kKeysAfterMs = 500;
 constexpr int kCloseMs = 600;
-constexpr int kTypingStep = 384;   // 1.5 characters a frame, in 1/256
+constexpr int kTypingStep = 384;  // 1.5 characters a frame, in 1/256
 constexpr int kLineGap = 4;
 constexpr int kTextUnits = 2048;
 
-wchar_t s_babeText[kTextUnits];    // the wrapped copy of _strBabe
+wchar_t s_babeText[kTextUnits];  // the wrapped copy of _strBabe
 int s_babeHost = -1;
 int s_babeFrames = 0;
 int s_babeTime = 0;

@@ -29,37 +29,88 @@ constexpr int kBrickShake[3] = {5, 6, 4};
 
 struct SHub {
     int state;
-    bool brick[3];           // the bricks of the layout
+    bool brick[3];  // the bricks of the layout
     int title;
-    int caption[3];          // text ids by brick
-    int preDrawn[3][3];      // sprite 110 frames by language 5-7, then brick
-    int target[3];           // by brick
-    int leaveAnim[3];        // the signboard's leave animation by brick
+    int caption[3];      // text ids by brick
+    int preDrawn[3][3];  // sprite 110 frames by language 5-7, then brick
+    int target[3];       // by brick
+    int leaveAnim[3];    // the signboard's leave animation by brick
     int back, backAnim;
-    bool settings = false;   // the bricks change settings (brick_screens)
-    const int (*touch)[4] = nullptr;   // the bricks' own rectangles, without the logical offsets
+    bool settings = false;            // the bricks change settings (brick_screens)
+    const int (*touch)[4] = nullptr;  // the bricks' own rectangles, without the logical offsets
 };
 
 // The older sound settings' two bricks.
 constexpr int kSoundBricks[3][4] = {{45, 485, 240, 180}, {0, 0, 0, 0}, {328, 675, 296, 200}};
 
 constexpr SHub kHubs[] = {
-    {STATE_BONUS_SETTING, {true, false, true}, 953, {602, 0, 747},
-     {{1, 0, 2}, {29, 0, 30}, {57, 0, 58}}, {STATE_GAME_MODES, 0, STATE_GALLERY}, {28, 0, 29}, STATE_MAIN, 20},
-    {STATE_OPTIONS_MAIN_MENU, {true, true, true}, 230, {918, 912, 911},
-     {{3, 4, 5}, {31, 32, 33}, {59, 60, 61}}, {STATE_GAME_SETTING, STATE_CONTROL_SETTING, STATE_SOUND_SETTING_NEW},
-     {1, 2, 3}, STATE_MAIN, 27},
-    {STATE_INFORMATION, {true, true, true}, 955, {236, 235, 954},
-     {{22, 21, 25}, {50, 49, 53}, {78, 77, 81}}, {STATE_ABOUT, STATE_HELP, STATE_RECORD}, {1, 2, 3}, STATE_MAIN, 27},
-    {STATE_RECORD, {true, false, true}, 954, {240, 0, 956},
-     {{24, 0, 26}, {52, 0, 54}, {80, 0, 82}}, {STATE_HIGHSCORE, 0, STATE_ACHIEVEMENT}, {28, 0, 29}, STATE_INFORMATION, 20},
-    {STATE_GAME_SETTING, {true, true, true}, 918, {919, 1000, 921},
-     {{6, 9, 11}, {34, 37, 39}, {62, 65, 67}}, {STATE_LANGUAGE_SETTING, 0, STATE_CONFIRM}, {1, 0, 3},
-     STATE_OPTIONS_MAIN_MENU, 27, true},
-    {STATE_CONTROL_SETTING, {true, true, true}, 912, {916, 1128, 1129},
-     {{12, 15, 16}, {40, 43, 44}, {68, 71, 72}}, {0, 0, 0}, {0, 0, 0}, STATE_OPTIONS_MAIN_MENU, 27, true},
-    {STATE_SOUND_SETTING, {true, false, true}, 911, {914, 0, 915},
-     {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}, {0, 0, 0}, {0, 0, 0}, STATE_OPTIONS_MAIN_MENU, 20, true, kSoundBricks},
+    {STATE_BONUS_SETTING,
+     {true, false, true},
+     953,
+     {602, 0, 747},
+     {{1, 0, 2}, {29, 0, 30}, {57, 0, 58}},
+     {STATE_GAME_MODES, 0, STATE_GALLERY},
+     {28, 0, 29},
+     STATE_MAIN,
+     20},
+    {STATE_OPTIONS_MAIN_MENU,
+     {true, true, true},
+     230,
+     {918, 912, 911},
+     {{3, 4, 5}, {31, 32, 33}, {59, 60, 61}},
+     {STATE_GAME_SETTING, STATE_CONTROL_SETTING, STATE_SOUND_SETTING_NEW},
+     {1, 2, 3},
+     STATE_MAIN,
+     27},
+    {STATE_INFORMATION,
+     {true, true, true},
+     955,
+     {236, 235, 954},
+     {{22, 21, 25}, {50, 49, 53}, {78, 77, 81}},
+     {STATE_ABOUT, STATE_HELP, STATE_RECORD},
+     {1, 2, 3},
+     STATE_MAIN,
+     27},
+    {STATE_RECORD,
+     {true, false, true},
+     954,
+     {240, 0, 956},
+     {{24, 0, 26}, {52, 0, 54}, {80, 0, 82}},
+     {STATE_HIGHSCORE, 0, STATE_ACHIEVEMENT},
+     {28, 0, 29},
+     STATE_INFORMATION,
+     20},
+    {STATE_GAME_SETTING,
+     {true, true, true},
+     918,
+     {919, 1000, 921},
+     {{6, 9, 11}, {34, 37, 39}, {62, 65, 67}},
+     {STATE_LANGUAGE_SETTING, 0, STATE_CONFIRM},
+     {1, 0, 3},
+     STATE_OPTIONS_MAIN_MENU,
+     27,
+     true},
+    {STATE_CONTROL_SETTING,
+     {true, true, true},
+     912,
+     {916, 1128, 1129},
+     {{12, 15, 16}, {40, 43, 44}, {68, 71, 72}},
+     {0, 0, 0},
+     {0, 0, 0},
+     STATE_OPTIONS_MAIN_MENU,
+     27,
+     true},
+    {STATE_SOUND_SETTING,
+     {true, false, true},
+     911,
+     {914, 0, 915},
+     {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}},
+     {0, 0, 0},
+     {0, 0, 0},
+     STATE_OPTIONS_MAIN_MENU,
+     20,
+     true,
+     kSoundBricks},
 };
 
 const SHub& Hub(int state)
@@ -75,7 +126,14 @@ bool TwoBricks(const SHub& h) { return !h.brick[1]; }
 bool HasTitle(int state)
 {
     switch (state) {
-    case 36: case 37: case 39: case 40: case 42: case 43: case 44: case 46: return true;
+    case 36:
+    case 37:
+    case 39:
+    case 40:
+    case 42:
+    case 43:
+    case 44:
+    case 46: return true;
     default: return false;
     }
 }
@@ -117,7 +175,7 @@ int StringLanguage() { return g_pStringManager ? g_pStringManager->GetLanguage()
 void HubInit(const SHub& hub)
 {
     if (!CAIGame::s_bInitedAllMMSprites || hub.state == STATE_SOUND_SETTING)
-        CAIGame::LoadAllMMSprites();   // the older sound settings always load them afresh
+        CAIGame::LoadAllMMSprites();  // the older sound settings always load them afresh
     const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
 
     CAIGame::UnloadSprite(kTitleSprite);
@@ -175,8 +233,8 @@ void HubUpdate(const SHub& hub)
     for (ViDuzPlayer* p : CAIGame::g_pMenuBGAnimationPlayer)
         if (p)
             p->Update(CAIGame::_timeElapsed);
-    for (ViDuzPlayer* p : {CAIGame::g_pMenuTitleAnimPlayer, CAIGame::g_pTitleBrickAnimPlayer,
-                           CAIGame::g_pMenuBrickAnimPlayer})
+    for (ViDuzPlayer* p :
+         {CAIGame::g_pMenuTitleAnimPlayer, CAIGame::g_pTitleBrickAnimPlayer, CAIGame::g_pMenuBrickAnimPlayer})
         if (p)
             p->Update(CAIGame::_timeElapsed);
     for (int b = 0; b < CAIGame::kMenuBrickSlots; ++b)
@@ -220,7 +278,7 @@ void HubUpdate(const SHub& hub)
     const int slot = CAIGame::s_curObj ? CAIGame::s_curObj->m_slot : 0;
     const int brick = slot - 1;
     if (CAIGame::WasKeyReleased(kKeyTouch) && CAIGame::s_curObj) {
-        CAIGame::ResetAKey(kKeyTouch);   // a release that arrived after the keys aged is seen one frame more
+        CAIGame::ResetAKey(kKeyTouch);  // a release that arrived after the keys aged is seen one frame more
         if (slot == kBackSlot) {
             CAIGame::SND_PlaySFXSound(kSoundBack);
             CAIGame::SaveWrite();
@@ -231,7 +289,7 @@ void HubUpdate(const SHub& hub)
             if (CAIGame::g_pTitleBrickAnimPlayer)
                 CAIGame::g_pTitleBrickAnimPlayer->SetAnim(hub.backAnim, 1);
         } else if (slot == kShareSlot && hub.state == STATE_INFORMATION) {
-            openBrowser(CAIGame::ShareLinkUrl().c_str());   // a failed launch leaves the hub as it is
+            openBrowser(CAIGame::ShareLinkUrl().c_str());  // a failed launch leaves the hub as it is
             CAIGame::SND_PlaySFXSound(kSoundPick);
         } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick] && hub.settings &&
                    brick_screens::SettingsAct(hub.state, brick)) {
@@ -367,21 +425,29 @@ std::string CAIGame::ShareLinkUrl()
 
 // ---- The four hubs' handlers: entry, frame and leave with the menu effects
 
-#define QX_HUB(HandlerName, Init, Update, Paint, Exit, PaintAdded, State)                                    \
-    void CAIGame::HandlerName(int kind)                                                                      \
-    {                                                                                                        \
-        switch (kind) {                                                                                      \
-        case MSG_INIT: Init(); MMEffectInit(); MMEffectOpen(); break;                                       \
-        case MSG_UPDATE: Update(); break;                                                                    \
-        case MSG_PAINT: Paint(); break;                                                                      \
-        case MSG_EXIT: Exit(); MMEffectClose(); MMEffectDestroy(); break;                                   \
-        default: break;                                                                                      \
-        }                                                                                                    \
-    }                                                                                                        \
-    void CAIGame::Init() { HubInit(Hub(State)); }                                                            \
-    void CAIGame::Update() { HubUpdate(Hub(State)); }                                                        \
-    void CAIGame::Paint() { PaintMainMenuBGAnim(); }                                                         \
-    void CAIGame::PaintAdded() { HubOverlay(Hub(State)); }                                                   \
+#define QX_HUB(HandlerName, Init, Update, Paint, Exit, PaintAdded, State) \
+    void CAIGame::HandlerName(int kind)                                   \
+    {                                                                     \
+        switch (kind) {                                                   \
+        case MSG_INIT:                                                    \
+            Init();                                                       \
+            MMEffectInit();                                               \
+            MMEffectOpen();                                               \
+            break;                                                        \
+        case MSG_UPDATE: Update(); break;                                 \
+        case MSG_PAINT: Paint(); break;                                   \
+        case MSG_EXIT:                                                    \
+            Exit();                                                       \
+            MMEffectClose();                                              \
+            MMEffectDestroy();                                            \
+            break;                                                        \
+        default: break;                                                   \
+        }                                                                 \
+    }                                                                     \
+    void CAIGame::Init() { HubInit(Hub(State)); }                         \
+    void CAIGame::Update() { HubUpdate(Hub(State)); }                     \
+    void CAIGame::Paint() { PaintMainMenuBGAnim(); }                      \
+    void CAIGame::PaintAdded() { HubOverlay(Hub(State)); }                \
     void CAIGame::Exit() { HubExit(Hub(State)); }
 
 QX_HUB(game_handleMessage_STATE_BONUS_SETTING, StateBonusSettingInit, StateBonusSettingUpdate, StateBonusSettingPaint,

@@ -143,7 +143,7 @@ void CAIGame::StateInGameUpdate()
     else if (_game_mode == GAME_MODE_TWO_PLAYERS)
         UpdateMultiplayer();
     UpdateFadeTexts();
-    UpdateFlash();   // a flash set in play (the Gel's intro) runs out here
+    UpdateFlash();  // a flash set in play (the Gel's intro) runs out here
     UpdateBallAgainstRacketsMiscelaneous();
     UpdateTriggers();
     UpdateDeadZones();
@@ -226,7 +226,7 @@ void CAIGame::StateInGamePaint()
     PaintFadeTexts();
     PaintGoalText();
     if (_drawPress5 && !IsInCinematic())
-        PaintBlinkIngamePress5Message(s_interfaceBasicPalette);   // the location's text colour
+        PaintBlinkIngamePress5Message(s_interfaceBasicPalette);  // the location's text colour
     if (s_stateCurrent == STATE_INGAME)
         Touch_add_full_screen();
     PaintCameraPath();

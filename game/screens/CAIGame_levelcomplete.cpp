@@ -19,9 +19,9 @@ namespace {
 
 constexpr int kDialogSprite = 32;
 constexpr int kTapSlot = 10;
-constexpr int kPerfectStarAnim = 4;   // the goal star of a perfect level
+constexpr int kPerfectStarAnim = 4;  // the goal star of a perfect level
 constexpr int kButtonFrame = 72, kButtonLitFrame = 73;
-constexpr int kLineOffset = 0x1E000;   // 480 pixels, in 1/256 pixel
+constexpr int kLineOffset = 0x1E000;  // 480 pixels, in 1/256 pixel
 constexpr int kLineChars = 256;
 constexpr int kMaxLines = 8;
 constexpr int kCountingSound = CAIGame::kTallyCountingSound, kCountedSound = CAIGame::kTallyCountedSound;
@@ -229,7 +229,8 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         ButtonSize(w, h);
         if (TwoButtons()) {
             for (int b = 0; b < 2; ++b)
-                Touch_Add_Button(0, 2 + b, 0, CAITouchObj::RECT, W - 340, H - kTwoButtons[b].fromBottom, w, h, -1, 7, 0);
+                Touch_Add_Button(0, 2 + b, 0, CAITouchObj::RECT, W - 340, H - kTwoButtons[b].fromBottom, w, h, -1, 7,
+                                 0);
         } else {
             for (int b = 0; b < 3; ++b)
                 Touch_Add_Button(0, 2 + b, 0, CAITouchObj::RECT, W - 340, H - kThreeButtons[b].fromBottom, w, h, -1,
@@ -284,7 +285,7 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         const bool down = total < 0;
         s_totalDollarsCounter += down ? -step : step;
         if (CKezManager* kez = CKezManager::GetInstance(); kez && !kez->IsSoundPlaying(kCountingSound)) {
-            Trace("sound %d", kCountingSound);   // looped through the bank: the request is traced here
+            Trace("sound %d", kCountingSound);  // looped through the bank: the request is traced here
             kez->PlaySoundWithBank(kCountingSound, true, 0, 500);
         }
         const bool past = down ? s_totalDollarsCounter < total : s_totalDollarsCounter > total;

@@ -60,10 +60,7 @@ int FingerButton()
 }
 
 // The level list's buttons, once: a list whose slot is taken already has them.
-int AddLevelList()
-{
-    return CAIGame::Touch_Add_List(1, 1, CAITouchObj::RECT, -1, kKeyConfirm, 0);
-}
+int AddLevelList() { return CAIGame::Touch_Add_List(1, 1, CAITouchObj::RECT, -1, kKeyConfirm, 0); }
 
 }  // namespace
 
@@ -88,9 +85,9 @@ int CAIGame::GetSelectedLevelIndex()
         return level;
     const CDataArray<int32_t>* secrets = GetSecretLevelsInLevel(level);
     if (!secrets || s_desiredFocusSecretLevel >= secrets->length)
-        return level;   // no such secret level: the story level itself
+        return level;  // no such secret level: the story level itself
     const int id = secrets->data[s_desiredFocusSecretLevel];
-    return id >= 0 && id < int(std::size(s_secretLevelStatus)) ? 91 + id : level;   // the id comes from the data
+    return id >= 0 && id < int(std::size(s_secretLevelStatus)) ? 91 + id : level;  // the id comes from the data
 }
 
 void CAIGame::SelectWorldLevelScreenSetFocusPosition(int level, int secret)
@@ -246,7 +243,7 @@ void CAIGame::ProcessSecretLevelSelectionInput()
     }
     to = std::clamp(to, -1, 2);
     if (to >= 0 && !IsSelectableSecretLevel(Place(), level, to))
-        to = from;   // not selectable: the move is undone
+        to = from;  // not selectable: the move is undone
     s_desiredFocusSecretLevel = to;
 }
 
@@ -314,7 +311,7 @@ void CAIGame::SelectWorldLevelScreenUpdate()
         const int64_t tx = int64_t(Value(target, 2)) * 256, ty = int64_t(Value(target, 3)) * 256;
         const int64_t dx = tx - s_focusPosX, dy = ty - s_focusPosY;
         const double d = std::sqrt(double(dx * dx + dy * dy));
-        const int64_t speed = (std::min<int64_t>(int64_t(d) / 70, 256) * 500 + 2560) / 256;   // px/s
+        const int64_t speed = (std::min<int64_t>(int64_t(d) / 70, 256) * 500 + 2560) / 256;  // px/s
         const double step = double(speed) * 256 * _timeElapsed / 1000;
         if (d < 512 || step >= d) {
             s_focusPosX = int32_t(tx), s_focusPosY = int32_t(ty);

@@ -132,7 +132,7 @@ void CAIGame::StateLevelStartPaint()
     }
     PaintBlinkingPrompt(10, IsUsingSmallResource() ? H - 52 : H - 48);
     DrawNewKeyHints(_rightSoftkeyId, _leftSoftkeyId, false);
-    PaintLevelStartEquipButton();   // after the key hints, which renew their touch layer
+    PaintLevelStartEquipButton();  // after the key hints, which renew their touch layer
 }
 
 void CAIGame::StateLevelStartExit()

@@ -43,7 +43,10 @@ const char* BrickPictureName()
     return SmallPictures() ? "15/loading_brick_small.png" : "15/loading_brick_big.png";
 }
 
-bool BarType(int type) { return type == 2 || type == 3 || type == 4 || type == 5 || type == 6 || type == 7 || type == 9; }
+bool BarType(int type)
+{
+    return type == 2 || type == 3 || type == 4 || type == 5 || type == 6 || type == 7 || type == 9;
+}
 bool InLevelType(int type) { return type == 2 || type == 3 || type == 4 || type == 6 || type == 7 || type == 9; }
 
 void DeletePlayers()

@@ -20,7 +20,7 @@ constexpr int kLayers = 9;
 constexpr int kMenuSprite = 104;
 constexpr int kMarkerSprite = 105;
 constexpr int kStoreSprite = 113;
-constexpr int kStoreItem = 37;   // of pack "15"
+constexpr int kStoreItem = 37;  // of pack "15"
 constexpr const char* kSunLight = "SFX/sunlight.tga";
 constexpr int kKeyTouch = 7;
 constexpr int kSoundPick = 56;
@@ -75,7 +75,14 @@ bool IsHubOfMain(int state) { return state == 36 || state == 37 || state == 39 |
 bool HasTitle(int state)
 {
     switch (state) {
-    case 36: case 37: case 39: case 40: case 42: case 43: case 44: case 46: return true;
+    case 36:
+    case 37:
+    case 39:
+    case 40:
+    case 42:
+    case 43:
+    case 44:
+    case 46: return true;
     default: return false;
     }
 }
@@ -218,7 +225,7 @@ void CAIGame::StartMenuTranslation(int mode, int layer, int anim)
     case 37: (enter ? last == 26 : next == 26) ? IdleConfig() : (enter ? EnterConfig() : LeaveConfig()); break;
     case 39:
         (enter ? last == 26 || last == 40 : next == 26 || next == 40) ? IdleConfig()
-                                                                       : (enter ? EnterConfig() : LeaveConfig());
+                                                                      : (enter ? EnterConfig() : LeaveConfig());
         break;
     case 40:
         if (enter)
@@ -268,12 +275,10 @@ int CAIGame::UpdateMenuTranslation()
         return g_nMenuTranslationMode;
     }
     if (g_nMenuTranslationMode == -1) {
-        const bool running = OnAndRunning(Layer(0), 14) || OnAndRunning(Layer(0), 16) ||
-                             OnAndRunning(Layer(0), 24) || OnAndRunning(Layer(0), 26) ||
-                             OnAndRunning(Layer(2), 11) || OnAndRunning(Layer(2), 12) ||
-                             OnAndRunning(Layer(5), 8) || OnAndRunning(Layer(6), 5) ||
-                             OnAndRunning(Layer(7), 22) || OnAndRunning(Layer(7), 19) ||
-                             OnAndRunning(Layer(8), 2);
+        const bool running = OnAndRunning(Layer(0), 14) || OnAndRunning(Layer(0), 16) || OnAndRunning(Layer(0), 24) ||
+                             OnAndRunning(Layer(0), 26) || OnAndRunning(Layer(2), 11) || OnAndRunning(Layer(2), 12) ||
+                             OnAndRunning(Layer(5), 8) || OnAndRunning(Layer(6), 5) || OnAndRunning(Layer(7), 22) ||
+                             OnAndRunning(Layer(7), 19) || OnAndRunning(Layer(8), 2);
         if (!running)
             s_arrUIExitAnimOver[0] = 1;
     }
@@ -407,7 +412,7 @@ void CAIGame::MMOpenLink(int slot)
 {
     const std::string url =
         slot == 4 ? MMOnlineServiceUrl(s_gameLanguage) : std::string("https://store.quendrax.example/store/tablet.php");
-    openBrowser(url.c_str());   // a failed launch leaves the menu as it is
+    openBrowser(url.c_str());  // a failed launch leaves the menu as it is
     // The release stays raised through the next frame. On the tablet the browser takes the screen
     // and the paused frames age it out; here the window stays, so it is spent now, or the next
     // frame would open the page and click again.
@@ -584,8 +589,8 @@ void CAIGame::StateMMPaint_New_Added()
         s_touchSpr->PaintFrame(FingerSlot() == 4 ? 65 : 59, 0, 0, 0);
     }
     if (_sprites[kStoreSprite] && USE_OPERATOR_IGP)
-        _sprites[kStoreSprite]->PaintFrame(MMStoreButtonFrame(s_gameLanguage) + (FingerSlot() == 5 ? 9 : 0),
-                                           w - 130, 0, 0);
+        _sprites[kStoreSprite]->PaintFrame(MMStoreButtonFrame(s_gameLanguage) + (FingerSlot() == 5 ? 9 : 0), w - 130, 0,
+                                           0);
 }
 
 void CAIGame::StateMMExit_New()

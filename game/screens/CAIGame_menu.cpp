@@ -25,8 +25,7 @@ bool ListTouched() { return CAIGame::s_curObj && CAITouchObj::_list_cursor_id >=
 
 }  // namespace
 
-void CAIGame::Menu_Init(int menu, int* items, int count, int shown, unsigned char confirmSound,
-                        unsigned char backSound)
+void CAIGame::Menu_Init(int menu, int* items, int count, int shown, unsigned char confirmSound, unsigned char backSound)
 {
     count = std::clamp(count, 0, kMaxItems);
     s_menuRef = items;
@@ -101,8 +100,8 @@ void CAIGame::Menu_Update(unsigned char wrap, unsigned char swapped)
         s_refreshAll = true;
         s_menuSelectionHasChanged = true;
         // The entry a finger went down on was chosen silently; only keys and later touches browse.
-        const bool fromPress = ListTouched() && s_pressingObj == s_curObj &&
-                               s_nPressingSelectItem == CAITouchObj::_list_cursor_id;
+        const bool fromPress =
+            ListTouched() && s_pressingObj == s_curObj && s_nPressingSelectItem == CAITouchObj::_list_cursor_id;
         if (!fromPress)
             SND_PlaySFXSound(kSoundBrowse);
     }
@@ -211,7 +210,10 @@ void CAIGame::Menu_ResetWindowAnim()
     s_genericTimer = 0;
 }
 
-int CAIGame::Menu_WindowUpdate(unsigned char switchOnClose) { return Menu_WindowUpdate(switchOnClose, s_menu_box_reveal_time); }
+int CAIGame::Menu_WindowUpdate(unsigned char switchOnClose)
+{
+    return Menu_WindowUpdate(switchOnClose, s_menu_box_reveal_time);
+}
 
 int CAIGame::Menu_WindowUpdate(unsigned char switchOnClose, int revealTime)
 {
@@ -234,7 +236,7 @@ int CAIGame::Menu_WindowUpdate(unsigned char switchOnClose, int revealTime)
         s_can_touch = false;
         s_genericTimer -= _timeElapsed;
         s_refreshAll = true;
-        DisableKeys(200);   // renewed every closing frame: keys stay dead until 200 ms after
+        DisableKeys(200);  // renewed every closing frame: keys stay dead until 200 ms after
         if (s_genericTimer <= 0) {
             s_genericTimer = 0;
             s_genericCounter = 0;

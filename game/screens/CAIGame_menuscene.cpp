@@ -68,7 +68,7 @@ void CAIGame::PaintFourSquares(pravik::video::ITexture* texture, int px, int py,
     ViDuz::DrawImage(texture, px, py, px + b, py - a, px + d, py - c, px + f, py - e, 255);
     ViDuz::DrawImage(texture, px, py, px - b, py + a, px - d, py + c, px - f, py + e, 255);
     if (batcher)
-        batcher->m_nBlendMode = blend;   // the rays' blending is theirs alone: later sprites draw as before
+        batcher->m_nBlendMode = blend;  // the rays' blending is theirs alone: later sprites draw as before
 }
 
 void CAIGame::DrawBackGroundElement(float x, float y)
@@ -95,8 +95,7 @@ void CAIGame::DrawMenuTitle_New(wchar_t* text, int brick, int scaleX, int scaleY
     if (!text || !font || !CaptionPos(brick, x, y))
         return;
     MenuCaptionOrigin(brick, droid_wcslen(text), x, y);
-    font->DrawStringInternal(text, x, y, 36, COLOR_NONE, 255, 0, scaleX, scaleY, false, false, 340, false, true,
-                             false);
+    font->DrawStringInternal(text, x, y, 36, COLOR_NONE, 255, 0, scaleX, scaleY, false, false, 340, false, true, false);
 }
 
 // Longer captions start further left and lower, so that the tilted text stays on its brick.

@@ -47,12 +47,12 @@ void CAIGame::UpdateMessageTip()
     if (_nMenuAlpha < kVeilAlpha) {
         _nMenuAlpha = std::min(kVeilAlpha, _nMenuAlpha + 24);
         if (_nMenuAlpha < kVeilAlpha)
-            return;   // no button while the veil fades in
+            return;  // no button while the veil fades in
     }
     int w = 0, h = 0;
     layout_paint::FrameSize(s_touchSpr, kOkFrame, w, h);
-    Touch_Add_Button(2, kOkSlot, 0, CAITouchObj::RECT, (Screen_Width() - w) / 2, Screen_Height() / 2 + 96 - h / 2, w,
-                     h, -1, 7, 0);
+    Touch_Add_Button(2, kOkSlot, 0, CAITouchObj::RECT, (Screen_Width() - w) / 2, Screen_Height() / 2 + 96 - h / 2, w, h,
+                     -1, 7, 0);
 
     if (s_nFrameCount_New > 0) {
         s_scrollMenuSelected_New = -1;
@@ -94,7 +94,7 @@ void CAIGame::ShowMessageTip()
     if (font && m_oneButtonMessageKind == 0) {
         if (wchar_t* text = Text(1211)) {
             wchar_t wrapped[1024];
-            droid_wcscpy(wrapped, text);   // wrapping marks the text: never the table's own
+            droid_wcscpy(wrapped, text);  // wrapping marks the text: never the table's own
             wrapped[1023] = 0;
             const SWrapResult lines = font->WraptextB(wrapped, 520, 0, false);
             font->DrawPageB(wrapped, lines, W / 2, H / 2 - 85, 0, lines.lines, 3, COLOR_NONE);

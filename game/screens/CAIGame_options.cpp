@@ -74,7 +74,7 @@ void CAIGame::OptionsEntryAction(int id)
         if (m_isGyroscope)
             CAIRacket::OnClick(0, 0, false);
         m_isGyroscope = !m_isGyroscope;
-        SaveWrite();   // which puts the racket's speeds back too
+        SaveWrite();  // which puts the racket's speeds back too
         break;
     default: break;
     }
@@ -148,7 +148,7 @@ void CAIGame::game_handleMessage_STATE_SOUND_QUESTION(int kind)
     case MSG_UPDATE: StateSoundUpdate(); break;
     case MSG_PAINT: StateSoundPaint(); break;
     case MSG_EXIT: break;
-    default: StateSoundHideNotify(); break;   // resumed or suspended
+    default: StateSoundHideNotify(); break;  // resumed or suspended
     }
 }
 
@@ -166,7 +166,7 @@ void CAIGame::StateSoundUpdate()
 {
     Menu_Update();
     if (s_first_intoConfirm && s_touch_ani_cnt == 0)
-        s_menuSelection = 1;   // "no" until the player touches the box
+        s_menuSelection = 1;  // "no" until the player touches the box
     if (WasKeyPressed(kKeyConfirm) && s_menuTransition == 0) {
         const bool yes = Menu_GetSelectedID() == s_soundMenu[0];
         s_nVolumeSFX = s_nVolumeMusic = yes ? 100 : 0;

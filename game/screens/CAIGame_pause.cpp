@@ -85,7 +85,8 @@ void CAIGame::StateInGameMenuInit()
     if (CKezManager* kez = CKezManager::GetInstance())
         kez->PauseBGM(1.0f);
     const int last = s_stateLast;
-    if (last != 8 && last != STATE_HELP && last != STATE_CONFIRM && last != STATE_IGM_OPTIONS && last != STATE_EQUIP_MENU)
+    if (last != 8 && last != STATE_HELP && last != STATE_CONFIRM && last != STATE_IGM_OPTIONS &&
+        last != STATE_EQUIP_MENU)
         SND_PlaySFXSound(SND_MENU_BROWSE_2);
 }
 

@@ -61,7 +61,7 @@ bool CAIGame::addPopupBoxData(int x, int y, int a, int b, int box, CAIObject* ob
     if (box < 0 || box >= kBoxCount || _alreadyActivatedPopupBoxes[box] || _game_mode != GAME_MODE_STORY ||
         s_isBossLevel || _doNotAddPopUpsUntilBall || m_isDeactivatedPopUp || _nrPopupBoxItems >= kMaxQueued)
         return false;
-    if (_nrPopupBoxArray.length < kMaxQueued) {   // the queue is made at the first loading step
+    if (_nrPopupBoxArray.length < kMaxQueued) {  // the queue is made at the first loading step
         InitPopupBoxData();
         _doNotAddPopUpsUntilBall = false;
     }
@@ -205,9 +205,8 @@ void CAIGame::PaintIngamePopupBoxText(int, int y, int, int height, wchar_t* text
     const int savedPalette = font->m_palette, savedGap = font->m_lineGap;
     font->m_palette = 11;
     font->m_lineGap = PopupLineGap(font);
-    const COLOR_NAME colour = s_gameLanguage >= 5 && s_gameLanguage <= 7 && IsUsingSmallResource()
-                                  ? COLOR_NAME(2)
-                                  : COLOR_NONE;
+    const COLOR_NAME colour =
+        s_gameLanguage >= 5 && s_gameLanguage <= 7 && IsUsingSmallResource() ? COLOR_NAME(2) : COLOR_NONE;
     const SWrapResult lines = font->WraptextB(text, W - 10, 0, false);
     if (lines.lines > 1)
         font->DrawPageB(text, lines, W / 2, centre, 0, lines.lines, 3, colour);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kSoundPick = 56;
 constexpr int kStoryShown = 1130, kStoryHidden = 1131;
-constexpr int kStorySpecial[2][3] = {{10, 38, 66}, {9, 37, 65}};   // hidden, shown; by language 5-7
+constexpr int kStorySpecial[2][3] = {{10, 38, 66}, {9, 37, 65}};  // hidden, shown; by language 5-7
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void SettingsLook(int state, int brick, int language, SBrickLook& look)
         const bool on = effects ? CAIGame::s_nVolumeSFX != 0 : CAIGame::s_nVolumeMusic != 0;
         look.text2 = on ? 232 : 233;
         if (wide) {
-            const int base = effects ? 17 : 19;   // on, then off, by language block
+            const int base = effects ? 17 : 19;  // on, then off, by language block
             look.special = base + (on ? 0 : 1) + 28 * (language - 5);
         }
         if (on)
@@ -95,8 +95,8 @@ bool SettingsAct(int state, int brick)
     CAIGame::SND_PlaySFXSound(kSoundPick);
     CAIGame::m_isGyroscope = brick != 0;
     if (brick != 0)
-        CAIGame::m_nGyroscopeMode = brick - 1;   // touch control keeps the last tilt mode
-    CAIGame::SaveWrite();   // which also puts the racket's speeds back to their start values
+        CAIGame::m_nGyroscopeMode = brick - 1;  // touch control keeps the last tilt mode
+    CAIGame::SaveWrite();                       // which also puts the racket's speeds back to their start values
     return true;
 }
 

@@ -20,7 +20,7 @@ namespace {
 using namespace step_carousel;
 
 constexpr int kGUI = 32, kGUIShop = 25;
-constexpr int kMapIconItem = 14;   // of pack "15"
+constexpr int kMapIconItem = 14;  // of pack "15"
 constexpr int kKeyTouch = 7, kKeyBack = 8;
 constexpr int kSoundPick = 56, kSoundBack = 57, kSoundForbidden = 62;
 constexpr int kExitCountdown = 30;
@@ -261,8 +261,8 @@ void CAIGame::StateShopUpdate()
         return;
 
     int speed = 1, distance = 0;
-    int result = getPointerTouchOnDragDir(speed, distance, true, 100, 2, true, 0, 0,
-                                          std::max(640, Screen_Width()), std::max(960, Screen_Height()), false);
+    int result = getPointerTouchOnDragDir(speed, distance, true, 100, 2, true, 0, 0, std::max(640, Screen_Width()),
+                                          std::max(960, Screen_Height()), false);
     const bool confirm = WasKeyReleased(kKeyTouch);
     const int touched = confirm && s_curObj ? s_curObj->m_slot : 0;
     if (confirm)
@@ -312,8 +312,8 @@ void CAIGame::StateShopPaint()
 
     SSlotView views[kSlots];
     Animate(s_shop, kMapGeometry, views);
-    const bool blink = (s_nFrameCount_New >= 8 && s_nFrameCount_New <= 14) ||
-                       (s_nFrameCount_New >= 23 && s_nFrameCount_New <= 29);
+    const bool blink =
+        (s_nFrameCount_New >= 8 && s_nFrameCount_New <= 14) || (s_nFrameCount_New >= 23 && s_nFrameCount_New <= 29);
     for (int s : {0, 1, 2, 3, 4, 7, 6, 5}) {
         const SSlotView& v = views[s];
         if (!v.drawn || v.item < 0 || v.item > 2)

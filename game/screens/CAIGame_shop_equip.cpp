@@ -63,7 +63,7 @@ int CAIGame::WillPurchaseOverflow(int consumable, int amount)
     if (consumable <= 0 || consumable > 4 || amount <= 0)
         return 0;
     const int32_t count = consumable <= 1 ? m_arrayEquipCount[consumable] : m_arrayPurchaseCount[consumable];
-    const int32_t sum = int32_t(uint32_t(count) + uint32_t(amount));   // wraps as the 32-bit sum does
+    const int32_t sum = int32_t(uint32_t(count) + uint32_t(amount));  // wraps as the 32-bit sum does
     return sum <= count || sum <= 0 ? 1 : 0;
 }
 
@@ -320,8 +320,8 @@ bool CAIGame::ActivatePurchaseMenu()
     if (s_pBombPlayer->GetAnim() == kBombGoingOff && s_pBombPlayer->IsAnimOver())
         s_pBombPlayer->SetAnim(CanUseBomb() ? kBombReady : kBombNotUsable, -1);
     if (!DisableShopForNOOK)
-        Touch_Add_Button(2, kBombSlot, 0, CAITouchObj::RECT, CGame::GetLogicWidthOffset() + 20, 65, 75, 75, -1, kKeyCard,
-                         0);
+        Touch_Add_Button(2, kBombSlot, 0, CAITouchObj::RECT, CGame::GetLogicWidthOffset() + 20, 65, 75, 75, -1,
+                         kKeyCard, 0);
     if (!WasKeyReleased(kKeyCard))
         return false;
     if (m_arrayEquipCount[1] <= 0) {

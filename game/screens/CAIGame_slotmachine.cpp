@@ -306,7 +306,8 @@ void CAIGame::UpdateMachine()
         if (p[2] % 100 <= kSnapWindow) {
             const int before = p[2];
             SnapReel(2);
-            const bool equal = SlotPaylineSymbol(2) == SlotPaylineSymbol(0) && SlotPaylineSymbol(1) == SlotPaylineSymbol(0);
+            const bool equal =
+                SlotPaylineSymbol(2) == SlotPaylineSymbol(0) && SlotPaylineSymbol(1) == SlotPaylineSymbol(0);
             if (m_slotMachine.won == equal) {
                 m_slotMachine.state = kResult;
                 if (m_slotMachine.won)
@@ -361,7 +362,8 @@ void CAIGame::PaintSlotMachine()
     int pw, ph;
     layout_paint::FrameSize(s_touchSpr, 63, pw, ph);
     const bool idle = state == kIdle && !m_slotLeft;
-    const bool lit = s_scrollMenuSelected_New == kSlotPlay || (s_nPressedBtn_New == kSlotPlay && PressNeedToBeLighted());
+    const bool lit =
+        s_scrollMenuSelected_New == kSlotPlay || (s_nPressedBtn_New == kSlotPlay && PressNeedToBeLighted());
     if (s_touchSpr)
         s_touchSpr->PaintFrame(!idle ? 66 : lit ? 64 : 63, bx - pw / 2, by - ph / 2, 0);
     if (idle)
@@ -374,10 +376,13 @@ void CAIGame::PaintSlotMachine()
         DrawWrapped(font, Text(959), 600, w / 2, CGame::GetLogicHeighOffset() + 170, 3);
         int aw, ah;
         layout_paint::FrameSize(s_touchSpr, 50, aw, ah);
-        const struct { int slot, x, text; } answers[2] = {{kSlotYes, 200, 6}, {kSlotNo, w - 200, 7}};
+        const struct {
+            int slot, x, text;
+        } answers[2] = {{kSlotYes, 200, 6}, {kSlotNo, w - 200, 7}};
         for (const auto& a : answers) {
             const int ay = h / 2 - 50;
-            const bool on = s_scrollMenuSelected_New == a.slot || (s_nPressedBtn_New == a.slot && PressNeedToBeLighted());
+            const bool on =
+                s_scrollMenuSelected_New == a.slot || (s_nPressedBtn_New == a.slot && PressNeedToBeLighted());
             if (s_touchSpr)
                 s_touchSpr->PaintFrame(on ? 42 : 50, a.x - aw / 2, ay - ah / 2, 0);
             Touch_Add_Button(2, a.slot, 0, CAITouchObj::RECT, a.x - aw / 2, ay - ah / 2, aw, ah, -1, kKeyMachine, 0);
@@ -445,7 +450,7 @@ void CAIGame::StateSlotMachineMenuUpdate()
         ++_nMenuEffectCounter;
     UpdateMachine();
     if (s_stateCurrent != STATE_SLOT_MACHINE_MENU || s_stateNext != -1)
-        return;   // the machine has left for the map
+        return;  // the machine has left for the map
     if (m_slotMachine.state != kSpinning)
         Menu_Update();
     if (m_slotMachine.state != kSpinning && WasKeyReleased(kKeyBack)) {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kGUI = 32;
 constexpr int kTrackX = 69;
-constexpr int kTrackY[2] = {351, 548};   // effects, music
+constexpr int kTrackY[2] = {351, 548};  // effects, music
 constexpr int kLabel[2] = {914, 915};
 constexpr int kLabelY[2] = {338, 535};
 constexpr int kBackSlot = 1, kKeyTouch = 7;
@@ -65,7 +65,7 @@ int CAIGame::SliderStep(int volume, int result, int distance, int trackWidth, in
 {
     const int room = trackWidth - knobWidth;
     if (room <= 0)
-        return std::clamp(volume, 0, 100);   // a knob as wide as its track moves nothing
+        return std::clamp(volume, 0, 100);  // a knob as wide as its track moves nothing
     const int step = int(int64_t(distance) * 100 / room);
     if (result == 1 && volume > 0)
         volume -= step;
@@ -144,8 +144,8 @@ void CAIGame::StateSoundSettingNewUpdate()
     FrameSize(kKnobFrame, w, h);
     for (int slider = 0; slider < 2; ++slider) {
         int speed = 1, distance = 0;
-        const int result = getPointerTouchOnDragDir(speed, distance, false, 2, 2, true, kTrackX, kTrackY[slider], W,
-                                                    H, slider == 0);
+        const int result =
+            getPointerTouchOnDragDir(speed, distance, false, 2, 2, true, kTrackX, kTrackY[slider], W, H, slider == 0);
         if (result != 1 && result != 2)
             continue;
         const int before = Volume(slider);

@@ -18,7 +18,7 @@ namespace {
 using namespace step_carousel;
 
 constexpr int kGUI = 32;
-constexpr int kMapIconItem = 14;    // of pack "15"
+constexpr int kMapIconItem = 14;  // of pack "15"
 constexpr int kItems = 8;
 constexpr int kShopItem = 7;
 constexpr int kLocations = 7;
@@ -187,13 +187,13 @@ void CAIGame::StateIslandUpdate()
     // Stepping: a drag, or a confirm on an arrow (slow, no inertia).
     Tick();
     int speed = 1, distance = 0;
-    int result = getPointerTouchOnDragDir(speed, distance, true, 100, 0, true, 0, 0,
-                                          std::max(640, Screen_Width()), std::max(960, Screen_Height()), false);
+    int result = getPointerTouchOnDragDir(speed, distance, true, 100, 0, true, 0, 0, std::max(640, Screen_Width()),
+                                          std::max(960, Screen_Height()), false);
     bool button = false;
     const bool confirm = WasKeyReleased(kKeyTouch);
     const int touched = confirm && s_curObj ? s_curObj->m_slot : 0;
     if (confirm)
-        ResetAKey(kKeyTouch);   // a release that arrived after the keys aged is seen one frame more
+        ResetAKey(kKeyTouch);  // a release that arrived after the keys aged is seen one frame more
     if (touched == 3 || touched == 4) {
         result = touched == 3 ? kRight : kLeft;
         speed = 1;
@@ -296,8 +296,8 @@ void CAIGame::PaintIslandCarousel()
     Animate(s_map, kMap, views);
     CAISprite* gui = GUI();
     const int lw = LW(), lh = LH();
-    const bool blink = (s_nFrameCount_New >= 8 && s_nFrameCount_New <= 14) ||
-                       (s_nFrameCount_New >= 23 && s_nFrameCount_New <= 29);
+    const bool blink =
+        (s_nFrameCount_New >= 8 && s_nFrameCount_New <= 14) || (s_nFrameCount_New >= 23 && s_nFrameCount_New <= 29);
     for (int s : {0, 1, 2, 3, 4, 7, 6, 5}) {
         const SSlotView& v = views[s];
         if (!v.drawn)

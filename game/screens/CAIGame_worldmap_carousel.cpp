@@ -33,7 +33,7 @@ bool TakeStep(const SGeometry& g, int result, int ms)
     const int sel = Mod(CAIGame::s_scrollMenuSelected_New, max);
     const int next = Mod(result == kRight ? sel + 1 : sel - 1, max);
     if (!g.wraps && ((sel == max - 1 && next == 0) || (sel == 0 && next == max - 1))) {
-        CAIGame::s_scrollMenuTimer_New = 0;   // refused without a sound
+        CAIGame::s_scrollMenuTimer_New = 0;  // refused without a sound
         return false;
     }
     CAIGame::s_scrollMenuSelectedLast_New = sel;
@@ -64,11 +64,7 @@ bool PastAnEnd(int slot)
 }  // namespace
 
 const SGeometry kMapGeometry = {
-    {-5, 657, 657, 557, 475, 320, 177, 85},
-    {10, 30, 50, 63, 72, 100, 72, 63},
-    -5,
-    657,
-    false,
+    {-5, 657, 657, 557, 475, 320, 177, 85}, {10, 30, 50, 63, 72, 100, 72, 63}, -5, 657, false,
 };
 
 int StepTime(int speed) { return speed == 1 ? 400 : speed == 2 ? 300 : 200; }
@@ -145,13 +141,13 @@ int Animate(SStepCarousel& c, const SGeometry& g, SSlotView (&out)[kSlots])
         v = SSlotView();
         v.item = CAIGame::s_arrIdPosIslandItem[s];
         v.x = g.x[s];
-        int fade = -1;   // per cent while the slot fades in or out
+        int fade = -1;  // per cent while the slot fades in or out
         if (dir != 0) {
             const int n = Mod(s - dir, kSlots);
             const bool leaving = (dir < 0 && s == 7) || (dir > 0 && s == 3);
             const bool entering = (dir < 0 && s == 2) || (dir > 0 && s == 0);
             if (dir > 0 && s == 0)
-                cur[s] = floor + 650 / ms;   // held just above the floor for the whole step
+                cur[s] = floor + 650 / ms;  // held just above the floor for the whole step
             else
                 cur[s] += ((dir < 0 && s == 7 ? floor : g.restScale[n]) - g.restScale[s]) * kFrameMs / ms;
             v.x = g.x[s] + c.subStep * (g.x[n] - g.x[s]) / frames;
@@ -174,7 +170,7 @@ int Animate(SStepCarousel& c, const SGeometry& g, SSlotView (&out)[kSlots])
     if (dir != 0 && c.subStep * kFrameMs >= ms) {
         c.subStep = 0;
         CAIGame::s_scrollMenuSelectedLast_New = sel;
-        Rest(g);   // the next step starts from the new rest
+        Rest(g);  // the next step starts from the new rest
     }
     return dir;
 }

@@ -9,9 +9,9 @@ constexpr int kItems = 8;
 constexpr int kFront = 7;
 
 struct SPanel {
-    int x = 0, y = 0;   // logical, before the offsets
-    int scale = 0;      // per cent
-    int alpha = 0;      // 0-255
+    int x = 0, y = 0;  // logical, before the offsets
+    int scale = 0;     // per cent
+    int alpha = 0;     // 0-255
     bool drawn = false;
 };
 

@@ -9,18 +9,18 @@ namespace step_carousel {
 
 constexpr int kSlots = 8;
 constexpr int kCentre = 5;
-constexpr int kFrameMs = 50;     // a painted frame of a step
-constexpr int kFadeTop = 63;     // alpha in per cent of an item fading in or out
+constexpr int kFrameMs = 50;  // a painted frame of a step
+constexpr int kFadeTop = 63;  // alpha in per cent of an item fading in or out
 
 // Drag results of the pointer gesture.
 enum { kNoFinger = -1, kResting = 0, kLeft = 1, kRight = 2 };
 
 struct SGeometry {
-    int x[kSlots];           // slot centres (logical); slots 0 and 2 are where items enter
-    int restScale[kSlots];   // per cent
-    int leaveLeftX;          // where the last slot leaves to when the selection falls
-    int leaveRightX;         // where slot 3 leaves to when the selection rises
-    bool wraps;              // false: steps past either end are refused
+    int x[kSlots];          // slot centres (logical); slots 0 and 2 are where items enter
+    int restScale[kSlots];  // per cent
+    int leaveLeftX;         // where the last slot leaves to when the selection falls
+    int leaveRightX;        // where slot 3 leaves to when the selection rises
+    bool wraps;             // false: steps past either end are refused
 };
 
 // The world map's slot places and rest scales; the shop's carousel stands on the same slots.
@@ -40,13 +40,13 @@ struct SSlotView {
     int item = 0;
     int x = 0;
     int scale = 0;
-    int alpha = 0;   // 0-255
+    int alpha = 0;  // 0-255
     bool drawn = false;
 };
 
-int StepTime(int speed);          // 400, 300 or 200 ms for speed class 1, 2 or 3
-int InertiaSteps(int speed);      // 3, 4 or 6
-bool Stepping();                  // a step runs
+int StepTime(int speed);      // 400, 300 or 200 ms for speed class 1, 2 or 3
+int InertiaSteps(int speed);  // 3, 4 or 6
+bool Stepping();              // a step runs
 
 // The carousel at rest on `selected`, shown `shown` of `max` items.
 void Reset(SStepCarousel& c, const SGeometry& g, int selected, int max, int shown);

@@ -25,13 +25,16 @@ protected:
     void TearDown() override { FileSystemInterface::DestroyInstance(); }
     FileSystemInterface* fs() { return FileSystemInterface::GetInstance(); }
 
-    std::string readMember(const std::string& name) {
+    std::string readMember(const std::string& name)
+    {
         FileInterface* f = fs()->OpenFile(name.c_str(), KezFileAccessMode(6));
-        if (!f) return "<absent>";
+        if (!f)
+            return "<absent>";
         std::string out;
         char buf[7];
         int n;
-        while ((n = f->Read(buf, 1, sizeof buf)) > 0) out.append(buf, size_t(n));
+        while ((n = f->Read(buf, 1, sizeof buf)) > 0)
+            out.append(buf, size_t(n));
         fs()->CloseFile(f);
         return out;
     }
@@ -39,7 +42,8 @@ protected:
     test::TempDir dir;
 };
 
-test::ArchiveBuilder gameArchive() {
+test::ArchiveBuilder gameArchive()
+{
     test::ArchiveBuilder b;
     b.add("3/SFX/interface/sfx_menu_confirm.mpc", "confirm-bytes")
         .add("3/Music/m_title.it", std::string(300, 'm'), kQL)  // the engine's own signature
@@ -48,7 +52,8 @@ test::ArchiveBuilder gameArchive() {
     return b;
 }
 
-TEST_F(SoundArchive, MembersReadBackByteExactWithAndWithoutTable) {
+TEST_F(SoundArchive, MembersReadBackByteExactWithAndWithoutTable)
+{
     for (bool withTable : {false, true}) {
         SCOPED_TRACE(withTable ? "appended ZET_ table" : "local headers only");
         const std::string bytes = gameArchive().bytes(withTable);
@@ -67,7 +72,8 @@ TEST_F(SoundArchive, MembersReadBackByteExactWithAndWithoutTable) {
     }
 }
 
-TEST_F(SoundArchive, TableOfOneMemberHasTheDocumentedLength) {
+TEST_F(SoundArchive, TableOfOneMemberHasTheDocumentedLength)
+{
     const std::string bytes = test::ArchiveBuilder().add("a.wav", "x").bytes(true);
     uint32_t L;
     std::memcpy(&L, bytes.data() + bytes.size() - 4, 4);
@@ -75,7 +81,8 @@ TEST_F(SoundArchive, TableOfOneMemberHasTheDocumentedLength) {
     EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "ZET_");
 }
 
-TEST_F(SoundArchive, WindowSeekTable) {
+TEST_F(SoundArchive, WindowSeekTable)
+{
     ASSERT_EQ(fs()->SetArchive(dir.write("3.bar", test::ArchiveBuilder()
                                                       .add("pad", "0123456789")
                                                       .add("w", std::string(100, 'w'))
@@ -86,9 +93,11 @@ TEST_F(SoundArchive, WindowSeekTable) {
               0);
     FileInterface* w = fs()->OpenFile("w", KezFileAccessMode(6));
     ASSERT_NE(w, nullptr);
-    const struct { int offset, origin, result, tell; } kSeeks[] = {
-        {0, 2, 0, 100},  {-100, 2, 0, 0}, {-101, 2, -1, -1}, {1, 2, -1, 100}, {101, 0, -1, 100},
-        {50, 0, 0, 50},  {10, 1, 0, 60},  {-61, 1, -1, -1},  {100, 0, 0, 100}, {-1, 0, -1, -1},
+    const struct {
+        int offset, origin, result, tell;
+    } kSeeks[] = {
+        {0, 2, 0, 100}, {-100, 2, 0, 0}, {-101, 2, -1, -1}, {1, 2, -1, 100},  {101, 0, -1, 100},
+        {50, 0, 0, 50}, {10, 1, 0, 60},  {-61, 1, -1, -1},  {100, 0, 0, 100}, {-1, 0, -1, -1},
     };
     for (const auto& s : kSeeks) {
         SCOPED_TRACE(testing::Message() << "Seek(" << s.offset << ", " << s.origin << ")");
@@ -108,7 +117,8 @@ TEST_F(SoundArchive, WindowSeekTable) {
     fs()->CloseFile(ten);
 }
 
-TEST_F(SoundArchive, LookupRulesAndLaterMemberWins) {
+TEST_F(SoundArchive, LookupRulesAndLaterMemberWins)
+{
     const std::string bytes = test::ArchiveBuilder()
                                   .add("SFX/Boom.WAV", "first")
                                   .add("sfx/boom.wav", "second")
@@ -117,21 +127,28 @@ TEST_F(SoundArchive, LookupRulesAndLaterMemberWins) {
     const std::string path = dir.write("a.bar", bytes);
     kez::CZipReader keepPaths(path.c_str(), true, false);
     kez::CZipReader noPaths(path.c_str(), true, true);
-    const struct { kez::CZipReader* r; const char* name; bool found; } kCases[] = {
-        {&keepPaths, "sfx/boom.wav", true},       {&keepPaths, "SFX/BOOM.wav", true},
-        {&keepPaths, "boom.wav", false},          {&noPaths, "any/dir/boom.wav", true},
-        {&noPaths, "any\\dir\\boom.wav", true},   {&noPaths, "sfx\\back.wav", false},
+    const struct {
+        kez::CZipReader* r;
+        const char* name;
+        bool found;
+    } kCases[] = {
+        {&keepPaths, "sfx/boom.wav", true},     {&keepPaths, "SFX/BOOM.wav", true},
+        {&keepPaths, "boom.wav", false},        {&noPaths, "any/dir/boom.wav", true},
+        {&noPaths, "any\\dir\\boom.wav", true}, {&noPaths, "sfx\\back.wav", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         int offset = -7, size = -7;
         EXPECT_EQ(c.r->getFileInfo(c.name, offset, size), c.found);
-        if (c.found) EXPECT_EQ(bytes.substr(size_t(offset), size_t(size)), "second");
-        else EXPECT_EQ(offset, -7);
+        if (c.found)
+            EXPECT_EQ(bytes.substr(size_t(offset), size_t(size)), "second");
+        else
+            EXPECT_EQ(offset, -7);
     }
 }
 
-TEST_F(SoundArchive, HostileArchivesAreRefusedWithoutHang) {
+TEST_F(SoundArchive, HostileArchivesAreRefusedWithoutHang)
+{
     const std::string good = test::ArchiveBuilder().add("a.wav", "aaaa").add("b.wav", "bbbb").bytes(false);
     auto patched = [&](size_t at, std::string with) {
         std::string s = good;
@@ -139,7 +156,7 @@ TEST_F(SoundArchive, HostileArchivesAreRefusedWithoutHang) {
         return s;
     };
     std::string hugeSize = good, hugeTable = test::ArchiveBuilder().add("a.wav", "aaaa").bytes(true);
-    hugeSize.replace(18, 4, "\xF8\xFF\xFF\xFF");           // compressed size -8: would walk backwards
+    hugeSize.replace(18, 4, "\xF8\xFF\xFF\xFF");  // compressed size -8: would walk backwards
     std::string tableL8 = hugeTable, tableBeyond = hugeTable, tableOffset = hugeTable, tableCount = hugeTable;
     tableL8.replace(tableL8.size() - 4, 4, std::string("\x08\0\0\0", 4));
     tableBeyond.replace(tableBeyond.size() - 4, 4, "\xFF\xFF\xFF\x7F");
@@ -147,7 +164,12 @@ TEST_F(SoundArchive, HostileArchivesAreRefusedWithoutHang) {
     tableOffset.replace(tableStart + 4 + 4 + 5, 4, "\xFF\xFF\xFF\x0F");  // data offset far past the end
     tableCount.replace(tableStart, 4, "\xFF\xFF\xFF\x7F");               // count far beyond the table
 
-    const struct { const char* why; std::string bytes; int setArchive; bool aFound; } kCases[] = {
+    const struct {
+        const char* why;
+        std::string bytes;
+        int setArchive;
+        bool aFound;
+    } kCases[] = {
         {"empty file", "", 0, false},
         {"garbage", std::string(64, '\x7F'), 0, false},
         {"truncated header", good.substr(0, 20), 0, false},
@@ -175,7 +197,8 @@ TEST_F(SoundArchive, HostileArchivesAreRefusedWithoutHang) {
     EXPECT_EQ(fs()->Archive(), nullptr);
 }
 
-TEST_F(SoundArchive, WritingModesGoToTheDiskAndThePathSurvivesChdir) {
+TEST_F(SoundArchive, WritingModesGoToTheDiskAndThePathSurvivesChdir)
+{
     const std::string bytes = test::ArchiveBuilder().add("save.dat", "archived").bytes(false);
     const std::string archive = dir.write("3.bar", bytes);
     const auto old = std::filesystem::current_path();
@@ -199,13 +222,14 @@ TEST_F(SoundArchive, WritingModesGoToTheDiskAndThePathSurvivesChdir) {
     EXPECT_EQ(test::readFile(onDisk), "disk");
 }
 
-TEST_F(SoundArchive, ArchiveOrderDirectoriesAndGetDirectory) {
+TEST_F(SoundArchive, ArchiveOrderDirectoriesAndGetDirectory)
+{
     dir.write("music/a.wav", "disk-a");
     dir.write("musica.wav", "disk-musica");
     const std::string base = dir.path().string() + "/";
-    ASSERT_EQ(fs()->SetArchive(dir.write("3.bar", test::ArchiveBuilder().add(base + "music/a.wav", "arch-a").bytes(false))
-                                   .c_str(),
-                               true, false, true),
+    ASSERT_EQ(fs()->SetArchive(
+                  dir.write("3.bar", test::ArchiveBuilder().add(base + "music/a.wav", "arch-a").bytes(false)).c_str(),
+                  true, false, true),
               0);
     EXPECT_EQ(fs()->PushDirectory((base + "music/").c_str()), 0);
     EXPECT_EQ(readMember("a.wav"), "arch-a");
@@ -228,7 +252,8 @@ TEST_F(SoundArchive, ArchiveOrderDirectoriesAndGetDirectory) {
     EXPECT_STREQ(d, "");
 }
 
-TEST_F(SoundArchive, ExportedTableImportsBackLowerCased) {
+TEST_F(SoundArchive, ExportedTableImportsBackLowerCased)
+{
     const std::string path = dir.write("x.bar", test::ArchiveBuilder().add("SFX/Loud.WAV", "loud").bytes(false));
     {
         kez::CZipReader reader(path.c_str(), true, false);
@@ -246,12 +271,14 @@ TEST_F(SoundArchive, ExportedTableImportsBackLowerCased) {
 
 int s_opens = 0;
 void* (*s_realOpen)(const char*, KezFileAccessMode) = nullptr;
-void* countingOpen(const char* path, KezFileAccessMode mode) {
+void* countingOpen(const char* path, KezFileAccessMode mode)
+{
     ++s_opens;
     return s_realOpen(path, mode);
 }
 
-TEST_F(SoundArchive, FileStreamReadsAMemberThroughItsWindow) {
+TEST_F(SoundArchive, FileStreamReadsAMemberThroughItsWindow)
+{
     ASSERT_EQ(fs()->SetArchive(dir.write("3.bar", gameArchive().bytes(true)).c_str(), true, false, true), 0);
     s_realOpen = FileSystemInterface::m_IOFunc.open;
     FileSystemInterface::m_IOFunc.open = countingOpen;

@@ -15,7 +15,8 @@ public:
         bool HasData() override { return false; }
         int Seek(unsigned) override { return 0; }
     };
-    kez::DecoderCursorInterface* CreateNewCursor(kez::StreamCursorInterface* s) override {
+    kez::DecoderCursorInterface* CreateNewCursor(kez::StreamCursorInterface* s) override
+    {
         return kez::KezNew<Cursor>(this, s);
     }
     void DestroyCursor(kez::DecoderCursorInterface* c) override { kez::KezDelete(c); }
@@ -32,7 +33,8 @@ protected:
     kez::TrackParams track{2, 32000, 16, 1000};
 };
 
-TEST_F(DataSources, AsynchronousLoadsBecomeReadyAtTheNextPass) {
+TEST_F(DataSources, AsynchronousLoadsBecomeReadyAtTheNextPass)
+{
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         kez::DataHandle d = h.engine->LoadDataSourceAsync(0, &params, 0, &track, 0, kez::KezSourceLoadingFlags(mode));
@@ -45,7 +47,8 @@ TEST_F(DataSources, AsynchronousLoadsBecomeReadyAtTheNextPass) {
     }
 }
 
-TEST_F(DataSources, ConversionsKeepTheSoundAndTheGroup) {
+TEST_F(DataSources, ConversionsKeepTheSoundAndTheGroup)
+{
     kez::DataHandle file = h.loadRaw(samples, 2, 32000, 3);
     kez::DataHandle raw = h.engine->ConvertToRawSource(file);
     kez::DataHandle ram = h.engine->ConvertToRamBufferSource(file);
@@ -59,11 +62,13 @@ TEST_F(DataSources, ConversionsKeepTheSoundAndTheGroup) {
     }
 }
 
-TEST_F(DataSources, FailedLoadsAndGroupMasks) {
+TEST_F(DataSources, FailedLoadsAndGroupMasks)
+{
     const int silent = h.engine->RegisterDecoderType(silentFactory);
     kez::DataHandle none = h.engine->LoadDataSource(0, &params, silent, nullptr, 0);
     EXPECT_FALSE(h.engine->IsValid(none));
-    kez::DataHandle failed = h.engine->LoadDataSourceAsync(0, &params, silent, nullptr, 0, kez::KezSourceLoadingFlags(0));
+    kez::DataHandle failed =
+        h.engine->LoadDataSourceAsync(0, &params, silent, nullptr, 0, kez::KezSourceLoadingFlags(0));
     h.pass();
     EXPECT_TRUE(h.engine->IsValid(failed));  // failed, and alive until released
     EXPECT_FALSE(h.engine->IsReady(failed));

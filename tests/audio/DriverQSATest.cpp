@@ -19,10 +19,12 @@ namespace {
 using kez::DriverQSA;
 using kez::KezEngine;
 
-std::vector<int16_t> wavSamples(const std::string& path) {
+std::vector<int16_t> wavSamples(const std::string& path)
+{
     const std::string bytes = test::readFile(path);
     std::vector<int16_t> s;
-    if (bytes.size() <= 44) return s;
+    if (bytes.size() <= 44)
+        return s;
     s.resize((bytes.size() - 44) / 2);
     std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);
     return s;
@@ -30,7 +32,8 @@ std::vector<int16_t> wavSamples(const std::string& path) {
 
 class DriverQSAOutput : public ::testing::Test {
 protected:
-    void output(uint32_t rates, bool failOpen = false, bool failSetup = false) {
+    void output(uint32_t rates, bool failOpen = false, bool failSetup = false)
+    {
         platform::PcmOptions o;
         o.backend = "wav:" + capture;
         o.rates = rates;
@@ -39,14 +42,16 @@ protected:
         o.failSetup = failSetup;
         platform::pcm_set_options(o);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         KezEngine::DestroyKezEngine();
         platform::pcm_set_options(platform::PcmOptions{});
     }
 
     // Plays one raw stereo source through the whole engine, its threads in step on the test's
     // clock; returns the capture.
-    std::vector<int16_t> playThroughEngine(const std::vector<int16_t>& samples) {
+    std::vector<int16_t> playThroughEngine(const std::vector<int16_t>& samples)
+    {
         AudioLockstep step;
         KezEngine* engine = KezEngine::GetKezEngine();
         engine->Initialize();
@@ -70,13 +75,16 @@ protected:
     std::string capture = dir.file("capture.wav");
 };
 
-size_t firstNonZeroFrame(const std::vector<int16_t>& s) {
+size_t firstNonZeroFrame(const std::vector<int16_t>& s)
+{
     for (size_t i = 0; i + 1 < s.size(); i += 2)
-        if (s[i] != 0 || s[i + 1] != 0) return i / 2;
+        if (s[i] != 0 || s[i + 1] != 0)
+            return i / 2;
     return s.size() / 2;
 }
 
-TEST_F(DriverQSAOutput, At32000HzARawStereoSourcePlaysBitExactExceptTheEndFade) {
+TEST_F(DriverQSAOutput, At32000HzARawStereoSourcePlaysBitExactExceptTheEndFade)
+{
     output(platform::SND_PCM_RATE_32000);
     const int frames = 16000;
     const auto samples = test::testSignal(frames, 2);
@@ -89,7 +97,8 @@ TEST_F(DriverQSAOutput, At32000HzARawStereoSourcePlaysBitExactExceptTheEndFade) 
     }
 }
 
-TEST_F(DriverQSAOutput, At48000HzTheCaptureIsAPlainLinearResampling) {
+TEST_F(DriverQSAOutput, At48000HzTheCaptureIsAPlainLinearResampling)
+{
     output(platform::SND_PCM_RATE_32000 | platform::SND_PCM_RATE_48000);  // 48000 is preferred
     const int frames = 16000;
     const auto samples = test::testSignal(frames, 2);
@@ -110,14 +119,17 @@ TEST_F(DriverQSAOutput, At48000HzTheCaptureIsAPlainLinearResampling) {
     };
     long long best = -1;
     for (long long z = (long long)i0 * 2 / 3 - 4; z <= (long long)i0 * 2 / 3 + 4 && best < 0; ++z)
-        if (z >= 0 && plain(z, (long long)i0) != 0 && plain(z, (long long)i0 - 1) == 0) best = z;
+        if (z >= 0 && plain(z, (long long)i0) != 0 && plain(z, (long long)i0 - 1) == 0)
+            best = z;
     ASSERT_GE(best, 0);
     const long long last = i0 + (frames - 200) * 3 / 2;
     ASSERT_LE(size_t(last) * 2, out.size());
-    for (long long i = i0; i < last; ++i) ASSERT_NEAR(out[size_t(i) * 2], plain(best, i), 1) << "frame " << i;
+    for (long long i = i0; i < last; ++i)
+        ASSERT_NEAR(out[size_t(i) * 2], plain(best, i), 1) << "frame " << i;
 }
 
-TEST_F(DriverQSAOutput, OpensAt48000WithoutDeadlockAndShutsDown) {
+TEST_F(DriverQSAOutput, OpensAt48000WithoutDeadlockAndShutsDown)
+{
     output(platform::SND_PCM_RATE_48000 | platform::SND_PCM_RATE_32000);
     auto* driver = static_cast<DriverQSA*>(kez::CreateDriver());
     ASSERT_NE(driver, nullptr);
@@ -131,7 +143,8 @@ TEST_F(DriverQSAOutput, OpensAt48000WithoutDeadlockAndShutsDown) {
     kez::KezDelete(driver);  // joins the writer outside its lock
 }
 
-TEST_F(DriverQSAOutput, AFailedChannelLeavesTheDriverInactive) {
+TEST_F(DriverQSAOutput, AFailedChannelLeavesTheDriverInactive)
+{
     for (bool failOpen : {true, false}) {
         SCOPED_TRACE(failOpen ? "open fails" : "set-up fails");
         output(platform::SND_PCM_RATE_32000, failOpen, !failOpen);
@@ -143,9 +156,16 @@ TEST_F(DriverQSAOutput, AFailedChannelLeavesTheDriverInactive) {
     }
 }
 
-TEST(DriverQSARates, ChannelRateChoice) {
-    const struct { uint32_t rates; int minRate, chosen; } kCases[] = {
-        {0x80 | 0x20, 8000, 48000}, {0x20 | 0x40, 8000, 32000}, {0x40, 8000, 44100}, {0, 22050, 22050},
+TEST(DriverQSARates, ChannelRateChoice)
+{
+    const struct {
+        uint32_t rates;
+        int minRate, chosen;
+    } kCases[] = {
+        {0x80 | 0x20, 8000, 48000},
+        {0x20 | 0x40, 8000, 32000},
+        {0x40, 8000, 44100},
+        {0, 22050, 22050},
     };
     for (const auto& c : kCases) {
         platform::snd_pcm_channel_info_t info{};
@@ -158,13 +178,15 @@ TEST(DriverQSARates, ChannelRateChoice) {
 // Holds the driver lock from outside while the clock moves on, to starve the device.
 class StallableDriver : public DriverQSA {
 public:
-    void Stall(AudioLockstep& step, double seconds) {
+    void Stall(AudioLockstep& step, double seconds)
+    {
         kez::MutexLock l(m_driverLock);
         step.advance(seconds);
     }
 };
 
-TEST_F(DriverQSAOutput, AForcedUnderrunIsRecovered) {
+TEST_F(DriverQSAOutput, AForcedUnderrunIsRecovered)
+{
     output(platform::SND_PCM_RATE_32000);
     AudioLockstep step(false);
     auto* driver = kez::KezNew<StallableDriver>();
@@ -191,14 +213,17 @@ TEST_F(DriverQSAOutput, AForcedUnderrunIsRecovered) {
 // Tells whether another thread holds the driver lock, without waiting for it.
 class LockProbe : public DriverQSA {
 public:
-    bool DriverLockFree() {
-        if (!m_driverLock.TryLock()) return false;
+    bool DriverLockFree()
+    {
+        if (!m_driverLock.TryLock())
+            return false;
         m_driverLock.Unlock();
         return true;
     }
 };
 
-TEST_F(DriverQSAOutput, SourcesComeAndGoWhileTheWriterWaitsOnTheDevice) {
+TEST_F(DriverQSAOutput, SourcesComeAndGoWhileTheWriterWaitsOnTheDevice)
+{
     output(platform::SND_PCM_RATE_32000);
     AudioLockstep step(false);
     step.holdWrites();

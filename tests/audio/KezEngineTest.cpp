@@ -22,18 +22,21 @@ kez::DecoderInterface* nullDecoder(void*) { return nullptr; }
 
 class KezEngineFacade : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform::PcmOptions o;
         o.backend = "null";
         platform::pcm_set_options(o);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         KezEngine::DestroyKezEngine();
         platform::pcm_set_options(platform::PcmOptions{});
     }
 };
 
-TEST_F(KezEngineFacade, DefaultsWithoutInternalEngine) {
+TEST_F(KezEngineFacade, DefaultsWithoutInternalEngine)
+{
     KezEngine* engine = KezEngine::GetKezEngine();
     kez::KezEngineInternal* saved = KezEngine::m_internal;
     KezEngine::m_internal = nullptr;
@@ -56,7 +59,8 @@ TEST_F(KezEngineFacade, DefaultsWithoutInternalEngine) {
     KezEngine::m_internal = saved;
 }
 
-TEST_F(KezEngineFacade, RegistrationNumbersFollowTheOrderAndStopAt31) {
+TEST_F(KezEngineFacade, RegistrationNumbersFollowTheOrderAndStopAt31)
+{
     KezEngine* engine = KezEngine::GetKezEngine();
     engine->Initialize();
     EXPECT_EQ(KezEngine::m_internal->DecoderTypeCount(), 6);
@@ -66,7 +70,8 @@ TEST_F(KezEngineFacade, RegistrationNumbersFollowTheOrderAndStopAt31) {
     EXPECT_EQ(engine->GetOutputMode(), 1);
 
     std::vector<int> numbers;
-    for (int i = 0; i < 26; ++i) numbers.push_back(engine->RegisterDecoderType(nullDecoder));
+    for (int i = 0; i < 26; ++i)
+        numbers.push_back(engine->RegisterDecoderType(nullDecoder));
     EXPECT_EQ(numbers[0], 6);    // the game's tracker-module decoder
     EXPECT_EQ(numbers[24], 30);  // the 25th
     EXPECT_EQ(numbers[25], -1);
@@ -86,7 +91,8 @@ TEST_F(KezEngineFacade, RegistrationNumbersFollowTheOrderAndStopAt31) {
     EXPECT_FALSE(engine->IsValid(nullType));
 }
 
-TEST_F(KezEngineFacade, NestedSuspendAndResume) {
+TEST_F(KezEngineFacade, NestedSuspendAndResume)
+{
     KezEngine* engine = KezEngine::GetKezEngine();
     engine->ResumeEngine();  // before Initialize: no driver, nothing happens
     EXPECT_FALSE(engine->IsEngineSuspended());
@@ -101,11 +107,15 @@ TEST_F(KezEngineFacade, NestedSuspendAndResume) {
     EXPECT_FALSE(engine->IsEngineSuspended());
 }
 
-TEST(KezThreadPacing, SleepRule) {
-    const struct { double start, previous, end; int ms; } kCases[] = {
-        {100.000, 0.0, 100.000, 1},      // the first pass measures from time 0
-        {100.033, 100.000, 100.033, 33}, // idle, steady state
-        {100.050, 100.000, 100.100, 1},  // a 50 ms callback leaves 1 ms
+TEST(KezThreadPacing, SleepRule)
+{
+    const struct {
+        double start, previous, end;
+        int ms;
+    } kCases[] = {
+        {100.000, 0.0, 100.000, 1},        // the first pass measures from time 0
+        {100.033, 100.000, 100.033, 33},   // idle, steady state
+        {100.050, 100.000, 100.100, 1},    // a 50 ms callback leaves 1 ms
         {100.0405, 100.000, 100.046, 21},  // 66 - 40 - 5
     };
     for (const auto& c : kCases) {
@@ -125,7 +135,8 @@ struct PassTimes {
     std::vector<double> starts;
 };
 
-void recordPass(void* arg, void*) {
+void recordPass(void* arg, void*)
+{
     auto* t = static_cast<PassTimes*>(arg);
     {
         std::lock_guard<std::mutex> l(t->lock);
@@ -135,10 +146,14 @@ void recordPass(void* arg, void*) {
     g_threadClockUs += g_passWorkUs.load();
 }
 
-TEST(KezThreadPacing, PeriodsSettleByTheSleepRule) {
-    const struct { uint64_t workMs; std::vector<double> periodsMs; } kCases[] = {
-        {0, {1, 33, 33, 33, 33, 33, 33, 33}},   // idle: the first pass measures from time 0
-        {50, {51, 51, 51, 51, 51, 51, 51, 51}}, // a slow callback always gets at least 1 ms of rest
+TEST(KezThreadPacing, PeriodsSettleByTheSleepRule)
+{
+    const struct {
+        uint64_t workMs;
+        std::vector<double> periodsMs;
+    } kCases[] = {
+        {0, {1, 33, 33, 33, 33, 33, 33, 33}},    // idle: the first pass measures from time 0
+        {50, {51, 51, 51, 51, 51, 51, 51, 51}},  // a slow callback always gets at least 1 ms of rest
     };
     kez::SetTimeSource([] { return double(g_threadClockUs.load()) / 1e6; });
     kez::KezThread::SetSleeper([](int ms) { g_threadClockUs += uint64_t(ms) * 1000u; });
@@ -168,7 +183,8 @@ protected:
     std::vector<int16_t> samples = test::testSignal(1000, 2);
 };
 
-TEST_F(Handles, ReferenceCountsFollowCopiesAndAssignments) {
+TEST_F(Handles, ReferenceCountsFollowCopiesAndAssignments)
+{
     kez::DataHandle data = h.loadRaw(samples, 2);
     ASSERT_TRUE(h.engine->IsValid(data));
     kez::EmitterHandle a = h.engine->CreateEmitter(data, 0, nullptr);
@@ -210,10 +226,12 @@ TEST_F(Handles, ReferenceCountsFollowCopiesAndAssignments) {
     EXPECT_EQ(dobj->GetRefCount(), 2);
 }
 
-TEST_F(Handles, KilledEmitterLeavesEveryHandleStaleAndNeighboursResolve) {
+TEST_F(Handles, KilledEmitterLeavesEveryHandleStaleAndNeighboursResolve)
+{
     kez::DataHandle data = h.loadRaw(samples, 2);
     std::vector<kez::EmitterHandle> emitters;
-    for (int i = 0; i < 17; ++i) emitters.push_back(h.engine->CreateEmitter(data, 0, nullptr));
+    for (int i = 0; i < 17; ++i)
+        emitters.push_back(h.engine->CreateEmitter(data, 0, nullptr));
     h.pass();
     // Emitters 0 and 16 share a time-stamp slot (16 slots in turn; the data source took one).
     unsigned s0, slot0, s16, slot16;
@@ -235,7 +253,8 @@ TEST_F(Handles, KilledEmitterLeavesEveryHandleStaleAndNeighboursResolve) {
     EXPECT_EQ(h.emitterCount(), 16);
 }
 
-TEST_F(Handles, DataSourcesDieAtThePassAfterTheirLastHandle) {
+TEST_F(Handles, DataSourcesDieAtThePassAfterTheirLastHandle)
+{
     kez::DataHandle keep = h.loadRaw(samples, 2);
     {
         kez::DataHandle dropped = h.loadRaw(samples, 2, 32000, 40);  // group 40 is mapped to group 0
@@ -244,10 +263,12 @@ TEST_F(Handles, DataSourcesDieAtThePassAfterTheirLastHandle) {
     }
     kez::DataHandle all[4];
     EXPECT_EQ(h.engine->GetAllDataSources(all, 4), 2);
-    for (auto& a : all) a = kez::DataHandle();  // listing handles hold references too
+    for (auto& a : all)
+        a = kez::DataHandle();  // listing handles hold references too
     h.pass();
     EXPECT_EQ(h.engine->GetAllDataSources(all, 4), 1);
-    for (auto& a : all) a = kez::DataHandle();
+    for (auto& a : all)
+        a = kez::DataHandle();
 
     kez::EmitterHandle e = h.engine->CreateEmitter(keep, 0, nullptr);
     h.engine->ReleaseDatasource(2u);  // group 1 only: not ours
@@ -265,8 +286,10 @@ TEST_F(Handles, DataSourcesDieAtThePassAfterTheirLastHandle) {
 class KillWatcher : public kez::KezEngineInternal {
 public:
     using KezEngineInternal::KillEmitter;
-    void KillEmitter(kez::EmitterObj* e) override {
-        if (watched) resolvedWhileKilled.push_back(IsValid(*watched));
+    void KillEmitter(kez::EmitterObj* e) override
+    {
+        if (watched)
+            resolvedWhileKilled.push_back(IsValid(*watched));
         KezEngineInternal::KillEmitter(e);
     }
     kez::EmitterHandle* watched = nullptr;
@@ -275,7 +298,8 @@ public:
 
 // Another thread holding a cached pointer must not reach an emitter that is being destroyed:
 // its stamp changes while the emitter is detached, before the kill.
-TEST(HandleStamps, EmittersOfAReleasedSourceGoStaleBeforeTheyAreKilled) {
+TEST(HandleStamps, EmittersOfAReleasedSourceGoStaleBeforeTheyAreKilled)
+{
     auto* watcher = kez::KezNew<KillWatcher>();
     test::EngineHarness h(3, watcher);
     const std::vector<int16_t> samples = test::testSignal(1000, 2);

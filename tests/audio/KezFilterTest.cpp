@@ -11,16 +11,18 @@
 namespace {
 
 // |H| in dB at `frequency` of the coefficients {b0, b1, b2, -a1, -a2}.
-double responseDb(const kez::KezFilter& f, double frequency, double rate) {
+double responseDb(const kez::KezFilter& f, double frequency, double rate)
+{
     const float* c = f.Coefficients();
     const std::complex<double> z1 = std::polar(1.0, -2 * M_PI * frequency / rate);
     const std::complex<double> z2 = z1 * z1;
-    const std::complex<double> h = (double(c[0]) + double(c[1]) * z1 + double(c[2]) * z2) /
-                                   (1.0 - double(c[3]) * z1 - double(c[4]) * z2);
+    const std::complex<double> h =
+        (double(c[0]) + double(c[1]) * z1 + double(c[2]) * z2) / (1.0 - double(c[3]) * z1 - double(c[4]) * z2);
     return 20 * std::log10(std::abs(h));
 }
 
-bool passThrough(const kez::KezFilter& f) {
+bool passThrough(const kez::KezFilter& f)
+{
     const float* c = f.Coefficients();
     return c[0] == 1 && c[1] == 0 && c[2] == 0 && c[3] == 0 && c[4] == 0;
 }

@@ -14,7 +14,8 @@ constexpr int kFade = 96;  // 3 ms at 32000 Hz
 class Mixer : public ::testing::Test {
 protected:
     // Plays to the end, a pass before every block as the update thread would run.
-    std::vector<short> playOut(int blockFrames, int maxBlocks) {
+    std::vector<short> playOut(int blockFrames, int maxBlocks)
+    {
         std::vector<short> out;
         for (int b = 0; b < maxBlocks; ++b) {
             h.pass();
@@ -27,14 +28,15 @@ protected:
 };
 
 // An asynchronous emitter opens its cursors at the next pass, then plays the same.
-TEST_F(Mixer, StereoRawSourceIsBitExactExceptTheEndFade) {
+TEST_F(Mixer, StereoRawSourceIsBitExactExceptTheEndFade)
+{
     const int frames = 8000;
     const auto samples = test::testSignal(frames, 2);
     kez::DataHandle data = h.loadRaw(samples, 2);
     for (const bool async : {false, true}) {
         SCOPED_TRACE(async ? "asynchronous" : "synchronous");
-        kez::EmitterHandle e = async ? h.engine->CreateEmitterAsync(data, 0, nullptr)
-                                     : h.engine->CreateEmitter(data, 0, nullptr);
+        kez::EmitterHandle e =
+            async ? h.engine->CreateEmitterAsync(data, 0, nullptr) : h.engine->CreateEmitter(data, 0, nullptr);
         EXPECT_EQ(h.engine->IsReady(e), !async);
         h.engine->Play(e, false, 0.0f);
         const auto out = playOut(1024, 10);
@@ -45,14 +47,16 @@ TEST_F(Mixer, StereoRawSourceIsBitExactExceptTheEndFade) {
         }
         for (int i = frames - kFade; i < frames; ++i)
             EXPECT_LE(std::abs(out[2 * i]), std::abs(samples[2 * i])) << "frame " << i;
-        for (size_t i = size_t(frames) * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0);
+        for (size_t i = size_t(frames) * 2; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0);
         EXPECT_TRUE(h.engine->IsDone(e));  // it ended and rests
     }
 }
 
 // The second emitter of a sound takes what the first left (cursor, ring, output source): it plays
 // from the start, once, however the first was left, and allocates nothing.
-TEST_F(Mixer, AReplayedSoundStartsCleanOnTheFirstEmittersParts) {
+TEST_F(Mixer, AReplayedSoundStartsCleanOnTheFirstEmittersParts)
+{
     const int frames = 8000;
     const auto samples = test::testSignal(frames, 2);
     kez::DataHandle data = h.loadRaw(samples, 2);
@@ -76,11 +80,13 @@ TEST_F(Mixer, AReplayedSoundStartsCleanOnTheFirstEmittersParts) {
         ASSERT_EQ(out[2 * i], samples[2 * i]) << "frame " << i;
         ASSERT_EQ(out[2 * i + 1], samples[2 * i + 1]) << "frame " << i;
     }
-    for (size_t i = size_t(frames) * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0);
+    for (size_t i = size_t(frames) * 2; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0);
     EXPECT_TRUE(h.engine->IsDone(e));
 }
 
-TEST_F(Mixer, SumsClampTo16Bits) {
+TEST_F(Mixer, SumsClampTo16Bits)
+{
     const std::vector<int16_t> high(2000, 32767), low(2000, -32768);
     kez::DataHandle a = h.loadRaw(high, 2), b = h.loadRaw(high, 2), c = h.loadRaw(low, 1);
     kez::EmitterHandle ea = h.engine->CreateEmitter(a, 0, nullptr), eb = h.engine->CreateEmitter(b, 0, nullptr);
@@ -95,16 +101,20 @@ TEST_F(Mixer, SumsClampTo16Bits) {
     kez::EmitterHandle ec = h.engine->CreateEmitter(c, 0, nullptr);
     kez::EmitterHandle ec2 = h.engine->CreateEmitter(c, 0, nullptr);
     kez::EmitterHandle ec3 = h.engine->CreateEmitter(c, 0, nullptr);
-    for (auto* e : {&ec, &ec2, &ec3}) h.engine->Play(*e, false, 0.0f);
+    for (auto* e : {&ec, &ec2, &ec3})
+        h.engine->Play(*e, false, 0.0f);
     h.pass();
     out = h.mix(256);
     EXPECT_EQ(out[0], -32768);  // three centred mono sources at -0.707 full scale each
 }
 
-TEST_F(Mixer, SourceClampsGainAndPitch) {
+TEST_F(Mixer, SourceClampsGainAndPitch)
+{
     kez::TrackParams stereo{2, 32000, 16, 10};
     auto* s = h.mixer->CreateDriverSource(&stereo, nullptr, 0);
-    const struct { float in, gain, pitch; } kCases[] = {{1.5f, 1.0f, 1.5f}, {-1.0f, 0.0f, 1.0f / 16384}, {3.0f, 1.0f, 2.0f}};
+    const struct {
+        float in, gain, pitch;
+    } kCases[] = {{1.5f, 1.0f, 1.5f}, {-1.0f, 0.0f, 1.0f / 16384}, {3.0f, 1.0f, 2.0f}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.in);
         s->SetGain(c.in);
@@ -115,12 +125,16 @@ TEST_F(Mixer, SourceClampsGainAndPitch) {
     h.mixer->DestroyDriverSource(s);
 }
 
-TEST_F(Mixer, EightBitDataIsWidenedNotSilent) {
+TEST_F(Mixer, EightBitDataIsWidenedNotSilent)
+{
     std::vector<int16_t> bytes(1000);
     auto* u8 = reinterpret_cast<unsigned char*>(bytes.data());
-    for (size_t i = 0; i < bytes.size() * 2; ++i) u8[i] = (i % 2) ? 0x00 : 0xC0;  // left +64, right -128
+    for (size_t i = 0; i < bytes.size() * 2; ++i)
+        u8[i] = (i % 2) ? 0x00 : 0xC0;  // left +64, right -128
     kez::StreamMemoryBufferParams p{bytes.data(), int(bytes.size() * 2), true, false};
-    const struct { int rate, left, right; } kCases[] = {{32000, 64 * 256, -128 * 256}, {16000, 64 * 256, -128 * 256}};
+    const struct {
+        int rate, left, right;
+    } kCases[] = {{32000, 64 * 256, -128 * 256}, {16000, 64 * 256, -128 * 256}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.rate);
         kez::TrackParams t{2, c.rate, 8, 1000};
@@ -135,7 +149,8 @@ TEST_F(Mixer, EightBitDataIsWidenedNotSilent) {
     }
 }
 
-TEST_F(Mixer, PausedSourceRampsBackInOverThreeMilliseconds) {
+TEST_F(Mixer, PausedSourceRampsBackInOverThreeMilliseconds)
+{
     const std::vector<int16_t> level(64000, 16000);
     kez::DataHandle d = h.loadRaw(level, 2);
     kez::EmitterHandle e = h.engine->CreateEmitter(d, 0, nullptr);
@@ -145,19 +160,23 @@ TEST_F(Mixer, PausedSourceRampsBackInOverThreeMilliseconds) {
     h.engine->Pause(e, 0.0f);
     h.pass();
     h.pass();
-    for (short v : h.mix(128)) ASSERT_EQ(v, 0);
+    for (short v : h.mix(128))
+        ASSERT_EQ(v, 0);
     h.engine->Resume(e, 0.0f);
     h.pass();
     const auto out = h.mix(256);
     EXPECT_LT(out[0], 1000);
-    for (int i = 1; i < kFade; ++i) ASSERT_GE(out[2 * i], out[2 * i - 2]);
+    for (int i = 1; i < kFade; ++i)
+        ASSERT_GE(out[2 * i], out[2 * i - 2]);
     EXPECT_GT(out[2 * (kFade - 1)], 15000);
     EXPECT_EQ(out[2 * 200], 16000);
 }
 
-TEST_F(Mixer, ResampledMonoSourceInterpolatesLinearly) {
+TEST_F(Mixer, ResampledMonoSourceInterpolatesLinearly)
+{
     std::vector<int16_t> ramp(4000);
-    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t((i % 2) ? 8000 : 0);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = int16_t((i % 2) ? 8000 : 0);
     kez::DataHandle d = h.loadRaw(ramp, 1, 16000);  // half the mixing rate: step 8192
     kez::EmitterHandle e = h.engine->CreateEmitter(d, 0, nullptr);
     h.engine->Play(e, false, 0.0f);
@@ -173,12 +192,17 @@ TEST_F(Mixer, ResampledMonoSourceInterpolatesLinearly) {
     }
 }
 
-TEST_F(Mixer, GroupAndMasterGainRampOverTheirTime) {
+TEST_F(Mixer, GroupAndMasterGainRampOverTheirTime)
+{
     h.engine->SetGroupGain(0x6, 0.5f, 2.0f);
-    const struct { int passes; float group1, group0; } kSteps[] = {{0, 1.0f, 1.0f}, {10, 0.75f, 1.0f}, {21, 0.5f, 1.0f}};
+    const struct {
+        int passes;
+        float group1, group0;
+    } kSteps[] = {{0, 1.0f, 1.0f}, {10, 0.75f, 1.0f}, {21, 0.5f, 1.0f}};
     int done = 0;
     for (const auto& s : kSteps) {
-        for (; done < s.passes; ++done) h.pass(0.1f);
+        for (; done < s.passes; ++done)
+            h.pass(0.1f);
         SCOPED_TRACE(s.passes);
         EXPECT_NEAR(h.engine->GetEffectiveGroupGain(1), s.group1, 0.001f);
         EXPECT_NEAR(h.engine->GetEffectiveGroupGain(2), s.group1, 0.001f);
@@ -200,7 +224,8 @@ TEST_F(Mixer, GroupAndMasterGainRampOverTheirTime) {
     EXPECT_EQ(h.mix(64)[10], 4000);
 }
 
-TEST_F(Mixer, UnreferencedEmittersDieAtTheEndOfThePassInWhichTheyEnd) {
+TEST_F(Mixer, UnreferencedEmittersDieAtTheEndOfThePassInWhichTheyEnd)
+{
     const auto samples = test::testSignal(3000, 2);
     kez::DataHandle d = h.loadRaw(samples, 2);
     kez::EmitterHandle held = h.engine->CreateEmitter(d, 0, nullptr);
@@ -223,7 +248,8 @@ TEST_F(Mixer, UnreferencedEmittersDieAtTheEndOfThePassInWhichTheyEnd) {
     EXPECT_TRUE(h.engine->IsValid(held));  // a held emitter stays
 }
 
-TEST_F(Mixer, RequestsOnEmitters) {
+TEST_F(Mixer, RequestsOnEmitters)
+{
     const auto samples = test::testSignal(64000, 2);
     kez::DataHandle d = h.loadRaw(samples, 2);
     kez::EmitterHandle e = h.engine->CreateEmitter(d, 0, nullptr);
@@ -249,7 +275,8 @@ TEST_F(Mixer, RequestsOnEmitters) {
     h.engine->Pause(e, 0.5f);  // the shorter fade wins
     h.pass(0.1f);
     EXPECT_EQ(h.engine->GetStatus(e), kez::EmitterObj::kStatusPlaying | kez::EmitterObj::kStatusFadingOut);
-    for (int i = 0; i < 6; ++i) h.pass(0.1f);
+    for (int i = 0; i < 6; ++i)
+        h.pass(0.1f);
     EXPECT_EQ(h.engine->GetStatus(e), kez::EmitterObj::kStatusPaused);
     h.engine->SetPlayCursor(e, 0.5f);  // on a paused emitter: stopped afterwards
     h.pass();
@@ -261,7 +288,8 @@ TEST_F(Mixer, RequestsOnEmitters) {
 // A raw sound that ends in half a frame: the mixer takes whole frames only, and never reads past
 // the sound's memory for the partner of an interpolated frame (the sanitizer build sees it). At
 // 22050 Hz with every block queued, the second mix wants the half frame as its partner.
-TEST_F(Mixer, RawDataEndingInHalfAFrameStaysInsideItsMemory) {
+TEST_F(Mixer, RawDataEndingInHalfAFrameStaysInsideItsMemory)
+{
     auto samples = test::testSignal(1412, 2);
     samples.push_back(1234);
     kez::StreamMemoryBufferParams p{samples.data(), int(samples.size() * 2), true, false};
@@ -269,17 +297,21 @@ TEST_F(Mixer, RawDataEndingInHalfAFrameStaysInsideItsMemory) {
     kez::DataHandle d = h.engine->LoadDataSource(0, &p, 0, &t, 0);
     kez::EmitterHandle e = h.engine->CreateEmitter(d, 0, nullptr);
     h.engine->Play(e, false, 0.0f);
-    for (int i = 0; i < 3; ++i) h.pass();  // every block queued before the first mix
-    for (int i = 0; i < 4; ++i) h.mix(1024);
+    for (int i = 0; i < 3; ++i)
+        h.pass();  // every block queued before the first mix
+    for (int i = 0; i < 4; ++i)
+        h.mix(1024);
     h.pass();
     EXPECT_TRUE(h.engine->IsDone(e));
 }
 
 // An ADPCM file may declare up to 2^31 - 1 frames in its fact chunk: the emitter's byte counts
 // must not overflow, and its play cursor keeps counting.
-TEST_F(Mixer, PlayCursorOfASoundDeclaringTwoBillionFrames) {
+TEST_F(Mixer, PlayCursorOfASoundDeclaringTwoBillionFrames)
+{
     std::string blocks;
-    for (int b = 0; b < 4; ++b) blocks += std::string(4, '\0') + std::string(4, '\0') + std::string(64, '\x17');
+    for (int b = 0; b < 4; ++b)
+        blocks += std::string(4, '\0') + std::string(4, '\0') + std::string(64, '\x17');
     test::Bytes body;
     body.tag("WAVE")
         .chunk("fmt ", test::fmtPayload(0x11, 2, 32000, 72, 4))

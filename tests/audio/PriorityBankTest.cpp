@@ -15,7 +15,8 @@ using kez::PriorityBankManager;
 
 // An emitter with no cursor or driver source: enough for the banks, which read its priority and
 // play state and stop their victims.
-std::unique_ptr<EmitterObj> emitter(int priority) {
+std::unique_ptr<EmitterObj> emitter(int priority)
+{
     auto e = std::make_unique<EmitterObj>(1, priority, 0, 0, nullptr, nullptr, nullptr);
     e->Play(0.0f);  // target state playing
     return e;
@@ -27,22 +28,32 @@ struct Admission {
 };
 
 // Plays the priorities in order into bank 0 configured (0, max, behaviour); reports the last one.
-Admission playInto(int behavior, int max, const std::vector<int>& priorities) {
+Admission playInto(int behavior, int max, const std::vector<int>& priorities)
+{
     PriorityBankManager banks(5);
     EXPECT_TRUE(banks.SetPriorityBank(0, 0, max, PriorityBankBehavior(behavior)));
     std::vector<std::unique_ptr<EmitterObj>> es;
-    for (int p : priorities) es.push_back(emitter(p));
+    for (int p : priorities)
+        es.push_back(emitter(p));
     for (size_t i = 0; i + 1 < es.size(); ++i) {
-        if (banks.AddEmitter(0, es[i].get())) es[i]->SetInPriorityBank(true);
+        if (banks.AddEmitter(0, es[i].get()))
+            es[i]->SetInPriorityBank(true);
     }
     Admission a{banks.AddEmitter(0, es.back().get()), -1};
     for (size_t i = 0; i + 1 < es.size(); ++i)
-        if (es[i]->GetTargetState() == 3) a.victim = int(i);
+        if (es[i]->GetTargetState() == 3)
+            a.victim = int(i);
     return a;
 }
 
-TEST(PriorityBanks, FullBankStopsOrReplacesByPriorityAndBehaviour) {
-    const struct { const char* why; int behavior, max; std::vector<int> priorities; Admission expected; } kCases[] = {
+TEST(PriorityBanks, FullBankStopsOrReplacesByPriorityAndBehaviour)
+{
+    const struct {
+        const char* why;
+        int behavior, max;
+        std::vector<int> priorities;
+        Admission expected;
+    } kCases[] = {
         {"behaviour 2, equal priority replaces the oldest", 2, 2, {200, 200, 200}, {true, 0}},
         {"behaviour 1, equal priority is refused", 1, 2, {200, 200, 200}, {false, -1}},
         {"behaviour 1, higher priority replaces the first", 1, 2, {200, 200, 201}, {true, 0}},
@@ -61,7 +72,8 @@ TEST(PriorityBanks, FullBankStopsOrReplacesByPriorityAndBehaviour) {
     }
 }
 
-TEST(PriorityBanks, BankNumbersDefaultsAndCleanUp) {
+TEST(PriorityBanks, BankNumbersDefaultsAndCleanUp)
+{
     PriorityBankManager banks(5);
     EXPECT_FALSE(banks.SetPriorityBank(5, 0, 1, PriorityBankBehavior(2)));
     EXPECT_FALSE(banks.SetPriorityBank(-1, 0, 1, PriorityBankBehavior(2)));
@@ -75,7 +87,7 @@ TEST(PriorityBanks, BankNumbersDefaultsAndCleanUp) {
     ASSERT_TRUE(banks.AddEmitter(0, a.get()));
     a->SetInPriorityBank(true);
     EXPECT_FALSE(banks.AddEmitter(0, b.get()));
-    a->Stop(0.0f);  // a finished emitter no longer plays...
+    a->Stop(0.0f);   // a finished emitter no longer plays...
     banks.Update();  // ...and the next clean-up frees its place
     EXPECT_FALSE(a->IsInPriorityBank());
     EXPECT_EQ(banks.EntryCount(0), 0);

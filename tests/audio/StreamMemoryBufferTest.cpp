@@ -8,13 +8,16 @@
 
 namespace {
 
-TEST(StreamMemoryBuffer, SeekTableFromTheEndCountsFromTheLastByte) {
+TEST(StreamMemoryBuffer, SeekTableFromTheEndCountsFromTheLastByte)
+{
     unsigned char bytes[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     kez::StreamMemoryBufferParams p{bytes, 10, false, false};
     kez::StreamMemoryBuffer stream(&p);
     kez::StreamCursorInterface* c = stream.CreateNewCursor();
     ASSERT_NE(c, nullptr);
-    const struct { int offset, origin, result, tell; } kSeeks[] = {
+    const struct {
+        int offset, origin, result, tell;
+    } kSeeks[] = {
         {0, 2, 0, 9}, {-1, 2, 0, 10}, {-2, 2, -1, 10}, {11, 0, -1, 10}, {10, 0, 0, 10}, {3, 5, 0, 10}, {-4, 1, 0, 6},
     };
     for (const auto& s : kSeeks) {
@@ -33,9 +36,15 @@ TEST(StreamMemoryBuffer, SeekTableFromTheEndCountsFromTheLastByte) {
     stream.DestroyCursor(c);
 }
 
-TEST(StreamMemoryBuffer, OwnershipFlags) {
-    const struct { bool copy, transfer, ownsBlock, copies; } kCases[] = {
-        {true, false, true, true}, {true, true, true, false}, {false, false, false, false}, {false, true, true, false},
+TEST(StreamMemoryBuffer, OwnershipFlags)
+{
+    const struct {
+        bool copy, transfer, ownsBlock, copies;
+    } kCases[] = {
+        {true, false, true, true},
+        {true, true, true, false},
+        {false, false, false, false},
+        {false, true, true, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << "copy " << c.copy << " transfer " << c.transfer);
@@ -48,7 +57,8 @@ TEST(StreamMemoryBuffer, OwnershipFlags) {
             EXPECT_EQ(stream.Data() != block, c.copies);
         }
         // A block the stream took over was freed with it (checked by the sanitizer runs).
-        if (!c.transfer) kez::KezFree(block);
+        if (!c.transfer)
+            kez::KezFree(block);
     }
     kez::StreamMemoryBuffer none(nullptr);
     EXPECT_EQ(none.Size(), 0);

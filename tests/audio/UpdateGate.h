@@ -17,12 +17,14 @@ namespace test {
 
 class UpdateGate {
 public:
-    UpdateGate() {
+    UpdateGate()
+    {
         s_gate = this;
         kez::SetTimeSource(&UpdateGate::now);
         kez::KezThread::SetSleeper(&UpdateGate::sleep);
     }
-    ~UpdateGate() {
+    ~UpdateGate()
+    {
         open();
         kez::KezThread::SetSleeper(nullptr);
         kez::SetTimeSource(nullptr);
@@ -33,12 +35,14 @@ public:
 
     // Until the thread has finished the passes it was let run (its first runs when it starts)
     // and waits in the gate again.
-    void settle() {
+    void settle()
+    {
         std::unique_lock<std::mutex> l(m_lock);
         m_changed.wait(l, [&] { return m_entered > m_released; });
     }
     // Lets the thread run n more passes, then settle().
-    void passes(int n) {
+    void passes(int n)
+    {
         {
             std::lock_guard<std::mutex> l(m_lock);
             m_released += uint64_t(n);
@@ -47,7 +51,8 @@ public:
         settle();
     }
     // Sleeps return at once from now on.
-    void open() {
+    void open()
+    {
         {
             std::lock_guard<std::mutex> l(m_lock);
             m_open = true;
@@ -58,7 +63,8 @@ public:
 
 private:
     static double now() { return s_gate->seconds(); }
-    static void sleep(int ms) {
+    static void sleep(int ms)
+    {
         UpdateGate& g = *s_gate;
         g.m_nowUs += uint64_t(ms) * 1000u;
         std::unique_lock<std::mutex> l(g.m_lock);

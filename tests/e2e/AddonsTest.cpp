@@ -91,10 +91,10 @@ TEST(E2EAddons, CaughtAddonsFillTheInUseSlotAndTheQueue)
         s.at(frame, "touch 1 300 512"), s.at(frame + 1, "release 1 300 512");
     s.at(700, "test god on");
     s.at(700, "test follow ball");
-    s.at(701, "test item 14");   // the melter: in use
-    s.at(702, "test item 11");   // the magnet: queued
+    s.at(701, "test item 14");  // the melter: in use
+    s.at(702, "test item 11");  // the magnet: queued
     s.at(710, "shot " + dir.file("fresh.png"));
-    s.at(1101, "shot " + dir.file("later.png"));   // 6.4 s into its 20
+    s.at(1101, "shot " + dir.file("later.png"));  // 6.4 s into its 20
     // The shooter at level 2: its middle gun breaks the column's bricks in quick succession.
     s.at(1102, "test item 9");
     s.at(1103, "test item 9");
@@ -170,9 +170,12 @@ TEST(E2EAddons, TheAspiratorPullsTheFirstStoryLevelsBricksOntoTheRacket)
         return;
     constexpr int kPlay = test::kStoryPlay;
     std::ostringstream s;
-    s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap)
-      << kPlay + 18 << " touch 1 300 512\n" << kPlay + 19 << " release 1 300 512\n"
-      << kPlay + 30 << " test god on\n" << kPlay + 40 << " test item 36\n" << kPlay + 400 << " exit\n";
+    s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap) << kPlay + 18
+      << " touch 1 300 512\n"
+      << kPlay + 19 << " release 1 300 512\n"
+      << kPlay + 30 << " test god on\n"
+      << kPlay + 40 << " test item 36\n"
+      << kPlay + 400 << " exit\n";
     const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s.str()));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -262,7 +265,8 @@ TEST(E2EAddons, DamagedUpgradesAndCutRecordsPlayWithoutACrash)
     // Story level 0 ends in an animated foreground element and a frenzy record cut short.
     std::string why;
     std::vector<uint8_t> level = formats::level::Compile(
-        test::brickColumnLevel() + "rec 16 id=1 x=30 y=40 f7=2 f9=5\nrec 33 id=0 x=0 y=0 f7=1 f9=2 f11=3 f13=4\n", &why);
+        test::brickColumnLevel() + "rec 16 id=1 x=30 y=40 f7=2 f9=5\nrec 33 id=0 x=0 y=0 f7=1 f9=2 f11=3 f13=4\n",
+        &why);
     ASSERT_FALSE(level.empty()) << why;
     level.resize(level.size() - 6);
     ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 2, level));

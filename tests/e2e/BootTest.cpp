@@ -66,8 +66,9 @@ TEST(E2E, BootsThroughLogoAndSplashToTheMainMenu)
     ASSERT_FALSE(root.empty());
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    const std::string script = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-                               "261 release 1 300 512\n270 exit\n";
+    const std::string script =
+        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+        "261 release 1 300 512\n270 exit\n";
     GameRun r = play(dir.path(), script, "LANG=fr_FR.UTF-8");
     ASSERT_FALSE(r.signalled) << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
@@ -79,20 +80,28 @@ TEST(E2E, BootsThroughLogoAndSplashToTheMainMenu)
         int frame = 0;
         std::string what, a, b;
         in >> frame >> what >> a >> b;
-        if (what == "state" && a == "1" && b == "2") logoFrame = frame;
-        if (what == "state" && a == "2" && b == "5") splashFrame = frame;
-        if (what == "state" && a == "5" && b == "26") menuFrame = frame;
-        if (what == "load" && a == "1") loads1 += b + " ";
-        if (what == "load" && a == "8") loads8 += b + " ";
-        if (what == "save") ++saves;
-        if (what == "music" && a == "1" && music < 0) music = frame;
-        if (what == "sound" && a == "60") tapSound = frame;
+        if (what == "state" && a == "1" && b == "2")
+            logoFrame = frame;
+        if (what == "state" && a == "2" && b == "5")
+            splashFrame = frame;
+        if (what == "state" && a == "5" && b == "26")
+            menuFrame = frame;
+        if (what == "load" && a == "1")
+            loads1 += b + " ";
+        if (what == "load" && a == "8")
+            loads8 += b + " ";
+        if (what == "save")
+            ++saves;
+        if (what == "music" && a == "1" && music < 0)
+            music = frame;
+        if (what == "sound" && a == "60")
+            tapSound = frame;
     }
     EXPECT_NE(r.trace.find("state -1 1"), std::string::npos) << r.trace;
     EXPECT_EQ(loads1, "0 4 5 3 10 32 27 2 33 ");
     EXPECT_EQ(loads8, "57 58 59 60 61 62 63 64 65 66 67 6 9 11 32 16 18 17 19 20 26 21 28 33 ");
     ASSERT_GT(logoFrame, 0);
-    EXPECT_GE(splashFrame - logoFrame, 188);   // over 3000 ms at 16 ms a frame
+    EXPECT_GE(splashFrame - logoFrame, 188);  // over 3000 ms at 16 ms a frame
     EXPECT_GT(menuFrame, 260) << "a tap before the splash's loading ends does nothing";
     EXPECT_EQ(tapSound, 261);
     EXPECT_EQ(music, splashFrame + 1);
@@ -115,8 +124,9 @@ TEST(E2EMemorySlow, HeadlessMainMenuStaysFlat)
     ASSERT_FALSE(root.empty());
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    const std::string script = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-                               "261 release 1 300 512\n3300 exit\n";
+    const std::string script =
+        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+        "261 release 1 300 512\n3300 exit\n";
     const GameRun r = play(dir.path(), script, "QUENDRAX_TRACE_MEMORY=10");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -129,10 +139,14 @@ TEST(E2EMemorySlow, HeadlessMainMenuStaysFlat)
         int frame = 0;
         std::string what, a, b;
         in >> frame >> what >> a >> b;
-        if (what == "state" && a == "5" && b == "26") menu = frame;
-        if (what != "memory" || menu < 0) continue;
-        if (after300 < 0 && frame >= menu + 300) after300 = std::stol(a);
-        if (after3000 < 0 && frame >= menu + 3000) after3000 = std::stol(a);
+        if (what == "state" && a == "5" && b == "26")
+            menu = frame;
+        if (what != "memory" || menu < 0)
+            continue;
+        if (after300 < 0 && frame >= menu + 300)
+            after300 = std::stol(a);
+        if (after3000 < 0 && frame >= menu + 3000)
+            after3000 = std::stol(a);
     }
     ASSERT_GT(menu, 0) << r.trace;
     ASSERT_GT(after300, 0) << r.trace;
@@ -158,12 +172,14 @@ TEST(E2E, MissingItemsStillReachTheMainMenu)
         const fs::path data = dir.path() / "app/native/data";
         const fs::path sprite = data / (std::string(pack) + "_P") / fs::path(item).filename();
         int removed = 0;
-        for (const fs::path& p : {data / item, fs::path(sprite.string() + ".bsprite"), fs::path(sprite.string() + ".png")})
+        for (const fs::path& p :
+             {data / item, fs::path(sprite.string() + ".bsprite"), fs::path(sprite.string() + ".png")})
             removed += fs::remove(p);
         ASSERT_GT(removed, 0) << item;
     }
-    const GameRun r = play(dir.path(), "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-                                       "261 release 1 300 512\n300 exit\n");
+    const GameRun r = play(dir.path(),
+                           "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+                           "261 release 1 300 512\n300 exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.trace.find("state 5 26"), std::string::npos) << r.trace;
@@ -236,9 +252,9 @@ TEST(E2E, LogoAndLoadingBarPixels)
             }
         }
     ASSERT_GE(right, left) << "the logo shows nothing";
-    EXPECT_NEAR((left + right) / 2, 300, 4);    // centred
+    EXPECT_NEAR((left + right) / 2, 300, 4);  // centred
     EXPECT_NEAR((top + bottom) / 2, 512, 16);
-    EXPECT_GT(left, 20);                        // on black
+    EXPECT_GT(left, 20);  // on black
     EXPECT_GT(top, 100);
 
     // Steps done when the shot's frame painted: those traced up to that frame.

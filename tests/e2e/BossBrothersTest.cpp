@@ -67,13 +67,13 @@ std::string toBoss()
 // from 3440, the ray's one frame is 3574, the re-formed Gel dies at 5361.
 TEST_F(BossBrothers, FromTheMainMenuToTheirStar)
 {
-    std::map<int, std::string> lines;   // test lines by frame
+    std::map<int, std::string> lines;  // test lines by frame
     lines[1200] = "test god on";
     int frame = 2300;
     for (int k = 0; k < 3; ++k, frame += 100)
         lines[frame] = "test aim enemy boss below";
-    lines[3000] = "shot " + path("tail.png");   // the brothers free, each trailing its tail
-    lines[3460] = "test aim enemy 1 left";   // both wait to pair: the ball is caught, the ray laid
+    lines[3000] = "shot " + path("tail.png");  // the brothers free, each trailing its tail
+    lines[3460] = "test aim enemy 1 left";     // both wait to pair: the ball is caught, the ray laid
     lines[3574] = "shot " + path("ray.png");   // the ray's one frame: it kills the racket
     frame = 3660;
     for (int k = 0; k < 16; ++k, frame += 80)
@@ -97,10 +97,11 @@ TEST_F(BossBrothers, FromTheMainMenuToTheirStar)
     // The joined form's intro begins as its level is reported, in the same frame.
     const std::vector<int> level = inOrder(all, {"state 21 3", "level 9 5 77"});
     ASSERT_FALSE(level.empty()) << r.trace;
-    const std::vector<int> joined = inOrder(all, {"boss 6 21", "boss 6 22", "boss 6 23", "boss 6 24",
-                                                  "boss 6 25", "boss 6 26", "boss 6 27", "boss 6 28", "boss 6 3",
-                                                  "boss 6 31", "boss 6 32", "boss 6 33", "boss 6 34", "boss 6 35"},
-                                            level[0]);
+    const std::vector<int> joined =
+        inOrder(all,
+                {"boss 6 21", "boss 6 22", "boss 6 23", "boss 6 24", "boss 6 25", "boss 6 26", "boss 6 27", "boss 6 28",
+                 "boss 6 3", "boss 6 31", "boss 6 32", "boss 6 33", "boss 6 34", "boss 6 35"},
+                level[0]);
     ASSERT_FALSE(joined.empty()) << r.trace;
     // The brothers appear at the split, attack, are stunned and fly back at 90.
     for (const char* kind : {"7", "8"}) {
@@ -119,7 +120,7 @@ TEST_F(BossBrothers, FromTheMainMenuToTheirStar)
     const test::Region ray = shot.box({0, 150, 600, 700}, kRayPink, 50);
     ASSERT_GT(ray.h, 200) << "the ray reaches the other brother";
     const int bx = bonus.x + bonus.w / 2, by = bonus.y + bonus.h / 2;
-    const int my = by > ray.y + ray.h / 2 ? ray.y : ray.y + ray.h - 1;   // the end away from Mr Bonus
+    const int my = by > ray.y + ray.h / 2 ? ray.y : ray.y + ray.h - 1;  // the end away from Mr Bonus
     const test::Region far = shot.box({0, my, 600, 1}, kRayPink, 50);
     const int mx = far.x + far.w / 2;
     int rows = 0, lit = 0;
@@ -137,8 +138,9 @@ TEST_F(BossBrothers, FromTheMainMenuToTheirStar)
     EXPECT_GT(tail, 2 * shot.count({0, 150, 600, 800}, kTailBlue, 35) + 10);
 
     // The frame's death traces phase 6 before 40 in the same frame: the lines are read in order.
-    const std::vector<int> end = inOrder(all, {"boss 8 29", "boss 6 36", "boss 6 37", "boss 6 28", "boss 6 3",
-                                               "boss 6 5", "boss 6 40", "boss 6 6", "boss 6 0", "end won…"},
+    const std::vector<int> end = inOrder(all,
+                                         {"boss 8 29", "boss 6 36", "boss 6 37", "boss 6 28", "boss 6 3", "boss 6 5",
+                                          "boss 6 40", "boss 6 6", "boss 6 0", "end won…"},
                                          joined.back());
     ASSERT_FALSE(end.empty()) << r.trace;
     EXPECT_LT(end.back(), 6000 + test::kHostPicture) << "won within 6000 frames";

@@ -124,10 +124,9 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
     // The chase shot twice, 50 frames apart; balls until the last starlight wound, and one at
     // the sunk star.
     const std::string low = (dir.path() / "low.png").string(), high = (dir.path() / "high.png").string();
-    const std::string script = upTheClimb(kT + 4300, {{kT + 1320, "shot " + low},
-                                                      {kT + 1370, "shot " + high},
-                                                      {kT + 5050, "test aim star"},
-                                                      {kT + 5200, "exit"}});
+    const std::string script = upTheClimb(
+        kT + 4300,
+        {{kT + 1320, "shot " + low}, {kT + 1370, "shot " + high}, {kT + 5050, "test aim star"}, {kT + 5200, "exit"}});
     const test::GameRun r = play(script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -135,10 +134,10 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
     std::string seen;
     for (const auto& p : phases(all))
         seen += p + "\n";
-    const std::vector<int> at =
-        inOrder(all, {"boss 5 21", "level 9 4 64", "boss 5 22", "boss 5 23", "boss 5 24", "boss 5 25", "boss 5 26",
-                      "boss 5 27", "boss 5 29", "boss 5 4", "boss 5 28", "boss 5 30", "boss 5 31", "boss 5 32",
-                      "boss 5 33", "boss 5 34", "boss 5 35", "boss 5 37", "boss 5 38", "boss 5 0", "end won \xE2\x80\xA6"});
+    const std::vector<int> at = inOrder(
+        all, {"boss 5 21", "level 9 4 64", "boss 5 22", "boss 5 23", "boss 5 24", "boss 5 25", "boss 5 26",
+              "boss 5 27", "boss 5 29",    "boss 5 4",  "boss 5 28", "boss 5 30", "boss 5 31", "boss 5 32",
+              "boss 5 33", "boss 5 34",    "boss 5 35", "boss 5 37", "boss 5 38", "boss 5 0",  "end won \xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << seen << r.err << r.trace.substr(r.trace.size() > 6000 ? r.trace.size() - 6000 : 0);
     EXPECT_LT(at.back(), kT + 5200 + test::kHostPicture);
 
@@ -157,7 +156,7 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
 // it leaves the lowest zone, two more as it reaches the top one.
 TEST_F(BossEscaping, TheStarlightTrailPullsABallUpToTheBoss)
 {
-    constexpr int kThrow = kT + 4240;   // the boss in its starlight phase since some 100 frames
+    constexpr int kThrow = kT + 4240;  // the boss in its starlight phase since some 100 frames
     const int frames[4] = {kThrow + 1, kThrow + 3, kThrow + 26, kThrow + 28};
     std::multimap<int, std::string> lines{
         {kT + 4140, "test follow off"}, {kThrow, "test aim zone 3 below"}, {kThrow + 40, "exit"}};
@@ -172,7 +171,8 @@ TEST_F(BossEscaping, TheStarlightTrailPullsABallUpToTheBoss)
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.trace);
     ASSERT_FALSE(inOrder(all, {"boss 5 33", "boss 5 34", "test aim zone 3 below"}).empty()) << r.trace;
-    EXPECT_EQ(test::countOf(all, "boss 5 35", 0, frames[3] + test::kHostPicture + 1), 0) << "no wound before the last shot";
+    EXPECT_EQ(test::countOf(all, "boss 5 35", 0, frames[3] + test::kHostPicture + 1), 0)
+        << "no wound before the last shot";
 
     // The ball's light in each shot, under the boss's hit flashes and clear of the bricks at the
     // sides: the first run of rows as wide as a ball (its trail is thinner), its box over them,
@@ -193,7 +193,7 @@ TEST_F(BossEscaping, TheStarlightTrailPullsABallUpToTheBoss)
             const int row = shot.count({in.x, y, in.w, 1}, kLight, 60);
             if (row < kBallRow) {
                 if (top >= 0)
-                    break;   // the rising ball is the first wide run; what lies below is its trail
+                    break;  // the rising ball is the first wide run; what lies below is its trail
                 continue;
             }
             top = top < 0 ? y : top, bottom = y;

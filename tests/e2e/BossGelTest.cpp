@@ -21,10 +21,10 @@
 
 namespace {
 
+using test::countOf;
 using test::Event;
 using test::events;
 using test::inOrder;
-using test::countOf;
 
 constexpr test::Rgb kBone{236, 228, 204}, kInk{24, 26, 46}, kStarGold{251, 217, 89}, kBall{250, 246, 234};
 
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(BossGel, FromTheMainMenuToItsStar)
 {
-    std::map<int, std::string> lines;   // test lines by frame
+    std::map<int, std::string> lines;  // test lines by frame
     test::gelFight(lines);
     // Two blows resolved on the left part, none on the others; the ball just thrown at the right.
     lines[1602] = "shot " + path("cracked.png");

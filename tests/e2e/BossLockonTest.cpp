@@ -55,17 +55,17 @@ TEST_F(BossLockon, FromTheMainMenuThroughItsWheelRageKeyHolesAndAttackToTheStar)
     for (int frame = 920; frame < 1200; frame += 20)
         s << tap(frame, (frame / 20) % 2 ? std::pair{410, 636} : std::pair{300, 512});
     s << "1210 test god on\n1220 test follow ball\n";
-    s << "1900 test aim enemy boss\n";   // a wound: the wheel is thrown
+    s << "1900 test aim enemy boss\n";  // a wound: the wheel is thrown
     // The racket now returns the ball elsewhere: a ball put at a wheel brick still in place.
     s << "2000 test aim structure 0 0\n";
     s << "2550 shot " << dir.path().string() << "/before.png\n";
     for (int frame = 2600; frame <= 2780; frame += 60)
-        s << frame << " test aim enemy boss\n";   // wounds down to 40 %: the rage
+        s << frame << " test aim enemy boss\n";  // wounds down to 40 %: the rage
     for (int k = 0; k < 4; ++k)
         s << 2990 + 60 * k << " test aim keyhole " << k << "\n";
     s << "3200 shot " << shotPath << "\n3270 test aim keyhole 4\n";
     for (int frame : {5800, 5860})
-        s << frame << " test aim enemy boss\n";   // wounds to the end (the wheel's hits took their share): the outro
+        s << frame << " test aim enemy boss\n";  // wounds to the end (the wheel's hits took their share): the outro
     s << "6600 test aim star\n6700 exit\n";
     // The frames above are those of the level opening its start panel at kOpens; its host's
     // picture opens there first and moves them kHostPicture frames on.
@@ -92,7 +92,7 @@ TEST_F(BossLockon, FromTheMainMenuThroughItsWheelRageKeyHolesAndAttackToTheStar)
     ASSERT_TRUE(before.valid() && holes.valid());
     const test::Region play{0, 250, 600, 600};
     const test::Rgb ring{250, 210, 60};
-    EXPECT_LT(before.count(play, ring, 50), 60);   // closer: a hit's flash over a green item comes within 70
+    EXPECT_LT(before.count(play, ring, 50), 60);  // closer: a hit's flash over a green item comes within 70
     EXPECT_GT(holes.count(play, ring, 70), 600) << "five rings of the key holes, four holding balls";
     const test::Region rings = holes.box(play, ring, 70);
     EXPECT_GT(rings.w, 120) << "spread round the boss";

@@ -15,7 +15,8 @@
 
 namespace test {
 
-inline const char* kBossBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+inline const char* kBossBoot =
+    "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
 // Copies the sample data's app folder into `dir`, boots once and writes a save in which the
 // locations before `location` are done and `location` is open up to its boss, the pop-ups and tilt
@@ -75,10 +76,10 @@ constexpr int kGelOpens = 683;
 inline int gelFight(std::map<int, std::string>& lines)
 {
     lines[900] = "test god on";
-    int frame = 1300;   // the intro is over by 1400: earlier blows are lost
+    int frame = 1300;  // the intro is over by 1400: earlier blows are lost
     // Four blows on each side, then the centre.
-    for (const char* side : {"left", "left", "left", "left", "right", "right", "right", "right", "left", "right",
-                             "left", "right"}) {
+    for (const char* side :
+         {"left", "left", "left", "left", "right", "right", "right", "right", "left", "right", "left", "right"}) {
         lines[frame] = std::string("test aim enemy boss ") + side;
         frame += 75;
     }

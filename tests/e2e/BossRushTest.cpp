@@ -90,11 +90,11 @@ void escaping(Lines& s, int play)
     s.line(play + 58, "test follow boss");
     for (int at = 658; at < 758; at += 25)
         s.line(play + at, "test aim enemy boss clear");
-    s.line(play + 758, "test follow ball");   // under the ball through the chase and the nap
+    s.line(play + 758, "test follow ball");  // under the ball through the chase and the nap
     s.line(play + 2008, "test follow boss");
     for (int at = 2058; at <= 3758; at += 40)
         s.line(play + at, "test aim enemy boss clear");
-    s.line(play + 4508, "test aim star");   // unless a free ball took it as the boss died
+    s.line(play + 4508, "test aim star");  // unless a free ball took it as the boss died
 }
 
 void brothers(Lines& s, int play)
@@ -103,7 +103,7 @@ void brothers(Lines& s, int play)
     s.line(play + 198, "test god on");
     for (int at : {1298, 1398, 1498})
         s.line(play + at, "test aim enemy boss below");
-    s.line(play + 2458, "test aim enemy 1 left");   // both wait to pair: the ball is caught
+    s.line(play + 2458, "test aim enemy 1 left");  // both wait to pair: the ball is caught
     int at = 2658;
     for (int k = 0; k < 16; ++k, at += 80)
         s.line(play + at, "test aim enemy " + std::to_string(1 + k % 2) + (k % 4 < 2 ? " left" : " right"));
@@ -124,8 +124,8 @@ void vampire(Lines& s, int play)
 }
 
 struct Boss {
-    const char* level;   // the `level 7 L N` line's L N
-    int kind, beaten;    // its kind and the phase it is last in before its star is taken
+    const char* level;  // the `level 7 L N` line's L N
+    int kind, beaten;   // its kind and the phase it is last in before its star is taken
     void (*fight)(Lines&, int play);
     // Its `end won` by this many frames after its play began: its fight's lines end there and the
     // end panel's taps follow. Bosses later in the rush meet the random draws at the frames these
@@ -134,8 +134,8 @@ struct Boss {
 };
 
 const Boss kBosses[] = {
-    {"0 12", 4, 36, gel, 4635},     {"1 25", 1, 28, snake, 2409},    {"2 38", 11, 0, thrower, 1649},
-    {"3 51", 9, 28, lockon, 5639},  {"4 64", 5, 38, escaping, 4600},  {"5 77", 6, 0, brothers, 4526},
+    {"0 12", 4, 36, gel, 4635},      {"1 25", 1, 28, snake, 2409},    {"2 38", 11, 0, thrower, 1649},
+    {"3 51", 9, 28, lockon, 5639},   {"4 64", 5, 38, escaping, 4600}, {"5 77", 6, 0, brothers, 4526},
     {"6 90", 13, 28, vampire, 2381},
 };
 
@@ -198,7 +198,7 @@ TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
             wanted.push_back(line);
     wanted.push_back("state 3 26");
     const std::vector<int> at = test::inOrder(all, wanted);
-    std::string course;   // what a failure shows: the run's states, levels and ends
+    std::string course;  // what a failure shows: the run's states, levels and ends
     for (const Event& e : all)
         if (e.what.rfind("state ", 0) == 0 || e.what.rfind("level ", 0) == 0 || e.what.rfind("end ", 0) == 0 ||
             e.what.rfind("boss ", 0) == 0)

@@ -35,8 +35,8 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
     formats::save::Fields save;
-    save.locations[0] = 14;   // location 0 beaten
-    save.locations[1] = 13;   // location 1 open up to its boss
+    save.locations[0] = 14;  // location 0 beaten
+    save.locations[1] = 13;  // location 1 open up to its boss
     save.popupsOff = 1;
     fs::create_directories(dir.path() / "data");
     ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(save)));
@@ -53,7 +53,7 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
     s << "1300 test god on\n1300 shot " << whole << "\n";
     for (int node = 0; node < 9; ++node) {
         s << 1310 + 15 * node << " test aim enemy boss " << node << "\n";
-        if (node == 2)   // four parts hit by now: the first ball glanced on into a second
+        if (node == 2)  // four parts hit by now: the first ball glanced on into a second
             s << "1351 shot " << hurt << "\n";
     }
     // The second stage (from frame 2408): three fire balls into the mouth, then the star.
@@ -68,9 +68,9 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
-    const std::vector<int> at = inOrder(all, {"level 9 1 25", "boss 1 26", "boss 1 3", "boss 1 4", "boss 1 29",
-                                              "boss 1 22", "boss 1 21", "boss 1 24", "boss 1 27", "boss 1 28",
-                                              "end won \xE2\x80\xA6"});
+    const std::vector<int> at =
+        inOrder(all, {"level 9 1 25", "boss 1 26", "boss 1 3", "boss 1 4", "boss 1 29", "boss 1 22", "boss 1 21",
+                      "boss 1 24", "boss 1 27", "boss 1 28", "end won \xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_LE(at.back(), 3210 + kLater) << "won within the frame bound";
     EXPECT_EQ(r.err.find("lacks its path"), std::string::npos) << "its ways are the level's paths 30-35: " << r.err;

@@ -23,10 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::countOf;
 using test::Event;
 using test::events;
 using test::inOrder;
-using test::countOf;
 using test::tap;
 
 constexpr test::Rgb kInk{24, 26, 46};
@@ -62,8 +62,8 @@ TEST_F(BossThrower, FromTheMainMenuToItsStar)
     std::map<int, std::string> lines;
     for (int frame = 1400; frame < 2500; frame += 25)
         lines[frame] = "test aim enemy boss below far";
-    lines[1531] = "shot " + path("whole.png");     // before the first hit
-    lines[1873] = "shot " + path("cracked.png");   // twelve hits of 15: 240 of 420 left, 57 %
+    lines[1531] = "shot " + path("whole.png");    // before the first hit
+    lines[1873] = "shot " + path("cracked.png");  // twelve hits of 15: 240 of 420 left, 57 %
     for (int frame = 2510; frame < 2800; frame += 30)
         lines[frame] = "test aim star";
     lines[3000] = "exit";

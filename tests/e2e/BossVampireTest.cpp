@@ -29,9 +29,9 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 
 // Window points: the world-map brick, the map's centre item, location 6's boss button.
 constexpr std::pair<int, int> kMapBrick{144, 666}, kCentre{300, 371}, kBossButton{528, 330};
-constexpr int kPhaseTwoShot = 2320;   // the Vampire has just vanished the balls a second time
-constexpr int kRacketLine = 380 + 94, kMirror = 336;   // the racket's line on the screen
-constexpr test::Rgb kRacketGlass{79, 192, 211};   // the racket's glass body
+constexpr int kPhaseTwoShot = 2320;                   // the Vampire has just vanished the balls a second time
+constexpr int kRacketLine = 380 + 94, kMirror = 336;  // the racket's line on the screen
+constexpr test::Rgb kRacketGlass{79, 192, 211};       // the racket's glass body
 
 TEST(BossVampire, FromTheMainMenuThroughTheMirrorToItsStar)
 {

@@ -36,29 +36,27 @@ std::string levelText()
     std::string text = "size 7 32\nlegend M 54\nmap\nMMMMMMM\n";
     for (int row = 1; row < 32; ++row)
         text += "M.....M\n";
-    text += "rec 35 id=1 x=84 y=740 f9=0 f11=1 f13=4 f15=0 f17=1 f19=1\n"
-            "rec 36 id=0 x=0 y=0 f7=168 f9=768 f11=1 f13=0 f15=0 f17=168 f19=768\n"
-            "rec 41 x=84 y=100 f7=3000 f9=0 f11=1 f13=812\n"
-            "rec 41 x=84 y=700 f7=300 f9=500 f11=0 f13=-1\n"
-            "rec 40 id=1 x=24 y=24 f7=120 f9=48 f11=1\n"
-            "rec 39 id=4 x=24 y=96 f7=120 f9=48 f11=0 f13=1\n"
-            "rec 80 id=7 x=24 y=200 f7=1 f9=1 f11=120 f13=48 f15=1 f17=1\n"
-            "rec 85 id=9 x=84 y=400 f7=0 f9=0 f11=2\n"
-            "rec 100 id=1\n"
-            "rec 106 p=1,9\n"
-            "rec 100 id=2\n"
-            "rec 111 p=1000\n"
-            "rec 112 p=0,4\n"
-            "rec 121 p=9\n";
+    text +=
+        "rec 35 id=1 x=84 y=740 f9=0 f11=1 f13=4 f15=0 f17=1 f19=1\n"
+        "rec 36 id=0 x=0 y=0 f7=168 f9=768 f11=1 f13=0 f15=0 f17=168 f19=768\n"
+        "rec 41 x=84 y=100 f7=3000 f9=0 f11=1 f13=812\n"
+        "rec 41 x=84 y=700 f7=300 f9=500 f11=0 f13=-1\n"
+        "rec 40 id=1 x=24 y=24 f7=120 f9=48 f11=1\n"
+        "rec 39 id=4 x=24 y=96 f7=120 f9=48 f11=0 f13=1\n"
+        "rec 80 id=7 x=24 y=200 f7=1 f9=1 f11=120 f13=48 f15=1 f17=1\n"
+        "rec 85 id=9 x=84 y=400 f7=0 f9=0 f11=2\n"
+        "rec 100 id=1\n"
+        "rec 106 p=1,9\n"
+        "rec 100 id=2\n"
+        "rec 111 p=1000\n"
+        "rec 112 p=0,4\n"
+        "rec 121 p=9\n";
     return text;
 }
 
 // The sample data with location 0's first level replaced, and a save of an earlier run with
 // its pop-ups off.
-void prepare(const fs::path& dir)
-{
-    test::prepareLevelRun(dir, 2, levelText(), kBoot);
-}
+void prepare(const fs::path& dir) { test::prepareLevelRun(dir, 2, levelText(), kBoot); }
 
 // Frame and words of each trace line but the pointer ones.
 std::vector<std::pair<int, std::string>> events(const std::string& trace)
@@ -86,14 +84,14 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
     // and the serve of the next life's ball.
     s << kBoot << "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n521 release 1 300 371\n"
       << "620 touch 1 78 800\n621 release 1 78 800\n";
-    for (int frame = 700; frame < 780; frame += 20)   // the loading's last step and the level start
+    for (int frame = 700; frame < 780; frame += 20)  // the loading's last step and the level start
         s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
-    s << "860 touch 1 300 50\n861 release 1 300 50\n";   // the top band: key 8
+    s << "860 touch 1 300 50\n861 release 1 300 50\n";  // the top band: key 8
     s << "900 touch 1 300 512\n901 release 1 300 512\n";
     s << "1160 touch 1 300 512\n1161 release 1 300 512\n";
     s << "1180 touch 1 300 512\n1181 release 1 300 512\n";
     s << kHeld << " shot " << dir.file("held.png") << "\n";
-    s << "1560 exit\n";   // before the tally loads the next level
+    s << "1560 exit\n";  // before the tally loads the next level
     // The frames above are those of the level opening its start panel at kOpens; the host's
     // picture opens there first and moves them kHostPicture frames on.
     constexpr int kOpens = 703;
@@ -101,7 +99,8 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const auto e = events(r.trace);
-    const std::regex wanted(R"(sound (69|100|101|103)|camera -?\d+|event \d+ (start|end)|ball lost \d+|life \d+|end won \d+|level 9 0 0)");
+    const std::regex wanted(
+        R"(sound (69|100|101|103)|camera -?\d+|event \d+ (start|end)|ball lost \d+|life \d+|end won \d+|level 9 0 0)");
     std::vector<std::string> got;
     std::map<std::string, int> frameOf;
     // From the level's load on: choosing the level sets the location's lives before it.
@@ -112,10 +111,9 @@ TEST(E2ECameraScript, TheKeyHoleHoldsTheSecondBallAndTheScriptLetsItWin)
             frameOf.emplace(words, frame);
         }
     // The first sound 69 is the host's picture closing.
-    const std::vector<std::string> expected = {"level 9 0 0", "life 3", "sound 69", "sound 69", "camera 0",
-                                               "event 1 start", "event 1 end", "sound 103", "ball lost 0",
-                                               "life 2", "sound 100", "event 2 start", "sound 101",
-                                               "event 2 end"};
+    const std::vector<std::string> expected = {"level 9 0 0",   "life 3",        "sound 69",  "sound 69",    "camera 0",
+                                               "event 1 start", "event 1 end",   "sound 103", "ball lost 0", "life 2",
+                                               "sound 100",     "event 2 start", "sound 101", "event 2 end"};
     ASSERT_GE(got.size(), expected.size()) << r.trace;
     std::vector<std::string> head(got.begin(), got.begin() + long(expected.size()));
     EXPECT_EQ(head, expected) << r.trace;

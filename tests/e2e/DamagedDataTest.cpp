@@ -28,8 +28,9 @@ using test::GameRun;
 using test::play;
 
 // Taps through the splash to the main menu, then plays the menu (its effects included) a while.
-const char* const kBootTaps = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-                              "261 release 1 300 512\n";
+const char* const kBootTaps =
+    "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+    "261 release 1 300 512\n";
 const std::string kToTheMenu = std::string(kBootTaps) + "400 exit\n";
 
 // A fresh copy of the sample data in a temporary folder.
@@ -94,8 +95,8 @@ TEST(E2EDamaged, HostileFilesBootToTheMainMenu)
     ASSERT_FALSE(globals.empty());
     const struct {
         const char* finding;
-        std::string as;   // in the data folder
-        bool named;       // once on the error output: refused, or an emitter shape it does not know
+        std::string as;  // in the data folder
+        bool named;      // once on the error output: refused, or an emitter shape it does not know
     } cases[] = {
         {"beff-2M-entries.beff.xz", "SFX/words_tail.beff", false},
         {"beff-2M-entries-cut.beff.xz", "SFX/words_tail.beff", true},
@@ -222,12 +223,12 @@ TEST(E2EDamaged, EachFlippedOrZeroedFileIsNamedOnce)
     test::bootWithPopupsOff(base.path(), kBootTaps);
     if (HasFatalFailure())
         return;
-    const std::string level = formats::packs::ItemPath("16", 2);   // story level 0
+    const std::string level = formats::packs::ItemPath("16", 2);  // story level 0
     const std::string globals = formats::packs::ItemPath("16", 1);
     enum Damage { kFlipped, kZeroed };
     const struct {
         const char* kind;
-        std::string path;   // in the data folder; empty: the save
+        std::string path;  // in the data folder; empty: the save
         Damage damage;
     } cases[] = {
         {"a level item", level, kFlipped},

@@ -36,8 +36,9 @@ std::string levelText()
     std::string text = "size 25 38\nlegend P 0\nmap\n";
     for (int row = 0; row < 38; ++row)
         text += std::string(12, '.') + (row >= 26 && row < 32 ? "P" : ".") + std::string(12, '.') + "\n";
-    return text + "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\n"
-                  "rec 40 id=2 x=0 y=0 f7=600 f9=48 f11=1\n";
+    return text +
+           "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\n"
+           "rec 40 id=2 x=0 y=0 f7=600 f9=48 f11=1\n";
 }
 
 // Through the logo and the splash, the world-map brick, location 0, its first level, then taps
@@ -160,7 +161,8 @@ int changedPixels(const std::string& a, const std::string& b, int x, int y, int 
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i) {
             const auto c = p->getPixel(unsigned(i), unsigned(j)), d = q->getPixel(unsigned(i), unsigned(j));
-            n += std::abs(int(c.getRed()) - int(d.getRed())) > 24 || std::abs(int(c.getGreen()) - int(d.getGreen())) > 24 ||
+            n += std::abs(int(c.getRed()) - int(d.getRed())) > 24 ||
+                 std::abs(int(c.getGreen()) - int(d.getGreen())) > 24 ||
                  std::abs(int(c.getBlue()) - int(d.getBlue())) > 24;
         }
     return n;
@@ -184,7 +186,7 @@ void hostPictureShown(const std::string& path)
     // The host's body, its feet on the bottom edge, at the right, nothing of it at the left.
     const test::Rgb body = shot.mean({445, 950, 60, 60});
     EXPECT_GT(body.b, body.r + 80) << "the host's blue body: " << body.r << " " << body.g << " " << body.b;
-    const test::Region host = shot.box({0, 500, 600, 460}, body, 20);   // above the bottom bar
+    const test::Region host = shot.box({0, 500, 600, 460}, body, 20);  // above the bottom bar
     EXPECT_GT(host.x, 300) << "at the right";
     EXPECT_GT(shot.count({host.x, 1018, host.w, 6}, body, 20), host.w * 6 / 4) << "standing on the bottom edge";
     EXPECT_LT(host.x + host.w, 600);
@@ -211,8 +213,8 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> e = events(r.trace);
 
-    const std::vector<std::string> wanted = {"level 9 0 0", "state 3 13", "state 13 15", "state 15 12", "end won",
-                                             "state 12 16", "state 16 17", "music 16", "save", "state 17 18"};
+    const std::vector<std::string> wanted = {"level 9 0 0", "state 3 13",  "state 13 15", "state 15 12", "end won",
+                                             "state 12 16", "state 16 17", "music 16",    "save",        "state 17 18"};
     size_t next = 0;
     int d = 0, score = -1, explosionStart = -1, hostStart = -1, explosions = 0;
     for (const Event& ev : e) {
@@ -290,8 +292,9 @@ TEST(E2EEndLevel, TheTallysTotalAndStarsStandClearOfItsEdgesAndButtons)
     for (int frame = tally + 20; frame < tally + 400; frame += 20)
         taps += std::to_string(frame) + " touch 1 300 300\n" + std::to_string(frame + 1) + " release 1 300 300\n";
     const std::string png = dir.file("tally.png");
-    const test::GameRun again = test::play(
-        dir.path(), test::inFrameOrder(script(tally + 410, taps + std::to_string(tally + 400) + " shot " + png + "\n")));
+    const test::GameRun again =
+        test::play(dir.path(),
+                   test::inFrameOrder(script(tally + 410, taps + std::to_string(tally + 400) + " shot " + png + "\n")));
     ASSERT_EQ(again.status, 0) << again.err;
     const test::Shot shot(test::readFile(png));
     ASSERT_TRUE(shot.valid());
@@ -373,19 +376,22 @@ TEST(E2EEndLevel, TheArcadeEndPanelCountsTheRun)
     const int serve = test::kArcadePlay + 98;
     std::ostringstream s;
     s << boot << test::kToArcadeLevel << test::throughLevelStart(test::kArcadeLoadingTap) << serve
-      << " touch 1 300 512\n" << serve + 1 << " release 1 300 512\n";
+      << " touch 1 300 512\n"
+      << serve + 1 << " release 1 300 512\n";
     const std::string toLevel = s.str();
     const test::GameRun r = test::play(dir.path(), toLevel + std::to_string(test::kArcadePlay + 2438) + " exit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const int special = frameOf(events(r.trace), "state 16 14");
     ASSERT_GT(special, 0) << r.trace;
 
-    std::ofstream(save, std::ios::binary) << saved;   // the same start again
+    std::ofstream(save, std::ios::binary) << saved;  // the same start again
     const std::string before = dir.file("before.png"), panel = dir.file("panel.png");
     std::ostringstream again;
-    again << toLevel << special - 5 << " shot " << before << "\n" << special + 40 << " shot " << panel << "\n"
-          << special + 60 << " touch 1 300 512\n" << special + 61 << " release 1 300 512\n" << special + 120
-          << " exit\n";
+    again << toLevel << special - 5 << " shot " << before << "\n"
+          << special + 40 << " shot " << panel << "\n"
+          << special + 60 << " touch 1 300 512\n"
+          << special + 61 << " release 1 300 512\n"
+          << special + 120 << " exit\n";
     const test::GameRun r2 = test::play(dir.path(), again.str());
     ASSERT_EQ(r2.status, 0) << r2.err;
     const std::vector<Event> e = events(r2.trace);
@@ -414,8 +420,8 @@ TEST(E2EEndLevel, AFirstBossWinShowsTheHost)
         return;
     const fs::path save = dir.path() / "data/wzt5.sav";
     std::string bytes = test::readFile(save.string());
-    bytes[save_offset::kLocations] = 14;       // location 0 beaten
-    bytes[save_offset::kLocations + 1] = 13;   // location 1 up to its boss
+    bytes[save_offset::kLocations] = 14;      // location 0 beaten
+    bytes[save_offset::kLocations + 1] = 13;  // location 1 up to its boss
     std::ofstream(save, std::ios::binary) << bytes;
     // The world-map brick, the right arrow onto location 1, its boss, taps through the loading
     // (none once play has begun: a tap would close the host's dialog).
@@ -436,9 +442,9 @@ TEST(E2EEndLevel, AFirstBossWinShowsTheHost)
 
     std::ofstream(save, std::ios::binary) << bytes;
     const std::string early = dir.file("early.png"), shown = dir.file("host.png");
-    const test::GameRun r2 = test::play(dir.path(), toBoss + std::to_string(host + 1) + " shot " + early + "\n" +
-                                                        std::to_string(host + 80) + " shot " + shown + "\n" +
-                                                        std::to_string(host + 90) + " exit\n");
+    const test::GameRun r2 =
+        test::play(dir.path(), toBoss + std::to_string(host + 1) + " shot " + early + "\n" + std::to_string(host + 80) +
+                                   " shot " + shown + "\n" + std::to_string(host + 90) + " exit\n");
     ASSERT_EQ(r2.status, 0) << r2.err;
     EXPECT_EQ(frameOf(events(r2.trace), "state 17 13"), host);
     // The host's picture: 250 x 500 at the right, its feet on the bottom edge.

@@ -30,13 +30,15 @@ std::string level()
 {
     std::string text = "size 25 40\nlegend P 0\nmap\n";
     for (int row = 0; row < 40; ++row)
-        text += row >= 2 && row <= 4 ? std::string(12, '.') + "P" + std::string(12, '.') + "\n" : std::string(25, '.') + "\n";
+        text += row >= 2 && row <= 4 ? std::string(12, '.') + "P" + std::string(12, '.') + "\n"
+                                     : std::string(25, '.') + "\n";
     // Won through the clear zone over the whole level, as the builder's story levels are.
-    return text + "rec 35 id=1 x=300 y=900 f9=520 f11=1 f13=0 f17=1 f19=1\n"
-                  "rec 40 id=1 x=0 y=0 f7=600 f9=960 f11=0\nrec 81 id=2 x=0 y=0 f7=1 f9=600 f11=960 f13=1\n"
-                  "rec 100 id=1 p=\nrec 106 p=1,1\n"
-                  "rec 48 id=5 x=300 y=400 f7=1 f9=0 f11=-100 f13=-100 f15=200 f17=200 f19=0 f21=30\n"
-                  "rec 48 id=6 x=480 y=560 f7=1 f9=2 f11=-60 f13=-60 f15=120 f17=120 f19=0 f21=15\n";
+    return text +
+           "rec 35 id=1 x=300 y=900 f9=520 f11=1 f13=0 f17=1 f19=1\n"
+           "rec 40 id=1 x=0 y=0 f7=600 f9=960 f11=0\nrec 81 id=2 x=0 y=0 f7=1 f9=600 f11=960 f13=1\n"
+           "rec 100 id=1 p=\nrec 106 p=1,1\n"
+           "rec 48 id=5 x=300 y=400 f7=1 f9=0 f11=-100 f13=-100 f15=200 f17=200 f19=0 f21=30\n"
+           "rec 48 id=6 x=480 y=560 f7=1 f9=2 f11=-60 f13=-60 f15=120 f17=120 f19=0 f21=15\n";
 }
 
 struct Image {
@@ -97,19 +99,19 @@ TEST(E2EEnemies, AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
     // thrown. The enemies live while the ball is in play: after a lost ball the next throw wakes them.
     constexpr int kPlay = test::kStoryPlay;
     std::ostringstream s;
-    s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap, 40, 150)
-      << kPlay + 38 << " test god on\n"
-      << kPlay + 78 << " test aim enemy 0 below\n"   // the Anger is hit and rages
+    s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap, 40, 150) << kPlay + 38
+      << " test god on\n"
+      << kPlay + 78 << " test aim enemy 0 below\n"  // the Anger is hit and rages
       << kPlay + 128 << " shot " << rage << "\n"
       << kPlay + 148 << " test aim enemy 0 below\n"
       << kPlay + 168 << " test aim enemy 0 below\n"
       << kPlay + 188 << " test aim enemy 0 below\n"
       << kPlay + 208 << " test follow ball\n"
-      << kPlay + 238 << " test aim enemy 0 below\n"    // calm again: the last hit; its item falls
-      << kPlay + 778 << " test aim enemy 1 below\n"    // the Eater swallows
-      << kPlay + 903 << " shot " << aim << "\n"        // 1.5 s later: its aim line
-      << kPlay + 1038 << " test aim enemy 1 above\n"   // recovering after the spit: the ball bounces off
-      << kPlay + 1078 << " test aim enemy 1 left\n"    // idle again: hurt from the side, it dies
+      << kPlay + 238 << " test aim enemy 0 below\n"   // calm again: the last hit; its item falls
+      << kPlay + 778 << " test aim enemy 1 below\n"   // the Eater swallows
+      << kPlay + 903 << " shot " << aim << "\n"       // 1.5 s later: its aim line
+      << kPlay + 1038 << " test aim enemy 1 above\n"  // recovering after the spit: the ball bounces off
+      << kPlay + 1078 << " test aim enemy 1 left\n"   // idle again: hurt from the side, it dies
       << kPlay + 1678 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -123,8 +125,7 @@ TEST(E2EEnemies, AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
     EXPECT_LT(frameOf(r.trace, "sound 107", start), frameOf(r.trace, "enemy 0 killed", start));
     std::smatch m;
     const int follow = frameOf(r.trace, "test follow ball");
-    EXPECT_TRUE(std::regex_search(r.trace, m, std::regex(R"((\d+) item \d+)")) && std::stoi(m[1]) > follow)
-        << r.trace;
+    EXPECT_TRUE(std::regex_search(r.trace, m, std::regex(R"((\d+) item \d+)")) && std::stoi(m[1]) > follow) << r.trace;
     EXPECT_TRUE(std::regex_search(r.trace, m, std::regex(R"(\d+ end won \d+)"))) << r.trace;
 
     // The raging Anger is red in its column (x 300 on the level), wherever the camera stands;
@@ -163,7 +164,7 @@ TEST(E2EEnemies, LocationZerosSecondLevelHasEnemiesThatMove)
     const std::string savePath = (dir.path() / "data/wzt5.sav").string();
     std::string save = test::readFile(savePath);
     save[save_offset::kStoryLevel] = 1;
-    save[save_offset::kLocations] = 2;   // level 1 open
+    save[save_offset::kLocations] = 2;  // level 1 open
     std::ofstream(savePath, std::ios::binary) << save;
     const std::string first = (dir.path() / "first.png").string(), later = (dir.path() / "later.png").string();
     constexpr int kPlay = test::kStoryPlay;
@@ -172,7 +173,9 @@ TEST(E2EEnemies, LocationZerosSecondLevelHasEnemiesThatMove)
       << "620 touch 1 198 740\n621 release 1 198 740\n"
       << test::throughLevelStart(test::kStoryLoadingTap) << kPlay + 18 << " touch 1 300 512\n"
       << kPlay + 19 << " release 1 300 512\n"
-      << kPlay + 40 << " shot " << first << "\n" << kPlay + 70 << " shot " << later << "\n" << kPlay + 71 << " exit\n";
+      << kPlay + 40 << " shot " << first << "\n"
+      << kPlay + 70 << " shot " << later << "\n"
+      << kPlay + 71 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -214,7 +217,7 @@ TEST(E2EEnemies, TheShootersLasersKillTheAngerOfLocationZerosSecondLevel)
     const std::string savePath = (dir.path() / "data/wzt5.sav").string();
     std::string save = test::readFile(savePath);
     save[save_offset::kStoryLevel] = 1;
-    save[save_offset::kLocations] = 2;   // level 1 open
+    save[save_offset::kLocations] = 2;  // level 1 open
     std::ofstream(savePath, std::ios::binary) << save;
     const std::string saved = test::readFile(savePath);
     constexpr int kPlay = test::kStoryPlay;
@@ -225,7 +228,8 @@ TEST(E2EEnemies, TheShootersLasersKillTheAngerOfLocationZerosSecondLevel)
           << "620 touch 1 198 740\n621 release 1 198 740\n"
           << test::throughLevelStart(test::kStoryLoadingTap) << kPlay + 18 << " touch 1 300 512\n"
           << kPlay + 19 << " release 1 300 512\n"
-          << kPlay + 30 << " test god on\n" << kPlay + 35 << " test follow enemy 0\n";
+          << kPlay + 30 << " test god on\n"
+          << kPlay + 35 << " test follow enemy 0\n";
         for (int k = 0; shooter && k < 3; ++k)
             s << kPlay + 40 + 50 * k << " test item 9\n";
         s << kPlay + 400 << " exit\n";

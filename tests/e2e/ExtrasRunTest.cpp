@@ -67,7 +67,7 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
     std::ostringstream s;
     // A signboard takes some 65 frames to settle after its hub is entered: taps wait for it.
     s << kBoot << tap(420, kInfoIcon) << tap(560, kBrick3) << "690 shot " << shot("records.png") << "\n"
-      << tap(700, kBrick3)   // 39, 40, 47
+      << tap(700, kBrick3)  // 39, 40, 47
       << "800 shot " << shot("page1.png") << "\n"
       << test::drag(820, 420, -200, 3, 500) << "860 shot " << shot("page2.png") << "\n"
       << tap(880, kSoftBack) << tap(1020, kBrick1) << "1120 shot " << shot("scores.png") << "\n"
@@ -76,9 +76,8 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.trace);
-    ASSERT_FALSE(inOrder(all, {"state 26 39", "state 39 40", "state 40 47", "sound 61", "state 47 40",
-                               "state 40 28"})
-                     .empty())
+    ASSERT_FALSE(
+        inOrder(all, {"state 26 39", "state 39 40", "state 40 47", "sound 61", "state 47 40", "state 40 28"}).empty())
         << r.trace;
     EXPECT_EQ(countOf(all, "sound 61", 820, 860), 1);
 
@@ -177,8 +176,9 @@ TEST_F(ExtrasRun, TheCheatMenuOpenedByTheScript)
     f.popupsOff = 1;
     ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(f)));
     std::ostringstream s;
-    s << kBoot << "420 test cheats\n" << tap(460, {300, 325}) << "500 shot " << shot("cheats.png") << "\n"
-      << tap(520, {300, 505}) << tap(560, {300, 415}) << tap(600, {552, 960})   // unlock all, god mode, back
+    s << kBoot << "420 test cheats\n"
+      << tap(460, {300, 325}) << "500 shot " << shot("cheats.png") << "\n"
+      << tap(520, {300, 505}) << tap(560, {300, 415}) << tap(600, {552, 960})  // unlock all, god mode, back
       << "700 test start 9 0 0\n";
     for (int frame = 780; frame < 860; frame += 20)
         s << tap(frame, {300, 512});
@@ -233,7 +233,8 @@ int changed(const std::string& a, const std::string& b, Region r)
     for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) {
             const auto c = p->getPixel(unsigned(x), unsigned(y)), d = q->getPixel(unsigned(x), unsigned(y));
-            n += std::abs(int(c.getRed()) - int(d.getRed())) > 24 || std::abs(int(c.getGreen()) - int(d.getGreen())) > 24 ||
+            n += std::abs(int(c.getRed()) - int(d.getRed())) > 24 ||
+                 std::abs(int(c.getGreen()) - int(d.getGreen())) > 24 ||
                  std::abs(int(c.getBlue()) - int(d.getBlue())) > 24;
         }
     return n;
@@ -244,8 +245,8 @@ TEST_F(ExtrasRun, TheLastGiftBoughtInTheGalleryOpensItsMode)
     constexpr std::pair<int, int> kGift5{108, 440}, kYes{190, 636};
     std::ostringstream s;
     // The extras hub, the gallery, page 1, gift 5's plate, yes; then a tap on the complete page.
-    s << kBoot << tap(420, kBrick2) << tap(560, kBrick3) << test::drag(700, 420, -200, 3, 500)
-      << "760 shot " << shot("page.png") << "\n"
+    s << kBoot << tap(420, kBrick2) << tap(560, kBrick3) << test::drag(700, 420, -200, 3, 500) << "760 shot "
+      << shot("page.png") << "\n"
       << tap(780, kGift5) << tap(840, kYes) << "900 shot " << shot("bought.png") << "\n"
       << tap(1000, {300, 512}) << "1300 exit\n";
     const test::GameRun r = play(s.str());

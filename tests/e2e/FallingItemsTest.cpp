@@ -52,7 +52,8 @@ std::string toLevel()
     const int serve = test::kArcadePlay + 98;
     std::ostringstream s;
     s << kBoot << test::kToArcadeLevel << test::throughLevelStart(test::kArcadeLoadingTap) << serve
-      << " touch 1 300 512\n" << serve + 1 << " release 1 300 512\n";
+      << " touch 1 300 512\n"
+      << serve + 1 << " release 1 300 512\n";
     return s.str();
 }
 
@@ -67,7 +68,7 @@ TEST(E2EFallingItems, BrokenBricksDropItemsThatTheRacketCatchesWithTheirSounds)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::map<int, int> kSound = {{4, 157}, {9, 151}, {10, 159}, {12, 172}, {8, 155}};
     std::map<int, std::vector<int>> soundsOfFrame;
-    std::vector<std::pair<int, int>> caught;   // frame, id
+    std::vector<std::pair<int, int>> caught;  // frame, id
     std::istringstream lines(r.trace);
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
@@ -95,10 +96,11 @@ std::string channelLevel()
 {
     std::string text = "size 25 30\nlegend M 54\nlegend P 0\nmap\n";
     for (int row = 0; row < 30; ++row)
-        text += std::string(9, '.') + "M" + (row >= 19 && row <= 21 ? "PPPPP" : ".....") + "M" +
-                std::string(9, '.') + "\n";
-    text += "rec 35 id=1 x=300 y=650 f9=0 f11=1 f13=4 f17=1 f19=1\n"
-            "rec 36 id=0 x=0 y=0 f7=600 f9=720 f11=1 f13=0 f15=0 f17=600 f19=720\n";
+        text +=
+            std::string(9, '.') + "M" + (row >= 19 && row <= 21 ? "PPPPP" : ".....") + "M" + std::string(9, '.') + "\n";
+    text +=
+        "rec 35 id=1 x=300 y=650 f9=0 f11=1 f13=4 f17=1 f19=1\n"
+        "rec 36 id=0 x=0 y=0 f7=600 f9=720 f11=1 f13=0 f15=0 f17=600 f19=720\n";
     // Cells (column, row) and their items: record 20's field 7 is the id less one.
     const int items[5][3] = {{12, 21, 4}, {10, 21, 10}, {12, 20, 9}, {11, 20, 8}, {12, 19, 12}};
     for (const auto& [c, r, id] : items)
@@ -121,7 +123,8 @@ TEST(E2EFallingItems, OnTheStoryLevelEachItemAndTheGiftIsCaughtWithItsSound)
     constexpr int kPlay = test::kStoryPlay;
     std::ostringstream s;
     s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap) << kPlay + 18
-      << " touch 1 300 512\n" << kPlay + 19 << " release 1 300 512\n";
+      << " touch 1 300 512\n"
+      << kPlay + 19 << " release 1 300 512\n";
     // Shots at frames taken from a first run (runs repeat): before and after the shield (item 10,
     // caught 104 frames into play), the enlarge (item 4, at 145), in the blink (item 12, at
     // 601; its frames 12-51 show the outline) and in the shooter's 20 s (item 9, at 339).
@@ -134,7 +137,7 @@ TEST(E2EFallingItems, OnTheStoryLevelEachItemAndTheGiftIsCaughtWithItsSound)
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_NE(r.trace.find(" level 9 0 0\n"), std::string::npos) << r.trace;
     std::map<int, std::vector<int>> soundsOfFrame;
-    std::map<int, int> caughtAt;   // id, frame
+    std::map<int, int> caughtAt;  // id, frame
     std::istringstream lines(r.trace);
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
@@ -197,7 +200,7 @@ TEST(E2EFallingItems, OnTheStoryLevelEachItemAndTheGiftIsCaughtWithItsSound)
         for (int x = 200; x < 400; ++x)
             if (at.count({x, 850, 1, 30}, {24, 26, 46}, 12) > 0)
                 columns.push_back(x);
-        std::vector<std::pair<int, int>> runs;   // first column, width
+        std::vector<std::pair<int, int>> runs;  // first column, width
         for (int x : columns)
             if (!runs.empty() && runs.back().first + runs.back().second == x)
                 ++runs.back().second;

@@ -18,7 +18,7 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 // The loading of story level 0 waits at its last step from before frame 705 until the tap.
 constexpr int kMidLoading = 665, kWaiting = 705, kLoadingTap = 780;
 constexpr int kHost = kLoadingTap + 30, kPlay = kLoadingTap + test::kToPlay;
-constexpr int kBlink = 32;   // frames of 16 ms in one half of the prompts' 1024 ms blink
+constexpr int kBlink = 32;  // frames of 16 ms in one half of the prompts' 1024 ms blink
 
 const test::Rgb kWhite{255, 255, 255};
 
@@ -45,7 +45,8 @@ protected:
 test::Shot lit(const std::string& a, const std::string& b, test::Region r, test::Rgb background, int& other)
 {
     test::Shot first(test::readFile(a)), second(test::readFile(b));
-    const int na = int(r.w) * r.h - first.count(r, background, 30), nb = int(r.w) * r.h - second.count(r, background, 30);
+    const int na = int(r.w) * r.h - first.count(r, background, 30),
+              nb = int(r.w) * r.h - second.count(r, background, 30);
     other = std::min(na, nb);
     return na >= nb ? first : second;
 }
@@ -124,10 +125,11 @@ TEST_F(FirstHour, TheVolumeSlidersOverAPausedLevelStandOnPanels)
                          shot("volume.png") + "\n" + std::to_string(kPlay + 231) + " exit\n";
     const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_FALSE(test::inOrder(test::events(r.trace), {"state 12 30", "state 30 48", "state 48 49"}).empty()) << r.trace;
+    ASSERT_FALSE(test::inOrder(test::events(r.trace), {"state 12 30", "state 30 48", "state 48 49"}).empty())
+        << r.trace;
     const test::Shot volume(test::readFile(shot("volume.png")));
     ASSERT_TRUE(volume.valid());
-    const test::Rgb panel{36, 53, 95};   // the panels' body
+    const test::Rgb panel{36, 53, 95};  // the panels' body
     // Both volumes at 100: the knobs at the tracks' right ends (x 397-449, the tracks at y 383 and 580).
     for (const int y : {383, 580}) {
         EXPECT_GT(volume.count({60, y - 60, 480, 24}, panel, 12), 480 * 24 / 2) << "the panel under the label at " << y;

@@ -32,8 +32,8 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 
 constexpr std::pair<int, int> kInfoIcon{56, 968}, kOptionsIcon{158, 968}, kBrick1{144, 666}, kBrick2{450, 648},
     kBrick3{460, 830}, kHubBack{552, 956};
-constexpr Rgb kInk{24, 26, 46};          // the signboard captions' own colour
-constexpr Rgb kSeaBlue{0, 102, 155};     // the font colour the descriptions, prices and prompts are written in
+constexpr Rgb kInk{24, 26, 46};       // the signboard captions' own colour
+constexpr Rgb kSeaBlue{0, 102, 155};  // the font colour the descriptions, prices and prompts are written in
 
 // The three bricks as painted on the screen (shadows included).
 constexpr Region kBricks[3] = {{34, 584, 222, 164}, {330, 572, 242, 152}, {315, 750, 250, 154}};
@@ -108,12 +108,12 @@ TEST_F(FrontEnd, MenuGlowsStayAHazeOnTheMenuAndTheHubs)
     play(s.str(), 831);
     ASSERT_NE(trace.find("state 26 36"), std::string::npos) << trace;
     ASSERT_NE(trace.find("state 26 39"), std::string::npos) << trace;
-    const Region leftThird{0, 430, 200, 150};   // below the clouds, where the glows met
+    const Region leftThird{0, 430, 200, 150};  // below the clouds, where the glows met
     for (const char* name : {"menu.png", "options.png", "information.png"}) {
         SCOPED_TRACE(name);
         const Shot s = shot(name);
         ASSERT_TRUE(s.valid());
-        EXPECT_LT(burnt(s, leftThird), 1500);   // the glows' hearts only; the discs burnt 10000 and more
+        EXPECT_LT(burnt(s, leftThird), 1500);  // the glows' hearts only; the discs burnt 10000 and more
         // The sky still shows through the haze beside the ribbons.
         const Rgb sky = s.mean({0, 300, 200, 120});
         EXPECT_GT(sky.b, sky.r + 30);
@@ -132,8 +132,8 @@ TEST_F(FrontEnd, CaptionsStayOnTheirBricksInEnglishAndFrench)
         s << shotAt(410, "menu.png") << tap(420, kOptionsIcon) << shotAt(540, "options.png") << tap(560, kBrick1)
           << shotAt(700, "game.png") << tap(710, kHubBack) << tap(850, kBrick2) << shotAt(990, "controls.png");
         play(s.str(), 991);
-        ASSERT_FALSE(test::inOrder(test::events(trace), {"state 26 36", "state 36 44", "state 44 36", "state 36 43"})
-                         .empty())
+        ASSERT_FALSE(
+            test::inOrder(test::events(trace), {"state 26 36", "state 36 44", "state 44 36", "state 36 43"}).empty())
             << trace;
         for (const char* name : {"menu.png", "options.png", "game.png", "controls.png"}) {
             SCOPED_TRACE(name);
@@ -141,7 +141,7 @@ TEST_F(FrontEnd, CaptionsStayOnTheirBricksInEnglishAndFrench)
             ASSERT_TRUE(s.valid());
             EXPECT_LT(inkOffTheBricks(s), 20);
             for (const Region& b : kBricks)
-                EXPECT_GT(s.count(b, kInk, 20), 60);   // each brick carries its caption
+                EXPECT_GT(s.count(b, kInk, 20), 60);  // each brick carries its caption
         }
     }
 }
@@ -170,7 +170,7 @@ TEST_F(FrontEnd, DrawnCaptionsStandOnTheirBricks)
 // least 4.5:1. Each region holds one line of that blue text.
 void expectReads(const Shot& s, Region r)
 {
-    EXPECT_GT(s.count(r, kSeaBlue, 45), 40);   // the text is there, in its colour
+    EXPECT_GT(s.count(r, kSeaBlue, 45), 40);  // the text is there, in its colour
     EXPECT_GE(s.contrast(r), 4.5);
 }
 
@@ -233,9 +233,9 @@ TEST_F(FrontEnd, TheAchievementsPageIsACaseOfTenWithAClearPager)
         SCOPED_TRACE(k);
         const int x = 60 + 120 * (k % 5), y = k < 5 ? 232 : 372;
         const Rgb icon = list.mean({x - 20, y - 20, 40, 40});
-        const Rgb gap = list.mean({k % 5 ? x - 63 : x + 57, y - 3, 6, 6});   // halfway to a neighbour
+        const Rgb gap = list.mean({k % 5 ? x - 63 : x + 57, y - 3, 6, 6});  // halfway to a neighbour
         EXPECT_GT(std::abs(icon.r - gap.r) + std::abs(icon.g - gap.g) + std::abs(icon.b - gap.b), 40) << "no icon";
-        EXPECT_GT(gap.b, gap.r + 40);   // no icon reaches into the gap
+        EXPECT_GT(gap.b, gap.r + 40);  // no icon reaches into the gap
     }
     // The picked achievement's name and description on their panel under the case.
     EXPECT_GT(list.light({20, 530, 600, 160}), 300);

@@ -36,10 +36,9 @@ inline GameRun play(const std::filesystem::path& dir, const std::string& script,
 {
     std::ofstream(dir / "script.txt") << script;
     const std::string command = "cd " + quoted(dir.string()) + " && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " +
-                                env + " QUENDRAX_SCRIPT=" +
-                                quoted((dir / "script.txt").string()) +
-                                " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout " + runGuardSeconds() + " " +
-                                quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
+                                env + " QUENDRAX_SCRIPT=" + quoted((dir / "script.txt").string()) +
+                                " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout " +
+                                runGuardSeconds() + " " + quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     GameRun r;
     r.signalled = raw == -1 || WIFSIGNALED(raw) || (WIFEXITED(raw) && WEXITSTATUS(raw) >= 124);

@@ -72,7 +72,8 @@ protected:
             std::istringstream words(line);
             std::string depth, lineId, lineType;
             words >> depth >> lineId >> lineType;
-            if (lineId == std::to_string(id) && lineType == type && depth.find_first_not_of("0123456789") == std::string::npos)
+            if (lineId == std::to_string(id) && lineType == type &&
+                depth.find_first_not_of("0123456789") == std::string::npos)
                 return line;
         }
         return "";
@@ -90,14 +91,14 @@ TEST_F(GuiTool, ScriptDrivesEveryWidget)
 {
     const std::string script = dir.write("script.txt", kScript);
     const std::string png = dir.file("shot.png");
-    const ToolResult r = runTool("gui " + quoted(dir.file("showcase.xml")) + " --script " + quoted(script) +
-                                 " --png " + quoted(png));
+    const ToolResult r =
+        runTool("gui " + quoted(dir.file("showcase.xml")) + " --script " + quoted(script) + " --png " + quoted(png));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string& out = r.out;
-    for (const char* event : {"400 SCROLL_BAR_CHANGED 3 scrollBar", "650 SCROLL_BAR_CHANGED 3 scrollBar",
-                              "820 BUTTON_CLICKED 1 button", "920 CHECK_BOX_CHANGED 2 checkBox",
-                              "1100 LIST_BOX_CHANGED 4 listBox", "1200 LIST_BOX_CHANGED 4 listBox",
-                              "1320 SPIN_BOX_CHANGED 5 spinBox", "1520 COMBO_BOX_CHANGED 6 comboBox"})
+    for (const char* event :
+         {"400 SCROLL_BAR_CHANGED 3 scrollBar", "650 SCROLL_BAR_CHANGED 3 scrollBar", "820 BUTTON_CLICKED 1 button",
+          "920 CHECK_BOX_CHANGED 2 checkBox", "1100 LIST_BOX_CHANGED 4 listBox", "1200 LIST_BOX_CHANGED 4 listBox",
+          "1320 SPIN_BOX_CHANGED 5 spinBox", "1520 COMBO_BOX_CHANGED 6 comboBox"})
         EXPECT_NE(out.find(std::string(event) + "\n"), std::string::npos) << event << "\n" << out;
     EXPECT_EQ(out.find("150 SCROLL_BAR_CHANGED"), std::string::npos);  // no step before 200 ms
 
@@ -119,18 +120,19 @@ TEST_F(GuiTool, ScriptDrivesEveryWidget)
     const pravik::video::CImagePtr image = loader.loadImage(&file);
     ASSERT_TRUE(image);
     auto at = [&](int x, int y) { return image->getPixel(unsigned(x), unsigned(y)); };
-    EXPECT_TRUE(near(at(350, 70), 255, 0, 0));    // the texture scaled: its red half on the left
-    EXPECT_TRUE(near(at(450, 70), 0, 0, 255));    // and its blue half on the right
+    EXPECT_TRUE(near(at(350, 70), 255, 0, 0));       // the texture scaled: its red half on the left
+    EXPECT_TRUE(near(at(450, 70), 0, 0, 255));       // and its blue half on the right
     EXPECT_TRUE(near(at(350, 165), 141, 141, 141));  // the image without texture: dark shadow over grey
-    EXPECT_TRUE(near(at(400, 300), 200, 0, 0));   // the fader at its full colour
+    EXPECT_TRUE(near(at(400, 300), 200, 0, 0));      // the fader at its full colour
     EXPECT_TRUE(near(at(200, 165), 137, 148, 176));  // berry's row in the highlight colour
     EXPECT_TRUE(near(at(200, 145), 222, 222, 222));  // banana's row on the pane
-    EXPECT_NE(at(270, 190), at(270, 100));        // the thumb at the bottom, the tray above it
+    EXPECT_NE(at(270, 190), at(270, 100));           // the thumb at the bottom, the tray above it
 }
 
 TEST_F(GuiTool, SavedFilesReadBackTheSame)
 {
-    const ToolResult first = runTool("gui " + quoted(dir.file("showcase.xml")) + " --save " + quoted(dir.file("a.xml")));
+    const ToolResult first =
+        runTool("gui " + quoted(dir.file("showcase.xml")) + " --save " + quoted(dir.file("a.xml")));
     ASSERT_EQ(first.status, 0) << first.err;
     const ToolResult second = runTool("gui " + quoted(dir.file("a.xml")) + " --save " + quoted(dir.file("b.xml")));
     ASSERT_EQ(second.status, 0) << second.err;
@@ -191,8 +193,8 @@ TEST_F(GuiTool, DialogsMenusTabsAndTables)
         EXPECT_EQ(std::sscanf(rect.c_str(), "%d,%d,%d,%d", &l, &t, &r, &b), 4) << out;
         return std::array<int, 4>{l, t, r, b};
     };
-    const ToolResult probe = runTool(args + " --script " +
-                                     quoted(dir.write("probe.txt", "0 key return down\n10 key return up\n")));
+    const ToolResult probe =
+        runTool(args + " --script " + quoted(dir.write("probe.txt", "0 key return down\n10 key return up\n")));
     ASSERT_EQ(probe.status, 0) << probe.err;
     const auto file11 = rectOf(probe.out, 11, "contextMenu"), edit12 = rectOf(probe.out, 12, "contextMenu");
     const int openY = file11[1] + 3 + (file11[3] - file11[1] - 8) / 4;  // two rows: the first's middle
@@ -217,12 +219,13 @@ TEST_F(GuiTool, DialogsMenusTabsAndTables)
                                  quoted(png) + " --save " + quoted(dir.file("dialogs-saved.xml")));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string& out = r.out;
-    for (const char* event : {"10 MESSAGE_BOX_OK 60 messageBox", "310 MENU_ITEM_SELECTED 11 contextMenu",
-                              "510 TAB_CHANGED 30 tabControl", "600 TABLE_HEADER_CHANGED 40 table",
-                              "730 TABLE_CHANGED 40 table"})
+    for (const char* event :
+         {"10 MESSAGE_BOX_OK 60 messageBox", "310 MENU_ITEM_SELECTED 11 contextMenu", "510 TAB_CHANGED 30 tabControl",
+          "600 TABLE_HEADER_CHANGED 40 table", "730 TABLE_CHANGED 40 table"})
         EXPECT_NE(out.find(std::string(event) + "\n"), std::string::npos) << event << "\n" << out;
     size_t chosen = 0;
-    for (size_t at = out.find("MENU_ITEM_SELECTED"); at != std::string::npos; at = out.find("MENU_ITEM_SELECTED", at + 1))
+    for (size_t at = out.find("MENU_ITEM_SELECTED"); at != std::string::npos;
+         at = out.find("MENU_ITEM_SELECTED", at + 1))
         ++chosen;
     EXPECT_EQ(chosen, 1u);
     EXPECT_EQ(element(out, 60, "messageBox"), "");  // closed, and its modal screen with it
@@ -260,13 +263,13 @@ TEST_F(GuiTool, DialogsMenusTabsAndTables)
     const pravik::video::CImagePtr image = loader.loadImage(&shot);
     ASSERT_TRUE(image);
     auto at = [&](int x, int y) { return image->getPixel(unsigned(x), unsigned(y)); };
-    EXPECT_TRUE(near(at(450, 200), 48, 160, 80));          // the second page's own background
-    EXPECT_TRUE(near(at(250, 330), 137, 148, 176));        // the selected row
-    const SColor lit = at(editX + 60, copyY);  // "Copy" highlighted in the open drop-down: bluish
+    EXPECT_TRUE(near(at(450, 200), 48, 160, 80));    // the second page's own background
+    EXPECT_TRUE(near(at(250, 330), 137, 148, 176));  // the selected row
+    const SColor lit = at(editX + 60, copyY);        // "Copy" highlighted in the open drop-down: bluish
     EXPECT_GT(lit.getBlue() - lit.getRed(), 25);
     EXPECT_FALSE(near(lit, 200, 200, 200));
-    EXPECT_FALSE(near(at(130, 62), 200, 200, 200));        // the moved window's title bar
-    EXPECT_TRUE(near(at(25, 62), 200, 200, 200));          // where it was before the drag
+    EXPECT_FALSE(near(at(130, 62), 200, 200, 200));  // the moved window's title bar
+    EXPECT_TRUE(near(at(25, 62), 200, 200, 200));    // where it was before the drag
 }
 
 }  // namespace

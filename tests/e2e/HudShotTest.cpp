@@ -27,10 +27,7 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 
 // The sample data with item 130 of pack "16" (the extras level) a column of bricks and a wide
 // racket, and a save of an earlier run with the pop-ups off.
-void prepare(const fs::path& dir)
-{
-    test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot);
-}
+void prepare(const fs::path& dir) { test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot); }
 
 class Shot {
 public:
@@ -73,7 +70,7 @@ TEST(E2EHud, HeartsOfTheHudFollowTheLives)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    std::multimap<int, std::string> lines;   // the script, kept in frame order
+    std::multimap<int, std::string> lines;  // the script, kept in frame order
     auto at = [&lines](int frame, const std::string& what) { lines.emplace(frame, what); };
     // The extras brick, the game modes, the open first mode, taps through the loading and the level
     // start; the serve 18 frames into play, the drag 20 frames later.

@@ -26,11 +26,11 @@ namespace fs = std::filesystem;
 using test::Region;
 using test::Rgb;
 
-constexpr Rgb kSky{70, 130, 220};      // the entry buttons
-constexpr Rgb kCream{250, 244, 226};   // their frames and the texts
+constexpr Rgb kSky{70, 130, 220};     // the entry buttons
+constexpr Rgb kCream{250, 244, 226};  // their frames and the texts
 constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kCyan{60, 200, 220};      // the panels' borders
-constexpr Rgb kPanel{34, 40, 84};       // the panels' body
+constexpr Rgb kCyan{60, 200, 220};  // the panels' borders
+constexpr Rgb kPanel{34, 40, 84};   // the panels' body
 
 // A level won by the serve: a full-width win zone along the top, six one-hit bricks in the
 // serve's column, the racket below.
@@ -39,8 +39,9 @@ std::string winnableLevel()
     std::string text = "size 25 38\nlegend P 0\nmap\n";
     for (int row = 0; row < 38; ++row)
         text += std::string(12, '.') + (row >= 26 && row < 32 ? "P" : ".") + std::string(12, '.') + "\n";
-    return text + "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\n"
-                  "rec 40 id=2 x=0 y=0 f7=600 f9=48 f11=1\n";
+    return text +
+           "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\n"
+           "rec 40 id=2 x=0 y=0 f7=600 f9=48 f11=1\n";
 }
 
 // Location 0's first level: two rows of bricks near the top and the racket at the bottom.
@@ -115,15 +116,15 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
     for (int frame = 780; frame < 1020; frame += 20)
         s.tap(frame, (frame / 20) % 2 ? 410 : 300, (frame / 20) % 2 ? 636 : 512);
     s.line(800, "shot " + shot("start.png"));
-    s.tap(1040, 568, 32).line(1090, "shot " + shot("pause.png"));   // the pause button
-    s.tap(1100, 300, 448);                                          // options
-    s.tap(1160, 300, 448);                                          // pop-ups off
-    s.tap(1220, 568, 992);                                          // back
-    s.tap(1280, 300, 368).tap(1340, 410, 636);                      // restart, no
-    s.tap(1400, 300, 368).tap(1460, 190, 636);                      // restart, yes
+    s.tap(1040, 568, 32).line(1090, "shot " + shot("pause.png"));  // the pause button
+    s.tap(1100, 300, 448);                                         // options
+    s.tap(1160, 300, 448);                                         // pop-ups off
+    s.tap(1220, 568, 992);                                         // back
+    s.tap(1280, 300, 368).tap(1340, 410, 636);                     // restart, no
+    s.tap(1400, 300, 368).tap(1460, 190, 636);                     // restart, yes
     for (int frame = 1500; frame < 1700; frame += 20)
         s.tap(frame, 300, 512);
-    s.line(1760, "pause").line(1780, "resume").tap(1820, 300, 288);   // paused by the system; resume
+    s.line(1760, "pause").line(1780, "resume").tap(1820, 300, 288);  // paused by the system; resume
     s.line(1900, "exit");
 
     // The frames above are those of the level opening its start panel at kOpens; the host's
@@ -134,12 +135,12 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
-    const std::vector<int> at =
-        inOrder(all, {"state 26 20", "state 20 21", "state 21 31", "state 31 3", "level 9 0 0", "load 2 34",
-                      "state 3 13", "state 13 15", "state 15 12", "state 12 31", "state 31 12", "state 12 22",
-                      "state 22 12", "state 12 30", "sound 61", "state 30 48", "save", "state 48 30", "state 30 31",
-                      "state 31 30", "state 30 31", "state 31 3", "load 7 .*", "level 9 0 0", "state 3 13",
-                      "state 13 15", "state 15 12", "pause", "resume", "state 12 30", "sound 68", "state 30 12"});
+    const std::vector<int> at = inOrder(
+        all, {"state 26 20", "state 20 21", "state 21 31", "state 31 3",  "level 9 0 0", "load 2 34",   "state 3 13",
+              "state 13 15", "state 15 12", "state 12 31", "state 31 12", "state 12 22", "state 22 12", "state 12 30",
+              "sound 61",    "state 30 48", "save",        "state 48 30", "state 30 31", "state 31 30", "state 30 31",
+              "state 31 3",  "load 7 .*",   "level 9 0 0", "state 3 13",  "state 13 15", "state 15 12", "pause",
+              "resume",      "state 12 30", "sound 68",    "state 30 12"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_LT(at[4], at[6]) << "the level begins while the loading runs";
     EXPECT_GE(at[8] - at[7], 31) << "the panel takes no tap before its window has opened (500 ms)";
@@ -171,7 +172,7 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
     ASSERT_TRUE(pause.valid());
     for (int row = 2; row < 8; ++row) {
         SCOPED_TRACE(row);
-        const int top = 96 + 80 * row;   // elements 4 + row (buttons) and 26 + row (texts)
+        const int top = 96 + 80 * row;  // elements 4 + row (buttons) and 26 + row (texts)
         EXPECT_GT(pause.count({110, top + 8, 380, 48}, kSky, 50), 5000) << "touch frame 22";
         EXPECT_GT(pause.count({200, top + 16, 200, 32}, kCream, 40), 60) << "the entry's text";
     }
@@ -189,19 +190,18 @@ TEST(InLevelWin, TheTallyCountsWhileTheNextLevelLoadsThenNextStartsIt)
         return;
     Script s;
     s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
-    for (int frame = 700; frame < kTapsEnd; frame += 20)   // the host picture, the level start and the serve
+    for (int frame = 700; frame < kTapsEnd; frame += 20)  // the host picture, the level start and the serve
         s.tap(frame, 300, 512);
     s.line(kShot, "shot " + (dir.path() / "tally.png").string());
-    s.tap(kNext, 350, 978);   // "next", the lowest button
+    s.tap(kNext, 350, 978);  // "next", the lowest button
     s.line(kNext + 200, "exit");
 
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
-    const std::vector<int> at =
-        inOrder(all, {"state 3 13", "state 13 15", "state 15 12", "end won .*", "state 17 18", "state 18 3",
-                      "sound 63", "sound 64", "sound 60", "state 3 15"});
+    const std::vector<int> at = inOrder(all, {"state 3 13", "state 13 15", "state 15 12", "end won .*", "state 17 18",
+                                              "state 18 3", "sound 63", "sound 64", "sound 60", "state 3 15"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_EQ(at[4], at[5]) << "the tally opens inside the loading at once";
     EXPECT_LT(at[7], kShot) << "counted before the shot";

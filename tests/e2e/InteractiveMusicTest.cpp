@@ -19,14 +19,17 @@ namespace {
 
 using Frames = std::vector<int16_t>;  // stereo, interleaved
 
-Frames wavSamples(const std::string& wav) {
+Frames wavSamples(const std::string& wav)
+{
     Frames s(wav.size() > 44 ? (wav.size() - 44) / 2 : 0);
-    if (!s.empty()) std::memcpy(s.data(), wav.data() + 44, s.size() * 2);
+    if (!s.empty())
+        std::memcpy(s.data(), wav.data() + 44, s.size() * 2);
     return s;
 }
 
 // The segments of the container, as stored.
-std::vector<Frames> segmentsOf(const std::string& file) {
+std::vector<Frames> segmentsOf(const std::string& file)
+{
     kez::StreamMemoryBufferParams p;
     p.data = const_cast<char*>(file.data());
     p.size = int(file.size());
@@ -45,7 +48,8 @@ std::vector<Frames> segmentsOf(const std::string& file) {
     return out;
 }
 
-int mixOf(int a, int gainA, int b, int gainB) {
+int mixOf(int a, int gainA, int b, int gainB)
+{
     return std::clamp((((gainA >> 15) * a) >> 15) + (((gainB >> 15) * b) >> 15), -32768, 32767);
 }
 
@@ -72,20 +76,27 @@ TEST(InteractiveMusic, StatesSwitchOnTheAudioClock)
     }
     EXPECT_EQ(captures[0], captures[1]);  // the same capture on every run
     const Frames heard = wavSamples(captures[0]);
-    auto at = [&](long frame, int c) { return frame * 2 + c < long(heard.size()) ? int(heard[size_t(frame * 2 + c)]) : 0; };
+    auto at = [&](long frame, int c) {
+        return frame * 2 + c < long(heard.size()) ? int(heard[size_t(frame * 2 + c)]) : 0;
+    };
 
     // Where the music starts: the capture's first non-zero sample against the intro's.
-    const long firstHeard = long(std::find_if(heard.begin(), heard.end(), [](int16_t v) { return v != 0; }) - heard.begin()) / 2;
-    const long firstIntro = long(std::find_if(intro.begin(), intro.end(), [](int16_t v) { return v != 0; }) - intro.begin()) / 2;
+    const long firstHeard =
+        long(std::find_if(heard.begin(), heard.end(), [](int16_t v) { return v != 0; }) - heard.begin()) / 2;
+    const long firstIntro =
+        long(std::find_if(intro.begin(), intro.end(), [](int16_t v) { return v != 0; }) - intro.begin()) / 2;
     const long start = firstHeard - firstIntro;
     ASSERT_GE(start, 0);
 
     // The intro, then "calm", exactly, up to the switch F.
-    auto calmStream = [&](long f, int c) { return f < 64000 ? intro[size_t(f * 2 + c)] : calm[size_t((f - 64000) % 128000 * 2 + c)]; };
+    auto calmStream = [&](long f, int c) {
+        return f < 64000 ? intro[size_t(f * 2 + c)] : calm[size_t((f - 64000) % 128000 * 2 + c)];
+    };
     long differs = -1;
     for (long f = 0; f < 8 * 32000 && differs < 0; ++f)
         for (int c = 0; c < 2; ++c)
-            if (at(start + f, c) != calmStream(f, c)) differs = f;
+            if (at(start + f, c) != calmStream(f, c))
+                differs = f;
     // The cross-fade: "calm" from full scale down, "action" up from 0, both at calm's position.
     // Its first frames sound like "calm" alone, so F lies a little before the first difference.
     auto fadeHolds = [&](long f0) {
@@ -99,7 +110,8 @@ TEST(InteractiveMusic, StatesSwitchOnTheAudioClock)
     };
     long switchFrame = -1;
     for (long f = std::max(64000L, differs - 300); f <= differs && switchFrame < 0; ++f)
-        if (fadeHolds(f)) switchFrame = f;
+        if (fadeHolds(f))
+            switchFrame = f;
     ASSERT_GE(switchFrame, 0) << "no cross-fade near frame " << differs;
     // At 3 s, late by what the output keeps of its queue (three mixing blocks) and one update.
     EXPECT_GE(switchFrame, 96000);
@@ -114,14 +126,18 @@ TEST(InteractiveMusic, StatesSwitchOnTheAudioClock)
         for (int c = 0; c < 2; ++c) {
             const long a = f - switchFrame + p;  // action's frame
             const long e = f - exitCue + 8000;   // ending's frame
-            const int expected = std::clamp((a <= 127999 ? int(action[size_t(a * 2 + c)]) : 0) +
-                                                (e >= 0 ? int(ending[size_t(e * 2 + c)]) : 0), -32768, 32767);
-            if (at(start + f, c) != expected) wrongEnd = f;
+            const int expected = std::clamp(
+                (a <= 127999 ? int(action[size_t(a * 2 + c)]) : 0) + (e >= 0 ? int(ending[size_t(e * 2 + c)]) : 0),
+                -32768, 32767);
+            if (at(start + f, c) != expected)
+                wrongEnd = f;
         }
     EXPECT_EQ(wrongEnd, -1);
 
     // The music ends after the tail, before 12 s.
-    const long last = long(heard.size()) / 2 - 1 - long(std::find_if(heard.rbegin(), heard.rend(), [](int16_t v) { return v != 0; }) - heard.rbegin()) / 2;
+    const long last =
+        long(heard.size()) / 2 - 1 -
+        long(std::find_if(heard.rbegin(), heard.rend(), [](int16_t v) { return v != 0; }) - heard.rbegin()) / 2;
     EXPECT_LE(last - start, exitCue + 87999);
     EXPECT_GT(last - start, exitCue + 80000);
     EXPECT_LT(last - start, 12 * 32000);

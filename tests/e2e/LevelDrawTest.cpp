@@ -37,8 +37,9 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 
 std::string levelText()
 {
-    std::string t = "size 25 40\nlegend M 54\nlegend a 0\nlegend b 1\nlegend c 2\nlegend d 4\nlegend e 5\n"
-                    "legend f 6\nlegend g 7\nlegend h 8\nlegend X 32\nlegend B 47\nlegend F 61\nlegend P 51\nmap\n";
+    std::string t =
+        "size 25 40\nlegend M 54\nlegend a 0\nlegend b 1\nlegend c 2\nlegend d 4\nlegend e 5\n"
+        "legend f 6\nlegend g 7\nlegend h 8\nlegend X 32\nlegend B 47\nlegend F 61\nlegend P 51\nmap\n";
     t += std::string(25, 'M') + "\n";
     for (int r = 1; r < 40; ++r) {
         std::string row = "M" + std::string(23, '.') + "M";
@@ -55,16 +56,14 @@ std::string levelText()
             row[9] = 'F';
         t += row + "\n";
     }
-    t += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\nrec 14 x=0 y=0 f7=0 f9=0\nrec 15 x=200 y=660 f7=0 f9=0\n";
+    t += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\nrec 14 x=0 y=0 f7=0 f9=0\nrec 15 x=200 y=660 f7=0 "
+         "f9=0\n";
     // A camera limit of 23 x 35 cells, grown to the view: once the camera is in it, it stays.
     t += "rec 36 id=0 x=24 y=24 f7=552 f9=840 f11=1 f13=0 f15=0 f17=552 f19=840\n";
     return t;
 }
 
-void prepare(const fs::path& dir)
-{
-    test::prepareLevelRun(dir, 2, levelText(), kBoot);
-}
+void prepare(const fs::path& dir) { test::prepareLevelRun(dir, 2, levelText(), kBoot); }
 
 struct Shot {
     explicit Shot(const std::string& png)
@@ -102,7 +101,7 @@ TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
     s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap, 321, 512);
     // The settle frame, drawn directly while the cache is built, and 30 frames later, drawn from it.
     s << kSettle << " shot " << dir.file("a.png") << "\n" << kSettle + 30 << " shot " << dir.file("b.png") << "\n";
-    s << kSettle + 60 << " touch 1 321 512\n" << kSettle + 61 << " release 1 321 512\n";   // the launch
+    s << kSettle + 60 << " touch 1 321 512\n" << kSettle + 61 << " release 1 321 512\n";  // the launch
     s << kSettle + 200 << " exit\n";
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -113,7 +112,7 @@ TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
     std::smatch m;
     EXPECT_TRUE(std::regex_search(r.trace, m, std::regex(R"(\n\d+ brick \d+ \d+ -?\d+\n)"))) << r.trace;
     const std::regex cacheLine(R"((\d+) cache (\d+))");
-    std::vector<std::pair<int, int>> builds;   // frame, blits
+    std::vector<std::pair<int, int>> builds;  // frame, blits
     for (auto it = std::sregex_iterator(r.trace.begin(), r.trace.end(), cacheLine); it != std::sregex_iterator(); ++it)
         builds.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
     ASSERT_EQ(builds.size(), 1u) << r.trace;
@@ -123,11 +122,10 @@ TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
     const Shot a(test::readFile(dir.file("a.png"))), b(test::readFile(dir.file("b.png")));
     ASSERT_TRUE(a.image && b.image);
     // 20 probes: walls, common bricks, mosaic, scenery; the same 30 frames later.
-    const int probes[20][2] = {{cx(0), cy(0)},   {cx(12), cy(0)},  {cx(24), cy(0)},  {cx(0), cy(20)},
-                               {cx(24), cy(30)}, {cx(3), cy(17)},  {cx(8), cy(18)},  {cx(15), cy(19)},
-                               {cx(20), cy(22)}, {cx(6), cy(19)},  {cx(9), cy(21)},  {cx(18), cy(20)},
-                               {cx(2), cy(3)},   {cx(12), cy(5)},  {cx(22), cy(8)},  {cx(5), cy(14)},
-                               {cx(17), cy(11)}, {cx(1), cy(2)},   {cx(6), cy(9)},   {cx(3), cy(13)}};
+    const int probes[20][2] = {{cx(0), cy(0)},  {cx(12), cy(0)},  {cx(24), cy(0)},  {cx(0), cy(20)},  {cx(24), cy(30)},
+                               {cx(3), cy(17)}, {cx(8), cy(18)},  {cx(15), cy(19)}, {cx(20), cy(22)}, {cx(6), cy(19)},
+                               {cx(9), cy(21)}, {cx(18), cy(20)}, {cx(2), cy(3)},   {cx(12), cy(5)},  {cx(22), cy(8)},
+                               {cx(5), cy(14)}, {cx(17), cy(11)}, {cx(1), cy(2)},   {cx(6), cy(9)},   {cx(3), cy(13)}};
     int lit = 0;
     for (const auto& p : probes) {
         SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
@@ -147,7 +145,9 @@ TEST(E2ELevelDraw, WallsBricksMosaicAndSceneryStandWhereTheLevelPutsThem)
         EXPECT_LT(shot->sum(100, 900), 200) << "the empty level";
     }
     // The wall, a brick and the mosaic are not the same picture.
-    EXPECT_GT(std::abs(a.sum(cx(0), cy(20)) - a.sum(cx(12), cy(5))) + std::abs(a.sum(cx(3), cy(17)) - a.sum(cx(12), cy(5))), 30);
+    EXPECT_GT(
+        std::abs(a.sum(cx(0), cy(20)) - a.sum(cx(12), cy(5))) + std::abs(a.sum(cx(3), cy(17)) - a.sum(cx(12), cy(5))),
+        30);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(LevelPlayHoles, ABallInsideTheGelCrawls)
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     ASSERT_EQ(test::prepareGelRun(dir.path(), root), "");
-    constexpr int kAim = 1500;   // the intro is over by 1400
+    constexpr int kAim = 1500;  // the intro is over by 1400
     std::map<int, std::string> lines;
     lines[900] = "test god on";
     lines[kAim] = "test aim enemy boss below far";
@@ -60,8 +60,8 @@ TEST(LevelPlayHoles, ABallInsideTheGelCrawls)
     ASSERT_TRUE(centre(5, x5, y5));
     const int outside = std::abs(x2 - x1) + std::abs(y2 - y1), inside = std::abs(x5 - x4) + std::abs(y5 - y4);
     EXPECT_GE(outside, 5) << "the ball climbing at its speed";
-    EXPECT_LE(inside * 3, outside) << x1 << "," << y1 << " " << x2 << "," << y2 << " then " << x4 << "," << y4
-                                   << " " << x5 << "," << y5;
+    EXPECT_LE(inside * 3, outside) << x1 << "," << y1 << " " << x2 << "," << y2 << " then " << x4 << "," << y4 << " "
+                                   << x5 << "," << y5;
 }
 
 // Location 5's second level (item 67) started as the level selection would: its heavy load rests

@@ -25,10 +25,7 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 
 // The sample data with item 130 of pack "16" replaced and a save of an earlier run, its
 // pop-ups turned off.
-void prepare(const fs::path& dir)
-{
-    test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot);
-}
+void prepare(const fs::path& dir) { test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot); }
 
 // To the level: the extras brick, the game modes, the open first mode, taps through the loading
 // and the level start, and a tap that serves `serve` frames into play. The camera settles over
@@ -39,7 +36,8 @@ std::string toLevel(int serve = 18)
     const int frame = test::kArcadePlay + serve;
     std::ostringstream s;
     s << kBoot << test::kToArcadeLevel << test::throughLevelStart(test::kArcadeLoadingTap) << frame
-      << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
+      << " touch 1 300 512\n"
+      << frame + 1 << " release 1 300 512\n";
     return s.str();
 }
 
@@ -129,7 +127,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
         else if (std::regex_match(line, std::regex(R"(ball lost .*|life .*|end .*|music 18|state 12 .*)")))
             got.push_back(line.rfind("end ", 0) == 0 ? line.substr(0, line.rfind(' ')) : line);
     EXPECT_EQ(bricks, 4) << "a brick each serve\n" << r.trace;
-    std::vector<std::string> want = {"life 3", "life 3"};   // the mode's start, then the level's
+    std::vector<std::string> want = {"life 3", "life 3"};  // the mode's start, then the level's
     for (const char* life : {"life 2", "life 1", "life 0", "life -1"})
         want.insert(want.end(), {"ball lost 0", life});
     want.insert(want.end(), {"end lost", "music 18", "state 12 31"});

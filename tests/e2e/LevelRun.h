@@ -38,13 +38,15 @@ inline std::string brickColumnLevel()
 
 // The extras brick, the game modes once the hub's signboard has settled, and the open first
 // mode: its loading begins some 315 frames after frame 420.
-constexpr const char* kToArcadeLevel = "420 touch 1 450 648\n421 release 1 450 648\n560 touch 1 144 666\n"
-                                       "561 release 1 144 666\n700 touch 1 222 634\n701 release 1 222 634\n";
+constexpr const char* kToArcadeLevel =
+    "420 touch 1 450 648\n421 release 1 450 648\n560 touch 1 144 666\n"
+    "561 release 1 144 666\n700 touch 1 222 634\n701 release 1 222 634\n";
 
 // The world-map brick, the map's centre location and its first level: the loading of story level
 // 0 reaches its last step before frame 700.
-constexpr const char* kToStoryLevel = "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n"
-                                      "521 release 1 300 371\n620 touch 1 78 800\n621 release 1 78 800\n";
+constexpr const char* kToStoryLevel =
+    "420 touch 1 144 666\n421 release 1 144 666\n520 touch 1 300 371\n"
+    "521 release 1 300 371\n620 touch 1 78 800\n621 release 1 78 800\n";
 
 // A tap at the loading's last step lets the loading go; three frames later the level opens with
 // its host's picture where one is due (every first level a run enters), else with its start
@@ -168,7 +170,7 @@ inline void writeCollectorSave(const std::filesystem::path& dir)
         f.gifts[g] = 1;
     for (int l = 0; l < 105; ++l)
         f.goldStars[l] = 1;
-    f.allStars = 1;   // the world map has shown the gold stars' reward
+    f.allStars = 1;  // the world map has shown the gold stars' reward
     std::filesystem::create_directories(dir / "data");
     ASSERT_TRUE(formats::save::WriteFile((dir / "data/wzt5.sav").string(), formats::save::Record(f)));
 }
@@ -186,7 +188,7 @@ inline void bootWithPopupsOff(const std::filesystem::path& dir, const char* boot
     bytes[save_offset::kPopupsOff] = 1;
     bytes[save_offset::kTilt] = 0;
     for (int gift = 0; gift < 4; ++gift)
-        bytes[save_offset::kGifts + gift] = 1;   // the gallery's first page opens the first game mode
+        bytes[save_offset::kGifts + gift] = 1;  // the gallery's first page opens the first game mode
     std::ofstream(save, std::ios::binary) << bytes;
 }
 

@@ -32,21 +32,19 @@ std::string levelText()
     std::ostringstream t;
     t << "size 25 34\nlegend P 0\nmap\n";
     for (int y = 0; y < 34; ++y)
-        t << (y == 2 || y == 3 ? "." + std::string(23, 'P') + "." : y == 8 ? "....." + std::string(15, 'P') + "....."
-                                                                            : std::string(25, '.'))
+        t << (y == 2 || y == 3 ? "." + std::string(23, 'P') + "."
+              : y == 8         ? "....." + std::string(15, 'P') + "....."
+                               : std::string(25, '.'))
           << "\n";
     t << "rec 35 id=1 x=300 y=768 f9=200 f11=1 f13=1 f17=1 f19=1\n"
-         "rec 22 id=2 x=300 y=330 f7=2 f9=90 f13=0 f15=8 f17=30 f19=60\n"   // a wheel of template 0's 8 bricks
-         "rec 52 id=3 x=120 y=192 f7=360 f9=24 f11=20 f13=2 f15=400\n"      // the wave over row 8
-         "rec 45 id=4 x=300 y=680 f7=0 f9=1\n"                              // a turbo pushing up
-         "rec 47 id=5 x=300 y=520 f7=1\n";                                  // a vortex cannon
+         "rec 22 id=2 x=300 y=330 f7=2 f9=90 f13=0 f15=8 f17=30 f19=60\n"  // a wheel of template 0's 8 bricks
+         "rec 52 id=3 x=120 y=192 f7=360 f9=24 f11=20 f13=2 f15=400\n"     // the wave over row 8
+         "rec 45 id=4 x=300 y=680 f7=0 f9=1\n"                             // a turbo pushing up
+         "rec 47 id=5 x=300 y=520 f7=1\n";                                 // a vortex cannon
     return t.str();
 }
 
-void prepare(const fs::path& dir)
-{
-    test::prepareLevelRun(dir, 2, levelText(), kBoot);
-}
+void prepare(const fs::path& dir) { test::prepareLevelRun(dir, 2, levelText(), kBoot); }
 
 // The frame number of the first trace line `words`, or -1.
 int frameOf(const std::string& trace, const std::string& words)
@@ -70,7 +68,7 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
     constexpr int kPlay = test::kStoryPlay;
     std::ostringstream s;
     s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap, 321, 512);
-    s << kPlay + 18 << " touch 1 321 512\n" << kPlay + 19 << " release 1 321 512\n";   // the serve
+    s << kPlay + 18 << " touch 1 321 512\n" << kPlay + 19 << " release 1 321 512\n";  // the serve
     s << kPlay + 28 << " touch 1 321 512\n" << kPlay + 98 << " release 1 321 512\n";
     s << kPlay + 118 << " shot " << dir.file("w1.png") << "\n" << kPlay + 148 << " shot " << dir.file("w2.png") << "\n";
     for (int frame : {kPlay + 198, kPlay + 698})
@@ -93,7 +91,8 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
     // Later serves break wheel bricks: their cells lie round the wheel's centre (cell 12, 13).
     int wheelBricks = 0;
     const std::regex brickLine(R"(\d+ brick (\d+) (\d+) -?\d+)");
-    for (auto it = std::sregex_iterator(r.trace.begin(), r.trace.end(), brickLine); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(r.trace.begin(), r.trace.end(), brickLine); it != std::sregex_iterator();
+         ++it) {
         const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]);
         wheelBricks += x >= 10 && x <= 15 && y >= 11 && y <= 16;
     }

@@ -153,7 +153,7 @@ TEST_F(LevelsInRow, AStoryLevelAfterAPongLevelIsTheLevelPlayedFresh)
     s.line(420, "test start 5 0 0");
     s.script(test::throughLevelStart(500));
     const int pong = 500 + test::kToPlay;
-    s.tap(pong + 10, 300, 512);   // serve
+    s.tap(pong + 10, 300, 512);  // serve
     s.line(pong + 60, "shot " + shot("pong.png"));
     s.tap(pong + 80, kPauseButton).tap(pong + 140, 300, kOtherMainMenu).tap(pong + 200, kYes);
     const int story = inStep(pong + 400);
@@ -182,7 +182,7 @@ TEST_F(LevelsInRow, AStoryLevelAfterTheWorldMapAndAfterARestartIsTheLevelPlayedF
         Script s;
         storyLevelZero(s, kFreshStart, dir.path(), "first");
         const int play = kFreshStart + 80 + test::kToPlay;
-        s.tap(play + kSecondShot + 20, 300, 512);   // serve
+        s.tap(play + kSecondShot + 20, 300, 512);  // serve
         s.tap(play + kSecondShot + 100, kPauseButton);
         int next = play + kSecondShot + 500;
         if (restart) {
@@ -231,10 +231,10 @@ TEST_F(LevelsInRow, AStoryLevelAfterAGameOverIsTheLevelPlayedFresh)
         for (int life = 0; life < 4; ++life) {
             const int serve = play + 10 + 400 * life;
             s.tap(serve, 300, 512);
-            s.script(test::slide(serve + 10, 300, 860, -20, 0, 14));   // to the left edge, and left there
+            s.script(test::slide(serve + 10, 300, 860, -20, 0, 14));  // to the left edge, and left there
         }
         const int lost = play + 10 + 400 * 4;
-        s.tapThrough(lost, lost + 120);   // through the host's word on it
+        s.tapThrough(lost, lost + 120);  // through the host's word on it
         const int answer = lost + 250;
         const std::string tag = retry ? "retry" : "game-over";
         int next = 0;
@@ -283,7 +283,7 @@ TEST(LevelsInRowSlow, LevelsEnteredAgainAndAgainLeaveTheMemoryFlat)
     Script s;
     for (int i = 0; i < kLevels; ++i) {
         const int frame = kFirst + kPerLevel * i;
-        s.line(frame, "test start 9 0 " + std::to_string(i % 13));   // the open location's levels
+        s.line(frame, "test start 9 0 " + std::to_string(i % 13));  // the open location's levels
         s.tapThrough(frame + 80, frame + 300);
         s.tap(frame + 320, kPauseButton).tap(frame + 380, 300, kStoryWorldMap).tap(frame + 440, kYes);
     }
@@ -302,10 +302,11 @@ TEST(LevelsInRowSlow, LevelsEnteredAgainAndAgainLeaveTheMemoryFlat)
     EXPECT_EQ(worldMaps, kLevels) << "every level was left for the world map";
     ASSERT_EQ(int(kb.size()), kLevels) << run.trace;
     const long first = kb.front(), middle = kb[kLevels / 2 - 1], last = kb.back();
-    std::printf("resident memory after level 1: %ld kB, after level %d: %ld kB, after level %d: %ld kB "
-                "(%+.1f %% over level 1, %+.1f %% over level %d)\n",
-                first, kLevels / 2, middle, kLevels, last, 100.0 * double(last - first) / double(first),
-                100.0 * double(last - middle) / double(middle), kLevels / 2);
+    std::printf(
+        "resident memory after level 1: %ld kB, after level %d: %ld kB, after level %d: %ld kB "
+        "(%+.1f %% over level 1, %+.1f %% over level %d)\n",
+        first, kLevels / 2, middle, kLevels, last, 100.0 * double(last - first) / double(first),
+        100.0 * double(last - middle) / double(middle), kLevels / 2);
     EXPECT_LE(last, first + first / 20);
     EXPECT_LE(last, middle + middle / 100);
 }

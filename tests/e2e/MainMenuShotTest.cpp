@@ -28,13 +28,13 @@ struct Rgb {
 
 // Colours of the builder's palette as the menu shows them.
 constexpr Rgb kTitleYellow{250, 210, 60};
-constexpr Rgb kBrick0{250, 210, 60};    // yellow
-constexpr Rgb kBrick1{128, 219, 232};   // light cyan
-constexpr Rgb kBrick2{249, 192, 137};   // light orange
+constexpr Rgb kBrick0{250, 210, 60};   // yellow
+constexpr Rgb kBrick1{128, 219, 232};  // light cyan
+constexpr Rgb kBrick2{249, 192, 137};  // light orange
 constexpr Rgb kStoreOrange{245, 140, 40};
 constexpr Rgb kOnlineCyan{48, 160, 176};
 constexpr Rgb kIconSky{70, 130, 220};
-constexpr Rgb kCaptionInk{24, 26, 46};   // the signboard font's own colour
+constexpr Rgb kCaptionInk{24, 26, 46};  // the signboard font's own colour
 
 struct Region {
     int x, y, w, h;
@@ -70,10 +70,7 @@ private:
 };
 
 // A star of the sparkle scene: pink, where the sky is blue, the glows warm white and the ribbons red.
-bool isStar(const SColor& p)
-{
-    return p.getRed() >= 200 && p.getGreen() <= 170 && p.getBlue() >= 170;
-}
+bool isStar(const SColor& p) { return p.getRed() >= 200 && p.getGreen() <= 170 && p.getBlue() >= 170; }
 
 TEST(E2EMainMenu, SettledMenuShowsEveryPiece)
 {
@@ -83,8 +80,10 @@ TEST(E2EMainMenu, SettledMenuShowsEveryPiece)
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
     // Through the logo and the splash (two taps), then well past the menu's enter animations.
-    const std::string script = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-                               "261 release 1 300 512\n420 shot " + dir.file("menu.png") + "\n421 exit\n";
+    const std::string script =
+        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+        "261 release 1 300 512\n420 shot " +
+        dir.file("menu.png") + "\n421 exit\n";
     const test::GameRun r = test::play(dir.path(), script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -108,13 +107,13 @@ TEST(E2EMainMenu, SettledMenuShowsEveryPiece)
     } bricks[] = {
         {"world map", {32, 582, 225, 168}, kBrick0},
         {"extras", {328, 570, 245, 156}, kBrick1},
-        {"shop", {315, 750, 250, 154}, kBrick2},   // drawn inside the window, its touch rectangle is not
+        {"shop", {315, 750, 250, 154}, kBrick2},  // drawn inside the window, its touch rectangle is not
     };
     for (const auto& b : bricks) {
         SCOPED_TRACE(b.why);
         const int area = b.touch.w * b.touch.h;
         EXPECT_GT(shot.count(b.touch, b.face), area / 3);
-        EXPECT_GT(shot.count(b.touch, kCaptionInk), 150);   // the caption's letters
+        EXPECT_GT(shot.count(b.touch, kCaptionInk), 150);  // the caption's letters
     }
 
     // The link buttons: online at the top left, the store at the top right; the two icons
@@ -123,7 +122,7 @@ TEST(E2EMainMenu, SettledMenuShowsEveryPiece)
     EXPECT_GT(shot.count({480, 4, 110, 60}, kStoreOrange), 2000);
     for (const int x : {56, 158}) {
         SCOPED_TRACE(x);
-        EXPECT_GT(shot.count({x - 40, 928, 80, 80}, kIconSky, 45), 500);   // a shaded disc; the wall beside has < 50
+        EXPECT_GT(shot.count({x - 40, 928, 80, 80}, kIconSky, 45), 500);  // a shaded disc; the wall beside has < 50
     }
     // (The left edge is probed high: lower down, at (20, 520), the first effect's glow shines.)
     for (const auto& [x, y] : {std::pair{300, 40}, {560, 380}, {15, 200}}) {
@@ -144,9 +143,10 @@ TEST(E2EMainMenu, SparklesTwinkleAtBothLowerEffects)
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    const std::string script = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-                               "261 release 1 300 512\n400 shot " + dir.file("a.png") + "\n460 shot " +
-                               dir.file("b.png") + "\n461 exit\n";
+    const std::string script =
+        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+        "261 release 1 300 512\n400 shot " +
+        dir.file("a.png") + "\n460 shot " + dir.file("b.png") + "\n461 exit\n";
     const test::GameRun r = test::play(dir.path(), script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;

@@ -32,12 +32,14 @@ Box ribbonBox(const std::string& png, int x0, int y0, int x1, int y1)
     pravik::video::CImageLoaderPng loader;
     const pravik::video::CImagePtr image = loader.loadImage(&file);
     Box b;
-    if (!image) return b;
+    if (!image)
+        return b;
     const unsigned rgb = qdata::kMenuRibbonColour;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const auto p = image->getPixel(unsigned(x), unsigned(y));
-            if (std::abs(int(p.getRed()) - int(rgb >> 16)) <= 40 && std::abs(int(p.getGreen()) - int(rgb >> 8 & 0xff)) <= 40 &&
+            if (std::abs(int(p.getRed()) - int(rgb >> 16)) <= 40 &&
+                std::abs(int(p.getGreen()) - int(rgb >> 8 & 0xff)) <= 40 &&
                 std::abs(int(p.getBlue()) - int(rgb & 0xff)) <= 40) {
                 b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
                 b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
@@ -54,9 +56,10 @@ TEST(E2EMenuRibbon, TheMenuSwaysItsRibbons)
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    const std::string script = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-                               "261 release 1 300 512\n420 shot " + dir.file("a.png") + "\n450 shot " + dir.file("b.png") +
-                               "\n451 exit\n";
+    const std::string script =
+        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+        "261 release 1 300 512\n420 shot " +
+        dir.file("a.png") + "\n450 shot " + dir.file("b.png") + "\n451 exit\n";
     const test::GameRun r = test::play(dir.path(), script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;

@@ -89,7 +89,7 @@ protected:
 
 struct ArcadeMode {
     int mode, ups, downs;
-    bool hud = false;   // add-ons caught during the first level, and the HUD shot
+    bool hud = false;  // add-ons caught during the first level, and the HUD shot
 };
 
 class ArcadeModeRun : public ModeRun, public ::testing::WithParamInterface<ArcadeMode> {};
@@ -132,8 +132,10 @@ TEST_P(ArcadeModeRun, WinsItsFirstLevelThenLosesTheRun)
     toMode(s, m.ups, m.downs);
     s.line(300, "test god on").line(300, "test follow ball");
     s.tapThrough(panel + 60, next[2] + 1);
-    if (m.hud)   // while the ball flies to the zone: the melter in use, the magnet queued
-        s.line(next[0] - 70, "test item 14").line(next[0] - 69, "test item 11").line(next[0] - 60, "shot " + file("hud.png"));
+    if (m.hud)  // while the ball flies to the zone: the melter in use, the magnet queued
+        s.line(next[0] - 70, "test item 14")
+            .line(next[0] - 69, "test item 11")
+            .line(next[0] - 60, "shot " + file("hud.png"));
     s.line(next[2] + 5, "test god off").line(next[2] + 5, "test follow off");
     s.tap(next[2] + 40, kMiddle);
     const int no = loseTheBalls(s, next[2] + 80, 5);
@@ -142,11 +144,26 @@ TEST_P(ArcadeModeRun, WinsItsFirstLevelThenLosesTheRun)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
-    const std::vector<int> at = test::inOrder(
-        all, {"state 26 46", "state 46 27", "sound 56", "state 27 3", "load 2 …", "level " + mode + " …",
-              "state 3 13", "state 13 15", "state 15 12", "end won …", "level " + mode + " …", "state 3 15",
-              "test god off",
-              "state 15 12", "ball lost …", "life …", "end lost …", "state 12 31", "state 31 3", "state 3 26"});
+    const std::vector<int> at = test::inOrder(all, {"state 26 46",
+                                                    "state 46 27",
+                                                    "sound 56",
+                                                    "state 27 3",
+                                                    "load 2 …",
+                                                    "level " + mode + " …",
+                                                    "state 3 13",
+                                                    "state 13 15",
+                                                    "state 15 12",
+                                                    "end won …",
+                                                    "level " + mode + " …",
+                                                    "state 3 15",
+                                                    "test god off",
+                                                    "state 15 12",
+                                                    "ball lost …",
+                                                    "life …",
+                                                    "end lost …",
+                                                    "state 12 31",
+                                                    "state 31 3",
+                                                    "state 3 26"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_EQ(at[10], next[1]) << "the same run up to the seam's end";
     // Each ball lost costs a life, from the lives the level started with down to the end.
@@ -195,10 +212,9 @@ TEST_F(ModeRun, BossRushLosesAgainstTheFirstBoss)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
-    const std::vector<int> at =
-        test::inOrder(all, {"state 26 46", "state 46 27", "sound 56", "state 27 3", "load 2 …", "level 7 0 12",
-                            "state 3 13", "state 13 15", "state 15 12", "boss …", "end lost …", "state 12 31", "state 31 3",
-                            "state 3 26"});
+    const std::vector<int> at = test::inOrder(
+        all, {"state 26 46", "state 46 27", "sound 56", "state 27 3", "load 2 …", "level 7 0 12", "state 3 13",
+              "state 13 15", "state 15 12", "boss …", "end lost …", "state 12 31", "state 31 3", "state 3 26"});
     ASSERT_FALSE(at.empty()) << r.trace;
     const std::vector<Event> states = matching(all, std::regex("state .*"));
     EXPECT_EQ(states.back().what, "state 3 26") << "the run ends on the main menu";
@@ -225,10 +241,9 @@ TEST_F(ModeRun, TheStoryWinsTheFirstLevelAndStartsTheNext)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
-    const std::vector<int> at =
-        test::inOrder(all, {"state 26 20", "state 20 21", "state 21 3", "level 9 0 0", "state 3 13", "state 13 15",
-                            "state 15 12", "end won …", "state 17 18", "state 18 3", "level 9 0 1", "sound 60",
-                            "state 3 15"});
+    const std::vector<int> at = test::inOrder(
+        all, {"state 26 20", "state 20 21", "state 21 3", "level 9 0 0", "state 3 13", "state 13 15", "state 15 12",
+              "end won …", "state 17 18", "state 18 3", "level 9 0 1", "sound 60", "state 3 15"});
     ASSERT_FALSE(at.empty()) << r.trace;
     const std::vector<Event> states = matching(all, std::regex("state .*"));
     EXPECT_EQ(states.back().what, "state 3 15") << "the run ends on the next level's start";

@@ -51,7 +51,7 @@ std::string levelScript(const fs::path& dir, const char* start, int shot)
     s << kBoot << "420 test start " << start << "\n";
     for (int frame = 440; frame < 820; frame += 20)
         s << test::tap(frame, {300, 512});
-    s << test::tap(530, {410, 636});   // "No" to the tilt question of a first level
+    s << test::tap(530, {410, 636});  // "No" to the tilt question of a first level
     s << "830 test god on\n831 test autoplay on\n" << shotAt(shot, dir, "level.png") << shot + 1 << " exit\n";
     return test::inFrameOrder(s.str());
 }
@@ -117,7 +117,7 @@ TEST(E2EPaintCuts, FrontEndShotsMatchThePlainPaint)
     });
     ASSERT_FALSE(HasFailure());
     for (const std::string& trace : {t.plainTrace, t.cutTrace}) {
-        EXPECT_NE(trace.find("state 26 36"), std::string::npos) << trace;   // the options hub
+        EXPECT_NE(trace.find("state 26 36"), std::string::npos) << trace;  // the options hub
         EXPECT_EQ(trace, t.plainTrace);
     }
     expectSameShots(tmp.path(), {"menu.png", "hub.png", "map.png"});

@@ -35,10 +35,11 @@ std::string channelLevel(const std::string& top)
     std::string text = "size 7 32\nlegend M 54\nmap\nMMMMMMM\n";
     for (int row = 1; row < 32; ++row)
         text += "M.....M\n";
-    return text + "rec 35 id=1 x=84 y=740 f9=0 f11=1 f13=4 f15=0 f17=1 f19=1\n"
-                  "rec 36 id=0 x=0 y=0 f7=168 f9=768 f11=1 f13=0 f15=0 f17=168 f19=768\n"
-                  "rec 41 x=84 y=100 f7=2000 f9=0 f11=1 f13=-1\n"
-                  "rec 41 x=84 y=700 f7=300 f9=500 f11=0 f13=-1\n" +
+    return text +
+           "rec 35 id=1 x=84 y=740 f9=0 f11=1 f13=4 f15=0 f17=1 f19=1\n"
+           "rec 36 id=0 x=0 y=0 f7=168 f9=768 f11=1 f13=0 f15=0 f17=168 f19=768\n"
+           "rec 41 x=84 y=100 f7=2000 f9=0 f11=1 f13=-1\n"
+           "rec 41 x=84 y=700 f7=300 f9=500 f11=0 f13=-1\n" +
            top;
 }
 
@@ -240,10 +241,10 @@ TEST(E2EPaintersRun, ACaughtForceFieldRaisesItsWalls)
     if (HasFatalFailure())
         return;
     const std::string before = dir.file("before.png"), grown = dir.file("field.png");
-    const test::GameRun r = test::play(dir.path(), script({{kLaunch + 4, "shot " + before},
-                                                           {kLaunch + 5, "test item 26"},
-                                                           {kLaunch + 80, "shot " + grown}},
-                                                          kLaunch + 81));
+    const test::GameRun r = test::play(
+        dir.path(),
+        script({{kLaunch + 4, "shot " + before}, {kLaunch + 5, "test item 26"}, {kLaunch + 80, "shot " + grown}},
+               kLaunch + 81));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::inOrder(test::events(r.trace), {"item 26", "sound 130"}, kLaunch).size(), 2u) << r.trace;
@@ -256,7 +257,7 @@ TEST(E2EPaintersRun, ACaughtForceFieldRaisesItsWalls)
     const test::Region walls = b.box(channel, cyan, 40);
     ASSERT_GT(walls.w, 0) << "the walls";
     EXPECT_GT(walls.h, 300) << "columns up the channel";
-    const int centre = kLevelX + 84;   // the racket stands in the channel's middle
+    const int centre = kLevelX + 84;  // the racket stands in the channel's middle
     EXPECT_NEAR(walls.x + walls.w / 2, centre, 6) << "one column each side";
     EXPECT_GT(b.count({walls.x, walls.y, 12, walls.h}, cyan, 40), walls.h) << "the left column";
     EXPECT_GT(b.count({walls.x + walls.w - 12, walls.y, 12, walls.h}, cyan, 40), walls.h) << "the right column";

@@ -29,17 +29,17 @@ namespace test {
 // What one level came to.
 struct LevelPlay {
     int mode = -1, location = -1, level = -1;
-    std::string outcome = "unfinished";   // won, lost or unfinished
-    int frames = 0;                       // from its play's first frame to its end
+    std::string outcome = "unfinished";  // won, lost or unfinished
+    int frames = 0;                      // from its play's first frame to its end
     int bricks = 0, ballsLost = 0, items = 0;
-    int playFrame = -1;                   // the frame its play began, -1 before
-    std::vector<Event> events;            // its play's events, frames counted from its play's start
+    int playFrame = -1;         // the frame its play began, -1 before
+    std::vector<Event> events;  // its play's events, frames counted from its play's start
 };
 
 struct Playthrough {
     std::vector<LevelPlay> levels;
-    std::string err;                      // the game's error output, for a failure's message
-    std::string trace;                    // every line the game traced
+    std::string err;    // the game's error output, for a failure's message
+    std::string trace;  // every line the game traced
 };
 
 // Every location open, every game mode open (every gift and gold star), the pop-ups off and the
@@ -122,8 +122,8 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
         setenv("QUENDRAX_AUDIO", "null", 1);
         setenv("QUENDRAX_SCRIPT", (dir / "script.txt").c_str(), 1);
         setenv("QUENDRAX_TRACE", "/dev/fd/3", 1);
-        setenv("LP_NUM_THREADS", "1", 1);   // runs go side by side, one a core
-        const std::string guard = runGuardSeconds() + "0";   // a level may play its 60,000 frames
+        setenv("LP_NUM_THREADS", "1", 1);                   // runs go side by side, one a core
+        const std::string guard = runGuardSeconds() + "0";  // a level may play its 60,000 frames
         execlp("timeout", "timeout", "-s", "KILL", guard.c_str(), QUENDRAX_GAME, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -136,7 +136,7 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
     std::FILE* in = fdopen(fds[0], "r");
     LevelPlay* current = nullptr;
     int ended = 0;
-    bool stop = false, ending = false;   // ending: the last end seen, its save awaited
+    bool stop = false, ending = false;  // ending: the last end seen, its save awaited
     int savedAt = -1;
     char* line = nullptr;
     size_t cap = 0;

@@ -25,7 +25,7 @@ namespace {
 
 struct PlayRun {
     int mode, location, level;
-    int levels;   // the levels it plays one after the other
+    int levels;  // the levels it plays one after the other
 };
 
 std::vector<PlayRun> allRuns()
@@ -77,15 +77,16 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
             test::TempDir dir;
             test::preparePlaythrough(dir.path(), root);
             const auto from = std::chrono::steady_clock::now();
-            results[i] = test::playLevels(dir.path(), test::playthroughScript(r.mode, r.location, r.level, r.levels),
-                                          r.levels);
+            results[i] =
+                test::playLevels(dir.path(), test::playthroughScript(r.mode, r.location, r.level, r.levels), r.levels);
             runSeconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
             std::lock_guard<std::mutex> lock(print);
             for (const test::LevelPlay& l : results[i].levels)
-                std::printf("mode %d location %d level %3d  %-10s frames %6d  bricks %4d  balls lost %3d  items %3d"
-                            "  (run %.0f s)\n",
-                            l.mode, l.location, l.level, l.outcome.c_str(), l.frames, l.bricks, l.ballsLost,
-                            l.items, runSeconds[i]);
+                std::printf(
+                    "mode %d location %d level %3d  %-10s frames %6d  bricks %4d  balls lost %3d  items %3d"
+                    "  (run %.0f s)\n",
+                    l.mode, l.location, l.level, l.outcome.c_str(), l.frames, l.bricks, l.ballsLost, l.items,
+                    runSeconds[i]);
             std::fflush(stdout);
         }
     };
@@ -94,8 +95,7 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
         pool.emplace_back(worker);
     for (std::thread& t : pool)
         t.join();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     int won = 0, played = 0;
     std::vector<int> frames;
@@ -109,18 +109,19 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
                 ++won, ++wonHere, frames.push_back(l.frames);
             EXPECT_EQ(l.outcome, "won") << "mode " << l.mode << " location " << l.location << " level " << l.level;
         }
-        EXPECT_EQ(wonHere, r.levels) << "mode " << r.mode << " from level " << r.level << " reached "
-                                     << levels.size() << " levels\n"
+        EXPECT_EQ(wonHere, r.levels) << "mode " << r.mode << " from level " << r.level << " reached " << levels.size()
+                                     << " levels\n"
                                      << results[i].err.substr(0, 2000);
     }
     std::sort(frames.begin(), frames.end());
     double busy = 0;
     for (double s : runSeconds)
         busy += s;
-    std::printf("total: %d of %d levels won; frames a won level: median %d, max %d; %d jobs, %.0f s (the runs' own "
-                "times add up to %.0f s)\n",
-                won, played, frames.empty() ? 0 : frames[frames.size() / 2], frames.empty() ? 0 : frames.back(), jobs(),
-                seconds, busy);
+    std::printf(
+        "total: %d of %d levels won; frames a won level: median %d, max %d; %d jobs, %.0f s (the runs' own "
+        "times add up to %.0f s)\n",
+        won, played, frames.empty() ? 0 : frames[frames.size() / 2], frames.empty() ? 0 : frames.back(), jobs(),
+        seconds, busy);
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ struct Rendered {
         const auto size = image->getDimension();
         for (int y = 0; y < size.Height; ++y)
             for (int x = 0; x < size.Width; ++x)
-                if (count(x, y, 1, 1, rgb)) sx += x, sy += y, ++n;
-        if (n < 20) return false;
+                if (count(x, y, 1, 1, rgb))
+                    sx += x, sy += y, ++n;
+        if (n < 20)
+            return false;
         cx = float(sx / n), cy = float(sy / n);
         return true;
     }
@@ -100,8 +102,10 @@ protected:
         for (std::string line; std::getline(lines, line);) {
             std::vector<std::string> cols;
             std::istringstream in(line);
-            for (std::string c; std::getline(in, c, '\t');) cols.push_back(c);
-            if (cols.size() < 4) continue;
+            for (std::string c; std::getline(in, c, '\t');)
+                cols.push_back(c);
+            if (cols.size() < 4)
+                continue;
             Listed n;
             std::sscanf(cols[3].c_str(), "%f,%f,%f:%f,%f,%f", &n.min[0], &n.min[1], &n.min[2], &n.max[0], &n.max[1],
                         &n.max[2]);
@@ -139,7 +143,8 @@ TEST_F(SceneNodesE2E, NodesMoveAsTheirAnimatorsSay)
         // Levels of detail: 8 x 8 patches, rows along x; the camera is over patch (5, 4).
         std::vector<int> lods;
         std::istringstream in(r.nodes.at("Terrain").words.at("lods"));
-        for (std::string v; std::getline(in, v, ',');) lods.push_back(std::atoi(v.c_str()));
+        for (std::string v; std::getline(in, v, ',');)
+            lods.push_back(std::atoi(v.c_str()));
         ASSERT_EQ(lods.size(), 64u);
         const int nearest = lods[5 * 8 + 4], farthest = lods[0 * 8 + 4];
         EXPECT_GE(nearest, 0);
@@ -209,13 +214,13 @@ TEST_F(SceneNodesE2E, BillboardTextStandsInTheWorldAndShrinksWithDistance)
     EXPECT_TRUE(still.centroid(qdata::kShowcaseSignColour, cx, cy)) << "seen from the orbit camera";
 
     const float* at = L::kSign;
-    const float focal = 512.f / std::tan(1.2566371f / 2);   // pixels a unit at distance 1
+    const float focal = 512.f / std::tan(1.2566371f / 2);  // pixels a unit at distance 1
     std::vector<int> widths;
     for (const float distance : {40.f, 80.f}) {
         SCOPED_TRACE(distance);
         char camera[128];
-        std::snprintf(camera, sizeof camera, "--camera %g,%g,%g:%g,%g,%g", at[0] + distance, at[1], at[2], at[0],
-                      at[1], at[2]);
+        std::snprintf(camera, sizeof camera, "--camera %g,%g,%g:%g,%g,%g", at[0] + distance, at[1], at[2], at[0], at[1],
+                      at[2]);
         const Rendered r = render(0, camera);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<int> b = r.box(qdata::kShowcaseSignColour);

@@ -124,7 +124,8 @@ public:
         for (int y = r.y; y < r.y + r.h; ++y)
             for (int x = r.x; x < r.x + r.w; ++x) {
                 const Rgb p = at(x, y);
-                const int d = std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
+                const int d =
+                    std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
                 if (d > most)
                     most = d, best = p;
             }

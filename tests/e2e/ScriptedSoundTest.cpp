@@ -50,7 +50,8 @@ TEST(E2EScriptedSound, CapturesRepeatAndFollowTheFrames)
         fs::copy(fs::path(root) / "app", dirs[i].path() / "app", fs::copy_options::recursive);
         const std::string env = "QUENDRAX_AUDIO=wav:" + dirs[i].file("out.wav") + "@" + std::to_string(kRate);
         const std::string script = "205 touch 1 300 512\n206 release 1 300 512\n" + std::to_string(kFrames) + " exit\n";
-        runs[i] = std::async(std::launch::async, [&, i, env, script] { return test::play(dirs[i].path(), script, env); });
+        runs[i] =
+            std::async(std::launch::async, [&, i, env, script] { return test::play(dirs[i].path(), script, env); });
     }
     std::string captures[2];
     for (int i = 0; i < 2; ++i) {

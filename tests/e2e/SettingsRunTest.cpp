@@ -70,24 +70,23 @@ TEST_F(SettingsRun, EveryChoiceIsSavedAndKept)
 {
     std::ostringstream s;
     // A signboard takes some 65 frames to settle after its screen is entered: taps wait for it.
-    s << kBoot << tap(420, kOptionsIcon) << tap(560, kBrick1)          // 36, then 44
-      << tap(700, kBrick2) << tap(740, kBrick2) << tap(780, kBrick2)   // story texts three times
+    s << kBoot << tap(420, kOptionsIcon) << tap(560, kBrick1)         // 36, then 44
+      << tap(700, kBrick2) << tap(740, kBrick2) << tap(780, kBrick2)  // story texts three times
       << tap(840, kBrick1) << "900 shot " << shot("english.png") << "\n"
       << tap(920, kFrench) << "980 shot " << shot("french.png") << "\n"
-      << tap(1000, kBack) << tap(1140, kBack)                           // 45 -> 44 -> 36
-      << tap(1280, kBrick2) << tap(1420, kBrick3) << tap(1480, kBack)   // 43: tilt mode 1
-      << tap(1620, kBrick3)                                             // 49
-      << test::slide(1720, 430, 390, -35, 0, 10)                        // effects fully left
-      << test::slide(1750, 430, 597, -35, 0, 5)                         // music to the middle
+      << tap(1000, kBack) << tap(1140, kBack)                          // 45 -> 44 -> 36
+      << tap(1280, kBrick2) << tap(1420, kBrick3) << tap(1480, kBack)  // 43: tilt mode 1
+      << tap(1620, kBrick3)                                            // 49
+      << test::slide(1720, 430, 390, -35, 0, 10)                       // effects fully left
+      << test::slide(1750, 430, 597, -35, 0, 5)                        // music to the middle
       << tap(1800, kBack) << "1900 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.trace);
-    const std::vector<int> at =
-        inOrder(all, {"state 26 36", "state 36 44", "save", "save", "save", "state 44 45", "sound 56", "save",
-                      "state 45 44", "state 44 36", "state 36 43", "save", "state 43 36", "state 36 49", "save",
-                      "state 49 36"});
+    const std::vector<int> at = inOrder(
+        all, {"state 26 36", "state 36 44", "save", "save", "save", "state 44 45", "sound 56", "save", "state 45 44",
+              "state 44 36", "state 36 43", "save", "state 43 36", "state 36 49", "save", "state 49 36"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_EQ(countPrefix(all, "state", 700, 820), 0) << "the story brick keeps the screen";
     EXPECT_EQ(countOf(all, "save", 700, 820), 3);
@@ -188,8 +187,8 @@ TEST_F(SettingsRun, TheMusicVolumeScalesTheMusic)
                                            "QUENDRAX_AUDIO=" + test::quoted("wav:" + path + "@32000"));
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<int16_t> heard = samples(test::readFile(path));
-        const size_t first = size_t(std::find_if(heard.begin(), heard.end(), [](int16_t v) { return v != 0; }) -
-                                    heard.begin());
+        const size_t first =
+            size_t(std::find_if(heard.begin(), heard.end(), [](int16_t v) { return v != 0; }) - heard.begin());
         ASSERT_LT(first, heard.size());
         level[run] = rms(heard, first, heard.size());
     }

@@ -207,9 +207,9 @@ TEST(E2EShippedLevels, ANewPlayerPlaysTheFirstLevelByTapsAndDragsAlone)
     std::filesystem::copy(std::filesystem::path(root) / "app", dir.path() / "app",
                           std::filesystem::copy_options::recursive);
     test::ScriptLines s;
-    s.tap(205, 300, 512).tap(260, 300, 512);    // the title, the splash
-    s.tap(420, 144, 666).tap(520, 300, 371);    // the world-map brick, Green Hills
-    s.tap(620, 78, 800).tap(700, 410, 636);     // level 1; no to the pop-ups
+    s.tap(205, 300, 512).tap(260, 300, 512);  // the title, the splash
+    s.tap(420, 144, 666).tap(520, 300, 371);  // the world-map brick, Green Hills
+    s.tap(620, 78, 800).tap(700, 410, 636);   // level 1; no to the pop-ups
     // The loading waits for a tap from some frame 760 on: two shots half a blink apart.
     s.line(790, "shot " + dir.file("loading-a.png")).line(822, "shot " + dir.file("loading-b.png"));
     // Taps every 20 frames, alternately mid-screen and on "no": the loading, the picture, the
@@ -218,15 +218,15 @@ TEST(E2EShippedLevels, ANewPlayerPlaysTheFirstLevelByTapsAndDragsAlone)
         s.tap(frame, (frame / 20) % 2 ? 410 : 300, (frame / 20) % 2 ? 636 : 512);
     constexpr int kSweep = 1150;
     gesture(s, kSweep, dir.file("left.png"), dir.file("right.png"));
-    s.line(kSweep + kShotLeft + 80, "shot " + dir.file("later.png"));   // 1.3 s after the left shot
+    s.line(kSweep + kShotLeft + 80, "shot " + dir.file("later.png"));  // 1.3 s after the left shot
     s.line(1401, "exit");
     const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<test::Event> all = test::events(r.trace);
-    const std::vector<int> at = test::inOrder(all, {"state 26 20", "state 20 21", "state 21 31", "state 31 3",
-                                                    "level 9 0 0", "state 3 13", "state 13 15", "state 15 12",
-                                                    "state 12 31", "state 31 12", "brick …"});
+    const std::vector<int> at =
+        test::inOrder(all, {"state 26 20", "state 20 21", "state 21 31", "state 31 3", "level 9 0 0", "state 3 13",
+                            "state 13 15", "state 15 12", "state 12 31", "state 31 12", "brick …"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_LT(at[9], kSweep) << "play runs when the finger sweeps";
     EXPECT_EQ(test::countPrefix(all, "ball lost", at[9], kSweep + kGesture), 0);
@@ -244,14 +244,14 @@ TEST(E2EShippedLevels, ANewPlayerPlaysTheFirstLevelByTapsAndDragsAlone)
     const test::Shot before(test::readFile(dir.file("left.png")));
     const test::Shot later(test::readFile(dir.file("later.png")));
     ASSERT_TRUE(later.valid());
-    const test::Region badge{30, 84, 84, 26};   // the time, centred on (72, 97)
+    const test::Region badge{30, 84, 84, 26};  // the time, centred on (72, 97)
     EXPECT_GT(before.light(badge), 0) << "the time is drawn";
     EXPECT_NE(before.light(badge), later.light(badge)) << "the time counts down";
     const test::Shot loadingA(test::readFile(dir.file("loading-a.png")));
     const test::Shot loadingB(test::readFile(dir.file("loading-b.png")));
     ASSERT_TRUE(loadingA.valid());
     ASSERT_TRUE(loadingB.valid());
-    const test::Region foot{215, 778, 170, 28};   // the prompt on its plate
+    const test::Region foot{215, 778, 170, 28};  // the prompt on its plate
     EXPECT_GT(std::abs(loadingA.light(foot) - loadingB.light(foot)), 50) << "the prompt blinks";
 }
 

@@ -49,7 +49,10 @@ protected:
         const test::GameRun first = play(std::string(kBoot) + "300 exit\n");
         ASSERT_EQ(first.status, 0) << first.err;
     }
-    test::GameRun play(const std::string& script, const std::string& env = "") { return test::play(dir.path(), script, env); }
+    test::GameRun play(const std::string& script, const std::string& env = "")
+    {
+        return test::play(dir.path(), script, env);
+    }
     std::string path(const char* name) const { return (dir.path() / name).string(); }
 
     // The save of the first boot with `change` applied, written back through the save writer.
@@ -121,8 +124,8 @@ TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
     constexpr std::pair<int, int> kRow0{150, 380}, kYes{190, 636};
     std::ostringstream s;
     // The list opens with row 0 as the row last tapped: a tap on it asks at once.
-    s << kBoot << tap(420, kShopBrick) << tap(520, kCentre) << tap(700, kRow0) << tap(800, kYes)
-      << "880 shot " << path("bought.png") << "\n"
+    s << kBoot << tap(420, kShopBrick) << tap(520, kCentre) << tap(700, kRow0) << tap(800, kYes) << "880 shot "
+      << path("bought.png") << "\n"
       << tap(900, kSoftBack) << tap(1000, kCarouselBack) << "1200 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -176,10 +179,10 @@ TEST_F(ShopRun, EquipmentBeforeTheLevelAndTheBombInPlay)
         kCard{300, 256}, kMiddle{300, 512}, kBomb{57, 102};
     std::ostringstream s;
     s << kBoot << "300 test shop on\n" << tap(420, kMapBrick) << tap(520, kLocation) << tap(620, kLevel0);
-    for (int frame = 700; frame < 900; frame += 20)   // the loading's last step, then the button
+    for (int frame = 700; frame < 900; frame += 20)  // the loading's last step, then the button
         s << tap(frame, kEquip);
     s << tap(1000, kCard) << tap(1040, kCard) << tap(1100, kSoftBack);
-    s << tap(1200, kMiddle) << tap(1220, kMiddle) << tap(1250, kBomb) << "1500 exit\n";   // play, serve, bomb
+    s << tap(1200, kMiddle) << tap(1220, kMiddle) << tap(1250, kBomb) << "1500 exit\n";  // play, serve, bomb
     // The frames above are those of the level opening its start panel at kOpens; its host's
     // picture opens there first and moves them kHostPicture frames on.
     constexpr int kOpens = 703, kLater = test::kHostPicture;
@@ -188,8 +191,8 @@ TEST_F(ShopRun, EquipmentBeforeTheLevelAndTheBombInPlay)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
     const std::vector<int> at =
-        inOrder(all, {"test shop on", "level 9 0 0", "state 3 13", "state 13 15", "sound 56", "state 15 51",
-                      "sound 61", "sound 56", "save", "state 51 15", "state 15 12", "save", "brick …"});
+        inOrder(all, {"test shop on", "level 9 0 0", "state 3 13", "state 13 15", "sound 56", "state 15 51", "sound 61",
+                      "sound 56", "save", "state 51 15", "state 15 12", "save", "brick …"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_EQ(at[5] - at[4], 21) << "the button blinks for 20 frames";
     EXPECT_GE(at[11], 1250 + kLater) << "the bomb saves its count as it goes off";

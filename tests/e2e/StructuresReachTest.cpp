@@ -46,9 +46,9 @@ TEST(E2EStructuresReach, Location2sWaveRipplesAndItsChainSwingsWhenHit)
     if (HasFatalFailure())
         return;
     formats::save::Fields save;
-    save.locations[0] = 14;   // locations 0 and 1 beaten
+    save.locations[0] = 14;  // locations 0 and 1 beaten
     save.locations[1] = 14;
-    save.locations[2] = 1;   // location 2 open at its first level
+    save.locations[2] = 1;  // location 2 open at its first level
     save.popupsOff = 1;
     fs::create_directories(dir.path() / "data");
     ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(save)));
@@ -56,7 +56,7 @@ TEST(E2EStructuresReach, Location2sWaveRipplesAndItsChainSwingsWhenHit)
     // Logo and splash; the world-map brick, two right arrows, the centre and its first level;
     // taps every 20 frames let the loading go, pass the level start and serve, up to `until`.
     auto script = [&](int until, const std::string& rest) {
-        std::multimap<int, std::string> lines;   // kept in frame order
+        std::multimap<int, std::string> lines;  // kept in frame order
         auto tap = [&lines](int frame, int x, int y) {
             lines.emplace(frame, "touch 1 " + std::to_string(x) + " " + std::to_string(y));
             lines.emplace(frame + 1, "release 1 " + std::to_string(x) + " " + std::to_string(y));
@@ -82,24 +82,24 @@ TEST(E2EStructuresReach, Location2sWaveRipplesAndItsChainSwingsWhenHit)
     // through the collision pass. Shots at frames taken from a first run (runs repeat): each at
     // rest, then while it moves.
     const int kPlay = started[1], kWave = kPlay + 88, kChain = kPlay + 188;
-    const std::string shots[5] = {dir.file("wave-rest.png"), dir.file("wave-moving.png"),
-                                  dir.file("chain-rest.png"), dir.file("chain-moving.png"), dir.file("start.png")};
+    const std::string shots[5] = {dir.file("wave-rest.png"), dir.file("wave-moving.png"), dir.file("chain-rest.png"),
+                                  dir.file("chain-moving.png"), dir.file("start.png")};
     std::ostringstream s;
     s << kPlay + 2 << " shot " << shots[4] << "\n"
       << kPlay + 38 << " test god on\n"
       << kWave - 2 << " shot " << shots[0] << "\n"
-      << kWave << " test aim structure 1 2 above\n"   // the wave's third brick: the middle of row 3
+      << kWave << " test aim structure 1 2 above\n"  // the wave's third brick: the middle of row 3
       << kWave + 12 << " shot " << shots[1] << "\n"
       << kChain - 2 << " shot " << shots[2] << "\n"
-      << kChain << " test aim structure 0 4 right\n"   // the chain's last brick
+      << kChain << " test aim structure 0 4 right\n"  // the chain's last brick
       << kChain + 14 << " shot " << shots[3] << "\n"
       << kChain + 20 << " exit\n";
     const test::GameRun r = test::play(dir.path(), script(kPlay + 120, s.str()));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<int> got = test::inOrder(test::events(r.trace),
-                                               {"level 9 2 26", "state 15 12", "test aim structure 1 2 above",
-                                                "brick 12 3 …", "test aim structure 0 4 right", "brick …"});
+    const std::vector<int> got =
+        test::inOrder(test::events(r.trace), {"level 9 2 26", "state 15 12", "test aim structure 1 2 above",
+                                              "brick 12 3 …", "test aim structure 0 4 right", "brick …"});
     ASSERT_FALSE(got.empty()) << r.trace;
     ASSERT_EQ(got[1], kPlay) << r.trace;
     std::vector<test::Shot> shot;

@@ -22,7 +22,8 @@ std::string level()
 {
     std::string text = "size 25 40\nlegend P 0\nmap\n";
     for (int row = 0; row < 40; ++row)
-        text += row >= 2 && row <= 12 ? std::string(12, '.') + "P" + std::string(12, '.') + "\n" : std::string(25, '.') + "\n";
+        text += row >= 2 && row <= 12 ? std::string(12, '.') + "P" + std::string(12, '.') + "\n"
+                                      : std::string(25, '.') + "\n";
     return text + "rec 35 id=1 x=300 y=900 f9=520 f11=1 f13=0 f17=1 f19=1\n";
 }
 
@@ -60,7 +61,9 @@ TEST(E2ETestLines, StartGodItemAndFollowActThroughTheGamesOwnPaths)
     std::ostringstream s;
     s << kBoot << "300 test start 9 0 0\n" << test::throughLevelStart(340);
     s << kPlay + 18 << " touch 1 300 512\n" << kPlay + 19 << " release 1 300 512\n";
-    s << kPlay + 38 << " test god on\n" << kPlay + 48 << " test item 4\n" << kPlay + 53 << " test jump high\n"
+    s << kPlay + 38 << " test god on\n"
+      << kPlay + 48 << " test item 4\n"
+      << kPlay + 53 << " test jump high\n"
       << kPlay + 58 << " test item x\n";
     // The racket dragged away to the left: the ball comes down beside it.
     s << kPlay + 78 << " touch 2 300 900\n";
@@ -106,8 +109,9 @@ TEST(E2ETestLines, StartBeforeTheMainMenuIsRefused)
     if (HasFatalFailure())
         return;
     const test::GameRun r =
-        test::play(dir.path(), "100 test start 9 0 0\n205 touch 1 300 512\n206 release 1 300 512\n240 test start 9 0 0\n"
-                               "260 touch 1 300 512\n261 release 1 300 512\n320 exit\n");
+        test::play(dir.path(),
+                   "100 test start 9 0 0\n205 touch 1 300 512\n206 release 1 300 512\n240 test start 9 0 0\n"
+                   "260 touch 1 300 512\n261 release 1 300 512\n320 exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string refusal = "test line \"start\": refused before the main menu";

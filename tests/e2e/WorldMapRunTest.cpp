@@ -39,9 +39,9 @@ constexpr Rgb kCyan{60, 200, 220};
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
 // Points of the screens (window pixels).
-constexpr std::pair<int, int> kMapBrick{144, 666}, kExtrasBrick{450, 648}, kInfoIcon{56, 968},
-    kOptionsIcon{158, 968}, kBack{540, 960}, kCentre{300, 371}, kRightArrow{437, 371}, kLevel0{78, 800},
-    kLevel1{198, 740}, kThirdBrick{460, 830}, kShare{57, 968};
+constexpr std::pair<int, int> kMapBrick{144, 666}, kExtrasBrick{450, 648}, kInfoIcon{56, 968}, kOptionsIcon{158, 968},
+    kBack{540, 960}, kCentre{300, 371}, kRightArrow{437, 371}, kLevel0{78, 800}, kLevel1{198, 740},
+    kThirdBrick{460, 830}, kShare{57, 968};
 
 class WorldMapRun : public ::testing::Test {
 protected:
@@ -64,7 +64,7 @@ TEST_F(WorldMapRun, FromTheMainMenuToLocation0sFirstLevel)
     s << kBoot << tap(420, kMapBrick) << "500 shot " << shot("map.png") << "\n"
       << tap(520, kCentre) << "610 shot " << shot("levels.png") << "\n"
       << tap(620, kLevel0) << tap(690, {190, 636});   // yes to the tutorial pop-ups
-    for (int frame = 760; frame < 1000; frame += 20)   // the loading, the host picture, the level start
+    for (int frame = 760; frame < 1000; frame += 20)  // the loading, the host picture, the level start
         s << tap(frame, {300, 512});
     s << "1000 exit\n";
     const test::GameRun r = play(s.str());
@@ -73,9 +73,9 @@ TEST_F(WorldMapRun, FromTheMainMenuToLocation0sFirstLevel)
     const std::vector<Event> all = events(r.trace);
     // A fresh save asks about the tutorial pop-ups first; the level opens with its host's picture,
     // then its start panel.
-    const std::vector<int> at = inOrder(all, {"sound 56", "state 26 20", "sound 56", "state 20 21", "sound 56",
-                                              "state 21 31", "state 31 3", "load 2 \xE2\x80\xA6", "level 9 0 0",
-                                              "state 3 13", "state 13 15", "state 15 12"});
+    const std::vector<int> at =
+        inOrder(all, {"sound 56", "state 26 20", "sound 56", "state 20 21", "sound 56", "state 21 31", "state 31 3",
+                      "load 2 \xE2\x80\xA6", "level 9 0 0", "state 3 13", "state 13 15", "state 15 12"});
     ASSERT_FALSE(at.empty()) << r.trace;
     EXPECT_GE(at[3] - at[2], 30) << "the map blinks its choice for 30 frames";
 
@@ -133,7 +133,7 @@ TEST_F(WorldMapRun, AFastLeftDragCoastsToTheLastLocation)
     EXPECT_EQ(countOf(all, "sound 61"), 6) << r.trace;
     const Shot shotAfter(test::readFile(shot("drag.png")));
     ASSERT_TRUE(shotAfter.valid());
-    const Rgb icon = shotAfter.mean({270, 341, 60, 40});   // location 6's icon, centred at (300, 371)
+    const Rgb icon = shotAfter.mean({270, 341, 60, 40});  // location 6's icon, centred at (300, 371)
     EXPECT_GT(icon.r, icon.b + 60) << icon.r << " " << icon.g << " " << icon.b;
 }
 
@@ -171,10 +171,10 @@ TEST_F(WorldMapRun, EveryHubAndItsBack)
 {
     std::ostringstream s;
     // A hub's signboard takes some 65 frames to settle before its bricks and back take taps.
-    s << kBoot << tap(420, kExtrasBrick) << tap(560, kBack)       // 46 and back
-      << tap(740, kInfoIcon) << tap(880, kThirdBrick)              // 39, then 40
-      << tap(1020, kBack)                                          // back to 39
-      << tap(1160, kShare) << tap(1210, kBack)                     // the share link; back to 26
+    s << kBoot << tap(420, kExtrasBrick) << tap(560, kBack)  // 46 and back
+      << tap(740, kInfoIcon) << tap(880, kThirdBrick)        // 39, then 40
+      << tap(1020, kBack)                                    // back to 39
+      << tap(1160, kShare) << tap(1210, kBack)               // the share link; back to 26
       << tap(1400, kOptionsIcon) << tap(1540, kBack) << "1700 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -185,8 +185,7 @@ TEST_F(WorldMapRun, EveryHubAndItsBack)
                      .empty())
         << r.trace;
     EXPECT_EQ(countOf(all, "state 39 26", 1160, 1210), 0) << "the hub stays after the share link";
-    EXPECT_NE(r.out.find("https://share.quendrax.example/redir/?from=QDRX&op=QX&game=QDRX&t=social"),
-              std::string::npos)
+    EXPECT_NE(r.out.find("https://share.quendrax.example/redir/?from=QDRX&op=QX&game=QDRX&t=social"), std::string::npos)
         << r.out;
 }
 

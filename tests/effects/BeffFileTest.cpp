@@ -59,16 +59,16 @@ beff::SFile richEffect()
 TEST(BeffFile, MinimalFileBytes)
 {
     const std::string bytes = writeBeff(minimalEffect());
-    std::string expected = "beff" + words({3, 1, 0, 0, 0});            // header, kind, node id, children
-    expected += words({0, 0, 2, 0, 30, 0, 0, 0, 0, 0, 0, 0});             // emitter block
+    std::string expected = "beff" + words({3, 1, 0, 0, 0});                           // header, kind, node id, children
+    expected += words({0, 0, 2, 0, 30, 0, 0, 0, 0, 0, 0, 0});                         // emitter block
     expected += words({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // radii .. offsets
-    expected += words({1, 0, 0, 0x40A00000, 1, 0, 0, 0x42480000});       // burst 5, radial speed 50
-    expected += words({0, 0, 0, 0, 0, 0});                                 // directed, spread, direction
+    expected += words({1, 0, 0, 0x40A00000, 1, 0, 0, 0x42480000});                    // burst 5, radial speed 50
+    expected += words({0, 0, 0, 0, 0, 0});                                            // directed, spread, direction
     expected += words({0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});  // particle block
     expected += words({10}) + std::string("spark.tga\0", 10);
-    expected += words({0, 0, 0, 0, 0, 0, 0, 0});                           // colours
-    expected += words({1, 0, 0, 0x41000000, 1, 0, 0, 0x41000000});       // width, height 8
-    expected += words({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});                  // spins, scales, affectors
+    expected += words({0, 0, 0, 0, 0, 0, 0, 0});                    // colours
+    expected += words({1, 0, 0, 0x41000000, 1, 0, 0, 0x41000000});  // width, height 8
+    expected += words({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});           // spins, scales, affectors
     EXPECT_EQ(bytes.size(), 410u);
     EXPECT_EQ(bytes, expected);
 
@@ -127,7 +127,11 @@ TEST(BeffFile, RefusedFiles)
             s[offset + size_t(i)] = char(v >> (8 * i));
         return s;
     };
-    const struct { const char* why; std::string bytes; const char* message; } cases[] = {
+    const struct {
+        const char* why;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
         {"empty", "", "shorter than its 12-byte header"},
         {"short header", good.substr(0, 11), "shorter"},
         {"version 2", at(4, 2), "version 2 is not 3"},

@@ -19,9 +19,13 @@ TEST(CKeyData, IntTrackTable)
     //  value:  0 ........ 100     (frame 0 holds from 0 to 32 ms, frame 10 from 333 ms on)
     const CKeyData<int> once = track({{0, 0}, {10, 100}});
     const CKeyData<int> looped = track({{0, 0}, {10, 100}}, true);
-    const struct { int t; int once; int looped; } cases[] = {
-        {0, 0, 0}, {20, 0, 0}, {32, 0, 0}, {40, 12, 12}, {333, 100, 100}, {334, 100, 100},
-        {366, 100, 100}, {367, 100, 0}, {-20, 0, 0}, {-34, 0, 0},
+    const struct {
+        int t;
+        int once;
+        int looped;
+    } cases[] = {
+        {0, 0, 0},       {20, 0, 0},      {32, 0, 0},    {40, 12, 12}, {333, 100, 100},
+        {334, 100, 100}, {366, 100, 100}, {367, 100, 0}, {-20, 0, 0},  {-34, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
@@ -66,7 +70,7 @@ TEST(CKeyData, LoadedTrackStartsAtTheDefault)
     CKeyData<float> t(1.f);
     t.addKeyData({3, 4.f});
     EXPECT_EQ(t.getDataAtTime(0), 1.f);
-    const float frame3Ms = float(int(3.f * zuduva::kFrameMs));  // single precision: 100
+    const float frame3Ms = float(int(3.f * zuduva::kFrameMs));            // single precision: 100
     EXPECT_FLOAT_EQ(t.getDataAtTime(66), 1.f + 3.f * (66.f / frame3Ms));  // frame 3 sits at 99 ms
 }
 

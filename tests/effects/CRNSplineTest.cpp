@@ -27,7 +27,13 @@ TEST(CRNSpline, ThreeCollinearPoints)
 
 TEST(CRNSpline, DuplicatesAndSubdivision)
 {
-    const struct { const char* why; std::vector<float> points; float maxLength; int nodes; float firstLength; } cases[] = {
+    const struct {
+        const char* why;
+        std::vector<float> points;
+        float maxLength;
+        int nodes;
+        float firstLength;
+    } cases[] = {
         {"duplicate dropped", {0, 0, 0, 0, 0, 0, 3, 0, 0}, -1.f, 2, 3.f},
         {"two equal points nudged", {1, 1, 1, 1, 1, 1}, -1.f, 2, 0.1f},
         {"2.5 in pieces of at most 1", {0, 0, 0, 2.5f, 0, 0}, 1.f, 4, 2.5f / 3.f},

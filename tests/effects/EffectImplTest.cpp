@@ -254,13 +254,13 @@ TEST_F(Effect, ResetRestartsSceneAnimationsFromZero)
     file.entries.insert(file.entries.begin(), sceneEntry());
     auto effect = load(file);
     effect->SetVisible(true);
-    ASSERT_EQ(effect->GetNodes().size(), 2u);   // the scene root, then the top-level emitter
+    ASSERT_EQ(effect->GetNodes().size(), 2u);  // the scene root, then the top-level emitter
     pravik::scene::ISceneNode* root = effect->GetNodes()[0];
     auto* clock = new RangeRecorder;
     auto* animator = new StillAnimator;
     animator->setTimelineCtrl(clock);
     root->addAnimator(animator);
-    auto* bare = new StillAnimator;   // no timeline: nothing to restart
+    auto* bare = new StillAnimator;  // no timeline: nothing to restart
     root->addAnimator(bare);
     effect->ResetAll();
     EXPECT_EQ(clock->calls, (std::vector<RangeRecorder::Call>{{0, 1500, true}}));
@@ -281,7 +281,9 @@ TEST_F(Effect, ScenesAreBuiltAtTheFirstPlay)
     broken.scenePath = "SFX/broken.bdae";
     file.entries = {sceneEntry(), e, broken, broken};
     auto sceneMaker = host.sceneMaker;
-    host.sceneMaker = [&](const char* path) { return std::string(path) == "SFX/broken.bdae" ? nullptr : sceneMaker(path); };
+    host.sceneMaker = [&](const char* path) {
+        return std::string(path) == "SFX/broken.bdae" ? nullptr : sceneMaker(path);
+    };
 
     auto* anchor = new pravik::scene::CEmptySceneNode();
     sceneManager->getRootSceneNode()->addChild(anchor);

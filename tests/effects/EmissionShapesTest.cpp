@@ -46,7 +46,10 @@ TEST_F(Shapes, PointAtRestSitsOnTheOffset)
 
 TEST_F(Shapes, SphereShell)
 {
-    const struct { int thickness; float lo, hi; } cases[] = {{0, 10.f, 10.f}, {20, 8.f, 10.f}, {-20, 10.f, 12.f}};
+    const struct {
+        int thickness;
+        float lo, hi;
+    } cases[] = {{0, 10.f, 10.f}, {20, 8.f, 10.f}, {-20, 10.f, 12.f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.thickness);
         IEmitter* e = burst(1, 300);
@@ -121,7 +124,10 @@ TEST_F(Shapes, TargetModeDiscEmitsNothing)
 
 TEST_F(Shapes, SpeedVariationInWholePercents)
 {
-    const struct { int variation; float lo, hi; } cases[] = {{50, 1.f, 1.5f}, {-50, 0.5f, 1.f}};
+    const struct {
+        int variation;
+        float lo, hi;
+    } cases[] = {{50, 1.f, 1.5f}, {-50, 0.5f, 1.f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variation);
         IEmitter* e = burst(0, 400);

@@ -22,7 +22,7 @@ namespace {
 using formats::effects::minimalEffect;
 using formats::effects::writeBeff;
 
-constexpr std::size_t kBytesPerFileByte = 8;   // the reader's memory rule: at most this, plus
+constexpr std::size_t kBytesPerFileByte = 8;    // the reader's memory rule: at most this, plus
 constexpr std::size_t kFixedBytes = 64 * 1024;  // a fixed amount, whatever the counts say
 
 std::string words(std::initializer_list<std::uint32_t> ws)
@@ -171,7 +171,9 @@ TEST_F(HostileEffect, LifeVariationOutOfRangeSaturates)
     play(30);
     IEmitter* e = newEmitter();
     ParticleDesc& d = *e->GetParticleDesc();
-    const struct { int life, variation, expected; } cases[] = {
+    const struct {
+        int life, variation, expected;
+    } cases[] = {
         {1 << 20, INT_MIN, INT_MIN},  // every draw of 0..32767 leaves a factor far below -1
         {1 << 20, 0, int((float(1 << 20) * 33.333332f))},
         {-(1 << 20), 0, int((float(-(1 << 20)) * 33.333332f))},

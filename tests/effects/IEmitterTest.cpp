@@ -137,7 +137,10 @@ TEST_F(Emitter, FrameStepRules)
 
 TEST_F(Emitter, BurstSizes)
 {
-    const struct { float burst; int particles; } cases[] = {
+    const struct {
+        float burst;
+        int particles;
+    } cases[] = {
         {2.9f, 2}, {0.5f, 0}, {-3.f, 0}, {std::nanf(""), 0}, {1e30f, IEmitter::kMaxParticles},
     };
     for (const auto& c : cases) {
@@ -249,9 +252,8 @@ TEST_F(Emitter, BirthsTakeTheNextIdleSlotFromTheCursor)
         std::vector<size_t> born(e->GetParticles().size());
         for (size_t i = 0; i < born.size(); ++i)
             born[i] = i;
-        std::sort(born.begin(), born.end(), [e](size_t a, size_t b) {
-            return e->GetParticles()[a]->m_serial < e->GetParticles()[b]->m_serial;
-        });
+        std::sort(born.begin(), born.end(),
+                  [e](size_t a, size_t b) { return e->GetParticles()[a]->m_serial < e->GetParticles()[b]->m_serial; });
         born.erase(born.begin(), born.end() - births);
         EXPECT_EQ(born, expected);
     }
@@ -448,8 +450,9 @@ TEST_F(Emitter, PassMatchesEachParticlesOwnUpdateAndHandsOverItsQuads)
         }
         EXPECT_GT(compared, 40);
         e->render(nullptr);  // drawn again without a pass: the same block
-        EXPECT_EQ(0, std::memcmp(host.blocks.back().vertices.data(), host.blocks[host.blocks.size() - 2].vertices.data(),
-                                 host.blocks.back().vertices.size() * sizeof(M3DXVertex_XYZDT)));
+        EXPECT_EQ(0,
+                  std::memcmp(host.blocks.back().vertices.data(), host.blocks[host.blocks.size() - 2].vertices.data(),
+                              host.blocks.back().vertices.size() * sizeof(M3DXVertex_XYZDT)));
         const size_t blocks = host.blocks.size();
         e->endAllParticles();
         e->render(nullptr);

@@ -34,7 +34,11 @@ TEST_F(Particle, LifeFromVariation)
 {
     IEmitter* e = newEmitter();
     ParticleDesc& d = *e->GetParticleDesc();
-    const struct { int variation; int lo; int hi; } cases[] = {{20, 3333, 4000}, {-20, 2666, 3333}, {0, 3333, 3333}};
+    const struct {
+        int variation;
+        int lo;
+        int hi;
+    } cases[] = {{20, 3333, 4000}, {-20, 2666, 3333}, {0, 3333, 3333}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variation);
         d.m_lifeVariation = c.variation;
@@ -75,13 +79,15 @@ TEST_F(Particle, TextureCorners)
     IEmitter* e = newEmitter();
     ParticleDesc& d = *e->GetParticleDesc();
     using UV = std::pair<float, float>;
-    const struct { int rotation; bool flipU; bool flipV; UV v[4]; } cases[] = {
-        {0, false, false, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-        {1, false, false, {{0, 1}, {0, 0}, {1, 1}, {1, 0}}},
-        {2, false, false, {{1, 1}, {0, 1}, {1, 0}, {0, 0}}},
-        {9, false, false, {{1, 0}, {1, 1}, {0, 0}, {0, 1}}},
-        {1, true, false, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
-        {0, false, true, {{0, 1}, {1, 1}, {0, 0}, {1, 0}}},
+    const struct {
+        int rotation;
+        bool flipU;
+        bool flipV;
+        UV v[4];
+    } cases[] = {
+        {0, false, false, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, {1, false, false, {{0, 1}, {0, 0}, {1, 1}, {1, 0}}},
+        {2, false, false, {{1, 1}, {0, 1}, {1, 0}, {0, 0}}}, {9, false, false, {{1, 0}, {1, 1}, {0, 0}, {0, 1}}},
+        {1, true, false, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},  {0, false, true, {{0, 1}, {1, 1}, {0, 0}, {1, 0}}},
         {0, true, true, {{1, 1}, {0, 1}, {1, 0}, {0, 0}}},
     };
     for (const auto& c : cases) {
@@ -99,7 +105,11 @@ TEST_F(Particle, TextureCorners)
 TEST_F(Particle, BillboardFacesTheCameraWithAnchors)
 {
     const vector3d<float> P(3.f, -2.f, 5.f);
-    const struct { int ax, ay; int vertexOnP; vector3d<float> v0; } cases[] = {
+    const struct {
+        int ax, ay;
+        int vertexOnP;
+        vector3d<float> v0;
+    } cases[] = {
         {0, 0, -1, P + vector3d<float>(-0.5f, 0.5f, 0.f)},
         {1, 1, 0, P},
         {2, 2, 3, P + vector3d<float>(-1.f, 1.f, 0.f)},
@@ -317,13 +327,17 @@ TEST_F(Particle, DefinitionTextureAndKind)
 // straight into its draw block; a particle's own update is the plain version of that step.
 TEST_F(Particle, PassStepMatchesTheParticlesOwnUpdate)
 {
-    const struct { const char* why; int anchor; float spin; bool colourOverLife; bool scaleTrack; int uv; } cases[] = {
-        {"centred, still", 0, 0.f, false, false, 0},
-        {"anchored low", 1, 0.f, false, false, 1},
-        {"anchored high, flipped", 2, 0.f, false, false, 7},
-        {"spinning", 0, 0.25f, false, false, 2},
-        {"colour over life", 1, 0.f, true, false, 0},
-        {"width over life", 2, 0.1f, false, true, 0},
+    const struct {
+        const char* why;
+        int anchor;
+        float spin;
+        bool colourOverLife;
+        bool scaleTrack;
+        int uv;
+    } cases[] = {
+        {"centred, still", 0, 0.f, false, false, 0},         {"anchored low", 1, 0.f, false, false, 1},
+        {"anchored high, flipped", 2, 0.f, false, false, 7}, {"spinning", 0, 0.25f, false, false, 2},
+        {"colour over life", 1, 0.f, true, false, 0},        {"width over life", 2, 0.1f, false, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

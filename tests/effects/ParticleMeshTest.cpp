@@ -60,14 +60,16 @@ protected:
     static void expectLaidOver(const CVertexStreams& streams, const M3DXVertex_XYZDT* records, unsigned count)
     {
         EXPECT_EQ(streams.getVertexCount(), count);
-        const struct { unsigned attribute, offset, type, components; } kLayout[] = {
+        const struct {
+            unsigned attribute, offset, type, components;
+        } kLayout[] = {
             {EVA_POSITION, 0, EVAVT_FLOAT, 3}, {EVA_TEXCOORD0, 16, EVAVT_FLOAT, 2}, {EVA_COLOR0, 12, EVAVT_UBYTE, 4}};
         for (const auto& l : kLayout) {
             SCOPED_TRACE(l.attribute);
             const SVertexStream* s = streams.getStream(l.attribute, streams.begin(), streams.end());
             ASSERT_NE(s, streams.end());
             ASSERT_TRUE(s->buffer);
-            EXPECT_EQ(s->buffer->getData(), static_cast<const void*>(records));   // wrapped, not copied
+            EXPECT_EQ(s->buffer->getData(), static_cast<const void*>(records));  // wrapped, not copied
             EXPECT_EQ(s->buffer->getSize(), 24u * count);
             EXPECT_EQ(s->offset, l.offset);
             EXPECT_EQ(s->valueType, l.type);
@@ -101,7 +103,7 @@ TEST_F(ParticleMesh, QuadKindsDrawTheirOwnRecords)
         EXPECT_EQ(d.primitives.VertexEnd, 4u);
         EXPECT_EQ(indices(d.primitives), (std::vector<unsigned short>{0, 2, 1, 1, 2, 3}));
 
-        p->init(*e->GetParticleDesc());   // a later life keeps the buffer
+        p->init(*e->GetParticleDesc());  // a later life keeps the buffer
         EXPECT_EQ(p->m_meshBuffer.get(), made);
         delete p;
     }
@@ -147,7 +149,7 @@ TEST_F(ParticleMesh, WithoutADriverThereIsNothingToDraw)
     host.driver = recorder.get();
     p.init(*e->GetParticleDesc());
     ASSERT_TRUE(p.m_meshBuffer);
-    p.render(nullptr);   // no driver to draw with
+    p.render(nullptr);  // no driver to draw with
     EXPECT_TRUE(recorder->draws.empty());
 }
 

@@ -38,7 +38,7 @@ TEST_F(OneTexture, MadeKeptAndRemovedThroughTheTextureManager)
     EXPECT_FALSE(ZuduvaGetOneTexture());
     EXPECT_EQ(registry.getId("zuduva_one_texture"), registry.InvalidId);
     EXPECT_EQ(registry.size(), before);
-    ZuduvaDestroyOneTexture();   // nothing kept: nothing to do
+    ZuduvaDestroyOneTexture();  // nothing kept: nothing to do
 }
 
 TEST_F(OneTexture, NothingWithoutAHostDriver)

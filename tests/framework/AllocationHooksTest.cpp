@@ -10,7 +10,7 @@ namespace {
 struct SThing {
     int a = 5;
 };
-} // namespace
+}  // namespace
 
 TEST(AllocationHooks, TaggedFormsAndTheirRefusals)
 {
@@ -40,8 +40,8 @@ TEST(AllocationHooks, ObjectsFromTheTaggedNewAreFreedWithDelete)
     SThing* t = new ("System/PhoneDevice.h", 42, 1, 2) SThing;
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->a, 5);
-    delete t;   // the ordinary delete frees malloc memory
-    int* none = new ("Game", 1, 1, 2) int[0];   // nothing asked: null, and nothing constructed
+    delete t;                                  // the ordinary delete frees malloc memory
+    int* none = new ("Game", 1, 1, 2) int[0];  // nothing asked: null, and nothing constructed
     EXPECT_EQ(none, nullptr);
     MemStack_Begin_SnapShot();
     MemStack_End_SnapShot();
@@ -51,6 +51,6 @@ TEST(AllocationHooks, EngineStringsGoThroughTheFrameworkHooks)
 {
     pravik::core::stringc s(1000, 'q');
     EXPECT_EQ(s.size(), 1000u);
-    void* p = PravikAlloc(0, pravik::memory::EMH_DEFAULT);   // whatever malloc(0) gives
+    void* p = PravikAlloc(0, pravik::memory::EMH_DEFAULT);  // whatever malloc(0) gives
     PravikFree(p);
 }

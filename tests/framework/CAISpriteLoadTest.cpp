@@ -29,13 +29,26 @@ fs::Sprite fullSprite()
     s.flags |= 0x2000 | 0x8000;
     s.addImageModule(0, 10, 20, 30, 40);
     fs::Module rect;
-    rect.type = 0xFE; rect.colour = 0x80402010; rect.w = 5; rect.h = 6;
+    rect.type = 0xFE;
+    rect.colour = 0x80402010;
+    rect.w = 5;
+    rect.h = 6;
     fs::Module grad;
-    grad.type = 0xF7; grad.colour = 1; grad.colour2 = 2; grad.direction = 3; grad.w = 7; grad.h = 8;
+    grad.type = 0xF7;
+    grad.colour = 1;
+    grad.colour2 = 2;
+    grad.direction = 3;
+    grad.w = 7;
+    grad.h = 8;
     fs::Module line;
-    line.type = 0xF8; line.colour = 0xFF00FF00; line.w = 9; line.h = 10;
+    line.type = 0xF8;
+    line.colour = 0xFF00FF00;
+    line.w = 9;
+    line.h = 10;
     fs::Module marker;
-    marker.type = 0xFD; marker.w = 1; marker.h = 1;
+    marker.type = 0xFD;
+    marker.w = 1;
+    marker.h = 1;
     s.modules.insert(s.modules.end(), {rect, grad, line, marker});
     s.addFrame({{0, 1, 2, 0}, {4, -3, 7, 0}});
     s.addFrame({{0, 5, 5, 0x10}, {1, 0, 0, 1}});
@@ -70,13 +83,19 @@ TEST(CAISpriteFormat, ReadsEveryFlagAndVersion)
     const auto bytes = fs::Write(fullSprite());
     ASSERT_TRUE(s.Load(bytes.data(), bytes.size()));
     EXPECT_EQ(s.m_moduleCount, 5);
-    EXPECT_EQ(s.m_moduleX[0], 10); EXPECT_EQ(s.m_moduleY[0], 20);
-    EXPECT_EQ(s.m_moduleW[0], 30); EXPECT_EQ(s.m_moduleH[0], 40);
-    EXPECT_EQ(s.m_moduleKind[1], MODULE_RECT); EXPECT_EQ(s.m_moduleColor[1], 0x80402010u);
-    EXPECT_EQ(s.m_moduleW[1], 5); EXPECT_EQ(s.m_moduleH[1], 6);
-    EXPECT_EQ(s.m_moduleKind[2], MODULE_GRADIENT); EXPECT_EQ(s.m_moduleColor2[2], 2u);
+    EXPECT_EQ(s.m_moduleX[0], 10);
+    EXPECT_EQ(s.m_moduleY[0], 20);
+    EXPECT_EQ(s.m_moduleW[0], 30);
+    EXPECT_EQ(s.m_moduleH[0], 40);
+    EXPECT_EQ(s.m_moduleKind[1], MODULE_RECT);
+    EXPECT_EQ(s.m_moduleColor[1], 0x80402010u);
+    EXPECT_EQ(s.m_moduleW[1], 5);
+    EXPECT_EQ(s.m_moduleH[1], 6);
+    EXPECT_EQ(s.m_moduleKind[2], MODULE_GRADIENT);
+    EXPECT_EQ(s.m_moduleColor2[2], 2u);
     EXPECT_EQ(s.m_moduleDirection[2], 3);
-    EXPECT_EQ(s.m_moduleKind[3], MODULE_LINE); EXPECT_EQ(s.m_moduleH[3], 10);
+    EXPECT_EQ(s.m_moduleKind[3], MODULE_LINE);
+    EXPECT_EQ(s.m_moduleH[3], 10);
     EXPECT_EQ(s.m_moduleKind[4], MODULE_MARKER);
     EXPECT_EQ(s.m_frameCount, 2);
     EXPECT_EQ(s.m_fmoduleSize, 6);
@@ -92,7 +111,13 @@ TEST(CAISpriteFormat, ReadsEveryFlagAndVersion)
     EXPECT_EQ(s.GetAFrameFlag(0, 1), 4);
 
     // Record sizes by version, flag 0x400 and extension bit 0.
-    const struct { const char* why; int16_t version; uint32_t clear; uint32_t ext; int size; } kSizes[] = {
+    const struct {
+        const char* why;
+        int16_t version;
+        uint32_t clear;
+        uint32_t ext;
+        int size;
+    } kSizes[] = {
         {"v3 6-byte", 0x03DF, 0, 0, 6},
         {"v3 4-byte", 0x03DF, 0x400, 0, 4},
         {"v4 with extension", 0x04DF, 0, 1, 12},
@@ -114,7 +139,9 @@ TEST(CAISpriteFormat, ReadsEveryFlagAndVersion)
         ASSERT_TRUE(ok);
         EXPECT_EQ(r.m_fmoduleSize, c.size);
         const CAISprite::SFModule fm = r.FModule(0);
-        EXPECT_EQ(fm.x, 3); EXPECT_EQ(fm.y, 4); EXPECT_EQ(fm.flags, 1);
+        EXPECT_EQ(fm.x, 3);
+        EXPECT_EQ(fm.y, 4);
+        EXPECT_EQ(fm.flags, 1);
         EXPECT_EQ(fm.extra, c.size >= 10 ? 7 : 0);
         EXPECT_EQ(fm.scaleX, c.size >= 10 ? 50 : 100);
         EXPECT_EQ(fm.scaleY, c.size >= 10 ? 200 : 100);
@@ -123,7 +150,11 @@ TEST(CAISpriteFormat, ReadsEveryFlagAndVersion)
 
 TEST(CAISpriteFormat, ImageModuleFieldsByFlag)
 {
-    const struct { const char* why; uint32_t flags; int image, x, y; } kCases[] = {
+    const struct {
+        const char* why;
+        uint32_t flags;
+        int image, x, y;
+    } kCases[] = {
         {"index byte, 16-bit x y", 0x1 | 0x4 | 0x20 | 0x10, 3, 300, -2},
         {"16-bit wins over 8-bit", 0x1 | 0x4 | 0x20 | 0x2 | 0x10, 3, 300, -2},
         {"8-bit x y", 0x1 | 0x4 | 0x2 | 0x10, 3, 44, 254},
@@ -136,7 +167,11 @@ TEST(CAISpriteFormat, ImageModuleFieldsByFlag)
         fs::Sprite f;
         f.flags = c.flags;
         fs::Module m;
-        m.image = 3; m.x = c.x; m.y = c.y; m.w = 200; m.h = 100;
+        m.image = 3;
+        m.x = c.x;
+        m.y = c.y;
+        m.w = 200;
+        m.h = 100;
         f.modules = {m, m};
         bool ok = false;
         Parsed ps(fs::Write(f), &ok);
@@ -159,13 +194,16 @@ TEST(CAISpriteFormat, ShapePayloadsSkippedWithoutBigModules)
     f.flags = 0x1 | 0x4 | 0x20;
     for (uint8_t type : {0xFF, 0xFE, 0xFD, 0xFC, 0xFB, 0xFA, 0xF9, 0xF8, 0xF7, 0x42}) {
         fs::Module m;
-        m.type = type; m.colour = 0x11223344; m.w = 5; m.h = 6;
+        m.type = type;
+        m.colour = 0x11223344;
+        m.w = 5;
+        m.h = 6;
         f.modules.push_back(m);
     }
-    f.addImageModule(2, 7, 8, 9, 10);   // still found after every skipped payload
+    f.addImageModule(2, 7, 8, 9, 10);  // still found after every skipped payload
     bool ok = false;
     Parsed ps(fs::Write(f), &ok);
-        CAISprite& s = ps.sprite;
+    CAISprite& s = ps.sprite;
     ASSERT_TRUE(ok);
     const int kinds[] = {1, 2, 5, 3, 4, 6, 7, 8, 9, 0, 0};
     for (int i = 0; i < 11; ++i) {
@@ -190,7 +228,7 @@ TEST(CAISpriteFormat, NoFramesSkipsBothRectTables)
     auto bytes = fs::Write(f);
     bool ok = false;
     Parsed ps(bytes, &ok);
-        CAISprite& s = ps.sprite;
+    CAISprite& s = ps.sprite;
     EXPECT_TRUE(ok);
     EXPECT_EQ(s.m_frameCount, 0);
     EXPECT_TRUE(s.m_frameRects.empty());
@@ -214,7 +252,10 @@ TEST(CAISpriteFormat, RefusedFilesStayEmpty)
         edit(s);
         return fs::Write(s);
     };
-    const struct { const char* why; std::vector<uint8_t> bytes; } kCases[] = {
+    const struct {
+        const char* why;
+        std::vector<uint8_t> bytes;
+    } kCases[] = {
         {"unknown version", broken([](fs::Sprite& s) { s.version = 0x06DF; })},
         {"module index past the table", broken([](fs::Sprite& s) { s.fmodules[0].index = 5; })},
         {"module index bits 8-9", broken([](fs::Sprite& s) { s.fmodules[0].index = 0x100; })},
@@ -227,13 +268,17 @@ TEST(CAISpriteFormat, RefusedFilesStayEmpty)
         {"two frames nest each other", broken([](fs::Sprite& s) {
              s.fmodules[0] = {1, 0, 0, 0x10};
          })},
-        {"counts past the end", broken([](fs::Sprite& s) { s.aframes.resize(1); s.anims.clear(); s.flags &= ~0x10000u; }) },
+        {"counts past the end", broken([](fs::Sprite& s) {
+             s.aframes.resize(1);
+             s.anims.clear();
+             s.flags &= ~0x10000u;
+         })},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.why);
         std::vector<uint8_t> bytes = c.bytes;
         if (std::string(c.why) == "counts past the end") {
-            bytes[6] = 0xFF;   // module count 0x??FF: far more modules than the file holds
+            bytes[6] = 0xFF;  // module count 0x??FF: far more modules than the file holds
             bytes[7] = 0x7F;
         }
         bool ok = true;
@@ -249,11 +294,24 @@ TEST(CAISpriteFormat, RefusedFilesStayEmpty)
 
 TEST(CAISpriteFolders, ByResolutionMode)
 {
-    const struct { int mode; const char* folder; const char* images; const char* F; int half, down; } kCases[] = {
-        {2, "9", "balls", "9_P", 0, 0},    {2, "15", "x", "15_P", 0, 0}, {2, "2", "font01", "2", 0, 0},
-        {2, "10", "x", "10", 0, 0},        {0, "9", "x", "9_S", 1, 0},   {0, "7", "x", "7", 1, 1},
-        {3, "8", "x", "8", 1, 1},          {3, "15", "Bricks_Menu", "15", 1, 1},
-        {3, "15", "map_icons", "15_S", 1, 0}, {3, "11", "x", "11_S", 1, 0}, {3, "9", "x", "9", 0, 0},
+    const struct {
+        int mode;
+        const char* folder;
+        const char* images;
+        const char* F;
+        int half, down;
+    } kCases[] = {
+        {2, "9", "balls", "9_P", 0, 0},
+        {2, "15", "x", "15_P", 0, 0},
+        {2, "2", "font01", "2", 0, 0},
+        {2, "10", "x", "10", 0, 0},
+        {0, "9", "x", "9_S", 1, 0},
+        {0, "7", "x", "7", 1, 1},
+        {3, "8", "x", "8", 1, 1},
+        {3, "15", "Bricks_Menu", "15", 1, 1},
+        {3, "15", "map_icons", "15_S", 1, 0},
+        {3, "11", "x", "11_S", 1, 0},
+        {3, "9", "x", "9", 0, 0},
         {4, "9", "x", "9", 0, 0},
     };
     for (const auto& c : kCases) {
@@ -307,8 +365,11 @@ TEST_F(SpriteFiles, LoadsFromThePackRowWithItsImages)
         ASSERT_TRUE(s.m_vertices.streams);
         ASSERT_TRUE(s.m_vertices.buffer);
         EXPECT_EQ(s.m_vertices.stride, 24);
-        const struct { unsigned attribute, offset, components; } kStreams[] = {
-            {pravik::video::EVA_POSITION, 0, 3}, {pravik::video::EVA_TEXCOORD0, 12, 2}, {pravik::video::EVA_COLOR0, 20, 4}};
+        const struct {
+            unsigned attribute, offset, components;
+        } kStreams[] = {{pravik::video::EVA_POSITION, 0, 3},
+                        {pravik::video::EVA_TEXCOORD0, 12, 2},
+                        {pravik::video::EVA_COLOR0, 20, 4}};
         for (const auto& k : kStreams) {
             const pravik::video::SVertexStream* v = s.m_vertices.streams->getStream(k.attribute);
             ASSERT_NE(v, s.m_vertices.streams->end()) << k.attribute;
@@ -323,9 +384,15 @@ TEST_F(SpriteFiles, LoadsFromThePackRowWithItsImages)
     ASSERT_TRUE(formats::packs::WriteFile(data.root(), "9_P/second.bmp", png));
     ASSERT_TRUE(formats::packs::WriteFile(data.root(), "9_P/second.tga", {1, 2, 3}));
     ASSERT_TRUE(formats::packs::WriteFile(data.root(), "9_P/ball_trail.tga", {1, 2, 3}));
-    const struct { const char* images; int count; int found; } kLists[] = {
-        {"ball_trail", 1, 1}, {"ball_trail;missing;", 3, 1}, {"", 1, 0}, {";ball_trail", 2, 1},
-        {"second;ball_trail", 2, 2}};
+    const struct {
+        const char* images;
+        int count;
+        int found;
+    } kLists[] = {{"ball_trail", 1, 1},
+                  {"ball_trail;missing;", 3, 1},
+                  {"", 1, 0},
+                  {";ball_trail", 2, 1},
+                  {"second;ball_trail", 2, 2}};
     for (const auto& c : kLists) {
         SCOPED_TRACE(c.images);
         CAISprite s;
@@ -365,7 +432,7 @@ TEST_F(SpriteFiles, GlyphFontsLoadTheirSheetsAndMetrics)
         EXPECT_EQ(s.texture->getWidth(), 64);
         EXPECT_EQ(s.count, 30);
         EXPECT_EQ(s.cellH, 24);
-        EXPECT_EQ(s.cellH2, 23);   // lowered by one
+        EXPECT_EQ(s.cellH2, 23);  // lowered by one
     }
     EXPECT_EQ(cs.Glyph(0), 21);
     EXPECT_EQ(cs.Glyph(1), 22);

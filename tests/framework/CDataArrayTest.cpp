@@ -16,7 +16,7 @@ TEST(CDataArray, NewArrayZeroesAndReplaces)
     EXPECT_EQ(a.data[2], 0);
     a.NewArray(0);
     EXPECT_EQ(a.length, 0);
-    a.NewArray(-2);   // a negative count leaves it empty rather than allocating a wrapped size
+    a.NewArray(-2);  // a negative count leaves it empty rather than allocating a wrapped size
     EXPECT_EQ(a.length, 0);
 }
 
@@ -32,6 +32,6 @@ TEST(CDataArray, NestedArraysStartEmptyAndAreFreedLevelByLevel)
         map.data[x].data[1].data[4] = short(x);
     }
     EXPECT_EQ(map.data[2].data[1].data[4], 2);
-    map.NewArray(1);   // replacing frees every level below (leaks show under the sanitizer run)
+    map.NewArray(1);  // replacing frees every level below (leaks show under the sanitizer run)
     EXPECT_EQ(map.data[0].length, 0);
 }

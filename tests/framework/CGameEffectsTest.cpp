@@ -34,7 +34,7 @@ class GameEffects : public test::EffectsTest {
 protected:
     GameEffects()
     {
-        game.SetResolutionMode(2);   // 600x1024, borders 21 and 94
+        game.SetResolutionMode(2);  // 600x1024, borders 21 and 94
         effect.Build(formats::effects::minimalEffect());
         pool.effects[5] = &effect;
     }
@@ -51,17 +51,13 @@ TEST_F(GameEffects, PlacementFromLogicScreenAndCentre)
     pool.cameraX = 100 << 8;
     pool.cameraY = 50 << 8;
     const struct {
-        int how;   // 0 logic, 1 screen with camera, 2 screen from the centre
+        int how;  // 0 logic, 1 screen with camera, 2 screen from the centre
         int x, y;
         vector3d<float> at;
     } kCases[] = {
-        {0, 256, -256, {1.f, 1.f, 0.f}},
-        {0, 0, 1, {0.f, -1.f, 0.f}},           // negated before the shift
-        {0, -384, 512, {-2.f, -2.f, 0.f}},
-        {1, 30, 40, {109.f, 4.f, 0.f}},        // 30 + 100 - 21, 94 - 40 - 50
-        {2, 300, 512, {0.f, 0.f, 0.f}},
-        {2, 0, 0, {-300.f, 512.f, 0.f}},
-        {2, 601, 1025, {301.f, -513.f, 0.f}},
+        {0, 256, -256, {1.f, 1.f, 0.f}},   {0, 0, 1, {0.f, -1.f, 0.f}},     // negated before the shift
+        {0, -384, 512, {-2.f, -2.f, 0.f}}, {1, 30, 40, {109.f, 4.f, 0.f}},  // 30 + 100 - 21, 94 - 40 - 50
+        {2, 300, 512, {0.f, 0.f, 0.f}},    {2, 0, 0, {-300.f, 512.f, 0.f}}, {2, 601, 1025, {301.f, -513.f, 0.f}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.how << ": " << c.x << ", " << c.y);
@@ -73,7 +69,7 @@ TEST_F(GameEffects, PlacementFromLogicScreenAndCentre)
             game.SetEffectPositionByRealScrNoCaeram(&effect, c.x, c.y);
         EXPECT_EQ(placed(), c.at);
     }
-    game.SetEffectPosition(nullptr, 1, 1);   // nothing to place
+    game.SetEffectPosition(nullptr, 1, 1);  // nothing to place
     game.SetEffectPositionByRealScr(nullptr, 1, 1);
     game.SetEffectPositionByRealScrNoCaeram(nullptr, 1, 1);
 }
@@ -110,7 +106,7 @@ TEST_F(GameEffects, PlayOnANodeReplacesItsChildrenAndMovesTheNode)
     old->drop();
     IEmitter* emitter = effect.GetEmitters().at(0);
     animate(emitter, 40, 33);
-    ASSERT_FALSE(emitter->m_active);   // past its life
+    ASSERT_FALSE(emitter->m_active);  // past its life
     const pravik::core::quaternion turn(0.f, 0.f, 1.f);
 
     EXPECT_EQ(game.PlayEffectAtLogicPos(5, 2 << 8, -(3 << 8), 3.f, node, &turn), &effect);
@@ -119,7 +115,7 @@ TEST_F(GameEffects, PlayOnANodeReplacesItsChildrenAndMovesTheNode)
     ASSERT_EQ(node->getChildren().size(), 1u);
     EXPECT_EQ(*node->getChildren().begin(), effect.GetNodes().at(0));
     EXPECT_EQ(effect.GetParent(), node);
-    EXPECT_TRUE(emitter->m_active);   // reset
+    EXPECT_TRUE(emitter->m_active);  // reset
     EXPECT_FLOAT_EQ(effect.GetUniformScale(), 3.f);
 
     // Without a rotation the node keeps its own.

@@ -47,7 +47,7 @@ TEST(CGame, ConfigurationLines)
 {
     test::TempDir dir;
     std::string text = "first@hello^world\nno marker here\nends@\n@^^\n";
-    text += std::string(300, 'y') + "@long\n";   // past the line buffer: the read stops there
+    text += std::string(300, 'y') + "@long\n";  // past the line buffer: the read stops there
     text += "after@never\n";
     const std::string path = dir.write("AndroidDevConfig.bin", text);
     CGame game;
@@ -81,7 +81,7 @@ struct SCamera : IGameInterface {
     bool HasProtagonistRacket() override { return racket; }
     bool racket = false;
 };
-} // namespace
+}  // namespace
 
 TEST(CGame, ScreenConversionsAndRacketPosition)
 {

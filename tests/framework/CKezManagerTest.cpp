@@ -80,15 +80,15 @@ TEST_F(KezFacade, OneMusicAtATime)
     ASSERT_NE(engine, nullptr);
     EXPECT_TRUE(kez->PlayBGM(1, true, 0));
     EXPECT_TRUE(kez->IsBGMPlaying(1));
-    EXPECT_FALSE(kez->PlayBGM(1, true, 0));   // already playing: not restarted
+    EXPECT_FALSE(kez->PlayBGM(1, true, 0));  // already playing: not restarted
     kez->SetBGMVolume(50);
     EXPECT_FLOAT_EQ(engine->GetGroupGain(1), 0.5f);
     kez->SetVFXVolume(25);
     EXPECT_FLOAT_EQ(engine->GetGroupGain(2), 0.25f);
-    EXPECT_FALSE(kez->PlayBGM(0, true, 0));   // the empty entry stops the music
+    EXPECT_FALSE(kez->PlayBGM(0, true, 0));  // the empty entry stops the music
     EXPECT_EQ(kez->CurrentMusic(), -1);
     EXPECT_FALSE(engine->IsValid(kez->MusicData()));
-    EXPECT_FALSE(kez->PlayBGM(5, true, 0));   // no cached file
+    EXPECT_FALSE(kez->PlayBGM(5, true, 0));  // no cached file
 }
 
 TEST_F(KezFacade, EffectsByBank)
@@ -116,13 +116,13 @@ TEST_F(KezFacade, EffectsByBank)
     EXPECT_EQ(kez->IsSoundPlaying(98), 3);
     EXPECT_EQ(CKezManager::GetSoundBankID(98), 3);
 
-    EXPECT_FALSE(kez->PlaySoundWithBank(0, false, 0, 500));    // an empty entry plays nothing
+    EXPECT_FALSE(kez->PlaySoundWithBank(0, false, 0, 500));  // an empty entry plays nothing
     EXPECT_FALSE(kez->PlaySoundWithBank(66, false, 0, 500));
     EXPECT_EQ(kez->IsSoundPlaying(0), 0);
     kez->EnableSfx(false);
     EXPECT_FALSE(kez->PlaySoundWithBank(99, false, 0, 500));
     kez::DataHandle d99 = kez->SoundData(99);
-    EXPECT_FALSE(engine->IsValid(d99));   // nothing loaded
+    EXPECT_FALSE(engine->IsValid(d99));  // nothing loaded
 }
 
 // An effect started again reuses what its last emitter had: cursor, open file, buffers, driver
@@ -154,8 +154,11 @@ TEST_F(KezFacade, ResumeAfterSuspensionByState)
     start();
     kez::KezEngine* engine = kez->Engine();
     constexpr int kPlaying = kez::EmitterObj::kStatusPlaying, kPaused = kez::EmitterObj::kStatusPaused;
-    const struct { int state; int confirm; bool resumes; } kCases[] = {
-        {30, 0, false}, {22, 0, true}, {13, 0, true}, {31, 4, true}, {31, 1, false}};
+    const struct {
+        int state;
+        int confirm;
+        bool resumes;
+    } kCases[] = {{30, 0, false}, {22, 0, true}, {13, 0, true}, {31, 4, true}, {31, 1, false}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.state);
         ASSERT_TRUE(kez->PlayBGM(1, true, 0));
@@ -169,7 +172,7 @@ TEST_F(KezFacade, ResumeAfterSuspensionByState)
         kez->PauseAllSounds(0);
         EXPECT_TRUE(kez->IsPaused());
         gate.passes(1);
-        EXPECT_EQ(engine->GetStatus(emitters[0]), kPaused);   // the suspension took hold
+        EXPECT_EQ(engine->GetStatus(emitters[0]), kPaused);  // the suspension took hold
         kez->ResumeAllSounds(0);
         EXPECT_FALSE(kez->IsPaused());
         gate.passes(1);

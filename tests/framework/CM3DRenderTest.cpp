@@ -22,7 +22,9 @@ std::vector<M3DXVertex_XYZT> rectT(float x, float y, float w, float h)
 std::vector<M3DXVertex_XYZD> rectD(float x, float y, float w, float h, unsigned char r, unsigned char g,
                                    unsigned char b)
 {
-    return {{x, y, 0, r, g, b, 255}, {x + w, y, 0, r, g, b, 255}, {x, y + h, 0, r, g, b, 255},
+    return {{x, y, 0, r, g, b, 255},
+            {x + w, y, 0, r, g, b, 255},
+            {x, y + h, 0, r, g, b, 255},
             {x + w, y + h, 0, r, g, b, 255}};
 }
 
@@ -61,7 +63,7 @@ struct CM3DRenderTest : test::FrameworkGL {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CM3DRenderTest, RunsFollowTextureAndBlendChangesInCallOrder)
 {
@@ -98,9 +100,9 @@ TEST_F(CM3DRenderTest, TheRunAfterTheLastIsRefusedWhileEarlierQuadsDraw)
         batcher.SetTexture(i % 2 ? b : a);
         ASSERT_EQ(batcher.Blt(rectT(float(i), 0, 1, 1).data()), 0) << i;
     }
-    batcher.SetTexture(a);   // run 127 holds b: a needs a 129th run
+    batcher.SetTexture(a);  // run 127 holds b: a needs a 129th run
     EXPECT_EQ(batcher.Blt(rectT(0, 0, 1, 1).data()), M3D_E_FAIL);
-    batcher.SetTexture(b);   // still fits the last run
+    batcher.SetTexture(b);  // still fits the last run
     EXPECT_EQ(batcher.Blt(rectT(0, 0, 1, 1).data()), 0);
     CGLCallRecorder calls;
     batcher.End2DRender();
@@ -116,7 +118,7 @@ TEST_F(CM3DRenderTest, GroupsGrowByWholeStepsAndRefuseThe47thTexture)
         textures.push_back(solidTexture(uint8_t(i), 0, 0, "p"));
     const auto block = particles(100, 0, 0, 1);
     batcher.m_nBlendMode = 2;
-    EXPECT_EQ(batcher.Blt(block.data(), 100), M3D_E_FAIL);   // no texture yet
+    EXPECT_EQ(batcher.Blt(block.data(), 100), M3D_E_FAIL);  // no texture yet
     batcher.SetTexture(textures[0]);
     ASSERT_EQ(batcher.Blt(block.data(), 100), 0);
     EXPECT_EQ(batcher.Group(1).buffers[2].capacity, 192);
@@ -127,7 +129,7 @@ TEST_F(CM3DRenderTest, GroupsGrowByWholeStepsAndRefuseThe47thTexture)
     }
     batcher.SetTexture(textures[46]);
     EXPECT_EQ(batcher.Blt(block.data(), 1), M3D_E_FAIL);
-    batcher.SetTexture(textures[3]);   // a known texture still finds its group
+    batcher.SetTexture(textures[3]);  // a known texture still finds its group
     EXPECT_EQ(batcher.Blt(block.data(), 1), 0);
     EXPECT_EQ(batcher.Group(4).buffers[2].count, 2);
 
@@ -163,7 +165,7 @@ TEST_F(CM3DRenderTest, StorageAtLeastDoublesAndKeepsEveryQuad)
         ASSERT_EQ(batcher.Blt(block.data(), 100), 0);
         groupCapacities.push_back(batcher.Group(1).buffers[0].capacity);
     }
-    EXPECT_EQ(groupCapacities, (std::vector<int>{192, 384, 384}));   // 64 + 128 steps, then doubled
+    EXPECT_EQ(groupCapacities, (std::vector<int>{192, 384, 384}));  // 64 + 128 steps, then doubled
 }
 
 TEST_F(CM3DRenderTest, LongRunsDrawInPiecesThatIndicesReach)
@@ -195,7 +197,7 @@ TEST_F(CM3DRenderTest, PaintersOrderAndParticlesMovedByTheWorldMatrix)
     batcher.SetTexture(red);
     batcher.Blt(rectT(100, 100, 100, 100).data());
     batcher.SetTexture(blue);
-    batcher.Blt(rectT(150, 150, 100, 100).data());   // later: on top
+    batcher.Blt(rectT(150, 150, 100, 100).data());  // later: on top
     batcher.Blt(rectD(400, 100, 50, 50, 0, 255, 0).data());
     batcher.End2DRender();
     test::expectColour(120, 120, 255, 0, 0);
@@ -215,7 +217,7 @@ TEST_F(CM3DRenderTest, PaintersOrderAndParticlesMovedByTheWorldMatrix)
     batcher.m_worldMatrix.makeIdentity();
     batcher.Flsh3DRender();
     test::expectColour(300 - 200, 512 - 300, 255, 0, 0);
-    test::expectColour(300, 512, 0, 0, 0);   // not drawn at the origin
+    test::expectColour(300, 512, 0, 0, 0);  // not drawn at the origin
 }
 
 TEST_F(CM3DRenderTest, ClearDividesBy256)
@@ -250,7 +252,7 @@ TEST_F(CM3DRenderTest, ATextureGoneFromGLSkipsItsGroupButNotItsRun)
     CGLCallRecorder calls;
     batcher.End2DRender();
     EXPECT_EQ(calls.count("glDrawElements"), 1u);
-    EXPECT_EQ(calls.count("glBindTexture"), 1u);   // only the restore at the end: drawn with what was bound
+    EXPECT_EQ(calls.count("glBindTexture"), 1u);  // only the restore at the end: drawn with what was bound
 }
 
 // The batcher binds its textures behind the driver's back: after either pass the driver binds
@@ -304,7 +306,7 @@ TEST_F(CM3DRenderTest, LosingTheDriverLetsGoOfItsTextures)
         EXPECT_FALSE(batcher.Group(i).texture) << i;
     for (int i = 0; i < CM3DRender::RUN_COUNT; ++i)
         EXPECT_FALSE(batcher.Run(i).texture) << i;
-    EXPECT_EQ(batcher.Blt(particles(1, 0, 0, 10).data(), 1), M3D_E_FAIL);   // no current texture either
+    EXPECT_EQ(batcher.Blt(particles(1, 0, 0, 10).data(), 1), M3D_E_FAIL);  // no current texture either
 }
 
 // Particles sample their texture on unit 0 whatever unit GL was left on: the driver's state

@@ -23,7 +23,7 @@ TEST(CPad, FlagsLastUntilTheSecondUpdateAfterThem)
     pad.KeyClick(3, true);
     pad.UpdateKeyStatus();
     pad.UpdateKeyStatus();
-    pad.KeyClick(3, true);   // still down: no second press
+    pad.KeyClick(3, true);  // still down: no second press
     EXPECT_EQ(pad.IsKeyPressed(3), 0);
     EXPECT_EQ(pad.IsKeyHold(3), 1);
 }

@@ -12,10 +12,7 @@
 namespace {
 
 std::uint64_t g_nowUs = 0;
-std::uint64_t testClock()
-{
-    return g_nowUs;
-}
+std::uint64_t testClock() { return g_nowUs; }
 
 struct SMenu : IGameInterface {
     int state = 26;
@@ -24,13 +21,14 @@ struct SMenu : IGameInterface {
     void SetShakeBrickCount(int s) override { shake = s; }
 };
 
-} // namespace
+}  // namespace
 
 TEST(CPhoneDevice, DeadZoneAndFilter)
 {
     const struct {
         double in, out;
-    } kCases[] = {{-0.05, 0}, {0.005, 0}, {-0.1, -0.1 + double(0.07f)}, {0.02, 0.02}, {0.01, 0.01}, {-0.08, -0.08 + double(0.07f)}};
+    } kCases[] = {{-0.05, 0},   {0.005, 0},   {-0.1, -0.1 + double(0.07f)},
+                  {0.02, 0.02}, {0.01, 0.01}, {-0.08, -0.08 + double(0.07f)}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.in);
         CPhoneDevice d;
@@ -53,7 +51,8 @@ TEST(CPhoneDevice, ShakeStrengthAndIntervalByScreen)
         double jump;
         bool shaken;
         int strength;
-    } kCases[] = {{26, 0.4, true, 5}, {36, 1.0, true, 7}, {37, 0.25, true, 3}, {12, 0.4, false, -1}, {12, 1.0, true, 7}};
+    } kCases[] = {
+        {26, 0.4, true, 5}, {36, 1.0, true, 7}, {37, 0.25, true, 3}, {12, 0.4, false, -1}, {12, 1.0, true, 7}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.state * 10 + c.jump);
         game.state = c.state;
@@ -125,7 +124,7 @@ TEST(CPhoneDevice, DeviceStringsAreBounded)
     EXPECT_EQ(d.m_nDeviceClass, 0);
     EXPECT_EQ(d.m_nPlatform, 2);
     d.SetFirmware("3.10");
-    EXPECT_EQ(d.m_bFirmware, 0);   // compared as text
+    EXPECT_EQ(d.m_bFirmware, 0);  // compared as text
     d.SetFirmware("4.0");
     EXPECT_EQ(d.m_bFirmware, 1);
     const std::string tooLong(300, 'x');

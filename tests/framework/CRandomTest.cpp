@@ -4,14 +4,14 @@
 
 TEST(CRandom, DrawsFromTheNewestGeneratorInAFixedSequence)
 {
-    CRandom outer;   // state 0, as the application object's
-    EXPECT_EQ(CRandom::Random(100), 70);   // state 1013904223: 15470 mod 100
+    CRandom outer;                        // state 0, as the application object's
+    EXPECT_EQ(CRandom::Random(100), 70);  // state 1013904223: 15470 mod 100
     EXPECT_EQ(outer.State(), 1013904223u);
 
     const unsigned before = outer.State();
     EXPECT_EQ(CRandom::Random(0), 0);
     EXPECT_EQ(CRandom::Random(5, 5), 5);
-    EXPECT_EQ(outer.State(), before);   // neither advanced
+    EXPECT_EQ(outer.State(), before);  // neither advanced
 
     {
         CRandom inner(7);
@@ -19,7 +19,7 @@ TEST(CRandom, DrawsFromTheNewestGeneratorInAFixedSequence)
         CRandom::Random(10);
         EXPECT_EQ(outer.State(), before);
     }
-    EXPECT_EQ(CRandom::m_pRandom, nullptr);   // the newest one's end leaves none current
+    EXPECT_EQ(CRandom::m_pRandom, nullptr);  // the newest one's end leaves none current
 }
 
 TEST(CRandom, RangesUseTheUnsignedModulus)

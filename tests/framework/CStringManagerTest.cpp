@@ -35,9 +35,12 @@ TEST(CStringManager, IdsAndTheirTables)
     data.put(SMALL_FONT_STRING_FILES[0], lang::Write(numbered(), 0));
     CStringManager m;
     m.LoadString(0);
-    const struct { int id; std::u32string expect; } kIds[] = {
-        {0, U"s0"}, {202, U"s202"}, {2049, U"s202"}, {1213, U"s1213"}, {3060, U"s1213"},
-        {1214, U""}, {2048, U""}, {3061, U""}, {-1, U""},
+    const struct {
+        int id;
+        std::u32string expect;
+    } kIds[] = {
+        {0, U"s0"},  {202, U"s202"}, {2049, U"s202"}, {1213, U"s1213"}, {3060, U"s1213"},
+        {1214, U""}, {2048, U""},    {3061, U""},     {-1, U""},
     };
     for (const auto& c : kIds) {
         SCOPED_TRACE(c.id);
@@ -54,7 +57,7 @@ TEST(CStringManager, DecodesUtf8AndPadsToFour)
 {
     const std::vector<std::string> strings = {"", "abc", "abcd", "\xC3\xA9", "\xE2\x80\xA6!", "x"};
     const std::vector<uint8_t> file = lang::WriteBytes(strings);
-    EXPECT_EQ(file.size(), 4u + 4 + 4 + 8 + 4 + 8 + 4);   // 0-, 3- and 4-byte strings take 4, 4 and 8
+    EXPECT_EQ(file.size(), 4u + 4 + 4 + 8 + 4 + 8 + 4);  // 0-, 3- and 4-byte strings take 4, 4 and 8
     wchar_t* table[6] = {};
     CStringManager::DecodeTable(file.data(), file.size(), table, 6, 0);
     const std::u32string expect[] = {U"", U"abc", U"abcd", U"\u00E9", U"\u2026!", U"x"};
@@ -76,8 +79,12 @@ TEST(CStringManager, CutTablesLoadWithoutOverreading)
         std::vector<uint8_t> cut(full.begin(), full.begin() + n);
         wchar_t* table[4] = {};
         CStringManager::DecodeTable(cut.data(), cut.size(), table, 4, 0);
-        if (table[1]) { EXPECT_EQ(text(table[1]), U""); }
-        if (table[2]) { EXPECT_EQ(text(table[2]), U""); }
+        if (table[1]) {
+            EXPECT_EQ(text(table[1]), U"");
+        }
+        if (table[2]) {
+            EXPECT_EQ(text(table[2]), U"");
+        }
         if (table[3]) {
             const std::u32string t = text(table[3]);
             EXPECT_TRUE(t == U"zz\u2026" || t == U"zz" || t == U"z" || t.empty()) << n;
@@ -99,7 +106,7 @@ TEST(CStringManager, WideTablesAndGlyphIndices)
     test::DataDir data;
     test::GameStub game;
     std::vector<std::u32string> strings(SMALL_STRING_COUNT, U"");
-    strings[7] = U"A\u6E38\u620F";   // "A" and two ideographs
+    strings[7] = U"A\u6E38\u620F";  // "A" and two ideographs
     data.put(SMALL_FONT_STRING_FILES[5], lang::Write(strings, 5));
     data.put(BIG_FONT_STRING_FILES[5], lang::Write(std::vector<std::u32string>(BIG_STRING_COUNT, U"1"), 5));
     CStringManager m;
@@ -120,7 +127,7 @@ TEST(CStringManager, WideTablesAndGlyphIndices)
     game.westDigits = false;
 
     // Large style: a glyph the large sheet lacks ends the text there.
-    const int lacking = BinarySearch(charMappingCN, 962, 0x4E0D);   // not in the large sheet
+    const int lacking = BinarySearch(charMappingCN, 962, 0x4E0D);  // not in the large sheet
     ASSERT_GT(lacking, 0);
     ASSERT_EQ(BinarySearch(charMappingCNBIG, 125, 0x4E0D), -1);
     const wchar_t src[] = {wchar_t(BinarySearch(charMappingCN, 962, '0')), wchar_t(lacking),
@@ -133,7 +140,14 @@ TEST(CStringManager, WideTablesAndGlyphIndices)
 
 TEST(GlyphTables, SizesBoundsAndOrder)
 {
-    const struct { const char* name; const int32_t* t; int n; int c1, c2, c3, last; const int32_t* small; int smallN; } kTables[] = {
+    const struct {
+        const char* name;
+        const int32_t* t;
+        int n;
+        int c1, c2, c3, last;
+        const int32_t* small;
+        int smallN;
+    } kTables[] = {
         {"CN", charMappingCN, 962, 0x20, 0x21, 0x23, 0xFF5C, nullptr, 0},
         {"JP", charMappingJP, 670, 0x20, 0x21, 0x23, 0xFF9D, nullptr, 0},
         {"KO", charMappingKO, 674, 0x20, 0x21, 0x23, 0xD798, nullptr, 0},

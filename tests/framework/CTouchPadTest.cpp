@@ -12,7 +12,10 @@ namespace {
 
 struct SRecorder : IGameInterface {
     std::vector<std::string> calls;
-    void add(const std::string& s, int x, int y) { calls.push_back(s + " " + std::to_string(x) + " " + std::to_string(y)); }
+    void add(const std::string& s, int x, int y)
+    {
+        calls.push_back(s + " " + std::to_string(x) + " " + std::to_string(y));
+    }
     void pointerPressed(int x, int y) override { add("pressed", x, y); }
     void pointerDragged(int x, int y) override { add("dragged", x, y); }
     void pointerReleased(int x, int y) override { add("released", x, y); }
@@ -32,21 +35,19 @@ struct TouchPadTest : testing::Test {
     CTouchPad pad;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TouchPadTest, TwoFingerRacketHandover)
 {
-    pad.PadTouchEvent(160, 240, id(1), 1);   // logic (300, 512)
-    pad.PadTouchEvent(32, 48, id(2), 1);     // logic (60, 102)
-    pad.PadMoveEvent(100, 100, id(1));       // two fingers down: ignored
+    pad.PadTouchEvent(160, 240, id(1), 1);  // logic (300, 512)
+    pad.PadTouchEvent(32, 48, id(2), 1);    // logic (60, 102)
+    pad.PadMoveEvent(100, 100, id(1));      // two fingers down: ignored
     pad.PadMoveEvent(100, 100, id(2));
     pad.PadUntouchEvent(170, 250, id(1), 1);
-    pad.PadMoveEvent(64, 96, id(2));          // one finger again: it drives
+    pad.PadMoveEvent(64, 96, id(2));  // one finger again: it drives
     const std::vector<std::string> expected = {
-        "pressed 300 512", "racket take 300 512",
-        "pressed 60 102",
-        "released 318 533", "racket let go 300 512", "racket take 60 102",
-        "racket move 120 204", "dragged 120 204",
+        "pressed 300 512",       "racket take 300 512", "pressed 60 102",      "released 318 533",
+        "racket let go 300 512", "racket take 60 102",  "racket move 120 204", "dragged 120 204",
     };
     EXPECT_EQ(game.calls, expected);
     ASSERT_EQ(pad.Fingers().size(), 1u);
@@ -56,7 +57,7 @@ TEST_F(TouchPadTest, TwoFingerRacketHandover)
 TEST_F(TouchPadTest, ReleaseOfAnUnknownFingerAndDuplicatePresses)
 {
     pad.PadTouchEvent(0, 0, id(5), 1);
-    pad.PadTouchEvent(0, 0, id(5), 1);   // already down: listed once, racket untouched
+    pad.PadTouchEvent(0, 0, id(5), 1);  // already down: listed once, racket untouched
     EXPECT_EQ(pad.Fingers().size(), 1u);
     pad.Pause();
     game.calls.clear();
@@ -72,9 +73,9 @@ TEST_F(TouchPadTest, AnEventIsVisibleForExactlyOneFrame)
     EXPECT_EQ(CTouchPad::m_nLastY, 20);
     ASSERT_NE(pad.CheckClicked(), nullptr);
     EXPECT_EQ(pad.CheckClicked()[1], 20);
-    EXPECT_NE(pad.CheckClickedInRegion({10, 20, 10, 20}), nullptr);   // edges inclusive
+    EXPECT_NE(pad.CheckClickedInRegion({10, 20, 10, 20}), nullptr);  // edges inclusive
     EXPECT_EQ(pad.CheckClickedInRegion({11, 20, 30, 30}), nullptr);
-    pad.Update();   // the frame that saw it
+    pad.Update();  // the frame that saw it
     EXPECT_NE(pad.CheckClicked(), nullptr);
     pad.Update();
     EXPECT_EQ(pad.CheckClicked(), nullptr);
@@ -98,7 +99,7 @@ TEST_F(TouchPadTest, AllSlotsLiveOverwritesSlotZero)
 
 TEST_F(TouchPadTest, TapsAndDragsAllocateNothing)
 {
-    SetGameInterface(nullptr);   // the recorder's strings would count
+    SetGameInterface(nullptr);  // the recorder's strings would count
     const std::size_t before = test::allocationCount();
     for (int i = 0; i < 50; ++i) {
         pad.PadTouchEvent(10, 20, id(1), 1);

@@ -93,7 +93,7 @@ protected:
     CVuvDevice* m_device = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CVuvDeviceTest, AFrameOfRectangleAndImageReadsBack)
 {
@@ -116,7 +116,7 @@ TEST_F(CVuvDeviceTest, AFrameOfRectangleAndImageReadsBack)
     test::expectColour(401, 601, 255, 255, 0);
     test::expectColour(402, 600, 42, 7, 42);
 
-    m_state.state = 26;   // any other screen clears to black
+    m_state.state = 26;  // any other screen clears to black
     m_device->BeginScene();
     test::expectColour(50, 50, 0, 0, 0);
 }
@@ -155,7 +155,7 @@ TEST_F(CVuvDeviceTest, GameMaterialsCarryTheirPassStates)
     int ids[4];
     for (int i = 0; i < 4; ++i)
         ids[i] = m_device->GetMaterialRenderID(17 + i);
-    m_device->InitializeMaterialRender();   // the renderers are held: their ids stay
+    m_device->InitializeMaterialRender();  // the renderers are held: their ids stay
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(m_device->GetMaterialRenderID(17 + i), ids[i]);
     EXPECT_EQ(m_device->getMaterial(1)->getMaterialRenderer(), held[0]->getMaterialRenderer());
@@ -172,9 +172,9 @@ TEST_F(CVuvDeviceTest, FilesOnlyInsideTheResourceArchiveOpen)
     file.Seek(0, 0);
     EXPECT_EQ(file.ReadUShortReverse(), 0x3412);
     EXPECT_EQ(file.ReadUnsignedShort(), 65535);
-    file.Seek(2, 4);   // four bytes back from the end
+    file.Seek(2, 4);  // four bytes back from the end
     EXPECT_EQ(file.ReadIntReverse(), int(0x3412FFFFu));
-    EXPECT_EQ(file.ReadInt(), 0);   // past the end: the missing bytes read as 0
+    EXPECT_EQ(file.ReadInt(), 0);  // past the end: the missing bytes read as 0
     file.Seek(2, 0);
     EXPECT_EQ(file.ReadUnsignedByte(), 0);
     file.Close();
@@ -199,7 +199,7 @@ TEST_F(CVuvDeviceTest, TheSceneCameraAndTheBatcherCameraMoveTogether)
     }
     EXPECT_FLOAT_EQ(camera->getTarget().X, 30);
     EXPECT_FLOAT_EQ(batcher.m_vCameraTarget.Z, 0);
-    m_device->SetCurCameraPosition({1, 2, 3});   // the node only
+    m_device->SetCurCameraPosition({1, 2, 3});  // the node only
     EXPECT_FLOAT_EQ(batcher.m_vCameraPos.X, 30);
     EXPECT_EQ(ZuduvaGetHost(), m_device);
 }
@@ -222,7 +222,7 @@ boost::intrusive_ptr<pravik::video::CMaterial> vertexColoured(pravik::video::IVi
     return renderers.getMaterialInstance(renderers.endMaterialRenderer());
 }
 
-} // namespace
+}  // namespace
 
 // The game's frame: the scene (small draws merged), the particles, then the 2D pass on top.
 TEST_F(CVuvDeviceTest, SceneGeometryShowsUnderTheTwoDimensionalPass)
@@ -230,9 +230,9 @@ TEST_F(CVuvDeviceTest, SceneGeometryShowsUnderTheTwoDimensionalPass)
     pravik::video::IVideoDriver* driver = m_device->getVideoDriver();
     pravik::scene::CSceneManager* scene = CVuvDevice::GetSceneManager();
     driver->setOption(pravik::video::EVDO_MERGE_DRAWS, true);
-    auto* billboard = new pravik::scene::CBillboardSceneNode(driver, -1, {0, 0, 0}, {100, 100},
-                                                             pravik::video::SColor(255, 0, 0, 255),
-                                                             pravik::video::SColor(255, 0, 0, 255));
+    auto* billboard =
+        new pravik::scene::CBillboardSceneNode(driver, -1, {0, 0, 0}, {100, 100}, pravik::video::SColor(255, 0, 0, 255),
+                                               pravik::video::SColor(255, 0, 0, 255));
     billboard->setMaterial(vertexColoured(driver));
     scene->getRootSceneNode()->addChild(billboard);
     billboard->drop();
@@ -242,8 +242,10 @@ TEST_F(CVuvDeviceTest, SceneGeometryShowsUnderTheTwoDimensionalPass)
     std::memcpy(white->map(pravik::video::EBMA_CLIENT_WRITE), texels, sizeof texels);
     white->unmap();
     // A blue particle over the right half of the billboard: the particles come after the scene.
-    M3DXVertex_XYZDT particle[4] = {{20, -20, 0, 0, 0, 255, 255, 0, 0}, {60, -20, 0, 0, 0, 255, 255, 1, 0},
-                                    {20, 20, 0, 0, 0, 255, 255, 0, 1}, {60, 20, 0, 0, 0, 255, 255, 1, 1}};
+    M3DXVertex_XYZDT particle[4] = {{20, -20, 0, 0, 0, 255, 255, 0, 0},
+                                    {60, -20, 0, 0, 0, 255, 255, 1, 0},
+                                    {20, 20, 0, 0, 0, 255, 255, 0, 1},
+                                    {60, 20, 0, 0, 0, 255, 255, 1, 1}};
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
         pravik::video::CGLCallRecorder recorder;
@@ -275,7 +277,7 @@ TEST_F(CVuvDeviceTest, BuiltInMaterialsComeFromTheRegisteredBuilder)
     using namespace pravik::video;
     EXPECT_FALSE(m_device->GetMaterial(6, false));  // nothing registered: no renderer
     static int s_builds;
-    s_builds = 0;   // the lambda cannot capture; a repeated run starts over
+    s_builds = 0;  // the lambda cannot capture; a repeated run starts over
     CMaterialRendererManager::setBuiltInBuilder([](CMaterialRendererManager& m) {
         ++s_builds;
         auto* shaders = static_cast<CFixedGLShaderManager*>(m.getVideoDriver()->getShaderManager());

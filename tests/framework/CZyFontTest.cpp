@@ -33,7 +33,7 @@ glyphs::Metrics sheetMetrics(int count = 20)
     m.chars[uint8_t('|')] = kPipe - 1;
     m.chars[uint8_t('\\')] = kBackslash - 1;
     m.chars[uint8_t('n')] = kLetterN - 1;
-    m.chars[uint8_t('A')] = 1;   // glyph 2
+    m.chars[uint8_t('A')] = 1;  // glyph 2
     m.chars[uint8_t('B')] = 2;
     return m;
 }
@@ -70,7 +70,7 @@ std::vector<int> lineEnds(const CZyFont& f)
 struct Sheet : ::testing::Test {
     Sheet() { setUp(font); }
     test::RecordingTarget rec;
-    CZyFontJP font;   // heights not lowered: cells cut 24 high
+    CZyFontJP font;  // heights not lowered: cells cut 24 high
 };
 
 }  // namespace
@@ -100,7 +100,9 @@ TEST_F(Sheet, GlyphQuadsMeasuresAndClips)
     EXPECT_EQ(rec.quads[2].left(), 122);
 
     // Anchors move the pen by the measured width and the cell height.
-    const struct { int anchor, x, y; } kAnchors[] = {{1, 84, 200}, {8, 67, 200}, {2, 100, 188}, {0x20, 100, 176}};
+    const struct {
+        int anchor, x, y;
+    } kAnchors[] = {{1, 84, 200}, {8, 67, 200}, {2, 100, 188}, {0x20, 100, 176}};
     for (const auto& c : kAnchors) {
         SCOPED_TRACE(c.anchor);
         rec.quads.clear();
@@ -112,7 +114,11 @@ TEST_F(Sheet, GlyphQuadsMeasuresAndClips)
 
     // Clipping moves the texture edge one texel a pixel; a box wholly outside is dropped.
     const auto one = units({2});
-    const struct { int clip[4]; float left, top, u0, v0; size_t quads; } kClips[] = {
+    const struct {
+        int clip[4];
+        float left, top, u0, v0;
+        size_t quads;
+    } kClips[] = {
         {{105, 0, 600, 1024}, 105, 200, 25.f / 256, 3.f / 256, 1},
         {{0, 210, 600, 1024}, 100, 210, 20.f / 256, 13.f / 256, 1},
         {{111, 0, 600, 1024}, 0, 0, 0, 0, 0},
@@ -146,7 +152,7 @@ TEST_F(Sheet, BlanksBreaksAndUnknownUnits)
     EXPECT_EQ(font.GetBlankWidth(), 10);
     font.SetStyle(2);
     EXPECT_EQ(font.GetBlankWidth(), 7);
-    font.DrawString(text.data(), 0, 0, 0, 255);   // no such style: nothing draws
+    font.DrawString(text.data(), 0, 0, 0, 255);  // no such style: nothing draws
     EXPECT_EQ(rec.quads.size(), 4u);
 
     // Narrow text through the character table: ' ' is a blank, unmapped characters are skipped.
@@ -161,7 +167,12 @@ TEST_F(Sheet, BlanksBreaksAndUnknownUnits)
 TEST(CZyFont, LineBreakingByLanguage)
 {
     const int P = kPipe;
-    const struct { char lang; std::vector<wchar_t> text; int width; std::vector<int> ends; } kCases[] = {
+    const struct {
+        char lang;
+        std::vector<wchar_t> text;
+        int width;
+        std::vector<int> ends;
+    } kCases[] = {
         {'c', units({2, 3, 4, 5, 6, 7, 8}), 30, {2, 5, 7}},
         {'c', units({2, 3, 4, 5, 6, 7, 8}), 45, {4, 7}},
         {'k', units({2, 3, 4, 5, 6, 7, 8}), 30, {2, 5, 7}},
@@ -169,10 +180,10 @@ TEST(CZyFont, LineBreakingByLanguage)
         {'c', units({2, 3, kBackslash, kLetterN, 4}), 100, {2, 5}},
         {'j', units({2, 3, 4, 5, 6, 7, 8}), 30, {7}},
         {'j', units({2, 3, 1, 4, 5, 1, 6, 7, 8}), 30, {2, 5, 9}},
-        {'j', units({2, P, 1, 3}), 1000, {1, 4}},   // '|' then a blank always breaks
+        {'j', units({2, P, 1, 3}), 1000, {1, 4}},  // '|' then a blank always breaks
         {'k', units({2, 3, P, 4, 5, P, 6, 7, 8}), 45, {2, 5, 9}},
-        {'c', units({P, 2, 3, 4}), 25, {2, 4}},     // a '|' at the line's start is no candidate
-        {'j', units({1, 2, 3, 4}), 25, {0, 4}},     // a blank there is one
+        {'c', units({P, 2, 3, 4}), 25, {2, 4}},  // a '|' at the line's start is no candidate
+        {'j', units({1, 2, 3, 4}), 25, {0, 4}},  // a blank there is one
         {'j', units({2, kBackslash, kLetterN, 3}), 100, {1, 4}},
     };
     for (const auto& c : kCases) {
@@ -202,8 +213,12 @@ TEST(CZyFont, WidthsFollowStyleMetricsFactorAndPipe)
     CZyFontJP jp;
     setUp(jp);
     ASSERT_TRUE(jp.LoadMetrics(wideBin.data(), wideBin.size(), CZyFont::FONT_LARGE));
-    const auto text = units({2, 2, kPipe});   // '|' measures nothing in Japanese, spacing 1
-    const struct { const char* step; std::function<void()> change; int width; } kSteps[] = {
+    const auto text = units({2, 2, kPipe});  // '|' measures nothing in Japanese, spacing 1
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        int width;
+    } kSteps[] = {
         {"small", [] {}, 11 + 11 + 1},
         {"large", [&] { jp.SetStyle(1); }, 15 + 15 + 1},
         {"small again", [&] { jp.SetStyle(0); }, 11 + 11 + 1},
@@ -229,7 +244,7 @@ TEST(CZyFont, WidthsFollowStyleMetricsFactorAndPipe)
         counting.SetStyle(k % 2);
         EXPECT_EQ(counting.GetStringWidth(text.data()), 11 + 11 + 11);
     }
-    EXPECT_EQ(counting.asked, 2 * 21);   // glyphs 0..20 of each style
+    EXPECT_EQ(counting.asked, 2 * 21);  // glyphs 0..20 of each style
 
     // Breaking reads the same widths: a font whose metrics were replaced breaks as a fresh one.
     CZyFontCS reloaded, fresh;
@@ -312,10 +327,10 @@ TEST_F(Sheet, PagesDrawTheirLinesAndStopAt500)
     EXPECT_EQ(cs.LineEnd(0), 0);
     EXPECT_EQ(cs.LineEnd(499), 499);
     rec.quads.clear();
-    cs.m_styles[0].cellH = 0;   // every line on one row, all on screen
+    cs.m_styles[0].cellH = 0;  // every line on one row, all on screen
     cs.m_lineGap = 0;
     cs.DrawPage(many.data(), 0, 0, 0, 255);
-    EXPECT_EQ(rec.quads.size(), 499u);   // the first line ends before its only glyph
+    EXPECT_EQ(rec.quads.size(), 499u);  // the first line ends before its only glyph
 }
 
 TEST(CZyFont, BrokenMetricsDrawNothing)
@@ -344,7 +359,7 @@ TEST(CZyFont, BrokenMetricsDrawNothing)
         setUp(jp, m);
         jp.m_styles[0].texture = test::SizedTexture::make(texW, 256);
         jp.DrawString(text.data(), 0, 0, 0, 255);
-        jp.m_styles[0].texture = nullptr;   // no picture: nothing either
+        jp.m_styles[0].texture = nullptr;  // no picture: nothing either
         jp.DrawString(text.data(), 0, 0, 0, 255);
     }
     EXPECT_TRUE(rec.quads.empty());
@@ -358,7 +373,7 @@ TEST(CZyFont, StringManagerRoutesByLanguageAndFontId)
     m.SetLanguage(5);
     auto* f = new CZyFontCS;
     setUp(*f);
-    f->m_styles[1].cellH = 40;   // tell the styles apart
+    f->m_styles[1].cellH = 40;  // tell the styles apart
     m.m_font = f;
 
     // Font id 5: large style, its own yellow; a palette colour otherwise.
@@ -379,7 +394,7 @@ TEST(CZyFont, StringManagerRoutesByLanguageAndFontId)
     // The large id measures the large sheet's glyphs of the same text.
     EXPECT_EQ(m.GetStringWidth(3, small), 22);
     EXPECT_EQ(m.GetStringWidth(4, small), 22);
-    const int lacking = BinarySearch(charMappingCN, 962, 0x4E0D);   // not on the large sheet
+    const int lacking = BinarySearch(charMappingCN, 962, 0x4E0D);  // not on the large sheet
     wchar_t cut[] = {wchar_t(zero), wchar_t(lacking), wchar_t(zero), 0};
     EXPECT_EQ(m.GetStringWidth(4, cut), 11);
 
@@ -398,7 +413,7 @@ TEST(CZyFont, StringManagerRoutesByLanguageAndFontId)
     game.westDigits = true;
     rec.quads.clear();
     m.DrawString(3, small, 0, 0, 0, false, -1, 255, 0, 100, 100, false, false, 0, false, true, false);
-    EXPECT_TRUE(rec.quads.empty());   // no sprite in slot 3
+    EXPECT_TRUE(rec.quads.empty());  // no sprite in slot 3
     game.westDigits = false;
 
     // Without a glyph font nothing measures, wraps or draws.

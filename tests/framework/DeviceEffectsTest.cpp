@@ -153,7 +153,7 @@ TEST_F(DeviceEffects, BurstAndTrailLightOnlyTheirPlace)
 
     // Three times the size: the sphere's shell moves out to 30 pixels, the trail to 60.
     effect.SetScale(vector3d<float>(3.f, 3.f, 3.f));
-    effect.SetScale(vector3d<float>(3.f, 3.f, 3.f));   // the same scale again: no change
+    effect.SetScale(vector3d<float>(3.f, 3.f, 3.f));  // the same scale again: no change
     effect.ResetAll();
     frames(30);
     EXPECT_GT(litAround(400, 712, 20.f).second, 100);
@@ -164,7 +164,7 @@ TEST_F(DeviceEffects, EmittersHangUnderTheNodesOfTheSceneBefore)
 {
     beff::SFile file;
     beff::SEntry early = formats::effects::minimalEffect().entries[0];
-    early.emitter->nodeId = "dummy01";   // no scene yet: stays top-level
+    early.emitter->nodeId = "dummy01";  // no scene yet: stays top-level
     beff::SEntry scene;
     scene.kind = 1;
     scene.scenePath = "SFX/dummy.bdae";
@@ -177,8 +177,8 @@ TEST_F(DeviceEffects, EmittersHangUnderTheNodesOfTheSceneBefore)
     {
         EffectImpl effect;
         ASSERT_EQ(effect.LoadEffect("SFX/hung.beff"), 1);
-        effect.ResetAll();                          // the scene is built when the effect first plays
-        ASSERT_EQ(effect.GetNodes().size(), 2u);   // the early emitter and the scene's root
+        effect.ResetAll();                        // the scene is built when the effect first plays
+        ASSERT_EQ(effect.GetNodes().size(), 2u);  // the early emitter and the scene's root
         ASSERT_EQ(effect.GetEmitters().size(), 2u);
         EXPECT_EQ(effect.GetEmitters()[0]->getParent(), smgrRoot);
         pravik::scene::ISceneNode* root = effect.GetNodes()[1];
@@ -190,7 +190,7 @@ TEST_F(DeviceEffects, EmittersHangUnderTheNodesOfTheSceneBefore)
         EXPECT_EQ(dummy->getParent(), root);
         EXPECT_FALSE(effect.IsFinished());
     }
-    EXPECT_EQ(smgrRoot->getChildren().size(), before);   // the scene goes with the instance
+    EXPECT_EQ(smgrRoot->getChildren().size(), before);  // the scene goes with the instance
 
     // A scene file that is not there builds no scene; the emitter after it stays top-level.
     file.entries[1].scenePath = "SFX/missing.bdae";

@@ -52,7 +52,7 @@ struct EmitterPixels : test::FrameworkGL {
     }
     void TearDown() override
     {
-        host.batcher.SetVideoDriver(nullptr);   // its textures go before the driver
+        host.batcher.SetVideoDriver(nullptr);  // its textures go before the driver
         camera->drop();
         sceneManager->drop();
         test::FrameworkGL::TearDown();

@@ -53,11 +53,11 @@ TEST(FixedPointMath, CosineUsesQuadrantsOfWhicheverTableIsIn)
     // Before any table arrives the computed one answers.
     EXPECT_EQ(Math_Cos(0), 256);
     EXPECT_EQ(Math_Cos(64), 0);
-    EXPECT_EQ(Math_Cos(32), 181);   // round(256 cos 45 deg)
+    EXPECT_EQ(Math_Cos(32), 181);  // round(256 cos 45 deg)
 
     std::vector<int> table(65);
     for (int i = 0; i <= 64; ++i)
-        table[size_t(i)] = 1000 + i;   // distinct, so each lookup shows its index
+        table[size_t(i)] = 1000 + i;  // distinct, so each lookup shows its index
     Math_SetCosTable(table.data(), 65);
     const struct {
         int angle, expected;
@@ -68,7 +68,7 @@ TEST(FixedPointMath, CosineUsesQuadrantsOfWhicheverTableIsIn)
     }
     EXPECT_EQ(Math_Sin(0), 1064);
 
-    Math_SetCosTable(table.data(), 64);   // too short: the computed table again
+    Math_SetCosTable(table.data(), 64);  // too short: the computed table again
     EXPECT_EQ(Math_Cos(0), 256);
     Math_SetCosTable(nullptr, 0);
 }
@@ -81,7 +81,7 @@ TEST(FixedPointMath, TangentAndArcTangent)
     const struct {
         int x, y, expected;
     } kCases[] = {
-        {0, 0, 0},     {0, 5, 64},    {0, -5, 192},  {10, 0, 0},     {10, 10, 32},
+        {0, 0, 0},     {0, 5, 64},    {0, -5, 192},    {10, 0, 0},     {10, 10, 32},
         {-10, 0, 128}, {-10, 10, 96}, {-10, -10, 160}, {10, -10, 224}, {1000, -1, 256},
     };
     for (const auto& c : kCases) {
@@ -106,7 +106,7 @@ TEST(FixedPointMath, SortsIndicesStablyWithoutTouchingValues)
     std::vector<int> many(80), out(80, -1);
     for (int i = 0; i < 80; ++i)
         many[size_t(i)] = 80 - i;
-    Math_QuickSortIndices(many.data(), out.data(), 80);   // only 64 are sorted
+    Math_QuickSortIndices(many.data(), out.data(), 80);  // only 64 are sorted
     EXPECT_EQ(out[0], 63);
     EXPECT_EQ(out[64], -1);
 }

@@ -49,12 +49,12 @@ TEST_F(Font, MeasureAndAnchors)
     CStringManager m;
     wchar_t ab[] = L"AB";
     EXPECT_EQ(m.GetStringWidth(3, ab), 22);
-    const struct { int anchor; P at; } kCases[] = {
-        {0, {{100, 200}, {111, 200}}},
-        {1, {{90, 200}, {101, 200}}},
-        {8, {{79, 200}, {90, 200}}},
-        {2, {{100, 190}, {111, 190}}},
-        {0x20, {{100, 180}, {111, 180}}},
+    const struct {
+        int anchor;
+        P at;
+    } kCases[] = {
+        {0, {{100, 200}, {111, 200}}}, {1, {{90, 200}, {101, 200}}},     {8, {{79, 200}, {90, 200}}},
+        {2, {{100, 190}, {111, 190}}}, {0x20, {{100, 180}, {111, 180}}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.anchor);
@@ -84,8 +84,11 @@ TEST_F(Font, ShrinkTightFrenchReverseAndTurned)
 
 TEST_F(Font, WrapsGreedily)
 {
-    const struct { int width; int lines; const wchar_t* text; } kCases[] = {
-        {50, 2, L"AB\nDE FG"}, {53, 2, L"AB DE\nFG"}, {40, 3, L"AB\nDE\nFG"}, {100, 1, L"AB DE FG"}};
+    const struct {
+        int width;
+        int lines;
+        const wchar_t* text;
+    } kCases[] = {{50, 2, L"AB\nDE FG"}, {53, 2, L"AB DE\nFG"}, {40, 3, L"AB\nDE\nFG"}, {100, 1, L"AB DE FG"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.width);
         wchar_t text[] = L"AB DE FG";
@@ -108,7 +111,10 @@ TEST_F(Font, WrapsGreedily)
 // text but keep their rows.
 TEST_F(Font, PageLineRanges)
 {
-    const struct { int first, count, returned; std::vector<int> tops; } kCases[] = {
+    const struct {
+        int first, count, returned;
+        std::vector<int> tops;
+    } kCases[] = {
         {0, 500, 3, {200, 200, 222, 222, 244, 244}},
         {1, 1, 2, {200, 200}},
         {2, 5, 3, {200, 200}},
@@ -122,8 +128,8 @@ TEST_F(Font, PageLineRanges)
         SCOPED_TRACE(c.first);
         wchar_t page[] = L"AB DE FG";
         rec.quads.clear();
-        EXPECT_EQ(font.DrawPageInternal(page, 100, 200, 40, c.first, c.count, 0, 0, 0, false, COLOR_WHITE, false,
-                                        true, false),
+        EXPECT_EQ(font.DrawPageInternal(page, 100, 200, 40, c.first, c.count, 0, 0, 0, false, COLOR_WHITE, false, true,
+                                        false),
                   c.returned);
         std::vector<int> tops;
         for (const auto& q : rec.quads)
@@ -138,7 +144,7 @@ TEST_F(Font, SpriteCallsGoThroughTheStringManager)
     font.SetFontSpriteID(3);
     wchar_t ab[] = L"AB";
     font.DrawString(ab, 100, 200, 0, COLOR_WHITE);
-    EXPECT_TRUE(rec.quads.empty());   // no string manager yet
+    EXPECT_TRUE(rec.quads.empty());  // no string manager yet
     EXPECT_EQ(font.GetStringWidth(ab), 0);
 
     CStringManager m;
@@ -153,7 +159,7 @@ TEST_F(Font, SpriteCallsGoThroughTheStringManager)
     font.DrawString(ab, 100, 200, 0, 0, 128, 0, 50, 50, false, false, 0, false, true, false, COLOR_NAME(-1));
     ASSERT_EQ(rec.quads.size(), 2u);
     EXPECT_EQ(rec.quads[0].v[0].a, 128);
-    EXPECT_EQ(rec.quads[1].left(), 106 + 3);   // pen 1 + 5 on; the half-width quad centred on its box
+    EXPECT_EQ(rec.quads[1].left(), 106 + 3);  // pen 1 + 5 on; the half-width quad centred on its box
 
     wchar_t text[] = L"AB DE FG";
     const SWrapResult w = font.WraptextB(text, 50, 0, false);
@@ -168,7 +174,7 @@ TEST_F(Font, SpriteCallsGoThroughTheStringManager)
 
     rec.quads.clear();
     font.DrawStringOrChars(nullptr, "12:34567890", 0, 0, 0);
-    EXPECT_EQ(rec.quads.size(), 9u);   // the first nine characters
+    EXPECT_EQ(rec.quads.size(), 9u);  // the first nine characters
     font.DrawStringOrChars(nullptr, nullptr, 0, 0, 0);
     EXPECT_EQ(rec.quads.size(), 9u);
 }
@@ -178,8 +184,9 @@ TEST_F(Font, FontFrameHelpers)
     int c = 'q';
     CAISprite::MapLowercaseToUpper(c);
     EXPECT_EQ(c, 'Q');
-    const struct { int in, out; } kAccents[] = {{0xE0, 0xC0}, {0xE9, 0xC9}, {0xF1, 0xD1}, {0xFC, 0xDC}, {0xF7, 0xF7},
-                                                {'a', 'a'}};
+    const struct {
+        int in, out;
+    } kAccents[] = {{0xE0, 0xC0}, {0xE9, 0xC9}, {0xF1, 0xD1}, {0xFC, 0xDC}, {0xF7, 0xF7}, {'a', 'a'}};
     for (const auto& a : kAccents) {
         int v = a.in;
         CAISprite::ChangeLowercaseAccentCharToUpper(v);
@@ -189,7 +196,7 @@ TEST_F(Font, FontFrameHelpers)
     EXPECT_EQ(font.GetCharFrame(wchar_t(0x4E00)), ' ');
     EXPECT_EQ(font.GetCharacterWidth(L'\n', 0), 0);
     EXPECT_EQ(font.GetCharacterWidth(L'\\', L'n'), 0);
-    EXPECT_EQ(font.GetFontFrameWidth(99), 0);   // no such frame
+    EXPECT_EQ(font.GetFontFrameWidth(99), 0);  // no such frame
     int x = 10;
     font.FontAddSpace(x, 3);
     EXPECT_EQ(x, 19);
@@ -281,9 +288,26 @@ TEST(FontMeasure, FastPathsAgreeWithThePlainRules)
         }
         return w;
     };
-    const wchar_t kAlphabet[] = {L'a', L'W', L'7', L' ', L' ', L' ', L'|', L'\n', L'\\', L'n', L'^', L'3', L'"',
-                                 wchar_t(0xC9), wchar_t(0x2122), wchar_t(0x4E00), wchar_t(-61), wchar_t(-89),
-                                 wchar_t(0x10041), wchar_t(0x10020)};
+    const wchar_t kAlphabet[] = {L'a',
+                                 L'W',
+                                 L'7',
+                                 L' ',
+                                 L' ',
+                                 L' ',
+                                 L'|',
+                                 L'\n',
+                                 L'\\',
+                                 L'n',
+                                 L'^',
+                                 L'3',
+                                 L'"',
+                                 wchar_t(0xC9),
+                                 wchar_t(0x2122),
+                                 wchar_t(0x4E00),
+                                 wchar_t(-61),
+                                 wchar_t(-89),
+                                 wchar_t(0x10041),
+                                 wchar_t(0x10020)};
     uint32_t seed = 99;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
     for (int round = 0; round < 400; ++round) {

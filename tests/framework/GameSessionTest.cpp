@@ -25,10 +25,7 @@ using pravik::video::CGLCallRecorder;
 namespace {
 
 std::uint64_t g_nowUs = 1'000'000;
-std::uint64_t testClock()
-{
-    return g_nowUs;
-}
+std::uint64_t testClock() { return g_nowUs; }
 
 // Each step draws a different number of quads, so its draw call shows where it ran.
 struct SDrawingGame : IGameInterface {
@@ -38,7 +35,7 @@ struct SDrawingGame : IGameInterface {
     void DestroyController() override
     {
         calls.push_back("destroy");
-        particle = nullptr;   // the driver goes after the controller, and its textures first
+        particle = nullptr;  // the driver goes after the controller, and its textures first
     }
     void Game_update() override
     {
@@ -47,24 +44,24 @@ struct SDrawingGame : IGameInterface {
         device->setTexture(particle);
         device->setBlendMode(2);
         M3DXVertex_XYZDT quads[8] = {};
-        device->Blt(quads, 2);   // the particle pass: 12 indices
+        device->Blt(quads, 2);  // the particle pass: 12 indices
     }
     void Game_Paint() override
     {
         calls.push_back("paint");
-        ViDuz::FillRect(0, 0, 10, 10);   // the 2D pass: 6 indices
+        ViDuz::FillRect(0, 0, 10, 10);  // the 2D pass: 6 indices
     }
     void Render3D() override
     {
         calls.push_back("overlay");
         for (int i = 0; i < 3; ++i)
-            ViDuz::FillRect(0, 0, 10, 10);   // the overlay: 18 indices
+            ViDuz::FillRect(0, 0, 10, 10);  // the overlay: 18 indices
     }
     void UpdateEffects(int ms) override { calls.push_back("effects " + std::to_string(ms)); }
     void RenderEffects() override { calls.push_back("render effects"); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(GameSession, LoadsInSevenFramesThenDrawsInOrderAndCapsTheSceneStep)
 {
@@ -93,14 +90,14 @@ TEST(GameSession, LoadsInSevenFramesThenDrawsInOrderAndCapsTheSceneStep)
             app.OnMainLoop();
         }
         EXPECT_FALSE(session->IsLoading());
-        EXPECT_EQ(game.calls.size(), 1u);   // loading ran no game frame
+        EXPECT_EQ(game.calls.size(), 1u);  // loading ran no game frame
 
         g_nowUs += 16'000;
         CGLCallRecorder gl;
         app.OnMainLoop();
         EXPECT_FLOAT_EQ(session->LastSceneStep(), 16.f);
-        EXPECT_EQ(game.calls, (std::vector<std::string>{"create", "update", "paint", "overlay", "effects 16",
-                                                       "render effects"}));
+        EXPECT_EQ(game.calls,
+                  (std::vector<std::string>{"create", "update", "paint", "overlay", "effects 16", "render effects"}));
         std::vector<std::string> order;
         for (const std::string& call : gl.log()) {
             if (call.rfind("glClear(", 0) == 0)
@@ -111,10 +108,10 @@ TEST(GameSession, LoadsInSevenFramesThenDrawsInOrderAndCapsTheSceneStep)
         EXPECT_EQ(order, (std::vector<std::string>{"clear", "glDrawElements(4, 6", "glDrawElements(4, 12",
                                                    "glDrawElements(4, 18"}));
 
-        g_nowUs += 5'000'000;   // a long pause
+        g_nowUs += 5'000'000;  // a long pause
         app.OnMainLoop();
         EXPECT_FLOAT_EQ(session->LastSceneStep(), 100.f);
-        g_nowUs -= 50'000;      // the clock going back gives no step
+        g_nowUs -= 50'000;  // the clock going back gives no step
         app.OnMainLoop();
         EXPECT_FLOAT_EQ(session->LastSceneStep(), 0.f);
     }

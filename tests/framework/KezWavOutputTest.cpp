@@ -32,7 +32,7 @@ size_t capturedBytes(const std::string& capture)
 
 struct Capture {
     int rate = 0;
-    std::vector<int16_t> left;   // the left channel from a byte offset on
+    std::vector<int16_t> left;  // the left channel from a byte offset on
 };
 
 Capture readCapture(const std::string& path, size_t from)
@@ -134,12 +134,15 @@ struct KezWavOutput : ::testing::Test {
 TEST_F(KezWavOutput, EffectsAtTheirTonesAndTheMusicAtHalfVolume)
 {
     ASSERT_NE(kez->Engine(), nullptr);
-    const struct { int id; double hz; } kEffects[] = {{21, 660}, {56, 440}};
+    const struct {
+        int id;
+        double hz;
+    } kEffects[] = {{21, 660}, {56, 440}};
     for (const auto& e : kEffects) {
         SCOPED_TRACE(e.id);
         ASSERT_TRUE(kez->PlaySoundWithBank(e.id, false, 0, 500));
         const size_t from = hear(1.5, [&] { return kez->IsSoundPlaying(e.id) == 0; });
-        hear(0.2, [] { return false; });   // the last blocks leave the mixer
+        hear(0.2, [] { return false; });  // the last blocks leave the mixer
         const Capture c = readCapture(capture, from);
         ASSERT_GT(c.rate, 0);
         EXPECT_NEAR(toneOf(c.left, c.rate), e.hz, e.hz * 0.02);
@@ -151,9 +154,9 @@ TEST_F(KezWavOutput, EffectsAtTheirTonesAndTheMusicAtHalfVolume)
     for (int pass = 0; pass < 2; ++pass) {
         kez->SetBGMVolume(pass == 0 ? 100 : 50);
         ASSERT_TRUE(kez->PlayBGM(1, true, 0));
-        EXPECT_FALSE(kez->PlayBGM(1, true, 0));   // asked again while playing
+        EXPECT_FALSE(kez->PlayBGM(1, true, 0));  // asked again while playing
         const size_t from = hear(0.8, [] { return false; });
-        EXPECT_FALSE(kez->PlayBGM(0, true, 0));   // the empty entry stops it
+        EXPECT_FALSE(kez->PlayBGM(0, true, 0));  // the empty entry stops it
         level[pass] = rms(readCapture(capture, from).left);
         hear(0.2, [] { return false; });
     }

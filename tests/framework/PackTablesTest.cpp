@@ -48,9 +48,11 @@ TEST(PackTables, RowsTheGameAddresses)
 
 TEST(PackTables, SizesAndUnknownFolders)
 {
-    const struct { const char* folder; int count; } kSizes[] = {
-        {"1", 2}, {"2", 7}, {"3", 56}, {"4", 1}, {"6", 2}, {"7", 7}, {"8", 1}, {"9", 83},
-        {"10", 3}, {"11", 8}, {"12", 1}, {"EN", 9}, {"14", 38}, {"15", 39}, {"16", 166}};
+    const struct {
+        const char* folder;
+        int count;
+    } kSizes[] = {{"1", 2},  {"2", 7},  {"3", 56}, {"4", 1},  {"6", 2},   {"7", 7},   {"8", 1},   {"9", 83},
+                  {"10", 3}, {"11", 8}, {"12", 1}, {"EN", 9}, {"14", 38}, {"15", 39}, {"16", 166}};
     for (const auto& s : kSizes) {
         SCOPED_TRACE(s.folder);
         ASSERT_NE(FindPackTable(s.folder), nullptr);
@@ -63,7 +65,11 @@ TEST(PackTables, SizesAndUnknownFolders)
 
 TEST(SoundTable, FamiliesEmptiesAndBanks)
 {
-    const struct { int id; const char* path; int bank; } kSounds[] = {
+    const struct {
+        int id;
+        const char* path;
+        int bank;
+    } kSounds[] = {
         {0, "", 4},
         {1, "3/Music/m_title.it", 0},
         {6, "3/Music/bgm_4.it", 0},

@@ -30,7 +30,7 @@ SRun runGame(const test::TempDir& dir, const std::string& script, const std::str
     return run;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Program, ScriptedRunTracesTheShellAndRepeats)
 {

@@ -19,8 +19,15 @@ struct RecordingTarget : ISpriteTarget {
         float right() const { return v[0].x; }
         float bottom() const { return v[0].y; }
     };
-    struct Gradient { int x, y, w, h; uint32_t c1, c2; int kind; };
-    struct Line { int x0, y0, x1, y1; uint8_t r, g, b, a; };
+    struct Gradient {
+        int x, y, w, h;
+        uint32_t c1, c2;
+        int kind;
+    };
+    struct Line {
+        int x0, y0, x1, y1;
+        uint8_t r, g, b, a;
+    };
 
     RecordingTarget() { SetSpriteTarget(this); }
     ~RecordingTarget() override { SetSpriteTarget(nullptr); }
@@ -40,7 +47,11 @@ struct RecordingTarget : ISpriteTarget {
     {
         lines.push_back({x0, y0, x1, y1, colour[0], colour[1], colour[2], colour[3]});
     }
-    void GetClip(int c[4]) override { for (int i = 0; i < 4; ++i) c[i] = clip[i]; }
+    void GetClip(int c[4]) override
+    {
+        for (int i = 0; i < 4; ++i)
+            c[i] = clip[i];
+    }
 
     int clip[4] = {0, 0, 600, 1024};
     pravik::video::ITexture* texture = nullptr;

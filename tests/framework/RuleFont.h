@@ -21,7 +21,8 @@ inline std::vector<formats::sprites::FModule> RuleFontRecords()
     return records;
 }
 
-inline formats::sprites::Sprite RuleFontSprite(const std::vector<formats::sprites::FModule>& records = RuleFontRecords())
+inline formats::sprites::Sprite RuleFontSprite(
+    const std::vector<formats::sprites::FModule>& records = RuleFontRecords())
 {
     formats::sprites::Sprite f;
     f.addImageModule(0, 0, 0, 6, 20);

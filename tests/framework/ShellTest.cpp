@@ -24,14 +24,17 @@ std::vector<std::string> g_log;
 int g_exitStatus = -1;
 
 struct SRecordingGame : IGameInterface {
-    void pointerPressed(int x, int y) override { g_log.push_back("pressed " + std::to_string(x) + " " + std::to_string(y)); }
-    void pointerReleased(int x, int y) override { g_log.push_back("released " + std::to_string(x) + " " + std::to_string(y)); }
+    void pointerPressed(int x, int y) override
+    {
+        g_log.push_back("pressed " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void pointerReleased(int x, int y) override
+    {
+        g_log.push_back("released " + std::to_string(x) + " " + std::to_string(y));
+    }
 };
 
-void recordSleep(unsigned us)
-{
-    g_log.push_back("sleep " + std::to_string(us));
-}
+void recordSleep(unsigned us) { g_log.push_back("sleep " + std::to_string(us)); }
 
 void recordExit(int status)
 {
@@ -39,7 +42,7 @@ void recordExit(int status)
     g_log.push_back("exit " + std::to_string(status));
 }
 
-} // namespace
+}  // namespace
 
 TEST(Shell, ScriptedTouchPauseResumeAndExitInOrder)
 {
@@ -80,15 +83,15 @@ TEST(Shell, ScriptedTouchPauseResumeAndExitInOrder)
     const std::string out = testing::internal::GetCapturedStdout();
     const std::vector<std::string> expected = {
         "0: loops 1",
-        "1: loops 2, pressed 598 1021",   // window (599, 1023) -> input (319, 479) -> logic
+        "1: loops 2, pressed 598 1021",  // window (599, 1023) -> input (319, 479) -> logic
         "2: loops 3",
         "3: loops 3 paused, sleep 100000",
         "4: loops 3 paused, sleep 100000",
         "5: loops 3 paused, sleep 100000",
-        "6: loops 3",                     // the full-screen turn resumes and runs no frame
+        "6: loops 3",  // the full-screen turn resumes and runs no frame
         "7: loops 4",
         "8: loops 5",
-        "9: loops 5, exit 0, sleep 100000",   // the process would have ended here
+        "9: loops 5, exit 0, sleep 100000",  // the process would have ended here
     };
     EXPECT_EQ(turns, expected);
     EXPECT_EQ(g_exitStatus, 0);

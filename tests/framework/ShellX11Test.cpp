@@ -20,11 +20,8 @@
 namespace {
 int g_exitStatus = -1;
 void noSleep(unsigned) {}
-void recordExit(int status)
-{
-    g_exitStatus = status;
-}
-} // namespace
+void recordExit(int status) { g_exitStatus = status; }
+}  // namespace
 
 TEST(ShellX11, AClickOnTheWindowIsAPointerPress)
 {

@@ -66,7 +66,11 @@ TEST(WavFileChecker, Answers)
     wrongRiff[4] ^= 1;
     std::string wrongWave = good;
     wrongWave[8] = 'X';
-    const struct { const char* why; std::string bytes; int answer; } kCases[] = {
+    const struct {
+        const char* why;
+        std::string bytes;
+        int answer;
+    } kCases[] = {
         {"good", good, WAV_GOOD},
         {"RIFF size wrong", wrongRiff, WAV_BAD},
         {"not WAVE", wrongWave, WAV_BAD},
@@ -87,7 +91,7 @@ TEST_F(SoundCache, StepsCopyModulesAndDecodeEffects)
     auto music = run(0);
     EXPECT_EQ(music.size(), 18u);
     EXPECT_EQ(music[1], CKezManager::CACHE_WRITTEN);
-    EXPECT_EQ(music[2], CKezManager::CACHE_KEPT);   // same cache file as 1
+    EXPECT_EQ(music[2], CKezManager::CACHE_KEPT);  // same cache file as 1
     EXPECT_EQ(music[4], CKezManager::CACHE_WRITTEN);
     EXPECT_EQ(music[5], CKezManager::CACHE_FAILED);
     EXPECT_TRUE(test::readFile(save("3_Music_m_title.it")) == module);
@@ -106,7 +110,7 @@ TEST_F(SoundCache, StepsCopyModulesAndDecodeEffects)
     for (const auto& e : fs::directory_iterator(dir.file("save")))
         EXPECT_EQ(e.path().extension().string().find(".part"), std::string::npos) << e.path();
 
-    EXPECT_EQ(run(10).size(), 15u);   // 164-179 less the empty 166
+    EXPECT_EQ(run(10).size(), 15u);  // 164-179 less the empty 166
     EXPECT_TRUE(run(11).empty());
     EXPECT_TRUE(run(-1).empty());
 }
@@ -118,8 +122,16 @@ TEST_F(SoundCache, DamagedFilesAreRebuiltAndGoodOnesNeverTouched)
     const std::string wav = save("3_SFX_interface_sfx_menu_confirm.wav");
     const std::string good = test::readFile(wav);
 
-    const struct { const char* why; std::string bytes; } kDamage[] = {
-        {"wrong RIFF size", [&] { std::string b = good; b[4] ^= 4; return b; }()},
+    const struct {
+        const char* why;
+        std::string bytes;
+    } kDamage[] = {
+        {"wrong RIFF size",
+         [&] {
+             std::string b = good;
+             b[4] ^= 4;
+             return b;
+         }()},
         {"truncated data chunk", good.substr(0, good.size() / 2)},
     };
     for (const auto& d : kDamage) {
@@ -128,7 +140,7 @@ TEST_F(SoundCache, DamagedFilesAreRebuiltAndGoodOnesNeverTouched)
         EXPECT_EQ(run(1)[56], CKezManager::CACHE_REBUILT);
         EXPECT_TRUE(test::readFile(wav) == good);
     }
-    dir.write("save/3_Music_m_title.it", module.substr(0, 10));   // a short copy
+    dir.write("save/3_Music_m_title.it", module.substr(0, 10));  // a short copy
     EXPECT_EQ(run(0)[1], CKezManager::CACHE_REBUILT);
     EXPECT_TRUE(test::readFile(save("3_Music_m_title.it")) == module);
 
@@ -137,7 +149,7 @@ TEST_F(SoundCache, DamagedFilesAreRebuiltAndGoodOnesNeverTouched)
         run(s);
     std::map<std::string, struct stat> before;
     for (const auto& e : fs::directory_iterator(dir.file("save"))) {
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(stat(e.path().c_str(), &st), 0);
         before[e.path().string()] = st;
     }
@@ -146,7 +158,7 @@ TEST_F(SoundCache, DamagedFilesAreRebuiltAndGoodOnesNeverTouched)
             EXPECT_TRUE(r.result == CKezManager::CACHE_KEPT || r.result == CKezManager::CACHE_FAILED) << r.id;
     size_t files = 0;
     for (const auto& e : fs::directory_iterator(dir.file("save"))) {
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(stat(e.path().c_str(), &st), 0);
         const struct stat& b = before[e.path().string()];
         EXPECT_EQ(st.st_ino, b.st_ino) << e.path();

@@ -45,7 +45,7 @@ struct SpritePixels : test::FrameworkGL {
     }
     void TearDown() override
     {
-        batcher.Begin2DRender();   // the runs and the batcher let their textures go before the driver
+        batcher.Begin2DRender();  // the runs and the batcher let their textures go before the driver
         batcher.SetTexture(nullptr);
         SetSpriteTarget(nullptr);
         ViDuz::SetClip(0, 0, 0, 0);
@@ -82,19 +82,22 @@ TEST_F(SpritePixels, QuadrantsFollowFlipsAndTheTurn)
     fs::Sprite f;
     f.addImageModule(0, 0, 0, 32, 32);
     f.addFrame({{0, 0, 0, 0}});
-    f.addFrame({{0, 0, 0, ROT_90}});   // the module's own turn
+    f.addFrame({{0, 0, 0, ROT_90}});  // the module's own turn
     const auto bytes = fs::Write(f);
     CAISprite sprite;
     ASSERT_TRUE(sprite.Load(bytes.data(), bytes.size()));
     sprite.m_textures = {quadrants()};
 
     // Each case paints the 32 x 32 box at (x, 100): a flip paints leftwards / upwards of its point.
-    const struct { int frame, flags, px, py; Rgb tl, tr, bl, br; } kCases[] = {
+    const struct {
+        int frame, flags, px, py;
+        Rgb tl, tr, bl, br;
+    } kCases[] = {
         {0, 0, 20, 100, kRed, kGreen, kBlue, kYellow},
         {0, FLIP_X, 102, 100, kGreen, kRed, kYellow, kBlue},
         {0, FLIP_Y, 120, 132, kBlue, kYellow, kRed, kGreen},
         {0, FLIP_X | FLIP_Y, 202, 132, kYellow, kBlue, kGreen, kRed},
-        {1, 0, 220, 100, kBlue, kRed, kYellow, kGreen},   // clockwise
+        {1, 0, 220, 100, kBlue, kRed, kYellow, kGreen},  // clockwise
     };
     for (const auto& c : kCases)
         sprite.PaintFrame(c.frame, c.px, c.py, c.flags);
@@ -105,7 +108,7 @@ TEST_F(SpritePixels, QuadrantsFollowFlipsAndTheTurn)
         const Rgb colours[4] = {kCases[i].tl, kCases[i].tr, kCases[i].bl, kCases[i].br};
         expectQuadrants(left[i], 100, colours);
     }
-    test::expectColour(60, 116, 0, 0, 0);   // nothing between the boxes
+    test::expectColour(60, 116, 0, 0, 0);  // nothing between the boxes
 }
 
 TEST_F(SpritePixels, TilesetFrameAtTheCameraOffset)
@@ -127,7 +130,7 @@ TEST_F(SpritePixels, TilesetFrameAtTheCameraOffset)
     batcher.End2DRender();
     const int x = 300 - 40, y = 400 + Display_Border_Top() - 30;
     expectQuadrants(x, y, {kRed, kGreen, kBlue, kYellow});
-    test::expectColour(300 + 8, 400 + 8, 0, 0, 0);   // not at the layer point itself
+    test::expectColour(300 + 8, 400 + 8, 0, 0, 0);  // not at the layer point itself
     ViDuzPlayer::ReleaseStaticData();
 }
 
@@ -141,15 +144,15 @@ TEST_F(SpritePixels, ASoftwareTargetTakesTheBrickImagesPixels)
     ASSERT_TRUE(buffer);
     // An 8 x 4 shared image whose pixels name their column and row.
     const auto saved = CAISprite::g_pImage;
-    CAISprite::g_pImage = boost::intrusive_ptr<pravik::video::CImage>(
-        new pravik::video::CImage(pravik::video::EPF_R5G6B5, {8, 4}));
+    CAISprite::g_pImage =
+        boost::intrusive_ptr<pravik::video::CImage>(new pravik::video::CImage(pravik::video::EPF_R5G6B5, {8, 4}));
     auto* px = static_cast<uint16_t*>(CAISprite::g_pImage->getData());
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
             px[y * 8 + x] = uint16_t(0x100 * y + x + 1);
 
     fs::Sprite f;
-    f.addImageModule(0, 2, 1, 3, 2);   // columns 2..4 of rows 1..2
+    f.addImageModule(0, 2, 1, 3, 2);  // columns 2..4 of rows 1..2
     f.addFrame({{0, 0, 0, 0}});
     const auto bytes = fs::Write(f);
     CAISprite sprite;
@@ -158,12 +161,15 @@ TEST_F(SpritePixels, ASoftwareTargetTakesTheBrickImagesPixels)
     ViDuz::EnableSoftwareRender(buffer);
     ViDuz::Clear_Software(0);
     sprite.PaintFrame(0, 5, 3, 0);
-    sprite.PaintFrame(0, 13, 6, FLIP_X);   // mirrored: lands on columns 10..12
-    EXPECT_EQ(batcher.Run(0).count, 0);      // nothing for the batcher
+    sprite.PaintFrame(0, 13, 6, FLIP_X);  // mirrored: lands on columns 10..12
+    EXPECT_EQ(batcher.Run(0).count, 0);   // nothing for the batcher
     const auto* out = static_cast<const uint16_t*>(buffer->lock());
-    EXPECT_EQ((std::vector<uint16_t>(out + 3 * 16 + 5, out + 3 * 16 + 8)), (std::vector<uint16_t>{0x103, 0x104, 0x105}));
-    EXPECT_EQ((std::vector<uint16_t>(out + 4 * 16 + 5, out + 4 * 16 + 8)), (std::vector<uint16_t>{0x203, 0x204, 0x205}));
-    EXPECT_EQ((std::vector<uint16_t>(out + 6 * 16 + 10, out + 6 * 16 + 13)), (std::vector<uint16_t>{0x105, 0x104, 0x103}));
+    EXPECT_EQ((std::vector<uint16_t>(out + 3 * 16 + 5, out + 3 * 16 + 8)),
+              (std::vector<uint16_t>{0x103, 0x104, 0x105}));
+    EXPECT_EQ((std::vector<uint16_t>(out + 4 * 16 + 5, out + 4 * 16 + 8)),
+              (std::vector<uint16_t>{0x203, 0x204, 0x205}));
+    EXPECT_EQ((std::vector<uint16_t>(out + 6 * 16 + 10, out + 6 * 16 + 13)),
+              (std::vector<uint16_t>{0x105, 0x104, 0x103}));
     EXPECT_EQ(out[2 * 16 + 5], 0);
     buffer->unlock();
     ViDuz::EnableSoftwareRender(nullptr);
@@ -217,8 +223,9 @@ TEST_F(SpritePixels, LatinAndCJKTextInkStaysInItsMeasuredBox)
     strings.SetLanguage(5);
     strings.m_font = sheetFont;
     // Four ideographs of the table and a Latin letter, as the string tables hold them.
-    wchar_t cjkText[] = {wchar_t(BinarySearch(charMappingCN, 962, 0x4E00)), wchar_t(BinarySearch(charMappingCN, 962, 0x4E09)),
-                         wchar_t(BinarySearch(charMappingCN, 962, 0x4E2D)), wchar_t(BinarySearch(charMappingCN, 962, 'Q')), 0};
+    wchar_t cjkText[] = {
+        wchar_t(BinarySearch(charMappingCN, 962, 0x4E00)), wchar_t(BinarySearch(charMappingCN, 962, 0x4E09)),
+        wchar_t(BinarySearch(charMappingCN, 962, 0x4E2D)), wchar_t(BinarySearch(charMappingCN, 962, 'Q')), 0};
     const int cjkWidth = strings.GetStringWidth(3, cjkText);
     strings.DrawString(3, cjkText, 40, 500, 0, false, -1, 255, 0, 100, 100, false, false, 0, false, true, false);
     batcher.End2DRender();

@@ -16,7 +16,7 @@ TEST(Trace, OneFlushedLineAnEventPrefixedWithTheFrame)
     Trace("state %d %d", 0, 1);
     platform::Clock::countPresent();
     Trace("pointer pressed %d %d", 300, 512);
-    EXPECT_EQ(test::readFile(path), "0 state 0 1\n1 pointer pressed 300 512\n");   // no close needed
+    EXPECT_EQ(test::readFile(path), "0 state 0 1\n1 pointer pressed 300 512\n");  // no close needed
     TraceOpen("");
     EXPECT_FALSE(TraceEnabled());
     Trace("exit");
@@ -30,12 +30,12 @@ struct SRecordingGame : IGameInterface {
     void pointerPressed(int x, int y) override { pressed = x * 10000 + y; }
     int pressed = -1;
 };
-} // namespace
+}  // namespace
 
 TEST(GameInterface, UnsetDoesNothingAndInstalledAnswers)
 {
     EXPECT_EQ(GameInterface().StateCurrent(), -1);
-    GameInterface().pointerPressed(1, 2);   // no game: nothing happens
+    GameInterface().pointerPressed(1, 2);  // no game: nothing happens
     SRecordingGame game;
     SetGameInterface(&game);
     GameInterface().pointerPressed(3, 4);

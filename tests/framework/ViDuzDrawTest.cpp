@@ -37,7 +37,7 @@ struct ViDuzDrawTest : test::FrameworkGL {
     CM3DRender batcher;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ViDuzDrawTest, ColoursTakeAlphaZeroAsOpaqueUnlessAskedNotTo)
 {
@@ -61,7 +61,7 @@ TEST_F(ViDuzDrawTest, OnlyRectanglesTouchingTheScreenAreSent)
     const struct {
         int x, y, w, h;
         bool sent;
-    } kCases[] = {{-10, 0, 10, 5, true}, {-11, 0, 10, 5, false}, {0, -6, 5, 5, false}, {0, -5, 5, 5, true},
+    } kCases[] = {{-10, 0, 10, 5, true}, {-11, 0, 10, 5, false}, {0, -6, 5, 5, false},  {0, -5, 5, 5, true},
                   {599, 0, 5, 5, true},  {600, 0, 5, 5, false},  {0, 1023, 5, 5, true}, {0, 1024, 5, 5, false}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -70,7 +70,7 @@ TEST_F(ViDuzDrawTest, OnlyRectanglesTouchingTheScreenAreSent)
         EXPECT_EQ(batcher.Run(0).count, c.sent ? 1 : 0);
     }
     batcher.Begin2DRender();
-    ViDuz::DrawGradientRect(0, 0, 5, 5, SColor(1, 1, 1, 1), SColor(2, 2, 2, 2), 12);   // no such kind
+    ViDuz::DrawGradientRect(0, 0, 5, 5, SColor(1, 1, 1, 1), SColor(2, 2, 2, 2), 12);  // no such kind
     EXPECT_EQ(batcher.Run(0).count, 0);
 }
 
@@ -97,7 +97,7 @@ TEST_F(ViDuzDrawTest, GradientKindsShowEachColourAtItsEdge)
         const int x1 = horizontal ? 355 : 228, y1 = horizontal ? 228 : 355;
         test::expectColour(x0, y0, first.r, first.g, first.b, 3);
         test::expectColour(x1, y1, last.r, last.g, last.b, 3);
-        test::expectColour(228, 228, 128, 0, 127, 3);   // half way across
+        test::expectColour(228, 228, 128, 0, 127, 3);  // half way across
     }
 }
 
@@ -110,15 +110,15 @@ TEST_F(ViDuzDrawTest, FrameBarsLeaveTheFarCornerOpen)
     test::expectColour(10, 10, 255, 255, 255);
     test::expectColour(21, 10, 255, 255, 255);
     test::expectColour(10, 21, 255, 255, 255);
-    test::expectColour(20, 20, 0, 0, 0);   // the open 2x2 corner
+    test::expectColour(20, 20, 0, 0, 0);  // the open 2x2 corner
     test::expectColour(21, 21, 0, 0, 0);
-    test::expectColour(15, 15, 0, 0, 0);   // inside
+    test::expectColour(15, 15, 0, 0, 0);  // inside
 }
 
 TEST_F(ViDuzDrawTest, LinesAreBandsAcrossTheSegment)
 {
     auto texture = solidTexture(255, 255, 255);
-    ViDuz::DrawLine(texture.get(), 0, 0, 30, 40, 10);   // length 50: offsets (8, -6)
+    ViDuz::DrawLine(texture.get(), 0, 0, 30, 40, 10);  // length 50: offsets (8, -6)
     const M3DXVertex_XYZT* v = quad<M3DXVertex_XYZT>();
     const float expected[4][4] = {{8, -6, 0, 0.01f}, {-8, 6, 1, 0.01f}, {38, 34, 0, 0.99f}, {22, 46, 1, 0.99f}};
     for (int i = 0; i < 4; ++i) {
@@ -131,7 +131,7 @@ TEST_F(ViDuzDrawTest, LinesAreBandsAcrossTheSegment)
     EXPECT_EQ(batcher.Run(0).blend, 2);
 
     batcher.Begin2DRender();
-    ViDuz::DrawLine(texture.get(), 7, 9, 7, 9, 10);   // a band of no area
+    ViDuz::DrawLine(texture.get(), 7, 9, 7, 9, 10);  // a band of no area
     v = quad<M3DXVertex_XYZT>();
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(v[i].x, 7);
@@ -139,7 +139,7 @@ TEST_F(ViDuzDrawTest, LinesAreBandsAcrossTheSegment)
     }
     batcher.Begin2DRender();
     ViDuz::DrawLine(nullptr, 0, 0, 5, 5, 10);
-    ViDuz::DrawLine(0, 0, 5, 5);   // no game line texture installed
+    ViDuz::DrawLine(0, 0, 5, 5);  // no game line texture installed
     EXPECT_EQ(batcher.Run(0).count, 0);
 }
 
@@ -167,7 +167,7 @@ TEST_F(ViDuzDrawTest, ImagesMapTheirTexels)
     batcher.Begin2DRender();
     ViDuz::Draw2DImage(texture.get(), 10, 20);
     v = quad<M3DXVertex_XYZT>();
-    EXPECT_FLOAT_EQ(v[0].x, 14);   // the far corner first
+    EXPECT_FLOAT_EQ(v[0].x, 14);  // the far corner first
     EXPECT_FLOAT_EQ(v[0].y, 28);
     EXPECT_FLOAT_EQ(v[3].x, 10);
     EXPECT_FLOAT_EQ(v[3].u, 0);
@@ -191,8 +191,8 @@ TEST_F(ViDuzDrawTest, SoftwareBlitCopiesOnlyInsideTheClip)
     std::memset(buffer->lock(), 0xEE, 16 * 8 * 2);
     buffer->unlock();
     // A 4x2 image whose pixels name their column and row.
-    auto image = boost::intrusive_ptr<pravik::video::CImage>(
-        new pravik::video::CImage(pravik::video::EPF_R5G6B5, {4, 2}));
+    auto image =
+        boost::intrusive_ptr<pravik::video::CImage>(new pravik::video::CImage(pravik::video::EPF_R5G6B5, {4, 2}));
     auto* px = static_cast<uint16_t*>(image->getData());
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
@@ -201,7 +201,7 @@ TEST_F(ViDuzDrawTest, SoftwareBlitCopiesOnlyInsideTheClip)
     ViDuz::EnableSoftwareRender(buffer);
     ViDuz::SetClip(3, 0, 10, 8);
     ViDuz::Clear_Software(0);
-    ViDuz::BitBlt_Software(image.get(), 1, 1, 0, 0, 4, 2, 0, false);   // starts two columns left of the clip
+    ViDuz::BitBlt_Software(image.get(), 1, 1, 0, 0, 4, 2, 0, false);  // starts two columns left of the clip
     const auto* out = static_cast<const uint16_t*>(buffer->lock());
     const std::vector<uint16_t> row1(out + 16, out + 32);
     const std::vector<uint16_t> row2(out + 32, out + 48);
@@ -214,7 +214,7 @@ TEST_F(ViDuzDrawTest, SoftwareBlitCopiesOnlyInsideTheClip)
     EXPECT_EQ(ViDuz::s_SoftwareBitBltCount, 1);
 
     ViDuz::Clear_Software(0);
-    ViDuz::BitBlt_Software(image.get(), 4, 0, 0, 0, 4, 2, 3, false);   // mirrored and flipped
+    ViDuz::BitBlt_Software(image.get(), 4, 0, 0, 0, 4, 2, 3, false);  // mirrored and flipped
     out = static_cast<const uint16_t*>(buffer->lock());
     EXPECT_EQ(out[4], 0x104);
     EXPECT_EQ(out[7], 0x101);
@@ -222,14 +222,14 @@ TEST_F(ViDuzDrawTest, SoftwareBlitCopiesOnlyInsideTheClip)
     buffer->unlock();
 
     ViDuz::Clear_Software(0);
-    ViDuz::BitBlt_Software(image.get(), 4, 0, 0, 0, 4, 2, 0, true);   // turned: 2 columns, 4 rows
+    ViDuz::BitBlt_Software(image.get(), 4, 0, 0, 0, 4, 2, 0, true);  // turned: 2 columns, 4 rows
     out = static_cast<const uint16_t*>(buffer->lock());
     EXPECT_EQ(out[0 * 16 + 4], 0x101);
     EXPECT_EQ(out[0 * 16 + 5], 0x001);
     EXPECT_EQ(out[3 * 16 + 4], 0x104);
     buffer->unlock();
 
-    ViDuz::EnableSoftwareRender(nullptr);   // uploads and stops
+    ViDuz::EnableSoftwareRender(nullptr);  // uploads and stops
     EXPECT_FALSE(ViDuz::GetSoftwareRenderBuffer());
     const int before = ViDuz::s_SoftwareBitBltCount;
     ViDuz::BitBlt_Software(image.get(), 0, 0, 0, 0, 4, 2, 0, false);

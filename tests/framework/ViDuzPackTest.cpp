@@ -47,14 +47,12 @@ TEST_F(PackTest, TypedArrayHeaders)
     // 0x01: unsigned bytes widened to 16 bits, 0xFF reads 255.
     EXPECT_EQ(readArray<short>(data, arrays::Write(0x01, {0xFF, 0, 7}), &count), (std::vector<int>{255, 0, 7}));
     // 0x12: 16-bit stored values sign-extended to 32 bits.
-    EXPECT_EQ(readArray<int>(data, arrays::Write(0x12, {-1, -32768, 5}), &count),
-              (std::vector<int>{-1, -32768, 5}));
+    EXPECT_EQ(readArray<int>(data, arrays::Write(0x12, {-1, -32768, 5}), &count), (std::vector<int>{-1, -32768, 5}));
     // 0x22: full 32-bit values.
     EXPECT_EQ(readArray<int>(data, arrays::Write(0x22, {-100000, 0x7fffffff}), &count),
               (std::vector<int>{-100000, 0x7fffffff}));
     // 0x08: raw bytes with a 16-bit count; the size code is ignored for kind 0.
-    EXPECT_EQ(readArray<unsigned char>(data, arrays::Write(0x78, {1, 2, 250}), &count),
-              (std::vector<int>{1, 2, 250}));
+    EXPECT_EQ(readArray<unsigned char>(data, arrays::Write(0x78, {1, 2, 250}), &count), (std::vector<int>{1, 2, 250}));
 }
 
 TEST_F(PackTest, TwoHundredElementsNeedTheWideCount)
@@ -73,7 +71,10 @@ TEST_F(PackTest, RefusedArraysGiveNullAndZero)
 {
     std::vector<int32_t> many(200, 1);
     const std::vector<uint8_t> full = arrays::Write(0x12, {1, 2, 3});
-    const struct { const char* why; std::vector<uint8_t> bytes; } kCases[] = {
+    const struct {
+        const char* why;
+        std::vector<uint8_t> bytes;
+    } kCases[] = {
         {"empty file", {}},
         {"header only", {0x12}},
         {"8-bit count above 127 reads negative", arrays::Write(0x00, many)},
@@ -130,7 +131,12 @@ TEST_F(PackTest, NamesAndLocationVariants)
     ViDuz::Pack_Open("5");
     EXPECT_EQ(ViDuz::GetResourceNameFromDataID(0), nullptr);
 
-    const struct { const char* pack; int row; int location; const char* texture; } kCases[] = {
+    const struct {
+        const char* pack;
+        int row;
+        int location;
+        const char* texture;
+    } kCases[] = {
         {"9", 10, 2, "bricks_all_act3;bricks_all_light"},
         {"9", 12, 6, "bricks_all_act7"},
         {"9", 12, 0, "bricks_all_act1"},

@@ -43,7 +43,7 @@ TEST_F(Player, TimingLoopsAndFrames)
         player.Update(50);
         frames.push_back(player.GetFrame());
     }
-    EXPECT_EQ(frames, (std::vector<int>{0, 0, 1, 0}));   // the frame changes on the third update
+    EXPECT_EQ(frames, (std::vector<int>{0, 0, 1, 0}));  // the frame changes on the third update
 
     player.SetAnim(2, 2);
     frames.clear();
@@ -59,9 +59,9 @@ TEST_F(Player, TimingLoopsAndFrames)
     player.SetAnim(1, 1);
     EXPECT_EQ(player.SetFrame(5), 0);
     EXPECT_EQ(player.SetFrame(7), 2);
-    player.SetAnim(1, 1);                 // still playing: no change
+    player.SetAnim(1, 1);  // still playing: no change
     EXPECT_EQ(player.GetFrame(), 2);
-    player.SetAnim(1, 1, 1);              // restart
+    player.SetAnim(1, 1, 1);  // restart
     EXPECT_EQ(player.GetFrame(), 0);
     EXPECT_EQ(player.GetNbFrame(), 5);
 
@@ -88,7 +88,7 @@ TEST_F(Player, EndlessZeroTimeLoopStops)
     ViDuzPlayer p;
     p.SetSprite(&zero);
     p.SetAnim(0, -1);
-    p.Update(16);   // returns
+    p.Update(16);  // returns
     p.Update(16);
     EXPECT_FALSE(p.IsAnimOver());
 }
@@ -97,12 +97,16 @@ TEST(Tileset, InitLayersAndCameras)
 {
     ViDuzPlayer::Tileset_Init(600, 1024, 24, 24);
     const CDataArray<int>& t = ViDuzPlayer::s_TilesetInfo;
-    EXPECT_EQ(t.data[2], 16); EXPECT_EQ(t.data[3], 4); EXPECT_EQ(t.data[4], 15);
-    EXPECT_EQ(t.data[5], 16); EXPECT_EQ(t.data[6], 4); EXPECT_EQ(t.data[7], 15);
+    EXPECT_EQ(t.data[2], 16);
+    EXPECT_EQ(t.data[3], 4);
+    EXPECT_EQ(t.data[4], 15);
+    EXPECT_EQ(t.data[5], 16);
+    EXPECT_EQ(t.data[6], 4);
+    EXPECT_EQ(t.data[7], 15);
 
     CDataArray<unsigned char> tiles, flags;
     tiles.NewArray(62 * 80);
-    const unsigned char header[4] = {62, 0, 80, 0};   // 992 x 1280 pixels
+    const unsigned char header[4] = {62, 0, 80, 0};  // 992 x 1280 pixels
     ViDuzPlayer::Tileset_LoadLayer(0, header, 0, tiles, flags, nullptr, 0, 0, 0, 0);
     const int* L = ViDuzPlayer::s_TilesetLayerInfo.data[0].data;
     EXPECT_EQ(L[7], 624);
@@ -110,14 +114,17 @@ TEST(Tileset, InitLayersAndCameras)
     EXPECT_TRUE(ViDuzPlayer::isFlag(0, ViDuzPlayer::LAYER_BUFFERED | ViDuzPlayer::LAYER_CLAMP_X));
 
     // A clamped layer 992 pixels wide under a 600-pixel view stops one pixel short.
-    const struct { int x; int expect; } kCamera[] = {{-5, 0}, {0, 0}, {391, 391}, {392, 391}, {5000, 391}};
+    const struct {
+        int x;
+        int expect;
+    } kCamera[] = {{-5, 0}, {0, 0}, {391, 391}, {392, 391}, {5000, 391}};
     for (const auto& c : kCamera) {
         SCOPED_TRACE(c.x);
         ViDuzPlayer::Tileset_SetCamera(0, c.x, 0);
-        EXPECT_EQ(ViDuzPlayer::Tileset_GetCameraX(0), c.expect);   // 992 - 600 - 1
+        EXPECT_EQ(ViDuzPlayer::Tileset_GetCameraX(0), c.expect);  // 992 - 600 - 1
     }
     EXPECT_EQ(ViDuzPlayer::Tileset_GetCameraX(4), -1);
-    EXPECT_EQ(ViDuzPlayer::Tileset_GetCameraX(2), -1);   // not loaded
+    EXPECT_EQ(ViDuzPlayer::Tileset_GetCameraX(2), -1);  // not loaded
     ViDuzPlayer::Tileset_Destroy(0);
     EXPECT_EQ(ViDuzPlayer::Tileset_GetCameraX(0), -1);
     ViDuzPlayer::ReleaseStaticData();

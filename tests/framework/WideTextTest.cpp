@@ -44,7 +44,7 @@ struct SGlyphs : IWideFormatGlyphs {
     bool change = false;
     int resets = 0;
 };
-} // namespace
+}  // namespace
 
 TEST(WideFormat, IndexedLanguagesTakeDirectivesAsGlyphsAndConvertWhatTheyAdd)
 {
@@ -55,8 +55,8 @@ TEST(WideFormat, IndexedLanguagesTakeDirectivesAsGlyphsAndConvertWhatTheyAdd)
     wchar_t out[32];
     WSPRINTFW(out, format, 7, glyphText, L"xy");
     const wchar_t expected[] = {L'A', 1000 + L'0', 1000 + L'7', 5, 6, 1000 + L'x', 1000 + L'y', 0};
-    EXPECT_EQ(std::wstring(out), std::wstring(expected));   // 'A' kept: the switch was off
-    EXPECT_TRUE(g.change);                                   // and is on again after
+    EXPECT_EQ(std::wstring(out), std::wstring(expected));  // 'A' kept: the switch was off
+    EXPECT_TRUE(g.change);                                 // and is on again after
     EXPECT_EQ(g.resets, 1);
 
     WSPRINTFW(out, L"B");
@@ -76,17 +76,17 @@ TEST(WideString, CopiesAndWidening)
     char n[8];
     std::memset(n, 'Z', sizeof n);
     EXPECT_EQ(droid_wcstombs(n, L"abcd", 4), 4);
-    EXPECT_EQ(n[4], 'Z');   // exactly n units: no terminator
+    EXPECT_EQ(n[4], 'Z');  // exactly n units: no terminator
     EXPECT_EQ(droid_wcstombs(n, L"ab", 4), 2);
     EXPECT_STREQ(n, "ab");
 
     wchar_t wide[8];
     EXPECT_EQ(droid_mbstowcs(wide, "\xE9x", 8), 2);
-    EXPECT_EQ(wide[0], -23);   // sign-extended
+    EXPECT_EQ(wide[0], -23);  // sign-extended
     EXPECT_EQ(wide[2], 0);
     EXPECT_EQ(droid_mbstowcs(wide, "abc", 0), 0);
 
     wchar_t f[16];
-    EXPECT_EQ(droid_swprintf(f, 6, "%d-%s", 42, "long"), 5);   // the scratch holds 5 bytes and a 0
+    EXPECT_EQ(droid_swprintf(f, 6, "%d-%s", 42, "long"), 5);  // the scratch holds 5 bytes and a 0
     EXPECT_EQ(std::wstring(f), L"42-lo");
 }

@@ -27,7 +27,7 @@ std::vector<Message> GameFixture::s_messages;
 
 GameClock::GameClock()
 {
-    g_nowUs = 1000000;   // a start away from 0: the first frame's reading must not be 0
+    g_nowUs = 1000000;  // a start away from 0: the first frame's reading must not be 0
     pravik::os::Timer::setTimeSource(now);
 }
 

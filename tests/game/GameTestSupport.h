@@ -26,7 +26,7 @@ public:
     void advanceMs(uint64_t ms);
 };
 
-using Message = std::pair<int, int>;   // (state, kind)
+using Message = std::pair<int, int>;  // (state, kind)
 
 class GameFixture {
 public:
@@ -45,7 +45,7 @@ public:
 
     TempDir traceDir;
     GameClock clock;
-    std::unique_ptr<CPad> pad;   // the key table the controller reads
+    std::unique_ptr<CPad> pad;  // the key table the controller reads
     std::unique_ptr<CAIGame> game;
     static std::vector<Message> s_messages;
 };

@@ -162,9 +162,12 @@ TEST(Screen, WindowKeepsItsPropertiesAndRefusesBadOnes)
     const struct {
         int property;
         int value;
-    } kSet[] = {{SCREEN_PROPERTY_FORMAT, SCREEN_FORMAT_RGBA8888}, {SCREEN_PROPERTY_ALPHA_MODE, 1},
-                {SCREEN_PROPERTY_USAGE, 0x218},                  {SCREEN_PROPERTY_ROTATION, 90},
-                {SCREEN_PROPERTY_SWAP_INTERVAL, 1},              {SCREEN_PROPERTY_ZORDER, 0}};
+    } kSet[] = {{SCREEN_PROPERTY_FORMAT, SCREEN_FORMAT_RGBA8888},
+                {SCREEN_PROPERTY_ALPHA_MODE, 1},
+                {SCREEN_PROPERTY_USAGE, 0x218},
+                {SCREEN_PROPERTY_ROTATION, 90},
+                {SCREEN_PROPERTY_SWAP_INTERVAL, 1},
+                {SCREEN_PROPERTY_ZORDER, 0}};
     for (const auto& s : kSet) {
         SCOPED_TRACE(s.property);
         int got = -7;

@@ -27,8 +27,9 @@ TEST(InputScript, ReadsEveryCommand)
     ASSERT_TRUE(script) << error;
     const auto& e = script->events();
     ASSERT_EQ(e.size(), 11u);
-    const Kind kinds[] = {Kind::Touch, Kind::Move, Kind::Release, Kind::Key, Kind::Pause, Kind::Resume,
-                          Kind::KeyboardShown, Kind::KeyboardHidden, Kind::Accel, Kind::Shot, Kind::Exit};
+    const Kind kinds[] = {Kind::Touch, Kind::Move,   Kind::Release,       Kind::Key,
+                          Kind::Pause, Kind::Resume, Kind::KeyboardShown, Kind::KeyboardHidden,
+                          Kind::Accel, Kind::Shot,   Kind::Exit};
     for (size_t i = 0; i < e.size(); ++i)
         EXPECT_EQ(e[i].kind, kinds[i]) << i;
     EXPECT_EQ(e[1].frame, 2u);

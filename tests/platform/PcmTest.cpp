@@ -112,10 +112,8 @@ TEST_F(Pcm, OffersTheConfiguredRatesAndReportsTheSetUp)
         int32_t ask;
         bool accepted;
     } kCases[] = {
-        {"48000 offered", 0xE0, 48000, true},
-        {"32000 and 44100 only", 0x60, 32000, true},
-        {"48000 not offered", 0x60, 48000, false},
-        {"none of the three: the minimum rate", 0x00, 32000, true},
+        {"48000 offered", 0xE0, 48000, true},      {"32000 and 44100 only", 0x60, 32000, true},
+        {"48000 not offered", 0x60, 48000, false}, {"none of the three: the minimum rate", 0x00, 32000, true},
         {"an odd rate", 0xE0, 22050, false},
     };
     for (const char* backend : {"null", "wav"}) {
@@ -174,7 +172,7 @@ TEST_F(Pcm, ARateSuffixOffersThatRateAlone)
     test::TempDir dir;
     const struct {
         std::string backend;
-        int32_t rate;  // offered alone; 0: the usual rates
+        int32_t rate;      // offered alone; 0: the usual rates
         std::string file;  // the capture that must exist, when a WAV output
     } kCases[] = {
         {"null@22050", 22050, ""},
@@ -197,7 +195,9 @@ TEST_F(Pcm, ARateSuffixOffersThatRateAlone)
             EXPECT_EQ(info.rates, 0xE0u);
         }
         EXPECT_EQ(snd_pcm_close(pcm), 0);
-        if (!c.file.empty()) { EXPECT_TRUE(std::filesystem::exists(c.file)); }
+        if (!c.file.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(c.file));
+        }
     }
     // An unknown backend stays unknown with a rate; a rate no output offers is no suffix.
     for (const char* backend : {"pulse@32000", "null@123"}) {

@@ -55,10 +55,7 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Seen& s)
-{
-    return os << s.frame << ' ' << s.what;
-}
+std::ostream& operator<<(std::ostream& os, const Seen& s) { return os << s.frame << ' ' << s.what; }
 
 std::string describe(bps_event_t* ev)
 {
@@ -138,22 +135,29 @@ TurnLog runTurns(test::ShellHarness& shell, int maxTurns)
 TEST_F(ScriptPlayback, DeliversEachEventAtItsFrameAndShootsTheFrame)
 {
     const std::string shot = dir.file("frame10.png");
-    play("0 touch 0 100 200\n"
-         "2 move 0 110 220\n"
-         "3 release 0 110 220\n"
-         "4 accel 0.5 -1 0.25\n"
-         "5 pause\n"
-         "8 resume\n"
-         "10 shot " + shot + "\n"
-         "12 exit\n");
+    play(
+        "0 touch 0 100 200\n"
+        "2 move 0 110 220\n"
+        "3 release 0 110 220\n"
+        "4 accel 0.5 -1 0.25\n"
+        "5 pause\n"
+        "8 resume\n"
+        "10 shot " +
+        shot +
+        "\n"
+        "12 exit\n");
     test::ShellHarness shell;
     ASSERT_TRUE(shell.ok());
     EXPECT_TRUE(Clock::scripted());
     const TurnLog run = runTurns(shell, 100);
 
     const std::vector<Seen> expected = {
-        {0, "screen 100 0 100,200"}, {2, "screen 101 0 110,220"}, {3, "screen 102 0 110,220"},
-        {5, "state 1"},              {8, "state 0"},              {12, "exit"},
+        {0, "screen 100 0 100,200"},
+        {2, "screen 101 0 110,220"},
+        {3, "screen 102 0 110,220"},
+        {5, "state 1"},
+        {8, "state 0"},
+        {12, "exit"},
     };
     EXPECT_EQ(run.seen, expected);
     EXPECT_EQ(Clock::frameTimeMs(), 12 * Clock::kScriptFrameMs);

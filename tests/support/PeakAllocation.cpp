@@ -25,8 +25,7 @@ void added(std::size_t n)
     ++t_count;
     const std::size_t now = g_held.fetch_add(n, std::memory_order_relaxed) + n;
     std::size_t peak = g_peak.load(std::memory_order_relaxed);
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {}
 }
 
 void removed(std::size_t n) { g_held.fetch_sub(n, std::memory_order_relaxed); }

@@ -17,7 +17,7 @@ private:
     std::size_t m_base;
 };
 
-std::size_t heldBytes();        // heap bytes held now
+std::size_t heldBytes();  // heap bytes held now
 // Allocations made so far by the calling thread: a frame's own, whatever the sound engine's
 // threads do meanwhile on a loaded machine.
 std::size_t allocationCount();

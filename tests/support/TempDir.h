@@ -24,6 +24,6 @@ private:
 };
 
 std::string readFile(const std::string& path);  // whole file, or "" when it cannot be read
-std::string sourceDir();                         // the repository root
+std::string sourceDir();                        // the repository root
 
 }  // namespace test

@@ -7,7 +7,7 @@
 
 namespace test {
 
-bool onPath(const std::string& program);   // an executable of that name is on PATH
+bool onPath(const std::string& program);  // an executable of that name is on PATH
 
 class Xvfb {
 public:
@@ -15,7 +15,7 @@ public:
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
-    const std::string& display() const { return m_display; }   // ":N", empty when it did not start
+    const std::string& display() const { return m_display; }  // ":N", empty when it did not start
 
 private:
     pid_t m_pid = -1;

@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv)
 {
-    pravik::memory::applyProcessHeapSettings();   // as the game has it
+    pravik::memory::applyProcessHeapSettings();  // as the game has it
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -72,7 +72,7 @@ TEST_F(LevelData, EveryLevelItemPrintsAndCompilesToTheSameBytes)
         EXPECT_EQ(std::string(again.begin(), again.end()), bytes) << error;
         ++items;
     }
-    EXPECT_EQ(items, 105 + 4 + 1 + 19 + 32);   // levels, pools, templates, structures, mini maps
+    EXPECT_EQ(items, 105 + 4 + 1 + 19 + 32);  // levels, pools, templates, structures, mini maps
 }
 
 TEST_F(LevelData, EveryMaskNamesTheFirstTypeWithItsKeys)
@@ -84,18 +84,20 @@ TEST_F(LevelData, EveryMaskNamesTheFirstTypeWithItsKeys)
         const int type = uint8_t(tables[pos]);
         const size_t head = type == 9 ? 6 : 2;
         const int n = uint8_t(tables[pos + head - 1]);
-        auto value = [&](int i) { return int(int16_t(uint8_t(tables[pos + head + 2 * size_t(i)]) |
-                                                     uint8_t(tables[pos + head + 2 * size_t(i) + 1]) << 8)); };
+        auto value = [&](int i) {
+            return int(int16_t(uint8_t(tables[pos + head + 2 * size_t(i)]) |
+                               uint8_t(tables[pos + head + 2 * size_t(i) + 1]) << 8));
+        };
         if (type == 2 && n >= 3)
             keys.emplace_back(value(1), value(2));
         pos += head + 2 * size_t(n);
     }
-    ASSERT_GE(keys.size(), 147u);   // the arcs' rows 123-146
+    ASSERT_GE(keys.size(), 147u);  // the arcs' rows 123-146
     int typed = 0;
     for (size_t t = 0; t < masks.size(); ++t) {
         const int colour = uint8_t(masks[t]) & 15, shape = uint8_t(masks[t]) >> 4;
         const auto found = std::find(keys.begin(), keys.end(), std::pair{colour, shape});
-        if (shape >= 13) {   // markers and edge pieces: no type
+        if (shape >= 13) {  // markers and edge pieces: no type
             EXPECT_EQ(found, keys.end()) << t;
             continue;
         }
@@ -132,7 +134,7 @@ TEST_F(LevelData, LevelsStartABallWinThroughTheirScriptAndHoldTheirBoss)
         const bool boss = level < 91 && level % 13 == 12;
         int bosses = 0, winZones = 0, switched = 0;
         std::string event;
-        std::map<std::string, std::string> raisedBy;   // event id -> clear-zone trigger id
+        std::map<std::string, std::string> raisedBy;  // event id -> clear-zone trigger id
         for (const auto& r : recs) {
             if (is(r, "code", "48") && boss && r.at("f9") == std::to_string(bossKind[level / 13]))
                 ++bosses;

@@ -31,8 +31,10 @@ struct RenderShot {
         for (std::string line; std::getline(lines, line);) {
             std::vector<std::string> words;
             std::istringstream in(line);
-            for (std::string w; std::getline(in, w, '\t');) words.push_back(w);
-            if (words.size() > 2 && words[2] == name) found.push_back(words);
+            for (std::string w; std::getline(in, w, '\t');)
+                words.push_back(w);
+            if (words.size() > 2 && words[2] == name)
+                found.push_back(words);
         }
         return found;
     }

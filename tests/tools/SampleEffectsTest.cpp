@@ -32,7 +32,8 @@ TEST_F(SampleEffects, EveryTableFileIsPlausible)
             effects.insert(path);
             beff::SFile f;
             std::string error;
-            ASSERT_TRUE(beff::parse(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), f, error)) << error;
+            ASSERT_TRUE(beff::parse(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), f, error))
+                << error;
             ASSERT_FALSE(f.entries.empty());
             const ESampleKind kind = formats::effects::sampleKindOf(path);
             for (const auto& entry : f.entries) {
@@ -40,7 +41,8 @@ TEST_F(SampleEffects, EveryTableFileIsPlausible)
                 if (kind == ESampleKind::Tail) {
                     EXPECT_EQ(lifetime, -1);
                     EXPECT_EQ(entry.emitter->particle.kind, 5);
-                } else if (kind == ESampleKind::Burst || kind == ESampleKind::Sparks || kind == ESampleKind::Fireworks) {
+                } else if (kind == ESampleKind::Burst || kind == ESampleKind::Sparks ||
+                           kind == ESampleKind::Fireworks) {
                     EXPECT_GT(lifetime, 0);
                 }
                 if (kind == ESampleKind::Fireworks) {
@@ -103,8 +105,12 @@ TEST_F(SampleEffects, EnlargedInPlayAnExplosionStaysABossHitsSize)
 {
     writeAll();
     CSpecialFXManager manager(nullptr);
-    const struct { int type; float scale; float reach; } cases[] = {
-        {9, 1.f, 100.f}, {63, 3.f, 130.f}, {64, 5.f, 130.f}, {65, 5.f, 130.f},
+    const struct {
+        int type;
+        float scale;
+        float reach;
+    } cases[] = {
+        {9, 1.f, 100.f},  {63, 3.f, 130.f}, {64, 5.f, 130.f}, {65, 5.f, 130.f},
         {66, 3.f, 130.f}, {31, 4.f, 130.f}, {13, 4.f, 130.f},
     };
     for (const auto& c : cases) {
@@ -113,7 +119,7 @@ TEST_F(SampleEffects, EnlargedInPlayAnExplosionStaysABossHitsSize)
         ASSERT_TRUE(effect);
         effect->SetScale(pravik::core::vector3d<float>(c.scale, c.scale, c.scale));
         host.blocks.clear();
-        now += 3000;   // as after a long rest in the pool: the first step is one frame's
+        now += 3000;  // as after a long rest in the pool: the first step is one frame's
         for (int frame = 0; frame < 60; ++frame) {
             now += 16;
             for (IEmitter* e : effect->GetEmitters()) {

@@ -17,8 +17,8 @@ std::string animated(bool breakStreamed)
 {
     bres::Writer w;
     bres::addVisualScene(w, "Scene01", {{"node1", {}}});
-    std::string key = bres::keyData({bres::keyArray(std::vector<std::int32_t>{0, 1000}),
-                                     bres::keyArray(std::vector<float>{0, 0, 0, 10, 0, 0})});
+    std::string key = bres::keyData(
+        {bres::keyArray(std::vector<std::int32_t>{0, 1000}), bres::keyArray(std::vector<float>{0, 0, 0, 10, 0, 0})});
     bres::SAnimationsSpec spec;
     spec.animations = {{"node1", 1}, {"node1", 26}};
     spec.clips = {{"idle", 0, 1000}};
@@ -42,7 +42,8 @@ TEST(ToolAnim, ListsClipsSegmentsEventsAndRecords)
     EXPECT_NE(r.out.find("\tresident\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nsegment\t1\t500..1000\toffset 0\tsize 52\tstreamed\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nevent\t0\t500\thalf,step\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\nanimation\t0\ttarget node1\ttype 1\tkeys 2\tposition<float>\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nanimation\t0\ttarget node1\ttype 1\tkeys 2\tposition<float>\n"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("\nanimation\t1\ttarget node1\ttype 26\tkeys 2\tnone\n"), std::string::npos) << r.out;
 
     const std::string broken = dir.write("broken.bdae", animated(true));
@@ -51,4 +52,4 @@ TEST(ToolAnim, ListsClipsSegmentsEventsAndRecords)
     EXPECT_EQ(bad.err, "anim: " + broken + ": segment 1: key data refused\n");
 }
 
-} // namespace
+}  // namespace

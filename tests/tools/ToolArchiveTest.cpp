@@ -20,17 +20,15 @@ TEST(ToolArchive, ListsAndCatsEveryKindOfArchive)
         const char* kind;
         std::string bytes, listing, member, content;
     } cases[] = {
-        {"zip",
-         test::ZipBuilder().add("Data/Level1.TXT", "level one").add("b.bin", kBinary, true).bytes(),
+        {"zip", test::ZipBuilder().add("Data/Level1.TXT", "level one").add("b.bin", kBinary, true).bytes(),
          "b.bin\t7\ndata/level1.txt\t9\n", "DATA/level1.txt", "level one"},
-        {"zip deflated member", test::ZipBuilder().add("b.bin", kBinary, true).bytes(), "b.bin\t7\n",
-         "b.bin", kBinary},
-        {"GBMP zip", test::ZipBuilder().signature(0x504D4247).add("x.dat", "gbmp").bytes(),
-         "x.dat\t4\n", "x.dat", "gbmp"},
-        {"pak", test::PakBuilder().add("maps/E1.bsp", "bsp!").add("a.txt", "A").bytes(),
-         "a.txt\t1\nmaps/e1.bsp\t4\n", "maps/e1.BSP", "bsp!"},
-        {"lzma pack", test::LzmaPackBuilder().add("A/B.TXT", "member b").bytes(), "#4c31306d\t8\n",
-         "a/b.txt", "member b"},
+        {"zip deflated member", test::ZipBuilder().add("b.bin", kBinary, true).bytes(), "b.bin\t7\n", "b.bin", kBinary},
+        {"GBMP zip", test::ZipBuilder().signature(0x504D4247).add("x.dat", "gbmp").bytes(), "x.dat\t4\n", "x.dat",
+         "gbmp"},
+        {"pak", test::PakBuilder().add("maps/E1.bsp", "bsp!").add("a.txt", "A").bytes(), "a.txt\t1\nmaps/e1.bsp\t4\n",
+         "maps/e1.BSP", "bsp!"},
+        {"lzma pack", test::LzmaPackBuilder().add("A/B.TXT", "member b").bytes(), "#4c31306d\t8\n", "a/b.txt",
+         "member b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -19,7 +19,7 @@ TEST(ToolEnemiesCheck, TheSnakesLevelHasItsWaysAndTurbosOrListsWhatLacks)
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
-    const test::ToolResult whole = check("16:27", root);   // location 1's boss, level 25
+    const test::ToolResult whole = check("16:27", root);  // location 1's boss, level 25
     EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
     EXPECT_NE(whole.out.find(" kind 1 "), std::string::npos) << whole.out;
     EXPECT_EQ(whole.out.find("lacks"), std::string::npos) << whole.out;
@@ -29,12 +29,15 @@ TEST(ToolEnemiesCheck, TheSnakesLevelHasItsWaysAndTurbosOrListsWhatLacks)
     std::string text = "size 25 40\nlegend P 0\nmap\n";
     for (int row = 0; row < 40; ++row)
         text += std::string(25, '.') + "\n";
-    text += "rec 35 id=1 x=300 y=900 f9=520 f11=1 f13=0 f17=1 f19=1\n"
-            "rec 48 id=20 x=300 y=300 f7=1 f9=1 f11=-280 f13=-200 f15=560 f17=500 f19=4 f21=120\n";
+    text +=
+        "rec 35 id=1 x=300 y=900 f9=520 f11=1 f13=0 f17=1 f19=1\n"
+        "rec 48 id=20 x=300 y=300 f7=1 f9=1 f11=-280 f13=-200 f15=560 f17=500 f19=4 f21=120\n";
     for (int path = 30; path < 33; ++path)
         text += "rec 49 id=" + std::to_string(path) + " x=100 y=100\nrec 51 x=200 y=200\n";
     const std::string item = dir.file("level.bin");
-    ASSERT_EQ(test::runTool("level --write " + test::quoted(dir.write("level.txt", text)) + " " + test::quoted(item)).status, 0);
+    ASSERT_EQ(
+        test::runTool("level --write " + test::quoted(dir.write("level.txt", text)) + " " + test::quoted(item)).status,
+        0);
     const test::ToolResult cut = check(test::quoted(item), root);
     EXPECT_EQ(cut.status, 1) << cut.out << cut.err;
     const char* const kLacks[] = {"lacks kind 1: path 33 of two nodes or more (the attack loop)\n",

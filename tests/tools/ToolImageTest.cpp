@@ -15,10 +15,12 @@
 using namespace pravik;
 using namespace pravik::video;
 
-TEST(ToolImage, ConvertsThroughTheEngine) {
+TEST(ToolImage, ConvertsThroughTheEngine)
+{
     test::TempDir dir;
     CImagePtr img = new CImage(EPF_R8G8B8A8, core::dimension2d<int>(3, 2));
-    for (unsigned i = 0; i < 6; ++i) img->setPixel(i % 3, i / 3, SColor(uint8_t(i * 40), 7, 9, uint8_t(255 - i)));
+    for (unsigned i = 0; i < 6; ++i)
+        img->setPixel(i % 3, i / 3, SColor(uint8_t(i * 40), 7, 9, uint8_t(255 - i)));
     const std::string png = dir.write("in.png", test::writeBytes(CImageWriterPNG(), img));
     const std::string tga = dir.file("out.tga");
 

@@ -48,8 +48,8 @@ TEST(ToolGlobals, PrintsRecordsTablesAndTemplates)
     test::TempDir dir;
     formats::globals::Record nine{9, {4}};
     nine.extra[0] = 1;
-    const std::string good = dir.write(
-        "g.layers", str(formats::globals::Write({{3, {1, 2, 3, 4, 5}}, nine, {3, {-1}}, {15, {0, 3}}})));
+    const std::string good =
+        dir.write("g.layers", str(formats::globals::Write({{3, {1, 2, 3, 4, 5}}, nine, {3, {-1}}, {15, {0, 3}}})));
     auto r = test::runTool("globals " + test::quoted(good));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
@@ -66,7 +66,8 @@ TEST(ToolGlobals, PrintsRecordsTablesAndTemplates)
     cut.n = 2;
     auto shortT = formats::globals::Templates({{1, 2}});
     shortT.pop_back();
-    expectRefused(test::runTool("globals " + test::quoted(dir.write("cut.layers", str(formats::globals::Write({cut}))))),
-                  "globals");
+    expectRefused(
+        test::runTool("globals " + test::quoted(dir.write("cut.layers", str(formats::globals::Write({cut}))))),
+        "globals");
     expectRefused(test::runTool("globals --templates " + test::quoted(dir.write("short.bin", str(shortT)))), "globals");
 }

@@ -21,15 +21,17 @@ TEST(ToolLevel, PrintsAThreeLineLevelWhole)
     ASSERT_EQ(w.status, 0) << w.err;
     auto r = test::runTool("level " + test::quoted(item));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "size 3 2\n"
-                     "legend A 7\n"
-                     "map\n"
-                     "A.A\n"
-                     ".A.\n"
-                     "rec 35 id=0 x=36 y=40 f7=0 f9=0 f11=1 f13=0 f15=0 f17=1 f19=1  # single racket\n");
+    EXPECT_EQ(r.out,
+              "size 3 2\n"
+              "legend A 7\n"
+              "map\n"
+              "A.A\n"
+              ".A.\n"
+              "rec 35 id=0 x=36 y=40 f7=0 f9=0 f11=1 f13=0 f15=0 f17=1 f19=1  # single racket\n");
     // What it prints compiles to the same bytes.
     const std::string again = dir.write("again.txt", r.out);
-    ASSERT_EQ(test::runTool("level --write " + test::quoted(again) + " " + test::quoted(dir.file("again.bin"))).status, 0);
+    ASSERT_EQ(test::runTool("level --write " + test::quoted(again) + " " + test::quoted(dir.file("again.bin"))).status,
+              0);
     EXPECT_EQ(test::readFile(dir.file("again.bin")), test::readFile(item));
 }
 
@@ -63,10 +65,12 @@ TEST(ToolLevel, GroupsComeFromTheDataFoldersBrickTables)
     const std::string text = dir.write("level.txt", "size 5 2\nlegend A 0\nlegend B 66\nmap\nAB...\n.....\n");
     const std::string item = dir.file("level.bin");
     ASSERT_EQ(test::runTool("level --write " + test::quoted(text) + " " + test::quoted(item)).status, 0);
-    auto r = test::runTool("level " + test::quoted(item) + " --groups --data " + test::quoted(root + "/app/native/data"));
+    auto r =
+        test::runTool("level " + test::quoted(item) + " --groups --data " + test::quoted(root + "/app/native/data"));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "0 box 0 0 1 1 type 0 material 0 property 0 template 0 0 strength 15 needed 1\n"
-                     "1 box 1 0 3 2 type 66 material 1 property 0 template 6 12 strength 30 needed 1\n");
+    EXPECT_EQ(r.out,
+              "0 box 0 0 1 1 type 0 material 0 property 0 template 0 0 strength 15 needed 1\n"
+              "1 box 1 0 3 2 type 66 material 1 property 0 template 6 12 strength 30 needed 1\n");
     auto none = test::runTool("level " + test::quoted(item) + " --groups --data " + test::quoted(dir.path().string()));
     EXPECT_EQ(none.status, 1);
 }

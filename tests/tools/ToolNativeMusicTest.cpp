@@ -17,14 +17,17 @@ namespace {
 namespace native = formats::native;
 using Frames = std::vector<int16_t>;
 
-Frames wavSamples(const std::string& wav) {
+Frames wavSamples(const std::string& wav)
+{
     Frames s(wav.size() > 44 ? (wav.size() - 44) / 2 : 0);
-    if (!s.empty()) std::memcpy(s.data(), wav.data() + 44, s.size() * 2);
+    if (!s.empty())
+        std::memcpy(s.data(), wav.data() + 44, s.size() * 2);
     return s;
 }
 
 // The stored PCM of each segment of a container the builder wrote (segments back to back).
-std::vector<Frames> segmentsOf(const std::string& file, const std::vector<uint32_t>& frames) {
+std::vector<Frames> segmentsOf(const std::string& file, const std::vector<uint32_t>& frames)
+{
     uint32_t audio;
     std::memcpy(&audio, file.data() + 20, 4);
     std::vector<Frames> out;
@@ -38,7 +41,8 @@ std::vector<Frames> segmentsOf(const std::string& file, const std::vector<uint32
     return out;
 }
 
-int mixOf(int a, int gainA, int b, int gainB) {
+int mixOf(int a, int gainA, int b, int gainB)
+{
     return std::clamp((((gainA >> 15) * a) >> 15) + (((gainB >> 15) * b) >> 15), -32768, 32767);
 }
 
@@ -65,15 +69,16 @@ TEST(ToolNativeMusic, ListsEveryRecord)
     const std::string file = dir.write("m.kzn", native::write(m));
     const auto out = test::runTool("kzn " + test::quoted(file));
     ASSERT_EQ(out.status, 0) << out.err;
-    EXPECT_EQ(out.out,
-              "format tag=1 channels=1 rate=32000 block=2 bits=16 audio=344\n"
-              "segment 0 offset=0 size=2000 frames=1000 cues=0,100,800,999\n"
-              "state 0 name=only playlist=0\n"
-              "transition from=0 to=0 rule=0 reset=1\n"
-              "rule 0 position=0 sync=6 preEntry=0 postExit=0 fadeIn=0 fadeInEnd=0 fadeOut=0.5 fadeOutDelay=0 unused=0\n"
-              "playlist 0 interleave=0 loops=2\n"
-              "group 0 playlist=0 mode=random history=-1 loops=1 plays=4\n"
-              "element 0 playlist=0 index=0 group=0 segment=0 preEntry=1 postExit=0 loops=3 weight=2\n");
+    EXPECT_EQ(
+        out.out,
+        "format tag=1 channels=1 rate=32000 block=2 bits=16 audio=344\n"
+        "segment 0 offset=0 size=2000 frames=1000 cues=0,100,800,999\n"
+        "state 0 name=only playlist=0\n"
+        "transition from=0 to=0 rule=0 reset=1\n"
+        "rule 0 position=0 sync=6 preEntry=0 postExit=0 fadeIn=0 fadeInEnd=0 fadeOut=0.5 fadeOutDelay=0 unused=0\n"
+        "playlist 0 interleave=0 loops=2\n"
+        "group 0 playlist=0 mode=random history=-1 loops=1 plays=4\n"
+        "element 0 playlist=0 index=0 group=0 segment=0 preEntry=1 postExit=0 loops=3 weight=2\n");
 }
 
 TEST(ToolNativeMusic, RefusesABadFileWithTheReason)
@@ -84,7 +89,10 @@ TEST(ToolNativeMusic, RefusesABadFileWithTheReason)
     m.playlists = {{0, 1}};
     m.groups = {{0, 0, 0, 1, -1}};
     m.elements = {{0, 0, 0, 3, 0, 0, 1, 1}};  // a segment that does not exist
-    struct Case { std::string bytes; const char* reason; } cases[] = {
+    struct Case {
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
         {"KezX" + std::string(30, '\0'), "not a KezN file"},
         {native::write(m), "element of segment 3 outside the segments"},
     };
@@ -124,22 +132,28 @@ TEST(ToolNativeMusic, RendersTheSampleMusicThroughACursor)
                       " --seconds 12 --state action@96000 --state ending@144000");
     ASSERT_EQ(r.status, 0) << r.err;
     const Frames heard = wavSamples(test::readFile(moved));
-    const long exitCue = 96000 + (127999 - 32000);  // action keeps calm's position 32000
+    const long exitCue = 96000 + (127999 - 32000);         // action keeps calm's position 32000
     ASSERT_EQ(heard.size(), size_t(exitCue + 88000) * 2);  // the music ends after the tail
     long wrong = -1;
     for (long f = 0; f < long(heard.size()) / 2 && wrong < 0; ++f)
         for (int c = 0; c < 2; ++c) {
             int v;
-            if (f < 64000) v = intro[size_t(f * 2 + c)];
-            else if (f < 96000) v = calm[size_t((f - 64000) * 2 + c)];
+            if (f < 64000)
+                v = intro[size_t(f * 2 + c)];
+            else if (f < 96000)
+                v = calm[size_t((f - 64000) * 2 + c)];
             else if (f < 96000 + 16000) {
                 const int i = int(f - 96000);
-                v = mixOf(calm[size_t((f - 64000) * 2 + c)], (1 << 30) - 67108 * i, action[size_t((f - 64000) * 2 + c)], 67108 * i);
+                v = mixOf(calm[size_t((f - 64000) * 2 + c)], (1 << 30) - 67108 * i, action[size_t((f - 64000) * 2 + c)],
+                          67108 * i);
             } else {
                 const long a = f - 64000, e = f - exitCue + 8000;
-                v = std::clamp((a <= 127999 ? int(action[size_t(a * 2 + c)]) : 0) + (e >= 0 ? int(ending[size_t(e * 2 + c)]) : 0), -32768, 32767);
+                v = std::clamp(
+                    (a <= 127999 ? int(action[size_t(a * 2 + c)]) : 0) + (e >= 0 ? int(ending[size_t(e * 2 + c)]) : 0),
+                    -32768, 32767);
             }
-            if (heard[size_t(f * 2 + c)] != v) wrong = f;
+            if (heard[size_t(f * 2 + c)] != v)
+                wrong = f;
         }
     EXPECT_EQ(wrong, -1);
 }

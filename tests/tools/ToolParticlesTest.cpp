@@ -23,9 +23,10 @@ bool liveBox(const std::vector<std::string>& words, int& live, float box[6])
 {
     live = -1;
     for (const std::string& w : words) {
-        if (w.rfind("live ", 0) == 0) live = std::stoi(w.substr(5));
-        if (w.rfind("particles ", 0) == 0 &&
-            std::sscanf(w.c_str() + 10, "%f,%f,%f..%f,%f,%f", &box[0], &box[1], &box[2], &box[3], &box[4], &box[5]) != 6)
+        if (w.rfind("live ", 0) == 0)
+            live = std::stoi(w.substr(5));
+        if (w.rfind("particles ", 0) == 0 && std::sscanf(w.c_str() + 10, "%f,%f,%f..%f,%f,%f", &box[0], &box[1],
+                                                         &box[2], &box[3], &box[4], &box[5]) != 6)
             return false;
     }
     return live >= 0;
@@ -40,7 +41,8 @@ TEST(ToolParticles, ShowcaseListsAndDrawsItsSystems)
 
     const test::ToolResult list = test::runTool("bdae " + test::quoted(scene));
     ASSERT_EQ(list.status, 0) << list.err;
-    EXPECT_NE(list.out.find("emitter\t0\tFountain\tmesh kind 0\ttype 0\tmax 300\trate 120\tlife 2.5"), std::string::npos)
+    EXPECT_NE(list.out.find("emitter\t0\tFountain\tmesh kind 0\ttype 0\tmax 300\trate 120\tlife 2.5"),
+              std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("pnps-emitter\t0\tSpray\t"), std::string::npos);
     EXPECT_NE(list.out.find("force\t2\tPlate\tkind 2\tdeflector\t0.6,0.2,0,0.3,0,24,24"), std::string::npos);
@@ -63,8 +65,10 @@ TEST(ToolParticles, ShowcaseListsAndDrawsItsSystems)
         for (std::string line; std::getline(lines, line);) {
             std::vector<std::string> words;
             std::istringstream in(line);
-            for (std::string w; std::getline(in, w, '\t');) words.push_back(w);
-            if (words.size() < 2) continue;
+            for (std::string w; std::getline(in, w, '\t');)
+                words.push_back(w);
+            if (words.size() < 2)
+                continue;
             if (words[1] == "daep" && shot == &second) {
                 ASSERT_TRUE(liveBox(words, live, fountain)) << line;
                 sawFountain = live > 0;
@@ -84,7 +88,8 @@ TEST(ToolParticles, ShowcaseListsAndDrawsItsSystems)
     int above = 0, below = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x)
-            if (second.lit(x, y)) (y < 170 ? above : below)++;
+            if (second.lit(x, y))
+                (y < 170 ? above : below)++;
     EXPECT_GT(above, 50);
     EXPECT_EQ(below, 0);
 
@@ -95,11 +100,13 @@ TEST(ToolParticles, ShowcaseListsAndDrawsItsSystems)
         for (int x = 110; x < 200; ++x) {
             const auto c = second.at(x, y);
             const int key = (c.getRed() > 150) | (c.getGreen() > 150) << 1 | (c.getBlue() > 150) << 2;
-            if (key != 0 && key != 7) ++classes[key];
+            if (key != 0 && key != 7)
+                ++classes[key];
         }
     int seen = 0;
-    for (const auto& [key, count] : classes) seen += count >= 3;
+    for (const auto& [key, count] : classes)
+        seen += count >= 3;
     EXPECT_GE(seen, 3);
 }
 
-} // namespace
+}  // namespace

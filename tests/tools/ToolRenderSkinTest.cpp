@@ -32,7 +32,8 @@ TEST(ToolRenderSkin, ListsEachBuffersTechniqueAndTheJointsBox)
     skin.id = "QuadSkin", skin.source = "Quad", skin.joints = {"j0"};
     skin.inverseBinds = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     const float one = 1;
-    for (int v = 0; v < 4; ++v) skin.skinData += std::string(4, '\0') + std::string(reinterpret_cast<const char*>(&one), 4);
+    for (int v = 0; v < 4; ++v)
+        skin.skinData += std::string(4, '\0') + std::string(reinterpret_cast<const char*>(&one), 4);
     addSkinControllers(w, {skin});
     const auto nodes = addVisualScene(w, "Scene", {{"Joint", {}}, {"Holder", {}}});
     w.str(nodes[0] + offsetof(pravik::collada::SNode, scopeId), "j0");

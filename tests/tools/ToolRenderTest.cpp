@@ -54,14 +54,18 @@ TEST(ToolRender, DrawsTheSceneThroughTheCameraAndListsItsNodes)
     EXPECT_EQ(box[0][3], "-5,-5,-5:5,5,5");
 
     // Moved right, the cube's picture moves right; the default size is the game's window.
-    const test::RenderShot moved = test::renderShot(dir, dir.write("right.xml", cubeAt(20)), "--time 40 --camera 0,0,50:0,0,0");
+    const test::RenderShot moved =
+        test::renderShot(dir, dir.write("right.xml", cubeAt(20)), "--time 40 --camera 0,0,50:0,0,0");
     ASSERT_EQ(moved.run.status, 0) << moved.run.err;
     EXPECT_EQ(moved.width(), 600);
     EXPECT_EQ(moved.height(), 1024);
     EXPECT_FALSE(moved.lit(300, 512));
     int left = 600;
     for (int x = 0; x < 600; ++x)
-        if (moved.lit(x, 512)) { left = x; break; }
+        if (moved.lit(x, 512)) {
+            left = x;
+            break;
+        }
     EXPECT_GT(left, 300);
     EXPECT_LT(left, 600);
 }
@@ -77,10 +81,14 @@ TEST(ToolRender, SkyBoxShowsTheFaceTheCameraLooksAt)
 {
     test::TempDir dir;
     dir.write("DefaultEffects.bdae", formats::bres::defaultEffectsFile());
-    const struct { const char* name; uint32_t rgba; const char* camera; } kFaces[] = {
-        {"Top", 0xff0000ff, "0,0,0:0.01,10,0"},   {"Bottom", 0x00ff00ff, "0,0,0:0.01,-10,0"},
-        {"Left", 0x0000ffff, "0,0,0:10,0,0"},     {"Right", 0xffff00ff, "0,0,0:-10,0,0"},
-        {"Front", 0xff00ffff, "0,0,0:0,0,-10"},   {"Back", 0x00ffffff, "0,0,0:0,0,10"},
+    const struct {
+        const char* name;
+        uint32_t rgba;
+        const char* camera;
+    } kFaces[] = {
+        {"Top", 0xff0000ff, "0,0,0:0.01,10,0"}, {"Bottom", 0x00ff00ff, "0,0,0:0.01,-10,0"},
+        {"Left", 0x0000ffff, "0,0,0:10,0,0"},   {"Right", 0xffff00ff, "0,0,0:-10,0,0"},
+        {"Front", 0xff00ffff, "0,0,0:0,0,-10"}, {"Back", 0x00ffffff, "0,0,0:0,0,10"},
     };
     std::string userData;
     for (const auto& f : kFaces) {
@@ -88,9 +96,11 @@ TEST(ToolRender, SkyBoxShowsTheFaceTheCameraLooksAt)
         userData += std::string("<string name=\"") + f.name + "\" value=\"sky/" + f.name + ".png\" />";
     }
     const std::string scene = dir.write(
-        "scenes/sky.xml", "<?xml version=\"1.0\"?>\n<vuv_scene><node type=\"skyBox\"><attributes>"
-                          "<string name=\"Name\" value=\"sky\" /><bool name=\"Visible\" value=\"true\" /><vector3d name=\"Scale\" value=\"1, 1, 1\" /><vector3d name=\"Rotation\" value=\"0, 0, 0\" /></attributes><userData><attributes>" +
-                              userData + "</attributes></userData></node></vuv_scene>\n");
+        "scenes/sky.xml",
+        "<?xml version=\"1.0\"?>\n<vuv_scene><node type=\"skyBox\"><attributes>"
+        "<string name=\"Name\" value=\"sky\" /><bool name=\"Visible\" value=\"true\" /><vector3d name=\"Scale\" "
+        "value=\"1, 1, 1\" /><vector3d name=\"Rotation\" value=\"0, 0, 0\" /></attributes><userData><attributes>" +
+            userData + "</attributes></userData></node></vuv_scene>\n");
     for (const auto& f : kFaces) {
         SCOPED_TRACE(f.name);
         const test::RenderShot shot = test::renderShot(dir, scene, std::string("--size 64,64 --camera ") + f.camera);
@@ -113,7 +123,8 @@ std::vector<int> litBox(const test::RenderShot& shot)
     std::vector<int> box{shot.width(), shot.height(), -1, -1};
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
-            if (shot.lit(x, y)) box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+            if (shot.lit(x, y))
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
     return box;
 }
 
@@ -131,7 +142,8 @@ TEST(ToolRender, TextIsCentredOnItsProjectionAtOneSizeAtEveryDistance)
     std::vector<int> boxes[2];
     const char* cameras[] = {"0,0,50:0,0,0", "0,0,100:0,0,0"};
     for (int i = 0; i < 2; ++i) {
-        const test::RenderShot shot = test::renderShot(dir, scene, std::string("--size 200,200 --camera ") + cameras[i]);
+        const test::RenderShot shot =
+            test::renderShot(dir, scene, std::string("--size 200,200 --camera ") + cameras[i]);
         ASSERT_EQ(shot.run.status, 0) << shot.run.err;
         EXPECT_EQ(shot.nodes("label").at(0).back(), "text Summit");
         boxes[i] = litBox(shot);
@@ -195,8 +207,7 @@ TEST(ToolRender, SceneWithoutCameraIsFramedWhole)
     test::TempDir dir;
     for (const char* scene : {"particles.bdae", "skinning.bdae", "nodes.xml"}) {
         SCOPED_TRACE(scene);
-        const test::RenderShot shot =
-            test::renderShot(dir, root + "/app/native/data/Showcase/" + scene, "--time 2000");
+        const test::RenderShot shot = test::renderShot(dir, root + "/app/native/data/Showcase/" + scene, "--time 2000");
         ASSERT_EQ(shot.run.status, 0) << shot.run.err;
         ASSERT_TRUE(shot.image);
         EXPECT_GE(colours(shot), 16);

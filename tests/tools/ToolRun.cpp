@@ -20,8 +20,8 @@ ToolResult runTool(const std::string& args, const std::string& env)
 {
     TempDir dir;
     const std::string out = dir.file("out"), err = dir.file("err");
-    const std::string command = (env.empty() ? "" : env + " ") + quoted(QUENDRAX_TOOL) + " " + args +
-                                " >" + quoted(out) + " 2>" + quoted(err);
+    const std::string command =
+        (env.empty() ? "" : env + " ") + quoted(QUENDRAX_TOOL) + " " + args + " >" + quoted(out) + " 2>" + quoted(err);
     ToolResult r;
     const int raw = std::system(command.c_str());
     if (raw != -1 && WIFEXITED(raw))

@@ -6,9 +6,9 @@
 namespace test {
 
 struct ToolResult {
-    int status = -1;     // the exit status, or -1 when the program could not be run
-    std::string out;     // standard output
-    std::string err;     // standard error
+    int status = -1;  // the exit status, or -1 when the program could not be run
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // args are passed through the shell as written; env ("NAME=value ...") is set for this run only

@@ -34,8 +34,7 @@ TEST(ToolScene, ListsTheNodesWithCullingAndSavesAgain)
     // The saved cube is a mesh node that names no cached mesh: read back, it has none.
     const auto again = test::runTool("scene " + test::quoted(copy) + " --camera 0,0,50:0,0,100");
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_NE(again.out.find("2\tmesh\tbox\t0\t10,0,0\t10,0,0:10,0,0\tculled\n"), std::string::npos)
-        << again.out;
+    EXPECT_NE(again.out.find("2\tmesh\tbox\t0\t10,0,0\t10,0,0:10,0,0\tculled\n"), std::string::npos) << again.out;
 
     const std::string badRuns[] = {"scene", "scene " + path + " --camera 1,2", "scene /no/such.xml"};
     for (const std::string& args : badRuns) {

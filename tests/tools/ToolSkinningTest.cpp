@@ -47,7 +47,8 @@ int countIn(const test::RenderShot& shot, unsigned rgb, int x0, int y0, int x1, 
 {
     int n = 0;
     for (int y = std::max(0, y0); y <= std::min(shot.height() - 1, y1); ++y)
-        for (int x = std::max(0, x0); x <= std::min(shot.width() - 1, x1); ++x) n += colourNear(shot.at(x, y), rgb);
+        for (int x = std::max(0, x0); x <= std::min(shot.width() - 1, x1); ++x)
+            n += colourNear(shot.at(x, y), rgb);
     return n;
 }
 
@@ -68,10 +69,11 @@ TEST_F(ToolSkinning, BdaeListsControllersAndTheModularSkin)
 {
     const test::ToolResult list = test::runTool("bdae " + test::quoted(scene));
     ASSERT_EQ(list.status, 0) << list.err;
-    for (const char* line : {"\tArmSkin\ttype 0\tsource #Arm\tjoints 4\tN 2\n", "\tStarMorph\ttype 1\tmethod 0\ttargets 2\n",
-                             "modular-skin\tFigure\tcategories 2\tfurther 0\tlayer 0\n",
-                             "category\tFigure\tHead\tmodules 2\t#HeadRoundSkin*,#HeadSquareSkin\n",
-                             "category\tFigure\tBody\tmodules 2\t#BodyWideSkin*,#BodyNarrowSkin\n"})
+    for (const char* line :
+         {"\tArmSkin\ttype 0\tsource #Arm\tjoints 4\tN 2\n", "\tStarMorph\ttype 1\tmethod 0\ttargets 2\n",
+          "modular-skin\tFigure\tcategories 2\tfurther 0\tlayer 0\n",
+          "category\tFigure\tHead\tmodules 2\t#HeadRoundSkin*,#HeadSquareSkin\n",
+          "category\tFigure\tBody\tmodules 2\t#BodyWideSkin*,#BodyNarrowSkin\n"})
         EXPECT_NE(list.out.find(line), std::string::npos) << line << "\n" << list.out;
 }
 
@@ -90,7 +92,7 @@ TEST_F(ToolSkinning, RenderBendsTheArmGrowsTheStarAndDrawsTheFigure)
     const int tipX = arm0.x1, tipY = (arm0.y0 + arm0.y1) / 2;
     EXPECT_GT(countIn(straight, qdata::kSkinningArmColour, tipX - 4, tipY - 3, tipX, tipY + 3), 5);
     EXPECT_EQ(countIn(bent, qdata::kSkinningArmColour, tipX - 4, tipY - 3, tipX, tipY + 3), 0);
-    EXPECT_LT(arm1.x1, arm0.x1 - 10);  // shorter across
+    EXPECT_LT(arm1.x1, arm0.x1 - 10);                      // shorter across
     EXPECT_GT(arm1.y1 - arm1.y0, arm0.y1 - arm0.y0 + 10);  // and taller
 
     // The star grows from its small target (weight 1 at 0 ms) to its large one (1000 ms).
@@ -100,7 +102,8 @@ TEST_F(ToolSkinning, RenderBendsTheArmGrowsTheStarAndDrawsTheFigure)
     EXPECT_GT(star1, 4 * star0);
 
     // The figure: its round head above its wide body.
-    const Box head = colourBox(straight, qdata::kSkinningHeadColour), body = colourBox(straight, qdata::kSkinningBodyColour);
+    const Box head = colourBox(straight, qdata::kSkinningHeadColour),
+              body = colourBox(straight, qdata::kSkinningBodyColour);
     EXPECT_GT(head.count, 50);
     EXPECT_GT(body.count, 50);
     EXPECT_LT(head.y1, body.y0 + 3);
@@ -120,8 +123,9 @@ TEST_F(ToolSkinning, AnXmlMeshNodeNamingTheFileDrawsTheSame)
     const std::string xml = dir.write("skinning.xml",
                                       "<?xml version=\"1.0\"?>\n<vuv_scene>\n<node type=\"mesh\"><attributes>"
                                       "<string name=\"Name\" value=\"holder\" /><string name=\"Mesh\" value=\"" +
-                                          scene + "\" /><bool name=\"Visible\" value=\"true\" /></attributes></node>\n"
-                                                  "</vuv_scene>\n");
+                                          scene +
+                                          "\" /><bool name=\"Visible\" value=\"true\" /></attributes></node>\n"
+                                          "</vuv_scene>\n");
     const test::RenderShot direct = test::renderShot(dir, scene, std::string("--time 500 ") + kView, "direct.png");
     const test::RenderShot named = test::renderShot(dir, xml, std::string("--time 500 ") + kView, "named.png");
     ASSERT_EQ(direct.run.status, 0) << direct.run.err;

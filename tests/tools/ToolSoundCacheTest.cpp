@@ -17,7 +17,11 @@ TEST(ToolSoundCache, PrintsEachSoundAndKeepsGoodFiles)
     const std::string args = "sound-cache " + test::quoted(dir.file("data")) + " " + test::quoted(dir.file("save"));
     auto r = test::runTool(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("1 3_Music_m_title.it written\n2 3_Music_m_title.it kept\n3 3_Music_m_title.it kept\n4 3_Music_bgm_1.it failed\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("1 3_Music_m_title.it written\n2 3_Music_m_title.it kept\n3 3_Music_m_title.it kept\n4 "
+                          "3_Music_bgm_1.it failed\n",
+                          0),
+              0u)
+        << r.out;
     EXPECT_NE(r.out.find("\n56 3_SFX_interface_sfx_menu_confirm.wav failed\n"), std::string::npos);
     EXPECT_NE(r.out.find("\n179 3_SFX_malus_sfx_malus_small_ball.wav failed\n"), std::string::npos);
     r = test::runTool(args);

@@ -16,10 +16,7 @@
 namespace {
 
 // A 16-bit PCM WAVE file: 32000 Hz stereo.
-std::string wavFile(const std::vector<int16_t>& samples)
-{
-    return formats::wave::pcm16(samples, 2, 32000);
-}
+std::string wavFile(const std::vector<int16_t>& samples) { return formats::wave::pcm16(samples, 2, 32000); }
 
 // The largest absolute sample of a 16-bit WAVE capture with a 44-byte header.
 int peakOf(const std::string& wav)
@@ -47,8 +44,9 @@ TEST(ToolSound, ACaptureAtTheSourceRateHoldsTheSourceSamples)
     std::vector<int16_t> samples((heard.size() - 44) / 2);
     std::memcpy(samples.data(), heard.data() + 44, samples.size() * 2);
     // Where the sound starts in the capture: its first non-zero sample.
-    const size_t start = size_t(std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; }) -
-                                samples.begin()) & ~size_t(1);
+    const size_t start =
+        size_t(std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; }) - samples.begin()) &
+        ~size_t(1);
     ASSERT_LT(start + source.size(), samples.size());
     // The last 100 ms of the sound may be faded out; everything before it is exact.
     const size_t exact = source.size() - 3200 * 2;

@@ -45,16 +45,17 @@ TEST(ToolSprite, PrintsRecordsAndPaintsFramesSideBySide)
 
     auto r = test::runTool("sprite " + test::quoted(file));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "sprite flags 0x50D35 modules 2 fmodules 2 frames 2 aframes 2 anims 1\n"
-                     "module 0 image 0 x 0 y 0 w 16 h 16\n"
-                     "module 1 image 0 x 16 y 0 w 16 h 16\n"
-                     "fmodule 0 module 0 x 0 y 0 flags 0x0\n"
-                     "fmodule 1 module 1 x 0 y 0 flags 0x0\n"
-                     "frame 0 fmodules 1 first 0\n"
-                     "frame 1 fmodules 1 first 1\n"
-                     "aframe 0 frame 0 time 2 dx 0 dy 0 flags 0x0\n"
-                     "aframe 1 frame 1 time 3 dx 5 dy 0 flags 0x1\n"
-                     "anim 0 aframes 2 first 0\n");
+    EXPECT_EQ(r.out,
+              "sprite flags 0x50D35 modules 2 fmodules 2 frames 2 aframes 2 anims 1\n"
+              "module 0 image 0 x 0 y 0 w 16 h 16\n"
+              "module 1 image 0 x 16 y 0 w 16 h 16\n"
+              "fmodule 0 module 0 x 0 y 0 flags 0x0\n"
+              "fmodule 1 module 1 x 0 y 0 flags 0x0\n"
+              "frame 0 fmodules 1 first 0\n"
+              "frame 1 fmodules 1 first 1\n"
+              "aframe 0 frame 0 time 2 dx 0 dy 0 flags 0x0\n"
+              "aframe 1 frame 1 time 3 dx 5 dy 0 flags 0x1\n"
+              "anim 0 aframes 2 first 0\n");
 
     // The animation: frame 0 (red), then frame 1 flipped (green), 4 pixels apart.
     const std::string png = dir.file("anim.png");
@@ -99,13 +100,14 @@ TEST(ToolGlyphs, PrintsMetricsGlyphsAndCharacters)
     const std::string file = dir.write("f.bin", str(formats::glyphs::WriteBin(m)));
     auto r = test::runTool("glyphs " + test::quoted(file) + " --width 50");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "glyphs 3 cell 20 x 24\n"
-                     "glyph 1 x 0 width 0 cell 0,3\n"
-                     "glyph 2 x 1 width 10 cell 20,3\n"
-                     "glyph 3 x -2 width 12 cell 0,27\n"
-                     "char ' ' blank\n"
-                     "char 'A' glyph 2\n");
-    m.count = 9;   // more glyphs than the file holds
+    EXPECT_EQ(r.out,
+              "glyphs 3 cell 20 x 24\n"
+              "glyph 1 x 0 width 0 cell 0,3\n"
+              "glyph 2 x 1 width 10 cell 20,3\n"
+              "glyph 3 x -2 width 12 cell 0,27\n"
+              "char ' ' blank\n"
+              "char 'A' glyph 2\n");
+    m.count = 9;  // more glyphs than the file holds
     const std::string lying = dir.write("g.bin", str(formats::glyphs::WriteBin(m)));
     expectOneLineFailure(test::runTool("glyphs " + test::quoted(lying)), "glyphs");
     expectOneLineFailure(test::runTool("glyphs"), "glyphs");

@@ -32,19 +32,21 @@ TEST_F(ToolStructures, ALevelInTheTextFormPrintsItsStructuresAndModifiers)
 {
     test::TempDir dir;
     // A wheel of template 0 (eight bricks), a wave over the level's row, a turbo and a cannon.
-    const std::string text = dir.write("level.txt", "size 5 1\nlegend A 0\nmap\nAAAA.\n"
-                                                    "rec 22 id=3 x=300 y=300 f7=2 f9=90 f13=0 f15=8 f17=30 f19=60\n"
-                                                    "rec 52 id=4 x=0 y=0 f7=96 f9=24 f11=20 f13=1 f15=400\n"
-                                                    "rec 45 id=5 x=120 y=500 f7=0 f9=1\n"
-                                                    "rec 47 id=6 x=400 y=600 f7=1\n");
+    const std::string text = dir.write("level.txt",
+                                       "size 5 1\nlegend A 0\nmap\nAAAA.\n"
+                                       "rec 22 id=3 x=300 y=300 f7=2 f9=90 f13=0 f15=8 f17=30 f19=60\n"
+                                       "rec 52 id=4 x=0 y=0 f7=96 f9=24 f11=20 f13=1 f15=400\n"
+                                       "rec 45 id=5 x=120 y=500 f7=0 f9=1\n"
+                                       "rec 47 id=6 x=400 y=600 f7=1\n");
     const std::string item = dir.file("level.bin");
     ASSERT_EQ(test::runTool("level --write " + test::quoted(text) + " " + test::quoted(item)).status, 0);
     auto r = run(test::quoted(item));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "structure 0 wheel id 3 x 300 y 300 capacity 8 bricks 4 5 6 7 8 9 10 11 area 228 228 372 372\n"
-                     "structure 1 wave id 4 x 0 y 0 capacity 4 bricks 0 1 2 3 area 0 0 96 24\n"
-                     "modifier 0 turbo id 5 x 120 y 500 radius 70 direction 0 uses -1\n"
-                     "modifier 1 vortex-cannon id 6 x 400 y 600 radius 86 direction -1 uses -1\n");
+    EXPECT_EQ(r.out,
+              "structure 0 wheel id 3 x 300 y 300 capacity 8 bricks 4 5 6 7 8 9 10 11 area 228 228 372 372\n"
+              "structure 1 wave id 4 x 0 y 0 capacity 4 bricks 0 1 2 3 area 0 0 96 24\n"
+              "modifier 0 turbo id 5 x 120 y 500 radius 70 direction 0 uses -1\n"
+              "modifier 1 vortex-cannon id 6 x 400 y 600 radius 86 direction -1 uses -1\n");
 }
 
 TEST_F(ToolStructures, TheEndlessBufferPrintsARowALine)
@@ -63,12 +65,19 @@ TEST_F(ToolStructures, TheSampleLevelsBuildTheirStructures)
     // A chain and a wave (location 2), a wheel and a respawn region (5), a mini map and a change-ball
     // box (4), turbos (1),
     // cannons (3), and the bosses' structures.
-    const struct { int level; std::vector<std::string> kinds; } kCases[] = {
-        {28, {"chain", "wave"}},          {67, {"wheel", "mini-map"}}, {54, {"mini-map", "change-ball"}},
-        {13, {"turbo"}},                  {39, {"vortex-cannon"}},     {12, {"wave"}},
-        {38, {"wave", "wave"}},           {51, {"wheel", "wheel", "wave"}},
-        {64, {"mini-map", "mini-map", "mini-map"}},
-        {90, {"mini-map", "mini-map", "mini-map", "mini-map", "mini-map"}}};
+    const struct {
+        int level;
+        std::vector<std::string> kinds;
+    } kCases[] = {{28, {"chain", "wave"}},
+                  {67, {"wheel", "mini-map"}},
+                  {54, {"mini-map", "change-ball"}},
+                  {13, {"turbo"}},
+                  {39, {"vortex-cannon"}},
+                  {12, {"wave"}},
+                  {38, {"wave", "wave"}},
+                  {51, {"wheel", "wheel", "wave"}},
+                  {64, {"mini-map", "mini-map", "mini-map"}},
+                  {90, {"mini-map", "mini-map", "mini-map", "mini-map", "mini-map"}}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.level);
         auto r = run("16:" + std::to_string(c.level + 2));

@@ -16,18 +16,20 @@ TEST(ToolTechmap, PrintsEveryEntryOfTheDeclaredPairs)
 {
     test::TempDir dir;
     const std::string effects = dir.write("DefaultEffects.bdae", formats::bres::defaultEffectsFile());
-    const std::string map = dir.write(
-        "maps.xml",
-        "<PRAVIKTECHNIQUEMAPS><map id=\"low\"><group ref=\"default\">"
-        "<renderer ref=\"Force Commit Texture\"><rule from=\"3D\" to=\"2D\"/></renderer>"
-        "<renderer url=\"" + effects + "#Unlit Textured Blend\"><rule from=\"*\" to=\"Default\"/></renderer>"
-        "</group></map></PRAVIKTECHNIQUEMAPS>");
+    const std::string map = dir.write("maps.xml",
+                                      "<PRAVIKTECHNIQUEMAPS><map id=\"low\"><group ref=\"default\">"
+                                      "<renderer ref=\"Force Commit Texture\"><rule from=\"3D\" to=\"2D\"/></renderer>"
+                                      "<renderer url=\"" +
+                                          effects +
+                                          "#Unlit Textured Blend\"><rule from=\"*\" to=\"Default\"/></renderer>"
+                                          "</group></map></PRAVIKTECHNIQUEMAPS>");
     const auto r = test::runTool("techmap " + test::quoted(map) + " " + test::quoted(effects));
     ASSERT_EQ(r.status, 0) << r.err;
     // 16 effects: 15 of one technique and one of four.
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 19) << r.out;
-    for (const char* line : {"low\tdefault\tForce Commit Texture\t3D\t2D\n", "low\tdefault\tForce Commit Texture\tCube\tCube\n",
-                             "low\tdefault\tUnlit Textured Blend\tDefault\tDefault\n"})
+    for (const char* line :
+         {"low\tdefault\tForce Commit Texture\t3D\t2D\n", "low\tdefault\tForce Commit Texture\tCube\tCube\n",
+          "low\tdefault\tUnlit Textured Blend\tDefault\tDefault\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 
     const struct {
@@ -43,7 +45,8 @@ TEST(ToolTechmap, PrintsEveryEntryOfTheDeclaredPairs)
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.why);
-        const auto e = test::runTool("techmap " + test::quoted(dir.write("bad.xml", c.xml)) + " " + test::quoted(effects));
+        const auto e =
+            test::runTool("techmap " + test::quoted(dir.write("bad.xml", c.xml)) + " " + test::quoted(effects));
         EXPECT_NE(e.status, 0);
         EXPECT_EQ(e.out, "");
         EXPECT_EQ(e.err, c.reason);
@@ -62,8 +65,9 @@ TEST(ToolBdae, RenderersListsEachBuiltRendererWithItsPassWords)
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 16) << r.out;
     // Source alpha over one minus source alpha, blending on (word 1 bit 16), depth test and
     // writes off (bits 19, 20), culling off.
-    EXPECT_NE(r.out.find("renderer\tUnlit Textured Blend No Depth\ttechniques 1\tDefault\tpasses 1 0x18ff0054/0x00010007\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("renderer\tUnlit Textured Blend No Depth\ttechniques 1\tDefault\tpasses 1 0x18ff0054/0x00010007\n"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("renderer\tForce Commit Texture\ttechniques 4\t2D\tpasses 1 0x"), std::string::npos) << r.out;
     const auto usage = test::runTool("bdae " + test::quoted(effects) + " --nothing");

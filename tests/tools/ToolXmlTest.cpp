@@ -9,18 +9,20 @@
 TEST(ToolXml, PrintsTheNodeStream)
 {
     test::TempDir dir;
-    const std::string nodes = "unknown \"\"\n"
-                              "element \"root\" \"a\"=\"1\" \"b\"=\"x&y\"\n"
-                              "element \"item\" \"name\"=\"n\" empty\n"
-                              "end \"item\"\n"
-                              "text \"two\\nlines\"\n"
-                              "comment \" c \"\n"
-                              "end \"root\"\n";
+    const std::string nodes =
+        "unknown \"\"\n"
+        "element \"root\" \"a\"=\"1\" \"b\"=\"x&y\"\n"
+        "element \"item\" \"name\"=\"n\" empty\n"
+        "end \"item\"\n"
+        "text \"two\\nlines\"\n"
+        "comment \" c \"\n"
+        "end \"root\"\n";
     const std::string eightBit = dir.write(
-        "a.xml", "<?xml version=\"1.0\"?>\n<root a=\"1\" b=\"x&amp;y\">\n<item name=\"n\"/>two\nlines<!-- c --></root>\n");
+        "a.xml",
+        "<?xml version=\"1.0\"?>\n<root a=\"1\" b=\"x&amp;y\">\n<item name=\"n\"/>two\nlines<!-- c --></root>\n");
     // "<r k="é">€</r>" in UTF-16LE behind its byte-order mark
-    const std::string utf16 = dir.write(
-        "u.xml", std::string("\xff\xfe<\0r\0 \0k\0=\0\"\0\xe9\0\"\0>\0\xac\x20<\0/\0r\0>\0", 30));
+    const std::string utf16 =
+        dir.write("u.xml", std::string("\xff\xfe<\0r\0 \0k\0=\0\"\0\xe9\0\"\0>\0\xac\x20<\0/\0r\0>\0", 30));
     const struct {
         std::string args, out;
     } cases[] = {

@@ -63,7 +63,10 @@ void affector(Bytes& b, const beff::SAffector& a)
 {
     b.u32(std::uint32_t(a.id)).u32(std::uint32_t(a.type));
     switch (a.type) {
-    case 0: track(b, a.strength); track(b, a.direction); break;
+    case 0:
+        track(b, a.strength);
+        track(b, a.direction);
+        break;
     case 1: track(b, a.strength); break;
     case 2:
         f32(b, a.strengths[0]);
@@ -71,7 +74,11 @@ void affector(Bytes& b, const beff::SAffector& a)
         f32(b, a.strengths[2]);
         b.u32(std::uint32_t(a.interval));
         break;
-    case 3: track(b, a.strength); track(b, a.direction); b.u32(std::uint32_t(a.mode)); break;
+    case 3:
+        track(b, a.strength);
+        track(b, a.direction);
+        b.u32(std::uint32_t(a.mode));
+        break;
     default: break;  // no payload: the reader refuses such a file
     }
 }

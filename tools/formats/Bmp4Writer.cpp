@@ -19,7 +19,7 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 }  // namespace
 
 std::vector<std::uint8_t> write4Bit(int width, int height, const std::vector<SPaletteColor>& palette,
-                                   const std::vector<std::uint8_t>& indices)
+                                    const std::vector<std::uint8_t>& indices)
 {
     if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 16 ||
         indices.size() != size_t(width) * size_t(height))

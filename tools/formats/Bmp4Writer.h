@@ -15,6 +15,6 @@ struct SPaletteColor {
 
 // indices: width * height palette indices, top row first. Empty on bad arguments.
 std::vector<std::uint8_t> write4Bit(int width, int height, const std::vector<SPaletteColor>& palette,
-                                   const std::vector<std::uint8_t>& indices);
+                                    const std::vector<std::uint8_t>& indices);
 
 }  // namespace formats::bmp

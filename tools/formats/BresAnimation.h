@@ -21,7 +21,8 @@ std::string keyData(const std::vector<SKeyArraySpec>& arrays);
 template <class T>
 SKeyArraySpec keyArray(const std::vector<T>& values)
 {
-    return {uint32_t(values.size()), std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T))};
+    return {uint32_t(values.size()),
+            std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T))};
 }
 
 struct SAnimationSpec {

@@ -14,19 +14,22 @@ template <class Record, class Spec, class Write>
 void records(Writer& w, uint32_t at, const std::vector<Spec>& specs, Write&& write)
 {
     const uint32_t first = w.newVec(at, uint32_t(specs.size()), sizeof(Record));
-    for (size_t i = 0; i < specs.size(); ++i) write(first + uint32_t(i * sizeof(Record)), specs[i]);
+    for (size_t i = 0; i < specs.size(); ++i)
+        write(first + uint32_t(i * sizeof(Record)), specs[i]);
 }
 
 uint32_t floats(Writer& w, const float* v, uint32_t n)
 {
     const uint32_t at = w.alloc(4 * n);
-    for (uint32_t i = 0; i < n; ++i) w.f32(at + 4 * i, v[i]);
+    for (uint32_t i = 0; i < n; ++i)
+        w.f32(at + 4 * i, v[i]);
     return at;
 }
 
 void vec3(Writer& w, uint32_t at, const std::array<float, 3>& v)
 {
-    for (uint32_t i = 0; i < 3; ++i) w.f32(at + 4 * i, v[i]);
+    for (uint32_t i = 0; i < 3; ++i)
+        w.f32(at + 4 * i, v[i]);
 }
 
 }  // namespace
@@ -59,7 +62,8 @@ void addEmitters(Writer& w, const std::vector<SEmitterSpec>& emitters)
             w.s32(shape, e.shape);
             w.s32(shape + 4, e.orientationFlags);
             w.s32(shape + 8, e.orientationMode);
-            for (uint32_t i = 0; i < 6; ++i) w.f32(shape + 12 + 4 * i, e.axes[i]);
+            for (uint32_t i = 0; i < 6; ++i)
+                w.f32(shape + 12 + 4 * i, e.axes[i]);
             w.ptr(at + 84, shape);
         }
         w.f32(at + 92, e.animOffset);
@@ -105,7 +109,8 @@ void addPNPSEmitters(Writer& w, const std::vector<SPNPSEmitterSpec>& emitters)
             w.u8(block + 2, e.axesInLocalSpace);
             w.u8(block + 3, e.lockAxis0);
             w.u8(block + 4, e.lockAxis1);
-            for (uint32_t i = 0; i < 6; ++i) w.f32(block + 8 + 4 * i, e.axes[i]);
+            for (uint32_t i = 0; i < 6; ++i)
+                w.f32(block + 8 + 4 * i, e.axes[i]);
             w.ptr(at + 44, block);
         }
         vec3(w, at + 48, e.targetSize);
@@ -162,7 +167,8 @@ void addForces(Writer& w, const std::vector<SForceSpec>& forces)
 
 void addInstances(Writer& w, uint32_t node, const std::vector<SInstanceSpec>& instances)
 {
-    const uint32_t entries = w.newVec(node + offsetof(SNode, instances), uint32_t(instances.size()), sizeof(SInstanceEntry));
+    const uint32_t entries =
+        w.newVec(node + offsetof(SNode, instances), uint32_t(instances.size()), sizeof(SInstanceEntry));
     for (size_t i = 0; i < instances.size(); ++i) {
         const SInstanceSpec& s = instances[i];
         const uint32_t entry = entries + uint32_t(i * sizeof(SInstanceEntry));
@@ -170,17 +176,19 @@ void addInstances(Writer& w, uint32_t node, const std::vector<SInstanceSpec>& in
         const uint32_t instance = w.alloc(sizeof(SInstance));
         w.ptr(entry + 4, instance);
         w.str(instance + offsetof(SInstance, url), "#" + s.id);
-        if (s.kind == EIK_FORCE) continue;
+        if (s.kind == EIK_FORCE)
+            continue;
         w.s32(instance + offsetof(SInstance, renderingLayer), s.renderingLayer);
-        const uint32_t bindings =
-            w.newVec(instance + offsetof(SInstance, materials), uint32_t(s.materials.size()), sizeof(SInstanceMaterial));
+        const uint32_t bindings = w.newVec(instance + offsetof(SInstance, materials), uint32_t(s.materials.size()),
+                                           sizeof(SInstanceMaterial));
         for (size_t k = 0; k < s.materials.size(); ++k)
             w.s32(bindings + uint32_t(k * sizeof(SInstanceMaterial)) + offsetof(SInstanceMaterial, materialIndex),
                   s.materials[k]);
         if (!s.forceNodes.empty()) {
             const uint32_t list = w.alloc(8);
             const uint32_t names = w.newVec(list, uint32_t(s.forceNodes.size()), 4);
-            for (size_t k = 0; k < s.forceNodes.size(); ++k) w.str(names + uint32_t(4 * k), "#" + s.forceNodes[k]);
+            for (size_t k = 0; k < s.forceNodes.size(); ++k)
+                w.str(names + uint32_t(4 * k), "#" + s.forceNodes[k]);
             w.ptr(instance + offsetof(SInstance, nodeNames), list);
         }
     }

@@ -14,18 +14,18 @@ namespace formats::bres {
 // The classic emitter (144 bytes).
 struct SEmitterSpec {
     std::string id;
-    int32_t emitterType = 0;                       // 0 box, 1 sphere, 2 cylinder
-    std::array<float, 3> size = {1, 1, 1};         // radius or length, width, height
+    int32_t emitterType = 0;                // 0 box, 1 sphere, 2 cylinder
+    std::array<float, 3> size = {1, 1, 1};  // radius or length, width, height
     int32_t maxParticles = 100;
     float birthRate = 10, life = 1, lifeVariation = 0, targetSize = 1, sizeVariation = 0;
     float growthTime = 0, fadeTime = 0, speed = 0, speedVariation = 0;
-    int32_t directionKind = 0;                     // 0 random, 1 vector and variation, 2 variation
+    int32_t directionKind = 0;  // 0 random, 1 vector and variation, 2 variation
     std::array<float, 4> direction = {0, 1, 0, 0};
-    uint32_t meshKind = 0;                         // 0 built-in shape, 2 a mesh of the file
-    int32_t shape = 3;                             // 1 cube, 2 crossed squares, 3 and 4 billboards, 7 sphere
+    uint32_t meshKind = 0;  // 0 built-in shape, 2 a mesh of the file
+    int32_t shape = 3;      // 1 cube, 2 crossed squares, 3 and 4 billboards, 7 sphere
     int32_t orientationFlags = 0, orientationMode = 0;
     std::array<float, 6> axes = {1, 0, 0, 0, 1, 0};
-    std::string meshNode;                          // meshKind 2: the node instancing the mesh
+    std::string meshNode;  // meshKind 2: the node instancing the mesh
     float animOffset = 0, animOffsetVariation = 0;
     int32_t keyMapping = 0;
     float animLength = 0, animLengthVariation = 0, animScale = 0, animScaleVariation = 0;
@@ -42,7 +42,7 @@ struct SPNPSEmitterSpec {
     float birthRate = 10, birthRateVariation = 0;
     int32_t maxParticles = 100, maxParticlesVariation = 0;
     float life = 1, lifeVariation = 0;
-    uint8_t renderKind = 0;                        // 0 billboards, 1 a mesh of the file
+    uint8_t renderKind = 0;  // 0 billboards, 1 a mesh of the file
     uint8_t orientationEnabled = 0, orientationMode = 0, axesInLocalSpace = 0, lockAxis0 = 0, lockAxis1 = 0;
     std::array<float, 6> axes = {1, 0, 0, 0, 1, 0};
     std::string meshNode;
@@ -59,7 +59,7 @@ struct SPNPSEmitterSpec {
     std::array<float, 3> spinAxis = {0, 0, 1}, spinAxisVariation = {0, 0, 0}, spinPivot = {0, 0, 0};
     float motionRandom = 0, motionRandomVariation = 0, motionRandomScale = 1;
     uint8_t motionRandomScaleOverLife = 0;
-    uint8_t cells = 1, randomCell = 0;             // cells across and down (written twice)
+    uint8_t cells = 1, randomCell = 0;  // cells across and down (written twice)
 };
 
 // A force: kind 0 gravity {strength, decay, type}, 1 wind {strength, decay, type, turbulence,

@@ -34,8 +34,8 @@ public:
     void bytes(uint32_t at, std::string_view b);
 
     // Pointer slots at data offset `at`.
-    void ptr(uint32_t at, uint32_t target);            // to a record
-    void str(uint32_t at, std::string_view text);      // to a string (shared by equal texts)
+    void ptr(uint32_t at, uint32_t target);                  // to a record
+    void str(uint32_t at, std::string_view text);            // to a string (shared by equal texts)
     void vec(uint32_t at, uint32_t count, uint32_t target);  // {count, pointer}; null when count is 0
     // {count, pointer} to new zeroed records, returned (0 when count is 0).
     uint32_t newVec(uint32_t at, uint32_t count, uint32_t recordSize);
@@ -65,7 +65,7 @@ public:
 private:
     struct Slot {
         enum Kind { Record, String, Segment, Raw } kind;
-        int segment;      // -1: the slot is in the data; else a slot inside that segment's payload
+        int segment;  // -1: the slot is in the data; else a slot inside that segment's payload
         uint32_t at;
         uint32_t target;  // data offset, string index or segment index
     };
@@ -128,15 +128,15 @@ struct SBindSpec {
     bool global = false;
     uint8_t stage = 0;
     uint16_t occurrence = 0;
-    int32_t param = 0;         // effect parameter index
+    int32_t param = 0;  // effect parameter index
     std::string globalName;
 };
 struct SPassSpec {
     uint32_t vertexState = 0;
     std::string fragmentState = std::string(68, '\0');  // the 68-byte fixed-function fragment state
-    uint8_t blendFactors = 0x01;                          // source ONE, destination ZERO
+    uint8_t blendFactors = 0x01;                        // source ONE, destination ZERO
     uint8_t stencilRef = 0, stencilMask = 0xff;
-    uint32_t wordA = 7u << 18;                             // stencil function "Always"
+    uint32_t wordA = 7u << 18;                              // stencil function "Always"
     uint32_t wordB = (3u << 12) | (1u << 22) | (1u << 23);  // depth "LessEqual", test and writes on
     uint32_t stencilEnable = 0;
     uint32_t blendColor = 0;
@@ -186,7 +186,7 @@ struct SGeometrySpec {
     bool noMesh = false;
 };
 
-void addEffects(Writer& w, const std::vector<SEffectSpec>& effects);      // the effect library
+void addEffects(Writer& w, const std::vector<SEffectSpec>& effects);  // the effect library
 void addMaterials(Writer& w, const std::vector<SMaterialSpec>& materials);
 void addImages(Writer& w, const std::vector<SImageSpec>& images);
 void addGeometries(Writer& w, const std::vector<SGeometrySpec>& geometries);
@@ -231,7 +231,7 @@ struct SCategorySpec {
 };
 // The last `hidden` categories are selected at construction but not reported. Returns the
 // instance record's data offset.
-uint32_t addModularSkinInstance(Writer& w, uint32_t node, const std::vector<SCategorySpec>& categories, uint32_t hidden = 0,
-                            int32_t renderingLayer = 0);
+uint32_t addModularSkinInstance(Writer& w, uint32_t node, const std::vector<SCategorySpec>& categories,
+                                uint32_t hidden = 0, int32_t renderingLayer = 0);
 
 }  // namespace formats::bres

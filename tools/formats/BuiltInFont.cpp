@@ -131,45 +131,45 @@ const char* const DotlessI = "././#/#/#/#";
 
 // Latin-1, codes 160-255.
 const SComposed Latin1[96] = {
-    {nullptr, NONE, false, "..."},                                     // no-break space
-    {nullptr, NONE, false, "#/./#/#/#/#"},                             // inverted !
-    {nullptr, NONE, false, "..#./.###/#.#./#.#./.###/..#."},           // cent
-    {nullptr, NONE, false, "..##/.#../###./.#../.#../####"},           // pound
-    {nullptr, NONE, false, "#...#/.###./.#.#./.###./#...#"},           // currency
-    {nullptr, NONE, false, "#...#/.#.#./#####/..#../#####/..#.."},     // yen
-    {nullptr, NONE, false, "#/#/./#/#"},                               // broken bar
-    {nullptr, NONE, false, ".###/#.../.##./#..#/.##./...#/###."},      // section
-    {nullptr, NONE, false, "#.#"},                                     // diaeresis
+    {nullptr, NONE, false, "..."},                                               // no-break space
+    {nullptr, NONE, false, "#/./#/#/#/#"},                                       // inverted !
+    {nullptr, NONE, false, "..#./.###/#.#./#.#./.###/..#."},                     // cent
+    {nullptr, NONE, false, "..##/.#../###./.#../.#../####"},                     // pound
+    {nullptr, NONE, false, "#...#/.###./.#.#./.###./#...#"},                     // currency
+    {nullptr, NONE, false, "#...#/.#.#./#####/..#../#####/..#.."},               // yen
+    {nullptr, NONE, false, "#/#/./#/#"},                                         // broken bar
+    {nullptr, NONE, false, ".###/#.../.##./#..#/.##./...#/###."},                // section
+    {nullptr, NONE, false, "#.#"},                                               // diaeresis
     {nullptr, NONE, false, ".####./#....#/#.##.#/#.#..#/#.##.#/#....#/.####."},  // copyright
-    {nullptr, NONE, false, ".##/#.#/.##/.../###"},                     // feminine ordinal
-    {nullptr, NONE, false, "...../..#.#/.#.#./#.#../.#.#./..#.#"},     // left guillemet
-    {nullptr, NONE, false, "..../..../####/...#"},                     // not
-    {nullptr, NONE, false, "..../..../..../####"},                     // soft hyphen
+    {nullptr, NONE, false, ".##/#.#/.##/.../###"},                               // feminine ordinal
+    {nullptr, NONE, false, "...../..#.#/.#.#./#.#../.#.#./..#.#"},               // left guillemet
+    {nullptr, NONE, false, "..../..../####/...#"},                               // not
+    {nullptr, NONE, false, "..../..../..../####"},                               // soft hyphen
     {nullptr, NONE, false, ".####./#....#/#.##.#/#.##.#/#.#..#/#....#/.####."},  // registered
-    {nullptr, NONE, false, "####"},                                    // macron
-    {nullptr, NONE, false, ".#./#.#/.#."},                             // degree
-    {nullptr, NONE, false, "..#../..#../#####/..#../..#../#####"},     // plus-minus
-    {nullptr, NONE, false, "##./..#/.#./###"},                         // superscript 2
-    {nullptr, NONE, false, "##./.##/..#/##."},                         // superscript 3
-    {nullptr, NONE, false, ".#/#."},                                   // acute
-    {nullptr, NONE, false, "..../..../#..#/#..#/#..#/###./#.../#..."}, // micro
-    {nullptr, NONE, false, ".####/###.#/###.#/.##.#/..#.#/..#.#"},     // pilcrow
-    {nullptr, NONE, false, "././#"},                                   // middle dot
-    {nullptr, NONE, false, "../../../../../../.#/#."},                 // cedilla
-    {nullptr, NONE, false, ".#/##/.#/.#"},                             // superscript 1
-    {nullptr, NONE, false, ".#./#.#/.#./.../###"},                     // masculine ordinal
-    {nullptr, NONE, false, "...../#.#../.#.#./..#.#/.#.#./#.#.."},     // right guillemet
-    {nullptr, NONE, false, "#..#./#.#../..#../.#.#./#.###/...#."},     // one quarter
-    {nullptr, NONE, false, "#..#./#.#../..#../.#.##/#...#/...##"},     // one half
-    {nullptr, NONE, false, "##.#./.##../##.../.#.#./#.###/...#."},     // three quarters
-    {nullptr, NONE, false, ".#../..../.#../#.../#..#/.##."},           // inverted ?
+    {nullptr, NONE, false, "####"},                                              // macron
+    {nullptr, NONE, false, ".#./#.#/.#."},                                       // degree
+    {nullptr, NONE, false, "..#../..#../#####/..#../..#../#####"},               // plus-minus
+    {nullptr, NONE, false, "##./..#/.#./###"},                                   // superscript 2
+    {nullptr, NONE, false, "##./.##/..#/##."},                                   // superscript 3
+    {nullptr, NONE, false, ".#/#."},                                             // acute
+    {nullptr, NONE, false, "..../..../#..#/#..#/#..#/###./#.../#..."},           // micro
+    {nullptr, NONE, false, ".####/###.#/###.#/.##.#/..#.#/..#.#"},               // pilcrow
+    {nullptr, NONE, false, "././#"},                                             // middle dot
+    {nullptr, NONE, false, "../../../../../../.#/#."},                           // cedilla
+    {nullptr, NONE, false, ".#/##/.#/.#"},                                       // superscript 1
+    {nullptr, NONE, false, ".#./#.#/.#./.../###"},                               // masculine ordinal
+    {nullptr, NONE, false, "...../#.#../.#.#./..#.#/.#.#./#.#.."},               // right guillemet
+    {nullptr, NONE, false, "#..#./#.#../..#../.#.#./#.###/...#."},               // one quarter
+    {nullptr, NONE, false, "#..#./#.#../..#../.#.##/#...#/...##"},               // one half
+    {nullptr, NONE, false, "##.#./.##../##.../.#.#./#.###/...#."},               // three quarters
+    {nullptr, NONE, false, ".#../..../.#../#.../#..#/.##."},                     // inverted ?
     {"A", GRAVE, false, nullptr},
     {"A", ACUTE, false, nullptr},
     {"A", CIRCUMFLEX, false, nullptr},
     {"A", TILDE, false, nullptr},
     {"A", DIAERESIS, false, nullptr},
     {"A", RING, false, nullptr},
-    {nullptr, NONE, false, ".####/#.#../####./#.#../#.#../#.###"},     // AE
+    {nullptr, NONE, false, ".####/#.#../####./#.#../#.#../#.###"},  // AE
     {"C", CEDILLA, false, nullptr},
     {"E", GRAVE, false, nullptr},
     {"E", ACUTE, false, nullptr},
@@ -179,29 +179,29 @@ const SComposed Latin1[96] = {
     {"I", ACUTE, false, nullptr},
     {"I", CIRCUMFLEX, false, nullptr},
     {"I", DIAERESIS, false, nullptr},
-    {nullptr, NONE, false, ".###./.#..#/###.#/.#..#/.#..#/.###."},     // ETH
+    {nullptr, NONE, false, ".###./.#..#/###.#/.#..#/.#..#/.###."},  // ETH
     {"N", TILDE, false, nullptr},
     {"O", GRAVE, false, nullptr},
     {"O", ACUTE, false, nullptr},
     {"O", CIRCUMFLEX, false, nullptr},
     {"O", TILDE, false, nullptr},
     {"O", DIAERESIS, false, nullptr},
-    {nullptr, NONE, false, "...../#...#/.#.#./..#../.#.#./#...#"},     // multiplication
-    {nullptr, NONE, false, ".###/#..#/#.##/##.#/#..#/###."},           // O stroke
+    {nullptr, NONE, false, "...../#...#/.#.#./..#../.#.#./#...#"},  // multiplication
+    {nullptr, NONE, false, ".###/#..#/#.##/##.#/#..#/###."},        // O stroke
     {"U", GRAVE, false, nullptr},
     {"U", ACUTE, false, nullptr},
     {"U", CIRCUMFLEX, false, nullptr},
     {"U", DIAERESIS, false, nullptr},
     {"Y", ACUTE, false, nullptr},
-    {nullptr, NONE, false, "#.../###./#..#/###./#.../#..."},           // THORN
-    {nullptr, NONE, false, ".##./#..#/###./#..#/#..#/#.#."},           // sharp s
+    {nullptr, NONE, false, "#.../###./#..#/###./#.../#..."},  // THORN
+    {nullptr, NONE, false, ".##./#..#/###./#..#/#..#/#.#."},  // sharp s
     {"a", GRAVE, true, nullptr},
     {"a", ACUTE, true, nullptr},
     {"a", CIRCUMFLEX, true, nullptr},
     {"a", TILDE, true, nullptr},
     {"a", DIAERESIS, true, nullptr},
     {"a", RING, true, nullptr},
-    {nullptr, NONE, false, "...../...../##.#./..###/####./##.##"},     // ae
+    {nullptr, NONE, false, "...../...../##.#./..###/####./##.##"},  // ae
     {"c", CEDILLA, true, nullptr},
     {"e", GRAVE, true, nullptr},
     {"e", ACUTE, true, nullptr},
@@ -211,48 +211,48 @@ const SComposed Latin1[96] = {
     {"i", ACUTE, true, nullptr},
     {"i", CIRCUMFLEX, true, nullptr},
     {"i", DIAERESIS, true, nullptr},
-    {nullptr, NONE, false, "#.#./.#../.###/#..#/#..#/.##."},           // eth
+    {nullptr, NONE, false, "#.#./.#../.###/#..#/#..#/.##."},  // eth
     {"n", TILDE, true, nullptr},
     {"o", GRAVE, true, nullptr},
     {"o", ACUTE, true, nullptr},
     {"o", CIRCUMFLEX, true, nullptr},
     {"o", TILDE, true, nullptr},
     {"o", DIAERESIS, true, nullptr},
-    {nullptr, NONE, false, "...../..#../...../#####/...../..#.."},     // division
-    {nullptr, NONE, false, "..../..../.###/#.##/##.#/###."},           // o stroke
+    {nullptr, NONE, false, "...../..#../...../#####/...../..#.."},  // division
+    {nullptr, NONE, false, "..../..../.###/#.##/##.#/###."},        // o stroke
     {"u", GRAVE, true, nullptr},
     {"u", ACUTE, true, nullptr},
     {"u", CIRCUMFLEX, true, nullptr},
     {"u", DIAERESIS, true, nullptr},
     {"y", ACUTE, true, nullptr},
-    {nullptr, NONE, false, "#.../#.../###./#..#/#..#/###./#.../#..."}, // thorn
+    {nullptr, NONE, false, "#.../#.../###./#..#/#..#/###./#.../#..."},  // thorn
     {"y", DIAERESIS, true, nullptr},
 };
 
 // The skin's icons, characters 257-278 in icon-sprite order (sprites 225-246).
 const char* const Icons[22] = {
-    "#######/#######/#.....#/#.....#/#.....#/#######",                // window maximize
-    "..#####/..#...#/#####.#/#...#.#/#...###/#...#../#####..",        // window restore
-    "#.....#/.#...#./..#.#../...#.../..#.#../.#...#./#.....#",        // window close
-    "......./......./......./......./......./#######",                // window minimize
-    "...#.../..###../.#####./#######",                                // cursor up
-    "#######/.#####./..###../...#...",                                // cursor down
-    "...#/..##/.###/####/.###/..##/...#",                             // cursor left
-    "#.../##../###./####/###./##../#...",                             // cursor right
-    "......#/.....##/#...##./##.##../.###.../..#....",                // check box checked
-    "#######/.#####./..###../...#...",                                // drop down
-    "..#../.###./#####",                                              // small cursor up
-    "#####/.###./..#..",                                              // small cursor down
-    "..###../.#####./#######/#######/#######/.#####./..###..",        // radio button checked
-    "..#..#/.#..#./#..#../.#..#./..#..#",                             // more left
-    "#..#../.#..#./..#..#/.#..#./#..#..",                             // more right
-    "..#../.#.#./#...#/..#../.#.#./#...#",                            // more up
-    "#...#/.#.#./..#../#...#/.#.#./..#..",                            // more down
-    "......#/.....#./....#.#/...#.#./..#.#.#/.#.#.#./#.#.#.#",        // window resize
-    "#######/#.....#/#..#..#/#.###.#/#..#..#/#.....#/#######",        // expand
-    "#######/#.....#/#.....#/#.###.#/#.....#/#.....#/#######",        // collapse
-    "####.../#..##../#..#.#./#..####/#.....#/#.....#/#######",        // file
-    "###..../#..####/#.....#/#.....#/#.....#/#######",                // directory
+    "#######/#######/#.....#/#.....#/#.....#/#######",          // window maximize
+    "..#####/..#...#/#####.#/#...#.#/#...###/#...#../#####..",  // window restore
+    "#.....#/.#...#./..#.#../...#.../..#.#../.#...#./#.....#",  // window close
+    "......./......./......./......./......./#######",          // window minimize
+    "...#.../..###../.#####./#######",                          // cursor up
+    "#######/.#####./..###../...#...",                          // cursor down
+    "...#/..##/.###/####/.###/..##/...#",                       // cursor left
+    "#.../##../###./####/###./##../#...",                       // cursor right
+    "......#/.....##/#...##./##.##../.###.../..#....",          // check box checked
+    "#######/.#####./..###../...#...",                          // drop down
+    "..#../.###./#####",                                        // small cursor up
+    "#####/.###./..#..",                                        // small cursor down
+    "..###../.#####./#######/#######/#######/.#####./..###..",  // radio button checked
+    "..#..#/.#..#./#..#../.#..#./..#..#",                       // more left
+    "#..#../.#..#./..#..#/.#..#./#..#..",                       // more right
+    "..#../.#.#./#...#/..#../.#.#./#...#",                      // more up
+    "#...#/.#.#./..#../#...#/.#.#./..#..",                      // more down
+    "......#/.....#./....#.#/...#.#./..#.#.#/.#.#.#./#.#.#.#",  // window resize
+    "#######/#.....#/#..#..#/#.###.#/#..#..#/#.....#/#######",  // expand
+    "#######/#.....#/#.....#/#.###.#/#.....#/#.....#/#######",  // collapse
+    "####.../#..##../#..#.#./#..####/#.....#/#.....#/#######",  // file
+    "###..../#..####/#.....#/#.....#/#.....#/#######",          // directory
 };
 
 // A glyph as rows of ink, row 0 being the cell's row 2.

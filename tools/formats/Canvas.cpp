@@ -12,10 +12,7 @@ namespace formats {
 
 namespace {
 
-uint8_t clamp8(float v)
-{
-    return uint8_t(std::clamp(std::lround(v), 0L, 255L));
-}
+uint8_t clamp8(float v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
 
 float segmentDistance(float px, float py, Point a, Point b)
 {
@@ -133,45 +130,50 @@ void Canvas::fillShape(float x0, float y0, float x1, float y1, const std::functi
 
 void Canvas::fillRoundedRect(float x, float y, float w, float h, float radius, Rgba c)
 {
-    fillShape(x, y, x + w, y + h, [=](float px, float py) { return roundedRectDistance(px, py, x, y, w, h, radius); },
-              [=](float, float) { return c; });
+    fillShape(
+        x, y, x + w, y + h, [=](float px, float py) { return roundedRectDistance(px, py, x, y, w, h, radius); },
+        [=](float, float) { return c; });
 }
 
 void Canvas::strokeRoundedRect(float x, float y, float w, float h, float radius, float thickness, Rgba c)
 {
-    fillShape(x, y, x + w, y + h,
-              [=](float px, float py) {
-                  const float d = roundedRectDistance(px, py, x, y, w, h, radius);
-                  return std::max(d, -d - thickness);
-              },
-              [=](float, float) { return c; });
+    fillShape(
+        x, y, x + w, y + h,
+        [=](float px, float py) {
+            const float d = roundedRectDistance(px, py, x, y, w, h, radius);
+            return std::max(d, -d - thickness);
+        },
+        [=](float, float) { return c; });
 }
 
 void Canvas::fillCircle(float cx, float cy, float r, Rgba c)
 {
-    fillShape(cx - r, cy - r, cx + r, cy + r, [=](float px, float py) { return std::hypot(px - cx, py - cy) - r; },
-              [=](float, float) { return c; });
+    fillShape(
+        cx - r, cy - r, cx + r, cy + r, [=](float px, float py) { return std::hypot(px - cx, py - cy) - r; },
+        [=](float, float) { return c; });
 }
 
 void Canvas::strokeCircle(float cx, float cy, float r, float thickness, Rgba c)
 {
-    fillShape(cx - r, cy - r, cx + r, cy + r,
-              [=](float px, float py) {
-                  const float d = std::hypot(px - cx, py - cy) - r;
-                  return std::max(d, -d - thickness);
-              },
-              [=](float, float) { return c; });
+    fillShape(
+        cx - r, cy - r, cx + r, cy + r,
+        [=](float px, float py) {
+            const float d = std::hypot(px - cx, py - cy) - r;
+            return std::max(d, -d - thickness);
+        },
+        [=](float, float) { return c; });
 }
 
 void Canvas::shadedDisc(float cx, float cy, float r, Rgba c)
 {
-    fillShape(cx - r, cy - r, cx + r, cy + r, [=](float px, float py) { return std::hypot(px - cx, py - cy) - r; },
-              [=](float px, float py) {
-                  const float hx = cx - r * 0.35f, hy = cy - r * 0.35f;
-                  const float highlight = std::max(0.0f, 1.0f - std::hypot(px - hx, py - hy) / (r * 0.9f));
-                  const float rim = std::hypot(px - cx, py - cy) / r;
-                  return c.shade(-0.45f * rim * rim).shade(0.85f * highlight * highlight);
-              });
+    fillShape(
+        cx - r, cy - r, cx + r, cy + r, [=](float px, float py) { return std::hypot(px - cx, py - cy) - r; },
+        [=](float px, float py) {
+            const float hx = cx - r * 0.35f, hy = cy - r * 0.35f;
+            const float highlight = std::max(0.0f, 1.0f - std::hypot(px - hx, py - hy) / (r * 0.9f));
+            const float rim = std::hypot(px - cx, py - cy) / r;
+            return c.shade(-0.45f * rim * rim).shade(0.85f * highlight * highlight);
+        });
 }
 
 void Canvas::fillCapsule(float x, float y, float w, float h, Rgba c)
@@ -190,27 +192,31 @@ void Canvas::fillPolygon(const std::vector<Point>& pts, Rgba c)
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
     }
-    fillShape(x0, y0, x1, y1,
-              [&pts](float px, float py) {
-                  bool inside = false;
-                  float nearest = 1e9f;
-                  for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                      const Point a = pts[i], b = pts[j];
-                      if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
-                          inside = !inside;
-                      nearest = std::min(nearest, segmentDistance(px, py, a, b));
-                  }
-                  return inside ? -nearest : nearest;
-              },
-              [=](float, float) { return c; });
+    fillShape(
+        x0, y0, x1, y1,
+        [&pts](float px, float py) {
+            bool inside = false;
+            float nearest = 1e9f;
+            for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                const Point a = pts[i], b = pts[j];
+                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
+                    inside = !inside;
+                nearest = std::min(nearest, segmentDistance(px, py, a, b));
+            }
+            return inside ? -nearest : nearest;
+        },
+        [=](float, float) { return c; });
 }
 
 void Canvas::line(float x0, float y0, float x1, float y1, float thickness, Rgba c)
 {
     const float r = thickness / 2;
-    fillShape(std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r, std::max(y0, y1) + r,
-              [=](float px, float py) { return segmentDistance(px, py, {x0, y0}, {x1, y1}) - r; },
-              [=](float, float) { return c; });
+    fillShape(
+        std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r, std::max(y0, y1) + r,
+        [=](float px, float py) {
+            return segmentDistance(px, py, {x0, y0}, {x1, y1}) - r;
+        },
+        [=](float, float) { return c; });
 }
 
 void Canvas::copy(const Canvas& src, int x, int y)

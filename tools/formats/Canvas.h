@@ -13,8 +13,9 @@ namespace formats {
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 255;
     constexpr Rgba() = default;
-    constexpr Rgba(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha = 255)
-        : r(red), g(green), b(blue), a(alpha) {}
+    constexpr Rgba(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha = 255) : r(red), g(green), b(blue), a(alpha)
+    {
+    }
     bool operator==(const Rgba&) const = default;
     // Towards white (t > 0) or black (t < 0) by |t| (0..1); alpha kept.
     Rgba shade(float t) const;

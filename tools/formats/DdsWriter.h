@@ -17,11 +17,11 @@ struct File {
     uint32_t flags = kCaps | kPixelFormat;
     uint32_t width = 4, height = 4, depth = 0, mips = 0;
     uint32_t pfFlags = kFourCC;
-    std::string fourCC = "DXT1";   // first four bytes, NUL-padded
+    std::string fourCC = "DXT1";  // first four bytes, NUL-padded
     uint32_t bits = 0;
-    uint32_t masks[4] = {0, 0, 0, 0};   // red, green, blue, alpha
+    uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
     uint32_t caps = 0, caps2 = 0;
-    std::string data;                   // the levels (and faces), as stored
+    std::string data;  // the levels (and faces), as stored
 
     std::string bytes() const;
 };

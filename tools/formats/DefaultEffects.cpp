@@ -32,10 +32,9 @@ std::string fragmentState(unsigned units, bool lerp)
 SPassSpec passFor(const std::string& name)
 {
     SPassSpec pass;
-    const unsigned units = has(name, "Multi") || has(name, "Two Texture") ? 2 : (has(name, "Textured") || has(name, "Cube") ||
-                                                                                      has(name, "Force Commit"))
-                                                                                         ? 1
-                                                                                         : 0;
+    const unsigned units = has(name, "Multi") || has(name, "Two Texture")                              ? 2
+                           : (has(name, "Textured") || has(name, "Cube") || has(name, "Force Commit")) ? 1
+                                                                                                       : 0;
     pass.fragmentState = fragmentState(units, has(name, "Lerp"));
     const bool blend = has(name, "Blend");
     const bool additive = has(name, "Additive");
@@ -44,8 +43,10 @@ SPassSpec passFor(const std::string& name)
     pass.blendFactors = uint8_t(src | dst << 4);
     pass.wordA = unsigned(video::ECF_ALWAYS) << 18;
     pass.wordB = unsigned(video::ECF_LEQUAL) << 12;
-    if (blend) pass.wordB |= 1u << 19;
-    if (!has(name, "No Depth")) pass.wordB |= (1u << 22) | (1u << 23);
+    if (blend)
+        pass.wordB |= 1u << 19;
+    if (!has(name, "No Depth"))
+        pass.wordB |= (1u << 22) | (1u << 23);
     // Culling stays off: the 2D quads these types draw come in either winding.
     return pass;
 }
@@ -75,7 +76,8 @@ std::vector<SEffectSpec> defaultEffectSpecs()
     const char* const* names = video::getStringsInternal(static_cast<video::E_MATERIAL_TYPE*>(nullptr));
     std::vector<SEffectSpec> effects;
     for (unsigned type = 0; type < video::EMT_COUNT; ++type) {
-        if (type == video::EMT_TODO) continue;
+        if (type == video::EMT_TODO)
+            continue;
         SEffectSpec e;
         e.id = names[type];
         if (type == video::EMT_FORCE_COMMIT_TEXTURE) {

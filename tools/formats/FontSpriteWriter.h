@@ -23,7 +23,7 @@ sprites::Sprite FontSprite(const std::vector<sprites::Module>& modules, int line
 
 struct Font {
     sprites::Sprite sprite;
-    Canvas image;   // the glyph cells in rows, image 0 of the sprite
+    Canvas image;  // the glyph cells in rows, image 0 of the sprite
 };
 
 // A whole font on one image `texW` pixels wide.

@@ -17,13 +17,13 @@ class Typeface;
 namespace formats::glyphs {
 
 struct Metrics {
-    int count = -1;                  // the stored glyph count; -1: glyphs.size()
-    int cellW = 0, cellH = 0;        // stored as bytes
+    int count = -1;            // the stored glyph count; -1: glyphs.size()
+    int cellW = 0, cellH = 0;  // stored as bytes
     struct Glyph {
         int xOffset = 0, width = 0;  // signed bytes, x offset in the cell
     };
-    std::vector<Glyph> glyphs;       // glyph 1 first
-    int8_t chars[256];               // -2 ignored, -1 blank, v >= 0 glyph v + 1
+    std::vector<Glyph> glyphs;  // glyph 1 first
+    int8_t chars[256];          // -2 ignored, -1 blank, v >= 0 glyph v + 1
     Metrics() { std::fill(std::begin(chars), std::end(chars), int8_t(-2)); }
 };
 
@@ -34,7 +34,7 @@ std::vector<uint8_t> WriteBin(const Metrics& m);
 void CellOrigin(int glyph, int cellW, int cellH, int texW, int& x, int& y);
 
 struct Sheet {
-    Canvas image;     // white glyphs in alpha, so the font's colour tints them
+    Canvas image;  // white glyphs in alpha, so the font's colour tints them
     Metrics metrics;
 };
 

@@ -11,11 +11,11 @@ std::wstring escaped(const std::wstring& s)
     std::wstring out;
     for (wchar_t c : s) {
         switch (c) {
-            case L'&': out += L"&amp;"; break;
-            case L'<': out += L"&lt;"; break;
-            case L'>': out += L"&gt;"; break;
-            case L'"': out += L"&quot;"; break;
-            default: out += c; break;
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'"': out += L"&quot;"; break;
+        default: out += c; break;
         }
     }
     return out;
@@ -61,7 +61,10 @@ std::vector<uint8_t> write(const std::vector<SElement>& tops, EEncoding encoding
     return bytes;
 }
 
-std::vector<uint8_t> write(const SElement& top, EEncoding encoding) { return write(std::vector<SElement>{top}, encoding); }
+std::vector<uint8_t> write(const SElement& top, EEncoding encoding)
+{
+    return write(std::vector<SElement>{top}, encoding);
+}
 
 SElement nested(const std::string& type, int depth)
 {

@@ -11,7 +11,7 @@
 namespace formats::guifile {
 
 struct SAttribute {
-    std::string type;    // "int", "bool", "string", "rect", "position", "enum", "color", "float", "texture", ...
+    std::string type;  // "int", "bool", "string", "rect", "position", "enum", "color", "float", "texture", ...
     std::string name;
     std::wstring value;
 };

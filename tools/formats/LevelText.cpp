@@ -47,8 +47,8 @@ std::vector<std::string> words(const std::string& line)
 struct Compiler {
     std::vector<uint8_t> head, map, layers, records;
     int width = -1, height = -1, layerCount = 0;
-    bool noLayers = false;   // "layers 0": the item holds no tile layer
-    int cell = 1;   // characters a map cell takes
+    bool noLayers = false;  // "layers 0": the item holds no tile layer
+    int cell = 1;           // characters a map cell takes
     bool mapRead = false;
     std::map<std::string, int> legend{{".", -1}};
     std::string error;
@@ -260,9 +260,10 @@ bool Print(const uint8_t* b, size_t size, std::string& out, std::string* error)
         o << "# bytes 2 and 3 are not read: " << int(b[2]) << " " << int(b[3]) << "\n";
     // Names for the tiles in order of first appearance: a character each while they last, and
     // only a map of more different tiles takes two or three characters a cell ("cells N").
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!$%&*+-/:;<=>?@^_~|()[]{}";
+    static const char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!$%&*+-/:;<=>?@^_~|()[]{}";
     constexpr int kNames = int(sizeof kChars) - 1;
-    std::map<int, int> order;   // tile -> its rank of appearance
+    std::map<int, int> order;  // tile -> its rank of appearance
     for (int i = 0; i < w * h; ++i)
         if (const int v = LevelS16(b, 5 + 2 * i); v != -1)
             order.emplace(v, int(order.size()));
@@ -292,8 +293,8 @@ bool Print(const uint8_t* b, size_t size, std::string& out, std::string* error)
     if (layers == 0 && w > 0 && h > 0)
         o << "layers 0\n";
     // The one empty layer of the map's size is what a text without a layer line compiles to.
-    bool implied = layers == 1 && w > 0 && h > 0 && pos + 2 + size_t(w) * size_t(h) <= size && b[pos] == w &&
-                   b[pos + 1] == h;
+    bool implied =
+        layers == 1 && w > 0 && h > 0 && pos + 2 + size_t(w) * size_t(h) <= size && b[pos] == w && b[pos + 1] == h;
     for (size_t i = 0; implied && i < size_t(w) * size_t(h); ++i)
         implied = b[pos + 2 + i] == 0xFF;
     if (implied) {

@@ -24,14 +24,13 @@ void pngError(png_structp png, png_const_charp message)
 }
 
 // The library's jump-back point lives here, with nothing in this frame to lose.
-bool writeRows(png_structp png, png_infop info, int width, int height, const uint8_t* rgba,
-               std::vector<uint8_t>& out)
+bool writeRows(png_structp png, png_infop info, int width, int height, const uint8_t* rgba, std::vector<uint8_t>& out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &out, appendBytes, noFlush);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Chosen for the reader, which decodes the art at load time: unfiltered rows skip the
     // per-byte unfiltering, and zlib's fast levels leave long matches that inflate quickly.
     // Both cost 2 to 4 times less to decode for a file a little larger.
@@ -71,7 +70,10 @@ std::vector<uint8_t> QuadrantsRGBA(int width, int height, const uint32_t colours
         for (int x = 0; x < width; ++x) {
             const uint32_t c = colours[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
             uint8_t* p = &px[(size_t(y) * width + x) * 4];
-            p[0] = uint8_t(c >> 24); p[1] = uint8_t(c >> 16); p[2] = uint8_t(c >> 8); p[3] = uint8_t(c);
+            p[0] = uint8_t(c >> 24);
+            p[1] = uint8_t(c >> 16);
+            p[2] = uint8_t(c >> 8);
+            p[3] = uint8_t(c);
         }
     return px;
 }

@@ -23,14 +23,17 @@ struct Tint {
 
 Tint tintOf(const std::string& name)
 {
-    const struct { const char* word; Tint t; } table[] = {
-        {"green", {90, 255, 110}}, {"blue", {90, 150, 255}},   {"red", {255, 80, 60}},
-        {"orange", {255, 160, 40}}, {"purple", {200, 90, 255}}, {"pink", {255, 120, 210}},
-        {"gold", {255, 215, 70}},  {"silver", {215, 225, 240}}, {"frozen", {160, 225, 255}},
-        {"ice", {160, 225, 255}},  {"metal", {190, 195, 210}},  {"fire", {255, 130, 40}},
-        {"bomb", {255, 110, 40}},  {"malus", {220, 80, 255}},   {"bonus", {120, 255, 160}},
-        {"boss", {255, 90, 90}},   {"laser", {255, 60, 60}},    {"speedup", {200, 90, 255}},
-        {"crazy", {90, 255, 110}}, {"cannon", {200, 200, 200}}, {"star", {255, 235, 120}},
+    const struct {
+        const char* word;
+        Tint t;
+    } table[] = {
+        {"green", {90, 255, 110}},  {"blue", {90, 150, 255}},    {"red", {255, 80, 60}},
+        {"orange", {255, 160, 40}}, {"purple", {200, 90, 255}},  {"pink", {255, 120, 210}},
+        {"gold", {255, 215, 70}},   {"silver", {215, 225, 240}}, {"frozen", {160, 225, 255}},
+        {"ice", {160, 225, 255}},   {"metal", {190, 195, 210}},  {"fire", {255, 130, 40}},
+        {"bomb", {255, 110, 40}},   {"malus", {220, 80, 255}},   {"bonus", {120, 255, 160}},
+        {"boss", {255, 90, 90}},    {"laser", {255, 60, 60}},    {"speedup", {200, 90, 255}},
+        {"crazy", {90, 255, 110}},  {"cannon", {200, 200, 200}}, {"star", {255, 235, 120}},
     };
     for (const auto& row : table)
         if (has(name, row.word))
@@ -86,7 +89,10 @@ beff::SAffector drag(float factor, int id)
 // those are authored smaller by the same factor, so that on screen they stay a boss hit's size.
 float playedEnlargedBy(const std::string& name)
 {
-    const struct { const char* word; float scale; } table[] = {
+    const struct {
+        const char* word;
+        float scale;
+    } table[] = {
         {"boss2_explode_medium", 5.f}, {"boss2_explode_tail", 5.f}, {"boss2_explode_normal", 3.f},
         {"boss3_dead", 3.f},           {"ironmouth", 4.f},          {"bigstar_explode", 4.f},
     };
@@ -300,8 +306,8 @@ ESampleKind sampleKindOf(const std::string& name)
         return ESampleKind::Tail;
     if (has(name, "spark") || has(name, "shoot") || has(name, "spray") || has(name, "thunder"))
         return ESampleKind::Sparks;
-    if (has(name, "explode") || has(name, "destroy") || has(name, "dead") || has(name, "fall") ||
-        has(name, "fire") || has(name, "transform"))
+    if (has(name, "explode") || has(name, "destroy") || has(name, "dead") || has(name, "fall") || has(name, "fire") ||
+        has(name, "transform"))
         return ESampleKind::Burst;
     return ESampleKind::Glow;
 }

@@ -18,6 +18,6 @@ enum class ESampleKind { Burst, Sparks, Tail, Glow, Fireworks };
 ESampleKind sampleKindOf(const std::string& fileName);
 
 std::vector<std::pair<std::string, std::string>> sampleEffectFiles();  // 125 effects and their textures
-std::vector<std::string> sampleTextureNames();                        // "SFX/..." of the textures
+std::vector<std::string> sampleTextureNames();                         // "SFX/..." of the textures
 
 }  // namespace formats::effects

@@ -11,7 +11,7 @@ namespace formats::save {
 
 using Fields = SSaveFields;
 
-std::vector<uint8_t> Record(const Fields& fields);   // exactly 2000 bytes
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);   // false when it cannot
+std::vector<uint8_t> Record(const Fields& fields);                           // exactly 2000 bytes
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);  // false when it cannot
 
 }  // namespace formats::save

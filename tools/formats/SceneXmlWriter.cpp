@@ -25,10 +25,12 @@ void writeNode(std::string& out, const Node& node, const std::string& indent)
 {
     out += indent + "<node type=\"" + escape(node.type) + "\">\n";
     const std::string inner = indent + "\t";
-    if (!node.attributes.empty()) writeAttributes(out, node.attributes, inner);
+    if (!node.attributes.empty())
+        writeAttributes(out, node.attributes, inner);
     if (!node.animators.empty()) {
         out += inner + "<animators>\n";
-        for (const Attributes& a : node.animators) writeAttributes(out, a, inner + "\t");
+        for (const Attributes& a : node.animators)
+            writeAttributes(out, a, inner + "\t");
         out += inner + "</animators>\n";
     }
     if (!node.userData.empty()) {
@@ -36,7 +38,8 @@ void writeNode(std::string& out, const Node& node, const std::string& indent)
         writeAttributes(out, node.userData, inner + "\t");
         out += inner + "</userData>\n";
     }
-    for (const Node& child : node.children) writeNode(out, child, inner);
+    for (const Node& child : node.children)
+        writeNode(out, child, inner);
     out += indent + "</node>\n";
 }
 
@@ -63,7 +66,10 @@ Attributes& Attributes::add(std::string kind, std::string name, std::string valu
     return *this;
 }
 
-Attributes& Attributes::integer(const std::string& name, long long value) { return add("int", name, std::to_string(value)); }
+Attributes& Attributes::integer(const std::string& name, long long value)
+{
+    return add("int", name, std::to_string(value));
+}
 
 Attributes& Attributes::number(const std::string& name, double value)
 {
@@ -107,8 +113,10 @@ Node& Node::animator(const std::string& type, Attributes a)
 std::string Scene::bytes() const
 {
     std::string out = "<?xml version=\"1.0\"?>\n<vuv_scene>\n";
-    if (!attributes.empty()) writeAttributes(out, attributes, "\t");
-    for (const Node& node : nodes) writeNode(out, node, "\t");
+    if (!attributes.empty())
+        writeAttributes(out, attributes, "\t");
+    for (const Node& node : nodes)
+        writeNode(out, node, "\t");
     out += "</vuv_scene>\n";
     return out;
 }

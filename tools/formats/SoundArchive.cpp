@@ -4,8 +4,8 @@
 
 namespace formats {
 
-SoundArchive& SoundArchive::add(std::string name, std::string data, uint32_t signature, uint16_t method,
-                                uint16_t flags, std::string extra)
+SoundArchive& SoundArchive::add(std::string name, std::string data, uint32_t signature, uint16_t method, uint16_t flags,
+                                std::string extra)
 {
     m_members.push_back({std::move(name), std::move(data), method, flags, signature, std::move(extra)});
     return *this;

@@ -22,14 +22,22 @@ public:
     };
 
     // Members are written in the order they are added; a builder wanting stable bytes adds them sorted.
-    SoundArchive& add(std::string name, std::string data, uint32_t signature = kSignaturePK,
-                      uint16_t method = 0, uint16_t flags = 0, std::string extra = "");
+    SoundArchive& add(std::string name, std::string data, uint32_t signature = kSignaturePK, uint16_t method = 0,
+                      uint16_t flags = 0, std::string extra = "");
 
     std::string bytes(bool withTable) const;
     const std::vector<Member>& members() const { return m_members; }
 
-    static void put16(std::string& s, uint16_t v) { s += char(v & 0xFF); s += char(v >> 8); }
-    static void put32(std::string& s, uint32_t v) { put16(s, uint16_t(v)); put16(s, uint16_t(v >> 16)); }
+    static void put16(std::string& s, uint16_t v)
+    {
+        s += char(v & 0xFF);
+        s += char(v >> 8);
+    }
+    static void put32(std::string& s, uint32_t v)
+    {
+        put16(s, uint16_t(v));
+        put16(s, uint16_t(v >> 16));
+    }
 
 private:
     std::vector<Member> m_members;

@@ -10,8 +10,16 @@ namespace {
 struct Out {
     std::vector<uint8_t> b;
     void u8(int v) { b.push_back(uint8_t(v)); }
-    void u16(int v) { u8(v); u8(v >> 8); }
-    void u32(uint32_t v) { u16(int(v & 0xFFFF)); u16(int(v >> 16)); }
+    void u16(int v)
+    {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(uint32_t v)
+    {
+        u16(int(v & 0xFFFF));
+        u16(int(v >> 16));
+    }
 };
 
 }  // namespace
@@ -40,7 +48,10 @@ int Sprite::addImageModule(int image, int x, int y, int w, int h)
 {
     Module m;
     m.image = image;
-    m.x = x; m.y = y; m.w = w; m.h = h;
+    m.x = x;
+    m.y = y;
+    m.w = w;
+    m.h = h;
     modules.push_back(m);
     return int(modules.size()) - 1;
 }
@@ -62,28 +73,55 @@ std::vector<uint8_t> Write(const Sprite& s)
             case 0x00:
                 if (f & 0x4)
                     o.u8(m.image);
-                if (f & 0x20) { o.u16(m.x); o.u16(m.y); }
-                else if (f & 0x2) { o.u8(m.x); o.u8(m.y); }
-                if (big) { o.u16(m.w); o.u16(m.h); }
-                else { o.u8(m.w); o.u8(m.h); }
+                if (f & 0x20) {
+                    o.u16(m.x);
+                    o.u16(m.y);
+                } else if (f & 0x2) {
+                    o.u8(m.x);
+                    o.u8(m.y);
+                }
+                if (big) {
+                    o.u16(m.w);
+                    o.u16(m.h);
+                } else {
+                    o.u8(m.w);
+                    o.u8(m.h);
+                }
                 break;
             case 0xFF: o.b.insert(o.b.end(), big ? 8 : 6, 0); break;
-            case 0xFC: case 0xFB: o.b.insert(o.b.end(), big ? 12 : 10, 0); break;
-            case 0xFE: case 0xF8:
-                if (big) { o.u32(m.colour); o.u16(m.w); o.u16(m.h); }
-                else o.b.insert(o.b.end(), 6, 0);
+            case 0xFC:
+            case 0xFB: o.b.insert(o.b.end(), big ? 12 : 10, 0); break;
+            case 0xFE:
+            case 0xF8:
+                if (big) {
+                    o.u32(m.colour);
+                    o.u16(m.w);
+                    o.u16(m.h);
+                } else
+                    o.b.insert(o.b.end(), 6, 0);
                 break;
             case 0xFD:
-                if (big) { o.u16(m.w); o.u16(m.h); }
-                else o.b.insert(o.b.end(), 2, 0);
+                if (big) {
+                    o.u16(m.w);
+                    o.u16(m.h);
+                } else
+                    o.b.insert(o.b.end(), 2, 0);
                 break;
-            case 0xFA: case 0xF9:
+            case 0xFA:
+            case 0xF9:
                 o.u32(m.colour);
-                for (int16_t v : m.arc) o.u16(v);
+                for (int16_t v : m.arc)
+                    o.u16(v);
                 break;
             case 0xF7:
-                if (big) { o.u32(m.colour); o.u32(m.colour2); o.u8(m.direction); o.u16(m.w); o.u16(m.h); }
-                else o.b.insert(o.b.end(), 11, 0);
+                if (big) {
+                    o.u32(m.colour);
+                    o.u32(m.colour2);
+                    o.u8(m.direction);
+                    o.u16(m.w);
+                    o.u16(m.h);
+                } else
+                    o.b.insert(o.b.end(), 11, 0);
                 break;
             default: break;
             }
@@ -96,10 +134,19 @@ std::vector<uint8_t> Write(const Sprite& s)
         for (const FModule& m : s.fmodules) {
             const int flags = (m.flags & 0x3F) | ((m.index >> 8) & 3) << 6;
             o.u8(m.index & 0xFF);
-            if (wide) { o.u16(m.x); o.u16(m.y); }
-            else { o.u8(m.x); o.u8(m.y); }
+            if (wide) {
+                o.u16(m.x);
+                o.u16(m.y);
+            } else {
+                o.u8(m.x);
+                o.u8(m.y);
+            }
             o.u8(flags);
-            if (extended) { o.u16(m.extra); o.u16(m.scaleX); o.u16(m.scaleY); }
+            if (extended) {
+                o.u16(m.extra);
+                o.u16(m.scaleX);
+                o.u16(m.scaleY);
+            }
         }
         if (f & 0x8000) {
             o.u16(int(s.markerRects.size() / 4));
@@ -108,17 +155,23 @@ std::vector<uint8_t> Write(const Sprite& s)
         }
         o.u16(int(s.frames.size()));
         for (const Frame& fr : s.frames) {
-            if (f & 0x800) o.u16(fr.count); else o.u8(fr.count);
+            if (f & 0x800)
+                o.u16(fr.count);
+            else
+                o.u8(fr.count);
             o.u16(fr.first);
-            if (f & 0x8000) o.u8(fr.markers);
+            if (f & 0x8000)
+                o.u8(fr.markers);
         }
         if (!s.frames.empty()) {
             if (!(f & 0x1000))
                 for (const Frame& fr : s.frames)
-                    for (int16_t v : fr.rect) wide ? o.u16(v) : o.u8(v);
+                    for (int16_t v : fr.rect)
+                        wide ? o.u16(v) : o.u8(v);
             if (f & 0x2000)
                 for (const Frame& fr : s.frames)
-                    for (int16_t v : fr.rect2) wide ? o.u16(v) : o.u8(v);
+                    for (int16_t v : fr.rect2)
+                        wide ? o.u16(v) : o.u8(v);
         }
     }
     if (f & 0x10000) {
@@ -127,8 +180,13 @@ std::vector<uint8_t> Write(const Sprite& s)
             const int flags = (a.flags & 0x3F) | ((a.frame >> 8) & 3) << 6;
             o.u8(a.frame & 0xFF);
             o.u8(a.time);
-            if (f & 0x40000) { o.u16(a.dx); o.u16(a.dy); }
-            else { o.u8(a.dx); o.u8(a.dy); }
+            if (f & 0x40000) {
+                o.u16(a.dx);
+                o.u16(a.dy);
+            } else {
+                o.u8(a.dx);
+                o.u8(a.dy);
+            }
             o.u8(flags);
         }
         o.u16(int(s.anims.size()));

@@ -9,7 +9,7 @@
 namespace formats::sprites {
 
 struct Module {
-    uint8_t type = 0x00;   // 0x00 image, 0xFE rect, 0xF7 gradient, 0xF8 line, 0xFD marker, ...
+    uint8_t type = 0x00;  // 0x00 image, 0xFE rect, 0xF7 gradient, 0xF8 line, 0xFD marker, ...
     int image = 0;
     int x = 0, y = 0, w = 0, h = 0;
     uint32_t colour = 0, colour2 = 0;  // little-endian as stored
@@ -18,10 +18,10 @@ struct Module {
 };
 
 struct FModule {
-    int index = 0;   // module, or frame with flags 0x10; bits 8-9 go into flags bits 6-7
+    int index = 0;  // module, or frame with flags 0x10; bits 8-9 go into flags bits 6-7
     int x = 0, y = 0;
     int flags = 0;
-    int extra = 0, scaleX = 100, scaleY = 100;   // written with the extension only
+    int extra = 0, scaleX = 100, scaleY = 100;  // written with the extension only
 };
 
 struct Frame {
@@ -46,10 +46,10 @@ inline constexpr uint32_t kDefaultFlags = 0x1 | 0x4 | 0x10 | 0x20 | 0x100 | 0x40
 struct Sprite {
     int16_t version = 0x03DF;
     uint32_t flags = kDefaultFlags;
-    uint32_t ext = 0;   // written for version 0x04DF only
+    uint32_t ext = 0;  // written for version 0x04DF only
     std::vector<Module> modules;
     std::vector<FModule> fmodules;
-    std::vector<int16_t> markerRects;   // four values a rect
+    std::vector<int16_t> markerRects;  // four values a rect
     std::vector<Frame> frames;
     std::vector<AFrame> aframes;
     std::vector<Anim> anims;

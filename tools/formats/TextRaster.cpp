@@ -11,13 +11,11 @@ namespace formats {
 
 std::string dejaVuSans(bool bold)
 {
-    return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-std::string cjkFont()
-{
-    return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-}
+std::string cjkFont() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
 
 struct Typeface::Library {
     FT_Library library = nullptr;

@@ -16,10 +16,10 @@ std::string dejaVuSans(bool bold = false);
 std::string cjkFont();
 
 struct Glyph {
-    Canvas image;        // white coverage in alpha (tint by drawing with a colour)
-    int left = 0;        // pen to the image's left edge
-    int top = 0;         // baseline to the image's top edge (up is positive)
-    int advance = 0;     // pen movement, whole pixels
+    Canvas image;     // white coverage in alpha (tint by drawing with a colour)
+    int left = 0;     // pen to the image's left edge
+    int top = 0;      // baseline to the image's top edge (up is positive)
+    int advance = 0;  // pen movement, whole pixels
 };
 
 struct TextExtent {

@@ -17,16 +17,25 @@ std::string packPattern(const Pattern& p)
         for (int c = 0; c < p.channels; ++c) {
             const Cell& cell = p.at(row, c);
             unsigned mask = 0;
-            if (cell.note >= 0) mask |= 1;
-            if (cell.sample > 0) mask |= 2;
-            if (cell.volume >= 0) mask |= 4;
-            if (cell.effect) mask |= 8;
-            if (!mask) continue;
+            if (cell.note >= 0)
+                mask |= 1;
+            if (cell.sample > 0)
+                mask |= 2;
+            if (cell.volume >= 0)
+                mask |= 4;
+            if (cell.effect)
+                mask |= 8;
+            if (!mask)
+                continue;
             packed.u8(unsigned(c + 1) | 0x80).u8(mask);
-            if (mask & 1) packed.u8(unsigned(cell.note));
-            if (mask & 2) packed.u8(unsigned(cell.sample));
-            if (mask & 4) packed.u8(unsigned(std::min(cell.volume, 64)));
-            if (mask & 8) packed.u8(unsigned(cell.effect - 'A' + 1)).u8(cell.param);
+            if (mask & 1)
+                packed.u8(unsigned(cell.note));
+            if (mask & 2)
+                packed.u8(unsigned(cell.sample));
+            if (mask & 4)
+                packed.u8(unsigned(std::min(cell.volume, 64)));
+            if (mask & 8)
+                packed.u8(unsigned(cell.effect - 'A' + 1)).u8(cell.param);
         }
         packed.u8(0);
     }
@@ -48,7 +57,7 @@ std::string itFile(const Module& m)
     out.u16(0x1 | 0x8);  // stereo, linear slides; no instruments: cells name samples
     out.u16(0);
     out.u8(unsigned(m.globalVolume)).u8(unsigned(m.mixVolume)).u8(unsigned(m.speed)).u8(unsigned(m.tempo));
-    out.u8(128).u8(0);   // panning separation, pitch wheel depth
+    out.u8(128).u8(0);         // panning separation, pitch wheel depth
     out.u16(0).u32(0).u32(0);  // no message
     for (int c = 0; c < 64; ++c)
         out.u8(c < int(m.channelPan.size()) ? unsigned(m.channelPan[size_t(c)]) : 32);
@@ -68,7 +77,7 @@ std::string itFile(const Module& m)
         out.tag("IMPS").fixed(s.name, 12).u8(0).u8(64).u8(flags).u8(unsigned(s.volume));
         out.fixed(s.name, 26).u8(0x1).u8(32);  // signed samples; default pan unused
         out.u32(uint32_t(s.pcm.size())).u32(s.loopBegin).u32(s.loop ? s.loopEnd : 0).u32(s.c5Speed);
-        out.u32(0).u32(0).u32(0);  // sustain loop, data offset (patched below)
+        out.u32(0).u32(0).u32(0);     // sustain loop, data offset (patched below)
         out.u8(0).u8(0).u8(0).u8(0);  // no vibrato
     }
     for (size_t i = 0; i < m.patterns.size(); ++i) {
@@ -112,9 +121,9 @@ std::string tinyProTrackerModule()
         std::string header(22, '\0');
         if (i == 0) {
             be16(header, sampleWords);
-            header.push_back(0);    // finetune
-            header.push_back(48);   // volume
-            be16(header, 0);        // loop start
+            header.push_back(0);   // finetune
+            header.push_back(48);  // volume
+            be16(header, 0);       // loop start
             be16(header, sampleWords);
         } else {
             be16(header, 0);
@@ -133,9 +142,12 @@ std::string tinyProTrackerModule()
     const unsigned periods[] = {428, 381, 339, 320};
     for (int row = 0; row < 64; ++row) {
         for (int channel = 0; channel < 4; ++channel) {
-            if (row == 15 && channel == 3) modCell(m, 0, 0, 0xD, 0);  // pattern break: the song ends
-            else if (row % 4 == 0 && channel == (row / 4) % 4) modCell(m, 1, periods[(row / 4) % 4], 0, 0);
-            else modCell(m, 0, 0, 0, 0);
+            if (row == 15 && channel == 3)
+                modCell(m, 0, 0, 0xD, 0);  // pattern break: the song ends
+            else if (row % 4 == 0 && channel == (row / 4) % 4)
+                modCell(m, 1, periods[(row / 4) % 4], 0, 0);
+            else
+                modCell(m, 0, 0, 0, 0);
         }
     }
     for (unsigned i = 0; i < sampleWords * 2; ++i)

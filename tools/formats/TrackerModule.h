@@ -17,10 +17,10 @@ constexpr int kNoteOff = 255;
 constexpr int kNoteCut = 254;
 
 struct Cell {
-    int note = -1;        // -1 nothing
-    int sample = 0;       // 1-based; 0 nothing
-    int volume = -1;      // 0..64; -1 nothing
-    char effect = 0;      // 'A'..'Z'; 0 nothing
+    int note = -1;    // -1 nothing
+    int sample = 0;   // 1-based; 0 nothing
+    int volume = -1;  // 0..64; -1 nothing
+    char effect = 0;  // 'A'..'Z'; 0 nothing
     uint8_t param = 0;
 };
 
@@ -29,7 +29,9 @@ struct Pattern {
     int channels = 4;
     std::vector<Cell> cells;  // rows x channels, row-major
     Pattern(int rowCount, int channelCount)
-        : rows(rowCount), channels(channelCount), cells(size_t(rowCount) * size_t(channelCount)) {}
+        : rows(rowCount), channels(channelCount), cells(size_t(rowCount) * size_t(channelCount))
+    {
+    }
     Cell& at(int row, int channel) { return cells[size_t(row) * size_t(channels) + size_t(channel)]; }
     const Cell& at(int row, int channel) const { return cells[size_t(row) * size_t(channels) + size_t(channel)]; }
 };
@@ -37,20 +39,20 @@ struct Pattern {
 struct Sample {
     std::string name;
     std::vector<int16_t> pcm;
-    uint32_t c5Speed = 22050;      // playback rate of C-5
-    int volume = 64;               // default volume 0..64
+    uint32_t c5Speed = 22050;  // playback rate of C-5
+    int volume = 64;           // default volume 0..64
     bool loop = false;
     uint32_t loopBegin = 0, loopEnd = 0;  // frames; end exclusive
 };
 
 struct Module {
     std::string name;
-    int speed = 6;                 // ticks a row
-    int tempo = 125;               // beats a minute
-    int globalVolume = 128;        // 0..128
-    int mixVolume = 48;            // 0..128
-    std::vector<int> channelPan;   // 0..64 per used channel (32 centre); missing ones centred
-    std::vector<uint8_t> orders;   // pattern numbers in play order
+    int speed = 6;                // ticks a row
+    int tempo = 125;              // beats a minute
+    int globalVolume = 128;       // 0..128
+    int mixVolume = 48;           // 0..128
+    std::vector<int> channelPan;  // 0..64 per used channel (32 centre); missing ones centred
+    std::vector<uint8_t> orders;  // pattern numbers in play order
     std::vector<Pattern> patterns;
     std::vector<Sample> samples;
 };

@@ -15,10 +15,7 @@ std::string fmtPayload(unsigned tag, unsigned channels, uint32_t rate, unsigned 
     return b.data;
 }
 
-std::string riff(const std::string& body)
-{
-    return Bytes().tag("RIFF").u32(uint32_t(body.size())).raw(body).data;
-}
+std::string riff(const std::string& body) { return Bytes().tag("RIFF").u32(uint32_t(body.size())).raw(body).data; }
 
 std::string pcm16(const std::vector<int16_t>& samples, unsigned channels, uint32_t rate)
 {
@@ -69,9 +66,7 @@ std::string imaAdpcm(const std::vector<int16_t>& samples, unsigned channels, uin
     assert(channels > 0 && blockAlign > 4 * channels && (blockAlign - 4 * channels) % (4 * channels) == 0);
     const size_t frames = samples.size() / channels;
     const size_t perBlock = size_t(imaFramesPerBlock(channels, blockAlign));
-    auto sample = [&](size_t frame, unsigned c) -> int {
-        return frame < frames ? samples[frame * channels + c] : 0;
-    };
+    auto sample = [&](size_t frame, unsigned c) -> int { return frame < frames ? samples[frame * channels + c] : 0; };
     Bytes data;
     std::vector<AdpcmState> states(channels);
     for (size_t first = 0; first < frames; first += perBlock) {

@@ -20,7 +20,6 @@ std::string pcm16(const std::vector<int16_t>& samples, unsigned channels, uint32
 int imaFramesPerBlock(unsigned channels, unsigned blockAlign);
 // Interleaved samples encoded as IMA ADPCM; the last block is padded with silence, the fact chunk
 // keeps the true length. blockAlign must exceed 4 x channels and leave whole 4-byte groups.
-std::string imaAdpcm(const std::vector<int16_t>& samples, unsigned channels, uint32_t rate,
-                     unsigned blockAlign = 512);
+std::string imaAdpcm(const std::vector<int16_t>& samples, unsigned channels, uint32_t rate, unsigned blockAlign = 512);
 
 }  // namespace formats::wave

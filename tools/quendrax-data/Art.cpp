@@ -42,11 +42,19 @@ void drawBrick(Canvas& c, int x, int y, int w, int h, Rgba colour, BrickMark mar
     const float b = std::max(2.0f, std::min(w, h) / 6.0f);  // bevel width
     c.fillRoundedRect(float(x), float(y), float(w), float(h), 2, colour.shade(-0.45f));
     // Bevel: light top-left, dark bottom-right, flat face inside.
-    c.fillPolygon({{float(x), float(y)}, {float(x + w), float(y)}, {x + w - b, y + b}, {x + b, y + b},
-                   {x + b, y + h - b}, {float(x), float(y + h)}},
+    c.fillPolygon({{float(x), float(y)},
+                   {float(x + w), float(y)},
+                   {x + w - b, y + b},
+                   {x + b, y + b},
+                   {x + b, y + h - b},
+                   {float(x), float(y + h)}},
                   colour.shade(0.45f));
-    c.fillPolygon({{float(x + w), float(y)}, {float(x + w), float(y + h)}, {float(x), float(y + h)}, {x + b, y + h - b},
-                   {x + w - b, y + h - b}, {x + w - b, y + b}},
+    c.fillPolygon({{float(x + w), float(y)},
+                   {float(x + w), float(y + h)},
+                   {float(x), float(y + h)},
+                   {x + b, y + h - b},
+                   {x + w - b, y + h - b},
+                   {x + w - b, y + b}},
                   colour.shade(-0.3f));
     c.fillRect(int(x + b), int(y + b), int(w - 2 * b), int(h - 2 * b), colour);
     const float cx = x + w / 2.0f, cy = y + h / 2.0f, s = std::min(w, h) / 2.0f - b;
@@ -56,7 +64,8 @@ void drawBrick(Canvas& c, int x, int y, int w, int h, Rgba colour, BrickMark mar
     case BrickMark::Iron:
         for (float dx : {-0.6f, 0.6f})
             for (float dy : {-0.5f, 0.5f})
-                c.shadedDisc(cx + dx * (w / 2.0f - b), cy + dy * (h / 2.0f - b), std::max(1.5f, s * 0.25f), palette::kSteel);
+                c.shadedDisc(cx + dx * (w / 2.0f - b), cy + dy * (h / 2.0f - b), std::max(1.5f, s * 0.25f),
+                             palette::kSteel);
         break;
     case BrickMark::MultiHit:
         for (int i = -1; i <= 1; ++i)
@@ -75,9 +84,7 @@ void drawBrick(Canvas& c, int x, int y, int w, int h, Rgba colour, BrickMark mar
     case BrickMark::Gate:
         c.fillPolygon({{cx - s, cy + s * 0.5f}, {cx, cy - s * 0.6f}, {cx + s, cy + s * 0.5f}}, light);
         break;
-    case BrickMark::Bonus:
-        c.fillPolygon(formats::starPoints(cx, cy, s * 0.95f, s * 0.4f), palette::kYellow);
-        break;
+    case BrickMark::Bonus: c.fillPolygon(formats::starPoints(cx, cy, s * 0.95f, s * 0.4f), palette::kYellow); break;
     case BrickMark::Binary:
         c.strokeCircle(cx, cy, s * 0.6f, 2, light);
         c.line(cx, cy - s * 0.9f, cx, cy, 2, light);
@@ -92,10 +99,7 @@ void drawBrick(Canvas& c, int x, int y, int w, int h, Rgba colour, BrickMark mar
     }
 }
 
-void drawBall(Canvas& c, float cx, float cy, float r, Rgba colour)
-{
-    c.shadedDisc(cx, cy, r, colour);
-}
+void drawBall(Canvas& c, float cx, float cy, float r, Rgba colour) { c.shadedDisc(cx, cy, r, colour); }
 
 void drawRacket(Canvas& c, int x, int y, int w, int h, Rgba colour)
 {
@@ -140,18 +144,32 @@ void drawIcon(Canvas& c, int x, int y, int size, Icon icon, Rgba colour)
         c.fillCircle(cx, cy + r * 0.3f, s / 14, ink);
         break;
     case Icon::ArrowLeft:
-        c.fillPolygon({{cx - r, cy}, {cx + r * 0.2f, cy - r}, {cx + r * 0.2f, cy - r * 0.4f}, {cx + r, cy - r * 0.4f},
-                       {cx + r, cy + r * 0.4f}, {cx + r * 0.2f, cy + r * 0.4f}, {cx + r * 0.2f, cy + r}},
+        c.fillPolygon({{cx - r, cy},
+                       {cx + r * 0.2f, cy - r},
+                       {cx + r * 0.2f, cy - r * 0.4f},
+                       {cx + r, cy - r * 0.4f},
+                       {cx + r, cy + r * 0.4f},
+                       {cx + r * 0.2f, cy + r * 0.4f},
+                       {cx + r * 0.2f, cy + r}},
                       colour);
         break;
     case Icon::ArrowRight:
-        c.fillPolygon({{cx + r, cy}, {cx - r * 0.2f, cy - r}, {cx - r * 0.2f, cy - r * 0.4f}, {cx - r, cy - r * 0.4f},
-                       {cx - r, cy + r * 0.4f}, {cx - r * 0.2f, cy + r * 0.4f}, {cx - r * 0.2f, cy + r}},
+        c.fillPolygon({{cx + r, cy},
+                       {cx - r * 0.2f, cy - r},
+                       {cx - r * 0.2f, cy - r * 0.4f},
+                       {cx - r, cy - r * 0.4f},
+                       {cx - r, cy + r * 0.4f},
+                       {cx - r * 0.2f, cy + r * 0.4f},
+                       {cx - r * 0.2f, cy + r}},
                       colour);
         break;
     case Icon::Speaker:
-        c.fillPolygon({{cx - r, cy - r * 0.35f}, {cx - r * 0.4f, cy - r * 0.35f}, {cx + r * 0.1f, cy - r},
-                       {cx + r * 0.1f, cy + r}, {cx - r * 0.4f, cy + r * 0.35f}, {cx - r, cy + r * 0.35f}},
+        c.fillPolygon({{cx - r, cy - r * 0.35f},
+                       {cx - r * 0.4f, cy - r * 0.35f},
+                       {cx + r * 0.1f, cy - r},
+                       {cx + r * 0.1f, cy + r},
+                       {cx - r * 0.4f, cy + r * 0.35f},
+                       {cx - r, cy + r * 0.35f}},
                       colour);
         c.strokeCircle(cx + r * 0.1f, cy, r * 0.6f, std::max(1.5f, s / 16), colour);
         c.fillRect(int(cx - r), int(y), int(r * 1.1f), size, Rgba(0, 0, 0, 0));
@@ -175,9 +193,11 @@ void drawIcon(Canvas& c, int x, int y, int size, Icon icon, Rgba colour)
         break;
     case Icon::Back:
         c.strokeCircle(cx, cy, r * 0.7f, std::max(2.0f, s / 9), colour);
-        c.fillPolygon({{cx - r, cy - r * 0.1f}, {cx - r * 0.4f, cy - r * 0.1f}, {cx - r * 0.7f, cy + r * 0.4f}}, colour);
+        c.fillPolygon({{cx - r, cy - r * 0.1f}, {cx - r * 0.4f, cy - r * 0.1f}, {cx - r * 0.7f, cy + r * 0.4f}},
+                      colour);
         break;
-    case Icon::Check: c.line(cx - r * 0.7f, cy, cx - r * 0.1f, cy + r * 0.6f, s / 7, colour);
+    case Icon::Check:
+        c.line(cx - r * 0.7f, cy, cx - r * 0.1f, cy + r * 0.6f, s / 7, colour);
         c.line(cx - r * 0.1f, cy + r * 0.6f, cx + r * 0.8f, cy - r * 0.6f, s / 7, colour);
         break;
     case Icon::Cross:
@@ -243,9 +263,11 @@ void drawBackground(Canvas& c, int location)
             for (int x = (y / 52 % 2) * 30; x < w + 30; x += 60) {
                 std::vector<Point> hex;
                 for (int i = 0; i < 6; ++i)
-                    hex.push_back({x + 24 * std::cos(float(M_PI) * float(i) / 3), y + 24 * std::sin(float(M_PI) * float(i) / 3)});
+                    hex.push_back(
+                        {x + 24 * std::cos(float(M_PI) * float(i) / 3), y + 24 * std::sin(float(M_PI) * float(i) / 3)});
                 for (int i = 0; i < 6; ++i)
-                    c.line(hex[size_t(i)].x, hex[size_t(i)].y, hex[size_t((i + 1) % 6)].x, hex[size_t((i + 1) % 6)].y, 2, mark);
+                    c.line(hex[size_t(i)].x, hex[size_t(i)].y, hex[size_t((i + 1) % 6)].x, hex[size_t((i + 1) % 6)].y,
+                           2, mark);
             }
         break;
     case 5:  // stars
@@ -289,7 +311,8 @@ void drawTitle(Canvas& c, const std::string& subtitle)
     bold().drawCentred(c, "Quendrax", w / 2.0f + 3, h * 0.3f + 3, titleSize, palette::kInk, titleWidth);
     bold().drawCentred(c, "Quendrax", w / 2.0f, h * 0.3f, titleSize, palette::kYellow, titleWidth);
     if (!subtitle.empty())
-        sans().drawCentred(c, subtitle, w / 2.0f, h * 0.3f + titleSize, std::max(8, titleSize / 4), palette::kCream, w * 9 / 10);
+        sans().drawCentred(c, subtitle, w / 2.0f, h * 0.3f + titleSize, std::max(8, titleSize / 4), palette::kCream,
+                           w * 9 / 10);
 }
 
 }  // namespace qdata

@@ -15,8 +15,8 @@ using formats::Rgba;
 
 // The palette: a dozen colours, indexed where the game indexes colours (bricks, locations).
 namespace palette {
-constexpr Rgba kInk(24, 26, 46);          // outlines, dark text
-constexpr Rgba kNight(34, 40, 84);        // panel body, deep backgrounds
+constexpr Rgba kInk(24, 26, 46);    // outlines, dark text
+constexpr Rgba kNight(34, 40, 84);  // panel body, deep backgrounds
 constexpr Rgba kSky(70, 130, 220);
 constexpr Rgba kCyan(60, 200, 220);
 constexpr Rgba kGreen(80, 190, 90);
@@ -26,7 +26,7 @@ constexpr Rgba kRed(220, 60, 60);
 constexpr Rgba kPink(235, 100, 170);
 constexpr Rgba kPurple(140, 90, 210);
 constexpr Rgba kSteel(150, 160, 175);
-constexpr Rgba kCream(250, 244, 226);     // light text, highlights
+constexpr Rgba kCream(250, 244, 226);  // light text, highlights
 constexpr Rgba kWhite(255, 255, 255);
 // The colour of brick colour index i (0..9, wrapping).
 Rgba brick(int index);
@@ -35,7 +35,25 @@ Rgba location(int l);
 }  // namespace palette
 
 enum class BrickMark { None, Iron, MultiHit, Explosive, Ice, Gate, Bonus, Binary, Portal, Neon };
-enum class Icon { Star, Coin, Lock, ArrowLeft, ArrowRight, Speaker, Gear, Heart, Pause, Back, Check, Cross, Info, Trophy, Gift, Skull, Plus };
+enum class Icon {
+    Star,
+    Coin,
+    Lock,
+    ArrowLeft,
+    ArrowRight,
+    Speaker,
+    Gear,
+    Heart,
+    Pause,
+    Back,
+    Check,
+    Cross,
+    Info,
+    Trophy,
+    Gift,
+    Skull,
+    Plus
+};
 
 // Shared typefaces (DejaVu Sans and its bold; the CJK face for the Asian captions).
 const formats::Typeface& sans();

@@ -9,7 +9,7 @@ namespace {
 constexpr int kMaterials = 19;
 // Strength of each material: one normal hit takes 15.
 constexpr int16_t kStrength[kMaterials] = {15, 30, 45, 15, 15, 15, 15, 15, 30000, 30000,
-                                           60, 90, 0, 15, 0, 15, 0, 15, 15};
+                                           60, 90, 0,  15, 0,  15, 0,  15, 15};
 
 std::vector<BrickType> build()
 {
@@ -81,14 +81,15 @@ std::vector<formats::globals::Record> Records()
         // Look and hit animations name sprite 39 + entry: 2 neon (slot 41), 4 portal (43), 8 bonus (47).
         const int16_t look = r == kBonus || r == kCircle ? 8 : r == kExplosive ? 2 : r == kRegenerating ? 4 : -1;
         const int16_t hit = r >= kStrong && r < kStrong + 16 ? 2 : -1;
-        out.push_back({2, {int16_t(r), int16_t(r % 16), int16_t(r / 16), int16_t(b.material), 0, int16_t(b.property),
-                           int16_t(b.w), int16_t(b.h), look, 0, 0, 0, hit, 0, 0, 0,
-                           int16_t(r % 10)}});
+        out.push_back({2,
+                       {int16_t(r), int16_t(r % 16), int16_t(r / 16), int16_t(b.material), 0, int16_t(b.property),
+                        int16_t(b.w), int16_t(b.h), look, 0, 0, 0, hit, 0, 0, 0, int16_t(r % 10)}});
     }
     // Flag 0: a freezer ball leaves a colour brick at strength 1. Power: what the brick deals when it
     // is pushed into another one.
     for (int m = 0; m < kMaterials; ++m)
-        out.push_back({13, {int16_t(m), kStrength[m], 0, int16_t(m <= 7 ? 0 : 1), int16_t(m >= 8 && m <= 11 ? 40 : 15)}});
+        out.push_back(
+            {13, {int16_t(m), kStrength[m], 0, int16_t(m <= 7 ? 0 : 1), int16_t(m >= 8 && m <= 11 ? 40 : 15)}});
     return out;
 }
 

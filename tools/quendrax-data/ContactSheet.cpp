@@ -24,7 +24,8 @@ constexpr int kCellW = 72, kCellH = 84;
 Canvas decodePng(const std::string& bytes)
 {
     using namespace pravik;
-    io::CMemoryReadFile* file = new io::CMemoryReadFile(const_cast<char*>(bytes.data()), int32_t(bytes.size()), "sheet.png", false);
+    io::CMemoryReadFile* file =
+        new io::CMemoryReadFile(const_cast<char*>(bytes.data()), int32_t(bytes.size()), "sheet.png", false);
     video::CImageLoaderPng loader;
     video::CImagePtr image = loader.loadImage(file);
     file->drop();
@@ -42,8 +43,8 @@ Canvas decodePng(const std::string& bytes)
 
 // A frame drawn on its own: image modules placed by their offsets (flips applied), nested frames
 // followed a few levels deep, markers shown as small crosses.
-void drawFrame(Canvas& out, const sprites::Sprite& s, const std::vector<const Canvas*>& images, int frame, int ox, int oy,
-               int depth)
+void drawFrame(Canvas& out, const sprites::Sprite& s, const std::vector<const Canvas*>& images, int frame, int ox,
+               int oy, int depth)
 {
     if (frame < 0 || frame >= int(s.frames.size()) || depth > 4)
         return;
@@ -113,11 +114,11 @@ bool levelThumbnail(const DataFolder& folder, int item, Canvas& out)
         if (code == 1 || IsLevelScriptCode(code))
             continue;
         const int x = LevelU16(b, pos + 2) * kScale / 24, y = LevelU16(b, pos + 4) * kScale / 24;
-        const Rgba colour = code == 34 || code == 35               ? palette::kWhite
+        const Rgba colour = code == 34 || code == 35                              ? palette::kWhite
                             : code == 3 || code == 22 || code == 52 || code == 54 ? palette::kCyan
-                            : code >= 45 && code <= 47             ? palette::kOrange
-                            : code >= 80                           ? palette::kPink
-                                                                   : palette::kSteel;
+                            : code >= 45 && code <= 47                            ? palette::kOrange
+                            : code >= 80                                          ? palette::kPink
+                                                                                  : palette::kSteel;
         out.fillRect(x - 1, y - 1, 3, 3, colour);
     }
     return true;
@@ -156,7 +157,9 @@ void outlineLayer(Canvas& sheet, int layer, int x0, int y0, const std::vector<Sp
     const std::vector<formats::layers::Element> elements = layoutLayer(layer);
     for (size_t i = 0; i < elements.size(); ++i) {
         const formats::layers::Element& e = elements[i];
-        auto value = [&e](int index) { return index - 5 < int(e.values.size()) ? int(e.values[size_t(index - 5)]) : 0; };
+        auto value = [&e](int index) {
+            return index - 5 < int(e.values.size()) ? int(e.values[size_t(index - 5)]) : 0;
+        };
         int w = 24, h = 24;
         Rgba colour = palette::kCyan;
         if (e.kind == 2) {
@@ -168,7 +171,8 @@ void outlineLayer(Canvas& sheet, int layer, int x0, int y0, const std::vector<Sp
                 colour = palette::kCyan.withAlpha(110);
         }
         w = std::clamp(w, 4, kLayerPanelW), h = std::clamp(h, 4, kLayerPanelH);
-        const int x = std::clamp(x0 + e.x, x0, x0 + kLayerPanelW - w), y = std::clamp(y0 + e.y, y0, y0 + kLayerPanelH - h);
+        const int x = std::clamp(x0 + e.x, x0, x0 + kLayerPanelW - w),
+                  y = std::clamp(y0 + e.y, y0, y0 + kLayerPanelH - h);
         sheet.strokeRoundedRect(float(x), float(y), float(w), float(h), 2, 1.5f, colour);
         sans().draw(sheet, std::to_string(i), float(x + 2), float(y + 11), 10, palette::kCream);
     }
@@ -218,7 +222,8 @@ std::string contactSheet(const DataFolder& folder, const std::vector<SpriteEntry
     Canvas sheet(kSheetWidth, layersY + panelRows * (kLayerPanelH + 24) + 16, palette::kNight.shade(-0.5f));
     for (size_t i = 0; i < std::size(kOutlinedLayers); ++i) {
         const int column = int(i) % panelsPerRow, row = int(i) / panelsPerRow;
-        outlineLayer(sheet, kOutlinedLayers[i], column * (kLayerPanelW + 24), layersY + row * (kLayerPanelH + 24), entries);
+        outlineLayer(sheet, kOutlinedLayers[i], column * (kLayerPanelW + 24), layersY + row * (kLayerPanelH + 24),
+                     entries);
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const SpriteEntry& e = entries[i];

@@ -12,7 +12,7 @@ Element hidden(int16_t kind, int16_t id, int16_t x, int16_t y)
 {
     Element e;
     e.kind = kind, e.id = id, e.x = x, e.y = y;
-    e.values.assign(13, 0);   // value 10 (visible) stays 0: only the win reads these
+    e.values.assign(13, 0);  // value 10 (visible) stays 0: only the win reads these
     return e;
 }
 

@@ -17,8 +17,9 @@ Canvas angerBody(float scale, Rgba skin, bool angry, bool blink)
     constexpr int kW = 56, kH = 48;
     Canvas c(kW, kH);
     const float cx = kW / 2.0f, cy = kH / 2.0f + 3, r = 20 * scale;
-    for (int side : {-1, 1})   // horns
-        c.fillPolygon({{cx + side * r * 0.55f, cy - r * 0.6f}, {cx + side * r * 1.05f, cy - r * 1.25f},
+    for (int side : {-1, 1})  // horns
+        c.fillPolygon({{cx + side * r * 0.55f, cy - r * 0.6f},
+                       {cx + side * r * 1.05f, cy - r * 1.25f},
                        {cx + side * r * 0.2f, cy - r * 0.85f}},
                       palette::kCream.shade(0.2f));
     c.shadedDisc(cx, cy, r, skin);
@@ -32,8 +33,8 @@ Canvas angerBody(float scale, Rgba skin, bool angry, bool blink)
         }
         // Brows: slanted down to the middle when angry.
         const float tilt = angry ? r * 0.22f : -r * 0.05f;
-        c.line(ex - side * r * 0.28f, ey - r * 0.3f - tilt, ex + side * r * 0.22f, ey - r * 0.3f + tilt,
-               3.0f * scale, palette::kInk);
+        c.line(ex - side * r * 0.28f, ey - r * 0.3f - tilt, ex + side * r * 0.22f, ey - r * 0.3f + tilt, 3.0f * scale,
+               palette::kInk);
     }
     if (angry)
         c.fillRoundedRect(cx - r * 0.4f, cy + r * 0.35f, r * 0.8f, r * 0.25f, r * 0.1f, palette::kInk);
@@ -50,21 +51,19 @@ Canvas eaterBody(float scale, Rgba skin, Mouth mouth)
     constexpr int kW = 60, kH = 52;
     Canvas c(kW, kH);
     const float cx = kW / 2.0f, cy = kH / 2.0f - 2, r = 22 * scale;
-    for (int side : {-1, 1})   // little feet at the sides
+    for (int side : {-1, 1})  // little feet at the sides
         c.fillCapsule(cx + side * r * 0.9f - 5, cy - 3, 10, 8, skin.shade(0.3f));
     c.shadedDisc(cx, cy, r, skin);
-    c.fillCircle(cx, cy - r * 0.35f, r * 0.28f, palette::kWhite);   // one big eye
+    c.fillCircle(cx, cy - r * 0.35f, r * 0.28f, palette::kWhite);  // one big eye
     c.fillCircle(cx, cy - r * 0.3f, r * 0.13f, palette::kInk);
     const float my = cy + r * 0.5f;
     switch (mouth) {
-    case Mouth::Shut:
-        c.line(cx - r * 0.45f, my, cx + r * 0.45f, my, 3.0f * scale, palette::kInk);
-        break;
+    case Mouth::Shut: c.line(cx - r * 0.45f, my, cx + r * 0.45f, my, 3.0f * scale, palette::kInk); break;
     case Mouth::Open:
         c.fillCircle(cx, my, r * 0.42f, palette::kInk);
         c.fillCircle(cx, my + r * 0.1f, r * 0.22f, palette::kRed.shade(0.2f));
         break;
-    case Mouth::Full:   // cheeks puffed round the held ball
+    case Mouth::Full:  // cheeks puffed round the held ball
         for (int side : {-1, 1})
             c.fillCircle(cx + side * r * 0.55f, my - r * 0.05f, r * 0.22f, palette::kPink);
         c.fillCircle(cx, my, r * 0.34f, palette::kInk);
@@ -99,8 +98,8 @@ int centredFrame(SpriteMaker& m, const Canvas& c, int marker = -1, int markerY =
 void makeAnger(SpriteMaker& m)
 {
     const Rgba calm = palette::kOrange, rage = palette::kRed;
-    const int appear = centredFrame(m, angerBody(0.55f, calm, false, false));   // 0
-    const int body = centredFrame(m, angerBody(1.0f, calm, false, false));      // 1: the collision box
+    const int appear = centredFrame(m, angerBody(0.55f, calm, false, false));  // 0
+    const int body = centredFrame(m, angerBody(1.0f, calm, false, false));     // 1: the collision box
     const int blink = centredFrame(m, angerBody(1.0f, calm, false, true));
     const int rage1 = centredFrame(m, angerBody(1.0f, rage, true, false));
     const int rage2 = centredFrame(m, angerBody(1.05f, rage.shade(0.15f), true, false));
@@ -108,20 +107,20 @@ void makeAnger(SpriteMaker& m)
     const int recover = centredFrame(m, angerBody(1.0f, Rgba::mix(calm, rage, 0.5f), true, false));
     const int dying1 = centredFrame(m, angerBody(0.8f, palette::kSteel, false, true));
     const int dying2 = centredFrame(m, angerBody(0.5f, palette::kSteel.withAlpha(140), false, true));
-    m.anim({appear, body}, 3);          // 0 appear
-    m.anim({body, body, body, blink}, 3);   // 1 idle (and calming), looped
-    m.anim({rage1, rage2}, 2);          // 2 rage, looped
-    m.anim({hit, hit}, 3);              // 3 hit
-    m.anim({recover, rage1}, 4);        // 4 recovering into the rage
-    m.anim({dying1, dying2}, 4);        // 5 dying
+    m.anim({appear, body}, 3);             // 0 appear
+    m.anim({body, body, body, blink}, 3);  // 1 idle (and calming), looped
+    m.anim({rage1, rage2}, 2);             // 2 rage, looped
+    m.anim({hit, hit}, 3);                 // 3 hit
+    m.anim({recover, rage1}, 4);           // 4 recovering into the rage
+    m.anim({dying1, dying2}, 4);           // 5 dying
 }
 
 void makeEater(SpriteMaker& m)
 {
     const Rgba skin = palette::kPurple;
     const int mouth = m.marker();
-    const int markerY = 12;   // the mouth, 12 px below the body's centre
-    const int body = centredFrame(m, eaterBody(1.0f, skin, Mouth::Shut));   // 0: the collision box
+    const int markerY = 12;                                                // the mouth, 12 px below the body's centre
+    const int body = centredFrame(m, eaterBody(1.0f, skin, Mouth::Shut));  // 0: the collision box
     const int idle = centredFrame(m, eaterBody(1.03f, skin, Mouth::Shut));
     const int open = centredFrame(m, eaterBody(1.0f, skin, Mouth::Open), mouth, markerY);
     const int full = centredFrame(m, eaterBody(1.0f, skin, Mouth::Full), mouth, markerY);

@@ -34,16 +34,19 @@ Canvas body(Wings wings, Mouth mouth, float scale, Rgba skin, uint8_t alpha = 25
     if (wings != Wings::Folded) {
         const float lift = wings == Wings::Up ? -24 * scale : 10 * scale;
         for (int side : {-1, 1})
-            c.fillPolygon({{cx + side * r * 0.7f, cy - r * 0.2f}, {cx + side * (r + 26 * scale), cy + lift},
-                           {cx + side * (r + 14 * scale), cy + r * 0.35f}, {cx + side * r * 0.8f, cy + r * 0.4f}},
+            c.fillPolygon({{cx + side * r * 0.7f, cy - r * 0.2f},
+                           {cx + side * (r + 26 * scale), cy + lift},
+                           {cx + side * (r + 14 * scale), cy + r * 0.35f},
+                           {cx + side * r * 0.8f, cy + r * 0.4f}},
                           wing);
     }
-    for (int k = -2; k <= 2; ++k)   // the crown of icicle spikes
-        c.fillPolygon({{cx + k * r * 0.36f - r * 0.16f, cy - r * 0.7f}, {cx + k * r * 0.36f, cy - r * (1.35f - 0.12f * std::abs(k))},
+    for (int k = -2; k <= 2; ++k)  // the crown of icicle spikes
+        c.fillPolygon({{cx + k * r * 0.36f - r * 0.16f, cy - r * 0.7f},
+                       {cx + k * r * 0.36f, cy - r * (1.35f - 0.12f * std::abs(k))},
                        {cx + k * r * 0.36f + r * 0.16f, cy - r * 0.7f}},
                       kFrost.withAlpha(alpha));
     c.shadedDisc(cx, cy, r, skin.withAlpha(alpha));
-    c.fillCircle(cx - r * 0.35f, cy - r * 0.4f, r * 0.22f, kFrost.withAlpha(uint8_t(120 * alpha / 255)));   // the shine
+    c.fillCircle(cx - r * 0.35f, cy - r * 0.4f, r * 0.22f, kFrost.withAlpha(uint8_t(120 * alpha / 255)));  // the shine
     const float my = cy + r * 0.5f;
     switch (mouth) {
     case Mouth::Shut: c.line(cx - r * 0.3f, my, cx + r * 0.3f, my, 2.5f * scale, kDeepIce.withAlpha(alpha)); break;
@@ -132,7 +135,7 @@ void makeEscaping(SpriteMaker& m)
     m.reserveMarkers({42, 43, 44, 45, 46, 47});
     m.ensureModules(48);
     const Rgba hurt = Rgba::mix(kIce, palette::kWhite, 0.6f);
-    const int rest = bodyFrame(m, body(Wings::Folded, Mouth::Shut, 1.0f, kIce));   // 0: the collision circle
+    const int rest = bodyFrame(m, body(Wings::Folded, Mouth::Shut, 1.0f, kIce));  // 0: the collision circle
     const int bob = bodyFrame(m, body(Wings::Folded, Mouth::Shut, 1.04f, kIce));
     const int up = bodyFrame(m, body(Wings::Up, Mouth::Shut, 1.0f, kIce));
     const int down = bodyFrame(m, body(Wings::Down, Mouth::Shut, 1.0f, kIce));
@@ -153,28 +156,28 @@ void makeEscaping(SpriteMaker& m)
     for (int i = 0; i < 4; ++i)
         zones[i] = centred(m, zone(35 + 10 * i));
     m.ensureFrames(58, rest);
-    const int crackFrame = m.pictureFrame(crack(), 11, 11);   // 58
+    const int crackFrame = m.pictureFrame(crack(), 11, 11);  // 58
     (void)crackFrame;
-    m.anim({rest}, 4);                                     // 0
-    m.anim({rest, bob}, 4);                                // 1 hovering, looped
-    m.anim({open, rest}, 3);                               // 2 the mouth closing
-    m.anim({up, down}, 3);                                 // 3 flying, looped
-    m.anim({upHurt, downHurt}, 2);                         // 4 flying hurt, faster
-    m.anim({rest}, 4);                                     // 5
-    m.anim({open, wide, struck, wide}, 3);                 // 6 eating, struck, woken
-    m.anim({eyes[0][0]}, 4);                               // 7, 8 the eyes
+    m.anim({rest}, 4);                      // 0
+    m.anim({rest, bob}, 4);                 // 1 hovering, looped
+    m.anim({open, rest}, 3);                // 2 the mouth closing
+    m.anim({up, down}, 3);                  // 3 flying, looped
+    m.anim({upHurt, downHurt}, 2);          // 4 flying hurt, faster
+    m.anim({rest}, 4);                      // 5
+    m.anim({open, wide, struck, wide}, 3);  // 6 eating, struck, woken
+    m.anim({eyes[0][0]}, 4);                // 7, 8 the eyes
     m.anim({eyes[0][1]}, 4);
-    m.anim({eyes[1][0]}, 4);                               // 9, 10 hurt
+    m.anim({eyes[1][0]}, 4);  // 9, 10 hurt
     m.anim({eyes[1][1]}, 4);
-    m.anim({struck, shrink1, shrink2}, 4);                 // 11 dying
-    m.anim({rest, breathe}, 6);                            // 12 waiting, sleeping, looped
-    m.anim({eyes[2][0]}, 4);                               // 13, 14 sleepy
+    m.anim({struck, shrink1, shrink2}, 4);  // 11 dying
+    m.anim({rest, breathe}, 6);             // 12 waiting, sleeping, looped
+    m.anim({eyes[2][0]}, 4);                // 13, 14 sleepy
     m.anim({eyes[2][1]}, 4);
-    for (int z : zones)                                    // 15-18 the starlight zones
+    for (int z : zones)  // 15-18 the starlight zones
         m.anim({z}, 4);
-    m.anim({eyes[3][0]}, 4);                               // 19, 20 starlight
+    m.anim({eyes[3][0]}, 4);  // 19, 20 starlight
     m.anim({eyes[3][1]}, 4);
-    m.anim({faded, up}, 4);                                // 21 the star sinking, looped
+    m.anim({faded, up}, 4);  // 21 the star sinking, looped
 }
 
 }  // namespace qdata

@@ -69,7 +69,8 @@ std::vector<SpriteEntry> addFonts(DataFolder& folder)
         const sprites::Sprite sprite = formats::fontsprites::FontSprite(maker->sprite().modules, height, kSpacing);
         const std::vector<uint8_t> bytes = sprites::Write(sprite);
         folder.put(folderName + "/" + name + ".bsprite", std::string(bytes.begin(), bytes.end()));
-        entries.push_back({PACK_FONT, row, folderName + "/" + name + ".bsprite", {folderName + "/" + texture + ".png"}, sprite});
+        entries.push_back(
+            {PACK_FONT, row, folderName + "/" + name + ".bsprite", {folderName + "/" + texture + ".png"}, sprite});
     }
     for (const auto& [name, canvas] : atlases.render())
         folder.put(sprites::ModeFolder(PACK_FONT) + "/" + name + ".png", canvas.encode(".png"));

@@ -9,9 +9,9 @@ namespace {
 using formats::layers::Element;
 using formats::layers::SetValue;
 
-constexpr int16_t kGUIMenu = 32, kGUIIcons = 33, kTouch = 11;   // 11 names the touch sprite
+constexpr int16_t kGUIMenu = 32, kGUIIcons = 33, kTouch = 11;  // 11 names the touch sprite
 constexpr int16_t kTitleFont = 2, kTextFont = 4, kNameFont = 1;
-constexpr int16_t kGUIRing = 80;   // a yellow ring of 96 x 96, painted from its top left
+constexpr int16_t kGUIRing = 80;  // a yellow ring of 96 x 96, painted from its top left
 
 Element base(int16_t kind, int16_t id, int16_t x, int16_t y)
 {
@@ -36,8 +36,7 @@ Element graphic(int16_t id, int16_t x, int16_t y, int16_t slot, int16_t frame, b
 }
 
 // h-align 0 left, 1 centre, 2 right; wrapped texts are pages.
-Element text(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t font, int16_t halign,
-             bool wrapped = false)
+Element text(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t font, int16_t halign, bool wrapped = false)
 {
     Element e = base(2, id, x, y);
     SetValue(e, 5, w);
@@ -79,9 +78,10 @@ std::vector<Element> gallery()
     // Cream labels under the prices, which are written in sea blue beside each plate's right
     // edge, their foot at 390 + 155 x row.
     for (int row = 0; row < 4; ++row)
-        out[size_t(6 + row)] = rect(int16_t(6 + row), 179, int16_t(360 + 155 * row), 210, 36, 255, true, palette::kCream);
+        out[size_t(6 + row)] =
+            rect(int16_t(6 + row), 179, int16_t(360 + 155 * row), 210, 36, 255, true, palette::kCream);
     out[2] = rect(2, 0, 115, 640, 70, 0, false);        // the band behind title and money: y, height
-    out[4] = text(4, 330, 152, 270, 50, kTextFont, 2);   // money, clear of the screen's right edge
+    out[4] = text(4, 330, 152, 270, 50, kTextFont, 2);  // money, clear of the screen's right edge
     out[5] = text(5, 20, 30, 600, 70, kTitleFont, 1);   // "Gallery"
     return out;
 }
@@ -93,8 +93,8 @@ std::vector<Element> achievements()
 {
     std::vector<Element> out = blank(49);
     out[0] = graphic(0, 0, 0, kGUIMenu, 22);
-    out[1] = rect(1, 0, 90, 640, 64, 0, false);           // the band behind the total
-    out[2] = rect(2, 20, 488, 600, 190, 150, true);       // the panel behind name and description (painted 32 lower)
+    out[1] = rect(1, 0, 90, 640, 64, 0, false);      // the band behind the total
+    out[2] = rect(2, 20, 488, 600, 190, 150, true);  // the panel behind name and description (painted 32 lower)
     out[5] = text(5, 20, 20, 600, 70, kTitleFont, 1);
     out[6] = text(6, 20, 122, 600, 64, kTextFont, 1);
     out[7] = text(7, 30, 538, 580, 40, kNameFont, 1);
@@ -156,7 +156,14 @@ std::vector<Element> pager()
 bool isFrontEndLayer(int layer)
 {
     switch (layer) {
-    case 1: case 4: case 17: case 20: case 21: case 22: case 33: case 35: return true;
+    case 1:
+    case 4:
+    case 17:
+    case 20:
+    case 21:
+    case 22:
+    case 33:
+    case 35: return true;
     default: return false;
     }
 }

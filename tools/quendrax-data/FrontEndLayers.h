@@ -15,8 +15,8 @@ std::vector<formats::layers::Element> frontEndLayer(int layer);
 bool isFrontEndLayer(int layer);
 
 // Frames the builder adds to the touch sprite for these screens.
-constexpr int kTouchCursorBar = 74;   // 560 x 66, origin at its left middle
-constexpr int kTouchPagerArrows = 75; // two 94 x 66 arrows 242 apart, origin top-left
+constexpr int kTouchCursorBar = 74;    // 560 x 66, origin at its left middle
+constexpr int kTouchPagerArrows = 75;  // two 94 x 66 arrows 242 apart, origin top-left
 
 // The cream label in the lower half of GUI 32's bottom panel (frame 67, 108 high, painted from
 // its top): a text area as tall as twice the label's middle, from the panel's top, centres its

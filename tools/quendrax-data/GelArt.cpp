@@ -15,8 +15,8 @@ using sprites::FModule;
 enum { kTentacleMarker = 67, kLeftEye = 68, kRightEye = 69, kMaskMarker = 70 };
 const Rgba kJelly(90, 200, 110, 200), kBone(236, 228, 204), kTentacle(70, 170, 95, 220);
 constexpr int kBodyW = 150, kBodyH = 104;
-constexpr int kMaskW = 120, kMaskH = 46, kMaskY = -20;   // the mask's centre above the body's
-constexpr int kRootY = 32;                               // tentacle roots, under the body's rim
+constexpr int kMaskW = 120, kMaskH = 46, kMaskY = -20;  // the mask's centre above the body's
+constexpr int kRootY = 32;                              // tentacle roots, under the body's rim
 
 // The jelly: a dome with a glossy top, wider and sagging as it is pulled (`sag` 0-1), smaller
 // as it loses tentacles (`shrink`).
@@ -26,19 +26,24 @@ Canvas jelly(float sag, float shrink, uint8_t alpha = 200)
     const float cx = kBodyW / 2.0f, cy = kBodyH / 2.0f;
     const float rx = (kBodyW / 2.0f - 3) * (1 - shrink), ry = (kBodyH / 2.0f - 3) * (1 - shrink * 0.6f);
     const Rgba body = kJelly.withAlpha(alpha);
-    c.fillShape(0, 0, float(c.width()), float(c.height()), [&](float x, float y) {
-        const float dy = y - cy;
-        // The lower half hangs lower as it sags.
-        const float ryHere = dy > 0 ? ry * (0.75f + sag * 0.45f) : ry;
-        const float nx = (x - cx) / rx, ny = dy / ryHere;
-        return (std::sqrt(nx * nx + ny * ny) - 1) * std::min(rx, ryHere);
-    }, [&](float, float y) { return Rgba::mix(body, kJelly.shade(0.35f).withAlpha(alpha), std::clamp(y / float(kBodyH), 0.0f, 1.0f)); });
+    c.fillShape(
+        0, 0, float(c.width()), float(c.height()),
+        [&](float x, float y) {
+            const float dy = y - cy;
+            // The lower half hangs lower as it sags.
+            const float ryHere = dy > 0 ? ry * (0.75f + sag * 0.45f) : ry;
+            const float nx = (x - cx) / rx, ny = dy / ryHere;
+            return (std::sqrt(nx * nx + ny * ny) - 1) * std::min(rx, ryHere);
+        },
+        [&](float, float y) {
+            return Rgba::mix(body, kJelly.shade(0.35f).withAlpha(alpha), std::clamp(y / float(kBodyH), 0.0f, 1.0f));
+        });
     c.fillCircle(cx - rx * 0.45f, cy - ry * 0.55f, ry * 0.18f, palette::kWhite.withAlpha(140));
     c.fillCircle(cx - rx * 0.25f, cy - ry * 0.7f, ry * 0.08f, palette::kWhite.withAlpha(160));
     // Bubbles inside.
     for (int k = 0; k < 5; ++k)
-        c.strokeCircle(cx + rx * (-0.6f + 0.3f * float(k)), cy + ry * (0.25f + 0.08f * float(k % 2)), 3.0f + float(k % 3),
-                       1.5f, palette::kWhite.withAlpha(90));
+        c.strokeCircle(cx + rx * (-0.6f + 0.3f * float(k)), cy + ry * (0.25f + 0.08f * float(k % 2)),
+                       3.0f + float(k % 3), 1.5f, palette::kWhite.withAlpha(90));
     return c;
 }
 
@@ -50,13 +55,13 @@ Canvas maskPart(int part, bool cracked, bool open = false)
     const Rgba bone = cracked ? kBone.shade(0.25f) : kBone;
     c.fillRoundedRect(1, 1, float(w - 2), float(h - 2), part == 1 ? 6 : 12, bone);
     c.strokeRoundedRect(1, 1, float(w - 2), float(h - 2), part == 1 ? 6 : 12, 2, palette::kInk.withAlpha(200));
-    if (part == 1) {   // the centre: a nose ridge and a mouth slot
+    if (part == 1) {  // the centre: a nose ridge and a mouth slot
         c.line(w / 2.0f, 6, w / 2.0f, h * 0.5f, 3, kBone.shade(0.35f));
         if (open)
             c.fillRoundedRect(w * 0.2f, h * 0.62f, w * 0.6f, h * 0.3f, 4, palette::kInk);
         else
             c.line(w * 0.25f, h * 0.78f, w * 0.75f, h * 0.78f, 3, palette::kInk);
-    } else {           // a side: an eye hole and a painted stripe
+    } else {  // a side: an eye hole and a painted stripe
         c.fillCircle(w / 2.0f, h * 0.45f, 9, palette::kInk.withAlpha(230));
         c.line(w * 0.15f, h * 0.85f, w * 0.85f, h * 0.85f, 3, palette::kRed.withAlpha(200));
     }
@@ -194,7 +199,7 @@ void makeGel(SpriteMaker& m)
     const int glowing = m.module(maskPart(1, false, true).scaled(kMaskW / 3 + 8, kMaskH + 4));
     const int shard = m.module(shards());
     const int partW = kMaskW / 3 + 4;
-    auto maskFrame = [&](int left, int centre, int right, bool open) {   // states 0 whole, 1 cracked, 2 broken
+    auto maskFrame = [&](int left, int centre, int right, bool open) {  // states 0 whole, 1 cracked, 2 broken
         std::vector<FModule> fms{at(kMaskMarker, 0, 0)};
         const int state[3] = {left, centre, right};
         for (int p = 0; p < 3; ++p) {
@@ -243,22 +248,22 @@ void makeGel(SpriteMaker& m)
     m.ensureFrames(535, fPlain);
     const int light = m.module(crack(false)), heavy = m.module(crack(true));
     const int third = kMaskW / 3;
-    for (int p : {0, 2, 1}) {   // 535-537 left, 538-540 right, 541-543 centre
+    for (int p : {0, 2, 1}) {  // 535-537 left, 538-540 right, 541-543 centre
         const int x = (p - 1) * (partW - 4) - third / 2;
         m.frame({at(light, x, -kMaskH / 2)});
         m.frame({at(heavy, x, -kMaskH / 2)});
         m.frame({});
     }
     const int ball = m.module(insideBall());
-    m.frame({at(ball, -14, -14)});   // 544
+    m.frame({at(ball, -14, -14)});  // 544
 
     // Animations, in the numbers the game plays.
     std::vector<std::vector<int>> anims(84, std::vector<int>{fPlain});
     std::vector<int> times(84, 3);
     anims[0] = {fPlain};
-    anims[1] = sway;                                            // tentacle hanging, looped
-    anims[2] = stretch;                                         // tentacle stretching, stood by the pull
-    anims[3] = {fPlain, fPlain, fWobble, fWobble};              // body, looped
+    anims[1] = sway;                                // tentacle hanging, looped
+    anims[2] = stretch;                             // tentacle stretching, stood by the pull
+    anims[3] = {fPlain, fPlain, fWobble, fWobble};  // body, looped
     // Mask base 4 (standing) and 6 (dropping) raised by the parts' states.
     const int raise[3][3] = {{0, 6, 24}, {3, 9, 27}, {12, 18, 36}};
     for (int l = 0; l < 3; ++l)
@@ -293,13 +298,13 @@ void makeGel(SpriteMaker& m)
     anims[72] = {shardFrame(0), shardFrame(0), m.frame({at(kMaskMarker, 0, 0)})};
     for (int k : {66, 67, 68, 69, 70, 71, 72})
         times[size_t(k)] = 5;
-    anims[73] = {snapped, snapped, stump};                      // tentacle torn off
-    anims[74] = {stump};                                        // its stump, looped
-    anims[75] = {stump, twitch};                                // the stump in front, looped
-    anims[76] = {fForming, noEye};                              // body and eyes forming
-    anims[79] = tense;                                          // pulled, looped
+    anims[73] = {snapped, snapped, stump};  // tentacle torn off
+    anims[74] = {stump};                    // its stump, looped
+    anims[75] = {stump, twitch};            // the stump in front, looped
+    anims[76] = {fForming, noEye};          // body and eyes forming
+    anims[79] = tense;                      // pulled, looped
     anims[82] = {m.frame({at(kMaskMarker, 0, 0), at(glowing, -(kMaskW / 3 + 8) / 2, -(kMaskH + 4) / 2)}),
-                 maskFrame(0, 0, 0, false)};                    // the intro's mask
+                 maskFrame(0, 0, 0, false)};  // the intro's mask
     anims[83] = {maskFrame(0, 0, 0, false)};
     for (size_t a = 0; a < anims.size(); ++a)
         m.anim(anims[a], times[a]);

@@ -45,11 +45,12 @@ std::vector<Record> tables()
     constexpr int16_t kTextColour[kLocations] = {6, 4, 7, 1, 6, 4, 7};
     for (int l = 0; l < kLocations; ++l)
         // Column 5 and column 20 both carry the location's brick palette.
-        out.push_back({6, {int16_t(l), 0, 0, kTextColour[l], int16_t(l), int16_t(l), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                           0, 0, int16_t(l)}});
+        out.push_back({6, {int16_t(l), 0, 0, kTextColour[l], int16_t(l), int16_t(l), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                           0,          0, 0, int16_t(l)}});
     for (int u = 0; u < kShopUpgrades; ++u)
-        out.push_back({14, {int16_t(u), 0, 3, int16_t(1 + u % 3), int16_t(3 + u % 3), int16_t(6 + u % 3), 0,
-                            int16_t(5 + u), int16_t(10 + u)}});
+        out.push_back({14,
+                       {int16_t(u), 0, 3, int16_t(1 + u % 3), int16_t(3 + u % 3), int16_t(6 + u % 3), 0, int16_t(5 + u),
+                        int16_t(10 + u)}});
     // Two secret levels a location, behind the levels its selection's left and right buttons name.
     const int16_t sources[kSecretLevels] = {2, 5, 2, 6, 3, 5, 3, 4, 1, 5, 1, 5, 5, 4};
     for (int s = 0; s < kSecretLevels; ++s)

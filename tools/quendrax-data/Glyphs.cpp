@@ -42,8 +42,10 @@ void addGlyphSheets(DataFolder& folder)
         std::fprintf(stderr, "quendrax-data: no CJK font (fonts-wqy-microhei); the glyph sheets are left out\n");
         return;
     }
-    const struct { int language; const char (*names)[20]; } kLanguages[] = {
-        {5, kFontFiles_CS}, {6, kFontFiles_JP}, {7, kFontFiles_KO}};
+    const struct {
+        int language;
+        const char (*names)[20];
+    } kLanguages[] = {{5, kFontFiles_CS}, {6, kFontFiles_JP}, {7, kFontFiles_KO}};
     for (const auto& l : kLanguages) {
         addSheet(folder, face, l.names[0], SmallGlyphTable(l.language), kSmall);
         addSheet(folder, face, l.names[1], BigGlyphTable(l.language), kLarge);

@@ -54,10 +54,10 @@ Element hudText(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h)
     Element e = hudElement(2, id, x, y);
     SetValue(e, 5, w);
     SetValue(e, 6, h);
-    SetValue(e, 7, 4);    // game font 4
-    SetValue(e, 8, -1);   // its own colours
-    SetValue(e, 9, 1);    // centred across
-    SetValue(e, 10, 1);   // and down
+    SetValue(e, 7, 4);   // game font 4
+    SetValue(e, 8, -1);  // its own colours
+    SetValue(e, 9, 1);   // centred across
+    SetValue(e, 10, 1);  // and down
     return e;
 }
 
@@ -113,10 +113,10 @@ void makeDeadArea(SpriteMaker& m)
     m.anim({0, 1, 2}, 3);
     m.anim({1, 2, 0}, 3);
     m.anim({2, 0, 1}, 3);
-    m.anim({0, 2}, 3);   // 3 and 5 are made for the zone set and never drawn
-    m.anim({4}, 4);      // touch zone, locations 0 and 4
+    m.anim({0, 2}, 3);  // 3 and 5 are made for the zone set and never drawn
+    m.anim({4}, 4);     // touch zone, locations 0 and 4
     m.anim({1, 0}, 3);
-    m.anim({3}, 4);      // the long wave
+    m.anim({3}, 4);  // the long wave
     for (int a = 7; a < 18; ++a)
         m.anim({4 + (a - 6)}, 4);
 }
@@ -145,7 +145,7 @@ std::vector<Element> hudLayer()
         out.push_back(hudGraphic(int16_t(21 + i), int16_t(8 + o + 34 * (i % 5)), int16_t(i < 5 ? 14 : 50), kHudSocket));
     out.push_back(hudText(31, badgeX, badgeY, kBadgeW, kBadgeH));
     out.push_back(hudText(32, 225 + o, 25, 150, 44));
-    out.push_back(hudText(33, badgeX, badgeY + 12, kBadgeW, kBadgeH));   // drawn 12 px higher
+    out.push_back(hudText(33, badgeX, badgeY + 12, kBadgeW, kBadgeH));  // drawn 12 px higher
     return out;
 }
 

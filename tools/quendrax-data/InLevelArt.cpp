@@ -12,7 +12,7 @@ SLevelCompleteArt makeLevelCompleteArt(SpriteMaker& m)
     background.verticalGradient(0, 0, 600, 1024, Rgba(79, 25, 69), Rgba(0, 0, 0));
     for (int band = -1024; band < 600; band += 96)
         background.line(float(band), 1024, float(band + 1024), 0, 18, palette::kCream.withAlpha(14));
-    art.background = m.module(background, 1);   // beside the menu background, out of the small pieces' atlas
+    art.background = m.module(background, 1);  // beside the menu background, out of the small pieces' atlas
 
     Canvas bossBand(600, 110);
     bossBand.verticalGradient(0, 0, 600, 110, palette::kRed.shade(-0.3f), palette::kRed.shade(-0.7f).withAlpha(0));
@@ -24,7 +24,7 @@ SLevelCompleteArt makeLevelCompleteArt(SpriteMaker& m)
     // old score at the right from x 609 of the logical width, the label centred at y 360.
     Canvas panel(600, 120);
     drawPanel(panel, 4, 4, 592, 112, palette::kNight, palette::kYellow);
-    panel.fillRoundedRect(8, 24, 146, 56, 14, palette::kInk.withAlpha(200));   // behind the three stars
+    panel.fillRoundedRect(8, 24, 146, 56, 14, palette::kInk.withAlpha(200));  // behind the three stars
     art.scorePanel = m.module(panel);
     return art;
 }

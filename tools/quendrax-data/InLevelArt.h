@@ -7,7 +7,7 @@
 namespace qdata {
 
 struct SLevelCompleteArt {
-    int background = -1;   // modules
+    int background = -1;  // modules
     int bossBand = -1;
     int scorePanel = -1;
 };

@@ -7,8 +7,8 @@ namespace {
 using formats::layers::Element;
 using formats::layers::SetValue;
 
-constexpr int16_t kTouchSlot = 11;   // a graphic naming slot 11 means the touch sprite
-constexpr int16_t kMenuFont = 4;     // font sprite 7
+constexpr int16_t kTouchSlot = 11;  // a graphic naming slot 11 means the touch sprite
+constexpr int16_t kMenuFont = 4;    // font sprite 7
 
 Element base(int16_t kind, int16_t id, int16_t x, int16_t y)
 {
@@ -66,7 +66,7 @@ Element spare(int16_t id) { return base(4, id, 0, 0); }
 void placePauseButton(std::vector<Element>& softKeys)
 {
     if (softKeys.size() > 2)
-        softKeys[2] = hidden(2, 576, 0, kTouchSlot, 6);   // its size is the button's; the top right
+        softKeys[2] = hidden(2, 576, 0, kTouchSlot, 6);  // its size is the button's; the top right
 }
 
 std::vector<Element> pauseMenuLayer()

@@ -19,7 +19,8 @@ const int kChords[4][3] = {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}};
 
 float pitch(int semitones) { return 220.0f * std::pow(2.0f, float(semitones) / 12.0f); }
 
-void pad(Synth& s, float start, int chord, float length, float gain) {
+void pad(Synth& s, float start, int chord, float length, float gain)
+{
     for (int n : kChords[chord]) {
         Voice v;
         v.wave = Wave::Triangle;
@@ -33,7 +34,8 @@ void pad(Synth& s, float start, int chord, float length, float gain) {
     }
 }
 
-void note(Synth& s, Wave wave, float start, int semitones, float length, float gain) {
+void note(Synth& s, Wave wave, float start, int semitones, float length, float gain)
+{
     Voice v;
     v.wave = wave;
     v.start = start;
@@ -45,7 +47,8 @@ void note(Synth& s, Wave wave, float start, int semitones, float length, float g
     s.add(v);
 }
 
-void drum(Synth& s, float start, bool kick) {
+void drum(Synth& s, float start, bool kick)
+{
     Voice v;
     v.wave = kick ? Wave::Sine : Wave::Noise;
     v.start = start;
@@ -58,7 +61,8 @@ void drum(Synth& s, float start, bool kick) {
     s.add(v);
 }
 
-std::vector<int16_t> stereo(const std::vector<int16_t>& mono, size_t frames) {
+std::vector<int16_t> stereo(const std::vector<int16_t>& mono, size_t frames)
+{
     std::vector<int16_t> out(frames * 2, 0);
     for (size_t f = 0; f < frames && f < mono.size(); ++f) {
         out[2 * f] = mono[f];
@@ -68,7 +72,8 @@ std::vector<int16_t> stereo(const std::vector<int16_t>& mono, size_t frames) {
 }
 
 // Two bars of the progression; `action` adds a bass, arpeggios and drums over the same chords.
-std::vector<int16_t> loop(bool action) {
+std::vector<int16_t> loop(bool action)
+{
     Synth s(kRate, action ? 5 : 3);
     for (int bar = 0; bar < 2; ++bar)
         for (int half = 0; half < 2; ++half) {
@@ -80,21 +85,26 @@ std::vector<int16_t> loop(bool action) {
                 continue;
             }
             note(s, Wave::Square, t, kChords[chord][0] - 12, 2 * kBeat, 0.2f);
-            for (int i = 0; i < 8; ++i) note(s, Wave::Saw, t + float(i) * kBeat / 4, kChords[chord][i % 3] + 12, kBeat / 4, 0.08f);
-            for (int b = 0; b < 4; ++b) drum(s, t + float(b) * kBeat / 2, b % 2 == 0);
+            for (int i = 0; i < 8; ++i)
+                note(s, Wave::Saw, t + float(i) * kBeat / 4, kChords[chord][i % 3] + 12, kBeat / 4, 0.08f);
+            for (int b = 0; b < 4; ++b)
+                drum(s, t + float(b) * kBeat / 2, b % 2 == 0);
         }
     return stereo(s.pcm(0.6f), size_t(4 * kRate));
 }
 
-std::vector<int16_t> intro() {
+std::vector<int16_t> intro()
+{
     Synth s(kRate, 2);
     pad(s, 0.02f, 0, 4 * kBeat, 0.25f);
-    for (int i = 0; i < 4; ++i) note(s, Wave::Sine, 0.02f + float(i) * kBeat, kChords[0][i % 3] + 12, kBeat, 0.15f);
+    for (int i = 0; i < 4; ++i)
+        note(s, Wave::Sine, 0.02f + float(i) * kBeat, kChords[0][i % 3] + 12, kBeat, 0.15f);
     return stereo(s.pcm(0.5f), size_t(2 * kRate));
 }
 
 // An upbeat of a quarter second, the final chord on the entry cue, and a ringing tail.
-std::vector<int16_t> ending() {
+std::vector<int16_t> ending()
+{
     Synth s(kRate, 4);
     note(s, Wave::Sine, 0.0f, 7, 0.125f, 0.2f);
     note(s, Wave::Sine, 0.125f, 10, 0.125f, 0.2f);
@@ -133,15 +143,11 @@ std::string composeInteractiveMusic()
     toEnding.syncPoint = 6;
     toEnding.playPreEntry = 1;
     m.rules = {crossFade, toEnding};
-    m.transitions = {{0, 0, -1, 0}, {0, 1, 0, 0}, {0, 2, 1, 1},
-                     {1, 0, 0, 0}, {1, 1, -1, 0}, {1, 2, 1, 1},
-                     {2, 0, -1, 1}, {2, 1, -1, 1}, {2, 2, -1, 0}};
+    m.transitions = {{0, 0, -1, 0}, {0, 1, 0, 0},  {0, 2, 1, 1},  {1, 0, 0, 0}, {1, 1, -1, 0},
+                     {1, 2, 1, 1},  {2, 0, -1, 1}, {2, 1, -1, 1}, {2, 2, -1, 0}};
     return native::write(m);
 }
 
-void addInteractiveMusic(DataFolder& folder)
-{
-    folder.put("3/Music/m_interactive.kzn", composeInteractiveMusic());
-}
+void addInteractiveMusic(DataFolder& folder) { folder.put("3/Music/m_interactive.kzn", composeInteractiveMusic()); }
 
 }  // namespace qdata

@@ -138,9 +138,9 @@ std::vector<Element> worldMap()
 // them and the texts around. The screen sets the buttons' animations.
 std::vector<Element> levelSelection()
 {
-    constexpr int16_t kPath[13][2] = {{50, 720}, {170, 660}, {290, 720}, {410, 660}, {500, 570}, {380, 530},
-                                      {260, 580}, {140, 530}, {40, 440}, {150, 360}, {270, 400}, {390, 340},
-                                      {500, 250}};
+    constexpr int16_t kPath[13][2] = {{50, 720},  {170, 660}, {290, 720}, {410, 660}, {500, 570},
+                                      {380, 530}, {260, 580}, {140, 530}, {40, 440},  {150, 360},
+                                      {270, 400}, {390, 340}, {500, 250}};
     constexpr int16_t kLeftPlace[2] = {40, 200}, kRightPlace[2] = {500, 140};
     std::vector<Element> out;
     for (int e = 0; e < 122; ++e)
@@ -158,7 +158,8 @@ std::vector<Element> levelSelection()
     for (int e = 17; e <= 34; ++e) {
         const int level = (e - 17) / 2;
         const bool left = e == 17 || (level >= 1 && level <= 3);
-        Element b = button(int16_t(e), left ? kLeftPlace[0] : kRightPlace[0], left ? kLeftPlace[1] : kRightPlace[1], 16);
+        Element b =
+            button(int16_t(e), left ? kLeftPlace[0] : kRightPlace[0], left ? kLeftPlace[1] : kRightPlace[1], 16);
         SetValue(b, 10, 0);
         out[size_t(e)] = b;
     }
@@ -176,8 +177,13 @@ std::vector<Element> levelSelection()
     out[3] = Element{};
     out[3].kind = 4, out[3].id = 3, out[3].x = 200, out[3].y = 880;
     out[3].values.assign(18, 0);
-    for (auto [k, v] : {std::pair{5, 240}, {6, 40}, {7, 255}, {8, int(palette::kCream.r)}, {9, int(palette::kCream.g)},
-                        {10, int(palette::kCream.b)}, {11, 1}})
+    for (auto [k, v] : {std::pair{5, 240},
+                        {6, 40},
+                        {7, 255},
+                        {8, int(palette::kCream.r)},
+                        {9, int(palette::kCream.g)},
+                        {10, int(palette::kCream.b)},
+                        {11, 1}})
         SetValue(out[3], k, int16_t(v));
     out[69] = text(69, 20, 96, 600, 40, 0);
     for (int t : {49, 50, 51, 52, 53, 69})
@@ -206,7 +212,7 @@ std::vector<Element> layerElements(int layer)
         // The soft keys' bar: a thin edge over the keys at the bottom, above the pages' bottom
         // panel (from 916) and their pager, which it would strike through lower down.
         std::vector<Element> keys = screen(7);
-        keys[0] = graphic(0, 0, 910, 17, 0);   // the edge spans the 640 logic width
+        keys[0] = graphic(0, 0, 910, 17, 0);  // the edge spans the 640 logic width
         placePauseButton(keys);
         return keys;
     }

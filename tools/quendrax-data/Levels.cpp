@@ -24,8 +24,8 @@ constexpr int kWidth = 25;
 constexpr int kStoryLevels = 91;
 constexpr int kSecretLevels = 14;
 constexpr int kLevelsPerLocation = 13;
-constexpr int kStructureTemplates = 19;   // items 111 + t
-constexpr int kMiniMapTemplates = 32;     // items 134 + t
+constexpr int kStructureTemplates = 19;  // items 111 + t
+constexpr int kMiniMapTemplates = 32;    // items 134 + t
 // The densest level: a wall of 570 one-cell bricks, every group slot used.
 constexpr int kDensestLevel = 50;
 // The level's view under the HUD (px): a camera limit is at least this high.
@@ -39,12 +39,16 @@ constexpr int kBossKind[7] = {4, 1, 11, 9, 5, 6, 13};
 // structure 2 repeats 0 below them; its templates are mini-map items 134 + t.
 constexpr int kClimbTemplate = 26, kClimbMiddleTemplate = 27;
 constexpr int kClimbRows = 41, kClimbMiddleRows = 20;
-constexpr int kClimbRacketY = 760;   // below the view's top: the racket climbs with the camera
+constexpr int kClimbRacketY = 760;  // below the view's top: the racket climbs with the camera
 
 // A small deterministic generator: the same levels on every run.
 struct Lcg {
     uint32_t s;
-    int next(int n) { s = s * 1103515245u + 12345u; return int((s >> 16) % uint32_t(n)); }
+    int next(int n)
+    {
+        s = s * 1103515245u + 12345u;
+        return int((s >> 16) % uint32_t(n));
+    }
 };
 
 // A map of tiles (-1 empty) drawn one character a tile by the text form.
@@ -69,7 +73,7 @@ struct Grid {
             return false;
         for (int j = 0; j < bh; ++j)
             for (int i = 0; i < bw; ++i)
-                at(x + i, y + j) = -2;   // taken
+                at(x + i, y + j) = -2;  // taken
         at(x, y) = tile;
         return true;
     }
@@ -102,7 +106,11 @@ struct Grid {
 
 struct Records {
     std::ostringstream out;
-    Records& operator()(const std::string& line) { out << "rec " << line << "\n"; return *this; }
+    Records& operator()(const std::string& line)
+    {
+        out << "rec " << line << "\n";
+        return *this;
+    }
 };
 
 std::string n(int v) { return std::to_string(v); }
@@ -121,8 +129,8 @@ int racketRange(int x, int size)
 // protagonist; enabled, ranging over the whole width of the level.
 std::string racketRecord(int id, int x, int y, int size, int orientation, bool start, bool protagonist)
 {
-    return "35 id=" + n(id) + " x=" + n(x) + " y=" + n(y) + " f9=" + n(racketRange(x, size)) +
-           " f11=" + n(start) + " f13=" + n(size) + " f15=" + n(orientation) + " f17=" + n(protagonist) + " f19=1";
+    return "35 id=" + n(id) + " x=" + n(x) + " y=" + n(y) + " f9=" + n(racketRange(x, size)) + " f11=" + n(start) +
+           " f13=" + n(size) + " f15=" + n(orientation) + " f17=" + n(protagonist) + " f19=1";
 }
 
 // The shape of plain bricks: one of eight figures, by level.
@@ -134,18 +142,18 @@ void drawShape(Grid& g, int level, int top, int rows)
             const int dx = x - g.w / 2, dy = y - top;
             bool on = false;
             switch (shape) {
-            case 0: on = true; break;                                               // band
-            case 1: on = std::abs(dx) <= dy + 1; break;                             // pyramid
-            case 2: on = std::abs(dx) + std::abs(dy - rows / 2) <= rows / 2 + 2; break;   // diamond
-            case 3: on = (x + y) % 2 == 0; break;                                   // checker
-            case 4: on = dy % 2 == 0; break;                                        // stripes
-            case 5: on = x % 3 != 0; break;                                         // columns
-            case 6: on = std::abs(dx) >= rows - dy - 1; break;                      // valley
-            default: on = dy == 0 || dy == rows - 1 || x == 1 || x == g.w - 2; break;   // frame
+            case 0: on = true; break;                                                    // band
+            case 1: on = std::abs(dx) <= dy + 1; break;                                  // pyramid
+            case 2: on = std::abs(dx) + std::abs(dy - rows / 2) <= rows / 2 + 2; break;  // diamond
+            case 3: on = (x + y) % 2 == 0; break;                                        // checker
+            case 4: on = dy % 2 == 0; break;                                             // stripes
+            case 5: on = x % 3 != 0; break;                                              // columns
+            case 6: on = std::abs(dx) >= rows - dy - 1; break;                           // valley
+            default: on = dy == 0 || dy == rows - 1 || x == 1 || x == g.w - 2; break;    // frame
             }
             const int colour = (level + dy) % 16;
             if (on)
-                g.at(x, y) = kPlain + (colour == 3 ? 4 : colour);   // colour 3 is the damaged look
+                g.at(x, y) = kPlain + (colour == 3 ? 4 : colour);  // colour 3 is the damaged look
         }
     }
 }
@@ -388,14 +396,14 @@ std::string storyLevel(int level)
         default: break;
         }
         r("100 id=1 p=");
-        r("106 p=1,1");   // event 1: the win zone on
+        r("106 p=1,1");  // event 1: the win zone on
         if (location == 6) {
             r("100 id=2 p=");
-            r("107 p=1500,0,0,361,1");   // event 2: a camera text
+            r("107 p=1500,0,0,361,1");  // event 2: a camera text
         }
         if (location == 4) {
             r("100 id=5 p=");
-            r("108 p=1,11");   // event 5: the mini map on
+            r("108 p=1,11");  // event 5: the mini map on
         }
         if (location == 3) {
             // Event 2, from the key hole: the ball it caught goes back up a second later.
@@ -405,10 +413,27 @@ std::string storyLevel(int level)
             // Event 3, at half the bricks: every action letter, addressing nothing that would
             // end the level (ids 99 match no object); event 4, at the start: the percentage on.
             r("100 id=3 p=");
-            for (const char* action : {"107 p=1500,0,0,361,0", "124 p=20", "105 p=0,99", "108 p=0,99", "106 p=1,99",
-                                       "112 p=1,99", "116 p=99,0", "117 p=99,99", "122 p=99,3", "123 p=99,1",
-                                       "125 p=99", "115 p=1", "114 p=1,1", "113 p=-1", "110 p=1", "109 p=0",
-                                       "118 p=1", "120 p=1", "119 p=99", "111 p=500", "121 p=8"})
+            for (const char* action : {"107 p=1500,0,0,361,0",
+                                       "124 p=20",
+                                       "105 p=0,99",
+                                       "108 p=0,99",
+                                       "106 p=1,99",
+                                       "112 p=1,99",
+                                       "116 p=99,0",
+                                       "117 p=99,99",
+                                       "122 p=99,3",
+                                       "123 p=99,1",
+                                       "125 p=99",
+                                       "115 p=1",
+                                       "114 p=1,1",
+                                       "113 p=-1",
+                                       "110 p=1",
+                                       "109 p=0",
+                                       "118 p=1",
+                                       "120 p=1",
+                                       "119 p=99",
+                                       "111 p=500",
+                                       "121 p=8"})
                 r(action);
             r("100 id=4 p=");
             r("106 p=1,16");
@@ -418,7 +443,7 @@ std::string storyLevel(int level)
         const int kind = kBossKind[location];
         // The Escaping waits for the racket in the middle of the first view (the camera starts
         // centred on the level); the Snake crawls at speed 4.
-        if (kind == 13)   // its area: the upper half, down to the racket's line
+        if (kind == 13)  // its area: the upper half, down to the racket's line
             r("48 id=20 x=300 y=220 f7=1 f9=13 f11=-280 f13=-160 f15=560 f17=" + n(kMirrorRacketY - 40) +
               " f19=2 f21=120");
         else
@@ -463,7 +488,7 @@ std::string storyLevel(int level)
             r("3 id=23 x=0 y=" + n((kClimbRows + kClimbMiddleRows) * 24) + " f7=" + n(kClimbTemplate));
         }
         if (kind == 6)
-            r("3 id=21 x=" + n(24 * 11) + " y=" + n(24 * 9) + " f7=0");   // the arena: 3 x 2 bricks
+            r("3 id=21 x=" + n(24 * 11) + " y=" + n(24 * 9) + " f7=0");  // the arena: 3 x 2 bricks
         if (kind == 5)
             r("39 id=7 x=0 y=" + n(bottom + 30) + " f7=600 f9=20 f11=0 f13=1");
         if (kind == 13) {

@@ -10,10 +10,10 @@ namespace qdata {
 
 namespace {
 
-constexpr int kSize = 76;               // body canvas
-constexpr float kRadius = 32;           // body disc
-constexpr float kCore = 25;             // the collision disc: the body inside its studs
-constexpr int kEyeW = 14, kEyeH = 12;   // every eye module and eyelid frame
+constexpr int kSize = 76;              // body canvas
+constexpr float kRadius = 32;          // body disc
+constexpr float kCore = 25;            // the collision disc: the body inside its studs
+constexpr int kEyeW = 14, kEyeH = 12;  // every eye module and eyelid frame
 constexpr int kMarkerEye1 = 26, kMarkerEye0 = 27, kMarkerHeart = 28;
 // Marker places relative to the body's centre: the eye modules' top-left corners and the heart.
 constexpr int kEye0X = -16, kEye1X = 2, kEyeY = -15, kHeartY = 11;
@@ -46,7 +46,7 @@ Canvas body(Pose pose, int phase, float scale)
         c.fillCircle(cx + std::cos(a) * r * 0.82f, cy + std::sin(a) * r * 0.82f, r * 0.08f,
                      pose == Pose::Spin ? palette::kYellow : skin.shade(0.35f));
     }
-    if (pose == Pose::Spin)   // motion streaks
+    if (pose == Pose::Spin)  // motion streaks
         for (int k = 0; k < 3; ++k) {
             const float a = turn + float(k) * 2.094f;
             c.line(cx + std::cos(a) * r * 0.95f, cy + std::sin(a) * r * 0.95f, cx + std::cos(a + 0.6f) * r * 0.95f,
@@ -61,7 +61,7 @@ Canvas body(Pose pose, int phase, float scale)
         for (int side : {-1, 1})
             c.line(cx + side * 16.0f, ey - 3, cx + side * 4.0f, ey + 2, 2.5f, palette::kInk);
     if (pose == Pose::Asleep)
-        for (int k = 0; k < 3; ++k)   // Zz above the head
+        for (int k = 0; k < 3; ++k)  // Zz above the head
             c.line(cx + 12 + k * 5.0f, cy - r + 4 - k * 4.0f, cx + 16 + k * 5.0f, cy - r + 4 - k * 4.0f, 1.5f,
                    palette::kCream);
     if (pose == Pose::Spit) {
@@ -76,7 +76,8 @@ Canvas heart(int beat)
 {
     Canvas c(20, 20);
     const int size = 10 + 3 * beat;
-    drawIcon(c, 10 - size / 2, 10 - size / 2, size, Icon::Heart, beat == 2 ? palette::kRed.shade(-0.2f) : palette::kRed);
+    drawIcon(c, 10 - size / 2, 10 - size / 2, size, Icon::Heart,
+             beat == 2 ? palette::kRed.shade(-0.2f) : palette::kRed);
     return c;
 }
 
@@ -95,7 +96,7 @@ Canvas eyeRim()
     return c;
 }
 
-Canvas pupil(int kind)   // 0 round, 1 small (dizzy), 2 wide, 3 angry slit
+Canvas pupil(int kind)  // 0 round, 1 small (dizzy), 2 wide, 3 angry slit
 {
     Canvas c(kEyeW, kEyeH);
     const float cx = kEyeW / 2.0f, cy = kEyeH / 2.0f;
@@ -142,12 +143,12 @@ void makeLockon(SpriteMaker& m)
     // Modules 16-21: the eye whites and the pupils the game paints by number.
     if (m.module(eyeWhite()) != 16)
         throw std::logic_error("the Lockon's eye modules must start at 16");
-    m.module(eyeRim());       // 17
+    m.module(eyeRim());  // 17
     for (int k = 0; k < 4; ++k)
-        m.module(pupil(k));   // 18-21
+        m.module(pupil(k));  // 18-21
     int lids[3];
     for (int k = 0; k < 3; ++k)
-        lids[k] = m.module(eyelid(0.5f * float(k)));   // 22-24
+        lids[k] = m.module(eyelid(0.5f * float(k)));  // 22-24
     m.ensureModules(29);
 
     auto bodyFrame = [&](int module) {
@@ -160,37 +161,37 @@ void makeLockon(SpriteMaker& m)
         fms[3].index = kMarkerHeart, fms[3].x = 0, fms[3].y = kHeartY;
         return m.frame(fms);
     };
-    const int fCalm = bodyFrame(calm);                       // 0
+    const int fCalm = bodyFrame(calm);  // 0
     int fSpin[3];
     for (int k = 0; k < 3; ++k)
-        fSpin[k] = bodyFrame(spin[k]);                       // 1-3
-    const int fSpit = bodyFrame(spit);                       // 4
-    const int fRebuild = bodyFrame(rebuild);                 // 5
-    const int fAsleep = bodyFrame(asleep);                   // 6
-    const int fHurt = bodyFrame(hurt);                       // 7
-    const int fAngry[2] = {bodyFrame(angry[0]), bodyFrame(angry[1])};     // 8-9
-    const int fDying[2] = {bodyFrame(dying[0]), bodyFrame(dying[1])};     // 10-11
+        fSpin[k] = bodyFrame(spin[k]);                                 // 1-3
+    const int fSpit = bodyFrame(spit);                                 // 4
+    const int fRebuild = bodyFrame(rebuild);                           // 5
+    const int fAsleep = bodyFrame(asleep);                             // 6
+    const int fHurt = bodyFrame(hurt);                                 // 7
+    const int fAngry[2] = {bodyFrame(angry[0]), bodyFrame(angry[1])};  // 8-9
+    const int fDying[2] = {bodyFrame(dying[0]), bodyFrame(dying[1])};  // 10-11
     int fHeart[3];
     for (int b = 0; b < 3; ++b)
-        fHeart[b] = m.moduleFrame(hearts[b], 10, 10);   // 12-14
+        fHeart[b] = m.moduleFrame(hearts[b], 10, 10);  // 12-14
     int fLid[3];
     for (int k = 0; k < 3; ++k)
         fLid[k] = m.moduleFrame(lids[k], 0, 0);
     m.ensureFrames(22, fCalm);
-    m.moduleFrame(collision, int(kCore), int(kCore));        // 22: the collision disc
+    m.moduleFrame(collision, int(kCore), int(kCore));  // 22: the collision disc
 
-    m.anim({fCalm, fCalm}, 4);                               // 0 idle
-    m.anim({fSpin[0], fSpin[1], fSpin[2]}, 1);               // 1 spinning
-    m.anim({fSpit, fSpit, fCalm}, 3);                        // 2 spitting
-    m.anim({fRebuild, fCalm}, 3);                            // 3 rebuilding
-    m.anim({fAsleep, fAsleep, fCalm}, 8);                    // 4 asleep
-    m.anim({fHurt, fCalm, fHurt, fCalm}, 2);                 // 5 hurt
-    m.anim({fCalm}, 4);                                      // 6 (unused)
-    for (int a = 0; a < 5; ++a)                              // 7-11 the heart, faster as life goes
+    m.anim({fCalm, fCalm}, 4);                  // 0 idle
+    m.anim({fSpin[0], fSpin[1], fSpin[2]}, 1);  // 1 spinning
+    m.anim({fSpit, fSpit, fCalm}, 3);           // 2 spitting
+    m.anim({fRebuild, fCalm}, 3);               // 3 rebuilding
+    m.anim({fAsleep, fAsleep, fCalm}, 8);       // 4 asleep
+    m.anim({fHurt, fCalm, fHurt, fCalm}, 2);    // 5 hurt
+    m.anim({fCalm}, 4);                         // 6 (unused)
+    for (int a = 0; a < 5; ++a)                 // 7-11 the heart, faster as life goes
         m.anim({fHeart[0], fHeart[1], fHeart[2], fHeart[1]}, 6 - a);
-    m.anim({fDying[0], fDying[1]}, 6);                       // 12 dying
-    m.anim({fLid[0], fLid[0], fLid[0], fLid[0], fLid[0], fLid[0], fLid[1], fLid[2], fLid[1]}, 3);   // 13 blinking
-    m.anim({fAngry[0], fAngry[1]}, 2);                       // 14 angry
+    m.anim({fDying[0], fDying[1]}, 6);                                                             // 12 dying
+    m.anim({fLid[0], fLid[0], fLid[0], fLid[0], fLid[0], fLid[0], fLid[1], fLid[2], fLid[1]}, 3);  // 13 blinking
+    m.anim({fAngry[0], fAngry[1]}, 2);                                                             // 14 angry
 }
 
 }  // namespace qdata

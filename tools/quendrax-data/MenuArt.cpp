@@ -28,7 +28,8 @@ FModule at(int module, int x, int y)
 }
 
 // One animation frame per offset: the pieces of `base` moved by (dx, dy).
-std::vector<int> slide(SpriteMaker& m, const std::vector<FModule>& base, const std::vector<std::pair<int, int>>& offsets)
+std::vector<int> slide(SpriteMaker& m, const std::vector<FModule>& base,
+                       const std::vector<std::pair<int, int>>& offsets)
 {
     std::vector<int> frames;
     for (const auto& [dx, dy] : offsets) {
@@ -91,8 +92,8 @@ Canvas groundWall()
     const int bw = 64, bh = 30;
     for (int row = 0; row < 4; ++row)
         for (int x = -(row % 2) * bw / 2; x < 640; x += bw)
-            drawBrick(c, x, 30 + row * bh, bw, bh, palette::brick(row * 5 + (x + bw) / bw * 3).shade(-0.15f * float(row)),
-                      BrickMark::None);
+            drawBrick(c, x, 30 + row * bh, bw, bh,
+                      palette::brick(row * 5 + (x + bw) / bw * 3).shade(-0.15f * float(row)), BrickMark::None);
     c.fillRect(0, 26, 640, 6, palette::kCream.withAlpha(90));
     return c;
 }
@@ -338,7 +339,8 @@ void makeSignboard(SpriteMaker& m)
 void makeStoreButtons(SpriteMaker& m)
 {
     // Frame order: en, fr, it, sp, de, br, cn, jp, ko.
-    static const char* labels[9] = {"Store", "Boutique", "Negozio", "Tienda", "Laden", "Loja", "商店", "ストア", "상점"};
+    static const char* labels[9] = {"Store", "Boutique", "Negozio", "Tienda", "Laden",
+                                    "Loja",  "商店",     "ストア",  "상점"};
     std::vector<int> frames;
     for (int i = 0; i < 20; ++i) {
         Canvas c(124, 74);
@@ -417,7 +419,7 @@ void addMenuTextures(DataFolder& folder)
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             const float d = std::sqrt(float(x * x + y * y)) / 256.0f;
-            const float a = std::atan2(float(y), float(x));   // 0 .. pi/2
+            const float a = std::atan2(float(y), float(x));  // 0 .. pi/2
             const float ray = std::pow(std::max(0.0f, std::cos(a * 6.0f)), 6.0f);
             const float glow = std::max(0.0f, 1 - d * 2.2f);
             const float fade = std::max(0.0f, 1 - d);

@@ -19,11 +19,11 @@ enum Instrument { Lead = 1, Bass, Kick, Snare, Hat, Pad };
 enum Channel { ChLead, ChBass, ChDrum, ChHat, ChPad, ChannelCount };
 
 struct Style {
-    int root;                 // note of the key's root (C-4 = 48)
+    int root;  // note of the key's root (C-4 = 48)
     bool minor;
     int tempo;
-    int patterns;             // patterns of 32 rows (2 bars, one chord a bar)
-    int progression[8];       // scale degrees 0..6 of the chords, one a bar
+    int patterns;        // patterns of 32 rows (2 bars, one chord a bar)
+    int progression[8];  // scale degrees 0..6 of the chords, one a bar
     bool drums;
     uint32_t seed;
 };
@@ -43,12 +43,18 @@ Style styleFor(const std::string& name)
     uint32_t h = 2166136261u;
     for (unsigned char c : name)
         h = (h ^ c) * 16777619u;
-    if (name == "m_title") return {48, false, 120, 4, {0, 4, 5, 3, 0, 4, 3, 4}, true, h};
-    if (name == "bgm_1") return {45, true, 138, 4, {0, 5, 2, 6, 0, 5, 3, 4}, true, h};
-    if (name == "bgm_2") return {50, true, 128, 4, {0, 3, 0, 3, 5, 6, 0, 4}, true, h};
-    if (name == "bgm_4") return {52, true, 150, 4, {0, 0, 5, 6, 3, 3, 4, 4}, true, h};
-    if (name == "m_win") return {48, false, 140, 1, {0, 4}, true, h};
-    if (name == "m_game_over") return {45, true, 90, 1, {0, 5}, false, h};
+    if (name == "m_title")
+        return {48, false, 120, 4, {0, 4, 5, 3, 0, 4, 3, 4}, true, h};
+    if (name == "bgm_1")
+        return {45, true, 138, 4, {0, 5, 2, 6, 0, 5, 3, 4}, true, h};
+    if (name == "bgm_2")
+        return {50, true, 128, 4, {0, 3, 0, 3, 5, 6, 0, 4}, true, h};
+    if (name == "bgm_4")
+        return {52, true, 150, 4, {0, 0, 5, 6, 3, 3, 4, 4}, true, h};
+    if (name == "m_win")
+        return {48, false, 140, 1, {0, 4}, true, h};
+    if (name == "m_game_over")
+        return {45, true, 90, 1, {0, 5}, false, h};
     return {43 + int(h % 10), (h >> 8) % 2 == 1, 110 + int(h % 40), 2, {0, 4, 5, 3}, true, h};
 }
 

@@ -19,9 +19,9 @@ namespace qdata {
 namespace {
 
 using namespace formats::bres;
-using pravik::collada::SNode;
 using formats::Canvas;
 using formats::Rgba;
+using pravik::collada::SNode;
 
 SPassSpec blendedPass()
 {
@@ -77,7 +77,8 @@ std::string sheetImage()
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
                 const float d = std::hypot(float(x) - 15.5f, float(y) - 15.5f) / 16.f;
-                if (d >= 1.f) continue;
+                if (d >= 1.f)
+                    continue;
                 Rgba p = colours[cell];
                 p.a = uint8_t(255.f * std::min(1.f, (1.f - d) * 3.f));
                 c.set(32 * (cell % 4) + x, 32 * (cell / 4) + y, p);
@@ -134,8 +135,9 @@ std::string particlesScene()
     addForces(w, {{"Pull", 0, {0.012f, 0.f}, 1},
                   {"Gust", 1, {0.15f, 0.f, 4.f, 2.f, 1.f}, 1},  // radial: blows toward +x
                   {"Plate", 2, {0.6f, 0.2f, 0.f, 0.3f, 0.f, 24.f, 24.f}}});
-    const auto nodes = addVisualScene(w, "Showcase", {{"Stage", {{"FountainNode", {}}, {"SprayNode", {}},
-                                                                 {"Gravity", {}}, {"Wind", {}}, {"Deflector", {}}}}});
+    const auto nodes = addVisualScene(
+        w, "Showcase",
+        {{"Stage", {{"FountainNode", {}}, {"SprayNode", {}}, {"Gravity", {}}, {"Wind", {}}, {"Deflector", {}}}}});
     place(w, nodes[1], -6, 0, 0);
     place(w, nodes[2], 6, 0, 0);
     place(w, nodes[3], -6, -60, 0);
@@ -155,8 +157,9 @@ std::string particlesScene()
     size.target = "SprayNode";
     size.id = "Spray_particle_size_scale";
     life.animations = {size};
-    life.segments = {{0, 1000, keyData({keyArray(std::vector<int32_t>{0, 1000}),
-                                        keyArray(std::vector<float>{0.5f, 0.5f, 0.5f, 1.5f, 1.5f, 1.5f})})}};
+    life.segments = {{0, 1000,
+                      keyData({keyArray(std::vector<int32_t>{0, 1000}),
+                               keyArray(std::vector<float>{0.5f, 0.5f, 0.5f, 1.5f, 1.5f, 1.5f})})}};
     return finishAnimated(w, life);
 }
 
@@ -168,7 +171,8 @@ std::string starImage()
         for (int x = 0; x < 32; ++x) {
             const float dx = std::fabs(float(x) - 15.5f) / 16.f, dy = std::fabs(float(y) - 15.5f) / 16.f;
             const float star = 1.f - std::sqrt(dx) - std::sqrt(dy);  // concave arms along both axes
-            if (star <= 0.f) continue;
+            if (star <= 0.f)
+                continue;
             c.set(x, y, Rgba(255, 110, 235, uint8_t(255.f * std::min(1.f, star * 4.f))));
         }
     return c.encode(".tga");
@@ -211,7 +215,8 @@ std::string sparkleScene()
     addEmitters(w, {twinkles});
     addPNPSEmitters(w, {stars});
     addForces(w, {{"Breeze", 1, {0.0004f, 0.f, 0.5f, 1.f, 1.f}, 0}});
-    const auto nodes = addVisualScene(w, "Sparkle", {{"Sparkles", {{"StarNode", {}}, {"TwinkleNode", {}}, {"BreezeNode", {}}}}});
+    const auto nodes =
+        addVisualScene(w, "Sparkle", {{"Sparkles", {{"StarNode", {}}, {"TwinkleNode", {}}, {"BreezeNode", {}}}}});
     scaleNode(w, nodes[0], kSparkleScale);
     place(w, nodes[3], 10, 0, 0);
     addInstances(w, nodes[1], {{10, "Stars", {1}, {"BreezeNode"}, 0}});

@@ -22,12 +22,15 @@ struct UpgradeLook {
     const char* mark;
 };
 constexpr UpgradeLook kUpgradeLooks[14] = {
-    {Icon::Coin, "M"},  {Icon::Plus, "A"},  {Icon::Skull, "X"}, {Icon::ArrowRight, "J"}, {Icon::Heart, "ML"},
-    {Icon::Speaker, "W"}, {Icon::Star, "S"}, {Icon::Lock, "SH"}, {Icon::Star, "F"},      {Icon::Star, "I"},
-    {Icon::Trophy, "C"}, {Icon::Plus, "Q"},  {Icon::Gear, "T"}, {Icon::Gift, "AB"},
+    {Icon::Coin, "M"},    {Icon::Plus, "A"}, {Icon::Skull, "X"}, {Icon::ArrowRight, "J"}, {Icon::Heart, "ML"},
+    {Icon::Speaker, "W"}, {Icon::Star, "S"}, {Icon::Lock, "SH"}, {Icon::Star, "F"},       {Icon::Star, "I"},
+    {Icon::Trophy, "C"},  {Icon::Plus, "Q"}, {Icon::Gear, "T"},  {Icon::Gift, "AB"},
 };
 
-Rgba categoryColour(int upgrade) { return upgrade < 6 ? palette::kOrange : upgrade < 11 ? palette::kPink : palette::kCyan; }
+Rgba categoryColour(int upgrade)
+{
+    return upgrade < 6 ? palette::kOrange : upgrade < 11 ? palette::kPink : palette::kCyan;
+}
 
 Canvas upgradeIcon(int upgrade)
 {
@@ -64,7 +67,8 @@ Canvas gauge(int level)
 {
     Canvas c(128, 24);
     for (int k = 0; k < 3; ++k)
-        c.fillRoundedRect(4 + 42.0f * float(k), 2, 36, 20, 6, k < level ? palette::kGreen : palette::kSteel.shade(-0.3f));
+        c.fillRoundedRect(4 + 42.0f * float(k), 2, 36, 20, 6,
+                          k < level ? palette::kGreen : palette::kSteel.shade(-0.3f));
     return c;
 }
 
@@ -160,9 +164,12 @@ void addRows(std::vector<Element>& out, int first, int rows, int firstUpgrade)
         x = 120 + 200 * (r % 3);
         y = 330 + 170 * (r / 3);
     };
-    const struct { int frame; int dx, dy; } kinds[6] = {
-        {kShopTile, 0, 0}, {kShopTileInfo, 0, 0}, {kShopTileSelected, 0, 0}, {kShopArrow, 62, -52}, {0, 0, -14},
-        {kShopGauge, 0, 52},
+    const struct {
+        int frame;
+        int dx, dy;
+    } kinds[6] = {
+        {kShopTile, 0, 0},     {kShopTileInfo, 0, 0}, {kShopTileSelected, 0, 0},
+        {kShopArrow, 62, -52}, {0, 0, -14},           {kShopGauge, 0, 52},
     };
     for (int k = 0; k < 6; ++k)
         for (int r = 0; r < rows; ++r) {
@@ -170,7 +177,8 @@ void addRows(std::vector<Element>& out, int first, int rows, int firstUpgrade)
             at(r, x, y);
             const int frame = k == 4 ? 3 + firstUpgrade + r : kinds[k].frame;
             const int16_t id = int16_t(first + k * rows + r);
-            out[size_t(id)] = graphic(id, int16_t(x + kinds[k].dx), int16_t(y + kinds[k].dy), 25, int16_t(frame), false);
+            out[size_t(id)] =
+                graphic(id, int16_t(x + kinds[k].dx), int16_t(y + kinds[k].dy), 25, int16_t(frame), false);
         }
 }
 

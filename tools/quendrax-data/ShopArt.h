@@ -14,8 +14,15 @@ namespace qdata {
 
 // Frames of GUI sprite 25 that the shop's own layers name.
 enum ShopFrame {
-    kShopTile = 17, kShopTileInfo = 18, kShopTileSelected = 19, kShopArrow = 20, kShopPriceBox = 21,
-    kShopGridPanel = 22, kShopInfoPanel = 23, kShopBar = 30, kShopGauge = 44,
+    kShopTile = 17,
+    kShopTileInfo = 18,
+    kShopTileSelected = 19,
+    kShopArrow = 20,
+    kShopPriceBox = 21,
+    kShopGridPanel = 22,
+    kShopInfoPanel = 23,
+    kShopBar = 30,
+    kShopGauge = 44,
 };
 constexpr int kShopFrames = 95;
 

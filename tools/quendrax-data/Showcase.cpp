@@ -42,16 +42,20 @@ Canvas grass()
     Canvas c(32, 32, Rgba(60, 140, 50));
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-            if ((x * 7 + y * 13) % 11 == 0) c.set(x, y, Rgba(80, 165, 60));
+            if ((x * 7 + y * 13) % 11 == 0)
+                c.set(x, y, Rgba(80, 165, 60));
     return c;
 }
 
 Canvas skyFace(bool sun, bool ground)
 {
     Canvas c(kSky, kSky);
-    if (ground) c.fill(Rgba(70, 90, 60));
-    else c.verticalGradient(0, 0, kSky, kSky, Rgba(40, 90, 200), Rgba(150, 190, 240));
-    if (sun) c.fillCircle(kSky / 2.f, kSky / 3.f, 8.f, Rgba(255, 235, 120));
+    if (ground)
+        c.fill(Rgba(70, 90, 60));
+    else
+        c.verticalGradient(0, 0, kSky, kSky, Rgba(40, 90, 200), Rgba(150, 190, 240));
+    if (sun)
+        c.fillCircle(kSky / 2.f, kSky / 3.f, 8.f, Rgba(255, 235, 120));
     return c;
 }
 
@@ -62,14 +66,16 @@ Canvas tile(int k)
     Canvas c(64, 64, colour);
     const formats::Typeface face(formats::dejaVuSans(true));
     // The digit stays inside the middle, so the tile's edges keep its colour alone.
-    if (face.ok()) face.drawCentred(c, std::string(1, char('0' + k)), 32.f, 32.f, 28, Rgba(255, 255, 255));
+    if (face.ok())
+        face.drawCentred(c, std::string(1, char('0' + k)), 32.f, 32.f, 28, Rgba(255, 255, 255));
     return c;
 }
 
 Node placed(const std::string& type, const std::string& name, const float* at, const float* scale = nullptr)
 {
     const float one[3] = {1, 1, 1};
-    if (!scale) scale = one;
+    if (!scale)
+        scale = one;
     Node n;
     n.type = type;
     n.attributes.text("Name", name).integer("Id", -1).vec3("Position", at[0], at[1], at[2]);
@@ -117,8 +123,10 @@ std::vector<SpriteEntry> addShowcase(DataFolder& folder)
     picture("Showcase/height.png", heightMap());
     picture("Showcase/grass.png", grass());
     const char* faces[6] = {"top", "bottom", "left", "right", "front", "back"};
-    for (int f = 0; f < 6; ++f) picture(std::string("Showcase/sky_") + faces[f] + ".png", skyFace(f == 5, f == 1));
-    for (int k = 0; k < 4; ++k) picture("Showcase/tile" + std::to_string(k) + ".png", tile(k));
+    for (int f = 0; f < 6; ++f)
+        picture(std::string("Showcase/sky_") + faces[f] + ".png", skyFace(f == 5, f == 1));
+    for (int k = 0; k < 4; ++k)
+        picture("Showcase/tile" + std::to_string(k) + ".png", tile(k));
 
     formats::scenexml::Scene scene;
     scene.attributes.text("Name", "showcase").integer("Id", -1);
@@ -193,13 +201,20 @@ std::vector<SpriteEntry> addShowcase(DataFolder& folder)
     // The summit's grey is 255: the terrain's height there is 255 x the vertical scale.
     const float labelAt[3] = {L::kSummit[0], 255.f * L::kTerrainScale[1] + L::kLabelLift, L::kSummit[2]};
     Node label = placed("text", "Summit", labelAt);
-    label.userData.text("Text", "Summit").color("Color", 255, kShowcaseLabelColour >> 16, (kShowcaseLabelColour >> 8) & 0xff, kShowcaseLabelColour & 0xff).text("Font", "");
+    label.userData.text("Text", "Summit")
+        .color("Color", 255, kShowcaseLabelColour >> 16, (kShowcaseLabelColour >> 8) & 0xff,
+               kShowcaseLabelColour & 0xff)
+        .text("Font", "");
     scene.nodes.push_back(label);
 
     // Text in the world: a line of the built-in font facing the camera, shrinking with distance.
     Node sign = placed("billboardText", "Sign", L::kSign);
-    sign.userData.text("Font", "").text("Text", "Quendrax").number("Width", L::kSignSize[0]).number("Height", L::kSignSize[1]);
-    sign.userData.color("Color", 255, kShowcaseSignColour >> 16, (kShowcaseSignColour >> 8) & 0xff, kShowcaseSignColour & 0xff);
+    sign.userData.text("Font", "")
+        .text("Text", "Quendrax")
+        .number("Width", L::kSignSize[0])
+        .number("Height", L::kSignSize[1]);
+    sign.userData.color("Color", 255, kShowcaseSignColour >> 16, (kShowcaseSignColour >> 8) & 0xff,
+                        kShowcaseSignColour & 0xff);
     scene.nodes.push_back(sign);
 
     Node ball = placed("sphere", "Ball", L::kBallStart);

@@ -15,7 +15,7 @@ struct ShowcaseLayout {
     static constexpr int kHeightMapSize = 129;
     static constexpr float kTerrainScale[3] = {4.f, 0.4f, 4.f};
     static constexpr float kSummit[3] = {200.f, 102.f, 256.f};  // the hill top, grey 255 x 0.4
-    static constexpr float kLabelLift = 12.f;                 // the label above the summit
+    static constexpr float kLabelLift = 12.f;                   // the label above the summit
     static constexpr float kOrbitTarget[3] = {300.f, 130.f, 256.f};
     static constexpr float kCircleCentre[3] = {330.f, 140.f, 256.f};
     static constexpr float kCircleRadius = 20.f;

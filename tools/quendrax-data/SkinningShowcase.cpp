@@ -34,7 +34,8 @@ Canvas swatch(unsigned colour)
 {
     Canvas c(32, 32, rgb(colour));
     const Rgba base = rgb(colour);
-    const Rgba light(uint8_t(std::min(255, base.r + 40)), uint8_t(std::min(255, base.g + 40)), uint8_t(std::min(255, base.b + 40)));
+    const Rgba light(uint8_t(std::min(255, base.r + 40)), uint8_t(std::min(255, base.g + 40)),
+                     uint8_t(std::min(255, base.b + 40)));
     c.fillRect(0, 0, 32, 2, light);
     c.fillRect(0, 30, 32, 2, light);
     return c;
@@ -142,10 +143,7 @@ std::string skinData(const std::vector<Influence>& v)
     return out;
 }
 
-std::vector<float> translation(float x, float y, float z)
-{
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
-}
+std::vector<float> translation(float x, float y, float z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
 
 SSkinSpec skin(const std::string& id, const std::string& source, const std::vector<std::string>& joints,
                const std::vector<std::array<float, 2>>& jointsAt, const std::vector<Influence>& influences)
@@ -154,7 +152,8 @@ SSkinSpec skin(const std::string& id, const std::string& source, const std::vect
     s.id = id;
     s.source = source;
     s.joints = joints;
-    for (const auto& at : jointsAt) s.inverseBinds.push_back(translation(-at[0], -at[1], 0));
+    for (const auto& at : jointsAt)
+        s.inverseBinds.push_back(translation(-at[0], -at[1], 0));
     s.influences = 2;
     s.skinData = skinData(influences);
     return s;
@@ -171,7 +170,8 @@ void texturedMaterials(Writer& w, const std::vector<std::pair<std::string, std::
     SPassSpec pass;
     pass.fragmentState.assign(reinterpret_cast<const char*>(&fs), sizeof fs);
     pass.binds = {SBindSpec{pravik::video::ESPT_TEXTURE, false, 0, 0, 0, ""}};
-    if (!depth) pass.wordB = 3u << 12;  // "LessEqual" kept, test and writes off
+    if (!depth)
+        pass.wordB = 3u << 12;  // "LessEqual" kept, test and writes off
     SParamSpec texture;
     texture.name = "Texture";
     texture.type = pravik::collada::EPT_SAMPLER2D;
@@ -198,8 +198,10 @@ std::array<float, 4> turnZ(float degrees)
 
 void place(Writer& w, uint32_t node, const float* at, const char* scope = nullptr)
 {
-    for (int k = 0; k < 3; ++k) w.f32(node + offsetof(SNode, position) + 4 * k, at[k]);
-    if (scope) w.str(node + offsetof(SNode, scopeId), scope);
+    for (int k = 0; k < 3; ++k)
+        w.f32(node + offsetof(SNode, position) + 4 * k, at[k]);
+    if (scope)
+        w.str(node + offsetof(SNode, scopeId), scope);
 }
 
 // Keys at 0, 1000 and 2000 ms of a 2 s loop; the animations index the arrays.
@@ -211,7 +213,8 @@ struct Loop {
     {
         std::vector<float> q;
         for (float a : {from, mid, from})
-            for (float c : turnZ(a)) q.push_back(c);
+            for (float c : turnZ(a))
+                q.push_back(c);
         arrays.push_back(keyArray(q));
         animations.push_back({node, 5, 1, 4, 0, 6, 4, uint32_t(arrays.size() - 1)});
     }
@@ -235,14 +238,17 @@ struct Loop {
 std::string skinningScene()
 {
     Writer w;
-    texturedMaterials(w, {{"ArmMaterial", "skin_arm.png"}, {"StarMaterial", "skin_star.png"},
-                          {"HeadMaterial", "skin_head.png"}, {"BodyMaterial", "skin_body.png"}});
+    texturedMaterials(w, {{"ArmMaterial", "skin_arm.png"},
+                          {"StarMaterial", "skin_star.png"},
+                          {"HeadMaterial", "skin_head.png"},
+                          {"BodyMaterial", "skin_body.png"}});
 
     // The arm: 9 rows along x; joints at 0, 2, 4, 6; a joint's row halves between two bones.
     std::vector<Influence> arm;
     for (int x = 0; x <= 8; ++x) {
         const uint8_t k = uint8_t(std::min(x / 2, 3));
-        const Influence i = x % 2 || x == 0 || x == 8 ? Influence{k, 0, 1, 0} : Influence{uint8_t(k - 1), k, 0.5f, 0.5f};
+        const Influence i =
+            x % 2 || x == 0 || x == 8 ? Influence{k, 0, 1, 0} : Influence{uint8_t(k - 1), k, 0.5f, 0.5f};
         arm.push_back(i);
         arm.push_back(i);
     }
@@ -260,10 +266,10 @@ std::string skinningScene()
     const Mesh headSquare = square(0, 6, 1.4f, 1.4f);
     const Mesh bodyWide = square(0, 2, 2.5f, 2), bodyNarrow = square(0, 2, 1.5f, 2);
     // Geometry indices matter: the morph names its targets by them (1 and 2).
-    addGeometries(w, {geometry("StarBase", star0), geometry("StarSmall", star(1.5f, 0.9f)),
-                      geometry("StarLarge", star(5, 2.2f)), geometry("Arm", strip({0, 1, 2, 3, 4, 5, 6, 7, 8}, -0.5f, 0.5f, true)),
-                      geometry("HeadRound", headRound), geometry("HeadSquare", headSquare),
-                      geometry("BodyWide", bodyWide), geometry("BodyNarrow", bodyNarrow)});
+    addGeometries(
+        w, {geometry("StarBase", star0), geometry("StarSmall", star(1.5f, 0.9f)), geometry("StarLarge", star(5, 2.2f)),
+            geometry("Arm", strip({0, 1, 2, 3, 4, 5, 6, 7, 8}, -0.5f, 0.5f, true)), geometry("HeadRound", headRound),
+            geometry("HeadSquare", headSquare), geometry("BodyWide", bodyWide), geometry("BodyNarrow", bodyNarrow)});
     auto onJoint = [](const Mesh& m, uint8_t j) { return std::vector<Influence>(m.count(), Influence{j, 0, 1, 0}); };
     const std::vector<std::string> figureJoints = {"fig0", "fig1"};
     const std::vector<std::array<float, 2>> figureAt = {{0, 0}, {0, 4}};
@@ -283,8 +289,8 @@ std::string skinningScene()
 
     const SNodeSpec hand{"Hand", {}}, wrist{"Wrist", {hand}}, elbow{"Elbow", {wrist}}, shoulder{"Shoulder", {elbow}};
     const SNodeSpec hips{"Hips", {SNodeSpec{"Neck", {}}}};
-    const auto nodes = addVisualScene(w, "Skinning",
-                                      {shoulder, SNodeSpec{"ArmHolder", {}}, SNodeSpec{"Star", {}}, hips, SNodeSpec{"Figure", {}}});
+    const auto nodes = addVisualScene(
+        w, "Skinning", {shoulder, SNodeSpec{"ArmHolder", {}}, SNodeSpec{"Star", {}}, hips, SNodeSpec{"Figure", {}}});
     // Pre-order: Shoulder, Elbow, Wrist, Hand, ArmHolder, Star, Hips, Neck, Figure.
     const float bone[3] = {2, 0, 0}, neck[3] = {0, 4, 0};
     place(w, nodes[0], L::kArmRoot, "arm0");
@@ -301,7 +307,8 @@ std::string skinningScene()
                             {"Body", "BodyWideSkin", {{"BodyWideSkin", {3}}, {"BodyNarrowSkin", {3}}}}});
 
     Loop loop;
-    for (const char* joint : {"Elbow", "Wrist", "Hand"}) loop.turn(joint, 0, L::kBendDegrees);
+    for (const char* joint : {"Elbow", "Wrist", "Hand"})
+        loop.turn(joint, 0, L::kBendDegrees);
     loop.weight("StarMorph", 0, 1, 0);
     loop.weight("StarMorph", 1, 0, 1);
     return loop.finish(w);
@@ -315,15 +322,17 @@ std::string ribbonScene()
     // where the menu's glow (drawn after the scene, additive) leaves the sky dark.
     std::vector<Influence> ribbon;
     for (int y = 0; y <= 8; y += 2) {
-        const Influence i = y == 0 ? Influence{0, 0, 1, 0} : y == 2 ? Influence{0, 1, 0.5f, 0.5f}
-                            : y == 4 ? Influence{1, 0, 1, 0} : y == 6 ? Influence{1, 2, 0.5f, 0.5f}
-                                                                     : Influence{2, 0, 1, 0};
+        const Influence i = y == 0   ? Influence{0, 0, 1, 0}
+                            : y == 2 ? Influence{0, 1, 0.5f, 0.5f}
+                            : y == 4 ? Influence{1, 0, 1, 0}
+                            : y == 6 ? Influence{1, 2, 0.5f, 0.5f}
+                                     : Influence{2, 0, 1, 0};
         ribbon.push_back(i);
         ribbon.push_back(i);
     }
-    addGeometries(w, {geometry("FlowerBase", flower(1.6f)), geometry("FlowerClosed", flower(0.8f)),
-                      geometry("FlowerOpen", flower(2.4f)),
-                      geometry("Ribbon", strip({0, 2, 4, 6, 8}, -1.5f, 1.5f, false))});
+    addGeometries(
+        w, {geometry("FlowerBase", flower(1.6f)), geometry("FlowerClosed", flower(0.8f)),
+            geometry("FlowerOpen", flower(2.4f)), geometry("Ribbon", strip({0, 2, 4, 6, 8}, -1.5f, 1.5f, false))});
     SMorphSpec morph;
     morph.id = "FlowerMorph";
     morph.base = "FlowerBase";

@@ -14,12 +14,12 @@ namespace qdata {
 // Where the showcase puts things, for the tests that look at its pictures.
 struct SkinningLayout {
     static constexpr float kArmRoot[3] = {-12.f, -8.f, 0.f};  // the shoulder; the arm runs +x
-    static constexpr float kArmLength = 8.f;                   // four bones of 2
-    static constexpr float kBendDegrees = 30.f;                // each of three joints at 1000 ms
+    static constexpr float kArmLength = 8.f;                  // four bones of 2
+    static constexpr float kBendDegrees = 30.f;               // each of three joints at 1000 ms
     static constexpr float kStar[3] = {8.f, -8.f, 0.f};
     static constexpr float kFigure[3] = {0.f, 6.f, 0.f};
     static constexpr float kRibbonRoot[3] = {20.f, -8.f, 0.f};  // the menu ribbon's foot, from the effect's point
-    static constexpr float kRibbonHeight = 8.f;                // from its foot up
+    static constexpr float kRibbonHeight = 8.f;                 // from its foot up
 };
 
 // The textures' colours (0xRRGGBB).
@@ -28,7 +28,7 @@ inline constexpr unsigned kSkinningStarColour = 0xF0DC28;
 inline constexpr unsigned kSkinningHeadColour = 0xF078C8;
 inline constexpr unsigned kSkinningBodyColour = 0x3C78F0;
 inline constexpr unsigned kMenuRibbonColour = 0xE6325A;
-inline constexpr unsigned kMenuFlowerColour = 0xF5963C;   // petals; the heart is yellow
+inline constexpr unsigned kMenuFlowerColour = 0xF5963C;  // petals; the heart is yellow
 
 // The scenes and their textures; the textures are returned as rows of the contact sheet.
 std::vector<SpriteEntry> addSkinningShowcase(DataFolder& folder);

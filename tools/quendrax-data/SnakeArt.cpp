@@ -23,9 +23,10 @@ Canvas part(int type, bool hurt, float pulse)
     const float m = kPart / 2.0f, r = (type == 2 ? 14.0f : 16.0f) * pulse;
     const Rgba skin = hurt ? Rgba::mix(kPartSkin[type], palette::kSteel, 0.6f) : kPartSkin[type];
     c.shadedDisc(m, m, r, skin);
-    for (int k = -1; k <= 1; ++k)   // scales
+    for (int k = -1; k <= 1; ++k)  // scales
         c.fillCircle(m + k * r * 0.45f, m - r * 0.35f, r * 0.18f, skin.shade(0.25f));
-    c.fillCapsule(m - r * 0.7f, m + r * 0.15f, r * 1.4f, r * 0.4f, hurt ? palette::kCream.shade(0.3f) : palette::kCream);
+    c.fillCapsule(m - r * 0.7f, m + r * 0.15f, r * 1.4f, r * 0.4f,
+                  hurt ? palette::kCream.shade(0.3f) : palette::kCream);
     if (hurt) {
         c.line(m - r * 0.6f, m - r * 0.6f, m + r * 0.1f, m + r * 0.1f, 2.5f, palette::kInk);
         c.line(m + r * 0.1f, m + r * 0.1f, m - r * 0.1f, m + r * 0.6f, 2.0f, palette::kInk);
@@ -39,8 +40,8 @@ Canvas head(float angle, float open, bool star)
 {
     Canvas c(kHead, kHead);
     const float m = kHead / 2.0f;
-    const float fx = std::sin(angle), fy = -std::cos(angle);   // forward
-    const float sx = -fy, sy = fx;                               // to the right
+    const float fx = std::sin(angle), fy = -std::cos(angle);  // forward
+    const float sx = -fy, sy = fx;                            // to the right
     auto at = [&](float f, float s) { return Point{m + fx * f + sx * s, m + fy * f + sy * s}; };
     if (star)
         c.fillPolygon(formats::starPoints(m, m, 25, 11), palette::kYellow.withAlpha(160));
@@ -60,7 +61,7 @@ Canvas head(float angle, float open, bool star)
         const float w = 9 * open;
         c.fillPolygon({at(9, 0), at(24, -w), at(24, w)}, palette::kInk);
         c.fillPolygon({at(12, 0), at(22, -w * 0.6f), at(22, w * 0.6f)}, palette::kRed);
-        for (int side : {-1, 1}) {   // fangs
+        for (int side : {-1, 1}) {  // fangs
             const Point a = at(23, side * w * 0.8f), b = at(23, side * w * 0.4f), t = at(18, side * w * 0.6f);
             c.fillPolygon({a, b, t}, palette::kWhite);
         }
@@ -127,17 +128,17 @@ void makeSnake(SpriteMaker& m)
     const int half = centredFrame(m, head(0, 0.5f, false));
     const int carrier = centredFrame(m, head(kPi, 0.3f, true));
     for (int t = 0; t < 3; ++t)
-        m.anim(intact[t], 4);   // 0-2 parts by type, looped
+        m.anim(intact[t], 4);  // 0-2 parts by type, looped
     for (int t = 0; t < 3; ++t)
-        m.anim(hurt[t], 3);     // 3-5 hurt parts, looped
+        m.anim(hurt[t], 3);  // 3-5 hurt parts, looped
     for (int s = 0; s < 16; ++s)
-        m.anim({shut[size_t(s)]}, 2);   // 6-21 the mouth shut, by direction
+        m.anim({shut[size_t(s)]}, 2);  // 6-21 the mouth shut, by direction
     for (int s = 0; s < 16; ++s)
-        m.anim({open[size_t(s)]}, 2);   // 22-37 the mouth open
-    m.anim({up}, 2);                                     // 38 (unused)
-    m.anim({up, half, open[0], half, open[0]}, 3);       // 39 opening the mouth
-    m.anim({open[8], shut[8], open[8], shut[8]}, 3);     // 40 eating the star in the intro
-    m.anim({carrier}, 2);                                // 41 carrying the star
+        m.anim({open[size_t(s)]}, 2);                 // 22-37 the mouth open
+    m.anim({up}, 2);                                  // 38 (unused)
+    m.anim({up, half, open[0], half, open[0]}, 3);    // 39 opening the mouth
+    m.anim({open[8], shut[8], open[8], shut[8]}, 3);  // 40 eating the star in the intro
+    m.anim({carrier}, 2);                             // 41 carrying the star
 }
 
 void makeSnakeOrnaments(SpriteMaker& m)

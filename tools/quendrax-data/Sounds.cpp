@@ -31,10 +31,7 @@ uint32_t nameHash(const std::string& s)
     return h;
 }
 
-bool has(const std::string& name, const char* word)
-{
-    return name.find(word) != std::string::npos;
-}
+bool has(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
 
 // "3/SFX/ingame/sfx_brick_destroy" -> "brick_destroy"
 std::string effectName(const std::string& path)
@@ -62,10 +59,12 @@ std::vector<int16_t> synthesizeEffect(const std::string& path, int rate)
     } else if (has(name, "destroy") || has(name, "melt") || has(name, "ice") || has(name, "wall")) {
         s.add({Wave::Noise, 0, 0.18f, 6000, 1500, 0.6f, 0.001f, 0.15f});
         s.add({Wave::Triangle, 0, 0.12f, base * 2, base, 0.4f, 0.001f, 0.1f});
-    } else if (has(name, "hit") || has(name, "bounce") || has(name, "boing") || has(name, "dribble") || has(name, "slide")) {
+    } else if (has(name, "hit") || has(name, "bounce") || has(name, "boing") || has(name, "dribble") ||
+               has(name, "slide")) {
         s.add({Wave::Triangle, 0, 0.12f, base * 1.5f, base * 0.7f, 0.8f, 0.001f, 0.1f});
         s.add({Wave::Noise, 0, 0.03f, 8000, 8000, 0.3f, 0.0005f, 0.02f});
-    } else if (has(name, "laser") || has(name, "shoot") || has(name, "gun") || has(name, "blast") || has(name, "beam")) {
+    } else if (has(name, "laser") || has(name, "shoot") || has(name, "gun") || has(name, "blast") ||
+               has(name, "beam")) {
         s.add({Wave::Square, 0, 0.22f, base * 4, base / 2, 0.6f, 0.001f, 0.1f, 0, 0.3f});
     } else if (has(name, "malus") || has(name, "small") || has(name, "wrong") || has(name, "powerdown") ||
                has(name, "forbid") || has(name, "shrink") || has(name, "slow") || has(name, "lost") ||
@@ -182,8 +181,10 @@ SoundReport addSounds(DataFolder& folder, const std::vector<std::string>& table)
     }
     report.haveMpcenc = haveProgram("mpcenc");
     if (!report.haveMpcenc) {
-        std::fprintf(stderr, "quendrax-data: mpcenc (Debian musepack-tools) is missing: the %zu Musepack effects are "
-                             "not written\n", mpcNames.size());
+        std::fprintf(stderr,
+                     "quendrax-data: mpcenc (Debian musepack-tools) is missing: the %zu Musepack effects are "
+                     "not written\n",
+                     mpcNames.size());
         report.skipped += int(mpcNames.size());
     } else {
         const std::vector<std::string> encoded = encodeMusepack(mpcWaves);

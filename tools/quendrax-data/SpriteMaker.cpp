@@ -17,10 +17,7 @@ std::vector<std::string> splitList(const std::string& list)
     return out;
 }
 
-std::string atlasName(const std::string& texture)
-{
-    return texture == "bricks_all" ? "bricks_all_act1" : texture;
-}
+std::string atlasName(const std::string& texture) { return texture == "bricks_all" ? "bricks_all_act1" : texture; }
 
 SpriteMaker::SpriteMaker(AtlasSet& atlases, const std::string& textures)
     : m_atlases(atlases), m_textures(splitList(textures))
@@ -48,7 +45,8 @@ void SpriteMaker::fillReserved()
 int SpriteMaker::module(const Canvas& picture, int image)
 {
     fillReserved();
-    const std::string texture = m_textures.empty() ? "unnamed" : m_textures[size_t(std::min<int>(image, int(m_textures.size()) - 1))];
+    const std::string texture =
+        m_textures.empty() ? "unnamed" : m_textures[size_t(std::min<int>(image, int(m_textures.size()) - 1))];
     const std::string atlas = atlasName(texture);
     const int piece = m_atlases[atlas].add(picture);
     const int index = m_sprite.addImageModule(image, 0, 0, std::max(1, picture.width()), std::max(1, picture.height()));

@@ -53,10 +53,7 @@ Picture centred(Canvas c)
     return {std::move(c), ox, oy};
 }
 
-Picture topLeft(Canvas c)
-{
-    return {std::move(c), 0, 0};
-}
+Picture topLeft(Canvas c) { return {std::move(c), 0, 0}; }
 
 // The generic body: `pictures` distinct pictures, frame i showing picture i % count, animations
 // of up to three consecutive frames (finite, so "animation ended" comes), then the counts padded.
@@ -141,11 +138,13 @@ Canvas itemIcon(int id, int size)
     const Rgba colour = itemColour(id);
     c.fillRoundedRect(1, 1, size - 2.0f, size - 2.0f, size / 5.0f, colour.shade(-0.35f));
     c.fillRoundedRect(3, 3, size - 6.0f, size - 6.0f, size / 5.0f - 2, colour);
-    static const Icon icons[] = {Icon::Heart, Icon::ArrowRight, Icon::ArrowLeft, Icon::Plus, Icon::Cross,
-                                 Icon::Star, Icon::Info, Icon::Coin, Icon::Trophy, Icon::Check, Icon::Gear,
-                                 Icon::Skull, Icon::Lock, Icon::Speaker, Icon::Gift};
-    const Icon icon = id == 1 ? Icon::Heart : id == 8 ? Icon::Coin : itemColour(id) == palette::kRed ? Icon::Skull
-                                                                                                       : icons[size_t(id) % 15];
+    static const Icon icons[] = {Icon::Heart, Icon::ArrowRight, Icon::ArrowLeft, Icon::Plus,    Icon::Cross,
+                                 Icon::Star,  Icon::Info,       Icon::Coin,      Icon::Trophy,  Icon::Check,
+                                 Icon::Gear,  Icon::Skull,      Icon::Lock,      Icon::Speaker, Icon::Gift};
+    const Icon icon = id == 1                           ? Icon::Heart
+                      : id == 8                         ? Icon::Coin
+                      : itemColour(id) == palette::kRed ? Icon::Skull
+                                                        : icons[size_t(id) % 15];
     drawIcon(c, size / 5, size / 5, size * 3 / 5, icon, palette::kCream);
     return c;
 }
@@ -181,7 +180,9 @@ bool namedBrickTile(Canvas& c, int t)
         const formats::Point p0 = corners[at], p1 = corners[(at + 1) % 4], p2 = corners[(at + 3) % 4];
         c.fillPolygon({p0, p1, p2}, colour.shade(-0.4f));
         const float gx = (p0.x + p1.x + p2.x) / 3, gy = (p0.y + p1.y + p2.y) / 3;
-        const auto in = [&](formats::Point p) { return formats::Point{gx + (p.x - gx) * 0.7f, gy + (p.y - gy) * 0.7f}; };
+        const auto in = [&](formats::Point p) {
+            return formats::Point{gx + (p.x - gx) * 0.7f, gy + (p.y - gy) * 0.7f};
+        };
         c.fillPolygon({in(p0), in(p1), in(p2)}, colour);
         c.line(p1.x, p1.y, p2.x, p2.y, 1.5f, colour.shade(0.45f));
     } else if (t == 46) {
@@ -265,9 +266,9 @@ Canvas brickTile(int t, int act)
     }
     if (namedBrickTile(c, t))
         return c;
-    static const BrickMark marks[] = {BrickMark::None, BrickMark::None,   BrickMark::MultiHit, BrickMark::Iron,
-                                      BrickMark::Explosive, BrickMark::Ice, BrickMark::Gate,   BrickMark::Bonus,
-                                      BrickMark::Binary, BrickMark::Portal, BrickMark::Neon};
+    static const BrickMark marks[] = {BrickMark::None,      BrickMark::None,   BrickMark::MultiHit, BrickMark::Iron,
+                                      BrickMark::Explosive, BrickMark::Ice,    BrickMark::Gate,     BrickMark::Bonus,
+                                      BrickMark::Binary,    BrickMark::Portal, BrickMark::Neon};
     const Rgba colour = palette::brick(t % 10);
     drawBrick(c, 0, 0, kCell, kCell, Rgba::mix(colour, palette::location(act), 0.15f), marks[size_t(t / 10) % 11]);
     return c;
@@ -291,7 +292,9 @@ void addBricks(SpriteMaker& m, int frames, bool frozen)
 // the rectangle is the piece's own box, a pixel wider on the sides left of or above the centre.
 void addArcs(SpriteMaker& m, int sets)
 {
-    const auto low = [](double v) { return std::fabs(v) < 1e-3 ? 0 : v > 0 ? int(std::floor(v)) : int(std::floor(v)) - 1; };
+    const auto low = [](double v) {
+        return std::fabs(v) < 1e-3 ? 0 : v > 0 ? int(std::floor(v)) : int(std::floor(v)) - 1;
+    };
     for (int set = 0; set < sets; ++set)
         for (int radius : {3, 5, 8}) {
             const int pieces = radius == 3 ? 2 : 4;
@@ -315,18 +318,17 @@ void addArcs(SpriteMaker& m, int sets)
                 const float mid = float(a0 + a1) / 2, half = float(a1 - a0) / 2;
                 const Rgba colour = set ? palette::kSteel : palette::brick(radius + k % pieces);
                 const float fo = float(outer), fi = float(inner), fx = float(x0), fy = float(y0);
-                c.fillShape(0, 0, float(x1 - x0), float(y1 - y0),
-                            [=](float px, float py) {
-                                const float x = px + fx, y = py + fy;
-                                const float d = std::hypot(x, y);
-                                const float a = std::remainder(std::atan2(y, x) - mid, 2 * float(M_PI));
-                                const float ring = std::max(d - fo, fi - d);
-                                const float wedge = (std::fabs(a) - half) * d;
-                                return std::max(ring, wedge);
-                            },
-                            [=](float px, float py) {
-                                return colour.shade(0.3f - 0.6f * std::hypot(px + fx, py + fy) / fo);
-                            });
+                c.fillShape(
+                    0, 0, float(x1 - x0), float(y1 - y0),
+                    [=](float px, float py) {
+                        const float x = px + fx, y = py + fy;
+                        const float d = std::hypot(x, y);
+                        const float a = std::remainder(std::atan2(y, x) - mid, 2 * float(M_PI));
+                        const float ring = std::max(d - fo, fi - d);
+                        const float wedge = (std::fabs(a) - half) * d;
+                        return std::max(ring, wedge);
+                    },
+                    [=](float px, float py) { return colour.shade(0.3f - 0.6f * std::hypot(px + fx, py + fy) / fo); });
                 FModule fm;
                 fm.index = m.module(c);
                 fm.x = x0, fm.y = y0;
@@ -341,13 +343,20 @@ void addBalls(SpriteMaker& m, int anims)
     for (int a = 0; a < anims; ++a) {
         const int d = a == 0 || a == 23 || a == 26 ? 19 : a == 2 || a == 25 || a == 28 ? 38 : 28;
         Rgba colour = palette::kCream;
-        if (a == 12) colour = palette::kGreen;
-        else if (a == 13 || a == 14) colour = palette::kSteel;
-        else if (a >= 15 && a <= 22 && a != 20 && a != 21) colour = palette::kOrange;
-        else if (a == 20 || a == 21) colour = palette::kPink;
-        else if (a >= 23 && a <= 25) colour = palette::kCyan;
-        else if (a >= 26 && a <= 28) colour = palette::kRed;
-        else if (a == 29) colour = palette::kYellow;
+        if (a == 12)
+            colour = palette::kGreen;
+        else if (a == 13 || a == 14)
+            colour = palette::kSteel;
+        else if (a >= 15 && a <= 22 && a != 20 && a != 21)
+            colour = palette::kOrange;
+        else if (a == 20 || a == 21)
+            colour = palette::kPink;
+        else if (a >= 23 && a <= 25)
+            colour = palette::kCyan;
+        else if (a >= 26 && a <= 28)
+            colour = palette::kRed;
+        else if (a == 29)
+            colour = palette::kYellow;
         std::vector<int> frames;
         for (int k = 0; k < 2; ++k) {
             Canvas c(d + 2, d + 2);
@@ -362,14 +371,17 @@ void addBalls(SpriteMaker& m, int anims)
 void addRacket(SpriteMaker& m)
 {
     // 0-5 plain, then one band of six sizes per add-on look; 60+ charges; 68-73 double; 176-181 flash.
-    const Rgba looks[] = {palette::kSteel, palette::kRed, palette::kPurple, palette::kCyan, palette::kOrange,
-                          palette::kSky, palette::kYellow};
+    const Rgba looks[] = {palette::kSteel,  palette::kRed, palette::kPurple, palette::kCyan,
+                          palette::kOrange, palette::kSky, palette::kYellow};
     for (int f = 0; f < 182; ++f) {
         const int size = f % 6;
         Rgba colour = palette::kSteel;
-        if (f < 42) colour = looks[f / 6];
-        else if (f >= 68 && f < 74) colour = palette::kGreen;
-        else if (f >= 176) colour = palette::kCream;
+        if (f < 42)
+            colour = looks[f / 6];
+        else if (f >= 68 && f < 74)
+            colour = palette::kGreen;
+        else if (f >= 176)
+            colour = palette::kCream;
         const int w = kRacketWidths[size] + (f >= 68 && f < 74 ? 0 : 0);
         if (f >= 60 && f < 68 && f != 66 && f != 67) {
             Canvas charge(12, 12);
@@ -487,7 +499,9 @@ void addAddonPieces(SpriteMaker& m, int row)
                 const float top = w * 0.5f * (look == 3 ? 0.4f : 1.0f);
                 Canvas c(w, 44);
                 c.fillPolygon({{w / 2.0f - top, 2}, {w / 2.0f + top, 2}, {w / 2.0f + 10, 40}, {w / 2.0f - 10, 40}},
-                              palette::kGreen.withAlpha(uint8_t(look == 2 ? 200 : look == 1 ? 150 : 90)));
+                              palette::kGreen.withAlpha(uint8_t(look == 2   ? 200
+                                                                : look == 1 ? 150
+                                                                            : 90)));
                 if (look == 2)
                     for (int k = 0; k < 3; ++k)
                         c.line(w / 2.0f - 12 + 12 * k, 8, w / 2.0f - 6 + 6 * k, 30, 2, palette::kCream);
@@ -499,7 +513,7 @@ void addAddonPieces(SpriteMaker& m, int row)
                 m.anim({looks[look][size_t(size)]}, 3);
         return;
     }
-    default: {   // 39: the force field's wall ends
+    default: {  // 39: the force field's wall ends
         std::vector<int> walls;
         for (int k = 0; k < 3; ++k) {
             Canvas c(14, 60);
@@ -523,7 +537,8 @@ void addTurbo(SpriteMaker& m, bool animsForBoth)
             // Direction d: 0 up, counter-clockwise in 30-degree steps.
             const float a = -float(M_PI) / 2 - float(d) * float(M_PI) / 6;
             const float ca = std::cos(a), sa = std::sin(a);
-            c.fillPolygon({{20 + 14 * ca, 20 + 14 * sa}, {20 - 8 * sa - 6 * ca, 20 + 8 * ca - 6 * sa},
+            c.fillPolygon({{20 + 14 * ca, 20 + 14 * sa},
+                           {20 - 8 * sa - 6 * ca, 20 + 8 * ca - 6 * sa},
                            {20 + 8 * sa - 6 * ca, 20 - 8 * ca - 6 * sa}},
                           palette::kCream);
             m.pictureFrame(c, 20, 20);
@@ -552,15 +567,22 @@ void addNumeral(SpriteMaker& m)
 Needs pack9Needs(int row)
 {
     switch (row) {
-    case 8: case 14: case 19: case 55: return {1, 0, 0, {}};
+    case 8:
+    case 14:
+    case 19:
+    case 55: return {1, 0, 0, {}};
     case 9: return {5, 1, 0, {}};
     case 16: return {3, 3, 0, {}};
     case 24: return {2, 1, 0, {}};
     case 25: return {8, 7, 0, {}};
-    case 26: case 27: case 28: return {6, 4, 0, {}};
+    case 26:
+    case 27:
+    case 28: return {6, 4, 0, {}};
     case 29: return {12, 1, 0, {}};
     case 31: return {4, 2, 0, {}};
-    case 32: case 37: case 39: return {3, 2, 0, {}};
+    case 32:
+    case 37:
+    case 39: return {3, 2, 0, {}};
     case 33: return {8, 7, 0, {}};
     case 34: return {3, 2, 0, {}};
     case 35: return {12, 1, 0, {}};
@@ -572,7 +594,7 @@ Needs pack9Needs(int row)
     case 46: return {18, 18, 0, {}};
     case 47: return {4, 4, 0, {}};
     case 48: return {3, 3, 0, {}};
-    case 49: return {6, 1, 0, {}};   // the explosion's six growing frames
+    case 49: return {6, 1, 0, {}};  // the explosion's six growing frames
     case 51: return {5, 5, 0, {}};
     case 53: return {5, 5, 0, {}};
     case 54: return {10, 1, 0, {}};
@@ -585,7 +607,8 @@ Needs pack9Needs(int row)
     case 64: return {65, 16, 23, {22}};
     case 65: return {8, 1, 0, {}};
     case 66: return {23, 15, 29, {26, 27, 28}};
-    case 67: case 71: return {44, 42, 0, {}};
+    case 67:
+    case 71: return {44, 42, 0, {}};
     case 69: return {3, 3, 0, {}};
     case 70: return {86, 20, 77, {64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 76}};
     case 73: return {20, 10, 0, {}};
@@ -594,31 +617,35 @@ Needs pack9Needs(int row)
     }
 }
 
-Rgba rowColour(int row)
-{
-    return palette::brick(row * 7 + 3);
-}
+Rgba rowColour(int row) { return palette::brick(row * 7 + 3); }
 
 void makePack9(SpriteMaker& m, int row)
 {
     const Needs n = pack9Needs(row);
     switch (row) {
     case 0: addBalls(m, 30); return;
-    case 10: addBricks(m, 174, false); m.ensureAnims(1); return;
-    case 12: addBricks(m, 174, true); m.ensureAnims(1); return;
+    case 10:
+        addBricks(m, 174, false);
+        m.ensureAnims(1);
+        return;
+    case 12:
+        addBricks(m, 174, true);
+        m.ensureAnims(1);
+        return;
     case 11: addArcs(m, 2); return;
     case 13: addArcs(m, 1); return;
     case 30: addRacket(m); return;
-    case 31: case 32: case 33: case 36: case 37: case 39: addAddonPieces(m, row); return;
+    case 31:
+    case 32:
+    case 33:
+    case 36:
+    case 37:
+    case 39: addAddonPieces(m, row); return;
     case 43: addTurbo(m, false); return;
     case 44: addTurbo(m, true); return;
     case 82: addNumeral(m); return;
-    case 56:
-        standard(m, {50, 1, 0, {}}, 50, [](int i) { return centred(itemIcon(i + 1, 40)); });
-        return;
-    case 57:
-        standard(m, n, 37, [](int i) { return centred(itemIcon(i + 1, 24)); });
-        return;
+    case 56: standard(m, {50, 1, 0, {}}, 50, [](int i) { return centred(itemIcon(i + 1, 40)); }); return;
+    case 57: standard(m, n, 37, [](int i) { return centred(itemIcon(i + 1, 24)); }); return;
     case 58:
         // The item capsule, 32 x 32 (an item's size): a bonus's frame and a malus's darker one.
         standard(m, n, 2, [](int i) {
@@ -639,12 +666,15 @@ void makePack9(SpriteMaker& m, int row)
         });
         return;
     case 54:
-        standard(m, n, 10, [](int i) { return centred(digitPicture("x" + std::to_string(i + 1), 28, palette::kYellow)); });
+        standard(m, n, 10,
+                 [](int i) { return centred(digitPicture("x" + std::to_string(i + 1), 28, palette::kYellow)); });
         return;
-    case 53: case 48:
+    case 53:
+    case 48:
         standard(m, n, 3, [](int i) {
             Canvas c(44, 44);
-            c.fillPolygon(formats::starPoints(22, 22, 20 - 2.0f * float(i), 9), palette::kYellow.shade(0.15f * float(i)));
+            c.fillPolygon(formats::starPoints(22, 22, 20 - 2.0f * float(i), 9),
+                          palette::kYellow.shade(0.15f * float(i)));
             return centred(c);
         });
         return;
@@ -662,11 +692,15 @@ void makePack9(SpriteMaker& m, int row)
             return topLeft(c);
         });
         return;
-    case 38: case 42: case 35: case 41:
+    case 38:
+    case 42:
+    case 35:
+    case 41:
         standard(m, n, n.frames, [row](int i) {
             const int w = row == 41 ? 6 : kRacketWidths[i % 6];
             Canvas c(w + 4, row == 41 ? 18 : 14);
-            c.fillCapsule(2, 2, float(w), float(c.height() - 4), (row == 41 ? palette::kRed : palette::kCyan).withAlpha(200));
+            c.fillCapsule(2, 2, float(w), float(c.height() - 4),
+                          (row == 41 ? palette::kRed : palette::kCyan).withAlpha(200));
             return centred(c);
         });
         return;
@@ -696,7 +730,7 @@ void makePack9(SpriteMaker& m, int row)
             return topLeft(c);
         });
         return;
-    case 51:   // the key hole in a ring: 0 open, 2 closed, 3 opening and 4 closing half shut
+    case 51:  // the key hole in a ring: 0 open, 2 closed, 3 opening and 4 closing half shut
         standard(m, n, 5, [](int i) {
             Canvas c(56, 56);
             c.strokeCircle(28, 28, 24, 5, palette::kYellow);
@@ -771,7 +805,8 @@ void makePack15(SpriteMaker& m, int row)
         });
         return;
     }
-    case 17: case 24:
+    case 17:
+    case 24:
         // Frames 0 and 1 are the rectangle background's bottom edge and body: painted at x 0 and
         // clipped to the rectangle, so they span the widest screen and the body the tallest
         // rectangle (the high scores' 543 px among them). Frame 3 is the box behind the
@@ -812,23 +847,39 @@ void makePack15(SpriteMaker& m, int row)
         auto role = [](int f) -> Role {
             switch (f) {
             case 6: return {96, 100, Icon::Pause, false, false};
-            case 8: case 27: return {96, 64, Icon::ArrowLeft, f == 27, false};
+            case 8:
+            case 27: return {96, 64, Icon::ArrowLeft, f == 27, false};
             case 10: return {96, 64, Icon::ArrowRight, false, false};
-            case 20: case 23: case 58: return {400, 64, Icon::Star, true, true};
+            case 20:
+            case 23:
+            case 58: return {400, 64, Icon::Star, true, true};
             case 22: return {400, 64, Icon::Star, false, true};
             // The back button is painted 95 px from the right edge: 94 wide, it stays on the screen.
             case 31: return {94, 64, Icon::Back, false, false};
-            case 32: case 33: case 34: case 35: case 36: return {94, 64, Icon::Back, f % 2 == 0, false};
+            case 32:
+            case 33:
+            case 34:
+            case 35:
+            case 36: return {94, 64, Icon::Back, f % 2 == 0, false};
             case 42: return {120, 64, Icon::Check, true, false};
             case 50: return {120, 64, Icon::Check, false, false};
-            case 51: case 52: return {64, 64, Icon::Info, f == 52, false};
-            case 53: case 54: return {64, 64, Icon::Coin, f == 54, false};
-            case 59: case 65: return {64, 64, Icon::Star, f == 65, false};
-            case 61: case 62: return {64, 64, Icon::Gear, f == 62, false};
-            case 63: case 64: case 66: return {120, 64, Icon::Star, f == 64, false};
-            case 68: case 69: return {400, 24, Icon::Star, f == 69, true};
-            case 70: case 71: return {kKnob, kKnob, Icon::Star, f == 71, true};
-            case 72: case 73: return {180, 72, Icon::ArrowRight, f == 73, false};
+            case 51:
+            case 52: return {64, 64, Icon::Info, f == 52, false};
+            case 53:
+            case 54: return {64, 64, Icon::Coin, f == 54, false};
+            case 59:
+            case 65: return {64, 64, Icon::Star, f == 65, false};
+            case 61:
+            case 62: return {64, 64, Icon::Gear, f == 62, false};
+            case 63:
+            case 64:
+            case 66: return {120, 64, Icon::Star, f == 64, false};
+            case 68:
+            case 69: return {400, 24, Icon::Star, f == 69, true};
+            case 70:
+            case 71: return {kKnob, kKnob, Icon::Star, f == 71, true};
+            case 72:
+            case 73: return {180, 72, Icon::ArrowRight, f == 73, false};
             default: return {80, 64, Icon::Plus, f % 2 == 1, false};
             }
         };
@@ -854,7 +905,8 @@ void makePack15(SpriteMaker& m, int row)
                 c.shadedDisc(kKnob / 2, kKnob / 2, kKnob / 2 - 1, f == 71 ? palette::kYellow : palette::kCream);
                 c.shadedDisc(kKnob / 2, kKnob / 2, kKnob / 2 - 5, palette::kInk);
             } else if (r.plain) {
-                c.fillRoundedRect(0, 0, float(r.w), float(r.h), 14, (r.lit ? palette::kYellow : palette::kSky).withAlpha(r.lit ? 110 : 220));
+                c.fillRoundedRect(0, 0, float(r.w), float(r.h), 14,
+                                  (r.lit ? palette::kYellow : palette::kSky).withAlpha(r.lit ? 110 : 220));
                 c.strokeRoundedRect(0, 0, float(r.w), float(r.h), 14, 3, palette::kCream.withAlpha(200));
             } else if (f == 6) {
                 // Its size is every soft key's touch region in a bottom corner, which must hold the
@@ -862,7 +914,7 @@ void makePack15(SpriteMaker& m, int row)
                 // picture within, painted from the top middle of its region at the top right.
                 drawButton(c, 16, 14, 64, 64, "", palette::kSky, false);
                 drawIcon(c, 28, 26, 40, r.icon, palette::kCream);
-            } else if (f == 72 || f == 73) {   // the tally's buttons carry their text over them
+            } else if (f == 72 || f == 73) {  // the tally's buttons carry their text over them
                 drawButton(c, 0, 0, r.w, r.h, "", palette::kSky, r.lit);
             } else {
                 drawButton(c, 0, 0, r.w, r.h, "", f == 66 ? palette::kSteel : palette::kSky, r.lit);
@@ -893,9 +945,21 @@ void makePack15(SpriteMaker& m, int row)
         m.pictureFrame(arrows, 0, 0);
         // 0 press, 2/3 back idle and pressed, 4 bomb going off, 9 ready, 11 not usable, 12/13 pressed, 14 empty.
         const std::vector<int> bomb = addBombFrames(m);
-        const std::vector<std::vector<int>> anims = {{22, 23, 22}, {8, 27}, {31}, {32, 33, 34, 35, 36},
-                                                     {bomb[4], bomb[0], bomb[4]}, {6}, {6}, {10}, {8}, {bomb[0]}, {6},
-                                                     {bomb[1]}, {bomb[2]}, {bomb[3]}, {bomb[5], bomb[1], bomb[5]}};
+        const std::vector<std::vector<int>> anims = {{22, 23, 22},
+                                                     {8, 27},
+                                                     {31},
+                                                     {32, 33, 34, 35, 36},
+                                                     {bomb[4], bomb[0], bomb[4]},
+                                                     {6},
+                                                     {6},
+                                                     {10},
+                                                     {8},
+                                                     {bomb[0]},
+                                                     {6},
+                                                     {bomb[1]},
+                                                     {bomb[2]},
+                                                     {bomb[3]},
+                                                     {bomb[5], bomb[1], bomb[5]}};
         for (const auto& a : anims)
             m.anim(a, 2);
         return;
@@ -914,10 +978,14 @@ void makePack15(SpriteMaker& m, int row)
             decor.push_back(m.pictureFrame(c, 60, 30));
         }
         for (int a = 0; a < 28; ++a) {
-            if (a >= 14 && a <= 17) m.anim({bgFrame}, 2);
-            else if (a >= 24) m.anim({bgFrame}, 2);
-            else if (a >= 18) m.anim({logoFrame}, 3);
-            else m.anim({decor[size_t(a) % 4], decor[size_t(a + 1) % 4]}, 4);
+            if (a >= 14 && a <= 17)
+                m.anim({bgFrame}, 2);
+            else if (a >= 24)
+                m.anim({bgFrame}, 2);
+            else if (a >= 18)
+                m.anim({logoFrame}, 3);
+            else
+                m.anim({decor[size_t(a) % 4], decor[size_t(a + 1) % 4]}, 4);
         }
         return;
     }
@@ -1008,15 +1076,15 @@ void makePack15(SpriteMaker& m, int row)
         drawButton(button, 0, 0, 96, 96, "", palette::kSky);
         drawPanel(plate, 0, 0, 130, 130, palette::kNight, palette::kYellow);
         drawPanel(volume, 0, 0, 520, 300);
-        const int bottomM = m.module(bottom), buttonM = m.module(button),
-                  plateM = m.module(plate), volumeM = m.module(volume);
+        const int bottomM = m.module(bottom), buttonM = m.module(button), plateM = m.module(plate),
+                  volumeM = m.module(volume);
         Canvas ball(40, 40);
         drawBall(ball, 20, 20, 16, palette::kCream);
         const int ballM = m.module(ball);
         const SLevelCompleteArt tally = makeLevelCompleteArt(m);
         for (int f = 0; f < 80; ++f) {
             int mod = ballM, ox = 20, oy = 20;
-            if (f == 31 || f == 78) {   // the boss tally: the background under a band of its own
+            if (f == 31 || f == 78) {  // the boss tally: the background under a band of its own
                 FModule under, band;
                 under.index = tally.background, under.x = 20, under.y = -32;
                 band.index = tally.bossBand, band.x = 20, band.y = -32;
@@ -1024,19 +1092,56 @@ void makePack15(SpriteMaker& m, int row)
                 continue;
             }
             switch (f) {
-            case 22: case 76: mod = background; ox = -20, oy = 32; break;   // painted at the logic offsets
-            case 30: case 77: mod = tally.background; ox = -20, oy = 32; break;
-            case 32: case 79: mod = levelBg; ox = oy = 0; break;
-            case 33: case 40: mod = 48; ox = kStarInset, oy = 0; break;
+            case 22:
+            case 76:
+                mod = background;
+                ox = -20, oy = 32;
+                break;  // painted at the logic offsets
+            case 30:
+            case 77:
+                mod = tally.background;
+                ox = -20, oy = 32;
+                break;
+            case 32:
+            case 79:
+                mod = levelBg;
+                ox = oy = 0;
+                break;
+            case 33:
+            case 40:
+                mod = 48;
+                ox = kStarInset, oy = 0;
+                break;
             // The gallery's plate and lock are painted at the plate's centre, the gift's name and
             // price beside its right edge.
-            case 59: mod = plateM; ox = oy = 65; break;
-            case 60: mod = 43; ox = oy = 20; break;
-            case 61: mod = buttonM; ox = oy = 0; break;
-            case 65: mod = tally.scorePanel; ox = -20, oy = -280; break;   // painted at (wo, 0)
-            case 67: mod = bottomM; ox = -30, oy = 0; break;   // centred in the 640 logic width
-            case 69: mod = 37; ox = oy = 0; break;
-            case 71: mod = volumeM; ox = -60, oy = -300; break;   // behind the two sliders
+            case 59:
+                mod = plateM;
+                ox = oy = 65;
+                break;
+            case 60:
+                mod = 43;
+                ox = oy = 20;
+                break;
+            case 61:
+                mod = buttonM;
+                ox = oy = 0;
+                break;
+            case 65:
+                mod = tally.scorePanel;
+                ox = -20, oy = -280;
+                break;  // painted at (wo, 0)
+            case 67:
+                mod = bottomM;
+                ox = -30, oy = 0;
+                break;  // centred in the 640 logic width
+            case 69:
+                mod = 37;
+                ox = oy = 0;
+                break;
+            case 71:
+                mod = volumeM;
+                ox = -60, oy = -300;
+                break;  // behind the two sliders
             default: break;
             }
             m.moduleFrame(mod, ox, oy);
@@ -1076,13 +1181,14 @@ void makePack15(SpriteMaker& m, int row)
         up.fillPolygon({{30, 20}, {50, 46}, {38, 46}, {38, 64}, {22, 64}, {22, 46}, {10, 46}}, palette::kYellow);
         down.fillPolygon({{30, 60}, {50, 34}, {38, 34}, {38, 16}, {22, 16}, {22, 34}, {10, 34}}, palette::kYellow);
         FModule upArrow, downArrow;
-        upArrow.index = m.module(up), upArrow.x = 212 - 128, upArrow.y = 467 - 114;   // the anim stands at (128, 114)
+        upArrow.index = m.module(up), upArrow.x = 212 - 128, upArrow.y = 467 - 114;  // the anim stands at (128, 114)
         downArrow.index = m.module(down), downArrow.x = 212 - 128, downArrow.y = 657 - 114;
         std::vector<int> sparkles;
         for (int k = 0; k < 3; ++k) {
             Canvas sparkle(200, 120);
             for (int j = 0; j < 3; ++j)
-                drawIcon(sparkle, 20 + 60 * j, (j + k) % 3 * 20 + 20, 40 - ((j + k) % 3) * 8, Icon::Star, palette::kYellow);
+                drawIcon(sparkle, 20 + 60 * j, (j + k) % 3 * 20 + 20, 40 - ((j + k) % 3) * 8, Icon::Star,
+                         palette::kYellow);
             FModule stars;
             stars.index = m.module(sparkle);
             sparkles.push_back(m.frame({stars, upArrow, downArrow}));
@@ -1104,21 +1210,32 @@ void makePack15(SpriteMaker& m, int row)
         for (int k = 0; k < 4; ++k) {
             Canvas spin(44, 44);
             drawBall(spin, 22, 22, 18, palette::kCream);
-            spin.shadedDisc(22 + (k == 1 ? 9 : k == 3 ? -9 : 0), 22 + (k == 0 ? -9 : k == 2 ? 9 : 0), 4,
-                            palette::kOrange);
+            spin.shadedDisc(22 + (k == 1   ? 9
+                                  : k == 3 ? -9
+                                           : 0),
+                            22 + (k == 0   ? -9
+                                  : k == 2 ? 9
+                                           : 0),
+                            4, palette::kOrange);
             run.push_back(m.moduleFrame(m.module(spin), -20, -514));
         }
         for (int a = 0; a < 27; ++a) {
             switch (a) {
-            case 1: case 2: case 3: case 4: m.anim(run, 6 - a); break;
-            case 23: case 26: m.anim({loadingBackdrop}, 3); break;
+            case 1:
+            case 2:
+            case 3:
+            case 4: m.anim(run, 6 - a); break;
+            case 23:
+            case 26: m.anim({loadingBackdrop}, 3); break;
             case 8: m.anim({open}, 3); break;
             case 9: m.anim({locked}, 3); break;
             case 11: m.anim({finalOpen}, 3); break;
             case 12: m.anim({finalLocked}, 3); break;
             case 14: m.anim({beaten}, 3); break;
             case 16: m.anim({secret}, 3); break;
-            case 18: m.anim({sparkles[0], sparkles[1], sparkles[2], sparkles[1]}, 4); break;   // the game modes' decoration
+            case 18:
+                m.anim({sparkles[0], sparkles[1], sparkles[2], sparkles[1]}, 4);
+                break;  // the game modes' decoration
             case 19: m.anim({arrows}, 3); break;
             case 20: m.anim({chosen}, 3); break;
             case 21: m.anim({touched}, 3); break;
@@ -1134,13 +1251,13 @@ void makePack15(SpriteMaker& m, int row)
                 const char* label;
             };
             static const Look kLooks[30] = {
-                {Icon::Check, ""},   {Icon::Star, "!"},       {Icon::Star, ""},     {Icon::Trophy, ""},
-                {Icon::Gift, "?"},   {Icon::Heart, "20"},     {Icon::Gift, "28"},   {Icon::Plus, "25"},
-                {Icon::Plus, "50"},  {Icon::Plus, "100"},     {Icon::ArrowRight, "30"}, {Icon::Check, "3"},
-                {Icon::Check, "7"},  {Icon::Check, "9"},      {Icon::Cross, ""},    {Icon::Skull, "F"},
-                {Icon::Skull, "I"},  {Icon::Skull, "10K"},    {Icon::Pause, "20"},  {Icon::Coin, "1M"},
-                {Icon::Coin, "5M"},  {Icon::Coin, "10M"},     {Icon::Skull, "A"},   {Icon::Skull, "E"},
-                {Icon::Trophy, "100"}, {Icon::Info, "13"},    {Icon::Info, "37"},   {Icon::Speaker, "1"},
+                {Icon::Check, ""},     {Icon::Star, "!"},    {Icon::Star, ""},         {Icon::Trophy, ""},
+                {Icon::Gift, "?"},     {Icon::Heart, "20"},  {Icon::Gift, "28"},       {Icon::Plus, "25"},
+                {Icon::Plus, "50"},    {Icon::Plus, "100"},  {Icon::ArrowRight, "30"}, {Icon::Check, "3"},
+                {Icon::Check, "7"},    {Icon::Check, "9"},   {Icon::Cross, ""},        {Icon::Skull, "F"},
+                {Icon::Skull, "I"},    {Icon::Skull, "10K"}, {Icon::Pause, "20"},      {Icon::Coin, "1M"},
+                {Icon::Coin, "5M"},    {Icon::Coin, "10M"},  {Icon::Skull, "A"},       {Icon::Skull, "E"},
+                {Icon::Trophy, "100"}, {Icon::Info, "13"},   {Icon::Info, "37"},       {Icon::Speaker, "1"},
                 {Icon::Speaker, "20"}, {Icon::Speaker, "50"}};
             Canvas c(64, 64);
             c.shadedDisc(32, 32, 30, palette::brick(i));
@@ -1163,15 +1280,41 @@ void makePack15(SpriteMaker& m, int row)
     case 35: {
         // Pre-drawn captions in Chinese, Japanese and Korean: blocks of 28 frames.
         static const char* captions[3][28] = {
-            {"商店", "游戏模式", "画廊", "游戏设置", "操作设置", "音量", "语言", "", "", "故事 开", "故事 关", "清除进度", "触摸",
-             "", "", "倾斜 1", "倾斜 2", "音效 开", "音效 关", "音乐 开", "音乐 关", "帮助", "关于", "更多", "高分", "记录",
-             "成就", "开始"},
-            {"ショップ", "モード", "ギャラリー", "設定", "操作", "音量", "言語", "", "", "ストーリー オン", "ストーリー オフ",
-             "リセット", "タッチ", "", "", "傾き 1", "傾き 2", "効果音 オン", "効果音 オフ", "音楽 オン", "音楽 オフ", "ヘルプ",
-             "情報", "その他", "ハイスコア", "記録", "実績", "プレイ"},
-            {"상점", "게임 모드", "갤러리", "게임 설정", "조작 설정", "음량", "언어", "", "", "스토리 켜기", "스토리 끄기",
-             "진행 삭제", "터치", "", "", "기울기 1", "기울기 2", "효과음 켜기", "효과음 끄기", "음악 켜기", "음악 끄기", "도움말",
-             "정보", "더 보기", "최고 점수", "기록", "업적", "플레이"}};
+            {"商店",    "游戏模式", "画廊", "游戏设置", "操作设置", "音量",   "语言",   "",        "",        "故事 开",
+             "故事 关", "清除进度", "触摸", "",         "",         "倾斜 1", "倾斜 2", "音效 开", "音效 关", "音乐 开",
+             "音乐 关", "帮助",     "关于", "更多",     "高分",     "记录",   "成就",   "开始"},
+            {"ショップ",
+             "モード",
+             "ギャラリー",
+             "設定",
+             "操作",
+             "音量",
+             "言語",
+             "",
+             "",
+             "ストーリー オン",
+             "ストーリー オフ",
+             "リセット",
+             "タッチ",
+             "",
+             "",
+             "傾き 1",
+             "傾き 2",
+             "効果音 オン",
+             "効果音 オフ",
+             "音楽 オン",
+             "音楽 オフ",
+             "ヘルプ",
+             "情報",
+             "その他",
+             "ハイスコア",
+             "記録",
+             "実績",
+             "プレイ"},
+            {"상점",   "게임 모드", "갤러리",      "게임 설정",   "조작 설정",   "음량",      "언어",
+             "",       "",          "스토리 켜기", "스토리 끄기", "진행 삭제",   "터치",      "",
+             "",       "기울기 1",  "기울기 2",    "효과음 켜기", "효과음 끄기", "음악 켜기", "음악 끄기",
+             "도움말", "정보",      "더 보기",     "최고 점수",   "기록",        "업적",      "플레이"}};
         // They are painted unturned at their brick's caption marker (brick 1's 20 pixels left of
         // it): each is centred on the face of the brick that shows it, in the signs' dark ink.
         standard(m, {84, 0, 0, {}}, 84, [](int i) {
@@ -1181,8 +1324,19 @@ void makePack15(SpriteMaker& m, int row)
             static constexpr Towards kFace[3] = {{-85, 62}, {-181, 80}, {-170, 70}};
             auto brickOf = [](int k) {
                 switch (k) {
-                case 23: case 4: case 21: case 9: case 10: case 15: return 1;
-                case 0: case 2: case 5: case 25: case 26: case 11: case 16: return 2;
+                case 23:
+                case 4:
+                case 21:
+                case 9:
+                case 10:
+                case 15: return 1;
+                case 0:
+                case 2:
+                case 5:
+                case 25:
+                case 26:
+                case 11:
+                case 16: return 2;
                 default: return 0;
                 }
             };
@@ -1210,7 +1364,8 @@ void makePack15(SpriteMaker& m, int row)
     case 37:
         standard(m, {20, 0, 0, {}}, 20, [](int i) {
             Canvas c(140, 60);
-            drawButton(c, 0, 0, 140, 60, i >= 18 ? "Share" : "More", i % 9 == 0 ? palette::kGreen : palette::kSky, i >= 9 && i < 18);
+            drawButton(c, 0, 0, 140, 60, i >= 18 ? "Share" : "More", i % 9 == 0 ? palette::kGreen : palette::kSky,
+                       i >= 9 && i < 18);
             return topLeft(c);
         });
         return;
@@ -1241,7 +1396,8 @@ void makePack15(SpriteMaker& m, int row)
     }
     default:
         // Rows the game never loads: a small labelled tile keeps the file valid.
-        standard(m, {1, 1, 0, {}}, 1, [row](int) { return topLeft(label(96, 40, std::to_string(row), palette::kSteel)); });
+        standard(m, {1, 1, 0, {}}, 1,
+                 [row](int) { return topLeft(label(96, 40, std::to_string(row), palette::kSteel)); });
         return;
     }
 }
@@ -1278,7 +1434,7 @@ void makeOther(SpriteMaker& m, const std::string& pack, int row)
             drawPanel(picture, 0, 0, 120, 120, palette::brick(g).shade(-0.4f), palette::brick(g));
             drawIcon(picture, 20, 10, 80, Icon::Gift, palette::brick(g + 3));
             bold().drawCentred(picture, std::to_string(g + 1), 60, 104, 18, palette::kCream);
-            m.pictureFrame(picture, 60, 60);   // centred on the gallery's plate
+            m.pictureFrame(picture, 60, 60);  // centred on the gallery's plate
             for (int l = 0; l < 9; ++l) {
                 Canvas falling(48, 48);
                 drawIcon(falling, 0, 0, 48, Icon::Gift, palette::brick(g + 3));
@@ -1358,7 +1514,8 @@ std::vector<SpriteEntry> addSprites(DataFolder& folder)
         return [tint, k](Rgba p) { return Rgba::mix(p, tint.withAlpha(p.a), k); };
     };
     for (int act = 2; act <= 7; ++act)
-        atlases.derive("bricks_all_act" + std::to_string(act), "bricks_all_act1", recolour(palette::location(act - 1), 0.25f));
+        atlases.derive("bricks_all_act" + std::to_string(act), "bricks_all_act1",
+                       recolour(palette::location(act - 1), 0.25f));
     atlases.derive("bricks_all_light", "bricks_all_act1", recolour(palette::kWhite, 0.7f));
     for (const char* bar : {"UI_bar_2", "UI_bar_3", "UI_bar_4", "UI_bar_6", "UI_bar_7"})
         atlases.derive(bar, "UI_bar", recolour(palette::location(bar[7] - '1'), 0.3f));

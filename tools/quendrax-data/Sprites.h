@@ -17,7 +17,7 @@ namespace qdata {
 struct SpriteEntry {
     std::string pack;
     int row = 0;
-    std::string path;       // ".bsprite" path in the data folder
+    std::string path;                 // ".bsprite" path in the data folder
     std::vector<std::string> images;  // image paths in the data folder, by image index
     formats::sprites::Sprite sprite;
 };

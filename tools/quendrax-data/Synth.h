@@ -11,15 +11,15 @@ enum class Wave { Sine, Square, Triangle, Saw, Noise };
 
 struct Voice {
     Wave wave = Wave::Sine;
-    float start = 0;          // seconds
-    float length = 0.2f;      // seconds
-    float freqFrom = 440;     // Hz at the start, swept exponentially to freqTo
+    float start = 0;       // seconds
+    float length = 0.2f;   // seconds
+    float freqFrom = 440;  // Hz at the start, swept exponentially to freqTo
     float freqTo = 440;
-    float gain = 0.5f;        // 0..1
-    float attack = 0.005f;    // seconds
-    float release = 0.1f;     // seconds of fade at the end
-    float vibrato = 0;        // depth in semitones (6 Hz)
-    float duty = 0.5f;        // square-wave duty
+    float gain = 0.5f;      // 0..1
+    float attack = 0.005f;  // seconds
+    float release = 0.1f;   // seconds of fade at the end
+    float vibrato = 0;      // depth in semitones (6 Hz)
+    float duty = 0.5f;      // square-wave duty
 };
 
 class Synth {

@@ -447,7 +447,7 @@ std::vector<std::string> englishTexts()
     for (int m = 0; m < 9; ++m)
         fill(719 + 2 * m, t[size_t(modeNames[m])] + ": good luck!");
     for (int n = 1; n <= 7; ++n)
-        fill(1108 + n, "Own the 4 gifts of gallery page " + std::to_string(n) + ".");   // one line on the label
+        fill(1108 + n, "Own the 4 gifts of gallery page " + std::to_string(n) + ".");  // one line on the label
     fill(1116, "Earn a gold star on every level.");
     for (int id = 762; id <= 768; ++id)
         fill(id, "Boss Level");

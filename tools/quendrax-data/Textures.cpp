@@ -51,7 +51,7 @@ void addTextures(DataFolder& folder)
         const char* name;
         Rgba colour;
     } shines[] = {{"SmallBall", palette::kCream}, {"CannonBall", palette::kSteel}, {"FrostBall", palette::kCyan},
-                  {"FireBall", palette::kOrange},  {"CrazyBall", palette::kGreen},  {"BigBall", palette::kYellow}};
+                  {"FireBall", palette::kOrange}, {"CrazyBall", palette::kGreen},  {"BigBall", palette::kYellow}};
     for (const auto& s : shines)
         folder.put(std::string("SFX/BallShine_") + s.name + ".tga", glow(128, s.colour).encode(".tga"));
 
@@ -89,9 +89,10 @@ void addTextures(DataFolder& folder)
     wheel.shadedDisc(64, 64, 28, palette::kOrange);
     folder.put("11_P/bg_BP_boy11.tga", wheel.encode(".tga"));
 
-    const LoadingWord words[] = {{"en", "Loading", false},     {"fr", "Chargement", false}, {"de", "Laden", false},
-                                 {"it", "Caricamento", false}, {"sp", "Cargando", false},   {"sr", "加载中", true},
-                                 {"jp", "ロード中", true},     {"kr", "로딩 중", true},      {"br", "Carregando", false}};
+    const LoadingWord words[] = {
+        {"en", "Loading", false},     {"fr", "Chargement", false}, {"de", "Laden", false},
+        {"it", "Caricamento", false}, {"sp", "Cargando", false},   {"sr", "加载中", true},
+        {"jp", "ロード中", true},     {"kr", "로딩 중", true},     {"br", "Carregando", false}};
     for (const LoadingWord& w : words) {
         Canvas c(256, 256);  // the word along the top; the rest stays clear
         const formats::Typeface& face = w.cjk ? cjk() : bold();

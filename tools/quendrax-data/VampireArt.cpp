@@ -10,24 +10,24 @@ namespace {
 
 using formats::Point;
 
-constexpr int kW = 96, kH = 76;   // room for the wings spread wide
+constexpr int kW = 96, kH = 76;  // room for the wings spread wide
 
 // How the figure stands in one frame.
 struct Pose {
-    float scale = 1.0f;      // about the body's centre
-    float spread = 1.0f;     // wings: 1 open, smaller folded
-    float lift = 0.0f;       // wing tips up (+) or down (-)
-    float dx = 0.0f;         // a shake
+    float scale = 1.0f;   // about the body's centre
+    float spread = 1.0f;  // wings: 1 open, smaller folded
+    float lift = 0.0f;    // wing tips up (+) or down (-)
+    float dx = 0.0f;      // a shake
     Rgba skin = palette::kCream.shade(-0.12f);
     Rgba cape = palette::kInk;
     Rgba wing = Rgba(70, 36, 110);
     Rgba eyes = palette::kRed;
     uint8_t alpha = 255;
-    bool armsUp = false;     // calling the balls away
-    float glow = 0.0f;       // the purple glow in the raised hands, 0..1
-    bool laugh = false;      // mouth open, fangs out
-    bool swept = false;      // charging: wings back, speed lines behind
-    bool closedEyes = false; // beaten
+    bool armsUp = false;      // calling the balls away
+    float glow = 0.0f;        // the purple glow in the raised hands, 0..1
+    bool laugh = false;       // mouth open, fangs out
+    bool swept = false;       // charging: wings back, speed lines behind
+    bool closedEyes = false;  // beaten
 };
 
 Rgba fade(Rgba c, uint8_t alpha) { return c.withAlpha(uint8_t(c.a * alpha / 255)); }
@@ -37,7 +37,7 @@ Canvas vampireBody(const Pose& p)
     Canvas c(kW, kH);
     const float s = p.scale, cx = kW / 2.0f + p.dx, cy = kH / 2.0f + 4;
     auto P = [&](float x, float y) { return Point{cx + x * s, cy + y * s}; };
-    if (p.swept)   // speed lines on the right: it charges to the left
+    if (p.swept)  // speed lines on the right: it charges to the left
         for (int i = 0; i < 4; ++i) {
             const float y = -14.0f + 9.0f * float(i);
             c.line(cx + 18 * s, cy + y * s, cx + (34 + 6 * (i % 2)) * s, cy + y * s, 2.0f,
@@ -47,12 +47,15 @@ Canvas vampireBody(const Pose& p)
     for (int side : {-1, 1}) {
         const float w = (p.swept ? 0.55f : 1.0f) * p.spread, back = p.swept ? 10.0f : 0.0f;
         const float tipY = -22 - 10 * p.lift + (p.swept ? 8.0f : 0.0f);
-        const std::vector<Point> wing = {
-            P(side * 6.0f, -10), P(side * (44 * w) + back, tipY), P(side * (38 * w) + back, 2 - 4 * p.lift),
-            P(side * (30 * w) + back * 0.7f, -4 - 2 * p.lift), P(side * (22 * w) + back * 0.5f, 6 - p.lift),
-            P(side * (14 * w) + back * 0.3f, 0), P(side * 6.0f, 10)};
+        const std::vector<Point> wing = {P(side * 6.0f, -10),
+                                         P(side * (44 * w) + back, tipY),
+                                         P(side * (38 * w) + back, 2 - 4 * p.lift),
+                                         P(side * (30 * w) + back * 0.7f, -4 - 2 * p.lift),
+                                         P(side * (22 * w) + back * 0.5f, 6 - p.lift),
+                                         P(side * (14 * w) + back * 0.3f, 0),
+                                         P(side * 6.0f, 10)};
         c.fillPolygon(wing, fade(p.wing, p.alpha));
-        for (size_t k = 2; k + 1 < wing.size(); k += 2)   // the ribs
+        for (size_t k = 2; k + 1 < wing.size(); k += 2)  // the ribs
             c.line(wing[0].x, wing[0].y, wing[k].x, wing[k].y, 1.5f * s, fade(p.wing.shade(-0.45f), p.alpha));
         c.line(wing[0].x, wing[0].y, wing[1].x, wing[1].y, 2.0f * s, fade(p.wing.shade(-0.45f), p.alpha));
     }
@@ -93,15 +96,13 @@ Canvas vampireBody(const Pose& p)
     else
         c.line(cx - 3 * s, my, cx + 3 * s, my, 1.2f * s, fade(palette::kInk, p.alpha));
     for (int side : {-1, 1})
-        c.fillPolygon({P(side * 2.6f, hy + 5.3f), P(side * 1.0f, hy + 5.3f), P(side * 1.8f, hy + (p.laugh ? 9.0f : 8.0f))},
-                      fade(palette::kWhite, p.alpha));
+        c.fillPolygon(
+            {P(side * 2.6f, hy + 5.3f), P(side * 1.0f, hy + 5.3f), P(side * 1.8f, hy + (p.laugh ? 9.0f : 8.0f))},
+            fade(palette::kWhite, p.alpha));
     return c;
 }
 
-int centred(SpriteMaker& m, const Canvas& c)
-{
-    return m.pictureFrame(c, c.width() / 2, c.height() / 2);
-}
+int centred(SpriteMaker& m, const Canvas& c) { return m.pictureFrame(c, c.width() / 2, c.height() / 2); }
 
 }  // namespace
 
@@ -113,7 +114,7 @@ void makeVampire(SpriteMaker& m)
         change(p);
         return centred(m, vampireBody(p));
     };
-    const int body = centred(m, vampireBody(base));   // 0: the collision box
+    const int body = centred(m, vampireBody(base));  // 0: the collision box
     const int flapUp = with([](Pose& p) { p.spread = 0.92f, p.lift = 1.0f; });
     const int flapDown = with([](Pose& p) { p.spread = 0.88f, p.lift = -0.7f; });
     const int call1 = with([](Pose& p) { p.armsUp = true, p.glow = 0.3f; });
@@ -137,9 +138,8 @@ void makeVampire(SpriteMaker& m)
     const int grin1 = with([](Pose& p) { p.laugh = true, p.eyes = palette::kOrange; });
     const int grin2 = with([](Pose& p) { p.laugh = true, p.lift = 0.7f, p.eyes = palette::kYellow; });
     const int slump1 = with([](Pose& p) { p.scale = 0.9f, p.spread = 0.45f, p.lift = -1.2f, p.closedEyes = true; });
-    const int slump2 = with([](Pose& p) {
-        p.scale = 0.85f, p.spread = 0.35f, p.lift = -1.5f, p.closedEyes = true, p.alpha = 200;
-    });
+    const int slump2 =
+        with([](Pose& p) { p.scale = 0.85f, p.spread = 0.35f, p.lift = -1.5f, p.closedEyes = true, p.alpha = 200; });
     const int beaten1 = with([](Pose& p) {
         p.dx = -2, p.skin = palette::kSteel.shade(0.3f), p.wing = palette::kSteel.shade(-0.4f), p.closedEyes = true;
     });
@@ -147,16 +147,16 @@ void makeVampire(SpriteMaker& m)
         p.dx = 2, p.skin = palette::kSteel.shade(0.3f), p.wing = palette::kSteel.shade(-0.4f), p.closedEyes = true,
         p.lift = -0.8f;
     });
-    m.anim({body, flapUp, body, flapDown}, 3);    // 0 hovering, looped
-    m.anim({call1, call2, call3, call3}, 3);      // 1 calling the balls away
-    m.anim({fold1, fold2}, 2);                    // 2 flying back, looped (and fading out)
-    m.anim({cape1, cape2, cape2}, 3);             // 3 rising, about to charge
-    m.anim({dash1, dash2}, 2);                    // 4 charge, looped
-    m.anim({hurt1, hurt2, hurt1}, 2);             // 5 hurt
-    m.anim(appear, 4);                            // 6 the intro: out of the dark
-    m.anim({grin1, grin2}, 4);                    // 7 the intro's laugh, looped
-    m.anim({slump1, slump2}, 4);                  // 8 resting, beaten
-    m.anim({beaten1, beaten2}, 2);                // 9 defeated, shaking
+    m.anim({body, flapUp, body, flapDown}, 3);  // 0 hovering, looped
+    m.anim({call1, call2, call3, call3}, 3);    // 1 calling the balls away
+    m.anim({fold1, fold2}, 2);                  // 2 flying back, looped (and fading out)
+    m.anim({cape1, cape2, cape2}, 3);           // 3 rising, about to charge
+    m.anim({dash1, dash2}, 2);                  // 4 charge, looped
+    m.anim({hurt1, hurt2, hurt1}, 2);           // 5 hurt
+    m.anim(appear, 4);                          // 6 the intro: out of the dark
+    m.anim({grin1, grin2}, 4);                  // 7 the intro's laugh, looped
+    m.anim({slump1, slump2}, 4);                // 8 resting, beaten
+    m.anim({beaten1, beaten2}, 2);              // 9 defeated, shaking
 }
 
 void makeVampireGlass(SpriteMaker& m)

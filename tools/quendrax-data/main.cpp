@@ -39,8 +39,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: quendrax-data DIR                  writes DIR/app/native/data/\n"
-                         "       quendrax-data --contact-sheet OUT.png  draws every sprite's frames\n");
+    std::fprintf(stderr,
+                 "usage: quendrax-data DIR                  writes DIR/app/native/data/\n"
+                 "       quendrax-data --contact-sheet OUT.png  draws every sprite's frames\n");
     return 2;
 }
 
@@ -56,7 +57,8 @@ Built buildData(bool withSounds)
     const auto t0 = std::chrono::steady_clock::now();
     auto lap = [&t0](const char* what) {
         if (std::getenv("QUENDRAX_DATA_TIMES"))
-            std::fprintf(stderr, "%s: %.2f s\n", what, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            std::fprintf(stderr, "%s: %.2f s\n", what,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     };
     qdata::addTables(b.folder);
     qdata::addLayers(b.folder);

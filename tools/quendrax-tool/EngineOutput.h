@@ -16,7 +16,7 @@ namespace tool {
 // the first error is the cause, what follows reports its consequences.
 class FirstEngineError : public pravik::ILogger {
 public:
-    explicit FirstEngineError(pravik::ELOG_LEVEL least = pravik::ELL_ERROR);   // lower levels ignored
+    explicit FirstEngineError(pravik::ELOG_LEVEL least = pravik::ELL_ERROR);  // lower levels ignored
     ~FirstEngineError() override;
 
     pravik::ELOG_LEVEL getLogLevel() const override { return pravik::ELL_ERROR; }

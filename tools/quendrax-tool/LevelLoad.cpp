@@ -69,7 +69,8 @@ int LoadLevelAndShow(const char* command, const char* usage, std::span<char* con
     // A file stands in for level 0: a folder of its own, searched before the data folder.
     const std::filesystem::path overlay = std::filesystem::temp_directory_path() /
                                           ("quendrax-" + std::string(command) + "-" + std::to_string(::getpid()));
-    if (item < 0 && !formats::packs::WriteItem(overlay.string(), "16", 2, std::vector<uint8_t>(bytes.begin(), bytes.end())))
+    if (item < 0 &&
+        !formats::packs::WriteItem(overlay.string(), "16", 2, std::vector<uint8_t>(bytes.begin(), bytes.end())))
         return fail(command, "cannot write a copy of " + name);
     boost::intrusive_ptr<pravik::io::CFileSystem> fs(new pravik::io::CFileSystem());
     if (item < 0)
@@ -89,7 +90,7 @@ int LoadLevelAndShow(const char* command, const char* usage, std::span<char* con
             CAIGame::_game_mode = item == 133 ? 2 : 9;
             const int level = item < 0 ? 0 : item - 2;
             CAIGame::LevelParse(level);
-            CAIGame::InitPath();   // as the game's loading does: the level's paths start empty
+            CAIGame::InitPath();  // as the game's loading does: the level's paths start empty
             if (parsed)
                 parsed();
             CAIGame::InitTargetDataArray();
@@ -97,7 +98,7 @@ int LoadLevelAndShow(const char* command, const char* usage, std::span<char* con
             CAIGame::LoadLevel(level);
             show(item);
         }
-        CAIGame::ReleaseStaticData();   // the level's objects, held through the statics' tables
+        CAIGame::ReleaseStaticData();  // the level's objects, held through the statics' tables
     }
     std::error_code ignored;
     std::filesystem::remove_all(overlay, ignored);

@@ -82,7 +82,7 @@ inline void load()
     CAIGame::_game_mode = 9;
     CAIGame::_currentPlace = 0;
     CAIGame::_current_level = 0;
-    for (int type : {1, 3}) {   // the start-up's tables and the global tables, then the level
+    for (int type : {1, 3}) {  // the start-up's tables and the global tables, then the level
         CAIGame::SetLoadingType(type);
         const int steps = CAIGame::s_loadingType_Size;
         for (int i = 0; i < steps; ++i)

@@ -30,10 +30,12 @@ unsigned short rendererId(video::IVideoDriver& driver, bool textured)
 {
     static std::map<std::pair<const void*, bool>, unsigned short> built;
     const auto key = std::make_pair(static_cast<const void*>(&driver), textured);
-    if (const auto it = built.find(key); it != built.end()) return it->second;
+    if (const auto it = built.find(key); it != built.end())
+        return it->second;
     auto* shaders = dynamic_cast<video::CFixedGLShaderManager*>(driver.getShaderManager());
     video::CMaterialRendererManager* renderers = driver.getMaterialRendererManager();
-    if (!shaders || !renderers) return 0xffff;
+    if (!shaders || !renderers)
+        return 0xffff;
     video::SFixedGLShaderVertexState vs;
     vs.setColorMaterialEnable(true);
     vs.setShadeModel(video::ESM_SMOOTH);
@@ -43,7 +45,8 @@ unsigned short rendererId(video::IVideoDriver& driver, bool textured)
     const boost::intrusive_ptr<video::IShader> shader = shaders->createShader(name, vs, fs);
     renderers->beginMaterialRenderer(name, true);
     renderers->beginTechnique("Technique #1", true);
-    renderers->addRenderPass(boost::intrusive_ptr<const video::IShader>(shader), video::detail::renderpass::SRenderState());
+    renderers->addRenderPass(boost::intrusive_ptr<const video::IShader>(shader),
+                             video::detail::renderpass::SRenderState());
     renderers->endTechnique(true, 0);
     const unsigned short id = renderers->endMaterialRenderer();
     built[key] = id;
@@ -53,12 +56,15 @@ unsigned short rendererId(video::IVideoDriver& driver, bool textured)
 void meshTexture(scene::CSceneManager& manager, scene::ISceneNode& node, const io::IAttributes& data)
 {
     auto* mesh = dynamic_cast<scene::CMeshSceneNode*>(&node);
-    if (!mesh || !mesh->getMesh() || !data.existsAttribute("Texture")) return;
+    if (!mesh || !mesh->getMesh() || !data.existsAttribute("Texture"))
+        return;
     video::IVideoDriver* driver = manager.getVideoDriver();
-    if (!driver) return;
+    if (!driver)
+        return;
     const core::stringc name = data.getString("Texture");
     boost::intrusive_ptr<video::ITexture> texture;
-    if (!name.empty()) texture = renderTexture(*driver, name.c_str());
+    if (!name.empty())
+        texture = renderTexture(*driver, name.c_str());
     mesh->getMesh()->setMaterial(0, renderMaterial(*driver, texture), nullptr);
 }
 
@@ -66,8 +72,7 @@ const RenderNodeKind anyNode(scene::ESNT_ANY, nullptr, meshTexture);
 
 }  // namespace
 
-RenderNodeKind::RenderNodeKind(pravik::scene::E_SCENE_NODE_TYPE type_, RenderWordsFn words_,
-                               RenderUserDataFn userData_)
+RenderNodeKind::RenderNodeKind(pravik::scene::E_SCENE_NODE_TYPE type_, RenderWordsFn words_, RenderUserDataFn userData_)
     : type(type_), words(words_), userData(userData_), next(g_kinds)
 {
     g_kinds = this;
@@ -80,7 +85,8 @@ boost::intrusive_ptr<video::CMaterial> renderMaterial(video::IVideoDriver& drive
 {
     const unsigned short id = rendererId(driver, texture != nullptr);
     video::CMaterialRendererManager* renderers = driver.getMaterialRendererManager();
-    if (id == 0xffff || !renderers) return nullptr;
+    if (id == 0xffff || !renderers)
+        return nullptr;
     boost::intrusive_ptr<video::CMaterial> material = video::CMaterial::allocate(renderers->get(id));
     if (material && texture)
         material->setParameter(material->getMaterialRenderer()->getParameterID(video::ESPT_TEXTURE, 0), 0, texture);

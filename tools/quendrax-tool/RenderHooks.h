@@ -47,8 +47,8 @@ const RenderNodeKind* renderNodeKinds();  // every registered row, newest first
 
 // An unlit material showing vertex colours, modulated by the texture when one is given: what
 // the scenes drawn by `render` wear where their files name no effect. A new one each call.
-boost::intrusive_ptr<pravik::video::CMaterial> renderMaterial(pravik::video::IVideoDriver& driver,
-                                                              const boost::intrusive_ptr<pravik::video::ITexture>& texture);
+boost::intrusive_ptr<pravik::video::CMaterial> renderMaterial(
+    pravik::video::IVideoDriver& driver, const boost::intrusive_ptr<pravik::video::ITexture>& texture);
 // The GUI environment of the engine `render` runs (fonts), or null.
 pravik::gui::IGUIEnvironment* renderGui();
 // The texture of that file name through the driver's texture manager, or null (logged).

@@ -83,10 +83,12 @@ std::string listAnimations(CAnimationFileData& data, std::string& out)
 
 int anim(std::span<char* const> args)
 {
-    if (args.size() != 1) return tool::fail("anim", "usage: anim FILE");
+    if (args.size() != 1)
+        return tool::fail("anim", "usage: anim FILE");
     std::error_code ec;
     std::string file = args[0];
-    if (!fs::is_regular_file(file, ec)) return tool::fail("anim", file + ": no such file");
+    if (!fs::is_regular_file(file, ec))
+        return tool::fail("anim", file + ": no such file");
     file = fs::absolute(file, ec).string();
 
     std::string out, failure;
@@ -95,14 +97,18 @@ int anim(std::span<char* const> args)
         tool::QuietStdout quiet;
         const boost::intrusive_ptr<IDevice> device = tool::createNullDevice();
         CResFileManager* manager = device ? device->getResFileManager() : nullptr;
-        if (!manager) return tool::fail("anim", "the engine cannot be created");
+        if (!manager)
+            return tool::fail("anim", "the engine cannot be created");
         CResFile* loaded = manager->get(file.c_str(), true);
-        if (!loaded) return tool::fail("anim", file + ": " + manager->getLastError());
+        if (!loaded)
+            return tool::fail("anim", file + ": " + manager->getLastError());
         boost::intrusive_ptr<CAnimationFileData> data = CAnimationFileData::get(loaded);
-        if (!data) return tool::fail("anim", file + ": no root record");
+        if (!data)
+            return tool::fail("anim", file + ": no root record");
         failure = listAnimations(*data, out);
     }
-    if (!failure.empty()) return tool::fail("anim", file + ": " + failure);
+    if (!failure.empty())
+        return tool::fail("anim", file + ": " + failure);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }

@@ -53,17 +53,10 @@ const char* mount(const char* name, Mounted& m)
     m.kind = kindOf(m.file.get());
     bool ok = false;
     switch (m.kind) {
-    case Kind::Zip:
-        ok = m.fs->addZipFileArchive(name, true, false, 1);
-        break;
-    case Kind::Pak:
-        ok = m.fs->addPakFileArchive(name, true, false);
-        break;
-    case Kind::Lzma:
-        ok = m.fs->addZipLZMAFileArchive(name, false, false, 0);
-        break;
-    case Kind::None:
-        return "not a ZIP, pak or LZMA pack";
+    case Kind::Zip: ok = m.fs->addZipFileArchive(name, true, false, 1); break;
+    case Kind::Pak: ok = m.fs->addPakFileArchive(name, true, false); break;
+    case Kind::Lzma: ok = m.fs->addZipLZMAFileArchive(name, false, false, 0); break;
+    case Kind::None: return "not a ZIP, pak or LZMA pack";
     }
     return ok ? nullptr : "cannot mount the archive";
 }
@@ -96,15 +89,13 @@ int ls(std::span<char* const> args)
         break;
     }
     default: {
-        auto r = boost::intrusive_ptr<CZipLZMAReader>(new CZipLZMAReader(m.file.get(), false, false, 0),
-                                                      false);
+        auto r = boost::intrusive_ptr<CZipLZMAReader>(new CZipLZMAReader(m.file.get(), false, false, 0), false);
         if (r->getRecordCount() == 0)
             return tool::fail("ls", std::string(args[0]) + ": no members");
         for (int32_t i = 0; i < r->getRecordCount(); ++i) {
             char hash[16];
             std::snprintf(hash, sizeof hash, "#%08x", uint32_t(r->getRecord(i)->hash));
-            out += std::string(hash) + "\t" +
-                   std::to_string(r->GetDecompressedSize(r->getRecord(i))) + "\n";
+            out += std::string(hash) + "\t" + std::to_string(r->GetDecompressedSize(r->getRecord(i))) + "\n";
         }
         break;
     }

@@ -52,21 +52,27 @@ public:
 
     void nodes(std::span<SNode> list, int depth, std::unordered_set<const SNode*>& seen)
     {
-        if (depth >= CColladaDatabase::kMaxNodeDepth) return;  // as deep as the engine walks
+        if (depth >= CColladaDatabase::kMaxNodeDepth)
+            return;  // as deep as the engine walks
         for (SNode& n : list) {
-            if (!seen.insert(&n).second) continue;
+            if (!seen.insert(&n).second)
+                continue;
             std::string instances;
             std::vector<const SInstanceModularSkin*> modular;
             for (const SInstanceEntry& e : m_file.get(n.instances)) {
                 const auto* instance = m_file.as<SInstanceUrl>(e.record);
-                if (e.kind == EIK_MODULAR_SKIN) modular.push_back(m_file.as<SInstanceModularSkin>(e.record));
+                if (e.kind == EIK_MODULAR_SKIN)
+                    modular.push_back(m_file.as<SInstanceModularSkin>(e.record));
                 instances += (instances.empty() ? "" : ",") + std::to_string(e.kind) + ":" +
-                             (e.kind == EIK_MODULAR_SKIN ? "modular" : instance ? m_file.cstr(instance->url) : "?");
+                             (e.kind == EIK_MODULAR_SKIN ? "modular"
+                              : instance                 ? m_file.cstr(instance->url)
+                                                         : "?");
             }
             line("node\t%d\t%s\t%s\tpos %g,%g,%g\tscale %g,%g,%g\tvisible %u\tinstances %s%s", depth, s(n.id),
-                 s(n.name), n.position[0], n.position[1], n.position[2], n.scale[0], n.scale[1], n.scale[2],
-                 n.visible, instances.empty() ? "-" : instances.c_str(), n.billboard ? "\tbillboard" : "");
-            for (const SInstanceModularSkin* m : modular) modularSkin(n, m);
+                 s(n.name), n.position[0], n.position[1], n.position[2], n.scale[0], n.scale[1], n.scale[2], n.visible,
+                 instances.empty() ? "-" : instances.c_str(), n.billboard ? "\tbillboard" : "");
+            for (const SInstanceModularSkin* m : modular)
+                modularSkin(n, m);
             nodes(m_file.get(n.children), depth + 1, seen);
         }
     }
@@ -87,8 +93,9 @@ public:
         for (const SModularCategory& c : records) {
             const char* fallback = m_file.str(c.defaultModule);
             std::string modules;
-            const auto entries = c.moduleCount >= 0 ? m_file.get(res::vector<SModularModuleEntry>{c.moduleCount, c.modules})
-                                                    : std::span<SModularModuleEntry>{};
+            const auto entries = c.moduleCount >= 0
+                                     ? m_file.get(res::vector<SModularModuleEntry>{c.moduleCount, c.modules})
+                                     : std::span<SModularModuleEntry>{};
             for (const SModularModuleEntry& e : entries) {
                 const SInstance* instance = m_file.get(e.instance);
                 const char* url = instance ? m_file.str(instance->url) : nullptr;
@@ -126,7 +133,8 @@ void records(const CResFile& file, Printer& p)
         p.line("segment\t%u\toffset %u\tsize %u\tclass 0x%08x", i, image.segmentFileOffset(i), image.segmentSize(i),
                image.segmentClassMask(i));
     SCollada* root = file.getRoot();
-    if (!root) return;
+    if (!root)
+        return;
     p.line("version\t%s", p.s(root->version));
     p.line("root\tup axis %u\tanimations %g..%g", root->upAxis, root->animationStart, root->animationEnd);
     int i = 0;
@@ -135,11 +143,14 @@ void records(const CResFile& file, Printer& p)
         p.line("animation\t%d\t%s\ttarget %s\ttype %u", i++, p.s(a.id), c ? p.s(c->target) : "-", c ? c->type : 0u);
     }
     i = 0;
-    for (SAnimationClip& c : file.get(root->clips)) p.line("clip\t%d\t%s\t%d..%d", i++, p.s(c.id), c.start, c.end);
+    for (SAnimationClip& c : file.get(root->clips))
+        p.line("clip\t%d\t%s\t%d..%d", i++, p.s(c.id), c.start, c.end);
     i = 0;
-    for (SCamera& c : file.get(root->cameras)) p.line("camera\t%d\t%s\ttarget %s", i++, p.s(c.id), p.s(c.target));
+    for (SCamera& c : file.get(root->cameras))
+        p.line("camera\t%d\t%s\ttarget %s", i++, p.s(c.id), p.s(c.target));
     i = 0;
-    for (SLight& l : file.get(root->lights)) p.line("light\t%d\t%s\tcolor 0x%08x", i++, p.s(l.id), l.color);
+    for (SLight& l : file.get(root->lights))
+        p.line("light\t%d\t%s\tcolor 0x%08x", i++, p.s(l.id), l.color);
     i = 0;
     for (SImage& m : file.get(root->images))
         p.line("image\t%d\t%s\tfile %s\tkind %u\t%s", i++, p.s(m.id), p.s(m.fileName), m.kind,
@@ -148,15 +159,16 @@ void records(const CResFile& file, Printer& p)
     for (SEffect& e : file.get(root->effects)) {
         std::string techniques;
         for (STechnique& t : file.get(e.profile0.techniques))
-            techniques += (techniques.empty() ? "" : ",") + std::string(p.s(t.name)) + "/" +
-                          std::to_string(t.passes.count);
-        p.line("effect\t%d\t%s\ttechniques %s\tparameters %d", i++, p.s(e.id), techniques.empty() ? "-" : techniques.c_str(),
-               e.profile0.params.count);
+            techniques +=
+                (techniques.empty() ? "" : ",") + std::string(p.s(t.name)) + "/" + std::to_string(t.passes.count);
+        p.line("effect\t%d\t%s\ttechniques %s\tparameters %d", i++, p.s(e.id),
+               techniques.empty() ? "-" : techniques.c_str(), e.profile0.params.count);
     }
     i = 0;
     for (SMaterial& m : file.get(root->materials)) {
         const SEffect* effect = file.as<SEffect>(m.effect);
-        if (!effect) effect = file.getExternalEffect(&m);
+        if (!effect)
+            effect = file.getExternalEffect(&m);
         p.line("material\t%d\t%s\teffect %s\tparameters %d", i++, p.s(m.id), effect ? p.s(effect->id) : "-",
                m.params.count);
     }
@@ -170,14 +182,15 @@ void records(const CResFile& file, Printer& p)
             detail = std::string("\tsource ") + p.s(skin->source) + "\tjoints " + std::to_string(skin->jointCount) +
                      "\tN " + std::to_string(skin->influences);
         else if (const auto* morph = c.type == 1 ? file.as<SMorph>(c.data) : nullptr)
-            detail = "\tmethod " + std::to_string(morph->fields00[1]) + "\ttargets " + std::to_string(morph->targets.count);
+            detail =
+                "\tmethod " + std::to_string(morph->fields00[1]) + "\ttargets " + std::to_string(morph->targets.count);
         p.line("controller\t%d\t%s\ttype %u%s", i++, p.s(c.id), c.type, detail.c_str());
     }
     i = 0;
     for (SEmitter& e : file.get(root->emitters)) {
         const SParticleRecordReader r{reinterpret_cast<const unsigned char*>(&e), nullptr};
-        p.line("emitter\t%d\t%s\tmesh kind %u\ttype %d\tmax %d\trate %g\tlife %g", i++, p.s(e.id), e.meshKind,
-               r.i32(8), r.i32(24), r.f32(32), r.f32(40));
+        p.line("emitter\t%d\t%s\tmesh kind %u\ttype %d\tmax %d\trate %g\tlife %g", i++, p.s(e.id), e.meshKind, r.i32(8),
+               r.i32(24), r.f32(32), r.f32(40));
     }
     i = 0;
     for (SPNPSEmitter& e : file.get(root->pnpsEmitters)) {
@@ -209,7 +222,8 @@ void records(const CResFile& file, Printer& p)
                values.empty() ? "-" : values.c_str());
     }
     i = 0;
-    for (SCoronas& c : file.get(root->coronas)) p.line("coronas\t%d\t%s", i++, p.s(c.id));
+    for (SCoronas& c : file.get(root->coronas))
+        p.line("coronas\t%d\t%s", i++, p.s(c.id));
     i = 0;
     for (SVisualScene& v : file.get(root->visualScenes)) {
         p.line("visual-scene\t%d\t%s\tname %s\tnodes %d", i++, p.s(v.id), p.s(v.name), v.nodes.count);
@@ -229,7 +243,8 @@ std::string renderers(const CResFile& file, video::IVideoDriver* driver)
     CColladaDatabase db(const_cast<CResFile*>(&file), nullptr);
     for (int e = 0; db.getEffect(e); ++e) {
         const auto renderer = db.constructEffect(driver, e, nullptr);
-        if (!renderer) continue;
+        if (!renderer)
+            continue;
         char text[64];
         std::snprintf(text, sizeof text, "\ttechniques %u", unsigned(renderer->getTechniqueCount()));
         out += std::string("renderer\t") + renderer->getName() + text;
@@ -251,10 +266,12 @@ std::string renderers(const CResFile& file, video::IVideoDriver* driver)
 int bdae(std::span<char* const> args)
 {
     const bool listRenderers = args.size() == 2 && std::string(args[1]) == "--renderers";
-    if (args.size() != 1 && !listRenderers) return tool::fail("bdae", "usage: bdae FILE [--renderers]");
+    if (args.size() != 1 && !listRenderers)
+        return tool::fail("bdae", "usage: bdae FILE [--renderers]");
     std::error_code ec;
     std::string file = args[0];
-    if (!fs::is_regular_file(file, ec)) return tool::fail("bdae", file + ": no such file");
+    if (!fs::is_regular_file(file, ec))
+        return tool::fail("bdae", file + ": no such file");
     file = fs::absolute(file, ec).string();
 
     std::string out;
@@ -263,12 +280,15 @@ int bdae(std::span<char* const> args)
         tool::QuietStdout quiet;
         const boost::intrusive_ptr<IDevice> device = tool::createNullDevice();
         CResFileManager* manager = device ? device->getResFileManager() : nullptr;
-        if (!manager) return tool::fail("bdae", "the engine cannot be created");
+        if (!manager)
+            return tool::fail("bdae", "the engine cannot be created");
         CResFile* loaded = manager->get(file.c_str(), true);
-        if (!loaded) return tool::fail("bdae", file + ": " + manager->getLastError());
+        if (!loaded)
+            return tool::fail("bdae", file + ": " + manager->getLastError());
         if (listRenderers) {
             out = renderers(*loaded, device->getVideoDriver());
-            if (out.empty() && !errors.text().empty()) return tool::fail("bdae", errors.text());
+            if (out.empty() && !errors.text().empty())
+                return tool::fail("bdae", errors.text());
         } else {
             Printer p(*loaded);
             records(*loaded, p);

@@ -15,10 +15,10 @@
 
 namespace {
 
-const char* const kEmitterTracks[15] = {"radiusX", "radiusY", "radiusZ", "shellThickness", "rotationX",
-                                        "rotationY", "rotationZ", "offsetX", "offsetY", "offsetZ",
-                                        "burstCount", "radialSpeed", "directedSpeed", "spreadAngle", "direction"};
-const char* const kParticleTracks[11] = {"red", "green", "blue", "alpha", "width", "height",
+const char* const kEmitterTracks[15] = {"radiusX",    "radiusY",     "radiusZ",       "shellThickness", "rotationX",
+                                        "rotationY",  "rotationZ",   "offsetX",       "offsetY",        "offsetZ",
+                                        "burstCount", "radialSpeed", "directedSpeed", "spreadAngle",    "direction"};
+const char* const kParticleTracks[11] = {"red",   "green", "blue",  "alpha",      "width",      "height",
                                          "spinX", "spinY", "spinZ", "widthScale", "heightScale"};
 const char* const kAffectorNames[4] = {"gravity", "acceleration", "random", "vortex"};
 
@@ -48,16 +48,17 @@ void printEmitter(const beff::SEmitter& e, int depth, bool tracks)
         affectors += affectors.empty() ? "" : ",";
         affectors += a.type >= 0 && a.type < 4 ? kAffectorNames[a.type] : "?";
     }
-    std::printf("%*semitter depth=%d node=\"%s\" shape=%d flags=%d faceCamera=%d lifetime=%d delay=%d interval=%d "
-                "kind=%d life=%d blend=%d texture=\"%s\" affectors=%zu%s%s%s children=%zu\n",
-                2 * depth, "", depth, e.nodeId.c_str(), b[0], b[2], b[1] > 0, b[4], b[5], b[6], p.kind, p.life,
-                p.blend, p.texture.c_str(), e.affectors.size(), affectors.empty() ? "" : "(", affectors.c_str(),
-                affectors.empty() ? "" : ")", e.children.size());
+    std::printf(
+        "%*semitter depth=%d node=\"%s\" shape=%d flags=%d faceCamera=%d lifetime=%d delay=%d interval=%d "
+        "kind=%d life=%d blend=%d texture=\"%s\" affectors=%zu%s%s%s children=%zu\n",
+        2 * depth, "", depth, e.nodeId.c_str(), b[0], b[2], b[1] > 0, b[4], b[5], b[6], p.kind, p.life, p.blend,
+        p.texture.c_str(), e.affectors.size(), affectors.empty() ? "" : "(", affectors.c_str(),
+        affectors.empty() ? "" : ")", e.children.size());
     if (tracks) {
-        const beff::STrack<float>* floats[15] = {&e.radius[0],   &e.radius[1],   &e.radius[2],   nullptr,
-                                                 &e.rotation[0], &e.rotation[1], &e.rotation[2], &e.offset[0],
-                                                 &e.offset[1],   &e.offset[2],   &e.burstCount,  &e.radialSpeed,
-                                                 &e.directedSpeed, nullptr,      nullptr};
+        const beff::STrack<float>* floats[15] = {&e.radius[0],     &e.radius[1],   &e.radius[2],   nullptr,
+                                                 &e.rotation[0],   &e.rotation[1], &e.rotation[2], &e.offset[0],
+                                                 &e.offset[1],     &e.offset[2],   &e.burstCount,  &e.radialSpeed,
+                                                 &e.directedSpeed, nullptr,        nullptr};
         for (int i = 0; i < 15; ++i) {
             if (floats[i])
                 printTrack(depth, kEmitterTracks[i], *floats[i]);

@@ -26,8 +26,12 @@ constexpr const char* kUsage = "usage: enemies FILE|PACK:ITEM [--data DIR] [--ch
 std::vector<std::string> snakeLacks()
 {
     std::vector<std::string> lacks;
-    static const char* const kWays[] = {"the first loop of the second stage", "the second loop of the second stage",
-                                        "the main loop", "the attack loop", "the way to the mouth", "the entry"};
+    static const char* const kWays[] = {"the first loop of the second stage",
+                                        "the second loop of the second stage",
+                                        "the main loop",
+                                        "the attack loop",
+                                        "the way to the mouth",
+                                        "the entry"};
     for (int path = 30; path <= 35; ++path)
         if (CAIGame::GetPathLength(path) < 2)
             lacks.push_back("path " + std::to_string(path) + " of two nodes or more (" + kWays[path - 30] + ")");
@@ -100,12 +104,12 @@ void printEnemies()
         const CAIEnemy* e = CAIGame::s_enemyInstance[i];
         if (!e)
             continue;
-        std::printf("enemy %d kind %d id %d x %d y %d life %d initial %d area %d %d %d %d state %d shape %d "
-                    "collide %d box %d %d %d %d\n",
-                    i, e->GetKind(), e->GetEditorId(), e->m_x / 256, e->m_y / 256, e->GetLife(), e->GetInitialLife(),
-                    e->m_areaX / 256, e->m_areaY / 256, e->m_areaW / 256, e->m_areaH / 256, e->GetEnemyState(),
-                    e->GetShape(), e->GetCollideMode(), e->m_boxX / 256, e->m_boxY / 256, e->m_boxW / 256,
-                    e->m_boxH / 256);
+        std::printf(
+            "enemy %d kind %d id %d x %d y %d life %d initial %d area %d %d %d %d state %d shape %d "
+            "collide %d box %d %d %d %d\n",
+            i, e->GetKind(), e->GetEditorId(), e->m_x / 256, e->m_y / 256, e->GetLife(), e->GetInitialLife(),
+            e->m_areaX / 256, e->m_areaY / 256, e->m_areaW / 256, e->m_areaH / 256, e->GetEnemyState(), e->GetShape(),
+            e->GetCollideMode(), e->m_boxX / 256, e->m_boxY / 256, e->m_boxW / 256, e->m_boxH / 256);
     }
     std::printf("requests 0x%x\nslots %d\n", unsigned(CAIEnemy::s_enemyDataRequests), CAIGame::s_enemyCount);
 }
@@ -168,7 +172,7 @@ int enemies(std::span<char* const> args)
     return status != 0 ? status : lacking > 0 ? 1 : 0;
 }
 
-const tool::ToolCommand enemiesCommand("enemies", "FILE|PACK:ITEM [--data DIR] [--check]   a level's enemies through the game's loader",
-                                       enemies);
+const tool::ToolCommand enemiesCommand(
+    "enemies", "FILE|PACK:ITEM [--data DIR] [--check]   a level's enemies through the game's loader", enemies);
 
 }  // namespace

@@ -81,7 +81,9 @@ int run(std::span<char* const> args, std::string& out)
     gui::IGUIEnvironment* env = device ? device->getGUIEnvironment() : nullptr;
     if (!env)
         return tool::fail("font", "the engine cannot be created");
-    auto reason = [&](const char* fallback) { return file + ": " + (errors.text().empty() ? fallback : errors.text()); };
+    auto reason = [&](const char* fallback) {
+        return file + ": " + (errors.text().empty() ? fallback : errors.text());
+    };
 
     const std::vector<unsigned> codes = gui::decodeUTF8(text.c_str());
     const std::wstring wide(codes.begin(), codes.end());

@@ -37,8 +37,8 @@ int runGlyphs(std::span<char* const> args)
     CZyFontJP font;
     if (!font.LoadMetrics(bytes.data(), bytes.size(), CZyFont::FONT_SMALL)) {
         const unsigned n = bytes.size() >= 2 ? bytes[0] | bytes[1] << 8 : 0;
-        return tool::fail("glyphs", std::string(file) + ": " + std::to_string(bytes.size()) +
-                                        " bytes, too short for " + std::to_string(n) + " glyphs and the table");
+        return tool::fail("glyphs", std::string(file) + ": " + std::to_string(bytes.size()) + " bytes, too short for " +
+                                        std::to_string(n) + " glyphs and the table");
     }
     const CZyFont::SStyle& s = font.m_styles[0];
     std::printf("glyphs %u cell %u x %u\n", s.count, s.cellW, s.cellH);

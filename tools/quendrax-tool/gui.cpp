@@ -83,20 +83,37 @@ struct ScriptClock {
     }
 };
 
-const char* const kEventNames[] = {"FOCUS_LOST", "FOCUSED", "HOVERED", "LEFT", "CLOSED", "BUTTON_CLICKED",
-                                   "SCROLL_BAR_CHANGED", "CHECK_BOX_CHANGED", "LIST_BOX_CHANGED",
-                                   "LIST_BOX_SELECTED_AGAIN", "FILE_SELECTED", "DIALOG_CANCELLED",
-                                   "MESSAGE_BOX_YES", "MESSAGE_BOX_NO", "MESSAGE_BOX_OK", "MESSAGE_BOX_CANCEL",
-                                   "EDIT_BOX_ENTER", "TAB_CHANGED", "MENU_ITEM_SELECTED", "COMBO_BOX_CHANGED",
-                                   "SPIN_BOX_CHANGED", "TABLE_CHANGED", "TABLE_HEADER_CHANGED",
+const char* const kEventNames[] = {"FOCUS_LOST",
+                                   "FOCUSED",
+                                   "HOVERED",
+                                   "LEFT",
+                                   "CLOSED",
+                                   "BUTTON_CLICKED",
+                                   "SCROLL_BAR_CHANGED",
+                                   "CHECK_BOX_CHANGED",
+                                   "LIST_BOX_CHANGED",
+                                   "LIST_BOX_SELECTED_AGAIN",
+                                   "FILE_SELECTED",
+                                   "DIALOG_CANCELLED",
+                                   "MESSAGE_BOX_YES",
+                                   "MESSAGE_BOX_NO",
+                                   "MESSAGE_BOX_OK",
+                                   "MESSAGE_BOX_CANCEL",
+                                   "EDIT_BOX_ENTER",
+                                   "TAB_CHANGED",
+                                   "MENU_ITEM_SELECTED",
+                                   "COMBO_BOX_CHANGED",
+                                   "SPIN_BOX_CHANGED",
+                                   "TABLE_CHANGED",
+                                   "TABLE_HEADER_CHANGED",
                                    "TABLE_SELECTED_AGAIN"};
 
 const struct {
     const char* name;
     EKEY_CODE code;
-} kKeys[] = {{"backspace", 0x08}, {"tab", 0x09},      {"return", 0x0D}, {"enter", 0x0D}, {"shift", 0x10},
-             {"control", 0x11},   {"escape", 0x1B},   {"space", 0x20},  {"pageup", 0x21}, {"pagedown", 0x22},
-             {"end", 0x23},       {"home", 0x24},     {"left", 0x25},   {"up", 0x26},     {"right", 0x27},
+} kKeys[] = {{"backspace", 0x08}, {"tab", 0x09},    {"return", 0x0D}, {"enter", 0x0D},  {"shift", 0x10},
+             {"control", 0x11},   {"escape", 0x1B}, {"space", 0x20},  {"pageup", 0x21}, {"pagedown", 0x22},
+             {"end", 0x23},       {"home", 0x24},   {"left", 0x25},   {"up", 0x26},     {"right", 0x27},
              {"down", 0x28},      {"delete", 0x2E}};
 
 struct SLine {
@@ -232,68 +249,64 @@ std::string stateOf(IGUIElement* e)
 {
     char buffer[96] = "";
     switch (e->getType()) {
-        case EGUIET_BUTTON:
-            std::snprintf(buffer, sizeof buffer, "pressed=%d", int(static_cast<CGUIButton*>(e)->isPressed()));
-            break;
-        case EGUIET_CHECK_BOX:
-            std::snprintf(buffer, sizeof buffer, "checked=%d", int(static_cast<CGUICheckBox*>(e)->isChecked()));
-            break;
-        case EGUIET_SCROLL_BAR: {
-            auto* bar = static_cast<CGUIScrollBar*>(e);
-            std::snprintf(buffer, sizeof buffer, "pos=%d/%d", bar->getPos(), bar->getMax());
-            break;
-        }
-        case EGUIET_LIST_BOX: {
-            auto* list = static_cast<CGUIListBox*>(e);
-            std::snprintf(buffer, sizeof buffer, "selected=%d items=%u", list->getSelected(), list->getItemCount());
-            break;
-        }
-        case EGUIET_EDIT_BOX:
-            std::snprintf(buffer, sizeof buffer, "cursor=%d", static_cast<CGUIEditBox*>(e)->getCursorIndex());
-            break;
-        case EGUIET_SPIN_BOX:
-            return "value=" + utf8(static_cast<CGUISpinBox*>(e)->getText());
-        case EGUIET_COMBO_BOX: {
-            auto* combo = static_cast<CGUIComboBox*>(e);
-            std::snprintf(buffer, sizeof buffer, "selected=%d items=%u open=%d", combo->getSelected(),
-                          combo->getItemCount(), int(combo->isOpen()));
-            break;
-        }
-        case EGUIET_CONTEXT_MENU:
-        case EGUIET_MENU: {
-            auto* menu = static_cast<CGUIContextMenu*>(e);
-            int open = -1;
-            for (unsigned i = 0; i < menu->getItemCount() && open < 0; ++i)
-                if (menu->getSubMenu(i) && menu->getSubMenu(i)->isVisible())
-                    open = int(i);
-            std::snprintf(buffer, sizeof buffer, "highlighted=%d open=%d items=%u", menu->getSelectedItem(), open,
-                          menu->getItemCount());
-            break;
-        }
-        case EGUIET_TAB:
-            std::snprintf(buffer, sizeof buffer, "number=%d", static_cast<CGUITab*>(e)->getNumber());
-            break;
-        case EGUIET_TAB_CONTROL: {
-            auto* tabs = static_cast<CGUITabControl*>(e);
-            std::snprintf(buffer, sizeof buffer, "active=%d tabs=%d", tabs->getActiveTab(), tabs->getTabCount());
-            break;
-        }
-        case EGUIET_TABLE: {
-            auto* table = static_cast<CGUITable*>(e);
-            const int ordering = table->getActiveColumnOrdering();
-            std::snprintf(buffer, sizeof buffer, "row=%d column=%d active=%d ordering=%s rows=%d",
-                          table->getSelected(), table->getSelectedColumn(), table->getActiveColumn(),
-                          ordering >= 0 && ordering < EGOM_COUNT ? GUIOrderingModeNames[ordering] : "?",
-                          table->getRowCount());
-            break;
-        }
-        case EGUIET_IN_OUT_FADER: {
-            auto* fader = static_cast<CGUIInOutFader*>(e);
-            std::snprintf(buffer, sizeof buffer, "action=%d ready=%d", fader->getAction(), int(fader->isReady()));
-            break;
-        }
-        default:
-            break;
+    case EGUIET_BUTTON:
+        std::snprintf(buffer, sizeof buffer, "pressed=%d", int(static_cast<CGUIButton*>(e)->isPressed()));
+        break;
+    case EGUIET_CHECK_BOX:
+        std::snprintf(buffer, sizeof buffer, "checked=%d", int(static_cast<CGUICheckBox*>(e)->isChecked()));
+        break;
+    case EGUIET_SCROLL_BAR: {
+        auto* bar = static_cast<CGUIScrollBar*>(e);
+        std::snprintf(buffer, sizeof buffer, "pos=%d/%d", bar->getPos(), bar->getMax());
+        break;
+    }
+    case EGUIET_LIST_BOX: {
+        auto* list = static_cast<CGUIListBox*>(e);
+        std::snprintf(buffer, sizeof buffer, "selected=%d items=%u", list->getSelected(), list->getItemCount());
+        break;
+    }
+    case EGUIET_EDIT_BOX:
+        std::snprintf(buffer, sizeof buffer, "cursor=%d", static_cast<CGUIEditBox*>(e)->getCursorIndex());
+        break;
+    case EGUIET_SPIN_BOX: return "value=" + utf8(static_cast<CGUISpinBox*>(e)->getText());
+    case EGUIET_COMBO_BOX: {
+        auto* combo = static_cast<CGUIComboBox*>(e);
+        std::snprintf(buffer, sizeof buffer, "selected=%d items=%u open=%d", combo->getSelected(),
+                      combo->getItemCount(), int(combo->isOpen()));
+        break;
+    }
+    case EGUIET_CONTEXT_MENU:
+    case EGUIET_MENU: {
+        auto* menu = static_cast<CGUIContextMenu*>(e);
+        int open = -1;
+        for (unsigned i = 0; i < menu->getItemCount() && open < 0; ++i)
+            if (menu->getSubMenu(i) && menu->getSubMenu(i)->isVisible())
+                open = int(i);
+        std::snprintf(buffer, sizeof buffer, "highlighted=%d open=%d items=%u", menu->getSelectedItem(), open,
+                      menu->getItemCount());
+        break;
+    }
+    case EGUIET_TAB: std::snprintf(buffer, sizeof buffer, "number=%d", static_cast<CGUITab*>(e)->getNumber()); break;
+    case EGUIET_TAB_CONTROL: {
+        auto* tabs = static_cast<CGUITabControl*>(e);
+        std::snprintf(buffer, sizeof buffer, "active=%d tabs=%d", tabs->getActiveTab(), tabs->getTabCount());
+        break;
+    }
+    case EGUIET_TABLE: {
+        auto* table = static_cast<CGUITable*>(e);
+        const int ordering = table->getActiveColumnOrdering();
+        std::snprintf(buffer, sizeof buffer, "row=%d column=%d active=%d ordering=%s rows=%d", table->getSelected(),
+                      table->getSelectedColumn(), table->getActiveColumn(),
+                      ordering >= 0 && ordering < EGOM_COUNT ? GUIOrderingModeNames[ordering] : "?",
+                      table->getRowCount());
+        break;
+    }
+    case EGUIET_IN_OUT_FADER: {
+        auto* fader = static_cast<CGUIInOutFader*>(e);
+        std::snprintf(buffer, sizeof buffer, "action=%d ready=%d", fader->getAction(), int(fader->isReady()));
+        break;
+    }
+    default: break;
     }
     return buffer;
 }
@@ -302,10 +315,10 @@ void printTree(IGUIEnvironment* env, IGUIElement* e, int depth, IGUIElement* hov
 {
     for (IGUIElement* child : e->getChildren()) {
         const core::rect<int>& r = child->getAbsoluteRect();
-        std::string line = std::to_string(depth) + " " + std::to_string(child->getID()) + " " +
-                           child->getTypeName() + " " + std::to_string(r.UpperLeftCorner.X) + "," +
-                           std::to_string(r.UpperLeftCorner.Y) + "," + std::to_string(r.LowerRightCorner.X) + "," +
-                           std::to_string(r.LowerRightCorner.Y) + " \"" + utf8(child->getText()) + "\"";
+        std::string line = std::to_string(depth) + " " + std::to_string(child->getID()) + " " + child->getTypeName() +
+                           " " + std::to_string(r.UpperLeftCorner.X) + "," + std::to_string(r.UpperLeftCorner.Y) + "," +
+                           std::to_string(r.LowerRightCorner.X) + "," + std::to_string(r.LowerRightCorner.Y) + " \"" +
+                           utf8(child->getText()) + "\"";
         if (env->hasFocus(child))
             line += " focus";
         if (child == hovered)
@@ -466,8 +479,8 @@ int play(const SOptions& o, const std::vector<SLine>& script)
         clock.set(line.ms);
         const auto& a = line.args;
         auto bad = [&] {
-            return tool::fail("gui", o.script + ":" + std::to_string(line.number) + ": cannot read \"" + line.word +
-                                         "\"");
+            return tool::fail("gui",
+                              o.script + ":" + std::to_string(line.number) + ": cannot read \"" + line.word + "\"");
         };
         int x = 0, y = 0;
         auto point = [&](size_t at) {
@@ -580,7 +593,8 @@ int play(const SOptions& o, const std::vector<SLine>& script)
     return 0;
 }
 
-tool::ToolCommand guiCommand("gui", "FILE.xml [--size WxH] [--font TTF:PX] [--script EVENTS] [--png OUT] [--save OUT.xml]",
+tool::ToolCommand guiCommand("gui",
+                             "FILE.xml [--size WxH] [--font TTF:PX] [--script EVENTS] [--png OUT] [--save OUT.xml]",
                              runGui);
 
 }  // namespace

@@ -22,10 +22,11 @@ namespace {
 using namespace pravik;
 using namespace pravik::video;
 
-CImagePtr loadAny(io::IReadFile* file) {
-    std::vector<boost::intrusive_ptr<IImageLoader>> loaders = {
-        createImageLoaderBMP(), createImageLoaderJPG(), createImageLoaderTGA(),
-        createImageLoaderPNG(), createImageLoaderDDS(), createImageLoaderPVR()};
+CImagePtr loadAny(io::IReadFile* file)
+{
+    std::vector<boost::intrusive_ptr<IImageLoader>> loaders = {createImageLoaderBMP(), createImageLoaderJPG(),
+                                                               createImageLoaderTGA(), createImageLoaderPNG(),
+                                                               createImageLoaderDDS(), createImageLoaderPVR()};
     const IImageLoader* chosen = nullptr;
     for (const auto& l : loaders) {
         file->seek(0);
@@ -35,24 +36,29 @@ CImagePtr loadAny(io::IReadFile* file) {
         }
     }
     for (const auto& l : loaders)
-        if (!chosen && l->isALoadableFileExtension(file->getFileName())) chosen = l.get();
-    if (!chosen) return nullptr;
+        if (!chosen && l->isALoadableFileExtension(file->getFileName()))
+            chosen = l.get();
+    if (!chosen)
+        return nullptr;
     file->seek(0);
     return chosen->loadImage(file);
 }
 
-int runImage(std::span<char* const> args) {
-    if (args.size() != 2) return tool::fail("image", "usage: image IN OUT");
+int runImage(std::span<char* const> args)
+{
+    if (args.size() != 2)
+        return tool::fail("image", "usage: image IN OUT");
     const char* in = args[0];
     const char* out = args[1];
     tool::FirstEngineError errors;
     io::IReadFile* file = io::createReadFile(in);
-    if (!file) return tool::fail("image", std::string("cannot open ") + in);
+    if (!file)
+        return tool::fail("image", std::string("cannot open ") + in);
     CImagePtr image = loadAny(file);
     file->drop();
     if (!image || !image->getData())
-        return tool::fail("image", std::string("cannot load ") + in +
-                                       (errors.text().empty() ? "" : " (" + errors.text() + ")"));
+        return tool::fail("image",
+                          std::string("cannot load ") + in + (errors.text().empty() ? "" : " (" + errors.text() + ")"));
     const E_PIXEL_FORMAT loaded = image->getColorFormat();
     // Block-compressed pictures are decoded first: no writer takes them as they are.
     if (pixel_format::desc(loaded).has(EPFF_COMPRESSED)) {
@@ -65,7 +71,8 @@ int runImage(std::span<char* const> args) {
     IImageWriter* writers[] = {createImageWriterJPG(), createImageWriterTGA(), createImageWriterPNG()};
     bool written = false, named = false;
     for (IImageWriter* w : writers) {
-        if (written || !w->isAWriteableFileExtension(out)) continue;
+        if (written || !w->isAWriteableFileExtension(out))
+            continue;
         named = true;
         io::IWriteFile* target = io::createWriteFile(out, false);
         if (target) {
@@ -73,11 +80,13 @@ int runImage(std::span<char* const> args) {
             target->drop();
         }
     }
-    for (IImageWriter* w : writers) w->drop();
-    if (!named) return tool::fail("image", std::string("no writer for ") + out + " (use .png, .tga or .jpg)");
+    for (IImageWriter* w : writers)
+        w->drop();
+    if (!named)
+        return tool::fail("image", std::string("no writer for ") + out + " (use .png, .tga or .jpg)");
     if (!written)
-        return tool::fail("image", std::string("cannot write ") + out +
-                                       (errors.text().empty() ? "" : " (" + errors.text() + ")"));
+        return tool::fail(
+            "image", std::string("cannot write ") + out + (errors.text().empty() ? "" : " (" + errors.text() + ")"));
     const auto d = image->getDimension();
     std::printf("%s %dx%d %s -> %s\n", in, d.Width, d.Height, pixel_format::getName(loaded), out);
     return 0;

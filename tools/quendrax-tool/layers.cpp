@@ -42,8 +42,8 @@ int runLayers(std::span<char* const> args)
             return tool::fail("layers", "element " + std::to_string(index) + " at byte " + std::to_string(pos) +
                                             ": negative value count " + std::to_string(n));
         if (pos + 10 + 2 * size_t(n) > b.size())
-            return tool::fail("layers", "element " + std::to_string(index) + " at byte " + std::to_string(pos) +
-                                            ": " + std::to_string(n) + " values run past the end of the item");
+            return tool::fail("layers", "element " + std::to_string(index) + " at byte " + std::to_string(pos) + ": " +
+                                            std::to_string(n) + " values run past the end of the item");
         std::printf("%d %d %d %d %d %d", index, s16(b, pos), s16(b, pos + 2), s16(b, pos + 4), s16(b, pos + 6), n);
         for (int i = 0; i < n; ++i)
             std::printf(" %d", s16(b, pos + 10 + 2 * size_t(i)));
@@ -94,8 +94,8 @@ int runGlobals(std::span<char* const> args)
                                              ": head cut by the end of the item");
         const int n = b[pos + head - 1];
         if (pos + head + 2 * size_t(n) > b.size())
-            return tool::fail("globals", "record " + std::to_string(index) + " at byte " + std::to_string(pos) +
-                                             ": " + std::to_string(n) + " values run past the end of the item");
+            return tool::fail("globals", "record " + std::to_string(index) + " at byte " + std::to_string(pos) + ": " +
+                                             std::to_string(n) + " values run past the end of the item");
         std::printf("%d %d", type, n);
         for (int i = 0; i < n; ++i)
             std::printf(" %d", s16(b, pos + head + 2 * size_t(i)));
@@ -108,7 +108,8 @@ int runGlobals(std::span<char* const> args)
     static const struct {
         int type;
         const char* name;
-    } kTables[] = {{2, "bricks"}, {3, "items"}, {6, "locations"}, {13, "materials"}, {14, "shop"}, {15, "secret_levels"}};
+    } kTables[] = {{2, "bricks"},     {3, "items"}, {6, "locations"},
+                   {13, "materials"}, {14, "shop"}, {15, "secret_levels"}};
     for (const auto& t : kTables)
         std::printf("table %s rows %d width %d\n", t.name, rows[t.type], width[t.type]);
     return 0;

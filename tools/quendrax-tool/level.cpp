@@ -90,7 +90,8 @@ int groups(const std::string& data, const std::string& bytes)
         CAIGame::_map.data[x].NewArray(h);
         CAIGame::_map_groups.data[x].NewArray(h);
         for (int y = 0; y < h; ++y) {
-            CAIGame::_map.data[x].data[y] = CAIGame::ConvertOmbrelBrickID(int16_t(b[5 + 2 * (y * w + x)] | b[6 + 2 * (y * w + x)] << 8));
+            CAIGame::_map.data[x].data[y] =
+                CAIGame::ConvertOmbrelBrickID(int16_t(b[5 + 2 * (y * w + x)] | b[6 + 2 * (y * w + x)] << 8));
             CAIGame::_map_groups.data[x].data[y] = -1;
         }
     }
@@ -127,7 +128,7 @@ int png(const std::string& data, const std::string& bytes, const std::string& ou
     if (!levelscene::stage(data, std::vector<uint8_t>(bytes.begin(), bytes.end()), dir, why)) {
         status = tool::fail("level", why);
     } else {
-        tool::QuietStdout quiet;   // the engine's progress lines
+        tool::QuietStdout quiet;  // the engine's progress lines
         pravik::os::Timer::setTimeSource(now);
         {
             levelscene::Device device(dir);
@@ -180,16 +181,19 @@ int level(std::span<char* const> args)
             pngOut = args[++i];
         else if (a == "--cached")
             cached = true;
-        else if (a == "--camera" && i + 1 < args.size() &&
-                 std::sscanf(args[i + 1], "%d,%d", &cameraX, &cameraY) == 2)
+        else if (a == "--camera" && i + 1 < args.size() && std::sscanf(args[i + 1], "%d,%d", &cameraX, &cameraY) == 2)
             ++i;
         else if (name.empty() && a.rfind("--", 0) != 0)
             name = a;
         else
-            return tool::fail("level", "usage: level FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | level --write TEXT OUT");
+            return tool::fail("level",
+                              "usage: level FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data "
+                              "DIR] | level --write TEXT OUT");
     }
     if (name.empty())
-        return tool::fail("level", "usage: level FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | level --write TEXT OUT");
+        return tool::fail("level",
+                          "usage: level FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | "
+                          "level --write TEXT OUT");
     const std::string path = itemPath(name, data);
     if (path.empty())
         return tool::fail("level", name + " names no item");
@@ -206,7 +210,10 @@ int level(std::span<char* const> args)
     return 0;
 }
 
-const tool::ToolCommand levelCommand("level", "FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | --write TEXT OUT   a level item as text, its brick groups or drawn; text compiled",
-                                     level);
+const tool::ToolCommand levelCommand(
+    "level",
+    "FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | --write TEXT OUT   a level item as "
+    "text, its brick groups or drawn; text compiled",
+    level);
 
 }  // namespace

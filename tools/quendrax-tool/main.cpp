@@ -21,8 +21,7 @@ ToolCommand::ToolCommand(const char* name_, const char* usage_, CommandFn run_)
 
 int fail(std::string_view command, std::string_view reason)
 {
-    std::fprintf(stderr, "%.*s: %.*s\n", int(command.size()), command.data(), int(reason.size()),
-                 reason.data());
+    std::fprintf(stderr, "%.*s: %.*s\n", int(command.size()), command.data(), int(reason.size()), reason.data());
     return 1;
 }
 
@@ -45,8 +44,8 @@ int usage(FILE* out)
 
 int main(int argc, char** argv)
 {
-    pravik::memory::applyProcessHeapSettings();   // as the game has it
-    InstallGame();                                 // the level commands run the game's own readers
+    pravik::memory::applyProcessHeapSettings();  // as the game has it
+    InstallGame();                               // the level commands run the game's own readers
     if (argc < 2)
         return usage(stderr);
     if (!std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help"))

@@ -90,26 +90,34 @@ bool parseEvent(const std::string& line, SInputEvent& out)
     std::istringstream in(line);
     long long ms = -1;
     std::string word, a, b;
-    if (!(in >> ms >> word) || ms < 0 || ms > kMaxTimeMs) return false;
+    if (!(in >> ms >> word) || ms < 0 || ms > kMaxTimeMs)
+        return false;
     out.timeMs = unsigned(ms);
     out.event.EventType = EET_MOUSE_INPUT_EVENT;
     if (word == "move") {
         long long x = 0, y = 0;
-        if (!(in >> x >> y) || x < -100000 || x > 100000 || y < -100000 || y > 100000) return false;
+        if (!(in >> x >> y) || x < -100000 || x > 100000 || y < -100000 || y > 100000)
+            return false;
         out.move = true;
         out.x = int(x);
         out.y = int(y);
         out.event.MouseInput.Event = EMIE_MOUSE_MOVED;
     } else if (word == "press" || word == "release") {
-        if (!(in >> a)) return false;
+        if (!(in >> a))
+            return false;
         const bool down = word == "press";
-        if (a == "left") out.event.MouseInput.Event = down ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP;
-        else if (a == "right") out.event.MouseInput.Event = down ? EMIE_RMOUSE_PRESSED_DOWN : EMIE_RMOUSE_LEFT_UP;
-        else if (a == "middle") out.event.MouseInput.Event = down ? EMIE_MMOUSE_PRESSED_DOWN : EMIE_MMOUSE_LEFT_UP;
-        else return false;
+        if (a == "left")
+            out.event.MouseInput.Event = down ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP;
+        else if (a == "right")
+            out.event.MouseInput.Event = down ? EMIE_RMOUSE_PRESSED_DOWN : EMIE_RMOUSE_LEFT_UP;
+        else if (a == "middle")
+            out.event.MouseInput.Event = down ? EMIE_MMOUSE_PRESSED_DOWN : EMIE_MMOUSE_LEFT_UP;
+        else
+            return false;
     } else if (word == "key") {
         long long code = -1;
-        if (!(in >> code >> b) || code < 0 || code > 255 || (b != "down" && b != "up")) return false;
+        if (!(in >> code >> b) || code < 0 || code > 255 || (b != "down" && b != "up"))
+            return false;
         out.event.EventType = EET_KEY_INPUT_EVENT;
         out.event.KeyInput.Char = 0;
         out.event.KeyInput.Key = EKEY_CODE(code);
@@ -132,8 +140,10 @@ bool readEvents(const std::string& path, std::vector<SInputEvent>& events, std::
     }
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos || line[0] == '#') continue;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t\r") == std::string::npos || line[0] == '#')
+            continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         SInputEvent e;
         if (!parseEvent(line, e)) {
             reason = path + ":" + std::to_string(number) + ": not an event line";
@@ -153,10 +163,12 @@ public:
     void nodeLoaded(scene::ISceneNode*) override {}
     void userDataLoaded(scene::ISceneNode* node, const io::IAttributes* data) override
     {
-        if (!node || !data) return;
+        if (!node || !data)
+            return;
         for (const scene::E_SCENE_NODE_TYPE type : {scene::ESNT_ANY, node->getType()})
             for (const tool::RenderNodeKind* k = tool::renderNodeKinds(); k; k = k->next)
-                if (k->type == type && k->userData) k->userData(m_manager, *node, *data);
+                if (k->type == type && k->userData)
+                    k->userData(m_manager, *node, *data);
     }
     io::IAttributes* createUserDataFor(scene::ISceneNode*) override { return nullptr; }
 
@@ -176,7 +188,8 @@ std::string typeCode(unsigned t)
 
 void list(scene::CSceneManager& manager, scene::ISceneNode* node, int depth, std::string& out)
 {
-    if (depth > 256) return;
+    if (depth > 256)
+        return;
     const core::aabbox3d<float>& b = node->getTransformedBoundingBox();
     char line[512];
     std::snprintf(line, sizeof line, "%d\t%s\t%s\t%g,%g,%g:%g,%g,%g", depth, typeCode(node->getType()).c_str(),
@@ -186,10 +199,12 @@ void list(scene::CSceneManager& manager, scene::ISceneNode* node, int depth, std
         for (const tool::RenderNodeKind* k = tool::renderNodeKinds(); k; k = k->next)
             if (k->type == type && k->words) {
                 const std::string words = k->words(manager, *node);
-                if (!words.empty()) out += "\t" + words;
+                if (!words.empty())
+                    out += "\t" + words;
             }
     out += "\n";
-    for (scene::ISceneNode* child : node->getChildren()) list(manager, child, depth + 1, out);
+    for (scene::ISceneNode* child : node->getChildren())
+        list(manager, child, depth + 1, out);
 }
 
 // Nodes that only group, place, light or watch: their boxes say nothing of what is drawn.
@@ -199,7 +214,8 @@ bool framesNothing(scene::E_SCENE_NODE_TYPE type)
          {scene::ESNT_CAMERA, scene::ESNT_CAMERA_MAYA, scene::ESNT_CAMERA_FPS, collada::ESNT_DAE_CAMERA,
           scene::ESNT_LIGHT, scene::ESNT_SKY_BOX, scene::ESNT_EMPTY, scene::ESNT_DUMMY_TRANSFORMATION,
           collada::ESNT_DAE_NODE, collada::ESNT_DAE_ROOT, collada::ESNT_DAE_FORCE})
-        if (type == t) return true;
+        if (type == t)
+            return true;
     return false;
 }
 
@@ -207,7 +223,8 @@ bool bounded(const core::aabbox3d<float>& b)
 {
     constexpr float kFar = 1e6f;
     for (const float v : {b.MinEdge.X, b.MinEdge.Y, b.MinEdge.Z, b.MaxEdge.X, b.MaxEdge.Y, b.MaxEdge.Z})
-        if (!std::isfinite(v) || std::fabs(v) > kFar) return false;
+        if (!std::isfinite(v) || std::fabs(v) > kFar)
+            return false;
     return true;
 }
 
@@ -215,11 +232,15 @@ bool bounded(const core::aabbox3d<float>& b)
 // particles), grown into `box`; false when nothing had one.
 bool sceneBox(scene::ISceneNode* node, core::aabbox3d<float>& box, bool& any, int depth = 0)
 {
-    if (depth > 256 || !node->isVisible()) return any;
+    if (depth > 256 || !node->isVisible())
+        return any;
     auto grow = [&](const core::aabbox3d<float>& b) {
-        if (!bounded(b)) return;
-        if (any) box.addInternalBox(b);
-        else box = b;
+        if (!bounded(b))
+            return;
+        if (any)
+            box.addInternalBox(b);
+        else
+            box = b;
         any = true;
     };
     if (depth > 0 && !framesNothing(node->getType())) {
@@ -228,12 +249,14 @@ bool sceneBox(scene::ISceneNode* node, core::aabbox3d<float>& box, bool& any, in
             const core::CMatrix4<float>& m = node->getAbsoluteTransformation();
             for (const scene::SParticle& p : system->getParticles()) {
                 core::vector3d<float> at = p.position;
-                if (!system->getParticlesAreGlobal()) m.transformVect(at);
+                if (!system->getParticlesAreGlobal())
+                    m.transformVect(at);
                 grow(core::aabbox3d<float>(at, at));
             }
         }
     }
-    for (scene::ISceneNode* child : node->getChildren()) sceneBox(child, box, any, depth + 1);
+    for (scene::ISceneNode* child : node->getChildren())
+        sceneBox(child, box, any, depth + 1);
     return any;
 }
 
@@ -263,7 +286,8 @@ bool writeFrame(int width, int height, const std::string& path)
     const size_t stride = size_t(width) * 4;
     for (int y = 0; y < height; ++y)  // GL reads bottom row first
         std::copy_n(&pixels[size_t(height - 1 - y) * stride], stride, &rows[size_t(y) * stride]);
-    for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+    for (size_t i = 3; i < rows.size(); i += 4)
+        rows[i] = 255;
     const std::vector<std::uint8_t> png = formats::images::PngRGBA(width, height, rows);
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
@@ -281,29 +305,35 @@ int run(std::span<char* const> args, std::string& out)
     const char* kUsage =
         "usage: render FILE.xml|FILE.bdae --png OUT [--time MS] [--size W,H] [--camera X,Y,Z:TX,TY,TZ] "
         "[--events FILE]";
-    if (args.empty()) return tool::fail("render", kUsage);
+    if (args.empty())
+        return tool::fail("render", kUsage);
     SOptions o;
     o.file = args[0];
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string a = args[i];
-        if (i + 1 >= args.size()) return tool::fail("render", kUsage);
+        if (i + 1 >= args.size())
+            return tool::fail("render", kUsage);
         const std::string v = args[++i];
         char tail = 0;
-        if (a == "--png") o.png = v;
-        else if (a == "--camera") o.camera = v;
-        else if (a == "--events") o.events = v;
+        if (a == "--png")
+            o.png = v;
+        else if (a == "--camera")
+            o.camera = v;
+        else if (a == "--events")
+            o.events = v;
         else if (a == "--time") {
             if (std::sscanf(v.c_str(), "%lld%c", &o.timeMs, &tail) != 1 || o.timeMs < 0 || o.timeMs > kMaxTimeMs)
                 return tool::fail("render", "--time wants milliseconds from 0 to 3600000");
         } else if (a == "--size") {
-            if (std::sscanf(v.c_str(), "%d,%d%c", &o.width, &o.height, &tail) != 2 || o.width < 1 ||
-                o.height < 1 || o.width > 4096 || o.height > 4096)
+            if (std::sscanf(v.c_str(), "%d,%d%c", &o.width, &o.height, &tail) != 2 || o.width < 1 || o.height < 1 ||
+                o.width > 4096 || o.height > 4096)
                 return tool::fail("render", "--size wants W,H from 1 to 4096");
         } else {
             return tool::fail("render", kUsage);
         }
     }
-    if (o.png.empty()) return tool::fail("render", kUsage);
+    if (o.png.empty())
+        return tool::fail("render", kUsage);
     std::error_code ec;
     // Against the directory the command started in: loading the scene moves the working directory.
     const fs::path png = fs::absolute(o.png, ec);
@@ -316,8 +346,10 @@ int run(std::span<char* const> args, std::string& out)
     }
     std::vector<SInputEvent> events;
     std::string reason;
-    if (!o.events.empty() && !readEvents(o.events, events, reason)) return tool::fail("render", reason);
-    if (!fs::is_regular_file(o.file, ec)) return tool::fail("render", o.file + ": no such file");
+    if (!o.events.empty() && !readEvents(o.events, events, reason))
+        return tool::fail("render", reason);
+    if (!fs::is_regular_file(o.file, ec))
+        return tool::fail("render", o.file + ": no such file");
     const fs::path file = fs::absolute(o.file, ec);
     const bool bdae = file.extension() == ".bdae";
 
@@ -326,16 +358,19 @@ int run(std::span<char* const> args, std::string& out)
     ScriptedClock clock;
     // The context outlives the device, whose driver releases its GL objects in it.
     video::CSurfacelessContext context(o.width, o.height);
-    if (!context.ok()) return tool::fail("render", "no headless OpenGL ES context");
+    if (!context.ok())
+        return tool::fail("render", "no headless OpenGL ES context");
     SCreationParameters parameters;
     parameters.DriverType = video::EDT_OGLES1;
     parameters.WindowSize = {o.width, o.height};
     const boost::intrusive_ptr<IDevice> device(createDeviceEx(parameters), false);
     scene::CSceneManager* manager = device ? device->getSceneManager() : nullptr;
     video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
-    if (!manager || !driver) return tool::fail("render", "the engine cannot be created");
+    if (!manager || !driver)
+        return tool::fail("render", "the engine cannot be created");
     g_gui = device->getGUIEnvironment();
-    if (auto* gl = dynamic_cast<video::COpenGLESDriver*>(driver)) gl->setSubmitDraws(true);
+    if (auto* gl = dynamic_cast<video::COpenGLESDriver*>(driver))
+        gl->setSubmitDraws(true);
     driver->setOption(video::EVDO_MIPMAPS, false);
     driver->setOption(video::EVDO_MERGE_DRAWS, false);  // each draw straight to GL, as drawn
     driver->setClearColor(video::SColor(0, 0, 0, 255));
@@ -348,25 +383,28 @@ int run(std::span<char* const> args, std::string& out)
             root = up;
             break;
         }
-        if (up == up.root_path()) break;
+        if (up == up.root_path())
+            break;
     }
     const std::string base = root.string() + "/";
     files->changeWorkingDirectoryTo(base.c_str());
     files->addFolderFileArchive(base.c_str(), true, false);
-    if (root != file.parent_path()) files->addFolderFileArchive((file.parent_path().string() + "/").c_str(), true, false);
+    if (root != file.parent_path())
+        files->addFolderFileArchive((file.parent_path().string() + "/").c_str(), true, false);
 
     if (bdae) {
-        collada::CRootSceneNode* root = collada::CColladaDatabase::constructScene(driver, file.string().c_str(), nullptr);
+        collada::CRootSceneNode* root =
+            collada::CColladaDatabase::constructScene(driver, file.string().c_str(), nullptr);
         if (!root)
-            return tool::fail("render", file.string() + ": " +
-                                            (errors.text().empty() ? "not a scene file" : errors.text()));
+            return tool::fail("render",
+                              file.string() + ": " + (errors.text().empty() ? "not a scene file" : errors.text()));
         manager->getRootSceneNode()->addChild(root);
         root->drop();
     } else {
         UserDataReader reader(*manager);
         if (!manager->loadScene(file.string().c_str(), &reader))
-            return tool::fail("render", file.string() + ": " +
-                                            (errors.text().empty() ? "not a scene file" : errors.text()));
+            return tool::fail("render",
+                              file.string() + ": " + (errors.text().empty() ? "not a scene file" : errors.text()));
     }
     if (!o.camera.empty()) {
         auto* camera = static_cast<scene::CCameraSceneNode*>(manager->addSceneNode("camera"));
@@ -386,7 +424,8 @@ int run(std::span<char* const> args, std::string& out)
         for (; nextEvent < events.size() && events[nextEvent].timeMs <= now; ++nextEvent) {
             SInputEvent& e = events[nextEvent];
             if (e.event.EventType == EET_MOUSE_INPUT_EVENT) {
-                if (e.move && cursor) cursor->setPosition(e.x, e.y);
+                if (e.move && cursor)
+                    cursor->setPosition(e.x, e.y);
                 const core::position2d<int> at = cursor ? cursor->getPosition() : core::position2d<int>(e.x, e.y);
                 e.event.MouseInput.X = at.X;
                 e.event.MouseInput.Y = at.Y;
@@ -401,7 +440,8 @@ int run(std::span<char* const> args, std::string& out)
         driver->endScene();  // flushes merged draws
     };
     frame(0);
-    while (now < unsigned(o.timeMs)) frame(std::min(kFrameMs, unsigned(o.timeMs) - now));
+    while (now < unsigned(o.timeMs))
+        frame(std::min(kFrameMs, unsigned(o.timeMs) - now));
     // Neither the file nor the command placed a camera: one that frames what the scene holds at
     // this time, and the frame drawn again through it (no time passes).
     core::aabbox3d<float> box;
@@ -425,7 +465,8 @@ int render(std::span<char* const> args)
 {
     std::string out;
     const int status = run(args, out);
-    if (status == 0) std::fwrite(out.data(), 1, out.size(), stdout);
+    if (status == 0)
+        std::fwrite(out.data(), 1, out.size(), stdout);
     return status;
 }
 

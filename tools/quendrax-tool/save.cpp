@@ -32,8 +32,8 @@ int runSave(std::span<char* const> args)
         return tool::fail("save", std::string("cannot open ") + args[0]);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() != size_t(kSaveRecordSize))
-        return tool::fail("save", std::string(args[0]) + ": " + std::to_string(bytes.size())
-                                      + " bytes, a save record has " + std::to_string(kSaveRecordSize));
+        return tool::fail("save", std::string(args[0]) + ": " + std::to_string(bytes.size()) +
+                                      " bytes, a save record has " + std::to_string(kSaveRecordSize));
     SSaveFields f;
     DecodeSaveRecord(bytes.data(), f);
     namespace o = save_offset;

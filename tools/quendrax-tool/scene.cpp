@@ -30,7 +30,8 @@ bool parseVector(const std::string& text, core::vector3d<float>& v)
 
 std::string typeName(scene::CSceneManager& manager, const scene::ISceneNode& node)
 {
-    if (const char* name = manager.getSceneNodeTypeName(node.getType())) return name;
+    if (const char* name = manager.getSceneNodeTypeName(node.getType()))
+        return name;
     const unsigned t = node.getType();
     return {char(t & 0xff), char(t >> 8 & 0xff), char(t >> 16 & 0xff), char(t >> 24)};
 }
@@ -45,19 +46,24 @@ void list(scene::CSceneManager& manager, scene::ISceneNode* node, int depth, std
                   b.MinEdge.Y, b.MinEdge.Z, b.MaxEdge.X, b.MaxEdge.Y, b.MaxEdge.Z,
                   manager.isCulled(node) ? "culled" : "shown");
     out += line;
-    for (scene::ISceneNode* child : node->getChildren()) list(manager, child, depth + 1, out);
+    for (scene::ISceneNode* child : node->getChildren())
+        list(manager, child, depth + 1, out);
 }
 
 int run(std::span<char* const> args, std::string& out)
 {
     const char* kUsage = "usage: scene FILE.xml [--camera X,Y,Z:TX,TY,TZ] [--save OUT.xml]";
-    if (args.empty()) return tool::fail("scene", kUsage);
+    if (args.empty())
+        return tool::fail("scene", kUsage);
     std::string file = args[0], camera, save;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string a = args[i];
-        if (a == "--camera" && i + 1 < args.size()) camera = args[++i];
-        else if (a == "--save" && i + 1 < args.size()) save = args[++i];
-        else return tool::fail("scene", kUsage);
+        if (a == "--camera" && i + 1 < args.size())
+            camera = args[++i];
+        else if (a == "--save" && i + 1 < args.size())
+            save = args[++i];
+        else
+            return tool::fail("scene", kUsage);
     }
     core::vector3d<float> eye, target;
     if (!camera.empty()) {
@@ -67,14 +73,16 @@ int run(std::span<char* const> args, std::string& out)
             return tool::fail("scene", "--camera wants X,Y,Z:TX,TY,TZ");
     }
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return tool::fail("scene", file + ": no such file");
+    if (!fs::is_regular_file(file, ec))
+        return tool::fail("scene", file + ": no such file");
     file = fs::absolute(file, ec).string();
 
     tool::FirstEngineError errors;
     tool::QuietStdout quiet;
     const boost::intrusive_ptr<IDevice> device = tool::createNullDevice();
     scene::CSceneManager* manager = device ? device->getSceneManager() : nullptr;
-    if (!manager) return tool::fail("scene", "the engine cannot be created");
+    if (!manager)
+        return tool::fail("scene", "the engine cannot be created");
     if (!manager->loadScene(file.c_str()))
         return tool::fail("scene", file + ": " + (errors.text().empty() ? "not a scene file" : errors.text()));
     if (!camera.empty()) {
@@ -94,7 +102,8 @@ int scene(std::span<char* const> args)
 {
     std::string out;
     const int status = run(args, out);
-    if (status == 0) std::fwrite(out.data(), 1, out.size(), stdout);
+    if (status == 0)
+        std::fwrite(out.data(), 1, out.size(), stdout);
     return status;
 }
 

@@ -11,11 +11,14 @@
 
 namespace {
 
-int soundLs(std::span<char* const> args) {
-    if (args.size() != 1) return tool::fail("sound-ls", "usage: sound-ls ARCHIVE");
+int soundLs(std::span<char* const> args)
+{
+    if (args.size() != 1)
+        return tool::fail("sound-ls", "usage: sound-ls ARCHIVE");
     const char* path = args[0];
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return tool::fail("sound-ls", std::string(path) + ": no such file");
+    if (!std::filesystem::is_regular_file(path, ec))
+        return tool::fail("sound-ls", std::string(path) + ": no such file");
     int status = 0;
     {
         kez::CZipReader reader(path, true, false);

@@ -44,13 +44,12 @@ namespace stdfs = std::filesystem;
 
 constexpr int kSurfaceW = 600, kSurfaceH = 1024, kPad = 4;
 
-const char* const kKinds[] = {"image", "kind1", "rect", "kind3", "kind4", "marker", "arc", "arc", "line",
-                              "gradient"};
+const char* const kKinds[] = {"image", "kind1", "rect", "kind3", "kind4", "marker", "arc", "arc", "line", "gradient"};
 
 void printSprite(const CAISprite& s)
 {
-    std::printf("sprite flags 0x%X modules %d fmodules %d frames %d aframes %d anims %d\n", s.m_flags,
-                s.m_moduleCount, s.m_fmoduleCount, s.m_frameCount, s.m_aframeCount, s.m_animCount);
+    std::printf("sprite flags 0x%X modules %d fmodules %d frames %d aframes %d anims %d\n", s.m_flags, s.m_moduleCount,
+                s.m_fmoduleCount, s.m_frameCount, s.m_aframeCount, s.m_animCount);
     for (int m = 0; m < s.m_moduleCount; ++m) {
         const int kind = s.m_moduleKind[size_t(m)];
         std::printf("module %d %s", m, kind < 10 ? kKinds[kind] : "?");
@@ -103,8 +102,9 @@ bool headlessContext(std::string& why)
     EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
         return why = "no EGL display", false;
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
-                                 EGL_RED_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+    const EGLint attributes[] = {
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_RED_SIZE, 8, EGL_ALPHA_SIZE, 8,
+        EGL_NONE};
     EGLConfig config;
     EGLint n = 0;
     if (!eglChooseConfig(display, attributes, &config, 1, &n) || n < 1)
@@ -128,19 +128,19 @@ struct Cell {
 int render(CAISprite& sprite, const stdfs::path& dir, const std::string& images, std::vector<Cell> cells,
            const char* out)
 {
-    tool::QuietStdout quiet;   // the engine's progress lines
+    tool::QuietStdout quiet;  // the engine's progress lines
     std::string why;
     if (!headlessContext(why))
         return tool::fail("sprite", why);
     core::setProcessBufferHeapSize(0x10000);
-    CEngineServicesScope services;   // the texture manager of a driver without a device
+    CEngineServicesScope services;  // the texture manager of a driver without a device
     video::COpenGLESDriver* driver = video::createOpenGLES1Driver(nullptr, {kSurfaceW, kSurfaceH});
     if (!driver || !driver->getTextureManager())
         return tool::fail("sprite", "no GL ES driver");
-    const boost::intrusive_ptr<io::CFileSystem> files(new io::CFileSystem());   // counts from 0
+    const boost::intrusive_ptr<io::CFileSystem> files(new io::CFileSystem());  // counts from 0
     files->addFolderFileArchive(dir.string().c_str(), false, false);
     driver->getTextureManager()->setFileSystem(files.get());
-    driver->setOption(pravik::video::EVDO_MIPMAPS, false);   // no mip levels, as the game makes them
+    driver->setOption(pravik::video::EVDO_MIPMAPS, false);  // no mip levels, as the game makes them
     int status = 0;
     {
         CScopedResourceContext context(SResourceContext{files.get(), driver});
@@ -276,7 +276,7 @@ int runSprite(std::span<char* const> args)
         for (int k = 0; k < sprite.AnimAFrameCount(anim); ++k) {
             const CAISprite::SAFrame af = sprite.AFrame(sprite.AnimFirstAFrame(anim) + k);
             Cell c{anim, k, {}};
-            sprite.GetFrameRect(c.rect, af.frame, af.dx, af.dy, af.flags);   // a flipped frame extends the other way
+            sprite.GetFrameRect(c.rect, af.frame, af.dx, af.dy, af.flags);  // a flipped frame extends the other way
             cells.push_back(c);
         }
     } else {
@@ -287,7 +287,7 @@ int runSprite(std::span<char* const> args)
     const stdfs::path dir = path.has_parent_path() ? path.parent_path() : stdfs::path(".");
     const int status = render(sprite, dir, names, cells, out);
     if (status == 0)
-        printSprite(sprite);   // the records once the picture is written
+        printSprite(sprite);  // the records once the picture is written
     return status;
 }
 

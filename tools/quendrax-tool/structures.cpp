@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: structures FILE|PACK:ITEM [--data DIR]";
 
-const char* kTypeNames[9] = {"chain", "wave", "wheel", "block-rows", "linked-wheel",
+const char* kTypeNames[9] = {"chain",     "wave",    "wheel",      "block-rows", "linked-wheel",
                              "aspirator", "thrower", "brick-ball", "mini-map"};
 const char* kModifierNames[4] = {"turbo", "mini-turbo", "change-ball", "vortex-cannon"};
 

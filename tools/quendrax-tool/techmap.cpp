@@ -32,11 +32,13 @@ std::string table(const video::CMaterialRendererManager& m)
     for (unsigned map = 0; map < m.getNameCount(video::CMaterialRendererManager::EMG_MAP); ++map) {
         const unsigned char* const* row = m.getTechniqueMapRow(map);
         for (unsigned g = 0; row && g < groups; ++g) {
-            if (!row[g]) continue;
+            if (!row[g])
+                continue;
             for (auto it = m.idBegin(); it != m.idEnd(); ++it) {
                 const auto& renderer = m.get(it->second.id);
                 const int base = it->second.properties.techniqueMapBase;
-                if (!renderer || base < 0) continue;
+                if (!renderer || base < 0)
+                    continue;
                 for (unsigned char t = 0; t < renderer->getTechniqueCount(); ++t) {
                     const unsigned char to = row[g][size_t(base) + t];
                     out += std::string(m.getMapGroupName(0, map)) + "\t" + m.getMapGroupName(1, g) + "\t" +
@@ -51,11 +53,13 @@ std::string table(const video::CMaterialRendererManager& m)
 
 int techmap(std::span<char* const> args)
 {
-    if (args.size() < 2) return tool::fail("techmap", "usage: techmap MAP.xml BDAE...");
+    if (args.size() < 2)
+        return tool::fail("techmap", "usage: techmap MAP.xml BDAE...");
     std::error_code ec;
     std::vector<std::string> files;
     for (char* a : args) {
-        if (!fs::is_regular_file(a, ec)) return tool::fail("techmap", std::string(a) + ": no such file");
+        if (!fs::is_regular_file(a, ec))
+            return tool::fail("techmap", std::string(a) + ": no such file");
         files.push_back(fs::absolute(a, ec).string());
     }
 
@@ -67,20 +71,26 @@ int techmap(std::span<char* const> args)
         std::optional<tool::FirstEngineError> building(std::in_place);
         const boost::intrusive_ptr<IDevice> device = tool::createNullDevice();
         video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
-        if (!driver || !driver->getMaterialRendererManager()) return tool::fail("techmap", "the engine cannot be created");
+        if (!driver || !driver->getMaterialRendererManager())
+            return tool::fail("techmap", "the engine cannot be created");
         for (size_t i = 1; i < files.size(); ++i) {
             collada::CColladaDatabase db(files[i].c_str());
-            if (!db.isValid()) return tool::fail("techmap", files[i] + ": not a scene file");
-            for (int e = 0; db.getEffect(e); ++e) db.constructEffect(driver, e, nullptr);
+            if (!db.isValid())
+                return tool::fail("techmap", files[i] + ": not a scene file");
+            for (int e = 0; db.getEffect(e); ++e)
+                db.constructEffect(driver, e, nullptr);
         }
         building.reset();
         tool::FirstEngineError errors;
         io::IReadFile* file = device->getFileSystem()->createAndOpenFile(files[0].c_str());
-        if (!file) return tool::fail("techmap", files[0] + ": cannot be opened");
+        if (!file)
+            return tool::fail("techmap", files[0] + ": cannot be opened");
         const bool loaded = driver->getMaterialRendererManager()->loadMaterialTechniqueMaps(file);
         file->drop();
-        if (!errors.text().empty()) return tool::fail("techmap", errors.text());
-        if (!loaded) return tool::fail("techmap", files[0] + ": not a technique map file");
+        if (!errors.text().empty())
+            return tool::fail("techmap", errors.text());
+        if (!loaded)
+            return tool::fail("techmap", files[0] + ": not a technique map file");
         out = table(*driver->getMaterialRendererManager());
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

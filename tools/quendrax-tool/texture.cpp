@@ -110,8 +110,8 @@ int load(std::span<char* const> args, std::string& out)
 
     const boost::intrusive_ptr<ITexture> found = manager->getTexture(args[1]);
     if (!found)
-        return tool::fail("texture", std::string(args[1]) + ": " +
-                                         (errors.text().empty() ? "cannot be loaded" : errors.text()));
+        return tool::fail("texture",
+                          std::string(args[1]) + ": " + (errors.text().empty() ? "cannot be loaded" : errors.text()));
     const unsigned short id = found->getId();
     const char* source = id != 0xffff ? manager->getRegistry().getProperties(id).sourceFileName.c_str() : "";
     const unsigned* levels = found->getLevelTable();

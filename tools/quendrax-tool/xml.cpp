@@ -65,18 +65,12 @@ std::string quoted(const T* text)
 const char* formatName(E_XML_TEXT_FORMAT format)
 {
     switch (format) {
-        case EXTF_8BIT:
-            return "8-bit";
-        case EXTF_UTF8:
-            return "UTF-8";
-        case EXTF_UTF16_BE:
-            return "UTF-16BE";
-        case EXTF_UTF16_LE:
-            return "UTF-16LE";
-        case EXTF_UTF32_BE:
-            return "UTF-32BE";
-        case EXTF_UTF32_LE:
-            return "UTF-32LE";
+    case EXTF_8BIT: return "8-bit";
+    case EXTF_UTF8: return "UTF-8";
+    case EXTF_UTF16_BE: return "UTF-16BE";
+    case EXTF_UTF16_LE: return "UTF-16LE";
+    case EXTF_UTF32_BE: return "UTF-32BE";
+    case EXTF_UTF32_LE: return "UTF-32LE";
     }
     return "?";
 }
@@ -92,7 +86,8 @@ void printNodes(IVuvXMLReader<T, pravik::IReferenceCounted>& reader)
         if (reader.getNodeType() == EXNK_ELEMENT) {
             for (int i = 0; i < reader.getAttributeCount(); ++i)
                 line += " " + quoted(reader.getAttributeName(i)) + "=" + quoted(reader.getAttributeValue(i));
-            if (reader.isEmptyElement()) line += " empty";
+            if (reader.isEmptyElement())
+                line += " empty";
         }
         puts(line.c_str());
     }
@@ -110,9 +105,11 @@ int runXml(std::span<char* const> args)
         else
             return tool::fail("xml", "usage: xml [--narrow] FILE");
     }
-    if (!path) return tool::fail("xml", "usage: xml [--narrow] FILE");
+    if (!path)
+        return tool::fail("xml", "usage: xml [--narrow] FILE");
     IReadFile* file = createReadFile(path);
-    if (!file) return tool::fail("xml", std::string("cannot open ") + path);
+    if (!file)
+        return tool::fail("xml", std::string("cannot open ") + path);
     if (narrow) {
         IXMLReaderUTF8* reader = createIXMLReaderUTF8(file);
         printNodes(*reader);
@@ -126,7 +123,6 @@ int runXml(std::span<char* const> args)
     return 0;
 }
 
-const tool::ToolCommand kXml("xml", "[--narrow] FILE    the XML reader's node stream, one node a line",
-                             runXml);
+const tool::ToolCommand kXml("xml", "[--narrow] FILE    the XML reader's node stream, one node a line", runXml);
 
 }  // namespace

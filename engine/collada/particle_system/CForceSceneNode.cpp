@@ -36,8 +36,7 @@ float asFloat(uint32_t w)
 template <class P, template <class> class F, class Node, class Parameters>
 void bindTo(Node* system, const Parameters* parameters, int priority)
 {
-    if (system && system->getSystem())
-        system->getSystem()->addPForce(new ps::PForceProxy<P, F>(parameters, priority));
+    if (system && system->getSystem()) system->getSystem()->addPForce(new ps::PForceProxy<P, F>(parameters, priority));
 }
 
 }  // namespace
@@ -51,8 +50,7 @@ CForceSceneNode::~CForceSceneNode()
 {
     // Take back every proxy still bound: the systems would read this node's block after it.
     const std::vector<IParticleSystemSceneNode*> bound = std::move(m_bound);
-    for (IParticleSystemSceneNode* system : bound)
-        system->removeForce(this);
+    for (IParticleSystemSceneNode* system : bound) system->removeForce(this);
 }
 
 const core::aabbox3d<float>& CForceSceneNode::getBoundingBox() const { return kForceBox; }
@@ -73,8 +71,7 @@ void CForceSceneNode::forget(IParticleSystemSceneNode* system)
 
 // ---- Gravity: strength, decay, type.
 
-CGravityForceSceneNode::CGravityForceSceneNode(const CColladaDatabase& db, SForce* record)
-    : CForceSceneNode(db, record)
+CGravityForceSceneNode::CGravityForceSceneNode(const CColladaDatabase& db, SForce* record) : CForceSceneNode(db, record)
 {
     Parameters.Transform = &AbsoluteTransformation;
     m_block = &Parameters;
@@ -177,15 +174,16 @@ CDeflectorForceSceneNode::CDeflectorForceSceneNode(const CColladaDatabase& db, S
 }
 
 namespace {
-const char* const kDeflectorNames[7] = {"bounce", "variation", "chaos", "friction", "inheritVelocity", "width", "length"};
+const char* const kDeflectorNames[7] = {"bounce",          "variation", "chaos", "friction",
+                                        "inheritVelocity", "width",     "length"};
 }
 
 void CDeflectorForceSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
     ISceneNode::serializeAttributes(out, options);
     if (!out) return;
-    const float values[7] = {Parameters.Bounce, Parameters.Variation,       Parameters.Chaos, Parameters.Friction,
-                             Parameters.InheritVelocity, Parameters.Width, Parameters.Length};
+    const float values[7] = {Parameters.Bounce,          Parameters.Variation, Parameters.Chaos, Parameters.Friction,
+                             Parameters.InheritVelocity, Parameters.Width,     Parameters.Length};
     for (int i = 0; i < 7; ++i) out->addFloat(kDeflectorNames[i], values[i]);
 }
 

@@ -76,5 +76,5 @@ public:
     ps::SDeflectorParameters Parameters;
 };
 
-} // namespace particle_system
-} // namespace pravik::collada
+}  // namespace particle_system
+}  // namespace pravik::collada

@@ -51,8 +51,7 @@ struct SNoProperties {
 
 }  // namespace sidedcollection
 
-template <class T, class TId = unsigned short, bool Unused = false,
-          class TProperties = sidedcollection::SNoProperties,
+template <class T, class TId = unsigned short, bool Unused = false, class TProperties = sidedcollection::SNoProperties,
           class TValueTraits = sidedcollection::SValueTraits>
 class SIDedCollection {
 public:
@@ -83,8 +82,7 @@ public:
         TId id;
     };
 
-    using NameIndex =
-        std::map<SName, SIdValue, std::less<SName>, SAllocator<std::pair<const SName, SIdValue>>>;
+    using NameIndex = std::map<SName, SIdValue, std::less<SName>, SAllocator<std::pair<const SName, SIdValue>>>;
     using const_iterator = typename NameIndex::const_iterator;
 
     struct SEntry {
@@ -151,8 +149,8 @@ TId SIDedCollection<T, TId, U, P, V>::insert(const char* name, const T& value, b
         if (managedName) delete[] name;
         return InvalidId;
     }
-    auto [pos, added] = m_index.emplace(std::piecewise_construct, std::forward_as_tuple(name),
-                                        std::forward_as_tuple(m_nextId));
+    auto [pos, added] =
+        m_index.emplace(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(m_nextId));
     if (!added) {
         if (managedName) delete[] name;
         return InvalidId;

@@ -26,10 +26,7 @@ void CCommonGLDriverBase::hideExtensions(std::initializer_list<E_GL_EXTENSION> e
     for (E_GL_EXTENSION e : extensions) s_hiddenExtensions.set(e);
 }
 
-void CCommonGLDriverBase::clearHiddenExtensions()
-{
-    s_hiddenExtensions.reset();
-}
+void CCommonGLDriverBase::clearHiddenExtensions() { s_hiddenExtensions.reset(); }
 
 void CCommonGLDriverBase::initExtensions(const unsigned char* extensionText)
 {
@@ -145,17 +142,13 @@ void CCommonGLDriverBase::onResize(const core::dimension2d<int>& physicalSize)
     setScreenArea(s);
     if (oldViewport.getWidth() == old.Width && oldViewport.getHeight() == old.Height)
         f->setViewport(core::rect<int>(0, 0, s.width, s.height));
-    else
-        f->setViewport(oldViewport);
+    else f->setViewport(oldViewport);
 }
 
-unsigned CCommonGLDriverBase::viewportKey() const
-{
-    return m_renderTargets.size() > 1 ? 0u : unsigned(m_orientation);
-}
+unsigned CCommonGLDriverBase::viewportKey() const { return m_renderTargets.size() > 1 ? 0u : unsigned(m_orientation); }
 
-bool CCommonGLDriverBase::fixUpScreenArea(const core::rect<int>& area, int& x, int& y, int& w, int& h,
-                                          bool allowEmpty, bool force) const
+bool CCommonGLDriverBase::fixUpScreenArea(const core::rect<int>& area, int& x, int& y, int& w, int& h, bool allowEmpty,
+                                          bool force) const
 {
     return getScreenArea().fixUpScreenArea(area, x, y, w, h, allowEmpty, force, m_renderTargets.size() == 1);
 }

@@ -129,7 +129,8 @@ const IShader* CFixedGLLightBaker::getShaderVariant(bool colorMaterial)
     if (colourMaterial(m_shader) == colorMaterial) return m_shader;
     if (m_variant) return m_variant.get();
     const auto* fixed = dynamic_cast<const CFixedGLShader*>(m_shader);
-    auto* manager = fixed ? dynamic_cast<CFixedGLShaderManager*>(m_shader->getVideoDriver() ? m_shader->getVideoDriver()->getShaderManager() : nullptr)
+    auto* manager = fixed ? dynamic_cast<CFixedGLShaderManager*>(
+                                m_shader->getVideoDriver() ? m_shader->getVideoDriver()->getShaderManager() : nullptr)
                           : nullptr;
     if (!manager || !fixed->getVertexState() || !fixed->getFragmentState()) return m_shader;
     SFixedGLShaderVertexState vs = *fixed->getVertexState();
@@ -166,7 +167,8 @@ boost::intrusive_ptr<CMaterial> CFixedGLLightBaker::getBatchMaterial(const boost
     const unsigned char bt = m_batchTechnique;
     auto copyPair = [&](unsigned short b, unsigned short s) {
         if (b == 0xffff) return;
-        if (typeOf(*m_batchMaterial, b) == ESPT_TEXTURE_MATRIX) m_batchMaterial->setParameter(b, 0, core::CMatrix4<float>(core::EM4CONST_IDENTITY));
+        if (typeOf(*m_batchMaterial, b) == ESPT_TEXTURE_MATRIX)
+            m_batchMaterial->setParameter(b, 0, core::CMatrix4<float>(core::EM4CONST_IDENTITY));
         else if (s != 0xffff) core::copyParameter(m_batchMaterial, b, source, s);
     };
     if (n > 0) copyPair(idAt(*m_batchMaterial, bt, 0), idAt(*source, technique, 0));

@@ -11,7 +11,8 @@ class CFixedGLNoLightBaker : public CGenericBaker {
 public:
     explicit CFixedGLNoLightBaker(const IShader* shader) : CGenericBaker(shader) {}
 
-    boost::intrusive_ptr<CMaterial> getBatchMaterial(const boost::intrusive_ptr<CMaterial>& material, unsigned char technique) override;
+    boost::intrusive_ptr<CMaterial> getBatchMaterial(const boost::intrusive_ptr<CMaterial>& material,
+                                                     unsigned char technique) override;
     void configureAppendBuffer(scene::CAppendMeshBuffer* appendBuffer) override;
     bool isCompatible(const boost::intrusive_ptr<CMaterial>& material, unsigned char technique) override;
 
@@ -25,7 +26,8 @@ class CFixedGLLightBaker : public CGenericBaker {
 public:
     explicit CFixedGLLightBaker(const IShader* shader) : CGenericBaker(shader) {}
 
-    boost::intrusive_ptr<CMaterial> getBatchMaterial(const boost::intrusive_ptr<CMaterial>& material, unsigned char technique) override;
+    boost::intrusive_ptr<CMaterial> getBatchMaterial(const boost::intrusive_ptr<CMaterial>& material,
+                                                     unsigned char technique) override;
     void configureAppendBuffer(scene::CAppendMeshBuffer* appendBuffer) override;
     bool isCompatible(const boost::intrusive_ptr<CMaterial>& material, unsigned char technique) override;
     const IShader* getShaderVariant(bool colorMaterial);  // the shader itself, or its variant (made once)

@@ -31,9 +31,7 @@ CFixedGLShader::CFixedGLShader(unsigned short id, const char* name, const SFixed
 }
 
 CFixedGLShader::CFixedGLShader(unsigned short id, const char* name, IVideoDriver* driver)
-    : IShader(id, name, driver),
-      m_vertexState(&m_ownVertexState),
-      m_fragmentState(&m_ownFragmentState),
+    : IShader(id, name, driver), m_vertexState(&m_ownVertexState), m_fragmentState(&m_ownFragmentState),
       m_ownsStates(true)
 {
 }
@@ -78,10 +76,8 @@ void CFixedGLShader::derive()
             m_driverArrayMask |= 1u << (1 + u);
         } else {
             m_driverArrayMask |= 1u << (1 + u);
-            if (gen == ETGT_SIMPLE_SPHERE_MAP)
-                firstRun.push_back((unsigned char)u);
-            else if (gen == ETGT_SPHERE_MAP)
-                secondRun.push_back((unsigned char)u);
+            if (gen == ETGT_SIMPLE_SPHERE_MAP) firstRun.push_back((unsigned char)u);
+            else if (gen == ETGT_SPHERE_MAP) secondRun.push_back((unsigned char)u);
         }
     }
     unsigned char k = 0;

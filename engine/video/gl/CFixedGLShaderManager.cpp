@@ -22,8 +22,7 @@ unsigned int CFixedGLShaderManager::hashFragmentState(const SFixedGLShaderFragme
     return h;
 }
 
-boost::intrusive_ptr<IShader> CFixedGLShaderManager::createShader(const char* name,
-                                                                  const SFixedGLShaderVertexState& vs,
+boost::intrusive_ptr<IShader> CFixedGLShaderManager::createShader(const char* name, const SFixedGLShaderVertexState& vs,
                                                                   const SFixedGLShaderFragmentState& fs)
 {
     const bool named = name && *name;
@@ -32,12 +31,10 @@ boost::intrusive_ptr<IShader> CFixedGLShaderManager::createShader(const char* na
         if (id != 0xffff) return get(id);
     }
     const SFixedGLShaderVertexState* vertex = &*m_vertexStates.insert(vs).first;
-    const SFixedGLShaderFragmentState* fragment =
-        &m_fragmentStates.insert({hashFragmentState(fs), fs}).first->state;
+    const SFixedGLShaderFragmentState* fragment = &m_fragmentStates.insert({hashFragmentState(fs), fs}).first->state;
 
     char key[64];
-    std::snprintf(key, sizeof(key), "%lx_%lx", (unsigned long)(uintptr_t)vertex,
-                  (unsigned long)(uintptr_t)fragment);
+    std::snprintf(key, sizeof(key), "%lx_%lx", (unsigned long)(uintptr_t)vertex, (unsigned long)(uintptr_t)fragment);
     const unsigned short known = getId(key);
     if (known != 0xffff) return get(known);
     boost::intrusive_ptr<IShader> shader(new CFixedGLShader(getNextId(), key, vertex, fragment, m_driver));
@@ -54,7 +51,8 @@ boost::intrusive_ptr<IShader> CFixedGLShaderManager::createEmptyShader(const cha
 boost::intrusive_ptr<IBatchBaker> CFixedGLShaderManager::createBatchBaker(const IShader* shader)
 {
     const auto* fixed = dynamic_cast<const CFixedGLShader*>(shader);
-    if (fixed && fixed->getVertexState() && fixed->getVertexState()->getLightCount() != 0) return new CFixedGLLightBaker(shader);
+    if (fixed && fixed->getVertexState() && fixed->getVertexState()->getLightCount() != 0)
+        return new CFixedGLLightBaker(shader);
     return new CFixedGLNoLightBaker(shader);
 }
 

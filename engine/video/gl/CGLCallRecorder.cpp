@@ -24,11 +24,11 @@ const char* const EntryNames[] = {
 CGLCallRecorder* s_active = nullptr;
 const SGLDispatch* s_forward = nullptr;
 
-#define PRAVIK_GL_THUNK(ret, name, params, args) \
-    ret GL_APIENTRY thunk_##name params          \
-    {                                            \
+#define PRAVIK_GL_THUNK(ret, name, params, args)                     \
+    ret GL_APIENTRY thunk_##name params                              \
+    {                                                                \
         s_active->note(EGE_##name, #name PRAVIK_GL_COMMA_ARGS args); \
-        return s_forward->name args;             \
+        return s_forward->name args;                                 \
     }
 #define PRAVIK_GL_COMMA_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
 PRAVIK_GL_CORE_FUNCTIONS(PRAVIK_GL_THUNK)

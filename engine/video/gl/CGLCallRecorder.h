@@ -21,7 +21,7 @@ public:
     CGLCallRecorder& operator=(const CGLCallRecorder&) = delete;
 
     size_t total() const { return m_total; }
-    size_t count(const char* name) const;           // calls of one entry point
+    size_t count(const char* name) const;  // calls of one entry point
     const std::vector<std::string>& log() const { return m_log; }
     size_t countLogged(const std::string& call) const;  // exact logged calls equal to call
     void clear();

@@ -45,10 +45,7 @@ COpenGLESDriver* createOpenGLES1Driver(IDevice* device, const core::dimension2d<
     return driver;
 }
 
-bool COpenGLESDriver::initDriver()
-{
-    return genericDriverInit(m_screenSize, false);
-}
+bool COpenGLESDriver::initDriver() { return genericDriverInit(m_screenSize, false); }
 
 bool COpenGLESDriver::genericDriverInit(const core::dimension2d<int>& size, bool)
 {
@@ -61,10 +58,8 @@ bool COpenGLESDriver::genericDriverInit(const core::dimension2d<int>& size, bool
         unsigned major = 0, minor = 0;
         if (std::sscanf(p, "%u.%u", &major, &minor) >= 1) m_version = major * 100 + minor;
     }
-    if (m_version <= 100)
-        os::Printer::log("    Warning: OpenGL|ES driver version is not 1.1 or better.", ELL_WARNING);
-    else
-        os::Printer::log("    OpenGL|ES driver version is 1.1 or better.", ELL_INFORMATION);
+    if (m_version <= 100) os::Printer::log("    Warning: OpenGL|ES driver version is not 1.1 or better.", ELL_WARNING);
+    else os::Printer::log("    OpenGL|ES driver version is 1.1 or better.", ELL_INFORMATION);
     if (!doVersionCheck()) return false;
 
     initExtensions(g_gl.glGetString(GL_EXTENSIONS));
@@ -96,8 +91,8 @@ bool COpenGLESDriver::genericDriverInit(const core::dimension2d<int>& size, bool
         if (!blendEquation || queryExtension(EGLE_OES_blend_equation_separate))
             setFeature(E_VIDEO_DRIVER_FEATURE(19), true);
         else
-            os::Printer::log("OpenGL|ES driver init", "separate blend func without separate blend equation not supported",
-                             ELL_ERROR);
+            os::Printer::log("OpenGL|ES driver init",
+                             "separate blend func without separate blend equation not supported", ELL_ERROR);
     }
     setFeature(EVDF_TEXTURE_COMMIT, true);
     m_maxColorAttachments = 1;
@@ -160,8 +155,8 @@ void COpenGLESDriver::fillFormatTable()
     const bool appleBGRA = queryExtension(EGLE_APPLE_texture_format_BGRA8888);
     const bool bgra = queryExtension(EGLE_EXT_texture_format_BGRA8888) || appleBGRA ||
                       queryExtension(EGLE_IMG_texture_format_BGRA8888);
-    const bool dxt1 = queryExtension(EGLE_EXT_texture_compression_dxt1) ||
-                      queryExtension(EGLE_EXT_texture_compression_s3tc);
+    const bool dxt1 =
+        queryExtension(EGLE_EXT_texture_compression_dxt1) || queryExtension(EGLE_EXT_texture_compression_s3tc);
     const bool s3tc = queryExtension(EGLE_EXT_texture_compression_s3tc);
     const bool pvr = queryExtension(EGLE_IMG_texture_compression_pvrtc);
     const bool oesHalf = queryExtension(EGLE_OES_texture_half_float);
@@ -195,14 +190,14 @@ void COpenGLESDriver::fillFormatTable()
     row(EPF_R8G8B8, EPF_R8G8B8, rgbTarget, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, rgb8 ? GL_RGB8_OES : 0);
     row(EPF_B8G8R8, EPF_R8G8B8, rgbTarget, 0, 0, 0, 0);
     row(EPF_A8R8G8B8, EPF_R8G8B8A8, EPF_R8G8B8A8, 0, 0, 0, 0);
-    row(EPF_B8G8R8A8, bgra ? EPF_B8G8R8A8 : EPF_R8G8B8A8, rgba8Target,
-        bgra ? (appleBGRA ? GL_RGBA : GL_BGRA_EXT) : 0, bgra ? GL_BGRA_EXT : 0, bgra ? GL_UNSIGNED_BYTE : 0, 0);
+    row(EPF_B8G8R8A8, bgra ? EPF_B8G8R8A8 : EPF_R8G8B8A8, rgba8Target, bgra ? (appleBGRA ? GL_RGBA : GL_BGRA_EXT) : 0,
+        bgra ? GL_BGRA_EXT : 0, bgra ? GL_UNSIGNED_BYTE : 0, 0);
     row(EPF_R8G8B8A8, EPF_R8G8B8A8, rgba8Target, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, rgb8 || arm8 ? GL_RGBA8_OES : 0);
     row(EPF_A8B8G8R8, EPF_R8G8B8A8, rgba8Target, 0, 0, 0, 0);
     row(EPF_A2B10G10R10, r1010 ? EPF_A2B10G10R10 : EPF_R8G8B8A8, rgb8 || arm8 ? EPF_R8G8B8A8 : EPF_R5G5B5A1,
         r1010 ? GL_RGBA : 0, GL_RGBA, r1010 ? 0x8368u : 0, 0);
-    row(EPF_COMPRESSED_RGB_S3TC_DXT1, dxt1 ? EPF_COMPRESSED_RGB_S3TC_DXT1 : EPF_R5G6B5, EPF_R5G6B5,
-        dxt1 ? 0x83F0u : 0, 0, 0, 0);
+    row(EPF_COMPRESSED_RGB_S3TC_DXT1, dxt1 ? EPF_COMPRESSED_RGB_S3TC_DXT1 : EPF_R5G6B5, EPF_R5G6B5, dxt1 ? 0x83F0u : 0,
+        0, 0, 0);
     os::Printer::log(dxt1 ? "Setting EPF_COMPRESSED_RGBA_S3TC_DXT1" : "NO Setting EPF_COMPRESSED_RGBA_S3TC_DXT1",
                      ELL_WARNING);
     row(EPF_COMPRESSED_RGBA_S3TC_DXT1, dxt1 ? EPF_COMPRESSED_RGBA_S3TC_DXT1 : EPF_R5G5B5A1, EPF_R8G8B8A8,
@@ -223,29 +218,58 @@ void COpenGLESDriver::fillFormatTable()
         pvr ? 0x8C00u : 0, 0, 0, 0);
     row(EPF_COMPRESSED_RGBA_PVRTC_4BPP, pvr ? EPF_COMPRESSED_RGBA_PVRTC_4BPP : EPF_R8G8B8A8, EPF_R4G4B4A4,
         pvr ? 0x8C02u : 0, 0, 0, 0);
-    row(EPF_RGB16F, half ? EPF_RGB16F : oesFloat ? EPF_RGB32F : EPF_R8G8B8A8, rgbTarget, oesHalf ? 0x881Bu : 0,
-        oesHalf ? GL_RGB : 0, oesHalf ? 0x8D61u : 0, 0);
-    row(EPF_RGBA16F, half ? EPF_RGBA16F : oesFloat ? EPF_RGBA32F : EPF_R8G8B8A8,
-        rgb8 ? EPF_R8G8B8 : arm8 ? EPF_R8G8B8A8 : EPF_R4G4B4A4, oesHalf ? 0x881Au : 0, oesHalf ? GL_RGBA : 0,
-        oesHalf ? 0x8D61u : 0, 0);
-    row(EPF_RGB32F, flt ? EPF_RGBA32F : oesHalf ? EPF_RGBA16F : EPF_R8G8B8A8, rgbTarget, oesFloat ? 0x8815u : 0,
-        flt ? GL_RGB : 0, flt ? GL_FLOAT : 0, 0);
-    row(EPF_RGBA32F, flt ? EPF_RGBA32F : oesHalf ? EPF_RGBA16F : EPF_R8G8B8A8, rgba8Target, flt ? 0x8814u : 0,
-        flt ? GL_RGBA : 0, flt ? GL_FLOAT : 0, 0);
+    row(EPF_RGB16F,
+        half       ? EPF_RGB16F
+        : oesFloat ? EPF_RGB32F
+                   : EPF_R8G8B8A8,
+        rgbTarget, oesHalf ? 0x881Bu : 0, oesHalf ? GL_RGB : 0, oesHalf ? 0x8D61u : 0, 0);
+    row(EPF_RGBA16F,
+        half       ? EPF_RGBA16F
+        : oesFloat ? EPF_RGBA32F
+                   : EPF_R8G8B8A8,
+        rgb8   ? EPF_R8G8B8
+        : arm8 ? EPF_R8G8B8A8
+               : EPF_R4G4B4A4,
+        oesHalf ? 0x881Au : 0, oesHalf ? GL_RGBA : 0, oesHalf ? 0x8D61u : 0, 0);
+    row(EPF_RGB32F,
+        flt       ? EPF_RGBA32F
+        : oesHalf ? EPF_RGBA16F
+                  : EPF_R8G8B8A8,
+        rgbTarget, oesFloat ? 0x8815u : 0, flt ? GL_RGB : 0, flt ? GL_FLOAT : 0, 0);
+    row(EPF_RGBA32F,
+        flt       ? EPF_RGBA32F
+        : oesHalf ? EPF_RGBA16F
+                  : EPF_R8G8B8A8,
+        rgba8Target, flt ? 0x8814u : 0, flt ? GL_RGBA : 0, flt ? GL_FLOAT : 0, 0);
     row(EPF_DEPTH16, depthTex ? EPF_DEPTH16 : none, EPF_DEPTH16, depthTex ? 0x1902u : 0, depthTex ? 0x1902u : 0,
         depthTex ? GL_UNSIGNED_SHORT : 0, GL_DEPTH_COMPONENT16_OES);
     row(EPF_DEPTH24, depthTex ? EPF_DEPTH16 : none, depth24 ? EPF_DEPTH24 : EPF_DEPTH16, 0, 0, 0,
         depth24 ? GL_DEPTH_COMPONENT24_OES : 0);
-    row(EPF_DEPTH32, depthTex ? EPF_DEPTH32 : none, depth32 ? EPF_DEPTH32 : depth24 ? EPF_DEPTH24 : EPF_DEPTH16,
+    row(EPF_DEPTH32, depthTex ? EPF_DEPTH32 : none,
+        depth32   ? EPF_DEPTH32
+        : depth24 ? EPF_DEPTH24
+                  : EPF_DEPTH16,
         depthTex ? 0x1902u : 0, depthTex ? 0x1902u : 0, depthTex ? GL_UNSIGNED_INT : 0,
         depth32 ? GL_DEPTH_COMPONENT32_OES : 0);
     row(EPF_DEPTH24_STENCIL8, none, pds ? EPF_DEPTH24_STENCIL8 : none, 0, 0, 0, pds ? GL_DEPTH24_STENCIL8_OES : 0);
-    row(EPF_STENCIL1, none, st1 ? EPF_STENCIL1 : st4 ? EPF_STENCIL4 : st8 ? EPF_STENCIL8 : none, 0, 0, 0,
-        st1 ? GL_STENCIL_INDEX1_OES : 0);
-    row(EPF_STENCIL4, none, st4 ? EPF_STENCIL4 : st8 ? EPF_STENCIL8 : st1 ? EPF_STENCIL1 : none, 0, 0, 0,
-        st4 ? GL_STENCIL_INDEX4_OES : 0);
-    row(EPF_STENCIL8, none, st8 ? EPF_STENCIL8 : st4 ? EPF_STENCIL4 : st1 ? EPF_STENCIL1 : none, 0, 0, 0,
-        st8 ? GL_STENCIL_INDEX8_OES : 0);
+    row(EPF_STENCIL1, none,
+        st1   ? EPF_STENCIL1
+        : st4 ? EPF_STENCIL4
+        : st8 ? EPF_STENCIL8
+              : none,
+        0, 0, 0, st1 ? GL_STENCIL_INDEX1_OES : 0);
+    row(EPF_STENCIL4, none,
+        st4   ? EPF_STENCIL4
+        : st8 ? EPF_STENCIL8
+        : st1 ? EPF_STENCIL1
+              : none,
+        0, 0, 0, st4 ? GL_STENCIL_INDEX4_OES : 0);
+    row(EPF_STENCIL8, none,
+        st8   ? EPF_STENCIL8
+        : st4 ? EPF_STENCIL4
+        : st1 ? EPF_STENCIL1
+              : none,
+        0, 0, 0, st8 ? GL_STENCIL_INDEX8_OES : 0);
 }
 
 bool COpenGLESDriver::beginScene()
@@ -286,10 +310,7 @@ bool COpenGLESDriver::endScene2D()
     return true;
 }
 
-bool COpenGLESDriver::swapBuffers(int clearFlags)
-{
-    return swapBuffersImpl(clearFlags);
-}
+bool COpenGLESDriver::swapBuffers(int clearFlags) { return swapBuffersImpl(clearFlags); }
 
 bool COpenGLESDriver::swapBuffersImpl(int clearFlags)
 {
@@ -358,8 +379,7 @@ boost::intrusive_ptr<CImage> COpenGLESDriver::createScreenShot()
     }
     core::rect<int> device = viewport;
     if (m_renderTargets.size() == 1) getScreenArea().screen2Device(device);
-    while (g_gl.glGetError() != GL_NO_ERROR) {
-    }
+    while (g_gl.glGetError() != GL_NO_ERROR) {}
     g_gl.glReadPixels(device.UpperLeftCorner.X, device.UpperLeftCorner.Y, viewport.getWidth(), viewport.getHeight(),
                       GL_RGB, GL_UNSIGNED_BYTE, image->getData());
     m_orientation = orientation;

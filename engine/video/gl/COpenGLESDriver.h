@@ -106,7 +106,8 @@ public:
     boost::intrusive_ptr<IBuffer> createBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, unsigned size, void* data,
                                                bool own) override;
     boost::intrusive_ptr<ITexture> createTextureImpl(const char* name, const STextureDesc& desc) override;
-    void* createRenderBuffer(const core::dimension2d<int>& size, E_PIXEL_FORMAT format) override;  // a CRenderBuffer, count 1
+    void* createRenderBuffer(const core::dimension2d<int>& size,
+                             E_PIXEL_FORMAT format) override;  // a CRenderBuffer, count 1
     boost::intrusive_ptr<IRenderTarget> createRenderTarget(const boost::intrusive_ptr<ITexture>& texture,
                                                            unsigned level) override;
     boost::intrusive_ptr<IRenderTarget> createMultipleRenderTarget() override;

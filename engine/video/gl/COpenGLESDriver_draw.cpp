@@ -21,10 +21,7 @@ namespace {
 
 const GLenum ArrayTypes[] = {GL_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_UNSIGNED_SHORT, 0, 0, GL_FLOAT};
 
-GLenum arrayType(unsigned valueType)
-{
-    return valueType < EVAVT_COUNT ? ArrayTypes[valueType] : 0;
-}
+GLenum arrayType(unsigned valueType) { return valueType < EVAVT_COUNT ? ArrayTypes[valueType] : 0; }
 
 // Integer normals used as texture coordinates come back to [-1, 1].
 void normalDequantisation(unsigned valueType, float& scale, float& offset)
@@ -45,10 +42,7 @@ core::vector3d<float> normalised(const core::vector3d<float>& v)
     return length > 0.f ? core::vector3d<float>(v.X / length, v.Y / length, v.Z / length) : v;
 }
 
-float dot(const core::vector3d<float>& a, const core::vector3d<float>& b)
-{
-    return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
-}
+float dot(const core::vector3d<float>& a, const core::vector3d<float>& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
 
 // Float vectors with a client copy, or null after logging why not.
 const core::vector3d<float>* floatVectors(const SVertexStream* s, const char* source, const char* missing,
@@ -161,8 +155,8 @@ unsigned COpenGLESDriver::commitMatrices(const CFixedGLShader* shader, const CVe
             core::CMatrix4<float> modelView;
             makeModelView(modelView);
             const float* e = modelView.pointer();
-            const float t[16] = {0.5f * e[0],  -0.5f * e[1], e[2],  0, 0.5f * e[4], -0.5f * e[5], e[6],  0,
-                                 0.5f * e[8],  -0.5f * e[9], e[10], 0, 0.5f,        0.5f,         0,     1};
+            const float t[16] = {0.5f * e[0], -0.5f * e[1], e[2],  0, 0.5f * e[4], -0.5f * e[5], e[6], 0,
+                                 0.5f * e[8], -0.5f * e[9], e[10], 0, 0.5f,        0.5f,         0,    1};
             toTextureMode(u);
             g_gl.glLoadMatrixf(t);
             m_textureMatrixIdentity &= (unsigned char)~(1u << u);
@@ -234,8 +228,8 @@ bool COpenGLESDriver::softColorGen(unsigned mode, const CVertexStreams* streams,
     const core::CMatrix4<float>& t =
         m_colorGenLight && m_colorGenLight->getTransformation() ? *m_colorGenLight->getTransformation() : Identity;
     const bool point = mode == 4 || mode == 6;
-    core::vector3d<float> light = point ? core::vector3d<float>(t[12], t[13], t[14])
-                                        : core::vector3d<float>(t[8], t[9], t[10]);
+    core::vector3d<float> light =
+        point ? core::vector3d<float>(t[12], t[13], t[14]) : core::vector3d<float>(t[8], t[9], t[10]);
     toObject.transformVect(light);
     if (!point) light = normalised(light);
     float* out = scratch.get();
@@ -315,9 +309,8 @@ unsigned COpenGLESDriver::setMissingTexCoord(unsigned unit, unsigned changing, u
     return requested & ~bit;
 }
 
-void COpenGLESDriver::setupArrays(const CFixedGLShader* shader, const CVertexStreams* streams,
-                                  const unsigned char* map, const CPrimitiveStream& primitives,
-                                  core::SScopedProcessArray<float>* texScratch,
+void COpenGLESDriver::setupArrays(const CFixedGLShader* shader, const CVertexStreams* streams, const unsigned char* map,
+                                  const CPrimitiveStream& primitives, core::SScopedProcessArray<float>* texScratch,
                                   core::SScopedProcessArray<float>& colorScratch)
 {
     unsigned requested = shader->getDriverArrayMask();
@@ -419,9 +412,9 @@ void COpenGLESDriver::setupArrays(const CFixedGLShader* shader, const CVertexStr
             bindBuffer(EBT_VERTEX, 0);
             setCurrentColor(SColor(255, 255, 255, 255));
             m_currentColorKnown = false;
-            g_gl.glColorPointer(4, GL_FLOAT, 0,
-                                reinterpret_cast<const unsigned char*>(colorScratch.get()) -
-                                    std::size_t(primitives.FirstVertex) * 16);
+            g_gl.glColorPointer(
+                4, GL_FLOAT, 0,
+                reinterpret_cast<const unsigned char*>(colorScratch.get()) - std::size_t(primitives.FirstVertex) * 16);
         } else {
             // Without a light, or for tangent-space directional light (which writes no
             // colours), the constant colour stands in.
@@ -496,7 +489,7 @@ unsigned COpenGLESDriver::drawImpl(const boost::intrusive_ptr<CVertexStreams>& s
 void COpenGLESDriver::submit(const CPrimitiveStream& primitives)
 {
     // GL ES has no quads; 32-bit indices need an extension this driver does not ask for.
-    static const GLenum modes[] = {GL_POINTS, GL_LINE_STRIP, GL_LINE_LOOP, GL_LINES,
+    static const GLenum modes[] = {GL_POINTS,         GL_LINE_STRIP,   GL_LINE_LOOP, GL_LINES,
                                    GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_TRIANGLES};
     if (primitives.PrimitiveType > EPT_TRIANGLES || primitives.Count == 0) return;
     const GLenum mode = modes[primitives.PrimitiveType];
@@ -507,7 +500,8 @@ void COpenGLESDriver::submit(const CPrimitiveStream& primitives)
     if (primitives.IndexType != EIT_8BIT && primitives.IndexType != EIT_16BIT) return;
     const unsigned char* base = setBuffer(primitives.IndexBuffer.get());
     const unsigned size = CPrimitiveStream::getIndexSize(primitives.IndexType);
-    if (std::size_t(primitives.IndexOffset) + std::size_t(primitives.Count) * size > primitives.IndexBuffer->getSize()) return;
+    if (std::size_t(primitives.IndexOffset) + std::size_t(primitives.Count) * size > primitives.IndexBuffer->getSize())
+        return;
     const void* indices = base ? static_cast<const void*>(base + primitives.IndexOffset)
                                : reinterpret_cast<const void*>(std::uintptr_t(primitives.IndexOffset));
     g_gl.glDrawElements(mode, GLsizei(primitives.Count),

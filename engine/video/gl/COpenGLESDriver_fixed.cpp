@@ -19,8 +19,8 @@ namespace pravik::video {
 namespace {
 
 const GLenum EnvModes[] = {GL_MODULATE, GL_REPLACE, GL_DECAL, GL_BLEND, GL_ADD, GL_COMBINE, GL_MODULATE, GL_MODULATE};
-const GLenum CombineModes[] = {GL_MODULATE, GL_REPLACE, GL_ADD, GL_ADD_SIGNED, GL_INTERPOLATE, GL_SUBTRACT,
-                               GL_DOT3_RGB, GL_DOT3_RGB};
+const GLenum CombineModes[] = {GL_MODULATE,    GL_REPLACE,  GL_ADD,      GL_ADD_SIGNED,
+                               GL_INTERPOLATE, GL_SUBTRACT, GL_DOT3_RGB, GL_DOT3_RGB};
 const GLenum Sources[] = {GL_TEXTURE, GL_CONSTANT, GL_PREVIOUS, GL_PRIMARY_COLOR};
 const GLenum Operands[] = {GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 const GLenum AlphaOperands[] = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
@@ -417,8 +417,7 @@ void COpenGLESDriver::commitBindings(const SRenderPass& pass, unsigned first, un
         float floats[4] = {0, 0, 0, 0};
         if (def->valueType >= ESPVT_FLOAT && def->valueType <= ESPVT_FLOAT4)
             std::memcpy(floats, value, sizeof(float) * (1 + def->valueType - ESPVT_FLOAT));
-        else if (def->valueType == ESPVT_COLORF)
-            std::memcpy(floats, value, sizeof floats);
+        else if (def->valueType == ESPVT_COLORF) std::memcpy(floats, value, sizeof floats);
         SColor color;
         if (def->valueType == ESPVT_COLOR) {
             std::memcpy(&color, value, sizeof color);
@@ -434,12 +433,14 @@ void COpenGLESDriver::commitBindings(const SRenderPass& pass, unsigned first, un
             ITexture* texture;
             std::memcpy(&texture, value, sizeof texture);
             // Sampler value types 2D, 3D, cube, rectangle follow the texture types.
-            const E_TEXTURE_TYPE type = shaderDef->valueType >= ESPVT_SAMPLER2D && shaderDef->valueType <= ESPVT_SAMPLERRECT
-                                            ? E_TEXTURE_TYPE(shaderDef->valueType - ESPVT_SAMPLER2D)
-                                            : ETT_2D;
+            const E_TEXTURE_TYPE type =
+                shaderDef->valueType >= ESPVT_SAMPLER2D && shaderDef->valueType <= ESPVT_SAMPLERRECT
+                    ? E_TEXTURE_TYPE(shaderDef->valueType - ESPVT_SAMPLER2D)
+                    : ETT_2D;
             if (CTextureManager* textures = getTextureManager()) {
                 if (!texture) texture = textures->getPlaceHolder(EPH_NOT_FOUND, type);
-                else if (texture->getStateFlags() & ETSF_DRIVER_FAILED) texture = textures->getPlaceHolder(EPH_BIND_FAILED, type);
+                else if (texture->getStateFlags() & ETSF_DRIVER_FAILED)
+                    texture = textures->getPlaceHolder(EPH_BIND_FAILED, type);
             } else if (texture && (texture->getStateFlags() & ETSF_DRIVER_FAILED)) {
                 texture = nullptr;
             }
@@ -549,9 +550,10 @@ void COpenGLESDriver::commitLightParameter(unsigned index, const CLight* l, unsi
                            : property == ESPT_LIGHT_DIFFUSE_COLOR ? l->DiffuseColor
                                                                   : l->SpecularColor;
         const float f[4] = {c.r, c.g, c.b, c.a};
-        g_gl.glLightfv(light, property == ESPT_LIGHT_AMBIENT_COLOR   ? GL_AMBIENT
-                              : property == ESPT_LIGHT_DIFFUSE_COLOR ? GL_DIFFUSE
-                                                                     : GL_SPECULAR,
+        g_gl.glLightfv(light,
+                       property == ESPT_LIGHT_AMBIENT_COLOR   ? GL_AMBIENT
+                       : property == ESPT_LIGHT_DIFFUSE_COLOR ? GL_DIFFUSE
+                                                              : GL_SPECULAR,
                        f);
         break;
     }

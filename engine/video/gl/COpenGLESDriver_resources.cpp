@@ -17,28 +17,24 @@ GLenum bufferTarget(E_BUFFER_TYPE t)
 {
     return t == EBT_VERTEX ? GL_ARRAY_BUFFER : t == EBT_INDEX ? GL_ELEMENT_ARRAY_BUFFER : 0;
 }
-GLenum bufferUsage(unsigned u)
-{
-    return u == 0 ? GL_STATIC_DRAW : u <= 2 ? GL_DYNAMIC_DRAW : 0;
-}
-const GLenum Filters[] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST,
-                          GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_LINEAR, GL_NEAREST, GL_NEAREST};
+GLenum bufferUsage(unsigned u) { return u == 0 ? GL_STATIC_DRAW : u <= 2 ? GL_DYNAMIC_DRAW : 0; }
+const GLenum Filters[] = {GL_NEAREST,
+                          GL_LINEAR,
+                          GL_NEAREST_MIPMAP_NEAREST,
+                          GL_LINEAR_MIPMAP_NEAREST,
+                          GL_NEAREST_MIPMAP_LINEAR,
+                          GL_LINEAR_MIPMAP_LINEAR,
+                          GL_NEAREST,
+                          GL_NEAREST};
 GLenum wrap(E_TEXTURE_CLAMP c)
 {
     return c == ETC_REPEAT ? GL_REPEAT : c == ETC_MIRROR ? GL_MIRRORED_REPEAT_OES : GL_CLAMP_TO_EDGE;
 }
-bool isCompressed(E_PIXEL_FORMAT f)
-{
-    return pixel_format::desc(f).Flags & EPFF_COMPRESSED;
-}
-bool isPowerOfTwo(unsigned v)
-{
-    return v && !(v & (v - 1));
-}
+bool isCompressed(E_PIXEL_FORMAT f) { return pixel_format::desc(f).Flags & EPFF_COMPRESSED; }
+bool isPowerOfTwo(unsigned v) { return v && !(v & (v - 1)); }
 void clearGLErrors()
 {
-    for (int i = 0; i < 8 && g_gl.glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 8 && g_gl.glGetError() != GL_NO_ERROR; ++i) {}
 }
 template <class E>
 const char* enumName(E value, unsigned count)
@@ -213,10 +209,7 @@ boost::intrusive_ptr<IRenderTarget> COpenGLESDriver::createRenderTarget(const bo
     return target;
 }
 
-boost::intrusive_ptr<IRenderTarget> COpenGLESDriver::createMultipleRenderTarget()
-{
-    return new CRenderTarget(this);
-}
+boost::intrusive_ptr<IRenderTarget> COpenGLESDriver::createMultipleRenderTarget() { return new CRenderTarget(this); }
 
 // --- buffers ----------------------------------------------------------------------------------
 
@@ -392,7 +385,8 @@ bool COpenGLESDriver::CTexture::bindImpl(bool releaseClientData)
             }
             g_gl.glBindTexture(getGLTarget(), m_name);
             const E_TEXTURE_FILTER_TYPE minFilter = getMinFilter();
-            const bool swapFilter = m_mipCount >= 2 && (!(m_stateFlags & ETSF_ONLY_LEVEL0) || !isCompressed(getPixelFormat())) &&
+            const bool swapFilter = m_mipCount >= 2 &&
+                                    (!(m_stateFlags & ETSF_ONLY_LEVEL0) || !isCompressed(getPixelFormat())) &&
                                     minFilter <= 1;
             if (swapFilter) setField(12, 3, 2, ETDF_MIN_FILTER);
             m_stateFlags |= ETSF_DRIVER_OBJECT;
@@ -416,22 +410,23 @@ void COpenGLESDriver::CTexture::updateParameters()
     if (m_dirtyFlags & ETDF_MIN_FILTER) {
         if (getMinFilter() >= 2 && (m_stateFlags & ETSF_ONLY_LEVEL0) &&
             (isCompressed(getPixelFormat()) || !m_gl->queryFeature(EVDF_MIP_MAP_GENERATION))) {
-            os::Printer::logf(ELL_ERROR,
-                              "texture %s: mipmap filtering with level 0 only data and %s not supported; using %s instead",
-                              getName().c_str(),
-                              isCompressed(getPixelFormat()) ? "compressed pixel format" : "no mipmap generation",
-                              "Nearest");
+            os::Printer::logf(
+                ELL_ERROR, "texture %s: mipmap filtering with level 0 only data and %s not supported; using %s instead",
+                getName().c_str(), isCompressed(getPixelFormat()) ? "compressed pixel format" : "no mipmap generation",
+                "Nearest");
             m_params &= ~(7u << 12);
         }
         g_gl.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GLint(Filters[getMinFilter()]));
     }
-    if (m_dirtyFlags & ETDF_MAG_FILTER) g_gl.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GLint(Filters[getMagFilter()]));
+    if (m_dirtyFlags & ETDF_MAG_FILTER)
+        g_gl.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GLint(Filters[getMagFilter()]));
     if (m_dirtyFlags & ETDF_WRAP_S) g_gl.glTexParameteri(target, GL_TEXTURE_WRAP_S, GLint(wrap(getWrapS())));
     if (m_dirtyFlags & ETDF_WRAP_T) g_gl.glTexParameteri(target, GL_TEXTURE_WRAP_T, GLint(wrap(getWrapT())));
     if ((m_dirtyFlags & ETDF_ANISOTROPY) && m_gl->queryFeature(E_VIDEO_DRIVER_FEATURE(17)))
         g_gl.glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(m_gl->getMaxAnisotropy(), m_anisotropy));
     if ((m_dirtyFlags & ETDF_MAX_LOD) && m_gl->queryExtension(EGLE_APPLE_texture_max_level)) {
-        const bool linearMip = getMinFilter() == ETFT_NEAREST_MIPMAP_LINEAR || getMinFilter() == ETFT_LINEAR_MIPMAP_LINEAR;
+        const bool linearMip =
+            getMinFilter() == ETFT_NEAREST_MIPMAP_LINEAR || getMinFilter() == ETFT_LINEAR_MIPMAP_LINEAR;
         const float v = m_maxLod;
         const GLint n = linearMip ? GLint(v) + (float(GLint(v)) < v ? 1 : 0) : GLint(v + 0.5f);
         g_gl.glTexParameteri(target, 0x813D, n);
@@ -462,22 +457,22 @@ bool COpenGLESDriver::CTexture::updateData(bool create)
                 if (!isLevelDirty(face, (unsigned char)level)) continue;
                 const void* src = getClientPointer(face, (unsigned char)level);
                 const GLsizei w = std::max(m_width >> level, 1), h = std::max(m_height >> level, 1);
-                const GLenum target = getType() == ETT_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X_OES + face
-                                                                : getGLTarget();
+                const GLenum target =
+                    getType() == ETT_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X_OES + face : getGLTarget();
                 if (face == 0 && level == 0 && getType() == ETT_2D) {
-                    if (compressed)
-                        ForgetTexelOpacity(this);
-                    else
-                        NoteTexelOpacity(this, f, src, getPitch(0), w, h);
+                    if (compressed) ForgetTexelOpacity(this);
+                    else NoteTexelOpacity(this, f, src, getPitch(0), w, h);
                 }
                 if (compressed) {
                     const GLsizei bytes = GLsizei(pixel_format::computeSizeInBytes(f, unsigned(w), unsigned(h)));
                     if (create)
                         g_gl.glCompressedTexImage2D(target, GLint(level), row.internalFormat, w, h, 0, bytes, src);
                     else if (src)
-                        g_gl.glCompressedTexSubImage2D(target, GLint(level), 0, 0, w, h, row.internalFormat, bytes, src);
+                        g_gl.glCompressedTexSubImage2D(target, GLint(level), 0, 0, w, h, row.internalFormat, bytes,
+                                                       src);
                 } else if (create) {
-                    g_gl.glTexImage2D(target, GLint(level), GLint(row.internalFormat), w, h, 0, row.format, row.type, src);
+                    g_gl.glTexImage2D(target, GLint(level), GLint(row.internalFormat), w, h, 0, row.format, row.type,
+                                      src);
                 } else if (src) {
                     g_gl.glTexSubImage2D(target, GLint(level), 0, 0, w, h, row.format, row.type, src);
                 }
@@ -496,9 +491,10 @@ bool COpenGLESDriver::CTexture::updateData(bool create)
         if (m_clientData && !compressed) {
             if (m_gl->queryFeature(EVDF_MIP_MAP_GENERATION)) generateMipmapsImpl();
         } else if (compressed) {
-            os::Printer::logf(ELL_WARNING,
-                              "texture %s: mipmap generation with compressed pixel format not supported; provide full data",
-                              getName().c_str());
+            os::Printer::logf(
+                ELL_WARNING,
+                "texture %s: mipmap generation with compressed pixel format not supported; provide full data",
+                getName().c_str());
         }
     }
     return true;
@@ -571,8 +567,8 @@ void COpenGLESDriver::CRenderBuffer::bind()
     if (m_name) return;
     g_gl.glGenRenderbuffersOES(1, &m_name);
     g_gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, m_name);
-    g_gl.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, m_driver->getGLFormat(m_format).renderBufferFormat,
-                                  m_size.Width, m_size.Height);
+    g_gl.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, m_driver->getGLFormat(m_format).renderBufferFormat, m_size.Width,
+                                  m_size.Height);
 }
 
 void COpenGLESDriver::CRenderBuffer::unbind()
@@ -683,9 +679,7 @@ COpenGLESDriver::CRenderTarget::SAttachment* COpenGLESDriver::CRenderTarget::cho
         }
         slot = &m_depth;
         break;
-    default:
-        os::Printer::log("unknown attachment type", ELL_ERROR);
-        return nullptr;
+    default: os::Printer::log("unknown attachment type", ELL_ERROR); return nullptr;
     }
     slot->reset();
     m_dirty = true;
@@ -735,9 +729,9 @@ bool COpenGLESDriver::CRenderTarget::attach(E_ATTACHMENT_TYPE type, const boost:
 {
     if (!texture || texture->getType() == ETT_3D) return false;
     if (type != EAT_COLOR && !m_gl->queryFeature(EVDF_RENDER_BUFFER)) return false;
-    SAttachment* slot = chooseSlot(type, texture->getPixelFormat(),
-                                   core::dimension2d<int>(texture->getWidth(), texture->getHeight()), texture.get(),
-                                   index);
+    SAttachment* slot =
+        chooseSlot(type, texture->getPixelFormat(), core::dimension2d<int>(texture->getWidth(), texture->getHeight()),
+                   texture.get(), index);
     if (!slot) return false;
     texture->grab();
     slot->kind = 0;
@@ -807,9 +801,9 @@ void COpenGLESDriver::CRenderTarget::compile(GLenum point, const SAttachment& a)
         auto* texture = static_cast<CTexture*>(a.object);
         if ((texture->getDirtyFlags() & ~ETDF_MIPMAPS) || !(texture->getStateFlags() & ETSF_DRIVER_OBJECT))
             m_gl->setTexture(m_gl->getTextureUnitCount() - 1, texture, texture->getType());
-        const GLenum target = texture->getType() == ETT_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X_OES + a.face
-                                                                 : texture->getGLTarget();
-        ForgetTexelOpacity(texture);   // GL draws into it from now on
+        const GLenum target =
+            texture->getType() == ETT_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X_OES + a.face : texture->getGLTarget();
+        ForgetTexelOpacity(texture);  // GL draws into it from now on
         g_gl.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, point, target, texture->getGLName(), a.level);
     }
 }
@@ -825,10 +819,10 @@ bool COpenGLESDriver::CRenderTarget::bind()
             compile(GL_DEPTH_ATTACHMENT_OES, m_depth);
             compile(GL_STENCIL_ATTACHMENT_OES, m_stencil);
             m_status = g_gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
-            static const char* const Messages[] = {"Some attachments are incomplete", "Some attachments are missing",
-                                                   nullptr, "Dimensions are not the same",
-                                                   "Some attachments formats are not legal", "Draw buffer is not set",
-                                                   "Read buffer is not set", "Framebuffer objects are not supported"};
+            static const char* const Messages[] = {
+                "Some attachments are incomplete", "Some attachments are missing",           nullptr,
+                "Dimensions are not the same",     "Some attachments formats are not legal", "Draw buffer is not set",
+                "Read buffer is not set",          "Framebuffer objects are not supported"};
             const unsigned k = m_status - 0x8CD6u;
             if (k < 8 && Messages[k]) os::Printer::log(Messages[k], ELL_ERROR);
             m_dirty = false;

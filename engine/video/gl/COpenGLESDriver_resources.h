@@ -12,7 +12,9 @@ class COpenGLESDriver::CBuffer : public IBuffer {
 public:
     CBuffer(COpenGLESDriver* driver, E_BUFFER_TYPE type, E_BUFFER_USAGE usage, unsigned size, void* data,
             unsigned char flags)
-        : IBuffer(type, usage, size, data, flags), m_driver(driver) {}
+        : IBuffer(type, usage, size, data, flags), m_driver(driver)
+    {
+    }
     ~CBuffer() override;
 
     void bindImpl(bool releaseClient) override;
@@ -36,8 +38,10 @@ private:
 
 class COpenGLESDriver::CTexture : public ITexture {
 public:
-    CTexture(const char* name, COpenGLESDriver* driver, const STextureDesc& desc) : ITexture(name, driver, desc),
-        m_gl(driver) {}
+    CTexture(const char* name, COpenGLESDriver* driver, const STextureDesc& desc)
+        : ITexture(name, driver, desc), m_gl(driver)
+    {
+    }
     ~CTexture() override;
 
     bool bindImpl(bool releaseClientData) override;
@@ -51,7 +55,7 @@ public:
     bool updateData(bool create);
     void updateParameters();
     unsigned getGLName() const { return m_name; }
-    void setGLName(unsigned name) { m_name = name; }   // a name made outside the driver (2D upload)
+    void setGLName(unsigned name) { m_name = name; }  // a name made outside the driver (2D upload)
     GLenum getGLTarget() const;
 
 private:
@@ -63,7 +67,9 @@ private:
 class COpenGLESDriver::CRenderBuffer : public IReferenceCounted {
 public:
     CRenderBuffer(COpenGLESDriver* driver, E_PIXEL_FORMAT format, const core::dimension2d<int>& size)
-        : IReferenceCounted(1), m_driver(driver), m_format(format), m_size(size) {}
+        : IReferenceCounted(1), m_driver(driver), m_format(format), m_size(size)
+    {
+    }
     ~CRenderBuffer() override;
     void bind();
     void unbind();
@@ -94,12 +100,12 @@ public:
     bool bind() override;
     bool unbind() override;
     bool addTarget(E_ATTACHMENT_TYPE type, CRenderBuffer* buffer);
-    bool addTarget(E_ATTACHMENT_TYPE type, const boost::intrusive_ptr<ITexture>& texture,
-                   E_TEXTURE_CUBE_MAP_FACE face, unsigned level);
+    bool addTarget(E_ATTACHMENT_TYPE type, const boost::intrusive_ptr<ITexture>& texture, E_TEXTURE_CUBE_MAP_FACE face,
+                   unsigned level);
     // Replace attachment index of the type (colour index, or 0 for depth and stencil).
     bool setTarget(E_ATTACHMENT_TYPE type, CRenderBuffer* buffer, unsigned index);
-    bool setTarget(E_ATTACHMENT_TYPE type, const boost::intrusive_ptr<ITexture>& texture,
-                   E_TEXTURE_CUBE_MAP_FACE face, unsigned level, unsigned index);
+    bool setTarget(E_ATTACHMENT_TYPE type, const boost::intrusive_ptr<ITexture>& texture, E_TEXTURE_CUBE_MAP_FACE face,
+                   unsigned level, unsigned index);
     bool removeTarget(E_ATTACHMENT_TYPE type, unsigned index);
     unsigned getTargetCount(E_ATTACHMENT_TYPE type) const;
     E_PIXEL_FORMAT getColorFormat() const { return E_PIXEL_FORMAT(m_colorFormat); }

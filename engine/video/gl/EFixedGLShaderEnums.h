@@ -54,13 +54,7 @@ enum E_COLOR_GEN : unsigned char {
 };
 
 // Another platform's pipeline; kept with the set, read by nothing here.
-enum E_PSP_TEXTURE_FUNC_MODE : unsigned char {
-    EPTFM_MODULATE = 0,
-    EPTFM_REPLACE,
-    EPTFM_DECAL,
-    EPTFM_BLEND,
-    EPTFM_ADD
-};
+enum E_PSP_TEXTURE_FUNC_MODE : unsigned char { EPTFM_MODULATE = 0, EPTFM_REPLACE, EPTFM_DECAL, EPTFM_BLEND, EPTFM_ADD };
 enum E_PSP_TEXTURE_FUNC_COLOR : unsigned char { EPTFC_RGB = 0, EPTFC_RGBA };
 enum E_PSP_TEXTURE_MAP_MODE : unsigned char { EPTMM_UV = 0, EPTMM_PROJECTION, EPTMM_SHADE };
 enum E_PSP_TEXTURE_PROJECTION_MAP_MODE : unsigned char {

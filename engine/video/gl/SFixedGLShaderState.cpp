@@ -31,12 +31,9 @@ void readEnum(io::IAttributes* in, const char* name, unsigned& word, unsigned sh
 void combinerUse(unsigned mode, const unsigned sources[3], bool& texture, bool& constant)
 {
     unsigned args;
-    if (mode == ETCM_REPLACE)
-        args = 1;
-    else if (mode == ETCM_INTERPOLATE)
-        args = 3;
-    else if (mode < ETCM_COUNT)
-        args = 2;
+    if (mode == ETCM_REPLACE) args = 1;
+    else if (mode == ETCM_INTERPOLATE) args = 3;
+    else if (mode < ETCM_COUNT) args = 2;
     else {
         texture = true;
         constant = false;
@@ -99,10 +96,8 @@ void SFixedGLShaderTexEnv::deserializeAttributes(io::IAttributes* in, unsigned i
     in->push(group);
     const int mode = in->getEnum("EnvMode", names<E_TEXTURE_ENV_MODE>());
     if (mode < 0)
-        os::Printer::log("Fixed-function state: missing or unknown value kept as it was", "EnvMode",
-                         ELL_WARNING);
-    else
-        envMode = unsigned(mode);
+        os::Printer::log("Fixed-function state: missing or unknown value kept as it was", "EnvMode", ELL_WARNING);
+    else envMode = unsigned(mode);
     updateTextureFlags();
     rgbScale = in->getFloat("RGBScale");
     alphaScale = in->getFloat("AlphaScale");

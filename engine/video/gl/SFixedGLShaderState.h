@@ -24,10 +24,7 @@ class IAttributes;
 namespace pravik::video {
 
 namespace detail {
-inline unsigned bits(unsigned word, unsigned shift, unsigned width)
-{
-    return (word >> shift) & ((1u << width) - 1u);
-}
+inline unsigned bits(unsigned word, unsigned shift, unsigned width) { return (word >> shift) & ((1u << width) - 1u); }
 inline void setBits(unsigned& word, unsigned shift, unsigned width, unsigned value)
 {
     const unsigned mask = ((1u << width) - 1u) << shift;
@@ -41,10 +38,7 @@ struct SFixedGLShaderVertexState {
     bool getColorMaterialEnable() const { return detail::bits(word, 0, 1); }
     unsigned getLightCount() const { return detail::bits(word, 4, 8); }
     E_FOG_MODE getFogMode() const { return E_FOG_MODE(detail::bits(word, 12, 2)); }
-    E_TEX_GEN_TYPE getTexGen(unsigned unit) const
-    {
-        return E_TEX_GEN_TYPE(detail::bits(word, 16 + 3 * unit, 3));
-    }
+    E_TEX_GEN_TYPE getTexGen(unsigned unit) const { return E_TEX_GEN_TYPE(detail::bits(word, 16 + 3 * unit, 3)); }
     E_COLOR_GEN getColorGen() const { return E_COLOR_GEN(detail::bits(word, 28, 3)); }
     void setColorMaterialEnable(bool on) { detail::setBits(word, 0, 1, on); }
     void setNormalizeEnable(bool on) { detail::setBits(word, 1, 1, on); }
@@ -90,14 +84,8 @@ struct SFixedGLShaderTexEnv {
         detail::setBits(combiner, 3, 3, m);
         updateTextureFlags();
     }
-    void setRGBOperand(unsigned arg, E_TEXTURE_COMBINE_OPERAND o)
-    {
-        detail::setBits(combiner, 6 + 2 * arg, 2, o);
-    }
-    void setAlphaOperand(unsigned arg, E_TEXTURE_COMBINE_OPERAND o)
-    {
-        detail::setBits(combiner, 12 + 2 * arg, 2, o);
-    }
+    void setRGBOperand(unsigned arg, E_TEXTURE_COMBINE_OPERAND o) { detail::setBits(combiner, 6 + 2 * arg, 2, o); }
+    void setAlphaOperand(unsigned arg, E_TEXTURE_COMBINE_OPERAND o) { detail::setBits(combiner, 12 + 2 * arg, 2, o); }
     void setRGBSource(unsigned arg, E_TEXTURE_COMBINE_SOURCE s)
     {
         detail::setBits(combiner, 18 + 2 * arg, 2, s);
@@ -132,10 +120,7 @@ struct SFixedGLShaderFragmentState {
 
     void serializeAttributes(io::IAttributes* out) const;
     void deserializeAttributes(io::IAttributes* in);
-    bool operator==(const SFixedGLShaderFragmentState& o) const
-    {
-        return std::memcmp(this, &o, sizeof(*this)) == 0;
-    }
+    bool operator==(const SFixedGLShaderFragmentState& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
 };
 
 static_assert(sizeof(SFixedGLShaderTexEnv) == 16 && sizeof(SFixedGLShaderFragmentState) == 68,

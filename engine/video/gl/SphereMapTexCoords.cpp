@@ -36,9 +36,8 @@ core::vector3d<float> unit(const core::vector3d<float>& v)
 
 }  // namespace
 
-void computeSphereMapTexCoords(const core::CMatrix4<float>& modelView,
-                               const core::CMatrix4<float>* normalMatrix, unsigned int count,
-                               const core::vector3d<float>* positions, unsigned int positionStride,
+void computeSphereMapTexCoords(const core::CMatrix4<float>& modelView, const core::CMatrix4<float>* normalMatrix,
+                               unsigned int count, const core::vector3d<float>* positions, unsigned int positionStride,
                                const core::vector3d<float>* normals, unsigned int normalStride,
                                core::vector2d<float>* texCoords, unsigned int texCoordStride)
 {
@@ -66,8 +65,7 @@ void computeSphereMapTexCoords(const core::CMatrix4<float>& modelView,
 
 void computeSimpleSphereMapTexCoords(const core::CMatrix4<float>& matrix, unsigned int count,
                                      const core::vector3d<float>* normals, unsigned int normalStride,
-                                     core::vector2d<float>* texCoords, unsigned int texCoordStride,
-                                     bool normalize)
+                                     core::vector2d<float>* texCoords, unsigned int texCoordStride, bool normalize)
 {
     const float* m = matrix.pointer();
     for (unsigned int i = 0; i < count; ++i) {

@@ -23,8 +23,7 @@ using core::le32;
 bool readLayoutFields(io::IReadFile* file, uint32_t& flags, uint32_t& pitchOrLinearSize)
 {
     unsigned char b[124];
-    if (!file->seek(4) || file->read(b, 124) != 124 || le32(b) != 124 || le32(b + 72) != 32)
-        return false;
+    if (!file->seek(4) || file->read(b, 124) != 124 || le32(b) != 124 || le32(b + 72) != 32) return false;
     flags = le32(b + 4);
     pitchOrLinearSize = le32(b + 16);
     return true;
@@ -48,8 +47,7 @@ private:
 bool CDDSTextureLoader::loadTextureHeader(io::IReadFile* file, STextureDesc& desc) const
 {
     SImageFileDesc header;
-    if (!readFileDesc(file, header))
-        return false;
+    if (!readFileDesc(file, header)) return false;
     setTextureDesc(header, desc);
     return true;
 }
@@ -58,8 +56,7 @@ bool CDDSTextureLoader::loadTextureData(io::IReadFile* file, const boost::intrus
                                         const STextureDesc& desc, const STextureDesc*, unsigned) const
 {
     uint32_t flags = 0, pitchOrSize = 0;
-    if (!file || !texture || !readLayoutFields(file, flags, pitchOrSize))
-        return false;
+    if (!file || !texture || !readLayoutFields(file, flags, pitchOrSize)) return false;
     if ((flags & DDSD_LINEARSIZE) && texture->getPixelFormat() == desc.format) {
         const unsigned* levels = texture->getLevelTable();
         if (pitchOrSize != levels[1] - levels[0]) {

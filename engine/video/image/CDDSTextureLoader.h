@@ -13,9 +13,8 @@ public:
     // Type, format, size and mipmaps from the header; false with a logged reason.
     bool loadTextureHeader(io::IReadFile* file, STextureDesc& desc) const override;
     // The last two arguments are not read: a DDS file is always loaded whole.
-    bool loadTextureData(io::IReadFile* file, const boost::intrusive_ptr<ITexture>& texture,
-                         const STextureDesc& desc, const STextureDesc* requested,
-                         unsigned requestedLevels) const override;
+    bool loadTextureData(io::IReadFile* file, const boost::intrusive_ptr<ITexture>& texture, const STextureDesc& desc,
+                         const STextureDesc* requested, unsigned requestedLevels) const override;
 };
 
 IImageLoader* createTextureLoaderDDS();  // count 0

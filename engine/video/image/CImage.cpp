@@ -17,13 +17,15 @@ namespace pf = pixel_format;
 namespace {
 
 // Bytes of one separate level: enough for both the pixel count and the format's own size rule.
-size_t separateLevelBytes(E_PIXEL_FORMAT f, int w, int h) {
+size_t separateLevelBytes(E_PIXEL_FORMAT f, int w, int h)
+{
     const size_t byPixels = size_t(w) * size_t(h) * pf::desc(f).BytesPerPixel;
     const size_t bySize = pf::computeSizeInBytes(f, unsigned(w), unsigned(h));
     return std::max(byPixels, bySize);
 }
 
-unsigned countHalvings(int w, int h) {
+unsigned countHalvings(int w, int h)
+{
     unsigned n = 0;
     while (w > 1 || h > 1) {
         if (w > 1) w >>= 1;
@@ -33,25 +35,28 @@ unsigned countHalvings(int w, int h) {
     return n;
 }
 
-uint16_t to16(const SColor& c) {
+uint16_t to16(const SColor& c)
+{
     return uint16_t((c.a & 0x80) << 8 | (c.r & 0xF8) << 7 | (c.g & 0xF8) << 2 | c.b >> 3);
 }
 
 }  // namespace
 
 CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size)
-    : IReferenceCounted(0), m_dim(size), m_format(format) {
+    : IReferenceCounted(0), m_dim(size), m_format(format)
+{
     initData(false, false);
 }
 
 CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, bool withMipmaps)
-    : IReferenceCounted(0), m_dim(size), m_format(format) {
+    : IReferenceCounted(0), m_dim(size), m_format(format)
+{
     initData(withMipmaps, withMipmaps);
 }
 
-CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* data,
-               bool useDirectly, bool ownsData)
-    : IReferenceCounted(0), m_dim(size), m_format(format) {
+CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* data, bool useDirectly, bool ownsData)
+    : IReferenceCounted(0), m_dim(size), m_format(format)
+{
     if (useDirectly) {
         m_data = static_cast<unsigned char*>(data);
         m_ownsData = ownsData;
@@ -60,9 +65,10 @@ CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* 
     if (!useDirectly && m_data && data) std::memcpy(m_data, data, size_t(m_pitch) * m_dim.Height);
 }
 
-CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* data,
-               void** levels, bool useDirectly, bool ownsData)
-    : IReferenceCounted(0), m_dim(size), m_format(format) {
+CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* data, void** levels, bool useDirectly,
+               bool ownsData)
+    : IReferenceCounted(0), m_dim(size), m_format(format)
+{
     if (useDirectly) {
         m_data = static_cast<unsigned char*>(data);
         m_ownsData = ownsData;
@@ -90,9 +96,10 @@ CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* 
     }
 }
 
-CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* data,
-               unsigned dataSize, unsigned levelCount, bool useDirectly, bool ownsData)
-    : IReferenceCounted(0), m_dim(size), m_size(dataSize), m_format(format) {
+CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* data, unsigned dataSize,
+               unsigned levelCount, bool useDirectly, bool ownsData)
+    : IReferenceCounted(0), m_dim(size), m_size(dataSize), m_format(format)
+{
     if (useDirectly) {
         m_data = static_cast<unsigned char*>(data);
         m_ownsData = ownsData;
@@ -109,10 +116,10 @@ CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* 
     uint64_t offset = 0;
     unsigned fitting = 0;
     for (unsigned i = 0; i < levelCount && i < 32; ++i) {
-        offset += pf::computeMipmapSizeInBytes(format, unsigned(m_dim.Width),
-                                               unsigned(m_dim.Height), (unsigned char)i, false);
-        const uint64_t next = pf::computeMipmapSizeInBytes(
-            format, unsigned(m_dim.Width), unsigned(m_dim.Height), (unsigned char)(i + 1), false);
+        offset += pf::computeMipmapSizeInBytes(format, unsigned(m_dim.Width), unsigned(m_dim.Height), (unsigned char)i,
+                                               false);
+        const uint64_t next = pf::computeMipmapSizeInBytes(format, unsigned(m_dim.Width), unsigned(m_dim.Height),
+                                                           (unsigned char)(i + 1), false);
         if (offset + next > dataSize) break;
         ++fitting;
     }
@@ -121,8 +128,8 @@ CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* 
     m_levels = new unsigned char*[fitting + 1];
     offset = 0;
     for (unsigned i = 0; i < fitting; ++i) {
-        offset += pf::computeMipmapSizeInBytes(format, unsigned(m_dim.Width),
-                                               unsigned(m_dim.Height), (unsigned char)i, false);
+        offset += pf::computeMipmapSizeInBytes(format, unsigned(m_dim.Width), unsigned(m_dim.Height), (unsigned char)i,
+                                               false);
         m_levels[i] = m_data + offset;
     }
     m_levels[fitting] = nullptr;
@@ -130,7 +137,8 @@ CImage::CImage(E_PIXEL_FORMAT format, const core::dimension2d<int>& size, void* 
 
 CImage::CImage(const boost::intrusive_ptr<CImage>& source, const core::position2d<int>& pos,
                const core::dimension2d<int>& size)
-    : IReferenceCounted(0) {
+    : IReferenceCounted(0)
+{
     if (!source || !source->m_data) {
         initData(false, false);
         return;
@@ -145,14 +153,15 @@ CImage::CImage(const boost::intrusive_ptr<CImage>& source, const core::position2
     if (!m_data || m_dim.Width == 0 || m_dim.Height == 0) return;
     const SPixelFormatDesc& d = pf::desc(m_format);
     const unsigned rowOf = d.BlockHeight > 1 ? unsigned(y0) / d.BlockHeight : unsigned(y0);
-    const unsigned char* from = source->m_data + size_t(rowOf) * source->m_pitch +
-                                pf::computePitch(m_format, unsigned(x0));
+    const unsigned char* from =
+        source->m_data + size_t(rowOf) * source->m_pitch + pf::computePitch(m_format, unsigned(x0));
     pf::convert(m_format, from, source->m_pitch, m_format, m_data, m_pitch, unsigned(m_dim.Width),
                 unsigned(m_dim.Height), false);
 }
 
 CImage::CImage(E_PIXEL_FORMAT format, const boost::intrusive_ptr<CImage>& source)
-    : IReferenceCounted(0), m_format(format) {
+    : IReferenceCounted(0), m_format(format)
+{
     if (!source || !source->m_data) {
         makeEmpty();
         return;
@@ -167,7 +176,8 @@ CImage::CImage(E_PIXEL_FORMAT format, const boost::intrusive_ptr<CImage>& source
 
 CImage::~CImage() { makeEmpty(); }
 
-void CImage::makeEmpty() {
+void CImage::makeEmpty()
+{
     if (m_ownsData) {
         if (m_levels && m_separateLevels && m_levels[0])
             for (unsigned i = 0; m_levels[i]; ++i) delete[] m_levels[i];
@@ -186,7 +196,8 @@ void CImage::makeEmpty() {
     m_ownsData = false;
 }
 
-void CImage::initData(bool withLevels, bool wantSeparateLevels) {
+void CImage::initData(bool withLevels, bool wantSeparateLevels)
+{
     const uint64_t pitch = m_dim.Width > 0 ? pf::computePitch(m_format, unsigned(m_dim.Width)) : 0;
     const uint64_t rows = m_dim.Height > 0 ? uint64_t(m_dim.Height) : 0;
     // Negative sizes, no format, or a block past what 32-bit sizes can say: an empty image.
@@ -209,7 +220,8 @@ void CImage::initData(bool withLevels, bool wantSeparateLevels) {
     }
 }
 
-void CImage::allocateSeparateLevels() {
+void CImage::allocateSeparateLevels()
+{
     const unsigned count = countHalvings(m_dim.Width, m_dim.Height);
     m_mipCount = count;
     m_separateLevels = true;
@@ -225,7 +237,8 @@ void CImage::allocateSeparateLevels() {
     m_levels[count] = nullptr;
 }
 
-core::dimension2d<int> CImage::getDimension(unsigned level) const {
+core::dimension2d<int> CImage::getDimension(unsigned level) const
+{
     if (level == 0 || m_dim.Width <= 0 || m_dim.Height <= 0) return m_dim;
     const int w = level >= 31 ? 0 : m_dim.Width >> level;
     const int h = level >= 31 ? 0 : m_dim.Height >> level;
@@ -235,114 +248,113 @@ core::dimension2d<int> CImage::getDimension(unsigned level) const {
 unsigned CImage::getBytesPerPixel() const { return pf::desc(m_format).BytesPerPixel; }
 unsigned CImage::getBitsPerPixel() const { return pf::desc(m_format).BitsPerPixel; }
 
-void* CImage::getMipMapData(unsigned level) const {
+void* CImage::getMipMapData(unsigned level) const
+{
     if (level == 0 || level > m_mipCount || !m_levels) return nullptr;
     return m_levels[level - 1];
 }
 
-SColor CImage::getPixel(unsigned x, unsigned y) const {
+SColor CImage::getPixel(unsigned x, unsigned y) const
+{
     if (!m_data || x >= unsigned(m_dim.Width) || y >= unsigned(m_dim.Height)) return {};
     const unsigned char* row = rowAt(y);
     switch (m_format) {
-        case EPF_A8:
-            return {0, 0, 0, row[x]};
-        case EPF_R5G6B5: {
-            uint16_t v;
-            std::memcpy(&v, row + 2 * x, 2);
-            const unsigned r = v >> 11 & 31, g = v >> 5 & 63, b = v & 31;
-            return {uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2), 255};
-        }
-        case EPF_A1R5G5B5: {
-            uint16_t v;
-            std::memcpy(&v, row + 2 * x, 2);
-            const unsigned r = v >> 10 & 31, g = v >> 5 & 31, b = v & 31;
-            return {uint8_t(r << 3 | r >> 2), uint8_t(g << 3 | g >> 2), uint8_t(b << 3 | b >> 2),
-                    uint8_t(v & 0x8000 ? 255 : 0)};
-        }
-        case EPF_R8G8B8: {
-            const unsigned char* p = row + 3 * x;
-            return {p[0], p[1], p[2], 255};
-        }
-        case EPF_A8R8G8B8: {
-            const unsigned char* p = row + 4 * x;
-            return {p[1], p[2], p[3], p[0]};
-        }
-        case EPF_B8G8R8A8: {
-            const unsigned char* p = row + 4 * x;
-            return {p[2], p[1], p[0], p[3]};
-        }
-        case EPF_R8G8B8A8: {
-            const unsigned char* p = row + 4 * x;
-            return {p[0], p[1], p[2], p[3]};
-        }
-        default:
-            return {};
+    case EPF_A8: return {0, 0, 0, row[x]};
+    case EPF_R5G6B5: {
+        uint16_t v;
+        std::memcpy(&v, row + 2 * x, 2);
+        const unsigned r = v >> 11 & 31, g = v >> 5 & 63, b = v & 31;
+        return {uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2), 255};
+    }
+    case EPF_A1R5G5B5: {
+        uint16_t v;
+        std::memcpy(&v, row + 2 * x, 2);
+        const unsigned r = v >> 10 & 31, g = v >> 5 & 31, b = v & 31;
+        return {uint8_t(r << 3 | r >> 2), uint8_t(g << 3 | g >> 2), uint8_t(b << 3 | b >> 2),
+                uint8_t(v & 0x8000 ? 255 : 0)};
+    }
+    case EPF_R8G8B8: {
+        const unsigned char* p = row + 3 * x;
+        return {p[0], p[1], p[2], 255};
+    }
+    case EPF_A8R8G8B8: {
+        const unsigned char* p = row + 4 * x;
+        return {p[1], p[2], p[3], p[0]};
+    }
+    case EPF_B8G8R8A8: {
+        const unsigned char* p = row + 4 * x;
+        return {p[2], p[1], p[0], p[3]};
+    }
+    case EPF_R8G8B8A8: {
+        const unsigned char* p = row + 4 * x;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    default: return {};
     }
 }
 
-void CImage::setPixel(unsigned x, unsigned y, const SColor& c) {
+void CImage::setPixel(unsigned x, unsigned y, const SColor& c)
+{
     if (!m_data || x >= unsigned(m_dim.Width) || y >= unsigned(m_dim.Height)) return;
     unsigned char* row = rowAt(y);
     switch (m_format) {
-        case EPF_A8:
-            row[x] = c.a;
-            break;
-        case EPF_R5G6B5: {
-            const uint16_t v = uint16_t((c.r & 0xF8) << 8 | (c.g & 0xFC) << 3 | c.b >> 3);
-            std::memcpy(row + 2 * x, &v, 2);
-            break;
-        }
-        case EPF_A1R5G5B5: {
-            const uint16_t v = to16(c);
-            std::memcpy(row + 2 * x, &v, 2);
-            break;
-        }
-        case EPF_R8G8B8: {
-            unsigned char* p = row + 3 * x;
-            p[0] = c.r, p[1] = c.g, p[2] = c.b;
-            break;
-        }
-        case EPF_A8R8G8B8: {
-            unsigned char* p = row + 4 * x;
-            p[0] = c.a, p[1] = c.r, p[2] = c.g, p[3] = c.b;
-            break;
-        }
-        case EPF_B8G8R8A8: {
-            unsigned char* p = row + 4 * x;
-            p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = c.a;
-            break;
-        }
-        case EPF_R8G8B8A8: {
-            unsigned char* p = row + 4 * x;
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-            break;
-        }
-        default:
-            break;
+    case EPF_A8: row[x] = c.a; break;
+    case EPF_R5G6B5: {
+        const uint16_t v = uint16_t((c.r & 0xF8) << 8 | (c.g & 0xFC) << 3 | c.b >> 3);
+        std::memcpy(row + 2 * x, &v, 2);
+        break;
+    }
+    case EPF_A1R5G5B5: {
+        const uint16_t v = to16(c);
+        std::memcpy(row + 2 * x, &v, 2);
+        break;
+    }
+    case EPF_R8G8B8: {
+        unsigned char* p = row + 3 * x;
+        p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        break;
+    }
+    case EPF_A8R8G8B8: {
+        unsigned char* p = row + 4 * x;
+        p[0] = c.a, p[1] = c.r, p[2] = c.g, p[3] = c.b;
+        break;
+    }
+    case EPF_B8G8R8A8: {
+        unsigned char* p = row + 4 * x;
+        p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = c.a;
+        break;
+    }
+    case EPF_R8G8B8A8: {
+        unsigned char* p = row + 4 * x;
+        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        break;
+    }
+    default: break;
     }
 }
 
-void CImage::fill(const SColor& c) {
+void CImage::fill(const SColor& c)
+{
     if (!m_data) return;
     uint32_t word;
     bool sixteen = false;
     switch (m_format) {
-        case EPF_R5G6B5: {
-            const uint32_t v = uint32_t((c.r & 0xF8) << 8 | (c.g & 0xFC) << 3 | c.b >> 3);
-            word = v | v << 16;
-            sixteen = true;
-            break;
-        }
-        case EPF_A1R5G5B5: {
-            const uint32_t v = to16(c);
-            word = v | v << 16;
-            sixteen = true;
-            break;
-        }
-        case EPF_A8R8G8B8: word = uint32_t(c.a) | c.r << 8 | c.g << 16 | uint32_t(c.b) << 24; break;
-        case EPF_B8G8R8A8: word = uint32_t(c.b) | c.g << 8 | c.r << 16 | uint32_t(c.a) << 24; break;
-        case EPF_R8G8B8A8: word = c.toWord(); break;
-        default: return;
+    case EPF_R5G6B5: {
+        const uint32_t v = uint32_t((c.r & 0xF8) << 8 | (c.g & 0xFC) << 3 | c.b >> 3);
+        word = v | v << 16;
+        sixteen = true;
+        break;
+    }
+    case EPF_A1R5G5B5: {
+        const uint32_t v = to16(c);
+        word = v | v << 16;
+        sixteen = true;
+        break;
+    }
+    case EPF_A8R8G8B8: word = uint32_t(c.a) | c.r << 8 | c.g << 16 | uint32_t(c.b) << 24; break;
+    case EPF_B8G8R8A8: word = uint32_t(c.b) | c.g << 8 | c.r << 16 | uint32_t(c.a) << 24; break;
+    case EPF_R8G8B8A8: word = c.toWord(); break;
+    default: return;
     }
     const size_t words = m_size / 4;
     for (size_t i = 0; i < words; ++i) std::memcpy(m_data + 4 * i, &word, 4);
@@ -352,14 +364,14 @@ void CImage::fill(const SColor& c) {
     }
 }
 
-void CImage::copyTo(const boost::intrusive_ptr<CImage>& target, const core::position2d<int>& pos,
-                    unsigned level) {
+void CImage::copyTo(const boost::intrusive_ptr<CImage>& target, const core::position2d<int>& pos, unsigned level)
+{
     copyTo(target, pos, core::rect<int>(0, 0, m_dim.Width, m_dim.Height), nullptr, level);
 }
 
 void CImage::copyTo(const boost::intrusive_ptr<CImage>& target, const core::position2d<int>& pos,
-                    const core::rect<int>& sourceRect, const core::rect<int>* clipRect,
-                    unsigned level) {
+                    const core::rect<int>& sourceRect, const core::rect<int>* clipRect, unsigned level)
+{
     if (!target || !m_data || !target->m_data || level > target->m_mipCount) return;
     const core::dimension2d<int> levelSize = target->getDimension(level);
     core::rect<int> clip(0, 0, levelSize.Width, levelSize.Height);
@@ -396,11 +408,10 @@ void CImage::copyTo(const boost::intrusive_ptr<CImage>& target, const core::posi
         dstPitch = pf::computePitch(target->m_format, unsigned(levelSize.Width));
         if (!dstBase) return;
     }
-    const unsigned char* from = m_data + size_t(src.UpperLeftCorner.Y) * m_pitch +
-                                pf::computePitch(m_format, unsigned(src.UpperLeftCorner.X));
+    const unsigned char* from =
+        m_data + size_t(src.UpperLeftCorner.Y) * m_pitch + pf::computePitch(m_format, unsigned(src.UpperLeftCorner.X));
     unsigned char* to = dstBase + size_t(y) * dstPitch + pf::computePitch(target->m_format, unsigned(x));
-    pf::convert(m_format, from, m_pitch, target->m_format, to, dstPitch, unsigned(w), unsigned(h),
-                false);
+    pf::convert(m_format, from, m_pitch, target->m_format, to, dstPitch, unsigned(w), unsigned(h), false);
 }
 
 }  // namespace pravik::video

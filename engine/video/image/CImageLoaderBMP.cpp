@@ -14,17 +14,20 @@ namespace pf = pixel_format;
 
 IImageLoader* createImageLoaderBMP() { return new CImageLoaderBMP(); }
 
-bool CImageLoaderBMP::isALoadableFileExtension(const char* fileName) const {
+bool CImageLoaderBMP::isALoadableFileExtension(const char* fileName) const
+{
     return containsText(fileName, ".bmp") || containsText(fileName, ".BMP");
 }
 
-bool CImageLoaderBMP::isALoadableFileFormat(io::IReadFile* file) const {
+bool CImageLoaderBMP::isALoadableFileFormat(io::IReadFile* file) const
+{
     char sig[2];
     return file && file->read(sig, 2) == 2 && sig[0] == 'B' && sig[1] == 'M';
 }
 
-void CImageLoaderBMP::decompress8BitRLE(const unsigned char* in, size_t inSize, unsigned char* out,
-                                        size_t outSize, unsigned outPitch) {
+void CImageLoaderBMP::decompress8BitRLE(const unsigned char* in, size_t inSize, unsigned char* out, size_t outSize,
+                                        unsigned outPitch)
+{
     size_t p = 0, row = 0, col = 0;
     auto at = [&]() { return row * outPitch + col; };
     while (p + 1 < inSize && at() < outSize) {
@@ -51,8 +54,9 @@ void CImageLoaderBMP::decompress8BitRLE(const unsigned char* in, size_t inSize, 
     }
 }
 
-void CImageLoaderBMP::decompress4BitRLE(const unsigned char* in, size_t inSize, unsigned char* out,
-                                        size_t outSize, unsigned outPitch) {
+void CImageLoaderBMP::decompress4BitRLE(const unsigned char* in, size_t inSize, unsigned char* out, size_t outSize,
+                                        unsigned outPitch)
+{
     size_t p = 0, row = 0, nib = 0;  // nib counts nibbles from the row start
     auto put = [&](unsigned v) {
         const size_t byte = row * outPitch + nib / 2;
@@ -92,7 +96,8 @@ void CImageLoaderBMP::decompress4BitRLE(const unsigned char* in, size_t inSize, 
     }
 }
 
-boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) const {
+boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) const
+{
     if (!file) return nullptr;
     unsigned char h[54];
     if (!readExact(file, h, 54)) {
@@ -151,10 +156,8 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
             return nullptr;
         }
         std::vector<unsigned char> rows(pixelBytes, 0);
-        if (compression == 1)
-            decompress8BitRLE(raw.data(), dataSize, rows.data(), rows.size(), unsigned(pitch));
-        else
-            decompress4BitRLE(raw.data(), dataSize, rows.data(), rows.size(), unsigned(pitch));
+        if (compression == 1) decompress8BitRLE(raw.data(), dataSize, rows.data(), rows.size(), unsigned(pitch));
+        else decompress4BitRLE(raw.data(), dataSize, rows.data(), rows.size(), unsigned(pitch));
         raw.swap(rows);
     } else if (raw.size() < pixelBytes) {
         logError("BMP pixel data cut short", nameOf(file));
@@ -185,76 +188,71 @@ boost::intrusive_ptr<CImage> CImageLoaderBMP::loadImage(io::IReadFile* file) con
     auto direct = [&](E_PIXEL_FORMAT from, E_PIXEL_FORMAT to) {
         image = new CImage(to, dim);
         if (!image->getData()) return;
-        pf::convert(from, raw.data(), srcPitch, to, image->getData(), image->getPitch(),
-                    unsigned(width), unsigned(height), true);
+        pf::convert(from, raw.data(), srcPitch, to, image->getData(), image->getPitch(), unsigned(width),
+                    unsigned(height), true);
     };
 
     switch (bits) {
-        case 1:
-        case 4:
-        case 8: {
-            // A table shorter than 2^bits leaves the other entries opaque black.
-            const unsigned count = 1u << bits;
-            std::vector<uint16_t> palette(count, 0x0001);
-            if (bits == 1) {
-                palette[1] = 0xFFFF;
-            } else {
-                std::vector<uint32_t> bgra(count, 0xFF000000u);
-                for (unsigned i = 0; i < count && i < entries; ++i) bgra[i] = table[i] | 0xFF000000u;
-                pf::convert(EPF_B8G8R8A8, bgra.data(), 0, EPF_R5G5B5A1, palette.data(), 0, count, 1, false);
-            }
-            image = new CImage(EPF_R5G5B5A1, dim);
-            if (!image->getData()) break;
-            pf::unpackPalettized(raw.data(), srcPitch, (unsigned char)bits, EPF_R5G5B5A1, palette.data(),
-                                 count, image->getData(), image->getPitch(), unsigned(width),
-                                 unsigned(height), true);
+    case 1:
+    case 4:
+    case 8: {
+        // A table shorter than 2^bits leaves the other entries opaque black.
+        const unsigned count = 1u << bits;
+        std::vector<uint16_t> palette(count, 0x0001);
+        if (bits == 1) {
+            palette[1] = 0xFFFF;
+        } else {
+            std::vector<uint32_t> bgra(count, 0xFF000000u);
+            for (unsigned i = 0; i < count && i < entries; ++i) bgra[i] = table[i] | 0xFF000000u;
+            pf::convert(EPF_B8G8R8A8, bgra.data(), 0, EPF_R5G5B5A1, palette.data(), 0, count, 1, false);
+        }
+        image = new CImage(EPF_R5G5B5A1, dim);
+        if (!image->getData()) break;
+        pf::unpackPalettized(raw.data(), srcPitch, (unsigned char)bits, EPF_R5G5B5A1, palette.data(), count,
+                             image->getData(), image->getPitch(), unsigned(width), unsigned(height), true);
+        break;
+    }
+    case 16: {
+        if (compression != 3) {
+            forceAlpha16(0x8000);
+            direct(EPF_A1R5G5B5, EPF_R5G5B5A1);
             break;
         }
-        case 16: {
-            if (compression != 3) {
-                forceAlpha16(0x8000);
-                direct(EPF_A1R5G5B5, EPF_R5G5B5A1);
-                break;
-            }
-            if (entries < 3) {
-                logError("BMP format not supported");
-                return nullptr;
-            }
-            const uint32_t a = ~(table[0] | table[1] | table[2]) & 0xFFFF;
-            const E_PIXEL_FORMAT src = pf::getFormat(table[0], table[1], table[2], a);
-            if (src == EPF_COUNT || pf::desc(src).BytesPerPixel != 2) {
-                logError("BMP format not supported");
-                return nullptr;
-            }
-            const E_PIXEL_FORMAT dst = src == EPF_A1R5G5B5   ? EPF_R5G5B5A1
-                                       : src == EPF_A4R4G4B4 ? EPF_R4G4B4A4
-                                                             : src;
-            if (entries < 4 || table[3] != a) forceAlpha16(a);
-            direct(src, dst);
+        if (entries < 3) {
+            logError("BMP format not supported");
+            return nullptr;
+        }
+        const uint32_t a = ~(table[0] | table[1] | table[2]) & 0xFFFF;
+        const E_PIXEL_FORMAT src = pf::getFormat(table[0], table[1], table[2], a);
+        if (src == EPF_COUNT || pf::desc(src).BytesPerPixel != 2) {
+            logError("BMP format not supported");
+            return nullptr;
+        }
+        const E_PIXEL_FORMAT dst = src == EPF_A1R5G5B5 ? EPF_R5G5B5A1 : src == EPF_A4R4G4B4 ? EPF_R4G4B4A4 : src;
+        if (entries < 4 || table[3] != a) forceAlpha16(a);
+        direct(src, dst);
+        break;
+    }
+    case 24: direct(EPF_B8G8R8, EPF_R8G8B8); break;
+    case 32: {
+        if (compression != 3) {
+            direct(EPF_B8G8R8A8, EPF_B8G8R8A8);
             break;
         }
-        case 24:
-            direct(EPF_B8G8R8, EPF_R8G8B8);
-            break;
-        case 32: {
-            if (compression != 3) {
-                direct(EPF_B8G8R8A8, EPF_B8G8R8A8);
-                break;
-            }
-            if (entries < 3) {
-                logError("BMP format not supported");
-                return nullptr;
-            }
-            const uint32_t a = ~(table[0] | table[1] | table[2]);
-            const E_PIXEL_FORMAT src = pf::getFormat(table[0], table[1], table[2], a);
-            if (src == EPF_COUNT || pf::desc(src).BytesPerPixel != 4) {
-                logError("BMP format not supported");
-                return nullptr;
-            }
-            if (entries >= 4 && table[3] != a) forceAlpha32(a);
-            direct(src, src);
-            break;
+        if (entries < 3) {
+            logError("BMP format not supported");
+            return nullptr;
         }
+        const uint32_t a = ~(table[0] | table[1] | table[2]);
+        const E_PIXEL_FORMAT src = pf::getFormat(table[0], table[1], table[2], a);
+        if (src == EPF_COUNT || pf::desc(src).BytesPerPixel != 4) {
+            logError("BMP format not supported");
+            return nullptr;
+        }
+        if (entries >= 4 && table[3] != a) forceAlpha32(a);
+        direct(src, src);
+        break;
+    }
     }
     if (image && !image->getData()) return nullptr;
     return image;

@@ -16,10 +16,10 @@ public:
     boost::intrusive_ptr<CImage> loadImage(io::IReadFile* file) const override;
 
     // Run-length decoders into rows of outPitch bytes; they stop at the end of either buffer.
-    static void decompress8BitRLE(const unsigned char* in, size_t inSize, unsigned char* out,
-                                  size_t outSize, unsigned outPitch);
-    static void decompress4BitRLE(const unsigned char* in, size_t inSize, unsigned char* out,
-                                  size_t outSize, unsigned outPitch);
+    static void decompress8BitRLE(const unsigned char* in, size_t inSize, unsigned char* out, size_t outSize,
+                                  unsigned outPitch);
+    static void decompress4BitRLE(const unsigned char* in, size_t inSize, unsigned char* out, size_t outSize,
+                                  unsigned outPitch);
 };
 
 }  // namespace pravik::video

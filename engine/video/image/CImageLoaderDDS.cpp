@@ -26,12 +26,14 @@ constexpr uint32_t DDSD_CAPS = 0x1, DDSD_PIXELFORMAT = 0x1000, DDSD_DEPTH = 0x80
 constexpr uint32_t DDPF_ALPHAPIXELS = 0x1, DDPF_ALPHA = 0x2, DDPF_FOURCC = 0x4, DDPF_RGB = 0x40,
                    DDPF_LUMINANCE = 0x20000;
 
-constexpr uint32_t fourCC(const char* s) {
+constexpr uint32_t fourCC(const char* s)
+{
     return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
            uint32_t(uint8_t(s[3])) << 24;
 }
 
-bool readDDSHeader(io::IReadFile* file, SDDSHeader& h) {
+bool readDDSHeader(io::IReadFile* file, SDDSHeader& h)
+{
     unsigned char b[124];
     if (!file->seek(4)) return false;
     const int32_t got = file->read(b, 124);
@@ -53,14 +55,15 @@ bool readDDSHeader(io::IReadFile* file, SDDSHeader& h) {
     return h.pfSize == 32;
 }
 
-unsigned floorLog2(uint32_t v) {
+unsigned floorLog2(uint32_t v)
+{
     unsigned n = 0;
     while (v > 1) v >>= 1, ++n;
     return n;
 }
 
-void logf(const char* format, const char* name, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0,
-          uint32_t d = 0) {
+void logf(const char* format, const char* name, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0)
+{
     char text[512];
     std::snprintf(text, sizeof text, format, name, a, b, c, d);
     logError(text);
@@ -68,16 +71,16 @@ void logf(const char* format, const char* name, uint32_t a = 0, uint32_t b = 0, 
 
 }  // namespace
 
-bool CImageLoaderDDS::isALoadableFileExtension(const char* fileName) const {
-    return containsText(fileName, ".dds");
-}
+bool CImageLoaderDDS::isALoadableFileExtension(const char* fileName) const { return containsText(fileName, ".dds"); }
 
-bool CImageLoaderDDS::isALoadableFileFormat(io::IReadFile* file) const {
+bool CImageLoaderDDS::isALoadableFileFormat(io::IReadFile* file) const
+{
     char tag[4];
     return file && file->read(tag, 4) == 4 && std::memcmp(tag, "DDS ", 4) == 0;
 }
 
-bool CImageLoaderDDS::readFileDesc(io::IReadFile* file, SImageFileDesc& desc) const {
+bool CImageLoaderDDS::readFileDesc(io::IReadFile* file, SImageFileDesc& desc) const
+{
     SDDSHeader h;
     if (!file || !readDDSHeader(file, h)) return false;
     const char* name = nameOf(file);
@@ -98,25 +101,25 @@ bool CImageLoaderDDS::readFileDesc(io::IReadFile* file, SImageFileDesc& desc) co
         const uint32_t largest = std::max({h.width, h.height, desc.depth});
         const unsigned expected = 1 + floorLog2(largest);
         if (h.mipCount != expected) {
-            logf("loading %s: only complete mipmap chains are supported; expected %u, got %u", name,
-                 expected, h.mipCount);
+            logf("loading %s: only complete mipmap chains are supported; expected %u, got %u", name, expected,
+                 h.mipCount);
             return false;
         }
     }
     if (h.pfFlags & DDPF_FOURCC) {
         switch (h.fourCC) {
-            case fourCC("DXT1"): desc.format = EPF_COMPRESSED_RGBA_S3TC_DXT1; break;
-            case fourCC("PTC2"): desc.format = EPF_COMPRESSED_RGBA_PVRTC_2BPP; break;
-            case fourCC("DXT2"):
-            case fourCC("DXT3"): desc.format = EPF_COMPRESSED_RGBA_S3TC_DXT3; break;
-            case fourCC("PTC4"): desc.format = EPF_COMPRESSED_RGBA_PVRTC_4BPP; break;
-            case fourCC("DXT4"):
-            case fourCC("DXT5"): desc.format = EPF_COMPRESSED_RGBA_S3TC_DXT5; break;
-            default:
-                desc.format = EPF_COUNT;
-                logf("loading %s: unknown FourCC -- %c%c%c%c", name, h.fourCC & 0xFF, (h.fourCC >> 8) & 0xFF,
-                     (h.fourCC >> 16) & 0xFF, h.fourCC >> 24);
-                return false;
+        case fourCC("DXT1"): desc.format = EPF_COMPRESSED_RGBA_S3TC_DXT1; break;
+        case fourCC("PTC2"): desc.format = EPF_COMPRESSED_RGBA_PVRTC_2BPP; break;
+        case fourCC("DXT2"):
+        case fourCC("DXT3"): desc.format = EPF_COMPRESSED_RGBA_S3TC_DXT3; break;
+        case fourCC("PTC4"): desc.format = EPF_COMPRESSED_RGBA_PVRTC_4BPP; break;
+        case fourCC("DXT4"):
+        case fourCC("DXT5"): desc.format = EPF_COMPRESSED_RGBA_S3TC_DXT5; break;
+        default:
+            desc.format = EPF_COUNT;
+            logf("loading %s: unknown FourCC -- %c%c%c%c", name, h.fourCC & 0xFF, (h.fourCC >> 8) & 0xFF,
+                 (h.fourCC >> 16) & 0xFF, h.fourCC >> 24);
+            return false;
         }
         return true;
     }
@@ -135,7 +138,8 @@ bool CImageLoaderDDS::readFileDesc(io::IReadFile* file, SImageFileDesc& desc) co
     return true;
 }
 
-boost::intrusive_ptr<CImage> CImageLoaderDDS::loadImage(io::IReadFile* file) const {
+boost::intrusive_ptr<CImage> CImageLoaderDDS::loadImage(io::IReadFile* file) const
+{
     SDDSHeader h;
     if (!file || !readDDSHeader(file, h) || h.size != 124 ||
         (h.flags & (DDSD_CAPS | DDSD_PIXELFORMAT)) != (DDSD_CAPS | DDSD_PIXELFORMAT))
@@ -150,22 +154,21 @@ boost::intrusive_ptr<CImage> CImageLoaderDDS::loadImage(io::IReadFile* file) con
     }
     E_PIXEL_FORMAT format;
     switch (h.fourCC) {
-        case fourCC("DXT1"):
-            os::Printer::log("DDS : EPF_DXT1 format", ELL_INFORMATION);
-            format = EPF_COMPRESSED_RGBA_S3TC_DXT1;
-            break;
-        case fourCC("DXT2"):
-        case fourCC("DXT3"):
-            os::Printer::log("DDS : EPF_DXT3 format", ELL_INFORMATION);
-            format = EPF_COMPRESSED_RGBA_S3TC_DXT3;
-            break;
-        case fourCC("DXT4"):
-        case fourCC("DXT5"):
-            os::Printer::log("DDS : EPF_DXT5 format", ELL_INFORMATION);
-            format = EPF_COMPRESSED_RGBA_S3TC_DXT5;
-            break;
-        default:
-            return nullptr;
+    case fourCC("DXT1"):
+        os::Printer::log("DDS : EPF_DXT1 format", ELL_INFORMATION);
+        format = EPF_COMPRESSED_RGBA_S3TC_DXT1;
+        break;
+    case fourCC("DXT2"):
+    case fourCC("DXT3"):
+        os::Printer::log("DDS : EPF_DXT3 format", ELL_INFORMATION);
+        format = EPF_COMPRESSED_RGBA_S3TC_DXT3;
+        break;
+    case fourCC("DXT4"):
+    case fourCC("DXT5"):
+        os::Printer::log("DDS : EPF_DXT5 format", ELL_INFORMATION);
+        format = EPF_COMPRESSED_RGBA_S3TC_DXT5;
+        break;
+    default: return nullptr;
     }
     if (!sizeAcceptable(h.width, h.height, 1)) {
         logError("DDS dimensions not supported", nameOf(file));
@@ -183,9 +186,8 @@ boost::intrusive_ptr<CImage> CImageLoaderDDS::loadImage(io::IReadFile* file) con
     }
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
     if (!readExact(file, buffer.get(), uint32_t(size))) return nullptr;
-    boost::intrusive_ptr<CImage> image =
-        new CImage(format, core::dimension2d<int>(int(h.width), int(h.height)), buffer.release(),
-                   unsigned(size), levels - 1, true, true);
+    boost::intrusive_ptr<CImage> image = new CImage(format, core::dimension2d<int>(int(h.width), int(h.height)),
+                                                    buffer.release(), unsigned(size), levels - 1, true, true);
     return image->getData() ? image : nullptr;
 }
 

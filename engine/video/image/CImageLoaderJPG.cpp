@@ -17,11 +17,13 @@ using namespace image_io;
 
 IImageLoader* createImageLoaderJPG() { return new CImageLoaderJPG(); }
 
-bool CImageLoaderJPG::isALoadableFileExtension(const char* fileName) const {
+bool CImageLoaderJPG::isALoadableFileExtension(const char* fileName) const
+{
     return containsText(fileName, ".jpg") || containsText(fileName, ".JPG");
 }
 
-bool CImageLoaderJPG::isALoadableFileFormat(io::IReadFile* file) const {
+bool CImageLoaderJPG::isALoadableFileFormat(io::IReadFile* file) const
+{
     if (!file || file->getSize() < 6) return false;
     char tag[4];
     if (!file->seek(6) || !readExact(file, tag, 4)) return false;
@@ -35,14 +37,16 @@ void termSource(j_decompress_ptr) {}
 
 // The whole file is already in memory; asked for more, the source hands the library an
 // end-of-image marker so a truncated file ends instead of being read past.
-boolean fillInputBuffer(j_decompress_ptr cinfo) {
+boolean fillInputBuffer(j_decompress_ptr cinfo)
+{
     static const JOCTET eoi[2] = {0xFF, JPEG_EOI};
     cinfo->src->next_input_byte = eoi;
     cinfo->src->bytes_in_buffer = 2;
     return TRUE;
 }
 
-void skipInputData(j_decompress_ptr cinfo, long count) {
+void skipInputData(j_decompress_ptr cinfo, long count)
+{
     if (count <= 0) return;
     jpeg_source_mgr* src = cinfo->src;
     if (size_t(count) > src->bytes_in_buffer) {
@@ -56,7 +60,8 @@ void skipInputData(j_decompress_ptr cinfo, long count) {
 
 }  // namespace
 
-boost::intrusive_ptr<CImage> CImageLoaderJPG::loadImage(io::IReadFile* file) const {
+boost::intrusive_ptr<CImage> CImageLoaderJPG::loadImage(io::IReadFile* file) const
+{
     if (!file || file->getSize() <= 0) return nullptr;
     const uint32_t fileSize = uint32_t(file->getSize());
     std::unique_ptr<unsigned char[]> input(new unsigned char[fileSize]);
@@ -120,9 +125,8 @@ boost::intrusive_ptr<CImage> CImageLoaderJPG::loadImage(io::IReadFile* file) con
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
 
-    boost::intrusive_ptr<CImage> image =
-        new CImage(EPF_R8G8B8, core::dimension2d<int>(int(cinfo.output_width), int(height)),
-                   state->pixels.get(), true, true);
+    boost::intrusive_ptr<CImage> image = new CImage(
+        EPF_R8G8B8, core::dimension2d<int>(int(cinfo.output_width), int(height)), state->pixels.get(), true, true);
     state->pixels.release();  // the image owns the rows now
     if (!image->getData()) return nullptr;
     return image;

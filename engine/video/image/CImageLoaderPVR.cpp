@@ -21,22 +21,25 @@ struct SPVRHeader {
     uint32_t headerSize, height, width, mipCount, flags, dataSize, bpp, tag, surfaces;
 };
 
-constexpr uint32_t PVR_MIPMAPS = 0x100, PVR_TWIDDLED = 0x200, PVR_CUBE = 0x1000,
-                   PVR_VOLUME = 0x4000, PVR_ALPHA = 0x8000;
+constexpr uint32_t PVR_MIPMAPS = 0x100, PVR_TWIDDLED = 0x200, PVR_CUBE = 0x1000, PVR_VOLUME = 0x4000,
+                   PVR_ALPHA = 0x8000;
 
-unsigned floorLog2(uint32_t v) {
+unsigned floorLog2(uint32_t v)
+{
     unsigned n = 0;
     while (v > 1) v >>= 1, ++n;
     return n;
 }
 
-void logName(const char* format, const char* name, unsigned value = 0) {
+void logName(const char* format, const char* name, unsigned value = 0)
+{
     char text[512];
     std::snprintf(text, sizeof text, format, name, value);
     logError(text);
 }
 
-bool readPVRHeader(io::IReadFile* file, SPVRHeader& h, bool& prefixed) {
+bool readPVRHeader(io::IReadFile* file, SPVRHeader& h, bool& prefixed)
+{
     unsigned char b[60];
     if (!file->seek(0) || file->read(b, 8) != 8) return false;
     prefixed = std::memcmp(b, "BTEXpvr", 8) == 0;
@@ -68,34 +71,45 @@ bool readPVRHeader(io::IReadFile* file, SPVRHeader& h, bool& prefixed) {
     return true;
 }
 
-E_PIXEL_FORMAT formatOf(uint32_t type, bool alpha) {
+E_PIXEL_FORMAT formatOf(uint32_t type, bool alpha)
+{
     switch (type) {
-        case 0: return EPF_A4R4G4B4;
-        case 1: return EPF_A1R5G5B5;
-        case 2: case 19: return EPF_R5G6B5;
-        case 4: case 21: return EPF_R8G8B8;
-        case 5: case 26: return EPF_B8G8R8A8;
-        case 7: case 22: return EPF_L8;
-        case 8: case 23: return EPF_L8A8;
-        case 12: case 24: return alpha ? EPF_COMPRESSED_RGBA_PVRTC_2BPP : EPF_COMPRESSED_RGB_PVRTC_2BPP;
-        case 13: case 25: return alpha ? EPF_COMPRESSED_RGBA_PVRTC_4BPP : EPF_COMPRESSED_RGB_PVRTC_4BPP;
-        case 16: return EPF_R4G4B4A4;
-        case 17: return EPF_R5G5B5A1;
-        case 18: return EPF_R8G8B8A8;
-        case 32: return alpha ? EPF_COMPRESSED_RGBA_S3TC_DXT1 : EPF_COMPRESSED_RGB_S3TC_DXT1;
-        case 33: case 34: return EPF_COMPRESSED_RGBA_S3TC_DXT3;
-        case 35: case 36: return EPF_COMPRESSED_RGBA_S3TC_DXT5;
-        case 42: return EPF_A2B10G10R10;
-        case 57: return EPF_A8;
-        case 59: return EPF_L16;
-        case 80: return EPF_RGBA32F;
-        case 83: return EPF_RGB32F;
-        case 86: return EPF_RGBA16F;
-        default: return EPF_COUNT;
+    case 0: return EPF_A4R4G4B4;
+    case 1: return EPF_A1R5G5B5;
+    case 2:
+    case 19: return EPF_R5G6B5;
+    case 4:
+    case 21: return EPF_R8G8B8;
+    case 5:
+    case 26: return EPF_B8G8R8A8;
+    case 7:
+    case 22: return EPF_L8;
+    case 8:
+    case 23: return EPF_L8A8;
+    case 12:
+    case 24: return alpha ? EPF_COMPRESSED_RGBA_PVRTC_2BPP : EPF_COMPRESSED_RGB_PVRTC_2BPP;
+    case 13:
+    case 25: return alpha ? EPF_COMPRESSED_RGBA_PVRTC_4BPP : EPF_COMPRESSED_RGB_PVRTC_4BPP;
+    case 16: return EPF_R4G4B4A4;
+    case 17: return EPF_R5G5B5A1;
+    case 18: return EPF_R8G8B8A8;
+    case 32: return alpha ? EPF_COMPRESSED_RGBA_S3TC_DXT1 : EPF_COMPRESSED_RGB_S3TC_DXT1;
+    case 33:
+    case 34: return EPF_COMPRESSED_RGBA_S3TC_DXT3;
+    case 35:
+    case 36: return EPF_COMPRESSED_RGBA_S3TC_DXT5;
+    case 42: return EPF_A2B10G10R10;
+    case 57: return EPF_A8;
+    case 59: return EPF_L16;
+    case 80: return EPF_RGBA32F;
+    case 83: return EPF_RGB32F;
+    case 86: return EPF_RGBA16F;
+    default: return EPF_COUNT;
     }
 }
 
-bool processPVRHeader(io::IReadFile* file, const SPVRHeader& h, SImageFileDesc& desc, bool prefixed) {
+bool processPVRHeader(io::IReadFile* file, const SPVRHeader& h, SImageFileDesc& desc, bool prefixed)
+{
     desc.type = (h.flags & PVR_CUBE) ? 2 : (h.flags & PVR_VOLUME) ? 1 : 0;
     desc.width = h.width;
     desc.height = h.height;
@@ -136,11 +150,13 @@ bool processPVRHeader(io::IReadFile* file, const SPVRHeader& h, SImageFileDesc& 
 
 }  // namespace
 
-bool CImageLoaderPVR::isALoadableFileExtension(const char* fileName) const {
+bool CImageLoaderPVR::isALoadableFileExtension(const char* fileName) const
+{
     return containsText(fileName, ".pvr") || containsText(fileName, ".btex");
 }
 
-bool CImageLoaderPVR::isALoadableFileFormat(io::IReadFile* file) const {
+bool CImageLoaderPVR::isALoadableFileFormat(io::IReadFile* file) const
+{
     if (!file) return false;
     const int32_t pos = file->getPos();
     unsigned char b[52];
@@ -150,18 +166,19 @@ bool CImageLoaderPVR::isALoadableFileFormat(io::IReadFile* file) const {
     return got >= 8 && std::memcmp(b, "BTEXpvr", 8) == 0;
 }
 
-bool CImageLoaderPVR::readFileDesc(io::IReadFile* file, SImageFileDesc& desc) const {
+bool CImageLoaderPVR::readFileDesc(io::IReadFile* file, SImageFileDesc& desc) const
+{
     SPVRHeader h;
     bool prefixed = false;
     return file && readPVRHeader(file, h, prefixed) && processPVRHeader(file, h, desc, prefixed);
 }
 
-boost::intrusive_ptr<CImage> CImageLoaderPVR::loadImage(io::IReadFile* file) const {
+boost::intrusive_ptr<CImage> CImageLoaderPVR::loadImage(io::IReadFile* file) const
+{
     SPVRHeader h;
     bool prefixed = false;
     SImageFileDesc desc;
-    if (!file || !readPVRHeader(file, h, prefixed) || !processPVRHeader(file, h, desc, prefixed))
-        return nullptr;
+    if (!file || !readPVRHeader(file, h, prefixed) || !processPVRHeader(file, h, desc, prefixed)) return nullptr;
     if (!sizeAcceptable(h.width, h.height, 1)) {
         logError("PVR dimensions not supported", nameOf(file));
         return nullptr;
@@ -173,8 +190,8 @@ boost::intrusive_ptr<CImage> CImageLoaderPVR::loadImage(io::IReadFile* file) con
         return nullptr;
     }
     boost::intrusive_ptr<CImage> image =
-        new CImage(desc.format, core::dimension2d<int>(int(h.width), int(h.height)), buffer.release(),
-                   h.dataSize, desc.hasMipmaps ? h.mipCount : 0, true, true);
+        new CImage(desc.format, core::dimension2d<int>(int(h.width), int(h.height)), buffer.release(), h.dataSize,
+                   desc.hasMipmaps ? h.mipCount : 0, true, true);
     if (!image->getData()) {
         logError("corrupt PVR file", nameOf(file));
         return nullptr;

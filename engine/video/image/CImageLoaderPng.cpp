@@ -16,12 +16,14 @@ using namespace image_io;
 
 IImageLoader* createImageLoaderPNG() { return new CImageLoaderPng(); }
 
-bool CImageLoaderPng::isALoadableFileExtension(const char* fileName) const {
+bool CImageLoaderPng::isALoadableFileExtension(const char* fileName) const
+{
     const char* ext = lastExtension(fileName);
     return std::strcmp(ext, ".PNG") == 0 || std::strcmp(ext, ".png") == 0;
 }
 
-bool CImageLoaderPng::isALoadableFileFormat(io::IReadFile* file) const {
+bool CImageLoaderPng::isALoadableFileFormat(io::IReadFile* file) const
+{
     if (!file) return false;
     png_byte sig[8];
     if (file->read(sig, 8) != 8) return false;
@@ -30,7 +32,8 @@ bool CImageLoaderPng::isALoadableFileFormat(io::IReadFile* file) const {
 
 namespace {
 
-void pngError(png_structp png, png_const_charp message) {
+void pngError(png_structp png, png_const_charp message)
+{
     logError("PNG FATAL ERROR", message);
     png_longjmp(png, 1);
 }
@@ -42,15 +45,16 @@ void pngFree(png_structp, png_voidp p) { PravikFree(p); }
 // Chunks other than the image data are buffered whole; none the loader needs is large.
 constexpr png_alloc_size_t kChunkMemoryLimit = 4u << 20;
 
-void userReadData(png_structp png, png_bytep data, png_size_t length) {
+void userReadData(png_structp png, png_bytep data, png_size_t length)
+{
     auto* file = static_cast<io::IReadFile*>(png_get_io_ptr(png));
-    if (length > 0x7FFFFFFF || file->read(data, uint32_t(length)) != int32_t(length))
-        png_error(png, "Read Error");
+    if (length > 0x7FFFFFFF || file->read(data, uint32_t(length)) != int32_t(length)) png_error(png, "Read Error");
 }
 
 }  // namespace
 
-boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) const {
+boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) const
+{
     if (!file) return nullptr;
     png_byte sig[8];
     if (file->read(sig, 8) != 8) {
@@ -61,8 +65,8 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
         logError("LOAD PNG: not really a png\n", nameOf(file));
         return nullptr;
     }
-    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, nullptr, nullptr,
-                                               pngAlloc, pngFree);
+    png_structp png =
+        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, nullptr, nullptr, pngAlloc, pngFree);
     if (!png) {
         logError("LOAD PNG: Internal PNG create read struct failure\n", nameOf(file));
         return nullptr;
@@ -107,8 +111,7 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
     if (bitDepth < 8) {
         if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
             png_set_expand_gray_1_2_4_to_8(png);
-        else
-            png_set_packing(png);
+        else png_set_packing(png);
     }
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (bitDepth == 16) png_set_strip_16(png);

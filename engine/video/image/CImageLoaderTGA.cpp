@@ -14,18 +14,21 @@ namespace pf = pixel_format;
 
 IImageLoader* createImageLoaderTGA() { return new CImageLoaderTGA(); }
 
-bool CImageLoaderTGA::isALoadableFileExtension(const char* fileName) const {
+bool CImageLoaderTGA::isALoadableFileExtension(const char* fileName) const
+{
     return containsText(fileName, ".tga") || containsText(fileName, ".TGA");
 }
 
-bool CImageLoaderTGA::isALoadableFileFormat(io::IReadFile* file) const {
+bool CImageLoaderTGA::isALoadableFileFormat(io::IReadFile* file) const
+{
     if (!file || file->getSize() < 26) return false;
     unsigned char footer[26];
     if (!file->seek(file->getSize() - 26) || !readExact(file, footer, 26)) return false;
     return std::memcmp(footer + 8, "TRUEVISION-XFILE.", 18) == 0;  // with its zero byte
 }
 
-boost::intrusive_ptr<CImage> CImageLoaderTGA::loadImage(io::IReadFile* file) const {
+boost::intrusive_ptr<CImage> CImageLoaderTGA::loadImage(io::IReadFile* file) const
+{
     if (!file) return nullptr;
     unsigned char h[18];
     if (!readExact(file, h, 18)) {
@@ -42,12 +45,10 @@ boost::intrusive_ptr<CImage> CImageLoaderTGA::loadImage(io::IReadFile* file) con
     }
     E_PIXEL_FORMAT imageFormat, fileFormat;
     switch (h[16]) {
-        case 24: imageFormat = EPF_R8G8B8, fileFormat = EPF_B8G8R8; break;
-        case 32: imageFormat = EPF_R8G8B8A8, fileFormat = EPF_B8G8R8A8; break;
-        case 16: imageFormat = fileFormat = EPF_A1R5G5B5; break;
-        default:
-            logError("Unsupported TGA format", nameOf(file));
-            return nullptr;
+    case 24: imageFormat = EPF_R8G8B8, fileFormat = EPF_B8G8R8; break;
+    case 32: imageFormat = EPF_R8G8B8A8, fileFormat = EPF_B8G8R8A8; break;
+    case 16: imageFormat = fileFormat = EPF_A1R5G5B5; break;
+    default: logError("Unsupported TGA format", nameOf(file)); return nullptr;
     }
     const unsigned type = h[2];
     if (type != 2 && type != 10) {

@@ -21,10 +21,11 @@ namespace pf = pixel_format;
 
 IImageWriter* createImageWriterJPG() { return new CImageWriterJPG(); }
 
-bool CImageWriterJPG::isAWriteableFileExtension(const char* fileName) const {
+bool CImageWriterJPG::isAWriteableFileExtension(const char* fileName) const
+{
     const char* ext = lastExtension(fileName);
-    return std::strcmp(ext, ".jpg") == 0 || std::strcmp(ext, ".jpeg") == 0 ||
-           std::strcmp(ext, ".JPG") == 0 || std::strcmp(ext, ".JPEG") == 0;
+    return std::strcmp(ext, ".jpg") == 0 || std::strcmp(ext, ".jpeg") == 0 || std::strcmp(ext, ".JPG") == 0 ||
+           std::strcmp(ext, ".JPEG") == 0;
 }
 
 namespace {
@@ -37,13 +38,15 @@ struct SDestination {
     JOCTET buffer[OUTPUT_BUFFER_SIZE];
 };
 
-void initDestination(j_compress_ptr cinfo) {
+void initDestination(j_compress_ptr cinfo)
+{
     auto* dest = reinterpret_cast<SDestination*>(cinfo->dest);
     dest->pub.next_output_byte = dest->buffer;
     dest->pub.free_in_buffer = OUTPUT_BUFFER_SIZE;
 }
 
-boolean emptyOutputBuffer(j_compress_ptr cinfo) {
+boolean emptyOutputBuffer(j_compress_ptr cinfo)
+{
     auto* dest = reinterpret_cast<SDestination*>(cinfo->dest);
     if (dest->file->write(dest->buffer, OUTPUT_BUFFER_SIZE) != int32_t(OUTPUT_BUFFER_SIZE))
         ERREXIT(cinfo, JERR_FILE_WRITE);
@@ -52,17 +55,17 @@ boolean emptyOutputBuffer(j_compress_ptr cinfo) {
     return TRUE;
 }
 
-void termDestination(j_compress_ptr cinfo) {
+void termDestination(j_compress_ptr cinfo)
+{
     auto* dest = reinterpret_cast<SDestination*>(cinfo->dest);
     const size_t count = OUTPUT_BUFFER_SIZE - dest->pub.free_in_buffer;
-    if (count && dest->file->write(dest->buffer, uint32_t(count)) != int32_t(count))
-        ERREXIT(cinfo, JERR_FILE_WRITE);
+    if (count && dest->file->write(dest->buffer, uint32_t(count)) != int32_t(count)) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
 }  // namespace
 
-bool CImageWriterJPG::writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image,
-                                 unsigned param) const {
+bool CImageWriterJPG::writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image, unsigned param) const
+{
     if (!file || !image || !image->getData()) return false;
     const E_PIXEL_FORMAT format = image->getColorFormat();
     if (format >= EPF_COUNT || pf::desc(format).has(EPFF_COMPRESSED)) return false;

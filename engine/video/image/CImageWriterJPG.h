@@ -11,8 +11,7 @@ public:
     // The last extension is exactly ".jpg", ".jpeg", ".JPG" or ".JPEG".
     bool isAWriteableFileExtension(const char* fileName) const override;
     // param: quality 1-100, 0 for 75.
-    bool writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image,
-                    unsigned param) const override;
+    bool writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image, unsigned param) const override;
 };
 
 }  // namespace pravik::video

@@ -17,33 +17,36 @@ namespace pf = pixel_format;
 
 IImageWriter* createImageWriterPNG() { return new CImageWriterPNG(); }
 
-bool CImageWriterPNG::isAWriteableFileExtension(const char* fileName) const {
+bool CImageWriterPNG::isAWriteableFileExtension(const char* fileName) const
+{
     return containsText(fileName, ".png") || containsText(fileName, ".PNG");
 }
 
 namespace {
 
-void pngError(png_structp png, png_const_charp message) {
+void pngError(png_structp png, png_const_charp message)
+{
     logError("PNG FATAL ERROR", message);
     png_longjmp(png, 1);
 }
 
-void userWriteData(png_structp png, png_bytep data, png_size_t length) {
+void userWriteData(png_structp png, png_bytep data, png_size_t length)
+{
     auto* file = static_cast<io::IWriteFile*>(png_get_io_ptr(png));
-    if (length > 0x7FFFFFFF || file->write(data, uint32_t(length)) != int32_t(length))
-        png_error(png, "Write Error");
+    if (length > 0x7FFFFFFF || file->write(data, uint32_t(length)) != int32_t(length)) png_error(png, "Write Error");
 }
 
 // The format the rows are handed over in, for formats PNG cannot take as stored.
-E_PIXEL_FORMAT writtenFormat(E_PIXEL_FORMAT f) {
+E_PIXEL_FORMAT writtenFormat(E_PIXEL_FORMAT f)
+{
     const SPixelFormatDesc& d = pf::desc(f);
     if (d.has(EPFF_PACKED)) return d.has(EPFF_ALPHA) ? EPF_R8G8B8A8 : EPF_R8G8B8;
     switch (f) {
-        case EPF_A8: return EPF_L8A8;  // black with the alpha, as getPixel reads it
-        case EPF_A8L8: return EPF_L8A8;
-        case EPF_B8G8R8: return EPF_R8G8B8;
-        case EPF_A8B8G8R8: return EPF_R8G8B8A8;
-        default: return f;
+    case EPF_A8: return EPF_L8A8;  // black with the alpha, as getPixel reads it
+    case EPF_A8L8: return EPF_L8A8;
+    case EPF_B8G8R8: return EPF_R8G8B8;
+    case EPF_A8B8G8R8: return EPF_R8G8B8A8;
+    default: return f;
     }
 }
 
@@ -55,11 +58,12 @@ struct SRows {
 };
 
 // The library's jump-back point lives here, with nothing in this frame to lose.
-bool writeRows(png_structp png, png_infop info, io::IWriteFile* file, const SRows& job, png_bytep* rows) {
+bool writeRows(png_structp png, png_infop info, io::IWriteFile* file, const SRows& job, png_bytep* rows)
+{
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, file, userWriteData, nullptr);
-    png_set_IHDR(png, info, job.width, job.height, job.format == EPF_L16 ? 16 : 8, job.colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, job.width, job.height, job.format == EPF_L16 ? 16 : 8, job.colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     for (unsigned y = 0; y < job.height; ++y) rows[y] = const_cast<png_bytep>(job.base + size_t(y) * job.pitch);
     png_set_rows(png, info, rows);
     int transforms = PNG_TRANSFORM_IDENTITY;
@@ -72,13 +76,12 @@ bool writeRows(png_structp png, png_infop info, io::IWriteFile* file, const SRow
 
 }  // namespace
 
-bool CImageWriterPNG::writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image,
-                                 unsigned) const {
+bool CImageWriterPNG::writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image, unsigned) const
+{
     if (!file || !image) return false;
     const E_PIXEL_FORMAT source = image->getColorFormat();
     const SPixelFormatDesc& sd = pf::desc(source);
-    if (source >= EPF_COUNT ||
-        (sd.Flags & (EPFF_FLOAT | EPFF_COMPRESSED | EPFF_DEPTH | EPFF_STENCIL)) != 0) {
+    if (source >= EPF_COUNT || (sd.Flags & (EPFF_FLOAT | EPFF_COMPRESSED | EPFF_DEPTH | EPFF_STENCIL)) != 0) {
         logError("PGNWriter: can only handle fixed bit width RGB/L+A formats");
         return false;
     }
@@ -100,8 +103,8 @@ bool CImageWriterPNG::writeImage(io::IWriteFile* file, const boost::intrusive_pt
                     converted[size_t(y) * pitch + 2 * x] = 0;
                     converted[size_t(y) * pitch + 2 * x + 1] = rowsBase[size_t(y) * image->getPitch() + x];
                 }
-        } else if (!pf::convert(source, rowsBase, image->getPitch(), format, converted.data(), pitch,
-                                width, height, false)) {
+        } else if (!pf::convert(source, rowsBase, image->getPitch(), format, converted.data(), pitch, width, height,
+                                false)) {
             logError("PNGWriter: Internal PNG create image failure\n", file->getFileName());
             return false;
         }

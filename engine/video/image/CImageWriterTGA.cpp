@@ -12,12 +12,13 @@ namespace pf = pixel_format;
 
 IImageWriter* createImageWriterTGA() { return new CImageWriterTGA(); }
 
-bool CImageWriterTGA::isAWriteableFileExtension(const char* fileName) const {
+bool CImageWriterTGA::isAWriteableFileExtension(const char* fileName) const
+{
     return image_io::containsText(fileName, ".tga") || image_io::containsText(fileName, ".TGA");
 }
 
-bool CImageWriterTGA::writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image,
-                                 unsigned) const {
+bool CImageWriterTGA::writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image, unsigned) const
+{
     if (!file || !image) return false;
     const core::dimension2d<int> dim = image->getDimension();
     // The header holds 16-bit sizes: a larger image cannot be described.
@@ -37,13 +38,13 @@ bool CImageWriterTGA::writeImage(io::IWriteFile* file, const boost::intrusive_pt
     std::vector<unsigned char> row(rowBytes ? rowBytes : 1);
     const auto* data = static_cast<const unsigned char*>(image->getData());
     for (int y = 0; y < dim.Height; ++y) {
-        if (!pf::convert(image->getColorFormat(), data + size_t(y) * image->getPitch(), image->getPitch(),
-                         stored, row.data(), rowBytes, unsigned(dim.Width), 1, false))
+        if (!pf::convert(image->getColorFormat(), data + size_t(y) * image->getPitch(), image->getPitch(), stored,
+                         row.data(), rowBytes, unsigned(dim.Width), 1, false))
             return false;  // a format that has no TGA form
         if (file->write(row.data(), rowBytes) != int32_t(rowBytes)) return false;
     }
-    static const char footer[26] = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O',
-                                    'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+    static const char footer[26] = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
+                                    'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
     return file->write(footer, 26) == 26;
 }
 

@@ -16,7 +16,8 @@ namespace pf = pixel_format;
 
 namespace {
 
-int outcode(int x, int y, int w, int h) {
+int outcode(int x, int y, int w, int h)
+{
     int code = 0;
     if (x < 0) code |= 4;
     else if (x > w - 1) code |= 8;
@@ -26,7 +27,8 @@ int outcode(int x, int y, int w, int h) {
 }
 
 // Moves the ends of the segment onto the image; false when nothing of it is inside.
-bool clipLine(int& x0, int& y0, int& x1, int& y1, int w, int h) {
+bool clipLine(int& x0, int& y0, int& x1, int& y1, int w, int h)
+{
     int c0 = outcode(x0, y0, w, h), c1 = outcode(x1, y1, w, h);
     while (c0 | c1) {
         if (c0 & c1) return false;
@@ -63,8 +65,8 @@ uint32_t rotl8(uint32_t v) { return v << 8 | v >> 24; }
 
 }  // namespace
 
-void CImage::drawLine(const core::position2d<int>& from, const core::position2d<int>& to,
-                      const SColor& c) {
+void CImage::drawLine(const core::position2d<int>& from, const core::position2d<int>& to, const SColor& c)
+{
     if (!m_data || m_dim.Width <= 0 || m_dim.Height <= 0) return;
     if (m_format != EPF_A1R5G5B5 && m_format != EPF_A8R8G8B8) return;
     int x0 = from.X, y0 = from.Y, x1 = to.X, y1 = to.Y;
@@ -93,8 +95,10 @@ void CImage::drawLine(const core::position2d<int>& from, const core::position2d<
             uint32_t out = c32;
             if (v != 256) {
                 const uint32_t dr = rotr8(d), cr = rotr8(c32);
-                const uint32_t rb = ((dr & 0x00FF00FF) + (((cr & 0x00FF00FF) - (dr & 0x00FF00FF)) * v >> 8)) & 0x00FF00FF;
-                const uint32_t g = ((dr & 0x0000FF00) + (((cr & 0x0000FF00) - (dr & 0x0000FF00)) * v >> 8)) & 0x0000FF00;
+                const uint32_t rb =
+                    ((dr & 0x00FF00FF) + (((cr & 0x00FF00FF) - (dr & 0x00FF00FF)) * v >> 8)) & 0x00FF00FF;
+                const uint32_t g =
+                    ((dr & 0x0000FF00) + (((cr & 0x0000FF00) - (dr & 0x0000FF00)) * v >> 8)) & 0x0000FF00;
                 out = rotl8(rb | g | 0xFF000000u);
             }
             std::memcpy(p, &out, 4);
@@ -110,27 +114,27 @@ void CImage::drawLine(const core::position2d<int>& from, const core::position2d<
     int err = 0, x = x0, y = y0;
     for (int i = 0; i < n; ++i) {
         plot(x, y);
-        if (xMajor) x += sx; else y += sy;
+        if (xMajor) x += sx;
+        else y += sy;
         err += 2 * minor;
         if (err > n) {
-            if (xMajor) y += sy; else x += sx;
+            if (xMajor) y += sy;
+            else x += sx;
             err -= 2 * n;
         }
     }
 }
 
-void CImage::copyToScaling(void* target, unsigned width, unsigned height, E_PIXEL_FORMAT format,
-                           unsigned pitch, int bias) {
-    if (!target || width == 0 || height == 0 || !m_data || m_dim.Width <= 0 || m_dim.Height <= 0)
-        return;
+void CImage::copyToScaling(void* target, unsigned width, unsigned height, E_PIXEL_FORMAT format, unsigned pitch,
+                           int bias)
+{
+    if (!target || width == 0 || height == 0 || !m_data || m_dim.Width <= 0 || m_dim.Height <= 0) return;
     if (pitch == 0) pitch = pf::computePitch(format, width);
     if (width == unsigned(m_dim.Width) && height == unsigned(m_dim.Height) && bias == 0) {
         pf::convert(m_format, m_data, m_pitch, format, target, pitch, width, height, false);
         return;
     }
-    auto isPlain32 = [](E_PIXEL_FORMAT f) {
-        return !pf::desc(f).has(EPFF_PACKED) && pf::desc(f).BitsPerPixel == 32;
-    };
+    auto isPlain32 = [](E_PIXEL_FORMAT f) { return !pf::desc(f).has(EPFF_PACKED) && pf::desc(f).BitsPerPixel == 32; };
     const unsigned sw = unsigned(m_dim.Width), sh = unsigned(m_dim.Height);
     E_PIXEL_FORMAT srcFormat = m_format;
     const unsigned char* src = m_data;
@@ -138,8 +142,7 @@ void CImage::copyToScaling(void* target, unsigned width, unsigned height, E_PIXE
     std::vector<unsigned char> srcCopy;
     if (!isPlain32(m_format)) {
         srcCopy.resize(size_t(sw) * sh * 4);
-        if (!pf::convert(m_format, m_data, m_pitch, EPF_R8G8B8A8, srcCopy.data(), sw * 4, sw, sh, false))
-            return;
+        if (!pf::convert(m_format, m_data, m_pitch, EPF_R8G8B8A8, srcCopy.data(), sw * 4, sw, sh, false)) return;
         srcFormat = EPF_R8G8B8A8;
         src = srcCopy.data();
         srcPitch = sw * 4;
@@ -197,17 +200,19 @@ void CImage::copyToScaling(void* target, unsigned width, unsigned height, E_PIXE
         pf::convert(EPF_R8G8B8A8, dstCopy.data(), width * 4, format, target, pitch, width, height, false);
 }
 
-void CImage::copyToScaling(const boost::intrusive_ptr<CImage>& target, int bias) {
+void CImage::copyToScaling(const boost::intrusive_ptr<CImage>& target, int bias)
+{
     if (!target) return;
     if (target->getDimension() == m_dim) {
         copyTo(target, core::position2d<int>(0, 0), 0);
         return;
     }
-    copyToScaling(target->getData(), unsigned(target->m_dim.Width), unsigned(target->m_dim.Height),
-                  target->m_format, target->m_pitch, bias);
+    copyToScaling(target->getData(), unsigned(target->m_dim.Width), unsigned(target->m_dim.Height), target->m_format,
+                  target->m_pitch, bias);
 }
 
-void CImage::copyToScalingBoxFilter(const boost::intrusive_ptr<CImage>& target, int bias) {
+void CImage::copyToScalingBoxFilter(const boost::intrusive_ptr<CImage>& target, int bias)
+{
     copyToScaling(target, bias);
 }
 

@@ -27,13 +27,11 @@ struct SLayout {
 bool readLayout(io::IReadFile* file, SLayout& layout)
 {
     unsigned char b[PREFIX_SIZE + HEADER_SIZE];
-    if (!file->seek(0) || file->read(b, PREFIX_SIZE) != PREFIX_SIZE)
-        return false;
+    if (!file->seek(0) || file->read(b, PREFIX_SIZE) != PREFIX_SIZE) return false;
     layout.prefixed = std::memcmp(b, "BTEXpvr", PREFIX_SIZE) == 0;
     const unsigned char* h = layout.prefixed ? b + PREFIX_SIZE : b;
     const int32_t rest = layout.prefixed ? HEADER_SIZE : HEADER_SIZE - PREFIX_SIZE;
-    if (file->read(b + PREFIX_SIZE, uint32_t(rest)) != rest)
-        return false;
+    if (file->read(b + PREFIX_SIZE, uint32_t(rest)) != rest) return false;
     layout.height = le32(h + 4);
     layout.width = le32(h + 8);
     layout.mipCount = le32(h + 12);
@@ -59,8 +57,7 @@ private:
 bool CPVRTextureLoader::loadTextureHeader(io::IReadFile* file, STextureDesc& desc) const
 {
     SImageFileDesc header;
-    if (!readFileDesc(file, header))
-        return false;
+    if (!readFileDesc(file, header)) return false;
     setTextureDesc(header, desc);
     return true;
 }
@@ -71,8 +68,7 @@ bool CPVRTextureLoader::loadTextureData(io::IReadFile* file, const boost::intrus
 {
     SImageFileDesc header;
     SLayout layout;
-    if (!file || !texture || !readFileDesc(file, header) || !readLayout(file, layout))
-        return false;
+    if (!file || !texture || !readFileDesc(file, header) || !readLayout(file, layout)) return false;
     // A reduced texture starts requestedLevels levels above the smallest: skip the larger ones.
     uint64_t skipped = 0;
     if (requested && layout.mipCount > requestedLevels) {
@@ -84,8 +80,7 @@ bool CPVRTextureLoader::loadTextureData(io::IReadFile* file, const boost::intrus
         }
     }
     const int64_t data = int64_t(file->getSize()) - HEADER_SIZE - (layout.prefixed ? PREFIX_SIZE : 0);
-    if (int64_t(skipped) > data)
-        return false;
+    if (int64_t(skipped) > data) return false;
     const CDataInfo info(unsigned(data - int64_t(skipped)), unsigned(skipped));
     return loadData(file, info, desc, texture);
 }

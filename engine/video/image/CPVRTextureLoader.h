@@ -11,9 +11,8 @@ class CPVRTextureLoader : public CImageLoaderPVR {
 public:
     bool hasTextureLoadInterface() const override { return true; }
     bool loadTextureHeader(io::IReadFile* file, STextureDesc& desc) const override;
-    bool loadTextureData(io::IReadFile* file, const boost::intrusive_ptr<ITexture>& texture,
-                         const STextureDesc& desc, const STextureDesc* requested,
-                         unsigned requestedLevels) const override;
+    bool loadTextureData(io::IReadFile* file, const boost::intrusive_ptr<ITexture>& texture, const STextureDesc& desc,
+                         const STextureDesc* requested, unsigned requestedLevels) const override;
 };
 
 IImageLoader* createTextureLoaderPVR();  // count 0

@@ -44,8 +44,7 @@ unsigned texelsPerRow(const SLevelView& level) { return level.pitch / texelSize(
 // Truncation into 0..255; an amplitude of infinity or NaN must not reach the conversion.
 uint32_t toByte(float v)
 {
-    if (!(v > 0.f))
-        return 0;
+    if (!(v > 0.f)) return 0;
     return v >= 255.f ? 255u : uint32_t(v);
 }
 
@@ -62,12 +61,10 @@ uint32_t colorKeyFromColor(E_PIXEL_FORMAT format, const SColor& color)
 
 bool colorKeyAt(const SLevelView& level, unsigned x, unsigned y, uint32_t& key)
 {
-    if (!level.data || !isSupportedFormat(level.format))
-        return false;
+    if (!level.data || !isSupportedFormat(level.format)) return false;
     const uint64_t index = uint64_t(y) * level.width + x;
     const uint64_t texels = uint64_t(texelsPerRow(level)) * level.height;
-    if (index >= texels)
-        return false;
+    if (index >= texels) return false;
     // Rows of width texels from the start of the level, as the keyed fonts were always made.
     const unsigned char* p = level.data + index * texelSize(level.format);
     key = loadTexel(p, is16(level.format)) | alphaBits(level.format);
@@ -76,8 +73,7 @@ bool colorKeyAt(const SLevelView& level, unsigned x, unsigned y, uint32_t& key)
 
 void applyColorKey(const SLevelView& level, uint32_t key)
 {
-    if (!level.data || !isSupportedFormat(level.format))
-        return;
+    if (!level.data || !isSupportedFormat(level.format)) return;
     const bool sixteen = is16(level.format);
     const unsigned size = texelSize(level.format), n = texelsPerRow(level);
     const uint32_t alpha = alphaBits(level.format);
@@ -92,31 +88,23 @@ void applyColorKey(const SLevelView& level, uint32_t key)
 
 bool makeNormalMap(const SLevelView& level, float amplitude)
 {
-    if (!level.data || !isSupportedFormat(level.format) || level.width == 0 || level.height == 0)
-        return true;
+    if (!level.data || !isSupportedFormat(level.format) || level.width == 0 || level.height == 0) return true;
     const bool sixteen = is16(level.format);
     const unsigned size = texelSize(level.format), n = texelsPerRow(level), rows = level.height;
-    if (n == 0)
-        return true;
+    if (n == 0) return true;
     std::unique_ptr<uint32_t[]> copy(new (std::nothrow) uint32_t[size_t(n) * rows]);
-    if (!copy)
-        return false;
+    if (!copy) return false;
     for (unsigned y = 0; y < rows; ++y)
         for (unsigned x = 0; x < n; ++x)
             copy[size_t(y) * n + x] = loadTexel(level.data + size_t(y) * level.pitch + x * size, sixteen);
 
     auto height = [&](int x, int y) -> uint32_t {
-        if (x < 0)
-            x = int(n) - 1;
-        else if (x >= int(n))
-            x = 0;
-        if (y < 0)
-            y = int(rows) - 1;
-        else if (y >= int(rows))
-            y = 0;
+        if (x < 0) x = int(n) - 1;
+        else if (x >= int(n)) x = 0;
+        if (y < 0) y = int(rows) - 1;
+        else if (y >= int(rows)) y = 0;
         const uint32_t t = copy[size_t(y) * n + unsigned(x)];
-        if (!sixteen)
-            return (t >> 16) & 0xFF;
+        if (!sixteen) return (t >> 16) & 0xFF;
         return ((8 * ((t >> 10) & 31) + 8 * ((t >> 5) & 31) + 8 * (t & 31)) / 3) & 0xFF;
     };
 
@@ -143,10 +131,8 @@ bool makeNormalMap(const SLevelView& level, float amplitude)
             const uint32_t ey = toByte((0.5f + 0.5f * ny) * 255.f);
             const uint32_t ez = toByte((0.5f + 0.5f * nz) * 255.f);
             unsigned char* p = level.data + size_t(y) * level.pitch + size_t(x) * size;
-            if (sixteen)
-                storeTexel(p, ALPHA16 | (ex >> 3) << 10 | (ez >> 3) << 5 | (ey >> 3), true);
-            else
-                storeTexel(p, height(x, y) | ex << 8 | ez << 16 | ey << 24, false);
+            if (sixteen) storeTexel(p, ALPHA16 | (ex >> 3) << 10 | (ez >> 3) << 5 | (ey >> 3), true);
+            else storeTexel(p, height(x, y) | ex << 8 | ez << 16 | ey << 24, false);
         }
     }
     return true;

@@ -23,14 +23,14 @@ class ITexture;
 class IImageLoader : public IReferenceCounted {
 public:
     virtual bool isALoadableFileExtension(const char* fileName) const = 0;
-    virtual bool isALoadableFileFormat(io::IReadFile* file) const = 0;  // may move the position
+    virtual bool isALoadableFileFormat(io::IReadFile* file) const = 0;              // may move the position
     virtual boost::intrusive_ptr<CImage> loadImage(io::IReadFile* file) const = 0;  // or null
 
     virtual bool hasTextureLoadInterface() const { return false; }
     virtual bool loadTextureHeader(io::IReadFile*, STextureDesc&) const { return false; }
-    virtual bool loadTextureData(io::IReadFile*, const boost::intrusive_ptr<ITexture>&,
-                                 const STextureDesc&, const STextureDesc* requested,
-                                 unsigned requestedLevels) const {
+    virtual bool loadTextureData(io::IReadFile*, const boost::intrusive_ptr<ITexture>&, const STextureDesc&,
+                                 const STextureDesc* requested, unsigned requestedLevels) const
+    {
         (void)requested;
         (void)requestedLevels;
         return false;

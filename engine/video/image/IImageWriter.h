@@ -17,8 +17,7 @@ class IImageWriter : public IReferenceCounted {
 public:
     virtual bool isAWriteableFileExtension(const char* fileName) const = 0;
     // False when the image cannot be written in this format or the file refuses the bytes.
-    virtual bool writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image,
-                            unsigned param) const = 0;
+    virtual bool writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image, unsigned param) const = 0;
 
 protected:
     IImageWriter() : IReferenceCounted(1) {}

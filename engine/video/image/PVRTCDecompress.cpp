@@ -18,13 +18,15 @@ struct SColour {
     int c[4];  // red, green, blue, alpha (5, 5, 5 and 4 bits before interpolation)
 };
 
-int xBlocks(bool twoBit, int width) {
+int xBlocks(bool twoBit, int width)
+{
     const int n = width / (twoBit ? 8 : 4);
     return n < 2 ? 2 : n;
 }
 int yBlocks(int height) { return height < 8 ? 2 : height / 4; }
 
-unsigned TwiddleUV(unsigned ySize, unsigned xSize, unsigned yPos, unsigned xPos) {
+unsigned TwiddleUV(unsigned ySize, unsigned xSize, unsigned yPos, unsigned xPos)
+{
     const unsigned minDim = xSize < ySize ? xSize : ySize;
     unsigned result = 0;
     unsigned bit = 0;
@@ -36,7 +38,8 @@ unsigned TwiddleUV(unsigned ySize, unsigned xSize, unsigned yPos, unsigned xPos)
     return result | (rest << (2 * bit));
 }
 
-SColour unpackColour(uint32_t colourData, bool colourB) {
+SColour unpackColour(uint32_t colourData, bool colourB)
+{
     const uint32_t c = colourB ? (colourData >> 16) : (colourData & 0xFFFE);
     SColour out;
     if (c & 0x8000) {
@@ -59,8 +62,9 @@ SColour unpackColour(uint32_t colourData, bool colourB) {
 }
 
 // Fills the modulation values and modes of one block into the grid at (col, row).
-void unpackModulation(const AMTC_BLOCK_STRUCT& block, bool twoBit, int values[8][16],
-                      int modes[8][16], int col, int row) {
+void unpackModulation(const AMTC_BLOCK_STRUCT& block, bool twoBit, int values[8][16], int modes[8][16], int col,
+                      int row)
+{
     uint32_t bits = block.PackedData[0];
     const int mode = block.PackedData[1] & 1;
     if (!twoBit) {
@@ -91,8 +95,9 @@ void unpackModulation(const AMTC_BLOCK_STRUCT& block, bool twoBit, int values[8]
         }
 }
 
-void InterpolateColours(const SColour& P, const SColour& Q, const SColour& R, const SColour& S,
-                        bool twoBit, int x, int y, int result[4]) {
+void InterpolateColours(const SColour& P, const SColour& Q, const SColour& R, const SColour& S, bool twoBit, int x,
+                        int y, int result[4])
+{
     const int bw = twoBit ? 8 : 4;
     const int u = (x + bw / 2) % bw;
     const int v = (y + 2) % 4;
@@ -111,8 +116,8 @@ void InterpolateColours(const SColour& P, const SColour& Q, const SColour& R, co
     result[3] += result[3] >> 4;
 }
 
-void Decompress(const unsigned char* data, bool twoBit, int width, int height,
-                unsigned char* output) {
+void Decompress(const unsigned char* data, bool twoBit, int width, int height, unsigned char* output)
+{
     const int bw = twoBit ? 8 : 4;
     const unsigned xb = unsigned(xBlocks(twoBit, width));
     const unsigned yb = unsigned(yBlocks(height));
@@ -155,8 +160,8 @@ void Decompress(const unsigned char* data, bool twoBit, int width, int height,
             } else if (((cx + cy) & 1) == 0) {
                 w = RepVals0[values[cy][cx]];
             } else {
-                w = (RepVals0[values[cy - 1][cx]] + RepVals0[values[cy + 1][cx]] +
-                     RepVals0[values[cy][cx - 1]] + RepVals0[values[cy][cx + 1]] + 2) /
+                w = (RepVals0[values[cy - 1][cx]] + RepVals0[values[cy + 1][cx]] + RepVals0[values[cy][cx - 1]] +
+                     RepVals0[values[cy][cx + 1]] + 2) /
                     4;
             }
             unsigned char* out = output + (size_t(y) * width + x) * 4;
@@ -168,15 +173,15 @@ void Decompress(const unsigned char* data, bool twoBit, int width, int height,
 
 }  // namespace
 
-unsigned PVRTCDataSize(bool do2bitMode, int width, int height) {
+unsigned PVRTCDataSize(bool do2bitMode, int width, int height)
+{
     return unsigned(xBlocks(do2bitMode, width)) * unsigned(yBlocks(height)) * 8u;
 }
 
-void PVRTCDecompress(const void* data, int do2bitMode, int width, int height,
-                     unsigned char* output) {
+void PVRTCDecompress(const void* data, int do2bitMode, int width, int height, unsigned char* output)
+{
     if (width <= 0 || height <= 0) return;
-    Decompress(static_cast<const unsigned char*>(data), do2bitMode != 0, width, height,
-               output);
+    Decompress(static_cast<const unsigned char*>(data), do2bitMode != 0, width, height, output);
 }
 
 }  // namespace pravik::video

@@ -12,8 +12,7 @@ struct AMTC_BLOCK_STRUCT {
 
 // Decodes width x height pixels into output as R8G8B8A8 rows of exactly width x 4 bytes,
 // wrapping around the edges.
-void PVRTCDecompress(const void* data, int do2bitMode, int width, int height,
-                     unsigned char* output);
+void PVRTCDecompress(const void* data, int do2bitMode, int width, int height, unsigned char* output);
 
 // Bytes of compressed data the decoder reads for this size.
 unsigned PVRTCDataSize(bool do2bitMode, int width, int height);

@@ -28,9 +28,9 @@ inline constexpr uint8_t NO_CHANNEL_INDEX = 255;
 
 struct SPixelFormatDesc {
     uint32_t Flags;
-    uint32_t Masks[4];         // red, green, blue, alpha within the pixel read little-endian
-    uint8_t ComponentType;     // E_COMPONENT_TYPE
-    uint8_t BytesPerPixel;     // of one block for block-compressed formats
+    uint32_t Masks[4];      // red, green, blue, alpha within the pixel read little-endian
+    uint8_t ComponentType;  // E_COMPONENT_TYPE
+    uint8_t BytesPerPixel;  // of one block for block-compressed formats
     uint8_t BitsPerPixel;
     uint8_t ChannelCount;
     uint8_t ChannelBits[4];

@@ -9,14 +9,43 @@
 namespace pravik::video {
 
 namespace {
-const char* const kNames[EPF_COUNT + 1] = {
-    "L8", "L16", "A8", "A8L8", "L8A8", "R5G6B5", "A4R4G4B4", "R4G4B4A4", "A1R5G5B5", "R5G5B5A1",
-    "R8G8B8", "B8G8R8", "A8R8G8B8", "B8G8R8A8", "R8G8B8A8", "A8B8G8R8", "A2B10G10R10",
-    "COMPRESSED_RGB_S3TC_DXT1", "COMPRESSED_RGBA_S3TC_DXT1", "COMPRESSED_RGBA_S3TC_DXT3",
-    "COMPRESSED_RGBA_S3TC_DXT5", "COMPRESSED_RGB_PVRTC_2BPP", "COMPRESSED_RGBA_PVRTC_2BPP",
-    "COMPRESSED_RGB_PVRTC_4BPP", "COMPRESSED_RGBA_PVRTC_4BPP", "RGB16F", "RGBA16F", "RGB32F",
-    "RGBA32F", "DEPTH16", "DEPTH24", "DEPTH32", "DEPTH24_STENCIL8", "STENCIL1", "STENCIL4",
-    "STENCIL8", nullptr};
+const char* const kNames[EPF_COUNT + 1] = {"L8",
+                                           "L16",
+                                           "A8",
+                                           "A8L8",
+                                           "L8A8",
+                                           "R5G6B5",
+                                           "A4R4G4B4",
+                                           "R4G4B4A4",
+                                           "A1R5G5B5",
+                                           "R5G5B5A1",
+                                           "R8G8B8",
+                                           "B8G8R8",
+                                           "A8R8G8B8",
+                                           "B8G8R8A8",
+                                           "R8G8B8A8",
+                                           "A8B8G8R8",
+                                           "A2B10G10R10",
+                                           "COMPRESSED_RGB_S3TC_DXT1",
+                                           "COMPRESSED_RGBA_S3TC_DXT1",
+                                           "COMPRESSED_RGBA_S3TC_DXT3",
+                                           "COMPRESSED_RGBA_S3TC_DXT5",
+                                           "COMPRESSED_RGB_PVRTC_2BPP",
+                                           "COMPRESSED_RGBA_PVRTC_2BPP",
+                                           "COMPRESSED_RGB_PVRTC_4BPP",
+                                           "COMPRESSED_RGBA_PVRTC_4BPP",
+                                           "RGB16F",
+                                           "RGBA16F",
+                                           "RGB32F",
+                                           "RGBA32F",
+                                           "DEPTH16",
+                                           "DEPTH24",
+                                           "DEPTH32",
+                                           "DEPTH24_STENCIL8",
+                                           "STENCIL1",
+                                           "STENCIL4",
+                                           "STENCIL8",
+                                           nullptr};
 }  // namespace
 
 const char* const* getStringsInternal(E_PIXEL_FORMAT*) { return kNames; }
@@ -69,11 +98,10 @@ const SPixelFormatDesc PFDTable[EPF_COUNT + 1] = {
 // clang-format on
 }  // namespace detail
 
-const char* getName(E_PIXEL_FORMAT f) {
-    return unsigned(f) < unsigned(EPF_COUNT) ? kNames[f] : "unknown";
-}
+const char* getName(E_PIXEL_FORMAT f) { return unsigned(f) < unsigned(EPF_COUNT) ? kNames[f] : "unknown"; }
 
-unsigned char getPackedType(E_PIXEL_FORMAT f) {
+unsigned char getPackedType(E_PIXEL_FORMAT f)
+{
     const SPixelFormatDesc& d = desc(f);
     if (d.has(EPFF_PACKED)) return d.ComponentType;
     if (d.ChannelCount == 1) return d.ComponentType;
@@ -82,8 +110,8 @@ unsigned char getPackedType(E_PIXEL_FORMAT f) {
     return 255;
 }
 
-unsigned char* computeRelativeSwizzleTable(E_PIXEL_FORMAT src, E_PIXEL_FORMAT dst,
-                                           unsigned char* table) {
+unsigned char* computeRelativeSwizzleTable(E_PIXEL_FORMAT src, E_PIXEL_FORMAT dst, unsigned char* table)
+{
     const SPixelFormatDesc& s = desc(src);
     const SPixelFormatDesc& d = desc(dst);
     // An index of "none" would land outside the caller's four entries; such a slot is left alone.
@@ -99,69 +127,74 @@ unsigned char* computeRelativeSwizzleTable(E_PIXEL_FORMAT src, E_PIXEL_FORMAT ds
     return table;
 }
 
-E_PIXEL_FORMAT getFormat(unsigned redMask, unsigned greenMask, unsigned blueMask,
-                         unsigned alphaMask) {
+E_PIXEL_FORMAT getFormat(unsigned redMask, unsigned greenMask, unsigned blueMask, unsigned alphaMask)
+{
     for (unsigned i = 0; i <= unsigned(EPF_COUNT); ++i) {
         const uint32_t* m = detail::PFDTable[i].Masks;
-        if (m[0] == redMask && m[1] == greenMask && m[2] == blueMask && m[3] == alphaMask)
-            return E_PIXEL_FORMAT(i);
+        if (m[0] == redMask && m[1] == greenMask && m[2] == blueMask && m[3] == alphaMask) return E_PIXEL_FORMAT(i);
     }
     return EPF_COUNT;
 }
 
-unsigned computePitch(E_PIXEL_FORMAT f, unsigned width) {
+unsigned computePitch(E_PIXEL_FORMAT f, unsigned width)
+{
     const SPixelFormatDesc& d = desc(f);
     if (d.BlockWidth <= 1) return unsigned((uint64_t(width) * d.BitsPerPixel) / 8);
     return (width / d.BlockWidth + (width % d.BlockWidth != 0)) * d.BytesPerPixel;
 }
 
-unsigned computeSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height) {
+unsigned computeSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height)
+{
     const SPixelFormatDesc& d = desc(f);
-    const unsigned rows =
-        d.BlockHeight <= 1 ? height : height / d.BlockHeight + (height % d.BlockHeight != 0);
+    const unsigned rows = d.BlockHeight <= 1 ? height : height / d.BlockHeight + (height % d.BlockHeight != 0);
     const unsigned size = computePitch(f, width) * rows;
     return size < d.MinSizeInBytes ? d.MinSizeInBytes : size;
 }
 
-unsigned computeSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height, unsigned depth) {
+unsigned computeSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height, unsigned depth)
+{
     return depth * computeSizeInBytes(f, width, height);
 }
 
 namespace {
-unsigned levelDim(unsigned v, unsigned level) {
+unsigned levelDim(unsigned v, unsigned level)
+{
     const unsigned s = level >= 32 ? 0 : v >> level;
     return s == 0 ? 1 : s;
 }
 }  // namespace
 
-unsigned computeMipmapSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height,
-                                  unsigned char level, bool uniformPitch) {
+unsigned computeMipmapSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height, unsigned char level,
+                                  bool uniformPitch)
+{
     const unsigned w = uniformPitch ? (width == 0 ? 1 : width) : levelDim(width, level);
     return computeSizeInBytes(f, w, levelDim(height, level));
 }
 
-unsigned computeMipmapSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height,
-                                  unsigned depth, unsigned char level, bool uniformPitch) {
+unsigned computeMipmapSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height, unsigned depth,
+                                  unsigned char level, bool uniformPitch)
+{
     const unsigned w = uniformPitch ? (width == 0 ? 1 : width) : levelDim(width, level);
     return computeSizeInBytes(f, w, levelDim(height, level), levelDim(depth, level));
 }
 
-unsigned computeSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height, unsigned depth,
-                            unsigned char levelCount, bool uniformPitch) {
+unsigned computeSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height, unsigned depth, unsigned char levelCount,
+                            bool uniformPitch)
+{
     unsigned size = 0;
     for (int level = int(levelCount) - 1; level >= 0; --level)
-        size += computeMipmapSizeInBytes(f, width, height, depth, (unsigned char)level,
-                                         uniformPitch);
+        size += computeMipmapSizeInBytes(f, width, height, depth, (unsigned char)level, uniformPitch);
     return size;
 }
 
-unsigned computeSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height,
-                            unsigned char levelCount, bool uniformPitch) {
+unsigned computeSizeInBytes(E_PIXEL_FORMAT f, unsigned width, unsigned height, unsigned char levelCount,
+                            bool uniformPitch)
+{
     return computeSizeInBytes(f, width, height, 1, levelCount, uniformPitch);
 }
 
-bool swapBytes(E_PIXEL_FORMAT f, const void* src, unsigned sizeInBytes, bool isLittleEndian,
-               void* dst) {
+bool swapBytes(E_PIXEL_FORMAT f, const void* src, unsigned sizeInBytes, bool isLittleEndian, void* dst)
+{
     const SPixelFormatDesc& d = desc(f);
     if (d.has(EPFF_COMPRESSED) || isLittleEndian) return false;
     if (d.ComponentType == ECT_UNSIGNED_INT8) return false;
@@ -196,9 +229,9 @@ bool swapBytes(E_PIXEL_FORMAT f, const void* src, unsigned sizeInBytes, bool isL
 
 namespace {
 template <typename T>
-void unpackRows(const unsigned char* src, unsigned srcPitch, unsigned bits, const T* palette,
-                unsigned last, unsigned char* dst, int dstStep, unsigned width,
-                unsigned height) {
+void unpackRows(const unsigned char* src, unsigned srcPitch, unsigned bits, const T* palette, unsigned last,
+                unsigned char* dst, int dstStep, unsigned width, unsigned height)
+{
     const unsigned mask = (1u << bits) - 1;
     for (unsigned y = 0; y < height; ++y, src += srcPitch, dst += dstStep) {
         const unsigned char* p = src;
@@ -219,10 +252,10 @@ void unpackRows(const unsigned char* src, unsigned srcPitch, unsigned bits, cons
 }
 }  // namespace
 
-bool unpackPalettized(const void* src, unsigned srcPitch, unsigned char bitsPerIndex,
-                      E_PIXEL_FORMAT paletteFormat, const void* palette, unsigned paletteEntries,
-                      void* dst, unsigned dstPitch, unsigned width, unsigned height,
-                      bool flipVertically) {
+bool unpackPalettized(const void* src, unsigned srcPitch, unsigned char bitsPerIndex, E_PIXEL_FORMAT paletteFormat,
+                      const void* palette, unsigned paletteEntries, void* dst, unsigned dstPitch, unsigned width,
+                      unsigned height, bool flipVertically)
+{
     if (src == dst) {
         detail::logError("in-place unpacking of palettized image not supported");
         return false;
@@ -250,18 +283,15 @@ bool unpackPalettized(const void* src, unsigned srcPitch, unsigned char bitsPerI
     const auto* in = static_cast<const unsigned char*>(src);
     const unsigned last = paletteEntries - 1;
     switch (entry) {
-        case 1:
-            unpackRows(in, srcPitch, bitsPerIndex, static_cast<const uint8_t*>(palette), last, out,
-                       step, width, height);
-            break;
-        case 2:
-            unpackRows(in, srcPitch, bitsPerIndex, static_cast<const uint16_t*>(palette), last,
-                       out, step, width, height);
-            break;
-        default:
-            unpackRows(in, srcPitch, bitsPerIndex, static_cast<const uint32_t*>(palette), last,
-                       out, step, width, height);
-            break;
+    case 1:
+        unpackRows(in, srcPitch, bitsPerIndex, static_cast<const uint8_t*>(palette), last, out, step, width, height);
+        break;
+    case 2:
+        unpackRows(in, srcPitch, bitsPerIndex, static_cast<const uint16_t*>(palette), last, out, step, width, height);
+        break;
+    default:
+        unpackRows(in, srcPitch, bitsPerIndex, static_cast<const uint32_t*>(palette), last, out, step, width, height);
+        break;
     }
     return true;
 }

@@ -4,18 +4,16 @@
 
 namespace pravik::video::pixel_format::detail {
 
-void logError(const char* text, const char* hint) {
-    if (hint)
-        os::Printer::log(text, hint, ELL_ERROR);
-    else
-        os::Printer::log(text, ELL_ERROR);
+void logError(const char* text, const char* hint)
+{
+    if (hint) os::Printer::log(text, hint, ELL_ERROR);
+    else os::Printer::log(text, ELL_ERROR);
 }
 
-void logWarning(const char* text, const char* hint) {
-    if (hint)
-        os::Printer::log(text, hint, ELL_WARNING);
-    else
-        os::Printer::log(text, ELL_WARNING);
+void logWarning(const char* text, const char* hint)
+{
+    if (hint) os::Printer::log(text, hint, ELL_WARNING);
+    else os::Printer::log(text, ELL_WARNING);
 }
 
 }  // namespace pravik::video::pixel_format::detail

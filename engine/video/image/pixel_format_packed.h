@@ -18,7 +18,8 @@ namespace pravik::video::pixel_format::packed {
 enum E_PACKED_CONVERTER_TYPE { EPCT_SHIFT = 0, EPCT_REPLICATE = 1, EPCT_LOOKUP = 2 };
 
 // The kind for a source width a and destination width b of the deciding channel.
-inline E_PACKED_CONVERTER_TYPE chooseKind(unsigned a, unsigned b) {
+inline E_PACKED_CONVERTER_TYPE chooseKind(unsigned a, unsigned b)
+{
     const unsigned a2 = a == 0 ? b : a;
     if (b == 0 || a2 >= b) return EPCT_SHIFT;
     return b <= 2 * a2 ? EPCT_REPLICATE : EPCT_LOOKUP;
@@ -44,17 +45,16 @@ struct SChannel {
 
 inline uint8_t clampShift(unsigned s) { return uint8_t(s > 63 ? 63 : s); }
 
-inline SChannel makeChannel(E_PIXEL_FORMAT src, E_PIXEL_FORMAT dst, int c) {
+inline SChannel makeChannel(E_PIXEL_FORMAT src, E_PIXEL_FORMAT dst, int c)
+{
     const SPixelFormatDesc& s = desc(src);
     const SPixelFormatDesc& d = desc(dst);
     const unsigned a = s.ChannelBits[c], b = d.ChannelBits[c];
     SChannel ch;
     ch.dstMask = d.Masks[c];
     unsigned srcShift = s.ChannelShifts[c], dstShift = d.ChannelShifts[c];
-    if (a > b)
-        srcShift += a - b;
-    else if (b <= 2 * a)
-        dstShift += b - a;
+    if (a > b) srcShift += a - b;
+    else if (b <= 2 * a) dstShift += b - a;
     ch.srcShift = clampShift(srcShift & 0xFF);
     ch.dstShift = clampShift(dstShift & 0xFF);
     ch.srcMask = s.Masks[c];
@@ -66,12 +66,12 @@ inline SChannel makeChannel(E_PIXEL_FORMAT src, E_PIXEL_FORMAT dst, int c) {
     ch.lutRightShift = uint8_t(b >= 16 ? 0 : 16 - b);
     ch.lutMask = ch.srcMask;
     switch (a) {
-        case 1: ch.table = SPackedConverterBase::OneBitCvtTable; break;
-        case 2: ch.table = SPackedConverterBase::TwoBitsCvtTable; break;
-        case 4: ch.table = SPackedConverterBase::FourBitsCvtTable; break;
-        default:  // no table for this width: the index stays 0, whose entry is 0
-            ch.lutMask = 0;
-            break;
+    case 1: ch.table = SPackedConverterBase::OneBitCvtTable; break;
+    case 2: ch.table = SPackedConverterBase::TwoBitsCvtTable; break;
+    case 4: ch.table = SPackedConverterBase::FourBitsCvtTable; break;
+    default:  // no table for this width: the index stays 0, whose entry is 0
+        ch.lutMask = 0;
+        break;
     }
     return ch;
 }
@@ -80,17 +80,20 @@ template <E_PACKED_CONVERTER_TYPE K>
 inline uint32_t convertChannel(const SChannel& c, uint32_t s);
 
 template <>
-inline uint32_t convertChannel<EPCT_SHIFT>(const SChannel& c, uint32_t s) {
+inline uint32_t convertChannel<EPCT_SHIFT>(const SChannel& c, uint32_t s)
+{
     return uint32_t((uint64_t(s) >> c.srcShift) << c.dstShift) & c.dstMask;
 }
 template <>
-inline uint32_t convertChannel<EPCT_REPLICATE>(const SChannel& c, uint32_t s) {
+inline uint32_t convertChannel<EPCT_REPLICATE>(const SChannel& c, uint32_t s)
+{
     const uint64_t hi = (uint64_t(s & c.srcMask) >> c.srcShift) << c.dstShift;
     const uint64_t lo = (uint64_t(s & c.repMask) >> c.repSrcShift) << c.repDstShift;
     return uint32_t(hi | lo) & c.dstMask;
 }
 template <>
-inline uint32_t convertChannel<EPCT_LOOKUP>(const SChannel& c, uint32_t s) {
+inline uint32_t convertChannel<EPCT_LOOKUP>(const SChannel& c, uint32_t s)
+{
     const uint32_t v = c.table[(s & c.lutMask) >> c.lutSrcShift] >> c.lutRightShift;
     return uint32_t(uint64_t(v) << c.dstShift) & c.dstMask;
 }
@@ -101,7 +104,8 @@ struct SPackedConverter {
     SChannel ch[4];
     uint32_t alphaFill = 0;
 
-    SPackedConverter(E_PIXEL_FORMAT src, E_PIXEL_FORMAT dst) {
+    SPackedConverter(E_PIXEL_FORMAT src, E_PIXEL_FORMAT dst)
+    {
         for (int c = 0; c < 4; ++c) ch[c] = makeChannel(src, dst, c);
         // Lookup uses the channel's own shifts, not the adjusted ones.
         for (int c = 0; c < 4; ++c) {
@@ -110,10 +114,10 @@ struct SPackedConverter {
         }
         if (desc(dst).has(EPFF_ALPHA) && !desc(src).has(EPFF_ALPHA)) alphaFill = desc(dst).Masks[3];
     }
-    uint32_t operator()(uint32_t s) const {
+    uint32_t operator()(uint32_t s) const
+    {
         return convertChannel<ColorKind>(ch[0], s) | convertChannel<ColorKind>(ch[1], s) |
-               convertChannel<ColorKind>(ch[2], s) | convertChannel<AlphaKind>(ch[3], s) |
-               alphaFill;
+               convertChannel<ColorKind>(ch[2], s) | convertChannel<AlphaKind>(ch[3], s) | alphaFill;
     }
 };
 
@@ -130,7 +134,8 @@ struct SPackedRGBtoLuminanceConverterBase {
     bool dstAlpha = false;
     uint8_t lumPos = 0, alphaPos = 0;  // where luminance and alpha go in the destination unit
 
-    SPackedRGBtoLuminanceConverterBase(E_PIXEL_FORMAT src, E_PIXEL_FORMAT dst) {
+    SPackedRGBtoLuminanceConverterBase(E_PIXEL_FORMAT src, E_PIXEL_FORMAT dst)
+    {
         static const float kWeights[3] = {0.3f, 0.59f, 0.11f};
         const SPixelFormatDesc& s = desc(src);
         const SPixelFormatDesc& d = desc(dst);
@@ -156,7 +161,8 @@ struct SPackedRGBtoLuminanceConverterBase {
             }
         }
     }
-    uint32_t operator()(uint32_t v) const {
+    uint32_t operator()(uint32_t v) const
+    {
         const float r = float((v & mask[0]) >> shift[0]);
         const float g = float((v & mask[1]) >> shift[1]);
         const float b = float((v & mask[2]) >> shift[2]);
@@ -176,7 +182,8 @@ struct SPackedRGBtoLuminanceConverterBase {
 
 // Reads an n-byte little-endian pixel; n is a constant of each loop instance.
 template <unsigned N>
-inline uint32_t readUnit(const unsigned char* p) {
+inline uint32_t readUnit(const unsigned char* p)
+{
     if constexpr (N == 3) {
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     } else {
@@ -186,7 +193,8 @@ inline uint32_t readUnit(const unsigned char* p) {
     }
 }
 template <unsigned N>
-inline void writeUnit(unsigned char* p, uint32_t v) {
+inline void writeUnit(unsigned char* p, uint32_t v)
+{
     if constexpr (N == 1) {
         *p = uint8_t(v);
     } else if constexpr (N == 2) {
@@ -200,8 +208,9 @@ inline void writeUnit(unsigned char* p, uint32_t v) {
 // The row walk shared by every converter: between buffers, or in place (same unit size) with the
 // flip done by exchanging a top and a bottom row that walk towards each other.
 template <unsigned SB, unsigned DB, typename Conv>
-void convertRows(const Conv& shared, const unsigned char* src, unsigned srcPitch, unsigned char* dst,
-                 unsigned dstPitch, unsigned width, unsigned height, bool flip) {
+void convertRows(const Conv& shared, const unsigned char* src, unsigned srcPitch, unsigned char* dst, unsigned dstPitch,
+                 unsigned width, unsigned height, bool flip)
+{
     if (width == 0 || height == 0) return;
     // A local copy: stores through the byte pointers could alias the caller's converter, which
     // would make the compiler reload every mask and shift per pixel.

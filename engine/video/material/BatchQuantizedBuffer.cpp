@@ -44,16 +44,17 @@ unsigned newValueType(const SVertexStream& s, bool normalsAs16Bit, bool quantize
     const unsigned set = s.attribute - EVA_TEXCOORD0;
     if (s.attribute >= EVA_TEXCOORD0 && s.attribute <= EVA_TEXCOORD15)
         return s.componentCount == 2 && set < texCoordSets ? unsigned(EVAVT_SHORT) : s.valueType;
-    if (s.attribute == EVA_NORMAL && s.componentCount == 3) return normalsAs16Bit ? unsigned(EVAVT_SHORT) : unsigned(EVAVT_BYTE);
+    if (s.attribute == EVA_NORMAL && s.componentCount == 3)
+        return normalsAs16Bit ? unsigned(EVAVT_SHORT) : unsigned(EVAVT_BYTE);
     if (s.attribute == EVA_POSITION && s.componentCount == 3 && quantizePositions) return EVAVT_SHORT;
     return s.valueType;
 }
 
 }  // namespace
 
-boost::intrusive_ptr<scene::CMeshBuffer> createQuantizedBuffer(const boost::intrusive_ptr<const scene::CMeshBuffer>& meshBuffer,
-                                                               bool normalsAs16Bit, bool quantizePositions,
-                                                               IVideoDriver* driver)
+boost::intrusive_ptr<scene::CMeshBuffer> createQuantizedBuffer(
+    const boost::intrusive_ptr<const scene::CMeshBuffer>& meshBuffer, bool normalsAs16Bit, bool quantizePositions,
+    IVideoDriver* driver)
 {
     if (!meshBuffer || !meshBuffer->VertexStreams || !driver) return nullptr;
     const CVertexStreams& from = *meshBuffer->VertexStreams;
@@ -81,7 +82,8 @@ boost::intrusive_ptr<scene::CMeshBuffer> createQuantizedBuffer(const boost::intr
         ops.push_back(op);
     }
     for (auto& [source, data] : buffers) {
-        if (data.largest) data.layout = (unsigned short)((data.layout + data.largest - 1) / data.largest * data.largest);
+        if (data.largest)
+            data.layout = (unsigned short)((data.layout + data.largest - 1) / data.largest * data.largest);
         const size_t bytes = size_t(data.layout) * vertexCount;
         data.buffer->reset(unsigned(bytes), new unsigned char[bytes](), true);
     }
@@ -95,7 +97,8 @@ boost::intrusive_ptr<scene::CMeshBuffer> createQuantizedBuffer(const boost::intr
         SVertexStream* out = to->getStream(s.attribute);
         if (out == to->end()) continue;
         const unsigned stride = op.target->layout;
-        const auto* in = static_cast<const unsigned char*>(static_cast<const IBuffer*>(s.buffer.get())->map(EBRMA_CLIENT_READ));
+        const auto* in =
+            static_cast<const unsigned char*>(static_cast<const IBuffer*>(s.buffer.get())->map(EBRMA_CLIENT_READ));
         auto* dest = static_cast<unsigned char*>(op.target->buffer->map(EBMA_CLIENT_WRITE));
         if (in && dest) {
             in += s.offset;
@@ -103,7 +106,8 @@ boost::intrusive_ptr<scene::CMeshBuffer> createQuantizedBuffer(const boost::intr
             const unsigned set = s.attribute - EVA_TEXCOORD0;
             if (op.valueType == s.valueType) {
                 const size_t element = size_t(kSize[s.valueType]) * s.componentCount;
-                for (unsigned v = 0; v < vertexCount; ++v) std::memcpy(dest + size_t(v) * stride, in + size_t(v) * s.stride, element);
+                for (unsigned v = 0; v < vertexCount; ++v)
+                    std::memcpy(dest + size_t(v) * stride, in + size_t(v) * s.stride, element);
             } else if (s.attribute == EVA_POSITION) {
                 quantizeScaleOffset(dest, stride, reinterpret_cast<const vector3d<float>*>(in), s.stride, vertexCount,
                                     table[0].scale, table[0].offset);
@@ -114,8 +118,8 @@ boost::intrusive_ptr<scene::CMeshBuffer> createQuantizedBuffer(const boost::intr
                 else quantize<char>(dest, stride, normals, s.stride, vertexCount);
             } else {
                 vector2d<float> scale, offset;
-                quantizeScaleOffset(dest, stride, reinterpret_cast<const vector2d<float>*>(in), s.stride, vertexCount, scale,
-                                    offset);
+                quantizeScaleOffset(dest, stride, reinterpret_cast<const vector2d<float>*>(in), s.stride, vertexCount,
+                                    scale, offset);
                 table[set + 1].scale.set(scale.X, scale.Y, 0);
                 table[set + 1].offset.set(offset.X, offset.Y, 0);
                 to->setFlags((unsigned short)(to->getFlags() | (8u << set)));

@@ -19,7 +19,10 @@ using TexturePtr = boost::intrusive_ptr<ITexture>;
 using LightPtr = boost::intrusive_ptr<CLight>;
 
 template <class T>
-bool equalValue(const T& a, const T& b) { return a == b; }
+bool equalValue(const T& a, const T& b)
+{
+    return a == b;
+}
 
 bool equalColorf(const SColorf& a, const SColorf& b)
 {
@@ -126,7 +129,8 @@ bool compareParameter(const boost::intrusive_ptr<const CMaterial>& first, unsign
     }
 }
 
-void copyMaterialParameters(const boost::intrusive_ptr<CMaterial>& destination, const boost::intrusive_ptr<const CMaterial>& source)
+void copyMaterialParameters(const boost::intrusive_ptr<CMaterial>& destination,
+                            const boost::intrusive_ptr<const CMaterial>& source)
 {
     const CMaterialRenderer& dr = *destination->getMaterialRenderer();
     const CMaterialRenderer& sr = *source->getMaterialRenderer();
@@ -150,8 +154,16 @@ unsigned readIndex(const unsigned char* base, E_INDEX_TYPE type, unsigned n)
 {
     switch (type) {
     case EIT_8BIT: return base[n];
-    case EIT_16BIT: { unsigned short v; std::memcpy(&v, base + size_t(n) * 2, 2); return v; }
-    case EIT_32BIT: { unsigned v; std::memcpy(&v, base + size_t(n) * 4, 4); return v; }
+    case EIT_16BIT: {
+        unsigned short v;
+        std::memcpy(&v, base + size_t(n) * 2, 2);
+        return v;
+    }
+    case EIT_32BIT: {
+        unsigned v;
+        std::memcpy(&v, base + size_t(n) * 4, 4);
+        return v;
+    }
     default: return 0;
     }
 }
@@ -184,7 +196,9 @@ unsigned overridePrimitiveStream(const CPrimitiveStream& source, unsigned firstP
             const size_t available = source.IndexOffset <= sourceSize ? (sourceSize - source.IndexOffset) / size : 0;
             const size_t count = source.Count < available ? source.Count : available;
             const unsigned char* base = in + source.IndexOffset;
-            auto s = [&](unsigned long n) -> long { return n < count ? long(readIndex(base, source.IndexType, unsigned(n))) : 0; };
+            auto s = [&](unsigned long n) -> long {
+                return n < count ? long(readIndex(base, source.IndexType, unsigned(n))) : 0;
+            };
             for (unsigned long p = firstPrimitive; p < endPrimitive; ++p) {
                 if (type == EPT_TRIANGLES) {
                     if (3 * p + 2 >= count) break;
@@ -222,8 +236,8 @@ unsigned overridePrimitiveStream(const CPrimitiveStream& source, unsigned firstP
 }
 
 template <class T>
-void quantize(unsigned char* destination, unsigned destinationStride, const vector3d<float>* source, unsigned sourceStride,
-              unsigned count)
+void quantize(unsigned char* destination, unsigned destinationStride, const vector3d<float>* source,
+              unsigned sourceStride, unsigned count)
 {
     const float scale = sizeof(T) == 1 ? 127.f : 32767.f;
     const auto* in = reinterpret_cast<const unsigned char*>(source);
@@ -240,8 +254,8 @@ template void quantize<short>(unsigned char*, unsigned, const vector3d<float>*, 
 namespace {
 
 template <unsigned N>
-void quantizeComponents(unsigned char* destination, unsigned destinationStride, const float* source, unsigned sourceStride,
-                        unsigned count, float* scale, float* offset, float r)
+void quantizeComponents(unsigned char* destination, unsigned destinationStride, const float* source,
+                        unsigned sourceStride, unsigned count, float* scale, float* offset, float r)
 {
     float lo[N] = {}, hi[N] = {};
     const auto* in = reinterpret_cast<const unsigned char*>(source);

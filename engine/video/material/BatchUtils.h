@@ -52,8 +52,8 @@ unsigned overridePrimitiveStream(const video::CPrimitiveStream& source, unsigned
 
 // Unit vectors as 3 T values scaled by 127 (char) or 32767 (short), truncated.
 template <class T>
-void quantize(unsigned char* destination, unsigned destinationStride, const vector3d<float>* source, unsigned sourceStride,
-              unsigned count);
+void quantize(unsigned char* destination, unsigned destinationStride, const vector3d<float>* source,
+              unsigned sourceStride, unsigned count);
 // Values as shorts around the centre of their range; value = stored * scale + offset.
 void quantizeScaleOffset(unsigned char* destination, unsigned destinationStride, const vector3d<float>* source,
                          unsigned sourceStride, unsigned count, vector3d<float>& scale, vector3d<float>& offset);
@@ -63,8 +63,8 @@ void quantizeScaleOffset(unsigned char* destination, unsigned destinationStride,
 // A copy of the buffer with float texture coordinates as shorts (scale and offset in the stream
 // set's table), float normals as bytes or shorts and, when asked, float positions as shorts with
 // a scale and offset; the primitive stream is shared. Null without streams or driver.
-boost::intrusive_ptr<scene::CMeshBuffer> createQuantizedBuffer(const boost::intrusive_ptr<const scene::CMeshBuffer>& meshBuffer,
-                                                               bool normalsAs16Bit, bool quantizePositions,
-                                                               video::IVideoDriver* driver);
+boost::intrusive_ptr<scene::CMeshBuffer> createQuantizedBuffer(
+    const boost::intrusive_ptr<const scene::CMeshBuffer>& meshBuffer, bool normalsAs16Bit, bool quantizePositions,
+    video::IVideoDriver* driver);
 
 }  // namespace pravik::core

@@ -21,11 +21,31 @@ float readComponent(const unsigned char* at, unsigned valueType, unsigned c)
     switch (valueType) {
     case EVAVT_BYTE: return float(reinterpret_cast<const signed char*>(at)[c]);
     case EVAVT_UBYTE: return float(at[c]);
-    case EVAVT_SHORT: { short v; std::memcpy(&v, at + c * 2, 2); return float(v); }
-    case EVAVT_USHORT: { unsigned short v; std::memcpy(&v, at + c * 2, 2); return float(v); }
-    case EVAVT_INT: { int v; std::memcpy(&v, at + c * 4, 4); return float(v); }
-    case EVAVT_UINT: { unsigned v; std::memcpy(&v, at + c * 4, 4); return float(v); }
-    case EVAVT_FLOAT: { float v; std::memcpy(&v, at + c * 4, 4); return v; }
+    case EVAVT_SHORT: {
+        short v;
+        std::memcpy(&v, at + c * 2, 2);
+        return float(v);
+    }
+    case EVAVT_USHORT: {
+        unsigned short v;
+        std::memcpy(&v, at + c * 2, 2);
+        return float(v);
+    }
+    case EVAVT_INT: {
+        int v;
+        std::memcpy(&v, at + c * 4, 4);
+        return float(v);
+    }
+    case EVAVT_UINT: {
+        unsigned v;
+        std::memcpy(&v, at + c * 4, 4);
+        return float(v);
+    }
+    case EVAVT_FLOAT: {
+        float v;
+        std::memcpy(&v, at + c * 4, 4);
+        return v;
+    }
     default: return 0.f;
     }
 }
@@ -37,9 +57,9 @@ bool isDirection(unsigned a) { return a == EVA_NORMAL || (a >= EVA_TANGENT0 && a
 }  // namespace
 
 void overrideVertexStreams(const IShader& shader, const CVertexStreams& source, const unsigned char* sourceMap,
-                           CVertexStreams& batch, const CMaterial* material, const IVideoDriver& driver, unsigned vertexStart,
-                           unsigned vertexEnd, unsigned firstVertex, unsigned attributeMask, bool bakeTextureMatrices,
-                           unsigned extraAttributes)
+                           CVertexStreams& batch, const CMaterial* material, const IVideoDriver& driver,
+                           unsigned vertexStart, unsigned vertexEnd, unsigned firstVertex, unsigned attributeMask,
+                           bool bakeTextureMatrices, unsigned extraAttributes)
 {
     if (vertexEnd <= vertexStart) return;
     const unsigned n = (vertexEnd - vertexStart) & 0xffffu;
@@ -54,7 +74,8 @@ void overrideVertexStreams(const IShader& shader, const CVertexStreams& source, 
     unsigned attributes[EVA_COUNT + 28];
     unsigned count = 0;
     const SShaderVertexAttributeDef* inputs = shader.getVertexAttributeDefs();
-    for (unsigned i = 0; i < shader.getVertexAttributeCount() && count < EVA_COUNT; ++i) attributes[count++] = inputs[i].attribute;
+    for (unsigned i = 0; i < shader.getVertexAttributeCount() && count < EVA_COUNT; ++i)
+        attributes[count++] = inputs[i].attribute;
     for (unsigned a = 0; extraAttributes && a < 28; ++a)
         if (extraAttributes & (1u << a)) attributes[count++] = a;
     for (unsigned k = 0; k < count; ++k) {
@@ -113,7 +134,8 @@ void overrideVertexStreams(const IShader& shader, const CVertexStreams& source, 
                 } else if (vt == EVAVT_FLOAT || vt == EVAVT_SHORT) {
                     for (unsigned v = 0; v < n; ++v) {
                         const unsigned char* e = src + size_t(v) * in->stride;
-                        float p[3] = {comps > 0 ? readComponent(e, vt, 0) : 0.f, comps > 1 ? readComponent(e, vt, 1) : 0.f,
+                        float p[3] = {comps > 0 ? readComponent(e, vt, 0) : 0.f,
+                                      comps > 1 ? readComponent(e, vt, 1) : 0.f,
                                       comps > 2 ? readComponent(e, vt, 2) : 0.f};
                         if (decode) {
                             p[0] = p[0] * so.scale.X + so.offset.X;
@@ -134,7 +156,8 @@ void overrideVertexStreams(const IShader& shader, const CVertexStreams& source, 
                 Matrix tm(EM4CONST_IDENTITY);
                 bool useMatrix = false;
                 if (bakeTextureMatrices && material) {
-                    const unsigned short id = material->getMaterialRenderer()->getParameterID(ESPT_TEXTURE_MATRIX, matrixSearch);
+                    const unsigned short id =
+                        material->getMaterialRenderer()->getParameterID(ESPT_TEXTURE_MATRIX, matrixSearch);
                     if (id != 0xffff) {
                         material->getParameter(id, 0, tm);
                         matrixSearch = (unsigned short)(id + 1);
@@ -165,7 +188,8 @@ void overrideVertexStreams(const IShader& shader, const CVertexStreams& source, 
                 if (vt == EVAVT_FLOAT || vt == EVAVT_BYTE || vt == EVAVT_SHORT) {
                     for (unsigned v = 0; v < n; ++v) {
                         const unsigned char* e = src + size_t(v) * in->stride;
-                        const float x = readComponent(e, vt, 0) * k, y = readComponent(e, vt, 1) * k, z = readComponent(e, vt, 2) * k;
+                        const float x = readComponent(e, vt, 0) * k, y = readComponent(e, vt, 1) * k,
+                                    z = readComponent(e, vt, 2) * k;
                         float r[3] = {x, y, z};
                         if (!identity) {
                             r[0] = m[0] * x + m[4] * y + m[8] * z;
@@ -176,7 +200,8 @@ void overrideVertexStreams(const IShader& shader, const CVertexStreams& source, 
                     }
                 }
             } else if (a == EVA_COLOR0) {
-                for (unsigned v = 0; v < n; ++v) std::memcpy(d0 + size_t(v) * outStride, src + size_t(v) * in->stride, 4);
+                for (unsigned v = 0; v < n; ++v)
+                    std::memcpy(d0 + size_t(v) * outStride, src + size_t(v) * in->stride, 4);
             }
             in->buffer->unmap();
         } else {
@@ -187,7 +212,8 @@ void overrideVertexStreams(const IShader& shader, const CVertexStreams& source, 
                 if (!diffuseRead) {
                     diffuseRead = true;
                     const unsigned short id =
-                        material ? material->getMaterialRenderer()->getParameterID(ESPT_DIFFUSE_COLOR, 0) : (unsigned short)0xffff;
+                        material ? material->getMaterialRenderer()->getParameterID(ESPT_DIFFUSE_COLOR, 0)
+                                 : (unsigned short)0xffff;
                     if (id != 0xffff) material->getParameterCvt(id, 0, diffuse);
                 }
                 for (unsigned v = 0; v < n; ++v) std::memcpy(d0 + size_t(v) * outStride, &diffuse, 4);

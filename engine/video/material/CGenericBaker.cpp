@@ -15,7 +15,8 @@ namespace {
 // The merged layout of one shader input: value type, components, bytes; none for skin data.
 bool layoutOf(unsigned attribute, E_VERTEX_ATTRIBUTE_VALUE_TYPE& type, unsigned short& components, unsigned& bytes)
 {
-    if (attribute == EVA_POSITION || attribute == EVA_NORMAL || (attribute >= EVA_TANGENT0 && attribute <= EVA_BINORMAL3)) {
+    if (attribute == EVA_POSITION || attribute == EVA_NORMAL ||
+        (attribute >= EVA_TANGENT0 && attribute <= EVA_BINORMAL3)) {
         type = EVAVT_FLOAT, components = 3, bytes = 12;
     } else if (attribute == EVA_COLOR0 || attribute == EVA_COLOR1) {
         type = EVAVT_UBYTE, components = 4, bytes = 4;
@@ -88,20 +89,23 @@ unsigned CGenericBaker::configureInputs(scene::CAppendMeshBuffer* buffer, unsign
 
 bool CGenericBaker::bake(const CVertexStreams* sourceStreams, const CPrimitiveStream* sourcePrimitives,
                          const CMaterial* sourceMaterial, unsigned char, const unsigned char* sourceTable,
-                         CVertexStreams* destStreams, CPrimitiveStream* destPrimitives, CMaterial*, const unsigned char*,
-                         IVideoDriver* driver, unsigned vertexStart, unsigned vertexEnd, unsigned firstPrimitive,
-                         unsigned endPrimitive, unsigned firstVertex, unsigned firstTriangle, unsigned attributeMask)
+                         CVertexStreams* destStreams, CPrimitiveStream* destPrimitives, CMaterial*,
+                         const unsigned char*, IVideoDriver* driver, unsigned vertexStart, unsigned vertexEnd,
+                         unsigned firstPrimitive, unsigned endPrimitive, unsigned firstVertex, unsigned firstTriangle,
+                         unsigned attributeMask)
 {
     if (!sourceStreams || !sourcePrimitives || !destStreams || !destPrimitives || !driver || !m_shader) return false;
     core::overridePrimitiveStream(*sourcePrimitives, firstPrimitive, endPrimitive, *destPrimitives, firstTriangle,
                                   int(firstVertex) - int(vertexStart));
-    core::overrideVertexStreams(*m_shader, *sourceStreams, sourceTable, *destStreams, sourceMaterial, *driver, vertexStart,
-                                vertexEnd, firstVertex, attributeMask, bakesTextureMatrices(), m_extraAttributes);
+    core::overrideVertexStreams(*m_shader, *sourceStreams, sourceTable, *destStreams, sourceMaterial, *driver,
+                                vertexStart, vertexEnd, firstVertex, attributeMask, bakesTextureMatrices(),
+                                m_extraAttributes);
     return true;
 }
 
-bool CGenericBaker::prepareBatchRenderer(const CMaterial& source, unsigned char technique, const IShader* const* shaders,
-                                         const char* const* techniqueNames, unsigned techniqueCount)
+bool CGenericBaker::prepareBatchRenderer(const CMaterial& source, unsigned char technique,
+                                         const IShader* const* shaders, const char* const* techniqueNames,
+                                         unsigned techniqueCount)
 {
     const CMaterialRenderer& sr = *source.getMaterialRenderer();
     if (technique >= sr.getTechniqueCount() || !sr.getTechnique(technique).passCount) return false;
@@ -130,7 +134,8 @@ bool CGenericBaker::prepareBatchRenderer(const CMaterial& source, unsigned char 
     return true;
 }
 
-boost::intrusive_ptr<CMaterial> CGenericBaker::getBatchMaterial(const boost::intrusive_ptr<CMaterial>& source, unsigned char technique)
+boost::intrusive_ptr<CMaterial> CGenericBaker::getBatchMaterial(const boost::intrusive_ptr<CMaterial>& source,
+                                                                unsigned char technique)
 {
     if (!source) return m_batchMaterial;
     const char* name = "ZeTechnique";
@@ -145,7 +150,8 @@ boost::intrusive_ptr<CMaterial> CGenericBaker::getBatchMaterial(const boost::int
         const CMaterialRenderer& br = *m_batchMaterial->getMaterialRenderer();
         for (unsigned i = 0; i < n && i < m; ++i) {
             const unsigned short b = batchPass.parameterSources[i], s = sourcePass.parameterSources[i];
-            if (b < br.getParameterCount() && s < sr.getParameterCount()) core::copyParameter(m_batchMaterial, b, source, s);
+            if (b < br.getParameterCount() && s < sr.getParameterCount())
+                core::copyParameter(m_batchMaterial, b, source, s);
         }
     }
     return m_batchMaterial;
@@ -164,7 +170,8 @@ bool CGenericBaker::isCompatible(const boost::intrusive_ptr<CMaterial>& material
     const auto& mt = mr.getTechnique(technique);
     if (bt.passCount != mt.passCount) return false;
     for (unsigned p = 0; p < bt.passCount; ++p)
-        if (bt.passes[p].shader != mt.passes[p].shader || !(bt.passes[p].renderState == mt.passes[p].renderState)) return false;
+        if (bt.passes[p].shader != mt.passes[p].shader || !(bt.passes[p].renderState == mt.passes[p].renderState))
+            return false;
     return m_batchMaterial->areParametersEqual(0, bt.passCount, *material, technique);
 }
 

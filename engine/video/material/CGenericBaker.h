@@ -18,12 +18,14 @@ class CGenericBaker : public IBatchBaker {
 public:
     explicit CGenericBaker(const IShader* shader);
 
-    bool bake(const CVertexStreams* sourceStreams, const CPrimitiveStream* sourcePrimitives, const CMaterial* sourceMaterial,
-              unsigned char technique, const unsigned char* sourceTable, CVertexStreams* destStreams,
-              CPrimitiveStream* destPrimitives, CMaterial* destMaterial, const unsigned char* destTable, IVideoDriver* driver,
-              unsigned vertexStart, unsigned vertexEnd, unsigned firstPrimitive, unsigned endPrimitive, unsigned firstVertex,
-              unsigned firstTriangle, unsigned attributeMask) override;
-    boost::intrusive_ptr<CMaterial> getBatchMaterial(const boost::intrusive_ptr<CMaterial>& material, unsigned char technique) override;
+    bool bake(const CVertexStreams* sourceStreams, const CPrimitiveStream* sourcePrimitives,
+              const CMaterial* sourceMaterial, unsigned char technique, const unsigned char* sourceTable,
+              CVertexStreams* destStreams, CPrimitiveStream* destPrimitives, CMaterial* destMaterial,
+              const unsigned char* destTable, IVideoDriver* driver, unsigned vertexStart, unsigned vertexEnd,
+              unsigned firstPrimitive, unsigned endPrimitive, unsigned firstVertex, unsigned firstTriangle,
+              unsigned attributeMask) override;
+    boost::intrusive_ptr<CMaterial> getBatchMaterial(const boost::intrusive_ptr<CMaterial>& material,
+                                                     unsigned char technique) override;
     const boost::intrusive_ptr<CVertexAttributeMap>& getVertexAttributeMap() override { return m_attributeMap; }
     void configureAppendBuffer(scene::CAppendMeshBuffer* appendBuffer) override;
     bool isCompatible(const boost::intrusive_ptr<CMaterial>& material, unsigned char technique) override;

@@ -140,8 +140,7 @@ void CGlobalMaterialParameterManager::serializeAttributes(io::IAttributes* out,
         out->push(group);
         out->addString("Name", d.name.c_str());
         out->addEnum("Type", int(d.type), getStringsInternal((E_SHADER_PARAMETER_TYPE*)nullptr));
-        out->addEnum("ValueType", int(d.valueType),
-                     getStringsInternal((E_SHADER_PARAMETER_VALUE_TYPE*)nullptr));
+        out->addEnum("ValueType", int(d.valueType), getStringsInternal((E_SHADER_PARAMETER_VALUE_TYPE*)nullptr));
         out->addInt("ArraySize", int(d.arraySize));
         out->pop();
     }
@@ -172,8 +171,7 @@ void CGlobalMaterialParameterManager::deserializeAttributes(io::IAttributes* in,
         in->push(group);
         const core::stringc name = in->getString("Name");
         const int type = in->getEnum("Type", getStringsInternal((E_SHADER_PARAMETER_TYPE*)nullptr));
-        const int valueType =
-            in->getEnum("ValueType", getStringsInternal((E_SHADER_PARAMETER_VALUE_TYPE*)nullptr));
+        const int valueType = in->getEnum("ValueType", getStringsInternal((E_SHADER_PARAMETER_VALUE_TYPE*)nullptr));
         const int arraySize = in->getInt("ArraySize");
         if (arraySize > kMaxFileArraySize) {
             // No real file holds such an array; a hostile one must not make us allocate gigabytes.

@@ -43,8 +43,7 @@ struct SValueTraits {
 
 struct SEmptyBase {};
 
-using Registry =
-    core::detail::SIDedCollection<SShaderParameterDef, unsigned short, false, SPropeties, SValueTraits>;
+using Registry = core::detail::SIDedCollection<SShaderParameterDef, unsigned short, false, SPropeties, SValueTraits>;
 
 }  // namespace detail::globalmaterialparametermanager
 
@@ -60,9 +59,8 @@ public:
 
     // The new id; an existing name keeps its definition and answers its id (warning); 0xffff
     // for an empty name, an unknown type or value type, or an array size of 0.
-    unsigned short addParameter(const char* name, E_SHADER_PARAMETER_TYPE type,
-                                E_SHADER_PARAMETER_VALUE_TYPE valueType, unsigned int arraySize,
-                                unsigned char subId);
+    unsigned short addParameter(const char* name, E_SHADER_PARAMETER_TYPE type, E_SHADER_PARAMETER_VALUE_TYPE valueType,
+                                unsigned int arraySize, unsigned char subId);
     bool remove(unsigned short id);  // only parameters nobody has grabbed
     unsigned short removeAll();      // both remove every parameter with use count 1
     unsigned short removeUnused();

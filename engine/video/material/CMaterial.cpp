@@ -96,7 +96,8 @@ boost::intrusive_ptr<CMaterial> CMaterial::allocate(const boost::intrusive_ptr<C
     if (!renderer) return nullptr;
     void* block = ::operator new(blockSize(*renderer), std::nothrow);
     if (!block) return nullptr;
-    return boost::intrusive_ptr<CMaterial>(new (block) CMaterial(renderer, name, state, values, static_cast<unsigned char*>(block)));
+    return boost::intrusive_ptr<CMaterial>(
+        new (block) CMaterial(renderer, name, state, values, static_cast<unsigned char*>(block)));
 }
 
 boost::intrusive_ptr<CMaterial> CMaterial::allocate(const boost::intrusive_ptr<CMaterialRenderer>& renderer,
@@ -105,9 +106,9 @@ boost::intrusive_ptr<CMaterial> CMaterial::allocate(const boost::intrusive_ptr<C
     return allocate(renderer, name, SStateWithoutRenderState{});
 }
 
-CMaterial* CMaterial::allocateProcessBufferHeap(const boost::intrusive_ptr<CMaterialRenderer>& renderer, const char* name,
-                                                const SStateWithoutRenderState& state, const void* values,
-                                                const detail::material::SRenderState*)
+CMaterial* CMaterial::allocateProcessBufferHeap(const boost::intrusive_ptr<CMaterialRenderer>& renderer,
+                                                const char* name, const SStateWithoutRenderState& state,
+                                                const void* values, const detail::material::SRenderState*)
 {
     if (!renderer) return nullptr;
     // Process buffers are 4-byte aligned; the block holds pointers, so it is moved to 8.
@@ -231,12 +232,14 @@ bool CMaterial::operator==(const CMaterial& other) const
     const unsigned char ta = getTechnique(), tb = other.getTechnique();
     const unsigned ha = getHashCode(), hb = other.getHashCode();
     if (ha != hb) return false;
-    if (ta >= m_renderer->getTechniqueCount() || tb >= other.m_renderer->getTechniqueCount()) return ta == tb && m_renderer == other.m_renderer;
+    if (ta >= m_renderer->getTechniqueCount() || tb >= other.m_renderer->getTechniqueCount())
+        return ta == tb && m_renderer == other.m_renderer;
     const auto& A = m_renderer->getTechnique(ta);
     const auto& B = other.m_renderer->getTechnique(tb);
     if (A.passCount != B.passCount) return false;
     for (unsigned p = 0; p < A.passCount; ++p)
-        if (A.passes[p].shader != B.passes[p].shader || !(A.passes[p].renderState == B.passes[p].renderState)) return false;
+        if (A.passes[p].shader != B.passes[p].shader || !(A.passes[p].renderState == B.passes[p].renderState))
+            return false;
     return areParametersEqual(ta, A.passCount, other, tb);
 }
 
@@ -265,7 +268,9 @@ bool CMaterial::compare(unsigned char t, unsigned char passCount, const CMateria
             const unsigned n = P.shader->getTotalParameterCount();
             for (unsigned i = 0; i < n; ++i) {
                 const unsigned short sa = P.parameterSources[i], sb = Q.parameterSources[i];
-                if ((sa & 0x8000) || (sb & 0x8000) || sa == CMaterialRenderer::NoParameter || sb == CMaterialRenderer::NoParameter) continue;
+                if ((sa & 0x8000) || (sb & 0x8000) || sa == CMaterialRenderer::NoParameter ||
+                    sb == CMaterialRenderer::NoParameter)
+                    continue;
                 const SShaderParameterDef* A = m_renderer->getParameterDef(sa);
                 const SShaderParameterDef* B = other.m_renderer->getParameterDef(sb);
                 if (!A || !B || A->valueType >= ESPVT_COUNT || B->valueType != A->valueType) continue;
@@ -283,21 +288,24 @@ bool CMaterial::compare(unsigned char t, unsigned char passCount, const CMateria
                 } else if (d == 0) {
                     if (A->valueType == ESPVT_FLOAT4X4) {
                         for (unsigned e = 0; e < count && d == 0; ++e)
-                            d = std::memcmp(matrixBytes(va + size_t(e) * size), matrixBytes(vb + size_t(e) * size), MatrixHashBytes);
+                            d = std::memcmp(matrixBytes(va + size_t(e) * size), matrixBytes(vb + size_t(e) * size),
+                                            MatrixHashBytes);
                     } else {
                         d = std::memcmp(va, vb, size_t(count) * size);
                     }
                 }
             }
         }
-        const unsigned char ba = (unsigned char)(P.renderState.word0 & 0xffu), bb = (unsigned char)(Q.renderState.word0 & 0xffu);
+        const unsigned char ba = (unsigned char)(P.renderState.word0 & 0xffu),
+                            bb = (unsigned char)(Q.renderState.word0 & 0xffu);
         if (ba != bb) return ba < bb;
         if (d != 0) return d < 0;
     }
     return false;
 }
 
-bool CMaterial::areParametersEqual(unsigned char t, unsigned char passCount, const CMaterial& other, unsigned char otherT) const
+bool CMaterial::areParametersEqual(unsigned char t, unsigned char passCount, const CMaterial& other,
+                                   unsigned char otherT) const
 {
     for (unsigned p = 0; p < passCount; ++p) {
         const SRenderPass& P = m_renderer->getTechnique(t).passes[p];
@@ -306,7 +314,9 @@ bool CMaterial::areParametersEqual(unsigned char t, unsigned char passCount, con
         const unsigned n = P.shader->getTotalParameterCount();
         for (unsigned i = 0; i < n; ++i) {
             const unsigned short sa = P.parameterSources[i], sb = Q.parameterSources[i];
-            if ((sa & 0x8000) || (sb & 0x8000) || sa == CMaterialRenderer::NoParameter || sb == CMaterialRenderer::NoParameter) continue;
+            if ((sa & 0x8000) || (sb & 0x8000) || sa == CMaterialRenderer::NoParameter ||
+                sb == CMaterialRenderer::NoParameter)
+                continue;
             const SShaderParameterDef* A = m_renderer->getParameterDef(sa);
             const SShaderParameterDef* B = other.m_renderer->getParameterDef(sb);
             if (!A || !B || A->valueType != B->valueType) return false;
@@ -341,7 +351,8 @@ void CMaterial::serializeAttributes(io::IAttributes* out, io::SAttributeReadWrit
     // Scene files are not read on this platform yet: no file provides the renderer.
     out->addString("BDAE File", "", true);
     std::vector<const char*> names;
-    for (unsigned t = 0; t < m_renderer->getTechniqueCount(); ++t) names.push_back(m_renderer->getTechnique((unsigned char)t).name.c_str());
+    for (unsigned t = 0; t < m_renderer->getTechniqueCount(); ++t)
+        names.push_back(m_renderer->getTechnique((unsigned char)t).name.c_str());
     names.push_back(nullptr);
     out->addEnum("BaseTechnique", int(m_state.baseTechnique), names.data(), false);
     out->push("Parameters");

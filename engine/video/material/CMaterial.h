@@ -36,14 +36,16 @@ public:
         unsigned char techniqueMapRow = 0;
     };
 
-    static boost::intrusive_ptr<CMaterial> allocate(const boost::intrusive_ptr<CMaterialRenderer>& renderer, const char* name,
-                                                    const SStateWithoutRenderState& state, const void* values = nullptr,
+    static boost::intrusive_ptr<CMaterial> allocate(const boost::intrusive_ptr<CMaterialRenderer>& renderer,
+                                                    const char* name, const SStateWithoutRenderState& state,
+                                                    const void* values = nullptr,
                                                     const detail::material::SRenderState* renderState = nullptr);
     static boost::intrusive_ptr<CMaterial> allocate(const boost::intrusive_ptr<CMaterialRenderer>& renderer,
                                                     const char* name = nullptr, unsigned char = 0);
     // In process-buffer memory, count 0; give it back with destroyProcessBufferHeap.
-    static CMaterial* allocateProcessBufferHeap(const boost::intrusive_ptr<CMaterialRenderer>& renderer, const char* name,
-                                                const SStateWithoutRenderState& state, const void* values = nullptr,
+    static CMaterial* allocateProcessBufferHeap(const boost::intrusive_ptr<CMaterialRenderer>& renderer,
+                                                const char* name, const SStateWithoutRenderState& state,
+                                                const void* values = nullptr,
                                                 const detail::material::SRenderState* renderState = nullptr);
     static void destroyProcessBufferHeap(CMaterial* material);  // destroys in place, gives the memory back
 
@@ -64,7 +66,8 @@ public:
     bool operator!=(const CMaterial& other) const { return !(*this == other); }
     bool operator<(const CMaterial& other) const;
     bool compare(unsigned char t, unsigned char passCount, const CMaterial& other, unsigned char otherT) const;
-    bool areParametersEqual(unsigned char t, unsigned char passCount, const CMaterial& other, unsigned char otherT) const;
+    bool areParametersEqual(unsigned char t, unsigned char passCount, const CMaterial& other,
+                            unsigned char otherT) const;
 
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr);
@@ -75,7 +78,10 @@ public:
     unsigned char getBaseTechnique() const { return m_state.baseTechnique; }
     void setBaseTechnique(unsigned char t) { m_state.baseTechnique = t; }
     unsigned char getChangedMask() const { return m_state.changedMask; }
-    void clearChangedBit(unsigned char t) { if (t < 8) m_state.changedMask &= (unsigned char)~(1u << t); }
+    void clearChangedBit(unsigned char t)
+    {
+        if (t < 8) m_state.changedMask &= (unsigned char)~(1u << t);
+    }
     unsigned char getHashMask() const { return m_state.hashMask; }
     unsigned char getTechniqueMapRow() const { return m_state.techniqueMapRow; }
     void setTechniqueMapRow(unsigned char row) { m_state.techniqueMapRow = row; }
@@ -85,15 +91,22 @@ public:
     // Parameter block hooks.
     unsigned char* getParameterBlock() { return m_values; }
     const SShaderParameterDef* getParameterDef(unsigned short id) const { return m_renderer->getParameterDef(id); }
-    void setDirty() { m_state.changedMask = 0xff; m_state.hashMask = 0xff; }
+    void setDirty()
+    {
+        m_state.changedMask = 0xff;
+        m_state.hashMask = 0xff;
+    }
     template <class F>
-    void forEachParameter(F f) const { m_renderer->forEachParameter(f); }
+    void forEachParameter(F f) const
+    {
+        m_renderer->forEachParameter(f);
+    }
 
     ~CMaterial();
 
 private:
-    CMaterial(const boost::intrusive_ptr<CMaterialRenderer>& renderer, const char* name, const SStateWithoutRenderState& state,
-              const void* values, unsigned char* block);
+    CMaterial(const boost::intrusive_ptr<CMaterialRenderer>& renderer, const char* name,
+              const SStateWithoutRenderState& state, const void* values, unsigned char* block);
     static size_t blockSize(const CMaterialRenderer& renderer);
     static size_t valuesOffset();
     void computeAllHashWords() const;

@@ -172,7 +172,8 @@ void CMaterialRenderer::serializeAttributes(io::IAttributes* out, io::SAttribute
     if (!out) return;
     out->addString("Name", m_name.c_str(), true);
     out->push("Parameter Defaults");
-    detail::IMaterialParameters<CMaterialRenderer, ISharedMemoryBlockHeader<CMaterialRenderer>>::serializeAttributes(out);
+    detail::IMaterialParameters<CMaterialRenderer, ISharedMemoryBlockHeader<CMaterialRenderer>>::serializeAttributes(
+        out);
     out->pop();
     out->push("Techniques");
     for (unsigned t = 0; t < m_techniqueCount; ++t) {
@@ -194,7 +195,8 @@ void CMaterialRenderer::deserializeAttributes(io::IAttributes* in, io::SAttribut
     if (!in) return;
     // The defaults are read where they were written.
     in->push("Parameter Defaults");
-    detail::IMaterialParameters<CMaterialRenderer, ISharedMemoryBlockHeader<CMaterialRenderer>>::deserializeAttributes(in);
+    detail::IMaterialParameters<CMaterialRenderer, ISharedMemoryBlockHeader<CMaterialRenderer>>::deserializeAttributes(
+        in);
     in->pop();
     in->push("Techniques");
     for (unsigned t = 0; t < m_techniqueCount; ++t) {
@@ -226,7 +228,8 @@ CMaterialVertexAttributeMap::CMaterialVertexAttributeMap(const boost::intrusive_
 }
 
 CMaterialVertexAttributeMap::CMaterialVertexAttributeMap(const boost::intrusive_ptr<CMaterialRenderer>& renderer,
-                                                         const boost::intrusive_ptr<CVertexAttributeMap>* maps, bool copy)
+                                                         const boost::intrusive_ptr<CVertexAttributeMap>* maps,
+                                                         bool copy)
     : CMaterialVertexAttributeMap(renderer)
 {
     for (size_t i = 0; i < m_maps.size(); ++i) {
@@ -252,13 +255,15 @@ boost::intrusive_ptr<CMaterialVertexAttributeMap> CMaterialVertexAttributeMap::a
 
 boost::intrusive_ptr<CMaterialVertexAttributeMap> CMaterialVertexAttributeMap::clone(bool copy) const
 {
-    return new (::operator new(sizeof(CMaterialVertexAttributeMap))) CMaterialVertexAttributeMap(m_renderer, m_maps.data(), copy);
+    return new (::operator new(sizeof(CMaterialVertexAttributeMap)))
+        CMaterialVertexAttributeMap(m_renderer, m_maps.data(), copy);
 }
 
 void CMaterialVertexAttributeMap::set(unsigned char technique, unsigned char pass,
                                       const boost::intrusive_ptr<CVertexAttributeMap>& map)
 {
-    if (!m_renderer || technique >= m_renderer->getTechniqueCount() || pass >= m_renderer->getTechnique(technique).passCount)
+    if (!m_renderer || technique >= m_renderer->getTechniqueCount() ||
+        pass >= m_renderer->getTechnique(technique).passCount)
         return;
     m_maps[m_renderer->getFirstPassIndex(technique) + pass] = map;
 }
@@ -267,7 +272,8 @@ const boost::intrusive_ptr<CVertexAttributeMap>& CMaterialVertexAttributeMap::ge
                                                                                   unsigned char pass) const
 {
     static const boost::intrusive_ptr<CVertexAttributeMap> none;
-    if (!m_renderer || technique >= m_renderer->getTechniqueCount() || pass >= m_renderer->getTechnique(technique).passCount)
+    if (!m_renderer || technique >= m_renderer->getTechniqueCount() ||
+        pass >= m_renderer->getTechnique(technique).passCount)
         return none;
     return m_maps[m_renderer->getFirstPassIndex(technique) + pass];
 }

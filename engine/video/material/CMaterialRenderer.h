@@ -55,12 +55,11 @@ public:
     };
 
     // The only reference; sources hold bindingCount entries, pass after pass.
-    static boost::intrusive_ptr<CMaterialRenderer> allocate(IVideoDriver* driver, unsigned short id, const char* name,
-                                                            const detail::material_renderer_manager::STechniqueList& techniques,
-                                                            unsigned short parameterCount,
-                                                            const SShaderParameterDef* const* definitions,
-                                                            unsigned int valueBlockSize, unsigned int bindingCount,
-                                                            const unsigned short* parameterSources);
+    static boost::intrusive_ptr<CMaterialRenderer> allocate(
+        IVideoDriver* driver, unsigned short id, const char* name,
+        const detail::material_renderer_manager::STechniqueList& techniques, unsigned short parameterCount,
+        const SShaderParameterDef* const* definitions, unsigned int valueBlockSize, unsigned int bindingCount,
+        const unsigned short* parameterSources);
     ~CMaterialRenderer();
 
     unsigned char getTechniqueID(const char* name) const;  // 255 when none (a never interned name included)
@@ -83,12 +82,18 @@ public:
     STechnique& getTechnique(unsigned char t) { return m_techniques[t]; }
     unsigned getPassCount() const { return unsigned(m_passes.size()); }
     const SRenderPass* getPasses() const { return m_passes.data(); }
-    unsigned getFirstPassIndex(unsigned char technique) const { return unsigned(m_techniques[technique].passes - m_passes.data()); }
+    unsigned getFirstPassIndex(unsigned char technique) const
+    {
+        return unsigned(m_techniques[technique].passes - m_passes.data());
+    }
     const unsigned char* getDefaults() const { return m_values.get(); }
 
     // Parameter block hooks.
     unsigned char* getParameterBlock() { return m_values.get(); }
-    const SShaderParameterDef* getParameterDef(unsigned short id) const { return id < m_parameterCount ? &m_definitions[id] : nullptr; }
+    const SShaderParameterDef* getParameterDef(unsigned short id) const
+    {
+        return id < m_parameterCount ? &m_definitions[id] : nullptr;
+    }
     void setDirty() {}
     template <class F>
     void forEachParameter(F f) const
@@ -116,9 +121,10 @@ private:
 // One vertex attribute map per render pass of a renderer (slot = pass index in the renderer).
 class CMaterialVertexAttributeMap : public ISharedMemoryBlockHeader<CMaterialVertexAttributeMap> {
 public:
-    static boost::intrusive_ptr<CMaterialVertexAttributeMap> allocate(const boost::intrusive_ptr<CMaterialRenderer>& renderer);
-    static boost::intrusive_ptr<CMaterialVertexAttributeMap> allocate(const boost::intrusive_ptr<CMaterialRenderer>& renderer,
-                                                                      const CVertexStreams& streams);
+    static boost::intrusive_ptr<CMaterialVertexAttributeMap> allocate(
+        const boost::intrusive_ptr<CMaterialRenderer>& renderer);
+    static boost::intrusive_ptr<CMaterialVertexAttributeMap> allocate(
+        const boost::intrusive_ptr<CMaterialRenderer>& renderer, const CVertexStreams& streams);
     CMaterialVertexAttributeMap(const boost::intrusive_ptr<CMaterialRenderer>& renderer,
                                 const boost::intrusive_ptr<CVertexAttributeMap>* maps, bool copy);
     boost::intrusive_ptr<CMaterialVertexAttributeMap> clone(bool copy) const;

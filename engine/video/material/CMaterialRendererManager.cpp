@@ -21,13 +21,24 @@ namespace pravik::video {
 
 namespace {
 
-const char* const MaterialTypeNames[] = {
-    "Unlit Non Textured", "Unlit Non Textured Blend", "Unlit Non Textured Blend Material Color",
-    "Unlit Non Textured No Depth", "Unlit Non Textured Blend No Depth", "**** TODO ****", "Unlit Textured Blend",
-    "Unlit Textured Blend No Depth", "Unlit Textured Additive Blend No Depth No Culling",
-    "Unlit Textured Blend Texture Alpha No Culling", "Unlit Textured Blend Texture Alpha No Culling No Depth",
-    "Unlit Textured No Depth", "Unlit Cube Map No Depth", "Unlit Textured Blend Color Filter",
-    "Unlit Multi Textured Blend", "Unlit Two Texture Lerp No Matrices", "Force Commit Texture", nullptr};
+const char* const MaterialTypeNames[] = {"Unlit Non Textured",
+                                         "Unlit Non Textured Blend",
+                                         "Unlit Non Textured Blend Material Color",
+                                         "Unlit Non Textured No Depth",
+                                         "Unlit Non Textured Blend No Depth",
+                                         "**** TODO ****",
+                                         "Unlit Textured Blend",
+                                         "Unlit Textured Blend No Depth",
+                                         "Unlit Textured Additive Blend No Depth No Culling",
+                                         "Unlit Textured Blend Texture Alpha No Culling",
+                                         "Unlit Textured Blend Texture Alpha No Culling No Depth",
+                                         "Unlit Textured No Depth",
+                                         "Unlit Cube Map No Depth",
+                                         "Unlit Textured Blend Color Filter",
+                                         "Unlit Multi Textured Blend",
+                                         "Unlit Two Texture Lerp No Matrices",
+                                         "Force Commit Texture",
+                                         nullptr};
 
 CMaterialRendererManager::BuiltInBuilder s_builtInBuilder = nullptr;
 CMaterialRendererManager::FallbackShaderFactory s_fallbackFactory = nullptr;
@@ -131,8 +142,9 @@ bool CMaterialRendererManager::beginMaterialRenderer(const char* name, bool forc
         chosen = name ? name : "";
     } else {
         core::SScopedProcessArray<char> buffer;
-        const char* unique = core::createUniqueName(name ? name : "MaterialRenderer", MaxNameLength,
-                                                    [this](const char* n) { return getId(n) != 0xffff; }, buffer);
+        const char* unique = core::createUniqueName(
+            name ? name : "MaterialRenderer", MaxNameLength, [this](const char* n) { return getId(n) != 0xffff; },
+            buffer);
         if (!unique) {
             os::Printer::log("Could not generate a unique material name", ELL_ERROR);
             return false;
@@ -155,8 +167,10 @@ bool CMaterialRendererManager::beginTechnique(const char* name, bool forceName)
         return false;
     }
     if (m_creation->techniques.size() >= 8) {
-        os::Printer::logf(ELOG_LEVEL(5), "creating material renderer %s: can not add technique %s, maximum number of techniques reached (%d)",
-                          m_creation->rendererName.c_str(), name ? name : "", int(m_creation->techniques.size()));
+        os::Printer::logf(
+            ELOG_LEVEL(5),
+            "creating material renderer %s: can not add technique %s, maximum number of techniques reached (%d)",
+            m_creation->rendererName.c_str(), name ? name : "", int(m_creation->techniques.size()));
         return false;
     }
     if (name && !*name) {
@@ -171,10 +185,12 @@ bool CMaterialRendererManager::beginTechnique(const char* name, bool forceName)
         m_creation->techniqueName = name;
     } else {
         core::SScopedProcessArray<char> buffer;
-        const char* chosen = core::createUniqueName(name ? name : "Technique", MaxNameLength,
-                                                    [this](const char* n) { return bool(getTechniqueID(n)); }, buffer);
+        const char* chosen = core::createUniqueName(
+            name ? name : "Technique", MaxNameLength, [this](const char* n) { return bool(getTechniqueID(n)); },
+            buffer);
         if (!chosen) {
-            os::Printer::log("Could not generate a unique technique name within material renderer under construction", ELL_ERROR);
+            os::Printer::log("Could not generate a unique technique name within material renderer under construction",
+                             ELL_ERROR);
             return false;
         }
         m_creation->techniqueName = chosen;
@@ -224,7 +240,8 @@ bool CMaterialRendererManager::addRenderPass(const char* shaderName, const detai
                                              const detail::material::SRenderState& materialState)
 {
     IShaderManager* shaders = m_driver ? m_driver->getShaderManager() : nullptr;
-    return addRenderPass(shaders && shaderName ? shaders->getId(shaderName) : (unsigned short)0xffff, state, materialState);
+    return addRenderPass(shaders && shaderName ? shaders->getId(shaderName) : (unsigned short)0xffff, state,
+                         materialState);
 }
 
 CMaterialRendererManager::STemporaryID CMaterialRendererManager::getTechniqueID(const char* name) const
@@ -237,7 +254,8 @@ CMaterialRendererManager::STemporaryID CMaterialRendererManager::getTechniqueID(
     return {};
 }
 
-CMaterialRendererManager::STemporaryID CMaterialRendererManager::getParameterIDInternal(const core::SSharedString& name) const
+CMaterialRendererManager::STemporaryID CMaterialRendererManager::getParameterIDInternal(
+    const core::SSharedString& name) const
 {
     if (!m_creation || !name.c_str()) return {};
     auto it = m_creation->parameters.find(name.c_str());
@@ -299,8 +317,8 @@ CMaterialRendererManager::STemporaryID CMaterialRendererManager::addParameterInt
 }
 
 bool CMaterialRendererManager::bindParameterCommon(SParameterDef* parameter, const SShaderParameterDef* definition,
-                                                   unsigned short globalId, E_SHADER_PARAMETER_TYPE type, void* passHandle,
-                                                   unsigned short index, E_SHADER_STAGE stage)
+                                                   unsigned short globalId, E_SHADER_PARAMETER_TYPE type,
+                                                   void* passHandle, unsigned short index, E_SHADER_STAGE stage)
 {
     auto* bp = static_cast<SBuildPass*>(passHandle);
     const IShader* shader = bp->pass.shader.get();
@@ -314,7 +332,8 @@ bool CMaterialRendererManager::bindParameterCommon(SParameterDef* parameter, con
         os::Printer::log("texture parameter type mismatch", ELL_ERROR);
         return false;
     }
-    const bool lightSubtype = s.type != ESPT_TEXTURE && d == ESPT_LIGHT && type >= ESPT_LIGHT_POSITION && type <= ESPT_LIGHT_CONE_ANGLES;
+    const bool lightSubtype =
+        s.type != ESPT_TEXTURE && d == ESPT_LIGHT && type >= ESPT_LIGHT_POSITION && type <= ESPT_LIGHT_CONE_ANGLES;
     if (type != d && !lightSubtype) {
         os::Printer::log("invalid subtype", ELL_ERROR);
         return false;
@@ -360,8 +379,9 @@ bool CMaterialRendererManager::bindParameterCommon(SParameterDef* parameter, con
     return true;
 }
 
-bool CMaterialRendererManager::bindParameter(STemporaryID parameter, E_SHADER_PARAMETER_TYPE type, STemporaryID technique,
-                                             unsigned char pass, unsigned short shaderParameter, E_SHADER_STAGE stage)
+bool CMaterialRendererManager::bindParameter(STemporaryID parameter, E_SHADER_PARAMETER_TYPE type,
+                                             STemporaryID technique, unsigned char pass, unsigned short shaderParameter,
+                                             E_SHADER_STAGE stage)
 {
     SParameterDef* p = getParameterDef(parameter);
     STechniqueBuild* t = getTechnique(technique);
@@ -396,8 +416,7 @@ bool CMaterialRendererManager::bindGlobalParameter(unsigned short globalId, E_SH
 {
     const SShaderParameterDef* def = nullptr;
     STechniqueBuild* t = nullptr;
-    if (!findGlobalBinding(globalId, technique, def, t))
-        return false;
+    if (!findGlobalBinding(globalId, technique, def, t)) return false;
     if (pass >= t->passes.size()) {
         os::Printer::log("invalid pass", ELL_ERROR);
         return false;
@@ -414,20 +433,21 @@ bool CMaterialRendererManager::bindGlobalParameter(unsigned short globalId, STem
 {
     const SShaderParameterDef* def = nullptr;
     STechniqueBuild* t = nullptr;
-    if (!findGlobalBinding(globalId, technique, def, t))
-        return false;
+    if (!findGlobalBinding(globalId, technique, def, t)) return false;
     if (pass >= t->passes.size() || !t->passes[pass].pass.shader ||
         shaderParameter >= t->passes[pass].pass.shader->getParameterCount(stage)) {
         os::Printer::log("invalib global bind parameters", ELL_ERROR);
         return false;
     }
     E_SHADER_PARAMETER_TYPE type = E_SHADER_PARAMETER_TYPE(def->type);
-    if (type == ESPT_LIGHT) type = E_SHADER_PARAMETER_TYPE(t->passes[pass].pass.shader->getParameters(stage)[shaderParameter].type);
+    if (type == ESPT_LIGHT)
+        type = E_SHADER_PARAMETER_TYPE(t->passes[pass].pass.shader->getParameters(stage)[shaderParameter].type);
     return bindParameterCommon(nullptr, def, globalId, type, &t->passes[pass], shaderParameter, stage);
 }
 
-unsigned short CMaterialRendererManager::autoAddAndBindParameter(void* passHandle, unsigned short index, E_SHADER_STAGE stage,
-                                                                 unsigned short lightCount, unsigned short materialLightCount)
+unsigned short CMaterialRendererManager::autoAddAndBindParameter(void* passHandle, unsigned short index,
+                                                                 E_SHADER_STAGE stage, unsigned short lightCount,
+                                                                 unsigned short materialLightCount)
 {
     auto* bp = static_cast<SBuildPass*>(passHandle);
     const IShader* shader = bp->pass.shader.get();
@@ -437,7 +457,9 @@ unsigned short CMaterialRendererManager::autoAddAndBindParameter(void* passHandl
 
     auto bindGlobal = [&](unsigned short id, E_SHADER_PARAMETER_TYPE type) {
         const SShaderParameterDef* def = globals && id != 0xffff ? globals->getParameterDef(id) : nullptr;
-        if (def) bindParameterCommon(nullptr, def, id, type == ESPT_NONE ? E_SHADER_PARAMETER_TYPE(def->type) : type, bp, index, stage);
+        if (def)
+            bindParameterCommon(nullptr, def, id, type == ESPT_NONE ? E_SHADER_PARAMETER_TYPE(def->type) : type, bp,
+                                index, stage);
     };
 
     if (isLightType(t)) {
@@ -453,7 +475,8 @@ unsigned short CMaterialRendererManager::autoAddAndBindParameter(void* passHandl
         } else {
             unsigned i = (unsigned char)(s.subId - shader->getFirstLightSubId());
             if (i < materialLightCount) {
-                os::Printer::log("binding dynamic light with ID value less than IDs of lights in material instance", s.name.c_str(), ELL_WARNING);
+                os::Printer::log("binding dynamic light with ID value less than IDs of lights in material instance",
+                                 s.name.c_str(), ELL_WARNING);
                 i = 0;
             } else {
                 i -= materialLightCount;
@@ -471,7 +494,11 @@ unsigned short CMaterialRendererManager::autoAddAndBindParameter(void* passHandl
         if (m_driver) bindGlobal(m_driver->getSceneAmbientLightId(), ESPT_NONE);
     } else if (t == ESPT_FOG_DENSITY || t == ESPT_FOG_START_END || t == ESPT_FOG_COLOR) {
         const unsigned short fog = m_driver ? m_driver->getFogColorId() : 0xffff;
-        if (fog != 0xffff) bindGlobal((unsigned short)(fog + (t == ESPT_FOG_DENSITY ? 1 : t == ESPT_FOG_START_END ? 2 : 0)), ESPT_NONE);
+        if (fog != 0xffff)
+            bindGlobal((unsigned short)(fog + (t == ESPT_FOG_DENSITY     ? 1
+                                               : t == ESPT_FOG_START_END ? 2
+                                                                         : 0)),
+                       ESPT_NONE);
     } else if (t == ESPT_CLIP_PLANE) {
         // Clip planes are not bound.
     } else {
@@ -481,7 +508,8 @@ unsigned short CMaterialRendererManager::autoAddAndBindParameter(void* passHandl
     return lightCount;
 }
 
-CMaterialRendererManager::STemporaryID CMaterialRendererManager::endTechnique(bool autoBind, unsigned short materialLightCount)
+CMaterialRendererManager::STemporaryID CMaterialRendererManager::endTechnique(bool autoBind,
+                                                                              unsigned short materialLightCount)
 {
     if (!isCreatingTechnique("Ending a technique when none is begun")) return {};
     SCreationState& cs = *m_creation;
@@ -504,15 +532,17 @@ CMaterialRendererManager::STemporaryID CMaterialRendererManager::endTechnique(bo
                 for (unsigned k = 0; k < n; ++k) {
                     const unsigned type = bp.pass.shader->getParameters(E_SHADER_STAGE(stage))[k].type;
                     if (type < ESPT_TEXTURE_BIAS || type > 64)
-                        lights = autoAddAndBindParameter(&bp, (unsigned short)k, E_SHADER_STAGE(stage), lights, materialLightCount);
+                        lights = autoAddAndBindParameter(&bp, (unsigned short)k, E_SHADER_STAGE(stage), lights,
+                                                         materialLightCount);
                 }
             }
         }
     }
     for (const auto& pink : cs.pinks)
         if (pink.parameter && pink.pass < tech.passes.size())
-            bindParameterCommon(pink.parameter, &pink.parameter->def, 0xffff, E_SHADER_PARAMETER_TYPE(pink.parameter->def.type),
-                                &tech.passes[pink.pass], pink.index, ESS_STAGE0);
+            bindParameterCommon(pink.parameter, &pink.parameter->def, 0xffff,
+                                E_SHADER_PARAMETER_TYPE(pink.parameter->def.type), &tech.passes[pink.pass], pink.index,
+                                ESS_STAGE0);
     cs.pinks.clear();
     return {&tech};
 }
@@ -542,25 +572,31 @@ unsigned short CMaterialRendererManager::endMaterialRenderer()
                     if (s.type == ESPT_TEXTURE_BIAS || bp.slots[slot].global) continue;
                     if (!bp.slots[slot].parameter) {
                         if (!isLightType(s.type) && !(s.type >= ESPT_SCENE_AMBIENT_LIGHT && s.type <= ESPT_CLIP_PLANE))
-                            os::Printer::log((std::string("unbound parameter ") + (s.name.c_str() ? s.name.c_str() : "") +
-                                              " for shader " + shader->getName().c_str()).c_str(), ELL_WARNING);
+                            os::Printer::log(
+                                (std::string("unbound parameter ") + (s.name.c_str() ? s.name.c_str() : "") +
+                                 " for shader " + shader->getName().c_str())
+                                    .c_str(),
+                                ELL_WARNING);
                         autoAddAndBindParameter(&bp, (unsigned short)k, E_SHADER_STAGE(stage), 0, 0);
                         if (bp.slots[slot].global || !bp.slots[slot].parameter) continue;
                     }
                     SParameterDef& p = *bp.slots[slot].parameter;
                     if (p.deduceType) {
                         if (p.def.type == ESPT_NONE) p.def.type = s.type;
-                        else if (p.def.type != s.type) os::Printer::log("parameter type deduction ambiguous", ELL_WARNING);
+                        else if (p.def.type != s.type)
+                            os::Printer::log("parameter type deduction ambiguous", ELL_WARNING);
                     }
                     if (p.deduceValueType) {
                         if (p.def.type == ESPT_LIGHT) p.def.valueType = ESPVT_LIGHT;
                         else if (p.def.valueType == ESPVT_NONE) p.def.valueType = s.valueType;
-                        else if (p.def.valueType != s.valueType) os::Printer::log("parameter value type deduction ambiguous", ELL_WARNING);
+                        else if (p.def.valueType != s.valueType)
+                            os::Printer::log("parameter value type deduction ambiguous", ELL_WARNING);
                     }
                     if (p.deduceArraySize) {
                         if (p.def.arraySize == 0xffffffffu) p.def.arraySize = s.arraySize;
                         else if (p.def.arraySize != s.arraySize)
-                            os::Printer::logf(ELL_WARNING, "finalizing renderer %s: parameter %s array size deduction ambiguous",
+                            os::Printer::logf(ELL_WARNING,
+                                              "finalizing renderer %s: parameter %s array size deduction ambiguous",
                                               cs.rendererName.c_str(), p.def.name.c_str());
                     }
                 }
@@ -665,7 +701,8 @@ boost::intrusive_ptr<IShader> CMaterialRendererManager::createPinkWireFrameShade
     if (!m_driver) return nullptr;
     const unsigned type = m_driver->getDriverType();
     if (type == EDT_NULL) {
-        if (auto* shaders = dynamic_cast<CNullShaderManager*>(m_driver->getShaderManager())) return shaders->createShader("Pink Bad Shader");
+        if (auto* shaders = dynamic_cast<CNullShaderManager*>(m_driver->getShaderManager()))
+            return shaders->createShader("Pink Bad Shader");
         return nullptr;
     }
     if (!(type & 7u)) return nullptr;
@@ -685,7 +722,8 @@ bool CMaterialRendererManager::createPinkWireFrameRenderPass()
     if (!addRenderPass(boost::intrusive_ptr<const IShader>(shader), state)) return false;
     const unsigned short diffuse = shader->getParameterID(ESPT_DIFFUSE_COLOR, ESS_STAGE0);
     if (diffuse != 0xffff && m_creation) {
-        SParameterDef* p = getParameterDef(addParameterInternal("invalid pink stuff", ESPT_NONE, ESPVT_NONE, 0xffffffffu, true));
+        SParameterDef* p =
+            getParameterDef(addParameterInternal("invalid pink stuff", ESPT_NONE, ESPVT_NONE, 0xffffffffu, true));
         if (p) m_creation->pinks.push_back({p, (unsigned char)(m_creation->scratch.size() - 1), diffuse});
     }
     return true;

@@ -67,7 +67,8 @@ struct SProperties {
     void onRemove(void* owner, unsigned short id);
 };
 
-using Registry = core::detail::SIDedCollection<boost::intrusive_ptr<CMaterialRenderer>, unsigned short, false, SProperties>;
+using Registry =
+    core::detail::SIDedCollection<boost::intrusive_ptr<CMaterialRenderer>, unsigned short, false, SProperties>;
 
 }  // namespace detail::materialrenderermanager
 
@@ -108,7 +109,8 @@ public:
                        const detail::material::SRenderState& materialState = {});
     STemporaryID endTechnique(bool autoBind = true, unsigned short materialLightCount = 0);
     STemporaryID addParameterInternal(const core::SSharedString& name, E_SHADER_PARAMETER_TYPE type,
-                                      E_SHADER_PARAMETER_VALUE_TYPE valueType, unsigned int arraySize, bool failOnDuplicate);
+                                      E_SHADER_PARAMETER_VALUE_TYPE valueType, unsigned int arraySize,
+                                      bool failOnDuplicate);
     bool bindParameter(STemporaryID parameter, E_SHADER_PARAMETER_TYPE type, STemporaryID technique, unsigned char pass,
                        unsigned short shaderParameter, E_SHADER_STAGE stage);
     bool bindGlobalParameter(unsigned short globalId, E_SHADER_PARAMETER_TYPE type, STemporaryID technique,
@@ -134,7 +136,7 @@ public:
     void removeAllBatchBaker();
 
     // Built-in types and the wire-frame fallback.
-    unsigned short createMaterialRenderer(E_MATERIAL_TYPE type);  // 0xffff when the type has none
+    unsigned short createMaterialRenderer(E_MATERIAL_TYPE type);                   // 0xffff when the type has none
     boost::intrusive_ptr<CMaterial> createMaterialInstance(E_MATERIAL_TYPE type);  // not cached
     unsigned short getBuiltInId(E_MATERIAL_TYPE type) const { return type < EMT_COUNT ? m_builtIn[type] : 0xffff; }
     void setBuiltInId(E_MATERIAL_TYPE type, unsigned short id);
@@ -155,7 +157,7 @@ public:
     bool loadMaterialTechniqueMaps(const char* fileName, collada::CColladaFactory* factory = nullptr);
     // True once the root is read, whatever the elements reported (logged); false for no file or root.
     bool loadMaterialTechniqueMaps(io::IReadFile* file, collada::CColladaFactory* factory = nullptr);
-    void clearTechniqueMaps();  // drops the tables and the driver's selection
+    void clearTechniqueMaps();                            // drops the tables and the driver's selection
     int getNameID(const char* name, int mapGroup) const;  // -1 when unknown
     unsigned getNameCount(int mapGroup) const;
     const char* getMapGroupName(int mapGroup, unsigned id) const;  // null beyond the names
@@ -173,7 +175,8 @@ private:
     friend class CMaterialTechniqueMapLoad;
     struct SCreationState;
     bool bindParameterCommon(SParameterDef* parameter, const SShaderParameterDef* definition, unsigned short globalId,
-                             E_SHADER_PARAMETER_TYPE type, void* pass, unsigned short shaderParameter, E_SHADER_STAGE stage);
+                             E_SHADER_PARAMETER_TYPE type, void* pass, unsigned short shaderParameter,
+                             E_SHADER_STAGE stage);
     unsigned short autoAddAndBindParameter(void* pass, unsigned short shaderParameter, E_SHADER_STAGE stage,
                                            unsigned short lightCount, unsigned short materialLightCount);
     void clearCreationState();

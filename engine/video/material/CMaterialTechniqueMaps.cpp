@@ -89,8 +89,7 @@ void CMaterialTechniqueMapLoad::setError(const char* message, const char* detail
     os::Printer::log(m_element, text.c_str(), ELL_ERROR);
 }
 
-bool CMaterialTechniqueMapLoad::getIdOrRef(io::IXMLReaderUTF8& reader, E_ID_REF which, bool& wildcard,
-                                           std::string& out)
+bool CMaterialTechniqueMapLoad::getIdOrRef(io::IXMLReaderUTF8& reader, E_ID_REF which, bool& wildcard, std::string& out)
 {
     const char* value = reader.getAttributeValue(which == EIR_ID ? "id" : "ref");
     if (!value) {
@@ -230,7 +229,8 @@ void CMaterialTechniqueMapLoad::applyRule(std::vector<unsigned char>& table, uns
     const unsigned char toT = renderer->getTechniqueID(to);
     const char* missing = toT == 255 ? to : (!all && fromT == 255 ? literalFrom : nullptr);
     if (missing) {
-        if (!quiet) setError("unknown technique name", (std::string(missing) + " in renderer " + renderer->getName()).c_str());
+        if (!quiet)
+            setError("unknown technique name", (std::string(missing) + " in renderer " + renderer->getName()).c_str());
         return;
     }
     const unsigned count = renderer->getTechniqueCount();
@@ -271,7 +271,7 @@ void CMaterialTechniqueMapLoad::processRule(io::IXMLReaderUTF8& reader)
         const auto& renderer = m_manager.get(m_renderer);
         const bool all = !std::strcmp(from, "*");
         const char* literalFrom = std::strcmp(from, "\\*") ? from : "*";
-        const char* missing = renderer->getTechniqueID(to) == 255                       ? to
+        const char* missing = renderer->getTechniqueID(to) == 255                    ? to
                               : !all && renderer->getTechniqueID(literalFrom) == 255 ? literalFrom
                                                                                      : nullptr;
         if (missing) {
@@ -314,7 +314,7 @@ void CMaterialTechniqueMapLoad::postLoad()
     for (const auto& [key, table] : m_pairs) {
         if (size_t(key.first) >= maps || size_t(key.second) >= groups) continue;
         unsigned char* out = m_manager.m_techniqueTables.data() + at * total;
-        std::memcpy(out, table.data(), std::min(total, table.size()));   // a short table keeps zeros
+        std::memcpy(out, table.data(), std::min(total, table.size()));  // a short table keeps zeros
         m_manager.m_techniqueRows[size_t(key.first) * groups + size_t(key.second)] = out;
         ++at;
     }

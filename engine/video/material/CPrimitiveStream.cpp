@@ -12,8 +12,8 @@ const char* const* getStringsInternal(E_INDEX_TYPE*)
 
 const char* const* getStringsInternal(E_PRIMITIVE_TYPE*)
 {
-    static const char* const names[] = {"Points",         "Line Strip",   "Line Loop",  "Lines", "Triangle Strip",
-                                        "Triangle Fan",   "Triangles",    "Quad Strip", "Quads", nullptr};
+    static const char* const names[] = {"Points",       "Line Strip", "Line Loop",  "Lines", "Triangle Strip",
+                                        "Triangle Fan", "Triangles",  "Quad Strip", "Quads", nullptr};
     return names;
 }
 

@@ -17,8 +17,16 @@ namespace pravik::video {
 enum E_INDEX_TYPE : unsigned short { EIT_8BIT = 0, EIT_16BIT = 1, EIT_32BIT = 2, EIT_NONE = 255 };
 
 enum E_PRIMITIVE_TYPE : unsigned short {
-    EPT_POINTS = 0, EPT_LINE_STRIP, EPT_LINE_LOOP, EPT_LINES, EPT_TRIANGLE_STRIP, EPT_TRIANGLE_FAN, EPT_TRIANGLES,
-    EPT_QUAD_STRIP, EPT_QUADS, EPT_COUNT
+    EPT_POINTS = 0,
+    EPT_LINE_STRIP,
+    EPT_LINE_LOOP,
+    EPT_LINES,
+    EPT_TRIANGLE_STRIP,
+    EPT_TRIANGLE_FAN,
+    EPT_TRIANGLES,
+    EPT_QUAD_STRIP,
+    EPT_QUADS,
+    EPT_COUNT
 };
 
 const char* const* getStringsInternal(E_INDEX_TYPE*);      // "u8", "u16", "u32"
@@ -30,7 +38,9 @@ public:
     CPrimitiveStream(const boost::intrusive_ptr<IBuffer>& indices, unsigned indexOffset, unsigned count,
                      unsigned firstVertex, unsigned vertexEnd, E_INDEX_TYPE indexType, E_PRIMITIVE_TYPE type)
         : IndexBuffer(indices), IndexOffset(indexOffset), Count(count), FirstVertex(firstVertex), VertexEnd(vertexEnd),
-          IndexType(indexType), PrimitiveType(type) {}
+          IndexType(indexType), PrimitiveType(type)
+    {
+    }
 
     // Primitives the element count makes for the primitive type.
     unsigned getPrimitiveCount() const
@@ -55,7 +65,10 @@ public:
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr);
 
     unsigned getVertexRange() const { return VertexEnd - FirstVertex; }
-    static unsigned getIndexSize(E_INDEX_TYPE t) { return t == EIT_8BIT ? 1u : t == EIT_16BIT ? 2u : t == EIT_32BIT ? 4u : 0u; }
+    static unsigned getIndexSize(E_INDEX_TYPE t)
+    {
+        return t == EIT_8BIT ? 1u : t == EIT_16BIT ? 2u : t == EIT_32BIT ? 4u : 0u;
+    }
 
     boost::intrusive_ptr<IBuffer> IndexBuffer;
     unsigned int IndexOffset = 0;

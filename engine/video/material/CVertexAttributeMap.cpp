@@ -12,8 +12,8 @@ CVertexAttributeMap::CVertexAttributeMap(const CVertexStreams& streams)
         if (s->attribute < EVA_COUNT) m_streams[s->attribute] = k;
 }
 
-CVertexAttributeMap::CVertexAttributeMap(const CVertexStreams* streams, unsigned pairCount,
-                                         const unsigned char* pairs, bool sequential)
+CVertexAttributeMap::CVertexAttributeMap(const CVertexStreams* streams, unsigned pairCount, const unsigned char* pairs,
+                                         bool sequential)
 {
     std::memset(m_streams, 0xff, sizeof(m_streams));
     if (streams) set(*streams, pairCount, pairs, sequential);
@@ -42,8 +42,7 @@ void CVertexAttributeMap::set(const CVertexStreams& streams, unsigned pairCount,
     const SVertexStream* cursor = streams.begin();
     for (unsigned i = 0; i < pairCount; ++i) {
         const unsigned slot = pairs[2 * i], attribute = pairs[2 * i + 1];
-        const SVertexStream* hit =
-            streams.getStream(attribute, sequential ? cursor : streams.begin(), streams.end());
+        const SVertexStream* hit = streams.getStream(attribute, sequential ? cursor : streams.begin(), streams.end());
         if (hit == streams.end() || slot >= EVA_COUNT) continue;
         m_streams[slot] = (unsigned char)(hit - streams.begin());
         if (sequential) cursor = hit;

@@ -23,13 +23,11 @@ public:
 
     // Each creator returns the only reference, or null when memory runs out.
     static boost::intrusive_ptr<CVertexStreams> allocate(unsigned vertexCount, unsigned attributeMask,
-                                                         unsigned char texCoordSetCount,
-                                                         unsigned char streamCount,
+                                                         unsigned char texCoordSetCount, unsigned char streamCount,
                                                          const SVertexStream* streams,
                                                          const SScaleOffset* scaleAndOffsets);
     static boost::intrusive_ptr<CVertexStreams> allocate(unsigned attributeMask);  // Position always added
-    static boost::intrusive_ptr<CVertexStreams> allocate(unsigned char texCoordSetCount,
-                                                         unsigned attributeMask);
+    static boost::intrusive_ptr<CVertexStreams> allocate(unsigned char texCoordSetCount, unsigned attributeMask);
     boost::intrusive_ptr<CVertexStreams> clone() const;  // buffers shared
 
     ~CVertexStreams();
@@ -43,18 +41,13 @@ public:
     const SVertexStream* end() const { return m_end; }
     SScaleOffset* getScaleAndOffsets()
     {
-        return reinterpret_cast<SScaleOffset*>(reinterpret_cast<unsigned char*>(this) +
-                                               tableOffset(m_streamCount));
+        return reinterpret_cast<SScaleOffset*>(reinterpret_cast<unsigned char*>(this) + tableOffset(m_streamCount));
     }
-    const SScaleOffset* getScaleAndOffsets() const
-    {
-        return const_cast<CVertexStreams*>(this)->getScaleAndOffsets();
-    }
+    const SScaleOffset* getScaleAndOffsets() const { return const_cast<CVertexStreams*>(this)->getScaleAndOffsets(); }
 
     // The record of the attribute in [first, last), searching on while attributes are lower; last when none.
     SVertexStream* getStream(unsigned attribute, SVertexStream* first, SVertexStream* last);
-    const SVertexStream* getStream(unsigned attribute, const SVertexStream* first,
-                                   const SVertexStream* last) const;
+    const SVertexStream* getStream(unsigned attribute, const SVertexStream* first, const SVertexStream* last) const;
     SVertexStream* getStream(unsigned attribute) { return getStream(attribute, begin(), end()); }
 
     unsigned getAttributeMask() const { return m_attributeMask; }
@@ -74,8 +67,7 @@ public:
 
     unsigned copyStreams(const CVertexStreams& source, unsigned first, unsigned last, unsigned destFirst,
                          unsigned mask);
-    unsigned setStreams(const CVertexStreams& source, unsigned mask, int offsetDelta,
-                        bool forceInhomogeneous);
+    unsigned setStreams(const CVertexStreams& source, unsigned mask, int offsetDelta, bool forceInhomogeneous);
     // Interleaves the records of the mask in one buffer with the default formats; the vertex size.
     unsigned short setupStreams(const boost::intrusive_ptr<IBuffer>& buffer, unsigned mask);
     // Takes description k for record k when its attribute is in the mask; the mask kept.
@@ -83,8 +75,7 @@ public:
     void computeBoundingBox(unsigned first, unsigned last, core::aabbox3d<float>& box) const;
 
 private:
-    CVertexStreams(unsigned vertexCount, unsigned mask, unsigned char texCoordSetCount,
-                   unsigned char streamCount);
+    CVertexStreams(unsigned vertexCount, unsigned mask, unsigned char texCoordSetCount, unsigned char streamCount);
     static size_t recordsOffset();
     static size_t tableOffset(unsigned streamCount);
 
@@ -101,7 +92,7 @@ private:
 namespace pravik::core {
 
 // Box of a strided run of vertex components of any vertex value type (at most 3 used).
-void computeBoundingBox(const void* data, unsigned valueType, unsigned componentCount, unsigned stride,
-                        unsigned count, aabbox3d<float>& box);
+void computeBoundingBox(const void* data, unsigned valueType, unsigned componentCount, unsigned stride, unsigned count,
+                        aabbox3d<float>& box);
 
 }  // namespace pravik::core

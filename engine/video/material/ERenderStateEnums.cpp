@@ -21,17 +21,15 @@ const char* const kBlendFactorNames[] = {"Zero",
                                          "Source Alpha Saturate",
                                          "Separate",
                                          nullptr};
-const char* const kBlendEquationNames[] = {"Add",      "Subtract", "Reverse Subtract", "Min", "Max",
-                                           "Separate", nullptr};
+const char* const kBlendEquationNames[] = {"Add", "Subtract", "Reverse Subtract", "Min", "Max", "Separate", nullptr};
 const char* const kFaceSideNames[] = {"Back", "Front", "Front and Back", nullptr};
 const char* const kFaceWindingNames[] = {"Counterclockwise", "Clockwise", nullptr};
 const char* const kCompareFuncNames[] = {
     "Never",  "Less",     "Equal", "Less or Equal", "Greater", "Not Equal", "Greater or Equal",
     "Always", "Separate", nullptr};
 const char* const kPolygonModeNames[] = {"Fill", "Line", "Point", nullptr};
-const char* const kStencilOpNames[] = {"Keep",           "Zero",      "Replace",        "Increment",
-                                       "Increment Wrap", "Decrement", "Decrement Wrap", "Invert",
-                                       "Separate",       nullptr};
+const char* const kStencilOpNames[] = {"Keep",      "Zero",           "Replace", "Increment", "Increment Wrap",
+                                       "Decrement", "Decrement Wrap", "Invert",  "Separate",  nullptr};
 
 }  // namespace
 

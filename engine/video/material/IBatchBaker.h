@@ -24,16 +24,14 @@ public:
     IBatchBaker() : IReferenceCounted(0) {}
 
     virtual bool bake(const CVertexStreams* sourceStreams, const CPrimitiveStream* sourcePrimitives,
-                      const CMaterial* sourceMaterial, unsigned char technique,
-                      const unsigned char* sourceTable, CVertexStreams* destStreams,
-                      CPrimitiveStream* destPrimitives, CMaterial* destMaterial,
-                      const unsigned char* destTable, IVideoDriver* driver, unsigned vertexStart,
-                      unsigned vertexCount, unsigned indexStart, unsigned indexCount,
-                      unsigned destVertexOffset, unsigned destIndexOffset, unsigned flags) = 0;
+                      const CMaterial* sourceMaterial, unsigned char technique, const unsigned char* sourceTable,
+                      CVertexStreams* destStreams, CPrimitiveStream* destPrimitives, CMaterial* destMaterial,
+                      const unsigned char* destTable, IVideoDriver* driver, unsigned vertexStart, unsigned vertexCount,
+                      unsigned indexStart, unsigned indexCount, unsigned destVertexOffset, unsigned destIndexOffset,
+                      unsigned flags) = 0;
     virtual boost::intrusive_ptr<CMaterial> getBatchMaterial(const boost::intrusive_ptr<CMaterial>& material,
                                                              unsigned char technique) = 0;
-    virtual const boost::intrusive_ptr<CVertexAttributeMap>&
-    getVertexAttributeMap() = 0;  // of merged geometry
+    virtual const boost::intrusive_ptr<CVertexAttributeMap>& getVertexAttributeMap() = 0;  // of merged geometry
     virtual void configureAppendBuffer(scene::CAppendMeshBuffer* appendBuffer) = 0;
     virtual bool isCompatible(const boost::intrusive_ptr<CMaterial>& material, unsigned char technique) = 0;
 };

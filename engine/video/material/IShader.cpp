@@ -29,8 +29,7 @@ IShader::~IShader()
     if (m_driver && services.onShaderDestroyed) services.onShaderDestroyed(m_driver, this);
 }
 
-unsigned short IShader::getParameterID(E_SHADER_PARAMETER_TYPE type, E_SHADER_STAGE stage,
-                                       unsigned short start) const
+unsigned short IShader::getParameterID(E_SHADER_PARAMETER_TYPE type, E_SHADER_STAGE stage, unsigned short start) const
 {
     const SStage& s = m_stages[stage];
     for (unsigned i = start; i < s.parameterCount; ++i)
@@ -119,10 +118,8 @@ void IShader::deserializeAttributes(io::IAttributes* in)
         in->push(a.name.c_str() ? a.name.c_str() : "");
         const int attribute = in->getEnum("Type", names<E_VERTEX_ATTRIBUTE>());
         if (attribute < 0)
-            os::Printer::log("Shader vertex attribute type missing or unknown, kept", a.name.c_str(),
-                             ELL_WARNING);
-        else
-            a.attribute = (unsigned short)attribute;
+            os::Printer::log("Shader vertex attribute type missing or unknown, kept", a.name.c_str(), ELL_WARNING);
+        else a.attribute = (unsigned short)attribute;
         a.index = (unsigned short)in->getInt("Index");
         if (a.attribute < 32) m_vertexAttributeMask |= 1u << a.attribute;
         in->pop();
@@ -138,10 +135,8 @@ void IShader::deserializeAttributes(io::IAttributes* in)
                 in->push(d.name.c_str() ? d.name.c_str() : "");
                 const int type = in->getEnum("Type", names<E_SHADER_PARAMETER_TYPE>());
                 if (type < 0)
-                    os::Printer::log("Shader parameter type missing or unknown, kept", d.name.c_str(),
-                                     ELL_WARNING);
-                else
-                    d.type = (unsigned short)type;
+                    os::Printer::log("Shader parameter type missing or unknown, kept", d.name.c_str(), ELL_WARNING);
+                else d.type = (unsigned short)type;
                 d.subId = (unsigned char)in->getInt("SubID");
                 in->pop();
             }

@@ -47,8 +47,7 @@ public:
 
     // Index within the stage of the first definition at or after start with the type or the
     // name; 0xffff when none. A name that was never interned matches nothing.
-    unsigned short getParameterID(E_SHADER_PARAMETER_TYPE type, E_SHADER_STAGE stage,
-                                  unsigned short start = 0) const;
+    unsigned short getParameterID(E_SHADER_PARAMETER_TYPE type, E_SHADER_STAGE stage, unsigned short start = 0) const;
     unsigned short getParameterID(const char* name, E_SHADER_STAGE stage, unsigned short start = 0) const;
     unsigned char getVertexAttributeDefIndex(E_VERTEX_ATTRIBUTE attribute) const;  // 255 when absent
     boost::intrusive_ptr<IBatchBaker> getBatchBaker() const;  // made on first use; null when unregistered
@@ -58,15 +57,9 @@ public:
     const core::stringc& getName() const { return m_name; }
     IVideoDriver* getVideoDriver() const { return m_driver; }
     const SStage& getStage(E_SHADER_STAGE stage) const { return m_stages[stage]; }
-    const SShaderParameterDef* getParameters(E_SHADER_STAGE stage) const
-    {
-        return m_stages[stage].parameters;
-    }
+    const SShaderParameterDef* getParameters(E_SHADER_STAGE stage) const { return m_stages[stage].parameters; }
     unsigned short getParameterCount(E_SHADER_STAGE stage) const { return m_stages[stage].parameterCount; }
-    unsigned short getEngineParameterCount(E_SHADER_STAGE stage) const
-    {
-        return m_stages[stage].engineParameterCount;
-    }
+    unsigned short getEngineParameterCount(E_SHADER_STAGE stage) const { return m_stages[stage].engineParameterCount; }
     unsigned getTotalParameterCount() const
     {
         return unsigned(m_stages[0].parameterCount) + m_stages[1].parameterCount;

@@ -57,17 +57,17 @@ void IShaderManager::clearDriverSpecificResources()
         if (const auto& shader = get(it->second.id)) shader->releaseDriverSpecificResources();
 }
 
-boost::intrusive_ptr<IBatchBaker> IShaderManager::createBatchBaker(const IShader* shader) { return new CGenericBaker(shader); }
+boost::intrusive_ptr<IBatchBaker> IShaderManager::createBatchBaker(const IShader* shader)
+{
+    return new CGenericBaker(shader);
+}
 
 void IShaderManager::addShaderSearchPath(const char* path, bool front)
 {
     if (!path) return;
-    if (std::find(m_searchPaths.begin(), m_searchPaths.end(), core::stringc(path)) != m_searchPaths.end())
-        return;
-    if (front)
-        m_searchPaths.insert(m_searchPaths.begin(), core::stringc(path));
-    else
-        m_searchPaths.emplace_back(path);
+    if (std::find(m_searchPaths.begin(), m_searchPaths.end(), core::stringc(path)) != m_searchPaths.end()) return;
+    if (front) m_searchPaths.insert(m_searchPaths.begin(), core::stringc(path));
+    else m_searchPaths.emplace_back(path);
 }
 
 bool IShaderManager::loadShader(const char* fileName)

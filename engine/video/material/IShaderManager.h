@@ -39,8 +39,7 @@ struct SDriverServices {
 void setDriverServices(const SDriverServices& services);
 const SDriverServices& getDriverServices();
 
-using Registry =
-    core::detail::SIDedCollection<boost::intrusive_ptr<IShader>, unsigned short, false, SShaderProperties>;
+using Registry = core::detail::SIDedCollection<boost::intrusive_ptr<IShader>, unsigned short, false, SShaderProperties>;
 
 }  // namespace detail::shadermanager
 
@@ -52,8 +51,8 @@ public:
     // Remembers the driver; the base folder becomes the file system's working directory,
     // which is also searched (last) when the flag is set.
     virtual void init(IVideoDriver* driver, bool addBaseFolderAsSearchPath);
-    virtual unsigned short removeUnusedShaders();  // shaders only the registry holds
-    virtual void clearDriverSpecificResources();   // every shader, in name order
+    virtual unsigned short removeUnusedShaders();                                   // shaders only the registry holds
+    virtual void clearDriverSpecificResources();                                    // every shader, in name order
     virtual boost::intrusive_ptr<IShader> createEmptyShader(const char* name) = 0;  // not registered
     // The baker of a shader; the generic baker belongs to the batching code, so the base has none.
     virtual boost::intrusive_ptr<IBatchBaker> createBatchBaker(const IShader* shader);

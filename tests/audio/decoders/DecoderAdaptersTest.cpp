@@ -28,14 +28,17 @@ struct Encoded {
 
 Encoded encodeWith(const test::TempDir& dir, const std::string& ext,
                    std::string (*encode)(const std::string& wav, const std::string& out),
-                   std::string (*reference)(const std::string& in, const std::string& raw)) {
+                   std::string (*reference)(const std::string& in, const std::string& raw))
+{
     const std::string wav = dir.file("src.wav");
     const std::string file = dir.file("sound." + ext);
     const std::string raw = dir.file("ref.raw");
     if (!test::run("sox -n -r 44100 -c 2 -b 16 " + wav + " synth 1.5 sine 200-1200 sine 700 gain -4"))
         return {};
-    if (!test::run(encode(wav, file))) return {};
-    if (reference && !test::run(reference(file, raw))) return {};
+    if (!test::run(encode(wav, file)))
+        return {};
+    if (reference && !test::run(reference(file, raw)))
+        return {};
     return {file, reference ? test::readRawS16(raw) : std::vector<int16_t>{}};
 }
 
@@ -45,8 +48,8 @@ std::string mpcenc(const std::string& wav, const std::string& out) { return "mpc
 std::string mpcdec(const std::string& in, const std::string& raw) { return "mpcdec -r " + in + " " + raw; }
 
 // Both sounds from their first clearly audible sample: the decoders differ in leading silence.
-void expectCloseAfterSilence(const std::vector<int16_t>& decoded, const std::vector<int16_t>& reference,
-                             int tolerance) {
+void expectCloseAfterSilence(const std::vector<int16_t>& decoded, const std::vector<int16_t>& reference, int tolerance)
+{
     const size_t a = test::firstAbove(decoded, 200) & ~size_t(1);
     const size_t b = test::firstAbove(reference, 200) & ~size_t(1);
     ASSERT_LT(a, decoded.size());
@@ -64,7 +67,8 @@ void expectCloseAfterSilence(const std::vector<int16_t>& decoded, const std::vec
     EXPECT_LE(std::sqrt(sum / double(n)), 2.0);
 }
 
-TEST(DecoderStbVorbis, MatchesOggdecAndRewinds) {
+TEST(DecoderStbVorbis, MatchesOggdecAndRewinds)
+{
     if (!test::haveTool("oggenc") || !test::haveTool("oggdec") || !test::haveTool("sox"))
         GTEST_SKIP() << "vorbis-tools or sox is not installed";
     test::TempDir dir;
@@ -93,11 +97,15 @@ TEST(DecoderStbVorbis, MatchesOggdecAndRewinds) {
 // A cursor over another that counts the bytes handed out.
 class CountingCursor : public kez::StreamCursorInterface {
 public:
-    explicit CountingCursor(kez::StreamCursorInterface* inner) : StreamCursorInterface(inner->GetStream()), m_inner(inner) {}
+    explicit CountingCursor(kez::StreamCursorInterface* inner)
+        : StreamCursorInterface(inner->GetStream()), m_inner(inner)
+    {
+    }
     int Seek(int offset, int origin) override { return m_inner->Seek(offset, origin); }
     bool IsSeekable() override { return true; }
     int Tell() override { return m_inner->Tell(); }
-    int Read(unsigned char* buffer, int count) override {
+    int Read(unsigned char* buffer, int count) override
+    {
         const int n = m_inner->Read(buffer, count);
         bytes += std::max(n, 0);
         return n;
@@ -109,8 +117,10 @@ private:
     kez::StreamCursorInterface* m_inner;
 };
 
-TEST(DecoderStbVorbis, ASmallStreamIsReadOnceForLayoutPlayAndRewind) {
-    if (!test::haveTool("oggenc") || !test::haveTool("sox")) GTEST_SKIP() << "vorbis-tools or sox is not installed";
+TEST(DecoderStbVorbis, ASmallStreamIsReadOnceForLayoutPlayAndRewind)
+{
+    if (!test::haveTool("oggenc") || !test::haveTool("sox"))
+        GTEST_SKIP() << "vorbis-tools or sox is not installed";
     test::TempDir dir;
     const Encoded ogg = encodeWith(dir, "ogg", oggenc, nullptr);
     ASSERT_FALSE(ogg.file.empty());
@@ -129,8 +139,10 @@ TEST(DecoderStbVorbis, ASmallStreamIsReadOnceForLayoutPlayAndRewind) {
         std::vector<int16_t> again(2000);
         EXPECT_EQ(cursor->Decode(again.data(), 4000), 4000);
         EXPECT_EQ(again, std::vector<int16_t>(played[fromStream].begin(), played[fromStream].begin() + 2000));
-        if (fromStream) EXPECT_GT(counting.bytes, 2 * size);  // layout, play, then the rewind's headers
-        else EXPECT_EQ(counting.bytes, size);
+        if (fromStream)
+            EXPECT_GT(counting.bytes, 2 * size);  // layout, play, then the rewind's headers
+        else
+            EXPECT_EQ(counting.bytes, size);
         decoder->DestroyCursor(cursor);
         kez::KezDelete(decoder);
     }
@@ -139,7 +151,8 @@ TEST(DecoderStbVorbis, ASmallStreamIsReadOnceForLayoutPlayAndRewind) {
     EXPECT_EQ(played[0], played[1]);
 }
 
-TEST(DecoderMPC8, MatchesMpcdecLoopsAndRewinds) {
+TEST(DecoderMPC8, MatchesMpcdecLoopsAndRewinds)
+{
     if (!test::haveTool("mpcenc") || !test::haveTool("mpcdec") || !test::haveTool("sox"))
         GTEST_SKIP() << "musepack-tools or sox is not installed";
     test::TempDir dir;
@@ -178,11 +191,14 @@ TEST(DecoderMPC8, MatchesMpcdecLoopsAndRewinds) {
     EXPECT_EQ(overridden.cursor->GetTrackParams().sampleRate, 32000);
 }
 
-TEST(DecoderMPC8, FloatToSixteenBits) {
-    const struct { float in; int16_t out; } cases[] = {
-        {1.0f, 32767}, {-1.0f, -32768}, {0.5f, 16384}, {-0.00002f, 0}, {2.0f, 32767}, {-3.0f, -32768},
-        {0.99999f, 32767}, {NAN, 0}, {INFINITY, 32767}, {-INFINITY, -32768}, {-0.99999f, -32767},
-        {32766.5f / 32768.0f, 32766}};
+TEST(DecoderMPC8, FloatToSixteenBits)
+{
+    const struct {
+        float in;
+        int16_t out;
+    } cases[] = {{1.0f, 32767},     {-1.0f, -32768},     {0.5f, 16384},       {-0.00002f, 0},
+                 {2.0f, 32767},     {-3.0f, -32768},     {0.99999f, 32767},   {NAN, 0},
+                 {INFINITY, 32767}, {-INFINITY, -32768}, {-0.99999f, -32767}, {32766.5f / 32768.0f, 32766}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(kez::DecoderMPC8Cursor::ToS16(c.in), c.out);
@@ -199,8 +215,10 @@ TEST(DecoderMPC8, FloatToSixteenBits) {
     EXPECT_EQ(out, want);
 }
 
-TEST(DecoderMPC8, StreamCutShortEndsTheSound) {
-    if (!test::haveTool("mpcenc") || !test::haveTool("sox")) GTEST_SKIP() << "musepack-tools or sox is not installed";
+TEST(DecoderMPC8, StreamCutShortEndsTheSound)
+{
+    if (!test::haveTool("mpcenc") || !test::haveTool("sox"))
+        GTEST_SKIP() << "musepack-tools or sox is not installed";
     test::TempDir dir;
     const Encoded mpc = encodeWith(dir, "mpc", mpcenc, nullptr);
     std::string damaged = test::readFile(mpc.file);
@@ -215,10 +233,15 @@ TEST(DecoderMPC8, StreamCutShortEndsTheSound) {
     EXPECT_FALSE(musepack.cursor->HasData());
 }
 
-TEST(DecoderAdapters, StreamsTheLibrariesCannotOpenGiveEmptyCursors) {
+TEST(DecoderAdapters, StreamsTheLibrariesCannotOpenGiveEmptyCursors)
+{
     const std::string junk(3000, '\x5a');
-    const struct { const char* why; kez::DecoderFactory factory; } cases[] = {
-        {"vorbis", kez::DecoderStbVorbisFactory}, {"musepack", kez::DecoderMPC8Factory}, {"module", kez::DecoderModFactory}};
+    const struct {
+        const char* why;
+        kez::DecoderFactory factory;
+    } cases[] = {{"vorbis", kez::DecoderStbVorbisFactory},
+                 {"musepack", kez::DecoderMPC8Factory},
+                 {"module", kez::DecoderModFactory}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         StreamFixture source = StreamFixture::memory(junk);
@@ -233,7 +256,8 @@ TEST(DecoderAdapters, StreamsTheLibrariesCannotOpenGiveEmptyCursors) {
 }
 
 // libmodplug called directly at the engine's settings: the reference for the module decoder.
-std::string renderDirectly(const std::string& module) {
+std::string renderDirectly(const std::string& module)
+{
     ModPlug_Settings settings;
     ModPlug_GetSettings(&settings);
     EXPECT_EQ(settings.mChannels, 2);
@@ -241,16 +265,19 @@ std::string renderDirectly(const std::string& module) {
     EXPECT_EQ(settings.mFrequency, 32000);
     EXPECT_EQ(settings.mResamplingMode, MODPLUG_RESAMPLE_LINEAR);
     ModPlugFile* file = ModPlug_Load(module.data(), int(module.size()));
-    if (!file) return {};
+    if (!file)
+        return {};
     ModPlug_SetMasterVolume(file, 256);
     std::string out;
     char block[4096];
-    for (int n; (n = ModPlug_Read(file, block, sizeof block)) > 0;) out.append(block, size_t(n));
+    for (int n; (n = ModPlug_Read(file, block, sizeof block)) > 0;)
+        out.append(block, size_t(n));
     ModPlug_Unload(file);
     return out;
 }
 
-TEST(DecoderMod, RendersLikeLibmodplugAt32000Hz) {
+TEST(DecoderMod, RendersLikeLibmodplugAt32000Hz)
+{
     const std::string module = formats::tracker::tinyProTrackerModule();
     test::TempDir dir;
     StreamFixture source = StreamFixture::file(dir.write("m_title.it", module));
@@ -295,7 +322,8 @@ TEST(DecoderMod, RendersLikeLibmodplugAt32000Hz) {
 // A looping song loops inside the library: no read comes back short at the loop point (a short
 // read makes the stream play out its buffers before the start comes round, a gap one hears), and
 // the loop can be switched off again mid-song.
-TEST(DecoderMod, LoopingSongNeverReadsShortAtItsLoopPoint) {
+TEST(DecoderMod, LoopingSongNeverReadsShortAtItsLoopPoint)
+{
     const std::string module = formats::tracker::tinyProTrackerModule();
     StreamFixture source = StreamFixture::memory(module);
     DecoderFixture mod(kez::DecoderModFactory, source);
@@ -315,7 +343,8 @@ TEST(DecoderMod, LoopingSongNeverReadsShortAtItsLoopPoint) {
     EXPECT_FALSE(mod.cursor->HasData());
 }
 
-TEST(DecoderMod, ParameterRecordRendersAtItsOwnRate) {
+TEST(DecoderMod, ParameterRecordRendersAtItsOwnRate)
+{
     const std::string module = formats::tracker::tinyProTrackerModule();
     StreamFixture source = StreamFixture::memory(module);
     kez::DecoderModParams params{22050, 1, 16, 0};

@@ -13,15 +13,18 @@ using test::DecoderFixture;
 using test::StreamFixture;
 
 // 16-bit stereo, 8 frames: bytes 0..31.
-std::string eightFrames() {
+std::string eightFrames()
+{
     std::string bytes(32, '\0');
-    for (int i = 0; i < 32; ++i) bytes[size_t(i)] = char(i);
+    for (int i = 0; i < 32; ++i)
+        bytes[size_t(i)] = char(i);
     return bytes;
 }
 
 kez::TrackParams stereo16(int frames) { return {2, 32000, 16, frames}; }
 
-TEST(DecoderRaw, ReportsItsParametersAndType) {
+TEST(DecoderRaw, ReportsItsParametersAndType)
+{
     StreamFixture source = StreamFixture::memory(eightFrames());
     kez::TrackParams params = stereo16(8);
     DecoderFixture raw(kez::DecoderRawFactory, source, &params);
@@ -37,7 +40,8 @@ TEST(DecoderRaw, ReportsItsParametersAndType) {
     EXPECT_EQ(none.cursor->GetTrackParams().numSamples, 0);
 }
 
-TEST(DecoderRaw, MemoryStreamLendsItsBytesAndFileStreamCopies) {
+TEST(DecoderRaw, MemoryStreamLendsItsBytesAndFileStreamCopies)
+{
     const std::string bytes = eightFrames();
     StreamFixture memory = StreamFixture::memory(bytes);
     kez::TrackParams params = stereo16(8);
@@ -59,7 +63,8 @@ TEST(DecoderRaw, MemoryStreamLendsItsBytesAndFileStreamCopies) {
     EXPECT_EQ(std::memcmp(mine, bytes.data(), 12), 0);
 }
 
-TEST(DecoderRaw, LoopingCursorWrapsInsideOneCall) {
+TEST(DecoderRaw, LoopingCursorWrapsInsideOneCall)
+{
     const std::string bytes = eightFrames();
     StreamFixture source = StreamFixture::memory(bytes);
     kez::TrackParams params = stereo16(8);
@@ -73,7 +78,8 @@ TEST(DecoderRaw, LoopingCursorWrapsInsideOneCall) {
     EXPECT_TRUE(raw.cursor->HasData());
 }
 
-TEST(DecoderRaw, SeekAcceptsTheEndAndRefusesBeyondIt) {
+TEST(DecoderRaw, SeekAcceptsTheEndAndRefusesBeyondIt)
+{
     StreamFixture source = StreamFixture::memory(eightFrames());
     kez::TrackParams params = stereo16(8);
     DecoderFixture raw(kez::DecoderRawFactory, source, &params);

@@ -44,10 +44,8 @@ struct DecoderFixture {
 };
 
 // Decodes until Decode gives 0 (or `maxBytes`), in calls of `chunk` bytes.
-std::vector<int16_t> decodeAll(kez::DecoderCursorInterface& cursor, int chunk = 4096,
-                               size_t maxBytes = 64u << 20);
-std::string decodeAllBytes(kez::DecoderCursorInterface& cursor, int chunk = 4096,
-                           size_t maxBytes = 64u << 20);
+std::vector<int16_t> decodeAll(kez::DecoderCursorInterface& cursor, int chunk = 4096, size_t maxBytes = 64u << 20);
+std::string decodeAllBytes(kez::DecoderCursorInterface& cursor, int chunk = 4096, size_t maxBytes = 64u << 20);
 
 // True when the program is on the PATH.
 bool haveTool(const char* name);

@@ -18,13 +18,15 @@ namespace {
 
 using test::Bytes;
 
-uint32_t le32(const std::string& s, size_t at) {
+uint32_t le32(const std::string& s, size_t at)
+{
     return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
            uint32_t(uint8_t(s[at + 3])) << 24;
 }
 
 // The cache check the game makes: RIFF size L - 8, WAVE, and a data size of L - 44.
-void expectGoodCacheFile(const std::string& wav, int channels, int rate) {
+void expectGoodCacheFile(const std::string& wav, int channels, int rate)
+{
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(le32(wav, 4), wav.size() - 8);
@@ -39,14 +41,17 @@ void expectGoodCacheFile(const std::string& wav, int channels, int rate) {
 }
 
 struct ArchiveScope {
-    ~ArchiveScope() {
+    ~ArchiveScope()
+    {
         kez::FileSystemInterface::DestroyInstance();
         kez::FileFormatConversion::SetFolders(nullptr, nullptr);
     }
 };
 
-TEST(FileFormatConversion, MusepackMemberOfTheArchiveBecomesACacheFileOnce) {
-    if (!test::haveTool("mpcenc") || !test::haveTool("sox")) GTEST_SKIP() << "musepack-tools or sox is not installed";
+TEST(FileFormatConversion, MusepackMemberOfTheArchiveBecomesACacheFileOnce)
+{
+    if (!test::haveTool("mpcenc") || !test::haveTool("sox"))
+        GTEST_SKIP() << "musepack-tools or sox is not installed";
     test::TempDir dir;
     const std::string wav = dir.file("src.wav");
     const std::string mpc = dir.file("src.mpc");
@@ -74,20 +79,31 @@ TEST(FileFormatConversion, MusepackMemberOfTheArchiveBecomesACacheFileOnce) {
 
     // A second run finds a good file and writes nothing: a marked sample stays marked.
     cache[1000] ^= 0x55;
-    { std::FILE* f = std::fopen(cachePath.c_str(), "wb"); std::fwrite(cache.data(), 1, cache.size(), f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(cachePath.c_str(), "wb");
+        std::fwrite(cache.data(), 1, cache.size(), f);
+        std::fclose(f);
+    }
     ASSERT_EQ(kez::FileFormatConversion::ConvertToWavPCM(member.c_str(), "3_SFX_interface_sfx_menu_confirm.wav"), 0);
     EXPECT_TRUE(test::readFile(cachePath) == cache);
 
     // A damaged one is rebuilt.
-    { std::FILE* f = std::fopen(cachePath.c_str(), "wb"); std::fwrite(cache.data(), 1, 100, f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(cachePath.c_str(), "wb");
+        std::fwrite(cache.data(), 1, 100, f);
+        std::fclose(f);
+    }
     ASSERT_EQ(kez::FileFormatConversion::ConvertToWavPCM(member.c_str(), "3_SFX_interface_sfx_menu_confirm.wav"), 0);
     expectGoodCacheFile(test::readFile(cachePath), 1, 32000);
 }
 
-TEST(FileFormatConversion, ResultCodes) {
+TEST(FileFormatConversion, ResultCodes)
+{
     test::TempDir dir;
     Bytes body;
-    body.tag("WAVE").chunk("fmt ", test::fmtPayload(1, 1, 8000, 1, 8)).chunk("data", std::string("\x80\xff\x00\x40\xc0", 5));
+    body.tag("WAVE")
+        .chunk("fmt ", test::fmtPayload(1, 1, 8000, 1, 8))
+        .chunk("data", std::string("\x80\xff\x00\x40\xc0", 5));
     const std::string wav8 = Bytes().tag("RIFF").u32(uint32_t(body.data.size())).raw(body.data).data;
     const std::string in = dir.write("in/eight.WAV", wav8);
     dir.write("in/noext", wav8);
@@ -95,7 +111,11 @@ TEST(FileFormatConversion, ResultCodes) {
     dir.write("in/empty.wav", "");
     dir.write("in/junk.ogg", std::string(100, 'j'));
     ArchiveScope scope;
-    const struct { const char* why; std::string input, output; int code; } cases[] = {
+    const struct {
+        const char* why;
+        std::string input, output;
+        int code;
+    } cases[] = {
         {"missing input", dir.file("in/none.wav"), dir.file("a.wav"), -2},
         {"empty input", dir.file("in/empty.wav"), dir.file("a.wav"), -2},
         {"no extension", dir.file("in/noext"), dir.file("a.wav"), -3},
@@ -114,17 +134,20 @@ TEST(FileFormatConversion, ResultCodes) {
 }
 
 // Three channels: no block of the conversion is a whole number of frames unless it asks for one.
-TEST(FileFormatConversion, ThreeChannelSoundsConvertWhole) {
+TEST(FileFormatConversion, ThreeChannelSoundsConvertWhole)
+{
     test::TempDir dir;
     ArchiveScope scope;
     for (const unsigned bits : {16u, 8u}) {
         SCOPED_TRACE(bits);
         const uint32_t frames = 30000;
         std::string data(frames * 3 * (bits / 8), '\0');
-        for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7 + i / 5);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = char(i * 7 + i / 5);
         Bytes body;
         body.tag("WAVE").chunk("fmt ", test::fmtPayload(1, 3, 8000, 3 * bits / 8, bits)).chunk("data", data);
-        const std::string in = dir.write("in.wav", Bytes().tag("RIFF").u32(uint32_t(body.data.size())).raw(body.data).data);
+        const std::string in =
+            dir.write("in.wav", Bytes().tag("RIFF").u32(uint32_t(body.data.size())).raw(body.data).data);
         const std::string outPath = dir.file("out" + std::to_string(bits) + ".wav");
         ASSERT_EQ(kez::FileFormatConversion::ConvertToWavPCM(in.c_str(), outPath.c_str()), 0);
         const std::string out = test::readFile(outPath);
@@ -132,7 +155,8 @@ TEST(FileFormatConversion, ThreeChannelSoundsConvertWhole) {
         std::string expected = data;
         if (bits == 8) {
             expected.clear();
-            for (char c : data) expected += Bytes().u16(uint16_t(int16_t((uint8_t(c) - 128) * 256))).data;
+            for (char c : data)
+                expected += Bytes().u16(uint16_t(int16_t((uint8_t(c) - 128) * 256))).data;
         }
         EXPECT_EQ(out.size() - 44, expected.size());
         EXPECT_TRUE(out.substr(44) == expected);
@@ -142,11 +166,13 @@ TEST(FileFormatConversion, ThreeChannelSoundsConvertWhole) {
 // The file system's write entry, failing its fourth call: the first block of samples.
 int s_writeCalls = 0;
 int (*s_realWrite)(const void*, int, int, void*) = nullptr;
-int failingWrite(const void* buffer, int size, int count, void* handle) {
+int failingWrite(const void* buffer, int size, int count, void* handle)
+{
     return ++s_writeCalls == 4 ? 0 : s_realWrite(buffer, size, count, handle);
 }
 
-TEST(FileFormatConversion, AFailedWriteLeavesNullInPlaceOfRiff) {
+TEST(FileFormatConversion, AFailedWriteLeavesNullInPlaceOfRiff)
+{
     test::TempDir dir;
     Bytes body;
     body.tag("WAVE").chunk("fmt ", test::fmtPayload(1, 1, 8000, 2, 16)).chunk("data", std::string(4000, '\x22'));
@@ -168,11 +194,14 @@ TEST(FileFormatConversion, AFailedWriteLeavesNullInPlaceOfRiff) {
     }
 }
 
-TEST(SoundExtension, ChoosesTheDecoderTheEnginesWay) {
-    const struct { const char* path; int type; } cases[] = {
-        {"a.wav", 1}, {"A.WAV", 1}, {"x/y.Wav", 1}, {"b.ogg", 2}, {"c.mpc", 3}, {"3/SFX/c.MPC", 3},
-        {"d.kzn", 4}, {"e.mp3", -1}, {"noext", -1}, {"f.wave", -1}, {"g.wa", -1}, {"dir.wav/file", -1},
-        {nullptr, -1}};
+TEST(SoundExtension, ChoosesTheDecoderTheEnginesWay)
+{
+    const struct {
+        const char* path;
+        int type;
+    } cases[] = {{"a.wav", 1},       {"A.WAV", 1},         {"x/y.Wav", 1}, {"b.ogg", 2},  {"c.mpc", 3},
+                 {"3/SFX/c.MPC", 3}, {"d.kzn", 4},         {"e.mp3", -1},  {"noext", -1}, {"f.wave", -1},
+                 {"g.wa", -1},       {"dir.wav/file", -1}, {nullptr, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path ? c.path : "null");
         EXPECT_EQ(kez::DecoderTypeFromExtension(c.path), c.type);

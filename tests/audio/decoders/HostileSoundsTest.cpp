@@ -18,31 +18,41 @@ using test::DecoderFixture;
 using test::StreamFixture;
 
 // The fuzzer fed decoders an options byte before the file; the sound starts after it.
-std::string sound(const char* name) {
+std::string sound(const char* name)
+{
     const std::string bytes = test::readFile(test::sourceDir() + "/tests/fixtures/fuzz-findings/" + name);
     return bytes.empty() ? bytes : bytes.substr(1);
 }
 
 // Everything a player does with a cursor: read to the end, rewind, read again while looping.
-void playEveryWay(kez::DecoderCursorInterface& cursor) {
+void playEveryWay(kez::DecoderCursorInterface& cursor)
+{
     const kez::TrackParams params = cursor.GetTrackParams();
     const size_t limit = size_t(std::max(params.numSamples, 0)) * size_t(std::max(params.channels, 0)) + 8192;
     const std::vector<int16_t> first = test::decodeAll(cursor, 4096, limit * 2 + 65536);
     EXPECT_LE(first.size(), limit);
     EXPECT_FALSE(cursor.HasData());
-    if (cursor.Seek(0) != 0) return;
+    if (cursor.Seek(0) != 0)
+        return;
     cursor.SetLoop(true);
     std::vector<int16_t> block(4096);
-    for (int i = 0; i < 8; ++i) cursor.Decode(block.data(), int(block.size() * 2));
+    for (int i = 0; i < 8; ++i)
+        cursor.Decode(block.data(), int(block.size() * 2));
     cursor.SetLoop(false);
 }
 
-TEST(HostileSounds, OggFilesAreRefusedOrPlayToAnEnd) {
-    const char* kFiles[] = {"ogg-leak-on-failed-open.ogg",  "ogg-huge-alloc-1.ogg",
-                            "ogg-huge-alloc-2.ogg",         "ogg-huge-alloc-3.ogg",
-                            "ogg-comment-length-hang-1.ogg", "ogg-comment-length-hang-2.ogg",
-                            "ogg-float-cast-ub.ogg",        "ogg-free-uninitialised.ogg",
-                            "ogg-null-deref.ogg",           "ogg-serials-lost-on-failed-open.ogg"};
+TEST(HostileSounds, OggFilesAreRefusedOrPlayToAnEnd)
+{
+    const char* kFiles[] = {"ogg-leak-on-failed-open.ogg",
+                            "ogg-huge-alloc-1.ogg",
+                            "ogg-huge-alloc-2.ogg",
+                            "ogg-huge-alloc-3.ogg",
+                            "ogg-comment-length-hang-1.ogg",
+                            "ogg-comment-length-hang-2.ogg",
+                            "ogg-float-cast-ub.ogg",
+                            "ogg-free-uninitialised.ogg",
+                            "ogg-null-deref.ogg",
+                            "ogg-serials-lost-on-failed-open.ogg"};
     for (const char* name : kFiles) {
         SCOPED_TRACE(name);
         const std::string bytes = sound(name);
@@ -56,8 +66,10 @@ TEST(HostileSounds, OggFilesAreRefusedOrPlayToAnEnd) {
 
 // The library's open loses memory when it fails on headers after the first page, so the first
 // link is read first the way it reads it; the cursor is left where it was for the open.
-TEST(HostileSounds, VorbisFirstLinkIsReadBeforeTheLibraryOpens) {
-    if (!test::haveTool("oggenc") || !test::haveTool("sox")) GTEST_SKIP() << "vorbis-tools or sox is not installed";
+TEST(HostileSounds, VorbisFirstLinkIsReadBeforeTheLibraryOpens)
+{
+    if (!test::haveTool("oggenc") || !test::haveTool("sox"))
+        GTEST_SKIP() << "vorbis-tools or sox is not installed";
     test::TempDir dir;
     const std::string wav = dir.file("src.wav"), ogg = dir.file("sound.ogg");
     ASSERT_TRUE(test::run("sox -n -r 22050 -c 1 -b 16 " + wav + " synth 0.2 sine 440"));
@@ -67,7 +79,12 @@ TEST(HostileSounds, VorbisFirstLinkIsReadBeforeTheLibraryOpens) {
     const size_t second = whole.find("OggS", 4);
     const size_t third = whole.find("OggS", second + 4);
     ASSERT_NE(third, std::string::npos);
-    const struct { const char* why; std::string bytes; bool opens; int64_t length; } kCases[] = {
+    const struct {
+        const char* why;
+        std::string bytes;
+        bool opens;
+        int64_t length;
+    } kCases[] = {
         {"whole", whole, true, 4410},
         {"a second link after it", whole + whole, true, 4410},
         {"headers without sound", whole.substr(0, third), true, 0},
@@ -84,14 +101,16 @@ TEST(HostileSounds, VorbisFirstLinkIsReadBeforeTheLibraryOpens) {
         EXPECT_EQ(source.cursor()->Tell(), 0);
         DecoderFixture vorbis(kez::DecoderStbVorbisFactory, source);
         EXPECT_EQ(vorbis.cursor->GetTrackParams().channels, c.opens ? 1 : 0);
-        if (!c.opens) continue;
+        if (!c.opens)
+            continue;
         EXPECT_EQ(layout.length, c.length);
         EXPECT_EQ(vorbis.cursor->GetTrackParams().numSamples, c.length);
         EXPECT_EQ(test::decodeAll(*vorbis.cursor).size(), size_t(c.length));
     }
 }
 
-TEST(HostileSounds, MusepackWithADamagedSeekTableRewindsWhenFresh) {
+TEST(HostileSounds, MusepackWithADamagedSeekTableRewindsWhenFresh)
+{
     const std::string bytes = sound("mpc-seek-crash.mpc");
     ASSERT_FALSE(bytes.empty());
     StreamFixture source = StreamFixture::memory(bytes);

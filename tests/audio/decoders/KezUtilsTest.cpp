@@ -23,7 +23,8 @@ namespace {
 
 
 // 0.4 s of a stereo chord at 32000 Hz, as a 16-bit PCM WAVE file.
-std::vector<int16_t> stereoSource() {
+std::vector<int16_t> stereoSource()
+{
     std::vector<int16_t> s;
     for (int i = 0; i < 12800; ++i) {
         s.push_back(int16_t(9000 * std::sin(i * 0.05)));
@@ -32,14 +33,13 @@ std::vector<int16_t> stereoSource() {
     return s;
 }
 
-std::string wavFile(const std::vector<int16_t>& samples) {
-    return formats::wave::pcm16(samples, 2, 32000);
-}
+std::string wavFile(const std::vector<int16_t>& samples) { return formats::wave::pcm16(samples, 2, 32000); }
 
 // The engine plays into the wav output, its threads in step on the test's clock.
 class EngineScope {
 public:
-    explicit EngineScope(const std::string& capture) {
+    explicit EngineScope(const std::string& capture)
+    {
         platform::PcmOptions options;
         options.backend = "wav:" + capture;
         options.rates = platform::SND_PCM_RATE_32000;
@@ -48,7 +48,8 @@ public:
         engine->Initialize();
         m_step.settle();
     }
-    ~EngineScope() {
+    ~EngineScope()
+    {
         m_step.open();
         kez::KezEngine::DestroyKezEngine();
         kez::FileSystemInterface::DestroyInstance();
@@ -56,7 +57,8 @@ public:
     }
 
     // False when the sound has not ended within that much played sound.
-    bool waitUntilDone(kez::EmitterHandle& emitter, double seconds) {
+    bool waitUntilDone(kez::EmitterHandle& emitter, double seconds)
+    {
         return m_step.run(seconds, [&] { return engine->IsDone(emitter); });
     }
     // Lets the output take that much more sound, so the last fragments reach it.
@@ -69,7 +71,8 @@ private:
 };
 
 // Through the whole engine: archive member, loader, emitter, mixer, PCM channel, wav backend.
-TEST(KezUtils, StereoWaveFromTheArchivePlaysIntoTheWavBackend) {
+TEST(KezUtils, StereoWaveFromTheArchivePlaysIntoTheWavBackend)
+{
     test::TempDir dir;
     const std::vector<int16_t> source = stereoSource();
     dir.write("3.bar", test::ArchiveBuilder().add("3/sfx_bonus.wav", wavFile(source)).bytes(false));
@@ -102,7 +105,8 @@ TEST(KezUtils, StereoWaveFromTheArchivePlaysIntoTheWavBackend) {
 }
 
 // The game's music road: the module decoder registered as type 6, streamed from a file.
-TEST(KezUtils, TrackerModuleRegisteredAsTypeSixPlaysLikeLibmodplug) {
+TEST(KezUtils, TrackerModuleRegisteredAsTypeSixPlaysLikeLibmodplug)
+{
     const std::string module = formats::tracker::tinyProTrackerModule();
     test::TempDir dir;
     const std::string path = dir.write("m_title.it", module);
@@ -116,13 +120,15 @@ TEST(KezUtils, TrackerModuleRegisteredAsTypeSixPlaysLikeLibmodplug) {
         ASSERT_NE(file, nullptr);
         ModPlug_SetMasterVolume(file, 256);
         int16_t block[2048];
-        for (int n; (n = ModPlug_Read(file, block, sizeof block)) > 0;) reference.insert(reference.end(), block, block + n / 2);
+        for (int n; (n = ModPlug_Read(file, block, sizeof block)) > 0;)
+            reference.insert(reference.end(), block, block + n / 2);
         ModPlug_Unload(file);
     }
     {
         EngineScope scope(capture);
         ASSERT_EQ(scope.engine->RegisterDecoderType(kez::DecoderModFactory), 6);
-        kez::DataHandle data = kez::KezUtils::LoadDataSourceFromFileEx(path.c_str(), 6, kez::KezSourceLoadingFlags(0), 1);
+        kez::DataHandle data =
+            kez::KezUtils::LoadDataSourceFromFileEx(path.c_str(), 6, kez::KezSourceLoadingFlags(0), 1);
         ASSERT_TRUE(scope.engine->IsValid(data));
         kez::EmitterHandle emitter = scope.engine->CreateEmitter(data, 0, nullptr);
         scope.engine->Play(emitter, false, 0.0f);
@@ -139,18 +145,25 @@ TEST(KezUtils, TrackerModuleRegisteredAsTypeSixPlaysLikeLibmodplug) {
     const size_t n = std::min(captured.size() - a, reference.size() - b);
     ASSERT_GT(n, size_t(32000 * 2 * 3 / 2));  // most of the 2 s song
     int worst = 0;
-    for (size_t i = 0; i + 2 * 32 * 4 < n; ++i) worst = std::max(worst, std::abs(int(captured[a + i]) - int(reference[b + i])));
+    for (size_t i = 0; i + 2 * 32 * 4 < n; ++i)
+        worst = std::max(worst, std::abs(int(captured[a + i]) - int(reference[b + i])));
     EXPECT_LE(worst, 1);
 }
 
-TEST(KezUtils, LoadersChooseByFlagsAndExtension) {
+TEST(KezUtils, LoadersChooseByFlagsAndExtension)
+{
     test::TempDir dir;
     const std::vector<int16_t> source = stereoSource();
     const std::string path = dir.write("a.Wav", wavFile(source));
     dir.write("a.mp3", wavFile(source));
     dir.write("noext", wavFile(source));
     EngineScope scope(dir.file("capture.wav"));
-    const struct { const char* why; std::string path; int flags; bool valid; } cases[] = {
+    const struct {
+        const char* why;
+        std::string path;
+        int flags;
+        bool valid;
+    } cases[] = {
         {"streamed", path, 0, true},
         {"into memory", path, 1, true},
         {"memory wins over raw", path, 3, true},

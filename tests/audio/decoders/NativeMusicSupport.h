@@ -17,11 +17,13 @@ namespace native = formats::native;
 
 // A mono or stereo segment of `frames` frames; sample = value(frame) on every channel.
 template <class Value>
-native::Segment segmentOf(int frames, unsigned channels, Value value, std::vector<int32_t> cues = {}) {
+native::Segment segmentOf(int frames, unsigned channels, Value value, std::vector<int32_t> cues = {})
+{
     native::Segment s;
     s.samples.reserve(size_t(frames) * channels);
     for (int f = 0; f < frames; ++f)
-        for (unsigned c = 0; c < channels; ++c) s.samples.push_back(int16_t(value(f)));
+        for (unsigned c = 0; c < channels; ++c)
+            s.samples.push_back(int16_t(value(f)));
     s.cues = std::move(cues);
     return s;
 }

@@ -20,12 +20,15 @@ struct GroupSpec {
 
 // Playlist 0 of a manager: the groups in order, their elements numbered in file order, element i
 // playing segment 100 + i.
-void build(NativePlaylistsManager& m, int loopCount, const std::vector<GroupSpec>& groups, int interleave = 0, int playlists = 1) {
+void build(NativePlaylistsManager& m, int loopCount, const std::vector<GroupSpec>& groups, int interleave = 0,
+           int playlists = 1)
+{
     m.Init(playlists);
     for (int p = 0; p < playlists; ++p) {
         m.AddPlaylist(p, {interleave, loopCount});
         int element = 0;
-        for (size_t g = 0; g < groups.size(); ++g) m.AddGroup({p, 0, groups[g].selectMode, groups[g].historySize, groups[g].loopCount, groups[g].playCount});
+        for (size_t g = 0; g < groups.size(); ++g)
+            m.AddGroup({p, 0, groups[g].selectMode, groups[g].historySize, groups[g].loopCount, groups[g].playCount});
         for (size_t g = 0; g < groups.size(); ++g)
             for (int w : groups[g].weights) {
                 m.AddPlaylistElement({p, element, int(g), 100 * (p + 1) + element, 0, 0, 1, w});
@@ -35,7 +38,8 @@ void build(NativePlaylistsManager& m, int loopCount, const std::vector<GroupSpec
     ASSERT_TRUE(m.IsValid());
 }
 
-std::vector<int> takes(NativePlaylistsManager& m, int n, int playlist = 0) {
+std::vector<int> takes(NativePlaylistsManager& m, int n, int playlist = 0)
+{
     std::vector<int> out;
     for (int i = 0; i < n; ++i) {
         const kez::PlaylistElement* e = m.GetPlaylistElement(playlist, 0, -1);
@@ -49,7 +53,8 @@ size_t s_next = 0;
 int scripted() { return s_rand.empty() ? 0 : s_rand[s_next++ % s_rand.size()]; }
 
 struct ScriptedRand {
-    explicit ScriptedRand(std::vector<int> values) {
+    explicit ScriptedRand(std::vector<int> values)
+    {
         s_rand = std::move(values);
         s_next = 0;
         kez::SetRandSource(&scripted);
@@ -61,7 +66,13 @@ struct ScriptedRand {
 
 TEST(NativePlaylists, SequentialGroupsLoopsAndPlayCounts)
 {
-    struct Case { const char* what; int loops; std::vector<GroupSpec> groups; int interleave; std::vector<int> expected; } cases[] = {
+    struct Case {
+        const char* what;
+        int loops;
+        std::vector<GroupSpec> groups;
+        int interleave;
+        std::vector<int> expected;
+    } cases[] = {
         {"playlist twice", 2, {{0, 0, 1, -1, {1, 1, 1}}}, 0, {0, 1, 2, 0, 1, 2, -1, -1}},
         {"group twice a pass", 1, {{0, 0, 2, -1, {1, 1, 1}}}, 0, {0, 1, 2, 0, 1, 2, -1}},
         // Play count 4 over all passes; a pass that reaches the used-up group with its one further
@@ -84,7 +95,7 @@ TEST(NativePlaylists, RandomGroupsDrawByWeightAndRestInHistory)
         ScriptedRand r({4, 5, 6, 7, 8});
         NativePlaylistsManager m;
         build(m, -1, {{1, 0, -1, -1, {1, 3}}});  // the group never runs out
-        NativePlaylistsManager copy(m);  // the copy draws its first element in advance
+        NativePlaylistsManager copy(m);          // the copy draws its first element in advance
         EXPECT_EQ(takes(copy, 4), (std::vector<int>{0, 1, 1, 1}));
     }
     {
@@ -114,7 +125,8 @@ TEST(NativePlaylists, RandomGroupsDrawByWeightAndRestInHistory)
             }
             got.push_back(e->segment);
         }
-        for (size_t i = 1; i < got.size(); ++i) EXPECT_NE(got[i], got[i - 1]);
+        for (size_t i = 1; i < got.size(); ++i)
+            EXPECT_NE(got[i], got[i - 1]);
     }
 }
 

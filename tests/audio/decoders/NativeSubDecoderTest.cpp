@@ -17,7 +17,8 @@ constexpr int kFull = 1 << 30;
 
 // Two states "a" and "b", each a playlist of one looping element; rule 0 from a to b.
 native::Music twoStates(native::Segment a, native::Segment b, native::Rule rule, int channels = 1,
-                        native::Element bElement = {0, 0, 0, 1, 0, 0, -1, 1}) {
+                        native::Element bElement = {0, 0, 0, 1, 0, 0, -1, 1})
+{
     native::Music m;
     m.channels = unsigned(channels);
     m.segments = {std::move(a), std::move(b)};
@@ -30,14 +31,16 @@ native::Music twoStates(native::Segment a, native::Segment b, native::Rule rule,
     return m;
 }
 
-std::vector<int16_t> subDecode(kez::KezNativeSubDecoder& sub, int frames, int channels = 1) {
+std::vector<int16_t> subDecode(kez::KezNativeSubDecoder& sub, int frames, int channels = 1)
+{
     std::vector<int16_t> out(size_t(frames) * channels);
     const int n = sub.Decode(out.data(), int(out.size()) * 2);
     out.resize(size_t(n) / 2);
     return out;
 }
 
-void expectSameSlots(const kez::SegmentState& a, const kez::SegmentState& b) {
+void expectSameSlots(const kez::SegmentState& a, const kez::SegmentState& b)
+{
     EXPECT_EQ(a.segment, b.segment);
     EXPECT_EQ(a.life, b.life);
     EXPECT_EQ(a.bytePosition, b.bytePosition);
@@ -75,7 +78,8 @@ TEST(NativeSubDecoder, FadeOutRampsFromFullScale)
     for (int i = 0; i < 16100 && firstWrong < 0; ++i) {
         const int g = kFull - 67108 * std::min(i, 16000);
         const int expected = 1000 + (i < 16000 ? ((g >> 15) * 10000) >> 15 : 0);
-        if (out[size_t(i)] != expected) firstWrong = i;
+        if (out[size_t(i)] != expected)
+            firstWrong = i;
     }
     EXPECT_EQ(firstWrong, -1);
     EXPECT_EQ(sub.ActiveSegments(), 1);
@@ -88,8 +92,8 @@ TEST(NativeSubDecoder, SyncAtTheExitCueLinesUpTheUpbeat)
     native::Rule rule;
     rule.syncPoint = 6;
     rule.playPreEntry = 1;
-    NativeFixture f(native::write(twoStates(segmentOf(2000, 1, a, {0, 1000}), segmentOf(2000, 1, b, {300}), rule, 1,
-                                            {0, 0, 0, 1, 1, 0, -1, 1})));
+    NativeFixture f(native::write(
+        twoStates(segmentOf(2000, 1, a, {0, 1000}), segmentOf(2000, 1, b, {300}), rule, 1, {0, 0, 0, 1, 1, 0, -1, 1})));
     ASSERT_TRUE(f.sub());
     kez::KezNativeSubDecoder& sub = *f.sub();
     sub.SetState(0);
@@ -110,7 +114,8 @@ TEST(NativeSubDecoder, LoopsThenTheTailBesideTheNextElement)
 {
     native::Music m;
     m.channels = 1;
-    m.segments = {segmentOf(1000, 1, [](int f) { return f + 1; }, {100, 800}), segmentOf(1000, 1, [](int f) { return 2000 + f; })};
+    m.segments = {segmentOf(1000, 1, [](int f) { return f + 1; }, {100, 800}),
+                  segmentOf(1000, 1, [](int f) { return 2000 + f; })};
     addPlaylist(m, {{0, 0, 0, 0, 1, 1, 3, 1}, {0, 0, 0, 1, 0, 0, 1, 1}});
     m.states = {{"s", 0}};
     NativeFixture f(native::write(m));
@@ -118,13 +123,16 @@ TEST(NativeSubDecoder, LoopsThenTheTailBesideTheNextElement)
     kez::KezNativeSubDecoder& sub = *f.sub();
     sub.SetState(0);
     std::vector<int16_t> expected;
-    for (int f0 = 0; f0 <= 800; ++f0) expected.push_back(int16_t(f0 + 1));
+    for (int f0 = 0; f0 <= 800; ++f0)
+        expected.push_back(int16_t(f0 + 1));
     for (int pass = 0; pass < 2; ++pass)
-        for (int f0 = 100; f0 <= 800; ++f0) expected.push_back(int16_t(f0 + 1));
+        for (int f0 = 100; f0 <= 800; ++f0)
+            expected.push_back(int16_t(f0 + 1));
     EXPECT_EQ(subDecode(sub, 2203), expected);
     const std::vector<int16_t> out = subDecode(sub, 300);
     ASSERT_EQ(out.size(), 300u);
-    for (int k = 0; k < 300; ++k) ASSERT_EQ(out[size_t(k)], 2000 + k + (k < 199 ? 802 + k : 0)) << k;
+    for (int k = 0; k < 300; ++k)
+        ASSERT_EQ(out[size_t(k)], 2000 + k + (k < 199 ? 802 + k : 0)) << k;
 }
 
 TEST(NativeSubDecoder, MixedSamplesAreClamped)
@@ -133,8 +141,8 @@ TEST(NativeSubDecoder, MixedSamplesAreClamped)
         native::Rule rule;
         rule.fadeOutDuration = 1;
         rule.fadeOutDelay = 1;  // the old segment stays at full level for a second
-        NativeFixture f(native::write(twoStates(segmentOf(64000, 1, [v](int) { return v; }),
-                                                segmentOf(64000, 1, [v](int) { return v; }), rule)));
+        NativeFixture f(native::write(
+            twoStates(segmentOf(64000, 1, [v](int) { return v; }), segmentOf(64000, 1, [v](int) { return v; }), rule)));
         kez::KezNativeSubDecoder& sub = *f.sub();
         sub.SetState(0);
         subDecode(sub, 100);
@@ -187,8 +195,9 @@ TEST(NativeCursor, RewindThenDecodeRepeatsTheSameOutput)
         rule.fadeOutDuration = 0.5f;
         rule.fadeInDuration = 0.25f;
         rule.fadeInEnd = 0.25f;
-        native::Music m = twoStates(segmentOf(20000, 2, [](int x) { return int(8000 * std::sin(x * 0.01)); }, {5000, 15000}),
-                                    segmentOf(30000, 2, [](int x) { return int(6000 * std::sin(x * 0.023)); }), rule, 2);
+        native::Music m =
+            twoStates(segmentOf(20000, 2, [](int x) { return int(8000 * std::sin(x * 0.01)); }, {5000, 15000}),
+                      segmentOf(30000, 2, [](int x) { return int(6000 * std::sin(x * 0.023)); }), rule, 2);
         m.formatTag = tag;
         m.blockAlign = tag == 1 ? 0 : 1024;
         NativeFixture f(native::write(m));
@@ -238,14 +247,20 @@ TEST(NativeCursor, DryRunLeavesTheStateOfDecoding)
             sub.GetState(&emulated);
             for (const int life : {1, 2, 3}) {
                 SCOPED_TRACE(life);
-                expectSameSlots(life == 1 ? decoded.current : life == 2 ? decoded.old : decoded.dying,
-                                life == 1 ? emulated.current : life == 2 ? emulated.old : emulated.dying);
+                expectSameSlots(life == 1   ? decoded.current
+                                : life == 2 ? decoded.old
+                                            : decoded.dying,
+                                life == 1   ? emulated.current
+                                : life == 2 ? emulated.old
+                                            : emulated.dying);
             }
             EXPECT_EQ(decoded.activeSegments, emulated.activeSegments);
             EXPECT_EQ(decoded.hasData, emulated.hasData);
             for (const int p : {0, 1}) {
-                EXPECT_EQ(decoded.playlists.Playlist(p)->GetCurrentPosition(), emulated.playlists.Playlist(p)->GetCurrentPosition());
-                EXPECT_EQ(decoded.playlists.PeekAtNextPlaylistElement(p) == nullptr, emulated.playlists.PeekAtNextPlaylistElement(p) == nullptr);
+                EXPECT_EQ(decoded.playlists.Playlist(p)->GetCurrentPosition(),
+                          emulated.playlists.Playlist(p)->GetCurrentPosition());
+                EXPECT_EQ(decoded.playlists.PeekAtNextPlaylistElement(p) == nullptr,
+                          emulated.playlists.PeekAtNextPlaylistElement(p) == nullptr);
             }
         }
     }

@@ -27,7 +27,7 @@ struct SamplerSpec {
 struct ChannelSpec {
     std::uint32_t type = 1;
     std::string target = "node";
-    std::string parameter;      // written as the channel's text when set
+    std::string parameter;  // written as the channel's text when set
     std::uint32_t morphTarget = 0;
 };
 
@@ -73,8 +73,8 @@ public:
         std::vector<std::uint32_t> samplers, channels;
         for (std::size_t i = 0; i < s.channels.size(); ++i) {
             const SamplerSpec& sp = s.samplers[i < s.samplers.size() ? i : s.samplers.size() - 1];
-            samplers.insert(samplers.end(),
-                            {sp.interpolation, sp.timeBase, 0, sp.keyTimeArray, sp.valueType, sp.components, sp.keyValueArray});
+            samplers.insert(samplers.end(), {sp.interpolation, sp.timeBase, 0, sp.keyTimeArray, sp.valueType,
+                                             sp.components, sp.keyValueArray});
         }
         std::vector<std::uint32_t> channelTexts;
         for (const ChannelSpec& c : s.channels) {
@@ -140,7 +140,7 @@ struct Animation {
     {
         const std::uint32_t ref = image.animation(spec);
         space = std::make_unique<pravik::collada::CFlatRecordSpace>(image.bytes().data(),
-                                                                      std::uint32_t(image.bytes().size()));
+                                                                    std::uint32_t(image.bytes().size()));
         if (!view.resolve(*space, ref))
             return false;
         view.track = pravik::collada::getAnimationTrackEx(&view);
@@ -159,4 +159,4 @@ std::vector<std::uint8_t> defaultOf(std::initializer_list<T> v)
     return bytesOf(std::vector<T>(v));
 }
 
-} // namespace test
+}  // namespace test

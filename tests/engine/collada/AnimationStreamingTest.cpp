@@ -98,7 +98,10 @@ protected:
         src->addStreamed(1000, 3000, keyData({{1000, 3000}, {5, 6}}));
     }
     void TearDown() override { src->drop(); }
-    SAnimationBlockSearchKey key(int clip, int frame) { return {boost::intrusive_ptr<IAnimationStreamSource>(src), clip, frame}; }
+    SAnimationBlockSearchKey key(int clip, int frame)
+    {
+        return {boost::intrusive_ptr<IAnimationStreamSource>(src), clip, frame};
+    }
 
     CAnimationStreamingManager manager;
     MemorySource* src = nullptr;
@@ -247,4 +250,4 @@ TEST_F(Streaming, HostileSegmentsGiveNoBlock)
     EXPECT_FALSE(l->arrays[0].holds(4));
 }
 
-} // namespace
+}  // namespace

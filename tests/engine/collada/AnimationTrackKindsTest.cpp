@@ -425,4 +425,4 @@ TEST(AnimationTracks, EmptyKeyArraysApplyNothing)
     EXPECT_EQ(n.node.getPosition(), vector3d<float>(4, 5, 6));
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,8 @@ protected:
     size_t opened()
     {
         size_t n = 0;
-        for (const auto& m : log.logger().messages()) n += m.text.find("PATH ABSOLUTO") != std::string::npos;
+        for (const auto& m : log.logger().messages())
+            n += m.text.find("PATH ABSOLUTO") != std::string::npos;
         return n;
     }
 };
@@ -76,9 +77,11 @@ void expectAllTypes(CMaterialRendererManager& manager, bool parameters)
             // Technique and parameter t serve a texture of type t.
             EXPECT_EQ(renderer->getTechniqueCount(), 4);
             const char* const samplers[] = {"Texture2D", "Texture3D", "TextureCube", "TextureRect"};
-            for (unsigned short k = 0; parameters && k < 4; ++k) EXPECT_EQ(renderer->getParameterID(samplers[k]), k);
+            for (unsigned short k = 0; parameters && k < 4; ++k)
+                EXPECT_EQ(renderer->getParameterID(samplers[k]), k);
         }
-        if (parameters && (t == video::EMT_UNLIT_TEXTURED_NO_DEPTH || t == video::EMT_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING)) {
+        if (parameters && (t == video::EMT_UNLIT_TEXTURED_NO_DEPTH ||
+                           t == video::EMT_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING)) {
             EXPECT_NE(renderer->getParameterID("Texture"), 0xffff);
             EXPECT_NE(renderer->getParameterID("Diffuse Color"), 0xffff);
         }

@@ -26,7 +26,8 @@ scene::E_SCENE_NODE_TYPE makeTypeCode(const char* s)
 std::vector<std::string> childUIDs(const scene::ISceneNode* node)
 {
     std::vector<std::string> out;
-    for (const scene::ISceneNode* child : node->getChildren()) out.push_back(child->getUID());
+    for (const scene::ISceneNode* child : node->getChildren())
+        out.push_back(child->getUID());
     return out;
 }
 
@@ -69,7 +70,8 @@ TEST_F(CColladaDatabaseTest, SceneManagerMeshLoaderAddsTheScene)
 std::string treeScene()
 {
     Writer w;
-    const auto nodes = formats::bres::addVisualScene(w, "Tree", {{"A", {{"A1", {}}, {"A2", {{"A2x", {}}}}}}, {"B", {}}});
+    const auto nodes =
+        formats::bres::addVisualScene(w, "Tree", {{"A", {{"A1", {}}, {"A2", {{"A2x", {}}}}}}, {"B", {}}});
     const uint32_t b = nodes.back();
     w.f32(b + offsetof(SNode, position), 10.f);
     w.f32(b + offsetof(SNode, scale) + 4, 2.f);
@@ -164,7 +166,8 @@ TEST_F(CColladaDatabaseTest, DeepNodeChainsAreCutAtTheDepthBound)
     CRootSceneNode* root = db.constructScene(driver.get());
     ASSERT_NE(root, nullptr);
     int depth = 0;
-    for (scene::ISceneNode* n = root; !n->getChildren().empty(); n = n->getChildren().front()) ++depth;
+    for (scene::ISceneNode* n = root; !n->getChildren().empty(); n = n->getChildren().front())
+        ++depth;
     EXPECT_EQ(depth, CColladaDatabase::kMaxNodeDepth);
     root->drop();
 }

@@ -16,7 +16,8 @@ TEST(CRecordTableTest, AgreesWithAMapInAnyOrder)
 {
     std::mt19937 rng(7);
     std::vector<uint32_t> refs;
-    for (uint32_t i = 1; i <= 3000; ++i) refs.push_back(i * 4);  // records lie 4-byte aligned
+    for (uint32_t i = 1; i <= 3000; ++i)
+        refs.push_back(i * 4);    // records lie 4-byte aligned
     refs.push_back(0x80000004u);  // a record of a dependency
     const struct {
         const char* why;
@@ -26,7 +27,8 @@ TEST(CRecordTableTest, AgreesWithAMapInAnyOrder)
         {"ascending", [](std::vector<uint32_t>&, std::mt19937&) {}, 0},
         {"descending", [](std::vector<uint32_t>& r, std::mt19937&) { std::reverse(r.begin(), r.end()); }, 0},
         {"shuffled", [](std::vector<uint32_t>& r, std::mt19937& g) { std::shuffle(r.begin(), r.end(), g); }, 0},
-        {"shuffled, room made for a third", [](std::vector<uint32_t>& r, std::mt19937& g) { std::shuffle(r.begin(), r.end(), g); }, 1000},
+        {"shuffled, room made for a third",
+         [](std::vector<uint32_t>& r, std::mt19937& g) { std::shuffle(r.begin(), r.end(), g); }, 1000},
     };
     for (const auto& o : kOrders) {
         SCOPED_TRACE(o.why);
@@ -75,7 +77,8 @@ TEST(CRecordTableTest, ReferenceZeroIsNeverStoredAndClearLetsGo)
     EXPECT_TRUE(table.empty());
 
     auto held = std::make_shared<int>(2);
-    for (uint32_t ref = 4; ref <= 400; ref += 4) table.insert(ref, held);
+    for (uint32_t ref = 4; ref <= 400; ref += 4)
+        table.insert(ref, held);
     EXPECT_EQ(held.use_count(), 101);  // the table's copies, moved and not duplicated as it grows
     table.clear();
     EXPECT_EQ(held.use_count(), 1);

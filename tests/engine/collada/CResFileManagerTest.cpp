@@ -19,7 +19,8 @@ class CResFileManagerTest : public test::SceneFileFixture {};
 size_t count(const test::CRecordingLogger& logger, const std::string& part)
 {
     size_t n = 0;
-    for (const auto& m : logger.messages()) n += m.text.find(part) != std::string::npos;
+    for (const auto& m : logger.messages())
+        n += m.text.find(part) != std::string::npos;
     return n;
 }
 
@@ -37,7 +38,7 @@ TEST_F(CResFileManagerTest, GetLoadsOnceAndCachesByAbsolutePath)
     EXPECT_EQ(manager->getCachedCount(), 1u);
     EXPECT_EQ(file->getReferenceCount(), 1);
     EXPECT_EQ(count(log.logger(), "PATH ABSOLUTO = " + path), 1u);  // the load, not the cached answers
-    EXPECT_EQ(manager->load(path.c_str(), true), nullptr);  // asked not to load
+    EXPECT_EQ(manager->load(path.c_str(), true), nullptr);          // asked not to load
     EXPECT_EQ(manager->get(dir.file("absent.bdae").c_str(), true), nullptr);
     EXPECT_EQ(manager->getCachedCount(), 1u);
 }
@@ -50,7 +51,8 @@ TEST_F(CResFileManagerTest, WrongVersionWarnsAndLoads)
     ASSERT_NE(manager->get(path.c_str(), true), nullptr);
     std::vector<std::string> warnings;
     for (const auto& m : log.logger().messages())
-        if (m.level == ELL_WARNING) warnings.push_back(m.text);
+        if (m.level == ELL_WARNING)
+            warnings.push_back(m.text);
     const std::vector<std::string> expected = {"- Error - Collada binary version check failed -----",
                                                "- Expected versions : 0,0,0,779",
                                                path,
@@ -88,8 +90,10 @@ TEST_F(CResFileManagerTest, ZipMemberFollowsTheDriverType)
         stop();
         start(c.gles);
         test::ZipBuilder zip;
-        if (c.quantized) zip.add("little_endian_quantized.bdae", withUpAxis(0));
-        if (c.notQuantized) zip.add("little_endian_not_quantized.bdae", withUpAxis(2));
+        if (c.quantized)
+            zip.add("little_endian_quantized.bdae", withUpAxis(0));
+        if (c.notQuantized)
+            zip.add("little_endian_not_quantized.bdae", withUpAxis(2));
         zip.add("other.txt", "x");
         const std::string path = write("zip" + std::to_string(i++) + ".bdae", zip.bytes());
         CResFile* file = manager->get(path.c_str(), true);
@@ -139,7 +143,9 @@ TEST_F(CResFileManagerTest, AutomaticUnloadingFollowsTheLastDatabase)
     }
     EXPECT_EQ(manager->getCachedCount(), 0u);
     manager->setAutomaticUnloading(false);
-    { CColladaDatabase kept(path.c_str()); }
+    {
+        CColladaDatabase kept(path.c_str());
+    }
     EXPECT_EQ(manager->getCachedCount(), 1u);
 }
 

@@ -109,11 +109,11 @@ TEST_F(MaterialValuesTest, RecordValuesAreCheckedBeforeTheyAreSet)
     const struct {
         const char* why;
         formats::bres::SParamSpec record;
-        float pairFirst;       // element 0, x
-        float matrixScale;     // M[0]
-        float matrixMoveX;     // M[12]
+        float pairFirst;    // element 0, x
+        float matrixScale;  // M[0]
+        float matrixMoveX;  // M[12]
         unsigned char technique;
-        const char* logged;    // "" for nothing
+        const char* logged;  // "" for nothing
     } cases[] = {
         {"set", param("Pair", EPT_FLOAT4, 2, eight), 1, 2, 0, 0, ""},
         {"too few elements", param("Pair", EPT_FLOAT4, 1, eight.substr(0, 16)), 0, 2, 0, 0,

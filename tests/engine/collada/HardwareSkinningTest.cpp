@@ -40,7 +40,10 @@ using Vec = std::array<float, 3>;
 const std::vector<unsigned short> kSkinInputs = {EVA_POSITION, EVA_NORMAL, EVA_SKIN_WEIGHTS, EVA_SKIN_INDICES};
 
 // Parameters a skinning shader may declare (stage 0).
-test::ParameterSpec boneMatrices(unsigned count = 8) { return {"Bones", ESPT_BONE_MATRICES, ESPVT_FLOAT4X4, 0xff, count}; }
+test::ParameterSpec boneMatrices(unsigned count = 8)
+{
+    return {"Bones", ESPT_BONE_MATRICES, ESPVT_FLOAT4X4, 0xff, count};
+}
 test::ParameterSpec quaternions(unsigned char subId, unsigned count = 8)
 {
     return {subId ? "BoneDual" : "BoneReal", ESPT_BONE_QUATERNIONS, ESPVT_FLOAT4, subId, count};
@@ -65,7 +68,8 @@ protected:
     }
     void TearDown() override
     {
-        if (root) root->drop();
+        if (root)
+            root->drop();
         db.reset();
         SceneFileFixture::TearDown();
     }
@@ -106,10 +110,11 @@ protected:
     }
     static std::vector<Vec> positions(const scene::CMeshBuffer& buffer, unsigned attribute)
     {
-        const SVertexStream* s = buffer.VertexStreams->getStream(attribute, buffer.VertexStreams->begin(),
-                                                                 buffer.VertexStreams->end());
+        const SVertexStream* s =
+            buffer.VertexStreams->getStream(attribute, buffer.VertexStreams->begin(), buffer.VertexStreams->end());
         std::vector<Vec> out;
-        if (s == buffer.VertexStreams->end() || !s->buffer) return out;
+        if (s == buffer.VertexStreams->end() || !s->buffer)
+            return out;
         const auto* base = static_cast<const unsigned char*>(s->buffer->map(EBRMA_CLIENT_READ)) + int32_t(s->offset);
         for (unsigned v = 0; v < buffer.VertexStreams->getVertexCount(); ++v) {
             Vec p;
@@ -130,7 +135,8 @@ protected:
         const SVertexStream* indices = streams.getStream(EVA_SKIN_INDICES, streams.begin(), streams.end());
         const SVertexStream* weights = streams.getStream(EVA_SKIN_WEIGHTS, streams.begin(), streams.end());
         std::vector<SInfluences> out;
-        if (indices == streams.end() || weights == streams.end() || !indices->buffer || !weights->buffer) return out;
+        if (indices == streams.end() || weights == streams.end() || !indices->buffer || !weights->buffer)
+            return out;
         EXPECT_EQ(indices->valueType, EVAVT_UBYTE);
         EXPECT_EQ(indices->componentCount, 4);
         EXPECT_EQ(weights->valueType, EVAVT_FLOAT);
@@ -158,7 +164,8 @@ protected:
             Vec p{0, 0, 0};
             for (size_t k = 0; k < skin[v].weights.size() && m[k] != 0; ++k) {
                 const Vec q = transform(skin[v].joints[k], source[v]);
-                for (int c = 0; c < 3; ++c) p[c] += skin[v].weights[k] * q[c];
+                for (int c = 0; c < 3; ++c)
+                    p[c] += skin[v].weights[k] * q[c];
             }
             out.push_back(p);
         }
@@ -169,7 +176,8 @@ protected:
     {
         for (size_t v : vertices) {
             ASSERT_LT(v, got.size());
-            for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[v][c], want[v][c], tolerance) << "vertex " << v << " axis " << c;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[v][c], want[v][c], tolerance) << "vertex " << v << " axis " << c;
         }
     }
 
@@ -197,8 +205,9 @@ TEST_F(HardwareSkinningTest, ShadersChooseTheTechnique)
         {"two quaternion arrays, one sub-id", P{quaternions(0), quaternions(0)}, kSkinInputs, "software"},
         {"bone texture and its parameters", P{boneTexture(), boneTextureParams()}, kSkinInputs, "bone-texture"},
         {"bone texture alone", P{boneTexture()}, kSkinInputs, "software"},
-        {"all of them: the texture first", P{boneMatrices(), quaternions(0), quaternions(1), boneTexture(), boneTextureParams()},
-         kSkinInputs, "bone-texture"},
+        {"all of them: the texture first",
+         P{boneMatrices(), quaternions(0), quaternions(1), boneTexture(), boneTextureParams()}, kSkinInputs,
+         "bone-texture"},
         {"matrices and quaternions: matrices first", P{quaternions(0), quaternions(1), boneMatrices()}, kSkinInputs,
          "matrix-palette"},
         {"skin indices alone", P{boneMatrices()}, {EVA_POSITION, EVA_SKIN_INDICES}, "software"},
@@ -270,7 +279,8 @@ TEST_F(HardwareSkinningTest, WeightMaskFollowsTheInfluences)
         unsigned n;
         core::vector4d<float> mask;
     } cases[] = {{0, {0, 0, 0, 0}}, {1, {1, 0, 0, 0}}, {2, {1, 1, 0, 0}}, {4, {1, 1, 1, 1}}};
-    for (const auto& c : cases) EXPECT_EQ(CColladaHardwareSkinTechnique::weightMask(c.n), c.mask) << c.n;
+    for (const auto& c : cases)
+        EXPECT_EQ(CColladaHardwareSkinTechnique::weightMask(c.n), c.mask) << c.n;
 
     auto m = material({boneMatrices(), weightMaskParameter()});
     techniqueFor(m);
@@ -297,10 +307,12 @@ struct SPlainSkin {
     explicit SPlainSkin(unsigned joints) : inverseBinds(size_t(joints) * 16, 0.f)
     {
         for (unsigned j = 0; j < joints; ++j) {
-            for (int k : {0, 5, 10, 15}) inverseBinds[16 * j + k] = 1;
+            for (int k : {0, 5, 10, 15})
+                inverseBinds[16 * j + k] = 1;
             names.push_back("j" + std::to_string(j));
         }
-        for (const std::string& n : names) view.jointIds.push_back(n.c_str());
+        for (const std::string& n : names)
+            view.jointIds.push_back(n.c_str());
         view.bindShape = bindShape;
         view.inverseBindMatrices = inverseBinds;
         view.influences = 2;
@@ -343,7 +355,8 @@ TEST(HardwareSkinningBoneTexture, WidthFollowsTheDriverAndANarrowSharedTextureIs
         ASSERT_NE(texels, nullptr);
         const float* joint = texels + 4 * 4 * 39;
         for (int k = 0; k < 3; ++k)
-            for (int c = 0; c < 4; ++c) EXPECT_EQ(joint[4 * k + c], k == c ? 1.f : 0.f) << k << "," << c;
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(joint[4 * k + c], k == c ? 1.f : 0.f) << k << "," << c;
         texture->unmap();
         EXPECT_EQ(skin.cache.dirty & ESD_BONE_TEXTURE, 0u);
     }
@@ -381,15 +394,16 @@ TEST(HardwareSkinningFigures, DualQuaternionOfASkinMatrix)
     t.setTranslation({2, 4, 6});
     q = CColladaHardwareQuatSkinTechnique::fromMatrix(t);
     const float dual[4] = {1, 2, 3, 0};
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(q.dual[k], dual[k], 1e-6f) << k;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(q.dual[k], dual[k], 1e-6f) << k;
     // Each branch of the trace method gives a unit quaternion that rotates as the matrix does.
-    for (const core::vector3d<float> axisAngle : {core::vector3d<float>(3.0f, 0, 0), core::vector3d<float>(0, 3.0f, 0),
-                                                  core::vector3d<float>(0, 0, 3.0f)}) {
+    for (const core::vector3d<float> axisAngle :
+         {core::vector3d<float>(3.0f, 0, 0), core::vector3d<float>(0, 3.0f, 0), core::vector3d<float>(0, 0, 3.0f)}) {
         Matrix r;
         r.setRotationRadians(axisAngle);
         q = CColladaHardwareQuatSkinTechnique::fromMatrix(r);
-        const float length = std::sqrt(q.real[0] * q.real[0] + q.real[1] * q.real[1] + q.real[2] * q.real[2] +
-                                       q.real[3] * q.real[3]);
+        const float length =
+            std::sqrt(q.real[0] * q.real[0] + q.real[1] * q.real[1] + q.real[2] * q.real[2] + q.real[3] * q.real[3]);
         EXPECT_NEAR(length, 1.0f, 1e-5f);
         EXPECT_NEAR(std::abs(q.real[3]), std::cos(1.5f), 1e-4f);
     }
@@ -517,7 +531,8 @@ protected:
         constexpr float kTolerance = 1e-4f * qdata::SkinningLayout::kArmLength;
         ASSERT_EQ(got.size(), want.size());
         for (size_t v : which)
-            for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[v][c], want[v][c], kTolerance) << "vertex " << v << " axis " << c;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[v][c], want[v][c], kTolerance) << "vertex " << v << " axis " << c;
     }
     CAnimationStreamingManager streaming;  // the animation's key data comes through it
 };
@@ -547,7 +562,8 @@ TEST_F(ShowcaseArmSkinning, SoftwareAndHardwareAgreeAsTheArmBends)
         std::vector<size_t> all(source.size()), single;
         for (size_t v = 0; v < all.size(); ++v) {
             all[v] = v;
-            if (skin[v].weights.size() < 2 || skin[v].weights[1] == 0) single.push_back(v);
+            if (skin[v].weights.size() < 2 || skin[v].weights[1] == 0)
+                single.push_back(v);
         }
         const CMaterialRenderer& pr = *palette->getMaterialRenderer();
         core::vector4d<float> mask;

@@ -33,7 +33,10 @@ protected:
         ASSERT_TRUE(renderer);
         material = CMaterial::allocate(renderer);
     }
-    CMaterialApplicatorInfo info(const char* name) { return CMaterialApplicatorInfo(name, renderer->getParameterID(name)); }
+    CMaterialApplicatorInfo info(const char* name)
+    {
+        return CMaterialApplicatorInfo(name, renderer->getParameterID(name));
+    }
     template <class T>
     T get(const char* name)
     {
@@ -176,7 +179,8 @@ TEST_F(MaterialTracks, TextureChannelsInterpolateEachOnItsOwn)
     a->keys.add(std::vector<float>{0, 2});
     test::AnimationSpec s;
     s.channels = {{105, "n", "", 0}, {106, "n", "", 0}, {104, "n", "", 0}};
-    s.samplers = {{1, ETB_MILLISECONDS, 0, EKVT_FLOAT, 1, 1}, {1, ETB_MILLISECONDS, 2, EKVT_FLOAT, 1, 3},
+    s.samplers = {{1, ETB_MILLISECONDS, 0, EKVT_FLOAT, 1, 1},
+                  {1, ETB_MILLISECONDS, 2, EKVT_FLOAT, 1, 3},
                   {1, ETB_MILLISECONDS, 2, EKVT_FLOAT, 1, 3}};
     s.descriptor = true;
     s.defaultValue = test::defaultOf<float>({0, 0, 7, 1, 1});
@@ -260,4 +264,4 @@ TEST(AnimationTrackLookup, ChoiceTable)
     EXPECT_STREQ(getAnimationTrackName(nullptr), "none");
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,8 @@ SGeometrySpec piece(const std::string& id, unsigned count, float x0)
     g.stride = 24;
     g.vertexCount = count;
     g.attributes = {{0, 6, 3}, {12, 6, 3}};
-    for (unsigned v = 0; v < count; ++v) g.vertices += floats({x0 + float(v), float(v % 2), 0, 0, 0, 1});
+    for (unsigned v = 0; v < count; ++v)
+        g.vertices += floats({x0 + float(v), float(v % 2), 0, 0, 0, 1});
     SMeshBufferSpec s;
     s.normal = 1;
     s.highestIndex = count - 1;
@@ -49,7 +50,8 @@ SSkinSpec pieceSkin(const std::string& id, const std::string& source, unsigned c
     s.source = source;
     s.influences = 1;
     s.skinData.clear();
-    for (unsigned v = 0; v < count; ++v) s.skinData += vertexSkin({joint, 0, 0, 0}, {1});
+    for (unsigned v = 0; v < count; ++v)
+        s.skinData += vertexSkin({joint, 0, 0, 0}, {1});
     return s;
 }
 
@@ -59,7 +61,8 @@ std::string figureScene(std::vector<SCategorySpec> categories = {}, uint32_t hid
                         std::function<void(Writer&, uint32_t)> edit = nullptr)
 {
     if (categories.empty())
-        categories = {{"Head", "HeadA", {{"HeadA", {}}, {"HeadB", {}}}}, {"Body", "BodyA", {{"BodyA", {}}, {"BodyB", {}}}}};
+        categories = {{"Head", "HeadA", {{"HeadA", {}}, {"HeadB", {}}}},
+                      {"Body", "BodyA", {{"BodyA", {}}, {"BodyB", {}}}}};
     Writer w;
     addGeometries(w, {piece("GHeadA", 4, 0), piece("GHeadB", 3, 10), piece("GBodyA", 3, 20), piece("GBodyB", 4, 30)});
     addSkinControllers(w, {pieceSkin("HeadA", "GHeadA", 4, 1), pieceSkin("HeadB", "GHeadB", 3, 1),
@@ -69,7 +72,8 @@ std::string figureScene(std::vector<SCategorySpec> categories = {}, uint32_t hid
     w.str(nodes[1] + offsetof(SNode, scopeId), "j1");
     w.f32(nodes[1] + offsetof(SNode, position) + 4, 5);
     const uint32_t record = addModularSkinInstance(w, nodes[2], categories, hidden);
-    if (edit) edit(w, record);
+    if (edit)
+        edit(w, record);
     return w.finish();
 }
 
@@ -80,7 +84,8 @@ SGeometrySpec widePiece(const std::string& id, unsigned count)
     SGeometrySpec g = piece(id, 3, 0);
     g.vertexCount = count;
     g.vertices.clear();
-    for (unsigned v = 0; v < count; ++v) g.vertices += floats({float(v), float(v % 2), 0, 0, 0, 1});
+    for (unsigned v = 0; v < count; ++v)
+        g.vertices += floats({float(v), float(v % 2), 0, 0, 0, 1});
     g.buffers[0].highestIndex = count - 1;
     g.buffers[0].indices = {0, count - 2, count - 1};
     return g;
@@ -103,23 +108,28 @@ class ModularSkinnedMeshTest : public test::SceneFileFixture {
 protected:
     bool build(const std::string& bytes)
     {
-        if (root) root->drop();
+        if (root)
+            root->drop();
         root = nullptr;
         node = nullptr;
         mesh = nullptr;
         db = std::make_unique<CColladaDatabase>(write("figure" + std::to_string(++m_files) + ".bdae", bytes).c_str());
         root = db->constructScene(driver.get());
-        if (!root) return false;
+        if (!root)
+            return false;
         scene::ISceneNode* figure = root->getSceneNodeFromUID("Figure");
-        if (!figure || figure->getChildren().empty()) return false;
+        if (!figure || figure->getChildren().empty())
+            return false;
         node = static_cast<CModularSkinnedMeshSceneNode*>(figure->getChildren().front());
-        if (node->getType() != ESNT_DAE_MODULAR_SKIN) return false;
+        if (node->getType() != ESNT_DAE_MODULAR_SKIN)
+            return false;
         mesh = node->getModularMesh();
         return mesh != nullptr;
     }
     void TearDown() override
     {
-        if (root) root->drop();
+        if (root)
+            root->drop();
         db.reset();
         SceneFileFixture::TearDown();
     }
@@ -128,8 +138,10 @@ protected:
         const auto* s = buffer.VertexStreams->getStream(video::EVA_POSITION, buffer.VertexStreams->begin(),
                                                         buffer.VertexStreams->end());
         std::vector<Vec> out;
-        if (s == buffer.VertexStreams->end() || !s->buffer) return out;
-        const auto* base = static_cast<const unsigned char*>(s->buffer->map(video::EBRMA_CLIENT_READ)) + int32_t(s->offset);
+        if (s == buffer.VertexStreams->end() || !s->buffer)
+            return out;
+        const auto* base =
+            static_cast<const unsigned char*>(s->buffer->map(video::EBRMA_CLIENT_READ)) + int32_t(s->offset);
         for (unsigned v = 0; v < buffer.VertexStreams->getVertexCount(); ++v) {
             Vec p;
             std::memcpy(p.data(), base + v * s->stride, 12);
@@ -142,8 +154,12 @@ protected:
     {
         const auto& p = buffer.PrimitiveStream;
         std::vector<uint16_t> out(p.Count);
-        if (p.Count) std::memcpy(out.data(), static_cast<const char*>(p.IndexBuffer->map(video::EBRMA_CLIENT_READ)) + p.IndexOffset, 2 * p.Count);
-        if (p.Count) p.IndexBuffer->unmap();
+        if (p.Count)
+            std::memcpy(out.data(),
+                        static_cast<const char*>(p.IndexBuffer->map(video::EBRMA_CLIENT_READ)) + p.IndexOffset,
+                        2 * p.Count);
+        if (p.Count)
+            p.IndexBuffer->unmap();
         return out;
     }
 
@@ -179,7 +195,8 @@ TEST_F(ModularSkinnedMeshTest, SoftwareModulesWithEqualMaterialsShareOneBuffer)
     const auto got = positions(*merged);
     ASSERT_EQ(got.size(), want.size());
     for (size_t v = 0; v < want.size(); ++v)
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[v][c], want[v][c], 1e-5f) << "vertex " << v;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[v][c], want[v][c], 1e-5f) << "vertex " << v;
     mesh->releaseProcessBuffer(driver.get(), 0);
     EXPECT_EQ(mesh->getPreparedMask(), 0u);
     // The modules' own proxies are left as they were.
@@ -218,15 +235,21 @@ TEST_F(ModularSkinnedMeshTest, MergesStopWhere16BitIndicesEndAndALargeModuleKeep
             std::vector<uint32_t> got(p.Count);
             const auto* at = static_cast<const char*>(p.IndexBuffer->map(video::EBRMA_CLIENT_READ)) + p.IndexOffset;
             for (unsigned k = 0; k < p.Count; ++k) {
-                if (wide) std::memcpy(&got[k], at + 4 * k, 4);
-                else { uint16_t v; std::memcpy(&v, at + 2 * k, 2); got[k] = v; }
+                if (wide)
+                    std::memcpy(&got[k], at + 4 * k, 4);
+                else {
+                    uint16_t v;
+                    std::memcpy(&v, at + 2 * k, 2);
+                    got[k] = v;
+                }
             }
             p.IndexBuffer->unmap();
             std::vector<uint32_t> want;
             unsigned base = 0;
-            for (unsigned count : c.buffers.size() == 1 ? std::vector<unsigned>{c.head, c.body}
-                                                          : std::vector<unsigned>{c.buffers[b]}) {
-                for (uint32_t i : {0u, count - 2, count - 1}) want.push_back(base + i);
+            for (unsigned count :
+                 c.buffers.size() == 1 ? std::vector<unsigned>{c.head, c.body} : std::vector<unsigned>{c.buffers[b]}) {
+                for (uint32_t i : {0u, count - 2, count - 1})
+                    want.push_back(base + i);
                 base += count;
             }
             EXPECT_EQ(got, want);
@@ -237,8 +260,9 @@ TEST_F(ModularSkinnedMeshTest, MergesStopWhere16BitIndicesEndAndALargeModuleKeep
 TEST_F(ModularSkinnedMeshTest, AModuleSkinnedByItsShaderKeepsItsOwnBuffer)
 {
     ASSERT_TRUE(build(figureScene()));
-    auto shader = test::addTestShader(*driver, "bones", {{"Bones", video::ESPT_BONE_MATRICES, video::ESPVT_FLOAT4X4, 0xff, 4}},
-                                      {video::EVA_POSITION, video::EVA_SKIN_WEIGHTS, video::EVA_SKIN_INDICES});
+    auto shader =
+        test::addTestShader(*driver, "bones", {{"Bones", video::ESPT_BONE_MATRICES, video::ESPVT_FLOAT4X4, 0xff, 4}},
+                            {video::EVA_POSITION, video::EVA_SKIN_WEIGHTS, video::EVA_SKIN_INDICES});
     auto renderer = driver->getMaterialRendererManager()->get(test::buildRenderer(*driver, "bones", shader));
     ASSERT_TRUE(renderer);
     auto material = video::CMaterial::allocate(renderer);
@@ -281,7 +305,8 @@ TEST_F(ModularSkinnedMeshTest, SelectingModules)
         bool (*select)(CModularSkinnedMesh&);
     } refused[] = {
         {"unknown category", [](CModularSkinnedMesh& m) { return m.setCategoryModule("Legs", "#HeadB", true); }},
-        {"another category's module", [](CModularSkinnedMesh& m) { return m.setCategoryModule("Head", "#BodyB", true); }},
+        {"another category's module",
+         [](CModularSkinnedMesh& m) { return m.setCategoryModule("Head", "#BodyB", true); }},
         {"category -1", [](CModularSkinnedMesh& m) { return m.setCategoryModule(-1, 0, true); }},
         {"module past the list", [](CModularSkinnedMesh& m) { return m.setCategoryModule(0, 2, true); }},
         {"category past the list", [](CModularSkinnedMesh& m) { return m.setCategoryModule(7, 0, true); }},

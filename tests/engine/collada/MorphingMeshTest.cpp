@@ -63,14 +63,17 @@ protected:
         db = CColladaDatabase(write("morph" + std::to_string(++files) + ".bdae", bytes).c_str());
         root = db.constructScene(driver.get());
         scene::ISceneNode* stem = root ? root->getSceneNodeFromUID("Stem") : nullptr;
-        if (!stem || stem->getChildren().empty() || stem->getChildren().front()->getType() != ESNT_DAE_MESH) return nullptr;
+        if (!stem || stem->getChildren().empty() || stem->getChildren().front()->getType() != ESNT_DAE_MESH)
+            return nullptr;
         auto* node = static_cast<CMeshSceneNode*>(stem->getChildren().front());
-        return node->getColladaMesh()->getType() == ECMT_MORPHING ? static_cast<CMorphingMesh*>(node->getColladaMesh().get())
-                                                                  : nullptr;
+        return node->getColladaMesh()->getType() == ECMT_MORPHING
+                   ? static_cast<CMorphingMesh*>(node->getColladaMesh().get())
+                   : nullptr;
     }
     void TearDown() override
     {
-        if (root) root->drop();
+        if (root)
+            root->drop();
         test::SceneFileFixture::TearDown();
     }
     // Vertex 0's position x and normal z of the output.
@@ -79,7 +82,8 @@ protected:
         const auto& streams = *mesh.getMeshBuffer(0)->VertexStreams;
         const video::SVertexStream* p = streams.begin();
         const video::SVertexStream* n = const_cast<video::CVertexStreams&>(streams).getStream(video::EVA_NORMAL);
-        if (!p->buffer || !n->buffer) return {-1, -1};
+        if (!p->buffer || !n->buffer)
+            return {-1, -1};
         const auto* base = static_cast<const unsigned char*>(p->buffer->map(video::EBRMA_CLIENT_READ));
         float x, z;
         std::memcpy(&x, base + int32_t(p->offset), 4);

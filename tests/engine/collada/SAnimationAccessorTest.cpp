@@ -36,10 +36,8 @@ TEST(AnimationKeySearch, ExactSearchTableOverTheThreeTimeBases)
         bool between;
         float fraction;  // checked when between
     } cases[] = {
-        {"before the first key", -10, 0, true, 0.f},
-        {"on the first key", 0, 0, false, 0.f},
-        {"between 0 and 1", 50, 0, true, 50.f / 99.f},
-        {"between 1 and 2", 150, 1, true, 51.f / 100.f},
+        {"before the first key", -10, 0, true, 0.f},   {"on the first key", 0, 0, false, 0.f},
+        {"between 0 and 1", 50, 0, true, 50.f / 99.f}, {"between 1 and 2", 150, 1, true, 51.f / 100.f},
         {"after the last key", 5000, 2, false, 0.f},
     };
     Keys<std::uint8_t> u8({0, 3, 6}, ETB_FRAMES_U8);
@@ -212,7 +210,8 @@ TEST(AnimationKeySearch, HintPathsAndFarHints)
     struct Case {
         int time, hint, k;
     } cases[] = {
-        {150, 1, 1}, {150, 2, 1}, {250, 1, 2}, {350, 1, 3}, {850, 0, 8}, {50, 9, 0}, {950, 9, 9}, {950, 8, 9}, {850, 7, 8},
+        {150, 1, 1}, {150, 2, 1}, {250, 1, 2}, {350, 1, 3}, {850, 0, 8},
+        {50, 9, 0},  {950, 9, 9}, {950, 8, 9}, {850, 7, 8},
     };
     for (const Case& c : cases) {
         int k = -1;
@@ -253,4 +252,4 @@ TEST(AnimationRecords, ResolveRefusesRecordsOutsideTheImage)
     EXPECT_EQ(v.record, nullptr);
 }
 
-} // namespace
+}  // namespace

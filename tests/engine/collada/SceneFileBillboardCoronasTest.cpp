@@ -81,7 +81,8 @@ std::string billboardScene(const SBillboardSpec& b, vec3 offset, const float* me
     writeVec3(w, record + 8, b.axis);
     writeVec3(w, record + 20, b.up);
     w.ptr(node + offsetof(SNode, billboard), record);
-    if (meshBox) addGeometryInstance(w, node, "Tri", {});
+    if (meshBox)
+        addGeometryInstance(w, node, "Tri", {});
     return w.finish();
 }
 
@@ -92,7 +93,8 @@ protected:
     {
         CColladaDatabase db(write("billboard" + std::to_string(files++) + ".bdae", bytes).c_str());
         CRootSceneNode* root = db.constructScene(driver.get());
-        if (!root) return nullptr;
+        if (!root)
+            return nullptr;
         sceneManager->getRootSceneNode()->addChild(root);
         root->drop();
         root->getSceneNodeFromName("Holder")->setPosition(parent);
@@ -122,16 +124,46 @@ TEST_F(SceneFileBillboardTest, TurnsItsAxisTowardsTheCamera)
         vec3 parent, offset, eye;
         vec3 xImage, zImage, position;  // where the node's x and z axes and origin end up
     } cases[] = {
-        {"about the up axis: a quarter turn, theta = -pi/2", {2, 0, z, y}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0},
-         {0, 0, -1}, x, {0, 0, 0}},
-        {"free, facing the view plane of a camera on +z: the identity", {1, 2, z, y}, {0, 0, 0}, {0, 0, 0}, {0, 0, 10},
-         x, z, {0, 0, 0}},
-        {"free, facing the position of a camera on +x", {0, 0, z, y}, {0, 0, 0}, {0, 0, 0}, {10, 0, 0}, {0, 0, -1},
-         x, {0, 0, 0}},
-        {"turns about the parent: its own offset turns with it", {2, 0, z, y}, {5, 0, 0}, {0, 0, 2}, {15, 0, 0},
-         {0, 0, -1}, x, {7, 0, 0}},
-        {"axis and up parallel: collapses onto the parent", {1, 0, y, y}, {5, 0, 0}, {0, 0, 2}, {0, 0, 10},
-         {0, 0, 0}, {0, 0, 0}, {5, 0, 0}},
+        {"about the up axis: a quarter turn, theta = -pi/2",
+         {2, 0, z, y},
+         {0, 0, 0},
+         {0, 0, 0},
+         {1, 0, 0},
+         {0, 0, -1},
+         x,
+         {0, 0, 0}},
+        {"free, facing the view plane of a camera on +z: the identity",
+         {1, 2, z, y},
+         {0, 0, 0},
+         {0, 0, 0},
+         {0, 0, 10},
+         x,
+         z,
+         {0, 0, 0}},
+        {"free, facing the position of a camera on +x",
+         {0, 0, z, y},
+         {0, 0, 0},
+         {0, 0, 0},
+         {10, 0, 0},
+         {0, 0, -1},
+         x,
+         {0, 0, 0}},
+        {"turns about the parent: its own offset turns with it",
+         {2, 0, z, y},
+         {5, 0, 0},
+         {0, 0, 2},
+         {15, 0, 0},
+         {0, 0, -1},
+         x,
+         {7, 0, 0}},
+        {"axis and up parallel: collapses onto the parent",
+         {1, 0, y, y},
+         {5, 0, 0},
+         {0, 0, 2},
+         {0, 0, 10},
+         {0, 0, 0},
+         {0, 0, 0},
+         {5, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -167,7 +199,8 @@ TEST_F(SceneFileBillboardTest, ParentlessBillboardTurnsAboutTheOrigin)
     writeVec3(w, record + 20, {0, 1, 0});
     w.ptr(nodes[0] + offsetof(SNode, billboard), record);
     CColladaDatabase db(write("alone.bdae", w.finish()).c_str());
-    auto* node = new CBillboardSceneNode(db, db.getVisualScene(0) ? &db.getResFile()->get(db.getVisualScene(0)->nodes)[0] : nullptr);
+    auto* node = new CBillboardSceneNode(
+        db, db.getVisualScene(0) ? &db.getResFile()->get(db.getVisualScene(0)->nodes)[0] : nullptr);
     node->setSceneManager(sceneManager);
     camera({1, 0, 0});
     node->updateAbsolutePosition();
@@ -222,7 +255,8 @@ public:
     void draw(const boost::intrusive_ptr<video::CVertexStreams>& streams, const video::CPrimitiveStream& primitives,
               video::CDriverBinding** binding, const scene::CMeshBuffer* meshBuffer) override
     {
-        draws.push_back({primitives.PrimitiveType, primitives.Count, depth, getTransform(video::ETS_WORLD).isIdentity()});
+        draws.push_back(
+            {primitives.PrimitiveType, primitives.Count, depth, getTransform(video::ETS_WORLD).isIdentity()});
         CNullDriver::draw(streams, primitives, binding, meshBuffer);
     }
     struct SDraw {
@@ -295,7 +329,8 @@ protected:
     {
         CColladaDatabase db(write("coronas" + std::to_string(files++) + ".bdae", bytes).c_str());
         CRootSceneNode* root = db.constructScene(driver.get());
-        if (!root) return nullptr;
+        if (!root)
+            return nullptr;
         sceneManager->getRootSceneNode()->addChild(root);
         root->drop();
         root->updateAbsolutePosition(true);
@@ -363,7 +398,12 @@ TEST_F(SceneFileCoronasTest, QuadSizeAndSpin)
         const char* logged;
     } cases[] = {
         {"no spin", {3, 2, 0, 0}, 10, h, v, "0.000000\n"},
-        {"base -pi/2 turns counter-clockwise like +pi/2", {3, 2, 0, -kPi / 2}, 10, {0, 6, 0}, {-4, 0, 0}, "-1.570796\n"},
+        {"base -pi/2 turns counter-clockwise like +pi/2",
+         {3, 2, 0, -kPi / 2},
+         10,
+         {0, 6, 0},
+         {-4, 0, 0},
+         "-1.570796\n"},
         {"base +pi/2", {3, 2, 0, kPi / 2}, 10, {0, 6, 0}, {-4, 0, 0}, "1.570796\n"},
         {"speed 1 at 50 units: half a turn", {3, 2, 1, 0}, 50, -h, -v, "3.141593\n"},
     };
@@ -460,7 +500,8 @@ TEST_F(SceneFileCoronasTest, AttributesAreSizeAndColourOnly)
     in->addColor("VColor", video::SColor(255, 255, 0, 0));
     node->deserializeAttributes(in.get());
     EXPECT_EQ(node->getSize(), core::dimension2d<float>(1, 5));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(node->getVertices()[i].Color, video::SColor(255, 255, 0, 0));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(node->getVertices()[i].Color, video::SColor(255, 255, 0, 0));
 
     boost::intrusive_ptr<io::CAttributes> out(new io::CAttributes(driver.get()), false);
     node->serializeAttributes(out.get());
@@ -480,7 +521,8 @@ TEST_F(SceneFileCoronasTest, RecordlessConstructorHasNoSpinAndNoRoot)
     EXPECT_EQ(node->getBaseAngle(), 0.f);
     EXPECT_EQ(node->getRoot(), nullptr);
     EXPECT_EQ(node->getSize(), core::dimension2d<float>(4, 5));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(node->getVertices()[i].Color, video::SColor(255, 0, 255, 0));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(node->getVertices()[i].Color, video::SColor(255, 0, 255, 0));
     node->drop();
 }
 

@@ -30,7 +30,8 @@ TEST_F(SceneFileLightCameraTest, LightColoursTypesAndParameters)
         w.f32(at + 16, 1.f);
     }
     const uint32_t spot = w.alloc(20);
-    for (uint32_t k = 0; k < 5; ++k) w.f32(spot + 4 * k, float(k + 2));
+    for (uint32_t k = 0; k < 5; ++k)
+        w.f32(spot + 4 * k, float(k + 2));
     w.ptr(lights + 2 * sizeof(SLight) + 20, spot);
     CColladaDatabase db(write("lights.bdae", w.finish()).c_str());
     const struct {
@@ -50,8 +51,8 @@ TEST_F(SceneFileLightCameraTest, LightColoursTypesAndParameters)
         EXPECT_EQ(node->getType(), scene::ESNT_LIGHT);
         EXPECT_STREQ(node->getUID(), ("L" + std::to_string(c.index)).c_str());
         EXPECT_EQ(l.Type, c.type);
-        for (const auto& [got, want] : {std::pair{l.DiffuseColor, c.diffuse}, {l.SpecularColor, c.specular},
-                                        {l.AmbientColor, c.ambient}}) {
+        for (const auto& [got, want] :
+             {std::pair{l.DiffuseColor, c.diffuse}, {l.SpecularColor, c.specular}, {l.AmbientColor, c.ambient}}) {
             EXPECT_NEAR(got.r, want.r, 1e-5f);
             EXPECT_NEAR(got.g, want.g, 1e-5f);
             EXPECT_NEAR(got.b, want.b, 1e-5f);
@@ -62,7 +63,9 @@ TEST_F(SceneFileLightCameraTest, LightColoursTypesAndParameters)
             EXPECT_EQ(l.OuterCone, 5.f);
             EXPECT_EQ(l.Falloff, 6.f);
         }
-        if (c.index == 0) { EXPECT_EQ(l.Attenuation, video::CLight().Attenuation); }  // no parameter block
+        if (c.index == 0) {
+            EXPECT_EQ(l.Attenuation, video::CLight().Attenuation);
+        }  // no parameter block
         node->drop();
     }
 }
@@ -77,7 +80,14 @@ TEST_F(SceneFileLightCameraTest, CameraProjectionAndUpAxis)
         core::vector3d<float> up;
     } cases[] = {
         {"60 degrees at aspect 1", 0, 1, 60, 1, std::numbers::pi_v<float> / 3, -1, {0, 1, 0}},
-        {"60 degrees at aspect 2", 0, 2, 60, 2, 2 * std::atan(std::tan(std::numbers::pi_v<float> / 6) / 2), -1, {0, 0, 1}},
+        {"60 degrees at aspect 2",
+         0,
+         2,
+         60,
+         2,
+         2 * std::atan(std::tan(std::numbers::pi_v<float> / 6) / 2),
+         -1,
+         {0, 0, 1}},
         {"orthographic half-width 10 at aspect 2", 1, 7, 10, 2, -1, 5, {0, 1, 0}},
     };
     int i = 0;
@@ -98,7 +108,9 @@ TEST_F(SceneFileLightCameraTest, CameraProjectionAndUpAxis)
         EXPECT_STREQ(node->getUID(), "Cam");
         EXPECT_EQ(node->getType(), ESNT_DAE_CAMERA);
         EXPECT_EQ(node->getUpVector(), c.up);
-        if (c.fov > 0) { EXPECT_NEAR(node->getFOV(), c.fov, 1e-6f); }
+        if (c.fov > 0) {
+            EXPECT_NEAR(node->getFOV(), c.fov, 1e-6f);
+        }
         if (c.mag > 0) {
             EXPECT_TRUE(node->isOrthogonal());
             EXPECT_FLOAT_EQ(node->getMAG(), c.mag);

@@ -64,8 +64,8 @@ class RecordingSceneManager : public scene::CSceneManager {
 public:
     using CSceneManager::CSceneManager;
     bool registerNodeForRendering(scene::ISceneNode* node, const boost::intrusive_ptr<video::CMaterial>& material,
-                                  void* data, scene::E_SCENE_NODE_RENDER_PASS pass, const core::vector3d<float>* position,
-                                  int layer) override
+                                  void* data, scene::E_SCENE_NODE_RENDER_PASS pass,
+                                  const core::vector3d<float>* position, int layer) override
     {
         if (node->getType() == ESNT_DAE_MESH)
             passes.push_back({material ? material->getMaterialRenderer()->getName() : "", int(pass), uintptr_t(data)});
@@ -93,10 +93,12 @@ TEST_F(SceneFileMeshTest, MeshesOfOneGeometryShareBuffersNotMaterials)
     EXPECT_EQ(first->getType(), ECMT_STATIC);
     EXPECT_STREQ(first->getUID(), "Quad");
     ASSERT_EQ(first->getMeshBufferCount(), 2u);
-    for (unsigned i = 0; i < 2; ++i) EXPECT_EQ(first->getMeshBuffer(i), second->getMeshBuffer(i));
+    for (unsigned i = 0; i < 2; ++i)
+        EXPECT_EQ(first->getMeshBuffer(i), second->getMeshBuffer(i));
     EXPECT_NE(first->getMeshBuffer(0), first->getMeshBuffer(1));
     // Both buffers of one record draw from one driver vertex buffer.
-    EXPECT_EQ(first->getMeshBuffer(0)->VertexStreams->begin()->buffer, first->getMeshBuffer(1)->VertexStreams->begin()->buffer);
+    EXPECT_EQ(first->getMeshBuffer(0)->VertexStreams->begin()->buffer,
+              first->getMeshBuffer(1)->VertexStreams->begin()->buffer);
     auto buffer = first->getMeshBuffer(0);
     EXPECT_EQ(buffer->PrimitiveStream.Count, 6u);
     EXPECT_EQ(buffer->PrimitiveStream.VertexEnd, 4u);
@@ -107,7 +109,8 @@ TEST_F(SceneFileMeshTest, MeshesOfOneGeometryShareBuffersNotMaterials)
     EXPECT_EQ(buffer->VertexStreams->getFlags(), 3u);
     EXPECT_EQ(buffer->VertexStreams->getScaleAndOffsets()[0].scale, core::vector3d<float>(1, 1, 1));
     EXPECT_EQ(buffer->VertexStreams->getScaleAndOffsets()[0].offset, core::vector3d<float>(0, 0, 0));
-    auto material = video::CMaterial::allocate(driver->getMaterialRendererManager()->createPinkWireFrameMaterialRenderer("m"));
+    auto material =
+        video::CMaterial::allocate(driver->getMaterialRendererManager()->createPinkWireFrameMaterialRenderer("m"));
     first->setMaterial(0, material, nullptr);
     EXPECT_EQ(first->getMaterial(0), material);
     EXPECT_EQ(second->getMaterial(0), nullptr);
@@ -180,25 +183,46 @@ TEST_F(SceneFileMeshTest, AttributeNumbersGiveTheirStreams)
     } cases[] = {
         {"every number",
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
-         {{EVA_POSITION, 0}, {EVA_TEXCOORD0, 4}, {EVA_TEXCOORD0 + 1, 5}, {EVA_TEXCOORD0 + 2, 6}, {EVA_TEXCOORD0 + 3, 7},
-          {EVA_NORMAL, 1}, {EVA_COLOR0, 2}, {EVA_COLOR1, 3}, {EVA_TANGENT0, 12}, {EVA_TANGENT0 + 1, 13},
-          {EVA_TANGENT0 + 2, 14}, {EVA_TANGENT0 + 3, 15}, {EVA_BINORMAL0, 8}, {EVA_BINORMAL0 + 1, 9},
-          {EVA_BINORMAL0 + 2, 10}, {EVA_BINORMAL0 + 3, 11}, {EVA_SKIN_WEIGHTS, 16}, {EVA_SKIN_INDICES, 17}},
+         {{EVA_POSITION, 0},
+          {EVA_TEXCOORD0, 4},
+          {EVA_TEXCOORD0 + 1, 5},
+          {EVA_TEXCOORD0 + 2, 6},
+          {EVA_TEXCOORD0 + 3, 7},
+          {EVA_NORMAL, 1},
+          {EVA_COLOR0, 2},
+          {EVA_COLOR1, 3},
+          {EVA_TANGENT0, 12},
+          {EVA_TANGENT0 + 1, 13},
+          {EVA_TANGENT0 + 2, 14},
+          {EVA_TANGENT0 + 3, 15},
+          {EVA_BINORMAL0, 8},
+          {EVA_BINORMAL0 + 1, 9},
+          {EVA_BINORMAL0 + 2, 10},
+          {EVA_BINORMAL0 + 3, 11},
+          {EVA_SKIN_WEIGHTS, 16},
+          {EVA_SKIN_INDICES, 17}},
          4},
         {"runs stop at a gap",
          {3, -1, -1, 9, 2, -1, 5, -1, 7, 1, -1, 4, -1, 6, -1, -1, -1, 0},
-         {{EVA_POSITION, 3}, {EVA_TEXCOORD0, 2}, {EVA_COLOR1, 9}, {EVA_BINORMAL0, 7}, {EVA_BINORMAL0 + 1, 1},
+         {{EVA_POSITION, 3},
+          {EVA_TEXCOORD0, 2},
+          {EVA_COLOR1, 9},
+          {EVA_BINORMAL0, 7},
+          {EVA_BINORMAL0 + 1, 1},
           {EVA_SKIN_INDICES, 0}},
          1},
-        {"no position", {-1, 2, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 5, -1},
-         {{EVA_NORMAL, 2}, {EVA_SKIN_WEIGHTS, 5}}, 0},
+        {"no position",
+         {-1, 2, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 5, -1},
+         {{EVA_NORMAL, 2}, {EVA_SKIN_WEIGHTS, 5}},
+         0},
     };
     Writer w;
     SGeometrySpec g = quad("Wide");
     g.stride = 72;
     g.vertices.assign(size_t(72) * g.vertexCount, '\0');
     g.attributes.clear();
-    for (uint32_t k = 0; k < 18; ++k) g.attributes.push_back({4 * k, 6, 1});
+    for (uint32_t k = 0; k < 18; ++k)
+        g.attributes.push_back({4 * k, 6, 1});
     addGeometries(w, {g});
     const std::string path = write("wide.bdae", w.finish());
     for (const Case& c : cases) {
@@ -216,7 +240,8 @@ TEST_F(SceneFileMeshTest, AttributeNumbersGiveTheirStreams)
         ASSERT_TRUE(built);
         const auto& set = *built->getMeshBuffer(0)->VertexStreams;
         unsigned mask = 0;
-        for (const auto& [attribute, number] : c.streams) mask |= 1u << attribute;
+        for (const auto& [attribute, number] : c.streams)
+            mask |= 1u << attribute;
         EXPECT_EQ(set.getAttributeMask(), mask);
         EXPECT_EQ(set.getTexCoordSetCount(), c.texCoords);
         ASSERT_EQ(set.getStreamCount(), c.streams.size());
@@ -243,7 +268,8 @@ TEST_F(SceneFileMeshTest, HighestIndexChoosesTheIndexWidth)
         CColladaDatabase db(write("big" + std::to_string(highest) + ".bdae", w.finish()).c_str());
         auto mesh = db.constructGeometry(driver.get(), "Big");
         ASSERT_TRUE(mesh);
-        EXPECT_EQ(mesh->getMeshBuffer(0)->PrimitiveStream.IndexType, highest < 65536 ? video::EIT_16BIT : video::EIT_32BIT);
+        EXPECT_EQ(mesh->getMeshBuffer(0)->PrimitiveStream.IndexType,
+                  highest < 65536 ? video::EIT_16BIT : video::EIT_32BIT);
         EXPECT_EQ(mesh->getMeshBuffer(0)->PrimitiveStream.VertexEnd, highest + 1);
     }
 }
@@ -280,8 +306,8 @@ TEST_F(SceneFileMeshTest, EveryIndexIsCheckedAgainstTheHighest)
         int above;  // the position of the one index past the highest, or -1
     };
     const Case cases[] = {
-        {3, 40, -1}, {3, 40, 0}, {3, 40, 13}, {3, 40, 31}, {3, 40, 39}, {3, 7, 6}, {3, 8, 7}, {65534, 17, 16},
-        {65536, 11, -1}, {65536, 11, 2}, {65536, 11, 7}, {65536, 11, 10},
+        {3, 40, -1}, {3, 40, 0},      {3, 40, 13},     {3, 40, 31},    {3, 40, 39},    {3, 7, 6},
+        {3, 8, 7},   {65534, 17, 16}, {65536, 11, -1}, {65536, 11, 2}, {65536, 11, 7}, {65536, 11, 10},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -292,7 +318,8 @@ TEST_F(SceneFileMeshTest, EveryIndexIsCheckedAgainstTheHighest)
         g.vertices.assign(size_t(12) * g.vertexCount, '\0');
         g.buffers[0].highestIndex = c.highest;
         g.buffers[0].indices.assign(c.count, c.highest);
-        if (c.above >= 0) g.buffers[0].indices[size_t(c.above)] = c.highest + 1;
+        if (c.above >= 0)
+            g.buffers[0].indices[size_t(c.above)] = c.highest + 1;
         addGeometries(w, {g});
         CColladaDatabase db(write("indices" + std::to_string(i++) + ".bdae", w.finish()).c_str());
         EXPECT_EQ(bool(db.constructGeometry(driver.get(), "Q")), c.above < 0);
@@ -311,7 +338,8 @@ TEST_F(SceneFileMeshTest, BuffersRegisterInThePassTheirMaterialAsks)
     addGeometries(w, {quad("Quad", 2)});
     const auto nodes = addVisualScene(w, "S", {{"Holder", {}}});
     addGeometryInstance(w, nodes[0], "Quad", {0, 1});
-    CRootSceneNode* root = CColladaDatabase::constructScene(driver.get(), write("scene.bdae", w.finish()).c_str(), nullptr);
+    CRootSceneNode* root =
+        CColladaDatabase::constructScene(driver.get(), write("scene.bdae", w.finish()).c_str(), nullptr);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getMaterialCount(), 2u);
     scene::ISceneNode* holder = root->getChildren().front();
@@ -324,7 +352,8 @@ TEST_F(SceneFileMeshTest, BuffersRegisterInThePassTheirMaterialAsks)
     root->drop();
     sceneManager->registerSceneNodes(sceneManager->getRootSceneNode());
     using E = RecordingSceneManager::SEntry;
-    EXPECT_EQ(recording->passes, (std::vector<E>{{"Opaque", scene::ESNRP_SOLID, 1}, {"Blend", scene::ESNRP_TRANSPARENT, 2}}));
+    EXPECT_EQ(recording->passes,
+              (std::vector<E>{{"Opaque", scene::ESNRP_SOLID, 1}, {"Blend", scene::ESNRP_TRANSPARENT, 2}}));
     recording->passes.clear();
     meshNode->setNodeHierarchyAsShadowCaster(true);
     sceneManager->registerSceneNodes(sceneManager->getRootSceneNode());

@@ -47,7 +47,8 @@ std::string tga2x2(const unsigned char rgba[4][4])
     b[14] = 2;
     b[16] = 32;
     b[17] = 8;
-    for (int i = 0; i < 4; ++i) b += {char(rgba[i][2]), char(rgba[i][1]), char(rgba[i][0]), char(rgba[i][3])};
+    for (int i = 0; i < 4; ++i)
+        b += {char(rgba[i][2]), char(rgba[i][1]), char(rgba[i][0]), char(rgba[i][3])};
     return b;
 }
 
@@ -136,10 +137,12 @@ TEST(SceneFilePixels, TexturedQuadShowsEachTexelInItsQuadrant)
         } probes[] = {{24, 24, 2}, {39, 24, 3}, {24, 39, 0}, {39, 39, 1}};
         for (const auto& p : probes) {
             SCOPED_TRACE(p.texel);
-            for (int c = 0; c < 3; ++c) EXPECT_NEAR(int(at(p.x, p.y)[c]), int(texels[p.texel][c]), 24) << c;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(int(at(p.x, p.y)[c]), int(texels[p.texel][c]), 24) << c;
         }
         for (const auto& [x, y] : {std::pair{4, 4}, {60, 60}, {4, 60}, {60, 4}})
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(at(x, y)[c], 0) << x << "," << y;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(at(x, y)[c], 0) << x << "," << y;
         EXPECT_EQ(video::g_gl.glGetError(), GLenum(GL_NO_ERROR));
     }
 }

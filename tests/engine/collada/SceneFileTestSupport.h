@@ -44,9 +44,11 @@ protected:
     }
     void stop()
     {
-        if (sceneManager) sceneManager->drop();
+        if (sceneManager)
+            sceneManager->drop();
         sceneManager = nullptr;
-        if (manager) manager->drop();
+        if (manager)
+            manager->drop();
         manager = nullptr;
         driver.reset();
     }

@@ -184,8 +184,9 @@ struct SParticles : IParticleSystemParameters {
     const char* getUID() const override { return uid; }
     void* getParticleSystemParameter(const char* name) override
     {
-        return std::strcmp(name, "BirthRate") == 0 ? static_cast<void*>(&birthRate)
-               : std::strcmp(name, "SizeScale") == 0 ? static_cast<void*>(sizeScale) : nullptr;
+        return std::strcmp(name, "BirthRate") == 0   ? static_cast<void*>(&birthRate)
+               : std::strcmp(name, "SizeScale") == 0 ? static_cast<void*>(sizeScale)
+                                                     : nullptr;
     }
     bool hasOverLifeCurve(E_SCALE scale) const override { return sizeCurve && scale == ES_SIZE; }
 };
@@ -194,16 +195,25 @@ TEST_F(SceneAnimator, BindsEachChannelTypeToItsTarget)
 {
     bres::Writer w;
     bres::addVisualScene(w, "Scene01", {{"node1", {}}, {"Dummy01", {}}});
-    const std::vector<bres::SAnimationSpec> records = {
-        {"Dummy01", 1},         {"node1", 6, 1, 4, 0, 6, 1},  {"node1", 7, 1, 4, 0, 6, 1},
-        {"node1", 8, 1, 4, 0, 6, 1}, {"node1", 9, 1, 4, 0, 6, 1}, {"node1", 2, 1, 4, 0, 6, 1},
-        {"morphA", 14, 1, 4, 0, 6, 1, 1, 1}, {"morphA", 14, 1, 4, 0, 6, 1, 1, 5}, {"morphB", 14, 1, 4, 0, 6, 1},
-        {"SPARKS", 28, 1, 4, 0, 6, 1}, {"sparks", 59}, {"flare", 59}, {"none", 28, 1, 4, 0, 6, 1}};
+    const std::vector<bres::SAnimationSpec> records = {{"Dummy01", 1},
+                                                       {"node1", 6, 1, 4, 0, 6, 1},
+                                                       {"node1", 7, 1, 4, 0, 6, 1},
+                                                       {"node1", 8, 1, 4, 0, 6, 1},
+                                                       {"node1", 9, 1, 4, 0, 6, 1},
+                                                       {"node1", 2, 1, 4, 0, 6, 1},
+                                                       {"morphA", 14, 1, 4, 0, 6, 1, 1, 1},
+                                                       {"morphA", 14, 1, 4, 0, 6, 1, 1, 5},
+                                                       {"morphB", 14, 1, 4, 0, 6, 1},
+                                                       {"SPARKS", 28, 1, 4, 0, 6, 1},
+                                                       {"sparks", 59},
+                                                       {"flare", 59},
+                                                       {"none", 28, 1, 4, 0, 6, 1}};
     bres::SAnimationsSpec spec;
     spec.animations = records;
     spec.end = 100;
-    spec.segments = {{0, 100, bres::keyData({bres::keyArray(std::vector<std::int32_t>{0}),
-                                             bres::keyArray(std::vector<float>{1.f, 2.f, 3.f, 4.f})})}};
+    spec.segments = {{0, 100,
+                      bres::keyData({bres::keyArray(std::vector<std::int32_t>{0}),
+                                     bres::keyArray(std::vector<float>{1.f, 2.f, 3.f, 4.f})})}};
     const std::string path = write("bind.bdae", bres::finishAnimated(w, spec));
     CRootSceneNode* root = CColladaDatabase::constructScene(driver.get(), path.c_str(), nullptr);
     ASSERT_NE(root, nullptr) << manager->getLastError();
@@ -220,9 +230,9 @@ TEST_F(SceneAnimator, BindsEachChannelTypeToItsTarget)
     animator->setTarget(10, kept, nullptr);  // the curve-driven scale keeps this
     animator->forceBind();
     scene::ISceneNode* node = root->getSceneNodeFromUID("node1");
-    const void* expected[] = {nullptr,        nullptr,          nullptr,          nullptr, node,        node,
-                              &morph.weights[2], nullptr,       nullptr,          &sparks.birthRate, kept,
-                              flare.sizeScale, nullptr};
+    const void* expected[] = {nullptr, nullptr,           nullptr, nullptr, node,
+                              node,    &morph.weights[2], nullptr, nullptr, &sparks.birthRate,
+                              kept,    flare.sizeScale,   nullptr};
     for (int i = 0; i < animator->getTargetCount(); ++i)
         EXPECT_EQ(animator->getBinding(i).target, expected[i]) << "record " << i << " type " << records[i].channelType;
 
@@ -246,8 +256,8 @@ TEST_F(SceneAnimator, HostileStreamedSegmentsApplyNothing)
     std::string file = animatedScene(true);
     // Break the streamed key data at the end of the file: a descriptor count past its segment.
     const std::size_t trailingStart = file.size() - 2 * bres::keyData({bres::keyArray(std::vector<std::int32_t>{0, 0}),
-                                                                     bres::keyArray(std::vector<float>(6, 0.f))})
-                                                           .size();
+                                                                       bres::keyArray(std::vector<float>(6, 0.f))})
+                                                            .size();
     file[trailingStart] = char(0x7F);
     const std::string path = write("broken.bdae", file);
     CRootSceneNode* root = CColladaDatabase::constructScene(driver.get(), path.c_str(), nullptr);
@@ -260,4 +270,4 @@ TEST_F(SceneAnimator, HostileStreamedSegmentsApplyNothing)
     root->drop();
 }
 
-} // namespace
+}  // namespace

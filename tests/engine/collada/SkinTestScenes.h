@@ -52,7 +52,8 @@ inline SSkinSpec stripSkin()
     s.id = "StripSkin";
     s.source = "Strip";
     s.joints = {"j0", "j1"};
-    s.inverseBinds = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    s.inverseBinds = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                      {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
     s.influences = 2;
     s.skinData = vertexSkin({0, 0, 0, 0}, {1, 0}) + vertexSkin({1, 0, 0, 0}, {1, 0}) +
                  vertexSkin({0, 1, 0, 0}, {0.7f, 0.3f}) + vertexSkin({1, 0, 0, 0}, {0, 1});

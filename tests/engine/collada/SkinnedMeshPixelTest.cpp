@@ -43,7 +43,8 @@ std::string whiteTga()
 {
     std::string b(18, '\0');
     b[2] = 2, b[12] = 2, b[14] = 2, b[16] = 32, b[17] = 8;
-    for (int i = 0; i < 4; ++i) b += {char(255), char(255), char(255), char(255)};
+    for (int i = 0; i < 4; ++i)
+        b += {char(255), char(255), char(255), char(255)};
     return b;
 }
 
@@ -79,7 +80,8 @@ std::string skinnedQuadScene()
     SSkinSpec skin;
     skin.id = "QuadSkin", skin.source = "Quad", skin.joints = {"j0"};
     skin.inverseBinds = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-    for (int v = 0; v < 4; ++v) skin.skinData += std::string("\0\0\0\0", 4) + floats({1});
+    for (int v = 0; v < 4; ++v)
+        skin.skinData += std::string("\0\0\0\0", 4) + floats({1});
     addSkinControllers(w, {skin});
     const auto nodes = addVisualScene(w, "Scene", {{"Joint", {}}, {"Holder", {}}});
     w.str(nodes[0] + offsetof(SNode, scopeId), "j0");
@@ -131,7 +133,9 @@ TEST(SkinnedMeshPixels, TheQuadFollowsItsJointAndOffDrawsTheBindPose)
         video::g_gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return rgba;
     };
-    auto lit = [](const std::vector<unsigned char>& rgba, int x, int y) { return rgba[size_t((y * kSize + x) * 4)] > 128; };
+    auto lit = [](const std::vector<unsigned char>& rgba, int x, int y) {
+        return rgba[size_t((y * kSize + x) * 4)] > 128;
+    };
     const auto skinned = draw();
     EXPECT_TRUE(lit(skinned, 48, 32));
     EXPECT_FALSE(lit(skinned, 30, 32));

@@ -28,7 +28,8 @@ protected:
     CSkinnedMeshSceneNode* skinNode(CRootSceneNode* root)
     {
         scene::ISceneNode* body = root ? root->getSceneNodeFromUID("Body") : nullptr;
-        if (!body || body->getChildren().empty()) return nullptr;
+        if (!body || body->getChildren().empty())
+            return nullptr;
         scene::ISceneNode* node = body->getChildren().front();
         return node->getType() == ESNT_DAE_SKIN ? static_cast<CSkinnedMeshSceneNode*>(node) : nullptr;
     }
@@ -36,8 +37,10 @@ protected:
     {
         const video::SVertexStream* s = buffer.VertexStreams->getStream(video::EVA_POSITION);
         std::vector<Vec> out;
-        if (!s || !s->buffer) return out;
-        const auto* base = static_cast<const unsigned char*>(s->buffer->map(video::EBRMA_CLIENT_READ)) + int32_t(s->offset);
+        if (!s || !s->buffer)
+            return out;
+        const auto* base =
+            static_cast<const unsigned char*>(s->buffer->map(video::EBRMA_CLIENT_READ)) + int32_t(s->offset);
         for (unsigned v = 0; v < buffer.VertexStreams->getVertexCount(); ++v) {
             Vec p;
             std::memcpy(p.data(), base + v * (s->stride ? s->stride : 12), 12);
@@ -69,12 +72,14 @@ TEST_F(SkinnedMeshTest, SkinsIntoAFrameBufferOrAPersistentOne)
         const auto got = positions(*proxy);
         ASSERT_EQ(got.size(), skinned.size()) << what;
         for (size_t v = 0; v < got.size(); ++v)
-            for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[v][c], skinned[v][c], 1e-5f) << what << " vertex " << v;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[v][c], skinned[v][c], 1e-5f) << what << " vertex " << v;
     };
     // Shared buffers (the default): nothing kept while registering, a frame buffer at drawing.
     EXPECT_EQ(mesh->getPreparedMask(), 0u);
     EXPECT_EQ(mesh->onPrepareBufferForRendering(EPBS_REGISTER, driver.get(), 0), unsigned(video::EDAR_NOT_NEEDED));
-    ASSERT_EQ(mesh->onPrepareBufferForRendering(EPBS_RENDER, driver.get(), 0) & EPR_PROCESS_BUFFER, unsigned(EPR_PROCESS_BUFFER));
+    ASSERT_EQ(mesh->onPrepareBufferForRendering(EPBS_RENDER, driver.get(), 0) & EPR_PROCESS_BUFFER,
+              unsigned(EPR_PROCESS_BUFFER));
     expectSkinned("frame buffer");
     mesh->releaseProcessBuffer(driver.get(), 0);
 
@@ -126,7 +131,8 @@ TEST_F(SkinnedMeshTest, RefusedControllersBuildNoMeshAndSayWhy)
         {"five influences", [](SSkinSpec& s) { s.influences = 5; }, "more than 4 influences"},
         {"no source", [](SSkinSpec& s) { s.source.clear(); }, "no source"},
         {"source names nothing", [](SSkinSpec& s) { s.source = "Nothing"; }, "the source names no mesh"},
-        {"a joint count past the file", [](SSkinSpec& s) { s.jointCount = 0x40000000; }, "inverse bind matrices do not fit"},
+        {"a joint count past the file", [](SSkinSpec& s) { s.jointCount = 0x40000000; },
+         "inverse bind matrices do not fit"},
         {"a few joints past the ids", [](SSkinSpec& s) { s.jointCount = 3000; }, "do not fit"},
         {"deforms itself", [](SSkinSpec& s) { s.source = "StripSkin"; }, "ring"},
     };

@@ -65,7 +65,8 @@ struct SkinRig {
             joints.push_back(joint);
         }
         inverseBinds.resize(size_t(jointCount) * 16);
-        for (unsigned i = 0; i < jointCount; ++i) setInverseBind(i, Matrix());
+        for (unsigned i = 0; i < jointCount; ++i)
+            setInverseBind(i, Matrix());
         std::memcpy(bindShape, Matrix().pointer(), sizeof bindShape);
     }
     ~SkinRig() { scope->drop(); }
@@ -78,7 +79,7 @@ struct SkinRig {
         const size_t at = data.size();
         data.resize(at + (n + 1) * 4, 0);
         std::memcpy(&data[at], s.joints.data(), 4);
-        if (!s.weights.empty())   // an empty vector's data() may be null, which memcpy may not take
+        if (!s.weights.empty())  // an empty vector's data() may be null, which memcpy may not take
             std::memcpy(&data[at + 4], s.weights.data(), 4 * std::min<size_t>(n, s.weights.size()));
     }
     SSkinView view()
@@ -86,7 +87,8 @@ struct SkinRig {
         SSkinView v;
         v.bindShape = bindShape;
         v.inverseBindMatrices = inverseBinds;
-        for (const std::string& name : names) v.jointIds.push_back(name.c_str());
+        for (const std::string& name : names)
+            v.jointIds.push_back(name.c_str());
         v.jointBoxes = boxes;
         v.skinData = data.data();
         v.vertexCount = unsigned(positions.size() / 3);
@@ -121,7 +123,8 @@ struct SkinRig {
 
 void expectNear(const float* got, const Vec& want, const char* what)
 {
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 1e-6f) << what << " component " << c;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(got[c], want[c], 1e-6f) << what << " component " << c;
 }
 
 TEST(SoftwareSkinning, BlendsEachVertexByItsWeightedJoints)
@@ -169,7 +172,8 @@ TEST(SoftwareSkinning, SkinMatrixIsBindShapeThenInverseBindThenJoint)
         std::memcpy(rig.bindShape, scale(2).pointer(), 64);
         rig.setInverseBind(0, translation(-1, 0, 0));
         rig.joints[0]->setAbsoluteTransformation(quarterTurnZ());
-        if (!c.jointFound) rig.names[0] = "elsewhere";
+        if (!c.jointFound)
+            rig.names[0] = "elsewhere";
         rig.add({1, 0, 0}, {0, 0, 1}, {{0, 0, 0, 0}, {1}});
         SSkinView view = rig.view();
         SSkinCache cache;
@@ -216,7 +220,8 @@ TEST(SoftwareSkinning, BoundingBoxWalksEveryJoint)
         rig.joints[0]->setAbsoluteTransformation(quarterTurnZ(0, 0, 1));
         rig.joints.back()->setAbsoluteTransformation(translation(1000, 0, 0));
         if (c.boxes)
-            for (unsigned i = 0; i < c.joints; ++i) rig.boxes.insert(rig.boxes.end(), {0, 0, 0, 1, 2, 3});
+            for (unsigned i = 0; i < c.joints; ++i)
+                rig.boxes.insert(rig.boxes.end(), {0, 0, 0, 1, 2, 3});
         SSkinView view = rig.view();
         SSkinCache cache;
         CColladaSoftwareSkinTechnique technique(&view, &cache);

@@ -115,8 +115,8 @@ struct Events {
     SAnimationEventsView view;
     std::uint32_t ref = 0;
 
-    Events(std::uint32_t timeBase, const std::vector<std::int32_t>& keys, const std::vector<std::vector<std::string>>& names,
-           std::int32_t listCount = -1)
+    Events(std::uint32_t timeBase, const std::vector<std::int32_t>& keys,
+           const std::vector<std::vector<std::string>>& names, std::int32_t listCount = -1)
     {
         std::vector<std::uint8_t> times;
         for (std::int32_t k : keys) {
@@ -244,4 +244,4 @@ TEST(AnimationEvents, DefaultCallbackLogsTwoLines)
     EXPECT_EQ(m.getLastFiredKey(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -45,7 +45,7 @@ TEST(EngineAllocation, VuvFunctions)
     EXPECT_EQ(r.lastFreed, p);
     EXPECT_EQ(vuv_free(nullptr), 0);
     EXPECT_EQ(r.lastFreed, nullptr);
-    EXPECT_EQ(vuv_malloc(-1), nullptr);   // never a huge request after widening
+    EXPECT_EQ(vuv_malloc(-1), nullptr);  // never a huge request after widening
 }
 
 TEST(EngineAllocation, EngineStringsAndContainersUseTheHooks)
@@ -56,7 +56,7 @@ TEST(EngineAllocation, EngineStringsAndContainersUseTheHooks)
     EXPECT_GT(r.allocations, before);
     std::vector<int, pravik::core::SAllocator<int>> v(1000);
     EXPECT_EQ(r.lastSize, 1000 * sizeof(int));
-    EXPECT_THROW(v.reserve(v.max_size() + 1), std::length_error);   // the standard's own error survives
+    EXPECT_THROW(v.reserve(v.max_size() + 1), std::length_error);  // the standard's own error survives
 }
 
 TEST(EngineAllocationDeathTest, BoostThrowExceptionPrintsTheTextAsIsAndStops)

@@ -18,7 +18,7 @@ struct SReceiver : pravik::IEventReceiver {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(CLogger, LevelFilterAndTheFormsOfAMessage)
 {
@@ -30,13 +30,14 @@ TEST(CLogger, LevelFilterAndTheFormsOfAMessage)
     const struct {
         const char* why;
         void (*send)(pravik::CLogger&);
-        const char* text;   // null: dropped
+        const char* text;  // null: dropped
         pravik::ELOG_LEVEL level;
     } kCases[] = {
         {"below the level", [](pravik::CLogger& l) { l.log("info", pravik::ELL_INFORMATION); }, nullptr, {}},
         {"at the level", [](pravik::CLogger& l) { l.log("warn", pravik::ELL_WARNING); }, "warn", pravik::ELL_WARNING},
         {"text and hint", [](pravik::CLogger& l) { l.log("a", "b", pravik::ELL_ERROR); }, "a: b", pravik::ELL_ERROR},
-        {"a percent sign is data", [](pravik::CLogger& l) { l.log("100%s", pravik::ELL_ERROR); }, "100%s", pravik::ELL_ERROR},
+        {"a percent sign is data", [](pravik::CLogger& l) { l.log("100%s", pravik::ELL_ERROR); }, "100%s",
+         pravik::ELL_ERROR},
         {"formatted", [](pravik::CLogger& l) { l.logf(pravik::ELL_ERROR, "%d-%s", 7, "x"); }, "7-x", pravik::ELL_ERROR},
         {"wide", [](pravik::CLogger& l) { l.log(L"w\u00e9", pravik::ELL_ERROR); }, "w\xe9", pravik::ELL_ERROR},
         {"wide with hint", [](pravik::CLogger& l) { l.log(L"c", L"d", pravik::ELL_ERROR); }, "c: d", pravik::ELL_ERROR},

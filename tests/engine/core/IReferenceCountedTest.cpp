@@ -25,7 +25,7 @@ struct SBlock : pravik::ISharedMemoryBlockHeader<SBlock> {
     int payload = 7;
 };
 
-} // namespace
+}  // namespace
 
 TEST(IReferenceCounted, DropReportsDestructionAndCallsOnDeleteFirst)
 {
@@ -57,7 +57,8 @@ TEST(ISharedMemoryBlockHeader, LastReleaseRunsTheOwnersDestructor)
     g_events.clear();
     boost::intrusive_ptr<SBlock> a(new SBlock);
     static_assert(sizeof(pravik::ISharedMemoryBlockHeader<SBlock>) == 4);
-    EXPECT_EQ(static_cast<void*>(a.get()), static_cast<void*>(static_cast<pravik::ISharedMemoryBlockHeader<SBlock>*>(a.get())));
+    EXPECT_EQ(static_cast<void*>(a.get()),
+              static_cast<void*>(static_cast<pravik::ISharedMemoryBlockHeader<SBlock>*>(a.get())));
     {
         boost::intrusive_ptr<SBlock> b = a;
         EXPECT_EQ(b->getReferenceCount(), 2);

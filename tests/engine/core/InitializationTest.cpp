@@ -14,11 +14,11 @@ std::vector<std::string> g_calls;
 void stepA(bool start) { g_calls.push_back(start ? "A+" : "A-"); }
 void stepB(bool start) { g_calls.push_back(start ? "B+" : "B-"); }
 
-} // namespace
+}  // namespace
 
 TEST(Initialization, StepsRunOnceInOrderAndShutDownInReverse)
 {
-    static const bool registered = [] {   // once per process, however often the test runs
+    static const bool registered = [] {  // once per process, however often the test runs
         const std::size_t before = pravik::getInitializationSteps().size();
         EXPECT_EQ(pravik::registerInitStep(stepA), before + 1);
         EXPECT_EQ(pravik::registerInitStep(stepB), before + 2);
@@ -27,16 +27,13 @@ TEST(Initialization, StepsRunOnceInOrderAndShutDownInReverse)
     ASSERT_TRUE(registered);
 
     const struct {
-        bool init;   // else exit
+        bool init;  // else exit
         bool result;
         std::vector<std::string> calls;
     } kSteps[] = {
-        {true, true, {"A+", "B+"}},
-        {true, false, {}},
-        {false, false, {}},
-        {false, true, {"B-", "A-"}},
-        {false, false, {}},   // unbalanced: nothing to shut down
-        {true, true, {"A+", "B+"}},   // and a later init still starts everything
+        {true, true, {"A+", "B+"}},  {true, false, {}},  {false, false, {}},
+        {false, true, {"B-", "A-"}}, {false, false, {}},  // unbalanced: nothing to shut down
+        {true, true, {"A+", "B+"}},                       // and a later init still starts everything
         {false, true, {"B-", "A-"}},
     };
     int row = 0;

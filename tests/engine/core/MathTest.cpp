@@ -24,7 +24,7 @@ void expectElements(const CMatrix4<float>& m, const float (&expected)[16])
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(Vector3d, Normalize)
 {
@@ -80,7 +80,7 @@ TEST(CMatrix4, CopyModes)
     CMatrix4<float> singular(pravik::core::EM4CONST_NOTHING);
     CMatrix4<float> out(pravik::core::EM4CONST_IDENTITY);
     EXPECT_FALSE(singular.getInverse(out));
-    EXPECT_TRUE(out.isIdentity());   // untouched
+    EXPECT_TRUE(out.isIdentity());  // untouched
     expectElements(CMatrix4<float>(pravik::core::IdentityMatrix, pravik::core::eConstructor(9)), {});
     EXPECT_TRUE((a * CMatrix4<float>(a, pravik::core::EM4CONST_INVERSE)).isIdentity());
 }
@@ -92,12 +92,14 @@ TEST(MatrixBuilders, LookAt)
     expectElements(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 512, 1});
     EXPECT_FALSE(m.getDefinitelyIdentityMatrix());
 
-    const auto side = pravik::core::buildCameraLookAtMatrix(vector3df(10, 0, 0), vector3df(0, 0, 0), vector3df(0, 1, 0));
+    const auto side =
+        pravik::core::buildCameraLookAtMatrix(vector3df(10, 0, 0), vector3df(0, 0, 0), vector3df(0, 1, 0));
     // f = (-1,0,0), s = f x up = (0,0,-1), u = s x f = (0,1,0)
     expectElements(side, {0, 0, -1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 10, 1});
 
     // Target equal to the eye: the forward vector stays zero, and so do s and u.
-    const auto degenerate = pravik::core::buildCameraLookAtMatrix(vector3df(1, 2, 3), vector3df(1, 2, 3), vector3df(0, 1, 0));
+    const auto degenerate =
+        pravik::core::buildCameraLookAtMatrix(vector3df(1, 2, 3), vector3df(1, 2, 3), vector3df(0, 1, 0));
     expectElements(degenerate, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
 }
 
@@ -187,7 +189,7 @@ TEST(SColor, InterpolationAndConversion)
     const SColor black(0, 0, 0, 0), white(255, 255, 255, 255);
     EXPECT_EQ(white.getInterpolated(black, 1.f), white);
     EXPECT_EQ(white.getInterpolated(black, 0.f), black);
-    EXPECT_EQ(white.getInterpolated(black, 7.f), white);    // d is clamped
+    EXPECT_EQ(white.getInterpolated(black, 7.f), white);  // d is clamped
     EXPECT_EQ(white.getInterpolated(black, 0.5f), SColor(127, 127, 127, 127));
     EXPECT_EQ(SColor(1, 2, 3, 4).toWord(), 0x04030201u);
     for (int v = 0; v < 256; ++v) {

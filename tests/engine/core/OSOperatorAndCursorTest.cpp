@@ -30,7 +30,7 @@ TEST(CCursorControl, RelativePositions)
     EXPECT_EQ(cursor.getPosition(), pravik::core::position2d<int>(300, 512));
     EXPECT_EQ(cursor.getRelativePosition(), pravik::core::position2d<float>(0.5f, 0.5f));
     cursor.setPosition(pravik::core::position2d<float>(0.999f, 0.0f));
-    EXPECT_EQ(cursor.getPosition(), pravik::core::position2d<int>(599, 0));   // truncated
+    EXPECT_EQ(cursor.getPosition(), pravik::core::position2d<int>(599, 0));  // truncated
     cursor.setPosition(pravik::core::position2d<int>(10, 20));
     EXPECT_EQ(cursor.getPosition(), pravik::core::position2d<int>(10, 20));
 
@@ -44,8 +44,8 @@ TEST(CCursorControl, ReferenceRectangle)
     const struct {
         pravik::core::recti in, stored;
     } kCases[] = {
-        {{10, 20, 110, 121}, {10, 20, 110, 122}},   // odd height grows, even width stays
-        {{0, 0, 0, 0}, {0, 0, 1, 1}},               // empty sides grow
+        {{10, 20, 110, 121}, {10, 20, 110, 122}},  // odd height grows, even width stays
+        {{0, 0, 0, 0}, {0, 0, 1, 1}},              // empty sides grow
         {{0, 0, 51, 40}, {0, 0, 52, 40}},
     };
     pravik::CCursorControl cursor({600, 1024}, nullptr);
@@ -58,7 +58,7 @@ TEST(CCursorControl, ReferenceRectangle)
     pravik::core::recti r(10, 20, 110, 220);
     cursor.setReferenceRect(&r);
     cursor.setPosition(50, 50);
-    EXPECT_EQ(cursor.getRelativePosition(), pravik::core::position2d<float>(0.5f, 0.25f));   // not shifted
+    EXPECT_EQ(cursor.getRelativePosition(), pravik::core::position2d<float>(0.5f, 0.25f));  // not shifted
     cursor.setReferenceRect(nullptr);
     EXPECT_FALSE(cursor.usesReferenceRect());
 }

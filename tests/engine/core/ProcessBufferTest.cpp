@@ -30,13 +30,13 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ProcessBufferTest, FreeSpace)
 {
     EXPECT_EQ(getProcessBufferHeapSize(), 65536);
     EXPECT_EQ(getProcessBufferHeapAvailableMemory(), 65528);
-    void* p = allocProcessBuffer(10);   // 5 words with its frame
+    void* p = allocProcessBuffer(10);  // 5 words with its frame
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 4, 0u);
     EXPECT_EQ(getProcessBufferHeapAvailableMemory(), 65508);
@@ -61,11 +61,10 @@ TEST_F(ProcessBufferTest, ReleaseOrders)
         const char* order;
         int available[3];
     } kCases[] = {
-        {"QRP", {65388, 65508, 65528}},   // R retracts over the free Q down to the end of P
-        {"PQR", {65388, 65388, 65528}},   // P and Q merge below R; R then retracts over both
-        {"RQP", {65400, 65508, 65528}},
-        {"PRQ", {65388, 65400, 65528}},   // Q on top retracts over the free P
-        {"QPR", {65388, 65388, 65528}},   // P merges upward with Q
+        {"QRP", {65388, 65508, 65528}},  // R retracts over the free Q down to the end of P
+        {"PQR", {65388, 65388, 65528}},  // P and Q merge below R; R then retracts over both
+        {"RQP", {65400, 65508, 65528}}, {"PRQ", {65388, 65400, 65528}},  // Q on top retracts over the free P
+        {"QPR", {65388, 65388, 65528}},                                  // P merges upward with Q
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.order);
@@ -87,7 +86,7 @@ TEST_F(ProcessBufferTest, MergedHoleIsReusedAfterRetraction)
     releaseProcessBuffer(q);
     releaseProcessBuffer(r);
     void* again = allocProcessBuffer(40);
-    EXPECT_EQ(again, q);   // stack-like: the space above P is handed out again
+    EXPECT_EQ(again, q);  // stack-like: the space above P is handed out again
     releaseProcessBuffer(again);
     releaseProcessBuffer(p);
 }
@@ -96,9 +95,9 @@ TEST_F(ProcessBufferTest, ExcessRequests)
 {
     void* big = allocProcessBuffer(70000);
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(getProcessBufferHeapAvailableMemory(), 65528);   // not from the heap
+    EXPECT_EQ(getProcessBufferHeapAvailableMemory(), 65528);  // not from the heap
     static_cast<char*>(big)[69999] = 1;
-    releaseProcessBuffer(big);   // handed back to the array allocator (ASan checks the pairing)
+    releaseProcessBuffer(big);  // handed back to the array allocator (ASan checks the pairing)
     setProcessBufferHeapExcessEnabled(false);
     EXPECT_EQ(allocProcessBuffer(70000), nullptr);
     EXPECT_EQ(allocProcessBuffer(-1), nullptr);
@@ -108,7 +107,7 @@ TEST_F(ProcessBufferTest, ExcessRequests)
 TEST_F(ProcessBufferTest, Resizing)
 {
     void* p = allocProcessBuffer(16);
-    EXPECT_EQ(setProcessBufferHeapSize(0x8000), 1);   // blocks in use
+    EXPECT_EQ(setProcessBufferHeapSize(0x8000), 1);  // blocks in use
     EXPECT_EQ(getProcessBufferHeapSize(), 65536);
     EXPECT_EQ(setProcessBufferHeapSize(0x10000), 0);  // already that size
     releaseProcessBuffer(p);
@@ -116,7 +115,7 @@ TEST_F(ProcessBufferTest, Resizing)
     EXPECT_EQ(getProcessBufferHeapSize(), 32768);
     EXPECT_EQ(setProcessBufferHeapSize(0), 0);
     EXPECT_EQ(getProcessBufferHeapAvailableMemory(), -8);
-    void* fallback = allocProcessBuffer(8);   // no storage: every request takes the fall-back
+    void* fallback = allocProcessBuffer(8);  // no storage: every request takes the fall-back
     EXPECT_NE(fallback, nullptr);
     releaseProcessBuffer(fallback);
 }
@@ -166,7 +165,7 @@ TEST_F(ProcessBufferTest, EmptyRequestIsABlockThatGoesBack)
     releaseProcessBuffer(empty);
     EXPECT_FALSE(scope.logger().contains("not a block in use"));
     EXPECT_EQ(getProcessBufferHeapAvailableMemory(), 65528);
-    releaseProcessBuffer(empty);   // twice is still refused
+    releaseProcessBuffer(empty);  // twice is still refused
     EXPECT_TRUE(scope.logger().contains("not a block in use"));
 }
 
@@ -202,5 +201,5 @@ TEST(ProcessBufferShutdown, ExitWithBlocksInUseListsThemAndFreesAnyway)
     EXPECT_EQ(texts[0], "Freeing process buffer heap would fail due to the following allocated blocks:");
     EXPECT_NE(texts[1].find(":       12"), std::string::npos);
     EXPECT_EQ(texts[2], "Freeing anyways (at Pravik exit)");
-    (void)leaked;   // its storage went with the heap
+    (void)leaked;  // its storage went with the heap
 }

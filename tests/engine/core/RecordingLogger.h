@@ -80,4 +80,4 @@ private:
     CRecordingLogger* m_logger = new CRecordingLogger;
 };
 
-} // namespace test
+}  // namespace test

@@ -18,7 +18,7 @@ protected:
     void TearDown() override { ASSERT_TRUE(pravik::exit()); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SharedStringTest, Interning)
 {
@@ -52,7 +52,7 @@ TEST_F(SharedStringTest, EdgeTexts)
         std::size_t heapAfter;
     } kCases[] = {
         {nullptr, true, true, false, 0},
-        {"", true, false, true, 0},          // never stored
+        {"", true, false, true, 0},  // never stored
         {"never interned", false, true, false, 0},
         {"x", true, false, false, 1},
     };
@@ -63,7 +63,7 @@ TEST_F(SharedStringTest, EdgeTexts)
         EXPECT_EQ(d == &pravik::core::detail::EmptyString, c.isEmptyString);
         EXPECT_EQ(pravik::core::detail::sharedStringHeapSize(), c.heapAfter);
         if (d && d->count == 0)
-            SData::release(d);   // nobody took a reference
+            SData::release(d);  // nobody took a reference
     }
     SSharedString empty = "";
     EXPECT_TRUE(empty.empty());
@@ -89,7 +89,7 @@ TEST(SharedStringHash, KnownValues)
     // Characters count as signed bytes.
     EXPECT_EQ(pravik::core::detail::sharedStringHash(""), 0u);
     EXPECT_EQ(pravik::core::detail::sharedStringHash("a"), 0x9e3779b9u + 97u);
-    const std::uint32_t h1 = 0x9e3779b9u - 23u;   // 0xE9 as -23
+    const std::uint32_t h1 = 0x9e3779b9u - 23u;  // 0xE9 as -23
     EXPECT_EQ(pravik::core::detail::sharedStringHash("\xE9"), h1);
 }
 
@@ -101,5 +101,5 @@ TEST(SharedStringShutdown, LeftoverHandlesAreReportedAndStillFreeTheirBlocks)
     ASSERT_TRUE(pravik::exit());
     EXPECT_TRUE(scope.logger().contains("Shared string objects not properly cleaned up"));
     EXPECT_STREQ(survivor->c_str(), "kept past exit");
-    delete survivor;   // no heap any more: the block is simply freed (ASan would see a fault)
+    delete survivor;  // no heap any more: the block is simply freed (ASan would see a fault)
 }

@@ -15,7 +15,10 @@ TEST(StringConversion, WideningSignExtendsEachByte)
     } kCases[] = {
         {"null", nullptr, {}},
         {"empty", "", {}},
-        {"ascii and a high byte", "A\xe9" "B", {0x41, 0xFFFFFFE9u, 0x42}},
+        {"ascii and a high byte",
+         "A\xe9"
+         "B",
+         {0x41, 0xFFFFFFE9u, 0x42}},
         {"the ends of the byte range", "\x7f\x80\xff", {0x7f, 0xFFFFFF80u, 0xFFFFFFFFu}},
         {"no multi-byte decoding", "\xc3\xa9", {0xFFFFFFC3u, 0xFFFFFFA9u}},
     };
@@ -69,7 +72,7 @@ namespace probe {
 enum E_PROBE { EP_A, EP_B };
 const char* const kProbeNames[] = {"A", "B", nullptr};
 inline const char* const* getStringsInternal(E_PROBE*) { return kProbeNames; }
-} // namespace probe
+}  // namespace probe
 
 #include "engine/core/getStrings.h"
 

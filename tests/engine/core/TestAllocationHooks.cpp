@@ -7,9 +7,9 @@
 
 namespace {
 
-std::mutex g_hookLock;   // decode workers allocate too: their records must not tear the test's
+std::mutex g_hookLock;  // decode workers allocate too: their records must not tear the test's
 
-} // namespace
+}  // namespace
 
 namespace test {
 
@@ -19,14 +19,15 @@ SHookRecord& hookRecord()
     return record;
 }
 
-} // namespace test
+}  // namespace test
 
 void* PravikAlloc(std::size_t size, pravik::memory::E_MEMORY_HINT hint)
 {
     const std::lock_guard<std::mutex> hold(g_hookLock);
     auto& r = test::hookRecord();
     r.lastSize = size;
-    if (size > r.largestSize) r.largestSize = size;
+    if (size > r.largestSize)
+        r.largestSize = size;
     r.lastHint = hint;
     ++r.allocations;
     return std::malloc(size);
@@ -37,7 +38,8 @@ void* PravikAlloc(std::size_t size, pravik::memory::E_MEMORY_HINT hint, int tag,
     const std::lock_guard<std::mutex> hold(g_hookLock);
     auto& r = test::hookRecord();
     r.lastSize = size;
-    if (size > r.largestSize) r.largestSize = size;
+    if (size > r.largestSize)
+        r.largestSize = size;
     r.lastHint = hint;
     r.lastTag = tag;
     r.lastFile = file;

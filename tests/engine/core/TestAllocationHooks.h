@@ -22,4 +22,4 @@ struct SHookRecord {
 
 SHookRecord& hookRecord();
 
-} // namespace test
+}  // namespace test

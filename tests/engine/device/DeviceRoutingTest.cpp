@@ -12,8 +12,8 @@
 namespace {
 
 using namespace pravik;
-using ::testing::ElementsAre;
 using test::Journal;
+using ::testing::ElementsAre;
 
 class CRecordingReceiver : public IEventReceiver {
 public:
@@ -66,7 +66,12 @@ TEST_F(DeviceRouting, EachTakerStopsTheEventThere)
         {"receiver takes", true, true, true, true, {"receiver offered 1"}},
         {"GUI takes", false, true, true, true, {"receiver offered 1", "gui offered 1"}},
         {"scene takes", false, false, true, true, {"receiver offered 1", "gui offered 1", "scene manager offered 1"}},
-        {"nobody takes", false, false, false, false, {"receiver offered 1", "gui offered 1", "scene manager offered 1"}},
+        {"nobody takes",
+         false,
+         false,
+         false,
+         false,
+         {"receiver offered 1", "gui offered 1", "scene manager offered 1"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.why);

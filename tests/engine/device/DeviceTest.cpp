@@ -27,13 +27,14 @@
 namespace {
 
 using namespace pravik;
-using ::testing::ElementsAre;
 using test::Journal;
+using ::testing::ElementsAre;
 
 // Notes the engine's start and shutdown steps into whichever journal is current.
 Journal* g_initJournal = nullptr;
 const std::size_t kJournalStep = registerInitStep([](bool start) {
-    if (g_initJournal) g_initJournal->push_back(start ? "init" : "exit");
+    if (g_initJournal)
+        g_initJournal->push_back(start ? "init" : "exit");
 });
 
 // Keeps the entries that start with one of the prefixes, in order.
@@ -84,7 +85,7 @@ TEST(Device, NullDriverDeviceHasEveryMember)
         ASSERT_TRUE(device->getAnimationStreamingManager());
         EXPECT_EQ(collada::CAnimationStreamingManager::Instance, device->getAnimationStreamingManager());
 
-        struct utsname names{};
+        struct utsname names {};
         ASSERT_EQ(uname(&names), 0);
         EXPECT_EQ(std::wstring(device->getOSOperator()->getOperationSystemVersion()),
                   std::wstring(names.version, names.version + std::strlen(names.version)));
@@ -106,9 +107,8 @@ TEST(Device, DriverTypesWithoutADriverAnswerNull)
         SCOPED_TRACE(c.type);
         test::SLoggerScope log;
         EXPECT_EQ(test::makeDevice(video::E_DRIVER_TYPE(c.type)), nullptr);
-        EXPECT_TRUE(std::any_of(log.logger().messages().begin(), log.logger().messages().end(), [&](const auto& m) {
-            return m.text == c.message && m.level == ELL_ERROR;
-        }));
+        EXPECT_TRUE(std::any_of(log.logger().messages().begin(), log.logger().messages().end(),
+                                [&](const auto& m) { return m.text == c.message && m.level == ELL_ERROR; }));
         // The refused device gave back what it installed.
         EXPECT_EQ(getEngineServicesCount(), 0);
         EXPECT_EQ(InitializationCount, 0);
@@ -133,14 +133,14 @@ TEST(Device, CreatesAndDestroysInItsOrder)
         logger->drop();
     }
     g_initJournal = nullptr;
-    struct utsname names{};
+    struct utsname names {};
     ASSERT_EQ(uname(&names), 0);
-    EXPECT_THAT(only(journal, {"init", "file system", "log 1: Pravik", std::string("log 1: ").append(names.version).c_str(),
-                               "gui", "scene", "created", "~", "exit"}),
-                ElementsAre("init", "file system", "log 1: Pravik Engine version 0.1.0.2",
-                            std::string("log 1: ") + names.version, "gui on NullDriver with file system and OS operator",
-                            "scene manager with all", "created", "~scene manager", "~gui", "exit", "~file system",
-                            "~logger"));
+    EXPECT_THAT(
+        only(journal, {"init", "file system", "log 1: Pravik", std::string("log 1: ").append(names.version).c_str(),
+                       "gui", "scene", "created", "~", "exit"}),
+        ElementsAre("init", "file system", "log 1: Pravik Engine version 0.1.0.2",
+                    std::string("log 1: ") + names.version, "gui on NullDriver with file system and OS operator",
+                    "scene manager with all", "created", "~scene manager", "~gui", "exit", "~file system", "~logger"));
 }
 
 TEST(Device, CreateDeviceFillsTheRecord)

@@ -89,7 +89,8 @@ public:
                                                      pravik::gui::ICursorControl* cursor,
                                                      pravik::gui::IGUIEnvironment* environment) override
     {
-        m_journal.push_back(std::string("scene manager") + (driver && fs && cursor && environment == gui ? " with all" : ""));
+        m_journal.push_back(std::string("scene manager") +
+                            (driver && fs && cursor && environment == gui ? " with all" : ""));
         sceneManager = new CRecordingSceneManager(m_journal, "scene manager");
         return sceneManager;
     }

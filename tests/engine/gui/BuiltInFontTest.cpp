@@ -26,9 +26,9 @@ TEST(BuiltInFontData, IsTheFourBitBitmapTheGeneratorWrites)
         const char* field;
         int offset, bytes;
         unsigned value;
-    } fields[] = {{"file size", 2, 4, 8266},  {"pixel offset", 10, 4, 74}, {"info size", 14, 4, 40},
-                  {"width", 18, 4, 128},      {"height", 22, 4, 128},      {"planes", 26, 2, 1},
-                  {"bits", 28, 2, 4},         {"compression", 30, 4, 0},   {"image size", 34, 4, 8192},
+    } fields[] = {{"file size", 2, 4, 8266},    {"pixel offset", 10, 4, 74}, {"info size", 14, 4, 40},
+                  {"width", 18, 4, 128},        {"height", 22, 4, 128},      {"planes", 26, 2, 1},
+                  {"bits", 28, 2, 4},           {"compression", 30, 4, 0},   {"image size", 34, 4, 8192},
                   {"palette colours", 46, 4, 5}};
     for (const auto& f : fields) {
         SCOPED_TRACE(f.field);

@@ -117,7 +117,8 @@ TEST_F(EnvironmentEvents, HoverAndToolTipsRunOnTheEngineClock)
     EXPECT_STREQ(tip->getText(), L"tip b");
     EXPECT_TRUE(tip->isSubElement());
     EXPECT_EQ(tip->getOverrideColor(), env->getSkin()->getColor(EGDC_TOOLTIP));
-    EXPECT_EQ(static_cast<CGUIStaticText*>(tip)->getBackgroundColor(), env->getSkin()->getColor(EGDC_TOOLTIP_BACKGROUND));
+    EXPECT_EQ(static_cast<CGUIStaticText*>(tip)->getBackgroundColor(),
+              env->getSkin()->getColor(EGDC_TOOLTIP_BACKGROUND));
     EXPECT_EQ(tip->getOverrideFont(), env->getSkin()->getFont(EGDF_TOOLTIP));
     // Above the pointer: the text's size plus the skin's text distances.
     const core::dimension2d<int> d = env->getSkin()->getFont(EGDF_TOOLTIP)->getDimension(L"tip b");

@@ -35,7 +35,8 @@ protected:
     }
     CGUIFont* fromXml(const std::string& xml, bool* ok = nullptr)
     {
-        io::IReadFile* file = io::createMemoryReadFile(const_cast<char*>(xml.data()), int32_t(xml.size()), "f.xml", false);
+        io::IReadFile* file =
+            io::createMemoryReadFile(const_cast<char*>(xml.data()), int32_t(xml.size()), "f.xml", false);
         io::IXMLReader* reader = io::createIXMLReader(file);
         file->drop();
         CGUIFont* font = make(("xml" + std::to_string(fonts.size())).c_str());
@@ -53,8 +54,8 @@ TEST_F(BitmapFontTest, MarkerScanOfEverySupportedPixelFormat)
     const struct {
         video::E_PIXEL_FORMAT format;
         bool scannedInPlace;
-    } cases[] = {{video::EPF_R5G6B5, false},   {video::EPF_A1R5G5B5, false}, {video::EPF_R5G5B5A1, true},
-                 {video::EPF_R8G8B8, false},   {video::EPF_A8R8G8B8, true},  {video::EPF_B8G8R8A8, true},
+    } cases[] = {{video::EPF_R5G6B5, false}, {video::EPF_A1R5G5B5, false}, {video::EPF_R5G5B5A1, true},
+                 {video::EPF_R8G8B8, false}, {video::EPF_A8R8G8B8, true},  {video::EPF_B8G8R8A8, true},
                  {video::EPF_R8G8B8A8, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.format));
@@ -157,8 +158,8 @@ TEST_F(BitmapFontTest, XmlDescriptions)
     CGUIFont* font = fromXml(formats::fontxml::write({{"sheet.png", "1", "true"}},
                                                      {{L"x", "0", "0", "1", "0,0,4,9"},
                                                       {L"x", "0", "0", "1", "4, ,0 ,8,12"},
-                                                      {L"", "0", "0", "1", "0,0,9,9"},     // no character: skipped
-                                                      {L"y", "0", "0", "1", ""},           // no rectangle: skipped
+                                                      {L"", "0", "0", "1", "0,0,9,9"},  // no character: skipped
+                                                      {L"y", "0", "0", "1", ""},        // no rectangle: skipped
                                                       {L" ", "0", "0", "1", "8,0,10,3"}}),
                              &ok);
     ASSERT_TRUE(ok);
@@ -187,7 +188,9 @@ TEST_F(BitmapFontTest, XmlDescriptions)
     } failures[] = {
         {"no glyph", {}, {}, nullptr},
         {"texture index above 255", {{"sheet.png", "300", "true"}}, {{L"a", "0", "0", "0", "0,0,1,1"}}, nullptr},
-        {"missing texture", {{"missing.png", "0", "true"}}, {{L"a", "0", "0", "0", "0,0,1,1"}},
+        {"missing texture",
+         {{"missing.png", "0", "true"}},
+         {{L"a", "0", "0", "0", "0,0,1,1"}},
          "Unable to load all textures in the font, aborting"},
     };
     for (const auto& f : failures) {
@@ -200,7 +203,8 @@ TEST_F(BitmapFontTest, XmlDescriptions)
         }
     }
     // A texture element without its file name or alpha flag is skipped.
-    fromXml(formats::fontxml::write({{"", "0", "true"}, {"sheet.png", "0", ""}}, {{L"a", "0", "0", "0", "0,0,1,1"}}), &ok);
+    fromXml(formats::fontxml::write({{"", "0", "true"}, {"sheet.png", "0", ""}}, {{L"a", "0", "0", "0", "0,0,1,1"}}),
+            &ok);
     EXPECT_TRUE(ok);
 }
 

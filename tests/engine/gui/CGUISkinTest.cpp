@@ -18,7 +18,10 @@ protected:
     struct Fill {
         core::rect<int> r;
         SColor upperLeft, lowerRight;
-        bool operator==(const Fill& o) const { return r == o.r && upperLeft == o.upperLeft && lowerRight == o.lowerRight; }
+        bool operator==(const Fill& o) const
+        {
+            return r == o.r && upperLeft == o.upperLeft && lowerRight == o.lowerRight;
+        }
     };
     std::vector<Fill> fills()
     {
@@ -100,7 +103,8 @@ TEST_F(SkinTest, PanesAreDrawnFromFilledRectangles)
     ASSERT_EQ(sunken.size(), 4u);
     EXPECT_EQ(sunken.back(), (Fill{{2, 2, 18, 18}, pane, pane}));
 
-    EXPECT_EQ(metallic->draw3DWindowBackground(nullptr, false, SColor(), {0, 0, 200, 100}), core::rect<int>(2, 2, 198, 19));
+    EXPECT_EQ(metallic->draw3DWindowBackground(nullptr, false, SColor(), {0, 0, 200, 100}),
+              core::rect<int>(2, 2, 198, 19));
     EXPECT_EQ(fills().size(), 7u);
     EXPECT_EQ(metallic->draw3DWindowBackground(nullptr, true, SColor(200, 0, 0, 255), {0, 0, 200, 100}),
               core::rect<int>(2, 2, 198, 19));

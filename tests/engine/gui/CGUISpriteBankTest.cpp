@@ -34,8 +34,8 @@ TEST_F(SpriteBankTest, FrameFollowsTheTimeWithAndWithoutLooping)
         bool loop;
         int frame;
     } cases[] = {
-        {0, 0, true, 0},     {0, 250, false, 2},  {0, 350, false, 2}, {0, 350, true, 0},
-        {0, 150, true, 1},   {500, 100, false, 2},  // the clock before the start: a huge elapsed time
+        {0, 0, true, 0},   {0, 250, false, 2}, {0, 350, false, 2},
+        {0, 350, true, 0}, {0, 150, true, 1},  {500, 100, false, 2},  // the clock before the start: a huge elapsed time
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " " << c.now << " " << c.loop);
@@ -60,11 +60,11 @@ TEST_F(SpriteBankTest, CentredDrawAndIndexesOutsideTheListsDrawNothing)
 
     driver->draws.clear();
     bank->draw2DSprite(1, {0, 0}, nullptr, video::SColor());  // no such sprite
-    bank->getSprites().push_back({{{5, 0}}, 0});             // texture slot 5 does not exist
+    bank->getSprites().push_back({{{5, 0}}, 0});              // texture slot 5 does not exist
     bank->draw2DSprite(1, {0, 0}, nullptr, video::SColor());
-    bank->getSprites().push_back({{{0, 9}}, 0});             // neither does rectangle 9
+    bank->getSprites().push_back({{{0, 9}}, 0});  // neither does rectangle 9
     bank->draw2DSprite(2, {0, 0}, nullptr, video::SColor());
-    bank->getSprites().push_back({{}, 0});                   // nor any frame
+    bank->getSprites().push_back({{}, 0});  // nor any frame
     bank->draw2DSprite(3, {0, 0}, nullptr, video::SColor());
     EXPECT_TRUE(driver->draws.empty());
 }

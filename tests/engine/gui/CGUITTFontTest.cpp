@@ -97,12 +97,9 @@ TEST_F(TrueTypeTest, UTF8Reading)
         const char* text;
         std::vector<unsigned> codes;
     } cases[] = {
-        {"ab", {'a', 'b'}},
-        {"\xC3\xA9", {0xE9}},
-        {"\xE4\xB8\x80", {0x4E00}},
-        {"\xF0\x9F\x98\x80", {0x1F600}},
-        {"\x80x", {0, 'x'}},       // a stray continuation byte
-        {"a\xE4\xB8", {'a'}},      // cut short: the text ends
+        {"ab", {'a', 'b'}},   {"\xC3\xA9", {0xE9}}, {"\xE4\xB8\x80", {0x4E00}}, {"\xF0\x9F\x98\x80", {0x1F600}},
+        {"\x80x", {0, 'x'}},   // a stray continuation byte
+        {"a\xE4\xB8", {'a'}},  // cut short: the text ends
         {"\xF8z", {0, 'z'}},
     };
     for (const auto& c : cases) {
@@ -116,7 +113,7 @@ TEST_F(TrueTypeTest, BorderPassDrawsUnderTheGlyphs)
     CGUITTFont* f = font(20);
     driver->draws.clear();
     f->draw("ab", {10, 10, 200, 50}, video::SColor(0, 0, 255, 128));
-    ASSERT_EQ(driver->draws.size(), 2u);  // no border: the glyph pass alone
+    ASSERT_EQ(driver->draws.size(), 2u);                                   // no border: the glyph pass alone
     EXPECT_EQ(driver->draws[0].colors[0], video::SColor(0, 0, 255, 255));  // alpha forced opaque
 
     f->setBorder(4, video::SColor(255, 255, 0, 255));  // 4 x 20 in 26.6 units: one pixel

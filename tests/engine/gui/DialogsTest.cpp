@@ -45,12 +45,9 @@ TEST_F(Dialogs, RingHuesAroundTheCentre)
         unsigned x, y;
         video::SColor color;
     } kPixels[] = {
-        {"45 above", 64, 19, {255, 0, 0, 255}},
-        {"45 right", 109, 64, {127, 255, 0, 255}},
-        {"45 left", 19, 64, {127, 0, 255, 255}},
-        {"29 above: the fill", 64, 35, {128, 128, 128, 0}},
-        {"the centre", 64, 64, {128, 128, 128, 0}},
-        {"outside", 2, 2, {128, 128, 128, 0}},
+        {"45 above", 64, 19, {255, 0, 0, 255}},     {"45 right", 109, 64, {127, 255, 0, 255}},
+        {"45 left", 19, 64, {127, 0, 255, 255}},    {"29 above: the fill", 64, 35, {128, 128, 128, 0}},
+        {"the centre", 64, 64, {128, 128, 128, 0}}, {"outside", 2, 2, {128, 128, 128, 0}},
     };
     for (const auto& p : kPixels) {
         SCOPED_TRACE(p.why);

@@ -59,7 +59,8 @@ std::vector<IGUIElement*> ofKind(IGUIEnvironment* env, EGUI_ELEMENT_TYPE type)
 {
     std::vector<IGUIElement*> all, kind;
     walk(env->getRootGUIElement(), all);
-    std::copy_if(all.begin(), all.end(), std::back_inserter(kind), [&](IGUIElement* e) { return e->getType() == type; });
+    std::copy_if(all.begin(), all.end(), std::back_inserter(kind),
+                 [&](IGUIElement* e) { return e->getType() == type; });
     return kind;
 }
 
@@ -146,9 +147,9 @@ TEST_F(GuiFilesII, ItemNamesCarryDecimalIndices)
 {
     buildShowcase();
     const std::wstring xml = text(saved(env));
-    for (const wchar_t* name : {L"\"Text0\"", L"\"Enabled0\"", L"\"IsSeparator1\"", L"\"CommandID2\"", L"\"Column0name\"",
-                                L"\"Column1OrderingMode\"", L"\"Row0cell0text\"", L"\"Row2cell1color\"",
-                                L"\"CurrentOrdering\" value=\"ascending\"", L"\"ParentItem\""})
+    for (const wchar_t* name : {L"\"Text0\"", L"\"Enabled0\"", L"\"IsSeparator1\"", L"\"CommandID2\"",
+                                L"\"Column0name\"", L"\"Column1OrderingMode\"", L"\"Row0cell0text\"",
+                                L"\"Row2cell1color\"", L"\"CurrentOrdering\" value=\"ascending\"", L"\"ParentItem\""})
         EXPECT_NE(xml.find(name), std::wstring::npos) << std::string(name, name + std::wcslen(name));
     // A modal screen writes its block, with nothing in it but its dialog.
     const size_t screen = xml.find(L"type=\"modalScreen\"");

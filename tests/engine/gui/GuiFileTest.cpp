@@ -40,8 +40,8 @@ std::wstring text(const std::vector<uint8_t>& utf32)
 
 bool load(IGUIEnvironment* env, const std::vector<uint8_t>& bytes, IGUIElement* parent = nullptr)
 {
-    io::IReadFile* file = io::createMemoryReadFile(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()),
-                                                   "test.xml", false);
+    io::IReadFile* file =
+        io::createMemoryReadFile(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()), "test.xml", false);
     const bool ok = env->loadGUI(file, parent);
     file->drop();
     return ok;
@@ -132,13 +132,14 @@ TEST_F(GuiFiles, WhatTheFileHolds)
     EXPECT_LT(xml.find(L"<enum name=\"Skin\""), xml.find(L"<color"));
     // One scroll bar block (the bar of its own); the list box's and buttons' parts stay out.
     size_t bars = 0;
-    for (size_t at = xml.find(L"type=\"scrollBar\""); at != std::wstring::npos; at = xml.find(L"type=\"scrollBar\"", at + 1))
+    for (size_t at = xml.find(L"type=\"scrollBar\""); at != std::wstring::npos;
+         at = xml.find(L"type=\"scrollBar\"", at + 1))
         ++bars;
     EXPECT_EQ(bars, 1u);
     EXPECT_EQ(xml.find(L"type=\"staticText\"", xml.find(L"type=\"comboBox\"")), xml.rfind(L"type=\"staticText\""));
     // Item names carry decimal indices, the first included.
-    for (const wchar_t* name : {L"\"text0\"", L"\"text1\"", L"\"UseColText1\"", L"\"ColText1\"", L"\"Item0Text\"",
-                                L"\"Item1Text\""})
+    for (const wchar_t* name :
+         {L"\"text0\"", L"\"text1\"", L"\"UseColText1\"", L"\"ColText1\"", L"\"Item0Text\"", L"\"Item1Text\""})
         EXPECT_NE(xml.find(name), std::wstring::npos) << std::string(name, name + std::wcslen(name));
 
     // Without a skin the root still writes its block, so the elements stay together.

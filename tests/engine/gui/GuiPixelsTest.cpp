@@ -150,7 +150,8 @@ TEST_F(GuiPixels, BuiltInFontTextLandsWhereItIsMeasured)
         EXPECT_GT(line.count, 5);
         EXPECT_NEAR(line.top, top + 2, 2);
     }
-    EXPECT_EQ(frame.find([&](SColor c) { return near(c, blue); }, {0, 300 + 10 * int(lines.size()), 600, 1024}).count, 0);
+    EXPECT_EQ(frame.find([&](SColor c) { return near(c, blue); }, {0, 300 + 10 * int(lines.size()), 600, 1024}).count,
+              0);
 }
 
 TEST_F(GuiPixels, TrueTypeTextAndItsBorder)

@@ -181,7 +181,8 @@ protected:
             driver->getTextureManager()->addTexture("fixture-font.png", image, true);
         }
         const std::string xml = fixtureFontXml(withTexture);
-        io::IReadFile* file = io::createMemoryReadFile(const_cast<char*>(xml.data()), int32_t(xml.size()), "fixture.xml", false);
+        io::IReadFile* file =
+            io::createMemoryReadFile(const_cast<char*>(xml.data()), int32_t(xml.size()), "fixture.xml", false);
         io::IXMLReader* reader = io::createIXMLReader(file);
         file->drop();
         CGUIFont* font = new CGUIFont(env, withTexture ? "fixture-textured" : "fixture");

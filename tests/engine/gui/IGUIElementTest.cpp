@@ -25,7 +25,8 @@ TEST_F(ElementTest, ClippingRectangleHoldsItsEdgePointsAndTheChildIsClippedByIts
     const struct {
         core::position2d<int> p;
         bool inside;
-    } cases[] = {{{40, 30}, true}, {{50, 40}, true}, {{50, 35}, true}, {{51, 35}, false}, {{45, 41}, false}, {{39, 30}, false}};
+    } cases[] = {{{40, 30}, true},  {{50, 40}, true},  {{50, 35}, true},
+                 {{51, 35}, false}, {{45, 41}, false}, {{39, 30}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p.X << "," << c.p.Y);
         EXPECT_EQ(child->isPointInside(c.p), c.inside);
@@ -160,9 +161,9 @@ TEST_F(ElementTest, AttributesRoundTripAndMissingOnesReadAsDefaults)
 
     attributes->clear();
     copy->deserializeAttributes(attributes.get());
-    EXPECT_FALSE(copy->isVisible());  // "Visible" missing reads as false
+    EXPECT_FALSE(copy->isVisible());                                  // "Visible" missing reads as false
     EXPECT_EQ(copy->getRelativeRect(), core::rect<int>(0, 0, 1, 1));  // an empty rectangle, raised to the minimum
-    copy->serializeAttributes(attributes.get());   // missing alignments read as upper-left
+    copy->serializeAttributes(attributes.get());                      // missing alignments read as upper-left
     for (const char* side : {"LeftAlign", "RightAlign", "TopAlign", "BottomAlign"})
         EXPECT_STREQ(attributes->getEnum(side), "upperLeft") << side;
 }

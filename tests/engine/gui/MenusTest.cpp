@@ -202,7 +202,7 @@ TEST_F(Menus, ToolBarStacksUnderBarsAndPlacesButtons)
 {
     env->getSkin()->setSize(EGDS_MENU_HEIGHT, 30);
     driver->setFeature(video::EVDF_TEXTURE_NPOT, true);  // the 24 x 24 image
-    env->addMenu();  // 14 + 5 high
+    env->addMenu();                                      // 14 + 5 high
     auto* tools = static_cast<CGUIToolBar*>(env->addToolBar());
     EXPECT_EQ(tools->getRelativeRect(), core::rect<int>(0, 19, 640, 49));
     IGUIToolBar* second = env->addToolBar();

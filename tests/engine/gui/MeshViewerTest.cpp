@@ -84,8 +84,8 @@ TEST_F(MeshViewers, FrameIsDarkTopLeftAndLightBottomRight)
     const struct {
         core::rect<int> dest;
         video::SColor color;
-    } kLines[] = {{{10, 20, 110, 21}, dark}, {{10, 20, 11, 80}, dark}, {{109, 20, 110, 80}, light},
-                  {{10, 79, 110, 80}, light}};
+    } kLines[] = {
+        {{10, 20, 110, 21}, dark}, {{10, 20, 11, 80}, dark}, {{109, 20, 110, 80}, light}, {{10, 79, 110, 80}, light}};
     ASSERT_EQ(driver->draws.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(driver->draws[i].dest, kLines[i].dest);

@@ -198,10 +198,8 @@ TEST_F(Tables, ColumnsResizeByTheirHeaderEdgeAndCutLongTexts)
     const struct {
         const wchar_t* text;
         const wchar_t* shown;
-    } kCases[] = {{L"abcd", L"abcd"},
-                  {L"abcdefgh", L"abcdefgh"},
-                  {L"abcdefghijkl", L"abcdefg..."},
-                  {L"ab\ncd", L"..."}};
+    } kCases[] = {
+        {L"abcd", L"abcd"}, {L"abcdefgh", L"abcdefgh"}, {L"abcdefghijkl", L"abcdefg..."}, {L"ab\ncd", L"..."}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
         t->setCellText(0, 0, c.text);

@@ -166,8 +166,8 @@ TEST_F(Widgets, ScrollBarThumbKeysAndWheel)
         EKEY_CODE key;
         int from, to;
         size_t events;
-    } keys[] = {{KEY_NEXT, 100, 100, 0}, {KEY_HOME, 10, 0, 1}, {KEY_LEFT, 30, 20, 1}, {KEY_UP, 30, 20, 1},
-                {KEY_END, 0, 100, 1},    {KEY_DOWN, 95, 100, 1}};
+    } keys[] = {{KEY_NEXT, 100, 100, 0}, {KEY_HOME, 10, 0, 1}, {KEY_LEFT, 30, 20, 1},
+                {KEY_UP, 30, 20, 1},     {KEY_END, 0, 100, 1}, {KEY_DOWN, 95, 100, 1}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.key);
         bar->setPos(k.from);
@@ -230,7 +230,10 @@ protected:
             l->addItem(item);
         return l;
     }
-    int rowY(CGUIListBox* l, int row) const { return l->getAbsoluteRect().UpperLeftCorner.Y + l->getItemHeight() * row + 2; }
+    int rowY(CGUIListBox* l, int row) const
+    {
+        return l->getAbsoluteRect().UpperLeftCorner.Y + l->getItemHeight() * row + 2;
+    }
 };
 
 TEST_F(ListBoxes, SecondClickWithin500MsSelectsAgain)

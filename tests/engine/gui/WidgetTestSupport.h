@@ -11,12 +11,30 @@ namespace test::gui {
 
 inline const char* widgetEventName(int kind)
 {
-    static const char* const names[] = {
-        "FOCUS_LOST",      "FOCUSED",          "HOVERED",         "LEFT",          "CLOSED",
-        "BUTTON_CLICKED",  "SCROLL_BAR_CHANGED", "CHECK_BOX_CHANGED", "LIST_BOX_CHANGED",
-        "LIST_BOX_SELECTED_AGAIN", "FILE_SELECTED", "DIALOG_CANCELLED", "MESSAGE_BOX_YES", "MESSAGE_BOX_NO",
-        "MESSAGE_BOX_OK",  "MESSAGE_BOX_CANCEL", "EDIT_BOX_ENTER", "TAB_CHANGED",   "MENU_ITEM_SELECTED",
-        "COMBO_BOX_CHANGED", "SPIN_BOX_CHANGED", "TABLE_CHANGED", "TABLE_HEADER_CHANGED", "TABLE_SELECTED_AGAIN"};
+    static const char* const names[] = {"FOCUS_LOST",
+                                        "FOCUSED",
+                                        "HOVERED",
+                                        "LEFT",
+                                        "CLOSED",
+                                        "BUTTON_CLICKED",
+                                        "SCROLL_BAR_CHANGED",
+                                        "CHECK_BOX_CHANGED",
+                                        "LIST_BOX_CHANGED",
+                                        "LIST_BOX_SELECTED_AGAIN",
+                                        "FILE_SELECTED",
+                                        "DIALOG_CANCELLED",
+                                        "MESSAGE_BOX_YES",
+                                        "MESSAGE_BOX_NO",
+                                        "MESSAGE_BOX_OK",
+                                        "MESSAGE_BOX_CANCEL",
+                                        "EDIT_BOX_ENTER",
+                                        "TAB_CHANGED",
+                                        "MENU_ITEM_SELECTED",
+                                        "COMBO_BOX_CHANGED",
+                                        "SPIN_BOX_CHANGED",
+                                        "TABLE_CHANGED",
+                                        "TABLE_HEADER_CHANGED",
+                                        "TABLE_SELECTED_AGAIN"};
     return kind >= 0 && kind < 24 ? names[kind] : "?";
 }
 

@@ -107,8 +107,8 @@ TEST_F(Windows, CloseAsksTheParentFirst)
 
 TEST_F(Windows, MessageBoxLaysOutItsButtonsAndHeight)
 {
-    auto* box = static_cast<CGUIMessageBox*>(
-        env->addMessageBox(L"Title", L"one\ntwo\nthree", false, EMBF_OK | EMBF_CANCEL));
+    auto* box =
+        static_cast<CGUIMessageBox*>(env->addMessageBox(L"Title", L"one\ntwo\nthree", false, EMBF_OK | EMBF_CANCEL));
     ASSERT_TRUE(box);
     EXPECT_EQ(box->getStaticText()->getTextHeight(), 30);
     // 30 of text, 17 of title bar, two button heights; centred in 480.
@@ -184,7 +184,8 @@ TEST_F(Windows, ModalScreenKeepsTheFocusAndBlinks)
     const struct {
         unsigned ms;
         bool framed;
-    } kTimes[] = {{1000, false}, {1050, true}, {1120, false}, {1190, true}, {1260, false}, {1330, false}, {1470, false}};
+    } kTimes[] = {{1000, false}, {1050, true},  {1120, false}, {1190, true},
+                  {1260, false}, {1330, false}, {1470, false}};
     for (const auto& t : kTimes) {
         SCOPED_TRACE(t.ms);
         EXPECT_EQ(framed(t.ms), t.framed);

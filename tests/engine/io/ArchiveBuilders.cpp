@@ -31,8 +31,7 @@ std::string rawDeflate(std::string_view data, int level)
     return out;
 }
 
-std::string lzmaAlone(std::string_view data, uint32_t lc, uint32_t lp, uint32_t pb,
-                      bool endMarkerOnly)
+std::string lzmaAlone(std::string_view data, uint32_t lc, uint32_t lp, uint32_t pb, bool endMarkerOnly)
 {
     lzma_options_lzma opt;
     lzma_lzma_preset(&opt, 6);
@@ -59,9 +58,9 @@ std::string lzmaAlone(std::string_view data, uint32_t lc, uint32_t lp, uint32_t 
 
 std::string ZipRecord::bytes() const
 {
-    return le32(signature) + le16(10) + le16(flags) + le16(method) + le16(0) + le16(0x21) +
-           le32(crc) + le32(compressedSize) + le32(uncompressedSize) + le16(uint16_t(nameLength)) +
-           le16(uint16_t(extraLength)) + name + extra + data;
+    return le32(signature) + le16(10) + le16(flags) + le16(method) + le16(0) + le16(0x21) + le32(crc) +
+           le32(compressedSize) + le32(uncompressedSize) + le16(uint16_t(nameLength)) + le16(uint16_t(extraLength)) +
+           name + extra + data;
 }
 
 ZipBuilder& ZipBuilder::add(std::string name, std::string data, bool deflate)
@@ -80,8 +79,7 @@ std::string ZipBuilder::bytes() const
 {
     std::string out, central;
     for (const auto& m : m_members) {
-        const uint32_t crc = uint32_t(
-            crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), uInt(m.data.size())));
+        const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), uInt(m.data.size())));
         ZipRecord r;
         r.signature = m_signature;
         r.method = m.deflate ? 8 : 0;
@@ -93,16 +91,14 @@ std::string ZipBuilder::bytes() const
         r.nameLength = int16_t(m.name.size());
         const uint32_t offset = uint32_t(out.size());
         out += r.bytes();
-        central += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(r.method) + le16(0) +
-                   le16(0x21) + le32(crc) + le32(r.compressedSize) + le32(r.uncompressedSize) +
-                   le16(uint32_t(m.name.size())) + le16(0) + le16(0) + le16(0) + le16(0) +
-                   le32(0) + le32(offset) + m.name;
+        central += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(r.method) + le16(0) + le16(0x21) +
+                   le32(crc) + le32(r.compressedSize) + le32(r.uncompressedSize) + le16(uint32_t(m.name.size())) +
+                   le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(offset) + m.name;
     }
     const uint32_t cdOffset = uint32_t(out.size());
     out += central;
-    out += le32(0x06054b50) + le16(0) + le16(0) + le16(uint32_t(m_members.size())) +
-           le16(uint32_t(m_members.size())) + le32(uint32_t(central.size())) + le32(cdOffset) +
-           le16(0);
+    out += le32(0x06054b50) + le16(0) + le16(0) + le16(uint32_t(m_members.size())) + le16(uint32_t(m_members.size())) +
+           le32(uint32_t(central.size())) + le32(cdOffset) + le16(0);
     return out;
 }
 

@@ -64,7 +64,7 @@ private:
 
 class LzmaPackBuilder {
 public:
-    LzmaPackBuilder& add(std::string name, std::string data);  // keyed like the reader keys names
+    LzmaPackBuilder& add(std::string name, std::string data);      // keyed like the reader keys names
     LzmaPackBuilder& addMember(int32_t hash, std::string member);  // a raw member
     std::string bytes() const;
 

@@ -37,8 +37,7 @@ TEST_F(CFileSystemTest, FirstMountedOfTheFirstKindWins)
 {
     const std::string lzma = dir.write("a.pack", test::LzmaPackBuilder().add("x.txt", "lzma").bytes());
     const std::string zip1 = dir.write("1.zip", test::ZipBuilder().add("x.txt", "zip1", true).bytes());
-    const std::string zip2 =
-        dir.write("2.zip", test::ZipBuilder().add("x.txt", "zip2").add("y.txt", "zip2y").bytes());
+    const std::string zip2 = dir.write("2.zip", test::ZipBuilder().add("x.txt", "zip2").add("y.txt", "zip2y").bytes());
     const std::string pak = dir.write("a.pak", test::PakBuilder().add("x.txt", "pak").add("y.txt", "paky").bytes());
     dir.write("folder/x.txt", "folder");
     dir.write("folder/z.txt", "folderz");
@@ -76,19 +75,16 @@ TEST_F(CFileSystemTest, ExistFileAsksEveryKindAndThenTheDisk)
 {
     fs->addZipLZMAFileArchive(dir.write("a.pack", test::LzmaPackBuilder().add("Packed/L.txt", "l").bytes()).c_str(),
                               false, false, 0);
-    fs->addZipFileArchive(dir.write("a.zip", test::ZipBuilder().add("z.txt", "z").bytes()).c_str(), true,
-                          true, 0);
-    fs->addPakFileArchive(dir.write("a.pak", test::PakBuilder().add("p.txt", "p").bytes()).c_str(), false,
-                          false);
+    fs->addZipFileArchive(dir.write("a.zip", test::ZipBuilder().add("z.txt", "z").bytes()).c_str(), true, true, 0);
+    fs->addPakFileArchive(dir.write("a.pak", test::PakBuilder().add("p.txt", "p").bytes()).c_str(), false, false);
     fs->addFolderFileArchive(dir.file("f").c_str(), false, false);
     dir.write("f/f.txt", "f");
     dir.write("disk.txt", "d");
     const struct {
         std::string name;
         bool exists;
-    } cases[] = {{"z.txt", true},          {"deep/Z.TXT", true},  {"packed/l.txt", true},
-                 {"p.txt", true},          {"f.txt", true},       {dir.file("disk.txt"), true},
-                 {"nothing.txt", false},   {dir.path().string(), false}};
+    } cases[] = {{"z.txt", true}, {"deep/Z.TXT", true},         {"packed/l.txt", true}, {"p.txt", true},
+                 {"f.txt", true}, {dir.file("disk.txt"), true}, {"nothing.txt", false}, {dir.path().string(), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fs->existFile(c.name.c_str()), c.exists);
@@ -206,8 +202,7 @@ TEST_F(CFileSystemTest, NameMapFileRedirectsListedNames)
 
 TEST_F(CFileSystemTest, PoolHandlesAreReleasedByArchiveName)
 {
-    const std::string zip = dir.write(
-        "p.zip", test::ZipBuilder().add("a", "1").add("b", "2").add("c", "3").bytes());
+    const std::string zip = dir.write("p.zip", test::ZipBuilder().add("a", "1").add("b", "2").add("c", "3").bytes());
     ASSERT_TRUE(fs->addZipFileArchive(zip.c_str(), false, false, 1));
     auto a = test::adopt(fs->createAndOpenFile("a"));
     auto b = test::adopt(fs->createAndOpenFile("b"));

@@ -9,8 +9,7 @@ namespace {
 
 std::string contents(const CMemoryWriteFile& f)
 {
-    return f.getBuffer() ? std::string(reinterpret_cast<const char*>(f.getBuffer()), f.getBufferSize())
-                         : std::string();
+    return f.getBuffer() ? std::string(reinterpret_cast<const char*>(f.getBuffer()), f.getBufferSize()) : std::string();
 }
 
 TEST(CMemoryWriteFile, OverwritesExtendsAndFillsGapsWithZeros)

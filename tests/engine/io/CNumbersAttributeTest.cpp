@@ -90,20 +90,19 @@ TEST(AttributeKinds, MatrixAndQuaternionConvertBothWays)
     CQuaternionAttribute q("q", core::quaternion(0.f, 0.f, h, h), false);
     const core::CMatrix4<float> m = q.getMatrix();
     const float expected[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[unsigned(i)], expected[i], 1e-6f) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m[unsigned(i)], expected[i], 1e-6f) << i;
 
     // A rotation matrix through quaternion and back, for each branch of the conversion.
-    const core::quaternion rotations[] = {{0.f, 0.f, h, h},
-                                          {1.f, 0.f, 0.f, 0.f},
-                                          {0.f, 1.f, 0.f, 0.f},
-                                          {0.f, 0.f, 1.f, 0.f},
-                                          {0.5f, 0.5f, 0.5f, 0.5f}};
+    const core::quaternion rotations[] = {
+        {0.f, 0.f, h, h}, {1.f, 0.f, 0.f, 0.f}, {0.f, 1.f, 0.f, 0.f}, {0.f, 0.f, 1.f, 0.f}, {0.5f, 0.5f, 0.5f, 0.5f}};
     for (const core::quaternion& r : rotations) {
         const core::CMatrix4<float> rotation = CQuaternionAttribute("q", r, false).getMatrix();
         CMatrixAttribute matrix("m", rotation, false);
         CQuaternionAttribute back("b", matrix.getQuaternion(), false);
         const core::CMatrix4<float> again = back.getMatrix();
-        for (unsigned i = 0; i < 16; ++i) EXPECT_NEAR(again[i], rotation[i], 1e-5f) << i;
+        for (unsigned i = 0; i < 16; ++i)
+            EXPECT_NEAR(again[i], rotation[i], 1e-5f) << i;
     }
 }
 

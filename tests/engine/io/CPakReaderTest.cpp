@@ -7,8 +7,7 @@ using namespace pravik::io;
 
 namespace {
 
-boost::intrusive_ptr<CPakReader> pakOver(const std::string& bytes, bool ignoreCase,
-                                         bool ignorePaths)
+boost::intrusive_ptr<CPakReader> pakOver(const std::string& bytes, bool ignoreCase, bool ignorePaths)
 {
     auto file = test::adopt(test::memoryFile(bytes, "a.pak"));
     return test::adopt(new CPakReader(file.get(), ignoreCase, ignorePaths));
@@ -55,19 +54,21 @@ TEST(CPakReader, TagsAndDirectoryLengths)
 
 TEST(CPakReader, LookupsFoldCaseAndStripPaths)
 {
-    const std::string pak = test::PakBuilder()
-                                .add("textures/Wall.TGA", "wall")
-                                .add(std::string(56, 'n'), "long")
-                                .bytes();
+    const std::string pak =
+        test::PakBuilder().add("textures/Wall.TGA", "wall").add(std::string(56, 'n'), "long").bytes();
     const struct {
         bool ignoreCase, ignorePaths;
         const char* key;
         const char* expected;
     } cases[] = {
-        {true, true, "wall.tga", "wall"},           {true, true, "WALL.TGA", "wall"},
-        {true, true, "other/WALL.tga", "wall"},     {true, true, "other\\wall.tga", "wall"},
-        {true, false, "textures/wall.tga", "wall"}, {true, false, "./textures/wall.tga", "<null>"},
-        {true, false, "wall.tga", "<null>"},        {false, false, "textures/Wall.TGA", "wall"},
+        {true, true, "wall.tga", "wall"},
+        {true, true, "WALL.TGA", "wall"},
+        {true, true, "other/WALL.tga", "wall"},
+        {true, true, "other\\wall.tga", "wall"},
+        {true, false, "textures/wall.tga", "wall"},
+        {true, false, "./textures/wall.tga", "<null>"},
+        {true, false, "wall.tga", "<null>"},
+        {false, false, "textures/Wall.TGA", "wall"},
         {false, false, "textures/wall.tga", "<null>"},
     };
     for (const auto& c : cases) {
@@ -82,8 +83,7 @@ TEST(CPakReader, LookupsFoldCaseAndStripPaths)
 
 TEST(CPakReader, OrderIsBySignedBytes)
 {
-    const std::string pak =
-        test::PakBuilder().add("b", "1").add("\xe9t\xe9", "2").add("a", "3").add("ab", "4").bytes();
+    const std::string pak = test::PakBuilder().add("b", "1").add("\xe9t\xe9", "2").add("a", "3").add("ab", "4").bytes();
     auto reader = pakOver(pak, false, false);
     ASSERT_EQ(reader->getFileCount(), 4);
     EXPECT_EQ(reader->getFileInfo(0)->simpleFileName, "\xe9t\xe9");

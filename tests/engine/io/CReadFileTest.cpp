@@ -13,10 +13,7 @@ namespace {
 
 // Redirects names through the process-wide name map for one test, then empties it again.
 struct NameMapScope {
-    NameMapScope(const char* workingDirectory)
-    {
-        std::strcpy(CFileSystem::WorkingDirectory, workingDirectory);
-    }
+    NameMapScope(const char* workingDirectory) { std::strcpy(CFileSystem::WorkingDirectory, workingDirectory); }
     ~NameMapScope()
     {
         CFileSystem::ObfuscationMap.clear();

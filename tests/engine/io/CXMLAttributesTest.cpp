@@ -41,7 +41,8 @@ std::string text(const std::string& bytes)
     for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
         uint32_t c;
         memcpy(&c, bytes.data() + i, 4);
-        if (c != 0xFEFF) out.push_back(char(c));
+        if (c != 0xFEFF)
+            out.push_back(char(c));
     }
     return out;
 }
@@ -59,7 +60,8 @@ IXMLReader* readerOver(const std::string& bytes)
 bool readStore(const std::string& bytes, IAttributes& store, bool startCheck = false)
 {
     IXMLReader* reader = readerOver(bytes);
-    if (startCheck) reader->readToNextElement();
+    if (startCheck)
+        reader->readToNextElement();
     CXMLAttributesReader attributesReader(reader, startCheck, nullptr);
     reader->drop();
     return attributesReader.read(&store);
@@ -79,8 +81,8 @@ std::string widen(const std::string& s)
 void describe(IAttributes& store, const std::string& path, std::multiset<std::string>& out)
 {
     for (int i = 0; i < store.getAttributeCount(); ++i)
-        out.insert(path + store.getAttributeName(i) + " " + xmltest::narrow(store.getAttributeTypeString(i)) +
-                   " " + xmltest::narrow(store.getStringW(i).c_str()));
+        out.insert(path + store.getAttributeName(i) + " " + xmltest::narrow(store.getAttributeTypeString(i)) + " " +
+                   xmltest::narrow(store.getStringW(i).c_str()));
     for (unsigned g = 0; g < store.getGroupsCount(); ++g) {
         store.setGroup(g);
         describe(store, path + store.getGroupName().c_str() + "/", out);
@@ -185,7 +187,8 @@ TEST(XMLAttributes, EveryKindRoundTripsInNestedGroups)
     for (const std::string& line : written) {
         const std::string kind =
             line.substr(line.find(' ') + 1, line.find(' ', line.find(' ') + 1) - line.find(' ') - 1);
-        if (!notReadBack.count(kind)) expected.insert(line);
+        if (!notReadBack.count(kind))
+            expected.insert(line);
     }
     EXPECT_EQ(read, expected);
     EXPECT_EQ(read.size(), 3u * 22u);
@@ -257,20 +260,17 @@ TEST(XMLAttributes, HostileAndTruncatedBlocks)
         const char* xml;
         const char* expected;  // describe() of the result, joined by '|'
     } kCases[] = {
-        {"self-closing group pushes and pops",
-         "<attributes><group name='g'/><int name='a' value='1'/></attributes>", "a int 1|g/|"},
+        {"self-closing group pushes and pops", "<attributes><group name='g'/><int name='a' value='1'/></attributes>",
+         "a int 1|g/|"},
         {"stray closing groups stay at the root",
          "<attributes></group></group><int name='a' value='1'/><group name='g'><int name='b' "
          "value='2'/></group>"
          "</group><int name='c' value='3'/></attributes>",
          "a int 1|c int 3|g/b int 2|"},
         {"count larger than the element holds",
-         "<attributes><stringwarray name='s' count='2000000000' value0='x'/></attributes>",
-         "s stringwarray |"},
-        {"negative count", "<attributes><stringwarray name='s' count='-5'/></attributes>",
-         "s stringwarray |"},
-        {"missing name and value", "<attributes><int/><vector3d name='v'/></attributes>",
-         " int 0|v vector3d 0, 0, 0|"},
+         "<attributes><stringwarray name='s' count='2000000000' value0='x'/></attributes>", "s stringwarray |"},
+        {"negative count", "<attributes><stringwarray name='s' count='-5'/></attributes>", "s stringwarray |"},
+        {"missing name and value", "<attributes><int/><vector3d name='v'/></attributes>", " int 0|v vector3d 0, 0, 0|"},
         {"unknown and unread elements are skipped",
          "<attributes><foo name='f' value='1'/><light name='l' value='light'/><int name='i' "
          "value='2'/></attributes>",
@@ -291,11 +291,13 @@ TEST(XMLAttributes, HostileAndTruncatedBlocks)
         std::multiset<std::string> lines;
         describe(back, "", lines);
         std::string joined;
-        for (const std::string& l : lines) joined += l + "|";
+        for (const std::string& l : lines)
+            joined += l + "|";
         // An empty group shows as its path alone.
         for (unsigned g = 0; g < back.getGroupsCount(); ++g) {
             back.setGroup(g);
-            if (back.getAttributeCount() == 0) joined += std::string(back.getGroupName().c_str()) + "/|";
+            if (back.getAttributeCount() == 0)
+                joined += std::string(back.getGroupName().c_str()) + "/|";
             back.pop();
         }
         EXPECT_EQ(joined, c.expected);

@@ -61,17 +61,18 @@ TEST(XMLReader, CharactersAreConvertedWithoutDecoding)
     // A UTF-8 mark is no mark: its bytes become text (sign-extended by the wide reader).
     const std::string utf8 = "\xEF\xBB\xBF<a/>";
     EXPECT_THAT(parse<char>(utf8), ElementsAre("text \\xEF\\xBB\\xBF", "element a /", "end a"));
-    EXPECT_THAT(parse<wchar_t>(utf8),
-                ElementsAre("text \\xFFFFFFEF\\xFFFFFFBB\\xFFFFFFBF", "element a /", "end a"));
+    EXPECT_THAT(parse<wchar_t>(utf8), ElementsAre("text \\xFFFFFFEF\\xFFFFFFBB\\xFFFFFFBF", "element a /", "end a"));
 
     // Long enough that the widening goes by whole blocks, with a high byte in each.
     std::string longValue;
-    for (int i = 0; i < 40; ++i) longValue += i % 3 ? 'q' : '\xE9';
+    for (int i = 0; i < 40; ++i)
+        longValue += i % 3 ? 'q' : '\xE9';
     CXMLReaderImpl<wchar_t> wide(new CBytesSource("<a v='" + longValue + "'/>"), true);
     ASSERT_TRUE(wide.read());
     const wchar_t* value = wide.getAttributeValue(L"v");
     ASSERT_NE(value, nullptr);
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(uint32_t(value[i]), i % 3 ? uint32_t('q') : 0xFFFFFFE9u) << i;
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(uint32_t(value[i]), i % 3 ? uint32_t('q') : 0xFFFFFFE9u) << i;
     EXPECT_EQ(value[40], L'\0');
 }
 
@@ -143,8 +144,7 @@ TEST(XMLReader, EntitiesAreReplacedOnceInTextAndValues)
 
 TEST(XMLReader, AttributeGetters)
 {
-    CXMLReaderImpl<wchar_t> reader(new CBytesSource("<a i='7.9' n='-2.9' e='1e2' f='1.5e2' Name='x'/>"),
-                                   true);
+    CXMLReaderImpl<wchar_t> reader(new CBytesSource("<a i='7.9' n='-2.9' e='1e2' f='1.5e2' Name='x'/>"), true);
     ASSERT_TRUE(reader.read());
     EXPECT_EQ(reader.getAttributeValueAsInt(L"i"), 7);
     EXPECT_EQ(reader.getAttributeValueAsInt(L"n"), -2);
@@ -242,7 +242,8 @@ TEST(XMLReader, EveryPrefixAndMutationTerminates)
     const char kAlphabet[] = "<>/!?[]-='\"& \0xa";
     for (int i = 0; i < 3000; ++i) {
         std::string bytes = encode(widen(doc), kFormats[i % 5]);
-        for (int k = 0; k < 4; ++k) bytes[rng() % bytes.size()] = kAlphabet[rng() % (sizeof kAlphabet - 1)];
+        for (int k = 0; k < 4; ++k)
+            bytes[rng() % bytes.size()] = kAlphabet[rng() % (sizeof kAlphabet - 1)];
         bytes.resize(rng() % (bytes.size() + 1));
         EXPECT_LE(parse<char>(bytes).size(), bytes.size() + 1);
         EXPECT_LE(parse<wchar_t>(bytes).size(), bytes.size() + 1);

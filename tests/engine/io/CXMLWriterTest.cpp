@@ -58,10 +58,8 @@ TEST(XMLWriter, EscapingAndIndentation)
         void (*write)(IXMLWriter&);
         const char* expected;
     } kCases[] = {
-        {"text is escaped, apostrophe kept", [](IXMLWriter& w) { w.writeText(L"&<>\"'"); },
-         "&amp;&lt;&gt;&quot;'"},
-        {"names are not escaped", [](IXMLWriter& w) { w.writeElement(L"a&", true, L"n<", L"v"); },
-         "<a& n<=\"v\" />"},
+        {"text is escaped, apostrophe kept", [](IXMLWriter& w) { w.writeText(L"&<>\"'"); }, "&amp;&lt;&gt;&quot;'"},
+        {"names are not escaped", [](IXMLWriter& w) { w.writeElement(L"a&", true, L"n<", L"v"); }, "<a& n<=\"v\" />"},
         {"comment text is escaped", [](IXMLWriter& w) { w.writeComment(L"a<b"); }, "<!--a&lt;b-->"},
         {"closing tag after text is not indented",
          [](IXMLWriter& w) {

@@ -21,10 +21,7 @@ std::string member(CZipLZMAReader& reader, const char* name)
     return f ? test::readAll(f.get()) : "<null>";
 }
 
-int32_t keyHash(const char* name)
-{
-    return CZipLZMAReader::ComputeHash(CZipLZMAReader::makeKey(name).c_str());
-}
+int32_t keyHash(const char* name) { return CZipLZMAReader::ComputeHash(CZipLZMAReader::makeKey(name).c_str()); }
 
 TEST(CZipLZMAReader, KeyHashOfTheWorkedExample)
 {
@@ -84,8 +81,7 @@ TEST(CZipLZMAReader, MemberHeadersAreChecked)
         {"unknown size", edit(5, test::le32(0xFFFFFFFFu)), false},
         {"size above 4 GiB", edit(9, "\x01"), false},
         {"size of 2 GiB or more", edit(5, test::le32(0x80000000u)), false},
-        {"end marker before the declared size", edit(5, test::le32(uint32_t(data.size() + 10))),
-         false},
+        {"end marker before the declared size", edit(5, test::le32(uint32_t(data.size() + 10))), false},
         {"declared size beyond any ratio", edit(5, test::le32(0x7FFFFFF0u)), false},
         {"truncated stream", good.substr(0, good.size() / 2), false},
         {"header only", good.substr(0, 13), false},
@@ -94,10 +90,8 @@ TEST(CZipLZMAReader, MemberHeadersAreChecked)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const std::string pack = test::LzmaPackBuilder()
-                                     .addMember(keyHash("m"), c.member)
-                                     .add("ok", "still fine")
-                                     .bytes();
+        const std::string pack =
+            test::LzmaPackBuilder().addMember(keyHash("m"), c.member).add("ok", "still fine").bytes();
         auto reader = packOver(pack);
         EXPECT_EQ(member(*reader, "m"), c.opens ? data : "<null>");
         EXPECT_EQ(member(*reader, "ok"), "still fine");
@@ -167,8 +161,8 @@ TEST(CZipLZMAReader, DecoderAgreesWithLiblzma)
                 data[i] = (i / 512) % 2 ? char(rng()) : char(i % 7);
         }
         const uint32_t lc = rng() % 5, lp = rng() % (5 - lc), pb = rng() % 5;
-        SCOPED_TRACE("round " + std::to_string(round) + " lc " + std::to_string(lc) + " lp " +
-                     std::to_string(lp) + " pb " + std::to_string(pb));
+        SCOPED_TRACE("round " + std::to_string(round) + " lc " + std::to_string(lc) + " lp " + std::to_string(lp) +
+                     " pb " + std::to_string(pb));
         const std::string m = test::lzmaAlone(data, lc, lp, pb);
         EXPECT_EQ(liblzmaDecode(m), data);
         auto reader = packOver(test::LzmaPackBuilder().addMember(keyHash("x"), m).bytes());

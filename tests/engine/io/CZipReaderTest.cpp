@@ -29,8 +29,8 @@ std::string textBytes(size_t n)
     return s;
 }
 
-boost::intrusive_ptr<CZipReader> readerOver(const std::string& zip, bool ignoreCase,
-                                            bool ignorePaths, uint32_t pool = 0)
+boost::intrusive_ptr<CZipReader> readerOver(const std::string& zip, bool ignoreCase, bool ignorePaths,
+                                            uint32_t pool = 0)
 {
     auto file = test::adopt(test::memoryFile(zip, "archive.zip"));
     return test::adopt(new CZipReader(file.get(), ignoreCase, ignorePaths, pool));
@@ -96,18 +96,23 @@ TEST(CZipReader, LookupsFoldCaseAndStripPaths)
         const char* key;
         const char* expected;
     } cases[] = {
-        {true, false, "data/tex.png", "tex"},   {true, false, "./Data/TEX.png", "tex"},
-        {true, false, "DATA/TEX.PNG", "tex"},   {true, false, "tex.png", "<null>"},
-        {true, true, "tex.png", "tex"},         {true, true, "x/TEX.png", "tex"},
-        {true, true, "x\\tex.png", "tex"},      {false, false, "Data/Tex.PNG", "tex"},
-        {false, false, "data/tex.png", "<null>"}, {false, false, "Data/Tex.PNG2", "<null>"},
+        {true, false, "data/tex.png", "tex"},
+        {true, false, "./Data/TEX.png", "tex"},
+        {true, false, "DATA/TEX.PNG", "tex"},
+        {true, false, "tex.png", "<null>"},
+        {true, true, "tex.png", "tex"},
+        {true, true, "x/TEX.png", "tex"},
+        {true, true, "x\\tex.png", "tex"},
+        {false, false, "Data/Tex.PNG", "tex"},
+        {false, false, "data/tex.png", "<null>"},
+        {false, false, "Data/Tex.PNG2", "<null>"},
         // The scan splits at '/' only, keys at both separators.
-        {true, false, "a\\b.txt", "backslash"}, {true, true, "a\\b.txt", "<null>"},
+        {true, false, "a\\b.txt", "backslash"},
+        {true, true, "a\\b.txt", "<null>"},
         {true, true, "b.txt", "<null>"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + (c.ignoreCase ? " fold" : "") +
-                     (c.ignorePaths ? " strip" : ""));
+        SCOPED_TRACE(std::string(c.key) + (c.ignoreCase ? " fold" : "") + (c.ignorePaths ? " strip" : ""));
         auto reader = readerOver(zip, c.ignoreCase, c.ignorePaths);
         EXPECT_EQ(member(*reader, c.key), c.expected);
     }
@@ -115,8 +120,7 @@ TEST(CZipReader, LookupsFoldCaseAndStripPaths)
     const std::string dup = member(*reader, "twice");
     EXPECT_TRUE(dup == "first" || dup == "second");
     for (int i = 1; i < reader->getFileCount(); ++i)
-        EXPECT_FALSE(reader->getFileInfo(i)->simpleFileName <
-                     reader->getFileInfo(i - 1)->simpleFileName);
+        EXPECT_FALSE(reader->getFileInfo(i)->simpleFileName < reader->getFileInfo(i - 1)->simpleFileName);
     EXPECT_EQ(reader->getFileInfo(0)->simpleFileName, "") << "the empty name sorts first";
     EXPECT_EQ(reader->getFileInfo(reader->findFile("Data/Tex.PNG"))->path, "Data/");
 }
@@ -149,8 +153,7 @@ TEST(CZipReader, InterleavedPooledWindowsEachReadTheirOwnBytes)
     test::TempDir dir;
     for (uint32_t pool : {0u, 1u, 4u}) {
         SCOPED_TRACE(pool);
-        auto reader =
-            test::adopt(new CZipReader(dir.write("i.zip", zip).c_str(), false, false, pool));
+        auto reader = test::adopt(new CZipReader(dir.write("i.zip", zip).c_str(), false, false, pool));
         // Windows close in an order that reshuffles the pool between opens.
         auto fa = test::adopt(reader->openFile("a"));
         auto fb = test::adopt(reader->openFile("b"));
@@ -211,50 +214,48 @@ TEST(CZipReader, DamagedArchivesAreRefusedNotServed)
         {"name past the end", goodLocal + record([](auto& r) { r.nameLength = 30000; }), "<null>"},
         {"negative extra length", goodLocal + record([](auto& r) { r.extraLength = -30; }), "<null>"},
         {"extra past the end", goodLocal + record([](auto& r) { r.extraLength = 32000; }), "<null>"},
-        {"data past the end", goodLocal + record([](auto& r) { r.compressedSize = 0xFFFFFFF0u; }),
-         "<null>"},
-        {"stored size past the end",
-         goodLocal + record([](auto& r) { r.uncompressedSize = 0x7FFFFFFFu; }), "<null>"},
+        {"data past the end", goodLocal + record([](auto& r) { r.compressedSize = 0xFFFFFFF0u; }), "<null>"},
+        {"stored size past the end", goodLocal + record([](auto& r) { r.uncompressedSize = 0x7FFFFFFFu; }), "<null>"},
         {"unsupported method", goodLocal + record([](auto& r) { r.method = 12; }), "<null>"},
         {"huge inflated size", goodLocal + record([&](auto& r) {
-             r.method = 8;
-             r.data = deflated;
-             r.compressedSize = uint32_t(deflated.size());
-             r.uncompressedSize = 0xFFFFFFFFu;
-         }),
+                                   r.method = 8;
+                                   r.data = deflated;
+                                   r.compressedSize = uint32_t(deflated.size());
+                                   r.uncompressedSize = 0xFFFFFFFFu;
+                               }),
          "<null>"},
         {"inflate yields less than declared", goodLocal + record([&](auto& r) {
-             r.method = 8;
-             r.data = deflated;
-             r.compressedSize = uint32_t(deflated.size());
-             r.uncompressedSize = uint32_t(text.size() + 1);
-         }),
+                                                  r.method = 8;
+                                                  r.data = deflated;
+                                                  r.compressedSize = uint32_t(deflated.size());
+                                                  r.uncompressedSize = uint32_t(text.size() + 1);
+                                              }),
          "<null>"},
         {"inflate yields more than declared", goodLocal + record([&](auto& r) {
-             r.method = 8;
-             r.data = deflated;
-             r.compressedSize = uint32_t(deflated.size());
-             r.uncompressedSize = uint32_t(text.size() - 1);
-         }),
+                                                  r.method = 8;
+                                                  r.data = deflated;
+                                                  r.compressedSize = uint32_t(deflated.size());
+                                                  r.uncompressedSize = uint32_t(text.size() - 1);
+                                              }),
          "<null>"},
         {"truncated deflate stream", goodLocal + record([&](auto& r) {
-             r.method = 8;
-             r.data = deflated.substr(0, deflated.size() / 2);
-             r.compressedSize = uint32_t(r.data.size());
-             r.uncompressedSize = uint32_t(text.size());
-         }),
+                                         r.method = 8;
+                                         r.data = deflated.substr(0, deflated.size() / 2);
+                                         r.compressedSize = uint32_t(r.data.size());
+                                         r.uncompressedSize = uint32_t(text.size());
+                                     }),
          "<null>"},
         {"garbage deflate stream", goodLocal + record([](auto& r) {
-             r.method = 8;
-             r.data = std::string(64, '\xff');
-             r.compressedSize = 64;
-             r.uncompressedSize = 100;
-         }),
+                                       r.method = 8;
+                                       r.data = std::string(64, '\xff');
+                                       r.compressedSize = 64;
+                                       r.uncompressedSize = 100;
+                                   }),
          "<null>"},
         {"descriptor sizes past the end", goodLocal + record([](auto& r) {
-             r.flags = 8;
-             r.data = test::le32(0) + test::le32(0x7FFFFF00u) + test::le32(5) + "x";
-         }),
+                                              r.flags = 8;
+                                              r.data = test::le32(0) + test::le32(0x7FFFFF00u) + test::le32(5) + "x";
+                                          }),
          "<null>"},
         {"well-formed control", goodLocal + record([](auto&) {}), "abcdefgh"},
     };
@@ -283,8 +284,7 @@ TEST(CZipReader, ZeroSizedMembersCannotStallTheScan)
 TEST(CZipReader, TruncatedAndFlippedArchivesNeverEscapeTheirBuffers)
 {
     const std::string text = textBytes(3000), bin = randomBytes(500, 9);
-    const std::string zip =
-        test::ZipBuilder().add("t", text, true).add("b", bin).add("u", text).bytes();
+    const std::string zip = test::ZipBuilder().add("t", text, true).add("b", bin).add("u", text).bytes();
     auto check = [&](const std::string& damaged) {
         for (uint32_t pool : {0u, 1u}) {
             auto reader = readerOver(damaged, false, false, pool);

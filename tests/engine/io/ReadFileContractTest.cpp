@@ -82,8 +82,7 @@ TEST(ReadFileContract, Window)
 
 TEST(ReadFileContract, ZipMembers)
 {
-    const std::string zip =
-        test::ZipBuilder().add("s.txt", kText).add("d.txt", kText, true).bytes();
+    const std::string zip = test::ZipBuilder().add("s.txt", kText).add("d.txt", kText, true).bytes();
     for (uint32_t pool : {0u, 1u}) {
         SCOPED_TRACE(pool);
         auto archive = test::adopt(test::memoryFile(zip, "a.zip"));

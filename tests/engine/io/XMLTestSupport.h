@@ -18,17 +18,19 @@ using namespace pravik::io;
 class CBytesSource : public IFileReadCallBack {
 public:
     explicit CBytesSource(std::string bytes, int32_t claimedSize = -2, int32_t chunk = 1 << 30)
-        : m_bytes(std::move(bytes)),
-          m_claimed(claimedSize == -2 ? int32_t(m_bytes.size()) : claimedSize),
+        : m_bytes(std::move(bytes)), m_claimed(claimedSize == -2 ? int32_t(m_bytes.size()) : claimedSize),
           m_chunk(chunk)
     {
     }
     int32_t read(void* buffer, int32_t size) override
     {
         int32_t n = size;
-        if (n > m_chunk) n = m_chunk;
-        if (n > int32_t(m_bytes.size() - m_pos)) n = int32_t(m_bytes.size() - m_pos);
-        if (n <= 0) return 0;
+        if (n > m_chunk)
+            n = m_chunk;
+        if (n > int32_t(m_bytes.size() - m_pos))
+            n = int32_t(m_bytes.size() - m_pos);
+        if (n <= 0)
+            return 0;
         memcpy(buffer, m_bytes.data() + m_pos, size_t(n));
         m_pos += size_t(n);
         return n;
@@ -56,8 +58,10 @@ inline std::string encode(const std::u32string& text, E_XML_TEXT_FORMAT format)
     const int width = format == EXTF_UTF16_BE || format == EXTF_UTF16_LE   ? 2
                       : format == EXTF_UTF32_BE || format == EXTF_UTF32_LE ? 4
                                                                            : 1;
-    if (width > 1) put(0xFEFF, width, big);
-    for (char32_t c : text) put(uint32_t(c), width, big);
+    if (width > 1)
+        put(0xFEFF, width, big);
+    for (char32_t c : text)
+        put(uint32_t(c), width, big);
     return out;
 }
 
@@ -67,7 +71,8 @@ template <class T>
 std::string narrow(const T* text)
 {
     std::string out;
-    if (!text) return "(null)";
+    if (!text)
+        return "(null)";
     for (; *text; ++text) {
         const uint32_t c = uint32_t(*text) & (sizeof(T) == 1 ? 0xFFu : 0xFFFFFFFFu);
         if (c >= 0x20 && c < 0x7F) {
@@ -93,7 +98,8 @@ std::vector<std::string> dumpNodes(IVuvXMLReader<T>& reader, size_t limit = 1000
         if (reader.getNodeType() == EXNK_ELEMENT) {
             for (int i = 0; i < reader.getAttributeCount(); ++i)
                 line += " " + narrow(reader.getAttributeName(i)) + "=" + narrow(reader.getAttributeValue(i));
-            if (reader.isEmptyElement()) line += " /";
+            if (reader.isEmptyElement())
+                line += " /";
         }
         lines.push_back(line);
     }

@@ -36,8 +36,11 @@ TEST(Printer, ForwardsEveryFormToTheInstalledLogger)
     const struct {
         const char* text;
         pravik::ELOG_LEVEL level;
-    } kExpected[] = {{"plain", pravik::ELL_WARNING}, {"text: hint", pravik::ELL_ERROR},
-                     {"wide", pravik::ELL_INFORMATION}, {"n=5", pravik::ELL_INFORMATION}, {"x%", pravik::ELL_ERROR}};
+    } kExpected[] = {{"plain", pravik::ELL_WARNING},
+                     {"text: hint", pravik::ELL_ERROR},
+                     {"wide", pravik::ELL_INFORMATION},
+                     {"n=5", pravik::ELL_INFORMATION},
+                     {"x%", pravik::ELL_ERROR}};
     for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(m[i].text, kExpected[i].text);

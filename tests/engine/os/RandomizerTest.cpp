@@ -18,7 +18,7 @@ TEST(Randomizer, FirstValuesAndReset)
         EXPECT_EQ(Randomizer::Seed, 0x0f0f0f0f);
         for (std::int32_t expected : kFirst)
             EXPECT_EQ(Randomizer::rand(), expected);
-        Randomizer::rand();   // the second round must not depend on where the first stopped
+        Randomizer::rand();  // the second round must not depend on where the first stopped
     }
 }
 

@@ -30,7 +30,7 @@ protected:
     void TearDown() override { Timer::setTimeSource(nullptr); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TimerTest, VirtualTimeMovesOnlyOnTick)
 {
@@ -52,7 +52,8 @@ TEST_F(TimerTest, Speed)
         float speed;
         std::uint32_t afterHundredMs;
         float reads;
-    } kCases[] = {{2.0f, 200, 2.0f}, {0.5f, 50, 0.5f}, {1.0f, 100, 1.0f}, {0.0f, 0, 0.0f}, {-1.0f, 0, 0.0f}, {std::nanf(""), 0, 0.0f}};
+    } kCases[] = {{2.0f, 200, 2.0f}, {0.5f, 50, 0.5f}, {1.0f, 100, 1.0f},
+                  {0.0f, 0, 0.0f},   {-1.0f, 0, 0.0f}, {std::nanf(""), 0, 0.0f}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.speed);
         Timer::setTime(1000);
@@ -73,11 +74,11 @@ TEST_F(TimerTest, StopsNestAndStartsCount)
         bool stopped;
         std::uint32_t time;
     } kSteps[] = {
-        {Nothing, false, 10}, // running
-        {Stop, true, 10},     // frozen at the first stop
-        {Stop, true, 10},     // a second stop keeps the first stop's time
-        {Start, true, 10},    // one start is not enough
-        {Start, false, 20},   // running again from where it stopped
+        {Nothing, false, 10},  // running
+        {Stop, true, 10},      // frozen at the first stop
+        {Stop, true, 10},      // a second stop keeps the first stop's time
+        {Start, true, 10},     // one start is not enough
+        {Start, false, 20},    // running again from where it stopped
         // A start on a running clock counts as a stop and reads the time of the last set
         // (the restart above), not the time now.
         {Start, true, 10},

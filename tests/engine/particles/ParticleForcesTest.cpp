@@ -71,7 +71,8 @@ TEST_F(ForceFixture, WindMovesPositionsByDtSquaredAndGustsOnlyAdd)
     EXPECT_EQ(system->Particles[0].Velocity, vec3(1, 2, 3));
 
     SWindParameters gusty{&transform, 0.f, 0.f, 5.f, 2.f, 0.f, 0};
-    for (int i = 0; i < 50; ++i) particle({0, 0, 0});
+    for (int i = 0; i < 50; ++i)
+        particle({0, 0, 0});
     system->Particles.erase(system->Particles.begin());
     apply<PWind>(gusty, 0.1f);
     for (const SParticle& p : system->Particles) {
@@ -131,7 +132,7 @@ TEST_F(DeflectorFixture, BounceFrictionAndPlacement)
         SCOPED_TRACE(c.friction);
         system->Particles.clear();
         deflector.Bounce = 1.f;
-        deflector.Friction = c.friction;  // clamped to [0, 1]
+        deflector.Friction = c.friction;   // clamped to [0, 1]
         particle({0, 0, 1}, {4, 0, -10});  // a steep hit: vn 10 >= 0.07 x vt 4
         apply<PDeflector>(deflector, 0.1f);
         EXPECT_NEAR(system->Particles[0].Velocity.X, c.tangential, 1e-4f);
@@ -152,4 +153,4 @@ TEST_F(DeflectorFixture, ZeroSizedRectangleDeflectsNothingAndDrawsNothing)
     EXPECT_EQ(system->Rand.State, state);
 }
 
-} // namespace
+}  // namespace

@@ -153,10 +153,8 @@ TEST(NewParticleModels, SpinKeptAlignedToMotionFollowsTheScreenDirection)
     const struct {
         vec3 velocity;
         float offset;
-    } cases[] = {{{0, 1, 0}, 0.f},
-                 {{1, 0, 0}, 3.14159265f / 2},
-                 {{-1, 0, 0}, -3.14159265f / 2},
-                 {{0, 0, 0}, 3.14159265f / 2}};
+    } cases[] = {
+        {{0, 1, 0}, 0.f}, {{1, 0, 0}, 3.14159265f / 2}, {{-1, 0, 0}, -3.14159265f / 2}, {{0, 0, 0}, 3.14159265f / 2}};
     for (const auto& c : cases) {
         PNPSParticle p;
         p.Velocity = c.velocity;
@@ -298,4 +296,4 @@ TEST(ParticleRenderData, BillboardBakeWritesHandComputedCorners)
     }
 }
 
-} // namespace
+}  // namespace

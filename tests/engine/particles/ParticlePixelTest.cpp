@@ -82,22 +82,26 @@ Frame draw(bool classic, unsigned ms, int shape = 3)
     parameters.WindowSize = {kSize, kSize};
     const boost::intrusive_ptr<IDevice> device(createDeviceEx(parameters), false);
     Frame f;
-    if (!device) return f;
+    if (!device)
+        return f;
     video::IVideoDriver* driver = device->getVideoDriver();
     scene::CSceneManager* scene = device->getSceneManager();
     CRootSceneNode* root = CColladaDatabase::constructScene(driver, path.c_str(), nullptr);
-    if (!root) return f;
+    if (!root)
+        return f;
     scene->getRootSceneNode()->addChild(root);
     root->drop();
     auto* camera = static_cast<scene::CCameraSceneNode*>(scene->addSceneNode("camera"));
     camera->setPosition({0, 0, 20});
     camera->setTarget({0, 0, 0});
     camera->setFOV(std::numbers::pi_v<float> / 2);
-    for (unsigned t = 0; t <= ms; t += 16) scene->update(16);
+    for (unsigned t = 0; t <= ms; t += 16)
+        scene->update(16);
     driver->setClearColor(video::SColor(0, 0, 0, 255));
     driver->clearBuffers(3);
     driver->setOption(pravik::video::EVDO_MERGE_DRAWS, false);
-    if (auto* gl = dynamic_cast<video::COpenGLESDriver*>(driver)) gl->setSubmitDraws(true);
+    if (auto* gl = dynamic_cast<video::COpenGLESDriver*>(driver))
+        gl->setSubmitDraws(true);
     scene->drawAll();
     f.rgba.resize(kSize * kSize * 4);
     video::g_gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
@@ -118,7 +122,8 @@ TEST(ParticlePixels, FountainDrawsAboveItsSourceOnly)
         int above = 0, below = 0;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
-                if (f.lit(x, y)) (y >= kSize / 2 - 4 ? above : below)++;  // a cube reaches 1.5 units below
+                if (f.lit(x, y))
+                    (y >= kSize / 2 - 4 ? above : below)++;  // a cube reaches 1.5 units below
         EXPECT_GT(above, 20);
         EXPECT_EQ(below, 0);
     }
@@ -134,10 +139,11 @@ TEST(ParticlePixels, SprayDriftsAlongItsDirection)
     int right = 0, left = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
-            if (f.lit(x, y)) (x >= kSize / 2 - 2 ? right : left)++;
+            if (f.lit(x, y))
+                (x >= kSize / 2 - 2 ? right : left)++;
     EXPECT_GT(right, 20);
     EXPECT_EQ(left, 0);
 }
 
-} // namespace
-} // namespace pravik::collada
+}  // namespace
+}  // namespace pravik::collada

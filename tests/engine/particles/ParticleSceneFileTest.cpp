@@ -39,25 +39,32 @@ std::string particleScene(const SScene& s)
         m.effectUrl = "#Plain";
         addMaterials(w, {m});
     }
-    if (!s.emitters.empty()) addEmitters(w, s.emitters);
-    if (!s.pnps.empty()) addPNPSEmitters(w, s.pnps);
-    if (!s.forces.empty()) addForces(w, s.forces);
+    if (!s.emitters.empty())
+        addEmitters(w, s.emitters);
+    if (!s.pnps.empty())
+        addPNPSEmitters(w, s.pnps);
+    if (!s.forces.empty())
+        addForces(w, s.forces);
     std::vector<SNodeSpec> children;
     const size_t count = s.emitters.size() + s.pnps.size();
-    for (size_t i = 0; i < count; ++i) children.push_back({"E" + std::to_string(i), {}});
+    for (size_t i = 0; i < count; ++i)
+        children.push_back({"E" + std::to_string(i), {}});
     children.push_back({"F", {}});
     const auto nodes = addVisualScene(w, "Scene", {{"Root", children}});
     std::vector<int32_t> materials;
-    if (s.material) materials = {0};
+    if (s.material)
+        materials = {0};
     for (size_t i = 0; i < count; ++i) {
         const bool classic = i < s.emitters.size();
-        SInstanceSpec instance{classic ? 9u : 10u,
-                               classic ? s.emitters[i].id : s.pnps[i - s.emitters.size()].id, materials, {"F"}, 0};
+        SInstanceSpec instance{
+            classic ? 9u : 10u, classic ? s.emitters[i].id : s.pnps[i - s.emitters.size()].id, materials, {"F"}, 0};
         addInstances(w, nodes[1 + i], {instance});
     }
     std::vector<SInstanceSpec> forces;
-    for (const SForceSpec& f : s.forces) forces.push_back({12u, f.id, {}, {}, 0});
-    if (!forces.empty()) addInstances(w, nodes[1 + count], forces);
+    for (const SForceSpec& f : s.forces)
+        forces.push_back({12u, f.id, {}, {}, 0});
+    if (!forces.empty())
+        addInstances(w, nodes[1 + count], forces);
     if (s.curves.empty())
         return w.finish();
     SAnimationsSpec animations;
@@ -87,7 +94,8 @@ protected:
     {
         CColladaDatabase db(write("particles" + std::to_string(files++) + ".bdae", particleScene(s)).c_str());
         CRootSceneNode* root = db.constructScene(driver.get());
-        if (!root) return nullptr;
+        if (!root)
+            return nullptr;
         sceneManager->getRootSceneNode()->addChild(root);
         root->drop();
         root->updateAbsolutePosition(true);
@@ -99,7 +107,8 @@ protected:
         std::vector<scene::ISceneNode*> found;
         root->getSceneNodesFromType(type, found);
         std::vector<T*> out;
-        for (auto* n : found) out.push_back(static_cast<T*>(n));
+        for (auto* n : found)
+            out.push_back(static_cast<T*>(n));
         return out;
     }
     int files = 0;
@@ -202,7 +211,9 @@ TEST_F(ParticleSceneFileTest, MeshParticlesGetOneIndexCopyPerParticle)
 TEST_F(ParticleSceneFileTest, ForcesBindByNodeNameAndLeaveWhenDestroyed)
 {
     SScene s{{fountain("Spray")}, {}, {}};
-    s.forces = {{"Pull", 0, {1.f, 0.f}, 1}, {"Breeze", 1, {0.5f, 0.f, 0.f, 2.f, 0.f}, 0}, {"Plate", 2, {0.5f, 0, 0, 0, 0, 4, 4}}};
+    s.forces = {{"Pull", 0, {1.f, 0.f}, 1},
+                {"Breeze", 1, {0.5f, 0.f, 0.f, 2.f, 0.f}, 0},
+                {"Plate", 2, {0.5f, 0, 0, 0, 0, 4, 4}}};
     CRootSceneNode* root = build(s);
     ASSERT_NE(root, nullptr);
     auto systems = nodes<CParticleSystemSceneNode>(root, ESNT_DAE_PARTICLE_SYSTEM);
@@ -248,7 +259,7 @@ TEST_F(ParticleSceneFileTest, NewRecordMappingAndCurves)
     EXPECT_EQ(*node->parameter<int>("TextureSubDiviseV"), 4);
     EXPECT_EQ(*node->parameter<vec3>("SizeScale"), vec3(0, 0, 0));  // the curve flag keeps the default
     EXPECT_EQ(*node->parameter<float>("SpeedScale"), 3.f);
-    EXPECT_EQ(*node->parameter<vec3>("UpVector"), vec3(0, 0, 0));  // billboards keep the model default
+    EXPECT_EQ(*node->parameter<vec3>("UpVector"), vec3(0, 0, 0));              // billboards keep the model default
     EXPECT_FALSE(node->hasOverLifeCurve(IParticleSystemParameters::ES_SIZE));  // no animation of that name
     EXPECT_EQ(node->getSystem()->getWorldMatrixPtr(), &node->getAbsoluteTransformation());
 }
@@ -324,7 +335,8 @@ TEST_F(ParticleSceneFileTest, HostileRecordsBuildSafely)
     s.material = false;
     CRootSceneNode* root = build(s);
     ASSERT_NE(root, nullptr);
-    for (unsigned t = 0; t <= 500; t += 100) root->onAnimate(t);
+    for (unsigned t = 0; t <= 500; t += 100)
+        root->onAnimate(t);
     std::vector<scene::ISceneNode*> all;
     root->getSceneNodesFromType(ESNT_DAE_PARTICLE_SYSTEM, all);
     root->getSceneNodesFromType(ESNT_DAE_NEW_PARTICLE_SYSTEM, all);
@@ -336,5 +348,5 @@ TEST_F(ParticleSceneFileTest, HostileRecordsBuildSafely)
     }
 }
 
-} // namespace
-} // namespace pravik::collada
+}  // namespace
+}  // namespace pravik::collada

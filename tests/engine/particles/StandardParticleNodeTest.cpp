@@ -35,7 +35,8 @@ TEST(StandardParticleEmitters, EmissionTimingAndBatchCaps)
     CParticleBoxEmitter box({-1, -1, -1, 1, 1, 1}, {0, 1, 0}, 10, 10, kBlack, kWhite, 1000, 1000, 0);
     std::vector<int> calls;
     for (int i = 1; i <= 14; ++i)
-        if (emitted(box, std::uint32_t(16 * i), 16) > 0) calls.push_back(i);
+        if (emitted(box, std::uint32_t(16 * i), 16) > 0)
+            calls.push_back(i);
     EXPECT_EQ(calls, (std::vector<int>{7, 14}));
 
     CParticleBoxEmitter burst({-1, -1, -1, 1, 1, 1}, {0, 1, 0}, 10, 10, kBlack, kWhite, 1000, 1000, 0);
@@ -100,7 +101,8 @@ TEST(StandardParticleEmitters, StartValuesAndShapes)
     CParticleSphereEmitter sphere({10, 0, 0}, 1.f, {0, 1, 0}, 100, 100, kBlack, kWhite, 10, 10, 90);
     const int s = sphere.emitt(50, 50, out);
     ASSERT_GT(s, 0);
-    for (int i = 0; i < s; ++i) EXPECT_NEAR(out[i].velocity.getLength(), 1.f, 1e-5f);  // about the origin
+    for (int i = 0; i < s; ++i)
+        EXPECT_NEAR(out[i].velocity.getLength(), 1.f, 1e-5f);  // about the origin
 }
 
 TEST(StandardParticleEmitters, BoxAttributesNormaliseWhatTheyRead)
@@ -136,7 +138,8 @@ TEST(StandardParticleEmitters, MeshEmittersCountVerticesAndEmitNothing)
         return b;
     };
     boost::intrusive_ptr<CMesh> mesh(new CMesh());
-    for (unsigned n : {4u, 0u, 10u}) mesh->addMeshBuffer(buffer(n));
+    for (unsigned n : {4u, 0u, 10u})
+        mesh->addMeshBuffer(buffer(n));
     CParticleMeshEmitter e(mesh, true, {0, 1, 0}, 1.f, 0, true, 10, 10, kBlack, kWhite, 100, 100, 0);
     EXPECT_EQ(e.getBufferCount(), 3u);
     EXPECT_EQ(e.getBufferVertexCounts(), (std::vector<int>{4, 0, 10}));
@@ -239,18 +242,20 @@ TEST_F(StandardParticleNodeTest, StepsEmitAffectAgeAndCap)
     node->doParticleSystem(1100);
     ASSERT_EQ(node->getNumberOfParticles(), 1u);
     EXPECT_NEAR(node->getParticles()[0].position.Y, 1.f, 1e-5f);  // moved by velocity x elapsed
-    node->doParticleSystem(2100);  // ends at 2100: survives this step
+    node->doParticleSystem(2100);                                 // ends at 2100: survives this step
     node->doParticleSystem(2101);
     EXPECT_EQ(node->getNumberOfParticles(), 1u);  // the first died, the second was born
     EXPECT_EQ(node->getParticles()[0].startTime, 2100u);
 
     auto* full = static_cast<CParticleSystemSceneNode*>(manager->addSceneNode("particleSystem"));
-    IParticleEmitter* many = full->createBoxEmitter({0, 0, 0, 1, 1, 1}, {}, 400, 400, kBlack, kWhite, 100000, 100000, 0);
+    IParticleEmitter* many =
+        full->createBoxEmitter({0, 0, 0, 1, 1, 1}, {}, 400, 400, kBlack, kWhite, 100000, 100000, 0);
     full->setEmitter(many);
     many->drop();
     std::uint32_t t = 1;
     full->doParticleSystem(t);
-    while (full->getNumberOfParticles() < 16000) full->doParticleSystem(t += 1000);  // 400 a step
+    while (full->getNumberOfParticles() < 16000)
+        full->doParticleSystem(t += 1000);  // 400 a step
     const std::uint32_t before = full->getNumberOfParticles();
     full->doParticleSystem(t += 1000);
     EXPECT_EQ(before, 16000u);
@@ -266,8 +271,8 @@ TEST_F(StandardParticleNodeTest, CopyShareTheAnimatedMeshNodeOfItsEmitter)
     boost::intrusive_ptr<CAnimatedMeshSceneNode> source(new CAnimatedMeshSceneNode(nullptr), false);
     auto* node = static_cast<CParticleSystemSceneNode*>(manager->addSceneNode("particleSystem"));
     ASSERT_NE(node, nullptr);
-    IParticleEmitter* e = node->createAnimatedMeshSceneNodeEmitter(source.get(), false, {0, 1, 0}, 1.f, 0, false, 1,
-                                                                    1, kBlack, kWhite, 1, 1, 0);
+    IParticleEmitter* e = node->createAnimatedMeshSceneNodeEmitter(source.get(), false, {0, 1, 0}, 1.f, 0, false, 1, 1,
+                                                                   kBlack, kWhite, 1, 1, 0);
     node->setEmitter(e);
     e->drop();
     const int before = source->getReferenceCount();
@@ -290,10 +295,9 @@ TEST_F(StandardParticleNodeTest, SceneFileKeepsBoxEmitterAndReadableAffectors)
                                                  video::SColor(255, 200, 0, 255), kWhite, 500, 900, 15);
     node->setEmitter(e);
     e->drop();
-    IParticleAffector* affectors[] = {node->createFadeOutParticleAffector({0, 0, 0, 0}, 700),
-                                      node->createGravityAffector({0, -0.05f, 0}, 800),
-                                      node->createSizeAffector(3.f, 0.5f, 100, 200),
-                                      node->createSpinAffector(1500, 0.25f)};
+    IParticleAffector* affectors[] = {
+        node->createFadeOutParticleAffector({0, 0, 0, 0}, 700), node->createGravityAffector({0, -0.05f, 0}, 800),
+        node->createSizeAffector(3.f, 0.5f, 100, 200), node->createSpinAffector(1500, 0.25f)};
     for (IParticleAffector* a : affectors) {
         node->addAffector(a);
         a->drop();
@@ -339,8 +343,8 @@ TEST_F(StandardParticleNodeTest, UnreadableEmittersAndAffectorsAreSkipped)
     EXPECT_EQ(static_cast<CParticleSpinAffector*>(node->getAffectors().front())->getSpinTime(), 250.f);
 }
 
-} // namespace
-} // namespace pravik::scene
+}  // namespace
+}  // namespace pravik::scene
 
 namespace pravik::scene {
 namespace {
@@ -356,5 +360,5 @@ TEST(StandardParticleEmitters, ShapeRemainderMatchesFmod)
             ASSERT_EQ(remainderOf(x, y), std::fmod(x, y)) << x << " " << y;
         }
 }
-} // namespace
-} // namespace pravik::scene
+}  // namespace
+}  // namespace pravik::scene

@@ -35,7 +35,11 @@ struct Journal {
 // Models that log their calls. Generation appends BirthsPerFrame particles (ids counting up);
 // life ages by the delta time and starts every newborn at Life.
 struct TestGeneration : virtual Ctx {
-    TestGeneration() { registerPParameter(BirthsPerFrame, "BirthsPerFrame"); registerPParameter(Journal_, "Journal"); }
+    TestGeneration()
+    {
+        registerPParameter(BirthsPerFrame, "BirthsPerFrame");
+        registerPParameter(Journal_, "Journal");
+    }
     void initGenerationModel() override { Particles.clear(); }
     Itt generateParticles() override
     {
@@ -127,7 +131,8 @@ TEST(ParticleFramework, HashAndParameterTable)
     EXPECT_EQ(hashString(""), 0u);
     EXPECT_EQ(hashString("abc"), 0xFB515711u);
     auto s = makeSystem();
-    const char* names[] = {"AnimationDatabase", "EmitterType", "RadiusLength", "Width", "Height", "Life", "BirthsPerFrame"};
+    const char* names[] = {"AnimationDatabase", "EmitterType", "RadiusLength", "Width", "Height", "Life",
+                           "BirthsPerFrame"};
     for (const char* a : names)
         for (const char* b : names)
             if (a != b) {
@@ -170,9 +175,9 @@ TEST(ParticleFramework, FrameOrderAndClock)
     s->init();
     j.calls.clear();
     s->update(0.5f);
-    const std::vector<std::string> first = {
-        "initLife 0..2",  "initColor 0..2",  "initSize 0..2",  "initMotion 0..2", "initSpin 0..2", "initRender 0..2",
-        "applyLife 0..2", "applyColor 0..2", "applySize 0..2", "applyMotion 0..2", "applySpin 0..2", "applyRender 0..2"};
+    const std::vector<std::string> first = {"initLife 0..2",  "initColor 0..2",   "initSize 0..2",  "initMotion 0..2",
+                                            "initSpin 0..2",  "initRender 0..2",  "applyLife 0..2", "applyColor 0..2",
+                                            "applySize 0..2", "applyMotion 0..2", "applySpin 0..2", "applyRender 0..2"};
     EXPECT_EQ(j.calls, first);
     EXPECT_EQ(s->DeltaTime, 0.5f);
     j.calls.clear();
@@ -278,8 +283,9 @@ TEST(ParticleDomains, PointsLieInsideWithTheirDrawCounts)
         for (int i = 0; i < 500; ++i) {
             const vec3 p = k.domain->generate(rand);
             // Shells have no volume: their points sit on the radius only to rounding.
-            const bool shell = k.domain->getType() == EDT_SPHERE ||
-                               (k.domain->getType() == EDT_CYLINDER && static_cast<const PDCylinder*>(k.domain.get())->ThinShell);
+            const bool shell =
+                k.domain->getType() == EDT_SPHERE ||
+                (k.domain->getType() == EDT_CYLINDER && static_cast<const PDCylinder*>(k.domain.get())->ThinShell);
             EXPECT_TRUE(shell || k.domain->within(p)) << p.X << " " << p.Y << " " << p.Z;
             if (k.domain->getType() == EDT_CYLINDER && shell) {
                 EXPECT_NEAR(vec3(p.X - c.X, p.Y - c.Y, 0).getLength(), 1.f, 1e-5f);
@@ -404,7 +410,9 @@ TEST(ParticleEmitterModel, DomainsFromParameters)
 
 struct OrderForce : PForce<TestParticle> {
     OrderForce(const void* id, int priority, std::vector<int>* log, int* deleted)
-        : PForce(id, priority), Log(log), Deleted(deleted) {}
+        : PForce(id, priority), Log(log), Deleted(deleted)
+    {
+    }
     ~OrderForce() override { ++*Deleted; }
     void apply(Itt, Itt, Ctx&) override { Log->push_back(Priority); }
     std::vector<int>* Log;
@@ -438,4 +446,4 @@ TEST(ParticleForcesModel, PriorityOrderAndRemoval)
     EXPECT_EQ(deleted, 4);  // the last stored force and the probe
 }
 
-} // namespace
+}  // namespace

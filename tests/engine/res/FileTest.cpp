@@ -30,7 +30,8 @@ public:
     bool seek(long position, bool relative) override
     {
         const long to = relative ? long(m_pos) + position : position;
-        if (to < 0 || size_t(to) > m_bytes.size()) return false;
+        if (to < 0 || size_t(to) > m_bytes.size())
+            return false;
         m_pos = size_t(to);
         return true;
     }
@@ -56,7 +57,8 @@ std::string handWrittenMinimal()
     std::string b(280, '\0');
     std::memcpy(&b[0], "BRES", 4);
     const uint32_t header[] = {60, 280, 3, 0, 60, 72, 92, 88, 0, 0, 0, 0, 0};
-    for (size_t i = 0; i < 13; ++i) put32(b, 8 + 4 * i, header[i]);
+    for (size_t i = 0; i < 13; ++i)
+        put32(b, 8 + 4 * i, header[i]);
     put32(b, 60, 0x18);
     put32(b, 64, 0x20);
     put32(b, 68, 92);
@@ -105,7 +107,8 @@ TEST(BresFile, DataOffsetsMapBelowTheRelocationTable)
 {
     Writer w;
     // Seven more slots: N = 10.
-    for (uint32_t i = 0; i < 7; ++i) w.str(w.alloc(4), "s" + std::to_string(i));
+    for (uint32_t i = 0; i < 7; ++i)
+        w.str(w.alloc(4), "s" + std::to_string(i));
     const std::string bytes = w.finish();
     ASSERT_EQ(w.relocationCount(), 10u);
     Loaded l(bytes);
@@ -132,7 +135,8 @@ std::string segmentedFile(bool separate, Writer* out = nullptr)
     }
     w.setSeparateSegments(separate);
     std::string bytes = w.finish();
-    if (out) *out = w;
+    if (out)
+        *out = w;
     return bytes;
 }
 
@@ -143,8 +147,10 @@ TEST(BresFile, StreamedSegmentsOneBlockOrSeparate)
         Loaded l(segmentedFile(separate));
         ASSERT_TRUE(l.file.isValid()) << l.file.error();
         ASSERT_EQ(l.file.segmentCount(), 3u);
-        if (!separate) EXPECT_EQ(l.file.segmentData(2), l.file.segmentData(0) + 1000);
-        else EXPECT_NE(l.file.segmentData(2), l.file.segmentData(0) + 1000);
+        if (!separate)
+            EXPECT_EQ(l.file.segmentData(2), l.file.segmentData(0) + 1000);
+        else
+            EXPECT_NE(l.file.segmentData(2), l.file.segmentData(0) + 1000);
         const auto* holder = reinterpret_cast<const uint32_t*>(l.root() + 1);
         for (uint32_t i = 0; i < 3; ++i) {
             EXPECT_EQ(l.file.segmentClassMask(i), 1u << i);
@@ -294,7 +300,8 @@ TEST(BresFile, HostileFilesAreRefused)
         {"dependency of 300 bytes", patched(good, 88, 300)},
         {"unsorted segments", patched(patched(segmented, records + 4, 2000), records + 20, 1000)},
         {"segment past the streamed area", patched(segmented, records + 16, 100000)},
-        {"segment pointer off a segment start", [&] {
+        {"segment pointer off a segment start",
+         [&] {
              std::string b = segmented;
              // The holder's first slot: one byte into segment 0.
              const size_t at = segmentWriter.fileOffsetOfData(Writer::kRootSize);

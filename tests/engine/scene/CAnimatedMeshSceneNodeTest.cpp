@@ -14,7 +14,8 @@ namespace {
 boost::intrusive_ptr<SAnimatedMesh> framesMesh(int frames)
 {
     boost::intrusive_ptr<SAnimatedMesh> mesh(new SAnimatedMesh());
-    for (int i = 0; i < frames; ++i) mesh->Meshes.push_back(boost::intrusive_ptr<IMesh>(new CMesh()));
+    for (int i = 0; i < frames; ++i)
+        mesh->Meshes.push_back(boost::intrusive_ptr<IMesh>(new CMesh()));
     return mesh;
 }
 
@@ -30,7 +31,9 @@ TEST_F(CAnimatedMeshSceneNodeTest, FrameLoopsAreOrderedAndClampedToTheMesh)
     boost::intrusive_ptr<CAnimatedMeshSceneNode> node(new CAnimatedMeshSceneNode(framesMesh(10)), false);
     EXPECT_EQ(node->getStartFrame(), 0);
     EXPECT_EQ(node->getEndFrame(), 9);
-    const struct { int begin, end, start, last; } kLoops[] = {{7, 3, 3, 7}, {-5, 20, 0, 9}, {12, 15, 9, 9}};
+    const struct {
+        int begin, end, start, last;
+    } kLoops[] = {{7, 3, 3, 7}, {-5, 20, 0, 9}, {12, 15, 9, 9}};
     for (const auto& l : kLoops) {
         SCOPED_TRACE(l.begin);
         EXPECT_TRUE(node->setFrameLoop(l.begin, l.end));
@@ -42,7 +45,13 @@ TEST_F(CAnimatedMeshSceneNodeTest, FrameLoopsAreOrderedAndClampedToTheMesh)
 
 TEST_F(CAnimatedMeshSceneNodeTest, FrameFollowsTheTimeLoopingOrOnce)
 {
-    const struct { const char* why; float rate; bool looping; unsigned elapsed; float frame; } kCases[] = {
+    const struct {
+        const char* why;
+        float rate;
+        bool looping;
+        unsigned elapsed;
+        float frame;
+    } kCases[] = {
         {"looping", 0.025f, true, 500, 2.5f},
         {"backwards", -0.025f, true, 100, 7.5f},
         {"once, at the end", 0.025f, false, 400, 10.f},

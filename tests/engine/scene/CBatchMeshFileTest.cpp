@@ -37,9 +37,11 @@ protected:
     // A cube buffer (24 vertices, 36 indices, positions only) with vertex v at (v, 2v, -v).
     boost::intrusive_ptr<CMeshBuffer> numberedBuffer()
     {
-        boost::intrusive_ptr<CMeshBuffer> buffer = createCubeMesh(1u << video::EVA_POSITION, m_driver.get(), 10)->getMeshBuffer(0);
+        boost::intrusive_ptr<CMeshBuffer> buffer =
+            createCubeMesh(1u << video::EVA_POSITION, m_driver.get(), 10)->getMeshBuffer(0);
         auto* p = static_cast<float*>(buffer->VertexStreams->begin()->buffer->map(video::EBMA_CLIENT_WRITE));
-        for (unsigned v = 0; v < 24; ++v) p[3 * v] = float(v), p[3 * v + 1] = 2.f * float(v), p[3 * v + 2] = -float(v);
+        for (unsigned v = 0; v < 24; ++v)
+            p[3 * v] = float(v), p[3 * v + 1] = 2.f * float(v), p[3 * v + 2] = -float(v);
         buffer->VertexStreams->begin()->buffer->unmap();
         return buffer;
     }
@@ -88,7 +90,8 @@ protected:
         io::CMemoryWriteFile file;
         {
             io::CZipWriter zip(&file);
-            for (const auto& [name, data] : entries) zip.addNewFile(name.c_str(), data.data(), uint32_t(data.size()));
+            for (const auto& [name, data] : entries)
+                zip.addNewFile(name.c_str(), data.data(), uint32_t(data.size()));
         }
         return std::string(reinterpret_cast<const char*>(file.getBuffer()), file.getBufferSize());
     }
@@ -108,8 +111,8 @@ protected:
 
 std::vector<unsigned> fieldsOf(const CBatchMesh::SSegment& s)
 {
-    return {s.Number, s.FirstIndex, s.EndIndex, s.SecondEndIndex, s.Visible, unsigned(s.Layer), s.FirstVertex, s.EndVertex,
-            s.SecondEndVertex};
+    return {s.Number,          s.FirstIndex,  s.EndIndex,  s.SecondEndIndex, s.Visible,
+            unsigned(s.Layer), s.FirstVertex, s.EndVertex, s.SecondEndVertex};
 }
 
 template <class T>
@@ -150,7 +153,8 @@ TEST_F(CBatchMeshFileTest, SavedMeshLoadsBackWithEveryRecordAndVertex)
             EXPECT_EQ(p.attribute, video::EVA_POSITION);
             EXPECT_EQ(p.valueType, video::EVAVT_FLOAT);
             EXPECT_EQ(p.componentCount, 3);
-            EXPECT_EQ(contentOf<float>(*p.buffer, p.offset, 72), contentOf<float>(*x.VertexStreams->begin()->buffer, 0, 72));
+            EXPECT_EQ(contentOf<float>(*p.buffer, p.offset, 72),
+                      contentOf<float>(*x.VertexStreams->begin()->buffer, 0, 72));
             EXPECT_EQ(y.PrimitiveStream.IndexType, video::EIT_16BIT);
             EXPECT_EQ(y.PrimitiveStream.PrimitiveType, video::EPT_TRIANGLES);
             EXPECT_EQ(y.PrimitiveStream.VertexEnd, 24u);
@@ -203,7 +207,8 @@ TEST_F(CBatchMeshFileTest, EntriesKeepTheirLayoutInEitherOrder)
     const std::string& where = native.at("segment_streaming_info.bin");
     ASSERT_EQ(where.size(), 32u);
     const unsigned second = 45 + 288 + 24 + 72;  // batch 1 starts after batch 0's record
-    const std::vector<unsigned> want{45, 45 + 288 + 24, 45 + 96, 357 + 24, 45 + 192, 357 + 48, second + 45, second + 357};
+    const std::vector<unsigned> want{45,       45 + 288 + 24, 45 + 96,     357 + 24,
+                                     45 + 192, 357 + 48,      second + 45, second + 357};
     std::vector<unsigned> got(8);
     std::memcpy(got.data(), where.data(), 32);
     EXPECT_EQ(got, want);
@@ -247,7 +252,8 @@ TEST_F(CBatchMeshFileTest, EmptyMeshSavesItsBoxAndLoadsBack)
 
 TEST_F(CBatchMeshFileTest, GeometryRecordsOfMixedElementSizesReadBackInEitherOrder)
 {
-    const unsigned mask = 1u << video::EVA_POSITION | 1u << video::EVA_TEXCOORD0 | 1u << video::EVA_NORMAL | 1u << video::EVA_COLOR0;
+    const unsigned mask =
+        1u << video::EVA_POSITION | 1u << video::EVA_TEXCOORD0 | 1u << video::EVA_NORMAL | 1u << video::EVA_COLOR0;
     const boost::intrusive_ptr<const CMeshBuffer> source = createCubeMesh(mask, m_driver.get(), 10)->getMeshBuffer(0);
     const video::CVertexStreams& from = *source->VertexStreams;
     for (bool swap : {false, true}) {
@@ -281,8 +287,9 @@ TEST_F(CBatchMeshFileTest, GeometryRecordsOfMixedElementSizesReadBackInEitherOrd
                           contentOf<unsigned char>(*a.buffer, a.offset + v * a.stride, a.elementSize()))
                     << v;
         }
-        EXPECT_EQ(contentOf<unsigned short>(*back->PrimitiveStream.IndexBuffer, 0, 36),
-                  contentOf<unsigned short>(*source->PrimitiveStream.IndexBuffer, source->PrimitiveStream.IndexOffset, 36));
+        EXPECT_EQ(
+            contentOf<unsigned short>(*back->PrimitiveStream.IndexBuffer, 0, 36),
+            contentOf<unsigned short>(*source->PrimitiveStream.IndexBuffer, source->PrimitiveStream.IndexOffset, 36));
     }
 }
 
@@ -297,7 +304,10 @@ TEST_F(CBatchMeshFileTest, FilesThatLieAboutTheirContentAreRefused)
     const Entries good = entriesOf(save(*sortedMesh(), os::EEND_NATIVE));
     // In "batch_data.bin": vertex count at 41, vertices from 45, index type at 337, index
     // count at 341, first index at 357. In "segments_info.bin": the first record's end vertex at 45.
-    const struct { const char* why; std::function<void(Entries&)> change; } kCases[] = {
+    const struct {
+        const char* why;
+        std::function<void(Entries&)> change;
+    } kCases[] = {
         {"header cut short", [](Entries& e) { e["header.bin"].resize(40); }},
         {"more segments than the table holds", poke("header.bin", 36, 5)},
         {"segment count past 16 bits", poke("header.bin", 36, 0x10000)},

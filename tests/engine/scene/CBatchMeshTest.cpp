@@ -21,12 +21,15 @@ protected:
     // the indices given, the rest 0.
     boost::intrusive_ptr<CMeshBuffer> numberedBuffer(const std::vector<unsigned short>& indices)
     {
-        boost::intrusive_ptr<CMeshBuffer> buffer = createCubeMesh(1u << video::EVA_POSITION, m_driver.get(), 10)->getMeshBuffer(0);
+        boost::intrusive_ptr<CMeshBuffer> buffer =
+            createCubeMesh(1u << video::EVA_POSITION, m_driver.get(), 10)->getMeshBuffer(0);
         auto* p = static_cast<float*>(vertices(*buffer)->map(video::EBMA_CLIENT_WRITE));
-        for (unsigned v = 0; v < 24; ++v) p[3 * v] = float(v), p[3 * v + 1] = p[3 * v + 2] = 0;
+        for (unsigned v = 0; v < 24; ++v)
+            p[3 * v] = float(v), p[3 * v + 1] = p[3 * v + 2] = 0;
         vertices(*buffer)->unmap();
         auto* x = static_cast<unsigned short*>(buffer->PrimitiveStream.IndexBuffer->map(video::EBMA_CLIENT_WRITE));
-        for (unsigned k = 0; k < 36; ++k) x[k] = k < indices.size() ? indices[k] : 0;
+        for (unsigned k = 0; k < 36; ++k)
+            x[k] = k < indices.size() ? indices[k] : 0;
         buffer->PrimitiveStream.IndexBuffer->unmap();
         return buffer;
     }
@@ -36,13 +39,15 @@ protected:
     {
         const auto* p = static_cast<const float*>(vertices(buffer)->map(video::EBRMA_CLIENT_READ));
         std::vector<float> out;
-        for (unsigned v = 0; v < count; ++v) out.push_back(p[3 * v]);
+        for (unsigned v = 0; v < count; ++v)
+            out.push_back(p[3 * v]);
         vertices(buffer)->unmap();
         return out;
     }
     static std::vector<unsigned short> indices(CMeshBuffer& buffer, unsigned count)
     {
-        const auto* x = static_cast<const unsigned short*>(buffer.PrimitiveStream.IndexBuffer->map(video::EBRMA_CLIENT_READ));
+        const auto* x =
+            static_cast<const unsigned short*>(buffer.PrimitiveStream.IndexBuffer->map(video::EBRMA_CLIENT_READ));
         std::vector<unsigned short> out(x, x + count);
         buffer.PrimitiveStream.IndexBuffer->unmap();
         return out;
@@ -87,9 +92,11 @@ TEST_F(CBatchMeshTest, SortPutsStaticSegmentsFirstAndMovesTheDynamicGeometryLast
     EXPECT_EQ(mesh->getSegmentInfo(1).Position, 2u);
     const CBatchMesh::SSegment& s2 = mesh->getSegment(2);
     const CBatchMesh::SSegment& d = mesh->getSegment(1);
-    EXPECT_EQ((std::vector<unsigned>{s2.FirstVertex, s2.EndVertex, s2.SecondEndVertex, s2.FirstIndex, s2.EndIndex, s2.SecondEndIndex}),
+    EXPECT_EQ((std::vector<unsigned>{s2.FirstVertex, s2.EndVertex, s2.SecondEndVertex, s2.FirstIndex, s2.EndIndex,
+                                     s2.SecondEndIndex}),
               (std::vector<unsigned>{4, 6, 6, 6, 9, 9}));
-    EXPECT_EQ((std::vector<unsigned>{d.FirstVertex, d.EndVertex, d.SecondEndVertex, d.FirstIndex, d.EndIndex, d.SecondEndIndex}),
+    EXPECT_EQ((std::vector<unsigned>{d.FirstVertex, d.EndVertex, d.SecondEndVertex, d.FirstIndex, d.EndIndex,
+                                     d.SecondEndIndex}),
               (std::vector<unsigned>{6, 9, 9, 9, 12, 12}));
     EXPECT_EQ(d.Layer, 1);
     EXPECT_EQ(s2.Layer, 2);
@@ -125,7 +132,8 @@ TEST_F(CBatchMeshTest, SortPutsStaticSegmentsFirstAndMovesTheDynamicGeometryLast
 std::vector<float> decoded(const video::CVertexStreams& set, unsigned attribute, unsigned v)
 {
     const video::SVertexStream* s = set.getStream(attribute, set.begin(), set.end());
-    const auto* p = static_cast<const unsigned char*>(static_cast<const video::IBuffer*>(s->buffer.get())->map(video::EBRMA_CLIENT_READ)) +
+    const auto* p = static_cast<const unsigned char*>(
+                        static_cast<const video::IBuffer*>(s->buffer.get())->map(video::EBRMA_CLIENT_READ)) +
                     s->offset + size_t(v) * s->stride;
     std::vector<float> out;
     for (unsigned c = 0; c < s->componentCount; ++c) {
@@ -138,8 +146,10 @@ std::vector<float> decoded(const video::CVertexStreams& set, unsigned attribute,
         }
         const video::CVertexStreams::SScaleOffset* table = set.getScaleAndOffsets();
         const unsigned entry = attribute == video::EVA_POSITION ? 0 : attribute - video::EVA_TEXCOORD0 + 1;
-        if (s->valueType != video::EVAVT_FLOAT && attribute == video::EVA_NORMAL) x /= s->valueType == video::EVAVT_BYTE ? 127.f : 32767.f;
-        else if (s->valueType != video::EVAVT_FLOAT) x = x * (&table[entry].scale.X)[c] + (&table[entry].offset.X)[c];
+        if (s->valueType != video::EVAVT_FLOAT && attribute == video::EVA_NORMAL)
+            x /= s->valueType == video::EVAVT_BYTE ? 127.f : 32767.f;
+        else if (s->valueType != video::EVAVT_FLOAT)
+            x = x * (&table[entry].scale.X)[c] + (&table[entry].offset.X)[c];
         out.push_back(x);
     }
     s->buffer->unmap();
@@ -151,12 +161,16 @@ TEST_F(CBatchMeshTest, QuantisedBufferDecodesToTheSourceWithinOneStep)
     const unsigned mask = 1u << video::EVA_POSITION | 1u << video::EVA_NORMAL | 1u << video::EVA_TEXCOORD0;
     boost::intrusive_ptr<CMeshBuffer> source = createCubeMesh(mask, m_driver.get(), 10)->getMeshBuffer(0);
     source->Dynamic = 1;
-    const struct { bool normalsAs16Bit, positions; unsigned normalType, positionType; float normalStep; } kCases[] = {
-        {false, false, video::EVAVT_BYTE, video::EVAVT_FLOAT, 1 / 127.f},
-        {true, true, video::EVAVT_SHORT, video::EVAVT_SHORT, 1 / 32767.f}};
+    const struct {
+        bool normalsAs16Bit, positions;
+        unsigned normalType, positionType;
+        float normalStep;
+    } kCases[] = {{false, false, video::EVAVT_BYTE, video::EVAVT_FLOAT, 1 / 127.f},
+                  {true, true, video::EVAVT_SHORT, video::EVAVT_SHORT, 1 / 32767.f}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.positions);
-        boost::intrusive_ptr<CMeshBuffer> q = core::createQuantizedBuffer(source, c.normalsAs16Bit, c.positions, m_driver.get());
+        boost::intrusive_ptr<CMeshBuffer> q =
+            core::createQuantizedBuffer(source, c.normalsAs16Bit, c.positions, m_driver.get());
         ASSERT_TRUE(q);
         const video::CVertexStreams& set = *q->VertexStreams;
         ASSERT_EQ(set.getVertexCount(), 24u);
@@ -164,7 +178,7 @@ TEST_F(CBatchMeshTest, QuantisedBufferDecodesToTheSourceWithinOneStep)
         EXPECT_EQ(set.getStream(video::EVA_POSITION, set.begin(), set.end())->valueType, c.positionType);
         EXPECT_EQ(set.getStream(video::EVA_TEXCOORD0, set.begin(), set.end())->valueType, video::EVAVT_SHORT);
         EXPECT_EQ(set.getFlags() & 0xC, c.positions ? 0xCu : 0x8u);  // quantised positions, texture set 0
-        EXPECT_EQ(set.getFlags() & 1, 1);  // one interleaved buffer
+        EXPECT_EQ(set.getFlags() & 1, 1);                            // one interleaved buffer
         // Shared index data, copied dynamic flag.
         EXPECT_EQ(q->PrimitiveStream.IndexBuffer, source->PrimitiveStream.IndexBuffer);
         EXPECT_EQ(q->PrimitiveStream.Count, 36u);
@@ -172,12 +186,18 @@ TEST_F(CBatchMeshTest, QuantisedBufferDecodesToTheSourceWithinOneStep)
         const float positionStep = c.positions ? 10.f / 65535 : 0;
         for (unsigned v = 0; v < 24; ++v) {
             SCOPED_TRACE(v);
-            const std::vector<float> p = decoded(set, video::EVA_POSITION, v), p0 = decoded(*source->VertexStreams, video::EVA_POSITION, v);
-            const std::vector<float> n = decoded(set, video::EVA_NORMAL, v), n0 = decoded(*source->VertexStreams, video::EVA_NORMAL, v);
-            const std::vector<float> t = decoded(set, video::EVA_TEXCOORD0, v), t0 = decoded(*source->VertexStreams, video::EVA_TEXCOORD0, v);
-            for (unsigned k = 0; k < 3; ++k) EXPECT_NEAR(p[k], p0[k], positionStep * 1.01f);
-            for (unsigned k = 0; k < 3; ++k) EXPECT_NEAR(n[k], n0[k], c.normalStep * 1.01f);
-            for (unsigned k = 0; k < 2; ++k) EXPECT_NEAR(t[k], t0[k], 1.01f / 65535);
+            const std::vector<float> p = decoded(set, video::EVA_POSITION, v),
+                                     p0 = decoded(*source->VertexStreams, video::EVA_POSITION, v);
+            const std::vector<float> n = decoded(set, video::EVA_NORMAL, v),
+                                     n0 = decoded(*source->VertexStreams, video::EVA_NORMAL, v);
+            const std::vector<float> t = decoded(set, video::EVA_TEXCOORD0, v),
+                                     t0 = decoded(*source->VertexStreams, video::EVA_TEXCOORD0, v);
+            for (unsigned k = 0; k < 3; ++k)
+                EXPECT_NEAR(p[k], p0[k], positionStep * 1.01f);
+            for (unsigned k = 0; k < 3; ++k)
+                EXPECT_NEAR(n[k], n0[k], c.normalStep * 1.01f);
+            for (unsigned k = 0; k < 2; ++k)
+                EXPECT_NEAR(t[k], t0[k], 1.01f / 65535);
         }
     }
     EXPECT_FALSE(core::createQuantizedBuffer(source, false, false, nullptr));

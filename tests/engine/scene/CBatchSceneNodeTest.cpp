@@ -108,8 +108,10 @@ TEST_F(CBatchSceneNodeTest, SegmentCullingPicksTheDrawnSegments)
     EXPECT_EQ(node->getBoundingBox().MaxEdge.X, 35.f);
 
     // Only the middle cube stands in the view (and in the view volume's box).
-    const struct { int culling; std::vector<unsigned> draws; } kCases[] = {
-        {0, {108}}, {1, {36}}, {2, {36}}, {3, {}}, {4, {108}}, {8, {36}}, {9, {}}};
+    const struct {
+        int culling;
+        std::vector<unsigned> draws;
+    } kCases[] = {{0, {108}}, {1, {36}}, {2, {36}}, {3, {}}, {4, {108}}, {8, {36}}, {9, {}}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.culling);
         node->setSegmentCulling(E_CULLING_TYPE(c.culling));
@@ -167,8 +169,10 @@ TEST_F(CBatchSceneNodeTest, AttributesCarryTheSegmentCullingAndTheSwitches)
     compileCubes(node, false, {{-30, 0, 0}, {0, 0, 0}});
     node->drop();
     // Segment culling 4 is "frustum_sphere" here, not the 3 of a node's own culling.
-    const struct { unsigned culling; const char* literal; } kCases[] = {
-        {0, "false"}, {1, "box"}, {2, "frustum_box"}, {4, "frustum_sphere"}, {8, "frustum_box_3"}};
+    const struct {
+        unsigned culling;
+        const char* literal;
+    } kCases[] = {{0, "false"}, {1, "box"}, {2, "frustum_box"}, {4, "frustum_sphere"}, {8, "frustum_box_3"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.literal);
         node->setSegmentCulling(E_CULLING_TYPE(c.culling));
@@ -235,8 +239,8 @@ TEST_F(CBatchSceneNodeTest, UpdatedSegmentTakesTheNewGeometryAndTellsTheCallback
     mesh.updateSegmentContent(1, small->getMeshBuffer(0), 0, true, small->getMaterial(0), table, m_driver.get());
     EXPECT_EQ(segmentBox(1).MinEdge, core::vector3d<float>(25, -5, -5));
     // Positions asked: segment 1 now holds the small cube (drawn untransformed), segment 0 is untouched.
-    mesh.updateSegmentContent(1, small->getMeshBuffer(0), 1u << video::EVA_POSITION, false, small->getMaterial(0), table,
-                              m_driver.get());
+    mesh.updateSegmentContent(1, small->getMeshBuffer(0), 1u << video::EVA_POSITION, false, small->getMaterial(0),
+                              table, m_driver.get());
     EXPECT_EQ(segmentBox(1).MinEdge, core::vector3d<float>(-2, -2, -2));
     EXPECT_EQ(segmentBox(1).MaxEdge, core::vector3d<float>(2, 2, 2));
     EXPECT_EQ(segmentBox(0).MinEdge, core::vector3d<float>(-35, -5, -5));

@@ -28,9 +28,13 @@ public:
     void draw(const wchar_t*, const core::rect<int>&, video::SColor, bool, bool, const core::rect<int>*) override {}
     void draw(const char*, const core::rect<int>&, video::SColor, bool, bool, const core::rect<int>*) override {}
     void drawInTexture(const wchar_t*, const boost::intrusive_ptr<video::ITexture>&, core::rect<int>, video::SColor,
-                       bool, bool) override {}
+                       bool, bool) override
+    {
+    }
     void drawInTexture(const char*, const boost::intrusive_ptr<video::ITexture>&, core::rect<int>, video::SColor, bool,
-                       bool) override {}
+                       bool) override
+    {
+    }
     core::dimension2d<int> getDimension(const wchar_t*) const override { return {}; }
     core::dimension2d<int> getDimension(const char*) const override { return {}; }
     int getCharacterFromPos(const wchar_t*, int) const override { return -1; }
@@ -61,8 +65,8 @@ protected:
         bank = new gui::CGUISpriteBank(nullptr);
         for (unsigned t = 0; t < 3; ++t) {
             video::CImagePtr image = new video::CImage(video::EPF_A8R8G8B8, core::dimension2d<int>(32, 32));
-            bank->addTexture(driver->getTextureManager()->addTexture(("glyphs" + std::to_string(t)).c_str(), image,
-                                                                    true));
+            bank->addTexture(
+                driver->getTextureManager()->addTexture(("glyphs" + std::to_string(t)).c_str(), image, true));
             bank->getPositions().push_back({8, 16, 16, 26});
             gui::SGUISprite sprite;
             sprite.Frames.push_back({t, t});
@@ -155,7 +159,7 @@ TEST_F(CBillboardTextSceneNodeTest, CharactersFaceTheCameraOneRegistrationPerUse
     const auto buffer = node->getMesh()->getMeshBuffer(0);
     EXPECT_EQ(buffer->PrimitiveStream.VertexEnd, 12u);
     EXPECT_EQ(buffer->VertexStreams->getVertexCount(), 12u);
-    manager->getRootSceneNode()->removeAll();   // before the font goes
+    manager->getRootSceneNode()->removeAll();  // before the font goes
 }
 
 }  // namespace

@@ -31,9 +31,11 @@ vector3d<float> project(const CCameraSceneNode& camera, const vector3d<float>& p
 TEST(CCameraSceneNode, DeviceCameraMapsTheWorldPlaneToTheScreenEdges)
 {
     CCameraSceneNode* camera = makeDeviceCamera();
-    const struct { vector3d<float> world; vector3d<float> ndc; } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}}, {{300, 0, 0}, {1, 0, 0}}, {{-300, 0, 0}, {-1, 0, 0}},
-        {{0, 512, 0}, {0, 1, 0}}, {{0, -512, 0}, {0, -1, 0}}, {{150, 256, 0}, {0.5f, 0.5f, 0}}};
+    const struct {
+        vector3d<float> world;
+        vector3d<float> ndc;
+    } cases[] = {{{0, 0, 0}, {0, 0, 0}},   {{300, 0, 0}, {1, 0, 0}},   {{-300, 0, 0}, {-1, 0, 0}},
+                 {{0, 512, 0}, {0, 1, 0}}, {{0, -512, 0}, {0, -1, 0}}, {{150, 256, 0}, {0.5f, 0.5f, 0}}};
     const float depth = (3000.f * (512.f - 1.f)) / (512.f * (3000.f - 1.f));
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.world.X << "," << c.world.Y);

@@ -37,9 +37,12 @@ SShape readBack(const CMeshBuffer& b)
     const auto* data = static_cast<const unsigned char*>(p->buffer->getData());
     for (unsigned i = 0; i < s.vertices; ++i) {
         s.positions.push_back(*reinterpret_cast<const vector3d<float>*>(data + p->offset + i * p->stride));
-        if (n && n->buffer) s.normals.push_back(*reinterpret_cast<const vector3d<float>*>(data + n->offset + i * n->stride));
-        if (c && c->buffer) s.colors.push_back(*reinterpret_cast<const video::SColor*>(data + c->offset + i * c->stride));
-        if (t && t->buffer) s.u.push_back(*reinterpret_cast<const float*>(data + t->offset + i * t->stride));
+        if (n && n->buffer)
+            s.normals.push_back(*reinterpret_cast<const vector3d<float>*>(data + n->offset + i * n->stride));
+        if (c && c->buffer)
+            s.colors.push_back(*reinterpret_cast<const video::SColor*>(data + c->offset + i * c->stride));
+        if (t && t->buffer)
+            s.u.push_back(*reinterpret_cast<const float*>(data + t->offset + i * t->stride));
     }
     const auto* idx = static_cast<const unsigned short*>(b.PrimitiveStream.IndexBuffer->getData());
     s.index.assign(idx, idx + s.indices);
@@ -67,7 +70,10 @@ TEST_F(CGeometryCreatorTest, VertexAndIndexCounts)
         {"cylinder t = 1, closed", [d, white] { return createCylinderMesh(kMask, d, 1, 2, 1, white, true, 0); }, 6, 24},
         {"cone t = 8", [d, white] { return createConeMesh(kMask, d, 1, 2, 8, white, white, 0); }, 18, 96},
         {"hill plane 3 x 2",
-         [d] { return createHillPlaneMesh(kMask, d, {1, 1}, {3, 2}, nullptr, nullptr, 0, {1, 1}, {1, 1}); }, 12, 36},
+         [d] {
+             return createHillPlaneMesh(kMask, d, {1, 1}, {3, 2}, nullptr, nullptr, 0, {1, 1}, {1, 1});
+         },
+         12, 36},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -77,7 +83,8 @@ TEST_F(CGeometryCreatorTest, VertexAndIndexCounts)
         const SShape s = readBack(*mesh->getMeshBuffer(0));
         EXPECT_EQ(s.vertices, c.vertices);
         EXPECT_EQ(s.indices, c.indices);
-        for (unsigned short i : s.index) ASSERT_LT(i, s.vertices);
+        for (unsigned short i : s.index)
+            ASSERT_LT(i, s.vertices);
     }
 }
 
@@ -87,7 +94,7 @@ TEST_F(CGeometryCreatorTest, ShapesThatCannotBeBuiltGiveNoMesh)
     EXPECT_FALSE(createConeMesh(kMask, driver.get(), 1, 1, 0, white, white, 0));
     EXPECT_FALSE(createCylinderMesh(kMask, driver.get(), 1, 1, 0, white, true, 0));
     EXPECT_FALSE(createCylinderMesh(kMask, driver.get(), 1, 1, 16384, white, true, 0));  // 65538 vertices
-    EXPECT_FALSE(createSphereMesh(kMask, driver.get(), 1, 40000, 40000));               // adjusted to no columns
+    EXPECT_FALSE(createSphereMesh(kMask, driver.get(), 1, 40000, 40000));                // adjusted to no columns
     EXPECT_FALSE(createHillPlaneMesh(kMask, driver.get(), {1, 1}, {255, 256}, nullptr, nullptr, 0, {1, 1}, {1, 1}));
     EXPECT_FALSE(createCubeMesh(kMask, nullptr, 1));
 }
@@ -100,7 +107,8 @@ TEST_F(CGeometryCreatorTest, ShapeContents)
         EXPECT_EQ(std::fabs(p.Y), 0.5f);
         EXPECT_EQ(std::fabs(p.Z), 0.5f);
     }
-    for (const auto& c : cube.colors) EXPECT_EQ(c, video::SColor(255, 255, 255, 255));
+    for (const auto& c : cube.colors)
+        EXPECT_EQ(c, video::SColor(255, 255, 255, 255));
     // Each triangle's normal points the way of its winding, out of the cube.
     for (unsigned t = 0; t < 36; t += 3) {
         const vector3d<float> a = cube.positions[cube.index[t]], b = cube.positions[cube.index[t + 1]],
@@ -108,7 +116,8 @@ TEST_F(CGeometryCreatorTest, ShapeContents)
         EXPECT_GT((b - a).crossProduct(c - a).dotProduct(cube.normals[cube.index[t]]), 0.f);
     }
 
-    const SShape plane = readBack(*createPlaneMesh(kMask, driver.get(), 2, video::SColor(1, 2, 3, 4))->getMeshBuffer(0));
+    const SShape plane =
+        readBack(*createPlaneMesh(kMask, driver.get(), 2, video::SColor(1, 2, 3, 4))->getMeshBuffer(0));
     for (unsigned i = 0; i < 4; ++i) {
         EXPECT_EQ(std::fabs(plane.positions[i].X), 1.f);
         EXPECT_EQ(plane.positions[i].Y, 0.f);
@@ -116,14 +125,17 @@ TEST_F(CGeometryCreatorTest, ShapeContents)
         EXPECT_EQ(plane.colors[i], video::SColor(1, 2, 3, 4));
     }
 
-    const SShape flat = readBack(
-        *createHillPlaneMesh(kMask, driver.get(), {2, 2}, {2, 2}, nullptr, nullptr, 0, {0, 0}, {1, 1})->getMeshBuffer(0));
-    for (const auto& n : flat.normals) EXPECT_EQ(n, vector3d<float>(0, -1, 0));  // the plane rule points down
-    for (const auto& p : flat.positions) EXPECT_EQ(p.Y, 0.f);
+    const SShape flat =
+        readBack(*createHillPlaneMesh(kMask, driver.get(), {2, 2}, {2, 2}, nullptr, nullptr, 0, {0, 0}, {1, 1})
+                      ->getMeshBuffer(0));
+    for (const auto& n : flat.normals)
+        EXPECT_EQ(n, vector3d<float>(0, -1, 0));  // the plane rule points down
+    for (const auto& p : flat.positions)
+        EXPECT_EQ(p.Y, 0.f);
 
     const SShape sphere = readBack(*createSphereMesh(kMask, driver.get(), 5, 16, 16)->getMeshBuffer(0));
-    EXPECT_EQ(sphere.u[16], 1.f);            // the seam copy of row 0
-    EXPECT_EQ(sphere.u[16 * 17], 0.5f);      // the top pole
+    EXPECT_EQ(sphere.u[16], 1.f);        // the seam copy of row 0
+    EXPECT_EQ(sphere.u[16 * 17], 0.5f);  // the top pole
     EXPECT_EQ(sphere.positions[16 * 17], vector3d<float>(0, 5, 0));
 }
 
@@ -151,7 +163,10 @@ TEST_F(CGeometryCreatorTest, NamedSphereIsBuiltOnce)
 
 TEST_F(CGeometryCreatorTest, FactoryCubeAndSphereNodes)
 {
-    const struct { const char* name; unsigned vertices; } cases[] = {{"cube", 24}, {"sphere", 274}};
+    const struct {
+        const char* name;
+        unsigned vertices;
+    } cases[] = {{"cube", 24}, {"sphere", 274}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto* node = static_cast<IMeshSceneNode*>(manager->addSceneNode(c.name));

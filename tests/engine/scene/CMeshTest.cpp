@@ -19,7 +19,8 @@ using core::vector3d;
 std::vector<std::string> attributeNames(const io::CAttributes& store)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < store.getAttributeCount(); ++i) names.push_back(store.getAttributeName(i));
+    for (int i = 0; i < store.getAttributeCount(); ++i)
+        names.push_back(store.getAttributeName(i));
     return names;
 }
 
@@ -28,7 +29,8 @@ TEST(CPrimitiveStream, AttributesWithAndWithoutAnIndexBuffer)
     video::CPrimitiveStream strip(nullptr, 0, 7, 2, 9, video::EIT_NONE, video::EPT_TRIANGLES);
     io::CAttributes store(nullptr);
     strip.serializeAttributes(&store);
-    EXPECT_EQ(attributeNames(store), (std::vector<std::string>{"PrimitiveType", "VertexStart", "IndexCount", "PrimitiveCount"}));
+    EXPECT_EQ(attributeNames(store),
+              (std::vector<std::string>{"PrimitiveType", "VertexStart", "IndexCount", "PrimitiveCount"}));
     EXPECT_STREQ(store.getEnum("PrimitiveType"), "Triangles");
     EXPECT_EQ(store.getInt("PrimitiveCount"), 2);
 
@@ -41,12 +43,15 @@ TEST(CPrimitiveStream, AttributesWithAndWithoutAnIndexBuffer)
     EXPECT_EQ(back.FirstVertex, 2u);
     EXPECT_EQ(back.VertexEnd, 77u);  // without an index buffer the end is not read
 
-    const struct { video::E_PRIMITIVE_TYPE type; unsigned n, primitives; } counts[] = {
-        {video::EPT_TRIANGLES, 7, 2}, {video::EPT_LINE_STRIP, 0, 0}, {video::EPT_QUAD_STRIP, 3, 0},
-        {video::EPT_TRIANGLE_FAN, 1, 0}, {video::EPT_QUADS, 9, 2}, {video::E_PRIMITIVE_TYPE(12), 9, 0}};
+    const struct {
+        video::E_PRIMITIVE_TYPE type;
+        unsigned n, primitives;
+    } counts[] = {{video::EPT_TRIANGLES, 7, 2},    {video::EPT_LINE_STRIP, 0, 0}, {video::EPT_QUAD_STRIP, 3, 0},
+                  {video::EPT_TRIANGLE_FAN, 1, 0}, {video::EPT_QUADS, 9, 2},      {video::E_PRIMITIVE_TYPE(12), 9, 0}};
     for (const auto& c : counts) {
         SCOPED_TRACE(c.type);
-        EXPECT_EQ(video::CPrimitiveStream(nullptr, 0, c.n, 0, 0, video::EIT_NONE, c.type).getPrimitiveCount(), c.primitives);
+        EXPECT_EQ(video::CPrimitiveStream(nullptr, 0, c.n, 0, 0, video::EIT_NONE, c.type).getPrimitiveCount(),
+                  c.primitives);
     }
 }
 
@@ -108,8 +113,8 @@ TEST(CMesh, BoxesAndMaterialsByIndex)
 class CPassRecordingDriver : public video::CNullDriver {
 public:
     using CNullDriver::CNullDriver;
-    void draw(const boost::intrusive_ptr<video::CVertexStreams>&, const video::CPrimitiveStream&, video::CDriverBinding**,
-              const CMeshBuffer* buffer) override
+    void draw(const boost::intrusive_ptr<video::CVertexStreams>&, const video::CPrimitiveStream&,
+              video::CDriverBinding**, const CMeshBuffer* buffer) override
     {
         draws.push_back({buffer, manager ? manager->getSceneNodeRenderPass() : ESNRP_NONE});
     }

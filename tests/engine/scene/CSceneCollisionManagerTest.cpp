@@ -24,7 +24,8 @@ public:
     {
         written = 0;
         for (const auto& t : m_triangles) {
-            if (written >= capacity) break;
+            if (written >= capacity)
+                break;
             core::triangle3d<float> copy = t;
             if (transform) {
                 transform->transformVect(copy.pointA);
@@ -89,7 +90,13 @@ TEST_F(CSceneCollisionManagerTest, BoxPickingWithMasksAndDebugObjects)
     ISceneNode* farBox = addBox(4, {0, 0, -100});
     ISceneNode* child = addBox(8, {0, 0, -300}, nearBox);  // behind the far box
     const core::line3d<float> ray({0, 0, 500}, {0, 0, -500});
-    const struct { const char* why; int mask; bool skipDebug; bool debugNear; ISceneNode* want; } cases[] = {
+    const struct {
+        const char* why;
+        int mask;
+        bool skipDebug;
+        bool debugNear;
+        ISceneNode* want;
+    } cases[] = {
         {"no mask: the nearest", 0, false, false, nearBox},
         {"mask 4: not the id-3 node, its child is searched", 4, false, false, farBox},
         {"mask 8: the child under a skipped parent", 8, false, false, child},

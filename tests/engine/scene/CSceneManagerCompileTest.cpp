@@ -20,7 +20,8 @@ namespace {
 unsigned counterOf(const core::stringc& name)
 {
     unsigned value = 0;
-    for (size_t i = name.size() - 1; i-- > 0;) value = value * 16 + unsigned(std::stoi(std::string(1, name[i]), nullptr, 16));
+    for (size_t i = name.size() - 1; i-- > 0;)
+        value = value * 16 + unsigned(std::stoi(std::string(1, name[i]), nullptr, 16));
     return value;
 }
 
@@ -30,15 +31,20 @@ TEST(RandomString, HexDigitsOfACounterLeastSignificantFirst)
     ASSERT_EQ(first.size(), 14u);
     EXPECT_EQ(first.back(), 'r');
     const unsigned n = counterOf(first);
-    if (n == 1) { EXPECT_EQ(first, "1000000000000r"); }  // the first call of the process
+    if (n == 1) {
+        EXPECT_EQ(first, "1000000000000r");
+    }  // the first call of the process
     EXPECT_EQ(counterOf(core::randomString(14)), n + 1);
     EXPECT_EQ(core::randomString(1), "r");
     EXPECT_EQ(core::randomString(0), "r");  // still counted
-    for (int i = 0; i < 12; ++i) core::randomString(3);
+    for (int i = 0; i < 12; ++i)
+        core::randomString(3);
     // Sixteen calls on: 17 reads "11" when the first was 1.
     const core::stringc later = core::randomString(14);
     EXPECT_EQ(counterOf(later), n + 16);
-    if (n == 1) { EXPECT_EQ(later, "1100000000000r"); }
+    if (n == 1) {
+        EXPECT_EQ(later, "1100000000000r");
+    }
 }
 
 class CSceneManagerCompileTest : public ::testing::Test {
@@ -48,7 +54,8 @@ protected:
         m_driver = ::test::makeNullDriver();
         m_manager = new CSceneManager(m_driver.get(), nullptr);
         auto shader = ::test::addTestShader(*m_driver, "positions", {}, {video::EVA_POSITION});
-        m_material = m_driver->getMaterialRendererManager()->getMaterialInstance(::test::buildRenderer(*m_driver, "solid", shader));
+        m_material = m_driver->getMaterialRendererManager()->getMaterialInstance(
+            ::test::buildRenderer(*m_driver, "solid", shader));
     }
     void TearDown() override { m_manager->drop(); }
 
@@ -76,7 +83,8 @@ TEST_F(CSceneManagerCompileTest, ThreeCubesOfOneMaterialMakeOneBatchOfThreeSegme
     EXPECT_EQ(m_manager->getBatchDriver()->getVertexCapacity(), 5242880u);
     EXPECT_EQ(m_manager->getBatchDriver()->getIndexCapacity(), 655360u);
     ISceneNode* group = m_manager->addSceneNode("empty");
-    for (float x : {-30.f, 0.f, 30.f}) addCube(group, x);
+    for (float x : {-30.f, 0.f, 30.f})
+        addCube(group, x);
     m_manager->update(16);  // the nodes' absolute positions
 
     CBatchSceneNode* node = m_manager->compile(group, nullptr, false, nullptr, nullptr, 0u);

@@ -22,7 +22,8 @@ std::string narrowed(const io::CMemoryWriteFile& file)
 {
     std::string text;
     const uint8_t* b = file.getBuffer();
-    for (uint32_t i = 4; b && i + 3 < file.getBufferSize(); i += 4) text += char(b[i]);
+    for (uint32_t i = 4; b && i + 3 < file.getBufferSize(); i += 4)
+        text += char(b[i]);
     return text;
 }
 
@@ -47,7 +48,7 @@ protected:
     }
     bool load(CSceneManager& manager, const std::vector<uint8_t>& bytes, ISceneUserDataSerializer* serializer = nullptr)
     {
-        auto* data = static_cast<uint8_t*>(std::malloc(bytes.size()));   // the file frees it
+        auto* data = static_cast<uint8_t*>(std::malloc(bytes.size()));  // the file frees it
         std::memcpy(data, bytes.data(), bytes.size());
         auto* file = new io::CMemoryReadFile(data, int32_t(bytes.size()), "scene.xml", true);
         const bool ok = manager.loadScene(file, serializer);
@@ -151,8 +152,10 @@ TEST_F(CSceneManagerFilesTest, RefusedInputs)
 
     // Nesting past any real scene is cut off, not followed down the stack.
     std::string deep = "<vuv_scene>";
-    for (int i = 0; i < 3000; ++i) deep += "<node type=\"empty\">";
-    for (int i = 0; i < 3000; ++i) deep += "</node>";
+    for (int i = 0; i < 3000; ++i)
+        deep += "<node type=\"empty\">";
+    for (int i = 0; i < 3000; ++i)
+        deep += "</node>";
     deep += "</vuv_scene>";
     EXPECT_TRUE(load(*m_manager, ascii(deep)));
     std::vector<ISceneNode*> all;

@@ -77,7 +77,8 @@ TEST_F(CSceneManagerTest, OneFrameDrawsThePassesInOrder)
     m_manager->drawAll();
 
     std::vector<std::string> want;
-    for (unsigned i = 0; i < limit; ++i) want.push_back("light" + std::to_string(limit + 1 - i));
+    for (unsigned i = 0; i < limit; ++i)
+        want.push_back("light" + std::to_string(limit + 1 - i));
     want.insert(want.end(), {"sky", "solid-layer1", "solid-layer0", "data", "far-glass", "near-glass"});
     EXPECT_EQ(m_log.entries, want);
     EXPECT_EQ(m_manager->getSceneNodeRenderPass(), ESNRP_NONE);
@@ -110,18 +111,24 @@ public:
         float z;
         unsigned vertices;
     };
-    EntriesNode(std::vector<SEntry> entries, E_SCENE_NODE_RENDER_PASS pass) : ISceneNode(-1), m_entries(std::move(entries)), m_pass(pass) {}
+    EntriesNode(std::vector<SEntry> entries, E_SCENE_NODE_RENDER_PASS pass)
+        : ISceneNode(-1), m_entries(std::move(entries)), m_pass(pass)
+    {
+    }
     bool onRegisterSceneNode() override
     {
         for (size_t i = 0; i < m_entries.size(); ++i) {
             const vector3d<float> at(0, 0, m_entries[i].z);
-            SceneManager->registerNodeForRendering(this, m_entries[i].material, reinterpret_cast<void*>(i + 1), m_pass, &at,
-                                                   m_entries[i].layer);
+            SceneManager->registerNodeForRendering(this, m_entries[i].material, reinterpret_cast<void*>(i + 1), m_pass,
+                                                   &at, m_entries[i].layer);
         }
         return true;
     }
     void render(void* data) override { drawn.push_back(reinterpret_cast<size_t>(data) - 1); }
-    unsigned getRenderVertexCount(void* data) const override { return m_entries[reinterpret_cast<size_t>(data) - 1].vertices; }
+    unsigned getRenderVertexCount(void* data) const override
+    {
+        return m_entries[reinterpret_cast<size_t>(data) - 1].vertices;
+    }
     const aabbox3d<float>& getBoundingBox() const override { return m_box; }
 
     std::vector<size_t> drawn;
@@ -154,7 +161,8 @@ TEST_F(CSceneManagerTest, SolidAndTransparentOrdersOverMaterialsLayersAndDistanc
     // x must not be drawn after y when x goes before y.
     auto materialBefore = [](const EntriesNode::SEntry& x, const EntriesNode::SEntry& y) {
         if (x.material && y.material) {
-            if (*x.material == *y.material) return int(x.vertices) < int(y.vertices);
+            if (*x.material == *y.material)
+                return int(x.vertices) < int(y.vertices);
             return *x.material < *y.material;
         }
         return !x.material && y.material;  // entries of one node without material tie
@@ -181,8 +189,10 @@ TEST_F(CSceneManagerTest, SolidAndTransparentOrdersOverMaterialsLayersAndDistanc
             bool laterFirst = later.layer > earlier.layer;
             if (later.layer == earlier.layer) {
                 // Seen from the origin: larger z is farther.
-                if (pass == ESNRP_TRANSPARENT && later.z != earlier.z) laterFirst = later.z > earlier.z;
-                else laterFirst = materialBefore(later, earlier);
+                if (pass == ESNRP_TRANSPARENT && later.z != earlier.z)
+                    laterFirst = later.z > earlier.z;
+                else
+                    laterFirst = materialBefore(later, earlier);
             }
             EXPECT_FALSE(laterFirst) << k;
             const bool tie = later.layer == earlier.layer && (pass == ESNRP_SOLID || later.z == earlier.z) &&
@@ -284,7 +294,8 @@ public:
     ISceneNode* addSceneNode(E_SCENE_NODE_TYPE, ISceneNode*) override { return nullptr; }
     ISceneNode* addSceneNode(const char* name, ISceneNode* parent) override
     {
-        if (std::string(name) != "camera") return nullptr;
+        if (std::string(name) != "camera")
+            return nullptr;
         auto* node = new CEmptySceneNode(99);
         parent->addChild(node);
         node->drop();
@@ -304,8 +315,10 @@ TEST_F(CSceneManagerTest, FactoriesAreAskedNewestFirstAndLookupsFindNodes)
     EXPECT_EQ(m_manager->getActiveCamera(), camera);
     EXPECT_EQ(camera->getReferenceCount(), 2);  // the root's and the manager's
 
-    const struct { const char* name; E_SCENE_NODE_TYPE type; } kinds[] = {
-        {"light", ESNT_LIGHT}, {"empty", ESNT_EMPTY}, {"dummyTransformation", ESNT_DUMMY_TRANSFORMATION}};
+    const struct {
+        const char* name;
+        E_SCENE_NODE_TYPE type;
+    } kinds[] = {{"light", ESNT_LIGHT}, {"empty", ESNT_EMPTY}, {"dummyTransformation", ESNT_DUMMY_TRANSFORMATION}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
         ISceneNode* node = m_manager->addSceneNode(k.name);
@@ -347,7 +360,8 @@ TEST_F(CSceneManagerTest, SceneTimeAccumulatesAndAnimatorsSeeIt)
     auto* animator = new test::CallbackAnimator([&seen](ISceneNode*, unsigned t) { seen = t; });
     node->addAnimator(animator);
     animator->drop();
-    for (int i = 0; i < 3; ++i) m_manager->update(16.5f);
+    for (int i = 0; i < 3; ++i)
+        m_manager->update(16.5f);
     EXPECT_EQ(seen, 49u);
     EXPECT_DOUBLE_EQ(m_manager->getSceneTime(), 49.5);
 }

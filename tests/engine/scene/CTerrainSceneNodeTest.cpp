@@ -42,7 +42,13 @@ protected:
 
 TEST_F(TerrainTest, GridSizesPatchesAndIndexRoom)
 {
-    const struct { int size; int lods; int patches; unsigned indices; video::E_INDEX_TYPE type; } cases[] = {
+    const struct {
+        int size;
+        int lods;
+        int patches;
+        unsigned indices;
+        video::E_INDEX_TYPE type;
+    } cases[] = {
         {129, 4, 8, 98304, video::EIT_16BIT},
         {257, 4, 16, 16 * 16 * 6 * 256, video::EIT_32BIT},
         {20, 4, 1, 6 * 256, video::EIT_16BIT},  // grid lines past the last whole patch are not covered
@@ -107,9 +113,12 @@ TEST_F(TerrainTest, RefusedHeightMapsKeepThePreviousTerrain)
 {
     CTerrainSceneNode* t = flat(5);
     EXPECT_FALSE(t->loadHeightMap(nullptr));
-    const struct { int width, height; } refused[] = {{1, 1}, {1, 40}, {64, 1}};  // a 1-wide grid; far bigger than its image
+    const struct {
+        int width, height;
+    } refused[] = {{1, 1}, {1, 40}, {64, 1}};  // a 1-wide grid; far bigger than its image
     for (const auto& r : refused) {
-        EXPECT_FALSE(test::loadHeightMap(*t, std::vector<video::SColor>(size_t(r.width * r.height)), r.width, r.height, 0))
+        EXPECT_FALSE(
+            test::loadHeightMap(*t, std::vector<video::SColor>(size_t(r.width * r.height)), r.width, r.height, 0))
             << r.width << "x" << r.height;
         EXPECT_EQ(t->getTerrainData().Size, 5);
     }
@@ -128,19 +137,22 @@ TEST_F(TerrainTest, HeightQueriesInterpolateTheTwoTrianglesOfACell)
     pixels[0 * 3 + 1] = video::SColor(100, 100, 100, 255);  // vertex (1, 0): 100
     pixels[1 * 3 + 2] = video::SColor(200, 200, 200, 255);  // vertex (0, 1): 200
     CTerrainSceneNode* t = terrain(pixels, 3, 3, 1, scene::ETPS_17, 0, {10, 5, 20}, {2, 3, 4});
-    const struct { float x, z, height; } cases[] = {
-        {10, 20, 5},                       // vertex (0, 0)
-        {12, 20, 5 + 100 * 3},             // vertex (1, 0)
-        {10, 24, 5 + 200 * 3},             // vertex (0, 1)
-        {11, 22, 5},                       // the diagonal joins (0, 0) and (1, 1)
-        {10.5f, 23, 5 + 100 * 3},          // fx <= fz: the (0, 1) triangle
-        {11.5f, 21, 5 + 50 * 3},           // fx > fz: the (1, 0) triangle
-        {14, 20, -999999.9f},              // last row
-        {10, 28, -999999.9f},              // last column
+    const struct {
+        float x, z, height;
+    } cases[] = {
+        {10, 20, 5},               // vertex (0, 0)
+        {12, 20, 5 + 100 * 3},     // vertex (1, 0)
+        {10, 24, 5 + 200 * 3},     // vertex (0, 1)
+        {11, 22, 5},               // the diagonal joins (0, 0) and (1, 1)
+        {10.5f, 23, 5 + 100 * 3},  // fx <= fz: the (0, 1) triangle
+        {11.5f, 21, 5 + 50 * 3},   // fx > fz: the (1, 0) triangle
+        {14, 20, -999999.9f},      // last row
+        {10, 28, -999999.9f},      // last column
         {9.9f, 20, -999999.9f},
         {1e30f, 20, -999999.9f},
     };
-    for (const auto& c : cases) EXPECT_NEAR(t->getHeight(c.x, c.z), c.height, 0.05f) << c.x << "," << c.z;
+    for (const auto& c : cases)
+        EXPECT_NEAR(t->getHeight(c.x, c.z), c.height, 0.05f) << c.x << "," << c.z;
 }
 
 TEST_F(TerrainTest, DistanceThresholdsAndLODSelection)
@@ -149,7 +161,10 @@ TEST_F(TerrainTest, DistanceThresholdsAndLODSelection)
     EXPECT_EQ(t->getTerrainData().LODDistanceThreshold, (std::vector<double>{289, 1156, 4624, 7225}));
     const core::aabbox3d<float> everywhere(-1e9f, -1e9f, -1e9f, 1e9f, 1e9f, 1e9f);
     // Patch (0, 0) spans grid 0..16 with its centre at (8, 0, 8); a camera straight above it.
-    const struct { float squaredHeight; int lod; } cases[] = {{200, 0}, {2000, 1}, {5000, 2}, {8000, 3}};
+    const struct {
+        float squaredHeight;
+        int lod;
+    } cases[] = {{200, 0}, {2000, 1}, {5000, 2}, {8000, 3}};
     for (const auto& c : cases) {
         t->setPosition({0, 0, 0});  // forces a new selection
         const float h = std::sqrt(c.squaredHeight);
@@ -192,8 +207,10 @@ TEST_F(TerrainTest, IndicesCloseSeamsToCoarserNeighbours)
     std::set<unsigned> sharedRows, innerRows;
     for (int i = 0; i < 16 * 16 * 6; ++i) {
         const unsigned row = indices[size_t(i)] / 33, column = indices[size_t(i)] % 33;
-        if (column == 16) sharedRows.insert(row);
-        if (column == 15) innerRows.insert(row);
+        if (column == 16)
+            sharedRows.insert(row);
+        if (column == 15)
+            innerRows.insert(row);
     }
     EXPECT_EQ(sharedRows, (std::set<unsigned>{0, 4, 8, 12, 16}));  // 1-3 became 0, 5-7 became 4, ...
     EXPECT_EQ(innerRows.size(), 17u);
@@ -202,7 +219,8 @@ TEST_F(TerrainTest, IndicesCloseSeamsToCoarserNeighbours)
     EXPECT_EQ(t->getIndicesForPatch(indices, 0, 1, -1), 16 * 16 * 6);
     sharedRows.clear();
     for (unsigned index : indices)
-        if (index % 33 == 16) sharedRows.insert(index / 33);
+        if (index % 33 == 16)
+            sharedRows.insert(index / 33);
     EXPECT_EQ(sharedRows.size(), 17u);
     // The frame's index buffer holds every drawn patch's list, seams closed the same way.
     t->setCurrentLODOfPatches(std::vector<int>{0, 2, 1, -1});
@@ -210,9 +228,11 @@ TEST_F(TerrainTest, IndicesCloseSeamsToCoarserNeighbours)
     std::vector<unsigned> expected;
     for (int patch = 0; patch < 4; ++patch) {
         const int n = t->getIndicesForPatch(indices, patch / 2, patch % 2, -1);
-        if (n > 0) expected.insert(expected.end(), indices.begin(), indices.begin() + n);
+        if (n > 0)
+            expected.insert(expected.end(), indices.begin(), indices.begin() + n);
     }
-    const auto* written = static_cast<const unsigned short*>(t->getRenderBuffer()->PrimitiveStream.IndexBuffer->getData());
+    const auto* written =
+        static_cast<const unsigned short*>(t->getRenderBuffer()->PrimitiveStream.IndexBuffer->getData());
     ASSERT_EQ(t->getIndexCount(), expected.size());
     EXPECT_EQ(std::vector<unsigned>(written, written + expected.size()), expected);
 }
@@ -224,11 +244,14 @@ TEST_F(TerrainTest, IndicesOfOnePatchAndTheirFailures)
     EXPECT_EQ(t->getIndicesForPatch(indices, 0, 0, 2), 96);
     EXPECT_EQ(indices.size(), 1734u);
     // Winding of the first quad at LOD 2: i3, i1, i4, i4, i1, i2.
-    EXPECT_EQ(std::vector<unsigned>(indices.begin(), indices.begin() + 6), (std::vector<unsigned>{68, 0, 72, 72, 0, 4}));
+    EXPECT_EQ(std::vector<unsigned>(indices.begin(), indices.begin() + 6),
+              (std::vector<unsigned>{68, 0, 72, 72, 0, 4}));
     EXPECT_EQ(indices[100], 7u);  // past the written entries: kept
-    const struct { int row, column, lod, result; } cases[] = {
-        {1, 0, 0, -1}, {0, -1, 0, -1}, {0, 0, 4, -1}, {0, 0, -2, -1}};
-    for (const auto& c : cases) EXPECT_EQ(t->getIndicesForPatch(indices, c.row, c.column, c.lod), c.result);
+    const struct {
+        int row, column, lod, result;
+    } cases[] = {{1, 0, 0, -1}, {0, -1, 0, -1}, {0, 0, 4, -1}, {0, 0, -2, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(t->getIndicesForPatch(indices, c.row, c.column, c.lod), c.result);
     t->setLODOfPatch(0, 0, -1);
     EXPECT_EQ(t->getIndicesForPatch(indices, 0, 0, -1), -2);
     t->setLODOfPatch(0, 0, 1);
@@ -280,7 +303,8 @@ TEST_F(TerrainTest, RegistrationCullsByTheFrustumBoxAndCountsIndices)
     camera->updateAbsolutePosition();
     manager->drawAll();
     t->getCurrentLODOfPatches(lods);
-    for (int lod : lods) EXPECT_GE(lod, 0);
+    for (int lod : lods)
+        EXPECT_GE(lod, 0);
     EXPECT_GT(t->getIndexCount(), 0u);
 }
 

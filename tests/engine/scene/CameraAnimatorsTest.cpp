@@ -82,7 +82,10 @@ TEST_F(CameraAnimatorsTest, OrbitStartsAtTheTargetPlusSeventyAlongX)
 
 TEST_F(CameraAnimatorsTest, ZoomClampsWhileHeldAndCommitsOnlyNonNegativeResults)
 {
-    const struct { float speed; float committed; } kCases[] = {{280.f, 0.f}, {200.f, 70.f}, {40.f, 50.f}};
+    const struct {
+        float speed;
+        float committed;
+    } kCases[] = {{280.f, 0.f}, {200.f, 70.f}, {40.f, 50.f}};
     const float offsets[] = {0.25f, 0.5f, 0.5f};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -93,7 +96,8 @@ TEST_F(CameraAnimatorsTest, ZoomClampsWhileHeldAndCommitsOnlyNonNegativeResults)
         move(orbit, 0.25f + offsets[i], 0.5f);
         orbit.animateNode(camera, 16);
         const float held = (camera->getPosition() - camera->getTarget()).getLength();
-        if (i < 2) EXPECT_NEAR(held, 0.1f, 1e-4f);
+        if (i < 2)
+            EXPECT_NEAR(held, 0.1f, 1e-4f);
         EXPECT_TRUE(orbit.onEvent(mouse(EMIE_MMOUSE_LEFT_UP)));
         orbit.animateNode(camera, 32);
         EXPECT_NEAR(orbit.getCurrentZoom(), kCases[i].committed, 1e-3f);
@@ -179,15 +183,19 @@ TEST_F(CameraAnimatorsTest, FirstPersonCursorOffsetTurnsOnceAndRecentres)
 
 TEST_F(CameraAnimatorsTest, FirstPersonPitchLimitAndJoystickWithoutCursor)
 {
-    const struct { float in, out; } limits[] = {{100, 88}, {200, 272}, {300, 300}, {-5, -5}, {50, 50}, {360.5f, 360.5f}};
-    for (const auto& l : limits) EXPECT_EQ(CSceneNodeAnimatorCameraFPS::limitPitch(l.in), l.out) << l.in;
+    const struct {
+        float in, out;
+    } limits[] = {{100, 88}, {200, 272}, {300, 300}, {-5, -5}, {50, 50}, {360.5f, 360.5f}};
+    for (const auto& l : limits)
+        EXPECT_EQ(CSceneNodeAnimatorCameraFPS::limitPitch(l.in), l.out) << l.in;
     // No cursor control and no mouse event: the position (0, 0) turns yaw +50 and pitch -50 a frame.
     CSceneNodeAnimatorCameraFPS fps(nullptr, 100.f);
     camera->setPosition({0, 0, 0});
     camera->setTarget({0, 0, 100});
     fps.animateNode(camera, 0);
     const float p = -50.f * 0.017453292f, y = 50.f * 0.017453292f;
-    expectNear(camera->getTarget(), {100 * std::cos(p) * std::sin(y), -100 * std::sin(p), 100 * std::cos(p) * std::cos(y)});
+    expectNear(camera->getTarget(),
+               {100 * std::cos(p) * std::sin(y), -100 * std::sin(p), 100 * std::cos(p) * std::cos(y)});
     // A move event without a cursor maps a 640 x 480 window onto 0..1: the middle stops the turn.
     SEvent middle = mouse(EMIE_MOUSE_MOVED);
     middle.MouseInput.X = 320;

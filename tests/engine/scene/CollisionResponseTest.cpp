@@ -65,7 +65,8 @@ TEST_F(CollisionResponseTest, FallingGravityGrowsWithTheTimeFallen)
     response.animateNode(&ball, 16);  // gravity x 1, then falling from 16
     EXPECT_NEAR(ball.getPosition().Y, 100000 - 0.1f, 0.02f);
     EXPECT_TRUE(response.isFalling());
-    for (unsigned t = 32; t <= 192; t += 16) response.animateNode(&ball, t);
+    for (unsigned t = 32; t <= 192; t += 16)
+        response.animateNode(&ball, t);
     response.animateNode(&ball, 200);
     const float before = ball.getPosition().Y;
     response.animateNode(&ball, 216);  // (216 - 16) x 16 = 3200
@@ -81,7 +82,8 @@ TEST_F(CollisionResponseTest, ComesToRestOnTheFloorAndOnATerrain)
     auto floor = floorAt(2);
     // A gentle pull: a fall of a few units a frame at most, well under the radius.
     CSceneNodeAnimatorCollisionResponse response(manager, floor.get(), &ball, {5, 5, 5}, {0, -1, 0});
-    for (unsigned t = 16; t <= 3000; t += 16) response.animateNode(&ball, t);
+    for (unsigned t = 16; t <= 3000; t += 16)
+        response.animateNode(&ball, t);
     EXPECT_NEAR(ball.getPosition().Y, 2 + 5, 1.f);
     EXPECT_FALSE(response.isFalling());
 
@@ -91,14 +93,16 @@ TEST_F(CollisionResponseTest, ComesToRestOnTheFloorAndOnATerrain)
     terrain->drop();
     std::vector<video::SColor> pixels(17 * 17);
     for (int y = 0; y < 17; ++y)
-        for (int x = 0; x < 17; ++x) pixels[size_t(y * 17 + x)] = video::SColor(0, (unsigned char)(x * 2), 0, 255);
+        for (int x = 0; x < 17; ++x)
+            pixels[size_t(y * 17 + x)] = video::SColor(0, (unsigned char)(x * 2), 0, 255);
     ASSERT_TRUE(test::loadHeightMap(*terrain, pixels, 17, 17, 0));
     boost::intrusive_ptr<CTriangleSelector> ground(new CTriangleSelector(terrain), false);
     EXPECT_EQ(ground->getTriangleCount(), 16 * 16 * 2);
     test::RecordingNode rock(&log, "rock", ESNRP_NONE);
     rock.setPosition({30, 30, 30});
     CSceneNodeAnimatorCollisionResponse onTerrain(manager, ground.get(), &rock, {3, 3, 3}, {0, -1, 0});
-    for (unsigned t = 16; t <= 4000; t += 16) onTerrain.animateNode(&rock, t);
+    for (unsigned t = 16; t <= 4000; t += 16)
+        onTerrain.animateNode(&rock, t);
     const V at = rock.getPosition();
     EXPECT_NEAR(at.Y, terrain->getHeight(at.X, at.Z) + 3, 1.f);
 }

@@ -60,14 +60,19 @@ TEST(ISceneNode, MovingOneNodeRecomputesOnlyItsSubtree)
     a->addChild(b);
     a->addChild(c);
     root->addChild(d);
-    for (ISceneNode* n : {a, b, c, d}) n->drop();
+    for (ISceneNode* n : {a, b, c, d})
+        n->drop();
     root->onAnimate(0);
 
-    const struct { const char* why; ISceneNode* moved; unsigned absolute; } cases[] = {
-        {"nothing moved", nullptr, 0}, {"leaf", b, 1}, {"inner node", a, 3}, {"root", root, 5}};
+    const struct {
+        const char* why;
+        ISceneNode* moved;
+        unsigned absolute;
+    } cases[] = {{"nothing moved", nullptr, 0}, {"leaf", b, 1}, {"inner node", a, 3}, {"root", root, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        if (c.moved) c.moved->setPosition(vector3d<float>(1, 0, 0));
+        if (c.moved)
+            c.moved->setPosition(vector3d<float>(1, 0, 0));
         ISceneNode::resetXFormDebugCounters();
         root->onAnimate(16);
         EXPECT_EQ(ISceneNode::AbsoluteUpdate, c.absolute);
@@ -82,14 +87,20 @@ TEST(ISceneNode, MovingOneNodeRecomputesOnlyItsSubtree)
 TEST(ISceneNode, ChainOfThreeMatchesThePlainProduct)
 {
     const float s = std::sqrt(0.5f);
-    const struct { const char* why; Placement levels[3]; } cases[] = {
+    const struct {
+        const char* why;
+        Placement levels[3];
+    } cases[] = {
         {"positions only", {{{1, 2, 3}, {}, {1, 1, 1}}, {{4, 5, 6}, {}, {1, 1, 1}}, {{-7, 8, 0}, {}, {1, 1, 1}}}},
-        {"quarter turns", {{{0, 0, 5}, {0, 0, s, s}, {1, 1, 1}}, {{3, 0, 0}, {s, 0, 0, s}, {1, 1, 1}},
-                           {{0, 1, 0}, {0, s, 0, s}, {1, 1, 1}}}},
+        {"quarter turns",
+         {{{0, 0, 5}, {0, 0, s, s}, {1, 1, 1}},
+          {{3, 0, 0}, {s, 0, 0, s}, {1, 1, 1}},
+          {{0, 1, 0}, {0, s, 0, s}, {1, 1, 1}}}},
         {"scales", {{{1, 0, 0}, {}, {2, 2, 2}}, {{0, 1, 0}, {}, {1, 3, 1}}, {{0, 0, 1}, {}, {1, 1, 0.5f}}}},
-        {"mixed", {{{1, -2, 3}, quaternion(0.3f, 0.2f, 0.1f).normalize(), {1, 2, 1}},
-                   {{-4, 0, 2}, quaternion(-0.5f, 1.f, 0.25f).normalize(), {0.5f, 0.5f, 3}},
-                   {{2, 2, 2}, quaternion(1.2f, 0.f, -0.7f).normalize(), {1, 1, 2}}}},
+        {"mixed",
+         {{{1, -2, 3}, quaternion(0.3f, 0.2f, 0.1f).normalize(), {1, 2, 1}},
+          {{-4, 0, 2}, quaternion(-0.5f, 1.f, 0.25f).normalize(), {0.5f, 0.5f, 3}},
+          {{2, 2, 2}, quaternion(1.2f, 0.f, -0.7f).normalize(), {1, 1, 2}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -103,7 +114,8 @@ TEST(ISceneNode, ChainOfThreeMatchesThePlainProduct)
         nodes[0]->addChild(nodes[1]);
         nodes[1]->addChild(nodes[2]);
         nodes[0]->onAnimate(0);
-        for (const vector3d<float>& p : {vector3d<float>(0, 0, 0), vector3d<float>(1, 0, 0), vector3d<float>(0, 2, -1)}) {
+        for (const vector3d<float>& p :
+             {vector3d<float>(0, 0, 0), vector3d<float>(1, 0, 0), vector3d<float>(0, 2, -1)}) {
             const vector3d<float> want = place(c.levels[0], place(c.levels[1], place(c.levels[2], p)));
             vector3d<float> got = p;
             nodes[2]->getAbsoluteTransformation().transformVect(got);
@@ -131,7 +143,10 @@ TEST(ISceneNode, RotationStoredAsEulerDegreesReadsBackAsAQuaternion)
 
 TEST(ISceneNode, AttributesRoundTripWithCullingByItsRealValue)
 {
-    const struct { E_CULLING_TYPE culling; const char* name; } cases[] = {
+    const struct {
+        E_CULLING_TYPE culling;
+        const char* name;
+    } cases[] = {
         {EAC_OFF, "false"}, {EAC_BOX, "box"}, {EAC_FRUSTUM_BOX, "frustum_box"}, {EAC_FRUSTUM_BOX_3, "frustum_box_3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,7 +55,8 @@ protected:
         std::vector<CSceneNodeAnimatorTexture::TexturePtr> out;
         video::STextureDesc desc;
         desc.width = desc.height = 4;
-        for (int i = 0; i < n; ++i) out.push_back(driver->createTexture(("t" + std::to_string(i)).c_str(), desc));
+        for (int i = 0; i < n; ++i)
+            out.push_back(driver->createTexture(("t" + std::to_string(i)).c_str(), desc));
         return out;
     }
 
@@ -87,7 +88,13 @@ TEST_F(SceneNodeAnimatorsTest, FlyCircleStartsOppositeXAndTurnsTowardMinusZ)
 
 TEST_F(SceneNodeAnimatorsTest, FlyStraightTravelsOnceOrLoopsAndAZeroTimeSitsOnTheEnd)
 {
-    const struct { const char* why; unsigned time; bool loop; unsigned at; V want; } kCases[] = {
+    const struct {
+        const char* why;
+        unsigned time;
+        bool loop;
+        unsigned at;
+        V want;
+    } kCases[] = {
         {"start", 1000, false, 100, {0, 0, 0}},
         {"last millisecond", 1000, false, 100 + 999, {99.9f, 0, 0}},
         {"arrived", 1000, false, 100 + 1000, {100, 0, 0}},
@@ -159,8 +166,12 @@ TEST_F(SceneNodeAnimatorsTest, RotationAddsItsStepsUnnormalisedAndOnlyOncePerTim
 TEST_F(SceneNodeAnimatorsTest, FlipBookFramesAndAStoreOfMoreTexturesKeepTheEndTime)
 {
     CSceneNodeAnimatorTexture book(textures(4), 250, false, 0);
-    const struct { unsigned t; size_t frame; } kFrames[] = {{0, 0}, {249, 0}, {250, 1}, {750, 3}, {999, 3}, {1000, 3}, {99999, 3}};
-    for (const auto& f : kFrames) EXPECT_EQ(book.frameAt(f.t), f.frame) << f.t;
+    const struct {
+        unsigned t;
+        size_t frame;
+    } kFrames[] = {{0, 0}, {249, 0}, {250, 1}, {750, 3}, {999, 3}, {1000, 3}, {99999, 3}};
+    for (const auto& f : kFrames)
+        EXPECT_EQ(book.frameAt(f.t), f.frame) << f.t;
 
     auto stored = attributes();
     CSceneNodeAnimatorTexture eight(textures(8), 250, false, 0);

@@ -30,7 +30,11 @@ struct SPixels {
     std::vector<unsigned char> rgba = std::vector<unsigned char>(kSize * kSize * 4);
     // Row 0 is the top of the image.
     const unsigned char* at(int x, int y) const { return &rgba[size_t(((kSize - 1 - y) * kSize + x) * 4)]; }
-    bool lit(int x, int y) const { const unsigned char* p = at(x, y); return p[0] + p[1] + p[2] > 0; }
+    bool lit(int x, int y) const
+    {
+        const unsigned char* p = at(x, y);
+        return p[0] + p[1] + p[2] > 0;
+    }
     // The box of lit pixels: left, top, right, bottom (inclusive); -1s when nothing is lit.
     std::vector<int> litBox() const
     {
@@ -43,7 +47,8 @@ struct SPixels {
                     box[2] = std::max(box[2], x);
                     box[3] = std::max(box[3], y);
                 }
-        if (box[2] < 0) box = {-1, -1, -1, -1};
+        if (box[2] < 0)
+            box = {-1, -1, -1, -1};
         return box;
     }
 };
@@ -59,8 +64,10 @@ protected:
     }
     void TearDown() override
     {
-        if (m_manager) m_manager->drop();
-        if (m_driver) m_driver->drop();
+        if (m_manager)
+            m_manager->drop();
+        if (m_driver)
+            m_driver->drop();
     }
 
     // Unlit and untextured: each vertex shows its own colour.
@@ -74,7 +81,8 @@ protected:
         video::CMaterialRendererManager& renderers = *m_driver->getMaterialRendererManager();
         renderers.beginMaterialRenderer("vertex colours", true);
         renderers.beginTechnique("Technique #1", true);
-        renderers.addRenderPass(boost::intrusive_ptr<const video::IShader>(shader), video::detail::renderpass::SRenderState());
+        renderers.addRenderPass(boost::intrusive_ptr<const video::IShader>(shader),
+                                video::detail::renderpass::SRenderState());
         renderers.endTechnique(true, 0);
         return renderers.getMaterialInstance(renderers.endMaterialRenderer());
     }
@@ -91,9 +99,9 @@ protected:
         m_driver->setClearColor(video::SColor(0, 0, 0, 255));
         m_driver->clearBuffers(3);
         m_manager->update(16);
-        ++os::Timer::TickCount;  // a new frame for the batch code
+        ++os::Timer::TickCount;                                       // a new frame for the batch code
         m_driver->setOption(pravik::video::EVDO_MERGE_DRAWS, false);  // each draw straight to GL, not merged
-        m_driver->setSubmitDraws(true);     // the engine's own geometry on screen
+        m_driver->setSubmitDraws(true);                               // the engine's own geometry on screen
         m_manager->drawAll();
         SPixels pixels;
         video::g_gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
@@ -139,11 +147,12 @@ TEST_F(ScenePixelTest, TerrainFillsTheViewBelowTheHorizonOnly)
 {
     // A flat 65 x 65 terrain spread over 640 x 640 units; the camera 5 units above it looks
     // level across it, so the ground fills the lower half and nothing the upper.
-    auto* terrain = new CTerrainSceneNode(nullptr, -1, 1u << video::EVA_COLOR0, 17, ETPS_17, {-320, 0, 0}, {},
-                                          {10, 1, 10});
+    auto* terrain =
+        new CTerrainSceneNode(nullptr, -1, 1u << video::EVA_COLOR0, 17, ETPS_17, {-320, 0, 0}, {}, {10, 1, 10});
     m_manager->getRootSceneNode()->addChild(terrain);
     terrain->drop();
-    ASSERT_TRUE(::test::loadHeightMap(*terrain, std::vector<video::SColor>(65 * 65, video::SColor(0, 0, 0, 255)), 65, 65, 0));
+    ASSERT_TRUE(
+        ::test::loadHeightMap(*terrain, std::vector<video::SColor>(65 * 65, video::SColor(0, 0, 0, 255)), 65, 65, 0));
     auto* camera = addCamera(0);
     camera->setPosition({0, 5, 1});
     camera->setTarget({0, 5, 100});
@@ -153,7 +162,8 @@ TEST_F(ScenePixelTest, TerrainFillsTheViewBelowTheHorizonOnly)
     const SPixels pixels = frame();
     int lower = 0, upper = 0;
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) (y < kSize / 2 ? upper : lower) += pixels.lit(x, y);
+        for (int x = 0; x < kSize; ++x)
+            (y < kSize / 2 ? upper : lower) += pixels.lit(x, y);
     EXPECT_EQ(upper, 0);
     EXPECT_GT(lower, kSize * kSize / 2 * 9 / 10);
     EXPECT_GT(pixels.at(32, 60)[0], 200);  // white vertices
@@ -216,8 +226,10 @@ TEST_F(ScenePixelTest, CompiledCubesDrawThroughTheirBatchNode)
     for (int pass = 0; pass < 2; ++pass) {  // the second frame draws from the kept indices
         SCOPED_TRACE(pass);
         const SPixels pixels = frame();
-        for (int x : {32 - 18, 32, 32 + 18}) EXPECT_TRUE(pixels.lit(x, 32)) << x;
-        for (int x : {32 - 9, 32 + 9}) EXPECT_FALSE(pixels.lit(x, 32)) << x;
+        for (int x : {32 - 18, 32, 32 + 18})
+            EXPECT_TRUE(pixels.lit(x, 32)) << x;
+        for (int x : {32 - 9, 32 + 9})
+            EXPECT_FALSE(pixels.lit(x, 32)) << x;
         const std::vector<int> box = pixels.litBox();
         EXPECT_NEAR(box[0], 32 - 18 - 4, 1);
         EXPECT_NEAR(box[2], 32 + 18 + 3, 1);

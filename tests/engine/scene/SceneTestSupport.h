@@ -35,11 +35,17 @@ public:
     }
     void render(void*) override
     {
-        if (m_log) m_log->entries.push_back(Name.c_str());
-        if (onRender) onRender(this);
+        if (m_log)
+            m_log->entries.push_back(Name.c_str());
+        if (onRender)
+            onRender(this);
     }
     const pravik::core::aabbox3d<float>& getBoundingBox() const override { return m_box; }
-    void setBox(const pravik::core::aabbox3d<float>& box) { m_box = box; Flags |= pravik::scene::ESNF_BOUNDING_BOX_DIRTY; }
+    void setBox(const pravik::core::aabbox3d<float>& box)
+    {
+        m_box = box;
+        Flags |= pravik::scene::ESNF_BOUNDING_BOX_DIRTY;
+    }
 
     std::function<void(RecordingNode*)> onRender;
 
@@ -64,8 +70,8 @@ private:
 };
 
 // A one-pass material over a test shader, blending or not.
-inline boost::intrusive_ptr<pravik::video::CMaterial> makeMaterial(pravik::video::IVideoDriver& driver, const char* name,
-                                                                   bool blend)
+inline boost::intrusive_ptr<pravik::video::CMaterial> makeMaterial(pravik::video::IVideoDriver& driver,
+                                                                   const char* name, bool blend)
 {
     auto shader = addTestShader(driver, name, {}, {pravik::video::EVA_POSITION});
     const unsigned word1 = blend ? (0x00180007u | (1u << 16)) : 0x00180007u;

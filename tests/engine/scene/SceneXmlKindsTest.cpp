@@ -49,13 +49,23 @@ protected:
 
 TEST_F(SceneXmlKindsTest, EveryTypeNameGivesItsNode)
 {
-    const struct { const char* name; unsigned code; int animator; } kinds[] = {
-        {"cube", ESNT_MESH, -1},          {"sphere", ESNT_MESH, -1},
-        {"text", ESNT_TEXT, -1},          {"terrain", ESNT_TERRAIN, -1},
-        {"skyBox", ESNT_SKY_BOX, -1},     {"shadowVolume", 0, -1},
-        {"mesh", ESNT_MESH, -1},          {"light", ESNT_LIGHT, -1},
-        {"empty", ESNT_EMPTY, -1},        {"dummyTransformation", ESNT_DUMMY_TRANSFORMATION, -1},
-        {"camera", ESNT_CAMERA, -1},      {"billBoard", ESNT_BILLBOARD, -1},
+    const struct {
+        const char* name;
+        unsigned code;
+        int animator;
+    } kinds[] = {
+        {"cube", ESNT_MESH, -1},
+        {"sphere", ESNT_MESH, -1},
+        {"text", ESNT_TEXT, -1},
+        {"terrain", ESNT_TERRAIN, -1},
+        {"skyBox", ESNT_SKY_BOX, -1},
+        {"shadowVolume", 0, -1},
+        {"mesh", ESNT_MESH, -1},
+        {"light", ESNT_LIGHT, -1},
+        {"empty", ESNT_EMPTY, -1},
+        {"dummyTransformation", ESNT_DUMMY_TRANSFORMATION, -1},
+        {"camera", ESNT_CAMERA, -1},
+        {"billBoard", ESNT_BILLBOARD, -1},
         {"animatedMesh", ESNT_ANIMATED_MESH, -1},
         {"cameraMaya", ESNT_CAMERA, ESNAT_CAMERA_MAYA},
         {"cameraFPS", ESNT_CAMERA, ESNAT_CAMERA_FPS},
@@ -87,17 +97,19 @@ TEST_F(SceneXmlKindsTest, EveryTypeNameGivesItsNode)
 
 TEST_F(SceneXmlKindsTest, EveryAnimatorNameGivesItsAnimatorInOrder)
 {
-    const char* const names[] = {"flyCircle", "flyStraight", "followSpline", "rotation", "texture",
-                                 "deletion", "collisionResponse", "cameraFPS", "cameraMaya", "fly"};
+    const char* const names[] = {"flyCircle", "flyStraight",       "followSpline", "rotation",   "texture",
+                                 "deletion",  "collisionResponse", "cameraFPS",    "cameraMaya", "fly"};
     xml::Node n = node("empty");
-    for (const char* name : names) n.animator(name, xml::Attributes().integer("TimePerFrame", 100).integer("Time", 1000000));
+    for (const char* name : names)
+        n.animator(name, xml::Attributes().integer("TimePerFrame", 100).integer("Time", 1000000));
     xml::Scene s;
     s.nodes.push_back(n);
     ASSERT_TRUE(load(s.bytes()));
     ISceneNode* read = manager->getSceneNodeFromName("it");
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->getAnimators().size(), 9u);  // "fly" is no animator
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(read->getAnimators()[size_t(i)]->getType(), E_SCENE_NODE_ANIMATOR_TYPE(i));
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(read->getAnimators()[size_t(i)]->getType(), E_SCENE_NODE_ANIMATOR_TYPE(i));
 }
 
 }  // namespace

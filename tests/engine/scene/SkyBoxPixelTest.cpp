@@ -28,9 +28,9 @@ namespace {
 constexpr int kWidth = 48, kHeight = 32;
 
 // Constructor order: top, bottom, left, right, front, back.
-constexpr std::array<video::SColor, 6> kColours = {
-    video::SColor(230, 40, 40, 255),  video::SColor(40, 200, 40, 255),  video::SColor(40, 60, 230, 255),
-    video::SColor(230, 220, 40, 255), video::SColor(40, 220, 220, 255), video::SColor(220, 40, 220, 255)};
+constexpr std::array<video::SColor, 6> kColours = {video::SColor(230, 40, 40, 255),  video::SColor(40, 200, 40, 255),
+                                                   video::SColor(40, 60, 230, 255),  video::SColor(230, 220, 40, 255),
+                                                   video::SColor(40, 220, 220, 255), video::SColor(220, 40, 220, 255)};
 enum { kTop, kBottom, kLeft, kRight, kFront, kBack };
 
 // Uncompressed 32-bit TGA of 4 x 4 texels of one colour.
@@ -38,7 +38,8 @@ std::string solidTga(const video::SColor& c)
 {
     std::string b(18, '\0');
     b[2] = 2, b[12] = 4, b[14] = 4, b[16] = 32, b[17] = 8;
-    for (int i = 0; i < 16; ++i) b += {char(c.getBlue()), char(c.getGreen()), char(c.getRed()), char(255)};
+    for (int i = 0; i < 16; ++i)
+        b += {char(c.getBlue()), char(c.getGreen()), char(c.getRed()), char(255)};
     return b;
 }
 
@@ -97,7 +98,8 @@ protected:
     }
     static bool near(const video::SColor& a, const video::SColor& b)
     {
-        return std::abs(int(a.getRed()) - int(b.getRed())) <= 8 && std::abs(int(a.getGreen()) - int(b.getGreen())) <= 8 &&
+        return std::abs(int(a.getRed()) - int(b.getRed())) <= 8 &&
+               std::abs(int(a.getGreen()) - int(b.getGreen())) <= 8 &&
                std::abs(int(a.getBlue()) - int(b.getBlue())) <= 8;
     }
 
@@ -113,7 +115,8 @@ protected:
 
 TEST_F(SkyBoxPixelTest, BuiltInMaterialsGiveEveryFaceItsTexture)
 {
-    for (unsigned face = 0; face < 6; ++face) EXPECT_TRUE(sky->getFaceTexture(face)) << face;
+    for (unsigned face = 0; face < 6; ++face)
+        EXPECT_TRUE(sky->getFaceTexture(face)) << face;
 }
 
 TEST_F(SkyBoxPixelTest, AnOrthographicCameraShowsTheFaceItLooksAtOverTheWholeTarget)
@@ -122,8 +125,8 @@ TEST_F(SkyBoxPixelTest, AnOrthographicCameraShowsTheFaceItLooksAtOverTheWholeTar
         core::vector3d<float> direction;
         int colour;
     } cases[] = {
-        {{1, 0, 0}, kFront}, {{-1, 0, 0}, kBack},  {{0, 0, 1}, kLeft},
-        {{0, 0, -1}, kRight}, {{0, 1, 0.01f}, kTop},   {{0, -1, 0.01f}, kBottom},
+        {{1, 0, 0}, kFront},  {{-1, 0, 0}, kBack},   {{0, 0, 1}, kLeft},
+        {{0, 0, -1}, kRight}, {{0, 1, 0.01f}, kTop}, {{0, -1, 0.01f}, kBottom},
     };
     camera->setProjectionMatrix(core::buildProjectionMatrixOrtho<float>(-1, 1, -1, 1, 0.1f, 100), true);
     for (const auto& c : cases) {
@@ -133,7 +136,8 @@ TEST_F(SkyBoxPixelTest, AnOrthographicCameraShowsTheFaceItLooksAtOverTheWholeTar
         camera->updateAbsolutePosition();
         const auto pixels = draw();
         int matching = 0;
-        for (const video::SColor& p : pixels) matching += near(p, kColours[size_t(c.colour)]);
+        for (const video::SColor& p : pixels)
+            matching += near(p, kColours[size_t(c.colour)]);
         EXPECT_EQ(matching, kWidth * kHeight) << "corner " << int(pixels.front().getRed()) << ","
                                               << int(pixels.front().getGreen()) << "," << int(pixels.front().getBlue());
     }
@@ -147,10 +151,11 @@ TEST_F(SkyBoxPixelTest, APerspectiveCameraSeesTheFaceAheadAroundIt)
     camera->updateAbsolutePosition();
     const auto pixels = draw();
     const video::SColor middle = pixels[size_t(kHeight / 2 * kWidth + kWidth / 2)];
-    EXPECT_TRUE(near(middle, kColours[kFront])) << int(middle.getRed()) << "," << int(middle.getGreen()) << ","
-                                                 << int(middle.getBlue());
+    EXPECT_TRUE(near(middle, kColours[kFront]))
+        << int(middle.getRed()) << "," << int(middle.getGreen()) << "," << int(middle.getBlue());
     int black = 0;
-    for (const video::SColor& p : pixels) black += p.getRed() + p.getGreen() + p.getBlue() == 0;
+    for (const video::SColor& p : pixels)
+        black += p.getRed() + p.getGreen() + p.getBlue() == 0;
     EXPECT_EQ(black, 0);  // faces all round: nothing of the clear colour shows
 }
 

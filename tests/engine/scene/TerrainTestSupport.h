@@ -21,7 +21,8 @@ inline std::string heightMapTga(const std::vector<pravik::video::SColor>& pixels
     tga[16] = 32;
     tga[17] = 0x28;  // top-left origin, eight alpha bits
     for (int i = 0; i < width * height; ++i) {
-        const pravik::video::SColor c = i < int(pixels.size()) ? pixels[size_t(i)] : pravik::video::SColor(0, 0, 0, 255);
+        const pravik::video::SColor c =
+            i < int(pixels.size()) ? pixels[size_t(i)] : pravik::video::SColor(0, 0, 0, 255);
         tga += char(c.getBlue());
         tga += char(c.getGreen());
         tga += char(c.getRed());

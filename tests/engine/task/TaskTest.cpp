@@ -34,7 +34,7 @@ std::uint32_t lowestFreeHandlerBit()
     return bit;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TaskTypes, ThirtyThirdTypeIsRefused)
 {
@@ -43,7 +43,7 @@ TEST(TaskTypes, ThirtyThirdTypeIsRefused)
     std::uint32_t seen = 0;
     for (int i = 0; i < 32; ++i) {
         const std::uint32_t type = CTask::registerTaskType();
-        EXPECT_EQ(type, 1u << i);   // the lowest free bit each time
+        EXPECT_EQ(type, 1u << i);  // the lowest free bit each time
         seen |= type;
     }
     EXPECT_EQ(seen, 0xFFFFFFFFu);
@@ -69,7 +69,7 @@ TEST(TaskHandlers, IdsAreLowestFreeBitsAndGraphicsHandlersKeepTheirOwnMask)
         EXPECT_TRUE(CCpuTaskHandler::HandlersMask & cpu.getId());
         EXPECT_NE(cpu.getId(), graphics.getId());
     }
-    EXPECT_FALSE(CTaskHandler::UsedID & expected);   // given back
+    EXPECT_FALSE(CTaskHandler::UsedID & expected);  // given back
     EXPECT_FALSE(CCpuGraphicsTaskHandler::HandlersMask & expected);
 }
 
@@ -82,7 +82,7 @@ TEST(TaskHandlers, FullIdMaskGivesIdZero)
         EXPECT_EQ(h.getId(), 0u);
         SNamedTask t("t", 0xFFFFFFFFu);
         CTaskManager::getInstance()->push(&t);
-        EXPECT_FALSE(CTaskManager::getInstance()->dispatchTask(&h, false));   // matches nothing
+        EXPECT_FALSE(CTaskManager::getInstance()->dispatchTask(&h, false));  // matches nothing
         CTaskManager::getInstance()->pop(&t);
     }
     CTaskHandler::UsedID = saved;
@@ -93,7 +93,7 @@ TEST(TaskManager, DispatchOrder)
     auto* manager = CTaskManager::getInstance();
     SRecordingHandler a, b;
     ASSERT_EQ(manager->size(), 0u);
-    EXPECT_FALSE(manager->dispatchTask(&a, false));   // empty: false at once
+    EXPECT_FALSE(manager->dispatchTask(&a, false));  // empty: false at once
 
     SNamedTask forB("forB", b.getId()), a1("a1", a.getId()), never("never", 0), a2("a2", a.getId() | b.getId()),
         forB2("forB2", b.getId());
@@ -105,12 +105,10 @@ TEST(TaskManager, DispatchOrder)
         SRecordingHandler* handler;
         const char* expected;
     } kSteps[] = {
-        {&a, "a1"},     // a task for b pushed first does not block a
-        {&a, "a2"},     // then the next in push order that a may run
-        {&a, ""},       // only b's and the affinity-0 task are left
-        {&b, "forB"},
-        {&b, "forB2"},
-        {&b, ""},       // affinity 0 is never taken
+        {&a, "a1"},                             // a task for b pushed first does not block a
+        {&a, "a2"},                             // then the next in push order that a may run
+        {&a, ""},                               // only b's and the affinity-0 task are left
+        {&b, "forB"}, {&b, "forB2"}, {&b, ""},  // affinity 0 is never taken
     };
     int row = 0;
     for (const auto& s : kSteps) {
@@ -146,19 +144,19 @@ TEST(TaskManager, HandlerRunDeletesManagedTasksOnly)
     unmanaged.push();
     EXPECT_TRUE(handler.run(false));
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(destroyed, 1);   // the managed task and its function are gone
+    EXPECT_EQ(destroyed, 1);  // the managed task and its function are gone
     EXPECT_TRUE(handler.run(false));
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(destroyed, 1);
     EXPECT_TRUE(unmanaged.isDone());
-    EXPECT_TRUE(handler.run(false));   // nothing queued: still true
+    EXPECT_TRUE(handler.run(false));  // nothing queued: still true
 }
 
 TEST(Task, DoneBeforeWaitIsRemembered)
 {
     CCpuTask task(new SFunction([] {}), false, 1);
     task.run();
-    EXPECT_TRUE(task.wait(0));    // would block for ever without the done flag
+    EXPECT_TRUE(task.wait(0));  // would block for ever without the done flag
     EXPECT_TRUE(task.wait(10));
     CCpuTask never(new SFunction([] {}), false, 1);
     EXPECT_FALSE(never.wait(5));  // timed out

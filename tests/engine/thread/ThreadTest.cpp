@@ -14,15 +14,15 @@ TEST(Thread, StackSizesAndStartingSuspended)
     auto* worker = CThread<1024>::fromFunction([&ran] { ++ran; });
     EXPECT_EQ(worker->getStackSize(), 1024u);
     EXPECT_EQ(worker->getPriority(), EP_NORMAL);
-    ASSERT_TRUE(worker->createThread());   // 1 KiB is below the platform minimum: raised
-    worker->suspend();                     // now two resumes are needed
+    ASSERT_TRUE(worker->createThread());  // 1 KiB is below the platform minimum: raised
+    worker->suspend();                    // now two resumes are needed
     worker->resume();
     EXPECT_EQ(ran.load(), 0);
     EXPECT_TRUE(worker->run());
     EXPECT_TRUE(worker->join());
     EXPECT_EQ(ran.load(), 1);
     EXPECT_EQ(worker->getState(), ETS_FINISHED);
-    worker->setPriority(EP_HIGHEST);   // only clamps under the default policy
+    worker->setPriority(EP_HIGHEST);  // only clamps under the default policy
     delete worker;
 }
 
@@ -33,11 +33,11 @@ TEST(Thread, WorkDoneBeforeRunReturnsStaysFinished)
     auto* worker = CThread<0>::fromFunction([] {});
     ASSERT_TRUE(worker->createThread());
     worker->resume();
-    ASSERT_EQ(pthread_join(worker->getId(), nullptr), 0);   // the platform thread has ended
+    ASSERT_EQ(pthread_join(worker->getId(), nullptr), 0);  // the platform thread has ended
     EXPECT_EQ(worker->getState(), ETS_FINISHED);
     EXPECT_TRUE(worker->run());
     EXPECT_EQ(worker->getState(), ETS_FINISHED);
-    delete worker;   // neither joins nor detaches: the platform thread is gone already
+    delete worker;  // neither joins nor detaches: the platform thread is gone already
 }
 
 TEST(Thread, RegistryAdoptsTheCallingThreadOnce)
@@ -53,13 +53,12 @@ TEST(Thread, RegistryAdoptsTheCallingThreadOnce)
     other->run();
     other->join();
     EXPECT_NE(fromOther, nullptr);
-    EXPECT_NE(fromOther, self);   // each thread gets its own object
+    EXPECT_NE(fromOther, self);  // each thread gets its own object
     delete other;
 
     std::atomic<bool> stop{false};
     auto* registered = CThread<1024>::fromFunction([&stop] {
-        while (!stop) {
-        }
+        while (!stop) {}
     });
     registered->createThread();
     this_thread::add(registered->getId(), registered);
@@ -68,7 +67,7 @@ TEST(Thread, RegistryAdoptsTheCallingThreadOnce)
     stop = true;
     registered->join();
     const this_thread::ThreadId id = registered->getId();
-    delete registered;   // takes its entry with it
+    delete registered;  // takes its entry with it
     EXPECT_EQ(this_thread::find(id), nullptr);
 }
 
@@ -77,7 +76,7 @@ TEST(Condition, TimedWaitAndSignal)
     CMutex mutex;
     CCondition condition(mutex);
     mutex.lock();
-    EXPECT_FALSE(condition.wait(5));   // nobody signals: time-out
+    EXPECT_FALSE(condition.wait(5));  // nobody signals: time-out
     mutex.unlock();
     EXPECT_FALSE(condition.signal());  // false: the call succeeded
     EXPECT_FALSE(condition.broadcast());

@@ -25,7 +25,8 @@ public:
     {
         calls.push_back({"line", core::rect<int>(a.X, a.Y, b.X, b.Y), {}, {c}, getCurrentMaterial()});
     }
-    void draw2DRectangle(const core::rect<int>& r, const core::rect<int>& s, const SColor* c, const core::rect<int>*) override
+    void draw2DRectangle(const core::rect<int>& r, const core::rect<int>& s, const SColor* c,
+                         const core::rect<int>*) override
     {
         calls.push_back({"rect", r, s, {c[0], c[1], c[2], c[3]}, getCurrentMaterial()});
     }
@@ -39,8 +40,10 @@ void buildTwoDimensionalTypes(CMaterialRendererManager& m)
     auto solid = test::addTestShader(driver, "solid", {}, {EVA_POSITION, EVA_COLOR0});
     auto textured = test::addTestShader(driver, "textured", {{"Texture0", ESPT_TEXTURE, ESPVT_SAMPLER2D, 0}},
                                         {EVA_POSITION, EVA_TEXCOORD0, EVA_COLOR0});
-    m.setBuiltInId(EMT_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH, test::buildRenderer(driver, "Unlit Non Textured Blend No Depth", solid));
-    m.setBuiltInId(EMT_UNLIT_TEXTURED_BLEND_NO_DEPTH, test::buildRenderer(driver, "Unlit Textured Blend No Depth", textured));
+    m.setBuiltInId(EMT_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH,
+                   test::buildRenderer(driver, "Unlit Non Textured Blend No Depth", solid));
+    m.setBuiltInId(EMT_UNLIT_TEXTURED_BLEND_NO_DEPTH,
+                   test::buildRenderer(driver, "Unlit Textured Blend No Depth", textured));
     m.setBuiltInId(EMT_UNLIT_TEXTURED_BLEND_TEXTURE_ALPHA_NO_CULLING_NO_DEPTH,
                    test::buildRenderer(driver, "Unlit Textured Blend Texture Alpha No Culling No Depth", textured));
 }
@@ -63,7 +66,8 @@ TEST_F(TwoDTest, PolygonOfFourPoints)
 {
     drawer.draw2DPolygon({100, 100}, 10.f, SColor(1, 2, 3, 4), 4);
     ASSERT_EQ(driver.calls.size(), 4u);
-    const core::rect<int> lines[4] = {{110, 100, 100, 110}, {100, 90, 110, 100}, {90, 100, 100, 90}, {90, 100, 100, 110}};
+    const core::rect<int> lines[4] = {
+        {110, 100, 100, 110}, {100, 90, 110, 100}, {90, 100, 100, 90}, {90, 100, 100, 110}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(driver.calls[size_t(i)].what, "line");
@@ -93,7 +97,8 @@ TEST_F(TwoDTest, ImagesRowsAndFreedTextures)
     desc.height = 32;
     boost::intrusive_ptr<ITexture> texture = driver.createTexture("img", desc);
     ASSERT_TRUE(texture);
-    drawer.draw2DImage(texture, core::position2d<int>(10, 20), core::rect<int>(8, 0, 0, 16), nullptr, SColor(255, 255, 255, 255), false);
+    drawer.draw2DImage(texture, core::position2d<int>(10, 20), core::rect<int>(8, 0, 0, 16), nullptr,
+                       SColor(255, 255, 255, 255), false);
     ASSERT_EQ(driver.calls.size(), 1u);
     EXPECT_EQ(driver.calls[0].rect, core::rect<int>(10, 20, 18, 36));
     CMaterial* image = driver.calls[0].material;

@@ -47,13 +47,15 @@ protected:
     {
         m_real = ::test::makeNullDriver();
         auto shader = ::test::addTestShader(*m_real, "positions", {}, {EVA_POSITION});
-        m_material = m_real->getMaterialRendererManager()->getMaterialInstance(::test::buildRenderer(*m_real, "solid", shader));
+        m_material =
+            m_real->getMaterialRendererManager()->getMaterialInstance(::test::buildRenderer(*m_real, "solid", shader));
         makeDriver(1u << 20, 1u << 16);
     }
     void makeDriver(unsigned vertexBytes, unsigned indexBytes)
     {
         m_batch = boost::intrusive_ptr<CBatchDriver>(new CBatchDriver(vertexBytes, indexBytes, m_real.get()), false);
-        m_batch->setAppendBuffer(new scene::CAppendMeshBuffer(vertexBytes, indexBytes, m_batch.get(), EBU_DYNAMIC, 0xFFFFFFFFu));
+        m_batch->setAppendBuffer(
+            new scene::CAppendMeshBuffer(vertexBytes, indexBytes, m_batch.get(), EBU_DYNAMIC, 0xFFFFFFFFu));
         m_batch->setSegmentCallback(&m_segments);
         m_batch->setEndOfBatchCallback(&m_batches);
         m_batch->setMaterial(m_material, 0);
@@ -67,12 +69,16 @@ protected:
         for (unsigned i = 0; i < n; ++i) {
             const float x = float(i) * 10;
             const float corners[3][3] = {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}};
-            for (auto& c : corners) v.insert(v.end(), c, c + 3);
-            for (unsigned k = 0; k < 3; ++k) idx.push_back((unsigned short)(3 * i + k));
+            for (auto& c : corners)
+                v.insert(v.end(), c, c + 3);
+            for (unsigned k = 0; k < 3; ++k)
+                idx.push_back((unsigned short)(3 * i + k));
         }
-        auto vb = m_real->createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, unsigned(v.size() * 4), new unsigned char[v.size() * 4], true);
+        auto vb = m_real->createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, unsigned(v.size() * 4),
+                                       new unsigned char[v.size() * 4], true);
         std::memcpy(vb->getData(), v.data(), v.size() * 4);
-        auto ib = m_real->createBuffer(EBT_INDEX, EBU_CLIENT_ONLY, unsigned(idx.size() * 2), new unsigned char[idx.size() * 2], true);
+        auto ib = m_real->createBuffer(EBT_INDEX, EBU_CLIENT_ONLY, unsigned(idx.size() * 2),
+                                       new unsigned char[idx.size() * 2], true);
         std::memcpy(ib->getData(), idx.data(), idx.size() * 2);
         streams = CVertexStreams::allocate(1u << EVA_POSITION);
         SVertexStream* p = streams->begin();
@@ -149,7 +155,8 @@ TEST_F(CBatchDriverTest, SharedVerticesAreCopiedOnceAndInterleavedOffsetsStartAt
         std::memcpy(&bytes[i * 20 + 8], p, 12);
         bytes[i * 20 + 4] = (unsigned char)i;  // the colour's red names the vertex
     }
-    auto vb = m_real->createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, unsigned(bytes.size()), new unsigned char[bytes.size()], true);
+    auto vb = m_real->createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, unsigned(bytes.size()), new unsigned char[bytes.size()],
+                                   true);
     std::memcpy(vb->getData(), bytes.data(), bytes.size());
     const unsigned short idx[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
     auto ib = m_real->createBuffer(EBT_INDEX, EBU_CLIENT_ONLY, 24, new unsigned char[24], true);
@@ -207,7 +214,8 @@ TEST_F(CBatchDriverTest, WhatCannotBeMergedLeavesTheBufferAlone)
         CPrimitiveStream primitives;
     } kCases[] = {
         {"lines", CPrimitiveStream(p.IndexBuffer, 0, 6, 0, 6, EIT_16BIT, EPT_LINES)},
-        {"quads: the bakers write no indices for them", CPrimitiveStream(p.IndexBuffer, 0, 4, 0, 4, EIT_16BIT, EPT_QUADS)},
+        {"quads: the bakers write no indices for them",
+         CPrimitiveStream(p.IndexBuffer, 0, 4, 0, 4, EIT_16BIT, EPT_QUADS)},
         {"no indices", CPrimitiveStream(nullptr, 0, 6, 0, 6, EIT_NONE, EPT_TRIANGLES)},
     };
     for (const auto& c : kCases) {

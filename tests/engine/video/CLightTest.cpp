@@ -79,7 +79,8 @@ template <class E>
 std::vector<std::string> names()
 {
     std::vector<std::string> out;
-    for (const char* const* n = core::getStrings<E>(); *n; ++n) out.push_back(*n);
+    for (const char* const* n = core::getStrings<E>(); *n; ++n)
+        out.push_back(*n);
     return out;
 }
 

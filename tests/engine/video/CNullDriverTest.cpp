@@ -129,7 +129,8 @@ TEST_F(NullDriverTest, ClonedBuffersOwnTheirCopy)
 
 TEST_F(NullDriverTest, TransformsStartAsIdentity)
 {
-    for (unsigned s = 0; s < ETS_COUNT; ++s) EXPECT_TRUE(driver->getTransform(E_TRANSFORMATION_STATE(s)).isIdentity());
+    for (unsigned s = 0; s < ETS_COUNT; ++s)
+        EXPECT_TRUE(driver->getTransform(E_TRANSFORMATION_STATE(s)).isIdentity());
     core::CMatrix4<float> m;
     m.setTranslation({1, 2, 3});
     driver->setTransform(ETS_WORLD, m);

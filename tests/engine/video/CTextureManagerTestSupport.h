@@ -83,8 +83,9 @@ protected:
     // Mounts the temporary folder as the game mounts its data folder.
     void mountFolder() { fileSystem->addFolderFileArchive((dir.path().string() + "/").c_str(), true, false); }
 
-    const int32_t m_threads = pravik::task::CCpuTaskHandler::ThreadsCount;  // first member: saved before the constructor clears it
-    pravik::CEngineServicesScope services;  // outlives the driver
+    const int32_t m_threads =
+        pravik::task::CCpuTaskHandler::ThreadsCount;  // first member: saved before the constructor clears it
+    pravik::CEngineServicesScope services;            // outlives the driver
     TempDir dir;
     LogCapture log;
     boost::intrusive_ptr<pravik::video::CNullDriver> driver;

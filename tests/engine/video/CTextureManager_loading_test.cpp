@@ -248,7 +248,7 @@ TEST_F(TextureLoading, BackgroundLoadOnTheDriversThreadDoesNotWaitForItself)
     dir.write("big.dds", dds.bytes());
     mountFolder();
 
-    task::CCpuTaskHandler handler;  // before the push: the task takes the handlers' mask
+    task::CCpuTaskHandler handler;           // before the push: the task takes the handlers' mask
     task::CCpuGraphicsTaskHandler graphics;  // nobody runs it: a pushed bind would wait forever
     // Only this handler may take the task, not the workers another test may have started.
     const uint32_t handlers = task::CCpuTaskHandler::HandlersMask;
@@ -425,8 +425,10 @@ TEST_F(TextureLoading, DecodedAheadIsTheTextureTheOrdinaryPathMakes)
     const struct {
         const char* name;
         const char* why;
-    } refused[] = {{"a.png", "already under way"},      {"missing.png", "no file"},
-                   {"d.dds", "filled by its loader"},   {"z.png", "a texture inside a ZIP"},
+    } refused[] = {{"a.png", "already under way"},
+                   {"missing.png", "no file"},
+                   {"d.dds", "filled by its loader"},
+                   {"z.png", "a texture inside a ZIP"},
                    {nullptr, "no name"}};
     for (const auto& r : refused)
         EXPECT_FALSE(manager->decodeAhead(r.name)) << r.why;

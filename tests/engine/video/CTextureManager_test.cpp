@@ -197,8 +197,7 @@ TEST_F(TextureManager, ColourKeyExamples)
     std::memcpy(argb->map(EBMA_CLIENT_WRITE, ETCMF_POSITIVE_X, 0), texels, 16);
     argb->unmap();
     manager->makeColorKeyTexture(argb, SColor(255, 0, 255, 0));
-    EXPECT_EQ(level0(argb, 16),
-              (std::vector<unsigned char>{0, 0, 0, 0, 0xFF, 254, 0, 255, 0xFF, 1, 2, 3, 0, 0, 0, 0}));
+    EXPECT_EQ(level0(argb, 16), (std::vector<unsigned char>{0, 0, 0, 0, 0xFF, 254, 0, 255, 0xFF, 1, 2, 3, 0, 0, 0, 0}));
     EXPECT_EQ(argb->getMapState(), 0);
 
     // By position on a 16-bit texture: equal in the 15 colour bits goes, the rest gains bit 15.

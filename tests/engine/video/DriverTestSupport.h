@@ -19,7 +19,8 @@ public:
 
 inline boost::intrusive_ptr<pravik::video::CNullDriver> makeNullDriver()
 {
-    boost::intrusive_ptr<pravik::video::CNullDriver> driver(new pravik::video::CNullDriver(static_cast<pravik::IDevice*>(nullptr)), false);
+    boost::intrusive_ptr<pravik::video::CNullDriver> driver(
+        new pravik::video::CNullDriver(static_cast<pravik::IDevice*>(nullptr)), false);
     driver->initImplementationDependentData();
     return driver;
 }
@@ -86,18 +87,20 @@ inline boost::intrusive_ptr<pravik::video::IShader> addTestShader(pravik::video:
                                                                   const std::vector<unsigned short>& inputs)
 {
     pravik::video::IShaderManager* shaders = driver.getShaderManager();
-    boost::intrusive_ptr<pravik::video::IShader> shader(new TestShader(&driver, shaders->getNextId(), name, parameters, inputs));
+    boost::intrusive_ptr<pravik::video::IShader> shader(
+        new TestShader(&driver, shaders->getNextId(), name, parameters, inputs));
     shaders->addShader(shader);
     return shader;
 }
 
 // A one-technique, one-pass renderer over the shader with the given render state words.
 inline unsigned short buildRenderer(pravik::video::IVideoDriver& driver, const char* name,
-                                    const boost::intrusive_ptr<pravik::video::IShader>& shader, unsigned word0 = 0x18FF0001u,
-                                    unsigned word1 = 0x00180007u)
+                                    const boost::intrusive_ptr<pravik::video::IShader>& shader,
+                                    unsigned word0 = 0x18FF0001u, unsigned word1 = 0x00180007u)
 {
     pravik::video::CMaterialRendererManager& m = *driver.getMaterialRendererManager();
-    if (!m.beginMaterialRenderer(name, true)) return m.endMaterialRenderer();
+    if (!m.beginMaterialRenderer(name, true))
+        return m.endMaterialRenderer();
     m.beginTechnique("Technique #1", true);
     pravik::video::detail::renderpass::SRenderState state;
     state.word0 = word0;

@@ -20,7 +20,8 @@ protected:
     }
     void TearDown() override
     {
-        if (m_driver) m_driver->drop();
+        if (m_driver)
+            m_driver->drop();
     }
 
     ::test::ProcessBufferHeap m_heap;

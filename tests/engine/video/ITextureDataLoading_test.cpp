@@ -77,7 +77,8 @@ TEST_F(TextureDataLoading, FileLevelsTheTextureDoesNotWantAreSkipped)
     info.size = unsigned(data.size());
     ASSERT_TRUE(load(data, info, fileDesc(EPF_R8G8B8A8, 4, true), texture));
     EXPECT_EQ(test::bytesAt(texture->getData(), 64), test::bytesAt(data.data(), 64));
-    EXPECT_EQ(log.first(), "loading f.dds: superfluous texture data (texture file has mipmaps but texture requests none)");
+    EXPECT_EQ(log.first(),
+              "loading f.dds: superfluous texture data (texture file has mipmaps but texture requests none)");
     EXPECT_EQ(log.entries().front().level, ELL_WARNING);
 }
 
@@ -98,8 +99,9 @@ TEST_F(TextureDataLoading, CubeFacesGoToTheirAlignedStarts)
 TEST_F(TextureDataLoading, NarrowerFileFormatsConvertFromABuffer)
 {
     const auto texture = make(EPF_R8G8B8A8, 2, true);  // 2x2 and 1x1
-    const std::string data = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"
-                             "\x0d\x0e\x0f";  // R8G8B8 levels: 12 + 3 bytes
+    const std::string data =
+        "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"
+        "\x0d\x0e\x0f";  // R8G8B8 levels: 12 + 3 bytes
     DataInfo info;
     info.size = unsigned(data.size());
     ASSERT_TRUE(load(data, info, fileDesc(EPF_R8G8B8, 2, true), texture));

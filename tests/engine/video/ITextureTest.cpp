@@ -61,7 +61,7 @@ TEST_F(TextureTest, CubeMapClientBlockAndDirtyBits)
     ASSERT_EQ(m, 5u);
     EXPECT_EQ(t->getDirtyLevelWordCount(), (6 * m + 31) / 32);
     const unsigned face = t->getLevelTable()[m];
-    EXPECT_EQ(face, 1364u);  // 1024 + 256 + 64 + 16 + 4
+    EXPECT_EQ(face, 1364u);                            // 1024 + 256 + 64 + 16 + 4
     EXPECT_EQ(t->getSizeInBytes(), 5 * 1408u + face);  // faces aligned to 128 but the last
 
     // Mapping face 3, level 2 allocates the block and points inside it.
@@ -81,7 +81,8 @@ TEST_F(TextureTest, DirtyLevelsFollowDataAndMapping)
     t->setDirtyFlags(0);
     auto* block = new unsigned char[t->getSizeInBytes()]();
     t->setData(block, true, false);
-    for (unsigned l = 0; l < m; ++l) EXPECT_TRUE(t->isLevelDirty(0, (unsigned char)l));
+    for (unsigned l = 0; l < m; ++l)
+        EXPECT_TRUE(t->isLevelDirty(0, (unsigned char)l));
     EXPECT_TRUE(t->getDirtyFlags() & 0x0001);
 
     // Holding only level 0 clears the other levels' bits.

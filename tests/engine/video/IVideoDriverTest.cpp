@@ -27,7 +27,8 @@ public:
         std::vector<float> positions;  // x, y, z of every vertex of the range
     };
     RecordingDriver() : CNullDriver(static_cast<IDevice*>(nullptr)) {}
-    unsigned drawImpl(const boost::intrusive_ptr<CVertexStreams>& streams, const CPrimitiveStream& p, CDriverBinding**) override
+    unsigned drawImpl(const boost::intrusive_ptr<CVertexStreams>& streams, const CPrimitiveStream& p,
+                      CDriverBinding**) override
     {
         Draw d{p.FirstVertex, p.VertexEnd, p.Count, p.PrimitiveType, getCurrentMaterial(), {}, {}};
         if (p.IndexBuffer && p.IndexType == EIT_16BIT && p.IndexBuffer->getData()) {
@@ -58,12 +59,16 @@ struct QuadMesh {
     QuadMesh(IVideoDriver& driver, float x, unsigned vertexCount = 4)
     {
         std::vector<float> p;
-        for (unsigned v = 0; v < vertexCount; ++v) p.insert(p.end(), {x + float(v), float(v % 2), 0.f});
-        vertices = driver.createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, unsigned(p.size() * 4), new unsigned char[p.size() * 4], true);
+        for (unsigned v = 0; v < vertexCount; ++v)
+            p.insert(p.end(), {x + float(v), float(v % 2), 0.f});
+        vertices = driver.createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, unsigned(p.size() * 4),
+                                       new unsigned char[p.size() * 4], true);
         std::memcpy(vertices->getData(), p.data(), p.size() * 4);
         std::vector<unsigned short> i;
-        for (unsigned t = 0; t + 2 < vertexCount; ++t) i.insert(i.end(), {(unsigned short)t, (unsigned short)(t + 1), (unsigned short)(t + 2)});
-        indices = driver.createBuffer(EBT_INDEX, EBU_CLIENT_ONLY, unsigned(i.size() * 2), new unsigned char[i.size() * 2], true);
+        for (unsigned t = 0; t + 2 < vertexCount; ++t)
+            i.insert(i.end(), {(unsigned short)t, (unsigned short)(t + 1), (unsigned short)(t + 2)});
+        indices = driver.createBuffer(EBT_INDEX, EBU_CLIENT_ONLY, unsigned(i.size() * 2),
+                                      new unsigned char[i.size() * 2], true);
         std::memcpy(indices->getData(), i.data(), i.size() * 2);
         streams = CVertexStreams::allocate(1u << EVA_POSITION);
         SVertexStream* s = streams->begin();
@@ -81,8 +86,10 @@ protected:
     void SetUp() override
     {
         driver.initImplementationDependentData();
-        shader = test::addTestShader(driver, "merge shader", {{"Diffuse", ESPT_DIFFUSE_COLOR, ESPVT_COLOR}}, {EVA_POSITION});
-        material = driver.getMaterialRendererManager()->getMaterialInstance(test::buildRenderer(driver, "merge renderer", shader));
+        shader =
+            test::addTestShader(driver, "merge shader", {{"Diffuse", ESPT_DIFFUSE_COLOR, ESPVT_COLOR}}, {EVA_POSITION});
+        material = driver.getMaterialRendererManager()->getMaterialInstance(
+            test::buildRenderer(driver, "merge renderer", shader));
         ASSERT_TRUE(material);
     }
     pravik::CEngineServicesScope services;  // outlives the driver
@@ -97,8 +104,10 @@ TEST_F(DriverTest, SmallDrawsMergeIntoOneDrawAtFlush)
     driver.setOption(pravik::video::EVDO_MERGE_DRAWS, true);
     driver.setMaterial(material, 0);
     std::vector<QuadMesh> quads;
-    for (int q = 0; q < 10; ++q) quads.emplace_back(driver, float(q * 10));
-    for (const QuadMesh& q : quads) driver.draw(q.streams, q.primitives);
+    for (int q = 0; q < 10; ++q)
+        quads.emplace_back(driver, float(q * 10));
+    for (const QuadMesh& q : quads)
+        driver.draw(q.streams, q.primitives);
     EXPECT_TRUE(driver.draws.empty());
     driver.flush();
     ASSERT_EQ(driver.draws.size(), 1u);
@@ -201,9 +210,20 @@ TEST(DriverRenderTargets, StackKeepsTheScreenAtTheBottom)
     test::ProcessBufferHeap heap;
     RecordingDriver driver;
     struct Target : IRenderTarget {
-        Target(IVideoDriver* d, std::vector<std::string>& log, const char* name) : IRenderTarget(d, {64, 64}), log(log), name(name) {}
-        bool bind() override { log.push_back(std::string("bind ") + name); return true; }
-        bool unbind() override { log.push_back(std::string("unbind ") + name); return true; }
+        Target(IVideoDriver* d, std::vector<std::string>& log, const char* name)
+            : IRenderTarget(d, {64, 64}), log(log), name(name)
+        {
+        }
+        bool bind() override
+        {
+            log.push_back(std::string("bind ") + name);
+            return true;
+        }
+        bool unbind() override
+        {
+            log.push_back(std::string("unbind ") + name);
+            return true;
+        }
         std::vector<std::string>& log;
         const char* name;
     };
@@ -226,7 +246,8 @@ TEST(DriverRenderTargets, StackKeepsTheScreenAtTheBottom)
 TEST(DriverStatistics, FramesPerSecondOverWindowsOfOneAndAHalfSeconds)
 {
     CFPSCounter fps;
-    for (unsigned t = 0; t <= 1488; t += 16) fps.registerFrame(t, 10, 1, 0, 0);
+    for (unsigned t = 0; t <= 1488; t += 16)
+        fps.registerFrame(t, 10, 1, 0, 0);
     EXPECT_EQ(fps.getFPS(), 60);  // 94 frames, still the first window
     fps.registerFrame(1504, 10, 1, 0, 0);
     EXPECT_EQ(fps.getFPS(), 64);  // ceil(95 * 1000 / 1504)
@@ -235,7 +256,8 @@ TEST(DriverStatistics, FramesPerSecondOverWindowsOfOneAndAHalfSeconds)
     CFPSCounter late;
     late.registerFrame(5000, 0, 0, 0, 0);
     EXPECT_EQ(late.getFPS(), 1);
-    for (unsigned i = 1; i <= 90; ++i) late.registerFrame(5000 + i * 1500 / 90, 0, 0, 0, 0);
+    for (unsigned i = 1; i <= 90; ++i)
+        late.registerFrame(5000 + i * 1500 / 90, 0, 0, 0, 0);
     EXPECT_EQ(late.getFPS(), 60);
     EXPECT_EQ(late.getPrimitiveAverage(), 0);
 
@@ -310,7 +332,8 @@ namespace {
 void buildForceCommit(CMaterialRendererManager& m)
 {
     IVideoDriver& driver = *m.getVideoDriver();
-    auto shader = test::addTestShader(driver, "commit", {{"Texture0", ESPT_TEXTURE, ESPVT_SAMPLER2D, 0}}, {EVA_POSITION});
+    auto shader =
+        test::addTestShader(driver, "commit", {{"Texture0", ESPT_TEXTURE, ESPVT_SAMPLER2D, 0}}, {EVA_POSITION});
     m.setBuiltInId(EMT_FORCE_COMMIT_TEXTURE, test::buildRenderer(driver, "Force Commit Texture", shader));
 }
 
@@ -344,7 +367,8 @@ TEST(DriverTextureCommit, DrawsOnePointWithTheTextureAndRestoresTheMaterial)
         driver.initImplementationDependentData();
         EXPECT_TRUE(driver.getOptions() & 0x2000);
         auto shader = test::addTestShader(driver, "plain", {}, {EVA_POSITION});
-        auto material = driver.getMaterialRendererManager()->getMaterialInstance(test::buildRenderer(driver, "plain", shader));
+        auto material =
+            driver.getMaterialRendererManager()->getMaterialInstance(test::buildRenderer(driver, "plain", shader));
         driver.setMaterial(material, 0);
         auto texture = driver.createTexture("t", d);
         driver.forceCommitTexture(texture);
@@ -397,14 +421,17 @@ TEST(DriverShapes, BoxesAndTrianglesAreIndexedLineLists)
     test::ProcessBufferHeap heap;
     RecordingDriver driver;
     driver.initImplementationDependentData();
-    driver.draw3DBox(core::aabbox3d<float>(core::vector3d<float>(0, 0, 0), core::vector3d<float>(1, 2, 3)), SColor(1, 2, 3, 4));
+    driver.draw3DBox(core::aabbox3d<float>(core::vector3d<float>(0, 0, 0), core::vector3d<float>(1, 2, 3)),
+                     SColor(1, 2, 3, 4));
     ASSERT_EQ(driver.draws.size(), 1u);
     const RecordingDriver::Draw& box = driver.draws[0];
     EXPECT_EQ(box.type, EPT_LINES);
     EXPECT_EQ(box.count, 24u);
-    EXPECT_EQ(box.indices, (std::vector<unsigned short>{5, 1, 1, 3, 3, 7, 7, 5, 0, 2, 2, 6, 6, 4, 4, 0, 1, 0, 3, 2, 7, 6, 5, 4}));
+    EXPECT_EQ(box.indices,
+              (std::vector<unsigned short>{5, 1, 1, 3, 3, 7, 7, 5, 0, 2, 2, 6, 6, 4, 4, 0, 1, 0, 3, 2, 7, 6, 5, 4}));
     // Corner 5 takes the maximum x and y and the minimum z.
-    EXPECT_EQ(std::vector<float>(box.positions.begin() + 15, box.positions.begin() + 18), (std::vector<float>{1, 2, 0}));
+    EXPECT_EQ(std::vector<float>(box.positions.begin() + 15, box.positions.begin() + 18),
+              (std::vector<float>{1, 2, 0}));
 
     driver.draw3DTriangle(core::triangle3d<float>({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), SColor());
     EXPECT_EQ(driver.draws[1].indices, (std::vector<unsigned short>{0, 1, 1, 2, 2, 0}));

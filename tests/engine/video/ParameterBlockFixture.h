@@ -23,10 +23,7 @@ struct FakeLight {
 // Installs counting through the stand-ins for the life of a test; the previous hooks return.
 class CFakeReferenceHooks {
 public:
-    CFakeReferenceHooks() : m_saved(pravik::video::detail::getMaterialParameterReferenceHooks())
-    {
-        install();
-    }
+    CFakeReferenceHooks() : m_saved(pravik::video::detail::getMaterialParameterReferenceHooks()) { install(); }
     ~CFakeReferenceHooks() { pravik::video::detail::setMaterialParameterReferenceHooks(m_saved); }
     CFakeReferenceHooks(const CFakeReferenceHooks&) = delete;
     CFakeReferenceHooks& operator=(const CFakeReferenceHooks&) = delete;
@@ -52,9 +49,7 @@ inline void CFakeReferenceHooks::install()
     pravik::video::detail::SMaterialParameterReferenceHooks hooks;
     hooks.grabTexture = [](pravik::video::ITexture* t) { ++reinterpret_cast<FakeTexture*>(t)->refs; };
     hooks.dropTexture = [](pravik::video::ITexture* t) { --reinterpret_cast<FakeTexture*>(t)->refs; };
-    hooks.textureType = [](const pravik::video::ITexture* t) {
-        return reinterpret_cast<const FakeTexture*>(t)->type;
-    };
+    hooks.textureType = [](const pravik::video::ITexture* t) { return reinterpret_cast<const FakeTexture*>(t)->type; };
     hooks.grabLight = [](pravik::video::CLight* l) { ++reinterpret_cast<FakeLight*>(l)->refs; };
     hooks.dropLight = [](pravik::video::CLight* l) { --reinterpret_cast<FakeLight*>(l)->refs; };
     pravik::video::detail::setMaterialParameterReferenceHooks(hooks);
@@ -87,7 +82,8 @@ public:
     template <class F>
     void forEachParameter(F f) const
     {
-        for (unsigned short i = 0; i < m_defs.size(); ++i) f(i);
+        for (unsigned short i = 0; i < m_defs.size(); ++i)
+            f(i);
     }
     template <class P>
     P* pointerAt(unsigned short id, unsigned index)

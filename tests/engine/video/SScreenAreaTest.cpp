@@ -46,8 +46,8 @@ TEST(SScreenArea, PositionsAndRectanglesRoundTripForEveryOrientationAndArea)
     const core::rect<int> areas[] = {{0, 0, 600, 1024}, {10, 30, 410, 930}, {0, 100, 600, 200}};
     for (unsigned o = 0; o < 4; ++o)
         for (const auto& area : areas) {
-            SCOPED_TRACE(testing::Message() << "orientation " << o << " area " << area.UpperLeftCorner.X << ","
-                                            << area.UpperLeftCorner.Y);
+            SCOPED_TRACE(testing::Message()
+                         << "orientation " << o << " area " << area.UpperLeftCorner.X << "," << area.UpperLeftCorner.Y);
             SScreenArea s = screen(600, 1024);
             core::rect<int> viewport(0, 0, 600, 1024);
             s.setOrientation(o, viewport);
@@ -123,7 +123,8 @@ TEST(SScreenArea, SettingTheCurrentOrientationChangesNothing)
 TEST(SScreenArea, ProjectionFixUpForOrientation)
 {
     core::CMatrix4<float> m;
-    for (unsigned i = 0; i < 16; ++i) m[i] = float(i + 1);
+    for (unsigned i = 0; i < 16; ++i)
+        m[i] = float(i + 1);
     const core::CMatrix4<float> original = m;
 
     screen(600, 1024, 2).fixUpProjectionMatrixOrientation(m, true);
@@ -166,7 +167,8 @@ TEST(SScreenArea, ScreenAreaBecomesGLWindowCoordinates)
         SScreenArea s = screen(600, 1024, c.orientation);
         int x = 0, y = 0, w = 0, h = 0;
         ASSERT_EQ(s.fixUpScreenArea(c.area, x, y, w, h, c.allowEmpty, c.force, c.screenBound), c.ok);
-        if (!c.ok) continue;
+        if (!c.ok)
+            continue;
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
         EXPECT_EQ(w, c.w);

@@ -21,7 +21,8 @@ SKdItem at(unsigned number, float x, float y, float z, float half = 0.5f)
 std::vector<unsigned> numbers(const std::vector<SKdItem>& items)
 {
     std::vector<unsigned> out;
-    for (const SKdItem& i : items) out.push_back(i.Number);
+    for (const SKdItem& i : items)
+        out.push_back(i.Number);
     return out;
 }
 
@@ -74,7 +75,8 @@ TEST(SegmentClustering, KdTreeGroupsTwelveTrianglesIntoThreeOfFour)
     std::vector<SKdItem> items;
     const float centres[3] = {-8, 0, 8};
     for (unsigned g = 0; g < 3; ++g)
-        for (unsigned i = 0; i < 4; ++i) items.push_back(at(g * 4 + i, centres[g] + 0.1f * float(i), 0, 0, 0.05f));
+        for (unsigned i = 0; i < 4; ++i)
+            items.push_back(at(g * 4 + i, centres[g] + 0.1f * float(i), 0, 0, 0.05f));
     SClusterMap clusters;
     kdTreeClustering(clusters, items, 9, kBounds);
     ASSERT_EQ(clusters.size(), 3u);
@@ -116,17 +118,20 @@ TEST(SegmentClustering, MeansSpreadOneToACellUpToTheCount)
     EXPECT_EQ(remaining, 0u);
     // Lower x half split on y, then the upper x half's lower y quarter.
     const aabbox3d<float> quarters[3] = {{0, 0, 0, 2, 2, 4}, {0, 2, 0, 2, 4, 4}, {2, 0, 0, 4, 2, 4}};
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(quarters[i].isPointInside(means[size_t(i)])) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(quarters[i].isPointInside(means[size_t(i)])) << i;
 
     // k-means of two far groups keeps them apart.
     std::vector<SKdItem> items;
-    for (unsigned i = 0; i < 8; ++i) items.push_back(at(i, i < 4 ? -8.f + 0.1f * float(i) : 8.f - 0.1f * float(i), 0, 0));
+    for (unsigned i = 0; i < 8; ++i)
+        items.push_back(at(i, i < 4 ? -8.f + 0.1f * float(i) : 8.f - 0.1f * float(i), 0, 0));
     SClusterMap clusters;
     kMeansClustering(clusters, items, 2, kBounds);
     size_t total = 0;
     for (const auto& [key, list] : clusters) {
         total += list.size();
-        for (unsigned i : list) EXPECT_EQ(i < 4, list.front() < 4);
+        for (unsigned i : list)
+            EXPECT_EQ(i < 4, list.front() < 4);
     }
     EXPECT_EQ(total, 8u);
 }

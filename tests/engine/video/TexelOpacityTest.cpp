@@ -27,9 +27,8 @@ TEST(TexelOpacity, RgbaTexelsByRectangle)
         texels[size_t(y) * pitch + 69 * 4 + 3] = 0;
     NoteTexelOpacity(key(1), EPF_R8G8B8A8, texels.data(), pitch, w, h);
     const SRect cases[] = {
-        {0, 0, 69, 2, true},    {0, 0, 69, 3, false},  {38, 0, 69, 5, true},  {36, 2, 37, 3, true},
-        {37, 2, 38, 3, false},  {0, 3, 69, 5, true},   {68, 0, 70, 1, false}, {0, 0, 0, 1, false},
-        {0, 0, 71, 1, false},   {-1, 0, 3, 1, false},
+        {0, 0, 69, 2, true}, {0, 0, 69, 3, false},  {38, 0, 69, 5, true}, {36, 2, 37, 3, true}, {37, 2, 38, 3, false},
+        {0, 3, 69, 5, true}, {68, 0, 70, 1, false}, {0, 0, 0, 1, false},  {0, 0, 71, 1, false}, {-1, 0, 3, 1, false},
     };
     for (const SRect& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);

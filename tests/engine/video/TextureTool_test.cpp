@@ -57,8 +57,8 @@ TEST(TextureTool, LoadsFromTheMountedDataFolder)
         const char* name;
         std::string expected;
     } kLoads[] = {
-        {"tex/a.png", "name\ttex/a.png\nsize\t4x4\nformat\tR8G8B8A8\nlevels\t1\nchecksum\t" + crcOf(a) +
-                          "\nsource\ttex/a.png\n"},
+        {"tex/a.png",
+         "name\ttex/a.png\nsize\t4x4\nformat\tR8G8B8A8\nlevels\t1\nchecksum\t" + crcOf(a) + "\nsource\ttex/a.png\n"},
         {"b.png", "name\tb.png\nsize\t2x2\nformat\tR8G8B8A8\nlevels\t1\nchecksum\t" + crcOf(b) + "\nsource\tb.png\n"},
     };
     for (const auto& c : kLoads) {

@@ -47,7 +47,7 @@ TEST_F(Trail, StripCoversTheVisibleRails)
     EXPECT_EQ(head.v, 1.f);
     EXPECT_EQ(head.a, 255);
     EXPECT_EQ(head.r, 10);
-    trail.Render();  // through the null driver: no material, nothing to crash on
+    trail.Render();                     // through the null driver: no material, nothing to crash on
     trail.SetTexture("SFX/white.tga");  // no material: ignored
 }
 

@@ -25,7 +25,8 @@ std::string effectBytes(bool endless)
         w(v);
     for (int i = 0; i < 15; ++i)
         w(0), w(0);
-    for (std::uint32_t v : {0u, endless ? 100u : 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 1u, 0u, 0u, 0u, 0u})
+    for (std::uint32_t v :
+         {0u, endless ? 100u : 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 1u, 0u, 0u, 0u, 0u})
         w(v);
     w(0);  // texture
     for (int i = 0; i < 11; ++i)

@@ -51,8 +51,8 @@ TEST(Autoplay, FoldingKeepsAPointBetweenItsEnds)
     const struct {
         int64_t x, lo, hi, folded;
     } kCases[] = {
-        {0, 0, 600, 0}, {600, 0, 600, 600}, {601, 0, 600, 599}, {-1, 0, 600, 1}, {1200, 0, 600, 0},
-        {-1300, 0, 600, 100}, {7, 5, 5, 5},   // no room between the ends: the one point there is
+        {0, 0, 600, 0},    {600, 0, 600, 600},   {601, 0, 600, 599}, {-1, 0, 600, 1},
+        {1200, 0, 600, 0}, {-1300, 0, 600, 100}, {7, 5, 5, 5},  // no room between the ends: the one point there is
     };
     for (const auto& c : kCases)
         EXPECT_EQ(autoplay::Fold(c.x, c.lo, c.hi), c.folded) << c.x << " in " << c.lo << ".." << c.hi;

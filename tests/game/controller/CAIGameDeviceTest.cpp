@@ -38,7 +38,7 @@ TEST(CAIGameDevice, SwitchRemovesTheScreensRenderersAndRebuildsTheGames)
         batcher.Blt(quad);
     ASSERT_GE(batcher.Run(batcher.CurrentRun()).capacity, 100);
     f.frame();
-    EXPECT_EQ(renderers.size(), before);   // an update keeps them
+    EXPECT_EQ(renderers.size(), before);  // an update keeps them
 
     CAIGame::SwitchState(STATE_MAIN);
     f.frame();
@@ -78,9 +78,8 @@ TEST(CAIGameDevice, EnteringTheMainMenuResetsTheCamera)
 // main menu's sheets, so that the splash's steps run with no decode beside them; not before.
 TEST(CAIGameDevice, LogoWaitDecodesTheSplashAndMenuPicturesAhead)
 {
-    const char* ahead[] = {"8_P/gift_all.png", "15_P/mainmenu.png", "15_P/menu_BG_blue.png",
-                           "15_P/more_games.png"};
-    const char* other = "15_P/UI_bar.png";   // loaded by neither
+    const char* ahead[] = {"8_P/gift_all.png", "15_P/mainmenu.png", "15_P/menu_BG_blue.png", "15_P/more_games.png"};
+    const char* other = "15_P/UI_bar.png";  // loaded by neither
     for (bool loadingOver : {false, true}) {
         SCOPED_TRACE(loadingOver ? "loading over" : "loading under way");
         test::GameDevice gl;
@@ -89,12 +88,12 @@ TEST(CAIGameDevice, LogoWaitDecodesTheSplashAndMenuPicturesAhead)
             gl.dir.write(std::string("app/native/data/") + name,
                          formats::Canvas(4, 4, formats::Rgba(9, 9, 9, 255)).encode(".png"));
         test::GameFixture f;
-        CAIGame::SetLoadingType(0);   // an empty list: its first update finishes it
+        CAIGame::SetLoadingType(0);  // an empty list: its first update finishes it
         CAIGame::Loading_Reset();
         CAIGame::s_loadingIsFinished = loadingOver;
         f.game->StateQrnLogoUpdate();
         pravik::video::CTextureManager& textures = *gl.device().getVideoDriver()->getTextureManager();
-        for (const char* name : ahead)   // false: already under way
+        for (const char* name : ahead)  // false: already under way
             EXPECT_EQ(textures.decodeAhead(name), !loadingOver) << name;
         EXPECT_TRUE(textures.decodeAhead(other));
         EXPECT_EQ(CAIGame::s_stateNext, -1) << "the logo still waits";
@@ -108,7 +107,7 @@ TEST(CAIGameDevice, LoadingWithTheGUISpritesDecodesTheTouchSheetFromItsStart)
     const struct {
         int type;
         bool underWay;
-    } rows[] = {{1, true}, {5, true}, {7, false}};   // 7 has no GUI-sprite step
+    } rows[] = {{1, true}, {5, true}, {7, false}};  // 7 has no GUI-sprite step
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);
         test::GameDevice gl;
@@ -134,11 +133,10 @@ TEST(CAIGameDevice, EffectPicturesNodesAndTheHighScoreEffect)
                                "SFX/BallShine_FrostBall.tga", "SFX/BallShine_FireBall.tga",
                                "SFX/BallShine_CrazyBall.tga", "SFX/BallShine_BigBall.tga",
                                "SFX/touch_point.tga",         "SFX/lockline.tga"};
-    for (int i = 0; i < 8; ++i)   // widths 8 to 15 tell them apart
+    for (int i = 0; i < 8; ++i)  // widths 8 to 15 tell them apart
         gl.dir.write(std::string("app/native/data/") + pictures[i],
                      formats::Canvas(8 + i, 4, formats::Rgba(255, 255, 255, 255)).encode(".tga"));
-    gl.dir.write("app/native/data/SFX/words_tail.beff",
-                 formats::effects::writeBeff(formats::effects::minimalEffect()));
+    gl.dir.write("app/native/data/SFX/words_tail.beff", formats::effects::writeBeff(formats::effects::minimalEffect()));
     GameLink().CreateEffectManager();
     pravik::video::CTextureManager& textures = *gl.device().getVideoDriver()->getTextureManager();
     auto registered = [&textures](const char* name) {

@@ -220,7 +220,7 @@ TEST(CAIGameLifecycle, InitLocationLeavesThirteenZeroStars)
         EXPECT_TRUE(CAIGame::_blink_stars);
         EXPECT_EQ(CAIGame::_last_random_level_played, 1);
         EXPECT_EQ(CAIGame::m_blockMasterRowsDestroyed, 0);
-        EXPECT_EQ(CAIGame::_life, 4);   // three lives while location 1 is locked, one equipped
+        EXPECT_EQ(CAIGame::_life, 4);  // three lives while location 1 is locked, one equipped
     }
 }
 
@@ -228,7 +228,7 @@ TEST(CAIGameLifecycle, AchievementReachesTheBannerQueue)
 {
     GameFixture f;
     f.game->m_achievement.TestAndMakeAchievement(GAME_ACHIEVEMENT(5));
-    f.game->m_achievement.TestAndMakeAchievement(GAME_ACHIEVEMENT(5));   // made once only
+    f.game->m_achievement.TestAndMakeAchievement(GAME_ACHIEVEMENT(5));  // made once only
     f.game->m_achievement.TestAndMakeAchievement(GAME_ACHIEVEMENT(29));
     EXPECT_EQ(CAIGame::m_nCurrentAchievementCount, 2);
     EXPECT_EQ(CAIGame::m_CurrentAchievement[0], 5);

@@ -47,10 +47,10 @@ TEST(CAIGameStateMachine, MessagesFrameByFrame)
 TEST(CAIGameStateMachine, PaintGoesToTheCurrentState)
 {
     GameFixture f;
-    EXPECT_EQ(f.paint(), (Messages{{1, MSG_PAINT}}));   // before the first update too
+    EXPECT_EQ(f.paint(), (Messages{{1, MSG_PAINT}}));  // before the first update too
     f.frame();
     CAIGame::SwitchState(28);
-    EXPECT_EQ(f.paint(), (Messages{{1, MSG_PAINT}}));   // a request waits for the next update
+    EXPECT_EQ(f.paint(), (Messages{{1, MSG_PAINT}}));  // a request waits for the next update
     f.frame();
     EXPECT_EQ(f.paint(), (Messages{{28, MSG_PAINT}}));
 }
@@ -59,8 +59,8 @@ TEST(CAIGameStateMachine, HandlerTable)
 {
     int handlers = 0;
     for (int state = -2; state < STATE_COUNT + 2; ++state) {
-        const bool none = state < 0 || state >= STATE_COUNT || state == 6 || state == 7 || state == 8
-                          || state == 11 || state == 35 || state == 50;
+        const bool none = state < 0 || state >= STATE_COUNT || state == 6 || state == 7 || state == 8 || state == 11 ||
+                          state == 35 || state == 50;
         EXPECT_EQ(CAIGame::HasStateHandler(state), !none) << state;
         handlers += CAIGame::HasStateHandler(state);
     }
@@ -71,17 +71,17 @@ TEST(CAIGameStateMachine, SwitchPausesOrResumesTheTouchZoneEffect)
 {
     const struct {
         int next;
-        bool effectVisible;   // the touch-zone effect starts hidden when resuming, shown otherwise
+        bool effectVisible;  // the touch-zone effect starts hidden when resuming, shown otherwise
         bool startsVisible;
     } rows[] = {
-        {STATE_INGAME, true, false},              // resumes
-        {STATE_MAIN, true, true},                 // effects untouched
+        {STATE_INGAME, true, false},  // resumes
+        {STATE_MAIN, true, true},     // effects untouched
         {STATE_MAIN, false, false},
-        {STATE_GAME_POPUP_BOX, false, true},      // the four that pause
+        {STATE_GAME_POPUP_BOX, false, true},  // the four that pause
         {STATE_INGAME_MENU, false, true},
         {STATE_CONFIRM, false, true},
         {STATE_END_LEVEL_ANIMATIONS, false, true},
-        {STATE_ISLAND, true, true},               // any other: nothing
+        {STATE_ISLAND, true, true},  // any other: nothing
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.next);
@@ -99,23 +99,21 @@ TEST(CAIGameStateMachine, FrameTime)
 {
     const struct {
         const char* why;
-        int state;            // state current during the measured frame
-        uint64_t ms;          // length of the measured frame
+        int state;    // state current during the measured frame
+        uint64_t ms;  // length of the measured frame
         int expectedDt;
     } rows[] = {
-        {"ordinary frame", STATE_MAIN, 16, 16},
-        {"long frame capped", STATE_MAIN, 400, 50},
-        {"about screen cap", STATE_ABOUT, 400, 100},
-        {"about screen short frame", STATE_ABOUT, 70, 70},
+        {"ordinary frame", STATE_MAIN, 16, 16},      {"long frame capped", STATE_MAIN, 400, 50},
+        {"about screen cap", STATE_ABOUT, 400, 100}, {"about screen short frame", STATE_ABOUT, 70, 70},
         {"at the cap", STATE_INGAME, 50, 50},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         GameFixture f;
         f.frame();
-        EXPECT_EQ(CAIGame::s_game_frameDT, 0);   // the first frame has no length
+        EXPECT_EQ(CAIGame::s_game_frameDT, 0);  // the first frame has no length
         CAIGame::SwitchState(row.state);
-        f.frame(16);                             // entry frame
+        f.frame(16);  // entry frame
         EXPECT_EQ(CAIGame::s_stateFrameCounter, 1);
         EXPECT_EQ(CAIGame::s_stateTime, 16);
         const int before = CAIGame::s_stateTime;
@@ -125,7 +123,7 @@ TEST(CAIGameStateMachine, FrameTime)
         EXPECT_EQ(CAIGame::_timeElapsed, row.expectedDt);
         EXPECT_EQ(CAIGame::_timeElapsedWithoutBulletTime, row.expectedDt);
         EXPECT_EQ(CAIGame::s_stateTime - before, row.expectedDt);
-        EXPECT_EQ(CAIGame::s_game_totalExecutionTime - totalBefore, int(row.ms));   // uncapped
+        EXPECT_EQ(CAIGame::s_game_totalExecutionTime - totalBefore, int(row.ms));  // uncapped
         EXPECT_EQ(CAIGame::_stateMillis, row.expectedDt);
         EXPECT_EQ(CAIGame::s_stateFrameCounter, 2);
     }
@@ -136,7 +134,7 @@ TEST(CAIGameStateMachine, ClockWrapGivesAShortFrame)
     GameFixture f;
     f.clock.setMs(0xFFFFFFF0ull);
     f.game->Game_update();
-    f.clock.setMs(0x100000010ull);   // the 32-bit millisecond clock wrapped
+    f.clock.setMs(0x100000010ull);  // the 32-bit millisecond clock wrapped
     f.game->Game_update();
     EXPECT_EQ(CAIGame::s_game_frameDT, 32);
 }
@@ -156,7 +154,7 @@ TEST(CAIGameStateMachine, BulletTimeSlowsNothing)
 TEST(CAIGameStateMachine, LivesCappedAtTheNextUpdateMessage)
 {
     GameFixture f;
-    f.frame();   // init message: no cap
+    f.frame();  // init message: no cap
     CAIGame::_life = 150;
     f.paint();
     EXPECT_EQ(CAIGame::_life, 150);
@@ -191,7 +189,7 @@ TEST(CAIGameStateMachine, ShowNotifyRestartsTheMusicNowAndAfterTheCountdown)
         CAIGame::SND_PlayBGMusic(7, true);
         EXPECT_EQ(f.traced("music").size(), 1u);
         f.game->showNotify();
-        EXPECT_EQ(f.traced("music"), (std::vector<int>{7, 7}));   // at once
+        EXPECT_EQ(f.traced("music"), (std::vector<int>{7, 7}));  // at once
         EXPECT_EQ(f.s_messages, (Messages{{STATE_MAIN, MSG_SHOW_NOTIFY}}));
         EXPECT_EQ(CAIGame::s_keysDisabledTimer, 200);
         // 500 ms and 5 frames: frames are capped at 50 ms, so the time runs out at the tenth.
@@ -211,7 +209,7 @@ TEST(CAIGameStateMachine, CountdownWaitsForBothTimeAndFrames)
 {
     GameFixture f;
     f.frame();
-    CAIGame::SwitchState(STATE_ABOUT);   // 100 ms frames: time and frames end together
+    CAIGame::SwitchState(STATE_ABOUT);  // 100 ms frames: time and frames end together
     f.frame();
     CAIGame::SND_PlayBGMusic(3, true);
     f.game->showNotify();
@@ -244,7 +242,7 @@ TEST(CAIGameStateMachine, HideNotifyInterruptsTheTouchAnimation)
     EXPECT_EQ(CAIGame::s_touchAni->GetAnim(), -1);
     EXPECT_EQ(CAIGame::s_frame_HL_id, -1);
     EXPECT_EQ(CAITouchObj::_list_cursor_id, -1);
-    EXPECT_EQ(CAIGame::WasAnyKeyPressed(), 14);   // the keys were cleared
+    EXPECT_EQ(CAIGame::WasAnyKeyPressed(), 14);  // the keys were cleared
     f.game->showNotify();
     EXPECT_FALSE(CAIGame::s_touchAniInterrupt);
     EXPECT_EQ(CAIGame::s_touchAni->GetAnim(), 0);
@@ -260,24 +258,24 @@ TEST(CAIGameStateMachine, DisabledKeysAreClearedUntilTheTimerRunsOut)
     CAIGame::DisableKeys();
     for (int i = 0; i < 5; ++i) {
         f.release(7);
-        f.frame(1000);   // the no-argument form never runs out
+        f.frame(1000);  // the no-argument form never runs out
         EXPECT_FALSE(CAIGame::WasKeyPressed(7));
     }
     EXPECT_EQ(CAIGame::s_keysDisabledTimer, 0x7FFFFFFF);
     CAIGame::DisableKeys(100);
     f.release(7);
-    f.frame(60);   // counted down by the uncapped frame time
+    f.frame(60);  // counted down by the uncapped frame time
     EXPECT_FALSE(CAIGame::WasKeyPressed(7));
     EXPECT_EQ(CAIGame::s_keysDisabledTimer, 40);
     f.release(7);
     f.frame(60);
-    EXPECT_FALSE(CAIGame::WasKeyPressed(7));   // cleared once more, then the timer is spent
+    EXPECT_FALSE(CAIGame::WasKeyPressed(7));  // cleared once more, then the timer is spent
     f.release(7);
     f.frame(60);
     EXPECT_TRUE(CAIGame::WasKeyPressed(7));
     EXPECT_TRUE(CAIGame::WasKeyReleased(7));
     EXPECT_EQ(CAIGame::WasAnyKeyPressed(), 7);
-    CAIGame::ResetAKey(3);   // every key, whatever the argument
+    CAIGame::ResetAKey(3);  // every key, whatever the argument
     EXPECT_EQ(CAIGame::WasAnyKeyPressed(), 14);
     f.pad->KeyClick(5, true);
     EXPECT_TRUE(CAIGame::IsKeyDown(5));
@@ -291,7 +289,7 @@ TEST(CAIGameStateMachine, TouchEventVisibleForOnePass)
     CAIGame::s_touchStateNeedProcessed = true;
     CAIGame::s_touchStateHasProcessed = false;
     CAIGame::s_release_x = 40;
-    f.frame();   // the frame's touch pass consumes the event
+    f.frame();  // the frame's touch pass consumes the event
     EXPECT_EQ(CAIGame::s_touchState, 0);
     EXPECT_FALSE(CAIGame::s_touchStateNeedProcessed);
     EXPECT_EQ(CAIGame::s_release_x, -1);
@@ -323,7 +321,7 @@ TEST(CAIGameStateMachine, MusicAndSoundsReachTheFacade)
 {
     test::GameAudio audio;
     GameFixture f;
-    CAIGame::SND_StopBGMusic();   // nothing playing: nothing stopped
+    CAIGame::SND_StopBGMusic();  // nothing playing: nothing stopped
     EXPECT_EQ(CAIGame::s_loopingMusicId, -1);
     CAIGame::SND_PlayBGMusic(1, true);
     EXPECT_TRUE(audio.kez().IsBGMPlaying(1));
@@ -335,7 +333,7 @@ TEST(CAIGameStateMachine, MusicAndSoundsReachTheFacade)
     EXPECT_EQ(audio.kez().IsSoundPlaying(56), 0);
     CAIGame::SND_PlaySFXSound(56);
     EXPECT_EQ(audio.kez().IsSoundPlaying(56), 1);
-    CAIGame::SND_PlaySFXSound(21);   // no such file: nothing plays, the request is still traced
+    CAIGame::SND_PlaySFXSound(21);  // no such file: nothing plays, the request is still traced
     EXPECT_EQ(audio.kez().IsSoundPlaying(21), 0);
     EXPECT_EQ(f.traced("sound"), (std::vector<int>{56, 21}));
     EXPECT_EQ(f.traced("music"), (std::vector<int>{1}));

@@ -21,7 +21,7 @@ TEST(CAIGameTrace, StateMusicAndSoundLinesAtTheirFrames)
         if (frame == 4) {
             CAIGame::SND_PlayBGMusic(1, true);
             CAIGame::SND_PlaySFXSound(12);
-            CAIGame::SND_PlaySFXSound(0);   // traced whatever its outcome
+            CAIGame::SND_PlaySFXSound(0);  // traced whatever its outcome
         }
         if (frame == 5)
             CAIGame::SwitchState(6);

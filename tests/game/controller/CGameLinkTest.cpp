@@ -13,8 +13,8 @@ TEST(CGameLink, InstalledAndRunsTheController)
     test::GameClock clock;
     IGameInterface& game = GameInterface();
     ASSERT_NE(dynamic_cast<CGameLink*>(&game), nullptr);
-    EXPECT_EQ(game.StateCurrent(), -1);   // no controller before the session makes one
-    game.Game_update();                   // nothing to run: nothing happens
+    EXPECT_EQ(game.StateCurrent(), -1);  // no controller before the session makes one
+    game.Game_update();                  // nothing to run: nothing happens
     game.CreateController();
     EXPECT_EQ(game.StateCurrent(), STATE_INIT);
     CAIGame::SwitchState(STATE_MAIN);

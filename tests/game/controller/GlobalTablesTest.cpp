@@ -50,10 +50,10 @@ TEST_F(GlobalTables, RecordsFillTheirTablesPaddedToTheWidestRow)
     load(formats::globals::Write({
         {3, {1, 2, 3, 4, 5}},
         {2, {0, 3, 14, 1, 0, 30, 2, 1}},
-        skipped9,                                  // 12 bytes stepped over
+        skipped9,  // 12 bytes stepped over
         {3, {6, 7, 8, 9, 10, 11, 12, int16_t(-1)}},
         {7, {1}},
-        {200, {9, 9}},                             // past the per-type table: stepped over
+        {200, {9, 9}},  // past the per-type table: stepped over
         {6, {0, 0, 0, 3, 4, 5}},
         {13, {0, 2}},
         {14, {0, 0, 3, 1, 2, 4, 0, 5, 10}},
@@ -78,16 +78,20 @@ TEST_F(GlobalTables, CutRecordsAreDroppedAndReloadsReplace)
         Rows items;
     } cases[] = {
         {"values cut", formats::globals::Write({{3, {4}}, cut}), {{4}}},
-        {"head cut", [] {
+        {"head cut",
+         [] {
              auto b = formats::globals::Write({{3, {4, 5}}});
              b.push_back(3);
              return b;
-         }(), {{4, 5}}},
-        {"type 9 head cut", [] {
+         }(),
+         {{4, 5}}},
+        {"type 9 head cut",
+         [] {
              auto b = formats::globals::Write({{3, {4}}});
              b.insert(b.end(), {9, 1, 2, 3});
              return b;
-         }(), {{4}}},
+         }(),
+         {{4}}},
         {"empty", {}, {}},
     };
     for (const auto& c : cases) {
@@ -112,7 +116,7 @@ TEST_F(GlobalTables, MemoryFollowsTheItem)
     const struct {
         const char* why;
         std::vector<uint8_t> item;
-        int rows;      // records the item holds
+        int rows;  // records the item holds
         bool refused;
     } cases[] = {
         {"2,500,001 rows under one of width 255", std::vector<uint8_t>(finding.begin(), finding.end()), 2500001, true},
@@ -155,17 +159,19 @@ TEST_F(GlobalTables, MasksAndTemplates)
     const std::vector<uint8_t> masks = {formats::globals::MaskByte(3, 14), 0x12, 0xF0};
     EXPECT_EQ(masks[0], 0xE3);
     ASSERT_TRUE(formats::packs::WriteItem(data.root(), "16", 0, masks));
-    ASSERT_TRUE(formats::packs::WriteItem(data.root(), "16", 110,
-                                          formats::globals::Templates({{-1, 0, 5}, {2, -1, 300}})));
+    ASSERT_TRUE(
+        formats::packs::WriteItem(data.root(), "16", 110, formats::globals::Templates({{-1, 0, 5}, {2, -1, 300}})));
     ViDuz::Pack_Open("16");
     CAIGame::LoadMasksAndTemplate();
-    EXPECT_EQ(std::vector<uint8_t>(CAIGame::_group_masks.data, CAIGame::_group_masks.data + CAIGame::_group_masks.length),
-              masks);
+    EXPECT_EQ(
+        std::vector<uint8_t>(CAIGame::_group_masks.data, CAIGame::_group_masks.data + CAIGame::_group_masks.length),
+        masks);
     ASSERT_EQ(CAIGame::_template.length, 2);
     const std::vector<std::vector<int>> want = {{0, 1, 6}, {3, 0, 301}};
     for (int k = 0; k < 2; ++k) {
         ASSERT_EQ(CAIGame::_template.data[k].length, 3);
-        EXPECT_EQ(std::vector<int>(CAIGame::_template.data[k].data, CAIGame::_template.data[k].data + 3), want[size_t(k)]);
+        EXPECT_EQ(std::vector<int>(CAIGame::_template.data[k].data, CAIGame::_template.data[k].data + 3),
+                  want[size_t(k)]);
     }
 
     // A template item shorter than its sizes say leaves no template.
@@ -180,7 +186,12 @@ TEST_F(GlobalTables, MasksAndTemplates)
 TEST_F(GlobalTables, SecretLevelIndex)
 {
     load(formats::globals::Write({
-        {15, {0, 3}}, {15, {6, 12}}, {15, {0, 3}}, {15, {0, 7}}, {15, {9, 0}}, {15, {1, 0}},
+        {15, {0, 3}},
+        {15, {6, 12}},
+        {15, {0, 3}},
+        {15, {0, 7}},
+        {15, {9, 0}},
+        {15, {1, 0}},
     }));
     CAIGame::InitSecretLevels();
     ASSERT_EQ(CAIGame::s_secretLevels.length, 91);

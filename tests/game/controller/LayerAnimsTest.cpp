@@ -56,24 +56,24 @@ TEST(LayerAnims, FramesAdvanceByTheirDurationsOnceAFrame)
         FT loop, once;
         int onceOver;
     } frames[] = {
-        {{0, 20}, {0, 20}, 0}, {{1, 0}, {1, 0}, 0},  {{1, 20}, {1, 20}, 0}, {{1, 40}, {1, 40}, 0},
-        {{1, 60}, {1, 60}, 0}, {{2, 0}, {2, 0}, 0},  {{2, 20}, {2, 20}, 1}, {{0, 0}, {2, 40}, 1},
+        {{0, 20}, {0, 20}, 0}, {{1, 0}, {1, 0}, 0}, {{1, 20}, {1, 20}, 0}, {{1, 40}, {1, 40}, 0},
+        {{1, 60}, {1, 60}, 0}, {{2, 0}, {2, 0}, 0}, {{2, 20}, {2, 20}, 1}, {{0, 0}, {2, 40}, 1},
     };
     CAIGame::_timeElapsed = 20;
     for (size_t i = 0; i < std::size(frames); ++i) {
         SCOPED_TRACE(i);
         ++CAIGame::s_game_currentFrameNB;
         CAIGame::UpdateGameLayerAnims(6);
-        CAIGame::UpdateGameLayerAnims(6);   // the same frame: nothing more
+        CAIGame::UpdateGameLayerAnims(6);  // the same frame: nothing more
         EXPECT_EQ(FT(CAIGame::GetParamValue(6, 0, 6), CAIGame::GetParamValue(6, 0, 13)), frames[i].loop);
         EXPECT_EQ(FT(CAIGame::GetParamValue(6, 1, 6), CAIGame::GetParamValue(6, 1, 13)), frames[i].once);
         EXPECT_EQ(CAIGame::GetParamValue(6, 1, 12), frames[i].onceOver);
     }
-    EXPECT_EQ(CAIGame::GetParamValue(6, 2, 6), 0);      // the touch sprite's slot keeps its frame
+    EXPECT_EQ(CAIGame::GetParamValue(6, 2, 6), 0);  // the touch sprite's slot keeps its frame
     EXPECT_EQ(CAIGame::GetParamValue(6, 2, 13), 160);
-    for (int e : {3, 4})                                // no sprite, no animation: untouched
+    for (int e : {3, 4})  // no sprite, no animation: untouched
         EXPECT_EQ(CAIGame::GetParamValue(6, e, 13), 0) << e;
-    CAIGame::UpdateGameLayerAnims(-1);                  // outside the layers: nothing
+    CAIGame::UpdateGameLayerAnims(-1);  // outside the layers: nothing
     CAIGame::UpdateGameLayerAnims(38);
 }
 

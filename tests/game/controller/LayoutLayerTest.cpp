@@ -64,13 +64,11 @@ Element make(int16_t kind, int16_t id, std::vector<int16_t> values)
 TEST_F(LayoutLayers, ElementsAreReadWholeAndAnimationModesRewritten)
 {
     const std::vector<uint8_t> bytes = formats::layers::Write({
-        make(4, 1, {}),
-        make(2, 2, {7, 8, 9}),
-        make(1, 3, {11, -3, 5}),     // played once, bit 0x400
-        make(1, 4, {11, -2, 6}),     // played once, bit 0x200
-        make(1, 5, {11, -1, 2}),     // any other mode: value 7 kept
-        make(1, 6, {11, -3, -1}),    // no animation: untouched
-        make(2, 7, {0, -3, 5}),      // not a graphic: untouched
+        make(4, 1, {}), make(2, 2, {7, 8, 9}), make(1, 3, {11, -3, 5}),  // played once, bit 0x400
+        make(1, 4, {11, -2, 6}),                                         // played once, bit 0x200
+        make(1, 5, {11, -1, 2}),                                         // any other mode: value 7 kept
+        make(1, 6, {11, -3, -1}),                                        // no animation: untouched
+        make(2, 7, {0, -3, 5}),                                          // not a graphic: untouched
     });
     EXPECT_EQ(bytes.size(), 10u + 16u + 5 * 16u);
     write(3, bytes);
@@ -87,7 +85,7 @@ TEST_F(LayoutLayers, ElementsAreReadWholeAndAnimationModesRewritten)
     EXPECT_EQ(clean(3), want);
     EXPECT_EQ(live(3), want);
     EXPECT_EQ(CAIGame::GetGameLayerElementCount(3), 7);
-    EXPECT_EQ(ViDuz::m_szCurrentOpenPackName[0], '\0');   // opened and closed around the load
+    EXPECT_EQ(ViDuz::m_szCurrentOpenPackName[0], '\0');  // opened and closed around the load
 }
 
 TEST_F(LayoutLayers, BrokenElementsEndTheLayer)
@@ -107,11 +105,13 @@ TEST_F(LayoutLayers, BrokenElementsEndTheLayer)
         {"negative n", formats::layers::Write({good, negative, good}), 1},
         {"n past the end", formats::layers::Write({good, good, past}), 2},
         {"n of -5", formats::layers::Write({backward, good}), 0},
-        {"trailing bytes", [&] {
+        {"trailing bytes",
+         [&] {
              auto b = formats::layers::Write({good});
              b.insert(b.end(), {1, 0, 2, 0, 3});
              return b;
-         }(), 1},
+         }(),
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +137,7 @@ TEST_F(LayoutLayers, LiveCopyChangesAndResetsWhileThePristineStays)
     CAIGame::LoadGameLayer(0, 1);
     CAIGame::SetParamValue(0, 1, 2, 700);
     CAIGame::SetGraphItemVisibility(0, 1, 1);
-    CAIGame::SetParamValue(0, 0, 8, 4);        // a text area's highlight with no touch object
+    CAIGame::SetParamValue(0, 0, 8, 4);  // a text area's highlight with no touch object
     EXPECT_EQ(CAIGame::GetParamValue(0, 1, 2), 700);
     EXPECT_TRUE(CAIGame::GetParamBooleanValue(0, 1, 10));
     EXPECT_EQ(CAIGame::GetParamValue(0, 0, 8), 10);
@@ -166,12 +166,10 @@ TEST_F(LayoutLayers, HighlightStyleAndConfirmRule)
         CAITouchObj* obj;
         int cursor, selection, element, index, value, stored, highlight;
     } cases[] = {
-        {false, nullptr, 0, 0, 0, 8, 4, 10, -1},
-        {false, &touch, 3, 3, 0, 8, 4, 4, -1},
-        {false, &touch, 2, 3, 0, 8, 4, 10, -1},
-        {false, nullptr, 0, 0, 0, 8, 5, 5, -1},
-        {false, nullptr, 0, 0, 1, 8, 4, 4, -1},     // not a text area
-        {true, nullptr, 0, 0, 0, 8, 4, 4, 23},      // confirming: stored as given
+        {false, nullptr, 0, 0, 0, 8, 4, 10, -1}, {false, &touch, 3, 3, 0, 8, 4, 4, -1},
+        {false, &touch, 2, 3, 0, 8, 4, 10, -1},  {false, nullptr, 0, 0, 0, 8, 5, 5, -1},
+        {false, nullptr, 0, 0, 1, 8, 4, 4, -1},  // not a text area
+        {true, nullptr, 0, 0, 0, 8, 4, 4, 23},   // confirming: stored as given
     };
     for (const auto& c : cases) {
         CAIGame::s_first_intoConfirm = c.confirm;

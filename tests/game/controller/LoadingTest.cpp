@@ -19,7 +19,7 @@ TEST(Loading, EachTypeRunsItsStepsAndFinishes)
     const struct {
         int type, count, first, last;
     } cases[] = {
-        {1, 9, 0, 33},  {2, 27, 35, 34}, {3, 26, 35, 33}, {4, 19, 56, 33}, {5, 18, 35, 33},
+        {1, 9, 0, 33},   {2, 27, 35, 34}, {3, 26, 35, 33}, {4, 19, 56, 33}, {5, 18, 35, 33},
         {6, 13, 56, 33}, {7, 10, 35, 34}, {8, 24, 57, 33}, {9, 14, 56, 34},
     };
     for (const auto& c : cases) {
@@ -46,7 +46,7 @@ TEST(Loading, PressToContinueRepeatsUntilConfirm)
     GameFixture f;
     CAIGame::SetLoadingType(2);
     CAIGame::Loading_Reset();
-    CAIGame::s_loadingCurrentStep = 26;   // the last step: press to continue
+    CAIGame::s_loadingCurrentStep = 26;  // the last step: press to continue
     for (int i = 0; i < 3; ++i)
         CAIGame::Loading_Update();
     EXPECT_FALSE(CAIGame::s_loadingIsFinished);
@@ -68,7 +68,7 @@ TEST(Loading, StepFiftyThreeStartsTheWinAgainAndTheWholeLevelsCameraLimit)
         CAIGame::s_skipLevelCompleteScreen = true;
         CAIGame::s_showWinLevelAnimState = 2;
         CAIGame::s_currentCameraLimitId = 3;
-        CAIGame::_nLevelWidth = 40, CAIGame::_nLevelHeight = 90;   // wider and higher than the view
+        CAIGame::_nLevelWidth = 40, CAIGame::_nLevelHeight = 90;  // wider and higher than the view
         CAIGame::Loading_LoadStep(53);
         EXPECT_FALSE(CAIGame::s_skipLevelCompleteScreen);
         EXPECT_EQ(CAIGame::s_showWinLevelAnimState, -1);
@@ -113,7 +113,7 @@ TEST(TouchRegistry, HigherLayerThenLastAddedWinsAndSlotsAreExclusive)
     GameFixture f;
     CAIGame::s_can_touch = true;
     EXPECT_EQ(CAIGame::Touch_Add_Button(0, 1, 0, 0, 0, 0, 100, 100, -1, 10, 0), 0);
-    EXPECT_EQ(CAIGame::Touch_Add_Button(0, 1, 0, 0, 0, 0, 100, 100, -1, 11, 0), -1);   // slot taken
+    EXPECT_EQ(CAIGame::Touch_Add_Button(0, 1, 0, 0, 0, 0, 100, 100, -1, 11, 0), -1);  // slot taken
     EXPECT_EQ(CAIGame::Touch_Add_Button(0, 2, 0, 0, 0, 0, 100, 100, -1, 12, 0), 1);
     EXPECT_EQ(CAIGame::Touch_Add_Button(1, 3, 0, 0, 50, 50, 100, 100, -1, 13, 0), 0);
     CAIGame::pointerPressed(60, 60);
@@ -197,18 +197,18 @@ TEST(Loading, TheLevelStartPictureAndTheStateAfter)
     CAIGame::_location_stats.NewArray(7);
     for (int l = 0; l < 7; ++l) {
         CAIGame::_location_stats.data[l].NewArray(1);
-        CAIGame::_location_stats.data[l].data[0] = l;   // location l told by host l
+        CAIGame::_location_stats.data[l].data[0] = l;  // location l told by host l
     }
     const struct {
         int mode, place, level, lastRandom, type;
         bool story, secret;
-        const wchar_t* text;   // nullptr: no picture
+        const wchar_t* text;  // nullptr: no picture
     } rows[] = {
-        {9, 0, 0, 1, 2, true, false, L"t610"},    {9, 2, 32, 1, 2, true, false, L"t623"},
-        {9, 1, 25, 1, 7, true, false, L"t618"},   {9, 1, 14, 1, 2, true, false, nullptr},
-        {9, 0, 0, 1, 2, false, false, nullptr},   {9, 0, 0, 1, 2, true, true, nullptr},
-        {10, 0, 12, 1, 2, true, false, nullptr},  {1, 3, 39, 1, 2, true, false, L"t721"},
-        {1, 3, 39, 2, 4, true, false, nullptr},   {7, 0, 12, 1, 2, true, false, L"t733"},
+        {9, 0, 0, 1, 2, true, false, L"t610"},   {9, 2, 32, 1, 2, true, false, L"t623"},
+        {9, 1, 25, 1, 7, true, false, L"t618"},  {9, 1, 14, 1, 2, true, false, nullptr},
+        {9, 0, 0, 1, 2, false, false, nullptr},  {9, 0, 0, 1, 2, true, true, nullptr},
+        {10, 0, 12, 1, 2, true, false, nullptr}, {1, 3, 39, 1, 2, true, false, L"t721"},
+        {1, 3, 39, 2, 4, true, false, nullptr},  {7, 0, 12, 1, 2, true, false, L"t733"},
         {1, 3, 39, 2, 3, true, false, nullptr},
     };
     for (const auto& row : rows) {

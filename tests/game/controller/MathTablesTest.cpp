@@ -40,7 +40,7 @@ TEST_F(MathTables, FrameworkCosineOnlyFromThirtyTwoBitElements)
     const int computedAt0 = Math_Cos(0), computedAt10 = Math_Cos(10);
     const struct {
         const char* why;
-        std::vector<uint8_t> file;   // empty: the item is missing
+        std::vector<uint8_t> file;  // empty: the item is missing
         bool taken;
     } rows[] = {
         {"32-bit elements", arrays::Ints(ramp(65, 200)), true},

@@ -49,7 +49,7 @@ TEST(Progress, HighScoresAreCapped)
 
     CAIGame::UpdateSmallLevelHS(3, 10000000000000LL);
     EXPECT_EQ(CAIGame::GetGivenSmallLevelHS(3), kCap);
-    CAIGame::UpdateSmallLevelHS(3, 12);   // no comparison with the old score
+    CAIGame::UpdateSmallLevelHS(3, 12);  // no comparison with the old score
     EXPECT_EQ(CAIGame::GetGivenSmallLevelHS(3), 12);
     CAIGame::UpdateSmallLevelHS(105, 1);  // no such level: nothing written
     CAIGame::UpdateSmallLevelHS(-1, 1);
@@ -70,10 +70,9 @@ TEST(Progress, ExtraHighScoreEntriesByLocation)
         int location, position;
         int64_t score;
     } rows[] = {
-        {0, 0, 0},     {2, 12, 380},  {0, 13, 910},  {0, 14, 920},  {0, 20, 920},  {1, 13, 1010},
-        {1, 14, 1020}, {2, 13, 930},  {2, 14, 1030}, {3, 13, 950},  {3, 14, 1000}, {4, 13, 970},
-        {4, 14, 1040}, {5, 13, 940},  {5, 14, 990},  {6, 13, 980},  {6, 14, 960},  {9, 13, 910},
-        {-1, 14, 920}, {9, 3, 0},     {-1, 0, 0},
+        {0, 0, 0},    {2, 12, 380},  {0, 13, 910}, {0, 14, 920},  {0, 20, 920},  {1, 13, 1010}, {1, 14, 1020},
+        {2, 13, 930}, {2, 14, 1030}, {3, 13, 950}, {3, 14, 1000}, {4, 13, 970},  {4, 14, 1040}, {5, 13, 940},
+        {5, 14, 990}, {6, 13, 980},  {6, 14, 960}, {9, 13, 910},  {-1, 14, 920}, {9, 3, 0},     {-1, 0, 0},
     };
     for (const auto& row : rows)
         EXPECT_EQ(CAIGame::GetGivenSmallLevelHS(row.location, row.position), row.score)
@@ -93,12 +92,9 @@ TEST(Progress, StoryLevels)
         std::vector<int16_t> locations;
         int next;
     } rows[] = {
-        {{14, 14, 3, 0, 0, 0, 0}, 28},
-        {{1, 0, 0, 0, 0, 0, 0}, 0},
-        {{13, 0, 0, 0, 0, 0, 0}, 12},
-        {{14, 14, 14, 14, 14, 14, 14}, 91},
-        {{0, 5, 0, 0, 0, 0, 0}, -1},   // nothing open: no story level
-        {{2, 0, 4, 0, 0, 0, 0}, 1},    // only leading open locations count
+        {{14, 14, 3, 0, 0, 0, 0}, 28},      {{1, 0, 0, 0, 0, 0, 0}, 0},  {{13, 0, 0, 0, 0, 0, 0}, 12},
+        {{14, 14, 14, 14, 14, 14, 14}, 91}, {{0, 5, 0, 0, 0, 0, 0}, -1},  // nothing open: no story level
+        {{2, 0, 4, 0, 0, 0, 0}, 1},                                       // only leading open locations count
     };
     for (const auto& row : rows) {
         std::copy(row.locations.begin(), row.locations.end(), CAIGame::_unlocked_locations);
@@ -126,21 +122,21 @@ TEST(Progress, StarsThroughLocationAndPosition)
     CAIGame::_stars_status[91 + 5] = 1;
     CAIGame::_stars_gold_status[91 + 3] = 1;
     CAIGame::_stars_clear_status[2 * 13 + 7] = 1;
-    CAIGame::_stars_status[90] = 1;   // what a lookup through a missing entry must not read
+    CAIGame::_stars_status[90] = 1;  // what a lookup through a missing entry must not read
     CAIGame::_stars_status[91] = 1;
     EXPECT_TRUE(CAIGame::HasLevelStar(2, 14));
     EXPECT_FALSE(CAIGame::HasLevelStar(2, 13));
     EXPECT_TRUE(CAIGame::HasLevelGoldStar(2, 13));
     EXPECT_TRUE(CAIGame::HasLevelClearStar(2, 7));
-    EXPECT_FALSE(CAIGame::HasLevelStar(4, 14));   // no second secret level: none
-    EXPECT_FALSE(CAIGame::HasLevelStar(6, 13));   // none at all
+    EXPECT_FALSE(CAIGame::HasLevelStar(4, 14));  // no second secret level: none
+    EXPECT_FALSE(CAIGame::HasLevelStar(6, 13));  // none at all
     EXPECT_FALSE(CAIGame::HasLevelStar(7, 0));
     EXPECT_FALSE(CAIGame::HasLevelStar(2, 15));
     EXPECT_TRUE(CAIGame::HasLevelStar(6, 12));
 
     EXPECT_EQ(CAIGame::GetLevelLocation(91 + 3), 2);
     EXPECT_EQ(CAIGame::GetLevelLocation(40), 3);
-    EXPECT_EQ(CAIGame::GetLevelLocation(91 + 12), -1);   // no such secret level
+    EXPECT_EQ(CAIGame::GetLevelLocation(91 + 12), -1);  // no such secret level
     EXPECT_TRUE(CAIGame::IsSecretLevel(91));
     EXPECT_FALSE(CAIGame::IsSecretLevel(90));
 }
@@ -156,13 +152,12 @@ TEST(Progress, SecretLevelsSelectableByStatusForceAndIndex)
         int position, n;
         bool force, selectable;
     } rows[] = {
-        {5, 0, false, true},    // defeated
-        {5, 1, false, false},   // locked
-        {5, 1, true, true},     // locked but forced
-        {5, 2, true, false},    // past the row
-        {5, -1, true, false},
-        {4, 0, true, false},    // empty row
-        {13, 0, true, false},   // no such position
+        {5, 0, false, true},                        // defeated
+        {5, 1, false, false},                       // locked
+        {5, 1, true, true},                         // locked but forced
+        {5, 2, true, false},                        // past the row
+        {5, -1, true, false}, {4, 0, true, false},  // empty row
+        {13, 0, true, false},                       // no such position
     };
     for (const auto& row : rows)
         EXPECT_EQ(CAIGame::IsSelectableSecretLevel(0, row.position, row.n, row.force), row.selectable)
@@ -179,7 +174,7 @@ TEST(Progress, SecretLevelsSelectableByStatusForceAndIndex)
     EXPECT_EQ(CAIGame::GetPreviousSecretLevel(0), -1);
     EXPECT_EQ(CAIGame::GetNextSecretLevel(1), 3);
     EXPECT_EQ(CAIGame::GetNextSecretLevel(4), -1);
-    EXPECT_EQ(CAIGame::GetNextSecretLevel(9), -1);   // not a secret level
+    EXPECT_EQ(CAIGame::GetNextSecretLevel(9), -1);  // not a secret level
 
     const int secrets[] = {-1, 0, 15, 16, 200};
     CAIGame::s_secretLevelStatus[15] = 1;
@@ -204,10 +199,8 @@ TEST(Progress, LivesAtLevelStart)
         const char* why;
         int mode, location1, place, lifeBefore, life;
     } rows[] = {
-        {"story, location 1 locked", 9, 0, 0, 0, 5},
-        {"story, location 1 open", 9, 3, 2, 0, 6},
-        {"survival mode: one life", 8, 3, 0, 7, 1},
-        {"boss rush, first location", 7, 0, 0, 1, 5},
+        {"story, location 1 locked", 9, 0, 0, 0, 5},     {"story, location 1 open", 9, 3, 2, 0, 6},
+        {"survival mode: one life", 8, 3, 0, 7, 1},      {"boss rush, first location", 7, 0, 0, 1, 5},
         {"boss rush keeps what is left", 7, 0, 3, 2, 2},
     };
     for (const auto& row : rows) {
@@ -241,7 +234,7 @@ TEST(Progress, ResetsAndAchievementQueue)
 
     for (int a = 0; a < 31; ++a)
         CAIGame::OnFinishAchievement(a);
-    EXPECT_EQ(CAIGame::m_nCurrentAchievementCount, 30);   // the queue holds thirty at most
+    EXPECT_EQ(CAIGame::m_nCurrentAchievementCount, 30);  // the queue holds thirty at most
     EXPECT_EQ(CAIGame::m_CurrentAchievement[29], 29);
     EXPECT_EQ(CAIGame::m_nAchievementShowCounter, 6000);
 }

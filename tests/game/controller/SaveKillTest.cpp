@@ -38,7 +38,7 @@ TEST(SaveKillChild, SavesUntilKilled)
         CAIGame::_stats_HS[104] = count;
         CAIGame::SaveWrite();
         if (count % 3 == 0)
-            CSaveWriter::Get().WaitIdle();   // let some saves reach the disk whole
+            CSaveWriter::Get().WaitIdle();  // let some saves reach the disk whole
         const char tick = 1;
         if (::write(fd, &tick, 1) != 1)
             std::_Exit(3);
@@ -86,7 +86,7 @@ TEST(SaveKill, KilledAtAnyMomentLeavesAWholeRecord)
 
         const std::string path = folder + "wzt5.sav";
         if (!std::filesystem::exists(path)) {
-            ++absent;   // killed before the first save reached the disk
+            ++absent;  // killed before the first save reached the disk
             continue;
         }
         const std::string text = test::readFile(path);

@@ -49,7 +49,7 @@ TEST_F(SpriteSets, AnOccupiedSlotKeepsItsSprite)
     EXPECT_EQ(CAIGame::GetSprite(20, 8, "9"), first);
     CAIGame::FreeSprite(20);
     EXPECT_EQ(CAIGame::_sprites[20], nullptr);
-    CAIGame::UnloadSprite(20);   // an empty slot stays empty
+    CAIGame::UnloadSprite(20);  // an empty slot stays empty
     CAIGame::UnloadSprite(-1);
     CAIGame::UnloadSprite(116);
     EXPECT_NE(CAIGame::GetSprite(20, 8, "9"), nullptr);
@@ -63,12 +63,9 @@ TEST_F(SpriteSets, BackgroundFollowsTheModeAndTheLocation)
         std::vector<int> loaded;
         int maskAfterRelease;
     } rows[] = {
-        {"the location's picture", 0, 5, 0, {99}, 0},
-        {"picture 3 is picture 0", 0, 3, 0, {94}, 0},
-        {"above 7 is 7", 1, 9, 0x5, {101}, 0x5},
-        {"requests in mode 7", 7, 2, 0x5, {94, 96}, 0},
-        {"requests in mode 10", 10, 2, 0x80, {101}, 0},
-        {"no requests, nothing", 9, 2, 0, {}, 0},
+        {"the location's picture", 0, 5, 0, {99}, 0},   {"picture 3 is picture 0", 0, 3, 0, {94}, 0},
+        {"above 7 is 7", 1, 9, 0x5, {101}, 0x5},        {"requests in mode 7", 7, 2, 0x5, {94, 96}, 0},
+        {"requests in mode 10", 10, 2, 0x80, {101}, 0}, {"no requests, nothing", 9, 2, 0, {}, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
@@ -77,7 +74,7 @@ TEST_F(SpriteSets, BackgroundFollowsTheModeAndTheLocation)
         CAIGame::s_backgroundDataRequests = row.requests;
         CAIGame::Background_LoadSprites(true);
         EXPECT_EQ(occupied(94, 101), row.loaded);
-        EXPECT_EQ(CAIGame::s_backgroundDataRequests, row.requests);   // loading leaves the mask
+        EXPECT_EQ(CAIGame::s_backgroundDataRequests, row.requests);  // loading leaves the mask
         CAIGame::Background_ReleaseSprites();
         EXPECT_EQ(occupied(94, 101), std::vector<int>{});
         EXPECT_EQ(CAIGame::s_backgroundDataRequests, row.maskAfterRelease);
@@ -160,7 +157,7 @@ struct GuiSprites : SpriteSets {
             layers::SetValue(e, 5, int16_t(slot));
             screen.push_back(e);
         }
-        layers::Element text;   // a text area naming slot 20 needs nothing
+        layers::Element text;  // a text area naming slot 20 needs nothing
         text.kind = 2;
         layers::SetValue(text, 5, 20);
         screen.push_back(text);
@@ -216,7 +213,7 @@ TEST_F(GuiSprites, InLevelTheLocationsSpriteIsLoadedAgain)
     EXPECT_NE(gui(26), old);
     old->drop();
     EXPECT_EQ(CAIGame::GetParamValue(37, 59 + 26, 8), 8);
-    EXPECT_EQ(held(), (std::vector<int>{1, 2, 3, 17, 26, 29}));   // in level, 17 is not kept but loaded
+    EXPECT_EQ(held(), (std::vector<int>{1, 2, 3, 17, 26, 29}));  // in level, 17 is not kept but loaded
 }
 
 }  // namespace

@@ -61,14 +61,10 @@ TEST_F(TestSeam, EachWordActsAndEveryLineIsEchoed)
         int cheat0, cheat1;
         int64_t timeLeft;
     } kCases[] = {
-        {"god on", 1, 1, 1000},
-        {"time 900", 1, 1, 900},
-        {"time -5", 1, 1, 900},        // malformed: nothing
-        {"time 12x", 1, 1, 900},
-        {"god off", 1, 0, 900},        // the master switch stays, as the menu leaves it
-        {"god maybe", 1, 0, 900},
-        {"dance now", 1, 0, 900},      // unknown: nothing
-        {"start 9 7 0", 1, 0, 900},    // no location 7: nothing
+        {"god on", 1, 1, 1000},       {"time 900", 1, 1, 900},  {"time -5", 1, 1, 900},  // malformed: nothing
+        {"time 12x", 1, 1, 900},      {"god off", 1, 0, 900},    // the master switch stays, as the menu leaves it
+        {"god maybe", 1, 0, 900},     {"dance now", 1, 0, 900},  // unknown: nothing
+        {"start 9 7 0", 1, 0, 900},                              // no location 7: nothing
         {"follow nobody", 1, 0, 900},
     };
     std::string echoed;
@@ -96,7 +92,7 @@ TEST_F(TestSeam, ShopOnClearsTheBuildSwitchOnlyUnderAScript)
     CAIGame::TestLine("shop on");
     EXPECT_TRUE(DisableShopForNOOK);
     scripted();
-    CAIGame::TestLine("shop off");   // malformed: the switch is only ever cleared
+    CAIGame::TestLine("shop off");  // malformed: the switch is only ever cleared
     EXPECT_TRUE(DisableShopForNOOK);
     CAIGame::TestLine("shop on");
     EXPECT_FALSE(DisableShopForNOOK);
@@ -114,8 +110,8 @@ TEST_F(TestSeam, AutoplayTakesTheFingerOnlyUnderAScript)
     const struct {
         const char* line;
         bool on;
-    } kCases[] = {{"autoplay on", true}, {"autoplay", true}, {"autoplay maybe", true}, {"autoplay on now", true},
-                  {"autoplay off", false}, {"autoplay on", true}};
+    } kCases[] = {{"autoplay on", true},     {"autoplay", true},      {"autoplay maybe", true},
+                  {"autoplay on now", true}, {"autoplay off", false}, {"autoplay on", true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.line);
         CAIGame::TestLine(c.line);

@@ -50,7 +50,8 @@ Gesture drag(bool timed = false, int minD = 0, bool horizontal = true, int rx = 
              int rh = 960, bool sound = false)
 {
     Gesture g;
-    g.dir = CAIGame::getPointerTouchOnDragDir(g.speed, g.distance, timed, minD, minD, horizontal, rx, ry, rw, rh, sound);
+    g.dir =
+        CAIGame::getPointerTouchOnDragDir(g.speed, g.distance, timed, minD, minD, horizontal, rx, ry, rw, rh, sound);
     return g;
 }
 
@@ -60,18 +61,18 @@ TEST(DragGesture, DirectionDistanceAndSpeedByDistance)
     Mode640 mode;
     // Pad moves are doubled: the thresholds of a 640x960 screen are 80 and 113 across, 120 and 170 down.
     const struct {
-        int dx, dy;   // pad units
+        int dx, dy;  // pad units
         int dir, distance, speed;
     } rows[] = {
-        {39, 0, 2, 78, 1},   {40, 0, 2, 80, 2},   {56, 3, 2, 112, 2}, {57, 0, 2, 114, 3},
+        {39, 0, 2, 78, 1},   {40, 0, 2, 80, 2},   {56, 3, 2, 112, 2},  {57, 0, 2, 114, 3},
         {-40, 10, 1, 80, 2}, {0, -59, 3, 118, 1}, {5, -60, 3, 120, 2}, {0, 84, 4, 168, 2},
-        {0, 85, 4, 170, 3},  {20, 20, 4, 40, 1},   // a tie goes to the vertical
+        {0, 85, 4, 170, 3},  {20, 20, 4, 40, 1},  // a tie goes to the vertical
     };
     Finger finger;
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.dx << "," << r.dy);
         finger.down(100, 200);
-        EXPECT_EQ(drag().dir, 0);   // the press takes the sample
+        EXPECT_EQ(drag().dir, 0);  // the press takes the sample
         finger.move(100 + r.dx, 200 + r.dy);
         const Gesture g = drag();
         EXPECT_EQ(g.dir, r.dir);
@@ -98,9 +99,9 @@ TEST(DragGesture, TimedPagesNeedTheAxisDistanceAndTakeSpeedFromTheClock)
     finger.down(100, 200);
     drag(true, 30);
     EXPECT_FALSE(CAIGame::s_bPageDragThisPress);
-    finger.move(110, 200);   // 20 across: under the page's 30
+    finger.move(110, 200);  // 20 across: under the page's 30
     EXPECT_EQ(drag(true, 30).dir, 0);
-    finger.move(100, 260);   // down, on a horizontal request with no sideways move
+    finger.move(100, 260);  // down, on a horizontal request with no sideways move
     EXPECT_EQ(drag(true, 30).dir, 0);
 
     const struct {
@@ -137,7 +138,7 @@ TEST(DragGesture, OnlyInsideTheRectangleWithItsClickSound)
     Finger finger;
     // The rectangle (100, 100, 200, 200) in logic pixels: pad 50 to 150.
     auto inRect = [] { return drag(false, 0, true, 100, 100, 200, 200, true); };
-    finger.down(10, 10);   // outside: no click either way
+    finger.down(10, 10);  // outside: no click either way
     inRect();
     finger.up(10, 10);
     EXPECT_EQ(inRect().dir, -1);
@@ -146,9 +147,9 @@ TEST(DragGesture, OnlyInsideTheRectangleWithItsClickSound)
     finger.down(60, 60);
     EXPECT_EQ(inRect().dir, 0);
     EXPECT_EQ(f.traced("sound"), std::vector<int>{61}) << "a press inside clicks";
-    finger.move(160, 60);   // out of the rectangle
+    finger.move(160, 60);  // out of the rectangle
     EXPECT_EQ(inRect().dir, 0);
-    finger.move(80, 60);    // back in: the sample never moved
+    finger.move(80, 60);  // back in: the sample never moved
     const Gesture g = drag(false, 0, true, 100, 100, 200, 200, true);
     EXPECT_EQ(g.dir, 2);
     EXPECT_EQ(g.distance, 40);
@@ -197,7 +198,7 @@ TEST(TouchRouting, ABlinkingButtonReleasesItsKeyAfterItsTicks)
         SCOPED_TRACE(r.why);
         CAIGame::Touch_RemoveAllObj();
         ASSERT_EQ(CAIGame::Touch_Add_Button(0, 20, 0, CAITouchObj::RECT, 0, 0, 300, 300, r.highlight, 9, r.ticks), 0);
-        finger.down(50, 50);   // logic (93, 106)
+        finger.down(50, 50);  // logic (93, 106)
         touchFrame(f);
         EXPECT_TRUE(CAIGame::IsKeyDown(9));
         EXPECT_EQ(CAIGame::s_frame_HL_id, r.highlight);
@@ -373,7 +374,7 @@ std::vector<std::vector<int>> regions(int layer)
 TEST(SoftKeys, ButtonsByCommand)
 {
     GameFixture f;
-    CAISprite* sprite = frameSprite(40);   // frame 6, the button: 16 x 4
+    CAISprite* sprite = frameSprite(40);  // frame 6, the button: 16 x 4
     CAIGame::s_touchSpr = sprite;
     CAIGame::s_isIngame = false;
     CAIGame::s_curObj = nullptr;
@@ -385,7 +386,7 @@ TEST(SoftKeys, ButtonsByCommand)
         const char* why;
         int right, left;
         R regions;
-        int leftmost;   // x of the leftmost quad painted, -1 for none
+        int leftmost;  // x of the leftmost quad painted, -1 for none
     } rows[] = {
         {"none", 204, 204, {}, -1},
         {"back: the exit button, raising key 8", 253, 204, {{15, 584, 1020, 16, 4, 11, 8, 10}}, 525},

@@ -19,12 +19,12 @@ namespace {
 
 namespace fs = formats::sprites;
 
-constexpr int kPiece = 40;   // piece width, px
+constexpr int kPiece = 40;  // piece width, px
 // Module colours (red byte) telling the pictures apart.
 enum : uint8_t { RED_PIECE0 = 10, RED_PIECE1 = 11, RED_PIECE2 = 12, RED_WAVE = 20, RED_FOAM1 = 30, RED_FOAM2 = 31 };
 
 struct Zone {
-    int x, y, w, h, side;   // px
+    int x, y, w, h, side;  // px
 };
 
 struct DeadZonePaint : ::testing::Test {
@@ -33,13 +33,15 @@ struct DeadZonePaint : ::testing::Test {
         ScreenGeometry_SetMode(RESOLUTION_MODE_600X1024);
         CAIGame::s_cameraX = CAIGame::s_cameraY = 0;
         fs::Sprite f;
-        const struct { uint8_t red; int w, h; } mods[] = {
-            {RED_PIECE0, kPiece, 10}, {RED_PIECE1, kPiece, 10}, {RED_PIECE2, kPiece, 10},
-            {RED_WAVE, 693, 10},      {RED_FOAM1, 8, 8},        {RED_FOAM2, 8, 8}};
+        const struct {
+            uint8_t red;
+            int w, h;
+        } mods[] = {{RED_PIECE0, kPiece, 10}, {RED_PIECE1, kPiece, 10}, {RED_PIECE2, kPiece, 10},
+                    {RED_WAVE, 693, 10},      {RED_FOAM1, 8, 8},        {RED_FOAM2, 8, 8}};
         for (const auto& m : mods) {
             fs::Module mod;
             mod.type = 0xFE;
-            mod.colour = 0xFF000000u | m.red;   // red in the low byte
+            mod.colour = 0xFF000000u | m.red;  // red in the low byte
             mod.w = m.w, mod.h = m.h;
             const int i = int(f.modules.size());
             f.modules.push_back(mod);
@@ -59,7 +61,7 @@ struct DeadZonePaint : ::testing::Test {
         }
         std::memset(CAIGame::s_deadZone, 0, sizeof CAIGame::s_deadZone);
         ViDuz::SetClip(0, 0, 600, 1024);
-        rec.clip[0] = rec.clip[1] = -5000;   // the recorder keeps what lies off screen too
+        rec.clip[0] = rec.clip[1] = -5000;  // the recorder keeps what lies off screen too
         rec.clip[2] = rec.clip[3] = 5000;
     }
     ~DeadZonePaint() override
@@ -168,14 +170,14 @@ TEST_F(DeadZonePaint, PiecesFollowTheCycleAlongEachSide)
     // A zone 130 px wide (not a multiple of the 40-px piece) and 60 high at (100, 700).
     const struct {
         int side;
-        const char* pieces;   // piece numbers in painting order
+        const char* pieces;  // piece numbers in painting order
         int waves;
-        int flags;            // render flags given to pieces and foam
+        int flags;  // render flags given to pieces and foam
     } rows[] = {
-        {0, "0120", 1, 0},   // x = 100, 140, 180, 220
-        {1, "0120", 1, 3},   // from x + w = 230 leftwards: 230, 190, 150, 110
-        {2, "01", 2, 7},     // from y + h = 760 upwards: 760, 720; waves at 760 and 67
-        {3, "01", 2, 4},     // 700, 740
+        {0, "0120", 1, 0},  // x = 100, 140, 180, 220
+        {1, "0120", 1, 3},  // from x + w = 230 leftwards: 230, 190, 150, 110
+        {2, "01", 2, 7},    // from y + h = 760 upwards: 760, 720; waves at 760 and 67
+        {3, "01", 2, 4},    // 700, 740
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.side);
@@ -218,7 +220,7 @@ TEST_F(DeadZonePaint, AZoneFarWiderThanTheViewPaintsOnlyWhatShowsInItsCycle)
         setZone(0, z);
         rec.quads.clear();
         CAIGame::PaintDeadZone(0);
-        std::vector<std::pair<int, int>> out;   // (piece, screen position) inside the screen
+        std::vector<std::pair<int, int>> out;  // (piece, screen position) inside the screen
         for (const Drawn& d : drawn()) {
             const int at = side < 2 ? d.left : d.top;
             if (d.red <= RED_PIECE2 && at >= 0 && at < (side < 2 ? 600 : 1024))
@@ -230,7 +232,7 @@ TEST_F(DeadZonePaint, AZoneFarWiderThanTheViewPaintsOnlyWhatShowsInItsCycle)
     const auto far = visible({-cycles, 200, cycles + 600, 60, 0});
     EXPECT_FALSE(near.first.empty());
     EXPECT_EQ(far.first, near.first);
-    EXPECT_LT(far.second, 200u);   // not the 150 000 pieces of the whole edge
+    EXPECT_LT(far.second, 200u);  // not the 150 000 pieces of the whole edge
     // A side wall counts upwards from its bottom, here far below the screen.
     const auto low = visible({100, 0, 60, 1000, 2});
     const auto deep = visible({100, 0, 60, 1000 + cycles, 2});
@@ -262,7 +264,7 @@ TEST_F(DeadZonePaint, InactiveOrUnseenZonesDrawNothing)
 {
     setZone(0, {100, 200, 130, 60, 0}, false);
     setZone(1, {100, 2000, 130, 60, 0});
-    setZone(2, {100, 200, 130, 60, 9});   // no such side
+    setZone(2, {100, 200, 130, 60, 9});  // no such side
     setField(2, 9, 1);
     rec.quads.clear();
     CAIGame::PaintDeadZones();
@@ -284,7 +286,7 @@ TEST_F(DeadZonePaint, FoamAtOpenEnds)
 {
     const struct {
         int side;
-        int first[2], second[2];   // level px of the two ends
+        int first[2], second[2];  // level px of the two ends
     } rows[] = {
         {0, {100, 200}, {230, 200}},
         {1, {230, 260}, {100, 260}},
@@ -322,7 +324,7 @@ TEST_F(DeadZonePaint, MirrorImageDrawsLowerAndPutsEverythingBack)
     rec.quads.clear();
     CAIGame::PaintDeadZone(0, 100 * 256, 0);
     ASSERT_FALSE(rec.quads.empty());
-    EXPECT_EQ(drawn().front().top, 394);   // at y + 100, on screen
+    EXPECT_EQ(drawn().front().top, 394);  // at y + 100, on screen
     EXPECT_EQ(field(0, 1), 200 * 256);
 }
 

@@ -41,7 +41,7 @@ TEST_F(Quads, TexturedQuadCornersAndBlend)
     CAIGame::BltTexture(10, 20, 30, 40, a, 0);
     CAIGame::BltTexture(1, 2, 3, 4, a, 7);
     CAIGame::BltTexture(1, 2, 3, 4, b, 1);
-    CAIGame::BltTexture(1, 2, 3, 4, nullptr, 1);   // nothing without a texture
+    CAIGame::BltTexture(1, 2, 3, 4, nullptr, 1);  // nothing without a texture
     ASSERT_EQ(batcher.CurrentRun(), 2);
     EXPECT_EQ(batcher.Run(0).blend, 1);
     EXPECT_EQ(batcher.Run(0).texture.get(), a.get());
@@ -192,7 +192,7 @@ int darkening(const CM3DRender& b)
 
 TEST_F(Quads, ComboDarkeningHoldsThenFades)
 {
-    CAIGame::s_nFlickerPassTime = 40;   // after a combo of 40
+    CAIGame::s_nFlickerPassTime = 40;  // after a combo of 40
     std::vector<int> alphas;
     for (int pass = 0; pass < 42; ++pass) {
         batcher.Begin2DRender();
@@ -293,7 +293,7 @@ TEST(GoalText, NumberPictureAboveOrBelowTheStar)
     for (int k = 0; k < 10; ++k) {
         formats::sprites::Module m;
         m.type = 0xFE;
-        m.colour = 0xFF000000u | uint32_t(k);   // red in the low byte
+        m.colour = 0xFF000000u | uint32_t(k);  // red in the low byte
         m.w = m.h = 4;
         f.modules.push_back(m);
         f.addFrame({{k, 0, 0, 0}});

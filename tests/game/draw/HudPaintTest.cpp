@@ -29,7 +29,7 @@ void makeRects(CAISprite& s, int frames, int red0)
     for (int k = 0; k < frames; ++k) {
         fs::Module m;
         m.type = 0xFE;
-        m.colour = 0xFF000000u | uint32_t((red0 + k) & 0xFF);   // red in the low byte
+        m.colour = 0xFF000000u | uint32_t((red0 + k) & 0xFF);  // red in the low byte
         m.w = m.h = 4;
         f.modules.push_back(m);
         f.addFrame({{k, 0, 0, 0}});
@@ -42,7 +42,7 @@ void makeRects(CAISprite& s, int frames, int red0)
 // 26 at (10 e, 600), only element 0 visible), then text areas 31-33 at y 300, 400, 500.
 void makeHudLayer(int graphics, bool texts = true)
 {
-    CAIGame::InitGameLayers();   // empties the GUI slots
+    CAIGame::InitGameLayers();  // empties the GUI slots
     auto& layer = CAIGame::m_gameData.data[kHud];
     const int n = texts ? 34 : graphics;
     layer.NewArray(n);
@@ -99,7 +99,8 @@ struct Hud : ::testing::Test {
     int glyphsNear(int y) const
     {
         return int(std::count_if(rec.quads.begin(), rec.quads.end(), [y](const auto& q) {
-            return q.kind != EQK_COLOURED && std::abs(int(std::min({q.v[0].y, q.v[1].y, q.v[2].y, q.v[3].y})) - y) <= 12;
+            return q.kind != EQK_COLOURED &&
+                   std::abs(int(std::min({q.v[0].y, q.v[1].y, q.v[2].y, q.v[3].y})) - y) <= 12;
         }));
     }
     // The layer, then GUI sprites 26 and 0 (which an element past the layer would name).
@@ -128,30 +129,26 @@ TEST_F(Hud, WhatEachModeShows)
 {
     layer(31);
     using V = std::vector<int>;
-    const V lives = {21, 22, 23, 11, 12};   // 3 slots, then 2 hearts
+    const V lives = {21, 22, 23, 11, 12};  // 3 slots, then 2 hearts
     auto join = [](std::initializer_list<V> parts) {
         V out;
         for (const V& p : parts)
             out.insert(out.end(), p.begin(), p.end());
         return out;
     };
-    const V head = {0, 3, 4, 10};   // visible items, add-on slots 3..3+1, element 10
+    const V head = {0, 3, 4, 10};  // visible items, add-on slots 3..3+1, element 10
     const struct {
         int mode;
         V drawn;
-        int level31, level32, score33, time;   // glyphs seen per text place (spaces draw none)
+        int level31, level32, score33, time;  // glyphs seen per text place (spaces draw none)
     } rows[] = {
-        {0, join({head, lives, {1, 1}}), 1, 0, 0, 0},   // " 7": text 320 is empty here
-        {1, join({head, lives, {1, 1}}), 1, 0, 0, 0},
-        {4, join({head, lives, {1, 1}}), 1, 0, 0, 0},
-        {6, join({head, lives, {1, 1}}), 1, 0, 0, 0},
-        {8, join({head, lives, {1, 1}}), 1, 0, 0, 0},
-        {2, join({head, lives, {1, 1}}), 1, 0, 0, 0},   // "6" rows
-        {5, join({head, {2}, {1}}), 0, 1, 3, 0},        // "3 : 4"
-        {3, join({head, {2}, {1}}), 0, 1, 0, 5},
-        {7, join({head, lives, {1}}), 0, 0, 0, 5},
-        {9, join({head, lives, {1}}), 0, 0, 0, 5},
-        {10, join({head, lives, {1}}), 0, 0, 0, 5},
+        {0, join({head, lives, {1, 1}}), 1, 0, 0, 0},  // " 7": text 320 is empty here
+        {1, join({head, lives, {1, 1}}), 1, 0, 0, 0}, {4, join({head, lives, {1, 1}}), 1, 0, 0, 0},
+        {6, join({head, lives, {1, 1}}), 1, 0, 0, 0}, {8, join({head, lives, {1, 1}}), 1, 0, 0, 0},
+        {2, join({head, lives, {1, 1}}), 1, 0, 0, 0},  // "6" rows
+        {5, join({head, {2}, {1}}), 0, 1, 3, 0},       // "3 : 4"
+        {3, join({head, {2}, {1}}), 0, 1, 0, 5},      {7, join({head, lives, {1}}), 0, 0, 0, 5},
+        {9, join({head, lives, {1}}), 0, 0, 0, 5},    {10, join({head, lives, {1}}), 0, 0, 0, 5},
     };
     CAIGame::s_nPlayerScore = 3, CAIGame::s_nBossScore = 4;
     CAIGame::m_blockMasterRowsDestroyed = 6;
@@ -170,7 +167,7 @@ TEST_F(Hud, WhatEachModeShows)
 
 TEST_F(Hud, ElementsAskedPastTheLayerDrawNothing)
 {
-    layer(12, false);   // elements 0-11 only
+    layer(12, false);  // elements 0-11 only
     CAIGame::s_addonStackSize = 99;
     // Add-on slots 3-11, element 10, no slot socket, the one heart the layer has; nothing from
     // GUI slot 0, which a value read past the layer would name.

@@ -67,7 +67,7 @@ struct Painters : ::testing::Test {
     {
         test::LoadRuleFont(font);
         CAISprite::m_pCurrentTexture = nullptr;
-        font.SetFontSpriteID(3);   // text goes through the string manager to sprite slot 3
+        font.SetFontSpriteID(3);  // text goes through the string manager to sprite slot 3
         CAIGame::s_gameFonts[0] = CAIGame::_sprites[3] = &font;
 
         fs::Sprite t;
@@ -119,12 +119,12 @@ struct Painters : ::testing::Test {
 std::vector<int16_t> textElement(int halign, int valign, int mode = 0, int font = 0)
 {
     return {3, 0, 100, 200, 12, 200, 100, int16_t(font), -1, int16_t(halign), int16_t(valign), 0, int16_t(mode),
-            0, 0, 0, 0};
+            0, 0, 0,   0};
 }
 
 TEST_F(Painters, TextAreaAlignments)
 {
-    wchar_t ab[] = L"AB";   // 21 wide as drawn, 20 high
+    wchar_t ab[] = L"AB";  // 21 wide as drawn, 20 high
     const struct {
         const char* why;
         int halign, valign;
@@ -156,7 +156,7 @@ TEST_F(Painters, TextAreaAlignments)
 TEST_F(Painters, ScrollingAndWrappedTexts)
 {
     wchar_t narrow[] = L"AB";
-    wchar_t wide[] = L"ABCDEFGHIJKLMNOPQRST";   // 20 glyphs measuring 220, wider than the box
+    wchar_t wide[] = L"ABCDEFGHIJKLMNOPQRST";  // 20 glyphs measuring 220, wider than the box
     setElement(textElement(1, 0, 1));
     const struct {
         const char* why;
@@ -200,10 +200,7 @@ TEST_F(Painters, ScrollingAndWrappedTexts)
 
 // A graphic of the touch sprite (index 11), frame 4 still, at (50, 60), sliding dy 40 over the
 // whole reveal time.
-std::vector<int16_t> buttonElement()
-{
-    return {1, 0, 50, 60, 17, 11, 4, -1, 0, 0, 1, 0, 0, 0, 0, 0, 40, 100};
-}
+std::vector<int16_t> buttonElement() { return {1, 0, 50, 60, 17, 11, 4, -1, 0, 0, 1, 0, 0, 0, 0, 0, 40, 100}; }
 
 TEST_F(Painters, GraphItemTouchAddsItsChildAndPaints)
 {

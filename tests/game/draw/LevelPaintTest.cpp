@@ -14,11 +14,11 @@
 
 namespace {
 
-using Tile = std::tuple<int, int, int>;   // frame, x, y
+using Tile = std::tuple<int, int, int>;  // frame, x, y
 
 std::vector<Tile> s_tiles;
 std::vector<CAISprite*> s_tileSprites;
-std::vector<std::tuple<int, int, int, int, int>> s_fills;   // frame, x, y, columns, rows
+std::vector<std::tuple<int, int, int, int, int>> s_fills;  // frame, x, y, columns, rows
 
 class LevelPaint : public test::BrickLevel {
 protected:
@@ -32,7 +32,9 @@ protected:
             s_tiles.push_back({frame, x, y});
             s_tileSprites.push_back(s);
         };
-        CAIGame::s_repeatTileObserver = [](int frame, int x, int y, int c, int r) { s_fills.push_back({frame, x, y, c, r}); };
+        CAIGame::s_repeatTileObserver = [](int frame, int x, int y, int c, int r) {
+            s_fills.push_back({frame, x, y, c, r});
+        };
         // Tile [a][b] of the template table is frame 10 a + b (id one more); [1][3] is empty.
         CAIGame::_template.NewArray(6);
         for (int a = 0; a < 6; ++a) {
@@ -79,9 +81,22 @@ TEST_F(LevelPaint, TilesOfABrickComeFromTheTemplateTable)
         int type, subType, w, h, first, second;
         std::vector<Tile> tiles;
     } cases[] = {
-        {"3 x 3: first index along x", 0, 0, 3, 3, 2, 2,
-         {{22, 100, 50}, {23, 100, 74}, {24, 100, 98}, {32, 124, 50}, {33, 124, 74}, {34, 124, 98},
-          {42, 148, 50}, {43, 148, 74}, {44, 148, 98}}},
+        {"3 x 3: first index along x",
+         0,
+         0,
+         3,
+         3,
+         2,
+         2,
+         {{22, 100, 50},
+          {23, 100, 74},
+          {24, 100, 98},
+          {32, 124, 50},
+          {33, 124, 74},
+          {34, 124, 98},
+          {42, 148, 50},
+          {43, 148, 74},
+          {44, 148, 98}}},
         {"4 x 1: the middle repeats", 0, 0, 4, 1, 0, 0, {{0, 100, 50}, {10, 124, 50}, {10, 148, 50}, {20, 172, 50}}},
         {"1 x 1: the first cell only", 5, 2, 1, 1, 2, 4, {{24, 100, 50}}},
         {"vertical pair", 1, 7, 1, 2, 2, 0, {{20, 100, 50}, {21, 100, 74}}},
@@ -108,7 +123,7 @@ TEST_F(LevelPaint, StaticBrickRepaintsWhenItsLookChanges)
         CAIGame::_sprites[slot] = test::animSprite(1);
     const int t = addTemplate(0, 0, 1, 0);
     CAIGame::_group_masks.NewArray(60);
-    CAIGame::_group_masks.data[23] = 0;   // id 24 is [2][3]
+    CAIGame::_group_masks.data[23] = 0;  // id 24 is [2][3]
     CAIBrick* b = place(2, 3, 1, 1, t);
     b->m_templateCol = 2, b->m_templateRow = 3;
     b->m_normalPal = 3;
@@ -175,7 +190,7 @@ TEST_F(LevelPaint, BinaryBrickFramesRunAlongItsLength)
         const char* why;
         int w, h;
         bool on;
-        std::vector<std::tuple<int, int, int>> frames;   // frame, screen x, screen y
+        std::vector<std::tuple<int, int, int>> frames;  // frame, screen x, screen y
     } cases[] = {
         {"1 x 3 on, top to bottom", 1, 3, true, {{6, 69, 166}, {7, 69, 190}, {8, 69, 214}}},
         {"3 x 1 off, left to right", 3, 1, false, {{3, 69, 166}, {4, 93, 166}, {5, 117, 166}}},
@@ -222,8 +237,9 @@ TEST_F(LevelPaint, ViewClipZoneFollowsTheBackgroundAndStopsAtTheLevel)
         ASSERT_EQ(CAIGame::Background_GetPositionX(), c.bx);
         ASSERT_EQ(CAIGame::Background_GetPositionY(), c.by);
         CAIGame::UpdateCameraClippingZone();
-        EXPECT_EQ(std::make_tuple(CAIGame::s_clipTileX, CAIGame::s_clipTileY, CAIGame::s_clipTileW, CAIGame::s_clipTileH),
-                  std::make_tuple(c.x, c.y, c.cw, c.ch));
+        EXPECT_EQ(
+            std::make_tuple(CAIGame::s_clipTileX, CAIGame::s_clipTileY, CAIGame::s_clipTileW, CAIGame::s_clipTileH),
+            std::make_tuple(c.x, c.y, c.cw, c.ch));
         EXPECT_EQ(CAIGame::s_clipTileX2, c.x + c.cw);
         EXPECT_EQ(CAIGame::s_clipTileY2, c.y + c.ch);
     }
@@ -251,7 +267,9 @@ TEST_F(LevelPaint, SideFillOfANarrowLevel)
     } cases[] = {
         {"story: outside frame over 5 columns from 480", 9, 0, {{173, 480, 94, 5, 40}}},
         {"arcade: edge at 480, outside over 4 from 504", 1, 0, {{143, 480, 0, 1, rows}, {173, 504, 0, 4, rows}}},
-        {"arcade scrolled 48 px left: both sides", 1, -48,
+        {"arcade scrolled 48 px left: both sides",
+         1,
+         -48,
          {{173, 0, 0, 1, rows}, {144, 24, 0, 1, rows}, {143, 528, 0, 1, rows}, {173, 552, 0, 2, rows}}},
         {"story scrolled 48 px left", 9, -48, {{173, 0, 94, 2, 40}, {173, 528, 94, 3, 40}}},
     };
@@ -272,10 +290,10 @@ TEST_F(LevelPaint, PaintOnlyBricksComeFromTheirMapAndNeedAFrameAbove0)
     addTemplate(1, 0, 0, 0);
     addTemplate(2, 0, 16, 0);
     CAIGame::_group_masks.NewArray(4);
-    CAIGame::_group_masks.data[0] = 2;   // id 1: paint-only, frame 0
-    CAIGame::_group_masks.data[1] = 2;   // id 2: paint-only, frame 1
-    CAIGame::_group_masks.data[2] = 1;   // id 3: common
-    CAIGame::_group_masks.data[3] = 9;   // id 4: no template
+    CAIGame::_group_masks.data[0] = 2;  // id 1: paint-only, frame 0
+    CAIGame::_group_masks.data[1] = 2;  // id 2: paint-only, frame 1
+    CAIGame::_group_masks.data[2] = 1;  // id 3: common
+    CAIGame::_group_masks.data[3] = 9;  // id 4: no template
     level(4, 2);
     CAIGame::_map.NewArray(4);
     const int16_t ids[4][2] = {{1, 2}, {3, 4}, {0, 2}, {99, -3}};
@@ -328,7 +346,8 @@ TEST_F(LevelPaint, BackgroundAnimationSpeedFollowsTheMusic)
     const struct {
         int music;
         float scale;
-    } cases[] = {{5, 127.f / 180}, {11, 127.f / 180}, {12, 1.f}, {16, 1.f}, {4, 132.f / 180}, {17, 130.f / 180}, {-1, 1.f}, {3, 1.f}};
+    } cases[] = {{5, 127.f / 180}, {11, 127.f / 180}, {12, 1.f}, {16, 1.f},
+                 {4, 132.f / 180}, {17, 130.f / 180}, {-1, 1.f}, {3, 1.f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.music);
         CAIGame::s_loopingMusicId = c.music;
@@ -342,14 +361,14 @@ TEST_F(LevelPaint, TileMapsCutByTheItemEndStopTheReading)
     CAIGame::Background_InitData();
     const std::vector<uint8_t> two = {2, 1, 7, 7, 3, 2, 1, 2, 3, 4, 5, 6};
     EXPECT_EQ(CAIGame::ReadBgTileMaps(two.data(), int(two.size()), 0, 2, false, false), 12);
-    EXPECT_EQ(CAIGame::m_circularBufferLayerCount, 0);   // not asked to create
+    EXPECT_EQ(CAIGame::m_circularBufferLayerCount, 0);  // not asked to create
     EXPECT_EQ(CAIGame::ReadBgTileMaps(two.data(), int(two.size()), 0, 2), 12);
     EXPECT_EQ(CAIGame::m_circularBufferLayerCount, 2);
     CAIGame::Background_InitData();
-    EXPECT_EQ(CAIGame::ReadBgTileMaps(two.data(), 11, 0, 2), 11);   // the second map is cut
+    EXPECT_EQ(CAIGame::ReadBgTileMaps(two.data(), 11, 0, 2), 11);  // the second map is cut
     EXPECT_EQ(CAIGame::m_circularBufferLayerCount, 1);
     const std::vector<uint8_t> wide = {1, 2, 1, 0, 2, 0};
-    EXPECT_EQ(CAIGame::ReadBgTileMaps(wide.data(), int(wide.size()), 0, 1, true, true), 6);   // two bytes a cell
+    EXPECT_EQ(CAIGame::ReadBgTileMaps(wide.data(), int(wide.size()), 0, 1, true, true), 6);  // two bytes a cell
     // The tile engine holds four layers; more are not counted.
     CAIGame::Background_InitData();
     const std::vector<uint8_t> six = {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0};
@@ -414,7 +433,7 @@ TEST_F(LevelPaint, RacketBlinksOver104Frames)
     r.m_blinkTimer = 5000;
     std::vector<int> shown;
     for (int c = 0; c < 104; ++c) {
-        r.m_blinkCounter = c + 104;   // the same in every cycle
+        r.m_blinkCounter = c + 104;  // the same in every cycle
         if (r.GetVisibility())
             shown.push_back(c);
     }
@@ -453,8 +472,10 @@ TEST_F(LevelPaint, RacketFramesAndItsMirrorImage)
     r.m_x = 70000, r.m_y = 200000;
     const struct {
         int orientation, rx, ry;
-    } mirrors[] = {{0, 70000, 2 * 150000 + 6144 - 200000}, {1, 70000, 2 * 150000 - 200000 - 6144},
-                   {2, 2 * 90000 + 6144 - 70000, 200000}, {3, 2 * 90000 - 70000 - 6144, 200000}};
+    } mirrors[] = {{0, 70000, 2 * 150000 + 6144 - 200000},
+                   {1, 70000, 2 * 150000 - 200000 - 6144},
+                   {2, 2 * 90000 + 6144 - 70000, 200000},
+                   {3, 2 * 90000 - 70000 - 6144, 200000}};
     for (const auto& m : mirrors) {
         SCOPED_TRACE(m.orientation);
         r.m_orientation = m.orientation;

@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 // and a foreground element.
 std::string levelText()
 {
-    std::string t = "size 25 40\nlegend M 54\nlegend a 0\nlegend b 1\nlegend c 2\nlegend d 4\nlegend e 5\n"
-                     "legend f 6\nlegend g 7\nlegend h 8\nlegend X 32\nlegend F 61\nlegend P 51\nmap\n";
+    std::string t =
+        "size 25 40\nlegend M 54\nlegend a 0\nlegend b 1\nlegend c 2\nlegend d 4\nlegend e 5\n"
+        "legend f 6\nlegend g 7\nlegend h 8\nlegend X 32\nlegend F 61\nlegend P 51\nmap\n";
     t += std::string(25, 'M') + "\n";
     for (int r = 1; r < 40; ++r) {
         std::string row = "M" + std::string(23, '.') + "M";
@@ -101,7 +102,7 @@ protected:
         CAIGame::s_pRenderTargetTexture = nullptr;
         f.reset();
         device.reset();
-        fs::current_path(m_cwd);   // the device went into the staged folder, which goes next
+        fs::current_path(m_cwd);  // the device went into the staged folder, which goes next
         dir.reset();
     }
 
@@ -114,16 +115,16 @@ protected:
 TEST_F(LevelPixels, CachedFramesShowWhatDirectFramesShow)
 {
     const std::vector<uint8_t> moving = shot(false);
-    EXPECT_EQ(CAIGame::s_pRenderTargetTexture, nullptr);   // a moving camera makes no cache
+    EXPECT_EQ(CAIGame::s_pRenderTargetTexture, nullptr);  // a moving camera makes no cache
     const std::vector<uint8_t> building = shot(true);
     ASSERT_TRUE(CAIGame::s_pRenderTargetTexture);
     EXPECT_FALSE(CAIGame::s_bNeedCacheBG);
-    EXPECT_EQ(CAIGame::g_OptimizeFlag[0], 0);   // 25 + 2 x 39 wall cells and more: the cache pays
+    EXPECT_EQ(CAIGame::g_OptimizeFlag[0], 0);  // 25 + 2 x 39 wall cells and more: the cache pays
     const std::vector<int> builds = f->traced("cache");
     ASSERT_EQ(builds.size(), 1u);
     EXPECT_GE(builds[0], 300);
     const std::vector<uint8_t> cached = shot(true);
-    EXPECT_EQ(f->traced("cache").size(), 1u);   // built once while the camera stays
+    EXPECT_EQ(f->traced("cache").size(), 1u);  // built once while the camera stays
     int drawn = 0;
     for (const Probe& p : probes()) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -131,7 +132,7 @@ TEST_F(LevelPixels, CachedFramesShowWhatDirectFramesShow)
         EXPECT_LE(channelGap(moving, cached, p.x, p.y), 17);
         drawn += at(moving, p.x, p.y)[0] + at(moving, p.x, p.y)[1] + at(moving, p.x, p.y)[2] > 0;
     }
-    EXPECT_GE(drawn, 28);   // the probes land on drawn pixels, not on a cleared surface
+    EXPECT_GE(drawn, 28);  // the probes land on drawn pixels, not on a cleared surface
     // The wall differs from the scenery beside it, so the cache really holds the wall.
     EXPECT_GT(std::abs(int(at(cached, 12, 106)[0]) - int(at(cached, 60, 160)[0])) +
                   std::abs(int(at(cached, 12, 106)[2]) - int(at(cached, 60, 160)[2])),
@@ -140,18 +141,18 @@ TEST_F(LevelPixels, CachedFramesShowWhatDirectFramesShow)
 
 TEST_F(LevelPixels, ABrokenCommonBrickShowsTheSceneryInTheNextCachedFrame)
 {
-    shot(true);   // builds the cache
+    shot(true);  // builds the cache
     const std::vector<uint8_t> before = shot(true);
     // The brick at cell (12, 5), drawn at (300, 226) on the screen.
     const int brick = CAIGame::getBrick(12, 5);
     ASSERT_GE(brick, 0);
     CAIGame::DeleteGroup(brick, 0);
     const std::vector<uint8_t> after = shot(true);
-    EXPECT_EQ(f->traced("cache").size(), 1u);   // no rebuild
+    EXPECT_EQ(f->traced("cache").size(), 1u);  // no rebuild
     const std::vector<uint8_t> direct = shot(false);
     EXPECT_GT(channelGap(before, after, 300, 226), 20);
     EXPECT_LE(channelGap(after, direct, 300, 226), 17);
-    EXPECT_LE(channelGap(before, after, 300, 226 + 48), 0);   // its neighbours stay
+    EXPECT_LE(channelGap(before, after, 300, 226 + 48), 0);  // its neighbours stay
 }
 
 TEST_F(LevelPixels, ABuildOfFewerThan300BlitsLeavesTheLevelDrawnDirectly)
@@ -167,7 +168,7 @@ TEST_F(LevelPixels, ABuildOfFewerThan300BlitsLeavesTheLevelDrawnDirectly)
         ASSERT_EQ(f->traced("cache"), std::vector<int>{n});
         EXPECT_EQ(CAIGame::g_OptimizeFlag[0], n < 300 ? 1 : 0);
         shot(false);
-        shot(true);   // still again: a rebuild unless the level draws directly for good
+        shot(true);  // still again: a rebuild unless the level draws directly for good
         EXPECT_EQ(f->traced("cache").size(), n < 300 ? 1u : 2u);
     }
 }

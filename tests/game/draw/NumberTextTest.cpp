@@ -46,7 +46,7 @@ TEST(NumberText, GroupsBySeparatorOfTheLanguage)
         {1002003, EN, L"1,002,003"},
         {1000000, EN, L"1,000,000"},
         {1234567, SP, L"1 234 567"},
-        {1000, 9, L"1000"},   // no such language: no separator
+        {1000, 9, L"1000"},  // no such language: no separator
         {9999999999999LL, EN, L"9,999,999,999,999"},
         {-1500, EN, L"-1,500"},
         {-1500, FR, L"- 1500"},
@@ -81,7 +81,7 @@ TEST(NumberText, MoneyInEveryLanguage)
         {1500, EN, L"$1,500"},
         {1500, BR, L"$1.500"},
         {25000, FR, L"25 000 $"},
-        {9999999999999LL, EN, L"$9,999,999,999,999"},   // the score cap, beyond 32 bits
+        {9999999999999LL, EN, L"$9,999,999,999,999"},  // the score cap, beyond 32 bits
         {5, 9, L""},
     };
     for (const auto& row : rows) {
@@ -99,12 +99,9 @@ TEST(NumberText, TimeTexts)
         bool shortForm;
         const wchar_t* want;
     } rows[] = {
-        {59999, true, L"0:59"},
-        {59999, false, L"00:59"},
-        {60000, true, L"01:00"},
-        {3600000, true, L"01:00:00"},
-        {3599999, false, L"59:59"},
-        {(1LL << 32) + 61000, true, L"01:01"},   // the low 32 bits count
+        {59999, true, L"0:59"},     {59999, false, L"00:59"},
+        {60000, true, L"01:00"},    {3600000, true, L"01:00:00"},
+        {3599999, false, L"59:59"}, {(1LL << 32) + 61000, true, L"01:01"},  // the low 32 bits count
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.ms);

@@ -101,10 +101,10 @@ TEST_F(Brothers, TheGelSplitsOnceAtTheBlowThatTakesItsLifeTo220OrLess)
     const struct {
         int life, state;
     } kCases[] = {
-        {221 + damage, CAIEnemy::STATE_HURT},   // still above 220
-        {220 + damage, 31},                     // lands on 220
-        {221, 31},                              // from just above
-        {220, CAIEnemy::STATE_HURT},            // already split once
+        {221 + damage, CAIEnemy::STATE_HURT},  // still above 220
+        {220 + damage, 31},                    // lands on 220
+        {221, 31},                             // from just above
+        {220, CAIEnemy::STATE_HURT},           // already split once
         {100, CAIEnemy::STATE_HURT},
     };
     for (const auto& c : kCases) {
@@ -164,7 +164,7 @@ TEST_F(Brothers, AtNinetyTheBrothersFlyBackAndTheGelReforms)
     a->m_life = m->m_life = 91;
     run(a, 1);
     EXPECT_EQ(a->GetEnemyState(), CAIEnemy::STATE_ACTIVE);
-    m->m_life = 90;   // the smaller life is the brothers' one
+    m->m_life = 90;  // the smaller life is the brothers' one
     run(a, 1);
     EXPECT_EQ(a->GetLife(), 90);
     EXPECT_EQ(j->GetLife(), 90);
@@ -283,7 +283,7 @@ TEST_F(Brothers, SkippingTheIntroBuildsTheArenaAndBringsTheRackets)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(CAIGame::_rackets[i]->IsInactive());
     EXPECT_EQ(j->GetEnemyState(), 21);
-    CAIGame::EndCinematic();   // the player's skip
+    CAIGame::EndCinematic();  // the player's skip
     j->Update();
     EXPECT_EQ(j->GetEnemyState(), 28);
     for (int e = 0; e < 6; ++e)

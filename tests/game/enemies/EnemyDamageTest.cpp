@@ -73,16 +73,16 @@ TEST_F(EnemyDamage, AThrownBrickHitsTheEnemyItCrossesAndBreaksOnIt)
 {
     CAIEnemy* e = add(CAIEnemy::KIND_ANGER, 300 * 256, 280 * 256, 100);
     run(e, 1);
-    CAIObject* thrower = CAIObject::CreateEmptyMovableStructureThrower(300 * 256, 600 * 256, 0, 0, 0, -1, 15, 0, 0,
-                                                                        -1, 0, 0);
+    CAIObject* thrower =
+        CAIObject::CreateEmptyMovableStructureThrower(300 * 256, 600 * 256, 0, 0, 0, -1, 15, 0, 0, -1, 0, 0);
     // A brick of the thrower just under the enemy, 24 x 24 px, strength 15, power 10.
     CAIBrick* brick = place(0, 0, 1, 1, m_plain);
     CAIGame::_map_groups.data[0].data[0] = -1;
     brick->m_structureIndex = 0;
     brick->m_x = 288 * 256, brick->m_y = 300 * 256;
     thrower->UpdateStructureBrick_Thrower(brick);
-    EXPECT_LT(brick->GetBrickTop(), 300 * 256);   // thrown up
-    EXPECT_LE(brick->GetStrength(), 0);           // 35 against its 15
+    EXPECT_LT(brick->GetBrickTop(), 300 * 256);  // thrown up
+    EXPECT_LE(brick->GetStrength(), 0);          // 35 against its 15
     run(e, 1);
     EXPECT_EQ(e->GetLife(), 90);
 
@@ -108,7 +108,7 @@ TEST_F(EnemyDamage, TheDrillHurtsTheEnemiesAtItsCorners)
     CAIEnemy* clear = add(CAIEnemy::KIND_ANGER, 300 * 256, 500 * 256, 100);
     run(corner, 1), run(clear, 1);
     r->UpdateBonusesAndMalus();
-    EXPECT_NE(corner->m_hitInfo, 0);   // a drill hit carries no power of its own
+    EXPECT_NE(corner->m_hitInfo, 0);  // a drill hit carries no power of its own
     EXPECT_EQ(clear->m_hitInfo, 0);
     r->SetDrillRacket(false);
     corner->m_hitInfo = 0;

@@ -15,18 +15,18 @@ TEST_F(EnemyGeometry, TurningIsBoundedByTheTurnRate)
 {
     const struct {
         int rate;
-        int expectAngle;   // -1: unchanged
+        int expectAngle;  // -1: unchanged
     } kCases[] = {
-        {0, -1},          // no turn at all
-        {90, 22},         // one 33 ms step: (90 x 33 / 1000) x 4096 / 360 units
-        {100000, 1024},   // one step is more than the difference: exactly onto the point
+        {0, -1},         // no turn at all
+        {90, 22},        // one 33 ms step: (90 x 33 / 1000) x 4096 / 360 units
+        {100000, 1024},  // one step is more than the difference: exactly onto the point
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.rate);
         CAIEnemy e(-1, 0, 3, 0, 0, 0, 1, 0, 0, 0, 0, true);
         e.SetDirection(0);
         const int dx = e.m_dirX, dy = e.m_dirY;
-        e.RotateSpeedDirToPoint(0, 100 * 256, c.rate);   // the point straight below
+        e.RotateSpeedDirToPoint(0, 100 * 256, c.rate);  // the point straight below
         if (c.expectAngle < 0) {
             EXPECT_EQ(e.m_dirX, dx);
             EXPECT_EQ(e.m_dirY, dy);
@@ -56,7 +56,8 @@ TEST_F(EnemyGeometry, ShapesAnswerPointRectangleAndCircleTests)
         bool point, rect;
         int px, py, rx, ry;
     } kCases[] = {
-        {"box: edge point is outside, touching rectangle collides", &box, false, true, edge, 100 * 256, edge, 100 * 256},
+        {"box: edge point is outside, touching rectangle collides", &box, false, true, edge, 100 * 256, edge,
+         100 * 256},
         {"box: inner point", &box, true, true, 109 * 256, 109 * 256, 105 * 256, 105 * 256},
         {"circle: the corner is outside the circle, the box test still takes it", &circle, false, true, corner, corner,
          corner, corner},
@@ -83,11 +84,8 @@ TEST_F(EnemyGeometry, OneWayBricksLetEnemiesThroughInTheirOpenDirection)
         int type, dirX, dirY;
         bool blocks;
     } kCases[] = {
-        {4, 0, 256, true},  {4, 0, -256, false}, {4, 256, 0, false},
-        {5, 0, -256, true}, {5, 0, 256, false},
-        {27, 256, 0, true}, {27, -256, 0, false},
-        {28, -256, 0, true}, {28, 256, 0, false},
-        {0, 0, -256, true},
+        {4, 0, 256, true},  {4, 0, -256, false},  {4, 256, 0, false},  {5, 0, -256, true},  {5, 0, 256, false},
+        {27, 256, 0, true}, {27, -256, 0, false}, {28, -256, 0, true}, {28, 256, 0, false}, {0, 0, -256, true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.dirX << "," << c.dirY);
@@ -111,7 +109,7 @@ TEST_F(EnemyGeometry, TrailNodesAppearOneByOneAsTheHeadMoves)
     e.SetDirection(0);
     std::vector<int> counts;
     for (int frame = 0; frame < 60; ++frame) {
-        e.Move(2048);   // 8 px a frame
+        e.Move(2048);  // 8 px a frame
         if (counts.empty() || counts.back() != e.GetTrailNodeCount())
             counts.push_back(e.GetTrailNodeCount());
     }

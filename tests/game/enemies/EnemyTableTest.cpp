@@ -23,7 +23,7 @@ TEST_F(EnemyTable, TheTableHoldsTwentyAndByEditorIdFindsTheFirst)
     EXPECT_EQ(CAIGame::GetEnemy(20), nullptr);
     EXPECT_EQ(CAIGame::GetEnemyByOmbrelId(2), CAIGame::GetEnemy(2));
     EXPECT_EQ(CAIGame::GetEnemyByOmbrelId(5), nullptr);
-    CAIGame::EnableDisableEnemyByOmbrelId(1, 5);   // nobody: nothing
+    CAIGame::EnableDisableEnemyByOmbrelId(1, 5);  // nobody: nothing
     CAIGame::EnableDisableEnemyByOmbrelId(1, 1);
     EXPECT_EQ(CAIGame::GetEnemy(1)->GetEnemyState(), CAIEnemy::STATE_WAITING);
     EXPECT_EQ(CAIGame::GetEnemy(4)->GetEnemyState(), CAIEnemy::STATE_INACTIVE);
@@ -61,7 +61,7 @@ TEST_F(EnemyTable, BossesAreUpdatedOnlyByTheirOwnUpdateInABossLevel)
 
 TEST_F(EnemyTable, AThrownBrickHitsEveryEnemyUnderItAndTakesAHitOf35ForEach)
 {
-    const int t = addTemplate(0, 0, 10, -1);   // strength 40
+    const int t = addTemplate(0, 0, 10, -1);  // strength 40
     CAIBrick* brick = place(10, 10, 2, 1, t);
     CAIEnemy* a = add(0, 10 * 6144 + 10 * 256, 10 * 6144);
     CAIEnemy* b = add(0, 11 * 6144 + 10 * 256, 10 * 6144);
@@ -141,7 +141,7 @@ TEST_F(EnemyTable, AKnockBackNeverCarriesAnEnemyOutOfItsArea)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.why);
-        CAIEnemy* e = add(3, 585 * 256, 300 * 256);   // a kind with no frame of its own
+        CAIEnemy* e = add(3, 585 * 256, 300 * 256);  // a kind with no frame of its own
         e->SetCollisionBox(-10 * 256, -10 * 256, 20 * 256, 20 * 256);
         e->SetCollideMode(CAIEnemy::COLLIDE_AREA);
         e->m_pushX = c.pushX, e->m_pushY = 0, e->m_pushSpeed = 2560;
@@ -219,13 +219,17 @@ TEST_F(EnemyTable, ClearZonesWaitForLiveSmallEnemiesInTheirAreas)
     const struct {
         int x, y;
         bool waits;
-    } kCases[] = {{45 * 256, 45 * 256, true}, {150 * 256, 150 * 256, true}, {151 * 256, 60 * 256, false}, {380 * 256, 380 * 256, false}};
+    } kCases[] = {{45 * 256, 45 * 256, true},
+                  {150 * 256, 150 * 256, true},
+                  {151 * 256, 60 * 256, false},
+                  {380 * 256, 380 * 256, false}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.x / 256 << "," << c.y / 256);
         EXPECT_EQ(CAIGame::AreEnemiesAreaInRect(c.x, c.y, 10 * 256, 10 * 256), c.waits);
     }
     CAIGame::GetEnemy(a)->Die();
-    EXPECT_FALSE(CAIGame::AreEnemiesAreaInRect(45 * 256, 45 * 256, 10 * 256, 10 * 256)) << "a dying enemy no longer counts";
+    EXPECT_FALSE(CAIGame::AreEnemiesAreaInRect(45 * 256, 45 * 256, 10 * 256, 10 * 256))
+        << "a dying enemy no longer counts";
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ protected:
         CAIGame::ClearEnemies();
         CAIGame::s_enemyCount = 0;
         CAIGame::s_isInCinematic = false;
-        CAIGame::SetKillingRackets(false);   // a racket killed in one test stays dead in the next
+        CAIGame::SetKillingRackets(false);  // a racket killed in one test stays dead in the next
         CAIGame::s_updateEnemiesInYOrder = false;
         for (CAIObject*& t : CAIGame::s_triggerInstance) {
             delete t;

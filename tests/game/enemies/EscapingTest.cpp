@@ -60,8 +60,8 @@ protected:
     // The boss, its star at (300, 500) px; the intro skipped unless a cinematic runs.
     CAIEnemy* boss()
     {
-        const int slot = CAIGame::AddEnemy(20, CAIEnemy::KIND_ESCAPING, 300 * 256, 500 * 256, 512, 120, 0, 0,
-                                           600 * 256, 960 * 256, 1);
+        const int slot = CAIGame::AddEnemy(20, CAIEnemy::KIND_ESCAPING, 300 * 256, 500 * 256, 512, 120, 0, 0, 600 * 256,
+                                           960 * 256, 1);
         return CAIGame::GetEnemy(slot);
     }
     // A boss past its intro, in `state`.
@@ -142,7 +142,7 @@ TEST_F(Escaping, ASkippedIntroWaitsAtTheStarOnPath30)
         r->SetRacketState(CAIRacket::STATE_APPEARING);
         CAIEnemy* e = boss();
         e->SetEnemyState(state);
-        CAIGame::s_isInCinematic = false;   // the player skipped it
+        CAIGame::s_isInCinematic = false;  // the player skipped it
         e->Update();
         EXPECT_NE(r->GetRacketState(), CAIRacket::STATE_APPEARING) << "the racket's entry ends at once";
         EXPECT_EQ(e->GetEnemyState(), 25);
@@ -203,7 +203,7 @@ TEST_F(Escaping, UnstruckItDozesOffAfterEightSecondsAndEscapesFasterTheMoreItIsH
     EXPECT_EQ(e->GetEnemyState(), 29);
     EXPECT_EQ(CAIGame::GetCameraState(), 3);
     EXPECT_EQ(e->GetSpecificData(6), 75 * 384 / 150 + 256);
-    CAIGame::SetBallLaunched(false);   // no malus draws: only the escape timer runs
+    CAIGame::SetBallLaunched(false);  // no malus draws: only the escape timer runs
     run(e, 8000 / 33);
     EXPECT_EQ(e->GetEnemyState(), 29);
     run(e, 2);
@@ -215,7 +215,7 @@ TEST_F(Escaping, LosingTheBallClearsTheStalactitesOnScreen)
 {
     const int s = structure({{3, 5}, {8, 5}, {12, 6}, {20, 38}}, m_stalactite);
     structure({{5, 8}}, m_plain);
-    CAIGame::s_cameraY = 0;   // the view shows rows 0-35
+    CAIGame::s_cameraY = 0;  // the view shows rows 0-35
     CAIEnemy* e = fighting(31);
     e->m_life = 100;
     run(e, 20);
@@ -260,7 +260,7 @@ TEST_F(Escaping, AtTheLoopTheRepeatTakesOverAndTheStripRespawns)
 {
     const int top = structure({{1, 1}, {2, 1}, {3, 1}}, m_plain);
     const int middle = structure({{1, 10}}, m_plain);
-    const int repeat = structure({{1, 20}, {2, 20}}, m_plain);   // shorter: stops at two
+    const int repeat = structure({{1, 20}, {2, 20}}, m_plain);  // shorter: stops at two
     brickOf(top, 0)->Destroy();
     brickOf(top, 1)->m_structOffsetY = 700;
     brickOf(top, 2)->Destroy();

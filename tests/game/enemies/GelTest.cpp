@@ -28,7 +28,10 @@ protected:
         case 'r': e->Hit(right, e->m_y, 0, CAIEnemy::HIT_BULLET); break;
         case 'L': e->Hit(left, e->m_y, 0, CAIEnemy::HIT_EXPLOSION); break;
         case 'R': e->Hit(right, e->m_y, 0, CAIEnemy::HIT_EXPLOSION); break;
-        case 'F': fire->m_x = left; e->HittedByBall(fire, 8); break;
+        case 'F':
+            fire->m_x = left;
+            e->HittedByBall(fire, 8);
+            break;
         }
         for (int i = 0; i < 200; ++i) {
             e->Update();
@@ -56,15 +59,10 @@ TEST_F(Gel, ABlowCracksTheStandingPartOnItsSideAndTheCentreOnlyOnceBothSidesAreG
         const char* blows;
         int left, centre, right, state;
     } kCases[] = {
-        {"l", 30, 40, 40, 3},
-        {"R", 40, 40, 20, 3},
-        {"FF", 0, 40, 40, 3},          // a fire ball cracks twice as fast
-        {"llll", 0, 40, 40, 3},
-        {"lllll", 0, 40, 30, 3},       // left gone: the blow falls on the right part
-        {"rrrrr", 30, 40, 0, 3},
-        {"LLl", 0, 40, 30, 3},
-        {"LLRRl", 0, 30, 0, 3},        // both sides gone: the centre
-        {"LLRRLR", 0, 0, 0, 30},       // the centre broken: the mask is gone
+        {"l", 30, 40, 40, 3},    {"R", 40, 40, 20, 3},    {"FF", 0, 40, 40, 3},  // a fire ball cracks twice as fast
+        {"llll", 0, 40, 40, 3},  {"lllll", 0, 40, 30, 3},  // left gone: the blow falls on the right part
+        {"rrrrr", 30, 40, 0, 3}, {"LLl", 0, 40, 30, 3},   {"LLRRl", 0, 30, 0, 3},  // both sides gone: the centre
+        {"LLRRLR", 0, 0, 0, 30},  // the centre broken: the mask is gone
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.blows);
@@ -109,8 +107,8 @@ TEST_F(Gel, ABallInsideItKeepsThirtyPercentOfItsSpeedAndItsOwnColours)
     const struct {
         int x, y, dy, palette;
     } kCases[] = {
-        {e->m_x, e->m_y, -3584 * 30 / 100, 0},         // inside: slowed, painted as a plain ball
-        {e->m_x, e->m_y + 300 * 256, -3584, 1},        // out again: full speed, fire colours
+        {e->m_x, e->m_y, -3584 * 30 / 100, 0},   // inside: slowed, painted as a plain ball
+        {e->m_x, e->m_y + 300 * 256, -3584, 1},  // out again: full speed, fire colours
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.dy);
@@ -171,7 +169,7 @@ TEST_F(Gel, TheTentacleInFrontFollowsTheRacketAndANarrowBodyHasNone)
         {-50 * 256, 100 * 256, -45, 34},
         {-50 * 256, 100 * 256, 0, 36},
         {-50 * 256, 100 * 256, 45, 38},
-        {-2 * 256, 4 * 256, 0, 0},   // narrower than 5 px
+        {-2 * 256, 4 * 256, 0, 0},  // narrower than 5 px
     };
     for (const auto& c : kCases) {
         e->SetCollisionBox(c.boxX, 0, c.boxW, 40 * 256);
@@ -312,7 +310,7 @@ TEST_F(GelWithRacket, TheAspiratorPullsTheTentacleInFrontUntilItTears)
     CAIGame::SetBallLaunched(true);
     int frames = 0;
     while (e->GetEnemyState() != 35 && frames < 200) {
-        e->m_x = 300 * 256;   // it stands still for the pull
+        e->m_x = 300 * 256;  // it stands still for the pull
         e->Update();
         ++frames;
     }

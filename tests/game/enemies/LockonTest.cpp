@@ -44,7 +44,7 @@ protected:
     }
     CAIBall* freeBall(int x, int y, int dx, int dy, int n = 0)
     {
-        std::erase(m_balls, CAIGame::_ball[n]);   // made again, the slot's last one is deleted
+        std::erase(m_balls, CAIGame::_ball[n]);  // made again, the slot's last one is deleted
         return m_balls.emplace_back(EnemyLevel::freeBall(x, y, dx, dy, n));
     }
 
@@ -73,7 +73,7 @@ protected:
             CAIGame::AddBrickToMovableStructure(loose, b->m_groupIndex);
         }
         CAIEnemy* e = add(CAIEnemy::KIND_LOCKON, 300 * 256, 300 * 256, life, true, 512);
-        e->m_areaY = 150 * 256, e->m_areaH = 350 * 256;   // its wheel never reaches the racket
+        e->m_areaY = 150 * 256, e->m_areaH = 350 * 256;  // its wheel never reaches the racket
         e->InitLevel();
         if (skip) {
             CAIGame::EndCinematic();
@@ -107,7 +107,8 @@ protected:
     {
         int n = 0;
         for (int i = 0; i < 120; ++i)
-            if (const CAIObject* o = CAIGame::GetItem(i); o && o->m_kind == CAIObject::KIND_ITEM && o->GetItemId() == id)
+            if (const CAIObject* o = CAIGame::GetItem(i);
+                o && o->m_kind == CAIObject::KIND_ITEM && o->GetItemId() == id)
                 ++n;
         return n;
     }
@@ -123,7 +124,7 @@ protected:
 
     int m_plain = 0;
     CAIRacket* m_racket = nullptr;
-    std::vector<CAIBall*> m_balls;   // made by freeBall()
+    std::vector<CAIBall*> m_balls;  // made by freeBall()
 };
 
 TEST_F(Lockon, ItEntersFromTheRightSwallowsTheStarAndTheLooseBricksFlyIntoItsWheel)
@@ -177,7 +178,7 @@ TEST_F(Lockon, AWheelHitCostsFiveALostBrickSleepsFiveSecondsAndAFallingBrickCost
     CAIEnemy* e = lockon();
     e->OnWheelBrickHit_Lockon(wheelBrick(0));
     EXPECT_EQ(e->GetLife(), 95);
-    wheelBrick(0)->SetDestroyed();   // the hit broke it
+    wheelBrick(0)->SetDestroyed();  // the hit broke it
     frames(e, 1);
     EXPECT_EQ(e->GetEnemyState(), STATE_WHEEL_HIT);
     EXPECT_EQ(e->GetSpecificData(SLEEP), 5000);
@@ -298,7 +299,7 @@ TEST_F(Lockon, ARayOnTheRacketEndsTheAttackKillsTheRacketAndFreesTheBalls)
     e->m_specific[FOLLOWING] = 0;
     e->m_specific[LAST_NODE] = 5;
     e->m_specific[RAY] = 135168;
-    e->m_specific[ANGLE] = 90 * 256;   // ray 0 straight down
+    e->m_specific[ANGLE] = 90 * 256;  // ray 0 straight down
     m_racket->SetPosition(300 * 256, 700 * 256);
     frames(e, 1);
     EXPECT_TRUE(m_racket->IsKilled());
@@ -316,7 +317,7 @@ TEST_F(Lockon, AKeyHoleSpitsItsBallOnlyNearSeventyTwoDegrees)
     e->m_specific[HOLES_OPEN] = 1;
     trap(e, 1, 0);
     const struct {
-        int angle;   // of key hole 0, degrees
+        int angle;  // of key hole 0, degrees
         bool spits;
     } kCases[] = {{0, true}, {6, true}, {7, false}, {353, false}, {354, true}, {72, false}, {300, false}};
     for (const auto& c : kCases) {

@@ -8,7 +8,7 @@ namespace {
 
 using test::EnemyLevel;
 
-constexpr int kBelow = 4 | 8;   // both top quadrants: a ball coming up from below
+constexpr int kBelow = 4 | 8;  // both top quadrants: a ball coming up from below
 
 class SmallEnemies : public EnemyLevel {
 protected:
@@ -83,7 +83,7 @@ TEST_F(SmallEnemies, AnAngersRecordValuesScaleItsRatesWithinRange)
     EXPECT_EQ(e->ScaledByRecord(4, 1 << 20), INT32_MAX);
     EXPECT_EQ(e->ScaledByRecord(4, -(1 << 20)), INT32_MIN);
     EXPECT_EQ(e->ScaledByRecord(4, 2), 2 * e->GetSpecificData(4));
-    run(e, 30);   // moving at such a speed stays defined
+    run(e, 30);  // moving at such a speed stays defined
     CAIGame::ClearEnemies();
     CAIGame::s_enemyCount = 0;
 }
@@ -164,7 +164,7 @@ TEST_F(SmallEnemies, AFullEaterHitFromTheSideIsHurtAndDropsTheBallSlowly)
     ASSERT_TRUE(runUntil(e, 21));
     e->m_stateTime = 0;
     CAIBall* other = freeBall(270 * 256, 295 * 256, 2560, 2560, 1);
-    e->HittedByBall(other, kBelow);   // from below again: ignored with a full mouth
+    e->HittedByBall(other, kBelow);  // from below again: ignored with a full mouth
     run(e, 1);
     EXPECT_EQ(e->GetLife(), 30);
     EXPECT_EQ(e->GetEnemyState(), 21);
@@ -184,7 +184,7 @@ TEST_F(SmallEnemies, ADyingEaterReleasesItsBallAndDropsALife)
     e->HittedByBall(b, kBelow);
     ASSERT_TRUE(runUntil(e, 21));
     e->m_stateTime = 0;
-    e->Hit(0, 0, 35, CAIEnemy::HIT_EXPLOSION);   // bullets and explosions miss a full mouth
+    e->Hit(0, 0, 35, CAIEnemy::HIT_EXPLOSION);  // bullets and explosions miss a full mouth
     run(e, 1);
     EXPECT_EQ(e->GetLife(), 10);
     e->Die();

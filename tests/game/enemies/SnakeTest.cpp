@@ -52,13 +52,12 @@ protected:
             CAIGame::ClosePath(0, 0);
         }
         const Points loopA = ellipse(300, 420, 200, 200, 12, true), loopB = ellipse(300, 420, 160, 230, 12, false);
-        for (const Points& p : {loopA, loopB,
-                                Points{{300, 250}, {450, 280}, {520, 400}, {450, 520}, {300, 550}, {150, 520}, {80, 400},
-                                       {150, 280}},
-                                Points{{300, 260}, {420, 450}, {400, 700}, {300, 740}, {200, 700}, {180, 450}},
-                                Points{{300, 260}, {300, 200}, {300, 120}, {200, 150}, {150, 250}},
-                                Points{{300, 380}, {200, 330}, {300, 240}, {420, 200}, {480, 300}, {420, 380},
-                                       {300, 260}}})
+        for (const Points& p :
+             {loopA, loopB,
+              Points{{300, 250}, {450, 280}, {520, 400}, {450, 520}, {300, 550}, {150, 520}, {80, 400}, {150, 280}},
+              Points{{300, 260}, {420, 450}, {400, 700}, {300, 740}, {200, 700}, {180, 450}},
+              Points{{300, 260}, {300, 200}, {300, 120}, {200, 150}, {150, 250}},
+              Points{{300, 380}, {200, 330}, {300, 240}, {420, 200}, {480, 300}, {420, 380}, {300, 260}}})
             path(p);
     }
     void TearDown() override
@@ -172,7 +171,7 @@ TEST_F(Snake, NinePartHitsDropTheFirstStageItemsInOrderWhileHeadAndHurtPartsOnly
         EXPECT_EQ(e->m_nodeBodies[size_t(node)]->GetAnim(), e->m_nodeTypes[size_t(node)] + 3);
         EXPECT_EQ(e->GetTrailNodeSize(node), 24 * kPx) << "a hurt part is measured again";
         if (node == 3) {
-            hit(node, false);   // already hurt
+            hit(node, false);  // already hurt
             EXPECT_EQ(e->GetEnemyState(), CAIEnemy::STATE_ACTIVE);
         }
     }
@@ -245,7 +244,7 @@ TEST_F(Snake, ABallIntoTheMouthBouncesOnTheMainLoopAndGoesThroughOnTheOthers)
         EXPECT_EQ(CAIGame::atan2(b->m_dx, b->m_dy), CAIGame::atan2(lx - px, ly - py)) << "along the tail";
         EXPECT_EQ(e->GetLife(), 300);
         EXPECT_EQ(e->m_heldBall, nullptr);
-        b->SetBallState(CAIBall::STATE_RACKET);   // out of the next Snake's way
+        b->SetBallState(CAIBall::STATE_RACKET);  // out of the next Snake's way
     }
     EXPECT_TRUE(itemsDropped().empty()) << "a ball in the mouth drops nothing";
 }
@@ -254,7 +253,7 @@ TEST_F(Snake, ASideHitInTheSecondStageDropsOneItemASecond)
 {
     CAIEnemy* e = fighting();
     e->SetEnemyState(21);
-    run(e, 35);   // the cooldown left from the start
+    run(e, 35);  // the cooldown left from the start
     CAIBall* b = freeBall(e->GetNodePositionX(4), e->GetNodePositionY(4) + 30 * kPx, 0, -2560);
     for (int i = 0; i < 3; ++i) {
         e->m_touchedNode = 4;
@@ -303,11 +302,11 @@ TEST_F(Snake, EachFireBallCostsAHundredLifeAndAPartAndTheThirdEndsInTheStar)
 TEST_F(Snake, ASkippedIntroEndsAtOnceWithTheStarEaten)
 {
     CAIEnemy* e = snake();
-    e->Update();   // free to appear
-    e->Update();   // the intro's cinematic starts
+    e->Update();  // free to appear
+    e->Update();  // the intro's cinematic starts
     ASSERT_EQ(e->GetEnemyState(), 26);
     ASSERT_TRUE(CAIGame::IsInCinematic());
-    CAIGame::EndCinematic();   // the player skips it
+    CAIGame::EndCinematic();  // the player skips it
     e->Update();
     EXPECT_EQ(e->GetEnemyState(), CAIEnemy::STATE_ACTIVE);
     EXPECT_FALSE(e->GetFinalStar()->IsTriggerEnabled());
@@ -324,13 +323,15 @@ TEST_F(Snake, TheCameraFocusStaysInsideTheLevelEvenWhenItIsNarrowerThanTheView)
     // The camera's target is the view's corner: back to the point focused.
     auto focused = [&](int x, int y) {
         e->FocusCamera_Snake(x, y);
-        return std::pair(CAIGame::s_targetPosX - Display_Border_Left() * kPx + halfW,
-                         CAIGame::s_targetPosY + halfH);
+        return std::pair(CAIGame::s_targetPosX - Display_Border_Left() * kPx + halfW, CAIGame::s_targetPosY + halfH);
     };
     const struct {
         int columns, x, expected;
-    } kCases[] = {{25, 0, -1},         {25, 100000 * kPx, -1},    {60, 0, halfW + kCell},
-                  {60, 700 * kPx, 700 * kPx}, {60, 100000 * kPx, 60 * kCell - halfW - kCell}};
+    } kCases[] = {{25, 0, -1},
+                  {25, 100000 * kPx, -1},
+                  {60, 0, halfW + kCell},
+                  {60, 700 * kPx, 700 * kPx},
+                  {60, 100000 * kPx, 60 * kCell - halfW - kCell}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.columns << " columns, x " << c.x / kPx);
         level(c.columns, 80);
@@ -358,7 +359,7 @@ TEST_F(Snake, TheStarCarrierParksInsideTheLevelWhateverItsSize)
         ASSERT_EQ(width - margin < 921 * kPx, columns == 25);
         e->SetEnemyState(28);
         e->StartFollowPath(32);
-        e->m_specific[2] = 1;   // the way has just ended
+        e->m_specific[2] = 1;  // the way has just ended
         e->UpdateFinalStar_Snake();
         EXPECT_EQ(e->m_targetX, std::min(921 * kPx, width - margin));
         EXPECT_EQ(e->m_targetY, 552 * kPx);

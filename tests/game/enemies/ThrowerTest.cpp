@@ -117,7 +117,7 @@ TEST_F(Thrower, BallsFromBelowNeverPushItOutOfItsArea)
 {
     CAIEnemy* e = thrower();
     e->SetCollisionBox(-20 * 256, -16 * 256, 40 * 256, 32 * 256);
-    e->m_y = 20 * 256;   // its box's top a few pixels under the area's
+    e->m_y = 20 * 256;  // its box's top a few pixels under the area's
     CAIBall* b = freeBall(e->m_x, e->m_y + 30 * 256, 0, -2560);
     for (int i = 0; i < 40; ++i) {
         e->SetEnemyState(CAIEnemy::STATE_ACTIVE);

@@ -14,8 +14,8 @@ namespace {
 
 using test::EnemyLevel;
 
-constexpr int kVanish = 24, kVanished = 25, kChargeStart = 22, kCharge = 23, kReturn = 26, kMalus = 27,
-              kResting = 28, kDefeated = 29;
+constexpr int kVanish = 24, kVanished = 25, kChargeStart = 22, kCharge = 23, kReturn = 26, kMalus = 27, kResting = 28,
+              kDefeated = 29;
 
 class Vampire : public EnemyLevel {
 protected:
@@ -38,8 +38,8 @@ protected:
     CAIEnemy* vampire()
     {
         CAIGame::s_isBossLevel = true;
-        const int slot = CAIGame::AddEnemy(-1, 13, 300 * 256, 200 * 256, 512, 120, 20 * 256, 60 * 256, 560 * 256,
-                                           300 * 256, 1);
+        const int slot =
+            CAIGame::AddEnemy(-1, 13, 300 * 256, 200 * 256, 512, 120, 20 * 256, 60 * 256, 560 * 256, 300 * 256, 1);
         CAIEnemy* e = CAIGame::GetEnemy(slot);
         e->SetEnemyState(CAIEnemy::STATE_ACTIVE);
         return e;
@@ -97,7 +97,7 @@ TEST_F(Vampire, ItsOwnLifeAndSpeedAndAnIntroRunAsACinematic)
     EXPECT_EQ(e->m_boxW, 40 * 256) << "the box of frame 0";
     EXPECT_EQ(e->GetEnemyState(), CAIEnemy::STATE_WAITING);
 
-    e->Update();   // nothing in its way: it appears, and the intro takes over as a cinematic
+    e->Update();  // nothing in its way: it appears, and the intro takes over as a cinematic
     e->Update();
     EXPECT_EQ(e->GetEnemyState(), 21);
     EXPECT_TRUE(CAIGame::IsInCinematic());
@@ -119,7 +119,7 @@ TEST_F(Vampire, ASkippedIntroEndsAtOnce)
     e->Update();
     e->Update();
     ASSERT_EQ(e->GetEnemyState(), 21);
-    CAIGame::EndCinematic();   // what the skip key does
+    CAIGame::EndCinematic();  // what the skip key does
     e->Update();
     EXPECT_EQ(e->GetEnemyState(), CAIEnemy::STATE_ACTIVE);
     EXPECT_EQ(e->GetSpecificData(4), 6);
@@ -188,8 +188,12 @@ TEST_F(Vampire, WoundsInPhaseOneChargeBetween30And60Percent)
     const struct {
         int lifeAfter, next;
     } kCases[] = {
-        {281, CAIEnemy::STATE_ACTIVE}, {181, CAIEnemy::STATE_ACTIVE}, {180, kChargeStart},
-        {91, kChargeStart},            {90, kVanish},                 {1, kVanish},
+        {281, CAIEnemy::STATE_ACTIVE},
+        {181, CAIEnemy::STATE_ACTIVE},
+        {180, kChargeStart},
+        {91, kChargeStart},
+        {90, kVanish},
+        {1, kVanish},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.lifeAfter);
@@ -199,7 +203,7 @@ TEST_F(Vampire, WoundsInPhaseOneChargeBetween30And60Percent)
         wound(e, 10);
         ASSERT_EQ(e->GetLife(), c.lifeAfter);
         for (int i = 0; i < 10 && e->GetEnemyState() == CAIEnemy::STATE_HURT; ++i)
-            e->Update();   // until the hurt animation ends
+            e->Update();  // until the hurt animation ends
         EXPECT_EQ(e->GetEnemyState(), c.next);
         if (c.next == kChargeStart) {
             EXPECT_EQ(e->GetCollideMode(), 0) << "a charge goes through everything";
@@ -287,7 +291,7 @@ TEST_F(Vampire, TheMirroredStructuresFollowTheirOriginalsAsFarAsBothGo)
     s0->ListedGroup(1)->SetDestroyed();
     s0->ListedGroup(2)->SetFlashTime(300);
     s1->ListedGroup(1)->m_strength = 7;
-    s1->ListedGroup(2)->SetDestroyed();   // structure 3 has no third brick
+    s1->ListedGroup(2)->SetDestroyed();  // structure 3 has no third brick
     e->Update();
     const CAIObject* s2 = CAIGame::GetMovableStructure(2);
     const CAIObject* s3 = CAIGame::GetMovableStructure(3);

@@ -11,8 +11,18 @@ using Rows = std::vector<std::string>;
 
 // Type r has keys (r % 16, r / 16) and is the type of tile r; the rows named here get their own
 // material, property and size.
-enum : int16_t { kPlain = 1, kBlock = 2, kPuck = 3, kVariable = 4, kWideOne = 5, kRing = 6, kTallOne = 7,
-                 kArc140 = 140, kRowEnd = 150, kColumnEnd = 151 };
+enum : int16_t {
+    kPlain = 1,
+    kBlock = 2,
+    kPuck = 3,
+    kVariable = 4,
+    kWideOne = 5,
+    kRing = 6,
+    kTallOne = 7,
+    kArc140 = 140,
+    kRowEnd = 150,
+    kColumnEnd = 151
+};
 
 struct LevelGroups : test::LevelFixture {
     LevelGroups()
@@ -84,7 +94,9 @@ TEST_F(LevelGroups, RectanglesTakeTheirSizeOrTheirMarkers)
          {"........", "........", "........", "........", "........", "........", "........", "....B...", "........"},
          {"........", "........", "........", "........", "........", "........", "........", "....000.", "....000."}},
         {"cells visited row by row take the first empty slots", {"P.P", ".P."}, {"0.1", ".2."}},
-        {"a variable brick ends at its markers", {"V..e.", ".....", "c....", "....."}, {"0000.", "0000.", "0000.", "....."}},
+        {"a variable brick ends at its markers",
+         {"V..e.", ".....", "c....", "....."},
+         {"0000.", "0000.", "0000.", "....."}},
         {"one row high, to the row marker", {"W.e", "..."}, {"000", "..."}},
         {"one column wide, to the column marker", {"T.", "..", "c."}, {"0.", "0.", "0."}},
         {"a scan without its marker stops at the map's edge", {"..V", "..."}, {"..0", "..0"}},
@@ -100,11 +112,13 @@ TEST_F(LevelGroups, RectanglesTakeTheirSizeOrTheirMarkers)
 
 TEST_F(LevelGroups, TheBrickRecordsItsBoxSlotAndType)
 {
-    loadMap({"........", "........", "........", "........", "........", "........", "........", "....B...", "........"});
+    loadMap(
+        {"........", "........", "........", "........", "........", "........", "........", "....B...", "........"});
     const CAIBrick* b = CAIGame::_groups[0];
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(std::vector<int>({b->m_x, b->m_y, b->m_w, b->m_h, b->m_templateIndex, b->m_groupIndex, b->m_structureIndex}),
-              std::vector<int>({4, 7, 3, 2, kBlock, 0, -1}));
+    EXPECT_EQ(
+        std::vector<int>({b->m_x, b->m_y, b->m_w, b->m_h, b->m_templateIndex, b->m_groupIndex, b->m_structureIndex}),
+        std::vector<int>({4, 7, 3, 2, kBlock, 0, -1}));
     EXPECT_EQ(CAIGame::m_groupsNumber, 1);
     // Its look: the last template cell holding its tile (column 1, row 1).
     EXPECT_EQ(b->m_templateCol, 1);
@@ -140,7 +154,7 @@ TEST_F(LevelGroups, AFullSlotTableRefusesWhatHasNoRoom)
     map.NewArray(3);
     for (int x = 0; x < 3; ++x)
         map.data[x].NewArray(1);
-    map.data[0].data[0] = kArc140 + 1;   // converted values: tile + 1
+    map.data[0].data[0] = kArc140 + 1;  // converted values: tile + 1
     map.data[2].data[0] = kPlain + 1;
     for (int i = 0; i < 569; ++i)
         CAIGame::_groups[i] = new CAIBrick();
@@ -156,13 +170,14 @@ TEST_F(LevelGroups, AFullSlotTableRefusesWhatHasNoRoom)
 TEST_F(LevelGroups, ItemsGoIntoTheBrickAtTheirCellAndGiftsOwnedNowhere)
 {
     std::fill(std::begin(CAIGame::_gifts), std::end(CAIGame::_gifts), uint8_t(0));
-    CAIGame::_gifts[1] = 1;   // gift 2 is owned
-    put(2, "size 4 1\nlegend P 1\nmap\nPPP.\n"
-           "rec 20 x=12 y=12 f7=6 f9=1 f11=1 f13=0\n"
-           "rec 21 x=36 y=12 f7=2 f9=1\n"
-           "rec 21 x=60 y=12 f7=3 f9=0\n"
-           "rec 20 x=84 y=12 f7=9\n"      // no brick there
-           "rec 20 x=900 y=900 f7=9\n");  // outside the map
+    CAIGame::_gifts[1] = 1;  // gift 2 is owned
+    put(2,
+        "size 4 1\nlegend P 1\nmap\nPPP.\n"
+        "rec 20 x=12 y=12 f7=6 f9=1 f11=1 f13=0\n"
+        "rec 21 x=36 y=12 f7=2 f9=1\n"
+        "rec 21 x=60 y=12 f7=3 f9=0\n"
+        "rec 20 x=84 y=12 f7=9\n"      // no brick there
+        "rec 20 x=900 y=900 f7=9\n");  // outside the map
     CAIGame::LoadLevel(0);
     EXPECT_EQ(CAIGame::_groups[0]->GetItemId(0), 7);
     EXPECT_EQ(CAIGame::_groups[0]->GetItemHighPermanence(0), 1);

@@ -46,8 +46,8 @@ TEST_F(LevelLoad, TheRecordStreamEndsAtACutRecordOrACodeWithoutSize)
     const struct {
         const char* name;
         std::string records;
-        int cut;          // bytes taken off the end
-        int rackets;      // rackets read
+        int cut;      // bytes taken off the end
+        int rackets;  // rackets read
     } cases[] = {
         {"whole", racket + racket, 0, 2},
         {"second cut", racket + racket, 1, 1},
@@ -90,12 +90,9 @@ TEST_F(LevelLoad, PlayTimeByModeLocationAndRandomLevel)
         int mode, place, lastRandom;
         int64_t before, expected;
     } cases[] = {
-        {9, 0, 0, 5, 180000},
-        {9, 2, 0, 5, 240000},          // a story level of location 2
-        {7, 6, 0, 5, 360000},
-        {1, 4, 0, 5, 180000},
-        {3, 4, 1, 5, 180000},          // mode 3's first level
-        {3, 4, 2, 50000, 80000},       // its second adds 30 s to what is left
+        {9, 0, 0, 5, 180000},    {9, 2, 0, 5, 240000},                        // a story level of location 2
+        {7, 6, 0, 5, 360000},    {1, 4, 0, 5, 180000}, {3, 4, 1, 5, 180000},  // mode 3's first level
+        {3, 4, 2, 50000, 80000},                                              // its second adds 30 s to what is left
         {8, 3, 5, 5, 180000},
     };
     for (const auto& c : cases) {
@@ -123,12 +120,13 @@ TEST_F(LevelLoad, LevelInitTracesTheLevelItStarts)
 TEST_F(LevelLoad, RandomLevelsPlaceThreeRowPiecesBetweenRowsOneAndEighteen)
 {
     // 255 rows of one tile: every piece fills its rows.
-    put(130, "size 5 255\nlegend A 0\nmap\n" + [] {
-        std::string rows;
-        for (int r = 0; r < 255; ++r)
-            rows += "AAAAA\n";
-        return rows;
-    }());
+    put(
+        130, "size 5 255\nlegend A 0\nmap\n" + [] {
+            std::string rows;
+            for (int r = 0; r < 255; ++r)
+                rows += "AAAAA\n";
+            return rows;
+        }());
     CAIGame::_game_mode = 1;
     std::set<int> filledRows;
     for (int run = 0; run < 40; ++run) {
@@ -142,7 +140,7 @@ TEST_F(LevelLoad, RandomLevelsPlaceThreeRowPiecesBetweenRowsOneAndEighteen)
             if (rows[size_t(y)] == "aaaaa")
                 filled++, filledRows.insert(y);
         EXPECT_EQ(filled % 3, 0);
-        EXPECT_GE(filled, 9);   // at least three pieces start at or above row 16
+        EXPECT_GE(filled, 9);  // at least three pieces start at or above row 16
     }
     EXPECT_EQ(*filledRows.begin(), 1);
     EXPECT_EQ(*filledRows.rbegin(), 18);

@@ -17,15 +17,15 @@ TEST(LevelRecordSize, FromTheCodeBoundedByTheEnd)
         int size;
     } cases[] = {
         {{35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 21},
-        {{35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},   // cut by the end
+        {{35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},  // cut by the end
         {{1, 7, 0}, 3},
-        {{8, 0, 0, 0, 0, 0, 0}, 0},                                            // no reader, no size
-        {{100, 0, 0, 0, 0, 0, 2, 1, 0, 2, 0}, 11},                             // "d" with 2 values
+        {{8, 0, 0, 0, 0, 0, 0}, 0},                 // no reader, no size
+        {{100, 0, 0, 0, 0, 0, 2, 1, 0, 2, 0}, 11},  // "d" with 2 values
         {{0x7D, 0, 0, 0, 0, 0, 0}, 7},
-        {{101, 0, 0, 0, 0, 0, 0}, 0},                                          // "e" is no script code
+        {{101, 0, 0, 0, 0, 0, 0}, 0},  // "e" is no script code
         {{0x7E, 0, 0, 0, 0, 0, 0}, 0},
-        {{100, 0, 0, 0, 0, 0}, 0},                                             // count byte missing
-        {{100, 0, 0, 0, 0, 0, 3, 1, 0}, 0},                                    // values cut
+        {{100, 0, 0, 0, 0, 0}, 0},           // count byte missing
+        {{100, 0, 0, 0, 0, 0, 3, 1, 0}, 0},  // values cut
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.bytes[0]));
@@ -62,8 +62,9 @@ struct LevelRecords : LevelFixture {
 
 TEST_F(LevelRecords, RacketsTakeTheirFieldsAndLimits)
 {
-    load("rec 35 id=4 x=300 y=900 f9=40 f11=1 f13=2 f15=0 f17=1 f19=1\n"
-         "rec 34 id=5 x=20 y=500 f9=0 f13=0 f15=2 f19=0\n");
+    load(
+        "rec 35 id=4 x=300 y=900 f9=40 f11=1 f13=2 f15=0 f17=1 f19=1\n"
+        "rec 34 id=5 x=20 y=500 f9=0 f13=0 f15=2 f19=0\n");
     CAIRacket* single = CAIGame::_rackets[0];
     CAIRacket* side = CAIGame::_rackets[1];
     ASSERT_TRUE(single && side);
@@ -84,7 +85,7 @@ TEST_F(LevelRecords, RacketsTakeTheirFieldsAndLimits)
     EXPECT_TRUE(side->IsDoubleRacket());
     EXPECT_FALSE(side->IsEnabled());
     EXPECT_FALSE(side->IsProtagonist());
-    const int rs = side->GetRacketWidth() * 128;   // vertical: the same half-range
+    const int rs = side->GetRacketWidth() * 128;  // vertical: the same half-range
     EXPECT_EQ(side->m_limitLeft, 20 * 256);
     EXPECT_EQ(side->m_limitRight, 20 * 256);
     EXPECT_EQ(side->m_limitTop, 500 * 256 - rs);
@@ -101,8 +102,9 @@ TEST_F(LevelRecords, RacketsTakeTheirFieldsAndLimits)
 
 TEST_F(LevelRecords, ALevelKeepsNoRacketOfTheLevelBefore)
 {
-    load("rec 35 id=1 x=300 y=900 f11=1 f17=1 f19=1\nrec 35 id=2 x=300 y=40 f15=1 f17=1 f19=1\n"
-         "rec 35 id=3 x=300 y=420 f17=1 f19=1\n");
+    load(
+        "rec 35 id=1 x=300 y=900 f11=1 f17=1 f19=1\nrec 35 id=2 x=300 y=40 f15=1 f17=1 f19=1\n"
+        "rec 35 id=3 x=300 y=420 f17=1 f19=1\n");
     ASSERT_TRUE(CAIGame::_rackets[2]);
     load("rec 35 id=7 x=200 y=800 f11=1 f17=1 f19=1\n");
     ASSERT_TRUE(CAIGame::_rackets[0]);
@@ -122,7 +124,7 @@ TEST_F(LevelRecords, ATwentyFirstRacketIsRefused)
     EXPECT_EQ(CAIGame::_rackets[19]->GetEditorId(), 19);
     int32_t frenzy[4];
     std::memcpy(frenzy, CAIGame::m_frenzyModeGameFileData, sizeof frenzy);
-    EXPECT_EQ(std::vector<int>(frenzy, frenzy + 4), (std::vector<int>{7, 8, 9, 10}));   // read on after it
+    EXPECT_EQ(std::vector<int>(frenzy, frenzy + 4), (std::vector<int>{7, 8, 9, 10}));  // read on after it
 }
 
 TEST_F(LevelRecords, GiftsAlreadyOwnedAreNotTheLevelsGift)
@@ -160,17 +162,18 @@ TEST_F(LevelRecords, TargetsFillOnlyThePreScansCount)
 
 TEST_F(LevelRecords, TriggersTakeTheirParameterTables)
 {
-    load("rec 80 id=1 x=10 y=20 f7=1 f9=2 f11=30 f13=40 f15=5 f17=6\n"
-         "rec 81 id=2 x=10 y=20 f7=0 f9=30 f11=40 f13=7 f15=8\n"
-         "rec 82 id=3 x=10 y=20 f7=1 f9=75 f11=9\n"
-         "rec 40 id=4 x=10 y=20 f7=30 f9=40 f11=0\n"
-         "rec 84 id=5 x=10 y=20 f7=11\n"
-         "rec 85 id=6 x=10 y=20 f7=1 f9=12 f11=13\n");
+    load(
+        "rec 80 id=1 x=10 y=20 f7=1 f9=2 f11=30 f13=40 f15=5 f17=6\n"
+        "rec 81 id=2 x=10 y=20 f7=0 f9=30 f11=40 f13=7 f15=8\n"
+        "rec 82 id=3 x=10 y=20 f7=1 f9=75 f11=9\n"
+        "rec 40 id=4 x=10 y=20 f7=30 f9=40 f11=0\n"
+        "rec 84 id=5 x=10 y=20 f7=11\n"
+        "rec 85 id=6 x=10 y=20 f7=1 f9=12 f11=13\n");
     ASSERT_EQ(CAIGame::s_triggerCount, 6);
     using P = std::vector<int>;
     auto head = [](const P& p, size_t n) { return P(p.begin(), p.begin() + std::min(n, p.size())); };
     EXPECT_EQ(head(parameters(0), 11), (P{1, 1, 1, 7680, 10240, 6, 5, 5, 2, -1, 0}));
-    EXPECT_EQ(head(parameters(1), 11), (P{2, 0, 0, 7680, 10240, 7, 1, 1, 8, 0, 0}));   // 9: check not done
+    EXPECT_EQ(head(parameters(1), 11), (P{2, 0, 0, 7680, 10240, 7, 1, 1, 8, 0, 0}));  // 9: check not done
     EXPECT_EQ(head(parameters(2), 11), (P{3, 2, 1, -1, -1, 9, 1, 1, -1, 75, 0}));
     EXPECT_EQ(head(parameters(3), 11), (P{4, 3, 0, 7680, 10240, -1, 1, 1, -1, -1, 0}));
     EXPECT_EQ(head(parameters(4), 11), (P{5, 5, 1, -1, -1, 11, 1, 1, -1, -1, 0}));

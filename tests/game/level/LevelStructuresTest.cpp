@@ -19,7 +19,8 @@ struct LevelStructures : test::LevelFixture {
     {
         std::vector<Record> records;
         for (int16_t r = 0; r < 16; ++r)
-            records.push_back({2, {r, int16_t(r % 16), int16_t(r / 16), int16_t(r == kSpacer ? 14 : 0), 0, 0, 1, 1, -1}});
+            records.push_back(
+                {2, {r, int16_t(r % 16), int16_t(r / 16), int16_t(r == kSpacer ? 14 : 0), 0, 0, 1, 1, -1}});
         for (int16_t m = 0; m < 19; ++m)
             records.push_back({13, {m, 15, 0, 1, 15}});
         records.push_back({6, std::vector<int16_t>(21, 0)});
@@ -80,7 +81,7 @@ TEST_F(LevelStructures, AChainTakesItsTemplatesBricksStackedAndSpaced)
     EXPECT_EQ(s.GetMovableStructureMaxDistance(), 16 * 256);
     EXPECT_EQ(list(0), (std::vector<int>{0, -1, 2}));
     EXPECT_EQ(s.GetCurrentNumberOfBricks(), 2);
-    EXPECT_EQ(CAIGame::GroupAt(1), nullptr);   // the spacer is gone
+    EXPECT_EQ(CAIGame::GroupAt(1), nullptr);  // the spacer is gone
     // Left: centred on x; top: y + cells passed + slot distance x spacing (2 px).
     EXPECT_EQ(group(0).GetBrickLeft(), 300 * 256 - 3072);
     EXPECT_EQ(group(0).GetBrickTop(), 60 * 256);
@@ -92,8 +93,9 @@ TEST_F(LevelStructures, AChainTakesItsTemplatesBricksStackedAndSpaced)
 TEST_F(LevelStructures, ASecondChainFillsTheHoleTheFirstChainsSpacerLeft)
 {
     put(111, "size 1 3\nlegend P 1\nlegend S 8\nmap\nP\nS\nP\n");
-    load("rec 22 id=5 x=100 y=60 f7=0 f9=4 f11=10 f13=0 f15=3 f17=16 f19=2\n"
-         "rec 22 id=6 x=300 y=60 f7=0 f9=4 f11=10 f13=0 f15=3 f17=16 f19=2\n");
+    load(
+        "rec 22 id=5 x=100 y=60 f7=0 f9=4 f11=10 f13=0 f15=3 f17=16 f19=2\n"
+        "rec 22 id=6 x=300 y=60 f7=0 f9=4 f11=10 f13=0 f15=3 f17=16 f19=2\n");
     ASSERT_EQ(CAIGame::GetMovableStructureCount(), 2);
     EXPECT_EQ(list(0), (std::vector<int>{0, -1, 2}));
     // The second chain's first brick took slot 1, freed by the first chain's spacer.
@@ -133,8 +135,9 @@ TEST_F(LevelStructures, ATemplateNumberPastTheStructureTemplatesReadsNothing)
     // Item 111 + 19 is the random-level pool, not a structure template.
     put(111 + 19, "size 1 1\nlegend P 1\nmap\nP\n");
     put(111, "size 1 1\nlegend P 1\nmap\nP\n");
-    load("rec 22 id=5 x=100 y=60 f7=0 f9=4 f11=10 f13=19 f15=1 f17=16 f19=2\n"
-         "rec 22 id=6 x=100 y=60 f7=0 f9=4 f11=10 f13=0 f15=1 f17=16 f19=2\n");
+    load(
+        "rec 22 id=5 x=100 y=60 f7=0 f9=4 f11=10 f13=19 f15=1 f17=16 f19=2\n"
+        "rec 22 id=6 x=100 y=60 f7=0 f9=4 f11=10 f13=0 f15=1 f17=16 f19=2\n");
     ASSERT_EQ(CAIGame::GetMovableStructureCount(), 2);
     EXPECT_EQ(structure(0).GetCurrentNumberOfBricks(), 0);
     EXPECT_EQ(list(1), std::vector<int>{0});
@@ -167,7 +170,7 @@ TEST_F(LevelStructures, AMiniMapBuildsFromItsTemplateHiddenAtWholeCells)
     EXPECT_EQ(s.GetMovableStructureType(), CAIObject::ST_MINI_MAP);
     EXPECT_FALSE(s.IsStructureActivated());
     EXPECT_TRUE(s.GetMovableStructureBuilt());
-    EXPECT_EQ(s.GetMovableStructurePosX(), 72 * 256);   // 50 px raised to 3 cells
+    EXPECT_EQ(s.GetMovableStructurePosX(), 72 * 256);  // 50 px raised to 3 cells
     EXPECT_EQ(s.GetMovableStructurePosY(), 48 * 256);
     EXPECT_EQ(list(0), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(group(3).GetBrickLeft(), 72 * 256 + 2 * 6144);
@@ -180,9 +183,10 @@ TEST_F(LevelStructures, AMiniMapBuildsFromItsTemplateHiddenAtWholeCells)
 
 TEST_F(LevelStructures, WaveAndRespawnRegionsTakeTheLevelsBricks)
 {
-    load("rec 52 id=6 x=0 y=0 f7=120 f9=24 f11=20 f13=2 f15=400\n"
-         "rec 54 id=7 x=144 y=24 f7=96 f9=24\n",
-         "PPPPP.....\n......PPP.\n");
+    load(
+        "rec 52 id=6 x=0 y=0 f7=120 f9=24 f11=20 f13=2 f15=400\n"
+        "rec 54 id=7 x=144 y=24 f7=96 f9=24\n",
+        "PPPPP.....\n......PPP.\n");
     ASSERT_EQ(CAIGame::GetMovableStructureCount(), 2);
     const CAIObject& wave = structure(0);
     EXPECT_EQ(wave.GetMovableStructureType(), CAIObject::ST_WAVE);
@@ -205,9 +209,10 @@ TEST_F(LevelStructures, WaveAndRespawnRegionsTakeTheLevelsBricks)
 
 TEST_F(LevelStructures, TurbosAndCannonsLoadAsModifiers)
 {
-    load("rec 45 id=4 x=120 y=200 f7=9 f9=1 f11=0\n"
-         "rec 45 id=5 x=120 y=200 f7=14 f9=1\n"
-         "rec 47 id=9 x=100 y=300 f7=1\n");
+    load(
+        "rec 45 id=4 x=120 y=200 f7=9 f9=1 f11=0\n"
+        "rec 45 id=5 x=120 y=200 f7=14 f9=1\n"
+        "rec 47 id=9 x=100 y=300 f7=1\n");
     ASSERT_EQ(CAIGame::s_ballModifierCount, 2);
     EXPECT_EQ(CAIGame::s_ballModifierInstance[0]->GetBallModifierDirection(), 9);
     EXPECT_EQ(CAIGame::s_ballModifierInstance[1]->GetBallModifierType(), 3);
@@ -216,12 +221,12 @@ TEST_F(LevelStructures, TurbosAndCannonsLoadAsModifiers)
 TEST_F(LevelStructures, BrokenStructureRecordsLoadWithoutHarm)
 {
     put(111, "size 2 1\nlegend P 1\nmap\nPP\n");
-    put(112, std::vector<uint8_t>{3, 3, 0, 0, 0, 1});   // a map past its end
+    put(112, std::vector<uint8_t>{3, 3, 0, 0, 0, 1});  // a map past its end
     std::string records;
     for (int i = 0; i < 17; ++i)
         records += "rec 22 id=" + std::to_string(i) + " x=100 y=100 f7=0 f9=2 f13=" + std::to_string(i % 3) +
                    " f15=" + std::to_string(i % 2) + "\n";
-    records += "rec 22 id=30 x=100 y=100 f7=7 f15=3\n";   // no such kind
+    records += "rec 22 id=30 x=100 y=100 f7=7 f15=3\n";  // no such kind
     load(records);
     EXPECT_EQ(CAIGame::GetMovableStructureCount(), 15);
     for (int i = 0; i < 15; ++i) {

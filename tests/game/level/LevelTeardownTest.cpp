@@ -55,7 +55,7 @@ TEST_F(LevelTeardown, ClearIngameDataFreesEveryPoolMapAndBrick)
     CAIGame::LevelInit(0);
     CAIGame::AddPhisical(21, 0, 0, 1, 1);
     CAIGame::AddFX(12, 0, 0, 0, 0);
-    CAIGame::_groups[5] = new CAIBrick;   // the fixture's data has no brick templates: a group by hand
+    CAIGame::_groups[5] = new CAIBrick;  // the fixture's data has no brick templates: a group by hand
     CAIGame::m_groupsNumber = 6;
     ASSERT_GT(held(CAIGame::_items_instance), 0);
     ASSERT_EQ(CAIGame::_nrPhisical, 1);
@@ -125,7 +125,7 @@ TEST_F(LevelTeardown, TriggersOutsideTheCameraAreClippedButKeyHolesNever)
     for (const auto& c : cases) {
         const int slot = CAIGame::AddTrigger(1, c.type, c.x, c.y, 10, 10, 0, 1, 0, 0, 1, -1);
         ASSERT_GE(slot, 0) << c.why;
-        CAIGame::GetTrigger(slot)->SetClipped(!c.clipped);   // poisoned: the pass must set it
+        CAIGame::GetTrigger(slot)->SetClipped(!c.clipped);  // poisoned: the pass must set it
     }
     CAIGame::ClipTriggers();
     for (int i = 0; i < int(std::size(cases)); ++i)

@@ -38,11 +38,11 @@ TEST_F(Achievements, ComboStepsMakeOneAchievementACall)
         CAchievement::OnComboHit(120);
     EXPECT_EQ(a.made, (std::vector<int>{7, 8, 9}));
 
-    Recorder b;   // the newest instance is the one the hooks reach
+    Recorder b;  // the newest instance is the one the hooks reach
     CAchievement::OnComboHit(40);
     CAchievement::OnComboHit(40);
     CAchievement::OnComboHit(100);
-    EXPECT_EQ(b.made, (std::vector<int>{7, 8}));   // 8 waits for a combo above 50
+    EXPECT_EQ(b.made, (std::vector<int>{7, 8}));  // 8 waits for a combo above 50
 }
 
 TEST_F(Achievements, CountersCrossTheirThresholdsOnce)
@@ -63,7 +63,7 @@ TEST_F(Achievements, CountersCrossTheirThresholdsOnce)
     EXPECT_EQ(a.made, std::vector<int>{15});
     EXPECT_EQ(a.m_bricksDestroyed, 1001);
     EXPECT_EQ(a.m_bricksByFreezer, 0);
-    CAchievement::OnHitBricks(2);   // cannon counts only as a brick
+    CAchievement::OnHitBricks(2);  // cannon counts only as a brick
     EXPECT_EQ(a.m_bricksByFire, 1001);
 
     a.made.clear();
@@ -100,7 +100,7 @@ TEST_F(Achievements, OutsideTheStoryNothingCounts)
 
 TEST_F(Achievements, FinishLevelTestsInItsOrder)
 {
-    CAIGame::_lostAnyBall = true;   // not a perfect level
+    CAIGame::_lostAnyBall = true;  // not a perfect level
     std::memset(CAIGame::_stars_status, 1, sizeof CAIGame::_stars_status);
     std::memset(CAIGame::_stars_gold_status, 1, sizeof CAIGame::_stars_gold_status);
     CAIGame::_nLevelTime = 29999;
@@ -112,7 +112,7 @@ TEST_F(Achievements, FinishLevelTestsInItsOrder)
     EXPECT_EQ(a.m_levelsFinished, 1);
 
     Recorder b;
-    CAIGame::_stars_status[45] = 0;      // the story scan stops there; the secret levels still count
+    CAIGame::_stars_status[45] = 0;  // the story scan stops there; the secret levels still count
     CAIGame::_stars_gold_status[104] = 0;
     CAIGame::_nLevelTime = 30000;
     CAIGame::s_ballsCollected = 7;
@@ -121,9 +121,9 @@ TEST_F(Achievements, FinishLevelTestsInItsOrder)
     CAchievement::OnFinishLevel();
     EXPECT_EQ(b.made, (std::vector<int>{0, 4, 12, 25}));
     CAchievement::OnFinishLevel();
-    EXPECT_EQ(b.made, (std::vector<int>{0, 4, 12, 25, 26}));   // play time steps once a call
+    EXPECT_EQ(b.made, (std::vector<int>{0, 4, 12, 25, 26}));  // play time steps once a call
     CAIGame::s_ballsCollected = 9;
-    CAchievement::OnStartLevel();        // a new level forgets its items
+    CAchievement::OnStartLevel();  // a new level forgets its items
     CAchievement::OnFinishLevel();
     EXPECT_EQ(b.made, (std::vector<int>{0, 4, 12, 25, 26, 13, 14}));
     CAIGame::_lostAnyBall = false;
@@ -147,10 +147,10 @@ TEST_F(Achievements, MoneySharesAndGifts)
     for (int g = 0; g < 28; ++g)
         CAIGame::_gifts[g] = g != 13;
     CAchievement::OnCollectGift(12);
-    EXPECT_TRUE(a.made.empty());   // gift 13 is still missing
+    EXPECT_TRUE(a.made.empty());  // gift 13 is still missing
     CAIGame::_game_mode = 3;
     CAchievement::OnCollectGift(13);
-    EXPECT_TRUE(a.made.empty());   // outside the story: only on the gallery screen
+    EXPECT_TRUE(a.made.empty());  // outside the story: only on the gallery screen
     CAIGame::s_stateCurrent = STATE_GALLERY;
     CAchievement::OnCollectGift(13);
     EXPECT_EQ(a.made, std::vector<int>{6});
@@ -176,15 +176,15 @@ TEST_F(Achievements, PointsSumToTwoThousand)
 TEST_F(Achievements, CountersWrapAndLoadedFlagsAreTakenAsTheyAre)
 {
     a.m_deaths = INT32_MAX;
-    a.m_bricksDestroyed = -5;   // a save file may hold anything
+    a.m_bricksDestroyed = -5;  // a save file may hold anything
     CAchievement::OnDie();
     EXPECT_EQ(a.m_deaths, INT32_MIN);
     CAchievement::OnHitBricks(0);
     EXPECT_EQ(a.m_bricksDestroyed, -4);
-    a.m_made[7] = 2;            // any non-zero byte counts as made
+    a.m_made[7] = 2;  // any non-zero byte counts as made
     CAchievement::OnComboHit(30);
     EXPECT_TRUE(a.IsAchievementMake(GAME_ACHIEVEMENT(7)));
-    EXPECT_TRUE(a.made.empty());   // a wrapped count is below every threshold
+    EXPECT_TRUE(a.made.empty());  // a wrapped count is below every threshold
 }
 
 TEST_F(Achievements, MakingIsTracedOnce)

@@ -81,7 +81,7 @@ protected:
         std::memset(CAIGame::_upgrades_bought, 0, sizeof CAIGame::_upgrades_bought);
         CAIRacket::m_bDragTouchDown = CAIRacket::m_bDragging = 0;
         CAIRacket::SetDefaultSpeeds();
-        CAIGame::InitPath();   // each ball pool takes paths of its own
+        CAIGame::InitPath();  // each ball pool takes paths of its own
     }
     void TearDown() override
     {

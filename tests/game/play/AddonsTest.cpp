@@ -18,7 +18,7 @@ struct Addons : test::ItemLevel {
     {
         ItemLevel::SetUp();
         CAIGame::s_addonStackSize = 1;
-        CAIGame::s_game_currentFrameNB = 5;   // not a nested update
+        CAIGame::s_game_currentFrameNB = 5;  // not a nested update
         CAIGame::s_currFrameNB = 4;
         CAIGame::SetKeyPad(&pad);
     }
@@ -54,24 +54,24 @@ struct Addons : test::ItemLevel {
 
 TEST_F(Addons, CatchesFillTheSlotThenRaiseOrQueue)
 {
-    CAIRacket* r = addonRacket(2);   // three queue slots
+    CAIRacket* r = addonRacket(2);  // three queue slots
     EXPECT_EQ(CAIGame::s_addonStackSize, 3);
-    CAIGame::_upgrades_bought[4] = 1;   // the melter starts at level 1
+    CAIGame::_upgrades_bought[4] = 1;  // the melter starts at level 1
     r->CollectAddonItem(14);
     EXPECT_EQ(r->m_addonId, 14);
     EXPECT_EQ(r->GetCurrentAddonLevel(), 1);
     EXPECT_EQ(r->GetAddonTimeLeft(), 20000);
 
-    r->CollectAddonItem(11);   // queued behind the running melter
+    r->CollectAddonItem(11);  // queued behind the running melter
     EXPECT_EQ(r->GetAddonQueueCount(), 1);
     EXPECT_EQ(r->GetAddonQueueId(0), 11);
     EXPECT_EQ(r->GetAddonQueueLevel(0), 0);
-    r->CollectAddonItem(11);   // the queued magnet grows
+    r->CollectAddonItem(11);  // the queued magnet grows
     EXPECT_EQ(r->GetAddonQueueCount(), 1);
     EXPECT_EQ(r->GetAddonQueueLevel(0), 1);
 
     r->m_addonTime = 3000;
-    r->CollectAddonItem(14);   // the running melter grows and starts again
+    r->CollectAddonItem(14);  // the running melter grows and starts again
     EXPECT_EQ(r->GetCurrentAddonLevel(), 2);
     EXPECT_EQ(r->GetAddonTimeLeft(), 20000);
     for (int i = 0; i < 5; ++i)
@@ -80,7 +80,7 @@ TEST_F(Addons, CatchesFillTheSlotThenRaiseOrQueue)
 
     r->CollectAddonItem(20);
     r->CollectAddonItem(33);
-    r->CollectAddonItem(35);   // the queue is full: ignored
+    r->CollectAddonItem(35);  // the queue is full: ignored
     EXPECT_EQ(r->GetAddonQueueCount(), 3);
     EXPECT_EQ(r->GetAddonQueueId(2), 33);
     EXPECT_EQ(r->GetAddonQueueId(3), -1);
@@ -116,7 +116,7 @@ TEST_F(Addons, StartLevelsComeFromTheirUpgrades)
         std::memset(CAIGame::_upgrades_bought, 0, sizeof CAIGame::_upgrades_bought);
         CAIGame::_upgrades_bought[upgrade] = 3;
         EXPECT_EQ(CAIRacket::GetAddonBaseLevel(id), 3) << id;
-        CAIGame::_upgrades_bought[upgrade] = 200;   // a damaged save still gives at most 4
+        CAIGame::_upgrades_bought[upgrade] = 200;  // a damaged save still gives at most 4
         EXPECT_EQ(CAIRacket::GetAddonBaseLevel(id), 4) << id;
     }
     EXPECT_EQ(CAIRacket::GetAddonBaseLevel(9), 0);
@@ -130,7 +130,7 @@ TEST_F(Addons, KeyEightEndsTheAddonAndTheNextStartsAFrameLater)
     pad.KeyClick(8, true);
     pad.KeyClick(8, false);
     frame(r);
-    EXPECT_EQ(r->m_addonId, -1);   // the update after the queue's ends it in the same frame
+    EXPECT_EQ(r->m_addonId, -1);  // the update after the queue's ends it in the same frame
     EXPECT_EQ(r->GetAddonQueueCount(), 1);
     EXPECT_EQ(sounds(), std::vector<int>{70});
     pad.UpdateKeyStatus();
@@ -139,7 +139,7 @@ TEST_F(Addons, KeyEightEndsTheAddonAndTheNextStartsAFrameLater)
     EXPECT_EQ(r->m_addonId, 33);
     EXPECT_EQ(r->GetAddonQueueCount(), 0);
 
-    CAIGame::_game_mode = 8;   // mode 8 keeps its add-ons
+    CAIGame::_game_mode = 8;  // mode 8 keeps its add-ons
     pad.KeyClick(8, true);
     pad.KeyClick(8, false);
     frame(r);
@@ -150,7 +150,7 @@ TEST_F(Addons, MelterFiresItsRowThenPauses)
 {
     CAIRacket* r = addonRacket(0);
     r->UseAddon(14, 2);
-    r->m_recoilOffset = 9;   // fully recoiled: each shot's kick leaves the face where it is
+    r->m_recoilOffset = 9;  // fully recoiled: each shot's kick leaves the face where it is
     const int face = r->GetRacketPosY();
     r->fire();
     const std::vector<CAIObject*> row = bullets();
@@ -166,12 +166,12 @@ TEST_F(Addons, MelterFiresItsRowThenPauses)
         frame(r);
         r->fireKeyHolded();
     }
-    EXPECT_EQ(bullets().size(), 3u);   // 500 ms into the pause
+    EXPECT_EQ(bullets().size(), 3u);  // 500 ms into the pause
     frame(r);
     r->fireKeyHolded();
     EXPECT_EQ(bullets().size(), 6u);
 
-    r->m_frozenTimer = 1000;   // the frozen malus stops every weapon
+    r->m_frozenTimer = 1000;  // the frozen malus stops every weapon
     CAIGame::InitBullets();
     r->m_fireCooldown = 0;
     r->fire();
@@ -219,11 +219,11 @@ TEST_F(Addons, JetPackRisesFifteenPixelsAndLandsWhereItStarted)
         highest = std::min(highest, r->GetRacketPosY());
     }
     EXPECT_EQ(r->GetRacketState(), CAIRacket::STATE_JETPACK_READY);
-    EXPECT_EQ(start - highest, 5 * 825);   // the first step at or past 3840 units (15 px)
+    EXPECT_EQ(start - highest, 5 * 825);  // the first step at or past 3840 units (15 px)
     EXPECT_EQ(r->GetRacketPosY(), start);
     EXPECT_EQ(r->m_jumpHeight, 0);
 
-    r->m_addonTime = 10;   // time up on the ground: a normal racket again
+    r->m_addonTime = 10;  // time up on the ground: a normal racket again
     frame(r);
     EXPECT_EQ(r->m_addonId, -1);
     EXPECT_EQ(r->GetRacketState(), CAIRacket::STATE_NORMAL);
@@ -309,7 +309,7 @@ TEST_F(Addons, AspiratorTakesOnlyBricksItCanCarry)
     const struct {
         int w, material, property;
         bool aspirable;
-    } cases[] = {{1, 1, 0, true}, {6, 1, 0, true}, {7, 1, 0, false}, {1, 8, 0, false}, {1, 9, 0, false},
+    } cases[] = {{1, 1, 0, true},   {6, 1, 0, true},   {7, 1, 0, false},  {1, 8, 0, false},  {1, 9, 0, false},
                  {1, 12, 0, false}, {1, 17, 0, false}, {1, 1, 22, false}, {1, 1, 19, false}, {1, 1, 30, false}};
     int row = 0;
     for (const auto& c : cases) {
@@ -332,10 +332,10 @@ TEST_F(Addons, AspiratorJoinsTheStructuresWithItsLevelsPace)
     EXPECT_EQ(r->m_aspiratorThrowCount, 22);
     for (int i = 0; i < 3; ++i) {
         EXPECT_GE(r->m_aspiratorSlots[i], 0) << i;
-        EXPECT_EQ(r->m_aspiratorOwns[i], 0) << i;   // the game's table owns them now
+        EXPECT_EQ(r->m_aspiratorOwns[i], 0) << i;  // the game's table owns them now
     }
     const int slot = r->m_aspiratorSlots[0];
-    r->UseAddon(36, 4);   // used again: the same structures, faster
+    r->UseAddon(36, 4);  // used again: the same structures, faster
     EXPECT_EQ(r->m_aspiratorSlots[0], slot);
     EXPECT_EQ(r->m_aspiratorInterval, 180);
     EXPECT_EQ(r->m_aspiratorMaxBricks, 15);
@@ -352,9 +352,9 @@ TEST_F(Addons, TheFireButtonPushesHoldsAndReleasesTheProtagonistsAddon)
     CAIRacket* r = addonRacket(0);
     r->SetProtagonist(true);
     CAIGame::s_protagonistRacket = r;
-    r->UseAddon(33, 4);   // the force wave
+    r->UseAddon(33, 4);  // the force wave
     CAIGame::s_touchPressed = CAIGame::s_touchReleased = false;
-    CAIGame::g_bNeedCheckPress = true;   // a tap to be turned into a fire
+    CAIGame::g_bNeedCheckPress = true;  // a tap to be turned into a fire
     CAIGame::InteractRackets();
     EXPECT_FALSE(CAIGame::g_bNeedCheckPress);
     EXPECT_EQ(bullets().size(), 1u);
@@ -381,7 +381,7 @@ TEST_F(Addons, TheFireButtonPushesHoldsAndReleasesTheProtagonistsAddon)
     CAIGame::InteractRackets();
     EXPECT_EQ(r->m_absorberHolding, 0);
     CAIGame::s_touchReleased = false;
-    CAIGame::_game_mode = 0;   // two-player pong has no fire button
+    CAIGame::_game_mode = 0;  // two-player pong has no fire button
     CAIGame::g_bNeedCheckPress = true;
     CAIGame::InteractRackets();
     EXPECT_TRUE(CAIGame::g_bNeedCheckPress);

@@ -14,10 +14,16 @@ TEST_F(Angles, CosineFoldsTheQuarterTableOverTheTurn)
     const struct {
         int angle, expected;
     } cases[] = {
-        {-1024, 0}, {0, 4096}, {1024, 0}, {2048, -4096}, {3072, 0},
-        {5000, t[5000 - 4096]},          // past a turn wraps
-        {-100, t[100]},                  // negative angles wrap too
-        {1500, -t[2048 - 1500]}, {2500, -t[2500 - 2048]}, {3500, t[4096 - 3500]},
+        {-1024, 0},
+        {0, 4096},
+        {1024, 0},
+        {2048, -4096},
+        {3072, 0},
+        {5000, t[5000 - 4096]},  // past a turn wraps
+        {-100, t[100]},          // negative angles wrap too
+        {1500, -t[2048 - 1500]},
+        {2500, -t[2500 - 2048]},
+        {3500, t[4096 - 3500]},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CAIGame::getCos(c.angle), c.expected) << c.angle;
@@ -32,17 +38,19 @@ TEST_F(Angles, ArcTangentPerOctantWithYDown)
     const struct {
         int x, y, expected;
     } cases[] = {
-        {0, 5, 1024}, {0, 0, 1024}, {0, -5, 3072},
-        {10, 3, T(3, 10)},              // x > 0, y >= 0, x >= y
-        {3, 10, 1024 - T(3, 10)},       // x > 0, y > x
-        {3, -10, 3072 + T(3, 10)},      // x > 0, y < 0, x < -y
-        {10, -3, 4096 - T(3, 10)},      // x > 0, y < 0, x >= -y
-        {-3, 10, 1024 + T(3, 10)},      // x < 0, -x < y
-        {-10, 3, 2048 - T(3, 10)},      // x < 0, -x >= y
-        {-3, -10, 3072 - T(3, 10)},     // x < 0, y < 0, -x < -y
-        {-10, -3, 2048 + T(3, 10)},     // x < 0, y < 0, -x >= -y
+        {0, 5, 1024},
+        {0, 0, 1024},
+        {0, -5, 3072},
+        {10, 3, T(3, 10)},           // x > 0, y >= 0, x >= y
+        {3, 10, 1024 - T(3, 10)},    // x > 0, y > x
+        {3, -10, 3072 + T(3, 10)},   // x > 0, y < 0, x < -y
+        {10, -3, 4096 - T(3, 10)},   // x > 0, y < 0, x >= -y
+        {-3, 10, 1024 + T(3, 10)},   // x < 0, -x < y
+        {-10, 3, 2048 - T(3, 10)},   // x < 0, -x >= y
+        {-3, -10, 3072 - T(3, 10)},  // x < 0, y < 0, -x < -y
+        {-10, -3, 2048 + T(3, 10)},  // x < 0, y < 0, -x >= -y
         {5, -1, 4096 - T(1, 5)},
-        {513, -1, 4096 - 2 * a[0]},     // a tiny negative y answers 4096, meaning 0
+        {513, -1, 4096 - 2 * a[0]},  // a tiny negative y answers 4096, meaning 0
     };
     for (const auto& c : cases)
         EXPECT_EQ(CAIGame::atan2(c.x, c.y), c.expected) << c.x << "," << c.y;
@@ -64,7 +72,7 @@ TEST_F(Angles, MissingTablesAnswerZero)
     CAIGame::s_atanTable = nullptr;
     EXPECT_EQ(CAIGame::getCos(0), 0);
     EXPECT_EQ(CAIGame::atan2(5, 3), 0);
-    EXPECT_EQ(CAIGame::atan2(0, -3), 3072);   // needs no table
+    EXPECT_EQ(CAIGame::atan2(0, -3), 3072);  // needs no table
 }
 
 TEST_F(Angles, NormAngleBringsIntoHalfTurns)
@@ -72,8 +80,8 @@ TEST_F(Angles, NormAngleBringsIntoHalfTurns)
     const struct {
         int angle, expected;
     } cases[] = {
-        {2049, -2047}, {-2049, 2047}, {6000, 1904}, {-6000, -1904}, {2048, 2048}, {-2048, -2048},
-        {6144, 2048}, {-6144, -2048}, {INT32_MAX, -1}, {INT32_MIN, 0},
+        {2049, -2047},  {-2049, 2047}, {6000, 1904},   {-6000, -1904},  {2048, 2048},
+        {-2048, -2048}, {6144, 2048},  {-6144, -2048}, {INT32_MAX, -1}, {INT32_MIN, 0},
     };
     for (const auto& c : cases) {
         const int n = CAIGame::normAngle(c.angle);
@@ -89,7 +97,7 @@ TEST_F(Angles, SearchTypeFindsTheFirstMatchingRow)
     stats.NewArray(4);
     const int rows[4][3] = {{0, 1, 2}, {0, 3, 4}, {0, 3, 4}, {0, 5, 6}};
     for (int i = 0; i < 4; ++i) {
-        stats.data[i].NewArray(i == 3 ? 2 : 3);   // a short row is skipped, not read past
+        stats.data[i].NewArray(i == 3 ? 2 : 3);  // a short row is skipped, not read past
         for (int j = 0; j < stats.data[i].length; ++j)
             stats.data[i].data[j] = rows[i][j];
     }
@@ -103,7 +111,7 @@ TEST_F(Angles, SearchTypeFindsTheFirstMatchingRow)
 
 TEST_F(Angles, RandomDrawsFromTheSharedGenerator)
 {
-    CRandom a(7), b(7);   // the newest generator is the one drawn from
+    CRandom a(7), b(7);  // the newest generator is the one drawn from
     const int n = CAIGame::Random(8);
     EXPECT_GE(n, 0);
     EXPECT_LT(n, 8);

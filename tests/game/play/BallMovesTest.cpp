@@ -94,9 +94,9 @@ TEST_F(BallMoves, AnArcBouncesByItsFirstSensorBit)
     }
     CAIBall* b = ball(cx + 10000, cy + 10000);
     b->SetVelocity(-2000, -2000);
-    b->CollideArcBrick(0x20, list, true, false);   // none of the four bits
+    b->CollideArcBrick(0x20, list, true, false);  // none of the four bits
     EXPECT_EQ(std::make_pair(b->GetDx(), b->GetDy()), std::make_pair(-2000, -2000));
-    b->CollideArcBrick(1, list, false, false);     // no rebound: no change
+    b->CollideArcBrick(1, list, false, false);  // no rebound: no change
     EXPECT_EQ(std::make_pair(b->GetDx(), b->GetDy()), std::make_pair(-2000, -2000));
 }
 
@@ -113,7 +113,7 @@ TEST_F(BallMoves, AGlueContactRidesTheArcOrBouncesOffTheInnerFaceWhenRefused)
     b->SetBallState(CAIBall::STATE_FREE);
     b->SetVelocity(-2000, -2000);
     const auto inner = bounceOff(*b, 2 * b->m_x - cx, 2 * b->m_y - cy);
-    b->CollideArcBrick(0x10 | 0x40 | 2, list, true, true);   // riding towards the end edge
+    b->CollideArcBrick(0x10 | 0x40 | 2, list, true, true);  // riding towards the end edge
     EXPECT_EQ(std::make_pair(b->GetDx(), b->GetDy()), inner);
     EXPECT_EQ(b->GetBallState(), CAIBall::STATE_FREE);
     // A probe that hits nothing never rides.
@@ -135,10 +135,10 @@ TEST_F(BallMoves, AGlueContactRidesTheArcOrBouncesOffTheInnerFaceWhenRefused)
 TEST_F(BallMoves, AForceWavePushesAwayFromItsRacketSide)
 {
     CAIObject wave(CAIObject::KIND_BULLET);
-    wave.m_params.data[3] = 40 * 256;   // width
+    wave.m_params.data[3] = 40 * 256;  // width
     wave.m_params.data[4] = 10 * 256;
     wave.m_x = 100 * 256, wave.m_y = 200 * 256;
-    const int t = int(int64_t(10 * 256) * 3584 * 2 / (40 * 256) * 5 / 4);   // 10 px right of the centre
+    const int t = int(int64_t(10 * 256) * 3584 * 2 / (40 * 256) * 5 / 4);  // 10 px right of the centre
     const struct {
         int orientation, dxSign, dySign;
         bool dxIsT;
@@ -158,7 +158,7 @@ TEST_F(BallMoves, AForceWavePushesAwayFromItsRacketSide)
     }
     CAIBall* b = ball(110 * 256, 195 * 256);
     b->SetVelocity(1000, 1000);
-    b->m_lastCollision = 5;   // a brick this frame: the wave does nothing
+    b->m_lastCollision = 5;  // a brick this frame: the wave does nothing
     EXPECT_EQ(b->collideForceWave(&wave), 0);
     EXPECT_EQ(b->GetDx(), 1000);
     b->SetBallPosition(200 * 256, 195 * 256);
@@ -197,7 +197,7 @@ TEST_F(BallMoves, SparksWhereAWavePushesAndWhereAForceFieldsEndIsMet)
     b->m_forceFieldCaptured = 1, b->m_forceFieldRacket = 0, b->m_forceFieldEdge = 0;
     clearRecords();
     EXPECT_EQ(b->checkBorderCollision() & 0xA, 0xA);
-    EXPECT_EQ(b->checkBorderCollision() & 0xA, 0xA);   // once: the edge is marked
+    EXPECT_EQ(b->checkBorderCollision() & 0xA, 0xA);  // once: the edge is marked
     EXPECT_EQ(effects(), std::vector<int>{12});
     ASSERT_EQ(s_events.size(), 1u);
     EXPECT_EQ(s_events[0].x, 50 * 256);
@@ -227,7 +227,7 @@ TEST_F(BallMoves, TheAbsorberTurnsABallThenAimsItAtTheRacket)
     EXPECT_EQ(b->m_absorberAimed, 0);
     EXPECT_NE(b->m_absorberDirection, 0);
     const int turned = CAIGame::atan2(b->GetDx(), b->GetDy());
-    EXPECT_NEAR(turned, (33 * 180 / 400) * 4096 / 360, 16);   // clockwise on the screen: downwards
+    EXPECT_NEAR(turned, (33 * 180 / 400) * 4096 / 360, 16);  // clockwise on the screen: downwards
     // A bounce this frame, or no racket: nothing; a zero strength never divides by zero.
     b->m_lastCollision = 570;
     EXPECT_EQ(b->ApplyAbsorberTransformation(r, 256), 0);
@@ -254,7 +254,7 @@ TEST_F(BallMoves, APathIsFollowedNodeByNodeAndLeftAlongItsLastSegment)
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(reached, (std::vector<std::pair<int, int>>{{100, 100}, {100, 60}, {140, 60}}));
-    EXPECT_GT(b->GetDx(), 0);   // leaving along the last segment, to the right
+    EXPECT_GT(b->GetDx(), 0);  // leaving along the last segment, to the right
     EXPECT_EQ(b->GetDy(), 0);
     // Past the end, or on a path that does not exist, the ball just flies.
     const int x = b->m_x;
@@ -279,7 +279,7 @@ TEST_F(BallMoves, AnArcRideEndsAtAWall)
     b->SetPath(1);
     const int x = b->m_x;
     EXPECT_EQ(b->UpdateFollowingPath(), 0);
-    EXPECT_EQ(b->m_x, x);   // back where it stood
+    EXPECT_EQ(b->m_x, x);  // back where it stood
     EXPECT_EQ(b->m_pathNode, 2);
     EXPECT_EQ(CAIGame::s_pLatestFollowPathBrick_Ref, nullptr);
     // Only walls stop a ride: through a plain brick the ball goes on.
@@ -298,15 +298,15 @@ TEST_F(BallMoves, ABallSlidingAlongBricksBreaksOneAtATime)
 {
     CAIBrick* right = place(6, 5, 1, 1, m_plain);
     const int strength = right->GetStrength();
-    CAIBall* b = ball(6 * kCell - 3584 - 100, 5 * kCell + 3000);   // its right edge next to the brick
-    b->SetVelocity(10, -3584);                                      // sliding upward
+    CAIBall* b = ball(6 * kCell - 3584 - 100, 5 * kCell + 3000);  // its right edge next to the brick
+    b->SetVelocity(10, -3584);                                    // sliding upward
     b->CheckAxisAlignSpeedCollision();
     EXPECT_EQ(b->m_axisProbeBrick, right->m_groupIndex);
     EXPECT_LT(right->GetStrength(), strength);
     const int once = right->GetStrength();
-    b->CheckAxisAlignSpeedCollision();   // the same brick again: no second hit
+    b->CheckAxisAlignSpeedCollision();  // the same brick again: no second hit
     EXPECT_EQ(right->GetStrength(), once);
-    b->SetVelocity(3584, -3584);         // neither component near 0: forgotten
+    b->SetVelocity(3584, -3584);  // neither component near 0: forgotten
     b->CheckAxisAlignSpeedCollision();
     EXPECT_EQ(b->m_axisProbeBrick, -1);
     // Off the map's edges nothing is looked up outside it.
@@ -319,7 +319,7 @@ TEST_F(BallMoves, ABallSlidingAlongBricksBreaksOneAtATime)
 TEST_F(BallMoves, AimingPrefersATargetPointThenABrick)
 {
     CAIBall* b = ball(300 * 256, 600 * 256);
-    b->SetVelocity(0, -3584);   // straight up: screen angle 3072
+    b->SetVelocity(0, -3584);  // straight up: screen angle 3072
     std::vector<int32_t> targets = {300 * 256, 100 * 256, -1};
     CAIGame::s_target = targets.data();
     CAIGame::s_targetCount = 1;

@@ -108,7 +108,7 @@ TEST_F(InPlay, TheLastBallCostsALifeOutsideModesZeroAndFive)
         {9, 2, true, "ball lost 0\nlife 2\nsound 104\n"},
         {0, 3, false, "ball lost 0\n"},
         {5, 3, false, "ball lost 0\n"},
-        {3, 3, true, "ball lost 0\n"},   // ten seconds instead
+        {3, 3, true, "ball lost 0\n"},  // ten seconds instead
     };
     for (const auto& c : cases) {
         CAIGame::_game_mode = c.mode;
@@ -144,10 +144,10 @@ TEST_F(InPlay, MultiBallFansTheCopiesIntoSlotsAroundTheSource)
 {
     const struct {
         int dx, dy, w;
-        int slots[2];   // slot bases of the two copies
+        int slots[2];  // slot bases of the two copies
     } cases[] = {
-        {0, -3584, 645, {0, 1402}},    // heading up: its own slot, the middle one, is left free
-        {0, 3584, 996, {0, 1052}},     // heading down: both slots
+        {0, -3584, 645, {0, 1402}},  // heading up: its own slot, the middle one, is left free
+        {0, 3584, 996, {0, 1052}},   // heading down: both slots
     };
     for (const auto& c : cases) {
         CAIGame::ClearBalls();
@@ -180,7 +180,7 @@ TEST_F(InPlay, AfterTheRampTheSpeedMovesAtMostSixtyFourEachHalfSecond)
     CAIGame::m_levelInitBallSpeed = 3584;
     CAIGame::m_maximumBallSpeed = 5120;
     CAIGame::s_totalNumberOfBricksForSpeed = 100;
-    CAIGame::s_bricksLeftForSpeed = 0;   // all broken: the target is the maximum
+    CAIGame::s_bricksLeftForSpeed = 0;  // all broken: the target is the maximum
     CAIGame::s_currentCameraLimitId = 0;
     CAIGame::m_isAccelRecovered = true;
     CAIGame::s_lastReturnSpeed = 3584;
@@ -311,7 +311,7 @@ int s_deadFrame = 0;
 TEST_F(InPlay, ADeadRacketExplodesAtItsCentreAndReappearsAtItsPlace)
 {
     CAIRacket* r = CAIGame::_rackets[0];
-    r->SetPosition(120 * 256, 800 * 256);   // it died away from where the level put it
+    r->SetPosition(120 * 256, 800 * 256);  // it died away from where the level put it
     s_effects.clear();
     CAIBrick::s_observer = [](int event, int id, int x, int y) {
         if (event == CAIBrick::EVENT_EFFECT)
@@ -360,7 +360,7 @@ TEST_F(InPlay, CenteringSendsRacketsBackToTheirStart)
     CAIGame::_rackets[0]->SetEditorId(1);
     const struct {
         int id;
-        bool first, second;   // back at the start
+        bool first, second;  // back at the start
     } cases[] = {{2, false, true}, {1, true, false}, {-1, true, true}, {7, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -447,8 +447,8 @@ TEST_F(InPlay, WithoutLivesTheDeathEndsTheLevelLost)
     CAIGame::_life = 0;
     CAIGame::s_totalNumberOfBricks = 4;
     CAIGame::s_bricksLeft = 0;
-    CAIGame::s_gameTimeLeft = 10500;   // 4 x 300 + 10 x 50, no perfect bonus after a death
-    CAIGame::s_ballsCollected = 0;     // no multiplier pickup
+    CAIGame::s_gameTimeLeft = 10500;  // 4 x 300 + 10 x 50, no perfect bonus after a death
+    CAIGame::s_ballsCollected = 0;    // no multiplier pickup
     const std::string trace = traced([] {
         CAIGame::KillRackets();
         for (int i = 0; i < 9; ++i)
@@ -533,7 +533,7 @@ TEST_F(InPlay, AnOtherRacketsActionButtonStaysRegisteredFromFrameToFrame)
     CAIGame::UpdateProtagonistRacket();
     CAITouchObj* button = CAIGame::s_Racket_button_TouchObj.data[1];
     ASSERT_NE(button, nullptr);
-    button->m_effectTicks = 5;   // a press in progress
+    button->m_effectTicks = 5;  // a press in progress
     CAIGame::UpdateProtagonistRacket();
     ASSERT_EQ(CAIGame::s_Racket_button_TouchObj.data[1], button);
     EXPECT_EQ(button->m_effectTicks, 5);

@@ -17,13 +17,13 @@ TEST_F(BounceSounds, ARacketBounceSoundsByTheBallsKind)
     const struct {
         uint32_t power;
         int state;
-        int bounces;    // 108-110
-        int first, last;   // the kind's own sound, one of first..last; 0 none
+        int bounces;      // 108-110
+        int first, last;  // the kind's own sound, one of first..last; 0 none
     } kCases[] = {
         {0, CAIBall::STATE_FREE, 1, 0, 0},
         {CAIBall::POWER_FIRE, CAIBall::STATE_FREE, 1, 118, 119},
         {CAIBall::POWER_FREEZER, CAIBall::STATE_FREE, 1, 120, 121},
-        {0, CAIBall::STATE_RACKET, 0, 0, 0},   // a ball the racket holds
+        {0, CAIBall::STATE_RACKET, 0, 0, 0},  // a ball the racket holds
     };
     CAIRacket* r = racket(0, 300 * 256, 900 * 256);
     for (const auto& c : kCases) {
@@ -51,10 +51,10 @@ TEST_F(BounceSounds, AShieldBounceSoundsOnceAFlipButNotInAProbe)
         CAIBall* b = ball(300 * 256, 880 * 256);
         b->SetVelocity(500, 2000);
         clearRecords();
-        b->CollideShield(8 | 2 | 3 << 5, apply);   // both flips
+        b->CollideShield(8 | 2 | 3 << 5, apply);  // both flips
         const std::vector<int> s = sounds();
         EXPECT_EQ(std::count_if(s.begin(), s.end(), bounce), apply ? 2 : 0);
-        EXPECT_EQ(r->m_shieldStrength, 3);   // worn twice by the applied bounce alone
+        EXPECT_EQ(r->m_shieldStrength, 3);  // worn twice by the applied bounce alone
     }
 }
 

@@ -78,14 +78,14 @@ TEST_F(BrickShapes, Property8HasProperty6sLineWithTheSolidHalfBelow)
     EXPECT_EQ(six.m_slope, 256);
     EXPECT_EQ(six.m_slope, eight.m_slope);
     EXPECT_EQ(six.m_intercept, eight.m_intercept);
-    const int x = 3 * 6144;                 // the line passes (3, 3) in cells
-    EXPECT_TRUE(six.CheckIfTriangularHit(0, x, 3 * 6144 - 100));   // above
+    const int x = 3 * 6144;                                       // the line passes (3, 3) in cells
+    EXPECT_TRUE(six.CheckIfTriangularHit(0, x, 3 * 6144 - 100));  // above
     EXPECT_FALSE(eight.CheckIfTriangularHit(0, x, 3 * 6144 - 100));
     EXPECT_FALSE(six.CheckIfTriangularHit(0, x, 3 * 6144 + 100));  // below
     EXPECT_TRUE(eight.CheckIfTriangularHit(0, x, 3 * 6144 + 100));
-    EXPECT_TRUE(six.CheckIfTriangularHit(0, x, 3 * 6144));         // on the line: both
+    EXPECT_TRUE(six.CheckIfTriangularHit(0, x, 3 * 6144));  // on the line: both
     EXPECT_TRUE(eight.CheckIfTriangularHit(0, x, 3 * 6144));
-    CAIBrick flat(2, 2, 0, 2, addTemplate(2, 3, 0, 7));              // no width: no slope
+    CAIBrick flat(2, 2, 0, 2, addTemplate(2, 3, 0, 7));  // no width: no slope
     EXPECT_EQ(flat.m_slope, 0);
     CAIBrick plain(2, 2, 2, 2, addTemplate(2, 4, 0, 0));
     EXPECT_FALSE(plain.CheckIfTriangularHit(0, x, 0));
@@ -93,17 +93,15 @@ TEST_F(BrickShapes, Property8HasProperty6sLineWithTheSolidHalfBelow)
 
 TEST_F(BrickShapes, AnEndEdgeMetAlongItGivesAFaceCode)
 {
-    CAIBrick* quarter = arc(5, 5, 3, 0, 90, 9);   // centre (30720, 30720), outer radius 18432
+    CAIBrick* quarter = arc(5, 5, 3, 0, 90, 9);  // centre (30720, 30720), outer radius 18432
     const int cx = quarter->m_arcCenterX, cy = quarter->m_arcCenterY;
-    CAIBall* b = ball(cx - 2000, cy + 15000);     // just past the end edge (straight down)
+    CAIBall* b = ball(cx - 2000, cy + 15000);  // just past the end edge (straight down)
     const struct {
         const char* why;
         int dx, dy, code;
     } cases[] = {
-        {"along the edge, down", 0, 2560, 1},
-        {"along the edge, up", 0, -2560, 1},
-        {"10 degrees off the edge", -445, 2521, 1},
-        {"across the edge", 2560, 0, 8},
+        {"along the edge, down", 0, 2560, 1},        {"along the edge, up", 0, -2560, 1},
+        {"10 degrees off the edge", -445, 2521, 1},  {"across the edge", 2560, 0, 8},
         {"30 degrees into the edge", 1280, 2217, 8},
     };
     for (const auto& c : cases) {
@@ -116,17 +114,17 @@ TEST_F(BrickShapes, AnEndEdgeMetAlongItGivesAFaceCode)
     const struct {
         int dx, dy;
         bool hit;
-    } hits[] = {{-2000, 15000, true}, {10000, 10000, true}, {2000, 2000, false}, {-15000, 15000, false},
-                {20000, 20000, false}};
+    } hits[] = {
+        {-2000, 15000, true}, {10000, 10000, true}, {2000, 2000, false}, {-15000, 15000, false}, {20000, 20000, false}};
     for (const auto& h : hits) {
         b->SetBallPosition(cx + h.dx, cy + h.dy);
         EXPECT_EQ(quarter->IsBallCollidingArcBrick(b), h.hit) << h.dx << ", " << h.dy;
     }
-    b->SetBallPosition(cx + 10000, cy + 10000);                 // inside the arc's angles, middle of the ring
+    b->SetBallPosition(cx + 10000, cy + 10000);  // inside the arc's angles, middle of the ring
     EXPECT_EQ(quarter->BuildBallCollidingArcBrickSensor(b), 1);
     b->SetBallPosition(cx + 12000, cy + 12000);
     EXPECT_EQ(quarter->BuildBallCollidingArcBrickSensor(b), 2);
-    b->SetBallPosition(cx - 15000, cy - 15000);                 // far from both edges
+    b->SetBallPosition(cx - 15000, cy - 15000);  // far from both edges
     EXPECT_EQ(quarter->BuildBallCollidingArcBrickSensor(b), 0);
 }
 
@@ -154,13 +152,13 @@ TEST_F(BrickShapes, AnglesInIntervalsWrapAndLinesKeepTheirLastFoot)
 {
     EXPECT_TRUE(CAIGame::isAngleInInterval(100, 0, 200));
     EXPECT_FALSE(CAIGame::isAngleInInterval(0, 0, 200));
-    EXPECT_TRUE(CAIGame::isAngleInInterval(4000, 3500, 4596));   // 4596 wraps to 500
+    EXPECT_TRUE(CAIGame::isAngleInInterval(4000, 3500, 4596));  // 4596 wraps to 500
     EXPECT_TRUE(CAIGame::isAngleInInterval(100, 3500, 4596));
     EXPECT_FALSE(CAIGame::isAngleInInterval(1000, 3500, 4596));
     EXPECT_EQ(CAIGame::Math_FP_PointLineDistancePow(300, 400, 0, 0, 256, 0), 400 * 400);
     EXPECT_EQ(CAIGame::m_tmp_vectRes_x, 300);
     EXPECT_EQ(CAIGame::m_tmp_vectRes_y, 0);
-    EXPECT_EQ(CAIGame::Math_FP_PointLineDistancePow(300, 100, 0, 0, 0, 0), 100 * 100);   // the previous foot
+    EXPECT_EQ(CAIGame::Math_FP_PointLineDistancePow(300, 100, 0, 0, 0, 0), 100 * 100);  // the previous foot
     // Far points do not overflow.
     EXPECT_EQ(CAIGame::Math_FP_PointLineDistancePow(0, 2000000, 0, 0, 256, 0), int64_t(2000000) * 2000000);
 }

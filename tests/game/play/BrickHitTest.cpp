@@ -9,7 +9,7 @@ protected:
     void SetUp() override
     {
         BrickLevel::SetUp();
-        CAIGame::_materials_stats.data[19].data[1] = 1000;   // a brick that outlasts every test
+        CAIGame::_materials_stats.data[19].data[1] = 1000;  // a brick that outlasts every test
         m_strong = addTemplate(2, 9, 19, 0);
         m_plain = addTemplate(2, 1, 0, 0);
     }
@@ -18,7 +18,7 @@ protected:
 
 TEST_F(BrickHits, IronFromItsClosedSideOnlyClanks)
 {
-    CAIBrick* iron = place(2, 2, 2, 1, addTemplate(2, 2, 10, 15));   // open at the bottom
+    CAIBrick* iron = place(2, 2, 2, 1, addTemplate(2, 2, 10, 15));  // open at the bottom
     const int i = iron->m_groupIndex;
     CAIBall* b = ball(iron->GetBrickCenterX(), iron->GetBrickTop() - 4000);
     b->m_deadLockLoops = 5;
@@ -73,7 +73,7 @@ TEST_F(BrickHits, ACannonBreakSoundsItsOwnBreak)
 
 TEST_F(BrickHits, AFreezerBallLeavesAFlagZeroBrickAtOneFrozenAndTheNextHitShattersIt)
 {
-    CAIGame::_materials_stats.data[3].data[3] = 0;   // material flag 0
+    CAIGame::_materials_stats.data[3].data[3] = 0;  // material flag 0
     CAIBrick* brick = place(1, 1, 1, 1, addTemplate(2, 1, 3, 0));
     CAIBall* freezer = ball(brick->GetBrickCenterX(), brick->GetBrickBottom() + 4000, CAIBall::POWER_FREEZER);
     ASSERT_FALSE(freezer->IsFreezerBallUnstopable());
@@ -95,8 +95,10 @@ TEST_F(BrickHits, OnlyFireOrSuperJumpOrForceDamageAFreezeBrick)
         uint32_t power;
         unsigned char force;
         bool damaged;
-    } cases[] = {{"normal", 0, 0, false}, {"cannon", CAIBall::POWER_CANNON, 0, false},
-                 {"fire", CAIBall::POWER_FIRE, 0, true}, {"super jump", CAIBall::POWER_SUPER_JUMP, 0, true},
+    } cases[] = {{"normal", 0, 0, false},
+                 {"cannon", CAIBall::POWER_CANNON, 0, false},
+                 {"fire", CAIBall::POWER_FIRE, 0, true},
+                 {"super jump", CAIBall::POWER_SUPER_JUMP, 0, true},
                  {"forced", 0, 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -106,7 +108,7 @@ TEST_F(BrickHits, OnlyFireOrSuperJumpOrForceDamageAFreezeBrick)
         CAIGame::HitBrick(brick->m_groupIndex, b, -1, 0, c.force);
         EXPECT_EQ(brick->GetStrength() < 15, c.damaged);
         const std::vector<int> e = effects();
-        EXPECT_EQ(std::count(e.begin(), e.end(), 12) > 0, !c.damaged || c.force);   // sparks when it resists
+        EXPECT_EQ(std::count(e.begin(), e.end(), 12) > 0, !c.damaged || c.force);  // sparks when it resists
         CAIGame::DeleteGroup(brick->m_groupIndex, 0);
     }
 }
@@ -134,7 +136,7 @@ TEST_F(BrickHits, TheLastBinaryBrickSwitchedOffTakesTheSetAway)
 TEST_F(BrickHits, AnExplosionHitsOncePerRectangleAndCoveredCell)
 {
     CAIBrick* centre = place(5, 5, 1, 1, m_strong);
-    CAIBrick* wide = place(3, 3, 1, 1, m_strong);   // outside all three rectangles
+    CAIBrick* wide = place(3, 3, 1, 1, m_strong);  // outside all three rectangles
     const int x = 5 * 6144 + 3072, y = 5 * 6144 + 3072;
     CAIGame::ExplodeRange(x, y, 48 * 256);
     EXPECT_EQ(centre->GetStrength(), 1000 - 3 * 35);
@@ -149,7 +151,7 @@ TEST_F(BrickHits, TheMissileDealsLessWithDistanceAndOncePerCell)
 {
     const struct {
         int x, y, w, h, damage;
-    } cases[] = {{5, 5, 1, 1, 40}, {6, 5, 1, 1, 35}, {6, 6, 1, 1, 30}, {7, 6, 1, 1, 25},
+    } cases[] = {{5, 5, 1, 1, 40}, {6, 5, 1, 1, 35},      {6, 6, 1, 1, 30}, {7, 6, 1, 1, 25},
                  {7, 7, 1, 1, 20}, {3, 4, 1, 2, 25 + 30}, {8, 5, 1, 1, 0}};
     std::vector<CAIBrick*> bricks;
     for (const auto& c : cases)
@@ -161,13 +163,13 @@ TEST_F(BrickHits, TheMissileDealsLessWithDistanceAndOncePerCell)
 
 TEST_F(BrickHits, AMergeKeepsTheOnlyItemAndTheUpperLeftSlot)
 {
-    const int shape3 = addTemplate(0, 3, 1, 0);   // material 1 / 2 = 0, shape 3: one row
+    const int shape3 = addTemplate(0, 3, 1, 0);  // material 1 / 2 = 0, shape 3: one row
     (void)shape3;
     CAIBrick* right = place(2, 1, 1, 1, m_plain);
     CAIBrick* left = place(1, 1, 1, 1, m_plain);
     right->InsertItem(7, 1, 1, 0);
     const int r = right->m_groupIndex, l = left->m_groupIndex;
-    EXPECT_EQ(CAIGame::MeltBricks(r, l), l);   // exchanged: the left one stays
+    EXPECT_EQ(CAIGame::MeltBricks(r, l), l);  // exchanged: the left one stays
     EXPECT_EQ(CAIGame::_groups[r], nullptr);
     CAIBrick* merged = CAIGame::_groups[l];
     ASSERT_NE(merged, nullptr);
@@ -201,7 +203,7 @@ TEST_F(BrickHits, AGiftBoxDropsItsItemOnce)
 TEST_F(BrickHits, AnEmptiedGiftBoxHitAgainGivesWayToItsNewGroup)
 {
     CAIGame::_group_masks.NewArray(1);
-    CAIGame::_group_masks.data[0] = 0x56;   // tile 1: type 6, sub-type 5
+    CAIGame::_group_masks.data[0] = 0x56;  // tile 1: type 6, sub-type 5
     addTemplate(6, 5, 0, 0);
     CAIBrick* gift = place(3, 2, 2, 1, addTemplate(2, 7, 0, 3));
     const int i = gift->m_groupIndex;
@@ -244,18 +246,18 @@ namespace {
 TEST_F(BrickHits, AColourBrickTurnsDamagedOnceAndKeepsLosingStrength)
 {
     CAIGame::_materials_stats.data[2].data[1] = 40;
-    const int fresh = addTemplate(2, 5, 2, 0);     // strength 40
-    const int damaged = addTemplate(3, 5, 1, 0);   // the damaged look, strength 15
+    const int fresh = addTemplate(2, 5, 2, 0);    // strength 40
+    const int damaged = addTemplate(3, 5, 1, 0);  // the damaged look, strength 15
     CAIBrick* b = place(1, 1, 1, 1, fresh);
     CAIGame::HitBrick(b->m_groupIndex, nullptr, 20, 2, 0);
-    EXPECT_EQ(b->m_templateIndex, fresh);           // 20 left: above 15
+    EXPECT_EQ(b->m_templateIndex, fresh);  // 20 left: above 15
     EXPECT_EQ(b->GetStrength(), 20);
     CAIGame::HitBrick(b->m_groupIndex, nullptr, 10, 2, 0);
-    EXPECT_EQ(b->m_templateIndex, damaged);         // 10 left: the damaged template at its full strength
+    EXPECT_EQ(b->m_templateIndex, damaged);  // 10 left: the damaged template at its full strength
     EXPECT_EQ(b->GetMaterial(), 1);
     EXPECT_EQ(b->GetStrength(), 15);
     CAIGame::HitBrick(b->m_groupIndex, nullptr, 10, 2, 0);
-    EXPECT_EQ(b->GetStrength(), 5);                 // not healed back to 15
+    EXPECT_EQ(b->GetStrength(), 5);  // not healed back to 15
     EXPECT_FALSE(b->IsVanishing());
     CAIGame::HitBrick(b->m_groupIndex, nullptr, 10, 2, 0);
     EXPECT_TRUE(b->IsVanishing());

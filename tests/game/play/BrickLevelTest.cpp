@@ -17,10 +17,10 @@ struct Class {
     int16_t row, material, property, w, h;
 };
 const Class kClasses[] = {
-    {'P', 1, 0, 0, 1, 1},    {'X', 2, 0, 2, 1, 1},   {'G', 3, 0, 3, 1, 1},   {'g', 4, 0, 4, 1, 1},
-    {'D', 5, 0, 6, 1, 1},    {'R', 6, 0, 11, 3, 3},  {'I', 7, 10, 15, 1, 1}, {'Y', 8, 9, 19, 1, 1},
-    {'B', 9, 0, 20, 1, 1},   {'C', 10, 0, 31, 2, 2}, {'i', 11, 10, 0, 1, 1}, {'E', 12, 15, 0, 1, 1},
-    {'F', 13, 17, 0, 1, 1},  {'S', 14, 18, 0, 1, 1}, {'M', 15, 8, 0, 1, 1},
+    {'P', 1, 0, 0, 1, 1},   {'X', 2, 0, 2, 1, 1},   {'G', 3, 0, 3, 1, 1},   {'g', 4, 0, 4, 1, 1},
+    {'D', 5, 0, 6, 1, 1},   {'R', 6, 0, 11, 3, 3},  {'I', 7, 10, 15, 1, 1}, {'Y', 8, 9, 19, 1, 1},
+    {'B', 9, 0, 20, 1, 1},  {'C', 10, 0, 31, 2, 2}, {'i', 11, 10, 0, 1, 1}, {'E', 12, 15, 0, 1, 1},
+    {'F', 13, 17, 0, 1, 1}, {'S', 14, 18, 0, 1, 1}, {'M', 15, 8, 0, 1, 1},
 };
 
 struct BrickLevel : test::LevelFixture {
@@ -57,19 +57,20 @@ TEST_F(BrickLevel, HittingEveryClassWithForceClearsTheLevel)
     std::string text = "size 12 10\nlegend A 124\n";
     for (const Class& c : kClasses)
         text += std::string("legend ") + c.letter + " " + std::to_string(c.row) + "\n";
-    text += "map\n"
-            "P.X.G.g.D...\n"
-            "............\n"
-            "R...I.Y.B...\n"
-            "............\n"
-            "......C.....\n"
-            "i.E.F.......\n"
-            "............\n"
-            "S.M.........\n"
-            "............\n"
-            ".......A....\n";
+    text +=
+        "map\n"
+        "P.X.G.g.D...\n"
+        "............\n"
+        "R...I.Y.B...\n"
+        "............\n"
+        "......C.....\n"
+        "i.E.F.......\n"
+        "............\n"
+        "S.M.........\n"
+        "............\n"
+        ".......A....\n";
     put(2, text);
-    CAIGame::_game_mode = 9;   // the story's level 0 is item 2
+    CAIGame::_game_mode = 9;  // the story's level 0 is item 2
     CAIGame::_timeElapsed = 33;
     CAIGame::LoadLevel(0);
     CAIGame::_game_mode = 1;
@@ -77,7 +78,7 @@ TEST_F(BrickLevel, HittingEveryClassWithForceClearsTheLevel)
     CAIGame::s_currentCameraLimitId = -1;
     CAIGame::SetNumberOfBricks(1);
     const int needed = CAIGame::s_totalNumberOfBricks;
-    EXPECT_EQ(needed, CAIGame::m_groupsNumber - 1);   // all but the metal wall
+    EXPECT_EQ(needed, CAIGame::m_groupsNumber - 1);  // all but the metal wall
     CAIGame::UpdateCameraClippingZone();
     for (int i = 0; i < CAIGame::kMaxGroups; ++i)
         CAIGame::HitBrick(i, nullptr, -1, 2, 1);

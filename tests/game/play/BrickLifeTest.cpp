@@ -9,7 +9,7 @@ using BrickLife = test::BrickLevel;
 TEST_F(BrickLife, VanishingEndsOnTheThirdUpdateExceptForMaterials12And13)
 {
     CAIGame::_group_masks.NewArray(2);
-    CAIGame::_group_masks.data[1] = 0x12;   // tile 1 is type 2, sub-type 1
+    CAIGame::_group_masks.data[1] = 0x12;  // tile 1 is type 2, sub-type 1
     for (int material : {0, 12, 13}) {
         SCOPED_TRACE(material);
         clearRecords();
@@ -27,7 +27,7 @@ TEST_F(BrickLife, VanishingEndsOnTheThirdUpdateExceptForMaterials12And13)
             EXPECT_EQ(CAIGame::_nLevelBricksDestroyed, 1);
         } else {
             EXPECT_FALSE(b->IsBrickDestroyed());
-            EXPECT_EQ(b->m_vanishCountdown, 3);   // never counted down
+            EXPECT_EQ(b->m_vanishCountdown, 3);  // never counted down
             EXPECT_EQ(cell(4, 5), b->m_groupIndex);
         }
         CAIGame::DeleteGroup(b->m_groupIndex, 0);
@@ -57,10 +57,10 @@ TEST_F(BrickLife, ARegeneratingBrickNeedsFiveLiveNeighbours)
         SCOPED_TRACE(neighbours);
         level(10, 10);
         CAIBrick* b = place(4, 4, 1, 1, regen);
-        const int around[][2] = {{3, 3}, {4, 3}, {5, 3}, {3, 4}, {5, 5}};   // corners count
+        const int around[][2] = {{3, 3}, {4, 3}, {5, 3}, {3, 4}, {5, 5}};  // corners count
         for (int i = 0; i < neighbours; ++i)
             place(around[i][0], around[i][1], 1, 1, regen);
-        place(7, 7, 1, 1, regen);   // too far
+        place(7, 7, 1, 1, regen);  // too far
         b->m_strength = 2;
         b->VanishBrick(1);
         b->UpdateBrick();
@@ -117,7 +117,7 @@ TEST_F(BrickLife, AMeltedBrickDropsAnItemByItsSizeThenItsOwn)
         CAIBrick b(0, 0, c.w, c.h, addTemplate(2, 1, 0, 0));
         b.m_melted = 1;
         b.InsertItem(5, 1);
-        b.InsertItem(9, 1);   // the slot is taken
+        b.InsertItem(9, 1);  // the slot is taken
         b.Destroy();
         EXPECT_EQ(items(), c.items);
     }
@@ -126,7 +126,7 @@ TEST_F(BrickLife, AMeltedBrickDropsAnItemByItsSizeThenItsOwn)
     quiet.InsertItem(5, 1);
     quiet.SetThrowItemOnDestroy(false);
     quiet.Destroy();
-    quiet.Destroy();   // once only
+    quiet.Destroy();  // once only
     EXPECT_TRUE(items().empty());
     EXPECT_EQ(traced("brick").size(), 1u);
 }
@@ -140,10 +140,14 @@ TEST_F(BrickLife, TheDestructionEffectFollowsClassLocationAndCombo)
         int templateIndex, frozen, location, effectClass;
         std::vector<int> effects;
     } cases[] = {
-        {"plain", plain, 0, 0, 0, {16}},      {"plain, location 2", plain, 0, 2, 0, {53}},
-        {"bonus", bonus, 0, 1, 4, {15}},      {"frozen bonus", bonus, 900, 1, 1, {14}},
-        {"iron", iron, 0, 1, 3, {50}},        {"material 4", green, 0, 2, 2, {56}},
-        {"freeze brick", freeze, 0, 6, 1, {14}}, {"location past the table", plain, 0, 9, 0, {}},
+        {"plain", plain, 0, 0, 0, {16}},
+        {"plain, location 2", plain, 0, 2, 0, {53}},
+        {"bonus", bonus, 0, 1, 4, {15}},
+        {"frozen bonus", bonus, 900, 1, 1, {14}},
+        {"iron", iron, 0, 1, 3, {50}},
+        {"material 4", green, 0, 2, 2, {56}},
+        {"freeze brick", freeze, 0, 6, 1, {14}},
+        {"location past the table", plain, 0, 9, 0, {}},
         {"metal wall plays nothing", wall, 0, 0, 0, {}},
     };
     for (const auto& c : cases) {
@@ -201,7 +205,7 @@ TEST_F(BrickLife, AShatteredFrozenBrickHitsAroundItAndSoundsOnce)
     CAIGame::ClipObjects();
     frozen->m_frozenTime = 1260;
     CAIGame::_timeElapsed = 33;
-    CAIGame::UpdateAllBricks();   // starts vanishing
+    CAIGame::UpdateAllBricks();  // starts vanishing
     for (int i = 0; i < 2; ++i) {
         CAIGame::ClipObjects();
         CAIGame::UpdateAllBricks();

@@ -45,7 +45,7 @@ TEST_F(Bricks, ConstructionReadsTemplateMaterialAndClass)
         EXPECT_EQ(b.m_vanishCountdown, -1);
         EXPECT_EQ(b.m_groupIndex, -1);
         EXPECT_EQ(b.m_respawnTimer, -1);
-        EXPECT_EQ(b.m_normalPal, 3);   // the location's brick palette
+        EXPECT_EQ(b.m_normalPal, 3);  // the location's brick palette
         EXPECT_TRUE(b.IsBallCollisionEnabled());
         EXPECT_FALSE(b.IsBrickDestroyed());
     }
@@ -53,7 +53,7 @@ TEST_F(Bricks, ConstructionReadsTemplateMaterialAndClass)
 
 TEST_F(Bricks, TemplatesOutsideTheTablesLeaveNoData)
 {
-    const int t = addTemplate(2, 1, 99, 0);   // a material past the table
+    const int t = addTemplate(2, 1, 99, 0);  // a material past the table
     const struct {
         const char* why;
         int templateIndex;
@@ -76,7 +76,7 @@ TEST_F(Bricks, TemplatesOutsideTheTablesLeaveNoData)
 TEST_F(Bricks, TemplateCellIsTheLastMatchAndBadIdsAreSkipped)
 {
     CAIGame::_group_masks.NewArray(4);
-    CAIGame::_group_masks.data[0] = 0x12;   // type 2, sub-type 1
+    CAIGame::_group_masks.data[0] = 0x12;  // type 2, sub-type 1
     CAIGame::_group_masks.data[1] = 0x13;
     CAIGame::_group_masks.data[2] = 0x12;
     // Three columns of two rows: ids 1 and 3 match, 9 is past the masks, 0 is empty.
@@ -95,7 +95,7 @@ TEST_F(Bricks, TemplateCellIsTheLastMatchAndBadIdsAreSkipped)
     none.ResetBrickTemplateData();
     EXPECT_EQ(none.m_templateRow, -1);
     EXPECT_EQ(none.m_templateCol, -1);
-    EXPECT_EQ(CAIGame::GetTile(2, 1), 1);   // the lower of two ids
+    EXPECT_EQ(CAIGame::GetTile(2, 1), 1);  // the lower of two ids
     EXPECT_EQ(CAIGame::GetTile(3, 1), 2);
     EXPECT_EQ(CAIGame::GetTile(7, 7), -1);
 }
@@ -133,7 +133,7 @@ TEST_F(Bricks, SizeCountsOnlyTheBorderOfARing)
 
 TEST_F(Bricks, BoxTestsCountTouchingEdgesButPointsMustBeInside)
 {
-    CAIBrick b(1, 1, 2, 1, addTemplate(2, 1, 0, 0));   // [6144, 18432] x [6144, 12288]
+    CAIBrick b(1, 1, 2, 1, addTemplate(2, 1, 0, 0));  // [6144, 18432] x [6144, 12288]
     EXPECT_TRUE(b.IsRectCollidingBrick(18432, 12288, 10, 10));
     EXPECT_FALSE(b.IsRectCollidingBrick(18433, 6144, 10, 10));
     EXPECT_TRUE(b.IsRectCollidingBrick(0, 0, 6144, 6144));
@@ -150,10 +150,9 @@ TEST_F(Bricks, OneSideIronBreaksOnlyFromItsOpenSide)
         int property, x, y;
         bool breaks;
     } cases[] = {
-        {15, 12000, 12288, true},  {15, 12000, 13000, true},  {15, 12000, 12287, false},
-        {15, 6144, 20000, true},   {15, 18433, 20000, false}, {15, 6143, 20000, false},
-        {16, 12000, 6144, true},   {16, 12000, 6145, false},  {17, 18432, 9000, true},
-        {17, 18431, 9000, false},  {18, 6144, 9000, true},    {18, 6145, 9000, false},
+        {15, 12000, 12288, true},  {15, 12000, 13000, true}, {15, 12000, 12287, false}, {15, 6144, 20000, true},
+        {15, 18433, 20000, false}, {15, 6143, 20000, false}, {16, 12000, 6144, true},   {16, 12000, 6145, false},
+        {17, 18432, 9000, true},   {17, 18431, 9000, false}, {18, 6144, 9000, true},    {18, 6145, 9000, false},
         {18, 6144, 12289, false},  {0, 12000, 9000, true},
     };
     for (const auto& c : cases) {

@@ -193,7 +193,7 @@ protected:
     }
     void clearRecords()
     {
-        TraceOpen(m_tracePath);   // starts the file again
+        TraceOpen(m_tracePath);  // starts the file again
         s_events.clear();
     }
     static std::vector<int> effects()

@@ -33,8 +33,8 @@ struct BallCollide : test::ActorStatics {
 TEST_F(BallCollide, SideBitsAndQuadrantChooseTheFlips)
 {
     const struct {
-        int bits, dx, dy;   // velocity in: its quadrant
-        int sx, sy;         // signs out
+        int bits, dx, dy;  // velocity in: its quadrant
+        int sx, sy;        // signs out
     } cases[] = {
         {1, 1000, 1000, -1, -1},    // q 1, bottom-right sensor: both
         {2, 1000, 1000, 1, -1},     // q 1, bottom-left: only dy
@@ -82,19 +82,19 @@ TEST_F(BallCollide, BricksAndRacketsSpeedTheBallUpByLevel)
 TEST_F(BallCollide, RacketAimsByWhereItIsStruck)
 {
     CAIGame::_current_level = 0;
-    const int s = 4000, t = s + 24;   // the speed after the bounce
+    const int s = 4000, t = s + 24;  // the speed after the bounce
     const struct {
-        int orientation, offset;   // along the racket, from its centre
+        int orientation, offset;  // along the racket, from its centre
         bool narrow, straight;
-        int dx, dy;                // before the speed rule
+        int dx, dy;  // before the speed rule
     } cases[] = {
-        {0, 0, false, false, 0, -s},                  // centre: straight up
-        {0, 15168, false, false, s * 5 / 4, -s},      // right end: 5/4 of the speed
+        {0, 0, false, false, 0, -s},              // centre: straight up
+        {0, 15168, false, false, s * 5 / 4, -s},  // right end: 5/4 of the speed
         {0, -15168, false, false, -s * 5 / 4, -s},
-        {0, 15168, true, false, s * 5 / 8, -s},       // narrow range: half the spread
-        {0, 15168, false, true, 700, -s},             // straight bounce: dx kept
-        {1, 7584, false, false, s * 5 / 8, s},        // top racket sends down
-        {2, 15168, false, false, s, s * 5 / 4},       // left side racket: y aims
+        {0, 15168, true, false, s * 5 / 8, -s},  // narrow range: half the spread
+        {0, 15168, false, true, 700, -s},        // straight bounce: dx kept
+        {1, 7584, false, false, s * 5 / 8, s},   // top racket sends down
+        {2, 15168, false, false, s, s * 5 / 4},  // left side racket: y aims
     };
     for (const auto& c : cases) {
         CAIRacket racket(0, c.orientation, 0);
@@ -147,14 +147,11 @@ TEST_F(BallCollide, DiagonalNormalsAndTheirAcceptedApproaches)
     const struct {
         int property, approach, normal;
     } cases[] = {
-        {6, 1706, 682}, {6, 1707, -1}, {6, 3753, -1}, {6, 3754, 682},
-        {7, 340, -1}, {7, 341, 1365}, {7, 2389, 1365}, {7, 2390, -1},
-        {8, 1705, -1}, {8, 1706, 2730}, {8, 3754, 2730}, {8, 3755, -1},
-        {9, 341, 3413}, {9, 342, -1}, {9, 2389, 3413},
-        {23, 1365, 341}, {23, 1366, -1}, {23, 3413, 341},
-        {25, 1364, -1}, {25, 1365, 2389}, {25, 3413, 2389},
-        {26, 682, 3754}, {26, 683, -1}, {26, 2730, 3754},
-        {2, 1000, -1}, {-1, 1000, -1},
+        {6, 1706, 682},  {6, 1707, -1},    {6, 3753, -1},    {6, 3754, 682},  {7, 340, -1},    {7, 341, 1365},
+        {7, 2389, 1365}, {7, 2390, -1},    {8, 1705, -1},    {8, 1706, 2730}, {8, 3754, 2730}, {8, 3755, -1},
+        {9, 341, 3413},  {9, 342, -1},     {9, 2389, 3413},  {23, 1365, 341}, {23, 1366, -1},  {23, 3413, 341},
+        {25, 1364, -1},  {25, 1365, 2389}, {25, 3413, 2389}, {26, 682, 3754}, {26, 683, -1},   {26, 2730, 3754},
+        {2, 1000, -1},   {-1, 1000, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CAIBall::TrianglePerpendicular(c.property, c.approach), c.normal) << c.property << " " << c.approach;
@@ -174,17 +171,17 @@ TEST_F(BallCollide, DiagonalNormalsAndTheirAcceptedApproaches)
 
 TEST_F(BallCollide, BordersAndTheirBounce)
 {
-    CAIGame::_nLevelWidth = 23;    // 552 px: narrower than the view
+    CAIGame::_nLevelWidth = 23;  // 552 px: narrower than the view
     CAIGame::_nLevelHeight = 44;
     const int right = (Screen_Width() - 2 * Display_Border_Left()) * 256;
     const struct {
         int x, y, cameraState, cameraY, kind, bits;
     } cases[] = {
-        {3584, 100000, 0, 0, 0, 0xA},             // touching the left wall
+        {3584, 100000, 0, 0, 0, 0xA},  // touching the left wall
         {3585, 100000, 0, 0, 0, 0},
         {right - 3584, 100000, 0, 0, 0, 0x5},
-        {100000, 3584, 0, 0, 0, 0xC},             // the top
-        {100000, 50000, 3, 50000 - 3584, 0, 0xC}, // the camera's top while it scrolls
+        {100000, 3584, 0, 0, 0, 0xC},              // the top
+        {100000, 50000, 3, 50000 - 3584, 0, 0xC},  // the camera's top while it scrolls
         {100000, 50000, 2, 50000 - 3584, 0, 0},
         {100000, 44 * 6144 - 100, 0, 0, 0, 0},    // balls fall through the bottom
         {100000, 44 * 6144 - 100, 0, 0, 1, 0x3},  // pucks do not
@@ -202,7 +199,7 @@ TEST_F(BallCollide, BordersAndTheirBounce)
     }
     CAIGame::s_cameraState = 0;
     CAIGame::s_cameraY = 0;
-    CAIGame::_nLevelWidth = 40;    // wider than the view: the level's own width
+    CAIGame::_nLevelWidth = 40;  // wider than the view: the level's own width
     CAIBall b;
     freeBall(b, right, 100000, 100, 100, 3000);
     EXPECT_EQ(b.checkBorderCollision(), 0);
@@ -212,7 +209,7 @@ TEST_F(BallCollide, BordersAndTheirBounce)
     const struct {
         int bits, dx, dy, sx, sy;
     } bounces[] = {
-        {0xA, -1000, 1000, 1, 1}, {0x5, 1000, 1000, -1, 1}, {0xC, 1000, -1000, 1, 1},
+        {0xA, -1000, 1000, 1, 1}, {0x5, 1000, 1000, -1, 1},  {0xC, 1000, -1000, 1, 1},
         {0x3, 1000, 1000, 1, -1}, {0xE, -1000, -1000, 1, 1}, {0x8, -1000, -1000, -1, -1},
     };
     for (const auto& c : bounces) {
@@ -245,7 +242,7 @@ TEST_F(BallCollide, ShieldsBounceAndWearOut)
     EXPECT_EQ(b.checkShieldCollision(3), 0) << "one unit above";
     EXPECT_EQ(b.checkShieldCollision(-1), 0);
     EXPECT_EQ(b.checkShieldCollision(25), 0);
-    b.CollideShield(8 | 25 << 5, true);   // a code naming no racket only bounces
+    b.CollideShield(8 | 25 << 5, true);  // a code naming no racket only bounces
     racket->m_shieldStrength = 0;
     freeBall(b, 100000, 250000, 500, 2000, 3000);
     EXPECT_EQ(b.checkShieldCollision(3), 0);
@@ -283,7 +280,7 @@ TEST_F(BallCollide, APuckStruckAtRestGoesAtThreeThousandThenSlowsToAStop)
     CAIBall puck(0, 0, 0, 0, 1);
     puck.SetBallPosition(100000, 100000);
     ASSERT_EQ(puck.GetSpeed(), 0);
-    puck.SetVelocity(300, 400);   // a puck struck at rest goes on without bouncing
+    puck.SetVelocity(300, 400);  // a puck struck at rest goes on without bouncing
     puck.collide(3, -1);
     EXPECT_EQ(puck.GetSpeed(), 3072);
     EXPECT_EQ(puck.GetDx(), 300 * 3072 / 500);
@@ -369,7 +366,7 @@ TEST_F(BallCollide, ForcedOrientationKeepsTheBallFromFlyingFlat)
     EXPECT_EQ(b.GetDy(), 512);
     freeBall(b, 0, 0, -3000, 0, 3000);
     CAIBall::s_forceDeadLockOrientation = 2;
-    b.AvoidDeadlocks();   // the axes exchanged: dx is the main one and may not be flat
+    b.AvoidDeadlocks();  // the axes exchanged: dx is the main one and may not be flat
     EXPECT_EQ(b.GetDx(), -3000);
     EXPECT_EQ(b.GetDy(), 0);
     freeBall(b, 0, 0, 100, -3000, 3000);
@@ -377,7 +374,7 @@ TEST_F(BallCollide, ForcedOrientationKeepsTheBallFromFlyingFlat)
     b.AvoidDeadlocks();
     EXPECT_EQ(b.GetDx(), 512);
     EXPECT_EQ(b.GetDy(), -4608);
-    CAIGame::m_racketsPrevSensor = 1;   // a racket touched: no correction
+    CAIGame::m_racketsPrevSensor = 1;  // a racket touched: no correction
     freeBall(b, 0, 0, 3000, 100, 3000);
     CAIBall::s_forceDeadLockOrientation = 0;
     b.AvoidDeadlocks();
@@ -392,7 +389,7 @@ TEST_F(BallCollide, FollowersKeepTheirPlaceInLine)
     const struct {
         int dist, speed, limit, out;
     } cases[] = {
-        {0, 3000, 12800, 3000}, {122880, 3000, 12800, 12800}, {500000, 3000, 12800, 12800},
+        {0, 3000, 12800, 3000},     {122880, 3000, 12800, 12800}, {500000, 3000, 12800, 12800},
         {61440, 3000, 12800, 7900}, {61440, 20000, 12800, 12800}, {-5, 3000, 12800, 3000},
     };
     for (const auto& c : cases)
@@ -436,15 +433,14 @@ TEST_F(BallCollide, ACrazyBallTurnsEverySecondFrame)
 
 TEST_F(BallCollide, TurningTowardsAPointNeverPassesIt)
 {
-    CAIGame::_timeElapsed = 100;   // 90 degrees a second: 102 units this frame
+    CAIGame::_timeElapsed = 100;  // 90 degrees a second: 102 units this frame
     const struct {
-        int px, py, dx, dy, expect;   // expected screen angle of the velocity
+        int px, py, dx, dy, expect;  // expected screen angle of the velocity
     } cases[] = {
-        {100000, 0, 0, 3000, 1024 - 102},   // heading down, point to the right
-        {0, 100000, 3000, 0, 102},          // heading right, point below
-        {3000, 100000, 3000, 0, 102},
-        {100000, 2000, 3000, 0, 12},        // almost ahead: turns only so far
-        {-100000, 0, 3000, 0, -102},        // straight behind: towards smaller angles
+        {100000, 0, 0, 3000, 1024 - 102},                               // heading down, point to the right
+        {0, 100000, 3000, 0, 102},                                      // heading right, point below
+        {3000, 100000, 3000, 0, 102},     {100000, 2000, 3000, 0, 12},  // almost ahead: turns only so far
+        {-100000, 0, 3000, 0, -102},                                    // straight behind: towards smaller angles
     };
     for (const auto& c : cases) {
         CAIBall b;

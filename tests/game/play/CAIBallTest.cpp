@@ -24,10 +24,10 @@ TEST_F(Ball, CreationTakesTheSpeedOfTheLevelsFirstBallThenTheReturnSpeed)
     EXPECT_EQ(first.GetDx(), 0);
     EXPECT_EQ(first.GetDy(), 0);
 
-    CAIGame::m_levelInitBallSpeed = 3000;   // the return speed follows the level's speed for now
+    CAIGame::m_levelInitBallSpeed = 3000;  // the return speed follows the level's speed for now
     CAIBall second(0, 0, 0, -10, 0);
     EXPECT_EQ(second.GetSpeed(), 3000);
-    EXPECT_EQ(second.GetDy(), -3000);      // rescaled to the target at once
+    EXPECT_EQ(second.GetDy(), -3000);  // rescaled to the target at once
     EXPECT_EQ(CAIGame::_nLevelBornBalls, 2);
 
     CAIGame::s_isBossLevel = true;
@@ -41,7 +41,7 @@ TEST_F(Ball, CreationTakesTheSpeedOfTheLevelsFirstBallThenTheReturnSpeed)
     EXPECT_EQ(puck.GetSpeed(), 0);
     EXPECT_EQ(puck.GetBallSize(), 12288);
     EXPECT_EQ(puck.m_radius, 6144);
-    EXPECT_EQ(CAIGame::_nLevelBornBalls, 3);   // pucks are not counted
+    EXPECT_EQ(CAIGame::_nLevelBornBalls, 3);  // pucks are not counted
 }
 
 TEST_F(Ball, SpeedRuleCapsBeforeThePercentAndTheBigBallBonus)
@@ -51,15 +51,15 @@ TEST_F(Ball, SpeedRuleCapsBeforeThePercentAndTheBigBallBonus)
         uint32_t power;
         int kind, dx, dy, ex, ey;
     } cases[] = {
-        {9472, 9728, 100, 0, 0, 0x8, 0, 0, -100, 0, -19456},   // big super-jump ball
-        {20000, 7168, 0, 0, 0, 0, 0, 3, 4, 9472 * 3 / 5, 9472 * 4 / 5},   // capped
-        {1000, 7168, 0, 0, 0, 0, 0, 10, 0, 2560, 0},           // floored
-        {4000, 7168, 0, 50, 0, 0x20, 0, 0, 1, 0, 6000},        // hot: base x heat
-        {4000, 7168, 0, 50, 700, 0, 0, 0, 1, 0, 4700},         // not hot: the bonus
-        {4000, 7168, -70, 0, 0, 0, 0, 0, 1, 0, 1200},          // inside the gel boss
-        {0, 12288, 0, 0, 0, 0, 1, 0, 5, 0, 0},                 // puck: no floor
-        {30000, 12288, 0, 0, 0, 0, 1, 0, 5, 0, 30000},         // puck: no cap
-        {9000, 7168, 0, 0, 0, 0, 0, 0, 0, 0, 0},               // zero velocity kept
+        {9472, 9728, 100, 0, 0, 0x8, 0, 0, -100, 0, -19456},             // big super-jump ball
+        {20000, 7168, 0, 0, 0, 0, 0, 3, 4, 9472 * 3 / 5, 9472 * 4 / 5},  // capped
+        {1000, 7168, 0, 0, 0, 0, 0, 10, 0, 2560, 0},                     // floored
+        {4000, 7168, 0, 50, 0, 0x20, 0, 0, 1, 0, 6000},                  // hot: base x heat
+        {4000, 7168, 0, 50, 700, 0, 0, 0, 1, 0, 4700},                   // not hot: the bonus
+        {4000, 7168, -70, 0, 0, 0, 0, 0, 1, 0, 1200},                    // inside the gel boss
+        {0, 12288, 0, 0, 0, 0, 1, 0, 5, 0, 0},                           // puck: no floor
+        {30000, 12288, 0, 0, 0, 0, 1, 0, 5, 0, 30000},                   // puck: no cap
+        {9000, 7168, 0, 0, 0, 0, 0, 0, 0, 0, 0},                         // zero velocity kept
     };
     for (const auto& c : cases) {
         CAIBall b;
@@ -79,14 +79,13 @@ TEST_F(Ball, PowerUpsResetTheSizeAndSetTheSharedTimerByUpgrade)
         int startSize, code, upgradeIndex, upgrade;
         int size;
         uint32_t bits;
-        int64_t timer;   // -1: unchanged
+        int64_t timer;  // -1: unchanged
     } cases[] = {
-        {9728, 64, 0, 0, 4864, 0, 15000},        // shrink on a big ball: small
-        {4864, 128, 0, 0, 9728, 0, 15000},       // grow on a small ball: big
-        {9728, 1, 8, 3, 12288, 0x1, 30000},      // fire at upgrade 3: the big fire ball
-        {9728, 1, 8, 0, 7168, 0x1, 15000},
-        {7168, 2, 10, 2, 7168, 0x2, 25000},      // cannon
-        {7168, 16, 9, 1, 7168, 0x10, 20000},     // freezer
+        {9728, 64, 0, 0, 4864, 0, 15000},    // shrink on a big ball: small
+        {4864, 128, 0, 0, 9728, 0, 15000},   // grow on a small ball: big
+        {9728, 1, 8, 3, 12288, 0x1, 30000},  // fire at upgrade 3: the big fire ball
+        {9728, 1, 8, 0, 7168, 0x1, 15000},      {7168, 2, 10, 2, 7168, 0x2, 25000},  // cannon
+        {7168, 16, 9, 1, 7168, 0x10, 20000},                                         // freezer
         {7168, 16, 9, 7, 7168, 0x10, -1},        // a level outside 0-3 leaves the timer
         {7168, 32, 0, 0, 7168, 0x20, 15000},     // hot
         {7168, 4, 0, 0, 7168, 0x4, 15000},       // crazy, or-ed as given
@@ -110,7 +109,7 @@ TEST_F(Ball, PowerUpsResetTheSizeAndSetTheSharedTimerByUpgrade)
     EXPECT_EQ(b.m_gravityY, 64);
     b.m_powerUp |= 0x8 | 0x200;
     b.undoPowerUp();
-    EXPECT_EQ(b.GetPowerUp(), 0x208u);   // super jump and gel outlive the timer
+    EXPECT_EQ(b.GetPowerUp(), 0x208u);  // super jump and gel outlive the timer
     b.SetPowerUp(0);
     EXPECT_EQ(b.GetPowerUp(), 0u);
 
@@ -130,13 +129,13 @@ TEST_F(Ball, DamageBySizePowerPercentAndHeat)
         uint32_t power;
         int freezerUpgrade, percent, heat, expected;
     } cases[] = {
-        {4864, 0, 0, 0, 0, 0, 10}, {7168, 0, 0, 0, 0, 0, 15}, {9728, 0, 0, 0, 0, 0, 20},
-        {7168, 0, 0x1, 0, 0, 0, 1000}, {7168, 0, 0x2, 0, 0, 0, 1000}, {7168, 0, 0x100, 0, 0, 0, 1000},
-        {7168, 0, 0x8, 0, 0, 0, 1000}, {12288, 1, 0, 0, 0, 0, 1000},
-        {7168, 0, 0x10, 3, 0, 0, 1000},    // an unstoppable freezer ball
-        {7168, 0, 0x10, 2, 0, 0, 15},
-        {7168, 0, 0, 0, 100, 0, 18},       // 15 + 15 x 100 / 500
-        {7168, 0, 0, 0, 100, 50, 19},      // then 18 + 18 x 50 / 500
+        {4864, 0, 0, 0, 0, 0, 10},       {7168, 0, 0, 0, 0, 0, 15},
+        {9728, 0, 0, 0, 0, 0, 20},       {7168, 0, 0x1, 0, 0, 0, 1000},
+        {7168, 0, 0x2, 0, 0, 0, 1000},   {7168, 0, 0x100, 0, 0, 0, 1000},
+        {7168, 0, 0x8, 0, 0, 0, 1000},   {12288, 1, 0, 0, 0, 0, 1000},
+        {7168, 0, 0x10, 3, 0, 0, 1000},                                // an unstoppable freezer ball
+        {7168, 0, 0x10, 2, 0, 0, 15},    {7168, 0, 0, 0, 100, 0, 18},  // 15 + 15 x 100 / 500
+        {7168, 0, 0, 0, 100, 50, 19},                                  // then 18 + 18 x 50 / 500
         {9728, 0, 0x8, 0, 100, 0, 1200},
     };
     for (const auto& c : cases) {
@@ -175,7 +174,7 @@ TEST_F(Ball, CopyForMultiBallDropsSuperJumpAndKeepsTheTimer)
 
 TEST_F(Ball, HeldBallStandsOnTheRacketAsPickedUpThenSlides)
 {
-    CAIGame::m_levelInitBallSpeed = 3600;   // R, the return speed
+    CAIGame::m_levelInitBallSpeed = 3600;  // R, the return speed
     const struct {
         int orientation, ex, ey, vx, vy;
     } cases[] = {
@@ -215,7 +214,7 @@ TEST_F(Ball, HeldBallTurnsElevenPixelsBeforeEachEnd)
     racket.SetPosition(100000, 200000);
     CAIBall b(0, 0, 0, 0, 0);
     b.InitRacketBall(&racket);
-    CAIGame::_timeElapsed = 100;   // 1536 units a frame
+    CAIGame::_timeElapsed = 100;  // 1536 units a frame
     const int half = racket.GetRacketWidth2SHL();
     ASSERT_EQ(half, 15168);
     int lowest = 0, highest = 0, turns = 0;
@@ -233,7 +232,7 @@ TEST_F(Ball, HeldBallTurnsElevenPixelsBeforeEachEnd)
     EXPECT_EQ(highest, half - 2816);
     EXPECT_GE(turns, 3);
 
-    racket.SetRacketSize(0);   // the smallest racket keeps the ball in its middle
+    racket.SetRacketSize(0);  // the smallest racket keeps the ball in its middle
     for (int i = 0; i < 3; ++i) {
         b.UpdateBallInRacket();
         EXPECT_EQ(b.GetBallPosX(), 100000);
@@ -259,7 +258,7 @@ TEST_F(Ball, ReleaseLaunchesAcrossTheRacket)
     EXPECT_EQ(racket.GetBallsInRacket(), 0);
     EXPECT_EQ(b.m_prevX, b.GetBallPosX());
     racket.BallReleased();
-    EXPECT_EQ(racket.GetBallsInRacket(), 0);   // never below 0
+    EXPECT_EQ(racket.GetBallsInRacket(), 0);  // never below 0
 }
 
 TEST_F(Ball, FreeMoveScalesByTheFrameTime)
@@ -267,9 +266,9 @@ TEST_F(Ball, FreeMoveScalesByTheFrameTime)
     const struct {
         int location, level, elapsed, dx, dy, ex, ey;
     } cases[] = {
-        {1, 20, 33, 1000, -2000, 990, -1980},    // int(v x 33 / 33.333332)
+        {1, 20, 33, 1000, -2000, 990, -1980},  // int(v x 33 / 33.333332)
         {1, 20, 50, 1000, 0, 1500, 0},
-        {0, 2, 50, 1000, -1000, 1200, -1200},    // the first levels run at 0.8
+        {0, 2, 50, 1000, -1000, 1200, -1200},  // the first levels run at 0.8
         {0, 3, 50, 1000, 0, 1500, 0},
     };
     for (const auto& c : cases) {
@@ -307,7 +306,7 @@ TEST_F(Ball, AStayOfTwentySecondsMakesAchievementEighteenInTheStory)
     CAIGame::_timeElapsed = 50;
     for (int i = 0; i < 400; ++i)
         b.UpdateBall();
-    EXPECT_TRUE(achievements.made.empty());   // 20000 ms is not past
+    EXPECT_TRUE(achievements.made.empty());  // 20000 ms is not past
     b.UpdateBall();
     EXPECT_EQ(achievements.made, std::vector<int>{18});
     CAIGame::_game_mode = 3;
@@ -328,7 +327,7 @@ TEST_F(Ball, DisappearingBlinksThenFreesTheBallHidden)
         int left, total;
         bool shown;
     } blink[] = {{2000, 0x40, true}, {2000, 0x200, true}, {600, 0x100, true}, {600, 0x200, false},
-                 {300, 0x40, true}, {250, 0x40, false}, {1500, 0, false}};
+                 {300, 0x40, true},  {250, 0x40, false},  {1500, 0, false}};
     for (const auto& c : blink) {
         b.m_disappearTime = c.left;
         CAIGame::s_game_totalExecutionTime = c.total;
@@ -380,16 +379,16 @@ TEST_F(Ball, TurboAndChangeBallAreasTimeThePowerUps)
 TEST_F(Ball, DirectionTurnsTheHeadingAndKeepsTheSpeed)
 {
     CAIBall b;
-    CAIBall::InitDeadLockSystem();   // the level's start: no forced axis
+    CAIBall::InitDeadLockSystem();  // the level's start: no forced axis
     b.InitBall(0, 0, 1, 0, 0);
     const int speed = b.GetSpeed();
     ASSERT_EQ(b.GetDx(), speed);
-    b.RotateBallDirection(1024);   // a quarter turn counter-clockwise: up the screen
+    b.RotateBallDirection(1024);  // a quarter turn counter-clockwise: up the screen
     EXPECT_EQ(b.GetDx(), 0);
     EXPECT_EQ(b.GetDy(), -speed);
     EXPECT_EQ(CAIGame::m_tmp_vectRes_y, -256);
     EXPECT_EQ(b.getDirection(), 8);
-    b.SetBallSpeedAngle(1024);     // a screen angle: down
+    b.SetBallSpeedAngle(1024);  // a screen angle: down
     EXPECT_EQ(b.GetDx(), 0);
     EXPECT_EQ(b.GetDy(), speed);
     EXPECT_EQ(b.getDirection(), 2);
@@ -413,7 +412,7 @@ TEST_F(Ball, TrailRingReadsBackNewestFirstAcrossTheWrap)
         EXPECT_EQ(b.GetTrailPointPosX(n), 129 - n) << n;
         EXPECT_EQ(b.GetTrailPointPosY(n), -(129 - n)) << n;
     }
-    EXPECT_EQ(b.GetTrailPointPosX(100), 129);   // a hundred points: n wraps round
+    EXPECT_EQ(b.GetTrailPointPosX(100), 129);  // a hundred points: n wraps round
 }
 
 }  // namespace

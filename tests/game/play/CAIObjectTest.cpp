@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kSlot = 30;   // a sprite slot of the game's table the tests fill
+constexpr int kSlot = 30;  // a sprite slot of the game's table the tests fill
 
 struct LevelObject : test::ActorStatics {};
 
@@ -13,20 +13,20 @@ TEST_F(LevelObject, ParameterArraysAndPlayersByKind)
     const struct {
         int kind, params;
         bool player;
-    } slots[] = {{1, 1, true}, {2, 16, true}, {3, 13, false}, {4, 17, true}, {6, 5, true}, {9, 10, true},
+    } slots[] = {{1, 1, true},   {2, 16, true},  {3, 13, false},  {4, 17, true}, {6, 5, true},  {9, 10, true},
                  {10, 29, true}, {11, 16, true}, {12, 18, false}, {13, 2, true}, {5, 0, false}, {0, 0, false}};
     for (const auto& c : slots) {
         CAIObject o(c.kind);
-        EXPECT_EQ(o.m_kind, 0) << c.kind;   // a pool slot starts free
+        EXPECT_EQ(o.m_kind, 0) << c.kind;  // a pool slot starts free
         EXPECT_EQ(o.m_params.length, c.params) << c.kind;
         EXPECT_EQ(o.m_player != nullptr, c.player) << c.kind;
         EXPECT_EQ(o.GetPositionX(), -1);
         EXPECT_EQ(o.GetCurrentAnim(), -1);
     }
-    const int structure[32] = {2, 0};   // as long as a record's block
+    const int structure[32] = {2, 0};  // as long as a record's block
     CAIObject wave(10, 0, 0, structure, 0);
     EXPECT_EQ(wave.m_params.length, 27);
-    EXPECT_EQ(wave.m_player, nullptr);   // no sprite given
+    EXPECT_EQ(wave.m_player, nullptr);  // no sprite given
     const int badType[32] = {9, 0};
     CAIObject none(10, 0, 0, badType, 0);
     EXPECT_EQ(none.m_params.length, 0);
@@ -49,14 +49,14 @@ TEST_F(LevelObject, ParameterArraysAndPlayersByKind)
     ASSERT_EQ(s.m_brickList.length, 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(s.m_brickList.data[i], -1);
-    p[6] = -4;   // a negative capacity gives an empty list
+    p[6] = -4;  // a negative capacity gives an empty list
     s.SetObject(10, 0, 0, p, 0);
     EXPECT_EQ(s.m_brickList.length, 0);
 }
 
 TEST_F(LevelObject, PlayOnceAnimationFreesItsSlotLoopingNever)
 {
-    putSprite(kSlot, test::animSprite(2, 2));   // two frames of 33 ms
+    putSprite(kSlot, test::animSprite(2, 2));  // two frames of 33 ms
     CAIGame::_timeElapsed = 33;
     const struct {
         int loop;
@@ -77,7 +77,7 @@ TEST_F(LevelObject, PlayOnceAnimationFreesItsSlotLoopingNever)
         }
         EXPECT_EQ(o.m_kind == 0, c.freed) << c.loop;
         if (c.freed) {
-            EXPECT_EQ(updates, 4);   // two frames, the end noticed, then the slot freed
+            EXPECT_EQ(updates, 4);  // two frames, the end noticed, then the slot freed
         }
     }
 }
@@ -104,7 +104,7 @@ TEST_F(LevelObject, SetAnimRestartsSetAnimIfDiferentDoesNot)
     EXPECT_EQ(o.m_player->GetFrame(), 0);
     o.SetAnimIfDiferent(1);
     EXPECT_EQ(o.GetCurrentAnim(), 1);
-    o.SetAnim(2);   // not below the animation count: nothing changes
+    o.SetAnim(2);  // not below the animation count: nothing changes
     o.SetAnim(-1);
     EXPECT_EQ(o.GetCurrentAnim(), 1);
     EXPECT_EQ(o.GetCurrAnimFrameNumber(), 3);
@@ -163,14 +163,14 @@ TEST_F(LevelObject, AParticleOfSevenHundredFiftyMillisecondsDiesOnTime)
 TEST_F(LevelObject, FiveByteRecordsCarryFrameBitsInTheirFlags)
 {
     formats::sprites::Sprite f;
-    f.flags &= ~0x40000u;   // 5-byte animation frames
+    f.flags &= ~0x40000u;  // 5-byte animation frames
     f.addImageModule(0, 0, 0, 4, 4);
     const int frame = f.addFrame({{0, 0, 0, 0}});
     f.addAnim({{frame, 1, 7, -5, 0}, {frame, 1, -3, 9, 0}});
     CAISprite* sprite = test::loadSprite(f);
     ASSERT_EQ(sprite->m_aframeSize, 5);
-    sprite->m_aframes[4] |= 0x40;    // bits 6-7 of the first record's flags: 01
-    sprite->m_aframes[5] = 12;       // the second record names frame 12 + 512
+    sprite->m_aframes[4] |= 0x40;  // bits 6-7 of the first record's flags: 01
+    sprite->m_aframes[5] = 12;     // the second record names frame 12 + 512
     sprite->m_aframes[9] |= 0x80;
     putSprite(kSlot, sprite);
     CAIObject o(1);
@@ -182,7 +182,7 @@ TEST_F(LevelObject, FiveByteRecordsCarryFrameBitsInTheirFlags)
     o.m_currentFrame = 1;
     EXPECT_EQ(o.GetCurrentFrame(), 12 + 512);
     EXPECT_EQ(o.GetCurrAnimFrameOffsetY(), 9);
-    o.m_currentFrame = 2;   // past the animation: no record
+    o.m_currentFrame = 2;  // past the animation: no record
     EXPECT_EQ(o.GetCurrentFrame(), -1);
     EXPECT_EQ(o.GetCurrAnimFrameOffsetX(), 0);
     // The rectangle of a frame the sprite does not have is all zero.
@@ -190,7 +190,7 @@ TEST_F(LevelObject, FiveByteRecordsCarryFrameBitsInTheirFlags)
     const int* r = o.GetCurrentFrameRect(0);
     EXPECT_EQ(r[0] | r[1] | r[2] | r[3], 0);
 
-    formats::sprites::Sprite wide;   // 7-byte records: 16-bit offsets, flags in byte 6
+    formats::sprites::Sprite wide;  // 7-byte records: 16-bit offsets, flags in byte 6
     wide.addImageModule(0, 0, 0, 4, 4);
     const int wf = wide.addFrame({{0, 0, 0, 0}});
     wide.addAnim({{wf, 1, -300, 400, 0}});
@@ -208,8 +208,8 @@ TEST_F(LevelObject, FrameRectanglesAndBoxes)
 {
     formats::sprites::Sprite f;
     const int small = f.addImageModule(0, 0, 0, 4, 6);
-    const int f0 = f.addFrame({{small, 10, 20, 0}, {small, -8, 2, 4}});   // the second swapped
-    const int f1 = f.addFrame({{f0, 100, 0, 0x10}, {f0, 0, 0, 0x10 | 1}});   // nested, one flipped in x
+    const int f0 = f.addFrame({{small, 10, 20, 0}, {small, -8, 2, 4}});     // the second swapped
+    const int f1 = f.addFrame({{f0, 100, 0, 0x10}, {f0, 0, 0, 0x10 | 1}});  // nested, one flipped in x
     f.frames[size_t(f0)].rect[0] = 1, f.frames[size_t(f0)].rect[1] = -2;
     f.frames[size_t(f0)].rect[2] = 40, f.frames[size_t(f0)].rect[3] = 50;
     f.addAnim({{f0, 1}, {f1, 1}});
@@ -230,9 +230,9 @@ TEST_F(LevelObject, FrameRectanglesAndBoxes)
     EXPECT_EQ(b[1], 0);
     EXPECT_EQ(b[2], 114);
     EXPECT_EQ(b[3], 26);
-    b = o.GetFrameRect(999);   // no such frame: the origin alone
+    b = o.GetFrameRect(999);  // no such frame: the origin alone
     EXPECT_EQ(b[0] | b[1] | b[2] | b[3], 0);
-    const int* r = o.GetCurrentFrameRect(3);   // no marker rectangles: the frame's own
+    const int* r = o.GetCurrentFrameRect(3);  // no marker rectangles: the frame's own
     EXPECT_EQ(r[0], 1);
     EXPECT_EQ(r[1], -2);
     EXPECT_EQ(r[2], 40);
@@ -281,7 +281,7 @@ TEST_F(LevelObject, PaintingWithoutASpriteDrawsNothing)
     o.ClearRenderFlag();
     EXPECT_EQ(o.m_paintFlags, 0);
     EXPECT_FALSE(o.IsAnimEnded());
-    o.UpdateAnim();   // nothing to play: the slot stays
+    o.UpdateAnim();  // nothing to play: the slot stays
     EXPECT_EQ(o.GetCurrentFrame(), -1);
 }
 

@@ -36,17 +36,17 @@ TEST_F(Racket, SpeedRunsUpInStepsToTheMaximum)
     const std::vector<int> expected = {2304, 4608, 6912, 9216, 11520, 13824, 16128, 18432, 20736, 22016, 22016};
     EXPECT_EQ(speeds, expected);
     r->MoveRacket(0, 0);
-    EXPECT_EQ(r->GetRacketSpeedX(), 22016);   // no direction keeps the speed
+    EXPECT_EQ(r->GetRacketSpeedX(), 22016);  // no direction keeps the speed
     r->MoveRacket(-1, 0);
-    EXPECT_EQ(r->GetRacketSpeedX(), -2304);   // a turn starts again from the minimum
+    EXPECT_EQ(r->GetRacketSpeedX(), -2304);  // a turn starts again from the minimum
     for (int i = 0; i < 20; ++i)
         r->MoveRacket(-1, 0);
     EXPECT_EQ(r->GetRacketSpeedX(), -22016);
-    r->m_speedX = 1000;                        // the small step below 1792
+    r->m_speedX = 1000;  // the small step below 1792
     r->MoveRacket(1, 0);
     EXPECT_EQ(r->GetRacketSpeedX(), 2024);
     auto side = make(2);
-    side->MoveRacket(1, -1);                   // a side racket moves along y
+    side->MoveRacket(1, -1);  // a side racket moves along y
     EXPECT_EQ(side->GetRacketSpeedX(), 0);
     EXPECT_EQ(side->GetRacketSpeedY(), -2304);
 }
@@ -58,11 +58,9 @@ TEST_F(Racket, WidthsBySizeDrillAndGrowth)
         bool drill;
         int shl, half, px, halfPx;
     } cases[] = {
-        {0, 0, false, 17280, 8640, 67, 33},
-        {3, 0, false, 30336, 15168, 118, 59},
-        {5, 0, false, 33024, 16512, 129, 64},
-        {3, 0, true, 45568, 22784, 178, 89},
-        {4, 2, false, 33024, 16512, 129, 64},   // growth stops at the largest size
+        {0, 0, false, 17280, 8640, 67, 33},   {3, 0, false, 30336, 15168, 118, 59},
+        {5, 0, false, 33024, 16512, 129, 64}, {3, 0, true, 45568, 22784, 178, 89},
+        {4, 2, false, 33024, 16512, 129, 64},  // growth stops at the largest size
         {1, 2, false, 30336, 15168, 118, 59},
     };
     for (const auto& c : cases) {
@@ -125,13 +123,13 @@ TEST_F(Racket, BoxesAndSidePointsOfTheFourOrientations)
 TEST_F(Racket, RecoilsNinePixelsAndComesBackOneAFrame)
 {
     auto r = make();
-    r->Reculate(5, -5);   // a single racket recoils away from its face whatever it is told
+    r->Reculate(5, -5);  // a single racket recoils away from its face whatever it is told
     EXPECT_EQ(r->GetRacketPosY(), 200000 + 9 * 256);
     EXPECT_EQ(r->m_recoiled, 1);
     r->UpdateReculation();
     r->UpdateReculation();
     EXPECT_EQ(r->GetRecoilOffset(), 7);
-    r->Reculate();        // a second hit before it is back stops at 9
+    r->Reculate();  // a second hit before it is back stops at 9
     EXPECT_EQ(r->GetRecoilOffset(), 9);
     EXPECT_EQ(r->GetRacketPosY(), 200000 + 9 * 256);
     for (int i = 0; i < 12; ++i)
@@ -142,8 +140,8 @@ TEST_F(Racket, RecoilsNinePixelsAndComesBackOneAFrame)
 
     const struct {
         int orientation, dx, dy, px, py;
-    } sides[] = {{1, 0, 0, 100000, 200000 - 9 * 256}, {2, 0, 0, 100000 + 9 * 256, 200000},
-                 {3, 0, 0, 100000 - 9 * 256, 200000}};
+    } sides[] = {
+        {1, 0, 0, 100000, 200000 - 9 * 256}, {2, 0, 0, 100000 + 9 * 256, 200000}, {3, 0, 0, 100000 - 9 * 256, 200000}};
     for (const auto& c : sides) {
         auto s = make(c.orientation);
         s->Reculate();
@@ -151,7 +149,7 @@ TEST_F(Racket, RecoilsNinePixelsAndComesBackOneAFrame)
         EXPECT_EQ(s->GetRacketPosY(), c.py) << c.orientation;
     }
     auto dbl = make(0, 1);
-    dbl->Reculate();      // a double racket needs a direction
+    dbl->Reculate();  // a double racket needs a direction
     EXPECT_EQ(dbl->GetRecoilOffset(), 0);
     dbl->Reculate(0, -1);
     EXPECT_EQ(dbl->GetRacketPosY(), 200000 - 9 * 256);
@@ -167,7 +165,7 @@ TEST_F(Racket, AFingerAboveTheLevelDragsNothing)
     for (const auto& c : cases) {
         CAIRacket::OnClick(300, c.y, true);
         EXPECT_EQ(CAIRacket::IsRacketTouchDown(), c.drags) << c.y;
-        EXPECT_EQ(CAIGame::s_racket_target_y, c.y);   // the point is stored all the same
+        EXPECT_EQ(CAIGame::s_racket_target_y, c.y);  // the point is stored all the same
         EXPECT_EQ(CAIRacket::OnMove(310, 500), c.drags) << c.y;
         CAIRacket::OnClick(0, 0, false);
         CAIRacket::UpdateDragTouchRect();
@@ -193,21 +191,21 @@ TEST_F(Racket, OnlyARacketInItsNormalStateAndNotUnderAutomaticHoldFollows)
     r.SetRacketState(CAIRacket::STATE_NORMAL);
     r.SetAutomaticMovement(0, 0);
     EXPECT_FALSE(r.IsRacketTouchHoulding());
-    CAIRacket::OnClick(300, 800, false);   // lifting the finger ends the automatic hold
+    CAIRacket::OnClick(300, 800, false);  // lifting the finger ends the automatic hold
     CAIRacket::OnClick(300, 800, true);
     EXPECT_TRUE(r.IsRacketTouchHoulding());
 }
 
 TEST_F(Racket, LiftingOneOfTwoFingersHandsTheDragOver)
 {
-    ASSERT_EQ(&GameInterface(), &GameLink());   // the pad reaches the rackets through it
+    ASSERT_EQ(&GameInterface(), &GameLink());  // the pad reaches the rackets through it
     CTouchPad pad;
     void* one = reinterpret_cast<void*>(intptr_t(1));
     void* two = reinterpret_cast<void*>(intptr_t(2));
-    pad.PadTouchEvent(160, 240, one, 1);    // logical (300, 512)
+    pad.PadTouchEvent(160, 240, one, 1);  // logical (300, 512)
     EXPECT_TRUE(CAIRacket::IsRacketTouchDown());
     EXPECT_EQ(CAIGame::s_racket_target_x, 300);
-    pad.PadTouchEvent(64, 400, two, 1);     // logical (120, 853): only the first finger drives
+    pad.PadTouchEvent(64, 400, two, 1);  // logical (120, 853): only the first finger drives
     EXPECT_EQ(CAIGame::s_racket_target_x, 300);
     pad.PadUntouchEvent(160, 240, one, 1);
     EXPECT_TRUE(CAIRacket::IsRacketTouchDown());
@@ -249,7 +247,7 @@ TEST_F(Racket, StopsExactlyOnTheFingerAndOnTheMirroredPointWhenInverted)
         EXPECT_GT(frames, 2);
         r.MoveRacket(0, 0);
         r.UpdateRacket();
-        EXPECT_EQ(r.GetRacketPosX(), c.stop);   // resting on the finger
+        EXPECT_EQ(r.GetRacketPosX(), c.stop);  // resting on the finger
         CAIRacket::OnClick(0, 0, false);
         delete CAIGame::_rackets[0];
         CAIGame::_rackets[0] = nullptr;
@@ -264,8 +262,8 @@ TEST_F(Racket, ThePassBringsItToRestOnTheFingerWhereverTheCameraStands)
     const struct {
         int cameraX;
         bool inverted;
-        int fingerX, stop;   // screen pixels
-    } cases[] = {{0, false, 400, 400},   {0, true, 400, 200},   {40 * 256, false, 100, 100},
+        int fingerX, stop;  // screen pixels
+    } cases[] = {{0, false, 400, 400},       {0, true, 400, 200},          {40 * 256, false, 100, 100},
                  {40 * 256, true, 100, 500}, {-30 * 256, false, 520, 520}, {-30 * 256, true, 520, 80}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cameraX / 256 << " " << c.inverted << " " << c.fingerX);
@@ -322,14 +320,14 @@ TEST_F(Racket, ItemRangeOfALeftSideRacket)
         int x, y, direction;
         bool drop, fall;
     } cases[] = {
-        {300 * 256, 300 * 256, 2, true, true},     // to its right, within its span
-        {50 * 256, 300 * 256, 2, false, false},    // behind it
-        {100 * 256, 300 * 256, 2, false, false},   // level with its face
-        {(100 + 600) * 256, 300 * 256, 2, false, false},   // a screen width away
-        {300 * 256, 590 * 256, 2, false, true},    // half out of its span: falls, not dropped
-        {300 * 256, 610 * 256, 2, false, false},   // out of its span
-        {300 * 256, 300 * 256, 3, false, false},   // falling right: away from it
-        {300 * 256, 300 * 256, 1, false, false},   // falling down
+        {300 * 256, 300 * 256, 2, true, true},            // to its right, within its span
+        {50 * 256, 300 * 256, 2, false, false},           // behind it
+        {100 * 256, 300 * 256, 2, false, false},          // level with its face
+        {(100 + 600) * 256, 300 * 256, 2, false, false},  // a screen width away
+        {300 * 256, 590 * 256, 2, false, true},           // half out of its span: falls, not dropped
+        {300 * 256, 610 * 256, 2, false, false},          // out of its span
+        {300 * 256, 300 * 256, 3, false, false},          // falling right: away from it
+        {300 * 256, 300 * 256, 1, false, false},          // falling down
         {300 * 256, 300 * 256, 7, false, false},
     };
     for (const auto& c : cases) {
@@ -339,21 +337,20 @@ TEST_F(Racket, ItemRangeOfALeftSideRacket)
     auto bottom = make(0, 0, 300 * 256, 900 * 256);
     EXPECT_TRUE(bottom->ItemIsInRangeToFall(280 * 256, 400 * 256, w, h, 1));
     EXPECT_FALSE(bottom->ItemIsInRangeToFall(280 * 256, 400 * 256, w, h, 0));
-    auto dbl = make(1, 1, 300 * 256, 900 * 256);   // a double racket faces both ways
+    auto dbl = make(1, 1, 300 * 256, 900 * 256);  // a double racket faces both ways
     EXPECT_TRUE(dbl->ItemIsInRangeToFall(280 * 256, 400 * 256, w, h, 1));
 }
 
 TEST_F(Racket, BallBehindAndLastRacketTouched)
 {
-    auto r = make();   // top edge at y = 200000
+    auto r = make();  // top edge at y = 200000
     CAIBall ball(100000, 0, 0, 0, 0);
     const struct {
         int type, y, dy;
         bool behind;
     } cases[] = {
-        {0, 200000 + 3585, 0, true}, {0, 200000 + 3584, 0, false},
-        {1, 200000 + 3585, 100, true}, {1, 200000 + 3585, -100, false},
-        {1, 200000 + 6144 - 3585, -100, true},
+        {0, 200000 + 3585, 0, true},     {0, 200000 + 3584, 0, false},          {1, 200000 + 3585, 100, true},
+        {1, 200000 + 3585, -100, false}, {1, 200000 + 6144 - 3585, -100, true},
     };
     for (const auto& c : cases) {
         r->SetRacketType(c.type);
@@ -364,7 +361,7 @@ TEST_F(Racket, BallBehindAndLastRacketTouched)
     CAIGame::s_lastRacket = nullptr;
     ball.SetBallPosition(100000, 200000 - 7680);
     r->CheckRacketRol(&ball);
-    EXPECT_EQ(CAIGame::s_lastRacket, nullptr);   // 30 px is not near
+    EXPECT_EQ(CAIGame::s_lastRacket, nullptr);  // 30 px is not near
     ball.SetBallPosition(100000, 200000 - 7679);
     r->CheckRacketRol(&ball);
     EXPECT_EQ(CAIGame::s_lastRacket, r.get());
@@ -381,7 +378,7 @@ TEST_F(Racket, ProtagonistIsTheFirstActiveOverlappingPlayersRacket)
     CAIGame::_rackets[0] = other;
     CAIGame::_rackets[1] = disabled;
     CAIGame::_rackets[5] = mine;
-    EXPECT_EQ(CAIRacket::GetProtagonist(0, 0, 100000 - 15168, 200000), mine);   // touching counts
+    EXPECT_EQ(CAIRacket::GetProtagonist(0, 0, 100000 - 15168, 200000), mine);  // touching counts
     EXPECT_EQ(CAIRacket::GetProtagonist(0, 0, 100000 - 15169, 200000), nullptr);
     EXPECT_EQ(CAIRacket::GetProtagonist(), mine);
     CAIGame::s_cameraY = 300000;
@@ -398,7 +395,7 @@ TEST_F(Racket, BonusEffectSlotsKeepEightAndReplaceTheFirst)
     EXPECT_EQ(r->m_bonusEffects[0], nullptr);
     for (int i = 0; i < 8; ++i)
         r->SetBonusEffect(effects[size_t(i)].get());
-    r->SetBonusEffect(effects[3].get());   // already held
+    r->SetBonusEffect(effects[3].get());  // already held
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(r->m_bonusEffects[i], effects[size_t(i)].get());
     r->SetBonusEffect(effects[8].get());
@@ -426,7 +423,7 @@ TEST_F(Racket, StatesAndReset)
     r->Disable();
     EXPECT_TRUE(r->IsInactive());
     r->m_speedX = 4000;
-    r->UpdateRacket();   // an inactive racket is not updated
+    r->UpdateRacket();  // an inactive racket is not updated
     EXPECT_EQ(r->GetRacketPosX(), 100000);
     EXPECT_EQ(CAIRacket::k_boostAccelerationFactor, 51);
     EXPECT_EQ(CAIRacket::k_boostRestorePositionFactor, 77);

@@ -63,15 +63,15 @@ TEST_F(Camera, FollowStaysStillNearItsTargetThenMovesAtASixthOfTheDistance)
     CAIBall* ball = protagonist(cx, cy);
     CAIGame::SetCameraPosition(cx, cy);
     CAIGame::UpdateCamera();
-    ASSERT_EQ(CAIGame::s_cameraSubState, 1);   // within 1 px: still
+    ASSERT_EQ(CAIGame::s_cameraSubState, 1);  // within 1 px: still
 
     const int cameraY = CAIGame::s_cameraY;
-    ball->SetBallPosition(cx, cy + 25600);     // 100 px away: still
+    ball->SetBallPosition(cx, cy + 25600);  // 100 px away: still
     CAIGame::UpdateCamera();
     EXPECT_EQ(CAIGame::s_cameraY, cameraY);
     EXPECT_EQ(CAIGame::s_cameraSubState, 1);
 
-    ball->SetBallPosition(cx, cy + 25600 + 256);   // beyond: wakes, moves from the next frame
+    ball->SetBallPosition(cx, cy + 25600 + 256);  // beyond: wakes, moves from the next frame
     CAIGame::UpdateCamera();
     EXPECT_EQ(CAIGame::s_cameraY, cameraY);
     EXPECT_EQ(CAIGame::s_cameraSubState, 0);
@@ -90,10 +90,10 @@ TEST_F(Camera, EnteringATriggerSwitchesAndClampsLeavingFallsBackToTheWholeLevel)
     CAIBall* ball = protagonist(300 * 256, 900 * 256);
     CAIGame::UpdateCamera();
     EXPECT_EQ(CAIGame::s_currentCameraLimitId, 0);
-    ball->SetBallPosition(300 * 256, 1990 * 256);   // near its bottom: the target is clamped
+    ball->SetBallPosition(300 * 256, 1990 * 256);  // near its bottom: the target is clamped
     CAIGame::UpdateCamera();
     EXPECT_EQ(CAIGame::s_targetPosY, 2000 * 256 - H);
-    ball->SetBallPosition(300 * 256, 3000 * 256);   // the view's centre leaves the limit
+    ball->SetBallPosition(300 * 256, 3000 * 256);  // the view's centre leaves the limit
     CAIGame::UpdateCamera();
     EXPECT_EQ(CAIGame::s_currentCameraLimitId, -1);
     EXPECT_EQ(CAIGame::s_currentCamaraLimit[3], CAIGame::LevelHeightUnits());
@@ -117,19 +117,19 @@ TEST_F(Camera, ALimitSmallerThanTheViewGrowsKeepingItsBottomAndLeft)
         CAIGame::AddCameraLimit(0, 0, W, H, 0, 0, 0, 0);
     EXPECT_EQ(CAIGame::s_cameraLimitCount, 10);
     EXPECT_EQ(CAIGame::GetCameraLimitContainer(150 * 256, 1200 * 256), 0);
-    EXPECT_EQ(CAIGame::GetCameraLimitContainer(100 * 256, 1200 * 256), -1);   // on the edge
+    EXPECT_EQ(CAIGame::GetCameraLimitContainer(100 * 256, 1200 * 256), -1);  // on the edge
 }
 
 TEST_F(Camera, PathNodesWaitShowAndTravelAtTheirTime)
 {
     CAIGame::AddNewCameraPathNode(300 * 256, 1000 * 256, 100, 0, 1, -1);
-    CAIGame::AddNewCameraPathNode(300 * 256, 1300 * 256, 100, 0, 0, 7);   // travel 0 reads 1000 ms
+    CAIGame::AddNewCameraPathNode(300 * 256, 1300 * 256, 100, 0, 0, 7);  // travel 0 reads 1000 ms
     EXPECT_EQ(CAIGame::s_cameraPathCount, 1);
     CAIGame::ActivateCameraPath(0);
     EXPECT_TRUE(CAIGame::IsInCinematic());
     EXPECT_EQ(CAIGame::s_cameraY, cornerY(1000 * 256));
     CAIGame::_timeElapsed = 50;
-    for (int i = 0; i < 4; ++i) {   // arrives, then waits 100 ms: below 0 on the fourth frame
+    for (int i = 0; i < 4; ++i) {  // arrives, then waits 100 ms: below 0 on the fourth frame
         CAIGame::UpdateCameraPath();
         CAIGame::UpdateCamera();
     }
@@ -141,7 +141,7 @@ TEST_F(Camera, PathNodesWaitShowAndTravelAtTheirTime)
         CAIGame::UpdateCamera();
         ++frames;
     }
-    EXPECT_EQ(frames, 19);   // a second at 50 ms a frame, the first step taken already
+    EXPECT_EQ(frames, 19);  // a second at 50 ms a frame, the first step taken already
     for (int i = 0; i < 4 && CAIGame::IsInCinematic(); ++i)
         CAIGame::UpdateCameraPath();
     EXPECT_FALSE(CAIGame::IsInCinematic());
@@ -197,12 +197,12 @@ TEST_F(Camera, TargetsInADirectionAcrossTheWrap)
     targets[3] = 300 * 256, targets[4] = 500 * 256, targets[5] = -1;
     CAIGame::s_targetCount = 2;
     const int x = 300 * 256, y = 300 * 256;
-    const struct { int angle, range, found; } cases[] = {
-        {2048, 100, 0},   // left, 2048 = -2048
-        {-2048, 100, 0},
-        {1950, 120, 0},   // an interval across the wrap
-        {1024, 100, 1},
-        {3072, 100, -1},
+    const struct {
+        int angle, range, found;
+    } cases[] = {
+        {2048, 100, 0},                   // left, 2048 = -2048
+        {-2048, 100, 0}, {1950, 120, 0},  // an interval across the wrap
+        {1024, 100, 1},  {3072, 100, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
@@ -237,7 +237,10 @@ TEST_F(Camera, FarOffRectanglesStayOutOfViewAndHugeOnesStayIn)
     CAIGame::s_clipX = CAIGame::s_clipY = 0;
     CAIGame::s_clipW = 600 * 256;
     CAIGame::s_clipH = 960 * 256;
-    const struct { int left, top, right, bottom; bool seen; } kCases[] = {
+    const struct {
+        int left, top, right, bottom;
+        bool seen;
+    } kCases[] = {
         {10, 10, 20, 20, true},
         {INT32_MIN, 10, INT32_MAX, 20, true},
         {INT32_MAX - 10, 10, INT32_MAX, 20, false},
@@ -255,13 +258,14 @@ TEST_F(Camera, ARectangleTouchingTheViewsEdgeIsInIt)
     CAIGame::s_clipX = 1000, CAIGame::s_clipY = 2000;
     CAIGame::s_clipW = 600 * 256, CAIGame::s_clipH = 960 * 256;
     const int right = 1000 + 600 * 256, bottom = 2000 + 960 * 256;
-    const struct { int x, y, w, h; bool seen; } kCases[] = {
-        {0, 2000, 1000, 10, true},         // its right edge on the view's left
-        {0, 2000, 999, 10, false},
-        {right, 3000, 10, 10, true},       // its left edge on the view's right
-        {right + 1, 3000, 10, 10, false},
-        {5000, 0, 10, 2000, true},         // on the top
-        {5000, bottom, 10, 10, true},      // on the bottom
+    const struct {
+        int x, y, w, h;
+        bool seen;
+    } kCases[] = {
+        {0, 2000, 1000, 10, true},                                       // its right edge on the view's left
+        {0, 2000, 999, 10, false},         {right, 3000, 10, 10, true},  // its left edge on the view's right
+        {right + 1, 3000, 10, 10, false},  {5000, 0, 10, 2000, true},    // on the top
+        {5000, bottom, 10, 10, true},                                    // on the bottom
         {5000, bottom + 1, 10, 10, false},
     };
     for (const auto& c : kCases)

@@ -20,7 +20,7 @@ protected:
         m_arcTemplate = addTemplate(2, 3, 0, 30);
         CAIGame::s_nLatestFollowPathBrickCounter = 0;
         CAIGame::s_pLatestFollowPathBrick = nullptr;
-        collision::g_enemies = {};   // an enemy table made earlier installs the game's own
+        collision::g_enemies = {};  // an enemy table made earlier installs the game's own
     }
     void TearDown() override
     {
@@ -78,7 +78,7 @@ TEST_F(CollisionLayers, AHeavyLoadBouncesTheBallAndAStarDoesNot)
     CAIGame::_nrPhisical = 2;
     b = rising(100 * 256, 104 * 256 + 2000);
     EXPECT_EQ(CAIGame::computeCollisions(b, 1), 576);
-    EXPECT_EQ(CAIGame::m_phisicalPrevIdVector[0], 1);   // the top quadrants record the load's index
+    EXPECT_EQ(CAIGame::m_phisicalPrevIdVector[0], 1);  // the top quadrants record the load's index
     EXPECT_GT(b->GetDy(), 0);
     EXPECT_EQ(b->m_lastBrick, -1);
     // A count beyond the table is bounded by it.
@@ -89,7 +89,7 @@ TEST_F(CollisionLayers, AHeavyLoadBouncesTheBallAndAStarDoesNot)
 
 TEST_F(CollisionLayers, AStructureBrickIsMetOnlyWhileItsStructureIsActive)
 {
-    CAIBrick* brick = structureBrick(90 * 256, 80 * 256, 2, 1);   // 48 x 24 px
+    CAIBrick* brick = structureBrick(90 * 256, 80 * 256, 2, 1);  // 48 x 24 px
     CAIObject structure(CAIObject::KIND_MOVABLE);
     structure.m_kind = CAIObject::KIND_MOVABLE;
     structure.m_brickList.NewArray(2);
@@ -150,17 +150,17 @@ TEST_F(CollisionLayers, AnArcIsHitAndBouncesTheBallUnlessItWasJustLeft)
         return b;
     };
     CAIGame::s_pLatestFollowPathBrick = quarter;
-    CAIGame::s_nLatestFollowPathBrickCounter = 2;   // lowered to 1 by the pass: still skipped
+    CAIGame::s_nLatestFollowPathBrickCounter = 2;  // lowered to 1 by the pass: still skipped
     CAIBall* b = fire();
     EXPECT_EQ(CAIGame::computeCollisions(b, 1), -1);
     EXPECT_EQ(b->GetDx(), -2534);
-    CAIGame::s_nLatestFollowPathBrickCounter = 1;   // lowered to 0: met again
+    CAIGame::s_nLatestFollowPathBrickCounter = 1;  // lowered to 0: met again
     b = fire();
     const int strength = quarter->GetStrength();
-    EXPECT_EQ(CAIGame::computeCollisions(b, 1), 77);   // the last brick struck, as the arc left it
+    EXPECT_EQ(CAIGame::computeCollisions(b, 1), 77);  // the last brick struck, as the arc left it
     EXPECT_EQ(CAIGame::m_arcBricksPrevIdVector[0], 0);
     EXPECT_LT(quarter->GetStrength(), strength);
-    EXPECT_GT(b->GetDx() + b->GetDy(), 0);   // sent back out
+    EXPECT_GT(b->GetDx() + b->GetDy(), 0);  // sent back out
     // The layer asked on its own, for a ball the static layer has not just seen, finds the ring
     // on the way in from beyond where the ball was fired.
     CAIBall* other = ball(cx + 25000, cy + 25000, 0, 1);
@@ -219,7 +219,7 @@ TEST_F(CollisionLayers, EnemiesAreToldOfTheBallThroughTheirContactFunctions)
     ASSERT_FALSE(g_hits.empty());
     for (const auto& [slot, sensor] : g_hits) {
         EXPECT_EQ(slot, 1);
-        EXPECT_EQ(sensor & 0xC, 0xC);   // the two top quadrants
+        EXPECT_EQ(sensor & 0xC, 0xC);  // the two top quadrants
     }
     EXPECT_EQ(g_bounces, std::vector<int>{1});
     // A probe tells no enemy, the bounce still happens.

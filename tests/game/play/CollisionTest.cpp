@@ -72,9 +72,9 @@ TEST_F(Collision, NothingMetLeavesTheBallAtItsFreePosition)
 
 TEST_F(Collision, AStepOfLessThanACellIsBisectedBackToTheBrick)
 {
-    brick(5, 10, 10);   // cells from x 61440
+    brick(5, 10, 10);  // cells from x 61440
     CAIBall b;
-    const int contact = 10 * kCell - 3584;   // the ball's right edge on the brick's left edge
+    const int contact = 10 * kCell - 3584;  // the ball's right edge on the brick's left edge
     moved(b, contact - 2000, 10 * kCell + 3000, contact + 1500, 10 * kCell + 3000, 3000, 0);
     EXPECT_EQ(CAIGame::computeCollisions(&b, 1), 5);
     EXPECT_EQ(b.m_lastBrick, 5);
@@ -102,7 +102,7 @@ TEST_F(Collision, TheRacketComesFirstAndBouncesNothingHere)
     auto* racket = new CAIRacket(0, 0, 2);
     racket->SetPosition(12 * kCell, 30 * kCell);
     CAIGame::_rackets[2] = racket;
-    brick(9, 12, 29);   // the cell just above the racket face
+    brick(9, 12, 29);  // the cell just above the racket face
     CAIBall b;
     // Touching both the racket's face and the brick above it.
     moved(b, 12 * kCell, 30 * kCell - 3001, 12 * kCell, 30 * kCell - 3000, 0, 3000);
@@ -167,8 +167,8 @@ TEST_F(Collision, AFollowerIsFreedOnlyWhereNothingSolidIsMet)
         int x, y, state;
     } cases[] = {
         {20 * kCell, 20 * kCell, CAIBall::STATE_FREE},
-        {5 * kCell + 3000, 5 * kCell + 3000, CAIBall::STATE_FOLLOW_PROTAGONIST},   // inside the brick
-        {3000, 20 * kCell, CAIBall::STATE_FREE},                                   // at the border
+        {5 * kCell + 3000, 5 * kCell + 3000, CAIBall::STATE_FOLLOW_PROTAGONIST},  // inside the brick
+        {3000, 20 * kCell, CAIBall::STATE_FREE},                                  // at the border
     };
     for (const auto& c : cases) {
         CAIBall b;

@@ -54,7 +54,11 @@ struct DeadZones : test::ActorStatics {
 TEST_F(DeadZones, TheBandOnTheSideTheBallMovesTowards)
 {
     const int x = 100 * 256, y = 500 * 256, w = 100 * 256, h = 100 * 256, mid = 150 * 256, midY = 550 * 256;
-    const struct { const char* why; int direction, bx, by, dx, dy; bool lost; } cases[] = {
+    const struct {
+        const char* why;
+        int direction, bx, by, dx, dy;
+        bool lost;
+    } cases[] = {
         {"top band, moving up", 0, mid, y + 1, 0, -100, true},
         {"top band edge", 0, mid, y, 0, -100, false},
         {"top band far edge", 0, mid, y + kBand, 0, -100, false},
@@ -80,18 +84,18 @@ TEST_F(DeadZones, BallsAreLostInActiveZonesTestedByMode)
     test::TempDir dir;
     TraceOpen((dir.path() / "trace").string());
     zone(0, 1);
-    CAIGame::AddDeadZone(0, 0, 600 * 256, 100 * 256, 0, 2, true);   // zone 1, direction 0
+    CAIGame::AddDeadZone(0, 0, 600 * 256, 100 * 256, 0, 2, true);  // zone 1, direction 0
     freeBall(150 * 256, 501 * 256, 0, -100);
     freeBall(300 * 256, 10 * 256, 0, -100);
     freeBall(160 * 256, 502 * 256, 0, -100);
     CAIGame::_game_mode = 5;
     CAIGame::UpdateDeadZones();
-    EXPECT_EQ(CAIGame::_nb_ball, 1);   // both balls of zone 0 lost, zone 1 not tested
+    EXPECT_EQ(CAIGame::_nb_ball, 1);  // both balls of zone 0 lost, zone 1 not tested
     EXPECT_EQ(CAIGame::_ball[0]->GetBallPosY(), 10 * 256);
     CAIGame::_game_mode = 9;
     CAIGame::SetDeadZoneStateByOmbrelId(2, 0);
     CAIGame::UpdateDeadZones();
-    EXPECT_EQ(CAIGame::_nb_ball, 1);   // zone 1 inactive
+    EXPECT_EQ(CAIGame::_nb_ball, 1);  // zone 1 inactive
     CAIGame::SetDeadZoneStateByOmbrelId(2, 1);
     CAIGame::UpdateDeadZones();
     EXPECT_EQ(CAIGame::_nb_ball, 0);
@@ -131,7 +135,7 @@ TEST_F(DeadZones, StartStateAndTheFirstZoneOfAnIdOnly)
 {
     zone(0, 4);
     zone(0, 4);
-    CAIGame::AddDeadZone(0, 0, 10, 10, 1, 5, true);   // a start-inactive value keeps it off
+    CAIGame::AddDeadZone(0, 0, 10, 10, 1, 5, true);  // a start-inactive value keeps it off
     CAIGame::AddDeadZone(0, 0, 10, 10, 0, 6, false);
     EXPECT_EQ(CAIGame::GetDeadZoneState(2), 0);
     EXPECT_EQ(CAIGame::GetDeadZoneState(3), 0);
@@ -141,7 +145,7 @@ TEST_F(DeadZones, StartStateAndTheFirstZoneOfAnIdOnly)
     for (int i = 0; i < 20; ++i)
         CAIGame::AddDeadZone(0, 0, 10, 10, 0, 7, true);
     EXPECT_EQ(CAIGame::s_deadZoneCount, 12);
-    EXPECT_EQ(CAIGame::GetDeadZoneOmbrelId(12), 0);   // outside the table
+    EXPECT_EQ(CAIGame::GetDeadZoneOmbrelId(12), 0);  // outside the table
 }
 
 }  // namespace

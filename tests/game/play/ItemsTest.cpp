@@ -30,13 +30,13 @@ struct Items : test::ItemLevel {
 
 TEST_F(Items, PlacedItemsStayInsideTheLevelWidth)
 {
-    level(40, 10);   // 960 px, wider than the 600-px play width
+    level(40, 10);  // 960 px, wider than the 600-px play width
     const struct {
         int x, expected;
     } cases[] = {
-        {0, 16 * 256},                     // left edge at 0
+        {0, 16 * 256},  // left edge at 0
         {100 * 256, 100 * 256},
-        {960 * 256, (960 - 16) * 256},     // right edge at the level's width
+        {960 * 256, (960 - 16) * 256},  // right edge at the level's width
         {2000 * 256, (960 - 16) * 256},
     };
     for (const auto& c : cases) {
@@ -46,7 +46,7 @@ TEST_F(Items, PlacedItemsStayInsideTheLevelWidth)
         EXPECT_EQ(item->m_x, c.expected) << c.x;
         EXPECT_EQ(item->GetItemWidth(), 32 * 256);
     }
-    level(10, 10);   // narrower than the play width: the play width limits
+    level(10, 10);  // narrower than the play width: the play width limits
     CAIGame::InitItems();
     EXPECT_EQ(add(4, 600 * 256, 5000)->m_x, (600 - 2 * Display_Border_Left() - 16) * 256);
 }
@@ -55,20 +55,20 @@ TEST_F(Items, RefusedIdsAndTheFullPoolAnswerMinusOne)
 {
     CAIGame::_game_mode = 9;
     CAIGame::_stars_status[CAIGame::_current_level] = 1;
-    EXPECT_EQ(CAIGame::AddItem(51, 5000, 5000, 1, 0, 1), -1);   // the star already taken
+    EXPECT_EQ(CAIGame::AddItem(51, 5000, 5000, 1, 0, 1), -1);  // the star already taken
     EXPECT_EQ(CAIGame::AddItem(0, 5000, 5000, 1, 0, 1), -1);
-    EXPECT_EQ(CAIGame::AddItem(80, 5000, 5000, 1, 0, 1), -1);   // nothing past the gifts
+    EXPECT_EQ(CAIGame::AddItem(80, 5000, 5000, 1, 0, 1), -1);  // nothing past the gifts
     EXPECT_EQ(CAIGame::AddItem(-3, 5000, 5000, 1, 0, 1), -1);
-    EXPECT_EQ(CAIGame::AddItem(52, 5000, 5000, 1, 0, 1), 52);   // a gift in the story
+    EXPECT_EQ(CAIGame::AddItem(52, 5000, 5000, 1, 0, 1), 52);  // a gift in the story
     CAIGame::_game_mode = 1;
-    EXPECT_EQ(CAIGame::AddItem(52, 5000, 5000, 1, 0, 1), -1);   // and outside it
+    EXPECT_EQ(CAIGame::AddItem(52, 5000, 5000, 1, 0, 1), -1);  // and outside it
     CAIGame::_stars_status[CAIGame::_current_level] = 0;
     EXPECT_EQ(CAIGame::AddItem(51, 5000, 5000, 1, 0, 1), -1);
     EXPECT_EQ(liveItems().size(), 1u);
 
     for (int i = 1; i < 120; ++i)
         ASSERT_EQ(CAIGame::AddItem(4, 5000, 5000, 1), 4);
-    EXPECT_EQ(CAIGame::AddItem(4, 5000, 5000, 1), -1);   // a full pool is a refusal
+    EXPECT_EQ(CAIGame::AddItem(4, 5000, 5000, 1), -1);  // a full pool is a refusal
     EXPECT_EQ(liveItems().size(), 120u);
 }
 
@@ -179,7 +179,7 @@ TEST_F(Items, InTheStoryOneDropIsScheduledPer200ms)
     CAIObject* first = add(4, 200 * 256, 200 * 256);
     CAIObject* second = add(9, 250 * 256, 200 * 256);
     CAIGame::_timeElapsed = 300;
-    CAIGame::UpdateItems();   // the first fall ends with a racket in range: both drop
+    CAIGame::UpdateItems();  // the first fall ends with a racket in range: both drop
     EXPECT_TRUE(first->IsItemDropped());
     EXPECT_TRUE(second->IsItemDropped());
 
@@ -192,11 +192,11 @@ TEST_F(Items, InTheStoryOneDropIsScheduledPer200ms)
     EXPECT_TRUE(second->IsItemFollowingBallLastFrame());
     EXPECT_EQ(CAIObject::m_waitToDropNextItem, 200);
     for (int i = 0; i < 7; ++i)
-        CAIGame::UpdateItems();   // 112 ms: the first drops 100 ms after being scheduled
+        CAIGame::UpdateItems();  // 112 ms: the first drops 100 ms after being scheduled
     EXPECT_TRUE(first->IsItemDropped());
     EXPECT_FALSE(second->IsItemDropped());
     for (int i = 0; i < 6; ++i)
-        CAIGame::UpdateItems();   // the 200-ms wait is over: the second is scheduled
+        CAIGame::UpdateItems();  // the 200-ms wait is over: the second is scheduled
     EXPECT_GT(second->GetParameter(10), 0);
 }
 
@@ -216,13 +216,13 @@ TEST_F(Items, AFollowingItemIsPulledFasterTheFartherBehind)
         item->FollowBall(1);
         EXPECT_NEAR(item->GetParameter(7), c.factor, 60) << c.distancePx;
         if (c.distancePx > 0) {
-            EXPECT_EQ(item->GetParameter(6), -256) << c.distancePx;   // heads up toward the point
+            EXPECT_EQ(item->GetParameter(6), -256) << c.distancePx;  // heads up toward the point
         }
     }
     CAIObject* orphan = add(4, 100 * 256, 100 * 256);
     orphan->m_ball = nullptr;
     orphan->FollowBall(1);
-    EXPECT_TRUE(orphan->IsItemDropped());   // a ball gone: the item drops at once
+    EXPECT_TRUE(orphan->IsItemDropped());  // a ball gone: the item drops at once
 }
 
 TEST_F(Items, ALostBallTakesTheItemsThatFollowedItWithIt)
@@ -232,7 +232,7 @@ TEST_F(Items, ALostBallTakesTheItemsThatFollowedItWithIt)
     CAIObject* behindLost = add(4, 300 * 256, 330 * 256);
     CAIObject* behindKept = add(3, 100 * 256, 330 * 256);
     for (CAIObject* item : {behindLost, behindKept})
-        item->SetParam(15, 1);   // followed a ball in the last frame
+        item->SetParam(15, 1);  // followed a ball in the last frame
     behindLost->m_ball = lost, behindKept->m_ball = kept;
     CAIGame::DestroyBall(0);
     EXPECT_EQ(behindLost->m_kind, CAIObject::KIND_FREE);
@@ -260,8 +260,8 @@ TEST_F(Items, DroppedItemsVanishOutsideTheirBox)
     CAIObject* longLived = add(4, 200 * 256, 500 * 256, 1, 1);
     shortLived->m_params.data[11] = longLived->m_params.data[11] = 1;
     CAIGame::UpdateItems();
-    EXPECT_EQ(shortLived->m_kind, CAIObject::KIND_FREE);   // left the camera
-    EXPECT_EQ(longLived->m_kind, CAIObject::KIND_ITEM);    // still inside the level box
+    EXPECT_EQ(shortLived->m_kind, CAIObject::KIND_FREE);  // left the camera
+    EXPECT_EQ(longLived->m_kind, CAIObject::KIND_ITEM);   // still inside the level box
     longLived->m_y = 2000 * 256;
     CAIGame::UpdateItems();
     EXPECT_EQ(longLived->m_kind, CAIObject::KIND_FREE);
@@ -285,7 +285,7 @@ TEST_F(Items, TheTableReadsRowIdMinusOneUpToItsLastRow)
     EXPECT_EQ(CAIGame::GetItemOmbrelType(38), 2);
     EXPECT_EQ(CAIGame::GetItemOmbrelType(50), 0);
     test::BrickLevel::setRow(CAIGame::_items_stats.data[49], {2, 0, 0});
-    EXPECT_EQ(CAIGame::GetItemType(50), 1);   // the last row counts
+    EXPECT_EQ(CAIGame::GetItemType(50), 1);  // the last row counts
     EXPECT_EQ(CAIGame::GetItemOmbrelType(51), 0);
     EXPECT_EQ(CAIGame::GetItemOmbrelType(0), 0);
     EXPECT_TRUE(CAIGame::IsItemChangeable(4));
@@ -298,22 +298,14 @@ TEST_F(Items, GlowSoundAndEffectTables)
     const struct {
         int id, glow, which, sound, effect;
     } cases[] = {
-        {12, CAIObject::MALUS_GLOW_SILVER, 1, 172, 81},
-        {24, CAIObject::MALUS_GLOW_GREEN, 1, 173, 80},
-        {30, CAIObject::MALUS_GLOW_GOLD, 1, -1, 82},
-        {2, CAIObject::MALUS_GLOW_RED, 1, 174, 79},
-        {38, CAIObject::MALUS_GLOW_RED, 1, -1, 78},
-        {4, CAIObject::ITEM_GLOW_GREEN, 0, 157, 80},
-        {6, CAIObject::ITEM_GLOW_BLUE, 0, 156, 78},
-        {22, CAIObject::ITEM_GLOW_RED, 0, 145, 79},
-        {23, CAIObject::ITEM_GLOW_SILVER, 0, 142, 81},
-        {8, CAIObject::ITEM_GLOW_GOLD, 0, 155, 78},
-        {1, CAIObject::ITEM_GLOW_GOLD, 0, 128, 79},
-        {34, CAIObject::ITEM_GLOW_GOLD, 0, 123, 78},
-        {11, CAIObject::ITEM_GLOW_RED, 0, 153, 79},
-        {35, CAIObject::ITEM_GLOW_SILVER, 0, 143, 81},
-        {36, CAIObject::ITEM_GLOW_BLUE, 0, 139, 78},
-        {60, -1, -1, 123, 78},
+        {12, CAIObject::MALUS_GLOW_SILVER, 1, 172, 81}, {24, CAIObject::MALUS_GLOW_GREEN, 1, 173, 80},
+        {30, CAIObject::MALUS_GLOW_GOLD, 1, -1, 82},    {2, CAIObject::MALUS_GLOW_RED, 1, 174, 79},
+        {38, CAIObject::MALUS_GLOW_RED, 1, -1, 78},     {4, CAIObject::ITEM_GLOW_GREEN, 0, 157, 80},
+        {6, CAIObject::ITEM_GLOW_BLUE, 0, 156, 78},     {22, CAIObject::ITEM_GLOW_RED, 0, 145, 79},
+        {23, CAIObject::ITEM_GLOW_SILVER, 0, 142, 81},  {8, CAIObject::ITEM_GLOW_GOLD, 0, 155, 78},
+        {1, CAIObject::ITEM_GLOW_GOLD, 0, 128, 79},     {34, CAIObject::ITEM_GLOW_GOLD, 0, 123, 78},
+        {11, CAIObject::ITEM_GLOW_RED, 0, 153, 79},     {35, CAIObject::ITEM_GLOW_SILVER, 0, 143, 81},
+        {36, CAIObject::ITEM_GLOW_BLUE, 0, 139, 78},    {60, -1, -1, 123, 78},
     };
     for (const auto& c : cases) {
         int which;
@@ -336,7 +328,7 @@ TEST_F(Items, ASideWallRacketsEffectIsTurnedAQuarterOnADummyNode)
     CAIGame::s_nCurDummyNodeIdx = 0;
     CAIRacket* side = racket(0, 100 * 256, 500 * 256, 2);
     CAIGame::PlayItemEffect(4, 0, 0, side);
-    EXPECT_EQ(CAIGame::s_nCurDummyNodeIdx, 1);   // the next dummy node was taken
+    EXPECT_EQ(CAIGame::s_nCurDummyNodeIdx, 1);  // the next dummy node was taken
     CAIGame::PlayItemEffect(4, 0, 0, racket(1, 100 * 256, 500 * 256, 0));
     EXPECT_EQ(CAIGame::s_nCurDummyNodeIdx, 1);
 }

@@ -24,7 +24,7 @@ TEST_F(Modes, BossLevelsAreTheLastOfEachLocationInTheirModes)
     const struct {
         int mode, level;
         bool boss;
-    } cases[] = {{9, 12, true}, {1, 12, false}, {9, 0, false}, {9, 103, false}, {7, 25, true},
+    } cases[] = {{9, 12, true},  {1, 12, false}, {9, 0, false},  {9, 103, false}, {7, 25, true},
                  {10, 90, true}, {9, 91, false}, {9, 13, false}, {0, 12, false}};
     for (const auto& c : cases)
         EXPECT_EQ(CAIGame::IsBossLevelIndex(c.mode, c.level), c.boss) << c.mode << " " << c.level;
@@ -43,7 +43,7 @@ TEST_F(Modes, PongOpponentKeepsLeftOfTheBallWithinTheField)
     CAIGame::_pong_arena = 0;
     CAIRacket* opponent = racket(1, 300 * 256, 100 * 256, 1);
     const int x = opponent->GetRacketPosX(), aim = x + 2 * 512;
-    CAIGame::SteerPongOpponent(opponent, aim - 300);   // inside the dead band
+    CAIGame::SteerPongOpponent(opponent, aim - 300);  // inside the dead band
     EXPECT_EQ(opponent->GetRacketPosX(), x);
     CAIGame::SteerPongOpponent(opponent, aim - 600);
     EXPECT_EQ(opponent->GetRacketPosX(), x - 1136);
@@ -53,8 +53,8 @@ TEST_F(Modes, PongOpponentKeepsLeftOfTheBallWithinTheField)
     const int half = opponent->GetRacketWidth2SHL();
     opponent->SetPosition(half + 100, 100 * 256);
     CAIGame::SteerPongOpponent(opponent, 0);
-    EXPECT_EQ(opponent->GetRacketLeft(), 0);   // at the wall, not past it
-    const int field = (Screen_Width() - 2 * Display_Border_Left()) * 256;   // wider than the level
+    EXPECT_EQ(opponent->GetRacketLeft(), 0);                               // at the wall, not past it
+    const int field = (Screen_Width() - 2 * Display_Border_Left()) * 256;  // wider than the level
     opponent->SetPosition(field - half - 100, 100 * 256);
     CAIGame::SteerPongOpponent(opponent, field + 50000);
     EXPECT_EQ(opponent->GetRacketPosX() + half, field);
@@ -84,7 +84,7 @@ TEST_F(Modes, TwoPlayerPongEndsOnTheNextPointWithoutLives)
     CAIGame::InitMultiplayer();
     EXPECT_EQ(CAIGame::s_pongRacketId, 1);
     CAIGame::_life = 0;
-    CAIGame::_nb_ball = 0;   // the bottom player missed
+    CAIGame::_nb_ball = 0;  // the bottom player missed
     CAIGame::UpdateMultiplayer();
     EXPECT_EQ(CAIGame::s_nBossScore, 1);
     EXPECT_EQ(CAIGame::_life, -1);
@@ -92,7 +92,7 @@ TEST_F(Modes, TwoPlayerPongEndsOnTheNextPointWithoutLives)
     EXPECT_EQ(CAIGame::s_confirm, 4);
     EXPECT_TRUE(player->IsKilled());
     EXPECT_EQ(CAIGame::s_itemDirection, 0);
-    CAIGame::UpdateMultiplayer();   // one point only
+    CAIGame::UpdateMultiplayer();  // one point only
     EXPECT_EQ(CAIGame::s_nBossScore, 1);
 }
 
@@ -104,7 +104,7 @@ TEST_F(Modes, TopPlayerMissingScoresForTheBottom)
     CAIRacket* opponent = racket(1, 300 * 256, 100 * 256, 1);
     CAIGame::InitMultiplayer();
     CAIGame::_life = 3;
-    CAIBall* gone = ball(300 * 256, 50 * 256);   // past the top racket
+    CAIBall* gone = ball(300 * 256, 50 * 256);  // past the top racket
     CAIGame::_nb_ball = 1;
     CAIGame::s_lastRacket = player;
     CAIGame::UpdateMultiplayer();
@@ -113,7 +113,7 @@ TEST_F(Modes, TopPlayerMissingScoresForTheBottom)
     EXPECT_EQ(CAIGame::_life, 2);
     EXPECT_TRUE(opponent->IsKilled());
     EXPECT_EQ(CAIGame::s_itemDirection, 1);
-    delete gone;   // made outside the pool, so the pool does not take it back
+    delete gone;  // made outside the pool, so the pool does not take it back
 }
 
 TEST_F(Modes, BlockModeEndsTheGameOnceWhateverTheLives)
@@ -125,7 +125,7 @@ TEST_F(Modes, BlockModeEndsTheGameOnceWhateverTheLives)
     EXPECT_TRUE(CAIGame::IsKillingRackets());
     EXPECT_EQ(CAIGame::_stateReturnFromRacketDead, STATE_CONFIRM);
     EXPECT_EQ(CAIGame::_life, 2);
-    CAIGame::EndlessBlockMasterModeLost();   // already dying: nothing more
+    CAIGame::EndlessBlockMasterModeLost();  // already dying: nothing more
     EXPECT_EQ(CAIGame::_life, 2);
 }
 
@@ -144,7 +144,7 @@ TEST_F(Modes, ComboFollowsTheGapsBetweenHits)
     clock.setMs(102700);
     CAIGame::CombSystemEvent_Hit();
     EXPECT_EQ(CAIGame::GetCombCount(), 1);
-    CAIGame::CombSystemEvent_Hit();   // the same instant again: no combo
+    CAIGame::CombSystemEvent_Hit();  // the same instant again: no combo
     EXPECT_EQ(CAIGame::GetCombCount(), 0);
     EXPECT_EQ(CAIGame::s_nCombAlpha, 255);
     CAIGame::UpdateForCombSystem();
@@ -159,7 +159,8 @@ TEST_F(Modes, ComboDigitsAndLevels)
     for (const auto& c : cases) {
         int tens, ones, tensFx, onesFx;
         CAIGame::CalcCombNumAnimByCount(c.count, tens, ones, tensFx, onesFx);
-        EXPECT_EQ(std::vector<int>({tens, ones, tensFx, onesFx}), std::vector<int>({c.tens, c.ones, c.tensFx, c.onesFx}))
+        EXPECT_EQ(std::vector<int>({tens, ones, tensFx, onesFx}),
+                  std::vector<int>({c.tens, c.ones, c.tensFx, c.onesFx}))
             << c.count;
     }
     const std::vector<std::pair<int, int>> levels = {{0, 0}, {2, 0}, {3, 1}, {6, 1}, {7, 2}, {40, 2}};
@@ -186,7 +187,7 @@ TEST_F(Modes, LevelMusicAndMoney)
         EXPECT_LE(CAIGame::m_ingameBgMusic, 6);
     }
     CAIGame::m_ingameBgMusic = 9;
-    CAIGame::LoadSounds(1);   // only the level's loading chooses
+    CAIGame::LoadSounds(1);  // only the level's loading chooses
     EXPECT_EQ(CAIGame::m_ingameBgMusic, 9);
 
     CAIGame::m_storyModeScore = 9999999999800LL;

@@ -55,7 +55,7 @@ TEST_F(Modifiers, ATurboDoesNotPushABallThatHitSomethingThisFrame)
         b->m_lastCollision = collision;
         modifier(0).PerformBallTurbo(b);
         if (collision == -1) {
-            EXPECT_LT(b->GetDy(), 0);   // bent upward, the turbo's way
+            EXPECT_LT(b->GetDy(), 0);  // bent upward, the turbo's way
             EXPECT_TRUE(b->IsInTurboArea());
         } else {
             EXPECT_EQ(b->GetDx(), 2000);
@@ -69,7 +69,9 @@ TEST_F(Modifiers, AnAbsoluteTurboShootsABallWithinThirtyPixelsOutOfItsSide)
 {
     // Direction 9 points right: (2, 0).
     CAIGame::AddTurbo(4, 300 * 256, 300 * 256, 9, 1, 1);
-    const struct { int dx, dy; } kCases[] = {{10, 10}, {-29, 0}, {0, 30}, {25, 25}};
+    const struct {
+        int dx, dy;
+    } kCases[] = {{10, 10}, {-29, 0}, {0, 30}, {25, 25}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.dx * 100 + c.dy);
         CAIBall* b = freeBall(300 + c.dx, 300 + c.dy, 0, -3584);
@@ -101,7 +103,7 @@ TEST_F(Modifiers, ATwoUseTurboDiesWhenItsSecondStretchEnds)
         b->SetBallPosition(600 * 256, 600 * 256);
     };
     stretch(3);
-    EXPECT_EQ(t.GetBallModifierTimesLeft(), 2);   // still inside: nothing spent
+    EXPECT_EQ(t.GetBallModifierTimesLeft(), 2);  // still inside: nothing spent
     frame();
     EXPECT_EQ(t.GetBallModifierTimesLeft(), 1);
     EXPECT_TRUE(t.IsBallModifierEnabled());
@@ -120,8 +122,10 @@ TEST_F(Modifiers, ATwoUseTurboDiesWhenItsSecondStretchEnds)
 
 TEST_F(Modifiers, APushHeadOnAgainstASlowBallTurnsItAround)
 {
-    const struct { int vy, fy; bool reversed; } kCases[] = {
-        {-2000, 1600, true}, {-4000, 1600, true}, {-5000, 1600, false}, {-2000, -1600, false}};
+    const struct {
+        int vy, fy;
+        bool reversed;
+    } kCases[] = {{-2000, 1600, true}, {-4000, 1600, true}, {-5000, 1600, false}, {-2000, -1600, false}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.vy * 10000 + c.fy);
         CAIBall* b = freeBall(100, 100, 0, c.vy);
@@ -149,7 +153,10 @@ TEST_F(Modifiers, AVortexCannonCapturesWithinItsReachAndLaunchesAChargedBall)
     EXPECT_TRUE(b->IsInVortexCanon());
     EXPECT_EQ(sounds(), std::vector<int>{90});
     // Released after 700 ms of charge within 86.4 px: launched at 7680.
-    const struct { int turbo, x; bool launched; } kCases[] = {{700, 380, true}, {600, 380, false}, {700, 387, false}};
+    const struct {
+        int turbo, x;
+        bool launched;
+    } kCases[] = {{700, 380, true}, {600, 380, false}, {700, 387, false}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.turbo * 1000 + c.x);
         b = freeBall(c.x, 300, 0, -3584);

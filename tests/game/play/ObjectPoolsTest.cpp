@@ -19,7 +19,7 @@ struct Pools : test::ItemLevel {
 TEST_F(Pools, SameTypeTextsReplaceInPlaceByPriority)
 {
     EXPECT_EQ(addText(84, 0), 0);
-    EXPECT_EQ(addText(84, 0), 0);   // priority 0 over 0: replaces, the ring does not grow
+    EXPECT_EQ(addText(84, 0), 0);  // priority 0 over 0: replaces, the ring does not grow
     EXPECT_EQ(CAIGame::GetFadeTextCount(), 1);
     EXPECT_EQ(addText(84, -1), 0);  // more important: replaces too
     EXPECT_EQ(addText(84, 0), -2);  // less important than the one showing: dropped
@@ -35,7 +35,7 @@ TEST_F(Pools, SameTypeTextsReplaceInPlaceByPriority)
     CAIGame::InitFadeTexts();
     for (int i = 0; i < 48; ++i)
         ASSERT_EQ(addText(-1, 0, 0), i);
-    EXPECT_EQ(addText(5, 0, 0), -1);   // the ring is full
+    EXPECT_EQ(addText(5, 0, 0), -1);  // the ring is full
     EXPECT_EQ(CAIGame::GetFadeTextCount(), 48);
 }
 
@@ -44,19 +44,19 @@ TEST_F(Pools, RisingTextsAddedCloseTogetherPushTheOthersOn)
     CAIGame::_timeElapsed = 100;
     addText(-1, 0);
     CAIGame::UpdateFadeTexts();
-    addText(-1, 0);   // the first is 100 ms old: it moves on by 250 ms
+    addText(-1, 0);  // the first is 100 ms old: it moves on by 250 ms
     EXPECT_EQ(timeLeft(0), 900 - 250);
     CAIGame::UpdateFadeTexts();
     EXPECT_EQ(timeLeft(0), 550);
     EXPECT_EQ(timeLeft(1), 900);
-    addText(-1, 0);   // the second is 100 ms old: 250 ms short of 350
+    addText(-1, 0);  // the second is 100 ms old: 250 ms short of 350
     EXPECT_EQ(timeLeft(0), 550 - 250);
     EXPECT_EQ(timeLeft(1), 900 - 250);
     EXPECT_EQ(timeLeft(2), 1000);
-    addText(-1, 0, 0);   // a still text is not pushed, but still spaces the others
+    addText(-1, 0, 0);  // a still text is not pushed, but still spaces the others
     EXPECT_EQ(timeLeft(2), 1000 - 350);
     EXPECT_EQ(timeLeft(3), 1000);
-    addText(-1, 0, 70, 0);   // screen texts are neither
+    addText(-1, 0, 70, 0);  // screen texts are neither
     EXPECT_EQ(timeLeft(4), 1000);
     EXPECT_EQ(timeLeft(2), 650);
 }
@@ -66,13 +66,13 @@ TEST_F(Pools, OnlyTheFirstEightFromTheHeadAge)
     for (int i = 0; i < 12; ++i)
         addText(-1, 0, 0, 1, i == 0 ? 100 : 1000);
     CAIGame::_timeElapsed = 100;
-    CAIGame::UpdateFadeTexts();   // the head text expires and is dropped
+    CAIGame::UpdateFadeTexts();  // the head text expires and is dropped
     EXPECT_EQ(CAIGame::GetFadeTextCount(), 11);
     EXPECT_EQ(CAIGame::s_currentMessage, 1);
     for (int slot = 1; slot < 12; ++slot)
         EXPECT_EQ(timeLeft(slot), slot < 8 ? 900 : 1000) << slot;
     CAIGame::UpdateFadeTexts();
-    EXPECT_EQ(timeLeft(8), 900);   // the ninth ages once the head moved on
+    EXPECT_EQ(timeLeft(8), 900);  // the ninth ages once the head moved on
     EXPECT_EQ(timeLeft(9), 1000);
 }
 
@@ -80,14 +80,14 @@ TEST_F(Pools, CancelledTextsLeaveTheRingThroughItsHead)
 {
     addText(3, 0);
     addText(4, 0);
-    addText(3, 0);   // replaces the first: two texts
+    addText(3, 0);  // replaces the first: two texts
     addText(-1, 0);
     CAIGame::CancelMessage(3);
     EXPECT_EQ(textAt(0)->m_kind, CAIObject::KIND_FREE);
     EXPECT_EQ(textAt(1)->m_kind, CAIObject::KIND_FADE_TEXT);
     CAIGame::_timeElapsed = 16;
     CAIGame::UpdateFadeTexts();
-    EXPECT_EQ(CAIGame::GetFadeTextCount(), 2);   // one a frame
+    EXPECT_EQ(CAIGame::GetFadeTextCount(), 2);  // one a frame
     CAIGame::CancelAllMessages();
     CAIGame::UpdateFadeTexts();
     EXPECT_EQ(CAIGame::GetFadeTextCount(), 1);
@@ -102,14 +102,14 @@ TEST_F(Pools, TextsBlinkThroughTheirLast500msAndDriftOverTheirLife)
     const struct {
         int left;
         bool hidden;
-    } cases[] = {{1000, false}, {544, false}, {500, true}, {480, true}, {448, false}, {352, true},
-                 {320, false}, {100, true}, {96, false}, {32, false}};
+    } cases[] = {{1000, false}, {544, false}, {500, true}, {480, true}, {448, false},
+                 {352, true},   {320, false}, {100, true}, {96, false}, {32, false}};
     for (const auto& c : cases) {
         t->m_params.data[3] = c.left;
         EXPECT_EQ(t->IsFadeTextHidden(), c.hidden) << c.left;
     }
     t->m_params.data[3] = 500;
-    EXPECT_EQ(t->GetFadeTextDrawY(), 500 * 256 + 35);   // screen text: 35 of 70 px at half its life
+    EXPECT_EQ(t->GetFadeTextDrawY(), 500 * 256 + 35);  // screen text: 35 of 70 px at half its life
     t->m_params.data[3] = 0;
     EXPECT_EQ(t->GetFadeTextDrawY(), 500 * 256 + 70);
 }
@@ -140,9 +140,9 @@ TEST_F(Pools, OneShotAnimationsAndExplosions)
     EXPECT_EQ(CAIGame::s_fxCount, 1);
     for (int i = 0; i < 3; ++i)
         CAIGame::UpdateFX();
-    EXPECT_EQ(fx->m_kind, CAIObject::KIND_FREE);   // the play-once animation ended
+    EXPECT_EQ(fx->m_kind, CAIObject::KIND_FREE);  // the play-once animation ended
 
-    CAIGame::s_fxCount = 120;   // the count of the last update limits
+    CAIGame::s_fxCount = 120;  // the count of the last update limits
     CAIGame::AddFX(50, 1, 3, 1000, 2000);
     EXPECT_EQ(fx->m_kind, CAIObject::KIND_FREE);
 
@@ -158,7 +158,7 @@ TEST_F(Pools, OneShotAnimationsAndExplosions)
 TEST_F(Pools, PhysicalObjectsOfTwoKindsStayPacked)
 {
     CAIGame::AddPhisical(29, 2, 3, 1, 1);
-    CAIGame::AddPhisical(7, 0, 0, 1, 1);   // no such kind
+    CAIGame::AddPhisical(7, 0, 0, 1, 1);  // no such kind
     CAIGame::AddPhisical(21, 4, 1, 2, 1);
     ASSERT_EQ(CAIGame::_nrPhisical, 2);
     const CAIObject* star = CAIGame::GetPhisical(0);
@@ -172,7 +172,7 @@ TEST_F(Pools, PhysicalObjectsOfTwoKindsStayPacked)
     EXPECT_EQ(load->GetParameter(2), 2 * 6144);
     EXPECT_EQ(CAIGame::GetPhisical(2), nullptr);
 
-    CAIGame::_phisical_instances[0]->SetPhisicalState(3);   // collected: removed, the last moves in
+    CAIGame::_phisical_instances[0]->SetPhisicalState(3);  // collected: removed, the last moves in
     CAIGame::UpdatePhisicals();
     ASSERT_EQ(CAIGame::_nrPhisical, 1);
     EXPECT_EQ(CAIGame::GetPhisical(0)->GetPhisicalType(), 21);
@@ -203,7 +203,7 @@ TEST_F(Pools, FlashAndDummyNodes)
     SceneNode* first = CAIGame::GetDummyNode();
     for (int i = 1; i < 8; ++i)
         EXPECT_NE(CAIGame::GetDummyNode(), first);
-    EXPECT_EQ(CAIGame::GetDummyNode(), first);   // the ninth is the first again
+    EXPECT_EQ(CAIGame::GetDummyNode(), first);  // the ninth is the first again
     std::copy(saved, saved + 8, CAIGame::s_pDummylNode);
     CAIGame::s_nCurDummyNodeIdx = 0;
 }

@@ -20,7 +20,7 @@ TEST_F(Paths, OwnPathsComeFirstThenTheLevelsFromThirty)
     }
     const int p = CAIGame::StartNewPath(7, 256, 512);
     EXPECT_EQ(p, 30);
-    EXPECT_EQ(CAIGame::StartNewPath(8, 0, 0), -1);   // one open at a time
+    EXPECT_EQ(CAIGame::StartNewPath(8, 0, 0), -1);  // one open at a time
     CAIGame::AddNewPathNode(1024, 512);
     CAIGame::ClosePath(1024, 2048);
     EXPECT_EQ(CAIGame::GetPathLength(p), 3);
@@ -36,7 +36,7 @@ TEST_F(Paths, OwnPathsComeFirstThenTheLevelsFromThirty)
     CAIGame::SetPathNode(3, 1, 77, 88);
     EXPECT_EQ(CAIGame::GetNodeX(CAIGame::GetNodeFromPath(3, 1)), 77);
     EXPECT_EQ(CAIGame::GetNodeY(CAIGame::GetNodeFromPath(3, 1)), 88);
-    CAIGame::SetPathNode(3, 2, 1, 1);   // past the path: nothing
+    CAIGame::SetPathNode(3, 2, 1, 1);  // past the path: nothing
     EXPECT_EQ(CAIGame::GetNodeX(CAIGame::GetNodeFromPath(4, 0)), 0);
 }
 
@@ -57,14 +57,18 @@ TEST_F(Paths, WalkingDistancesAndNearestNodes)
     const int p = CAIGame::StartNewPath(1, 0, 0);
     CAIGame::AddNewPathNode(3 * 256, 0);
     CAIGame::ClosePath(3 * 256, 4 * 256);
-    const struct { int i; bool loop; int next; } steps[] = {{0, 0, 1}, {1, 0, 2}, {2, 0, -1}, {2, 1, 0}};
+    const struct {
+        int i;
+        bool loop;
+        int next;
+    } steps[] = {{0, 0, 1}, {1, 0, 2}, {2, 0, -1}, {2, 1, 0}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.i);
         EXPECT_EQ(CAIGame::GetNextNode(p, s.i, s.loop), s.next);
     }
     EXPECT_EQ(CAIGame::GetDistanceToNode(p, 1, 1), 0);
     EXPECT_NEAR(CAIGame::GetDistanceToNode(p, 0, 2), 7 * 256, 2);
-    EXPECT_NEAR(CAIGame::GetDistanceToNode(p, 1, 0), 9 * 256, 2);   // wraps through the closing segment
+    EXPECT_NEAR(CAIGame::GetDistanceToNode(p, 1, 0), 9 * 256, 2);  // wraps through the closing segment
     EXPECT_EQ(CAIGame::GetNearestNodeInPath(p, 3 * 256, 3 * 256), 2);
     EXPECT_EQ(CAIGame::GetNearestNodeInPath(p, 256, 0), 0);
     EXPECT_EQ(CAIGame::GetNearestNodeInPath(42, 0, 0), -1);
@@ -102,7 +106,7 @@ TEST_F(Paths, FullTablesRefuseFurtherPathsAndNodes)
     CAIGame::ClosePath(5, 5);
     EXPECT_EQ(CAIGame::GetPathLength(p), 140);
     EXPECT_EQ(CAIGame::s_pathNodeCount, 140);
-    EXPECT_EQ(CAIGame::StartNewPath(2, 0, 0), -1);   // no node left for a first node
+    EXPECT_EQ(CAIGame::StartNewPath(2, 0, 0), -1);  // no node left for a first node
 }
 
 }  // namespace

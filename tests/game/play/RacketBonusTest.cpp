@@ -41,12 +41,12 @@ TEST_F(RacketBonus, ShooterLevelsPaceAndGuns)
     EXPECT_EQ(r->m_shooterCountdown, 50);
 
     r->m_shooterTime = 5000;
-    r->CollectBonusItem(9);   // a second within 20 s
+    r->CollectBonusItem(9);  // a second within 20 s
     EXPECT_EQ(r->GetShooterLevel(), 4);
     EXPECT_EQ(r->m_shooterTime, 20000);
     for (int i = 0; i < 3; ++i)
         r->CollectShooter();
-    EXPECT_EQ(r->GetShooterLevel(), 5);   // at most 5
+    EXPECT_EQ(r->GetShooterLevel(), 5);  // at most 5
 
     r->m_shooterTime = 10;
     r->UpdateBonusesAndMalus();
@@ -74,8 +74,8 @@ TEST_F(RacketBonus, ShooterGunsStandEvenlyAlongTheFace)
         r->m_shooterLevel = level;
         std::vector<std::pair<int, int>> want;
         for (int i = 0; level > 0 && i <= level; ++i)
-            want.push_back({LevelToScreenX(r->GetRacketLeft() + 1280 + i * (range / level)),
-                            LevelToScreenY(r->GetRacketTop())});
+            want.push_back(
+                {LevelToScreenX(r->GetRacketLeft() + 1280 + i * (range / level)), LevelToScreenY(r->GetRacketTop())});
         test::RecordingTarget target;
         r->PaintRacketNormal(r->m_x, r->m_y, false);
         std::vector<std::pair<int, int>> got;
@@ -118,7 +118,7 @@ TEST_F(RacketBonus, LasersSweepTheFaceAndADoubleRacketFiresBothWays)
     EXPECT_EQ(two[1]->GetBulletSpeedY(), 6144);
     EXPECT_EQ(two[0]->GetBulletOrientation(), 0);
     EXPECT_EQ(two[1]->GetBulletOrientation(), 1);
-    EXPECT_EQ(two[1]->GetBulletRenderFlags(), 2);   // flipped in y
+    EXPECT_EQ(two[1]->GetBulletRenderFlags(), 2);  // flipped in y
 
     CAIGame::InitBullets();
     d->AddBullet(2, 1);
@@ -132,11 +132,11 @@ TEST_F(RacketBonus, LasersSweepTheFaceAndADoubleRacketFiresBothWays)
 TEST_F(RacketBonus, AFullBulletPoolInFlightStopsTheShot)
 {
     CAIRacket* r = racket(0, 300 * 256, 900 * 256);
-    CAIGame::s_bulletCount = 48;   // at most 48 fly, though the pool holds 120
+    CAIGame::s_bulletCount = 48;  // at most 48 fly, though the pool holds 120
     r->AddBullet(0, 1);
     EXPECT_TRUE(bullets().empty());
     EXPECT_EQ(r->m_shooterSweep, 0);
-    CAIGame::s_bulletCount = 47;   // one more may go
+    CAIGame::s_bulletCount = 47;  // one more may go
     r->AddBullet(0, 1);
     EXPECT_EQ(bullets().size(), 1u);
     CAIGame::InitBullets();
@@ -144,7 +144,7 @@ TEST_F(RacketBonus, AFullBulletPoolInFlightStopsTheShot)
     r->m_shooterSweepDir = 1;
     CAIGame::s_bulletCount = 0;
     for (CAIObject* b : CAIGame::_bullets_instance)
-        b->m_kind = CAIObject::KIND_BULLET;   // no free slot: the sweep still moves
+        b->m_kind = CAIObject::KIND_BULLET;  // no free slot: the sweep still moves
     r->AddBullet(0, 1);
     EXPECT_EQ(r->m_shooterSweep, r->GetRacketShooterRange());
 }
@@ -154,13 +154,13 @@ TEST_F(RacketBonus, TimedMalusAndThePaletteToggle)
     CAIRacket* r = racket(0, 300 * 256, 900 * 256);
     r->CollectBonusItem(27);
     EXPECT_TRUE(r->IsInvertedControls());
-    r->CollectBonusItem(27);   // caught twice: they stop
+    r->CollectBonusItem(27);  // caught twice: they stop
     EXPECT_FALSE(r->IsInvertedControls());
 
     CAIGame::_timeElapsed = 100;
     CAIGame::m_nCurrentFrameTime = 0;
     r->UpdateBonusesAndMalus();
-    EXPECT_EQ(r->m_timedPaletteFlag, 0);   // nothing running: no toggle
+    EXPECT_EQ(r->m_timedPaletteFlag, 0);  // nothing running: no toggle
     r->CollectBonusItem(12);
     EXPECT_EQ(r->m_shownLastPaint, 1);
     std::vector<int> palette;
@@ -176,12 +176,12 @@ TEST_F(RacketBonus, TimedMalusAndThePaletteToggle)
     r->CollectBonusItem(30);
     r->m_speedX = 5000;
     r->UpdateBonusesAndMalus();
-    EXPECT_EQ(r->GetRacketSpeedX(), 0);   // frozen
+    EXPECT_EQ(r->GetRacketSpeedX(), 0);  // frozen
     r->CollectBonusItem(31);
     r->m_frozenTimer = 0;
     r->m_speedX = 20000;
     r->UpdateBonusesAndMalus();
-    EXPECT_EQ(r->GetRacketSpeedX(), CAIRacket::s_Racket_speed_max / 2);   // slow
+    EXPECT_EQ(r->GetRacketSpeedX(), CAIRacket::s_Racket_speed_max / 2);  // slow
 }
 
 TEST_F(RacketBonus, ShieldColoursAndTwentySecondSteps)
@@ -202,7 +202,7 @@ TEST_F(RacketBonus, ShieldColoursAndTwentySecondSteps)
     r->CollectShield();
     EXPECT_EQ(r->GetShieldStrength(), 4);
     r->m_shieldTime = 7;
-    r->CollectShield();   // at full strength nothing changes, not even the time
+    r->CollectShield();  // at full strength nothing changes, not even the time
     EXPECT_EQ(r->m_shieldTime, 7);
 
     CAIGame::_timeElapsed = 1000;
@@ -233,12 +233,12 @@ TEST_F(RacketBonus, ForceFieldGrowsFromWhereItStands)
     EXPECT_TRUE(r->IsAnyRacketBonusActive());
 
     r->m_forceFieldTime = 0;
-    r->UpdateBonusesAndMalus();   // time out: closing
+    r->UpdateBonusesAndMalus();  // time out: closing
     EXPECT_EQ(r->GetForceFieldState(), 3);
     r->UpdateBonusesAndMalus();
     const int closing = r->GetForceFieldExtent();
     EXPECT_EQ(closing, size - size / 2);
-    r->CollectForceField();       // caught while closing: grows from its extent
+    r->CollectForceField();  // caught while closing: grows from its extent
     EXPECT_EQ(r->GetForceFieldState(), 1);
     r->UpdateBonusesAndMalus();
     EXPECT_EQ(r->GetForceFieldExtent(), closing + size / 2);
@@ -246,7 +246,7 @@ TEST_F(RacketBonus, ForceFieldGrowsFromWhereItStands)
     EXPECT_EQ(r->GetForceFieldState(), 4);
     EXPECT_EQ(r->GetForceFieldExtent(), size);
 
-    r->MakeRacketBigger();        // a wider racket makes the steady field grow
+    r->MakeRacketBigger();  // a wider racket makes the steady field grow
     r->UpdateBonusesAndMalus();
     EXPECT_EQ(r->GetForceFieldState(), 1);
 }
@@ -264,15 +264,15 @@ TEST_F(RacketBonus, ItemsOnBallsLivesMoneyAndTime)
     EXPECT_EQ(CAIGame::m_SlowSpeedBallTimer, 10000);
     r->CollectBonusItem(22);
     EXPECT_TRUE(b->IsFireball());
-    EXPECT_TRUE(puck->IsFireball());   // pucks take the ball power-ups
+    EXPECT_TRUE(puck->IsFireball());  // pucks take the ball power-ups
     const int puckSize = puck->GetBallSize();
     r->CollectBonusItem(18);
-    EXPECT_EQ(puck->GetBallSize(), puckSize);   // but keep their size
+    EXPECT_EQ(puck->GetBallSize(), puckSize);  // but keep their size
 
     CAIGame::_life = 4;
     r->CollectBonusItem(1);
     r->CollectBonusItem(1);
-    EXPECT_EQ(CAIGame::_life, 5);   // the life slots are full
+    EXPECT_EQ(CAIGame::_life, 5);  // the life slots are full
 
     CAIGame::m_storyModeScore = 9999999999800LL;
     CAIGame::_stats[15] = 0;

@@ -28,11 +28,11 @@ void rec(std::vector<uint8_t>& out, int type, int id, std::vector<int> values = 
 int load(const std::vector<uint8_t>& bytes)
 {
     CAIScripting::InitElementsCounter();
-    const int scanned = CAIScripting::INT_InitScriptingElements(bytes.data(), int(bytes.size()), 0,
-                                                                CAIScripting::s_elementsCounter);
+    const int scanned =
+        CAIScripting::INT_InitScriptingElements(bytes.data(), int(bytes.size()), 0, CAIScripting::s_elementsCounter);
     CAIScripting::INT_CreateDataStructures(CAIScripting::s_elementsCounter);
-    const int loaded = CAIScripting::INT_LoadScriptingElements(bytes.data(), int(bytes.size()), 0,
-                                                               CAIScripting::s_elementsCounter);
+    const int loaded =
+        CAIScripting::INT_LoadScriptingElements(bytes.data(), int(bytes.size()), 0, CAIScripting::s_elementsCounter);
     EXPECT_EQ(scanned, loaded);
     return loaded;
 }
@@ -90,13 +90,13 @@ TEST_F(Script, NewBallThenWaitForAHeldBallRefusingOtherStarts)
     CAIBall* ball = CAIGame::_ball[0];
     EXPECT_EQ(ball->GetRacket(), CAIGame::_rackets[2]);
     EXPECT_EQ(CAIGame::s_protagonistBall, ball);
-    EXPECT_TRUE(CAIScripting::IsEventRunning());   // "m" waits even with the ball held at once
+    EXPECT_TRUE(CAIScripting::IsEventRunning());  // "m" waits even with the ball held at once
     EXPECT_TRUE(CAIGame::s_needMagnet);
     EXPECT_EQ(CAIScripting::INT_StartEvent(5, nullptr), 0);
 
     ball->SetBallState(CAIBall::STATE_FREE);
     CAIScripting::INT_UpdateScripting();
-    EXPECT_TRUE(CAIScripting::IsEventRunning());   // no ball held: still waiting
+    EXPECT_TRUE(CAIScripting::IsEventRunning());  // no ball held: still waiting
     ball->SetBallState(CAIBall::STATE_RACKET);
     CAIScripting::INT_UpdateScripting();
     EXPECT_FALSE(CAIScripting::IsEventRunning());
@@ -104,7 +104,7 @@ TEST_F(Script, NewBallThenWaitForAHeldBallRefusingOtherStarts)
     EXPECT_TRUE(CAIGame::s_followProtagonist);
     const std::vector<std::string> expected = {"event 5 start", "event 5 end"};
     EXPECT_EQ(traced(), expected);
-    EXPECT_EQ(CAIScripting::INT_StartEvent(5, nullptr), 1);   // the next start runs again
+    EXPECT_EQ(CAIScripting::INT_StartEvent(5, nullptr), 1);  // the next start runs again
 }
 
 TEST_F(Script, TimedWaitSwitchesTheTriggerOnTheFrameTheTimeRunsOut)
@@ -119,7 +119,7 @@ TEST_F(Script, TimedWaitSwitchesTheTriggerOnTheFrameTheTimeRunsOut)
     ASSERT_EQ(CAIScripting::INT_StartEvent(1, nullptr), 1);
     for (int frame = 1; frame <= 14; ++frame)
         CAIScripting::INT_UpdateScripting();
-    EXPECT_FALSE(CAIGame::GetTrigger(0)->IsTriggerEnabled());   // 100 ms left
+    EXPECT_FALSE(CAIGame::GetTrigger(0)->IsTriggerEnabled());  // 100 ms left
     CAIScripting::INT_UpdateScripting();
     EXPECT_TRUE(CAIGame::GetTrigger(0)->IsTriggerEnabled());
     EXPECT_FALSE(CAIScripting::IsEventRunning());
@@ -138,7 +138,7 @@ TEST_F(Script, KeyHoleReleasePlaysItsSoundAtTheStartAndAfterAWait)
     const std::vector<std::string> first = {"event 1 start", "sound 101", "event 1 end"};
     EXPECT_EQ(traced(), first);
     CAIScripting::INT_StartEvent(2, nullptr);
-    CAIScripting::INT_UpdateScripting();   // 33 ms of 50
+    CAIScripting::INT_UpdateScripting();  // 33 ms of 50
     EXPECT_EQ(traced().back(), "event 2 start");
     CAIScripting::INT_UpdateScripting();
     const std::vector<std::string> tail = {"sound 101", "event 2 end"};
@@ -151,8 +151,8 @@ TEST_F(Script, RacketActionsByEditorId)
 {
     std::vector<uint8_t> b;
     rec(b, 'd', 1);
-    rec(b, 'r', 0, {0, 1});   // racket 1 off
-    rec(b, 'n', 0, {1});      // no enabled racket 1: no ball
+    rec(b, 'r', 0, {0, 1});  // racket 1 off
+    rec(b, 'n', 0, {1});     // no enabled racket 1: no ball
     rec(b, 'q', 0, {-1});
     rec(b, 'r', 0, {1, 1});
     rec(b, 'n', 0, {1});
@@ -169,18 +169,65 @@ TEST_F(Script, RunsEndWhereTheLoaderStops)
         const char* why;
         std::vector<uint8_t> bytes;
         int end, events;
-        std::vector<int> actions;   // per event
+        std::vector<int> actions;  // per event
     } cases[] = {
-        {"two events", [] { std::vector<uint8_t> b; rec(b, 'd', 1); rec(b, 'o', 0, {5}); rec(b, 'd', 2);
-                            rec(b, 'j', 0, {1, 2}); rec(b, 'p', 0, {0, 1}); return b; }(), 45, 2, {1, 2}},
-        {"a 0x65 record ends the run", [] { std::vector<uint8_t> b; rec(b, 'd', 1); rec(b, 'o', 0, {5});
-                                            rec(b, 0x65, 0); rec(b, 'j', 0, {1, 2}); return b; }(), 16, 1, {1}},
-        {"a level record ends the run", [] { std::vector<uint8_t> b; rec(b, 'd', 1); rec(b, 'o', 0, {5});
-                                             b.push_back(40); return b; }(), 16, 1, {1}},
-        {"a cut record ends the run", [] { std::vector<uint8_t> b; rec(b, 'd', 1); rec(b, 'o', 0, {5, 6});
-                                           b.pop_back(); return b; }(), 7, 1, {0}},
-        {"an action before any event", [] { std::vector<uint8_t> b; rec(b, 'o', 0, {5}); rec(b, 'd', 3);
-                                            return b; }(), 16, 1, {0}},
+        {"two events",
+         [] {
+             std::vector<uint8_t> b;
+             rec(b, 'd', 1);
+             rec(b, 'o', 0, {5});
+             rec(b, 'd', 2);
+             rec(b, 'j', 0, {1, 2});
+             rec(b, 'p', 0, {0, 1});
+             return b;
+         }(),
+         45,
+         2,
+         {1, 2}},
+        {"a 0x65 record ends the run",
+         [] {
+             std::vector<uint8_t> b;
+             rec(b, 'd', 1);
+             rec(b, 'o', 0, {5});
+             rec(b, 0x65, 0);
+             rec(b, 'j', 0, {1, 2});
+             return b;
+         }(),
+         16,
+         1,
+         {1}},
+        {"a level record ends the run",
+         [] {
+             std::vector<uint8_t> b;
+             rec(b, 'd', 1);
+             rec(b, 'o', 0, {5});
+             b.push_back(40);
+             return b;
+         }(),
+         16,
+         1,
+         {1}},
+        {"a cut record ends the run",
+         [] {
+             std::vector<uint8_t> b;
+             rec(b, 'd', 1);
+             rec(b, 'o', 0, {5, 6});
+             b.pop_back();
+             return b;
+         }(),
+         7,
+         1,
+         {0}},
+        {"an action before any event",
+         [] {
+             std::vector<uint8_t> b;
+             rec(b, 'o', 0, {5});
+             rec(b, 'd', 3);
+             return b;
+         }(),
+         16,
+         1,
+         {0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -206,7 +253,7 @@ TEST_F(Script, IdsByTheirLowByteTheFirstEventWinsAndA256thActionIsDropped)
     EXPECT_EQ(CAIScripting::m_INT_eventsNumActions.data[1], 255);
     EXPECT_EQ(CAIScripting::INT_StartEvent(8, nullptr), 0);
     EXPECT_EQ(CAIScripting::INT_StartEvent(7, nullptr), 1);
-    EXPECT_FALSE(CAIScripting::IsEventRunning());   // "o 0" does not wait
+    EXPECT_FALSE(CAIScripting::IsEventRunning());  // "o 0" does not wait
 }
 
 }  // namespace

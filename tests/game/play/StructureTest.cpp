@@ -55,7 +55,9 @@ struct Structures : test::BrickLevel {
 
 TEST_F(Structures, AWheelsSpeedBecomesAnAngularSpeedOnce)
 {
-    const struct { int speed, angular; } kCases[] = {{90, 1024}, {-1, -11}, {0, 0}, {360, 4096}};
+    const struct {
+        int speed, angular;
+    } kCases[] = {{90, 1024}, {-1, -11}, {0, 0}, {360, 4096}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.speed);
         const int slot = CAIObject::AddMovableStructureWheel(0, 0, c.speed, 0, 30, 0, 8, 0, 40, 1, 0, 0);
@@ -133,7 +135,7 @@ TEST_F(Structures, ChainsOfOneOrNoPlaceTakeTheWholeForce)
         const int b = brick(2 + capacity, 2);
         CAIGame::AddBrickToMovableStructure(slot, b);
         structure(slot).GiveImpact(4096, b);
-        EXPECT_EQ(group(b).m_wave[0], capacity == 1 ? 4096 : 0);   // an empty list has nothing to push
+        EXPECT_EQ(group(b).m_wave[0], capacity == 1 ? 4096 : 0);  // an empty list has nothing to push
     }
 }
 
@@ -144,7 +146,7 @@ TEST_F(Structures, AWaveRipplesByRingsAndUpTheColumnsToColumnAndRowZero)
     for (int y = 1; y <= 3; ++y)
         for (int x = 1; x <= 9; ++x)
             wall.push_back(brick(x, y));
-    const int values[3] = {64, 2, 500};   // amplitude 64 px, +2 px a row, 500 ms
+    const int values[3] = {64, 2, 500};  // amplitude 64 px, +2 px a row, 500 ms
     CAIGame::AddWaveRegion(6, 24 * 256, 24 * 256, 9 * 24, 3 * 24, values, wall.data(), int(wall.size()));
     CAIObject& s = structure(0);
     ASSERT_EQ(s.m_cellMap.length, 9);
@@ -157,8 +159,9 @@ TEST_F(Structures, AWaveRipplesByRingsAndUpTheColumnsToColumnAndRowZero)
     s.HandleImpactToMovableStructure(1024, hit);
     const int A = 64 * 256;
     auto amplitude = [&](int x, int y) { return group(wall[size_t(y * 9 + x)]).m_wave[0]; };
-    const struct { int column, amplitude; } kRow[] = {
-        {3, (A >> 2) * 3}, {2, A >> 1}, {4, A >> 1}, {1, A >> 2}, {5, A >> 2}, {0, A >> 3}, {6, A >> 3}};
+    const struct {
+        int column, amplitude;
+    } kRow[] = {{3, (A >> 2) * 3}, {2, A >> 1}, {4, A >> 1}, {1, A >> 2}, {5, A >> 2}, {0, A >> 3}, {6, A >> 3}};
     for (const auto& c : kRow) {
         SCOPED_TRACE(c.column);
         EXPECT_EQ(amplitude(c.column, 2), c.amplitude);
@@ -272,7 +275,7 @@ TEST_F(Structures, AWheelAtItsLargestRadiusTurnsBackOnTheNextUpdate)
     EXPECT_EQ(s.GetWheelRadiusSpeed(), 1);
     s.SetWheelAngularSpeed(1024);
     s.UpdateStructureBrick(&group(b));
-    EXPECT_EQ(group(b).m_wave[0], 41 * 256);   // clamped
+    EXPECT_EQ(group(b).m_wave[0], 41 * 256);  // clamped
     EXPECT_EQ(s.GetParameter(CAIObject::SP_26), 1);
     s.UpdateMovableStructure();
     EXPECT_EQ(s.GetWheelRadiusSpeed(), -1);
@@ -325,10 +328,12 @@ TEST_F(Structures, ABrickMovedToAnotherStructureKicksTheFirst)
 TEST_F(Structures, AMissileHitsStructureBricksByItsDistance)
 {
     const int slot = CAIObject::AddMovableStructureChain(0, 0, 4, 1024, 16, 0, 1, 10, 1, 3);
-    const int b = brick(10, 10);   // (240, 240) to (264, 264) px
+    const int b = brick(10, 10);  // (240, 240) to (264, 264) px
     CAIGame::AddBrickToMovableStructure(slot, b);
     structure(slot).CalculateMovableStructureLimits();
-    const struct { int pixelsLeftOfTheBrick, power; } kCases[] = {{40, 20}, {30, 30}, {10, 40}, {61, 0}, {0, 40}};
+    const struct {
+        int pixelsLeftOfTheBrick, power;
+    } kCases[] = {{40, 20}, {30, 30}, {10, 40}, {61, 0}, {0, 40}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pixelsLeftOfTheBrick);
         group(b).m_strength = 1000;
@@ -368,7 +373,7 @@ TEST_F(Structures, AspiratedBricksFallOntoTheNearestLowerBrick)
 {
     CAIObject* s = CAIObject::CreateEmptyMovableStructureAspirator(0, 600 * 256, 0, 0, 0, 0, 3, 0, 0, -1, 0, -1);
     ASSERT_EQ(CAIGame::AddMovableStructure(s), 0);
-    s->m_x = 100 * 256, s->m_y = 600 * 256;   // the racket's top
+    s->m_x = 100 * 256, s->m_y = 600 * 256;  // the racket's top
     const int base = brick(4, 2), falling = brick(4, 1);
     CAIGame::AddBrickToMovableStructure(0, base, 0);
     CAIGame::AddBrickToMovableStructure(0, falling, 0);
@@ -427,7 +432,7 @@ TEST_F(Structures, AMiniMapShowsTenBricksASecondThenSweepsAFlash)
     s.SetParam(CAIObject::SP_CAPACITY, 20);
     for (int i = 0; i < 20; ++i)
         s.AddBrick(brick(i, 1));
-    EXPECT_TRUE(s.IsStructureActivated());   // the first brick switched it on
+    EXPECT_TRUE(s.IsStructureActivated());  // the first brick switched it on
     CAIGame::_timeElapsed = 100;
     CAIGame::s_cameraState = 2;
     s.ActivateStructure();
@@ -484,7 +489,7 @@ TEST_F(Structures, ScriptOperationsFindStructuresByEditorId)
     EXPECT_TRUE(structure(2).IsMovableStructurePlaying());
     EXPECT_EQ(CAIGame::GetStructureByOmbrelId(5), &structure(2));
     EXPECT_EQ(CAIGame::GetStructureByOmbrelId(9), nullptr);
-    CAIGame::SetStructureStateByOmbrelId(9, 1);   // no match: nothing
+    CAIGame::SetStructureStateByOmbrelId(9, 1);  // no match: nothing
     EXPECT_TRUE(structure(1).IsStructureActivated());
 }
 
@@ -518,8 +523,8 @@ TEST_F(MovingBricks, AChainBrickStopsWhereItMeetsABallAndItsStructureUndoesTheMo
         int type, balls, offset, pushed;
     } kCases[] = {
         {CAIObject::ST_CHAIN, 1, 9216, 1},
-        {CAIObject::ST_CHAIN, 0, 3 * kCell, 0},   // no ball in play
-        {CAIObject::ST_WHEEL, 1, 3 * kCell, 0},   // wheels are not swept
+        {CAIObject::ST_CHAIN, 0, 3 * kCell, 0},  // no ball in play
+        {CAIObject::ST_WHEEL, 1, 3 * kCell, 0},  // wheels are not swept
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.type * 10 + c.balls);
@@ -560,7 +565,7 @@ TEST_F(MovingBricks, AMovedBrickAndTheStaticBrickItIsPushedIntoHitEachOther)
         bool hit;
     } kCases[] = {
         {CAIObject::ST_CHAIN, 2 * kCell, true},
-        {CAIObject::ST_CHAIN, 0, false},   // a chain at rest in its place hits nothing
+        {CAIObject::ST_CHAIN, 0, false},  // a chain at rest in its place hits nothing
         {CAIObject::ST_WHEEL, 2 * kCell, true},
     };
     for (const auto& c : kCases) {

@@ -50,7 +50,7 @@ struct Supers : test::ItemLevel {
 
 TEST_F(Supers, ShooterFiresOnceAnIntervalIsReached)
 {
-    CAIGame::_upgrades_bought[6] = 2;   // 100 ms
+    CAIGame::_upgrades_bought[6] = 2;  // 100 ms
     CAIRacket* r = racket(0, 300 * 256, 900 * 256);
     CAIGame::s_protagonistRacket = r;
     CAIGame::UseSuperShooter();
@@ -65,12 +65,12 @@ TEST_F(Supers, ShooterFiresOnceAnIntervalIsReached)
     EXPECT_EQ(shots, (std::vector<int>{0, 0, 0, 1, 1, 1, 2}));
     EXPECT_EQ(r->GetShooterLevel(), 3);
 
-    CAIGame::SetBallLaunched(false);   // nothing moves before the serve
+    CAIGame::SetBallLaunched(false);  // nothing moves before the serve
     CAIGame::UpdateSuperAddon();
     EXPECT_EQ(game->m_superShooter.values[1], 31);
 
     CAIGame::SetBallLaunched(true);
-    CAIGame::_upgrades_bought[6] = 255;   // a damaged save: a shot every 1 ms, five guns at most
+    CAIGame::_upgrades_bought[6] = 255;  // a damaged save: a shot every 1 ms, five guns at most
     r->m_shooterLevel = 0;
     game->m_superShooter.values[1] = 0;
     CAIGame::UpdateSuperAddon();
@@ -109,7 +109,7 @@ TEST_F(Supers, SuperAbsorberSetsUpAgainOnANewRacket)
     EXPECT_TRUE(first->IsAbsorberRacket());
     EXPECT_EQ(first->GetRacketPaintFrame(), first->GetRacketSize() + 12);
 
-    first->Disable();   // the protagonist is lost: the first racket in view takes over
+    first->Disable();  // the protagonist is lost: the first racket in view takes over
     CAIGame::s_protagonistRacket = nullptr;
     CAIGame::UpdateSuperAddon();
     EXPECT_EQ(game->m_superAbsorber.target, second);
@@ -123,14 +123,14 @@ TEST_F(Supers, BombDarkensThenDestroysThenLightens)
     CAIBall* b = activeBall();
     CAIGame::StartDestroyAllBricks(false);
     ASSERT_TRUE(bomb().running);
-    CAIGame::StartDestroyAllBricks(false);   // ignored while it runs
+    CAIGame::StartDestroyAllBricks(false);  // ignored while it runs
     std::vector<int> alpha;
     for (int f = 0; f < 17; ++f) {
         CAIGame::UpdateDestroyAllBrickes(20);
         alpha.push_back(bomb().brightness);
     }
-    EXPECT_EQ(alpha[15], 192);   // 320 ms
-    EXPECT_EQ(alpha[16], 200);   // 340 ms gives 204, held at 200
+    EXPECT_EQ(alpha[15], 192);  // 320 ms
+    EXPECT_EQ(alpha[16], 200);  // 340 ms gives 204, held at 200
     EXPECT_EQ(bomb().phase, 1);
     EXPECT_EQ(sounds().back(), 163);
 
@@ -150,7 +150,7 @@ TEST_F(Supers, BombDarkensThenDestroysThenLightens)
         CAIGame::UpdateDestroyAllBrickes(20);
         ++frames;
     }
-    EXPECT_EQ(frames, 20);   // 200 - 0.5 x 400 ms
+    EXPECT_EQ(frames, 20);  // 200 - 0.5 x 400 ms
     EXPECT_EQ(bomb().brightness, 0);
     EXPECT_EQ(CAIGame::s_nDestroyAllBrickesGroup, -1);
     (void)b;
@@ -171,7 +171,7 @@ TEST_F(Supers, StoryBombHitsOnlyBricksInsideItsZones)
         CAIGame::UpdateDestroyAllBrickes(20);
 
     CAIBrick* inside = place(5, 5, 2, 1, addTemplate(1, 1, 1, 0));
-    CAIGame::AddSuperBombRect(5 * 24, 5 * 24, 48, 24);   // exactly around it
+    CAIGame::AddSuperBombRect(5 * 24, 5 * 24, 48, 24);  // exactly around it
     CAIGame::StartDestroyAllBricks(false);
     for (int f = 0; f < 19; ++f)
         CAIGame::UpdateDestroyAllBrickes(20);
@@ -186,7 +186,7 @@ TEST_F(Supers, BombNeedsAnEquippedBombAndALiveBall)
     EXPECT_FALSE(CAIGame::CanUseBomb());
     CAIGame::m_arrayEquipCount[1] = 2;
     EXPECT_TRUE(CAIGame::CanUseBomb());
-    CAIGame::_ball[0]->m_state = 2;   // neither moving nor held
+    CAIGame::_ball[0]->m_state = 2;  // neither moving nor held
     EXPECT_FALSE(CAIGame::CanUseBomb());
     CAIGame::StartDestroyAllBricks(false);
     EXPECT_FALSE(bomb().running);
@@ -221,12 +221,12 @@ struct SuperShotAim : Supers {
     void SetUp() override
     {
         Supers::SetUp();
-        CAIGame::s_bricksLeftForSupershot = 0;   // no brick target, no enemy: target points only
+        CAIGame::s_bricksLeftForSupershot = 0;  // no brick target, no enemy: target points only
         CAIGame::s_isBossLevel = false;
         r = racket(0, 300 * 256, 900 * 256);
         b = activeBall();
         b->m_speed = 2560;
-        b->SetVelocity(0, 2560);   // straight down onto the face
+        b->SetVelocity(0, 2560);  // straight down onto the face
     }
     void TearDown() override
     {
@@ -248,11 +248,11 @@ struct SuperShotAim : Supers {
 
 TEST_F(SuperShotAim, TheRacketMovesWhereTheBounceHeadsForTheTarget)
 {
-    const int crossY = 900 * 256 - 3328;   // 13 px in front of the face
+    const int crossY = 900 * 256 - 3328;  // 13 px in front of the face
     const int width = r->GetRacketWidthSHL();
     ASSERT_GT(r->GetRacketWidth2(), 20);
     const struct {
-        int tx, ty;   // the target, px
+        int tx, ty;  // the target, px
     } rows[] = {{300, 100}, {100, 300}, {520, 200}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.tx << " " << row.ty);
@@ -274,11 +274,11 @@ TEST_F(SuperShotAim, TheRacketMovesWhereTheBounceHeadsForTheTarget)
 
 TEST_F(SuperShotAim, NoTargetOrAPathAlongTheFaceLeavesTheRacketAlone)
 {
-    r->CalculateSuperShot(b);   // no target point
+    r->CalculateSuperShot(b);  // no target point
     EXPECT_FALSE(r->IsAutomaticMoving());
     EXPECT_FALSE(CAIGame::m_superShotCalculated);
     Target(300, 100);
-    b->SetVelocity(2560, 0);    // never crosses the line in front of the face
+    b->SetVelocity(2560, 0);  // never crosses the line in front of the face
     r->CalculateSuperShot(b);
     EXPECT_FALSE(r->IsAutomaticMoving());
     EXPECT_FALSE(CAIGame::m_superShotCalculated);

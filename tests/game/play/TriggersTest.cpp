@@ -33,7 +33,7 @@ struct Triggers : test::BrickLevel {
         CAIGame::s_protagonistBall = nullptr;
         CAIGame::s_followProtagonist = false;
         std::vector<uint8_t> b;
-        rec(b, 'd', 3);   // event 3: no actions, ends at once
+        rec(b, 'd', 3);  // event 3: no actions, ends at once
         loadScript(b);
     }
     void TearDown() override
@@ -59,7 +59,10 @@ struct Triggers : test::BrickLevel {
 
 TEST_F(Triggers, FiresLeftAndTheLastFireDisables)
 {
-    const struct { const char* why; int repeat, event, firesAfter, stateAfter; } cases[] = {
+    const struct {
+        const char* why;
+        int repeat, event, firesAfter, stateAfter;
+    } cases[] = {
         {"no fires", 0, 3, 0, 1},
         {"the last fire", 1, 3, 0, 0},
         {"one of two", 2, 3, 1, 1},
@@ -77,19 +80,19 @@ TEST_F(Triggers, FiresLeftAndTheLastFireDisables)
 
 TEST_F(Triggers, PositionalModes)
 {
-    CAIGame::AddTrigger(1, CAIObject::TRIGGER_POSITIONAL, 100, 100, 50, 50, 3, 5, 0, 0, 1, -1);   // last leaves
-    CAIGame::AddTrigger(2, CAIObject::TRIGGER_POSITIONAL, 100, 100, 50, 50, 3, 5, 1, 0, 1, -1);   // one enters
+    CAIGame::AddTrigger(1, CAIObject::TRIGGER_POSITIONAL, 100, 100, 50, 50, 3, 5, 0, 0, 1, -1);  // last leaves
+    CAIGame::AddTrigger(2, CAIObject::TRIGGER_POSITIONAL, 100, 100, 50, 50, 3, 5, 1, 0, 1, -1);  // one enters
     CAIBall* b = freeBall(0, 10 * 256, 10 * 256);
     CAIGame::UpdateTriggers();
-    EXPECT_EQ(CAIGame::GetTrigger(0)->GetTriggerRepeatTimes(), 5);   // never inside: no fire
+    EXPECT_EQ(CAIGame::GetTrigger(0)->GetTriggerRepeatTimes(), 5);  // never inside: no fire
     EXPECT_EQ(CAIGame::GetTrigger(1)->GetTriggerRepeatTimes(), 5);
     b->SetBallPosition(120 * 256, 120 * 256);
     CAIGame::UpdateTriggers();
     EXPECT_EQ(CAIGame::GetTrigger(0)->GetTriggerRepeatTimes(), 5);
     EXPECT_EQ(CAIGame::GetTrigger(1)->GetTriggerRepeatTimes(), 4);
     CAIGame::UpdateTriggers();
-    EXPECT_EQ(CAIGame::GetTrigger(1)->GetTriggerRepeatTimes(), 4);   // still inside
-    b->SetBallPosition(150 * 256, 120 * 256);                         // on the edge counts as out
+    EXPECT_EQ(CAIGame::GetTrigger(1)->GetTriggerRepeatTimes(), 4);  // still inside
+    b->SetBallPosition(150 * 256, 120 * 256);                       // on the edge counts as out
     CAIGame::UpdateTriggers();
     EXPECT_EQ(CAIGame::GetTrigger(0)->GetTriggerRepeatTimes(), 4);
 }
@@ -123,7 +126,9 @@ TEST_F(Triggers, KeyHoleHoldsTheFirstBallInItsCoreAndLeavesTheSecond)
 
 TEST_F(Triggers, KeyHoleExitsTurnCounterClockwiseAndAnUnknownOneGoesUp)
 {
-    const struct { int exit, dx, dy; } cases[] = {{0, 0, -1}, {3, -1, 0}, {6, 0, 1}, {9, 1, 0}, {12, 0, -1}, {-4, 0, -1}};
+    const struct {
+        int exit, dx, dy;
+    } cases[] = {{0, 0, -1}, {3, -1, 0}, {6, 0, 1}, {9, 1, 0}, {12, 0, -1}, {-4, 0, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exit);
         CAIGame::InitTriggers();
@@ -146,11 +151,11 @@ TEST_F(Triggers, ClearZoneSweepsThreeBricksAtATimeThenPausesFiveSeconds)
         bricks.push_back(place(x, 1, 1, 1, t));
     CAIGame::AddTrigger(1, CAIObject::TRIGGER_CLEAR_ZONE, 0, 0, 5 * 24, 3 * 24, 3, 1, 0, 0, 1, -1);
     CAIObject* zone = CAIGame::GetTrigger(0);
-    CAIGame::_timeElapsed = 25;   // one brick of the sweep a frame
+    CAIGame::_timeElapsed = 25;  // one brick of the sweep a frame
     for (int frame = 0; frame < 40; ++frame)
         CAIGame::UpdateTriggers();
     EXPECT_EQ(zone->GetParameter(13), 5);
-    EXPECT_EQ(zone->GetParameter(12), 0);   // blinking from 1000 ms on
+    EXPECT_EQ(zone->GetParameter(12), 0);  // blinking from 1000 ms on
     auto flashed = [&] {
         std::vector<int> out;
         for (size_t i = 0; i < bricks.size(); ++i)
@@ -160,22 +165,22 @@ TEST_F(Triggers, ClearZoneSweepsThreeBricksAtATimeThenPausesFiveSeconds)
             b->SetFlashTime(0);
         return out;
     };
-    CAIGame::UpdateTriggers();   // entries 0-2: the list starts at 1
+    CAIGame::UpdateTriggers();  // entries 0-2: the list starts at 1
     EXPECT_EQ(flashed(), (std::vector<int>{0, 1}));
     CAIGame::UpdateTriggers();
     EXPECT_EQ(flashed(), (std::vector<int>{0, 1, 2}));
     for (int frame = 0; frame < 3; ++frame)
         CAIGame::UpdateTriggers();
     flashed();
-    CAIGame::UpdateTriggers();   // entries 5-7: only the fifth brick is listed
+    CAIGame::UpdateTriggers();  // entries 5-7: only the fifth brick is listed
     EXPECT_EQ(flashed(), std::vector<int>{4});
-    CAIGame::UpdateTriggers();   // past the last brick: the pause
+    CAIGame::UpdateTriggers();  // past the last brick: the pause
     int frames = 0;
     while (zone->GetParameter(14) != 0 && frames < 1000)
         CAIGame::UpdateTriggers(), ++frames;
     EXPECT_EQ(frames, 5000 / 25);
     EXPECT_TRUE(flashed().empty());
-    EXPECT_EQ(zone->GetTriggerRepeatTimes(), 1);   // bricks remain: no fire
+    EXPECT_EQ(zone->GetTriggerRepeatTimes(), 1);  // bricks remain: no fire
 
     // The recorded bricks decide while one remains, even where the map no longer shows it.
     for (int x = 0; x < 5; ++x)
@@ -183,7 +188,7 @@ TEST_F(Triggers, ClearZoneSweepsThreeBricksAtATimeThenPausesFiveSeconds)
     CAIGame::UpdateTriggers();
     EXPECT_EQ(zone->GetTriggerRepeatTimes(), 1);
     for (CAIBrick* b : bricks)
-        b->SetDestroyed();   // the bricks are gone
+        b->SetDestroyed();  // the bricks are gone
     CAIGame::UpdateTriggers();
     EXPECT_EQ(zone->GetTriggerRepeatTimes(), 0);
 }
@@ -203,7 +208,7 @@ TEST_F(Triggers, AClearZoneStillSeesABrickThatMeltedIntoIt)
     CAIGame::_map_groups.data[1].data[1] = int16_t(later->m_groupIndex);
     CAIGame::UpdateTriggers();
     EXPECT_EQ(zone->GetTriggerRepeatTimes(), 1);
-    CAIGame::_map_groups.data[1].data[1] = -1;   // gone from the map too
+    CAIGame::_map_groups.data[1].data[1] = -1;  // gone from the map too
     CAIGame::UpdateTriggers();
     EXPECT_EQ(zone->GetTriggerRepeatTimes(), 0);
 }
@@ -244,7 +249,7 @@ TEST_F(Triggers, WinZoneExplodesTheItemsThatNoCollectedBallBrings)
     CAIGame::UpdateTriggers();
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(CAIGame::_items_instance[i]->m_kind, CAIObject::KIND_FREE) << i;
-    EXPECT_EQ(traced("end").size(), 1u);   // nothing left to wait for
+    EXPECT_EQ(traced("end").size(), 1u);  // nothing left to wait for
 }
 
 TEST_F(Triggers, AClearZoneOfPhysicalObjectsWaitsForEveryOneOverIt)
@@ -261,7 +266,7 @@ TEST_F(Triggers, AClearZoneOfPhysicalObjectsWaitsForEveryOneOverIt)
     CAIGame::_nrPhisical = 1;
     CAIGame::_timeElapsed = 16;
     CAIGame::UpdateTriggers();
-    EXPECT_EQ(zone->GetTriggerRepeatTimes(), 1);   // the load is over it
+    EXPECT_EQ(zone->GetTriggerRepeatTimes(), 1);  // the load is over it
     load.m_params.data[1] = 200 * 256;            // fallen out of it
     CAIGame::UpdateTriggers();
     EXPECT_EQ(zone->GetTriggerRepeatTimes(), 0);
@@ -287,7 +292,7 @@ TEST_F(Triggers, HitBricksCellsFromCornerToFarEdgeAndNoneWhenTheTableIsFull)
     EXPECT_EQ(bound(0), std::vector<int>{11});
     EXPECT_EQ(CAIGame::AddHitBricksTrigger(2, 48, 0, 24, 0, 3, 1, 1), 1);
     EXPECT_EQ(bound(1), (std::vector<int>{2, 3}));
-    EXPECT_EQ(CAIGame::AddHitBricksTrigger(3, 60, 60, 500, 500, 3, 1, 1), 2);   // clipped to the map
+    EXPECT_EQ(CAIGame::AddHitBricksTrigger(3, 60, 60, 500, 500, 3, 1, 1), 2);  // clipped to the map
     EXPECT_EQ(bound(2), (std::vector<int>{22, 23, 32, 33}));
     while (CAIGame::s_triggerCount < 40)
         CAIGame::AddTrigger(9, CAIObject::TRIGGER_INITIAL, -1, -1, -1, -1, 3, 1, -1, -1, 0, -1);
@@ -303,13 +308,14 @@ TEST_F(Triggers, SixBricksInFrontOfTheRacketGiveNoSuperShot)
     racket.SetPosition(100 * 256, 220 * 256);
     CAIGame::s_protagonistRacket = &racket;
     CAIGame::s_cameraX = CAIGame::s_cameraY = 0;
-    int32_t target[3] = {50 * 256, 50 * 256, -1};   // a target point in the whole-level limit
+    int32_t target[3] = {50 * 256, 50 * 256, -1};  // a target point in the whole-level limit
     CAIGame::s_target = target;
     CAIGame::s_targetCount = 1;
     const struct {
         int bricks, count;
         bool brick, any;
-    } cases[] = {{7, 6, false, false}, {6, 6, false, false}, {5, 5, true, true}, {1, 1, true, true}, {0, 0, false, true}};
+    } cases[] = {
+        {7, 6, false, false}, {6, 6, false, false}, {5, 5, true, true}, {1, 1, true, true}, {0, 0, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bricks);
         for (CAIBrick*& b : CAIGame::_groups) {

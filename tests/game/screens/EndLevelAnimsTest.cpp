@@ -88,7 +88,7 @@ TEST_F(WinAnims, NoPickupNoExplosionThenTheHold)
     CAIGame::SwitchState(STATE_END_LEVEL_EXPLOSION);
     f.frame();
     EXPECT_EQ(f.traced("music"), std::vector<int>{16});
-    EXPECT_EQ(CAIGame::_stars_status[3], 1);   // the rules ran at the start
+    EXPECT_EQ(CAIGame::_stars_status[3], 1);  // the rules ran at the start
     EXPECT_EQ(CAIGame::_current_level, 4);
     int ms = 0;
     while (CAIGame::s_showWinLevelAnimState != 4 && ms < 5000) {
@@ -113,7 +113,7 @@ TEST_F(WinAnims, ThreePickupsThreeExplosions)
     Won(0, 3, 3);
     f.frame();
     CAIGame::SwitchState(STATE_END_LEVEL_EXPLOSION);
-    std::vector<int> at;   // the frame time of each explosion
+    std::vector<int> at;  // the frame time of each explosion
     int ms = 0;
     size_t seen = 0;
     while (CAIGame::s_stateNext != STATE_LEVEL_COMPLETE && ms < 20000) {
@@ -215,10 +215,10 @@ TEST_F(HostPicture, PageKeyFinishesTheTextThenCloses)
     Open(400, false, false);
     EXPECT_LT(CAIGame::_nBabeTextPos >> 8, 400);
     Tap(3);
-    EXPECT_EQ(CAIGame::_nBabeTextPos >> 8, 400);   // the end of the text, not the next page
+    EXPECT_EQ(CAIGame::_nBabeTextPos >> 8, 400);  // the end of the text, not the next page
     EXPECT_FALSE(CAIGame::_babeSkip);
     Tap(1);
-    EXPECT_TRUE(CAIGame::_babeSkip);   // after the last page: closing, without the tap's sound
+    EXPECT_TRUE(CAIGame::_babeSkip);  // after the last page: closing, without the tap's sound
     const std::vector<int> sounds = f.traced("sound");
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 69), 0);
     const int ms = RunUntilSwitch();
@@ -232,7 +232,8 @@ TEST_F(HostPicture, TapClosesAtOnce)
     const struct {
         bool boss, atLevelStart;
         int next;
-    } rows[] = {{true, false, STATE_LEVEL_COMPLETE}, {true, true, STATE_LEVEL_START}, {false, false, STATE_LEVEL_START}};
+    } rows[] = {
+        {true, false, STATE_LEVEL_COMPLETE}, {true, true, STATE_LEVEL_START}, {false, false, STATE_LEVEL_START}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.boss * 10 + r.atLevelStart);
         Open(20, r.boss, r.atLevelStart);
@@ -243,7 +244,7 @@ TEST_F(HostPicture, TapClosesAtOnce)
         RunUntilSwitch();
         EXPECT_EQ(CAIGame::s_stateNext, r.next);
         f.frame();
-        EXPECT_EQ(CAIGame::_nBabeLvlStart, 0);   // cleared on the way out
+        EXPECT_EQ(CAIGame::_nBabeLvlStart, 0);  // cleared on the way out
     }
 }
 
@@ -282,18 +283,18 @@ TEST_F(WinAnims, EndPanelScoresOnceAfterHalfASecond)
         CAIGame::SwitchState(STATE_LEVEL_SPECIALEND);
         f.frame();
         EXPECT_EQ(CAIGame::s_specialEndCurrLvl, 3);
-        for (int i = 0; i < 5; ++i) {   // early taps
+        for (int i = 0; i < 5; ++i) {  // early taps
             Tap(7);
         }
         EXPECT_EQ(CAIGame::_stats[0], 0);
-        RunUntilSwitch(1000);   // a second without a tap: nothing
+        RunUntilSwitch(1000);  // a second without a tap: nothing
         EXPECT_FALSE(CAIGame::s_stateExitCurrent);
         Tap(7);
         EXPECT_EQ(CAIGame::_stats[0], 1);
         EXPECT_EQ(CAIGame::s_stateNext, STATE_LOADING);
         EXPECT_EQ(CAIGame::s_loadingNextState, STATE_LEVEL_START);
         EXPECT_EQ(CAIGame::s_loadingType, 4);
-        f.release(7);   // a second tap before the switch
+        f.release(7);  // a second tap before the switch
         f.game->StateMachine_SendMessage(MSG_UPDATE);
         CAIGame::ResetKey();
         EXPECT_EQ(CAIGame::_stats[0], 1);
@@ -315,7 +316,7 @@ struct HostPages : HostPicture {
             formats::layers::Element e;
             e.kind = 2;
             e.x = 40, e.y = 40;
-            formats::layers::SetValue(e, 5, 100);   // nine glyphs of 11 px a line
+            formats::layers::SetValue(e, 5, 100);  // nine glyphs of 11 px a line
             formats::layers::SetValue(e, 6, 200);
             formats::layers::SetValue(e, 7, 7);
             formats::layers::SetValue(e, 8, 0);
@@ -354,11 +355,11 @@ TEST_F(HostPages, EachPageIsTypedThenTurned)
     EXPECT_EQ(CAIGame::_babe_page, 1);
     EXPECT_EQ(CAIGame::_nBabeTextPos, 0);
     EXPECT_EQ(f.traced("sound").back(), 60);
-    Tap(8);   // short of the page's end: the whole text at once
+    Tap(8);  // short of the page's end: the whole text at once
     EXPECT_EQ(CAIGame::_babe_page, 1);
     EXPECT_EQ(CAIGame::_nBabeTextPos >> 8, int(text.size()));
     EXPECT_FALSE(CAIGame::_babeSkip);
-    Tap(33);   // after the last page: the dialog closes
+    Tap(33);  // after the last page: the dialog closes
     EXPECT_TRUE(CAIGame::_babeSkip);
     EXPECT_EQ(text.find(L'\n'), std::wstring::npos) << "the host's text itself is never marked";
     f.paint();

@@ -78,9 +78,9 @@ TEST_F(EndLevel, RowsOfAnOrdinaryLevel)
 
     Level(120, 10, 40500, 3, true);
     EXPECT_EQ(CAIGame::GetEndLevelStat(0), 0);
-    EXPECT_EQ(CAIGame::GetEndLevelStat(4), 32000);   // 0 + 33000 - 3000 + 2000
+    EXPECT_EQ(CAIGame::GetEndLevelStat(4), 32000);  // 0 + 33000 - 3000 + 2000
 
-    Level(10, 10, -2500, 0, true);   // nothing destroyed, time run out: below zero
+    Level(10, 10, -2500, 0, true);  // nothing destroyed, time run out: below zero
     EXPECT_LT(CAIGame::GetEndLevelStat(4), 0);
     EXPECT_EQ(CAIGame::GetTotalLevelScore(), 0);
 
@@ -129,7 +129,7 @@ TEST_F(EndLevel, PerfectAndClearedTests)
     CAIGame::_nrPhisical = 1;
     EXPECT_EQ(CAIGame::GetStarsLeft(), 1);
     EXPECT_FALSE(CAIGame::IsLevelPrefect());
-    star.SetPhisicalState(3);   // collected
+    star.SetPhisicalState(3);  // collected
     EXPECT_TRUE(CAIGame::IsLevelPrefect());
     CAIGame::_phisical_instances[0] = nullptr;
     CAIGame::_nrPhisical = 0;
@@ -142,7 +142,7 @@ TEST_F(EndLevel, PerfectAndClearedTests)
         int mode, place;
         int64_t timeMs;
         bool cleared;
-    } bosses[] = {{9, 2, 121000, true}, {9, 2, 120000, false}, {9, 0, 90001, true},
+    } bosses[] = {{9, 2, 121000, true}, {9, 2, 120000, false},  {9, 0, 90001, true},
                   {9, 0, 90000, false}, {10, 2, 200000, false}, {7, 2, 200000, false}};
     for (const auto& b : bosses) {
         Level(0, 5, b.timeMs, 0);
@@ -169,12 +169,12 @@ TEST_F(EndLevel, RegularStoryLevelOpensTheNextPositionOnce)
     EXPECT_EQ(CAIGame::_current_level, 19);
     EXPECT_EQ(CAIGame::_current_story_level, 19);
     EXPECT_EQ(CAIGame::s_nNumOldLvStars, 0);
-    EXPECT_EQ(CAIGame::s_nNumNewLvStars, 3);   // normal, perfect, cleared
+    EXPECT_EQ(CAIGame::s_nNumNewLvStars, 3);  // normal, perfect, cleared
     EXPECT_TRUE(CAIGame::s_bFirstPassThisLv);
     EXPECT_EQ(CAIGame::_stars_location.data[5], 1);
     EXPECT_EQ(CAIGame::_stats[0], 1);
 
-    Story(13 + 5, 7);   // won again later
+    Story(13 + 5, 7);  // won again later
     CAIGame::_lostAnyBall = true;
     CAIGame::ProcessLevelStats();
     EXPECT_EQ(CAIGame::_unlocked_locations[1], 7);
@@ -186,7 +186,7 @@ TEST_F(EndLevel, RegularStoryLevelOpensTheNextPositionOnce)
 
 TEST_F(EndLevel, StoryMoneyHighScoreAndGift)
 {
-    Level(10, 0, 10000, 0);   // 5000 + 3000 + 500
+    Level(10, 0, 10000, 0);  // 5000 + 3000 + 500
     Story(0, 1);
     CAIGame::_GiftFound = 4;
     CAIGame::_stats_HS[0] = 8499;
@@ -199,13 +199,13 @@ TEST_F(EndLevel, StoryMoneyHighScoreAndGift)
     EXPECT_EQ(CAIGame::_GiftFound, 0);
     EXPECT_EQ(Saves(), 1);
 
-    Story(0, 2);   // the same total again: no new high score, no save
+    Story(0, 2);  // the same total again: no new high score, no save
     CAIGame::ProcessLevelStats();
     EXPECT_FALSE(CAIGame::s_bNeedUpdateHS);
     EXPECT_EQ(CAIGame::m_storyModeScore, 17000);
     EXPECT_EQ(Saves(), 1);
 
-    CAIGame::_GiftFound = 200;   // past the gift table: cleared, nothing written
+    CAIGame::_GiftFound = 200;  // past the gift table: cleared, nothing written
     Story(0, 2);
     CAIGame::ProcessLevelStats();
     EXPECT_EQ(CAIGame::_GiftFound, 0);
@@ -220,9 +220,9 @@ TEST_F(EndLevel, BossStoryLevels)
         bool endGame;
         int16_t nextEntry;
     } rows[] = {
-        {2, 13, 2, 39, 2, false, 1},      // first win: location 3 opens
-        {2, 14, -1, 39, 0, false, 0},     // a replay: place 0, nothing opens
-        {6, 13, -1, -1, 6, true, 0},      // the last boss: the end of the story
+        {2, 13, 2, 39, 2, false, 1},   // first win: location 3 opens
+        {2, 14, -1, 39, 0, false, 0},  // a replay: place 0, nothing opens
+        {6, 13, -1, -1, 6, true, 0},   // the last boss: the end of the story
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.place * 100 + r.entry);
@@ -267,7 +267,7 @@ TEST_F(EndLevel, RunModesCountTheirBestRun)
     CAIGame::_currentPlace = 6;
     CAIGame::ProcessLevelStats();
     EXPECT_EQ(CAIGame::_currentPlace, 7);
-    EXPECT_EQ(CAIGame::_current_level, 103);   // kept as the rules write it, past location 6
+    EXPECT_EQ(CAIGame::_current_level, 103);  // kept as the rules write it, past location 6
     EXPECT_EQ(CAIGame::_stats[12], 8);
     CAIGame::LevelEndChooseNextState();
     EXPECT_EQ(CAIGame::s_loadingNextState, STATE_MAIN);
@@ -281,13 +281,13 @@ TEST_F(EndLevel, NextStateByMode)
         bool boss, secret;
         int place, loading, next;
     } rows[] = {
-        {9, true, false, 2, 5, STATE_ISLAND},          {9, false, true, 2, 5, STATE_SELECT_WORLD_LEVEL},
-        {9, false, false, 2, 6, STATE_LEVEL_START},    {10, true, false, 2, 4, STATE_LEVEL_START},
-        {10, false, false, 2, 6, STATE_LEVEL_START},   {7, true, false, 6, 4, STATE_LEVEL_START},
-        {7, true, false, 7, 5, STATE_MAIN},            {0, false, false, 0, 4, STATE_LEVEL_START},
-        {1, false, false, 0, 4, STATE_LEVEL_START},    {2, false, false, 0, 4, STATE_LEVEL_START},
-        {3, false, false, 0, 4, STATE_LEVEL_START},    {4, false, false, 0, 4, STATE_LEVEL_START},
-        {5, false, false, 0, 4, STATE_LEVEL_START},    {6, false, false, 0, 4, STATE_LEVEL_START},
+        {9, true, false, 2, 5, STATE_ISLAND},        {9, false, true, 2, 5, STATE_SELECT_WORLD_LEVEL},
+        {9, false, false, 2, 6, STATE_LEVEL_START},  {10, true, false, 2, 4, STATE_LEVEL_START},
+        {10, false, false, 2, 6, STATE_LEVEL_START}, {7, true, false, 6, 4, STATE_LEVEL_START},
+        {7, true, false, 7, 5, STATE_MAIN},          {0, false, false, 0, 4, STATE_LEVEL_START},
+        {1, false, false, 0, 4, STATE_LEVEL_START},  {2, false, false, 0, 4, STATE_LEVEL_START},
+        {3, false, false, 0, 4, STATE_LEVEL_START},  {4, false, false, 0, 4, STATE_LEVEL_START},
+        {5, false, false, 0, 4, STATE_LEVEL_START},  {6, false, false, 0, 4, STATE_LEVEL_START},
         {8, false, false, 0, 4, STATE_LEVEL_START},
     };
     for (const auto& r : rows) {
@@ -307,7 +307,7 @@ TEST_F(EndLevel, NextStateByMode)
             EXPECT_EQ(CAIGame::_current_level, 26);
         }
     }
-    CAIGame::_game_mode = 11;   // no such mode: nothing happens
+    CAIGame::_game_mode = 11;  // no such mode: nothing happens
     CAIGame::s_stateNext = -1;
     CAIGame::LevelEndChooseNextState();
     EXPECT_EQ(CAIGame::s_stateNext, -1);
@@ -331,7 +331,7 @@ TEST_F(EndLevel, PostKindComparesTheAchievementsWithTheLevelStart)
         CAIGame::s_isBossLevel_ShowLevelComplete = r.boss;
         EXPECT_EQ(CAIGame::GetFBPostType(), r.kind);
     }
-    CAIGame::s_LastStatus[5] = 1;   // made before the level started: nothing new
+    CAIGame::s_LastStatus[5] = 1;  // made before the level started: nothing new
     EXPECT_EQ(CAIGame::GetFBPostType(), 1);
     CAIGame::s_isBossLevel_ShowLevelComplete = 0;
     EXPECT_EQ(CAIGame::GetFBPostType(), 0);

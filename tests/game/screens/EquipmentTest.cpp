@@ -28,16 +28,13 @@ TEST(Consumables, OnlyAWrapPastTheMaximumOverflows)
     const struct {
         int consumable, count, amount, overflow;
     } rows[] = {
-        {0, INT_MAX, 1, 0},        // extra lives never report one
-        {1, 5, 0, 0},              // nothing added
-        {1, 5, -3, 0},
-        {1, INT_MAX, 1, 1},        // bombs
-        {3, INT_MAX, 1, 1},        // owned super shooters
-        {3, INT_MAX - 1, 1, 0},
-        {2, 0, INT_MAX, 0},
-        {4, -5, 1, 1},             // a hostile save's negative count: adding cannot make it positive
-        {4, -1, 2, 0},
-        {5, 0, 1, 0},              // no such consumable
+        {0, INT_MAX, 1, 0},                          // extra lives never report one
+        {1, 5, 0, 0},                                // nothing added
+        {1, 5, -3, 0},          {1, INT_MAX, 1, 1},  // bombs
+        {3, INT_MAX, 1, 1},                          // owned super shooters
+        {3, INT_MAX - 1, 1, 0}, {2, 0, INT_MAX, 0},
+        {4, -5, 1, 1},                         // a hostile save's negative count: adding cannot make it positive
+        {4, -1, 2, 0},          {5, 0, 1, 0},  // no such consumable
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.consumable << " " << row.count << " " << row.amount);
@@ -99,7 +96,7 @@ TEST_F(Equipment, TheFirstTapFocusesAndTheSecondEquips20FramesLater)
     const int saves = Saves();
     for (int i = 0; i < 20; ++i)
         f.frame();
-    EXPECT_EQ(CAIGame::m_arrayPurchaseCount[3], 2);   // the delay is still running
+    EXPECT_EQ(CAIGame::m_arrayPurchaseCount[3], 2);  // the delay is still running
     f.frame();
     EXPECT_EQ(CAIGame::m_arrayPurchaseCount[3], 1);
     EXPECT_EQ(CAIGame::m_arrayEquipCount[3], 1);
@@ -118,7 +115,7 @@ TEST_F(Equipment, TheFirstTapFocusesAndTheSecondEquips20FramesLater)
 TEST_F(Equipment, NoneOwnedOpensTheMessageAndChangesNothing)
 {
     CAIGame::m_arrayPurchaseCount[2] = 0;
-    Tap(43);   // item 2 is focused on entry: this tap tries to equip it
+    Tap(43);  // item 2 is focused on entry: this tap tries to equip it
     EXPECT_EQ(LastSound(f), 62);
     EXPECT_TRUE(f.game->m_oneButtonMessageShown);
     EXPECT_EQ(f.game->m_oneButtonMessageKind, 0);
@@ -165,9 +162,9 @@ TEST(Consumables, AHostileSaveSellsNothingAndWrapsNoCount)
     for (int u = 0; u < 14; ++u)
         EXPECT_EQ(CAIGame::BuyItem(u, 1), 0) << u;
     EXPECT_EQ(CAIGame::m_storyModeScore, 1LL << 40);
-    EXPECT_EQ(CAIGame::WillPurchaseOverflow(1, 1), 1);   // one more bomb would wrap
+    EXPECT_EQ(CAIGame::WillPurchaseOverflow(1, 1), 1);  // one more bomb would wrap
     for (int c = 2; c <= 4; ++c)
-        EXPECT_EQ(CAIGame::WillPurchaseOverflow(c, 1), 1) << c;   // -5 + 1 stays below 1: no prize added
+        EXPECT_EQ(CAIGame::WillPurchaseOverflow(c, 1), 1) << c;  // -5 + 1 stays below 1: no prize added
 }
 
 }  // namespace
@@ -178,13 +175,13 @@ TEST(Consumables, AnEquippedAddOnSwitchesOnAfterTheLaunchUntilTheBallIsLost)
 {
     GameFixture f;
     CAIGame& game = *f.game;
-    CAIGame::m_bEquipLock[1] = 1;   // the super shooter
+    CAIGame::m_bEquipLock[1] = 1;  // the super shooter
     CAIGame::SetBallLaunched(true);
     CAIGame::EquipRacket();
     EXPECT_TRUE(game.m_superShooter.active);
     EXPECT_FALSE(game.m_superAbsorber.active);
     EXPECT_FALSE(game.m_biggerRacket.active);
-    CAIGame::CancelSuperShooter();   // the ball is lost
+    CAIGame::CancelSuperShooter();  // the ball is lost
     EXPECT_EQ(CAIGame::m_bEquipLock[1], 0);
     CAIGame::EquipRacket();
     EXPECT_FALSE(game.m_superShooter.active);

@@ -24,12 +24,11 @@ TEST(AchievementsList, PagingAndRowsAreSilentWhereNothingChanges)
     const struct {
         int slot, page, row, sounds;
     } taps[] = {
-        {10, 0, 0, 0},   // previous page at page 0
-        {3, 0, 3, 1},    // a row
-        {3, 0, 3, 1},    // the selected row again
-        {11, 1, 3, 2},   // the row is kept across pages
-        {11, 2, 3, 3},
-        {11, 2, 3, 3},   // next page at page 2
+        {10, 0, 0, 0},                 // previous page at page 0
+        {3, 0, 3, 1},                  // a row
+        {3, 0, 3, 1},                  // the selected row again
+        {11, 1, 3, 2},                 // the row is kept across pages
+        {11, 2, 3, 3}, {11, 2, 3, 3},  // next page at page 2
         {10, 1, 3, 4},
     };
     for (const auto& t : taps) {
@@ -69,14 +68,14 @@ TEST(AchievementBanner, ShownSixSecondsAfterTheLastAndHiddenOnTheLevelCompleteLo
 {
     GameFixture f;
     CAIGame::_timeElapsedWithoutBulletTime = 16;
-    CAIGame::m_nCurrentFrameTime = 100000;   // the clock's reading a while after the start counts for nothing
+    CAIGame::m_nCurrentFrameTime = 100000;  // the clock's reading a while after the start counts for nothing
     CAIGame::OnFinishAchievement(3);
     f.game->PaintAchievement();
     EXPECT_EQ(CAIGame::m_nAchievementShowCounter, 6000 - 16);
     EXPECT_EQ(CAIGame::m_nCurrentAchievementCount, 1);
     for (int i = 0; i < 200; ++i)
         f.game->PaintAchievement();
-    CAIGame::OnFinishAchievement(5);   // restarts the time for both
+    CAIGame::OnFinishAchievement(5);  // restarts the time for both
     EXPECT_EQ(CAIGame::m_nAchievementShowCounter, 6000);
     EXPECT_EQ(CAIGame::m_nCurrentAchievementCount, 2);
     // On the level-complete loading the banner is not drawn but its time runs on.
@@ -86,7 +85,7 @@ TEST(AchievementBanner, ShownSixSecondsAfterTheLastAndHiddenOnTheLevelCompleteLo
         f.game->PaintAchievement();
     EXPECT_EQ(CAIGame::m_nAchievementShowCounter, 6000 - 374 * 16);
     EXPECT_EQ(CAIGame::m_nCurrentAchievementCount, 2);
-    f.game->PaintAchievement();   // 6000 is 375 frames of 16 ms: the queue empties at 0
+    f.game->PaintAchievement();  // 6000 is 375 frames of 16 ms: the queue empties at 0
     EXPECT_EQ(CAIGame::m_nAchievementShowCounter, 0);
     EXPECT_EQ(CAIGame::m_nCurrentAchievementCount, 0);
     CAIGame::OnFinishAchievement(7);
@@ -127,7 +126,7 @@ TEST(Gallery, TheLastGiftMakesTheCollectorAchievement)
     std::memset(CAIGame::_gifts, 1, 28);
     CAIGame::_gifts[27] = 0;
     CAIGame::m_storyModeScore = 1000000;
-    CAIGame::s_stateCurrent = STATE_GALLERY;   // bought in the gallery, whatever the mode
+    CAIGame::s_stateCurrent = STATE_GALLERY;  // bought in the gallery, whatever the mode
     CAIGame::BuyGift(27);
     ASSERT_NE(CAchievement::GetAchievement(), nullptr);
     EXPECT_TRUE(CAchievement::GetAchievement()->IsAchievementMake(GAME_ACHIEVEMENT(6)));
@@ -139,7 +138,7 @@ TEST(Gallery, PagesTurnWithinTheSevenAndATapOnlyBuysWhatIsAffordable)
     test::Enter(f, STATE_GALLERY, STATE_BONUS_SETTING);
     ASSERT_EQ(CAIGame::s_stateCurrent, STATE_GALLERY);
     EXPECT_EQ(CAIGame::_galleryPage, 0);
-    test::Tap(f, 5);   // previous at page 0
+    test::Tap(f, 5);  // previous at page 0
     EXPECT_EQ(CAIGame::_galleryPage, 0);
     for (int i = 0; i < 8; ++i)
         test::Tap(f, 6);
@@ -165,8 +164,8 @@ TEST(Gallery, ACompletePageStartsItsModeFromATapNotFromADrag)
     for (int k = 0; k < 4; ++k)
         CAIGame::_gifts[k] = 1;
     test::Enter(f, STATE_GALLERY, STATE_BONUS_SETTING);
-    f.frame();   // the drag recogniser has seen this press begin
-    CAIGame::s_bPageDragThisPress = true;   // the press was a drag that ended on the arrow
+    f.frame();                             // the drag recogniser has seen this press begin
+    CAIGame::s_bPageDragThisPress = true;  // the press was a drag that ended on the arrow
     test::Tap(f, 5);
     EXPECT_EQ(CAIGame::s_loadingType, 0);
     CAIGame::s_bPageDragThisPress = false;
@@ -266,19 +265,19 @@ TEST(Cheats, TheSwitchesAndTheCursor)
     f.frame();
     EXPECT_EQ(CAIGame::s_cheatsActive[1], 1);
     EXPECT_EQ(test::Saves(f), 1);
-    f.release(12);   // down by 3, held at the last entry
+    f.release(12);  // down by 3, held at the last entry
     f.frame();
     EXPECT_EQ(CAIGame::s_cheatMenuIdx, 2);
     f.release(7);
     f.frame();
-    f.release(7);   // "Unlock All" off again: it runs and saves each time, undoing nothing
+    f.release(7);  // "Unlock All" off again: it runs and saves each time, undoing nothing
     f.frame();
     EXPECT_EQ(test::Saves(f), 3);
     EXPECT_EQ(CAIGame::_gifts[0], 1);
-    f.release(11);   // up by 3
+    f.release(11);  // up by 3
     f.frame();
     EXPECT_EQ(CAIGame::s_cheatMenuIdx, 0);
-    f.release(7);    // "Enable Cheats" off takes God Mode with it
+    f.release(7);  // "Enable Cheats" off takes God Mode with it
     f.frame();
     EXPECT_EQ(CAIGame::s_cheatsActive[0], 0);
     EXPECT_EQ(CAIGame::s_cheatsActive[1], 0);

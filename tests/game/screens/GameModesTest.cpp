@@ -17,7 +17,7 @@ using test::GameFixture;
 TEST(GameModes, EachEntryStartsItsMode)
 {
     const struct {
-        int id, mode, statistic;   // -1: no statistic
+        int id, mode, statistic;  // -1: no statistic
         bool bossRush;
     } rows[] = {
         {604, 1, 4, false}, {605, 2, -1, false}, {600, 3, 7, false}, {603, 4, 10, false},
@@ -50,7 +50,7 @@ TEST(GameModes, EachEntryStartsItsMode)
     GameFixture f;
     CAIGame::_game_mode = 9;
     CAIGame::s_loadingType = 0;
-    CAIGame::DoAction(236);   // not a mode
+    CAIGame::DoAction(236);  // not a mode
     EXPECT_EQ(CAIGame::_game_mode, 9);
     EXPECT_EQ(CAIGame::s_loadingType, 0);
 }
@@ -74,7 +74,7 @@ TEST(GameModes, GiftsAndGoldStarsUnlockTheModes)
 {
     const struct {
         const char* why;
-        int gifts;   // the first `gifts` gifts owned
+        int gifts;  // the first `gifts` gifts owned
         bool allGold;
         std::vector<int> locked;
     } rows[] = {

@@ -63,7 +63,8 @@ void Confirm(GameFixture& f, int slot)
 // Every leave animation over: the switch is asked for and made.
 void FinishLeave(GameFixture& f)
 {
-    for (ViDuzPlayer* p : {CAIGame::g_pMenuBrickAnimPlayer, CAIGame::g_pMenuTitleAnimPlayer, CAIGame::g_pTouchAnimPlayer})
+    for (ViDuzPlayer* p :
+         {CAIGame::g_pMenuBrickAnimPlayer, CAIGame::g_pMenuTitleAnimPlayer, CAIGame::g_pTouchAnimPlayer})
         Finish(p);
     for (ViDuzPlayer* p : CAIGame::g_pMenuBGAnimationPlayer)
         Finish(p);
@@ -96,8 +97,8 @@ TEST(Hubs, EntriesLeaveForTheirScreens)
         EXPECT_EQ(CAIGame::s_loadingNextState, row.next);
         EXPECT_EQ(CAIGame::g_pMenuBrickAnimPlayer->GetAnim(), row.signboard);
         EXPECT_EQ(CAIGame::g_pTitleBrickAnimPlayer->GetAnim(), row.signboard);
-        EXPECT_EQ(CAIGame::g_pMenuTitleAnimPlayer->GetAnim(), 2);   // the title leaves
-        EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[2], 1);              // the back button does not animate
+        EXPECT_EQ(CAIGame::g_pMenuTitleAnimPlayer->GetAnim(), 2);  // the title leaves
+        EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[2], 1);             // the back button does not animate
         EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[1], 0);
         EXPECT_EQ(Saves(f), 0);
     }
@@ -118,13 +119,13 @@ TEST(Hubs, BackSavesOnceAndReturns)
         GameFixture f;
         EnterHub(f, row.hub, row.from);
         Confirm(f, 4);
-        Confirm(f, 4);   // a second press while the first leaves
+        Confirm(f, 4);  // a second press while the first leaves
         EXPECT_EQ(f.traced("sound"), std::vector<int>{57});
         EXPECT_EQ(Saves(f), 1);
         EXPECT_EQ(CAIGame::s_loadingNextState, row.back);
         EXPECT_EQ(CAIGame::g_nMenuBackTranslationMode, -1);
         EXPECT_EQ(CAIGame::g_pMenuBrickAnimPlayer->GetAnim(), row.signboard);
-        EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[0], 1);   // the background stays still
+        EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[0], 1);  // the background stays still
         EXPECT_EQ(CAIGame::s_stateCurrent, row.hub);
         FinishLeave(f);
         EXPECT_EQ(CAIGame::s_stateCurrent, row.back);
@@ -178,7 +179,7 @@ TEST(Hubs, PreDrawnCaptionsInTheWideCharacterLanguages)
         {STATE_INFORMATION, 6, {50, 49, 53}},
         {STATE_BONUS_SETTING, 5, {1, -1, 2}},
         {STATE_RECORD, 7, {80, -1, 82}},
-        {STATE_OPTIONS_MAIN_MENU, 0, {-1, -1, -1}},   // others draw their captions as text
+        {STATE_OPTIONS_MAIN_MENU, 0, {-1, -1, -1}},  // others draw their captions as text
         {STATE_OPTIONS_MAIN_MENU, 8, {-1, -1, -1}},
     };
     for (const auto& row : rows)

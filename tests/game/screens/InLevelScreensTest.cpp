@@ -20,15 +20,25 @@ using test::GameFixture;
 std::vector<uint8_t> EnglishTable()
 {
     std::vector<std::u32string> texts(1214);
-    const std::pair<int, std::u32string> known[] = {
-        {232, U"On"},          {233, U"Off"},         {243, U"Story texts"},       {244, U"Tutorial pop-ups"},
-        {245, U"Music"},       {246, U"Sound effects"}, {270, U"All progress has been erased."},
-        {323, U"Continue playing?"}, {324, U"Retry"}, {379, U"Cost:"},             {794, U"Try again?"},
-        {1081, U"Tilt control"}, {1083, U"Tilt: position"}, {1084, U"Tilt: steering"},
-        {1151, U"Drag to move the racket."}, {1152, U"This is your racket."}};
+    const std::pair<int, std::u32string> known[] = {{232, U"On"},
+                                                    {233, U"Off"},
+                                                    {243, U"Story texts"},
+                                                    {244, U"Tutorial pop-ups"},
+                                                    {245, U"Music"},
+                                                    {246, U"Sound effects"},
+                                                    {270, U"All progress has been erased."},
+                                                    {323, U"Continue playing?"},
+                                                    {324, U"Retry"},
+                                                    {379, U"Cost:"},
+                                                    {794, U"Try again?"},
+                                                    {1081, U"Tilt control"},
+                                                    {1083, U"Tilt: position"},
+                                                    {1084, U"Tilt: steering"},
+                                                    {1151, U"Drag to move the racket."},
+                                                    {1152, U"This is your racket."}};
     for (const auto& [id, text] : known)
         texts[size_t(id)] = text;
-    texts[1160] = std::u32string(900, U'w');   // longer than any box text can hold
+    texts[1160] = std::u32string(900, U'w');  // longer than any box text can hold
     return formats::lang::Write(texts, 0);
 }
 
@@ -40,7 +50,7 @@ struct InLevel : ::testing::Test {
         CAIGame::SetSaveFolder(save.path().string() + "/");
         CAIGame::_timeElapsed = 16;
     }
-    ~InLevel() override { CSaveWriter::Get().WaitIdle(); }   // no write lands after the folder goes
+    ~InLevel() override { CSaveWriter::Get().WaitIdle(); }  // no write lands after the folder goes
 
     std::wstring Menu(int id)
     {
@@ -115,7 +125,7 @@ TEST_F(InLevel, MenuStringsComposeSettingsAndTheContinueQuestion)
         EXPECT_EQ(Menu(row.id), row.text);
     }
     CAIGame::lostVal = 0;
-    EXPECT_EQ(Menu(1160).size(), size_t(CAIGame::kMenuStringSize - 1));   // cut, never past the buffer
+    EXPECT_EQ(Menu(1160).size(), size_t(CAIGame::kMenuStringSize - 1));  // cut, never past the buffer
 }
 
 TEST_F(InLevel, DisablingAnEntryMarksOrRemovesIt)
@@ -130,7 +140,7 @@ TEST_F(InLevel, DisablingAnEntryMarksOrRemovesIt)
     CAIGame::Menu_DisableItem(12, true);
     EXPECT_EQ(CAIGame::s_menuNumItems, 3);
     EXPECT_EQ(CAIGame::s_menuCurrent[2], 13);
-    EXPECT_EQ(CAIGame::s_menuSelection, 0);   // past the shortened list: back to the top
+    EXPECT_EQ(CAIGame::s_menuSelection, 0);  // past the shortened list: back to the top
     CAIGame::Menu_DisableItem(99, true);
     EXPECT_EQ(CAIGame::s_menuNumItems, 3);
 }
@@ -149,7 +159,8 @@ TEST_F(InLevel, PauseAndOptionsListsFollowTheGameMode)
         SCOPED_TRACE(row.mode);
         CAIGame::_game_mode = uint8_t(row.mode);
         f.game->StateInGameMenuInit();
-        EXPECT_EQ(std::vector<int>(CAIGame::s_menuCurrent, CAIGame::s_menuCurrent + CAIGame::s_menuNumItems), row.pause);
+        EXPECT_EQ(std::vector<int>(CAIGame::s_menuCurrent, CAIGame::s_menuCurrent + CAIGame::s_menuNumItems),
+                  row.pause);
         EXPECT_EQ(CAIGame::s_nNumCurShownIGM, int(row.pause.size()));
         EXPECT_EQ(CAIGame::PauseMenuFirstRow(), (11 - int(row.pause.size())) / 2);
         f.game->StateIGMOptionsInit();
@@ -195,12 +206,9 @@ TEST_F(InLevel, PopupQueueTakesEachBoxOnceInStoryLevels)
         bool boss, off;
         int box;
     } refused[] = {
-        {"endless mode", 1, false, false, 2},
-        {"boss rush", 7, false, false, 2},
-        {"boss level", 9, true, false, 2},
-        {"switched off", 9, false, true, 2},
-        {"box past the flags", 9, false, false, 68},
-        {"negative box", 9, false, false, -1},
+        {"endless mode", 1, false, false, 2},        {"boss rush", 7, false, false, 2},
+        {"boss level", 9, true, false, 2},           {"switched off", 9, false, true, 2},
+        {"box past the flags", 9, false, false, 68}, {"negative box", 9, false, false, -1},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.why);
@@ -217,8 +225,9 @@ TEST_F(InLevel, PopupQueueTakesEachBoxOnceInStoryLevels)
         EXPECT_TRUE(CAIGame::addPopupBoxData(0, 0, 10, 10, box, nullptr, false));
     EXPECT_EQ(CAIGame::_nrPopupBoxItems, 10);
     EXPECT_FALSE(CAIGame::addPopupBoxData(0, 0, 10, 10, 11, nullptr, false));
-    EXPECT_EQ(CAIGame::_alreadyActivatedPopupBoxes[11], 0);   // still to be shown later
-    EXPECT_EQ(std::wstring(CAIGame::s_popUpBoxText[8]).size(), size_t(CAIGame::kPopupTextSize - 1));   // box 9's long text, cut
+    EXPECT_EQ(CAIGame::_alreadyActivatedPopupBoxes[11], 0);  // still to be shown later
+    EXPECT_EQ(std::wstring(CAIGame::s_popUpBoxText[8]).size(),
+              size_t(CAIGame::kPopupTextSize - 1));  // box 9's long text, cut
 }
 
 TEST_F(InLevel, PopupPositionsAreSigned24BitLevelPixels)
@@ -228,7 +237,7 @@ TEST_F(InLevel, PopupPositionsAreSigned24BitLevelPixels)
     CAIGame::_doNotAddPopUpsUntilBall = false;
     CAIGame::s_cameraX = 100 * 256;
     CAIGame::s_cameraY = 50 * 256;
-    CAIGame::addPopupBoxData(0xFFFFF6, 300, 40, 30, 7, nullptr);   // -10, and box 7 sits 20 px left
+    CAIGame::addPopupBoxData(0xFFFFF6, 300, 40, 30, 7, nullptr);  // -10, and box 7 sits 20 px left
     const int32_t* entry = CAIGame::_nrPopupBoxArray.data[0].data;
     EXPECT_EQ(entry[0], -30 - 100 + Display_Border_Left());
     EXPECT_EQ(entry[1], 300 - 50 + Display_Border_Top());
@@ -261,7 +270,7 @@ TEST_F(InLevel, TwoPopupBoxesCloseInTurnInsideTheirScreen)
     EXPECT_EQ(CAIGame::s_stateCurrent, STATE_GAME_POPUP_BOX);
     EXPECT_EQ(CAIGame::s_stateNext, -1);
 
-    Tap();   // the second box needs no new wait
+    Tap();  // the second box needs no new wait
     for (int i = 0; i < 45 && CAIGame::_nrPopupBoxItems == 1; ++i)
         f.frame();
     EXPECT_EQ(CAIGame::_nrPopupBoxItems, 0);
@@ -355,7 +364,7 @@ struct Tally : InLevel {
         int n = 0;
         for (; n < frames && CAIGame::s_stepLvComplete < 2; ++n)
             Frame();
-        Frame();   // the frame that puts the buttons up
+        Frame();  // the frame that puts the buttons up
         return n;
     }
 };
@@ -366,7 +375,7 @@ TEST_F(Tally, ButtonsComeOnceTheCountIsDoneWithoutANewHighScore)
     RunUntilButtons();
     EXPECT_EQ(CAIGame::s_totalDollarsCounter, 3000);
     EXPECT_EQ(CAIGame::s_statisticsScreenState, 2);
-    EXPECT_FALSE(CAIGame::s_bLeveCompleteHighScoreHasSfx);   // never the new-high-score title
+    EXPECT_FALSE(CAIGame::s_bLeveCompleteHighScoreHasSfx);  // never the new-high-score title
     EXPECT_EQ(Slots(), (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(f.traced("sound").back(), 64);
 }
@@ -392,7 +401,7 @@ TEST_F(Tally, ATapWhileLoadingSkipsNothing)
     EXPECT_EQ(CAIGame::s_totalDollarsCounter, 0);
 
     Loaded(true);
-    Frame(7, 10);   // once loaded, a tap shows every line and the whole amount
+    Frame(7, 10);  // once loaded, a tap shows every line and the whole amount
     EXPECT_EQ(CAIGame::s_totalDollarsCounter, 3000);
     EXPECT_EQ(CAIGame::s_currentLine, CAIGame::s_totalLines);
 }

@@ -119,7 +119,7 @@ TEST_F(LevelSelect, ProgressOpensButtonsAndPlacesTheMarker)
         {1, 1, 1, 0, false},
         {5, 5, 5, 4, false},
         {13, 13, 13, 12, false},
-        {14, 13, 15, -1, true},   // complete: no marker, the secret buttons appear
+        {14, 13, 15, -1, true},  // complete: no marker, the secret buttons appear
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.progress);
@@ -131,14 +131,14 @@ TEST_F(LevelSelect, ProgressOpensButtonsAndPlacesTheMarker)
             EXPECT_EQ(V(37 + i, 8), open ? 0 : 4) << i;
         }
         ASSERT_NE(List(), nullptr);
-        EXPECT_EQ(int(List()->m_children.size()), row.children);   // locked levels get no touch area
+        EXPECT_EQ(int(List()->m_children.size()), row.children);  // locked levels get no touch area
         EXPECT_EQ(V(36, 10), row.marker >= 0 ? 1 : 0);
         if (row.marker >= 0) {
             EXPECT_EQ(V(36, 2), ButtonX(row.marker));
         }
         EXPECT_EQ(V(21, 10), row.secrets ? 1 : 0);
         EXPECT_EQ(V(27, 10), row.secrets ? 1 : 0);
-        EXPECT_EQ(V(17, 10), 0);   // level 0 has no secret level
+        EXPECT_EQ(V(17, 10), 0);  // level 0 has no secret level
         EXPECT_EQ(CAIGame::s_secretLvGUIIDLeft, 21);
         EXPECT_EQ(CAIGame::s_secretLvGUIIDRight, 27);
         CAIGame::SwitchState(STATE_MAIN);
@@ -149,17 +149,17 @@ TEST_F(LevelSelect, ProgressOpensButtonsAndPlacesTheMarker)
 TEST_F(LevelSelect, ASecretButtonFocusesItsSecretFromTheSecondFrame)
 {
     Enter(0, 14);
-    Finger(14);   // the left button: secret 0 of level 2
+    Finger(14);  // the left button: secret 0 of level 2
     EXPECT_EQ(CAIGame::s_desiredFocusLevel, 2);
     EXPECT_EQ(CAIGame::s_desiredFocusSecretLevel, -1);
-    EXPECT_EQ(V(21, 7), 21);   // the touched look
+    EXPECT_EQ(V(21, 7), 21);  // the touched look
     Finger(14);
     EXPECT_EQ(CAIGame::s_desiredFocusSecretLevel, 0);
     EXPECT_EQ(CAIGame::GetSelectedLevelIndex(), 91 + 0);
     Lift();
     EXPECT_EQ(f.traced("sound"), std::vector<int>{56});
     EXPECT_EQ(CAIGame::_current_level, 91);
-    EXPECT_EQ(V(21, 7), 20);   // chosen
+    EXPECT_EQ(V(21, 7), 20);  // chosen
     EXPECT_TRUE(CAIGame::s_bSelectedLv);
 }
 
@@ -169,15 +169,14 @@ TEST_F(LevelSelect, ATapOnAnOpenLevelStartsItInStoryMode)
     Finger(2);
     EXPECT_EQ(V(6, 7), 21);
     Finger(-1);
-    EXPECT_EQ(V(6, 7), 8);   // its own look back once the finger is off
+    EXPECT_EQ(V(6, 7), 8);  // its own look back once the finger is off
     Finger(1);
     Lift();
     EXPECT_EQ(CAIGame::_current_level, 1);
     EXPECT_EQ(CAIGame::_game_mode, 9);
     EXPECT_EQ(CAIGame::s_menuTransition, 1);
     EXPECT_EQ(CAIGame::s_loadingType, 2);
-    EXPECT_EQ(CAIGame::s_loadingNextState,
-              STATE_LEVEL_START);
+    EXPECT_EQ(CAIGame::s_loadingNextState, STATE_LEVEL_START);
     // Further touches are ignored while the window closes, then the loading starts.
     Finger(0);
     EXPECT_EQ(V(4, 7), 8);
@@ -202,9 +201,9 @@ TEST_F(LevelSelect, FocusStartsFromTheLastLevelAndGlides)
         int place, current, level, secret;
     } rows[] = {
         {0, 2, 2, -1},
-        {0, 91 + 1, 5, 0},   // a secret level of this location: its source and slot
-        {1, 2, 0, -1},       // another location's level
-        {9, 0, 0, -1},       // a place outside the map shows location 0
+        {0, 91 + 1, 5, 0},  // a secret level of this location: its source and slot
+        {1, 2, 0, -1},      // another location's level
+        {9, 0, 0, -1},      // a place outside the map shows location 0
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.current);
@@ -217,11 +216,11 @@ TEST_F(LevelSelect, FocusStartsFromTheLastLevelAndGlides)
 
     // 10 px/s plus up to 500 more, reached at 70 px.
     Enter(0, 14, 0);
-    CAIGame::s_desiredFocusLevel = 12;   // 528 px away
+    CAIGame::s_desiredFocusLevel = 12;  // 528 px away
     const int start = CAIGame::s_focusPosX;
     f.frame(16);
     EXPECT_EQ(CAIGame::s_focusPosX - start, (256 * 500 + 2560) / 256 * 256 * 16 / 1000);
-    CAIGame::s_focusPosX = (ButtonX(12) - 10) * 256;   // 10 px away: 80 px/s
+    CAIGame::s_focusPosX = (ButtonX(12) - 10) * 256;  // 10 px away: 80 px/s
     const int near = CAIGame::s_focusPosX;
     f.frame(16);
     EXPECT_EQ(CAIGame::s_focusPosX - near, (2560 / 70 * 500 + 2560) / 256 * 256 * 16 / 1000);
@@ -252,7 +251,7 @@ TEST_F(LevelSelect, TheGridWrapsAroundItsCells)
         f.release(row.key);
         f.frame();
         EXPECT_EQ(CAIGame::s_selectLevelPos, row.to) << row.from << " key " << row.key;
-        CAIGame::ResetKey();   // the test's key table keeps a release until it is cleared
+        CAIGame::ResetKey();  // the test's key table keeps a release until it is cleared
     }
     f.release(8);
     f.frame();
@@ -264,7 +263,7 @@ TEST_F(LevelSelect, SettledFramesAllocateNothing)
 {
     Enter(0, 14);
     for (int i = 0; i < 10; ++i)
-        f.frame(), f.paint();   // the glide settles, the touch areas are made once
+        f.frame(), f.paint();  // the glide settles, the touch areas are made once
     EXPECT_EQ(f.allocationsOver(60), 0u);
     EXPECT_EQ(CAIGame::s_stateCurrent, STATE_SELECT_WORLD_LEVEL);
 }

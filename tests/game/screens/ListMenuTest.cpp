@@ -37,7 +37,7 @@ TEST(ListMenu, SetUpKeepsRangesAndRememberedCursors)
     GameFixture f;
     std::vector<int> items = Items(50);
     CAIGame::Menu_Init(3, items.data(), 50, 5);
-    EXPECT_EQ(CAIGame::s_menuNumItems, 40);   // a list holds at most 40 items
+    EXPECT_EQ(CAIGame::s_menuNumItems, 40);  // a list holds at most 40 items
 
     const struct {
         const char* why;
@@ -95,7 +95,7 @@ TEST(ListMenu, VerticalKeysAndTouch)
         CAIGame::Menu_Update(row.wrap);
         EXPECT_EQ(CAIGame::s_menuSelection, row.wantSelection);
         EXPECT_EQ(CAIGame::s_menuStartIndex, row.wantStart);
-        EXPECT_TRUE(CAIGame::s_refreshAll);   // a navigation key repaints even when nothing moved
+        EXPECT_TRUE(CAIGame::s_refreshAll);  // a navigation key repaints even when nothing moved
         EXPECT_EQ(CAIGame::s_menuSelectionHasChanged, row.browse);
         EXPECT_EQ(f.traced("sound"), row.browse ? std::vector<int>{61} : std::vector<int>{});
         CAIGame::s_curObj = nullptr;
@@ -136,7 +136,7 @@ TEST(ListMenu, PressOnAnEntryChoosesItSilently)
     // The finger slides onto another entry: that one browses.
     Input(f, kNone, &list, 1);
     CAIGame::Menu_Update();
-    EXPECT_EQ(f.traced("sound"), std::vector<int>{61});   // the first sound of the test
+    EXPECT_EQ(f.traced("sound"), std::vector<int>{61});  // the first sound of the test
     CAIGame::s_curObj = nullptr;
 }
 
@@ -225,10 +225,10 @@ TEST(ListMenu, WindowOpensAfterTheRevealTime)
         else
             EXPECT_FALSE(CAIGame::s_can_touch);
     }
-    EXPECT_EQ(completedIn, 26);   // 500 ms exactly is not yet open
+    EXPECT_EQ(completedIn, 26);  // 500 ms exactly is not yet open
     EXPECT_EQ(CAIGame::s_genericTimer, 500);
     EXPECT_TRUE(CAIGame::s_can_touch);
-    EXPECT_EQ(CAIGame::Menu_WindowUpdate(1), 0);   // open and nothing pending
+    EXPECT_EQ(CAIGame::Menu_WindowUpdate(1), 0);  // open and nothing pending
 }
 
 TEST(ListMenu, ClosingWindowCarriesTheSwitch)
@@ -239,7 +239,7 @@ TEST(ListMenu, ClosingWindowCarriesTheSwitch)
         int want;
     } rows[] = {
         {4, true, STATE_HIGHSCORE},
-        {1, true, STATE_LOADING},   // whatever the next state says
+        {1, true, STATE_LOADING},  // whatever the next state says
         {4, false, -1},
     };
     for (const auto& row : rows) {
@@ -257,7 +257,7 @@ TEST(ListMenu, ClosingWindowCarriesTheSwitch)
             EXPECT_GT(CAIGame::s_keysDisabledTimer, 0);
             ++frames;
         }
-        EXPECT_EQ(frames, 2);   // 100 ms at 40 ms a frame closes in the third
+        EXPECT_EQ(frames, 2);  // 100 ms at 40 ms a frame closes in the third
         EXPECT_EQ(CAIGame::s_stateNext, row.want);
         EXPECT_EQ(CAIGame::s_menuTransition, 0);
         EXPECT_TRUE(CAIGame::s_can_touch);

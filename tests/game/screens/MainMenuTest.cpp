@@ -54,11 +54,10 @@ TEST(MainMenu, EnteringDependsOnWhereItCameFrom)
         bool music;
         int layer2, layer0;
     } rows[] = {
-        {STATE_LOADING, true, 11, 17},
-        {STATE_GAME_MODE_MAIN_MENU, true, 13, 17},
-        {STATE_BONUS_SETTING, false, 13, 17},   // hubs keep the background still
-        {STATE_ISLAND, true, 11, 16},           // the world map and the shop: full enter (the map starts the music)
-        {STATE_SHOP, true, 11, 16},             // the shop starts the music
+        {STATE_LOADING, true, 11, 17},        {STATE_GAME_MODE_MAIN_MENU, true, 13, 17},
+        {STATE_BONUS_SETTING, false, 13, 17},  // hubs keep the background still
+        {STATE_ISLAND, true, 11, 16},          // the world map and the shop: full enter (the map starts the music)
+        {STATE_SHOP, true, 11, 16},            // the shop starts the music
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.from);
@@ -84,7 +83,7 @@ TEST(MainMenu, EntriesLeaveAfterTheirAnimations)
     const struct {
         int slot, next, signboard, info, options;
         bool fullLeave;
-        bool built = false;   // a screen of its own
+        bool built = false;  // a screen of its own
     } rows[] = {
         {1, STATE_ISLAND, 1, 51, 61, true, true},
         {2, STATE_BONUS_SETTING, 2, 51, 61, false, true},
@@ -122,18 +121,18 @@ TEST(MainMenu, EntriesLeaveAfterTheirAnimations)
         Finish(CAIGame::g_pMenuBrickAnimPlayer);
         for (int layer : {0, 2, 5, 6, 7, 8})
             Finish(CAIGame::g_pMenuBGAnimationPlayer[layer]);
-        f.frame();   // the flags are set
-        f.frame();   // the switch is asked for
+        f.frame();  // the flags are set
+        f.frame();  // the switch is asked for
         EXPECT_EQ(CAIGame::s_stateCurrent, STATE_MAIN);
-        f.frame();   // and made: a target not built yet sends the menu back in
+        f.frame();  // and made: a target not built yet sends the menu back in
         if (row.built) {
             EXPECT_EQ(CAIGame::s_stateCurrent, row.next);
             continue;
         }
         EXPECT_EQ(CAIGame::s_stateCurrent, STATE_MAIN);
-        EXPECT_EQ(CAIGame::s_stateLast, STATE_MAIN);   // "state 26 26"
+        EXPECT_EQ(CAIGame::s_stateLast, STATE_MAIN);  // "state 26 26"
         EXPECT_EQ(f.traced("state").back(), STATE_MAIN);
-        EXPECT_EQ(CAIGame::g_nMenuBrickTranslationMode, 1);   // the signboard enters again
+        EXPECT_EQ(CAIGame::g_nMenuBrickTranslationMode, 1);  // the signboard enters again
         EXPECT_EQ(CAIGame::g_pMenuBrickAnimPlayer->GetAnim(), 0);
         EXPECT_FALSE(CAIGame::s_IsMMOtherItemHide);
     }
@@ -167,7 +166,7 @@ TEST(MainMenu, ALinkOpensOnceAndClicksOnce)
         const size_t sounds = f.traced("sound").size();
         CAITouchObj picked;
         picked.m_slot = slot;
-        CAIGame::s_curObj = &picked;   // still the touched object in the frame after the release
+        CAIGame::s_curObj = &picked;  // still the touched object in the frame after the release
         f.release(7);
         testing::internal::CaptureStdout();
         f.frame();
@@ -186,13 +185,15 @@ TEST(MainMenu, LinkLanguageAndStoreFrame)
         const char* code;
         int storeFrame;
     } rows[] = {
-        {0, "EN", 0}, {1, "FR", 1}, {2, "DE", 4}, {3, "IT", 2}, {4, "ES", 3},
-        {5, "CN", 6}, {6, "JA", 7}, {7, "KO", 8}, {8, "BR", 5}, {9, "EN", 0}, {-1, "EN", 0},
+        {0, "EN", 0}, {1, "FR", 1}, {2, "DE", 4}, {3, "IT", 2}, {4, "ES", 3},  {5, "CN", 6},
+        {6, "JA", 7}, {7, "KO", 8}, {8, "BR", 5}, {9, "EN", 0}, {-1, "EN", 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.language);
         const std::string url = CAIGame::MMOnlineServiceUrl(row.language);
-        EXPECT_NE(url.find("https://online.quendrax.example/zyliveweb/index/index?lg=" + std::string(row.code) + "&TXR=70342"), std::string::npos)
+        EXPECT_NE(url.find("https://online.quendrax.example/zyliveweb/index/index?lg=" + std::string(row.code) +
+                           "&TXR=70342"),
+                  std::string::npos)
             << url;
         EXPECT_EQ(CAIGame::MMStoreButtonFrame(row.language), row.storeFrame);
     }
@@ -218,15 +219,15 @@ TEST(MainMenu, BrickFollowsTheFinger)
     ViDuzPlayer* brick = CAIGame::g_pMenuBrickCtrAniPlayer[1];
     EXPECT_EQ(brick->GetAnim(), 8);
     FrameWithFinger(f, 2, true);
-    EXPECT_EQ(brick->GetAnim(), 15);   // press once
+    EXPECT_EQ(brick->GetAnim(), 15);  // press once
     Finish(brick);
     FrameWithFinger(f, 2, true);
-    EXPECT_EQ(brick->GetAnim(), 18);   // then held
+    EXPECT_EQ(brick->GetAnim(), 18);  // then held
     FrameWithFinger(f, 2, false);
-    EXPECT_EQ(brick->GetAnim(), 12);   // lifted: release once
+    EXPECT_EQ(brick->GetAnim(), 12);  // lifted: release once
     Finish(brick);
     FrameWithFinger(f, 0, false);
-    EXPECT_EQ(brick->GetAnim(), 8);    // then idle
+    EXPECT_EQ(brick->GetAnim(), 8);  // then idle
 
     // The options icon shows pressed only while the finger is on it.
     FrameWithFinger(f, 7, true);
@@ -242,7 +243,7 @@ TEST(MainMenu, TouchRegionsOnceTheSignboardSettles)
 {
     GameFixture f;
     EnterMenuFrom(f, STATE_LOADING);
-    EXPECT_EQ(CAIGame::Touch_GetObj(1, 0), nullptr);   // none while the signboard enters
+    EXPECT_EQ(CAIGame::Touch_GetObj(1, 0), nullptr);  // none while the signboard enters
     Settle(f);
     const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
     const int w = Screen_Width(), h = Screen_Height();

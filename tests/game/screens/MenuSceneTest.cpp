@@ -19,7 +19,7 @@ TEST(MenuScene, CaptionStartsByBrickAndLength)
         {0, 0, 200 - 58, 300 + 67},
         {1, 4, 200 - 144, 300 + 82},
         {2, 4, 200 - 160, 300 + 85},
-        {3, 4, 200, 300},    // no such brick: left where it was
+        {3, 4, 200, 300},  // no such brick: left where it was
         {-1, 4, 200, 300},
     };
     for (const auto& row : rows) {
@@ -55,14 +55,14 @@ TEST(MenuScene, BackgroundElementTurnsWithTime)
     CAIGame::g_fBackGroundElementCounter = 0;
     for (int i = 0; i < 10; ++i)
         CAIGame::DrawBackGroundElement(0, 0);
-    EXPECT_EQ(CAIGame::g_fBackGroundElementCounter, 0.0f);   // no element texture: no turn
+    EXPECT_EQ(CAIGame::g_fBackGroundElementCounter, 0.0f);  // no element texture: no turn
 
     pravik::video::IVideoDriver* driver = CVuvDevice::GetVideoDriver();
     ASSERT_NE(driver, nullptr);
     CAIGame::g_pBackGroundElementTexture = driver->getTextureManager()->addTexture(
         pravik::core::dimension2d<int>(8, 8), "element.tga", pravik::video::EPF_R8G8B8A8, true);
     ASSERT_TRUE(CAIGame::g_pBackGroundElementTexture);
-    for (int i = 0; i < 10; ++i)   // 330 ms
+    for (int i = 0; i < 10; ++i)  // 330 ms
         CAIGame::DrawBackGroundElement(100, 50);
     EXPECT_NEAR(CAIGame::g_fBackGroundElementCounter, 0.1f, 1e-5f);
     CAIGame::g_pBackGroundElementTexture = nullptr;
@@ -118,11 +118,11 @@ TEST(MenuScene, MessageTipClosesAfterItsButtonBlinked)
     EXPECT_EQ(ok->m_slot, 51);
     EXPECT_EQ(ok->m_key, 7);
 
-    CAIGame::Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, 0, 0, 10, 10, -1, 7, 0);   // the screen's own
+    CAIGame::Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, 0, 0, 10, 10, -1, 7, 0);  // the screen's own
     TipFrame(f, true);
     EXPECT_EQ(f.traced("sound"), std::vector<int>{56});
     EXPECT_EQ(CAIGame::s_nPressedBtn_New, 51);
-    for (int i = 0; i < 20; ++i) {   // the button blinks for 20 frames
+    for (int i = 0; i < 20; ++i) {  // the button blinks for 20 frames
         TipFrame(f, false);
         EXPECT_TRUE(f.game->m_oneButtonMessageShown);
     }
@@ -130,7 +130,7 @@ TEST(MenuScene, MessageTipClosesAfterItsButtonBlinked)
     EXPECT_FALSE(f.game->m_oneButtonMessageShown);
     EXPECT_EQ(f.game->m_oneButtonMessageKind, -1);
     EXPECT_EQ(CAIGame::s_nPressedBtn_New, -1);
-    EXPECT_EQ(CAIGame::Touch_GetObj(2, 0), nullptr);   // every region dropped: the screen's too
+    EXPECT_EQ(CAIGame::Touch_GetObj(2, 0), nullptr);  // every region dropped: the screen's too
     EXPECT_EQ(CAIGame::Touch_GetObj(1, 0), nullptr);
 }
 

@@ -34,10 +34,8 @@ TEST(Settings, ControlChoicesKeepTheLastTiltMode)
         bool tilt;
         int mode;
     } rows[] = {
-        {{1}, false, 0},
-        {{2}, true, 0},
-        {{3}, true, 1},
-        {{3, 1}, false, 1},   // touch control leaves the tilt mode as it was
+        {{1}, false, 0},   {{2}, true, 0},
+        {{3}, true, 1},    {{3, 1}, false, 1},  // touch control leaves the tilt mode as it was
         {{3, 2}, true, 0},
     };
     for (const auto& row : rows) {
@@ -92,7 +90,7 @@ TEST(Settings, TheLanguageGridSavesOnlyARealChange)
     test::Enter(f, STATE_LANGUAGE_SETTING, STATE_GAME_SETTING);
     ASSERT_EQ(CAIGame::s_stateCurrent, STATE_LANGUAGE_SETTING);
     EXPECT_EQ(CAIGame::s_scrollMenuSelected_New, 0);
-    test::Tap(f, 0);   // the language in use, already selected: silent, unsaved
+    test::Tap(f, 0);  // the language in use, already selected: silent, unsaved
     EXPECT_TRUE(f.traced("sound").empty());
     test::Tap(f, 1);
     EXPECT_EQ(CAIGame::s_gameLanguage, 1);
@@ -110,16 +108,12 @@ TEST(VolumeSliders, StepsKnobsAndBounds)
     const struct {
         int volume, result, distance, track, knob, after;
     } steps[] = {
-        {50, 1, 36, 400, 40, 40},     // left by 36 x 100 / 360
-        {50, 2, 36, 400, 40, 60},
-        {5, 1, 360, 400, 40, 0},      // never below 0
-        {95, 2, 360, 400, 40, 100},   // never above 100
-        {0, 1, 36, 400, 40, 0},
-        {100, 2, 36, 400, 40, 100},
-        {50, 0, 36, 400, 40, 50},     // no drag
-        {50, 2, 36, 40, 40, 50},      // a knob as wide as its track moves nothing
-        {50, 2, 36, 30, 40, 50},
-        {250, 0, 0, 400, 40, 100},    // a volume out of range comes back into it
+        {50, 1, 36, 400, 40, 40},                                                          // left by 36 x 100 / 360
+        {50, 2, 36, 400, 40, 60},   {5, 1, 360, 400, 40, 0},                               // never below 0
+        {95, 2, 360, 400, 40, 100},                                                        // never above 100
+        {0, 1, 36, 400, 40, 0},     {100, 2, 36, 400, 40, 100}, {50, 0, 36, 400, 40, 50},  // no drag
+        {50, 2, 36, 40, 40, 50},                                // a knob as wide as its track moves nothing
+        {50, 2, 36, 30, 40, 50},    {250, 0, 0, 400, 40, 100},  // a volume out of range comes back into it
     };
     for (const auto& s : steps)
         EXPECT_EQ(CAIGame::SliderStep(s.volume, s.result, s.distance, s.track, s.knob), s.after)
@@ -182,10 +176,10 @@ TEST(OlderOptions, EachEntrysAction)
     EXPECT_EQ(CAIGame::s_nVolumeMusic, 0);
     EXPECT_EQ(CAIGame::s_nVolumeSFX, 0);
     EXPECT_TRUE(CAIGame::m_isGyroscope);
-    CAIGame::OptionsEntryAction(246);   // effects back on: the browse sound
+    CAIGame::OptionsEntryAction(246);  // effects back on: the browse sound
     EXPECT_EQ(CAIGame::s_nVolumeSFX, 100);
     EXPECT_EQ(f.traced("sound"), std::vector<int>{61});
-    CAIGame::OptionsEntryAction(269);   // the erase question, through the list's closing
+    CAIGame::OptionsEntryAction(269);  // the erase question, through the list's closing
     EXPECT_EQ(CAIGame::s_confirm, 6);
     EXPECT_EQ(CAIGame::s_loadingNextState, STATE_CONFIRM);
     EXPECT_EQ(CAIGame::s_menuTransition, 4);
@@ -213,10 +207,10 @@ TEST(OlderSoundSettings, BricksSwitchBetweenSilenceAndFull)
     CAIGame::s_nVolumeSFX = CAIGame::s_nVolumeMusic = 100;
     test::Tap(f, 1);
     EXPECT_EQ(CAIGame::s_nVolumeSFX, 0);
-    EXPECT_TRUE(f.traced("sound").empty());   // turned off: silent
+    EXPECT_TRUE(f.traced("sound").empty());  // turned off: silent
     test::Tap(f, 3);
     EXPECT_EQ(CAIGame::s_nVolumeMusic, 0);
-    EXPECT_TRUE(f.traced("sound").empty());   // effects off: no click for the music either
+    EXPECT_TRUE(f.traced("sound").empty());  // effects off: no click for the music either
     test::Tap(f, 1);
     EXPECT_EQ(f.traced("sound"), std::vector<int>{56});
     test::Tap(f, 3);
@@ -233,7 +227,7 @@ namespace {
 TEST(SoundQuestion, YesPlaysAtFullVolumeNoSilencesBothThenTheSplash)
 {
     const struct {
-        bool touched;   // the player moved the selection onto "yes"
+        bool touched;  // the player moved the selection onto "yes"
         int volume;
         std::vector<int> sounds;
     } rows[] = {

@@ -65,18 +65,19 @@ TEST_F(Buying, AStepIsBoughtWithExactlyItsPriceAndStars)
         int bought;
         int64_t moneyAfter;
     } rows[] = {
-        {0, 0, 0, 1000, 1, 0},                       // the exact price, no stars needed
-        {0, 0, 0, 999, 0, 999},                      // a thousand short by one
+        {0, 0, 0, 1000, 1, 0},   // the exact price, no stars needed
+        {0, 0, 0, 999, 0, 999},  // a thousand short by one
         {1, 0, 0, 2000, 1, 0},
-        {0, 1, 5, 3000, 1, 0},                       // the second step needs 5 stars
-        {0, 1, 4, 1000000, 0, 1000000},              // one star short
+        {0, 1, 5, 3000, 1, 0},           // the second step needs 5 stars
+        {0, 1, 4, 1000000, 0, 1000000},  // one star short
         {0, 2, 10, 6000, 1, 0},
-        {0, 3, 99, 1000000, 0, 1000000},             // at the maximum
-        {2, 0, 0, 5000000000LL, 1, 4999997000LL},    // past 2^32: the remainder keeps every bit
+        {0, 3, 99, 1000000, 0, 1000000},           // at the maximum
+        {2, 0, 0, 5000000000LL, 1, 4999997000LL},  // past 2^32: the remainder keeps every bit
         {3, 0, 0, 2147483648LL + 1000, 1, 2147483648LL},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << "upgrade " << row.upgrade << " level " << row.level << " money " << row.money);
+        SCOPED_TRACE(testing::Message() << "upgrade " << row.upgrade << " level " << row.level << " money "
+                                        << row.money);
         CAIGame::_upgrades_bought[row.upgrade] = uint8_t(row.level);
         CAIGame::m_storyModeScore = row.money;
         CAIGame::_stats[16] = 7;
@@ -96,9 +97,9 @@ TEST_F(Buying, RequisitesAnswerTheRemainderOrMinusOneForStars)
     CAIGame::m_storyModeScore = 2500;
     SetStars(5);
     EXPECT_EQ(CAIGame::CheckRequisites(0, 0), 1500);
-    EXPECT_EQ(CAIGame::CheckRequisites(0, 1), -500);   // short of money: negative, not -1 by rule
-    EXPECT_EQ(CAIGame::CheckRequisites(0, 2), -1);     // 10 stars needed
-    EXPECT_EQ(CAIGame::CheckRequisites(1, 1), -1);     // 6 stars needed
+    EXPECT_EQ(CAIGame::CheckRequisites(0, 1), -500);  // short of money: negative, not -1 by rule
+    EXPECT_EQ(CAIGame::CheckRequisites(0, 2), -1);    // 10 stars needed
+    EXPECT_EQ(CAIGame::CheckRequisites(1, 1), -1);    // 6 stars needed
 }
 
 TEST_F(Buying, HostileTablesSellNothingTheyShouldNot)
@@ -106,12 +107,12 @@ TEST_F(Buying, HostileTablesSellNothingTheyShouldNot)
     CAIGame::m_storyModeScore = 1000000000;
     SetStars(105);
     SetTable({
-        {0, 0, 3},                            // cut after the maximum: no price, no stars
-        {1, 0},                               // cut before it: maximum 0
-        {2, 0, 3, -1, 3, 6, 0, 5, 10},        // priced -1
-        {3, 0, 3, 1, 3, 6, -2, 5, 10},        // starred -2
-        {4, 0, 9, 1, 1, 1, 0, 0, 0},          // a maximum above 3 counts 3
-        {5, 0, 3, 1, 3},                      // the first step's stars missing
+        {0, 0, 3},                      // cut after the maximum: no price, no stars
+        {1, 0},                         // cut before it: maximum 0
+        {2, 0, 3, -1, 3, 6, 0, 5, 10},  // priced -1
+        {3, 0, 3, 1, 3, 6, -2, 5, 10},  // starred -2
+        {4, 0, 9, 1, 1, 1, 0, 0, 0},    // a maximum above 3 counts 3
+        {5, 0, 3, 1, 3},                // the first step's stars missing
     });
     for (int u = 0; u < 4; ++u) {
         EXPECT_EQ(CAIGame::BuyItem(u, 1), 0) << u;
@@ -191,13 +192,13 @@ TEST_F(BuyList, TheSecondTapOnARowAsksToBuyItAndTheSoftKeyFollowsTheNextStep)
 {
     CAIGame::m_storyModeScore = 1000;
     Enter(3);
-    EXPECT_EQ(CAIGame::_rightSoftkeyId, 599);   // $1,000 with no stars: affordable
+    EXPECT_EQ(CAIGame::_rightSoftkeyId, 599);  // $1,000 with no stars: affordable
     // The first tap on another row only selects it.
     CAIGame::s_menuSelection = 1;
     Tap();
     EXPECT_EQ(CAIGame::s_nLastShopBuyPressed, 1);
     EXPECT_FALSE(CAIGame::s_bShowConfirm);
-    EXPECT_EQ(CAIGame::_rightSoftkeyId, 204);   // upgrade 1 costs $2,000
+    EXPECT_EQ(CAIGame::_rightSoftkeyId, 204);  // upgrade 1 costs $2,000
     // Back on row 0: select, then buy; the confirm box opens over the same state.
     CAIGame::s_menuSelection = 0;
     Tap();
@@ -221,7 +222,7 @@ TEST_F(BuyList, TheSecondTapOnARowAsksToBuyItAndTheSoftKeyFollowsTheNextStep)
     EXPECT_EQ(CAIGame::m_storyModeScore, 0);
     EXPECT_EQ(CAIGame::_upgrades_bought[0], 1);
     f.frame();
-    EXPECT_EQ(CAIGame::_rightSoftkeyId, 204);   // the next step: $3,000 and 5 stars
+    EXPECT_EQ(CAIGame::_rightSoftkeyId, 204);  // the next step: $3,000 and 5 stars
 }
 
 TEST_F(BuyList, SettledFramesAllocateNothing)
@@ -237,7 +238,7 @@ TEST_F(BuyList, ARowThatCannotBeBoughtOnlySoundsAndBackLeavesForTheCarousel)
     CAIGame::m_storyModeScore = 0;
     Enter(5);
     EXPECT_EQ(CAIGame::s_shopBuy_initialId, 6);
-    Tap();   // row 0 is selected from the start
+    Tap();  // row 0 is selected from the start
     EXPECT_EQ(LastSound(f), 62);
     EXPECT_FALSE(CAIGame::s_bShowConfirm);
 
@@ -262,8 +263,8 @@ TEST(ShopLayers, RecoverWritesTheSlideInAndClearZeroesIt)
     const struct {
         int layer, element, index, value;
     } shared[] = {
-        {3, 7, 14, 640}, {3, 7, 15, 0}, {3, 6, 15, 0}, {3, 2, 15, 700}, {3, 3, 15, 700}, {3, 5, 15, 700},
-        {3, 8, 14, 700}, {3, 11, 14, 700}, {3, 15, 14, 700}, {3, 13, 14, 0},
+        {3, 7, 14, 640}, {3, 7, 15, 0},   {3, 6, 15, 0},    {3, 2, 15, 700},  {3, 3, 15, 700},
+        {3, 5, 15, 700}, {3, 8, 14, 700}, {3, 11, 14, 700}, {3, 15, 14, 700}, {3, 13, 14, 0},
     };
     for (int category : {3, 5, 6}) {
         SCOPED_TRACE(category);
@@ -277,7 +278,7 @@ TEST(ShopLayers, RecoverWritesTheSlideInAndClearZeroesIt)
                 EXPECT_EQ(CAIGame::GetParamValue(layer, first + k * rows + r, 15), -640) << k << " " << r;
                 EXPECT_EQ(CAIGame::GetParamValue(layer, first + k * rows + r, 16), 0);
             }
-        EXPECT_EQ(CAIGame::GetParamValue(layer, first + 3 * rows, 15), 0);   // the arrows stay
+        EXPECT_EQ(CAIGame::GetParamValue(layer, first + 3 * rows, 15), 0);  // the arrows stay
         CAIGame::ClearShopBuyLayerAnimation(category);
         for (const auto& v : shared)
             EXPECT_EQ(CAIGame::GetParamValue(v.layer, v.element, v.index), 0) << v.element;

@@ -33,7 +33,7 @@ struct ShopOn {
 struct Spin {
     bool won = false;
     int symbols[3] = {};
-    int slowFrames = 0;   // frames from the stop's start to reel 1's stop
+    int slowFrames = 0;  // frames from the stop's start to reel 1's stop
 };
 
 // One spin outside the machine's screen: started, spun a while, then stopped to its result.
@@ -109,7 +109,7 @@ TEST(SlotMachine, PrizeTableAndTheSlowDownFromSpeed40)
     game.StartMachine();
     game.m_slotMachine.state = kSpinning;
     game.m_slotMachine.timer = 0;
-    game.EndSlotMachine();   // the tick has not passed 3: the first step comes four frames on
+    game.EndSlotMachine();  // the tick has not passed 3: the first step comes four frames on
     int steps = 0, frames = 0, speed = game.m_slotSpeed;
     while (game.m_slotMachine.state == kSlowing && frames < 1000) {
         game.UpdateMachine();
@@ -158,7 +158,7 @@ TEST(SlotMachine, PostAnswersOutsideItsScreen)
     EXPECT_EQ(CAIGame::s_nPressedBtn_New, -1);
 
     game.m_slotMachine.state = kSpinning;
-    game.CallbackFBPublish(2);   // not an answer
+    game.CallbackFBPublish(2);  // not an answer
     EXPECT_EQ(game.m_slotMachine.state, kSpinning);
 }
 

@@ -14,8 +14,7 @@ namespace {
 using namespace step_carousel;
 using test::GameFixture;
 
-constexpr SGeometry kMap = {
-    {-5, 657, 657, 557, 475, 320, 177, 85}, {10, 30, 50, 63, 72, 100, 72, 63}, -5, 657, false};
+constexpr SGeometry kMap = {{-5, 657, 657, 557, 475, 320, 177, 85}, {10, 30, 50, 63, 72, 100, 72, 63}, -5, 657, false};
 
 int Count(const std::vector<int>& v, int x) { return int(std::count(v.begin(), v.end(), x)); }
 
@@ -62,10 +61,10 @@ TEST(StepCarousel, EndsAreNeverDrawnPastTheStrip)
         int sel;
         bool drawn[8];
     } rows[] = {
-        {7, {false, false, false, true, true, true, false, false}},   // the shop centred: nothing left of it
+        {7, {false, false, false, true, true, true, false, false}},  // the shop centred: nothing left of it
         {6, {false, false, false, true, true, true, true, false}},
         {1, {false, false, false, false, true, true, true, true}},
-        {0, {false, false, false, false, false, true, true, true}},   // location 6 centred
+        {0, {false, false, false, false, false, true, true, true}},  // location 6 centred
         {3, {false, false, false, true, true, true, true, true}},
     };
     for (const auto& row : rows) {
@@ -113,24 +112,24 @@ TEST(StepCarousel, SlotsGlideTowardTheirNeighbours)
     SStepCarousel c;
     SSlotView views[kSlots];
     RestOn(c, 6, views);
-    Input(c, kMap, kLeft, 1, true);   // 400 ms: 8 frames; the selection falls
+    Input(c, kMap, kLeft, 1, true);  // 400 ms: 8 frames; the selection falls
     for (int i = 0; i < 4; ++i)
         Animate(c, kMap, views);
     EXPECT_EQ(views[5].x, 320 + 4 * (177 - 320) / 8);
     EXPECT_EQ(views[5].scale, 100 + 4 * ((72 - 100) * 50 / 400));
-    EXPECT_EQ(views[7].x, 85 + 4 * (-5 - 85) / 8);                   // leaving to the left
+    EXPECT_EQ(views[7].x, 85 + 4 * (-5 - 85) / 8);  // leaving to the left
     EXPECT_EQ(views[7].alpha, (63 - 63 * 4 / 8) * 255 / 100);
-    EXPECT_EQ(views[2].x, 657 + 4 * (557 - 657) / 8);                // entering from the right
+    EXPECT_EQ(views[2].x, 657 + 4 * (557 - 657) / 8);  // entering from the right
     EXPECT_EQ(views[2].alpha, (63 * 4 / 8) * 255 / 100);
     EXPECT_TRUE(views[2].drawn);
 
     // Rising: the item entering from the left holds 50 + 650 / time per cent.
     RestOn(c, 3, views);
-    Input(c, kMap, kRight, 3, true);   // 200 ms
+    Input(c, kMap, kRight, 3, true);  // 200 ms
     Animate(c, kMap, views);
     EXPECT_EQ(views[0].scale, 50 + 650 / 200);
     EXPECT_EQ(views[0].x, -5 + (85 - -5) / 4);
-    EXPECT_EQ(views[3].x, 557 + (657 - 557) / 4);                    // leaving to the right
+    EXPECT_EQ(views[3].x, 557 + (657 - 557) / 4);  // leaving to the right
 }
 
 // Drags step and coast; counts the browse sounds of a drag of speed class `speed` from `from`.
@@ -155,11 +154,11 @@ TEST(StepCarousel, DragsCoastByTheirSpeedAndStopAtTheEnds)
     const struct {
         int from, result, speed, sounds, endsOn;
     } rows[] = {
-        {3, kRight, 1, 4, 7},   // slow: one step and 3 coasting
-        {1, kRight, 2, 5, 6},   // middle: 4 coasting
-        {0, kRight, 3, 7, 7},   // fast: 6 coasting
-        {6, kLeft, 3, 6, 0},    // fast from location 0: stops at location 6, the rest refused
-        {6, kRight, 1, 1, 7},   // slow onto the shop: the coasting is refused silently
+        {3, kRight, 1, 4, 7},  // slow: one step and 3 coasting
+        {1, kRight, 2, 5, 6},  // middle: 4 coasting
+        {0, kRight, 3, 7, 7},  // fast: 6 coasting
+        {6, kLeft, 3, 6, 0},   // fast from location 0: stops at location 6, the rest refused
+        {6, kRight, 1, 1, 7},  // slow onto the shop: the coasting is refused silently
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.from);
@@ -203,7 +202,7 @@ TEST(WorldMap, StarPlaces)
 {
     const struct {
         int mark, x, y;
-    } rows[] = {{0, 42, 660}, {7, 532, 660}, {8, 80, 730}, {11, 290, 730},
+    } rows[] = {{0, 42, 660},   {7, 532, 660},  {8, 80, 730},  {11, 290, 730},
                 {12, 500, 730}, {13, 360, 730}, {14, 430, 730}};
     for (const auto& row : rows) {
         int x = -1, y = -1;
@@ -221,7 +220,7 @@ TEST(WorldMap, OnlyTheUnbrokenRunFromLocation0CountsAsOpen)
         int last;
     } rows[] = {
         {{0, 0, 0, 0, 0, 0, 0}, -1},
-        {{1, 0, 5, 0, 0, 0, 0}, 0},   // location 2 open but 1 locked
+        {{1, 0, 5, 0, 0, 0, 0}, 0},  // location 2 open but 1 locked
         {{14, 3, 0, 2, 0, 0, 0}, 1},
         {{14, 14, 14, 14, 14, 14, 1}, 6},
     };
@@ -281,13 +280,13 @@ TEST(WorldMap, ConfirmOpensByProgressAndRefusesLockedLocations)
 {
     const struct {
         std::vector<int16_t> progress;
-        int steps;   // presses of the right arrow before the confirm
+        int steps;  // presses of the right arrow before the confirm
         int sound, level;
     } rows[] = {
-        {{14, 0, 0, 0, 0, 0, 0}, 0, 56, 0},     // a complete location opens at its first level
+        {{14, 0, 0, 0, 0, 0, 0}, 0, 56, 0},  // a complete location opens at its first level
         {{14, 5, 0, 0, 0, 0, 0}, 1, 56, 13 + 4},
-        {{14, 0, 0, 0, 0, 0, 0}, 1, 62, -1},    // location 1 locked
-        {{1, 0, 5, 0, 0, 0, 0}, 2, 62, -1},     // location 2 open, but not reachable
+        {{14, 0, 0, 0, 0, 0, 0}, 1, 62, -1},  // location 1 locked
+        {{1, 0, 5, 0, 0, 0, 0}, 2, 62, -1},   // location 2 open, but not reachable
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.steps);
@@ -313,7 +312,7 @@ TEST(WorldMap, TheShopAndBack)
 {
     GameFixture f;
     EnterMap(f, {1, 0, 0, 0, 0, 0, 0});
-    Confirm(f, 3);   // left arrow: the selection rises onto the shop
+    Confirm(f, 3);  // left arrow: the selection rises onto the shop
     for (int k = 0; k < 10; ++k)
         f.frame(), f.paint();
     EXPECT_EQ(CAIGame::s_menuSelection, 0);
@@ -330,7 +329,7 @@ TEST(WorldMap, TheShopAndBack)
     EXPECT_EQ(CAIGame::g_nMenuBackTranslationMode, -1);
     EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[1], 1);
     g.frame();
-    EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[2], 1);   // no back-button picture: over at once
+    EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[2], 1);  // no back-button picture: over at once
     g.frame();
     g.frame();
     EXPECT_EQ(CAIGame::s_stateCurrent, STATE_MAIN);
@@ -355,7 +354,7 @@ TEST(WorldMap, TheAllGoldVisitIsRecordedOnceAndSwallowsTheNextConfirm)
     EXPECT_EQ(Saves(f), 1);
     Confirm(f, 1);
     EXPECT_FALSE(CAIGame::s_goldAchievementUnlocked);
-    EXPECT_TRUE(f.traced("sound").empty());   // swallowed
+    EXPECT_TRUE(f.traced("sound").empty());  // swallowed
     Confirm(f, 1);
     EXPECT_EQ(f.traced("sound"), std::vector<int>{56});
     EXPECT_EQ(Saves(f), 1);

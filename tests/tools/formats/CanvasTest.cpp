@@ -47,7 +47,8 @@ TEST(Canvas, EncodedPicturesLoadBackPixelForPixel)
             for (int x = 0; x < 13; ++x) {
                 const video::SColor p = image->getPixel(unsigned(x), unsigned(y));
                 const Rgba e = c.at(x, y);
-                ASSERT_EQ(Rgba(uint8_t(p.getRed()), uint8_t(p.getGreen()), uint8_t(p.getBlue()), uint8_t(p.getAlpha())), e)
+                ASSERT_EQ(Rgba(uint8_t(p.getRed()), uint8_t(p.getGreen()), uint8_t(p.getBlue()), uint8_t(p.getAlpha())),
+                          e)
                     << x << "," << y;
             }
     }
@@ -82,9 +83,9 @@ TEST(Canvas, ShapesCoverInsideAndLeaveOutside)
     Canvas c(40, 40);
     c.fillRoundedRect(5.5f, 5, 30, 20, 6, Rgba(255, 0, 0));  // left edge through pixel 5
     EXPECT_EQ(c.at(20, 15), Rgba(255, 0, 0));
-    EXPECT_EQ(c.at(5, 5).a, 0);       // the rounded corner stays clear
+    EXPECT_EQ(c.at(5, 5).a, 0);  // the rounded corner stays clear
     EXPECT_EQ(c.at(20, 30).a, 0);
-    EXPECT_GT(c.at(5, 15).a, 64);     // the edge is partly covered
+    EXPECT_GT(c.at(5, 15).a, 64);  // the edge is partly covered
     EXPECT_LT(c.at(5, 15).a, 255);
     c.fillCircle(20, 32, 4, Rgba(0, 0, 255, 128));
     const Rgba half = c.at(20, 32);

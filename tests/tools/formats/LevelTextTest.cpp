@@ -15,20 +15,21 @@ std::string print(const std::vector<uint8_t>& bytes)
 
 TEST(LevelText, CompilesTheItemsLayout)
 {
-    const std::vector<uint8_t> bytes = formats::level::Compile("# two cells\n"
-                                                               "size 2 1\n"
-                                                               "legend Q -2\n"
-                                                               "legend z 300\n"
-                                                               "map\n"
-                                                               "Qz\n"
-                                                               "layer 2 1\n"
-                                                               "0a ff\n"
-                                                               "rec 53 x=513 y=2\n"
-                                                               "rec 1 v=65535\n"
-                                                               "rec 105 id=3 p=1,-1\n");
-    const std::vector<uint8_t> expected = {2, 1, 0, 0, 1,  0xFE, 0xFF, 0x2C, 0x01,  2, 1, 0x0A, 0xFF,
-                                           53, 0, 1, 2, 2, 0, 0,  1, 0xFF, 0xFF,
-                                           105, 3, 0, 0, 0, 0, 2, 1, 0, 0xFF, 0xFF};
+    const std::vector<uint8_t> bytes = formats::level::Compile(
+        "# two cells\n"
+        "size 2 1\n"
+        "legend Q -2\n"
+        "legend z 300\n"
+        "map\n"
+        "Qz\n"
+        "layer 2 1\n"
+        "0a ff\n"
+        "rec 53 x=513 y=2\n"
+        "rec 1 v=65535\n"
+        "rec 105 id=3 p=1,-1\n");
+    const std::vector<uint8_t> expected = {2,    1,  0, 0, 1, 0xFE, 0xFF, 0x2C, 0x01, 2,    1,    0x0A,
+                                           0xFF, 53, 0, 1, 2, 2,    0,    0,    1,    0xFF, 0xFF, 105,
+                                           3,    0,  0, 0, 0, 2,    1,    0,    0xFF, 0xFF};
     EXPECT_EQ(bytes, expected);
 }
 
@@ -89,12 +90,14 @@ TEST(LevelText, PrintStopsWhereTheLoaderStops)
 
     std::vector<uint8_t> bytes = formats::level::Compile("size 0 0\nrec 53 x=1 y=2\n");
     bytes.insert(bytes.end(), {8, 1, 2});
-    EXPECT_EQ(print(bytes), "size 0 0\nmap\nrec 53 id=0 x=1 y=2  # ball target\n"
-                            "# 3 bytes not read from here: code 8 has no size\n");
+    EXPECT_EQ(print(bytes),
+              "size 0 0\nmap\nrec 53 id=0 x=1 y=2  # ball target\n"
+              "# 3 bytes not read from here: code 8 has no size\n");
     bytes.resize(bytes.size() - 3);
     bytes.insert(bytes.end(), {35, 1, 2});
-    EXPECT_EQ(print(bytes), "size 0 0\nmap\nrec 53 id=0 x=1 y=2  # ball target\n"
-                            "# 3 bytes not read from here: code 35 cut by the item's end\n");
+    EXPECT_EQ(print(bytes),
+              "size 0 0\nmap\nrec 53 id=0 x=1 y=2  # ball target\n"
+              "# 3 bytes not read from here: code 35 cut by the item's end\n");
 }
 
 TEST(LevelText, MapsOfManyTilesTakeTwoCharactersACellOnlyWhenTheyMust)
@@ -114,7 +117,8 @@ TEST(LevelText, MapsOfManyTilesTakeTwoCharactersACellOnlyWhenTheyMust)
         EXPECT_EQ(formats::level::Compile(text), bytes);
     }
     // Two characters a cell: the names and the empty cell take two.
-    const std::vector<uint8_t> two = formats::level::Compile("size 3 1\ncells 2\nlegend AB 5\nlegend BA 6\nmap\nAB..BA\n");
+    const std::vector<uint8_t> two =
+        formats::level::Compile("size 3 1\ncells 2\nlegend AB 5\nlegend BA 6\nmap\nAB..BA\n");
     // (followed by the empty tile layer a text without one compiles to)
     EXPECT_EQ(two, (std::vector<uint8_t>{3, 1, 0, 0, 1, 5, 0, 0xFF, 0xFF, 6, 0, 3, 1, 0xFF, 0xFF, 0xFF}));
     for (const char* bad : {"size 1 1\nlegend A 1\ncells 2\nmap\nAA\n", "size 1 1\ncells 2\nlegend A 1\nmap\nA.\n",
@@ -132,15 +136,16 @@ TEST(LevelTextLayers, ATextWithoutALayerGetsAnEmptyOneOfItsSize)
 {
     std::string error;
     const std::vector<uint8_t> bytes = formats::level::Compile("size 2 3\nrec 53 x=1 y=2\n", &error);
-    const std::vector<uint8_t> expected = {2, 3, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                           0xFF, 0xFF, 0xFF, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                           53, 0, 1, 0, 2, 0, 0};
+    const std::vector<uint8_t> expected = {2,    3,    0,    0,    1,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 2,    3,    0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 53,   0,    1,    0,    2,    0,    0};
     EXPECT_EQ(bytes, expected) << error;
     // "layers 0" keeps an item without any, and is how one prints.
     const std::vector<uint8_t> none = formats::level::Compile("size 1 1\nlayers 0\n", &error);
     EXPECT_EQ(none, (std::vector<uint8_t>{1, 1, 0, 0, 0, 0xFF, 0xFF})) << error;
     EXPECT_NE(print(none).find("layers 0\n"), std::string::npos);
-    EXPECT_EQ(print(bytes), "size 2 3\nmap\n..\n..\n..\nrec 53 id=0 x=1 y=2  # ball target\n");   // the empty layer is implied
+    EXPECT_EQ(print(bytes),
+              "size 2 3\nmap\n..\n..\n..\nrec 53 id=0 x=1 y=2  # ball target\n");  // the empty layer is implied
     EXPECT_EQ(formats::level::Compile(print(none), &error), none);
     EXPECT_TRUE(formats::level::Compile("size 1 1\nlayers 2\n", &error).empty());
     EXPECT_EQ(error, "line 2: layers 0 is the only count a line gives");

@@ -45,8 +45,8 @@ TEST(TextRaster, GlyphsCarryMetricsAndCoverage)
     EXPECT_GT(m.top, 10);
     EXPECT_GE(m.advance, m.image.width());
     formats::Typeface cjk(formats::cjkFont());
-    EXPECT_TRUE(cjk.hasGlyph(0x52A0));   // 加
-    EXPECT_TRUE(cjk.hasGlyph(0xB85C));   // 로
+    EXPECT_TRUE(cjk.hasGlyph(0x52A0));  // 加
+    EXPECT_TRUE(cjk.hasGlyph(0xB85C));  // 로
     EXPECT_FALSE(face.hasGlyph(0x52A0));
     formats::Typeface missing("/nonexistent.ttf");
     EXPECT_FALSE(missing.ok());
@@ -62,7 +62,9 @@ TEST(TextRaster, Utf8Decoding)
         {"a\xc3\xa9", {'a', 0xE9}},
         {"\xe5\x8a\xa0", {0x52A0}},
         {"\xf0\x9f\x98\x80", {0x1F600}},
-        {"\xff" "a", {0xFFFD, 'a'}},
+        {"\xff"
+         "a",
+         {0xFFFD, 'a'}},
         {"\xe5\x8a", {0xFFFD}},  // cut short
     };
     for (const auto& c : cases) {

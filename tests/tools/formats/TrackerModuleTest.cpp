@@ -96,7 +96,7 @@ TEST(TrackerModuleWriter, HeaderCountsAndOffsetsMatchTheBody)
     const size_t offsets = 192 + 3;
     const unsigned sample = u32(offsets);
     EXPECT_EQ(it.substr(sample, 4), "IMPS");
-    EXPECT_EQ(u32(sample + 48), 64u);                     // length
+    EXPECT_EQ(u32(sample + 48), 64u);                        // length
     EXPECT_EQ(u32(sample + 72) + 128, unsigned(it.size()));  // 16-bit data ends the file
     for (int p = 0; p < 2; ++p) {
         const unsigned pattern = u32(offsets + 4 + 4 * size_t(p));

@@ -49,17 +49,18 @@ TEST(WaveWriter, ImaAdpcmKeepsEveryFrameWithinTheCodecsError)
         unsigned channels, blockAlign;
         size_t frames;
     } cases[] = {
-        {1, 512, 1017},  // exactly one block
-        {1, 512, 1000},  // the last block padded
-        {1, 36, 130},    // small blocks, many of them
-        {2, 1024, 3000},
-        {2, 72, 61},     // stereo, shorter than one block
+        {1, 512, 1017},                // exactly one block
+        {1, 512, 1000},                // the last block padded
+        {1, 36, 130},                  // small blocks, many of them
+        {2, 1024, 3000}, {2, 72, 61},  // stereo, shorter than one block
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.channels << " ch, align " << c.blockAlign << ", " << c.frames << " frames");
+        SCOPED_TRACE(testing::Message() << c.channels << " ch, align " << c.blockAlign << ", " << c.frames
+                                        << " frames");
         const std::vector<int16_t> samples = sweep(c.frames, c.channels);
         kez::TrackParams params;
-        const std::vector<int16_t> back = decode(formats::wave::imaAdpcm(samples, c.channels, 44100, c.blockAlign), &params);
+        const std::vector<int16_t> back =
+            decode(formats::wave::imaAdpcm(samples, c.channels, 44100, c.blockAlign), &params);
         EXPECT_EQ(params.numSamples, int(c.frames));
         ASSERT_EQ(back.size(), samples.size());
         // A step behind a smooth 12000-peak signal: a few hundred at most.

@@ -65,7 +65,10 @@ protected:
         const auto it = s_files->find(path);
         return it == s_files->end() ? none : it->second;
     }
-    std::string path(const std::string& relative) const { return (fs::path(s_root) / "app/native/data" / relative).string(); }
+    std::string path(const std::string& relative) const
+    {
+        return (fs::path(s_root) / "app/native/data" / relative).string();
+    }
 
     static std::string s_root;
     static std::map<std::string, std::string>* s_files;
@@ -101,14 +104,29 @@ TEST(DataBuilderProgram, RefusesAMissingDirectoryArgument)
 TEST_F(DataBuilder, TexturesOpenThroughTheImageLoaders)
 {
     using namespace pravik;
-    const std::vector<std::string> paths = {
-        "SFX/BallShine_SmallBall.tga", "SFX/BallShine_CannonBall.tga", "SFX/BallShine_FrostBall.tga",
-        "SFX/BallShine_FireBall.tga", "SFX/BallShine_CrazyBall.tga", "SFX/BallShine_BigBall.tga",
-        "SFX/touch_point.tga", "SFX/lockline.tga", "SFX/sunlight.tga", "SFX/background.tga",
-        "SFX/background_lightL.tga", "SFX/background_lightR.tga", "11_P/bg_BP_boy11.tga",
-        "15_P/loading_en.tga", "15_P/loading_fr.tga", "15_P/loading_de.tga", "15_P/loading_it.tga",
-        "15_P/loading_sp.tga", "15_P/loading_sr.tga", "15_P/loading_jp.tga", "15_P/loading_kr.tga",
-        "15_P/loading_br.tga", "15_P/loading_brick_big.png"};
+    const std::vector<std::string> paths = {"SFX/BallShine_SmallBall.tga",
+                                            "SFX/BallShine_CannonBall.tga",
+                                            "SFX/BallShine_FrostBall.tga",
+                                            "SFX/BallShine_FireBall.tga",
+                                            "SFX/BallShine_CrazyBall.tga",
+                                            "SFX/BallShine_BigBall.tga",
+                                            "SFX/touch_point.tga",
+                                            "SFX/lockline.tga",
+                                            "SFX/sunlight.tga",
+                                            "SFX/background.tga",
+                                            "SFX/background_lightL.tga",
+                                            "SFX/background_lightR.tga",
+                                            "11_P/bg_BP_boy11.tga",
+                                            "15_P/loading_en.tga",
+                                            "15_P/loading_fr.tga",
+                                            "15_P/loading_de.tga",
+                                            "15_P/loading_it.tga",
+                                            "15_P/loading_sp.tga",
+                                            "15_P/loading_sr.tga",
+                                            "15_P/loading_jp.tga",
+                                            "15_P/loading_kr.tga",
+                                            "15_P/loading_br.tga",
+                                            "15_P/loading_brick_big.png"};
     video::CImageLoaderPng png;
     video::CImageLoaderTGA tga;
     for (const std::string& p : paths) {
@@ -210,18 +228,20 @@ TEST_F(DataBuilder, EverySpriteParsesAndHoldsWhatTheGameIndexes)
         int row, frames, anims, modules;
     };
     const Min minima[] = {
-        {"2", 0, 1, 0, 256}, {"2", 5, 1, 0, 256}, {"4", 0, 1, 0, 1}, {"8", 0, 308, 0, 1},
-        {"9", 0, 1, 30, 1}, {"9", 10, 174, 0, 1}, {"9", 11, 80, 0, 1}, {"9", 12, 174, 0, 1}, {"9", 13, 40, 0, 1},
-        {"9", 16, 1, 3, 1}, {"9", 25, 1, 7, 1}, {"9", 29, 12, 0, 1}, {"9", 30, 182, 24, 1}, {"9", 31, 4, 2, 1},
-        {"9", 33, 1, 7, 1}, {"9", 35, 12, 0, 1}, {"9", 36, 1, 14, 1}, {"9", 38, 6, 0, 1}, {"9", 42, 6, 0, 1},
-        {"9", 43, 24, 12, 1}, {"9", 44, 1, 24, 1}, {"9", 45, 2, 0, 1}, {"9", 46, 1, 18, 1}, {"9", 47, 1, 4, 1},
-        {"9", 51, 1, 5, 1}, {"9", 53, 1, 5, 1}, {"9", 54, 10, 0, 1}, {"9", 56, 50, 0, 1}, {"9", 57, 37, 0, 1},
-        {"9", 58, 1, 2, 1}, {"9", 60, 1, 6, 1}, {"9", 61, 1, 8, 1}, {"9", 62, 545, 84, 71}, {"9", 63, 59, 21, 48},
-        {"9", 64, 65, 16, 23}, {"9", 65, 8, 0, 1}, {"9", 66, 23, 15, 29}, {"9", 67, 1, 42, 1}, {"9", 70, 86, 20, 77},
-        {"9", 73, 1, 10, 1}, {"9", 82, 1, 21, 1}, {"11", 0, 1, 27, 1}, {"15", 2, 5, 0, 1}, {"15", 14, 8, 0, 1},
-        {"15", 24, 4, 0, 1}, {"15", 25, 95, 0, 1}, {"15", 29, 74, 15, 1}, {"15", 30, 1, 28, 1},
-        {"15", 31, 118, 30, 53}, {"15", 32, 80, 27, 50}, {"15", 33, 30, 0, 1}, {"15", 34, 1, 0, 2},
-        {"15", 35, 84, 0, 1}, {"15", 36, 9, 0, 1}, {"15", 37, 20, 0, 1}, {"15", 38, 1, 4, 3},
+        {"2", 0, 1, 0, 256},     {"2", 5, 1, 0, 256},    {"4", 0, 1, 0, 1},     {"8", 0, 308, 0, 1},
+        {"9", 0, 1, 30, 1},      {"9", 10, 174, 0, 1},   {"9", 11, 80, 0, 1},   {"9", 12, 174, 0, 1},
+        {"9", 13, 40, 0, 1},     {"9", 16, 1, 3, 1},     {"9", 25, 1, 7, 1},    {"9", 29, 12, 0, 1},
+        {"9", 30, 182, 24, 1},   {"9", 31, 4, 2, 1},     {"9", 33, 1, 7, 1},    {"9", 35, 12, 0, 1},
+        {"9", 36, 1, 14, 1},     {"9", 38, 6, 0, 1},     {"9", 42, 6, 0, 1},    {"9", 43, 24, 12, 1},
+        {"9", 44, 1, 24, 1},     {"9", 45, 2, 0, 1},     {"9", 46, 1, 18, 1},   {"9", 47, 1, 4, 1},
+        {"9", 51, 1, 5, 1},      {"9", 53, 1, 5, 1},     {"9", 54, 10, 0, 1},   {"9", 56, 50, 0, 1},
+        {"9", 57, 37, 0, 1},     {"9", 58, 1, 2, 1},     {"9", 60, 1, 6, 1},    {"9", 61, 1, 8, 1},
+        {"9", 62, 545, 84, 71},  {"9", 63, 59, 21, 48},  {"9", 64, 65, 16, 23}, {"9", 65, 8, 0, 1},
+        {"9", 66, 23, 15, 29},   {"9", 67, 1, 42, 1},    {"9", 70, 86, 20, 77}, {"9", 73, 1, 10, 1},
+        {"9", 82, 1, 21, 1},     {"11", 0, 1, 27, 1},    {"15", 2, 5, 0, 1},    {"15", 14, 8, 0, 1},
+        {"15", 24, 4, 0, 1},     {"15", 25, 95, 0, 1},   {"15", 29, 74, 15, 1}, {"15", 30, 1, 28, 1},
+        {"15", 31, 118, 30, 53}, {"15", 32, 80, 27, 50}, {"15", 33, 30, 0, 1},  {"15", 34, 1, 0, 2},
+        {"15", 35, 84, 0, 1},    {"15", 36, 9, 0, 1},    {"15", 37, 20, 0, 1},  {"15", 38, 1, 4, 3},
     };
     std::map<std::pair<std::string, int>, Min> wanted;
     for (const Min& m : minima)
@@ -273,7 +293,9 @@ TEST_F(DataBuilder, MarkersAreWhereTheGameLooks)
         std::string path;
         int frame, module;
     } cases[] = {
-        {"15_P/Bricks_Menu.bsprite", 0, 50}, {"15_P/Bricks_Menu.bsprite", 0, 51}, {"15_P/Bricks_Menu.bsprite", 0, 52},
+        {"15_P/Bricks_Menu.bsprite", 0, 50},
+        {"15_P/Bricks_Menu.bsprite", 0, 51},
+        {"15_P/Bricks_Menu.bsprite", 0, 52},
         {"15_P/menu_title.bsprite", 0, 2},
     };
     for (const auto& c : cases) {
@@ -424,24 +446,25 @@ TEST_F(DataBuilder, TheMapAndLevelLayersHoldWhatTheirScreensRead)
         return out;
     };
     const std::string layers = s_root + "/app/native/data/14/GUIlevel";
-    const auto map = rows(layers + "12.layers");   // layer 11
+    const auto map = rows(layers + "12.layers");  // layer 11
     ASSERT_EQ(map.size(), 87u);
     EXPECT_EQ(map[86][1], 2) << "the description is a text area";
-    const auto levels = rows(layers + "29.layers");   // layer 28
+    const auto levels = rows(layers + "29.layers");  // layer 28
     ASSERT_EQ(levels.size(), 122u);
     // Columns: element, kind, id, x, y, n, then values 5 onward.
     for (int i = 0; i < 13; ++i) {
         EXPECT_EQ(levels[size_t(4 + i)][1], 1) << i;
-        EXPECT_EQ(levels[size_t(4 + i)][6], 32) << i;    // GUI 32's button
-        EXPECT_EQ(levels[size_t(37 + i)][1], 2) << i;    // label boxes are text areas
+        EXPECT_EQ(levels[size_t(4 + i)][6], 32) << i;  // GUI 32's button
+        EXPECT_EQ(levels[size_t(37 + i)][1], 2) << i;  // label boxes are text areas
     }
     for (int l = 0; l < 7; ++l)
-        EXPECT_EQ(levels[size_t(115 + l)][6], 14) << l;   // the location's picture
+        EXPECT_EQ(levels[size_t(115 + l)][6], 14) << l;  // the location's picture
     for (int t : {49, 50, 51, 52, 53, 69})
         EXPECT_EQ(levels[size_t(t)][1], 2) << t;
 
     CAISprite gui;
-    const std::string& bytes = file(formats::sprites::ModeFolder("15") + "/" + FindPackTable("15")->names[32] + ".bsprite");
+    const std::string& bytes =
+        file(formats::sprites::ModeFolder("15") + "/" + FindPackTable("15")->names[32] + ".bsprite");
     ASSERT_TRUE(gui.Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "gui 32"));
     std::set<int> looks;
     for (int anim : {8, 9, 11, 12, 14, 16, 19, 20, 21}) {
@@ -465,7 +488,8 @@ TEST_F(DataBuilder, TheShopLayersAndPicturesHoldWhatTheirScreensRead)
     } sizes[] = {{3, 52, 16}, {5, 30, 0}, {6, 18, 0}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(s.layer);
-        const test::ToolResult r = test::runTool("layers " + test::quoted(layers + std::to_string(s.layer + 1) + ".layers"));
+        const test::ToolResult r =
+            test::runTool("layers " + test::quoted(layers + std::to_string(s.layer + 1) + ".layers"));
         ASSERT_EQ(r.status, 0) << r.err;
         std::vector<std::vector<int>> rows;
         std::istringstream lines(r.out);

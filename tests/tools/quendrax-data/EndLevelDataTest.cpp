@@ -44,26 +44,26 @@ TEST(EndLevelData, TheWinsLayersAndWhatTheWinPlays)
     ASSERT_FALSE(root.empty()) << why;
     const fs::path data = fs::path(root) / "app/native/data";
 
-    const auto win = layerRows((data / "14/GUIlevel27.layers").string());   // layer 26
+    const auto win = layerRows((data / "14/GUIlevel27.layers").string());  // layer 26
     ASSERT_EQ(win.size(), 5u);
     for (int e : {3, 4}) {
-        EXPECT_EQ(win[size_t(e)][1], 1) << e;    // graphics whose frame gives the rectangle
-        EXPECT_EQ(win[size_t(e)][6], 29) << e;   // of the touch sheet, loaded in every level
+        EXPECT_EQ(win[size_t(e)][1], 1) << e;   // graphics whose frame gives the rectangle
+        EXPECT_EQ(win[size_t(e)][6], 29) << e;  // of the touch sheet, loaded in every level
     }
     EXPECT_EQ(win[3][3] + 44 - 20, 300) << "the target's centre on the 600-px screen";
 
-    const auto hosts = layerRows((data / "14/GUIlevel28.layers").string());   // layer 27
+    const auto hosts = layerRows((data / "14/GUIlevel28.layers").string());  // layer 27
     ASSERT_EQ(hosts.size(), 7u);
     for (size_t h = 0; h < hosts.size(); ++h) {
         ASSERT_GE(hosts[h].size(), 10u) << h;
-        EXPECT_GT(hosts[h][6], 0) << h;                            // text width
-        EXPECT_GT(hosts[h][7], 0) << h;                            // text height
-        EXPECT_TRUE(hosts[h][8] >= 3 && hosts[h][8] <= 8) << h;    // a font sprite
+        EXPECT_GT(hosts[h][6], 0) << h;                          // text width
+        EXPECT_GT(hosts[h][7], 0) << h;                          // text height
+        EXPECT_TRUE(hosts[h][8] >= 3 && hosts[h][8] <= 8) << h;  // a font sprite
     }
 
     for (int h = 0; h < 7; ++h)
         EXPECT_TRUE(fs::exists(data / "7_P" / (std::string(PACK_HOSTS_7_NAME[h]) + ".bsprite"))) << h;
-    EXPECT_TRUE(fs::exists(data / SOUND_FILE_NAMES[16]));   // music is read from the data folder too
+    EXPECT_TRUE(fs::exists(data / SOUND_FILE_NAMES[16]));  // music is read from the data folder too
     EXPECT_STRNE(SOUND_FILE_NAMES[71], "");
     for (int type = 83; type <= 91; ++type)
         EXPECT_TRUE(fs::exists(data / g_chEffectFileName[type])) << type;

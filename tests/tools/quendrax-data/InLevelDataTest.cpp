@@ -65,11 +65,11 @@ TEST(InLevelData, LayersHoldTheElementsTheirScreensRead)
         const auto elements = LayerRows(root, row.layer);
         ASSERT_EQ(elements.size(), row.count);
         for (int t : row.texts)
-            EXPECT_EQ(elements[size_t(t)][1], 2) << t;   // a text area
+            EXPECT_EQ(elements[size_t(t)][1], 2) << t;  // a text area
         for (int g : row.touchGraphics) {
             EXPECT_EQ(elements[size_t(g)][1], 1) << g;
-            EXPECT_EQ(elements[size_t(g)][6], 11) << g;   // the touch sprite
-            EXPECT_EQ(elements[size_t(g)][11], 0) << g;   // painted by its screen, not with the visible ones
+            EXPECT_EQ(elements[size_t(g)][6], 11) << g;  // the touch sprite
+            EXPECT_EQ(elements[size_t(g)][11], 0) << g;  // painted by its screen, not with the visible ones
         }
     }
     const auto keys = LayerRows(root, 7);
@@ -146,7 +146,7 @@ TEST(InLevelData, ArcFramesAreTheirPiecesBoxes)
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
-    for (const int item : {11, 13}) {   // the arcs, the frozen arcs
+    for (const int item : {11, 13}) {  // the arcs, the frozen arcs
         CAISprite arcs;
         ASSERT_TRUE(LoadSprite(root, item, arcs, "9"));
         ASSERT_GE(arcs.m_frameCount, 40);
@@ -155,13 +155,14 @@ TEST(InLevelData, ArcFramesAreTheirPiecesBoxes)
             const int pieces = radius == 3 ? 2 : 4, k = base < 8 ? base : (base - 8) % 16;
             const double a0 = 90.0 * k / pieces, a1 = 90.0 * (k + 1) / pieces;
             ASSERT_GE(arcs.m_frameRects.size(), size_t(4 * f + 4));
-            const int16_t* box = &arcs.m_frameRects[size_t(4 * f)];   // x, y, width, height
+            const int16_t* box = &arcs.m_frameRects[size_t(4 * f)];  // x, y, width, height
             const int r[4] = {box[0], box[1], box[0] + box[2], box[1] + box[3]};
             double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
             for (double d = radius * 24 - 22; d <= radius * 24 - 2; d += 4)
                 for (double a = a0 + 1; a <= a1 - 1; a += 0.5) {
                     const double x = d * std::cos(a * M_PI / 180), y = d * std::sin(a * M_PI / 180);
-                    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+                    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y),
+                    maxY = std::max(maxY, y);
                 }
             SCOPED_TRACE("item " + std::to_string(item) + " frame " + std::to_string(f));
             EXPECT_LE(r[0], minX);

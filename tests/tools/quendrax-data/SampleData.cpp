@@ -31,7 +31,7 @@ int runDataBuilder(const std::string& dir, std::string* output)
 std::string sampleDataRoot(std::string* why)
 {
     namespace fs = std::filesystem;
-    struct stat info{};
+    struct stat info {};
     if (stat(QUENDRAX_DATA, &info) != 0) {
         if (why)
             *why = "no builder at " + std::string(QUENDRAX_DATA);

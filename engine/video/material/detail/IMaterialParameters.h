@@ -107,21 +107,12 @@ public:
     // Matrices: the converting forms are the same operations.
     bool setParameter(unsigned short id, unsigned index, const Matrix& m) { return setMatrix(id, index, m); }
     bool setParameter(unsigned short id, const Matrix& m) { return setMatrix(id, 0, m); }
-    bool getParameter(unsigned short id, unsigned index, Matrix& out) const
-    {
-        return getMatrix(id, index, out);
-    }
+    bool getParameter(unsigned short id, unsigned index, Matrix& out) const { return getMatrix(id, index, out); }
     bool getParameter(unsigned short id, Matrix& out) const { return getMatrix(id, 0, out); }
     // Matrix arrays go through the whole-array templates (a stride of 0 means one matrix).
-    bool setParameterCvt(unsigned short id, unsigned index, const Matrix& m)
-    {
-        return setMatrix(id, index, m);
-    }
+    bool setParameterCvt(unsigned short id, unsigned index, const Matrix& m) { return setMatrix(id, index, m); }
     bool setParameterCvt(unsigned short id, const Matrix& m) { return setMatrix(id, 0, m); }
-    bool getParameterCvt(unsigned short id, unsigned index, Matrix& out) const
-    {
-        return getMatrix(id, index, out);
-    }
+    bool getParameterCvt(unsigned short id, unsigned index, Matrix& out) const { return getMatrix(id, index, out); }
     bool getParameterCvt(unsigned short id, Matrix& out) const { return getMatrix(id, 0, out); }
 
     // Untyped forms: dispatch on the value type to the natural element form; 0, 9, 10 and
@@ -150,13 +141,11 @@ public:
     {
         return const_cast<IMaterialParameters*>(this)->untypedOne(id, index, type, data, false, false);
     }
-    bool setParameterCvt(unsigned short id, unsigned index, E_SHADER_PARAMETER_VALUE_TYPE type,
-                         const void* data)
+    bool setParameterCvt(unsigned short id, unsigned index, E_SHADER_PARAMETER_VALUE_TYPE type, const void* data)
     {
         return untypedOne(id, index, type, const_cast<void*>(data), true, true);
     }
-    bool getParameterCvt(unsigned short id, unsigned index, E_SHADER_PARAMETER_VALUE_TYPE type,
-                         void* data) const
+    bool getParameterCvt(unsigned short id, unsigned index, E_SHADER_PARAMETER_VALUE_TYPE type, void* data) const
     {
         return const_cast<IMaterialParameters*>(this)->untypedOne(id, index, type, data, true, false);
     }
@@ -176,8 +165,7 @@ public:
 protected:
     unsigned char* element(const SShaderParameterDef* def, unsigned index)
     {
-        return getThis()->getParameterBlock() + def->index +
-               size_t(index) * SInspect::ValueTypeSize[def->valueType];
+        return getThis()->getParameterBlock() + def->index + size_t(index) * SInspect::ValueTypeSize[def->valueType];
     }
     const unsigned char* element(const SShaderParameterDef* def, unsigned index) const
     {
@@ -207,10 +195,8 @@ private:
     static bool accepts(unsigned vt, bool convert)
     {
         constexpr int natural = SValueTypeOf<T>::value;
-        if constexpr (natural == ESPVT_SAMPLER2D)
-            return SInspect::isSampler(vt);
-        else
-            return convert ? SInspect::canConvert(unsigned(natural), vt) : vt == unsigned(natural);
+        if constexpr (natural == ESPVT_SAMPLER2D) return SInspect::isSampler(vt);
+        else return convert ? SInspect::canConvert(unsigned(natural), vt) : vt == unsigned(natural);
     }
 
     template <class T>
@@ -238,8 +224,7 @@ private:
     {
         return untypedDispatch(id, int(index), type, data, 0, convert, set);
     }
-    bool untypedDispatch(unsigned short id, int index, unsigned type, void* data, int stride, bool convert,
-                         bool set);
+    bool untypedDispatch(unsigned short id, int index, unsigned type, void* data, int stride, bool convert, bool set);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -275,24 +260,20 @@ bool IMaterialParameters<O, B>::getOne(unsigned short id, unsigned index, T& out
     const SShaderParameterDef* d = def(id);
     if (!d || index >= d->arraySize || !accepts<T>(d->valueType, convert)) return false;
     const unsigned char* at = element(d, index);
-    if constexpr (std::is_same_v<T, TexturePtr>)
-        out = loadPointer<ITexture>(at);
-    else if constexpr (std::is_same_v<T, LightPtr>)
-        out = loadPointer<CLight>(at);
-    else
-        loadElement(at, d->valueType, out);
+    if constexpr (std::is_same_v<T, TexturePtr>) out = loadPointer<ITexture>(at);
+    else if constexpr (std::is_same_v<T, LightPtr>) out = loadPointer<CLight>(at);
+    else loadElement(at, d->valueType, out);
     return true;
 }
 
 template <class O, class B>
-bool IMaterialParameters<O, B>::setTextureElement(const SShaderParameterDef* d, unsigned char* at,
-                                                  ITexture* texture, bool inArray)
+bool IMaterialParameters<O, B>::setTextureElement(const SShaderParameterDef* d, unsigned char* at, ITexture* texture,
+                                                  bool inArray)
 {
     if (texture && textureSamplerType(texture) != d->valueType) {
         if (inArray) {
             const char* const* names = getStringsInternal((E_SHADER_PARAMETER_VALUE_TYPE*)nullptr);
-            os::Printer::logf(ELL_ERROR,
-                              "Material Parameter Error: trying to set parameter %s of type %s from type %s",
+            os::Printer::logf(ELL_ERROR, "Material Parameter Error: trying to set parameter %s of type %s from type %s",
                               d->name.c_str(), d->valueType < ESPVT_COUNT ? names[d->valueType] : "unknown",
                               names[textureSamplerType(texture)]);
         }
@@ -310,8 +291,7 @@ template <class O, class B>
 template <class T>
 bool IMaterialParameters<O, B>::setAll(unsigned short id, const T* values, int stride, bool convert)
 {
-    if constexpr (std::is_same_v<T, Matrix>)
-        return setMatrices(id, values, stride);
+    if constexpr (std::is_same_v<T, Matrix>) return setMatrices(id, values, stride);
     else {
         static_assert(SIsValidSetMaterialParamaterOverload<T>::value, "not a parameter element form");
         const SShaderParameterDef* d = def(id);
@@ -321,8 +301,7 @@ bool IMaterialParameters<O, B>::setAll(unsigned short id, const T* values, int s
         getThis()->setDirty();
         if constexpr (std::is_same_v<T, TexturePtr>) {
             for (unsigned i = 0; i < d->arraySize; ++i)
-                setTextureElement(d, element(d, i),
-                                  reinterpret_cast<const TexturePtr*>(from + i * step)->get(), true);
+                setTextureElement(d, element(d, i), reinterpret_cast<const TexturePtr*>(from + i * step)->get(), true);
         } else if constexpr (std::is_same_v<T, LightPtr>) {
             for (unsigned i = 0; i < d->arraySize; ++i) {
                 unsigned char* at = element(d, i);
@@ -352,8 +331,7 @@ template <class O, class B>
 template <class T>
 bool IMaterialParameters<O, B>::getAll(unsigned short id, T* out, int stride, bool convert) const
 {
-    if constexpr (std::is_same_v<T, Matrix>)
-        return getMatrices(id, out, stride);
+    if constexpr (std::is_same_v<T, Matrix>) return getMatrices(id, out, stride);
     else {
         static_assert(SIsValidSetMaterialParamaterOverload<T>::value, "not a parameter element form");
         const SShaderParameterDef* d = def(id);
@@ -424,8 +402,8 @@ bool IMaterialParameters<O, B>::setMatrices(unsigned short id, const Matrix* val
     const size_t step = stride ? size_t(stride) : sizeof(Matrix);
     getThis()->setDirty();
     for (unsigned i = 0; i < d->arraySize; ++i)
-        storeMatrix(element(d, i), *reinterpret_cast<const Matrix*>(
-                                       reinterpret_cast<const unsigned char*>(values) + i * step));
+        storeMatrix(element(d, i),
+                    *reinterpret_cast<const Matrix*>(reinterpret_cast<const unsigned char*>(values) + i * step));
     return true;
 }
 
@@ -445,8 +423,7 @@ bool IMaterialParameters<O, B>::getMatrices(unsigned short id, Matrix* out, int 
 
 template <class O, class B>
 template <class T>
-bool IMaterialParameters<O, B>::untypedAs(unsigned short id, int index, void* data, int stride, bool convert,
-                                          bool set)
+bool IMaterialParameters<O, B>::untypedAs(unsigned short id, int index, void* data, int stride, bool convert, bool set)
 {
     if (index < 0) {
         if (set)
@@ -463,54 +440,36 @@ bool IMaterialParameters<O, B>::untypedAs(unsigned short id, int index, void* da
 }
 
 template <class O, class B>
-bool IMaterialParameters<O, B>::untypedDispatch(unsigned short id, int index, unsigned type, void* data,
-                                                int stride, bool convert, bool set)
+bool IMaterialParameters<O, B>::untypedDispatch(unsigned short id, int index, unsigned type, void* data, int stride,
+                                                bool convert, bool set)
 {
     switch (type) {
-        case ESPVT_INT:
-            return untypedAs<int>(id, index, data, stride, convert, set);
-        case ESPVT_INT2:
-            return untypedAs<core::vector2d<int>>(id, index, data, stride, convert, set);
-        case ESPVT_INT3:
-            return untypedAs<core::vector3d<int>>(id, index, data, stride, convert, set);
-        case ESPVT_INT4:
-            return untypedAs<core::vector4d<int>>(id, index, data, stride, convert, set);
-        case ESPVT_FLOAT:
-            return untypedAs<float>(id, index, data, stride, convert, set);
-        case ESPVT_FLOAT2:
-            return untypedAs<core::vector2d<float>>(id, index, data, stride, convert, set);
-        case ESPVT_FLOAT3:
-            return untypedAs<core::vector3d<float>>(id, index, data, stride, convert, set);
-        case ESPVT_FLOAT4:
-            return untypedAs<core::vector4d<float>>(id, index, data, stride, convert, set);
-        case ESPVT_FLOAT4X4:
-            return untypedAs<Matrix>(id, index, data, stride, convert, set);
-        case ESPVT_SAMPLER2D:
-        case ESPVT_SAMPLER3D:
-        case ESPVT_SAMPLERCUBE:
-        case ESPVT_SAMPLERRECT:
-            return untypedAs<TexturePtr>(id, index, data, stride, convert, set);
-        case ESPVT_COLOR:
-            return untypedAs<SColor>(id, index, data, stride, convert, set);
-        case ESPVT_COLORF:
-            return untypedAs<SColorf>(id, index, data, stride, convert, set);
-        case ESPVT_LIGHT:
-            return untypedAs<LightPtr>(id, index, data, stride, convert, set);
-        default:
-            return false;
+    case ESPVT_INT: return untypedAs<int>(id, index, data, stride, convert, set);
+    case ESPVT_INT2: return untypedAs<core::vector2d<int>>(id, index, data, stride, convert, set);
+    case ESPVT_INT3: return untypedAs<core::vector3d<int>>(id, index, data, stride, convert, set);
+    case ESPVT_INT4: return untypedAs<core::vector4d<int>>(id, index, data, stride, convert, set);
+    case ESPVT_FLOAT: return untypedAs<float>(id, index, data, stride, convert, set);
+    case ESPVT_FLOAT2: return untypedAs<core::vector2d<float>>(id, index, data, stride, convert, set);
+    case ESPVT_FLOAT3: return untypedAs<core::vector3d<float>>(id, index, data, stride, convert, set);
+    case ESPVT_FLOAT4: return untypedAs<core::vector4d<float>>(id, index, data, stride, convert, set);
+    case ESPVT_FLOAT4X4: return untypedAs<Matrix>(id, index, data, stride, convert, set);
+    case ESPVT_SAMPLER2D:
+    case ESPVT_SAMPLER3D:
+    case ESPVT_SAMPLERCUBE:
+    case ESPVT_SAMPLERRECT: return untypedAs<TexturePtr>(id, index, data, stride, convert, set);
+    case ESPVT_COLOR: return untypedAs<SColor>(id, index, data, stride, convert, set);
+    case ESPVT_COLORF: return untypedAs<SColorf>(id, index, data, stride, convert, set);
+    case ESPVT_LIGHT: return untypedAs<LightPtr>(id, index, data, stride, convert, set);
+    default: return false;
     }
 }
 
 template <class O, class B>
 template <class T>
-bool IMaterialParameters<O, B>::setParameterElement(unsigned short id, unsigned index,
-                                                    unsigned char component, T value)
+bool IMaterialParameters<O, B>::setParameterElement(unsigned short id, unsigned index, unsigned char component, T value)
 {
-    static_assert(SIsValidSetMaterialParameterElementOverload<T>::value,
-                  "components are float, int or unsigned char");
-    constexpr unsigned base = std::is_same_v<T, float> ? ESPVT_FLOAT
-                              : std::is_same_v<T, int> ? ESPVT_INT
-                                                       : ESPVT_UBYTE;
+    static_assert(SIsValidSetMaterialParameterElementOverload<T>::value, "components are float, int or unsigned char");
+    constexpr unsigned base = std::is_same_v<T, float> ? ESPVT_FLOAT : std::is_same_v<T, int> ? ESPVT_INT : ESPVT_UBYTE;
     const SShaderParameterDef* d = def(id);
     if (!d || SInspect::ValueTypeBaseType[d->valueType] != base ||
         component >= SInspect::ValueTypeArraySize[d->valueType] || index >= d->arraySize)
@@ -547,8 +506,7 @@ void IMaterialParameters<O, B>::grabParameters()
         for (unsigned i = 0; i < d->arraySize; ++i) {
             unsigned char* at = element(d, i);
             if (d->valueType == ESPVT_FLOAT4X4) {
-                if (const Matrix* source = loadPointer<Matrix>(at))
-                    storePointer(at, takeParameterMatrix(*source));
+                if (const Matrix* source = loadPointer<Matrix>(at)) storePointer(at, takeParameterMatrix(*source));
             } else if (d->valueType == ESPVT_LIGHT) {
                 grabReference(loadPointer<CLight>(at));
             } else {

@@ -97,13 +97,11 @@ struct SIsValidSetMaterialParamaterOverload : std::bool_constant<(SValueTypeOf<T
 
 template <class T>
 struct SIsValidSetMaterialParameterElementOverload
-    : std::bool_constant<std::is_same_v<T, float> || std::is_same_v<T, int> ||
-                         std::is_same_v<T, unsigned char>> {
+    : std::bool_constant<std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, unsigned char>> {
 };
 
 template <class T>
-struct SIsPlain
-    : std::bool_constant<(SValueTypeOf<T>::value >= 0 && SValueTypeOf<T>::value <= ESPVT_COLORF)> {
+struct SIsPlain : std::bool_constant<(SValueTypeOf<T>::value >= 0 && SValueTypeOf<T>::value <= ESPVT_COLORF)> {
 };
 
 inline unsigned char colorByte(float c)
@@ -164,10 +162,8 @@ bool storeElement(unsigned char* dst, unsigned vt, const T& value, bool colorTol
     if constexpr (from == ESPVT_INT || from == ESPVT_FLOAT) {
         if (vt == ESPVT_INT) {
             int next;
-            if constexpr (from == ESPVT_INT)
-                next = value;
-            else
-                next = floatToInt(value);
+            if constexpr (from == ESPVT_INT) next = value;
+            else next = floatToInt(value);
             int old;
             std::memcpy(&old, dst, 4);
             std::memcpy(dst, &next, 4);
@@ -181,8 +177,7 @@ bool storeElement(unsigned char* dst, unsigned vt, const T& value, bool colorTol
     } else if constexpr (from == ESPVT_FLOAT4 || from == ESPVT_COLOR || from == ESPVT_COLORF) {
         if (vt == ESPVT_COLOR) {
             SColor next;
-            if constexpr (from == ESPVT_COLOR)
-                next = value;
+            if constexpr (from == ESPVT_COLOR) next = value;
             else {
                 float f[4];
                 toFloats(value, f);
@@ -226,10 +221,8 @@ void loadElement(const unsigned char* src, unsigned vt, T& out)
         } else {
             float v;
             std::memcpy(&v, src, 4);
-            if constexpr (std::is_same_v<T, int>)
-                out = floatToInt(v);
-            else
-                out = v;
+            if constexpr (std::is_same_v<T, int>) out = floatToInt(v);
+            else out = v;
         }
     } else if constexpr (to == ESPVT_FLOAT4 || to == ESPVT_COLOR || to == ESPVT_COLORF) {
         float f[4];
@@ -246,10 +239,8 @@ void loadElement(const unsigned char* src, unsigned vt, T& out)
         }
         if constexpr (to == ESPVT_COLOR)
             out = SColor(colorByte(f[0]), colorByte(f[1]), colorByte(f[2]), colorByte(f[3]));
-        else if constexpr (to == ESPVT_COLORF)
-            out = SColorf(f[0], f[1], f[2], f[3]);
-        else
-            out = core::vector4d<float>(f[0], f[1], f[2], f[3]);
+        else if constexpr (to == ESPVT_COLORF) out = SColorf(f[0], f[1], f[2], f[3]);
+        else out = core::vector4d<float>(f[0], f[1], f[2], f[3]);
     } else {
         std::memcpy(&out, src, sizeof(T));
     }

@@ -33,12 +33,11 @@ const unsigned int SShaderParameterTypeInspection::Convertions[ESPVT_COUNT] = {b
                                                                                bit(ESPVT_LIGHT)};
 
 const unsigned int SShaderParameterTypeInspection::ValueTypeBaseType[ESPVT_COUNT] = {
-    ESPVT_UBYTE,       ESPVT_INT,   ESPVT_INT,       ESPVT_INT,       ESPVT_INT,
-    ESPVT_FLOAT,       ESPVT_FLOAT, ESPVT_FLOAT,     ESPVT_FLOAT,     ESPVT_FLOAT,
-    ESPVT_FLOAT,       ESPVT_FLOAT, ESPVT_SAMPLER2D, ESPVT_SAMPLER3D, ESPVT_SAMPLERCUBE,
-    ESPVT_SAMPLERRECT, ESPVT_UBYTE, ESPVT_FLOAT,     ESPVT_LIGHT};
+    ESPVT_UBYTE,       ESPVT_INT,         ESPVT_INT,   ESPVT_INT,   ESPVT_INT,   ESPVT_FLOAT,     ESPVT_FLOAT,
+    ESPVT_FLOAT,       ESPVT_FLOAT,       ESPVT_FLOAT, ESPVT_FLOAT, ESPVT_FLOAT, ESPVT_SAMPLER2D, ESPVT_SAMPLER3D,
+    ESPVT_SAMPLERCUBE, ESPVT_SAMPLERRECT, ESPVT_UBYTE, ESPVT_FLOAT, ESPVT_LIGHT};
 
-const unsigned char SShaderParameterTypeInspection::ValueTypeArraySize[ESPVT_COUNT] = {
-    1, 1, 2, 3, 4, 1, 2, 3, 4, 4, 9, 16, 1, 1, 1, 1, 4, 4, 1};
+const unsigned char SShaderParameterTypeInspection::ValueTypeArraySize[ESPVT_COUNT] = {1, 1,  2, 3, 4, 1, 2, 3, 4, 4,
+                                                                                       9, 16, 1, 1, 1, 1, 4, 4, 1};
 
 }  // namespace pravik::video::detail

@@ -14,7 +14,8 @@ struct Counted {
 void intrusive_ptr_add_ref(Counted* c) { ++c->refs; }
 void intrusive_ptr_release(Counted* c)
 {
-    if (--c->refs == 0) delete c;
+    if (--c->refs == 0)
+        delete c;
 }
 
 int g_removed = 0;
@@ -30,7 +31,8 @@ const char* kNames[] = {"a", "b", "c", "d", "e", "f", "g"};
 
 void fill(Registry& r, int n)
 {
-    for (int i = 0; i < n; ++i) ASSERT_EQ(r.insert(kNames[i], Ptr(new Counted), false), i);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(r.insert(kNames[i], Ptr(new Counted), false), i);
 }
 
 char* owned(const char* text)
@@ -106,9 +108,7 @@ TEST(SIDedCollection, RemoveAllAndRemoveUnusedLeaveEntriesInUse)
         Registry r;
         fill(r, 4);
         Ptr held = r.get(2);
-        const unsigned short removed = form == 0   ? r.removeAll()
-                                       : form == 1 ? r.removeUnused()
-                                                   : r.removeAll(true);
+        const unsigned short removed = form == 0 ? r.removeAll() : form == 1 ? r.removeUnused() : r.removeAll(true);
         EXPECT_EQ(removed, form == 2 ? 4 : 3);
         EXPECT_EQ(r.size(), form == 2 ? 0 : 1);
         EXPECT_EQ(r.getId("c"), form == 2 ? 0xffff : 2);
@@ -175,8 +175,10 @@ TEST(SIDedCollection, RefusesAFullTableAndNullNames)
     Registry r;
     std::vector<std::string> names;
     names.reserve(0xffff);
-    for (unsigned i = 0; i < 0xffff; ++i) names.push_back("n" + std::to_string(i));
-    for (unsigned i = 0; i < 0xfffe; ++i) ASSERT_EQ(r.insert(names[i].c_str(), Ptr(new Counted), false), i);
+    for (unsigned i = 0; i < 0xffff; ++i)
+        names.push_back("n" + std::to_string(i));
+    for (unsigned i = 0; i < 0xfffe; ++i)
+        ASSERT_EQ(r.insert(names[i].c_str(), Ptr(new Counted), false), i);
     EXPECT_EQ(r.insert(names[0xfffe].c_str(), Ptr(new Counted), false), 0xfffe);
     EXPECT_EQ(r.insert(owned("one too many"), Ptr(new Counted), true), 0xffff);
     EXPECT_EQ(r.size(), 0xffff);

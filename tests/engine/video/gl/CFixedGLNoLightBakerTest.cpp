@@ -18,7 +18,8 @@ protected:
     std::vector<std::pair<unsigned, unsigned>> layout(const scene::CAppendMeshBuffer& b)
     {
         std::vector<std::pair<unsigned, unsigned>> out;
-        for (unsigned char s : b.ConfiguredStreams) out.emplace_back(s, b.getVertexStreams()->begin()[s].offset);
+        for (unsigned char s : b.ConfiguredStreams)
+            out.emplace_back(s, b.getVertexStreams()->begin()[s].offset);
         return out;
     }
     test::ProcessBufferHeap heap;
@@ -45,7 +46,8 @@ TEST_F(BakerTest, LayoutsAddAColourWhereTheBakerBakesOne)
 
 TEST_F(BakerTest, NoLightBakerBakesTheDiffuseColourAndIgnoresItForCompatibility)
 {
-    auto shader = test::addTestShader(*driver, "diffuse", {{"Diffuse", ESPT_DIFFUSE_COLOR, ESPVT_COLOR}}, {EVA_POSITION});
+    auto shader =
+        test::addTestShader(*driver, "diffuse", {{"Diffuse", ESPT_DIFFUSE_COLOR, ESPVT_COLOR}}, {EVA_POSITION});
     auto renderer = driver->getMaterialRendererManager()->get(test::buildRenderer(*driver, "diffuse renderer", shader));
     auto red = CMaterial::allocate(renderer), blue = CMaterial::allocate(renderer);
     red->setParameter(0, 0, SColor(255, 0, 0, 255));
@@ -82,8 +84,8 @@ TEST_F(BakerTest, NoLightBakerBakesTheDiffuseColourAndIgnoresItForCompatibility)
     moved.setTranslation({10, 0, 0});
     driver->setTransform(ETS_WORLD, moved);
     ASSERT_TRUE(buffer.map());
-    noLight.bake(streams.get(), &triangle, red.get(), 0, map, buffer.getVertexStreams().get(), &buffer.getPrimitiveStream(),
-                 batch.get(), nullptr, driver.get(), 0, 3, 0, 1, 2, 0, 0xffffffffu);
+    noLight.bake(streams.get(), &triangle, red.get(), 0, map, buffer.getVertexStreams().get(),
+                 &buffer.getPrimitiveStream(), batch.get(), nullptr, driver.get(), 0, 3, 0, 1, 2, 0, 0xffffffffu);
     buffer.unmap();
     const auto* bytes = static_cast<const unsigned char*>(buffer.VertexBuffer->getData());
     for (unsigned v = 2; v < 5; ++v) {

@@ -63,9 +63,8 @@ std::string parameterList(const IShader& s)
 std::string lightParameters(unsigned light)
 {
     std::string out;
-    for (const char* n :
-         {"Light Position", "Light Direction", "Light Attenuation", "Light Ambient Color",
-          "Light Diffuse Color", "Light Specular Color", "Light Spot Exponent", "Light Spot Cutoff"})
+    for (const char* n : {"Light Position", "Light Direction", "Light Attenuation", "Light Ambient Color",
+                          "Light Diffuse Color", "Light Specular Color", "Light Spot Exponent", "Light Spot Cutoff"})
         out += std::string(n) + " [" + std::to_string(light) + "];";
     return out;
 }
@@ -86,16 +85,9 @@ TEST_F(FixedGLShaders, DerivationTable)
     };
     std::vector<SCase> cases;
     {
-        SCase c{"one textured unit",
-                {},
-                {},
-                6,
-                "Position TexCoord0 Color0 ",
-                "Diffuse Color;Texture0;Texture Matrix0;",
-                1u << 1 | 1u << 18,
-                {0},
-                {},
-                0xff};
+        SCase c{
+            "one textured unit", {},  {}, 6,   "Position TexCoord0 Color0 ", "Diffuse Color;Texture0;Texture Matrix0;",
+            1u << 1 | 1u << 18,  {0}, {}, 0xff};
         c.fs.setActiveUnitCount(1);
         cases.push_back(c);
     }
@@ -117,8 +109,7 @@ TEST_F(FixedGLShaders, DerivationTable)
         cases.push_back(c);
     }
     {
-        SCase c{"point sprite unit",       {},       {}, 6,  "Position Color0 ",
-                "Diffuse Color;Texture0;", 1u << 18, {}, {}, 0xff};
+        SCase c{"point sprite unit", {}, {}, 6, "Position Color0 ", "Diffuse Color;Texture0;", 1u << 18, {}, {}, 0xff};
         c.fs.setActiveUnitCount(1);
         c.fs.setPointSpriteCoordReplace(0, true);
         cases.push_back(c);
@@ -145,18 +136,17 @@ TEST_F(FixedGLShaders, DerivationTable)
         cases.push_back(c);
     }
     {
-        SCase c{
-            "fog, alpha test, blend unit, constant colour",
-            {},
-            {},
-            6,
-            "Position TexCoord0 TexCoord1 ",
-            "Diffuse Color;Alpha Ref;Texture0;Texture Matrix0;Texture1;Texture Matrix1;Texture Env Color1;"
-            "Fog Start End0;Fog Color0;ColorGen Constant Color;",
-            1u << 1 | 1u << 2,
-            {0, 1},
-            {},
-            0xff};
+        SCase c{"fog, alpha test, blend unit, constant colour",
+                {},
+                {},
+                6,
+                "Position TexCoord0 TexCoord1 ",
+                "Diffuse Color;Alpha Ref;Texture0;Texture Matrix0;Texture1;Texture Matrix1;Texture Env Color1;"
+                "Fog Start End0;Fog Color0;ColorGen Constant Color;",
+                1u << 1 | 1u << 2,
+                {0, 1},
+                {},
+                0xff};
         c.vs.setFogMode(EFM_LINEAR);
         c.vs.setColorGen(ECG_CONSTANT_COLOR);
         c.fs.setAlphaTestEnable(true);
@@ -173,8 +163,7 @@ TEST_F(FixedGLShaders, DerivationTable)
         EXPECT_EQ(shader.getDriverArrayMask(), c.arrayMask);
         EXPECT_EQ(shader.getUnitListEnd(0), c.firstRun.size());
         EXPECT_EQ(shader.getUnitListEnd(1), c.firstRun.size() + c.secondRun.size());
-        std::vector<unsigned char> units(shader.getUnitList(),
-                                         shader.getUnitList() + shader.getUnitListEnd(1));
+        std::vector<unsigned char> units(shader.getUnitList(), shader.getUnitList() + shader.getUnitListEnd(1));
         std::vector<unsigned char> expected = c.firstRun;
         expected.insert(expected.end(), c.secondRun.begin(), c.secondRun.end());
         EXPECT_EQ(units, expected);
@@ -194,9 +183,8 @@ TEST_F(FixedGLShaders, DriverLimitsCapUnitsAndLights)
     SFixedGLShaderFragmentState fs;
     fs.setActiveUnitCount(2);
     CFixedGLShader shader(0, "s", &vs, &fs, nullptr);
-    EXPECT_EQ(parameterList(shader),
-              "Diffuse Color;Specular Color;Emsission Color;Shininess;Scene Ambient Light;" +
-                  lightParameters(0) + "Texture0;Texture Matrix0;");
+    EXPECT_EQ(parameterList(shader), "Diffuse Color;Specular Color;Emsission Color;Shininess;Scene Ambient Light;" +
+                                         lightParameters(0) + "Texture0;Texture Matrix0;");
     EXPECT_EQ(shader.getParameters(ESS_STAGE0)[5].subId, 0);
     EXPECT_EQ(attributeList(shader), "Position TexCoord0 Normal Color0 ");
 }

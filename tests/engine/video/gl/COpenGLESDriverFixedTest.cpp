@@ -19,7 +19,6 @@ namespace {
 
 class COpenGLESDriverFixedTest : public test::GLDriverFixture {
 protected:
-
     boost::intrusive_ptr<IShader> shader(const char* name, unsigned lights, unsigned units, unsigned clipPlanes = 0)
     {
         SFixedGLShaderVertexState vs;
@@ -27,7 +26,8 @@ protected:
         vs.setShadeModel(ESM_SMOOTH);
         SFixedGLShaderFragmentState fs;
         fs.setActiveUnitCount((unsigned char)units);
-        for (unsigned p = 0; p < 6; ++p) fs.setClipPlaneEnable(p, clipPlanes >> p & 1);
+        for (unsigned p = 0; p < 6; ++p)
+            fs.setClipPlaneEnable(p, clipPlanes >> p & 1);
         auto* manager = static_cast<CFixedGLShaderManager*>(m_driver->getShaderManager());
         return manager->createShader(name, vs, fs);
     }
@@ -64,7 +64,6 @@ protected:
         return streams;
     }
     std::vector<unsigned char> m_vertices;
-
 };
 
 TEST_F(COpenGLESDriverFixedTest, LightSwitchingTouchesOnlyTheLightsThatChange)
@@ -220,21 +219,22 @@ TEST_F(COpenGLESDriverFixedTest, MaterialSettersCallGLOnlyOnChange)
     m_driver->setLightSpotCutoff(0, 180.f);
     m_driver->setFogStartEndInternal(core::vector2d<float>(0.f, 20.f));
     m_driver->setFogDensityInternal(1.f);
-    EXPECT_EQ(recorder.log(), (std::vector<std::string>{CGLCallRecorder::format("glLightf", GL_LIGHT0,
-                                                                                GL_LINEAR_ATTENUATION, 0.5f),
-                                                        CGLCallRecorder::format("glFogf", GL_FOG_END, 20.f)}));
+    EXPECT_EQ(recorder.log(),
+              (std::vector<std::string>{CGLCallRecorder::format("glLightf", GL_LIGHT0, GL_LINEAR_ATTENUATION, 0.5f),
+                                        CGLCallRecorder::format("glFogf", GL_FOG_END, 20.f)}));
 }
 
 TEST_F(COpenGLESDriverFixedTest, LODBiasIsSentPerUnitOnlyWithTheExtensionAndOnlyOnChange)
 {
-    const std::string send = CGLCallRecorder::format("glTexEnvf", GL_TEXTURE_FILTER_CONTROL_EXT,
-                                                     GL_TEXTURE_LOD_BIAS_EXT, 1.5f);
-    const std::string reset = CGLCallRecorder::format("glTexEnvf", GL_TEXTURE_FILTER_CONTROL_EXT,
-                                                      GL_TEXTURE_LOD_BIAS_EXT, 0.f);
+    const std::string send =
+        CGLCallRecorder::format("glTexEnvf", GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, 1.5f);
+    const std::string reset =
+        CGLCallRecorder::format("glTexEnvf", GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, 0.f);
     for (bool present : {true, false}) {
         SCOPED_TRACE(present ? "with GL_EXT_texture_lod_bias" : "without GL_EXT_texture_lod_bias");
         m_driver->drop();
-        if (!present) CCommonGLDriverBase::hideExtensions({EGLE_EXT_texture_lod_bias});
+        if (!present)
+            CCommonGLDriverBase::hideExtensions({EGLE_EXT_texture_lod_bias});
         m_driver = createOpenGLES1Driver(nullptr, {64, 64});
         CCommonGLDriverBase::clearHiddenExtensions();
         ASSERT_NE(m_driver, nullptr);
@@ -283,8 +283,8 @@ TEST_F(COpenGLESDriverFixedTest, TexGenIsRecordedPerUnitWithinRange)
     m_driver->setTexGen(4, ETGT_SPHERE_MAP);
     m_driver->setTexGen(-1, ETGT_SPHERE_MAP);
     EXPECT_EQ(m_driver->getTexGen(0), ETGT_SPHERE_MAP);
-    EXPECT_EQ(m_driver->getTexGen(1), m_driver->queryFeature(E_VIDEO_DRIVER_FEATURE(1)) ? ETGT_SIMPLE_SPHERE_MAP
-                                                                                           : ETGT_NONE);
+    EXPECT_EQ(m_driver->getTexGen(1),
+              m_driver->queryFeature(E_VIDEO_DRIVER_FEATURE(1)) ? ETGT_SIMPLE_SPHERE_MAP : ETGT_NONE);
     EXPECT_EQ(m_driver->getTexGen(4), ETGT_NONE);
 }
 
@@ -323,8 +323,8 @@ TEST_F(COpenGLESDriverFixedTest, SphereMapCoordinatesAreGeneratedFromClientPosit
     core::SScopedProcessArray<float> scratch;
     ASSERT_TRUE(m_driver->softTexGen(ETGT_SPHERE_MAP, q.streams.get(), map, primitives, scratch));
     core::vector2d<float> expected[3];
-    computeSphereMapTexCoords(view, nullptr, 3, q.position(1), q.streams->getStream(EVA_POSITION)->stride,
-                              q.normal(1), q.streams->getStream(EVA_NORMAL)->stride, expected, 8);
+    computeSphereMapTexCoords(view, nullptr, 3, q.position(1), q.streams->getStream(EVA_POSITION)->stride, q.normal(1),
+                              q.streams->getStream(EVA_NORMAL)->stride, expected, 8);
     for (unsigned v = 0; v < 3; ++v) {
         SCOPED_TRACE(v);
         EXPECT_FLOAT_EQ(scratch.get()[2 * v], expected[v].X);
@@ -373,9 +373,8 @@ TEST_F(COpenGLESDriverFixedTest, PointLightColoursPointFromEachVertexToTheLightI
     world.setTranslation(core::vector3d<float>(0, 0, 5));
     m_driver->setTransform(ETS_WORLD, world);
     core::SScopedProcessArray<float> scratch;
-    ASSERT_TRUE(m_driver->softColorGen(4, q.streams.get(), map, CPrimitiveStream(nullptr, 0, 3, 0, 3, EIT_NONE,
-                                                                               EPT_TRIANGLES),
-                                       scratch));
+    ASSERT_TRUE(m_driver->softColorGen(4, q.streams.get(), map,
+                                       CPrimitiveStream(nullptr, 0, 3, 0, 3, EIT_NONE, EPT_TRIANGLES), scratch));
     const float expected[3][4] = {{0.5f, 0.5f, 0.f, 1.f}, {0.5f, 0.5f, 1.f, 1.f}, {0.f, 0.5f, 0.5f, 1.f}};
     for (unsigned v = 0; v < 3; ++v)
         for (unsigned c = 0; c < 4; ++c) {
@@ -537,7 +536,8 @@ TEST_F(COpenGLESDriverFixedTest, MergedDrawsReachGLAsOneDrawAtTheFlush)
             SCOPED_TRACE(testing::Message() << lights << " lights, " << units << " units");
             const std::string name = "merged " + std::to_string(lights) + std::to_string(units);
             auto material = onePass(name.c_str(), shader(name.c_str(), lights, units));
-            auto streams = quad(1u << EVA_POSITION | (units ? 1u << EVA_TEXCOORD0 : 0u) | (lights ? 1u << EVA_NORMAL : 0u));
+            auto streams =
+                quad(1u << EVA_POSITION | (units ? 1u << EVA_TEXCOORD0 : 0u) | (lights ? 1u << EVA_NORMAL : 0u));
             m_driver->setOption(pravik::video::EVDO_MERGE_DRAWS, true);
             m_driver->setMaterial(material, 0);
             ASSERT_TRUE(m_driver->getBatchBaker());

@@ -49,7 +49,8 @@ TEST_F(COpenGLESDriverResourcesTest, TextureRequestsAreRefusedOrAdjustedByTheFor
         SCOPED_TRACE(c.why);
         auto t = create(c.type, c.format, c.w, c.h, c.layout);
         ASSERT_EQ(bool(t), c.made);
-        if (!t) continue;
+        if (!t)
+            continue;
         EXPECT_EQ(t->getPixelFormat(), c.madeAs);
         EXPECT_EQ(t->getLayout(), ETL_LINEAR);
     }
@@ -99,7 +100,8 @@ TEST_F(COpenGLESDriverResourcesTest, VertexBuffersUploadOnceAndBindThroughTheCac
 TEST_F(COpenGLESDriverResourcesTest, PackedDepthStencilBufferCompletesARenderTarget)
 {
     auto texture = create(ETT_2D, EPF_R8G8B8A8, 16, 16);
-    auto* depth = static_cast<COpenGLESDriver::CRenderBuffer*>(m_driver->createRenderBuffer({16, 16}, EPF_DEPTH24_STENCIL8));
+    auto* depth =
+        static_cast<COpenGLESDriver::CRenderBuffer*>(m_driver->createRenderBuffer({16, 16}, EPF_DEPTH24_STENCIL8));
     ASSERT_NE(depth, nullptr);
     auto* small = static_cast<COpenGLESDriver::CRenderBuffer*>(m_driver->createRenderBuffer({8, 8}, EPF_DEPTH16));
     ASSERT_NE(small, nullptr);
@@ -108,7 +110,8 @@ TEST_F(COpenGLESDriverResourcesTest, PackedDepthStencilBufferCompletesARenderTar
         ASSERT_TRUE(target);
         auto* rt = static_cast<COpenGLESDriver::CRenderTarget*>(target.get());
         EXPECT_FALSE(rt->addTarget(COpenGLESDriver::CRenderTarget::EAT_DEPTH, small));  // another size
-        EXPECT_FALSE(rt->addTarget(COpenGLESDriver::CRenderTarget::EAT_COLOR, texture, ETCMF_POSITIVE_X, 0));  // one only
+        EXPECT_FALSE(
+            rt->addTarget(COpenGLESDriver::CRenderTarget::EAT_COLOR, texture, ETCMF_POSITIVE_X, 0));  // one only
         EXPECT_TRUE(rt->addTarget(COpenGLESDriver::CRenderTarget::EAT_DEPTH_STENCIL, depth));
         EXPECT_EQ(rt->getTargetCount(COpenGLESDriver::CRenderTarget::EAT_DEPTH_STENCIL), 1u);
         ASSERT_TRUE(m_driver->pushRenderTarget(target));
@@ -125,7 +128,8 @@ TEST_F(COpenGLESDriverResourcesTest, AttachmentsAreReplacedByIndexAndKeepOneColo
     using RT = COpenGLESDriver::CRenderTarget;
     auto red = create(ETT_2D, EPF_R8G8B8A8, 16, 16), other = create(ETT_2D, EPF_R8G8B8A8, 16, 16);
     auto rgb = create(ETT_2D, EPF_R8G8B8, 16, 16);
-    auto* packed = static_cast<COpenGLESDriver::CRenderBuffer*>(m_driver->createRenderBuffer({16, 16}, EPF_DEPTH24_STENCIL8));
+    auto* packed =
+        static_cast<COpenGLESDriver::CRenderBuffer*>(m_driver->createRenderBuffer({16, 16}, EPF_DEPTH24_STENCIL8));
     auto* depth16 = static_cast<COpenGLESDriver::CRenderBuffer*>(m_driver->createRenderBuffer({16, 16}, EPF_DEPTH16));
     ASSERT_NE(packed, nullptr);
     ASSERT_NE(depth16, nullptr);

@@ -52,7 +52,8 @@ TEST_F(COpenGLESDriverTest, StartsOnMesaAsVersion101WithTheFeaturesItsExtensions
     EXPECT_TRUE(m_driver->queryExtension(EGLE_OES_framebuffer_object));
     std::vector<unsigned> features;
     for (unsigned f = 0; f < EVDF_FEATURE_COUNT; ++f)
-        if (m_driver->queryFeature(E_VIDEO_DRIVER_FEATURE(f))) features.push_back(f);
+        if (m_driver->queryFeature(E_VIDEO_DRIVER_FEATURE(f)))
+            features.push_back(f);
     EXPECT_EQ(features, (std::vector<unsigned>{0, 1, 2, 4, 5, 6, 8, 11, 12, 17, 18, 19, 24}));
     EXPECT_EQ(m_driver->getTextureUnitCount(), 4u);
     EXPECT_EQ(m_driver->getMaxUserClipPlanes(), 6u);
@@ -81,7 +82,8 @@ TEST_F(COpenGLESDriverTest, UnchangedStateMakesNoGLCall)
         const char* call;
     } cases[] = {
         {"blend", [](COpenGLESDriver& d) { d.setBlendEnable(true); }, "glEnable"},
-        {"blend func", [](COpenGLESDriver& d) { d.setBlendFunc(EBF_SRC_ALPHA, EBF_ONE_MINUS_SRC_ALPHA); }, "glBlendFunc"},
+        {"blend func", [](COpenGLESDriver& d) { d.setBlendFunc(EBF_SRC_ALPHA, EBF_ONE_MINUS_SRC_ALPHA); },
+         "glBlendFunc"},
         {"clear colour", [](COpenGLESDriver& d) { d.setClearColor(SColor(255, 0, 0, 255)); }, "glClearColor"},
         {"clear depth", [](COpenGLESDriver& d) { d.setClearDepth(0.5f); }, "glClearDepthf"},
         {"colour mask", [](COpenGLESDriver& d) { d.setColorMask(true, false, true, false); }, "glColorMask"},
@@ -372,7 +374,8 @@ TEST(COpenGLESDriverWithoutFramebufferObjects, RenderTargetsCopyFromTheBackBuffe
         driver->clearBuffers(1);
         driver->popRenderTarget();
         EXPECT_EQ(recorder.count("glCopyTexImage2D"), 1u);
-        EXPECT_EQ(recorder.countLogged(CGLCallRecorder::format("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)), 1u);
+        EXPECT_EQ(recorder.countLogged(CGLCallRecorder::format("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)),
+                  1u);
         EXPECT_EQ(g_gl.glGetError(), GLenum(GL_NO_ERROR));
     }
     driver->drop();

@@ -18,21 +18,25 @@ TEST(FixedGLShaderState, TextureFlagTable)
         {"default", ETEM_MODULATE, -1, -1, -1, -1, true, false},
         {"blend reads the constant", ETEM_BLEND, -1, -1, -1, -1, true, true},
         {"replace", ETEM_REPLACE, -1, -1, -1, -1, true, false},
-        {"combine replace constant / previous", ETEM_COMBINE, ETCM_REPLACE, ETCM_REPLACE, ETCS_CONSTANT,
-         ETCS_PREVIOUS, false, true},
+        {"combine replace constant / previous", ETEM_COMBINE, ETCM_REPLACE, ETCM_REPLACE, ETCS_CONSTANT, ETCS_PREVIOUS,
+         false, true},
         {"combine interpolate, default sources", ETEM_COMBINE, ETCM_INTERPOLATE, -1, -1, -1, true, true},
         {"combine modulate, default sources", ETEM_COMBINE, -1, -1, -1, -1, true, false},
-        {"combine modulate of previous and previous", ETEM_COMBINE, -1, ETCM_REPLACE, ETCS_PREVIOUS,
-         ETCS_PREVIOUS, false, false},
+        {"combine modulate of previous and previous", ETEM_COMBINE, -1, ETCM_REPLACE, ETCS_PREVIOUS, ETCS_PREVIOUS,
+         false, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.why);
         SFixedGLShaderTexEnv env;
         EXPECT_EQ(env.combiner, 0x5862A000u);
-        if (c.rgbMode >= 0) env.setRGBMode(E_TEXTURE_COMBINE_MODE(c.rgbMode));
-        if (c.alphaMode >= 0) env.setAlphaMode(E_TEXTURE_COMBINE_MODE(c.alphaMode));
-        if (c.rgbSource0 >= 0) env.setRGBSource(0, E_TEXTURE_COMBINE_SOURCE(c.rgbSource0));
-        if (c.alphaSource0 >= 0) env.setAlphaSource(0, E_TEXTURE_COMBINE_SOURCE(c.alphaSource0));
+        if (c.rgbMode >= 0)
+            env.setRGBMode(E_TEXTURE_COMBINE_MODE(c.rgbMode));
+        if (c.alphaMode >= 0)
+            env.setAlphaMode(E_TEXTURE_COMBINE_MODE(c.alphaMode));
+        if (c.rgbSource0 >= 0)
+            env.setRGBSource(0, E_TEXTURE_COMBINE_SOURCE(c.rgbSource0));
+        if (c.alphaSource0 >= 0)
+            env.setAlphaSource(0, E_TEXTURE_COMBINE_SOURCE(c.alphaSource0));
         env.setEnvMode(c.mode);
         EXPECT_EQ(env.usesTexture(), c.texture);
         EXPECT_EQ(env.usesConstantColor(), c.constant);
@@ -42,7 +46,8 @@ TEST(FixedGLShaderState, TextureFlagTable)
 TEST(FixedGLShaderState, ActiveUnitCountRefreshesOnlyNewUnits)
 {
     SFixedGLShaderFragmentState s;
-    for (auto& env : s.texEnv) env.combiner = 0;  // stale flags everywhere
+    for (auto& env : s.texEnv)
+        env.combiner = 0;  // stale flags everywhere
     s.word = 1u << 4;
     s.setActiveUnitCount(3);
     EXPECT_EQ(s.getActiveUnitCount(), 3u);

@@ -67,12 +67,12 @@ TEST(SphereMap, SimpleTableAndStrides)
         v3 position, normal;
     } vertices[2] = {{{0, 0, -1}, {0, 0, 1}}, {{0, 0, -1}, {1, 0, 0}}};
     float out[6] = {9, 9, 9, 9, 9, 9};
-    computeSimpleSphereMapTexCoords(identity, 2, &vertices[0].normal, sizeof(Vertex),
-                                    reinterpret_cast<v2*>(out), 12, false);
+    computeSimpleSphereMapTexCoords(identity, 2, &vertices[0].normal, sizeof(Vertex), reinterpret_cast<v2*>(out), 12,
+                                    false);
     EXPECT_EQ(out[0], 0.5f);
     EXPECT_EQ(out[2], 9.0f);
     EXPECT_EQ(out[3], 1.0f);
-    computeSphereMapTexCoords(identity, nullptr, 0, &vertices[0].position, sizeof(Vertex),
-                              &vertices[0].normal, sizeof(Vertex), reinterpret_cast<v2*>(out), 12);
+    computeSphereMapTexCoords(identity, nullptr, 0, &vertices[0].position, sizeof(Vertex), &vertices[0].normal,
+                              sizeof(Vertex), reinterpret_cast<v2*>(out), 12);
     EXPECT_EQ(out[3], 1.0f);
 }

@@ -17,13 +17,16 @@ using namespace pravik::video;
 namespace {
 
 void put16(std::string& s, size_t at, uint32_t v) { s[at] = char(v), s[at + 1] = char(v >> 8); }
-void put32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (8 * i));
+void put32(std::string& s, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = char(v >> (8 * i));
 }
 
 // A bitmap: 54-byte header, the table of 32-bit entries, then the given pixel bytes.
-std::string bmp(int width, int height, unsigned bits, unsigned compression,
-                const std::vector<uint32_t>& table, const std::string& pixels) {
+std::string bmp(int width, int height, unsigned bits, unsigned compression, const std::vector<uint32_t>& table,
+                const std::string& pixels)
+{
     std::string s(54, '\0');
     s[0] = 'B', s[1] = 'M';
     put32(s, 2, uint32_t(54 + table.size() * 4 + pixels.size()));
@@ -43,24 +46,28 @@ std::string bmp(int width, int height, unsigned bits, unsigned compression,
     return s + pixels;
 }
 
-std::string bytes(std::initializer_list<int> v) {
+std::string bytes(std::initializer_list<int> v)
+{
     std::string s;
-    for (int b : v) s += char(b);
+    for (int b : v)
+        s += char(b);
     return s;
 }
 
 SColor px(const CImagePtr& img, unsigned x, unsigned y) { return img->getPixel(x, y); }
 
-std::vector<unsigned char> rle8(const std::string& in, size_t outSize, unsigned pitch) {
+std::vector<unsigned char> rle8(const std::string& in, size_t outSize, unsigned pitch)
+{
     std::vector<unsigned char> out(outSize, 0xEE);
-    CImageLoaderBMP::decompress8BitRLE(reinterpret_cast<const unsigned char*>(in.data()), in.size(),
-                                       out.data(), out.size(), pitch);
+    CImageLoaderBMP::decompress8BitRLE(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out.data(),
+                                       out.size(), pitch);
     return out;
 }
 
 }  // namespace
 
-TEST(ImageLoaderBMP, RunLengthDecodingAsWritten) {
+TEST(ImageLoaderBMP, RunLengthDecodingAsWritten)
+{
     using V = std::vector<unsigned char>;
     const struct {
         const char* why;
@@ -82,12 +89,13 @@ TEST(ImageLoaderBMP, RunLengthDecodingAsWritten) {
     // RLE4: runs alternate the two nibbles of their byte; a literal takes nibbles high first.
     std::vector<unsigned char> out(4, 0);
     const std::string in = bytes({3, 0x12, 0, 3, 0x34, 0x50, 0, 1});
-    CImageLoaderBMP::decompress4BitRLE(reinterpret_cast<const unsigned char*>(in.data()), in.size(),
-                                       out.data(), out.size(), 4);
+    CImageLoaderBMP::decompress4BitRLE(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out.data(),
+                                       out.size(), 4);
     EXPECT_EQ(out, (std::vector<unsigned char>{0x12, 0x13, 0x45, 0x00}));
 }
 
-TEST(ImageLoaderBMP, PalettedRowsAreUprightAndPadded) {
+TEST(ImageLoaderBMP, PalettedRowsAreUprightAndPadded)
+{
     // 10 x 2 at 8 bits: rows of 12 bytes, bottom row first.
     std::string pixels;
     pixels += bytes({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0});  // bottom: index 1
@@ -104,12 +112,13 @@ TEST(ImageLoaderBMP, PalettedRowsAreUprightAndPadded) {
         return std::vector<int>{p[0], p[1], p[2], p[3]};
     };
     EXPECT_EQ(at(0, 0), (std::vector<int>{0, 0, 0, 255}));
-    EXPECT_EQ(at(1, 0), (std::vector<int>{0, 255, 0, 255}));    // entry 2: green
-    EXPECT_EQ(at(9, 0), (std::vector<int>{0, 0, 255, 255}));    // entry 3: blue
-    EXPECT_EQ(at(4, 1), (std::vector<int>{255, 0, 0, 255}));    // entry 1: red
+    EXPECT_EQ(at(1, 0), (std::vector<int>{0, 255, 0, 255}));  // entry 2: green
+    EXPECT_EQ(at(9, 0), (std::vector<int>{0, 0, 255, 255}));  // entry 3: blue
+    EXPECT_EQ(at(4, 1), (std::vector<int>{255, 0, 0, 255}));  // entry 1: red
 }
 
-TEST(ImageLoaderBMP, OneBitIgnoresItsTableAndShortTablesReadBlack) {
+TEST(ImageLoaderBMP, OneBitIgnoresItsTableAndShortTablesReadBlack)
+{
     CImageLoaderBMP loader;
     const CImagePtr one = test::loadBytes(loader, bmp(3, 1, 1, 0, {0x123456, 0x654321}, bytes({0xA0, 0, 0, 0})));
     ASSERT_TRUE(one);
@@ -120,7 +129,8 @@ TEST(ImageLoaderBMP, OneBitIgnoresItsTableAndShortTablesReadBlack) {
     EXPECT_EQ(test::rgbaOf(shortTable), (std::vector<unsigned char>{255, 255, 255, 255, 0, 0, 0, 255}));
 }
 
-TEST(ImageLoaderBMP, DirectColourAndBitFields) {
+TEST(ImageLoaderBMP, DirectColourAndBitFields)
+{
     CImageLoaderBMP loader;
     // 32 bits without bit fields: the fourth byte is alpha as stored.
     const CImagePtr c32 = test::loadBytes(loader, bmp(1, 1, 32, 0, {}, bytes({1, 2, 3, 0})));
@@ -145,7 +155,8 @@ TEST(ImageLoaderBMP, DirectColourAndBitFields) {
     EXPECT_EQ(test::rgbaOf(rle), (std::vector<unsigned char>{0, 255, 0, 255, 0, 255, 0, 255}));
 }
 
-TEST(ImageLoaderBMP, RefusesWhatItCannotRead) {
+TEST(ImageLoaderBMP, RefusesWhatItCannotRead)
+{
     CImageLoaderBMP loader;
     const std::string good = bmp(2, 2, 24, 0, {}, std::string(16, '\x7f'));
     ASSERT_TRUE(test::loadBytes(loader, good));
@@ -169,7 +180,8 @@ TEST(ImageLoaderBMP, RefusesWhatItCannotRead) {
         {"huge width", with(18, 0x7FFFFFFF), "BMP header not supported"},
         {"negative height", with(22, 0xFFFFFFFE), "BMP header not supported"},
         {"bit fields with one mask", bmp(1, 1, 16, 3, {0xF800}, std::string(4, '\0')), "BMP format not supported"},
-        {"bit fields matching nothing", bmp(1, 1, 16, 3, {0x1F, 0x3E0, 0x7C00}, std::string(4, '\0')), "BMP format not supported"},
+        {"bit fields matching nothing", bmp(1, 1, 16, 3, {0x1F, 0x3E0, 0x7C00}, std::string(4, '\0')),
+         "BMP format not supported"},
         {"odd bit count", with(28, 7), nullptr},
     };
     for (const auto& c : cases) {
@@ -182,7 +194,8 @@ TEST(ImageLoaderBMP, RefusesWhatItCannotRead) {
     }
 }
 
-TEST(ImageLoaderBMP, NameAndContentTests) {
+TEST(ImageLoaderBMP, NameAndContentTests)
+{
     CImageLoaderBMP loader;
     EXPECT_TRUE(loader.isALoadableFileExtension("a/b.bmp"));
     EXPECT_TRUE(loader.isALoadableFileExtension("B.BMP"));

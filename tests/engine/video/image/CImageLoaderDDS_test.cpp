@@ -18,8 +18,10 @@ using namespace pravik::video;
 
 namespace {
 
-void put32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (8 * i));
+void put32(std::string& s, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = char(v >> (8 * i));
 }
 
 // Containers through the writers, with the defaults these tests start from.
@@ -28,21 +30,26 @@ struct DDS : formats::dds::File {
 };
 using PVR = formats::pvr::File;
 
-bool readDesc(const IImageLoader& loader, const std::string& bytes, SImageFileDesc& desc, const char* name) {
+bool readDesc(const IImageLoader& loader, const std::string& bytes, SImageFileDesc& desc, const char* name)
+{
     io::IReadFile* f = io::createMemoryReadFile(const_cast<char*>(bytes.data()), int32_t(bytes.size()), name, false);
     bool ok = false;
-    if (auto* dds = dynamic_cast<const CImageLoaderDDS*>(&loader)) ok = dds->readFileDesc(f, desc);
-    if (auto* pvr = dynamic_cast<const CImageLoaderPVR*>(&loader)) ok = pvr->readFileDesc(f, desc);
+    if (auto* dds = dynamic_cast<const CImageLoaderDDS*>(&loader))
+        ok = dds->readFileDesc(f, desc);
+    if (auto* pvr = dynamic_cast<const CImageLoaderPVR*>(&loader))
+        ok = pvr->readFileDesc(f, desc);
     f->drop();
     return ok;
 }
 
 }  // namespace
 
-TEST(ImageLoaderDDS, LoadsAMipChainOfCompressedBlocks) {
+TEST(ImageLoaderDDS, LoadsAMipChainOfCompressedBlocks)
+{
     DDS dds;
     dds.mips = 4;  // 8x8, 4x4, 2x2, 1x1: 32 + 8 + 8 + 8 bytes of DXT1
-    for (int i = 0; i < 56; ++i) dds.data += char(i);
+    for (int i = 0; i < 56; ++i)
+        dds.data += char(i);
     CImageLoaderDDS loader;
     test::LogCapture log;
     const CImagePtr img = test::loadBytes(loader, dds.bytes(), "a.dds");
@@ -63,7 +70,8 @@ TEST(ImageLoaderDDS, LoadsAMipChainOfCompressedBlocks) {
     EXPECT_EQ(flat->getImageDataSizeInBytes(), 32u);
 }
 
-TEST(ImageLoaderDDS, ImagePathRefusals) {
+TEST(ImageLoaderDDS, ImagePathRefusals)
+{
     CImageLoaderDDS loader;
     DDS good;
     good.data = std::string(32, '\0');
@@ -72,12 +80,43 @@ TEST(ImageLoaderDDS, ImagePathRefusals) {
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"volume", [&] { DDS d = good; d.flags |= 0x800000; d.depth = 4; return d.bytes(); }(), "UNSUPORTED DDS FORMAT TEXTURE"},
-        {"no FourCC", [&] { DDS d = good; d.pfFlags = 0x40; return d.bytes(); }(), "UNKNOWN DDS FORMAT TEXTURE"},
-        {"other FourCC", [&] { DDS d = good; d.fourCC = "ATI2"; return d.bytes(); }(), nullptr},
+        {"volume",
+         [&] {
+             DDS d = good;
+             d.flags |= 0x800000;
+             d.depth = 4;
+             return d.bytes();
+         }(),
+         "UNSUPORTED DDS FORMAT TEXTURE"},
+        {"no FourCC",
+         [&] {
+             DDS d = good;
+             d.pfFlags = 0x40;
+             return d.bytes();
+         }(),
+         "UNKNOWN DDS FORMAT TEXTURE"},
+        {"other FourCC",
+         [&] {
+             DDS d = good;
+             d.fourCC = "ATI2";
+             return d.bytes();
+         }(),
+         nullptr},
         {"data cut short", good.bytes().substr(0, 128 + 31), "DDS level data runs past the end of the file"},
-        {"chain past the file", [&] { DDS d = good; d.mips = 40; return d.bytes(); }(), "DDS level data runs past the end of the file"},
-        {"huge", [&] { DDS d = good; d.width = 0x40000000; return d.bytes(); }(), "DDS dimensions not supported"},
+        {"chain past the file",
+         [&] {
+             DDS d = good;
+             d.mips = 40;
+             return d.bytes();
+         }(),
+         "DDS level data runs past the end of the file"},
+        {"huge",
+         [&] {
+             DDS d = good;
+             d.width = 0x40000000;
+             return d.bytes();
+         }(),
+         "DDS dimensions not supported"},
         {"header cut", good.bytes().substr(0, 100), nullptr},
     };
     for (const auto& c : cases) {
@@ -90,7 +129,8 @@ TEST(ImageLoaderDDS, ImagePathRefusals) {
     }
 }
 
-TEST(ImageLoaderDDS, TextureHeaders) {
+TEST(ImageLoaderDDS, TextureHeaders)
+{
     CImageLoaderDDS loader;
     SImageFileDesc desc;
     DDS cube;
@@ -131,7 +171,8 @@ TEST(ImageLoaderDDS, TextureHeaders) {
     EXPECT_TRUE(desc.hasMipmaps);
 }
 
-TEST(ImageLoaderPVR, LoadsPvrtcAndPrefixedFiles) {
+TEST(ImageLoaderPVR, LoadsPvrtcAndPrefixedFiles)
+{
     CImageLoaderPVR loader;
     PVR pvr;
     for (int b = 0; b < 4; ++b) {  // four opaque white blocks
@@ -142,7 +183,8 @@ TEST(ImageLoaderPVR, LoadsPvrtcAndPrefixedFiles) {
         SCOPED_TRACE(prefixed);
         pvr.prefixed = prefixed;
         const std::string bytes = pvr.bytes();
-        io::IReadFile* f = io::createMemoryReadFile(const_cast<char*>(bytes.data()), int32_t(bytes.size()), "t.btex", false);
+        io::IReadFile* f =
+            io::createMemoryReadFile(const_cast<char*>(bytes.data()), int32_t(bytes.size()), "t.btex", false);
         EXPECT_TRUE(loader.isALoadableFileFormat(f));
         EXPECT_EQ(f->getPos(), 0);
         f->drop();
@@ -163,7 +205,8 @@ TEST(ImageLoaderPVR, LoadsPvrtcAndPrefixedFiles) {
     EXPECT_EQ(chain->getPixel(3, 3), SColor(0x40, 0x40, 0x40, 0x40));
 }
 
-TEST(ImageLoaderPVR, HeaderChecks) {
+TEST(ImageLoaderPVR, HeaderChecks)
+{
     CImageLoaderPVR loader;
     SImageFileDesc desc;
     PVR big;

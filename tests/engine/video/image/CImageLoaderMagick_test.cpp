@@ -23,10 +23,11 @@ constexpr int W = 13, H = 7;
 
 // A picture of 24 colours: few enough for any palette, more than a 4-bit one holds (so bitmaps
 // get 8-bit indices); optionally with alpha.
-std::string sourcePixels(bool alpha) {
-    static const unsigned char colours[12][3] = {
-        {0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 255, 0},    {0, 0, 255},   {200, 100, 50},
-        {12, 34, 56},  {250, 240, 10},  {128, 128, 128}, {77, 200, 177}, {1, 2, 3},   {90, 0, 160}};
+std::string sourcePixels(bool alpha)
+{
+    static const unsigned char colours[12][3] = {{0, 0, 0},       {255, 255, 255}, {255, 0, 0},  {0, 255, 0},
+                                                 {0, 0, 255},     {200, 100, 50},  {12, 34, 56}, {250, 240, 10},
+                                                 {128, 128, 128}, {77, 200, 177},  {1, 2, 3},    {90, 0, 160}};
     std::string s;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -41,20 +42,22 @@ std::string sourcePixels(bool alpha) {
 
 struct Case {
     const char* why;
-    const char* output;   // convert's output spec, with %s for the path
-    const char* name;     // file name
+    const char* output;  // convert's output spec, with %s for the path
+    const char* name;    // file name
     bool alpha;
     const IImageLoader* loader;
-    int tolerance;        // per channel
-    bool fiveBits;        // the loader keeps 5 bits a channel (palette BMPs)
+    int tolerance;  // per channel
+    bool fiveBits;  // the loader keeps 5 bits a channel (palette BMPs)
 };
 
 unsigned char to5(unsigned char v) { return (unsigned char)((v & 0xF8) | (v >> 5)); }
 
 }  // namespace
 
-TEST(ImageLoaderMagick, FilesFromAnotherToolGiveItsPixels) {
-    if (!test::haveImageMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+TEST(ImageLoaderMagick, FilesFromAnotherToolGiveItsPixels)
+{
+    if (!test::haveImageMagick())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
     test::TempDir dir;
     const std::string opaque = dir.write("opaque.rgba", sourcePixels(false));
     const std::string translucent = dir.write("alpha.rgba", sourcePixels(true));
@@ -105,7 +108,8 @@ TEST(ImageLoaderMagick, FilesFromAnotherToolGiveItsPixels) {
         int worst = 0;
         for (size_t i = 0; i < got.size(); ++i) {
             unsigned char e = (unsigned char)expected[i];
-            if (c.fiveBits && i % 4 != 3) e = to5(e);
+            if (c.fiveBits && i % 4 != 3)
+                e = to5(e);
             worst = std::max(worst, std::abs(int(got[i]) - int(e)));
         }
         EXPECT_LE(worst, c.tolerance);

@@ -16,14 +16,17 @@ using namespace pravik::video;
 
 namespace {
 
-CImagePtr picture(E_PIXEL_FORMAT f) {
+CImagePtr picture(E_PIXEL_FORMAT f)
+{
     CImagePtr img = new CImage(f, core::dimension2d<int>(16, 16));
     for (unsigned y = 0; y < 16; ++y)
-        for (unsigned x = 0; x < 16; ++x) img->setPixel(x, y, SColor(uint8_t(x * 16), uint8_t(y * 16), 99, 200));
+        for (unsigned x = 0; x < 16; ++x)
+            img->setPixel(x, y, SColor(uint8_t(x * 16), uint8_t(y * 16), 99, 200));
     return img;
 }
 
-bool recognised(const IImageLoader& loader, std::string bytes) {
+bool recognised(const IImageLoader& loader, std::string bytes)
+{
     io::IReadFile* f = io::createMemoryReadFile(bytes.data(), int32_t(bytes.size()), "x", false);
     const bool yes = loader.isALoadableFileFormat(f);
     f->drop();
@@ -32,7 +35,8 @@ bool recognised(const IImageLoader& loader, std::string bytes) {
 
 }  // namespace
 
-TEST(ImageLoaderPng, DamagedFilesAreReported) {
+TEST(ImageLoaderPng, DamagedFilesAreReported)
+{
     CImageLoaderPng loader;
     const std::string good = test::writeBytes(CImageWriterPNG(), picture(EPF_R8G8B8A8));
     ASSERT_TRUE(test::loadBytes(loader, good));
@@ -59,7 +63,8 @@ TEST(ImageLoaderPng, DamagedFilesAreReported) {
     EXPECT_FALSE(test::loadBytes(loader, badCrc));
 }
 
-TEST(ImageLoaderPng, NameAndContentTests) {
+TEST(ImageLoaderPng, NameAndContentTests)
+{
     CImageLoaderPng loader;
     EXPECT_TRUE(loader.isALoadableFileExtension("a/b.png"));
     EXPECT_TRUE(loader.isALoadableFileExtension("B.PNG"));
@@ -69,7 +74,8 @@ TEST(ImageLoaderPng, NameAndContentTests) {
     EXPECT_FALSE(recognised(loader, "\x89PNG"));
 }
 
-TEST(ImageLoaderJPG, DamagedFilesAreReported) {
+TEST(ImageLoaderJPG, DamagedFilesAreReported)
+{
     CImageLoaderJPG loader;
     const std::string good = test::writeBytes(CImageWriterJPG(), picture(EPF_R8G8B8), 90);
     ASSERT_TRUE(test::loadBytes(loader, good));
@@ -90,7 +96,8 @@ TEST(ImageLoaderJPG, DamagedFilesAreReported) {
     EXPECT_FALSE(test::loadBytes(loader, good.substr(0, 100)));
 }
 
-TEST(ImageLoaderJPG, NameAndContentTests) {
+TEST(ImageLoaderJPG, NameAndContentTests)
+{
     CImageLoaderJPG loader;
     const std::string jfif = test::writeBytes(CImageWriterJPG(), picture(EPF_R8G8B8));
     EXPECT_TRUE(recognised(loader, jfif));

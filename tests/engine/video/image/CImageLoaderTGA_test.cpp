@@ -13,8 +13,9 @@ using namespace pravik::video;
 
 namespace {
 
-std::string tga(unsigned type, int width, int height, unsigned depth, unsigned descriptor,
-                const std::string& body, const std::string& id = "", unsigned mapLength = 0) {
+std::string tga(unsigned type, int width, int height, unsigned depth, unsigned descriptor, const std::string& body,
+                const std::string& id = "", unsigned mapLength = 0)
+{
     std::string h(18, '\0');
     h[0] = char(id.size());
     h[1] = char(mapLength ? 1 : 0);
@@ -28,15 +29,18 @@ std::string tga(unsigned type, int width, int height, unsigned depth, unsigned d
     return h + id + std::string(mapLength * 3, '\x55') + body;
 }
 
-std::string bytes(std::initializer_list<int> v) {
+std::string bytes(std::initializer_list<int> v)
+{
     std::string s;
-    for (int b : v) s += char(b);
+    for (int b : v)
+        s += char(b);
     return s;
 }
 
 }  // namespace
 
-TEST(ImageLoaderTGA, RowOrderFollowsTheDescriptor) {
+TEST(ImageLoaderTGA, RowOrderFollowsTheDescriptor)
+{
     CImageLoaderTGA loader;
     const std::string body = bytes({1, 2, 3, 4, 5, 6});  // two 1-pixel rows, B, G, R
     const CImagePtr top = test::loadBytes(loader, tga(2, 1, 2, 24, 0x20, body));
@@ -48,21 +52,24 @@ TEST(ImageLoaderTGA, RowOrderFollowsTheDescriptor) {
     EXPECT_EQ(bottom->getPixel(0, 0), SColor(6, 5, 4, 255));  // the last stored row is row 0
 }
 
-TEST(ImageLoaderTGA, RunLengthPackets) {
+TEST(ImageLoaderTGA, RunLengthPackets)
+{
     CImageLoaderTGA loader;
     // 0x83: one pixel four times; 0x01: two raw pixels. 32 bits: B, G, R, A.
     const std::string body = bytes({0x83, 10, 20, 30, 40, 0x01, 1, 2, 3, 4, 5, 6, 7, 8});
     const CImagePtr img = test::loadBytes(loader, tga(10, 3, 2, 32, 0x20, body));
     ASSERT_TRUE(img);
     EXPECT_EQ(img->getColorFormat(), EPF_R8G8B8A8);
-    for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(img->getPixel(i % 3, i / 3), SColor(30, 20, 10, 40));
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_EQ(img->getPixel(i % 3, i / 3), SColor(30, 20, 10, 40));
     EXPECT_EQ(img->getPixel(1, 1), SColor(3, 2, 1, 4));
     EXPECT_EQ(img->getPixel(2, 1), SColor(7, 6, 5, 8));
     // A packet longer than the image is cut at its end.
     EXPECT_TRUE(test::loadBytes(loader, tga(10, 2, 1, 16, 0x20, bytes({0xFF, 1, 0x80}))));
 }
 
-TEST(ImageLoaderTGA, Refusals) {
+TEST(ImageLoaderTGA, Refusals)
+{
     CImageLoaderTGA loader;
     const struct {
         const char* why;
@@ -92,7 +99,8 @@ TEST(ImageLoaderTGA, Refusals) {
     EXPECT_EQ(log.first(), "TGA colour map runs past the end of the file");
 }
 
-TEST(ImageLoaderTGA, NameAndContentTests) {
+TEST(ImageLoaderTGA, NameAndContentTests)
+{
     CImageLoaderTGA loader;
     EXPECT_TRUE(loader.isALoadableFileExtension("x.tga"));
     EXPECT_TRUE(loader.isALoadableFileExtension("X.TGA"));

@@ -23,21 +23,25 @@ using namespace pravik::video;
 namespace {
 
 // A picture with every byte different, so swapped channels or rows show.
-CImagePtr pattern(E_PIXEL_FORMAT f, int w, int h) {
+CImagePtr pattern(E_PIXEL_FORMAT f, int w, int h)
+{
     CImagePtr img = new CImage(f, core::dimension2d<int>(w, h));
     auto* p = static_cast<unsigned char*>(img->getData());
-    for (unsigned i = 0; i < img->getImageDataSizeInBytes(); ++i) p[i] = (unsigned char)(i * 37 + 11);
+    for (unsigned i = 0; i < img->getImageDataSizeInBytes(); ++i)
+        p[i] = (unsigned char)(i * 37 + 11);
     return img;
 }
 
-std::vector<unsigned char> bytesOf(const CImagePtr& img) {
+std::vector<unsigned char> bytesOf(const CImagePtr& img)
+{
     const auto* p = static_cast<const unsigned char*>(img->getData());
     return {p, p + img->getImageDataSizeInBytes()};
 }
 
 }  // namespace
 
-TEST(ImageWriter, NamesPickWriters) {
+TEST(ImageWriter, NamesPickWriters)
+{
     CImageWriterJPG jpg;
     CImageWriterPNG png;
     CImageWriterTGA tga;
@@ -53,7 +57,8 @@ TEST(ImageWriter, NamesPickWriters) {
     w->drop();
 }
 
-TEST(ImageWriterTGA, WritesWhatTheLoaderReadsBack) {
+TEST(ImageWriterTGA, WritesWhatTheLoaderReadsBack)
+{
     CImageWriterTGA writer;
     CImageLoaderTGA loader;
     for (const E_PIXEL_FORMAT f : {EPF_R8G8B8, EPF_R8G8B8A8, EPF_A1R5G5B5}) {
@@ -66,7 +71,8 @@ TEST(ImageWriterTGA, WritesWhatTheLoaderReadsBack) {
         EXPECT_EQ(file.size(), 18 + 5 * 3 * depth / 8 + 26);
         EXPECT_EQ((unsigned char)file[16], depth);
         EXPECT_EQ((unsigned char)file[17], depth == 24 ? 0x20 : depth == 16 ? 0x21 : 0x28);
-        io::IReadFile* in = io::createMemoryReadFile(const_cast<char*>(file.data()), int32_t(file.size()), "a.tga", false);
+        io::IReadFile* in =
+            io::createMemoryReadFile(const_cast<char*>(file.data()), int32_t(file.size()), "a.tga", false);
         EXPECT_TRUE(loader.isALoadableFileFormat(in));
         in->drop();
         const CImagePtr back = test::loadBytes(loader, file);
@@ -80,7 +86,8 @@ TEST(ImageWriterTGA, WritesWhatTheLoaderReadsBack) {
     EXPECT_EQ(test::writeBytes(writer, one).substr(18, 3), std::string("\x03\x02\x01", 3));
 }
 
-TEST(ImageWriterTGA, ShortWritesAndUnwritableImages) {
+TEST(ImageWriterTGA, ShortWritesAndUnwritableImages)
+{
     CImageWriterTGA writer;
     const CImagePtr img = pattern(EPF_R8G8B8A8, 4, 4);
     for (uint32_t limit : {0u, 17u, 40u, 18u + 64u, 18u + 64u + 25u}) {
@@ -91,7 +98,8 @@ TEST(ImageWriterTGA, ShortWritesAndUnwritableImages) {
     EXPECT_TRUE(test::writeBytes(writer, pattern(EPF_COMPRESSED_RGBA_S3TC_DXT1, 4, 4)).empty());
 }
 
-TEST(ImageWriterPNG, RoundTripsByteForByte) {
+TEST(ImageWriterPNG, RoundTripsByteForByte)
+{
     CImageWriterPNG writer;
     CImageLoaderPng loader;
     for (const E_PIXEL_FORMAT f : {EPF_R8G8B8A8, EPF_R8G8B8}) {
@@ -104,11 +112,12 @@ TEST(ImageWriterPNG, RoundTripsByteForByte) {
     }
 }
 
-TEST(ImageWriterPNG, EveryFormatComesBackWithItsColours) {
+TEST(ImageWriterPNG, EveryFormatComesBackWithItsColours)
+{
     CImageWriterPNG writer;
     CImageLoaderPng loader;
-    const E_PIXEL_FORMAT formats[] = {EPF_A8R8G8B8, EPF_B8G8R8A8, EPF_A8B8G8R8, EPF_B8G8R8, EPF_R5G6B5,
-                                      EPF_A1R5G5B5, EPF_R4G4B4A4, EPF_A2B10G10R10, EPF_L8, EPF_L8A8, EPF_A8L8};
+    const E_PIXEL_FORMAT formats[] = {EPF_A8R8G8B8, EPF_B8G8R8A8,    EPF_A8B8G8R8, EPF_B8G8R8, EPF_R5G6B5, EPF_A1R5G5B5,
+                                      EPF_R4G4B4A4, EPF_A2B10G10R10, EPF_L8,       EPF_L8A8,   EPF_A8L8};
     for (const E_PIXEL_FORMAT f : formats) {
         SCOPED_TRACE(pixel_format::getName(f));
         const CImagePtr img = pattern(f, 3, 2);
@@ -116,7 +125,7 @@ TEST(ImageWriterPNG, EveryFormatComesBackWithItsColours) {
         ASSERT_GT(file.size(), 26u);
         const bool alpha = pixel_format::desc(f).has(EPFF_ALPHA);
         const bool grey = pixel_format::desc(f).has(EPFF_LUMINANCE);
-        EXPECT_EQ((unsigned char)file[24], 8);  // bit depth
+        EXPECT_EQ((unsigned char)file[24], 8);                                         // bit depth
         EXPECT_EQ((unsigned char)file[25], grey ? (alpha ? 4 : 0) : (alpha ? 6 : 2));  // colour type
         const CImagePtr back = test::loadBytes(loader, file);
         ASSERT_TRUE(back);
@@ -138,7 +147,8 @@ TEST(ImageWriterPNG, EveryFormatComesBackWithItsColours) {
     EXPECT_EQ(l16back->getPixel(0, 0), SColor(0x12, 0x12, 0x12, 255));
 }
 
-TEST(ImageWriterPNG, RefusalsAndWriteErrors) {
+TEST(ImageWriterPNG, RefusalsAndWriteErrors)
+{
     CImageWriterPNG writer;
     {
         test::LogCapture log;
@@ -155,13 +165,15 @@ TEST(ImageWriterPNG, RefusalsAndWriteErrors) {
     EXPECT_EQ(log.entries()[0].hint, "Write Error");
 }
 
-TEST(ImageWriterJPG, RoundTripsWithinTolerance) {
+TEST(ImageWriterJPG, RoundTripsWithinTolerance)
+{
     CImageWriterJPG writer;
     CImageLoaderJPG loader;
     // A smooth picture: JPEG keeps it close.
     const CImagePtr img = new CImage(EPF_A8R8G8B8, core::dimension2d<int>(32, 24));
     for (unsigned y = 0; y < 24; ++y)
-        for (unsigned x = 0; x < 32; ++x) img->setPixel(x, y, SColor(uint8_t(x * 8), uint8_t(y * 10), 128, 255));
+        for (unsigned x = 0; x < 32; ++x)
+            img->setPixel(x, y, SColor(uint8_t(x * 8), uint8_t(y * 10), 128, 255));
     EXPECT_FALSE(writer.writeImage(nullptr, img, 0));
     const std::string file = test::writeBytes(writer, img, 95);
     ASSERT_FALSE(file.empty());
@@ -187,7 +199,8 @@ TEST(ImageWriterJPG, RoundTripsWithinTolerance) {
     EXPECT_NE(test::writeBytes(writer, img, 0), test::writeBytes(writer, img, 95));
 }
 
-TEST(ImageWriterJPG, RefusalsAndWriteErrors) {
+TEST(ImageWriterJPG, RefusalsAndWriteErrors)
+{
     CImageWriterJPG writer;
     EXPECT_TRUE(test::writeBytes(writer, pattern(EPF_COMPRESSED_RGBA_S3TC_DXT1, 4, 4)).empty());
     EXPECT_TRUE(test::writeBytes(writer, pattern(EPF_RGBA16F, 4, 4)).empty());

@@ -20,14 +20,16 @@ namespace {
 
 CImagePtr make(E_PIXEL_FORMAT f, int w, int h) { return new CImage(f, dimension2d<int>(w, h)); }
 
-std::vector<unsigned char> bytesOf(const void* p, size_t n) {
+std::vector<unsigned char> bytesOf(const void* p, size_t n)
+{
     const auto* b = static_cast<const unsigned char*>(p);
     return {b, b + n};
 }
 
 }  // namespace
 
-TEST(Image, SeparateLevelsAndDimensions) {
+TEST(Image, SeparateLevelsAndDimensions)
+{
     const CImagePtr img = new CImage(EPF_R8G8B8A8, dimension2d<int>(5, 3), true);
     ASSERT_EQ(img->getMipMapCount(), 2u);
     EXPECT_EQ(img->getDimension(1), dimension2d<int>(2, 1));
@@ -39,7 +41,8 @@ TEST(Image, SeparateLevelsAndDimensions) {
     EXPECT_EQ(img->getReferenceCount(), 1);  // held by the one pointer
 }
 
-TEST(Image, ContiguousBlockLevelsPointIntoTheBlock) {
+TEST(Image, ContiguousBlockLevelsPointIntoTheBlock)
+{
     // 8 x 8 DXT1: levels of 32, 8, 8, 8 bytes.
     auto* block = new unsigned char[56];
     const CImagePtr img = new CImage(EPF_COMPRESSED_RGBA_S3TC_DXT1, dimension2d<int>(8, 8), block, 56, 3, true, true);
@@ -47,7 +50,8 @@ TEST(Image, ContiguousBlockLevelsPointIntoTheBlock) {
     EXPECT_EQ(img->getMipMapData(1), block + 32);
     EXPECT_EQ(img->getMipMapData(3), block + 48);
     // A block too short for its chain keeps only the levels that fit.
-    const CImagePtr cut = new CImage(EPF_COMPRESSED_RGBA_S3TC_DXT1, dimension2d<int>(8, 8), nullptr, 40, 3, false, true);
+    const CImagePtr cut =
+        new CImage(EPF_COMPRESSED_RGBA_S3TC_DXT1, dimension2d<int>(8, 8), nullptr, 40, 3, false, true);
     EXPECT_EQ(cut->getMipMapCount(), 1u);
     // One too short for level 0 is empty.
     const CImagePtr none = new CImage(EPF_R8G8B8A8, dimension2d<int>(8, 8), nullptr, 16, 0, false, true);
@@ -55,7 +59,8 @@ TEST(Image, ContiguousBlockLevelsPointIntoTheBlock) {
     EXPECT_EQ(none->getColorFormat(), EPF_COUNT);
 }
 
-TEST(Image, CallerLevelArrays) {
+TEST(Image, CallerLevelArrays)
+{
     // 4 x 2 L8 with levels 2 x 1 and 1 x 1, held by the caller.
     unsigned char top[8] = {1, 2, 3, 4, 5, 6, 7, 8}, l1[2] = {9, 10}, l2[1] = {11};
     void* levels[3] = {l1, l2, nullptr};
@@ -70,13 +75,15 @@ TEST(Image, CallerLevelArrays) {
     EXPECT_EQ(direct->getMipMapData(2), l2);
 }
 
-TEST(Image, HugeOrNegativeSizesGiveAnEmptyImage) {
+TEST(Image, HugeOrNegativeSizesGiveAnEmptyImage)
+{
     EXPECT_EQ(make(EPF_R8G8B8A8, 1 << 20, 1 << 20)->getData(), nullptr);
     EXPECT_EQ(make(EPF_R8G8B8A8, -4, 4)->getData(), nullptr);
     EXPECT_EQ(make(EPF_COUNT, 4, 4)->getData(), nullptr);
 }
 
-TEST(Image, PixelsRoundTripPerFormat) {
+TEST(Image, PixelsRoundTripPerFormat)
+{
     const SColor c(0xC8, 0x64, 0x38, 0xFF);
     const struct {
         E_PIXEL_FORMAT f;
@@ -108,20 +115,24 @@ TEST(Image, PixelsRoundTripPerFormat) {
     EXPECT_EQ(r565->getPixel(0, 0).g, 130);
 }
 
-TEST(Image, FillCoversOddSizedSixteenBitImages) {
+TEST(Image, FillCoversOddSizedSixteenBitImages)
+{
     const CImagePtr img = make(EPF_R5G6B5, 3, 3);
     img->fill(SColor(255, 0, 0, 255));
     for (unsigned y = 0; y < 3; ++y)
-        for (unsigned x = 0; x < 3; ++x) EXPECT_EQ(img->getPixel(x, y), SColor(255, 0, 0, 255));
+        for (unsigned x = 0; x < 3; ++x)
+            EXPECT_EQ(img->getPixel(x, y), SColor(255, 0, 0, 255));
     const CImagePtr bgra = make(EPF_B8G8R8A8, 2, 1);
     bgra->fill(SColor(1, 2, 3, 4));
     EXPECT_EQ(bytesOf(bgra->getData(), 8), (std::vector<unsigned char>{3, 2, 1, 4, 3, 2, 1, 4}));
 }
 
-TEST(Image, CopiesClipAgainstBothImages) {
+TEST(Image, CopiesClipAgainstBothImages)
+{
     const CImagePtr src = make(EPF_R8G8B8A8, 5, 2);
     for (unsigned x = 0; x < 5; ++x)
-        for (unsigned y = 0; y < 2; ++y) src->setPixel(x, y, SColor(uint8_t(x), uint8_t(y), 0, 255));
+        for (unsigned y = 0; y < 2; ++y)
+            src->setPixel(x, y, SColor(uint8_t(x), uint8_t(y), 0, 255));
     const CImagePtr dst = make(EPF_A8R8G8B8, 4, 4);
     src->copyTo(dst, position2d<int>(-3, 0));
     EXPECT_EQ(dst->getPixel(0, 0), SColor(3, 0, 0, 255));
@@ -132,7 +143,7 @@ TEST(Image, CopiesClipAgainstBothImages) {
     const CImagePtr dst2 = make(EPF_R8G8B8A8, 4, 4);
     const rect<int> bigClip(-10, -10, 100, 100);
     src->copyTo(dst2, position2d<int>(1, 1), rect<int>(-1, 0, 50, 50), &bigClip, 0);
-    EXPECT_EQ(dst2->getPixel(1, 1), SColor());             // column -1 of the source is not read
+    EXPECT_EQ(dst2->getPixel(1, 1), SColor());  // column -1 of the source is not read
     EXPECT_EQ(dst2->getPixel(2, 1), SColor(0, 0, 0, 255));
     EXPECT_EQ(dst2->getPixel(3, 2), SColor(1, 1, 0, 255));
 
@@ -142,7 +153,8 @@ TEST(Image, CopiesClipAgainstBothImages) {
     EXPECT_EQ(bytesOf(mips->getMipMapData(2), 4), (std::vector<unsigned char>{4, 1, 0, 255}));
 }
 
-TEST(Image, SubImageAndConvertedCopy) {
+TEST(Image, SubImageAndConvertedCopy)
+{
     const CImagePtr src = make(EPF_R8G8B8A8, 4, 4);
     src->setPixel(3, 3, SColor(9, 8, 7, 6));
     const CImagePtr part = new CImage(src, position2d<int>(2, 2), dimension2d<int>(10, 10));
@@ -157,7 +169,8 @@ TEST(Image, SubImageAndConvertedCopy) {
     EXPECT_EQ(refused->getDimension(), dimension2d<int>(0, 0));
 }
 
-TEST(Image, LinesStopBeforeTheirEndAndClip) {
+TEST(Image, LinesStopBeforeTheirEndAndClip)
+{
     const CImagePtr img = make(EPF_A8R8G8B8, 6, 4);
     const SColor red(255, 0, 0, 255);
     img->drawLine(position2d<int>(0, 0), position2d<int>(0, 0), red);
@@ -168,7 +181,8 @@ TEST(Image, LinesStopBeforeTheirEndAndClip) {
     EXPECT_EQ(img->getPixel(3, 0), SColor());
     // A line from far outside is clipped, not walked.
     img->drawLine(position2d<int>(-1000000, 2), position2d<int>(1000000, 2), red);
-    for (unsigned x = 0; x < 5; ++x) EXPECT_EQ(img->getPixel(x, 2), red);
+    for (unsigned x = 0; x < 5; ++x)
+        EXPECT_EQ(img->getPixel(x, 2), red);
     EXPECT_EQ(img->getPixel(5, 2), SColor());  // the clipped end, like every end, stays undrawn
     // Translucent: halfway towards the colour, opaque.
     const CImagePtr half = make(EPF_A8R8G8B8, 4, 1);
@@ -180,7 +194,8 @@ TEST(Image, LinesStopBeforeTheirEndAndClip) {
     EXPECT_EQ(sixteen->getPixel(0, 0), SColor(123, 123, 123, 0));
 }
 
-TEST(Image, BoxFilterScaling) {
+TEST(Image, BoxFilterScaling)
+{
     const CImagePtr uniform = make(EPF_R5G6B5, 7, 5);
     uniform->fill(SColor(255, 0, 255, 255));
     for (const dimension2d<int> size : {dimension2d<int>(3, 3), dimension2d<int>(11, 2), dimension2d<int>(1, 1)}) {
@@ -193,19 +208,22 @@ TEST(Image, BoxFilterScaling) {
     // 4 x 4 to 3 x 3: border pixels weigh partly. Red is 30 x column.
     const CImagePtr ramp = make(EPF_R8G8B8A8, 4, 4);
     for (unsigned y = 0; y < 4; ++y)
-        for (unsigned x = 0; x < 4; ++x) ramp->setPixel(x, y, SColor(uint8_t(30 * x), 0, 0, 255));
+        for (unsigned x = 0; x < 4; ++x)
+            ramp->setPixel(x, y, SColor(uint8_t(30 * x), 0, 0, 255));
     const CImagePtr out = make(EPF_R8G8B8A8, 3, 3);
     ramp->copyToScaling(out, 0);
-    EXPECT_EQ(out->getPixel(0, 1).r, 7);    // (0 x 1 + 30 x 1/3) / (4/3)
+    EXPECT_EQ(out->getPixel(0, 1).r, 7);  // (0 x 1 + 30 x 1/3) / (4/3)
     EXPECT_NEAR(out->getPixel(1, 1).r, 45, 1);
     EXPECT_NEAR(out->getPixel(2, 1).r, 82, 1);  // (60/3 + 90) / (4/3)
     EXPECT_EQ(out->getPixel(1, 1).a, 255);
 }
 
-TEST(ImageBlit, RectanglesFillAndBlend) {
+TEST(ImageBlit, RectanglesFillAndBlend)
+{
     const CImagePtr argb = make(EPF_A8R8G8B8, 2, 2);
     EXPECT_TRUE(argb->drawRectangle(rect<int>(0, 0, 4, 4), SColor(1, 2, 3, 255)));
-    for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(argb->getPixel(i % 2, i / 2), SColor(1, 2, 3, 255));
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_EQ(argb->getPixel(i % 2, i / 2), SColor(1, 2, 3, 255));
 
     const CImagePtr rgba = make(EPF_R8G8B8A8, 2, 2);
     rgba->fill(SColor(0, 0, 0, 0));
@@ -220,11 +238,13 @@ TEST(ImageBlit, RectanglesFillAndBlend) {
     const CImagePtr sixteen = make(EPF_A1R5G5B5, 3, 1);
     sixteen->fill(SColor(255, 255, 255, 255));
     EXPECT_TRUE(sixteen->drawRectangle(rect<int>(0, 0, 3, 1), SColor(0, 0, 0, 128)));
-    for (unsigned x = 0; x < 3; ++x) EXPECT_EQ(sixteen->getPixel(x, 0).a, 0);
+    for (unsigned x = 0; x < 3; ++x)
+        EXPECT_EQ(sixteen->getPixel(x, 0).a, 0);
     EXPECT_FALSE(make(EPF_R5G6B5, 2, 2)->drawRectangle(rect<int>(0, 0, 2, 2), SColor(1, 1, 1, 255)));
 }
 
-TEST(ImageBlit, CopyWithAlpha) {
+TEST(ImageBlit, CopyWithAlpha)
+{
     const CImagePtr src = make(EPF_B8G8R8A8, 2, 1);
     src->setPixel(0, 0, SColor(10, 20, 30, 0));
     src->setPixel(1, 0, SColor(40, 50, 60, 255));
@@ -241,6 +261,7 @@ TEST(ImageBlit, CopyWithAlpha) {
     EXPECT_EQ(dst2->getPixel(0, 0), SColor(19, 48, 58, 255));
 
     const CImagePtr other = make(EPF_R8G8B8A8, 2, 1);
-    EXPECT_FALSE(make(EPF_A8R8G8B8, 2, 1)->copyToWithAlpha(other, position2d<int>(0, 0), rect<int>(0, 0, 2, 1),
-                                                           SColor(255, 255, 255, 255)));
+    EXPECT_FALSE(
+        make(EPF_A8R8G8B8, 2, 1)
+            ->copyToWithAlpha(other, position2d<int>(0, 0), rect<int>(0, 0, 2, 1), SColor(255, 255, 255, 255)));
 }

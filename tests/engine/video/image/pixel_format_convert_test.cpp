@@ -21,8 +21,8 @@ using Bytes = std::vector<int>;
 std::vector<unsigned char> toBytes(const Bytes& b) { return {b.begin(), b.end()}; }
 
 // Converts one row of pixels; the destination starts poisoned so untouched bytes show.
-Bytes convertRow(E_PIXEL_FORMAT sf, const Bytes& src, E_PIXEL_FORMAT df, unsigned width,
-                 size_t dstBytes) {
+Bytes convertRow(E_PIXEL_FORMAT sf, const Bytes& src, E_PIXEL_FORMAT df, unsigned width, size_t dstBytes)
+{
     const auto in = toBytes(src);
     std::vector<unsigned char> out(dstBytes + 1, 0xEE);
     EXPECT_TRUE(convert(sf, in.data(), 0, df, out.data(), 0, width, 1, false));
@@ -32,7 +32,8 @@ Bytes convertRow(E_PIXEL_FORMAT sf, const Bytes& src, E_PIXEL_FORMAT df, unsigne
 
 }  // namespace
 
-TEST(PixelConvert, WorkedConversions) {
+TEST(PixelConvert, WorkedConversions)
+{
     const struct {
         const char* why;
         E_PIXEL_FORMAT src;
@@ -46,10 +47,8 @@ TEST(PixelConvert, WorkedConversions) {
         {"A1R5G5B5 alpha set", EPF_A1R5G5B5, {0x00, 0x80}, EPF_A8R8G8B8, {255, 0, 0, 0}},
         {"A1R5G5B5 alpha clear", EPF_A1R5G5B5, {0x1F, 0x00}, EPF_A8R8G8B8, {0, 0, 0, 255}},
         {"R8G8B8A8 to R5G6B5 keeps top bits", EPF_R8G8B8A8, {255, 128, 7, 9}, EPF_R5G6B5, {0x00, 0xFC}},
-        {"A4R4G4B4 to A2B10G10R10 by lookup", EPF_A4R4G4B4, {0x80, 0xAF}, EPF_A2B10G10R10,
-         {0xFF, 0x8B, 0x08, 0x80}},
-        {"A2B10G10R10 alpha 1 to 85", EPF_A2B10G10R10, {0xFF, 0x03, 0x48, 0x40}, EPF_A8R8G8B8,
-         {85, 255, 128, 1}},
+        {"A4R4G4B4 to A2B10G10R10 by lookup", EPF_A4R4G4B4, {0x80, 0xAF}, EPF_A2B10G10R10, {0xFF, 0x8B, 0x08, 0x80}},
+        {"A2B10G10R10 alpha 1 to 85", EPF_A2B10G10R10, {0xFF, 0x03, 0x48, 0x40}, EPF_A8R8G8B8, {85, 255, 128, 1}},
         {"A2B10G10R10 alpha 3 to 255", EPF_A2B10G10R10, {0, 0, 0, 0xC0}, EPF_A8R8G8B8, {255, 0, 0, 0}},
         {"L8 to L16 repeats the byte", EPF_L8, {0xAB}, EPF_L16, {0xAB, 0xAB}},
         {"L8 to R8G8B8A8", EPF_L8, {77}, EPF_R8G8B8A8, {77, 77, 77, 255}},
@@ -58,8 +57,7 @@ TEST(PixelConvert, WorkedConversions) {
         {"R8G8B8A8 to A8 keeps alpha", EPF_R8G8B8A8, {1, 2, 3, 4}, EPF_A8, {4}},
         {"R8G8B8 to R5G6B5", EPF_R8G8B8, {255, 0, 255}, EPF_R5G6B5, {0x1F, 0xF8}},
         {"R8G8B8 to A8R8G8B8", EPF_R8G8B8, {1, 2, 3}, EPF_A8R8G8B8, {255, 1, 2, 3}},
-        {"B8G8R8 to A2B10G10R10 replicates", EPF_B8G8R8, {0, 0, 255}, EPF_A2B10G10R10,
-         {0xFF, 0x03, 0x00, 0xC0}},
+        {"B8G8R8 to A2B10G10R10 replicates", EPF_B8G8R8, {0, 0, 255}, EPF_A2B10G10R10, {0xFF, 0x03, 0x00, 0xC0}},
         {"R5G6B5 to R8G8B8 writes three bytes", EPF_R5G6B5, {0xFF, 0xFF}, EPF_R8G8B8, {255, 255, 255}},
         {"grey to L8A8", EPF_R8G8B8A8, {128, 128, 128, 200}, EPF_L8A8, {127, 200}},
         {"grey to A8L8", EPF_R8G8B8A8, {128, 128, 128, 200}, EPF_A8L8, {200, 127}},
@@ -73,8 +71,11 @@ TEST(PixelConvert, WorkedConversions) {
         {"alpha dropped", EPF_R8G8B8A8, {1, 2, 3, 4}, EPF_R8G8B8, {1, 2, 3}},
         {"L8 to R8G8B8 swizzle", EPF_L8, {42}, EPF_R8G8B8, {42, 42, 42}},
         {"A8L8 spreads grey", EPF_A8L8, {9, 42}, EPF_B8G8R8, {42, 42, 42}},
-        {"RGBA32F drops alpha", EPF_RGBA32F, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
-         EPF_RGB32F, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"RGBA32F drops alpha",
+         EPF_RGBA32F,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+         EPF_RGB32F,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {"L16 to L8 keeps the top byte", EPF_L16, {0x34, 0x12}, EPF_L8, {0x12}},
     };
     for (const auto& c : cases) {
@@ -85,10 +86,12 @@ TEST(PixelConvert, WorkedConversions) {
     }
 }
 
-TEST(PixelConvert, RowsPitchesAndFlip) {
+TEST(PixelConvert, RowsPitchesAndFlip)
+{
     // 2 x 3 R8G8B8A8 into a wider destination, flipped: only row bytes are written per row.
     std::vector<unsigned char> src(24);
-    for (size_t i = 0; i < src.size(); ++i) src[i] = (unsigned char)i;
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = (unsigned char)i;
     std::vector<unsigned char> dst(3 * 12, 0xEE);
     ASSERT_TRUE(convert(EPF_R8G8B8A8, src.data(), 0, EPF_R8G8B8A8, dst.data(), 12, 2, 3, true));
     EXPECT_EQ(0, std::memcmp(dst.data(), src.data() + 16, 8));
@@ -102,7 +105,8 @@ TEST(PixelConvert, RowsPitchesAndFlip) {
     EXPECT_EQ(untouched, std::vector<unsigned char>(8, 0xEE));
 }
 
-TEST(PixelConvert, InPlaceFlips) {
+TEST(PixelConvert, InPlaceFlips)
+{
     // A8R8G8B8 to R8G8B8A8 in place with flip on three rows of one pixel.
     unsigned char px[12] = {10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33};
     ASSERT_TRUE(convert(EPF_A8R8G8B8, px, 4, EPF_R8G8B8A8, px, 4, 1, 3, true));
@@ -119,7 +123,8 @@ TEST(PixelConvert, InPlaceFlips) {
     EXPECT_EQ(packed[2], 0x0001);
 }
 
-TEST(PixelConvert, RefusedPairsLeaveTheDestinationAlone) {
+TEST(PixelConvert, RefusedPairsLeaveTheDestinationAlone)
+{
     struct Case {
         const char* why;
         E_PIXEL_FORMAT src, dst;
@@ -130,8 +135,8 @@ TEST(PixelConvert, RefusedPairsLeaveTheDestinationAlone) {
         const char* hint;
     };
     const Case cases[] = {
-        {"flip compressed", EPF_COMPRESSED_RGB_PVRTC_4BPP, EPF_COMPRESSED_RGB_PVRTC_4BPP, false, 0, 0,
-         true, "flipping compressed pixel format not supported", ""},
+        {"flip compressed", EPF_COMPRESSED_RGB_PVRTC_4BPP, EPF_COMPRESSED_RGB_PVRTC_4BPP, false, 0, 0, true,
+         "flipping compressed pixel format not supported", ""},
         {"same format, in place, other pitch", EPF_R8G8B8A8, EPF_R8G8B8A8, true, 16, 32, false,
          "Bad conversion parameters", "in-place conversion with different pitch"},
         {"in place, pixel sizes differ", EPF_R5G6B5, EPF_R8G8B8A8, true, 0, 0, false,
@@ -148,10 +153,12 @@ TEST(PixelConvert, RefusedPairsLeaveTheDestinationAlone) {
          "conversion to luminance from float format not implemented yet", ""},
         {"RGB32F gains alpha", EPF_RGB32F, EPF_RGBA32F, false, 0, 0, false,
          "handling floating point conversion (except swizzle from RGBA to RGB with same component "
-         "type) not implemented yet", ""},
+         "type) not implemented yet",
+         ""},
         {"half to bytes", EPF_RGBA16F, EPF_R8G8B8A8, false, 0, 0, false,
          "handling floating point conversion (except swizzle from RGBA to RGB with same component "
-         "type) not implemented yet", ""},
+         "type) not implemented yet",
+         ""},
         {"STENCIL1 to R5G6B5", EPF_STENCIL1, EPF_R5G6B5, false, 0, 0, false, nullptr, nullptr},
         {"R8G8B8 to STENCIL4", EPF_R8G8B8, EPF_STENCIL4, false, 0, 0, false, nullptr, nullptr},
     };
@@ -175,13 +182,14 @@ TEST(PixelConvert, RefusedPairsLeaveTheDestinationAlone) {
     }
 }
 
-TEST(PixelConvert, PairsWithMissingChannelsStayInsideThePixel) {
+TEST(PixelConvert, PairsWithMissingChannelsStayInsideThePixel)
+{
     // Stencil and depth sources have channels marked "none"; converting them must neither read
     // past a source pixel nor fail in the arithmetic.
     const struct {
         E_PIXEL_FORMAT src, dst;
-    } pairs[] = {{EPF_STENCIL8, EPF_R8G8B8}, {EPF_STENCIL8, EPF_R8G8B8A8}, {EPF_DEPTH16, EPF_L8},
-                 {EPF_DEPTH24_STENCIL8, EPF_L16}, {EPF_DEPTH32, EPF_L8A8}, {EPF_DEPTH24, EPF_R8G8B8A8}};
+    } pairs[] = {{EPF_STENCIL8, EPF_R8G8B8},      {EPF_STENCIL8, EPF_R8G8B8A8}, {EPF_DEPTH16, EPF_L8},
+                 {EPF_DEPTH24_STENCIL8, EPF_L16}, {EPF_DEPTH32, EPF_L8A8},      {EPF_DEPTH24, EPF_R8G8B8A8}};
     for (const auto& p : pairs) {
         SCOPED_TRACE(std::string(getName(p.src)) + " to " + getName(p.dst));
         std::vector<unsigned char> src(computeSizeInBytes(p.src, 3, 2), 0xA5);
@@ -191,7 +199,8 @@ TEST(PixelConvert, PairsWithMissingChannelsStayInsideThePixel) {
     }
 }
 
-TEST(PixelConvert, PvrtcSourcesDecode) {
+TEST(PixelConvert, PvrtcSourcesDecode)
+{
     // Four identical opaque white blocks: every pixel white, whichever path is taken.
     std::vector<unsigned char> blocks(32);
     for (int b = 0; b < 4; ++b) {
@@ -201,14 +210,16 @@ TEST(PixelConvert, PvrtcSourcesDecode) {
     {
         test::LogCapture log;
         std::vector<unsigned char> rgba(4 * 4 * 4, 0);
-        ASSERT_TRUE(convert(EPF_COMPRESSED_RGBA_PVRTC_4BPP, blocks.data(), 0, EPF_R8G8B8A8, rgba.data(), 0, 4, 4, false));
+        ASSERT_TRUE(
+            convert(EPF_COMPRESSED_RGBA_PVRTC_4BPP, blocks.data(), 0, EPF_R8G8B8A8, rgba.data(), 0, 4, 4, false));
         EXPECT_EQ(rgba, std::vector<unsigned char>(64, 255));
         EXPECT_TRUE(log.empty());
     }
     {
         test::LogCapture log;
         std::vector<uint16_t> rgb565(16, 0);
-        ASSERT_TRUE(convert(EPF_COMPRESSED_RGB_PVRTC_4BPP, blocks.data(), 0, EPF_R5G6B5, rgb565.data(), 0, 4, 4, false));
+        ASSERT_TRUE(
+            convert(EPF_COMPRESSED_RGB_PVRTC_4BPP, blocks.data(), 0, EPF_R5G6B5, rgb565.data(), 0, 4, 4, false));
         EXPECT_EQ(rgb565, std::vector<uint16_t>(16, 0xFFFF));
         ASSERT_EQ(log.entries().size(), 1u);
         EXPECT_EQ(log.entries()[0].text, "slow path decompression");
@@ -218,13 +229,16 @@ TEST(PixelConvert, PvrtcSourcesDecode) {
         // A shape the decoder would read past: refused, nothing written.
         test::LogCapture log;
         std::vector<unsigned char> out(16 * 4 * 4, 0xEE);
-        EXPECT_FALSE(convert(EPF_COMPRESSED_RGB_PVRTC_4BPP, blocks.data(), 0, EPF_R8G8B8A8, out.data(), 0, 16, 4, false));
-        EXPECT_FALSE(convert(EPF_COMPRESSED_RGB_PVRTC_4BPP, blocks.data(), 0, EPF_R8G8B8A8, out.data(), 0, 6, 4, false));
+        EXPECT_FALSE(
+            convert(EPF_COMPRESSED_RGB_PVRTC_4BPP, blocks.data(), 0, EPF_R8G8B8A8, out.data(), 0, 16, 4, false));
+        EXPECT_FALSE(
+            convert(EPF_COMPRESSED_RGB_PVRTC_4BPP, blocks.data(), 0, EPF_R8G8B8A8, out.data(), 0, 6, 4, false));
         EXPECT_EQ(out, std::vector<unsigned char>(out.size(), 0xEE));
     }
     // Copied to itself without flip, 8 x 2 pixels is one row of two blocks.
     std::vector<unsigned char> copy(32, 0);
-    ASSERT_TRUE(convert(EPF_COMPRESSED_RGB_PVRTC_4BPP, blocks.data(), 0, EPF_COMPRESSED_RGB_PVRTC_4BPP, copy.data(), 0, 8, 2, false));
+    ASSERT_TRUE(convert(EPF_COMPRESSED_RGB_PVRTC_4BPP, blocks.data(), 0, EPF_COMPRESSED_RGB_PVRTC_4BPP, copy.data(), 0,
+                        8, 2, false));
     EXPECT_EQ(0, std::memcmp(copy.data(), blocks.data(), 16));
     EXPECT_EQ(copy[16], 0);
 }

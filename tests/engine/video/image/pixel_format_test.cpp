@@ -13,7 +13,8 @@
 using namespace pravik::video;
 using namespace pravik::video::pixel_format;
 
-TEST(PixelFormatTable, NamesEndWithNullAndUnknownHasAName) {
+TEST(PixelFormatTable, NamesEndWithNullAndUnknownHasAName)
+{
     const char* const* names = getStringsInternal(static_cast<E_PIXEL_FORMAT*>(nullptr));
     EXPECT_STREQ(names[0], "L8");
     EXPECT_STREQ(names[EPF_A2B10G10R10], "A2B10G10R10");
@@ -23,7 +24,8 @@ TEST(PixelFormatTable, NamesEndWithNullAndUnknownHasAName) {
     EXPECT_STREQ(getName(EPF_COUNT), "unknown");
 }
 
-TEST(PixelFormatTable, RowsAgreeWithThemselves) {
+TEST(PixelFormatTable, RowsAgreeWithThemselves)
+{
     // Every byte-aligned row's masks must follow from its channel bits and shifts, so a typo in
     // one column of the table shows here.
     for (unsigned i = 0; i < EPF_COUNT; ++i) {
@@ -33,28 +35,30 @@ TEST(PixelFormatTable, RowsAgreeWithThemselves) {
             continue;
         for (int c = 0; c < 4; ++c) {
             const uint64_t expect = ((uint64_t(1) << d.ChannelBits[c]) - 1) << d.ChannelShifts[c];
-            if (d.ChannelBits[c] == 0 && d.has(EPFF_LUMINANCE)) continue;
+            if (d.ChannelBits[c] == 0 && d.has(EPFF_LUMINANCE))
+                continue;
             EXPECT_EQ(d.Masks[c], uint32_t(expect)) << "channel " << c;
         }
         EXPECT_EQ(d.BitsPerPixel, d.BytesPerPixel * 8);
     }
 }
 
-TEST(PixelFormatTable, PackedTypes) {
-    const unsigned char expected[EPF_COUNT + 1] = {
-        0, 1, 0, 1, 1, 1, 1, 1, 1, 1,  // L8 .. R5G5B5A1
-        2, 2, 2, 2, 2, 2, 2,           // R8G8B8 .. A2B10G10R10
-        2, 2, 2, 2, 2, 2, 2, 2,        // compressed
-        255, 255, 255, 255,            // float
-        1, 2, 2, 2, 255, 255, 0,       // depth, stencil
-        1};                            // none
+TEST(PixelFormatTable, PackedTypes)
+{
+    const unsigned char expected[EPF_COUNT + 1] = {0,   1,   0,   1,   1,   1,   1, 1, 1, 1,  // L8 .. R5G5B5A1
+                                                   2,   2,   2,   2,   2,   2,   2,           // R8G8B8 .. A2B10G10R10
+                                                   2,   2,   2,   2,   2,   2,   2, 2,        // compressed
+                                                   255, 255, 255, 255,                        // float
+                                                   1,   2,   2,   2,   255, 255, 0,           // depth, stencil
+                                                   1};                                        // none
     for (unsigned i = 0; i <= EPF_COUNT; ++i) {
         SCOPED_TRACE(getName(E_PIXEL_FORMAT(i)));
         EXPECT_EQ(getPackedType(E_PIXEL_FORMAT(i)), expected[i]);
     }
 }
 
-TEST(PixelFormatTable, PitchesAndSizes) {
+TEST(PixelFormatTable, PitchesAndSizes)
+{
     EXPECT_EQ(computePitch(EPF_STENCIL1, 7), 0u);
     EXPECT_EQ(computePitch(EPF_STENCIL1, 8), 1u);
     EXPECT_EQ(computePitch(EPF_COMPRESSED_RGB_PVRTC_2BPP, 1), 8u);
@@ -74,7 +78,8 @@ TEST(PixelFormatTable, PitchesAndSizes) {
     EXPECT_EQ(computeSizeInBytes(EPF_L8, 4, 2, 2u, 2, false), 16u + 2u);
 }
 
-TEST(PixelFormatTable, FormatFromMasks) {
+TEST(PixelFormatTable, FormatFromMasks)
+{
     EXPECT_EQ(getFormat(0xFF, 0xFF00, 0xFF0000, 0xFF000000), EPF_R8G8B8A8);
     EXPECT_EQ(getFormat(0xFF0000, 0xFF00, 0xFF, 0xFF000000), EPF_B8G8R8A8);
     EXPECT_EQ(getFormat(0xF800, 0x7E0, 0x1F, 0), EPF_R5G6B5);
@@ -82,7 +87,8 @@ TEST(PixelFormatTable, FormatFromMasks) {
     EXPECT_EQ(getFormat(0x7C00, 0x3E0, 0x1F, 0), EPF_COUNT);
 }
 
-TEST(PixelFormatTable, RelativeSwizzleTables) {
+TEST(PixelFormatTable, RelativeSwizzleTables)
+{
     unsigned char t[4] = {9, 9, 9, 9};
     computeRelativeSwizzleTable(EPF_A8R8G8B8, EPF_R8G8B8A8, t);
     EXPECT_EQ(std::vector<int>(t, t + 4), (std::vector<int>{1, 2, 3, 0}));
@@ -94,7 +100,8 @@ TEST(PixelFormatTable, RelativeSwizzleTables) {
     EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{0, 3, 9, 9}));
 }
 
-TEST(PixelFormatTable, SwapBytes) {
+TEST(PixelFormatTable, SwapBytes)
+{
     const unsigned char in[7] = {1, 2, 3, 4, 5, 6, 7};
     unsigned char out[7];
     for (unsigned i = 0; i < EPF_COUNT; ++i)
@@ -115,7 +122,8 @@ TEST(PixelFormatTable, SwapBytes) {
     EXPECT_EQ(std::vector<int>(inPlace, inPlace + 4), (std::vector<int>{4, 3, 2, 1}));
 }
 
-TEST(PixelFormatTable, UnpackPalettizedIndexOrderAndFlip) {
+TEST(PixelFormatTable, UnpackPalettizedIndexOrderAndFlip)
+{
     const uint8_t palette[16] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
     const unsigned char fourBit[1] = {0x1F};
     uint8_t out[2] = {};
@@ -139,7 +147,8 @@ TEST(PixelFormatTable, UnpackPalettizedIndexOrderAndFlip) {
     EXPECT_EQ(rows[0][3], 0x1000);
 }
 
-TEST(PixelFormatTable, UnpackPalettizedNeverReadsPastAShortPalette) {
+TEST(PixelFormatTable, UnpackPalettizedNeverReadsPastAShortPalette)
+{
     const uint32_t palette[2] = {0x11111111, 0x22222222};
     const unsigned char indices[2] = {0, 200};
     uint32_t out[2] = {};
@@ -148,7 +157,8 @@ TEST(PixelFormatTable, UnpackPalettizedNeverReadsPastAShortPalette) {
     EXPECT_EQ(out[1], 0x22222222u);  // clamped to the last entry
 }
 
-TEST(PixelFormatTable, UnpackPalettizedRefusals) {
+TEST(PixelFormatTable, UnpackPalettizedRefusals)
+{
     const uint8_t palette[4] = {};
     unsigned char buf[4] = {1, 2, 3, 4};
     unsigned char out[4] = {7, 7, 7, 7};

@@ -17,13 +17,15 @@ class BatchUtilsTest : public ::testing::Test {
 protected:
     boost::intrusive_ptr<IBuffer> indexBuffer(const std::vector<unsigned short>& v)
     {
-        auto b = driver->createBuffer(EBT_INDEX, EBU_CLIENT_ONLY, unsigned(v.size() * 2), new unsigned char[v.size() * 2], true);
+        auto b = driver->createBuffer(EBT_INDEX, EBU_CLIENT_ONLY, unsigned(v.size() * 2),
+                                      new unsigned char[v.size() * 2], true);
         std::memcpy(b->getData(), v.data(), v.size() * 2);
         return b;
     }
     std::vector<unsigned short> rewrite(const CPrimitiveStream& source, unsigned first, unsigned end, int offset)
     {
-        CPrimitiveStream out(indexBuffer(std::vector<unsigned short>(30, 0xdead)), 0, 0, 0, 0, EIT_16BIT, EPT_TRIANGLES);
+        CPrimitiveStream out(indexBuffer(std::vector<unsigned short>(30, 0xdead)), 0, 0, 0, 0, EIT_16BIT,
+                             EPT_TRIANGLES);
         const unsigned n = core::overridePrimitiveStream(source, first, end, out, 0, offset);
         const auto* p = static_cast<const unsigned short*>(out.IndexBuffer->getData());
         return std::vector<unsigned short>(p, p + 3 * n);
@@ -42,20 +44,21 @@ TEST_F(BatchUtilsTest, PrimitivesBecomeRebasedTriangleLists)
         int offset;
         V expected;
     } cases[] = {
-        {"indexed fan", CPrimitiveStream(indexBuffer({10, 11, 12, 13}), 0, 4, 10, 14, EIT_16BIT, EPT_TRIANGLE_FAN), 0, 2, 5,
-         V{15, 16, 17, 15, 17, 18}},
-        {"indexed strip keeps its winding", CPrimitiveStream(indexBuffer({0, 1, 2, 3}), 0, 4, 0, 4, EIT_16BIT, EPT_TRIANGLE_STRIP), 0,
-         2, 0, V{0, 1, 2, 2, 1, 3}},
-        {"indexed list copied", CPrimitiveStream(indexBuffer({3, 1, 2, 0, 2, 1}), 0, 6, 0, 4, EIT_16BIT, EPT_TRIANGLES), 0, 2, 0,
-         V{3, 1, 2, 0, 2, 1}},
+        {"indexed fan", CPrimitiveStream(indexBuffer({10, 11, 12, 13}), 0, 4, 10, 14, EIT_16BIT, EPT_TRIANGLE_FAN), 0,
+         2, 5, V{15, 16, 17, 15, 17, 18}},
+        {"indexed strip keeps its winding",
+         CPrimitiveStream(indexBuffer({0, 1, 2, 3}), 0, 4, 0, 4, EIT_16BIT, EPT_TRIANGLE_STRIP), 0, 2, 0,
+         V{0, 1, 2, 2, 1, 3}},
+        {"indexed list copied", CPrimitiveStream(indexBuffer({3, 1, 2, 0, 2, 1}), 0, 6, 0, 4, EIT_16BIT, EPT_TRIANGLES),
+         0, 2, 0, V{3, 1, 2, 0, 2, 1}},
         {"non-indexed strip", CPrimitiveStream(nullptr, 0, 4, 0, 4, EIT_NONE, EPT_TRIANGLE_STRIP), 0, 2, 100,
          V{100, 101, 102, 101, 103, 102}},
         // Copied vertices 5..8 land at merged 20..23: the bakers pass 20 - 5 as the offset.
         {"non-indexed list not starting at 0", CPrimitiveStream(nullptr, 0, 3, 5, 8, EIT_NONE, EPT_TRIANGLES), 0, 1, 15,
          V{20, 21, 22}},
         {"quads write nothing", CPrimitiveStream(nullptr, 0, 4, 0, 4, EIT_NONE, EPT_QUADS), 0, 1, 0, V{}},
-        {"indices past the buffer are not read", CPrimitiveStream(indexBuffer({0, 1, 2}), 0, 9, 0, 3, EIT_16BIT, EPT_TRIANGLES), 0,
-         3, 0, V{0, 1, 2}},
+        {"indices past the buffer are not read",
+         CPrimitiveStream(indexBuffer({0, 1, 2}), 0, 9, 0, 3, EIT_16BIT, EPT_TRIANGLES), 0, 3, 0, V{0, 1, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -87,8 +90,10 @@ TEST_F(BatchUtilsTest, QuantisersScaleAndCentre)
 TEST_F(BatchUtilsTest, ParameterComparisonRules)
 {
     auto shader = test::addTestShader(*driver, "params",
-                                      {{"f", ESPT_SHININESS, ESPVT_FLOAT}, {"i4", ESPT_CONSTANT, ESPVT_INT4},
-                                       {"cf", ESPT_AMBIENT_COLOR, ESPVT_COLORF}, {"m", ESPT_TEXTURE_MATRIX, ESPVT_FLOAT4X4}},
+                                      {{"f", ESPT_SHININESS, ESPVT_FLOAT},
+                                       {"i4", ESPT_CONSTANT, ESPVT_INT4},
+                                       {"cf", ESPT_AMBIENT_COLOR, ESPVT_COLORF},
+                                       {"m", ESPT_TEXTURE_MATRIX, ESPVT_FLOAT4X4}},
                                       {EVA_POSITION});
     auto renderer = driver->getMaterialRendererManager()->get(test::buildRenderer(*driver, "params", shader));
     auto a = CMaterial::allocate(renderer), b = CMaterial::allocate(renderer);
@@ -123,7 +128,8 @@ TEST_F(BatchUtilsTest, AppendBufferLayoutAndLifecycle)
     buffer.configureStream(EVA_COLOR0, 20, EVAVT_UBYTE, 4);
     buffer.adjustStride(24);
     EXPECT_EQ(buffer.ConfiguredStreams, (std::vector<unsigned char>{0, 1, 18}));
-    for (unsigned char s : buffer.ConfiguredStreams) EXPECT_EQ(buffer.getVertexStreams()->begin()[s].stride, 24);
+    for (unsigned char s : buffer.ConfiguredStreams)
+        EXPECT_EQ(buffer.getVertexStreams()->begin()[s].stride, 24);
     ASSERT_TRUE(buffer.map());
     buffer.VertexFill = 96;
     buffer.clear();

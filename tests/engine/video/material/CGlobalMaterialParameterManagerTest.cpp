@@ -76,8 +76,8 @@ TEST_F(GlobalParameters, RefusedAdditions)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(m.addParameter(c.name, E_SHADER_PARAMETER_TYPE(c.type),
-                                 E_SHADER_PARAMETER_VALUE_TYPE(c.valueType), c.arraySize, 0xff),
+        EXPECT_EQ(m.addParameter(c.name, E_SHADER_PARAMETER_TYPE(c.type), E_SHADER_PARAMETER_VALUE_TYPE(c.valueType),
+                                 c.arraySize, 0xff),
                   c.id);
     }
     EXPECT_EQ(m.size(), 1);
@@ -168,8 +168,10 @@ TEST_F(GlobalParameters, HugeArraySizeFromAFileIsRefusedNotAllocated)
     io::CAttributes store(nullptr);
     store.push("Definitions");
     store.addInt("ParameterCount", 2);
-    const struct { const char* name; int arraySize; } params[] = {
-        {"Huge", 0x30000000}, {"FogDensity0", 1}};
+    const struct {
+        const char* name;
+        int arraySize;
+    } params[] = {{"Huge", 0x30000000}, {"FogDensity0", 1}};
     for (unsigned i = 0; i < 2; ++i) {
         store.push(("Param_" + std::to_string(i)).c_str());
         store.addString("Name", params[i].name);

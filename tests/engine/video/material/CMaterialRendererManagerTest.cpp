@@ -173,7 +173,8 @@ TEST_F(ManagerTest, BuilderRefusals)
 TEST_F(ManagerTest, FailedBindingLeavesTheSharedShaderAlone)
 {
     test::LogCapture log;
-    auto shader = test::addTestShader(*driver, "colours", {{"DiffuseColor", ESPT_DIFFUSE_COLOR, ESPVT_COLOR}}, {EVA_POSITION});
+    auto shader =
+        test::addTestShader(*driver, "colours", {{"DiffuseColor", ESPT_DIFFUSE_COLOR, ESPVT_COLOR}}, {EVA_POSITION});
     ASSERT_TRUE(m.beginMaterialRenderer("binder", true));
     ASSERT_TRUE(m.beginTechnique("t", true));
     m.addRenderPass(boost::intrusive_ptr<const IShader>(shader), {});
@@ -192,7 +193,8 @@ TEST_F(ManagerTest, FailedBindingLeavesTheSharedShaderAlone)
 TEST_F(ManagerTest, LightsBindToDynamicLightsAndUnboundSlotsAreSkipped)
 {
     auto shader = test::addTestShader(*driver, "lit",
-                                      {{"Light0", ESPT_LIGHT, ESPVT_LIGHT, 0}, {"ClipPlane0", ESPT_CLIP_PLANE, ESPVT_FLOAT4, 0},
+                                      {{"Light0", ESPT_LIGHT, ESPVT_LIGHT, 0},
+                                       {"ClipPlane0", ESPT_CLIP_PLANE, ESPVT_FLOAT4, 0},
                                        {"Diffuse", ESPT_DIFFUSE_COLOR, ESPVT_COLOR}},
                                       {EVA_POSITION});
     const unsigned short id = test::buildRenderer(*driver, "lit renderer", shader);

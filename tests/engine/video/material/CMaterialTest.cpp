@@ -16,7 +16,8 @@ protected:
     void SetUp() override
     {
         shader = test::addTestShader(*driver, "lit",
-                                     {{"Shininess", ESPT_SHININESS, ESPVT_FLOAT}, {"Texture0", ESPT_TEXTURE, ESPVT_SAMPLER2D, 0},
+                                     {{"Shininess", ESPT_SHININESS, ESPVT_FLOAT},
+                                      {"Texture0", ESPT_TEXTURE, ESPVT_SAMPLER2D, 0},
                                       {"Bones", ESPT_BONE_MATRICES, ESPVT_FLOAT4X4}},
                                      {EVA_POSITION});
         renderer = m.get(test::buildRenderer(*driver, "single", shader));
@@ -48,7 +49,7 @@ TEST_F(MaterialTest, HashWordIsCompleteFromConstruction)
     const unsigned shaderId = shader->getId();
     EXPECT_EQ(word >> 24, ((shaderId & 0xffu) ^ (shaderId >> 8)));
     EXPECT_EQ((word >> 8) & 0xfu, 1u);  // source blend factor of word 0x18FF0001
-    EXPECT_EQ(a->getHashCode(), word);   // the first refresh agrees with construction
+    EXPECT_EQ(a->getHashCode(), word);  // the first refresh agrees with construction
     EXPECT_EQ(a->getHashMask() & 1u, 0u);
     // A clone carries a complete word too, whatever its masks say.
     auto c = a->clone();
@@ -182,15 +183,18 @@ TEST_F(MaterialTest, AttributesRoundTripTheBaseTechniqueAndValues)
 TEST_F(MaterialTest, RendererBindingsAreRegroupedDirectIndirectGlobal)
 {
     auto mixed = test::addTestShader(*driver, "mixed",
-                                     {{"Diffuse", ESPT_DIFFUSE_COLOR, ESPVT_COLOR}, {"Ambient", ESPT_SCENE_AMBIENT_LIGHT, ESPVT_COLORF},
-                                      {"Texture0", ESPT_TEXTURE, ESPVT_SAMPLER2D, 0}, {"Shininess", ESPT_SHININESS, ESPVT_FLOAT}},
+                                     {{"Diffuse", ESPT_DIFFUSE_COLOR, ESPVT_COLOR},
+                                      {"Ambient", ESPT_SCENE_AMBIENT_LIGHT, ESPVT_COLORF},
+                                      {"Texture0", ESPT_TEXTURE, ESPVT_SAMPLER2D, 0},
+                                      {"Shininess", ESPT_SHININESS, ESPVT_FLOAT}},
                                      {EVA_POSITION});
     auto r = m.get(test::buildRenderer(*driver, "mixed renderer", mixed));
     const SRenderPass& p = r->getTechnique(0).passes[0];
     EXPECT_EQ(p.directBindingCount, 2);
     EXPECT_EQ(p.indirectBindingCount, 1);
     const unsigned short order[4] = {0, 3, 2, 1};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(p.bindings[i].shaderParameter, order[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(p.bindings[i].shaderParameter, order[i]);
 
     // Two passes binding one global parameter hold it twice; the renderer gives both back.
     CGlobalMaterialParameterManager& g = *driver->getGlobalMaterialParameterManager();

@@ -13,10 +13,7 @@ namespace {
 // Client memory only: no device copy, so every mapping is of the data itself.
 class CClientBuffer : public IBuffer {
 public:
-    explicit CClientBuffer(unsigned size)
-        : IBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, size, new unsigned char[size](), 1)
-    {
-    }
+    explicit CClientBuffer(unsigned size) : IBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, size, new unsigned char[size](), 1) {}
 
 protected:
     void bindImpl(bool) override {}
@@ -47,8 +44,7 @@ TEST(CVertexStreams, AllocateFormsFixMaskRecordsAndTable)
          1u | bit(1) | bit(4) | bit(17), 4, 2},
         {"allocate(2, Normal)", CVertexStreams::allocate((unsigned char)2, bit(EVA_NORMAL)), 0x20007u, 4, 2},
         {"allocate(n, mask) drops bits 30 and 31",
-         CVertexStreams::allocate((unsigned char)0, 0xC0000000u | bit(EVA_COLOR0)), 1u | bit(EVA_COLOR0), 2,
-         0},
+         CVertexStreams::allocate((unsigned char)0, 0xC0000000u | bit(EVA_COLOR0)), 1u | bit(EVA_COLOR0), 2, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -124,7 +120,8 @@ TEST(CVertexStreams, CopyStreamsCopiesOnlyMatchingFormatsAcrossStrides)
 
     auto* src = static_cast<float*>(sb->getData());
     for (int v = 0; v < 3; ++v)
-        for (int c = 0; c < 3; ++c) src[v * 6 + 3 + c] = float(10 * v + c);
+        for (int c = 0; c < 3; ++c)
+            src[v * 6 + 3 + c] = float(10 * v + c);
 
     EXPECT_EQ(dest->copyStreams(*source, 1, 3, 0, ~0u), bit(EVA_NORMAL));
     const auto* out = reinterpret_cast<const float*>(static_cast<const unsigned char*>(db->getData()) + 64);
@@ -139,8 +136,7 @@ TEST(CVertexStreams, CopyStreamsCopiesOnlyMatchingFormatsAcrossStrides)
 TEST(CVertexStreams, HomogeneityIgnoresMissingBuffersOnlyWhenUpdating)
 {
     auto set = CVertexStreams::allocate(bit(EVA_TEXCOORD0) | bit(EVA_NORMAL));
-    SVertexStreamData layout[3] = {
-        {buffer(16), 0, EVAVT_FLOAT, 3, 12}, {}, {buffer(16), 0, EVAVT_FLOAT, 3, 12}};
+    SVertexStreamData layout[3] = {{buffer(16), 0, EVAVT_FLOAT, 3, 12}, {}, {buffer(16), 0, EVAVT_FLOAT, 3, 12}};
     set->setupStreams(layout, ~0u, false);
     EXPECT_EQ(set->getFlags() & 1, 1);  // A, none, B: neighbours never both buffered and different
     EXPECT_FALSE(set->isHomogeneous(~0u));

@@ -107,11 +107,7 @@ TEST_F(MaterialParameters, ChangeDetection)
         v4 first, second;
         bool dirtyAfterSecond;
     } kCases[] = {
-        {"colorf within tolerance",
-         colf,
-         {0.5f, 0.5f, 0.5f, 0.5f},
-         {0.5000005f, 0.5f, 0.4999995f, 0.5f},
-         false},
+        {"colorf within tolerance", colf, {0.5f, 0.5f, 0.5f, 0.5f}, {0.5000005f, 0.5f, 0.4999995f, 0.5f}, false},
         {"colorf beyond tolerance", colf, {0.5f, 0.5f, 0.5f, 0.5f}, {0.50001f, 0.5f, 0.5f, 0.5f}, true},
         {"float4 compares exactly", c4, {0.5f, 0.5f, 0.5f, 0.5f}, {0.5000005f, 0.5f, 0.4999995f, 0.5f}, true},
         {"float4 equal", c4, {1, 2, 3, 4}, {1, 2, 3, 4}, false},
@@ -213,7 +209,8 @@ TEST_F(MaterialParameters, TexturesCheckTheirSamplerType)
         EXPECT_EQ(other.refs, 4);  // ours, the array above, the block, the copy out
     }
     EXPECT_EQ(other.refs, 3);
-    for (auto& v : values) v.reset();
+    for (auto& v : values)
+        v.reset();
     EXPECT_EQ(other.refs, 2);
     b.dropParameters();
     EXPECT_EQ(other.refs, 1);
@@ -394,7 +391,8 @@ TEST(MaterialParametersAttributes, AttributeFormRoundTrip)
     EXPECT_EQ(s, 2.5f);
     v4 back[3];
     b.getParameter(colors, back, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(back[i], c4[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(back[i], c4[i]);
     EXPECT_EQ(b.getParameterBlock()[b.getParameterDef(raw)->index + 35], 0x5a);  // untouched
     EXPECT_EQ(b.pointerAt<core::CMatrix4<float>>(mats, 0), nullptr);             // written as identity
     EXPECT_EQ(b.pointerAt<core::CMatrix4<float>>(mats, 1), nullptr);             // within the tolerance

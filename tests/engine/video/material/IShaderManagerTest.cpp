@@ -51,15 +51,14 @@ private:
 
 class CCountingBaker : public IBatchBaker {
 public:
-    bool bake(const CVertexStreams*, const CPrimitiveStream*, const CMaterial*, unsigned char,
-              const unsigned char*, CVertexStreams*, CPrimitiveStream*, CMaterial*, const unsigned char*,
-              IVideoDriver*, unsigned, unsigned, unsigned, unsigned, unsigned, unsigned, unsigned) override
+    bool bake(const CVertexStreams*, const CPrimitiveStream*, const CMaterial*, unsigned char, const unsigned char*,
+              CVertexStreams*, CPrimitiveStream*, CMaterial*, const unsigned char*, IVideoDriver*, unsigned, unsigned,
+              unsigned, unsigned, unsigned, unsigned, unsigned) override
     {
         return false;
     }
     // Materials and their maps belong to the material layer; the tests never ask for them.
-    boost::intrusive_ptr<CMaterial> getBatchMaterial(const boost::intrusive_ptr<CMaterial>&,
-                                                     unsigned char) override
+    boost::intrusive_ptr<CMaterial> getBatchMaterial(const boost::intrusive_ptr<CMaterial>&, unsigned char) override
     {
         std::abort();
     }
@@ -72,7 +71,8 @@ class CTestShaderManager : public CNullShaderManager {
 public:
     boost::intrusive_ptr<IShader> createEmptyShader(const char* name) override
     {
-        if (emptyShadersHaveDefinitions) return new CTestShader(0, "", true);
+        if (emptyShadersHaveDefinitions)
+            return new CTestShader(0, "", true);
         return CNullShaderManager::createEmptyShader(name);
     }
     boost::intrusive_ptr<IBatchBaker> createBatchBaker(const IShader*) override

@@ -68,8 +68,8 @@ TEST(ShaderParameterNames, SubIdTable)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        const unsigned char id = c.key ? guessSubIdFromName(c.name, c.key)
-                                       : guessSubIdFromName(c.name, E_SHADER_PARAMETER_TYPE(c.type));
+        const unsigned char id =
+            c.key ? guessSubIdFromName(c.name, c.key) : guessSubIdFromName(c.name, E_SHADER_PARAMETER_TYPE(c.type));
         EXPECT_EQ(int(id), c.subId);
     }
 }
@@ -101,10 +101,12 @@ TEST(ShaderParameterNames, SortPutsEngineSuppliedFirst)
 {
     const unsigned short types[] = {2, 40, 6, 36, 34};
     SShaderParameterDef defs[5];
-    for (int i = 0; i < 5; ++i) defs[i].type = types[i];
+    for (int i = 0; i < 5; ++i)
+        defs[i].type = types[i];
     EXPECT_EQ(sortParameters(defs, 5), 2);
     const unsigned short expected[] = {40, 36, 2, 6, 34};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(defs[i].type, expected[i]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(defs[i].type, expected[i]);
     EXPECT_EQ(sortParameters(defs, 0), 0);
 }
 
@@ -113,12 +115,14 @@ TEST(ShaderParameterTypes, NameTablesAndFixedProperties)
     const char* const* types = getStringsInternal((E_SHADER_PARAMETER_TYPE*)nullptr);
     const char* const* values = getStringsInternal((E_SHADER_PARAMETER_VALUE_TYPE*)nullptr);
     int n = 0;
-    while (types[n]) ++n;
+    while (types[n])
+        ++n;
     EXPECT_EQ(n, 65);
     EXPECT_STREQ(types[8], "Emsission Color");
     EXPECT_STREQ(types[64], "Time");
     n = 0;
-    while (values[n]) ++n;
+    while (values[n])
+        ++n;
     EXPECT_EQ(n, 19);
     EXPECT_STREQ(values[14], "samplerCUBE");
 

@@ -51,9 +51,11 @@ protected:
     {
         const auto* row = m.getTechniqueMapRow(unsigned(m.getNameID(map, 0)));
         const int g = m.getNameID(group, 1);
-        if (!row || g < 0 || !row[g]) return ".";
+        if (!row || g < 0 || !row[g])
+            return ".";
         std::string out;
-        for (unsigned i = 0; i < m.getTechniqueTotal(); ++i) out += char('0' + row[g][i]);
+        for (unsigned i = 0; i < m.getTechniqueTotal(); ++i)
+            out += char('0' + row[g][i]);
         return out;
     }
 
@@ -64,8 +66,9 @@ protected:
     std::string m_text;
 };
 
-const char* const kMinimal = "<PRAVIKTECHNIQUEMAPS><map id=\"low\"><group ref=\"default\"><renderer ref=\"R\">"
-                             "<rule from=\"hi\" to=\"lo\"/></renderer></group></map></PRAVIKTECHNIQUEMAPS>";
+const char* const kMinimal =
+    "<PRAVIKTECHNIQUEMAPS><map id=\"low\"><group ref=\"default\"><renderer ref=\"R\">"
+    "<rule from=\"hi\" to=\"lo\"/></renderer></group></map></PRAVIKTECHNIQUEMAPS>";
 
 TEST_F(TechniqueMapsTest, SelectedMapRemapsAMaterialsTechnique)
 {
@@ -104,23 +107,53 @@ TEST_F(TechniqueMapsTest, RulesFillThePairsTheyReach)
         const char* group;
         const char* table;  // R(hi lo) S(a b lo) T(x)
     } cases[] = {
-        {"identity for a declared pair", "<map id=\"m\"/>", "m", "default", "01" "012" "0"},
-        {"a url without # names the effect", "<map id=\"m\"><group ref=\"default\"><renderer url=\"R\"><rule from=\"hi\" to=\"lo\"/></renderer></group></map>",
-         "m", "default", "11" "012" "0"},
-        {"from * rewrites every technique", "<map id=\"m\"><group ref=\"default\"><renderer ref=\"S\"><rule from=\"*\" to=\"b\"/></renderer></group></map>",
-         "m", "default", "01" "111" "0"},
-        {"renderer * skips renderers lacking a name", "<map id=\"m\"><group ref=\"default\"><renderer ref=\"*\"><rule from=\"*\" to=\"lo\"/></renderer></group></map>",
-         "m", "default", "11" "222" "0"},
+        {"identity for a declared pair", "<map id=\"m\"/>", "m", "default",
+         "01"
+         "012"
+         "0"},
+        {"a url without # names the effect",
+         "<map id=\"m\"><group ref=\"default\"><renderer url=\"R\"><rule from=\"hi\" "
+         "to=\"lo\"/></renderer></group></map>",
+         "m", "default",
+         "11"
+         "012"
+         "0"},
+        {"from * rewrites every technique",
+         "<map id=\"m\"><group ref=\"default\"><renderer ref=\"S\"><rule from=\"*\" "
+         "to=\"b\"/></renderer></group></map>",
+         "m", "default",
+         "01"
+         "111"
+         "0"},
+        {"renderer * skips renderers lacking a name",
+         "<map id=\"m\"><group ref=\"default\"><renderer ref=\"*\"><rule from=\"*\" "
+         "to=\"lo\"/></renderer></group></map>",
+         "m", "default",
+         "11"
+         "222"
+         "0"},
         {"a group declared at top level selects its map inside",
-         "<map id=\"m\"/><group id=\"g\"><map ref=\"m\"><renderer ref=\"R\"><rule from=\"hi\" to=\"lo\"/></renderer></map></group>",
-         "m", "g", "11" "012" "0"},
+         "<map id=\"m\"/><group id=\"g\"><map ref=\"m\"><renderer ref=\"R\"><rule from=\"hi\" "
+         "to=\"lo\"/></renderer></map></group>",
+         "m", "g",
+         "11"
+         "012"
+         "0"},
         {"the other group of the map stays undeclared", "<map id=\"m\"/><group id=\"g\"/>", "m", "g", "."},
         {"map wildcard reaches every declared map of the group",
-         "<map id=\"m\"/><map id=\"n\"/><group id=\"default\"><map ref=\"*\"><renderer ref=\"R\"><rule from=\"hi\" to=\"lo\"/></renderer></map></group>",
-         "n", "default", "11" "012" "0"},
+         "<map id=\"m\"/><map id=\"n\"/><group id=\"default\"><map ref=\"*\"><renderer ref=\"R\"><rule from=\"hi\" "
+         "to=\"lo\"/></renderer></map></group>",
+         "n", "default",
+         "11"
+         "012"
+         "0"},
         {"default_group renames group 0",
-         "<default_group id=\"base\"/><map id=\"m\"><group ref=\"base\"><renderer ref=\"R\"><rule from=\"hi\" to=\"lo\"/></renderer></group></map>",
-         "m", "base", "11" "012" "0"},
+         "<default_group id=\"base\"/><map id=\"m\"><group ref=\"base\"><renderer ref=\"R\"><rule from=\"hi\" "
+         "to=\"lo\"/></renderer></group></map>",
+         "m", "base",
+         "11"
+         "012"
+         "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -144,32 +177,68 @@ TEST_F(TechniqueMapsTest, FaultsAreReportedAndSkipTheirElement)
         {"another root", "<attributes><map id=\"m\"/></attributes>", false, "not a Pravik Technique Maps file", "."},
         {"default_group after a map",
          "<PRAVIKTECHNIQUEMAPS><map id=\"m\"/><default_group id=\"x\"/></PRAVIKTECHNIQUEMAPS>", true,
-         "misplaced default_group", "01" "012" "0"},
-        {"wildcard default_group", "<PRAVIKTECHNIQUEMAPS><default_group id=\"*\"/><map id=\"m\"/></PRAVIKTECHNIQUEMAPS>",
-         true, "wildcard not allowed", "01" "012" "0"},
+         "misplaced default_group",
+         "01"
+         "012"
+         "0"},
+        {"wildcard default_group",
+         "<PRAVIKTECHNIQUEMAPS><default_group id=\"*\"/><map id=\"m\"/></PRAVIKTECHNIQUEMAPS>", true,
+         "wildcard not allowed",
+         "01"
+         "012"
+         "0"},
         {"rule outside a group",
-         "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><renderer ref=\"R\"><rule from=\"hi\" to=\"lo\"/></renderer></map></PRAVIKTECHNIQUEMAPS>",
-         true, "presence in wrong scope", "01" "012" "0"},
+         "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><renderer ref=\"R\"><rule from=\"hi\" "
+         "to=\"lo\"/></renderer></map></PRAVIKTECHNIQUEMAPS>",
+         true, "presence in wrong scope",
+         "01"
+         "012"
+         "0"},
         {"unknown technique drops the rule",
          "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><group ref=\"default\"><renderer ref=\"R\"><rule from=\"hi\" to=\"mid\"/>"
          "<rule from=\"lo\" to=\"hi\"/></renderer></group></map></PRAVIKTECHNIQUEMAPS>",
-         true, "unknown technique name", "00" "012" "0"},
+         true, "unknown technique name",
+         "00"
+         "012"
+         "0"},
         {"unknown renderer skips its rules, not the next renderer",
-         "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><group ref=\"default\"><renderer ref=\"Q\"><rule from=\"hi\" to=\"lo\"/></renderer>"
+         "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><group ref=\"default\"><renderer ref=\"Q\"><rule from=\"hi\" "
+         "to=\"lo\"/></renderer>"
          "<renderer ref=\"R\"><rule from=\"hi\" to=\"lo\"/></renderer></group></map></PRAVIKTECHNIQUEMAPS>",
-         true, "renderer not found", "11" "012" "0"},
-        {"renderer without url or ref", "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><group ref=\"default\"><renderer/></group></map></PRAVIKTECHNIQUEMAPS>",
-         true, "missing url or ref attribute", "01" "012" "0"},
+         true, "renderer not found",
+         "11"
+         "012"
+         "0"},
+        {"renderer without url or ref",
+         "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><group ref=\"default\"><renderer/></group></map></PRAVIKTECHNIQUEMAPS>",
+         true, "missing url or ref attribute",
+         "01"
+         "012"
+         "0"},
         {"rule without to",
-         "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><group ref=\"default\"><renderer ref=\"R\"><rule from=\"hi\"/></renderer></group></map></PRAVIKTECHNIQUEMAPS>",
-         true, "missing rule attribute", "01" "012" "0"},
-        {"map without id", "<PRAVIKTECHNIQUEMAPS><map/><map id=\"m\"/></PRAVIKTECHNIQUEMAPS>", true, "missing id attribute",
-         "01" "012" "0"},
+         "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><group ref=\"default\"><renderer ref=\"R\"><rule "
+         "from=\"hi\"/></renderer></group></map></PRAVIKTECHNIQUEMAPS>",
+         true, "missing rule attribute",
+         "01"
+         "012"
+         "0"},
+        {"map without id", "<PRAVIKTECHNIQUEMAPS><map/><map id=\"m\"/></PRAVIKTECHNIQUEMAPS>", true,
+         "missing id attribute",
+         "01"
+         "012"
+         "0"},
         {"map with an empty id", "<PRAVIKTECHNIQUEMAPS><map id=\"\"/><map id=\"m\"/></PRAVIKTECHNIQUEMAPS>", true,
-         "empty id attribute", "01" "012" "0"},
+         "empty id attribute",
+         "01"
+         "012"
+         "0"},
         {"url to a missing file",
-         "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><group ref=\"default\"><renderer url=\"none.bdae#E\"/></group></map></PRAVIKTECHNIQUEMAPS>",
-         true, "effect file not found", "01" "012" "0"},
+         "<PRAVIKTECHNIQUEMAPS><map id=\"m\"><group ref=\"default\"><renderer "
+         "url=\"none.bdae#E\"/></group></map></PRAVIKTECHNIQUEMAPS>",
+         true, "effect file not found",
+         "01"
+         "012"
+         "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -179,7 +248,9 @@ TEST_F(TechniqueMapsTest, FaultsAreReportedAndSkipTheirElement)
         EXPECT_NE((log.first() + " " + log.entries()[0].hint).find(c.message), std::string::npos)
             << log.first() << " " << log.entries()[0].hint;
         EXPECT_EQ(table("m", "default"), c.table);
-        if (c.loaded) { EXPECT_EQ(m.getNameID("default", 1), 0); }
+        if (c.loaded) {
+            EXPECT_EQ(m.getNameID("default", 1), 0);
+        }
     }
 }
 
