@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -78,14 +76,6 @@ int linesNaming(const std::string& err, const std::string& name)
     return n;
 }
 
-// The largest resident size of any finished child so far, in kilobytes.
-long childPeakKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return u.ru_maxrss;
-}
-
 // Each hostile file through the game's own path for it: it boots to the main menu in its usual
 // frames, within 1.5 times the memory of a normal boot, naming the file once where it is refused
 // (or where an emitter's shape is unknown).
@@ -116,7 +106,7 @@ TEST(E2EDamaged, HostileFilesBootToTheMainMenu)
         ASSERT_EQ(r.status, 0) << r.err;
         usualFrame = menuFrame(r.trace);
         ASSERT_GT(usualFrame, 0) << r.trace;
-        usualKb = childPeakKb();
+        usualKb = r.peakKb;
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.finding);
@@ -138,8 +128,8 @@ TEST(E2EDamaged, HostileFilesBootToTheMainMenu)
         ASSERT_FALSE(r.signalled) << r.err;
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(menuFrame(r.trace), usualFrame);
-        // The largest child so far: no more than half again a normal boot's.
-        EXPECT_LE(childPeakKb(), usualKb * 3 / 2) << "normal boot " << usualKb << " KB";
+        // No more than half again a normal boot's.
+        EXPECT_LE(r.peakKb, usualKb * 3 / 2) << "normal boot " << usualKb << " KB";
         EXPECT_EQ(linesNaming(r.err, c.as), c.named ? 1 : 0) << r.err;
     }
 }

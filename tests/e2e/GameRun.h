@@ -4,7 +4,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +19,7 @@ namespace test {
 struct GameRun {
     bool signalled = false;
     int status = -1;
+    long peakKb = 0;  // the largest resident size of the run (its shell and guard included)
     std::string out, err, trace;
 };
 
@@ -39,8 +42,19 @@ inline GameRun play(const std::filesystem::path& dir, const std::string& script,
                                 env + " QUENDRAX_SCRIPT=" + quoted((dir / "script.txt").string()) +
                                 " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout " +
                                 runGuardSeconds() + " " + quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
-    const int raw = std::system(command.c_str());
+    // wait4 rather than system(): the run's own peak, not the largest of every child so far.
     GameRun r;
+    int raw = -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &raw, 0, &usage) == pid)
+        r.peakKb = usage.ru_maxrss;
+    else
+        raw = -1;
     r.signalled = raw == -1 || WIFSIGNALED(raw) || (WIFEXITED(raw) && WEXITSTATUS(raw) >= 124);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = readFile((dir / "out.txt").string());
