@@ -431,6 +431,7 @@ CAIBrick* standing(const CDataArray<CDataArray<short>>& map, int column, int row
 
 }  // namespace
 
+// Column 0 and row 0 of the map are the structure's own edge: a wave never moves them.
 void CAIObject::MakeWave(int direction, int amplitude, int brick, int speed, int time)
 {
     if (m_brickList.length == 0 || m_cellMap.length == 0 || !IsMovableStructurePlaying())
@@ -450,7 +451,7 @@ void CAIObject::MakeWave(int direction, int amplitude, int brick, int speed, int
     for (const auto& ring : rings)
         for (int k = ring.from; k < ring.to; ++k)
             for (int column : {c - k, c + k})
-                if (CAIBrick* b = standing(m_cellMap, column, r)) {
+                if (CAIBrick* b = column > 0 ? standing(m_cellMap, column, r) : nullptr) {
                     b->IncludeWaveEffect(ring.amplitude, speed, time);
                     CheckVerticalWaveEffect(direction, b->m_groupIndex, r, ring.amplitude, speed, time);
                 }
@@ -470,7 +471,8 @@ void CAIObject::CheckVerticalWaveEffect(int direction, int brick, int row, int a
         return;
     for (int j = g; j < g + hit->m_w && j < m_cellMap.length; ++j)
         for (int l = 1;; ++l) {
-            CAIBrick* b = standing(m_cellMap, j, row - l * direction);
+            const int r = row - l * direction;
+            CAIBrick* b = r > 0 ? standing(m_cellMap, j, r) : nullptr;
             if (!b)
                 break;
             b->IncludeWaveEffect(amplitude + l * GetParameter(SP_22), speed, time);

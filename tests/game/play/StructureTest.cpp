@@ -139,7 +139,7 @@ TEST_F(Structures, ChainsOfOneOrNoPlaceTakeTheWholeForce)
     }
 }
 
-TEST_F(Structures, AWaveRipplesByRingsAndUpTheColumnsToColumnAndRowZero)
+TEST_F(Structures, AWaveRipplesByRingsAndUpTheColumnsButNeverMovesColumnOrRowZero)
 {
     // A 9 x 3 wall of one-cell bricks, structure at its top-left cell (1, 1).
     std::vector<int> wall;
@@ -161,14 +161,16 @@ TEST_F(Structures, AWaveRipplesByRingsAndUpTheColumnsToColumnAndRowZero)
     auto amplitude = [&](int x, int y) { return group(wall[size_t(y * 9 + x)]).m_wave[0]; };
     const struct {
         int column, amplitude;
-    } kRow[] = {{3, (A >> 2) * 3}, {2, A >> 1}, {4, A >> 1}, {1, A >> 2}, {5, A >> 2}, {0, A >> 3}, {6, A >> 3}};
+    } kRow[] = {{3, (A >> 2) * 3}, {2, A >> 1}, {4, A >> 1}, {1, A >> 2}, {5, A >> 2}, {6, A >> 3}};
     for (const auto& c : kRow) {
         SCOPED_TRACE(c.column);
         EXPECT_EQ(amplitude(c.column, 2), c.amplitude);
-        // Up the column: each row above adds the row amplitude, row 0 included.
+        // Up the column: each row above adds the row amplitude, up to row 0, which stays.
         EXPECT_EQ(amplitude(c.column, 1), c.amplitude + 1 * 2 * 256);
-        EXPECT_EQ(amplitude(c.column, 0), c.amplitude + 2 * 2 * 256);
+        EXPECT_EQ(amplitude(c.column, 0), 0);
     }
+    for (int row : {0, 1, 2})
+        EXPECT_EQ(amplitude(0, row), 0);  // the outer ring's left column is column 0
     for (int column : {7, 8})
         EXPECT_EQ(amplitude(column, 2), 0);
     EXPECT_EQ(group(hit).m_wave[3], 500);
@@ -181,6 +183,10 @@ TEST_F(Structures, AWaveRipplesByRingsAndUpTheColumnsToColumnAndRowZero)
     EXPECT_TRUE(moved);
     EXPECT_EQ(group(hit).m_structOffsetY, 0);
     EXPECT_EQ(group(hit).m_wave[3], 0);
+
+    // A hit on column 5 reaches the last column, 8.
+    s.HandleImpactToMovableStructure(1024, wall[2 * 9 + 5]);
+    EXPECT_EQ(amplitude(8, 2), A >> 3);
 }
 
 TEST_F(Structures, ABallHittingAWaveBrickRipplesTheWave)
