@@ -35,7 +35,7 @@ struct SAnimationSpec {
     uint32_t components = 3;
     uint32_t keyValueArray = 1;
     uint32_t subIndex = 0;  // the channel's byte: morph target number or component
-    std::string id;         // the animation's own id; empty: the target followed by "-anim"
+    std::string id{};       // the animation's own id; empty: the target followed by "-anim"
 };
 struct SClipSpec {
     std::string name;

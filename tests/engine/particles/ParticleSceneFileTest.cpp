@@ -24,7 +24,7 @@ struct SScene {
     std::vector<SPNPSEmitterSpec> pnps;
     std::vector<SForceSpec> forces;
     bool material = true;
-    std::vector<std::string> curves;  // float animations of these ids, keyed over 0..1000
+    std::vector<std::string> curves{};  // float animations of these ids, keyed over 0..1000
 };
 
 // Node "E<i>" per emitter (classic first), node "F" holding every force, all under "Root".

@@ -96,8 +96,9 @@ TEST_F(CameraAnimatorsTest, ZoomClampsWhileHeldAndCommitsOnlyNonNegativeResults)
         move(orbit, 0.25f + offsets[i], 0.5f);
         orbit.animateNode(camera, 16);
         const float held = (camera->getPosition() - camera->getTarget()).getLength();
-        if (i < 2)
+        if (i < 2) {
             EXPECT_NEAR(held, 0.1f, 1e-4f);
+        }
         EXPECT_TRUE(orbit.onEvent(mouse(EMIE_MMOUSE_LEFT_UP)));
         orbit.animateNode(camera, 32);
         EXPECT_NEAR(orbit.getCurrentZoom(), kCases[i].committed, 1e-3f);

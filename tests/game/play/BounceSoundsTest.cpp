@@ -37,8 +37,9 @@ TEST_F(BounceSounds, ARacketBounceSoundsByTheBallsKind)
         EXPECT_EQ(std::count_if(s.begin(), s.end(), bounce), c.bounces);
         const bool own = std::any_of(s.begin(), s.end(), [&](int id) { return id >= 118 && id <= 121; });
         EXPECT_EQ(own, c.first != 0);
-        if (c.first)
+        if (c.first) {
             EXPECT_TRUE(std::any_of(s.begin(), s.end(), [&](int id) { return id >= c.first && id <= c.last; }));
+        }
     }
 }
 

@@ -115,8 +115,9 @@ TEST(HostileImages, JpegBlocksAgainstItsBytes)
         test::LogCapture log;
         const CImagePtr image = test::loadBytes(CImageLoaderJPG(), bytes, "flat.jpg");
         EXPECT_EQ(bool(image), c.loads);
-        if (image)
+        if (image) {
             EXPECT_EQ(image->getDimension(), core::dimension2d<int>(256, c.height));
+        }
     }
 }
 
