@@ -2,6 +2,7 @@
 
 #include "framework/AllocationHooks.h"
 #include "framework/CGame.h"
+#include "framework/ClearCuts.h"
 #include "framework/GLTextureName.h"
 #include "framework/PaintCuts.h"
 #include "framework/ScreenGeometry.h"
@@ -422,6 +423,8 @@ namespace {
 // Quads smaller than this many pixels always draw as their run does: splitting a run for them
 // costs more draws than their blending costs.
 constexpr float kOpaqueQuadPixels = 8192.f;
+// Particles of fewer pixels than this draw whole: their clear corners cost less than pieces.
+constexpr float kClearCutPixels = 4096.f;
 
 // The texels a quad's pixels sample along one axis: a, b the quad's edges on the screen, ta, tb
 // the texture coordinates there, size texels. False when no pixel centre lies between the edges.
@@ -536,6 +539,45 @@ bool splitQuad(const V* q, ITexture* texture, std::vector<unsigned char>& out, s
         flags.resize(startFlags);
     }
     return cut;
+}
+
+// The area of a quad (vertices 0, 1, 3, 2 around it) of `stride` bytes a vertex, x and y first.
+float quadArea(const unsigned char* q, int stride)
+{
+    float p[4][2];
+    for (int k = 0; k < 4; ++k)
+        std::memcpy(p[k], q + std::size_t(k) * std::size_t(stride), sizeof p[k]);
+    const int around[4] = {0, 1, 3, 2};
+    float twice = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float* a = p[around[k]];
+        const float* b = p[around[(k + 1) % 4]];
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return std::fabs(twice) * 0.5f;
+}
+
+// The screen area of a particle quad through `mvp` (column-major, to clip space) on a w x h
+// screen; 0 when a corner lies at or behind the eye.
+float projectedArea(const M3DXVertex_XYZDT* q, const float* mvp, float w, float h)
+{
+    float p[4][2];
+    for (int k = 0; k < 4; ++k) {
+        float c[4];
+        for (int i = 0; i < 4; ++i)
+            c[i] = mvp[i] * q[k].x + mvp[4 + i] * q[k].y + mvp[8 + i] * q[k].z + mvp[12 + i];
+        if (!(c[3] > 1e-6f))
+            return 0;
+        p[k][0] = c[0] / c[3] * 0.5f * w, p[k][1] = c[1] / c[3] * 0.5f * h;
+    }
+    const int around[4] = {0, 1, 3, 2};
+    float twice = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float* a = p[around[k]];
+        const float* b = p[around[(k + 1) % 4]];
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return std::fabs(twice) * 0.5f;
 }
 
 // Whether a quad of a blended run draws the same pixels unblended: an upright rectangle of at
@@ -708,6 +750,7 @@ void CM3DRender::End2DRender()
         bool anyCut = false;
         for (int i = 0; i < r.count; ++i) {
             const unsigned char* q = r.storage + std::size_t(i) * quadBytes;
+            float area = 0;
             const std::size_t before = opaque.size();
             if (xyzt ? opaqueQuad(reinterpret_cast<const M3DXVertex_XYZT*>(q), texture, linear)
                      : opaqueQuad(reinterpret_cast<const M3DXVertex_XYZDT*>(q), texture, linear)) {
@@ -715,6 +758,14 @@ void CM3DRender::End2DRender()
             } else if (!linear &&
                        (xyzt ? splitQuad(reinterpret_cast<const M3DXVertex_XYZT*>(q), texture, pieces, opaque)
                              : splitQuad(reinterpret_cast<const M3DXVertex_XYZDT*>(q), texture, pieces, opaque))) {
+                anyCut = true;
+                continue;
+            } else if (int cuts = 0;
+                       (area = quadArea(q, strideOf(r.format))) >= kOpaqueQuadPixels &&
+                       (xyzt ? CutClearParts(reinterpret_cast<const M3DXVertex_XYZT*>(q), texture, area, pieces, cuts)
+                             : CutClearParts(reinterpret_cast<const M3DXVertex_XYZDT*>(q), texture, area, pieces,
+                                             cuts))) {
+                opaque.insert(opaque.end(), std::size_t(cuts), 0);
                 anyCut = true;
                 continue;
             } else {
@@ -740,6 +791,7 @@ void CM3DRender::End2DRender()
             start = i;
         }
     };
+    ForgetClearCutGrids();
     int format = -1, blend = -1;
     ITexture* texture = nullptr;
     bool first = true;
@@ -791,6 +843,50 @@ void CM3DRender::Flsh3DRender()
     g_gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     g_gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
 
+    // Blended particles leave out what draws nothing: quads whose colour is clear, and the
+    // clear parts of large ones.
+    ForgetClearCutGrids();
+    float mvp[16];
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += projection[k * 4 + r] * view[c * 4 + k];
+            mvp[c * 4 + r] = sum;
+        }
+    const float screenW = float(Screen_Width()), screenH = float(Screen_Height());
+    static std::vector<unsigned char> kept;
+    auto drawParticles = [&](const _GroupInfo& g, const _GroupInfo_OneTexture_OneState& b, int blend) {
+        if (blend == 0 || g.format != M3DX_FVF_XYZDT || g_plainPaint) {
+            DrawQuads(g.format, b.storage, b.count);
+            return;
+        }
+        const auto* quads = reinterpret_cast<const M3DXVertex_XYZDT*>(b.storage);
+        kept.clear();
+        int count = 0;
+        bool changed = false;
+        for (int i = 0; i < b.count; ++i) {
+            const M3DXVertex_XYZDT* q = quads + 4 * std::size_t(i);
+            if (ClearColourQuad(q)) {
+                changed = true;
+                continue;
+            }
+            if (const float area = projectedArea(q, mvp, screenW, screenH);
+                area >= kClearCutPixels && CutClearParts(q, g.texture.get(), area, kept, count)) {
+                changed = true;
+                continue;
+            }
+            const auto* bytes = reinterpret_cast<const unsigned char*>(q);
+            kept.insert(kept.end(), bytes, bytes + 4 * sizeof(M3DXVertex_XYZDT));
+            ++count;
+        }
+        if (!changed)
+            DrawQuads(g.format, b.storage, b.count);
+        else if (count > 0)
+            for (int at = 0; at < count; at += std::max(1, m_nIndexQuads))
+                DrawQuads(g.format, kept.data() + std::size_t(at) * 4 * sizeof(M3DXVertex_XYZDT),
+                          std::min(count - at, std::max(1, m_nIndexQuads)));
+    };
     int format = -1;
     for (_GroupInfo& g : m_groups) {
         if (g.buffers[0].count == 0 && g.buffers[1].count == 0 && g.buffers[2].count == 0)
@@ -806,7 +902,7 @@ void CM3DRender::Flsh3DRender()
             if (b.count == 0)
                 continue;
             SetBlend(blend);
-            DrawQuads(g.format, b.storage, b.count);
+            drawParticles(g, b, blend);
         }
     }
     RestoreState();

@@ -44,6 +44,8 @@ struct SDrawingGame : IGameInterface {
         device->setTexture(particle);
         device->setBlendMode(2);
         M3DXVertex_XYZDT quads[8] = {};
+        for (M3DXVertex_XYZDT& v : quads)
+            v.a = 255;          // a clear colour would draw nothing and be left out
         device->Blt(quads, 2);  // the particle pass: 12 indices
     }
     void Game_Paint() override

@@ -66,4 +66,50 @@ TEST(TexelOpacity, OtherFormatsAndUnknownTexels)
         ForgetTexelOpacity(key(k));
 }
 
+// Clear texels are kept beside the opaque ones, for either width of alpha; a texture with clear
+// texels and no opaque one keeps its record, and one without clear texels answers "not clear".
+TEST(TexelOpacity, ClearTexelsByRectangle)
+{
+    // 70 x 3: alpha 0 but for column 20 (alpha 1) and texel (66, 1) (alpha 255).
+    const int w = 70, h = 3, pitch = 280;
+    std::vector<unsigned char> texels(size_t(pitch) * h, 0x80);
+    for (int i = 3; i < pitch * h; i += 4)
+        texels[size_t(i)] = 0;
+    for (int y = 0; y < h; ++y)
+        texels[size_t(y) * pitch + 20 * 4 + 3] = 1;
+    texels[1 * pitch + 66 * 4 + 3] = 255;
+    NoteTexelOpacity(key(6), EPF_R8G8B8A8, texels.data(), pitch, w, h);
+    const SRect cases[] = {
+        {0, 0, 20, 3, true},   {21, 0, 66, 3, true},  {19, 0, 21, 1, false}, {67, 0, 70, 3, true},
+        {60, 0, 70, 1, true},  {60, 0, 70, 2, false}, {0, 0, 70, 0, false},  {-1, 0, 5, 1, false},
+        {65, 2, 71, 3, false}, {66, 1, 67, 2, false},
+    };
+    for (const SRect& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);
+        EXPECT_EQ(TexelsClear(key(6), c.x0, c.y0, c.x1, c.y1), c.opaque);  // `opaque` read as clear here
+    }
+    EXPECT_TRUE(TexelsOpaque(key(6), 66, 1, 67, 2));
+
+    const unsigned char none[8] = {9, 9, 9, 0, 9, 9, 9, 7};  // no opaque texel: kept for the clear one
+    NoteTexelOpacity(key(7), EPF_R8G8B8A8, none, 8, 2, 1);
+    EXPECT_TRUE(TexelsClear(key(7), 0, 0, 1, 1));
+    EXPECT_FALSE(TexelsClear(key(7), 0, 0, 2, 1));
+
+    const uint16_t rgba4[3] = {0x1230, 0x0001, 0xfff0};
+    NoteTexelOpacity(key(8), EPF_R4G4B4A4, rgba4, 6, 3, 1);
+    EXPECT_TRUE(TexelsClear(key(8), 0, 0, 1, 1));
+    EXPECT_FALSE(TexelsClear(key(8), 0, 0, 2, 1));
+    EXPECT_TRUE(TexelsClear(key(8), 2, 0, 3, 1));
+
+    const unsigned char opaque[4] = {1, 2, 3, 255};
+    NoteTexelOpacity(key(9), EPF_R8G8B8A8, opaque, 4, 1, 1);
+    EXPECT_FALSE(TexelsClear(key(9), 0, 0, 1, 1));
+    const uint16_t rgb565[1] = {0};
+    NoteTexelOpacity(key(9), EPF_R5G6B5, rgb565, 2, 1, 1);
+    EXPECT_FALSE(TexelsClear(key(9), 0, 0, 1, 1));
+    EXPECT_FALSE(TexelsClear(key(10), 0, 0, 1, 1));  // never noted
+    for (int k = 6; k <= 9; ++k)
+        ForgetTexelOpacity(key(k));
+}
+
 }  // namespace
