@@ -524,8 +524,10 @@ std::string pool(int pieces, int rows, int racketY, bool pong, bool sparse = fal
                     g.at(x, p * rows + j) = (p + j) % 16 == 3 ? kPlain : (p + j) % 16;
     Records r;
     r(racketRecord(1, 300, racketY, 1, 0, true, true));
+    // The opponent stands low enough for a ball (28 px) to pass over it: a point is scored once
+    // the ball's lower edge is above the opponent's top.
     if (pong)
-        r(racketRecord(2, 300, 40, 1, 1, false, false));
+        r(racketRecord(2, 300, 120, 1, 1, false, false));
     return g.text() + r.out.str();
 }
 
