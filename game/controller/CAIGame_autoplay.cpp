@@ -80,6 +80,10 @@ struct State {
     int vortexClear = 0;   // frames the finger stays up after letting one go
     int hits = 0;          // racket hits seen, for varying the aim
     int lastPadHits = -1;
+    // The pong aim, kept for one way down of the ball (its speed across and down unchanged, a
+    // side wall only turning it): chosen anew each frame, the racket would chase every change.
+    int pongDx = 0, pongDy = 0;
+    int64_t pongOffset = 0;
     int itemY[120] = {};  // each item slot's y a frame ago, for its fall
 };
 State s;
@@ -224,6 +228,58 @@ int aimOffset(const CAIRacket& r, int64_t landing)
     return std::clamp(offset, -reach, reach);
 }
 
+// Ball steps are of a 33 ms frame at 80 %: some 2.6 of them make one of ours.
+constexpr double kFramesAStep = 2.6;
+
+// Against the pong opponent, which follows the ball at its own pace some way to its left: the
+// offset on the racket (within `reach`, the racket kept inside the field) that sends the ball
+// where the opponent is furthest from it when it arrives; false when there is no opponent to beat.
+bool pongOffset(const CAIBall& b, const CAIRacket& r, const Landing& in, int reach, int64_t& best)
+{
+    const CAIRacket* opponent = CAIGame::PongOpponent();
+    if (CAIGame::_game_mode != GAME_MODE_PONG || !opponent || !opponent->IsEnabled() || opponent->IsKilled() ||
+        r.GetRacketOrientation() != 0 || reach <= 0 || b.GetDy() <= 0)
+        return false;
+    const int arena = std::clamp(int(CAIGame::_pong_arena), 0, 4);
+    const int64_t lead = 2 * int64_t(CAIGame::_pong_param_angle[arena]);
+    const int64_t pace = 2 * int64_t(CAIGame::_pong_param_speed[arena]);
+    const int64_t right = levelRight(), half = opponent->GetRacketWidth2SHL(), radius = b.m_radius;
+    auto follow = [&](int64_t x, int64_t ballX) {
+        const int64_t d = x + lead - ballX;
+        x += d > 512 ? -pace : d < -512 ? pace : 0;
+        return std::clamp(x, half, std::max(half, right - half));
+    };
+    // The opponent while the ball comes down to us.
+    int64_t x = opponent->GetRacketCenterX();
+    const int in_ = int(in.steps * kFramesAStep);
+    for (int t = 1; t <= in_ && t < 2000; ++t)
+        x = follow(x, Fold(b.GetBallPosX() + int64_t(double(b.GetDx()) * t / kFramesAStep), radius, right - radius));
+    const double speed = std::hypot(double(b.GetDx()), double(b.GetDy()));
+    const double down = std::max(1.0, std::fabs(double(b.GetDy())));
+    const double distance = double(r.GetRacketTop() - radius) - double(opponent->GetRacketBottom() + radius);
+    const int64_t racketHalf = r.GetRacketWidth2SHL();
+    bool found = false;
+    int64_t bestMargin = 0;
+    for (int i = -8; i <= 8; ++i) {
+        const int64_t offset = int64_t(reach) * i / 8;
+        const int64_t centre = in.along - offset;
+        if (centre < racketHalf || centre > right - racketHalf)
+            continue;
+        const double across = double(offset) * b.GetSpeed() * 2.5 / std::max(1, r.GetRacketWidthSHL());
+        const double norm = std::hypot(across, down);
+        const double vx = across / norm * speed / kFramesAStep, vy = down / norm * speed / kFramesAStep;
+        const int frames = int(std::min(2000.0, distance / std::max(1.0, vy)));
+        int64_t o = x;
+        for (int t = 1; t <= frames; ++t)
+            o = follow(o, Fold(in.along + int64_t(vx * t), radius, right - radius));
+        const int64_t margin =
+            std::llabs(Fold(in.along + int64_t(vx * frames), radius, right - radius) - o) - half - radius;
+        if (!found || margin > bestMargin || (margin == bestMargin && std::llabs(offset) < std::llabs(best)))
+            found = true, bestMargin = margin, best = offset;
+    }
+    return found;
+}
+
 // A falling item worth catching that reaches the racket's line before the ball needs the racket
 // there (`ballFrames` away): where it lands, or false. Maluses are left to fall.
 bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64_t& along)
@@ -325,6 +381,7 @@ void play()
     }
     // The ball that reaches a racket's line first, and where.
     const CAIRacket* target = nullptr;
+    const CAIBall* ball = nullptr;
     Landing best;
     for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i) {
         const CAIBall* b = CAIGame::_ball[i];
@@ -333,25 +390,34 @@ void play()
         for (int k = 0; k < n; ++k) {
             const Landing l = Predict(wayTo(*b, *steer[k]));
             if (l.reaches && (!target || l.steps < best.steps))
-                target = steer[k], best = l;
+                target = steer[k], best = l, ball = b;
         }
     }
     int x = restX, y = restY;
     int64_t item = 0;
-    // Ball steps are of a 33 ms frame at 80 %: some 2.6 of them make one of ours.
     const bool catching = CAIGame::s_protagonistRacket &&
-                          itemToCatch(*CAIGame::s_protagonistRacket, target ? best.steps * 2.6 : 1e9,
+                          itemToCatch(*CAIGame::s_protagonistRacket, target ? best.steps * kFramesAStep : 1e9,
                                       target ? best.along : CAIGame::s_protagonistRacket->GetRacketCenterX(), item);
     if (catching) {
         x = screenX(int(item));
     } else if (target) {
-        const int64_t offset = aimOffset(*target, best.along);
-        int64_t centre = best.along - offset;
-        // Against a wall the racket cannot stand where the aim wants it, and a ball that keeps
-        // meeting its middle there climbs the wall for ever: it is sent off the wall instead.
         const int half = target->GetRacketWidth2SHL();
-        if (flat(target) && (centre < half || centre > levelRight() - half))
-            centre = best.along + offset;
+        int64_t offset = 0, centre = 0;
+        const bool kept = ball && s.pongDy > 0 && ball->GetDy() == s.pongDy && std::abs(ball->GetDx()) == s.pongDx;
+        if (kept || (ball && pongOffset(*ball, *target, best, half * 7 / 8, offset))) {
+            if (kept)
+                offset = s.pongOffset;
+            else
+                s.pongDx = std::abs(ball->GetDx()), s.pongDy = ball->GetDy(), s.pongOffset = offset;
+            centre = std::clamp<int64_t>(best.along - offset, half, levelRight() - half);
+        } else {
+            offset = aimOffset(*target, best.along);
+            centre = best.along - offset;
+            // Against a wall the racket cannot stand where the aim wants it, and a ball that keeps
+            // meeting its middle there climbs the wall for ever: it is sent off the wall instead.
+            if (flat(target) && (centre < half || centre > levelRight() - half))
+                centre = best.along + offset;
+        }
         if (flat(target))
             x = screenX(int(centre));
         else

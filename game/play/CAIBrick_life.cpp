@@ -95,8 +95,13 @@ void CAIBrick::UpdateMovableStructureBrick()
         CAIGame::EndlessBlockMasterModeLost();
     if (structure && m_followStructure)
         structure->UpdateStructureBrick(this);
-    if (m_vanishCountdown == 0)
+    if (m_vanishCountdown == 0) {
         Destroy();
+        // A structure that cleans its bricks lets the controller delete the dead one, so that
+        // its entry empties (a block row counts as cleared only once every entry is empty).
+        if (structure && structure->GetStructureCleanBricks())
+            m_remove = 1;
+    }
     if (animActive(m_lookAnim))
         m_lookAnim->UpdateAnim();
 }

@@ -4,6 +4,7 @@
 #include "game/controller/CAIGame.h"
 
 #include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -451,6 +452,7 @@ void CAIGame::UpdateEndlessBlockMaster()
             }
             ++m_blockMasterRowsDestroyed;
             _stats[5] = std::max<int64_t>(_stats[5], m_blockMasterRowsDestroyed);
+            Trace("rows %d", m_blockMasterRowsDestroyed);
             DeleteMovable(i);
             delete _movables_instance.data[i];
             for (int j = i; j + 1 < _num_movables; ++j) {

@@ -32,6 +32,7 @@ struct LevelPlay {
     std::string outcome = "unfinished";  // won, lost or unfinished
     int frames = 0;                      // from its play's first frame to its end
     int bricks = 0, ballsLost = 0, items = 0;
+    int rows = 0;               // endless block rows cleared ("rows N")
     int playFrame = -1;         // the frame its play began, -1 before
     std::vector<Event> events;  // its play's events, frames counted from its play's start
 };
@@ -63,6 +64,10 @@ inline void writePlaythroughSave(const std::filesystem::path& dir)
 // screens), its level chosen as the level selection does.
 constexpr int kPlaythroughStart = 420;
 constexpr int kPlaythroughFrameLimit = 60000;
+// The endless block mode has no winning end: its run goes on until a row reaches the rackets. A
+// run counts as won once it has cleared as many rows as the mode's level starts with (six in the
+// sample data) with none of them reaching the rackets.
+constexpr int kEndlessRowsGoal = 6;
 
 inline std::string playthroughScript(int mode, int location, int level, int levels)
 {
@@ -88,6 +93,8 @@ inline void addEvent(LevelPlay& l, const Event& e)
         ++l.ballsLost;
     else if (e.what.rfind("item ", 0) == 0)
         ++l.items;
+    else if (e.what.rfind("rows ", 0) == 0)
+        l.rows = std::atoi(e.what.c_str() + 5);
 }
 
 }  // namespace detail
@@ -170,7 +177,11 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
             e.what.compare(e.what.size() - 3, 3, " 12") == 0)
             current->playFrame = e.frame;
         detail::addEvent(*current, e);
-        if (current->playFrame >= 0 && e.what.rfind("end ", 0) == 0 && current->outcome == "unfinished") {
+        if (current->mode == 2 && current->outcome == "unfinished" && current->rows >= kEndlessRowsGoal) {
+            current->outcome = "won";
+            current->frames = e.frame - current->playFrame;
+            stop = ++ended >= levels;  // no end of its own, so no save to wait for
+        } else if (current->playFrame >= 0 && e.what.rfind("end ", 0) == 0 && current->outcome == "unfinished") {
             current->outcome = e.what.rfind("end won", 0) == 0 ? "won" : "lost";
             current->frames = e.frame - current->playFrame;
             ending = ++ended >= levels || current->outcome == "lost";

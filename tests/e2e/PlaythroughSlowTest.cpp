@@ -1,6 +1,7 @@
 // The shipped game played through by the scripted player: every story level of the seven
 // locations, the secret levels, the first level of each game mode 1-8 and the boss rush through
-// its seven bosses, each run on the sample data as the builder writes it, over a save with every
+// its seven bosses (the endless block mode, which has no winning end, by the rows it clears),
+// each run on the sample data as the builder writes it, over a save with every
 // location and mode open, god mode on. PLAYTHROUGH_JOBS runs play side by side (default: one a
 // core). One line a level, a total, and a failure for every level not won. The sample data is
 // built once, before the runs: rebuilding the data builder during a run takes its folder away.
@@ -84,9 +85,9 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
             for (const test::LevelPlay& l : results[i].levels)
                 std::printf(
                     "mode %d location %d level %3d  %-10s frames %6d  bricks %4d  balls lost %3d  items %3d"
-                    "  (run %.0f s)\n",
+                    "%s  (run %.0f s)\n",
                     l.mode, l.location, l.level, l.outcome.c_str(), l.frames, l.bricks, l.ballsLost, l.items,
-                    runSeconds[i]);
+                    l.mode == 2 ? ("  rows " + std::to_string(l.rows)).c_str() : "", runSeconds[i]);
             std::fflush(stdout);
         }
     };

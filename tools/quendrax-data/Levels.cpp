@@ -511,19 +511,23 @@ std::string storyLevel(int level)
 }
 
 // A pool of pieces: `pieces` pieces of `rows` rows each, plain shapes, and a protagonist racket.
-std::string pool(int pieces, int rows, int racketY, bool pong)
+// A sparse pool (the pong arenas) sets a brick in one cell of four on every other row: obstacles
+// with lanes between them, which a rally can pass.
+std::string pool(int pieces, int rows, int racketY, bool pong, bool sparse = false)
 {
     Grid g(kWidth, pieces * rows);
     Lcg rng{uint32_t(pieces * 31 + rows)};
     for (int p = 0; p < pieces; ++p)
         for (int j = 0; j < rows; ++j)
             for (int x = 0; x < kWidth; ++x)
-                if (rng.next(3) != 0 && (j % 3 != 2 || rows != 3))
+                if (sparse ? rng.next(4) == 0 && j % 2 == 0 : rng.next(3) != 0 && (j % 3 != 2 || rows != 3))
                     g.at(x, p * rows + j) = (p + j) % 16 == 3 ? kPlain : (p + j) % 16;
     Records r;
     r(racketRecord(1, 300, racketY, 1, 0, true, true));
+    // The opponent stands low enough for a ball (28 px) to pass over it: a point is scored once
+    // the ball's lower edge is above the opponent's top.
     if (pong)
-        r(racketRecord(2, 300, 40, 1, 1, false, false));
+        r(racketRecord(2, 300, 120, 1, 1, false, false));
     return g.text() + r.out.str();
 }
 
@@ -579,8 +583,8 @@ void addLevels(DataFolder& folder)
     // The random levels are 20 rows, shown in a view of 850 px: the racket stands at its foot.
     std::string random = pool(85, 3, 768, false);
     put(folder, 130, random + "rec 33 f7=3 f9=20 f11=5 f13=1\n");
-    put(folder, 131, pool(4, 12, 930, true));
-    put(folder, 132, pool(4, 6, 930, false));
+    put(folder, 131, pool(4, 12, 930, true, true));
+    put(folder, 132, pool(4, 6, 930, false, true));
     // The endless buffer's first record is its block-mode data.
     std::string endless = pool(8, 6, 930, false);
     endless.insert(endless.find("rec "), "rec 32 f7=6 f9=1 f11=20 f13=3 f15=1\n");

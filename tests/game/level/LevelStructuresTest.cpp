@@ -309,6 +309,38 @@ TEST_F(EndlessRows, TheStartingRowsStackUpwardAndANewRowComesWhenTheNewestHasMov
     CAIGame::SetBallLaunched(false);
 }
 
+TEST_F(EndlessRows, ARowWhoseBricksVanishInPlayIsCountedCleared)
+{
+    loadBuffer("size 4 1\nlegend P 1\nmap\nPP.P\nrec 32 f7=1 f9=100 f11=50 f13=400 f15=5\n");
+    ASSERT_EQ(CAIGame::GetMovableStructureCount(), 1);
+    const std::vector<int> row = list(0);
+    ASSERT_FALSE(row.empty());
+    CAIGame::_nb_ball = 1;
+    CAIGame::SetBallLaunched(true);
+    // Each brick vanishes as a ball's last hit leaves it, then the level's frames run on.
+    for (int b : row)
+        if (b >= 0) {
+            CAIBrick& brick = *CAIGame::_groups[b];
+            brick.SetClipped(false);
+            brick.VanishBrick(1);
+            brick.UpdateBrick();
+            EXPECT_TRUE(brick.m_destroyed);
+        }
+    for (int frame = 0; frame < 2; ++frame) {
+        CAIGame::CleanBricks();
+        CAIGame::UpdateMovableStructures();
+        CAIGame::UpdateEndlessBlockMaster();
+    }
+    EXPECT_EQ(CAIGame::m_blockMasterRowsDestroyed, 1);
+    // No row was left: a fresh one stands at the top.
+    ASSERT_EQ(CAIGame::GetMovableStructureCount(), 1);
+    for (int b : list(0))
+        if (b >= 0) {
+            EXPECT_FALSE(group(b).m_destroyed);
+        }
+    CAIGame::SetBallLaunched(false);
+}
+
 TEST_F(EndlessRows, ABufferWithoutRowsAddsNone)
 {
     loadBuffer("size 25 0\nmap\nrec 32 f7=6 f9=1\n");
