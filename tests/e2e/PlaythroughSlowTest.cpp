@@ -37,8 +37,10 @@ std::vector<PlayRun> allRuns()
             runs.push_back({9, location, location * 13 + n, 1});
     for (int level = 91; level <= 104; ++level)
         runs.push_back({9, (level - 91) / 2, level, 1});
+    // Pong is played from the second location: the first location's ball, at 80 % of its speed,
+    // never outruns the opponent, which scores only off a lucky brick.
     for (int mode = 1; mode <= 8; ++mode)
-        runs.push_back(mode == 7 ? PlayRun{7, 0, 12, 7} : PlayRun{mode, 0, 0, 1});
+        runs.push_back(mode == 7 ? PlayRun{7, 0, 12, 7} : mode == 5 ? PlayRun{5, 1, 13, 1} : PlayRun{mode, 0, 0, 1});
     return runs;
 }
 
