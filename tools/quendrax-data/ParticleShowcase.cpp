@@ -225,7 +225,8 @@ std::string sparkleScene()
     return w.finish();
 }
 
-// Standard particle nodes: a point fountain and a box of rising sparks with four affectors.
+// Standard particle nodes: a point fountain and a box of rising sparks with four affectors. A node
+// reads a missing scale as 0, which would flatten the start velocities its particles turn by.
 std::string particlesXml()
 {
     return R"(<?xml version="1.0"?>
@@ -234,6 +235,8 @@ std::string particlesXml()
 		<attributes>
 			<string name="Name" value="PointFountain" />
 			<vector3d name="Position" value="-10.000000, 0.000000, 0.000000" />
+			<quaternion name="Rotation" value="0, 0, 0, 1" />
+			<vector3d name="Scale" value="1.000000, 1.000000, 1.000000" />
 			<bool name="Visible" value="true" />
 			<bool name="GlobalParticles" value="true" />
 			<float name="ParticleWidth" value="2.000000" />
@@ -259,6 +262,8 @@ std::string particlesXml()
 		<attributes>
 			<string name="Name" value="SparkBox" />
 			<vector3d name="Position" value="10.000000, 0.000000, 0.000000" />
+			<quaternion name="Rotation" value="0, 0, 0, 1" />
+			<vector3d name="Scale" value="1.000000, 1.000000, 1.000000" />
 			<bool name="Visible" value="true" />
 			<bool name="GlobalParticles" value="true" />
 			<float name="ParticleWidth" value="1.000000" />
