@@ -61,9 +61,8 @@ protected:
         m_device = boost::intrusive_ptr<IDevice>(createDeviceEx(parameters), false);
         ASSERT_TRUE(m_device);
         const std::string base = m_dir.path().string() + "/";
-        io::IFileSystem* files = m_device->getFileSystem().get();
-        files->changeWorkingDirectoryTo(base.c_str());
-        files->addFolderFileArchive(base.c_str(), true, false);
+        // Mounted, not entered: the folder goes with the test, the working directory stays.
+        m_device->getFileSystem()->addFolderFileArchive(base.c_str(), true, false);
         driver = m_device->getVideoDriver();
         manager = m_device->getSceneManager();
         ASSERT_TRUE(driver && manager);
