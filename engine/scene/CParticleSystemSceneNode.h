@@ -120,11 +120,8 @@ public:
     // One simulation step at now (ms of the engine clock).
     void doParticleSystem(std::uint32_t now);
 
-    using SVertex = CBillboardSceneNode::SVertex;
-    // The quads of the last draw, four corners a particle (world space).
-    const std::vector<SVertex>& getVertices() const { return Vertices; }
-
 private:
+    using SVertex = CBillboardSceneNode::SVertex;
     bool reserveQuads(video::IVideoDriver& driver, std::size_t count);
 
     std::list<IParticleAffector*> Affectors;
