@@ -36,7 +36,7 @@ standard='["name","family_index","per_family_instance_index","run_name","run_typ
   "repetition_index","threads","iterations","real_time","cpu_time","time_unit","bytes_per_second",
   "items_per_second","label","error_occurred","error_message","aggregate_name","aggregate_unit"]'
 # Counter names that hold a time or a rate.
-timed='(^|_)(ms|ns|us|s|sec|seconds|rtf|rt_factor|fps)($|_)|ms$|_per_(second|frame|call|ball|ball_call)|^ns_|share|speed|ratio|over_[0-9.]+ms'
+timed='(^|_)(ms|ns|us|s|sec|seconds|time|rtf|rt_factor|fps)($|_)|ms$|_per_second|_vs_|share|speed|ratio|over_[0-9.]+ms'
 
 counters() {  # FILE.json -> one line a benchmark: name TAB its counters as JSON
     jq -r --argjson standard "$standard" --arg timed "$timed" '
