@@ -35,8 +35,8 @@ fi
 standard='["name","family_index","per_family_instance_index","run_name","run_type","repetitions",
   "repetition_index","threads","iterations","real_time","cpu_time","time_unit","bytes_per_second",
   "items_per_second","label","error_occurred","error_message","aggregate_name","aggregate_unit"]'
-# Counter names that hold a time or a rate.
-timed='(^|_)(ms|ns|us|s|sec|seconds|time|rtf|rt_factor|fps)($|_)|ms$|_per_second|_vs_|share|speed|ratio|over_[0-9.]+ms'
+# Counter names that hold a time or a rate (updates_per_frame: updates a second, scaled).
+timed='(^|_)(ms|ns|us|s|sec|seconds|time|rtf|rt_factor|fps)($|_)|ms$|_per_second|^updates_per_frame$|_vs_|share|speed|ratio|over_[0-9.]+ms'
 
 counters() {  # FILE.json -> one line a benchmark: name TAB its counters as JSON
     jq -r --argjson standard "$standard" --arg timed "$timed" '
