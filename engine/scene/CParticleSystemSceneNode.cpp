@@ -4,12 +4,7 @@
 #include "engine/os/Timer.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/scene/IAnimatedMeshSceneNode.h"
-#include "engine/scene/ICameraSceneNode.h"
 #include "engine/scene/SceneMath.h"
-#include "engine/video/IVideoDriver.h"
-#include "engine/video/material/CMaterialRendererManager.h"
-#include "engine/video/material/CPrimitiveStream.h"
-#include "engine/video/material/EVertexAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,15 +27,6 @@ core::quaternion fromEuler(const core::vector3d<float>& r)
         x /= n, y /= n, z /= n, w /= n;
     }
     return {x, y, z, w};
-}
-
-constexpr unsigned kQuadAttributes =
-    (1u << video::EVA_POSITION) | (1u << video::EVA_TEXCOORD0) | (1u << video::EVA_NORMAL) | (1u << video::EVA_COLOR0);
-
-core::vector3d<float> normalizedUnlessZero(core::vector3d<float> v)
-{
-    if (v.getLengthSQ() != 0.f) v.normalize();
-    return v;
 }
 
 }  // namespace
@@ -81,99 +67,10 @@ void CParticleSystemSceneNode::removeAllAffectors()
 
 bool CParticleSystemSceneNode::onRegisterSceneNode()
 {
-    if (Particles.empty() || !SceneManager) return true;
-    video::IVideoDriver* driver = SceneManager->getVideoDriver();
-    video::CMaterialRendererManager* renderers = driver ? driver->getMaterialRendererManager() : nullptr;
-    if (!Material && renderers) Material = renderers->createMaterialInstance(video::EMT_UNLIT_NON_TEXTURED_BLEND);
-    SceneManager->registerNodeForRendering(this, Material, reinterpret_cast<void*>(1), ESNRP_AUTOMATIC, nullptr,
-                                           kNodeRenderingLayer);
+    if (!Particles.empty() && SceneManager)
+        SceneManager->registerNodeForRendering(this, Material, reinterpret_cast<void*>(1), ESNRP_AUTOMATIC, nullptr,
+                                               kNodeRenderingLayer);
     return true;
-}
-
-bool CParticleSystemSceneNode::reserveQuads(video::IVideoDriver& driver, std::size_t count)
-{
-    if (!VertexStreams) {
-        VertexStreams = video::CVertexStreams::allocate(1, kQuadAttributes);
-        VertexBuffer = driver.createBuffer(video::EBT_VERTEX, video::EBU_CLIENT_ONLY, 0, nullptr, false);
-        IndexBuffer = driver.createBuffer(video::EBT_INDEX, video::EBU_CLIENT_ONLY, 0, nullptr, false);
-        if (!VertexStreams || !VertexBuffer || !IndexBuffer) {
-            VertexStreams = nullptr;
-            return false;
-        }
-        VertexStreams->setupStreams(VertexBuffer, kQuadAttributes);
-    }
-    const std::size_t quads = Indices.size() / 6;
-    if (count > quads) {
-        // Corners 0..3 run as a strip: (h+v, h-v, -h+v, -h-v).
-        Indices.resize(count * 6);
-        for (std::size_t k = quads; k < count; ++k) {
-            const auto b = std::uint16_t(k * 4);
-            const std::uint16_t quad[6] = {b,
-                                           std::uint16_t(b + 1),
-                                           std::uint16_t(b + 2),
-                                           std::uint16_t(b + 2),
-                                           std::uint16_t(b + 1),
-                                           std::uint16_t(b + 3)};
-            std::copy(quad, quad + 6, &Indices[k * 6]);
-        }
-        IndexBuffer->reset(unsigned(Indices.size() * sizeof(std::uint16_t)), Indices.data(), false);
-    }
-    if (Vertices.size() < count * 4) {
-        Vertices.resize(count * 4);
-        for (std::size_t k = 0; k < Vertices.size(); k += 4) {
-            const float tc[4][2] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}};
-            for (int i = 0; i < 4; ++i) {
-                Vertices[k + std::size_t(i)].TCoords[0] = tc[i][0];
-                Vertices[k + std::size_t(i)].TCoords[1] = tc[i][1];
-            }
-        }
-        VertexBuffer->reset(unsigned(Vertices.size() * sizeof(SVertex)), Vertices.data(), false);
-    }
-    return true;
-}
-
-void CParticleSystemSceneNode::render(void* renderData)
-{
-    video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
-    ICameraSceneNode* camera = SceneManager ? SceneManager->getActiveCamera() : nullptr;
-    if (!renderData || !driver || !camera || Particles.empty()) return;
-    const std::size_t count = std::min<std::size_t>(Particles.size(), MAX_PARTICLES);
-    if (!reserveQuads(*driver, count)) return;
-
-    const core::vector3d<float> eye = camera->getAbsolutePosition();
-    const core::vector3d<float> up = camera->getUpVector();
-    const core::vector3d<float> d = normalizedUnlessZero(camera->getTarget() - eye);
-    core::vector3d<float> h = d.crossProduct(up);
-    if (h.getLength() == 0.f) h.set(up.Y, up.X, up.Z);
-    h = normalizedUnlessZero(h);
-    const core::vector3d<float> v = normalizedUnlessZero(d.crossProduct(h));
-
-    // A size affector's sizes count in particle sizes; without one every particle is one wide.
-    bool sized = false;
-    for (IParticleAffector* a : Affectors) sized = sized || a->getType() == EPAT_SCALE;
-    const float halfW = ParticleSize.Width * 0.5f, halfH = ParticleSize.Height * 0.5f;
-    const core::CMatrix4<float>& m = AbsoluteTransformation;
-    for (std::size_t k = 0; k < count; ++k) {
-        const SParticle& p = Particles[k];
-        core::vector3d<float> at = p.position;
-        if (!ParticlesAreGlobal) m.transformVect(at);
-        const float s = sized ? p.size : 1.f;
-        const float c = std::cos(p.spinAngle), n = std::sin(p.spinAngle);
-        const core::vector3d<float> hs = (h * c + v * n) * (halfW * s), vs = (v * c - h * n) * (halfH * s);
-        const core::vector3d<float> corners[4] = {hs + vs, hs - vs, -hs + vs, -hs - vs};
-        for (int i = 0; i < 4; ++i) {
-            SVertex& out = Vertices[k * 4 + std::size_t(i)];
-            out.Pos = at + corners[i];
-            out.Normal = -d;
-            out.Color = p.color;
-        }
-    }
-    VertexStreams->setVertexCount(unsigned(count * 4));
-    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-    driver->setMaterial(Material, Material ? Material->getTechnique() : 255, nullptr);
-    const video::CPrimitiveStream quads(IndexBuffer, 0, unsigned(count * 6), 0, unsigned(count * 4), video::EIT_16BIT,
-                                        video::EPT_TRIANGLES);
-    driver->draw(VertexStreams, quads);
 }
 
 void CParticleSystemSceneNode::onAnimate(unsigned timeMs)

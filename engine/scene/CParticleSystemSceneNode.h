@@ -2,23 +2,16 @@
 // The standard particle scene node ("ptcl", "particleSystem"): one emitter, a list of affectors
 // and up to 16,250 particles in emission order. Each animation step (on the engine clock) asks
 // the emitter for new particles, lets the affectors act, removes the particles whose end time
-// has passed, moves the rest and keeps a box around them in the node's space. It draws each
-// particle as a quad facing the camera in the particle's colour, the particle size wide (times
-// the particle's own size when a size affector sets one), turned by its spin; a node without a
-// material wears the built-in unlit blended one, so colours fading to a clear one fade out.
+// has passed, moves the rest and keeps a box around them in the node's space. It draws nothing.
 // Its attribute form stores the emitter and the affectors by type name; only point and box
 // emitters, and fade-out, gravity, size and spin affectors, are rebuilt from it.
 
-#include "engine/scene/CBillboardSceneNode.h"
 #include "engine/scene/CParticleAffectors.h"
 #include "engine/scene/CParticleEmitters.h"
 #include "engine/scene/CParticleMeshEmitters.h"
 #include "engine/scene/ISceneNode.h"
-#include "engine/video/IBuffer.h"
 #include "engine/video/material/CMaterial.h"
-#include "engine/video/material/CVertexStreams.h"
 
-#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -51,7 +44,7 @@ public:
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
     bool onRegisterSceneNode() override;
     void onAnimate(unsigned timeMs) override;
-    void render(void* renderData) override;
+    void render(void*) override {}
     const core::aabbox3d<float>& getBoundingBox() const override { return BoundingBox; }
     unsigned getMaterialCount() const override { return 1; }
     boost::intrusive_ptr<video::CMaterial> getMaterial(unsigned) const override { return Material; }
@@ -121,9 +114,6 @@ public:
     void doParticleSystem(std::uint32_t now);
 
 private:
-    using SVertex = CBillboardSceneNode::SVertex;
-    bool reserveQuads(video::IVideoDriver& driver, std::size_t count);
-
     std::list<IParticleAffector*> Affectors;
     IParticleEmitter* Emitter = nullptr;
     std::vector<SParticle> Particles;
@@ -134,11 +124,6 @@ private:
     E_PARTICLE_BILLBOARD_TYPE BillboardType = EPBT_DEFAULT;
     bool ParticlesAreGlobal = true;
     float Transparency = 1.f;
-    // Draw buffers, grown to the largest particle count drawn; 16,250 quads fit 16-bit indices.
-    std::vector<SVertex> Vertices;
-    std::vector<std::uint16_t> Indices;
-    boost::intrusive_ptr<video::IBuffer> VertexBuffer, IndexBuffer;
-    boost::intrusive_ptr<video::CVertexStreams> VertexStreams;
 };
 
 }  // namespace pravik::scene
