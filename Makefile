@@ -6,7 +6,7 @@ PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 , := ,
 
-.PHONY: deps configure build data run test test-slow playthrough sanitize tsan fuzz bench format-check clean
+.PHONY: deps configure build data run test test-slow playthrough sanitize tsan fuzz bench bench-counters format-check clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -105,6 +105,10 @@ fuzz: deps
 bench: build
 	@if [ -x $(BUILD)/bin/quendrax-bench ]; then $(BUILD)/bin/quendrax-bench $(BENCH_ARGS); \
 	else echo "no benchmarks yet"; fi
+
+# Each benchmark alone against the whole run: the counters that count things must agree.
+bench-counters: build
+	@sh bench/same-counters.sh $(BUILD)/bin/quendrax-bench
 
 # Lists the sources that clang-format would change (.clang-format describes the code's style) and
 # fails when there is one; `clang-format --style=file -i FILE` mends a file.

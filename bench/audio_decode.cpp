@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "audio/KezMemory.h"
 #include "audio/StreamMemoryBuffer.h"
 #include "audio/decoders/DecoderMPC8.h"
@@ -27,11 +29,6 @@ namespace {
 
 constexpr double kSeconds = 60.0;
 
-struct Files {
-    bool ok = false;
-    std::string dir, pcm, ima, ms, ogg, mpc, module;
-};
-
 bool sh(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 std::string slurp(const std::string& path)
@@ -42,26 +39,40 @@ std::string slurp(const std::string& path)
     return s.str();
 }
 
-// Made once: 60 s of a stereo sweep with a little noise at 44100 Hz, in every format.
+// Made once a process, in a folder of its own (another benchmark process may be writing its
+// files at the same time): 60 s of a stereo sweep with a little noise at 44100 Hz, in every format.
+struct Files {
+    Files()
+    {
+        dir = (std::filesystem::temp_directory_path() / ("quendrax-bench-audio-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(dir);
+        const std::string src = dir + "/src.wav";
+        pcm = dir + "/pcm.wav";
+        ima = dir + "/ima.wav";
+        ms = dir + "/ms.wav";
+        ogg = dir + "/a.ogg";
+        mpc = dir + "/a.mpc";
+        ok = sh("sox -n -r 44100 -c 2 -b 16 " + src + " synth 60 sine 100-4000 sine 300 gain -6") &&
+             sh("sox " + src + " " + pcm) && sh("sox " + src + " -e ima-adpcm " + ima) &&
+             sh("sox " + src + " -e ms-adpcm " + ms) && sh("oggenc -Q -o " + ogg + " " + src) &&
+             sh("mpcenc --silent --overwrite " + src + " " + mpc);
+        module = formats::tracker::tinyProTrackerModule();
+    }
+    ~Files()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    Files(const Files&) = delete;
+    Files& operator=(const Files&) = delete;
+
+    bool ok = false;
+    std::string dir, pcm, ima, ms, ogg, mpc, module;
+};
+
 const Files& files()
 {
-    static Files f = [] {
-        Files r;
-        r.dir = (std::filesystem::temp_directory_path() / "quendrax-bench-audio").string();
-        std::filesystem::create_directories(r.dir);
-        const std::string src = r.dir + "/src.wav";
-        r.pcm = r.dir + "/pcm.wav";
-        r.ima = r.dir + "/ima.wav";
-        r.ms = r.dir + "/ms.wav";
-        r.ogg = r.dir + "/a.ogg";
-        r.mpc = r.dir + "/a.mpc";
-        r.ok = sh("sox -n -r 44100 -c 2 -b 16 " + src + " synth 60 sine 100-4000 sine 300 gain -6") &&
-               sh("sox " + src + " " + r.pcm) && sh("sox " + src + " -e ima-adpcm " + r.ima) &&
-               sh("sox " + src + " -e ms-adpcm " + r.ms) && sh("oggenc -Q -o " + r.ogg + " " + src) &&
-               sh("mpcenc --silent --overwrite " + src + " " + r.mpc);
-        r.module = formats::tracker::tinyProTrackerModule();
-        return r;
-    }();
+    static const Files f;
     return f;
 }
 

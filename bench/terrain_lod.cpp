@@ -2,7 +2,8 @@
 // frame, so that every frame selects levels of detail again: the terrain's registration work
 // (LOD selection from the camera, then the seam-closing index generation into its buffer)
 // beside a plain loop over a flat array of patch centres computing the same levels and the
-// same indices with the same seams. Both write 32-bit indices (66049 vertices).
+// same indices with the same seams. Both write 32-bit indices (66049 vertices). "indices" is the
+// mean index count a frame over the camera's first lap, whatever the number of iterations.
 
 #include <benchmark/benchmark.h>
 
@@ -58,9 +59,10 @@ struct STerrain {
 };
 
 // Frame f's camera: back and forth across the terrain at 12 units a frame.
+constexpr long kLap = 2 * 20;
 core::vector3d<float> cameraAt(long f)
 {
-    const long lap = 2 * 20;
+    const long lap = kLap;
     const long k = f % lap;
     const float x = 8.f + 12.f * float(k < lap / 2 ? k : lap - k);
     return {x, 60.f, 128.f + 40.f * std::sin(float(f) * 0.1f)};
@@ -140,7 +142,14 @@ void TerrainRegistration(benchmark::State& state)
         t.terrain->generateIndices();
         benchmark::DoNotOptimize(t.terrain->getIndexCount());
     }
-    state.counters["indices"] = double(t.terrain->getIndexCount());
+    double sum = 0;
+    for (long k = 0; k < kLap; ++k) {
+        const core::vector3d<float> p = cameraAt(k);
+        t.terrain->selectLODs(p, p + core::vector3d<float>(-100, -100, 0), 1.2566f, kEverywhere);
+        t.terrain->generateIndices();
+        sum += double(t.terrain->getIndexCount());
+    }
+    state.counters["indices"] = sum / double(kLap);
 }
 
 void TerrainPlainLoop(benchmark::State& state)
@@ -159,12 +168,14 @@ void TerrainPlainLoop(benchmark::State& state)
         return;
     }
     long f = 0;
-    unsigned count = 0;
     for (auto _ : state) {
-        count = plain.frame(cameraAt(f++));
+        plain.frame(cameraAt(f++));
         benchmark::DoNotOptimize(plain.indices.data());
     }
-    state.counters["indices"] = double(count);
+    double sum = 0;
+    for (long k = 0; k < kLap; ++k)
+        sum += double(plain.frame(cameraAt(k)));
+    state.counters["indices"] = sum / double(kLap);
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST(ToolRender, SceneWithoutCameraIsFramedWhole)
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    for (const char* scene : {"particles.bdae", "skinning.bdae", "nodes.xml"}) {
+    for (const char* scene : {"particles.bdae", "particles.xml", "skinning.bdae", "nodes.xml"}) {
         SCOPED_TRACE(scene);
         const test::RenderShot shot = test::renderShot(dir, root + "/app/native/data/Showcase/" + scene, "--time 2000");
         ASSERT_EQ(shot.run.status, 0) << shot.run.err;

@@ -32,9 +32,11 @@ std::string fragmentState(unsigned units, bool lerp)
 SPassSpec passFor(const std::string& name)
 {
     SPassSpec pass;
-    const unsigned units = has(name, "Multi") || has(name, "Two Texture")                              ? 2
-                           : (has(name, "Textured") || has(name, "Cube") || has(name, "Force Commit")) ? 1
-                                                                                                       : 0;
+    // "Non Textured" holds "Textured": those types sample nothing.
+    const bool textured = has(name, "Textured") && !has(name, "Non Textured");
+    const unsigned units = has(name, "Multi") || has(name, "Two Texture")                 ? 2
+                           : (textured || has(name, "Cube") || has(name, "Force Commit")) ? 1
+                                                                                          : 0;
     pass.fragmentState = fragmentState(units, has(name, "Lerp"));
     const bool blend = has(name, "Blend");
     const bool additive = has(name, "Additive");

@@ -225,7 +225,10 @@ std::string sparkleScene()
     return w.finish();
 }
 
-// Standard particle nodes: a point fountain and a box of rising sparks with four affectors.
+// Standard particle nodes: a point fountain and a box of rising sparks with four affectors. A node
+// reads a missing scale as 0, which would flatten the start velocities its particles turn by. The
+// standard node animates its particles but draws none of them, so a tiled pedestal under each
+// emitter shows where they stand.
 std::string particlesXml()
 {
     return R"(<?xml version="1.0"?>
@@ -234,6 +237,8 @@ std::string particlesXml()
 		<attributes>
 			<string name="Name" value="PointFountain" />
 			<vector3d name="Position" value="-10.000000, 0.000000, 0.000000" />
+			<quaternion name="Rotation" value="0, 0, 0, 1" />
+			<vector3d name="Scale" value="1.000000, 1.000000, 1.000000" />
 			<bool name="Visible" value="true" />
 			<bool name="GlobalParticles" value="true" />
 			<float name="ParticleWidth" value="2.000000" />
@@ -259,6 +264,8 @@ std::string particlesXml()
 		<attributes>
 			<string name="Name" value="SparkBox" />
 			<vector3d name="Position" value="10.000000, 0.000000, 0.000000" />
+			<quaternion name="Rotation" value="0, 0, 0, 1" />
+			<vector3d name="Scale" value="1.000000, 1.000000, 1.000000" />
 			<bool name="Visible" value="true" />
 			<bool name="GlobalParticles" value="true" />
 			<float name="ParticleWidth" value="1.000000" />
@@ -282,6 +289,34 @@ std::string particlesXml()
 			<float name="SpinTime" value="800.000000" />
 			<float name="Variation" value="0.100000" />
 		</attributes>
+	</node>
+	<node type="cube">
+		<attributes>
+			<string name="Name" value="FountainPedestal" />
+			<vector3d name="Position" value="-10.000000, -3.000000, 0.000000" />
+			<quaternion name="Rotation" value="0, 0, 0, 1" />
+			<vector3d name="Scale" value="4.000000, 4.000000, 4.000000" />
+			<bool name="Visible" value="true" />
+		</attributes>
+		<userData>
+			<attributes>
+				<string name="Texture" value="Showcase/tile1.png" />
+			</attributes>
+		</userData>
+	</node>
+	<node type="cube">
+		<attributes>
+			<string name="Name" value="SparkPedestal" />
+			<vector3d name="Position" value="10.000000, -3.000000, 0.000000" />
+			<quaternion name="Rotation" value="0, 0, 0, 1" />
+			<vector3d name="Scale" value="4.000000, 4.000000, 4.000000" />
+			<bool name="Visible" value="true" />
+		</attributes>
+		<userData>
+			<attributes>
+				<string name="Texture" value="Showcase/tile2.png" />
+			</attributes>
+		</userData>
 	</node>
 </vuv_scene>
 )";

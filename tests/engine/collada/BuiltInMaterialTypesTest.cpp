@@ -1,6 +1,7 @@
 #include "engine/collada/BuiltInMaterialTypes.h"
 
 #include "engine/collada/ColladaMaterials.h"
+#include "engine/video/gl/CFixedGLShader.h"
 #include "engine/video/gl/COpenGLESDriver.h"
 #include "engine/video/material/CMaterialRendererManager.h"
 #include "tests/engine/collada/SceneFileTestSupport.h"
@@ -120,6 +121,24 @@ TEST_F(BuiltInMaterialTypesTest, GLESDriverBuildsEveryType)
     ASSERT_NE(gles, nullptr);
     auto* glesManager = new CResFileManager(fileSystem, gles, nullptr);
     expectAllTypes(*gles->getMaterialRendererManager(), true);
+    // Texture units as the name asks: a non-textured type samples nothing (else its vertex
+    // colours come out modulated by whatever texture is bound).
+    const char* const* names = video::getStringsInternal(static_cast<E_MATERIAL_TYPE*>(nullptr));
+    CMaterialRendererManager& renderers = *gles->getMaterialRendererManager();
+    for (const auto& [type, units] : {std::pair{video::EMT_UNLIT_NON_TEXTURED, 0u},
+                                      {video::EMT_UNLIT_NON_TEXTURED_BLEND, 0u},
+                                      {video::EMT_UNLIT_NON_TEXTURED_BLEND_MATERIAL_COLOR, 0u},
+                                      {video::EMT_UNLIT_NON_TEXTURED_NO_DEPTH, 0u},
+                                      {video::EMT_UNLIT_NON_TEXTURED_BLEND_NO_DEPTH, 0u},
+                                      {video::EMT_UNLIT_TEXTURED_BLEND, 1u},
+                                      {video::EMT_UNLIT_CUBE_MAP_NO_DEPTH, 1u},
+                                      {video::EMT_UNLIT_MULTI_TEXTURED_BLEND, 2u}}) {
+        const auto& renderer = renderers.get(renderers.createMaterialRenderer(type));
+        ASSERT_TRUE(renderer) << names[type];
+        const auto* shader = dynamic_cast<const video::CFixedGLShader*>(renderer->getPasses()[0].shader.get());
+        ASSERT_NE(shader, nullptr) << names[type];
+        EXPECT_EQ(shader->getFragmentState()->getActiveUnitCount(), units) << names[type];
+    }
     glesManager->drop();
     gles->drop();
 }
