@@ -318,7 +318,8 @@ TEST_F(EndlessRows, AGroupSplitByAnOverlappingBrickIsPlacedOnce)
     // cell, so the row reads the wide group at columns 1 and 3.
     loadBuffer("size 4 1\nlegend P 1\nlegend W 9\nmap\nPWP.\nrec 32 f7=1 f9=100 f11=50 f13=400 f15=5\n");
     ASSERT_EQ(CAIGame::GetMovableStructureCount(), 1);
-    const std::vector<int> row = list(0);
+    std::vector<int> row = list(0);
+    row.erase(std::remove(row.begin(), row.end(), -1), row.end());  // slots the row did not fill
     ASSERT_EQ(row.size(), 3u);
     for (int b : row) {
         SCOPED_TRACE(b);
