@@ -311,6 +311,10 @@ const PlayedMode kPlayed[] = {
 CAIGame& game() {
     static CPad pad;
     static CAIGame* const made = (CAIGame::SetKeyPad(&pad), new CAIGame());  // the controller of the whole run
+    // Gone before the statics made ahead of it, so its touch layers are freed while the array
+    // naming them still lives (a leak at exit otherwise).
+    static const bool parted = (std::atexit([] { delete made; }), true);
+    (void)parted;
     return *made;
 }
 

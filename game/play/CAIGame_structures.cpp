@@ -414,7 +414,9 @@ void CAIGame::CreateNewBlockMasterModeMovableInstance(int yOffset)
     for (int k = 0; k < m_blockMasterBrickIdVectorLength; ++k) {
         const int index = m_blockMasterBrickIdVector.data[k];
         CAIBrick* b = GroupAt(index);
-        if (!b)
+        // Overlapping bricks can split a group's cells, so the row may list it twice: it is
+        // taken once, as a second conversion would scale its pixels again.
+        if (!b || b->m_structureIndex >= 0)
             continue;
         s->AddBrick(index);
         b->m_structureIndex = slot;

@@ -3,6 +3,7 @@
 #include "tests/game/level/LevelTestSupport.h"
 #include "tools/formats/GlobalTablesWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,16 +12,18 @@ namespace {
 using formats::globals::MaskByte;
 using formats::globals::Record;
 
-// Type r has keys (r % 16, r / 16); type 8 is a chain's spacer (material 14).
-enum : int16_t { kPlain = 1, kSpacer = 8 };
+// Type r has keys (r % 16, r / 16); type 8 is a chain's spacer (material 14); type 9 is three
+// cells wide.
+enum : int16_t { kPlain = 1, kSpacer = 8, kWide = 9 };
 
 struct LevelStructures : test::LevelFixture {
     LevelStructures()
     {
         std::vector<Record> records;
         for (int16_t r = 0; r < 16; ++r)
-            records.push_back(
-                {2, {r, int16_t(r % 16), int16_t(r / 16), int16_t(r == kSpacer ? 14 : 0), 0, 0, 1, 1, -1}});
+            records.push_back({2,
+                               {r, int16_t(r % 16), int16_t(r / 16), int16_t(r == kSpacer ? 14 : 0), 0, 0,
+                                int16_t(r == kWide ? 3 : 1), 1, -1}});
         for (int16_t m = 0; m < 19; ++m)
             records.push_back({13, {m, 15, 0, 1, 15}});
         records.push_back({6, std::vector<int16_t>(21, 0)});
@@ -339,6 +342,23 @@ TEST_F(EndlessRows, ARowWhoseBricksVanishInPlayIsCountedCleared)
             EXPECT_FALSE(group(b).m_destroyed);
         }
     CAIGame::SetBallLaunched(false);
+}
+
+TEST_F(EndlessRows, AGroupSplitByAnOverlappingBrickIsPlacedOnce)
+{
+    // The wide brick at column 1 covers columns 1-3; the plain one at column 2 takes its middle
+    // cell, so the row reads the wide group at columns 1 and 3.
+    loadBuffer("size 4 1\nlegend P 1\nlegend W 9\nmap\nPWP.\nrec 32 f7=1 f9=100 f11=50 f13=400 f15=5\n");
+    ASSERT_EQ(CAIGame::GetMovableStructureCount(), 1);
+    std::vector<int> row = list(0);
+    row.erase(std::remove(row.begin(), row.end(), -1), row.end());  // slots the row did not fill
+    ASSERT_EQ(row.size(), 3u);
+    for (int b : row) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(std::count(row.begin(), row.end(), b), 1);
+        EXPECT_EQ(group(b).GetBrickTop(), 0);
+    }
+    EXPECT_EQ(group(row[1]).GetBrickLeft(), 6144);
 }
 
 TEST_F(EndlessRows, ABufferWithoutRowsAddsNone)
