@@ -6,7 +6,7 @@ PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 , := ,
 
-.PHONY: deps configure build data run test test-slow playthrough sanitize tsan fuzz bench bench-counters format-check clean
+.PHONY: deps configure build data run test test-slow playthrough sanitize tsan fuzz bench-build bench bench-counters format-check clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -102,12 +102,15 @@ fuzz: deps
 	QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null ASAN_OPTIONS=detect_leaks=1 \
 	    fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
-bench: build
-	@if [ -x $(BUILD)/bin/quendrax-bench ]; then $(BUILD)/bin/quendrax-bench $(BENCH_ARGS); \
-	else echo "no benchmarks yet"; fi
+# The benchmarks are left out of the default build: built here.
+bench-build: build
+	@cmake --build $(BUILD) -j $(JOBS) --target quendrax-bench -- --no-print-directory
+
+bench: bench-build
+	@$(BUILD)/bin/quendrax-bench $(BENCH_ARGS)
 
 # Each benchmark alone against the whole run: the counters that count things must agree.
-bench-counters: build
+bench-counters: bench-build
 	@sh bench/same-counters.sh $(BUILD)/bin/quendrax-bench
 
 # Lists the sources that clang-format would change (.clang-format describes the code's style) and
