@@ -541,12 +541,9 @@ bool splitQuad(const V* q, ITexture* texture, std::vector<unsigned char>& out, s
     return cut;
 }
 
-// The area of a quad (vertices 0, 1, 3, 2 around it) of `stride` bytes a vertex, x and y first.
-float quadArea(const unsigned char* q, int stride)
+// The area of a quad whose corners 0, 1, 3, 2 go around it.
+float cornersArea(const float (&p)[4][2])
 {
-    float p[4][2];
-    for (int k = 0; k < 4; ++k)
-        std::memcpy(p[k], q + std::size_t(k) * std::size_t(stride), sizeof p[k]);
     const int around[4] = {0, 1, 3, 2};
     float twice = 0;
     for (int k = 0; k < 4; ++k) {
@@ -555,6 +552,15 @@ float quadArea(const unsigned char* q, int stride)
         twice += a[0] * b[1] - b[0] * a[1];
     }
     return std::fabs(twice) * 0.5f;
+}
+
+// The area of a quad (vertices 0, 1, 3, 2 around it) of `stride` bytes a vertex, x and y first.
+float quadArea(const unsigned char* q, int stride)
+{
+    float p[4][2];
+    for (int k = 0; k < 4; ++k)
+        std::memcpy(p[k], q + std::size_t(k) * std::size_t(stride), sizeof p[k]);
+    return cornersArea(p);
 }
 
 // The screen area of a particle quad through `mvp` (column-major, to clip space) on a w x h
@@ -570,14 +576,7 @@ float projectedArea(const M3DXVertex_XYZDT* q, const float* mvp, float w, float 
             return 0;
         p[k][0] = c[0] / c[3] * 0.5f * w, p[k][1] = c[1] / c[3] * 0.5f * h;
     }
-    const int around[4] = {0, 1, 3, 2};
-    float twice = 0;
-    for (int k = 0; k < 4; ++k) {
-        const float* a = p[around[k]];
-        const float* b = p[around[(k + 1) % 4]];
-        twice += a[0] * b[1] - b[0] * a[1];
-    }
-    return std::fabs(twice) * 0.5f;
+    return cornersArea(p);
 }
 
 // Whether a quad of a blended run draws the same pixels unblended: an upright rectangle of at

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <cstddef>
 #include <string>
 
@@ -229,6 +231,30 @@ std::string sparkleScene()
 // reads a missing scale as 0, which would flatten the start velocities its particles turn by. The
 // standard node animates its particles but draws none of them, so a tiled pedestal under each
 // emitter shows where they stand.
+// A tiled cube standing under an emitter at (x, 0, 0).
+std::string pedestal(const std::string& name, int x, const std::string& texture)
+{
+    std::string node = R"(	<node type="cube">
+		<attributes>
+			<string name="Name" value="@NAME" />
+			<vector3d name="Position" value="@X, -3, 0" />
+			<quaternion name="Rotation" value="0, 0, 0, 1" />
+			<vector3d name="Scale" value="4, 4, 4" />
+			<bool name="Visible" value="true" />
+		</attributes>
+		<userData>
+			<attributes>
+				<string name="Texture" value="@TEXTURE" />
+			</attributes>
+		</userData>
+	</node>
+)";
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"@NAME", name}, {"@X", std::to_string(x)},
+                                     {"@TEXTURE", texture}})
+        node.replace(node.find(key), key.size(), value);
+    return node;
+}
+
 std::string particlesXml()
 {
     return R"(<?xml version="1.0"?>
@@ -290,35 +316,8 @@ std::string particlesXml()
 			<float name="Variation" value="0.100000" />
 		</attributes>
 	</node>
-	<node type="cube">
-		<attributes>
-			<string name="Name" value="FountainPedestal" />
-			<vector3d name="Position" value="-10.000000, -3.000000, 0.000000" />
-			<quaternion name="Rotation" value="0, 0, 0, 1" />
-			<vector3d name="Scale" value="4.000000, 4.000000, 4.000000" />
-			<bool name="Visible" value="true" />
-		</attributes>
-		<userData>
-			<attributes>
-				<string name="Texture" value="Showcase/tile1.png" />
-			</attributes>
-		</userData>
-	</node>
-	<node type="cube">
-		<attributes>
-			<string name="Name" value="SparkPedestal" />
-			<vector3d name="Position" value="10.000000, -3.000000, 0.000000" />
-			<quaternion name="Rotation" value="0, 0, 0, 1" />
-			<vector3d name="Scale" value="4.000000, 4.000000, 4.000000" />
-			<bool name="Visible" value="true" />
-		</attributes>
-		<userData>
-			<attributes>
-				<string name="Texture" value="Showcase/tile2.png" />
-			</attributes>
-		</userData>
-	</node>
-</vuv_scene>
+)" + pedestal("FountainPedestal", -10, "Showcase/tile1.png") +
+           pedestal("SparkPedestal", 10, "Showcase/tile2.png") + R"(</vuv_scene>
 )";
 }
 
