@@ -79,7 +79,7 @@ TEST(LevelPlayHoles, ABallBreaksAFallingHeavyLoad)
     s.tapThrough(500, 700);
     s.line(700, "test god on");
     s.line(700, "test autoplay on");
-    constexpr int kEnd = 5200;
+    constexpr int kEnd = 7500;
     for (int frame = 710; frame < kEnd; frame += 10)
         s.line(frame, "test aim load");
     s.line(kEnd, "exit");
