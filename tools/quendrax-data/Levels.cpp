@@ -226,8 +226,9 @@ void winByClearZone(Records& r, int h)
 
 // The Snake's ways, in path order 30-35: two loops of the second stage (clockwise, then the
 // other way), the main loop, the attack loop down to the racket, the way up through the bricks
-// where the mouth opens, and the entry past the star 60 px above the Snake. Two turbos wait
-// off until the mouth opens.
+// where the mouth opens, and the entry past the star 60 px above the Snake. A ring of twelve
+// turbos along the first loop waits off until the mouth opens: it carries a ball round the loop
+// against the Snake's way, long enough to catch fire, and into the open mouth.
 void snakeWays(Records& r)
 {
     std::vector<std::vector<std::pair<int, int>>> ways(6);
@@ -247,8 +248,13 @@ void snakeWays(Records& r)
             r("50 x=" + n(way[k].first) + " y=" + n(way[k].second));
         r("51 x=" + n(way.back().first) + " y=" + n(way.back().second));
     }
-    r("45 id=4 x=120 y=500 f7=1 f9=0");
-    r("45 id=5 x=480 y=500 f7=5 f9=0");
+    // Turbo i stands at 30 i degrees round the loop (clockwise on screen, the Snake's way on
+    // it) and points along it the other way: direction (12 - i) mod 12.
+    for (int i = 0; i < 12; ++i) {
+        const double a = 2 * 3.14159265358979 * i / 12;
+        r("45 id=" + n(40 + i) + " x=" + n(300 + int(std::lround(200 * std::cos(a)))) +
+          " y=" + n(420 + int(std::lround(200 * std::sin(a)))) + " f7=" + n((12 - i) % 12) + " f9=0");
+    }
 }
 
 // The Gel brothers' ways round the centre racket at (300, 420): path 30 laps twice, over the
