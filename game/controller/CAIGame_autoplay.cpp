@@ -55,6 +55,8 @@ Landing Predict(const Way& w)
     return out;
 }
 
+bool Aimable(const CAIBrick* b) { return b && !b->IsIronBrick() && !b->IsDestroyed() && b->IsInScreen(); }
+
 namespace {
 
 constexpr int kTapEvery = 20;    // frames between taps on the screens around a level
@@ -202,7 +204,7 @@ int aimOffset(const CAIRacket& r, int64_t landing)
     const int reach = half * 5 / 8;
     int count = 0;
     for (int i = 0; i < 570; ++i)
-        if (const CAIBrick* b = CAIGame::GroupAt(i); b && !b->IsIronBrick() && b->IsInScreen())
+        if (Aimable(CAIGame::GroupAt(i)))
             ++count;
     const int swing[4] = {-reach / 3, reach / 2, reach / 3, -reach / 2};
     if (count == 0)
@@ -210,7 +212,7 @@ int aimOffset(const CAIRacket& r, int64_t landing)
     int pick = int((unsigned(s.hits) * 7u) % unsigned(count));
     const CAIBrick* target = nullptr;
     for (int i = 0; i < 570 && !target; ++i)
-        if (const CAIBrick* b = CAIGame::GroupAt(i); b && !b->IsIronBrick() && b->IsInScreen() && pick-- == 0)
+        if (const CAIBrick* b = CAIGame::GroupAt(i); Aimable(b) && pick-- == 0)
             target = b;
     if (!target)
         return 0;
