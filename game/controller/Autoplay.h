@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class CAIBrick;
+
 namespace autoplay {
 
 // A point on [lo, hi] after its way `x` past lo was folded back and forth between the two ends,
@@ -36,6 +38,10 @@ struct Landing {
 // Where and when the ball meets the line, its bounces off the side walls (and off the far wall)
 // included; nothing else is in its way.
 Landing Predict(const Way& way);
+
+// A brick worth aiming at: standing (a structure's broken bricks keep their slot), breakable by
+// a plain ball and on screen.
+bool Aimable(const CAIBrick* b);
 
 // The test line's words after "autoplay": "on" or "off"; false when they are neither.
 bool Command(const std::vector<std::string_view>& words);

@@ -55,6 +55,8 @@ Landing Predict(const Way& w)
     return out;
 }
 
+bool Aimable(const CAIBrick* b) { return b && !b->IsIronBrick() && !b->IsDestroyed() && b->IsInScreen(); }
+
 namespace {
 
 constexpr int kTapEvery = 20;    // frames between taps on the screens around a level
@@ -204,17 +206,20 @@ int aimOffset(const CAIRacket& r, int64_t landing)
 {
     const int half = r.GetRacketWidth2SHL();
     const int reach = half * 5 / 8;
+    // Standing bricks only, except on a boss level, where the slots of the boss's broken bricks
+    // still tell where it stands.
+    const bool boss = CAIGame::s_isBossLevel;
+    auto aimable = [boss](const CAIBrick* b) { return boss ? b && !b->IsIronBrick() && b->IsInScreen() : Aimable(b); };
     int count = 0;
     for (int i = 0; i < 570; ++i)
-        if (const CAIBrick* b = CAIGame::GroupAt(i); b && !b->IsIronBrick() && b->IsInScreen())
-            ++count;
+        count += aimable(CAIGame::GroupAt(i));
     const int swing[4] = {-reach / 3, reach / 2, reach / 3, -reach / 2};
     if (count == 0)
         return swing[s.hits & 3];
     int pick = int((unsigned(s.hits) * 7u) % unsigned(count));
     const CAIBrick* target = nullptr;
     for (int i = 0; i < 570 && !target; ++i)
-        if (const CAIBrick* b = CAIGame::GroupAt(i); b && !b->IsIronBrick() && b->IsInScreen() && pick-- == 0)
+        if (const CAIBrick* b = CAIGame::GroupAt(i); aimable(b) && pick-- == 0)
             target = b;
     if (!target)
         return 0;

@@ -264,6 +264,10 @@ void CAIEnemy::TreatAngerCollision_Snake()
             return;
         m_hitBall->SetBallState(CAIBall::STATE_FIREBALL_SWALLOWED);
         m_heldBall = m_hitBall;
+        // The open mouth plays once while the ball is inside, also when it was looping already:
+        // the explosion that may follow the last fire ball waits for it to end.
+        if (m_body)
+            m_body->SetAnim(GetDirectionSector_Snake() + 22);
         if (fire)
             m_specific[E_FIRE_SWALLOWED] = 1;
         SetEnemyState(fire ? STATE_FIRE_INSIDE : STATE_BALL_INSIDE);

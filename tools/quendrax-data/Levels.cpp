@@ -226,8 +226,10 @@ void winByClearZone(Records& r, int h)
 
 // The Snake's ways, in path order 30-35: two loops of the second stage (clockwise, then the
 // other way), the main loop, the attack loop down to the racket, the way up through the bricks
-// where the mouth opens, and the entry past the star 60 px above the Snake. Two turbos wait
-// off until the mouth opens.
+// where the mouth opens, and the entry past the star 60 px above the Snake. Turbos wait off
+// until the mouth opens: two on the first loop, and a fire lane up the right wall and back along
+// the top, long enough for a ball to catch fire in it, that sends it down the left side where the
+// Snake climbs its loops with its mouth ahead.
 void snakeWays(Records& r)
 {
     std::vector<std::vector<std::pair<int, int>>> ways(6);
@@ -240,15 +242,22 @@ void snakeWays(Records& r)
     ways[3] = {{300, 260}, {420, 450}, {400, 660}, {300, 735}, {200, 660}, {180, 450}};
     ways[4] = {{300, 260}, {300, 200}, {300, 120}, {200, 150}, {150, 250}};
     ways[5] = {{300, 380}, {200, 330}, {300, 240}, {420, 200}, {480, 300}, {420, 380}, {300, 260}};
-    int id = 30;
+    int path = 30;
     for (const auto& way : ways) {
-        r("49 id=" + n(id++) + " x=" + n(way.front().first) + " y=" + n(way.front().second));
+        r("49 id=" + n(path++) + " x=" + n(way.front().first) + " y=" + n(way.front().second));
         for (size_t k = 1; k + 1 < way.size(); ++k)
             r("50 x=" + n(way[k].first) + " y=" + n(way[k].second));
         r("51 x=" + n(way.back().first) + " y=" + n(way.back().second));
     }
     r("45 id=4 x=120 y=500 f7=1 f9=0");
     r("45 id=5 x=480 y=500 f7=5 f9=0");
+    int id = 40;
+    for (int y = 730; y >= 170; y -= 70)
+        r("45 id=" + n(id++) + " x=590 y=" + n(y) + " f7=0 f9=0");  // up
+    for (int x = 520; x >= 240; x -= 70)
+        r("45 id=" + n(id++) + " x=" + n(x) + " y=80 f7=3 f9=0");  // left
+    r("45 id=" + n(id++) + " x=170 y=80 f7=4 f9=0");               // turning down
+    r("45 id=" + n(id) + " x=100 y=80 f7=5 f9=0");
 }
 
 // The Gel brothers' ways round the centre racket at (300, 420): path 30 laps twice, over the

@@ -299,6 +299,24 @@ TEST_F(Snake, EachFireBallCostsAHundredLifeAndAPartAndTheThirdEndsInTheStar)
     EXPECT_TRUE(traced("enemy").empty()) << "the Snake never dies through Die";
 }
 
+TEST_F(Snake, FireBallsSwallowedWhileTheOpenMouthLoopsStillEndInTheStar)
+{
+    CAIEnemy* e = fighting();
+    e->m_specific[20] = 0;
+    e->SetEnemyState(21);
+    e->StartFollowPath(32);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        run(e, 40);  // crawling on with its mouth open: the looping look of a new heading
+        ASSERT_EQ(e->GetEnemyState(), 21);
+        intoMouth(e, true);
+        e->Update();
+        ASSERT_EQ(e->GetEnemyState(), 24);
+        ASSERT_TRUE(runUntil(e, k < 3 ? 21 : 27, 200));
+    }
+    EXPECT_TRUE(runUntil(e, 28, 200)) << "the explosion does not wait on a looping head";
+}
+
 TEST_F(Snake, ASkippedIntroEndsAtOnceWithTheStarEaten)
 {
     CAIEnemy* e = snake();
