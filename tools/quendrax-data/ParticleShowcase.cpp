@@ -249,8 +249,8 @@ std::string pedestal(const std::string& name, int x, const std::string& texture)
 		</userData>
 	</node>
 )";
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"@NAME", name}, {"@X", std::to_string(x)},
-                                     {"@TEXTURE", texture}})
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"@NAME", name}, {"@X", std::to_string(x)}, {"@TEXTURE", texture}})
         node.replace(node.find(key), key.size(), value);
     return node;
 }
