@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,12 @@ protected:
         ASSERT_NE(camera, nullptr);
     }
 
+    void TearDown() override
+    {
+        m_device.reset();
+        std::filesystem::current_path(m_cwd);  // the device went into the folder, which goes next
+    }
+
     // One frame; rows from the top.
     std::vector<video::SColor> draw()
     {
@@ -103,6 +110,7 @@ protected:
                std::abs(int(a.getBlue()) - int(b.getBlue())) <= 8;
     }
 
+    const std::filesystem::path m_cwd = std::filesystem::current_path();
     video::test::GLTestContext m_context{kWidth, kHeight};
     ::test::ProcessBufferHeap m_heap;
     ::test::TempDir m_dir;
