@@ -197,10 +197,13 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
         std::fclose(in);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (!stop)  // the trace ended by itself: say how the game did, or a cut run reads as a slow one
+        out.err = WIFSIGNALED(status) ? "the game died of signal " + std::to_string(WTERMSIG(status)) + "\n"
+                                      : "the game exited with status " + std::to_string(WEXITSTATUS(status)) + "\n";
     if (current && current->outcome == "unfinished" && current->playFrame >= 0 && current->frames == 0 &&
         !current->events.empty())
         current->frames = current->events.back().frame;
-    out.err = readFile(err);
+    out.err += readFile(err);
     return out;
 }
 
