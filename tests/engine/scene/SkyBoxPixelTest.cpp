@@ -103,7 +103,7 @@ protected:
                std::abs(int(a.getBlue()) - int(b.getBlue())) <= 8;
     }
 
-    video::test::GLTestContext m_context{kWidth, kHeight};
+    test::GLTestContext m_context{kWidth, kHeight};
     ::test::ProcessBufferHeap m_heap;
     ::test::TempDir m_dir;
     boost::intrusive_ptr<IDevice> m_device;
