@@ -18,14 +18,19 @@ deps:
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
+# Ninja keeps every job busy across the libraries' borders (a target's objects do not wait for the
+# libraries below it to link). A build folder keeps the generator it was configured with.
+# (Asked when configuring: `make deps` may only just have installed it.)
+GENERATOR   = $$(command -v ninja >/dev/null && echo -G Ninja)
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 configure: deps $(BUILD)/CMakeCache.txt
 
-# The build's own progress only: no directory lines from the nested makes.
+# The build's own progress only: no directory lines from nested makes.
+QUIET_MAKE  = $(if $(wildcard $(BUILD)/Makefile),-- --no-print-directory)
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
+	@cmake --build $(BUILD) -j $(JOBS) $(QUIET_MAKE)
 
 # The sample data: written afresh into run/app/native/data/ (the save folder run/data/ is kept).
 DATA_DIR   := run/app/native/data
@@ -65,13 +70,11 @@ SANITIZE_SELECT ?= -E Slow
 # A whole-game run's hang guard (900 s) doubles to the 1800 s a test these runs allow.
 SANITIZE_CTEST = ctest -j $(JOBS) --output-on-failure --timeout 1800 $(SANITIZE_SELECT) $(CTEST_ARGS)
 # They build at -O1 with line tables only: reports keep their files and lines, and the build,
-# most of such a run, is spared the optimiser's second level and full debug information. Ninja,
-# where present, keeps every job busy across the libraries' borders.
+# most of such a run, is spared the optimiser's second level and full debug information.
 SANITIZE_FLAGS := -O1 -g1
-SANITIZE_GENERATOR := $(if $(shell command -v ninja),-G Ninja)
 define sanitizer_run
 	@start=$$(date +%s); \
-	if [ ! -f $(1)/CMakeCache.txt ]; then gen='$(SANITIZE_GENERATOR)'; fi; \
+	if [ ! -f $(1)/CMakeCache.txt ]; then gen="$(GENERATOR)"; fi; \
 	cmake -S . -B $(1) $$gen -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="$(SANITIZE_FLAGS)" \
 	    -DCMAKE_C_FLAGS_SANITIZE="$(SANITIZE_FLAGS)" -DQUENDRAX_SANITIZE=$(2) >/dev/null && \
 	cmake --build $(1) -j $(JOBS) --target test-programs || exit 1; \
@@ -104,7 +107,7 @@ fuzz: deps
 
 # The benchmarks are left out of the default build: built here.
 bench-build: build
-	@cmake --build $(BUILD) -j $(JOBS) --target quendrax-bench -- --no-print-directory
+	@cmake --build $(BUILD) -j $(JOBS) --target quendrax-bench $(QUIET_MAKE)
 
 bench: bench-build
 	@$(BUILD)/bin/quendrax-bench $(BENCH_ARGS)

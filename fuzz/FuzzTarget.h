@@ -3,8 +3,9 @@
 // libFuzzer calls with each input, and the seeds it starts from, made by the project's writers.
 // The entry point uses the whole result (every pixel, sample, member), so a reader that claims
 // more than it holds is caught by the sanitizers. The same file builds two ways: with
-// libFuzzer under clang (`make fuzz`), or with a replay main that `make test` runs over the
-// seeds and over tests/fixtures/fuzz-findings/.
+// libFuzzer under clang (`make fuzz`), or into the one replay program that `make test` runs over
+// each target's seeds and over tests/fixtures/fuzz-findings/ (there the build renames the two
+// entry points after the target, so every target links into the same program).
 
 #include <cstddef>
 #include <cstdint>

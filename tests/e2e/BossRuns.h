@@ -18,17 +18,16 @@ namespace test {
 inline const char* kBossBoot =
     "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
-// Copies the sample data's app folder into `dir`, boots once and writes a save in which the
-// locations before `location` are done and `location` is open up to its boss, the pop-ups and tilt
-// off. Returns why it failed, or "".
+// Copies the sample data's app folder and a first boot's data folder (copyFirstBoot) into `dir`,
+// and writes a save in which the locations before `location` are done and `location` is open up
+// to its boss, the pop-ups and tilt off. Returns why it failed, or "".
 inline std::string prepareBossRun(const std::filesystem::path& dir, const std::string& sampleRoot, int location,
                                   int storyLevel = -1)
 {
     namespace fs = std::filesystem;
     fs::copy(fs::path(sampleRoot) / "app", dir / "app", fs::copy_options::recursive);
-    const GameRun first = play(dir, std::string(kBossBoot) + "300 exit\n");
-    if (first.status != 0)
-        return "first boot: " + first.err;
+    if (const std::string why = copyFirstBoot(dir, sampleRoot, kBossBoot); !why.empty())
+        return why;
     const std::string save = (dir / "data/wzt5.sav").string();
     const std::string bytes = readFile(save);
     if (bytes.size() != size_t(kSaveRecordSize))

@@ -4,7 +4,8 @@
 // as its own level's run fights it: god mode on, the same taps and the same balls thrown through
 // the seam at the same moments of the fight, down to its star. Between two bosses the rush's end
 // panel takes a tap once it listens and the next boss level's start panel another; after the
-// seventh, the end panel leads to the main menu.
+// seventh, the end panel leads to the main menu. A playthrough of the rush (each fight has its
+// own test), it runs with the long runs: `make test-slow`.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/BossRuns.h"
@@ -147,7 +148,7 @@ constexpr int kRushLoadingTap = test::kArcadeLoadingTap + 2 * 40;
 constexpr int kEndPanelTap = 120, kNextPictureTap = kEndPanelTap + 73,
               kNextLevelStartTap = kNextPictureTap + test::kLevelStartTap - test::kLevelOpens - test::kHostPictureTap;
 
-TEST(BossRush, FromTheGameModesEachBossWonToTheMainMenu)
+TEST(BossRushSlow, FromTheGameModesEachBossWonToTheMainMenu)
 {
     test::TempDir dir;
     test::copySampleApp(dir.path());

@@ -15,9 +15,15 @@
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -175,13 +181,67 @@ inline void writeCollectorSave(const std::filesystem::path& dir)
     ASSERT_TRUE(formats::save::WriteFile((dir / "data/wzt5.sav").string(), formats::save::Record(f)));
 }
 
-// The save of one boot on the data under `dir`, then set to pop-ups off, touch control and the
-// first game mode open. Fails the calling test (check HasFatalFailure) when the boot fails.
+// The data folder (the save and the sound cache) that a first boot, `boot` played to frame 300,
+// leaves on the sample data under `sampleRoot`, copied into `dir`. The boot is played once for
+// every test of a run, as the sample data is built once: the first test to ask plays it (under a
+// lock, keyed by the game's build and the script) and keeps its data folder beside the sample
+// data; the others copy that. Returns why it failed, or "".
+inline std::string copyFirstBoot(const std::filesystem::path& dir, const std::string& sampleRoot,
+                                 const std::string& boot)
+{
+    namespace fs = std::filesystem;
+    struct stat game {};
+    if (stat(QUENDRAX_GAME, &game) != 0)
+        return "no game at " + std::string(QUENDRAX_GAME);
+    const fs::path boots = fs::path(sampleRoot) / "boots";
+    const fs::path made = boots / (std::to_string(game.st_mtim.tv_sec * 1000000000LL + game.st_mtim.tv_nsec) + "-" +
+                                   std::to_string(std::hash<std::string>{}(boot)));
+    std::error_code ec;
+    fs::create_directories(boots, ec);
+    const int lock = open((boots / "lock").c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock >= 0)
+        flock(lock, LOCK_EX);
+    std::string why;
+    if (!fs::exists(made / "complete")) {
+        const fs::path booting = boots / "booting";
+        fs::remove_all(booting, ec);
+        fs::create_directories(booting, ec);
+        fs::copy(fs::path(sampleRoot) / "app", booting / "app", fs::copy_options::recursive, ec);
+        const GameRun first = play(booting, boot + "300 exit\n");
+        if (ec || first.status != 0) {
+            why = "first boot: " + (ec ? ec.message() : first.err);
+        } else {
+            // Boots of an older build of the game go.
+            for (const auto& entry : fs::directory_iterator(boots, ec))
+                if (entry.is_directory() && entry.path() != booting)
+                    fs::remove_all(entry.path(), ec);
+            fs::remove_all(booting / "app", ec);
+            fs::rename(booting, made, ec);
+            std::ofstream(made / "complete") << "";
+        }
+    }
+    if (why.empty()) {
+        fs::copy(made / "data", dir / "data", fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            why = "the first boot's data not copied: " + ec.message();
+    }
+    if (lock >= 0) {
+        flock(lock, LOCK_UN);
+        close(lock);
+    }
+    return why;
+}
+
+// The save of a first boot on the sample data (copyFirstBoot), put under `dir`, then set to
+// pop-ups off, touch control and the first game mode open. Fails the calling test (check
+// HasFatalFailure) when the data or the boot fail.
 inline void bootWithPopupsOff(const std::filesystem::path& dir, const char* boot)
 {
     namespace fs = std::filesystem;
-    const GameRun first = play(dir, std::string(boot) + "300 exit\n");
-    ASSERT_EQ(first.status, 0) << first.err;
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    ASSERT_EQ(copyFirstBoot(dir, root, boot), "");
     const fs::path save = dir / "data/wzt5.sav";
     std::string bytes = readFile(save.string());
     ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
@@ -202,7 +262,9 @@ inline void prepareSampleRun(const std::filesystem::path& dir, const char* boot)
     bootWithPopupsOff(dir, boot);
 }
 
-// Fails the calling test (check HasFatalFailure) when the data, the level or the boot fail.
+// The sample data with item `item` of the level pack replaced by the level `text`, over the save
+// of a first boot (the boot reads no level, so it is the sample data's). Fails the calling test
+// (check HasFatalFailure) when the data, the level or the boot fail.
 inline void prepareLevelRun(const std::filesystem::path& dir, int item, const std::string& text, const char* boot)
 {
     copySampleApp(dir);

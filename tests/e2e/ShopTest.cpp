@@ -46,8 +46,7 @@ protected:
         const std::string root = test::sampleDataRoot(&why);
         ASSERT_FALSE(root.empty()) << why;
         fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-        const test::GameRun first = play(std::string(kBoot) + "300 exit\n");
-        ASSERT_EQ(first.status, 0) << first.err;
+        ASSERT_EQ(test::copyFirstBoot(dir.path(), root, kBoot), "");
     }
     test::GameRun play(const std::string& script, const std::string& env = "")
     {

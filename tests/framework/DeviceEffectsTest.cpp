@@ -123,7 +123,7 @@ protected:
     }
 
     test::ProcessBufferHeap m_heap;
-    pravik::video::test::GLTestContext m_context{600, 1024};
+    test::GLTestContext m_context{600, 1024};
     test::TempDir m_dir;
     char m_oldDir[1024] = {};
     std::filesystem::path m_data;

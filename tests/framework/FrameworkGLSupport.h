@@ -70,7 +70,7 @@ protected:
     }
 
     ProcessBufferHeap m_heap;
-    pravik::video::test::GLTestContext m_context{kWidth, kHeight};
+    test::GLTestContext m_context{kWidth, kHeight};
     pravik::video::COpenGLESDriver* m_driver = nullptr;
 };
 

@@ -68,7 +68,7 @@ struct SDrawingGame : IGameInterface {
 TEST(GameSession, LoadsInSevenFramesThenDrawsInOrderAndCapsTheSceneStep)
 {
     test::ProcessBufferHeap heap;
-    pravik::video::test::GLTestContext context(600, 1024);
+    test::GLTestContext context(600, 1024);
     ASSERT_TRUE(context.ok());
     test::TempDir dir;
     char oldDir[1024];

@@ -76,7 +76,7 @@ public:
     TempDir dir;
 
 private:
-    pravik::video::test::GLTestContext m_context{600, 1024};
+    test::GLTestContext m_context{600, 1024};
     CVuvDevice* m_device = nullptr;
     std::string m_oldDir;
 };

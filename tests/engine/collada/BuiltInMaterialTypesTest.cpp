@@ -115,7 +115,7 @@ TEST_F(BuiltInMaterialTypesTest, WithoutTheFileEveryTypeStaysUnset)
 TEST_F(BuiltInMaterialTypesTest, GLESDriverBuildsEveryType)
 {
     mountDefaultEffects();
-    video::test::GLTestContext context;
+    test::GLTestContext context;
     ASSERT_TRUE(context.ok());
     video::COpenGLESDriver* gles = video::createOpenGLES1Driver(nullptr, {64, 64});
     ASSERT_NE(gles, nullptr);

@@ -93,7 +93,7 @@ std::string texturedQuadScene()
 TEST(SceneFilePixels, TexturedQuadShowsEachTexelInItsQuadrant)
 {
     ::test::ProcessBufferHeap heap;
-    video::test::GLTestContext context{kSize, kSize};
+    test::GLTestContext context{kSize, kSize};
     ASSERT_TRUE(context.ok());
     ::test::TempDir dir;
     // Texels from the bottom row up: red, green | blue, white.

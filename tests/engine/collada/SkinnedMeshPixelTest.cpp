@@ -93,7 +93,7 @@ std::string skinnedQuadScene()
 TEST(SkinnedMeshPixels, TheQuadFollowsItsJointAndOffDrawsTheBindPose)
 {
     ::test::ProcessBufferHeap heap;
-    video::test::GLTestContext context{kSize, kSize};
+    test::GLTestContext context{kSize, kSize};
     ASSERT_TRUE(context.ok());
     ::test::TempDir dir;
     dir.write("white.tga", whiteTga());

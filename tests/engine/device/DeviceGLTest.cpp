@@ -18,7 +18,7 @@ using namespace pravik;
 
 TEST(DeviceGL, MakesTheGLDriverFromTheRecord)
 {
-    video::test::GLTestContext context(600, 1024);
+    test::GLTestContext context(600, 1024);
     ASSERT_TRUE(context.ok());
     SCreationParameters parameters;
     parameters.DriverType = video::EDT_OGLES1;

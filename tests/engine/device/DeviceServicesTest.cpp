@@ -65,7 +65,7 @@ protected:
 
 TEST_F(DeviceServices, TablesLiveWithTheDeviceOnEachDriverType)
 {
-    video::test::GLTestContext context(600, 1024);
+    test::GLTestContext context(600, 1024);
     ASSERT_TRUE(context.ok());
     for (auto type : {video::EDT_NULL, video::EDT_OGLES1, video::EDT_NULL}) {
         SCOPED_TRACE(type);

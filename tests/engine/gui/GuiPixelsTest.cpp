@@ -115,7 +115,7 @@ protected:
         return t;
     }
 
-    video::test::GLTestContext context{600, 1024};
+    test::GLTestContext context{600, 1024};
     boost::intrusive_ptr<IDevice> device;
     pravik::gui::IGUIEnvironment* env = nullptr;
     video::IVideoDriver* driver = nullptr;

@@ -133,7 +133,7 @@ protected:
         return driver->getTextureManager()->addTexture("tile", image, true);
     }
 
-    video::test::GLTestContext context{600, 1024};
+    test::GLTestContext context{600, 1024};
     boost::intrusive_ptr<IDevice> device;
     IGUIEnvironment* env = nullptr;
     video::IVideoDriver* driver = nullptr;

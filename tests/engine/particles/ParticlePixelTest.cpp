@@ -113,7 +113,7 @@ Frame draw(bool classic, unsigned ms, int shape = 3)
 TEST(ParticlePixels, FountainDrawsAboveItsSourceOnly)
 {
     ::test::ProcessBufferHeap heap;
-    video::test::GLTestContext context{kSize, kSize};
+    test::GLTestContext context{kSize, kSize};
     ASSERT_TRUE(context.ok());
     for (int shape : {3, 1}) {  // billboards, then cubes (a mesh carrying colours it does not use)
         SCOPED_TRACE(shape);
@@ -132,7 +132,7 @@ TEST(ParticlePixels, FountainDrawsAboveItsSourceOnly)
 TEST(ParticlePixels, SprayDriftsAlongItsDirection)
 {
     ::test::ProcessBufferHeap heap;
-    video::test::GLTestContext context{kSize, kSize};
+    test::GLTestContext context{kSize, kSize};
     ASSERT_TRUE(context.ok());
     const Frame f = draw(false, 1000);
     ASSERT_FALSE(f.rgba.empty());

@@ -110,7 +110,7 @@ protected:
 
     CEngineServicesScope m_services;  // shaders find their batch bakers through it
     ::test::ProcessBufferHeap m_heap;
-    video::test::GLTestContext m_context{kSize, kSize};
+    test::GLTestContext m_context{kSize, kSize};
     video::COpenGLESDriver* m_driver = nullptr;
     CSceneManager* m_manager = nullptr;
 };

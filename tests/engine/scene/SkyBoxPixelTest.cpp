@@ -111,7 +111,7 @@ protected:
     }
 
     const std::filesystem::path m_cwd = std::filesystem::current_path();
-    video::test::GLTestContext m_context{kWidth, kHeight};
+    test::GLTestContext m_context{kWidth, kHeight};
     ::test::ProcessBufferHeap m_heap;
     ::test::TempDir m_dir;
     boost::intrusive_ptr<IDevice> m_device;

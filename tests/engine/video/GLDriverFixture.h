@@ -8,14 +8,14 @@
 #include "tests/engine/video/DriverTestSupport.h"
 #include "tests/engine/video/GLTestContext.h"
 
-namespace pravik::video::test {
+namespace test {
 
 class GLDriverFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_context.ok());
-        m_driver = createOpenGLES1Driver(nullptr, {64, 64});
+        m_driver = pravik::video::createOpenGLES1Driver(nullptr, {64, 64});
         ASSERT_NE(m_driver, nullptr);
     }
     void TearDown() override
@@ -24,9 +24,9 @@ protected:
             m_driver->drop();
     }
 
-    ::test::ProcessBufferHeap m_heap;
+    ProcessBufferHeap m_heap;
     GLTestContext m_context{64, 64};
-    COpenGLESDriver* m_driver = nullptr;
+    pravik::video::COpenGLESDriver* m_driver = nullptr;
 };
 
-}  // namespace pravik::video::test
+}  // namespace test

@@ -4,8 +4,8 @@
 
 #include "engine/video/gl/CSurfacelessContext.h"
 
-namespace pravik::video::test {
+namespace test {
 
-using GLTestContext = CSurfacelessContext;
+using GLTestContext = pravik::video::CSurfacelessContext;
 
-}  // namespace pravik::video::test
+}  // namespace test

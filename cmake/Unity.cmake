@@ -1,0 +1,283 @@
+# Unity builds: each target's sources compile QUENDRAX_UNITY_BATCH at a time, as one translation
+# unit, so the headers they share (the engine's, GoogleTest's, the standard library's) are read
+# and instantiated once a batch rather than once a file: that front end is most of the build.
+# QUENDRAX_UNITY=OFF compiles every file alone (one file's edit then rebuilds that file only).
+#
+# Files in one batch share their file-local names, using-directives and macros. A file whose
+# file-local names (anonymous namespace, static) are also another file's of the same target, or
+# that stumbles over another file's using-directive or system header (X11's macros and
+# typedefs), or that needs its own include order, is compiled alone, below: two such definitions
+# in one batch are a redefinition, or worse, two overloads that calls silently choose between. A
+# new file that clashes shows as a redefinition or an ambiguity: list it here.
+option(QUENDRAX_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(QUENDRAX_UNITY_BATCH 16 CACHE STRING "Sources a unity batch holds")
+if(QUENDRAX_UNITY AND NOT QUENDRAX_FUZZ)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUENDRAX_UNITY_BATCH})
+endif()
+
+set(QUENDRAX_COMPILED_ALONE
+  audio/DriverCallbackSource3D.cpp
+  audio/decoders/DecoderMPC8.cpp
+  audio/decoders/FileFormatConversion.cpp
+  audio/decoders/KezNativeSubDecoder.cpp
+  effects/IEmitter_shapes.cpp
+  effects/ParticleDesc.cpp
+  engine/collada/CBillboardSceneNode.cpp
+  engine/collada/CColladaAnimationTrackFloat.cpp
+  engine/collada/CColladaDatabase_build.cpp
+  engine/collada/CColladaSkinTechnique.cpp
+  engine/collada/CCoronasSceneNode.cpp
+  engine/collada/CModularSkinnedMesh.cpp
+  engine/collada/CMorphingMesh.cpp
+  engine/core/ProcessBuffer.cpp
+  engine/core/StringConversion.cpp
+  engine/core/fast_atof.cpp
+  engine/gui/CGUIComboBox.cpp
+  engine/gui/CGUIContextMenu.cpp
+  engine/gui/CGUIEnvironment_dialogs.cpp
+  engine/gui/CGUIEnvironment_files.cpp
+  engine/io/CPakReader.cpp
+  engine/io/StreamFiles.cpp
+  engine/scene/CAnimatedMeshSceneNode.cpp
+  engine/scene/CBillboardSceneNode.cpp
+  engine/scene/CBillboardTextSceneNode.cpp
+  engine/scene/CGeometryCreator.cpp
+  engine/scene/CSceneNodeAnimatorCameraFPS.cpp
+  engine/thread/this_thread.cpp
+  engine/video/CTextureManager_loading.cpp
+  engine/video/DriverEnumNames.cpp
+  engine/video/ETexture.cpp
+  engine/video/ITexture.cpp
+  engine/video/ITextureDataLoading.cpp
+  engine/video/IVideoDriver.cpp
+  engine/video/gl/COpenGLESDriver_fixed.cpp
+  engine/video/gl/COpenGLESDriver_resources.cpp
+  engine/video/gl/EFixedGLShaderEnums.cpp
+  engine/video/gl/SFixedGLShaderState.cpp
+  engine/video/image/CDDSTextureLoader.cpp
+  engine/video/image/CImageLoaderPVR.cpp
+  engine/video/image/CImageLoaderPng.cpp
+  engine/video/image/CImage_blit.cpp
+  engine/video/image/pixel_format.cpp
+  engine/video/material/BatchUtils.cpp
+  engine/video/material/BatchVertexCopy.cpp
+  engine/video/material/CMaterialRendererManager.cpp
+  engine/video/material/CPrimitiveStream.cpp
+  engine/video/material/ERenderStateEnums.cpp
+  engine/video/material/EVertexAttribute.cpp
+  engine/video/material/IShader.cpp
+  engine/video/material/SShaderParameterDef.cpp
+  framework/CAISprite_load.cpp
+  framework/CAISprite_paint.cpp
+  game/controller/CAIGame_autoplay.cpp
+  game/controller/CAIGame_globals.cpp
+  game/controller/CAIGame_layers.cpp
+  game/controller/CAIGame_progress.cpp
+  game/controller/CAIGame_save.cpp
+  game/controller/CAIGame_sprites.cpp
+  game/controller/CAIGame_testseam.cpp
+  game/controller/CAIGame_touch.cpp
+  game/draw/CAIGame_deadzonepaint.cpp
+  game/draw/CAIGame_hud.cpp
+  game/draw/CAIGame_textareas.cpp
+  game/draw/CAIGame_touchpaint.cpp
+  game/enemies/CAIEnemy_anger.cpp
+  game/enemies/CAIEnemy_brothers.cpp
+  game/enemies/CAIEnemy_brothers_pair.cpp
+  game/enemies/CAIEnemy_escaping.cpp
+  game/enemies/CAIEnemy_gel.cpp
+  game/enemies/CAIEnemy_gel_paint.cpp
+  game/enemies/CAIEnemy_kinds.cpp
+  game/enemies/CAIEnemy_lockon.cpp
+  game/enemies/CAIEnemy_lockon_paint.cpp
+  game/enemies/CAIEnemy_move.cpp
+  game/enemies/CAIEnemy_snake.cpp
+  game/enemies/CAIEnemy_snake_paint.cpp
+  game/enemies/CAIEnemy_thrower.cpp
+  game/enemies/CAIEnemy_vampire.cpp
+  game/play/CAIBall_moves.cpp
+  game/play/CAIBall_trail.cpp
+  game/play/CAIBrick_paint.cpp
+  game/play/CAIBullet.cpp
+  game/play/CAIGame_bricks.cpp
+  game/play/CAIGame_bricks_queries.cpp
+  game/play/CAIGame_camera_cinematics.cpp
+  game/play/CAIGame_collision.cpp
+  game/play/CAIGame_modes.cpp
+  game/play/CAIGame_supers.cpp
+  game/play/CAIPhysical.cpp
+  game/play/CAIRacket.cpp
+  game/screens/CAIGame_achievements.cpp
+  game/screens/CAIGame_cheats.cpp
+  game/screens/CAIGame_confirm.cpp
+  game/screens/CAIGame_endlevel_special.cpp
+  game/screens/CAIGame_gallery.cpp
+  game/screens/CAIGame_gamemodes.cpp
+  game/screens/CAIGame_help.cpp
+  game/screens/CAIGame_highscores.cpp
+  game/screens/CAIGame_hubs.cpp
+  game/screens/CAIGame_language.cpp
+  game/screens/CAIGame_levelcomplete.cpp
+  game/screens/CAIGame_levelselect.cpp
+  game/screens/CAIGame_levelstart.cpp
+  game/screens/CAIGame_mainmenu.cpp
+  game/screens/CAIGame_menu.cpp
+  game/screens/CAIGame_options.cpp
+  game/screens/CAIGame_popups.cpp
+  game/screens/CAIGame_shop.cpp
+  game/screens/CAIGame_shop_equip.cpp
+  game/screens/CAIGame_slotmachine.cpp
+  game/screens/CAIGame_worldmap.cpp
+  tests/e2e/AddonsTest.cpp
+  tests/e2e/BossBrothersTest.cpp
+  tests/e2e/BossEscapingTest.cpp
+  tests/e2e/BossLockonTest.cpp
+  tests/e2e/BossThrowerTest.cpp
+  tests/e2e/BossVampireTest.cpp
+  tests/e2e/CameraScriptTest.cpp
+  tests/e2e/EndLevelTest.cpp
+  tests/e2e/EnemiesTest.cpp
+  tests/e2e/ExtrasRunTest.cpp
+  tests/e2e/FallingItemsTest.cpp
+  tests/e2e/FirstHourTest.cpp
+  tests/e2e/FrontEndReadsTest.cpp
+  tests/e2e/HudShotTest.cpp
+  tests/e2e/InLevelScreensTest.cpp
+  tests/e2e/LevelDrawTest.cpp
+  tests/e2e/LevelPlayHolesTest.cpp
+  tests/e2e/LevelPlayTest.cpp
+  tests/e2e/LevelStartTest.cpp
+  tests/e2e/LevelStructuresTest.cpp
+  tests/e2e/LevelsInRowTest.cpp
+  tests/e2e/ModeRunsTest.cpp
+  tests/e2e/PaintCutsTest.cpp
+  tests/e2e/PaintersRunTest.cpp
+  tests/e2e/SettingsRunTest.cpp
+  tests/e2e/ShopTest.cpp
+  tests/e2e/WorldMapRunTest.cpp
+  tests/effects/BeffFileTest.cpp
+  tests/effects/CKeyDataTest.cpp
+  tests/engine/collada/AnimationStreamingTest.cpp
+  tests/engine/collada/HardwareSkinningTest.cpp
+  tests/engine/collada/MaterialAnimationTrackTest.cpp
+  tests/engine/collada/ModularSkinnedMeshTest.cpp
+  tests/engine/collada/MorphingMeshTest.cpp
+  tests/engine/collada/SAnimationAccessorTest.cpp
+  tests/engine/collada/SceneFileBillboardCoronasTest.cpp
+  tests/engine/collada/SceneFileLightCameraTest.cpp
+  tests/engine/collada/SceneFileMeshTest.cpp
+  tests/engine/collada/SceneFilePixelTest.cpp
+  tests/engine/collada/SceneNodeAnimatorTest.cpp
+  tests/engine/collada/SkinnedMeshPixelTest.cpp
+  tests/engine/collada/SkinnedMeshTest.cpp
+  tests/engine/collada/SoftwareSkinningTest.cpp
+  tests/engine/collada/TimelineAndEventsTest.cpp
+  tests/engine/core/AllocationTest.cpp
+  tests/engine/core/StringConversionTest.cpp
+  tests/engine/core/UniqueNameTest.cpp
+  tests/engine/gui/GuiFileDialogsTest.cpp
+  tests/engine/gui/GuiPixelsTest.cpp
+  tests/engine/io/CPakReaderTest.cpp
+  tests/engine/io/CXMLAttributesTest.cpp
+  tests/engine/io/CZipLZMAReaderTest.cpp
+  tests/engine/io/CZipWriterTest.cpp
+  tests/engine/particles/ParticleForcesTest.cpp
+  tests/engine/particles/ParticleModelsTest.cpp
+  tests/engine/particles/ParticlePixelTest.cpp
+  tests/engine/particles/ParticleSceneFileTest.cpp
+  tests/engine/res/FileTest.cpp
+  tests/engine/scene/CBatchMeshFileTest.cpp
+  tests/engine/scene/CBatchSceneNodeTest.cpp
+  tests/engine/scene/CameraAnimatorsTest.cpp
+  tests/engine/scene/CollisionResponseTest.cpp
+  tests/engine/video/C2DDriverTest.cpp
+  tests/engine/video/CDriverBindingTest.cpp
+  tests/engine/video/CLightTest.cpp
+  tests/engine/video/CNullDriverTest.cpp
+  tests/engine/video/CTextureManager_loading_test.cpp
+  tests/engine/video/gl/CFixedGLShaderTest.cpp
+  tests/engine/video/image/CImageLoaderBMP_test.cpp
+  tests/engine/video/image/CImageLoaderDDS_test.cpp
+  tests/engine/video/image/CImageLoaderMagick_test.cpp
+  tests/engine/video/image/CImageLoaderMalformed_test.cpp
+  tests/engine/video/image/CImage_test.cpp
+  tests/engine/video/material/CMaterialRendererManagerTest.cpp
+  tests/engine/video/material/ERenderStateEnumsTest.cpp
+  tests/engine/video/material/IMaterialParametersTest.cpp
+  tests/engine/video/material/IShaderManagerTest.cpp
+  tests/engine/video/material/SRenderStateTest.cpp
+  tests/engine/video/material/SShaderParameterDefTest.cpp
+  tests/framework/CAISpriteLoadTest.cpp
+  tests/framework/CAISpritePaintTest.cpp
+  tests/framework/CPhoneDeviceTest.cpp
+  tests/framework/FontTextTest.cpp
+  tests/framework/ShellTest.cpp
+  tests/framework/ShellX11Test.cpp
+  tests/framework/SoundCacheTest.cpp
+  tests/framework/SpritePixelTest.cpp
+  tests/framework/ViDuzPlayerTest.cpp
+  tests/game/controller/GlobalTablesTest.cpp
+  tests/game/draw/DeadZonePaintTest.cpp
+  tests/game/draw/HudPaintTest.cpp
+  tests/game/draw/LayoutPaintTest.cpp
+  tests/game/enemies/EnemyGeometryTest.cpp
+  tests/game/level/LevelGroupsTest.cpp
+  tests/game/play/AchievementHooksTest.cpp
+  tests/game/play/BallMovesTest.cpp
+  tests/game/play/CollisionBricksTest.cpp
+  tests/game/play/CollisionLayersTest.cpp
+  tests/game/play/ItemsTest.cpp
+  tests/game/play/ScriptTest.cpp
+  tests/game/screens/EquipmentTest.cpp
+  tests/game/screens/HubsTest.cpp
+  tests/game/screens/ShopTest.cpp
+  tests/game/screens/WorldMapTest.cpp
+  tests/tools/ToolArrayTest.cpp
+  tests/tools/ToolLangTest.cpp
+  tests/tools/ToolLayersTest.cpp
+  tests/tools/ToolLevelPngTest.cpp
+  tests/tools/ToolSaveTest.cpp
+  tests/tools/ToolSpriteTest.cpp
+  tools/formats/BitmapFontXml.cpp
+  tools/formats/Bmp4Writer.cpp
+  tools/formats/BresParticles.cpp
+  tools/formats/FontSpriteWriter.cpp
+  tools/formats/GlobalTablesWriter.cpp
+  tools/formats/LangWriter.cpp
+  tools/formats/LayoutLayerWriter.cpp
+  tools/formats/NativeMusic.cpp
+  tools/formats/PackFolderWriter.cpp
+  tools/formats/SampleEffects.cpp
+  tools/formats/SpriteWriter.cpp
+  tools/quendrax-data/BrothersArt.cpp
+  tools/quendrax-data/EnemyArt.cpp
+  tools/quendrax-data/EscapingArt.cpp
+  tools/quendrax-data/FrontEndLayers.cpp
+  tools/quendrax-data/GelArt.cpp
+  tools/quendrax-data/Globals.cpp
+  tools/quendrax-data/InLevelLayers.cpp
+  tools/quendrax-data/InteractiveMusic.cpp
+  tools/quendrax-data/Levels.cpp
+  tools/quendrax-data/ShopArt.cpp
+  tools/quendrax-data/SkinningShowcase.cpp
+  tools/quendrax-data/Strings.cpp
+  tools/quendrax-data/VampireArt.cpp
+  tools/quendrax-tool/LevelLoad.cpp
+  tools/quendrax-tool/beff.cpp
+  tools/quendrax-tool/enemies.cpp
+  tools/quendrax-tool/font.cpp
+  tools/quendrax-tool/gui.cpp
+  tools/quendrax-tool/image.cpp
+  tools/quendrax-tool/kzn.cpp
+  tools/quendrax-tool/layers.cpp
+  tools/quendrax-tool/render.cpp
+)
+list(TRANSFORM QUENDRAX_COMPILED_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)
+
+# Source properties belong to a directory: called once every directory that makes a target is in.
+function(quendrax_compile_alone)
+  set_source_files_properties(${QUENDRAX_COMPILED_ALONE}
+    DIRECTORY ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/fuzz
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
