@@ -157,6 +157,7 @@ void CAIGame::ReleaseStaticData()
     deleteOne(g_pTouchAnimPlayer);
     deleteOne(g_pMenuBrickAnimPlayer);
     deleteOne(g_pTitleBrickAnimPlayer);
+    deleteOne(g_pLoadBGAnimPlayer);
     deleteOne(g_pLoadBallAnimPlayer);
     deleteOne(g_pIslandAnimPlayer);
     deleteOne(g_pMenuTitleAnimPlayer);

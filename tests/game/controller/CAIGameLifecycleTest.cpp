@@ -160,6 +160,8 @@ TEST(CAIGameLifecycle, ReleaseFreesWhatTheStaticsOwn)
     CAIGame::s_target = new int32_t[9];
     CAIGame::s_touchAni = new ViDuzPlayer;
     CAIGame::g_pMenuBGAnimationPlayer[8] = new ViDuzPlayer;
+    CAIGame::g_pLoadBGAnimPlayer = new ViDuzPlayer;  // a run closed on the loading screen
+    CAIGame::g_pLoadBallAnimPlayer = new ViDuzPlayer;
     CAIGame::m_cosinusArray = new int16_t[1025];
     CAITouchObj* region = new CAITouchObj;
     region->m_children.push_back(new CAITouchObj);
@@ -192,6 +194,8 @@ TEST(CAIGameLifecycle, ReleaseFreesWhatTheStaticsOwn)
     EXPECT_EQ(CAIGame::s_target, nullptr);
     EXPECT_EQ(CAIGame::s_touchAni, nullptr);
     EXPECT_EQ(CAIGame::g_pMenuBGAnimationPlayer[8], nullptr);
+    EXPECT_EQ(CAIGame::g_pLoadBGAnimPlayer, nullptr);
+    EXPECT_EQ(CAIGame::g_pLoadBallAnimPlayer, nullptr);
     EXPECT_EQ(CAIGame::m_cosinusArray, nullptr);
     EXPECT_EQ(CAIGame::s_touch_vector.data[2], nullptr);
     EXPECT_EQ(CAIGame::_map.length, 0);

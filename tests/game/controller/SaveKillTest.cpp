@@ -21,6 +21,21 @@ namespace {
 constexpr const char* kFolderVariable = "QUENDRAX_SAVE_KILL_FOLDER";
 constexpr const char* kPipeVariable = "QUENDRAX_SAVE_KILL_PIPE";
 
+// A sanitizer build starts each child in seconds rather than a tenth of one (its runtime and a
+// binary several times the size), so 200 rounds outlast the suite's time limit on a busy machine;
+// there fewer rounds look for memory faults, and the plain build spreads the kill over all 200.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kRounds = 40;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kRounds = 40;
+#else
+constexpr int kRounds = 200;
+#endif
+#else
+constexpr int kRounds = 200;
+#endif
+
 // In the child: saves money, statistic 0 and high score 104 set to the loop count, and tells
 // the parent one byte per save asked, until it is killed.
 TEST(SaveKillChild, SavesUntilKilled)
@@ -50,7 +65,7 @@ TEST(SaveKill, KilledAtAnyMomentLeavesAWholeRecord)
     std::mt19937 random(20261211);
     std::uniform_int_distribution<int> savesBeforeKill(0, 40);
     int absent = 0;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         test::TempDir dir;
         const std::string folder = dir.path().string() + "/data/";
@@ -98,7 +113,7 @@ TEST(SaveKill, KilledAtAnyMomentLeavesAWholeRecord)
         EXPECT_EQ(CAIGame::ReadLong(record, 388), money);
         EXPECT_EQ(CAIGame::ReadLong(record, 532 + 104 * 8), money);
     }
-    EXPECT_LT(absent, 200);
+    EXPECT_LT(absent, kRounds);
 }
 
 }  // namespace
