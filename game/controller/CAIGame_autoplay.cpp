@@ -255,8 +255,10 @@ int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
     const int swing[4] = {-reach / 3, reach / 2, reach / 3, -reach / 2};
     if (count == 0)
         return swing[s.hits & 3];
-    // A stride through the bricks that still reaches every one of them.
-    const unsigned stride = count % 7 ? 7u : 1u;
+    // A stride through the bricks that still reaches every one of them (on a boss level, whose
+    // broken slots count, the aim keeps its old ways, which win every boss).
+    const bool boss = CAIGame::s_isBossLevel;
+    const unsigned stride = count % 7 || boss ? 7u : 1u;
     int pick = int((unsigned(s.hits) * stride) % unsigned(count));
     const CAIBrick* target = nullptr;
     for (int i = 0; i < 570 && !target; ++i)
@@ -270,7 +272,7 @@ int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
         tx = cannon->m_x, ty = cannon->m_y;
     const bool alongX = flat(&r);
     const int round = s.fruitless < kFruitlessHits ? 0 : 1 + (s.fruitless - kFruitlessHits) / count;
-    if (!cannon && alongX) {
+    if (!cannon && alongX && !boss) {
         const int64_t radius = ball.m_radius;
         const int64_t ceiling =
             (CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0) + radius;
