@@ -55,16 +55,23 @@ Landing Predict(const Way& w)
     return out;
 }
 
-bool Aimable(const CAIBrick* b) { return b && !b->IsIronBrick() && !b->IsDestroyed() && b->IsInScreen(); }
+bool Aimable(const CAIBrick* b)
+{
+    return b && b->IsDestroyNeededFlag() && !b->IsIronBrick() && !b->IsDestroyed() && !b->IsBrickDestroyed() &&
+           !(b->IsBinaryBrick() && !b->m_binaryOn) && !(b->IsMovableBrick() && !b->IsMovableStructureActive()) &&
+           b->IsInScreen();
+}
 
 namespace {
 
 constexpr int kTapEvery = 20;    // frames between taps on the screens around a level
 constexpr int kServeAfter = 12;  // frames a held ball waits before its serve
 constexpr int kFireEvery = 45;   // frames between two presses that fire an add-on
-// A vortex cannon holds a ball while the finger is down: it is let go once charged (700 ms), and
-// the finger stays up until the ball has flown clear of the cannon's reach.
-constexpr int kVortexCharge = 48, kVortexClear = 24;
+// A vortex cannon holds a ball while the finger is down: it is let go once charged (700 ms) and
+// heading up, so that its fire goes to the bricks and its speed has the way back to the racket to
+// be caught (let go heading down, it outran the racket), and the finger stays up until the ball
+// has flown clear of the cannon's reach. A ball that never heads up is let go after a while.
+constexpr int kVortexCharge = 48, kVortexHoldMax = 240, kVortexClear = 24;
 constexpr int kServeClearance = 120;  // px between a serve's tap and a racket's line
 
 // The finger's touch-pad id: apart from the ids of a script's own fingers.
@@ -82,6 +89,8 @@ struct State {
     int vortexClear = 0;   // frames the finger stays up after letting one go
     int hits = 0;          // racket hits seen, for varying the aim
     int lastPadHits = -1;
+    int standing = -1;  // aimable bricks at the last racket hit
+    int fruitless = 0;  // racket hits since an aimable brick last went
     // The pong aim, kept for one way down of the ball (its speed across and down unchanged, a
     // side wall only turning it): chosen anew each frame, the racket would chase every change.
     int pongDx = 0, pongDy = 0;
@@ -200,33 +209,86 @@ Way wayTo(const CAIBall& b, const CAIRacket& r)
     return w;
 }
 
-// Where on the racket the ball should meet it, from its middle: towards a brick on screen, a
-// different one after each return, so that a ball does not keep one path.
-int aimOffset(const CAIRacket& r, int64_t landing)
+// A brick worth aiming at here: on a boss level the slots of the boss's broken bricks count too,
+// as they still tell where it stands.
+bool aimable(const CAIBrick* b)
 {
-    const int half = r.GetRacketWidth2SHL();
-    const int reach = half * 5 / 8;
-    // Standing bricks only, except on a boss level, where the slots of the boss's broken bricks
-    // still tell where it stands.
-    const bool boss = CAIGame::s_isBossLevel;
-    auto aimable = [boss](const CAIBrick* b) { return boss ? b && !b->IsIronBrick() && b->IsInScreen() : Aimable(b); };
+    return CAIGame::s_isBossLevel ? b && !b->IsIronBrick() && b->IsInScreen() : Aimable(b);
+}
+
+int aimableCount()
+{
     int count = 0;
     for (int i = 0; i < 570; ++i)
         count += aimable(CAIGame::GroupAt(i));
+    return count;
+}
+
+// An enabled vortex cannon in the view, which charges a ball into the fire ball that a freeze
+// brick needs; null without one.
+const CAIObject* vortexCannon()
+{
+    const int n = std::clamp<int>(CAIGame::s_ballModifierCount, 0, CAIGame::kMaxBallModifiers);
+    const int64_t left = CAIGame::s_cameraX, top = CAIGame::s_cameraY;
+    for (int i = 0; i < n; ++i) {
+        const CAIObject* m = CAIGame::s_ballModifierInstance[i];
+        if (m && m->GetBallModifierType() == CAIObject::MT_VORTEX && m->IsBallModifierEnabled() && m->m_x > left &&
+            m->m_x < left + CAIGame::ViewWidthUnits() && m->m_y > top && m->m_y < top + CAIGame::ViewHeightUnits())
+            return m;
+    }
+    return nullptr;
+}
+
+// Racket hits without a brick going before the aim tries other ways to a brick than the straight one.
+constexpr int kFruitlessHits = 6;
+
+// Where on the racket the ball should meet it, from its middle: towards a brick on screen, a
+// different one after each return, so that a ball does not keep one path. A freeze brick is
+// aimed at through the vortex cannon, which gives a plain ball the fire it needs. After a while
+// without a brick gone (a brick may stand behind one that a ball does not break), the ball is
+// sent to it off the top or a side wall, round after round.
+int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
+{
+    const int half = r.GetRacketWidth2SHL();
+    const int reach = half * 5 / 8;
+    const int count = aimableCount();
     const int swing[4] = {-reach / 3, reach / 2, reach / 3, -reach / 2};
     if (count == 0)
         return swing[s.hits & 3];
-    int pick = int((unsigned(s.hits) * 7u) % unsigned(count));
+    // A stride through the bricks that still reaches every one of them (on a boss level, whose
+    // broken slots count, the aim keeps its old ways, which win every boss).
+    const bool boss = CAIGame::s_isBossLevel;
+    const unsigned stride = count % 7 || boss ? 7u : 1u;
+    int pick = int((unsigned(s.hits) * stride) % unsigned(count));
     const CAIBrick* target = nullptr;
     for (int i = 0; i < 570 && !target; ++i)
         if (const CAIBrick* b = CAIGame::GroupAt(i); aimable(b) && pick-- == 0)
             target = b;
     if (!target)
         return 0;
+    int64_t tx = target->GetBrickCenterX(), ty = target->GetBrickCenterY();
+    const CAIObject* cannon = target->IsFreezeBrick() && !ball.IsFireball() ? vortexCannon() : nullptr;
+    if (cannon)
+        tx = cannon->m_x, ty = cannon->m_y;
     const bool alongX = flat(&r);
-    const int64_t across = alongX ? std::llabs(int64_t(r.GetRacketCenterY()) - target->GetBrickCenterY())
-                                  : std::llabs(int64_t(r.GetRacketCenterX()) - target->GetBrickCenterX());
-    const int64_t side = (alongX ? target->GetBrickCenterX() : target->GetBrickCenterY()) - landing;
+    const int round = s.fruitless < kFruitlessHits ? 0 : 1 + (s.fruitless - kFruitlessHits) / count;
+    if (!cannon && alongX && !boss) {
+        const int64_t radius = ball.m_radius;
+        const int64_t ceiling =
+            (CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0) + radius;
+        switch (round % 4) {
+        case 1:
+            if (r.GetRacketOrientation() == 0)
+                ty = 2 * ceiling - ty;
+            break;
+        case 2: tx = 2 * radius - tx; break;
+        case 3: tx = 2 * (levelRight() - radius) - tx; break;
+        default: break;
+        }
+    }
+    const int64_t across =
+        alongX ? std::llabs(int64_t(r.GetRacketCenterY()) - ty) : std::llabs(int64_t(r.GetRacketCenterX()) - tx);
+    const int64_t side = (alongX ? tx : ty) - landing;
     // The racket sends the ball off at about 2.5 x offset / width of its speed along the face.
     const double slope = double(side) / double(std::max<int64_t>(across, 256));
     const int offset = int(slope * r.GetRacketWidthSHL() * 0.28);
@@ -342,6 +404,9 @@ void play()
         if (s.lastPadHits >= 0)
             s.hits += CAIGame::_nLevelPadHits - s.lastPadHits;
         s.lastPadHits = CAIGame::_nLevelPadHits;
+        const int standing = aimableCount();
+        s.fruitless = standing < s.standing ? 0 : s.fruitless + 1;
+        s.standing = standing;
     }
     CAIRacket* steer[CAIRacket::kMaxRackets] = {};
     int n = 0;
@@ -378,7 +443,11 @@ void play()
         return;
     }
     s.vortexFrames = CAIGame::s_isAnyBallInVortexCannon ? s.vortexFrames + 1 : 0;
-    if (s.vortexFrames >= kVortexCharge) {
+    bool up = false;
+    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
+        if (const CAIBall* b = CAIGame::_ball[i]; b && b->IsInVortexCanon())
+            up = b->GetDy() < 0 && 2 * std::abs(b->GetDx()) < -b->GetDy();
+    if (s.vortexFrames >= kVortexHoldMax || (s.vortexFrames >= kVortexCharge && up)) {
         s.vortexFrames = 0;
         s.vortexClear = kVortexClear;
         liftFinger();
@@ -416,7 +485,7 @@ void play()
                 s.pongDx = std::abs(ball->GetDx()), s.pongDy = ball->GetDy(), s.pongOffset = offset;
             centre = std::clamp<int64_t>(best.along - offset, half, levelRight() - half);
         } else {
-            offset = aimOffset(*target, best.along);
+            offset = aimOffset(*target, best.along, *ball);
             centre = best.along - offset;
             // Against a wall the racket cannot stand where the aim wants it, and a ball that keeps
             // meeting its middle there climbs the wall for ever: it is sent off the wall instead.

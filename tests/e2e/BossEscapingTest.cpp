@@ -125,8 +125,8 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
     // the sunk star.
     const std::string low = (dir.path() / "low.png").string(), high = (dir.path() / "high.png").string();
     const std::string script = upTheClimb(
-        kT + 4300,
-        {{kT + 1320, "shot " + low}, {kT + 1370, "shot " + high}, {kT + 5050, "test aim star"}, {kT + 5200, "exit"}});
+        kT + 4800,
+        {{kT + 1320, "shot " + low}, {kT + 1370, "shot " + high}, {kT + 5800, "test aim star"}, {kT + 5950, "exit"}});
     const test::GameRun r = play(script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -139,7 +139,7 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
               "boss 5 27", "boss 5 29",    "boss 5 4",  "boss 5 28", "boss 5 30", "boss 5 31", "boss 5 32",
               "boss 5 33", "boss 5 34",    "boss 5 35", "boss 5 37", "boss 5 38", "boss 5 0",  "end won \xE2\x80\xA6"});
     ASSERT_FALSE(at.empty()) << seen << r.err << r.trace.substr(r.trace.size() > 6000 ? r.trace.size() - 6000 : 0);
-    EXPECT_LT(at.back(), kT + 5200 + test::kHostPicture);
+    EXPECT_LT(at.back(), kT + 5950 + test::kHostPicture);
 
     // The chase climbs: 50 frames on, the same bricks stand some 30 px lower, not where they were.
     const test::Shot before(test::readFile(low)), after(test::readFile(high));
@@ -156,17 +156,17 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
 // it leaves the lowest zone, two more as it reaches the top one.
 TEST_F(BossEscaping, TheStarlightTrailPullsABallUpToTheBoss)
 {
-    constexpr int kThrow = kT + 4240;  // the boss in its starlight phase since some 100 frames
+    constexpr int kThrow = kT + 4600;  // the boss in its starlight phase since some 60 frames
     const int frames[4] = {kThrow + 1, kThrow + 3, kThrow + 26, kThrow + 28};
     std::multimap<int, std::string> lines{
-        {kT + 4140, "test follow off"}, {kThrow, "test aim zone 3 below"}, {kThrow + 40, "exit"}};
+        {kThrow - 100, "test follow off"}, {kThrow, "test aim zone 3 below"}, {kThrow + 40, "exit"}};
     std::vector<std::string> paths;
     for (int frame : frames) {
         paths.push_back((dir.path() / ("trail" + std::to_string(frame) + ".png")).string());
         lines.emplace(frame, "shot " + paths.back());
     }
     // The balls at the boss end with the wound that sends it to the starlight point.
-    const test::GameRun r = play(upTheClimb(kT + 4080, lines));
+    const test::GameRun r = play(upTheClimb(kT + 4500, lines));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.trace);

@@ -93,9 +93,9 @@ void escaping(Lines& s, int play)
         s.line(play + at, "test aim enemy boss clear");
     s.line(play + 758, "test follow ball");  // under the ball through the chase and the nap
     s.line(play + 2008, "test follow boss");
-    for (int at = 2058; at <= 3758; at += 40)
+    for (int at = 2058; at <= 8958; at += 40)
         s.line(play + at, "test aim enemy boss clear");
-    s.line(play + 4508, "test aim star");  // unless a free ball took it as the boss died
+    s.line(play + 9500, "test aim star");  // unless a free ball took it as the boss died
 }
 
 void brothers(Lines& s, int play)
@@ -135,8 +135,8 @@ struct Boss {
 };
 
 const Boss kBosses[] = {
-    {"0 12", 4, 36, gel, 4635},      {"1 25", 1, 28, snake, 2409},    {"2 38", 11, 0, thrower, 1649},
-    {"3 51", 9, 28, lockon, 5639},   {"4 64", 5, 38, escaping, 4600}, {"5 77", 6, 0, brothers, 4526},
+    {"0 12", 4, 36, gel, 4635},      {"1 25", 1, 28, snake, 2409},     {"2 38", 11, 0, thrower, 1649},
+    {"3 51", 9, 28, lockon, 5639},   {"4 64", 5, 38, escaping, 10000}, {"5 77", 6, 0, brothers, 4526},
     {"6 90", 13, 28, vampire, 2381},
 };
 

@@ -459,12 +459,18 @@ std::string storyLevel(int level)
             r("48 id=20 x=300 y=" + n(climb ? h * 12 : 300) + " f7=1 f9=" + n(kind) +
               " f11=-280 f13=-200 f15=560 f17=500 f19=" + n(kind == 1 ? 4 : 2) + " f21=" + n(kind == 6 ? 240 : 120));
         if (climb) {
-            // Path 30 up the climb, zigzagging, from above the loop's landing to the top.
-            const int first = (kClimbRows + kClimbMiddleRows) * 24 + 96, nodes = 16;
-            r("49 id=30 x=210 y=" + n(first));
-            for (int k = 1; k < nodes - 1; ++k)
-                r("50 x=" + n(k % 2 ? 390 : 210) + " y=" + n(first - k * (first - 60) / (nodes - 1)));
-            r("51 x=390 y=60");
+            // Path 30 up the climb, zigzagging, from the middle of the view the camera lands on
+            // when it loops. Waiting in the path's second half for a node above the view, the
+            // Escaping goes back to the start when the start lies within two views below the
+            // view's top: that half stays more than two views above the start, so it goes back
+            // only after the loop, never down to the foot of the climb while the camera is high
+            // (the camera then held, it fell asleep under the racket, out of every ball's reach).
+            const int ys[12] = {2000, 1600, 1200, 800, 450, 300, 260, 220, 180, 140, 100, 60};
+            for (int k = 0; k < 12; ++k)
+                r(std::string(k == 0    ? "49 id=30"
+                              : k == 11 ? "51"
+                                        : "50") +
+                  " x=" + n(k % 2 ? 390 : 210) + " y=" + n(ys[k]));
         }
         if (brothers) {
             brothersPaths(r);
