@@ -252,6 +252,13 @@ void paintLevel(const uint8_t* data, size_t size) {
     CAIGame::s_cameraX = 0;
 }
 
+// What the level made goes with it, as when the game leaves a level: the next input starts clean.
+void leaveLevel() {
+    CAIGame::SetBallLaunched(false);
+    CAIGame::ClearLevelSpecificData();
+    CAIGame::ClearBalls();
+}
+
 void load(int mode, const int* items, int count, const uint8_t* data, size_t size) {
     for (int i = 0; i < count; ++i) fuzz::openPackItem("16", items[i], data, size);
     ViDuz::Pack_Close();
@@ -284,6 +291,7 @@ void load(int mode, const int* items, int count, const uint8_t* data, size_t siz
     playStructures();
     playBricks();
     paintLevel(data, size);
+    leaveLevel();
 }
 
 // The modes byte 1 of a played input chooses from, and the items each reads the level from.
@@ -308,14 +316,23 @@ const PlayedMode kPlayed[] = {
 // The level as the game plays it: the loading's level steps (52 to 54) over the item, the ball
 // served, then 200 frames of the in-level update (rackets, balls, items, bullets, enemies,
 // triggers, the event script and the mode's rules) and the level's teardown.
+CAIGame* s_controller = nullptr;  // the controller of the whole run
+
+// Gone before the statics made ahead of it, so its touch layers are freed while the array naming
+// them still lives; what the last level left goes as the game frees it at exit.
+void partWithTheController() {
+    CAIGame::ReleaseStaticData();
+    delete s_controller;
+}
+
 CAIGame& game() {
     static CPad pad;
-    static CAIGame* const made = (CAIGame::SetKeyPad(&pad), new CAIGame());  // the controller of the whole run
-    // Gone before the statics made ahead of it, so its touch layers are freed while the array
-    // naming them still lives (a leak at exit otherwise).
-    static const bool parted = (std::atexit([] { delete made; }), true);
-    (void)parted;
-    return *made;
+    if (!s_controller) {
+        CAIGame::SetKeyPad(&pad);
+        s_controller = new CAIGame();
+        std::atexit(partWithTheController);
+    }
+    return *s_controller;
 }
 
 void play(const uint8_t* data, size_t size) {
@@ -349,9 +366,7 @@ void play(const uint8_t* data, size_t size) {
             fuzz::sum(values, sizeof values);
         }
     useLevel();
-    CAIGame::SetBallLaunched(false);
-    CAIGame::ClearIngameData();
-    CAIGame::ClearBalls();
+    leaveLevel();
     mathTables(false);
 }
 
@@ -366,7 +381,7 @@ void text(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool once = (fuzz::quiet(), loadCatalogue(), true);
+    static const bool once = (fuzz::quiet(), loadCatalogue(), game(), true);
     (void)once;
     if (size < 1) return 0;
     const uint8_t* rest = data + 1;
