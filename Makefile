@@ -64,7 +64,8 @@ playthrough: build
 # SANITIZE_SELECT says otherwise (SANITIZE_SELECT="-R Slow" runs them alone). Each run closes
 # with its wall time, build and tests apart.
 # Mesa's driver stays loaded: eglTerminate unloads it, and the blocks its statics held would
-# then be reported as leaks that no suppression can name (their frames are gone with it).
+# then be reported as leaks that no suppression can name (their frames are gone with it), and
+# the thread checker stops at a library it was told to ignore going away.
 MESA_DRI   := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
 SANITIZE_SELECT ?= -E Slow
 # A whole-game run's hang guard (900 s) doubles to the 1800 s a test these runs allow.
@@ -92,7 +93,8 @@ sanitize: deps
 
 tsan: deps
 	$(call sanitizer_run,build-tsan,thread,\
-	    $(TEST_ENV) QUENDRAX_TIMEOUT_SCALE=2 TSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/tsan.supp)
+	    $(TEST_ENV) QUENDRAX_TIMEOUT_SCALE=2 TSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/tsan.supp \
+	    LD_PRELOAD=$(MESA_DRI))
 
 # Every fuzz target under libFuzzer (clang, with the address and undefined-behaviour sanitizers)
 # for FUZZ_SECONDS each, FUZZ_JOBS at a time; `make test` replays their seeds and the findings.
