@@ -43,6 +43,13 @@ Landing Predict(const Way& way);
 // a plain ball and on screen.
 bool Aimable(const CAIBrick* b);
 
+// The first standing brick a ball meets on a straight way from (x, y) along (dx, dy), off the
+// side walls at lo and hi and the ceiling at top (the limits of its centre), within `length`: a
+// brick is met where one of the ball's collision points (its centre, the ends of its two axes
+// and the corners pulled in halfway) enters it. Null when none is met.
+const CAIBrick* FirstBrickOnWay(int64_t x, int64_t y, int64_t dx, int64_t dy, int radius, int64_t lo, int64_t hi,
+                                int64_t top, int64_t length);
+
 // The test line's words after "autoplay": "on" or "off"; false when they are neither.
 bool Command(const std::vector<std::string_view>& words);
 bool IsOn();

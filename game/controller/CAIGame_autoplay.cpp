@@ -64,13 +64,63 @@ bool Aimable(const CAIBrick* b)
 
 namespace {
 
+// A brick a ball cannot pass through.
+bool standing(const CAIBrick* b)
+{
+    return b && !b->IsDestroyed() && !b->IsBrickDestroyed() && !(b->IsBinaryBrick() && !b->m_binaryOn);
+}
+
+}  // namespace
+
+const CAIBrick* FirstBrickOnWay(int64_t x, int64_t y, int64_t dx, int64_t dy, int radius, int64_t lo, int64_t hi,
+                                int64_t top, int64_t length)
+{
+    const double norm = std::hypot(double(dx), double(dy));
+    if (norm < 1 || hi <= lo || length <= 0)
+        return nullptr;
+    const CAIBrick* bricks[570];
+    int n = 0;
+    for (int i = 0; i < 570; ++i)
+        if (const CAIBrick* b = CAIGame::GroupAt(i); standing(b))
+            bricks[n++] = b;
+    const int64_t r = radius, h = radius / 2;
+    const int64_t points[9][2] = {{0, 0}, {-r, 0}, {r, 0}, {0, -r}, {0, r}, {-h, -h}, {h, -h}, {-h, h}, {h, h}};
+    const int64_t bottom = int64_t(CAIGame::_nLevelHeight) * 6144;
+    constexpr double kStep = 512;  // 2 px: finer than a brick's corner
+    double px = double(x), py = double(y), vx = double(dx) / norm * kStep, vy = double(dy) / norm * kStep;
+    for (int64_t walked = 0; walked <= length && py <= bottom; walked += int64_t(kStep)) {
+        const int64_t cx = std::llround(px), cy = std::llround(py);
+        for (int k = 0; k < n; ++k) {
+            const CAIBrick* b = bricks[k];
+            const int64_t left = b->GetBrickLeft(), right = b->GetBrickRight();
+            const int64_t upper = b->GetBrickTop(), lower = b->GetBrickBottom();
+            if (cx + r <= left || cx - r >= right || cy + r <= upper || cy - r >= lower)
+                continue;
+            for (const auto& o : points)
+                if (cx + o[0] > left && cx + o[0] < right && cy + o[1] > upper && cy + o[1] < lower)
+                    return b;
+        }
+        px += vx, py += vy;
+        if (px < lo)
+            px = 2.0 * lo - px, vx = -vx;
+        else if (px > hi)
+            px = 2.0 * hi - px, vx = -vx;
+        if (py < top)
+            py = 2.0 * top - py, vy = -vy;
+    }
+    return nullptr;
+}
+
+namespace {
+
 constexpr int kTapEvery = 20;    // frames between taps on the screens around a level
 constexpr int kServeAfter = 12;  // frames a held ball waits before its serve
 constexpr int kFireEvery = 45;   // frames between two presses that fire an add-on
 // A vortex cannon holds a ball while the finger is down: it is let go once charged (700 ms) and
 // heading up, so that its fire goes to the bricks and its speed has the way back to the racket to
 // be caught (let go heading down, it outran the racket), and the finger stays up until the ball
-// has flown clear of the cannon's reach. A ball that never heads up is let go after a while.
+// has flown clear of the cannon's reach. While a freeze brick stands, the ball is let go instead
+// when its way meets one first. A ball that finds neither is let go after a while.
 constexpr int kVortexCharge = 48, kVortexHoldMax = 240, kVortexClear = 24;
 constexpr int kServeClearance = 120;  // px between a serve's tap and a racket's line
 
@@ -237,6 +287,40 @@ const CAIObject* vortexCannon()
             return m;
     }
     return nullptr;
+}
+
+// A freeze brick the win still needs.
+bool freezeStanding()
+{
+    for (int i = 0; i < 570; ++i)
+        if (const CAIBrick* b = CAIGame::GroupAt(i); Aimable(b) && b->IsFreezeBrick())
+            return true;
+    return false;
+}
+
+// The cannon's aim on letting a ball go: the first brick it looks for within this angle (of 4096)
+// either side of the ball's heading.
+constexpr int kVortexAimCone = 227;
+// How far a fire ball from the cannon is followed: less than its two seconds of fire.
+constexpr int64_t kFireWay = 1200 * 256;
+
+// Whether the charged ball circling in the cannon, let go now, meets a freeze brick before any
+// other brick. A freeze brick among metal ones is open to a few ways only, and a ball let go at
+// the first heading up mostly struck the metal. Let go over the cannon, the ball is turned at the
+// first brick its aim finds near its heading; else it keeps its heading.
+bool fireMeetsFreeze(const CAIBall& b)
+{
+    int64_t dx = b.GetDx(), dy = b.GetDy();
+    const CAIObject* cannon = CAIGame::s_pCurVortexCannon;
+    if (cannon && cannon->BallIsNearBallModifier(&b))
+        if (const CAIBrick* aimed = CAIGame::GetBrickInRange(b.GetBallPosX(), b.GetBallPosY(),
+                                                             CAIGame::atan2(b.GetDx(), b.GetDy()), kVortexAimCone))
+            dx = aimed->GetBrickCenterX() - b.GetBallPosX(), dy = aimed->GetBrickCenterY() - b.GetBallPosY();
+    const int64_t radius = b.m_radius;
+    const int64_t top = CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0;
+    const CAIBrick* met = FirstBrickOnWay(b.GetBallPosX(), b.GetBallPosY(), dx, dy, b.m_radius, radius,
+                                          levelRight() - radius, top + radius, kFireWay);
+    return met && met->IsFreezeBrick() && Aimable(met);
 }
 
 // Racket hits without a brick going before the aim tries other ways to a brick than the straight one.
@@ -443,11 +527,15 @@ void play()
         return;
     }
     s.vortexFrames = CAIGame::s_isAnyBallInVortexCannon ? s.vortexFrames + 1 : 0;
-    bool up = false;
+    const CAIBall* circling = nullptr;
     for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
         if (const CAIBall* b = CAIGame::_ball[i]; b && b->IsInVortexCanon())
-            up = b->GetDy() < 0 && 2 * std::abs(b->GetDx()) < -b->GetDy();
-    if (s.vortexFrames >= kVortexHoldMax || (s.vortexFrames >= kVortexCharge && up)) {
+            circling = b;
+    bool letGo = s.vortexFrames >= kVortexHoldMax;
+    if (!letGo && circling && s.vortexFrames >= kVortexCharge)
+        letGo = freezeStanding() ? fireMeetsFreeze(*circling)
+                                 : circling->GetDy() < 0 && 2 * std::abs(circling->GetDx()) < -circling->GetDy();
+    if (letGo) {
         s.vortexFrames = 0;
         s.vortexClear = kVortexClear;
         liftFinger();
