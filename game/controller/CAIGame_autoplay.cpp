@@ -78,9 +78,9 @@ const CAIBrick* FirstBrickOnWay(int64_t x, int64_t y, int64_t dx, int64_t dy, in
     const double norm = std::hypot(double(dx), double(dy));
     if (norm < 1 || hi <= lo || length <= 0)
         return nullptr;
-    const CAIBrick* bricks[570];
+    const CAIBrick* bricks[CAIGame::kMaxGroups];
     int n = 0;
-    for (int i = 0; i < 570; ++i)
+    for (int i = 0; i < CAIGame::kMaxGroups; ++i)
         if (const CAIBrick* b = CAIGame::GroupAt(i); standing(b))
             bricks[n++] = b;
     const int64_t r = radius, h = radius / 2;
@@ -269,7 +269,7 @@ bool aimable(const CAIBrick* b)
 int aimableCount()
 {
     int count = 0;
-    for (int i = 0; i < 570; ++i)
+    for (int i = 0; i < CAIGame::kMaxGroups; ++i)
         count += aimable(CAIGame::GroupAt(i));
     return count;
 }
@@ -292,15 +292,12 @@ const CAIObject* vortexCannon()
 // A freeze brick the win still needs.
 bool freezeStanding()
 {
-    for (int i = 0; i < 570; ++i)
+    for (int i = 0; i < CAIGame::kMaxGroups; ++i)
         if (const CAIBrick* b = CAIGame::GroupAt(i); Aimable(b) && b->IsFreezeBrick())
             return true;
     return false;
 }
 
-// The cannon's aim on letting a ball go: the first brick it looks for within this angle (of 4096)
-// either side of the ball's heading.
-constexpr int kVortexAimCone = 227;
 // How far a fire ball from the cannon is followed: less than its two seconds of fire.
 constexpr int64_t kFireWay = 1200 * 256;
 
@@ -313,8 +310,8 @@ bool fireMeetsFreeze(const CAIBall& b)
     int64_t dx = b.GetDx(), dy = b.GetDy();
     const CAIObject* cannon = CAIGame::s_pCurVortexCannon;
     if (cannon && cannon->BallIsNearBallModifier(&b))
-        if (const CAIBrick* aimed = CAIGame::GetBrickInRange(b.GetBallPosX(), b.GetBallPosY(),
-                                                             CAIGame::atan2(b.GetDx(), b.GetDy()), kVortexAimCone))
+        if (const CAIBrick* aimed = CAIGame::GetBrickInRange(
+                b.GetBallPosX(), b.GetBallPosY(), CAIGame::atan2(b.GetDx(), b.GetDy()), CAIObject::kVortexAimCone))
             dx = aimed->GetBrickCenterX() - b.GetBallPosX(), dy = aimed->GetBrickCenterY() - b.GetBallPosY();
     const int64_t radius = b.m_radius;
     const int64_t top = CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0;
@@ -345,7 +342,7 @@ int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
     const unsigned stride = count % 7 || boss ? 7u : 1u;
     int pick = int((unsigned(s.hits) * stride) % unsigned(count));
     const CAIBrick* target = nullptr;
-    for (int i = 0; i < 570 && !target; ++i)
+    for (int i = 0; i < CAIGame::kMaxGroups && !target; ++i)
         if (const CAIBrick* b = CAIGame::GroupAt(i); aimable(b) && pick-- == 0)
             target = b;
     if (!target)

@@ -306,7 +306,7 @@ void CAIObject::PerformVortexCannonEnd(CAIBall* ball)
     if (launch)
         ball->SetSpeed(kVortexLaunchSpeed);
     if (BallIsNearBallModifier(ball))
-        aimAtBrick(ball, 227);
+        aimAtBrick(ball, kVortexAimCone);
     if (launch)
         ball->computeSpeed(0);
     CAIGame::s_pCurVortexCannon = nullptr;
