@@ -122,6 +122,9 @@ public:
     // will make textures of, each on a thread of its own (pictures that are halved on load and
     // the brick sheets load as usual).
     static void DecodeImagesAhead(const char* images, const char* folder);
+    // Makes the texture of one picture a load left to its decode, when that decode is done;
+    // once a frame, so that no load waits for a decode and no frame makes many textures.
+    static void MakeDecodedTextures();
     void NearestImage();
 
     // Painting (CAISprite_paint.cpp).
@@ -292,6 +295,13 @@ public:
     int m_palette = -1;  // -1 until a text escape or a caller sets one: the font's own colour
 
     std::vector<TexturePtr> m_textures;
+    // Pictures whose decode was still running at the load: (image, file), made at the first
+    // paint or by MakeDecodedTextures, whichever comes first.
+    std::vector<std::pair<size_t, std::string>> m_pendingImages;
+    static std::vector<CAISprite*> s_pendingSprites;
+    void makePendingTexture(size_t pending);  // the texture of m_pendingImages[pending]
+    void makePendingTextures();               // all of them, waiting for their decodes
+    void forgetPendingImages();
     SSpriteVertexStorage m_vertices;  // made at load
     int m_imageCount = 0;             // at most 255
 
