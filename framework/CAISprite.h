@@ -125,6 +125,12 @@ public:
     // Makes the texture of one picture a load left to its decode, when that decode is done;
     // once a frame, so that no load waits for a decode and no frame makes many textures.
     static void MakeDecodedTextures();
+    // Whether a load waits for a picture still decoding, as a load without decodes ahead would.
+    // By default only under an input script: its runs then hold the same textures at each frame
+    // whatever the workers' pace. The boot benchmark, scripted for its clock, times the game's
+    // own way.
+    static void WaitForDecodes(bool wait);
+    static bool WaitsForDecodes();
     void NearestImage();
 
     // Painting (CAISprite_paint.cpp).
@@ -299,6 +305,7 @@ public:
     // paint or by MakeDecodedTextures, whichever comes first.
     std::vector<std::pair<size_t, std::string>> m_pendingImages;
     static std::vector<CAISprite*> s_pendingSprites;
+    static int s_waitForDecodes;              // -1 until set: the run's own choice
     void makePendingTexture(size_t pending);  // the texture of m_pendingImages[pending]
     void makePendingTextures();               // all of them, waiting for their decodes
     void forgetPendingImages();

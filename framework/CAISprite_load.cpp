@@ -18,6 +18,7 @@
 #include "engine/video/CTextureManager.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
+#include "framework/AppPlaybook.h"
 #include "framework/CByteReader.h"
 #include "framework/GameInterface.h"
 #include "framework/ResourceContext.h"
@@ -555,7 +556,7 @@ void CAISprite::loadImages(const char* images, const char* folder, char* F, size
                 g_pImage = manager->createImage(video::EPF_R4G4B4A4, image);
             g_bImageScaled = small;
         }
-        if (!m_scaleDownImages && manager->isDecodingAhead(path.c_str())) {
+        if (!m_scaleDownImages && !WaitsForDecodes() && manager->isDecodingAhead(path.c_str())) {
             if (m_pendingImages.empty())
                 s_pendingSprites.push_back(this);
             m_pendingImages.emplace_back(i, std::move(path));
@@ -582,6 +583,16 @@ void CAISprite::loadImages(const char* images, const char* folder, char* F, size
 }
 
 std::vector<CAISprite*> CAISprite::s_pendingSprites;
+int CAISprite::s_waitForDecodes = -1;
+
+void CAISprite::WaitForDecodes(bool wait) { s_waitForDecodes = wait ? 1 : 0; }
+
+bool CAISprite::WaitsForDecodes()
+{
+    if (s_waitForDecodes < 0)
+        s_waitForDecodes = IsScriptedRun() ? 1 : 0;
+    return s_waitForDecodes == 1;
+}
 
 void CAISprite::makePendingTexture(size_t pending)
 {

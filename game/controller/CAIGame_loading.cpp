@@ -148,7 +148,8 @@ void CAIGame::Loading_Reset()
 // Steps whose pictures would take more than a frame to decode (one large picture, or the six
 // font sheets together): their pictures are decoded on worker threads from the loading's
 // start (or before it), each on its own; the step makes the textures of those decoded by then,
-// and the others are made as their decodes end (or at their first paint), never waited for.
+// and the others are made as their decodes end (or at their first paint), never waited for
+// (but under an input script, which waits for them so that its runs repeat).
 void CAIGame::DecodeLoadingPicturesAhead(const int* steps, int count)
 {
     static const struct {

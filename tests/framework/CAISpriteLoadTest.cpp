@@ -22,6 +22,7 @@
 #include <cstring>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = formats::sprites;
@@ -492,6 +493,7 @@ private:
 // the sampling of every sprite picture.
 TEST_F(SpriteFiles, PicturesStillDecodingAreMadeLaterNotWaitedFor)
 {
+    CAISprite::WaitForDecodes(false);
     fs::Sprite f;
     f.addImageModule(0, 0, 0, 4, 4);
     f.addFrame({{0, 0, 0, 0}});
@@ -530,5 +532,36 @@ TEST_F(SpriteFiles, PicturesStillDecodingAreMadeLaterNotWaitedFor)
     EXPECT_EQ(pumped.m_textures[0], painted.m_textures[0]) << "the registered texture, decoded once";
     EXPECT_TRUE(pumped.m_pendingImages.empty());
     CAISprite::MakeDecodedTextures();  // nothing left: nothing happens
+    ViDuz::Pack_Close();
+}
+
+// Where loads wait for their decodes (an input script's runs), the load takes the texture itself:
+// what the sprite holds after it does not hang on the decode's pace.
+TEST_F(SpriteFiles, ScriptedLoadsWaitForTheirPictures)
+{
+    fs::Sprite f;
+    f.addImageModule(0, 0, 0, 4, 4);
+    f.addFrame({{0, 0, 0, 0}});
+    const uint32_t colours[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
+    auto gated = formats::images::PngRGBA(8, 8, formats::images::QuadrantsRGBA(8, 8, colours));
+    gated.insert(gated.begin(), {'G', 'A', 'T', 'E'});
+    ASSERT_TRUE(fs::WriteFolder(data.root(), "9", "ball_trail", f, {{"ball_trail", gated}}));
+    pravik::video::CTextureManager& manager = *driver->getTextureManager();
+    boost::intrusive_ptr<GateLoader> gate = new GateLoader;
+    manager.addExternalImageLoader(gate);
+    ViDuz::Pack_Open("9");
+
+    CAISprite::WaitForDecodes(true);
+    ASSERT_TRUE(manager.decodeAhead("9_P/ball_trail.png"));
+    std::thread opener([&] { gate->open(); });  // whenever it comes, the load is there first or waits
+    {
+        CAISprite s(1, "9");
+        opener.join();
+        ASSERT_TRUE(s.m_textures[0]);
+        EXPECT_TRUE(s.m_pendingImages.empty());
+        EXPECT_EQ(s.m_textures[0]->getWidth(), 8);
+        EXPECT_EQ(s.m_textures[0]->getMinFilter(), pravik::video::ETFT_NEAREST);
+    }
+    CAISprite::WaitForDecodes(false);
     ViDuz::Pack_Close();
 }
