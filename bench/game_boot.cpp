@@ -4,7 +4,8 @@
 // warm is the launch after it. Each boot runs in a child process of its own, so both start from
 // nothing. Reported: frames, wall time, the longest frame against the 16.7 ms of a 60 Hz frame,
 // the main menu's first frame, each loading step's frame time (the five slowest on the error
-// output), the boot's frames over 16.7 ms (in its slowest run), and the sound-cache steps 57-67
+// output, with the last run's five slowest frames), the boot's frames over 16.7 ms (in its
+// slowest run), and the sound-cache steps 57-67
 // beside libmpcdec decoding the same Musepack files straight from memory.
 
 #include <benchmark/benchmark.h>
@@ -56,6 +57,10 @@ struct SBoot {
     int framesOver = 0;      // frames over 16.7 ms, steps or not (the menu's first frame left out)
     int steps = 0;
     SStep step[64];
+    struct {
+        int frame = -1, state = 0;
+        double ms = 0;
+    } slowest[5];  // the slowest frames, steps or not, slowest first
 };
 
 
@@ -82,6 +87,11 @@ void bootChild(const std::vector<std::string>& args, int out)
                 r.frames = frame + 1;
                 r.longestFrameMs = std::max(r.longestFrameMs, ms);
                 r.framesOver += ms > kFrameMs;
+                if (auto& least = r.slowest[std::size(r.slowest) - 1]; ms > least.ms) {
+                    least = {frame, CAIGame::s_stateCurrent, ms};
+                    std::sort(std::begin(r.slowest), std::end(r.slowest),
+                              [](const auto& a, const auto& b) { return a.ms > b.ms; });
+                }
                 const bool ran = loading && (CAIGame::s_loadingCurrentStep != index || CAIGame::s_loadingIsFinished ||
                                              CAIGame::s_loadingType != type);
                 if (ran && r.steps < int(std::size(r.step)))
@@ -153,6 +163,10 @@ void report(benchmark::State& state, const char* name, const std::vector<SBoot>&
     std::fprintf(stderr, "%s boot: %d frames, slowest steps (type step: frame ms):", name, last.frames);
     for (size_t i = 0; i < slow.size() && i < 5; ++i)
         std::fprintf(stderr, " %d %d: %.2f;", slow[i].second.first, slow[i].second.second, slow[i].first);
+    std::fprintf(stderr, "\n%s boot, last run: slowest frames (frame state: ms):", name);
+    for (const auto& slow : last.slowest)
+        if (slow.frame >= 0)
+            std::fprintf(stderr, " %d %d: %.2f;", slow.frame, slow.state, slow.ms);
     std::fprintf(stderr, "\n");
     for (int s = 57; s <= 67; ++s)
         state.counters["step_" + std::to_string(s) + "_ms"] = worst[{8, s}];
