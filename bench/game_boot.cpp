@@ -4,8 +4,9 @@
 // warm is the launch after it. Each boot runs in a child process of its own, so both start from
 // nothing. Reported: frames, wall time, the longest frame against the 16.7 ms of a 60 Hz frame,
 // the main menu's first frame, each loading step's frame time (the five slowest on the error
-// output), and the sound-cache steps 57-67 beside libmpcdec decoding the same Musepack files
-// straight from memory.
+// output, with the last run's five slowest frames), the boot's frames over 16.7 ms (in its
+// slowest run), and the sound-cache steps 57-67
+// beside libmpcdec decoding the same Musepack files straight from memory.
 
 #include <benchmark/benchmark.h>
 #include <mpc/mpcdec.h>
@@ -28,6 +29,7 @@
 #include "engine/io/CZipReader.h"
 #include "engine/os/StandardRandom.h"
 #include "engine/os/Timer.h"
+#include "framework/CAISprite.h"
 #include "framework/EventHandler.h"
 #include "framework/SoundTable.h"
 #include "framework/ZyGame.h"
@@ -52,8 +54,13 @@ struct SBoot {
     int frames = 0;
     double wallMs = 0, longestFrameMs = 0;
     double menuFrameMs = 0;  // the main menu's first frame, which makes the menu's textures
+    int framesOver = 0;      // frames over 16.7 ms, steps or not (the menu's first frame left out)
     int steps = 0;
     SStep step[64];
+    struct {
+        int frame = -1, state = 0;
+        double ms = 0;
+    } slowest[5];  // the slowest frames, steps or not, slowest first
 };
 
 
@@ -63,6 +70,7 @@ void bootChild(const std::vector<std::string>& args, int out)
     const fs::path run = args.empty() ? fs::path() : fs::path(args[0]);
     SBoot r;
     if (bench::EnterRun(run)) {
+        CAISprite::WaitForDecodes(false);  // the script is for the clock: the game's own loads are timed
         ZyGame& shell = ZyGame::instance();
         const Clock::time_point start = Clock::now();
         if (shell.init()) {
@@ -78,12 +86,19 @@ void bootChild(const std::vector<std::string>& args, int out)
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                 r.frames = frame + 1;
                 r.longestFrameMs = std::max(r.longestFrameMs, ms);
+                r.framesOver += ms > kFrameMs;
+                if (auto& least = r.slowest[std::size(r.slowest) - 1]; ms > least.ms) {
+                    least = {frame, CAIGame::s_stateCurrent, ms};
+                    std::sort(std::begin(r.slowest), std::end(r.slowest),
+                              [](const auto& a, const auto& b) { return a.ms > b.ms; });
+                }
                 const bool ran = loading && (CAIGame::s_loadingCurrentStep != index || CAIGame::s_loadingIsFinished ||
                                              CAIGame::s_loadingType != type);
                 if (ran && r.steps < int(std::size(r.step)))
                     r.step[r.steps++] = {type, step, ms};
                 if (CAIGame::s_stateCurrent == STATE_MAIN) {
                     r.menuFrameMs = ms;
+                    r.framesOver -= ms > kFrameMs;
                     r.ok = true;
                     break;
                 }
@@ -120,11 +135,13 @@ void report(benchmark::State& state, const char* name, const std::vector<SBoot>&
 {
     const SBoot& last = boots.back();
     double wall = 0, longest = 0, menu = 0;
+    int framesOver = 0;
     std::map<std::pair<int, int>, double> worst;  // (type, step) -> slowest frame over the boots
     for (const SBoot& b : boots) {
         wall += b.wallMs;
         longest = std::max(longest, b.longestFrameMs);
         menu = std::max(menu, b.menuFrameMs);
+        framesOver = std::max(framesOver, b.framesOver);
         for (int i = 0; i < b.steps; ++i) {
             double& w = worst[{b.step[i].type, b.step[i].step}];
             w = std::max(w, b.step[i].ms);
@@ -142,9 +159,14 @@ void report(benchmark::State& state, const char* name, const std::vector<SBoot>&
     state.counters["longest_frame_ms"] = longest;
     state.counters["menu_frame_ms"] = menu;
     state.counters["steps_over_16.7ms"] = over;
+    state.counters["frames_over_16.7ms"] = framesOver;
     std::fprintf(stderr, "%s boot: %d frames, slowest steps (type step: frame ms):", name, last.frames);
     for (size_t i = 0; i < slow.size() && i < 5; ++i)
         std::fprintf(stderr, " %d %d: %.2f;", slow[i].second.first, slow[i].second.second, slow[i].first);
+    std::fprintf(stderr, "\n%s boot, last run: slowest frames (frame state: ms):", name);
+    for (const auto& slow : last.slowest)
+        if (slow.frame >= 0)
+            std::fprintf(stderr, " %d %d: %.2f;", slow.frame, slow.state, slow.ms);
     std::fprintf(stderr, "\n");
     for (int s = 57; s <= 67; ++s)
         state.counters["step_" + std::to_string(s) + "_ms"] = worst[{8, s}];

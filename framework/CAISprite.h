@@ -122,6 +122,15 @@ public:
     // will make textures of, each on a thread of its own (pictures that are halved on load and
     // the brick sheets load as usual).
     static void DecodeImagesAhead(const char* images, const char* folder);
+    // Makes the texture of one picture a load left to its decode, when that decode is done;
+    // once a frame, so that no load waits for a decode and no frame makes many textures.
+    static void MakeDecodedTextures();
+    // Whether a load waits for a picture still decoding, as a load without decodes ahead would.
+    // By default only under an input script: its runs then hold the same textures at each frame
+    // whatever the workers' pace. The boot benchmark, scripted for its clock, times the game's
+    // own way.
+    static void WaitForDecodes(bool wait);
+    static bool WaitsForDecodes();
     void NearestImage();
 
     // Painting (CAISprite_paint.cpp).
@@ -292,6 +301,14 @@ public:
     int m_palette = -1;  // -1 until a text escape or a caller sets one: the font's own colour
 
     std::vector<TexturePtr> m_textures;
+    // Pictures whose decode was still running at the load: (image, file), made at the first
+    // paint or by MakeDecodedTextures, whichever comes first.
+    std::vector<std::pair<size_t, std::string>> m_pendingImages;
+    static std::vector<CAISprite*> s_pendingSprites;
+    static int s_waitForDecodes;              // -1 until set: the run's own choice
+    void makePendingTexture(size_t pending);  // the texture of m_pendingImages[pending]
+    void makePendingTextures();               // all of them, waiting for their decodes
+    void forgetPendingImages();
     SSpriteVertexStorage m_vertices;  // made at load
     int m_imageCount = 0;             // at most 255
 

@@ -18,6 +18,7 @@
 #include "engine/video/CTextureManager.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
+#include "framework/AppPlaybook.h"
 #include "framework/CByteReader.h"
 #include "framework/GameInterface.h"
 #include "framework/ResourceContext.h"
@@ -52,6 +53,8 @@ static video::CTextureManager* textureManager()
 
 CAISprite::~CAISprite()
 {
+    // A decode left running is taken, so its image does not outlive the sprite.
+    makePendingTextures();
     video::CTextureManager* manager = textureManager();
     for (TexturePtr& t : m_textures) {
         video::ITexture* raw = t.get();
@@ -420,6 +423,15 @@ static std::string findImage(const char* F, const std::string& image)
     return {};
 }
 
+// How every sprite picture is sampled: texel for texel, never past its edges.
+static void nearestClamped(video::ITexture& t)
+{
+    t.setMinFilter(video::ETFT_NEAREST);
+    t.setMagFilter(video::ETFT_NEAREST);
+    t.setWrapS(video::ETC_CLAMP);
+    t.setWrapT(video::ETC_CLAMP);
+}
+
 static std::vector<std::string> splitImageNames(const char* images)
 {
     std::vector<std::string> names(1);
@@ -518,6 +530,7 @@ void CAISprite::loadImages(const char* images, const char* folder, char* F, size
 {
     const std::vector<std::string> names = splitImageNames(images);
     m_imageCount = int(names.size());
+    makePendingTextures();  // a load over a load: the earlier pictures go as they would have
     m_textures.assign(names.size(), nullptr);
     video::CTextureManager* manager = textureManager();
     if (!manager)
@@ -543,6 +556,12 @@ void CAISprite::loadImages(const char* images, const char* folder, char* F, size
                 g_pImage = manager->createImage(video::EPF_R4G4B4A4, image);
             g_bImageScaled = small;
         }
+        if (!m_scaleDownImages && !WaitsForDecodes() && manager->isDecodingAhead(path.c_str())) {
+            if (m_pendingImages.empty())
+                s_pendingSprites.push_back(this);
+            m_pendingImages.emplace_back(i, std::move(path));
+            continue;
+        }
         if (!m_scaleDownImages) {
             m_textures[i] = manager->getTexture(path.c_str());
         } else {
@@ -558,13 +577,62 @@ void CAISprite::loadImages(const char* images, const char* folder, char* F, size
                 m_textures[i] = halfTexture(*manager, path, image);
             }
         }
-        if (video::ITexture* t = m_textures[i].get()) {
-            t->setMinFilter(video::ETFT_NEAREST);
-            t->setMagFilter(video::ETFT_NEAREST);
-            t->setWrapS(video::ETC_CLAMP);
-            t->setWrapT(video::ETC_CLAMP);
-        }
+        if (video::ITexture* t = m_textures[i].get())
+            nearestClamped(*t);
     }
+}
+
+std::vector<CAISprite*> CAISprite::s_pendingSprites;
+int CAISprite::s_waitForDecodes = -1;
+
+void CAISprite::WaitForDecodes(bool wait) { s_waitForDecodes = wait ? 1 : 0; }
+
+bool CAISprite::WaitsForDecodes()
+{
+    if (s_waitForDecodes < 0)
+        s_waitForDecodes = IsScriptedRun() ? 1 : 0;
+    return s_waitForDecodes == 1;
+}
+
+void CAISprite::makePendingTexture(size_t pending)
+{
+    if (pending >= m_pendingImages.size())
+        return;
+    const auto [image, path] = std::move(m_pendingImages[pending]);
+    m_pendingImages.erase(m_pendingImages.begin() + std::ptrdiff_t(pending));
+    if (m_pendingImages.empty())
+        forgetPendingImages();
+    video::CTextureManager* manager = textureManager();
+    if (!manager || image >= m_textures.size())
+        return;
+    m_textures[image] = manager->getTexture(path.c_str());
+    if (video::ITexture* t = m_textures[image].get())
+        nearestClamped(*t);
+}
+
+void CAISprite::makePendingTextures()
+{
+    while (!m_pendingImages.empty())
+        makePendingTexture(0);
+}
+
+void CAISprite::forgetPendingImages()
+{
+    m_pendingImages.clear();
+    std::erase(s_pendingSprites, this);
+}
+
+void CAISprite::MakeDecodedTextures()
+{
+    video::CTextureManager* manager = textureManager();
+    if (!manager)
+        return;
+    for (CAISprite* sprite : s_pendingSprites)
+        for (size_t i = 0; i < sprite->m_pendingImages.size(); ++i)
+            if (!manager->isDecodingAhead(sprite->m_pendingImages[i].second.c_str())) {
+                sprite->makePendingTexture(i);
+                return;
+            }
 }
 
 void CAISprite::DecodeImagesAhead(const char* images, const char* folder)

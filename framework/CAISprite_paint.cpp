@@ -234,6 +234,8 @@ struct CAISprite::SPaintScope {
     explicit SPaintScope(CAISprite& s) : sprite(s), outer(!s.m_paint)
     {
         if (outer) {
+            if (!sprite.m_pendingImages.empty()) [[unlikely]]
+                sprite.makePendingTextures();
             sprite.MakePaintContext(ctx);
             sprite.m_paint = &ctx;
         }

@@ -620,6 +620,9 @@ bool CM3DRender::BindLiveTexture(ITexture* texture)
     if (name == 0 || !g_gl.glIsTexture(name))
         return false;
     g_gl.glBindTexture(GL_TEXTURE_2D, name);
+    // Filters and wraps go through the driver's record: written past it, they would stay with
+    // the texture while the driver thinks it holds its own, and draw later frames otherwise.
+    UpdateGLTextureParameters(texture);
     return true;
 }
 
@@ -674,14 +677,6 @@ void resetPointers()
     g_gl.glNormalPointer(GL_FLOAT, 0, nullptr);
 }
 
-void boundTextureSampling(GLint minFilter)
-{
-    g_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    g_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    g_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    g_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
 }  // namespace
 
 void CM3DRender::End2DRender()
@@ -704,8 +699,9 @@ void CM3DRender::End2DRender()
     g_gl.glClientActiveTexture(GL_TEXTURE0);
     RememberState();
     commonPassState(true);
+    // Each run's texture samples as it says itself (linear minification in mode 3), set
+    // when the run binds it: the texture bound now is not the pass's to change.
     const int mode = ScreenGeometry_Mode();
-    boundTextureSampling(mode == RESOLUTION_MODE_3 ? GL_LINEAR : GL_NEAREST);
     resetPointers();
 
     const float w = float(logicWidth()), h = float(logicHeight());
@@ -808,9 +804,11 @@ void CM3DRender::End2DRender()
         }
         if (r.format != M3DX_FVF_XYZD && (first || r.texture.get() != texture)) {
             texture = r.texture.get();
-            if (texture && BindLiveTexture(texture))
-                g_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                                     texture->getMagFilter() == pravik::video::ETFT_LINEAR ? GL_LINEAR : GL_NEAREST);
+            if (texture) {
+                if (mode == RESOLUTION_MODE_3)
+                    texture->setMinFilter(pravik::video::ETFT_LINEAR);
+                BindLiveTexture(texture);
+            }
         }
         first = false;
         drawRun(r, blend);
@@ -828,7 +826,6 @@ void CM3DRender::Flsh3DRender()
     g_gl.glClientActiveTexture(GL_TEXTURE0);
     RememberState();
     commonPassState(false);
-    boundTextureSampling(GL_NEAREST);
     resetPointers();
 
     Matrix projection = pravik::core::buildProjectionMatrixPerspectiveFov(

@@ -184,6 +184,7 @@ private:
     void SwitchClientState(int format, bool runPass);
     void SetBlend(int blend);
     void DrawQuads(int format, const unsigned char* storage, int count);
+    // Binds the texture on unit 0 with the sampling it holds itself; false when it has no GL texture.
     bool BindLiveTexture(pravik::video::ITexture* texture);
     void FreeStorage();
     void RememberState();

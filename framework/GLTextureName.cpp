@@ -15,3 +15,10 @@ void SetGLTextureName(pravik::video::ITexture* texture, unsigned name)
     if (auto* gl = dynamic_cast<COpenGLESDriver::CTexture*>(texture))
         gl->setGLName(name);
 }
+
+void UpdateGLTextureParameters(pravik::video::ITexture* texture)
+{
+    auto* gl = dynamic_cast<COpenGLESDriver::CTexture*>(texture);
+    if (gl && gl->getGLName() && (gl->getDirtyFlags() & pravik::video::ETDF_PARAMETERS))
+        gl->updateParameters();
+}

@@ -8,3 +8,7 @@ class ITexture;
 
 unsigned GLTextureName(const pravik::video::ITexture* texture);
 void SetGLTextureName(pravik::video::ITexture* texture, unsigned name);  // GL ES textures only
+// Sends the sampling parameters the texture holds and GL has not had yet, through the driver's
+// own record of them, so that the driver never takes GL to hold what it does not. The texture
+// must be the one bound on the active unit.
+void UpdateGLTextureParameters(pravik::video::ITexture* texture);

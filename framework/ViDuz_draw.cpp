@@ -220,9 +220,12 @@ void ViDuz::EnableSoftwareRender(const boost::intrusive_ptr<ITexture>& texture)
     if (!name || !g_gl.glIsTexture(name)) {
         g_gl.glGenTextures(1, &name);
         SetGLTextureName(buffer, name);
+        // A new GL texture holds none of the buffer's sampling yet.
+        buffer->setDirtyFlags(buffer->getDirtyFlags() | pravik::video::ETDF_PARAMETERS);
     }
     g_gl.glEnable(GL_TEXTURE_2D);
     g_gl.glBindTexture(GL_TEXTURE_2D, name);
+    UpdateGLTextureParameters(buffer);
     pravik::video::ForgetTexelOpacity(buffer);  // uploaded here, past the driver
     if (const void* pixels = buffer->lock()) {
         g_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, buffer->getWidth(), buffer->getHeight(), 0, GL_RGBA,

@@ -45,6 +45,24 @@ private:
     std::atomic<int> m_waiters{0};
 };
 
+// Holds presents to 60 a second on a fixed schedule: a frame late by less than a frame keeps
+// the schedule, so the next one makes up the time; only a stall of a frame or more starts the
+// schedule again from now rather than rushing frames out to catch up.
+class FramePacer {
+public:
+    static constexpr uint64_t kFrameNs = 1000000000ull / 60;
+    // At a present at nowNs: how long to wait before the next frame starts.
+    uint64_t waitNs(uint64_t nowNs)
+    {
+        const uint64_t wait = m_nextNs > nowNs ? m_nextNs - nowNs : 0;
+        m_nextNs = m_nextNs + kFrameNs > nowNs ? m_nextNs + kFrameNs : nowNs + kFrameNs;
+        return wait;
+    }
+
+private:
+    uint64_t m_nextNs = 0;  // when the frame after this one may be presented
+};
+
 class Clock {
 public:
     static constexpr uint64_t kScriptFrameMs = 16;

@@ -22,9 +22,7 @@ namespace {
 
 std::mutex g_mutex;
 std::unique_ptr<VideoBackend> g_backend;
-uint64_t g_nextPresentNs = 0;
-
-constexpr uint64_t kFrameNs = 1000000000ull / 60;
+FramePacer g_pacer;
 
 std::unique_ptr<VideoBackend> choose()
 {
@@ -107,13 +105,8 @@ EGLBoolean egl_swap_buffers(EGLDisplay display, EGLSurface surface)
     if (!Clock::scripted()) {
         // The swap interval is the only frame limiter, and neither llvmpipe nor Xvfb waits for
         // a vertical blank: hold frames to 60 a second here.
-        const uint64_t now = Clock::monotonicNs();
-        if (g_nextPresentNs > now) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(g_nextPresentNs - now));
-            g_nextPresentNs += kFrameNs;
-        } else {
-            g_nextPresentNs = now + kFrameNs;
-        }
+        if (const uint64_t wait = g_pacer.waitNs(Clock::monotonicNs()))
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
     }
     return ok;
 }

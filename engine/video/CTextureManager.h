@@ -137,6 +137,8 @@ public:
     // later makes the texture from that image instead of decoding the file then. False when
     // nothing was started: no file, the texture exists, or a file that is not a plain image.
     bool decodeAhead(const char* fileName);
+    // A decode started for this name is still running: getTexture of it now would wait for it.
+    bool isDecodingAhead(const char* fileName) const;
 
     // Pixels rewritten in place, level 0 of face 0, A1R5G5B5 and A8R8G8B8 only
     // (CTextureManager_colorkey.cpp).

@@ -69,6 +69,7 @@ struct CTextureManager::SDecodeAhead {
     void* warm = nullptr;            // set aside for the texture's storage; ours
     size_t warmSize = 0;
     std::atomic<bool> stopTouching{false};
+    std::atomic<bool> decoded{false};  // the worker is done: a join no longer waits
     std::thread worker, toucher;
 
     // Waits for the decode; the touching stops where it has got to by then.
@@ -122,7 +123,10 @@ bool CTextureManager::decodeAhead(const char* fileName)
     ahead->warmSize = storageOfPng(reinterpret_cast<const unsigned char*>(bytes), size_t(size));
     if (ahead->warmSize) ahead->warm = std::malloc(ahead->warmSize);
     try {
-        ahead->worker = std::thread([ahead] { ahead->image = ahead->loader->loadImage(ahead->file); });
+        ahead->worker = std::thread([ahead] {
+            ahead->image = ahead->loader->loadImage(ahead->file);
+            ahead->decoded.store(true, std::memory_order_release);
+        });
     } catch (const std::system_error&) {
         delete ahead;  // no thread to be had: the file decodes the ordinary way
         return false;
@@ -135,6 +139,15 @@ bool CTextureManager::decodeAhead(const char* fileName)
     }
     m_ahead.push_back(ahead);
     return true;
+}
+
+bool CTextureManager::isDecodingAhead(const char* fileName) const
+{
+    if (!fileName || m_ahead.empty()) return false;
+    const core::stringc key = getHashName(fileName);
+    return std::any_of(m_ahead.begin(), m_ahead.end(), [&](const SDecodeAhead* a) {
+        return a->key == key && !a->decoded.load(std::memory_order_acquire);
+    });
 }
 
 CTextureManager::TexturePtr CTextureManager::takeDecodedAhead(const core::stringc& key)

@@ -98,6 +98,8 @@ void CAIGame::Game_update()
     }
     s_nLastUpdateTime = int32_t(now);
 
+    // Textures whose pictures a loading left decoding are made as their decodes end.
+    CAISprite::MakeDecodedTextures();
     UpdateKeypad();
     Touch_update();
     StateMachine_Update();

@@ -147,7 +147,9 @@ void CAIGame::Loading_Reset()
 
 // Steps whose pictures would take more than a frame to decode (one large picture, or the six
 // font sheets together): their pictures are decoded on worker threads from the loading's
-// start (or before it), each on its own, and the step only makes the textures.
+// start (or before it), each on its own; the step makes the textures of those decoded by then,
+// and the others are made as their decodes end (or at their first paint), never waited for
+// (but under an input script, which waits for them so that its runs repeat).
 void CAIGame::DecodeLoadingPicturesAhead(const int* steps, int count)
 {
     static const struct {
@@ -203,7 +205,9 @@ void CAIGame::Loading_Update()
     if (s_loadingCurrentStep >= s_loadingTotalSteps) {
         s_loadingIsFinished = true;
         ViDuz::Pack_Close();
-        ReturnFreedMemory();
+        // The boot's loadings free next to nothing, and a trim of the whole heap costs most of a frame.
+        if (s_loadingType != 1 && s_loadingType != 8)
+            ReturnFreedMemory();
     } else if (s_loadingType_Data[s_loadingCurrentStep] == 32) {
         // Its pictures follow from the layers loaded so far: known only now, a frame ahead.
         DecodeGUISpritesAhead();

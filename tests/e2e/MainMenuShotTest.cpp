@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -176,6 +177,48 @@ TEST(E2EMainMenu, SparklesTwinkleAtBothLowerEffects)
         EXPECT_GT(stars[0].size(), 20u);
         EXPECT_GT(stars[1].size(), 20u);
         EXPECT_NE(stars[0], stars[1]);
+    }
+}
+
+// A scripted run repeats frame for frame: two runs of one script show the same pixels, however the
+// picture decodes of the loadings and the machine's load fall. The menu past its enter animations
+// draws sprites beside the effects' filtered textures, whose sampling no pass may change behind
+// the driver.
+TEST(E2EMainMenu, TwoRunsOfOneScriptShowTheSamePixels)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    const int frames[] = {150, 320, 470};
+    std::vector<std::string> shots[2];
+    for (auto& run : shots) {
+        test::TempDir dir;
+        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+        auto shot = [&](int frame) {
+            return std::to_string(frame) + " shot " + dir.file(std::to_string(frame) + ".png") + "\n";
+        };
+        // The logo while the boot loads, the menu entering, the menu settled.
+        const std::string script = shot(150) +
+                                   "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+                                   "261 release 1 300 512\n" +
+                                   shot(320) + shot(470) + "471 exit\n";
+        const test::GameRun r = test::play(dir.path(), script);
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_NE(r.trace.find("state 5 26"), std::string::npos) << r.trace;
+        for (const int frame : frames)
+            run.push_back(test::readFile(dir.file(std::to_string(frame) + ".png")));
+    }
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(frames[i]);
+        const Shot a(shots[0][i]), b(shots[1][i]);
+        ASSERT_TRUE(a.valid());
+        ASSERT_TRUE(b.valid());
+        int differ = 0;
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 600; ++x)
+                differ += !(a.at(x, y) == b.at(x, y));
+        EXPECT_EQ(differ, 0);
     }
 }
 

@@ -1,4 +1,7 @@
 #include "engine/EngineServices.h"
+#include "engine/io/CMemoryReadFile.h"
+#include "engine/video/image/CImageLoaderPng.h"
+#include "engine/video/image/IImageLoader.h"
 #include "engine/video/CNullDriver.h"
 #include "engine/video/CTextureManager.h"
 #include "engine/video/ITexture.h"
@@ -15,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = formats::sprites;
 
@@ -447,4 +455,113 @@ TEST_F(SpriteFiles, GlyphFontsLoadTheirSheetsAndMetrics)
     EXPECT_EQ(jp.m_styles[1].count, 0);
     jp.SetStyle(1);
     EXPECT_EQ(jp.GetCharWidth(2), 0);
+}
+
+namespace {
+
+// Claims files that start with "GATE" and decodes the PNG after those four bytes, but only once
+// the test opens the gate: a decode ahead that is still running for as long as the test likes.
+class GateLoader : public pravik::video::IImageLoader {
+public:
+    bool isALoadableFileExtension(const char*) const override { return false; }
+    bool isALoadableFileFormat(pravik::io::IReadFile* file) const override
+    {
+        char head[4] = {};
+        return file->read(head, 4) == 4 && std::memcmp(head, "GATE", 4) == 0;
+    }
+    boost::intrusive_ptr<pravik::video::CImage> loadImage(pravik::io::IReadFile* file) const override
+    {
+        opened.wait();
+        const int32_t size = file->getSize() - 4;
+        std::vector<char> png(size_t(std::max(size, 0)));
+        if (size <= 0 || !file->seek(4) || file->read(png.data(), uint32_t(size)) != size)
+            return nullptr;
+        pravik::io::CMemoryReadFile memory(png.data(), size, "gated.png", false);
+        return pravik::video::CImageLoaderPng().loadImage(&memory);
+    }
+    void open() { gate.set_value(); }
+
+private:
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+};
+
+}  // namespace
+
+// A load does not wait for a picture still decoding: the sprite takes its texture at its first
+// paint, or when a frame's MakeDecodedTextures finds the decode over (one texture a call), with
+// the sampling of every sprite picture.
+TEST_F(SpriteFiles, PicturesStillDecodingAreMadeLaterNotWaitedFor)
+{
+    CAISprite::WaitForDecodes(false);
+    fs::Sprite f;
+    f.addImageModule(0, 0, 0, 4, 4);
+    f.addFrame({{0, 0, 0, 0}});
+    const uint32_t colours[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
+    auto gated = formats::images::PngRGBA(8, 8, formats::images::QuadrantsRGBA(8, 8, colours));
+    gated.insert(gated.begin(), {'G', 'A', 'T', 'E'});
+    ASSERT_TRUE(fs::WriteFolder(data.root(), "9", "ball_trail", f, {{"ball_trail", gated}}));
+    pravik::video::CTextureManager& manager = *driver->getTextureManager();
+    boost::intrusive_ptr<GateLoader> gate = new GateLoader;
+    manager.addExternalImageLoader(gate);
+    const char* path = "9_P/ball_trail.png";
+    ViDuz::Pack_Open("9");
+
+    ASSERT_TRUE(manager.decodeAhead(path));
+    CAISprite painted(1, "9"), pumped(1, "9");  // a wait here would never end: the gate is shut
+    for (CAISprite* s : {&painted, &pumped}) {
+        EXPECT_FALSE(s->m_textures[0]);
+        EXPECT_EQ(s->m_pendingImages.size(), 1u);
+    }
+    EXPECT_TRUE(manager.isDecodingAhead(path));
+    CAISprite::MakeDecodedTextures();
+    EXPECT_FALSE(painted.m_textures[0]) << "a frame does not wait either";
+
+    gate->open();
+    painted.PaintFrame(0, 0, 0, 0);  // the paint waits: it needs the pixels
+    ASSERT_TRUE(painted.m_textures[0]);
+    EXPECT_TRUE(painted.m_pendingImages.empty());
+    EXPECT_EQ(painted.m_textures[0]->getWidth(), 8);
+    EXPECT_EQ(painted.m_textures[0]->getMinFilter(), pravik::video::ETFT_NEAREST);
+    EXPECT_EQ(painted.m_textures[0]->getMagFilter(), pravik::video::ETFT_NEAREST);
+    EXPECT_EQ(painted.m_textures[0]->getWrapS(), pravik::video::ETC_CLAMP);
+    EXPECT_EQ(painted.m_textures[0]->getWrapT(), pravik::video::ETC_CLAMP);
+    EXPECT_FALSE(manager.isDecodingAhead(path));
+
+    CAISprite::MakeDecodedTextures();
+    EXPECT_EQ(pumped.m_textures[0], painted.m_textures[0]) << "the registered texture, decoded once";
+    EXPECT_TRUE(pumped.m_pendingImages.empty());
+    CAISprite::MakeDecodedTextures();  // nothing left: nothing happens
+    ViDuz::Pack_Close();
+}
+
+// Where loads wait for their decodes (an input script's runs), the load takes the texture itself:
+// what the sprite holds after it does not hang on the decode's pace.
+TEST_F(SpriteFiles, ScriptedLoadsWaitForTheirPictures)
+{
+    fs::Sprite f;
+    f.addImageModule(0, 0, 0, 4, 4);
+    f.addFrame({{0, 0, 0, 0}});
+    const uint32_t colours[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
+    auto gated = formats::images::PngRGBA(8, 8, formats::images::QuadrantsRGBA(8, 8, colours));
+    gated.insert(gated.begin(), {'G', 'A', 'T', 'E'});
+    ASSERT_TRUE(fs::WriteFolder(data.root(), "9", "ball_trail", f, {{"ball_trail", gated}}));
+    pravik::video::CTextureManager& manager = *driver->getTextureManager();
+    boost::intrusive_ptr<GateLoader> gate = new GateLoader;
+    manager.addExternalImageLoader(gate);
+    ViDuz::Pack_Open("9");
+
+    CAISprite::WaitForDecodes(true);
+    ASSERT_TRUE(manager.decodeAhead("9_P/ball_trail.png"));
+    std::thread opener([&] { gate->open(); });  // whenever it comes, the load is there first or waits
+    {
+        CAISprite s(1, "9");
+        opener.join();
+        ASSERT_TRUE(s.m_textures[0]);
+        EXPECT_TRUE(s.m_pendingImages.empty());
+        EXPECT_EQ(s.m_textures[0]->getWidth(), 8);
+        EXPECT_EQ(s.m_textures[0]->getMinFilter(), pravik::video::ETFT_NEAREST);
+    }
+    CAISprite::WaitForDecodes(false);
+    ViDuz::Pack_Close();
 }

@@ -257,3 +257,40 @@ TEST_F(ScriptPlayback, WithoutScriptTimeIsTheMonotonicClock)
     EXPECT_GE(t, before);
     EXPECT_LE(t, Clock::monotonicMs());
 }
+
+// Frames of 10 ms wait out the rest of their 16.7; a late frame is made up by the next, so the
+// count over a second stays at 60; a stall restarts the schedule with no rush of frames after.
+TEST(FramePacer, HoldsSixtyAFrameAndMakesUpALateOne)
+{
+    constexpr uint64_t F = FramePacer::kFrameNs, ms = 1000000;
+    FramePacer pacer;
+    uint64_t now = 5 * F;
+    EXPECT_EQ(pacer.waitNs(now), 0u);  // the first present sets the schedule
+    const uint64_t start = now;
+    const struct {
+        uint64_t workNs, waitNs;
+    } frames[] = {
+        {10 * ms, F - 10 * ms},  // on time
+        {F + 4 * ms, 0},         // 4 ms late: no wait
+        {10 * ms, F - 14 * ms},  // the next makes the 4 ms up
+        {3 * F, 0},              // a stall
+        {10 * ms, F - 10 * ms},  // a new schedule from the stall's end, no burst
+    };
+    for (const auto& f : frames) {
+        now += f.workNs;
+        const uint64_t wait = pacer.waitNs(now);
+        EXPECT_EQ(wait, f.waitNs) << f.workNs;
+        now += wait;
+    }
+    // A second of 15 ms frames with one 20 ms frame among them: still 60 frames.
+    now = start + 100 * F;
+    pacer = FramePacer();
+    pacer.waitNs(now);
+    const uint64_t second = now + 60 * F;
+    int count = 0;
+    for (; now < second; ++count) {
+        now += count == 20 ? 20 * ms : 15 * ms;
+        now += pacer.waitNs(now);
+    }
+    EXPECT_EQ(count, 60);
+}
