@@ -14,6 +14,11 @@ set(QUENDRAX_UNITY_BATCH 16 CACHE STRING "Sources a unity batch holds")
 if(QUENDRAX_UNITY AND NOT QUENDRAX_FUZZ)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUENDRAX_UNITY_BATCH})
+  # Included into the batch's file, a source reads to GCC as a header, and a test fixture in its
+  # anonymous namespace as one a header should not have.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endif()
 
 set(QUENDRAX_COMPILED_ALONE

@@ -128,8 +128,11 @@ TEST(E2EDamaged, HostileFilesBootToTheMainMenu)
         ASSERT_FALSE(r.signalled) << r.err;
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(menuFrame(r.trace), usualFrame);
-        // No more than half again a normal boot's.
+        // No more than half again a normal boot's. The thread checker's shadow of each block is
+        // no measure of the game's own.
+#if !defined(__SANITIZE_THREAD__)
         EXPECT_LE(r.peakKb, usualKb * 3 / 2) << "normal boot " << usualKb << " KB";
+#endif
         EXPECT_EQ(linesNaming(r.err, c.as), c.named ? 1 : 0) << r.err;
     }
 }
