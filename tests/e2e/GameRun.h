@@ -4,11 +4,13 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,8 +40,9 @@ inline std::string runGuardSeconds()
 inline GameRun play(const std::filesystem::path& dir, const std::string& script, const std::string& env = "")
 {
     std::ofstream(dir / "script.txt") << script;
-    const std::string command = "cd " + quoted(dir.string()) + " && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " +
-                                env + " QUENDRAX_SCRIPT=" + quoted((dir / "script.txt").string()) +
+    const std::string command = "cd " + quoted(dir.string()) +
+                                " && exec env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " + env +
+                                " QUENDRAX_SCRIPT=" + quoted((dir / "script.txt").string()) +
                                 " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout " +
                                 runGuardSeconds() + " " + quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
     // wait4 rather than system(): the run's own peak, not the largest of every child so far.
@@ -47,6 +50,9 @@ inline GameRun play(const std::filesystem::path& dir, const std::string& script,
     int raw = -1;
     const pid_t pid = fork();
     if (pid == 0) {
+        // A test stopped from outside (ctest's timeout) takes its game with it: the guard, which the
+        // shell becomes, hands the signal on.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

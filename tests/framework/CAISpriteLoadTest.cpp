@@ -486,6 +486,18 @@ private:
     std::shared_future<void> opened = gate.get_future().share();
 };
 
+// Folder 9's one-frame sprite, its 8x8 picture marked for the gate.
+bool writeGatedSprite(const std::string& root)
+{
+    fs::Sprite f;
+    f.addImageModule(0, 0, 0, 4, 4);
+    f.addFrame({{0, 0, 0, 0}});
+    const uint32_t colours[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
+    auto gated = formats::images::PngRGBA(8, 8, formats::images::QuadrantsRGBA(8, 8, colours));
+    gated.insert(gated.begin(), {'G', 'A', 'T', 'E'});
+    return fs::WriteFolder(root, "9", "ball_trail", f, {{"ball_trail", gated}});
+}
+
 }  // namespace
 
 // A load does not wait for a picture still decoding: the sprite takes its texture at its first
@@ -494,13 +506,7 @@ private:
 TEST_F(SpriteFiles, PicturesStillDecodingAreMadeLaterNotWaitedFor)
 {
     CAISprite::WaitForDecodes(false);
-    fs::Sprite f;
-    f.addImageModule(0, 0, 0, 4, 4);
-    f.addFrame({{0, 0, 0, 0}});
-    const uint32_t colours[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
-    auto gated = formats::images::PngRGBA(8, 8, formats::images::QuadrantsRGBA(8, 8, colours));
-    gated.insert(gated.begin(), {'G', 'A', 'T', 'E'});
-    ASSERT_TRUE(fs::WriteFolder(data.root(), "9", "ball_trail", f, {{"ball_trail", gated}}));
+    ASSERT_TRUE(writeGatedSprite(data.root()));
     pravik::video::CTextureManager& manager = *driver->getTextureManager();
     boost::intrusive_ptr<GateLoader> gate = new GateLoader;
     manager.addExternalImageLoader(gate);
@@ -539,13 +545,7 @@ TEST_F(SpriteFiles, PicturesStillDecodingAreMadeLaterNotWaitedFor)
 // what the sprite holds after it does not hang on the decode's pace.
 TEST_F(SpriteFiles, ScriptedLoadsWaitForTheirPictures)
 {
-    fs::Sprite f;
-    f.addImageModule(0, 0, 0, 4, 4);
-    f.addFrame({{0, 0, 0, 0}});
-    const uint32_t colours[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
-    auto gated = formats::images::PngRGBA(8, 8, formats::images::QuadrantsRGBA(8, 8, colours));
-    gated.insert(gated.begin(), {'G', 'A', 'T', 'E'});
-    ASSERT_TRUE(fs::WriteFolder(data.root(), "9", "ball_trail", f, {{"ball_trail", gated}}));
+    ASSERT_TRUE(writeGatedSprite(data.root()));
     pravik::video::CTextureManager& manager = *driver->getTextureManager();
     boost::intrusive_ptr<GateLoader> gate = new GateLoader;
     manager.addExternalImageLoader(gate);
