@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,14 +100,21 @@ TEST(AutoplaySlow, LevelsPlayedBackToBackPlayAsEachDoesAlone)
 
     // Each level reached is compared; a level that was not won ends the run early.
     EXPECT_EQ(together.levels.size(), size_t(kLevels)) << together.err;
+    // An achievement is the save's, made once: one made by an earlier level of the row is not made
+    // again where the level alone makes it.
+    std::set<std::string> madeBefore;
     for (int i = 0; i < kLevels && size_t(i) < together.levels.size(); ++i) {
         SCOPED_TRACE("level " + std::to_string(i));
         ASSERT_EQ(alone[size_t(i)].levels.size(), 1u) << alone[size_t(i)].err;
-        const test::LevelPlay& a = alone[size_t(i)].levels[0];
+        std::vector<test::Event> a = alone[size_t(i)].levels[0].events;
+        std::erase_if(a, [&](const test::Event& e) { return madeBefore.contains(e.what); });
         const test::LevelPlay& b = together.levels[size_t(i)];
         EXPECT_EQ(b.level, i);
-        EXPECT_EQ(b.outcome, a.outcome);
-        EXPECT_EQ(describe(b.events), describe(a.events));
+        EXPECT_EQ(b.outcome, alone[size_t(i)].levels[0].outcome);
+        EXPECT_EQ(describe(b.events), describe(a));
+        for (const test::Event& e : b.events)
+            if (e.what.starts_with("achievement "))
+                madeBefore.insert(e.what);
     }
 }
 
