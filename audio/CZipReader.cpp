@@ -1,6 +1,8 @@
 #include "audio/CZipReader.h"
 #include "audio/KezEndian.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -208,7 +210,7 @@ std::string_view CZipReader::deletePathFromFilename(std::string_view name) {
     return slash == std::string_view::npos || slash == 0 ? name : name.substr(slash + 1);
 }
 
-bool CZipReader::getFileInfo(const char* name, int& offset, int& size) {
+bool CZipReader::getFileInfo(const char* name, int& offset, int& size, uint32_t& crc) {
     if (!name) return false;
     std::string_view key(name);
     if (ignorePaths) key = deletePathFromFilename(key);
@@ -230,7 +232,50 @@ bool CZipReader::getFileInfo(const char* name, int& offset, int& size) {
     if (it == members.end() || it->second.header.CompressionMethod != 0) return false;
     offset = it->second.fileDataPosition;
     size = int(it->second.header.DataDescriptorUncompressedSize);
+    crc = it->second.header.CRC32;
     return true;
+}
+
+bool CZipReader::getFileInfo(const char* name, int& offset, int& size) {
+    uint32_t crc = 0;
+    return getFileInfo(name, offset, size, crc);
+}
+
+int CZipReader::damagedMembers(std::string& first) const {
+    FileSystemInterface* fs = FileSystemInterface::GetInstance();
+    FileInterface* archive = valid ? fs->OpenFile(path.c_str(), KezFileAccessMode(6)) : nullptr;
+    if (!archive) return 0;
+    std::vector<unsigned char> block(64 * 1024);
+    int damaged = 0;
+    for (const auto& [key, entry] : members) {
+        const SZipFileDataHeader& h = entry.header;
+        const long long size = h.DataDescriptorCompressedSize;
+        uint32_t crc = h.CRC32;
+        if (crc == kUnknownCRC) {
+            // From a member table: the CRC is in the member's local header, before its name and extra field.
+            const long long at =
+                entry.fileDataPosition - 30LL - uint16_t(h.FilenameLength) - uint16_t(h.ExtraFieldLength);
+            unsigned char local[30];
+            if (!inArchive(at, 30) || archive->Seek(int(at), KezFileSeekOrigin(0)) != 0 ||
+                archive->Read(local, 1, 30) != 30 || (le32(local) != kSignaturePK && le32(local) != kSignatureQL))
+                continue;
+            crc = le32(local + 14);
+        }
+        if (h.CompressionMethod != 0 || !inArchive(entry.fileDataPosition, size) ||
+            archive->Seek(entry.fileDataPosition, KezFileSeekOrigin(0)) != 0)
+            continue;
+        uLong sum = crc32(0, nullptr, 0);
+        long long left = size;
+        while (left > 0) {
+            const int n = int(std::min<long long>(left, (long long)block.size()));
+            if (archive->Read(block.data(), 1, n) != n) break;
+            sum = crc32(sum, block.data(), uInt(n));
+            left -= n;
+        }
+        if (left == 0 && uint32_t(sum) != crc && damaged++ == 0) first = entry.zipFileName;
+    }
+    fs->CloseFile(archive);
+    return damaged;
 }
 
 }  // namespace kez

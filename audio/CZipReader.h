@@ -59,6 +59,12 @@ public:
 
     // true with the data offset and size of a stored member of that name; outputs untouched otherwise
     virtual bool getFileInfo(const char* name, int& offset, int& size);
+    // The same with the member's CRC-32 as its header stores it (kUnknownCRC from a member table).
+    bool getFileInfo(const char* name, int& offset, int& size, uint32_t& crc);
+    static constexpr uint32_t kUnknownCRC = 0xFFFFFFFFu;
+    // The stored members whose bytes no longer give the CRC-32 of their local header, each read
+    // from the archive once; `first` gets the first one's stored name.
+    int damagedMembers(std::string& first) const;
     int getFileCount() const { return int(members.size()); }
     bool isValid() const { return valid; }
     const char* GetPath() const { return path.c_str(); }

@@ -204,6 +204,8 @@ int EffectImpl::LoadEffect(const char* path)
             if (description.entries[i].kind == 0)
                 nameUnknownShapes(path, *description.entries[i].emitter, i);
     Build(description);
+    if (!m_emitters.empty())
+        m_emitters.front()->NameBudget(path);
     SetName(path);
     return 1;
 }

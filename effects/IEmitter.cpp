@@ -32,11 +32,14 @@ int burstSize(float value)
 }
 }  // namespace
 
-IEmitter::IEmitter(EffectImpl* effect)
+IEmitter::IEmitter(EffectImpl* effect) : IEmitter(effect, EffectBudgetOf(effect)) {}
+
+IEmitter::IEmitter(EffectImpl* effect, std::shared_ptr<EffectBudget> budget)
     : ISceneNode(-1, vector3d<float>(0.f, 0.f, 0.f), pravik::core::quaternion(0.f, 0.f, 0.f, 1.f),
                  vector3d<float>(1.f, 1.f, 1.f)),
-      m_effect(effect)
+      m_effect(effect), m_budget(budget ? std::move(budget) : std::make_shared<EffectBudget>())
 {
+    m_budget->addEmitter();
     IZuduvaHost* host = ZuduvaGetHost();
     if (pravik::scene::CSceneManager* smgr = host ? host->getSceneManager() : nullptr) {
         setSceneManager(smgr);
@@ -55,6 +58,7 @@ IEmitter::~IEmitter()
     m_affectors.clear();
     delete m_particleDesc;
     m_particleDesc = nullptr;
+    m_budget->dropEmitter();
 }
 
 pravik::scene::E_SCENE_NODE_TYPE IEmitter::getType() const { return pravik::scene::E_SCENE_NODE_TYPE(kEmitTypeCode); }
@@ -91,6 +95,7 @@ void IEmitter::onAnimate(unsigned timeMs)
             setRotation(m_rotationFromTracks);
     }
     ISceneNode::onAnimate(timeMs);
+    m_budget->beginFrame(timeMs);
     unsigned dt = timeMs - m_lastAnimateTime;
     if (dt > 2000)
         dt = 33;
@@ -210,6 +215,7 @@ void IEmitter::releaseAllParticles()
 {
     for (IParticle* p : m_particles)
         p->~IParticle();
+    m_budget->dropSlots(int(m_particles.size()));
     m_particles.clear();
     m_slabs.clear();
     m_idleCursor = 0;
@@ -268,7 +274,9 @@ void IEmitter::Scale(float factor)
 
 IEmitter* IEmitter::Clone()
 {
-    IEmitter* e = new IEmitter(m_effect);
+    if (!m_budget->mayClone())
+        return nullptr;
+    IEmitter* e = new IEmitter(m_effect, m_budget);
     char name[256];
     std::snprintf(name, sizeof name, "%s_clone", getName());
     e->setName(name);
@@ -306,21 +314,14 @@ IEmitter* IEmitter::Clone()
 IParticle* IEmitter::GetIdleParticle()
 {
     m_blockFresh = false;  // a new life changes the pool before the next pass
-    const int size = int(m_particles.size());
-    bool known = false;
-    if (IParticle* p = takeKnownIdle(known))
+    if (!m_idleSlotsKnown)
+        listIdleSlots();
+    if (IParticle* p = takeKnownIdle())
         return p;
-    for (int attempt = 0; attempt < size && !known; ++attempt) {
-        if (m_idleCursor >= size)
-            m_idleCursor = 0;
-        if (m_particles[size_t(m_idleCursor)]->m_idle)
-            return m_particles[size_t(m_idleCursor)];
-        ++m_idleCursor;
-    }
-    if (size >= kMaxParticles)
+    if (int(m_particles.size()) >= kMaxParticles)
         return nullptr;
     const std::size_t bytes = m_particleDesc->GetParticleSize();
-    if (bytes == 0)
+    if (bytes == 0 || !m_budget->takeSlot())
         return nullptr;
     IParticle* p = m_particleDesc->GetParticle(takeSlot(bytes));
     const int kind = m_particleDesc->m_particleType;
@@ -329,17 +330,24 @@ IParticle* IEmitter::GetIdleParticle()
     return p;
 }
 
-IParticle* IEmitter::takeKnownIdle(bool& known)
+void IEmitter::listIdleSlots()
 {
-    known = false;
-    if (!m_idleSlotsKnown)
-        return nullptr;
+    m_idleSlots.clear();
+    for (std::size_t i = 0; i < m_particles.size(); ++i)
+        if (m_particles[i]->m_idle)
+            m_idleSlots.push_back(int(i));
+    m_idleSlotFirst = -1;
+    m_idleSlotsTaken = 0;
+    m_idleSlotsKnown = true;
+}
+
+IParticle* IEmitter::takeKnownIdle()
+{
     const int size = int(m_particles.size());
     const int n = int(m_idleSlots.size());
     if (m_idleSlotsTaken == n) {
         // None idle: the search would have come round to where it started.
         m_idleCursor = std::min(m_idleCursor, size);
-        known = true;
         return nullptr;
     }
     if (m_idleSlotFirst < 0) {
@@ -350,7 +358,6 @@ IParticle* IEmitter::takeKnownIdle(bool& known)
     IParticle* p = m_particles[size_t(slot)];
     ++m_idleSlotsTaken;
     m_idleCursor = slot;
-    known = true;
     return p;
 }
 
@@ -387,6 +394,8 @@ void* IEmitter::takeSlot(std::size_t bytes)
 
 IParticle* IEmitter::emit()
 {
+    if (!m_budget->takeBirth())
+        return nullptr;
     IParticle* p = GetIdleParticle();
     if (p)
         p->init(*m_particleDesc);

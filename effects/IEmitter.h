@@ -7,9 +7,13 @@
 // Times: m_elapsed (ms) counts from the end of the start delay; tracks are read at it.
 // The pool grows one particle at a time up to kMaxParticles and never shrinks; its particles
 // sit side by side in blocks of storage the emitter owns, so a frame's pass walks memory in order.
+// A birth takes the next slot of the idle list (constant time); the list is made by the pass, or
+// by one walk of the pool when particles ended outside it. Clones, pool slots and births are
+// also drawn from the effect's budget, shared by all the emitters of one instance.
 #pragma once
 
 #include "effects/CKeyData.h"
+#include "effects/EffectBudget.h"
 #include "effects/M3DXVertex_XYZDT.h"
 #include "engine/core/aabbox3d.h"
 #include "engine/core/quaternion.h"
@@ -30,7 +34,8 @@ public:
     static constexpr int kMaxParticles = 4096;
     static constexpr int kNoEmission = -99999999;
 
-    explicit IEmitter(EffectImpl* effect);
+    explicit IEmitter(EffectImpl* effect);  // draws on the effect's budget, or on one of its own
+    IEmitter(EffectImpl* effect, std::shared_ptr<EffectBudget> budget);
     ~IEmitter() override;
 
     // Scene-node operations.
@@ -52,7 +57,9 @@ public:
     int GetAliveParticles() const;
     int GetSubEmitterCount() const { return int(getChildren().size()); }
     void Scale(float factor);
-    IEmitter* Clone();  // a new emitter at count 1 under the scene root, inactive
+    // A new emitter at count 1 under the scene root, inactive, on the same budget; null past
+    // the budget's bound on emitters.
+    IEmitter* Clone();
 
     IParticle* emit();  // an initialised particle from the pool, or null when the pool is full
     void emitByType();
@@ -77,6 +84,8 @@ public:
     M3DXVertex_XYZDT* blockQuad(int n) { return m_vertexBuffer.data() + 4 * n; }
     const M3DXVertex_XYZDT* blockQuad(int n) const { return m_vertexBuffer.data() + 4 * n; }
     EffectImpl* GetEffect() const { return m_effect; }
+    const EffectBudget& GetBudget() const { return *m_budget; }  // shared by its instance's emitters
+    void NameBudget(const char* path) { m_budget->SetName(path); }
 
     template <typename T>
     void OrderedUpdateParticles(unsigned ms);
@@ -178,15 +187,15 @@ private:
     std::vector<Slab> m_slabs;
     void* takeSlot(std::size_t bytes);
     int m_idleCursor = 0;
-    // The idle particles a pass left, in pool order, so the cyclic search from the cursor finds
-    // the next without walking the live ones: births take them in order from the first at or
-    // after the cursor, without looking at the particle. Dropped whenever particles end outside
-    // a pass.
+    // The idle particles in pool order: births take them in the order of a cyclic search from
+    // the cursor, the first at or after it, without looking at a particle. When particles end
+    // outside a pass the list is dropped and made again at the next birth.
     std::vector<int> m_idleSlots;
     bool m_idleSlotsKnown = false;
     int m_idleSlotFirst = -1;  // where births started in m_idleSlots; -1 before the first
     int m_idleSlotsTaken = 0;
-    IParticle* takeKnownIdle(bool& known);
+    IParticle* takeKnownIdle();
+    void listIdleSlots();          // one walk of the pool, for when particles ended outside a pass
     void growBlock(int vertices);  // keeps what the block holds: particles may point into it
     // The kind of every pooled particle; kNoKind while the pool is empty, kMixedKinds when the
     // kind changed under a kept pool.
@@ -205,6 +214,7 @@ private:
     float m_rotationAngles[3] = {kUnset, kUnset, kUnset};
     pravik::core::quaternion m_rotationFromTracks;
     EffectImpl* m_effect = nullptr;
+    std::shared_ptr<EffectBudget> m_budget;
 };
 
 // Frames of 33.333332 ms as milliseconds, truncated toward zero.

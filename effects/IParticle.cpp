@@ -137,10 +137,14 @@ void IParticle::init(const ParticleDesc& desc)
         IEmitter* child = dynamic_cast<IEmitter*>(node);
         if (!child)
             continue;
-        if (index >= m_allChildEmitters.size())
-            m_allChildEmitters.push_back(child->Clone());
-        IEmitter* clone = m_allChildEmitters[index++];
         child->setVisible(false);
+        if (index >= m_allChildEmitters.size()) {
+            IEmitter* made = child->Clone();
+            if (!made)
+                continue;  // past the effect's bound: this particle carries the clones it has
+            m_allChildEmitters.push_back(made);
+        }
+        IEmitter* clone = m_allChildEmitters[index++];
         clone->setVisible(true);
         clone->reset();
     }

@@ -4,6 +4,9 @@
 #include "audio/CZipReader.h"
 #include "audio/FileSystemInterface.h"
 #include "audio/KezEngine.h"
+#include "audio/KezMemory.h"
+#include "audio/StreamCFile.h"
+#include "audio/StreamInterface.h"
 #include "audio/decoders/DecoderMod.h"
 #include "audio/decoders/FileFormatConversion.h"
 #include "audio/decoders/KezUtils.h"
@@ -13,8 +16,10 @@
 #include "framework/ScriptAudio.h"
 #include "framework/SoundTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -100,6 +105,10 @@ bool CKezManager::MountSoundFolders()
     const kez::CZipReader* reader = kez::FileSystemInterface::GetInstance()->Archive();
     if (mounted && (!reader || reader->getFileCount() == 0))
         ReportDataFile("3.bar", "holds no sound the game can find; its sounds stay silent");
+    std::string firstDamaged;
+    if (const int damaged = reader ? reader->damagedMembers(firstDamaged) : 0; damaged > 0)
+        ReportDataFile("3.bar", firstDamaged + ": its checksum fails (" + std::to_string(damaged) +
+                                    (damaged == 1 ? " member" : " members") + " in all); they play as they decode");
     std::error_code ec;
     if (m_gSavPath[0])
         std::filesystem::create_directories(m_gSavPath, ec);
@@ -116,6 +125,26 @@ std::string CKezManager::CachePath(int id)
         name += ".wav";  // the Musepack effects are named without extension
     return std::string(m_gSavPath) + flattened(name);
 }
+
+namespace {
+
+// A module with values outside its format still plays as the library makes of it; the line names
+// it as the data folder does, once a run.
+void checkModule(const std::string& path, const std::string& name)
+{
+    kez::StreamInterface* stream = kez::StreamCFileFactory(const_cast<char*>(path.c_str()));
+    kez::StreamCursorInterface* cursor = stream ? stream->CreateNewCursor() : nullptr;
+    if (cursor) {
+        std::vector<unsigned char> bytes(size_t(std::max(stream->Size(), 0)));
+        if (cursor->Read(bytes.data(), int(bytes.size())) == int(bytes.size()))
+            if (const char* why = kez::ItModuleOutOfRange(bytes.data(), bytes.size()))
+                ReportDataFile(name, std::string(why) + "; it plays as the decoder makes of it");
+        stream->DestroyCursor(cursor);
+    }
+    kez::KezDelete(stream);
+}
+
+}  // namespace
 
 bool CKezManager::PlayBGM(int id, bool loop, float fadeSeconds)
 {
@@ -135,10 +164,11 @@ bool CKezManager::PlayBGM(int id, bool loop, float fadeSeconds)
         if (c < 'a')
             c = char(c + 32);
     const std::string path = CachePath(id);
-    if (ext == "it")
+    if (ext == "it") {
+        checkModule(path, name);
         m_musicData = kez::KezUtils::LoadDataSourceFromFileEx(path.c_str(), m_modDecoderType,
                                                               kez::KezSourceLoading_Stream, MUSIC_GROUP);
-    else
+    } else
         m_musicData = kez::KezUtils::LoadDataSourceFromFileAutoDetectDecoderEx(path.c_str(), MUSIC_GROUP,
                                                                                kez::KezSourceLoading_Stream, nullptr);
     if (!m_engine->IsValid(m_musicData)) {

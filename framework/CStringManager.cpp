@@ -47,9 +47,10 @@ CStringManager::~CStringManager()
         }
 }
 
-void CStringManager::DecodeTable(const uint8_t* data, size_t size, wchar_t** table, int count, int language)
+int CStringManager::DecodeTable(const uint8_t* data, size_t size, wchar_t** table, int count, int language)
 {
     const bool wide = IsWCharLanguage(language);
+    int malformed = 0;
     size_t pos = 4;
     for (int n = 0; n < count; ++n) {
         delete[] table[n];
@@ -73,9 +74,12 @@ void CStringManager::DecodeTable(const uint8_t* data, size_t size, wchar_t** tab
             while (pos < size && data[pos] != 0) {
                 const uint8_t b0 = data[pos];
                 const int need = b0 < 0x80 ? 0 : b0 < 0xE0 ? 1 : 2;
+                malformed += (b0 >= 0x80 && b0 < 0xC0) || b0 >= 0xF0;  // a lone continuation, or 4 bytes
                 size_t k = 1;
-                while (int(k) <= need && pos + k < size && data[pos + k] != 0)
+                while (int(k) <= need && pos + k < size && data[pos + k] != 0) {
+                    malformed += (data[pos + k] & 0xC0) != 0x80;
                     ++k;
+                }
                 if (int(k) <= need) {
                     pos += k;  // the cut sequence is dropped
                     break;
@@ -97,6 +101,13 @@ void CStringManager::DecodeTable(const uint8_t* data, size_t size, wchar_t** tab
         table[n] = s;
         pos = (pos + 3) & ~size_t(3);
     }
+    // Past the last string only padding: text there is a string the count does not hold.
+    for (; pos < size; ++pos)
+        if (data[pos] != 0) {
+            ++malformed;
+            break;
+        }
+    return malformed;
 }
 
 void CStringManager::LoadString(const char* path, wchar_t** table, int count, int language)
@@ -110,7 +121,7 @@ void CStringManager::LoadString(const char* path, wchar_t** table, int count, in
         }
         return;
     }
-    DecodeTable(bytes.data(), bytes.size(), table, count, language);
+    const int malformed = DecodeTable(bytes.data(), bytes.size(), table, count, language);
     int held = 0;
     while (held < count && table[held])
         ++held;
@@ -124,6 +135,10 @@ void CStringManager::LoadString(const char* path, wchar_t** table, int count, in
                                  " strings; the rest show empty");
     else if (count > 0 && texts == 0)
         ReportDataFile(path, "holds no text: all " + std::to_string(count) + " of its strings are empty");
+    else if (malformed > 0)
+        ReportDataFile(path, std::to_string(malformed) +
+                                 " byte sequences are no text of its encoding or lie past its " +
+                                 std::to_string(count) + " strings");
 }
 
 void CStringManager::LoadString(int language)

@@ -36,7 +36,8 @@ public:
 
     void LoadString(int language);  // small table, and the big one for languages 5-7
     // Decodes count strings of a whole ".lang" image into table (missing ones stay null).
-    static void DecodeTable(const uint8_t* data, size_t size, wchar_t** table, int count, int language);
+    // Returns the malformed sequences met (bad UTF-8, text past the last string): 0 for a sound table.
+    static int DecodeTable(const uint8_t* data, size_t size, wchar_t** table, int count, int language);
     void LoadString(const char* path, wchar_t** table, int count, int language);
     wchar_t* GetString(int id);  // the current language's; never null
     wchar_t* GetString(int language, int id);

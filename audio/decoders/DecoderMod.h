@@ -4,6 +4,8 @@
 // record says otherwise. The module's bytes are read once per decoder when the stream does not
 // lend its memory; later cursors load from that copy.
 
+#include <cstddef>
+
 #include "audio/decoders/DecoderCursorInterface.h"
 #include "audio/decoders/DecoderInterface.h"
 
@@ -63,5 +65,9 @@ private:
 };
 
 DecoderInterface* DecoderModFactory(void* params);  // params: DecoderModParams* or null
+
+// Null when an Impulse Tracker module's header, sample headers and patterns hold only values the
+// format has and lie inside its `size` bytes; else what is out of range. It reads, never plays.
+const char* ItModuleOutOfRange(const unsigned char* bytes, size_t size);
 
 }  // namespace kez

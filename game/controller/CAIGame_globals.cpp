@@ -78,8 +78,11 @@ void CAIGame::LoadGlobals()
 
     int rows[kTypes] = {};
     int width[kTypes] = {};
+    int strangers = 0;
     const int cut = walkRecords(bytes, size, [&](int type, int n, int) {
-        // Types past the per-type table carry nothing the game reads.
+        // Types past the per-type table carry nothing the game reads: a type byte changed, or a
+        // count that made the walk read values as headers.
+        strangers += type >= kTypes;
         if (type >= kTypes || !keptTable(type))
             return;
         ++rows[type];
@@ -104,6 +107,9 @@ void CAIGame::LoadGlobals()
     else if (std::all_of(std::begin(rows), std::end(rows), [](int r) { return r == 0; }))
         ReportDataFile(itemName(), size > 0 ? "holds none of the game's tables; they stay empty"
                                             : "is missing or empty; the game's tables stay empty");
+    else if (strangers > 0)
+        ReportDataFile(itemName(), std::to_string(strangers) + " records have a type past " +
+                                       std::to_string(kTypes - 1) + "; no table takes them");
     for (int type = 0; type < kTypes; ++type) {
         Table* table = keptTable(type);
         if (!table)

@@ -1,7 +1,9 @@
-// The save file: the record is built from the statics on the main thread and handed to the
-// writer thread (CSaveWriter); the reader takes a file of exactly 2000 bytes with version 8 and
-// brings every field into range; anything else is a record of another version and is erased.
+// The save file: the record is built from the statics on the main thread, sealed and handed to
+// the writer thread (CSaveWriter); the reader takes a file of exactly 2000 bytes with version 8
+// and an intact seal (or none, with every field in range: an older save, sealed at once) and
+// brings every field into range; anything else is kept aside and erased.
 // Paths are absolute: nothing here changes the working directory.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -43,19 +45,54 @@ std::string saveFolder()
 
 uint8_t flag(bool value) { return value ? 1 : 0; }
 
-// A save that cannot be read is copied beside itself before the fresh record replaces it, so
-// the player's progress is never lost without a trace; the previous such copy is replaced.
-void KeepDamagedSave(const std::string& path)
+// A save that cannot be read is copied beside itself under the next free number before the
+// fresh record replaces it, so the player's progress is never lost without a trace. No copy is
+// ever written over; past kKeptSaves copies the oldest goes.
+constexpr int kKeptSaves = 8;
+constexpr const char* kKeptSuffix = ".damaged-";
+
+// The numbers of the copies kept beside PATH, in increasing order.
+std::vector<long> KeptCopies(const std::string& path)
 {
-    const std::string kept = path + ".damaged";
+    namespace fs = std::filesystem;
+    std::vector<long> numbers;
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + kKeptSuffix;
     std::error_code ec;
-    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-        std::fprintf(stderr, "%s: cannot be read and cannot be kept as %s (%s); a fresh save replaces it\n",
-                     path.c_str(), kept.c_str(), ec.message().c_str());
-    else
-        std::fprintf(stderr, "%s: cannot be read; kept as %s, a fresh save replaces it\n", path.c_str(), kept.c_str());
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.compare(0, prefix.size(), prefix))
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") == std::string::npos)
+            numbers.push_back(std::stol(digits));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
+
+void KeepDamagedSave(const std::string& path, const std::string& why)
+{
+    std::vector<long> kept = KeptCopies(path);
+    const long number = kept.empty() ? 1 : kept.back() + 1;
+    const std::string copy = path + kKeptSuffix + std::to_string(number);
+    std::error_code ec;
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::none, ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: cannot be read (%s) and cannot be kept as %s (%s); a fresh save replaces it\n",
+                     path.c_str(), why.c_str(), copy.c_str(), ec.message().c_str());
+        return;
+    }
+    std::string dropped;
+    for (size_t i = 0; i + kKeptSaves < kept.size() + 1; ++i) {
+        const std::string old = path + kKeptSuffix + std::to_string(kept[i]);
+        if (std::filesystem::remove(old, ec))
+            dropped += (dropped.empty() ? "; " : ", ") + old + " dropped";
+    }
+    std::fprintf(stderr, "%s: cannot be read (%s); kept as %s, a fresh save replaces it%s\n", path.c_str(), why.c_str(),
+                 copy.c_str(), dropped.c_str());
+}
+
 uint8_t atMost(uint8_t value, uint8_t limit) { return value > limit ? limit : value; }
 
 }  // namespace
@@ -157,6 +194,7 @@ void CAIGame::BuildSaveRecord(unsigned char* buffer)
     f.review = g_bReview ? 0xFF : 0;
     f.finishedLevels = uint8_t(g_nFinishLevelNum);
     EncodeSaveRecord(f, buffer);
+    SealSaveRecord(buffer);
 }
 
 void CAIGame::ApplySaveRecord(const unsigned char* record)
@@ -237,15 +275,32 @@ void CAIGame::SaveLoad()
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
-    // Only a whole record of this version is read. Anything else (a short, long or unreadable
-    // file, another version byte) is kept aside before the fresh record replaces it.
-    if (readError || got != size_t(kSaveRecordSize) || bytes[0] != kSaveVersion) {
-        KeepDamagedSave(path);
+    // Only a whole record of this version is read, sealed or an older one in range. Anything
+    // else is kept aside before the fresh record replaces it.
+    std::string why;
+    bool older = false;
+    if (readError)
+        why = "a read error";
+    else if (got != size_t(kSaveRecordSize))
+        why = got > size_t(kSaveRecordSize) ? "longer than a save" : std::to_string(got) + " bytes of 2000";
+    else if (bytes[0] != kSaveVersion)
+        why = "version " + std::to_string(bytes[0]);
+    else if (const ESaveSeal seal = CheckSaveSeal(bytes.data()); seal == ESaveSeal::Broken)
+        why = "its checksum fails";
+    else if (seal == ESaveSeal::Unsealed) {
+        older = true;
+        if (const char* field = SaveRecordOutOfRange(bytes.data()))
+            why = std::string(field) + " out of range";
+    }
+    if (!why.empty()) {
+        KeepDamagedSave(path, why);
         SaveDelete();
         s_isFirstLaunch = true;
         return;
     }
     ApplySaveRecord(bytes.data());
+    if (older)
+        SaveWrite();  // sealed from now on
 }
 
 void CAIGame::SaveDelete()

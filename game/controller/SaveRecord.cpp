@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <boost/crc.hpp>
+
 #include "game/controller/CAIGame.h"
 
 namespace {
@@ -113,4 +115,89 @@ void DecodeSaveRecord(const unsigned char* record, SSaveFields& f)
     }
     f.review = record[save_offset::kReview];
     f.finishedLevels = record[save_offset::kFinishedLevels];
+}
+
+namespace {
+
+constexpr unsigned char kSealTag[4] = {'Q', 'S', 'U', 'M'};
+constexpr int kSumOffset = kSaveSealOffset + 4;
+
+uint32_t recordSum(const unsigned char* record)
+{
+    boost::crc_32_type crc;
+    crc.process_bytes(record, kSumOffset);
+    return crc.checksum();
+}
+
+bool allIn(const uint8_t* bytes, int count, uint8_t limit)
+{
+    for (int i = 0; i < count; ++i)
+        if (bytes[i] > limit)
+            return false;
+    return true;
+}
+
+template <typename T, int N>
+bool noneNegative(const T (&values)[N])
+{
+    for (const T v : values)
+        if (v < 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void SealSaveRecord(unsigned char* record)
+{
+    std::memcpy(record + kSaveSealOffset, kSealTag, sizeof kSealTag);
+    CAIGame::WriteInt(record, kSumOffset, int32_t(recordSum(record)));
+}
+
+ESaveSeal CheckSaveSeal(const unsigned char* record)
+{
+    if (std::memcmp(record + kSaveSealOffset, kSealTag, sizeof kSealTag) == 0)
+        return uint32_t(CAIGame::ReadInt(record, kSumOffset)) == recordSum(record) ? ESaveSeal::Sealed
+                                                                                   : ESaveSeal::Broken;
+    for (int i = kSaveSealOffset; i < kSaveRecordSize; ++i)
+        if (record[i] != 0)
+            return ESaveSeal::Broken;
+    return ESaveSeal::Unsealed;
+}
+
+const char* SaveRecordOutOfRange(const unsigned char* record)
+{
+    SSaveFields f;
+    DecodeSaveRecord(record, f);
+    for (int i = save_offset::kReserved1; i < save_offset::kReview; ++i)
+        if (record[i] != 0)
+            return "reserved bytes";
+    for (int i = save_offset::kReserved2; i < kSaveSealOffset; ++i)
+        if (record[i] != 0)
+            return "reserved bytes";
+    const struct {
+        const char* name;
+        bool holds;
+    } checks[] = {
+        {"language", f.language <= 8},
+        {"locations", allIn(f.locations, 7, 14)},
+        {"upgrades", allIn(f.upgrades, 14, 3)},
+        {"stars", allIn(f.stars, 105, 1) && allIn(f.goldStars, 105, 1) && allIn(f.clearStars, 105, 1)},
+        {"all-stars flag", f.allStars <= 1},
+        {"gifts", allIn(f.gifts, 40, 1)},
+        {"statistics", noneNegative(f.stats)},
+        {"high scores", noneNegative(f.highScores)},
+        {"pop-ups", allIn(f.popupsShown, 68, 1) && f.popupsOff <= 1 && f.storyTexts <= 1},
+        {"options", (f.trajectory == 0 || f.trajectory == 1) && (f.bulletTime == 0 || f.bulletTime == 1) &&
+                        f.tilt <= 1 && f.tiltMode <= 1},
+        {"secret levels", allIn(f.secretStatus, 16, 2)},
+        {"volumes", f.volumeSFX <= 100 && f.volumeMusic <= 100},
+        {"equipment counts", noneNegative(f.equipped) && noneNegative(f.owned)},
+        {"review flag", f.review == 0 || f.review == 0xFF},
+        {"finished levels", f.finishedLevels <= 20},
+    };
+    for (const auto& c : checks)
+        if (!c.holds)
+            return c.name;
+    return nullptr;
 }

@@ -14,7 +14,12 @@
 //   1479 72  achievement block              1551 20  five equipped counters (signed 32-bit)
 //   1571 20  five owned counters            1591 129 reserved (0)
 //   1720  1  review flag (0xFF set, 0 clear) 1721 1  finished-level counter 0-20
-//   1722 278 reserved (0)
+//   1722 270 reserved (0)
+//   1992  4  seal tag "QSUM"                 1996  4  CRC-32 of bytes 0-1995
+// The seal sits in the reserved tail, outside every field, so a reader that knows nothing of it
+// reads the record as before; the game writes it with every save and checks it at load. A
+// record without it (all eight bytes 0) is an older save: it is read once if its fields hold
+// values a record can have, and is then written sealed.
 // SSaveFields holds the stored bytes as they are; the game's reader brings them into range.
 #pragma once
 
@@ -66,5 +71,13 @@ constexpr int kVersion = 0, kLanguage = 1, kStoryLevel = 2, kLocations = 3, kUpg
               kFinishedLevels = 1721, kReserved2 = 1722;
 }
 
+constexpr int kSaveSealOffset = 1992;
+
 void EncodeSaveRecord(const SSaveFields& fields, unsigned char* record);  // record: 2000 bytes
 void DecodeSaveRecord(const unsigned char* record, SSaveFields& fields);  // record: 2000 bytes
+
+enum class ESaveSeal { Sealed, Unsealed, Broken };
+void SealSaveRecord(unsigned char* record);            // writes the tag and the checksum
+ESaveSeal CheckSaveSeal(const unsigned char* record);  // Broken: a tag or checksum that fails
+// Null when every field holds a value the game writes, else the first field that does not.
+const char* SaveRecordOutOfRange(const unsigned char* record);

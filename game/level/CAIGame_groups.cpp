@@ -1,9 +1,11 @@
 // Brick groups from a level's map: every tile whose mask names a brick type anchors one group
 // (a rectangle of cells, an arc of pieces, a circular brick), a physical object or a mini turbo.
 #include "game/controller/CAIGame.h"
+#include "game/level/LevelRecords.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -116,8 +118,8 @@ void CAIGame::CreateGroup(int x, int y, int w, int h, int value, GroupsMap& grou
 {
     const int slot = FirstEmptyGroupSlot();
     if (slot >= kMaxGroups) {
-        std::fprintf(stderr, "quendrax: level %d: the brick at (%d, %d) finds no group slot of %d\n", _current_level, x,
-                     y, kMaxGroups);
+        ReportLevelFile("the brick at (" + std::to_string(x) + ", " + std::to_string(y) + ") finds no group slot of " +
+                        std::to_string(kMaxGroups));
         return;
     }
     const int r = typeOfValue(value);

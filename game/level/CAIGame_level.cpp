@@ -46,6 +46,13 @@ void setList(CDataArray<int32_t>& list, std::initializer_list<int> ids)
     std::copy(ids.begin(), ids.end(), list.data);
 }
 
+// The level item read last, as the data folder names it.
+std::string& levelFile()
+{
+    static std::string name;
+    return name;
+}
+
 // An item of the open pack with its map and layers checked: the map fits, and `records` is the
 // offset after the layers (the item's size when a layer runs past the end).
 struct LevelItem {
@@ -74,6 +81,7 @@ struct LevelItem {
         }
         w = bytes.data[0], h = bytes.data[1], layers = bytes.data[4];
         ok = true;
+        checkCells();
         records = mapEnd;
         for (int l = 0; l < layers; ++l) {
             if (records + 2 > bytes.length ||
@@ -89,12 +97,29 @@ struct LevelItem {
     }
 
     // Named as the data folder names it, once a run however often the level is read.
-    void report(const std::string& why) const
+    void report(const std::string& why) const { ReportDataFile(fileName(), why); }
+    std::string fileName() const
     {
         const char* name = ViDuz::GetResourceNameFromDataID(item);
-        ReportDataFile(std::string(ViDuz::m_szCurrentOpenPackName) + "/" +
-                           (name && name[0] ? std::string(name) : "item " + std::to_string(item)),
-                       why);
+        return std::string(ViDuz::m_szCurrentOpenPackName) + "/" +
+               (name && name[0] ? std::string(name) : "item " + std::to_string(item));
+    }
+
+    // A cell holds a brick value of the tile table or -1 (empty); any other value is damage. Such
+    // cells find no brick type and stay empty.
+    void checkCells() const
+    {
+        levelFile() = fileName();
+        const int tiles = CAIGame::_group_masks.length;
+        if (tiles == 0)
+            return;  // the pre-scan, before the tile table is read
+        int outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                outside += stored(x, y) < -1 || stored(x, y) >= tiles;
+        if (outside > 0)
+            report(std::to_string(outside) + " map cells hold values outside -1.." + std::to_string(tiles - 1) +
+                   "; they stay empty");
     }
 };
 
@@ -107,6 +132,14 @@ void createLevelMaps(int w, int h, int tilesHeight)
 }
 
 }  // namespace
+
+void ReportLevelFile(const std::string& why)
+{
+    if (!levelFile().empty())
+        ReportDataFile(levelFile(), why);
+    else
+        std::fprintf(stderr, "quendrax: level %d: %s\n", CAIGame::_current_level, why.c_str());
+}
 
 int CAIGame::GetIntFrom2Byte(const uint8_t* bytes, int& position)
 {
@@ -427,8 +460,8 @@ void CAIGame::InitTargetDataArray()
 void CAIGame::AddTarget(int x, int y, int occupant)
 {
     if (!s_target || s_targetCount >= s_targetCapacity) {
-        std::fprintf(stderr, "quendrax: level %d: ball target %d has no room (%d counted)\n", _current_level,
-                     s_targetCount, s_targetCapacity);
+        ReportLevelFile("ball target " + std::to_string(s_targetCount) + " has no room (" +
+                        std::to_string(s_targetCapacity) + " counted)");
         return;
     }
     int32_t* entry = s_target + 3 * s_targetCount++;

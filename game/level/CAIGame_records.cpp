@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,8 +23,9 @@ void CAIGame::ReadGameFileObjectData(const uint8_t* b, int size, int offset, boo
     for (int pos = offset; pos < size;) {
         const int length = LevelRecordSize(b, pos, size);
         if (length == 0) {
-            std::fprintf(stderr, "quendrax: level %d: the records end at byte %d of %d (code %d %s)\n", _current_level,
-                         pos, size, b[pos], FindLevelRecordKind(b[pos]) ? "cut by the end" : "has no size");
+            ReportLevelFile("the records end at byte " + std::to_string(pos) + " of " + std::to_string(size) +
+                            " (code " + std::to_string(b[pos]) +
+                            (FindLevelRecordKind(b[pos]) ? " cut by the end)" : " has no size)"));
             return;
         }
         const int code = b[pos];
@@ -120,8 +122,8 @@ int CAIGame::ReadStructureIdInformations(const uint8_t* b, int o)
     if (values[0] == 0 || values[0] == 1 || values[0] == 2 || values[0] == 4)
         AddMovableStructure(values[0], px(b, o, 2), px(b, o, 4), values + 1, b[o + 1]);
     else if (values[0] > 4)
-        std::fprintf(stderr, "quendrax: level %d: the structure at byte %d has kind %d, not 0-4\n", _current_level, o,
-                     values[0]);
+        ReportLevelFile("the structure at byte " + std::to_string(o) + " has kind " + std::to_string(values[0]) +
+                        ", not 0-4");
     return o + 25;
 }
 
@@ -146,8 +148,8 @@ int CAIGame::ReadFrenzyModeGameFileData(const uint8_t* b, int o)
 int CAIGame::ReadRacketInformations(const uint8_t* b, int o, int type)
 {
     if (s_extraRacketCount >= CAIRacket::kMaxRackets) {
-        std::fprintf(stderr, "quendrax: level %d: racket record at byte %d: all %d racket slots are taken\n",
-                     _current_level, o, CAIRacket::kMaxRackets);
+        ReportLevelFile("racket record at byte " + std::to_string(o) + ": all " +
+                        std::to_string(CAIRacket::kMaxRackets) + " racket slots are taken");
         return o + 21;
     }
     const int slot = s_extraRacketCount++;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct SLevelRecordKind {
     int code;
@@ -28,3 +29,7 @@ int LevelRecordSize(const uint8_t* bytes, int pos, int end);
 // Little-endian 16-bit value at pos (unsigned); the caller has checked pos + 2 <= size.
 inline int LevelU16(const uint8_t* bytes, int pos) { return bytes[pos] | bytes[pos + 1] << 8; }
 inline int LevelS16(const uint8_t* bytes, int pos) { return int16_t(uint16_t(LevelU16(bytes, pos))); }
+
+// What a level item holds outside its format's ranges, named by the item last read as the data
+// folder names it ("16/level01.bin: ..."), once a run.
+void ReportLevelFile(const std::string& why);

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,8 +140,8 @@ TEST(E2EDamaged, HostileFilesBootToTheMainMenu)
     }
 }
 
-// A save cut to 1000 bytes: the game starts fresh, keeps the cut file as "wzt5.sav.damaged" and
-// says so once; a valid save is left as it is.
+// A save cut to 1000 bytes: the game starts fresh, keeps the cut file as "wzt5.sav.damaged-1"
+// and says so once; a valid save is left as it is.
 TEST(E2EDamaged, CutSaveIsKeptAside)
 {
     Data data;
@@ -151,7 +154,7 @@ TEST(E2EDamaged, CutSaveIsKeptAside)
     r = play(data.dir.path(), "30 exit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::readFile(save.string()), valid);
-    EXPECT_FALSE(fs::exists(save.string() + ".damaged"));
+    EXPECT_FALSE(fs::exists(save.string() + ".damaged-1"));
     EXPECT_EQ(r.err.find("wzt5.sav"), std::string::npos) << r.err;
 
     fs::resize_file(save, 1000);
@@ -159,10 +162,10 @@ TEST(E2EDamaged, CutSaveIsKeptAside)
     ASSERT_FALSE(r.signalled) << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_GT(menuFrame(r.trace), 0) << r.trace;
-    EXPECT_EQ(test::readFile(save.string() + ".damaged"), valid.substr(0, 1000));
+    EXPECT_EQ(test::readFile(save.string() + ".damaged-1"), valid.substr(0, 1000));
     EXPECT_EQ(test::readFile(save.string()).size(), 2000u);
     EXPECT_EQ(linesNaming(r.err, save.string()), 1) << r.err;
-    EXPECT_NE(r.err.find("kept as " + save.string() + ".damaged"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kept as " + save.string() + ".damaged-1,"), std::string::npos) << r.err;
 }
 
 // One file of each kind cut in half: the game reaches the main menu or exits with its reason, and
@@ -203,10 +206,22 @@ TEST(E2EDamaged, EachKindOfDataCutInHalfIsNamed)
     }
 }
 
-// One file of each kind flipped (every byte inverted) or zeroed (its size kept): a boot to the
-// main menu (on into the first story level for a level item) names it on exactly one line,
-// whatever the reader found wrong and however often the file is tried. The save is named by
-// its path.
+// 64 bytes of `bytes` at distinct places, chosen by a fixed seed, each given another value: the
+// header most often survives, as it does in a file damaged on a disk.
+void changeRandomBytes(std::string& bytes, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<size_t> at(bytes.size());
+    std::iota(at.begin(), at.end(), size_t(0));
+    std::shuffle(at.begin(), at.end(), rng);
+    for (size_t i = 0; i < std::min<size_t>(64, at.size()); ++i)
+        bytes[at[i]] = char(uint8_t(bytes[at[i]]) ^ uint8_t(1 + rng() % 255));
+}
+
+// One file of each kind flipped (every byte inverted), zeroed (its size kept) or with 64 random
+// bytes changed: a boot to the main menu (on into the first story level for a level item) names
+// it on exactly one line, by its path, whatever the reader found wrong and however often the
+// file is tried.
 TEST(E2EDamaged, EachFlippedOrZeroedFileIsNamedOnce)
 {
     test::TempDir base;
@@ -218,13 +233,20 @@ TEST(E2EDamaged, EachFlippedOrZeroedFileIsNamedOnce)
         return;
     const std::string level = formats::packs::ItemPath("16", 2);  // story level 0
     const std::string globals = formats::packs::ItemPath("16", 1);
-    enum Damage { kFlipped, kZeroed };
+    enum Damage { kFlipped, kZeroed, kRandom64 };
     const struct {
         const char* kind;
         std::string path;  // in the data folder; empty: the save
         Damage damage;
     } cases[] = {
         {"a level item", level, kFlipped},
+        {"a level item", level, kZeroed},
+        {"a level item", level, kRandom64},
+        {"a string table", "EN/iphone_wzt5_en.lang", kRandom64},
+        {"globals", globals, kRandom64},
+        {"a music file", "3/Music/m_title.it", kRandom64},
+        {"the sound archive", "3.bar", kRandom64},
+        {"the save", "", kRandom64},
         {"a string table", "EN/iphone_wzt5_en.lang", kFlipped},
         {"a string table", "EN/iphone_wzt5_en.lang", kZeroed},
         {"globals", globals, kFlipped},
@@ -240,7 +262,9 @@ TEST(E2EDamaged, EachFlippedOrZeroedFileIsNamedOnce)
     const std::string toTheLevel =
         std::string(kBootTaps) + test::kToStoryLevel + std::to_string(test::kStoryLoadingTap) + " exit\n";
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + (c.damage == kFlipped ? " flipped" : " zeroed"));
+        SCOPED_TRACE(std::string(c.kind) + (c.damage == kFlipped  ? " flipped"
+                                            : c.damage == kZeroed ? " zeroed"
+                                                                  : " with 64 bytes changed"));
         // The app and the save, not the sound cache: every file is read as on a first boot.
         test::TempDir dir;
         fs::copy(base.path() / "app", dir.path() / "app", fs::copy_options::recursive);
@@ -249,12 +273,59 @@ TEST(E2EDamaged, EachFlippedOrZeroedFileIsNamedOnce)
         const fs::path target = c.path.empty() ? dir.path() / "data/wzt5.sav" : dir.path() / "app/native/data" / c.path;
         ASSERT_TRUE(fs::exists(target)) << target;
         std::string bytes = test::readFile(target.string());
-        for (char& b : bytes)
-            b = c.damage == kFlipped ? char(~b) : '\0';
+        if (c.damage == kRandom64)
+            changeRandomBytes(bytes, 64);
+        else
+            for (char& b : bytes)
+                b = c.damage == kFlipped ? char(~b) : '\0';
         std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
         const GameRun r = play(dir.path(), c.path == level ? toTheLevel : toTheMenu);
         EXPECT_FALSE(r.signalled) << r.err;
         EXPECT_EQ(linesNaming(r.err, c.path.empty() ? target.string() : c.path), 1) << r.err;
+    }
+}
+
+// The damaged files found in whole-game runs, each in place of its file of the sample data: the
+// boot (on into the first story level for the level) names each once, by its path.
+TEST(E2EDamaged, FoundDamagedFilesAreNamedByTheirPath)
+{
+    test::TempDir base;
+    test::copySampleApp(base.path());
+    if (HasFatalFailure())
+        return;
+    test::bootWithPopupsOff(base.path(), kBootTaps);
+    if (HasFatalFailure())
+        return;
+    const struct {
+        const char* finding;
+        std::string path;  // in the data folder; empty: the save
+    } cases[] = {
+        {"damaged-level-flip64.bin", formats::packs::ItemPath("16", 2)},
+        {"damaged-strings-flip64.lang", "EN/iphone_wzt5_en.lang"},
+        {"damaged-globals-flip64.layers", formats::packs::ItemPath("16", 1)},
+        {"damaged-music-flip64.it", "3/Music/m_title.it"},
+        {"damaged-sounds-flip64.bar.xz", "3.bar"},
+        {"damaged-save-flip64.sav", ""},
+    };
+    const std::string toTheLevel =
+        std::string(kBootTaps) + test::kToStoryLevel + std::to_string(test::kStoryLoadingTap) + " exit\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.finding);
+        test::TempDir dir;
+        fs::copy(base.path() / "app", dir.path() / "app", fs::copy_options::recursive);
+        fs::create_directories(dir.path() / "data");
+        fs::copy_file(base.path() / "data/wzt5.sav", dir.path() / "data/wzt5.sav");
+        const fs::path target = c.path.empty() ? dir.path() / "data/wzt5.sav" : dir.path() / "app/native/data" / c.path;
+        ASSERT_TRUE(fs::exists(target)) << target;
+        const std::string bytes = test::findingBytes(c.finding);
+        ASSERT_EQ(bytes.size(), fs::file_size(target));
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+        const GameRun r = play(dir.path(), toTheLevel);
+        EXPECT_FALSE(r.signalled) << r.err;
+        EXPECT_EQ(linesNaming(r.err, c.path.empty() ? target.string() : c.path), 1) << r.err;
+        if (c.path.empty()) {
+            EXPECT_EQ(test::readFile(target.string() + ".damaged-1"), bytes);
+        }
     }
 }
 

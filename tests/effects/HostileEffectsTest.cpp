@@ -125,6 +125,45 @@ protected:
     std::unique_ptr<EffectImpl> effect;
 };
 
+// Child emitters whose bursts ask for 2^31 particles, played as the ball's trail: the effect is
+// held to its budget of emitters, pooled particles and births a frame, cut and named once; a
+// second instance of the file is cut without another line.
+TEST_F(HostileEffect, ChildBurstsAreHeldToTheEffectsBudget)
+{
+    const char* trail = "SFX/normalball_tail_normal.beff";
+    EXPECT_EQ(load("effect-child-burst-pool-scan.beff", trail, 1), "");
+    effect->AttachToNode(sceneManager->getRootSceneNode());
+    effect->ResetAll();
+    effect->SetVisible(true);
+    const EffectBudget& budget = *EffectBudgetOf(effect.get());
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 40; ++frame) {
+        now += 16;
+        effect->SetPosition({float(frame * 4), float(frame * 6), 0.f});
+        sceneManager->getRootSceneNode()->onAnimate(now);  // the clones too, as the game animates them
+        EXPECT_LE(budget.GetEmitters(), EffectBudget::kMaxEmitters);
+        EXPECT_LE(budget.GetPooled(), EffectBudget::kMaxPooled);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(budget.IsCut());
+    EXPECT_LE(budget.GetPeakBirths(), EffectBudget::kMaxBirthsPerFrame);
+    EXPECT_EQ(err.rfind(std::string(trail) + ": cut: its tracks ask for more ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+    EffectImpl again;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(again.LoadEffect(trail), 1);
+    again.AttachToNode(sceneManager->getRootSceneNode());
+    again.ResetAll();
+    again.SetVisible(true);
+    for (int frame = 0; frame < 10; ++frame) {
+        now += 16;
+        sceneManager->getRootSceneNode()->onAnimate(now);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_LE(EffectBudgetOf(&again)->GetPooled(), EffectBudget::kMaxPooled);
+}
+
 // Two million scene entries naming no file: the scene is tried once, not two million times.
 TEST_F(HostileEffect, ManyEntriesOfOneUnbuiltSceneAskOnce)
 {

@@ -99,6 +99,34 @@ TEST_F(SampleEffects, PoolLoadsThemAll)
     EXPECT_FALSE(tail->IsFinished());
 }
 
+// Every shipped effect, played through its life and some, stays well inside the budget that cuts
+// a hostile file: a quarter of each bound at most.
+TEST_F(SampleEffects, NoneComesNearTheEffectBudget)
+{
+    writeAll();
+    for (const auto& [path, bytes] : formats::effects::sampleEffectFiles()) {
+        if (!path.ends_with(".beff"))
+            continue;
+        SCOPED_TRACE(path);
+        EffectImpl effect;
+        ASSERT_EQ(effect.LoadEffect(path.c_str()), 1);
+        effect.AttachToNode(sceneManager->getRootSceneNode());
+        effect.ResetAll();
+        effect.SetVisible(true);
+        int emitters = 0, pooled = 0;
+        for (int frame = 0; frame < 90; ++frame) {
+            now += 33;
+            sceneManager->getRootSceneNode()->onAnimate(now);
+            emitters = std::max(emitters, EffectBudgetOf(&effect)->GetEmitters());
+            pooled = std::max(pooled, EffectBudgetOf(&effect)->GetPooled());
+        }
+        EXPECT_FALSE(EffectBudgetOf(&effect)->IsCut());
+        EXPECT_LE(emitters, EffectBudget::kMaxEmitters / 4);
+        EXPECT_LE(pooled, EffectBudget::kMaxPooled / 4);
+        EXPECT_LE(EffectBudgetOf(&effect)->GetPeakBirths(), EffectBudget::kMaxBirthsPerFrame / 4);
+    }
+}
+
 // Played at the scale the game gives them, explosions keep to a boss hit's size on the 600-px
 // screen: the farthest quad corner from the effect's centre over its whole life.
 TEST_F(SampleEffects, EnlargedInPlayAnExplosionStaysABossHitsSize)

@@ -35,7 +35,7 @@ TEST(ToolSave, PrintsOneFieldALine)
     std::vector<std::string> out;
     for (std::string line; std::getline(lines, line);)
         out.push_back(line);
-    ASSERT_EQ(out.size(), 30u);
+    ASSERT_EQ(out.size(), 31u);
     const std::string expected[] = {
         "0 version 8",
         "1 language 3",
@@ -48,12 +48,22 @@ TEST(ToolSave, PrintsOneFieldALine)
         "1551 equipped 0 0 0 0 -2",
         "1720 review 255",
         "1722 reserved_nonzero 0",
+        "1992 seal intact",
     };
     for (const std::string& line : expected)
         EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line;
     EXPECT_EQ(out[9].rfind("388 statistics 0 ", 0), 0u);
     EXPECT_EQ(out[9].substr(out[9].size() - 2), " 4");
     EXPECT_EQ(out[10].substr(out[10].size() - 14), " 9999999999999");
+
+    // A changed byte breaks the seal; a record from before the seal has none.
+    std::vector<uint8_t> changed = formats::save::Record(fields);
+    changed[24] ^= 1;
+    const auto broken = test::runTool("save " + test::quoted(dir.write("broken.sav", str(changed))));
+    EXPECT_NE(broken.out.find("\n1992 seal broken\n"), std::string::npos) << broken.out;
+    const auto older =
+        test::runTool("save " + test::quoted(dir.write("older.sav", str(formats::save::OlderRecord(fields)))));
+    EXPECT_NE(older.out.find("\n1992 seal none\n"), std::string::npos) << older.out;
 }
 
 TEST(ToolSave, RefusesFilesOfAnotherSize)

@@ -6,6 +6,13 @@ namespace formats::save {
 
 std::vector<uint8_t> Record(const Fields& fields)
 {
+    std::vector<uint8_t> bytes = OlderRecord(fields);
+    SealSaveRecord(bytes.data());
+    return bytes;
+}
+
+std::vector<uint8_t> OlderRecord(const Fields& fields)
+{
     std::vector<uint8_t> bytes(kSaveRecordSize);
     EncodeSaveRecord(fields, bytes.data());
     return bytes;

@@ -11,7 +11,8 @@ namespace formats::save {
 
 using Fields = SSaveFields;
 
-std::vector<uint8_t> Record(const Fields& fields);                           // exactly 2000 bytes
+std::vector<uint8_t> Record(const Fields& fields);       // exactly 2000 bytes, sealed as the game writes it
+std::vector<uint8_t> OlderRecord(const Fields& fields);  // without the seal, as older saves were
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);  // false when it cannot
 
 }  // namespace formats::save

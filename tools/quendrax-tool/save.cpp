@@ -76,9 +76,14 @@ int runSave(std::span<char* const> args)
     printOne(o::kReview, "review", f.review);
     printOne(o::kFinishedLevels, "finished_levels", f.finishedLevels);
     nonZero = 0;
-    for (int i = o::kReserved2; i < kSaveRecordSize; ++i)
+    for (int i = o::kReserved2; i < kSaveSealOffset; ++i)
         nonZero += bytes[i] != 0;
     printOne(o::kReserved2, "reserved_nonzero", nonZero);
+    const ESaveSeal seal = CheckSaveSeal(bytes.data());
+    std::printf("%d seal %s\n", kSaveSealOffset,
+                seal == ESaveSeal::Sealed     ? "intact"
+                : seal == ESaveSeal::Unsealed ? "none"
+                                              : "broken");
     return 0;
 }
 

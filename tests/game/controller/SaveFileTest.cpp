@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "audio/KezEngine.h"
 #include "game/controller/CSaveWriter.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/formats/SaveFileWriter.h"
 
@@ -119,7 +121,7 @@ TEST_F(SaveFile, LayoutOfEveryField)
         {387, 0},  {388, 0x3C}, {532, 3},    {1371, 0}, {1372, 77}, {1376, 1},   {1441, 1},   {1442, 0},
         {1443, 1}, {1446, 0},   {1447, 1},   {1452, 1}, {1453, 2},  {1467, 1},   {1468, '1'}, {1472, '1'},
         {1473, 0}, {1476, 37},  {1477, 64},  {1478, 1}, {1480, 1},  {1511, 160}, {1550, 99},  {1551, 1},
-        {1555, 2}, {1571, 9},   {1575, 109}, {1590, 0}, {1720, 0},  {1721, 13},  {1999, 0},
+        {1555, 2}, {1571, 9},   {1575, 109}, {1590, 0}, {1720, 0},  {1721, 13},  {1992, 'Q'}, {1995, 'M'},
     };
     for (const auto& b : bytes)
         EXPECT_EQ(r[b.offset], b.value) << "offset " << b.offset;
@@ -129,8 +131,9 @@ TEST_F(SaveFile, LayoutOfEveryField)
     EXPECT_EQ(CAIGame::ReadInt(r.data(), 1571 + 16), 409);
     for (int i = 1591; i < 1720; ++i)
         ASSERT_EQ(r[i], 0) << i;
-    for (int i = 1722; i < 2000; ++i)
+    for (int i = 1722; i < 1992; ++i)
         ASSERT_EQ(r[i], 0) << i;
+    EXPECT_EQ(CheckSaveSeal(r.data()), ESaveSeal::Sealed);
 }
 
 TEST_F(SaveFile, AccessorsAreLittleEndianAndShortsSignExtend)
@@ -179,8 +182,9 @@ TEST_F(SaveFile, FirstLaunchWritesAFreshRecord)
         EXPECT_EQ(r[b.offset], b.value) << "offset " << b.offset;
     for (int i = 1591; i < 1720; ++i)
         ASSERT_EQ(r[i], 0) << i;
-    for (int i = 1722; i < 2000; ++i)
+    for (int i = 1722; i < 1992; ++i)
         ASSERT_EQ(r[i], 0) << i;
+    EXPECT_EQ(CheckSaveSeal(r.data()), ESaveSeal::Sealed);
     EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
 }
 
@@ -218,6 +222,7 @@ TEST_F(SaveFile, AnotherVersionIsErasedKeepingTheSettingsInMemory)
 TEST_F(SaveFile, FilesOfAnotherSizeStartAsFirstLaunches)
 {
     const std::vector<uint8_t> good = save::Record(distinctFields());
+    int copy = 0;
     for (const size_t size : {size_t(0), size_t(1), size_t(1721), size_t(1999), size_t(2001), size_t(4096)}) {
         SCOPED_TRACE(size);
         std::vector<uint8_t> bytes = good;
@@ -233,9 +238,11 @@ TEST_F(SaveFile, FilesOfAnotherSizeStartAsFirstLaunches)
         const std::vector<uint8_t> r = saved();
         ASSERT_EQ(r.size(), 2000u);
         EXPECT_EQ(r[0], 8);
-        // The unreadable file is kept beside the fresh one, replacing the previous copy.
-        EXPECT_EQ(fileBytes(path() + ".damaged"), bytes);
-        EXPECT_EQ(err, path() + ": cannot be read; kept as " + path() + ".damaged, a fresh save replaces it\n");
+        // Each unreadable file is kept beside the fresh one under a number of its own.
+        const std::string kept = path() + ".damaged-" + std::to_string(++copy);
+        EXPECT_EQ(fileBytes(kept), bytes);
+        EXPECT_EQ(err.rfind(path() + ": cannot be read (", 0), 0u) << err;
+        EXPECT_TRUE(err.ends_with("); kept as " + kept + ", a fresh save replaces it\n")) << err;
     }
 }
 
@@ -250,17 +257,16 @@ TEST_F(SaveFile, OnlyRecordsOfThisVersionAreRead)
     testing::internal::CaptureStderr();
     CAIGame::SaveLoad();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              path() + ": cannot be read; kept as " + path() + ".damaged, a fresh save replaces it\n");
+              path() + ": cannot be read (version 7); kept as " + path() + ".damaged-1, a fresh save replaces it\n");
     EXPECT_EQ(saved()[0], 8);
-    EXPECT_EQ(fileBytes(path() + ".damaged"), oldBytes);
-    std::filesystem::remove(path() + ".damaged");
+    EXPECT_EQ(fileBytes(path() + ".damaged-1"), oldBytes);
     const std::vector<uint8_t> good = save::Record(distinctFields());
     put(good);
     testing::internal::CaptureStderr();
     CAIGame::SaveLoad();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(saved(), good);
-    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged"));
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged-2"));
 }
 
 TEST_F(SaveFile, ReadBackBringsValuesIntoRange)
@@ -295,6 +301,7 @@ TEST_F(SaveFile, ReadBackBringsValuesIntoRange)
         g_bReview = true;
         std::vector<uint8_t> bytes = save::Record(save::Fields{});
         bytes[row.offset] = row.value;
+        SealSaveRecord(bytes.data());  // a record the game wrote with such a value
         put(bytes);
         CAIRacket::_shieldMaxStrength = 1;
         CAIRacket::s_Racket_speed_max = 1;
@@ -393,6 +400,148 @@ TEST_F(SaveFile, SaveIsTraced)
     CAIGame::SaveWrite();
     TraceOpen("");
     EXPECT_NE(test::readFile(trace).find(" save\n"), std::string::npos);
+}
+
+// Any byte changed in a sealed record breaks its seal, and the game keeps the record aside
+// and names it instead of reading it.
+TEST_F(SaveFile, AChangedByteBreaksTheSealAndTheSaveIsKeptAside)
+{
+    const std::vector<uint8_t> good = save::Record(distinctFields());
+    const struct {
+        const char* why;
+        int offset;
+        uint8_t xorWith;
+    } rows[] = {
+        {"story level", 2, 0x01},       {"a star", 33, 0x01},           {"money's top bit", 31, 0x80},
+        {"a high score", 600, 0x10},    {"an owned count", 1574, 0xC0}, {"reserved", 1600, 0x01},
+        {"the seal's tag", 1993, 0x20}, {"the checksum", 1999, 0x01},
+    };
+    int copy = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::vector<uint8_t> bytes = good;
+        bytes[size_t(row.offset)] ^= row.xorWith;
+        EXPECT_EQ(CheckSaveSeal(bytes.data()), ESaveSeal::Broken);
+        put(bytes);
+        testing::internal::CaptureStderr();
+        CAIGame::SaveLoad();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(CAIGame::s_isFirstLaunch);
+        EXPECT_EQ(CAIGame::m_storyModeScore, 0);
+        const std::string kept = path() + ".damaged-" + std::to_string(++copy);
+        EXPECT_EQ(fileBytes(kept), bytes);
+        EXPECT_EQ(err,
+                  path() + ": cannot be read (its checksum fails); kept as " + kept + ", a fresh save replaces it\n");
+        EXPECT_EQ(CheckSaveSeal(saved().data()), ESaveSeal::Sealed);
+    }
+}
+
+// A save written before the seal loads once, as it stands, and is written sealed at once.
+TEST_F(SaveFile, AnOlderSaveWithoutTheSealLoadsOnceAndIsSealed)
+{
+    const std::vector<uint8_t> older = save::OlderRecord(distinctFields());
+    EXPECT_EQ(CheckSaveSeal(older.data()), ESaveSeal::Unsealed);
+    put(older);
+    testing::internal::CaptureStderr();
+    CAIGame::SaveLoad();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(CAIGame::s_isFirstLaunch);
+    EXPECT_EQ(CAIGame::m_storyModeScore, 1234567890123LL);
+    EXPECT_EQ(saved(), save::Record(distinctFields()));
+
+    // The progress save the damaged finding was made from is such a save.
+    const std::string progress = test::findingBytes("save-with-progress.sav");
+    ASSERT_EQ(progress.size(), 2000u);
+    put(std::vector<uint8_t>(progress.begin(), progress.end()));
+    testing::internal::CaptureStderr();
+    CAIGame::SaveLoad();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(CAIGame::s_isFirstLaunch);
+    EXPECT_EQ(CheckSaveSeal(saved().data()), ESaveSeal::Sealed);
+}
+
+// Without a seal only the values a record can hold vouch for it: one out of range and the
+// save is kept aside, the line naming the field.
+TEST_F(SaveFile, AnOlderSaveOutOfRangeIsKeptAsideNamingTheField)
+{
+    const struct {
+        const char* why;
+        int offset;
+        uint8_t value;
+        const char* field;
+    } rows[] = {
+        {"a star flag of 7", 40, 7, "stars"},
+        {"a negative high score", 532 + 8 * 3 + 7, 0x80, "high scores"},
+        {"a negative owned count", 1571 + 3, 0xD0, "equipment counts"},
+        {"a volume of 101", 1477, 101, "volumes"},
+        {"a reserved byte", 1700, 1, "reserved bytes"},
+        {"half a seal", 1996, 0x55, nullptr},
+    };
+    int copy = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::vector<uint8_t> bytes = save::OlderRecord(distinctFields());
+        bytes[size_t(row.offset)] = row.value;
+        put(bytes);
+        testing::internal::CaptureStderr();
+        CAIGame::SaveLoad();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(CAIGame::s_isFirstLaunch);
+        const std::string why = row.field ? std::string(row.field) + " out of range" : "its checksum fails";
+        const std::string kept = path() + ".damaged-" + std::to_string(++copy);
+        EXPECT_EQ(err, path() + ": cannot be read (" + why + "); kept as " + kept + ", a fresh save replaces it\n");
+        EXPECT_EQ(fileBytes(kept), bytes);
+    }
+    // The save found with 64 bytes changed at random is one.
+    const std::string flipped = test::findingBytes("damaged-save-flip64.sav");
+    put(std::vector<uint8_t>(flipped.begin(), flipped.end()));
+    testing::internal::CaptureStderr();
+    CAIGame::SaveLoad();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(CAIGame::s_isFirstLaunch);
+    EXPECT_NE(err.find("kept as " + path() + ".damaged-" + std::to_string(++copy) + ","), std::string::npos) << err;
+}
+
+// Damaged saves in a row are each kept under the next number, never over an earlier copy; past
+// eight copies the oldest goes, and the line says so.
+TEST_F(SaveFile, DamagedCopiesAreNumberedNeverOverwrittenAndBounded)
+{
+    const std::string first = test::findingBytes("damaged-save-flip64.sav");
+    const std::string second = test::findingBytes("save-version9.sav");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    std::filesystem::create_directories(dir.path() / "data");
+    std::ofstream(path() + ".damaged-3") << "kept by an earlier run";
+    for (const std::string* bytes : {&first, &second}) {
+        put(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+        testing::internal::CaptureStderr();
+        CAIGame::SaveLoad();
+        testing::internal::GetCapturedStderr();
+        saved();
+    }
+    EXPECT_EQ(test::readFile(path() + ".damaged-3"), "kept by an earlier run");
+    EXPECT_EQ(test::readFile(path() + ".damaged-4"), first);
+    EXPECT_EQ(test::readFile(path() + ".damaged-5"), second);
+
+    std::string err;
+    for (int i = 0; i < 6; ++i) {
+        put({1, 2, 3, uint8_t(i)});
+        testing::internal::CaptureStderr();
+        CAIGame::SaveLoad();
+        err = testing::internal::GetCapturedStderr();
+        saved();
+    }
+    // Copies 3 to 10, then the eleventh: copy 3 goes.
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged-3"));
+    EXPECT_EQ(test::readFile(path() + ".damaged-4"), first);
+    EXPECT_EQ(test::readFile(path() + ".damaged-11"), std::string("\1\2\3\5"));
+    EXPECT_TRUE(err.ends_with("kept as " + path() + ".damaged-11, a fresh save replaces it; " + path() +
+                              ".damaged-3 dropped\n"))
+        << err;
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "data"))
+        copies += entry.path().filename().string().starts_with("wzt5.sav.damaged-");
+    EXPECT_EQ(copies, 8);
 }
 
 }  // namespace
