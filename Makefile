@@ -6,7 +6,9 @@ PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 , := ,
 
-.PHONY: deps configure build data run test test-slow playthrough sanitize tsan fuzz bench-build bench bench-counters format-check clean
+PREFIX     ?= /usr/local
+
+.PHONY: deps configure build data run install package test test-slow playthrough sanitize tsan fuzz bench-build bench bench-counters format-check clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -43,6 +45,13 @@ run: build
 	@if [ ! -d $(DATA_DIR) ] || [ $(BUILD)/bin/quendrax-data -nt $(DATA_DIR) ]; then $(WRITE_DATA); fi
 	@mkdir -p run/data
 	@cd run && ../$(BUILD)/bin/quendrax
+
+# The installed game (DESTDIR works as usual) and its Debian package (in the build folder).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Headless: tests never open a window or a sound device of their own accord. Tests run side by
 # side, so Mesa's software rasteriser gets two threads each rather than one a core.

@@ -28,9 +28,9 @@ endfunction()
 
 quendrax_dep(EGL PC egl)
 quendrax_dep(GLESv1 PC glesv1_cm)
-quendrax_dep(X11 PC x11)
+quendrax_dep(SDL2 PC sdl2)
+quendrax_dep(X11 PC x11)  # the tests' own look at the window under Xvfb
 quendrax_dep(XTest PC xtst)
-quendrax_dep(ALSA PC alsa)
 quendrax_dep(ModPlug PC libmodplug)
 quendrax_dep(MpcDec LIB mpcdec)
 quendrax_dep(Vorbisfile PC vorbisfile)

@@ -8,6 +8,7 @@
 #include "audio/decoders/FileFormatConversion.h"
 #include "platform/Bps.h"
 #include "platform/Clock.h"
+#include "platform/Input.h"
 
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,8 @@ void postOnSocialNetwork(SocialInform inform, SocialPublish publish) { platform:
 
 bool IsScriptedRun() { return platform::Clock::scripted(); }
 
+void SetLevelPlaying(bool playing) { platform::input_set_playing(playing); }
+
 int IsNetWorkEnable(int)
 {
     bool available = false;
@@ -41,8 +44,27 @@ int IsNetWorkEnable(int)
     return available ? 1 : 0;
 }
 
+namespace {
+bool g_directoriesChosen = false;
+}  // namespace
+
+bool AppPlaybook::SetDirectories(const char* data, const char* save)
+{
+    const int d = std::snprintf(g_appPath, sizeof g_appPath, "%s", data);
+    const int s = std::snprintf(m_gSavPath, sizeof m_gSavPath, "%s", save);
+    if (d < 0 || d >= APP_PATH_SIZE || s < 0 || s >= APP_PATH_SIZE) {
+        std::fprintf(stderr, "quendrax: the data or save folder's path is too long\n");
+        g_appPath[0] = m_gSavPath[0] = 0;
+        return false;
+    }
+    g_directoriesChosen = true;
+    return true;
+}
+
 bool AppPlaybook::InitDirectories()
 {
+    if (g_directoriesChosen)
+        return true;
     char cwd[APP_PATH_SIZE];
     if (!getcwd(cwd, sizeof cwd)) {
         std::fprintf(stderr, "quendrax: the working directory is too long or unreadable\n");

@@ -24,15 +24,19 @@ using SocialPublish = void (*)(int result);
 void postOnSocialNetwork(SocialInform inform, SocialPublish publish);
 // An input script plays: every clock moves 16 ms a frame and its test lines are obeyed.
 bool IsScriptedRun();
+// A level is being played: the desktop's racket keys and stick move the racket, and taps serve.
+void SetLevelPlaying(bool playing);
 
 class AppPlaybook {
 public:
     static AppPlaybook& instance();
     virtual ~AppPlaybook() = default;
 
-    // Takes the directories from the working directory; false (with a message) when they do
-    // not fit their buffers.
+    // Takes the directories from the working directory, unless the program chose them with
+    // SetDirectories; false (with a message) when they do not fit their buffers.
     static bool InitDirectories();
+    // Absolute folders, each ending in a slash; false (with a message) when one does not fit.
+    static bool SetDirectories(const char* data, const char* save);
 
     bool onAppInit(int width, int height);  // false when the application could not start
     void onAppUpdate();

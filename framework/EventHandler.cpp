@@ -1,6 +1,7 @@
 #include "framework/EventHandler.h"
 
 #include "framework/AppPlaybook.h"
+#include "platform/Input.h"
 
 #include <cstdio>
 
@@ -71,6 +72,13 @@ void EventHandler::handleScreenEvent(bps_event_t* event)
     int type = SCREEN_EVENT_NONE;
     if (screen_get_event_property_iv(screenEvent, SCREEN_PROPERTY_TYPE, &type) != 0)
         return;
+    if (type == SCREEN_EVENT_KEYBOARD) {
+        int sym = 0, flags = 0;
+        screen_get_event_property_iv(screenEvent, SCREEN_PROPERTY_KEY_SYM, &sym);
+        screen_get_event_property_iv(screenEvent, SCREEN_PROPERTY_KEY_FLAGS, &flags);
+        m_listener->onKey(sym, (flags & platform::KEY_DOWN) != 0);
+        return;
+    }
     if (type != SCREEN_EVENT_MTOUCH_TOUCH && type != SCREEN_EVENT_MTOUCH_MOVE && type != SCREEN_EVENT_MTOUCH_RELEASE)
         return;
     int id = 0;

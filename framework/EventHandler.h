@@ -1,5 +1,5 @@
 // The event pump: each turn reads the accelerometer, then takes the platform's events without
-// waiting and turns touches, window states, exit and the virtual keyboard into listener calls.
+// waiting and turns touches, keys, window states, exit and the virtual keyboard into listener calls.
 // Other screen event types and other domains reach no listener.
 #pragma once
 
@@ -14,6 +14,7 @@ public:
     virtual void onTouchPress(int id, int x, int y) { (void)id, (void)x, (void)y; }
     virtual void onTouchRelease(int id, int x, int y) { (void)id, (void)x, (void)y; }
     virtual void onTouchMove(int id, int x, int y) { (void)id, (void)x, (void)y; }
+    virtual void onKey(int sym, bool down) { (void)sym, (void)down; }  // a desktop key or button
 
 protected:
     ~IEventsListener() = default;

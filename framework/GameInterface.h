@@ -33,6 +33,9 @@ public:
     virtual void pointerDragged(int x, int y) { (void)x, (void)y; }
     virtual void pointerReleased(int x, int y) { (void)x, (void)y; }
 
+    // A desktop key or gamepad button (the platform's key symbols), as it goes down and up.
+    virtual void DeviceKey(int sym, bool down) { (void)sym, (void)down; }
+
     // The protagonist racket: taken, let go and moved by the one finger down.
     virtual void RacketOnClick(int x, int y, bool down) { (void)x, (void)y, (void)down; }
     virtual void RacketOnMove(int x, int y) { (void)x, (void)y; }

@@ -145,3 +145,5 @@ void ZyGame::onTouchPress(int id, int x, int y) { AppPlaybook::instance().onTouc
 void ZyGame::onTouchRelease(int id, int x, int y) { AppPlaybook::instance().onTouchRelease(id, x, y); }
 
 void ZyGame::onTouchMove(int id, int x, int y) { AppPlaybook::instance().onTouchMove(id, x, y); }
+
+void ZyGame::onKey(int sym, bool down) { GameInterface().DeviceKey(sym, down); }

@@ -23,6 +23,7 @@ public:
     void onTouchPress(int id, int x, int y) override;
     void onTouchRelease(int id, int x, int y) override;
     void onTouchMove(int id, int x, int y) override;
+    void onKey(int sym, bool down) override;
 
     bool IsActive() const { return m_active != 0; }
     bool HasExited() const { return m_exited; }

@@ -60,7 +60,10 @@ void takeScriptEvents(EventHub& hub)
         case ScriptEvent::Kind::Touch: hub.pushTouch(SCREEN_EVENT_MTOUCH_TOUCH, ev.id, ev.x, ev.y); break;
         case ScriptEvent::Kind::Move: hub.pushTouch(SCREEN_EVENT_MTOUCH_MOVE, ev.id, ev.x, ev.y); break;
         case ScriptEvent::Kind::Release: hub.pushTouch(SCREEN_EVENT_MTOUCH_RELEASE, ev.id, ev.x, ev.y); break;
-        case ScriptEvent::Kind::Key: hub.pushKey(ev.id); break;
+        case ScriptEvent::Kind::Key:
+            hub.pushKey(ev.id, true);
+            hub.pushKey(ev.id, false);
+            break;
         case ScriptEvent::Kind::Pause: hub.pushWindowState(NAVIGATOR_WINDOW_THUMBNAIL); break;
         case ScriptEvent::Kind::Resume: hub.pushWindowState(NAVIGATOR_WINDOW_FULLSCREEN); break;
         case ScriptEvent::Kind::KeyboardShown: hub.pushKeyboard(VIRTUALKEYBOARD_EVENT_VISIBLE); break;

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the tablet's event services: one event queue on the main thread, fed by the
-// windowing backend (x11: mouse as touch id 0, focus and iconify as window states, the close
-// button as exit) and by the input script (Clock.h, ScriptPlayer.h). A caller initialises,
+// windowing backend (sdl: mouse and fingers as touches, keys and gamepads as keyboard events,
+// focus and iconify as window states, the close button as exit; SdlInput.h) and by the input script (Clock.h, ScriptPlayer.h). A caller initialises,
 // requests the domains it wants (events of other domains are never queued), then each turn reads
 // the accelerometer and takes events with bps_get_event(&ev, 0) until it gives none, dispatching
 // on bps_event_get_domain / bps_event_get_code. An event stays valid until the next
@@ -39,7 +39,7 @@ constexpr int NAVIGATOR_WINDOW_INVISIBLE = 2;
 int navigator_get_domain();
 int navigator_request_events(int flags);
 int navigator_event_get_window_state(bps_event_t* event);  // -1 for another event
-// Prints "Opening <url>" on standard output; with the x11 backend also hands it to xdg-open.
+// Prints "Opening <url>" on standard output; with the sdl backend also hands it to xdg-open.
 int navigator_invoke(const char* url, char** error);
 int navigator_set_orientation(int angle, char** error);  // accepted; the window never turns
 

@@ -1,6 +1,7 @@
 #include "platform/EventHub.h"
 
 #include "platform/Bps.h"
+#include "platform/Input.h"
 
 namespace platform {
 
@@ -53,12 +54,13 @@ void EventHub::pushTouch(int type, int id, int x, int y)
     push(e);
 }
 
-void EventHub::pushKey(int sym)
+void EventHub::pushKey(int sym, bool down)
 {
     HubEvent e;
     e.domain = kScreenDomain;
     e.screen.type = SCREEN_EVENT_KEYBOARD;
     e.screen.keySym = sym;
+    e.screen.keyFlags = down ? KEY_DOWN : 0;
     push(e);
 }
 

@@ -23,7 +23,7 @@ public:
     static EventHub& instance();
 
     void pushTouch(int type, int id, int x, int y);
-    void pushKey(int sym);
+    void pushKey(int sym, bool down);
     void pushWindowState(int state);
     void pushExit();
     void pushKeyboard(unsigned int code);

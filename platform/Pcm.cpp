@@ -3,8 +3,8 @@
 
 #include "platform/Pcm.h"
 
-#include "platform/AlsaPcmDevice.h"
 #include "platform/PacedPcmDevice.h"
+#include "platform/SdlPcmDevice.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,20 +60,14 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
         options.rates = 0;
         options.minRate = rate;
     }
-    if (choice.empty()) {
-        if (auto alsa = openAlsaPcmDevice(options))
-            return alsa;
-        std::fprintf(stderr, "sound: no ALSA device, playing into the null output\n");
+    if (choice.empty() || choice == "sdl") {
+        if (auto sdl = openSdlPcmDevice(options))
+            return sdl;
+        std::fprintf(stderr, "sound: no sound device opens, playing into the null output\n");
         return openNull(options);
     }
     if (choice == "null")
         return openNull(options);
-    if (choice == "alsa") {
-        if (auto alsa = openAlsaPcmDevice(options))
-            return alsa;
-        std::fprintf(stderr, "sound: warning: the ALSA device does not open, using the null output\n");
-        return openNull(options);
-    }
     if (choice.rfind("wav:", 0) == 0) {
         const std::string path = choice.substr(4);
         auto wav = std::make_unique<WavWriter>();
@@ -82,7 +76,7 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
         std::fprintf(stderr, "sound: warning: cannot create WAV file \"%s\", using the null output\n", path.c_str());
         return openNull(options);
     }
-    std::fprintf(stderr, "sound: unknown QUENDRAX_AUDIO \"%s\" (alsa, null or wav:PATH, each with @RATE or not)\n",
+    std::fprintf(stderr, "sound: unknown QUENDRAX_AUDIO \"%s\" (sdl, null or wav:PATH, each with @RATE or not)\n",
                  choice.c_str());
     return nullptr;
 }

@@ -7,9 +7,9 @@
 //     platform::snd_pcm_t* pcm = nullptr; int card = -1, dev = -1;
 //     if (platform::snd_pcm_open_preferred(&pcm, &card, &dev, platform::SND_PCM_OPEN_PLAYBACK) < 0) ...
 //
-// The device behind it is chosen at open from QUENDRAX_AUDIO: "alsa" (a real device), "null"
-// (discards, paced by the monotonic clock), "wav:PATH" (paced, and every byte written lands in a
-// WAV file); unset means alsa when a device opens, else null. Any of them followed by "@RATE"
+// The device behind it is chosen at open from QUENDRAX_AUDIO: "sdl" (the desktop's sound through
+// SDL2), "null" (discards, paced by the monotonic clock), "wav:PATH" (paced, and every byte
+// written lands in a WAV file); unset means sdl when a device opens, else null. Any of them followed by "@RATE"
 // offers that one rate instead of the usual ones (so "wav:out.wav@32000" captures what a mixer
 // at 32000 Hz made, unresampled). Paced devices drain one fragment a
 // fragment duration, block a writer while the queue is full, report underrun when starved and stop
@@ -122,13 +122,12 @@ int snd_pcm_playback_resume(snd_pcm_t* handle);  // -EINVAL unless paused
 struct PcmOptions {
     std::string backend;  // overrides QUENDRAX_AUDIO when not empty
     uint32_t rates = SND_PCM_RATE_32000 | SND_PCM_RATE_44100 | SND_PCM_RATE_48000;
-    int32_t minRate = 32000;             // Hz, reported and accepted besides the rate bits
-    int32_t minFragmentSize = 4096;      // bytes
-    int32_t maxFragmentSize = 65536;     // bytes
-    int32_t fragmentMs = 0;              // paced outputs: each fragment lasts this long (0: as asked)
-    bool failOpen = false;               // the open answers -ENODEV
-    bool failSetup = false;              // the set-up call answers -EIO
-    std::string alsaDevice = "default";  // the ALSA device name the alsa backend opens
+    int32_t minRate = 32000;          // Hz, reported and accepted besides the rate bits
+    int32_t minFragmentSize = 4096;   // bytes
+    int32_t maxFragmentSize = 65536;  // bytes
+    int32_t fragmentMs = 0;           // paced outputs: each fragment lasts this long (0: as asked)
+    bool failOpen = false;            // the open answers -ENODEV
+    bool failSetup = false;           // the set-up call answers -EIO
 };
 void pcm_set_options(const PcmOptions& options);
 PcmOptions pcm_options();

@@ -27,7 +27,8 @@ constexpr int SCREEN_PROPERTY_TYPE = 47;   // SCREEN_EVENT_*
 constexpr int SCREEN_PROPERTY_USAGE = 48;  // SCREEN_USAGE_* bits
 constexpr int SCREEN_PROPERTY_ZORDER = 54;
 constexpr int SCREEN_PROPERTY_TOUCH_ID = 73;
-constexpr int SCREEN_PROPERTY_KEY_SYM = 74;  // keyboard events
+constexpr int SCREEN_PROPERTY_KEY_SYM = 74;    // keyboard events (Input.h)
+constexpr int SCREEN_PROPERTY_KEY_FLAGS = 75;  // KEY_DOWN on a press
 
 constexpr int SCREEN_FORMAT_BYTE = 1;
 constexpr int SCREEN_FORMAT_RGBA4444 = 2;

@@ -25,7 +25,7 @@ struct ScreenWindow {
     int buffers = 0;
     int swapInterval = 1;
     int zorder = 0;
-    unsigned long native = 0;  // the X11 window, once its surface exists
+    unsigned long native = 0;  // the backend's window id, once its surface exists
 };
 
 struct ScreenEvent {
@@ -33,6 +33,7 @@ struct ScreenEvent {
     int touchId = 0;
     int position[2] = {0, 0};
     int keySym = 0;
+    int keyFlags = 0;
 };
 
 }  // namespace platform

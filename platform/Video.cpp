@@ -29,18 +29,19 @@ std::unique_ptr<VideoBackend> choose()
     const char* env = std::getenv("QUENDRAX_VIDEO");
     std::string choice = env ? env : "";
     if (choice.empty()) {
-        const char* display = std::getenv("DISPLAY");
-        choice = display && *display ? "x11" : "headless";
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        choice = (x11 && *x11) || (wayland && *wayland) ? "sdl" : "headless";
     }
     if (choice == "headless")
         return openHeadlessVideo();
-    if (choice == "x11") {
-        if (auto x11 = openX11Video())
-            return x11;
-        std::fprintf(stderr, "video: warning: no X display opens, running headless\n");
+    if (choice == "sdl") {
+        if (auto sdl = openSdlVideo())
+            return sdl;
+        std::fprintf(stderr, "video: warning: no display opens, running headless\n");
         return openHeadlessVideo();
     }
-    std::fprintf(stderr, "video: unknown QUENDRAX_VIDEO \"%s\" (x11 or headless)\n", choice.c_str());
+    std::fprintf(stderr, "video: unknown QUENDRAX_VIDEO \"%s\" (sdl or headless)\n", choice.c_str());
     std::fflush(nullptr);
     std::_Exit(2);  // at once: static destructors would meet the backend lock still held
 }

@@ -1,5 +1,5 @@
 #pragma once
-// One windowing backend (x11 or headless), chosen once on first use by Video and kept until
+// One windowing backend (sdl or headless), chosen once on first use by Video and kept until
 // video_close. A backend owns its native display and the native side of windows.
 
 #include "platform/ScreenObjects.h"
@@ -27,7 +27,7 @@ public:
     virtual bool opensLinks() const { return false; }  // a desktop to show web links on
 };
 
-std::unique_ptr<VideoBackend> openX11Video();  // null when no display opens
+std::unique_ptr<VideoBackend> openSdlVideo();  // null when SDL finds no display
 std::unique_ptr<VideoBackend> openHeadlessVideo();
 
 class Video {

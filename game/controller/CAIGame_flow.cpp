@@ -9,6 +9,7 @@
 #include "engine/video/material/CMaterialRendererManager.h"
 #include "game/controller/Autoplay.h"
 #include "game/controller/CAIGame.h"
+#include "game/controller/KeyFocus.h"
 
 CAIGame::MessageObserver CAIGame::s_messageObserver = nullptr;
 
@@ -101,6 +102,7 @@ void CAIGame::Game_update()
     // Textures whose pictures a loading left decoding are made as their decodes end.
     CAISprite::MakeDecodedTextures();
     UpdateKeypad();
+    keyfocus::Update();
     Touch_update();
     StateMachine_Update();
 
@@ -118,7 +120,11 @@ void CAIGame::Game_update()
     autoplay::Frame();
 }
 
-void CAIGame::Game_Paint() { StateMachine_SendMessage(MSG_PAINT); }
+void CAIGame::Game_Paint()
+{
+    StateMachine_SendMessage(MSG_PAINT);
+    keyfocus::Paint();
+}
 
 void CAIGame::Render3D()
 {

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "framework/AppPlaybook.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CSaveWriter.h"
+#include "game/controller/KeyFocus.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
 
 CGameLink::CGameLink() = default;
@@ -39,6 +41,7 @@ void CGameLink::Game_update()
 {
     if (m_game)
         m_game->Game_update();
+    SetLevelPlaying(m_game && CAIGame::s_stateCurrent == STATE_INGAME);
 }
 
 void CGameLink::Game_Paint()
@@ -51,6 +54,12 @@ void CGameLink::Render3D()
 {
     if (m_game)
         m_game->Render3D();
+}
+
+void CGameLink::DeviceKey(int sym, bool down)
+{
+    if (m_game)
+        keyfocus::Key(sym, down);
 }
 
 void CGameLink::TestLine(const char* words)

@@ -20,6 +20,7 @@ public:
     void Game_Paint() override;
     void Render3D() override;
     void TestLine(const char* words) override;
+    void DeviceKey(int sym, bool down) override;
 
     void pointerPressed(int x, int y) override;
     void pointerDragged(int x, int y) override;

@@ -397,21 +397,41 @@ TEST_F(Pcm, ForcedFailuresAndBadCalls)
     EXPECT_EQ(snd_pcm_open_preferred(&pcm, nullptr, nullptr, 0), -EINVAL);  // capture is not offered
 }
 
-// ALSA's own "null" device exercises the alsa backend without a sound card.
-TEST_F(Pcm, AlsaBackendPlaysIntoAlsaNullDevice)
+// SDL's disk driver stands for a sound server: what the sdl output queues is what the device
+// plays, byte for byte and in order (the same bytes the wav output keeps, above), with nothing
+// but silence before the channel starts and after it drains.
+TEST_F(Pcm, SdlOutputPlaysEveryQueuedByteInOrder)
 {
-    PcmOptions o;
-    o.backend = "alsa";
-    o.alsaDevice = "null";
-    pcm_set_options(o);
-    snd_pcm_t* pcm = nullptr;
-    ASSERT_EQ(snd_pcm_open_preferred(&pcm, nullptr, nullptr, SND_PCM_OPEN_PLAYBACK), 0);
+    test::TempDir dir;
+    const std::string path = dir.file("disk.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    snd_pcm_t* pcm = open("sdl");
+    ASSERT_NE(pcm, nullptr);
     snd_pcm_channel_setup_t setup{};
     ASSERT_EQ(configure(pcm, 48000, &setup), 0);
     EXPECT_EQ(setup.format.rate, 48000);
-    EXPECT_GT(setup.buf.block.frag_size, 0);
+    EXPECT_EQ(setup.format.voices, 2);
     EXPECT_EQ(status(pcm).status, SND_PCM_STATUS_PREPARED);
-    const auto frag = pattern(size_t(setup.buf.block.frag_size), 4);
-    EXPECT_EQ(snd_pcm_plugin_write(pcm, frag.data(), frag.size()), ssize_t(frag.size()));
+    const size_t frag = size_t(setup.buf.block.frag_size);
+    const std::vector<uint8_t> audio = pattern(12 * frag, 1);
+    for (size_t at = 0; at < audio.size(); at += frag)
+        ASSERT_EQ(snd_pcm_plugin_write(pcm, audio.data() + at, frag), ssize_t(frag)) << at;
+    // Played out: the queue ran dry and the channel stopped with an underrun, as a device does.
+    while (status(pcm).status == SND_PCM_STATUS_RUNNING)
+        std::this_thread::yield();
+    EXPECT_EQ(status(pcm).status, SND_PCM_STATUS_UNDERRUN);
+    EXPECT_EQ(status(pcm).scount, audio.size());
+    EXPECT_EQ(snd_pcm_plugin_write(pcm, audio.data(), frag), -EPIPE);
     EXPECT_EQ(snd_pcm_close(pcm), 0);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    const std::string played = test::readFile(path);
+    const size_t start = played.find_first_not_of('\0');
+    ASSERT_NE(start, std::string::npos) << "nothing but silence";
+    EXPECT_EQ(start % 4, 0u);
+    ASSERT_GE(played.size() - start, audio.size());
+    EXPECT_EQ(std::memcmp(played.data() + start, audio.data(), audio.size()), 0);
+    EXPECT_EQ(played.find_first_not_of('\0', start + audio.size()), std::string::npos);
 }

@@ -23,7 +23,7 @@ bool onPath(const std::string& program)
 }
 
 // Starts Xvfb on a display number it picks itself and stops it at scope end.
-Xvfb::Xvfb()
+Xvfb::Xvfb(const std::string& screen)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -34,7 +34,7 @@ Xvfb::Xvfb()
         const std::string fd = std::to_string(fds[1]);
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// A private Xvfb server for tests of the x11 backend: started on a display number it picks
+// A private Xvfb server for tests of the sdl backend: started on a display number it picks
 // itself, stopped at scope end.
 
 #include <string>
@@ -11,7 +11,7 @@ bool onPath(const std::string& program);  // an executable of that name is on PA
 
 class Xvfb {
 public:
-    Xvfb();
+    explicit Xvfb(const std::string& screen = "1280x1024x24");  // the screen's WxHxDEPTH
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

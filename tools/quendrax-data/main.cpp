@@ -1,5 +1,6 @@
 // quendrax-data DIR: writes the project's own complete data folder into DIR/app/native/data/.
 // quendrax-data --contact-sheet OUT.png: draws every sprite's frames on one labelled sheet.
+// quendrax-data --icon SIZE OUT.png: draws the desktop icon.
 // Everything is generated in code (art, texts, sounds, music) and written through the project's
 // writers; the same bytes on every run.
 
@@ -13,6 +14,7 @@
 #include "Fonts.h"
 #include "Globals.h"
 #include "Glyphs.h"
+#include "Icon.h"
 #include "InteractiveMusic.h"
 #include "Layers.h"
 #include "Levels.h"
@@ -42,7 +44,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: quendrax-data DIR                  writes DIR/app/native/data/\n"
-                 "       quendrax-data --contact-sheet OUT.png  draws every sprite's frames\n");
+                 "       quendrax-data --contact-sheet OUT.png  draws every sprite's frames\n"
+                 "       quendrax-data --icon SIZE OUT.png      draws the desktop icon (16 to 1024 px)\n");
     return 2;
 }
 
@@ -107,6 +110,19 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("quendrax-data: %zu sprites on %s\n", b.sprites.size(), argv[2]);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {
+        const int size = std::atoi(argv[2]);
+        if (size < 16 || size > 1024)
+            return usage();
+        const std::string png = qdata::iconPng(size);
+        std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
+        out.write(png.data(), std::streamsize(png.size()));
+        if (png.empty() || !out) {
+            std::fprintf(stderr, "quendrax-data: cannot write %s\n", argv[3]);
+            return 1;
+        }
         return 0;
     }
     if (argc != 2 || argv[1][0] == '-')

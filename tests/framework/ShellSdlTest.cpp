@@ -1,5 +1,7 @@
-// The shell on a private Xvfb server: a real 600x1024 window, a click on it reaching the game as
-// a pointer press in logic coordinates, and the close button ending the run.
+// The shell on a private Xvfb server: a real window, as large as the screen allows with the
+// picture's shape (576x984 on a 1280x1024 screen, a title bar's height spared), a click on it
+// reaching the game as a pointer press in the picture's coordinates, and the close button ending
+// the run.
 
 #include "framework/Trace.h"
 #include "framework/ZyGame.h"
@@ -23,14 +25,15 @@ void noSleep(unsigned) {}
 void recordExit(int status) { g_exitStatus = status; }
 }  // namespace
 
-TEST(ShellX11, AClickOnTheWindowIsAPointerPress)
+TEST(ShellSdl, AClickOnTheScaledWindowIsAPointerPressInThePicture)
 {
     if (!test::onPath("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
     test::Xvfb server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     setenv("DISPLAY", server.display().c_str(), 1);
-    setenv("QUENDRAX_VIDEO", "x11", 1);
+    setenv("QUENDRAX_VIDEO", "sdl", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
     unsetenv("QUENDRAX_SCRIPT");
     platform::video_close();
     test::TempDir dir;
@@ -46,7 +49,7 @@ TEST(ShellX11, AClickOnTheWindowIsAPointerPress)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(shell.init());
     EventHandler::instance().setListener(&shell);
-    ASSERT_STREQ(platform::video_backend_name(), "x11");
+    ASSERT_STREQ(platform::video_backend_name(), "sdl");
 
     Display* x = XOpenDisplay(server.display().c_str());
     ASSERT_NE(x, nullptr);
@@ -63,12 +66,12 @@ TEST(ShellX11, AClickOnTheWindowIsAPointerPress)
     if (children)
         XFree(children);
     ASSERT_NE(win, 0u);
-    EXPECT_EQ(attrs.width, 600);
-    EXPECT_EQ(attrs.height, 1024);
+    EXPECT_EQ(attrs.width, 576);
+    EXPECT_EQ(attrs.height, 984);
     int x0 = 0, y0 = 0;
     Window child;
     XTranslateCoordinates(x, win, DefaultRootWindow(x), 0, 0, &x0, &y0, &child);
-    XTestFakeMotionEvent(x, 0, x0 + 300, y0 + 512, 0);
+    XTestFakeMotionEvent(x, 0, x0 + 288, y0 + 492, 0);  // the picture's (300, 512)
     XTestFakeButtonEvent(x, 1, True, 0);
     XTestFakeButtonEvent(x, 1, False, 0);
     XSync(x, False);

@@ -1,0 +1,10 @@
+#pragma once
+// Menus without a mouse (CAIGame_keyfocus.cpp): the desktop's keys act through the touch registry.
+
+namespace keyfocus {
+
+void Key(int sym, bool down);  // a key or gamepad button (the platform's symbols)
+void Update();                 // once a frame, before the touch pass
+void Paint();                  // the focus, over the frame's 2D layer
+
+}  // namespace keyfocus

@@ -1,0 +1,25 @@
+#pragma once
+// Desktop input beyond the tablet's touches: key symbols of keyboard screen events, and what the
+// game tells the input about itself. While a level is played, the arrow keys, the gamepad's stick
+// and pad move the racket through a finger of their own along its touch band, and Space, Enter or
+// the gamepad's A tap the play; elsewhere they arrive as keys (focus moves and presses).
+
+namespace platform {
+
+constexpr int KEYCODE_RETURN = 13;
+constexpr int KEYCODE_ESCAPE = 27;  // also the gamepad's B and Back: the game's back key
+constexpr int KEYCODE_SPACE = 32;
+constexpr int KEYCODE_LEFT = 0xF051;
+constexpr int KEYCODE_UP = 0xF052;
+constexpr int KEYCODE_RIGHT = 0xF053;
+constexpr int KEYCODE_DOWN = 0xF054;
+
+constexpr int KEY_DOWN = 0x1;  // SCREEN_PROPERTY_KEY_FLAGS: set on a press, clear on a release
+
+constexpr int kRacketFingerId = 30;  // the keys' and the stick's finger
+constexpr int kTapFingerId = 31;     // Space, Enter and the gamepad's A in play
+
+void input_set_playing(bool playing);  // the game, each frame: a level takes the racket keys
+bool input_playing();
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// SDL's events as the tablet's: the mouse as finger 0, each real finger its own id from 1, keys and
+// gamepad buttons as keyboard screen events (Input.h), window focus and iconify as window states,
+// the close button as exit. Every point is mapped into the game's picture (Letterbox.h); a press
+// on a bar does nothing. Mouse events SDL makes from touches are dropped: the finger came already.
+// While a level plays, the racket keys and the stick hold a finger on the racket's touch band and
+// move it at a steady speed (tick), and Space, Enter or A tap above it.
+
+#include "platform/Letterbox.h"
+
+#include <SDL2/SDL_events.h>
+
+#include <cstdint>
+
+namespace platform {
+
+class EventHub;
+
+class SdlInput {
+public:
+    SdlInput(EventHub& hub, int pictureW, int pictureH);
+
+    void setWindow(int w, int h);  // window points, as SDL's mouse events give them
+    const Letterbox& letterbox() const { return m_box; }
+    void handle(const SDL_Event& event);
+    void tick(uint64_t nowMs);    // moves the racket finger; once a frame
+    void endFrame();              // lets go of a tap made this frame
+    bool takeFullscreenToggle();  // F11 or Alt+Enter since the last call
+
+    static constexpr double kRacketSpeed = 0.9;  // picture pixels a millisecond at full deflection
+
+private:
+    void touch(int type, int id, int x, int y);
+    void key(int sym, bool down);
+    void pointer(int type, int id, double wx, double wy);
+    int fingerSlot(SDL_FingerID finger, bool take);
+    void button(int sdlButton, bool down);
+    void axis(int sdlAxis, int value);
+    void steer(int which, int direction, bool down);  // which: 0 keys, 1 pad
+    void tapOrKey(int sym, bool down);
+    void setState(int state);
+
+    EventHub& m_hub;
+    Letterbox m_box;
+    int m_pictureW, m_pictureH;
+    bool m_mouseDown = false;
+    SDL_FingerID m_fingers[9] = {};
+    bool m_fingerUsed[9] = {};
+    int m_steer[2] = {0, 0};     // -1, 0 or 1 from the keys (left and right held) and the pad
+    int m_keysHeld[2] = {0, 0};  // left, right
+    double m_stick = 0;          // the left stick's x, -1 to 1, zero inside its dead zone
+    int m_stickKey = 0;          // the arrow a deflected stick holds outside play
+    bool m_racketDown = false;
+    double m_racketX;
+    uint64_t m_lastTickMs = 0;
+    bool m_tapDown = false;
+    bool m_toggle = false;
+    int m_state = 0;  // NAVIGATOR_WINDOW_FULLSCREEN
+};
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/WindowSettings.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex g_mutex;
+std::string g_path;
+int g_forced = -1;
+
+constexpr int kTitleBar = 40;  // what a window manager's decoration takes above the window
+constexpr int kMaxSide = 16384;
+
+}  // namespace
+
+void video_set_settings_path(const std::string& path)
+{
+    std::lock_guard lock(g_mutex);
+    g_path = path;
+}
+
+void video_force_fullscreen(int on)
+{
+    std::lock_guard lock(g_mutex);
+    g_forced = on;
+}
+
+WindowSettings loadWindowSettings()
+{
+    std::lock_guard lock(g_mutex);
+    WindowSettings s;
+    if (g_forced >= 0)
+        s.fullscreen = g_forced == 1;
+    if (g_path.empty())
+        return s;
+    FILE* f = std::fopen(g_path.c_str(), "r");
+    if (!f)
+        return s;
+    int x = 0, y = 0, w = 0, h = 0, full = 0;
+    if (std::fscanf(f, "%d %d %d %d %d", &x, &y, &w, &h, &full) == 5 && w > 0 && h > 0 && w <= kMaxSide &&
+        h <= kMaxSide && (full == 0 || full == 1)) {
+        s = {true, x, y, w, h, g_forced >= 0 ? g_forced == 1 : full == 1};
+    } else {
+        std::fprintf(stderr, "video: %s is damaged, the window starts afresh\n", g_path.c_str());
+    }
+    std::fclose(f);
+    return s;
+}
+
+void saveWindowSettings(const WindowSettings& s)
+{
+    std::lock_guard lock(g_mutex);
+    if (g_path.empty() || !s.placed)
+        return;
+    const std::string temp = g_path + ".new";
+    FILE* f = std::fopen(temp.c_str(), "w");
+    if (!f)
+        return;
+    const bool written = std::fprintf(f, "%d %d %d %d %d\n", s.x, s.y, s.w, s.h, s.fullscreen ? 1 : 0) > 0;
+    if (std::fclose(f) == 0 && written)
+        std::rename(temp.c_str(), g_path.c_str());
+    else
+        std::remove(temp.c_str());
+}
+
+Rect initialPlace(const WindowSettings& s, const Rect& usable, int pictureW, int pictureH)
+{
+    if (s.placed && s.x >= usable.x && s.y >= usable.y && s.x + s.w <= usable.x + usable.w &&
+        s.y + s.h <= usable.y + usable.h)
+        return {s.x, s.y, s.w, s.h};
+    Rect r = Letterbox::fit(pictureW, pictureH, usable.w, std::max(1, usable.h - kTitleBar));
+    if (r.w <= 0)
+        r = {0, 0, pictureW, pictureH};
+    r.x = usable.x + (usable.w - r.w) / 2;
+    r.y = usable.y + kTitleBar + (usable.h - kTitleBar - r.h) / 2;
+    return r;
+}
+
+}  // namespace platform

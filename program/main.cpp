@@ -1,0 +1,64 @@
+// The program: its options and folders, then the game is put behind the framework's interface,
+// the engine clock follows the frame clock (16 ms a frame under an input script), the C
+// library's random numbers are seeded once (fixed under a script), and the shell runs.
+#include "framework/AppPlaybook.h"
+#include "framework/Trace.h"
+#include "framework/ZyGame.h"
+#include "game/controller/CGameLink.h"
+#include "program/Options.h"
+#include "program/Places.h"
+
+#include "engine/os/StandardRandom.h"
+#include "engine/os/Timer.h"
+#include "platform/Clock.h"
+#include "platform/WindowSettings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+std::uint64_t frameClockMicroseconds() { return platform::Clock::frameTimeMs() * 1000; }
+
+std::string env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string ownPath()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parseOptions(argc, argv);
+    if (!options.message.empty()) {
+        std::fputs(options.message.c_str(), options.status ? stderr : stdout);
+        return options.status;
+    }
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) {
+        std::fprintf(stderr, "quendrax: the working directory is too long or unreadable\n");
+        return 1;
+    }
+    const Places places = findPlaces({cwd, ownPath(), options.data, env("XDG_DATA_HOME"), env("HOME")});
+    if (!places.ok) {
+        std::fprintf(stderr, "%s\n", places.error.c_str());
+        return 1;
+    }
+    if (!preparePlaces(places, cwd) || !AppPlaybook::SetDirectories(places.data.c_str(), places.save.c_str()))
+        return 1;
+    platform::video_set_settings_path(places.save + "window.cfg");
+    platform::video_force_fullscreen(options.fullscreen);
+
+    InstallGame();
+    TraceEnabled();  // opens QUENDRAX_TRACE while the working directory is still the run's
+    pravik::os::Timer::setTimeSource(frameClockMicroseconds);
+    pravik::os::seedStandardRand(platform::Clock::scripted() ? 1u : std::uint32_t(platform::Clock::monotonicNs()));
+    ZyGame::instance().start();
+}

@@ -1,0 +1,280 @@
+// SDL's events through the desktop translation, fed with SDL_PushEvent: the fitted picture and
+// its bars, fingers as touches of their own, the mouse, keys, and the gamepad's stick as a
+// racket drag while a level plays.
+
+#include "platform/Bps.h"
+#include "platform/EventHub.h"
+#include "platform/Input.h"
+#include "platform/SdlInput.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class SdlInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        hub.clear();
+        hub.setRequested(kScreenDomain, true);
+        hub.setRequested(kNavigatorDomain, true);
+        input_set_playing(false);
+    }
+    void TearDown() override
+    {
+        input_set_playing(false);
+        hub.clear();
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+
+    // Through SDL's own queue, as the backend takes them.
+    void feed(SDL_Event e)
+    {
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        SDL_Event out;
+        while (SDL_PollEvent(&out))
+            input.handle(out);
+    }
+    void finger(Uint32 type, SDL_FingerID id, float x, float y)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        feed(e);
+    }
+    void mouse(Uint32 type, int x, int y, Uint32 which = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        feed(e);
+    }
+    void keyEvent(Uint32 type, SDL_Keycode sym, Uint16 mod = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        feed(e);
+    }
+    void stick(int value)
+    {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+        e.caxis.value = Sint16(value);
+        feed(e);
+    }
+    void pad(Uint32 type, int button)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = Uint8(button);
+        feed(e);
+    }
+
+    // "touch ID X Y", "move ...", "release ...", "key SYM down|up", "state N", "exit".
+    std::vector<std::string> drain()
+    {
+        std::vector<std::string> out;
+        HubEvent e;
+        while (hub.pop(e)) {
+            const ScreenEvent& s = e.screen;
+            if (e.domain == kNavigatorDomain)
+                out.push_back(e.code == NAVIGATOR_EXIT ? "exit" : "state " + std::to_string(e.windowState));
+            else if (s.type == SCREEN_EVENT_KEYBOARD)
+                out.push_back("key " + std::to_string(s.keySym) + (s.keyFlags & KEY_DOWN ? " down" : " up"));
+            else
+                out.push_back(std::string(s.type == SCREEN_EVENT_MTOUCH_TOUCH  ? "touch "
+                                          : s.type == SCREEN_EVENT_MTOUCH_MOVE ? "move "
+                                                                               : "release ") +
+                              std::to_string(s.touchId) + " " + std::to_string(s.position[0]) + " " +
+                              std::to_string(s.position[1]));
+        }
+        return out;
+    }
+
+    EventHub& hub = EventHub::instance();
+    SdlInput input{hub, 600, 1024};
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Letterbox, FitsThePictureWithItsShapeAndBars)
+{
+    const struct {
+        int w, h;
+        Rect fit;
+    } cases[] = {
+        {600, 1024, {0, 0, 600, 1024}},
+        {400, 683, {0, 0, 400, 682}},     // a hair taller than the shape: a 1-px bar below
+        {1280, 720, {429, 0, 421, 720}},  // bars at the sides
+        {1920, 1080, {644, 0, 632, 1080}},
+        {600, 2048, {0, 512, 600, 1024}},  // bars above and below
+        {1, 1, {0, 0, 1, 1}},
+        {0, 720, {}},
+        {-5, 10, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Letterbox::fit(600, 1024, c.w, c.h), c.fit) << c.w << "x" << c.h;
+}
+
+TEST(Letterbox, MapsPointsBackIntoThePictureAndNotFromTheBars)
+{
+    Letterbox box(600, 1024);
+    box.setWindow(1280, 720);  // picture at x 429..849
+    const struct {
+        double x, y;
+        bool clamp, inside;
+        int px, py;
+    } cases[] = {
+        {429, 0, false, true, 0, 0},      {639.5, 360, false, true, 300, 512}, {849.9, 719.9, false, true, 599, 1023},
+        {428.9, 360, false, false, 0, 0},  // the left bar
+        {850, 360, false, false, 0, 0},    // the right bar
+        {100, 360, true, true, 0, 512},    // a held finger on a bar keeps to the edge
+        {2000, -50, true, true, 599, 0},
+    };
+    for (const auto& c : cases) {
+        int x = -1, y = -1;
+        ASSERT_EQ(box.toPicture(c.x, c.y, c.clamp, x, y), c.inside) << c.x << "," << c.y;
+        if (c.inside) {
+            EXPECT_EQ(x, c.px) << c.x << "," << c.y;
+            EXPECT_EQ(y, c.py) << c.x << "," << c.y;
+        }
+    }
+    Letterbox empty(600, 1024);
+    int x, y;
+    EXPECT_FALSE(empty.toPicture(1, 1, true, x, y));  // no window yet
+}
+
+TEST_F(SdlInputTest, TwoFingersAreTwoTouchesAndMadeUpMouseEventsAreDropped)
+{
+    input.setWindow(1280, 720);
+    finger(SDL_FINGERDOWN, 501, 0.5f, 0.5f);
+    mouse(SDL_MOUSEBUTTONDOWN, 640, 360, SDL_TOUCH_MOUSEID);  // SDL's copy of the finger
+    finger(SDL_FINGERDOWN, 502, 0.45f, 0.25f);
+    finger(SDL_FINGERDOWN, 503, 0.1f, 0.5f);  // on the left bar: nothing
+    finger(SDL_FINGERMOTION, 503, 0.5f, 0.6f);
+    finger(SDL_FINGERMOTION, 501, 0.55f, 0.5f);
+    finger(SDL_FINGERUP, 502, 0.45f, 0.25f);
+    finger(SDL_FINGERUP, 501, 0.9f, 0.5f);  // let go over the bar: at the picture's edge
+    mouse(SDL_MOUSEBUTTONUP, 640, 360, SDL_TOUCH_MOUSEID);
+    EXPECT_EQ(drain(), (Lines{"touch 1 300 512", "touch 2 209 256", "move 1 391 512", "release 2 209 256",
+                              "release 1 599 512"}));
+    // A finger's id is free again once it is up.
+    finger(SDL_FINGERDOWN, 777, 0.5f, 0.5f);
+    EXPECT_EQ(drain(), (Lines{"touch 1 300 512"}));
+}
+
+TEST_F(SdlInputTest, TheMouseIsFingerZeroAndAPressOnABarDoesNothing)
+{
+    input.setWindow(400, 683);
+    mouse(SDL_MOUSEBUTTONDOWN, 200, 682);  // the 1-px bar below the picture
+    mouse(SDL_MOUSEMOTION, 210, 600);
+    mouse(SDL_MOUSEBUTTONUP, 210, 600);
+    EXPECT_EQ(drain(), Lines{});
+    mouse(SDL_MOUSEBUTTONDOWN, 200, 341);
+    mouse(SDL_MOUSEMOTION, 100, 100);
+    mouse(SDL_MOUSEBUTTONUP, 100, 100);
+    EXPECT_EQ(drain(), (Lines{"touch 0 300 512", "move 0 150 150", "release 0 150 150"}));
+}
+
+TEST_F(SdlInputTest, TheStickDragsTheRacketWhileALevelPlays)
+{
+    input.setWindow(600, 1024);
+    input_set_playing(true);
+    stick(32767);
+    input.tick(1000);  // the finger goes down where the racket keys last left it
+    input.tick(1100);  // 100 ms at full speed
+    stick(-16384);     // half back the other way
+    input.tick(1200);
+    stick(3000);  // inside the dead zone: let go
+    input.tick(1300);
+    EXPECT_EQ(drain(), (Lines{"touch 30 300 984", "move 30 390 984", "move 30 345 984", "release 30 345 984"}));
+
+    // Outside a level the stick is an arrow key, held while pushed.
+    input_set_playing(false);
+    stick(-30000);
+    input.tick(1400);
+    stick(0);
+    EXPECT_EQ(drain(),
+              (Lines{"key " + std::to_string(KEYCODE_LEFT) + " down", "key " + std::to_string(KEYCODE_LEFT) + " up"}));
+}
+
+TEST_F(SdlInputTest, KeysAndButtonsReachTheGameThroughTheBackKeyTheRacketAndTaps)
+{
+    const std::string esc = std::to_string(KEYCODE_ESCAPE), ret = std::to_string(KEYCODE_RETURN);
+    input.setWindow(600, 1024);
+    keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
+    keyEvent(SDL_KEYUP, SDLK_ESCAPE);
+    pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B);
+    pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);  // outside play: a key, no tap
+    input.endFrame();
+    EXPECT_EQ(drain(),
+              (Lines{"key " + esc + " down", "key " + esc + " up", "key " + esc + " down", "key " + ret + " down"}));
+
+    input_set_playing(true);
+    keyEvent(SDL_KEYDOWN, SDLK_RIGHT);
+    input.tick(5000);
+    input.tick(5050);
+    keyEvent(SDL_KEYDOWN, SDLK_SPACE);  // a tap above the racket, let go at the frame's end
+    input.endFrame();
+    keyEvent(SDL_KEYDOWN, SDLK_p);  // P pauses: the back key in a level
+    keyEvent(SDL_KEYUP, SDLK_RIGHT);
+    input.tick(5100);
+    const std::string space = std::to_string(KEYCODE_SPACE);
+    // In play the racket keys steer and are no keys of their own.
+    EXPECT_EQ(drain(), (Lines{"touch 30 300 984", "move 30 345 984", "touch 31 345 384", "key " + space + " down",
+                              "release 31 345 384", "key " + esc + " down", "release 30 345 984"}));
+
+    // Fullscreen keys are the window's own.
+    keyEvent(SDL_KEYDOWN, SDLK_F11);
+    EXPECT_TRUE(input.takeFullscreenToggle());
+    EXPECT_FALSE(input.takeFullscreenToggle());
+    keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    EXPECT_TRUE(input.takeFullscreenToggle());
+    EXPECT_EQ(drain(), Lines{});
+}
+
+TEST_F(SdlInputTest, WindowStatesAndCloseBecomeNavigatorEvents)
+{
+    auto window = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        feed(e);
+    };
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);  // no change, no event
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);  // hidden stays hidden
+    window(SDL_WINDOWEVENT_RESTORED);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    feed(quit);
+    EXPECT_EQ(drain(), (Lines{"state 1", "state 0", "state 2", "state 0", "exit"}));
+}
