@@ -200,7 +200,9 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
         } else if (current->playFrame >= 0 && e.what.rfind("end ", 0) == 0 && current->outcome == "unfinished") {
             current->outcome = e.what.rfind("end won", 0) == 0 ? "won" : "lost";
             current->frames = e.frame - current->playFrame;
-            ending = ++ended >= levels || current->outcome == "lost";
+            // A lost level ends the run: no tally and no save follow the game over.
+            stop = current->outcome == "lost";
+            ending = !stop && ++ended >= levels;
         } else if (current->playFrame >= 0 && current->outcome == "unfinished" &&
                    e.frame - current->playFrame > kPlaythroughFrameLimit) {
             current->frames = e.frame - current->playFrame;
@@ -252,7 +254,7 @@ inline std::vector<PlayRun> shippedRuns(int pongFrom, bool pongEveryLocation)
 
 // `env`=A-B keeps runs A to B of `runs` (0-based, inclusive; "A" alone keeps one), to play again
 // the ones a run left unfinished or a designer is working on.
-inline std::vector<PlayRun> chosenRuns(std::vector<PlayRun> runs, const char* env)
+inline std::vector<PlayRun> chosenRuns(std::vector<PlayRun> runs, const char* env, int* first = nullptr)
 {
     const char* asked = std::getenv(env);
     int from = 0, to = int(runs.size()) - 1;
@@ -261,6 +263,10 @@ inline std::vector<PlayRun> chosenRuns(std::vector<PlayRun> runs, const char* en
         to = from;
     if (read >= 1 && from >= 0 && from <= to && to < int(runs.size()))
         runs = std::vector<PlayRun>(runs.begin() + from, runs.begin() + to + 1);
+    else
+        from = 0;
+    if (first)
+        *first = from;
     return runs;
 }
 
