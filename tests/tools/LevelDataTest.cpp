@@ -1,11 +1,14 @@
 // The sample data's levels: every pack "16" level item prints in the text form and compiles
-// back to the same bytes, every mask names its brick type, every level and pool can start a
-// ball, every win zone is switched on by the script, and every boss level holds its boss.
+// back to the same bytes, every level file of the repo prints back from its item, every mask
+// names its brick type, every level and pool can start a ball, every win zone is switched on by
+// the script, and every boss level holds its boss.
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tools/quendrax-data/Levels.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,39 @@ TEST_F(LevelData, EveryLevelItemPrintsAndCompilesToTheSameBytes)
         ++items;
     }
     EXPECT_EQ(items, 105 + 4 + 1 + 19 + 32);  // levels, pools, templates, structures, mini maps
+}
+
+// A level file without its comments, trailing blanks and empty lines: what a print of its item
+// must say again.
+std::string withoutComments(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string out;
+    for (std::string line; std::getline(lines, line);) {
+        line = line.substr(0, line.find('#'));
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        if (!line.empty())
+            out += line + "\n";
+    }
+    return out;
+}
+
+// The levels folder is the source of every shipped level: the tool prints each built item as its
+// file says it, so a file and the game's data cannot drift apart, and each file opens with the
+// line that says what the level is for.
+TEST_F(LevelData, EveryLevelFilePrintsBackFromItsBuiltItem)
+{
+    const std::string levels = std::string(QUENDRAX_SOURCE_DIR) + "/levels/";
+    for (const auto& [path, n] : qdata::levelFileItems()) {
+        SCOPED_TRACE(path);
+        const std::string file = test::readFile(levels + path);
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(file.rfind("# ", 0), 0u) << "the first line says what the level is for";
+        const test::ToolResult printed =
+            test::runTool("level 16:" + std::to_string(n) + " --data " + test::quoted(s_root + "/app/native/data"));
+        ASSERT_EQ(printed.status, 0) << printed.err;
+        EXPECT_EQ(withoutComments(printed.out), withoutComments(file));
+    }
 }
 
 TEST_F(LevelData, EveryMaskNamesTheFirstTypeWithItsKeys)

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -111,7 +112,13 @@ int main(int argc, char** argv)
     if (argc != 2 || argv[1][0] == '-')
         return usage();
     const std::string root = std::string(argv[1]) + "/app/native/data";
-    const Built b = buildData(true);
+    Built b;
+    try {
+        b = buildData(true);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quendrax-data: %s\n", e.what());
+        return 1;
+    }
     if (!b.folder.write(root))
         return 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
