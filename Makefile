@@ -2,13 +2,14 @@
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 PLAYTHROUGH_JOBS ?= $(shell nproc)
+PLAYTEST_JOBS ?= $(shell nproc)
 PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 , := ,
 
 PREFIX     ?= /usr/local
 
-.PHONY: deps configure build data run install package test test-slow playthrough sanitize tsan fuzz bench-build bench bench-counters format-check clean
+.PHONY: deps configure build data run install package test test-slow playthrough playtest sanitize tsan fuzz bench-build bench bench-counters format-check clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -67,6 +68,13 @@ test-slow: build
 # It is also part of test-slow.
 playthrough: build
 	cd $(BUILD) && $(TEST_ENV) PLAYTHROUGH_JOBS=$(PLAYTHROUGH_JOBS) ctest -V --timeout 14400 -R PlaythroughSlow
+
+# The shipped game played by the casual player, three seeds a level, PLAYTEST_JOBS games at a time
+# (PLAYTEST_RUNS=A-B keeps some): one line a level, also written to build/playtest.txt; it fails
+# on a level that misses its targets. It is also part of test-slow.
+playtest: build
+	cd $(BUILD) && $(TEST_ENV) PLAYTEST_JOBS=$(PLAYTEST_JOBS) PLAYTEST_OUT=$(CURDIR)/$(BUILD)/playtest.txt \
+	    ctest -V --timeout 28800 -R PlaytestSlow
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer, or ThreadSanitizer: only the
 # programs the tests run are built (no benchmarks), and the long runs (Slow) stay out unless

@@ -347,6 +347,7 @@ bool CAIGame::CanActivateIngameMenu() { return s_stateCurrent == STATE_INGAME &&
 
 void CAIGame::WinLevel()
 {
+    Trace("time %lld", static_cast<long long>(s_gameTimeLeft));
     Trace("end won %d", GetTotalLevelScore());
     SwitchState(STATE_END_LEVEL_ANIMATIONS);
     if (s_pTouchZoneTrail)

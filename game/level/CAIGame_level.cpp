@@ -252,6 +252,7 @@ void CAIGame::LevelInit(int level)
     InitItems();
     InitFadeTexts();
     Trace("level %d %d %d", int(_game_mode), _currentPlace, level);
+    Trace("time %lld", static_cast<long long>(s_gameTimeLeft));
     InitBalls();
     UpdateLife();
     InitDeadZones();

@@ -71,6 +71,7 @@ void CAIGame::AddMoney(long long amount)
             return kScoreCap;
         return sum;
     };
+    Trace("money %lld", amount);
     m_storyModeScore = saturated(m_storyModeScore, amount);
     _stats[15] = saturated(_stats[15], amount);
     CAchievement::OnAddScores(int(uint32_t(uint64_t(_stats[15]))));

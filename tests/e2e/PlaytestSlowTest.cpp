@@ -1,0 +1,182 @@
+// The shipped game played by the casual player ("test autoplay casual SEED": a person's reaction
+// time, hand speed and aim, on its own lives): every story level, the secret levels, the first
+// level of each game mode, Pong in every location and the boss rush, three seeds each, on the
+// sample data as the builder writes it. PLAYTEST_JOBS games side by side (default: one a core),
+// PLAYTEST_RUNS=A-B (or A) keeps runs A to B of the list. One line a level, printed and written to
+// PLAYTEST_OUT (default playtest.txt in the working folder); a level that misses a target fails:
+//   story and secret levels: won in 2 runs of 3, median 8 minutes at most, finished with 20 to
+//   50 % of the clock left; the first level of a location 1 to 3 minutes, a boss 2 to 5 minutes;
+//   Time Attack and Pong: won in 2 runs of 3.
+// Minutes and time left are those of the won runs; the worst is of every run.
+
+#include "tests/e2e/Playthrough.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kSeeds = 3;
+constexpr double kFrameMinutes = 0.016 / 60;
+
+struct Targets {
+    bool story = false;                     // the pacing and clock targets apply
+    double minMinutes = 0, maxMinutes = 8;  // of the median
+    bool judged = false;                    // won in 2 of 3 is asked
+};
+
+Targets targetsOf(const test::PlayRun& r)
+{
+    Targets t;
+    if (r.mode == 9) {
+        t.story = t.judged = true;
+        if (r.level < 91 && r.level % 13 == 0)
+            t.minMinutes = 1, t.maxMinutes = 3;
+        else if (r.level < 91 && r.level % 13 == 12)
+            t.minMinutes = 2, t.maxMinutes = 5;
+    }
+    t.judged = t.judged || r.mode == 3 || r.mode == 5;
+    return t;
+}
+
+// What the three seeds of one level came to.
+struct Measure {
+    int wins = 0, runs = 0;
+    double median = 0, worst = 0;  // minutes
+    int ballsLost = 0;             // over the runs
+    int timeLeftPercent = -1;      // median of the won runs, -1 without a clock reading
+    int64_t money = 0;             // median of the won runs
+};
+
+template <class T>
+T medianOf(std::vector<T> v)
+{
+    if (v.empty())
+        return T{};
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+Measure measure(const std::vector<const test::LevelPlay*>& plays)
+{
+    Measure m;
+    std::vector<double> minutes;
+    std::vector<int> left;
+    std::vector<int64_t> money;
+    for (const test::LevelPlay* l : plays) {
+        ++m.runs;
+        m.ballsLost += l->ballsLost;
+        m.worst = std::max(m.worst, l->frames * kFrameMinutes);
+        if (l->outcome != "won")
+            continue;
+        ++m.wins;
+        minutes.push_back(l->frames * kFrameMinutes);
+        money.push_back(l->money);
+        if (l->timeGiven > 0 && l->timeLeft >= 0)
+            left.push_back(int(l->timeLeft * 100 / l->timeGiven));
+    }
+    m.median = medianOf(minutes);
+    m.timeLeftPercent = left.empty() ? -1 : medianOf(left);
+    m.money = medianOf(money);
+    return m;
+}
+
+// Why a level misses its targets, or "".
+std::string misses(const Targets& t, const Measure& m)
+{
+    if (!t.judged)
+        return "";
+    std::string why;
+    if (m.wins * 3 < 2 * m.runs)
+        why += " won in fewer than 2 of 3;";
+    if (t.story && m.wins > 0 && (m.median < t.minMinutes || m.median > t.maxMinutes))
+        why += " median outside " + std::to_string(int(t.minMinutes)) + "-" + std::to_string(int(t.maxMinutes)) +
+               " minutes;";
+    if (t.story && m.wins > 0 && (m.timeLeftPercent < 20 || m.timeLeftPercent > 50))
+        why += " time left outside 20-50 %;";
+    return why;
+}
+
+TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    int first = 0;  // the first run's number in the whole list, which PLAYTEST_RUNS counts in
+    const std::vector<test::PlayRun> runs = test::chosenRuns(test::shippedRuns(0, true), "PLAYTEST_RUNS", &first);
+    // One game a run and a seed.
+    std::vector<test::Playthrough> results(runs.size() * kSeeds);
+    std::atomic<size_t> next{0};
+    std::mutex print;
+    auto worker = [&] {
+        for (size_t i = next++; i < results.size(); i = next++) {
+            const test::PlayRun& r = runs[i / kSeeds];
+            const std::string player = "casual " + std::to_string(i % kSeeds + 1);
+            test::TempDir dir;
+            test::preparePlaythrough(dir.path(), root);
+            results[i] = test::playLevels(
+                dir.path(), test::playthroughScript(r.mode, r.location, r.level, r.levels, player), r.levels);
+            std::lock_guard<std::mutex> lock(print);
+            for (const test::LevelPlay& l : results[i].levels)
+                std::printf("run %zu %s: mode %d location %d level %d %s in %.1f minutes\n", first + i / kSeeds,
+                            player.c_str(), l.mode, l.location, l.level, l.outcome.c_str(), l.frames * kFrameMinutes);
+            std::fflush(stdout);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int j = 0; j < test::jobsFrom("PLAYTEST_JOBS"); ++j)
+        pool.emplace_back(worker);
+    for (std::thread& t : pool)
+        t.join();
+
+    const char* out = std::getenv("PLAYTEST_OUT");
+    std::ofstream file(out && *out ? out : "playtest.txt");
+    const std::string head = "run mode loc level  wins  minutes median worst  balls lost  time left   money";
+    std::printf("%s\n", head.c_str());
+    file << head << "\n";
+    for (size_t k = 0; k < runs.size(); ++k) {
+        // A run of several levels (the boss rush) is judged level by level: the n-th level of each seed.
+        for (int n = 0; n < runs[k].levels; ++n) {
+            std::vector<const test::LevelPlay*> plays;
+            const test::LevelPlay* any = nullptr;
+            for (int seed = 0; seed < kSeeds; ++seed) {
+                const std::vector<test::LevelPlay>& levels = results[k * kSeeds + size_t(seed)].levels;
+                if (size_t(n) < levels.size())
+                    plays.push_back(any = &levels[size_t(n)]);
+            }
+            if (!any)
+                continue;
+            const Targets t = targetsOf(runs[k]);
+            Measure m = measure(plays);
+            m.runs = kSeeds;  // a seed that never reached this level counts as a run not won
+            const std::string miss = misses(t, m);
+            char numbers[160];
+            std::snprintf(numbers, sizeof numbers, "%3zu %4d %3d %5d  %d/%d  %14.1f %5.1f  %10d  %9s  %6lld", first + k,
+                          any->mode, any->location, any->level, m.wins, m.runs, m.median, m.worst, m.ballsLost,
+                          m.timeLeftPercent < 0 ? "-" : (std::to_string(m.timeLeftPercent) + " %").c_str(),
+                          static_cast<long long>(m.money));
+            const std::string line = std::string(numbers) + (miss.empty() ? "" : "  MISSES:" + miss);
+            std::printf("%s\n", line.c_str());
+            file << line << "\n";
+            EXPECT_TRUE(miss.empty()) << line;
+        }
+    }
+    for (size_t i = 0; i < results.size(); ++i)
+        if (results[i].levels.empty())
+            ADD_FAILURE() << "run " << first + i / kSeeds << " seed " << i % kSeeds + 1 << " played no level\n"
+                          << results[i].err.substr(0, 2000);
+    std::fflush(stdout);
+}
+
+}  // namespace
