@@ -63,6 +63,10 @@ const char* ViDuz::GetTextureNameFromDataID(int n)
         std::snprintf(g_szReplaceFileName, sizeof g_szReplaceFileName, "%s", bar);
         return g_szReplaceFileName;
     }
+    // The fourth location plays on the first one's background set (set 3 is none): its own
+    // picture in a texture of the same layout.
+    if (std::strcmp(t->folder, "11") == 0 && n == 0 && location == 3)
+        return "bg_objects_act4";
     return entry;
 }
 

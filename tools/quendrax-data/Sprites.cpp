@@ -11,7 +11,9 @@
 #include "ThrowerArt.h"
 #include "LockonArt.h"
 #include "EscapingArt.h"
+#include "SceneryArt.h"
 #include "SnakeArt.h"
+#include "HostArt.h"
 #include "HudArt.h"
 #include "InLevelArt.h"
 #include "MenuArt.h"
@@ -1414,15 +1416,8 @@ void makeOther(SpriteMaker& m, const std::string& pack, int row)
         m.anim({0}, 30);
         return;
     }
-    if (pack == PACK_HOSTS) {  // a host character: a tall friendly figure in the location colour
-        Canvas c(250, 500);
-        const Rgba body = palette::location(row);
-        c.fillRoundedRect(45, 190, 160, 310, 60, body);
-        c.shadedDisc(125, 120, 85, palette::kCream.shade(-0.1f));
-        c.fillCircle(97, 112, 10, palette::kInk);
-        c.fillCircle(153, 112, 10, palette::kInk);
-        c.line(97, 155, 153, 155, 6, palette::kRed);
-        m.pictureFrame(c, 0, 0);
+    if (pack == PACK_HOSTS) {  // the location's host, standing on the picture's bottom edge
+        m.pictureFrame(hostPicture(row), 0, 0);
         return;
     }
     if (pack == PACK_SHOP) {  // 28 gifts: a gallery picture and a falling picture per language
@@ -1444,14 +1439,8 @@ void makeOther(SpriteMaker& m, const std::string& pack, int row)
         }
         return;
     }
-    if (pack == PACK_BACKGROUND_OBJECTS) {  // 27 animations, layered by intensity
-        standard(m, {27, 27, 0, {}}, 6, [row](int i) {
-            Canvas c(200, 140);
-            const Rgba colour = palette::location(row).shade(0.2f * float(i % 3));
-            c.fillPolygon({{0, 140}, {60 + 10.0f * float(i), 20}, {120, 140}}, colour.withAlpha(150));
-            c.fillPolygon({{80, 140}, {150, 40 + 8.0f * float(i)}, {200, 140}}, colour.shade(-0.2f).withAlpha(150));
-            return topLeft(c);
-        });
+    if (pack == PACK_BACKGROUND_OBJECTS) {  // each location's place, drawn as a layered set
+        makeScenerySet(m, sceneOfSet(row));
         return;
     }
     standard(m, {8, 8, 0, {}}, 8, [row](int i) {
@@ -1501,6 +1490,10 @@ std::vector<SpriteEntry> addSprites(DataFolder& folder)
             entries.push_back(e);
         }
     }
+    // Frost Peaks plays on the first location's background set: its own scene goes into a
+    // texture of the same layout, which the game opens for that location.
+    for (const Canvas& piece : sceneryPieces(kFrostPeaks))
+        atlases[kFrostBackground].add(piece);
     // Every piece is in: the atlases are packed and the sprites written with their places.
     atlases.pack();
     for (size_t i = 0; i < makers.size(); ++i) {
@@ -1530,6 +1523,8 @@ std::vector<SpriteEntry> addSprites(DataFolder& folder)
             folders.insert(sprites::ModeFolder(PACK_SPRITES_INGAME));
         if (name.rfind("UI_bar", 0) == 0)
             folders.insert(sprites::ModeFolder(PACK_GUISPRITES));
+        if (name == kFrostBackground)
+            folders.insert(sprites::ModeFolder(PACK_BACKGROUND_OBJECTS));
         const std::string png = canvas.encode(".png");
         for (const std::string& f : folders)
             folder.put(f + "/" + name + ".png", png);

@@ -9,6 +9,7 @@
 #include "Effects.h"
 #include "ParticleShowcase.h"
 #include "SceneFiles.h"
+#include "SceneryArt.h"
 #include "Showcase.h"
 #include "SkinningShowcase.h"
 #include "Fonts.h"
@@ -68,6 +69,7 @@ Built buildData(bool withSounds)
     qdata::addLayers(b.folder);
     qdata::addGlobals(b.folder);
     qdata::addLevels(b.folder);
+    qdata::addSceneryToLevels(b.folder);
     qdata::addStrings(b.folder);
     qdata::addGlyphSheets(b.folder);
     qdata::addTextures(b.folder);
