@@ -72,7 +72,10 @@ public:
         show();
         releaseSdlContext();
         const EGLBoolean ok = eglMakeCurrent(display, surface, surface, game);
+        // Made fingers move once a frame: the event pump, which polls until nothing comes, would
+        // never run dry if each poll moved them.
         m_input->endFrame();
+        m_input->tick(Clock::monotonicNs() / 1000000);
         return ok;
     }
 
@@ -100,9 +103,6 @@ public:
             setFullscreen(!m_settings.fullscreen);
         if (releaseSdlContext() && game != EGL_NO_CONTEXT)
             eglMakeCurrent(display, draw, read, game);
-        if (!m_input)
-            return;
-        m_input->tick(Clock::monotonicNs() / 1000000);
     }
 
     bool opensLinks() const override { return true; }

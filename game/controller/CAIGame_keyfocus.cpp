@@ -1,9 +1,9 @@
 // Menus without a mouse: the keyboard's and gamepad's keys (the desktop's keyboard screen events)
 // act through the touch registry, so every screen that registers its buttons is played by keys
 // with no code of its own. Outside a level the arrows move a visible focus over the registered
-// buttons in reading order and Enter or Space taps the focused one (or shows the focus first; on a
-// screen with no button but a "tap anywhere" it taps); Escape taps the screen's back button (the
-// one in the bottom-right corner). In a level Escape raises key 27, the back key that
+// buttons in reading order and Enter or Space taps the focused one; with no focus shown it taps a
+// "tap to continue" screen, or else shows the focus on the first button. Escape taps the screen's
+// back button (the one in the bottom-right corner). In a level Escape raises key 27, the back key that
 // pauses (the racket keys and taps are fingers already, made by the platform).
 #include "game/controller/KeyFocus.h"
 
@@ -31,15 +31,20 @@ Region s_focus{0, 0, 0, 0};  // w 0: no focus shown
 Region s_tapAt{0, 0, 0, 0};  // a tap made by a key, let go once the press has been seen
 bool s_tapDown = false;
 
+bool TapAnywhere(const CAITouchObj* o) { return o->m_w >= Screen_Width() * 3 / 4 && o->m_h >= Screen_Height() / 2; }
+
 // Every button a finger could press now: the layers' regions and the lists' entries, in reading
 // order; regions covering most of the screen (a "tap anywhere") are no buttons to focus.
-std::vector<Region> Buttons()
+std::vector<Region> Buttons(bool* tapAnywhere = nullptr)
 {
     std::vector<Region> out;
-    const int W = Screen_Width(), H = Screen_Height();
+    if (tapAnywhere)
+        *tapAnywhere = false;
     auto add = [&](const CAITouchObj* o) {
-        if (o->m_w > 0 && o->m_h > 0 && !(o->m_w >= W * 3 / 4 && o->m_h >= H / 2))
+        if (o->m_w > 0 && o->m_h > 0 && !TapAnywhere(o))
             out.push_back({o->m_x, o->m_y, o->m_w, o->m_h});
+        else if (tapAnywhere && TapAnywhere(o))
+            *tapAnywhere = true;
     };
     for (int layer = 0; layer < kLayers && layer < CAIGame::s_touch_vector.length; ++layer) {
         const TouchLayer* objs = CAIGame::s_touch_vector.data[layer];
@@ -117,11 +122,12 @@ void keyfocus::Key(int sym, bool down)
     case kKeyDown: MoveFocus(1); break;
     case kKeyReturn:
     case kKeySpace: {
-        const std::vector<Region> buttons = Buttons();
-        if (buttons.empty())
-            Tap({Screen_Width() / 2, Screen_Height() / 2, 0, 0});  // "tap to continue" screens
-        else if (std::find(buttons.begin(), buttons.end(), s_focus) != buttons.end())
+        bool tapAnywhere = false;
+        const std::vector<Region> buttons = Buttons(&tapAnywhere);
+        if (std::find(buttons.begin(), buttons.end(), s_focus) != buttons.end())
             Tap(s_focus);
+        else if (tapAnywhere || buttons.empty())
+            Tap({Screen_Width() / 2, Screen_Height() / 2, 0, 0});  // "tap to continue"
         else
             MoveFocus(1);  // the first press shows where the focus is
         break;
