@@ -116,7 +116,7 @@ std::vector<long long> saveField(const std::string& listing, const std::string& 
 TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
 {
     editSave([](SSaveFields& f) {
-        f.money = 1000;
+        f.money = 80000;  // upgrade 0's first step
         f.owned[3] = 1;
         f.equipped[1] = 2;
     });
@@ -152,7 +152,7 @@ TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
     EXPECT_EQ(saveField(tool.out, "money"), std::vector<long long>{0});
     const std::vector<long long> stats = saveField(tool.out, "statistics");
     ASSERT_GT(stats.size(), 16u) << tool.out;
-    EXPECT_EQ(stats[16], 1000);
+    EXPECT_EQ(stats[16], 80000);
 }
 
 // With the shop's switch cleared: the level start's equipment button, the shooter equipped from
