@@ -22,13 +22,14 @@ void GetConfigFilePath(char* buffer, const char* name) { std::sprintf(buffer, "%
 
 void GetSaveFilePath(char* buffer, const char* name) { std::sprintf(buffer, "%s%s", m_gSavPath, name); }
 
-void openBrowser(const char* url)
+bool openBrowser(const char* url)
 {
     if (!url)
-        return;
+        return false;
     char* error = nullptr;
-    platform::navigator_invoke(url, &error);
+    const bool opened = platform::navigator_invoke(url, &error) == platform::BPS_SUCCESS;
     platform::bps_free(error);
+    return opened;
 }
 
 void postOnSocialNetwork(SocialInform inform, SocialPublish publish) { platform::social_post(inform, publish); }

@@ -15,7 +15,7 @@ extern int m_timerForResume;            // turns until the deferred resume
 
 void GetConfigFilePath(char* buffer, const char* name);  // data directory + name
 void GetSaveFilePath(char* buffer, const char* name);    // save directory + name
-void openBrowser(const char* url);
+bool openBrowser(const char* url);                       // false when no browser could be opened
 int IsNetWorkEnable(int);
 // A post on a social network: `inform` is asked what the post holds, and `publish` hears between
 // two frames 1 (published) or 0 (closed without posting). A second post before that replaces it.

@@ -12,6 +12,8 @@
 
 CPhoneDevice* CPhoneDevice::m_pInstance = nullptr;
 
+bool CPhoneDevice::HasTiltSensor() { return platform::accelerometer_is_supported(); }
+
 CPhoneDevice* CPhoneDevice::GetInstance()
 {
     if (!m_pInstance)

@@ -18,6 +18,7 @@ public:
     bool IsShaked();          // true once per shake; sets the game's shake strength
     double CalculateAngle();  // returns the z angle
     void GetAngle(double& x, double& y, double& z);
+    static bool HasTiltSensor();  // the platform reports an accelerometer
     double GetAngleX();
     double GetAngleY();
     double GetAngleZ();

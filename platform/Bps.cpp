@@ -91,15 +91,17 @@ bool onPath(const char* program)
     return false;
 }
 
-void openOnDesktop(const char* url)
+// True when the link went to the desktop's opener.
+bool openOnDesktop(const char* url)
 {
     if (!onPath("xdg-open"))
-        return;
+        return false;
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-        return;
+        return false;
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reaped, never waited for
+    return true;
 }
 
 }  // namespace
@@ -200,9 +202,12 @@ int navigator_invoke(const char* url, char** error)
     }
     std::printf("Opening %s\n", url);
     std::fflush(stdout);
-    if (VideoBackend* video = Video::current(); video && video->opensLinks())
-        openOnDesktop(url);
-    return BPS_SUCCESS;
+    VideoBackend* video = Video::current();
+    if (video && video->opensLinks() && openOnDesktop(url))
+        return BPS_SUCCESS;
+    if (error)
+        *error = copy("no browser could be opened");
+    return BPS_FAILURE;
 }
 
 namespace {
@@ -272,6 +277,8 @@ int locale_get(char** language, char** country)
 }
 
 int accelerometer_set_update_frequency(int hertz) { return hertz > 0 ? BPS_SUCCESS : BPS_FAILURE; }
+
+bool accelerometer_is_supported() { return ScriptPlayer::instance().hasForces(); }
 
 int accelerometer_read_forces(double* x, double* y, double* z)
 {

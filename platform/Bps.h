@@ -40,6 +40,7 @@ int navigator_get_domain();
 int navigator_request_events(int flags);
 int navigator_event_get_window_state(bps_event_t* event);  // -1 for another event
 // Prints "Opening <url>" on standard output; with the sdl backend also hands it to xdg-open.
+// BPS_FAILURE, with a reason in `error`, when no browser could be handed the link.
 int navigator_invoke(const char* url, char** error);
 int navigator_set_orientation(int angle, char** error);  // accepted; the window never turns
 
@@ -54,8 +55,10 @@ int locale_get_domain();
 int locale_request_events(int flags);
 int locale_get(char** language, char** country);  // both freed with bps_free
 
-// Accelerometer forces in g: zero unless a script gives some.
+// Accelerometer forces in g: zero unless a script gives some. A sensor is there only where the
+// backend reports one: headless, when the script has accel lines; a desktop window has none.
 constexpr int ACCELEROMETER_FREQUENCY_25HZ = 25;
+bool accelerometer_is_supported();
 int accelerometer_set_update_frequency(int hertz);
 int accelerometer_read_forces(double* x, double* y, double* z);
 

@@ -108,6 +108,13 @@ bool ScriptPlayer::forcesAt(uint64_t frame, double force[3])
     return true;
 }
 
+bool ScriptPlayer::hasForces()
+{
+    std::lock_guard lock(m_mutex);
+    loadLocked();
+    return !m_forces.empty();
+}
+
 void ScriptPlayer::reset()
 {
     std::lock_guard lock(m_mutex);

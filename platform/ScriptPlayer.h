@@ -22,6 +22,7 @@ public:
     std::vector<std::string> shotsDue(uint64_t frame);  // each shot path once
     std::vector<std::string> testsDue(uint64_t frame);  // each test line's words once
     bool forcesAt(uint64_t frame, double force[3]);     // the last forces due, if any
+    bool hasForces();                                   // the script has accel lines
     void reset();  // forgets the script; the next use reads QUENDRAX_SCRIPT again (tests)
 
 private:

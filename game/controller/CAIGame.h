@@ -402,6 +402,9 @@ public:
     static void UpdateBrickPressFeedback(int bricks);
     static void MMLeaveTo(int state, int anim);
     static void MMOpenLink(int slot);
+    // A short line over a menu after a web link: the page opens in the browser, or none opened.
+    static void ShowLinkNotice(bool opened, int durationMs = 2500);
+    static void PaintLinkNotice();
     static std::string MMOnlineServiceUrl(int language);  // the online-service page for a game language
     static int MMStoreButtonFrame(int language);          // frame of sprite 113, unpressed
     static void PaintFourSquares(pravik::video::ITexture* texture, int px, int py, float r, float t);
@@ -760,6 +763,8 @@ public:
     static void UpdateInterface();
     static void PaintInterfaceLife();
     static void PaintInterfaceTime();
+    static bool HudShowsEarnings();  // modes whose HUD has no score of its own, levels with bricks
+    static void PaintInterfaceEarnings();
     static void PaintGoalText();
     static void PaintGoalStarEffect(int x, int y);
     static void UpdateStarAnimation();

@@ -14,6 +14,15 @@ constexpr int kLayers = 3;
 constexpr int kSlots = 52;
 int s_lastLayer1Key = 0;
 
+// A press and its release that arrive within one frame: the registry has not seen the press
+// yet, so the release waits for the next frame. Every screen then sees the finger down for one
+// frame and up the next, as it does for a slower tap.
+bool s_pressUnseen = false;
+struct SHeldRelease {
+    bool held = false;
+    int x = 0, y = 0;
+} s_heldRelease;
+
 bool ValidLayer(int layer) { return layer >= 0 && layer < kLayers && layer < CAIGame::s_touch_vector.length; }
 
 TouchLayer* Layer(int layer) { return ValidLayer(layer) ? CAIGame::s_touch_vector.data[layer] : nullptr; }
@@ -89,6 +98,8 @@ void CAITouchObj::AddChild(CAITouchObj* child)
 
 void CAIGame::pointerPressed(int x, int y)
 {
+    s_heldRelease.held = false;  // a new press supersedes the earlier tap's release
+    s_pressUnseen = true;
     s_first_intoConfirm = false;
     s_touch_x = x;
     s_touch_y = y;
@@ -125,6 +136,10 @@ void CAIGame::pointerDragged(int x, int y)
 
 void CAIGame::pointerReleased(int x, int y)
 {
+    if (s_pressUnseen) {
+        s_heldRelease = SHeldRelease{true, x, y};
+        return;
+    }
     const long long dx = x - s_touch_x, dy = y - s_touch_y;
     s_touch_press_dis_pow2 = int32_t(std::min<long long>(dx * dx + dy * dy, 0x7FFFFFFF));
     IsMove = false;
@@ -366,6 +381,12 @@ static void FireCurrentKey()
 
 void CAIGame::Touch_update()
 {
+    // A held release is let go in the pass after the one that sees its press.
+    if (s_heldRelease.held && !s_pressUnseen) {
+        s_heldRelease.held = false;
+        pointerReleased(s_heldRelease.x, s_heldRelease.y);
+    }
+    s_pressUnseen = false;
     if (s_touchStateNeedProcessed)
         s_touchStateHasProcessed = true;
 

@@ -1,11 +1,13 @@
 // The in-level HUD of game layer 23 (lives, life slots, add-on slots, level, rows, scores or
 // time), the goal star and its count, the cinematic bars with the skip button, the combo counter
-// and the two full-screen darkenings. Elements asked past the layer draw nothing, as does a goal
+// and the two full-screen darkenings. Beside them, in the modes whose HUD shows no score, the
+// level's earnings so far counting up, and the time's label with its warning. Elements asked past the layer draw nothing, as does a goal
 // count past the number pictures.
 #include "engine/video/SColor.h"
 #include "framework/CAISprite.h"
 #include "framework/CGame.h"
 #include "framework/CStringManager.h"
+#include "framework/Trace.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
@@ -14,6 +16,7 @@
 #include "game/draw/LayoutPaint.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -29,7 +32,12 @@ enum HudElement {
     HUD_TEXT_LEVEL = 31,  // the level, or the rows destroyed
     HUD_TEXT_LEVEL_ALONE = 32,
     HUD_TEXT_SCORES = 33,  // pong: the player's and the opponent's
+    HUD_EARNINGS_PLATE = 34,
+    HUD_TEXT_EARNINGS = 35,
+    HUD_TEXT_TIME_LABEL = 36,  // beside the time's badge
 };
+constexpr int kTimeBonusText = 330;
+constexpr int kCountUpMs = 400, kTimeWarningMs = 10000, kWarningBlinkMs = 250;
 constexpr int kTimeFontSlot = 7, kHudFont = 4, kGoalNumbers = 74;
 constexpr int kSkipLayer = 2, kSkipSlot = 15, kSkipFrame = 8, kSkipHighlight = 9, kSkipCommand = 800;
 
@@ -54,6 +62,20 @@ wchar_t* String(int id)
     return g_pStringManager ? g_pStringManager->GetString(id) : empty;
 }
 
+// The earnings counter: it counts from the value shown when the earnings last changed up to
+// them over kCountUpMs of game time, so painting twice in a frame shows the same number.
+struct SEarnings {
+    int from = 0, to = 0, since = 0, traced = 0;
+} s_earnings;
+
+int Earnings() { return CAIGame::GetEndLevelStat(1); }  // the tally's bricks line
+
+int ShownEarnings(int now)
+{
+    const int elapsed = std::clamp(now - s_earnings.since, 0, kCountUpMs);
+    return s_earnings.from + int(int64_t(s_earnings.to - s_earnings.from) * elapsed / kCountUpMs);
+}
+
 void Darken(int alpha)
 {
     const pravik::video::SColor black(0, 0, 0, uint8_t(std::clamp(alpha, 0, 255)));
@@ -69,6 +91,42 @@ void CAIGame::InitInterface()
     s_interfaceCurrSlots = s_lifeSlots;
     s_interfaceTimePalette = _currentPlace + 13;
     s_interfaceBasicPalette = CurrentLocationStat(3);
+    s_earnings = SEarnings{};
+}
+
+bool CAIGame::HudShowsEarnings()
+{
+    switch (_game_mode) {
+    case GAME_MODE_PONG:
+    case GAME_MODE_ENDLESS_BLOCKS: return false;  // their HUD has a score of its own
+    default: return !s_isBossLevel && s_totalNumberOfBricks > 0;
+    }
+}
+
+void CAIGame::PaintInterfaceEarnings()
+{
+    const int now = s_game_totalExecutionTime;
+    const int earned = Earnings();
+    if (earned != s_earnings.to) {
+        s_earnings.from = ShownEarnings(now);
+        s_earnings.to = earned;
+        s_earnings.since = now;
+    }
+    const int shown = ShownEarnings(now);
+    if (shown == s_earnings.to && shown != s_earnings.traced) {
+        s_earnings.traced = shown;
+        Trace("hud score %d", shown);
+    }
+    wchar_t text[64];
+    GetMoneyString((long long)shown, text);
+    // The time-attack level's plate stands in the bar's middle; its time needs no label, so the
+    // earnings take the label's place beside the time.
+    if (_game_mode == GAME_MODE_TIME_ATTACK) {
+        Text(text, HUD_TEXT_TIME_LABEL);
+        return;
+    }
+    Graph(HUD_EARNINGS_PLATE);
+    Text(text, HUD_TEXT_EARNINGS);
 }
 
 void CAIGame::UpdateInterface() { UpdateFlash(); }
@@ -90,9 +148,24 @@ void CAIGame::PaintInterfaceTime()
         return;
     const int saved = font->m_palette;
     font->m_palette = s_interfaceTimePalette;
-    const uint8_t* chars = GetTime();
-    font->DrawStringOrChars(nullptr, reinterpret_cast<const char*>(chars), CGame::GetLogicWidthOffset() + 72, 97, 3);
+    const char* chars = reinterpret_cast<const char*>(GetTime());
+    const int x = CGame::GetLogicWidthOffset() + 72, y = 97;
+    if (s_gameTimeLeft >= kTimeWarningMs) {
+        font->DrawStringOrChars(nullptr, chars, x, y, 3);
+    } else {
+        // The last seconds pulse red and yellow; 0:00 stays red.
+        const bool lit = s_gameTimeLeft > 0 && (s_game_totalExecutionTime / kWarningBlinkMs) % 2 != 0;
+        wchar_t wide[10] = {};
+        for (int n = 0; n < 9 && chars && chars[n]; ++n)
+            wide[n] = wchar_t(static_cast<unsigned char>(chars[n]));
+        if (g_pStringManager)
+            g_pStringManager->ChangeWCharToIndex(wide, 0, int(std::wcslen(wide)));
+        font->DrawString(wide, x, y, 3, lit ? COLOR_YELLOW : COLOR_RED);
+    }
     font->m_palette = saved;
+    // Where the time only adds its bonus to the score, it says so.
+    if (_game_mode != GAME_MODE_TIME_ATTACK)
+        Text(String(kTimeBonusText), HUD_TEXT_TIME_LABEL);
 }
 
 void CAIGame::PaintInterface()
@@ -144,6 +217,8 @@ void CAIGame::PaintInterface()
         break;
     default: PaintInterfaceTime(); break;
     }
+    if (HudShowsEarnings())
+        PaintInterfaceEarnings();
     PaintBossInterface();
 }
 

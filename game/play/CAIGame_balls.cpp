@@ -2,6 +2,7 @@
 // of balls in play and of pucks, the protagonist ball, the per-frame passes, the speed ramp,
 // multi-ball and the end-of-life test. A destroyed puck gives its pool slot back, so that pucks
 // struck down one after another never spend the pool.
+#include "framework/CPhoneDevice.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
@@ -346,9 +347,12 @@ void CAIGame::UpdateProtagonistBall()
         if (s_isFirstLaunch && !s_HasTipCtlr) {
             s_isFirstLaunch = false;
             s_HasTipCtlr = true;
-            _isGamePaused = true;
-            s_confirm = CONFIRM_TILT_CONTROL;
-            SwitchState(STATE_CONFIRM);
+            // Without a tilt sensor there is nothing to ask: touch control stays.
+            if (CPhoneDevice::HasTiltSensor()) {
+                _isGamePaused = true;
+                s_confirm = CONFIRM_TILT_CONTROL;
+                SwitchState(STATE_CONFIRM);
+            }
         }
     } else {
         s_bBallCanLauched = false;

@@ -289,7 +289,7 @@ void HubUpdate(const SHub& hub)
             if (CAIGame::g_pTitleBrickAnimPlayer)
                 CAIGame::g_pTitleBrickAnimPlayer->SetAnim(hub.backAnim, 1);
         } else if (slot == kShareSlot && hub.state == STATE_INFORMATION) {
-            openBrowser(CAIGame::ShareLinkUrl().c_str());  // a failed launch leaves the hub as it is
+            CAIGame::ShowLinkNotice(openBrowser(CAIGame::ShareLinkUrl().c_str()));  // the hub stays
             CAIGame::SND_PlaySFXSound(kSoundPick);
         } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick] && hub.settings &&
                    brick_screens::SettingsAct(hub.state, brick)) {
@@ -357,6 +357,7 @@ void HubOverlay(const SHub& hub)
     if (CAIGame::g_pMenuTitleAnimPlayer && CAIGame::g_pMenuTitleAnimPlayer->GetModulePos(2, x, y) &&
         CAIGame::_sprites[5] && g_pStringManager)
         CAIGame::_sprites[5]->DrawString(g_pStringManager->GetString(hub.title), x, y, 3, COLOR_NONE);
+    CAIGame::PaintLinkNotice();
 }
 
 void HubExit(const SHub& hub)

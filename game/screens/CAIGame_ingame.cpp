@@ -16,6 +16,16 @@ namespace {
 
 // Animations of the bomb button.
 constexpr int kBombReady = 9, kBombNotUsable = 11, kBombEmpty = 14;
+constexpr int kTimeBonusOverText = 331, kTimeBonusOverMs = 2500;
+
+// Where the time only scores, its end is said once: the time bonus is over, play goes on.
+void SayTimeBonusOver()
+{
+    if (CAIGame::_game_mode == GAME_MODE_TIME_ATTACK || !g_pStringManager)
+        return;
+    CAIGame::AddFadeText(g_pStringManager->GetString(kTimeBonusOverText), CAIGame::s_interfaceBasicPalette,
+                         Screen_Width() / 2, Screen_Height() / 3, 60, kTimeBonusOverMs, 1, 600, 150, -1, 0, 1, 1);
+}
 
 }  // namespace
 
@@ -88,8 +98,12 @@ void CAIGame::StateInGameUpdate()
         s_gameTimeLeft = 0;
     }
     if (IsBallLaunched()) {
-        if (!s_cheatsActive[1])
+        if (!s_cheatsActive[1]) {
+            const bool running = s_gameTimeLeft > 0;
             s_gameTimeLeft -= _timeElapsed;
+            if (running && s_gameTimeLeft <= 0)
+                SayTimeBonusOver();
+        }
         _nLevelTime += _timeElapsed;
     } else if (!IsInCinematic() && (WasKeyPressed(1) || WasKeyPressed(7)) && isClick() && s_bBallCanLauched &&
                !IsNestedUpdateLoop() && !IsKillingRackets()) {

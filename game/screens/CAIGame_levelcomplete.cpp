@@ -71,6 +71,9 @@ void ButtonSize(int& w, int& h) { layout_paint::FrameSize(CAIGame::s_touchSpr, k
 constexpr int kShopButtonFrame = 53, kShopButtonLitFrame = 54, kShopButtonX = 80, kShopButtonFromBottom = 170;
 bool ShopButtonOffered() { return !DisableShopForNOOK; }
 
+// The buttons stand right of the shop button's column; without it they stand in the middle.
+int ButtonX(int w) { return ShopButtonOffered() ? Screen_Width() - 340 : (Screen_Width() - w) / 2; }
+
 void DrawNumber(CAISprite* font, long long value, int x, int y, int anchor, int scale = 100, int alpha = 255)
 {
     if (!font)
@@ -171,6 +174,8 @@ void CAIGame::StateLevelCompleteInit_Loading()
     }
     s_totalDollarsCounter = 0;
     s_totalDollars = GetTotalLevelScore();
+    if (!boss)
+        Trace("tally bricks %d", GetEndLevelStat(1));
     s_currentLine = 0;
     s_genericTimer = 0;
     s_statisticsScreenState = -1;
@@ -229,11 +234,11 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         ButtonSize(w, h);
         if (TwoButtons()) {
             for (int b = 0; b < 2; ++b)
-                Touch_Add_Button(0, 2 + b, 0, CAITouchObj::RECT, W - 340, H - kTwoButtons[b].fromBottom, w, h, -1, 7,
+                Touch_Add_Button(0, 2 + b, 0, CAITouchObj::RECT, ButtonX(w), H - kTwoButtons[b].fromBottom, w, h, -1, 7,
                                  0);
         } else {
             for (int b = 0; b < 3; ++b)
-                Touch_Add_Button(0, 2 + b, 0, CAITouchObj::RECT, W - 340, H - kThreeButtons[b].fromBottom, w, h, -1,
+                Touch_Add_Button(0, 2 + b, 0, CAITouchObj::RECT, ButtonX(w), H - kThreeButtons[b].fromBottom, w, h, -1,
                                  b == 2 ? 8 : 7, 0);
         }
     }
@@ -494,9 +499,9 @@ void CAIGame::StateLevelCompletePaint_Loading()
             const bool lit = (s_nPressedBtn_New == id && PressNeedToBeLighted()) || s_scrollMenuSelected_New == id;
             const int y = H - buttons[b].fromBottom;
             if (s_touchSpr)
-                s_touchSpr->PaintFrame(lit ? kButtonLitFrame : kButtonFrame, W - 340, y, 0);
+                s_touchSpr->PaintFrame(lit ? kButtonLitFrame : kButtonFrame, ButtonX(w), y, 0);
             if (CAISprite* f = _sprites[7])
-                f->DrawString(Text(buttons[b].text), W - 340 + w / 2, y + h / 2, 3, COLOR_NONE);
+                f->DrawString(Text(buttons[b].text), ButtonX(w) + w / 2, y + h / 2, 3, COLOR_NONE);
         }
     }
     if (s_statisticsScreenState == -1 && _sprites[7])

@@ -412,7 +412,7 @@ void CAIGame::MMOpenLink(int slot)
 {
     const std::string url =
         slot == 4 ? MMOnlineServiceUrl(s_gameLanguage) : std::string("https://store.quendrax.example/store/tablet.php");
-    openBrowser(url.c_str());  // a failed launch leaves the menu as it is
+    ShowLinkNotice(openBrowser(url.c_str()));  // the menu stays; a line says what became of the page
     // The release stays raised through the next frame. On the tablet the browser takes the screen
     // and the paused frames age it out; here the window stays, so it is spent now, or the next
     // frame would open the page and click again.
@@ -580,6 +580,7 @@ void CAIGame::StateMMPaint_New_Added()
         else if (g_pStringManager)
             DrawMenuTitle_New(g_pStringManager->GetString(kCaptions[b]), b, 100, 100);
     }
+    PaintLinkNotice();
     if (s_IsMMOtherItemHide)
         return;
     const int w = Screen_Width(), h = Screen_Height();
@@ -595,6 +596,7 @@ void CAIGame::StateMMPaint_New_Added()
 
 void CAIGame::StateMMExit_New()
 {
+    ShowLinkNotice(false, 0);
     DeleteMainMenuPlayers();
     UnloadSprite(kStoreSprite);
     s_IsMMOtherItemHide = false;

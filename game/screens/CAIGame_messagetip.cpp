@@ -109,6 +109,36 @@ void CAIGame::ShowMessageTip()
         font->DrawString(Text(1), W / 2, H / 2 + 96, 3, COLOR_NONE);
 }
 
+// ---- What became of a web link
+
+namespace {
+constexpr int kLinkOpenedText = 332, kNoBrowserText = 333;
+int s_linkNoticeText = -1;
+int s_linkNoticeUntil = 0;  // on the game clock
+}  // namespace
+
+void CAIGame::ShowLinkNotice(bool opened, int durationMs)
+{
+    s_linkNoticeText = durationMs > 0 ? (opened ? kLinkOpenedText : kNoBrowserText) : -1;
+    s_linkNoticeUntil = s_game_totalExecutionTime + durationMs;
+}
+
+void CAIGame::PaintLinkNotice()
+{
+    if (s_linkNoticeText < 0 || s_game_totalExecutionTime - s_linkNoticeUntil >= 0) {
+        s_linkNoticeText = -1;
+        return;
+    }
+    CAISprite* font = s_gameFonts[kMessageFont];
+    wchar_t* text = Text(s_linkNoticeText);
+    if (!font || !text)
+        return;
+    const int W = Screen_Width(), H = Screen_Height();
+    ViDuz::SetClip(0, 0, W, H);
+    PaintNewRectBG(40, H / 2 - 36, W - 80, 72);
+    font->DrawString(text, W / 2, H / 2, 3, COLOR_NONE);
+}
+
 // ---- Loading text, credits, level
 
 void CAIGame::ShowLoadingText(bool full)

@@ -27,6 +27,7 @@ constexpr int kKeyTouch = 7;
 constexpr int kSoundPick = 56, kSoundBack = 57, kSoundForbidden = 62;
 constexpr int kExitCountdown = 30;
 constexpr int kLayerMap = 11, kDescription = 86;
+constexpr int kDescriptionPanel = 67, kDescriptionSlot = 5;
 
 // Text ids in menu-position order: the shop, then locations 0-6.
 int s_islandMenu[kItems] = {319, 311, 312, 313, 314, 315, 316, 317};
@@ -174,6 +175,11 @@ void CAIGame::StateIslandUpdate()
     Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1, kKeyTouch, 0);
     Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 153, lh + 271, 60, 136, -1, kKeyTouch, 0);
     Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, lw + 427, lh + 271, 60, 136, -1, kKeyTouch, 0);
+    // The description panel says "Tap to enter.": a tap on it enters as a tap on the card does.
+    int pw, ph;
+    FrameSize(GUI(), kDescriptionPanel, pw, ph);
+    Touch_Add_Button(1, kDescriptionSlot, 0, CAITouchObj::RECT, lw, GetParamValue(kLayerMap, kDescription, 3), pw, ph,
+                     -1, kKeyTouch, 0);
 
     UpdateUIStateChangeTranslation();
     UpdateBackTranslation();
@@ -191,7 +197,9 @@ void CAIGame::StateIslandUpdate()
                                           std::max(960, Screen_Height()), false);
     bool button = false;
     const bool confirm = WasKeyReleased(kKeyTouch);
-    const int touched = confirm && s_curObj ? s_curObj->m_slot : 0;
+    int touched = confirm && s_curObj ? s_curObj->m_slot : 0;
+    if (touched == kDescriptionSlot)
+        touched = 1;
     if (confirm)
         ResetAKey(kKeyTouch);  // a release that arrived after the keys aged is seen one frame more
     if (touched == 3 || touched == 4) {
@@ -305,8 +313,8 @@ void CAIGame::PaintIslandCarousel()
         const int y = 339 + (v.scale * 108 / 100 - 313) / 2;
         const int location = LocationOfItem(v.item);
         const bool open = location < 0 || !LockedLocation(location);
-        const bool highlight =
-            s == kCentre && ((FingerOn(1) && !Stepping() && open) || (s_nStateMenuTrans_New == -1 && blink));
+        const bool highlight = s == kCentre && (((FingerOn(1) || FingerOn(kDescriptionSlot)) && !Stepping() && open) ||
+                                                (s_nStateMenuTrans_New == -1 && blink));
         if (gui) {
             if (highlight)
                 gui->PaintFrame(69, lw + v.x - 156, lh + y, 0, 0, 0, v.alpha, 0, v.scale, v.scale, nullptr, -1);
@@ -331,7 +339,7 @@ void CAIGame::StateIslandPaint()
     const int mode = ScreenGeometry_Mode();
     if (gui) {
         gui->PaintFrame(mode == 0 || mode == 3 ? 76 : 22, lw, lh, 0);
-        gui->PaintFrame(67, lw, GetParamValue(kLayerMap, kDescription, 3), 0);
+        gui->PaintFrame(kDescriptionPanel, lw, GetParamValue(kLayerMap, kDescription, 3), 0);
     }
     PaintIslandCarousel();
 

@@ -1,7 +1,8 @@
 // The first level a player enters, headless on the sample data as the builder writes it: the
 // world-map brick, location 0 and its first level from the main menu, the loading screen with its
 // tap prompt, the host's words, the level start and play up to the serve. The shots are probed
-// where players found the screens hard to read: the prompts' contrast, the time in the HUD.
+// where players found the screens hard to read: the prompts' contrast, the time in the HUD. Then
+// what else a new player meets on the way in, each reached by taps from the main menu.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +141,251 @@ TEST_F(FirstHour, TheVolumeSlidersOverAPausedLevelStandOnPanels)
         EXPECT_GT(volume.count(digits, ink, 60), 30) << "the volume on the knob at " << y;
         EXPECT_GE(test::contrastRatio(ink, body), 4.5) << y;
     }
+}
+
+// ---- What a new player meets on the way in: taps of any length, the HUD's earnings and time,
+// the tilt question, the web links.
+
+
+using test::Event;
+using test::Region;
+using test::Rgb;
+using test::Shot;
+
+// A press at `frame` and its release `frames` later: 0 is a press and a release in one frame.
+std::string tapHeld(int frame, int frames, int x, int y)
+{
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(frame) + " touch 1" + at + std::to_string(frame + frames) + " release 1" + at;
+}
+
+// The values of the trace's "PREFIX N" lines, in order, with their frames.
+std::vector<std::pair<int, int>> valuesOf(const std::vector<Event>& all, const std::string& prefix)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const Event& e : all)
+        if (e.what.rfind(prefix + " ", 0) == 0)
+            out.emplace_back(e.frame, std::atoi(e.what.c_str() + prefix.size() + 1));
+    return out;
+}
+
+// The last value of "PREFIX N" at or before `frame`, -1 for none.
+int valueAt(const std::vector<std::pair<int, int>>& values, int frame)
+{
+    int v = -1;
+    for (const auto& [f, value] : values)
+        if (f <= frame)
+            v = value;
+    return v;
+}
+
+class FirstHourScreens : public testing::Test {
+protected:
+    std::string shot(int frame, const std::string& name) const
+    {
+        return std::to_string(frame) + " shot " + dir.file(name) + "\n";
+    }
+    Shot read(const std::string& name) const { return Shot(test::readFile(dir.file(name))); }
+    test::TempDir dir;
+};
+
+// The world map's description says "Tap to enter.", and the level bubbles look pressable: each
+// takes a tap however long the finger stays, a press and its release in one frame included.
+TEST_F(FirstHourScreens, TapToEnterAndTheLevelBubbleTakeATapOfOneFrameOrMany)
+{
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const struct {
+        const char* why;
+        int frames;
+    } kTaps[] = {{"press and release in one frame", 0}, {"in the next frame", 1}, {"held 120 ms", 8}};
+    for (const auto& t : kTaps) {
+        SCOPED_TRACE(t.why);
+        const std::string script = std::string(kBoot) + tapHeld(420, 1, 144, 666) + tapHeld(520, t.frames, 300, 545) +
+                                   tapHeld(620, t.frames, 78, 800) + "720 exit\n";
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Event> all = test::events(r.trace);
+        const std::vector<int> at = test::inOrder(all, {"state 26 20", "state 20 21", "state 21 3", "level 9 0 0"});
+        ASSERT_FALSE(at.empty()) << r.trace;
+        EXPECT_GT(at[1], 520) << "entered by the tap on the description, not before";
+        EXPECT_GT(at[2], 620) << "the bubble's tap starts the level";
+    }
+}
+
+// Story level 0 as the builder ships it, played by the perfect player from before the level
+// opens: the earnings plate in the bar's middle counts up as bricks break, and the time's badge
+// stands inside the bar's tab with its label beside it.
+TEST_F(FirstHourScreens, TheHudCountsTheLevelsEarningsInsideTheBar)
+{
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const int play = test::kStoryPlay;
+    const int moments[3] = {play + 20, play + 1600, play + 3400};
+    std::string script = std::string(kBoot) + test::kToStoryLevel + "690 test autoplay on\n" +
+                         test::throughLevelStart(test::kStoryLoadingTap);
+    for (int k = 0; k < 3; ++k)
+        script += shot(moments[k], "hud" + std::to_string(k) + ".png");
+    script += std::to_string(moments[2] + 1) + " exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    ASSERT_FALSE(test::inOrder(all, {"level 9 0 0", "state 15 12"}).empty()) << r.trace;
+    EXPECT_EQ(test::countPrefix(all, "state 12 ", play), 0) << "play goes on to the last shot";
+
+    // Three readings, rising with the bricks broken, 300 a brick.
+    const auto scores = valuesOf(all, "hud score");
+    int before = -1;
+    for (int k = 0; k < 3; ++k) {
+        const int shown = std::max(0, valueAt(scores, moments[k]));
+        EXPECT_EQ(shown % 300, 0) << "at " << moments[k];
+        EXPECT_GT(shown, before) << "at " << moments[k];
+        before = shown;
+    }
+
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const Shot s = read("hud" + std::to_string(k) + ".png");
+        ASSERT_TRUE(s.valid());
+        const Rgb tab = s.at(160, 114);
+        // The plate between the hearts and the pause button, its number written on it.
+        const Rgb plate = s.at(240, 47);
+        EXPECT_GT(s.count({230, 30, 140, 34}, kWhite, 40), 40) << "the earnings on their plate";
+        EXPECT_GE(test::contrastRatio(s.ink({230, 30, 140, 34}, plate), plate), 4.5);
+        // The badge (0-104, 77-117) and its label sit on the bar's tab: under the badge and
+        // beside it the bar's body, not the level.
+        for (const Region body : {Region{8, 117, 90, 2}, Region{110, 110, 100, 6}, Region{108, 96, 4, 14}})
+            EXPECT_GT(s.count(body, tab, 12), body.w * body.h * 9 / 10) << body.x << "," << body.y;
+        EXPECT_GT(s.count({20, 85, 70, 25}, kWhite, 40), 40) << "the time in its badge";
+        EXPECT_GT(s.count({108, 80, 118, 34}, kWhite, 40), 40) << "the time's label beside it";
+        EXPECT_LT(s.count({236, 100, 40, 20}, tab, 12), 40) << "right of the tab the level shows";
+    }
+}
+
+// The counter's last value is the tally's bricks line: the total adds only the tally's bonuses.
+TEST_F(FirstHourScreens, TheCounterEndsAtTheTallysBricksLine)
+{
+    test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    test::ScriptLines s;
+    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    for (int frame = 700; frame < 1400; frame += 20)  // the host picture, the level start and the serve
+        s.tap(frame, 300, 512);
+    s.line(1900, "exit");
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> at = test::inOrder(all, {"state 15 12", "end won …", "tally bricks …"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    const auto scores = valuesOf(all, "hud score");
+    const auto tally = valuesOf(all, "tally bricks");
+    const auto won = valuesOf(all, "end won");
+    ASSERT_FALSE(scores.empty());
+    ASSERT_EQ(tally.size(), 1u);
+    EXPECT_EQ(valueAt(scores, at[2]), tally[0].second) << r.trace;
+    EXPECT_EQ(tally[0].second, 6 * 300) << "six bricks";
+    EXPECT_GE(won[0].second, tally[0].second) << "the bonuses add to it";
+    for (size_t i = 1; i < scores.size(); ++i)
+        EXPECT_GT(scores[i].second, scores[i - 1].second) << "it only rises";
+}
+
+// The time of a story level only scores: red and yellow in its last ten seconds, and at 0:00 a
+// line says the bonus is over while play goes on. (The time is set low once play runs: three
+// minutes of play would prove nothing more.)
+TEST_F(FirstHourScreens, TheTimeWarnsThenSaysItsBonusIsOverAndPlayGoesOn)
+{
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const int play = test::kStoryPlay, set = play + 60;
+    std::string script = std::string(kBoot) + test::kToStoryLevel + "690 test autoplay on\n" +
+                         test::throughLevelStart(test::kStoryLoadingTap) + std::to_string(set) + " test time 12000\n";
+    // 12 s: the warning from 2 s on (125 frames), 0:00 after 750 frames.
+    script += shot(set + 200, "warn0.png") + shot(set + 216, "warn1.png") + shot(set + 790, "over.png");
+    script += std::to_string(set + 1000) + " exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    ASSERT_FALSE(test::inOrder(all, {"state 15 12", "test time 12000"}).empty()) << r.trace;
+    EXPECT_EQ(test::countPrefix(all, "state 12 ", set), 0) << "play goes on past 0:00";
+    EXPECT_EQ(test::countPrefix(all, "end ", set), 0);
+
+    const Region digits{20, 85, 70, 25};
+    const Rgb red{255, 0, 0}, yellow{255, 255, 0};
+    const Shot w0 = read("warn0.png"), w1 = read("warn1.png"), over = read("over.png");
+    ASSERT_TRUE(w0.valid() && w1.valid() && over.valid());
+    const int red0 = w0.count(digits, red, 90), red1 = w1.count(digits, red, 90);
+    const int yellow0 = w0.count(digits, yellow, 90), yellow1 = w1.count(digits, yellow, 90);
+    EXPECT_GT(std::max(red0, red1), 40) << "red in one shot";
+    EXPECT_GT(std::max(yellow0, yellow1), 40) << "yellow in the other: it pulses";
+    EXPECT_EQ(w0.count(digits, kWhite, 30) + w1.count(digits, kWhite, 30), 0) << "no longer the plain colour";
+    EXPECT_GT(over.count(digits, red, 90), 40) << "0:00 stays red";
+    // The fade text's band across the screen at a third of its height, its words on it.
+    const Rgb band = over.at(8, 1024 / 3);
+    EXPECT_GT(over.count({0, 1024 / 3 - 20, 600, 40}, band, 20), 600 * 40 / 3) << "the band";
+    EXPECT_GT(600 * 40 - over.count({100, 1024 / 3 - 20, 400, 40}, band, 40), 300) << "its words";
+}
+
+// A fresh install on a machine without a tilt sensor: the first serve asks nothing, and touch
+// control stays in the save.
+TEST_F(FirstHourScreens, NoTiltQuestionWithoutATiltSensor)
+{
+    test::copySampleApp(dir.path());
+    if (HasFatalFailure())
+        return;
+    test::ScriptLines s;
+    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    s.tap(700, 410, 636);  // no to the pop-ups
+    for (int frame = 840; frame < 1140; frame += 20)
+        s.tap(frame, 300, 512);
+    s.line(1200, "exit");
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> at = test::inOrder(all, {"level 9 0 0", "state 15 12"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    EXPECT_EQ(test::countPrefix(all, "state 12 ", at[1]), 0) << "no question after the serve";
+    const std::string save = test::readFile((dir.path() / "data/wzt5.sav").string());
+    ASSERT_EQ(save.size(), size_t(kSaveRecordSize));
+    EXPECT_EQ(save[save_offset::kTilt], 0) << "touch control";
+}
+
+// Online (top left) and Store (top right) of the main menu: the page cannot open headless, and a
+// line on screen says so for a while; the menu stays.
+TEST_F(FirstHourScreens, AWebLinkSaysOnScreenWhatBecameOfThePage)
+{
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    std::string script = std::string(kBoot) + shot(418, "menu.png") + tapHeld(420, 1, 60, 60) +
+                         shot(440, "online.png") + shot(620, "later.png") + tapHeld(640, 1, 560, 40) +
+                         shot(660, "store.png") + "670 exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Opening https://online."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Opening https://store."), std::string::npos) << r.out;
+    EXPECT_EQ(test::countPrefix(test::events(r.trace), "state 26 "), 0) << "the menu stays";
+    const Shot menu = read("menu.png"), online = read("online.png"), later = read("later.png"),
+               store = read("store.png");
+    ASSERT_TRUE(menu.valid() && online.valid() && later.valid() && store.valid());
+    // The line's band across the middle, white words on it.
+    const Region line{60, 490, 480, 44};
+    for (const Shot* s : {&online, &store}) {
+        const Rgb band = s->at(50, 512);
+        EXPECT_GT(s->count({44, 480, 512, 60}, band, 16), 512 * 60 / 2);
+        EXPECT_GT(s->count(line, kWhite, 40), 150) << "its words";
+        EXPECT_GE(test::contrastRatio(s->ink(line, band), band), 4.5);
+    }
+    EXPECT_LT(later.count(line, kWhite, 40), menu.count(line, kWhite, 40) + 20) << "gone after its time";
 }
 
 }  // namespace

@@ -32,18 +32,6 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kCyan{60, 200, 220};  // the panels' borders
 constexpr Rgb kPanel{34, 40, 84};   // the panels' body
 
-// A level won by the serve: a full-width win zone along the top, six one-hit bricks in the
-// serve's column, the racket below.
-std::string winnableLevel()
-{
-    std::string text = "size 25 38\nlegend P 0\nmap\n";
-    for (int row = 0; row < 38; ++row)
-        text += std::string(12, '.') + (row >= 26 && row < 32 ? "P" : ".") + std::string(12, '.') + "\n";
-    return text +
-           "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\n"
-           "rec 40 id=2 x=0 y=0 f7=600 f9=48 f11=1\n";
-}
-
 // Location 0's first level: two rows of bricks near the top and the racket at the bottom.
 std::string levelText()
 {
@@ -108,6 +96,7 @@ protected:
 TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
 {
     Script s;
+    s.line(1, "accel 0 0 0");  // a device with a tilt sensor: the first serve asks about tilt control
     // Logo, splash; the world-map brick, the centre location, its first level; yes to the pop-ups.
     s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
     s.line(690, "shot " + shot("confirm.png")).tap(700, 190, 636);
@@ -185,7 +174,7 @@ TEST(InLevelWin, TheTallyCountsWhileTheNextLevelLoadsThenNextStartsIt)
 {
     test::TempDir dir;
     const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
-    test::prepareLevelRun(dir.path(), 2, winnableLevel(), boot);
+    test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), boot);
     if (HasFatalFailure())
         return;
     Script s;

@@ -42,6 +42,18 @@ inline std::string brickColumnLevel()
     return text + "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\n";
 }
 
+// A level won by the serve: a full-width win zone along the top, six one-hit bricks in the
+// serve's column, the racket below.
+inline std::string winnableLevel()
+{
+    std::string text = "size 25 38\nlegend P 0\nmap\n";
+    for (int row = 0; row < 38; ++row)
+        text += std::string(12, '.') + (row >= 26 && row < 32 ? "P" : ".") + std::string(12, '.') + "\n";
+    return text +
+           "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\n"
+           "rec 40 id=2 x=0 y=0 f7=600 f9=48 f11=1\n";
+}
+
 // The extras brick, the game modes once the hub's signboard has settled, and the open first
 // mode: its loading begins some 315 frames after frame 420.
 constexpr const char* kToArcadeLevel =

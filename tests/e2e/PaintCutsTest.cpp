@@ -48,6 +48,7 @@ std::string shotAt(int frame, const fs::path& dir, const char* name)
 std::string levelScript(const fs::path& dir, const char* start, int shot)
 {
     std::ostringstream s;
+    s << "1 accel 0 0 0\n";  // a device with a tilt sensor: a first level asks about tilt control
     s << kBoot << "420 test start " << start << "\n";
     for (int frame = 440; frame < 820; frame += 20)
         s << test::tap(frame, {300, 512});

@@ -207,6 +207,7 @@ TEST(E2EShippedLevels, ANewPlayerPlaysTheFirstLevelByTapsAndDragsAlone)
     std::filesystem::copy(std::filesystem::path(root) / "app", dir.path() / "app",
                           std::filesystem::copy_options::recursive);
     test::ScriptLines s;
+    s.line(1, "accel 0 0 0");                 // a device with a tilt sensor: the serve asks about tilt
     s.tap(205, 300, 512).tap(260, 300, 512);  // the title, the splash
     s.tap(420, 144, 666).tap(520, 300, 371);  // the world-map brick, Green Hills
     s.tap(620, 78, 800).tap(700, 410, 636);   // level 1; no to the pop-ups

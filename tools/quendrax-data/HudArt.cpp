@@ -29,6 +29,8 @@ Canvas wave(int w, int h, float phase, Rgba body)
 }
 
 constexpr int16_t kBadgeW = 104, kBadgeH = 40;
+// The bar's tab at its left end holds the badge and, beside it, what the time is for.
+constexpr int kBarH = 94, kTabW = 232, kTabBottom = 122;
 
 Element hudElement(int16_t kind, int16_t id, int16_t x, int16_t y)
 {
@@ -65,8 +67,13 @@ Element hudText(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h)
 
 void makeHudBar(SpriteMaker& m)
 {
-    Canvas bar(600, 94);
-    drawPanel(bar, 0, -12, 600, 106, palette::kNight, palette::kSky);
+    Canvas bar(600, kTabBottom);
+    // One outline around the bar and its tab: both rims first, then both bodies.
+    const float r = 16;
+    bar.fillRoundedRect(0, -12, 600, kBarH + 12, r, palette::kSky);
+    bar.fillRoundedRect(0, -12, kTabW, kTabBottom + 12, r, palette::kSky);
+    bar.fillRoundedRect(3, -9, 594, kBarH + 6, r - 3, palette::kNight.withAlpha(235));
+    bar.fillRoundedRect(3, -9, kTabW - 6, kTabBottom + 6, r - 3, palette::kNight);
     m.pictureFrame(bar, 0, 0);
     // The badge hangs from the bar's left end, under the hearts, where the time is written.
     Canvas badge(kBadgeW, kBadgeH);
@@ -138,7 +145,7 @@ std::vector<Element> hudLayer()
         out.push_back(hudGraphic(int16_t(3 + k), int16_t(400 + o + 40 * k), 97, kHudAddon));
     out.push_back(hudGraphic(8, o, 0, kHudEdge));
     out.push_back(hudGraphic(9, o, 0, kHudEdge));
-    out.push_back(hudGraphic(10, o, 90, kHudEdge));
+    out.push_back(hudGraphic(10, int16_t(o + kTabW - 3), 90, kHudEdge));  // right of the tab
     for (int16_t i = 0; i < 10; ++i)
         out.push_back(hudGraphic(int16_t(11 + i), int16_t(8 + o + 34 * (i % 5)), int16_t(i < 5 ? 14 : 50), kHudHeart));
     for (int16_t i = 0; i < 10; ++i)
@@ -146,6 +153,11 @@ std::vector<Element> hudLayer()
     out.push_back(hudText(31, badgeX, badgeY, kBadgeW, kBadgeH));
     out.push_back(hudText(32, 225 + o, 25, 150, 44));
     out.push_back(hudText(33, badgeX, badgeY + 12, kBadgeW, kBadgeH));  // drawn 12 px higher
+    // The level's earnings: a plate in the bar's middle (the time-attack level's plate stands
+    // there, so its score goes further right) and its number; the time's label in the tab.
+    out.push_back(hudGraphic(34, 225 + o, 25, kHudPanel));
+    out.push_back(hudText(35, 225 + o, 25, 150, 44));
+    out.push_back(hudText(36, int16_t(badgeX + kBadgeW + 2), badgeY, int16_t(kTabW - kBadgeW - 6), kBadgeH));
     return out;
 }
 

@@ -101,8 +101,9 @@ std::vector<Element> screen(int layer)
         out.push_back(t);
     }
     if (layer == 8) {
-        // The loading tip's text area over the progress bar, wrapped and centred in the logic width.
-        out[5] = text(5, 40, 860, 560, 100, 7);
+        // The loading tip's text area: the bottom panel stands at its y, and its lines are centred
+        // on the panel's cream label, wrapped in the logic width.
+        out[5] = text(5, 40, 860, 560, kBottomLabelArea, 7);
         SetValue(out[5], 9, 1);
         SetValue(out[5], 12, 2);
     }

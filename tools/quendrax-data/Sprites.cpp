@@ -549,21 +549,29 @@ void addTurbo(SpriteMaker& m, bool animsForBoth)
         m.anim({a % 24, (a + 12) % 24, a % 24}, 2);
 }
 
+// The combo's number: every animation plays once and ends on an empty frame, so that the
+// number goes with its combo and nothing stands over the bricks before the first one.
 void addNumeral(SpriteMaker& m)
 {
-    const int comboLabel = m.pictureFrame(digitPicture("COMBO", 26, palette::kYellow), 0, 0);
-    m.anim({comboLabel}, 3);
+    m.pictureFrame(digitPicture("COMBO", 26, palette::kYellow), 0, 0);  // frame 0, the label
+    const int empty = m.pictureFrame(Canvas(1, 1), 0, 0);
+    m.anim({empty}, 3);  // the hit's animation, and the players' look before any combo
     std::vector<int> digits(10), flashes(10);
     for (int d = 0; d < 10; ++d) {
         digits[size_t(d)] = m.pictureFrame(digitPicture(std::to_string(d), 30, palette::kYellow), 0, 0);
         flashes[size_t(d)] = m.pictureFrame(digitPicture(std::to_string(d), 30, palette::kWhite), 0, 0);
     }
+    auto held = [empty](std::vector<int> frames, int hold) {
+        frames.insert(frames.end(), size_t(hold), frames.back());
+        frames.push_back(empty);
+        return frames;
+    };
     for (int d = 1; d <= 9; ++d)
-        m.anim({digits[size_t(d)]}, 3);
-    m.anim({digits[0]}, 3);
+        m.anim(held({digits[size_t(d)]}, 7), 3);
+    m.anim(held({digits[0]}, 7), 3);
     for (int d = 1; d <= 9; ++d)
-        m.anim({flashes[size_t(d)], digits[size_t(d)]}, 2);
-    m.anim({flashes[0], digits[0]}, 2);
+        m.anim(held({flashes[size_t(d)], digits[size_t(d)]}, 10), 2);
+    m.anim(held({flashes[0], digits[0]}, 10), 2);
 }
 
 Needs pack9Needs(int row)
