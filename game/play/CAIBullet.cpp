@@ -33,25 +33,6 @@ bool meltable(const CAIBrick* b)
 int column(int x) { return std::clamp(x / kCell, 0, std::max(0, CAIGame::_nLevelWidth - 1)); }
 int row(int y) { return std::clamp(y / kCell, 0, std::max(0, CAIGame::_nLevelHeight - 1)); }
 
-// The ball leaves the wave along the wave's flight, sideways by where it met the wave.
-void knockBall(CAIBall& ball, const CAIObject& wave)
-{
-    const int width = std::max(1, wave.GetBulletCollisionW());
-    const int t = int(int64_t(ball.GetBallPosX() - wave.GetPositionX()) * ball.GetSpeed() * 2 / width * 5 / 4);
-    int dx = ball.GetDx(), dy = ball.GetDy();
-    switch (wave.GetBulletOrientation()) {
-    case 0: dy = -std::abs(dy), dx = t; break;
-    case 1: dy = std::abs(dy), dx = t; break;
-    case 2: dx = -std::abs(dx), dy = t; break;
-    default: dx = std::abs(dx), dy = t; break;
-    }
-    ball.SetVelocity(dx, dy);
-    ball.computeSpeed(false);
-    ball.ResetDeadLockSystem();
-    if (CGame* game = CGame::GetGame())
-        game->PlayEffectAtLogicPos(12, ball.GetBallPosX(), wave.GetPositionY(), 1.0f);
-}
-
 }  // namespace
 
 void CAIObject::SetBullet(const int* p)
@@ -227,7 +208,7 @@ void CAIObject::ImpactBalls()
         if (!itemview::overlaps(ball->GetBallLeft(), ball->GetBallTop(), 2 * ball->m_radius, 2 * ball->m_radius,
                                 m_x - w / 2, m_y, m_x + w / 2, m_y + h))
             continue;
-        knockBall(*ball, *this);
+        ball->collideForceWave(this);
         m_kind = KIND_FREE;
     }
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kPool = 30;
 constexpr int kMaxPucks = 10;
+constexpr int kPuckSprite = 24;
 
 void removePacked(CAIBall** list, int32_t& count, int i)
 {
@@ -99,15 +100,22 @@ CAIBall* CAIGame::GetBall(CAIBall* source)
     return s_ballPool[i];
 }
 
-void CAIGame::FreeBall(CAIBall* ball)
+// The pool slot of `ball` made free; false when the ball is not one of the pool's.
+static bool releasePoolSlot(CAIBall* ball)
 {
     for (int i = 0; ball && i < kPool; ++i)
-        if (s_ballPool[i] == ball) {
-            PlayLevelEffect(33, ball->GetBallPosX(), ball->GetBallPosY(), 3.0f);
+        if (CAIGame::s_ballPool[i] == ball) {
             ball->ResetTrail();
-            s_ballState[i] = 0;
-            return;
+            CAIGame::s_ballState[i] = 0;
+            return true;
         }
+    return false;
+}
+
+void CAIGame::FreeBall(CAIBall* ball)
+{
+    if (releasePoolSlot(ball))
+        PlayLevelEffect(33, ball->GetBallPosX(), ball->GetBallPosY(), 3.0f);
 }
 
 int CAIGame::GetBallPoolSlot(const CAIBall* ball)
@@ -232,8 +240,10 @@ void CAIGame::DestroyPuck(int index)
     if (index < 0 || index >= _nbPuckBalls)
         return;
     CAIBall* puck = _puckBalls[index];
+    AddFX(kPuckSprite, 0, 0, puck->GetBallLeft(), puck->GetBallTop());
     DeleteGroup(puck->m_puckBrick, 1);
-    FreeBall(puck);
+    // Its own break, not a ball's: the slot goes back without the ball's effect.
+    releasePoolSlot(puck);
     removePacked(_puckBalls, _nbPuckBalls, index);
 }
 

@@ -337,16 +337,12 @@ void CAIGame::ExplodeNeighbours(int i)
 
 void CAIGame::DestroyMovingBrickInPoint(int x, int y, unsigned char throwItem)
 {
-    for (int i = 0; i < groupCount(); ++i) {
-        CAIBrick* b = _groups[i];
-        if (!b || !b->IsMovableBrick() || b->IsBrickDestroyed() || !b->IsMovableStructureActive() ||
-            !b->IsPointCollideBrick(x, y))
-            continue;
-        if (!throwItem)
-            b->SetThrowItemOnDestroy(false);
-        HitBrick(i, nullptr, kAreaDamage, 2, 1);
+    CAIBrick* b = GetMovingBrickInPoint(x, y);
+    if (!b || GroupAt(b->m_groupIndex) != b)
         return;
-    }
+    if (!throwItem)
+        b->SetThrowItemOnDestroy(false);
+    HitBrick(b->m_groupIndex, nullptr, kAreaDamage, 2, 1);
 }
 
 void CAIGame::CheckImpactOfMissileOnBricks(int x, int y)

@@ -99,6 +99,7 @@ void CAIGame::InitDeadZones()
         const CAIRacket* r = GetRacketById(slot);
         SetDeadZoneField(z, DZ_RACKET, slot);
         SetDeadZoneField(z, DZ_DIRECTION, r ? r->GetRacketOrientation() : 0);
+        CheckFoamNeed(z * kFields);
     }
 }
 

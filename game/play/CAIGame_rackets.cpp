@@ -142,9 +142,13 @@ void CAIGame::InteractRackets()
 
 void CAIGame::UpdateProtagonistRacket()
 {
+    CAIRacket* const old = s_protagonistRacket;
     s_protagonistRacket = CAIRacket::GetProtagonist();
     if (IsBallLaunched())
         EquipRacket();
+    // A fire held on the racket that stops being the protagonist would otherwise never end.
+    if (old && old != s_protagonistRacket && (IsKeyDown(1) || WasKeyPressed(1)) && !IsNestedUpdateLoop())
+        old->fireKeyReleased();
     if (IsInCinematic())
         return;
     for (int n = 0; n < 20; ++n) {

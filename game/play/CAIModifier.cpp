@@ -36,16 +36,6 @@ float turboAngleRadians(int d)
 }
 
 
-// Points the ball at the first brick within the cone about its heading (y down), when there is one.
-void aimAtBrick(CAIBall* ball, int cone)
-{
-    const int heading = CAIGame::atan2(ball->GetDx(), ball->GetDy());
-    const CAIBrick* b = CAIGame::GetBrickInRange(ball->GetBallPosX(), ball->GetBallPosY(), heading, cone);
-    if (b)
-        ball->SetBallSpeedAngle(
-            CAIGame::atan2(b->GetBrickCenterX() - ball->GetBallPosX(), b->GetBrickCenterY() - ball->GetBallPosY()));
-}
-
 }  // namespace
 
 // ---- Life
@@ -306,7 +296,7 @@ void CAIObject::PerformVortexCannonEnd(CAIBall* ball)
     if (launch)
         ball->SetSpeed(kVortexLaunchSpeed);
     if (BallIsNearBallModifier(ball))
-        aimAtBrick(ball, kVortexAimCone);
+        ball->AlignToTarget(kVortexAimCone);
     if (launch)
         ball->computeSpeed(0);
     CAIGame::s_pCurVortexCannon = nullptr;
@@ -366,6 +356,8 @@ void CAIObject::PaintBallModifier()
     case MT_VORTEX: {
         if (!IsBallModifierEnabled())
             return;
+        if (!CAIGame::s_isAnyBallOverVortexCannon || CAIGame::s_stateCurrent == STATE_INGAME_MENU)
+            RemoveVortexButton();
         CAISprite* sprite = CAIGame::_sprites[62];
         const bool shown =
             GetBallModifierState() == 1 && (GetBallModifierBallsNear() > 0 || CAIGame::s_pCurVortexCannon == this);
@@ -376,7 +368,7 @@ void CAIObject::PaintBallModifier()
             const int w = sized ? sprite->m_moduleW[0] : 0, h = sized ? sprite->m_moduleH[0] : 0;
             m_touchRect[0] = sx - w / 2, m_touchRect[1] = sy - h / 2, m_touchRect[2] = w, m_touchRect[3] = h;
             if (CAIGame::s_stateCurrent == STATE_INGAME)
-                CAIGame::Touch_Add_Button(2, 0, 0, CAITouchObj::RECT, m_touchRect[0], m_touchRect[1], w, h, -1, 39, 0);
+                AddVortexButton();
             if (!CAIGame::s_isAnyBallInVortexCannon)
                 CAIGame::s_bNeedPaintVortexCannonFont = true;
         }
@@ -384,6 +376,33 @@ void CAIObject::PaintBallModifier()
     }
     default: break;
     }
+}
+
+// One button serves every cannon: the one painted last this frame places it.
+void CAIObject::AddVortexButton()
+{
+    const int index =
+        CAIGame::Touch_Add_Button(kVortexButtonLayer, kVortexButtonSlot, 0, CAITouchObj::RECT, m_touchRect[0],
+                                  m_touchRect[1], m_touchRect[2], m_touchRect[3], -1, kVortexKey, 0);
+    if (index >= 0) {
+        Vortex_button_TouchObj = CAIGame::Touch_GetObj(kVortexButtonLayer, index);
+        return;
+    }
+    // Kept from an earlier frame (a press may be under way): only its place follows the cannon.
+    if (CAITouchObj* b = Vortex_button_TouchObj;
+        b && CAIGame::Touch_GetObjID(kVortexButtonLayer, b) >= 0 && b->m_slot == kVortexButtonSlot) {
+        b->m_x = m_touchRect[0], b->m_y = m_touchRect[1], b->m_w = m_touchRect[2], b->m_h = m_touchRect[3];
+    }
+}
+
+void CAIObject::RemoveVortexButton()
+{
+    // The registry may have dropped the layer meanwhile: only a button still listed is removed.
+    CAITouchObj* const b = Vortex_button_TouchObj;
+    Vortex_button_TouchObj = nullptr;
+    const int id = b ? CAIGame::Touch_GetObjID(kVortexButtonLayer, b) : -1;
+    if (id >= 0 && b->m_slot == kVortexButtonSlot)
+        CAIGame::Touch_RemoveObj(kVortexButtonLayer, id);
 }
 
 void CAIObject::PaintBallModifierFont()

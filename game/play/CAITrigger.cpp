@@ -302,7 +302,9 @@ bool CAIObject::UpdateItemCollection()
             CAIGame::ExplodeItem(i);
             continue;
         }
-        if (insideRect(item->m_x, item->m_y, m_x - 1, m_y - 1, GetTriggerWidth() + 2, GetTriggerHeight() + 2))
+        // The item's box against the zone, edges touching counting as in.
+        if (item->GetItemLeft() <= m_x + GetTriggerWidth() && item->GetItemRight() >= m_x &&
+            item->GetItemTop() <= m_y + GetTriggerHeight() && item->GetItemBottom() >= m_y)
             CAIGame::ItemsCollideGoalTrigger(i, m_x + GetTriggerWidth() / 2, m_y + GetTriggerHeight() / 2);
         outside |= item->m_kind == KIND_ITEM;
     }

@@ -51,6 +51,7 @@ void CAIGame::StateInGameInit()
     if (s_stateLast == STATE_LEVEL_START || s_stateLast == STATE_LOADING || s_stateLast == STATE_SHOW_BABE)
         autoplay::PlayStarts();
     ResetSoftkeys();
+    PaintIngameFreeze();
     delete s_pBombPlayer;
     s_pBombPlayer = new ViDuzPlayer();
     s_pBombPlayer->SetSprite(s_touchSpr);

@@ -140,6 +140,7 @@ void CAIGame::StateLevelStartExit()
     if (s_stateNext == STATE_INGAME)
         ClipObjects();
     SND_PlaySFXSound(SND_MENU_CONFIRM);
+    m_slotLeft = false;  // the machine after this level's boss is played afresh
 }
 
 // ---- Location complete (state 19)

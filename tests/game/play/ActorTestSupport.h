@@ -11,6 +11,7 @@
 #include "framework/CAISprite.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
+#include "game/controller/CAITouchObj.h"
 #include "tools/formats/SpriteWriter.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,28 @@ protected:
     std::vector<int16_t> m_cos;
     std::vector<uint8_t> m_atan;
     std::vector<int> m_spriteSlots;
+};
+
+// The touch registry as the controller builds it: three layers, 52 slots, 20 racket buttons.
+struct TouchRegistry {
+    TouchRegistry()
+    {
+        CAIGame::s_touch_vector.NewArray(3);
+        for (int i = 0; i < 3; ++i)
+            CAIGame::s_touch_vector.data[i] = new TouchLayer;
+        CAIGame::s_slots.NewArray(52);
+        CAIGame::s_Racket_button_TouchObj.NewArray(20);
+    }
+    ~TouchRegistry()
+    {
+        for (int i = 0; i < CAIGame::s_touch_vector.length; ++i)
+            CAIGame::Touch_RemoveLayer(i);
+        for (int i = 0; i < CAIGame::s_touch_vector.length; ++i)
+            delete CAIGame::s_touch_vector.data[i];
+        CAIGame::s_touch_vector.NewArray(0);
+        CAIGame::s_slots.NewArray(0);
+        CAIGame::s_Racket_button_TouchObj.NewArray(0);
+    }
 };
 
 }  // namespace test

@@ -5,10 +5,12 @@
 #include "tests/support/TempDir.h"
 
 #include "framework/CGame.h"
+#include "framework/CPad.h"
 #include "game/controller/CAITouchObj.h"
 #include "framework/Trace.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
+#include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
 
 #include <algorithm>
@@ -278,6 +280,33 @@ TEST_F(InPlay, DestroyedPucksGiveTheirPoolSlotBack)
     EXPECT_EQ(CAIGame::_nbPuckBalls, 9);
 }
 
+TEST_F(InPlay, ADestroyedPuckBreaksInItsOwnSpriteAtItsCornerNotWithTheBallsEffect)
+{
+    static std::vector<int> effects;
+    effects.clear();
+    CAIBrick::s_observer = [](int event, int id, int, int) {
+        if (event == CAIBrick::EVENT_EFFECT)
+            effects.push_back(id);
+    };
+    CAIGame::InitFX();
+    auto* sprite = test::animSprite(1, 1);
+    putSprite(24, sprite);
+    CAIGame::AddPuck(100000, 120000, 7);
+    ASSERT_EQ(CAIGame::_nbPuckBalls, 1);
+    const CAIBall* puck = CAIGame::_puckBalls[0];
+    const int left = puck->GetBallLeft(), top = puck->GetBallTop();
+    CAIGame::DestroyPuck(0);
+    EXPECT_EQ(effects, std::vector<int>{});
+    const CAIObject* fx = CAIGame::_fx_instance[0];
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->m_kind, CAIObject::KIND_ANIM);
+    EXPECT_EQ(fx->m_sprite, sprite);
+    EXPECT_EQ(fx->m_x, left);
+    EXPECT_EQ(fx->m_y, top);
+    CAIBrick::s_observer = nullptr;
+    CAIGame::ClearFX();
+}
+
 TEST_F(InPlay, RacketsExplodeAtTheThirdDeadFrameAndComeBackAtTheRespawnTime)
 {
     const struct {
@@ -465,30 +494,9 @@ TEST_F(InPlay, WithoutLivesTheDeathEndsTheLevelLost)
 
 namespace {
 
-// The touch registry as the controller builds it: three layers, 52 slots, 20 racket buttons.
-struct TouchRegistry {
-    TouchRegistry()
-    {
-        CAIGame::s_touch_vector.NewArray(3);
-        for (int i = 0; i < 3; ++i)
-            CAIGame::s_touch_vector.data[i] = new TouchLayer;
-        CAIGame::s_slots.NewArray(52);
-        CAIGame::s_Racket_button_TouchObj.NewArray(20);
-    }
-    ~TouchRegistry()
-    {
-        CAIGame::Touch_RemoveLayer(2);
-        for (int i = 0; i < CAIGame::s_touch_vector.length; ++i)
-            delete CAIGame::s_touch_vector.data[i];
-        CAIGame::s_touch_vector.NewArray(0);
-        CAIGame::s_slots.NewArray(0);
-        CAIGame::s_Racket_button_TouchObj.NewArray(0);
-    }
-};
-
 TEST_F(InPlay, TheRacketButtonExistsWhileABallIsHeldEvenUnderTheLaunchPrompt)
 {
-    const TouchRegistry registry;
+    const test::TouchRegistry registry;
     CAIRacket* racket = CAIGame::_rackets[0];
     CAIGame::_drawPress5 = true;
     CAIGame::s_isInCinematic = false;
@@ -522,7 +530,7 @@ TEST_F(InPlay, TheRacketButtonExistsWhileABallIsHeldEvenUnderTheLaunchPrompt)
 
 TEST_F(InPlay, AnOtherRacketsActionButtonStaysRegisteredFromFrameToFrame)
 {
-    const TouchRegistry registry;
+    const test::TouchRegistry registry;
     auto* helper = new CAIRacket(0, 0, 1);
     helper->SetPosition(100 * 256, 600 * 256);
     helper->SetProtagonist(false);
@@ -544,6 +552,39 @@ TEST_F(InPlay, AnOtherRacketsActionButtonStaysRegisteredFromFrameToFrame)
     EXPECT_EQ(CAIGame::s_Racket_button_TouchObj.data[1], nullptr);
     CAIGame::_rackets[1] = nullptr;
     delete helper;
+}
+
+TEST_F(InPlay, ARacketThatStopsBeingTheProtagonistLetsGoOfAHeldFire)
+{
+    const test::TouchRegistry registry;
+    CAIGame::s_game_currentFrameNB = 5, CAIGame::s_currFrameNB = 4;  // not a nested update
+    CAIRacket* old = CAIGame::_rackets[0];
+    old->SetProtagonist(true);
+    CAIGame::s_isInCinematic = false;
+    CAIGame::UpdateProtagonistRacket();
+    ASSERT_EQ(CAIGame::s_protagonistRacket, old);
+    // key held | protagonist changes | fire released
+    const struct {
+        bool held, changes, released;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "held " << c.held << " changes " << c.changes);
+        CAIGame::s_protagonistRacket = old;
+        old->SetProtagonist(true);
+        old->m_absorberHolding = 1;
+        CPad pad;  // no key let go in an earlier case
+        CAIGame::SetKeyPad(&pad);
+        if (c.held)
+            pad.KeyClick(1, true);
+        if (c.changes)
+            old->SetProtagonist(false);
+        CAIGame::UpdateProtagonistRacket();
+        EXPECT_EQ(old->m_absorberHolding, c.released ? 0 : 1);
+        CAIGame::SetKeyPad(nullptr);
+    }
+    old->SetProtagonist(true);
+    CAIGame::s_protagonistRacket = nullptr;
+    CAIGame::s_game_currentFrameNB = CAIGame::s_currFrameNB = 0;
 }
 
 }  // namespace

@@ -102,6 +102,27 @@ TEST_F(Bullets, AForceWaveWidensPassesBricksAndEndsOnABall)
     EXPECT_LT(b->GetDy(), 0);  // sent up, the wave's way
 }
 
+TEST_F(Bullets, AForceWaveLeavesABallThatHitSomethingElseThisFrame)
+{
+    // last collision this frame | knocked up the wave's way
+    const struct {
+        int lastCollision;
+        bool knocked;
+    } cases[] = {{-1, true}, {570, false}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastCollision);
+        CAIObject* wave = fire(2, 6 * 6144, 21 * 6144, 20000, 7680);
+        CAIGame::_timeElapsed = 33;
+        CAIBall* b = ball(wave->m_x, wave->m_y - 6082 + 2000);  // inside the wave after its next move
+        b->SetVelocity(1000, 2000);
+        b->m_lastCollision = c.lastCollision;
+        CAIGame::_nb_ball = 1;
+        CAIGame::UpdateBullets();
+        EXPECT_EQ(b->GetDy() < 0, c.knocked);
+        wave->m_kind = CAIObject::KIND_FREE;
+    }
+}
+
 TEST_F(Bullets, TheHeavyLoadFallsRestsAndCrushes)
 {
     CAIGame::AddPhisical(21, 3, 2, 2, 2);

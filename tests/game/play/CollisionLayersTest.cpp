@@ -130,6 +130,35 @@ TEST_F(CollisionLayers, AStructureBrickIsMetOnlyWhileItsStructureIsActive)
     EXPECT_EQ(CAIGame::GetMovingBrickInPoint(200 * 256, 90 * 256), nullptr);
 }
 
+TEST_F(CollisionLayers, TheDrillBreaksAStructureBrickOnlyInsideItsActiveStructuresArea)
+{
+    CAIBrick* brick = structureBrick(90 * 256, 80 * 256, 2, 1);  // 48 x 24 px
+    brick->m_structureActive = 1;
+    CAIObject structure(CAIObject::KIND_MOVABLE);
+    structure.m_kind = CAIObject::KIND_MOVABLE;
+    structure.m_brickList.NewArray(1);
+    structure.m_brickList.data[0] = brick->m_groupIndex;
+    const int area[4] = {90, 80, 138, 104};
+    std::copy(area, area + 4, structure.m_params.data + 10);
+    CAIGame::_movables_instance.NewArray(1);
+    CAIGame::_movables_instance.data[0] = &structure;
+    CAIGame::_num_movables = 1;
+    const int strength = brick->GetStrength();
+    auto untouched = [&] { return !brick->IsBrickDestroyed() && brick->GetStrength() == strength; };
+    // On the brick but on the area's own edge (whole pixels): not inside the structure.
+    structure.m_params.data[16] = 1;
+    CAIGame::DestroyMovingBrickInPoint(90 * 256 + 100, 90 * 256, 1);
+    EXPECT_TRUE(untouched());
+    // Inside the area of a structure that is not active.
+    structure.m_params.data[16] = 0;
+    CAIGame::DestroyMovingBrickInPoint(100 * 256, 90 * 256, 1);
+    EXPECT_TRUE(untouched());
+    // Inside an active one: hit.
+    structure.m_params.data[16] = 1;
+    CAIGame::DestroyMovingBrickInPoint(100 * 256, 90 * 256, 1);
+    EXPECT_FALSE(untouched());
+}
+
 TEST_F(CollisionLayers, AnArcIsHitAndBouncesTheBallUnlessItWasJustLeft)
 {
     auto* quarter = new CAIBrick(5, 5, 0, 0, m_arcTemplate);

@@ -1,6 +1,7 @@
 // Dead zones: the band a ball is lost in (by the side it moves towards, edges not counting), the
 // zones tested by mode, and the switch by editor id reaching the first zone only.
 #include "tests/game/play/ActorTestSupport.h"
+#include "tests/game/play/BrickTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include "framework/Trace.h"
@@ -146,6 +147,44 @@ TEST_F(DeadZones, StartStateAndTheFirstZoneOfAnIdOnly)
         CAIGame::AddDeadZone(0, 0, 10, 10, 0, 7, true);
     EXPECT_EQ(CAIGame::s_deadZoneCount, 12);
     EXPECT_EQ(CAIGame::GetDeadZoneOmbrelId(12), 0);  // outside the table
+}
+
+struct DeadZoneFoam : test::BrickLevel {
+    void SetUp() override
+    {
+        BrickLevel::SetUp();
+        std::memset(CAIGame::s_deadZone, 0, sizeof CAIGame::s_deadZone);
+        CAIGame::s_deadZoneCount = 0;
+    }
+    void TearDown() override
+    {
+        CAIGame::s_deadZoneCount = 0;
+        BrickLevel::TearDown();
+    }
+};
+
+TEST_F(DeadZoneFoam, AnEndFoamsOnlyWhereNoStaticBrickClosesIt)
+{
+    constexpr int kCell = 6144;
+    const int plain = addTemplate(2, 1, 0, 0);
+    // Zones three cells wide at cells 3-5, facing up (no racket: side 0): their ends are the
+    // cells 2 and 6 of their row.
+    const struct {
+        int row, brickColumn;  // -1: no brick
+        int first, second;
+    } cases[] = {{1, -1, 1, 1}, {4, 2, 0, 1}, {7, 6, 1, 0}};
+    for (const auto& c : cases) {
+        CAIGame::AddDeadZone(3 * kCell, c.row * kCell, 3 * kCell, kCell, 0, c.row, true);
+        if (c.brickColumn >= 0)
+            place(c.brickColumn, c.row, 1, 1, plain);
+    }
+    CAIGame::InitDeadZones();
+    for (int z = 0; z < 3; ++z) {
+        SCOPED_TRACE(z);
+        EXPECT_EQ(CAIGame::DeadZoneField(z, CAIGame::DZ_DIRECTION), 0);
+        EXPECT_EQ(CAIGame::DeadZoneField(z, CAIGame::DZ_EDGE_A), cases[z].first);
+        EXPECT_EQ(CAIGame::DeadZoneField(z, CAIGame::DZ_EDGE_B), cases[z].second);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/level/LevelRecords.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -183,6 +184,54 @@ TEST_F(Modifiers, TheCannonHoldsItsBallOnlyWhileThePlayerHolds)
     EXPECT_NE(b->GetDx(), 0);
     CAIGame::UserInteractBallModifiersRelease();
     EXPECT_EQ(CAIGame::s_pCurVortexCannon, nullptr);
+}
+
+TEST_F(Modifiers, ABallLetGoOverTheCannonTurnsToATargetPointBeforeABrick)
+{
+    CAIGame::AddVortexCannon(9, 300 * 256, 300 * 256, 1);
+    CAIObject& cannon = modifier(0);
+    // Heading straight up; a target point a little to the left, inside the aim cone.
+    std::vector<int32_t> targets = {280 * 256, 100 * 256, -1};
+    CAIGame::s_target = targets.data();
+    CAIGame::s_targetCount = 1;
+    CAIBall* b = freeBall(310, 300, 0, -3584);
+    CAIGame::s_pCurVortexCannon = &cannon;
+    cannon.PerformBallModificationEnd(b);
+    EXPECT_LT(b->GetDx(), 0);
+    EXPECT_NEAR(double(b->GetDx()) / b->GetDy(), (280.0 - 310) / (100 - 300), 0.02);
+    CAIGame::s_targetCount = 0;
+    CAIGame::s_target = nullptr;
+}
+
+TEST_F(Modifiers, TheCannonsButtonHasItsOwnSlotAndGoesWhenNoBallIsOver)
+{
+    const test::TouchRegistry registry;
+    CAIGame::s_stateCurrent = STATE_INGAME;
+    CAIGame::Touch_add_full_screen();
+    ASSERT_EQ(CAIGame::s_touch_vector.data[0]->size(), 1u);
+    CAIGame::AddVortexCannon(9, 300 * 256, 300 * 256, 1);
+    freeBall(370, 300, 0, -3584);
+    frame();
+    ASSERT_TRUE(CAIGame::s_isAnyBallOverVortexCannon);
+    modifier(0).PaintBallModifier();
+    CAITouchObj* button = CAIObject::Vortex_button_TouchObj;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(CAIGame::Touch_GetObjID(2, button), 0);
+    EXPECT_EQ(button->m_key, 39);
+    EXPECT_NE(button->m_slot, 0);
+    // A second frame keeps the one button.
+    frame();
+    modifier(0).PaintBallModifier();
+    EXPECT_EQ(CAIObject::Vortex_button_TouchObj, button);
+    EXPECT_EQ(CAIGame::s_touch_vector.data[2]->size(), 1u);
+    // The ball gone, the button goes, and the level's tap region stays.
+    CAIGame::_nb_ball = 0;
+    frame();
+    modifier(0).PaintBallModifier();
+    EXPECT_EQ(CAIObject::Vortex_button_TouchObj, nullptr);
+    EXPECT_TRUE(CAIGame::s_touch_vector.data[2]->empty());
+    EXPECT_EQ(CAIGame::s_touch_vector.data[0]->size(), 1u);
+    EXPECT_EQ(CAIGame::Touch_Add_Button(0, 0, 0, CAITouchObj::RECT, 1, 1, 10, 10, -1, 7, 0), -1);  // still taken
 }
 
 TEST_F(Modifiers, TurboAndCannonRecordsFillTheTableUpToAHundred)

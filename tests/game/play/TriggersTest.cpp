@@ -252,6 +252,33 @@ TEST_F(Triggers, WinZoneExplodesTheItemsThatNoCollectedBallBrings)
     EXPECT_EQ(traced("end").size(), 1u);  // nothing left to wait for
 }
 
+TEST_F(Triggers, WinZoneTakesAnItemWhoseBoxReachesItThoughItsCentreIsOutside)
+{
+    // A 20 x 20 px item beside the zone's right edge (x 150 px): its box's left edge at the
+    // centre minus 10 px.
+    const struct {
+        int centreX;
+        bool taken;
+    } cases[] = {{158, true}, {160, true}, {161, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.centreX);
+        CAIGame::InitTriggers();
+        CAIGame::AddTrigger(1, CAIObject::TRIGGER_WIN_ZONE, 100, 100, 50, 50, -1, 1, -1, -1, 1, -1);
+        CAIBall* b = freeBall(0, 120 * 256, 120 * 256);
+        CAIGame::s_protagonistBall = b;
+        delete CAIGame::_items_instance[0];
+        CAIObject* item = CAIGame::_items_instance[0] = new CAIObject(CAIObject::KIND_ITEM);
+        item->m_kind = CAIObject::KIND_ITEM;
+        item->m_ball = b;
+        item->m_params.data[3] = item->m_params.data[4] = 20;
+        item->m_x = c.centreX * 256, item->m_y = 125 * 256;
+        CAIGame::UpdateTriggers();
+        ASSERT_EQ(b->GetBallState(), CAIBall::STATE_COLLECTED);
+        CAIGame::UpdateTriggers();
+        EXPECT_EQ(item->m_kind == CAIObject::KIND_FREE, c.taken);
+    }
+}
+
 TEST_F(Triggers, AClearZoneOfPhysicalObjectsWaitsForEveryOneOverIt)
 {
     // Parameter 15: the zone counts physical objects only.

@@ -335,6 +335,27 @@ TEST_F(InLevel, ErasingTheProgressShowsTheMessageThenTheMenu)
     EXPECT_EQ(CAIGame::s_loadingNextState, STATE_MAIN);
 }
 
+TEST_F(InLevel, LeavingTheLevelStartMakesTheSlotMachinePlayableAgain)
+{
+    f.game->m_slotLeft = true;
+    CAIGame::s_stateNext = STATE_ISLAND;
+    f.game->StateLevelStartExit();
+    EXPECT_FALSE(f.game->m_slotLeft);
+}
+
+TEST_F(InLevel, EnteringPlayPaintsTheFrozenLevelOnceWithItsTapRegion)
+{
+    CAIGame::_drawPress5 = true;
+    CAIGame::s_isInCinematic = false;
+    CAIGame::_isGamePaused = true;  // the init itself un-pauses
+    CAIGame::s_stateCurrent = STATE_INGAME;
+    CAIGame::Touch_RemoveAllObj();
+    f.game->StateInGameInit();
+    EXPECT_EQ(Slots(), std::vector<int>{0});
+    f.game->StateInGameExit();
+    CAIGame::_drawPress5 = false;
+}
+
 // ---- The level-complete tally
 
 struct Tally : InLevel {
