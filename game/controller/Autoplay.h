@@ -39,6 +39,13 @@ struct Landing {
 // included; nothing else is in its way.
 Landing Predict(const Way& way);
 
+// What a person foresees of the same way: the landing when no more than one bounce (off a side
+// wall or the far wall) comes before it; beyond that the way is not foreseen (reaches false).
+Landing PredictFirstBounce(const Way& way);
+
+// One frame of a hand's move from `from` towards `to`, no more than `most` long.
+int HandStep(int from, int to, int most);
+
 // A brick worth aiming at: standing (a structure's broken bricks keep their slot), breakable by
 // a plain ball and on screen.
 bool Aimable(const CAIBrick* b);
@@ -50,7 +57,8 @@ bool Aimable(const CAIBrick* b);
 const CAIBrick* FirstBrickOnWay(int64_t x, int64_t y, int64_t dx, int64_t dy, int radius, int64_t lo, int64_t hi,
                                 int64_t top, int64_t length);
 
-// The test line's words after "autoplay": "on" or "off"; false when they are neither.
+// The test line's words after "autoplay": "on", "off", or "casual [SEED]" (the playtest player:
+// a person's reaction time, hand speed and aim; SEED a number, 1 when left out); false otherwise.
 bool Command(const std::vector<std::string_view>& words);
 bool IsOn();
 void Frame();       // once a frame, after the game's update: the finger's next move

@@ -17,6 +17,7 @@
 #include "game/play/CAIRacket.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -54,6 +55,25 @@ Landing Predict(const Way& w)
     out.along = Fold(w.along + int64_t(std::llround(steps * double(w.vAlong))), w.lo, w.hi);
     return out;
 }
+
+Landing PredictFirstBounce(const Way& w)
+{
+    Landing out = Predict(w);
+    if (!out.reaches)
+        return out;
+    int bounces = w.vToward < 0 ? 1 : 0;
+    const int64_t span = w.hi - w.lo;
+    const int64_t u = w.along + int64_t(std::llround(out.steps * double(w.vAlong))) - w.lo;
+    if (span > 0 && u > span)
+        bounces += int(std::min<int64_t>((u - 1) / span, 2));
+    else if (span > 0 && u < 0)
+        bounces += int(std::min<int64_t>((-u - 1) / span + 1, 2));
+    if (bounces > 1)
+        out.reaches = false;
+    return out;
+}
+
+int HandStep(int from, int to, int most) { return from + std::clamp(to - from, -most, most); }
 
 bool Aimable(const CAIBrick* b)
 {
@@ -123,6 +143,12 @@ constexpr int kFireEvery = 45;   // frames between two presses that fire an add-
 // when its way meets one first. A ball that finds neither is let go after a while.
 constexpr int kVortexCharge = 48, kVortexHoldMax = 240, kVortexClear = 24;
 constexpr int kServeClearance = 120;  // px between a serve's tap and a racket's line
+// The casual player: serves 0.8 to 1.3 s after the ball is held, takes in a change of the ball's
+// course 220 to 290 ms late, moves the finger 1,500 px a second and goes for items within 200 px.
+constexpr int kCasualServeMin = 50, kCasualServeMax = 80;
+constexpr int kReactionMin = 14, kReactionMax = 18;
+constexpr int kHandPixels = 24;
+constexpr int kItemNear = 200;
 
 // The finger's touch-pad id: apart from the ids of a script's own fingers.
 void* const kFinger = reinterpret_cast<void*>(intptr_t(0x5A17));
@@ -146,8 +172,27 @@ struct State {
     int pongDx = 0, pongDy = 0;
     int64_t pongOffset = 0;
     int itemY[120] = {};  // each item slot's y a frame ago, for its fall
+    // The casual player.
+    bool casual = false;
+    unsigned seed = 0;
+    uint32_t rng = 0;
+    int serveAfter = 0;       // frames this hold waits before its serve
+    int64_t seenCourse = -1;  // the ball's course the plan was made for
+    int64_t newCourse = -1;   // a changed course not yet taken in
+    int newCourseFrames = 0;  // frames since it changed
+    int reaction = 0;         // frames this change takes to be taken in
+    bool planned = false;     // a landing point was foreseen (else the ball is followed)
+    int64_t planAlong = 0;    // where the racket's middle is wanted, along its axis
+    const CAIRacket* planRacket = nullptr;
 };
 State s;
+
+// The casual player's own dice, apart from the game's: uniform on [lo, hi].
+int roll(int lo, int hi)
+{
+    s.rng = s.rng * 1664525u + 1013904223u;
+    return lo + int((s.rng >> 8) % uint32_t(std::max(1, hi - lo + 1)));
+}
 
 CTouchPad* pad()
 {
@@ -430,14 +475,18 @@ bool pongOffset(const CAIBall& b, const CAIRacket& r, const Landing& in, int rea
 
 // A falling item worth catching that reaches the racket's line before the ball needs the racket
 // there (`ballFrames` away): where it lands, or false. Maluses are left to fall.
-bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64_t& along)
+// A casual player only goes for an item within `near` of the racket (0: anywhere) and moves
+// `reach` a frame.
+bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64_t& along, double reach = 0,
+                 int64_t near = 0)
 {
     if (!flat(&r))
         return false;
     bool found = false;
     double soonest = 0;
     const int line = r.GetRacketOrientation() == 0 ? r.GetRacketTop() : r.GetRacketBottom();
-    const double reach = std::max(1, CAIRacket::s_Racket_speed_max) * 0.4;  // racket travel a frame, roughly
+    if (reach <= 0)
+        reach = std::max(1, CAIRacket::s_Racket_speed_max) * 0.4;  // racket travel a frame, roughly
     for (int i = 0; i < 120; ++i) {
         const CAIObject* o = CAIGame::GetItem(i);
         const int last = s.itemY[i];
@@ -446,7 +495,8 @@ bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64
             continue;
         const int fall = r.GetRacketOrientation() == 0 ? o->m_y - last : last - o->m_y;
         const int64_t left = r.GetRacketOrientation() == 0 ? int64_t(line) - o->m_y : int64_t(o->m_y) - line;
-        if (fall <= 0 || left < 0 || CAIGame::GetItemType(o->GetItemId()) == 1)
+        if (fall <= 0 || left < 0 || CAIGame::GetItemType(o->GetItemId()) == 1 ||
+            (near > 0 && std::llabs(int64_t(o->m_x) - r.GetRacketCenterX()) > near))
             continue;
         const double frames = double(left) / fall;
         // There and back to the ball's landing before the ball arrives.
@@ -476,6 +526,136 @@ int clearOfRackets(int y, CAIRacket* const* rackets, int n)
             return candidate;
     }
     return y;
+}
+
+// The finger to (x, y): at once, or for the casual player no faster than a hand moves, put down
+// where the racket already is when it was up.
+void putFinger(int x, int y, bool hand)
+{
+    const int W = Screen_Width(), H = Screen_Height();
+    x = std::clamp(x, 1, W - 2);
+    y = std::clamp(y, H / 4, H * 3 / 4);
+    // An add-on that fires on a press: the finger is lifted and put down again now and then.
+    const CAIRacket* hero = CAIGame::s_protagonistRacket;
+    if (hero && hero->IsEnabled() && hero->canFire() && CAIGame::IsBallLaunched() && s.down &&
+        ++s.fireTimer >= kFireEvery) {
+        s.fireTimer = 0;
+        liftFinger();
+        return;
+    }
+    if (!s.down) {
+        if (hand && hero && hero->IsEnabled() && flat(hero))
+            x = std::clamp(screenX(hero->GetRacketCenterX()), 1, W - 2);
+        else if (hand && hero && hero->IsEnabled())
+            y = std::clamp(screenY(hero->GetRacketCenterY()), H / 4, H * 3 / 4);
+        press(x, y);
+    } else if (hand) {
+        moveTo(HandStep(s.x, x, kHandPixels), HandStep(s.y, y, kHandPixels));
+    } else {
+        moveTo(x, y);
+    }
+}
+
+// The racket offset a person wants: in pong away from the opponent, else towards a brick it
+// picks, on the straight way only; no bank shots.
+int wantedOffset(const CAIRacket& r, int64_t landing)
+{
+    const int half = r.GetRacketWidth2SHL();
+    const int reach = half * 5 / 8;
+    const CAIRacket* opponent = CAIGame::PongOpponent();
+    if (CAIGame::_game_mode == GAME_MODE_PONG && opponent && opponent->IsEnabled() && flat(&r)) {
+        const bool opponentLeft = opponent->GetRacketCenterX() < levelRight() / 2;
+        return opponentLeft ? reach / 2 : -reach / 2;
+    }
+    const int count = aimableCount();
+    if (count == 0)
+        return 0;
+    int pick = roll(0, count - 1);
+    const CAIBrick* target = nullptr;
+    for (int i = 0; i < CAIGame::kMaxGroups && !target; ++i)
+        if (const CAIBrick* b = CAIGame::GroupAt(i); aimable(b) && pick-- == 0)
+            target = b;
+    if (!target)
+        return 0;
+    const bool alongX = flat(&r);
+    const int64_t tx = target->GetBrickCenterX(), ty = target->GetBrickCenterY();
+    const int64_t across =
+        alongX ? std::llabs(int64_t(r.GetRacketCenterY()) - ty) : std::llabs(int64_t(r.GetRacketCenterX()) - tx);
+    const double slope = double((alongX ? tx : ty) - landing) / double(std::max<int64_t>(across, 256));
+    return std::clamp(int(slope * r.GetRacketWidthSHL() * 0.28), -reach, reach);
+}
+
+// The casual player in play, no ball held: it watches the ball that comes to a racket first, takes
+// in a change of its course a reaction time late, then foresees where it lands when no more than
+// one bounce comes before (else keeps the racket under it) and moves the finger there at a hand's
+// speed, aiming with an error. Good items falling near the racket are caught when there is time.
+void casual(CAIRacket* const* steer, int n, int restX, int restY)
+{
+    const CAIRacket* target = nullptr;
+    const CAIBall* ball = nullptr;
+    int ballIndex = -1;
+    Landing first;
+    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i) {
+        const CAIBall* b = CAIGame::_ball[i];
+        if (!b || !b->IsBallActive())
+            continue;
+        for (int k = 0; k < n; ++k) {
+            const Landing l = Predict(wayTo(*b, *steer[k]));
+            if (l.reaches && (!target || l.steps < first.steps))
+                target = steer[k], first = l, ball = b, ballIndex = i;
+        }
+    }
+    const int64_t course =
+        ball ? (int64_t(ballIndex) << 40) ^ (int64_t(ball->GetDx() & 0xfffff) << 20) ^ int64_t(ball->GetDy() & 0xfffff)
+             : -2;
+    if (course != s.seenCourse) {
+        if (s.newCourse == -1) {
+            s.newCourse = course, s.newCourseFrames = 0;
+            s.reaction = roll(kReactionMin, kReactionMax);
+        }
+        if (++s.newCourseFrames >= s.reaction) {
+            s.seenCourse = course, s.newCourse = -1;
+            s.planned = false, s.planRacket = target;
+            if (ball && target) {
+                const Landing l = PredictFirstBounce(wayTo(*ball, *target));
+                if (l.reaches) {
+                    const int half = target->GetRacketWidth2SHL();
+                    const int offset = wantedOffset(*target, l.along) + roll(-half / 3, half / 3);
+                    int64_t centre = l.along - offset;
+                    if (flat(target) && (centre < half || centre > levelRight() - half))
+                        centre = l.along + offset;
+                    s.planned = true, s.planAlong = centre;
+                }
+            }
+        }
+    } else {
+        s.newCourse = -1;
+    }
+    int x = restX, y = restY;
+    const CAIRacket* hero = CAIGame::s_protagonistRacket;
+    int64_t item = 0;
+    const int64_t heroAlong = hero ? hero->GetRacketCenterX() : 0;
+    const bool catching =
+        hero && itemToCatch(*hero, target ? first.steps * kFramesAStep : 1e9, s.planned ? s.planAlong : heroAlong, item,
+                            kHandPixels * 256.0, int64_t(kItemNear) * 256);
+    // The racket the plan was made for may be gone since.
+    bool known = false;
+    for (int k = 0; k < n; ++k)
+        known |= steer[k] == s.planRacket;
+    if (catching) {
+        x = screenX(int(item));
+    } else if (s.planned && known && flat(s.planRacket)) {
+        x = screenX(int(s.planAlong));
+    } else if (s.planned && known) {
+        y = screenY(int(s.planAlong));
+    } else if (ball && target && flat(target)) {
+        x = screenX(ball->GetBallPosX());
+    } else if (ball && target) {
+        y = screenY(ball->GetBallPosY());
+    } else if (const CAIBall* b = CAIGame::s_protagonistBall; b && b->IsBallActive()) {
+        x = screenX(b->GetBallPosX());
+    }
+    putFinger(x, y, true);
 }
 
 void play()
@@ -509,7 +689,9 @@ void play()
     const int restX = s.down ? s.x : W / 2, restY = s.down ? s.y : H / 2;
     if (holder) {
         const bool launchable = CAIGame::IsBallLaunched() || CAIGame::s_bBallCanLauched;
-        if (++s.heldFrames >= kServeAfter && launchable) {
+        if (s.casual && s.heldFrames == 0)
+            s.serveAfter = roll(kCasualServeMin, kCasualServeMax);
+        if (++s.heldFrames >= (s.casual ? s.serveAfter : kServeAfter) && launchable) {
             const int x = flat(holder) ? screenX(holder->GetRacketCenterX()) : restX;
             const int y = flat(holder) ? clearOfRackets(restY, steer, n) : screenY(holder->GetRacketCenterY());
             if (tap(std::clamp(x, 1, W - 2), std::clamp(y, H / 4, H * 3 / 4)))
@@ -530,12 +712,17 @@ void play()
             circling = b;
     bool letGo = s.vortexFrames >= kVortexHoldMax;
     if (!letGo && circling && s.vortexFrames >= kVortexCharge)
-        letGo = freezeStanding() ? fireMeetsFreeze(*circling)
-                                 : circling->GetDy() < 0 && 2 * std::abs(circling->GetDx()) < -circling->GetDy();
+        letGo = freezeStanding() && !s.casual
+                    ? fireMeetsFreeze(*circling)
+                    : circling->GetDy() < 0 && 2 * std::abs(circling->GetDx()) < -circling->GetDy();
     if (letGo) {
         s.vortexFrames = 0;
         s.vortexClear = kVortexClear;
         liftFinger();
+        return;
+    }
+    if (s.casual) {
+        casual(steer, n, restX, restY);
         return;
     }
     // The ball that reaches a racket's line first, and where.
@@ -584,20 +771,7 @@ void play()
     } else if (const CAIBall* b = CAIGame::s_protagonistBall; b && b->IsBallActive()) {
         x = screenX(b->GetBallPosX());
     }
-    x = std::clamp(x, 1, W - 2);
-    y = std::clamp(y, H / 4, H * 3 / 4);
-    // An add-on that fires on a press: the finger is lifted and put down again now and then.
-    const CAIRacket* hero = CAIGame::s_protagonistRacket;
-    if (hero && hero->IsEnabled() && hero->canFire() && CAIGame::IsBallLaunched() && s.down &&
-        ++s.fireTimer >= kFireEvery) {
-        s.fireTimer = 0;
-        liftFinger();
-        return;
-    }
-    if (!s.down)
-        press(x, y);
-    else
-        moveTo(x, y);
+    putFinger(x, y, false);
 }
 
 // ---- The screens around a level
@@ -630,13 +804,21 @@ void screens()
 
 bool Command(const std::vector<std::string_view>& words)
 {
-    if (words.size() != 1 || (words[0] != "on" && words[0] != "off"))
+    unsigned seed = 1;
+    if (words.size() == 2 && words[0] == "casual") {
+        const auto [end, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), seed);
+        if (ec != std::errc() || end != words[1].data() + words[1].size())
+            return false;
+    } else if (words.size() != 1 || (words[0] != "on" && words[0] != "off" && words[0] != "casual")) {
         return false;
-    const bool on = words[0] == "on";
+    }
+    const bool on = words[0] != "off";
     if (!on)
         liftFinger();
     s = State{};
     s.on = on;
+    s.casual = words[0] == "casual";
+    s.seed = s.casual ? seed : 0;
     return true;
 }
 
@@ -670,7 +852,7 @@ void Frame()
 void LevelLoads()
 {
     if (s.on)
-        CRandom::GetRandom()->Reseed(0);
+        CRandom::GetRandom()->Reseed(s.seed);
 }
 
 void PlayStarts()
@@ -678,10 +860,14 @@ void PlayStarts()
     if (!s.on)
         return;
     LevelLoads();
-    const bool on = s.on;
+    const bool casual = s.casual;
+    const unsigned seed = s.seed;
     liftFinger();
     s = State{};
-    s.on = on;
+    s.on = true, s.casual = casual, s.seed = seed;
+    // The casual player's dice start from its seed and the level, so that a level plays the same
+    // whatever came before it.
+    s.rng = seed * 2654435761u ^ uint32_t(CAIGame::_current_level) * 40503u ^ 0x9E3779B9u;
 }
 
 void Reset()

@@ -1,5 +1,6 @@
 // The scripted player on the sample data as the builder writes it. On the first story level it
-// serves, returns the ball again and again without losing it and catches a falling item. Played
+// serves, returns the ball again and again without losing it and catches a falling item. The
+// casual player plays the same level the same way under one seed, another way under another. Played
 // back to back through the tally's "Next Level", location 0's thirteen levels each play as they
 // do when played alone after the same save: nothing one level leaves behind changes the next.
 
@@ -66,6 +67,46 @@ TEST(Autoplay, ServesReturnsTheBallAndCatchesAnItemOnTheFirstLevel)
     EXPECT_EQ(l.ballsLost, 0) << describe(l.events);
     EXPECT_GE(l.items, 1) << describe(l.events);
     EXPECT_GE(racketReturns(dir.path()), 20);
+}
+
+// The trace from the level's start on, the frame numbers kept.
+std::string fromLevel(const std::string& trace)
+{
+    const size_t at = trace.find(" level 9 0 0\n");
+    return at == std::string::npos ? "" : trace.substr(trace.rfind('\n', at) + 1);
+}
+
+TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
+{
+    const std::string root = sampleRoot();
+    if (root.empty())
+        return;
+    // Some 50 s of play on the first story level, on the player's own lives.
+    constexpr int kFrames = 3000;
+    const char* seeds[] = {"casual 1", "casual 1", "casual 2"};
+    test::GameRun runs[3];
+    std::vector<std::thread> pool;
+    for (int i = 0; i < 3; ++i)
+        pool.emplace_back([&, i] {
+            test::TempDir dir;
+            test::preparePlaythrough(dir.path(), root);
+            std::string script = test::playthroughScript(9, 0, 0, 1, seeds[i]);
+            script = script.substr(0, script.rfind('\n', script.size() - 2) + 1) +
+                     std::to_string(test::kPlaythroughStart + kFrames) + " exit\n";
+            runs[i] = test::play(dir.path(), script);
+        });
+    for (std::thread& t : pool)
+        t.join();
+    for (const test::GameRun& r : runs) {
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.trace.find(" test god off\n"), std::string::npos);
+        EXPECT_NE(r.trace.find(" test autoplay casual "), std::string::npos);
+        // It serves and returns the ball: bricks go.
+        EXPECT_GE(test::countPrefix(test::events(r.trace), "brick "), 5) << fromLevel(r.trace);
+    }
+    EXPECT_FALSE(fromLevel(runs[0].trace).empty());
+    EXPECT_EQ(fromLevel(runs[0].trace), fromLevel(runs[1].trace));
+    EXPECT_NE(fromLevel(runs[0].trace), fromLevel(runs[2].trace));
 }
 
 // Location 0's thirteen levels in one run, each next one reached through the tally's "Next

@@ -16,12 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test {
@@ -33,6 +35,9 @@ struct LevelPlay {
     int frames = 0;                      // from its play's first frame to its end
     int bricks = 0, ballsLost = 0, items = 0;
     int rows = 0;               // endless block rows cleared ("rows N")
+    int64_t timeGiven = -1;     // ms on the level's clock at its start ("time N" after "level")
+    int64_t timeLeft = -1;      // ms left on it when it was won ("time N" before "end won")
+    int64_t money = 0;          // money earned, the tally's included ("money N")
     int playFrame = -1;         // the frame its play began, -1 before
     std::vector<Event> events;  // its play's events, frames counted from its play's start
 };
@@ -69,12 +74,14 @@ constexpr int kPlaythroughFrameLimit = 60000;
 // sample data) with none of them reaching the rackets.
 constexpr int kEndlessRowsGoal = 6;
 
-inline std::string playthroughScript(int mode, int location, int level, int levels)
+// `player`: the words after "test autoplay"; the perfect player ("on") plays under god mode, the
+// casual one ("casual SEED") on its lives.
+inline std::string playthroughScript(int mode, int location, int level, int levels, const std::string& player = "on")
 {
     std::ostringstream s;
     s << tap(205, {300, 512}) << tap(260, {300, 512});
-    s << kPlaythroughStart << " test god on\n"
-      << kPlaythroughStart << " test autoplay on\n"
+    s << kPlaythroughStart << " test god " << (player == "on" ? "on" : "off") << "\n"
+      << kPlaythroughStart << " test autoplay " << player << "\n"
       << kPlaythroughStart << " test start " << mode << " " << location << " " << level << "\n"
       << kPlaythroughStart + levels * (kPlaythroughFrameLimit + 3000) << " exit\n";
     return s.str();
@@ -164,6 +171,15 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
             stop = (savedAt >= 0 && e.frame > savedAt) || e.frame - current->playFrame - current->frames > 600;
             continue;
         }
+        if (current && e.what.rfind("money ", 0) == 0) {
+            current->money += std::atoll(e.what.c_str() + 6);
+            continue;
+        }
+        if (current && e.what.rfind("time ", 0) == 0 && current->outcome == "unfinished") {
+            (current->playFrame < 0 && current->timeGiven < 0 ? current->timeGiven : current->timeLeft) =
+                std::atoll(e.what.c_str() + 5);
+            continue;
+        }
         if (e.what.rfind("level ", 0) == 0) {
             LevelPlay l;
             std::sscanf(e.what.c_str(), "level %d %d %d", &l.mode, &l.location, &l.level);
@@ -205,6 +221,55 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
         current->frames = current->events.back().frame;
     out.err += readFile(err);
     return out;
+}
+
+// One run of the shipped game: a level and the levels that follow it in one game.
+struct PlayRun {
+    int mode, location, level;
+    int levels;  // the levels it plays one after the other
+};
+
+// Every story level of the seven locations, the secret levels, then the first level of each game
+// mode 1-8 (the boss rush through its seven bosses). Pong is played from `pongFrom` on: once from
+// that location, or (`pongEveryLocation`) from it and each location after.
+inline std::vector<PlayRun> shippedRuns(int pongFrom, bool pongEveryLocation)
+{
+    std::vector<PlayRun> runs;
+    for (int location = 0; location < 7; ++location)
+        for (int n = 0; n < 13; ++n)
+            runs.push_back({9, location, location * 13 + n, 1});
+    for (int level = 91; level <= 104; ++level)
+        runs.push_back({9, (level - 91) / 2, level, 1});
+    for (int mode = 1; mode <= 8; ++mode) {
+        if (mode == 5)
+            for (int location = pongFrom; location < (pongEveryLocation ? 7 : pongFrom + 1); ++location)
+                runs.push_back({5, location, location * 13, 1});
+        else
+            runs.push_back(mode == 7 ? PlayRun{7, 0, 12, 7} : PlayRun{mode, 0, 0, 1});
+    }
+    return runs;
+}
+
+// `env`=A-B keeps runs A to B of `runs` (0-based, inclusive; "A" alone keeps one), to play again
+// the ones a run left unfinished or a designer is working on.
+inline std::vector<PlayRun> chosenRuns(std::vector<PlayRun> runs, const char* env)
+{
+    const char* asked = std::getenv(env);
+    int from = 0, to = int(runs.size()) - 1;
+    const int read = asked ? std::sscanf(asked, "%d-%d", &from, &to) : 0;
+    if (read == 1)
+        to = from;
+    if (read >= 1 && from >= 0 && from <= to && to < int(runs.size()))
+        runs = std::vector<PlayRun>(runs.begin() + from, runs.begin() + to + 1);
+    return runs;
+}
+
+// Games side by side: `env`, else one a core.
+inline int jobsFrom(const char* env)
+{
+    const char* asked = std::getenv(env);
+    const int n = asked ? std::atoi(asked) : 0;
+    return std::max(1, n > 0 ? n : int(std::thread::hardware_concurrency()));
 }
 
 // A fresh folder for one run: the sample data linked in, the playthrough's save written.

@@ -24,51 +24,18 @@
 
 namespace {
 
-struct PlayRun {
-    int mode, location, level;
-    int levels;  // the levels it plays one after the other
-};
+// Pong is played from the second location: the first location's ball, at 80 % of its speed,
+// never outran the opponent. PLAYTHROUGH_RUNS=A-B keeps runs A to B.
+std::vector<test::PlayRun> chosenRuns() { return test::chosenRuns(test::shippedRuns(1, false), "PLAYTHROUGH_RUNS"); }
 
-std::vector<PlayRun> allRuns()
-{
-    std::vector<PlayRun> runs;
-    for (int location = 0; location < 7; ++location)
-        for (int n = 0; n < 13; ++n)
-            runs.push_back({9, location, location * 13 + n, 1});
-    for (int level = 91; level <= 104; ++level)
-        runs.push_back({9, (level - 91) / 2, level, 1});
-    // Pong is played from the second location: the first location's ball, at 80 % of its speed,
-    // never outruns the opponent, which scores only off a lucky brick.
-    for (int mode = 1; mode <= 8; ++mode)
-        runs.push_back(mode == 7 ? PlayRun{7, 0, 12, 7} : mode == 5 ? PlayRun{5, 1, 13, 1} : PlayRun{mode, 0, 0, 1});
-    return runs;
-}
-
-// PLAYTHROUGH_RUNS=A-B keeps runs A to B of the list above (0-based, inclusive), to play again
-// the ones a run left unfinished.
-std::vector<PlayRun> chosenRuns()
-{
-    std::vector<PlayRun> runs = allRuns();
-    const char* env = std::getenv("PLAYTHROUGH_RUNS");
-    int from = 0, to = int(runs.size()) - 1;
-    if (env && std::sscanf(env, "%d-%d", &from, &to) == 2 && from >= 0 && from <= to && to < int(runs.size()))
-        runs = std::vector<PlayRun>(runs.begin() + from, runs.begin() + to + 1);
-    return runs;
-}
-
-int jobs()
-{
-    const char* env = std::getenv("PLAYTHROUGH_JOBS");
-    const int asked = env ? std::atoi(env) : 0;
-    return std::max(1, asked > 0 ? asked : int(std::thread::hardware_concurrency()));
-}
+int jobs() { return test::jobsFrom("PLAYTHROUGH_JOBS"); }
 
 TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
 {
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
-    const std::vector<PlayRun> runs = chosenRuns();
+    const std::vector<test::PlayRun> runs = chosenRuns();
     std::vector<test::Playthrough> results(runs.size());
     std::vector<double> runSeconds(runs.size());
     std::atomic<size_t> next{0};
@@ -76,7 +43,7 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
     const auto started = std::chrono::steady_clock::now();
     auto worker = [&] {
         for (size_t i = next++; i < runs.size(); i = next++) {
-            const PlayRun& r = runs[i];
+            const test::PlayRun& r = runs[i];
             test::TempDir dir;
             test::preparePlaythrough(dir.path(), root);
             const auto from = std::chrono::steady_clock::now();
@@ -103,7 +70,7 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
     int won = 0, played = 0;
     std::vector<int> frames;
     for (size_t i = 0; i < runs.size(); ++i) {
-        const PlayRun& r = runs[i];
+        const test::PlayRun& r = runs[i];
         const std::vector<test::LevelPlay>& levels = results[i].levels;
         int wonHere = 0;
         for (const test::LevelPlay& l : levels) {

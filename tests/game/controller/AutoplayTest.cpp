@@ -1,5 +1,6 @@
 // The scripted player's forecast of where a ball meets a racket's line: straight on, folded back
-// off one side wall or two, back off the far wall, or never.
+// off one side wall or two, back off the far wall, or never; the casual player's shorter sight
+// (no more than one bounce foreseen) and its hand's pace.
 
 #include "game/controller/Autoplay.h"
 
@@ -56,6 +57,47 @@ TEST(Autoplay, FoldingKeepsAPointBetweenItsEnds)
     };
     for (const auto& c : kCases)
         EXPECT_EQ(autoplay::Fold(c.x, c.lo, c.hi), c.folded) << c.x << " in " << c.lo << ".." << c.hi;
+}
+
+// A person foresees the landing past one bounce at most, be it off a side wall or the far wall.
+TEST(Autoplay, TheCasualPlayerForeseesNoFurtherThanTheFirstBounce)
+{
+    const struct {
+        const char* what;
+        Way way;
+        bool foreseen;
+        int64_t along;
+    } kCases[] = {
+        {"straight down", {250, 0, 500, 5, 0, 600, 0}, true, 250},
+        {"off the right wall", {500, 4, 400, 4, 0, 600, 0}, true, 300},
+        {"off the left wall", {100, -3, 200, 1, 0, 600, 0}, true, 500},
+        {"landing on the wall itself", {300, 3, 100, 1, 0, 600, 0}, true, 600},
+        {"off the left wall then the right", {100, -10, 1000, 10, 0, 600, 0}, false, 0},
+        {"back across to the wall it left", {0, 12, 100, 1, 0, 600, 0}, true, 0},
+        {"three lengths of the field", {0, 18, 100, 1, 0, 600, 0}, false, 0},
+        {"going away, back off the far wall", {100, 1, 100, -2, 0, 600, 300}, true, 350},
+        {"going away, off a side wall and the far wall", {500, 1, 100, -2, 0, 600, 300}, false, 0},
+        {"going away with no far wall", {100, 1, 100, -2, 0, 600, 0}, false, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const Landing l = autoplay::PredictFirstBounce(c.way);
+        EXPECT_EQ(l.reaches, c.foreseen);
+        if (c.foreseen) {
+            EXPECT_EQ(l.along, c.along);
+        }
+    }
+}
+
+TEST(Autoplay, AHandMovesNoFurtherThanItsPaceAFrame)
+{
+    const struct {
+        int from, to, most, at;
+    } kCases[] = {
+        {100, 110, 24, 110}, {100, 300, 24, 124}, {300, 100, 24, 276}, {100, 100, 24, 100}, {0, -50, 24, -24},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(autoplay::HandStep(c.from, c.to, c.most), c.at) << c.from << " to " << c.to;
 }
 
 }  // namespace
