@@ -1,12 +1,14 @@
 // Location 2's structures reached as a player reaches them, headless on the builder's data: a
 // save that opens location 2, the world map, two right arrows, its centre, its first level and
-// the level start. That level hangs a chain below its bricks and lays a wave over their first two
-// rows. A ball thrown down onto the middle of the wave's first row sets its neighbours rippling;
+// the level start. That level (written here, in place of the shipped one) hangs a chain below its
+// bricks and lays a wave over their first two rows. A ball thrown down onto the middle of the wave's first row sets its neighbours rippling;
 // one thrown at the chain's last brick from the side swings the bricks above it.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,32 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A diamond of bricks whose two top rows (the first red, level y 72) a wave holds, a chain of five
+// bricks hanging at its left, an Eater below.
+std::string chainAndWaveLevel()
+{
+    const std::string empty(25, '.');
+    std::string map;
+    for (const char* row :
+         {"", "", "", "..........AAAAA..........", ".........BCCCCCB.........", "........DDDDDDDDD........",
+          ".......EEFEEEBEEEE.......", "........GGGGGGGGG........", ".........HHHHHHH........."})
+        map += (*row ? std::string(row) : empty) + "\n";
+    for (int y = 9; y < 34; ++y)
+        map += empty + "\n";
+    return "size 25 34\nlegend A 10\nlegend B 41\nlegend C 11\nlegend D 12\nlegend E 13\nlegend F 38\n"
+           "legend G 14\nlegend H 15\nmap\n" +
+           map +
+           "rec 35 id=1 x=300 y=768 f9=510 f11=1 f13=1 f17=1 f19=1\n"
+           "rec 40 id=1 x=0 y=0 f7=600 f9=816\n"
+           "rec 81 id=2 x=0 y=0 f7=1 f9=600 f11=816 f13=1\n"
+           "rec 20 x=300 y=84 f7=6 f9=1\n"
+           "rec 48 id=3 x=300 y=264 f7=1 f9=2 f11=-150 f13=-40 f15=300 f17=80 f19=2 f21=3\n"
+           "rec 22 id=5 x=60 y=240 f9=4 f11=10 f15=5 f17=16 f19=1\n"
+           "rec 52 id=6 x=0 y=72 f7=600 f9=48 f11=16 f13=2 f15=400\n"
+           "rec 39 id=7 x=0 y=798 f7=600 f9=20 f13=1\n"
+           "rec 100 id=1 p=\nrec 106 p=1,1\n";
+}
 
 // The bricks' red face, whatever the lighting: red well above green and blue.
 bool red(const test::Shot& shot, int x, int y)
@@ -45,6 +73,10 @@ TEST(E2EStructuresReach, Location2sWaveRipplesAndItsChainSwingsWhenHit)
     test::copySampleApp(dir.path());
     if (HasFatalFailure())
         return;
+    std::string why;
+    const std::vector<uint8_t> level = formats::level::Compile(chainAndWaveLevel(), &why);
+    ASSERT_FALSE(level.empty()) << why;
+    ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 28, level));
     formats::save::Fields save;
     save.locations[0] = 14;  // locations 0 and 1 beaten
     save.locations[1] = 14;
