@@ -218,7 +218,7 @@ set(QUENDRAX_COMPILED_ALONE
   tests/framework/CPhoneDeviceTest.cpp
   tests/framework/FontTextTest.cpp
   tests/framework/ShellTest.cpp
-  tests/framework/ShellSdlTest.cpp
+  tests/framework/ShellWindowTest.cpp
   tests/framework/SoundCacheTest.cpp
   tests/framework/SpritePixelTest.cpp
   tests/framework/ViDuzPlayerTest.cpp

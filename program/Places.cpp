@@ -31,7 +31,11 @@ Places findPlaces(const PlaceInputs& in)
 {
     Places p;
     const fs::path cwd = in.cwd;
-    const bool runFolder = isDir(cwd / kDataSub);
+    const fs::path beside = fs::path(in.exe).parent_path().parent_path() / "share/quendrax" / kDataSub;
+    const bool installed = !in.exe.empty() && isDir(beside);
+    // With no data anywhere the working directory's places stand, as they always have: the game
+    // then names what it misses.
+    const bool runFolder = isDir(cwd / kDataSub) || (in.dataOption.empty() && !installed);
     if (!in.dataOption.empty()) {
         fs::path dir = in.dataOption;
         if (dir.is_relative())
@@ -46,12 +50,6 @@ Places findPlaces(const PlaceInputs& in)
     } else if (runFolder) {
         p.data = slashed(cwd / kDataSub);
     } else {
-        const fs::path beside = fs::path(in.exe).parent_path().parent_path() / "share/quendrax" / kDataSub;
-        if (in.exe.empty() || !isDir(beside)) {
-            p.error = "quendrax: no game data beside the program (" + beside.string() +
-                      ") nor in the working directory; give it with --data DIR";
-            return p;
-        }
         p.data = slashed(beside);
     }
     if (runFolder && in.dataOption.empty()) {

@@ -1,7 +1,8 @@
 #pragma once
 // Where the program finds its data and keeps its save, sound cache and settings.
-//  - Run from a folder holding app/native/data/ (the build tree's run/, every test): the data
-//    there and the save in <that folder>/data/, as the game always had them.
+//  - Run from a folder holding app/native/data/ (the build tree's run/, every test), or with no
+//    data found anywhere: the data there and the save in <that folder>/data/, as the game always
+//    had them.
 //  - Installed: the data beside the program (<prefix>/share/quendrax/app/native/data/ for
 //    <prefix>/bin/quendrax), or --data DIR; the save under $XDG_DATA_HOME/quendrax/ (by default
 //    ~/.local/share/quendrax/). A save left in <working directory>/data/ by an older run is moved

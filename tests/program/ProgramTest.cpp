@@ -92,8 +92,12 @@ TEST(ProgramPlaces, RunFolderInstalledAndGivenDataEachFindTheirPlaces)
         {{r + "/elsewhere", exe, "../run", "/xdg", ""}, true, r + "/run/app/native/data/", "/xdg/quendrax/"},
         {{r, exe, "mydata", "/xdg", ""}, true, r + "/mydata/", "/xdg/quendrax/"},
         {{r + "/elsewhere", exe, "/nonexistent", "/xdg", ""}, false, "", ""},
-        // Nothing to be found, or nowhere to save.
-        {{r + "/elsewhere", r + "/bin/quendrax", "", "/xdg", ""}, false, "", ""},
+        // No data anywhere: the working directory's places, as ever (the game names what it misses).
+        {{r + "/elsewhere", r + "/bin/quendrax", "", "/xdg", ""},
+         true,
+         r + "/elsewhere/app/native/data/",
+         r + "/elsewhere/data/"},
+        // Installed with nowhere to save.
         {{r + "/elsewhere", exe, "", "", ""}, false, "", ""},
     };
     for (const auto& c : cases) {

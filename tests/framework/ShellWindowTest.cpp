@@ -6,7 +6,9 @@
 #include "framework/Trace.h"
 #include "framework/ZyGame.h"
 
+#include "platform/Clock.h"
 #include "platform/Egl.h"
+#include "platform/ScriptPlayer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
 
@@ -25,7 +27,7 @@ void noSleep(unsigned) {}
 void recordExit(int status) { g_exitStatus = status; }
 }  // namespace
 
-TEST(ShellSdl, AClickOnTheScaledWindowIsAPointerPressInThePicture)
+TEST(ShellWindow, AClickOnTheScaledWindowIsAPointerPressInThePicture)
 {
     if (!test::onPath("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
@@ -35,6 +37,8 @@ TEST(ShellSdl, AClickOnTheScaledWindowIsAPointerPressInThePicture)
     setenv("QUENDRAX_VIDEO", "sdl", 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     unsetenv("QUENDRAX_SCRIPT");
+    platform::ScriptPlayer::instance().reset();  // the real clock: no script left from a test before
+    platform::Clock::reset();
     platform::video_close();
     test::TempDir dir;
     char oldDir[1024];
@@ -49,6 +53,7 @@ TEST(ShellSdl, AClickOnTheScaledWindowIsAPointerPressInThePicture)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(shell.init());
     EventHandler::instance().setListener(&shell);
+    shell.onFullScreen();  // active as a fresh process is, whatever an earlier test left
     ASSERT_STREQ(platform::video_backend_name(), "sdl");
 
     Display* x = XOpenDisplay(server.display().c_str());
@@ -68,6 +73,9 @@ TEST(ShellSdl, AClickOnTheScaledWindowIsAPointerPressInThePicture)
     ASSERT_NE(win, 0u);
     EXPECT_EQ(attrs.width, 576);
     EXPECT_EQ(attrs.height, 984);
+    // A few frames first: SDL learns where the pointer is from the window's first events.
+    for (int turn = 0; turn < 30; ++turn)
+        shell.turn();
     int x0 = 0, y0 = 0;
     Window child;
     XTranslateCoordinates(x, win, DefaultRootWindow(x), 0, 0, &x0, &y0, &child);
