@@ -159,15 +159,33 @@ std::vector<std::string> afterLevel(const std::string& trace, const std::regex& 
     return at == std::string::npos ? std::vector<std::string>{} : lines(trace.substr(at), keep);
 }
 
-// The sample data's first story level, the aspirator caught after the serve: it pulls the lowest
-// bricks above the racket down onto it, and when the ball is lost those bricks, sitting on the
-// racket far below every brick of the level, explode with it (the trace names their cells).
+// A wall of bricks six rows deep across the top of a story level, the racket at its foot and the
+// clear-zone win.
+std::string brickWallLevel()
+{
+    std::string text = "size 25 34\nlegend A 0\nlegend B 1\nlegend C 2\nmap\n";
+    for (int row = 0; row < 34; ++row)
+        text += row >= 3 && row <= 8 ? "." + std::string(23, "ABC"[row % 3]) + ".\n" : std::string(25, '.') + "\n";
+    return text +
+           "rec 35 id=1 x=300 y=768 f9=510 f11=1 f13=1 f17=1 f19=1\n"
+           "rec 40 id=1 x=0 y=0 f7=600 f9=816 f11=0\nrec 81 id=2 x=0 y=0 f7=1 f9=600 f11=816 f13=1\n"
+           "rec 100 id=1 p=\nrec 106 p=1,1\n";
+}
+
+// The first story level reached from the map (here the wall above), the aspirator caught after
+// the serve: it pulls the lowest bricks above the racket down onto it, and when the ball is lost
+// those bricks, sitting on the racket far below every brick of the level, explode with it (the
+// trace names their cells).
 TEST(E2EAddons, TheAspiratorPullsTheFirstStoryLevelsBricksOntoTheRacket)
 {
     test::TempDir dir;
     test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
     if (HasFatalFailure())
         return;
+    std::string why;
+    const std::vector<uint8_t> wall = formats::level::Compile(brickWallLevel(), &why);
+    ASSERT_FALSE(wall.empty()) << why;
+    ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 2, wall));
     constexpr int kPlay = test::kStoryPlay;
     std::ostringstream s;
     s << kBoot << test::kToStoryLevel << test::throughLevelStart(test::kStoryLoadingTap) << kPlay + 18

@@ -64,7 +64,12 @@ TEST(Autoplay, ServesReturnsTheBallAndCatchesAnItemOnTheFirstLevel)
     const test::LevelPlay& l = p.levels[0];
     EXPECT_NE(p.trace.find(" test autoplay on\n"), std::string::npos);
     EXPECT_EQ(l.outcome, "won") << describe(l.events);
-    EXPECT_EQ(l.ballsLost, 0) << describe(l.events);
+    // The extra balls of the level's Multi Ball may fall; the player's own ball is always
+    // returned, so no life goes.
+    int livesLost = 0;
+    for (const test::Event& e : l.events)
+        livesLost += e.what.rfind("life ", 0) == 0 && std::atoi(e.what.c_str() + 5) < 3;
+    EXPECT_EQ(livesLost, 0) << describe(l.events);
     EXPECT_GE(l.items, 1) << describe(l.events);
     EXPECT_GE(racketReturns(dir.path()), 20);
 }

@@ -4,14 +4,16 @@
 // rages, is calmed by three more hits from below and dies at the next); the racket follows the
 // ball, catches the Anger's item and sends the ball up the column; then the ball is thrown at the
 // Eater from below (swallowed, spat as a fire ball, its aim line drawn) and from the side (it
-// dies), and the cleared level is won. Location 0's second level of the sample data holds an
-// Anger and an Eater that move.
+// dies), and the cleared level is won. A second level with an Anger and an Eater, reached from the
+// map as a player reaches it, has them move, and the shooter's lasers kill the Anger.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -39,6 +41,49 @@ std::string level()
            "rec 100 id=1 p=\nrec 106 p=1,1\n"
            "rec 48 id=5 x=300 y=400 f7=1 f9=0 f11=-100 f13=-100 f15=200 f17=200 f19=0 f21=30\n"
            "rec 48 id=6 x=480 y=560 f7=1 f9=2 f11=-60 f13=-60 f15=120 f17=120 f19=0 f21=15\n";
+}
+
+// Location 0's second level as the enemies' tests find it: a pyramid of seven rows, pink at its
+// foot, a brick sized by its markers under it that meets the serve, and below that an Anger
+// (left) and an Eater (right) pacing a band each, with the racket and the clear-zone win of a
+// story level.
+std::string secondLevelWithTwoEnemies()
+{
+    std::string text =
+        "size 25 34\nlegend A 1\nlegend B 2\nlegend C 4\nlegend E 5\nlegend G 6\nlegend P 7\n"
+        "legend V 64\nlegend R 152\nlegend D 153\nmap\n";
+    const char rows[] = "ABCCEGP";
+    for (int row = 0; row < 34; ++row) {
+        const int k = row - 3;
+        text += k >= 0 && k < 7 ? std::string(size_t(11 - k), '.') + std::string(size_t(3 + 2 * k), rows[k]) +
+                                      std::string(size_t(11 - k), '.') + "\n"
+                : row == 11 ? "..........V..R...........\n"
+                : row == 12 ? "..........D..............\n"
+                            : std::string(25, '.') + "\n";
+    }
+    return text +
+           "rec 35 id=1 x=300 y=768 f9=510 f11=1 f13=1 f17=1 f19=1\n"
+           "rec 40 id=1 x=0 y=0 f7=600 f9=816 f11=0\nrec 81 id=2 x=0 y=0 f7=1 f9=600 f11=816 f13=1\n"
+           "rec 48 id=3 x=150 y=336 f7=1 f9=0 f11=-100 f13=-40 f15=200 f17=80 f19=2 f21=3\n"
+           "rec 48 id=4 x=450 y=336 f7=1 f9=2 f11=-100 f13=-40 f15=200 f17=80 f19=2 f21=3\n"
+           "rec 100 id=1 p=\nrec 106 p=1,1\n";
+}
+
+// The sample data with the level above as location 0's second level, opened by the save.
+void prepareSecondLevelRun(const std::filesystem::path& dir)
+{
+    test::prepareLevelRun(dir, 130, test::brickColumnLevel(), kBoot);
+    if (testing::Test::HasFatalFailure())
+        return;
+    std::string why;
+    const std::vector<uint8_t> second = formats::level::Compile(secondLevelWithTwoEnemies(), &why);
+    ASSERT_FALSE(second.empty()) << why;
+    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", 3, second));
+    const std::string savePath = (dir / "data/wzt5.sav").string();
+    std::string save = test::readFile(savePath);
+    save[save_offset::kStoryLevel] = 1;
+    save[save_offset::kLocations] = 2;  // level 1 open
+    std::ofstream(savePath, std::ios::binary) << save;
 }
 
 struct Image {
@@ -152,20 +197,15 @@ TEST(E2EEnemies, AnAngerAndAnEaterAreFoughtThroughTestLinesAndTheLevelIsWon)
 
 }  // namespace
 
-// The sample data as a player finds it once location 0's first level is won: the map, the centre
-// location, its second level; after the serve its Anger and Eater stand below the bricks, and
-// half a second later they have moved.
+// Reached as a player reaches it once location 0's first level is won: the map, the centre
+// location, its second level (here a level with an Anger and an Eater); after the serve they
+// stand below the bricks, and half a second later they have moved.
 TEST(E2EEnemies, LocationZerosSecondLevelHasEnemiesThatMove)
 {
     test::TempDir dir;
-    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    prepareSecondLevelRun(dir.path());
     if (HasFatalFailure())
         return;
-    const std::string savePath = (dir.path() / "data/wzt5.sav").string();
-    std::string save = test::readFile(savePath);
-    save[save_offset::kStoryLevel] = 1;
-    save[save_offset::kLocations] = 2;  // level 1 open
-    std::ofstream(savePath, std::ios::binary) << save;
     const std::string first = (dir.path() / "first.png").string(), later = (dir.path() / "later.png").string();
     constexpr int kPlay = test::kStoryPlay;
     std::ostringstream s;
@@ -205,20 +245,16 @@ TEST(E2EEnemies, LocationZerosSecondLevelHasEnemiesThatMove)
     EXPECT_EQ(moved, 2) << "both enemies move";
 }
 
-// Location 0's second level as a player finds it, the racket kept under its Anger (enemy 0) and
+// Location 0's second level (the Anger and Eater level above), the racket kept under its Anger (enemy 0) and
 // the shooter caught again and again: the lasers kill the Anger before the ball is first lost.
 // The same run without the shooter loses the ball with the Anger alive.
 TEST(E2EEnemies, TheShootersLasersKillTheAngerOfLocationZerosSecondLevel)
 {
     test::TempDir dir;
-    test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
+    prepareSecondLevelRun(dir.path());
     if (HasFatalFailure())
         return;
     const std::string savePath = (dir.path() / "data/wzt5.sav").string();
-    std::string save = test::readFile(savePath);
-    save[save_offset::kStoryLevel] = 1;
-    save[save_offset::kLocations] = 2;  // level 1 open
-    std::ofstream(savePath, std::ios::binary) << save;
     const std::string saved = test::readFile(savePath);
     constexpr int kPlay = test::kStoryPlay;
     auto run = [&](bool shooter) {
