@@ -165,6 +165,8 @@ TEST(E2EEnemies, LocationZerosSecondLevelHasEnemiesThatMove)
     std::string save = test::readFile(savePath);
     save[save_offset::kStoryLevel] = 1;
     save[save_offset::kLocations] = 2;  // level 1 open
+
+    SealSaveRecord(reinterpret_cast<unsigned char*>(save.data()));
     std::ofstream(savePath, std::ios::binary) << save;
     const std::string first = (dir.path() / "first.png").string(), later = (dir.path() / "later.png").string();
     constexpr int kPlay = test::kStoryPlay;
@@ -218,6 +220,8 @@ TEST(E2EEnemies, TheShootersLasersKillTheAngerOfLocationZerosSecondLevel)
     std::string save = test::readFile(savePath);
     save[save_offset::kStoryLevel] = 1;
     save[save_offset::kLocations] = 2;  // level 1 open
+
+    SealSaveRecord(reinterpret_cast<unsigned char*>(save.data()));
     std::ofstream(savePath, std::ios::binary) << save;
     const std::string saved = test::readFile(savePath);
     constexpr int kPlay = test::kStoryPlay;
