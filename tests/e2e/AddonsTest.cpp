@@ -293,6 +293,8 @@ TEST(E2EAddons, DamagedUpgradesAndCutRecordsPlayWithoutACrash)
     std::string bytes = test::readFile(save.string());
     for (int i = 0; i < 14; ++i)
         bytes[size_t(save_offset::kUpgrades + i)] = char(255);
+
+    SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
     std::ofstream(save, std::ios::binary) << bytes;
     Script s;
     s.at(420, "test start 9 0 0");

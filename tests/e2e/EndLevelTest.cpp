@@ -422,6 +422,8 @@ TEST(E2EEndLevel, AFirstBossWinShowsTheHost)
     std::string bytes = test::readFile(save.string());
     bytes[save_offset::kLocations] = 14;      // location 0 beaten
     bytes[save_offset::kLocations + 1] = 13;  // location 1 up to its boss
+
+    SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
     std::ofstream(save, std::ios::binary) << bytes;
     // The world-map brick, the right arrow onto location 1, its boss, taps through the loading
     // (none once play has begun: a tap would close the host's dialog).

@@ -83,6 +83,7 @@ void prepareSecondLevelRun(const std::filesystem::path& dir)
     std::string save = test::readFile(savePath);
     save[save_offset::kStoryLevel] = 1;
     save[save_offset::kLocations] = 2;  // level 1 open
+    SealSaveRecord(reinterpret_cast<unsigned char*>(save.data()));
     std::ofstream(savePath, std::ios::binary) << save;
 }
 

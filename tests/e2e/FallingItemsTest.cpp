@@ -119,6 +119,8 @@ TEST(E2EFallingItems, OnTheStoryLevelEachItemAndTheGiftIsCaughtWithItsSound)
     const std::string savePath = (dir.path() / "data/wzt5.sav").string();
     std::string save = test::readFile(savePath);
     save[save_offset::kGifts] = 0;
+
+    SealSaveRecord(reinterpret_cast<unsigned char*>(save.data()));
     std::ofstream(savePath, std::ios::binary) << save;
     constexpr int kPlay = test::kStoryPlay;
     std::ostringstream s;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -43,11 +44,7 @@ long peakTracedKb(const std::string& trace)
 // The first story level played with the data folder's app/ as it is in `dir`.
 test::Playthrough playFirstStoryLevel(const fs::path& dir)
 {
-    test::writePlaythroughSave(dir);
-    setenv("QUENDRAX_TRACE_MEMORY", "30", 1);
-    test::Playthrough p = test::playLevels(dir, test::playthroughScript(9, 0, 0, 1), 1);
-    unsetenv("QUENDRAX_TRACE_MEMORY");
-    return p;
+    return test::playLevels(dir, test::playthroughScript(9, 0, 0, 1), 1);
 }
 
 TEST(HostileTrail, TheFirstStoryLevelPlaysToItsEndWithinItsMemory)
@@ -57,18 +54,25 @@ TEST(HostileTrail, TheFirstStoryLevelPlaysToItsEndWithinItsMemory)
     test::copySampleApp(hostile.path());
     if (HasFatalFailure())
         return;
+    test::writePlaythroughSave(shipped.path());
+    test::writePlaythroughSave(hostile.path());
+    setenv("QUENDRAX_TRACE_MEMORY", "30", 1);  // both runs' children take it
     const fs::path trail = hostile.path() / "app/native/data" / kTrail;
     ASSERT_TRUE(fs::exists(trail));
     const std::string bytes = test::findingBytes("effect-child-burst-pool-scan.beff");
     ASSERT_FALSE(bytes.empty());
     std::ofstream(trail, std::ios::binary | std::ios::trunc) << bytes;
 
-    const test::Playthrough usual = playFirstStoryLevel(shipped.path());
+    // The two runs side by side: each is some minutes of play.
+    test::Playthrough usual;
+    std::thread beside([&] { usual = playFirstStoryLevel(shipped.path()); });
+    const test::Playthrough p = playFirstStoryLevel(hostile.path());
+    beside.join();
+    unsetenv("QUENDRAX_TRACE_MEMORY");
     ASSERT_EQ(usual.levels.size(), 1u) << usual.err;
     ASSERT_EQ(usual.levels[0].outcome, "won") << usual.err;
     EXPECT_EQ(usual.err.find(kTrail), std::string::npos) << usual.err;
 
-    const test::Playthrough p = playFirstStoryLevel(hostile.path());
     ASSERT_EQ(p.levels.size(), 1u) << p.err;
     EXPECT_EQ(p.levels[0].outcome, "won") << p.err;
     // Named once, by its path, when its budget cuts it.

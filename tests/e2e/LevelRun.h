@@ -261,6 +261,8 @@ inline void bootWithPopupsOff(const std::filesystem::path& dir, const char* boot
     bytes[save_offset::kTilt] = 0;
     for (int gift = 0; gift < 4; ++gift)
         bytes[save_offset::kGifts + gift] = 1;  // the gallery's first page opens the first game mode
+
+    SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
     std::ofstream(save, std::ios::binary) << bytes;
 }
 

@@ -112,6 +112,8 @@ TEST_F(WorldMapRun, ASavedStarShowsYellow)
     std::string bytes = test::readFile(save.string());
     ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
     bytes[save_offset::kStars] = 1;
+
+    SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
     std::ofstream(save, std::ios::binary) << bytes;
     const test::GameRun r =
         play(std::string(kBoot) + tap(420, kMapBrick) + "500 shot " + shot("map.png") + "\n520 exit\n");

@@ -491,6 +491,7 @@ TEST_F(SaveFile, AnOlderSaveOutOfRangeIsKeptAsideNamingTheField)
         const std::string kept = path() + ".damaged-" + std::to_string(++copy);
         EXPECT_EQ(err, path() + ": cannot be read (" + why + "); kept as " + kept + ", a fresh save replaces it\n");
         EXPECT_EQ(fileBytes(kept), bytes);
+        saved();  // the fresh record is on disk before the next file is put there
     }
     // The save found with 64 bytes changed at random is one.
     const std::string flipped = test::findingBytes("damaged-save-flip64.sav");
