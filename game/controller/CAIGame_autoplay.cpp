@@ -556,8 +556,8 @@ void putFinger(int x, int y, bool hand)
     }
 }
 
-// The racket offset a person wants: in pong away from the opponent, else towards a brick it
-// picks, on the straight way only; no bank shots.
+// The racket offset a person wants: in pong off the racket's edge away from the opponent, else
+// towards a brick it picks, on the straight way only; no bank shots.
 int wantedOffset(const CAIRacket& r, int64_t landing)
 {
     const int half = r.GetRacketWidth2SHL();
@@ -565,7 +565,7 @@ int wantedOffset(const CAIRacket& r, int64_t landing)
     const CAIRacket* opponent = CAIGame::PongOpponent();
     if (CAIGame::_game_mode == GAME_MODE_PONG && opponent && opponent->IsEnabled() && flat(&r)) {
         const bool opponentLeft = opponent->GetRacketCenterX() < levelRight() / 2;
-        return opponentLeft ? reach / 2 : -reach / 2;
+        return opponentLeft ? reach : -reach;
     }
     const int count = aimableCount();
     if (count == 0)
