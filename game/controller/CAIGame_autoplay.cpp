@@ -311,6 +311,15 @@ bool aimable(const CAIBrick* b)
     return CAIGame::s_isBossLevel ? b && !b->IsIronBrick() && b->IsInScreen() : Aimable(b);
 }
 
+// The brick worth aiming at that comes `pick`-th in the group order, or null.
+const CAIBrick* nthAimable(int pick)
+{
+    for (int i = 0; i < CAIGame::kMaxGroups; ++i)
+        if (const CAIBrick* b = CAIGame::GroupAt(i); aimable(b) && pick-- == 0)
+            return b;
+    return nullptr;
+}
+
 int aimableCount()
 {
     int count = 0;
@@ -385,11 +394,7 @@ int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
     // broken slots count, the aim keeps its old ways, which win every boss).
     const bool boss = CAIGame::s_isBossLevel;
     const unsigned stride = count % 7 || boss ? 7u : 1u;
-    int pick = int((unsigned(s.hits) * stride) % unsigned(count));
-    const CAIBrick* target = nullptr;
-    for (int i = 0; i < CAIGame::kMaxGroups && !target; ++i)
-        if (const CAIBrick* b = CAIGame::GroupAt(i); aimable(b) && pick-- == 0)
-            target = b;
+    const CAIBrick* target = nthAimable(int((unsigned(s.hits) * stride) % unsigned(count)));
     if (!target)
         return 0;
     int64_t tx = target->GetBrickCenterX(), ty = target->GetBrickCenterY();
@@ -556,8 +561,8 @@ void putFinger(int x, int y, bool hand)
     }
 }
 
-// The racket offset a person wants: in pong away from the opponent, else towards a brick it
-// picks, on the straight way only; no bank shots.
+// The racket offset a person wants: in pong off the racket's edge away from the opponent, else
+// towards a brick it picks, on the straight way only; no bank shots.
 int wantedOffset(const CAIRacket& r, int64_t landing)
 {
     const int half = r.GetRacketWidth2SHL();
@@ -565,16 +570,12 @@ int wantedOffset(const CAIRacket& r, int64_t landing)
     const CAIRacket* opponent = CAIGame::PongOpponent();
     if (CAIGame::_game_mode == GAME_MODE_PONG && opponent && opponent->IsEnabled() && flat(&r)) {
         const bool opponentLeft = opponent->GetRacketCenterX() < levelRight() / 2;
-        return opponentLeft ? reach / 2 : -reach / 2;
+        return opponentLeft ? reach : -reach;
     }
     const int count = aimableCount();
     if (count == 0)
         return 0;
-    int pick = roll(0, count - 1);
-    const CAIBrick* target = nullptr;
-    for (int i = 0; i < CAIGame::kMaxGroups && !target; ++i)
-        if (const CAIBrick* b = CAIGame::GroupAt(i); aimable(b) && pick-- == 0)
-            target = b;
+    const CAIBrick* target = nthAimable(roll(0, count - 1));
     if (!target)
         return 0;
     const bool alongX = flat(&r);
@@ -585,26 +586,41 @@ int wantedOffset(const CAIRacket& r, int64_t landing)
     return std::clamp(int(slope * r.GetRacketWidthSHL() * 0.28), -reach, reach);
 }
 
-// The casual player in play, no ball held: it watches the ball that comes to a racket first, takes
-// in a change of its course a reaction time late, then foresees where it lands when no more than
-// one bounce comes before (else keeps the racket under it) and moves the finger there at a hand's
-// speed, aiming with an error. Good items falling near the racket are caught when there is time.
-void casual(CAIRacket* const* steer, int n, int restX, int restY)
-{
-    const CAIRacket* target = nullptr;
+// The ball that reaches one of our rackets' lines first, that racket and where.
+struct Arrival {
+    const CAIRacket* racket = nullptr;
     const CAIBall* ball = nullptr;
-    int ballIndex = -1;
-    Landing first;
+    int index = -1;  // the ball's slot
+    Landing landing;
+};
+
+Arrival firstToArrive(CAIRacket* const* steer, int n)
+{
+    Arrival a;
     for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i) {
         const CAIBall* b = CAIGame::_ball[i];
         if (!b || !b->IsBallActive())
             continue;
         for (int k = 0; k < n; ++k) {
             const Landing l = Predict(wayTo(*b, *steer[k]));
-            if (l.reaches && (!target || l.steps < first.steps))
-                target = steer[k], first = l, ball = b, ballIndex = i;
+            if (l.reaches && (!a.racket || l.steps < a.landing.steps))
+                a.racket = steer[k], a.landing = l, a.ball = b, a.index = i;
         }
     }
+    return a;
+}
+
+// The casual player in play, no ball held: it watches the ball that comes to a racket first, takes
+// in a change of its course a reaction time late, then foresees where it lands when no more than
+// one bounce comes before (else keeps the racket under it) and moves the finger there at a hand's
+// speed, aiming with an error. Good items falling near the racket are caught when there is time.
+void casual(CAIRacket* const* steer, int n, int restX, int restY)
+{
+    const Arrival a = firstToArrive(steer, n);
+    const CAIRacket* target = a.racket;
+    const CAIBall* ball = a.ball;
+    const int ballIndex = a.index;
+    const Landing first = a.landing;
     const int64_t course =
         ball ? (int64_t(ballIndex) << 40) ^ (int64_t(ball->GetDx() & 0xfffff) << 20) ^ int64_t(ball->GetDy() & 0xfffff)
              : -2;
@@ -726,19 +742,10 @@ void play()
         return;
     }
     // The ball that reaches a racket's line first, and where.
-    const CAIRacket* target = nullptr;
-    const CAIBall* ball = nullptr;
-    Landing best;
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i) {
-        const CAIBall* b = CAIGame::_ball[i];
-        if (!b || !b->IsBallActive())
-            continue;
-        for (int k = 0; k < n; ++k) {
-            const Landing l = Predict(wayTo(*b, *steer[k]));
-            if (l.reaches && (!target || l.steps < best.steps))
-                target = steer[k], best = l, ball = b;
-        }
-    }
+    const Arrival a = firstToArrive(steer, n);
+    const CAIRacket* target = a.racket;
+    const CAIBall* ball = a.ball;
+    const Landing best = a.landing;
     int x = restX, y = restY;
     int64_t item = 0;
     const bool catching = CAIGame::s_protagonistRacket &&

@@ -1,9 +1,10 @@
 // The shipped game played by the casual player ("test autoplay casual SEED": a person's reaction
 // time, hand speed and aim, on its own lives): every story level, the secret levels, the first
-// level of each game mode, Pong in every location and the boss rush, three seeds each, on the
-// sample data as the builder writes it. PLAYTEST_JOBS games side by side (default: one a core),
-// PLAYTEST_RUNS=A-B (or A) keeps runs A to B of the list. One line a level, printed and written to
-// PLAYTEST_OUT (default playtest.txt in the working folder); a level that misses a target fails:
+// level of each game mode (Time Attack's first three), Pong in every location and the boss rush,
+// three seeds each, on the sample data as the builder writes it. PLAYTEST_JOBS games side by
+// side (default: one a core), PLAYTEST_RUNS=A-B (or A) keeps runs A to B of the list. One line a
+// level, printed and written to PLAYTEST_OUT (default playtest.txt in the working folder); a
+// level that misses a target fails:
 //   story and secret levels: won in 2 runs of 3, median 8 minutes at most, finished with 20 to
 //   50 % of the clock left; the first level of a location 1 to 3 minutes, a boss 2 to 5 minutes;
 //   Time Attack and Pong: won in 2 runs of 3.
@@ -113,8 +114,13 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
+    // Time Attack is a run of levels on one clock: its first three are played in a row.
+    std::vector<test::PlayRun> shipped = test::shippedRuns(0, true);
+    for (test::PlayRun& r : shipped)
+        if (r.mode == 3)
+            r.levels = 3;
     int first = 0;  // the first run's number in the whole list, which PLAYTEST_RUNS counts in
-    const std::vector<test::PlayRun> runs = test::chosenRuns(test::shippedRuns(0, true), "PLAYTEST_RUNS", &first);
+    const std::vector<test::PlayRun> runs = test::chosenRuns(shipped, "PLAYTEST_RUNS", &first);
     // One game a run and a seed.
     std::vector<test::Playthrough> results(runs.size() * kSeeds);
     std::atomic<size_t> next{0};
