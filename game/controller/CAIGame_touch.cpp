@@ -14,14 +14,14 @@ constexpr int kLayers = 3;
 constexpr int kSlots = 52;
 int s_lastLayer1Key = 0;
 
-// A press and its release that arrive within one frame: the registry has not seen the press
-// yet, so the release waits for the next frame. Every screen then sees the finger down for one
-// frame and up the next, as it does for a slower tap.
-bool s_pressUnseen = false;
-struct SHeldRelease {
-    bool held = false;
+// A press and its release that arrive between two registry passes: the next pass sees the press
+// again and the one after it the release, so every screen sees the finger down for a frame and
+// up the next, as for a slower tap. The pointer state itself follows the events as they come.
+struct SPoint {
+    bool set = false;
     int x = 0, y = 0;
-} s_heldRelease;
+};
+SPoint s_unseenPress, s_heldRelease;
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < kLayers && layer < CAIGame::s_touch_vector.length; }
 
@@ -98,8 +98,8 @@ void CAITouchObj::AddChild(CAITouchObj* child)
 
 void CAIGame::pointerPressed(int x, int y)
 {
-    s_heldRelease.held = false;  // a new press supersedes the earlier tap's release
-    s_pressUnseen = true;
+    s_heldRelease.set = false;  // a new press supersedes the earlier tap's release
+    s_unseenPress = SPoint{true, x, y};
     s_first_intoConfirm = false;
     s_touch_x = x;
     s_touch_y = y;
@@ -136,10 +136,8 @@ void CAIGame::pointerDragged(int x, int y)
 
 void CAIGame::pointerReleased(int x, int y)
 {
-    if (s_pressUnseen) {
-        s_heldRelease = SHeldRelease{true, x, y};
-        return;
-    }
+    if (s_unseenPress.set)
+        s_heldRelease = SPoint{true, x, y};
     const long long dx = x - s_touch_x, dy = y - s_touch_y;
     s_touch_press_dis_pow2 = int32_t(std::min<long long>(dx * dx + dy * dy, 0x7FFFFFFF));
     IsMove = false;
@@ -381,12 +379,17 @@ static void FireCurrentKey()
 
 void CAIGame::Touch_update()
 {
-    // A held release is let go in the pass after the one that sees its press.
-    if (s_heldRelease.held && !s_pressUnseen) {
-        s_heldRelease.held = false;
-        pointerReleased(s_heldRelease.x, s_heldRelease.y);
+    if (s_heldRelease.set) {
+        if (s_unseenPress.set) {
+            const SPoint release = s_heldRelease;
+            pointerPressed(s_unseenPress.x, s_unseenPress.y);  // this pass: the finger down
+            s_heldRelease = release;
+        } else {
+            s_heldRelease.set = false;
+            pointerReleased(s_heldRelease.x, s_heldRelease.y);  // the next: its release
+        }
     }
-    s_pressUnseen = false;
+    s_unseenPress.set = false;
     if (s_touchStateNeedProcessed)
         s_touchStateHasProcessed = true;
 

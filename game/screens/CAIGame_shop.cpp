@@ -27,6 +27,7 @@ constexpr int kExitCountdown = 30;
 constexpr int kUpgrades = 14;
 constexpr int kMaxLevel = 3;
 constexpr int kSharedLayer = 3;
+constexpr int kPriceBar = 5, kPriceBarSlot = 2;  // the shared layer's price bar; its touch slot
 
 // The carousel: three categories on the world map's slots, entry 2 - item.
 int s_shopMenu[3] = {520, 521, 522};
@@ -467,6 +468,9 @@ void CAIGame::StateShopBuyUpdate()
         SND_PlaySFXSound(kSoundBack);
     } else if (WasKeyReleased(kKeyTouch)) {
         ResetAKey(kKeyTouch);
+        // The price bar buys the selected step at once, as a second tap on its row does.
+        if (s_curObj && s_curObj->m_kind == CAITouchObj::BUTTON && s_curObj->m_slot == kPriceBarSlot)
+            s_nLastShopBuyPressed = s_menuSelection;
         if (s_nLastShopBuyPressed != s_menuSelection) {
             s_nLastShopBuyPressed = s_menuSelection;
         } else if (const int upgrade = SelectedShopUpgrade(); upgrade >= 0) {
@@ -528,7 +532,13 @@ void CAIGame::StateShopBuyPaint()
         if (level <= 2)
             PaintTextAreaItem(text + 2 + level, kSharedLayer, 10);
         if (level < ShopMaxLevel(upgrade) && ShopStepForSale(upgrade, level)) {
-            PaintGraphItem(kSharedLayer, 5);
+            if (!confirm) {
+                int bar[4];
+                GetGraphItemRectTouch(bar, kSharedLayer, kPriceBar);
+                Touch_Add_Button(1, kPriceBarSlot, 0, CAITouchObj::RECT, bar[0], bar[1], bar[2], bar[3], -1, kKeyTouch,
+                                 0);
+            }
+            PaintGraphItem(kSharedLayer, kPriceBar);
             wchar_t line[64];
             GetMoneyString((long long)ShopValue(upgrade, 3 + level) * 1000, line);
             PaintTextAreaItem(line, kSharedLayer, 15);

@@ -388,4 +388,29 @@ TEST_F(FirstHourScreens, AWebLinkSaysOnScreenWhatBecameOfThePage)
     EXPECT_LT(later.count(line, kWhite, 40), menu.count(line, kWhite, 40) + 20) << "gone after its time";
 }
 
+// The shop's buy list, reached by the main menu's shop brick and the centred category: the price
+// bar under the selected step is a button, and buys that step as a second tap on its row does
+// (with no money yet, the refusal's sound answers it).
+TEST_F(FirstHourScreens, TheShopsPriceBarBuysTheSelectedStep)
+{
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const std::string script = std::string(kBoot) + tapHeld(420, 1, 480, 800) + tapHeld(570, 1, 300, 371) +
+                               shot(700, "buy.png") + tapHeld(720, 1, 300, 894) + tapHeld(760, 1, 400, 480) +
+                               tapHeld(790, 1, 300, 894) + "800 exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    ASSERT_FALSE(test::inOrder(all, {"state 26 23", "state 23 24"}).empty()) << r.trace;
+    EXPECT_EQ(test::countOf(all, "sound 62", 720, 730), 1) << "the bar on the first step";
+    EXPECT_EQ(test::countPrefix(all, "sound ", 760, 770), 0) << "a tap on another row only selects it";
+    EXPECT_EQ(test::countOf(all, "sound 62", 790, 800), 1) << "the bar on the newly selected step";
+    // The bar stands where it was tapped: its gold rim around (300, 894).
+    const Shot buy = read("buy.png");
+    ASSERT_TRUE(buy.valid());
+    EXPECT_GT(buy.count({90, 860, 420, 8}, {250, 210, 60}, 40), 400) << "the bar's top rim";
+}
+
 }  // namespace

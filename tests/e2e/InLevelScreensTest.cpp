@@ -166,6 +166,11 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
         EXPECT_GT(pause.count({200, top + 16, 200, 32}, kCream, 40), 60) << "the entry's text";
     }
     EXPECT_EQ(pause.count({110, 96 + 80 * 8 + 8, 380, 48}, kSky, 50), 0) << "six entries, no seventh";
+    // The panel hides the level behind it, bricks included, and the first entry stands clear of
+    // its top edge (the yellow rim).
+    const Rgb panelBody = pause.at(300, 200);
+    EXPECT_GT(pause.count({70, 162, 460, 90}, panelBody, 6), 460 * 90 * 99 / 100) << "no brick through the panel";
+    EXPECT_GT(pause.count({70, 150, 460, 8}, {250, 210, 60}, 60), 460 * 3) << "the rim above the first entry";
     const Rgb veiled = pause.mean({10, 700, 40, 200});
     EXPECT_LT(veiled.r + veiled.g + veiled.b, 3 * 70) << "the level under the 180 veil";
 }

@@ -115,12 +115,16 @@ TEST_F(EventServices, LocaleComesFromLang)
         unsetenv("LANG");
 }
 
+// Without a desktop to hand it to, the link is printed and the call says that no browser opened.
 TEST_F(EventServices, WebLinkIsPrinted)
 {
     testing::internal::CaptureStdout();
     char* error = nullptr;
-    EXPECT_EQ(navigator_invoke("http://example.org/store/tablet.php", &error), BPS_SUCCESS);
-    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(navigator_invoke("http://example.org/store/tablet.php", &error), BPS_FAILURE);
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, "no browser could be opened");
+    bps_free(error);
+    error = nullptr;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Opening http://example.org/store/tablet.php\n");
 
     EXPECT_EQ(navigator_invoke(nullptr, &error), BPS_FAILURE);
@@ -131,6 +135,7 @@ TEST_F(EventServices, WebLinkIsPrinted)
 TEST_F(EventServices, SensorsAndNetworkWithoutScript)
 {
     EXPECT_EQ(accelerometer_set_update_frequency(ACCELEROMETER_FREQUENCY_25HZ), BPS_SUCCESS);
+    EXPECT_FALSE(accelerometer_is_supported()) << "no tilt sensor without a script's accel lines";
     double x = 1, y = 1, z = 1;
     EXPECT_EQ(accelerometer_read_forces(&x, &y, &z), BPS_SUCCESS);
     EXPECT_EQ(x, 0.0);

@@ -165,6 +165,7 @@ TEST_F(ScriptPlayback, DeliversEachEventAtItsFrameAndShootsTheFrame)
     EXPECT_EQ(run.forces.at(3), (std::array<double, 3>{0, 0, 0}));
     EXPECT_EQ(run.forces.at(4), (std::array<double, 3>{0.5, -1, 0.25}));
     EXPECT_EQ(run.forces.at(12), (std::array<double, 3>{0.5, -1, 0.25}));
+    EXPECT_TRUE(accelerometer_is_supported()) << "a script with accel lines reports a tilt sensor";
 
     int w = 0, h = 0;
     const auto px = readPng(shot, w, h);

@@ -75,9 +75,12 @@ std::vector<Element> pauseMenuLayer()
     // 4 + row and texts 26 + row of the rows in use (6-11 and 28-33) exist.
     constexpr int16_t kTop = 96, kRow = 80, kX = 120, kW = 400, kH = 64;
     std::vector<Element> out;
-    out.push_back(rect(0, 80, 250, 480, 540, 200, 20, 24, 60));
-    out.push_back(rect(1, 80, 250, 480, 6, 255, 250, 214, 90));
-    out.push_back(rect(2, 80, 784, 480, 6, 255, 250, 214, 90));
+    // The panel holds every row a list may take (rows 1-9, the in-level options' longest), with a
+    // margin above the first, and hides the level behind it: no row stands over the level or on
+    // the panel's edge.
+    out.push_back(rect(0, 80, 152, 480, 744, 255, 20, 24, 60));
+    out.push_back(rect(1, 80, 152, 480, 6, 255, 250, 214, 90));
+    out.push_back(rect(2, 80, 890, 480, 6, 255, 250, 214, 90));
     out.push_back(spare(3));
     for (int16_t row = 0; row < 11; ++row) {
         Element button = hidden(int16_t(4 + row), kX, int16_t(kTop + row * kRow), kTouchSlot, 22);

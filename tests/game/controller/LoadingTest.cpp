@@ -116,13 +116,16 @@ TEST(TouchRegistry, HigherLayerThenLastAddedWinsAndSlotsAreExclusive)
     EXPECT_EQ(CAIGame::Touch_Add_Button(0, 1, 0, 0, 0, 0, 100, 100, -1, 11, 0), -1);  // slot taken
     EXPECT_EQ(CAIGame::Touch_Add_Button(0, 2, 0, 0, 0, 0, 100, 100, -1, 12, 0), 1);
     EXPECT_EQ(CAIGame::Touch_Add_Button(1, 3, 0, 0, 50, 50, 100, 100, -1, 13, 0), 0);
+    // Taps of one frame: the pass after them sees the press, the next one the release.
     CAIGame::pointerPressed(60, 60);
     CAIGame::pointerReleased(60, 60);
+    CAIGame::Touch_update();
     CAIGame::Touch_update();
     EXPECT_TRUE(CAIGame::WasKeyPressed(13));
     CAIGame::pointerPressed(10, 10);
     CAIGame::pointerReleased(10, 10);
     CAIGame::s_touchState = 2;
+    CAIGame::Touch_update();
     CAIGame::Touch_update();
     EXPECT_TRUE(CAIGame::WasKeyPressed(12));
     EXPECT_FALSE(CAIGame::WasKeyPressed(10));

@@ -217,6 +217,38 @@ TEST(TouchRouting, ABlinkingButtonReleasesItsKeyAfterItsTicks)
     }
 }
 
+// A tap is a press and a release however quickly they follow: a release that arrives in its
+// press's frame waits for the next pass, so the frame between sees the finger down on the button,
+// as it does for a slower tap.
+TEST(TouchRouting, ATapInOneFrameIsSeenDownThenUpAsASlowerOne)
+{
+    GameFixture f;
+    CAIGame::s_can_touch = true;
+    Finger finger;
+    for (const bool oneFrame : {true, false}) {
+        SCOPED_TRACE(oneFrame ? "press and release in one frame" : "in two frames");
+        CAIGame::Touch_RemoveAllObj();
+        ASSERT_EQ(CAIGame::Touch_Add_Button(0, 20, 0, CAITouchObj::RECT, 0, 0, 300, 300, -1, 9, 0), 0);
+        finger.down(50, 50);
+        if (oneFrame)
+            finger.up(50, 50);
+        touchFrame(f);
+        EXPECT_TRUE(CAIGame::IsKeyDown(9)) << "the press";
+        EXPECT_TRUE(CAIGame::s_touchPressedNew && !CAIGame::s_touchReleased) << "the finger down for a frame";
+        ASSERT_NE(CAIGame::s_curObj, nullptr);
+        EXPECT_EQ(CAIGame::s_curObj->m_slot, 20);
+        if (!oneFrame)
+            finger.up(50, 50);
+        touchFrame(f);
+        EXPECT_FALSE(CAIGame::IsKeyDown(9)) << "the release";
+        EXPECT_TRUE(CAIGame::WasKeyReleased(9));
+        EXPECT_TRUE(CAIGame::s_touchReleased);
+        touchFrame(f);
+        EXPECT_FALSE(CAIGame::IsKeyDown(9)) << "nothing more";
+        CAIGame::ResetKey();
+    }
+}
+
 TEST(TouchRouting, AnimatedButtonFiresWhenTheTouchAnimationEndsThenBlocksTouch)
 {
     for (const bool withSprite : {true, false}) {
