@@ -31,16 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string levelText()
-{
-    std::string text = "size 25 38\nlegend P 0\nmap\n";
-    for (int row = 0; row < 38; ++row)
-        text += std::string(12, '.') + (row >= 26 && row < 32 ? "P" : ".") + std::string(12, '.') + "\n";
-    return text +
-           "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\n"
-           "rec 40 id=2 x=0 y=0 f7=600 f9=48 f11=1\n";
-}
-
 // Through the logo and the splash, the world-map brick, location 0, its first level, then taps
 // until play has begun (the first one in play serves). `extra` lines are added as they are.
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
@@ -199,7 +189,7 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
 {
     // A save of a first boot: a fresh one would stop the first serve at the control tip.
     test::TempDir dir;
-    test::prepareLevelRun(dir.path(), 2, levelText(), kBoot);
+    test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), kBoot);
     if (HasFatalFailure())
         return;
     const fs::path savePath = dir.path() / "data/wzt5.sav";
@@ -277,7 +267,7 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
 TEST(E2EEndLevel, TheTallysTotalAndStarsStandClearOfItsEdgesAndButtons)
 {
     test::TempDir dir;
-    test::prepareLevelRun(dir.path(), 2, levelText(), kBoot);
+    test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), kBoot);
     if (HasFatalFailure())
         return;
     const fs::path savePath = dir.path() / "data/wzt5.sav";
@@ -324,7 +314,7 @@ TEST(E2EEndLevel, ThreePickupsExplodeThreeStarsBelowTheGoalStar)
     // Once play is under way, the host's picture closed and the ball served.
     constexpr int kMultiball = 1000 + test::kHostPicture;
     test::TempDir dir;
-    test::prepareLevelRun(dir.path(), 2, levelText(), kBoot);
+    test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), kBoot);
     if (HasFatalFailure())
         return;
     const fs::path savePath = dir.path() / "data/wzt5.sav";
