@@ -1,8 +1,10 @@
 // What one effect instance may cost, whatever its tracks say: the emitters alive (its own and
 // the clones its particles carry), the particles pooled in all of them and the births of one
-// frame. Every emitter of an instance shares one budget, which lives as long as one of them. Past a bound the instance is cut: it makes no more clones, pool
-// slots or births (what lives plays on and ends), and its file is named once a run.
-// Shipped effects stay far inside the bounds: the ball's trail pools a few hundred particles.
+// frame. Every emitter of an instance shares one budget, which lives as long as one of them.
+// Past a bound the instance is cut: it makes no more clones, pool slots or births (what lives
+// plays on and ends), and its file is named once a run. Shipped effects stay far inside the
+// bounds (the ball's trail pools some twenty particles); one emitter's full pool, as one burst
+// may make, still fits.
 #pragma once
 
 #include <memory>
@@ -13,8 +15,8 @@ class EffectImpl;
 class EffectBudget {
 public:
     static constexpr int kMaxEmitters = 256;
-    static constexpr int kMaxPooled = 8192;
-    static constexpr int kMaxBirthsPerFrame = 8192;
+    static constexpr int kMaxPooled = 4096;
+    static constexpr int kMaxBirthsPerFrame = 4096;
 
     void SetName(const char* path) { m_name = path ? path : ""; }
     const std::string& GetName() const { return m_name; }

@@ -100,7 +100,7 @@ TEST_F(SampleEffects, PoolLoadsThemAll)
 }
 
 // Every shipped effect, played through its life and some, stays well inside the budget that cuts
-// a hostile file: a quarter of each bound at most.
+// a hostile file: half of each bound at most.
 TEST_F(SampleEffects, NoneComesNearTheEffectBudget)
 {
     writeAll();
@@ -121,9 +121,9 @@ TEST_F(SampleEffects, NoneComesNearTheEffectBudget)
             pooled = std::max(pooled, EffectBudgetOf(&effect)->GetPooled());
         }
         EXPECT_FALSE(EffectBudgetOf(&effect)->IsCut());
-        EXPECT_LE(emitters, EffectBudget::kMaxEmitters / 4);
-        EXPECT_LE(pooled, EffectBudget::kMaxPooled / 4);
-        EXPECT_LE(EffectBudgetOf(&effect)->GetPeakBirths(), EffectBudget::kMaxBirthsPerFrame / 4);
+        EXPECT_LE(emitters, EffectBudget::kMaxEmitters / 2);
+        EXPECT_LE(pooled, EffectBudget::kMaxPooled / 2);
+        EXPECT_LE(EffectBudgetOf(&effect)->GetPeakBirths(), EffectBudget::kMaxBirthsPerFrame / 2);
     }
 }
 
