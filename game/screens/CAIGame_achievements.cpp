@@ -18,7 +18,6 @@ constexpr int kList = 4, kPager = 35;
 constexpr int kPages = 3, kRows = 10;
 constexpr int kRowHighlight = 19, kRowIcon = 29, kRowLock = 39;
 constexpr int kKeyTouch = 7, kKeyBack = 8;
-constexpr int kSoundBack = 57, kSoundBrowse = 61;
 constexpr int kGUIMenu = 32, kGUIButtons = 25, kGUIIcons = 33, kGUITouch = 29;
 constexpr int kPrevSlot = 10, kNextSlot = 11;
 constexpr int kIndicatorDrop = 29;
@@ -121,7 +120,7 @@ void CAIGame::StateAchievementUpdate()
     Touch_Add_Button(1, kNextSlot, 0, CAITouchObj::RECT, lw + 407, lh + 883, 94, 66, -1, kKeyTouch, 0);
 
     if (WasKeyReleased(kKeyBack)) {
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         s_menuTransition = 4;
         s_loadingNextState = STATE_RECORD;
     }
@@ -130,7 +129,7 @@ void CAIGame::StateAchievementUpdate()
     if (confirm)
         ResetAKey(kKeyTouch);
     if (slot >= 0 && slot < kRows && slot != s_scrollMenuSelected_New) {
-        SND_PlaySFXSound(kSoundBrowse);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
         s_scrollMenuSelected_New = slot;
     }
     int speed = 1, distance = 0;
@@ -143,7 +142,7 @@ void CAIGame::StateAchievementUpdate()
         page = std::max(page - 1, 0);
     if (page != s_curAchievementPage) {
         s_curAchievementPage = page;
-        SND_PlaySFXSound(kSoundBrowse);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
     }
     SetAchievementLayerValue();
     Menu_WindowUpdate(1);

@@ -20,7 +20,6 @@ constexpr int kPages = 7, kGiftsOnPage = 4;
 constexpr int kGUIMenu = 32, kGUIButtons = 25;
 constexpr int kGiftSprite = 14;
 constexpr int kKeyTouch = 7, kKeyBack = 8;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundBrowse = 61;
 constexpr int kPageSlot = 4, kPrevSlot = 5, kNextSlot = 6;
 constexpr int kIndicatorRise = 38;
 constexpr int kConfirmGift = 14;
@@ -181,11 +180,11 @@ void CAIGame::StateGalleryUpdate()
     }
     if (page != _galleryPage) {
         _galleryPage = page;
-        SND_PlaySFXSound(kSoundBrowse);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
         Touch_RemoveAllObj();
         _galleryItem = -1;
     } else if (WasKeyReleased(kKeyBack)) {
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         ResetLayerData(kPager);
         ResetLayerData(kLayer);
         s_menuTransition = 4;
@@ -194,7 +193,7 @@ void CAIGame::StateGalleryUpdate()
         _galleryItem = slot;
         const int gift = Gift(_galleryPage, slot);
         if (GiftAffordable(gift)) {
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
             s_confirm = kConfirmGift;
             s_bShowConfirm = true;
             SwitchState(STATE_GALLERY);
@@ -207,7 +206,7 @@ void CAIGame::StateGalleryUpdate()
     } else if (PageComplete(_galleryPage) && !s_bPageDragThisPress &&
                (slot == kPageSlot || (slot == kPrevSlot && _galleryPage == 0) ||
                 (slot == kNextSlot && _galleryPage == kPages - 1))) {
-        SND_PlaySFXSound(kSoundPick);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         DoAction(game_modes::kGalleryModes[_galleryPage]);
         SwitchState(s_loadingType != 0 ? STATE_LOADING : s_loadingNextState);
     }

@@ -72,7 +72,6 @@ constexpr int kGUI = 32;
 constexpr int kPanelSprite = 109, kPanelItem = 34;
 constexpr int kLayer = 17, kDescriptionArea = 43;
 constexpr int kKeyTouch = 7;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundBrowse = 61, kSoundForbidden = 62;
 constexpr int kExitCountdown = 30;
 constexpr int kTitle = 1134;
 constexpr int kDisabled = 0x10000, kIdFlags = 0x10000 | 0x20000 | 0x80000;
@@ -107,7 +106,7 @@ void ButtonStep(int delta)
     CAIGame::s_scrollMenuSelectedLast_New = Selected();
     CAIGame::s_scrollMenuSelected_New = (Selected() + delta + kItems) % kItems;
     CAIGame::s_scrollMenuTimer_New = CAIGame::s_scrollMenuTime_oneStep;
-    CAIGame::SND_PlaySFXSound(kSoundBrowse);
+    CAIGame::SND_PlaySFXSound(SND_MENU_BROWSE_2);
 }
 
 bool Blinking()
@@ -268,16 +267,16 @@ void CAIGame::StateGameModesUpdate()
     if (touched == 3 && !s_bPageDragThisPress) {
         const int entry = s_menuCurrent[s_menuSelection];
         if (EntryLocked(entry)) {
-            SND_PlaySFXSound(kSoundForbidden);
+            SND_PlaySFXSound(SND_FORBID);
         } else {
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
             DoAction(entry & ~kIdFlags);
             s_arrUIExitAnimOver[2] = 1;
             s_nStateMenuTrans_New = -1;
             s_nFrameCount_New = kExitCountdown;
         }
     } else if (touched == 4) {
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         s_loadingNextState = STATE_BONUS_SETTING;
         StartBackTranslation(-1, 3);
         s_arrUIExitAnimOver[1] = 1;

@@ -14,7 +14,6 @@ namespace {
 constexpr int kPager = 35, kHelpLayer = 20;
 constexpr int kGUI = 32;
 constexpr int kKeyTouch = 7, kKeyBack = 8;
-constexpr int kSoundBack = 57, kSoundBrowse = 61;
 constexpr int kRevealMs = 500;  // nothing but the background, panel and hints before
 
 int s_helpOpener = -1;
@@ -76,7 +75,7 @@ void CAIGame::UpdatePageByPage()
         page = std::min(_nNumberOfPages - 1, page + 1);
     if (page != _nCurrentPage) {
         _nCurrentPage = page;
-        SND_PlaySFXSound(kSoundBrowse);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
     }
 }
 
@@ -108,7 +107,7 @@ void CAIGame::PaintPageByPageHelp()
 // Back to the information hub when it opened the help, else to the pause menu.
 void CAIGame::LeavePages(int next)
 {
-    SND_PlaySFXSound(kSoundBack);
+    SND_PlaySFXSound(SND_MENU_BACK);
     s_menuTransition = 4;
     s_loadingNextState = next;
 }

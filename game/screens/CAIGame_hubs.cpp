@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kKeyTouch = 7;
-constexpr int kSoundPick = 56, kSoundBack = 57;
 constexpr int kMarkerSprite = 105;
 constexpr int kTitleSprite = 114, kTitleItem = 38;
 constexpr int kShareSprite = 113, kShareItem = 37;
@@ -280,7 +279,7 @@ void HubUpdate(const SHub& hub)
     if (CAIGame::WasKeyReleased(kKeyTouch) && CAIGame::s_curObj) {
         CAIGame::ResetAKey(kKeyTouch);  // a release that arrived after the keys aged is seen one frame more
         if (slot == kBackSlot) {
-            CAIGame::SND_PlaySFXSound(kSoundBack);
+            CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
             CAIGame::SaveWrite();
             CAIGame::s_loadingNextState = hub.back;
             CAIGame::StartBackTranslation(-1, 3);
@@ -290,12 +289,12 @@ void HubUpdate(const SHub& hub)
                 CAIGame::g_pTitleBrickAnimPlayer->SetAnim(hub.backAnim, 1);
         } else if (slot == kShareSlot && hub.state == STATE_INFORMATION) {
             openBrowser(CAIGame::ShareLinkUrl().c_str());  // a failed launch leaves the hub as it is
-            CAIGame::SND_PlaySFXSound(kSoundPick);
+            CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
         } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick] && hub.settings &&
                    brick_screens::SettingsAct(hub.state, brick)) {
             // the setting changed; the screen stays
         } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick]) {
-            CAIGame::SND_PlaySFXSound(kSoundPick);
+            CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
             CAIGame::s_loadingNextState = hub.target[brick];
             CAIGame::StartMenuTranslation(-1, -1, -1);
             CAIGame::StartMenuBrickTranslation(-1, hub.leaveAnim[brick], -1, 0);

@@ -14,7 +14,6 @@ constexpr int kFlagSprite = 111, kFlagItem = 36;
 constexpr int kLanguages = 9;
 constexpr int kBackSlot = 9;
 constexpr int kKeyTouch = 7;
-constexpr int kSoundPick = 56, kSoundBack = 57;
 constexpr int kTitle = 919;
 
 bool FingerOn(int slot)
@@ -118,7 +117,7 @@ void CAIGame::StateLanguageSettingUpdate()
     if (slot >= 0 && slot < kLanguages) {
         if (slot != s_scrollMenuSelected_New) {
             s_scrollMenuSelected_New = slot;
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
         }
         if (slot != s_gameLanguage) {
             s_gameLanguage = slot;
@@ -126,7 +125,7 @@ void CAIGame::StateLanguageSettingUpdate()
             SaveWrite();
         }
     } else if (slot == kBackSlot) {
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         SaveWrite();
         s_loadingNextState = STATE_GAME_SETTING;
         StartBackTranslation(-1, 3);

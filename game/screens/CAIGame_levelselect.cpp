@@ -18,7 +18,6 @@ constexpr int kLayer = 28;
 constexpr int kGUIButtons = 32, kGUIMaps = 14;
 constexpr int kLevels = 13, kLocations = 7, kStarSlots = 15;
 constexpr int kKeyConfirm = 7, kKeyBack = 8, kKeyUp = 10, kKeyLeft = 11, kKeyRight = 12, kKeyDown = 13;
-constexpr int kSoundPick = 56, kSoundBack = 57;
 constexpr int kBackground = 2, kFirstButton = 4, kFirstSecret = 17, kLeftSecretArea = 21, kRightSecretArea = 27;
 constexpr int kFocus = 35, kNextMarker = 36, kFirstLabel = 37;
 constexpr int kRightIndex = 13, kLeftIndex = 14;
@@ -285,7 +284,7 @@ void CAIGame::SelectWorldLevelScreenProcessInput()
     }
 
     if (WasKeyReleased(kKeyConfirm) && s_nPressedLvTouchID >= 0 && s_curObj && s_curObj->m_kind == CAITouchObj::LIST) {
-        SND_PlaySFXSound(kSoundPick);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         s_bSelectedLv = true;
         SetValue(GetGivenLvAreaId(s_nPressedLvTouchID), 7, 20);
         _current_level = GetSelectedLevelIndex();
@@ -295,7 +294,7 @@ void CAIGame::SelectWorldLevelScreenProcessInput()
     } else if (WasKeyReleased(kKeyBack)) {
         s_menuTransition = 4;
         s_loadingNextState = STATE_ISLAND;
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
     }
 }
 

@@ -23,7 +23,6 @@ constexpr int kStoreSprite = 113;
 constexpr int kStoreItem = 37;  // of pack "15"
 constexpr const char* kSunLight = "SFX/sunlight.tga";
 constexpr int kKeyTouch = 7;
-constexpr int kSoundPick = 56;
 constexpr bool USE_OPERATOR_IGP = true;
 
 // Brick animations of the signboard sprite: idle, shake, press, held, release per brick.
@@ -526,7 +525,7 @@ void CAIGame::StateMMUpdate_New()
 
     if (WasKeyReleased(kKeyTouch)) {
         if (s_curObj) {
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
             switch (s_curObj->m_slot) {
             case 1: MMLeaveTo(STATE_ISLAND, 1); break;
             case 2: MMLeaveTo(STATE_BONUS_SETTING, 2); break;

@@ -16,7 +16,6 @@ constexpr int kDisabled = 0x10000;
 constexpr int kIdFlags = 0x10000 | 0x20000 | 0x80000;
 
 constexpr int kKeyConfirm = 7, kKeyBack = 8, kKeyUp = 10, kKeyDown = 13;
-constexpr int kSoundConfirm = 56, kSoundBack = 57, kSoundBrowse = 61, kSoundBuy = 65;
 
 bool Disabled(int i) { return (CAIGame::s_menuCurrent[i] & kDisabled) != 0; }
 
@@ -103,21 +102,21 @@ void CAIGame::Menu_Update(unsigned char wrap, unsigned char swapped)
         const bool fromPress =
             ListTouched() && s_pressingObj == s_curObj && s_nPressingSelectItem == CAITouchObj::_list_cursor_id;
         if (!fromPress)
-            SND_PlaySFXSound(kSoundBrowse);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
     }
 
     if (WasKeyPressed(kKeyBack) && s_menuBackSoundEnabled)
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
 
     const bool select = WasKeyPressed(3) || WasKeyPressed(1) || WasKeyPressed(33) || WasKeyPressed(kKeyConfirm);
     if (select && s_nVolumeSFX != 0) {
         switch (Menu_GetSelectedID()) {
         case 1081:
         case 245:
-        case 244: SND_PlaySFXSound(kSoundBrowse); break;
+        case 244: SND_PlaySFXSound(SND_MENU_BROWSE_2); break;
         case 246: break;
-        case 207: SND_PlaySFXSound(kSoundBack); break;
-        default: SND_PlaySFXSound(s_stateCurrent == STATE_SHOP_BUY ? kSoundBuy : kSoundConfirm); break;
+        case 207: SND_PlaySFXSound(SND_MENU_BACK); break;
+        default: SND_PlaySFXSound(s_stateCurrent == STATE_SHOP_BUY ? SND_BUY : SND_MENU_CONFIRM); break;
         }
     }
 }
@@ -132,7 +131,7 @@ void CAIGame::Menu_UpdateGrid(unsigned char wrap, int columns)
     if (ListTouched()) {
         if (CAITouchObj::_list_cursor_id != s_menuSelection) {
             s_menuSelectionHasChanged = true;
-            SND_PlaySFXSound(kSoundBrowse);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
         }
         s_menuSelection = CAITouchObj::_list_cursor_id;
     }
@@ -198,10 +197,10 @@ void CAIGame::Menu_UpdateGrid(unsigned char wrap, int columns)
     }
     if (s_menuSelection != before) {
         s_menuSelectionHasChanged = true;
-        SND_PlaySFXSound(kSoundBrowse);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
     }
     if ((k == 1 || k == 3 || k == 33) && s_menuConfirmSoundEnabled)
-        SND_PlaySFXSound(kSoundConfirm);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
 }
 
 void CAIGame::Menu_ResetWindowAnim()

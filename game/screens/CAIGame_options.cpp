@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kListLayer = 14;
 constexpr int kKeyConfirm = 7, kKeyBack = 8;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundBrowse = 61;
 constexpr int kDisabled = 0x10000;
 
 int s_optionsMenu[6] = {243, 244, 245, 246, 1081, 269};
@@ -63,7 +62,7 @@ void CAIGame::OptionsEntryAction(int id)
         SaveWrite();
         ApplyVolumes();
         if (s_nVolumeSFX != 0)
-            SND_PlaySFXSound(kSoundBrowse);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
         break;
     case 269:
         s_confirm = CONFIRM_ERASE_PROGRESS;
@@ -172,7 +171,7 @@ void CAIGame::StateSoundUpdate()
         s_nVolumeSFX = s_nVolumeMusic = yes ? 100 : 0;
         ApplyVolumes();
         if (yes)
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
         SaveWrite();
         s_menuTransition = 4;
         s_loadingNextState = STATE_SPLASH;

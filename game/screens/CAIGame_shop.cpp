@@ -22,7 +22,6 @@ using namespace step_carousel;
 constexpr int kGUI = 32, kGUIShop = 25;
 constexpr int kMapIconItem = 14;  // of pack "15"
 constexpr int kKeyTouch = 7, kKeyBack = 8;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundForbidden = 62;
 constexpr int kExitCountdown = 30;
 constexpr int kUpgrades = 14;
 constexpr int kMaxLevel = 3;
@@ -285,7 +284,7 @@ void CAIGame::StateShopUpdate()
     }
 
     if (touched == 1) {
-        SND_PlaySFXSound(kSoundPick);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         const int id = Menu_GetSelectedID();
         s_nFrameCount_New = kExitCountdown;
         s_nStateMenuTrans_New = -1;
@@ -293,7 +292,7 @@ void CAIGame::StateShopUpdate()
         s_loadingNextState = STATE_SHOP_BUY;
         s_arrUIExitAnimOver[2] = 1;
     } else if (touched == 2) {
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         s_loadingNextState = s_stateEnterShop;
         StartBackTranslation(-1, 3);
         s_arrUIExitAnimOver[1] = 1;
@@ -464,14 +463,14 @@ void CAIGame::StateShopBuyUpdate()
         RecoverShopBuyLayerAnimation(s_shopBuyMenu);
         s_menuTransition = 4;
         s_loadingNextState = STATE_SHOP;
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
     } else if (WasKeyReleased(kKeyTouch)) {
         ResetAKey(kKeyTouch);
         if (s_nLastShopBuyPressed != s_menuSelection) {
             s_nLastShopBuyPressed = s_menuSelection;
         } else if (const int upgrade = SelectedShopUpgrade(); upgrade >= 0) {
             if (BuyItem(upgrade, 0)) {
-                SND_PlaySFXSound(kSoundPick);
+                SND_PlaySFXSound(SND_MENU_CONFIRM);
                 s_nCurShopBuyItem = upgrade;
                 s_confirm = CONFIRM_BUY_SHOP_ITEM;
                 s_bShowConfirm = true;
@@ -483,7 +482,7 @@ void CAIGame::StateShopBuyUpdate()
                 GetMenuFreeze();
                 ClearShopBuyLayerAnimation(s_shopBuyMenu);
             } else {
-                SND_PlaySFXSound(kSoundForbidden);
+                SND_PlaySFXSound(SND_FORBID);
             }
         }
     }

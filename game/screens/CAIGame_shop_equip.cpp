@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kGUI = 32, kGUIShop = 25;
 constexpr int kKeyCard = 2, kKeyBack = 8;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundFocus = 61, kSoundForbidden = 62;
 constexpr int kPressDelay = 20;
 constexpr int kFont = 4, kTitleFont = 2;
 constexpr int kCardFrame = 68, kFocusedCard = 70, kPressedCard = 94, kPanel = 72;
@@ -206,14 +205,14 @@ void CAIGame::StateEquipMenuUpdate()
         ResetAKey(kKeyCard);
         if (m_bEquipLock[item - 2] || m_equipFocusOnEntry != item) {
             m_equipFocus = m_equipFocusOnEntry = item;
-            SND_PlaySFXSound(kSoundFocus);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
         } else if (m_arrayPurchaseCount[item] <= 0) {
-            SND_PlaySFXSound(kSoundForbidden);
+            SND_PlaySFXSound(SND_FORBID);
             OpenConfirmOneButtonMode(0);
             _nMenuAlpha = 0;
             Touch_RemoveAllObj();
         } else {
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
             s_nPressedBtn_New = Item(item).slot;
             s_nFrameCount_New = kPressDelay;
         }
@@ -221,7 +220,7 @@ void CAIGame::StateEquipMenuUpdate()
     s_menuConfirmSoundEnabled = true;
     if (WasKeyReleased(kKeyBack)) {
         ResetAKey(kKeyBack);
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         int back = STATE_LEVEL_START;
         if (!m_returnStates.empty()) {
             back = m_returnStates.top();
@@ -327,7 +326,7 @@ bool CAIGame::ActivatePurchaseMenu()
     if (m_arrayEquipCount[1] <= 0) {
         if (s_pBombPlayer->GetAnim() != kBombEmpty) {
             s_pBombPlayer->SetAnim(kBombEmpty, 3);
-            SND_PlaySFXSound(kSoundFocus);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
         }
         return true;
     }
@@ -366,7 +365,7 @@ bool CAIGame::UpdateLevelStartEquipButton()
     }
     if (WasKeyReleased(kKeyCard) && s_curObj && s_curObj->m_slot == kEquipSlot) {
         ResetAKey(kKeyCard);
-        SND_PlaySFXSound(kSoundPick);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         m_equipButtonDelay = kPressDelay;
         return true;
     }

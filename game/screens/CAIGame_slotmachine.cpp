@@ -20,7 +20,6 @@ namespace {
 constexpr int kGUI = 32, kGUIShop = 25;
 constexpr int kKeyMachine = 2, kKeyBack = 8;
 constexpr int kSlotPlay = 50, kSlotYes = 49, kSlotNo = 48, kSlotBack = 15;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundYes = 60, kSoundSpin = 72, kSoundStop = 73;
 constexpr int kStartSpeed = 40, kStopSpeed = 5, kSnapWindow = 5;
 constexpr int kWinChance = 34;
 constexpr int kPressDelay = 20;
@@ -45,8 +44,8 @@ bool KeyOn(int key, int slot)
 void StopSpinSound()
 {
     CKezManager* kez = CKezManager::GetInstance();
-    if (kez->IsSoundPlaying(kSoundSpin))
-        kez->StopSound(kSoundSpin, true, 0.0f);
+    if (kez->IsSoundPlaying(SND_SLOT_MACHINE_LOOP))
+        kez->StopSound(SND_SLOT_MACHINE_LOOP, true, 0.0f);
 }
 
 void DrawWrapped(CAISprite* font, const wchar_t* text, int width, int x, int y, int anchor)
@@ -116,7 +115,7 @@ void CAIGame::EndSlotMachine()
     m_slotMachine.state = kSlowing;
     m_slotMachine.won = Random(100) < kWinChance;
     StopSpinSound();
-    SND_PlaySFXSound(kSoundStop);
+    SND_PlaySFXSound(SND_SLOT_MACHINE_LOOP_END);
 }
 
 // Back to the world map through the loading screen, the machine reset.
@@ -210,9 +209,9 @@ void CAIGame::UpdateMachine()
             StartMachine();
             InitSlotMachine();
             m_slotMachine.state = kSpinning;
-            if (!CKezManager::GetInstance()->IsSoundPlaying(kSoundSpin)) {
-                Trace("sound %d", kSoundSpin);
-                CKezManager::GetInstance()->PlaySoundWithBank(kSoundSpin, true, 0.0f, 500);
+            if (!CKezManager::GetInstance()->IsSoundPlaying(SND_SLOT_MACHINE_LOOP)) {
+                Trace("sound %d", SND_SLOT_MACHINE_LOOP);
+                CKezManager::GetInstance()->PlaySoundWithBank(SND_SLOT_MACHINE_LOOP, true, 0.0f, 500);
             }
             break;
         case kSlotNo:
@@ -250,7 +249,7 @@ void CAIGame::UpdateMachine()
             s_nPressedBtn_New = kSlotPlay;
             s_nFrameCount_New = kPressDelay;
             Touch_RemoveAllObj();
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
         }
         break;
     case kSpinning:
@@ -260,12 +259,12 @@ void CAIGame::UpdateMachine()
             s_nPressedBtn_New = kSlotYes;
             s_nFrameCount_New = kPressDelay;
             Touch_RemoveAllObj();
-            SND_PlaySFXSound(kSoundYes);
+            SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
         } else if (KeyOn(kKeyMachine, kSlotNo)) {
             StopSpinSound();
             s_nPressedBtn_New = kSlotNo;
             s_nFrameCount_New = kPressDelay;
-            SND_PlaySFXSound(kSoundBack);
+            SND_PlaySFXSound(SND_MENU_BACK);
         }
         break;
     case kSlowing:
@@ -455,7 +454,7 @@ void CAIGame::StateSlotMachineMenuUpdate()
         Menu_Update();
     if (m_slotMachine.state != kSpinning && WasKeyReleased(kKeyBack)) {
         if (m_slotMachineReturnState == STATE_ISLAND) {
-            SND_PlaySFXSound(kSoundYes);
+            SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
             SetLoadingType(5);
             s_loadingNextState = STATE_ISLAND;
             SwitchState(STATE_LOADING);

@@ -22,7 +22,6 @@ constexpr int kTrackY[2] = {351, 548};  // effects, music
 constexpr int kLabel[2] = {914, 915};
 constexpr int kLabelY[2] = {338, 535};
 constexpr int kBackSlot = 1, kKeyTouch = 7;
-constexpr int kSoundBack = 57;
 constexpr int kTitle = 911;
 constexpr int kTrackFrame = 68, kFillFrame = 69, kKnobFrame = 70, kKnobHeldFrame = 71;
 
@@ -133,7 +132,7 @@ void CAIGame::StateSoundSettingNewUpdate()
     }
     if (WasKeyReleased(kKeyTouch) && s_curObj) {
         ResetAKey(kKeyTouch);
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         SaveWrite();
         s_loadingNextState = s_opener;
         StartBackTranslation(-1, 3);

@@ -24,7 +24,6 @@ constexpr int kShopItem = 7;
 constexpr int kLocations = 7;
 constexpr int kStarSlots = 15;
 constexpr int kKeyTouch = 7;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundForbidden = 62;
 constexpr int kExitCountdown = 30;
 constexpr int kLayerMap = 11, kDescription = 86;
 
@@ -231,10 +230,10 @@ void CAIGame::StateIslandUpdate()
     if (touched == 1) {
         const bool shop = _currentPlace == s_shopID;
         if (!shop && _currentPlace > s_lastUnlockedWorld) {
-            SND_PlaySFXSound(kSoundForbidden);
+            SND_PlaySFXSound(SND_FORBID);
             return;
         }
-        SND_PlaySFXSound(kSoundPick);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         if (shop) {
             s_stateEnterShop = STATE_ISLAND;
             s_loadingNextState = STATE_SHOP;
@@ -248,7 +247,7 @@ void CAIGame::StateIslandUpdate()
         s_nStateMenuTrans_New = -1;
         s_nFrameCount_New = kExitCountdown;
     } else if (touched == 2) {
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         s_loadingNextState = STATE_MAIN;
         StartBackTranslation(-1, 3);
         s_arrUIExitAnimOver[1] = 1;
