@@ -71,7 +71,6 @@ using namespace game_modes;
 constexpr int kGUI = 32;
 constexpr int kPanelSprite = 109, kPanelItem = 34;
 constexpr int kLayer = 17, kDescriptionArea = 43;
-constexpr int kKeyTouch = 7;
 constexpr int kExitCountdown = 30;
 constexpr int kTitle = 1134;
 constexpr int kDisabled = 0x10000, kIdFlags = 0x10000 | 0x20000 | 0x80000;
@@ -218,10 +217,11 @@ void CAIGame::StateGameModesUpdate()
     const int lw = LW(), lh = LH();
     int bw, bh;
     BackButtonSize(bw, bh);
-    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 212, lh + 467, 60, 80, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + 212, lh + 657, 60, 80, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 12, lh + 552, 460, 100, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1, kKeyTouch, 0);
+    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 212, lh + 467, 60, 80, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + 212, lh + 657, 60, 80, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 12, lh + 552, 460, 100, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1,
+                     GAME_KEY_CONFIRM, 0);
 
     UpdateUIStateChangeTranslation();
     UpdateBackTranslation();
@@ -232,10 +232,10 @@ void CAIGame::StateGameModesUpdate()
     if (g_nMenuBackTranslationMode != 0 || s_nStateMenuTrans_New != 0)
         return;
 
-    const bool confirm = WasKeyReleased(kKeyTouch) && s_curObj;
+    const bool confirm = WasKeyReleased(GAME_KEY_CONFIRM) && s_curObj;
     const int touched = confirm ? s_curObj->m_slot : 0;
     if (confirm)
-        ResetAKey(kKeyTouch);  // a release that arrived after the keys aged is seen one frame more
+        ResetAKey(GAME_KEY_CONFIRM);  // a release that arrived after the keys aged is seen one frame more
     if (touched == 1 || touched == 2) {
         ButtonStep(touched == 2 ? 1 : -1);
     } else {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kKeyTouch = 7;
 constexpr int kMarkerSprite = 105;
 constexpr int kTitleSprite = 114, kTitleItem = 38;
 constexpr int kShareSprite = 113, kShareItem = 37;
@@ -257,16 +256,16 @@ void HubUpdate(const SHub& hub)
             continue;
         if (hub.touch)
             CAIGame::Touch_Add_Button(1, b + 1, 0, CAITouchObj::RECT, hub.touch[b][0], hub.touch[b][1], hub.touch[b][2],
-                                      hub.touch[b][3], -1, kKeyTouch, 0);
+                                      hub.touch[b][3], -1, GAME_KEY_CONFIRM, 0);
         else
             CAIGame::Touch_Add_Button(1, b + 1, 0, CAITouchObj::RECT, lw + rects[b][0], lh + rects[b][1], rects[b][2],
-                                      rects[b][3], -1, kKeyTouch, 0);
+                                      rects[b][3], -1, GAME_KEY_CONFIRM, 0);
     }
     if (hub.state == STATE_INFORMATION)
-        CAIGame::Touch_Add_Button(1, kShareSlot, 0, CAITouchObj::RECT, 16, H - 97, 82, 82, -1, kKeyTouch, 0);
+        CAIGame::Touch_Add_Button(1, kShareSlot, 0, CAITouchObj::RECT, 16, H - 97, 82, 82, -1, GAME_KEY_CONFIRM, 0);
     int bw, bh;
     BackButtonSize(bw, bh);
-    CAIGame::Touch_Add_Button(1, kBackSlot, 0, CAITouchObj::RECT, W - 95, H - 100, bw, bh, -1, kKeyTouch, 0);
+    CAIGame::Touch_Add_Button(1, kBackSlot, 0, CAITouchObj::RECT, W - 95, H - 100, bw, bh, -1, GAME_KEY_CONFIRM, 0);
 
     if (CAIGame::g_nMenuBackTranslationMode == 0) {
         const int wanted = FingerOn(kBackSlot) ? 3 : 2;
@@ -276,8 +275,8 @@ void HubUpdate(const SHub& hub)
 
     const int slot = CAIGame::s_curObj ? CAIGame::s_curObj->m_slot : 0;
     const int brick = slot - 1;
-    if (CAIGame::WasKeyReleased(kKeyTouch) && CAIGame::s_curObj) {
-        CAIGame::ResetAKey(kKeyTouch);  // a release that arrived after the keys aged is seen one frame more
+    if (CAIGame::WasKeyReleased(GAME_KEY_CONFIRM) && CAIGame::s_curObj) {
+        CAIGame::ResetAKey(GAME_KEY_CONFIRM);  // a release that arrived after the keys aged is seen one frame more
         if (slot == kBackSlot) {
             CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
             CAIGame::SaveWrite();

@@ -22,7 +22,6 @@ constexpr int kMarkerSprite = 105;
 constexpr int kStoreSprite = 113;
 constexpr int kStoreItem = 37;  // of pack "15"
 constexpr const char* kSunLight = "SFX/sunlight.tga";
-constexpr int kKeyTouch = 7;
 constexpr bool USE_OPERATOR_IGP = true;
 
 // Brick animations of the signboard sprite: idle, shake, press, held, release per brick.
@@ -511,19 +510,19 @@ void CAIGame::StateMMUpdate_New()
         const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
         const int w = Screen_Width(), h = Screen_Height();
         Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + X_BRICK1_TOUCH, lh + Y_BRICK1_TOUCH, W_BRICK1_TOUCH,
-                         H_BRICK1_TOUCH, -1, kKeyTouch, 0);
+                         H_BRICK1_TOUCH, -1, GAME_KEY_CONFIRM, 0);
         Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + X_BRICK2_TOUCH, lh + Y_BRICK2_TOUCH, W_BRICK2_TOUCH,
-                         H_BRICK2_TOUCH, -1, kKeyTouch, 0);
+                         H_BRICK2_TOUCH, -1, GAME_KEY_CONFIRM, 0);
         Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + X_BRICK3_TOUCH, lh + Y_BRICK3_TOUCH, W_BRICK3_TOUCH,
-                         H_BRICK3_TOUCH, -1, kKeyTouch, 0);
-        Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, 0, 0, 134, 132, -1, kKeyTouch, 0);
+                         H_BRICK3_TOUCH, -1, GAME_KEY_CONFIRM, 0);
+        Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, 0, 0, 134, 132, -1, GAME_KEY_CONFIRM, 0);
         if (USE_OPERATOR_IGP)
-            Touch_Add_Button(1, 5, 0, CAITouchObj::RECT, w - 80, 0, 80, 80, -1, kKeyTouch, 0);
-        Touch_Add_Button(1, 6, 0, CAITouchObj::RECT, 10, h - 102, 92, 92, -1, kKeyTouch, 0);
-        Touch_Add_Button(1, 7, 0, CAITouchObj::RECT, 112, h - 102, 92, 92, -1, kKeyTouch, 0);
+            Touch_Add_Button(1, 5, 0, CAITouchObj::RECT, w - 80, 0, 80, 80, -1, GAME_KEY_CONFIRM, 0);
+        Touch_Add_Button(1, 6, 0, CAITouchObj::RECT, 10, h - 102, 92, 92, -1, GAME_KEY_CONFIRM, 0);
+        Touch_Add_Button(1, 7, 0, CAITouchObj::RECT, 112, h - 102, 92, 92, -1, GAME_KEY_CONFIRM, 0);
     }
 
-    if (WasKeyReleased(kKeyTouch)) {
+    if (WasKeyReleased(GAME_KEY_CONFIRM)) {
         if (s_curObj) {
             SND_PlaySFXSound(SND_MENU_CONFIRM);
             switch (s_curObj->m_slot) {

@@ -21,7 +21,6 @@ using namespace step_carousel;
 
 constexpr int kGUI = 32, kGUIShop = 25;
 constexpr int kMapIconItem = 14;  // of pack "15"
-constexpr int kKeyTouch = 7, kKeyBack = 8;
 constexpr int kExitCountdown = 30;
 constexpr int kUpgrades = 14;
 constexpr int kMaxLevel = 3;
@@ -246,10 +245,11 @@ void CAIGame::StateShopUpdate()
     int bw, bh;
     layout_paint::FrameSize(s_touchSpr, 31, bw, bh);
     const int lw = LW(), lh = LH();
-    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 220, lh + 239, 200, 200, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 153, lh + 271, 60, 136, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, lw + 427, lh + 271, 60, 136, -1, kKeyTouch, 0);
+    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 220, lh + 239, 200, 200, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1,
+                     GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 153, lh + 271, 60, 136, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, lw + 427, lh + 271, 60, 136, -1, GAME_KEY_CONFIRM, 0);
 
     if (s_nStateMenuTrans_New == -1 && --s_nFrameCount_New < 0) {
         s_nFrameCount_New = 0;
@@ -262,10 +262,10 @@ void CAIGame::StateShopUpdate()
     int speed = 1, distance = 0;
     int result = getPointerTouchOnDragDir(speed, distance, true, 100, 2, true, 0, 0, std::max(640, Screen_Width()),
                                           std::max(960, Screen_Height()), false);
-    const bool confirm = WasKeyReleased(kKeyTouch);
+    const bool confirm = WasKeyReleased(GAME_KEY_CONFIRM);
     const int touched = confirm && s_curObj ? s_curObj->m_slot : 0;
     if (confirm)
-        ResetAKey(kKeyTouch);
+        ResetAKey(GAME_KEY_CONFIRM);
     bool button = false;
     if (touched == 3 || touched == 4) {
         result = touched == 3 ? kRight : kLeft;
@@ -458,14 +458,14 @@ void CAIGame::StateShopBuyUpdate()
         UpdateGameLayerAnims(c.layer);
     Menu_UpdateGrid(3);
 
-    if (WasKeyReleased(kKeyBack)) {
-        ResetAKey(kKeyBack);
+    if (WasKeyReleased(GAME_KEY_BACK)) {
+        ResetAKey(GAME_KEY_BACK);
         RecoverShopBuyLayerAnimation(s_shopBuyMenu);
         s_menuTransition = 4;
         s_loadingNextState = STATE_SHOP;
         SND_PlaySFXSound(SND_MENU_BACK);
-    } else if (WasKeyReleased(kKeyTouch)) {
-        ResetAKey(kKeyTouch);
+    } else if (WasKeyReleased(GAME_KEY_CONFIRM)) {
+        ResetAKey(GAME_KEY_CONFIRM);
         if (s_nLastShopBuyPressed != s_menuSelection) {
             s_nLastShopBuyPressed = s_menuSelection;
         } else if (const int upgrade = SelectedShopUpgrade(); upgrade >= 0) {
@@ -501,7 +501,7 @@ void CAIGame::StateShopBuyPaint()
 
     const bool confirm = s_bShowConfirm;
     if (!confirm)
-        Touch_Add_List(1, 1, 0, 58, kKeyTouch, 10);
+        Touch_Add_List(1, 1, 0, 58, GAME_KEY_CONFIRM, 10);
     const int selection = confirm ? s_menuSelection_Freeze : s_menuSelection;
     const int start = confirm ? s_menuStartIndex_Freeze : s_menuStartIndex;
     const int shown = std::min(confirm ? s_menuMaxItemsShown_Freeze : s_menuMaxItemsShown,

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kGUI = 32, kGUIShop = 25;
-constexpr int kKeyMachine = 2, kKeyBack = 8;
 constexpr int kSlotPlay = 50, kSlotYes = 49, kSlotNo = 48, kSlotBack = 15;
 constexpr int kStartSpeed = 40, kStopSpeed = 5, kSnapWindow = 5;
 constexpr int kWinChance = 34;
@@ -245,7 +244,7 @@ void CAIGame::UpdateMachine()
     int* p = m_slotMachine.reelCounters;
     switch (m_slotMachine.state) {
     case kIdle:
-        if (KeyOn(kKeyMachine, kSlotPlay)) {
+        if (KeyOn(GAME_KEY_BUTTON, kSlotPlay)) {
             s_nPressedBtn_New = kSlotPlay;
             s_nFrameCount_New = kPressDelay;
             Touch_RemoveAllObj();
@@ -255,12 +254,12 @@ void CAIGame::UpdateMachine()
     case kSpinning:
         for (int r = 0; r < 3; ++r)
             p[r] += m_slotSpeed;
-        if (KeyOn(kKeyMachine, kSlotYes)) {
+        if (KeyOn(GAME_KEY_BUTTON, kSlotYes)) {
             s_nPressedBtn_New = kSlotYes;
             s_nFrameCount_New = kPressDelay;
             Touch_RemoveAllObj();
             SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
-        } else if (KeyOn(kKeyMachine, kSlotNo)) {
+        } else if (KeyOn(GAME_KEY_BUTTON, kSlotNo)) {
             StopSpinSound();
             s_nPressedBtn_New = kSlotNo;
             s_nFrameCount_New = kPressDelay;
@@ -366,7 +365,7 @@ void CAIGame::PaintSlotMachine()
     if (s_touchSpr)
         s_touchSpr->PaintFrame(!idle ? 66 : lit ? 64 : 63, bx - pw / 2, by - ph / 2, 0);
     if (idle)
-        Touch_Add_Button(2, kSlotPlay, 0, CAITouchObj::RECT, bx - pw / 2, by - ph / 2, pw, ph, -1, kKeyMachine, 0);
+        Touch_Add_Button(2, kSlotPlay, 0, CAITouchObj::RECT, bx - pw / 2, by - ph / 2, pw, ph, -1, GAME_KEY_BUTTON, 0);
     if (CAISprite* font = Font())
         font->DrawString(Text(985), bx + 30, by, 3, COLOR_NONE);
 
@@ -384,7 +383,8 @@ void CAIGame::PaintSlotMachine()
                 s_scrollMenuSelected_New == a.slot || (s_nPressedBtn_New == a.slot && PressNeedToBeLighted());
             if (s_touchSpr)
                 s_touchSpr->PaintFrame(on ? 42 : 50, a.x - aw / 2, ay - ah / 2, 0);
-            Touch_Add_Button(2, a.slot, 0, CAITouchObj::RECT, a.x - aw / 2, ay - ah / 2, aw, ah, -1, kKeyMachine, 0);
+            Touch_Add_Button(2, a.slot, 0, CAITouchObj::RECT, a.x - aw / 2, ay - ah / 2, aw, ah, -1, GAME_KEY_BUTTON,
+                             0);
             if (font)
                 font->DrawString(Text(a.text), a.x, ay, 3, COLOR_NONE);
         }
@@ -411,7 +411,7 @@ void CAIGame::PaintSlotMachine()
     if (state == kIdle || state == kResult) {
         int kw, kh;
         layout_paint::FrameSize(s_touchSpr, 6, kw, kh);
-        Touch_Add_Button(2, kSlotBack, 0, CAITouchObj::RECT, w - kw, h - kh, kw, kh, 9, kKeyBack, 0);
+        Touch_Add_Button(2, kSlotBack, 0, CAITouchObj::RECT, w - kw, h - kh, kw, kh, 9, GAME_KEY_BACK, 0);
         Touch_Draw_HL_frame2(s_touchSpr, 8, w - kw / 2, h - kh / 2, 0, s_frame_HL_id == 9);
     }
 }
@@ -452,7 +452,7 @@ void CAIGame::StateSlotMachineMenuUpdate()
         return;  // the machine has left for the map
     if (m_slotMachine.state != kSpinning)
         Menu_Update();
-    if (m_slotMachine.state != kSpinning && WasKeyReleased(kKeyBack)) {
+    if (m_slotMachine.state != kSpinning && WasKeyReleased(GAME_KEY_BACK)) {
         if (m_slotMachineReturnState == STATE_ISLAND) {
             SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
             SetLoadingType(5);
