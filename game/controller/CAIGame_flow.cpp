@@ -18,7 +18,6 @@ namespace {
 constexpr int kMaxFrameMs = 50;
 constexpr int kMaxFrameMsAbout = 100;
 constexpr int kNoKeyReleased = 14;
-constexpr int kKeyCount = 48;
 constexpr int kBombButtonSlot = 40;
 
 }  // namespace
@@ -423,7 +422,7 @@ void CAIGame::ResetAKey(int) { ResetKey(); }
 
 int CAIGame::WasAnyKeyPressed()
 {
-    for (int key = 0; key < kKeyCount; ++key) {
+    for (int key = 0; key < CPad::KEY_COUNT; ++key) {
         if (WasKeyPressed(key))
             return key;
     }

@@ -81,7 +81,8 @@ void CAIGame::PaintIngameFreeze()
         if (!_isGamePaused)
             Touch_add_full_screen();
         const int s = s_stateCurrent;
-        if (s != 48 && s != 30 && s != 31 && s != 49 && s != 14)
+        if (s != STATE_IGM_OPTIONS && s != STATE_INGAME_MENU && s != STATE_CONFIRM && s != STATE_SOUND_SETTING_NEW &&
+            s != STATE_LEVEL_SPECIALEND)
             PaintBlinkIngamePress5Message();
     }
 }

@@ -74,7 +74,7 @@ constexpr int64_t kJoinReach = 1806335;  // 84 px, squared
 
 bool bodyAnimEnded(const CAIObject* body) { return !body || !body->m_sprite || body->IsAnimEnded(); }
 
-void stopRaySound() { CKezManager::GetInstance()->StopSound(96, false, 0.0f); }
+void stopRaySound() { CKezManager::GetInstance()->StopSound(SND_BOSS_6_ELECTRIC_BUZZ, false, 0.0f); }
 
 bool attacking(int state) { return state == STATE_LAY_RAY || state == STATE_PRE_ATTACK || state == STATE_ATTACK; }
 
@@ -535,7 +535,7 @@ int CAIEnemy::UpdateStateMachine_GelBrother()
             SetEnemyState(STATE_LEAVE_BALL);
         } else if (m_stateTime > m_specific[B_PRE_ATTACK]) {
             SetEnemyState(STATE_ATTACK);
-            if (CKezManager::GetInstance()->IsSoundPlaying(96) == 0)
+            if (CKezManager::GetInstance()->IsSoundPlaying(SND_BOSS_6_ELECTRIC_BUZZ) == 0)
                 CAIGame::SND_PlaySFXSound(SND_BOSS_6_ELECTRIC_BUZZ);
         } else {
             UpdateRay_GelBrother();

@@ -426,7 +426,7 @@ int CAIEnemy::UpdateStateMachine_Lockon()
         }
         break;
     case STATE_SPIN_SPIT: {
-        if (CKezManager* kez = CKezManager::GetInstance(); kez && !kez->IsSoundPlaying(94))
+        if (CKezManager* kez = CKezManager::GetInstance(); kez && !kez->IsSoundPlaying(SND_BOSS_4_SPINNING_BALLS))
             CAIGame::SND_PlaySFXSound(SND_BOSS_4_SPINNING_BALLS);
         SetDesiredSpeed(1024, 315);
         int& speed = m_specific[ROTATION];
@@ -439,7 +439,7 @@ int CAIEnemy::UpdateStateMachine_Lockon()
             ResetDesiredSpeed_Lockon();
             SetEnemyState(STATE_ACTIVE);
             if (CKezManager* kez = CKezManager::GetInstance())
-                kez->StopSound(94, true, 0.5f);
+                kez->StopSound(SND_BOSS_4_SPINNING_BALLS, true, 0.5f);
             CAIGame::SND_PlaySFXSound(SND_BOSS_4_SPINNING_BALLS_TAIL);
         } else if (UpdateSpitAllBalls_Lockon()) {
             DisableKeyHoles_Lockon();

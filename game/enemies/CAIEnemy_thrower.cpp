@@ -130,7 +130,7 @@ void CAIEnemy::Update_Thrower()
     MoveEnemy_Thrower(UpdateStateMachine_Thrower());
 }
 
-bool CAIEnemy::TreatCollision_Thrower() { return TakePendingHit(85); }
+bool CAIEnemy::TreatCollision_Thrower() { return TakePendingHit(SND_BOSS_3_HIT); }
 
 bool CAIEnemy::HaveToDoSuperAttack_Thrower()
 {

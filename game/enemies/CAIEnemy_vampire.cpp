@@ -156,7 +156,7 @@ void CAIEnemy::Update_Vampire()
     MoveEnemy_Vampire(UpdateStateMachine_Vampire());
 }
 
-bool CAIEnemy::TreatIdleCollision_Vampire() { return TakePendingHit(80); }
+bool CAIEnemy::TreatIdleCollision_Vampire() { return TakePendingHit(SND_BOSSES_HIT); }
 
 void CAIEnemy::DropMalus_Vampire()
 {

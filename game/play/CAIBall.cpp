@@ -610,7 +610,7 @@ void CAIBall::UpdateTurbo()
         SetPowerUp(1);
         m_changeBallKeepTime = 2000;
     }
-    if (m_inTurboArea && !LevelSoundPlaying(164))
+    if (m_inTurboArea && !LevelSoundPlaying(SND_HIGH_SPEED))
         CAIGame::SND_PlaySFXSound(SND_HIGH_SPEED);
 }
 

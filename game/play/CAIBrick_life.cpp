@@ -356,7 +356,7 @@ void CAIBrick::CheckColorChange()
 {
     if (IsArcBrick()) {
         StartSFXEffect(114, 0, 4);
-        if (!LevelSoundPlaying(113))
+        if (!LevelSoundPlaying(SND_SLIDE))
             CAIGame::SND_PlaySFXSound(SND_SLIDE);
         CheckArcColorChange();
         return;

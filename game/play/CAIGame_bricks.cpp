@@ -178,7 +178,7 @@ void CAIGame::HitBrick(int i, CAIBall* ball, int damage, int kind, unsigned char
             if (ball && ball->IsCannonBall()) {
                 SND_StopAndPlaySFXSound(SND_CANNON_BALL_IMPACT);
             } else {
-                if (b->IsArcBrick() && !LevelSoundPlaying(113))
+                if (b->IsArcBrick() && !LevelSoundPlaying(SND_SLIDE))
                     SND_PlaySFXSound(SND_SLIDE);
                 SND_StopAndPlaySFXSound(SND_BRICK_DESTROY);
             }

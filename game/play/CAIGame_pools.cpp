@@ -246,7 +246,7 @@ void CAIGame::UpdateBullets()
     }
     if (g_nMelterSoundFlag) {
         g_nMelterSoundFlag = 0;
-        if (!LevelSoundPlaying(116))
+        if (!LevelSoundPlaying(SND_BRICKS_MELT))
             SND_PlaySFXSound(SND_BRICKS_MELT);
     }
 }

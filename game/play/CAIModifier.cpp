@@ -181,7 +181,7 @@ void CAIObject::PerformBallTurbo(CAIBall* ball)
         PerformNormalTurbo(ball, dx, dy);
     ball->SetInTurboArea(true);
     if (CAIGame::s_ballModifierSoundDisabledTimer == 0) {
-        if (!LevelSoundPlaying(115))
+        if (!LevelSoundPlaying(SND_SPEED))
             CAIGame::SND_PlaySFXSound(SND_SPEED);
         CAIGame::s_ballModifierSoundDisabledTimer = 3000;
     }
@@ -285,7 +285,7 @@ void CAIObject::PerformVortexCannon(CAIBall* ball)
     CAIGame::SetAnyBallInVortexCannon(true);
     if (CAIGame::s_ballModifierSoundDisabledTimer == 0)
         CAIGame::s_ballModifierSoundDisabledTimer = 800;
-    if (!LevelSoundPlaying(90))
+    if (!LevelSoundPlaying(SND_VORTEX))
         CAIGame::SND_PlaySFXSound(SND_VORTEX);
 }
 

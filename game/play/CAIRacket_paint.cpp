@@ -105,7 +105,7 @@ void CAIRacket::PaintRacket()
     if (!IsEnabled())
         return;
     const bool shown = GetVisibility();
-    if (CAIGame::s_stateCurrent == 12 && CAIGame::IsBallLaunched() &&
+    if (CAIGame::s_stateCurrent == STATE_INGAME && CAIGame::IsBallLaunched() &&
         CAIGame::IsInCamera(GetRacketLeft(), GetRacketTop(), GetRacketWidth(), GetRacketHeightSHL())) {
         const int p = ((m_blinkCounter % kBlinkCycle) + kBlinkCycle) % kBlinkCycle;
         if (m_blinkTimer > 0 && p == 1)
@@ -115,8 +115,10 @@ void CAIRacket::PaintRacket()
     }
     m_shownLastPaint = shown;
     const int state = CAIGame::s_stateCurrent;
-    const bool menu = state == 30 || state == 31 || (state >= 48 && state <= 51);
-    if (!menu && (CAIGame::IsInCinematic() || state == 13 || state == 15 || state == 22)) {
+    const bool menu = state == STATE_INGAME_MENU || state == STATE_CONFIRM ||
+                      (state >= STATE_IGM_OPTIONS && state <= STATE_EQUIP_MENU);
+    if (!menu && (CAIGame::IsInCinematic() || state == STATE_SHOW_BABE || state == STATE_LEVEL_START ||
+                  state == STATE_GAME_POPUP_BOX)) {
         CAIGame::Touch_RemoveLayer(1);
         if (!CAIGame::_isGamePaused)
             CAIGame::Touch_add_full_screen();

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kAboutLayer = 22;
-constexpr int kKeyBack = 8;
 constexpr int kTop = 390, kBottom = 790;  // the clip's top and where the text starts
 constexpr int kMaxTextHeight = 3000;
 constexpr int kIdleFrames = 15;
@@ -131,7 +130,7 @@ void CAIGame::StateAboutUpdate()
 {
     UpdateGameLayerAnims(kAboutLayer);
     UpdatePageByPage();
-    if (WasKeyReleased(kKeyBack))
+    if (WasKeyReleased(GAME_KEY_BACK))
         LeavePages(STATE_INFORMATION);
     Menu_WindowUpdate(1);
 }

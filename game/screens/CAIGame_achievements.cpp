@@ -17,8 +17,6 @@ namespace {
 constexpr int kList = 4, kPager = 35;
 constexpr int kPages = 3, kRows = 10;
 constexpr int kRowHighlight = 19, kRowIcon = 29, kRowLock = 39;
-constexpr int kKeyTouch = 7, kKeyBack = 8;
-constexpr int kSoundBack = 57, kSoundBrowse = 61;
 constexpr int kGUIMenu = 32, kGUIButtons = 25, kGUIIcons = 33, kGUITouch = 29;
 constexpr int kPrevSlot = 10, kNextSlot = 11;
 constexpr int kIndicatorDrop = 29;
@@ -115,22 +113,22 @@ void CAIGame::StateAchievementUpdate()
         int rect[4];
         GetGraphItemRectTouch(rect, kList, kRowIcon + r);
         Touch_Add_Button(1, r, 0, CAITouchObj::RECT, rect[0] - rect[2] / 2, rect[1] - rect[3] / 2 + lh, rect[2],
-                         rect[3], -1, kKeyTouch, 0);
+                         rect[3], -1, GAME_KEY_CONFIRM, 0);
     }
-    Touch_Add_Button(1, kPrevSlot, 0, CAITouchObj::RECT, lw + 165, lh + 883, 94, 66, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, kNextSlot, 0, CAITouchObj::RECT, lw + 407, lh + 883, 94, 66, -1, kKeyTouch, 0);
+    Touch_Add_Button(1, kPrevSlot, 0, CAITouchObj::RECT, lw + 165, lh + 883, 94, 66, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, kNextSlot, 0, CAITouchObj::RECT, lw + 407, lh + 883, 94, 66, -1, GAME_KEY_CONFIRM, 0);
 
-    if (WasKeyReleased(kKeyBack)) {
-        SND_PlaySFXSound(kSoundBack);
+    if (WasKeyReleased(GAME_KEY_BACK)) {
+        SND_PlaySFXSound(SND_MENU_BACK);
         s_menuTransition = 4;
         s_loadingNextState = STATE_RECORD;
     }
-    const bool confirm = WasKeyReleased(kKeyTouch) && s_curObj;
+    const bool confirm = WasKeyReleased(GAME_KEY_CONFIRM) && s_curObj;
     const int slot = confirm ? s_curObj->m_slot : -1;
     if (confirm)
-        ResetAKey(kKeyTouch);
+        ResetAKey(GAME_KEY_CONFIRM);
     if (slot >= 0 && slot < kRows && slot != s_scrollMenuSelected_New) {
-        SND_PlaySFXSound(kSoundBrowse);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
         s_scrollMenuSelected_New = slot;
     }
     int speed = 1, distance = 0;
@@ -143,7 +141,7 @@ void CAIGame::StateAchievementUpdate()
         page = std::max(page - 1, 0);
     if (page != s_curAchievementPage) {
         s_curAchievementPage = page;
-        SND_PlaySFXSound(kSoundBrowse);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
     }
     SetAchievementLayerValue();
     Menu_WindowUpdate(1);

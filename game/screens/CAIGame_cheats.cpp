@@ -15,7 +15,6 @@ constexpr int kEntries = 3, kRowsShown = 3;
 constexpr int kNameArea = 2, kValueArea = 9;
 constexpr int kScrollUp = 16, kScrollDown = 17, kCursorBar = 18;
 constexpr int kBackSlot = 15, kBackHighlight = 11;
-constexpr int kKeyBack = 8;
 constexpr int kSpotKey = 40, kDebugSpotKey = 41;  // the hidden spots' own keys
 constexpr int kSpotSize = 80, kSpotPresses = 10;
 
@@ -87,7 +86,7 @@ void CAIGame::CheatStateUpdate()
 {
     const int key = WasAnyKeyReleased();
     ResetKey();  // a key is read once, not again on the next frame
-    if (key == kKeyBack) {
+    if (key == GAME_KEY_BACK) {
         if (CheatSubState() != 0)
             SetCheatState(0);
         else
@@ -139,7 +138,7 @@ void CAIGame::CheatStatePaint()
         w = r[2] - r[0], h = r[3] - r[1];
     }
     Touch_Add_Button(2, kBackSlot, 0, CAITouchObj::RECT, sw - 3 * w / 2, sh - 2 * h, 2 * w, 2 * h, kBackHighlight,
-                     kKeyBack, 0);
+                     GAME_KEY_BACK, 0);
     if (s_touchSpr)
         s_touchSpr->PaintFrame(s_frame_HL_id == kBackHighlight ? 11 : 10, sw - w / 2, sh - h / 2, 0);
     const int rows = s_cheatsActive[0] ? kRowsShown : 1;

@@ -19,8 +19,6 @@ constexpr int kLayer = 1, kPager = 35;
 constexpr int kPages = 7, kGiftsOnPage = 4;
 constexpr int kGUIMenu = 32, kGUIButtons = 25;
 constexpr int kGiftSprite = 14;
-constexpr int kKeyTouch = 7, kKeyBack = 8;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundBrowse = 61;
 constexpr int kPageSlot = 4, kPrevSlot = 5, kNextSlot = 6;
 constexpr int kIndicatorRise = 38;
 constexpr int kConfirmGift = 14;
@@ -159,15 +157,15 @@ void CAIGame::StateGalleryUpdate()
     UpdateGameLayerAnims(kPager);
     UpdateGameLayerAnims(kLayer);
     const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
-    Touch_Add_Button(1, kPrevSlot, 0, CAITouchObj::RECT, lw + 165, lh + 816, 94, 66, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, kNextSlot, 0, CAITouchObj::RECT, lw + 407, lh + 816, 94, 66, -1, kKeyTouch, 0);
+    Touch_Add_Button(1, kPrevSlot, 0, CAITouchObj::RECT, lw + 165, lh + 816, 94, 66, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, kNextSlot, 0, CAITouchObj::RECT, lw + 407, lh + 816, 94, 66, -1, GAME_KEY_CONFIRM, 0);
     int speed = 1, distance = 0;
     const int drag =
         getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(), Screen_Height(), false);
-    const bool confirm = WasKeyReleased(kKeyTouch) && s_curObj;
+    const bool confirm = WasKeyReleased(GAME_KEY_CONFIRM) && s_curObj;
     const int slot = confirm ? s_curObj->m_slot : -1;
     if (confirm)
-        ResetAKey(kKeyTouch);
+        ResetAKey(GAME_KEY_CONFIRM);
 
     int page = _galleryPage;
     if ((slot == kPrevSlot || drag == 2) && page > 0) {
@@ -181,11 +179,11 @@ void CAIGame::StateGalleryUpdate()
     }
     if (page != _galleryPage) {
         _galleryPage = page;
-        SND_PlaySFXSound(kSoundBrowse);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
         Touch_RemoveAllObj();
         _galleryItem = -1;
-    } else if (WasKeyReleased(kKeyBack)) {
-        SND_PlaySFXSound(kSoundBack);
+    } else if (WasKeyReleased(GAME_KEY_BACK)) {
+        SND_PlaySFXSound(SND_MENU_BACK);
         ResetLayerData(kPager);
         ResetLayerData(kLayer);
         s_menuTransition = 4;
@@ -194,7 +192,7 @@ void CAIGame::StateGalleryUpdate()
         _galleryItem = slot;
         const int gift = Gift(_galleryPage, slot);
         if (GiftAffordable(gift)) {
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
             s_confirm = kConfirmGift;
             s_bShowConfirm = true;
             SwitchState(STATE_GALLERY);
@@ -207,7 +205,7 @@ void CAIGame::StateGalleryUpdate()
     } else if (PageComplete(_galleryPage) && !s_bPageDragThisPress &&
                (slot == kPageSlot || (slot == kPrevSlot && _galleryPage == 0) ||
                 (slot == kNextSlot && _galleryPage == kPages - 1))) {
-        SND_PlaySFXSound(kSoundPick);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         DoAction(game_modes::kGalleryModes[_galleryPage]);
         SwitchState(s_loadingType != 0 ? STATE_LOADING : s_loadingNextState);
     }
@@ -257,12 +255,13 @@ void CAIGame::StateGalleryPaint()
             font->DrawString(price, lw + wp / 2 + 122, y, 36, COLOR_SEA);
         }
         if (owned < kGiftsOnPage && !s_bShowConfirm)
-            Touch_Add_Button(1, i, 0, CAITouchObj::RECT, lw + 108 - wp / 2, y - 73 - hp / 2, wp, hp, -1, kKeyTouch, 0);
+            Touch_Add_Button(1, i, 0, CAITouchObj::RECT, lw + 108 - wp / 2, y - 73 - hp / 2, wp, hp, -1,
+                             GAME_KEY_CONFIRM, 0);
     }
     int right = _galleryItem >= 0 ? 599 : 204;
     if (owned == kGiftsOnPage) {
         if (!s_bShowConfirm)
-            Touch_Add_Button(0, kPageSlot, 0, CAITouchObj::RECT, 1, 1, sw - 2, sh - 2, -1, kKeyTouch, 0);
+            Touch_Add_Button(0, kPageSlot, 0, CAITouchObj::RECT, 1, 1, sw - 2, sh - 2, -1, GAME_KEY_CONFIRM, 0);
         if (gui)
             gui->PaintFrame(67, lw, lh + 884, 0);
         if (font)

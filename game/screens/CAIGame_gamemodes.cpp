@@ -71,8 +71,6 @@ using namespace game_modes;
 constexpr int kGUI = 32;
 constexpr int kPanelSprite = 109, kPanelItem = 34;
 constexpr int kLayer = 17, kDescriptionArea = 43;
-constexpr int kKeyTouch = 7;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundBrowse = 61, kSoundForbidden = 62;
 constexpr int kExitCountdown = 30;
 constexpr int kTitle = 1134;
 constexpr int kDisabled = 0x10000, kIdFlags = 0x10000 | 0x20000 | 0x80000;
@@ -107,7 +105,7 @@ void ButtonStep(int delta)
     CAIGame::s_scrollMenuSelectedLast_New = Selected();
     CAIGame::s_scrollMenuSelected_New = (Selected() + delta + kItems) % kItems;
     CAIGame::s_scrollMenuTimer_New = CAIGame::s_scrollMenuTime_oneStep;
-    CAIGame::SND_PlaySFXSound(kSoundBrowse);
+    CAIGame::SND_PlaySFXSound(SND_MENU_BROWSE_2);
 }
 
 bool Blinking()
@@ -219,10 +217,11 @@ void CAIGame::StateGameModesUpdate()
     const int lw = LW(), lh = LH();
     int bw, bh;
     BackButtonSize(bw, bh);
-    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 212, lh + 467, 60, 80, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + 212, lh + 657, 60, 80, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 12, lh + 552, 460, 100, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1, kKeyTouch, 0);
+    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 212, lh + 467, 60, 80, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + 212, lh + 657, 60, 80, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 12, lh + 552, 460, 100, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1,
+                     GAME_KEY_CONFIRM, 0);
 
     UpdateUIStateChangeTranslation();
     UpdateBackTranslation();
@@ -233,10 +232,10 @@ void CAIGame::StateGameModesUpdate()
     if (g_nMenuBackTranslationMode != 0 || s_nStateMenuTrans_New != 0)
         return;
 
-    const bool confirm = WasKeyReleased(kKeyTouch) && s_curObj;
+    const bool confirm = WasKeyReleased(GAME_KEY_CONFIRM) && s_curObj;
     const int touched = confirm ? s_curObj->m_slot : 0;
     if (confirm)
-        ResetAKey(kKeyTouch);  // a release that arrived after the keys aged is seen one frame more
+        ResetAKey(GAME_KEY_CONFIRM);  // a release that arrived after the keys aged is seen one frame more
     if (touched == 1 || touched == 2) {
         ButtonStep(touched == 2 ? 1 : -1);
     } else {
@@ -268,16 +267,16 @@ void CAIGame::StateGameModesUpdate()
     if (touched == 3 && !s_bPageDragThisPress) {
         const int entry = s_menuCurrent[s_menuSelection];
         if (EntryLocked(entry)) {
-            SND_PlaySFXSound(kSoundForbidden);
+            SND_PlaySFXSound(SND_FORBID);
         } else {
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
             DoAction(entry & ~kIdFlags);
             s_arrUIExitAnimOver[2] = 1;
             s_nStateMenuTrans_New = -1;
             s_nFrameCount_New = kExitCountdown;
         }
     } else if (touched == 4) {
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         s_loadingNextState = STATE_BONUS_SETTING;
         StartBackTranslation(-1, 3);
         s_arrUIExitAnimOver[1] = 1;

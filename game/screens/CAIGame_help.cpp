@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kPager = 35, kHelpLayer = 20;
 constexpr int kGUI = 32;
-constexpr int kKeyTouch = 7, kKeyBack = 8;
-constexpr int kSoundBack = 57, kSoundBrowse = 61;
 constexpr int kRevealMs = 500;  // nothing but the background, panel and hints before
 
 int s_helpOpener = -1;
@@ -60,15 +58,15 @@ void CAIGame::UpdatePageByPage()
         return;
     }
     const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
-    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 165, lh + 854, 94, 66, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + 407, lh + 854, 94, 66, -1, kKeyTouch, 0);
+    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 165, lh + 854, 94, 66, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + 407, lh + 854, 94, 66, -1, GAME_KEY_CONFIRM, 0);
     int speed = 1, distance = 0;
     const int drag =
         getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(), Screen_Height(), false);
-    const bool confirm = WasKeyReleased(kKeyTouch) && s_curObj;
+    const bool confirm = WasKeyReleased(GAME_KEY_CONFIRM) && s_curObj;
     const int slot = confirm ? s_curObj->m_slot : 0;
     if (confirm)
-        ResetAKey(kKeyTouch);
+        ResetAKey(GAME_KEY_CONFIRM);
     int page = _nCurrentPage;
     if (slot == 1 || drag == 2)
         page = std::max(0, page - 1);
@@ -76,7 +74,7 @@ void CAIGame::UpdatePageByPage()
         page = std::min(_nNumberOfPages - 1, page + 1);
     if (page != _nCurrentPage) {
         _nCurrentPage = page;
-        SND_PlaySFXSound(kSoundBrowse);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
     }
 }
 
@@ -108,7 +106,7 @@ void CAIGame::PaintPageByPageHelp()
 // Back to the information hub when it opened the help, else to the pause menu.
 void CAIGame::LeavePages(int next)
 {
-    SND_PlaySFXSound(kSoundBack);
+    SND_PlaySFXSound(SND_MENU_BACK);
     s_menuTransition = 4;
     s_loadingNextState = next;
 }
@@ -154,7 +152,7 @@ void CAIGame::StateHelpUpdate()
 {
     UpdateGameLayerAnims(kHelpLayer);
     UpdatePageByPage();
-    if (WasKeyReleased(kKeyBack))
+    if (WasKeyReleased(GAME_KEY_BACK))
         LeavePages(s_helpOpener == STATE_INFORMATION ? STATE_INFORMATION : STATE_INGAME_MENU);
     Menu_WindowUpdate(1);
 }

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kScoresLayer = 21;
-constexpr int kKeyBack = 8;
 
 enum EShown { kPlain, kTime, kNumber, kMoney };
 
@@ -91,7 +90,7 @@ void CAIGame::StateHighScoreUpdate()
 {
     UpdateGameLayerAnims(kScoresLayer);
     UpdatePageByPage();
-    if (WasKeyReleased(kKeyBack))
+    if (WasKeyReleased(GAME_KEY_BACK))
         LeavePages(STATE_RECORD);
     Menu_WindowUpdate(1);
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kKeyTouch = 7;
-constexpr int kSoundPick = 56, kSoundBack = 57;
 constexpr int kMarkerSprite = 105;
 constexpr int kTitleSprite = 114, kTitleItem = 38;
 constexpr int kShareSprite = 113, kShareItem = 37;
@@ -258,16 +256,16 @@ void HubUpdate(const SHub& hub)
             continue;
         if (hub.touch)
             CAIGame::Touch_Add_Button(1, b + 1, 0, CAITouchObj::RECT, hub.touch[b][0], hub.touch[b][1], hub.touch[b][2],
-                                      hub.touch[b][3], -1, kKeyTouch, 0);
+                                      hub.touch[b][3], -1, GAME_KEY_CONFIRM, 0);
         else
             CAIGame::Touch_Add_Button(1, b + 1, 0, CAITouchObj::RECT, lw + rects[b][0], lh + rects[b][1], rects[b][2],
-                                      rects[b][3], -1, kKeyTouch, 0);
+                                      rects[b][3], -1, GAME_KEY_CONFIRM, 0);
     }
     if (hub.state == STATE_INFORMATION)
-        CAIGame::Touch_Add_Button(1, kShareSlot, 0, CAITouchObj::RECT, 16, H - 97, 82, 82, -1, kKeyTouch, 0);
+        CAIGame::Touch_Add_Button(1, kShareSlot, 0, CAITouchObj::RECT, 16, H - 97, 82, 82, -1, GAME_KEY_CONFIRM, 0);
     int bw, bh;
     BackButtonSize(bw, bh);
-    CAIGame::Touch_Add_Button(1, kBackSlot, 0, CAITouchObj::RECT, W - 95, H - 100, bw, bh, -1, kKeyTouch, 0);
+    CAIGame::Touch_Add_Button(1, kBackSlot, 0, CAITouchObj::RECT, W - 95, H - 100, bw, bh, -1, GAME_KEY_CONFIRM, 0);
 
     if (CAIGame::g_nMenuBackTranslationMode == 0) {
         const int wanted = FingerOn(kBackSlot) ? 3 : 2;
@@ -277,10 +275,10 @@ void HubUpdate(const SHub& hub)
 
     const int slot = CAIGame::s_curObj ? CAIGame::s_curObj->m_slot : 0;
     const int brick = slot - 1;
-    if (CAIGame::WasKeyReleased(kKeyTouch) && CAIGame::s_curObj) {
-        CAIGame::ResetAKey(kKeyTouch);  // a release that arrived after the keys aged is seen one frame more
+    if (CAIGame::WasKeyReleased(GAME_KEY_CONFIRM) && CAIGame::s_curObj) {
+        CAIGame::ResetAKey(GAME_KEY_CONFIRM);  // a release that arrived after the keys aged is seen one frame more
         if (slot == kBackSlot) {
-            CAIGame::SND_PlaySFXSound(kSoundBack);
+            CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
             CAIGame::SaveWrite();
             CAIGame::s_loadingNextState = hub.back;
             CAIGame::StartBackTranslation(-1, 3);
@@ -290,12 +288,12 @@ void HubUpdate(const SHub& hub)
                 CAIGame::g_pTitleBrickAnimPlayer->SetAnim(hub.backAnim, 1);
         } else if (slot == kShareSlot && hub.state == STATE_INFORMATION) {
             CAIGame::ShowLinkNotice(openBrowser(CAIGame::ShareLinkUrl().c_str()));  // the hub stays
-            CAIGame::SND_PlaySFXSound(kSoundPick);
+            CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
         } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick] && hub.settings &&
                    brick_screens::SettingsAct(hub.state, brick)) {
             // the setting changed; the screen stays
         } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick]) {
-            CAIGame::SND_PlaySFXSound(kSoundPick);
+            CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
             CAIGame::s_loadingNextState = hub.target[brick];
             CAIGame::StartMenuTranslation(-1, -1, -1);
             CAIGame::StartMenuBrickTranslation(-1, hub.leaveAnim[brick], -1, 0);

@@ -13,8 +13,6 @@ constexpr int kGUI = 32;
 constexpr int kFlagSprite = 111, kFlagItem = 36;
 constexpr int kLanguages = 9;
 constexpr int kBackSlot = 9;
-constexpr int kKeyTouch = 7;
-constexpr int kSoundPick = 56, kSoundBack = 57;
 constexpr int kTitle = 919;
 
 bool FingerOn(int slot)
@@ -101,24 +99,24 @@ void CAIGame::StateLanguageSettingUpdate()
     const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
     for (int i = 0; i < kLanguages; ++i)
         Touch_Add_Button(1, i, 0, CAITouchObj::RECT, lw + 86 + 164 * (i % 3), lh + 298 + 164 * (i / 3), 141, 132, -1,
-                         kKeyTouch, 0);
+                         GAME_KEY_CONFIRM, 0);
     int bw, bh;
     BackButtonSize(bw, bh);
     Touch_Add_Button(1, kBackSlot, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1,
-                     kKeyTouch, 0);
+                     GAME_KEY_CONFIRM, 0);
     if (g_nMenuBackTranslationMode == 0) {
         const int wanted = FingerOn(kBackSlot) ? 3 : 2;
         if (g_pTouchAnimPlayer && g_pTouchAnimPlayer->GetAnim() != wanted)
             StartBackTranslation(0, wanted);
     }
-    if (!WasKeyReleased(kKeyTouch) || !s_curObj)
+    if (!WasKeyReleased(GAME_KEY_CONFIRM) || !s_curObj)
         return;
-    ResetAKey(kKeyTouch);
+    ResetAKey(GAME_KEY_CONFIRM);
     const int slot = s_curObj->m_slot;
     if (slot >= 0 && slot < kLanguages) {
         if (slot != s_scrollMenuSelected_New) {
             s_scrollMenuSelected_New = slot;
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
         }
         if (slot != s_gameLanguage) {
             s_gameLanguage = slot;
@@ -126,7 +124,7 @@ void CAIGame::StateLanguageSettingUpdate()
             SaveWrite();
         }
     } else if (slot == kBackSlot) {
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         SaveWrite();
         s_loadingNextState = STATE_GAME_SETTING;
         StartBackTranslation(-1, 3);

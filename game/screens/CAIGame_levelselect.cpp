@@ -17,8 +17,6 @@ namespace {
 constexpr int kLayer = 28;
 constexpr int kGUIButtons = 32, kGUIMaps = 14;
 constexpr int kLevels = 13, kLocations = 7, kStarSlots = 15;
-constexpr int kKeyConfirm = 7, kKeyBack = 8, kKeyUp = 10, kKeyLeft = 11, kKeyRight = 12, kKeyDown = 13;
-constexpr int kSoundPick = 56, kSoundBack = 57;
 constexpr int kBackground = 2, kFirstButton = 4, kFirstSecret = 17, kLeftSecretArea = 21, kRightSecretArea = 27;
 constexpr int kFocus = 35, kNextMarker = 36, kFirstLabel = 37;
 constexpr int kRightIndex = 13, kLeftIndex = 14;
@@ -60,7 +58,7 @@ int FingerButton()
 }
 
 // The level list's buttons, once: a list whose slot is taken already has them.
-int AddLevelList() { return CAIGame::Touch_Add_List(1, 1, CAITouchObj::RECT, -1, kKeyConfirm, 0); }
+int AddLevelList() { return CAIGame::Touch_Add_List(1, 1, CAITouchObj::RECT, -1, GAME_KEY_CONFIRM, 0); }
 
 }  // namespace
 
@@ -213,9 +211,9 @@ void CAIGame::ProcessLevelSelectionInput()
         s_desiredFocusSecretLevel = 0;
     }
     if (s_desiredFocusSecretLevel == -1) {
-        if (WasKeyReleased(kKeyUp))
+        if (WasKeyReleased(GAME_KEY_UP))
             ++s_desiredFocusLevel;
-        if (WasKeyReleased(kKeyDown))
+        if (WasKeyReleased(GAME_KEY_DOWN))
             --s_desiredFocusLevel;
     }
     s_desiredFocusLevel = std::min(std::clamp(s_desiredFocusLevel, 0, 12), std::max(0, s_nextLevel));
@@ -225,7 +223,7 @@ void CAIGame::ProcessLevelSelectionInput()
 
 void CAIGame::ProcessSecretLevelSelectionInput()
 {
-    const bool left = WasKeyReleased(kKeyLeft), right = WasKeyReleased(kKeyRight);
+    const bool left = WasKeyReleased(GAME_KEY_LEFT), right = WasKeyReleased(GAME_KEY_RIGHT);
     if (!left && !right)
         return;
     const int level = s_desiredFocusLevel, from = s_desiredFocusSecretLevel;
@@ -284,18 +282,19 @@ void CAIGame::SelectWorldLevelScreenProcessInput()
         s_scrollMenuSelected_New = s_scrollMenuSelectedLast_New = -1;
     }
 
-    if (WasKeyReleased(kKeyConfirm) && s_nPressedLvTouchID >= 0 && s_curObj && s_curObj->m_kind == CAITouchObj::LIST) {
-        SND_PlaySFXSound(kSoundPick);
+    if (WasKeyReleased(GAME_KEY_CONFIRM) && s_nPressedLvTouchID >= 0 && s_curObj &&
+        s_curObj->m_kind == CAITouchObj::LIST) {
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         s_bSelectedLv = true;
         SetValue(GetGivenLvAreaId(s_nPressedLvTouchID), 7, 20);
         _current_level = GetSelectedLevelIndex();
         _game_mode = GAME_MODE_STORY;
         InitLocation(_currentPlace);
         StartChosenLevel();
-    } else if (WasKeyReleased(kKeyBack)) {
+    } else if (WasKeyReleased(GAME_KEY_BACK)) {
         s_menuTransition = 4;
         s_loadingNextState = STATE_ISLAND;
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
     }
 }
 
@@ -437,22 +436,22 @@ void CAIGame::StateSelectLevelUpdate()
     if (cell >= 0 && cell != _currentPlace)
         s_selectLevelPos = cell;
     int pos = s_selectLevelPos;
-    if (WasKeyReleased(kKeyUp))
+    if (WasKeyReleased(GAME_KEY_UP))
         pos -= kGridColumns;
-    if (WasKeyReleased(kKeyDown))
+    if (WasKeyReleased(GAME_KEY_DOWN))
         pos += kGridColumns;
-    if (WasKeyReleased(kKeyLeft))
+    if (WasKeyReleased(GAME_KEY_LEFT))
         --pos;
-    if (WasKeyReleased(kKeyRight))
+    if (WasKeyReleased(GAME_KEY_RIGHT))
         ++pos;
     if (pos < 0)
         pos += kGridCells;
     if (pos >= kGridCells)
         pos -= kGridCells;
     s_selectLevelPos = pos;
-    if (WasKeyReleased(kKeyBack)) {
+    if (WasKeyReleased(GAME_KEY_BACK)) {
         SwitchState(STATE_ISLAND);
-    } else if (WasKeyReleased(kKeyConfirm)) {
+    } else if (WasKeyReleased(GAME_KEY_CONFIRM)) {
         _current_level = s_selectLevelPos;
         _currentPlace = s_selectLevelPos / kGridColumns;
         _game_mode = GAME_MODE_STORY;
@@ -474,7 +473,7 @@ void CAIGame::StateSelectLevelPaint()
         const int row = i / kGridColumns, column = i % kGridColumns;
         const int x = kGridX + kCellW * column, y = kGridY + kCellH * row;
         if (list >= 0)
-            Touch_Add_List_Btn(1, list, 1, x, y, kCellW, kCellH, 0, -1, kKeyConfirm);
+            Touch_Add_List_Btn(1, list, 1, x, y, kCellW, kCellH, 0, -1, GAME_KEY_CONFIRM);
         if (i == s_selectLevelPos) {
             ViDuz::SetColor(0xFF00FF00u);
             ViDuz::FillRect(x, y, kCellW, kCellH);

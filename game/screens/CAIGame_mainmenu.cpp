@@ -22,8 +22,6 @@ constexpr int kMarkerSprite = 105;
 constexpr int kStoreSprite = 113;
 constexpr int kStoreItem = 37;  // of pack "15"
 constexpr const char* kSunLight = "SFX/sunlight.tga";
-constexpr int kKeyTouch = 7;
-constexpr int kSoundPick = 56;
 constexpr bool USE_OPERATOR_IGP = true;
 
 // Brick animations of the signboard sprite: idle, shake, press, held, release per brick.
@@ -71,18 +69,22 @@ void LeaveConfig()
     Play(5, 8, 1), Play(2, 12, 1), Play(0, L0Leave(), 1), Play(7, -1, -1);
 }
 
-bool IsHubOfMain(int state) { return state == 36 || state == 37 || state == 39 || state == 46; }
+bool IsHubOfMain(int state)
+{
+    return state == STATE_OPTIONS_MAIN_MENU || state == STATE_GAME_MODE_MAIN_MENU || state == STATE_INFORMATION ||
+           state == STATE_BONUS_SETTING;
+}
 bool HasTitle(int state)
 {
     switch (state) {
-    case 36:
-    case 37:
-    case 39:
-    case 40:
-    case 42:
-    case 43:
-    case 44:
-    case 46: return true;
+    case STATE_OPTIONS_MAIN_MENU:
+    case STATE_GAME_MODE_MAIN_MENU:
+    case STATE_INFORMATION:
+    case STATE_RECORD:
+    case STATE_SOUND_SETTING:
+    case STATE_CONTROL_SETTING:
+    case STATE_GAME_SETTING:
+    case STATE_BONUS_SETTING: return true;
     default: return false;
     }
 }
@@ -188,8 +190,9 @@ void CAIGame::UpdateUIStateChangeTranslation()
 void CAIGame::StartMenuTranslation(int mode, int layer, int anim)
 {
     const int state = s_stateCurrent;
-    const bool known = state == 26 || state == 36 || state == 37 || state == 39 || state == 40 || state == 42 ||
-                       state == 43 || state == 44 || state == 46;
+    const bool known = state == STATE_MAIN || state == STATE_OPTIONS_MAIN_MENU || state == STATE_GAME_MODE_MAIN_MENU ||
+                       state == STATE_INFORMATION || state == STATE_RECORD || state == STATE_SOUND_SETTING ||
+                       state == STATE_CONTROL_SETTING || state == STATE_GAME_SETTING || state == STATE_BONUS_SETTING;
     if (!known)
         return;
     if (layer >= 0 && layer < kLayers) {
@@ -203,12 +206,12 @@ void CAIGame::StartMenuTranslation(int mode, int layer, int anim)
     const int last = s_stateLast, next = s_loadingNextState;
     const bool enter = mode == 1;
     switch (state) {
-    case 26:
+    case STATE_MAIN:
         if (enter) {
             EnterConfig();
             Play(8, 1, 1);
             Play(2, IsHubOfMain(last) ? 13 : 11, IsHubOfMain(last) ? -1 : 1);
-            if (last == 20 || last == 23)
+            if (last == STATE_ISLAND || last == STATE_SHOP)
                 Play(0, L0Enter(), 1);
             else
                 Play(0, L0Idle(), -1);
@@ -221,26 +224,33 @@ void CAIGame::StartMenuTranslation(int mode, int layer, int anim)
             Play(1, 0, -1), Play(8, 2, 1), Play(7, LogoOut(), 1);
         }
         break;
-    case 36: (enter ? last == 49 : next == 49) ? (enter ? EnterConfig() : LeaveConfig()) : IdleConfig(); break;
-    case 37: (enter ? last == 26 : next == 26) ? IdleConfig() : (enter ? EnterConfig() : LeaveConfig()); break;
-    case 39:
-        (enter ? last == 26 || last == 40 : next == 26 || next == 40) ? IdleConfig()
-                                                                      : (enter ? EnterConfig() : LeaveConfig());
+    case STATE_OPTIONS_MAIN_MENU:
+        (enter ? last == STATE_SOUND_SETTING_NEW : next == STATE_SOUND_SETTING_NEW)
+            ? (enter ? EnterConfig() : LeaveConfig())
+            : IdleConfig();
         break;
-    case 40:
+    case STATE_GAME_MODE_MAIN_MENU:
+        (enter ? last == STATE_MAIN : next == STATE_MAIN) ? IdleConfig() : (enter ? EnterConfig() : LeaveConfig());
+        break;
+    case STATE_INFORMATION:
+        (enter ? last == STATE_MAIN || last == STATE_RECORD : next == STATE_MAIN || next == STATE_RECORD)
+            ? IdleConfig()
+            : (enter ? EnterConfig() : LeaveConfig());
+        break;
+    case STATE_RECORD:
         if (enter)
-            last == 39 ? IdleConfig() : EnterConfig();
+            last == STATE_INFORMATION ? IdleConfig() : EnterConfig();
         else
-            next == 28 || next == 47 ? LeaveConfig() : IdleConfig();
+            next == STATE_HIGHSCORE || next == STATE_ACHIEVEMENT ? LeaveConfig() : IdleConfig();
         break;
-    case 42:
-    case 43:
-        if (enter ? last == 36 : next == 36)
+    case STATE_SOUND_SETTING:
+    case STATE_CONTROL_SETTING:
+        if (enter ? last == STATE_OPTIONS_MAIN_MENU : next == STATE_OPTIONS_MAIN_MENU)
             IdleConfig();
         break;
-    case 44:
-    case 46: {
-        const int hub = state == 44 ? 36 : 26;
+    case STATE_GAME_SETTING:
+    case STATE_BONUS_SETTING: {
+        const int hub = state == STATE_GAME_SETTING ? STATE_OPTIONS_MAIN_MENU : STATE_MAIN;
         (enter ? last == hub : next == hub) ? IdleConfig() : (enter ? EnterConfig() : LeaveConfig());
         break;
     }
@@ -512,21 +522,21 @@ void CAIGame::StateMMUpdate_New()
         const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
         const int w = Screen_Width(), h = Screen_Height();
         Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + X_BRICK1_TOUCH, lh + Y_BRICK1_TOUCH, W_BRICK1_TOUCH,
-                         H_BRICK1_TOUCH, -1, kKeyTouch, 0);
+                         H_BRICK1_TOUCH, -1, GAME_KEY_CONFIRM, 0);
         Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + X_BRICK2_TOUCH, lh + Y_BRICK2_TOUCH, W_BRICK2_TOUCH,
-                         H_BRICK2_TOUCH, -1, kKeyTouch, 0);
+                         H_BRICK2_TOUCH, -1, GAME_KEY_CONFIRM, 0);
         Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + X_BRICK3_TOUCH, lh + Y_BRICK3_TOUCH, W_BRICK3_TOUCH,
-                         H_BRICK3_TOUCH, -1, kKeyTouch, 0);
-        Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, 0, 0, 134, 132, -1, kKeyTouch, 0);
+                         H_BRICK3_TOUCH, -1, GAME_KEY_CONFIRM, 0);
+        Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, 0, 0, 134, 132, -1, GAME_KEY_CONFIRM, 0);
         if (USE_OPERATOR_IGP)
-            Touch_Add_Button(1, 5, 0, CAITouchObj::RECT, w - 80, 0, 80, 80, -1, kKeyTouch, 0);
-        Touch_Add_Button(1, 6, 0, CAITouchObj::RECT, 10, h - 102, 92, 92, -1, kKeyTouch, 0);
-        Touch_Add_Button(1, 7, 0, CAITouchObj::RECT, 112, h - 102, 92, 92, -1, kKeyTouch, 0);
+            Touch_Add_Button(1, 5, 0, CAITouchObj::RECT, w - 80, 0, 80, 80, -1, GAME_KEY_CONFIRM, 0);
+        Touch_Add_Button(1, 6, 0, CAITouchObj::RECT, 10, h - 102, 92, 92, -1, GAME_KEY_CONFIRM, 0);
+        Touch_Add_Button(1, 7, 0, CAITouchObj::RECT, 112, h - 102, 92, 92, -1, GAME_KEY_CONFIRM, 0);
     }
 
-    if (WasKeyReleased(kKeyTouch)) {
+    if (WasKeyReleased(GAME_KEY_CONFIRM)) {
         if (s_curObj) {
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
             switch (s_curObj->m_slot) {
             case 1: MMLeaveTo(STATE_ISLAND, 1); break;
             case 2: MMLeaveTo(STATE_BONUS_SETTING, 2); break;

@@ -15,8 +15,6 @@ constexpr int kMenuNumbers = 16;
 constexpr int kDisabled = 0x10000;
 constexpr int kIdFlags = 0x10000 | 0x20000 | 0x80000;
 
-constexpr int kKeyConfirm = 7, kKeyBack = 8, kKeyUp = 10, kKeyDown = 13;
-constexpr int kSoundConfirm = 56, kSoundBack = 57, kSoundBrowse = 61, kSoundBuy = 65;
 
 bool Disabled(int i) { return (CAIGame::s_menuCurrent[i] & kDisabled) != 0; }
 
@@ -77,7 +75,7 @@ void CAIGame::Menu_Update(unsigned char wrap, unsigned char swapped)
     if (ListTouched() && CAITouchObj::_list_cursor_id + s_menuStartIndex < count)
         s_menuSelection = CAITouchObj::_list_cursor_id + s_menuStartIndex;
 
-    if (WasKeyPressed(swapped ? kKeyDown : kKeyUp)) {
+    if (WasKeyPressed(swapped ? GAME_KEY_DOWN : GAME_KEY_UP)) {
         if (wrap || s_menuSelection > 0) {
             if (--s_menuSelection < s_menuStartIndex)
                 --s_menuStartIndex;
@@ -86,7 +84,7 @@ void CAIGame::Menu_Update(unsigned char wrap, unsigned char swapped)
         }
         s_refreshAll = true;
     }
-    if (WasKeyPressed(swapped ? kKeyUp : kKeyDown)) {
+    if (WasKeyPressed(swapped ? GAME_KEY_UP : GAME_KEY_DOWN)) {
         if (wrap || s_menuSelection < count - 1) {
             if (++s_menuSelection > s_menuStartIndex + shown - 1)
                 ++s_menuStartIndex;
@@ -103,21 +101,21 @@ void CAIGame::Menu_Update(unsigned char wrap, unsigned char swapped)
         const bool fromPress =
             ListTouched() && s_pressingObj == s_curObj && s_nPressingSelectItem == CAITouchObj::_list_cursor_id;
         if (!fromPress)
-            SND_PlaySFXSound(kSoundBrowse);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
     }
 
-    if (WasKeyPressed(kKeyBack) && s_menuBackSoundEnabled)
-        SND_PlaySFXSound(kSoundBack);
+    if (WasKeyPressed(GAME_KEY_BACK) && s_menuBackSoundEnabled)
+        SND_PlaySFXSound(SND_MENU_BACK);
 
-    const bool select = WasKeyPressed(3) || WasKeyPressed(1) || WasKeyPressed(33) || WasKeyPressed(kKeyConfirm);
+    const bool select = WasKeyPressed(3) || WasKeyPressed(1) || WasKeyPressed(33) || WasKeyPressed(GAME_KEY_CONFIRM);
     if (select && s_nVolumeSFX != 0) {
         switch (Menu_GetSelectedID()) {
         case 1081:
         case 245:
-        case 244: SND_PlaySFXSound(kSoundBrowse); break;
+        case 244: SND_PlaySFXSound(SND_MENU_BROWSE_2); break;
         case 246: break;
-        case 207: SND_PlaySFXSound(kSoundBack); break;
-        default: SND_PlaySFXSound(s_stateCurrent == STATE_SHOP_BUY ? kSoundBuy : kSoundConfirm); break;
+        case 207: SND_PlaySFXSound(SND_MENU_BACK); break;
+        default: SND_PlaySFXSound(s_stateCurrent == STATE_SHOP_BUY ? SND_BUY : SND_MENU_CONFIRM); break;
         }
     }
 }
@@ -132,7 +130,7 @@ void CAIGame::Menu_UpdateGrid(unsigned char wrap, int columns)
     if (ListTouched()) {
         if (CAITouchObj::_list_cursor_id != s_menuSelection) {
             s_menuSelectionHasChanged = true;
-            SND_PlaySFXSound(kSoundBrowse);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
         }
         s_menuSelection = CAITouchObj::_list_cursor_id;
     }
@@ -179,7 +177,7 @@ void CAIGame::Menu_UpdateGrid(unsigned char wrap, int columns)
         if (found)
             s_menuSelection = c, s_menuStartIndex = std::max(0, start);
         s_refreshAll = true;
-    } else if (k == kKeyUp) {
+    } else if (k == GAME_KEY_UP) {
         const int to = s_menuSelection - columns;
         if (to >= 0 && to < kMaxItems && !Disabled(to)) {
             s_menuSelection = to;
@@ -187,7 +185,7 @@ void CAIGame::Menu_UpdateGrid(unsigned char wrap, int columns)
                 s_menuStartIndex = 0;
         }
         s_refreshAll = true;
-    } else if (k == kKeyDown) {
+    } else if (k == GAME_KEY_DOWN) {
         const int to = s_menuSelection + columns;
         if (to < count && to >= 0 && !Disabled(to)) {
             s_menuSelection = to;
@@ -198,10 +196,10 @@ void CAIGame::Menu_UpdateGrid(unsigned char wrap, int columns)
     }
     if (s_menuSelection != before) {
         s_menuSelectionHasChanged = true;
-        SND_PlaySFXSound(kSoundBrowse);
+        SND_PlaySFXSound(SND_MENU_BROWSE_2);
     }
     if ((k == 1 || k == 3 || k == 33) && s_menuConfirmSoundEnabled)
-        SND_PlaySFXSound(kSoundConfirm);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
 }
 
 void CAIGame::Menu_ResetWindowAnim()

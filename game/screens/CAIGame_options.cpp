@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int kListLayer = 14;
-constexpr int kKeyConfirm = 7, kKeyBack = 8;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundBrowse = 61;
 constexpr int kDisabled = 0x10000;
 
 int s_optionsMenu[6] = {243, 244, 245, 246, 1081, 269};
@@ -25,7 +23,7 @@ constexpr int kSoundMenu = 4;
 
 bool Confirmed()
 {
-    return CAIGame::WasKeyPressed(kKeyConfirm) || CAIGame::WasKeyPressed(1) || CAIGame::WasKeyPressed(3) ||
+    return CAIGame::WasKeyPressed(GAME_KEY_CONFIRM) || CAIGame::WasKeyPressed(1) || CAIGame::WasKeyPressed(3) ||
            CAIGame::WasKeyPressed(33);
 }
 
@@ -63,7 +61,7 @@ void CAIGame::OptionsEntryAction(int id)
         SaveWrite();
         ApplyVolumes();
         if (s_nVolumeSFX != 0)
-            SND_PlaySFXSound(kSoundBrowse);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
         break;
     case 269:
         s_confirm = CONFIRM_ERASE_PROGRESS;
@@ -110,7 +108,7 @@ void CAIGame::StateOptionsUpdate()
         OptionsEntryAction(selected & 0xFFFF);
     }
     Menu_Update();
-    if (WasKeyPressed(kKeyBack)) {
+    if (WasKeyPressed(GAME_KEY_BACK)) {
         SaveWrite();
         s_menuTransition = 4;
         s_loadingNextState = STATE_OPTIONS_MAIN_MENU;
@@ -123,7 +121,7 @@ void CAIGame::StateOptionsPaint()
     PaintGradientRectItem(kListLayer, 1, 0, 0);
     PaintRectItem(kListLayer, 0, 0, 0);
     PaintAllVisibleItems(kListLayer);
-    Touch_Add_List(1, 1, 0, -1, kKeyConfirm, 0);
+    Touch_Add_List(1, 1, 0, -1, GAME_KEY_CONFIRM, 0);
     const int shown = ProgressionStarted() ? 6 : 4;
     for (int i = 0; i < shown && i < s_menuNumItems; ++i) {
         const bool selected = i == s_menuSelection;
@@ -167,12 +165,12 @@ void CAIGame::StateSoundUpdate()
     Menu_Update();
     if (s_first_intoConfirm && s_touch_ani_cnt == 0)
         s_menuSelection = 1;  // "no" until the player touches the box
-    if (WasKeyPressed(kKeyConfirm) && s_menuTransition == 0) {
+    if (WasKeyPressed(GAME_KEY_CONFIRM) && s_menuTransition == 0) {
         const bool yes = Menu_GetSelectedID() == s_soundMenu[0];
         s_nVolumeSFX = s_nVolumeMusic = yes ? 100 : 0;
         ApplyVolumes();
         if (yes)
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
         SaveWrite();
         s_menuTransition = 4;
         s_loadingNextState = STATE_SPLASH;

@@ -18,7 +18,6 @@ namespace brick_screens {
 
 namespace {
 
-constexpr int kSoundPick = 56;
 constexpr int kStoryShown = 1130, kStoryHidden = 1131;
 constexpr int kStorySpecial[2][3] = {{10, 38, 66}, {9, 37, 65}};  // hidden, shown; by language 5-7
 
@@ -65,14 +64,14 @@ bool SettingsAct(int state, int brick)
             CAIGame::SaveWrite();
             kez->SetVFXVolume(float(CAIGame::s_nVolumeSFX));
             if (CAIGame::s_nVolumeSFX != 0)
-                CAIGame::SND_PlaySFXSound(kSoundPick);
+                CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
         } else if (brick == 2) {
             CAIGame::s_nVolumeMusic = CAIGame::s_nVolumeMusic != 0 ? 0 : 100;
             CAIGame::SaveWrite();
             if (CAIGame::s_nVolumeSFX != 0) {
                 const int volume = CAIGame::s_nVolumeSFX;
                 CAIGame::s_nVolumeSFX = 100;
-                CAIGame::SND_PlaySFXSound(kSoundPick);
+                CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
                 CAIGame::s_nVolumeSFX = volume;
             }
             kez->SetBGMVolume(float(CAIGame::s_nVolumeMusic));
@@ -81,7 +80,7 @@ bool SettingsAct(int state, int brick)
     }
     if (state == STATE_GAME_SETTING) {
         if (brick == 1) {
-            CAIGame::SND_PlaySFXSound(kSoundPick);
+            CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
             CAIGame::_story = !CAIGame::_story;
             CAIGame::SaveWrite();
             return true;
@@ -92,7 +91,7 @@ bool SettingsAct(int state, int brick)
     }
     if (state != STATE_CONTROL_SETTING || brick < 0 || brick > 2)
         return false;
-    CAIGame::SND_PlaySFXSound(kSoundPick);
+    CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
     CAIGame::m_isGyroscope = brick != 0;
     if (brick != 0)
         CAIGame::m_nGyroscopeMode = brick - 1;  // touch control keeps the last tilt mode

@@ -21,8 +21,6 @@ using namespace step_carousel;
 
 constexpr int kGUI = 32, kGUIShop = 25;
 constexpr int kMapIconItem = 14;  // of pack "15"
-constexpr int kKeyTouch = 7, kKeyBack = 8;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundForbidden = 62;
 constexpr int kExitCountdown = 30;
 constexpr int kUpgrades = 14;
 constexpr int kMaxLevel = 3;
@@ -248,10 +246,11 @@ void CAIGame::StateShopUpdate()
     int bw, bh;
     layout_paint::FrameSize(s_touchSpr, 31, bw, bh);
     const int lw = LW(), lh = LH();
-    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 220, lh + 239, 200, 200, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 153, lh + 271, 60, 136, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, lw + 427, lh + 271, 60, 136, -1, kKeyTouch, 0);
+    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 220, lh + 239, 200, 200, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1,
+                     GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 153, lh + 271, 60, 136, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, lw + 427, lh + 271, 60, 136, -1, GAME_KEY_CONFIRM, 0);
 
     if (s_nStateMenuTrans_New == -1 && --s_nFrameCount_New < 0) {
         s_nFrameCount_New = 0;
@@ -264,10 +263,10 @@ void CAIGame::StateShopUpdate()
     int speed = 1, distance = 0;
     int result = getPointerTouchOnDragDir(speed, distance, true, 100, 2, true, 0, 0, std::max(640, Screen_Width()),
                                           std::max(960, Screen_Height()), false);
-    const bool confirm = WasKeyReleased(kKeyTouch);
+    const bool confirm = WasKeyReleased(GAME_KEY_CONFIRM);
     const int touched = confirm && s_curObj ? s_curObj->m_slot : 0;
     if (confirm)
-        ResetAKey(kKeyTouch);
+        ResetAKey(GAME_KEY_CONFIRM);
     bool button = false;
     if (touched == 3 || touched == 4) {
         result = touched == 3 ? kRight : kLeft;
@@ -286,7 +285,7 @@ void CAIGame::StateShopUpdate()
     }
 
     if (touched == 1) {
-        SND_PlaySFXSound(kSoundPick);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         const int id = Menu_GetSelectedID();
         s_nFrameCount_New = kExitCountdown;
         s_nStateMenuTrans_New = -1;
@@ -294,7 +293,7 @@ void CAIGame::StateShopUpdate()
         s_loadingNextState = STATE_SHOP_BUY;
         s_arrUIExitAnimOver[2] = 1;
     } else if (touched == 2) {
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         s_loadingNextState = s_stateEnterShop;
         StartBackTranslation(-1, 3);
         s_arrUIExitAnimOver[1] = 1;
@@ -460,14 +459,14 @@ void CAIGame::StateShopBuyUpdate()
         UpdateGameLayerAnims(c.layer);
     Menu_UpdateGrid(3);
 
-    if (WasKeyReleased(kKeyBack)) {
-        ResetAKey(kKeyBack);
+    if (WasKeyReleased(GAME_KEY_BACK)) {
+        ResetAKey(GAME_KEY_BACK);
         RecoverShopBuyLayerAnimation(s_shopBuyMenu);
         s_menuTransition = 4;
         s_loadingNextState = STATE_SHOP;
-        SND_PlaySFXSound(kSoundBack);
-    } else if (WasKeyReleased(kKeyTouch)) {
-        ResetAKey(kKeyTouch);
+        SND_PlaySFXSound(SND_MENU_BACK);
+    } else if (WasKeyReleased(GAME_KEY_CONFIRM)) {
+        ResetAKey(GAME_KEY_CONFIRM);
         // The price bar buys the selected step at once, as a second tap on its row does.
         if (s_curObj && s_curObj->m_kind == CAITouchObj::BUTTON && s_curObj->m_slot == kPriceBarSlot)
             s_nLastShopBuyPressed = s_menuSelection;
@@ -475,7 +474,7 @@ void CAIGame::StateShopBuyUpdate()
             s_nLastShopBuyPressed = s_menuSelection;
         } else if (const int upgrade = SelectedShopUpgrade(); upgrade >= 0) {
             if (BuyItem(upgrade, 0)) {
-                SND_PlaySFXSound(kSoundPick);
+                SND_PlaySFXSound(SND_MENU_CONFIRM);
                 s_nCurShopBuyItem = upgrade;
                 s_confirm = CONFIRM_BUY_SHOP_ITEM;
                 s_bShowConfirm = true;
@@ -487,7 +486,7 @@ void CAIGame::StateShopBuyUpdate()
                 GetMenuFreeze();
                 ClearShopBuyLayerAnimation(s_shopBuyMenu);
             } else {
-                SND_PlaySFXSound(kSoundForbidden);
+                SND_PlaySFXSound(SND_FORBID);
             }
         }
     }
@@ -506,7 +505,7 @@ void CAIGame::StateShopBuyPaint()
 
     const bool confirm = s_bShowConfirm;
     if (!confirm)
-        Touch_Add_List(1, 1, 0, 58, kKeyTouch, 10);
+        Touch_Add_List(1, 1, 0, 58, GAME_KEY_CONFIRM, 10);
     const int selection = confirm ? s_menuSelection_Freeze : s_menuSelection;
     const int start = confirm ? s_menuStartIndex_Freeze : s_menuStartIndex;
     const int shown = std::min(confirm ? s_menuMaxItemsShown_Freeze : s_menuMaxItemsShown,
@@ -535,8 +534,8 @@ void CAIGame::StateShopBuyPaint()
             if (!confirm) {
                 int bar[4];
                 GetGraphItemRectTouch(bar, kSharedLayer, kPriceBar);
-                Touch_Add_Button(1, kPriceBarSlot, 0, CAITouchObj::RECT, bar[0], bar[1], bar[2], bar[3], -1, kKeyTouch,
-                                 0);
+                Touch_Add_Button(1, kPriceBarSlot, 0, CAITouchObj::RECT, bar[0], bar[1], bar[2], bar[3], -1,
+                                 GAME_KEY_CONFIRM, 0);
             }
             PaintGraphItem(kSharedLayer, kPriceBar);
             wchar_t line[64];

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int kGUI = 32, kGUIShop = 25;
-constexpr int kKeyCard = 2, kKeyBack = 8;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundFocus = 61, kSoundForbidden = 62;
 constexpr int kPressDelay = 20;
 constexpr int kFont = 4, kTitleFont = 2;
 constexpr int kCardFrame = 68, kFocusedCard = 70, kPressedCard = 94, kPanel = 72;
@@ -201,27 +199,27 @@ void CAIGame::StateEquipMenuUpdate()
     if (_nMenuEffectCounter < 10)
         ++_nMenuEffectCounter;
 
-    const int item = WasKeyReleased(kKeyCard) && s_curObj ? ItemOfSlot(s_curObj->m_slot) : -1;
+    const int item = WasKeyReleased(GAME_KEY_BUTTON) && s_curObj ? ItemOfSlot(s_curObj->m_slot) : -1;
     if (item >= 0) {
-        ResetAKey(kKeyCard);
+        ResetAKey(GAME_KEY_BUTTON);
         if (m_bEquipLock[item - 2] || m_equipFocusOnEntry != item) {
             m_equipFocus = m_equipFocusOnEntry = item;
-            SND_PlaySFXSound(kSoundFocus);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
         } else if (m_arrayPurchaseCount[item] <= 0) {
-            SND_PlaySFXSound(kSoundForbidden);
+            SND_PlaySFXSound(SND_FORBID);
             OpenConfirmOneButtonMode(0);
             _nMenuAlpha = 0;
             Touch_RemoveAllObj();
         } else {
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
             s_nPressedBtn_New = Item(item).slot;
             s_nFrameCount_New = kPressDelay;
         }
     }
     s_menuConfirmSoundEnabled = true;
-    if (WasKeyReleased(kKeyBack)) {
-        ResetAKey(kKeyBack);
-        SND_PlaySFXSound(kSoundBack);
+    if (WasKeyReleased(GAME_KEY_BACK)) {
+        ResetAKey(GAME_KEY_BACK);
+        SND_PlaySFXSound(SND_MENU_BACK);
         int back = STATE_LEVEL_START;
         if (!m_returnStates.empty()) {
             back = m_returnStates.top();
@@ -262,8 +260,8 @@ void CAIGame::StateEquipMenuPaint()
             shop->PaintFrame(equipped ? kEquippedButton : kEquipButton, x - wb / 2, y + hc / 2 + 25, 0);
         if (font)
             font->DrawString(Text(equipped ? 974 : 973), x, y + hc / 2 + 25 + hb / 2, 3, COLOR_NONE);
-        Touch_Add_Button(2, it.slot, 0, CAITouchObj::RECT, x - wc / 2 - 36, y - hc / 2, wc + 72, hc + 62, -1, kKeyCard,
-                         0);
+        Touch_Add_Button(2, it.slot, 0, CAITouchObj::RECT, x - wc / 2 - 36, y - hc / 2, wc + 72, hc + 62, -1,
+                         GAME_KEY_BUTTON, 0);
         if (shop)
             shop->PaintFrame(it.picture, x, y, 0);
     }
@@ -321,13 +319,13 @@ bool CAIGame::ActivatePurchaseMenu()
         s_pBombPlayer->SetAnim(CanUseBomb() ? kBombReady : kBombNotUsable, -1);
     if (!DisableShopForNOOK)
         Touch_Add_Button(2, kBombSlot, 0, CAITouchObj::RECT, CGame::GetLogicWidthOffset() + 20, 65, 75, 75, -1,
-                         kKeyCard, 0);
-    if (!WasKeyReleased(kKeyCard))
+                         GAME_KEY_BUTTON, 0);
+    if (!WasKeyReleased(GAME_KEY_BUTTON))
         return false;
     if (m_arrayEquipCount[1] <= 0) {
         if (s_pBombPlayer->GetAnim() != kBombEmpty) {
             s_pBombPlayer->SetAnim(kBombEmpty, 3);
-            SND_PlaySFXSound(kSoundFocus);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
         }
         return true;
     }
@@ -364,9 +362,9 @@ bool CAIGame::UpdateLevelStartEquipButton()
         }
         return true;
     }
-    if (WasKeyReleased(kKeyCard) && s_curObj && s_curObj->m_slot == kEquipSlot) {
-        ResetAKey(kKeyCard);
-        SND_PlaySFXSound(kSoundPick);
+    if (WasKeyReleased(GAME_KEY_BUTTON) && s_curObj && s_curObj->m_slot == kEquipSlot) {
+        ResetAKey(GAME_KEY_BUTTON);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         m_equipButtonDelay = kPressDelay;
         return true;
     }
@@ -382,7 +380,7 @@ void CAIGame::PaintLevelStartEquipButton()
     const bool lit = m_equipButtonDelay > 0 && (m_equipButtonDelay / 4) % 2 == 0;
     if (s_touchSpr)
         s_touchSpr->PaintFrame(lit ? kEquipLitFrame : kEquipFrame, x, y, 0);
-    Touch_Add_Button(2, kEquipSlot, 0, CAITouchObj::RECT, x, y, w, h, -1, kKeyCard, 0);
+    Touch_Add_Button(2, kEquipSlot, 0, CAITouchObj::RECT, x, y, w, h, -1, GAME_KEY_BUTTON, 0);
     if (CAISprite* font = s_gameFonts[kFont])
         font->DrawString(Text(kEquipText), x + w / 2, y + h / 2, 3, COLOR_NONE);
 }

@@ -18,9 +18,7 @@
 namespace {
 
 constexpr int kGUI = 32, kGUIShop = 25;
-constexpr int kKeyMachine = 2, kKeyBack = 8;
 constexpr int kSlotPlay = 50, kSlotYes = 49, kSlotNo = 48, kSlotBack = 15;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundYes = 60, kSoundSpin = 72, kSoundStop = 73;
 constexpr int kStartSpeed = 40, kStopSpeed = 5, kSnapWindow = 5;
 constexpr int kWinChance = 34;
 constexpr int kPressDelay = 20;
@@ -45,8 +43,8 @@ bool KeyOn(int key, int slot)
 void StopSpinSound()
 {
     CKezManager* kez = CKezManager::GetInstance();
-    if (kez->IsSoundPlaying(kSoundSpin))
-        kez->StopSound(kSoundSpin, true, 0.0f);
+    if (kez->IsSoundPlaying(SND_SLOT_MACHINE_LOOP))
+        kez->StopSound(SND_SLOT_MACHINE_LOOP, true, 0.0f);
 }
 
 void DrawWrapped(CAISprite* font, const wchar_t* text, int width, int x, int y, int anchor)
@@ -116,7 +114,7 @@ void CAIGame::EndSlotMachine()
     m_slotMachine.state = kSlowing;
     m_slotMachine.won = Random(100) < kWinChance;
     StopSpinSound();
-    SND_PlaySFXSound(kSoundStop);
+    SND_PlaySFXSound(SND_SLOT_MACHINE_LOOP_END);
 }
 
 // Back to the world map through the loading screen, the machine reset.
@@ -210,9 +208,9 @@ void CAIGame::UpdateMachine()
             StartMachine();
             InitSlotMachine();
             m_slotMachine.state = kSpinning;
-            if (!CKezManager::GetInstance()->IsSoundPlaying(kSoundSpin)) {
-                Trace("sound %d", kSoundSpin);
-                CKezManager::GetInstance()->PlaySoundWithBank(kSoundSpin, true, 0.0f, 500);
+            if (!CKezManager::GetInstance()->IsSoundPlaying(SND_SLOT_MACHINE_LOOP)) {
+                Trace("sound %d", SND_SLOT_MACHINE_LOOP);
+                CKezManager::GetInstance()->PlaySoundWithBank(SND_SLOT_MACHINE_LOOP, true, 0.0f, 500);
             }
             break;
         case kSlotNo:
@@ -246,26 +244,26 @@ void CAIGame::UpdateMachine()
     int* p = m_slotMachine.reelCounters;
     switch (m_slotMachine.state) {
     case kIdle:
-        if (KeyOn(kKeyMachine, kSlotPlay)) {
+        if (KeyOn(GAME_KEY_BUTTON, kSlotPlay)) {
             s_nPressedBtn_New = kSlotPlay;
             s_nFrameCount_New = kPressDelay;
             Touch_RemoveAllObj();
-            SND_PlaySFXSound(kSoundPick);
+            SND_PlaySFXSound(SND_MENU_CONFIRM);
         }
         break;
     case kSpinning:
         for (int r = 0; r < 3; ++r)
             p[r] += m_slotSpeed;
-        if (KeyOn(kKeyMachine, kSlotYes)) {
+        if (KeyOn(GAME_KEY_BUTTON, kSlotYes)) {
             s_nPressedBtn_New = kSlotYes;
             s_nFrameCount_New = kPressDelay;
             Touch_RemoveAllObj();
-            SND_PlaySFXSound(kSoundYes);
-        } else if (KeyOn(kKeyMachine, kSlotNo)) {
+            SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
+        } else if (KeyOn(GAME_KEY_BUTTON, kSlotNo)) {
             StopSpinSound();
             s_nPressedBtn_New = kSlotNo;
             s_nFrameCount_New = kPressDelay;
-            SND_PlaySFXSound(kSoundBack);
+            SND_PlaySFXSound(SND_MENU_BACK);
         }
         break;
     case kSlowing:
@@ -367,7 +365,7 @@ void CAIGame::PaintSlotMachine()
     if (s_touchSpr)
         s_touchSpr->PaintFrame(!idle ? 66 : lit ? 64 : 63, bx - pw / 2, by - ph / 2, 0);
     if (idle)
-        Touch_Add_Button(2, kSlotPlay, 0, CAITouchObj::RECT, bx - pw / 2, by - ph / 2, pw, ph, -1, kKeyMachine, 0);
+        Touch_Add_Button(2, kSlotPlay, 0, CAITouchObj::RECT, bx - pw / 2, by - ph / 2, pw, ph, -1, GAME_KEY_BUTTON, 0);
     if (CAISprite* font = Font())
         font->DrawString(Text(985), bx + 30, by, 3, COLOR_NONE);
 
@@ -385,7 +383,8 @@ void CAIGame::PaintSlotMachine()
                 s_scrollMenuSelected_New == a.slot || (s_nPressedBtn_New == a.slot && PressNeedToBeLighted());
             if (s_touchSpr)
                 s_touchSpr->PaintFrame(on ? 42 : 50, a.x - aw / 2, ay - ah / 2, 0);
-            Touch_Add_Button(2, a.slot, 0, CAITouchObj::RECT, a.x - aw / 2, ay - ah / 2, aw, ah, -1, kKeyMachine, 0);
+            Touch_Add_Button(2, a.slot, 0, CAITouchObj::RECT, a.x - aw / 2, ay - ah / 2, aw, ah, -1, GAME_KEY_BUTTON,
+                             0);
             if (font)
                 font->DrawString(Text(a.text), a.x, ay, 3, COLOR_NONE);
         }
@@ -412,7 +411,7 @@ void CAIGame::PaintSlotMachine()
     if (state == kIdle || state == kResult) {
         int kw, kh;
         layout_paint::FrameSize(s_touchSpr, 6, kw, kh);
-        Touch_Add_Button(2, kSlotBack, 0, CAITouchObj::RECT, w - kw, h - kh, kw, kh, 9, kKeyBack, 0);
+        Touch_Add_Button(2, kSlotBack, 0, CAITouchObj::RECT, w - kw, h - kh, kw, kh, 9, GAME_KEY_BACK, 0);
         Touch_Draw_HL_frame2(s_touchSpr, 8, w - kw / 2, h - kh / 2, 0, s_frame_HL_id == 9);
     }
 }
@@ -453,9 +452,9 @@ void CAIGame::StateSlotMachineMenuUpdate()
         return;  // the machine has left for the map
     if (m_slotMachine.state != kSpinning)
         Menu_Update();
-    if (m_slotMachine.state != kSpinning && WasKeyReleased(kKeyBack)) {
+    if (m_slotMachine.state != kSpinning && WasKeyReleased(GAME_KEY_BACK)) {
         if (m_slotMachineReturnState == STATE_ISLAND) {
-            SND_PlaySFXSound(kSoundYes);
+            SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
             SetLoadingType(5);
             s_loadingNextState = STATE_ISLAND;
             SwitchState(STATE_LOADING);

@@ -21,8 +21,7 @@ constexpr int kTrackX = 69;
 constexpr int kTrackY[2] = {351, 548};  // effects, music
 constexpr int kLabel[2] = {914, 915};
 constexpr int kLabelY[2] = {338, 535};
-constexpr int kBackSlot = 1, kKeyTouch = 7;
-constexpr int kSoundBack = 57;
+constexpr int kBackSlot = 1;
 constexpr int kTitle = 911;
 constexpr int kTrackFrame = 68, kFillFrame = 69, kKnobFrame = 70, kKnobHeldFrame = 71;
 
@@ -125,15 +124,15 @@ void CAIGame::StateSoundSettingNewUpdate()
     int bw, bh;
     BackButtonSize(bw, bh);
     Touch_Add_Button(1, kBackSlot, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1,
-                     kKeyTouch, 0);
+                     GAME_KEY_CONFIRM, 0);
     if (g_nMenuBackTranslationMode == 0) {
         const bool held = s_touchPressedNew && !s_touchReleased && s_curObj && s_curObj->m_slot == kBackSlot;
         if (g_pTouchAnimPlayer && g_pTouchAnimPlayer->GetAnim() != (held ? 3 : 2))
             StartBackTranslation(0, held ? 3 : 2);
     }
-    if (WasKeyReleased(kKeyTouch) && s_curObj) {
-        ResetAKey(kKeyTouch);
-        SND_PlaySFXSound(kSoundBack);
+    if (WasKeyReleased(GAME_KEY_CONFIRM) && s_curObj) {
+        ResetAKey(GAME_KEY_CONFIRM);
+        SND_PlaySFXSound(SND_MENU_BACK);
         SaveWrite();
         s_loadingNextState = s_opener;
         StartBackTranslation(-1, 3);

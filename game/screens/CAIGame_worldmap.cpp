@@ -23,8 +23,6 @@ constexpr int kItems = 8;
 constexpr int kShopItem = 7;
 constexpr int kLocations = 7;
 constexpr int kStarSlots = 15;
-constexpr int kKeyTouch = 7;
-constexpr int kSoundPick = 56, kSoundBack = 57, kSoundForbidden = 62;
 constexpr int kExitCountdown = 30;
 constexpr int kLayerMap = 11, kDescription = 86;
 constexpr int kDescriptionPanel = 67, kDescriptionSlot = 5;
@@ -171,15 +169,16 @@ void CAIGame::StateIslandUpdate()
     int bw, bh;
     FrameSize(s_touchSpr, 31, bw, bh);
     const int lw = LW(), lh = LH();
-    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 220, lh + 239, 200, 200, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 153, lh + 271, 60, 136, -1, kKeyTouch, 0);
-    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, lw + 427, lh + 271, 60, 136, -1, kKeyTouch, 0);
+    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 220, lh + 239, 200, 200, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1,
+                     GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 153, lh + 271, 60, 136, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, lw + 427, lh + 271, 60, 136, -1, GAME_KEY_CONFIRM, 0);
     // The description panel says "Tap to enter.": a tap on it enters as a tap on the card does.
     int pw, ph;
     FrameSize(GUI(), kDescriptionPanel, pw, ph);
     Touch_Add_Button(1, kDescriptionSlot, 0, CAITouchObj::RECT, lw, GetParamValue(kLayerMap, kDescription, 3), pw, ph,
-                     -1, kKeyTouch, 0);
+                     -1, GAME_KEY_CONFIRM, 0);
 
     UpdateUIStateChangeTranslation();
     UpdateBackTranslation();
@@ -196,12 +195,12 @@ void CAIGame::StateIslandUpdate()
     int result = getPointerTouchOnDragDir(speed, distance, true, 100, 0, true, 0, 0, std::max(640, Screen_Width()),
                                           std::max(960, Screen_Height()), false);
     bool button = false;
-    const bool confirm = WasKeyReleased(kKeyTouch);
+    const bool confirm = WasKeyReleased(GAME_KEY_CONFIRM);
     int touched = confirm && s_curObj ? s_curObj->m_slot : 0;
     if (touched == kDescriptionSlot)
         touched = 1;
     if (confirm)
-        ResetAKey(kKeyTouch);  // a release that arrived after the keys aged is seen one frame more
+        ResetAKey(GAME_KEY_CONFIRM);  // a release that arrived after the keys aged is seen one frame more
     if (touched == 3 || touched == 4) {
         result = touched == 3 ? kRight : kLeft;
         speed = 1;
@@ -239,10 +238,10 @@ void CAIGame::StateIslandUpdate()
     if (touched == 1) {
         const bool shop = _currentPlace == s_shopID;
         if (!shop && _currentPlace > s_lastUnlockedWorld) {
-            SND_PlaySFXSound(kSoundForbidden);
+            SND_PlaySFXSound(SND_FORBID);
             return;
         }
-        SND_PlaySFXSound(kSoundPick);
+        SND_PlaySFXSound(SND_MENU_CONFIRM);
         if (shop) {
             s_stateEnterShop = STATE_ISLAND;
             s_loadingNextState = STATE_SHOP;
@@ -256,7 +255,7 @@ void CAIGame::StateIslandUpdate()
         s_nStateMenuTrans_New = -1;
         s_nFrameCount_New = kExitCountdown;
     } else if (touched == 2) {
-        SND_PlaySFXSound(kSoundBack);
+        SND_PlaySFXSound(SND_MENU_BACK);
         s_loadingNextState = STATE_MAIN;
         StartBackTranslation(-1, 3);
         s_arrUIExitAnimOver[1] = 1;

@@ -10,7 +10,6 @@ namespace step_carousel {
 
 namespace {
 
-constexpr int kSoundBrowse = 61;
 
 int Mod(int v, int n) { return n > 0 ? ((v % n) + n) % n : 0; }
 int Max() { return std::clamp(CAIGame::s_scrollMenuItemMax_New, 1, kSlots); }
@@ -40,7 +39,7 @@ bool TakeStep(const SGeometry& g, int result, int ms)
     CAIGame::s_scrollMenuSelected_New = next;
     CAIGame::s_scrollMenuTime_oneStep = ms;
     CAIGame::s_scrollMenuTimer_New = ms;
-    CAIGame::SND_PlaySFXSound(kSoundBrowse);
+    CAIGame::SND_PlaySFXSound(SND_MENU_BROWSE_2);
     return true;
 }
 
