@@ -18,8 +18,11 @@ namespace {
 
 constexpr int kMaxName = 1024;
 
+int g_warnings = 0;
+
 // Names the archive as the data folder names it when it lies there ("3.bar").
 void warn(const std::string& archive, const char* what) {
+    ++g_warnings;
     const std::string& folder = FileFormatConversion::AppDataFolder();
     const bool inside =
         !folder.empty() && archive.size() > folder.size() && archive.compare(0, folder.size(), folder) == 0;
@@ -240,6 +243,8 @@ bool CZipReader::getFileInfo(const char* name, int& offset, int& size) {
     uint32_t crc = 0;
     return getFileInfo(name, offset, size, crc);
 }
+
+int CZipReader::WarningCount() { return g_warnings; }
 
 int CZipReader::damagedMembers(std::string& first) const {
     FileSystemInterface* fs = FileSystemInterface::GetInstance();

@@ -65,6 +65,7 @@ public:
     // The stored members whose bytes no longer give the CRC-32 of their local header, each read
     // from the archive once; `first` gets the first one's stored name.
     int damagedMembers(std::string& first) const;
+    static int WarningCount();  // lines the readers have written about damaged archives so far
     int getFileCount() const { return int(members.size()); }
     bool isValid() const { return valid; }
     const char* GetPath() const { return path.c_str(); }

@@ -96,6 +96,7 @@ bool CKezManager::MountSoundFolders()
     // Paths are absolute: the process working directory is never changed.
     const std::string archive = std::string(g_appPath) + "3.bar";
     kez::FileFormatConversion::SetFolders(g_appPath, m_gSavPath);  // first: the archive's messages name it by it
+    const int warnings = kez::CZipReader::WarningCount();
     const bool mounted = kez::FileSystemInterface::GetInstance()->SetArchive(archive.c_str(), true, false, true) == 0;
     std::error_code exists;
     if (!mounted && std::filesystem::exists(archive, exists))
@@ -105,8 +106,10 @@ bool CKezManager::MountSoundFolders()
     const kez::CZipReader* reader = kez::FileSystemInterface::GetInstance()->Archive();
     if (mounted && (!reader || reader->getFileCount() == 0))
         ReportDataFile("3.bar", "holds no sound the game can find; its sounds stay silent");
+    // Members are checked only in an archive that opened without a word: one line names it.
     std::string firstDamaged;
-    if (const int damaged = reader ? reader->damagedMembers(firstDamaged) : 0; damaged > 0)
+    const bool named = kez::CZipReader::WarningCount() != warnings;
+    if (const int damaged = reader && !named ? reader->damagedMembers(firstDamaged) : 0; damaged > 0)
         ReportDataFile("3.bar", firstDamaged + ": its checksum fails (" + std::to_string(damaged) +
                                     (damaged == 1 ? " member" : " members") + " in all); they play as they decode");
     std::error_code ec;

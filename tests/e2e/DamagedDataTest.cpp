@@ -218,6 +218,30 @@ void changeRandomBytes(std::string& bytes, unsigned seed)
         bytes[at[i]] = char(uint8_t(bytes[at[i]]) ^ uint8_t(1 + rng() % 255));
 }
 
+// The sample data booted once with the pop-ups off: what each damaged run starts from. Fails the
+// calling test (check HasFatalFailure) when the data or the boot fail.
+void bootedBase(const fs::path& base)
+{
+    test::copySampleApp(base);
+    if (testing::Test::HasFatalFailure())
+        return;
+    test::bootWithPopupsOff(base, kBootTaps);
+}
+
+// The app and the save of `base` in `dir`, not the sound cache: every file is read as on a first
+// boot. Returns where `file` of the data folder lies there (the save when empty).
+fs::path copyOfBase(const fs::path& base, const fs::path& dir, const std::string& file)
+{
+    fs::copy(base / "app", dir / "app", fs::copy_options::recursive);
+    fs::create_directories(dir / "data");
+    fs::copy_file(base / "data/wzt5.sav", dir / "data/wzt5.sav");
+    return file.empty() ? dir / "data/wzt5.sav" : dir / "app/native/data" / file;
+}
+
+// Through the boot into the first story level's loading, then out.
+const std::string kToTheFirstStoryLevel =
+    std::string(kBootTaps) + test::kToStoryLevel + std::to_string(test::kStoryLoadingTap) + " exit\n";
+
 // One file of each kind flipped (every byte inverted), zeroed (its size kept) or with 64 random
 // bytes changed: a boot to the main menu (on into the first story level for a level item) names
 // it on exactly one line, by its path, whatever the reader found wrong and however often the
@@ -225,10 +249,7 @@ void changeRandomBytes(std::string& bytes, unsigned seed)
 TEST(E2EDamaged, EachFlippedOrZeroedFileIsNamedOnce)
 {
     test::TempDir base;
-    test::copySampleApp(base.path());
-    if (HasFatalFailure())
-        return;
-    test::bootWithPopupsOff(base.path(), kBootTaps);
+    bootedBase(base.path());
     if (HasFatalFailure())
         return;
     const std::string level = formats::packs::ItemPath("16", 2);  // story level 0
@@ -259,18 +280,12 @@ TEST(E2EDamaged, EachFlippedOrZeroedFileIsNamedOnce)
     };
     // To the main menu, or on to the level's loading for the level item.
     const std::string toTheMenu = std::string(kBootTaps) + "300 exit\n";
-    const std::string toTheLevel =
-        std::string(kBootTaps) + test::kToStoryLevel + std::to_string(test::kStoryLoadingTap) + " exit\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.damage == kFlipped  ? " flipped"
                                             : c.damage == kZeroed ? " zeroed"
                                                                   : " with 64 bytes changed"));
-        // The app and the save, not the sound cache: every file is read as on a first boot.
         test::TempDir dir;
-        fs::copy(base.path() / "app", dir.path() / "app", fs::copy_options::recursive);
-        fs::create_directories(dir.path() / "data");
-        fs::copy_file(base.path() / "data/wzt5.sav", dir.path() / "data/wzt5.sav");
-        const fs::path target = c.path.empty() ? dir.path() / "data/wzt5.sav" : dir.path() / "app/native/data" / c.path;
+        const fs::path target = copyOfBase(base.path(), dir.path(), c.path);
         ASSERT_TRUE(fs::exists(target)) << target;
         std::string bytes = test::readFile(target.string());
         if (c.damage == kRandom64)
@@ -279,7 +294,7 @@ TEST(E2EDamaged, EachFlippedOrZeroedFileIsNamedOnce)
             for (char& b : bytes)
                 b = c.damage == kFlipped ? char(~b) : '\0';
         std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
-        const GameRun r = play(dir.path(), c.path == level ? toTheLevel : toTheMenu);
+        const GameRun r = play(dir.path(), c.path == level ? kToTheFirstStoryLevel : toTheMenu);
         EXPECT_FALSE(r.signalled) << r.err;
         EXPECT_EQ(linesNaming(r.err, c.path.empty() ? target.string() : c.path), 1) << r.err;
     }
@@ -290,10 +305,7 @@ TEST(E2EDamaged, EachFlippedOrZeroedFileIsNamedOnce)
 TEST(E2EDamaged, FoundDamagedFilesAreNamedByTheirPath)
 {
     test::TempDir base;
-    test::copySampleApp(base.path());
-    if (HasFatalFailure())
-        return;
-    test::bootWithPopupsOff(base.path(), kBootTaps);
+    bootedBase(base.path());
     if (HasFatalFailure())
         return;
     const struct {
@@ -307,20 +319,15 @@ TEST(E2EDamaged, FoundDamagedFilesAreNamedByTheirPath)
         {"damaged-sounds-flip64.bar.xz", "3.bar"},
         {"damaged-save-flip64.sav", ""},
     };
-    const std::string toTheLevel =
-        std::string(kBootTaps) + test::kToStoryLevel + std::to_string(test::kStoryLoadingTap) + " exit\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.finding);
         test::TempDir dir;
-        fs::copy(base.path() / "app", dir.path() / "app", fs::copy_options::recursive);
-        fs::create_directories(dir.path() / "data");
-        fs::copy_file(base.path() / "data/wzt5.sav", dir.path() / "data/wzt5.sav");
-        const fs::path target = c.path.empty() ? dir.path() / "data/wzt5.sav" : dir.path() / "app/native/data" / c.path;
+        const fs::path target = copyOfBase(base.path(), dir.path(), c.path);
         ASSERT_TRUE(fs::exists(target)) << target;
         const std::string bytes = test::findingBytes(c.finding);
         ASSERT_EQ(bytes.size(), fs::file_size(target));
         std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
-        const GameRun r = play(dir.path(), toTheLevel);
+        const GameRun r = play(dir.path(), kToTheFirstStoryLevel);
         EXPECT_FALSE(r.signalled) << r.err;
         EXPECT_EQ(linesNaming(r.err, c.path.empty() ? target.string() : c.path), 1) << r.err;
         if (c.path.empty()) {
