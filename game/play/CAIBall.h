@@ -52,6 +52,7 @@ public:
         POWER_TIMED_MASK = 0x537,
     };
     static constexpr int kSmallSize = 4864, kNormalSize = 7168, kBigSize = 9728, kPuckSize = 12288;
+    static constexpr int kPuckSprite = 24;  // a puck is drawn with it and breaks in it
     static constexpr int kMinSpeed = 2560, kMaxTargetSpeed = 9472;
     static constexpr int kTrailInts = 200;
     static constexpr int kDeadLockHistory = 8;

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kSmall = 4864, kBig = 9728, kCannonSmall = 7168;
-constexpr int kPuckSprite = 24;
 
 }  // namespace
 
@@ -116,7 +115,7 @@ void CAIBall::DrawBall()
 
 void CAIBall::DrawPuck()
 {
-    CAISprite* s = CAIGame::_sprites[kPuckSprite];
+    CAISprite* s = CAIGame::_sprites[CAIBall::kPuckSprite];
     if (!s)
         return;
     const CAIBrick* brick = CAIGame::GroupAt(m_puckBrick);

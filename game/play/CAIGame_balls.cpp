@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kPool = 30;
 constexpr int kMaxPucks = 10;
-constexpr int kPuckSprite = 24;
 
 void removePacked(CAIBall** list, int32_t& count, int i)
 {
@@ -240,7 +239,7 @@ void CAIGame::DestroyPuck(int index)
     if (index < 0 || index >= _nbPuckBalls)
         return;
     CAIBall* puck = _puckBalls[index];
-    AddFX(kPuckSprite, 0, 0, puck->GetBallLeft(), puck->GetBallTop());
+    AddFX(CAIBall::kPuckSprite, 0, 0, puck->GetBallLeft(), puck->GetBallTop());
     DeleteGroup(puck->m_puckBrick, 1);
     // Its own break, not a ball's: the slot goes back without the ball's effect.
     releasePoolSlot(puck);
