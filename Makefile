@@ -6,7 +6,7 @@ PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 , := ,
 
-.PHONY: deps configure build data run test test-slow playthrough sanitize tsan fuzz bench-build bench bench-counters format-check clean
+.PHONY: deps configure build data run test test-slow playthrough shots sanitize tsan fuzz bench-build bench bench-counters format-check clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -58,6 +58,12 @@ test-slow: build
 # It is also part of test-slow.
 playthrough: build
 	cd $(BUILD) && $(TEST_ENV) PLAYTHROUGH_JOBS=$(PLAYTHROUGH_JOBS) ctest -V --timeout 14400 -R PlaythroughSlow
+
+# Pictures of the shipped game played headless (each location's first level and host, the main
+# menu, the world map, the shop, a boss, a tally) on one reduced sheet, the one the README shows.
+SHOTS_OUT  ?= docs/pictures.jpg
+shots: build
+	@$(TEST_ENV) sh tools/shots.sh $(BUILD) $(SHOTS_OUT)
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer, or ThreadSanitizer: only the
 # programs the tests run are built (no benchmarks), and the long runs (Slow) stay out unless

@@ -65,8 +65,21 @@ Element hudText(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h)
 
 void makeHudBar(SpriteMaker& m)
 {
+    // The bar is the level's lintel: a rim, a body darkening downwards crossed by faint bands, a
+    // lit edge along its foot. Each location tints it with its own colour.
     Canvas bar(600, 94);
     drawPanel(bar, 0, -12, 600, 106, palette::kNight, palette::kSky);
+    Canvas body(594, 85);
+    body.verticalGradient(0, 0, 594, 85, palette::kNight.shade(0.12f), palette::kNight.shade(-0.35f));
+    for (int band = -100; band < 600; band += 36)
+        body.line(float(band), 85, float(band + 85), 0, 10, palette::kCream.withAlpha(10));
+    body.fillRect(0, 80, 594, 2, palette::kSky.withAlpha(120));
+    Canvas rounded(594, 85);
+    rounded.fillRoundedRect(0, -13, 594, 98, 13, palette::kWhite);
+    for (int y = 0; y < 85; ++y)
+        for (int x = 0; x < 594; ++x)
+            if (rounded.at(x, y).a > 0)
+                bar.blend(x + 3, y, body.at(x, y), float(rounded.at(x, y).a) / 255.f);
     m.pictureFrame(bar, 0, 0);
     // The badge hangs from the bar's left end, under the hearts, where the time is written.
     Canvas badge(kBadgeW, kBadgeH);

@@ -511,29 +511,22 @@ Canvas driftPicture(const Scene& s, int seed)
     return c;
 }
 
-// Specks over a band that repeats downwards, kept small and faint.
-Canvas speckPicture(const Scene& s, int seed, int count)
+// A speck of snow, dust or light: small pieces placed one by one, so that drawing them costs
+// their own pixels and not a screen of clear ones.
+Canvas speckPicture(const Scene& s)
 {
-    Canvas c(kSceneWidth, kSpeckBand);
-    for (int i = 0; i < count; ++i) {
-        const float x = 4 + hash(i, seed) * (kSceneWidth - 8), y = 4 + hash(i, seed + 1) * (kSpeckBand - 8);
-        const float r = 1.2f + 1.6f * hash(i, seed + 2);
-        c.fillCircle(x, y, r * 2.2f, s.specks.withAlpha(16));
-        c.fillCircle(x, y, r, s.specks.withAlpha(80));
-    }
+    Canvas c(8, 8);
+    c.fillCircle(4, 4, 3.6f, s.specks.withAlpha(24));
+    c.fillCircle(4, 4, 1.8f, s.specks.withAlpha(110));
     return c;
 }
 
-// Four-pointed glints.
-Canvas twinklePicture(const Scene& s, int seed)
+// A four-pointed glint.
+Canvas twinklePicture(const Scene& s)
 {
-    Canvas c(kSceneWidth, kSceneTop / 2);
-    for (int i = 0; i < 20; ++i) {
-        const float x = 10 + hash(i, seed) * (kSceneWidth - 20), y = 10 + hash(i, seed + 1) * (kSceneTop / 2 - 20);
-        const float r = 3 + 4 * hash(i, seed + 2);
-        c.fillPolygon(formats::starPoints(x, y, r, r * 0.25f, 4), s.twinkle.withAlpha(150));
-        c.fillCircle(x, y, r * 0.6f, s.twinkle.withAlpha(60));
-    }
+    Canvas c(16, 16);
+    c.fillPolygon(formats::starPoints(8, 8, 7.5f, 1.8f, 4), s.twinkle.withAlpha(150));
+    c.fillCircle(8, 8, 3, s.twinkle.withAlpha(70));
     return c;
 }
 
@@ -582,8 +575,8 @@ std::vector<Canvas> sceneryPieces(int s)
     return {top.crop(0, 0, kSceneWidth, kSceneTop / 2),
             top.crop(0, kSceneTop / 2, kSceneWidth, kSceneTop / 2),
             sceneBand(s),
-            scenery::twinklePicture(sc, 800 + s),
-            scenery::speckPicture(sc, 600 + s, 9),
+            scenery::twinklePicture(sc),
+            scenery::speckPicture(sc),
             scenery::driftPicture(sc, 500 + s)};
 }
 
@@ -612,29 +605,33 @@ void makeScenerySet(SpriteMaker& m, int s)
         const int x = f * kSceneWidth / kDriftFrames;
         driftFrames.push_back(m.frame({{drift, x, 60}, {drift, x - kSceneWidth, 60}}));
     }
-    // Specks moving through the field, every band of the tall picture covered.
-    constexpr int kSpeckFrames = 64;
-    const auto speckFrames = [&](int module, int dx, int dy) {
+    // Specks moving through the view of a level's first screen, wrapping round it.
+    constexpr int kSpeckFrames = 64, kSpecks = 30, kSpeckField = kSceneTop + 64;
+    const auto speckFrames = [&](int seed, int dx, int dy) {
         std::vector<int> frames;
         for (int f = 0; f < kSpeckFrames; ++f) {
-            const int ox = ((f * dx) % kSceneWidth + kSceneWidth) % kSceneWidth;
-            const int oy = ((f * dy * kSpeckBand / kSpeckFrames / 2) % kSpeckBand + kSpeckBand) % kSpeckBand;
             std::vector<sprites::FModule> fms;
-            for (int y = oy - kSpeckBand; y < kSceneHeight; y += kSpeckBand) {
-                fms.push_back({module, ox, y});
-                if (ox > 0)
-                    fms.push_back({module, ox - kSceneWidth, y});
+            for (int i = 0; i < kSpecks; ++i) {
+                const int x = int(scenery::hash(i, seed) * kSceneWidth) + f * dx;
+                const int y = int(scenery::hash(i, seed + 1) * kSpeckField) + f * dy * kSpeckField / kSpeckFrames / 4;
+                fms.push_back({specks, (x % kSceneWidth + kSceneWidth) % kSceneWidth - 4,
+                               (y % kSpeckField + kSpeckField) % kSpeckField - 4});
             }
             frames.push_back(m.frame(fms));
         }
         return frames;
     };
-    const std::vector<int> speckA = speckFrames(specks, sc.speckDx, sc.speckDy);
-    const std::vector<int> speckB = speckFrames(specks, -sc.speckDx, sc.speckDy * 2);
-    // Glints that come and go.
-    const int glintOn = m.frame({{glints, 0, 0}});
-    const int glintOff = m.frame({{glints, -211, 173}});
-    const int glintAlt = m.frame({{glints, 137, 61}});
+    const std::vector<int> speckA = speckFrames(600 + s, sc.speckDx, sc.speckDy);
+    const std::vector<int> speckB = speckFrames(700 + s, -sc.speckDx, sc.speckDy * 2);
+    // Glints in the sky that come and go, three sets of places.
+    const auto glintFrame = [&](int seed) {
+        std::vector<sprites::FModule> fms;
+        for (int i = 0; i < 12; ++i)
+            fms.push_back({glints, int(scenery::hash(i, seed) * (kSceneWidth - 16)),
+                           int(scenery::hash(i, seed + 1) * (kSceneTop / 2))});
+        return m.frame(fms);
+    };
+    const int glintOn = glintFrame(800 + s), glintOff = glintFrame(900 + s), glintAlt = glintFrame(1000 + s);
 
     // Animations 0-8, repeated as 9-17 and 18-26: the still picture first, then the layers in
     // the order the rising intensity of the time left adds them.
