@@ -418,82 +418,36 @@ void beach(Canvas& c)
         palm(c, 40 + 160.f * float(p) + 30 * hash(p, 82), 840, 180 + 60 * hash(p, 83), Rgba(6, 16, 14));
 }
 
+// Each scene's picture, the rock of its band (dark, light), where the picture turns into the
+// band, and the colours and drift of its moving layers.
+struct SceneLook {
+    void (*picture)(Canvas&);
+    Rgba rockDark, rockLight;
+    float blendFrom;
+    Rgba drift, specks;
+    int speckDx, speckDy;
+    Rgba twinkle;
+};
+
+// clang-format off
+const SceneLook kLooks[kScenes] = {
+    {greenHills,   Rgba(10, 30, 14), Rgba(24, 56, 28), 0.82f, Rgba(200, 240, 200), Rgba(220, 255, 120), 0, -1, Rgba(255, 255, 180)},
+    {blueHarbor,   Rgba(4, 12, 34),  Rgba(14, 34, 74), 0.82f, Rgba(180, 200, 255), Rgba(200, 220, 255), 1, 0,  Rgba(255, 230, 160)},
+    {sunDunes,     Rgba(30, 14, 6),  Rgba(66, 32, 12), 0.84f, Rgba(255, 200, 140), Rgba(230, 170, 100), 2, 0,  Rgba(255, 220, 160)},
+    {frostPeaks,   Rgba(6, 28, 38),  Rgba(26, 64, 80), 0.80f, Rgba(200, 250, 255), Rgba(240, 250, 255), 0, 2,  Rgba(200, 255, 240)},
+    {crystalCaves, Rgba(14, 6, 26),  Rgba(40, 18, 64), 0.82f, Rgba(200, 160, 255), Rgba(220, 170, 255), 0, -1, Rgba(240, 200, 255)},
+    {neonCity,     Rgba(18, 4, 18),  Rgba(44, 12, 40), 0.82f, Rgba(255, 140, 230), Rgba(255, 120, 220), 0, 2,  Rgba(120, 240, 255)},
+    {nightCastle,  Rgba(12, 2, 6),   Rgba(34, 8, 14),  0.84f, Rgba(230, 180, 190), Rgba(240, 160, 150), 1, 1,  Rgba(255, 200, 180)},
+    {beach,        Rgba(6, 22, 24),  Rgba(18, 50, 52), 0.84f, Rgba(200, 255, 240), Rgba(220, 255, 240), 1, -1, Rgba(255, 240, 200)},
+};
+// clang-format on
+
 Scene scene(int s)
 {
-    switch (s) {
-    case 0:
-        return {greenHills,
-                rockSurface(Rgba(10, 30, 14), Rgba(24, 56, 28), 1),
-                0.82f,
-                Rgba(200, 240, 200),
-                Rgba(220, 255, 120),
-                0,
-                -1,
-                Rgba(255, 255, 180)};
-    case 1:
-        return {blueHarbor,
-                rockSurface(Rgba(4, 12, 34), Rgba(14, 34, 74), 2),
-                0.82f,
-                Rgba(180, 200, 255),
-                Rgba(200, 220, 255),
-                1,
-                0,
-                Rgba(255, 230, 160)};
-    case 2:
-        return {sunDunes,
-                rockSurface(Rgba(30, 14, 6), Rgba(66, 32, 12), 3),
-                0.84f,
-                Rgba(255, 200, 140),
-                Rgba(230, 170, 100),
-                2,
-                0,
-                Rgba(255, 220, 160)};
-    case 3:
-        return {frostPeaks,
-                rockSurface(Rgba(6, 28, 38), Rgba(26, 64, 80), 4),
-                0.8f,
-                Rgba(200, 250, 255),
-                Rgba(240, 250, 255),
-                0,
-                2,
-                Rgba(200, 255, 240)};
-    case 4:
-        return {crystalCaves,
-                rockSurface(Rgba(14, 6, 26), Rgba(40, 18, 64), 5),
-                0.82f,
-                Rgba(200, 160, 255),
-                Rgba(220, 170, 255),
-                0,
-                -1,
-                Rgba(240, 200, 255)};
-    case 5:
-        return {neonCity,
-                rockSurface(Rgba(18, 4, 18), Rgba(44, 12, 40), 6),
-                0.82f,
-                Rgba(255, 140, 230),
-                Rgba(255, 120, 220),
-                0,
-                2,
-                Rgba(120, 240, 255)};
-    case 6:
-        return {nightCastle,
-                rockSurface(Rgba(12, 2, 6), Rgba(34, 8, 14), 7),
-                0.84f,
-                Rgba(230, 180, 190),
-                Rgba(240, 160, 150),
-                1,
-                1,
-                Rgba(255, 200, 180)};
-    default:
-        return {beach,
-                rockSurface(Rgba(6, 22, 24), Rgba(18, 50, 52), 8),
-                0.84f,
-                Rgba(200, 255, 240),
-                Rgba(220, 255, 240),
-                1,
-                -1,
-                Rgba(255, 240, 200)};
-    }
+    const SceneLook& k = kLooks[std::clamp(s, 0, kScenes - 1)];
+    return {
+        k.picture, rockSurface(k.rockDark, k.rockLight, s + 1), k.blendFrom, k.drift, k.specks, k.speckDx, k.speckDy,
+        k.twinkle};
 }
 
 // Clouds or mist: soft blobs along a strip that wraps left to right.
