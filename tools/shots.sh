@@ -54,6 +54,7 @@ level() {  # NAME LOCATION LEVEL HOST_FRAME PLAY_FRAME
 $4 shot @$1-host.png
 $(no 640)
 $(no 720)
+$(no 800)
 $5 shot @$1.png
 $(($5 + 1)) exit"
 }
