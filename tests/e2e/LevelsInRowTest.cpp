@@ -294,7 +294,7 @@ TEST_F(LevelsInRow, AStoryLevelAfterAGameOverIsTheLevelPlayedFresh)
 TEST(LevelsInRowSlow, LevelsEnteredAgainAndAgainLeaveTheMemoryFlat)
 {
     test::TempDir dir;
-    prepare(dir.path());
+    test::prepareSampleRun(dir.path(), kBoot);  // every level with its scenery
     if (testing::Test::HasFatalFailure())
         return;
     constexpr int kLevels = 30, kPerLevel = 500, kFirst = 503;
