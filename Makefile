@@ -9,7 +9,7 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX     ?= /usr/local
 
-.PHONY: deps configure build data run install package test test-slow playthrough playtest sanitize tsan fuzz bench-build bench bench-counters format-check clean
+.PHONY: deps configure build data run install package test test-slow playthrough playtest shots sanitize tsan fuzz bench-build bench bench-counters format-check clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -75,6 +75,12 @@ playthrough: build
 playtest: build
 	cd $(BUILD) && $(TEST_ENV) PLAYTEST_JOBS=$(PLAYTEST_JOBS) PLAYTEST_OUT=$(CURDIR)/$(BUILD)/playtest.txt \
 	    ctest -V --timeout 28800 -R PlaytestSlow
+
+# Pictures of the shipped game played headless (each location's first level and host, the main
+# menu, the world map, the shop, a boss, a tally) on one reduced sheet, the one the README shows.
+SHOTS_OUT  ?= docs/pictures.jpg
+shots: build
+	@$(TEST_ENV) sh tools/shots.sh $(BUILD) $(SHOTS_OUT)
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer, or ThreadSanitizer: only the
 # programs the tests run are built (no benchmarks), and the long runs (Slow) stay out unless

@@ -155,6 +155,7 @@ set(QUENDRAX_COMPILED_ALONE
   tests/e2e/LevelStartTest.cpp
   tests/e2e/LevelStructuresTest.cpp
   tests/e2e/LevelsInRowTest.cpp
+  tests/e2e/LocationLookShotTest.cpp
   tests/e2e/ModeRunsTest.cpp
   tests/e2e/PaintCutsTest.cpp
   tests/e2e/PaintersRunTest.cpp

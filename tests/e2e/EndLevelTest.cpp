@@ -174,8 +174,8 @@ void hostPictureShown(const std::string& path)
     const test::Shot shot(test::readFile(path));
     ASSERT_TRUE(shot.valid());
     // The host's body, its feet on the bottom edge, at the right, nothing of it at the left.
-    const test::Rgb body = shot.mean({445, 950, 60, 60});
-    EXPECT_GT(body.b, body.r + 80) << "the host's blue body: " << body.r << " " << body.g << " " << body.b;
+    const test::Rgb body = shot.mean({470, 950, 60, 60});
+    EXPECT_GT(body.g, body.r + 60) << "the Green Hills host's green coat: " << body.r << " " << body.g << " " << body.b;
     const test::Region host = shot.box({0, 500, 600, 460}, body, 20);  // above the bottom bar
     EXPECT_GT(host.x, 300) << "at the right";
     EXPECT_GT(shot.count({host.x, 1018, host.w, 6}, body, 20), host.w * 6 / 4) << "standing on the bottom edge";

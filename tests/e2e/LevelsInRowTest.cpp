@@ -8,6 +8,8 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,23 @@ constexpr int kFreshStart = 420;
 constexpr int inStep(int frame) { return frame + (64 - (frame - kFreshStart) % 64) % 64; }
 
 // The sample data and the save of an earlier boot, with the pop-ups and the tilt off.
-void prepare(const fs::path& dir) { test::prepareSampleRun(dir, kBoot); }
+// The scenery's drifting layers run at the pace of the music that plays, which differs between
+// the routes into the level: story level 0 is compared without its scenery.
+void prepare(const fs::path& dir)
+{
+    test::prepareSampleRun(dir, kBoot);
+    const std::string path = (dir / "app/native/data" / formats::packs::ItemPath("16", 2)).string();
+    const std::string bytes = test::readFile(path);
+    std::string text, bare;
+    ASSERT_TRUE(formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text));
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("rec 14 ", 0) != 0)
+            bare += line + "\n";
+    const std::vector<uint8_t> out = formats::level::Compile(bare);
+    ASSERT_FALSE(out.empty());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+}
 
 using test::Event;
 using test::events;
@@ -276,7 +294,7 @@ TEST_F(LevelsInRow, AStoryLevelAfterAGameOverIsTheLevelPlayedFresh)
 TEST(LevelsInRowSlow, LevelsEnteredAgainAndAgainLeaveTheMemoryFlat)
 {
     test::TempDir dir;
-    prepare(dir.path());
+    test::prepareSampleRun(dir.path(), kBoot);  // every level with its scenery
     if (testing::Test::HasFatalFailure())
         return;
     constexpr int kLevels = 30, kPerLevel = 500, kFirst = 503;

@@ -67,13 +67,26 @@ Element hudText(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h)
 
 void makeHudBar(SpriteMaker& m)
 {
+    // The bar is the level's lintel, with a tab at its left end that holds the time: one rim
+    // around both, a body darkening downwards crossed by faint bands, a lit edge along the bar's
+    // foot. Each location tints it with its own colour.
     Canvas bar(600, kTabBottom);
-    // One outline around the bar and its tab: both rims first, then both bodies.
     const float r = 16;
     bar.fillRoundedRect(0, -12, 600, kBarH + 12, r, palette::kSky);
     bar.fillRoundedRect(0, -12, kTabW, kTabBottom + 12, r, palette::kSky);
-    bar.fillRoundedRect(3, -9, 594, kBarH + 6, r - 3, palette::kNight.withAlpha(235));
-    bar.fillRoundedRect(3, -9, kTabW - 6, kTabBottom + 6, r - 3, palette::kNight);
+    const int bodyH = kTabBottom - 3;
+    Canvas body(594, bodyH);
+    body.verticalGradient(0, 0, 594, bodyH, palette::kNight.shade(0.12f), palette::kNight.shade(-0.35f));
+    for (int band = -100; band < 600; band += 36)
+        body.line(float(band), float(bodyH), float(band + bodyH), 0, 10, palette::kCream.withAlpha(10));
+    body.fillRect(kTabW - 3, kBarH - 8, 594 - (kTabW - 3), 2, palette::kSky.withAlpha(120));
+    Canvas shape(594, bodyH);
+    shape.fillRoundedRect(0, -9, 594, kBarH + 6, r - 3, palette::kWhite);
+    shape.fillRoundedRect(0, -9, kTabW - 6, kTabBottom + 6, r - 3, palette::kWhite);
+    for (int y = 0; y < bodyH; ++y)
+        for (int x = 0; x < 594; ++x)
+            if (shape.at(x, y).a > 0)
+                bar.blend(x + 3, y, body.at(x, y), float(shape.at(x, y).a) / 255.f);
     m.pictureFrame(bar, 0, 0);
     // The badge hangs from the bar's left end, under the hearts, where the time is written.
     Canvas badge(kBadgeW, kBadgeH);

@@ -418,82 +418,36 @@ void beach(Canvas& c)
         palm(c, 40 + 160.f * float(p) + 30 * hash(p, 82), 840, 180 + 60 * hash(p, 83), Rgba(6, 16, 14));
 }
 
+// Each scene's picture, the rock of its band (dark, light), where the picture turns into the
+// band, and the colours and drift of its moving layers.
+struct SceneLook {
+    void (*picture)(Canvas&);
+    Rgba rockDark, rockLight;
+    float blendFrom;
+    Rgba drift, specks;
+    int speckDx, speckDy;
+    Rgba twinkle;
+};
+
+// clang-format off
+const SceneLook kLooks[kScenes] = {
+    {greenHills,   Rgba(10, 30, 14), Rgba(24, 56, 28), 0.82f, Rgba(200, 240, 200), Rgba(220, 255, 120), 0, -1, Rgba(255, 255, 180)},
+    {blueHarbor,   Rgba(4, 12, 34),  Rgba(14, 34, 74), 0.82f, Rgba(180, 200, 255), Rgba(200, 220, 255), 1, 0,  Rgba(255, 230, 160)},
+    {sunDunes,     Rgba(30, 14, 6),  Rgba(66, 32, 12), 0.84f, Rgba(255, 200, 140), Rgba(230, 170, 100), 2, 0,  Rgba(255, 220, 160)},
+    {frostPeaks,   Rgba(6, 28, 38),  Rgba(26, 64, 80), 0.80f, Rgba(200, 250, 255), Rgba(240, 250, 255), 0, 2,  Rgba(200, 255, 240)},
+    {crystalCaves, Rgba(14, 6, 26),  Rgba(40, 18, 64), 0.82f, Rgba(200, 160, 255), Rgba(220, 170, 255), 0, -1, Rgba(240, 200, 255)},
+    {neonCity,     Rgba(18, 4, 18),  Rgba(44, 12, 40), 0.82f, Rgba(255, 140, 230), Rgba(255, 120, 220), 0, 2,  Rgba(120, 240, 255)},
+    {nightCastle,  Rgba(12, 2, 6),   Rgba(34, 8, 14),  0.84f, Rgba(230, 180, 190), Rgba(240, 160, 150), 1, 1,  Rgba(255, 200, 180)},
+    {beach,        Rgba(6, 22, 24),  Rgba(18, 50, 52), 0.84f, Rgba(200, 255, 240), Rgba(220, 255, 240), 1, -1, Rgba(255, 240, 200)},
+};
+// clang-format on
+
 Scene scene(int s)
 {
-    switch (s) {
-    case 0:
-        return {greenHills,
-                rockSurface(Rgba(10, 30, 14), Rgba(24, 56, 28), 1),
-                0.82f,
-                Rgba(200, 240, 200),
-                Rgba(220, 255, 120),
-                0,
-                -1,
-                Rgba(255, 255, 180)};
-    case 1:
-        return {blueHarbor,
-                rockSurface(Rgba(4, 12, 34), Rgba(14, 34, 74), 2),
-                0.82f,
-                Rgba(180, 200, 255),
-                Rgba(200, 220, 255),
-                1,
-                0,
-                Rgba(255, 230, 160)};
-    case 2:
-        return {sunDunes,
-                rockSurface(Rgba(30, 14, 6), Rgba(66, 32, 12), 3),
-                0.84f,
-                Rgba(255, 200, 140),
-                Rgba(230, 170, 100),
-                2,
-                0,
-                Rgba(255, 220, 160)};
-    case 3:
-        return {frostPeaks,
-                rockSurface(Rgba(6, 28, 38), Rgba(26, 64, 80), 4),
-                0.8f,
-                Rgba(200, 250, 255),
-                Rgba(240, 250, 255),
-                0,
-                2,
-                Rgba(200, 255, 240)};
-    case 4:
-        return {crystalCaves,
-                rockSurface(Rgba(14, 6, 26), Rgba(40, 18, 64), 5),
-                0.82f,
-                Rgba(200, 160, 255),
-                Rgba(220, 170, 255),
-                0,
-                -1,
-                Rgba(240, 200, 255)};
-    case 5:
-        return {neonCity,
-                rockSurface(Rgba(18, 4, 18), Rgba(44, 12, 40), 6),
-                0.82f,
-                Rgba(255, 140, 230),
-                Rgba(255, 120, 220),
-                0,
-                2,
-                Rgba(120, 240, 255)};
-    case 6:
-        return {nightCastle,
-                rockSurface(Rgba(12, 2, 6), Rgba(34, 8, 14), 7),
-                0.84f,
-                Rgba(230, 180, 190),
-                Rgba(240, 160, 150),
-                1,
-                1,
-                Rgba(255, 200, 180)};
-    default:
-        return {beach,
-                rockSurface(Rgba(6, 22, 24), Rgba(18, 50, 52), 8),
-                0.84f,
-                Rgba(200, 255, 240),
-                Rgba(220, 255, 240),
-                1,
-                -1,
-                Rgba(255, 240, 200)};
-    }
+    const SceneLook& k = kLooks[std::clamp(s, 0, kScenes - 1)];
+    return {
+        k.picture, rockSurface(k.rockDark, k.rockLight, s + 1), k.blendFrom, k.drift, k.specks, k.speckDx, k.speckDy,
+        k.twinkle};
 }
 
 // Clouds or mist: soft blobs along a strip that wraps left to right.
@@ -511,29 +465,22 @@ Canvas driftPicture(const Scene& s, int seed)
     return c;
 }
 
-// Specks over a band that repeats downwards, kept small and faint.
-Canvas speckPicture(const Scene& s, int seed, int count)
+// A speck of snow, dust or light: small pieces placed one by one, so that drawing them costs
+// their own pixels and not a screen of clear ones.
+Canvas speckPicture(const Scene& s)
 {
-    Canvas c(kSceneWidth, kSpeckBand);
-    for (int i = 0; i < count; ++i) {
-        const float x = 4 + hash(i, seed) * (kSceneWidth - 8), y = 4 + hash(i, seed + 1) * (kSpeckBand - 8);
-        const float r = 1.2f + 1.6f * hash(i, seed + 2);
-        c.fillCircle(x, y, r * 2.2f, s.specks.withAlpha(16));
-        c.fillCircle(x, y, r, s.specks.withAlpha(80));
-    }
+    Canvas c(8, 8);
+    c.fillCircle(4, 4, 3.6f, s.specks.withAlpha(24));
+    c.fillCircle(4, 4, 1.8f, s.specks.withAlpha(110));
     return c;
 }
 
-// Four-pointed glints.
-Canvas twinklePicture(const Scene& s, int seed)
+// A four-pointed glint.
+Canvas twinklePicture(const Scene& s)
 {
-    Canvas c(kSceneWidth, kSceneTop / 2);
-    for (int i = 0; i < 20; ++i) {
-        const float x = 10 + hash(i, seed) * (kSceneWidth - 20), y = 10 + hash(i, seed + 1) * (kSceneTop / 2 - 20);
-        const float r = 3 + 4 * hash(i, seed + 2);
-        c.fillPolygon(formats::starPoints(x, y, r, r * 0.25f, 4), s.twinkle.withAlpha(150));
-        c.fillCircle(x, y, r * 0.6f, s.twinkle.withAlpha(60));
-    }
+    Canvas c(16, 16);
+    c.fillPolygon(formats::starPoints(8, 8, 7.5f, 1.8f, 4), s.twinkle.withAlpha(150));
+    c.fillCircle(8, 8, 3, s.twinkle.withAlpha(70));
     return c;
 }
 
@@ -582,8 +529,8 @@ std::vector<Canvas> sceneryPieces(int s)
     return {top.crop(0, 0, kSceneWidth, kSceneTop / 2),
             top.crop(0, kSceneTop / 2, kSceneWidth, kSceneTop / 2),
             sceneBand(s),
-            scenery::twinklePicture(sc, 800 + s),
-            scenery::speckPicture(sc, 600 + s, 9),
+            scenery::twinklePicture(sc),
+            scenery::speckPicture(sc),
             scenery::driftPicture(sc, 500 + s)};
 }
 
@@ -612,29 +559,33 @@ void makeScenerySet(SpriteMaker& m, int s)
         const int x = f * kSceneWidth / kDriftFrames;
         driftFrames.push_back(m.frame({{drift, x, 60}, {drift, x - kSceneWidth, 60}}));
     }
-    // Specks moving through the field, every band of the tall picture covered.
-    constexpr int kSpeckFrames = 64;
-    const auto speckFrames = [&](int module, int dx, int dy) {
+    // Specks moving through the view of a level's first screen, wrapping round it.
+    constexpr int kSpeckFrames = 64, kSpecks = 30, kSpeckField = kSceneTop + 64;
+    const auto speckFrames = [&](int seed, int dx, int dy) {
         std::vector<int> frames;
         for (int f = 0; f < kSpeckFrames; ++f) {
-            const int ox = ((f * dx) % kSceneWidth + kSceneWidth) % kSceneWidth;
-            const int oy = ((f * dy * kSpeckBand / kSpeckFrames / 2) % kSpeckBand + kSpeckBand) % kSpeckBand;
             std::vector<sprites::FModule> fms;
-            for (int y = oy - kSpeckBand; y < kSceneHeight; y += kSpeckBand) {
-                fms.push_back({module, ox, y});
-                if (ox > 0)
-                    fms.push_back({module, ox - kSceneWidth, y});
+            for (int i = 0; i < kSpecks; ++i) {
+                const int x = int(scenery::hash(i, seed) * kSceneWidth) + f * dx;
+                const int y = int(scenery::hash(i, seed + 1) * kSpeckField) + f * dy * kSpeckField / kSpeckFrames / 4;
+                fms.push_back({specks, (x % kSceneWidth + kSceneWidth) % kSceneWidth - 4,
+                               (y % kSpeckField + kSpeckField) % kSpeckField - 4});
             }
             frames.push_back(m.frame(fms));
         }
         return frames;
     };
-    const std::vector<int> speckA = speckFrames(specks, sc.speckDx, sc.speckDy);
-    const std::vector<int> speckB = speckFrames(specks, -sc.speckDx, sc.speckDy * 2);
-    // Glints that come and go.
-    const int glintOn = m.frame({{glints, 0, 0}});
-    const int glintOff = m.frame({{glints, -211, 173}});
-    const int glintAlt = m.frame({{glints, 137, 61}});
+    const std::vector<int> speckA = speckFrames(600 + s, sc.speckDx, sc.speckDy);
+    const std::vector<int> speckB = speckFrames(700 + s, -sc.speckDx, sc.speckDy * 2);
+    // Glints in the sky that come and go, three sets of places.
+    const auto glintFrame = [&](int seed) {
+        std::vector<sprites::FModule> fms;
+        for (int i = 0; i < 12; ++i)
+            fms.push_back({glints, int(scenery::hash(i, seed) * (kSceneWidth - 16)),
+                           int(scenery::hash(i, seed + 1) * (kSceneTop / 2))});
+        return m.frame(fms);
+    };
+    const int glintOn = glintFrame(800 + s), glintOff = glintFrame(900 + s), glintAlt = glintFrame(1000 + s);
 
     // Animations 0-8, repeated as 9-17 and 18-26: the still picture first, then the layers in
     // the order the rising intensity of the time left adds them.

@@ -14,8 +14,6 @@ constexpr int kScenes = 8;
 constexpr int kSceneWidth = 600, kSceneTop = 1024, kSceneBand = 512;
 // How far down the picture runs (px from its top): past the tallest level the builder writes.
 constexpr int kSceneHeight = 8192;
-// The drifting specks' picture repeats down every this many rows.
-constexpr int kSpeckBand = 256;
 
 // Frost Peaks is given the first location's background set (set 3 is none): the game opens this
 // texture in place of the set's own there.
