@@ -56,6 +56,16 @@ inline bool BootToMenu(ZyGame& shell, int maxFrames, int settleFrames)
     return false;
 }
 
+// The shell made and booted to the settled main menu; its game, or null when it does not get there.
+inline CGame* BootGame(int maxFrames, int settleFrames)
+{
+    ZyGame& shell = ZyGame::instance();
+    if (!shell.init())
+        return nullptr;
+    EventHandler::instance().setListener(&shell);
+    return BootToMenu(shell, maxFrames, settleFrames) ? CGame::GetGame() : nullptr;
+}
+
 // Median, 95th percentile and worst of `ms` into r.medianMs, r.p95Ms and r.worstMs.
 template <class R>
 void Percentiles(std::vector<double> ms, R& r)

@@ -97,13 +97,7 @@ void menuChild(const std::vector<std::string>& args, int out)
     const bool drawn = args.size() > 1 && args[1] == "drawn";
     SResult r;
     if (bench::EnterRun(run)) {
-        ZyGame& shell = ZyGame::instance();
-        CGame* game = nullptr;
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, kBootFrames, kSettleFrames))
-                game = CGame::GetGame();
-        }
+        CGame* game = bench::BootGame(kBootFrames, kSettleFrames);
         if (game) {
             r.bootAllocations = t_allocations;
             g_benchUs = platform::Clock::frameTimeMs() * 1000;

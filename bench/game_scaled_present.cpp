@@ -64,13 +64,7 @@ void scaledChild(const std::vector<std::string>& args, int out)
         const std::string settings = (fs::path(args[0]) / "window.cfg").string();
         std::ofstream(settings) << "0 0 " << args[2] << ' ' << args[3] << " 0\n";
         platform::video_set_settings_path(settings);
-        ZyGame& shell = ZyGame::instance();
-        CGame* game = nullptr;
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, kBootFrames, kSettleFrames))
-                game = CGame::GetGame();
-        }
+        CGame* game = bench::BootGame(kBootFrames, kSettleFrames);
         if (SDL_Window* w = game ? sdlWindow() : nullptr) {
             SDL_GetWindowSize(w, &r.windowW, &r.windowH);
             g_scaledUs = platform::Clock::frameTimeMs() * 1000;

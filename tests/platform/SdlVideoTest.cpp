@@ -22,6 +22,7 @@
 
 #include <X11/Xlib.h>  // last: its macros clash with names above
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 using namespace platform;
@@ -215,6 +216,82 @@ TEST_F(SdlVideo, ThePictureIsScaledIntoTheWindowWithBarsAndInputComesBackIntoIt)
     ASSERT_FALSE(nav.empty());
     EXPECT_EQ(nav.back(), "exit");
     EXPECT_NE(std::find(nav.begin(), nav.end(), "state 2"), nav.end());  // unmapped: invisible
+    bps_shutdown();
+    XCloseDisplay(x);
+}
+
+// F11 sent to the window fills the screen with the picture scaled into it, bars at the sides;
+// F11 again gives back the window it had. Xvfb has no window manager: the test answers the
+// window's fullscreen requests as one would, by the window's place on the root.
+TEST_F(SdlVideo, F11FillsTheScreenAndF11AgainRestoresTheWindow)
+{
+    test::ShellHarness shell;
+    ASSERT_TRUE(shell.ok());
+    Display* x = XOpenDisplay(server->display().c_str());
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(bps_initialize(), BPS_SUCCESS);
+    const Window win = gameWindow(x);
+    ASSERT_NE(win, 0u);
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+    const Atom full = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+    auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            bps_event_t* ev = nullptr;
+            while (bps_get_event(&ev, 0) == BPS_SUCCESS && ev) {}
+            drawQuadrants();
+            egl_swap_buffers(shell.display, shell.surface());
+            XSync(x, False);
+            while (XPending(x)) {
+                XEvent e{};
+                XNextEvent(x, &e);
+                if (e.type != ClientMessage || e.xclient.window != win || Atom(e.xclient.message_type) != state ||
+                    (Atom(e.xclient.data.l[1]) != full && Atom(e.xclient.data.l[2]) != full))
+                    continue;
+                if (e.xclient.data.l[0] == 1)
+                    XMoveResizeWindow(x, win, 0, 0, 1280, 1024);
+                else
+                    XMoveResizeWindow(x, win, 50, 40, 400, 683);
+                XSync(x, False);
+            }
+        }
+    };
+    auto size = [&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, win, &a);
+        return std::to_string(a.width) + "x" + std::to_string(a.height);
+    };
+    auto f11 = [&] {
+        XSetInputFocus(x, win, RevertToNone, CurrentTime);
+        const KeyCode key = XKeysymToKeycode(x, XK_F11);
+        XTestFakeKeyEvent(x, key, True, 0);
+        XTestFakeKeyEvent(x, key, False, 0);
+        XSync(x, False);
+    };
+    XMoveResizeWindow(x, win, 50, 40, 400, 683);
+    XSync(x, False);
+    frames(3);
+    ASSERT_EQ(size(), "400x683");
+
+    f11();
+    frames(6);
+    ASSERT_EQ(size(), "1280x1024");
+    // The screen's 1280x1024 shows the picture at its own 600x1024 from x 340.
+    EXPECT_EQ(pixelAt(x, win, 100, 500), 0x000000ul);        // left bar
+    EXPECT_EQ(pixelAt(x, win, 1180, 500), 0x000000ul);       // right bar
+    EXPECT_EQ(pixelAt(x, win, 339, 100), 0x000000ul);        // the bar's edge
+    EXPECT_EQ(pixelAt(x, win, 340 + 100, 100), 0xFFDC00ul);  // the top-left quarter
+    EXPECT_EQ(pixelAt(x, win, 340 + 500, 900), 0x7828A0ul);  // the rest
+    EXPECT_EQ(pixelAt(x, win, 340 + 599, 900), 0x7828A0ul);  // the picture's edge
+
+    f11();
+    frames(6);
+    EXPECT_EQ(size(), "400x683");
+    int x0 = 0, y0 = 0;
+    Window child;
+    XTranslateCoordinates(x, win, DefaultRootWindow(x), 0, 0, &x0, &y0, &child);
+    EXPECT_EQ(x0, 50);
+    EXPECT_EQ(y0, 40);
     bps_shutdown();
     XCloseDisplay(x);
 }
