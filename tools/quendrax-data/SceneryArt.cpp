@@ -602,31 +602,4 @@ void makeScenerySet(SpriteMaker& m, int s)
     }
 }
 
-void addSceneryToLevels(DataFolder& folder)
-{
-    constexpr int kStoryLevels = 91, kSecretLevels = 14, kLevelsPerLocation = 13;
-    for (int level = 0; level < kStoryLevels + kSecretLevels; ++level) {
-        const std::string path = formats::packs::ItemPath("16", level + 2);
-        const std::string* item = folder.get(path);
-        if (!item)
-            continue;
-        std::string text;
-        if (!formats::level::Print(reinterpret_cast<const uint8_t*>(item->data()), item->size(), text))
-            continue;
-        if (text.find("\nrec 14 ") != std::string::npos)
-            continue;  // the level's own scenery
-        const std::vector<uint8_t> again = formats::level::Compile(text);
-        if (again.size() != item->size() ||
-            !std::equal(again.begin(), again.end(), item->begin(), [](uint8_t a, char b) { return a == uint8_t(b); }))
-            continue;
-        const int location = level < kStoryLevels ? level / kLevelsPerLocation : (level - kStoryLevels) / 2;
-        // Set 0 stands for location 3 as well: the game gives it that location's own texture.
-        const int set = location == kFrostPeaks ? 0 : location;
-        const std::vector<uint8_t> bytes =
-            formats::level::Compile(text + "rec 14 x=0 y=0 f7=" + std::to_string(set) + " f9=0\n");
-        if (!bytes.empty())
-            folder.put(path, std::string(bytes.begin(), bytes.end()));
-    }
-}
-
 }  // namespace qdata

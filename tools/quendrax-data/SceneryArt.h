@@ -32,9 +32,4 @@ void makeScenerySet(SpriteMaker& m, int scene);
 // scene's pieces placed the same way give a texture of the same layout.
 std::vector<Canvas> sceneryPieces(int scene);
 
-// The story's levels (pack "16" items 2-106) are drawn over the background elements they place
-// themselves: every one that places none is given its location's scene, filling the level from
-// its top. A level whose bytes do not print back to the same bytes is left as it is.
-void addSceneryToLevels(DataFolder& folder);
-
 }  // namespace qdata

@@ -69,7 +69,6 @@ Built buildData(bool withSounds)
     qdata::addLayers(b.folder);
     qdata::addGlobals(b.folder);
     qdata::addLevels(b.folder);
-    qdata::addSceneryToLevels(b.folder);
     qdata::addStrings(b.folder);
     qdata::addGlyphSheets(b.folder);
     qdata::addTextures(b.folder);
