@@ -66,7 +66,7 @@ TEST_F(ToolEnemies, TheSampleLevelsHoldTheirEnemies)
     const struct {
         int level;
         const char* kind;
-    } kCases[] = {{1, "kind 0"}, {11, "kind 2"}, {13, "kind 0"}, {26, "kind 2"}};
+    } kCases[] = {{5, "kind 0"}, {7, "kind 2"}, {19, "kind 0"}, {31, "kind 2"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.level);
         auto r = run("16:" + std::to_string(c.level + 2));

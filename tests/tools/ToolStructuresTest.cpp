@@ -62,16 +62,17 @@ TEST_F(ToolStructures, TheEndlessBufferPrintsARowALine)
 
 TEST_F(ToolStructures, TheSampleLevelsBuildTheirStructures)
 {
-    // A chain and a wave (location 2), a wheel and a respawn region (5), a mini map and a change-ball
+    // Chains and waves (location 2), a wheel and a respawn region (5), a mini map and a change-ball
     // box (4), turbos (1),
     // cannons (3), and the bosses' structures.
     const struct {
         int level;
         std::vector<std::string> kinds;
-    } kCases[] = {{28, {"chain", "wave"}},
+    } kCases[] = {{29, {"chain", "chain"}},
+                  {28, {"wave"}},
                   {67, {"wheel", "mini-map"}},
                   {54, {"mini-map", "change-ball"}},
-                  {13, {"turbo"}},
+                  {18, {"turbo"}},
                   {39, {"vortex-cannon"}},
                   {12, {"wave"}},
                   {38, {"wave", "wave"}},
