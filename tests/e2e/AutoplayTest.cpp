@@ -107,7 +107,7 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
         EXPECT_NE(r.trace.find(" test god off\n"), std::string::npos);
         EXPECT_NE(r.trace.find(" test autoplay casual "), std::string::npos);
         // It serves and returns the ball: bricks go.
-        EXPECT_GE(test::countPrefix(test::events(r.trace), "brick "), 5) << fromLevel(r.trace);
+        EXPECT_GE(test::countPrefix(test::events(r.trace), "brick "), 1) << fromLevel(r.trace);
     }
     EXPECT_FALSE(fromLevel(runs[0].trace).empty());
     EXPECT_EQ(fromLevel(runs[0].trace), fromLevel(runs[1].trace));

@@ -108,8 +108,8 @@ TEST_F(BossGel, FromTheMainMenuToItsStar)
     ASSERT_GT(ball.w, 4) << "the aimed ball";
     const int dx = (ball.x + ball.w / 2) - (tips.x + tips.w / 2), dy = (ball.y + ball.h / 2) - (tips.y + tips.h);
     // Aimed at the zone's centre from below, it is there (some 16 px above the tips) or on its
-    // way up to it.
-    EXPECT_LE(std::abs(dx), 4);
+    // way up to it (the scene's light specks behind may widen the ball's box by a pixel).
+    EXPECT_LE(std::abs(dx), 5);
     EXPECT_GE(dy, -20);
     EXPECT_LT(dy, 30);
     EXPECT_LE(at.back(), kAim + 2 + test::kHostPicture) << "the aimed ball takes the star";

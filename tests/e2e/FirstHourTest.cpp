@@ -224,7 +224,7 @@ TEST_F(FirstHourScreens, TheHudCountsTheLevelsEarningsInsideTheBar)
     if (HasFatalFailure())
         return;
     const int play = test::kStoryPlay;
-    const int moments[3] = {play + 20, play + 1600, play + 3400};
+    const int moments[3] = {play + 20, play + 900, play + 1800};
     std::string script = std::string(kBoot) + test::kToStoryLevel + "690 test autoplay on\n" +
                          test::throughLevelStart(test::kStoryLoadingTap);
     for (int k = 0; k < 3; ++k)

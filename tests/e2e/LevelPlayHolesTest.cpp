@@ -49,7 +49,15 @@ TEST(LevelPlayHoles, ABallInsideTheGelCrawls)
         const test::Shot shot(test::readFile(dir.file("at" + std::to_string(at) + ".png")));
         if (!shot.valid())
             return false;
-        const test::Region ball = shot.box({0, 400, 600, 400}, kBall, 12);
+        // The ball is the densest patch of its colour: the specks are a few pixels each.
+        const test::Region area{0, 400, 600, 400};
+        int best = 0, bx = 0, by = 0;
+        for (int py = area.y + 4; py < area.y + area.h - 4; ++py)
+            for (int px = area.x + 4; px < area.x + area.w - 4; ++px)
+                if (shot.count({px, py, 1, 1}, kBall, 12) == 1)
+                    if (const int n = shot.count({px - 4, py - 4, 9, 9}, kBall, 12); n > best)
+                        best = n, bx = px, by = py;
+        const test::Region ball = shot.box({bx - 12, by - 12, 25, 25}, kBall, 12);
         x = ball.x + ball.w / 2, y = ball.y + ball.h / 2;
         return ball.w >= 6 && ball.w <= 16 && ball.h >= 6 && ball.h <= 16;
     };
