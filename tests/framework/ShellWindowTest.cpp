@@ -11,6 +11,7 @@
 #include "platform/ScriptPlayer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
+#include "tests/support/XCloseRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -90,14 +91,7 @@ TEST(ShellWindow, AClickOnTheScaledWindowIsAPointerPressInThePicture)
     const std::string traced = test::readFile(trace);
     EXPECT_NE(traced.find(" pointer pressed 300 512\n"), std::string::npos) << traced;
 
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = win;
-    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    XSendEvent(x, win, False, NoEventMask, &close);
-    XSync(x, False);
+    test::sendCloseRequest(x, win);
     for (int turn = 0; turn < 600 && g_exitStatus < 0; ++turn)
         shell.turn();
     const std::string out = testing::internal::GetCapturedStdout();

@@ -9,6 +9,7 @@
 #include "tests/platform/ShellHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
+#include "tests/support/XCloseRequest.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -195,14 +196,7 @@ TEST_F(SdlVideo, ThePictureIsScaledIntoTheWindowWithBarsAndInputComesBackIntoIt)
     XSync(x, False);
     XMapWindow(x, win);
     XSync(x, False);
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = win;
-    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    XSendEvent(x, win, False, NoEventMask, &close);
-    XSync(x, False);
+    test::sendCloseRequest(x, win);
     std::vector<std::string> nav;
     while (nav.empty() || nav.back() != "exit") {
         bps_event_t* ev = nullptr;

@@ -28,7 +28,10 @@ float hash(int x, int seed)
     return float((h ^ (h >> 16)) & 0xFFFFFF) / float(0x1000000);
 }
 
-float hash2(int x, int y, int seed) { return hash(x * 73856093 ^ y * 19349663, seed); }
+float hash2(int x, int y, int seed)
+{
+    return hash(int(uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u), seed);  // wraps, as a hash should
+}
 
 float smooth(float t) { return t * t * (3 - 2 * t); }
 
