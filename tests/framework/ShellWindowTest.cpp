@@ -11,7 +11,6 @@
 #include "platform/ScriptPlayer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
-#include "tests/support/XCloseRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>  // last: its macros clash with names above
+#include "tests/support/XCloseRequest.h"
 #include <X11/extensions/XTest.h>
 
 namespace {

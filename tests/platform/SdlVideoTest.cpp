@@ -9,7 +9,6 @@
 #include "tests/platform/ShellHarness.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
-#include "tests/support/XCloseRequest.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>  // last: its macros clash with names above
+#include "tests/support/XCloseRequest.h"
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>

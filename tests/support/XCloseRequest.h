@@ -1,5 +1,6 @@
 #pragma once
-// What a window manager sends a window whose close button was pressed.
+// What a window manager sends a window whose close button was pressed. Included after the
+// other headers, as Xlib is: its macros clash with their names.
 
 #include <X11/Xlib.h>
 
