@@ -198,7 +198,7 @@ bool AtStoryLevel(const std::filesystem::path& dir, int location, int index, Pla
     CAIGame::_currentPlace = location;
     CAIGame::_game_mode = 9;
     CAIGame::InitLocation(location);
-    CAIGame::SetLoadingType(2);
+    CAIGame::SetLoadingType(LOADING_TYPE_GAMEPLAY);
     CAIGame::s_loadingNextState = STATE_LEVEL_START;
     CAIGame::SwitchState(STATE_LOADING);
     play(run);

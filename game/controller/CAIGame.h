@@ -21,6 +21,7 @@
 #include "game/controller/CAchievement.h"
 #include "game/controller/FrameworkLinks.h"
 #include "framework/GameStates.h"
+#include "game/controller/LoadingTypes.h"
 #include "framework/GameKeys.h"
 #include "framework/SoundTable.h"
 

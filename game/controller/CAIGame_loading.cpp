@@ -52,7 +52,7 @@ constexpr StepTable Table(const int (&steps)[N])
     return {steps, int(N)};
 }
 
-// Type 3 is type 2 without its last step (press to continue).
+// The quick play's loading is the gameplay's without its last step (press to continue).
 const StepTable kTables[10] = {
     {nullptr, 0},
     Table(kInitial),
@@ -65,8 +65,6 @@ const StepTable kTables[10] = {
     Table(kSystem),
     Table(kPress5NextLevel),
 };
-
-bool IsInLevelType(int type) { return type == 2 || type == 3 || type == 4 || type == 6 || type == 7 || type == 9; }
 
 // The story picture that opens a freshly loaded level (a text id), -1 for none: in the story the
 // location's host speaks at its first, seventh and boss level; the other modes show theirs on a
@@ -141,7 +139,7 @@ void CAIGame::Loading_Reset()
     s_loadingIsStarted = true;
     s_loadingCurrentStep = 0;
     s_loadingTotalSteps = s_loadingType_Size;
-    s_isIngame = IsInLevelType(s_loadingType);
+    s_isIngame = IsLoadingIntoLevel(s_loadingType);
     DecodeLoadingPicturesAhead(s_loadingType_Data, s_loadingTotalSteps);
 }
 
@@ -206,7 +204,7 @@ void CAIGame::Loading_Update()
         s_loadingIsFinished = true;
         ViDuz::Pack_Close();
         // The boot's loadings free next to nothing, and a trim of the whole heap costs most of a frame.
-        if (s_loadingType != 1 && s_loadingType != 8)
+        if (s_loadingType != LOADING_TYPE_INITIAL && s_loadingType != LOADING_TYPE_SYSTEM)
             ReturnFreedMemory();
     } else if (s_loadingType_Data[s_loadingCurrentStep] == 32) {
         // Its pictures follow from the layers loaded so far: known only now, a frame ahead.
@@ -359,11 +357,12 @@ void CAIGame::Loading_LoadStep(int step)
         break;
     case 20: LoadGallerySprites(); break;
     case 21:
-        if (s_loadingType == 2)
+        if (s_loadingType == LOADING_TYPE_GAMEPLAY)
             LoadSpecialFX();
-        else if (s_loadingType == 5)
+        else if (s_loadingType == LOADING_TYPE_UNLOAD_GAMEPLAY)
             UnloadSpecialFX();
-        if (s_loadingType == 4 || s_loadingType == 2 || s_loadingType == 3)
+        if (s_loadingType == LOADING_TYPE_GAMEPLAY_BETWEEN_LOCATIONS || s_loadingType == LOADING_TYPE_GAMEPLAY ||
+            s_loadingType == LOADING_TYPE_QUICKPLAY)
             ChangeNeonPalette(CurrentLocationStat(3), -1);
         else if (s_loadingNextState == STATE_ISLAND)
             ChangeNeonPalette(8, -1);
@@ -427,7 +426,7 @@ void CAIGame::LoadMMSounds_Step(int step)
 
 void CAIGame::LoadStepPressFiveContinue()
 {
-    if (s_cheatsActive[0] && s_loadingType == 2 && WasKeyPressed(8)) {
+    if (s_cheatsActive[0] && s_loadingType == LOADING_TYPE_GAMEPLAY && WasKeyPressed(8)) {
         ResetAKey(8);
         m_loadingTipId = m_loadingTipId >= 13 ? 0 : m_loadingTipId + 1;
     }
@@ -482,7 +481,7 @@ void CAIGame::StateQrnLogoInit()
     ReloadSprite(0, 0);
     ViDuz::Pack_Close();
     s_refreshAll = true;
-    SetLoadingType(1);
+    SetLoadingType(LOADING_TYPE_INITIAL);
     Loading_Reset();
 }
 
@@ -498,7 +497,7 @@ void CAIGame::StateQrnLogoUpdate()
     }
     if (s_stateTime <= 3000)
         return;
-    SetLoadingType(0);
+    SetLoadingType(LOADING_TYPE_NONE);
     if (s_isFirstLaunch) {
         int language = CPhoneDevice::m_pInstance ? CPhoneDevice::GetDeviceLanguage() : 0;
         if (language < 0 || language > 8)  // no language from the device: English
@@ -535,7 +534,7 @@ void CAIGame::game_handleMessage_STATE_SPLASH(int kind)
 
 void CAIGame::StateSplashInit()
 {
-    SetLoadingType(8);
+    SetLoadingType(LOADING_TYPE_SYSTEM);
     Loading_Reset();
     DecodeMMSpritesAhead();  // what the logo's wait did not start: a sheet of a language just chosen
     IsPlayMusicOnce = true;
@@ -613,7 +612,7 @@ void CAIGame::PaintBlinkIngamePress5Message()
 void CAIGame::StateSplashExit()
 {
     UnloadSprite(1);
-    SetLoadingType(0);
+    SetLoadingType(LOADING_TYPE_NONE);
 }
 
 void CAIGame::PaintLoadingProgressBar(int y, int done, int total)
@@ -679,10 +678,10 @@ void CAIGame::game_handleMessage_STATE_LOADING(int kind)
                 ReleaseWinLevelAnimsArrays();
             if (m_bHadReleaseInLoading[3])
                 ClearFX();
-            if (IsInLevelType(s_loadingType))
+            if (IsLoadingIntoLevel(s_loadingType))
                 SND_PlayBGMusic(m_ingameBgMusic, true);
             m_loadingTipId = -1;
-            SetLoadingType(0);
+            SetLoadingType(LOADING_TYPE_NONE);
             ReleaseGUISprite(25);
         }
         break;
@@ -806,7 +805,7 @@ void CAIGame::InitLevelStep(int step)
             s_loadingNextState = STATE_SHOW_BABE;
         } else {
             _babeSkip = true;
-            s_loadingNextState = s_loadingType == 3 ? STATE_INGAME : STATE_LEVEL_START;
+            s_loadingNextState = s_loadingType == LOADING_TYPE_QUICKPLAY ? STATE_INGAME : STATE_LEVEL_START;
         }
     }
 }

@@ -59,8 +59,6 @@ void ReleaseGUI(int j)
     gui.data[j] = nullptr;
 }
 
-bool InLevelGUI() { return CAIGame::s_loadingType == 2 || CAIGame::s_loadingType == 3 || CAIGame::s_loadingType == 4; }
-
 // Each GUI slot's fate from the loaded layers and layer 37's rows: needed, kept or released
 // (the in-level rule for slot 26 comes on top).
 void GUIFlags(uint8_t* flag, bool inLevel)
@@ -325,7 +323,7 @@ void CAIGame::LoadOrFreeSpritesGUI()
 {
     if (m_spritesGUI.length < kGUISlots || m_spritesGUILoadState.length < kGUISlots)
         return;
-    const bool inLevel = InLevelGUI();
+    const bool inLevel = PicksLevelGUISprites(s_loadingType);
     const int base = inLevel ? 59 : 95;
     uint8_t* flag = m_spritesGUILoadState.data;
     GUIFlags(flag, inLevel);
@@ -363,7 +361,7 @@ void CAIGame::DecodeGUISpritesAhead()
     if (m_spritesGUI.length < kGUISlots)
         return;
     uint8_t flag[kGUISlots];
-    GUIFlags(flag, InLevelGUI());
+    GUIFlags(flag, PicksLevelGUISprites(s_loadingType));
     for (int j = 0; j < kGUISlots - 1; ++j) {
         if (flag[j] == GUI_NEEDED && !m_spritesGUI.data[j] && !LoadedByItsScreen(j))
             DecodeSpritePicturesAhead("15", j);

@@ -130,7 +130,7 @@ bool start(const Words& w)
     // asked for, so the level would load empty: the line is refused.
     const int state = CAIGame::s_stateCurrent;
     if (state == STATE_INIT || state == STATE_QRN_LOGO || state == STATE_SOUND_QUESTION || state == STATE_SPLASH ||
-        state < 0 || (state == STATE_LOADING && CAIGame::s_loadingType == 0)) {
+        state < 0 || (state == STATE_LOADING && CAIGame::s_loadingType == LOADING_TYPE_NONE)) {
         std::fprintf(stderr, "test line \"start\": refused before the main menu (state %d)\n", state);
         return true;
     }
@@ -139,7 +139,7 @@ bool start(const Words& w)
     CAIGame::_currentPlace = int32_t(location);
     CAIGame::_game_mode = uint8_t(mode);
     CAIGame::InitLocation(int(location));
-    CAIGame::SetLoadingType(2);
+    CAIGame::SetLoadingType(LOADING_TYPE_GAMEPLAY);
     CAIGame::s_loadingNextState = STATE_LEVEL_START;
     CAIGame::SwitchState(STATE_LOADING);
     return true;

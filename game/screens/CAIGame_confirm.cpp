@@ -128,7 +128,7 @@ void CAIGame::ConfirmAnswer(bool yes)
             break;
         }
         SaveWrite();  // this build has no rating prompt whose state would be cleared here
-        Loading(5, STATE_MAIN);
+        Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_MAIN);
         break;
     case CONFIRM_QUIT_TO_WORLD_MAP:
         if (!yes) {
@@ -136,32 +136,32 @@ void CAIGame::ConfirmAnswer(bool yes)
             break;
         }
         SaveWrite();
-        Loading(5, STATE_ISLAND);
+        Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_ISLAND);
         break;
     case CONFIRM_RESTART_LEVEL:
         if (yes)
-            Loading(7, STATE_LEVEL_START);
+            Loading(LOADING_TYPE_RESTARTLVL, STATE_LEVEL_START);
         else
             Transition(STATE_INGAME_MENU);
         break;
     case CONFIRM_CONTINUE:
         if (!yes) {
-            Loading(5, STATE_MAIN);
+            Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_MAIN);
             SaveWrite();
             break;
         }
         SaveWrite();
         if (_game_mode == GAME_MODE_STORY || _game_mode == GAME_MODE_INSTANT_PLAY) {
             InitLocation(_currentPlace);
-            Loading(7, STATE_LEVEL_START);
+            Loading(LOADING_TYPE_RESTARTLVL, STATE_LEVEL_START);
         } else if (_game_mode == GAME_MODE_BOSS_RUSH) {
             _currentPlace = 0;
             _current_level = 12;
             InitLocation(0);
-            Loading(4, STATE_LEVEL_START);
+            Loading(LOADING_TYPE_GAMEPLAY_BETWEEN_LOCATIONS, STATE_LEVEL_START);
         } else {
             InitLocation(_currentPlace);
-            Loading(4, STATE_LEVEL_START);
+            Loading(LOADING_TYPE_GAMEPLAY_BETWEEN_LOCATIONS, STATE_LEVEL_START);
         }
         SaveWrite();
         break;
@@ -203,7 +203,7 @@ void CAIGame::ConfirmAnswer(bool yes)
         s_touch_ani_cnt = 0;
         s_can_touch = true;
         SaveWrite();
-        Loading(2, STATE_LEVEL_START);
+        Loading(LOADING_TYPE_GAMEPLAY, STATE_LEVEL_START);
         break;
     case CONFIRM_TILT_CONTROL:
         m_isGyroscope = yes;

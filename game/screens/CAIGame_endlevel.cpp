@@ -271,26 +271,32 @@ void CAIGame::LoadThenShow(int loadingType, int next)
 void CAIGame::LevelEndChooseNextState_Story()
 {
     if (s_isBossLevel) {
-        LoadThenShow(5, STATE_ISLAND);
+        LoadThenShow(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_ISLAND);
     } else if (s_isSecretLevel) {
         _current_level = _currentPlace * kLevelsPerLocation;
-        LoadThenShow(5, STATE_SELECT_WORLD_LEVEL);
+        LoadThenShow(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_SELECT_WORLD_LEVEL);
     } else {
-        LoadThenShow(6, STATE_LEVEL_START);
+        LoadThenShow(LOADING_TYPE_NEXTLVL, STATE_LEVEL_START);
     }
 }
 
-void CAIGame::LevelEndChooseNextState_InstantPlay() { LoadThenShow(s_isBossLevel ? 4 : 6, STATE_LEVEL_START); }
+void CAIGame::LevelEndChooseNextState_InstantPlay()
+{
+    LoadThenShow(s_isBossLevel ? LOADING_TYPE_GAMEPLAY_BETWEEN_LOCATIONS : LOADING_TYPE_NEXTLVL, STATE_LEVEL_START);
+}
 
 void CAIGame::LevelEndChooseNextState_BossRush()
 {
     if (_currentPlace < 7)
-        LoadThenShow(4, STATE_LEVEL_START);
+        LoadThenShow(LOADING_TYPE_GAMEPLAY_BETWEEN_LOCATIONS, STATE_LEVEL_START);
     else
-        LoadThenShow(5, STATE_MAIN);
+        LoadThenShow(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_MAIN);
 }
 
-void CAIGame::LevelEndChooseNextState_Endless() { LoadThenShow(4, STATE_LEVEL_START); }
+void CAIGame::LevelEndChooseNextState_Endless()
+{
+    LoadThenShow(LOADING_TYPE_GAMEPLAY_BETWEEN_LOCATIONS, STATE_LEVEL_START);
+}
 
 int CAIGame::GetFBPostType()
 {

@@ -207,7 +207,7 @@ void CAIGame::StateGalleryUpdate()
                 (slot == kNextSlot && _galleryPage == kPages - 1))) {
         SND_PlaySFXSound(SND_MENU_CONFIRM);
         DoAction(game_modes::kGalleryModes[_galleryPage]);
-        SwitchState(s_loadingType != 0 ? STATE_LOADING : s_loadingNextState);
+        SwitchState(s_loadingType != LOADING_TYPE_NONE ? STATE_LOADING : s_loadingNextState);
     }
     Menu_WindowUpdate(1);
 }

@@ -140,7 +140,7 @@ void CAIGame::DoAction(int id)
         _current_level = _currentPlace * 13;
     }
     InitLocation(_currentPlace);
-    SetLoadingType(2);
+    SetLoadingType(LOADING_TYPE_GAMEPLAY);
     s_loadingNextState = STATE_LEVEL_START;
 }
 

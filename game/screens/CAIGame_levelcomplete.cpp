@@ -332,14 +332,15 @@ void CAIGame::LevelCompleteButton(int button)
     switch (button) {
     case 0:
         s_stateEnterShop = STATE_ISLAND;
-        RestartLoadingFromLevelComplete(5, STATE_SHOP);
+        RestartLoadingFromLevelComplete(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_SHOP);
         break;
     case 1:
         _current_level = s_curLevel_retry;
         _game_mode = s_curGameMode_retry;
         _currentPlace = s_curPlace_retry;
         InitLocation(_currentPlace);
-        RestartLoadingFromLevelComplete(TwoButtons() ? 2 : 9, STATE_LEVEL_START);
+        RestartLoadingFromLevelComplete(TwoButtons() ? LOADING_TYPE_GAMEPLAY : LOADING_TYPE_PRESS5_NEXTLVL,
+                                        STATE_LEVEL_START);
         break;
     case 2:
         if (boss) {
@@ -347,7 +348,7 @@ void CAIGame::LevelCompleteButton(int button)
             m_slotMachineReturnState = STATE_ISLAND;
             SwitchState(STATE_SLOT_MACHINE_MENU);
         } else {
-            RestartLoadingFromLevelComplete(5, STATE_ISLAND);
+            RestartLoadingFromLevelComplete(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_ISLAND);
         }
         break;
     case 3:

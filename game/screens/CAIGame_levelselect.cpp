@@ -256,7 +256,7 @@ void CAIGame::StartChosenLevel()
         return;
     }
     s_menuTransition = 1;
-    SetLoadingType(2);
+    SetLoadingType(LOADING_TYPE_GAMEPLAY);
     s_loadingNextState = STATE_LEVEL_START;
 }
 
@@ -456,7 +456,7 @@ void CAIGame::StateSelectLevelUpdate()
         _currentPlace = s_selectLevelPos / kGridColumns;
         _game_mode = GAME_MODE_STORY;
         InitLocation(_currentPlace);
-        SetLoadingType(2);
+        SetLoadingType(LOADING_TYPE_GAMEPLAY);
         s_loadingNextState = STATE_LEVEL_START;
         SwitchState(STATE_LOADING);
     }

@@ -43,11 +43,8 @@ const char* BrickPictureName()
     return SmallPictures() ? "15/loading_brick_small.png" : "15/loading_brick_big.png";
 }
 
-bool BarType(int type)
-{
-    return type == 2 || type == 3 || type == 4 || type == 5 || type == 6 || type == 7 || type == 9;
-}
-bool InLevelType(int type) { return type == 2 || type == 3 || type == 4 || type == 6 || type == 7 || type == 9; }
+// Every loading but the boot's shows its progress bar and tips.
+bool BarType(int type) { return IsLoadingIntoLevel(type) || type == LOADING_TYPE_UNLOAD_GAMEPLAY; }
 
 void DeletePlayers()
 {
@@ -120,8 +117,8 @@ void CAIGame::StateLoadingPaint()
         if (m_loadingTipId >= 0)
             PaintLoadingTips_New();
     }
-    const bool waiting = s_loadingType != 0 && s_loadingCurrentStep >= 0 && s_loadingCurrentStep < 128 &&
-                         s_loadingType_Data[s_loadingCurrentStep] == 34;
+    const bool waiting = s_loadingType != LOADING_TYPE_NONE && s_loadingCurrentStep >= 0 &&
+                         s_loadingCurrentStep < 128 && s_loadingType_Data[s_loadingCurrentStep] == 34;
     if (waiting && (s_game_totalExecutionTime & 0x200)) {
         Touch_add_full_screen();
         CAISprite* font = _sprites[kPromptFont];
@@ -140,10 +137,10 @@ void CAIGame::StateLoadingExit()
     ReleaseTexture(g_pLoadingStrTexture);
     ReleaseTexture(g_p3GSBrickTexture);
     DeletePlayers();
-    if (InLevelType(s_loadingType))
+    if (IsLoadingIntoLevel(s_loadingType))
         SND_PlayBGMusic(m_ingameBgMusic, true);
     m_loadingTipId = -1;
-    SetLoadingType(0);
+    SetLoadingType(LOADING_TYPE_NONE);
     s_bHasInitedLoading = false;
 }
 

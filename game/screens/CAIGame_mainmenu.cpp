@@ -183,7 +183,7 @@ void CAIGame::UpdateUIStateChangeTranslation()
     for (uint8_t flag : s_arrUIExitAnimOver)
         if (!flag)
             return;
-    const int next = s_loadingType != 0 ? STATE_LOADING : s_loadingNextState;
+    const int next = s_loadingType != LOADING_TYPE_NONE ? STATE_LOADING : s_loadingNextState;
     SwitchState(next);
 }
 

@@ -121,7 +121,7 @@ void CAIGame::EndSlotMachine()
 void CAIGame::LeaveSlotMachineToMap()
 {
     InitSlotMachine();
-    SetLoadingType(5);
+    SetLoadingType(LOADING_TYPE_UNLOAD_GAMEPLAY);
     s_loadingNextState = STATE_ISLAND;
     SwitchState(STATE_LOADING);
 }
@@ -455,7 +455,7 @@ void CAIGame::StateSlotMachineMenuUpdate()
     if (m_slotMachine.state != kSpinning && WasKeyReleased(GAME_KEY_BACK)) {
         if (m_slotMachineReturnState == STATE_ISLAND) {
             SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
-            SetLoadingType(5);
+            SetLoadingType(LOADING_TYPE_UNLOAD_GAMEPLAY);
             s_loadingNextState = STATE_ISLAND;
             SwitchState(STATE_LOADING);
         } else {

@@ -16,11 +16,15 @@ using test::GameFixture;
 TEST(Loading, EachTypeRunsItsStepsAndFinishes)
 {
     GameFixture f;
+    // Two questions with two answers: whether the loading ends in level play, and whether it
+    // picks the GUI sprites by the level's rows (only the loadings that bring a location's data).
     const struct {
         int type, count, first, last;
+        bool intoLevel, levelGUI;
     } cases[] = {
-        {1, 9, 0, 33},   {2, 27, 35, 34}, {3, 26, 35, 33}, {4, 19, 56, 33}, {5, 18, 35, 33},
-        {6, 13, 56, 33}, {7, 10, 35, 34}, {8, 24, 57, 33}, {9, 14, 56, 34},
+        {1, 9, 0, 33, false, false},  {2, 27, 35, 34, true, true},   {3, 26, 35, 33, true, true},
+        {4, 19, 56, 33, true, true},  {5, 18, 35, 33, false, false}, {6, 13, 56, 33, true, false},
+        {7, 10, 35, 34, true, false}, {8, 24, 57, 33, false, false}, {9, 14, 56, 34, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -29,6 +33,9 @@ TEST(Loading, EachTypeRunsItsStepsAndFinishes)
         EXPECT_EQ(CAIGame::s_loadingType_Data[0], c.first);
         EXPECT_EQ(CAIGame::s_loadingType_Data[c.count - 1], c.last);
         EXPECT_EQ(CAIGame::m_bShowLevelCompleteWhenLoading, 0);
+        CAIGame::Loading_Reset();
+        EXPECT_EQ(CAIGame::s_isIngame, c.intoLevel);
+        EXPECT_EQ(PicksLevelGUISprites(c.type), c.levelGUI);
     }
     // Unknown types leave an empty list that finishes at once, running nothing.
     CAIGame::SetLoadingType(42);
