@@ -72,8 +72,8 @@ void inLevelChild(const std::vector<std::string>& args, int out)
                             } else {
                                 // Sounds load at their first play: a player's first win heard
                                 // the tally's already.
-                                CAIGame::SND_PlaySFXSound(CAIGame::kTallyCountingSound);
-                                CAIGame::SND_PlaySFXSound(CAIGame::kTallyCountedSound);
+                                CAIGame::SND_PlaySFXSound(SND_SCORE_COUNT);
+                                CAIGame::SND_PlaySFXSound(SND_SCORE_COUNT_END);
                                 CAIGame::SwitchState(STATE_LEVEL_COMPLETE);
                                 run.frame();
                                 for (int i = 0; i < 3000 && !CAIGame::s_bLoadingOverLvComplete; ++i)

@@ -99,7 +99,6 @@ public:
         return false;
     }
     static void SND_PlaySFXSound(int id);
-    static constexpr int kTallyCountingSound = 63, kTallyCountedSound = 64;  // the level-complete tally's
     static void SND_StopSounds() {}
     static void UpdateKeypad();
     static void DisableKeys(int ms = 0x7FFFFFFF);  // 0x7FFFFFFF never runs out

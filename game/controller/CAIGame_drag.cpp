@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kClickSound = 61;
-
 struct SDragSample {
     bool started = false;  // the first call takes the pad's point, the clock and the finger
     bool down = false;
@@ -42,7 +40,7 @@ int CAIGame::getPointerTouchOnDragDir(int& speed, int& distance, bool timed, int
     speed = 1;
     if (!s_touchPressedNew && s_touchReleased) {
         if (s_drag.down && clickSound && inside)
-            SND_PlaySFXSound(kClickSound);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
         s_drag.down = false;
         return -1;
     }
@@ -50,7 +48,7 @@ int CAIGame::getPointerTouchOnDragDir(int& speed, int& distance, bool timed, int
         s_drag.x = x, s_drag.y = y, s_drag.time = now;
         s_drag.down = true;
         if (clickSound && inside)
-            SND_PlaySFXSound(kClickSound);
+            SND_PlaySFXSound(SND_MENU_BROWSE_2);
         if (timed)
             s_bPageDragThisPress = false;
     }

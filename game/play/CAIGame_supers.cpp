@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kSuperTime = 90000;
-constexpr int kBombSound = 163, kBombEffect = 65;
+constexpr int kBombEffect = 65;
 constexpr int kMaxBrickGroups = 570;
 
 struct Zone {
@@ -269,7 +269,7 @@ void CAIGame::UpdateDestroyAllBrickes(int ms)
             time = previous = 0;
             bomb.counter[0] = bomb.counter[1] = 0;
             s_nDestroyAllBrickesGroup = -1;
-            SND_StopAndPlaySFXSound(kBombSound);
+            SND_StopAndPlaySFXSound(SND_BONUS_SUPERNOVA_EXPLOSION);
         }
         break;
     case 1: {
@@ -301,8 +301,8 @@ void CAIGame::UpdateDestroyAllBrickes(int ms)
             s_nDestroyAllBrickesGroup = -1;
             bomb.running = false;
             CKezManager* kez = CKezManager::GetInstance();
-            if (kez && kez->IsSoundPlaying(kBombSound))
-                kez->StopSound(kBombSound, true, 1.0f);
+            if (kez && kez->IsSoundPlaying(SND_BONUS_SUPERNOVA_EXPLOSION))
+                kez->StopSound(SND_BONUS_SUPERNOVA_EXPLOSION, true, 1.0f);
         }
         break;
     default: break;

@@ -24,7 +24,6 @@ constexpr int kButtonFrame = 72, kButtonLitFrame = 73;
 constexpr int kLineOffset = 0x1E000;  // 480 pixels, in 1/256 pixel
 constexpr int kLineChars = 256;
 constexpr int kMaxLines = 8;
-constexpr int kCountingSound = CAIGame::kTallyCountingSound, kCountedSound = CAIGame::kTallyCountedSound;
 
 // Titles and values of the lines, each cut to 255 characters.
 wchar_t s_lineTitle[kMaxLines][kLineChars];
@@ -289,19 +288,19 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         const int step = _timeElapsed * 6000 / 1000;
         const bool down = total < 0;
         s_totalDollarsCounter += down ? -step : step;
-        if (CKezManager* kez = CKezManager::GetInstance(); kez && !kez->IsSoundPlaying(kCountingSound)) {
-            Trace("sound %d", kCountingSound);  // looped through the bank: the request is traced here
-            kez->PlaySoundWithBank(kCountingSound, true, 0, 500);
+        if (CKezManager* kez = CKezManager::GetInstance(); kez && !kez->IsSoundPlaying(SND_SCORE_COUNT)) {
+            Trace("sound %d", SND_SCORE_COUNT);  // looped through the bank: the request is traced here
+            kez->PlaySoundWithBank(SND_SCORE_COUNT, true, 0, 500);
         }
         const bool past = down ? s_totalDollarsCounter < total : s_totalDollarsCounter > total;
         if (LoadingDone() && (past || s_tapped)) {
             SND_StopSounds();
             if (CKezManager* kez = CKezManager::GetInstance())
-                kez->StopSound(kCountingSound, true, 0);
+                kez->StopSound(SND_SCORE_COUNT, true, 0);
             s_totalDollarsCounter = total;
         }
         if (s_totalDollarsCounter == total) {
-            SND_PlaySFXSound(kCountedSound);
+            SND_PlaySFXSound(SND_SCORE_COUNT_END);
             s_statisticsScreenState = 2;
         }
         break;
@@ -320,8 +319,8 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
     default: break;
     }
     if (s_statisticsScreenState != 1)
-        if (CKezManager* kez = CKezManager::GetInstance(); kez && kez->IsSoundPlaying(kCountingSound))
-            kez->StopSound(kCountingSound, true, 0);
+        if (CKezManager* kez = CKezManager::GetInstance(); kez && kez->IsSoundPlaying(SND_SCORE_COUNT))
+            kez->StopSound(SND_SCORE_COUNT, true, 0);
     UpdateFlash();
 }
 
@@ -418,7 +417,7 @@ void CAIGame::StateLevelCompletePaint_Loading()
                 DrawNumber(font, total, x, y, 3, 100 - 54 * s_flightFrames / 20, 255 - 255 * s_flightFrames / 20);
             } else {
                 s_scoreLanded = true;
-                SND_PlaySFXSound(kCountedSound);
+                SND_PlaySFXSound(SND_SCORE_COUNT_END);
                 s_stepLvComplete = 2;
                 s_titleX = -W;
             }
