@@ -494,7 +494,7 @@ struct SSweep {
                 CAIGame::GetMovableStructure(id)->AddBrick(b->m_groupIndex);
             }
         }
-        while (slot < CAIGame::kMaxGroups) {  // the rest a wall round the boss's area
+        while (slot < kMaxGroups) {  // the rest a wall round the boss's area
             const int k = slot - 24, cx = k % 25, cy = 2 + k / 25;
             const CAIBrick* b = brick(cx, cy < 10 ? cy : cy + 16);
             plain.push_back({b->GetBrickLeft(), b->GetBrickTop(), b->GetBrickRight(), b->GetBrickBottom()});

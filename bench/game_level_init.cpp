@@ -100,7 +100,7 @@ void BM_DirectGroupsLoop(benchmark::State& state)
                     continue;
                 const int mask = CAIGame::_group_masks.data[t];
                 const int type = CAIGame::SearchType(mask & 15, mask >> 4);
-                if (type < 0 || boxes.size() >= size_t(CAIGame::kMaxGroups))
+                if (type < 0 || boxes.size() >= size_t(kMaxGroups))
                     continue;
                 Box box{x, y, type, -1, -1};
                 for (int k = 0; k < CAIGame::_template.length; ++k)

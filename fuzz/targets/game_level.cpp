@@ -73,7 +73,7 @@ void useLevel() {
     for (int x = 0; x < CAIGame::_map_groups.length; ++x)
         for (int y = 0; y < CAIGame::_map_groups.data[x].length; ++y) {
             const int g = CAIGame::_map_groups.data[x].data[y];
-            if (g < -1 || g >= CAIGame::kMaxGroups || (g >= 0 && !CAIGame::_groups[g])) std::abort();
+            if (g < -1 || g >= kMaxGroups || (g >= 0 && !CAIGame::_groups[g])) std::abort();
         }
     for (const CAIBrick* brick : CAIGame::_groups)
         if (brick) fuzz::sum(brick, sizeof *brick);
@@ -90,8 +90,7 @@ void useLevel() {
         fuzz::sum(s->m_params.data, sizeof(int) * size_t(s->m_params.length));
         for (int e = 0; e < s->m_brickList.length; ++e) {
             const int g = s->m_brickList.data[e];
-            if (g >= 0 && g < CAIGame::kMaxGroups && CAIGame::_groups[g])
-                fuzz::sum(CAIGame::_groups[g], sizeof(CAIBrick));
+            if (g >= 0 && g < kMaxGroups && CAIGame::_groups[g]) fuzz::sum(CAIGame::_groups[g], sizeof(CAIBrick));
         }
         useMap(s->m_cellMap);
     }
@@ -166,7 +165,7 @@ void playEnemies() {
 void playBricks() {
     CAIGame::_timeElapsed = 33;
     CAIGame::UpdateCameraClippingZone();
-    for (int i = 0; i < CAIGame::kMaxGroups; ++i) CAIGame::HitBrick(i, nullptr, -1, 2, 1);
+    for (int i = 0; i < kMaxGroups; ++i) CAIGame::HitBrick(i, nullptr, -1, 2, 1);
     for (int frame = 0; frame < 60; ++frame) {
         CAIGame::ClipObjects();
         CAIGame::UpdateAllBricks();

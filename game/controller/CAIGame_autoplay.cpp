@@ -98,9 +98,9 @@ const CAIBrick* FirstBrickOnWay(int64_t x, int64_t y, int64_t dx, int64_t dy, in
     const double norm = std::hypot(double(dx), double(dy));
     if (norm < 1 || hi <= lo || length <= 0)
         return nullptr;
-    const CAIBrick* bricks[CAIGame::kMaxGroups];
+    const CAIBrick* bricks[kMaxGroups];
     int n = 0;
-    for (int i = 0; i < CAIGame::kMaxGroups; ++i)
+    for (int i = 0; i < kMaxGroups; ++i)
         if (const CAIBrick* b = CAIGame::GroupAt(i); standing(b))
             bricks[n++] = b;
     const int64_t r = radius, h = radius / 2;
@@ -314,7 +314,7 @@ bool aimable(const CAIBrick* b)
 // The brick worth aiming at that comes `pick`-th in the group order, or null.
 const CAIBrick* nthAimable(int pick)
 {
-    for (int i = 0; i < CAIGame::kMaxGroups; ++i)
+    for (int i = 0; i < kMaxGroups; ++i)
         if (const CAIBrick* b = CAIGame::GroupAt(i); aimable(b) && pick-- == 0)
             return b;
     return nullptr;
@@ -323,7 +323,7 @@ const CAIBrick* nthAimable(int pick)
 int aimableCount()
 {
     int count = 0;
-    for (int i = 0; i < CAIGame::kMaxGroups; ++i)
+    for (int i = 0; i < kMaxGroups; ++i)
         count += aimable(CAIGame::GroupAt(i));
     return count;
 }
@@ -346,7 +346,7 @@ const CAIObject* vortexCannon()
 // A freeze brick the win still needs.
 bool freezeStanding()
 {
-    for (int i = 0; i < CAIGame::kMaxGroups; ++i)
+    for (int i = 0; i < kMaxGroups; ++i)
         if (const CAIBrick* b = CAIGame::GroupAt(i); Aimable(b) && b->IsFreezeBrick())
             return true;
     return false;

@@ -1087,7 +1087,7 @@ void CAIEnemy::StaticBricksRayCollision_Lockon()
     for (int i = 0; i < 5; ++i)
         RayEnd_Lockon(i, kKeyHoleRadius * 256, m_specific[RAY], rays[i][0], rays[i][1], rays[i][2], rays[i][3]);
     int hit[5] = {-1, -1, -1, -1, -1};
-    const int n = std::min(CAIGame::m_groupsNumber, int(CAIGame::kMaxGroups));
+    const int n = std::min(CAIGame::m_groupsNumber, kMaxGroups);
     for (int g = 0; g < n; ++g) {
         const CAIBrick* b = CAIGame::_groups[g];
         if (!b || b->IsClipped() || b->NeedsClean() || b->IsMovableBrick())

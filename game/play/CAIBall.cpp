@@ -161,7 +161,7 @@ void CAIBall::InitBall(int x, int y, int dx, int dy, unsigned char kind)
     m_y = m_prevY = y;
     m_speedPercent = m_heat = 0;
     m_absorberEngaged = 0;
-    m_lastBrick = 570;
+    m_lastBrick = kMaxGroups;
     m_bricksSinceRacket = m_crazyTimer = 0;
     m_dx = m_startDx = dx;
     m_dy = m_startDy = dy;

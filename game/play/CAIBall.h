@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "game/level/BrickGroups.h"
+
 class CAIObject;
 class CAIRacket;
 class EffectImpl;
@@ -15,10 +17,10 @@ namespace pravik::scene {
 class ISceneNode;
 }
 
-// What a ball's collision pass met, beyond the brick indices 0-569 it also answers with.
+// What a ball's collision pass met, beyond the brick slots it also answers with.
 enum CollisionResult {
     COLLISION_NONE = -1,
-    COLLISION_RACKET = 570,
+    COLLISION_RACKET = kMaxGroups,
     COLLISION_BORDER = 571,
     COLLISION_PUCK = 572,
     COLLISION_SHIELD = 573,

@@ -3,7 +3,7 @@
 // vanishing. Around it the area effects (explosion ranges and rectangles, an explosive brick's
 // neighbours, the missile, freezing rectangles, merging two bricks) and the per-frame brick
 // drivers. Positions and sizes are in 1/256 px; cells and rectangles are clamped to the map and
-// indices outside the 570 slots or on empty slots are ignored.
+// indices outside the group slots or on empty slots are ignored.
 #include "game/controller/CAIGame.h"
 #include "game/play/LevelSounds.h"
 

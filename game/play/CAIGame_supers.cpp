@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kSuperTime = 90000;
 constexpr int kBombEffect = 65;
-constexpr int kMaxBrickGroups = 570;
 
 struct Zone {
     int32_t x, y, w, h;
@@ -325,7 +324,7 @@ int CAIGame::DestoryAllBricks(int zonesOnly)
     const int zoneCount = zonesOnly ? std::clamp(s_nSuperBombRectCount, 0, 32) : 0;
     for (int z = 0; z < zoneCount; ++z)
         zones[z] = zoneAt(z);
-    for (int i = std::max(s_nDestroyAllBrickesGroup + 1, 0); i < kMaxBrickGroups; ++i) {
+    for (int i = std::max(s_nDestroyAllBrickesGroup + 1, 0); i < kMaxGroups; ++i) {
         CAIBrick* b = _groups[i];
         if (!b || b->IsClipped() || b->IsBrickDestroyed() || b->IsBrickFrozen() || b->IsFreezeBrick() ||
             (b->IsMovableBrick() && !b->IsMovableStructureActive()) ||

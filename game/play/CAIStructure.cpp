@@ -22,7 +22,7 @@ int& chainTarget(CAIBrick* b) { return b->m_wave[0]; }
 // The group of a list entry, looked up here so the per-brick loops stay inline.
 inline CAIBrick* groupAt(int index)
 {
-    return unsigned(index) < unsigned(CAIGame::kMaxGroups) ? CAIGame::_groups[index] : nullptr;
+    return unsigned(index) < unsigned(kMaxGroups) ? CAIGame::_groups[index] : nullptr;
 }
 
 // Degrees of a wave phase into 4096 units.

@@ -188,7 +188,7 @@ void CAIObject::UpdateTriggerClearZone()
             CAIGame::AreDestroyNeededStructuresInRect(x, y, w, h)) {
             SetParam(15, 0);
             int n = 0;
-            for (int i = 0; i < CAIGame::m_groupsNumber && i < CAIGame::kMaxGroups && n < kBrickListSize - 1; ++i) {
+            for (int i = 0; i < CAIGame::m_groupsNumber && i < kMaxGroups && n < kBrickListSize - 1; ++i) {
                 CAIBrick* b = CAIGame::GroupAt(i);
                 if (!b || !b->IsDestroyNeededFlag() || b->IsBrickDestroyed())
                     continue;

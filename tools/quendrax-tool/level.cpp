@@ -98,7 +98,7 @@ int groups(const std::string& data, const std::string& bytes)
     CAIGame::_nLevelWidth = w;
     CAIGame::_nLevelHeight = h;
     CAIGame::CreateGroupsMap(CAIGame::_map, CAIGame::_map_groups, 0);
-    for (int slot = 0; slot < CAIGame::kMaxGroups; ++slot) {
+    for (int slot = 0; slot < kMaxGroups; ++slot) {
         const CAIBrick* brick = CAIGame::_groups[slot];
         if (!brick)
             continue;

@@ -239,7 +239,7 @@ TEST_F(LevelStructures, BrokenStructureRecordsLoadWithoutHarm)
         EXPECT_EQ(int(l.size()), i % 2);
         EXPECT_EQ(structure(i).GetCurrentNumberOfBricks(), i % 3 == 0 ? i % 2 : 0);
     }
-    for (int g = 0; g < CAIGame::kMaxGroups; ++g)
+    for (int g = 0; g < kMaxGroups; ++g)
         if (const CAIBrick* b = CAIGame::GroupAt(g)) {
             EXPECT_GE(b->m_structureIndex, 0);
         }

@@ -80,7 +80,7 @@ TEST_F(BrickLevel, HittingEveryClassWithForceClearsTheLevel)
     const int needed = CAIGame::s_totalNumberOfBricks;
     EXPECT_EQ(needed, CAIGame::m_groupsNumber - 1);  // all but the metal wall
     CAIGame::UpdateCameraClippingZone();
-    for (int i = 0; i < CAIGame::kMaxGroups; ++i)
+    for (int i = 0; i < kMaxGroups; ++i)
         CAIGame::HitBrick(i, nullptr, -1, 2, 1);
     CAIGame::s_stateNext = -1;
     int frames = 0;
