@@ -93,7 +93,7 @@ void CAIBall::InitializeVariable()
     m_anim = nullptr;
     m_forceFieldEdge = 0;
     ResetDeadLock();
-    m_state = 0;
+    m_state = STATE_RACKET;
     m_x = m_y = m_prevX = m_prevY = 0;
     m_dx = m_dy = m_startDx = m_startDy = 0;
     m_size = m_radius = 0;
@@ -566,7 +566,8 @@ void CAIBall::releaseBall()
 void CAIBall::UpdateBall()
 {
     m_forceFieldEdge = 0;
-    if (m_state == 2 || m_state == 5 || m_state == 6 || m_state == 7 || m_state == 8)
+    if (m_state == STATE_FIREBALL_SWALLOWED || m_state == STATE_COLLECTED || m_state == STATE_LOCKED ||
+        m_state == STATE_SWALLOWED || m_state == STATE_DISAPPEARING)
         return;
     if (m_speed > CAIGame::m_maximumBallSpeed)
         m_speed = CAIGame::m_maximumBallSpeed;

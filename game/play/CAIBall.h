@@ -81,10 +81,13 @@ public:
     int GetBallBottom() const { return m_y + m_radius; }
     int GetBallSize() const { return m_size; }
     int GetBallState() const { return m_state; }
-    bool IsBallActive() const { return m_state == 1 || m_state == 3 || m_state == 4; }
-    bool IsRacketBall() const { return m_state == 0; }
-    bool IsLocked() const { return m_state == 6; }
-    bool IsSwallowed() const { return m_state == 7; }
+    bool IsBallActive() const
+    {
+        return m_state == STATE_FREE || m_state == STATE_FOLLOW_PROTAGONIST || m_state == STATE_PATH;
+    }
+    bool IsRacketBall() const { return m_state == STATE_RACKET; }
+    bool IsLocked() const { return m_state == STATE_LOCKED; }
+    bool IsSwallowed() const { return m_state == STATE_SWALLOWED; }
     bool IsBall() const { return m_kind == 0; }
     bool IsPuck() const { return m_kind == 1; }
     bool IsVisible() const { return m_visible != 0; }
@@ -105,7 +108,7 @@ public:
     bool IsFreezerBallUnstopable() const;
     int GetBallDamagePerSize() const;
     int GetBallDamage() const;
-    bool CanBeAbsorbed() const { return m_state == 1 && !IsGelBall(); }
+    bool CanBeAbsorbed() const { return m_state == STATE_FREE && !IsGelBall(); }
     int getDirection() const;            // velocity quadrant: 1, 2, 4 or 8
     int GetTrailPointPosX(int n) const;  // n = 0 is the newest point
     int GetTrailPointPosY(int n) const;

@@ -93,7 +93,7 @@ void CAIBall::setBallInstancePalette()
 
 void CAIBall::draw(int)
 {
-    if (m_state == 5 || m_state == 2 || !m_visible)
+    if (m_state == STATE_COLLECTED || m_state == STATE_FIREBALL_SWALLOWED || !m_visible)
         return;
     if (IsPuck())
         DrawPuck();
@@ -128,7 +128,7 @@ void CAIBall::DrawPuck()
 
 void CAIBall::Render3D()
 {
-    if (m_state == 5 || m_state == 2 || !m_visible || !m_anim)
+    if (m_state == STATE_COLLECTED || m_state == STATE_FIREBALL_SWALLOWED || !m_visible || !m_anim)
         return;
     m_anim->PaintAnim();
 }

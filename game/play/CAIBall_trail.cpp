@@ -48,7 +48,8 @@ void CAIBall::Update3D()
 
 void CAIBall::UpdateTrail()
 {
-    if (m_speed == 0 || m_state == STATE_RACKET || m_state == 5 || m_state == 6 || m_state == 8) {
+    if (m_speed == 0 || m_state == STATE_RACKET || m_state == STATE_COLLECTED || m_state == STATE_LOCKED ||
+        m_state == STATE_DISAPPEARING) {
         if (m_trailEffect)
             m_trailEffect->SetVisible(false);
         return;

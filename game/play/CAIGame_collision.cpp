@@ -593,7 +593,8 @@ void CAIGame::SetSystemBrickCollideData(CAIBall* ball)
 
 bool CAIGame::IsCollisionReboundingBall(CAIBall* ball)
 {
-    if (!(ball->GetPowerUp() & 0x109) && !ball->IsFreezerBallUnstopable())
+    if (!(ball->GetPowerUp() & (CAIBall::POWER_FIRE | CAIBall::POWER_SUPER_JUMP | CAIBall::POWER_TEMP_FIRE)) &&
+        !ball->IsFreezerBallUnstopable())
         return true;
     if (m_borderSensor || m_racketsSensor || m_shieldsSensor || m_pucksNrHitted > 0)
         return true;

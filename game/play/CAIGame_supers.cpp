@@ -42,7 +42,8 @@ bool overlaps(int l, int t, int r, int b, int vl, int vt, int vr, int vb)
 // The bomb kills an enemy in view that is no boss, not dying and not a thrown kamikaze.
 void bombEnemy(CAIEnemy* e, int x, int y, int w, int h)
 {
-    if (!e->IsBoss() && !e->IsAlreadyDying() && e->GetKind() != 12 && e->IsAreaCollidingRect(x, y, w, h))
+    if (!e->IsBoss() && !e->IsAlreadyDying() && e->GetKind() != CAIEnemy::KIND_KAMIKAZE &&
+        e->IsAreaCollidingRect(x, y, w, h))
         e->Die();
 }
 
@@ -207,7 +208,8 @@ bool CAIGame::BombBallQualifies()
 {
     for (int i = 0; i < _nb_ball && i < 32; ++i) {
         const CAIBall* b = _ball[i];
-        if (b && (b->IsBallActive() || b->m_state == 7 || (b->m_racket && b->m_racket->HasMagnet())))
+        if (b &&
+            (b->IsBallActive() || b->m_state == CAIBall::STATE_SWALLOWED || (b->m_racket && b->m_racket->HasMagnet())))
             return true;
     }
     return false;

@@ -339,7 +339,7 @@ void CAIObject::FollowBall(int n)
     const int vx = m_ball->GetDx(), vy = m_ball->GetDy();
     const int len = Math_FixedPoint_Norm(vx, vy);
     int tx, ty;
-    if (m_ball->GetBallState() == 5 || len < 256) {
+    if (m_ball->GetBallState() == CAIBall::STATE_COLLECTED || len < 256) {
         tx = m_ball->GetBallPosX();
         ty = m_ball->GetBallPosY();
         p[7] = 1536;

@@ -380,7 +380,7 @@ void CAIRacket::RacketAbsorberOnPush()
         bool any = false;
         for (int i = 0; i < CAIGame::_nb_ball; ++i) {
             CAIBall* ball = ballAt(i);
-            if (!ball || ball->m_state != 1)
+            if (!ball || ball->m_state != CAIBall::STATE_FREE)
                 continue;
             ball->m_absorberEngaged = 0;
             ball->m_absorberDirection = 0;

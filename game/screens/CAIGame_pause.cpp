@@ -98,10 +98,10 @@ void CAIGame::StateInGameMenuUpdate()
         DisableKeys(200);
         switch (Menu_GetSelectedID()) {
         case 242: Transition(STATE_INGAME); break;
-        case 241: AskConfirm(3); break;
+        case 241: AskConfirm(CONFIRM_RESTART_LEVEL); break;
         case 230: Transition(STATE_IGM_OPTIONS); break;
-        case 227: AskConfirm(2); break;
-        case 248: AskConfirm(1); break;
+        case 227: AskConfirm(CONFIRM_QUIT_TO_WORLD_MAP); break;
+        case 248: AskConfirm(CONFIRM_QUIT_TO_MAIN_MENU); break;
         case 235: Transition(STATE_HELP); break;
         default: break;
         }
