@@ -13,6 +13,7 @@
 #include "framework/WideString.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/draw/GameText.h"
 
 using namespace layout_paint;
 
@@ -21,12 +22,7 @@ namespace {
 CAISprite* Font(int font) { return font >= 0 && font < 6 ? CAIGame::s_gameFonts[font] : nullptr; }
 
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
-
+using game_text::Text;
 }  // namespace
 
 // ---- Text areas

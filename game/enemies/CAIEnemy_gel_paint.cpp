@@ -11,24 +11,13 @@
 #include "game/play/CAIBall.h"
 #include "game/play/CAIObject.h"
 #include "game/play/ScreenPos.h"
+#include "game/enemies/CAIEnemy_gel.h"
 
 #include <algorithm>
 
 namespace {
 
-enum {
-    STATE_INTRO = 21,
-    STATE_DROP = 27,
-    STATE_DROP_MALUS = 28,
-    STATE_DROP_ASPIRATOR = 29,
-    STATE_MASK_GONE = 30,
-    STATE_TENTACLES = 31,
-    STATE_PULLED = 33,
-    STATE_STRETCHING = 34,
-    STATE_TORN = 35,
-    STATE_TRANSFORMED = 36,
-    STATE_MASK_STRUCK = 37
-};
+using namespace gel;
 enum {
     LEFT_LIFE = 0,
     CENTRE_LIFE = 1,

@@ -24,6 +24,7 @@
 #include "game/play/CAIBall.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/enemies/CAIEnemy_snake.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,17 +32,7 @@
 
 namespace {
 
-enum {
-    STATE_SECOND = 21,
-    STATE_OPENING = 22,
-    STATE_BALL_INSIDE = 23,
-    STATE_FIRE_INSIDE = 24,
-    STATE_RACKET_KILLED = 25,
-    STATE_INTRO = 26,
-    STATE_EXPLODING = 27,
-    STATE_STAR = 28,
-    STATE_SUFFERING = 29
-};
+using namespace snake;
 enum { MOVE_NONE = 0, MOVE_PATH = 2, MOVE_TARGET = 6 };
 enum { PATH_LOOP_A = 30, PATH_LOOP_B = 31, PATH_MAIN = 32, PATH_ATTACK = 33, PATH_MOUTH = 34, PATH_ENTRY = 35 };
 enum {

@@ -11,21 +11,13 @@
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIObject.h"
 #include "game/play/ScreenPos.h"
+#include "game/enemies/CAIEnemy_snake.h"
 
 #include <algorithm>
 
 namespace {
 
-enum {
-    STATE_SECOND = 21,
-    STATE_OPENING = 22,
-    STATE_BALL_INSIDE = 23,
-    STATE_FIRE_INSIDE = 24,
-    STATE_RACKET_KILLED = 25,
-    STATE_INTRO = 26,
-    STATE_STAR = 28,
-    STATE_SUFFERING = 29
-};
+using namespace snake;
 
 }  // namespace
 

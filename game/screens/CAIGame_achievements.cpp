@@ -11,6 +11,7 @@
 #include "game/draw/LayoutPaint.h"
 #include "game/screens/PointsWord.h"
 #include "game/screens/WrappedText.h"
+#include "game/draw/GameText.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ constexpr int kIndicatorDrop = 29;
 
 CAchievement* Achievements() { return CAchievement::GetAchievement(); }
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
+using game_text::Text;
 
 void BlackBand(int layer, int element)
 {

@@ -10,6 +10,8 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/draw/GameText.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace {
 
@@ -22,11 +24,7 @@ constexpr int kIdMask = int(0x9FF4FFFFu);
 
 int s_confirmList[2] = {kYes, kNo};
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
+using game_text::Text;
 
 // The question of each kind; -1 for a kind that asks nothing.
 int QuestionText(int kind)
@@ -39,11 +37,7 @@ int QuestionText(int kind)
 // Kinds 0-4 and 13 are asked over the frozen level.
 bool OverLevel(int kind) { return (kind >= 0 && kind <= CONFIRM_CONTINUE) || kind == CONFIRM_TILT_CONTROL; }
 
-void Transition(int state)
-{
-    CAIGame::s_menuTransition = 4;
-    CAIGame::s_loadingNextState = state;
-}
+using screen_helpers::Transition;
 
 void Loading(int type, int state)
 {
@@ -276,6 +270,7 @@ void CAIGame::StateConfirmPaint()
 void CAIGame::PaintNewConfirmMenus(int questionText)
 {
     using layout_paint::V;
+
     const int W = Screen_Width(), H = Screen_Height();
     const int wo = CGame::GetLogicWidthOffset();
     ViDuz::SetClip(0, 0, W, H);

@@ -7,6 +7,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/draw/GameText.h"
 
 #include <cwchar>
 
@@ -17,7 +18,7 @@ constexpr int kConfirmAfterMs = 500;
 
 bool s_specialEndConfirmed = false;
 
-wchar_t* Text(int id) { return g_pStringManager ? g_pStringManager->GetString(id) : nullptr; }
+using game_text::Text;
 
 int FontHeight(int slot)
 {

@@ -12,6 +12,7 @@
 #include "game/draw/LayoutPaint.h"
 #include "game/screens/GameModes.h"
 #include "game/screens/WrappedText.h"
+#include "game/draw/GameText.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ bool PageComplete(int page)
     return true;
 }
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
+using game_text::Text;
 
 int RowY(int row) { return CGame::GetLogicHeighOffset() + 358 + 155 * row; }
 

@@ -11,6 +11,7 @@
 #include "game/screens/GameModes.h"
 #include "game/screens/StepCarousel.h"
 #include "game/screens/WrappedText.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace game_modes {
 
@@ -87,11 +88,7 @@ int LW() { return CGame::GetLogicWidthOffset(); }
 int LH() { return CGame::GetLogicHeighOffset(); }
 CAISprite* GUI() { return CAIGame::GetGUISprite(kGUI); }
 
-bool FingerOn(int slot)
-{
-    return CAIGame::s_touchPressedNew && !CAIGame::s_touchReleased && CAIGame::s_curObj &&
-           CAIGame::s_curObj->m_slot == slot;
-}
+using screen_helpers::FingerOn;
 
 int Selected() { return ((CAIGame::s_scrollMenuSelected_New % kItems) + kItems) % kItems; }
 int EntryOfItem(int item) { return CAIGame::s_menuCurrent[kItems - 1 - item]; }

@@ -4,6 +4,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
+#include "game/draw/GameText.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ constexpr SRow kGeneral[9] = {{782, 0, kPlain},  {776, 2, kTime},    {783, 1, kN
 constexpr SRow kModes[8] = {{604, 4, kPlain}, {605, 5, kPlain}, {600, 7, kPlain},  {603, 10, kPlain},
                             {606, 8, kPlain}, {608, 9, kPlain}, {607, 12, kPlain}, {752, 11, kPlain}};
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
-
+using game_text::Text;
 }  // namespace
 
 void CAIGame::FormatStatistic(int64_t value, int shown, wchar_t* out)

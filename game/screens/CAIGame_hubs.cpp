@@ -16,6 +16,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/screens/BrickScreens.h"
 #include "game/screens/WrappedText.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace {
 
@@ -121,26 +122,8 @@ const SHub& Hub(int state)
 
 bool TwoBricks(const SHub& h) { return !h.brick[1]; }
 
-bool HasTitle(int state)
-{
-    switch (state) {
-    case 36:
-    case 37:
-    case 39:
-    case 40:
-    case 42:
-    case 43:
-    case 44:
-    case 46: return true;
-    default: return false;
-    }
-}
-
-void DeletePlayer(ViDuzPlayer*& p)
-{
-    delete p;
-    p = nullptr;
-}
+using screen_helpers::DeletePlayer;
+using screen_helpers::HasTitle;
 
 ViDuzPlayer* NewPlayer(CAISprite* sprite, int x, int y)
 {
@@ -160,11 +143,7 @@ void BackButtonSize(int& w, int& h)
     w = r[2] - r[0], h = r[3] - r[1];
 }
 
-bool FingerOn(int slot)
-{
-    return CAIGame::s_touchPressedNew && !CAIGame::s_touchReleased && CAIGame::s_curObj &&
-           CAIGame::s_curObj->m_slot == slot;
-}
+using screen_helpers::FingerOn;
 
 int StringLanguage() { return g_pStringManager ? g_pStringManager->GetLanguage() : 0; }
 

@@ -6,6 +6,7 @@
 #include "framework/ViDuz.h"
 #include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace {
 
@@ -15,12 +16,7 @@ constexpr int kLanguages = 9;
 constexpr int kBackSlot = 9;
 constexpr int kTitle = 919;
 
-bool FingerOn(int slot)
-{
-    return CAIGame::s_touchPressedNew && !CAIGame::s_touchReleased && CAIGame::s_curObj &&
-           CAIGame::s_curObj->m_slot == slot;
-}
-
+using screen_helpers::FingerOn;
 }  // namespace
 
 void CAIGame::BackButtonSize(int& w, int& h)

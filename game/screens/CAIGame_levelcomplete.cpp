@@ -14,6 +14,7 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/draw/GameText.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ int s_titleX = 0;
 int s_holdFrames = 0, s_flightFrames = 0;
 bool s_scoreLanded = false;
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
+using game_text::Text;
 
 void CutLine(wchar_t* out, const wchar_t* in)
 {

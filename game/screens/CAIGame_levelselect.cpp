@@ -11,6 +11,7 @@
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
+#include "game/draw/GameText.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ bool Complete() { return CAIGame::s_nextLevel >= 13; }
 int Value(int element, int index) { return CAIGame::GetParamValue(kLayer, element, index); }
 void SetValue(int element, int index, int value) { CAIGame::SetParamValue(kLayer, element, index, value); }
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
+using game_text::Text;
 
 void RestoreFrame(int index)
 {

@@ -9,17 +9,14 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/draw/GameText.h"
 
 namespace {
 
 constexpr int kWindowMs = 500;
 constexpr int kLocationLayer = 31;
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
+using game_text::Text;
 
 // The name of a game mode other than the story and secret modes.
 int ModeNameText(int mode)
@@ -178,6 +175,7 @@ void CAIGame::StateLocationCompleteUpdate()
 void CAIGame::StateLocationCompletePaint()
 {
     using layout_paint::V;
+
     const int W = Screen_Width(), H = Screen_Height();
     ViDuz::SetClip(0, 0, W, H);
     PaintAllVisibleItems(kLocationLayer);

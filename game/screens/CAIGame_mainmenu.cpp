@@ -12,6 +12,7 @@
 #include "engine/video/CTextureManager.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/controller/CAIGame.h"
+#include "game/screens/ScreenHelpers.h"
 #include "framework/AppPlaybook.h"
 
 namespace {
@@ -74,26 +75,8 @@ bool IsHubOfMain(int state)
     return state == STATE_OPTIONS_MAIN_MENU || state == STATE_GAME_MODE_MAIN_MENU || state == STATE_INFORMATION ||
            state == STATE_BONUS_SETTING;
 }
-bool HasTitle(int state)
-{
-    switch (state) {
-    case STATE_OPTIONS_MAIN_MENU:
-    case STATE_GAME_MODE_MAIN_MENU:
-    case STATE_INFORMATION:
-    case STATE_RECORD:
-    case STATE_SOUND_SETTING:
-    case STATE_CONTROL_SETTING:
-    case STATE_GAME_SETTING:
-    case STATE_BONUS_SETTING: return true;
-    default: return false;
-    }
-}
-
-void DeletePlayer(ViDuzPlayer*& p)
-{
-    delete p;
-    p = nullptr;
-}
+using screen_helpers::DeletePlayer;
+using screen_helpers::HasTitle;
 
 // A player on sprite slot 104 (background layers) or 105 (signboard and bricks).
 ViDuzPlayer* NewSignboardPlayer(int slot = kMarkerSprite)

@@ -8,6 +8,7 @@
 #include "framework/WideString.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/draw/GameText.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ constexpr int kMessageFont = 4;
 constexpr int kMenuFrameSprite = 17;
 constexpr int kCreditsFirst = 877, kCreditsLast = 905;
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
+using game_text::Text;
 
 bool FingerOnOk() { return CAIGame::s_touchPressed && CAIGame::s_curObj && CAIGame::s_curObj->m_slot == kOkSlot; }
 

@@ -8,6 +8,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ int s_pauseList[6] = {242, 241, 230, 227, 248, 235};
 // Pop-up boxes, sound volumes, tilt control.
 int s_optionsList[3] = {244, 911, 1081};
 
-void Transition(int state)
-{
-    CAIGame::s_menuTransition = 4;
-    CAIGame::s_loadingNextState = state;
-}
+using screen_helpers::Transition;
 
 void AskConfirm(int kind)
 {

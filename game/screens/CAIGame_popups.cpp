@@ -9,6 +9,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/draw/GameText.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ constexpr int kFontSlot = 7;
 // Level positions are signed 24-bit values.
 int Signed24(int v) { return int(uint32_t(v) << 8) >> 8; }
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
+using game_text::Text;
 
 // Half the font's height between lines, as every pop-up text is set.
 int PopupLineGap(CAISprite* font) { return font->LineHeightBase() / 2; }

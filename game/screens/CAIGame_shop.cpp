@@ -14,6 +14,9 @@
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
 #include "game/screens/StepCarousel.h"
+#include "game/draw/GameText.h"
+#include "game/screens/ScreenHelpers.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -55,17 +58,8 @@ CAISprite* GUI() { return CAIGame::GetGUISprite(kGUI); }
 int LW() { return CGame::GetLogicWidthOffset(); }
 int LH() { return CGame::GetLogicHeighOffset(); }
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
-
-bool FingerOn(int slot)
-{
-    return CAIGame::s_touchPressedNew && !CAIGame::s_touchReleased && CAIGame::s_curObj &&
-           CAIGame::s_curObj->m_slot == slot;
-}
+using game_text::Text;
+using screen_helpers::FingerOn;
 
 void ReleaseGUI(int slot)
 {
@@ -75,25 +69,9 @@ void ReleaseGUI(int slot)
     }
 }
 
-void DeletePlayer(ViDuzPlayer*& player)
-{
-    delete player;
-    player = nullptr;
-}
+using screen_helpers::DeletePlayer;
 
-// A text wrapped to `width` in a copy, so the string table keeps its own.
-void DrawWrapped(CAISprite* font, const wchar_t* text, int width, int x, int y, int anchor, COLOR_NAME colour)
-{
-    if (!font || !text)
-        return;
-    wchar_t copy[1024];
-    size_t n = 0;
-    for (; n + 1 < std::size(copy) && text[n]; ++n)
-        copy[n] = text[n];
-    copy[n] = 0;
-    const SWrapResult lines = font->WraptextB(copy, width, 0, false);
-    font->DrawPageB(copy, lines, x, y, 0, lines.lines, anchor, colour);
-}
+using wrapped_text::DrawWrapped;
 
 // The wide-character languages on small resources show names in the sea colour.
 COLOR_NAME NameColour()

@@ -12,6 +12,8 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/draw/GameText.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -33,25 +35,8 @@ constexpr SEquipItem kItems[3] = {{43, 77, 309, 1075}, {44, 76, 927, 932}, {45, 
 const SEquipItem& Item(int item) { return kItems[std::clamp(item, 2, 4) - 2]; }
 int ItemOfSlot(int slot) { return slot >= 43 && slot <= 45 ? slot - 41 : -1; }
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
-
-void DrawWrapped(CAISprite* font, const wchar_t* text, int width, int x, int y, int anchor)
-{
-    if (!font || !text)
-        return;
-    wchar_t copy[1024];
-    size_t n = 0;
-    for (; n + 1 < std::size(copy) && text[n]; ++n)
-        copy[n] = text[n];
-    copy[n] = 0;
-    const SWrapResult lines = font->WraptextB(copy, width, 0, false);
-    font->DrawPageB(copy, lines, x, y, 0, lines.lines, anchor, COLOR_NONE);
-}
-
+using game_text::Text;
+using wrapped_text::DrawWrapped;
 }  // namespace
 
 // ---- Counts

@@ -14,6 +14,8 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/draw/GameText.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -27,11 +29,7 @@ constexpr int kFont = 4;
 // Machine states.
 enum { kIdle = 0, kSpinning = 2, kSlowing = 3, kStopReel1 = 4, kStopReel2 = 6, kStopReel3 = 8, kResult = 10 };
 
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
+using game_text::Text;
 
 CAISprite* Font() { return CAIGame::s_gameFonts[kFont]; }
 
@@ -47,19 +45,7 @@ void StopSpinSound()
         kez->StopSound(SND_SLOT_MACHINE_LOOP, true, 0.0f);
 }
 
-void DrawWrapped(CAISprite* font, const wchar_t* text, int width, int x, int y, int anchor)
-{
-    if (!font || !text)
-        return;
-    wchar_t copy[1024];
-    size_t n = 0;
-    for (; n + 1 < std::size(copy) && text[n]; ++n)
-        copy[n] = text[n];
-    copy[n] = 0;
-    const SWrapResult lines = font->WraptextB(copy, width, 0, false);
-    font->DrawPageB(copy, lines, x, y, 0, lines.lines, anchor, COLOR_NONE);
-}
-
+using wrapped_text::DrawWrapped;
 }  // namespace
 
 // ---- The machine

@@ -12,6 +12,8 @@
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
 #include "game/screens/StepCarousel.h"
+#include "game/draw/GameText.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace {
 
@@ -57,17 +59,8 @@ void FrameSize(CAISprite* sprite, int frame, int& w, int& h)
     w = r[2] - r[0], h = r[3] - r[1];
 }
 
-bool FingerOn(int slot)
-{
-    return CAIGame::s_touchPressedNew && !CAIGame::s_touchReleased && CAIGame::s_curObj &&
-           CAIGame::s_curObj->m_slot == slot;
-}
-
-wchar_t* Text(int id)
-{
-    CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(id) : nullptr;
-}
+using game_text::Text;
+using screen_helpers::FingerOn;
 
 // The name colour: the sea colour for the wide-character languages on small resources.
 COLOR_NAME NameColour()

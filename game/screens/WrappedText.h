@@ -46,4 +46,19 @@ inline void PaintTextArea(int id, int layer, int element, COLOR_NAME colour)
     PaintTextArea(strings ? strings->GetString(id) : nullptr, layer, element, colour);
 }
 
+// `text` wrapped to `width` on a copy and drawn as a page at (x, y); nothing without a font or text.
+inline void DrawWrapped(CAISprite* font, const wchar_t* text, int width, int x, int y, int anchor,
+                        COLOR_NAME colour = COLOR_NONE)
+{
+    if (!font || !text)
+        return;
+    wchar_t copy[1024];
+    size_t n = 0;
+    for (; n + 1 < std::size(copy) && text[n]; ++n)
+        copy[n] = text[n];
+    copy[n] = 0;
+    const SWrapResult lines = font->WraptextB(copy, width, 0, false);
+    font->DrawPageB(copy, lines, x, y, 0, lines.lines, anchor, colour);
+}
+
 }  // namespace wrapped_text
