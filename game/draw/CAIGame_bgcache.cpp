@@ -15,7 +15,6 @@
 #include "framework/CAISprite.h"
 #include "framework/CVuvDevice.h"
 #include "framework/ScreenGeometry.h"
-#include "framework/TTimer.h"
 #include "framework/Trace.h"
 #include "framework/ViDuz.h"
 
@@ -93,16 +92,13 @@ void CAIGame::Background_PaintBricks()
     const bool moving = !IsCameraStatic();
     const bool direct = moving || s_bNeedCacheBG || g_OptimizeFlag[0];
     if (direct) {
-        TTimer::StartTime("step 1.1");
         if (!levelPicture())
             UpdatePaintOnlyBricks(0);
         PaintBricksToBuffer(true);
         paintLevelPicture();
         PaintBricksToBuffer(false);
-        TTimer::EndTime("step 1.1");
     }
     if (!moving && !g_OptimizeFlag[0]) {
-        TTimer::StartTime("step 1.2");
         if (!s_bNeedCacheBG) {
             Background_PaintFloatingGraphics_CacheEnable();
             PaintBallModifiers_ToBuffer();
@@ -111,7 +107,6 @@ void CAIGame::Background_PaintBricks()
         } else if (CreateBrickCacheTexture()) {
             BuildBrickCache();
         }
-        TTimer::EndTime("step 1.2");
     }
     PaintFlickerBackGround();
 }
