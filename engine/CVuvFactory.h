@@ -1,7 +1,6 @@
 // Makes the three managers the device cannot name itself: the file system, the GUI
 // environment and the scene manager. Constructing a factory installs it, so an application
 // (or a test) that constructs its own before creating the device replaces all three creators.
-// Creators of layers that are not built answer null; the device skips absent members.
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>

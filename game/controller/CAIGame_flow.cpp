@@ -299,7 +299,6 @@ void CAIGame::StateMachine_SendMessage(int kind)
         s_can_touch = true;
     }
     m_bDontUseAlphaBlend = 0;
-    // CAISprite::m_bDontSetMaterial = 0 once sprites paint.
 
     if (!HasStateHandler(s_stateCurrent))
         return;

@@ -764,7 +764,7 @@ void CAIGame::LoadMMSounds() {}
 void CAIGame::LoadSoundIngame() {}
 void CAIGame::SaveAllMPC2WAV_ByStep(int step) { CKezManager::GetInstance()->SaveAllMPC2WAV_ByStep(step); }
 void CAIGame::InitElementsCounter() { CAIScripting::InitElementsCounter(); }
-// The level's parts of steps 52-54; the camera, backgrounds and script parts come with level play.
+// Steps 52-54: the level's data, its camera and backgrounds, then its first triggers and picture.
 void CAIGame::InitLevelStep(int step)
 {
     if (step == 52) {

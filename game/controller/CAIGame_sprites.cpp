@@ -171,7 +171,7 @@ void CAIGame::Foreground_ReleaseSprites()
 
 // ---- Sets
 
-// Enemy sprites come with the enemies.
+// The level's own sprites: its background and foreground sets and its enemies'.
 void CAIGame::ClearLevelSpecificSprites()
 {
     Background_ReleaseSprites();
@@ -237,8 +237,8 @@ void CAIGame::ReleaseWinLevelAnimsSprites()
     m_bHadReleaseInLoading[0] = 1;
 }
 
-// Steps 45 to 50 of the in-level loadings, over pack "9" (step 49 takes the racket's sprites);
-// the combo and win-level pieces come with level play.
+// Steps 45 to 50 of the in-level loadings, over pack "9": step 46 also sets up the win-level
+// animations and the combo system, step 49 takes the racket's sprites.
 void CAIGame::LoadIngameSpriteGroup(int step)
 {
     struct Load {
@@ -278,7 +278,8 @@ void CAIGame::LoadIngameSpriteGroup(int step)
     }
 }
 
-// The racket sprites, the combo system and the ball border effects go with level play.
+// Level play's sprites go, with the racket's, the combo system and the ball border effects; the
+// win-level animations stay while the level-complete screen shows over the loading.
 void CAIGame::ClearIngameSprites()
 {
     _bricksPaint = nullptr;

@@ -251,8 +251,8 @@ public:
     void PaintExplosiveBall() {}  // the explosive look is animation 29
     void PaintBallGlow() {}
     void PaintTrajectory() {}
-    // ---- Built with the ball's trail (empty until then)
     void ChooseBallPalette() {}
+    // ---- The trail (CAIBall_trail.cpp)
     void ResetTrail();
     void Update3D();  // the trail, in level play only (CAIBall_trail.cpp)
     void UpdateTrail();

@@ -38,6 +38,3 @@ void CAIGame::StateMessageHideNotify() {}
 
 // ---- The play hub's overlay: the hub is never entered
 void CAIGame::StateGameModeMainMenuPaint_Added() {}
-
-// ---- What the level drawing calls that other parts build
-// The camera's stillness: state 0, sub-state 1, inside a current camera limit.
