@@ -25,37 +25,6 @@
 namespace {
 
 using namespace gel;
-enum {
-    LEFT_LIFE = 0,
-    CENTRE_LIFE = 1,
-    RIGHT_LIFE = 2,
-    BROKEN_PART = 3,
-    CHOSEN_PART = 4,
-    DAMAGE = 5,
-    INITIAL_MASK = 7,
-    DROP_DONE = 8,
-    SENT_OUT = 9,
-    SPAWN_TIMER = 10,
-    HOLD_TIMER = 11,
-    INTRO_PHASE = 16,
-    ASPIRATOR_COOLDOWN = 17,
-    CORES = 18,
-    TORN = 19,
-    EXTRA_SPEED = 21,
-    STAR_SPEED = 22,
-    STAR_RELEASED = 23,
-    INSIDE_X = 24,
-    INSIDE_Y = 25,
-    INSIDE_W = 26,
-    INSIDE_H = 27,
-    WAS_INSIDE = 28,
-    IS_INSIDE = 29,
-    FIRST_TENTACLE = 34,
-    TORN_OBJECT = 39,
-    PULL_ARMED = 40,
-    FRONT = 41,
-    ENTRIES = 42
-};
 enum { HIT_LEFT = 1, HIT_RIGHT = 2 };
 enum { MOVE_NONE = 0, MOVE_WANDER = 1, MOVE_PATH = 2 };
 constexpr int kPartLife = 40;

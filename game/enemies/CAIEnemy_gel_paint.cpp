@@ -18,26 +18,6 @@
 namespace {
 
 using namespace gel;
-enum {
-    LEFT_LIFE = 0,
-    CENTRE_LIFE = 1,
-    RIGHT_LIFE = 2,
-    BROKEN_PART = 3,
-    SHOWN_MASK = 6,
-    INITIAL_MASK = 7,
-    FLASH = 12,
-    MULTICOLOUR = 13,
-    BLINK_INDEX = 14,
-    BLINK_BIT = 15,
-    INTRO_PHASE = 16,
-    CORES = 18,
-    TORN = 19,
-    BODY_PALETTE = 20,
-    FIRST_TENTACLE = 34,
-    TORN_OBJECT = 39,
-    FRONT = 41,
-    ENTRIES = 42
-};
 enum { BODY = 0, MASK = 1, OVERLAY = 2, EYE_LEFT = 3, EYE_RIGHT = 4, GLOW = 5, FIRST_TENTACLE_OBJECT = 8 };
 constexpr int kMultiColourPalettes[2] = {2, 0};
 constexpr int kMaskRaise[3][3] = {{0, 6, 24}, {3, 9, 27}, {12, 18, 36}};  // [left][right]
