@@ -72,6 +72,7 @@ using namespace game_modes;
 constexpr int kGUI = 32;
 constexpr int kPanelSprite = 109, kPanelItem = 34;
 constexpr int kLayer = 17, kDescriptionArea = 43;
+constexpr int kDescriptionLabel = 66;  // the cream label the sea-blue description stands on
 constexpr int kExitCountdown = 30;
 constexpr int kTitle = 1134;
 constexpr int kDisabled = 0x10000, kIdFlags = 0x10000 | 0x20000 | 0x80000;
@@ -103,6 +104,28 @@ void ButtonStep(int delta)
     CAIGame::s_scrollMenuSelected_New = (Selected() + delta + kItems) % kItems;
     CAIGame::s_scrollMenuTimer_New = CAIGame::s_scrollMenuTime_oneStep;
     CAIGame::SND_PlaySFXSound(SND_MENU_BROWSE_2);
+}
+
+// The visible part of the panels of slots 6, 5 and 4 at rest (logic coordinates), and the touch
+// slots that follow the arrows', the front panel's and the back button's.
+struct SBackPanel {
+    int x, y, w, h;
+};
+constexpr SBackPanel kBackPanel[] = {{48, 445, 448, 107}, {155, 385, 398, 60}, {238, 336, 342, 49}};
+constexpr int kBackPanels = 3, kBackPanelSlot = 5;
+constexpr int kBackPanelStepSpeed = 2;
+
+// A tap on a panel `steps` places behind the front one: the first step at once, as the up arrow
+// takes it, the others by the carousel's inertia.
+void BringForward(int steps)
+{
+    if (step_carousel::Stepping())
+        return;
+    ButtonStep(-1);
+    s_modes.inertia = steps > 1;
+    s_modes.inertiaCount = steps - 1;
+    s_modes.dragSpeed = kBackPanelStepSpeed;
+    s_modes.dragResult = step_carousel::kLeft;
 }
 
 bool Blinking()
@@ -214,6 +237,13 @@ void CAIGame::StateGameModesUpdate()
     const int lw = LW(), lh = LH();
     int bw, bh;
     BackButtonSize(bw, bh);
+    // The panels behind the front one, where they show, take a tap that brings them to the
+    // front; the arrows and the front panel, registered after them, win where they overlap.
+    for (int back = 0; back < kBackPanels; ++back) {
+        const SBackPanel& p = kBackPanel[back];
+        Touch_Add_Button(1, kBackPanelSlot + back, 0, CAITouchObj::RECT, lw + p.x, lh + p.y, p.w, p.h, -1,
+                         GAME_KEY_CONFIRM, 0);
+    }
     Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 212, lh + 467, 60, 80, -1, GAME_KEY_CONFIRM, 0);
     Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + 212, lh + 657, 60, 80, -1, GAME_KEY_CONFIRM, 0);
     Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 12, lh + 552, 460, 100, -1, GAME_KEY_CONFIRM, 0);
@@ -235,6 +265,8 @@ void CAIGame::StateGameModesUpdate()
         ResetAKey(GAME_KEY_CONFIRM);  // a release that arrived after the keys aged is seen one frame more
     if (touched == 1 || touched == 2) {
         ButtonStep(touched == 2 ? 1 : -1);
+    } else if (touched >= kBackPanelSlot && touched < kBackPanelSlot + kBackPanels) {
+        BringForward(touched - kBackPanelSlot + 1);
     } else {
         int speed = 1, distance = 0;
         const int result =
@@ -334,8 +366,10 @@ void CAIGame::PaintGameModesCarousel()
 void CAIGame::StateGameModesPaint()
 {
     PaintMenuBackground();
-    if (CAISprite* gui = GUI())
+    if (CAISprite* gui = GUI()) {
         gui->PaintFrame(67, LW(), GetParamValue(kLayer, kDescriptionArea, 3), 0);
+        gui->PaintFrame(kDescriptionLabel, LW(), GetParamValue(kLayer, kDescriptionArea, 3), 0);
+    }
     PaintGameModesCarousel();
     CStringManager* strings = GetStringManager();
     if (_sprites[5] && strings)

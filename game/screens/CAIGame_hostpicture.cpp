@@ -22,6 +22,8 @@ constexpr int kCloseMs = 600;
 constexpr int kTypingStep = 384;  // 1.5 characters a frame, in 1/256
 constexpr int kLineGap = 4;
 constexpr int kTextUnits = 2048;
+constexpr unsigned kPromptBand = 0xD0112B65u;  // the tap prompt's band, dark navy
+constexpr int kPromptBandH = 40;
 
 wchar_t s_babeText[kTextUnits];  // the wrapped copy of _strBabe
 int s_babeHost = -1;
@@ -243,11 +245,15 @@ void CAIGame::StateShowBabePaint()
     PaintIngameFreeze();
     ShowBabe();
     if ((s_game_totalExecutionTime & 0x200) && _sprites[7] && g_pStringManager) {
+        // Palette 10 is past the font's colour table: the prompt is written white on a dark band
+        // of its own, where it reads over the touch band, the level and the host alike.
+        const int y = H - (IsUsingSmallResource() ? 52 : 48);
+        ViDuz::SetColorRGBA(kPromptBand);
+        ViDuz::FillRect(0, y - kPromptBandH / 2, W, kPromptBandH);
         CAISprite* font = _sprites[7];
         const int palette = font->m_palette;
         font->m_palette = 10;
-        font->DrawString(g_pStringManager->GetString(321), W / 2, H - (IsUsingSmallResource() ? 52 : 48), 3,
-                         COLOR_NAME(10));
+        font->DrawString(g_pStringManager->GetString(321), W / 2, y, 3, COLOR_WHITE);
         font->m_palette = palette;
     }
     DrawBabeText();

@@ -19,6 +19,7 @@ constexpr int kLoadingGui = 32;
 constexpr int kBigBackground = 23, kSmallBackground = 26, kBallRun = 1;
 constexpr int kPromptFont = 7, kPromptPalette = 9, kPromptText = 321;
 constexpr int kTipsLayer = 8, kTipsElement = 5, kBottomPanelFrame = 67;
+constexpr int kTipLabelFrame = 66;  // the cream label the tip's sea-blue lines stand on
 constexpr unsigned kBandColour = 0xFFB38B15u;
 
 bool SmallPictures()
@@ -108,17 +109,21 @@ void CAIGame::StateLoadingPaint()
             ViDuz::Draw2DImage(brick, IS_P1000 ? 30 : wo + 20, ho + 200);
         }
     }
-    if (pravik::video::ITexture* word = g_pLoadingStrTexture.get())
+    const bool waiting = s_loadingType != LOADING_TYPE_NONE && s_loadingCurrentStep >= 0 &&
+                         s_loadingCurrentStep < 128 && s_loadingType_Data[s_loadingCurrentStep] == 34;
+    // Once the last step only waits for the tap, nothing is loading: the word goes and the
+    // prompt to tap stands alone.
+    if (pravik::video::ITexture* word = g_pLoadingStrTexture.get(); word && !waiting)
         ViDuz::Draw2DImage(word, wo + 65, ho + 450);
     if (BarType(s_loadingType)) {
         PaintLoadingProgressBar_3DS(520, s_loadingCurrentStep, s_loadingType_Size - 1, int(0xFFFFEBA9u));
-        if (CAISprite* sprite = GetGUISprite(kLoadingGui))
+        if (CAISprite* sprite = GetGUISprite(kLoadingGui)) {
             sprite->PaintFrame(kBottomPanelFrame, wo, ho + GetParamValue(kTipsLayer, kTipsElement, 3), 0);
+            sprite->PaintFrame(kTipLabelFrame, wo, ho + GetParamValue(kTipsLayer, kTipsElement, 3), 0);
+        }
         if (m_loadingTipId >= 0)
             PaintLoadingTips_New();
     }
-    const bool waiting = s_loadingType != LOADING_TYPE_NONE && s_loadingCurrentStep >= 0 &&
-                         s_loadingCurrentStep < 128 && s_loadingType_Data[s_loadingCurrentStep] == 34;
     if (waiting && (s_game_totalExecutionTime & 0x200)) {
         Touch_add_full_screen();
         CAISprite* font = _sprites[kPromptFont];

@@ -28,6 +28,7 @@ constexpr int kStarSlots = 15;
 constexpr int kExitCountdown = 30;
 constexpr int kLayerMap = 11, kDescription = 86;
 constexpr int kDescriptionPanel = 67, kDescriptionSlot = 5;
+constexpr int kDescriptionLabel = 66;  // the cream label the sea-blue description stands on
 
 // Text ids in menu-position order: the shop, then locations 0-6.
 int s_islandMenu[kItems] = {319, 311, 312, 313, 314, 315, 316, 317};
@@ -332,6 +333,7 @@ void CAIGame::StateIslandPaint()
     if (gui) {
         gui->PaintFrame(mode == 0 || mode == 3 ? 76 : 22, lw, lh, 0);
         gui->PaintFrame(kDescriptionPanel, lw, GetParamValue(kLayerMap, kDescription, 3), 0);
+        gui->PaintFrame(kDescriptionLabel, lw, GetParamValue(kLayerMap, kDescription, 3), 0);
     }
     PaintIslandCarousel();
 

@@ -441,7 +441,8 @@ TEST(E2EEndLevel, AFirstBossWinShowsTheHost)
     EXPECT_EQ(frameOf(events(r2.trace), "state 17 13"), host);
     // The host's picture: 250 x 500 at the right, its feet on the bottom edge.
     EXPECT_GT(changedPixels(early, shown, 400, 724, 150, 300), 150 * 300 / 2) << "the host";
-    EXPECT_LT(changedPixels(early, shown, 20, 724, 300, 300), 300 * 300 / 10) << "nothing left of the host";
+    // (Above the blinking prompt's band at the foot.)
+    EXPECT_LT(changedPixels(early, shown, 20, 724, 300, 220), 300 * 220 / 10) << "nothing left of the host";
     // The dialog's panel and text near the top, below the HUD: centred at y = 225.
     EXPECT_GT(changedPixels(early, shown, 20, 205, 560, 40), 560 * 40 / 4) << "the dialog";
 }

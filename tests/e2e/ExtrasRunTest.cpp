@@ -91,12 +91,12 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
     const Shot page1(test::readFile(shot("page1.png")));
     ASSERT_TRUE(page1.valid());
     // Row r's icon centred at (60 + 120 (r mod 5), 232 or 372 for the second five); its lock's
-    // yellow, at the icon's lower right, only on the achievements not made.
+    // yellow, at the icon's upper right, only on the achievements not made.
     auto iconAt = [](int r) { return std::pair{60 + 120 * (r % 5), r < 5 ? 232 : 372}; };
     for (int r = 0; r < 10; ++r) {
         SCOPED_TRACE(r);
         const auto [x, y] = iconAt(r);
-        const Region icon{x - 30, y - 30, 60, 60}, lock{x - 2, y - 2, 40, 40};
+        const Region icon{x - 30, y - 30, 60, 60}, lock{x + 6, y - 36, 30, 30};  // inside the ring
         EXPECT_GT(page1.light(icon) + page1.count(icon, kYellow), 200);
         const bool made = r == 0 || r == 3;
         EXPECT_EQ(page1.count(lock, kYellow) > 100, !made);
@@ -106,7 +106,7 @@ TEST_F(ExtrasRun, AchievementsPagesAndHighScores)
     // The page indicator between the arrows.
     const Region indicator{239, 915, 148, 66};
     EXPECT_GT(page1.count(indicator, kWhite), 20);
-    EXPECT_EQ(page2.count({iconAt(1).first - 2, iconAt(1).second - 2, 40, 40}, kYellow) > 100, false)
+    EXPECT_EQ(page2.count({iconAt(1).first + 6, iconAt(1).second - 36, 30, 30}, kYellow) > 100, false)
         << "achievement 11 made";
 
     // The scores' panel runs behind every row, down to its edge at y 823.

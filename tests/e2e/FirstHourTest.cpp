@@ -262,7 +262,7 @@ TEST_F(FirstHourScreens, TheHudCountsTheLevelsEarningsInsideTheBar)
             EXPECT_GT(s.count(body, tab, 12), body.w * body.h * 9 / 10) << body.x << "," << body.y;
         EXPECT_GT(s.count({20, 85, 70, 25}, kWhite, 40), 40) << "the time in its badge";
         EXPECT_GT(s.count({108, 80, 118, 34}, kWhite, 40), 40) << "the time's label beside it";
-        EXPECT_LT(s.count({236, 100, 40, 20}, tab, 12), 40) << "right of the tab the level shows";
+        EXPECT_LT(s.count({262, 100, 40, 20}, tab, 12), 40) << "right of the tab the level shows";
     }
 }
 

@@ -82,8 +82,8 @@ TEST_F(WorldMapRun, FromTheMainMenuToLocation0sFirstLevel)
     const Shot map(test::readFile(shot("map.png")));
     ASSERT_TRUE(map.valid());
     EXPECT_GT(map.count({180, 45, 240, 50}, kWhite, 20), 300) << "the title";
-    EXPECT_GT(map.count({150, 268, 300, 8}, kYellow), 400) << "the centre item's frame (module 37)";
-    EXPECT_GT(map.count({350, 270, 120, 40}, kYellow), 60) << "the locks of locations 1 and 2";
+    EXPECT_GT(map.count({200, 292, 200, 6}, kYellow), 400) << "the centre item's frame (module 37)";
+    EXPECT_GT(map.count({522, 354, 30, 34}, kYellow, 60), 40) << "the lock of location 2 on its card";
     int marks = 0;
     for (int k = 0; k < 15; ++k) {
         const int x = k < 8 ? 42 + 70 * k : 70 * (k == 12 ? 14 : k == 13 ? 12 : k == 14 ? 13 : k) - 480;
@@ -92,8 +92,8 @@ TEST_F(WorldMapRun, FromTheMainMenuToLocation0sFirstLevel)
         marks += map.count(mark, kYellow) == 0 && map.light(mark) > map.light(beside) + 40;
     }
     EXPECT_EQ(marks, 15) << "fifteen empty marks, none yellow";
-    const Region panel = map.box({0, 560, 600, 20}, kCyan, 30);
-    EXPECT_GT(panel.x, 0) << "the description panel (frame 67) inside the window";
+    const Region panel = map.box({0, 540, 600, 20}, {250, 244, 226}, 12);
+    EXPECT_GT(panel.x, 0) << "the description's label (frame 66) inside the window";
     EXPECT_LE(std::abs(panel.x - (600 - panel.x - panel.w)), 4) << "centred: " << panel.x << " + " << panel.w;
 
     const Shot levels(test::readFile(shot("levels.png")));

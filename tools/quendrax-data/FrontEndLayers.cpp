@@ -103,7 +103,8 @@ std::vector<Element> achievements()
         const int16_t x = int16_t(80 + 120 * (r % 5)), y = int16_t(r < 5 ? 200 : 340);
         out[size_t(19 + r)] = graphic(int16_t(19 + r), int16_t(x - 48), int16_t(y - 48), kGUIMenu, kGUIRing, false);
         out[size_t(29 + r)] = graphic(int16_t(29 + r), x, y, kGUIIcons, int16_t(r));
-        out[size_t(39 + r)] = graphic(int16_t(39 + r), int16_t(x + 18), int16_t(y + 18), kGUIMenu, 60);
+        // The lock at the icon's upper right: the figure written at its foot stays in sight.
+        out[size_t(39 + r)] = graphic(int16_t(39 + r), int16_t(x + 22), int16_t(y - 22), kGUIMenu, 60);
         out[size_t(9 + r)] = text(int16_t(9 + r), int16_t(x - 60), int16_t(y + 32 + 52), 120, 36, kTextFont, 1);
     }
     return out;

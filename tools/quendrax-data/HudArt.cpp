@@ -30,7 +30,7 @@ Canvas wave(int w, int h, float phase, Rgba body)
 
 constexpr int16_t kBadgeW = 104, kBadgeH = 40;
 // The bar's tab at its left end holds the badge and, beside it, what the time is for.
-constexpr int kBarH = 94, kTabW = 232, kTabBottom = 122;
+constexpr int kBarH = 94, kTabW = 256, kTabBottom = 122;
 
 Element hudElement(int16_t kind, int16_t id, int16_t x, int16_t y)
 {
@@ -170,7 +170,8 @@ std::vector<Element> hudLayer()
     // there, so its score goes further right) and its number; the time's label in the tab.
     out.push_back(hudGraphic(34, 225 + o, 25, kHudPanel));
     out.push_back(hudText(35, 225 + o, 25, 150, 44));
-    out.push_back(hudText(36, int16_t(badgeX + kBadgeW + 2), badgeY, int16_t(kTabW - kBadgeW - 6), kBadgeH));
+    // The label keeps a margin from the tab's rim on its right.
+    out.push_back(hudText(36, int16_t(badgeX + kBadgeW + 4), badgeY, int16_t(kTabW - kBadgeW - 24), kBadgeH));
     return out;
 }
 

@@ -1049,14 +1049,24 @@ void makePack15(SpriteMaker& m, int row)
         constexpr int kStarInset = 12;
         // Image modules the game paints by index: 37 world-map item frame, 43/46 locks, 48/49 stars.
         std::map<int, Canvas> special;
-        // The world map's item frame: 312 wide, painted from its centre x less 156.
+        // The world map's item frame: 312 wide, painted from its centre x less 156 and scaled about
+        // its middle. It rings the map card (some 160 x 116, its top 43 px down) and ends above the
+        // name written under the centred card.
         Canvas frameItem(312, 216);
-        frameItem.strokeRoundedRect(3, 3, 306, 210, 18, 6, palette::kYellow);
+        frameItem.strokeRoundedRect(52, 24, 208, 164, 18, 6, palette::kYellow);
         special[37] = frameItem;
-        Canvas lock(40, 40);
-        drawIcon(lock, 0, 0, 40, Icon::Lock, palette::kYellow);
-        special[43] = lock;
-        special[46] = lock;
+        // The map's lock is painted 54 px into the frame at the frame's top and scaled about its
+        // middle: drawn in the middle of a 204 x 202 module, it stands on the locked card's
+        // centre, not on the frame's corner.
+        Canvas mapLock(204, 202);
+        mapLock.fillCircle(102, 101, 34, palette::kInk.withAlpha(170));
+        drawIcon(mapLock, 78, 77, 48, Icon::Lock, palette::kYellow);
+        special[43] = mapLock;
+        // The game modes' lock is painted at the panel's x + 194, 5 px below its top, and its
+        // label is centred at x + 240, 50 px down: the lock stands above the label, on its centre.
+        Canvas modeLock(92, 34);
+        drawIcon(modeLock, 32, 2, 28, Icon::Lock, palette::kYellow);
+        special[46] = modeLock;
         // The tally paints its stars by module from x 18 of the 640-wide logic screen, which starts
         // 20 px left of the 600-wide one: the stars stand 12 px into their modules so the first
         // one is whole.
@@ -1078,16 +1088,21 @@ void makePack15(SpriteMaker& m, int row)
         const int background = m.module(fullScreen(0, false), 1);
         const int levelBg = background;  // one screen-sized picture keeps the atlas small
         // The bottom panel ends flush with the 1024-pixel screen where the pages paint it (logic y 884).
-        Canvas bottom(580, 108), button(96, 96), plate(130, 130), volume(520, 300);
-        // The pages write white on its top half (the pager) and the sea-blue descriptions on a
-        // cream label in its lower half, where that blue reads.
-        drawPanel(bottom, 0, 0, 580, 108);
-        bottom.fillRoundedRect(14, kBottomLabelTop, 552, kBottomLabelHeight, 12, palette::kCream);
+        Canvas bottom(640, 108), button(96, 96), plate(130, 130), volume(520, 300);
+        // A dock across the screen: the pages write white on its top half (the pager), and the back
+        // and page buttons stand on it. The screens that write a sea-blue description in it lay
+        // their cream label (frame 66) over its lower half, where that blue reads.
+        bottom.verticalGradient(0, 0, 640, 108, palette::kNight, palette::kNight.shade(-0.35f));
+        bottom.fillRect(0, 0, 640, 4, palette::kCyan);
         drawButton(button, 0, 0, 96, 96, "", palette::kSky);
         drawPanel(plate, 0, 0, 130, 130, palette::kNight, palette::kYellow);
         drawPanel(volume, 0, 0, 520, 300);
         const int bottomM = m.module(bottom), buttonM = m.module(button), plateM = m.module(plate),
                   volumeM = m.module(volume);
+        Canvas label(552, kBottomLabelHeight), lock(40, 40);
+        label.fillRoundedRect(0, 0, 552, kBottomLabelHeight, 12, palette::kCream);
+        drawIcon(lock, 0, 0, 40, Icon::Lock, palette::kYellow);
+        const int labelM = m.module(label), lockM = m.module(lock);
         Canvas ball(40, 40);
         drawBall(ball, 20, 20, 16, palette::kCream);
         const int ballM = m.module(ball);
@@ -1129,9 +1144,13 @@ void makePack15(SpriteMaker& m, int row)
                 ox = oy = 65;
                 break;
             case 60:
-                mod = 43;
+                mod = lockM;
                 ox = oy = 20;
                 break;
+            case 66:
+                mod = labelM;
+                ox = -44, oy = -kBottomLabelTop;
+                break;  // on frame 67's lower half
             case 61:
                 mod = buttonM;
                 ox = oy = 0;
@@ -1142,8 +1161,8 @@ void makePack15(SpriteMaker& m, int row)
                 break;  // painted at (wo, 0)
             case 67:
                 mod = bottomM;
-                ox = -30, oy = 0;
-                break;  // centred in the 640 logic width
+                ox = oy = 0;
+                break;  // the whole 640 logic width
             case 69:
                 mod = 37;
                 ox = oy = 0;
@@ -1188,7 +1207,9 @@ void makePack15(SpriteMaker& m, int row)
         // Stars twinkling at the island's place for the game modes, with the step arrows on the
         // carousel's two 60 x 80 touch zones, above and below the front entry.
         Canvas up(60, 80), down(60, 80);
-        up.fillPolygon({{30, 20}, {50, 46}, {38, 46}, {38, 64}, {22, 64}, {22, 46}, {10, 46}}, palette::kYellow);
+        // The up arrow keeps to the bottom of its zone: its top half lies over the label of the
+        // panel behind the front one.
+        up.fillPolygon({{30, 44}, {50, 64}, {38, 64}, {38, 78}, {22, 78}, {22, 64}, {10, 64}}, palette::kYellow);
         down.fillPolygon({{30, 60}, {50, 34}, {38, 34}, {38, 16}, {22, 16}, {22, 34}, {10, 34}}, palette::kYellow);
         FModule upArrow, downArrow;
         upArrow.index = m.module(up), upArrow.x = 212 - 128, upArrow.y = 467 - 114;  // the anim stands at (128, 114)
@@ -1212,10 +1233,17 @@ void makePack15(SpriteMaker& m, int row)
         Canvas promptBack(210, 44);
         promptBack.fillRoundedRect(0, 0, 210, 44, 20, palette::kCream);
         promptBack.strokeRoundedRect(0, 0, 210, 44, 20, 3, palette::kSky);
-        FModule loadingBack, promptPlate;
+        // The band's bed: a rimmed groove under the slanted progress band (its top edge from
+        // (0, 561) to (600, 831) of the 600 x 1024 screen, 20 to 40 px thick), so that the band
+        // reads as a bar filling up, and a full one as a finished bar, not as a stray stripe.
+        Canvas bed(600, 340);
+        bed.fillPolygon({{0, 4}, {600, 274}, {600, 328}, {0, 38}}, palette::kCyan);
+        bed.fillPolygon({{0, 8}, {600, 278}, {600, 324}, {0, 34}}, palette::kInk.withAlpha(230));
+        FModule loadingBack, promptPlate, bandBed;
         loadingBack.index = background, loadingBack.x = 20, loadingBack.y = -32;
         promptPlate.index = m.module(promptBack), promptPlate.x = 320 - 105, promptPlate.y = 760 - 22;
-        const int loadingBackdrop = m.frame({loadingBack, promptPlate});
+        bandBed.index = m.module(bed), bandBed.x = 20, bandBed.y = 550 - 32;
+        const int loadingBackdrop = m.frame({loadingBack, bandBed, promptPlate});
         std::vector<int> run;
         for (int k = 0; k < 4; ++k) {
             Canvas spin(44, 44);
