@@ -3,6 +3,7 @@
 #include "framework/AppPlaybook.h"
 #include "framework/GameInterface.h"
 #include "framework/Screen.h"
+#include "framework/ScriptAudio.h"
 #include "framework/Trace.h"
 #include "engine/memory/HeapSettings.h"
 #include "platform/Clock.h"
@@ -135,6 +136,7 @@ void ZyGame::onExit()
     Trace("exit");
     // The process ends without static destructors: the last save asked for must be on disk first.
     GameInterface().WaitForSave();
+    ScriptAudio::Finish();
     destroy();
     m_exited = true;
     s_hooks.exitProcess(0);
