@@ -3,6 +3,7 @@
 #include "framework/AudioLockstep.h"
 #include "platform/Clock.h"
 #include "platform/Pcm.h"
+#include "platform/SdlPcmDevice.h"
 
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@ std::unique_ptr<AudioLockstep> g_step;
 uint64_t g_startNs = 0;
 uint64_t g_frames = 0;
 
+// A WAV capture, or SDL's device (the default), which then plays the same paced samples.
 bool capturing()
 {
     std::string backend = platform::pcm_options().backend;
@@ -21,7 +23,8 @@ bool capturing()
         const char* env = std::getenv("QUENDRAX_AUDIO");
         backend = env ? env : "";
     }
-    return backend.rfind("wav:", 0) == 0;
+    const bool sdl = backend.rfind("sdl", 0) == 0 && (backend.size() == 3 || backend[3] == '@');
+    return backend.rfind("wav:", 0) == 0 || backend.empty() || sdl;
 }
 
 }  // namespace
@@ -46,12 +49,19 @@ void FrameDone()
         return;
     ++g_frames;
     g_step->runTo(g_startNs + g_frames * platform::Clock::kScriptFrameMs * 1000000u);
+    platform::catchUpPacedSdlOutput();
 }
 
 void End()
 {
     if (g_step)
         g_step->open();
+}
+
+void Finish()
+{
+    if (g_step)
+        platform::finishPacedSdlOutput();  // a WAV capture is whole after every write already
 }
 
 void Release()

@@ -6,7 +6,9 @@
 // Level play adds "FRAME event ID start|end" (a script event), "FRAME camera LIMIT" (the
 // current camera limit changed; -1 is the whole level) and "FRAME cache BLITS" when a
 // brick-layer cache build completes. With QUENDRAX_TRACE_MEMORY=N, "FRAME memory KB" (the
-// resident memory) every N frames.
+// resident memory) every N frames; with QUENDRAX_TRACE_WORK=N, "FRAME work frames N median MS
+// p99 MS worst MS over N" every N frames and at the exit (the main thread's CPU time per frame
+// so far, ZyGame.cpp).
 // Each line is flushed as written, so a process that ends abruptly keeps its trace.
 // Main thread only.
 #pragma once

@@ -3,13 +3,18 @@
 #include "framework/AppPlaybook.h"
 #include "framework/GameInterface.h"
 #include "framework/Screen.h"
+#include "framework/ScriptAudio.h"
 #include "framework/Trace.h"
 #include "engine/memory/HeapSettings.h"
 #include "platform/Clock.h"
 
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -51,6 +56,65 @@ long residentKb()
     return kb;
 }
 
+// QUENDRAX_TRACE_WORK=N: each frame's own work, the main thread's CPU time from the start of the
+// update to the end of its draw calls, is counted; every N frames and at the exit the trace gets
+// "FRAME work frames N median MS p99 MS worst MS over N" for the run so far (over: frames above
+// a 60 Hz frame's 16.7 ms), and each such frame gets "FRAME work slow MS" as it ends. The present is left out,
+// and with it the rasteriser's threads and the wait for them, which are the GL driver's, not
+// the game's. CPU time, not the wall clock: a loaded machine does not make a frame look slow.
+class FrameWork {
+public:
+    static unsigned every()
+    {
+        static const unsigned n = [] {
+            const char* text = std::getenv("QUENDRAX_TRACE_WORK");
+            const long v = text ? std::strtol(text, nullptr, 10) : 0;
+            return v > 0 && v <= 1000000 ? unsigned(v) : 0u;
+        }();
+        return n;
+    }
+    static uint64_t threadCpuUs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return uint64_t(t.tv_sec) * 1000000u + uint64_t(t.tv_nsec) / 1000u;
+    }
+    void add(uint64_t us)
+    {
+        ++m_buckets[std::min<uint64_t>(us / kBucketUs, kBuckets - 1)];
+        ++m_frames;
+        m_over += us > 16667;
+        if (us > 16667)
+            Trace("work slow %.1f", double(us) / 1000.0);
+        m_worstUs = std::max(m_worstUs, us);
+    }
+    void trace() const
+    {
+        if (m_frames)
+            Trace("work frames %llu median %.1f p99 %.1f worst %.1f over %llu", (unsigned long long)m_frames,
+                  quantileMs(0.5), quantileMs(0.99), double(m_worstUs) / 1000.0, (unsigned long long)m_over);
+    }
+
+private:
+    static constexpr uint64_t kBucketUs = 100, kBuckets = 1000;  // 0.1 ms steps to 100 ms
+    // The top of the bucket that holds the quantile; never past the worst frame itself.
+    double quantileMs(double q) const
+    {
+        const uint64_t rank = uint64_t(q * double(m_frames - 1));
+        uint64_t seen = 0;
+        for (uint64_t b = 0; b < kBuckets; ++b) {
+            seen += m_buckets[b];
+            if (seen > rank)
+                return double(std::min((b + 1) * kBucketUs, m_worstUs)) / 1000.0;
+        }
+        return double(m_worstUs) / 1000.0;
+    }
+
+    std::array<uint64_t, kBuckets> m_buckets{};
+    uint64_t m_frames = 0, m_over = 0, m_worstUs = 0;
+};
+
+FrameWork s_work;
 
 }  // namespace
 
@@ -96,10 +160,15 @@ void ZyGame::turn()
         s_hooks.sleepMicroseconds(100000);
         return;
     }
+    const uint64_t workFrom = FrameWork::every() ? FrameWork::threadCpuUs() : 0;
     AppPlaybook::instance().onAppUpdate();
+    if (FrameWork::every())
+        s_work.add(FrameWork::threadCpuUs() - workFrom);
     Screen::instance().swapBuffers();
     if (const unsigned every = memoryEvery(); every && platform::Clock::frames() % every == 0)
         Trace("memory %ld", residentKb());
+    if (const unsigned every = FrameWork::every(); every && platform::Clock::frames() % every == 0)
+        s_work.trace();
 }
 
 void ZyGame::destroy()
@@ -132,9 +201,11 @@ void ZyGame::onScreenRotationChanged(int angle)
 void ZyGame::onExit()
 {
     m_active = 0;
+    s_work.trace();
     Trace("exit");
     // The process ends without static destructors: the last save asked for must be on disk first.
     GameInterface().WaitForSave();
+    ScriptAudio::Finish();
     destroy();
     m_exited = true;
     s_hooks.exitProcess(0);

@@ -9,8 +9,8 @@
 
 namespace platform {
 
-PacedPcmDevice::PacedPcmDevice(const PcmOptions& options, std::unique_ptr<WavWriter> wav)
-    : PcmDevice(options), m_wav(std::move(wav))
+PacedPcmDevice::PacedPcmDevice(const PcmOptions& options, std::unique_ptr<PcmSink> sink)
+    : PcmDevice(options), m_sink(std::move(sink))
 {
 }
 
@@ -34,8 +34,8 @@ int PacedPcmDevice::params(const snd_pcm_channel_params_t& p)
     if (m_options.fragmentMs > 0)
         frag = int32_t(int64_t(p.format.rate) * m_options.fragmentMs / 1000) * frame;
     frag = std::max(frame, frag - frag % frame);  // whole frames only
-    if (m_wav && !m_wav->start(p.format.rate, p.format.voices)) {
-        std::fprintf(stderr, "sound: cannot write %s\n", m_wav->path().c_str());
+    if (m_sink && !m_sink->start(p.format.rate, p.format.voices, frag)) {
+        std::fprintf(stderr, "sound: cannot write %s\n", m_sink->name().c_str());
         return -EIO;
     }
     m_mode = p.mode;
@@ -125,8 +125,8 @@ ssize_t PacedPcmDevice::write(const void* buffer, size_t size)
             return written ? ssize_t(written) : -EINVAL;
         if (m_queued < capacity) {
             const size_t n = size_t(std::min<uint64_t>(capacity - m_queued, size - written));
-            if (m_wav && !m_wav->append(bytes + written, n)) {
-                std::fprintf(stderr, "sound: cannot write %s\n", m_wav->path().c_str());
+            if (m_sink && !m_sink->append(bytes + written, n)) {
+                std::fprintf(stderr, "sound: cannot write %s\n", m_sink->name().c_str());
                 return written ? ssize_t(written) : -EIO;
             }
             m_queued += n;

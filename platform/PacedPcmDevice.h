@@ -2,11 +2,11 @@
 // The virtual sound device behind the "null" and "wav" outputs. Once running it plays one
 // fragment a fragment duration on the monotonic clock; a block-mode write waits while the queue
 // holds its fragments; when the last queued fragment has played it stops with an underrun until
-// prepared again; pause holds its clock. With a WAV writer, every byte a write takes is appended
-// to the file as it is taken.
+// prepared again; pause holds its clock. With a sink (a WAV file, or a sound device fed in step),
+// every byte a write takes goes to it as it is taken.
 
 #include "platform/PcmDevice.h"
-#include "platform/WavWriter.h"
+#include "platform/PcmSink.h"
 
 #include <condition_variable>
 #include <memory>
@@ -16,8 +16,8 @@ namespace platform {
 
 class PacedPcmDevice : public PcmDevice {
 public:
-    // wav: null for the null output; the device owns it.
-    PacedPcmDevice(const PcmOptions& options, std::unique_ptr<WavWriter> wav);
+    // sink: null for the null output; the device owns it.
+    PacedPcmDevice(const PcmOptions& options, std::unique_ptr<PcmSink> sink);
 
     int params(const snd_pcm_channel_params_t& params) override;
     int prepare() override;
@@ -33,7 +33,7 @@ private:
     uint64_t tickNs(uint64_t fragment) const;  // when fragment n after the start ends
     void start(uint64_t nowNs);
 
-    std::unique_ptr<WavWriter> m_wav;
+    std::unique_ptr<PcmSink> m_sink;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -5,6 +5,7 @@
 
 #include "platform/PacedPcmDevice.h"
 #include "platform/SdlPcmDevice.h"
+#include "platform/WavWriter.h"
 
 #include <cerrno>
 #include <cstdio>

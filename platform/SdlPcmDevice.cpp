@@ -1,14 +1,22 @@
 #include "platform/SdlPcmDevice.h"
 
+#include "platform/Clock.h"
+#include "platform/PacedPcmDevice.h"
+
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -170,6 +178,128 @@ private:
     uint64_t m_written = 0;
 };
 
+// Under a script the channel is a paced one, in step with the frames, and SDL's device plays what
+// it was given: its pull waits for the samples the frames have made rather than filling the gap
+// with silence, so a device that pulls faster than time (the disk driver) hears the very bytes a
+// WAV capture of the script keeps. The device is never paused: a paused SDL device plays silence.
+class SdlPacedSink;
+std::mutex g_liveMutex;
+std::set<SdlPacedSink*> g_live;  // for the end of the process, which destroys no sound engine
+
+class SdlPacedSink : public PcmSink {
+public:
+    SdlPacedSink()
+    {
+        std::lock_guard lock(g_liveMutex);
+        g_live.insert(this);
+    }
+    ~SdlPacedSink() override
+    {
+        {
+            std::lock_guard lock(g_liveMutex);
+            g_live.erase(this);
+        }
+        closeDevice();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool start(int32_t rate, int32_t voices, int32_t fragBytes) override
+    {
+        closeDevice();
+        std::lock_guard closing(m_closeMutex);
+        SDL_AudioSpec want{};
+        want.freq = rate;
+        want.format = AUDIO_S16LSB;
+        want.channels = Uint8(voices);
+        want.samples = Uint16(std::clamp(fragBytes / (voices * 2), 1, 32768));  // a pull takes one write
+        want.callback = &SdlPacedSink::pull;
+        want.userdata = this;
+        {
+            std::lock_guard lock(m_mutex);
+            m_fifo.clear();
+            m_read = 0;
+            m_limit = size_t(rate) * size_t(voices) * 2;  // a second ahead of the device at most
+            m_closing = false;
+        }
+        SDL_AudioSpec got{};
+        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        if (!m_device)
+            return false;
+        m_pull = size_t(got.size);
+        SDL_PauseAudioDevice(m_device, 0);
+        return true;
+    }
+
+    // Never waits: a writer held here would change what the engine's threads do next. The
+    // frames wait instead (catchUp), between two frames' sound.
+    bool append(const void* bytes, size_t size) override
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_closing)
+            return false;
+        if (m_read > 0 && m_read >= m_fifo.size() / 2) {
+            m_fifo.erase(m_fifo.begin(), m_fifo.begin() + std::ptrdiff_t(m_read));
+            m_read = 0;
+        }
+        const auto* b = static_cast<const uint8_t*>(bytes);
+        m_fifo.insert(m_fifo.end(), b, b + size);
+        m_changed.notify_all();
+        return true;
+    }
+
+    const std::string& name() const override { return m_name; }
+
+    // Until the device is less than a second behind what was written (or has stopped pulling).
+    void catchUp()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(2),
+                           [&] { return m_closing || m_fifo.size() - m_read < m_limit; });
+    }
+
+    // What was written is played to its end first (a device that stopped pulling is not waited
+    // for long). SDL's close waits for a pull in progress: the pull is let go, and any pull until
+    // the device has closed hears silence. Later writes are refused.
+    void closeDevice()
+    {
+        std::lock_guard closing(m_closeMutex);
+        if (!m_device)
+            return;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait_for(lock, std::chrono::seconds(2), [&] { return m_fifo.size() - m_read < m_pull; });
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        SDL_CloseAudioDevice(m_device);
+        m_device = 0;
+    }
+
+private:
+    static void SDLCALL pull(void* self, Uint8* stream, int len)
+    {
+        auto& s = *static_cast<SdlPacedSink*>(self);
+        std::unique_lock lock(s.m_mutex);
+        s.m_changed.wait(lock, [&] { return s.m_closing || s.m_fifo.size() - s.m_read >= size_t(len); });
+        const size_t n = std::min(s.m_fifo.size() - s.m_read, size_t(len));
+        std::memcpy(stream, s.m_fifo.data() + s.m_read, n);
+        std::memset(stream + n, 0, size_t(len) - n);
+        s.m_read += n;
+        s.m_changed.notify_all();
+    }
+
+    const std::string m_name = "the SDL sound device";
+    std::mutex m_closeMutex;
+    SDL_AudioDeviceID m_device = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<uint8_t> m_fifo;  // samples from m_read on are not yet pulled
+    size_t m_read = 0;
+    size_t m_limit = 0;
+    size_t m_pull = 1;  // bytes a pull takes
+    bool m_closing = false;
+};
+
 void quietAudioLog(void*, int, SDL_LogPriority, const char*) {}
 
 // Where SDL falls back on ALSA and the machine has no card, the ALSA library would print its own
@@ -190,6 +320,20 @@ void quietAlsa()
 
 }  // namespace
 
+void catchUpPacedSdlOutput()
+{
+    std::lock_guard lock(g_liveMutex);
+    for (SdlPacedSink* sink : g_live)
+        sink->catchUp();
+}
+
+void finishPacedSdlOutput()
+{
+    std::lock_guard lock(g_liveMutex);
+    for (SdlPacedSink* sink : g_live)
+        sink->closeDevice();
+}
+
 std::unique_ptr<PcmDevice> openSdlPcmDevice(const PcmOptions& options)
 {
     // SDL's own messages (and the sound libraries' below it) stay off the terminal.
@@ -207,6 +351,10 @@ std::unique_ptr<PcmDevice> openSdlPcmDevice(const PcmOptions& options)
     if (!device) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
+    }
+    if (Clock::scripted()) {
+        SDL_CloseAudioDevice(device);  // the channel's parameters open the device it plays on
+        return std::make_unique<PacedPcmDevice>(options, std::make_unique<SdlPacedSink>());
     }
     return std::make_unique<SdlPcmDevice>(options, device);
 }

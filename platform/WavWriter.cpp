@@ -37,7 +37,7 @@ bool WavWriter::open(const std::string& path)
     return m_file != nullptr;
 }
 
-bool WavWriter::start(int32_t rate, int32_t voices)
+bool WavWriter::start(int32_t rate, int32_t voices, int32_t)
 {
     if (!m_file || !(m_file = std::freopen(m_path.c_str(), "wb", m_file)))
         return false;

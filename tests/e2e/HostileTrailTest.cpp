@@ -1,7 +1,9 @@
 // The ball's trail replaced by an effect file whose child emitters ask for bursts of 2^31
 // particles: the first story level, played by the scripted player, still runs to its end. The
 // effect is cut by its budget and named once, and the game's resident memory stays within a
-// fifth over the same level with the shipped trail. (The frame's time is measured in bench/.)
+// fifth over the same level with the shipped trail. Each run's own work per frame (the main
+// thread's CPU time, from the trace's "work" line) is printed beside the other's: a figure to
+// read, not to assert, since a loaded machine takes longer over the same work.
 
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/Playthrough.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -41,6 +44,13 @@ long peakTracedKb(const std::string& trace)
     return peak;
 }
 
+// The trace's last "work ..." line without its frame number, empty without one.
+std::string tracedWork(const std::string& trace)
+{
+    const size_t at = trace.rfind(" work frames ");
+    return at == std::string::npos ? "" : trace.substr(at + 1, trace.find('\n', at) - at - 1);
+}
+
 // The first story level played with the data folder's app/ as it is in `dir`.
 test::Playthrough playFirstStoryLevel(const fs::path& dir)
 {
@@ -57,6 +67,7 @@ TEST(HostileTrail, TheFirstStoryLevelPlaysToItsEndWithinItsMemory)
     test::writePlaythroughSave(shipped.path());
     test::writePlaythroughSave(hostile.path());
     setenv("QUENDRAX_TRACE_MEMORY", "30", 1);  // both runs' children take it
+    setenv("QUENDRAX_TRACE_WORK", "30", 1);
     const fs::path trail = hostile.path() / "app/native/data" / kTrail;
     ASSERT_TRUE(fs::exists(trail));
     const std::string bytes = test::findingBytes("effect-child-burst-pool-scan.beff");
@@ -69,6 +80,7 @@ TEST(HostileTrail, TheFirstStoryLevelPlaysToItsEndWithinItsMemory)
     const test::Playthrough p = playFirstStoryLevel(hostile.path());
     beside.join();
     unsetenv("QUENDRAX_TRACE_MEMORY");
+    unsetenv("QUENDRAX_TRACE_WORK");
     ASSERT_EQ(usual.levels.size(), 1u) << usual.err;
     ASSERT_EQ(usual.levels[0].outcome, "won") << usual.err;
     EXPECT_EQ(usual.err.find(kTrail), std::string::npos) << usual.err;
@@ -82,6 +94,17 @@ TEST(HostileTrail, TheFirstStoryLevelPlaysToItsEndWithinItsMemory)
     while (std::getline(lines, line))
         named += line.rfind(std::string(kTrail) + ": cut: ", 0) == 0;
     EXPECT_EQ(named, 1) << p.err;
+
+    const std::string usualWork = tracedWork(usual.trace), hostileWork = tracedWork(p.trace);
+    EXPECT_FALSE(hostileWork.empty()) << p.trace.substr(p.trace.size() > 2000 ? p.trace.size() - 2000 : 0);
+    std::printf("shipped trail: %s\nhostile trail: %s\n", usualWork.c_str(), hostileWork.c_str());
+    const std::string* traces[] = {&usual.trace, &p.trace};
+    for (const std::string* trace : traces) {
+        std::istringstream frames(*trace);
+        for (std::string l; std::getline(frames, l);)
+            if (l.find(" work slow ") != std::string::npos || l.find(" state ") != std::string::npos)
+                std::printf("%s: %s\n", trace == &p.trace ? "hostile" : "shipped", l.c_str());
+    }
 
     const long usualKb = peakTracedKb(usual.trace), hostileKb = peakTracedKb(p.trace);
     ASSERT_GT(usualKb, 0);

@@ -1,6 +1,6 @@
 // Under a script the WAV capture follows the frames, not the wall clock: two runs of one script
 // capture the same bytes, 16 ms of sound a frame, and the menu music plays through its loop point
-// without a gap.
+// without a gap. SDL's device, under the same script, plays those very bytes.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/support/TempDir.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -67,6 +68,52 @@ TEST(E2EScriptedSound, CapturesRepeatAndFollowTheFrames)
     EXPECT_GE(frames, size_t(kFrames) * 512);
     EXPECT_LE(frames, size_t(kFrames + 2) * 512);
     EXPECT_LT(longestQuietAfterFirstSound(captures[0]), size_t(kRate / 10));
+}
+
+// SDL's disk driver stands for a sound server that pulls as fast as it can: under a script SDL's
+// device plays exactly the samples the WAV capture keeps (the title's silence and music, then the
+// tap's sound and the menu's music), every one of them in order with no silence put in where it
+// pulled ahead of the frames, and all of them although the game ends without closing its sound.
+// Silence stands only where SDL plays it itself: a pull or two while the device opens paused,
+// and while it closes.
+TEST(E2EScriptedSound, SdlDevicePlaysTheSamplesTheCaptureKeeps)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dirs[2];
+    for (auto& dir : dirs)
+        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    const std::string script = "205 touch 1 300 512\n206 release 1 300 512\n400 exit\n";
+    const std::string wav = dirs[0].file("out.wav"), raw = dirs[1].file("out.raw");
+    const std::string rate = "@" + std::to_string(kRate);
+    std::future<test::GameRun> captured = std::async(std::launch::async, [&] {
+        return test::play(dirs[0].path(), script, "QUENDRAX_AUDIO=" + test::quoted("wav:" + wav + rate));
+    });
+    const test::GameRun played =
+        test::play(dirs[1].path(), script,
+                   "QUENDRAX_AUDIO=sdl" + rate +
+                       " SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=" + test::quoted(raw));
+    const test::GameRun r = captured.get();
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(played.signalled) << played.err;
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.err.find("sound:"), std::string::npos) << played.err;
+
+    const std::string samples = test::readFile(wav).substr(44), device = test::readFile(raw);
+    ASSERT_GE(samples.size(), size_t(380) * 512 * 4);  // some 6 s of stereo at 32 kHz
+    ASSERT_NE(samples.find_first_not_of('\0'), std::string::npos) << "the capture is silent";
+    // The device pulls 16 ms at a time: the samples start at a pull's start.
+    constexpr size_t kPull = 512 * 4, kQuarter = size_t(kRate / 4) * 4;
+    size_t at = 0;
+    while (at < kQuarter && at + samples.size() <= device.size() && device.compare(at, samples.size(), samples) != 0)
+        at += kPull;
+    ASSERT_LT(at, kQuarter) << "the capture's samples are not in the device's " << device.size() << " bytes";
+    EXPECT_EQ(device.find_first_not_of('\0'), samples.find_first_not_of('\0') + at) << "only silence before them";
+    const std::string after = device.substr(at + samples.size());
+    EXPECT_LT(after.size(), kQuarter) << "a quarter of a second or more after the samples";
+    EXPECT_EQ(after.find_first_not_of('\0'), std::string::npos);
 }
 
 }  // namespace

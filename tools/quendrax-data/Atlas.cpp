@@ -25,12 +25,19 @@ int gapOf(const Canvas& c)
 
 }  // namespace
 
-int Atlas::add(const Canvas& picture)
+int Atlas::find(const Canvas& picture) const
 {
     for (size_t i = 0; i < m_pieces.size(); ++i)
         if (m_pieces[i].width() == picture.width() && m_pieces[i].height() == picture.height() &&
             m_pieces[i].pixels() == picture.pixels())
             return int(i);
+    return -1;
+}
+
+int Atlas::add(const Canvas& picture)
+{
+    if (const int i = find(picture); i >= 0)
+        return i;
     m_pieces.push_back(picture);
     return int(m_pieces.size()) - 1;
 }
@@ -92,9 +99,10 @@ void AtlasSet::pack()
         atlas.pack();
 }
 
-void AtlasSet::derive(const std::string& name, const std::string& from, std::function<formats::Rgba(formats::Rgba)> map)
+void AtlasSet::derive(const std::string& name, const std::string& from, std::function<formats::Rgba(formats::Rgba)> map,
+                      std::vector<Redrawn> redrawn)
 {
-    m_derived[name] = {from, std::move(map)};
+    m_derived[name] = {from, std::move(map), std::move(redrawn)};
 }
 
 std::map<std::string, Canvas> AtlasSet::render() const
@@ -104,13 +112,19 @@ std::map<std::string, Canvas> AtlasSet::render() const
         if (!atlas.empty())
             out[name] = atlas.render();
     for (const auto& [name, source] : m_derived) {
-        const auto it = out.find(source.first);
+        const auto it = out.find(source.from);
         if (it == out.end())
             continue;
         Canvas c = it->second;
         for (int y = 0; y < c.height(); ++y)
             for (int x = 0; x < c.width(); ++x)
-                c.set(x, y, source.second(c.at(x, y)));
+                c.set(x, y, source.map(c.at(x, y)));
+        const Atlas& from = m_atlases.at(source.from);
+        for (const Redrawn& r : source.redrawn) {
+            const int piece = from.find(r.source);
+            if (piece >= 0 && r.picture.width() == r.source.width() && r.picture.height() == r.source.height())
+                c.copy(r.picture, from.place(piece).x, from.place(piece).y);
+        }
         out[name] = std::move(c);
     }
     return out;

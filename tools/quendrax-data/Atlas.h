@@ -23,6 +23,7 @@ class Atlas {
 public:
     // Adds a picture; returns its piece number (the same picture twice gives the same number).
     int add(const Canvas& picture);
+    int find(const Canvas& picture) const;  // the piece that is this picture, -1 for none
     // Places every piece in the smallest square, or half square, that holds them all; call once,
     // after the adds.
     void pack();
@@ -42,14 +43,25 @@ class AtlasSet {
 public:
     Atlas& operator[](const std::string& name) { return m_atlases[name]; }
     void pack();
-    // A texture drawn from another's layout (the light variant of the brick sheet): pixels mapped.
-    void derive(const std::string& name, const std::string& from, std::function<formats::Rgba(formats::Rgba)> map);
+    // A piece of a derived texture drawn anew: the source's picture, and what stands in its place.
+    struct Redrawn {
+        Canvas source, picture;
+    };
+    // A texture drawn from another's layout (the light variant of the brick sheet): pixels mapped,
+    // then the redrawn pieces (each the size of its source) put in their places.
+    void derive(const std::string& name, const std::string& from, std::function<formats::Rgba(formats::Rgba)> map,
+                std::vector<Redrawn> redrawn = {});
     // "name" -> picture for every atlas and derived texture.
     std::map<std::string, Canvas> render() const;
 
 private:
     std::map<std::string, Atlas> m_atlases;
-    std::map<std::string, std::pair<std::string, std::function<formats::Rgba(formats::Rgba)>>> m_derived;
+    struct Derived {
+        std::string from;
+        std::function<formats::Rgba(formats::Rgba)> map;
+        std::vector<Redrawn> redrawn;
+    };
+    std::map<std::string, Derived> m_derived;
 };
 
 }  // namespace qdata

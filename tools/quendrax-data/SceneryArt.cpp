@@ -499,7 +499,112 @@ void blendIntoBand(Canvas& picture, const Surface& band, float from)
     }
 }
 
+// ---- the side walls --------------------------------------------------------------------------
+
+// The wall beside the level, built of the place's own stuff: each scene's material, its stone
+// and joint colours, and the light that catches the edge towards the play field. Mid-dark, so it
+// frames the field without drawing the eye from the bricks.
+enum class Masonry { Blocks, Planks, Ice, Crystal, Panels };
+
+struct WallLook {
+    Masonry kind;
+    Rgba stone, joint, light;
+    Rgba fleck;  // moss, salt, sand grains, frost, crystal glints, neon
+};
+
+// clang-format off
+const WallLook kWalls[kScenes] = {
+    {Masonry::Blocks,  Rgba(74, 84, 66),   Rgba(28, 34, 24),  Rgba(150, 200, 120), Rgba(70, 130, 50)},
+    {Masonry::Planks,  Rgba(70, 64, 60),   Rgba(22, 24, 34),  Rgba(150, 190, 240), Rgba(170, 190, 210)},
+    {Masonry::Blocks,  Rgba(150, 104, 62), Rgba(70, 42, 22),  Rgba(255, 200, 120), Rgba(200, 150, 90)},
+    {Masonry::Ice,     Rgba(92, 140, 170), Rgba(40, 70, 96),  Rgba(220, 250, 255), Rgba(240, 255, 255)},
+    {Masonry::Crystal, Rgba(52, 32, 78),   Rgba(20, 10, 34),  Rgba(220, 160, 255), Rgba(180, 110, 250)},
+    {Masonry::Panels,  Rgba(44, 40, 58),   Rgba(14, 12, 22),  Rgba(120, 240, 255), Rgba(255, 80, 210)},
+    {Masonry::Blocks,  Rgba(64, 54, 62),   Rgba(22, 14, 20),  Rgba(230, 150, 130), Rgba(120, 40, 50)},
+    {Masonry::Planks,  Rgba(120, 96, 70),  Rgba(50, 36, 26),  Rgba(255, 240, 200), Rgba(220, 210, 180)},
+};
+// clang-format on
+
+// One joint-bounded stone or board: lit along its top and left, shadowed along its bottom and
+// right, speckled by the hash so no two look cast from one mould.
+void stone(Canvas& c, int x, int y, int w, int h, Rgba colour, Rgba joint, int seed)
+{
+    c.fillRect(x, y, w, h, joint);
+    for (int py = y + 1; py < y + h - 1; ++py)
+        for (int px = x + 1; px < x + w - 1; ++px) {
+            const int wx = ((px % c.width()) + c.width()) % c.width();
+            const float n = hash2(wx, py, seed) - 0.5f;
+            float shade = 0.12f * n + 0.08f * (hash(x * 7 + y, seed) - 0.5f);
+            if (py == y + 1 || px == x + 1)
+                shade += 0.18f;
+            if (py == y + h - 2 || px == x + w - 2)
+                shade -= 0.22f;
+            c.set(wx, py, colour.shade(shade));
+        }
+}
+
+Canvas wallPattern(int s)
+{
+    const WallLook& k = kWalls[std::clamp(s, 0, kScenes - 1)];
+    constexpr int n = kWallTile;
+    Canvas c(n, n, k.joint);
+    switch (k.kind) {
+    case Masonry::Blocks:  // two courses, the second set off by half a block
+        stone(c, 0, 0, n, n / 2, k.stone, k.joint, 11 + s);
+        stone(c, -n / 2, n / 2, n, n / 2, k.stone, k.joint, 12 + s);
+        stone(c, n / 2, n / 2, n, n / 2, k.stone, k.joint, 13 + s);
+        for (int i = 0; i < 5; ++i)  // moss, sand or soot in the joints' corners
+            c.set(int(hash(i, 40 + s) * n), (i % 2) * (n / 2) + 1 + int(hash(i, 41 + s) * 2), k.fleck);
+        break;
+    case Masonry::Planks:  // three upright boards, a nail in each
+        for (int b = 0; b < 3; ++b) {
+            stone(c, b * n / 3, 0, n / 3, n, k.stone.shade(0.06f * float(b - 1)), k.joint, 20 + b + s);
+            c.set(b * n / 3 + n / 6, 4, k.fleck);
+            for (int y = 2; y < n - 2; y += 5)  // grain
+                c.blend(b * n / 3 + 2 + int(hash(y + b, 22 + s) * float(n / 3 - 4)), y, k.joint, 0.5f);
+        }
+        break;
+    case Masonry::Ice:  // one clear block a tile, a gloss across it
+        stone(c, 0, 0, n, n, k.stone, k.joint, 30 + s);
+        c.line(4, float(n - 6), float(n - 6), 4, 2, k.fleck.withAlpha(120));
+        c.line(9, float(n - 4), float(n - 4), 9, 1, k.fleck.withAlpha(70));
+        break;
+    case Masonry::Crystal:  // dark rock with a lit crystal growing from it
+        stone(c, 0, 0, n, n, k.stone, k.joint, 40 + s);
+        c.fillPolygon({{6, float(n - 3)}, {10, 6}, {14, 3}, {17, float(n - 3)}}, k.fleck.withAlpha(190));
+        c.fillPolygon({{10, 6}, {14, 3}, {13, float(n - 3)}}, k.light.withAlpha(150));
+        break;
+    case Masonry::Panels:  // riveted plate, a neon tube down its middle
+        stone(c, 0, 0, n, n, k.stone, k.joint, 50 + s);
+        for (float x : {3.5f, float(n) - 3.5f})
+            for (float y : {3.5f, float(n) - 3.5f})
+                c.fillCircle(x, y, 1.2f, k.stone.shade(0.35f));
+        c.fillRect(n / 2 - 1, 0, 2, n, k.fleck.withAlpha(210));
+        c.fillRect(n / 2 - 3, 0, 6, n, k.fleck.withAlpha(60));
+        break;
+    }
+    return c;
+}
+
 }  // namespace scenery
+
+Canvas sceneWallTile(int s, WallPart part)
+{
+    const scenery::WallLook& k = scenery::kWalls[std::clamp(s, 0, kScenes - 1)];
+    Canvas c = scenery::wallPattern(s);
+    if (part == WallPart::Fill)
+        return c;
+    // The face towards the field: a rim of the place's light with a shadow line behind it.
+    const int n = kWallTile, rim = part == WallPart::RightOfField ? 0 : n - 3;
+    const int shadow = part == WallPart::RightOfField ? 3 : n - 5;
+    for (int y = 0; y < n; ++y) {
+        for (int x = rim; x < rim + 3; ++x)
+            c.set(x, y, Rgba::mix(k.light, k.stone, 0.35f + 0.2f * float(x == rim + 1 ? 0 : 1)).withAlpha(255));
+        for (int x = shadow; x < shadow + 2; ++x)
+            c.set(x, y, c.at(x, y).shade(-0.45f));
+    }
+    return c;
+}
 
 int sceneOfSet(int set) { return set >= 0 && set < 7 ? set : 7; }
 

@@ -20,6 +20,12 @@ constexpr int kSceneHeight = 8192;
 constexpr int kFrostPeaks = 3;
 inline constexpr const char* kFrostBackground = "bg_objects_act4";
 
+// The side walls beside the level, one tile of the brick sheet each: the fill outside the level
+// and the edge tiles next to it, whose rim faces the field.
+constexpr int kWallTile = 24;
+enum class WallPart { Fill, RightOfField, LeftOfField };
+Canvas sceneWallTile(int scene, WallPart part);
+
 // The scene of background set `set` (pack "11" row): location rows 0-6, 7 the beach.
 int sceneOfSet(int set);
 // A scene's picture and its repeating band, opaque.

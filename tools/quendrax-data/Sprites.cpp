@@ -119,6 +119,7 @@ Canvas digitPicture(const std::string& text, int size, Rgba colour)
 const int kRacketWidths[6] = {68, 90, 105, 119, 122, 129};
 const int kRacketThickness = 24;
 const int kCell = 24;
+static_assert(kCell == kWallTile, "a side wall tile is one cell");
 
 Rgba itemColour(int id)
 {
@@ -245,18 +246,22 @@ bool namedBrickTile(Canvas& c, int t)
     return true;
 }
 
+// The side walls' tiles: outside the level, and its right and left edges (each faces the field).
+constexpr int kWallFrames[] = {173, 143, 144};
+
+int wallPart(int t)
+{
+    for (int i = 0; i < 3; ++i)
+        if (kWallFrames[i] == t)
+            return i;
+    return -1;
+}
+
 Canvas brickTile(int t, int act)
 {
     Canvas c(kCell, kCell);
-    if (t == 143 || t == 144) {  // level edges
-        c.verticalGradient(0, 0, kCell, kCell, palette::kSteel.shade(0.2f), palette::kSteel.shade(-0.4f));
-        c.fillRect(t == 143 ? 0 : kCell - 3, 0, 3, kCell, palette::kInk);
-        return c;
-    }
-    if (t == 173) {  // outside the level
-        c.fill(palette::kInk.withAlpha(220));
-        return c;
-    }
+    if (const int wall = wallPart(t); wall >= 0)  // the first location's; the others' are redrawn
+        return sceneWallTile(0, WallPart(wall));
     if (t == 54) {  // metal walls: bare brushed steel with a rivet in each corner
         drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(-0.1f), BrickMark::None);
         for (int y = 6; y < kCell - 5; y += 3)
@@ -1542,9 +1547,14 @@ std::vector<SpriteEntry> addSprites(DataFolder& folder)
     const auto recolour = [](Rgba tint, float k) {
         return [tint, k](Rgba p) { return Rgba::mix(p, tint.withAlpha(p.a), k); };
     };
-    for (int act = 2; act <= 7; ++act)
+    // Each location's side walls are its own, drawn over the recoloured sheet.
+    for (int act = 2; act <= 7; ++act) {
+        std::vector<AtlasSet::Redrawn> walls;
+        for (int part = 0; part < 3; ++part)
+            walls.push_back({sceneWallTile(0, WallPart(part)), sceneWallTile(act - 1, WallPart(part))});
         atlases.derive("bricks_all_act" + std::to_string(act), "bricks_all_act1",
-                       recolour(palette::location(act - 1), 0.25f));
+                       recolour(palette::location(act - 1), 0.25f), std::move(walls));
+    }
     atlases.derive("bricks_all_light", "bricks_all_act1", recolour(palette::kWhite, 0.7f));
     for (const char* bar : {"UI_bar_2", "UI_bar_3", "UI_bar_4", "UI_bar_6", "UI_bar_7"})
         atlases.derive(bar, "UI_bar", recolour(palette::location(bar[7] - '1'), 0.3f));
