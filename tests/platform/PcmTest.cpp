@@ -406,6 +406,9 @@ TEST_F(Pcm, SdlOutputPlaysEveryQueuedByteInOrder)
     const std::string path = dir.file("disk.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    // The driver pulls a buffer every 100 ms rather than every buffer's length: the queue then
+    // stays ahead of it while the test writes, however busy the machine.
+    setenv("SDL_DISKAUDIODELAY", "100", 1);
     snd_pcm_t* pcm = open("sdl");
     ASSERT_NE(pcm, nullptr);
     snd_pcm_channel_setup_t setup{};
@@ -426,6 +429,7 @@ TEST_F(Pcm, SdlOutputPlaysEveryQueuedByteInOrder)
     EXPECT_EQ(snd_pcm_close(pcm), 0);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
 
     const std::string played = test::readFile(path);
     const size_t start = played.find_first_not_of('\0');
