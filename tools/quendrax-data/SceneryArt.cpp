@@ -516,7 +516,7 @@ struct WallLook {
 const WallLook kWalls[kScenes] = {
     {Masonry::Blocks,  Rgba(74, 84, 66),   Rgba(28, 34, 24),  Rgba(150, 200, 120), Rgba(70, 130, 50)},
     {Masonry::Planks,  Rgba(70, 64, 60),   Rgba(22, 24, 34),  Rgba(150, 190, 240), Rgba(170, 190, 210)},
-    {Masonry::Blocks,  Rgba(150, 104, 62), Rgba(70, 42, 22),  Rgba(255, 200, 120), Rgba(200, 150, 90)},
+    {Masonry::Blocks,  Rgba(122, 84, 50),  Rgba(62, 38, 20),  Rgba(255, 200, 120), Rgba(180, 134, 80)},
     {Masonry::Ice,     Rgba(92, 140, 170), Rgba(40, 70, 96),  Rgba(220, 250, 255), Rgba(240, 255, 255)},
     {Masonry::Crystal, Rgba(52, 32, 78),   Rgba(20, 10, 34),  Rgba(220, 160, 255), Rgba(180, 110, 250)},
     {Masonry::Panels,  Rgba(44, 40, 58),   Rgba(14, 12, 22),  Rgba(120, 240, 255), Rgba(255, 80, 210)},
@@ -594,12 +594,13 @@ Canvas sceneWallTile(int s, WallPart part)
     Canvas c = scenery::wallPattern(s);
     if (part == WallPart::Fill)
         return c;
-    // The face towards the field: a rim of the place's light with a shadow line behind it.
+    // The face towards the field: a rim of the place's light with a shadow line behind it, kept
+    // dim, as the racket passes over it.
     const int n = kWallTile, rim = part == WallPart::RightOfField ? 0 : n - 3;
     const int shadow = part == WallPart::RightOfField ? 3 : n - 5;
     for (int y = 0; y < n; ++y) {
         for (int x = rim; x < rim + 3; ++x)
-            c.set(x, y, Rgba::mix(k.light, k.stone, 0.35f + 0.2f * float(x == rim + 1 ? 0 : 1)).withAlpha(255));
+            c.set(x, y, Rgba::mix(k.light, k.stone, 0.75f + 0.1f * float(x == rim + 1 ? 0 : 1)).withAlpha(255));
         for (int x = shadow; x < shadow + 2; ++x)
             c.set(x, y, c.at(x, y).shade(-0.45f));
     }
