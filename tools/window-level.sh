@@ -85,13 +85,21 @@ done
 if [ -n "$tally" ]; then
     while kill -0 "$gpid" 2>/dev/null && [ "$(last)" -lt $((tally + 180)) ]; do sleep 0.05; done
     DISPLAY="$display" import -window root "$out/tally-window.png" 2>/dev/null || true
+    # The game's shot from three seconds in is written within a second.
+    while kill -0 "$gpid" 2>/dev/null && [ "$(last)" -lt $((tally + 245)) ]; do sleep 0.05; done
 fi
 kill "$gpid" 2>/dev/null || true
 wait "$gpid" 2>/dev/null || true
 gpid=""
+cp "$work/trace.txt" "$out/trace.txt"
 # The game's own shots: the first past a minute and a half of play, and the first three seconds
 # into the tally.
-pick() { for f in $(ls "$work/shots" | sed 's/.png//' | sort -n); do [ "$f" -ge "$1" ] && { echo "$f"; return; }; done; }
+pick() {  # the first shot at FRAME or later, or nothing
+    for f in $(ls "$work/shots" | sed 's/.png//' | sort -n); do
+        [ "$f" -ge "$1" ] && { echo "$f"; return 0; }
+    done
+    return 0
+}
 m=$(pick $((play + 5600)))
 [ -n "$m" ] && cp "$work/shots/$m.png" "$out/mid-level.png"
 if [ -n "$tally" ]; then
@@ -101,5 +109,4 @@ fi
 outcome=$(awk '$2 == "end" { print $3; exit }' "$work/trace.txt")
 printf 'Green Hills level 1 %s in %s frames, %s minutes (play from frame %s, tally at %s)\n' "$outcome" \
     $((end - play)) "$(awk -v f=$((end - play)) 'BEGIN { printf "%.2f", f * 0.016 / 60 }')" "$play" "${tally:--}"
-cp "$work/trace.txt" "$out/trace.txt"
 ls "$out"
