@@ -9,7 +9,7 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX     ?= /usr/local
 
-.PHONY: deps configure build data run install package test test-slow playthrough playtest shots sanitize tsan fuzz bench-build bench bench-counters format-check clean
+.PHONY: deps configure build data run install package test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -81,6 +81,14 @@ playtest: build
 SHOTS_OUT  ?= docs/pictures.jpg
 shots: build
 	@$(TEST_ENV) sh tools/shots.sh $(BUILD) $(SHOTS_OUT)
+
+# A new player's first level in a desktop window (Xvfb, SDL's X11 driver), reached from the main
+# menu by taps, played by the casual player under WINDOW_SEED: its minutes, and its pictures
+# mid-level and at the tally in WINDOW_OUT.
+WINDOW_OUT  ?= $(BUILD)/window-level
+WINDOW_SEED ?= 1
+window-level: build
+	@sh tools/window-level.sh $(BUILD) $(WINDOW_OUT) $(WINDOW_SEED)
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer, or ThreadSanitizer: only the
 # programs the tests run are built (no benchmarks), and the long runs (Slow) stay out unless

@@ -4,6 +4,7 @@
 // hands out. A pong match runs in rallies: a side misses, both rackets die, a point is scored,
 // and a new ball waits on racket 0.
 #include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIRacket.h"
@@ -193,6 +194,7 @@ void CAIGame::UpdateEndlessModePong()
             player->Kill();
             SetKillingRackets(true);
             ++s_nBossScore;
+            Trace("pong %d %d", s_nPlayerScore, s_nBossScore);
         }
         return;
     }
@@ -206,6 +208,7 @@ void CAIGame::UpdateEndlessModePong()
     SetBallLaunched(false);
     ++s_nPlayerScore;
     s_lastRacket = player;
+    Trace("pong %d %d", s_nPlayerScore, s_nBossScore);
 }
 
 void CAIGame::EndlessBlockMasterModeLost()

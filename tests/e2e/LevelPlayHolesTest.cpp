@@ -6,6 +6,8 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +74,25 @@ TEST(LevelPlayHoles, ABallInsideTheGelCrawls)
                                    << x5 << "," << y5;
 }
 
-// Location 5's second level (item 67) started as the level selection would: its heavy load rests
-// on the pyramid until autoplay's ball has broken the bricks under it. Each 10 frames a ball is
-// aimed at a falling load, if any, from below: the first such aim breaks it, once.
+// A pyramid with a heavy load at cells 9-10 of rows 5-6, resting on the pyramid's row below: once
+// the ball has broken the two bricks under it, it falls.
+std::string heavyLoadLevel()
+{
+    std::string t = "size 25 34\nlegend A 1\nlegend L 52\nlegend B 4\nlegend C 5\nlegend D 6\nmap\n";
+    const char* rows[] = {".........................", ".........................", ".........................",
+                          "...........AAA...........", "..........AAAAA..........", ".........L.BBBBB.........",
+                          "........B..BBBBBB........", ".......CCCCCCCCCCC.......", "......DDDDDDDDDDDDD......"};
+    for (int y = 0; y < 34; ++y)
+        t += (y < 9 ? std::string(rows[y]) : std::string(25, '.')) + "\n";
+    return t +
+           "rec 35 id=1 x=300 y=768 f9=510 f11=1 f13=1 f17=1 f19=1\n"
+           "rec 40 id=1 f7=600 f9=816\n"
+           "rec 81 id=2 f7=1 f9=600 f11=816 f13=1\n";
+}
+
+// Location 5's first story level (item 67) replaced by that pyramid and started as the level
+// selection would: the load rests until autoplay's ball has broken the bricks under it. Each 10
+// frames a ball is aimed at a falling load, if any, from below: the first such aim breaks it, once.
 TEST(LevelPlayHoles, ABallBreaksAFallingHeavyLoad)
 {
     std::string why;
@@ -82,6 +100,9 @@ TEST(LevelPlayHoles, ABallBreaksAFallingHeavyLoad)
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     ASSERT_EQ(test::prepareBossRun(dir.path(), root, 0), "");
+    const std::vector<uint8_t> level = formats::level::Compile(heavyLoadLevel(), &why);
+    ASSERT_FALSE(level.empty()) << why;
+    ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 67, level));
     test::ScriptLines s;
     s.line(420, "test start 9 5 65");
     s.tapThrough(500, 700);

@@ -1,12 +1,15 @@
 // The painter's cuts against the plain paint, on the sample data, headless: the same scripts run
 // twice, once with QUENDRAX_PLAIN_PAINT=1 (every run drawn blended as painted) and once as the
-// game runs, and their shots of the main menu, the options hub, the world map, the densest story
-// level (location 3, level 11) under autoplay and the Vampire's level must hold the same pixels.
+// game runs, and their shots of the main menu, the options hub, the world map, a level as dense as
+// a level can be (every brick group the game holds) under autoplay and the Vampire's level must
+// hold the same pixels.
 // A cut that changes what the screen shows fails here.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tools/formats/LevelText.h"
+#include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +27,43 @@ namespace fs = std::filesystem;
 
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
-// A run folder: the sample data and the save of a player with location 0 open, the pop-ups off.
+// A story level of 570 one-cell bricks in three colours, every brick group the game holds, on a
+// tall scrolling map: the most the painter can be asked to draw.
+std::string wallLevel()
+{
+    std::string text = "size 25 44\nlegend A 0\nlegend B 1\nlegend C 2\nmap\n";
+    int bricks = 0;
+    for (int row = 0; row < 44; ++row) {
+        for (int col = 0; col < 25; ++col) {
+            const bool brick = row >= 3 && bricks < 570;
+            bricks += brick;
+            text += brick ? "ABC"[(row + col) % 3] : '.';
+        }
+        text += "\n";
+    }
+    return text +
+           "rec 35 id=1 x=300 y=1008 f9=510 f11=1 f13=1 f17=1 f19=1\n"
+           "rec 40 id=1 f7=600 f9=1056\n"
+           "rec 81 id=2 f7=1 f9=600 f11=1056 f13=1\n"
+           "rec 100 id=1\nrec 106 p=1,1\n"
+           "rec 14 f7=0\n";
+}
+
+// The story level item the dense level takes: location 3, level 12 (level 50 of the story).
+constexpr int kWallItem = 2 + 3 * 13 + 11;
+
+// A run folder: the sample data (with the dense level) and the save of a player with location 0
+// open, the pop-ups off.
 void prepare(const fs::path& dir)
 {
     fs::create_directories(dir);
     test::copySampleApp(dir);
     if (testing::Test::HasFatalFailure())
         return;
+    std::string why;
+    const std::vector<uint8_t> wall = formats::level::Compile(wallLevel(), &why);
+    ASSERT_FALSE(wall.empty()) << why;
+    ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", kWallItem, wall));
     formats::save::Fields f;
     f.locations[0] = 1;
     f.popupsOff = 1;
@@ -127,9 +160,9 @@ TEST(E2EPaintCuts, FrontEndShotsMatchThePlainPaint)
 TEST(E2EPaintCuts, DensestLevelShotMatchesThePlainPaint)
 {
     test::TempDir tmp;
-    const SPair t = runBoth(tmp.path(), [](const fs::path& dir) { return levelScript(dir, "9 3 11", 1100); });
+    const SPair t = runBoth(tmp.path(), [](const fs::path& dir) { return levelScript(dir, "9 3 50", 1100); });
     ASSERT_FALSE(HasFailure());
-    EXPECT_NE(t.cutTrace.find("level 9 3 11"), std::string::npos) << t.cutTrace;
+    EXPECT_NE(t.cutTrace.find("level 9 3 50"), std::string::npos) << t.cutTrace;
     EXPECT_EQ(t.cutTrace, t.plainTrace);
     expectSameShots(tmp.path(), {"level.png"});
 }

@@ -106,9 +106,90 @@ inline void addEvent(LevelPlay& l, const Event& e)
 
 }  // namespace detail
 
-// Plays `script` in `dir` (which holds app/ and data/) until `levels` levels have ended (and the
-// save that follows the last end is written), a level has been lost, a level's play has run
-// kPlaythroughFrameLimit frames or the game has exited.
+// Reads a game's trace a line at a time into the levels it played, and says when the run can be
+// stopped: `levels` levels have ended (and the save that follows the last end is written), a
+// level has been lost or a level's play has run kPlaythroughFrameLimit frames.
+class TraceReader {
+public:
+    TraceReader(Playthrough& out, int levels) : out_(out), levels_(levels) {}
+
+    void feed(const std::string& text)
+    {
+        out_.trace += text + "\n";
+        const size_t space = text.find(' ');
+        if (stop_ || space == std::string::npos)
+            return;
+        const Event e{std::atoi(text.c_str()), text.substr(space + 1)};
+        // The tally's money is added as the level's end is taken in, after its "end won": it
+        // belongs to the level that has just ended.
+        if (current_ && e.what.rfind("money ", 0) == 0) {
+            current_->money += std::atoll(e.what.c_str() + 6);
+            return;
+        }
+        if (ending_) {
+            // The level's statistics are saved a few frames after its end: the save is written
+            // once a later frame has begun.
+            if (e.what == "save" && savedAt_ < 0)
+                savedAt_ = e.frame;
+            stop_ = (savedAt_ >= 0 && e.frame > savedAt_) || e.frame - current_->playFrame - current_->frames > 600;
+            return;
+        }
+        if (current_ && e.what.rfind("time ", 0) == 0 && current_->outcome == "unfinished") {
+            (current_->playFrame < 0 && current_->timeGiven < 0 ? current_->timeGiven : current_->timeLeft) =
+                std::atoll(e.what.c_str() + 5);
+            return;
+        }
+        if (e.what.rfind("level ", 0) == 0) {
+            LevelPlay l;
+            std::sscanf(e.what.c_str(), "level %d %d %d", &l.mode, &l.location, &l.level);
+            out_.levels.push_back(l);
+            current_ = &out_.levels.back();
+            return;
+        }
+        if (!current_)
+            return;
+        LevelPlay& c = *current_;
+        if (c.playFrame < 0 && e.what.rfind("state ", 0) == 0 && e.what.size() > 3 &&
+            e.what.compare(e.what.size() - 3, 3, " 12") == 0)
+            c.playFrame = e.frame;
+        detail::addEvent(c, e);
+        if (c.mode == 2 && c.outcome == "unfinished" && c.rows >= kEndlessRowsGoal) {
+            c.outcome = "won";
+            c.frames = e.frame - c.playFrame;
+            stop_ = ++ended_ >= levels_;  // no end of its own, so no save to wait for
+        } else if (c.playFrame >= 0 && e.what.rfind("end ", 0) == 0 && c.outcome == "unfinished") {
+            c.outcome = e.what.rfind("end won", 0) == 0 ? "won" : "lost";
+            c.frames = e.frame - c.playFrame;
+            // A lost level ends the run: no tally and no save follow the game over.
+            stop_ = c.outcome == "lost";
+            ending_ = !stop_ && ++ended_ >= levels_;
+        } else if (c.playFrame >= 0 && c.outcome == "unfinished" && e.frame - c.playFrame > kPlaythroughFrameLimit) {
+            c.frames = e.frame - c.playFrame;
+            stop_ = true;
+        }
+    }
+
+    bool stopped() const { return stop_; }
+
+    // The trace is over: a level cut short is given the frames it played.
+    void finish()
+    {
+        LevelPlay* c = current_;
+        if (c && c->outcome == "unfinished" && c->playFrame >= 0 && c->frames == 0 && !c->events.empty())
+            c->frames = c->events.back().frame;
+    }
+
+private:
+    Playthrough& out_;
+    int levels_;
+    LevelPlay* current_ = nullptr;
+    int ended_ = 0;
+    bool stop_ = false, ending_ = false;  // ending: the last end seen, its save awaited
+    int savedAt_ = -1;
+};
+
+// Plays `script` in `dir` (which holds app/ and data/) until the trace reader stops it or the game
+// has exited.
 inline Playthrough playLevels(const std::filesystem::path& dir, const std::string& script, int levels)
 {
     Playthrough out;
@@ -148,66 +229,14 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
         return out;
     }
     std::FILE* in = fdopen(fds[0], "r");
-    LevelPlay* current = nullptr;
-    int ended = 0;
-    bool stop = false, ending = false;  // ending: the last end seen, its save awaited
-    int savedAt = -1;
+    TraceReader reader(out, levels);
     char* line = nullptr;
     size_t cap = 0;
-    while (!stop && in && getline(&line, &cap, in) > 0) {
+    while (!reader.stopped() && in && getline(&line, &cap, in) > 0) {
         std::string text(line);
         if (!text.empty() && text.back() == '\n')
             text.pop_back();
-        out.trace += text + "\n";
-        const size_t space = text.find(' ');
-        if (space == std::string::npos)
-            continue;
-        const Event e{std::atoi(text.c_str()), text.substr(space + 1)};
-        if (ending) {
-            // The level's statistics are saved a few frames after its end: the save is written
-            // once a later frame has begun.
-            if (e.what == "save" && savedAt < 0)
-                savedAt = e.frame;
-            stop = (savedAt >= 0 && e.frame > savedAt) || e.frame - current->playFrame - current->frames > 600;
-            continue;
-        }
-        if (current && e.what.rfind("money ", 0) == 0) {
-            current->money += std::atoll(e.what.c_str() + 6);
-            continue;
-        }
-        if (current && e.what.rfind("time ", 0) == 0 && current->outcome == "unfinished") {
-            (current->playFrame < 0 && current->timeGiven < 0 ? current->timeGiven : current->timeLeft) =
-                std::atoll(e.what.c_str() + 5);
-            continue;
-        }
-        if (e.what.rfind("level ", 0) == 0) {
-            LevelPlay l;
-            std::sscanf(e.what.c_str(), "level %d %d %d", &l.mode, &l.location, &l.level);
-            out.levels.push_back(l);
-            current = &out.levels.back();
-            continue;
-        }
-        if (!current)
-            continue;
-        if (current->playFrame < 0 && e.what.rfind("state ", 0) == 0 && e.what.size() > 3 &&
-            e.what.compare(e.what.size() - 3, 3, " 12") == 0)
-            current->playFrame = e.frame;
-        detail::addEvent(*current, e);
-        if (current->mode == 2 && current->outcome == "unfinished" && current->rows >= kEndlessRowsGoal) {
-            current->outcome = "won";
-            current->frames = e.frame - current->playFrame;
-            stop = ++ended >= levels;  // no end of its own, so no save to wait for
-        } else if (current->playFrame >= 0 && e.what.rfind("end ", 0) == 0 && current->outcome == "unfinished") {
-            current->outcome = e.what.rfind("end won", 0) == 0 ? "won" : "lost";
-            current->frames = e.frame - current->playFrame;
-            // A lost level ends the run: no tally and no save follow the game over.
-            stop = current->outcome == "lost";
-            ending = !stop && ++ended >= levels;
-        } else if (current->playFrame >= 0 && current->outcome == "unfinished" &&
-                   e.frame - current->playFrame > kPlaythroughFrameLimit) {
-            current->frames = e.frame - current->playFrame;
-            stop = true;
-        }
+        reader.feed(text);
     }
     std::free(line);
     kill(-pid, SIGKILL);
@@ -215,12 +244,10 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
         std::fclose(in);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!stop)  // the trace ended by itself: say how the game did, or a cut run reads as a slow one
+    if (!reader.stopped())  // the trace ended by itself: say how the game did, or a cut run reads as a slow one
         out.err = WIFSIGNALED(status) ? "the game died of signal " + std::to_string(WTERMSIG(status)) + "\n"
                                       : "the game exited with status " + std::to_string(WEXITSTATUS(status)) + "\n";
-    if (current && current->outcome == "unfinished" && current->playFrame >= 0 && current->frames == 0 &&
-        !current->events.empty())
-        current->frames = current->events.back().frame;
+    reader.finish();
     out.err += readFile(err);
     return out;
 }

@@ -24,9 +24,8 @@
 
 namespace {
 
-// Pong is played from the second location: the first location's ball, at 80 % of its speed,
-// never outran the opponent. PLAYTHROUGH_RUNS=A-B keeps runs A to B.
-std::vector<test::PlayRun> chosenRuns() { return test::chosenRuns(test::shippedRuns(1, false), "PLAYTHROUGH_RUNS"); }
+// Pong is played once, in the first location. PLAYTHROUGH_RUNS=A-B keeps runs A to B.
+std::vector<test::PlayRun> chosenRuns() { return test::chosenRuns(test::shippedRuns(0, false), "PLAYTHROUGH_RUNS"); }
 
 int jobs() { return test::jobsFrom("PLAYTHROUGH_JOBS"); }
 

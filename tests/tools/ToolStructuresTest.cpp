@@ -73,7 +73,7 @@ TEST_F(ToolStructures, TheSampleLevelsBuildTheirStructures)
                   {67, {"wheel", "mini-map"}},
                   {54, {"mini-map", "change-ball"}},
                   {18, {"turbo"}},
-                  {39, {"vortex-cannon"}},
+                  {41, {"vortex-cannon"}},
                   {12, {"wave"}},
                   {38, {"wave", "wave"}},
                   {51, {"wheel", "wheel", "wave"}},

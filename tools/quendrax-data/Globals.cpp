@@ -1,6 +1,7 @@
 #include "Globals.h"
 
 #include "BrickCatalogue.h"
+#include "Prices.h"
 
 #include "tools/formats/GlobalTablesWriter.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -13,7 +14,6 @@ using formats::globals::Record;
 
 constexpr int kItems = 60;
 constexpr int kLocations = 7;
-constexpr int kShopUpgrades = 14;
 constexpr int kSecretLevels = 14;
 
 void put(DataFolder& folder, int row, const std::vector<uint8_t>& bytes)
@@ -47,14 +47,11 @@ std::vector<Record> tables()
         // Column 5 and column 20 both carry the location's brick palette.
         out.push_back({6, {int16_t(l), 0, 0, kTextColour[l], int16_t(l), int16_t(l), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                            0,          0, 0, int16_t(l)}});
-    // Upgrade prices in thousands, paced on what a player earns: a location's story levels bring some
-    // 300,000 to 450,000 (bricks, time bonus, multipliers), so clearing the first buys two or three
-    // first levels; second levels ask for the second location's earnings and stars, third levels
-    // for a campaign well under way.
-    for (int u = 0; u < kShopUpgrades; ++u)
+    // Upgrade prices (Prices.h), and the stars a second and a third level ask.
+    for (int u = 0; u < prices::kUpgrades; ++u)
         out.push_back({14,
-                       {int16_t(u), 0, 3, int16_t(80 + 10 * (u % 5)), int16_t(250 + 25 * (u % 5)),
-                        int16_t(600 + 50 * (u % 5)), 0, int16_t(5 + u), int16_t(10 + u)}});
+                       {int16_t(u), 0, 3, int16_t(prices::Upgrade(u, 0)), int16_t(prices::Upgrade(u, 1)),
+                        int16_t(prices::Upgrade(u, 2)), 0, int16_t(5 + u), int16_t(10 + u)}});
     // Two secret levels a location, behind the levels its selection's left and right buttons name.
     const int16_t sources[kSecretLevels] = {2, 5, 2, 6, 3, 5, 3, 4, 1, 5, 1, 5, 5, 4};
     for (int s = 0; s < kSecretLevels; ++s)
