@@ -11,6 +11,7 @@
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tools/quendrax-data/Prices.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kFirstStep = qdata::prices::Upgrade(0, 0) * 1000;  // upgrade 0 from none to its first level
 using test::countOf;
 using test::Event;
 using test::inOrder;
@@ -116,7 +119,7 @@ std::vector<long long> saveField(const std::string& listing, const std::string& 
 TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
 {
     editSave([](SSaveFields& f) {
-        f.money = 80000;  // upgrade 0's first step
+        f.money = kFirstStep;  // upgrade 0's first step, all the money there is
         f.owned[3] = 1;
         f.equipped[1] = 2;
     });
@@ -152,7 +155,7 @@ TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
     EXPECT_EQ(saveField(tool.out, "money"), std::vector<long long>{0});
     const std::vector<long long> stats = saveField(tool.out, "statistics");
     ASSERT_GT(stats.size(), 16u) << tool.out;
-    EXPECT_EQ(stats[16], 80000);
+    EXPECT_EQ(stats[16], kFirstStep);
 }
 
 // With the shop's switch cleared: the level start's equipment button, the shooter equipped from

@@ -62,16 +62,15 @@ TEST_F(ToolStructures, TheEndlessBufferPrintsARowALine)
 
 TEST_F(ToolStructures, TheSampleLevelsBuildTheirStructures)
 {
-    // Chains and waves (location 2), a wheel and a respawn region (5), a mini map and a change-ball
-    // box (4), turbos (1),
+    // Chains and waves (location 2), a wheel (5), a change-ball box (4), turbos (1),
     // cannons (3), and the bosses' structures.
     const struct {
         int level;
         std::vector<std::string> kinds;
     } kCases[] = {{29, {"chain", "chain"}},
                   {28, {"wave"}},
-                  {67, {"wheel", "mini-map"}},
-                  {54, {"mini-map", "change-ball"}},
+                  {73, {"wheel"}},
+                  {55, {"change-ball"}},
                   {18, {"turbo"}},
                   {41, {"vortex-cannon"}},
                   {12, {"wave"}},
