@@ -190,6 +190,24 @@ TEST_F(WayIn, TheTimeBonusLabelKeepsAMarginFromTheTabsRim)
     EXPECT_GT(hud.count(margin, body, 16), 14 * 26 * 8 / 10);
 }
 
+// Story level 0 as it opens, the ball still held: the combo's number stands over the field only
+// with a combo, so the sky where it is drawn (above the bricks, right of the middle) holds none of
+// its yellow.
+TEST_F(WayIn, NoNumberStandsOverTheFieldBeforeTheFirstServe)
+{
+    if (HasFatalFailure())
+        return;
+    const int play = test::kStoryPlay;
+    const std::vector<Event> all =
+        run(std::string(kBoot) + test::kToStoryLevel + test::throughLevelStart(test::kStoryLoadingTap) +
+            shot(play + 30, "held.png") + std::to_string(play + 31) + " exit\n");
+    ASSERT_FALSE(test::inOrder(all, {"level 9 0 0", "state 15 12"}).empty()) << trace;
+    EXPECT_TRUE(test::inOrder(all, {"level 9 0 0", "brick"}).empty()) << "no brick broken yet\n" << trace;
+    const Shot held = read("held.png");
+    ASSERT_TRUE(held.valid());
+    EXPECT_EQ(held.count({340, 150, 140, 100}, kYellow, 60), 0);
+}
+
 // Every ball of story level 0 lost, the racket kept away from them: the host says the level is
 // lost, and the prompt to tap under it reads on a band of its own.
 TEST_F(WayIn, LosingEveryBallShowsTheHostAndAPromptThatReads)
