@@ -34,6 +34,8 @@ using test::Rgb;
 using test::Shot;
 
 constexpr int kLocations = 7, kLevelsPerLocation = 13;
+// The side wall at the field's left, above the racket's reach.
+const Region kLeftWall{2, 150, 14, 600};
 constexpr int kShotFrame = 700;               // in play on every first level, the ball served
 constexpr int kLaterFrame = kShotFrame + 60;  // the ball gone from where it was
 const Region kField{0, 130, 600, 830};        // below the HUD and its badges, above the touch band
@@ -222,6 +224,7 @@ std::unique_ptr<test::TempDir> LocationLook::shipped, LocationLook::bare;
 TEST_F(LocationLook, EachLocationsFirstLevelStandsOnAPlaceOfItsOwn)
 {
     std::vector<Look> looks;
+    std::vector<std::vector<Rgb>> walls;  // the side wall's pixels, down the field's left edge
     for (int l = 0; l < kLocations; ++l) {
         ASSERT_TRUE(shipped && bare);
         const Shot a = shot(shipped, l), b = shot(bare, l), later = shot(bare, l, "later.png");
@@ -236,12 +239,23 @@ TEST_F(LocationLook, EachLocationsFirstLevelStandsOnAPlaceOfItsOwn)
         EXPECT_GE(look.racket, 3.0) << "the racket against the background under it";
         EXPECT_GE(look.ball, 3.0) << "the ball against the background under it";
         looks.push_back(look);
+        std::vector<Rgb>& wall = walls.emplace_back();
+        for (int y = kLeftWall.y; y < kLeftWall.y + kLeftWall.h; ++y)
+            for (int x = kLeftWall.x; x < kLeftWall.x + kLeftWall.w; ++x)
+                wall.push_back(b.at(x, y));
     }
     // No two locations share their background's dominant hue.
     for (int a = 0; a < kLocations; ++a)
         for (int b = a + 1; b < kLocations; ++b) {
             const int d = std::abs(looks[size_t(a)].hue - looks[size_t(b)].hue);
             EXPECT_GE(std::min(d, 360 - d), 10) << "locations " << a << " and " << b;
+            // Each place builds its own walls: its stuff, not a tint of another's.
+            long difference = 0;
+            for (size_t i = 0; i < walls[size_t(a)].size(); ++i) {
+                const Rgb p = walls[size_t(a)][i], q = walls[size_t(b)][i];
+                difference += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            }
+            EXPECT_GE(difference / long(walls[size_t(a)].size()), 24) << "the walls of locations " << a << " and " << b;
         }
 }
 
