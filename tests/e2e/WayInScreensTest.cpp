@@ -32,6 +32,16 @@ protected:
         return std::to_string(frame) + " shot " + dir.file(name) + "\n";
     }
     Shot read(const std::string& name) const { return Shot(test::readFile(dir.file(name))); }
+    // Story level 0 from the main menu, shot as its play begins, the ball still held.
+    std::vector<Event> openStoryLevel(const std::string& name)
+    {
+        const int play = test::kStoryPlay;
+        std::vector<Event> all =
+            run(std::string(kBoot) + test::kToStoryLevel + test::throughLevelStart(test::kStoryLoadingTap) +
+                shot(play + 20, name) + std::to_string(play + 21) + " exit\n");
+        EXPECT_FALSE(test::inOrder(all, {"level 9 0 0", "state 15 12"}).empty()) << trace;
+        return all;
+    }
     std::vector<Event> run(const std::string& script)
     {
         const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
@@ -174,11 +184,7 @@ TEST_F(WayIn, TheTimeBonusLabelKeepsAMarginFromTheTabsRim)
 {
     if (HasFatalFailure())
         return;
-    const int play = test::kStoryPlay;
-    const std::vector<Event> all =
-        run(std::string(kBoot) + test::kToStoryLevel + test::throughLevelStart(test::kStoryLoadingTap) +
-            shot(play + 20, "hud.png") + std::to_string(play + 21) + " exit\n");
-    ASSERT_FALSE(test::inOrder(all, {"level 9 0 0", "state 15 12"}).empty()) << trace;
+    openStoryLevel("hud.png");
     const Shot hud = read("hud.png");
     ASSERT_TRUE(hud.valid());
     const Region words{110, 85, 110, 24};
@@ -197,11 +203,7 @@ TEST_F(WayIn, NoNumberStandsOverTheFieldBeforeTheFirstServe)
 {
     if (HasFatalFailure())
         return;
-    const int play = test::kStoryPlay;
-    const std::vector<Event> all =
-        run(std::string(kBoot) + test::kToStoryLevel + test::throughLevelStart(test::kStoryLoadingTap) +
-            shot(play + 30, "held.png") + std::to_string(play + 31) + " exit\n");
-    ASSERT_FALSE(test::inOrder(all, {"level 9 0 0", "state 15 12"}).empty()) << trace;
+    const std::vector<Event> all = openStoryLevel("held.png");
     EXPECT_TRUE(test::inOrder(all, {"level 9 0 0", "brick"}).empty()) << "no brick broken yet\n" << trace;
     const Shot held = read("held.png");
     ASSERT_TRUE(held.valid());
