@@ -32,13 +32,17 @@ ZyGame::SHooks s_hooks = {systemSleep, systemExit};
 
 // QUENDRAX_TRACE_MEMORY=N: every N presented frames the trace gets "FRAME memory KB", the
 // process's resident memory, so a run shows whether it grows. 0 (unset) writes none.
+// A trace variable that asks for a line every N frames (1 to 1000000); 0 when unset or out of range.
+unsigned everyFrames(const char* name)
+{
+    const char* text = std::getenv(name);
+    const long n = text ? std::strtol(text, nullptr, 10) : 0;
+    return n > 0 && n <= 1000000 ? unsigned(n) : 0u;
+}
+
 unsigned memoryEvery()
 {
-    static const unsigned every = [] {
-        const char* text = std::getenv("QUENDRAX_TRACE_MEMORY");
-        const long n = text ? std::strtol(text, nullptr, 10) : 0;
-        return n > 0 && n <= 1000000 ? unsigned(n) : 0u;
-    }();
+    static const unsigned every = everyFrames("QUENDRAX_TRACE_MEMORY");
     return every;
 }
 
@@ -66,11 +70,7 @@ class FrameWork {
 public:
     static unsigned every()
     {
-        static const unsigned n = [] {
-            const char* text = std::getenv("QUENDRAX_TRACE_WORK");
-            const long v = text ? std::strtol(text, nullptr, 10) : 0;
-            return v > 0 && v <= 1000000 ? unsigned(v) : 0u;
-        }();
+        static const unsigned n = everyFrames("QUENDRAX_TRACE_WORK");
         return n;
     }
     static uint64_t threadCpuUs()
@@ -83,9 +83,10 @@ public:
     {
         ++m_buckets[std::min<uint64_t>(us / kBucketUs, kBuckets - 1)];
         ++m_frames;
-        m_over += us > 16667;
-        if (us > 16667)
+        if (us > 16667) {
+            ++m_over;
             Trace("work slow %.1f", double(us) / 1000.0);
+        }
         m_worstUs = std::max(m_worstUs, us);
     }
     void trace() const
