@@ -6,6 +6,7 @@
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -44,7 +45,12 @@ public:
     {
         findFences(display);
         // Window-surface attributes (the render buffer) mean nothing to a pbuffer.
-        const EGLint size[] = {EGL_WIDTH, window.size[0], EGL_HEIGHT, window.size[1], EGL_NONE};
+        // A run that only plays (the playtest) may leave the pictures out: a pixel's pbuffer
+        // clips every draw, so the rasteriser, most of a frame's work, has nothing to do.
+        const char* draw = std::getenv("QUENDRAX_DRAW");
+        const bool unseen = draw && std::strcmp(draw, "off") == 0;
+        const EGLint size[] = {EGL_WIDTH, unseen ? 1 : window.size[0], EGL_HEIGHT, unseen ? 1 : window.size[1],
+                               EGL_NONE};
         return eglCreatePbufferSurface(display, config, size);
     }
 

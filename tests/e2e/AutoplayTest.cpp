@@ -1,8 +1,9 @@
 // The scripted player on the sample data as the builder writes it. On the first story level it
 // serves, returns the ball again and again without losing it and catches a falling item. The
-// casual player plays the same level the same way under one seed, another way under another. Played
-// back to back through the tally's "Next Level", location 0's thirteen levels each play as they
-// do when played alone after the same save: nothing one level leaves behind changes the next.
+// casual player plays the same level the same way under one seed, another way under another, and
+// the same way undrawn. Played back to back through the tally's "Next Level", location 0's
+// thirteen levels each play as they do when played alone after the same save: nothing one level
+// leaves behind changes the next.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/Playthrough.h"
@@ -88,17 +89,18 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
         return;
     // Some 50 s of play on the first story level, on the player's own lives.
     constexpr int kFrames = 3000;
-    const char* seeds[] = {"casual 1", "casual 1", "casual 2"};
-    test::GameRun runs[3];
+    // The fourth goes undrawn, as the playtest's games do: it must play as the drawn one.
+    const char* seeds[] = {"casual 1", "casual 1", "casual 2", "casual 1"};
+    test::GameRun runs[4];
     std::vector<std::thread> pool;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         pool.emplace_back([&, i] {
             test::TempDir dir;
             test::preparePlaythrough(dir.path(), root);
             std::string script = test::playthroughScript(9, 0, 0, 1, seeds[i]);
             script = script.substr(0, script.rfind('\n', script.size() - 2) + 1) +
                      std::to_string(test::kPlaythroughStart + kFrames) + " exit\n";
-            runs[i] = test::play(dir.path(), script);
+            runs[i] = test::play(dir.path(), script, i == 3 ? "QUENDRAX_DRAW=off" : "");
         });
     for (std::thread& t : pool)
         t.join();
@@ -112,6 +114,7 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
     EXPECT_FALSE(fromLevel(runs[0].trace).empty());
     EXPECT_EQ(fromLevel(runs[0].trace), fromLevel(runs[1].trace));
     EXPECT_NE(fromLevel(runs[0].trace), fromLevel(runs[2].trace));
+    EXPECT_EQ(fromLevel(runs[0].trace), fromLevel(runs[3].trace));
 }
 
 // Location 0's thirteen levels in one run, each next one reached through the tally's "Next

@@ -114,6 +114,7 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
+    setenv("QUENDRAX_DRAW", "off", 1);  // only the trace is read: the games go undrawn
     // Time Attack is a run of levels on one clock: its first three are played in a row.
     std::vector<test::PlayRun> shipped = test::shippedRuns(0, true);
     for (test::PlayRun& r : shipped)

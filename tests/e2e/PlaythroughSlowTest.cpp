@@ -34,6 +34,7 @@ TEST(PlaythroughSlow, EveryLevelIsWonByPlay)
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
+    setenv("QUENDRAX_DRAW", "off", 1);  // only the trace is read: the games go undrawn
     const std::vector<test::PlayRun> runs = chosenRuns();
     std::vector<test::Playthrough> results(runs.size());
     std::vector<double> runSeconds(runs.size());
