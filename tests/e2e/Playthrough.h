@@ -135,8 +135,9 @@ public:
             return;
         }
         if (current_ && e.what.rfind("time ", 0) == 0 && current_->outcome == "unfinished") {
+            // A clock run out reads a frame's time below 0 at the win: nothing was left.
             (current_->playFrame < 0 && current_->timeGiven < 0 ? current_->timeGiven : current_->timeLeft) =
-                std::atoll(e.what.c_str() + 5);
+                std::max<int64_t>(0, std::atoll(e.what.c_str() + 5));
             return;
         }
         if (e.what.rfind("level ", 0) == 0) {

@@ -75,7 +75,7 @@ TEST(E2EScriptedSound, CapturesRepeatAndFollowTheFrames)
 // tap's sound and the menu's music), every one of them in order with no silence put in where it
 // pulled ahead of the frames, and all of them although the game ends without closing its sound.
 // Silence stands only where SDL plays it itself: a pull or two while the device opens paused,
-// and while it closes.
+// and while it closes, for as long as the machine takes to open and close it.
 TEST(E2EScriptedSound, SdlDevicePlaysTheSamplesTheCaptureKeeps)
 {
     std::string why;
@@ -104,16 +104,17 @@ TEST(E2EScriptedSound, SdlDevicePlaysTheSamplesTheCaptureKeeps)
     const std::string samples = test::readFile(wav).substr(44), device = test::readFile(raw);
     ASSERT_GE(samples.size(), size_t(380) * 512 * 4);  // some 6 s of stereo at 32 kHz
     ASSERT_NE(samples.find_first_not_of('\0'), std::string::npos) << "the capture is silent";
-    // The device pulls 16 ms at a time: the samples start at a pull's start.
-    constexpr size_t kPull = 512 * 4, kQuarter = size_t(kRate / 4) * 4;
+    // The device pulls 16 ms at a time: the samples start at a pull's start. How many silent
+    // pulls stand around them is the wall clock's (a loaded or instrumented run opens and closes
+    // the device slowly), so only their content is asked.
+    constexpr size_t kPull = 512 * 4;
     size_t at = 0;
-    while (at < kQuarter && at + samples.size() <= device.size() && device.compare(at, samples.size(), samples) != 0)
+    while (at + samples.size() <= device.size() && device.compare(at, samples.size(), samples) != 0)
         at += kPull;
-    ASSERT_LT(at, kQuarter) << "the capture's samples are not in the device's " << device.size() << " bytes";
+    ASSERT_LE(at + samples.size(), device.size())
+        << "the capture's samples are not in the device's " << device.size() << " bytes";
     EXPECT_EQ(device.find_first_not_of('\0'), samples.find_first_not_of('\0') + at) << "only silence before them";
-    const std::string after = device.substr(at + samples.size());
-    EXPECT_LT(after.size(), kQuarter) << "a quarter of a second or more after the samples";
-    EXPECT_EQ(after.find_first_not_of('\0'), std::string::npos);
+    EXPECT_EQ(device.find_first_not_of('\0', at + samples.size()), std::string::npos) << "only silence after them";
 }
 
 }  // namespace

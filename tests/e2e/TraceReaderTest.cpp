@@ -54,6 +54,16 @@ TEST(TraceReader, AWonLevelKeepsItsTallyMoneyClockAndCounts)
     EXPECT_TRUE(stopped);  // a frame after the save
 }
 
+TEST(TraceReader, ALevelWonAfterItsClockRanOutHasNothingLeft)
+{
+    std::string trace = kWonLevel;
+    trace.replace(trace.find("2000 time 120000"), 16, "2000 time -16");
+    const test::Playthrough p = read(trace, 1);
+    ASSERT_EQ(p.levels.size(), 1u);
+    EXPECT_EQ(p.levels[0].outcome, "won");
+    EXPECT_EQ(p.levels[0].timeLeft, 0);
+}
+
 TEST(TraceReader, EachLevelOfARunKeepsItsOwnMoneyAndALossStopsTheRun)
 {
     const std::string trace = std::string(kWonLevel) +
