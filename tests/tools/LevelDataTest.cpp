@@ -1,7 +1,7 @@
 // The sample data's levels: every pack "16" level item prints in the text form and compiles
 // back to the same bytes, every level file of the repo prints back from its item, every mask
 // names its brick type, every level and pool can start a ball, every win zone is switched on by
-// the script, and every boss level holds its boss.
+// the script, every boss level holds its boss, and every key hole lets its ball go again.
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
@@ -14,6 +14,7 @@
 
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -187,6 +188,32 @@ TEST_F(LevelData, LevelsStartABallWinThroughTheirScriptAndHoldTheirBoss)
         EXPECT_EQ(winZones, boss ? 0 : 1);
         EXPECT_EQ(switched, boss ? 0 : 1);
     }
+}
+
+// A key hole holds its ball until the event it starts releases it: without that event the ball
+// stays in the hole for good and the level can no longer be finished.
+TEST_F(LevelData, EveryKeyHoleStartsAnEventThatReleasesItsBall)
+{
+    int holes = 0;
+    for (int n = 2; n <= 106; ++n) {
+        SCOPED_TRACE(n);
+        std::string event;
+        std::map<std::string, std::set<std::string>> releases;      // event id -> key holes it releases
+        std::vector<std::pair<std::string, std::string>> keyHoles;  // key-hole id, event id
+        for (const auto& r : records(text(n))) {
+            if (r.at("code") == "85")
+                keyHoles.emplace_back(r.at("id"), r.at("f11"));
+            else if (r.at("code") == "100")
+                event = r.at("id");
+            else if (r.at("code") == "121" && !event.empty())
+                releases[event].insert(r.at("p"));
+        }
+        for (const auto& [hole, startsEvent] : keyHoles) {
+            ++holes;
+            EXPECT_TRUE(releases[startsEvent].count(hole)) << "key hole " << hole << " starts event " << startsEvent;
+        }
+    }
+    EXPECT_GT(holes, 0);  // the shipped levels do hold key holes
 }
 
 }  // namespace
