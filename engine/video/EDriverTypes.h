@@ -2,6 +2,8 @@
 // Enumerations of the video driver with their name tables (value order, closed by a null
 // entry): the attribute store writes and reads these values by name, log lines print them.
 
+#include "engine/core/getStrings.h"
+
 #include <cstddef>
 
 namespace pravik::video {
@@ -96,13 +98,3 @@ const char* const* getStringsInternal(E_ORIENTATION*);
 const char* const* getStringsInternal(E_GL_EXTENSION*);
 
 }  // namespace pravik::video
-
-namespace pravik::core {
-
-template <class E>
-const char* const* getStrings()
-{
-    return getStringsInternal(static_cast<E*>(nullptr));
-}
-
-}  // namespace pravik::core

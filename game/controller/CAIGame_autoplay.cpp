@@ -261,8 +261,6 @@ bool steerable(const CAIRacket* r)
            !r->IsAutomaticMoving();
 }
 
-bool flat(const CAIRacket* r) { return r->GetRacketOrientation() < 2; }
-
 int levelRight()
 {
     const int visible = Screen_Width() - 2 * Display_Border_Left();
@@ -277,18 +275,18 @@ Way wayTo(const CAIBall& b, const CAIRacket& r)
     const int top = CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0;
     const int bottom = CAIGame::_nLevelHeight * 6144;
     switch (r.GetRacketOrientation()) {
-    case 0:  // at the bottom, facing up
+    case CAIRacket::ORIENTATION_BOTTOM:  // at the bottom, facing up
         w.along = b.GetBallPosX(), w.vAlong = b.GetDx();
         w.toward = int64_t(r.GetRacketTop() - radius) - b.GetBallPosY(), w.vToward = b.GetDy();
         w.lo = radius, w.hi = levelRight() - radius;
         w.far = int64_t(r.GetRacketTop() - radius) - (top + radius);
         break;
-    case 1:  // at the top, facing down
+    case CAIRacket::ORIENTATION_TOP:  // at the top, facing down
         w.along = b.GetBallPosX(), w.vAlong = b.GetDx();
         w.toward = b.GetBallPosY() - int64_t(r.GetRacketBottom() + radius), w.vToward = -int64_t(b.GetDy());
         w.lo = radius, w.hi = levelRight() - radius;
         break;
-    case 2:  // on the right, facing left
+    case CAIRacket::ORIENTATION_RIGHT:  // on the right, facing left
         w.along = b.GetBallPosY(), w.vAlong = b.GetDy();
         w.toward = int64_t(r.GetRacketLeft() - radius) - b.GetBallPosX(), w.vToward = b.GetDx();
         w.lo = top + radius, w.hi = bottom - radius;
@@ -401,7 +399,7 @@ int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
     const CAIObject* cannon = target->IsFreezeBrick() && !ball.IsFireball() ? vortexCannon() : nullptr;
     if (cannon)
         tx = cannon->m_x, ty = cannon->m_y;
-    const bool alongX = flat(&r);
+    const bool alongX = r.IsHorizontal();
     const int round = s.fruitless < kFruitlessHits ? 0 : 1 + (s.fruitless - kFruitlessHits) / count;
     if (!cannon && alongX && !boss) {
         const int64_t radius = ball.m_radius;
@@ -409,7 +407,7 @@ int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
             (CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0) + radius;
         switch (round % 4) {
         case 1:
-            if (r.GetRacketOrientation() == 0)
+            if (r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM)
                 ty = 2 * ceiling - ty;
             break;
         case 2: tx = 2 * radius - tx; break;
@@ -436,7 +434,7 @@ bool pongOffset(const CAIBall& b, const CAIRacket& r, const Landing& in, int rea
 {
     const CAIRacket* opponent = CAIGame::PongOpponent();
     if (CAIGame::_game_mode != GAME_MODE_PONG || !opponent || !opponent->IsEnabled() || opponent->IsKilled() ||
-        r.GetRacketOrientation() != 0 || reach <= 0 || b.GetDy() <= 0)
+        r.GetRacketOrientation() != CAIRacket::ORIENTATION_BOTTOM || reach <= 0 || b.GetDy() <= 0)
         return false;
     const int arena = std::clamp(int(CAIGame::_pong_arena), 0, 4);
     const int64_t lead = 2 * int64_t(CAIGame::_pong_param_angle[arena]);
@@ -485,11 +483,11 @@ bool pongOffset(const CAIBall& b, const CAIRacket& r, const Landing& in, int rea
 bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64_t& along, double reach = 0,
                  int64_t near = 0)
 {
-    if (!flat(&r))
+    if (!r.IsHorizontal())
         return false;
     bool found = false;
     double soonest = 0;
-    const int line = r.GetRacketOrientation() == 0 ? r.GetRacketTop() : r.GetRacketBottom();
+    const int line = r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM ? r.GetRacketTop() : r.GetRacketBottom();
     if (reach <= 0)
         reach = std::max(1, CAIRacket::s_Racket_speed_max) * 0.4;  // racket travel a frame, roughly
     for (int i = 0; i < 120; ++i) {
@@ -498,8 +496,9 @@ bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64
         s.itemY[i] = o && o->m_kind == CAIObject::KIND_ITEM ? o->m_y : 0;
         if (!o || o->m_kind != CAIObject::KIND_ITEM || !o->IsItemDropped() || last == 0)
             continue;
-        const int fall = r.GetRacketOrientation() == 0 ? o->m_y - last : last - o->m_y;
-        const int64_t left = r.GetRacketOrientation() == 0 ? int64_t(line) - o->m_y : int64_t(o->m_y) - line;
+        const int fall = r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM ? o->m_y - last : last - o->m_y;
+        const int64_t left =
+            r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM ? int64_t(line) - o->m_y : int64_t(o->m_y) - line;
         if (fall <= 0 || left < 0 || CAIGame::GetItemType(o->GetItemId()) == 1 ||
             (near > 0 && std::llabs(int64_t(o->m_x) - r.GetRacketCenterX()) > near))
             continue;
@@ -525,8 +524,8 @@ int clearOfRackets(int y, CAIRacket* const* rackets, int n)
     for (int candidate : {y, H * 3 / 8, H * 5 / 8, H / 4, H * 3 / 4}) {
         bool clear = true;
         for (int k = 0; k < n && clear; ++k)
-            clear =
-                !flat(rackets[k]) || std::abs(screenY(rackets[k]->GetRacketCenterY()) - candidate) > kServeClearance;
+            clear = !rackets[k]->IsHorizontal() ||
+                    std::abs(screenY(rackets[k]->GetRacketCenterY()) - candidate) > kServeClearance;
         if (clear)
             return candidate;
     }
@@ -549,7 +548,7 @@ void putFinger(int x, int y, bool hand)
         return;
     }
     if (!s.down) {
-        if (hand && hero && hero->IsEnabled() && flat(hero))
+        if (hand && hero && hero->IsEnabled() && hero->IsHorizontal())
             x = std::clamp(screenX(hero->GetRacketCenterX()), 1, W - 2);
         else if (hand && hero && hero->IsEnabled())
             y = std::clamp(screenY(hero->GetRacketCenterY()), H / 4, H * 3 / 4);
@@ -568,7 +567,7 @@ int wantedOffset(const CAIRacket& r, int64_t landing)
     const int half = r.GetRacketWidth2SHL();
     const int reach = half * 5 / 8;
     const CAIRacket* opponent = CAIGame::PongOpponent();
-    if (CAIGame::_game_mode == GAME_MODE_PONG && opponent && opponent->IsEnabled() && flat(&r)) {
+    if (CAIGame::_game_mode == GAME_MODE_PONG && opponent && opponent->IsEnabled() && r.IsHorizontal()) {
         const bool opponentLeft = opponent->GetRacketCenterX() < levelRight() / 2;
         return opponentLeft ? reach : -reach;
     }
@@ -578,7 +577,7 @@ int wantedOffset(const CAIRacket& r, int64_t landing)
     const CAIBrick* target = nthAimable(roll(0, count - 1));
     if (!target)
         return 0;
-    const bool alongX = flat(&r);
+    const bool alongX = r.IsHorizontal();
     const int64_t tx = target->GetBrickCenterX(), ty = target->GetBrickCenterY();
     const int64_t across =
         alongX ? std::llabs(int64_t(r.GetRacketCenterY()) - ty) : std::llabs(int64_t(r.GetRacketCenterX()) - tx);
@@ -638,7 +637,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
                     const int half = target->GetRacketWidth2SHL();
                     const int offset = wantedOffset(*target, l.along) + roll(-half / 3, half / 3);
                     int64_t centre = l.along - offset;
-                    if (flat(target) && (centre < half || centre > levelRight() - half))
+                    if (target->IsHorizontal() && (centre < half || centre > levelRight() - half))
                         centre = l.along + offset;
                     s.planned = true, s.planAlong = centre;
                 }
@@ -660,11 +659,11 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
         known |= steer[k] == s.planRacket;
     if (catching) {
         x = screenX(int(item));
-    } else if (s.planned && known && flat(s.planRacket)) {
+    } else if (s.planned && known && s.planRacket->IsHorizontal()) {
         x = screenX(int(s.planAlong));
     } else if (s.planned && known) {
         y = screenY(int(s.planAlong));
-    } else if (ball && target && flat(target)) {
+    } else if (ball && target && target->IsHorizontal()) {
         x = screenX(ball->GetBallPosX());
     } else if (ball && target) {
         y = screenY(ball->GetBallPosY());
@@ -708,8 +707,9 @@ void play()
         if (s.casual && s.heldFrames == 0)
             s.serveAfter = roll(kCasualServeMin, kCasualServeMax);
         if (++s.heldFrames >= (s.casual ? s.serveAfter : kServeAfter) && launchable) {
-            const int x = flat(holder) ? screenX(holder->GetRacketCenterX()) : restX;
-            const int y = flat(holder) ? clearOfRackets(restY, steer, n) : screenY(holder->GetRacketCenterY());
+            const int x = holder->IsHorizontal() ? screenX(holder->GetRacketCenterX()) : restX;
+            const int y =
+                holder->IsHorizontal() ? clearOfRackets(restY, steer, n) : screenY(holder->GetRacketCenterY());
             if (tap(std::clamp(x, 1, W - 2), std::clamp(y, H / 4, H * 3 / 4)))
                 s.heldFrames = 0;
         }
@@ -768,10 +768,10 @@ void play()
             centre = best.along - offset;
             // Against a wall the racket cannot stand where the aim wants it, and a ball that keeps
             // meeting its middle there climbs the wall for ever: it is sent off the wall instead.
-            if (flat(target) && (centre < half || centre > levelRight() - half))
+            if (target->IsHorizontal() && (centre < half || centre > levelRight() - half))
                 centre = best.along + offset;
         }
-        if (flat(target))
+        if (target->IsHorizontal())
             x = screenX(int(centre));
         else
             y = screenY(int(centre));

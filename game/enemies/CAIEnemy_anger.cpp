@@ -190,10 +190,14 @@ CAIBall* CAIEnemy::GetBallUnderEnemy() const
     int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     const int64_t midY = int64_t(m_y) + m_boxY + m_boxH / 2, midX = int64_t(m_x) + m_boxX + m_boxW / 2;
     switch (r->GetRacketOrientation()) {
-    case 0: x0 = r->m_limitLeft, x1 = r->m_limitRight, y0 = midY, y1 = r->m_y; break;
-    case 1: x0 = r->m_limitLeft, x1 = r->m_limitRight, y0 = r->m_y, y1 = int64_t(m_y) + m_boxY; break;
-    case 2: y0 = r->m_limitTop, y1 = r->m_limitBottom, x0 = midX, x1 = r->m_x; break;
-    case 3: y0 = r->m_limitTop, y1 = r->m_limitBottom, x0 = r->m_x, x1 = int64_t(m_x) + m_boxX; break;
+    case CAIRacket::ORIENTATION_BOTTOM: x0 = r->m_limitLeft, x1 = r->m_limitRight, y0 = midY, y1 = r->m_y; break;
+    case CAIRacket::ORIENTATION_TOP:
+        x0 = r->m_limitLeft, x1 = r->m_limitRight, y0 = r->m_y, y1 = int64_t(m_y) + m_boxY;
+        break;
+    case CAIRacket::ORIENTATION_RIGHT: y0 = r->m_limitTop, y1 = r->m_limitBottom, x0 = midX, x1 = r->m_x; break;
+    case CAIRacket::ORIENTATION_LEFT:
+        y0 = r->m_limitTop, y1 = r->m_limitBottom, x0 = r->m_x, x1 = int64_t(m_x) + m_boxX;
+        break;
     default: return nullptr;
     }
     const int n = CAIGame::_nb_ball < 32 ? CAIGame::_nb_ball : 32;
@@ -208,7 +212,7 @@ CAIBall* CAIEnemy::GetBallUnderEnemy() const
 int CAIEnemy::GetBallOverOffset_Anger() const
 {
     const CAIRacket* r = CAIGame::s_lastRacket;
-    const bool alongX = !r || r->GetRacketOrientation() < 2;
+    const bool alongX = !r || r->IsHorizontal();
     const int n = CAIGame::_nb_ball < 32 ? CAIGame::_nb_ball : 32;
     for (int i = 0; i < n; ++i) {
         const CAIBall* b = CAIGame::_ball[i];
@@ -229,9 +233,10 @@ void CAIEnemy::MoveAngry_Anger()
     if (!r)
         return;
     const int orientation = r->GetRacketOrientation();
-    const bool alongX = orientation < 2;
+    const bool alongX = r->IsHorizontal();
     const int keep = GetSpecificData(2) * 256;
-    const int toward = orientation == 0 || orientation == 2 ? -keep : keep;
+    const int toward =
+        orientation == CAIRacket::ORIENTATION_BOTTOM || orientation == CAIRacket::ORIENTATION_RIGHT ? -keep : keep;
     int tx = 0, ty = 0;
     if (const CAIBall* b = GetBallUnderEnemy()) {
         if (alongX)

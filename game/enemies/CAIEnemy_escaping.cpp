@@ -205,7 +205,7 @@ void CAIEnemy::InitLevel_Escaping()
     if (CAIRacket* r = CAIGame::_rackets[0])
         r->Disable();
     CAIBall::s_angleReflect = 256;
-    CAIBall::s_forceDeadLockOrientation = 0;
+    CAIBall::s_forceDeadLockOrientation = CAIRacket::ORIENTATION_BOTTOM;
 }
 
 // ---- Hits

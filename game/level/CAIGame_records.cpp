@@ -167,9 +167,9 @@ int CAIGame::ReadRacketInformations(const uint8_t* b, int o, int type)
     if (u16(b, o, 19) == 0)
         racket->Disable();
     const int r = (racket->GetRacketWidth() + u16(b, o, 9)) * 128;
-    if (orientation == 0 || orientation == 1)
+    if (CAIRacket::IsHorizontal(orientation))
         racket->SetLimits(x - r, x + r, y, y);
-    else if (orientation == 2 || orientation == 3)
+    else if (orientation == CAIRacket::ORIENTATION_RIGHT || orientation == CAIRacket::ORIENTATION_LEFT)
         racket->SetLimits(x, x, y - r, y + r);
     delete _rackets[slot];
     _rackets[slot] = racket;

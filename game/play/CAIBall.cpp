@@ -134,7 +134,7 @@ void CAIBall::InitializeVariable()
     m_trailEffect = nullptr;
     m_trailKind = -1;
     m_timeAlive = 0;
-    s_forceDeadLockOrientation = 0;
+    s_forceDeadLockOrientation = CAIRacket::ORIENTATION_BOTTOM;
 }
 
 void CAIBall::ResetDeadLock()
@@ -470,9 +470,9 @@ namespace {
 void placeOnRacket(CAIBall& b, const CAIRacket& r, int offset)
 {
     switch (r.GetRacketOrientation()) {
-    case 0: b.m_x = r.m_x + offset, b.m_y = r.m_y - b.m_radius; break;
-    case 1: b.m_x = r.m_x - offset, b.m_y = r.m_y + b.m_radius; break;
-    case 2: b.m_y = r.m_y + offset, b.m_x = r.m_x - b.m_radius; break;
+    case CAIRacket::ORIENTATION_BOTTOM: b.m_x = r.m_x + offset, b.m_y = r.m_y - b.m_radius; break;
+    case CAIRacket::ORIENTATION_TOP: b.m_x = r.m_x - offset, b.m_y = r.m_y + b.m_radius; break;
+    case CAIRacket::ORIENTATION_RIGHT: b.m_y = r.m_y + offset, b.m_x = r.m_x - b.m_radius; break;
     default: b.m_y = r.m_y - offset, b.m_x = r.m_x + b.m_radius; break;
     }
 }
@@ -486,13 +486,13 @@ void CAIBall::InitRacketBall(CAIRacket* racket)
     m_state = STATE_RACKET;
     m_racket = racket;
     const int orientation = racket->GetRacketOrientation();
-    const bool alongX = orientation == 0 || orientation == 1;
+    const bool alongX = CAIRacket::IsHorizontal(orientation);
     placeOnRacket(*this, *racket, alongX ? m_dx : m_dy);
     const int r = CAIGame::returnSpeed();
     switch (orientation) {
-    case 0: m_dx = r / 3, m_dy = r; break;
-    case 1: m_dx = r / 3, m_dy = -r; break;
-    case 2: m_dx = r, m_dy = r / 3; break;
+    case CAIRacket::ORIENTATION_BOTTOM: m_dx = r / 3, m_dy = r; break;
+    case CAIRacket::ORIENTATION_TOP: m_dx = r / 3, m_dy = -r; break;
+    case CAIRacket::ORIENTATION_RIGHT: m_dx = r, m_dy = r / 3; break;
     default: m_dx = -r, m_dy = r / 3; break;
     }
     racket->AddBallInRacket();
@@ -506,7 +506,7 @@ void CAIBall::UpdateBallInRacket()
     if (!m_racket)
         return;
     const int orientation = m_racket->GetRacketOrientation();
-    const bool alongX = orientation == 0 || orientation == 1;
+    const bool alongX = CAIRacket::IsHorizontal(orientation);
     int offset = alongX ? m_dx : m_dy;
     if (m_racket->GetRacketSize() == 0) {
         offset = 0;
@@ -544,9 +544,9 @@ void CAIBall::releaseBall()
     }
     if (racket) {
         switch (racket->GetRacketOrientation()) {
-        case 0: m_dy = m_speed; break;
-        case 1: m_dy = -m_speed; break;
-        case 2: m_dx = m_speed; break;
+        case CAIRacket::ORIENTATION_BOTTOM: m_dy = m_speed; break;
+        case CAIRacket::ORIENTATION_TOP: m_dy = -m_speed; break;
+        case CAIRacket::ORIENTATION_RIGHT: m_dx = m_speed; break;
         default: m_dx = -m_speed; break;
         }
         collideRacket(racket);

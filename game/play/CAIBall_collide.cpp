@@ -224,7 +224,7 @@ int CAIBall::collideSingleRacket(CAIRacket* racket)
         SetPowerUp(kModeFourPowers[CAIGame::Random(7)]);
     }
     const bool straight = racket->m_straightTimer > 0;
-    if (racket->GetRacketOrientation() < 2) {
+    if (racket->IsHorizontal()) {
         m_dy = -m_dy;
         if (!straight)
             m_dx = aim(*this, *racket, m_x - racket->m_x);
@@ -267,7 +267,7 @@ void CAIBall::collideRacketSide(CAIRacket* racket)
 {
     if (!racket)
         return;
-    if (racket->GetRacketOrientation() < 2)
+    if (racket->IsHorizontal())
         m_dx = m_x < racket->GetRacketCenterX() ? -std::abs(m_dx) : std::abs(m_dx);
     else
         m_dy = m_y < racket->GetRacketCenterY() ? -std::abs(m_dy) : std::abs(m_dy);
@@ -289,9 +289,9 @@ int CAIBall::checkShieldCollision(int n) const
         return 0;
     int code = 0;
     switch (r->GetRacketOrientation()) {
-    case 0: code = m_dy > 0 ? 8 : 0; break;
-    case 1: code = m_dy < 0 ? 16 : 0; break;
-    case 2: code = m_dx > 0 ? 2 : 0; break;
+    case CAIRacket::ORIENTATION_BOTTOM: code = m_dy > 0 ? 8 : 0; break;
+    case CAIRacket::ORIENTATION_TOP: code = m_dy < 0 ? 16 : 0; break;
+    case CAIRacket::ORIENTATION_RIGHT: code = m_dx > 0 ? 2 : 0; break;
     default: code = m_dx < 0 ? 4 : 0; break;
     }
     return code ? code | n << 5 : 0;
@@ -484,10 +484,10 @@ void CAIBall::AvoidDeadlocks()
                  CAIGame::s_currentCameraLimitId < CAIGame::s_cameraLimitCount)
             orientation = CAIGame::s_cameraLimitOrientation[CAIGame::s_currentCameraLimitId];
     }
-    if (orientation >= 0 && orientation <= 3) {
+    if (orientation >= CAIRacket::ORIENTATION_BOTTOM && orientation <= CAIRacket::ORIENTATION_LEFT) {
         // Along the main axis the ball may not fly steeper than s_angleReflect / 256 to one.
-        int& along = orientation < 2 ? m_dy : m_dx;
-        int& across = orientation < 2 ? m_dx : m_dy;
+        int& along = CAIRacket::IsHorizontal(orientation) ? m_dy : m_dx;
+        int& across = CAIRacket::IsHorizontal(orientation) ? m_dx : m_dy;
         if (along == 0)
             along = 1;
         if (std::abs(int64_t(across) * 256 / along) > s_angleReflect) {

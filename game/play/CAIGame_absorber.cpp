@@ -11,10 +11,10 @@ int CAIGame::GetBallDist(const CAIBall* ball, const CAIRacket* racket)
     if (!ball || !racket)
         return 0;
     switch (racket->GetRacketOrientation()) {
-    case 0: return racket->GetRacketPosY() - ball->m_y;
-    case 1: return ball->m_y - racket->GetRacketPosY();
-    case 2: return racket->GetRacketPosX() - ball->m_x;
-    case 3: return ball->m_x - racket->GetRacketPosX();
+    case CAIRacket::ORIENTATION_BOTTOM: return racket->GetRacketPosY() - ball->m_y;
+    case CAIRacket::ORIENTATION_TOP: return ball->m_y - racket->GetRacketPosY();
+    case CAIRacket::ORIENTATION_RIGHT: return racket->GetRacketPosX() - ball->m_x;
+    case CAIRacket::ORIENTATION_LEFT: return ball->m_x - racket->GetRacketPosX();
     default: return 0;
     }
 }

@@ -28,7 +28,8 @@ constexpr int kShooterTime = 20000;
 constexpr int kFieldTime = 20000;
 constexpr int kBulletSprite[3] = {58, 55, 59};  // laser, melter, force wave
 constexpr int kComboEffect[3] = {27, 48, 49};
-constexpr int kOppositeOrientation[4] = {1, 0, 3, 2};
+constexpr int kOppositeOrientation[4] = {CAIRacket::ORIENTATION_TOP, CAIRacket::ORIENTATION_BOTTOM,
+                                         CAIRacket::ORIENTATION_LEFT, CAIRacket::ORIENTATION_RIGHT};
 
 // Every ball below _nb_ball; balls only when `ballsOnly` (pucks keep their size).
 template <class F>
@@ -161,17 +162,17 @@ void CAIRacket::CollectShield()
     ++m_shieldStrength;
     m_shieldTime = kShieldTime;
     switch (m_orientation) {
-    case 0:
+    case ORIENTATION_BOTTOM:
         m_shieldTop = m_initialY + m_thickness - 512;
         m_shieldBottom = m_shieldTop + 768;
         m_shieldLeft = m_limitLeft, m_shieldRight = m_limitRight;
         break;
-    case 1:
+    case ORIENTATION_TOP:
         m_shieldTop = m_initialY - m_thickness - 256;
         m_shieldBottom = m_shieldTop + 768;
         m_shieldLeft = m_limitLeft, m_shieldRight = m_limitRight;
         break;
-    case 2:
+    case ORIENTATION_RIGHT:
         m_shieldLeft = m_initialX + m_thickness - 512;
         m_shieldRight = m_initialX + m_thickness + 256;
         m_shieldTop = m_limitTop, m_shieldBottom = m_limitBottom;
@@ -326,7 +327,7 @@ void CAIRacket::UpdateBonusesAndMalus()
     }
 
     // The force field: walls on both sides of a bottom racket.
-    if (m_orientation == 0) {
+    if (m_orientation == ORIENTATION_BOTTOM) {
         m_forceFieldActive = 0;
         m_forceFieldTime -= dt;
         const int size = GetRacketForceFieldSize();
@@ -496,7 +497,7 @@ void CAIRacket::PaintShield()
     const int camX = CAIGame::s_cameraX / 256, camY = CAIGame::s_cameraY / 256;
     const int left = m_shieldLeft / 256 + Display_Border_Left() - camX;
     const int top = m_shieldTop / 256 + Display_Border_Top() - camY;
-    if (m_orientation == 0 || m_orientation == 1) {
+    if (IsHorizontal()) {
         const int w = (m_shieldRight - m_shieldLeft) / 256 + 40;
         ViDuz::FillRect(left - 20, top, w, 3);
     } else {

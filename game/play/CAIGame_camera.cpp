@@ -104,7 +104,7 @@ void CAIGame::ComputeOrientationOfCameraLimits()
     for (int i = 0; i < s_cameraLimitCount; ++i) {
         const int32_t* l = s_cameraLimits[i];
         const CAIRacket* r = CAIRacket::GetProtagonist(l[0], l[2], l[1] - l[0], l[3] - l[2]);
-        s_cameraLimitOrientation[i] = r ? r->GetRacketOrientation() : 0;
+        s_cameraLimitOrientation[i] = r ? r->GetRacketOrientation() : int(CAIRacket::ORIENTATION_BOTTOM);
     }
 }
 

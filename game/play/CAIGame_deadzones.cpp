@@ -98,7 +98,7 @@ void CAIGame::InitDeadZones()
             slot = 0;
         const CAIRacket* r = GetRacketById(slot);
         SetDeadZoneField(z, DZ_RACKET, slot);
-        SetDeadZoneField(z, DZ_DIRECTION, r ? r->GetRacketOrientation() : 0);
+        SetDeadZoneField(z, DZ_DIRECTION, r ? r->GetRacketOrientation() : int(CAIRacket::ORIENTATION_BOTTOM));
         CheckFoamNeed(z * kFields);
     }
 }

@@ -224,7 +224,7 @@ int CAIGame::ItemEffectType(int id)
 
 bool CAIGame::ItemEffectRotation(int orientation, float* q)
 {
-    const bool side = orientation == 2 || orientation == 3;
+    const bool side = orientation == CAIRacket::ORIENTATION_RIGHT || orientation == CAIRacket::ORIENTATION_LEFT;
     const float h = float(M_PI / 4);
     q[0] = q[1] = 0.0f;
     q[2] = side ? -std::sin(h) : 0.0f;
@@ -235,7 +235,8 @@ bool CAIGame::ItemEffectRotation(int orientation, float* q)
 EffectImpl* CAIGame::PlayItemEffect(int id, int x, int y, CAIRacket* racket)
 {
     float q[4];
-    const bool side = ItemEffectRotation(racket ? racket->GetRacketOrientation() : 0, q);
+    const bool side =
+        ItemEffectRotation(racket ? racket->GetRacketOrientation() : int(CAIRacket::ORIENTATION_BOTTOM), q);
     SceneNode* node = side ? GetDummyNode() : nullptr;
     CGame* game = CGame::GetGame();
     if (!game)

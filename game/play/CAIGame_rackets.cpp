@@ -92,7 +92,7 @@ void CAIGame::InteractRackets()
             continue;
         }
         const bool held = r->IsRacketTouchHoulding();
-        const bool flat = r->GetRacketOrientation() < 2;
+        const bool flat = r->IsHorizontal();
         auto key = [r](int i) { return r->m_keys[i] && IsKeyDown(*r->m_keys[i]); };
         const int x = r->GetRacketPosX(), y = r->GetRacketPosY();
         if (key(0) || (flat && held && tx < x))

@@ -38,10 +38,10 @@ int CAIGame::SetNumberOfBricksForSuperShot()
     const int cx = s_cameraX, cy = s_cameraY, rx = r->GetRacketPosX(), ry = r->GetRacketPosY();
     const int W = ViewWidthUnits(), H = (Screen_Height() - Display_Border_Top()) * 256;
     switch (r->GetRacketOrientation()) {
-    case 0: return BricksInRectForSuperShot(cx, cy, W, ry - cy);
-    case 1: return BricksInRectForSuperShot(cx, ry, W, cy + H - ry);
-    case 2: return BricksInRectForSuperShot(cx, cy, rx - cx, H);
-    case 3: return BricksInRectForSuperShot(rx, cy, cx + W - rx, H);
+    case CAIRacket::ORIENTATION_BOTTOM: return BricksInRectForSuperShot(cx, cy, W, ry - cy);
+    case CAIRacket::ORIENTATION_TOP: return BricksInRectForSuperShot(cx, ry, W, cy + H - ry);
+    case CAIRacket::ORIENTATION_RIGHT: return BricksInRectForSuperShot(cx, cy, rx - cx, H);
+    case CAIRacket::ORIENTATION_LEFT: return BricksInRectForSuperShot(rx, cy, cx + W - rx, H);
     default: return 0;
     }
 }

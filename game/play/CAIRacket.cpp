@@ -43,7 +43,7 @@ constexpr int32_t kTopPlayerKeys[2] = {38, 40};
 
 constexpr int kAnimSprite[CAIRacket::ANIM_COUNT] = {51, 56, 56, 52, 54, 75, 76, 49, 39, 49};
 constexpr int kEffectType[CAIRacket::FX_COUNT] = {28, 28, 30, 26, 36, 37, 124};
-constexpr int kRenderFlags[4] = {0, 3, 7, 4};
+constexpr int kRenderFlags[4] = {0, 3, 7, 4};  // by orientation
 
 CSpecialFXManager* EffectManager()
 {
@@ -79,7 +79,8 @@ CAIRacket::CAIRacket(int type, int orientation, int slotId)
     m_DragTouchRect[3] = Screen_Height();
     m_slotId = slotId;
     m_type = type;
-    m_orientation = orientation >= 0 && orientation <= 3 ? orientation : 0;
+    m_orientation =
+        orientation >= ORIENTATION_BOTTOM && orientation <= ORIENTATION_LEFT ? orientation : int(ORIENTATION_BOTTOM);
     const int displayWidth = Screen_Width() - 2 * Display_Border_Left();
     m_x = m_initialX = displayWidth / 2 * 256;
     SetRacketSize(3);
@@ -93,7 +94,7 @@ CAIRacket::CAIRacket(int type, int orientation, int slotId)
     m_protagonist = 0;
     m_autoTargetX = m_autoTargetY = -1;
     for (int i = 0; i < ANIM_COUNT; ++i) {
-        if ((i == ANIM_FIELD_LEFT || i == ANIM_FIELD_RIGHT) && m_orientation != 0)
+        if ((i == ANIM_FIELD_LEFT || i == ANIM_FIELD_RIGHT) && m_orientation != ORIENTATION_BOTTOM)
             continue;
         m_anims[i] = new CAIObject(CAIObject::KIND_ANIM);
         m_anims[i]->SetAnimPlayer(CAIGame::_sprites[kAnimSprite[i]], 0, 0);
@@ -118,7 +119,7 @@ void CAIRacket::InitializeVariable()
     }
     std::fill(std::begin(m_bonusEffects), std::end(m_bonusEffects), nullptr);
     m_state = STATE_NORMAL;
-    m_orientation = 0;
+    m_orientation = ORIENTATION_BOTTOM;
     m_visible = 0;
     m_shieldTime = 1;
     std::fill(std::begin(m_aspiratorSlots), std::end(m_aspiratorSlots), -1);
@@ -254,9 +255,9 @@ int CAIRacket::GetRacketWidth2() const
 int CAIRacket::GetRacketLeft() const
 {
     switch (m_orientation) {
-    case 0:
-    case 1: return m_x - GetRacketWidth2SHL();
-    case 2: return m_x;
+    case ORIENTATION_BOTTOM:
+    case ORIENTATION_TOP: return m_x - GetRacketWidth2SHL();
+    case ORIENTATION_RIGHT: return m_x;
     default: return m_x - m_thickness;
     }
 }
@@ -264,9 +265,9 @@ int CAIRacket::GetRacketLeft() const
 int CAIRacket::GetRacketRight() const
 {
     switch (m_orientation) {
-    case 0:
-    case 1: return m_x + GetRacketWidth2SHL();
-    case 2: return m_x + m_thickness;
+    case ORIENTATION_BOTTOM:
+    case ORIENTATION_TOP: return m_x + GetRacketWidth2SHL();
+    case ORIENTATION_RIGHT: return m_x + m_thickness;
     default: return m_x;
     }
 }
@@ -274,8 +275,8 @@ int CAIRacket::GetRacketRight() const
 int CAIRacket::GetRacketTop() const
 {
     switch (m_orientation) {
-    case 0: return m_y;
-    case 1: return m_y - m_thickness;
+    case ORIENTATION_BOTTOM: return m_y;
+    case ORIENTATION_TOP: return m_y - m_thickness;
     default: return m_y - GetRacketWidth2SHL();
     }
 }
@@ -283,8 +284,8 @@ int CAIRacket::GetRacketTop() const
 int CAIRacket::GetRacketBottom() const
 {
     switch (m_orientation) {
-    case 0: return m_y + m_thickness;
-    case 1: return m_y;
+    case ORIENTATION_BOTTOM: return m_y + m_thickness;
+    case ORIENTATION_TOP: return m_y;
     default: return m_y + GetRacketWidth2SHL();
     }
 }
@@ -310,25 +311,28 @@ int CAIRacket::GetRacketNormalY() const
 
 int CAIRacket::GetRacketLeftSideX() const
 {
-    return m_orientation == 0 || m_orientation == 2 ? GetRacketLeft() : GetRacketRight();
+    return m_orientation == ORIENTATION_BOTTOM || m_orientation == ORIENTATION_RIGHT ? GetRacketLeft()
+                                                                                     : GetRacketRight();
 }
 
 int CAIRacket::GetRacketLeftSideY() const
 {
-    return m_orientation == 0 || m_orientation == 3 ? GetRacketTop() : GetRacketBottom();
+    return m_orientation == ORIENTATION_BOTTOM || m_orientation == ORIENTATION_LEFT ? GetRacketTop()
+                                                                                    : GetRacketBottom();
 }
 
 int CAIRacket::GetRacketRightSideX() const
 {
-    return m_orientation == 0 || m_orientation == 3 ? GetRacketRight() : GetRacketLeft();
+    return m_orientation == ORIENTATION_BOTTOM || m_orientation == ORIENTATION_LEFT ? GetRacketRight()
+                                                                                    : GetRacketLeft();
 }
 
 int CAIRacket::GetRacketRightSideY() const
 {
     switch (m_orientation) {
-    case 0: return GetRacketTop();
-    case 1: return GetRacketBottom();
-    case 2: return GetRacketTop();
+    case ORIENTATION_BOTTOM: return GetRacketTop();
+    case ORIENTATION_TOP: return GetRacketBottom();
+    case ORIENTATION_RIGHT: return GetRacketTop();
     default: return GetRacketBottom();
     }
 }
@@ -337,9 +341,9 @@ int CAIRacket::GetPositionOnRacketByOffsetX(int offset) const
 {
     const int o = offset + (m_drill ? 3840 : 1280);
     switch (m_orientation) {
-    case 0: return GetRacketLeft() + o;
-    case 1: return GetRacketRight() - o;
-    case 2: return GetRacketLeft();
+    case ORIENTATION_BOTTOM: return GetRacketLeft() + o;
+    case ORIENTATION_TOP: return GetRacketRight() - o;
+    case ORIENTATION_RIGHT: return GetRacketLeft();
     default: return GetRacketRight();
     }
 }
@@ -348,9 +352,9 @@ int CAIRacket::GetPositionOnRacketByOffsetY(int offset) const
 {
     const int o = offset + (m_drill ? 3840 : 1280);
     switch (m_orientation) {
-    case 0: return GetRacketTop();
-    case 1: return GetRacketBottom();
-    case 2: return GetRacketBottom() - o;
+    case ORIENTATION_BOTTOM: return GetRacketTop();
+    case ORIENTATION_TOP: return GetRacketBottom();
+    case ORIENTATION_RIGHT: return GetRacketBottom() - o;
     default: return GetRacketTop() + o;
     }
 }
@@ -408,7 +412,7 @@ void CAIRacket::MoveRacket(int dirX, int dirY)
         dirX = -dirX;
         dirY = -dirY;
     }
-    const bool alongX = m_orientation == 0 || m_orientation == 1;
+    const bool alongX = IsHorizontal();
     int& speed = alongX ? m_speedX : m_speedY;
     const int dir = alongX ? dirX : dirY;
     if (dir > 0) {
@@ -470,7 +474,7 @@ void CAIRacket::UpdateRacketPosition()
     stepAxis(false);
     if (CAIGame::s_stateCurrent != STATE_END_LEVEL_ANIMATIONS && m_state != STATE_APPEARING &&
         m_state != STATE_LEAVING) {
-        const bool alongX = m_orientation == 0 || m_orientation == 1;
+        const bool alongX = IsHorizontal();
         if (CAIGame::m_isGyroscope) {
             if (alongX)
                 m_x = CAIGame::s_cameraX + (m_tiltX - Display_Border_Left()) * 256;
@@ -505,7 +509,7 @@ void CAIRacket::UpdateRacketPosition()
     EffectImpl* up = m_effects[FX_JET_VERTICAL];
     if (!left && !right && !up)
         return;
-    const bool alongX = m_orientation == 0 || m_orientation == 1;
+    const bool alongX = IsHorizontal();
     const int horizontal = CAIGame::m_isGyroscope ? (alongX ? m_tiltDirX : 0) : m_speedX;
     const int vertical = CAIGame::m_isGyroscope ? (alongX ? 0 : m_tiltDirY) : m_speedY;
     const int jetY = (GetRacketBottom() + GetRacketCenterY()) / 2;
@@ -540,7 +544,7 @@ void CAIRacket::UpdateRacketSpeed()
 {
     if (m_automaticMoving)
         return;
-    if (m_orientation == 0 || m_orientation == 1) {
+    if (IsHorizontal()) {
         if (moveKeyDown(0) || moveKeyDown(1))
             return;
         if (IsRacketTouchHoulding() && m_x != worldTargetX())
@@ -580,7 +584,7 @@ void CAIRacket::Reculate(int dx, int dy)
         dx = kAway[m_orientation & 3][0];
         dy = kAway[m_orientation & 3][1];
     }
-    const bool alongY = m_orientation == 0 || m_orientation == 1;
+    const bool alongY = IsHorizontal();  // a horizontal racket recoils along y
     const int dir = alongY ? dy : dx;
     if (dir == 0)
         return;
@@ -598,7 +602,7 @@ void CAIRacket::UpdateReculation()
         return;
     const int step = m_recoilOffset > 0 ? -1 : 1;
     m_recoilOffset += step;
-    (m_orientation == 0 || m_orientation == 1 ? m_y : m_x) += step * 256;
+    (IsHorizontal() ? m_y : m_x) += step * 256;
 }
 
 void CAIRacket::SetAutomaticMovement(int x, int y)
@@ -698,13 +702,13 @@ bool CAIRacket::isBallBehind(const CAIBall* ball) const
     const int r = ball->m_radius, x = ball->m_x, y = ball->m_y;
     if (m_type == 0) {
         switch (m_orientation) {
-        case 0: return y - r > GetRacketTop();
-        case 1: return y + r < GetRacketBottom();
-        case 2: return x - r > GetRacketLeft();
+        case ORIENTATION_BOTTOM: return y - r > GetRacketTop();
+        case ORIENTATION_TOP: return y + r < GetRacketBottom();
+        case ORIENTATION_RIGHT: return x - r > GetRacketLeft();
         default: return x + r < GetRacketRight();
         }
     }
-    if (m_orientation == 0 || m_orientation == 1)
+    if (IsHorizontal())
         return (ball->m_dy > 0 && y - r > GetRacketTop()) || (ball->m_dy < 0 && y + r < GetRacketBottom());
     return (ball->m_dx > 0 && x - r > GetRacketLeft()) || (ball->m_dx < 0 && x + r < GetRacketRight());
 }
@@ -713,7 +717,7 @@ void CAIRacket::CheckRacketRol(const CAIBall* ball)
 {
     if (!ball)
         return;
-    if (m_orientation == 0 || m_orientation == 1) {
+    if (IsHorizontal()) {
         if (std::abs(int64_t(m_y) - ball->m_y) < 7680 && ball->m_x > m_limitLeft && ball->m_x < m_limitRight)
             CAIGame::s_lastRacket = this;
     } else if (std::abs(int64_t(m_x) - ball->m_x) < 7680 && ball->m_y > m_limitTop && ball->m_y < m_limitBottom) {
@@ -749,10 +753,12 @@ bool CAIRacket::ItemIsInRangeToFall(int x, int y, int w, int h, int direction) c
     const bool dbl = m_type == 1;
     const int64_t screenH = int64_t(Screen_Height()) * 256, screenW = int64_t(Screen_Width()) * 256;
     switch (direction) {
-    case 0: return (dbl ? m_orientation <= 1 : m_orientation == 1) && between(0, int64_t(y) - m_y, screenH);
-    case 1: return (dbl ? m_orientation <= 1 : m_orientation == 0) && between(0, int64_t(m_y) - y, screenH);
-    case 2: return (dbl ? m_orientation >= 2 : m_orientation == 3) && between(0, int64_t(x) - m_x, screenW);
-    default: return (dbl ? m_orientation >= 2 : m_orientation == 2) && between(0, int64_t(m_x) - x, screenW);
+    case 0: return (dbl ? IsHorizontal() : m_orientation == ORIENTATION_TOP) && between(0, int64_t(y) - m_y, screenH);
+    case 1:
+        return (dbl ? IsHorizontal() : m_orientation == ORIENTATION_BOTTOM) && between(0, int64_t(m_y) - y, screenH);
+    case 2: return (dbl ? !IsHorizontal() : m_orientation == ORIENTATION_LEFT) && between(0, int64_t(x) - m_x, screenW);
+    default:
+        return (dbl ? !IsHorizontal() : m_orientation == ORIENTATION_RIGHT) && between(0, int64_t(m_x) - x, screenW);
     }
 }
 

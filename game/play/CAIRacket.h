@@ -1,5 +1,5 @@
-// A racket of a level. Type 0 single (one face) or 1 double; orientation 0 bottom racket facing
-// up, 1 top facing down, 2 right side facing left, 3 left side facing right. Its position is the
+// A racket of a level. Type 0 single (one face) or 1 double; its orientation is the side of the
+// field it stands on, its face turned the other way (Orientation). Its position is the
 // middle of its playing face, in 1/256 pixel; size index 0-5 into k_racketWidth, of which 0.75 is
 // the effective width. States: -1 inactive, 0 normal, 1 killed, 2-4 jet pack, 5 appearing,
 // 6 leaving. One finger drives every racket: the drag state is class-wide.
@@ -24,6 +24,14 @@ public:
         STATE_APPEARING = 5,
         STATE_LEAVING = 6,
     };
+    // The side of the field a racket stands on, as the level records number it; its face looks
+    // towards the opposite side.
+    enum Orientation { ORIENTATION_BOTTOM = 0, ORIENTATION_TOP = 1, ORIENTATION_RIGHT = 2, ORIENTATION_LEFT = 3 };
+    // Bottom and top rackets lie and move along x, side rackets along y.
+    static constexpr bool IsHorizontal(int orientation)
+    {
+        return orientation == ORIENTATION_BOTTOM || orientation == ORIENTATION_TOP;
+    }
     // Animation objects, by slot.
     enum {
         ANIM_JETPACK,
@@ -144,6 +152,7 @@ public:
     bool IsVisible() const { return m_visible != 0; }
     bool GetVisibility() const;  // off, or blinked out by the blinking malus
     int GetRacketOrientation() const { return m_orientation; }
+    bool IsHorizontal() const { return IsHorizontal(m_orientation); }
     int GetRacketType() const { return m_type; }
     bool IsDoubleRacket() const { return m_type == 1; }
     bool IsDrillRacket() const { return m_drill != 0; }
@@ -270,7 +279,7 @@ public:
     uint8_t m_recoiled = 0;
     int32_t m_recoilOffset = 0;  // whole pixels, -9..9
     int64_t m_blinkTimer = 0;
-    int32_t m_orientation = 0;
+    int32_t m_orientation = ORIENTATION_BOTTOM;
     int32_t m_jumpHeight = 0;
     uint8_t m_timedPaletteFlag = 0, m_paletteToggle = 0;
     int64_t m_lastPaletteToggle = 0;

@@ -183,10 +183,10 @@ bool CAIRacket::ReflexPosition(int x, int y, int& rx, int& ry) const
 {
     rx = m_x, ry = m_y;
     switch (m_orientation) {
-    case 0: ry = 2 * y + m_thickness - m_y; return true;
-    case 1: ry = 2 * y - m_y - m_thickness; return true;
-    case 2: rx = 2 * x + m_thickness - m_x; return true;
-    case 3: rx = 2 * x - m_x - m_thickness; return true;
+    case ORIENTATION_BOTTOM: ry = 2 * y + m_thickness - m_y; return true;
+    case ORIENTATION_TOP: ry = 2 * y - m_y - m_thickness; return true;
+    case ORIENTATION_RIGHT: rx = 2 * x + m_thickness - m_x; return true;
+    case ORIENTATION_LEFT: rx = 2 * x - m_x - m_thickness; return true;
     default: return false;
     }
 }
@@ -195,7 +195,7 @@ void CAIRacket::PaintReflex(int x, int y)
 {
     if (!IsEnabled() || !m_shownLastPaint || CAIGame::IsKillingRackets())
         return;
-    static const int kFlags[4] = {3, 0, 4, 7};
+    static const int kFlags[4] = {3, 0, 4, 7};  // by orientation: the reflex is mirrored
     int rx, ry;
     if (!ReflexPosition(x, y, rx, ry))
         return;

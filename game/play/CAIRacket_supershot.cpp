@@ -28,9 +28,9 @@ SRect SuperShotRect(const CAIRacket& r)
     const int W = CAIGame::ViewWidthUnits(), H = (Screen_Height() - Display_Border_Top()) * 256;
     const int rx = r.GetRacketPosX(), ry = r.GetRacketPosY();
     switch (r.GetRacketOrientation()) {
-    case 0: return {cx, cy, W, ry - cy};
-    case 1: return {cx, ry, W, cy + H - ry};
-    case 2: return {cx, cy, rx - cx, H};
+    case CAIRacket::ORIENTATION_BOTTOM: return {cx, cy, W, ry - cy};
+    case CAIRacket::ORIENTATION_TOP: return {cx, ry, W, cy + H - ry};
+    case CAIRacket::ORIENTATION_RIGHT: return {cx, cy, rx - cx, H};
     default: return {rx, cy, cx + W - rx, H};
     }
 }
@@ -60,14 +60,14 @@ CAIEnemy* ClosestEnemyInRect(const CAIRacket& r, const SRect& q, bool alongX)
 bool BrickTarget(CAIRacket& r, const SRect& q, int& x, int& y)
 {
     const int o = r.GetRacketOrientation();
-    const CAIBrick* b = o < 2 ? CAIGame::GetClosestXBrickLeftInRect(&r, q.x, q.y, q.w, q.h)
-                              : CAIGame::GetClosestYBrickLeftInRect(&r, q.x, q.y, q.w, q.h);
+    const CAIBrick* b = CAIRacket::IsHorizontal(o) ? CAIGame::GetClosestXBrickLeftInRect(&r, q.x, q.y, q.w, q.h)
+                                                   : CAIGame::GetClosestYBrickLeftInRect(&r, q.x, q.y, q.w, q.h);
     if (!b)
         return false;
     switch (o) {
-    case 0: x = b->GetBrickCenterX(), y = b->GetBrickBottom(); break;
-    case 1: x = b->GetBrickCenterX(), y = b->GetBrickTop(); break;
-    case 2: x = b->GetBrickRight(), y = b->GetBrickCenterY(); break;
+    case CAIRacket::ORIENTATION_BOTTOM: x = b->GetBrickCenterX(), y = b->GetBrickBottom(); break;
+    case CAIRacket::ORIENTATION_TOP: x = b->GetBrickCenterX(), y = b->GetBrickTop(); break;
+    case CAIRacket::ORIENTATION_RIGHT: x = b->GetBrickRight(), y = b->GetBrickCenterY(); break;
     default: x = b->GetBrickLeft(), y = b->GetBrickCenterY(); break;
     }
     return true;
@@ -76,14 +76,14 @@ bool BrickTarget(CAIRacket& r, const SRect& q, int& x, int& y)
 bool EnemyTarget(const CAIRacket& r, const SRect& q, int& x, int& y)
 {
     const int o = r.GetRacketOrientation();
-    const CAIEnemy* e = ClosestEnemyInRect(r, q, o < 2);
+    const CAIEnemy* e = ClosestEnemyInRect(r, q, r.IsHorizontal());
     if (!e)
         return false;
     const int left = e->m_x + e->m_boxX, top = e->m_y + e->m_boxY;
     x = left + e->m_boxW / 2, y = top + e->m_boxH / 2;
-    if (o == 1)
+    if (o == CAIRacket::ORIENTATION_TOP)
         y = top;
-    else if (o == 3)
+    else if (o == CAIRacket::ORIENTATION_LEFT)
         x = left;
     return true;
 }
@@ -127,9 +127,10 @@ void CAIRacket::CalculateSuperShot(CAIBall* ball)
     int aimX = 0, aimY = 0;
     if (!DesiredTarget(*this, aimX, aimY))
         return;
-    const bool horizontal = m_orientation < 2;  // the face runs along x
+    const bool horizontal = IsHorizontal();
     // Where the ball's straight path crosses the line 13 px in front of the face.
-    const int gap = m_orientation == 0 || m_orientation == 2 ? -kCrossingGap : kCrossingGap;
+    const int gap =
+        m_orientation == ORIENTATION_BOTTOM || m_orientation == ORIENTATION_RIGHT ? -kCrossingGap : kCrossingGap;
     int crossX = 0, crossY = 0;
     if (horizontal) {
         if (ball->m_dy == 0)

@@ -62,7 +62,7 @@ int runImage(std::span<char* const> args)
     const E_PIXEL_FORMAT loaded = image->getColorFormat();
     // Block-compressed pictures are decoded first: no writer takes them as they are.
     if (pixel_format::desc(loaded).has(EPFF_COMPRESSED)) {
-        image = new CImage(EPF_R8G8B8A8, image);
+        image = new video::CImage(EPF_R8G8B8A8, image);
         if (!image->getData())
             return tool::fail("image", std::string("cannot decode ") + pixel_format::getName(loaded) +
                                            (errors.text().empty() ? "" : " (" + errors.text() + ")"));

@@ -147,12 +147,12 @@ TEST_F(SceneAnimator, ClipsBindingAndAttributes)
     EXPECT_EQ(animator->hasCompatibleTarget(x), 0);
     EXPECT_EQ(animator->hasCompatibleTarget(s), -1);
     EXPECT_EQ(animator->hasCompatibleTarget(other), -1);
-    const auto* table = detail::compatibilityTable();
+    const auto* table = pravik::collada::detail::compatibilityTable();
     EXPECT_TRUE(table[9].test(5));
     EXPECT_FALSE(table[9].test(10));
     EXPECT_TRUE(table[105].test(109));
-    EXPECT_STREQ(detail::emitterParameterName(59), "SizeScale");
-    EXPECT_EQ(detail::emitterParameterName(26), nullptr);
+    EXPECT_STREQ(pravik::collada::detail::emitterParameterName(59), "SizeScale");
+    EXPECT_EQ(pravik::collada::detail::emitterParameterName(26), nullptr);
 
     // Bound once: a second onBind with the same node does not rebind.
     animator->setTarget(0, nullptr, nullptr);

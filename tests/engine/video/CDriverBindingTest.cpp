@@ -30,7 +30,7 @@ protected:
 TEST_F(DriverProcessBufferTest, InterleavedLayoutOfTheMask)
 {
     auto s = positionsAndColours();
-    EXPECT_EQ(detail::getStrides(mask, *s), 16);
+    EXPECT_EQ(pravik::video::detail::getStrides(mask, *s), 16);
     EXPECT_EQ(s->getStream(EVA_POSITION)->offset, 0u);
     EXPECT_EQ(s->getStream(EVA_COLOR0)->offset, 12u);
 }

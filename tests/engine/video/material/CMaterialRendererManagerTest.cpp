@@ -43,7 +43,7 @@ std::vector<unsigned short> initializeMaterialRender(CNullDriver& driver)
         unsigned short id = 0xffff;
         if (m.beginMaterialRenderer(f.name, true)) {
             m.beginTechnique("Technique #1", true);
-            detail::renderpass::SRenderState state;
+            pravik::video::detail::renderpass::SRenderState state;
             state.word0 = f.word0;
             state.word1 = f.word1;
             m.addRenderPass(boost::intrusive_ptr<const IShader>(shader), state);

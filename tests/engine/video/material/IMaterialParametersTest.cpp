@@ -331,7 +331,7 @@ TEST(MaterialParametersAttributes, AttributeFormRoundTrip)
     {
         CLight* p = sun.get();  // stored as a byte copy and grabParameters would: pointer, then a reference
         std::memcpy(a.getParameterBlock() + a.getParameterDef(light)->index, &p, sizeof(p));
-        detail::grabReference(p);
+        pravik::video::detail::grabReference(p);
     }
     a.setParameter(ints, 0, core::vector3d<int>(-1, 0, 7));
     a.setParameter(col, 0, SColor(1, 2, 3, 4));

@@ -9,7 +9,7 @@
 
 using namespace pravik;
 using namespace pravik::video;
-using detail::renderpass::SRenderState;
+using pravik::video::detail::renderpass::SRenderState;
 
 namespace {
 

@@ -43,7 +43,7 @@ TEST(ShaderParameterNames, TypeGuessTable)
         EXPECT_EQ(int(guessShaderParameterType(c.name)), c.type);
     }
     EXPECT_EQ(int(guessShaderParameterType(nullptr)), 255);
-    EXPECT_EQ(detail::shaderParameterDictionarySize(), 314u);
+    EXPECT_EQ(pravik::video::detail::shaderParameterDictionarySize(), 314u);
 }
 
 TEST(ShaderParameterNames, SubIdTable)
@@ -126,7 +126,7 @@ TEST(ShaderParameterTypes, NameTablesAndFixedProperties)
     EXPECT_EQ(n, 19);
     EXPECT_STREQ(values[14], "samplerCUBE");
 
-    using I = detail::SShaderParameterTypeInspection;
+    using I = pravik::video::detail::SShaderParameterTypeInspection;
     const unsigned ref = sizeof(void*);
     const unsigned kSizes[19] = {1, 4, 8, 12, 16, 4, 8, 12, 16, 16, 36, ref, ref, ref, ref, ref, 4, 16, ref};
     for (unsigned v = 0; v < 19; ++v) {
