@@ -3,7 +3,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <utility>
 #include <unordered_map>
+
+namespace {
+
+// The files cut this run. A new instance of one starts cut: its tracks ask what they asked
+// before, and each ball's trail is an instance of its own, so every new ball would pay for a
+// full pool again before its cut.
+std::set<std::string>& cutFiles()
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+}  // namespace
+
+void EffectBudget::SetName(const char* path)
+{
+    m_name = path ? path : "";
+    if (!m_name.empty() && cutFiles().count(m_name))
+        m_cut = true;
+}
 
 bool EffectBudget::mayClone()
 {
@@ -50,9 +71,10 @@ void EffectBudget::cut(const char* what)
         return;
     m_cut = true;
     // Many instances play one file (the pool hands out copies): its name once a run is enough.
-    static std::set<std::string> named;
+    static bool namedUnnamed = false;
+    const bool first = m_name.empty() ? !std::exchange(namedUnnamed, true) : cutFiles().insert(m_name).second;
     const std::string name = m_name.empty() ? std::string("an effect") : m_name;
-    if (named.insert(name).second)
+    if (first)
         std::fprintf(stderr, "%s: cut: its tracks ask for %s than an effect may have\n", name.c_str(), what);
 }
 

@@ -2,9 +2,9 @@
 // the clones its particles carry), the particles pooled in all of them and the births of one
 // frame. Every emitter of an instance shares one budget, which lives as long as one of them.
 // Past a bound the instance is cut: it makes no more clones, pool slots or births (what lives
-// plays on and ends), and its file is named once a run. Shipped effects stay far inside the
-// bounds (the ball's trail pools some twenty particles); one emitter's full pool, as one burst
-// may make, still fits.
+// plays on and ends), and its file is named once a run; every later instance of that file
+// starts cut. Shipped effects stay far inside the bounds (the ball's trail pools some twenty
+// particles); one emitter's full pool, as one burst may make, still fits.
 #pragma once
 
 #include <memory>
@@ -18,7 +18,7 @@ public:
     static constexpr int kMaxPooled = 4096;
     static constexpr int kMaxBirthsPerFrame = 4096;
 
-    void SetName(const char* path) { m_name = path ? path : ""; }
+    void SetName(const char* path);  // a file cut before starts this instance cut
     const std::string& GetName() const { return m_name; }
 
     void addEmitter() { ++m_emitters; }  // counts every emitter; a file's own cost its bytes
