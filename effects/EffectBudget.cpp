@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
-#include <utility>
 #include <unordered_map>
 
 namespace {
@@ -18,6 +17,8 @@ std::set<std::string>& cutFiles()
 }
 
 }  // namespace
+
+void EffectBudget::ForgetCutFiles() { cutFiles().clear(); }
 
 void EffectBudget::SetName(const char* path)
 {
@@ -70,11 +71,12 @@ void EffectBudget::cut(const char* what)
     if (m_cut)
         return;
     m_cut = true;
+    if (!m_name.empty())
+        cutFiles().insert(m_name);
     // Many instances play one file (the pool hands out copies): its name once a run is enough.
-    static bool namedUnnamed = false;
-    const bool first = m_name.empty() ? !std::exchange(namedUnnamed, true) : cutFiles().insert(m_name).second;
+    static std::set<std::string> named;
     const std::string name = m_name.empty() ? std::string("an effect") : m_name;
-    if (first)
+    if (named.insert(name).second)
         std::fprintf(stderr, "%s: cut: its tracks ask for %s than an effect may have\n", name.c_str(), what);
 }
 

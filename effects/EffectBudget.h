@@ -19,6 +19,7 @@ public:
     static constexpr int kMaxBirthsPerFrame = 4096;
 
     void SetName(const char* path);  // a file cut before starts this instance cut
+    static void ForgetCutFiles();    // as at a run's start, but a file is still named once
     const std::string& GetName() const { return m_name; }
 
     void addEmitter() { ++m_emitters; }  // counts every emitter; a file's own cost its bytes
