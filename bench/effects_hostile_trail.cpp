@@ -1,7 +1,8 @@
 // The ball's trail as shipped against a file whose child emitters ask for bursts of 2^31
 // particles each: 64 frames of 16 ms of each, every emitter of the scene animated and drawn into
 // a null driver, as the game plays a trail. The hostile file is held to what its budget allows;
-// its time over the shipped trail's is the ratio to watch (within 10).
+// its time over the shipped trail's is the ratio to watch (within 10). Each pass plays the
+// file's first instance of a run: later ones start cut and cost nothing.
 
 #include "bench/SampleData.h"
 #include "effects/EffectImpl.h"
@@ -70,6 +71,7 @@ void playTrail(benchmark::State& state, const std::string& folder, const char* p
     files->addFolderFileArchive((folder + "/").c_str(), false, false);
     long particles = 0, emitters = 0;
     for (auto _ : state) {
+        EffectBudget::ForgetCutFiles();  // each pass the first instance of its file, as a run's first trail
         TrailHost host(files);
         ZuduvaHostScope scope(&host);
         EffectImpl effect;

@@ -5,6 +5,28 @@
 #include <set>
 #include <unordered_map>
 
+namespace {
+
+// The files cut this run. A new instance of one starts cut: its tracks ask what they asked
+// before, and each ball's trail is an instance of its own, so every new ball would pay for a
+// full pool again before its cut.
+std::set<std::string>& cutFiles()
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+}  // namespace
+
+void EffectBudget::ForgetCutFiles() { cutFiles().clear(); }
+
+void EffectBudget::SetName(const char* path)
+{
+    m_name = path ? path : "";
+    if (!m_name.empty() && cutFiles().count(m_name))
+        m_cut = true;
+}
+
 bool EffectBudget::mayClone()
 {
     if (m_cut || m_emitters >= kMaxEmitters) {
@@ -49,6 +71,8 @@ void EffectBudget::cut(const char* what)
     if (m_cut)
         return;
     m_cut = true;
+    if (!m_name.empty())
+        cutFiles().insert(m_name);
     // Many instances play one file (the pool hands out copies): its name once a run is enough.
     static std::set<std::string> named;
     const std::string name = m_name.empty() ? std::string("an effect") : m_name;

@@ -2,9 +2,11 @@
 // the clones its particles carry), the particles pooled in all of them and the births of one
 // frame. Every emitter of an instance shares one budget, which lives as long as one of them.
 // Past a bound the instance is cut: it makes no more clones, pool slots or births (what lives
-// plays on and ends), and its file is named once a run. Shipped effects stay far inside the
-// bounds (the ball's trail pools some twenty particles); one emitter's full pool, as one burst
-// may make, still fits.
+// plays on and ends), and its file is named once a run; every later instance of that file
+// starts cut. Shipped effects stay far inside the bounds (the ball's trail pools some twenty
+// particles and no effect bears more than 60 births a frame); a frame's births are held to a
+// quarter of one emitter's pool, since a thousand large additive quads more in one frame is what
+// the software rasteriser can draw in it.
 #pragma once
 
 #include <memory>
@@ -16,9 +18,10 @@ class EffectBudget {
 public:
     static constexpr int kMaxEmitters = 256;
     static constexpr int kMaxPooled = 4096;
-    static constexpr int kMaxBirthsPerFrame = 4096;
+    static constexpr int kMaxBirthsPerFrame = 1024;
 
-    void SetName(const char* path) { m_name = path ? path : ""; }
+    void SetName(const char* path);  // a file cut before starts this instance cut
+    static void ForgetCutFiles();    // as at a run's start, but a file is still named once
     const std::string& GetName() const { return m_name; }
 
     void addEmitter() { ++m_emitters; }  // counts every emitter; a file's own cost its bytes

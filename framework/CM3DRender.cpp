@@ -860,18 +860,33 @@ void CM3DRender::Flsh3DRender()
         const auto* quads = reinterpret_cast<const M3DXVertex_XYZDT*>(b.storage);
         kept.clear();
         int count = 0;
-        bool changed = false;
+        bool changed = false, copying = false;
+        // Quads are copied aside only from the first one that may be left out or cut: a run that
+        // keeps them all (a burst of thousands of sparks) is drawn from where it lies.
+        auto copyFrom = [&](int i) {
+            if (copying)
+                return;
+            copying = true;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(quads);
+            kept.assign(bytes, bytes + std::size_t(i) * 4 * sizeof(M3DXVertex_XYZDT));
+            count = i;
+        };
         for (int i = 0; i < b.count; ++i) {
             const M3DXVertex_XYZDT* q = quads + 4 * std::size_t(i);
             if (ClearColourQuad(q)) {
+                copyFrom(i);
                 changed = true;
                 continue;
             }
-            if (const float area = projectedArea(q, mvp, screenW, screenH);
-                area >= kClearCutPixels && CutClearParts(q, g.texture.get(), area, kept, count)) {
-                changed = true;
-                continue;
+            if (const float area = projectedArea(q, mvp, screenW, screenH); area >= kClearCutPixels) {
+                copyFrom(i);
+                if (CutClearParts(q, g.texture.get(), area, kept, count)) {
+                    changed = true;
+                    continue;
+                }
             }
+            if (!copying)
+                continue;
             const auto* bytes = reinterpret_cast<const unsigned char*>(q);
             kept.insert(kept.end(), bytes, bytes + 4 * sizeof(M3DXVertex_XYZDT));
             ++count;

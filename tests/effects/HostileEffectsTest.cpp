@@ -127,7 +127,8 @@ protected:
 
 // Child emitters whose bursts ask for 2^31 particles, played as the ball's trail: the effect is
 // held to its budget of emitters, pooled particles and births a frame, cut and named once; a
-// second instance of the file is cut without another line.
+// second instance of the file (the next ball's trail) starts cut: no pool slot, no birth, no
+// other line.
 TEST_F(HostileEffect, ChildBurstsAreHeldToTheEffectsBudget)
 {
     const char* trail = "SFX/normalball_tail_normal.beff";
@@ -161,7 +162,9 @@ TEST_F(HostileEffect, ChildBurstsAreHeldToTheEffectsBudget)
         sceneManager->getRootSceneNode()->onAnimate(now);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_LE(EffectBudgetOf(&again)->GetPooled(), EffectBudget::kMaxPooled);
+    EXPECT_TRUE(EffectBudgetOf(&again)->IsCut());
+    EXPECT_EQ(EffectBudgetOf(&again)->GetPooled(), 0);
+    EXPECT_EQ(EffectBudgetOf(&again)->GetPeakBirths(), 0);
 }
 
 // Two million scene entries naming no file: the scene is tried once, not two million times.

@@ -1,5 +1,6 @@
 #include "tests/effects/EffectsTestSupport.h"
 
+#include "effects/EffectBudget.h"
 #include "effects/IAffector.h"
 
 #include <algorithm>
@@ -141,7 +142,8 @@ TEST_F(Emitter, BurstSizes)
         float burst;
         int particles;
     } cases[] = {
-        {2.9f, 2}, {0.5f, 0}, {-3.f, 0}, {std::nanf(""), 0}, {1e30f, IEmitter::kMaxParticles},
+        // A burst past what one frame of an effect may bear is held there, and the effect cut.
+        {2.9f, 2}, {0.5f, 0}, {-3.f, 0}, {std::nanf(""), 0}, {1e30f, EffectBudget::kMaxBirthsPerFrame},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.burst);
