@@ -120,7 +120,8 @@ endef
 sanitize: deps
 	$(call sanitizer_run,build-asan,address$(,)undefined,\
 	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(TEST_ENV) QUENDRAX_TIMEOUT_SCALE=2 \
-	    ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$(MESA_DRI))
+	    ASAN_OPTIONS=verify_asan_link_order=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
+	    LD_PRELOAD=$(MESA_DRI))
 
 tsan: deps
 	$(call sanitizer_run,build-tsan,thread,\
