@@ -246,12 +246,15 @@ TEST_F(LevelsInRow, AStoryLevelAfterAGameOverIsTheLevelPlayedFresh)
         Script s;
         storyLevelZero(s, kFreshStart, dir.path(), "first");
         const int play = kFreshStart + 80 + test::kToPlay;
+        // Each served ball is lost for sure: the racket catches the item that kills it.
+        constexpr int kLife = 400;
         for (int life = 0; life < 4; ++life) {
-            const int serve = play + 10 + 400 * life;
+            const int serve = play + 10 + kLife * life;
             s.tap(serve, 300, 512);
             s.script(test::slide(serve + 10, 300, 860, -20, 0, 14));  // to the left edge, and left there
+            s.line(serve + 120, "test item 38");
         }
-        const int lost = play + 10 + 400 * 4;
+        const int lost = play + 10 + kLife * 4;
         s.tapThrough(lost, lost + 120);  // through the host's word on it
         const int answer = lost + 250;
         const std::string tag = retry ? "retry" : "game-over";

@@ -223,7 +223,7 @@ TEST_F(WayIn, LosingEveryBallShowsTheHostAndAPromptThatReads)
             s += test::tap(frame, {590, 990});
         return s;
     };
-    const std::vector<Event> all = run(play(3600) + "3700 exit\n");
+    const std::vector<Event> all = run(play(7000) + "7100 exit\n");
     const std::vector<int> at = test::inOrder(all, {"state 15 12", "life 0", "end lost …", "state 12 13"});
     ASSERT_FALSE(at.empty()) << trace;
     // Again with no tap after the host came: two shots half a blink apart while the host talks.
