@@ -102,13 +102,13 @@ void brothers(Lines& s, int play)
 {
     s.tapThrough(play + 18, play + 18 + 20 * 8);
     s.line(play + 198, "test god on");
-    for (int at : {1298, 1398, 1498})
+    for (int at = 1298; at < 3498; at += 100)
         s.line(play + at, "test aim enemy boss below");
-    s.line(play + 2458, "test aim enemy 1 left");  // both wait to pair: the ball is caught
-    int at = 2658;
+    s.line(play + 4708, "test aim enemy 1 left");  // both wait to pair: the ball is caught
+    int at = 4878;
     for (int k = 0; k < 16; ++k, at += 80)
         s.line(play + at, "test aim enemy " + std::to_string(1 + k % 2) + (k % 4 < 2 ? " left" : " right"));
-    for (int k = 0; k < 6; ++k, at += 80)
+    for (int k = 0; k < 8; ++k, at += 80)
         s.line(play + at, "test aim enemy boss below");
     for (int k = 0; k < 10; ++k, at += 30)
         s.line(play + at, "test aim star");
@@ -136,7 +136,7 @@ struct Boss {
 
 const Boss kBosses[] = {
     {"0 12", 4, 36, gel, 4635},      {"1 25", 1, 28, snake, 2409},     {"2 38", 11, 0, thrower, 1649},
-    {"3 51", 9, 28, lockon, 5639},   {"4 64", 5, 38, escaping, 10000}, {"5 77", 6, 0, brothers, 4526},
+    {"3 51", 9, 28, lockon, 5639},   {"4 64", 5, 38, escaping, 10000}, {"5 77", 6, 0, brothers, 6666},
     {"6 90", 13, 28, vampire, 2381},
 };
 
