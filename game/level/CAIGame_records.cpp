@@ -167,9 +167,10 @@ int CAIGame::ReadRacketInformations(const uint8_t* b, int o, int type)
     if (u16(b, o, 19) == 0)
         racket->Disable();
     const int r = (racket->GetRacketWidth() + u16(b, o, 9)) * 128;
-    if (CAIRacket::IsHorizontal(orientation))
+    // By the racket's own orientation: one the file gives out of range is a bottom racket's.
+    if (racket->IsHorizontal())
         racket->SetLimits(x - r, x + r, y, y);
-    else if (orientation == CAIRacket::ORIENTATION_RIGHT || orientation == CAIRacket::ORIENTATION_LEFT)
+    else
         racket->SetLimits(x, x, y - r, y + r);
     delete _rackets[slot];
     _rackets[slot] = racket;

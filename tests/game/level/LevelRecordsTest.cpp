@@ -100,6 +100,18 @@ TEST_F(LevelRecords, RacketsTakeTheirFieldsAndLimits)
         }
 }
 
+TEST_F(LevelRecords, ARacketOfAnOrientationOutOfRangeIsABottomRacketWithItsLimits)
+{
+    load("rec 35 id=1 x=300 y=900 f9=40 f15=9 f17=1 f19=1\n");
+    CAIRacket* racket = CAIGame::_rackets[0];
+    ASSERT_TRUE(racket);
+    EXPECT_EQ(racket->GetRacketOrientation(), CAIRacket::ORIENTATION_BOTTOM);
+    const int r = (racket->GetRacketWidth() + 40) * 128;
+    EXPECT_EQ(racket->m_limitLeft, 300 * 256 - r);  // not pinned at the level's left edge
+    EXPECT_EQ(racket->m_limitRight, 300 * 256 + r);
+    EXPECT_EQ(racket->m_limitTop, 900 * 256);
+}
+
 TEST_F(LevelRecords, ALevelKeepsNoRacketOfTheLevelBefore)
 {
     load(
