@@ -17,6 +17,9 @@
 char g_appPath[APP_PATH_SIZE];
 char m_gSavPath[APP_PATH_SIZE];
 int m_timerForResume = 0;
+char g_cachePath[APP_PATH_SIZE];
+
+const char* SoundCacheFolder() { return g_cachePath[0] ? g_cachePath : m_gSavPath; }
 
 void GetConfigFilePath(char* buffer, const char* name) { std::sprintf(buffer, "%s%s", g_appPath, name); }
 
@@ -62,6 +65,17 @@ bool AppPlaybook::SetDirectories(const char* data, const char* save)
     return true;
 }
 
+bool AppPlaybook::SetCacheDirectory(const char* cache)
+{
+    const int n = std::snprintf(g_cachePath, sizeof g_cachePath, "%s", cache ? cache : "");
+    if (n < 0 || n >= APP_PATH_SIZE) {
+        std::fprintf(stderr, "quendrax: the sound cache folder's path is too long\n");
+        g_cachePath[0] = 0;
+        return false;
+    }
+    return true;
+}
+
 bool AppPlaybook::InitDirectories()
 {
     if (g_directoriesChosen)
@@ -95,7 +109,7 @@ AppPlaybook::AppPlaybook()
     // The save directory without its final slash is that folder.
     const std::size_t n = std::strlen(m_gSavPath);
     std::snprintf(m_dataFolder, sizeof m_dataFolder, "%.*s", int(n ? n - 1 : 0), m_gSavPath);
-    kez::FileFormatConversion::SetFolders(g_appPath, m_gSavPath);
+    kez::FileFormatConversion::SetFolders(g_appPath, SoundCacheFolder());
     std::printf("save: %s\ndata: %s", m_gSavPath, g_appPath);
     std::fflush(stdout);
 }

@@ -9,9 +9,12 @@
 #include <cstdio>
 
 constexpr int APP_PATH_SIZE = 1024;
-extern char g_appPath[APP_PATH_SIZE];   // the data directory
-extern char m_gSavPath[APP_PATH_SIZE];  // the save directory
-extern int m_timerForResume;            // turns until the deferred resume
+extern char g_appPath[APP_PATH_SIZE];    // the data directory
+extern char m_gSavPath[APP_PATH_SIZE];   // the save directory
+extern int m_timerForResume;             // turns until the deferred resume
+extern char g_cachePath[APP_PATH_SIZE];  // the sound cache's directory; empty: the save directory
+
+const char* SoundCacheFolder();  // g_cachePath, else the save directory
 
 void GetConfigFilePath(char* buffer, const char* name);  // data directory + name
 void GetSaveFilePath(char* buffer, const char* name);    // save directory + name
@@ -37,6 +40,8 @@ public:
     static bool InitDirectories();
     // Absolute folders, each ending in a slash; false (with a message) when one does not fit.
     static bool SetDirectories(const char* data, const char* save);
+    // The sound cache's own directory (absolute, ending in a slash); false when it does not fit.
+    static bool SetCacheDirectory(const char* cache);
 
     bool onAppInit(int width, int height);  // false when the application could not start
     void onAppUpdate();

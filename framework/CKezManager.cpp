@@ -7,6 +7,8 @@
 #include "audio/KezMemory.h"
 #include "audio/StreamCFile.h"
 #include "audio/StreamInterface.h"
+#include "audio/StreamMemoryBuffer.h"
+#include "audio/decoders/SoundExtension.h"
 #include "audio/decoders/DecoderMod.h"
 #include "audio/decoders/FileFormatConversion.h"
 #include "audio/decoders/KezUtils.h"
@@ -17,6 +19,7 @@
 #include "framework/SoundTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -95,7 +98,8 @@ bool CKezManager::MountSoundFolders()
 {
     // Paths are absolute: the process working directory is never changed.
     const std::string archive = std::string(g_appPath) + "3.bar";
-    kez::FileFormatConversion::SetFolders(g_appPath, m_gSavPath);  // first: the archive's messages name it by it
+    kez::FileFormatConversion::SetFolders(g_appPath,
+                                          SoundCacheFolder());  // first: the archive's messages name it by it
     const int warnings = kez::CZipReader::WarningCount();
     const bool mounted = kez::FileSystemInterface::GetInstance()->SetArchive(archive.c_str(), true, false, true) == 0;
     std::error_code exists;
@@ -113,8 +117,8 @@ bool CKezManager::MountSoundFolders()
         ReportDataFile("3.bar", firstDamaged + ": its checksum fails (" + std::to_string(damaged) +
                                     (damaged == 1 ? " member" : " members") + " in all); they play as they decode");
     std::error_code ec;
-    if (m_gSavPath[0])
-        std::filesystem::create_directories(m_gSavPath, ec);
+    if (SoundCacheFolder()[0])
+        std::filesystem::create_directories(SoundCacheFolder(), ec);
     return mounted;
 }
 
@@ -126,7 +130,7 @@ std::string CKezManager::CachePath(int id)
     const size_t slash = name.rfind('/');
     if (name.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
         name += ".wav";  // the Musepack effects are named without extension
-    return std::string(m_gSavPath) + flattened(name);
+    return std::string(SoundCacheFolder()) + flattened(name);
 }
 
 namespace {
@@ -167,13 +171,27 @@ bool CKezManager::PlayBGM(int id, bool loop, float fadeSeconds)
         if (c < 'a')
             c = char(c + 32);
     const std::string path = CachePath(id);
-    if (ext == "it") {
-        checkModule(path, name);
-        m_musicData = kez::KezUtils::LoadDataSourceFromFileEx(path.c_str(), m_modDecoderType,
-                                                              kez::KezSourceLoading_Stream, MUSIC_GROUP);
-    } else
-        m_musicData = kez::KezUtils::LoadDataSourceFromFileAutoDetectDecoderEx(path.c_str(), MUSIC_GROUP,
-                                                                               kez::KezSourceLoading_Stream, nullptr);
+    const int decoder = ext == "it" ? m_modDecoderType : kez::DecoderTypeFromExtension(name.c_str());
+    if (CacheCopyWhole(id)) {
+        if (ext == "it")
+            checkModule(path, name);
+        m_musicData =
+            kez::KezUtils::LoadDataSourceFromFileEx(path.c_str(), decoder, kez::KezSourceLoading_Stream, MUSIC_GROUP);
+    }
+    // No whole cache copy (a cache folder that cannot be written says so once): the data's own
+    // bytes play from memory.
+    std::vector<uint8_t> bytes;
+    if (!m_engine->IsValid(m_musicData) && decoder >= 0 && ReadMusicSource(name.c_str(), bytes) && !bytes.empty() &&
+        bytes.size() <= size_t(INT32_MAX)) {
+        if (ext == "it")
+            if (const char* why = kez::ItModuleOutOfRange(bytes.data(), bytes.size()))
+                ReportDataFile(name, std::string(why) + "; it plays as the decoder makes of it");
+        kez::StreamMemoryBufferParams memory;
+        memory.data = bytes.data();
+        memory.size = int(bytes.size());
+        memory.copyData = true;
+        m_musicData = m_engine->LoadDataSource(0, &memory, decoder, nullptr, MUSIC_GROUP);
+    }
     if (!m_engine->IsValid(m_musicData)) {
         ReportDataFile(name, "cannot be played as music");
         return false;

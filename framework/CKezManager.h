@@ -7,6 +7,7 @@
 #include "audio/Handle.h"
 
 #include <map>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,11 @@ public:
     static std::vector<SCacheReport> RunCacheStep(int step);
     // "<save folder><name with '/' turned into '_'>", plus ".wav" for names without extension.
     static std::string CachePath(int id);
+    // True when sound `id`'s cache copy is there and as long as its source: music then streams
+    // from it, else it plays from the data's bytes.
+    static bool CacheCopyWhole(int id);
+    // A music module's bytes as the data holds them; false when there are none.
+    static bool ReadMusicSource(const char* name, std::vector<uint8_t>& out);
     // Mounts "<data folder>3.bar" in the audio file system, hands the engine both folders and
     // creates a missing save folder; false when the archive does not open.
     static bool MountSoundFolders();

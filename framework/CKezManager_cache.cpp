@@ -15,7 +15,9 @@
 #include "framework/SoundTable.h"
 #include "framework/ViDuz.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -108,22 +110,53 @@ static const char* moduleDamage(const std::vector<uint8_t>& m)
     return nullptr;
 }
 
+bool CKezManager::CacheCopyWhole(int id)
+{
+    const std::string cache = CachePath(id);
+    std::error_code ec;
+    const auto size = cache.empty() ? 0 : fs::file_size(cache, ec);
+    if (cache.empty() || ec)
+        return false;
+    const long long source = sourceSize(SOUND_FILE_NAMES[id]);
+    return source < 0 || (long long)size == source;
+}
+
+bool CKezManager::ReadMusicSource(const char* name, std::vector<uint8_t>& out) { return readSource(name, out); }
+
+// The cache's folder cannot take a file: said once a run, naming the folder and the reason, so
+// that no good data file is blamed for the silence it would otherwise cause.
+static void reportCacheFolder(const std::string& why)
+{
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    std::fprintf(stderr, "sound cache: %s cannot be written (%s); music and sounds play from the data\n",
+                 SoundCacheFolder(), why.c_str());
+}
+
 static bool writeThenRename(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     const std::string tmp = path + ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
+    std::FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) {
+        reportCacheFolder(std::strerror(errno));
+        return false;
     }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(out) == 0;
     std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec)
+    if (!written || !closed) {
+        reportCacheFolder(std::strerror(!written ? writeError : errno));
         fs::remove(tmp, ec);
+        return false;
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        reportCacheFolder(ec.message());
+        fs::remove(tmp, ec);
+    }
     return !ec;
 }
 
@@ -133,7 +166,7 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
     if (step < 0 || step > 10)
         return report;
     std::error_code ec;
-    fs::create_directories(m_gSavPath, ec);
+    fs::create_directories(SoundCacheFolder(), ec);
     int first, last;
     if (step == 0) {
         first = 1;
@@ -188,8 +221,17 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
             fs::rename(tmp, cache, ec);
             ok = !ec;
         }
-        if (!ok)
+        if (!ok) {
+            // The effect's own file is judged where it plays from the archive; here only a
+            // cache folder that takes nothing is named.
+            std::error_code probe, spaceError;
+            const fs::space_info room = fs::space(SoundCacheFolder(), spaceError);
+            if (!fs::is_directory(SoundCacheFolder(), probe) || ::access(SoundCacheFolder(), W_OK) != 0)
+                reportCacheFolder(std::strerror(errno));
+            else if (!spaceError && room.available < 64 * 1024)
+                reportCacheFolder(std::strerror(ENOSPC));
             fs::remove(tmp, ec);
+        }
         report.push_back({id, name, !ok ? CACHE_FAILED : check == WAV_BAD ? CACHE_REBUILT : CACHE_WRITTEN});
     }
     return report;

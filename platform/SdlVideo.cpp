@@ -124,7 +124,7 @@ private:
             std::fprintf(stderr, "video: the window cannot be made: %s\n", SDL_GetError());
             return false;
         }
-        SDL_SetWindowMinimumSize(m_window, 120, 120);
+        SDL_SetWindowMinimumSize(m_window, kMinWindowSide, kMinWindowSide);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
         if (m_renderer)

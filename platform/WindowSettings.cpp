@@ -1,8 +1,11 @@
 #include "platform/WindowSettings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <mutex>
+
+#include "platform/Notices.h"
 
 namespace platform {
 
@@ -58,19 +61,28 @@ void saveWindowSettings(const WindowSettings& s)
         return;
     const std::string temp = g_path + ".new";
     FILE* f = std::fopen(temp.c_str(), "w");
-    if (!f)
-        return;
-    const bool written = std::fprintf(f, "%d %d %d %d %d\n", s.x, s.y, s.w, s.h, s.fullscreen ? 1 : 0) > 0;
-    if (std::fclose(f) == 0 && written)
-        std::rename(temp.c_str(), g_path.c_str());
-    else
-        std::remove(temp.c_str());
+    bool kept = false;
+    if (f) {
+        const bool written = std::fprintf(f, "%d %d %d %d %d\n", s.x, s.y, s.w, s.h, s.fullscreen ? 1 : 0) > 0;
+        kept = std::fclose(f) == 0 && written && std::rename(temp.c_str(), g_path.c_str()) == 0;
+        if (!kept)
+            std::remove(temp.c_str());
+    }
+    if (!kept && platform::raiseNotice(Notice::SettingsUnwritable))
+        std::fprintf(stderr, "video: %s cannot be written; the window's place is not remembered\n", g_path.c_str());
+}
+
+bool rememberedPlaceFits(const WindowSettings& s, const Rect& usable)
+{
+    // In 64 bits: a place near the largest int must not wrap round into the screen.
+    const int64_t x = s.x, y = s.y, right = x + s.w, bottom = y + s.h;
+    return s.placed && s.w >= kMinWindowSide && s.h >= kMinWindowSide && x >= usable.x && y >= usable.y &&
+           right <= int64_t(usable.x) + usable.w && bottom <= int64_t(usable.y) + usable.h;
 }
 
 Rect initialPlace(const WindowSettings& s, const Rect& usable, int pictureW, int pictureH)
 {
-    if (s.placed && s.x >= usable.x && s.y >= usable.y && s.x + s.w <= usable.x + usable.w &&
-        s.y + s.h <= usable.y + usable.h)
+    if (rememberedPlaceFits(s, usable))
         return {s.x, s.y, s.w, s.h};
     Rect r = Letterbox::fit(pictureW, pictureH, usable.w, std::max(1, usable.h - kTitleBar));
     if (r.w <= 0)

@@ -5,8 +5,14 @@
 //    had them.
 //  - Installed: the data beside the program (<prefix>/share/quendrax/app/native/data/ for
 //    <prefix>/bin/quendrax), or --data DIR; the save under $XDG_DATA_HOME/quendrax/ (by default
-//    ~/.local/share/quendrax/). A save left in <working directory>/data/ by an older run is moved
-//    there once, when the new folder holds none.
+//    ~/.local/share/quendrax/), the window settings and key bindings under
+//    $XDG_CONFIG_HOME/quendrax/ (~/.config/quendrax/), the sound cache under
+//    $XDG_CACHE_HOME/quendrax/ (~/.cache/quendrax/). A run folder keeps all of them in
+//    <that folder>/data/.
+// Files an older run left in <working directory>/data/, or in the save folder before settings and
+// cache had their own, are moved once to their places, each through a temporary name. When two
+// saves meet, the one with more progress takes the save's name and the other is set aside beside
+// it as wzt5.sav.other-N; the player is told.
 // Every folder is absolute and ends in a slash.
 
 #include <string>
@@ -14,17 +20,27 @@
 struct Places {
     std::string data;
     std::string save;
-    bool ok = false;  // false: `error` says why, in one line
+    std::string config;  // window settings, key bindings
+    std::string cache;   // the sound cache
+    bool ok = false;     // false: `error` says why, in one line
     std::string error;
 };
 
 struct PlaceInputs {
-    std::string cwd;          // the working directory
-    std::string exe;          // the program's own path
-    std::string dataOption;   // --data DIR, or empty
-    std::string xdgDataHome;  // $XDG_DATA_HOME, or empty
-    std::string home;         // $HOME, or empty
+    std::string cwd;            // the working directory
+    std::string exe;            // the program's own path
+    std::string dataOption;     // --data DIR, or empty
+    std::string xdgDataHome;    // $XDG_DATA_HOME, or empty
+    std::string home;           // $HOME, or empty
+    std::string xdgConfigHome;  // $XDG_CONFIG_HOME, or empty
+    std::string xdgCacheHome;   // $XDG_CACHE_HOME, or empty
 };
 
-Places findPlaces(const PlaceInputs& in);                          // chooses; touches nothing
-bool preparePlaces(const Places& places, const std::string& cwd);  // makes the save folder, moves an old save
+// "<$VARIABLE>/quendrax/" when the variable holds an absolute path, else "<home>/<fallback>/quendrax/",
+// else empty: the XDG rule for each of the three folders.
+std::string xdgFolder(const std::string& variable, const std::string& home, const char* fallback);
+
+Places findPlaces(const PlaceInputs& in);  // chooses; touches nothing
+// Makes the folders and moves older files to them; false (with a line) when the save folder
+// cannot be made. The config and cache folders may stay unmade: the game then runs without them.
+bool preparePlaces(const Places& places, const std::string& cwd);

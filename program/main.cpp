@@ -11,6 +11,7 @@
 #include "engine/os/StandardRandom.h"
 #include "engine/os/Timer.h"
 #include "platform/Clock.h"
+#include "platform/Folders.h"
 #include "platform/WindowSettings.h"
 
 #include <cstdio>
@@ -46,14 +47,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quendrax: the working directory is too long or unreadable\n");
         return 1;
     }
-    const Places places = findPlaces({cwd, ownPath(), options.data, env("XDG_DATA_HOME"), env("HOME")});
+    const Places places = findPlaces({cwd, ownPath(), options.data, env("XDG_DATA_HOME"), env("HOME"),
+                                      env("XDG_CONFIG_HOME"), env("XDG_CACHE_HOME")});
     if (!places.ok) {
         std::fprintf(stderr, "%s\n", places.error.c_str());
         return 1;
     }
-    if (!preparePlaces(places, cwd) || !AppPlaybook::SetDirectories(places.data.c_str(), places.save.c_str()))
+    if (!preparePlaces(places, cwd) || !AppPlaybook::SetDirectories(places.data.c_str(), places.save.c_str()) ||
+        !AppPlaybook::SetCacheDirectory(places.cache.c_str()))
         return 1;
-    platform::video_set_settings_path(places.save + "window.cfg");
+    platform::setConfigFolder(places.config);
+    platform::video_set_settings_path(platform::configFile("window.cfg"));
     platform::video_force_fullscreen(options.fullscreen);
 
     InstallGame();

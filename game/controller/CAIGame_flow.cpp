@@ -10,6 +10,7 @@
 #include "game/controller/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/KeyFocus.h"
+#include "game/screens/ProgressNotice.h"
 
 CAIGame::MessageObserver CAIGame::s_messageObserver = nullptr;
 
@@ -170,6 +171,7 @@ void CAIGame::Render3D()
     }
 
     PaintAchievement();
+    progress_notice::Paint();
 }
 
 // ---- State machine

@@ -4,6 +4,7 @@
 // brings every field into range; anything else is kept aside and erased.
 // Paths are absolute: nothing here changes the working directory.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "game/controller/CSaveWriter.h"
 #include "game/controller/SaveRecord.h"
 #include "framework/AppPlaybook.h"
+#include "platform/Notices.h"
 
 char g_versionCode[8] = {};
 bool g_bReview = true;
@@ -45,11 +47,16 @@ std::string saveFolder()
 
 uint8_t flag(bool value) { return value ? 1 : 0; }
 
-// A save that cannot be read is copied beside itself under the next free number before the
+// A save that cannot be read is set aside beside itself under the next free number before the
 // fresh record replaces it, so the player's progress is never lost without a trace. No copy is
-// ever written over; past kKeptSaves copies the oldest goes.
+// ever written over. Past kKeptSaves copies one goes: a copy of a fresh game first (the oldest of
+// those), a copy that holds progress only when every copy holds some.
 constexpr int kKeptSaves = 8;
 constexpr const char* kKeptSuffix = ".damaged-";
+
+// True while a damaged save that could not be set aside still lies in the save's place: the game
+// then plays without saving rather than write a fresh record over it.
+bool s_damagedSaveInPlace = false;
 
 // The numbers of the copies kept beside PATH, in increasing order.
 std::vector<long> KeptCopies(const std::string& path)
@@ -71,26 +78,69 @@ std::vector<long> KeptCopies(const std::string& path)
     return numbers;
 }
 
-void KeepDamagedSave(const std::string& path, const std::string& why)
+// The progress a kept copy holds, from its first record's worth of bytes.
+int CopyProgress(const std::string& path)
 {
+    unsigned char bytes[kSaveRecordSize];
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    return SaveRecordProgress(bytes, got);
+}
+
+// The copies to drop so that kKeptSaves stay: fresh games' copies oldest first, then the oldest.
+std::vector<long> CopiesToDrop(const std::string& path, const std::vector<long>& kept)
+{
+    if (kept.size() <= size_t(kKeptSaves))
+        return {};
+    std::vector<std::pair<bool, long>> order;  // {holds progress, number}
+    for (const long number : kept)
+        order.push_back({CopyProgress(path + kKeptSuffix + std::to_string(number)) > 0, number});
+    std::stable_sort(order.begin(), order.end());
+    std::vector<long> drop;
+    for (size_t i = 0; i < kept.size() - size_t(kKeptSaves); ++i)
+        drop.push_back(order[i].second);
+    return drop;
+}
+
+// True when the damaged save no longer lies in the save's place (set aside, or gone already).
+bool KeepDamagedSave(const std::string& path, const std::string& why)
+{
+    namespace fs = std::filesystem;
     std::vector<long> kept = KeptCopies(path);
     const long number = kept.empty() ? 1 : kept.back() + 1;
     const std::string copy = path + kKeptSuffix + std::to_string(number);
     std::error_code ec;
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::none, ec);
+    // A rename takes no room, so a full disk still keeps the copy; it never replaces a file.
+    if (fs::exists(copy, ec))
+        ec = std::make_error_code(std::errc::file_exists);
+    else
+        fs::rename(path, copy, ec);
     if (ec) {
-        std::fprintf(stderr, "%s: cannot be read (%s) and cannot be kept as %s (%s); a fresh save replaces it\n",
-                     path.c_str(), why.c_str(), copy.c_str(), ec.message().c_str());
-        return;
+        std::error_code copied;
+        fs::copy_file(path, copy, fs::copy_options::none, copied);
+        if (copied) {
+            std::fprintf(stderr,
+                         "%s: cannot be read (%s) and cannot be set aside as %s (%s); it stays as it is and this run "
+                         "saves nothing over it\n",
+                         path.c_str(), why.c_str(), copy.c_str(), ec.message().c_str());
+            platform::raiseNotice(platform::Notice::SaveUnwritable);
+            return false;
+        }
     }
+    kept.push_back(number);
     std::string dropped;
-    for (size_t i = 0; i + kKeptSaves < kept.size() + 1; ++i) {
-        const std::string old = path + kKeptSuffix + std::to_string(kept[i]);
-        if (std::filesystem::remove(old, ec))
-            dropped += (dropped.empty() ? "; " : ", ") + old + " dropped";
+    for (const long old : CopiesToDrop(path, kept)) {
+        const std::string name = path + kKeptSuffix + std::to_string(old);
+        if (fs::remove(name, ec))
+            dropped += (dropped.empty() ? "; " : ", ") + name + " dropped";
     }
-    std::fprintf(stderr, "%s: cannot be read (%s); kept as %s, a fresh save replaces it%s\n", path.c_str(), why.c_str(),
+    std::fprintf(stderr, "%s: cannot be read (%s); kept as %s, the game starts afresh%s\n", path.c_str(), why.c_str(),
                  copy.c_str(), dropped.c_str());
+    platform::raiseNotice(platform::Notice::DamagedSaveKept, copy);
+    return true;
 }
 
 uint8_t atMost(uint8_t value, uint8_t limit) { return value > limit ? limit : value; }
@@ -251,6 +301,10 @@ void CAIGame::ApplySaveRecord(const unsigned char* record)
 void CAIGame::SaveWrite()
 {
     Trace("save");
+    if (s_damagedSaveInPlace) {
+        CSaveWriter::RaiseWriteNotice(EACCES);
+        return;
+    }
     CAIRacket::SetDefaultSpeeds();
     BuildSaveRecord(m_recordStoreBuffer);
     CSaveWriter::Record copy;
@@ -261,6 +315,7 @@ void CAIGame::SaveWrite()
 void CAIGame::SaveLoad()
 {
     const std::string path = SaveFilePath();
+    s_damagedSaveInPlace = false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         // First launch: the start values stand; the record is made under this version.
@@ -282,7 +337,9 @@ void CAIGame::SaveLoad()
     if (readError)
         why = "a read error";
     else if (got != size_t(kSaveRecordSize))
-        why = got > size_t(kSaveRecordSize) ? "longer than a save" : std::to_string(got) + " bytes of 2000";
+        why = got > size_t(kSaveRecordSize) ? "longer than a save"
+              : got == 1                    ? "1 byte of 2000"
+                                            : std::to_string(got) + " bytes of 2000";
     else if (bytes[0] != kSaveVersion)
         why = "version " + std::to_string(bytes[0]);
     else if (const ESaveSeal seal = CheckSaveSeal(bytes.data()); seal == ESaveSeal::Broken)
@@ -293,7 +350,7 @@ void CAIGame::SaveLoad()
             why = std::string(field) + " out of range";
     }
     if (!why.empty()) {
-        KeepDamagedSave(path, why);
+        s_damagedSaveInPlace = !KeepDamagedSave(path, why);
         SaveDelete();
         s_isFirstLaunch = true;
         return;

@@ -14,6 +14,7 @@
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "platform/Notices.h"
 
 #include <algorithm>
 #include <charconv>
@@ -386,6 +387,7 @@ bool followTargetX(int& x)
 
 void CAIGame::TestLine(const char* text)
 {
+    constexpr size_t kEchoedChars = 60;
     if (!text || !IsScriptedRun())
         return;
     Trace("test %s", text);
@@ -393,10 +395,12 @@ void CAIGame::TestLine(const char* text)
     for (const Word& word : kWords)
         if (!w.empty() && w[0] == word.name) {
             if (!word.run(w))
-                std::fprintf(stderr, "test line \"%s\": malformed, ignored\n", text);
+                std::fprintf(stderr, "test line \"%s\": malformed, ignored\n",
+                             platform::printablePath(text, kEchoedChars).c_str());
             return;
         }
-    std::fprintf(stderr, "test line \"%s\": unknown, ignored\n", text);
+    // A script's line is any bytes: shown printable and cut to a terminal line.
+    std::fprintf(stderr, "test line \"%s\": unknown, ignored\n", platform::printablePath(text, kEchoedChars).c_str());
 }
 
 void CAIGame::TestSeamFrame()

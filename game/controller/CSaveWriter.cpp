@@ -8,13 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Notices.h"
+
 std::mutex mymutex;
 
 namespace {
 
+thread_local int t_lastError = 0;
+
 bool fail(const std::string& path, const char* what)
 {
-    std::fprintf(stderr, "quendrax: save: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+    t_lastError = errno;
+    std::fprintf(stderr, "quendrax: save: %s %s: %s; the save is not written\n", what, path.c_str(),
+                 std::strerror(t_lastError));
     return false;
 }
 
@@ -95,7 +101,8 @@ void CSaveWriter::run()
         lock.unlock();
         {
             std::lock_guard<std::mutex> write(mymutex);
-            WriteAtomically(path, record.data(), record.size());
+            if (!WriteAtomically(path, record.data(), record.size()))
+                RaiseWriteNotice(LastWriteError());
         }
         lock.lock();
         m_writing = false;
@@ -103,6 +110,14 @@ void CSaveWriter::run()
         if (!m_pending)
             m_idle.notify_all();
     }
+}
+
+int CSaveWriter::LastWriteError() { return t_lastError; }
+
+void CSaveWriter::RaiseWriteNotice(int error)
+{
+    const bool full = error == ENOSPC || error == EDQUOT;
+    platform::raiseNotice(full ? platform::Notice::SaveDiskFull : platform::Notice::SaveUnwritable);
 }
 
 bool CSaveWriter::WriteAtomically(const std::string& path, const unsigned char* bytes, size_t size)

@@ -28,6 +28,9 @@ public:
     // The write itself, also for callers that want it now. False (and one log line) when the
     // record could not be put in place; the old file then stays as it was.
     static bool WriteAtomically(const std::string& path, const unsigned char* bytes, size_t size);
+    static int LastWriteError();  // errno of this thread's last failed write
+    // The player is told once a run that progress is not kept: a full disk or another reason.
+    static void RaiseWriteNotice(int error);
 
     ~CSaveWriter();
 

@@ -1,5 +1,6 @@
 #include "game/controller/SaveRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <boost/crc.hpp>
@@ -200,4 +201,26 @@ const char* SaveRecordOutOfRange(const unsigned char* record)
         if (!c.holds)
             return c.name;
     return nullptr;
+}
+
+int SaveRecordProgress(const unsigned char* bytes, size_t size)
+{
+    namespace o = save_offset;
+    auto at = [&](int offset) -> int { return size_t(offset) < size ? bytes[offset] : 0; };
+    int progress = at(o::kStoryLevel) == 0xFF ? 106 : at(o::kStoryLevel);
+    progress += std::max(0, at(o::kLocations) - 1);
+    for (int i = 1; i < 7; ++i)
+        progress += at(o::kLocations + i);
+    for (int i = 0; i < 14; ++i)
+        progress += at(o::kUpgrades + i);
+    for (int i = 0; i < 8; ++i)
+        if (at(o::kMoney + i)) {
+            ++progress;
+            break;
+        }
+    for (int i = o::kStars; i < o::kAllStars; ++i)
+        progress += at(i) != 0;
+    for (int i = 0; i < 40; ++i)
+        progress += at(o::kGifts + i) != 0;
+    return progress;
 }

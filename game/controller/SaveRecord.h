@@ -23,6 +23,7 @@
 // SSaveFields holds the stored bytes as they are; the game's reader brings them into range.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kSaveRecordSize = 2000;
@@ -81,3 +82,8 @@ void SealSaveRecord(unsigned char* record);            // writes the tag and the
 ESaveSeal CheckSaveSeal(const unsigned char* record);  // Broken: a tag or checksum that fails
 // Null when every field holds a value the game writes, else the first field that does not.
 const char* SaveRecordOutOfRange(const unsigned char* record);
+
+// How much play a record holds, read from its bytes as they stand (a damaged or cut record
+// too: missing bytes count as 0): the story's place, open locations past the first, upgrades,
+// stars, gifts and any money. 0 for a record of a fresh game.
+int SaveRecordProgress(const unsigned char* bytes, size_t size);

@@ -4,11 +4,14 @@
 
 #include "program/Options.h"
 #include "program/Places.h"
+#include "game/controller/SaveRecord.h"
+#include "platform/Notices.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -126,14 +129,191 @@ TEST(ProgramPlaces, AnOldSaveMovesToTheNewPlaceOnce)
     EXPECT_EQ(test::readFile((root / "xdg/quendrax/cache/s1.raw").string()), "sound");
     EXPECT_FALSE(fs::exists(root / "old/data/wzt5.sav"));
 
-    // A later old save (another folder's) never overwrites the one in place.
-    std::ofstream(root / "old/data/wzt5.sav") << "second";
+    // A later old save (another folder's) never overwrites the one in place unless it holds
+    // more (neither reads as a save here; the bytes of "2nd" hold less than those of "first"),
+    // and it is set aside beside it, never left behind.
+    std::ofstream(root / "old/data/wzt5.sav") << "2nd";
     ASSERT_TRUE(preparePlaces(places, (root / "old").string()));
     EXPECT_EQ(test::readFile((root / "xdg/quendrax/wzt5.sav").string()), "first");
-    EXPECT_EQ(test::readFile((root / "old/data/wzt5.sav").string()), "second");
+    EXPECT_EQ(test::readFile((root / "xdg/quendrax/wzt5.sav.other-1").string()), "2nd");
+    EXPECT_FALSE(fs::exists(root / "old/data/wzt5.sav"));
 
     // A save folder that cannot be made is said, not taken.
     std::ofstream(root / "file") << "x";
     places.save = (root / "file/quendrax/").string();
     EXPECT_FALSE(preparePlaces(places, (root / "old").string()));
+}
+
+namespace {
+
+// A readable record: a fresh game's, or one that has won `stars` levels.
+std::string saveRecordBytes(int stars, bool damaged = false)
+{
+    SSaveFields f;
+    for (int level = 0; level < stars; ++level)
+        f.stars[level] = 1;
+    f.locations[0] = 1;
+    unsigned char bytes[kSaveRecordSize];
+    EncodeSaveRecord(f, bytes);
+    SealSaveRecord(bytes);
+    if (damaged)
+        bytes[1900] ^= 1;
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+}  // namespace
+
+TEST(ProgramPlaces, SettingsAndTheSoundCacheHaveTheirOwnXdgFolders)
+{
+    const struct {
+        PlaceInputs in;
+        std::string save, config, cache;
+    } cases[] = {
+        {{"/nowhere", "", "", "/d", "/home/p", "/c", "/k"}, "/nowhere/data/", "/nowhere/data/", "/nowhere/data/"},
+        {{"/nowhere", "", "/opt/data", "/d", "/home/p", "/c", "/k"}, "/d/quendrax/", "/c/quendrax/", "/k/quendrax/"},
+        {{"/nowhere", "", "/opt/data", "", "/home/p", "", ""},
+         "/home/p/.local/share/quendrax/",
+         "/home/p/.config/quendrax/",
+         "/home/p/.cache/quendrax/"},
+        // Relative values are not XDG's: the defaults stand.
+        {{"/nowhere", "", "/opt/data", "d", "/home/p", "c", "k"},
+         "/home/p/.local/share/quendrax/",
+         "/home/p/.config/quendrax/",
+         "/home/p/.cache/quendrax/"},
+        // No home: settings and cache beside the save.
+        {{"/nowhere", "", "/opt/data", "/d", "", "", ""}, "/d/quendrax/", "/d/quendrax/", "/d/quendrax/"},
+    };
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "opt");
+    for (auto c : cases) {
+        if (!c.in.dataOption.empty())
+            c.in.dataOption = dir.path().string();  // any folder that exists
+        const Places p = findPlaces(c.in);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.save, c.save) << c.in.xdgDataHome;
+        EXPECT_EQ(p.config, c.config) << c.in.xdgConfigHome;
+        EXPECT_EQ(p.cache, c.cache) << c.in.xdgCacheHome;
+    }
+    EXPECT_EQ(xdgFolder("/x", "/home/p", ".config"), "/x/quendrax/");
+    EXPECT_EQ(xdgFolder("", "", ".config"), "");
+}
+
+// Files of before go to their own folders once: the save and its companions to the save folder,
+// the window settings to the config folder, the sound cache to the cache folder; the same from a
+// save folder that used to hold all three.
+TEST(ProgramPlaces, EachOldFileMovesToItsOwnFolder)
+{
+    test::TempDir dir;
+    const fs::path root = dir.path();
+    fs::create_directories(root / "old/data");
+    std::ofstream(root / "old/data/wzt5.sav") << saveRecordBytes(3);
+    std::ofstream(root / "old/data/wzt5.sav.damaged-1") << "kept";
+    std::ofstream(root / "old/data/window.cfg") << "1 2 300 500 0\n";
+    std::ofstream(root / "old/data/3_Music_bgm_1.it") << "music";
+    Places places;
+    places.save = (root / "d/quendrax/").string();
+    places.config = (root / "c/quendrax/").string();
+    places.cache = (root / "k/quendrax/").string();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(preparePlaces(places, (root / "old").string()));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(test::readFile((root / "d/quendrax/wzt5.sav").string()), saveRecordBytes(3));
+    EXPECT_EQ(test::readFile((root / "d/quendrax/wzt5.sav.damaged-1").string()), "kept");
+    EXPECT_EQ(test::readFile((root / "c/quendrax/window.cfg").string()), "1 2 300 500 0\n");
+    EXPECT_EQ(test::readFile((root / "k/quendrax/3_Music_bgm_1.it").string()), "music");
+    EXPECT_TRUE(fs::is_empty(root / "old/data"));
+
+    // An installed game of before: settings and cache in the save folder.
+    fs::remove_all(root / "c");
+    fs::remove_all(root / "k");
+    std::ofstream(root / "d/quendrax/window.cfg") << "5 6 400 683 1\n";
+    std::ofstream(root / "d/quendrax/3_SFX_hit.wav") << "hit";
+    ASSERT_TRUE(preparePlaces(places, (root / "elsewhere").string()));
+    EXPECT_EQ(test::readFile((root / "c/quendrax/window.cfg").string()), "5 6 400 683 1\n");
+    EXPECT_EQ(test::readFile((root / "k/quendrax/3_SFX_hit.wav").string()), "hit");
+    EXPECT_FALSE(fs::exists(root / "d/quendrax/window.cfg"));
+    EXPECT_TRUE(fs::exists(root / "d/quendrax/wzt5.sav"));
+
+    // A run folder keeps everything in one folder: nothing moves.
+    Places run;
+    run.save = run.config = run.cache = (root / "old/data/").string();
+    std::ofstream(root / "old/data/window.cfg") << "run";
+    ASSERT_TRUE(preparePlaces(run, (root / "old").string()));
+    EXPECT_EQ(test::readFile((root / "old/data/window.cfg").string()), "run");
+}
+
+// Two saves, one in the old place and one in the new: the one with more progress is kept under
+// the save's name, one the game would refuse loses to one it reads, and the other is set aside
+// under a name of its own; the player is told, once.
+TEST(ProgramPlaces, OfTwoSavesTheOneWithMoreProgressIsKept)
+{
+    const struct {
+        const char* what;
+        std::string old, current;
+        bool oldKept;
+    } rows[] = {
+        {"more progress in the old place", saveRecordBytes(5), saveRecordBytes(1), true},
+        {"more progress in the new place", saveRecordBytes(1), saveRecordBytes(5), false},
+        {"the same: the new place's", saveRecordBytes(2), saveRecordBytes(2), false},
+        {"a damaged old save with more", saveRecordBytes(9, true), saveRecordBytes(1), false},
+        {"a damaged new save", saveRecordBytes(1), saveRecordBytes(9, true), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        platform::resetNotices();
+        test::TempDir dir;
+        const fs::path root = dir.path();
+        fs::create_directories(root / "old/data");
+        fs::create_directories(root / "d/quendrax");
+        std::ofstream(root / "old/data/wzt5.sav") << row.old;
+        std::ofstream(root / "d/quendrax/wzt5.sav") << row.current;
+        Places places;
+        places.save = places.config = places.cache = (root / "d/quendrax/").string();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(preparePlaces(places, (root / "old").string()));
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string aside = (root / "d/quendrax/wzt5.sav.other-1").string();
+        EXPECT_EQ(test::readFile((root / "d/quendrax/wzt5.sav").string()), row.oldKept ? row.old : row.current);
+        EXPECT_EQ(test::readFile(aside), row.oldKept ? row.current : row.old);
+        EXPECT_FALSE(fs::exists(root / "old/data/wzt5.sav"));
+        EXPECT_NE(out.find("the other as " + aside), std::string::npos) << out;
+        platform::Notice cause;
+        std::string detail;
+        ASSERT_TRUE(platform::takeNotice(cause, detail));
+        EXPECT_EQ(cause, platform::Notice::SaveConflict);
+        EXPECT_EQ(detail, aside);
+        // Nothing is left to settle the next time.
+        ASSERT_TRUE(preparePlaces(places, (root / "old").string()));
+        EXPECT_FALSE(platform::takeNotice(cause, detail));
+    }
+    platform::resetNotices();
+}
+
+// Across file systems a file is copied to a temporary name and renamed: a move a kill cut short
+// leaves the whole original and a temporary the next start ignores.
+TEST(ProgramPlaces, AMoveAcrossFileSystemsGoesThroughATemporaryName)
+{
+    test::TempDir dir;
+    struct stat a {
+    }, b{};
+    if (::stat(dir.path().c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm beside " << dir.path();
+    const fs::path other = fs::path("/dev/shm") / ("quendrax-places-" + std::to_string(::getpid()));
+    fs::remove_all(other);
+    fs::create_directories(other / "data");
+    std::ofstream(other / "data/wzt5.sav") << saveRecordBytes(4);
+    std::ofstream(other / "data/3_SFX_hit.wav") << "hit";
+    Places places;
+    places.save = places.config = places.cache = (dir.path() / "d/").string();
+    fs::create_directories(places.save);
+    // What a kill in the middle of the copy would have left.
+    std::ofstream(dir.path() / "d/wzt5.sav.moving") << "cut";
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(preparePlaces(places, other.string()));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(test::readFile((dir.path() / "d/wzt5.sav").string()), saveRecordBytes(4));
+    EXPECT_EQ(test::readFile((dir.path() / "d/3_SFX_hit.wav").string()), "hit");
+    EXPECT_FALSE(fs::exists(dir.path() / "d/wzt5.sav.moving"));
+    EXPECT_FALSE(fs::exists(other / "data/wzt5.sav"));
+    fs::remove_all(other);
 }

@@ -1,6 +1,7 @@
 #include "tools/formats/LevelText.h"
 
 #include "game/level/LevelRecords.h"
+#include "platform/Notices.h"
 
 #include <cctype>
 #include <cstdio>
@@ -34,6 +35,12 @@ bool parse16(const std::string& s, int& v)
     v = int(l);
     return true;
 }
+
+// "1 line", "2 lines": a count with its noun.
+std::string counted(long n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
+
+// A word of the file as a message shows it: printable, cut to fit a line.
+std::string shown(const std::string& word) { return platform::printablePath(word, 40); }
 
 std::vector<std::string> words(const std::string& line)
 {
@@ -75,21 +82,21 @@ struct Compiler {
         for (size_t i = 2; i < w.size(); ++i) {
             const size_t eq = w[i].find('=');
             if (eq == std::string::npos)
-                return fail(n, "expected NAME=VALUE, got " + w[i]);
+                return fail(n, "expected NAME=VALUE, got " + shown(w[i]));
             const std::string name = w[i].substr(0, eq), value = w[i].substr(eq + 1);
             if (script && name == "p") {
                 std::istringstream list(value);
                 for (std::string item; std::getline(list, item, ',');) {
                     int v = 0;
                     if (!parse16(item, v))
-                        return fail(n, "bad script value " + item);
+                        return fail(n, "bad script value " + shown(item));
                     values.push_back(v);
                 }
                 continue;
             }
             int v = 0;
             if (!parse16(value, v))
-                return fail(n, "bad value " + w[i]);
+                return fail(n, "bad value " + shown(w[i]));
             int at = -1, bytes = 2;
             if (code == 1 && name == "v")
                 at = 1;
@@ -107,7 +114,7 @@ struct Compiler {
                     at = int(off);
             }
             if (at < 0)
-                return fail(n, "record " + std::to_string(code) + " has no field " + name);
+                return fail(n, "record " + std::to_string(code) + " has no field " + shown(name));
             if (bytes == 1 && (v < 0 || v > 255))
                 return fail(n, name + " is a byte");
             r[size_t(at)] = uint8_t(v & 0xFF);
@@ -169,6 +176,10 @@ std::vector<uint8_t> Compile(const std::string& text, std::string* error)
         } else if (w[0] == "legend") {
             int v = 0;
             const std::string empty(size_t(c.cell), '.');
+            long tile = 0;
+            if (w.size() == 3 && int(w[1].size()) == c.cell && w[1] != empty && parseInt(w[2], tile) &&
+                (tile < -32768 || tile > 32767))
+                return c.fail(n, "legend tile " + shown(w[2]) + " out of range, -32768 to 32767"), failed();
             if (w.size() != 3 || int(w[1].size()) != c.cell || w[1] == empty || !parse16(w[2], v) || v > 32767)
                 return c.fail(n, "legend C TILE, C " + std::to_string(c.cell) + " character(s), not '" + empty + "'"),
                        failed();
@@ -179,16 +190,15 @@ std::vector<uint8_t> Compile(const std::string& text, std::string* error)
             c.mapRead = true;
             for (int y = 0; y < c.height; ++y) {
                 if (++i >= lines.size())
-                    return c.fail(n, "the map needs " + std::to_string(c.height) + " lines"), failed();
+                    return c.fail(n, "the map needs " + counted(c.height, "line")), failed();
                 const std::string& row = lines[i];
                 if (int(row.size()) < c.width * c.cell)
-                    return c.fail(int(i) + 1, "a map line needs " + std::to_string(c.width * c.cell) + " characters"),
-                           failed();
+                    return c.fail(int(i) + 1, "a map line needs " + counted(c.width * c.cell, "character")), failed();
                 for (int x = 0; x < c.width; ++x) {
                     const std::string key = row.substr(size_t(x * c.cell), size_t(c.cell));
                     const auto it = c.legend.find(key);
                     if (it == c.legend.end())
-                        return c.fail(int(i) + 1, "no legend for '" + key + "'"), failed();
+                        return c.fail(int(i) + 1, "no legend for '" + shown(key) + "'"), failed();
                     c.map[size_t(2 * (y * c.width + x))] = uint8_t(it->second & 0xFF);
                     c.map[size_t(2 * (y * c.width + x)) + 1] = uint8_t((it->second >> 8) & 0xFF);
                 }
@@ -202,13 +212,13 @@ std::vector<uint8_t> Compile(const std::string& text, std::string* error)
             c.layers.push_back(uint8_t(b));
             for (long y = 0; y < b; ++y) {
                 if (++i >= lines.size())
-                    return c.fail(n, "the layer needs " + std::to_string(b) + " lines"), failed();
+                    return c.fail(n, "the layer needs " + counted(b, "line")), failed();
                 std::string hex;
                 for (char ch : lines[i])
                     if (!std::isspace(static_cast<unsigned char>(ch)))
                         hex.push_back(ch);
                 if (long(hex.size()) != 2 * a || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-                    return c.fail(int(i) + 1, "a layer line holds " + std::to_string(a) + " hex bytes"), failed();
+                    return c.fail(int(i) + 1, "a layer line holds " + counted(a, "hex byte")), failed();
                 for (long x = 0; x < a; ++x)
                     c.layers.push_back(uint8_t(std::stoi(hex.substr(size_t(2 * x), 2), nullptr, 16)));
             }
@@ -220,7 +230,7 @@ std::vector<uint8_t> Compile(const std::string& text, std::string* error)
             if (!c.record(n, w))
                 return failed();
         } else {
-            return c.fail(n, "unknown line '" + w[0] + "'"), failed();
+            return c.fail(n, "unknown line '" + shown(w[0]) + "'"), failed();
         }
     }
     if (c.width < 0)
@@ -253,7 +263,7 @@ bool Print(const uint8_t* b, size_t size, std::string& out, std::string* error)
     const size_t mapEnd = 5 + size_t(2 * w * h);
     if (mapEnd > size)
         return fail("the " + std::to_string(w) + " x " + std::to_string(h) + " map runs past the item's " +
-                    std::to_string(size) + " bytes");
+                    counted(long(size), "byte"));
     std::ostringstream o;
     o << "size " << w << " " << h << "\n";
     if (b[2] || b[3])

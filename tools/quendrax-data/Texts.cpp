@@ -409,6 +409,12 @@ const std::map<int, const char*> kTexts = {
     {1158, "Your add-on is active until its bar runs out."},
     {1210, "A gift! Catch it and finish the level to add it to your gallery."},
     {1211, "You have none of this item. Win some at the slot machine!"},
+    // Notices over any screen when progress cannot be kept.
+    {334, "Your progress cannot be saved: the disk is full. Free some space and it is saved again."},
+    {335, "Your progress cannot be saved: its folder cannot be written."},
+    {336, "Your save was damaged and could not be read, so the game starts afresh. The damaged save is kept as:"},
+    {337, "The window's place and size cannot be saved: its folder cannot be written."},
+    {338, "A save was found in two places. The one with more progress is kept; the other is kept as:"},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.
     {330, "Time bonus"},
     {331, "Time bonus over"},

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "audio/KezEngine.h"
 #include "game/controller/CSaveWriter.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
+#include "platform/Notices.h"
 #include "tools/formats/SaveFileWriter.h"
 
 namespace {
@@ -242,7 +244,7 @@ TEST_F(SaveFile, FilesOfAnotherSizeStartAsFirstLaunches)
         const std::string kept = path() + ".damaged-" + std::to_string(++copy);
         EXPECT_EQ(fileBytes(kept), bytes);
         EXPECT_EQ(err.rfind(path() + ": cannot be read (", 0), 0u) << err;
-        EXPECT_TRUE(err.ends_with("); kept as " + kept + ", a fresh save replaces it\n")) << err;
+        EXPECT_TRUE(err.ends_with("); kept as " + kept + ", the game starts afresh\n")) << err;
     }
 }
 
@@ -257,7 +259,7 @@ TEST_F(SaveFile, OnlyRecordsOfThisVersionAreRead)
     testing::internal::CaptureStderr();
     CAIGame::SaveLoad();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              path() + ": cannot be read (version 7); kept as " + path() + ".damaged-1, a fresh save replaces it\n");
+              path() + ": cannot be read (version 7); kept as " + path() + ".damaged-1, the game starts afresh\n");
     EXPECT_EQ(saved()[0], 8);
     EXPECT_EQ(fileBytes(path() + ".damaged-1"), oldBytes);
     const std::vector<uint8_t> good = save::Record(distinctFields());
@@ -431,7 +433,7 @@ TEST_F(SaveFile, AChangedByteBreaksTheSealAndTheSaveIsKeptAside)
         const std::string kept = path() + ".damaged-" + std::to_string(++copy);
         EXPECT_EQ(fileBytes(kept), bytes);
         EXPECT_EQ(err,
-                  path() + ": cannot be read (its checksum fails); kept as " + kept + ", a fresh save replaces it\n");
+                  path() + ": cannot be read (its checksum fails); kept as " + kept + ", the game starts afresh\n");
         EXPECT_EQ(CheckSaveSeal(saved().data()), ESaveSeal::Sealed);
     }
 }
@@ -489,7 +491,7 @@ TEST_F(SaveFile, AnOlderSaveOutOfRangeIsKeptAsideNamingTheField)
         EXPECT_TRUE(CAIGame::s_isFirstLaunch);
         const std::string why = row.field ? std::string(row.field) + " out of range" : "its checksum fails";
         const std::string kept = path() + ".damaged-" + std::to_string(++copy);
-        EXPECT_EQ(err, path() + ": cannot be read (" + why + "); kept as " + kept + ", a fresh save replaces it\n");
+        EXPECT_EQ(err, path() + ": cannot be read (" + why + "); kept as " + kept + ", the game starts afresh\n");
         EXPECT_EQ(fileBytes(kept), bytes);
         saved();  // the fresh record is on disk before the next file is put there
     }
@@ -536,13 +538,141 @@ TEST_F(SaveFile, DamagedCopiesAreNumberedNeverOverwrittenAndBounded)
     EXPECT_FALSE(std::filesystem::exists(path() + ".damaged-3"));
     EXPECT_EQ(test::readFile(path() + ".damaged-4"), first);
     EXPECT_EQ(test::readFile(path() + ".damaged-11"), std::string("\1\2\3\5"));
-    EXPECT_TRUE(err.ends_with("kept as " + path() + ".damaged-11, a fresh save replaces it; " + path() +
-                              ".damaged-3 dropped\n"))
+    EXPECT_TRUE(
+        err.ends_with("kept as " + path() + ".damaged-11, the game starts afresh; " + path() + ".damaged-3 dropped\n"))
         << err;
     int copies = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "data"))
         copies += entry.path().filename().string().starts_with("wzt5.sav.damaged-");
     EXPECT_EQ(copies, 8);
+}
+
+
+// The progress a record holds: none in a fresh game's, some in a played one's, read from a cut
+// or damaged record as far as it goes.
+TEST_F(SaveFile, ProgressIsReadFromWholeCutAndDamagedRecords)
+{
+    CAIGame::SaveLoad();  // no file: a first launch writes a fresh game's record
+    const std::vector<uint8_t> fresh = saved();
+    ASSERT_EQ(fresh.size(), 2000u);
+    const std::vector<uint8_t> played = save::Record(distinctFields());
+    std::vector<uint8_t> flippedFresh = fresh;
+    flippedFresh[1700] ^= 0x10;  // reserved: the seal breaks, the progress stays none
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool progress;
+    } rows[] = {
+        {"fresh", fresh, false},
+        {"fresh, damaged", flippedFresh, false},
+        {"fresh, cut", std::vector<uint8_t>(fresh.begin(), fresh.begin() + 40), false},
+        {"nothing", {}, false},
+        {"played", played, true},
+        {"played, cut before its stars", std::vector<uint8_t>(played.begin(), played.begin() + 30), true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(SaveRecordProgress(row.bytes.data(), row.bytes.size()) > 0, row.progress) << row.what;
+    save::Fields later = distinctFields();
+    later.stars[100] = later.goldStars[100] = 1;
+    EXPECT_GT(SaveRecordProgress(save::Record(later).data(), 2000), SaveRecordProgress(played.data(), 2000));
+}
+
+// Past eight copies a copy of a fresh game goes before any copy that holds progress, however old
+// that one is: boots damaged in a row keep the one copy the player's progress lives in.
+TEST_F(SaveFile, DamagedCopiesThatHoldProgressOutliveCopiesOfFreshGames)
+{
+    std::vector<uint8_t> played = save::Record(distinctFields());
+    played[1700] ^= 0x01;  // damaged: kept aside at the first boot
+    put(played);
+    testing::internal::CaptureStderr();
+    CAIGame::SaveLoad();
+    testing::internal::GetCapturedStderr();
+    // Each later boot finds the fresh record damaged in its turn.
+    for (int boot = 0; boot < 9; ++boot) {
+        std::vector<uint8_t> fresh = saved();
+        fresh[1800] ^= uint8_t(1 + boot);
+        put(fresh);
+        testing::internal::CaptureStderr();
+        CAIGame::SaveLoad();
+        const std::string err = testing::internal::GetCapturedStderr();
+        // The ninth copy drops copy 2, the tenth copy 3: never copy 1, the oldest.
+        if (boot == 7)
+            EXPECT_TRUE(err.ends_with("; " + path() + ".damaged-2 dropped\n")) << err;
+        if (boot == 8)
+            EXPECT_TRUE(err.ends_with("; " + path() + ".damaged-3 dropped\n")) << err;
+    }
+    saved();
+    EXPECT_EQ(fileBytes(path() + ".damaged-1"), played);
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "data"))
+        copies += entry.path().filename().string().starts_with("wzt5.sav.damaged-");
+    EXPECT_EQ(copies, 8);
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged-2"));
+    EXPECT_TRUE(std::filesystem::exists(path() + ".damaged-10"));
+
+    // When every copy holds progress the oldest goes, as before.
+    for (int i = 1; i <= 10; ++i)
+        if (std::filesystem::exists(path() + ".damaged-" + std::to_string(i)))
+            ASSERT_TRUE(save::WriteFile(path() + ".damaged-" + std::to_string(i), played));
+    put(played);
+    testing::internal::CaptureStderr();
+    CAIGame::SaveLoad();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(err.ends_with("; " + path() + ".damaged-1 dropped\n")) << err;
+    saved();
+}
+
+// A damaged save is set aside and the player is told where its copy is; a record that cannot
+// reach the disk tells the player once, a full disk apart from any other reason, and leaves the
+// old save as it was.
+TEST_F(SaveFile, TheGameTellsThePlayerWhenProgressIsNotKept)
+{
+    platform::resetNotices();
+    std::vector<uint8_t> played = save::Record(distinctFields());
+    played[33] ^= 0x01;
+    put(played);
+    testing::internal::CaptureStderr();
+    CAIGame::SaveLoad();
+    testing::internal::GetCapturedStderr();
+    saved();
+    platform::Notice cause;
+    std::string detail;
+    ASSERT_TRUE(platform::takeNotice(cause, detail));
+    EXPECT_EQ(cause, platform::Notice::DamagedSaveKept);
+    EXPECT_EQ(detail, path() + ".damaged-1");
+    EXPECT_EQ(fileBytes(detail), played);
+    EXPECT_FALSE(platform::takeNotice(cause, detail));
+
+    const std::vector<uint8_t> before = fileBytes(path());
+    const struct {
+        const char* why;
+        std::function<void()> block;
+        platform::Notice notice;
+        const char* line;
+    } rows[] = {
+        // /dev/full answers every write with ENOSPC, as a full disk does.
+        {"full disk", [&] { std::filesystem::create_symlink("/dev/full", path() + ".tmp"); },
+         platform::Notice::SaveDiskFull, "No space left on device; the save is not written\n"},
+        {"a folder in the way", [&] { std::filesystem::create_directory(path() + ".tmp"); },
+         platform::Notice::SaveUnwritable, "Is a directory; the save is not written\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        platform::resetNotices();
+        row.block();
+        testing::internal::CaptureStderr();
+        CAIGame::SaveWrite();
+        CAIGame::SaveWrite();
+        CSaveWriter::Get().WaitIdle();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(err.ends_with(row.line)) << err;
+        EXPECT_EQ(fileBytes(path()), before);
+        ASSERT_TRUE(platform::takeNotice(cause, detail));
+        EXPECT_EQ(cause, row.notice);
+        EXPECT_FALSE(platform::takeNotice(cause, detail)) << "once a run";
+        std::filesystem::remove(path() + ".tmp");
+    }
+    platform::resetNotices();
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+// The player learns in the game when progress is not kept: a damaged save set aside and a save
+// that cannot be written each show their notice over the screen (shot and probed), once, while
+// play goes on. A full disk (a small tmpfs as the save folder) keeps the old save whole, and the
+// music plays from the data although its cache cannot be written.
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/support/TempDir.h"
+
+#include "engine/io/CMemoryReadFile.h"
+#include "engine/video/image/CImageLoaderPng.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The logo, the splash's tap, the world-map brick, location 0, its first level, then taps until
+// play has begun; the winnable level is won by the serve.
+const char* kNoticeBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+constexpr int kNoticeRate = 32000;
+
+std::string noticeWinScript(int exitFrame, const std::string& extra = "")
+{
+    std::ostringstream s;
+    s << kNoticeBoot;
+    int frame = 420;
+    const std::pair<int, int> taps[] = {{144, 666}, {300, 371}, {78, 800}};
+    for (const auto& [x, y] : taps) {
+        s << frame << " touch 1 " << x << " " << y << "\n" << frame + 1 << " release 1 " << x << " " << y << "\n";
+        frame += 100;
+    }
+    for (frame += 40; frame < 1200; frame += 20)
+        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
+    s << extra << exitFrame << " exit\n";
+    return s.str();
+}
+
+// The first frame of a trace line starting with `words`, or -1.
+int noticeFrameOf(const std::string& trace, const std::string& words, int after = -1)
+{
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos)
+            continue;
+        const int frame = std::atoi(line.c_str());
+        if (frame > after && line.compare(space + 1, words.size(), words) == 0)
+            return frame;
+    }
+    return -1;
+}
+
+int noticeCount(const std::string& trace, const std::string& words)
+{
+    int n = 0;
+    for (size_t at = trace.find(" " + words + "\n"); at != std::string::npos;
+         at = trace.find(" " + words + "\n", at + 1))
+        ++n;
+    return n;
+}
+
+// The notice's band: its orange frame at the left and right edges and its dark inside, around
+// the height the band is drawn at. Counts the rows (of the picture's 1024) where all three hold.
+int noticeRows(const std::string& png)
+{
+    pravik::io::CMemoryReadFile file(const_cast<char*>(png.data()), int32_t(png.size()), "shot.png", false);
+    pravik::video::CImageLoaderPng loader;
+    auto image = loader.loadImage(&file);
+    if (!image)
+        return -1;
+    auto orange = [&](int x, int y) {
+        const auto p = image->getPixel(unsigned(x), unsigned(y));
+        return p.getRed() > 180 && p.getGreen() > 120 && p.getGreen() < 200 && p.getBlue() < 110;
+    };
+    auto dark = [&](int x, int y) {
+        const auto p = image->getPixel(unsigned(x), unsigned(y));
+        return p.getRed() < 80 && p.getGreen() < 80 && p.getBlue() < 80;
+    };
+    int rows = 0;
+    for (int y = 560; y < 900; ++y)
+        rows += orange(31, y) && orange(568, y) && dark(36, y) && dark(563, y);
+    return rows;
+}
+
+// Stereo 16-bit frames of the capture between two game frames (16 ms of sound each) at or above
+// -40 dBFS.
+int noticeLoudFrames(const std::string& wav, int fromFrame, int toFrame)
+{
+    const size_t perFrame = size_t(kNoticeRate) * 16 / 1000;
+    int loud = 0;
+    for (size_t f = size_t(fromFrame) * perFrame; f < size_t(toFrame) * perFrame; ++f) {
+        const size_t at = 44 + 4 * f;
+        if (at + 4 > wav.size())
+            break;
+        int16_t l, r;
+        std::memcpy(&l, wav.data() + at, 2);
+        std::memcpy(&r, wav.data() + at + 2, 2);
+        loud += std::abs(int(l)) >= 328 || std::abs(int(r)) >= 328;
+    }
+    return loud;
+}
+
+// A small tmpfs mounted on `dir` for the test's life; `ok` false (and `why`) where the machine
+// allows no mount.
+struct NoticeDisk {
+    fs::path dir;
+    bool ok = false;
+    std::string why;
+    NoticeDisk(const fs::path& at, const char* options) : dir(at)
+    {
+        fs::create_directories(dir);
+        const std::string command =
+            "mount -t tmpfs -o " + std::string(options) + " quendrax-test " + test::quoted(dir.string()) + " 2>&1";
+        std::FILE* p = ::popen(command.c_str(), "r");
+        char buffer[256] = {};
+        if (p) {
+            while (std::fgets(buffer, sizeof buffer, p))
+                why += buffer;
+            ok = ::pclose(p) == 0;
+        }
+    }
+    bool remount(const char* options) const
+    {
+        return std::system(("mount -o remount," + std::string(options) + " " + test::quoted(dir.string())).c_str()) ==
+               0;
+    }
+    ~NoticeDisk()
+    {
+        if (ok)
+            std::system(("umount " + test::quoted(dir.string())).c_str());
+    }
+};
+
+// Fills the folder's file system to its last byte.
+void fillDisk(const fs::path& folder)
+{
+    std::FILE* f = std::fopen((folder / "filler").c_str(), "wb");
+    if (!f)
+        return;
+    const std::vector<char> block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {}
+    std::fclose(f);
+    for (int i = 0; i < 64; ++i)
+        std::ofstream(folder / ("small-" + std::to_string(i))) << "x";  // the inodes and last blocks too
+}
+
+TEST(E2EProgressNotice, AWonLevelOnAFullDiskKeepsTheOldSaveTellsThePlayerAndPlaysTheMusic)
+{
+    test::TempDir dir;
+    test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), kNoticeBoot);
+    if (HasFatalFailure())
+        return;
+    const std::string booted = test::readFile((dir.path() / "data/wzt5.sav").string());
+    ASSERT_EQ(booted.size(), size_t(kSaveRecordSize));
+    // Only the save goes on the small disk: the sound cache has to be written again, and cannot.
+    fs::remove_all(dir.path() / "data");
+    NoticeDisk disk(dir.path() / "data", "size=256k,nr_inodes=64");
+    if (!disk.ok)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (" << disk.why << "): the full-disk run needs one";
+    std::ofstream(dir.path() / "data/wzt5.sav", std::ios::binary) << booted;
+    fillDisk(dir.path() / "data");
+
+    const std::string wav = dir.file("out.wav");
+    const std::string audio = "QUENDRAX_AUDIO=" + test::quoted("wav:" + wav + "@" + std::to_string(kNoticeRate));
+    const test::GameRun r = test::play(dir.path(), noticeWinScript(2600), audio);
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int won = noticeFrameOf(r.trace, "end won");
+    const int saved = noticeFrameOf(r.trace, "save", won);
+    ASSERT_GT(won, 0) << r.trace;
+    ASSERT_GT(saved, won) << r.trace;
+    EXPECT_EQ(test::readFile((dir.path() / "data/wzt5.sav").string()), booted) << "the old save whole";
+    EXPECT_FALSE(fs::exists(dir.path() / "data/wzt5.sav.tmp"));
+    // Told once in the game, however many saves fail; on the terminal the cause is the disk, and
+    // the cache's folder, never a music file.
+    EXPECT_EQ(noticeCount(r.trace, "notice save-disk-full"), 1) << r.trace;
+    EXPECT_EQ(noticeCount(r.trace, "notice save-unwritable"), 0) << r.trace;
+    EXPECT_NE(r.err.find("No space left on device; the save is not written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("sound cache: " + (dir.path() / "data/").string() + " cannot be written"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("cannot be played as music"), std::string::npos) << r.err;
+
+    // The music: the title's before the first tap, and the level's after its start.
+    const std::string capture = test::readFile(wav);
+    const int titleMusic = noticeFrameOf(r.trace, "music");
+    ASSERT_GT(titleMusic, 0) << r.trace;
+    EXPECT_GT(noticeLoudFrames(capture, titleMusic + 10, titleMusic + 60), kNoticeRate / 4) << "the title's music";
+    const int levelMusic = noticeFrameOf(r.trace, "music", noticeFrameOf(r.trace, "level"));
+    ASSERT_GT(levelMusic, 0) << r.trace;
+    EXPECT_GT(noticeLoudFrames(capture, levelMusic + 10, levelMusic + 60), kNoticeRate / 4) << "the level's music";
+
+    // The same run again, shot while the notice shows over the tally and once it is gone.
+    const int shown = noticeFrameOf(r.trace, "notice save-disk-full");
+    ASSERT_GT(shown, 0);
+    const std::string on = dir.file("notice.png"), off = dir.file("after.png");
+    const std::string shots =
+        std::to_string(shown + 60) + " shot " + on + "\n" + std::to_string(shown + 420) + " shot " + off + "\n";
+    const test::GameRun again = test::play(dir.path(), test::inFrameOrder(noticeWinScript(shown + 430, shots)));
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_GT(noticeRows(test::readFile(on)), 40) << on;
+    EXPECT_EQ(noticeRows(test::readFile(off)), 0) << off;
+    if (const char* keep = std::getenv("QUENDRAX_NOTICE_SHOTS"))
+        fs::copy_file(on, fs::path(keep) / "notice-disk-full.png", fs::copy_options::overwrite_existing);
+}
+
+// A save folder that takes no file (read-only): the notice names no full disk; a damaged save
+// found at the start is set aside and its notice shows over the splash with where the copy is.
+TEST(E2EProgressNotice, ADamagedSaveAndAReadOnlyFolderEachShowTheirNotice)
+{
+    test::TempDir dir;
+    test::copySampleApp(dir.path());
+    if (HasFatalFailure())
+        return;
+    std::string damaged(kSaveRecordSize, '\0');
+    damaged[0] = char(kSaveVersion);
+    damaged[2] = 9;        // a player well into the story
+    damaged[1999] = 0x55;  // whose seal fails
+    fs::create_directories(dir.path() / "data");
+    std::ofstream(dir.path() / "data/wzt5.sav", std::ios::binary) << damaged;
+    const std::string shot = dir.file("damaged.png");
+    const test::GameRun r = test::play(dir.path(), "150 shot " + shot + "\n200 exit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(noticeCount(r.trace, "notice damaged-save-kept"), 1) << r.trace;
+    EXPECT_EQ(test::readFile((dir.path() / "data/wzt5.sav.damaged-1").string()), damaged);
+    EXPECT_GT(noticeRows(test::readFile(shot)), 40) << shot;
+    if (const char* keep = std::getenv("QUENDRAX_NOTICE_SHOTS"))
+        fs::copy_file(shot, fs::path(keep) / "notice-damaged.png", fs::copy_options::overwrite_existing);
+
+    // The same folder made read-only: the fresh save of a first launch cannot be written.
+    const std::string kept = test::readFile((dir.path() / "data/wzt5.sav").string());
+    NoticeDisk disk(dir.path() / "data", "size=256k");
+    if (!disk.ok)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (" << disk.why << ")";
+    ASSERT_TRUE(disk.remount("ro"));
+    const std::string ro = dir.file("readonly.png");
+    const test::GameRun second = test::play(dir.path(), "150 shot " + ro + "\n200 exit\n");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(noticeCount(second.trace, "notice save-unwritable"), 1) << second.trace;
+    EXPECT_EQ(noticeCount(second.trace, "notice save-disk-full"), 0) << second.trace;
+    EXPECT_GT(noticeRows(test::readFile(ro)), 40) << ro;
+    if (const char* keep = std::getenv("QUENDRAX_NOTICE_SHOTS"))
+        fs::copy_file(ro, fs::path(keep) / "notice-unwritable.png", fs::copy_options::overwrite_existing);
+    (void)kept;
+}
+
+}  // namespace
