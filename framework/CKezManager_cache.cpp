@@ -123,14 +123,14 @@ bool CKezManager::CacheCopyWhole(int id)
 
 bool CKezManager::ReadMusicSource(const char* name, std::vector<uint8_t>& out) { return readSource(name, out); }
 
-// The cache's folder cannot take a file: said once a run, naming the folder and the reason, so
+// The cache's folder cannot take a file: said once a folder, naming the folder and the reason, so
 // that no good data file is blamed for the silence it would otherwise cause.
 static void reportCacheFolder(const std::string& why)
 {
-    static bool said = false;
-    if (said)
+    static std::string said;  // the folder last named
+    if (said == SoundCacheFolder())
         return;
-    said = true;
+    said = SoundCacheFolder();
     std::fprintf(stderr, "sound cache: %s cannot be written (%s); music and sounds play from the data\n",
                  SoundCacheFolder(), why.c_str());
 }

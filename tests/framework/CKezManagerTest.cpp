@@ -47,7 +47,7 @@ struct KezFacade : ::testing::Test {
         CKezManager::DeleteInstance();
         kez::FileSystemInterface::DestroyInstance();
         platform::pcm_set_options(platform::PcmOptions());
-        g_appPath[0] = m_gSavPath[0] = 0;
+        g_appPath[0] = m_gSavPath[0] = g_cachePath[0] = 0;
     }
     void start()
     {
@@ -89,6 +89,29 @@ TEST_F(KezFacade, OneMusicAtATime)
     EXPECT_EQ(kez->CurrentMusic(), -1);
     EXPECT_FALSE(engine->IsValid(kez->MusicData()));
     EXPECT_FALSE(kez->PlayBGM(5, true, 0));  // no cached file
+}
+
+// A cache folder that takes no file: the step names the folder, and the music plays from the
+// data's own bytes, never blamed for the silence a missing copy would have left.
+TEST_F(KezFacade, MusicPlaysFromTheDataWhenItsCacheCannotBeWritten)
+{
+    dir.write("afile", "x");
+    ASSERT_TRUE(AppPlaybook::SetCacheDirectory((dir.file("afile") + "/cache/").c_str()));
+    kez->EnableKez(true);
+    testing::internal::CaptureStderr();
+    kez->Init();
+    CKezManager::RunCacheStep(0);
+    gate.settle();
+    EXPECT_FALSE(CKezManager::CacheCopyWhole(1));
+    EXPECT_TRUE(kez->PlayBGM(1, true, 0));
+    EXPECT_TRUE(kez->IsBGMPlaying(1));
+    EXPECT_TRUE(kez->Engine()->IsValid(kez->MusicData()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("cannot be played as music"), std::string::npos) << err;
+    const std::string said = "sound cache: " + dir.file("afile") + "/cache/ cannot be written (";
+    ASSERT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_EQ(err.find(said, err.find(said) + 1), std::string::npos) << "once: " << err;
+    g_cachePath[0] = 0;
 }
 
 TEST_F(KezFacade, EffectsByBank)

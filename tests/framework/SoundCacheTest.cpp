@@ -40,7 +40,7 @@ struct SoundCache : ::testing::Test {
     ~SoundCache() override
     {
         kez::FileSystemInterface::DestroyInstance();
-        g_appPath[0] = m_gSavPath[0] = 0;
+        g_appPath[0] = m_gSavPath[0] = g_cachePath[0] = 0;
     }
 
     std::map<int, CKezManager::ECacheResult> run(int step)
@@ -168,4 +168,20 @@ TEST_F(SoundCache, DamagedFilesAreRebuiltAndGoodOnesNeverTouched)
         ++files;
     }
     EXPECT_EQ(files, before.size());
+}
+
+// The cache has a folder of its own when one is given (installed: $XDG_CACHE_HOME/quendrax/),
+// and the save folder keeps none of it.
+TEST_F(SoundCache, TheCacheHasItsOwnFolder)
+{
+    ASSERT_TRUE(AppPlaybook::SetCacheDirectory((dir.file("cache") + "/").c_str()));
+    EXPECT_EQ(CKezManager::CachePath(1), dir.file("cache") + "/3_Music_m_title.it");
+    EXPECT_EQ(run(0)[1], CKezManager::CACHE_WRITTEN);
+    EXPECT_EQ(run(1)[56], CKezManager::CACHE_WRITTEN);
+    EXPECT_TRUE(test::readFile(dir.file("cache/3_Music_m_title.it")) == module);
+    EXPECT_TRUE(CKezManager::CacheCopyWhole(1));
+    EXPECT_FALSE(fs::exists(save("3_Music_m_title.it")));
+    dir.write("cache/3_Music_m_title.it", module.substr(0, 10));
+    EXPECT_FALSE(CKezManager::CacheCopyWhole(1)) << "a cut copy is not played";
+    g_cachePath[0] = 0;
 }

@@ -69,6 +69,10 @@ TEST(LevelText, MistakesNameTheirLine)
         {"size 256 1\n", "line 1: size W H, each 0-255"},
         {"level 1\n", "line 1: unknown line 'level'"},
         {"# nothing\n", "line 1: no size line"},
+        {"size 2 1\nmap\n", "line 2: the map needs 1 line"},
+        {"size 1 1\nlegend A 40000\n", "line 2: legend tile 40000 out of range, -32768 to 32767"},
+        {"size 1 1\nlegend A -40000\n", "line 2: legend tile -40000 out of range, -32768 to 32767"},
+        {"size 1 1\nlegend AB 4\n", "line 2: legend C TILE, C 1 character(s), not '.'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -76,6 +80,20 @@ TEST(LevelText, MistakesNameTheirLine)
         EXPECT_TRUE(formats::level::Compile(c.text, &error).empty());
         EXPECT_EQ(error, c.error);
     }
+}
+
+// Words of a hostile file reach a message printable and cut to a line, whatever their bytes.
+TEST(LevelText, AFilesWordsAreShownPrintableAndCut)
+{
+    std::string noise;
+    for (int i = 0; i < 2000; ++i)
+        noise.push_back(char(33 + (i * 37) % 200));  // no space, no line break: one word
+    std::string error;
+    EXPECT_TRUE(formats::level::Compile("size 1 1\n" + noise + "\n", &error).empty());
+    EXPECT_EQ(error.rfind("line 2: unknown line '", 0), 0u) << error;
+    EXPECT_LE(error.size(), 80u) << error;
+    for (const char c : error)
+        EXPECT_TRUE(c >= 32 && c < 127) << int(static_cast<unsigned char>(c));
 }
 
 TEST(LevelText, PrintStopsWhereTheLoaderStops)
