@@ -1,6 +1,8 @@
 #include "game/screens/ProgressNotice.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "framework/CAISprite.h"
@@ -31,6 +33,16 @@ const char* const kCauseNames[] = {"save-disk-full", "save-unwritable", "damaged
 static_assert(sizeof kCauseNames / sizeof *kCauseNames == size_t(platform::Notice::Count));
 
 std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// A path under the player's home is shown from "~": shorter, and what a player recognises.
+std::string fromHome(const std::string& path)
+{
+    const char* home = std::getenv("HOME");
+    const size_t n = home ? std::strlen(home) : 0;
+    if (n > 1 && path.size() > n && path.compare(0, n, home) == 0 && path[n] == '/')
+        return "~" + path.substr(n);
+    return path;
+}
 
 }  // namespace
 
@@ -84,7 +96,7 @@ void Paint()
     std::wstring path;
     if (!g_detail.empty()) {
         for (size_t limit = kPathChars; limit >= 12; limit -= 4) {
-            path = widen(platform::printablePath(g_detail, limit));
+            path = widen(platform::printablePath(fromHome(g_detail), limit));
             path.push_back(0);
             if (font->GetStringWidth(path.data()) <= textW)
                 break;

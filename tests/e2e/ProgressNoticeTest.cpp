@@ -7,6 +7,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/support/TempDir.h"
+#include "tools/formats/SaveFileWriter.h"
 
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/video/image/CImageLoaderPng.h"
@@ -253,6 +254,52 @@ TEST(E2EProgressNotice, ADamagedSaveAndAReadOnlyFolderEachShowTheirNotice)
     if (const char* keep = std::getenv("QUENDRAX_NOTICE_SHOTS"))
         fs::copy_file(ro, fs::path(keep) / "notice-unwritable.png", fs::copy_options::overwrite_existing);
     (void)kept;
+}
+
+// An installed game (its data named by --data, its save under XDG_DATA_HOME) started from a
+// folder where an older run left a save with more progress than the one in the new place: the
+// better save is kept, the other set aside, and the player told over the splash.
+TEST(E2EProgressNotice, TwoSavesMeetAndThePlayerIsToldWhichIsKept)
+{
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "game");
+    test::copySampleApp(dir.path() / "game");
+    if (HasFatalFailure())
+        return;
+    formats::save::Fields played, fresh;
+    played.locations[0] = 3;
+    played.stars[0] = played.stars[1] = 1;
+    played.popupsOff = 1;
+    fresh.locations[0] = 1;
+    const std::vector<uint8_t> older = formats::save::Record(played), newer = formats::save::Record(fresh);
+    fs::create_directories(dir.path() / "run/data");
+    fs::create_directories(dir.path() / "xdg/quendrax");
+    ASSERT_TRUE(formats::save::WriteFile((dir.path() / "run/data/wzt5.sav").string(), older));
+    ASSERT_TRUE(formats::save::WriteFile((dir.path() / "xdg/quendrax/wzt5.sav").string(), newer));
+    const std::string shot = dir.file("conflict.png");
+    std::ofstream(dir.path() / "script.txt") << "150 shot " << shot << "\n200 exit\n";
+    const std::string command =
+        "cd " + test::quoted((dir.path() / "run").string()) +
+        " && env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null HOME=" + test::quoted(dir.file("home")) +
+        " XDG_DATA_HOME=" + test::quoted(dir.file("xdg")) + " XDG_CONFIG_HOME=" + test::quoted(dir.file("config")) +
+        " XDG_CACHE_HOME=" + test::quoted(dir.file("cache")) +
+        " QUENDRAX_SCRIPT=" + test::quoted(dir.file("script.txt")) +
+        " QUENDRAX_TRACE=" + test::quoted(dir.file("trace.txt")) + " timeout " + test::runGuardSeconds() + " " +
+        test::quoted(QUENDRAX_GAME) + " --data " + test::quoted(dir.file("game")) + " >" +
+        test::quoted(dir.file("out.txt")) + " 2>" + test::quoted(dir.file("err.txt"));
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::readFile(dir.file("err.txt"));
+    const std::string trace = test::readFile(dir.file("trace.txt"));
+    EXPECT_EQ(noticeCount(trace, "notice save-conflict"), 1) << trace;
+    const std::string kept = test::readFile(dir.file("xdg/quendrax/wzt5.sav"));
+    EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.end()), older) << "the save with more progress";
+    const std::string aside = test::readFile(dir.file("xdg/quendrax/wzt5.sav.other-1"));
+    EXPECT_EQ(std::vector<uint8_t>(aside.begin(), aside.end()), newer);
+    EXPECT_FALSE(fs::exists(dir.path() / "run/data/wzt5.sav"));
+    EXPECT_GT(noticeRows(test::readFile(shot)), 40) << shot;
+    // The sound cache went to its own folder, and nothing of the run to the old one.
+    EXPECT_TRUE(fs::exists(dir.path() / "cache/quendrax/3_Music_m_title.it"));
+    if (const char* keep = std::getenv("QUENDRAX_NOTICE_SHOTS"))
+        fs::copy_file(shot, fs::path(keep) / "notice-conflict.png", fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
