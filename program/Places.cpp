@@ -127,7 +127,8 @@ void settleSaves(const fs::path& oldSave, const fs::path& saveFolder)
 // Where a file of the save folder of before belongs now.
 fs::path homeOf(const std::string& name, bool regularFile, const Places& places)
 {
-    if (name == kWindowSettingsName)
+    // The window settings, the key bindings: every settings file of the game ends in ".cfg".
+    if (name == kWindowSettingsName || (regularFile && name.size() > 4 && name.ends_with(".cfg")))
         return places.config;
     if (regularFile && name.size() > 2 && name.compare(0, 2, "3_") == 0)
         return places.cache;  // the sound cache's files are named after their sounds' folder 3/

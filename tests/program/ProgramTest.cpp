@@ -228,7 +228,9 @@ TEST(ProgramPlaces, EachOldFileMovesToItsOwnFolder)
     fs::remove_all(root / "k");
     std::ofstream(root / "d/quendrax/window.cfg") << "5 6 400 683 1\n";
     std::ofstream(root / "d/quendrax/3_SFX_hit.wav") << "hit";
+    std::ofstream(root / "d/quendrax/keys.cfg") << "keys";
     ASSERT_TRUE(preparePlaces(places, (root / "elsewhere").string()));
+    EXPECT_EQ(test::readFile((root / "c/quendrax/keys.cfg").string()), "keys");
     EXPECT_EQ(test::readFile((root / "c/quendrax/window.cfg").string()), "5 6 400 683 1\n");
     EXPECT_EQ(test::readFile((root / "k/quendrax/3_SFX_hit.wav").string()), "hit");
     EXPECT_FALSE(fs::exists(root / "d/quendrax/window.cfg"));
