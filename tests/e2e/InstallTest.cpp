@@ -1,7 +1,8 @@
 // The installed game: `cmake --install` of this build into a staging folder (DESTDIR), then the
 // installed program, started from a folder of its own with no data, finds its data beside itself,
-// passes the splash to the main menu headless and keeps its save and sound cache under
-// XDG_DATA_HOME; the desktop entry, the icons and the AppStream metadata are in their places.
+// passes the splash to the main menu headless and keeps its save under XDG_DATA_HOME and its
+// sound cache under XDG_CACHE_HOME; the desktop entry, the icons and the AppStream metadata are
+// in their places.
 
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
@@ -47,8 +48,8 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     fs::create_directories(run / "data");
     std::ofstream(run / "data/wzt5.sav") << "";  // an empty save: the game starts a fresh one
     std::ofstream(run / "script.txt") << "300 touch 0 300 512\n302 release 0 300 512\n500 exit\n";
-    const std::string game = "cd " + test::quoted(run.string()) +
-                             " && env XDG_DATA_HOME=" + test::quoted((home / "xdg").string()) +
+    const std::string game = "cd " + test::quoted(run.string()) + " && env HOME=" + test::quoted(home.string()) +
+                             " XDG_DATA_HOME=" + test::quoted((home / "xdg").string()) +
                              " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt"
                              " QUENDRAX_TRACE=trace.txt timeout 900 " +
                              test::quoted((usr / "bin/quendrax").string()) + " >out.txt 2>err.txt";
@@ -57,6 +58,9 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     EXPECT_NE(trace.find(" state 5 26\n"), std::string::npos) << "no main menu:\n" << trace.substr(0, 2000);
     EXPECT_TRUE(fs::exists(home / "xdg/quendrax/wzt5.sav"));
     EXPECT_FALSE(fs::exists(run / "data/wzt5.sav"));  // moved, not copied
+    // The sound cache in its own folder under the home's default, nothing of it beside the save.
+    EXPECT_TRUE(fs::exists(home / ".cache/quendrax/3_Music_m_title.it"));
+    EXPECT_FALSE(fs::exists(home / "xdg/quendrax/3_Music_m_title.it"));
     const std::string out = test::readFile((run / "out.txt").string());
     EXPECT_NE(out.find("save: " + (home / "xdg/quendrax/").string()), std::string::npos) << out;
     EXPECT_NE(out.find("data: " + (usr / "share/quendrax/app/native/data/").string()), std::string::npos) << out;
