@@ -38,6 +38,8 @@ bool IsScriptedRun() { return platform::Clock::scripted(); }
 
 void SetLevelPlaying(bool playing) { platform::input_set_playing(playing); }
 
+InputDevice LastInputDevice() { return InputDevice(int(platform::input_device())); }
+
 int IsNetWorkEnable(int)
 {
     bool available = false;

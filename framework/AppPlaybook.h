@@ -26,6 +26,9 @@ void postOnSocialNetwork(SocialInform inform, SocialPublish publish);
 bool IsScriptedRun();
 // A level is being played: the desktop's racket keys and stick move the racket, and taps serve.
 void SetLevelPlaying(bool playing);
+// The device the player last used, for the menus' focus and the prompts' words.
+enum class InputDevice { Touch, Mouse, Keys, Pad };
+InputDevice LastInputDevice();
 
 class AppPlaybook {
 public:

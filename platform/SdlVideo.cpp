@@ -9,12 +9,14 @@
 
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
+#include "platform/Input.h"
 #include "platform/SdlInput.h"
 #include "platform/WindowSettings.h"
 
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -113,11 +115,11 @@ private:
         m_pictureW = pictureW;
         m_pictureH = pictureH;
         m_input = std::make_unique<SdlInput>(EventHub::instance(), pictureW, pictureH);
+        input_set_device(Device::Mouse);  // a desktop's words until the player touches, types or uses a pad
         m_pixels.assign(size_t(pictureW) * size_t(pictureH) * 4, 0);
         m_settings = loadWindowSettings();
-        SDL_Rect usable{0, 0, pictureW, pictureH};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        Rect place = initialPlace(m_settings, {usable.x, usable.y, usable.w, usable.h}, pictureW, pictureH);
+        const Rect usable = usableArea(m_settings);
+        Rect place = initialPlace(m_settings, usable, pictureW, pictureH);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         m_window = SDL_CreateWindow("Quendrax", place.x, place.y, place.w, place.h, flags);
         if (!m_window) {
@@ -143,8 +145,43 @@ private:
             SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowWindow(m_window);
         SDL_RaiseWindow(m_window);
+        if (!full)
+            fitFrame(place, usable);
         fitInput();
         return true;
+    }
+
+    // The usable area of the display that holds the remembered place; a place off every display
+    // is forgotten, and the window is centred on the first.
+    Rect usableArea(WindowSettings& settings)
+    {
+        std::vector<Rect> usables;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect u{};
+            if (SDL_GetDisplayUsableBounds(i, &u) == 0 && u.w > 0 && u.h > 0)
+                usables.push_back({u.x, u.y, u.w, u.h});
+        }
+        if (usables.empty())
+            return {0, 0, m_pictureW, m_pictureH};
+        const int display = displayHolding(settings, usables);
+        if (display < 0)
+            settings.placed = false;
+        return usables[size_t(std::max(display, 0))];
+    }
+
+    // Once shown the window manager's frame is known: the window goes where it was meant to be
+    // (a manager places the frame, not the window, where a new window asks to be, which would
+    // move it down by the title bar at every start), shrunk if the frame would leave the screen.
+    void fitFrame(const Rect& place, const Rect& usable)
+    {
+        Frame frame;
+        if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+            frame = {};
+        const Rect fit = fitWithFrame(place, frame, usable);
+        if (fit.w != place.w || fit.h != place.h)
+            SDL_SetWindowSize(m_window, fit.w, fit.h);
+        SDL_SetWindowPosition(m_window, fit.x, fit.y);
+        m_settings.x = fit.x, m_settings.y = fit.y, m_settings.w = fit.w, m_settings.h = fit.h;
     }
 
     // True when SDL had a GL context of its own current (now let go).
@@ -250,6 +287,7 @@ std::unique_ptr<VideoBackend> openSdlVideo()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         return nullptr;
+    SdlInput::loadPadMappings(video_settings_folder());
     return std::make_unique<SdlVideo>();
 }
 

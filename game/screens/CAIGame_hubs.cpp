@@ -24,6 +24,7 @@ constexpr int kMarkerSprite = 105;
 constexpr int kTitleSprite = 114, kTitleItem = 38;
 constexpr int kShareSprite = 113, kShareItem = 37;
 constexpr int kBackSlot = 4, kShareSlot = 8;
+int s_recordsBack = 0;
 constexpr int kBrickShake[3] = {5, 6, 4};
 
 struct SHub {
@@ -259,7 +260,7 @@ void HubUpdate(const SHub& hub)
         if (slot == kBackSlot) {
             CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
             CAIGame::SaveWrite();
-            CAIGame::s_loadingNextState = hub.back;
+            CAIGame::s_loadingNextState = hub.state == STATE_RECORD && s_recordsBack ? s_recordsBack : hub.back;
             CAIGame::StartBackTranslation(-1, 3);
             CAIGame::s_arrUIExitAnimOver[0] = 1;
             CAIGame::StartMenuBrickTranslation(-1, hub.backAnim, -1, 0);
@@ -274,6 +275,8 @@ void HubUpdate(const SHub& hub)
         } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick]) {
             CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
             CAIGame::s_loadingNextState = hub.target[brick];
+            if (hub.target[brick] == STATE_RECORD)
+                s_recordsBack = 0;
             CAIGame::StartMenuTranslation(-1, -1, -1);
             CAIGame::StartMenuBrickTranslation(-1, hub.leaveAnim[brick], -1, 0);
             if (CAIGame::g_pTitleBrickAnimPlayer)
@@ -395,6 +398,8 @@ int CAIGame::HubCaptionFrame(int state, int language, int brick)
     const SHub& hub = Hub(state);
     return hub.state == state && hub.brick[brick] ? hub.preDrawn[language - 5][brick] : -1;
 }
+
+void brick_screens::SetRecordsBack(int state) { s_recordsBack = state; }
 
 std::string CAIGame::ShareLinkUrl()
 {
