@@ -103,6 +103,8 @@ public:
         }
         if (m_input && m_input->takeFullscreenToggle())
             setFullscreen(!m_settings.fullscreen);
+        if (m_window)
+            fitFrame();
         if (releaseSdlContext() && game != EGL_NO_CONTEXT)
             eglMakeCurrent(display, draw, read, game);
     }
@@ -145,8 +147,13 @@ private:
             SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowWindow(m_window);
         SDL_RaiseWindow(m_window);
-        if (!full)
-            fitFrame(place, usable);
+        if (!full) {
+            m_framePending = true;
+            m_frameDeadlineNs = Clock::monotonicNs() + kFrameWaitNs;
+            m_wanted = place;
+            m_usable = usable;
+            fitFrame();
+        }
         fitInput();
         return true;
     }
@@ -169,19 +176,29 @@ private:
         return usables[size_t(std::max(display, 0))];
     }
 
-    // Once shown the window manager's frame is known: the window goes where it was meant to be
-    // (a manager places the frame, not the window, where a new window asks to be, which would
-    // move it down by the title bar at every start), shrunk if the frame would leave the screen.
-    void fitFrame(const Rect& place, const Rect& usable)
+    // Once shown the window manager's frame becomes known, sometimes a few events later: the
+    // window goes where it was meant to be (a manager places the frame, not the window, where a
+    // new window asks to be, which would move it down by the title bar at every start), shrunk
+    // if the frame would leave the screen.
+    void fitFrame()
     {
+        if (!m_framePending)
+            return;
         Frame frame;
-        if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        const bool known =
+            SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+            (frame.top || frame.left || frame.bottom || frame.right);
+        if (!known && Clock::monotonicNs() < m_frameDeadlineNs)
+            return;
+        m_framePending = false;
+        if (!known)
             frame = {};
-        const Rect fit = fitWithFrame(place, frame, usable);
-        if (fit.w != place.w || fit.h != place.h)
+        const Rect fit = fitWithFrame(m_wanted, frame, m_usable);
+        if (fit.w != m_wanted.w || fit.h != m_wanted.h)
             SDL_SetWindowSize(m_window, fit.w, fit.h);
         SDL_SetWindowPosition(m_window, fit.x, fit.y);
         m_settings.x = fit.x, m_settings.y = fit.y, m_settings.w = fit.w, m_settings.h = fit.h;
+        fitInput();
     }
 
     // True when SDL had a GL context of its own current (now let go).
@@ -267,6 +284,11 @@ private:
     std::vector<uint8_t> m_pixels;
     int m_pictureW = 600, m_pictureH = 1024;
     WindowSettings m_settings;
+    // How long the window manager's frame is waited for (a desktop without one never tells).
+    static constexpr uint64_t kFrameWaitNs = 2000000000ull;
+    bool m_framePending = false;
+    uint64_t m_frameDeadlineNs = 0;
+    Rect m_wanted, m_usable;
 };
 
 void quietLog(void*, int, SDL_LogPriority, const char*) {}
