@@ -25,6 +25,12 @@ enum class Device { Touch, Mouse, Keys, Pad };
 void input_set_device(Device device);
 Device input_device();
 
+// The Controls screen's "press a key": while waiting, the next key or pad button pressed is kept
+// for it and does nothing else. Escape is kept too (the screen takes it as "cancel").
+void input_capture_start();
+void input_capture_stop();
+bool input_captured(bool& pad, int& code);  // once per press: SDL's key code or pad button
+
 void input_set_playing(bool playing);  // the game, each frame: a level takes the racket keys
 bool input_playing();
 

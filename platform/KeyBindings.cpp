@@ -106,6 +106,41 @@ void setBindings(const KeyBindings& b)
 
 void resetBindings() { setBindings(KeyBindings::defaults()); }
 
+std::string bindingName(int action, int column)
+{
+    if (action < 0 || action >= kActionCount || column < 0 || column > 2)
+        return {};
+    const KeyBindings b = bindings();
+    if (column == 2) {
+        const char* name = b.pads[action] == SDL_CONTROLLER_BUTTON_INVALID
+                               ? nullptr
+                               : SDL_GameControllerGetStringForButton(b.pads[action]);
+        return name ? name : "";
+    }
+    const SDL_Keycode key = b.keys[action][column];
+    return key == SDLK_UNKNOWN ? std::string() : std::string(SDL_GetKeyName(key));
+}
+
+void bind(int action, int column, int code)
+{
+    if (action < 0 || action >= kActionCount || column < 0 || column > 2)
+        return;
+    KeyBindings b = bindings();
+    if (column == 2) {
+        for (auto& pad : b.pads)
+            if (pad == code)
+                pad = SDL_CONTROLLER_BUTTON_INVALID;
+        b.pads[action] = SDL_GameControllerButton(code);
+    } else {
+        for (auto& keys : b.keys)
+            for (SDL_Keycode& key : keys)
+                if (key == code)
+                    key = SDLK_UNKNOWN;
+        b.keys[action][column] = code;
+    }
+    setBindings(b);
+}
+
 bool readBindings(const std::string& path, KeyBindings& out)
 {
     FILE* f = std::fopen(path.c_str(), "rb");

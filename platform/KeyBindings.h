@@ -31,6 +31,12 @@ KeyBindings bindings();
 void setBindings(const KeyBindings& bindings);
 void resetBindings();
 
+// The Controls screen: columns 0 and 1 are an action's keys, 2 its pad button. A name is SDL's
+// ("Left", "Return", "dpleft"), empty for none. Binding a key or button takes it from any other
+// place it held; the change is saved at once.
+std::string bindingName(int action, int column);
+void bind(int action, int column, int code);
+
 // Reads and writes one file; false and one line naming the file when it cannot be read.
 bool readBindings(const std::string& path, KeyBindings& out);
 bool writeBindings(const std::string& path, const KeyBindings& bindings);

@@ -18,6 +18,20 @@ namespace {
 
 std::atomic<bool> g_playing{false};
 std::atomic<int> g_device{int(Device::Touch)};
+std::atomic<int> g_capture{0};  // 0 off, 1 waiting, 2 caught
+std::atomic<bool> g_capturedPad{false};
+std::atomic<int> g_capturedCode{0};
+
+// True when the press was kept for the Controls screen.
+bool capture(bool pad, int code)
+{
+    int waiting = 1;
+    if (!g_capture.compare_exchange_strong(waiting, 2))
+        return false;
+    g_capturedPad = pad;
+    g_capturedCode = code;
+    return true;
+}
 
 constexpr int kStickDeadZone = 8000;
 constexpr int kStickArrow = 16000;  // outside play a stick pushed this far is an arrow key
@@ -28,12 +42,22 @@ constexpr int kRacketMargin = 110;
 
 void input_set_playing(bool playing) { g_playing = playing; }
 void input_set_device(Device device) { g_device = int(device); }
+void input_capture_start() { g_capture = 1; }
+void input_capture_stop() { g_capture = 0; }
+bool input_captured(bool& pad, int& code)
+{
+    int caught = 2;
+    if (!g_capture.compare_exchange_strong(caught, 0))
+        return false;
+    pad = g_capturedPad;
+    code = g_capturedCode;
+    return true;
+}
 Device input_device() { return Device(g_device.load()); }
 bool input_playing() { return g_playing; }
 
 SdlInput::SdlInput(EventHub& hub, int pictureW, int pictureH)
-    : m_hub(hub), m_box(pictureW, pictureH), m_pictureW(pictureW), m_pictureH(pictureH), m_racketX(pictureW / 2.0),
-      m_bindings(bindings())
+    : m_hub(hub), m_box(pictureW, pictureH), m_pictureW(pictureW), m_pictureH(pictureH), m_racketX(pictureW / 2.0)
 {
 }
 
@@ -115,7 +139,10 @@ void SdlInput::button(int b, bool down)
 {
     if (down)
         input_set_device(Device::Pad);
-    Action act = m_bindings.forPad(b);
+    if (down && capture(true, b))
+        return;
+    const KeyBindings bound = current();
+    Action act = bound.forPad(b);
     // The pad's own d-pad and A, B and Back always find their way through the menus.
     if (act == Action::Count && b == SDL_CONTROLLER_BUTTON_DPAD_LEFT)
         act = g_playing ? act : Action::Left;
@@ -146,8 +173,11 @@ void SdlInput::keyboard(SDL_Keycode k, bool down, bool repeat)
 {
     if (down)
         input_set_device(Device::Keys);
+    if (down && !repeat && capture(false, k))
+        return;
+    const KeyBindings bound = current();
     const bool arrow = k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN;
-    Action act = m_bindings.forKey(k);
+    Action act = bound.forKey(k);
     // Arrows, Enter and Escape always find their way through the menus, whatever the bindings.
     if (act == Action::Count && (k == SDLK_LEFT || k == SDLK_RIGHT) && !g_playing)
         act = k == SDLK_LEFT ? Action::Left : Action::Right;
@@ -156,7 +186,7 @@ void SdlInput::keyboard(SDL_Keycode k, bool down, bool repeat)
     if (act == Action::Count && (k == SDLK_ESCAPE || k == SDLK_AC_BACK))
         act = Action::Back;
     if (k == SDLK_KP_ENTER && act == Action::Count)
-        act = m_bindings.forKey(SDLK_RETURN);
+        act = bound.forKey(SDLK_RETURN);
     const bool steers = act == Action::Left || act == Action::Right;
     if (repeat && !arrow && !steers)
         return;
@@ -177,6 +207,8 @@ void SdlInput::keyboard(SDL_Keycode k, bool down, bool repeat)
     else if (k == SDLK_DOWN)
         key(KEYCODE_DOWN, down);
 }
+
+KeyBindings SdlInput::current() const { return m_hasBindings ? m_bindings : bindings(); }
 
 void SdlInput::letGoOfPad()
 {

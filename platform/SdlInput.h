@@ -31,7 +31,12 @@ public:
 
     // SDL_GAMECONTROLLERCONFIG_FILE's mappings, then the player's FOLDER/gamecontrollerdb.txt.
     static void loadPadMappings(const std::string& folder);
-    void setBindings(const KeyBindings& b) { m_bindings = b; }
+    // Bindings of its own (tests); otherwise the player's, as the Controls screen leaves them.
+    void setBindings(const KeyBindings& b)
+    {
+        m_bindings = b;
+        m_hasBindings = true;
+    }
     int padCount() const;  // pads and sticks open now
 
     void setWindow(int w, int h);  // window points, as SDL's mouse events give them
@@ -82,7 +87,9 @@ private:
     bool m_tapDown = false;
     bool m_toggle = false;
     int m_state = 0;  // NAVIGATOR_WINDOW_FULLSCREEN
-    KeyBindings m_bindings;
+    KeyBindings current() const;
+    KeyBindings m_bindings = KeyBindings::defaults();
+    bool m_hasBindings = false;
     std::vector<Pad> m_pads;
 };
 

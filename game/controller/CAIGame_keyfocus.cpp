@@ -233,11 +233,13 @@ void TapRegion(const CAITouchObj* o)
     Tap(o->m_x + o->m_w / 2, o->m_y + o->m_h / 2);
 }
 
-// The nearest button whose middle lies that way; one far off to the side counts as further.
+// The nearest button whose middle lies that way, within a cone of it if any does; one far off to
+// the side counts as further.
 const Button* Nearest(const std::vector<Button>& buttons, const Region& from, int dx, int dy)
 {
     const Button* best = nullptr;
     long long bestScore = LLONG_MAX;
+    bool bestInCone = false;
     for (const Button& b : buttons) {
         if (b.r == from)
             continue;
@@ -246,10 +248,12 @@ const Button* Nearest(const std::vector<Button>& buttons, const Region& from, in
         const int across = std::abs(dx ? oy : ox);
         if (along <= 0)
             continue;
+        const bool inCone = across <= 2 * along;
         const long long score = (long long)along + 2LL * across;
-        if (score < bestScore) {
+        if ((inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
             bestScore = score;
             best = &b;
+            bestInCone = inCone;
         }
     }
     return best;
