@@ -63,6 +63,7 @@ constexpr ScreenKeys kScreens[] = {
     {STATE_SHOP, 1, {1, 1}, 0, 3, 4, false},            // the centre category
     {STATE_GAME_MODES, 1, {3, 3}, 0, 1, 2, true},       // the centre mode
     {STATE_LEVEL_COMPLETE, 0, {4, 3}, 3, 0, 0, false},  // Next Level, else World Map
+    {STATE_LOADING, 0, {4, 3}, 3, 0, 0, false},         // the tally, while the next level loads
 };
 
 const ScreenKeys* ThisScreen()

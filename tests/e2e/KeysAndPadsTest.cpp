@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace keys_and_pads_e2e {
 
 using test::Event;
 
 const test::Rgb kFocusYellow{250, 210, 60};
+// The save of a first boot (made by taps before the run; the run itself has only keys).
+const char* kBootTaps = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
 std::string press(int frame, const std::string& key)
 {
@@ -63,7 +65,7 @@ void ExpectFocusAround(const test::Shot& s, test::Region r, const char* what)
             << what << ": side at " << side.x << "," << side.y;
 }
 
-TEST_F(KeysAndPads, EnterAloneGoesFromLaunchIntoTheFirstLevelAndEscapeComesBackFromTheTally)
+TEST_F(KeysAndPads, EnterAloneGoesFromLaunchIntoTheFirstLevelAndEscapeAndPPauseAndResume)
 {
     if (HasFatalFailure())
         return;
@@ -73,12 +75,7 @@ TEST_F(KeysAndPads, EnterAloneGoesFromLaunchIntoTheFirstLevelAndEscapeComesBackF
     s += shot(330, "menu.png") + shot(410, "map.png") + shot(530, "question.png");
     s += press(1410, "Escape") + shot(1460, "pause.png") + press(1470, "Escape");  // pause, resume
     s += press(1560, "P") + press(1620, "P");                                      // the same with P
-    // Then a perfect player wins the level; Escape twice every few seconds pauses and resumes it,
-    // and on the tally goes back to the world map.
-    s += "1700 test autoplay on\n";
-    for (int f = 2000; f < 9000; f += 150)
-        s += press(f, "Escape") + press(f + 60, "Escape");
-    s += "9000 exit\n";
+    s += "1700 exit\n";
     ASSERT_EQ(s.find("touch"), std::string::npos);
     const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
     ASSERT_FALSE(r.signalled) << r.err;
@@ -95,9 +92,6 @@ TEST_F(KeysAndPads, EnterAloneGoesFromLaunchIntoTheFirstLevelAndEscapeComesBackF
     EXPECT_LT(p[0], 1620);
     EXPECT_GT(p[1], 1620);
 
-    const std::vector<int> tally = test::inOrder(all, {"end won…", "state 17 18", "state 18 …"}, 1700);
-    ASSERT_FALSE(tally.empty()) << r.trace;
-    EXPECT_FALSE(test::inOrder(all, {"state …20"}, tally[2]).empty()) << "back on the world map";
 
     // The focus on the main menu's Play (left, above the Shop), the world map's centre card, the
     // question's Yes (the default of the tutorial's) and the pause menu's Resume (its first row).
@@ -120,6 +114,36 @@ TEST_F(KeysAndPads, EnterAloneGoesFromLaunchIntoTheFirstLevelAndEscapeComesBackF
         ASSERT_TRUE(shot.valid()) << f.shot;
         ExpectFocusAround(shot, r, f.shot);
     }
+}
+
+// From the tally, keys alone: Green Hills 1 replaced by a level won by the serve (over a save
+// with the pop-ups off), entered by Enter as above; Escape twice now and then pauses and resumes
+// play, and on the tally goes back to the world map.
+TEST_F(KeysAndPads, FromTheTallyEscapeGoesBackToTheWorldMap)
+{
+    test::TempDir level;
+    test::prepareLevelRun(level.path(), 2, test::winnableLevel(), kBootTaps);
+    if (HasFatalFailure())
+        return;
+    std::string s;
+    for (int f = 60; f < 860; f += 40)
+        s += press(f, "Return");
+    for (int f = 900; f < 3000; f += 150)
+        s += press(f, "Escape") + press(f + 60, "Escape");
+    s += "3100 exit\n";
+    const test::GameRun r = test::play(level.path(), test::inFrameOrder(s));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> won = test::inOrder(all, {"level 9 0 0", "state 15 12", "end won…", "state 17 18"});
+    ASSERT_FALSE(won.empty()) << r.trace;
+    EXPECT_GT(won[3], 900) << "the Enter presses are over before the tally";
+    bool map = false;
+    for (const Event& e : all)
+        map = map || (e.frame > won[3] && e.what.rfind("state ", 0) == 0 && e.what.size() > 3 &&
+                      e.what.compare(e.what.size() - 3, 3, " 20") == 0);
+    EXPECT_TRUE(map) << "back on the world map\n" << r.trace;
+    EXPECT_EQ(test::countPrefix(all, "level ", won[3]), 0) << "no next level";
 }
 
 // The same way in with a gamepad: A again and again, the pad pulled out on the world map and a
@@ -153,4 +177,4 @@ TEST_F(KeysAndPads, APadPlaysTheSameWayAcrossAReplug)
     ExpectFocusAround(pause, FocusAt(all, 1500), "Resume");
 }
 
-}  // namespace
+}  // namespace keys_and_pads_e2e

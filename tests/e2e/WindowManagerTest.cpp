@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace window_manager_e2e {
 
 // What a shell command prints.
 std::string output(const std::string& command)
@@ -71,7 +71,9 @@ struct Placed {
 Placed placed(const std::string& env)
 {
     Placed p;
-    const std::string id = output(env + " xdotool search --name '^Quendrax$' 2>/dev/null | head -n1");
+    std::string id = output(env + " xdotool search --name '^Quendrax$' 2>/dev/null | head -n1");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+        id.pop_back();
     if (id.empty())
         return p;
     const std::string info = output(env + " xwininfo -id " + id);
@@ -156,4 +158,4 @@ TEST(WindowManager, TheWindowWithItsTitleBarStaysOnA1366x768ScreenAtTheSamePlace
     }
 }
 
-}  // namespace
+}  // namespace window_manager_e2e

@@ -18,7 +18,7 @@
 
 using namespace platform;
 
-namespace {
+namespace keys_and_pads_platform {
 
 std::string slurp(const std::string& path)
 {
@@ -277,4 +277,4 @@ TEST(WindowPlace, WithItsFrameTheWindowStaysInsideTheUsableArea)
     EXPECT_EQ(displayHolding({false, 100, 40, 400, 683, false}, two), -1) << "nothing remembered";
 }
 
-}  // namespace
+}  // namespace keys_and_pads_platform
