@@ -143,7 +143,8 @@ TEST_F(KeysAndPads, FromTheTallyEscapeGoesBackToTheWorldMap)
         map = map || (e.frame > won[3] && e.what.rfind("state ", 0) == 0 && e.what.size() > 3 &&
                       e.what.compare(e.what.size() - 3, 3, " 20") == 0);
     EXPECT_TRUE(map) << "back on the world map\n" << r.trace;
-    EXPECT_EQ(test::countPrefix(all, "level ", won[3]), 0) << "no next level";
+    // (The tally loads the next level while it counts: it is not started.)
+    EXPECT_EQ(test::countOf(all, "state 15 12", won[3]), 0) << "no next level played";
 }
 
 // The same way in with a gamepad: A again and again, the pad pulled out on the world map and a
