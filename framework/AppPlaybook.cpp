@@ -9,6 +9,7 @@
 #include "platform/Bps.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
+#include "platform/KeyBindings.h"
 
 #include <cstdint>
 #include <cstring>
@@ -40,6 +41,15 @@ void postOnSocialNetwork(SocialInform inform, SocialPublish publish) { platform:
 bool IsScriptedRun() { return platform::Clock::scripted(); }
 
 void SetLevelPlaying(bool playing) { platform::input_set_playing(playing); }
+
+InputDevice LastInputDevice() { return InputDevice(int(platform::input_device())); }
+
+std::string BindingName(int action, int column) { return platform::bindingName(action, column); }
+void StartBindingCapture() { platform::input_capture_start(); }
+void StopBindingCapture() { platform::input_capture_stop(); }
+bool TakeBindingCapture(bool& pad, int& code) { return platform::input_captured(pad, code); }
+void Bind(int action, int column, int code) { platform::bind(action, column, code); }
+void ResetBindings() { platform::resetBindings(); }
 
 int IsNetWorkEnable(int)
 {

@@ -6,6 +6,8 @@
 // directory) and end in a slash: data "<cwd>/app/native/data/", save "<cwd>/data/".
 #pragma once
 
+#include <string>
+
 #include <cstdio>
 
 constexpr int APP_PATH_SIZE = 1024;
@@ -29,6 +31,17 @@ void postOnSocialNetwork(SocialInform inform, SocialPublish publish);
 bool IsScriptedRun();
 // A level is being played: the desktop's racket keys and stick move the racket, and taps serve.
 void SetLevelPlaying(bool playing);
+// The device the player last used, for the menus' focus and the prompts' words.
+enum class InputDevice { Touch, Mouse, Keys, Pad };
+InputDevice LastInputDevice();
+// The Controls screen's keys: actions 0 move left, 1 move right, 2 serve/fire, 3 pause, 4 back;
+// columns 0 and 1 an action's keys, 2 its pad button. A capture takes the next key or button.
+std::string BindingName(int action, int column);  // empty: none
+void StartBindingCapture();
+void StopBindingCapture();
+bool TakeBindingCapture(bool& pad, int& code);
+void Bind(int action, int column, int code);
+void ResetBindings();
 
 class AppPlaybook {
 public:

@@ -8,7 +8,7 @@
 // brick-layer cache build completes. With QUENDRAX_TRACE_MEMORY=N, "FRAME memory KB" (the
 // resident memory) every N frames; with QUENDRAX_TRACE_WORK=N, "FRAME work frames N median MS
 // p99 MS worst MS over N" every N frames and at the exit (the main thread's CPU time per frame
-// so far, ZyGame.cpp).
+// so far, ZyGame.cpp). "FRAME focus X Y W H" where the keys' focus moves (W 0: none).
 // Each line is flushed as written, so a process that ends abruptly keeps its trace.
 // Main thread only.
 #pragma once

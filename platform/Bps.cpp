@@ -5,6 +5,8 @@
 
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
+#include "platform/Input.h"
+#include "platform/ScriptDevices.h"
 #include "platform/ScriptPlayer.h"
 #include "platform/VideoBackend.h"
 
@@ -57,10 +59,14 @@ void takeScriptEvents(EventHub& hub)
     ScriptEvent ev;
     while (ScriptPlayer::instance().nextEvent(Clock::frames(), impliedExit, ev)) {
         switch (ev.kind) {
-        case ScriptEvent::Kind::Touch: hub.pushTouch(SCREEN_EVENT_MTOUCH_TOUCH, ev.id, ev.x, ev.y); break;
+        case ScriptEvent::Kind::Touch:
+            input_set_device(Device::Touch);
+            hub.pushTouch(SCREEN_EVENT_MTOUCH_TOUCH, ev.id, ev.x, ev.y);
+            break;
         case ScriptEvent::Kind::Move: hub.pushTouch(SCREEN_EVENT_MTOUCH_MOVE, ev.id, ev.x, ev.y); break;
         case ScriptEvent::Kind::Release: hub.pushTouch(SCREEN_EVENT_MTOUCH_RELEASE, ev.id, ev.x, ev.y); break;
         case ScriptEvent::Kind::Key:
+            input_set_device(Device::Keys);
             hub.pushKey(ev.id, true);
             hub.pushKey(ev.id, false);
             break;
@@ -69,9 +75,12 @@ void takeScriptEvents(EventHub& hub)
         case ScriptEvent::Kind::KeyboardShown: hub.pushKeyboard(VIRTUALKEYBOARD_EVENT_VISIBLE); break;
         case ScriptEvent::Kind::KeyboardHidden: hub.pushKeyboard(VIRTUALKEYBOARD_EVENT_HIDDEN); break;
         case ScriptEvent::Kind::Exit: hub.pushExit(); break;
+        case ScriptEvent::Kind::DeviceKey:
+        case ScriptEvent::Kind::Pad: scriptdevices::event(ev, hub); break;
         default: break;
         }
     }
+    scriptdevices::poll(hub, Clock::frames());
 }
 
 char* copy(const std::string& s) { return strdup(s.c_str()); }

@@ -9,6 +9,7 @@ namespace platform {
 constexpr int KEYCODE_RETURN = 13;
 constexpr int KEYCODE_ESCAPE = 27;  // also the gamepad's B and Back: the game's back key
 constexpr int KEYCODE_SPACE = 32;
+constexpr int KEYCODE_PAUSE = 'p';  // P or the gamepad's Start outside play: resume, or else go on
 constexpr int KEYCODE_LEFT = 0xF051;
 constexpr int KEYCODE_UP = 0xF052;
 constexpr int KEYCODE_RIGHT = 0xF053;
@@ -18,6 +19,17 @@ constexpr int KEY_DOWN = 0x1;  // SCREEN_PROPERTY_KEY_FLAGS: set on a press, cle
 
 constexpr int kRacketFingerId = 30;  // the keys' and the stick's finger
 constexpr int kTapFingerId = 31;     // Space, Enter and the gamepad's A in play
+
+// The device the player last used, for the focus (shown for keys and pads only) and the prompts.
+enum class Device { Touch, Mouse, Keys, Pad };
+void input_set_device(Device device);
+Device input_device();
+
+// The Controls screen's "press a key": while waiting, the next key or pad button pressed is kept
+// for it and does nothing else. Escape is kept too (the screen takes it as "cancel").
+void input_capture_start();
+void input_capture_stop();
+bool input_captured(bool& pad, int& code);  // once per press: SDL's key code or pad button
 
 void input_set_playing(bool playing);  // the game, each frame: a level takes the racket keys
 bool input_playing();

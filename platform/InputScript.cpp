@@ -1,5 +1,8 @@
 #include "platform/InputScript.h"
 
+#include <SDL2/SDL_gamecontroller.h>
+#include <SDL2/SDL_keyboard.h>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -61,6 +64,29 @@ constexpr Command kCommands[] = {
     {"exit", ScriptEvent::Kind::Exit, 0},
 };
 
+// "pad plug [stick]", "pad unplug", "pad BUTTON down|up", "pad AXIS VALUE" (SDL's names).
+std::string parsePad(const std::vector<std::string_view>& w, ScriptEvent& ev)
+{
+    ev.kind = ScriptEvent::Kind::Pad;
+    for (size_t i = 2; i < w.size(); ++i)
+        ev.words += (i > 2 ? " " : "") + std::string(w[i]);
+    if (w.size() == 3 && (w[2] == "plug" || w[2] == "unplug"))
+        return {};
+    if (w.size() == 4 && w[2] == "plug" && w[3] == "stick")
+        return {};
+    if (w.size() == 4) {
+        const std::string name(w[2]);
+        if (SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID &&
+            (w[3] == "down" || w[3] == "up"))
+            return {};
+        int value = 0;
+        if (SDL_GameControllerGetAxisFromString(name.c_str()) != SDL_CONTROLLER_AXIS_INVALID && number(w[3], value) &&
+            value >= -32768 && value <= 32767)
+            return {};
+    }
+    return "pad takes plug [stick], unplug, a button and down or up, or an axis and a value";
+}
+
 // Fills ev from the words after the frame; an empty answer means the line is good.
 std::string parseCommand(const std::vector<std::string_view>& w, ScriptEvent& ev)
 {
@@ -76,6 +102,18 @@ std::string parseCommand(const std::vector<std::string_view>& w, ScriptEvent& ev
             ev.words += (i > 2 ? " " : "") + std::string(w[i]);
         return {};
     }
+    if (!cmd && (w[1] == "keydown" || w[1] == "keyup")) {
+        if (w.size() != 3)
+            return std::string(w[1]) + " takes a key's name";
+        ev.kind = ScriptEvent::Kind::DeviceKey;
+        ev.id = w[1] == "keydown" ? 1 : 0;
+        ev.words = std::string(w[2]);
+        if (SDL_GetKeyFromName(ev.words.c_str()) == SDLK_UNKNOWN)
+            return "no key is called \"" + ev.words + "\"";
+        return {};
+    }
+    if (!cmd && w[1] == "pad")
+        return parsePad(w, ev);
     if (!cmd)
         return "unknown command \"" + std::string(w[1]) + "\"";
     if (w.size() - 2 != cmd->args)

@@ -8,6 +8,10 @@
 //     FRAME shot PATH.png                writes the frame about to be presented
 //     FRAME exit                         the navigator's exit
 //     FRAME test WORDS...                a test line, handed to the game as written (single-spaced)
+//     FRAME keydown|keyup NAME           a desktop key by SDL's name, through the desktop's keys
+//     FRAME pad plug [stick]|unplug      SDL's virtual gamepad (or a stick SDL has no mapping for)
+//     FRAME pad BUTTON down|up           its buttons and axes by SDL's names ("a", "start", "leftx")
+//     FRAME pad AXIS VALUE
 // Blank lines and lines starting with '#' are skipped. A bad line fails the whole script with
 // its line number. Headless, a script without an exit line exits a frame after its last line.
 
@@ -32,7 +36,9 @@ struct ScriptEvent {
         Accel,
         Shot,
         Exit,
-        Test
+        Test,
+        DeviceKey,  // id 1 down, 0 up; words: the key's name
+        Pad         // words: what the pad does
     };
     uint32_t frame = 0;
     Kind kind = Kind::Exit;

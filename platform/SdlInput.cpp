@@ -9,12 +9,29 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
 namespace {
 
 std::atomic<bool> g_playing{false};
+std::atomic<int> g_device{int(Device::Touch)};
+std::atomic<int> g_capture{0};  // 0 off, 1 waiting, 2 caught
+std::atomic<bool> g_capturedPad{false};
+std::atomic<int> g_capturedCode{0};
+
+// True when the press was kept for the Controls screen.
+bool capture(bool pad, int code)
+{
+    int waiting = 1;
+    if (!g_capture.compare_exchange_strong(waiting, 2))
+        return false;
+    g_capturedPad = pad;
+    g_capturedCode = code;
+    return true;
+}
 
 constexpr int kStickDeadZone = 8000;
 constexpr int kStickArrow = 16000;  // outside play a stick pushed this far is an arrow key
@@ -24,6 +41,19 @@ constexpr int kRacketMargin = 110;
 }  // namespace
 
 void input_set_playing(bool playing) { g_playing = playing; }
+void input_set_device(Device device) { g_device = int(device); }
+void input_capture_start() { g_capture = 1; }
+void input_capture_stop() { g_capture = 0; }
+bool input_captured(bool& pad, int& code)
+{
+    int caught = 2;
+    if (!g_capture.compare_exchange_strong(caught, 0))
+        return false;
+    pad = g_capturedPad;
+    code = g_capturedCode;
+    return true;
+}
+Device input_device() { return Device(g_device.load()); }
 bool input_playing() { return g_playing; }
 
 SdlInput::SdlInput(EventHub& hub, int pictureW, int pictureH)
@@ -93,24 +123,160 @@ void SdlInput::tapOrKey(int sym, bool down)
     key(sym, down);
 }
 
+void SdlInput::action(Action act, int sym, bool down)
+{
+    switch (act) {
+    case Action::Left:
+    case Action::Right: break;  // the callers steer
+    case Action::Serve: tapOrKey(sym, down); break;
+    case Action::Pause: key(g_playing ? KEYCODE_ESCAPE : KEYCODE_PAUSE, down); break;
+    case Action::Back: key(KEYCODE_ESCAPE, down); break;
+    default: break;
+    }
+}
+
 void SdlInput::button(int b, bool down)
 {
-    switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: tapOrKey(KEYCODE_RETURN, down); break;
-    case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK: key(KEYCODE_ESCAPE, down); break;
-    case SDL_CONTROLLER_BUTTON_START: key(g_playing ? KEYCODE_ESCAPE : KEYCODE_RETURN, down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: {
-        const int direction = b == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? -1 : 1;
+    if (down)
+        input_set_device(Device::Pad);
+    if (down && capture(true, b))
+        return;
+    const KeyBindings bound = current();
+    Action act = bound.forPad(b);
+    // The pad's own d-pad and A, B and Back always find their way through the menus.
+    if (act == Action::Count && b == SDL_CONTROLLER_BUTTON_DPAD_LEFT)
+        act = g_playing ? act : Action::Left;
+    if (act == Action::Count && b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+        act = g_playing ? act : Action::Right;
+    if (act == Action::Count && b == SDL_CONTROLLER_BUTTON_A && !g_playing)
+        act = Action::Serve;
+    if (act == Action::Count && (b == SDL_CONTROLLER_BUTTON_B || b == SDL_CONTROLLER_BUTTON_BACK))
+        act = Action::Back;
+    if (act == Action::Left || act == Action::Right) {
+        const int direction = act == Action::Left ? -1 : 1;
         steer(1, direction, down);
         if (!g_playing)
             key(direction < 0 ? KEYCODE_LEFT : KEYCODE_RIGHT, down);
-        break;
+        return;
     }
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: key(KEYCODE_UP, down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key(KEYCODE_DOWN, down); break;
-    default: break;
+    if (act != Action::Count) {
+        action(act, KEYCODE_RETURN, down);
+        return;
+    }
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_UP)
+        key(KEYCODE_UP, down);
+    else if (b == SDL_CONTROLLER_BUTTON_DPAD_DOWN)
+        key(KEYCODE_DOWN, down);
+}
+
+void SdlInput::keyboard(SDL_Keycode k, bool down, bool repeat)
+{
+    if (down)
+        input_set_device(Device::Keys);
+    if (down && !repeat && capture(false, k))
+        return;
+    const KeyBindings bound = current();
+    const bool arrow = k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN;
+    Action act = bound.forKey(k);
+    // Arrows, Enter and Escape always find their way through the menus, whatever the bindings.
+    if (act == Action::Count && (k == SDLK_LEFT || k == SDLK_RIGHT) && !g_playing)
+        act = k == SDLK_LEFT ? Action::Left : Action::Right;
+    if (act == Action::Count && (k == SDLK_RETURN || k == SDLK_KP_ENTER) && !g_playing)
+        act = Action::Serve;
+    if (act == Action::Count && (k == SDLK_ESCAPE || k == SDLK_AC_BACK))
+        act = Action::Back;
+    if (k == SDLK_KP_ENTER && act == Action::Count)
+        act = bound.forKey(SDLK_RETURN);
+    const bool steers = act == Action::Left || act == Action::Right;
+    if (repeat && !arrow && !steers)
+        return;
+    if (steers) {
+        const int direction = act == Action::Left ? -1 : 1;
+        if (!repeat)
+            steer(0, direction, down);
+        if (!g_playing)
+            key(direction < 0 ? KEYCODE_LEFT : KEYCODE_RIGHT, down);
+        return;
+    }
+    if (act != Action::Count) {
+        action(act, k == SDLK_SPACE ? KEYCODE_SPACE : KEYCODE_RETURN, down);
+        return;
+    }
+    if (k == SDLK_UP)
+        key(KEYCODE_UP, down);
+    else if (k == SDLK_DOWN)
+        key(KEYCODE_DOWN, down);
+}
+
+KeyBindings SdlInput::current() const { return m_hasBindings ? m_bindings : bindings(); }
+
+void SdlInput::letGoOfPad()
+{
+    m_steer[1] = 0;
+    m_stick = 0;
+    if (m_stickKey)
+        key(m_stickKey, false);
+    m_stickKey = 0;
+}
+
+void SdlInput::padAdded(int deviceIndex)
+{
+    if (SDL_IsGameController(deviceIndex)) {
+        if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex))
+            m_pads.push_back({SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)), pad, nullptr});
+        return;
+    }
+    // A stick SDL has no mapping for: its first axis steers, its first two buttons press.
+    if (SDL_Joystick* stick = SDL_JoystickOpen(deviceIndex))
+        m_pads.push_back({SDL_JoystickInstanceID(stick), nullptr, stick});
+}
+
+void SdlInput::padRemoved(SDL_JoystickID id)
+{
+    for (size_t i = 0; i < m_pads.size(); ++i) {
+        if (m_pads[i].id != id)
+            continue;
+        if (m_pads[i].pad)
+            SDL_GameControllerClose(m_pads[i].pad);
+        if (m_pads[i].stick)
+            SDL_JoystickClose(m_pads[i].stick);
+        m_pads.erase(m_pads.begin() + long(i));
+        letGoOfPad();
+        return;
+    }
+}
+
+bool SdlInput::plainStick(SDL_JoystickID id) const
+{
+    for (const Pad& p : m_pads)
+        if (p.id == id)
+            return p.stick != nullptr;
+    return false;
+}
+
+int SdlInput::padCount() const { return int(m_pads.size()); }
+
+SdlInput::~SdlInput()
+{
+    for (const Pad& p : m_pads) {
+        if (p.pad)
+            SDL_GameControllerClose(p.pad);
+        if (p.stick)
+            SDL_JoystickClose(p.stick);
+    }
+}
+
+void SdlInput::loadPadMappings(const std::string& folder)
+{
+    if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file && *file)
+        SDL_GameControllerAddMappingsFromFile(file);
+    if (!folder.empty()) {
+        const std::string own = folder + "gamecontrollerdb.txt";
+        if (FILE* f = std::fopen(own.c_str(), "r")) {
+            std::fclose(f);
+            if (SDL_GameControllerAddMappingsFromFile(own.c_str()) < 0)
+                std::fprintf(stderr, "input: %s cannot be read: %s\n", own.c_str(), SDL_GetError());
+        }
     }
 }
 
@@ -119,6 +285,8 @@ void SdlInput::axis(int a, int value)
     if (a != SDL_CONTROLLER_AXIS_LEFTX && a != SDL_CONTROLLER_AXIS_LEFTY)
         return;
     const int magnitude = std::abs(value);
+    if (magnitude >= kStickArrow)
+        input_set_device(Device::Pad);
     if (a == SDL_CONTROLLER_AXIS_LEFTX)
         m_stick = magnitude < kStickDeadZone ? 0.0 : std::clamp(value / 32767.0, -1.0, 1.0);
     // Outside play the stick is a d-pad: one arrow while pushed, let go back inside the dead zone.
@@ -148,6 +316,7 @@ void SdlInput::handle(const SDL_Event& e)
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
             break;
+        input_set_device(Device::Mouse);
         if (e.type == SDL_MOUSEBUTTONDOWN && !m_mouseDown) {
             int x = 0, y = 0;
             if (m_box.toPicture(e.button.x, e.button.y, false, x, y)) {
@@ -169,6 +338,7 @@ void SdlInput::handle(const SDL_Event& e)
         // Fingers come normalised to the window.
         const double wx = e.tfinger.x * m_box.windowW(), wy = e.tfinger.y * m_box.windowH();
         if (e.type == SDL_FINGERDOWN) {
+            input_set_device(Device::Touch);
             int x = 0, y = 0;
             if (fingerSlot(e.tfinger.fingerId, false) >= 0 || !m_box.toPicture(wx, wy, false, x, y))
                 break;
@@ -197,36 +367,24 @@ void SdlInput::handle(const SDL_Event& e)
                 m_toggle = true;
             break;
         }
-        if (e.key.repeat && k != SDLK_LEFT && k != SDLK_RIGHT && k != SDLK_UP && k != SDLK_DOWN)
-            break;
-        switch (k) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: key(KEYCODE_ESCAPE, down); break;
-        case SDLK_p: key(g_playing ? KEYCODE_ESCAPE : 'p', down); break;
-        case SDLK_SPACE: tapOrKey(KEYCODE_SPACE, down); break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: tapOrKey(KEYCODE_RETURN, down); break;
-        case SDLK_LEFT:
-        case SDLK_a:
-        case SDLK_RIGHT:
-        case SDLK_d: {
-            const int direction = k == SDLK_LEFT || k == SDLK_a ? -1 : 1;
-            if (!e.key.repeat)
-                steer(0, direction, down);
-            if (!g_playing)
-                key(direction < 0 ? KEYCODE_LEFT : KEYCODE_RIGHT, down);
-            break;
-        }
-        case SDLK_UP: key(KEYCODE_UP, down); break;
-        case SDLK_DOWN: key(KEYCODE_DOWN, down); break;
-        default: break;
-        }
+        keyboard(k, down, e.key.repeat != 0);
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
     case SDL_CONTROLLERAXISMOTION: axis(e.caxis.axis, e.caxis.value); break;
-    case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+    case SDL_JOYDEVICEADDED: padAdded(e.jdevice.which); break;
+    case SDL_JOYDEVICEREMOVED: padRemoved(e.jdevice.which); break;
+    case SDL_JOYAXISMOTION:
+        if (plainStick(e.jaxis.which) && e.jaxis.axis < 2)
+            axis(e.jaxis.axis == 0 ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY, e.jaxis.value);
+        break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        if (plainStick(e.jbutton.which) && e.jbutton.button < 2)
+            button(e.jbutton.button == 0 ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_B,
+                   e.type == SDL_JOYBUTTONDOWN);
+        break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: break;  // the backend sets the window from its own size

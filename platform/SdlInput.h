@@ -4,13 +4,19 @@
 // the close button as exit. Every point is mapped into the game's picture (Letterbox.h); a press
 // on a bar does nothing. Mouse events SDL makes from touches are dropped: the finger came already.
 // While a level plays, the racket keys and the stick hold a finger on the racket's touch band and
-// move it at a steady speed (tick), and Space, Enter or A tap above it.
+// move it at a steady speed (tick), and Space, Enter or A tap above it. The keys and buttons of the
+// actions follow the player's bindings (KeyBindings.h); a joystick SDL has no mapping for steers
+// with its first axis and presses with its first two buttons; a pad pulled out is closed.
 
+#include "platform/KeyBindings.h"
 #include "platform/Letterbox.h"
 
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +25,19 @@ class EventHub;
 class SdlInput {
 public:
     SdlInput(EventHub& hub, int pictureW, int pictureH);
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // SDL_GAMECONTROLLERCONFIG_FILE's mappings, then the player's FOLDER/gamecontrollerdb.txt.
+    static void loadPadMappings(const std::string& folder);
+    // Bindings of its own (tests); otherwise the player's, as the Controls screen leaves them.
+    void setBindings(const KeyBindings& b)
+    {
+        m_bindings = b;
+        m_hasBindings = true;
+    }
+    int padCount() const;  // pads and sticks open now
 
     void setWindow(int w, int h);  // window points, as SDL's mouse events give them
     const Letterbox& letterbox() const { return m_box; }
@@ -38,6 +57,18 @@ private:
     void axis(int sdlAxis, int value);
     void steer(int which, int direction, bool down);  // which: 0 keys, 1 pad
     void tapOrKey(int sym, bool down);
+    void action(Action act, int sym, bool down);
+    void keyboard(SDL_Keycode k, bool down, bool repeat);
+    void padAdded(int deviceIndex);
+    void padRemoved(SDL_JoystickID id);
+    bool plainStick(SDL_JoystickID id) const;
+    void letGoOfPad();
+
+    struct Pad {
+        SDL_JoystickID id;
+        SDL_GameController* pad;  // one of the two
+        SDL_Joystick* stick;
+    };
     void setState(int state);
 
     EventHub& m_hub;
@@ -56,6 +87,10 @@ private:
     bool m_tapDown = false;
     bool m_toggle = false;
     int m_state = 0;  // NAVIGATOR_WINDOW_FULLSCREEN
+    KeyBindings current() const;
+    KeyBindings m_bindings = KeyBindings::defaults();
+    bool m_hasBindings = false;
+    std::vector<Pad> m_pads;
 };
 
 }  // namespace platform

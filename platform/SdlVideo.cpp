@@ -9,12 +9,14 @@
 
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
+#include "platform/Input.h"
 #include "platform/SdlInput.h"
 #include "platform/WindowSettings.h"
 
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -101,6 +103,8 @@ public:
         }
         if (m_input && m_input->takeFullscreenToggle())
             setFullscreen(!m_settings.fullscreen);
+        if (m_window)
+            fitFrame();
         if (releaseSdlContext() && game != EGL_NO_CONTEXT)
             eglMakeCurrent(display, draw, read, game);
     }
@@ -113,11 +117,11 @@ private:
         m_pictureW = pictureW;
         m_pictureH = pictureH;
         m_input = std::make_unique<SdlInput>(EventHub::instance(), pictureW, pictureH);
+        input_set_device(Device::Mouse);  // a desktop's words until the player touches, types or uses a pad
         m_pixels.assign(size_t(pictureW) * size_t(pictureH) * 4, 0);
         m_settings = loadWindowSettings();
-        SDL_Rect usable{0, 0, pictureW, pictureH};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        Rect place = initialPlace(m_settings, {usable.x, usable.y, usable.w, usable.h}, pictureW, pictureH);
+        const Rect usable = usableArea(m_settings);
+        Rect place = initialPlace(m_settings, usable, pictureW, pictureH);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         m_window = SDL_CreateWindow("Quendrax", place.x, place.y, place.w, place.h, flags);
         if (!m_window) {
@@ -143,8 +147,58 @@ private:
             SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowWindow(m_window);
         SDL_RaiseWindow(m_window);
+        if (!full) {
+            m_framePending = true;
+            m_frameDeadlineNs = Clock::monotonicNs() + kFrameWaitNs;
+            m_wanted = place;
+            m_usable = usable;
+            fitFrame();
+        }
         fitInput();
         return true;
+    }
+
+    // The usable area of the display that holds the remembered place; a place off every display
+    // is forgotten, and the window is centred on the first.
+    Rect usableArea(WindowSettings& settings)
+    {
+        std::vector<Rect> usables;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect u{};
+            if (SDL_GetDisplayUsableBounds(i, &u) == 0 && u.w > 0 && u.h > 0)
+                usables.push_back({u.x, u.y, u.w, u.h});
+        }
+        if (usables.empty())
+            return {0, 0, m_pictureW, m_pictureH};
+        const int display = displayHolding(settings, usables);
+        if (display < 0)
+            settings.placed = false;
+        return usables[size_t(std::max(display, 0))];
+    }
+
+    // Once shown the window manager's frame becomes known, sometimes a few events later: the
+    // window goes where it was meant to be (a manager places the frame, not the window, where a
+    // new window asks to be, which would move it down by the title bar at every start), shrunk
+    // if the frame would leave the screen.
+    void fitFrame()
+    {
+        if (!m_framePending)
+            return;
+        Frame frame;
+        const bool known =
+            SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+            (frame.top || frame.left || frame.bottom || frame.right);
+        if (!known && Clock::monotonicNs() < m_frameDeadlineNs)
+            return;
+        m_framePending = false;
+        if (!known)
+            frame = {};
+        const Rect fit = fitWithFrame(m_wanted, frame, m_usable);
+        if (fit.w != m_wanted.w || fit.h != m_wanted.h)
+            SDL_SetWindowSize(m_window, fit.w, fit.h);
+        SDL_SetWindowPosition(m_window, fit.x, fit.y);
+        m_settings.x = fit.x, m_settings.y = fit.y, m_settings.w = fit.w, m_settings.h = fit.h;
+        fitInput();
     }
 
     // True when SDL had a GL context of its own current (now let go).
@@ -230,6 +284,11 @@ private:
     std::vector<uint8_t> m_pixels;
     int m_pictureW = 600, m_pictureH = 1024;
     WindowSettings m_settings;
+    // How long the window manager's frame is waited for (a desktop without one never tells).
+    static constexpr uint64_t kFrameWaitNs = 2000000000ull;
+    bool m_framePending = false;
+    uint64_t m_frameDeadlineNs = 0;
+    Rect m_wanted, m_usable;
 };
 
 void quietLog(void*, int, SDL_LogPriority, const char*) {}
@@ -250,6 +309,7 @@ std::unique_ptr<VideoBackend> openSdlVideo()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         return nullptr;
+    SdlInput::loadPadMappings(video_settings_folder());
     return std::make_unique<SdlVideo>();
 }
 

@@ -20,7 +20,7 @@ namespace platform {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_videoMutex;
 std::unique_ptr<VideoBackend> g_backend;
 FramePacer g_pacer;
 
@@ -67,7 +67,7 @@ void writeShot(EGLDisplay display, EGLSurface surface, const std::string& path)
 
 VideoBackend& Video::backend()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_videoMutex);
     if (!g_backend)
         g_backend = choose();
     return *g_backend;
@@ -75,13 +75,13 @@ VideoBackend& Video::backend()
 
 VideoBackend* Video::current()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_videoMutex);
     return g_backend.get();
 }
 
 void Video::close()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_videoMutex);
     g_backend.reset();
 }
 

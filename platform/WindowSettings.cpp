@@ -26,6 +26,13 @@ void video_set_settings_path(const std::string& path)
     g_path = path;
 }
 
+std::string video_settings_folder()
+{
+    std::lock_guard lock(g_mutex);
+    const size_t slash = g_path.rfind('/');
+    return slash == std::string::npos ? std::string() : g_path.substr(0, slash + 1);
+}
+
 void video_force_fullscreen(int on)
 {
     std::lock_guard lock(g_mutex);
@@ -89,6 +96,42 @@ Rect initialPlace(const WindowSettings& s, const Rect& usable, int pictureW, int
         r = {0, 0, pictureW, pictureH};
     r.x = usable.x + (usable.w - r.w) / 2;
     r.y = usable.y + kTitleBar + (usable.h - kTitleBar - r.h) / 2;
+    return r;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+int displayHolding(const WindowSettings& s, const std::vector<Rect>& usables)
+{
+    if (!s.placed)
+        return -1;
+    int best = -1;
+    long long bestArea = 0;
+    for (size_t i = 0; i < usables.size(); ++i) {
+        const Rect& u = usables[i];
+        const long long w = std::min<long long>(s.x + (long long)s.w, u.x + (long long)u.w) - std::max(s.x, u.x);
+        const long long h = std::min<long long>(s.y + (long long)s.h, u.y + (long long)u.h) - std::max(s.y, u.y);
+        if (w > 0 && h > 0 && w * h > bestArea) {
+            bestArea = w * h;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+Rect fitWithFrame(const Rect& window, const Frame& f, const Rect& usable)
+{
+    Rect r = window;
+    const int roomW = std::max(1, usable.w - f.left - f.right), roomH = std::max(1, usable.h - f.top - f.bottom);
+    if (r.w > roomW || r.h > roomH) {
+        const double scale = std::min(double(roomW) / std::max(1, r.w), double(roomH) / std::max(1, r.h));
+        r.w = std::max(1, int(r.w * scale));
+        r.h = std::max(1, int(r.h * scale));
+    }
+    r.x = std::clamp(r.x, usable.x + f.left, std::max(usable.x + f.left, usable.x + usable.w - f.right - r.w));
+    r.y = std::clamp(r.y, usable.y + f.top, std::max(usable.y + f.top, usable.y + usable.h - f.bottom - r.h));
     return r;
 }
 

@@ -1,50 +1,130 @@
 // Menus without a mouse: the keyboard's and gamepad's keys (the desktop's keyboard screen events)
 // act through the touch registry, so every screen that registers its buttons is played by keys
-// with no code of its own. Outside a level the arrows move a visible focus over the registered
-// buttons in reading order and Enter or Space taps the focused one; with no focus shown it taps a
-// "tap to continue" screen, or else shows the focus on the first button. Escape taps the screen's
-// back button (the one in the bottom-right corner). In a level Escape raises key 27, the back key that
-// pauses (the racket keys and taps are fingers already, made by the platform).
+// with no code of its own. Outside a level a focus sits on one button a finger could press now
+// (not one hidden under a later region), starting on the screen's main action; the arrows move it
+// to the nearest button that way, or turn a carousel; Enter, Space or A tap it. A "tap to
+// continue" screen (one region over most of the screen) goes on with Enter whatever else it
+// shows. Escape (B, Back) answers a question with its cancelling answer, resumes from the pause
+// menu, else taps the screen's back button. In a level Escape raises key 27, the back key that
+// pauses (the racket keys and taps are fingers already, made by the platform). The focus is drawn
+// only while the player uses keys or a pad.
 #include "game/controller/KeyFocus.h"
 
 #include "game/controller/CAIGame.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
+#include "framework/AppPlaybook.h"
 #include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
 #include "framework/ViDuz.h"
 
 namespace {
 
 constexpr int kLayers = 3;
-constexpr int kKeyEscape = 27, kKeyReturn = 13, kKeySpace = 32;
+constexpr int kKeyEscape = 27, kKeyReturn = 13, kKeySpace = 32, kKeyPause = 'p';
 constexpr int kKeyLeft = 0xF051, kKeyUp = 0xF052, kKeyRight = 0xF053, kKeyDown = 0xF054;
-constexpr int kBackKey = 27;
+constexpr int kBackKey = 27;     // the level's pause
+constexpr int kSoftBackKey = 8;  // the menus' back soft key
+constexpr int kMenuIdMask = int(0x9FF4FFFFu);
+constexpr int kAnswerNo = 207, kPauseResume = 242;
 
 struct Region {
-    int x, y, w, h;
+    int x = 0, y = 0, w = 0, h = 0;
     bool operator==(const Region&) const = default;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
 };
 
-Region s_focus{0, 0, 0, 0};  // w 0: no focus shown
-Region s_tapAt{0, 0, 0, 0};  // a tap made by a key, let go once the press has been seen
+struct Button {
+    Region r;
+    int layer = 0;
+    int slot = -1;
+    int child = -1;  // a list's entry, or -1
+};
+
+// Where a screen keeps its main action (the first of two slots it registers), its way back when
+// that is no corner button, and its carousel's step buttons, all layer-1 slots but the tally's.
+struct ScreenKeys {
+    int state;
+    int layer;
+    int main[2];
+    int back;                // 0: the corner button
+    int prevSlot, nextSlot;  // 0: no carousel
+    bool vertical;
+};
+
+constexpr ScreenKeys kScreens[] = {
+    {STATE_MAIN, 1, {1, 1}, 0, 0, 0, false},            // Play
+    {STATE_ISLAND, 1, {1, 1}, 0, 3, 4, false},          // the centre card of the world map
+    {STATE_SHOP, 1, {1, 1}, 0, 3, 4, false},            // the centre category
+    {STATE_GAME_MODES, 1, {3, 3}, 0, 1, 2, true},       // the centre mode
+    {STATE_LEVEL_COMPLETE, 0, {4, 3}, 3, 0, 0, false},  // Next Level, else World Map
+    {STATE_LOADING, 0, {4, 3}, 3, 0, 0, false},         // the tally, while the next level loads
+};
+
+const ScreenKeys* ThisScreen()
+{
+    for (const ScreenKeys& s : kScreens)
+        if (s.state == CAIGame::s_stateCurrent)
+            return &s;
+    return nullptr;
+}
+
+Region s_focus;              // w 0: none
+int s_focusState = -1;       // the screen the focus was set on
+bool s_playerMoved = false;  // the player moved it on this screen: it no longer follows the main action
+Region s_tapAt;              // a tap made by a key, let go once the press has been seen
 bool s_tapDown = false;
 
 bool TapAnywhere(const CAITouchObj* o) { return o->m_w >= Screen_Width() * 3 / 4 && o->m_h >= Screen_Height() / 2; }
 
-// Every button a finger could press now: the layers' regions and the lists' entries, in reading
-// order; regions covering most of the screen (a "tap anywhere") are no buttons to focus.
-std::vector<Region> Buttons(bool* tapAnywhere = nullptr)
+// The region a finger at (x, y) would press: the registry's own order, top layer and last added first.
+const CAITouchObj* HitAt(int x, int y, int& child)
 {
-    std::vector<Region> out;
+    const int savedCursor = CAITouchObj::_list_cursor_id;
+    const CAITouchObj* hit = nullptr;
+    child = -1;
+    for (int layer = kLayers - 1; layer >= 0 && !hit; --layer) {
+        const TouchLayer* objs = layer < CAIGame::s_touch_vector.length ? CAIGame::s_touch_vector.data[layer] : nullptr;
+        if (!objs)
+            continue;
+        for (int i = int(objs->size()) - 1; i >= 0; --i) {
+            const CAITouchObj* o = (*objs)[size_t(i)];
+            if (o->isTrigger(x, y)) {
+                hit = o;
+                child = o->m_kind == CAITouchObj::LIST ? CAITouchObj::_list_cursor_id : -1;
+                break;
+            }
+        }
+    }
+    CAITouchObj::_list_cursor_id = savedCursor;
+    return hit;
+}
+
+// Every button a finger could press now, each pressed at its middle; a region covering most of
+// the screen is a "tap anywhere", no button.
+std::vector<Button> Buttons(const CAITouchObj** tapAnywhere = nullptr)
+{
+    std::vector<Button> out;
     if (tapAnywhere)
-        *tapAnywhere = false;
-    auto add = [&](const CAITouchObj* o) {
-        if (o->m_w > 0 && o->m_h > 0 && !TapAnywhere(o))
-            out.push_back({o->m_x, o->m_y, o->m_w, o->m_h});
-        else if (tapAnywhere && TapAnywhere(o))
-            *tapAnywhere = true;
+        *tapAnywhere = nullptr;
+    auto add = [&](const CAITouchObj* o, const CAITouchObj* owner, int layer, int child) {
+        if (TapAnywhere(o)) {
+            if (tapAnywhere && !*tapAnywhere)
+                *tapAnywhere = o;
+            return;
+        }
+        if (o->m_w <= 0 || o->m_h <= 0)
+            return;
+        const Region r{o->m_x, o->m_y, o->m_w, o->m_h};
+        int hitChild = -1;
+        if (HitAt(r.cx(), r.cy(), hitChild) != owner || hitChild != child)
+            return;  // under another region: a finger there presses that one
+        out.push_back({r, layer, owner->m_slot, child});
     };
     for (int layer = 0; layer < kLayers && layer < CAIGame::s_touch_vector.length; ++layer) {
         const TouchLayer* objs = CAIGame::s_touch_vector.data[layer];
@@ -52,55 +132,195 @@ std::vector<Region> Buttons(bool* tapAnywhere = nullptr)
             continue;
         for (const CAITouchObj* o : *objs) {
             if (o->m_kind == CAITouchObj::LIST)
-                for (const CAITouchObj* child : o->m_children)
-                    add(child);
+                for (size_t c = 0; c < o->m_children.size(); ++c)
+                    add(o->m_children[c], o, layer, int(c));
             else
-                add(o);
+                add(o, o, layer, -1);
         }
     }
-    std::sort(out.begin(), out.end(), [](const Region& a, const Region& b) {
-        const int ay = a.y + a.h / 2, by = b.y + b.h / 2;
-        if (std::abs(ay - by) > 24)  // one row when their middles nearly line up
-            return ay < by;
-        return a.x < b.x;
-    });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
-void Tap(const Region& r)
+const Button* Find(const std::vector<Button>& buttons, const Region& r)
 {
-    s_tapAt = {r.x + r.w / 2, r.y + r.h / 2, 1, 1};
-    s_tapDown = true;
-    CAIGame::pointerPressed(s_tapAt.x, s_tapAt.y);
+    for (const Button& b : buttons)
+        if (b.r == r)
+            return &b;
+    return nullptr;
 }
 
-void MoveFocus(int step)
+const Button* FindSlot(const std::vector<Button>& buttons, int layer, int slot, int child = -1)
 {
-    const std::vector<Region> buttons = Buttons();
-    if (buttons.empty()) {
-        s_focus = {};
-        return;
-    }
-    const auto at = std::find(buttons.begin(), buttons.end(), s_focus);
-    if (at == buttons.end()) {
-        s_focus = step > 0 ? buttons.front() : buttons.back();
-        return;
-    }
-    const int n = int(buttons.size());
-    s_focus = buttons[size_t(((int(at - buttons.begin()) + step) % n + n) % n)];
+    for (const Button& b : buttons)
+        if (b.layer == layer && b.slot == slot && b.child == child)
+            return &b;
+    return nullptr;
+}
+
+const Button* FindMenuEntry(const std::vector<Button>& buttons, int id)
+{
+    for (const Button& b : buttons)
+        if (b.child >= 0 && b.child < CAIGame::s_menuNumItems && b.child < 40 &&
+            (CAIGame::s_menuCurrent[b.child] & kMenuIdMask) == id)
+            return &b;
+    return nullptr;
 }
 
 // The back button of the menus sits in the bottom-right corner.
-bool TapBack()
+const Button* BackButton(const std::vector<Button>& buttons)
 {
     const int W = Screen_Width(), H = Screen_Height();
-    for (const Region& r : Buttons())
-        if (r.x <= W - 48 && r.x + r.w >= W - 48 && r.y <= H - 50 && r.y + r.h >= H - 50) {
-            Tap(r);
-            return true;
+    for (const Button& b : buttons)
+        if (b.r.x <= W - 48 && b.r.x + b.r.w >= W - 48 && b.r.y <= H - 50 && b.r.y + b.r.h >= H - 50)
+            return &b;
+    return nullptr;
+}
+
+// The screen's main action: its own, the next level to play, a list's selected entry, else the
+// button nearest the middle of the screen that is not the way back.
+const Button* MainAction(const std::vector<Button>& buttons)
+{
+    using G = CAIGame;
+    if (buttons.empty())
+        return nullptr;
+    if (const ScreenKeys* s = ThisScreen())
+        for (int slot : s->main)
+            if (const Button* b = FindSlot(buttons, s->layer, slot))
+                return b;
+    if (G::s_stateCurrent == STATE_SELECT_WORLD_LEVEL)
+        for (const Button& b : buttons)
+            if (b.child >= 0 && b.child == std::clamp(G::s_nextLevel, 0, 12))
+                return &b;
+    for (const Button& b : buttons)
+        if (b.child >= 0 && b.child == G::s_menuSelection)
+            return &b;
+    const Button* back = BackButton(buttons);
+    const Button* best = nullptr;
+    long long bestDistance = LLONG_MAX;
+    for (const Button& b : buttons) {
+        if (&b == back && buttons.size() > 1)
+            continue;
+        const long long dx = b.r.cx() - Screen_Width() / 2, dy = b.r.cy() - Screen_Height() / 2;
+        if (dx * dx + dy * dy < bestDistance) {
+            bestDistance = dx * dx + dy * dy;
+            best = &b;
         }
-    return false;
+    }
+    return best;
+}
+
+void Tap(int x, int y)
+{
+    s_tapAt = {x, y, 1, 1};
+    s_tapDown = true;
+    CAIGame::pointerPressed(x, y);
+}
+
+void Tap(const Region& r) { Tap(r.cx(), r.cy()); }
+
+// A "tap anywhere" is tapped where no other region takes the finger.
+void TapRegion(const CAITouchObj* o)
+{
+    const int xs[] = {o->m_x + o->m_w / 2, o->m_x + 4, o->m_x + o->m_w - 4};
+    const int ys[] = {o->m_y + o->m_h / 2, o->m_y + o->m_h / 4, o->m_y + o->m_h * 3 / 4, o->m_y + 4};
+    for (int y : ys)
+        for (int x : xs) {
+            int child = -1;
+            if (HitAt(x, y, child) == o) {
+                Tap(x, y);
+                return;
+            }
+        }
+    Tap(o->m_x + o->m_w / 2, o->m_y + o->m_h / 2);
+}
+
+// The nearest button whose middle lies that way, within a cone of it if any does; one far off to
+// the side counts as further.
+const Button* Nearest(const std::vector<Button>& buttons, const Region& from, int dx, int dy)
+{
+    const Button* best = nullptr;
+    long long bestScore = LLONG_MAX;
+    bool bestInCone = false;
+    for (const Button& b : buttons) {
+        if (b.r == from)
+            continue;
+        const int ox = b.r.cx() - from.cx(), oy = b.r.cy() - from.cy();
+        const int along = dx ? ox * dx : oy * dy;
+        const int across = std::abs(dx ? oy : ox);
+        if (along <= 0)
+            continue;
+        const bool inCone = across <= 2 * along;
+        const long long score = (long long)along + 2LL * across;
+        if ((inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
+            bestScore = score;
+            best = &b;
+            bestInCone = inCone;
+        }
+    }
+    return best;
+}
+
+void MoveFocus(int dx, int dy)
+{
+    const std::vector<Button> buttons = Buttons();
+    if (const ScreenKeys* s = ThisScreen(); s && s->prevSlot) {
+        // A carousel turns with the arrows along it while the focus is on its card.
+        const Button* card = FindSlot(buttons, s->layer, s->main[0]);
+        const bool along = s->vertical ? dy != 0 : dx != 0;
+        if (card && along && card->r == s_focus) {
+            const int step = s->vertical ? dy : dx;
+            if (const Button* arrow = FindSlot(buttons, s->layer, step < 0 ? s->prevSlot : s->nextSlot)) {
+                Tap(arrow->r);
+                return;
+            }
+        }
+    }
+    if (!Find(buttons, s_focus)) {
+        const Button* main = MainAction(buttons);
+        s_focus = main ? main->r : Region{};
+        return;
+    }
+    if (const Button* next = Nearest(buttons, s_focus, dx, dy)) {
+        s_focus = next->r;
+        s_playerMoved = true;
+    }
+}
+
+bool Cancel()
+{
+    using G = CAIGame;
+    const std::vector<Button> buttons = Buttons();
+    const Button* target = nullptr;
+    if (G::s_stateCurrent == STATE_CONFIRM)
+        target = FindMenuEntry(buttons, kAnswerNo);
+    else if (G::s_stateCurrent == STATE_INGAME_MENU)
+        target = FindMenuEntry(buttons, kPauseResume);
+    else if (const ScreenKeys* s = ThisScreen(); s && s->back)
+        target = FindSlot(buttons, s->layer, s->back);
+    if (!target)
+        target = BackButton(buttons);
+    if (!target)
+        return false;
+    Tap(target->r);
+    return true;
+}
+
+void Press()
+{
+    const CAITouchObj* anywhere = nullptr;
+    const std::vector<Button> buttons = Buttons(&anywhere);
+    if (anywhere) {
+        TapRegion(anywhere);  // "tap to continue", whatever else the screen shows
+        return;
+    }
+    if (const Button* b = Find(buttons, s_focus)) {
+        Tap(b->r);
+        return;
+    }
+    if (const Button* main = MainAction(buttons)) {
+        s_focus = main->r;
+        Tap(main->r);
+    }
 }
 
 }  // namespace
@@ -116,31 +336,67 @@ void keyfocus::Key(int sym, bool down)
     if (!down || s_tapDown)
         return;
     switch (sym) {
-    case kKeyLeft:
-    case kKeyUp: MoveFocus(-1); break;
-    case kKeyRight:
-    case kKeyDown: MoveFocus(1); break;
+    case kKeyLeft: MoveFocus(-1, 0); break;
+    case kKeyRight: MoveFocus(1, 0); break;
+    case kKeyUp: MoveFocus(0, -1); break;
+    case kKeyDown: MoveFocus(0, 1); break;
+    case kKeyPause:
+        if (G::s_stateCurrent == STATE_INGAME_MENU) {
+            Cancel();
+            break;
+        }
+        Press();
+        break;
     case kKeyReturn:
-    case kKeySpace: {
-        bool tapAnywhere = false;
-        const std::vector<Region> buttons = Buttons(&tapAnywhere);
-        if (std::find(buttons.begin(), buttons.end(), s_focus) != buttons.end())
-            Tap(s_focus);
-        else if (tapAnywhere || buttons.empty())
-            Tap({Screen_Width() / 2, Screen_Height() / 2, 0, 0});  // "tap to continue"
-        else
-            MoveFocus(1);  // the first press shows where the focus is
+    case kKeySpace: Press(); break;
+    case kKeyEscape: {
+        if (Cancel())
+            break;
+        const CAITouchObj* anywhere = nullptr;
+        Buttons(&anywhere);
+        if (anywhere) {
+            TapRegion(anywhere);
+            break;
+        }
+        G::keyPressed(kSoftBackKey);
+        G::keyReleased(kSoftBackKey);
         break;
     }
-    case kKeyEscape:
-        if (!TapBack() && G::s_stateCurrent == STATE_INGAME_MENU) {
-            G::keyPressed(kBackKey);
-            G::keyReleased(kBackKey);
-        }
-        break;
     default: break;
     }
 }
+
+namespace {
+
+void TraceFocus()
+{
+    static Region traced;
+    if (s_focus == traced)
+        return;
+    traced = s_focus;
+    Trace("focus %d %d %d %d", s_focus.x, s_focus.y, s_focus.w, s_focus.h);
+}
+
+void UpdateFocus()
+{
+    using G = CAIGame;
+    if (G::s_stateCurrent != s_focusState) {
+        s_focusState = G::s_stateCurrent;
+        s_playerMoved = false;
+        s_focus = {};
+    }
+    if (G::s_stateCurrent == STATE_INGAME)
+        return;
+    const std::vector<Button> buttons = Buttons();
+    if (s_playerMoved && Find(buttons, s_focus))
+        return;
+    // Until the player moves it, the focus follows the main action as the screen builds up.
+    s_playerMoved = false;
+    const Button* main = MainAction(buttons);
+    s_focus = main ? main->r : Region{};
+}
+
+}  // namespace
 
 void keyfocus::Update()
 {
@@ -150,28 +406,35 @@ void keyfocus::Update()
         s_tapDown = false;
         G::pointerReleased(s_tapAt.x, s_tapAt.y);
     }
-    if (s_focus.w == 0)
-        return;
-    const std::vector<Region> buttons = Buttons();
-    if (std::find(buttons.begin(), buttons.end(), s_focus) == buttons.end())
-        s_focus = {};  // its screen is gone: the next arrow starts afresh
+    UpdateFocus();
+    TraceFocus();
+}
+
+bool keyfocus::Shown()
+{
+    using G = CAIGame;
+    const InputDevice device = LastInputDevice();
+    if (s_focus.w == 0 || G::s_stateCurrent == STATE_INGAME ||
+        (device != InputDevice::Keys && device != InputDevice::Pad))
+        return false;
+    const CAITouchObj* anywhere = nullptr;
+    return Find(Buttons(&anywhere), s_focus) && !anywhere;
 }
 
 void keyfocus::Paint()
 {
-    using G = CAIGame;
-    if (s_focus.w == 0 || G::s_stateCurrent == STATE_INGAME)
+    if (!Shown())
         return;
-    // A yellow frame in a dark one, seen on light and dark buttons alike.
+    // A thick yellow frame between dark ones, seen on light and dark buttons alike.
     auto frame = [](int x, int y, int w, int h, int t) {
         ViDuz::FillRect(x, y, w, t);
         ViDuz::FillRect(x, y + h - t, w, t);
         ViDuz::FillRect(x, y + t, t, h - 2 * t);
         ViDuz::FillRect(x + w - t, y + t, t, h - 2 * t);
     };
-    const int t = 5, x = s_focus.x - t, y = s_focus.y - t, w = s_focus.w + 2 * t, h = s_focus.h + 2 * t;
+    const int t = 8, x = s_focus.x - t, y = s_focus.y - t, w = s_focus.w + 2 * t, h = s_focus.h + 2 * t;
     ViDuz::SetColorRGBA(0xFF181A2Eu);  // the palette's ink
-    frame(x - 2, y - 2, w + 4, h + 4, t + 4);
+    frame(x - 3, y - 3, w + 6, h + 6, t + 6);
     ViDuz::SetColorRGBA(0xFFFAD23Cu);  // the palette's yellow
     frame(x, y, w, h, t);
 }

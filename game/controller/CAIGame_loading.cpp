@@ -5,6 +5,7 @@
 #include "game/controller/CGameLink.h"
 #include "game/play/CAIScripting.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
+#include "game/draw/GameText.h"
 
 #include "framework/CGame.h"
 #include "framework/CPhoneDevice.h"
@@ -577,8 +578,7 @@ void CAIGame::PaintPress5Message(int x, int y)
         return;
     CAISprite* font = _sprites[7];
     if (font && g_pStringManager)
-        font->DrawString(g_pStringManager->GetString(state == STATE_SPLASH ? 321 : 322), x, y, 3,
-                         COLOR_NAME(font->m_palette));
+        font->DrawString(game_text::Text(state == STATE_SPLASH ? 321 : 322), x, y, 3, COLOR_NAME(font->m_palette));
 }
 
 void CAIGame::PaintBlinkIngamePress5Message(int palette)

@@ -6,5 +6,6 @@ namespace keyfocus {
 void Key(int sym, bool down);  // a key or gamepad button (the platform's symbols)
 void Update();                 // once a frame, before the touch pass
 void Paint();                  // the focus, over the frame's 2D layer
+bool Shown();                  // a focus is drawn now (the last input was a key or a pad)
 
 }  // namespace keyfocus

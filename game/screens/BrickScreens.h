@@ -16,4 +16,8 @@ void SettingsLook(int state, int brick, int language, SBrickLook& look);
 // A settings brick's action: true when it keeps the screen, false when the brick leaves as a hub's.
 bool SettingsAct(int state, int brick);
 
+// The records hub's way back: the main menu when its Online corner opened it, else the
+// information hub it belongs to (0).
+void SetRecordsBack(int state);
+
 }  // namespace brick_screens

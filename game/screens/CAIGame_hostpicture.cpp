@@ -9,6 +9,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/draw/GameText.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -253,7 +254,7 @@ void CAIGame::StateShowBabePaint()
         CAISprite* font = _sprites[7];
         const int palette = font->m_palette;
         font->m_palette = 10;
-        font->DrawString(g_pStringManager->GetString(321), W / 2, y, 3, COLOR_WHITE);
+        font->DrawString(game_text::Text(321), W / 2, y, 3, COLOR_WHITE);
         font->m_palette = palette;
     }
     DrawBabeText();

@@ -14,7 +14,9 @@
 #include "framework/ViDuz.h"
 #include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
+#include "game/draw/GameText.h"
 #include "game/screens/BrickScreens.h"
+#include "game/screens/KeysPanel.h"
 #include "game/screens/WrappedText.h"
 #include "game/screens/ScreenHelpers.h"
 
@@ -23,7 +25,9 @@ namespace {
 constexpr int kMarkerSprite = 105;
 constexpr int kTitleSprite = 114, kTitleItem = 38;
 constexpr int kShareSprite = 113, kShareItem = 37;
-constexpr int kBackSlot = 4, kShareSlot = 8;
+constexpr int kBackSlot = 4, kShareSlot = 8, kKeysSlot = 9;
+constexpr int kKeysText = 682;
+int s_recordsBack = 0;
 constexpr int kBrickShake[3] = {5, 6, 4};
 
 struct SHub {
@@ -224,6 +228,8 @@ void HubUpdate(const SHub& hub)
     const int board = CAIGame::UpdateMenuBrickTranslation();
     if (back != 0 || board != 0)
         return;
+    if (hub.state == STATE_CONTROL_SETTING && keys_panel::Update())
+        return;
 
     const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
     const int W = Screen_Width(), H = Screen_Height();
@@ -242,6 +248,8 @@ void HubUpdate(const SHub& hub)
     }
     if (hub.state == STATE_INFORMATION)
         CAIGame::Touch_Add_Button(1, kShareSlot, 0, CAITouchObj::RECT, 16, H - 97, 82, 82, -1, GAME_KEY_CONFIRM, 0);
+    if (hub.state == STATE_CONTROL_SETTING)
+        CAIGame::Touch_Add_Button(1, kKeysSlot, 0, CAITouchObj::RECT, 16, H - 100, 280, 80, -1, GAME_KEY_CONFIRM, 0);
     int bw, bh;
     BackButtonSize(bw, bh);
     CAIGame::Touch_Add_Button(1, kBackSlot, 0, CAITouchObj::RECT, W - 95, H - 100, bw, bh, -1, GAME_KEY_CONFIRM, 0);
@@ -259,12 +267,15 @@ void HubUpdate(const SHub& hub)
         if (slot == kBackSlot) {
             CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
             CAIGame::SaveWrite();
-            CAIGame::s_loadingNextState = hub.back;
+            CAIGame::s_loadingNextState = hub.state == STATE_RECORD && s_recordsBack ? s_recordsBack : hub.back;
             CAIGame::StartBackTranslation(-1, 3);
             CAIGame::s_arrUIExitAnimOver[0] = 1;
             CAIGame::StartMenuBrickTranslation(-1, hub.backAnim, -1, 0);
             if (CAIGame::g_pTitleBrickAnimPlayer)
                 CAIGame::g_pTitleBrickAnimPlayer->SetAnim(hub.backAnim, 1);
+        } else if (slot == kKeysSlot && hub.state == STATE_CONTROL_SETTING) {
+            CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
+            keys_panel::Open();
         } else if (slot == kShareSlot && hub.state == STATE_INFORMATION) {
             CAIGame::ShowLinkNotice(openBrowser(CAIGame::ShareLinkUrl().c_str()));  // the hub stays
             CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
@@ -274,6 +285,8 @@ void HubUpdate(const SHub& hub)
         } else if (brick >= 0 && brick < CAIGame::kMenuBrickSlots && hub.brick[brick]) {
             CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
             CAIGame::s_loadingNextState = hub.target[brick];
+            if (hub.target[brick] == STATE_RECORD)
+                s_recordsBack = 0;
             CAIGame::StartMenuTranslation(-1, -1, -1);
             CAIGame::StartMenuBrickTranslation(-1, hub.leaveAnim[brick], -1, 0);
             if (CAIGame::g_pTitleBrickAnimPlayer)
@@ -328,6 +341,16 @@ void HubOverlay(const SHub& hub)
     }
     if (hub.state == STATE_INFORMATION && !CAIGame::s_IsMMOtherItemHide && CAIGame::_sprites[kShareSprite])
         CAIGame::_sprites[kShareSprite]->PaintFrame(FingerOn(kShareSlot) ? 19 : 18, 16, Screen_Height() - 97, 0);
+    if (hub.state == STATE_CONTROL_SETTING && !CAIGame::s_IsMMOtherItemHide) {
+        // The keys and pad: a button of the game's palette where the information hub has its share.
+        const int H = Screen_Height();
+        ViDuz::SetColorRGBA(0xFFFAD23Cu);
+        ViDuz::FillRect(13, H - 103, 286, 86);
+        ViDuz::SetColorRGBA(FingerOn(kKeysSlot) ? 0xFF3A5FB0u : 0xFF223052u);
+        ViDuz::FillRect(16, H - 100, 280, 80);
+        if (CAIGame::_sprites[7])
+            CAIGame::_sprites[7]->DrawString(game_text::Text(kKeysText), 156, H - 60, 3, COLOR_NONE);
+    }
     if (CAIGame::g_pTouchAnimPlayer)
         CAIGame::g_pTouchAnimPlayer->Render();
     int x, y;
@@ -335,10 +358,14 @@ void HubOverlay(const SHub& hub)
         CAIGame::_sprites[5] && g_pStringManager)
         CAIGame::_sprites[5]->DrawString(g_pStringManager->GetString(hub.title), x, y, 3, COLOR_NONE);
     CAIGame::PaintLinkNotice();
+    if (hub.state == STATE_CONTROL_SETTING)
+        keys_panel::Paint();
 }
 
 void HubExit(const SHub& hub)
 {
+    if (keys_panel::IsOpen())
+        keys_panel::Close();
     DeletePlayer(CAIGame::g_pTouchAnimPlayer);
     CAIGame::UnloadSprite(kTitleSprite);
     CAIGame::g_pMenuTitleSprite = nullptr;
@@ -395,6 +422,8 @@ int CAIGame::HubCaptionFrame(int state, int language, int brick)
     const SHub& hub = Hub(state);
     return hub.state == state && hub.brick[brick] ? hub.preDrawn[language - 5][brick] : -1;
 }
+
+void brick_screens::SetRecordsBack(int state) { s_recordsBack = state; }
 
 std::string CAIGame::ShareLinkUrl()
 {

@@ -12,6 +12,7 @@
 #include "engine/video/CTextureManager.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/controller/CAIGame.h"
+#include "game/screens/BrickScreens.h"
 #include "game/screens/ScreenHelpers.h"
 #include "framework/AppPlaybook.h"
 
@@ -527,8 +528,16 @@ void CAIGame::StateMMUpdate_New()
                 s_stateEnterShop = STATE_MAIN;
                 MMLeaveTo(STATE_SHOP, 3);
                 break;
+            // Online and Store lead to the game's own records and shop: the tablet's web pages
+            // have no address a desktop can reach.
             case 4:
-            case 5: MMOpenLink(s_curObj->m_slot); break;
+                brick_screens::SetRecordsBack(STATE_MAIN);
+                MMLeaveTo(STATE_RECORD, 27);
+                break;
+            case 5:
+                s_stateEnterShop = STATE_MAIN;
+                MMLeaveTo(STATE_SHOP, 3);
+                break;
             case 6:
                 MMLeaveTo(STATE_INFORMATION, 27);
                 s_curFrameInfoIcon = 52, s_curFrameOptionsIcon = 61;

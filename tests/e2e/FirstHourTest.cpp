@@ -358,34 +358,22 @@ TEST_F(FirstHourScreens, NoTiltQuestionWithoutATiltSensor)
     EXPECT_EQ(save[save_offset::kTilt], 0) << "touch control";
 }
 
-// Online (top left) and Store (top right) of the main menu: the page cannot open headless, and a
-// line on screen says so for a while; the menu stays.
-TEST_F(FirstHourScreens, AWebLinkSaysOnScreenWhatBecameOfThePage)
+// Online (top left) and Store (top right) of the main menu open no web page a desktop cannot
+// reach: Online leads to the records (high scores and achievements), whose back button comes back
+// to the menu, and Store to the shop.
+TEST_F(FirstHourScreens, OnlineAndStoreLeadToTheGamesOwnRecordsAndShop)
 {
     test::prepareSampleRun(dir.path(), kBoot);
     if (HasFatalFailure())
         return;
-    std::string script = std::string(kBoot) + shot(418, "menu.png") + tapHeld(420, 1, 60, 60) +
-                         shot(440, "online.png") + shot(620, "later.png") + tapHeld(640, 1, 560, 40) +
-                         shot(660, "store.png") + "670 exit\n";
+    std::string script = std::string(kBoot) + tapHeld(420, 1, 60, 60) + shot(560, "records.png") +
+                         tapHeld(600, 1, 548, 974) + tapHeld(800, 1, 560, 40) + "960 exit\n";
     const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Opening https://online."), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Opening https://store."), std::string::npos) << r.out;
-    EXPECT_EQ(test::countPrefix(test::events(r.trace), "state 26 "), 0) << "the menu stays";
-    const Shot menu = read("menu.png"), online = read("online.png"), later = read("later.png"),
-               store = read("store.png");
-    ASSERT_TRUE(menu.valid() && online.valid() && later.valid() && store.valid());
-    // The line's band across the middle, white words on it.
-    const Region line{60, 490, 480, 44};
-    for (const Shot* s : {&online, &store}) {
-        const Rgb band = s->at(50, 512);
-        EXPECT_GT(s->count({44, 480, 512, 60}, band, 16), 512 * 60 / 2);
-        EXPECT_GT(s->count(line, kWhite, 40), 150) << "its words";
-        EXPECT_GE(test::contrastRatio(s->ink(line, band), band), 4.5);
-    }
-    EXPECT_LT(later.count(line, kWhite, 40), menu.count(line, kWhite, 40) + 20) << "gone after its time";
+    EXPECT_EQ(r.out.find("Opening "), std::string::npos) << r.out;
+    const std::vector<Event> all = test::events(r.trace);
+    EXPECT_FALSE(test::inOrder(all, {"state 26 40", "state 40 26", "state 26 23"}).empty()) << r.trace;
 }
 
 // The shop's buy list, reached by the main menu's shop brick and the centred category: the price

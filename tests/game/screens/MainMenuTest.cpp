@@ -90,6 +90,8 @@ TEST(MainMenu, EntriesLeaveAfterTheirAnimations)
         {3, STATE_SHOP, 3, 51, 61, true, true},
         {6, STATE_INFORMATION, 27, 52, 61, false, true},
         {7, STATE_OPTIONS_MAIN_MENU, 27, 51, 62, false, true},
+        {4, STATE_RECORD, 27, 51, 61, true, true},  // Online: the records
+        {5, STATE_SHOP, 3, 51, 61, true, true},     // Store: the shop
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.slot);
@@ -109,7 +111,7 @@ TEST(MainMenu, EntriesLeaveAfterTheirAnimations)
         EXPECT_EQ(CAIGame::g_pTitleBrickAnimPlayer->GetAnim(), row.signboard);
         EXPECT_EQ(CAIGame::s_curFrameInfoIcon, row.info);
         EXPECT_EQ(CAIGame::s_curFrameOptionsIcon, row.options);
-        EXPECT_EQ(CAIGame::s_stateEnterShop, row.slot == 3 ? STATE_MAIN : -1);
+        EXPECT_EQ(CAIGame::s_stateEnterShop, row.next == STATE_SHOP ? STATE_MAIN : -1);
         EXPECT_TRUE(CAIGame::s_IsMMOtherItemHide);
         EXPECT_EQ(Anim(8), 2);
         EXPECT_EQ(Anim(7), 19);
@@ -138,43 +140,24 @@ TEST(MainMenu, EntriesLeaveAfterTheirAnimations)
     }
 }
 
-TEST(MainMenu, ALinkLeavesTheMenuAsItIs)
-{
-    GameFixture f;
-    EnterMenuFrom(f, STATE_LOADING);
-    Settle(f);
-    CAITouchObj picked;
-    picked.m_slot = 4;
-    CAIGame::s_curObj = &picked;
-    f.release(7);
-    f.frame();
-    CAIGame::s_curObj = nullptr;
-    f.frame();
-    EXPECT_EQ(CAIGame::s_stateCurrent, STATE_MAIN);
-    EXPECT_EQ(CAIGame::g_nMenuBrickTranslationMode, 0);
-    EXPECT_FALSE(CAIGame::s_IsMMOtherItemHide);
-    EXPECT_EQ(CAIGame::s_loopingMusicId, 1);
-}
-
-TEST(MainMenu, ALinkOpensOnceAndClicksOnce)
+// The corners once opened web pages that no desktop can reach: now they open none.
+TEST(MainMenu, TheCornersOpenNoAddress)
 {
     GameFixture f;
     EnterMenuFrom(f, STATE_LOADING);
     Settle(f);
     for (int slot : {4, 5}) {
         SCOPED_TRACE(slot);
-        const size_t sounds = f.traced("sound").size();
         CAITouchObj picked;
         picked.m_slot = slot;
-        CAIGame::s_curObj = &picked;  // still the touched object in the frame after the release
+        CAIGame::s_curObj = &picked;
         f.release(7);
         testing::internal::CaptureStdout();
         f.frame();
         f.frame();
         const std::string out = testing::internal::GetCapturedStdout();
         CAIGame::s_curObj = nullptr;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-        EXPECT_EQ(f.traced("sound").size(), sounds + 1);
+        EXPECT_EQ(out, "");
     }
 }
 
@@ -274,26 +257,3 @@ TEST(MainMenu, TouchRegionsOnceTheSignboardSettles)
 }
 
 }  // namespace
-
-TEST(MainMenu, OnlineLinkInKoreanStaysInTheMenu)
-{
-    GameFixture f;
-    EnterMenuFrom(f, STATE_LOADING);
-    Settle(f);
-    CAIGame::s_gameLanguage = 7;
-    const size_t states = f.traced("state").size();
-    CAITouchObj picked;
-    picked.m_slot = 4;
-    CAIGame::s_curObj = &picked;
-    f.release(7);
-    testing::internal::CaptureStdout();
-    f.frame();
-    const std::string out = testing::internal::GetCapturedStdout();
-    CAIGame::s_curObj = nullptr;
-    f.frame();
-    EXPECT_EQ(out, "Opening https://online.quendrax.example/zyliveweb/index/index?lg=KO&TXR=70342\n");
-    EXPECT_EQ(f.traced("state").size(), states);
-    EXPECT_EQ(f.traced("sound").back(), 56);
-    EXPECT_EQ(CAIGame::s_stateCurrent, STATE_MAIN);
-    CAIGame::s_gameLanguage = 0;
-}

@@ -1,0 +1,164 @@
+// The Controls screen's keys and pad: a panel over the hub listing each action the player can
+// move (left, right, serve/fire, pause, back) with its two keys and its pad button. A cell pressed
+// waits for the next key or pad button, which takes that place (and leaves any other); Escape
+// while waiting keeps the old one. Reset puts back the defaults; Done (Escape) closes the panel.
+// The bindings live in the platform's settings file, saved at each change.
+#include "game/screens/KeysPanel.h"
+
+#include "game/controller/CAIGame.h"
+#include "game/controller/KeyFocus.h"
+#include "game/draw/GameText.h"
+
+#include "framework/AppPlaybook.h"
+#include "framework/GameKeys.h"
+#include "framework/ScreenGeometry.h"
+#include "framework/ViDuz.h"
+
+#include <string>
+
+namespace keys_panel {
+
+namespace {
+
+constexpr int kActions = 5, kColumns = 3;
+constexpr int kCellSlot = 20, kResetSlot = kCellSlot + kActions * kColumns, kDoneSlot = kResetSlot + 1;
+constexpr int kLayer = 2;
+constexpr int kEscape = 27;  // SDL's key code of Escape
+constexpr int kActionText[kActions] = {683, 684, 685, 686, 687};
+constexpr int kTitle = 682, kReset = 688, kDone = 689, kPressKey = 690, kPressButton = 691, kKeysHead = 692,
+              kPadHead = 693;
+
+bool s_open = false;
+int s_waiting = -1;  // the cell waiting for a key, or -1
+
+struct Box {
+    int x, y, w, h;
+};
+
+Box Cell(int action, int column)
+{
+    const int x = column == 0 ? 232 : column == 1 ? 342 : 452;
+    return {x, 300 + action * 86, column == 2 ? 110 : 100, 64};
+}
+
+Box ResetBox() { return {40, Screen_Height() - 110, 220, 80}; }
+Box DoneBox() { return {Screen_Width() - 260, Screen_Height() - 110, 240, 80}; }
+
+void Add(int slot, const Box& b)
+{
+    CAIGame::Touch_Add_Button(kLayer, slot, 0, CAITouchObj::RECT, b.x, b.y, b.w, b.h, -1, GAME_KEY_CONFIRM, 0);
+}
+
+void Say(const wchar_t* text, int x, int y)
+{
+    if (CAISprite* font = CAIGame::_sprites[7]; font && text)
+        font->DrawString(const_cast<wchar_t*>(text), x, y, 3, COLOR_NONE);
+}
+
+void Say(const std::string& ascii, int x, int y)
+{
+    std::wstring wide(ascii.begin(), ascii.end());
+    Say(wide.c_str(), x, y);
+}
+
+void Panel(const Box& b, unsigned fill)
+{
+    ViDuz::SetColorRGBA(0xFFFAD23Cu);  // the palette's yellow rim
+    ViDuz::FillRect(b.x - 3, b.y - 3, b.w + 6, b.h + 6);
+    ViDuz::SetColorRGBA(fill);
+    ViDuz::FillRect(b.x, b.y, b.w, b.h);
+}
+
+}  // namespace
+
+void Open()
+{
+    s_open = true;
+    s_waiting = -1;
+    CAIGame::Touch_RemoveAllObj();
+}
+
+bool IsOpen() { return s_open; }
+
+void Close()
+{
+    if (s_waiting >= 0)
+        StopBindingCapture();
+    s_open = false;
+    s_waiting = -1;
+    CAIGame::Touch_RemoveAllObj();
+}
+
+bool Update()
+{
+    using G = CAIGame;
+    if (!s_open)
+        return false;
+    if (s_waiting >= 0) {
+        bool pad = false;
+        int code = 0;
+        if (TakeBindingCapture(pad, code)) {
+            const int action = s_waiting / kColumns, column = s_waiting % kColumns;
+            if ((column == 2) == pad && !(!pad && code == kEscape))
+                Bind(action, column, code);
+            s_waiting = -1;
+            G::SND_PlaySFXSound(SND_MENU_CONFIRM);
+            G::ResetKey();
+        }
+        return true;
+    }
+    for (int a = 0; a < kActions; ++a)
+        for (int c = 0; c < kColumns; ++c)
+            Add(kCellSlot + a * kColumns + c, Cell(a, c));
+    Add(kResetSlot, ResetBox());
+    Add(kDoneSlot, DoneBox());
+    if (!G::WasKeyReleased(GAME_KEY_CONFIRM) || !G::s_curObj)
+        return true;
+    G::ResetAKey(GAME_KEY_CONFIRM);
+    const int slot = G::s_curObj->m_slot;
+    if (slot >= kCellSlot && slot < kResetSlot) {
+        s_waiting = slot - kCellSlot;
+        StartBindingCapture();
+        G::SND_PlaySFXSound(SND_MENU_CONFIRM);
+    } else if (slot == kResetSlot) {
+        ResetBindings();
+        G::SND_PlaySFXSound(SND_MENU_CONFIRM);
+    } else if (slot == kDoneSlot) {
+        G::SND_PlaySFXSound(SND_MENU_BACK);
+        Close();
+    }
+    return true;
+}
+
+void Paint()
+{
+    if (!s_open)
+        return;
+    const int W = Screen_Width(), H = Screen_Height();
+    ViDuz::SetClip(0, 0, W, H);
+    ViDuz::SetColorRGBA(0xE0101830u);
+    ViDuz::FillRect(0, 0, W, H);
+    Say(game_text::Text(kTitle), W / 2, 200);
+    Say(game_text::Text(kKeysHead), 342, 270);
+    Say(game_text::Text(kPadHead), 507, 270);
+    for (int a = 0; a < kActions; ++a) {
+        Say(game_text::Text(kActionText[a]), 120, Cell(a, 0).y + 32);
+        for (int c = 0; c < kColumns; ++c) {
+            const Box b = Cell(a, c);
+            const bool waiting = s_waiting == a * kColumns + c;
+            Panel(b, waiting ? 0xFF3A5FB0u : 0xFF223052u);
+            const std::string name = waiting ? std::string("?") : BindingName(a, c);
+            Say(name.empty() ? std::string("-") : name, b.x + b.w / 2, b.y + b.h / 2);
+        }
+    }
+    const Box reset = ResetBox(), done = DoneBox();
+    Panel(reset, 0xFF2E7D4Fu);
+    Say(game_text::Text(kReset), reset.x + reset.w / 2, reset.y + reset.h / 2);
+    Panel(done, 0xFF2E7D4Fu);
+    Say(game_text::Text(kDone), done.x + done.w / 2, done.y + done.h / 2);
+    if (s_waiting >= 0)
+        Say(game_text::Text(s_waiting % kColumns == 2 ? kPressButton : kPressKey), W / 2, 760);
+    keyfocus::Paint();  // the panel is drawn after the frame's focus: again over it
+}
+
+}  // namespace keys_panel

@@ -1,0 +1,12 @@
+#pragma once
+// The Controls screen's keys and pad (KeysPanel.cpp): a panel over the hub.
+
+namespace keys_panel {
+
+void Open();
+void Close();
+bool IsOpen();
+bool Update();  // true while open: the hub under it does nothing
+void Paint();
+
+}  // namespace keys_panel

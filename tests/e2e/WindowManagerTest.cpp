@@ -1,0 +1,161 @@
+// The game's window under a real window manager (openbox on a private 1366x768 Xvfb), as a
+// laptop's desktop shows it: started four times over one settings folder, the window with its
+// title bar lies inside the screen each time, at the same place.
+
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/support/Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace window_manager_e2e {
+
+// What a shell command prints.
+std::string output(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, p))
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// A program of the X session, stopped at scope end.
+class Child {
+public:
+    Child(const std::string& display, const char* program)
+    {
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            freopen("/dev/null", "w", stderr);
+            freopen("/dev/null", "w", stdout);
+            execlp(program, program, "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Child()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+struct Placed {
+    bool found = false;
+    int x = 0, y = 0, w = 0, h = 0;                // the window, as the X server has it
+    int left = 0, right = 0, top = 0, bottom = 0;  // its frame, as the manager says
+};
+
+// The game's window and its frame while it is shown.
+Placed placed(const std::string& env)
+{
+    Placed p;
+    std::string id = output(env + " xdotool search --name '^Quendrax$' 2>/dev/null | head -n1");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+        id.pop_back();
+    if (id.empty())
+        return p;
+    const std::string info = output(env + " xwininfo -id " + id);
+    auto field = [&](const char* name) {
+        const size_t at = info.find(name);
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
+    };
+    p.x = field("Absolute upper-left X:"), p.y = field("Absolute upper-left Y:");
+    p.w = field("Width:"), p.h = field("Height:");
+    const std::string extents = output(env + " xprop -id " + id + " _NET_FRAME_EXTENTS");
+    p.found = std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &p.left, &p.right, &p.top,
+                          &p.bottom) == 4;
+    return p;
+}
+
+TEST(WindowManager, TheWindowWithItsTitleBarStaysOnA1366x768ScreenAtTheSamePlace)
+{
+    if (!test::onPath("Xvfb") || !test::onPath("openbox") || !test::onPath("xdotool") || !test::onPath("xwininfo") ||
+        !test::onPath("xprop"))
+        GTEST_SKIP() << "needs Xvfb, openbox, xdotool, xwininfo and xprop (deps/debian-packages.txt)";
+    test::Xvfb server("1366x768x24");
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb could not start here";
+    const std::string env = "DISPLAY=" + server.display();
+    Child manager(server.display(), "openbox");
+    // The manager is up once it names itself on the root window.
+    for (int i = 0;
+         i < 200 && output(env + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(output(env + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id"), std::string::npos)
+        << "openbox did not start";
+
+    test::TempDir dir;
+    test::copySampleApp(dir.path());
+    ASSERT_FALSE(HasFatalFailure());
+    std::ofstream(dir.path() / "script.txt") << "400 exit\n";
+    std::string remembered;
+    for (int start = 1; start <= 4; ++start) {
+        std::remove((dir.path() / "trace.txt").c_str());
+        const std::string command = "cd " + test::quoted(dir.path().string()) + " && exec env " + env +
+                                    " SDL_VIDEODRIVER=x11 QUENDRAX_VIDEO=sdl QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=" +
+                                    test::quoted((dir.path() / "script.txt").string()) +
+                                    " QUENDRAX_TRACE=" + test::quoted((dir.path() / "trace.txt").string()) +
+                                    " timeout 300 " + test::quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
+        const pid_t game = fork();
+        if (game == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(game, 0);
+        // Looked at once the game has run some 200 frames, long after its window was placed.
+        Placed p;
+        for (int i = 0; i < 6000 && waitpid(game, nullptr, WNOHANG) == 0; ++i) {
+            const std::string trace = test::readFile((dir.path() / "trace.txt").string());
+            const size_t last = trace.rfind('\n', trace.size() > 1 ? trace.size() - 2 : 0);
+            const int frame = std::atoi(trace.c_str() + (last == std::string::npos ? 0 : last + 1));
+            if (frame >= 200) {
+                p = placed(env);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        int status = -1;
+        waitpid(game, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::readFile(dir.file("err.txt"));
+        ASSERT_TRUE(p.found) << "start " << start << ": no framed window was seen";
+        EXPECT_GE(p.x - p.left, 0) << "start " << start;
+        EXPECT_GE(p.y - p.top, 0) << "start " << start << ": the title bar above the screen";
+        EXPECT_LE(p.x + p.w + p.right, 1366) << "start " << start;
+        EXPECT_LE(p.y + p.h + p.bottom, 768) << "start " << start << ": the window runs off the bottom";
+        EXPECT_GT(p.top, 0) << "a title bar";
+
+        const std::string settings = test::readFile((dir.path() / "data/window.cfg").string());
+        std::istringstream in(settings);
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(in >> x >> y >> w >> h) << settings;
+        EXPECT_EQ(x, p.x) << "start " << start << ": the place kept is the place shown";
+        EXPECT_EQ(y, p.y) << "start " << start;
+        if (start > 1)
+            EXPECT_EQ(settings, remembered) << "start " << start << " moved the window";
+        remembered = settings;
+    }
+}
+
+}  // namespace window_manager_e2e
