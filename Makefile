@@ -9,7 +9,7 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX     ?= /usr/local
 
-.PHONY: deps configure build data run install package test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check clean
+.PHONY: deps configure build data run install package test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check po-update clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -149,6 +149,11 @@ bench: bench-build
 # Each benchmark alone against the whole run: the counters that count things must agree.
 bench-counters: bench-build
 	@sh bench/same-counters.sh $(BUILD)/bin/quendrax-bench
+
+# The translators' template from the English table, merged into every po/<lang>.po (kept
+# translations, changed English marked fuzzy, new ids empty), with each language's counts.
+po-update: build
+	@$(BUILD)/bin/quendrax-data --update-po po
 
 # Lists the sources that clang-format would change (.clang-format describes the code's style) and
 # fails when there is one; `clang-format --style=file -i FILE` mends a file.

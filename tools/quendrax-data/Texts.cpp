@@ -409,6 +409,16 @@ const std::map<int, const char*> kTexts = {
     {1158, "Your add-on is active until its bar runs out."},
     {1210, "A gift! Catch it and finish the level to add it to your gallery."},
     {1211, "You have none of this item. Win some at the slot machine!"},
+    // Texts drawn into pictures by the builder, in each language: the title screen's line, the
+    // menu background's line, the shop's category pictures, the share, more and online buttons.
+    {46, "Break every brick!"},
+    {47, "break every brick"},
+    {48, "Add-ons"},
+    {49, "Power-ups"},
+    {50, "System"},
+    {51, "Share"},
+    {52, "More"},
+    {53, "Online"},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.
     {330, "Time bonus"},
     {331, "Time bonus over"},
