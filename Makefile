@@ -152,8 +152,13 @@ bench-counters: bench-build
 
 # The translators' template from the English table, merged into every po/<lang>.po (kept
 # translations, changed English marked fuzzy, new ids empty), with each language's counts.
+# The glyph tables of Chinese, Japanese and Korean follow (framework/GlyphTables.cpp), from the
+# merged files: the builder is built again to take them in.
 po-update: build
 	@$(BUILD)/bin/quendrax-data --update-po po
+	@cmake --build $(BUILD) -j $(JOBS) --target quendrax-data $(QUIET_MAKE)
+	@$(BUILD)/bin/quendrax-data --glyph-tables framework/GlyphTables.cpp
+	@cmake --build $(BUILD) -j $(JOBS) $(QUIET_MAKE)
 
 # Lists the sources that clang-format would change (.clang-format describes the code's style) and
 # fails when there is one; `clang-format --style=file -i FILE` mends a file.

@@ -88,6 +88,9 @@ std::string poHeader(int language)
 {
     const std::string code = language >= 0 && language < 9 ? kPoLanguages[language] : "";
     return "Project-Id-Version: quendrax\n"
+           "PO-Revision-Date: \n"
+           "Last-Translator: \n"
+           "Language-Team: \n"
            "Language: " +
            code +
            "\n"

@@ -4,6 +4,7 @@
 // quendrax-data --pot OUT.pot: writes the translators' template from the English table.
 // quendrax-data --update-po PODIR: rewrites PODIR/quendrax.pot and brings every PODIR/<lang>.po up to
 // date with it, printing how many texts each language still lacks.
+// quendrax-data --glyph-tables OUT.cpp: writes framework/GlyphTables.cpp from the built-in translations.
 // Everything is generated in code (art, texts, sounds, music) and written through the project's
 // writers; the same bytes on every run.
 
@@ -17,6 +18,7 @@
 #include "SkinningShowcase.h"
 #include "Fonts.h"
 #include "Globals.h"
+#include "GlyphTableSource.h"
 #include "Glyphs.h"
 #include "Icon.h"
 #include "Po.h"
@@ -181,6 +183,12 @@ int main(int argc, char** argv)
         return writeFile(argv[2], qdata::writePot(qdata::englishTexts())) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "--update-po") == 0)
         return updatePo(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--glyph-tables") == 0) {
+        const qdata::GlyphTableSource tables = qdata::glyphTableSource();
+        for (const std::string& f : tables.faults)
+            std::fprintf(stderr, "quendrax-data: %s\n", f.c_str());
+        return tables.faults.empty() && writeFile(argv[2], tables.source) ? 0 : 1;
+    }
     if (argc != 2 || argv[1][0] == '-')
         return usage();
     const std::string root = std::string(argv[1]) + "/app/native/data";
