@@ -9,7 +9,7 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX     ?= /usr/local
 
-.PHONY: deps configure build data run install package test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check po-update clean
+.PHONY: deps configure build data run install package test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check po-update language-shots clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -81,6 +81,11 @@ playtest: build
 SHOTS_OUT  ?= docs/pictures.jpg
 shots: build
 	@$(TEST_ENV) sh tools/shots.sh $(BUILD) $(SHOTS_OUT)
+
+# The main menu, the shop, a level's host and a tally in each of the nine languages, on one sheet.
+LANGUAGE_SHOTS_OUT ?= docs/languages.jpg
+language-shots: build
+	@$(TEST_ENV) sh tools/language-shots.sh $(BUILD) $(LANGUAGE_SHOTS_OUT)
 
 # A new player's first level in a desktop window (Xvfb, SDL's X11 driver), reached from the main
 # menu by taps, played by the casual player under WINDOW_SEED: its minutes, and its pictures

@@ -1,7 +1,8 @@
 #pragma once
 // framework/GlyphTables.cpp, written from the translations: the small tables hold every character
 // of their language's texts, the big ones every character of the texts drawn in the large fonts;
-// both keep their sizes, the room left filled with the glyphs the tables held before.
+// each keeps its size while its language needs no more (962, 670, 674; 125, 119, 119), the room
+// left filled with the glyphs the table held before, and grows when the language needs more.
 
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@ namespace qdata {
 
 struct GlyphTableSource {
     std::string source;               // the whole .cpp text
-    std::vector<std::string> faults;  // a table too small for its language's characters
+    std::vector<std::string> faults;  // a language whose texts cannot be read
 };
 
 GlyphTableSource glyphTableSource();
