@@ -9,7 +9,7 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX     ?= /usr/local
 
-.PHONY: deps configure build data run install package test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check clean
+.PHONY: deps configure build data run install package test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check po-update language-shots clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -82,6 +82,11 @@ SHOTS_OUT  ?= docs/pictures.jpg
 shots: build
 	@$(TEST_ENV) sh tools/shots.sh $(BUILD) $(SHOTS_OUT)
 
+# The main menu, the shop, a level's host and a tally in each of the nine languages, on one sheet.
+LANGUAGE_SHOTS_OUT ?= docs/languages.jpg
+language-shots: build
+	@$(TEST_ENV) sh tools/language-shots.sh $(BUILD) $(LANGUAGE_SHOTS_OUT)
+
 # A new player's first level in a desktop window (Xvfb, SDL's X11 driver), reached from the main
 # menu by taps, played by the casual player under WINDOW_SEED: its minutes, and its pictures
 # mid-level and at the tally in WINDOW_OUT.
@@ -149,6 +154,16 @@ bench: bench-build
 # Each benchmark alone against the whole run: the counters that count things must agree.
 bench-counters: bench-build
 	@sh bench/same-counters.sh $(BUILD)/bin/quendrax-bench
+
+# The translators' template from the English table, merged into every po/<lang>.po (kept
+# translations, changed English marked fuzzy, new ids empty), with each language's counts.
+# The glyph tables of Chinese, Japanese and Korean follow (framework/GlyphTables.cpp), from the
+# merged files: the builder is built again to take them in.
+po-update: build
+	@$(BUILD)/bin/quendrax-data --update-po po
+	@cmake --build $(BUILD) -j $(JOBS) --target quendrax-data $(QUIET_MAKE)
+	@$(BUILD)/bin/quendrax-data --glyph-tables framework/GlyphTables.cpp
+	@cmake --build $(BUILD) -j $(JOBS) $(QUIET_MAKE)
 
 # Lists the sources that clang-format would change (.clang-format describes the code's style) and
 # fails when there is one; `clang-format --style=file -i FILE` mends a file.

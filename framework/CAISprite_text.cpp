@@ -3,6 +3,8 @@
 // gives the space advance (S + its width) and the line height (its height + the line gap).
 
 #include "framework/CAISprite.h"
+#include "framework/ScreenGeometry.h"
+#include "framework/TextFit.h"
 
 #include "framework/GameInterface.h"
 #include "framework/GameStates.h"
@@ -484,6 +486,22 @@ int CAISprite::DrawStringInternal(const wchar_t* text, int x, int y, int anchor,
         else if (anchor & 0x2)
             ay -= H >> 1;
     }
+    if (text_fit::On() && forward && angle == 0) {
+        // The widest line's extent against the screen's sides; the measure's results are the
+        // game's, so they are put back.
+        const int savedW = _text_w, savedH = _text_h;
+        UpdateStringSize(text, false);
+        const int W = scaleX * _text_w / 100;
+        int left = x;
+        if (anchor & 0x8)
+            left -= W;
+        else if (anchor & 0x1)
+            left -= W >> 1;
+        if (W > 0 && (left < 0 || left + W > Screen_Width()))
+            text_fit::Report("off", left, left + W, Screen_Width(), text, from, to, false);
+        _text_w = savedW;
+        _text_h = savedH;
+    }
     int cx = ax, cy = ay, px = ax, py = ay, glyphAngle = angle;
     if (!forward) {
         px = ax + scaleX * _text_w / 100;
@@ -593,6 +611,15 @@ int CAISprite::DrawPageInternal(wchar_t* text, int x, int y, int width, int firs
     else if (anchor & 0x2)
         lineY -= (breaks * L) >> 1;
     const int last = int(std::min<long long>(count, (long long)firstLine + lineCount));
+    if (text_fit::On()) {
+        if (firstLine == 0 && last < count)
+            text_fit::Report("cut", last, count, lineCount, text, 0, -1, false);
+        for (int n = 0; n < count; ++n) {
+            const int w = ends[n] > starts[n] ? GetSubStringWidth(text, starts[n], ends[n] - 1) - FontSpacing() : 0;
+            if (w > width)
+                text_fit::Report("wide", 0, w, width, text, starts[n], ends[n], false);
+        }
+    }
     // Lines before the first one hold no text but keep their rows, so line n stays at its place.
     for (int n = firstLine; n < last; ++n) {
         if (n >= 0) {

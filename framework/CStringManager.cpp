@@ -1,4 +1,5 @@
 #include "framework/CStringManager.h"
+#include "framework/TextFit.h"
 #include "framework/DataFileReport.h"
 
 #include "framework/CAISprite.h"
@@ -7,6 +8,7 @@
 #include "framework/GlyphTables.h"
 #include "framework/ViDuz.h"
 
+#include <cwchar>
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -203,12 +205,15 @@ void CStringManager::MappingSmallFontToLarge(const wchar_t* src, wchar_t* dst) c
         const int pos = BinarySearch(big.codePoints, big.count, small.codePoints[b - 1]);
         if (pos > 0)
             dst[i] = wchar_t(pos);
+        else if (text_fit::On())
+            text_fit::Report("glyph", i, int(std::wcslen(src)), 0, src, 0, -1, true);
     }
 }
 
 void CStringManager::LoadUnicodeFont()
 {
     FreeAllFontRes();
+    text_fit::SetGlyphLanguage(m_language);
     switch (m_language) {
     case 5: m_font = new CZyFontCS; break;
     case 6: m_font = new CZyFontJP; break;

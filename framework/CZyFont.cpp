@@ -2,6 +2,8 @@
 // breaking.
 
 #include "framework/CZyFont.h"
+#include "framework/ScreenGeometry.h"
+#include "framework/TextFit.h"
 
 #include "engine/io/IFileSystem.h"
 #include "engine/io/IReadFile.h"
@@ -281,6 +283,12 @@ int CZyFont::GetStringWidth(const wchar_t* text) { return text ? WidthOfRange(te
 int CZyFont::DrawRange(const wchar_t* text, int end, int x, int y, int anchor, int alpha)
 {
     const SStyle* s = Current();
+    if (text_fit::On()) {
+        const int width = WidthOfRange(text, end);
+        const int left = anchor & 0x8 ? x - width : anchor & 0x1 ? x - (width >> 1) : x;
+        if (width > 0 && (left < 0 || left + width > Screen_Width()))
+            text_fit::Report("off", left, left + width, Screen_Width(), text, 0, end, true);
+    }
     if (anchor) {
         const int width = WidthOfRange(text, end);
         if (anchor & 0x8)
@@ -496,6 +504,17 @@ void CZyFont::DrawPage(const wchar_t* text, int x, int y, int anchor, int alpha)
     else if (anchor & 0x2)
         y -= ((n - 1) * height) >> 1;
     int from = 0;
+    if (text_fit::On()) {
+        for (int k = 0, a = 0; k < n; ++k) {
+            const int b = std::clamp(int(m_lineStart[k]), a, length);
+            const int w = WidthOfRange(text + a, b - a);
+            if (m_wrapWidth > 0 && w > m_wrapWidth)
+                text_fit::Report("wide", 0, w, m_wrapWidth, text, a, b, true);
+            a = b;
+        }
+        if (n > 0 && int(m_lineStart[n - 1]) < length)
+            text_fit::Report("cut", n, n + 1, n, text, 0, -1, true);
+    }
     for (int k = 0; k < n; ++k) {
         const int to = std::clamp(int(m_lineStart[k]), from, length);
         DrawRange(text + from, to - from, x, y, anchor, alpha);

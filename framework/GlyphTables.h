@@ -6,12 +6,15 @@
 
 #include <cstdint>
 
-extern const int32_t charMappingCN[962];
-extern const int32_t charMappingJP[670];
-extern const int32_t charMappingKO[674];
-extern const int32_t charMappingCNBIG[125];
-extern const int32_t charMappingJPBIG[119];
-extern const int32_t charMappingKOBIG[119];
+// Written from the translations (make po-update): each holds every character its language's
+// texts use, at least 962, 670 and 674 glyphs (125, 119 and 119 for the big ones); their counts
+// are SmallGlyphTable(language).count and BigGlyphTable(language).count.
+extern const int32_t charMappingCN[];
+extern const int32_t charMappingJP[];
+extern const int32_t charMappingKO[];
+extern const int32_t charMappingCNBIG[];
+extern const int32_t charMappingJPBIG[];
+extern const int32_t charMappingKOBIG[];
 
 struct SGlyphTable {
     const int32_t* codePoints;

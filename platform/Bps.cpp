@@ -271,8 +271,15 @@ int locale_get(char** language, char** country)
 {
     if (!language || !country)
         return BPS_FAILURE;
-    const char* env = std::getenv("LANG");
-    std::string lang = env ? env : "";
+    // The first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, as the C library does.
+    std::string lang;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* env = std::getenv(name);
+        if (env && *env) {
+            lang = env;
+            break;
+        }
+    }
     lang = lang.substr(0, lang.find_first_of(".@"));
     std::string lg = lang.substr(0, lang.find('_'));
     std::string ct = lang.find('_') == std::string::npos ? "" : lang.substr(lang.find('_') + 1);

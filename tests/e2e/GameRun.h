@@ -41,8 +41,8 @@ inline GameRun play(const std::filesystem::path& dir, const std::string& script,
 {
     std::ofstream(dir / "script.txt") << script;
     const std::string command = "cd " + quoted(dir.string()) +
-                                " && exec env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " + env +
-                                " QUENDRAX_SCRIPT=" + quoted((dir / "script.txt").string()) +
+                                " && exec env -u LC_ALL -u LC_MESSAGES QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " +
+                                env + " QUENDRAX_SCRIPT=" + quoted((dir / "script.txt").string()) +
                                 " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout " +
                                 runGuardSeconds() + " " + quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
     // wait4 rather than system(): the run's own peak, not the largest of every child so far.

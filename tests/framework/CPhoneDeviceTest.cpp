@@ -103,11 +103,24 @@ TEST(CPhoneDevice, LanguageFromTheLocale)
         int language;
     } kCases[] = {{"pt_BR.UTF-8", 8}, {"sv_SE", 255}, {"en_US.UTF-8", 0}, {"fr_FR", 1}, {"ja_JP", 6},
                   {"zh_CN", 5},       {"ko_KR", 7},   {"es_ES", 4},       {"de_DE", 2}, {"it_IT", 3}};
+    // LC_ALL and LC_MESSAGES come before LANG; the run's own are set aside.
+    const char* const kOver[2] = {"LC_ALL", "LC_MESSAGES"};
+    std::string over[2];
+    bool had[2];
+    for (int i = 0; i < 2; ++i) {
+        const char* v = std::getenv(kOver[i]);
+        had[i] = v != nullptr;
+        over[i] = v ? v : "";
+        unsetenv(kOver[i]);
+    }
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.lang);
         setenv("LANG", c.lang, 1);
         EXPECT_EQ(GetDeviceLanguage(), c.language);
     }
+    for (int i = 0; i < 2; ++i)
+        if (had[i])
+            setenv(kOver[i], over[i].c_str(), 1);
     if (old)
         setenv("LANG", saved.c_str(), 1);
     else

@@ -114,59 +114,66 @@ TEST(CStringManager, WideTablesAndGlyphIndices)
     m.LoadString(5);
     const wchar_t* s = m.GetString(7);
     ASSERT_EQ(std::wcslen(s), 3u);
-    EXPECT_EQ(s[0], BinarySearch(charMappingCN, 962, 'A'));
+    EXPECT_EQ(s[0], BinarySearch(charMappingCN, SmallGlyphTable(5).count, 'A'));
     EXPECT_EQ(charMappingCN[s[1] - 1], 0x6E38);
     EXPECT_EQ(charMappingCN[s[2] - 1], 0x620F);
 
     wchar_t plain[] = L"AB";
     m.ChangeWCharToIndex(plain, 0, 2);
-    EXPECT_EQ(plain[0], BinarySearch(charMappingCN, 962, 'A'));
+    EXPECT_EQ(plain[0], BinarySearch(charMappingCN, SmallGlyphTable(5).count, 'A'));
     EXPECT_EQ(m.GetIndexFromWChar(L' '), 1);
     game.westDigits = true;
     EXPECT_EQ(m.GetIndexFromWChar(L' '), -1);
     game.westDigits = false;
 
     // Large style: a glyph the large sheet lacks ends the text there.
-    const int lacking = BinarySearch(charMappingCN, 962, 0x4E0D);  // not in the large sheet
+    int lacking = -1;  // the first glyph of the small sheet that the large one lacks
+    for (int i = 0; i < SmallGlyphTable(5).count && lacking < 0; ++i)
+        if (BinarySearch(charMappingCNBIG, BigGlyphTable(5).count, charMappingCN[i]) < 0)
+            lacking = i + 1;
     ASSERT_GT(lacking, 0);
-    ASSERT_EQ(BinarySearch(charMappingCNBIG, 125, 0x4E0D), -1);
-    const wchar_t src[] = {wchar_t(BinarySearch(charMappingCN, 962, '0')), wchar_t(lacking),
-                           wchar_t(BinarySearch(charMappingCN, 962, '1')), 0};
+    const wchar_t src[] = {wchar_t(BinarySearch(charMappingCN, SmallGlyphTable(5).count, '0')), wchar_t(lacking),
+                           wchar_t(BinarySearch(charMappingCN, SmallGlyphTable(5).count, '1')), 0};
     wchar_t dst[128] = {};
     m.MappingSmallFontToLarge(src, dst);
-    EXPECT_EQ(dst[0], BinarySearch(charMappingCNBIG, 125, '0'));
+    EXPECT_EQ(dst[0], BinarySearch(charMappingCNBIG, BigGlyphTable(5).count, '0'));
     EXPECT_EQ(dst[1], 0);
 }
 
+// The tables are written from the translations: each starts with the blank, '!' and '#' (the
+// straight double quote is never a glyph), keeps at least its first size, ascends, and every
+// glyph of a large sheet is one of its language's small sheet.
 TEST(GlyphTables, SizesBoundsAndOrder)
 {
     const struct {
         const char* name;
-        const int32_t* t;
-        int n;
-        int c1, c2, c3, last;
-        const int32_t* small;
-        int smallN;
+        SGlyphTable t;
+        int least;
+        int c1, c2, c3;
+        SGlyphTable small;
     } kTables[] = {
-        {"CN", charMappingCN, 962, 0x20, 0x21, 0x23, 0xFF5C, nullptr, 0},
-        {"JP", charMappingJP, 670, 0x20, 0x21, 0x23, 0xFF9D, nullptr, 0},
-        {"KO", charMappingKO, 674, 0x20, 0x21, 0x23, 0xD798, nullptr, 0},
-        {"CNBIG", charMappingCNBIG, 125, 0x20, 0x2C, 0x30, 0xFF01, charMappingCN, 962},
-        {"JPBIG", charMappingJPBIG, 119, 0x20, 0x21, 0x2C, 0xFF01, charMappingJP, 670},
-        {"KOBIG", charMappingKOBIG, 119, 0x20, 0x21, 0x2C, 0xD761, charMappingKO, 674},
+        {"CN", SmallGlyphTable(5), 962, 0x20, 0x21, 0x23, {nullptr, 0}},
+        {"JP", SmallGlyphTable(6), 670, 0x20, 0x21, 0x23, {nullptr, 0}},
+        {"KO", SmallGlyphTable(7), 674, 0x20, 0x21, 0x23, {nullptr, 0}},
+        {"CNBIG", BigGlyphTable(5), 125, 0x20, 0x21, 0x24, SmallGlyphTable(5)},
+        {"JPBIG", BigGlyphTable(6), 119, 0x20, 0x21, 0x24, SmallGlyphTable(6)},
+        {"KOBIG", BigGlyphTable(7), 119, 0x20, 0x21, 0x24, SmallGlyphTable(7)},
     };
+    EXPECT_EQ(SmallGlyphTable(0).count, 0);
+    EXPECT_EQ(BigGlyphTable(8).codePoints, nullptr);
     for (const auto& c : kTables) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.t[0], c.c1);
-        EXPECT_EQ(c.t[1], c.c2);
-        EXPECT_EQ(c.t[2], c.c3);
-        EXPECT_EQ(c.t[c.n - 1], c.last);
-        for (int i = 0; i < c.n; ++i) {
+        ASSERT_GE(c.t.count, c.least);
+        EXPECT_EQ(c.t.codePoints[0], c.c1);
+        EXPECT_EQ(c.t.codePoints[1], c.c2);
+        EXPECT_EQ(c.t.codePoints[2], c.c3);
+        EXPECT_EQ(BinarySearch(c.t.codePoints, c.t.count, '"'), -1);
+        for (int i = 0; i < c.t.count; ++i) {
             if (i) {
-                ASSERT_LT(c.t[i - 1], c.t[i]);
+                ASSERT_LT(c.t.codePoints[i - 1], c.t.codePoints[i]);
             }
-            if (c.small) {
-                ASSERT_GT(BinarySearch(c.small, c.smallN, c.t[i]), 0) << i;
+            if (c.small.codePoints) {
+                ASSERT_GT(BinarySearch(c.small.codePoints, c.small.count, c.t.codePoints[i]), 0) << i;
             }
         }
     }

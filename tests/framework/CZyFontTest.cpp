@@ -377,8 +377,8 @@ TEST(CZyFont, StringManagerRoutesByLanguageAndFontId)
     m.m_font = f;
 
     // Font id 5: large style, its own yellow; a palette colour otherwise.
-    const int zero = BinarySearch(charMappingCN, 962, '0');
-    ASSERT_GT(BinarySearch(charMappingCNBIG, 125, '0'), 0);
+    const int zero = BinarySearch(charMappingCN, SmallGlyphTable(5).count, '0');
+    ASSERT_GT(BinarySearch(charMappingCNBIG, BigGlyphTable(5).count, '0'), 0);
     wchar_t small[] = {wchar_t(zero), wchar_t(zero), 0};
     m.DrawString(5, small, 0, 100, 0x20, false, -1, 200, 0, 100, 100, false, false, 0, false, true, false);
     EXPECT_EQ(f->GetStyle(), 1);
@@ -394,7 +394,11 @@ TEST(CZyFont, StringManagerRoutesByLanguageAndFontId)
     // The large id measures the large sheet's glyphs of the same text.
     EXPECT_EQ(m.GetStringWidth(3, small), 22);
     EXPECT_EQ(m.GetStringWidth(4, small), 22);
-    const int lacking = BinarySearch(charMappingCN, 962, 0x4E0D);  // not on the large sheet
+    int lacking = -1;  // the first glyph of the small sheet that the large one lacks
+    for (int i = 0; i < SmallGlyphTable(5).count && lacking < 0; ++i)
+        if (BinarySearch(charMappingCNBIG, BigGlyphTable(5).count, charMappingCN[i]) < 0)
+            lacking = i + 1;
+    ASSERT_GT(lacking, 0);
     wchar_t cut[] = {wchar_t(zero), wchar_t(lacking), wchar_t(zero), 0};
     EXPECT_EQ(m.GetStringWidth(4, cut), 11);
 

@@ -208,8 +208,8 @@ TEST_F(SpritePixels, LatinAndCJKTextInkStaysInItsMeasuredBox)
     game.sprites[3] = &font;
 
     std::vector<uint32_t> codePoints;
-    for (const int32_t e : charMappingCN)
-        codePoints.push_back(uint32_t(e));
+    for (int i = 0; i < SmallGlyphTable(5).count; ++i)
+        codePoints.push_back(uint32_t(charMappingCN[i]));
     const formats::glyphs::Sheet sheet = formats::glyphs::Render(cjk, codePoints, 16, 20, 22, 1024);
     const auto bin = formats::glyphs::WriteBin(sheet.metrics);
     auto* sheetFont = new CZyFontCS;
@@ -223,9 +223,10 @@ TEST_F(SpritePixels, LatinAndCJKTextInkStaysInItsMeasuredBox)
     strings.SetLanguage(5);
     strings.m_font = sheetFont;
     // Four ideographs of the table and a Latin letter, as the string tables hold them.
-    wchar_t cjkText[] = {
-        wchar_t(BinarySearch(charMappingCN, 962, 0x4E00)), wchar_t(BinarySearch(charMappingCN, 962, 0x4E09)),
-        wchar_t(BinarySearch(charMappingCN, 962, 0x4E2D)), wchar_t(BinarySearch(charMappingCN, 962, 'Q')), 0};
+    wchar_t cjkText[] = {wchar_t(BinarySearch(charMappingCN, SmallGlyphTable(5).count, 0x4E00)),
+                         wchar_t(BinarySearch(charMappingCN, SmallGlyphTable(5).count, 0x4E09)),
+                         wchar_t(BinarySearch(charMappingCN, SmallGlyphTable(5).count, 0x4E2D)),
+                         wchar_t(BinarySearch(charMappingCN, SmallGlyphTable(5).count, 'Q')), 0};
     const int cjkWidth = strings.GetStringWidth(3, cjkText);
     strings.DrawString(3, cjkText, 40, 500, 0, false, -1, 255, 0, 100, 100, false, false, 0, false, true, false);
     batcher.End2DRender();

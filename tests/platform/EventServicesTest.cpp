@@ -86,21 +86,43 @@ TEST_F(EventServices, EventAccessorsAnswerForTheirOwnKindOnly)
     EXPECT_EQ(errno, EINVAL);
 }
 
-TEST_F(EventServices, LocaleComesFromLang)
+TEST_F(EventServices, LocaleComesFromLcAllLcMessagesThenLang)
 {
-    const char* saved = std::getenv("LANG");
-    const std::string keep = saved ? saved : "";
+    const char* const kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string kept[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* v = std::getenv(kNames[i]);
+        had[i] = v != nullptr;
+        kept[i] = v ? v : "";
+    }
     const struct {
+        const char* lcAll;  // nullptr: unset
+        const char* lcMessages;
         const char* lang;
         const char* language;
         const char* country;
     } kCases[] = {
-        {"fr_FR.UTF-8", "fr", "FR"}, {"pt_BR", "pt", "BR"}, {"de", "de", ""},
-        {"C", "en", "US"},           {"", "en", "US"},      {"ja_JP.eucJP@cjk", "ja", "JP"},
+        {nullptr, nullptr, "fr_FR.UTF-8", "fr", "FR"},
+        {nullptr, nullptr, "pt_BR", "pt", "BR"},
+        {nullptr, nullptr, "de", "de", ""},
+        {nullptr, nullptr, "C", "en", "US"},
+        {nullptr, nullptr, "", "en", "US"},
+        {nullptr, nullptr, "ja_JP.eucJP@cjk", "ja", "JP"},
+        {"ko_KR.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "ko", "KR"},
+        {nullptr, "zh_CN.UTF-8", "fr_FR.UTF-8", "zh", "CN"},
+        {"", "it_IT.UTF-8", "fr_FR.UTF-8", "it", "IT"},  // an empty variable counts as unset
+        {"", "", "es_ES.UTF-8", "es", "ES"},
+        {"C", "de_DE.UTF-8", "de_DE.UTF-8", "en", "US"},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.lang);
-        setenv("LANG", c.lang, 1);
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") + " " + c.lang);
+        const char* values[3] = {c.lcAll, c.lcMessages, c.lang};
+        for (int i = 0; i < 3; ++i)
+            if (values[i])
+                setenv(kNames[i], values[i], 1);
+            else
+                unsetenv(kNames[i]);
         char* language = nullptr;
         char* country = nullptr;
         ASSERT_EQ(locale_get(&language, &country), BPS_SUCCESS);
@@ -109,10 +131,11 @@ TEST_F(EventServices, LocaleComesFromLang)
         bps_free(language);
         bps_free(country);
     }
-    if (saved)
-        setenv("LANG", keep.c_str(), 1);
-    else
-        unsetenv("LANG");
+    for (int i = 0; i < 3; ++i)
+        if (had[i])
+            setenv(kNames[i], kept[i].c_str(), 1);
+        else
+            unsetenv(kNames[i]);
 }
 
 // Without a desktop to hand it to, the link is printed and the call says that no browser opened.

@@ -310,9 +310,13 @@ void drawTitle(Canvas& c, const std::string& subtitle)
     const int titleWidth = std::min(w, 600) * 3 / 4;
     bold().drawCentred(c, "Quendrax", w / 2.0f + 3, h * 0.3f + 3, titleSize, palette::kInk, titleWidth);
     bold().drawCentred(c, "Quendrax", w / 2.0f, h * 0.3f, titleSize, palette::kYellow, titleWidth);
+    // Chinese, Japanese and Korean lines (their UTF-8 starts with a byte of 0xE3 or more) take
+    // the face that has their glyphs.
+    const bool wide = std::any_of(subtitle.begin(), subtitle.end(), [](char b) { return uint8_t(b) >= 0xE3; });
     if (!subtitle.empty())
-        sans().drawCentred(c, subtitle, w / 2.0f, h * 0.3f + titleSize, std::max(8, titleSize / 4), palette::kCream,
-                           w * 9 / 10);
+        (wide ? cjk() : sans())
+            .drawCentred(c, subtitle, w / 2.0f, h * 0.3f + titleSize, std::max(8, titleSize / 4), palette::kCream,
+                         w * 9 / 10);
 }
 
 }  // namespace qdata

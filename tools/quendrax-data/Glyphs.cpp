@@ -25,8 +25,13 @@ void addSheet(DataFolder& folder, const formats::Typeface& face, const char* nam
     std::vector<uint32_t> codePoints;
     for (int i = 0; i < table.count; ++i)
         codePoints.push_back(uint32_t(table.codePoints[i]));
-    const formats::glyphs::Sheet sheet =
+    formats::glyphs::Sheet sheet =
         formats::glyphs::Render(face, codePoints, size.pixelSize, size.cellW, size.cellH, size.texW);
+    // '|' only marks where a line may break: it takes no room, so that the break points the
+    // builder puts between Chinese characters do not shorten the lines they are measured in.
+    const int pipe = BinarySearch(table.codePoints, table.count, '|');
+    if (pipe > 0 && size_t(pipe) <= sheet.metrics.glyphs.size())
+        sheet.metrics.glyphs[size_t(pipe - 1)].width = 0;
     const std::string base = std::string("unicode_text_res/") + name;
     folder.put(base + ".png", sheet.image.encode(".png"));
     const std::vector<uint8_t> bin = formats::glyphs::WriteBin(sheet.metrics);

@@ -1,5 +1,7 @@
 #include "MenuArt.h"
 
+#include "Translations.h"
+
 #include "Art.h"
 #include "DataFolder.h"
 #include "SpriteMaker.h"
@@ -338,9 +340,11 @@ void makeSignboard(SpriteMaker& m)
 
 void makeStoreButtons(SpriteMaker& m)
 {
-    // Frame order: en, fr, it, sp, de, br, cn, jp, ko.
-    static const char* labels[9] = {"Store", "Boutique", "Negozio", "Tienda", "Laden",
-                                    "Loja",  "商店",     "ストア",  "상점"};
+    // Frame order: en, fr, it, sp, de, br, cn, jp, ko; each the language's word for the shop.
+    static const int kLanguages[9] = {0, 1, 3, 4, 2, 8, 5, 6, 7};
+    std::string labels[9];
+    for (int k = 0; k < 9; ++k)
+        labels[k] = languageTexts(kLanguages[k]).texts[319];
     std::vector<int> frames;
     for (int i = 0; i < 20; ++i) {
         Canvas c(124, 74);

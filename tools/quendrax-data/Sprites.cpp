@@ -20,6 +20,7 @@
 #include "ShopArt.h"
 #include "SpriteMaker.h"
 #include "Texts.h"
+#include "Translations.h"
 
 #include "framework/PackTables.h"
 #include "tools/formats/SpriteWriter.h"
@@ -793,11 +794,13 @@ void makePack15(SpriteMaker& m, int row)
         return;
     switch (row) {
     case 2: {  // the title screen: frame 3 (frame 4 for Japanese) drawn at (-64, -32) of the screen
-        Canvas title(728, 1088);
-        drawTitle(title, "Break every brick!");
-        const int big = m.module(title);
+        // Frame 4 carries the Japanese line, the others the English one.
+        Canvas title(728, 1088), japanese(728, 1088);
+        drawTitle(title, englishTexts()[46]);
+        drawTitle(japanese, languageTexts(6).texts[46]);
+        const int big = m.module(title), own = m.module(japanese);
         for (int f = 0; f < 5; ++f)
-            m.moduleFrame(big, 0, 0);
+            m.moduleFrame(f == 4 ? own : big, 0, 0);
         m.anim({3}, 2);
         return;
     }
@@ -1321,46 +1324,27 @@ void makePack15(SpriteMaker& m, int row)
         return;
     }
     case 35: {
-        // Pre-drawn captions in Chinese, Japanese and Korean: blocks of 28 frames.
-        static const char* captions[3][28] = {
-            {"商店",    "游戏模式", "画廊", "游戏设置", "操作设置", "音量",   "语言",   "",        "",        "故事 开",
-             "故事 关", "清除进度", "触摸", "",         "",         "倾斜 1", "倾斜 2", "音效 开", "音效 关", "音乐 开",
-             "音乐 关", "帮助",     "关于", "更多",     "高分",     "记录",   "成就",   "开始"},
-            {"ショップ",
-             "モード",
-             "ギャラリー",
-             "設定",
-             "操作",
-             "音量",
-             "言語",
-             "",
-             "",
-             "ストーリー オン",
-             "ストーリー オフ",
-             "リセット",
-             "タッチ",
-             "",
-             "",
-             "傾き 1",
-             "傾き 2",
-             "効果音 オン",
-             "効果音 オフ",
-             "音楽 オン",
-             "音楽 オフ",
-             "ヘルプ",
-             "情報",
-             "その他",
-             "ハイスコア",
-             "記録",
-             "実績",
-             "プレイ"},
-            {"상점",   "게임 모드", "갤러리",      "게임 설정",   "조작 설정",   "음량",      "언어",
-             "",       "",          "스토리 켜기", "스토리 끄기", "진행 삭제",   "터치",      "",
-             "",       "기울기 1",  "기울기 2",    "효과음 켜기", "효과음 끄기", "음악 켜기", "음악 끄기",
-             "도움말", "정보",      "더 보기",     "최고 점수",   "기록",        "업적",      "플레이"}};
+        // Pre-drawn captions in Chinese, Japanese and Korean: blocks of 28 frames, each the
+        // translation of the text the other languages draw on that brick (a setting's caption
+        // with its on or off after a space).
+        static const int kCaptionTexts[28][2] = {
+            {319, 0}, {602, 0},  {747, 0},     {918, 0},     {912, 0},   {911, 0},   {919, 0},
+            {0, 0},   {0, 0},    {1000, 1130}, {1000, 1131}, {921, 0},   {916, 0},   {0, 0},
+            {0, 0},   {1128, 0}, {1129, 0},    {914, 232},   {914, 233}, {915, 232}, {915, 233},
+            {235, 0}, {236, 0},  {953, 0},     {240, 0},     {954, 0},   {956, 0},   {952, 0}};
+        std::vector<std::vector<std::string>> captions(3, std::vector<std::string>(28));
+        for (int l = 0; l < 3; ++l) {
+            const std::vector<std::string> texts = languageTexts(5 + l).texts;
+            for (int k = 0; k < 28; ++k) {
+                const auto& ids = kCaptionTexts[k];
+                if (ids[0])
+                    captions[size_t(l)][size_t(k)] =
+                        texts[size_t(ids[0])] + (ids[1] ? " " + texts[size_t(ids[1])] : std::string());
+            }
+        }
         // They are painted unturned at their brick's caption marker (brick 1's 20 pixels left of
         // it): each is centred on the face of the brick that shows it, in the signs' dark ink.
-        standard(m, {84, 0, 0, {}}, 84, [](int i) {
+        standard(m, {84, 0, 0, {}}, 84, [&captions](int i) {
             struct Towards {
                 int dx, dy;
             };

@@ -1,23 +1,17 @@
 #include "Strings.h"
 
-#include "Texts.h"
+#include "Translations.h"
 
 #include "framework/CStringManager.h"
 #include "framework/GlyphTables.h"
 #include "tools/formats/LangWriter.h"
-#include "tools/formats/TextRaster.h"
+
+#include <cstdio>
+#include <stdexcept>
 
 namespace qdata {
 
 namespace {
-
-std::u32string decode(const std::string& utf8)
-{
-    std::u32string out;
-    for (size_t at = 0; at < utf8.size();)
-        out.push_back(char32_t(formats::nextCodePoint(utf8, at)));
-    return out;
-}
 
 void put(DataFolder& folder, const char* path, const std::vector<uint8_t>& bytes)
 {
@@ -28,11 +22,26 @@ void put(DataFolder& folder, const char* path, const std::vector<uint8_t>& bytes
 
 void addStrings(DataFolder& folder)
 {
-    const std::vector<std::string> english = englishTexts();
     for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+        const LanguageTexts texts = languageTexts(language);
+        for (const std::string& p : texts.problems)
+            std::fprintf(stderr, "quendrax-data: %s\n", p.c_str());
+        if (!texts.faults.empty())
+            throw std::runtime_error(texts.faults.front());
         std::vector<std::u32string> strings;
-        for (size_t id = 0; id < english.size(); ++id)
-            strings.push_back(decode(languageText(english[id], language, int(id))));
+        for (const std::string& t : texts.texts)
+            strings.push_back(tableText(t, language));
+        const SGlyphTable small = SmallGlyphTable(language);
+        for (size_t id = 0; small.codePoints && id < strings.size(); ++id)
+            for (char32_t c : strings[id])
+                if (c != U'"' && BinarySearch(small.codePoints, small.count, int(c)) < 0) {
+                    char buf[160];
+                    std::snprintf(buf, sizeof buf,
+                                  "language %d, text %zu: U+%04X is not in the glyph table (make po-update "
+                                  "rewrites framework/GlyphTables.cpp)",
+                                  language, id, unsigned(c));
+                    throw std::runtime_error(buf);
+                }
         put(folder, SMALL_FONT_STRING_FILES[language], formats::lang::Write(strings, language));
         if (!CStringManager::IsWCharLanguage(language))
             continue;

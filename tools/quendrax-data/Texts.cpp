@@ -1,6 +1,5 @@
 #include "Texts.h"
 
-#include <algorithm>
 #include <map>
 #include <string>
 
@@ -459,6 +458,16 @@ const std::map<int, const char*> kTexts = {
     {691, "Press a pad button (Escape keeps the old one)"},
     {692, "Keys"},
     {693, "Pad"},
+    // Texts drawn into pictures by the builder, in each language: the title screen's line, the
+    // menu background's line, the shop's category pictures, the share, more and online buttons.
+    {46, "Break every brick!"},
+    {47, "break every brick"},
+    {48, "Add-ons"},
+    {49, "Power-ups"},
+    {50, "System"},
+    {51, "Share"},
+    {52, "More"},
+    {53, "Online"},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.
     {330, "Time bonus"},
     {331, "Time bonus over"},
@@ -509,18 +518,6 @@ std::vector<std::string> englishTexts()
     for (int id = 1156; id <= 1213; ++id)
         fill(id, "Keep breaking bricks!");
     return t;
-}
-
-// The mark is short: a sign's caption moves a letter's width and more further out for every
-// letter it has. "On" and "Off" only ever follow a marked word on a sign ("fr Talk On").
-std::string languageText(const std::string& english, int language, int id)
-{
-    static const char* codes[] = {"en", "fr", "de", "it", "sp", "cn", "jp", "ko", "br"};
-    if (language <= 0 || language > 8 || english.empty() || id == 1130 || id == 1131)
-        return english;
-    // After leading line breaks, so that the mark starts the visible line.
-    const size_t at = std::min(english.find_first_not_of('\n'), english.size());
-    return english.substr(0, at) + codes[language] + " " + english.substr(at);
 }
 
 }  // namespace qdata

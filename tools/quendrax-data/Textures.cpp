@@ -1,6 +1,7 @@
 #include "Textures.h"
 
 #include "Art.h"
+#include "Translations.h"
 
 #include <cmath>
 
@@ -89,10 +90,15 @@ void addTextures(DataFolder& folder)
     wheel.shadedDisc(64, 64, 28, palette::kOrange);
     folder.put("11_P/bg_BP_boy11.tga", wheel.encode(".tga"));
 
-    const LoadingWord words[] = {
-        {"en", "Loading", false},     {"fr", "Chargement", false}, {"de", "Laden", false},
-        {"it", "Caricamento", false}, {"sp", "Cargando", false},   {"sr", "加载中", true},
-        {"jp", "ロード中", true},     {"kr", "로딩 중", true},     {"br", "Carregando", false}};
+    // Languages 0-8 in order; each picture carries its language's "Loading" (text 1077).
+    LoadingWord words[] = {{"en", "", false}, {"fr", "", false}, {"de", "", false},
+                           {"it", "", false}, {"sp", "", false}, {"sr", "", true},
+                           {"jp", "", true},  {"kr", "", true},  {"br", "", false}};
+    std::string loading[9];
+    for (int l = 0; l < 9; ++l) {
+        loading[l] = languageTexts(l).texts[1077];
+        words[l].text = loading[l].c_str();
+    }
     for (const LoadingWord& w : words) {
         Canvas c(256, 256);  // the word along the top; the rest stays clear
         const formats::Typeface& face = w.cjk ? cjk() : bold();

@@ -1,6 +1,10 @@
 // quendrax-data DIR: writes the project's own complete data folder into DIR/app/native/data/.
 // quendrax-data --contact-sheet OUT.png: draws every sprite's frames on one labelled sheet.
 // quendrax-data --icon SIZE OUT.png: draws the desktop icon.
+// quendrax-data --pot OUT.pot: writes the translators' template from the English table.
+// quendrax-data --update-po PODIR: rewrites PODIR/quendrax.pot and brings every PODIR/<lang>.po up to
+// date with it, printing how many texts each language still lacks.
+// quendrax-data --glyph-tables OUT.cpp: writes framework/GlyphTables.cpp from the built-in translations.
 // Everything is generated in code (art, texts, sounds, music) and written through the project's
 // writers; the same bytes on every run.
 
@@ -14,8 +18,11 @@
 #include "SkinningShowcase.h"
 #include "Fonts.h"
 #include "Globals.h"
+#include "GlyphTableSource.h"
 #include "Glyphs.h"
 #include "Icon.h"
+#include "Po.h"
+#include "Texts.h"
 #include "InteractiveMusic.h"
 #include "Layers.h"
 #include "Levels.h"
@@ -36,6 +43,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,11 +51,56 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: quendrax-data DIR                  writes DIR/app/native/data/\n"
-                 "       quendrax-data --contact-sheet OUT.png  draws every sprite's frames\n"
-                 "       quendrax-data --icon SIZE OUT.png      draws the desktop icon (16 to 1024 px)\n");
+    std::fprintf(
+        stderr,
+        "usage: quendrax-data DIR                  writes DIR/app/native/data/\n"
+        "       quendrax-data --contact-sheet OUT.png  draws every sprite's frames\n"
+        "       quendrax-data --icon SIZE OUT.png      draws the desktop icon (16 to 1024 px)\n"
+        "       quendrax-data --pot OUT.pot            writes the translation template\n"
+        "       quendrax-data --update-po PODIR        updates the template and merges it into the PO files\n");
     return 2;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "quendrax-data: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int updatePo(const std::string& dir)
+{
+    const std::vector<std::string> english = qdata::englishTexts();
+    if (!writeFile(dir + "/quendrax.pot", qdata::writePot(english)))
+        return 1;
+    int shown = 0;
+    for (const std::string& t : english)
+        shown += t.empty() ? 0 : 1;
+    for (int language = 1; language < 9; ++language) {
+        const std::string path = dir + "/" + qdata::poFileName(language);
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const qdata::PoCatalogue old = qdata::parsePo(bytes, path);
+        for (const std::string& p : old.problems)
+            std::fprintf(stderr, "%s\n", p.c_str());
+        const std::string merged =
+            qdata::mergePo(english, old, old.header.empty() ? qdata::poHeader(language) : old.header);
+        if (!writeFile(path, merged))
+            return 1;
+        const qdata::PoCatalogue now = qdata::parsePo(merged, path);
+        int done = 0, fuzzy = 0;
+        for (const qdata::PoEntry& e : now.entries) {
+            fuzzy += e.fuzzy ? 1 : 0;
+            done += !e.fuzzy && !e.translation.empty() ? 1 : 0;
+        }
+        std::printf("%-24s %4d translated, %4d fuzzy, %4d untranslated\n", path.c_str(), done, fuzzy,
+                    shown - done - fuzzy);
+    }
+    return 0;
 }
 
 struct Built {
@@ -125,6 +178,16 @@ int main(int argc, char** argv)
             return 1;
         }
         return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--pot") == 0)
+        return writeFile(argv[2], qdata::writePot(qdata::englishTexts())) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "--update-po") == 0)
+        return updatePo(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--glyph-tables") == 0) {
+        const qdata::GlyphTableSource tables = qdata::glyphTableSource();
+        for (const std::string& f : tables.faults)
+            std::fprintf(stderr, "quendrax-data: %s\n", f.c_str());
+        return tables.faults.empty() && writeFile(argv[2], tables.source) ? 0 : 1;
     }
     if (argc != 2 || argv[1][0] == '-')
         return usage();

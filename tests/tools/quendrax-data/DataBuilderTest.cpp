@@ -26,6 +26,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tools/formats/LangWriter.h"
+#include "Translations.h"
 
 #include <gtest/gtest.h>
 
@@ -349,8 +351,7 @@ TEST_F(DataBuilder, SignboardBricksStayApartAndInsideTheWindow)
 }
 
 // The nine string tables decode through the game's reader with a text for every id the menus
-// show; other languages carry the English text marked with their code, Chinese, Japanese and
-// Korean as glyphs of their sheets.
+// show, each language its translation, Chinese, Japanese and Korean as glyphs of their sheets.
 TEST_F(DataBuilder, StringTablesGiveEveryLanguageItsTexts)
 {
     const int shown[] = {1, 206, 207, 230, 235, 236, 240, 253, 311, 319, 321, 387, 910, 952, 953, 954, 1010, 1040};
@@ -373,8 +374,14 @@ TEST_F(DataBuilder, StringTablesGiveEveryLanguageItsTexts)
                 play += *p;
             }
         }
-        const std::string code = LANGUAGE_CODES[language];
-        EXPECT_EQ(play, language == 0 ? L"Play" : std::wstring(code.begin(), code.end()) + L" Play");
+        // The builder's text of the language (English where no translation is shipped), read back.
+        const std::string expected = qdata::languageTexts(language).texts[952];
+        EXPECT_EQ(formats::lang::Utf8(std::u32string(play.begin(), play.end())),
+                  formats::lang::Utf8(qdata::tableText(expected, language)));
+        if (language >= 5 && language <= 7) {
+            static const char* const kPlay[3] = {"\u5F00\u59CB", "\u30D7\u30EC\u30A4", "\uD50C\uB808\uC774"};
+            EXPECT_EQ(expected, kPlay[language - 5]);  // a text in the language's own script
+        }
         for (int id : shown)
             EXPECT_TRUE(table[size_t(id)] && *table[size_t(id)]) << "id " << id;
         EXPECT_TRUE(table[SMALL_STRING_COUNT - 1] != nullptr);  // the table runs to its last id

@@ -1,0 +1,58 @@
+#include "framework/TextFit.h"
+
+#include "framework/GameInterface.h"
+#include "framework/GlyphTables.h"
+#include "framework/Trace.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace text_fit {
+
+bool On()
+{
+    static const bool on = std::getenv("QUENDRAX_TEXTFIT") != nullptr;
+    return on && TraceEnabled();
+}
+
+namespace {
+int g_glyphLanguage = 0;
+}
+
+void SetGlyphLanguage(int language) { g_glyphLanguage = language; }
+
+void Report(const char* kind, int left, int right, int limit, const wchar_t* text, int from, int to, bool wide)
+{
+    if (!On() || !text)
+        return;
+    const SGlyphTable glyphs = wide ? SmallGlyphTable(g_glyphLanguage) : SGlyphTable{nullptr, 0};
+    std::string utf8;
+    int n = 0;
+    for (int i = from; text[i] != 0 && (to < 0 || i < to) && n < 40; ++i, ++n) {
+        uint32_t c = uint32_t(text[i]);
+        if (glyphs.codePoints)
+            c = c >= 1 && int(c) <= glyphs.count ? uint32_t(glyphs.codePoints[c - 1]) : uint32_t('?');
+        if (c == '\n')
+            c = ' ';
+        if (c < 0x80) {
+            utf8.push_back(char(c));
+        } else if (c < 0x800) {
+            utf8.push_back(char(0xC0 | (c >> 6)));
+            utf8.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            utf8.push_back(char(0xE0 | ((c >> 12) & 0x0F)));
+            utf8.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            utf8.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    const int state = GameInterface().StateCurrent();
+    // Once a screen: a text redrawn every frame is one fault.
+    static std::set<std::string> seen;
+    const std::string key = std::string(kind) + " " + std::to_string(state) + " " + utf8;
+    if (seen.size() > 4000 || !seen.insert(key).second)
+        return;
+    Trace("textfit %s %d %d %d %d %s", kind, state, left, right, limit, utf8.c_str());
+}
+
+}  // namespace text_fit

@@ -1,0 +1,228 @@
+// Every text fits its place in every language. The text painters' own probe (QUENDRAX_TEXTFIT,
+// framework/TextFit.h) measures each text as the game lays it out and reports a line drawn past
+// the screen's sides, a wrapped line wider than its page, a page cut short and a large-font title
+// cut at a glyph its sheet lacks. Two runs a language reach, by taps from the main menu as a
+// player would, the hubs, game modes, gallery, shop and its list, settings, about, help, high
+// scores and achievements; then the world map, the level selection, a level's start panel and
+// host, play with its tutorial pop-ups, and the tally of a won level. The table screens x languages is printed.
+// TextFitSlow walks all nine languages; TextFit, in `make test`, Japanese (the strictest line
+// breaker) and German (the longest words).
+
+#include "game/controller/SaveRecord.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/e2e/ScriptTrace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace text_fit_e2e {
+
+namespace fs = std::filesystem;
+using test::tap;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+const char* const kCodes[9] = {"en", "fr", "de", "it", "sp", "cn", "jp", "ko", "br"};
+
+constexpr std::pair<int, int> kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460, 830}, kBack{540, 960},
+    kListBack{552, 992}, kInfo{56, 968}, kOptions{158, 968}, kShop{480, 800}, kCentre{320, 339};
+
+// The screens by state, as the table names them.
+const std::map<int, const char*> kScreens = {
+    {26, "main menu"},    {46, "extras"},    {27, "game modes"},    {25, "gallery"},    {23, "shop"},
+    {24, "shop list"},    {36, "options"},   {44, "game settings"}, {43, "controls"},   {49, "sound"},
+    {39, "information"},  {9, "about"},      {10, "help"},          {40, "records"},    {28, "high scores"},
+    {47, "achievements"}, {20, "world map"}, {21, "levels"},        {3, "loading"},     {15, "level start"},
+    {13, "host"},         {12, "play"},      {22, "pop-up"},        {30, "pause menu"}, {31, "question"},
+    {16, "tally"},        {17, "tally"},     {18, "tally"}};
+
+// The front end: each screen entered from its hub and left by its back button.
+std::string frontEndScript()
+{
+    std::ostringstream s;
+    s << kBoot;
+    int f = 420;
+    auto step = [&](std::pair<int, int> at) {
+        s << tap(f, at);
+        f += 140;
+    };
+    step(kBrick2);  // extras
+    step(kBrick1);  // game modes
+    step(kBack);
+    step(kBrick3);  // gallery
+    step(kBack);
+    step(kBack);
+    step(kShop);
+    step(kCentre);  // the first category's list
+    step(kListBack);
+    step(kBack);
+    step(kOptions);
+    step(kBrick1);  // game settings
+    step(kBack);
+    step(kBrick2);  // controls
+    step(kBack);
+    step(kBrick3);  // sound
+    step(kBack);
+    step(kBack);
+    step(kInfo);
+    step(kBrick1);  // about
+    step(kBack);
+    step(kBrick2);  // help
+    step(kBack);
+    step(kBrick3);  // records
+    step(kBrick1);  // high scores
+    step(kBack);
+    step(kBrick3);  // achievements
+    s << f << " exit\n";
+    return s.str();
+}
+
+// A won level: the world map, location 0, its first level (swapped for a small winnable one),
+// the start panel and the host, taps that close the pop-ups and serve; then the win and its tally.
+std::string levelScript()
+{
+    std::ostringstream s;
+    s << kBoot << tap(420, kBrick1) << tap(520, {300, 371}) << tap(620, {78, 800});
+    for (int f = 660; f < 1200; f += 20)
+        s << tap(f, {300, 512});
+    s << "2600 exit\n";
+    return s.str();
+}
+
+struct Fault {
+    std::string screen, line;
+};
+
+struct Walk {
+    std::set<std::string> screens;
+    std::vector<Fault> faults;
+    std::string error;
+};
+
+// The screens a trace entered and the probe's reports, each filed under the screen it was on.
+Walk readTrace(const test::GameRun& r)
+{
+    Walk w;
+    if (r.signalled || r.status != 0) {
+        w.error = "the run failed: " + r.err.substr(0, 400);
+        return w;
+    }
+    std::istringstream lines(r.trace);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        int frame = 0, a = 0, b = 0;
+        std::string what;
+        in >> frame >> what;
+        if (what == "state" && in >> a >> b) {
+            const auto it = kScreens.find(b);
+            if (it != kScreens.end())
+                w.screens.insert(it->second);
+        } else if (what == "textfit") {
+            std::string kind;
+            in >> kind >> a;
+            const auto it = kScreens.find(a);
+            w.faults.push_back({it != kScreens.end() ? it->second : "state " + std::to_string(a), line});
+        }
+    }
+    return w;
+}
+
+// The sample data over a save in `language`, pop-ups and story texts on, in dir/name.
+void prepare(const fs::path& dir, int language, bool level)
+{
+    if (level) {
+        test::prepareLevelRun(dir, 2, test::winnableLevel(), kBoot);
+    } else {
+        test::prepareSampleRun(dir, kBoot);
+    }
+    if (testing::Test::HasFatalFailure())
+        return;
+    const fs::path save = dir / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kLanguage] = char(language);
+    bytes[save_offset::kPopupsOff] = char(level ? 0 : 1);
+    bytes[save_offset::kStoryTexts] = 1;
+    SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
+    std::ofstream(save, std::ios::binary) << bytes;
+}
+
+Walk walk(const fs::path& dir, const std::string& script)
+{
+    return readTrace(test::play(dir, script, "QUENDRAX_TEXTFIT=1"));
+}
+
+void checkLanguages(const std::vector<int>& languages)
+{
+    test::TempDir tmp;
+    std::map<int, std::vector<std::future<Walk>>> runs;
+    for (int language : languages)
+        for (bool level : {false, true}) {
+            const fs::path dir = tmp.path() / (std::string(kCodes[language]) + (level ? "-level" : "-menus"));
+            fs::create_directories(dir);
+            prepare(dir, language, level);
+            ASSERT_FALSE(testing::Test::HasFatalFailure());
+            runs[language].push_back(
+                std::async(std::launch::async, walk, dir, level ? levelScript() : frontEndScript()));
+        }
+    std::map<int, Walk> walks;
+    for (auto& [language, futures] : runs)
+        for (auto& f : futures) {
+            Walk w = f.get();
+            Walk& all = walks[language];
+            all.screens.insert(w.screens.begin(), w.screens.end());
+            all.faults.insert(all.faults.end(), w.faults.begin(), w.faults.end());
+            if (!w.error.empty())
+                all.error += w.error + "\n";
+        }
+    // The table: a screen a row, a language a column; "ok", the count of faults, or "-" unseen.
+    std::set<std::string> names;
+    for (const auto& [state, name] : kScreens)
+        names.insert(name);
+    std::printf("%-14s", "screen");
+    for (int language : languages)
+        std::printf(" %4s", kCodes[language]);
+    std::printf("\n");
+    for (const std::string& name : names) {
+        std::printf("%-14s", name.c_str());
+        for (int language : languages) {
+            const Walk& w = walks[language];
+            int n = 0;
+            for (const Fault& f : w.faults)
+                n += f.screen == name;
+            if (n)
+                std::printf(" %4d", n);
+            else
+                std::printf(" %4s", w.screens.count(name) ? "ok" : "-");
+        }
+        std::printf("\n");
+    }
+    for (int language : languages) {
+        SCOPED_TRACE(kCodes[language]);
+        const Walk& w = walks[language];
+        EXPECT_TRUE(w.error.empty()) << w.error;
+        for (const Fault& f : w.faults)
+            ADD_FAILURE() << f.screen << ": " << f.line;
+        // The walk reached the screens it was meant to.
+        for (const char* name :
+             {"main menu", "extras", "game modes",  "gallery", "shop", "shop list", "options",     "game settings",
+              "controls",  "sound",  "information", "about",   "help", "records",   "high scores", "achievements",
+              "world map", "levels", "level start", "host",    "play", "tally"})
+            EXPECT_TRUE(w.screens.count(name)) << "never reached " << name;
+    }
+}
+
+TEST(TextFit, JapaneseAndGermanTextsStayInTheirPlaces) { checkLanguages({6, 2}); }
+
+TEST(TextFitSlow, EveryLanguagesTextsStayInTheirPlaces) { checkLanguages({0, 1, 2, 3, 4, 5, 6, 7, 8}); }
+
+}  // namespace text_fit_e2e

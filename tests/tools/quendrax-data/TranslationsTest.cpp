@@ -1,0 +1,305 @@
+// The translators' catalogues: the PO reader against hand-made and broken files, the laying of a
+// catalogue over the English table, the merge that keeps translators' work, and the shipped files
+// (po/) against the English table, the template and the glyph tables they are made into.
+
+#include "GlyphTableSource.h"
+#include "Po.h"
+#include "Texts.h"
+#include "Translations.h"
+
+#include "framework/GlyphTables.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qdata::PoCatalogue;
+using qdata::PoEntry;
+
+TEST(PoReader, ReadsEntriesTheWayGettextWritesThem)
+{
+    const std::string po =
+        "# a comment\n"
+        "msgid \"\"\n"
+        "msgstr \"\"\n"
+        "\"Language: fr\\n\"\n"
+        "\n"
+        "#. drawn on a button\n"
+        "msgctxt \"228\"\n"
+        "msgid \"Play\"\n"
+        "msgstr \"Jouer\"\n"
+        "\r\n"
+        "#, fuzzy, c-format\n"
+        "msgctxt \"840\"\n"
+        "msgid \"\"\n"
+        "\"Quendrax\\n\"\n"
+        "\"Version \"\n"
+        "msgstr \"\"\n"
+        "\"Quendrax\\n\"\r\n"
+        "\"Version \\\"1\\\" \\\\ \\t\"\n"
+        "\n"
+        "msgid \"point\"\n"
+        "msgid_plural \"points\"\n"
+        "msgstr[0] \"point\"\n"
+        "msgstr[1] \"points\"\n"
+        "\n"
+        "#~ msgctxt \"7\"\n"
+        "#~ msgid \"No\"\n"
+        "#~ msgstr \"Non\"\n";
+    const PoCatalogue cat = qdata::parsePo(po, "fr.po");
+    EXPECT_TRUE(cat.problems.empty()) << cat.problems.front();
+    EXPECT_EQ(cat.header, "Language: fr\n");
+    ASSERT_EQ(cat.entries.size(), 4u);
+    EXPECT_EQ(cat.entries[0].context, "228");
+    EXPECT_EQ(cat.entries[0].translation, "Jouer");
+    EXPECT_FALSE(cat.entries[0].fuzzy);
+    EXPECT_EQ(cat.entries[0].line, 7);
+    EXPECT_TRUE(cat.entries[1].fuzzy);
+    EXPECT_EQ(cat.entries[1].english, "Quendrax\nVersion ");
+    EXPECT_EQ(cat.entries[1].translation, "Quendrax\nVersion \"1\" \\ \t");
+    EXPECT_EQ(cat.entries[2].translation, "point");  // the first plural form
+    EXPECT_FALSE(cat.entries[2].fuzzy);
+    EXPECT_TRUE(cat.entries[3].obsolete);
+}
+
+// Broken files give problems and the entries that are whole, never a crash or a hang.
+TEST(PoReader, BrokenFilesKeepTheirWholeEntriesAndNameTheRest)
+{
+    static const char kWithNul[] = "msgctxt \"6\"\nmsgid \"Y\0s\"\nmsgstr \"Oui\"\n";
+    const struct {
+        const char* what;
+        std::string po;
+        size_t entries;
+    } cases[] = {
+        {"unclosed quote",
+         "msgctxt \"1\"\nmsgid \"OK\nmsgstr \"D'accord\"\n\nmsgctxt \"6\"\nmsgid \"Yes\"\nmsgstr \"Oui\"\n", 1},
+        {"unknown escape", "msgctxt \"1\"\nmsgid \"OK\"\nmsgstr \"a\\qb\"\n", 0},
+        {"unknown keyword", "msgctxt \"1\"\nmsgid \"OK\"\nmsgtxt \"x\"\nmsgstr \"Ok\"\n", 0},
+        {"msgstr alone", "msgstr \"Oui\"\n", 0},
+        {"msgid without msgstr", "msgctxt \"6\"\nmsgid \"Yes\"\n", 0},
+        {"stray string", "\"floating\"\nmsgctxt \"6\"\nmsgid \"Yes\"\nmsgstr \"Oui\"\n", 1},
+        {"cut in the middle", "msgctxt \"6\"\nmsgid \"Yes\"\nmsgstr \"Ou", 0},
+        {"text after the quote", "msgctxt \"6\"\nmsgid \"Yes\" x\nmsgstr \"Oui\"\n", 0},
+        {"NUL bytes", std::string(kWithNul, sizeof kWithNul - 1), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PoCatalogue cat = qdata::parsePo(c.po, "bad.po");
+        EXPECT_EQ(cat.entries.size(), c.entries);
+        if (c.entries == 0 || std::string(c.what) != "NUL bytes") {
+            ASSERT_FALSE(cat.problems.empty());
+            EXPECT_EQ(cat.problems.front().rfind("bad.po:", 0), 0u) << cat.problems.front();
+        }
+    }
+    // A file of many broken lines reports a bounded number of them.
+    std::string many;
+    for (int i = 0; i < 100000; ++i)
+        many += "\"x\"\n";
+    EXPECT_LE(qdata::parsePo(many, "many.po").problems.size(), 100u);
+}
+
+std::vector<std::string> smallEnglish()
+{
+    std::vector<std::string> english(qdata::kTextCount);
+    english[1] = "OK";
+    english[228] = "Play";
+    english[253] = "Back";
+    english[311] = "Green Hills";
+    return english;
+}
+
+std::string po(const std::string& body) { return "msgid \"\"\nmsgstr \"Language: xx\\n\"\n\n" + body; }
+
+// A catalogue laid over the English table: what reaches the table and what is reported.
+TEST(CompileTexts, LacksAddsFuzzyStaleAndUndrawableEntries)
+{
+    const std::vector<std::string> english = smallEnglish();
+    const struct {
+        const char* what;
+        int language;
+        std::string body;
+        int id;
+        std::string expected;
+        const char* problem;  // a fragment of the first problem, or "" for none
+        bool fault;
+    } cases[] = {
+        {"translated", 1,
+         "msgctxt \"1\"\nmsgid \"OK\"\nmsgstr \"D'accord\"\nmsgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"Jouer\"\n"
+         "msgctxt \"253\"\nmsgid \"Back\"\nmsgstr \"Retour\"\nmsgctxt \"311\"\nmsgid \"Green Hills\"\n"
+         "msgstr \"Collines vertes\"\n",
+         228, "Jouer", "", false},
+        {"lacking", 1, "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"Jouer\"\n", 253, "Back", "lacks id 1", false},
+        {"added", 1, "msgctxt \"229\"\nmsgid \"Play\"\nmsgstr \"Jouer\"\n", 228, "Play", "229", false},
+        {"not a number", 1, "msgctxt \"menu\"\nmsgid \"Play\"\nmsgstr \"Jouer\"\n", 228, "Play", "menu", false},
+        {"twice", 1,
+         "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"Jouer\"\nmsgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"Joue\"\n", 228,
+         "Jouer", "twice", false},
+        {"fuzzy", 1, "#, fuzzy\nmsgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"Jouer\"\n", 228, "Play", "lacks id 1", false},
+        {"empty", 1, "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"\"\n", 228, "Play", "lacks id 1", false},
+        {"stale", 1, "msgctxt \"228\"\nmsgid \"Start\"\nmsgstr \"Jouer\"\n", 228, "Play", "another English", false},
+        {"euro sign", 1, "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"5 \xE2\x82\xAC\"\n", 228, "Play", "lacks id 1",
+         true},
+        {"oe ligature", 1, "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"\xC5\x93uvre\"\n", 228, "Play", "lacks id 1",
+         true},
+        {"accents", 2, "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"Spielen \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\"\n", 228,
+         "Spielen \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", "lacks id 1", false},
+        {"Chinese", 5, "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"\xE5\xBC\x80\xE5\xA7\x8B\"\n", 228,
+         "\xE5\xBC\x80\xE5\xA7\x8B", "lacks id 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qdata::LanguageTexts t =
+            qdata::compileTexts(english, qdata::parsePo(po(c.body), "xx.po"), c.language, "xx.po");
+        ASSERT_EQ(t.texts.size(), english.size());
+        EXPECT_EQ(t.texts[size_t(c.id)], c.expected);
+        EXPECT_EQ(t.texts[0], "");
+        if (*c.problem) {
+            ASSERT_FALSE(t.problems.empty());
+            EXPECT_NE(t.problems.front().find(c.problem), std::string::npos) << t.problems.front();
+        } else {
+            EXPECT_TRUE(t.problems.empty()) << t.problems.front();
+        }
+        EXPECT_EQ(!t.faults.empty(), c.fault);
+    }
+}
+
+// The merge keeps translators' work: kept where the English stayed, fuzzy where it changed, new
+// ids empty, ids the game no longer shows gone; and its output reads back as it was meant.
+TEST(MergePo, KeepsMarksAddsAndDrops)
+{
+    std::vector<std::string> english = smallEnglish();
+    const PoCatalogue old = qdata::parsePo(po("msgctxt \"1\"\nmsgid \"OK\"\nmsgstr \"D'accord\"\n"
+                                              "msgctxt \"228\"\nmsgid \"Start\"\nmsgstr \"Commencer\"\n"
+                                              "msgctxt \"7\"\nmsgid \"No\"\nmsgstr \"Non\"\n"),
+                                           "old.po");
+    const std::string merged = qdata::mergePo(english, old, old.header);
+    const PoCatalogue now = qdata::parsePo(merged, "new.po");
+    EXPECT_TRUE(now.problems.empty());
+    EXPECT_EQ(now.header, "Language: xx\n");
+    ASSERT_EQ(now.entries.size(), 4u);
+    const qdata::LanguageTexts t = qdata::compileTexts(english, now, 1, "new.po");
+    EXPECT_TRUE(t.problems.empty()) << t.problems.front();
+    EXPECT_EQ(t.texts[1], "D'accord");
+    EXPECT_EQ(t.texts[228], "Play");  // fuzzy: English until a translator looks again
+    EXPECT_TRUE(now.entries[1].fuzzy);
+    EXPECT_EQ(now.entries[1].translation, "Commencer");
+    EXPECT_EQ(now.entries[2].translation, "");
+    EXPECT_EQ(merged.find("\"Non\""), std::string::npos);
+    // Merging again changes nothing.
+    EXPECT_EQ(qdata::mergePo(english, now, now.header), merged);
+}
+
+std::u32string u32(const char* utf8) { return qdata::tableText(utf8, 0); }
+
+// Line breaks become the two characters the glyph fonts break at, and '|' marks where a line
+// may end: between Korean words, between Chinese and Japanese characters but never before
+// closing punctuation or small kana, nor after an opening bracket.
+TEST(TableText, BreakPointsFollowEachScript)
+{
+    const struct {
+        int language;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {1, "Bonjour\ntoi", "Bonjour\ntoi"},
+        {5, "你好！\n再见", "你|好！\\n再|见"},
+        {5, "关卡 3", "关|卡 3"},
+        {6, "ちょっと。「はい」", "ちょっ|と。|「は|い」"},
+        {6, "ST 3", "ST 3"},
+        {7, "공을 놓치지 마세요!", "공을 |놓치지 |마세요!"},
+        {7, "확인", "확인"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(qdata::tableText(c.text, c.language), u32(c.expected));
+    }
+}
+
+std::string sourceFile(const std::string& path) { return test::readFile(test::sourceDir() + "/" + path); }
+
+// The shipped catalogues: each has every id the game shows and nothing else, no fuzzy or stale
+// entry, no character its language cannot draw; the template and the glyph tables are current.
+TEST(ShippedTranslations, CoverEveryIdAndMatchTheTemplateAndTheGlyphTables)
+{
+    const std::vector<std::string> english = qdata::englishTexts();
+    EXPECT_EQ(sourceFile("po/quendrax.pot"), qdata::writePot(english)) << "make po-update rewrites po/quendrax.pot";
+    const qdata::GlyphTableSource tables = qdata::glyphTableSource();
+    EXPECT_TRUE(tables.faults.empty()) << tables.faults.front();
+    EXPECT_EQ(sourceFile("framework/GlyphTables.cpp"), tables.source)
+        << "make po-update rewrites framework/GlyphTables.cpp";
+    for (int language = 1; language < 9; ++language) {
+        const std::string name = "po/" + qdata::poFileName(language);
+        if (!std::filesystem::exists(test::sourceDir() + "/" + name))
+            continue;  // a language not translated yet stays English
+        SCOPED_TRACE(name);
+        const qdata::LanguageTexts t =
+            qdata::compileTexts(english, qdata::parsePo(sourceFile(name), name), language, name);
+        EXPECT_TRUE(t.problems.empty()) << t.problems.size() << " problems, the first: " << t.problems.front();
+        EXPECT_TRUE(t.faults.empty()) << t.faults.front();
+        // The builder's copy is this file.
+        EXPECT_EQ(qdata::languageTexts(language).texts, t.texts);
+        // gettext's own checks, where gettext is installed.
+        if (std::system("command -v msgfmt >/dev/null 2>&1") == 0) {
+            const std::string command = "msgfmt --check -o /dev/null '" + test::sourceDir() + "/" + name + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    }
+}
+
+// Every text the game shows, in every language: none empty where English has one, none starting
+// with a language code, and the share still identical to English small (names and numbers).
+TEST(ShippedTranslations, TablesHoldRealTextsInEveryLanguage)
+{
+    static const char* const kCodes[9] = {"en", "fr", "de", "it", "sp", "cn", "jp", "ko", "br"};
+    const std::vector<std::string> english = qdata::englishTexts();
+    std::printf("language  texts  empty  marked  same-as-English\n");
+    for (int language = 0; language < 9; ++language) {
+        SCOPED_TRACE(kCodes[language]);
+        const qdata::LanguageTexts t = qdata::languageTexts(language);
+        int texts = 0, empty = 0, marked = 0, same = 0;
+        for (size_t id = 0; id < english.size(); ++id) {
+            if (english[id].empty())
+                continue;
+            ++texts;
+            const std::string& s = t.texts[id];
+            empty += s.empty();
+            for (const char* code : kCodes)
+                marked += s.rfind(std::string(code) + " ", 0) == 0;
+            same += s == english[id];
+        }
+        std::printf("%-8s  %5d  %5d  %6d  %5d (%d%%)\n", kCodes[language], texts, empty, marked, same,
+                    texts ? same * 100 / texts : 0);
+        EXPECT_EQ(empty, 0);
+        EXPECT_EQ(marked, 0);
+        const bool translated = std::filesystem::exists(test::sourceDir() + "/po/" + qdata::poFileName(language));
+        if (language > 0 && translated)
+            EXPECT_LT(same * 100, texts * 5);  // proper names and numbers only
+    }
+}
+
+// Chinese, Japanese and Korean texts are drawn from glyph tables that hold each of their
+// characters, and the texts drawn in the large fonts each character of the large sheets.
+TEST(ShippedTranslations, GlyphTablesHoldEveryCharacterOfTheirLanguage)
+{
+    for (int language = 5; language <= 7; ++language) {
+        SCOPED_TRACE(language);
+        const qdata::LanguageTexts t = qdata::languageTexts(language);
+        const SGlyphTable small = SmallGlyphTable(language), big = BigGlyphTable(language);
+        for (char32_t c : qdata::charactersOf(t.texts, language))
+            EXPECT_GT(BinarySearch(small.codePoints, small.count, int(c)), 0) << std::hex << unsigned(c);
+        std::vector<std::string> titles;
+        for (int id : qdata::largeFontIds())
+            titles.push_back(t.texts[size_t(id)]);
+        for (char32_t c : qdata::charactersOf(titles, language))
+            EXPECT_GT(BinarySearch(big.codePoints, big.count, int(c)), 0) << std::hex << unsigned(c);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#!/bin/sh
+# Plays the shipped game headless once a language, as a new player on a desktop of that locale,
+# and lays what it showed on one sheet: a column a language (en fr de it es zh ja ko pt_BR), its
+# rows the main menu, the shop's first list, a level's host and a level's tally. Every pixel is
+# the game's own; the sheet only scales and places them.
+# usage: tools/language-shots.sh BUILD_DIR OUT (.png or .jpg); SHOTS_KEEP=DIR keeps the shots.
+set -eu
+
+build=$(cd "$1" && pwd)
+out=$2
+game="$build/bin/quendrax"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/bin/quendrax-data" "$work" >/dev/null
+mkdir -p "$work/shots"
+
+boot='205 touch 1 300 512
+206 release 1 300 512
+260 touch 1 300 512
+261 release 1 300 512'
+locales="en_US fr_FR de_DE it_IT es_ES zh_CN ja_JP ko_KR pt_BR"
+
+# run NAME LOCALE SCRIPT [UNTIL]: one headless game of a new player under LANG=LOCALE.UTF-8; with
+# UNTIL, an awk condition on its trace lines, the game is ended once a line meets it.
+run() {
+    dir="$work/run-$1"
+    mkdir -p "$dir/data"
+    ln -s "$work/app" "$dir/app"
+    printf '%s\n%s\n' "$boot" "$3" | sed "s|@|$work/shots/|" >"$dir/script.txt"
+    : >"$dir/trace.txt"
+    (cd "$dir" && env -u LC_ALL -u LC_MESSAGES LANG="$2.UTF-8" QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null \
+        LP_NUM_THREADS=2 QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" \
+        timeout 900 "$game" >"$dir/out.txt" 2>&1) &
+    pid=$!
+    while [ -n "${4:-}" ] && kill -0 "$pid" 2>/dev/null; do
+        if awk "$4 { found = 1 } END { exit !found }" "$dir/trace.txt"; then
+            kill "$pid" 2>/dev/null || true
+            break
+        fi
+        sleep 1
+    done
+    wait "$pid" || [ -n "${4:-}" ] || echo "language-shots: run $1 failed" >&2
+}
+
+# A new player is asked once about tilt control when play first starts: a tap answers "No".
+no() { printf '%s touch 1 410 636\n%s release 1 410 636' "$1" $(($1 + 1)); }
+
+# The main menu, then the shop's first list; a level's host as it greets the player.
+menus() {  # LOCALE
+    run "$1-menu" "$1" "400 shot @$1-menu.png
+420 touch 1 480 800
+421 release 1 480 800
+520 touch 1 320 339
+521 release 1 320 339
+700 shot @$1-shop.png
+701 exit"
+    run "$1-host" "$1" "420 test start 9 0 0
+560 shot @$1-host.png
+561 exit"
+}
+
+# The tally of story level 0 2 played by the scripted player: once to find when it opens, then
+# again to shoot it.
+tally() {  # LOCALE
+    script="420 test god on
+420 test autoplay on
+420 test start 9 0 2
+$(no 640)"
+    run "$1-end" "$1" "$script
+30000 exit" '$2 == "state" && $4 == "18"'
+    opens=$(awk '$2 == "state" && $4 == "18" { print $1; exit }' "$work/run-$1-end/trace.txt")
+    if [ -z "$opens" ]; then
+        echo "language-shots: the tally never opened ($1)" >&2
+        return
+    fi
+    run "$1-tally" "$1" "$script
+$((opens + 90)) shot @$1-tally.png
+$((opens + 91)) exit"
+}
+
+# Three languages at a time.
+for group in "en_US fr_FR de_DE" "it_IT es_ES zh_CN" "ja_JP ko_KR pt_BR"; do
+    for l in $group; do
+        (menus "$l" && tally "$l") &
+    done
+    wait
+done
+
+if [ -n "${SHOTS_KEEP:-}" ]; then
+    mkdir -p "$SHOTS_KEEP"
+    cp "$work"/shots/*.png "$SHOTS_KEEP"/
+fi
+
+tiles=""
+for row in menu shop host tally; do
+    for l in $locales; do tiles="$tiles $work/shots/$l-$row.png"; done
+done
+for t in $tiles; do
+    [ -f "$t" ] || { echo "language-shots: $(basename "$t") was not taken" >&2; exit 1; }
+done
+# shellcheck disable=SC2086
+montage $tiles -tile 9x -geometry 150x256+4+4 -background '#101018' "$work/sheet.png"
+case "$out" in
+*.jpg) convert "$work/sheet.png" -quality 85 "$out" ;;
+*) cp "$work/sheet.png" "$out" ;;
+esac
+echo "language-shots: $out"

@@ -1,0 +1,22 @@
+#pragma once
+// framework/GlyphTables.cpp, written from the translations: the small tables hold every character
+// of their language's texts, the big ones every character of the texts drawn in the large fonts;
+// each keeps its size while its language needs no more (962, 670, 674; 125, 119, 119), the room
+// left filled with the glyphs the table held before, and grows when the language needs more.
+
+#include <string>
+#include <vector>
+
+namespace qdata {
+
+struct GlyphTableSource {
+    std::string source;               // the whole .cpp text
+    std::vector<std::string> faults;  // a language whose texts cannot be read
+};
+
+GlyphTableSource glyphTableSource();
+
+// The text ids drawn in the large fonts (4, 5 and 8): titles, panel headings, the OK button.
+const std::vector<int>& largeFontIds();
+
+}  // namespace qdata

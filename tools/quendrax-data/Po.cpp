@@ -1,0 +1,295 @@
+#include "Po.h"
+
+#include <cstdio>
+#include <map>
+
+namespace qdata {
+
+namespace {
+
+const char* const kPotHeader =
+    "Project-Id-Version: quendrax\\n\"\n"
+    "\"Report-Msgid-Bugs-To: \\n\"\n"
+    "\"Language-Team: \\n\"\n"
+    "\"Language: \\n\"\n"
+    "\"MIME-Version: 1.0\\n\"\n"
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\"Content-Transfer-Encoding: 8bit\\n";
+
+// One quoted string starting at `at` (on the opening quote); false if it is not closed on its line.
+bool unquote(const std::string& line, size_t at, std::string& out)
+{
+    if (at >= line.size() || line[at] != '"')
+        return false;
+    for (size_t i = at + 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            // Only blanks may follow the closing quote.
+            return line.find_first_not_of(" \t\r", i + 1) == std::string::npos;
+        }
+        if (c != '\\') {
+            out.push_back(c);
+            continue;
+        }
+        if (++i >= line.size())
+            return false;
+        switch (line[i]) {
+        case 'n': out.push_back('\n'); break;
+        case 't': out.push_back('\t'); break;
+        case 'r': out.push_back('\r'); break;
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        default: return false;
+        }
+    }
+    return false;
+}
+
+std::string field(const std::string& keyword, const std::string& text)
+{
+    // A text with line breaks is written one line a piece after an empty first line, as msgmerge does.
+    if (text.find('\n') == std::string::npos || text.find('\n') == text.size() - 1)
+        return keyword + " " + poQuote(text) + "\n";
+    std::string out = keyword + " \"\"\n";
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        end = end == std::string::npos ? text.size() : end + 1;
+        out += poQuote(text.substr(from, end - from)) + "\n";
+        from = end;
+    }
+    return out;
+}
+
+std::string entryText(const std::string& context, const std::string& english, const std::string& translation,
+                      bool fuzzy)
+{
+    std::string out;
+    if (fuzzy)
+        out += "#, fuzzy\n";
+    out += field("msgctxt", context);
+    out += field("msgid", english);
+    out += field("msgstr", translation);
+    return out;
+}
+
+}  // namespace
+
+namespace {
+const char* const kPoLanguages[9] = {"en", "fr", "de", "it", "es", "zh_CN", "ja", "ko", "pt_BR"};
+}
+
+std::string poFileName(int language)
+{
+    return language >= 1 && language < 9 ? std::string(kPoLanguages[language]) + ".po" : std::string();
+}
+
+std::string poHeader(int language)
+{
+    const std::string code = language >= 0 && language < 9 ? kPoLanguages[language] : "";
+    return "Project-Id-Version: quendrax\n"
+           "PO-Revision-Date: \n"
+           "Last-Translator: \n"
+           "Language-Team: \n"
+           "Language: " +
+           code +
+           "\n"
+           "MIME-Version: 1.0\n"
+           "Content-Type: text/plain; charset=UTF-8\n"
+           "Content-Transfer-Encoding: 8bit\n"
+           "Plural-Forms: nplurals=1; plural=0;\n";
+}
+
+std::string poQuote(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out + "\"";
+}
+
+PoCatalogue parsePo(const std::string& bytes, const std::string& name)
+{
+    PoCatalogue cat;
+    enum class Part { None, Context, Id, Plural, Str };
+    PoEntry entry;
+    Part part = Part::None;
+    bool haveId = false, haveStr = false, broken = false, nextFuzzy = false;
+    int lineNo = 0;
+    auto problem = [&](int line, const std::string& what) {
+        if (cat.problems.size() < 100)
+            cat.problems.push_back(name + ":" + std::to_string(line) + ": " + what);
+    };
+    auto finish = [&]() {
+        if (haveId && !broken) {
+            if (!haveStr)
+                problem(entry.line, "msgid without msgstr");
+            else if (entry.english.empty() && entry.context.empty())
+                cat.header = entry.translation;
+            else
+                cat.entries.push_back(entry);
+        }
+        entry = PoEntry();
+        part = Part::None;
+        haveId = haveStr = broken = false;
+    };
+    size_t from = 0;
+    while (from < bytes.size()) {
+        size_t end = bytes.find('\n', from);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(from, end - from);
+        from = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        bool obsolete = false;
+        if (line.rfind("#~", 0) == 0) {
+            obsolete = true;
+            line = line.substr(line.size() > 2 && line[2] == ' ' ? 3 : 2);
+        }
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) {
+            continue;
+        }
+        line = line.substr(first);
+        if (line[0] == '#') {
+            if (line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string::npos) {
+                if (haveStr)
+                    finish();
+                nextFuzzy = true;
+            }
+            continue;
+        }
+        if (line[0] == '"') {
+            std::string piece;
+            if (part == Part::None || !unquote(line, 0, piece)) {
+                problem(lineNo, part == Part::None ? "a string outside an entry" : "a badly quoted string");
+                broken = part != Part::None;
+                continue;
+            }
+            std::string* target = part == Part::Context ? &entry.context
+                                  : part == Part::Id    ? &entry.english
+                                  : part == Part::Str   ? &entry.translation
+                                                        : nullptr;
+            if (target)
+                *target += piece;
+            continue;
+        }
+        const size_t space = line.find_first_of(" \t");
+        const std::string keyword = line.substr(0, space);
+        const size_t quote = space == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", space);
+        std::string value;
+        const bool quoted = quote != std::string::npos && unquote(line, quote, value);
+        Part next = Part::None;
+        if (keyword == "msgctxt")
+            next = Part::Context;
+        else if (keyword == "msgid")
+            next = Part::Id;
+        else if (keyword == "msgid_plural")
+            next = Part::Plural;
+        else if (keyword == "msgstr" || keyword.rfind("msgstr[", 0) == 0)
+            next = Part::Str;
+        else {
+            problem(lineNo, "unknown keyword " + keyword.substr(0, 20));
+            broken = part != Part::None;
+            continue;
+        }
+        if (next == Part::Context || (next == Part::Id && part != Part::Context)) {
+            if (part != Part::None)
+                finish();
+            entry.line = lineNo;
+            entry.fuzzy = nextFuzzy;
+            entry.obsolete = obsolete;
+            nextFuzzy = false;
+        }
+        if (next == Part::Id)
+            haveId = true;
+        if (next == Part::Str) {
+            if (!haveId) {
+                problem(lineNo, "msgstr without msgid");
+                continue;
+            }
+            // msgstr[1] and later of a plural entry: the game has no plurals; the first form is kept.
+            if (haveStr) {
+                part = Part::Plural;
+                continue;
+            }
+            haveStr = true;
+        }
+        if (!quoted) {
+            problem(lineNo, "a badly quoted string");
+            broken = true;
+        }
+        part = next;
+        if (next == Part::Context)
+            entry.context = value;
+        else if (next == Part::Id)
+            entry.english = value;
+        else if (next == Part::Str)
+            entry.translation = value;
+    }
+    finish();
+    return cat;
+}
+
+std::string writePot(const std::vector<std::string>& english)
+{
+    std::string out =
+        "# The texts of Quendrax, from the English string table.\n"
+        "# Regenerate with: make po-update (quendrax-data --update-po po).\n"
+        "#\n"
+        "# msgctxt is the text's id in the string table. Keep line breaks (\\n) where the\n"
+        "# English has them; a text's length should stay near the English one's (the\n"
+        "# screens wrap long texts, but captions and buttons have one line). French,\n"
+        "# German, Italian, Spanish and Portuguese may use Latin-1 characters only (no oe\n"
+        "# ligature, no euro sign, no curly quotes); Chinese, Japanese and Korean any\n"
+        "# character of the language. Ids 46-53 are drawn into pictures, ids 311-317 too.\n"
+        "#\n"
+        "#, fuzzy\n"
+        "msgid \"\"\n"
+        "msgstr \"\"\n\"";
+    out += kPotHeader;
+    out += "\"\n";
+    for (size_t id = 0; id < english.size(); ++id) {
+        if (english[id].empty())
+            continue;
+        out += "\n" + entryText(std::to_string(id), english[id], "", false);
+    }
+    return out;
+}
+
+std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& old, const std::string& header)
+{
+    std::map<std::string, const PoEntry*> byContext;
+    for (const PoEntry& e : old.entries)
+        if (!e.obsolete)
+            byContext[e.context] = &e;
+    std::string out = "msgid \"\"\n" + field("msgstr", header.empty() ? std::string() : header);
+    if (header.empty())
+        out = "msgid \"\"\nmsgstr \"\"\n";
+    for (size_t id = 0; id < english.size(); ++id) {
+        if (english[id].empty())
+            continue;
+        const std::string context = std::to_string(id);
+        const auto found = byContext.find(context);
+        std::string translation;
+        bool fuzzy = false;
+        if (found != byContext.end() && !found->second->translation.empty()) {
+            translation = found->second->translation;
+            fuzzy = found->second->fuzzy || found->second->english != english[id];
+        }
+        out += "\n" + entryText(context, english[id], translation, fuzzy);
+    }
+    return out;
+}
+
+}  // namespace qdata

@@ -1,0 +1,42 @@
+#pragma once
+// Gettext catalogues of the string tables: the template written from the English table (msgctxt =
+// the text id), and a forgiving reader of the translators' PO files.
+
+#include <string>
+#include <vector>
+
+namespace qdata {
+
+struct PoEntry {
+    std::string context, english, translation;
+    bool fuzzy = false;
+    bool obsolete = false;
+    int line = 0;  // where the entry starts, for messages
+};
+
+struct PoCatalogue {
+    std::string header;                 // the msgstr of the empty msgid
+    std::vector<PoEntry> entries;       // the header entry left out
+    std::vector<std::string> problems;  // "name:line: what", one a fault
+};
+
+// Reads a PO file's bytes. Never throws: a malformed entry is skipped with a problem line; work and
+// memory follow the size of `bytes`.
+PoCatalogue parsePo(const std::string& bytes, const std::string& name);
+
+// The template: one entry an id whose English text is not empty, msgctxt the id.
+std::string writePot(const std::vector<std::string>& english);
+
+// A language's PO file brought up to date with `english`: kept translations, a changed English text
+// marked fuzzy, new ids empty, ids no longer shown dropped. `header` is the language's header msgstr.
+std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& old, const std::string& header);
+
+// "fr.po" ... "pt_BR.po" for string-table languages 1-8 (fr de it sp cn jp ko br); "" otherwise.
+std::string poFileName(int language);
+// The header msgstr of a new PO file of `language`.
+std::string poHeader(int language);
+
+// The PO quoting of one text, as one "..." line (line breaks written \n).
+std::string poQuote(const std::string& text);
+
+}  // namespace qdata

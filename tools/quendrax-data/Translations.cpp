@@ -1,0 +1,152 @@
+#include "Translations.h"
+
+#include "PoFiles.h"
+#include "Texts.h"
+
+#include "tools/formats/TextRaster.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace qdata {
+
+namespace {
+
+bool isWideLanguage(int language) { return language >= 5 && language <= 7; }
+
+std::string hex(char32_t c)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
+    return buf;
+}
+
+// Closing punctuation and small kana: a line never starts with one.
+bool noLineStart(char32_t c)
+{
+    static const std::u32string kClosing =
+        U"、。，．！？：；）」』】〕〉》…ー～・ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ!),.:;?%";
+    return kClosing.find(c) != std::u32string::npos;
+}
+
+// Opening brackets: a line never ends with one.
+bool noLineEnd(char32_t c)
+{
+    static const std::u32string kOpening = U"（「『【〔〈《(";
+    return kOpening.find(c) != std::u32string::npos;
+}
+
+bool isCjkCharacter(char32_t c) { return c >= 0x2E80; }
+
+}  // namespace
+
+LanguageTexts compileTexts(const std::vector<std::string>& english, const PoCatalogue& po, int language,
+                           const std::string& name)
+{
+    LanguageTexts out;
+    out.texts = english;
+    out.problems = po.problems;
+    std::set<int> seen;
+    for (const PoEntry& e : po.entries) {
+        if (e.obsolete)
+            continue;
+        const std::string where = name + ":" + std::to_string(e.line) + ": ";
+        char* end = nullptr;
+        const long id = e.context.empty() ? -1 : std::strtol(e.context.c_str(), &end, 10);
+        if (id < 0 || id >= long(english.size()) || *end != '\0' || english[size_t(id)].empty()) {
+            out.problems.push_back(where + "msgctxt \"" + e.context.substr(0, 20) + "\" is no text id the game shows");
+            continue;
+        }
+        if (!seen.insert(int(id)).second) {
+            out.problems.push_back(where + "id " + e.context + " is there twice");
+            continue;
+        }
+        if (e.english != english[size_t(id)]) {
+            out.problems.push_back(where + "id " + e.context + " was written for another English text");
+            continue;
+        }
+        if (e.fuzzy || e.translation.empty())
+            continue;
+        // Latin languages draw character codes 32-255 of their bitmap fonts, nothing else.
+        if (!isWideLanguage(language)) {
+            bool drawable = true;
+            for (size_t at = 0; at < e.translation.size();) {
+                const uint32_t c = formats::nextCodePoint(e.translation, at);
+                if (c != '\n' && (c < 32 || c > 255)) {
+                    out.faults.push_back(where + "id " + e.context + ": " + hex(c) +
+                                         " is not a Latin-1 character and cannot be drawn");
+                    drawable = false;
+                    break;
+                }
+            }
+            if (!drawable)
+                continue;
+        }
+        out.texts[size_t(id)] = e.translation;
+        ++out.translated;
+    }
+    for (size_t id = 0; id < english.size(); ++id)
+        if (!english[id].empty() && !seen.count(int(id)))
+            out.problems.push_back(name + ": lacks id " + std::to_string(id));
+    return out;
+}
+
+LanguageTexts languageTexts(int language)
+{
+    const std::vector<std::string> english = englishTexts();
+    const std::string file = poFileName(language);
+    for (size_t i = 0; !file.empty() && i < kPoFileCount; ++i)
+        if (file == kPoFiles[i].name) {
+            const std::string path = std::string("po/") + kPoFiles[i].name;
+            return compileTexts(english, parsePo(kPoFiles[i].text, path), language, path);
+        }
+    LanguageTexts out;
+    out.texts = english;
+    return out;
+}
+
+std::u32string tableText(const std::string& utf8, int language)
+{
+    std::u32string plain;
+    for (size_t at = 0; at < utf8.size();)
+        plain.push_back(char32_t(formats::nextCodePoint(utf8, at)));
+    if (!isWideLanguage(language))
+        return plain;
+    std::u32string out;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const char32_t c = plain[i];
+        if (c == U'\n') {
+            out += U"\\n";
+            continue;
+        }
+        const char32_t prev = out.empty() ? 0 : out.back();
+        // A break point before this character when a line may end before it.
+        if (i > 0 && c != U'|' && prev != U'|' && plain[i - 1] != U'\n') {
+            const char32_t before = plain[i - 1];
+            bool point = false;
+            if (language == 7)
+                point = before == U' ' && c != U' ';  // Korean breaks between words
+            else
+                point = (isCjkCharacter(c) || isCjkCharacter(before)) && c != U' ' && before != U' ' &&
+                        !noLineStart(c) && !noLineEnd(before);
+            if (point)
+                out.push_back(U'|');
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<char32_t> charactersOf(const std::vector<std::string>& texts, int language)
+{
+    std::set<char32_t> all = {U' '};
+    for (const std::string& t : texts)
+        for (char32_t c : tableText(t, language))
+            all.insert(c);
+    return {all.begin(), all.end()};
+}
+
+}  // namespace qdata
