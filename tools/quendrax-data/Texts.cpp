@@ -409,6 +409,13 @@ const std::map<int, const char*> kTexts = {
     {1158, "Your add-on is active until its bar runs out."},
     {1210, "A gift! Catch it and finish the level to add it to your gallery."},
     {1211, "You have none of this item. Win some at the slot machine!"},
+    // The Custom levels page: players' level sets, their levels' faults and best scores
+    {845, "Custom levels"},
+    {846, "No level sets yet."},
+    {847, "by"},
+    {848, "not played"},
+    {849, "set.txt:"},
+    {850, "Make a folder of .level files (a set) in:"},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.
     {330, "Time bonus"},
     {331, "Time bonus over"},
