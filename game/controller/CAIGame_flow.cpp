@@ -7,7 +7,7 @@
 #include "engine/video/C2DDriver.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/material/CMaterialRendererManager.h"
-#include "game/controller/Autoplay.h"
+#include "game/autoplayer/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/KeyFocus.h"
 #include "game/screens/ProgressNotice.h"
@@ -79,6 +79,7 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_SHOP_BUY] = &CAIGame::game_handleMessage_STATE_SHOP_BUY;
         handlers[STATE_EQUIP_MENU] = &CAIGame::game_handleMessage_STATE_EQUIP_MENU;
         handlers[STATE_SLOT_MACHINE_MENU] = &CAIGame::game_handleMessage_STATE_SLOT_MACHINE_MENU;
+        handlers[STATE_CUSTOM_LEVELS] = &CAIGame::game_handleMessage_STATE_CUSTOM_LEVELS;
         return handlers;
     }();
     return table.data();
