@@ -409,6 +409,9 @@ const std::map<int, const char*> kTexts = {
     {1158, "Your add-on is active until its bar runs out."},
     {1210, "A gift! Catch it and finish the level to add it to your gallery."},
     {1211, "You have none of this item. Win some at the slot machine!"},
+    // The shop's answer to a step the player cannot pay for yet.
+    {701, "You need %w more."},
+    {702, "You need %d more stars."},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.
     {330, "Time bonus"},
     {331, "Time bonus over"},
