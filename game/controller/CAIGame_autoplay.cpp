@@ -145,10 +145,20 @@ constexpr int kVortexCharge = 48, kVortexHoldMax = 240, kVortexClear = 24;
 constexpr int kServeClearance = 120;  // px between a serve's tap and a racket's line
 // The casual player: serves 0.8 to 1.3 s after the ball is held, takes in a change of the ball's
 // course 220 to 290 ms late, moves the finger 1,500 px a second and goes for items within 200 px.
-constexpr int kCasualServeMin = 50, kCasualServeMax = 80;
-constexpr int kReactionMin = 14, kReactionMax = 18;
-constexpr int kHandPixels = 24;
-constexpr int kItemNear = 200;
+// The novice follows the ball without aiming: 1.2 to 2 s to serve, 350 to 450 ms to take in a
+// change, 1,000 px a second, items within 120 px, and the racket's middle wanted under the ball
+// give or take half its half width.
+struct Profile {
+    int serveMin, serveMax;        // frames
+    int reactionMin, reactionMax;  // frames
+    int handPixels;                // a frame
+    int itemNear;                  // px
+    bool aims;                     // towards a brick, or only under the ball
+    int errorPart;                 // the aim's error: the racket's half width over this
+};
+constexpr Profile kCasual{50, 80, 14, 18, 24, 200, true, 3};
+constexpr Profile kNovice{75, 125, 22, 28, 16, 120, false, 2};
+const Profile* profile = &kCasual;
 
 // The finger's touch-pad id: apart from the ids of a script's own fingers.
 void* const kFinger = reinterpret_cast<void*>(intptr_t(0x5A17));
@@ -554,7 +564,7 @@ void putFinger(int x, int y, bool hand)
             y = std::clamp(screenY(hero->GetRacketCenterY()), H / 4, H * 3 / 4);
         press(x, y);
     } else if (hand) {
-        moveTo(HandStep(s.x, x, kHandPixels), HandStep(s.y, y, kHandPixels));
+        moveTo(HandStep(s.x, x, profile->handPixels), HandStep(s.y, y, profile->handPixels));
     } else {
         moveTo(x, y);
     }
@@ -626,7 +636,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
     if (course != s.seenCourse) {
         if (s.newCourse == -1) {
             s.newCourse = course, s.newCourseFrames = 0;
-            s.reaction = roll(kReactionMin, kReactionMax);
+            s.reaction = roll(profile->reactionMin, profile->reactionMax);
         }
         if (++s.newCourseFrames >= s.reaction) {
             s.seenCourse = course, s.newCourse = -1;
@@ -635,7 +645,9 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
                 const Landing l = PredictFirstBounce(wayTo(*ball, *target));
                 if (l.reaches) {
                     const int half = target->GetRacketWidth2SHL();
-                    const int offset = wantedOffset(*target, l.along) + roll(-half / 3, half / 3);
+                    const int error = half / profile->errorPart;
+                    const int aim = profile->aims ? wantedOffset(*target, l.along) : 0;
+                    const int offset = aim + roll(-error, error);
                     int64_t centre = l.along - offset;
                     if (target->IsHorizontal() && (centre < half || centre > levelRight() - half))
                         centre = l.along + offset;
@@ -652,7 +664,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
     const int64_t heroAlong = hero ? hero->GetRacketCenterX() : 0;
     const bool catching =
         hero && itemToCatch(*hero, target ? first.steps * kFramesAStep : 1e9, s.planned ? s.planAlong : heroAlong, item,
-                            kHandPixels * 256.0, int64_t(kItemNear) * 256);
+                            profile->handPixels * 256.0, int64_t(profile->itemNear) * 256);
     // The racket the plan was made for may be gone since.
     bool known = false;
     for (int k = 0; k < n; ++k)
@@ -705,7 +717,7 @@ void play()
     if (holder) {
         const bool launchable = CAIGame::IsBallLaunched() || CAIGame::s_bBallCanLauched;
         if (s.casual && s.heldFrames == 0)
-            s.serveAfter = roll(kCasualServeMin, kCasualServeMax);
+            s.serveAfter = roll(profile->serveMin, profile->serveMax);
         if (++s.heldFrames >= (s.casual ? s.serveAfter : kServeAfter) && launchable) {
             const int x = holder->IsHorizontal() ? screenX(holder->GetRacketCenterX()) : restX;
             const int y =
@@ -812,11 +824,12 @@ void screens()
 bool Command(const std::vector<std::string_view>& words)
 {
     unsigned seed = 1;
-    if (words.size() == 2 && words[0] == "casual") {
+    const bool novice = !words.empty() && words[0] == "novice";
+    if (words.size() == 2 && (words[0] == "casual" || novice)) {
         const auto [end, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), seed);
         if (ec != std::errc() || end != words[1].data() + words[1].size())
             return false;
-    } else if (words.size() != 1 || (words[0] != "on" && words[0] != "off" && words[0] != "casual")) {
+    } else if (words.size() != 1 || (words[0] != "on" && words[0] != "off" && words[0] != "casual" && !novice)) {
         return false;
     }
     const bool on = words[0] != "off";
@@ -824,7 +837,8 @@ bool Command(const std::vector<std::string_view>& words)
         liftFinger();
     s = State{};
     s.on = on;
-    s.casual = words[0] == "casual";
+    s.casual = words[0] == "casual" || novice;
+    profile = novice ? &kNovice : &kCasual;
     s.seed = s.casual ? seed : 0;
     return true;
 }

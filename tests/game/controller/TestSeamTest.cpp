@@ -116,6 +116,8 @@ TEST_F(TestSeam, AutoplayTakesTheFingerOnlyUnderAScript)
                   {"autoplay off", false},        {"autoplay casual 2", true},
                   {"autoplay off", false},        {"autoplay casual two", false},
                   {"autoplay casual 2 3", false}, {"autoplay casual -1", false},
+                  {"autoplay novice", true},      {"autoplay off", false},
+                  {"autoplay novice 4", true},    {"autoplay novice four", false},
                   {"autoplay on", true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.line);
