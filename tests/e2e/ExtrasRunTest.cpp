@@ -264,9 +264,10 @@ TEST_F(ExtrasRun, TheLastGiftBoughtInTheGalleryOpensItsMode)
     EXPECT_LT(mode[0], 1010);
 
     // The banner over the gallery: its title ending at x 416 and the achievement's icon beside
-    // it, from y 110 down.
-    EXPECT_GT(changed(shot("page.png"), shot("bought.png"), {240, 95, 176, 30}), 150) << "the title";
-    EXPECT_GT(changed(shot("page.png"), shot("bought.png"), {420, 100, 120, 70}), 800) << "the icon";
+    // it, from y 160 down, below where a level's HUD bar shows the time.
+    EXPECT_GT(changed(shot("page.png"), shot("bought.png"), {240, 145, 176, 30}), 150) << "the title";
+    EXPECT_GT(changed(shot("page.png"), shot("bought.png"), {420, 150, 120, 70}), 800) << "the icon";
+    EXPECT_LT(changed(shot("page.png"), shot("bought.png"), {0, 70, 260, 50}), 50) << "nothing where the time stands";
 
     const test::ToolResult tool = test::runTool("save " + test::quoted((dir.path() / "data/wzt5.sav").string()));
     ASSERT_EQ(tool.status, 0) << tool.err;
