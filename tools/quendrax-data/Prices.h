@@ -1,7 +1,7 @@
 #pragma once
 // What the shop asks for its upgrades, in thousands of money, paced on what the casual player
-// earns ("make playtest"'s money column): Green Hills' first level brings some 30,000, its first
-// three 60,000 to 70,000 and the whole location 230,000 to 260,000, so the first upgrade is
+// earns ("make playtest"'s money column): Green Hills' first level brings 20,000 to 38,000, its first
+// three 59,000 to 70,000 and the whole location 224,000 to 260,000, so the first upgrade is
 // bought after the first level or two and another first level every two levels or so; the rest of
 // the first levels are the next locations' buys, second levels those of a campaign under way,
 // third levels those of its end.

@@ -17,8 +17,8 @@ namespace prices = qdata::prices;
 
 // Thousands of money the casual player earns: Green Hills' first three levels (the least of its
 // seeds), and its thirteen levels (the least and the most).
-constexpr int kFirstThreeLeast = 60;
-constexpr int kGreenHillsLeast = 230, kGreenHillsMost = 260;
+constexpr int kFirstThreeLeast = 59;
+constexpr int kGreenHillsLeast = 224, kGreenHillsMost = 260;
 
 std::vector<int> sortedPrices(int level)
 {
