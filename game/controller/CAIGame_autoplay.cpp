@@ -619,6 +619,49 @@ Arrival firstToArrive(CAIRacket* const* steer, int n)
     return a;
 }
 
+// On a boss level a person steps aside from what is about to meet the racket: a stone falling on
+// it, a ledge the climb brings down onto its line. Whether a standing brick overlaps the racket's
+// span centred at `centre` (level units), from its face to `ahead` px above it (further for a
+// moving brick, which comes faster).
+bool threatened(const CAIRacket& r, int64_t centre)
+{
+    constexpr int kAheadStanding = 72, kAheadMoving = 240, kMargin = 8;
+    const int64_t half = r.GetRacketWidthSHL() / 2 + kMargin * 256;
+    const int64_t face = r.GetRacketTop(), bottom = r.GetRacketBottom();
+    for (int i = 0; i < kMaxGroups; ++i) {
+        // A brick a boss has thrown (no ball meets it) counts whatever its own state says.
+        const CAIBrick* b = CAIGame::GroupAt(i);
+        const bool thrown = b && b->IsMovableBrick() && !b->IsBallCollisionEnabled();
+        if (!thrown &&
+            (!standing(b) || b->IsBrickDestroyed() || (b->IsMovableBrick() && !b->IsMovableStructureActive())))
+            continue;
+        const int64_t ahead = int64_t(b->IsMovableBrick() ? kAheadMoving : kAheadStanding) * 256;
+        if (b->GetBrickRight() > centre - half && b->GetBrickLeft() < centre + half &&
+            b->GetBrickBottom() > face - ahead && b->GetBrickTop() < bottom)
+            return true;
+    }
+    return false;
+}
+
+// The screen x the finger wants, moved to the nearest place where nothing is about to meet the
+// protagonist racket (a bottom one, on a boss level); unchanged elsewhere or with no such place.
+int clearOfThreats(int x)
+{
+    const CAIRacket* hero = CAIGame::s_protagonistRacket;
+    if (!CAIGame::s_isBossLevel || !hero || !hero->IsEnabled() ||
+        hero->GetRacketOrientation() != CAIRacket::ORIENTATION_BOTTOM)
+        return x;
+    const int64_t centre = hero->GetRacketCenterX() + int64_t(x - screenX(hero->GetRacketCenterX())) * 256;
+    const int half = hero->GetRacketWidthSHL() / 2;
+    for (int step = 0; step <= 600; step += 12)
+        for (const int side : {-1, 1}) {
+            const int64_t c = centre + int64_t(side) * step * 256;
+            if (c >= half && c <= levelRight() - half && !threatened(*hero, c))
+                return x + side * step;
+        }
+    return x;
+}
+
 // The casual player in play, no ball held: it watches the ball that comes to a racket first, takes
 // in a change of its course a reaction time late, then foresees where it lands when no more than
 // one bounce comes before (else keeps the racket under it) and moves the finger there at a hand's
@@ -682,7 +725,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
     } else if (const CAIBall* b = CAIGame::s_protagonistBall; b && b->IsBallActive()) {
         x = screenX(b->GetBallPosX());
     }
-    putFinger(x, y, true);
+    putFinger(clearOfThreats(x), y, true);
 }
 
 void play()
