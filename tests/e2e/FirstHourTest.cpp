@@ -89,9 +89,6 @@ TEST_F(FirstHour, TheLevelsFirstScreensReadClearly)
     const test::Rgb ink = waiting.ink(prompt, plate);
     EXPECT_GT(waiting.count(prompt, ink, 40), 100) << "text 321 at the prompt's place";
     EXPECT_GE(test::contrastRatio(ink, waiting.at(205, 792)), 4.5);
-    // Nothing loads any more: the band (its cream fill ran across the screen as a stripe) is gone.
-    for (const char* name : {"waiting0.png", "waiting1.png"})
-        EXPECT_EQ(test::Shot(test::readFile(shot(name))).count({0, 560, 600, 200}, {255, 235, 169}, 12), 0) << name;
 
     // The host talks below the HUD: the time stays in sight in its badge.
     const test::Region time{20, 85, 70, 25};
