@@ -69,7 +69,7 @@ test-slow: build
 playthrough: build
 	cd $(BUILD) && $(TEST_ENV) PLAYTHROUGH_JOBS=$(PLAYTHROUGH_JOBS) ctest -V --timeout 14400 -R PlaythroughSlow
 
-# The shipped game played by the casual player, three seeds a level, PLAYTEST_JOBS games at a time
+# The shipped game played by the casual player, PLAYTEST_SEEDS (nine) seeds a level, PLAYTEST_JOBS games at a time
 # (PLAYTEST_RUNS=A-B keeps some): one line a level, also written to build/playtest.txt; it fails
 # on a level that misses its targets. It is also part of test-slow.
 playtest: build

@@ -57,8 +57,9 @@ bool Aimable(const CAIBrick* b);
 const CAIBrick* FirstBrickOnWay(int64_t x, int64_t y, int64_t dx, int64_t dy, int radius, int64_t lo, int64_t hi,
                                 int64_t top, int64_t length);
 
-// The test line's words after "autoplay": "on", "off", or "casual [SEED]" (the playtest player:
-// a person's reaction time, hand speed and aim; SEED a number, 1 when left out); false otherwise.
+// The test line's words after "autoplay": "on", "off", "casual [SEED]" (the playtest player:
+// a person's reaction time, hand speed and aim; SEED a number, 1 when left out) or "novice
+// [SEED]" (a slower person who follows the ball without aiming); false otherwise.
 bool Command(const std::vector<std::string_view>& words);
 bool IsOn();
 void Frame();       // once a frame, after the game's update: the finger's next move

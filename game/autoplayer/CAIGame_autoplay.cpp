@@ -145,10 +145,20 @@ constexpr int kVortexCharge = 48, kVortexHoldMax = 240, kVortexClear = 24;
 constexpr int kServeClearance = 120;  // px between a serve's tap and a racket's line
 // The casual player: serves 0.8 to 1.3 s after the ball is held, takes in a change of the ball's
 // course 220 to 290 ms late, moves the finger 1,500 px a second and goes for items within 200 px.
-constexpr int kCasualServeMin = 50, kCasualServeMax = 80;
-constexpr int kReactionMin = 14, kReactionMax = 18;
-constexpr int kHandPixels = 24;
-constexpr int kItemNear = 200;
+// The novice follows the ball without aiming: 1.2 to 2 s to serve, 350 to 450 ms to take in a
+// change, 1,000 px a second, items within 120 px, and the racket's middle wanted under the ball
+// give or take half its half width.
+struct Profile {
+    int serveMin, serveMax;        // frames
+    int reactionMin, reactionMax;  // frames
+    int handPixels;                // a frame
+    int itemNear;                  // px
+    bool aims;                     // towards a brick, or only under the ball
+    int errorPart;                 // the aim's error: the racket's half width over this
+};
+constexpr Profile kCasual{50, 80, 14, 18, 24, 200, true, 3};
+constexpr Profile kNovice{75, 125, 22, 28, 16, 120, false, 2};
+const Profile* profile = &kCasual;
 
 // The finger's touch-pad id: apart from the ids of a script's own fingers.
 void* const kFinger = reinterpret_cast<void*>(intptr_t(0x5A17));
@@ -563,7 +573,7 @@ void putFinger(int x, int y, bool hand)
             y = std::clamp(screenY(hero->GetRacketCenterY()), H / 4, H * 3 / 4);
         press(x, y);
     } else if (hand) {
-        moveTo(HandStep(s.x, x, kHandPixels), HandStep(s.y, y, kHandPixels));
+        moveTo(HandStep(s.x, x, profile->handPixels), HandStep(s.y, y, profile->handPixels));
     } else {
         moveTo(x, y);
     }
@@ -613,6 +623,49 @@ Arrival firstToArrive(CAIRacket* const* steer, int n)
     return a;
 }
 
+// On a boss level a person steps aside from what is about to meet the racket: a stone falling on
+// it, a ledge the climb brings down onto its line. Whether a standing brick overlaps the racket's
+// span centred at `centre` (level units), from its face to `ahead` px above it (further for a
+// moving brick, which comes faster).
+bool threatened(const CAIRacket& r, int64_t centre)
+{
+    constexpr int kAheadStanding = 72, kAheadMoving = 240, kMargin = 8;
+    const int64_t half = r.GetRacketWidthSHL() / 2 + kMargin * 256;
+    const int64_t face = r.GetRacketTop(), bottom = r.GetRacketBottom();
+    for (int i = 0; i < kMaxGroups; ++i) {
+        // A brick a boss has thrown (no ball meets it) counts whatever its own state says.
+        const CAIBrick* b = CAIGame::GroupAt(i);
+        const bool thrown = b && b->IsMovableBrick() && !b->IsBallCollisionEnabled();
+        if (!thrown &&
+            (!standing(b) || b->IsBrickDestroyed() || (b->IsMovableBrick() && !b->IsMovableStructureActive())))
+            continue;
+        const int64_t ahead = int64_t(b->IsMovableBrick() ? kAheadMoving : kAheadStanding) * 256;
+        if (b->GetBrickRight() > centre - half && b->GetBrickLeft() < centre + half &&
+            b->GetBrickBottom() > face - ahead && b->GetBrickTop() < bottom)
+            return true;
+    }
+    return false;
+}
+
+// The screen x the finger wants, moved to the nearest place where nothing is about to meet the
+// protagonist racket (a bottom one, on a boss level); unchanged elsewhere or with no such place.
+int clearOfThreats(int x)
+{
+    const CAIRacket* hero = CAIGame::s_protagonistRacket;
+    if (!CAIGame::s_isBossLevel || !hero || !hero->IsEnabled() ||
+        hero->GetRacketOrientation() != CAIRacket::ORIENTATION_BOTTOM)
+        return x;
+    const int64_t centre = hero->GetRacketCenterX() + int64_t(x - screenX(hero->GetRacketCenterX())) * 256;
+    const int half = hero->GetRacketWidthSHL() / 2;
+    for (int step = 0; step <= 600; step += 12)
+        for (const int side : {-1, 1}) {
+            const int64_t c = centre + int64_t(side) * step * 256;
+            if (c >= half && c <= levelRight() - half && !threatened(*hero, c))
+                return x + side * step;
+        }
+    return x;
+}
+
 // The casual player in play, no ball held: it watches the ball that comes to a racket first, takes
 // in a change of its course a reaction time late, then foresees where it lands when no more than
 // one bounce comes before (else keeps the racket under it) and moves the finger there at a hand's
@@ -630,7 +683,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
     if (course != s.seenCourse) {
         if (s.newCourse == -1) {
             s.newCourse = course, s.newCourseFrames = 0;
-            s.reaction = roll(kReactionMin, kReactionMax);
+            s.reaction = roll(profile->reactionMin, profile->reactionMax);
         }
         if (++s.newCourseFrames >= s.reaction) {
             s.seenCourse = course, s.newCourse = -1;
@@ -639,7 +692,9 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
                 const Landing l = PredictFirstBounce(wayTo(*ball, *target));
                 if (l.reaches) {
                     const int half = target->GetRacketWidth2SHL();
-                    const int offset = wantedOffset(*target, l.along) + roll(-half / 3, half / 3);
+                    const int error = half / profile->errorPart;
+                    const int aim = profile->aims ? wantedOffset(*target, l.along) : 0;
+                    const int offset = aim + roll(-error, error);
                     int64_t centre = l.along - offset;
                     if (target->IsHorizontal() && (centre < half || centre > levelRight() - half))
                         centre = l.along + offset;
@@ -656,7 +711,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
     const int64_t heroAlong = hero ? hero->GetRacketCenterX() : 0;
     const bool catching =
         hero && itemToCatch(*hero, target ? first.steps * kFramesAStep : 1e9, s.planned ? s.planAlong : heroAlong, item,
-                            kHandPixels * 256.0, int64_t(kItemNear) * 256);
+                            profile->handPixels * 256.0, int64_t(profile->itemNear) * 256);
     // The racket the plan was made for may be gone since.
     bool known = false;
     for (int k = 0; k < n; ++k)
@@ -674,7 +729,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
     } else if (const CAIBall* b = CAIGame::s_protagonistBall; b && b->IsBallActive()) {
         x = screenX(b->GetBallPosX());
     }
-    putFinger(x, y, true);
+    putFinger(clearOfThreats(x), y, true);
 }
 
 void play()
@@ -709,7 +764,7 @@ void play()
     if (holder) {
         const bool launchable = CAIGame::IsBallLaunched() || CAIGame::s_bBallCanLauched;
         if (s.casual && s.heldFrames == 0)
-            s.serveAfter = roll(kCasualServeMin, kCasualServeMax);
+            s.serveAfter = roll(profile->serveMin, profile->serveMax);
         if (++s.heldFrames >= (s.casual ? s.serveAfter : kServeAfter) && launchable) {
             const int x = holder->IsHorizontal() ? screenX(holder->GetRacketCenterX()) : restX;
             const int y =
@@ -816,11 +871,12 @@ void screens()
 bool Command(const std::vector<std::string_view>& words)
 {
     unsigned seed = 1;
-    if (words.size() == 2 && words[0] == "casual") {
+    const bool novice = !words.empty() && words[0] == "novice";
+    if (words.size() == 2 && (words[0] == "casual" || novice)) {
         const auto [end, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), seed);
         if (ec != std::errc() || end != words[1].data() + words[1].size())
             return false;
-    } else if (words.size() != 1 || (words[0] != "on" && words[0] != "off" && words[0] != "casual")) {
+    } else if (words.size() != 1 || (words[0] != "on" && words[0] != "off" && words[0] != "casual" && !novice)) {
         return false;
     }
     const bool on = words[0] != "off";
@@ -828,7 +884,8 @@ bool Command(const std::vector<std::string_view>& words)
         liftFinger();
     s = State{};
     s.on = on;
-    s.casual = words[0] == "casual";
+    s.casual = words[0] == "casual" || novice;
+    profile = novice ? &kNovice : &kCasual;
     s.seed = s.casual ? seed : 0;
     return true;
 }

@@ -180,11 +180,18 @@ void CAIGame::StateAchievementExit()
     LoadGUISprite(kGUITouch, true);
 }
 
+namespace {
+
+// The banner's first line, below the level's HUD bar: higher, it stood over the time and its label.
+constexpr int kBannerY = 160;
+
+}  // namespace
+
 int CAIGame::AchievementBannerScale(int queued, int iconHeight, int screenHeight)
 {
     if (queued <= 0 || iconHeight <= 0)
         return 100;
-    const int room = screenHeight + iconHeight / 2 - 110;
+    const int room = screenHeight + iconHeight / 2 - kBannerY;
     if (queued * (iconHeight + 10) <= room)
         return 100;
     return std::max(50, (room / queued - 10) * 100 / iconHeight);
@@ -208,7 +215,7 @@ void CAIGame::PaintAchievement()
         return;
     const int sw = Screen_Width(), sh = Screen_Height();
     if (CAISprite* font = s_gameFonts[4])
-        font->DrawString(Text(1071), sw - 184, 110, 10, COLOR_NONE);
+        font->DrawString(Text(1071), sw - 184, kBannerY, 10, COLOR_NONE);
     CAISprite* icons = LoadGUISprite(kGUIIcons, true);
     if (!icons)
         return;
@@ -216,7 +223,7 @@ void CAIGame::PaintAchievement()
     layout_paint::FrameSize(icons, 0, w, h);
     const int n = std::clamp(m_nCurrentAchievementCount, 0, 30);
     const int scale = AchievementBannerScale(n, h, sh);
-    int y = 110;
+    int y = kBannerY;
     for (int k = 0; k < n; ++k) {
         icons->PaintFrame(m_CurrentAchievement[k], sw + w * scale / 200 - 169, y, 0, 0, 0, 255, 0, scale, scale,
                           nullptr, -1);

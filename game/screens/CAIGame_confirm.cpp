@@ -141,7 +141,10 @@ void CAIGame::ConfirmAnswer(bool yes)
         break;
     case CONFIRM_CONTINUE:
         if (!yes) {
-            Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, playerlevel::LeaveTo(STATE_MAIN));
+            // A story player who gives up a level goes back to the map of its locations, where the
+            // next try starts, not to the title menu.
+            const bool story = _game_mode == GAME_MODE_STORY || _game_mode == GAME_MODE_INSTANT_PLAY;
+            Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, playerlevel::LeaveTo(story ? STATE_ISLAND : STATE_MAIN));
             SaveWrite();
             break;
         }

@@ -22,6 +22,7 @@ constexpr int kGUIMenu = 32, kGUIButtons = 25;
 constexpr int kGiftSprite = 14;
 constexpr int kPageSlot = 4, kPrevSlot = 5, kNextSlot = 6;
 constexpr int kIndicatorRise = 38;
+constexpr int kNameMargin = 20;  // px from the screen's left edge to the location's name
 constexpr int kConfirmGift = 14;
 
 bool s_confirmInited = false;
@@ -222,7 +223,8 @@ void CAIGame::StateGalleryPaint()
     const int page = std::clamp(_galleryPage, 0, kPages - 1);
     CAISprite* font = _sprites[7];
     if (font)
-        font->DrawString(Text(311 + page), lw + 23, 177, 6, COLOR_NONE);
+        // The layout's margin, kept inside a screen narrower than the layout.
+        font->DrawString(Text(311 + page), std::max(lw + 23, kNameMargin), 177, 6, COLOR_NONE);
     PaintPageIndicator(page, kPages, -kIndicatorRise, COLOR_NONE);
     ClipPagerArrows(page, kPages);
     wchar_t money[64];
@@ -262,7 +264,7 @@ void CAIGame::StateGalleryPaint()
         if (gui)
             gui->PaintFrame(67, lw, lh + 884, 0);
         if (font)
-            font->DrawString(Text(755), lw + 270, lh + 923, 3, COLOR_SEA);
+            font->DrawString(Text(755), lw + 270, lh + 923, 3, COLOR_YELLOW);
         right = 228;
     }
     PaintTextAreaItem(747, kLayer, 5);

@@ -383,6 +383,9 @@ void CAIGame::StateLevelCompletePaint_Loading()
     CAISprite* font = _sprites[8];
     const int total = s_totalDollars;
     const int64_t oldHS = s_curLevelOldHS;
+    // A level's first score has no best before it: its row stays empty until the new one lands
+    // there, instead of "High score 0" under the new high score.
+    const bool noBestYet = oldHS <= 0 && s_bNeedUpdateHS && !s_scoreLanded;
     if (s_totalDollarsCounter == total && LoadingDone()) {
         const bool newHS = s_bNeedUpdateHS;
         if (newHS)
@@ -393,7 +396,7 @@ void CAIGame::StateLevelCompletePaint_Loading()
             s_stepLvComplete = 2;
         if (gui)
             gui->PaintFrame(65, wo, 0, 0);
-        if (font)
+        if (font && !noBestYet)
             font->DrawString(Text(995), W / 2, 360, 3, COLOR_NONE);
         if (newHS && !s_scoreLanded) {
             if (!s_bLeveCompleteHighScoreHasSfx) {
@@ -402,7 +405,8 @@ void CAIGame::StateLevelCompletePaint_Loading()
             }
             if (font)
                 font->DrawString(Text(996), s_titleX, 143, 3, COLOR_NONE);
-            DrawNumber(font, oldHS, wo + 609, 360, 10);
+            if (!noBestYet)
+                DrawNumber(font, oldHS, wo + 609, 360, 10);
             if (s_holdFrames < 60) {
                 ++s_holdFrames;
                 DrawNumber(font, total, s_xNewHS_Lv_Complete, s_yNewHS_Lv_Complete, 3);
@@ -431,9 +435,10 @@ void CAIGame::StateLevelCompletePaint_Loading()
     } else {
         if (gui)
             gui->PaintFrame(65, wo, 0, 0);
-        if (font)
+        if (font && !noBestYet)
             font->DrawString(Text(995), W / 2, 360, 3, COLOR_NONE);
-        DrawNumber(font, oldHS, wo + 609, 360, 10);
+        if (!noBestYet)
+            DrawNumber(font, oldHS, wo + 609, 360, 10);
         PaintStars(s_stepLvComplete == 2 ? s_nNumNewLvStars : s_nNumOldLvStars);
     }
 

@@ -86,6 +86,38 @@ void PaintBlackBar(int y, int h)
     ViDuz::FillRect(0, y, Screen_Width(), h);
 }
 
+// A step the player cannot pay for says what is missing, above its price bar, for a while: the
+// refusal's sound alone read as a dead button.
+constexpr int kShortShownMs = 2500;
+constexpr int kShortMoneyText = 701, kShortStarsText = 702;
+int s_shortMs = 0, s_shortUpgrade = -1;
+int64_t s_shortMoney = 0;
+int s_shortStars = 0;
+
+void SayWhatIsShort(int upgrade, int64_t money, int stars)
+{
+    s_shortMs = kShortShownMs, s_shortUpgrade = upgrade;
+    s_shortMoney = std::max<int64_t>(0, money), s_shortStars = std::max(0, stars);
+}
+
+void PaintWhatIsShort(int upgrade, int barTop)
+{
+    CAISprite* font = CAIGame::_sprites[7];
+    if (s_shortMs <= 0 || upgrade != s_shortUpgrade || !font)
+        return;
+    wchar_t amount[64], line[160];
+    line[0] = 0;
+    if (s_shortMoney > 0) {
+        CAIGame::GetMoneyString((long long)s_shortMoney, amount);
+        if (const wchar_t* format = Text(kShortMoneyText))
+            WSPRINTFW(line, format, amount);
+    } else if (const wchar_t* format = Text(kShortStarsText)) {
+        WSPRINTFW(line, format, s_shortStars);
+    }
+    if (line[0])
+        font->DrawString(line, Screen_Width() / 2, barTop - 24, 3, COLOR_YELLOW);
+}
+
 }  // namespace
 
 // ---- The shop table and buying
@@ -421,6 +453,7 @@ void CAIGame::StateShopBuyInit()
     _leftSoftkeyId = 253;
     _rightSoftkeyId = 204;
     SetParamValue(kSharedLayer, 0, 6, 22);
+    s_shortMs = 0, s_shortUpgrade = -1;
 }
 
 int CAIGame::SelectedShopUpgrade()
@@ -432,6 +465,7 @@ int CAIGame::SelectedShopUpgrade()
 void CAIGame::StateShopBuyUpdate()
 {
     const SCategory& c = Category(s_shopBuyMenu);
+    s_shortMs = std::max(0, s_shortMs - int(_timeElapsed));
     UpdateGameLayerAnims(kSharedLayer);
     if (c.layer != kSharedLayer)
         UpdateGameLayerAnims(c.layer);
@@ -465,6 +499,10 @@ void CAIGame::StateShopBuyUpdate()
                 ClearShopBuyLayerAnimation(s_shopBuyMenu);
             } else {
                 SND_PlaySFXSound(SND_FORBID);
+                const int level = _upgrades_bought[upgrade];
+                if (level < ShopMaxLevel(upgrade) && ShopStepForSale(upgrade, level))
+                    SayWhatIsShort(upgrade, int64_t(ShopValue(upgrade, 3 + level)) * 1000 - m_storyModeScore,
+                                   ShopValue(upgrade, 6 + level) - GetTotalStars());
             }
         }
     }
@@ -516,6 +554,9 @@ void CAIGame::StateShopBuyPaint()
                                  GAME_KEY_CONFIRM, 0);
             }
             PaintGraphItem(kSharedLayer, kPriceBar);
+            int bar[4];
+            GetGraphItemRectTouch(bar, kSharedLayer, kPriceBar);
+            PaintWhatIsShort(upgrade, bar[1]);
             wchar_t line[64];
             GetMoneyString((long long)ShopValue(upgrade, 3 + level) * 1000, line);
             PaintTextAreaItem(line, kSharedLayer, 15);

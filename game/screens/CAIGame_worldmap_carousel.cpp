@@ -62,8 +62,11 @@ bool PastAnEnd(int slot)
 
 }  // namespace
 
+// The neighbours of the centred card stand far enough out that the step arrows fit between them
+// and the centre, and the cards beyond them wait off the screen's edges: closer, every card
+// overlapped its neighbour's frame and the arrows stood over the neighbours.
 const SGeometry kMapGeometry = {
-    {-5, 657, 657, 557, 475, 320, 177, 85}, {10, 30, 50, 63, 72, 100, 72, 63}, -5, 657, false,
+    {-160, 760, 760, 720, 560, 320, 80, -80}, {10, 30, 50, 63, 72, 100, 72, 63}, -160, 760, false,
 };
 
 int StepTime(int speed) { return speed == 1 ? 400 : speed == 2 ? 300 : 200; }

@@ -89,11 +89,12 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
         return;
     // Some 50 s of play on the first story level, on the player's own lives.
     constexpr int kFrames = 3000;
-    // The fourth goes undrawn, as the playtest's games do: it must play as the drawn one.
-    const char* seeds[] = {"casual 1", "casual 1", "casual 2", "casual 1"};
-    test::GameRun runs[4];
+    // The fourth goes undrawn, as the playtest's games do: it must play as the drawn one. The
+    // novice under the same seed plays a game of its own.
+    const char* seeds[] = {"casual 1", "casual 1", "casual 2", "casual 1", "novice 1"};
+    test::GameRun runs[5];
     std::vector<std::thread> pool;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         pool.emplace_back([&, i] {
             test::TempDir dir;
             test::preparePlaythrough(dir.path(), root);
@@ -107,7 +108,7 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
     for (const test::GameRun& r : runs) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.trace.find(" test god off\n"), std::string::npos);
-        EXPECT_NE(r.trace.find(" test autoplay casual "), std::string::npos);
+        EXPECT_NE(r.trace.find(" test autoplay "), std::string::npos);
         // It serves and returns the ball: bricks go.
         EXPECT_GE(test::countPrefix(test::events(r.trace), "brick "), 1) << fromLevel(r.trace);
     }
@@ -115,6 +116,7 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
     EXPECT_EQ(fromLevel(runs[0].trace), fromLevel(runs[1].trace));
     EXPECT_NE(fromLevel(runs[0].trace), fromLevel(runs[2].trace));
     EXPECT_EQ(fromLevel(runs[0].trace), fromLevel(runs[3].trace));
+    EXPECT_NE(fromLevel(runs[0].trace), fromLevel(runs[4].trace));
 }
 
 // Location 0's thirteen levels in one run, each next one reached through the tally's "Next

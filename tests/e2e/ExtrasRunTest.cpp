@@ -248,6 +248,7 @@ TEST_F(ExtrasRun, TheLastGiftBoughtInTheGalleryOpensItsMode)
     s << kBoot << tap(420, kBrick2) << tap(560, kBrick3) << test::drag(700, 420, -200, 3, 500) << "760 shot "
       << shot("page.png") << "\n"
       << tap(780, kGift5) << tap(840, kYes) << "900 shot " << shot("bought.png") << "\n"
+      << "990 shot " << shot("complete.png") << "\n"
       << tap(1000, {300, 512}) << "1300 exit\n";
     const test::GameRun r = play(s.str());
     ASSERT_FALSE(r.signalled) << r.err;
@@ -259,14 +260,25 @@ TEST_F(ExtrasRun, TheLastGiftBoughtInTheGalleryOpensItsMode)
     const Shot page(test::readFile(shot("page.png")));
     ASSERT_TRUE(page.valid());
     EXPECT_GT(page.count({40, 380, 12, 120}, kYellow, 60), 40) << "the plate's left edge";
+    // The location's name on the dark bar keeps its margin from the screen's edge (it stood at x 3).
+    const test::Rgb white{255, 255, 255};
+    EXPECT_EQ(page.count({0, 160, 18, 34}, white, 60), 0) << "the name in the margin";
+    EXPECT_GT(page.count({20, 160, 200, 34}, white, 60), 50) << "the name";
     const std::vector<int> mode = inOrder(all, {"sound 56", "state 25 3", "level 2 …"}, 1000);
     ASSERT_FALSE(mode.empty()) << r.trace;
     EXPECT_LT(mode[0], 1010);
 
     // The banner over the gallery: its title ending at x 416 and the achievement's icon beside
-    // it, from y 110 down.
-    EXPECT_GT(changed(shot("page.png"), shot("bought.png"), {240, 95, 176, 30}), 150) << "the title";
-    EXPECT_GT(changed(shot("page.png"), shot("bought.png"), {420, 100, 120, 70}), 800) << "the icon";
+    // it, from y 160 down, below where a level's HUD bar shows the time.
+    EXPECT_GT(changed(shot("page.png"), shot("bought.png"), {240, 145, 176, 30}), 150) << "the title";
+    EXPECT_GT(changed(shot("page.png"), shot("bought.png"), {420, 150, 120, 70}), 800) << "the icon";
+    EXPECT_LT(changed(shot("page.png"), shot("bought.png"), {0, 70, 260, 50}), 50) << "nothing where the time stands";
+    // The complete page says so in yellow on the dark bottom bar (sea blue hardly read there).
+    const Shot complete(test::readFile(shot("complete.png")));
+    ASSERT_TRUE(complete.valid());
+    const Region words{60, 935, 400, 40};
+    EXPECT_GT(complete.count(words, {255, 255, 0}, 60), 100) << "Page complete, in yellow";
+    EXPECT_GE(test::contrastRatio({255, 255, 0}, complete.at(40, 955)), 4.5);
 
     const test::ToolResult tool = test::runTool("save " + test::quoted((dir.path() / "data/wzt5.sav").string()));
     ASSERT_EQ(tool.status, 0) << tool.err;

@@ -266,6 +266,34 @@ TEST_F(FirstHourScreens, TheHudCountsTheLevelsEarningsInsideTheBar)
     }
 }
 
+// The world map from the main menu, and the shop's carousel: the step arrows stand in the gaps
+// between the centred card and its neighbours, which overlap neither the centre nor each other
+// (the neighbours' frames stood under the arrows and over the cards beyond them).
+TEST_F(FirstHourScreens, TheCarouselsArrowsStandInTheGapsBetweenTheCards)
+{
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const std::string map = std::string(kBoot) + tapHeld(420, 1, 144, 666) + shot(510, "map.png") + "511 exit\n";
+    const std::string shop = std::string(kBoot) + tapHeld(420, 1, 480, 800) + shot(520, "shop.png") + "521 exit\n";
+    for (const std::string& script : {map, shop}) {
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const Rgb arrow{250, 210, 60};
+    for (const char* name : {"map.png", "shop.png"}) {
+        SCOPED_TRACE(name);
+        const Shot s = read(name);
+        ASSERT_TRUE(s.valid());
+        EXPECT_GT(s.count({410, 340, 54, 60}, arrow, 40), 300) << "the right arrow";
+        // Above each arrow, between the centre card (197-403) and its neighbour: no card's
+        // yellowish frame, only the blue background.
+        for (const Region gap : {Region{140, 290, 54, 36}, Region{406, 290, 54, 36}})
+            EXPECT_LT(s.count(gap, arrow, 90), 30) << "a card in the gap at " << gap.x;
+    }
+}
+
 // The counter's last value is the tally's bricks line: the total adds only the tally's bonuses.
 TEST_F(FirstHourScreens, TheCounterEndsAtTheTallysBricksLine)
 {
@@ -293,6 +321,43 @@ TEST_F(FirstHourScreens, TheCounterEndsAtTheTallysBricksLine)
     EXPECT_GE(won[0].second, tally[0].second) << "the bonuses add to it";
     for (size_t i = 1; i < scores.size(); ++i)
         EXPECT_GT(scores[i].second, scores[i - 1].second) << "it only rises";
+}
+
+// A level won for the first time has no best score yet: while the new one is counted and flies to
+// the high score's row, that row stays empty (it said "High score 0" under "New High Score!"),
+// and once it has landed the row holds the label and the new score.
+TEST_F(FirstHourScreens, AFirstWinsHighScoreRowWaitsForTheNewScore)
+{
+    test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    test::ScriptLines s;
+    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    for (int frame = 700; frame < 1400; frame += 20)  // the host picture, the level start and the serve
+        s.tap(frame, 300, 512);
+    constexpr int kFirst = 1400, kEvery = 20, kShots = 30;
+    for (int k = 0; k < kShots; ++k)
+        s.line(kFirst + k * kEvery, "shot " + dir.file("tally" + std::to_string(k) + ".png"));
+    s.line(kFirst + kShots * kEvery, "exit");
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> at = test::inOrder(all, {"end won …", "tally bricks …"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    ASSERT_LT(at[1], kFirst + 8 * kEvery) << "the tally opens too late for the shots";
+
+    // The row's ink: what differs from the panel beside the row's words.
+    const Region row{60, 342, 520, 36};
+    auto ink = [&](int k) {
+        const Shot shot = read("tally" + std::to_string(k) + ".png");
+        EXPECT_TRUE(shot.valid());
+        const Rgb panel = shot.at(40, 360);
+        return row.w * row.h - shot.count(row, panel, 40);
+    };
+    const int first = std::max(0, (at[1] - kFirst) / kEvery + 1);
+    EXPECT_LT(ink(first), 40) << "an empty row while the new score is counted";
+    EXPECT_GT(ink(kShots - 1), 300) << "the label and the new score once it has landed";
 }
 
 // The time of a story level only scores: red and yellow in its last ten seconds, and at 0:00 a
@@ -378,15 +443,17 @@ TEST_F(FirstHourScreens, OnlineAndStoreLeadToTheGamesOwnRecordsAndShop)
 
 // The shop's buy list, reached by the main menu's shop brick and the centred category: the price
 // bar under the selected step is a button, and buys that step as a second tap on its row does
-// (with no money yet, the refusal's sound answers it).
+// (with no money yet, the refusal's sound answers it, and a line above the bar says how much
+// more is needed, for a while).
 TEST_F(FirstHourScreens, TheShopsPriceBarBuysTheSelectedStep)
 {
     test::prepareSampleRun(dir.path(), kBoot);
     if (HasFatalFailure())
         return;
     const std::string script = std::string(kBoot) + tapHeld(420, 1, 480, 800) + tapHeld(570, 1, 300, 371) +
-                               shot(700, "buy.png") + tapHeld(720, 1, 300, 894) + tapHeld(760, 1, 400, 480) +
-                               tapHeld(790, 1, 300, 894) + "800 exit\n";
+                               shot(700, "buy.png") + tapHeld(720, 1, 300, 894) + shot(740, "short.png") +
+                               tapHeld(760, 1, 400, 480) + tapHeld(790, 1, 300, 894) + shot(1000, "later.png") +
+                               "1001 exit\n";
     const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -399,6 +466,17 @@ TEST_F(FirstHourScreens, TheShopsPriceBarBuysTheSelectedStep)
     const Shot buy = read("buy.png");
     ASSERT_TRUE(buy.valid());
     EXPECT_GT(buy.count({90, 860, 420, 8}, {250, 210, 60}, 40), 400) << "the bar's top rim";
+
+    // The line above the bar: yellow words on the panel (not the bar's gold rim), readable, only
+    // after a refusal, and gone 2.5 s after the last one.
+    const Region line{100, 822, 400, 30};
+    const Rgb yellow{255, 255, 0};
+    const Shot shortOf = read("short.png"), later = read("later.png");
+    ASSERT_TRUE(shortOf.valid() && later.valid());
+    EXPECT_EQ(buy.count(line, yellow, 30), 0) << "nothing before the tap";
+    EXPECT_GT(shortOf.count(line, yellow, 30), 150) << "what is missing";
+    EXPECT_GE(test::contrastRatio(yellow, shortOf.at(80, 836)), 4.5);
+    EXPECT_EQ(later.count(line, yellow, 30), 0) << "gone after a while";
 }
 
 }  // namespace

@@ -249,4 +249,36 @@ TEST_F(ModeRun, TheStoryWinsTheFirstLevelAndStartsTheNext)
     EXPECT_EQ(states.back().what, "state 3 15") << "the run ends on the next level's start";
 }
 
+// The story lost: location 0's first level (one brick far from the racket's way) entered from the
+// world map, every ball let fall, "No" to continuing: the player is back on the world map, where
+// the next try starts, not on the main menu.
+TEST_F(ModeRun, AStoryGameOversNoLeadsToTheWorldMap)
+{
+    std::string why;
+    std::string text = "size 25 38\nlegend P 0\nmap\n";
+    for (int row = 0; row < 38; ++row)
+        text += (row == 2 ? "P" : ".") + std::string(24, '.') + "\n";
+    text += "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\n";
+    const std::vector<uint8_t> level = formats::level::Compile(text, &why);
+    ASSERT_FALSE(level.empty()) << why;
+    ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 2, level));
+    Script s;
+    s.tap(205, kMiddle).tap(260, kMiddle).tap(420, kMapBrick).tap(560, kCentre).tap(700, kLevel0);
+    s.tapThrough(780, 1300);
+    // Every serve from the left with the racket taken to the right; past the last life, a tap
+    // passes the host's words when they come, then "No".
+    const int no = loseTheBalls(s, 1400, 6);
+    s.tap(no + 100, kNo).line(no + 400, "exit");
+    const test::GameRun r = play(s);
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> at =
+        test::inOrder(all, {"level 9 0 0", "state 15 12", "end lost …", "state 31 3", "state 3 20"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    EXPECT_EQ(test::countOf(all, "state 3 26", at[3]), 0) << "not the main menu";
+    const std::vector<Event> states = matching(all, std::regex("state .*"));
+    EXPECT_EQ(states.back().what, "state 3 20") << "the run ends on the world map";
+}
+
 }  // namespace

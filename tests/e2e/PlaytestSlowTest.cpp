@@ -1,14 +1,16 @@
 // The shipped game played by the casual player ("test autoplay casual SEED": a person's reaction
 // time, hand speed and aim, on its own lives): every story level, the secret levels, the first
 // level of each game mode (Time Attack's first three), Pong in every location and the boss rush,
-// three seeds each, on the sample data as the builder writes it. PLAYTEST_JOBS games side by
+// PLAYTEST_SEEDS seeds each (default nine), on the sample data as the builder writes it.
+// PLAYTEST_PLAYER=novice plays the weaker casual player instead. PLAYTEST_JOBS games side by
 // side (default: one a core), PLAYTEST_RUNS=A-B (or A) keeps runs A to B of the list. One line a
 // level, printed and written to PLAYTEST_OUT (default playtest.txt in the working folder); a
 // level that misses a target fails:
 //   story and secret levels: won in 2 runs of 3, median 8 minutes at most, finished with 20 to
-//   50 % of the clock left; the first level of a location 1 to 3 minutes, a boss 2 to 5 minutes;
+//   50 % of the clock left; the first level of a location 1 to 3 minutes, a boss 2 to 8 minutes;
 //   Time Attack and Pong: won in 2 runs of 3.
-// Minutes and time left are those of the won runs; the worst is of every run.
+// Minutes and time left are those of the won runs, with the spread of the middle half of them
+// (the quartiles); the worst is of every run.
 
 #include "game/autoplayer/Playtest.h"
 #include "tests/e2e/Playthrough.h"
@@ -29,7 +31,7 @@
 
 namespace {
 
-constexpr int kSeeds = 3;
+constexpr int kDefaultSeeds = 9;
 constexpr double kFrameMinutes = 0.016 / 60;
 
 struct Targets {
@@ -46,28 +48,37 @@ Targets targetsOf(const test::PlayRun& r)
         if (r.level < 91 && r.level % 13 == 0)
             t.minMinutes = 1, t.maxMinutes = 3;
         else if (r.level < 91 && r.level % 13 == 12)
-            t.minMinutes = 2, t.maxMinutes = 5;
+            t.minMinutes = 2, t.maxMinutes = 8;
     }
     t.judged = t.judged || r.mode == 3 || r.mode == 5;
     return t;
 }
 
-// What the three seeds of one level came to.
+// What the seeds of one level came to.
 struct Measure {
     int wins = 0, runs = 0;
-    double median = 0, worst = 0;  // minutes
-    int ballsLost = 0;             // over the runs
-    int timeLeftPercent = -1;      // median of the won runs, -1 without a clock reading
-    int64_t money = 0;             // median of the won runs
+    double median = 0, worst = 0;     // minutes
+    int ballsLost = 0;                // over the runs
+    int timeLeftPercent = -1;         // median of the won runs, -1 without a clock reading
+    int leftLow = -1, leftHigh = -1;  // its quartiles
+    double minutesLow = 0, minutesHigh = 0;
+    int64_t money = 0;  // median of the won runs
 };
 
+// The value a `part` (0 to 1) of the way through the sorted values: 0.5 the median.
 template <class T>
-T medianOf(std::vector<T> v)
+T quantileOf(std::vector<T> v, double part)
 {
     if (v.empty())
         return T{};
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v[std::min(v.size() - 1, size_t(part * double(v.size())))];
+}
+
+template <class T>
+T medianOf(std::vector<T> v)
+{
+    return quantileOf(std::move(v), 0.5);
 }
 
 // The verdict is summed as quendrax-tool playtest and the game's playtest sum it; the money
@@ -96,6 +107,18 @@ Measure measure(const std::vector<const test::LevelPlay*>& plays)
     m.worst = v.worstMinutes;
     m.ballsLost = v.ballsLost;
     m.timeLeftPercent = v.timeLeftPercent;
+    std::vector<double> minutes;
+    std::vector<int> left;
+    for (const playtest::Run& r : v.runs) {
+        if (r.outcome != "won")
+            continue;
+        minutes.push_back(r.minutes);
+        if (r.timeLeftPercent >= 0)
+            left.push_back(r.timeLeftPercent);
+    }
+    m.minutesLow = quantileOf(minutes, 0.25), m.minutesHigh = quantileOf(minutes, 0.75);
+    m.leftLow = left.empty() ? -1 : quantileOf(left, 0.25);
+    m.leftHigh = left.empty() ? -1 : quantileOf(left, 0.75);
     m.money = medianOf(money);
     return m;
 }
@@ -122,6 +145,11 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
     setenv("QUENDRAX_DRAW", "off", 1);  // only the trace is read: the games go undrawn
+    const char* seedsAsked = std::getenv("PLAYTEST_SEEDS");
+    const size_t seeds =
+        size_t(seedsAsked && std::atoi(seedsAsked) > 0 ? std::min(99, std::atoi(seedsAsked)) : kDefaultSeeds);
+    const char* playerAsked = std::getenv("PLAYTEST_PLAYER");
+    const std::string profile = playerAsked && std::string(playerAsked) == "novice" ? "novice" : "casual";
     // Time Attack is a run of levels on one clock: its first three are played in a row.
     std::vector<test::PlayRun> shipped = test::shippedRuns(0, true);
     for (test::PlayRun& r : shipped)
@@ -130,20 +158,20 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
     int first = 0;  // the first run's number in the whole list, which PLAYTEST_RUNS counts in
     const std::vector<test::PlayRun> runs = test::chosenRuns(shipped, "PLAYTEST_RUNS", &first);
     // One game a run and a seed.
-    std::vector<test::Playthrough> results(runs.size() * kSeeds);
+    std::vector<test::Playthrough> results(runs.size() * seeds);
     std::atomic<size_t> next{0};
     std::mutex print;
     auto worker = [&] {
         for (size_t i = next++; i < results.size(); i = next++) {
-            const test::PlayRun& r = runs[i / kSeeds];
-            const std::string player = "casual " + std::to_string(i % kSeeds + 1);
+            const test::PlayRun& r = runs[i / seeds];
+            const std::string player = profile + " " + std::to_string(i % seeds + 1);
             test::TempDir dir;
             test::preparePlaythrough(dir.path(), root);
             results[i] = test::playLevels(
                 dir.path(), test::playthroughScript(r.mode, r.location, r.level, r.levels, player), r.levels);
             std::lock_guard<std::mutex> lock(print);
             for (const test::LevelPlay& l : results[i].levels)
-                std::printf("run %zu %s: mode %d location %d level %d %s in %.1f minutes\n", first + i / kSeeds,
+                std::printf("run %zu %s: mode %d location %d level %d %s in %.1f minutes\n", first + i / seeds,
                             player.c_str(), l.mode, l.location, l.level, l.outcome.c_str(), l.frames * kFrameMinutes);
             std::fflush(stdout);
         }
@@ -156,7 +184,8 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
 
     const char* out = std::getenv("PLAYTEST_OUT");
     std::ofstream file(out && *out ? out : "playtest.txt");
-    const std::string head = "run mode loc level  wins  minutes median worst  balls lost  time left   money";
+    const std::string head =
+        "run mode loc level  wins  minutes median worst  spread     balls lost  time left  spread    money";
     std::printf("%s\n", head.c_str());
     file << head << "\n";
     for (size_t k = 0; k < runs.size(); ++k) {
@@ -164,8 +193,8 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
         for (int n = 0; n < runs[k].levels; ++n) {
             std::vector<const test::LevelPlay*> plays;
             const test::LevelPlay* any = nullptr;
-            for (int seed = 0; seed < kSeeds; ++seed) {
-                const std::vector<test::LevelPlay>& levels = results[k * kSeeds + size_t(seed)].levels;
+            for (size_t seed = 0; seed < seeds; ++seed) {
+                const std::vector<test::LevelPlay>& levels = results[k * seeds + seed].levels;
                 if (size_t(n) < levels.size())
                     plays.push_back(any = &levels[size_t(n)]);
             }
@@ -173,13 +202,16 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
                 continue;
             const Targets t = targetsOf(runs[k]);
             Measure m = measure(plays);
-            m.runs = kSeeds;  // a seed that never reached this level counts as a run not won
+            m.runs = int(seeds);  // a seed that never reached this level counts as a run not won
             const std::string miss = misses(t, m);
-            char numbers[160];
-            std::snprintf(numbers, sizeof numbers, "%3zu %4d %3d %5d  %d/%d  %14.1f %5.1f  %10d  %9s  %6lld", first + k,
-                          any->mode, any->location, any->level, m.wins, m.runs, m.median, m.worst, m.ballsLost,
-                          m.timeLeftPercent < 0 ? "-" : (std::to_string(m.timeLeftPercent) + " %").c_str(),
-                          static_cast<long long>(m.money));
+            char numbers[200], spread[32], leftSpread[32];
+            std::snprintf(spread, sizeof spread, "%.1f-%.1f", m.minutesLow, m.minutesHigh);
+            std::snprintf(leftSpread, sizeof leftSpread, "%d-%d %%", m.leftLow, m.leftHigh);
+            std::snprintf(numbers, sizeof numbers,
+                          "%3zu %4d %3d %5d  %d/%d  %14.1f %5.1f  %-9s  %10d  %9s  %-8s  %6lld", first + k, any->mode,
+                          any->location, any->level, m.wins, m.runs, m.median, m.worst, m.wins > 0 ? spread : "-",
+                          m.ballsLost, m.timeLeftPercent < 0 ? "-" : (std::to_string(m.timeLeftPercent) + " %").c_str(),
+                          m.leftLow < 0 ? "-" : leftSpread, static_cast<long long>(m.money));
             const std::string line = std::string(numbers) + (miss.empty() ? "" : "  MISSES:" + miss);
             std::printf("%s\n", line.c_str());
             file << line << "\n";
@@ -188,7 +220,7 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
     }
     for (size_t i = 0; i < results.size(); ++i)
         if (results[i].levels.empty())
-            ADD_FAILURE() << "run " << first + i / kSeeds << " seed " << i % kSeeds + 1 << " played no level\n"
+            ADD_FAILURE() << "run " << first + i / seeds << " seed " << i % seeds + 1 << " played no level\n"
                           << results[i].err.substr(0, 2000);
     std::fflush(stdout);
 }

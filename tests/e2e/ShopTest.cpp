@@ -5,6 +5,7 @@
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
+#include "tests/e2e/Playthrough.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -156,6 +158,52 @@ TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
     const std::vector<long long> stats = saveField(tool.out, "statistics");
     ASSERT_GT(stats.size(), 16u) << tool.out;
     EXPECT_EQ(stats[16], kFirstStep);
+}
+
+// A new player's first hour on the shipped data: Green Hills' first three levels, entered from the
+// main menu through the world map and played by the casual player on its own lives, earn enough
+// for the shop's cheapest upgrade; then from the main menu's shop brick that upgrade is bought.
+TEST_F(ShopRun, AfterGreenHillsFirstThreeLevelsTheCasualPlayerBuysAnUpgrade)
+{
+    editSave([](SSaveFields&) {});
+    std::string script = std::string(kBoot) + test::kToStoryLevel + "622 test autoplay casual 1\n";
+    script += std::to_string(622 + 3 * test::kPlaythroughFrameLimit) + " exit\n";
+    setenv("QUENDRAX_DRAW", "off", 1);  // only the trace and the save are read
+    const test::Playthrough p = test::playLevels(dir.path(), script, 3);
+    unsetenv("QUENDRAX_DRAW");
+    ASSERT_EQ(p.levels.size(), 3u) << p.err;
+    int64_t earned = 0;
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(p.levels[size_t(n)].level, n);
+        EXPECT_EQ(p.levels[size_t(n)].outcome, "won") << "level " << n;
+        earned += p.levels[size_t(n)].money;
+    }
+    const test::ToolResult before = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
+    ASSERT_EQ(before.status, 0) << before.err;
+    ASSERT_EQ(saveField(before.out, "money"), std::vector<long long>{earned});
+    ASSERT_GE(earned, kFirstStep) << "the cheapest upgrade out of reach";
+
+    // The shop: upgrade 0's row (the list opens with it as the row last tapped: a tap asks at once), yes.
+    constexpr std::pair<int, int> kRow0{150, 380}, kYes{190, 636};
+    std::ostringstream s;
+    s << kBoot << tap(420, kShopBrick) << tap(520, kCentre) << tap(700, kRow0) << tap(800, kYes) << "880 shot "
+      << path("bought.png") << "\n"
+      << "900 exit\n";
+    const test::GameRun r = play(s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    EXPECT_FALSE(inOrder(all, {"state 26 23", "state 23 24", "sound 56", "sound 65", "save"}, 420).empty()) << r.trace;
+    EXPECT_EQ(countOf(all, "sound 62"), 0) << "no refusal\n" << r.trace;
+    const test::ToolResult after = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
+    ASSERT_EQ(after.status, 0) << after.err;
+    const std::vector<long long> upgrades = saveField(after.out, "upgrades");
+    ASSERT_GE(upgrades.size(), 1u) << after.out;
+    EXPECT_EQ(upgrades[0], 1);
+    EXPECT_EQ(saveField(after.out, "money"), std::vector<long long>{earned - kFirstStep});
+    const Shot list(test::readFile(path("bought.png")));
+    ASSERT_TRUE(list.valid());
+    EXPECT_GT(list.count({40, 372, 36, 20}, kGreen, 50), 20) << "the gauge at level 1";
 }
 
 // With the shop's switch cleared: the level start's equipment button, the shooter equipped from

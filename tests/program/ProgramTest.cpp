@@ -41,7 +41,7 @@ TEST(ProgramOptions, ReadsEveryOptionAndRefusesTheRest)
         {{"--data=rel/dir", "--fullscreen"}, "rel/dir", 1, 0, ""},
         {{"--fullscreen", "--windowed"}, "", 0, 0, ""},  // the last one counts
         {{"--help"}, "", -1, 0, "Usage: quendrax"},
-        {{"--version"}, "", -1, 0, "quendrax 1."},
+        {{"--version"}, "", -1, 0, "quendrax 1.0.2\n"},  // the version About shows
         {{"--data"}, "", -1, 2, "--data needs a folder"},
         {{"--data="}, "", -1, 2, "--data needs a folder"},
         {{"--fullscreeen"}, "", -1, 2, "unknown option '--fullscreeen'"},

@@ -475,6 +475,9 @@ const std::map<int, const char*> kTexts = {
     {848, "not played"},
     {849, "set.txt:"},
     {850, "Make a folder of .level files (a set) in:"},
+    // The shop's answer to a step the player cannot pay for yet.
+    {701, "You need %w more."},
+    {702, "You need %d more stars."},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.
     {330, "Time bonus"},
     {331, "Time bonus over"},

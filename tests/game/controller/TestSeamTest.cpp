@@ -110,13 +110,15 @@ TEST_F(TestSeam, AutoplayTakesTheFingerOnlyUnderAScript)
     const struct {
         const char* line;
         bool on;
-    } kCases[] = {{"autoplay on", true},          {"autoplay", true},
-                  {"autoplay maybe", true},       {"autoplay on now", true},
-                  {"autoplay off", false},        {"autoplay casual", true},
-                  {"autoplay off", false},        {"autoplay casual 2", true},
-                  {"autoplay off", false},        {"autoplay casual two", false},
-                  {"autoplay casual 2 3", false}, {"autoplay casual -1", false},
-                  {"autoplay on", true}};
+    } kCases[] = {{"autoplay on", true},           {"autoplay", true},
+                  {"autoplay maybe", true},        {"autoplay on now", true},
+                  {"autoplay off", false},         {"autoplay casual", true},
+                  {"autoplay off", false},         {"autoplay casual 2", true},
+                  {"autoplay off", false},         {"autoplay casual two", false},
+                  {"autoplay casual 2 3", false},  {"autoplay casual -1", false},
+                  {"autoplay novice", true},       {"autoplay off", false},
+                  {"autoplay novice 4", true},     {"autoplay off", false},
+                  {"autoplay novice four", false}, {"autoplay on", true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.line);
         CAIGame::TestLine(c.line);

@@ -59,7 +59,7 @@ TEST(AchievementBanner, IconsShrinkToFitNeverBelowHalf)
 {
     const struct {
         int queued, scale;
-    } rows[] = {{1, 100}, {12, 100}, {15, 82}, {30, 50}, {0, 100}};
+    } rows[] = {{1, 100}, {12, 100}, {15, 76}, {30, 50}, {0, 100}};
     for (const auto& row : rows)
         EXPECT_EQ(CAIGame::AchievementBannerScale(row.queued, 64, 1024), row.scale) << row.queued;
 }

@@ -1,6 +1,7 @@
-// The shop's prices against what a player earns: the casual player's earnings over Green Hills
-// (the playtest's money column) buy two or three first levels of the upgrades, not four, and no
-// second level beside two first ones.
+// The shop's prices against what a player earns (the casual player's money column over Green
+// Hills, the least and the most of its seeds): a first upgrade within reach after the first three
+// levels, a first level every two levels or so through the location, the rest left for the next
+// locations, and no second level beside three first ones in the first location.
 
 #include "tools/quendrax-data/Prices.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 namespace prices = qdata::prices;
 
-// Thousands of money the casual player earns over Green Hills' thirteen levels and its secrets,
-// the least and the most its seeds came to.
-constexpr int kGreenHillsLeast = 220, kGreenHillsMost = 280;
+// Thousands of money the casual player earns: Green Hills' first three levels (the least of its
+// seeds), and its thirteen levels (the least and the most).
+constexpr int kFirstThreeLeast = 59;
+constexpr int kGreenHillsLeast = 224, kGreenHillsMost = 260;
 
 std::vector<int> sortedPrices(int level)
 {
@@ -33,11 +35,13 @@ int cheapest(int level, int count)
     return std::accumulate(p.begin(), p.begin() + count, 0);
 }
 
-TEST(Prices, GreenHillsBuysTwoOrThreeFirstLevelsAndNoMore)
+TEST(Prices, AFirstUpgradeSoonAndAnotherEveryTwoLevelsThroughGreenHills)
 {
-    EXPECT_LE(cheapest(0, 3), kGreenHillsLeast) << "three first levels out of reach after Green Hills";
-    EXPECT_GT(cheapest(0, 4), kGreenHillsMost) << "a fourth first level within reach after Green Hills";
-    EXPECT_GT(cheapest(1, 1) + cheapest(0, 2), kGreenHillsMost) << "a second level beside two first ones";
+    EXPECT_LE(cheapest(0, 1), kFirstThreeLeast) << "nothing to buy after Green Hills' third level";
+    EXPECT_LE(cheapest(0, 6), kGreenHillsLeast) << "fewer than one first level every two levels";
+    EXPECT_GT(cheapest(0, 9), kGreenHillsMost) << "the first levels all bought in the first location";
+    EXPECT_GT(cheapest(1, 1) + cheapest(0, 3), kGreenHillsMost) << "a second level beside three first ones";
+    EXPECT_GT(cheapest(2, 1), cheapest(1, 2)) << "a third level as cheap as two second levels";
 }
 
 }  // namespace
