@@ -15,6 +15,7 @@ constexpr const char* kUsage =
     "  --data DIR     read the game's data from DIR (a folder holding app/native/data/, or that folder)\n"
     "  --fullscreen   start in fullscreen (kept for the next start)\n"
     "  --windowed     start in a window (kept for the next start)\n"
+    "  --verbose      print the engines' and the game's debug lines (as QUENDRAX_DEBUG_LOG=1 does)\n"
     "  --help         show this help and end\n"
     "  --version      show the version and end\n"
     "\n"
@@ -46,7 +47,9 @@ Options parseOptions(int argc, const char* const* argv)
             o.message = std::string("quendrax ") + QUENDRAX_VERSION + "\n";
             return o;
         }
-        if (arg == "--fullscreen" || arg == "--windowed") {
+        if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--fullscreen" || arg == "--windowed") {
             o.fullscreen = arg == "--fullscreen" ? 1 : 0;
         } else if (arg == "--data" || arg.rfind("--data=", 0) == 0) {
             if (arg == "--data") {

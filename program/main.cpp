@@ -5,12 +5,15 @@
 #include "framework/Trace.h"
 #include "framework/ZyGame.h"
 #include "game/controller/CGameLink.h"
+#include "program/DataCheck.h"
 #include "program/Options.h"
 #include "program/Places.h"
 
 #include "engine/os/StandardRandom.h"
 #include "engine/os/Timer.h"
 #include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/WindowIdentity.h"
 #include "platform/WindowSettings.h"
 
 #include <cstdio>
@@ -41,6 +44,8 @@ int main(int argc, char** argv)
         std::fputs(options.message.c_str(), options.status ? stderr : stdout);
         return options.status;
     }
+    if (options.verbose)
+        platform::setDebugLog(true);
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) {
         std::fprintf(stderr, "quendrax: the working directory is too long or unreadable\n");
@@ -51,9 +56,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", places.error.c_str());
         return 1;
     }
+    // Nothing is written (save folder, settings, trace) until the data is known to be there.
+    const DataCheck data = checkData(places.data, !options.data.empty(), dataBesideProgram(ownPath()));
+    if (!data.ok) {
+        for (const std::string& line : data.lines)
+            std::fprintf(stderr, "%s\n", line.c_str());
+        return 1;
+    }
     if (!preparePlaces(places, cwd) || !AppPlaybook::SetDirectories(places.data.c_str(), places.save.c_str()))
         return 1;
     platform::video_set_settings_path(places.save + "window.cfg");
+    platform::video_set_icon_path(places.data + "../icon.png");
     platform::video_force_fullscreen(options.fullscreen);
 
     InstallGame();

@@ -368,7 +368,8 @@ TEST_F(FirstHourScreens, AWebLinkSaysOnScreenWhatBecameOfThePage)
     std::string script = std::string(kBoot) + shot(418, "menu.png") + tapHeld(420, 1, 60, 60) +
                          shot(440, "online.png") + shot(620, "later.png") + tapHeld(640, 1, 560, 40) +
                          shot(660, "store.png") + "670 exit\n";
-    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
+    // The links opened are debug lines.
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script), "QUENDRAX_DEBUG_LOG=1");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Opening https://online."), std::string::npos) << r.out;

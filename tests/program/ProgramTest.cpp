@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +38,7 @@ TEST(ProgramOptions, ReadsEveryOptionAndRefusesTheRest)
         {{"--data", "/opt/q"}, "/opt/q", -1, 0, ""},
         {{"--data=rel/dir", "--fullscreen"}, "rel/dir", 1, 0, ""},
         {{"--fullscreen", "--windowed"}, "", 0, 0, ""},  // the last one counts
+        {{"--verbose", "--data", "d"}, "d", -1, 0, ""},
         {{"--help"}, "", -1, 0, "Usage: quendrax"},
         {{"--version"}, "", -1, 0, "quendrax 1."},
         {{"--data"}, "", -1, 2, "--data needs a folder"},
@@ -55,6 +57,7 @@ TEST(ProgramOptions, ReadsEveryOptionAndRefusesTheRest)
         EXPECT_EQ(o.message, "") << what;
         EXPECT_EQ(o.data, c.data) << what;
         EXPECT_EQ(o.fullscreen, c.fullscreen) << what;
+        EXPECT_EQ(o.verbose, std::find(c.args.begin(), c.args.end(), std::string("--verbose")) != c.args.end()) << what;
     }
 }
 

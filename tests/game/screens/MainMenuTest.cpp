@@ -7,6 +7,7 @@
 #include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/DebugLogOn.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ TEST(MainMenu, ALinkOpensOnceAndClicksOnce)
         picked.m_slot = slot;
         CAIGame::s_curObj = &picked;  // still the touched object in the frame after the release
         f.release(7);
+        test::DebugLogOn debug;  // the link opened is a debug line
         testing::internal::CaptureStdout();
         f.frame();
         f.frame();
@@ -286,9 +288,13 @@ TEST(MainMenu, OnlineLinkInKoreanStaysInTheMenu)
     picked.m_slot = 4;
     CAIGame::s_curObj = &picked;
     f.release(7);
-    testing::internal::CaptureStdout();
-    f.frame();
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    {
+        test::DebugLogOn debug;
+        testing::internal::CaptureStdout();
+        f.frame();
+        out = testing::internal::GetCapturedStdout();
+    }
     CAIGame::s_curObj = nullptr;
     f.frame();
     EXPECT_EQ(out, "Opening https://online.quendrax.example/zyliveweb/index/index?lg=KO&TXR=70342\n");
