@@ -41,13 +41,13 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
           "share/doc/quendrax-data/changelog.gz"})
         EXPECT_TRUE(fs::exists(usr / file)) << file;
 
-    // The manifest names every file the install wrote, and nothing else: an uninstall by it
-    // leaves nothing behind.
+    // The manifest names every file the install wrote (without DESTDIR), and nothing else: an
+    // uninstall by it leaves nothing behind.
     std::set<std::string> manifest, staged;
     {
         std::ifstream in(fs::path(QUENDRAX_BUILD_DIR) / "install_manifest.txt");
         for (std::string line; std::getline(in, line);)
-            manifest.insert(line);
+            manifest.insert(stage.string() + line);
     }
     for (const auto& entry : fs::recursive_directory_iterator(stage))
         if (!entry.is_directory())
@@ -98,9 +98,11 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     const std::string out = test::readFile((run / "out.txt").string());
     EXPECT_NE(out.find("save: " + (home / "xdg/quendrax/").string()), std::string::npos) << out;
     EXPECT_NE(out.find("data: " + (usr / "share/quendrax/app/native/data/").string()), std::string::npos) << out;
-    // A quiet terminal: the move of the old save, where the save and the data are; nothing more.
+    // A quiet terminal: the move of the old save, where the save and the data are; the empty save
+    // named as the one real problem.
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
-    EXPECT_EQ(test::readFile((run / "err.txt").string()), "");
+    const std::string err = test::readFile((run / "err.txt").string());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 
     // --help and --version answer without starting anything.
     const std::string help =
