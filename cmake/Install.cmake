@@ -3,8 +3,9 @@
 # the icon drawn by the builder in the hicolor theme, the AppStream metadata and its screenshots,
 # the manual page, the copyright and the changelog.
 # `cmake --install build --prefix P` (or with DESTDIR), `make install PREFIX=P`; `make package`
-# makes the Debian packages with CPack: quendrax (the program) and quendrax-data (Architecture:
-# all), with the program's debug information in quendrax-dbgsym.
+# makes the Debian packages with CPack: quendrax (the program, stripped) and quendrax-data
+# (Architecture: all). The debug information stays in the build tree's program: CPack's -dbgsym
+# package lists its files by the packaging folder's absolute path, so no two builds match.
 include(GNUInstallDirs)
 
 set(QUENDRAX_APP_ID org.quendrax.Quendrax)
@@ -23,7 +24,8 @@ add_custom_command(OUTPUT ${QUENDRAX_STAGED_STAMP}
   COMMENT "Writing the data, icons, manual page and changelog the install takes")
 add_custom_target(quendrax-staged ALL DEPENDS ${QUENDRAX_STAGED_STAMP})
 
-# A build id names the program's debug information in the -dbgsym package (lld adds none unasked).
+# A build id ties a core file or a profile of the packaged program to this build's unstripped one
+# (lld adds none unasked).
 target_link_options(quendrax PRIVATE LINKER:--build-id=sha1)
 
 # Directories as Debian wants them, whatever the umask of the build.
@@ -82,7 +84,7 @@ gamepad, in a window of any size or fullscreen.")
 # run time, so they are named here.
 set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "${QUENDRAX_DATA_PACKAGE} (= ${PROJECT_VERSION}), libegl-mesa0, libgl1-mesa-dri")
-set(CPACK_DEBIAN_GAME_DEBUGINFO_PACKAGE ON)
+set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_DATA_PACKAGE_NAME ${QUENDRAX_DATA_PACKAGE})
 set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE all)
