@@ -9,7 +9,7 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX     ?= /usr/local
 
-.PHONY: deps configure build data run install package test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check po-update language-shots clean
+.PHONY: deps configure build data run install package package-check test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check po-update language-shots clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -51,8 +51,15 @@ run: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Reproducible: every file of the packages dated at the changelog's last entry unless
+# SOURCE_DATE_EPOCH says otherwise.
+SOURCE_DATE_EPOCH ?= $(shell dpkg-parsechangelog -l program/package/changelog -S Timestamp 2>/dev/null)
 package: build
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
+
+# The packages made twice and compared byte for byte, then lintian on them (Debian's lintian).
+package-check: build
+	@SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) sh tools/package-check.sh $(BUILD)
 
 # Headless: tests never open a window or a sound device of their own accord. Tests run side by
 # side, so Mesa's software rasteriser gets two threads each rather than one a core.
@@ -79,8 +86,9 @@ playtest: build
 # Pictures of the shipped game played headless (each location's first level and host, the main
 # menu, the world map, the shop, a boss, a tally) on one reduced sheet, the one the README shows.
 SHOTS_OUT  ?= docs/pictures.jpg
+SCREENSHOTS_OUT ?= program/desktop/screenshots
 shots: build
-	@$(TEST_ENV) sh tools/shots.sh $(BUILD) $(SHOTS_OUT)
+	@$(TEST_ENV) SCREENSHOTS_OUT=$(SCREENSHOTS_OUT) sh tools/shots.sh $(BUILD) $(SHOTS_OUT)
 
 # The main menu, the shop, a level's host and a tally in each of the nine languages, on one sheet.
 LANGUAGE_SHOTS_OUT ?= docs/languages.jpg

@@ -44,9 +44,11 @@ CZipReader::CZipReader(const char* archivePath, bool ignoreCase, bool ignorePath
     if (!archivePath) return;
     FileSystemInterface* fs = FileSystemInterface::GetInstance();
     // The archive's own files always come from the disk.
+    bool found = false;  // a missing archive is no damaged one: its caller says it is missing
     if (FileInterface* probe = fs->OpenFile(path.c_str(), KezFileAccessMode(6))) {
         archiveSize = measure(probe);
         fs->CloseFile(probe);
+        found = true;
     }
     ZipTableSerializer serializer(path.c_str(), KezZipStream_Read);
     if (serializer.GetStatus() == 0) {
@@ -63,7 +65,7 @@ CZipReader::CZipReader(const char* archivePath, bool ignoreCase, bool ignorePath
             file->Seek(0, KezFileSeekOrigin(0));
             while (scanLocalHeader()) {}
         }
-    } else if (archiveSize >= 0) {
+    } else if (found && archiveSize >= 0) {
         warn(path, "member table trailer announces an impossible length");
     }
 }

@@ -20,6 +20,7 @@
 #include "engine/gui/IGUIEnvironment.h"
 #include "engine/io/IFileSystem.h"
 #include "engine/os/Printer.h"
+#include "engine/os/DebugOutput.h"
 #include "engine/os/Timer.h"
 #include "engine/scene/CSceneManager.h"
 #include "engine/task/CTaskHandler.h"
@@ -46,8 +47,7 @@ IDevice::IDevice(const SCreationParameters& parameters)
     }
     os::Printer::Logger = m_logger;
 
-    std::printf("\nCreating FILE SYSTEM IDEVICE");
-    std::fflush(stdout);
+    os::debugPrintf("Creating FILE SYSTEM IDEVICE\n");
     m_fileSystem = CVuvFactory::getInstance()->createFileSystem();
 
     os::Printer::log((std::string("Pravik Engine version ") + PRAVIK_SDK_VERSION).c_str(), ELL_INFORMATION);

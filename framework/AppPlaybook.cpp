@@ -6,6 +6,7 @@
 #include "framework/ScriptAudio.h"
 
 #include "audio/decoders/FileFormatConversion.h"
+#include "engine/os/DebugOutput.h"
 #include "platform/Bps.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -120,7 +121,7 @@ AppPlaybook::AppPlaybook()
     const std::size_t n = std::strlen(m_gSavPath);
     std::snprintf(m_dataFolder, sizeof m_dataFolder, "%.*s", int(n ? n - 1 : 0), m_gSavPath);
     kez::FileFormatConversion::SetFolders(g_appPath, SoundCacheFolder());
-    std::printf("save: %s\ndata: %s", m_gSavPath, g_appPath);
+    std::printf("save: %s\ndata: %s\n", m_gSavPath, g_appPath);
     std::fflush(stdout);
 }
 
@@ -130,8 +131,7 @@ bool AppPlaybook::onAppInit(int, int)
     CGame* game = new CGame;
     if (!game->OnInitialize())
         return false;
-    std::printf("\nINITIALIZED\n");
-    std::fflush(stdout);
+    pravik::os::debugPrintf("INITIALIZED\n");
     return true;
 }
 

@@ -105,6 +105,8 @@ bool CKezManager::MountSoundFolders()
     std::error_code exists;
     if (!mounted && std::filesystem::exists(archive, exists))
         ReportDataFile("3.bar", "not a sound archive the game can open; its sounds stay silent");
+    else if (!mounted)
+        ReportDataFile("3.bar", "missing; its sounds stay silent");
     // A damaged archive may open with no member table at all: named here, once, rather than
     // only through each sound it no longer holds.
     const kez::CZipReader* reader = kez::FileSystemInterface::GetInstance()->Archive();

@@ -1,6 +1,7 @@
 #include "framework/EventHandler.h"
 
 #include "framework/AppPlaybook.h"
+#include "engine/os/DebugOutput.h"
 #include "platform/Input.h"
 
 #include <cstdio>
@@ -117,7 +118,7 @@ void EventHandler::handleVkbEvent(bps_event_t* event)
     if (!m_keyboardEvents)
         return;
     const unsigned code = bps_event_get_code(event);
-    std::printf("handleVkbEvent: %d\n", int(code));
+    pravik::os::debugPrintf("handleVkbEvent: %d\n", int(code));
     if (code == VIRTUALKEYBOARD_EVENT_VISIBLE)
         m_listener->onMinimizedOrInvisible();
     else if (code == VIRTUALKEYBOARD_EVENT_HIDDEN)

@@ -33,12 +33,12 @@ EGLConfig Screen::chooseConfig(EGLDisplay display, const int wanted[5]) const
 {
     EGLint count = 0;
     if (!eglGetConfigs(display, nullptr, 0, &count) || count <= 0) {
-        std::printf("Error in eglGetConfigs\n");
+        std::fprintf(stderr, "quendrax: eglGetConfigs failed\n");
         return nullptr;
     }
     std::vector<EGLConfig> configs(static_cast<std::size_t>(count));
     if (!eglGetConfigs(display, configs.data(), count, &count)) {
-        std::printf("Error in eglGetConfigs\n");
+        std::fprintf(stderr, "quendrax: eglGetConfigs failed\n");
         return nullptr;
     }
     configs.resize(static_cast<std::size_t>(count));
@@ -129,7 +129,7 @@ bool Screen::init()
 
 void Screen::destroy()
 {
-    std::printf("Shutting down Screen\n");
+    pravik::os::debugPrintf("Shutting down Screen\n");
     if (m_display != EGL_NO_DISPLAY) {
         eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (m_surface != EGL_NO_SURFACE)
@@ -175,27 +175,27 @@ void Screen::showEglInfo() const
         const char* s = eglQueryString(m_display, name);
         return s ? s : "";
     };
-    std::printf("EGL_VENDOR = %s\n", text(EGL_VENDOR));
-    std::printf("EGL_VERSION = %s\n", text(EGL_VERSION));
-    std::printf("EGL_CLIENT_APIS = %s\n", text(EGL_CLIENT_APIS));
-    std::printf("EGL_EXTENSIONS = %s\n", text(EGL_EXTENSIONS));
-    std::printf("EGL_CONFIG_ID = %d\n", attr(EGL_CONFIG_ID));
-    std::printf("EGL_RED_SIZE = %d\n", attr(EGL_RED_SIZE));
-    std::printf("EGL_GREEN_SIZE = %d\n", attr(EGL_GREEN_SIZE));
-    std::printf("EGL_BLUE_SIZE = %d\n", attr(EGL_BLUE_SIZE));
-    std::printf("EGL_ALPHA_SIZE = %d\n", attr(EGL_ALPHA_SIZE));
-    std::printf("EGL_DEPTH_SIZE = %d\n", attr(EGL_DEPTH_SIZE));
-    std::printf("EGL_LEVEL = %d\n", attr(EGL_LEVEL));
-    std::printf("EGL_NATIVE_RENDERABLE = %s\n", attr(EGL_NATIVE_RENDERABLE) ? "EGL_TRUE" : "EGL_FALSE");
-    std::printf("EGL_NATIVE_VISUAL_TYPE = %d\n", attr(EGL_NATIVE_VISUAL_TYPE));
-    std::printf("EGL_RENDERABLE_TYPE = 0x%04x\n", unsigned(attr(EGL_RENDERABLE_TYPE)));
-    std::printf("EGL_SURFACE_TYPE = 0x%04x\n", unsigned(attr(EGL_SURFACE_TYPE)));
+    pravik::os::debugPrintf("EGL_VENDOR = %s\n", text(EGL_VENDOR));
+    pravik::os::debugPrintf("EGL_VERSION = %s\n", text(EGL_VERSION));
+    pravik::os::debugPrintf("EGL_CLIENT_APIS = %s\n", text(EGL_CLIENT_APIS));
+    pravik::os::debugPrintf("EGL_EXTENSIONS = %s\n", text(EGL_EXTENSIONS));
+    pravik::os::debugPrintf("EGL_CONFIG_ID = %d\n", attr(EGL_CONFIG_ID));
+    pravik::os::debugPrintf("EGL_RED_SIZE = %d\n", attr(EGL_RED_SIZE));
+    pravik::os::debugPrintf("EGL_GREEN_SIZE = %d\n", attr(EGL_GREEN_SIZE));
+    pravik::os::debugPrintf("EGL_BLUE_SIZE = %d\n", attr(EGL_BLUE_SIZE));
+    pravik::os::debugPrintf("EGL_ALPHA_SIZE = %d\n", attr(EGL_ALPHA_SIZE));
+    pravik::os::debugPrintf("EGL_DEPTH_SIZE = %d\n", attr(EGL_DEPTH_SIZE));
+    pravik::os::debugPrintf("EGL_LEVEL = %d\n", attr(EGL_LEVEL));
+    pravik::os::debugPrintf("EGL_NATIVE_RENDERABLE = %s\n", attr(EGL_NATIVE_RENDERABLE) ? "EGL_TRUE" : "EGL_FALSE");
+    pravik::os::debugPrintf("EGL_NATIVE_VISUAL_TYPE = %d\n", attr(EGL_NATIVE_VISUAL_TYPE));
+    pravik::os::debugPrintf("EGL_RENDERABLE_TYPE = 0x%04x\n", unsigned(attr(EGL_RENDERABLE_TYPE)));
+    pravik::os::debugPrintf("EGL_SURFACE_TYPE = 0x%04x\n", unsigned(attr(EGL_SURFACE_TYPE)));
     if (attr(EGL_TRANSPARENT_TYPE) == EGL_TRANSPARENT_RGB) {
-        std::printf("EGL_TRANSPARENT_TYPE = EGL_TRANSPARENT_RGB\n");
-        std::printf("EGL_TRANSPARENT_RED = 0x%02x\n", unsigned(attr(EGL_TRANSPARENT_RED_VALUE)));
-        std::printf("EGL_TRANSPARENT_GREEN = 0x%02x\n", unsigned(attr(EGL_TRANSPARENT_GREEN_VALUE)));
-        std::printf("EGL_TRANSPARENT_BLUE = 0x%02x\n", unsigned(attr(EGL_TRANSPARENT_BLUE_VALUE)));
+        pravik::os::debugPrintf("EGL_TRANSPARENT_TYPE = EGL_TRANSPARENT_RGB\n");
+        pravik::os::debugPrintf("EGL_TRANSPARENT_RED = 0x%02x\n", unsigned(attr(EGL_TRANSPARENT_RED_VALUE)));
+        pravik::os::debugPrintf("EGL_TRANSPARENT_GREEN = 0x%02x\n", unsigned(attr(EGL_TRANSPARENT_GREEN_VALUE)));
+        pravik::os::debugPrintf("EGL_TRANSPARENT_BLUE = 0x%02x\n", unsigned(attr(EGL_TRANSPARENT_BLUE_VALUE)));
     } else {
-        std::printf("EGL_TRANSPARENT_TYPE = EGL_NONE\n");
+        pravik::os::debugPrintf("EGL_TRANSPARENT_TYPE = EGL_NONE\n");
     }
 }

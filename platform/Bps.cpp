@@ -4,6 +4,7 @@
 #include "platform/Bps.h"
 
 #include "platform/Clock.h"
+#include "platform/DebugLog.h"
 #include "platform/EventHub.h"
 #include "platform/Input.h"
 #include "platform/ScriptDevices.h"
@@ -209,8 +210,7 @@ int navigator_invoke(const char* url, char** error)
             *error = copy("no address to open");
         return BPS_FAILURE;
     }
-    std::printf("Opening %s\n", url);
-    std::fflush(stdout);
+    debugLog("Opening %s\n", url);
     VideoBackend* video = Video::current();
     if (video && video->opensLinks() && openOnDesktop(url))
         return BPS_SUCCESS;
@@ -228,8 +228,7 @@ int social_post(SocialInform inform, SocialPublish publish)
     int language = 0, type = 0, score = 0;
     if (inform)
         inform(language, type, score);
-    std::printf("Posting type %d language %d score %d\n", type, language, score);
-    std::fflush(stdout);
+    debugLog("Posting type %d language %d score %d\n", type, language, score);
     s_pendingPublish = publish;
     return BPS_SUCCESS;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -62,9 +63,11 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
         options.minRate = rate;
     }
     if (choice.empty() || choice == "sdl") {
-        if (auto sdl = openSdlPcmDevice(options))
+        std::string why;
+        if (auto sdl = openSdlPcmDevice(options, &why))
             return sdl;
-        std::fprintf(stderr, "sound: no sound device opens, playing into the null output\n");
+        std::fprintf(stderr, "sound: no sound device opens (%s), playing into the null output\n",
+                     why.empty() ? "no reason given" : why.c_str());
         return openNull(options);
     }
     if (choice == "null")

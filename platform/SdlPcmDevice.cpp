@@ -334,13 +334,19 @@ void finishPacedSdlOutput()
         sink->closeDevice();
 }
 
-std::unique_ptr<PcmDevice> openSdlPcmDevice(const PcmOptions& options)
+std::unique_ptr<PcmDevice> openSdlPcmDevice(const PcmOptions& options, std::string* why)
 {
     // SDL's own messages (and the sound libraries' below it) stay off the terminal.
     SDL_LogSetOutputFunction(quietAudioLog, nullptr);
     quietAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    // The sound server's mixer lists the stream under the game's name, not "Audio Stream".
+    SDL_SetHint(SDL_HINT_APP_NAME, "Quendrax");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Quendrax");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (why)
+            *why = SDL_GetError();
         return nullptr;
+    }
     // A first device at a usual rate tells whether any opens; parameters reopen it at theirs.
     SDL_AudioSpec want{};
     want.freq = 48000;
@@ -349,6 +355,8 @@ std::unique_ptr<PcmDevice> openSdlPcmDevice(const PcmOptions& options)
     want.samples = 1024;
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (!device) {
+        if (why)
+            *why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

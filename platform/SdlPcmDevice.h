@@ -8,11 +8,12 @@
 #include "platform/PcmDevice.h"
 
 #include <memory>
+#include <string>
 
 namespace platform {
 
-// Null when SDL opens no device (the caller says so, once).
-std::unique_ptr<PcmDevice> openSdlPcmDevice(const PcmOptions& options);
+// Null when SDL opens no device (the caller says so, once, with SDL's reason in `why`).
+std::unique_ptr<PcmDevice> openSdlPcmDevice(const PcmOptions& options, std::string* why = nullptr);
 
 // After a scripted frame's sound was made, its writer resting: waits while the paced SDL output
 // is a second or more behind, so a script outruns a real device by no more.

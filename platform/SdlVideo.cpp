@@ -8,9 +8,11 @@
 #include "platform/VideoBackend.h"
 
 #include "platform/Clock.h"
+#include "platform/DebugLog.h"
 #include "platform/EventHub.h"
 #include "platform/Input.h"
 #include "platform/SdlInput.h"
+#include "platform/WindowIdentity.h"
 #include "platform/WindowSettings.h"
 
 #include <GLES/gl.h>
@@ -128,6 +130,7 @@ private:
             std::fprintf(stderr, "video: the window cannot be made: %s\n", SDL_GetError());
             return false;
         }
+        applyWindowIcon(m_window);
         SDL_SetWindowMinimumSize(m_window, kMinWindowSide, kMinWindowSide);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);
@@ -293,11 +296,7 @@ private:
 
 void quietLog(void*, int, SDL_LogPriority, const char*) {}
 
-bool debugLogWanted()
-{
-    const char* value = std::getenv("QUENDRAX_DEBUG_LOG");
-    return value && *value && std::string_view(value) != "0";
-}
+bool debugLogWanted() { return debugLogEnabled(); }
 
 }  // namespace
 
@@ -307,7 +306,10 @@ std::unique_ptr<VideoBackend> openSdlVideo()
         SDL_LogSetOutputFunction(quietLog, nullptr);
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    prepareWindowIdentity();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+        return nullptr;
+    if (!sdlShowsWindows())
         return nullptr;
     SdlInput::loadPadMappings(video_settings_folder());
     return std::make_unique<SdlVideo>();

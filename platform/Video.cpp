@@ -8,6 +8,7 @@
 #include "platform/VideoBackend.h"
 
 #include <GLES/gl.h>
+#include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,15 +32,22 @@ std::unique_ptr<VideoBackend> choose()
     if (choice.empty()) {
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        choice = (x11 && *x11) || (wayland && *wayland) ? "sdl" : "headless";
+        if ((x11 && *x11) || (wayland && *wayland)) {
+            choice = "sdl";
+        } else {
+            std::fprintf(stderr, "video: no display (DISPLAY and WAYLAND_DISPLAY unset): running headless\n");
+            choice = "headless";
+        }
     }
     if (choice == "headless")
         return openHeadlessVideo();
     if (choice == "sdl") {
         if (auto sdl = openSdlVideo())
             return sdl;
-        std::fprintf(stderr, "video: warning: no display opens, running headless\n");
-        return openHeadlessVideo();
+        // A window was asked for (or a desktop named): a game nobody can see is no answer.
+        std::fprintf(stderr, "video: no window opens: %s\n", SDL_GetError());
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
     std::fprintf(stderr, "video: unknown QUENDRAX_VIDEO \"%s\" (sdl or headless)\n", choice.c_str());
     std::fflush(nullptr);

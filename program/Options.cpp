@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "  --windowed     start in a window (kept for the next start)\n"
     "  --play FILE    play the level file FILE at once (no rebuild), and end after its tally\n"
     "  --levels DIR   read players' level sets from DIR too (each a folder of .level files)\n"
+    "  --verbose      print the engines' and the game's debug lines (as QUENDRAX_DEBUG_LOG=1 does)\n"
     "  --help         show this help and end\n"
     "  --version      show the version and end\n"
     "\n"
@@ -49,7 +50,9 @@ Options parseOptions(int argc, const char* const* argv)
             o.message = std::string("quendrax ") + QUENDRAX_VERSION + "\n";
             return o;
         }
-        if (arg == "--fullscreen" || arg == "--windowed") {
+        if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--fullscreen" || arg == "--windowed") {
             o.fullscreen = arg == "--fullscreen" ? 1 : 0;
         } else if (arg == "--data" || arg.rfind("--data=", 0) == 0) {
             if (arg == "--data") {

@@ -1,5 +1,5 @@
 #pragma once
-// The command line: --help, --version, --data DIR, --fullscreen, --windowed, --play FILE,
+// The command line: --help, --version, --data DIR, --fullscreen, --windowed, --verbose, --play FILE,
 // --levels DIR.
 
 #include <string>
@@ -9,6 +9,7 @@ struct Options {
     std::string play;     // --play FILE: straight into that level file, the program ends after it
     std::string levels;   // --levels DIR: players' level sets read from there too
     int fullscreen = -1;  // 1 --fullscreen, 0 --windowed, -1 neither (as remembered)
+    bool verbose = false; // --verbose: the debug lines on
     std::string message;  // help, version or an error; printed, then the program ends
     int status = 0;       // the program's status when message is set
 };

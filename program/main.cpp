@@ -9,6 +9,7 @@
 #include "game/controller/CGameLink.h"
 #include "game/level/LevelSets.h"
 #include "game/level/PlayerLevel.h"
+#include "program/DataCheck.h"
 #include "program/Options.h"
 #include "program/Places.h"
 
@@ -16,6 +17,8 @@
 #include "engine/os/Timer.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/DebugLog.h"
+#include "platform/WindowIdentity.h"
 #include "platform/WindowSettings.h"
 
 #include <cstdio>
@@ -53,6 +56,8 @@ int main(int argc, char** argv)
         std::fputs(options.message.c_str(), options.status ? stderr : stdout);
         return options.status;
     }
+    if (options.verbose)
+        platform::setDebugLog(true);
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) {
         std::fprintf(stderr, "quendrax: the working directory is too long or unreadable\n");
@@ -62,6 +67,13 @@ int main(int argc, char** argv)
                                       env("XDG_CONFIG_HOME"), env("XDG_CACHE_HOME")});
     if (!places.ok) {
         std::fprintf(stderr, "%s\n", places.error.c_str());
+        return 1;
+    }
+    // Nothing is written (save folder, settings, trace) until the data is known to be there.
+    const DataCheck data = checkData(places.data, !options.data.empty(), dataBesideProgram(ownPath()));
+    if (!data.ok) {
+        for (const std::string& line : data.lines)
+            std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
     if (!preparePlaces(places, cwd) || !AppPlaybook::SetDirectories(places.data.c_str(), places.save.c_str()) ||
@@ -84,6 +96,7 @@ int main(int argc, char** argv)
         playerlevel::SetPendingStart(true);
     }
     playtest::SetDefaults(ownPath(), places.data);
+    platform::video_set_icon_path(places.data + "../icon.png");
     platform::video_force_fullscreen(options.fullscreen);
 
     InstallGame();

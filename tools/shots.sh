@@ -2,7 +2,8 @@
 # Plays the shipped game headless and lays what it showed on one sheet: each location's first
 # level in play, its host greeting the player, then the main menu, the world map, the shop, a
 # boss and a level's tally. Every pixel is the game's own; the sheet only scales and places them.
-# usage: tools/shots.sh BUILD_DIR OUT (.png or .jpg); SHOTS_KEEP=DIR keeps the full-size shots.
+# usage: tools/shots.sh BUILD_DIR OUT (.png or .jpg); SHOTS_KEEP=DIR keeps the full-size shots,
+# SCREENSHOTS_OUT=DIR writes the software centre's screenshots there.
 set -eu
 
 build=$(cd "$1" && pwd)
@@ -125,3 +126,14 @@ case "$out" in
 *) cp "$work/sheet.png" "$out" ;;
 esac
 echo "shots: $out"
+
+# The software centre's screenshots (the AppStream file names them): full size, the game's shape,
+# without ImageMagick's date chunks so the same game gives the same files.
+if [ -n "${SCREENSHOTS_OUT:-}" ]; then
+    mkdir -p "$SCREENSHOTS_OUT"
+    for s in location0:green-hills menu:main-menu map:world-map boss:boss shop:shop; do
+        convert "$work/shots/${s%%:*}.png" -strip -define png:exclude-chunks=date,time \
+            "$SCREENSHOTS_OUT/${s#*:}.png"
+    done
+    echo "shots: screenshots in $SCREENSHOTS_OUT"
+fi

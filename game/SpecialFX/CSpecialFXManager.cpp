@@ -2,6 +2,7 @@
 
 #include "effects/EffectImpl.h"
 #include "effects/ZuduvaHost.h"
+#include "engine/os/DebugOutput.h"
 #include "engine/scene/CSceneManager.h"
 #include "game/SpecialFX/CSfxTrail.h"
 
@@ -54,8 +55,7 @@ EffectImpl* CSpecialFXManager::GetEffect(SFX_EFFECT_TYPE type)
         EffectImpl* e = m_effects[size_t(c)].get();
         if (!e) {
             LoadEffect(type, c);
-            std::printf("----Load Effect %d\r\n", type);
-            std::fflush(stdout);
+            pravik::os::debugPrintf("----Load Effect %d\n", type);
             taken = m_effects[size_t(c)].get();
             break;
         }
@@ -89,8 +89,7 @@ void CSpecialFXManager::LoadEffect(SFX_EFFECT_TYPE type, int slot)
         e.SetScale(0.03f);
         e.SetScale(pravik::core::vector3d<float>(1.f, 1.f, 1.f));
     } else {
-        std::printf("Effect not loaded %i", slot);
-        std::fflush(stdout);
+        pravik::os::debugPrintf("Effect not loaded %i\n", slot);
     }
 }
 

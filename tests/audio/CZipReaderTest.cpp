@@ -193,7 +193,12 @@ TEST_F(SoundArchive, HostileArchivesAreRefusedWithoutHang)
             EXPECT_LE(int64_t(offset) + size, int64_t(c.bytes.size()));
         }
     }
+    // A missing archive is not blamed for a damage it cannot have.
+    const int warnings = kez::CZipReader::WarningCount();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(fs()->SetArchive(dir.file("missing.bar").c_str(), true, false, true), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(kez::CZipReader::WarningCount(), warnings);
     EXPECT_EQ(fs()->Archive(), nullptr);
 }
 

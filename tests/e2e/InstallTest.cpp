@@ -1,8 +1,9 @@
-// The installed game: `cmake --install` of this build into a staging folder (DESTDIR), then the
-// installed program, started from a folder of its own with no data, finds its data beside itself,
-// passes the splash to the main menu headless and keeps its save under XDG_DATA_HOME and its
-// sound cache under XDG_CACHE_HOME; the desktop entry, the icons and the AppStream metadata are
-// in their places.
+// The installed game: `cmake --install` of this build into a staging folder (DESTDIR), every file
+// of which the install's manifest lists; then the installed program, started from a folder of its
+// own with no data, finds its data beside itself, passes the splash to the main menu headless,
+// printing only where its save and data are, and keeps its save under XDG_DATA_HOME and its sound
+// cache under XDG_CACHE_HOME; the desktop entry, the icons, the AppStream metadata and its
+// screenshots, the manual page and the packages' documents are in their places.
 
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
@@ -10,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,12 +30,44 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
                                 test::quoted(QUENDRAX_BUILD_DIR) + " --prefix /usr >" +
                                 test::quoted(dir.file("install.txt")) + " 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << test::readFile(dir.file("install.txt"));
-    for (const char* file : {"bin/quendrax", "share/applications/org.quendrax.Quendrax.desktop",
-                             "share/metainfo/org.quendrax.Quendrax.metainfo.xml",
-                             "share/icons/hicolor/48x48/apps/org.quendrax.Quendrax.png",
-                             "share/icons/hicolor/256x256/apps/org.quendrax.Quendrax.png",
-                             "share/quendrax/app/native/data/AndroidDevConfig.bin"})
+    for (const char* file :
+         {"games/quendrax", "share/applications/org.quendrax.Quendrax.desktop",
+          "share/metainfo/org.quendrax.Quendrax.metainfo.xml",
+          "share/icons/hicolor/48x48/apps/org.quendrax.Quendrax.png",
+          "share/icons/hicolor/256x256/apps/org.quendrax.Quendrax.png",
+          "share/quendrax/app/native/data/AndroidDevConfig.bin", "share/quendrax/app/native/icon.png",
+          "share/quendrax/screenshots/green-hills.png", "share/man/man6/quendrax.6.gz", "share/doc/quendrax/copyright",
+          "share/doc/quendrax/changelog.gz", "share/doc/quendrax-data/copyright",
+          "share/doc/quendrax-data/changelog.gz"})
         EXPECT_TRUE(fs::exists(usr / file)) << file;
+
+    // The manifest names every file the install wrote (without DESTDIR), and nothing else: an
+    // uninstall by it leaves nothing behind.
+    std::set<std::string> manifest, staged;
+    {
+        std::ifstream in(fs::path(QUENDRAX_BUILD_DIR) / "install_manifest.txt");
+        for (std::string line; std::getline(in, line);)
+            manifest.insert(stage.string() + line);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(stage))
+        if (!entry.is_directory())
+            staged.insert(entry.path().string());
+    EXPECT_GT(staged.size(), 600u);
+    std::vector<std::string> unlisted, absent;
+    std::set_difference(staged.begin(), staged.end(), manifest.begin(), manifest.end(), std::back_inserter(unlisted));
+    std::set_difference(manifest.begin(), manifest.end(), staged.begin(), staged.end(), std::back_inserter(absent));
+    EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " files not in the manifest, the first " << unlisted[0];
+    EXPECT_TRUE(absent.empty()) << absent.size() << " files in the manifest not installed, the first " << absent[0];
+
+    // The screenshots the AppStream file names are installed.
+    const std::string metainfo = test::readFile((usr / "share/metainfo/org.quendrax.Quendrax.metainfo.xml").string());
+    const std::string web = "https://quendrax.example/screenshots/";
+    int shots = 0;
+    for (size_t at = metainfo.find(web); at != std::string::npos; at = metainfo.find(web, at + 1), ++shots) {
+        const std::string name = metainfo.substr(at + web.size(), metainfo.find('<', at) - at - web.size());
+        EXPECT_TRUE(fs::exists(usr / "share/quendrax/screenshots" / name)) << name;
+    }
+    EXPECT_GE(shots, 3);
     if (test::onPath("desktop-file-validate")) {
         const std::string check = "desktop-file-validate " +
                                   test::quoted((usr / "share/applications/org.quendrax.Quendrax.desktop").string());
@@ -52,7 +89,7 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
                              " XDG_DATA_HOME=" + test::quoted((home / "xdg").string()) +
                              " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt"
                              " QUENDRAX_TRACE=trace.txt timeout 900 " +
-                             test::quoted((usr / "bin/quendrax").string()) + " >out.txt 2>err.txt";
+                             test::quoted((usr / "games/quendrax").string()) + " >out.txt 2>err.txt";
     ASSERT_EQ(std::system(game.c_str()), 0) << test::readFile((run / "err.txt").string());
     const std::string trace = test::readFile((run / "trace.txt").string());
     EXPECT_NE(trace.find(" state 5 26\n"), std::string::npos) << "no main menu:\n" << trace.substr(0, 2000);
@@ -64,10 +101,15 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     const std::string out = test::readFile((run / "out.txt").string());
     EXPECT_NE(out.find("save: " + (home / "xdg/quendrax/").string()), std::string::npos) << out;
     EXPECT_NE(out.find("data: " + (usr / "share/quendrax/app/native/data/").string()), std::string::npos) << out;
+    // A quiet terminal: the move of the old save, where the save and the data are; the empty save
+    // named as the one real problem.
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+    const std::string err = test::readFile((run / "err.txt").string());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 
     // --help and --version answer without starting anything.
     const std::string help =
-        test::quoted((usr / "bin/quendrax").string()) + " --help >" + test::quoted(dir.file("help.txt"));
+        test::quoted((usr / "games/quendrax").string()) + " --help >" + test::quoted(dir.file("help.txt"));
     EXPECT_EQ(std::system(help.c_str()), 0);
     EXPECT_NE(test::readFile(dir.file("help.txt")).find("--fullscreen"), std::string::npos);
 }

@@ -85,7 +85,9 @@ TEST(SlotMachineRun, DISABLED_ABossWinSpinsTheMachineAndPaysWhatItShows)
         script += tap(frame, kMapButton);
     script += tap(kSpinAt, kSpin) + tap(kYesAt, kYes);
 
-    const test::GameRun r = test::play(dir.path(), script + std::to_string(kYesAt + 400) + " exit\n");
+    // The post is a debug line.
+    const test::GameRun r =
+        test::play(dir.path(), script + std::to_string(kYesAt + 400) + " exit\n", "QUENDRAX_DEBUG_LOG=1");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);

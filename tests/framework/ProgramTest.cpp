@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -15,13 +17,21 @@ struct SRun {
     std::string trace, out;
 };
 
+// The shell's run needs no game data, but the program starts only on a folder that looks like
+// some: the first tables, empty (the game then finds nothing, as the shell's trace wants).
 SRun runGame(const test::TempDir& dir, const std::string& script, const std::string& name)
 {
+    for (const char* table : {"1/COS.ARRAY", "2/FONTTABLEARRAY.ARRAY", "6/ATANTABLEARRAY.ARRAY"}) {
+        const std::filesystem::path file = dir.path() / "app/native/data" / table;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "";
+    }
     const std::string scriptPath = dir.write(name + ".script", script);
     const std::string trace = dir.file(name + ".trace"), out = dir.file(name + ".out");
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_SCRIPT='" + scriptPath +
-                                "' QUENDRAX_TRACE='" + trace + "' '" QUENDRAX_GAME "' > '" + out + "' 2>&1";
+    const std::string command =
+        "cd '" + dir.path().string() +
+        "' && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DEBUG_LOG=1 QUENDRAX_SCRIPT='" + scriptPath +
+        "' QUENDRAX_TRACE='" + trace + "' '" QUENDRAX_GAME "' > '" + out + "' 2>&1";
     SRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Egl.h"
 #include "platform/ScriptPlayer.h"
+#include "tests/support/DebugLogOn.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ TEST(Shell, ScriptedTouchPauseResumeAndExitInOrder)
     SetGameInterface(&game);
     ZyGame::SetHooks({recordSleep, recordExit});
     ZyGame& shell = ZyGame::instance();
+    test::DebugLogOn debug;  // its start and end are debug lines
     testing::internal::CaptureStdout();
     ASSERT_TRUE(shell.init());
     EventHandler::instance().setListener(&shell);

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Egl.h"
 #include "platform/ScriptPlayer.h"
+#include "tests/support/DebugLogOn.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
 
@@ -51,6 +52,7 @@ TEST(ShellWindow, AClickOnTheScaledWindowIsAPointerPressInThePicture)
     g_exitStatus = -1;
     ZyGame::SetHooks({noSleep, recordExit});
     ZyGame& shell = ZyGame::instance();
+    test::DebugLogOn debug;  // its start and end are debug lines
     testing::internal::CaptureStdout();
     ASSERT_TRUE(shell.init());
     EventHandler::instance().setListener(&shell);

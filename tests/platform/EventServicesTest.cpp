@@ -2,6 +2,7 @@
 
 #include "platform/EventHub.h"
 #include "platform/ScriptPlayer.h"
+#include "tests/support/DebugLogOn.h"
 
 #include <gtest/gtest.h>
 
@@ -138,9 +139,10 @@ TEST_F(EventServices, LocaleComesFromLcAllLcMessagesThenLang)
             unsetenv(kNames[i]);
 }
 
-// Without a desktop to hand it to, the link is printed and the call says that no browser opened.
+// Without a desktop to hand it to, the call says that no browser opened; the link is a debug line.
 TEST_F(EventServices, WebLinkIsPrinted)
 {
+    test::DebugLogOn debug;
     testing::internal::CaptureStdout();
     char* error = nullptr;
     EXPECT_EQ(navigator_invoke("http://example.org/store/tablet.php", &error), BPS_FAILURE);

@@ -5,6 +5,8 @@
 #include "platform/Bps.h"
 #include "platform/Egl.h"
 #include "platform/ScreenObjects.h"
+#include "platform/PngWriter.h"
+#include "platform/WindowIdentity.h"
 #include "platform/WindowSettings.h"
 #include "tests/platform/ShellHarness.h"
 #include "tests/support/TempDir.h"
@@ -344,4 +346,66 @@ TEST(WindowPlace, TheFirstWindowIsTheLargestThatFitsOrTheRememberedOne)
         EXPECT_EQ(r, c.place) << c.usable.w << "x" << c.usable.h << " got " << r.x << "," << r.y << " " << r.w << "x"
                               << r.h;
     }
+}
+
+// The window belongs to the desktop entry: its class (WM_CLASS) is the entry's id, and it carries
+// the icon beside the data, at the icon's own size and pixels; a broken icon file leaves the
+// window without one and says so in one line.
+TEST_F(SdlVideo, TheWindowsClassIsTheEntrysIdAndItCarriesTheIcon)
+{
+    test::TempDir dir;
+    std::vector<uint8_t> rgba(64 * 48 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 0x11, rgba[i + 1] = 0x22, rgba[i + 2] = 0x33, rgba[i + 3] = 0xFF;
+    }
+    rgba[0] = 0xEE, rgba[1] = 0x00, rgba[2] = 0x10, rgba[3] = 0x80;  // the top-left pixel, half clear
+    ASSERT_TRUE(writePng(dir.file("icon.png"), rgba.data(), 64, 48, false));
+    std::ofstream(dir.file("broken.png")) << "\x89PNG\r\n\x1a\n and then nothing";
+
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "broken icon" : "icon");
+        video_set_icon_path(dir.file(broken ? "broken.png" : "icon.png"));
+        if (broken)
+            testing::internal::CaptureStderr();
+        std::optional<test::ShellHarness> shell;
+        shell.emplace();
+        const std::string said = broken ? testing::internal::GetCapturedStderr() : "";
+        ASSERT_TRUE(shell->ok());
+        Display* x = XOpenDisplay(server->display().c_str());
+        ASSERT_NE(x, nullptr);
+        const Window win = gameWindow(x);
+        ASSERT_NE(win, 0u);
+
+        XClassHint hint{};
+        ASSERT_TRUE(XGetClassHint(x, win, &hint));
+        EXPECT_STREQ(hint.res_class, "org.quendrax.Quendrax");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(x, win, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        // 32-bit properties come to the client as longs: width, height, then ARGB pixels, rows top first.
+        const auto* icon = reinterpret_cast<const unsigned long*>(data);
+        if (broken) {
+            EXPECT_EQ(count, 0u);
+            EXPECT_NE(said.find("broken.png"), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            ASSERT_EQ(count, 2u + 64u * 48u);
+            EXPECT_EQ(icon[0], 64u);
+            EXPECT_EQ(icon[1], 48u);
+            EXPECT_EQ(icon[2] & 0xFFFFFFFFul, 0x80EE0010ul);
+            EXPECT_EQ(icon[2 + 64 * 47 + 63] & 0xFFFFFFFFul, 0xFF112233ul);
+        }
+        if (data)
+            XFree(data);
+        XCloseDisplay(x);
+        shell.reset();
+        video_close();
+    }
+    video_set_icon_path("");
 }

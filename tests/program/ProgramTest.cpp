@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 #include <fstream>
@@ -40,6 +41,7 @@ TEST(ProgramOptions, ReadsEveryOptionAndRefusesTheRest)
         {{"--data", "/opt/q"}, "/opt/q", -1, 0, ""},
         {{"--data=rel/dir", "--fullscreen"}, "rel/dir", 1, 0, ""},
         {{"--fullscreen", "--windowed"}, "", 0, 0, ""},  // the last one counts
+        {{"--verbose", "--data", "d"}, "d", -1, 0, ""},
         {{"--help"}, "", -1, 0, "Usage: quendrax"},
         {{"--version"}, "", -1, 0, "quendrax 1.0.2\n"},  // the version About shows
         {{"--data"}, "", -1, 2, "--data needs a folder"},
@@ -58,6 +60,7 @@ TEST(ProgramOptions, ReadsEveryOptionAndRefusesTheRest)
         EXPECT_EQ(o.message, "") << what;
         EXPECT_EQ(o.data, c.data) << what;
         EXPECT_EQ(o.fullscreen, c.fullscreen) << what;
+        EXPECT_EQ(o.verbose, std::find(c.args.begin(), c.args.end(), std::string("--verbose")) != c.args.end()) << what;
     }
 }
 

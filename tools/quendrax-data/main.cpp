@@ -1,4 +1,5 @@
-// quendrax-data DIR: writes the project's own complete data folder into DIR/app/native/data/.
+// quendrax-data DIR: writes the project's own complete data folder into DIR/app/native/data/, and
+// the window's icon as DIR/app/native/icon.png.
 // quendrax-data --contact-sheet OUT.png: draws every sprite's frames on one labelled sheet.
 // quendrax-data --icon SIZE OUT.png: draws the desktop icon.
 // quendrax-data --pot OUT.pot: writes the translators' template from the English table.
@@ -48,6 +49,9 @@
 #include <vector>
 
 namespace {
+
+// Docks draw a window's icon at 32 to 64 pixels, twice that on a dense screen.
+constexpr int kWindowIconSize = 128;
 
 int usage()
 {
@@ -201,6 +205,15 @@ int main(int argc, char** argv)
     }
     if (!b.folder.write(root))
         return 1;
+    // The window's icon sits beside the data, where the tablet's app folder kept its own.
+    const std::string icon = std::string(argv[1]) + "/app/native/icon.png";
+    const std::string iconBytes = qdata::iconPng(kWindowIconSize);
+    std::ofstream iconOut(icon, std::ios::binary | std::ios::trunc);
+    iconOut.write(iconBytes.data(), std::streamsize(iconBytes.size()));
+    if (iconBytes.empty() || !iconOut) {
+        std::fprintf(stderr, "quendrax-data: cannot write %s\n", icon.c_str());
+        return 1;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("quendrax-data: %zu files, %zu bytes in %s (%.2f s)\n", b.folder.files().size(), b.folder.bytes(),
                 root.c_str(), seconds);

@@ -3,6 +3,7 @@
 #include "effects/EffectImpl.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
 #include "game/SpecialFX/EffectTable.h"
+#include "tests/support/DebugLogOn.h"
 #include "tools/formats/BeffWriter.h"
 
 #include <set>
@@ -73,10 +74,23 @@ TEST_F(Manager, TableRanges)
 TEST_F(Manager, FirstRequestLoadsItsSlot)
 {
     writeAll(true);
-    testing::internal::CaptureStdout();
-    EffectImpl* e = manager.GetEffect(12);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("----Load Effect 12\r\n"), std::string::npos) << out;
+    std::string out;
+    {
+        testing::internal::CaptureStdout();
+        manager.GetEffect(12);
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "") << "a debug line without the debug log";
+    }
+    manager.Clear();
+    EffectImpl* e = nullptr;
+    {
+        test::DebugLogOn debug;
+        testing::internal::CaptureStdout();
+        e = manager.GetEffect(12);
+        out = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_NE(out.find("----Load Effect 12\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\r'), std::string::npos) << out;
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(manager.GetSlot(27), e);
     EXPECT_EQ(manager.GetCursor(12), 28);
@@ -137,6 +151,7 @@ TEST_F(Manager, FinishedInstancesAreReusedInPlace)
 
 TEST_F(Manager, MissingFiles)
 {
+    test::DebugLogOn debug;
     testing::internal::CaptureStdout();
     EffectImpl* e = manager.GetEffect(3);
     const std::string out = testing::internal::GetCapturedStdout();

@@ -7,6 +7,7 @@
 #include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/DebugLogOn.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ TEST(MainMenu, TheCornersOpenNoAddress)
         picked.m_slot = slot;
         CAIGame::s_curObj = &picked;
         f.release(7);
+        test::DebugLogOn debug;  // the link opened is a debug line
         testing::internal::CaptureStdout();
         f.frame();
         f.frame();

@@ -1,0 +1,190 @@
+// What a player's terminal shows. Started where there is no game data, the program says in a line
+// or two where it looked and how to make or name data, ends with status 1 and writes nothing; a
+// run on the shipped data from the main menu into Green Hills' first level prints only where its
+// save and data are, and the debug lines (effects loaded, the screen's start and end) come only
+// with --verbose or QUENDRAX_DEBUG_LOG; no line ends in a carriage return.
+
+#include "tests/e2e/GameRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> tree(const fs::path& root)
+{
+    std::set<std::string> entries;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        entries.insert(fs::relative(it->path(), root).string());
+    return entries;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        all.push_back(line);
+    return all;
+}
+
+}  // namespace
+
+TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
+{
+    test::TempDir dir;
+    const fs::path root = dir.path(), run = root / "run", home = root / "home", logs = root / "logs";
+    for (const fs::path& p : {run, home, logs})
+        fs::create_directories(p);
+    // A folder of other files, and game data with one of its first tables lost.
+    fs::create_directories(run / "photos/1");
+    std::ofstream(run / "photos/holiday.jpg") << "not a picture";
+    fs::create_directories(run / "damaged/1");
+    fs::create_directories(run / "damaged/6");
+    std::ofstream(run / "damaged/1/COS.ARRAY") << "";
+    std::ofstream(run / "damaged/6/ATANTABLEARRAY.ARRAY") << "";
+    const struct {
+        const char* args;
+        const char* says;  // in the first line
+        const char* then;  // in the output, or ""
+    } cases[] = {
+        {"", "no game data in ", "quendrax-data DIR"},
+        {"--fullscreen", "no game data in ", "--data DIR"},
+        {"--data photos", "is not game data", "--data DIR"},
+        {"--data damaged", "is damaged: 2/FONTTABLEARRAY.ARRAY missing", "quendrax-data DIR"},
+        {"--data nowhere", "no data folder at", ""},
+    };
+    const std::set<std::string> runBefore = tree(run);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        // An empty home, no XDG folders, a display that nothing asks for.
+        const std::string command =
+            "cd " + test::quoted(run.string()) + " && env -i PATH=/usr/bin:/bin HOME=" + test::quoted(home.string()) +
+            " QUENDRAX_AUDIO=null timeout 60 " + test::quoted(QUENDRAX_GAME) + " " + c.args + " >" +
+            test::quoted((logs / "out.txt").string()) + " 2>" + test::quoted((logs / "err.txt").string());
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        const std::string out = test::readFile((logs / "out.txt").string());
+        const std::string err = test::readFile((logs / "err.txt").string());
+        EXPECT_EQ(out, "");
+        const std::vector<std::string> said = lines(err);
+        ASSERT_GE(said.size(), 1u);
+        EXPECT_LE(said.size(), 3u) << err;
+        EXPECT_NE(said[0].find(c.says), std::string::npos) << err;
+        EXPECT_NE(err.find(c.then), std::string::npos) << err;
+        EXPECT_EQ(err.find('\r'), std::string::npos);
+        EXPECT_EQ(tree(run), runBefore) << "something was written where it ran";
+        EXPECT_TRUE(tree(home).empty()) << "something was written in the home";
+    }
+    // The first run names both places it looked: the working directory's and an installed one's.
+    const int raw = std::system(("cd " + test::quoted(run.string()) +
+                                 " && env -i PATH=/usr/bin:/bin HOME=" + test::quoted(home.string()) + " " +
+                                 test::quoted(QUENDRAX_GAME) + " 2>" + test::quoted((logs / "err.txt").string()))
+                                    .c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    const std::string err = test::readFile((logs / "err.txt").string());
+    EXPECT_NE(err.find((run / "app/native/data/").string()), std::string::npos) << err;
+    EXPECT_NE(err.find("share/quendrax/app/native/data/"), std::string::npos) << err;
+}
+
+TEST(Terminal, ARunIntoTheFirstLevelPrintsWhereItsSaveAndDataAreAndDebugLinesOnlyWhenAsked)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    // Through the splash to the main menu, then Green Hills' first level played a while by the
+    // scripted player (its tilt question answered "No").
+    const std::string script =
+        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+        "261 release 1 300 512\n420 test god on\n420 test autoplay on\n"
+        "420 test start 9 0 0\n640 touch 1 410 636\n641 release 1 410 636\n"
+        "720 touch 1 410 636\n721 release 1 410 636\n1100 exit\n";
+    const struct {
+        const char* name;
+        const char* args;
+        const char* env;
+        bool debug;
+    } runs[] = {
+        {"quiet", "", "", false},
+        {"verbose", "--verbose", "", true},
+        {"debug log", "", "QUENDRAX_DEBUG_LOG=1", true},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        test::TempDir dir;
+        fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
+        std::ofstream(dir.path() / "script.txt") << script;
+        const std::string command =
+            "cd " + test::quoted(dir.path().string()) + " && env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " + r.env +
+            " QUENDRAX_SCRIPT=script.txt QUENDRAX_TRACE=trace.txt timeout " + test::runGuardSeconds() + " " +
+            test::quoted(QUENDRAX_GAME) + " " + r.args + " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        ASSERT_EQ(WEXITSTATUS(raw), 0) << test::readFile(dir.file("err.txt"));
+        const std::string trace = test::readFile(dir.file("trace.txt"));
+        ASSERT_NE(trace.find(" level 9 0 0\n"), std::string::npos) << "the level never started";
+        const std::string out = test::readFile(dir.file("out.txt")), err = test::readFile(dir.file("err.txt"));
+        EXPECT_EQ((out + err).find('\r'), std::string::npos);
+        EXPECT_NE(out.find("save: " + dir.path().string() + "/data/\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("data: " + dir.path().string() + "/app/native/data/\n"), std::string::npos) << out;
+        if (!r.debug) {
+            EXPECT_EQ(lines(out).size(), 2u) << out;
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        for (const char* line : {"\nINITIALIZED\n", "\n----Load Effect ", "\nShutting down Screen\n"})
+            EXPECT_NE(out.find(line), std::string::npos) << line;
+    }
+}
+
+// Without a display, a window asked for is an error with SDL's reason, never a game nobody sees;
+// with no window asked for the game runs headless and says so once.
+TEST(Terminal, AWindowThatCannotOpenIsAnErrorAndHeadlessIsSaidOnce)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    const struct {
+        const char* name;
+        const char* env;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"asked for", "QUENDRAX_VIDEO=sdl", 1, "video: no window opens: no display (x11 not available"},
+        {"not asked for", "", 0, "video: no display (DISPLAY and WAYLAND_DISPLAY unset): running headless\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
+        std::ofstream(dir.path() / "script.txt") << "30 exit\n";
+        const std::string command = "cd " + test::quoted(dir.path().string()) +
+                                    " && env -i PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) +
+                                    " QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt " + c.env + " timeout " +
+                                    test::runGuardSeconds() + " " + test::quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        const std::string err = test::readFile(dir.file("err.txt"));
+        EXPECT_EQ(WEXITSTATUS(raw), c.status) << err;
+        const size_t at = err.find(c.says);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(c.says, at + 1), std::string::npos) << "said twice: " << err;
+    }
+}
