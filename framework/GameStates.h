@@ -51,7 +51,8 @@ enum {
     STATE_SOUND_SETTING_NEW = 49,
     STATE_EQUIP_MENU = 51,
     STATE_SLOT_MACHINE_MENU = 52,
-    STATE_COUNT = 53,
+    STATE_LEVEL_EDITOR = 53,
+    STATE_COUNT = 54,
 };
 
 // What the confirm box asks (the game's s_confirm); each kind has its own yes and no.

@@ -8,6 +8,7 @@
 #include "game/controller/KeyFocus.h"
 
 #include "game/controller/CAIGame.h"
+#include "game/screens/LevelEditor.h"
 
 #include <algorithm>
 #include <vector>
@@ -108,6 +109,8 @@ bool TapBack()
 void keyfocus::Key(int sym, bool down)
 {
     using G = CAIGame;
+    if (level_editor::Key(sym, down))
+        return;
     if (G::s_stateCurrent == STATE_INGAME) {
         if (sym == kKeyEscape)
             down ? G::keyPressed(kBackKey) : G::keyReleased(kBackKey);
@@ -141,6 +144,14 @@ void keyfocus::Key(int sym, bool down)
     default: break;
     }
 }
+
+void keyfocus::FocusFirst()
+{
+    s_focus = {};
+    MoveFocus(1);
+}
+
+void keyfocus::Clear() { s_focus = {}; }
 
 void keyfocus::Update()
 {

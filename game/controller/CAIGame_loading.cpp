@@ -2,6 +2,7 @@
 // them: the first state, the logo (initial loading, at least 3 s), the splash (system loading,
 // then a tap) and the loading screen between the menus and level play.
 #include "game/controller/CAIGame.h"
+#include "game/screens/LevelEditor.h"
 #include "game/controller/CGameLink.h"
 #include "game/play/CAIScripting.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
@@ -807,6 +808,8 @@ void CAIGame::InitLevelStep(int step)
             _babeSkip = true;
             s_loadingNextState = s_loadingType == LOADING_TYPE_QUICKPLAY ? STATE_INGAME : STATE_LEVEL_START;
         }
+        if (level_editor::Opening())
+            s_loadingNextState = STATE_LEVEL_EDITOR;  // the scene is the editor's, without its story
     }
 }
 int CAIGame::CurrentLocationStat(int column)
