@@ -15,13 +15,16 @@ constexpr const char* kUsage =
     "  --data DIR     read the game's data from DIR (a folder holding app/native/data/, or that folder)\n"
     "  --fullscreen   start in fullscreen (kept for the next start)\n"
     "  --windowed     start in a window (kept for the next start)\n"
+    "  --play FILE    play the level file FILE at once (no rebuild), and end after its tally\n"
+    "  --levels DIR   read players' level sets from DIR too (each a folder of .level files)\n"
     "  --help         show this help and end\n"
     "  --version      show the version and end\n"
     "\n"
     "Keys: arrows or A/D move the racket, Space or Enter serves and fires, Escape or P pauses and\n"
     "goes back, F11 or Alt+Enter toggles fullscreen. In the menus the arrows move between buttons\n"
     "and Enter presses one. A gamepad's stick or pad, A, B and Start do the same.\n"
-    "The save and settings live in $XDG_DATA_HOME/quendrax (~/.local/share/quendrax).\n";
+    "The save and settings live in $XDG_DATA_HOME/quendrax (~/.local/share/quendrax), players'\n"
+    "level sets in its levels/ folder.\n";
 
 Options fail(const std::string& why)
 {
@@ -58,6 +61,10 @@ Options parseOptions(int argc, const char* const* argv)
                 if (o.data.empty())
                     return fail("--data needs a folder");
             }
+        } else if (arg == "--play" || arg == "--levels") {
+            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1])
+                return fail(std::string(arg) + (arg == "--play" ? " needs a level file" : " needs a folder"));
+            (arg == "--play" ? o.play : o.levels) = argv[++i];
         } else {
             return fail("unknown option '" + std::string(arg) + "'");
         }

@@ -2,9 +2,13 @@
 // the engine clock follows the frame clock (16 ms a frame under an input script), the C
 // library's random numbers are seeded once (fixed under a script), and the shell runs.
 #include "framework/AppPlaybook.h"
+#include "framework/GameStates.h"
 #include "framework/Trace.h"
 #include "framework/ZyGame.h"
+#include "game/autoplayer/Playtest.h"
 #include "game/controller/CGameLink.h"
+#include "game/level/LevelSets.h"
+#include "game/level/PlayerLevel.h"
 #include "program/Options.h"
 #include "program/Places.h"
 
@@ -15,6 +19,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +30,11 @@ std::string env(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+std::string absolute(const std::string& path, const std::string& cwd)
+{
+    return !path.empty() && path[0] == '/' ? path : cwd + "/" + path;
 }
 
 std::string ownPath()
@@ -53,6 +64,21 @@ int main(int argc, char** argv)
     }
     if (!preparePlaces(places, cwd) || !AppPlaybook::SetDirectories(places.data.c_str(), places.save.c_str()))
         return 1;
+    // Players' sets: their own folder, then --levels. A level to play is compiled before anything
+    // opens: a file that does not compile is refused with its file, line and column.
+    std::vector<std::string> setFolders{levelsets::PlayerFolder()};
+    if (!options.levels.empty())
+        setFolders.push_back(absolute(options.levels, cwd));
+    levelsets::SetFolders(setFolders);
+    if (!options.play.empty()) {
+        leveltext::Error error;
+        if (!playerlevel::Open(absolute(options.play, cwd), error, STATE_MAIN, true)) {
+            std::fprintf(stderr, "quendrax: %s\n", error.Text().c_str());
+            return 1;
+        }
+        playerlevel::SetPendingStart(true);
+    }
+    playtest::SetDefaults(ownPath(), places.data);
     platform::video_set_settings_path(places.save + "window.cfg");
     platform::video_force_fullscreen(options.fullscreen);
 

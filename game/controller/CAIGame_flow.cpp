@@ -7,7 +7,7 @@
 #include "engine/video/C2DDriver.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/material/CMaterialRendererManager.h"
-#include "game/controller/Autoplay.h"
+#include "game/autoplayer/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/KeyFocus.h"
 

@@ -2,6 +2,7 @@
 // them: the first state, the logo (initial loading, at least 3 s), the splash (system loading,
 // then a tap) and the loading screen between the menus and level play.
 #include "game/controller/CAIGame.h"
+#include "game/level/PlayerLevel.h"
 #include "game/screens/LevelEditor.h"
 #include "game/controller/CGameLink.h"
 #include "game/play/CAIScripting.h"
@@ -547,7 +548,8 @@ void CAIGame::StateSplashUpdate()
         Loading_Update();
         return;
     }
-    if (WasKeyPressed(7)) {
+    // A level to play from the command line passes the title screen by itself.
+    if (WasKeyPressed(7) || playerlevel::PendingStart()) {
         SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
         SwitchState(STATE_MAIN);
     }

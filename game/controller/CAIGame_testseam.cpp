@@ -7,7 +7,7 @@
 #include "framework/AppPlaybook.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
-#include "game/controller/Autoplay.h"
+#include "game/autoplayer/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"

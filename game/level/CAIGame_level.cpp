@@ -1,9 +1,10 @@
 // The level item: pre-scan, the per-level reset and the four loaders chosen by game mode.
 // Every read is bounded by the item's bytes; the header's sizes are checked before use.
-#include "game/controller/Autoplay.h"
+#include "game/autoplayer/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/level/LevelRecords.h"
+#include "game/level/PlayerLevel.h"
 #include "game/play/CAIBall.h"
 
 #include "framework/DataFileReport.h"
@@ -61,6 +62,7 @@ struct LevelItem {
     int w = 0, h = 0, layers = 0;
     int records = 0;
     bool ok = false;
+    bool custom = false;
 
     const uint8_t* data() const { return bytes.data; }
     int size() const { return bytes.length; }
@@ -68,7 +70,14 @@ struct LevelItem {
 
     explicit LevelItem(int n) : item(n)
     {
-        if (!ViDuz::Pack_ReadData(n, bytes) || bytes.length < 5) {
+        // A player's level takes the place of the story level it stands in for.
+        if (playerlevel::Active() && CAIGame::_game_mode == GAME_MODE_STORY && n == playerlevel::StandInLevel() + 2) {
+            const std::vector<uint8_t>& own = playerlevel::Bytes();
+            bytes.NewArray(int(own.size()));
+            std::copy(own.begin(), own.end(), bytes.data);
+            custom = true;
+        }
+        if ((!custom && !ViDuz::Pack_ReadData(n, bytes)) || bytes.length < 5) {
             report("missing or shorter than its header; the level stays empty");
             return;
         }
@@ -100,6 +109,8 @@ struct LevelItem {
     void report(const std::string& why) const { ReportDataFile(fileName(), why); }
     std::string fileName() const
     {
+        if (custom)
+            return playerlevel::Path();
         const char* name = ViDuz::GetResourceNameFromDataID(item);
         return std::string(ViDuz::m_szCurrentOpenPackName) + "/" +
                (name && name[0] ? std::string(name) : "item " + std::to_string(item));

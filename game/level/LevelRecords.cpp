@@ -11,7 +11,7 @@ constexpr SLevelRecordKind kKinds[] = {
     {14, 11, "background element", "set value"},
     {15, 11, "static foreground element", "set value"},
     {16, 11, "animated foreground element", "set value"},
-    {20, 15, "item", "item-1 direction permanence follow"},
+    {20, 15, "item", "item direction permanence follow"},
     {21, 11, "gift", "gift direction"},
     {22, 25, "movable structure", "kind v1 v2 template bricks v5 spacing v7 v8"},
     {32, 17, "endless block-mode data", "rows d1 d2 d3 d4"},

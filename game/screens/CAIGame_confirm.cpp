@@ -8,6 +8,7 @@
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/PlayerLevel.h"
 #include "game/controller/CAchievement.h"
 #include "game/draw/LayoutPaint.h"
 #include "game/draw/GameText.h"
@@ -122,7 +123,7 @@ void CAIGame::ConfirmAnswer(bool yes)
             break;
         }
         SaveWrite();  // this build has no rating prompt whose state would be cleared here
-        Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_MAIN);
+        Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, playerlevel::LeaveTo(STATE_MAIN));
         break;
     case CONFIRM_QUIT_TO_WORLD_MAP:
         if (!yes) {
@@ -130,7 +131,7 @@ void CAIGame::ConfirmAnswer(bool yes)
             break;
         }
         SaveWrite();
-        Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_ISLAND);
+        Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, playerlevel::LeaveTo(STATE_ISLAND));
         break;
     case CONFIRM_RESTART_LEVEL:
         if (yes)
@@ -140,7 +141,7 @@ void CAIGame::ConfirmAnswer(bool yes)
         break;
     case CONFIRM_CONTINUE:
         if (!yes) {
-            Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_MAIN);
+            Loading(LOADING_TYPE_UNLOAD_GAMEPLAY, playerlevel::LeaveTo(STATE_MAIN));
             SaveWrite();
             break;
         }

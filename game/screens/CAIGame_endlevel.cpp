@@ -3,6 +3,8 @@
 // and the choice of the screen that follows, through the loading state. The rules run once per
 // won level; every index taken from the level or the progress is checked before use.
 #include "game/controller/CAIGame.h"
+#include "game/level/LevelSets.h"
+#include "game/level/PlayerLevel.h"
 #include "game/controller/CAchievement.h"
 
 #include <cwchar>
@@ -139,6 +141,13 @@ void CAIGame::ProcessLevelStats_BossRush()
 void CAIGame::ProcessLevelStats_Story()
 {
     s_unlockedLevel = false;
+    // A player's level leaves the story's progress, stars, money and scores alone.
+    if (playerlevel::Active()) {
+        const int total = GetTotalLevelScore();
+        s_curLevelOldHS = levelsets::BestScore(playerlevel::Path());
+        s_bNeedUpdateHS = playerlevel::RecordEnd(total);
+        return;
+    }
     if (s_isSecretLevel)
         ProcessSecretLevelStats_Story();
     else if (s_isBossLevel)
@@ -270,7 +279,9 @@ void CAIGame::LoadThenShow(int loadingType, int next)
 
 void CAIGame::LevelEndChooseNextState_Story()
 {
-    if (s_isBossLevel) {
+    if (playerlevel::Active()) {
+        LoadThenShow(LOADING_TYPE_UNLOAD_GAMEPLAY, playerlevel::ReturnState());
+    } else if (s_isBossLevel) {
         LoadThenShow(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_ISLAND);
     } else if (s_isSecretLevel) {
         _current_level = _currentPlace * kLevelsPerLocation;

@@ -5,7 +5,7 @@
 #include "framework/Trace.h"
 #include "framework/ViDuzPlayer.h"
 #include "framework/ViDuz.h"
-#include "game/controller/Autoplay.h"
+#include "game/autoplayer/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/play/CAIScripting.h"

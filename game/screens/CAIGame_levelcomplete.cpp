@@ -13,6 +13,7 @@
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/PlayerLevel.h"
 #include "game/draw/LayoutPaint.h"
 #include "game/draw/GameText.h"
 
@@ -344,11 +345,13 @@ void CAIGame::LevelCompleteButton(int button)
             m_slotMachineReturnState = STATE_ISLAND;
             SwitchState(STATE_SLOT_MACHINE_MENU);
         } else {
-            RestartLoadingFromLevelComplete(LOADING_TYPE_UNLOAD_GAMEPLAY, STATE_ISLAND);
+            RestartLoadingFromLevelComplete(LOADING_TYPE_UNLOAD_GAMEPLAY, playerlevel::LeaveTo(STATE_ISLAND));
         }
         break;
     case 3:
-        if (boss) {
+        if (playerlevel::Active() && playerlevel::ExitAfter()) {
+            playerlevel::LeaveTo(STATE_MAIN);
+        } else if (boss) {
             m_slotMachineReturnState = s_loadingNextState;
             SwitchState(STATE_SLOT_MACHINE_MENU);
         } else {

@@ -12,6 +12,7 @@
 #include "engine/video/CTextureManager.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/PlayerLevel.h"
 #include "game/screens/ScreenHelpers.h"
 #include "framework/AppPlaybook.h"
 
@@ -452,6 +453,8 @@ void CAIGame::game_handleMessage_STATE_MAIN(int kind)
 
 void CAIGame::StateMMInit_New()
 {
+    if (!playerlevel::PendingStart())
+        playerlevel::Close();
     if (!s_bInitedAllMMSprites)
         LoadAllMMSprites();
     DeleteMainMenuPlayers();
@@ -489,6 +492,10 @@ void CAIGame::StateMMInit_New()
 
 void CAIGame::StateMMUpdate_New()
 {
+    if (playerlevel::PendingStart()) {
+        playerlevel::Start();
+        return;
+    }
     UpdateUIStateChangeTranslation();
     for (ViDuzPlayer* p : g_pMenuBGAnimationPlayer)
         if (p)

@@ -9,6 +9,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/PlayerLevel.h"
 #include "game/draw/GameText.h"
 
 namespace {
@@ -56,7 +57,8 @@ void CAIGame::addPopupBoxData(int x, int y, int a, int b, int box, CAIObject* ob
 bool CAIGame::addPopupBoxData(int x, int y, int a, int b, int box, CAIObject* object, bool relativeToCamera)
 {
     if (box < 0 || box >= kBoxCount || _alreadyActivatedPopupBoxes[box] || _game_mode != GAME_MODE_STORY ||
-        s_isBossLevel || _doNotAddPopUpsUntilBall || m_isDeactivatedPopUp || _nrPopupBoxItems >= kMaxQueued)
+        s_isBossLevel || _doNotAddPopUpsUntilBall || m_isDeactivatedPopUp || _nrPopupBoxItems >= kMaxQueued ||
+        playerlevel::Active())
         return false;
     if (_nrPopupBoxArray.length < kMaxQueued) {  // the queue is made at the first loading step
         InitPopupBoxData();

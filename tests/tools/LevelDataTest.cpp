@@ -6,12 +6,14 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/quendrax-data/Levels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -47,12 +49,24 @@ struct LevelData : ::testing::Test {
         for (std::string line; std::getline(lines, line);) {
             std::istringstream words(line.substr(0, line.find('#')));
             std::string word;
-            if (!(words >> word) || word != "rec")
+            if (!(words >> word))
                 continue;
+            const int code = leveltext::RecordByName(word);
+            if (code < 0)
+                continue;
+            // Fields by their offset (f7, f9 ...), items by their stored value.
+            const std::vector<std::string> fields = leveltext::FieldNames(code);
             std::map<std::string, std::string> r;
-            words >> r["code"];
-            while (words >> word)
-                r[word.substr(0, word.find('='))] = word.substr(word.find('=') + 1);
+            r["code"] = std::to_string(code);
+            while (words >> word) {
+                std::string name = word.substr(0, word.find('=')), value = word.substr(word.find('=') + 1);
+                const auto at = std::find(fields.begin(), fields.end(), name);
+                if (at != fields.end())
+                    name = "f" + std::to_string(7 + 2 * (at - fields.begin()));
+                if (code == 20 && name == "f7" && leveltext::ItemByName(value) >= 0)
+                    value = std::to_string(leveltext::ItemByName(value));
+                r[name] = value;
+            }
             out.push_back(r);
         }
         return out;

@@ -23,11 +23,11 @@ TEST(ToolLevel, PrintsAThreeLineLevelWhole)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "size 3 2\n"
-              "legend A 7\n"
+              "legend A plain-pink\n"
               "map\n"
               "A.A\n"
               ".A.\n"
-              "rec 35 id=0 x=36 y=40 f7=0 f9=0 f11=1 f13=0 f15=0 f17=1 f19=1  # single racket\n");
+              "single-racket id=0 x=36 y=40 unused=0 range=0 start=1 size=0 orientation=0 protagonist=1 enabled=1\n");
     // What it prints compiles to the same bytes.
     const std::string again = dir.write("again.txt", r.out);
     ASSERT_EQ(test::runTool("level --write " + test::quoted(again) + " " + test::quoted(dir.file("again.bin"))).status,

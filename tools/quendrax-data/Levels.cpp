@@ -2,7 +2,7 @@
 
 #include "LevelFiles.h"
 
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <cstdio>
@@ -57,10 +57,12 @@ void addLevels(DataFolder& folder, const LevelFile* files, size_t count)
         const auto it = wanted.find(path);
         if (it == wanted.end())
             throw std::runtime_error("levels/" + path + ": no level item has this name");
-        std::string error;
-        const std::vector<uint8_t> bytes = formats::level::Compile(files[i].text, &error);
+        // A story or secret level passes the checks a player's level passes.
+        const bool playable = path.rfind("story/", 0) == 0 || path.rfind("secret/", 0) == 0;
+        leveltext::Error error;
+        const std::vector<uint8_t> bytes = leveltext::Compile(files[i].text, "levels/" + path, &error, playable);
         if (bytes.empty())
-            throw std::runtime_error("levels/" + path + ": " + error);
+            throw std::runtime_error(error.Text());
         folder.put(formats::packs::ItemPath("16", it->second), std::string(bytes.begin(), bytes.end()));
         wanted.erase(it);
     }

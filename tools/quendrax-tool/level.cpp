@@ -3,6 +3,9 @@
 // `level ... --groups`: the brick groups the game makes of its map, with the brick tables of the
 // data folder (box, type row, material, property, template cell, strength, whether the level needs
 // it destroyed, arc data). `level --write TEXT OUT`: compiles the text form into an item.
+// `level --check FILE...`: compiles each file as a level the game plays (racket, something to
+// break), one line a file. `level --convert FILE...`: rewrites each file in the named form the
+// tool prints (its comment lines on top kept), after checking it compiles to the same bytes.
 // `level ... --png OUT [--camera X,Y] [--cached]`: the level drawn as the level state draws it,
 // headless, over the data folder, with the top tile layer's camera at level pixel (X, Y): one
 // frame of a moving camera (everything drawn directly), or with --cached the frame after the
@@ -28,6 +31,7 @@
 #include "framework/ResourceContext.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
@@ -60,12 +64,57 @@ int write(const std::string& textPath, const std::string& outPath)
     std::string text, error;
     if (!readFile(textPath, text))
         return tool::fail("level", "cannot open " + textPath);
-    const std::vector<uint8_t> bytes = formats::level::Compile(text, &error);
+    leveltext::Error e;
+    const std::vector<uint8_t> bytes = leveltext::Compile(text, textPath, &e, false);
     if (bytes.empty())
-        return tool::fail("level", textPath + ": " + error);
+        return tool::fail("level", e.Text());
     std::ofstream out(outPath, std::ios::binary);
     if (!out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())))
         return tool::fail("level", "cannot write " + outPath);
+    return 0;
+}
+
+int check(std::span<char* const> files)
+{
+    int status = 0;
+    for (const char* file : files) {
+        std::string text;
+        leveltext::Error e;
+        if (!readFile(file, text))
+            status = tool::fail("level", std::string("cannot open ") + file);
+        else if (leveltext::Compile(text, file, &e, true).empty())
+            status = tool::fail("level", e.Text());
+        else
+            std::printf("%s: ok\n", file);
+    }
+    return status;
+}
+
+int convert(std::span<char* const> files)
+{
+    for (const char* file : files) {
+        std::string text;
+        if (!readFile(file, text))
+            return tool::fail("level", std::string("cannot open ") + file);
+        leveltext::Document doc, again;
+        leveltext::Error e;
+        if (!leveltext::Parse(text, file, doc, e))
+            return tool::fail("level", e.Text());
+        const std::vector<uint8_t> bytes = leveltext::Build(doc);
+        std::string why;
+        if (!leveltext::Read(bytes.data(), bytes.size(), again, &why))
+            return tool::fail("level", std::string(file) + ": " + why);
+        again.header = doc.header;
+        const std::string named = leveltext::Write(again);
+        leveltext::Document check;
+        if (!leveltext::Parse(named, file, check, e) || leveltext::Build(check) != bytes)
+            return tool::fail("level", std::string(file) + ": the named form does not compile to the same bytes");
+        if (named != text) {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            if (!out.write(named.data(), std::streamsize(named.size())))
+                return tool::fail("level", std::string("cannot write ") + file);
+        }
+    }
     return 0;
 }
 
@@ -173,6 +222,11 @@ int level(std::span<char* const> args)
                 return tool::fail("level", "usage: level --write TEXT OUT");
             return write(args[1], args[2]);
         }
+        if ((a == "--check" || a == "--convert") && i == 0) {
+            if (args.size() < 2)
+                return tool::fail("level", "usage: level " + a + " FILE...");
+            return a == "--check" ? check(args.subspan(1)) : convert(args.subspan(1));
+        }
         if (a == "--data" && i + 1 < args.size())
             data = args[++i];
         else if (a == "--groups")
@@ -188,12 +242,12 @@ int level(std::span<char* const> args)
         else
             return tool::fail("level",
                               "usage: level FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data "
-                              "DIR] | level --write TEXT OUT");
+                              "DIR] | level --write TEXT OUT | level --check|--convert FILE...");
     }
     if (name.empty())
         return tool::fail("level",
                           "usage: level FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | "
-                          "level --write TEXT OUT");
+                          "level --write TEXT OUT | level --check|--convert FILE...");
     const std::string path = itemPath(name, data);
     if (path.empty())
         return tool::fail("level", name + " names no item");
@@ -212,8 +266,9 @@ int level(std::span<char* const> args)
 
 const tool::ToolCommand levelCommand(
     "level",
-    "FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | --write TEXT OUT   a level item as "
-    "text, its brick groups or drawn; text compiled",
+    "FILE|PACK:ITEM [--groups] [--png OUT [--camera X,Y] [--cached]] [--data DIR] | --write TEXT OUT | "
+    "--check|--convert "
+    "FILE...   a level item as text, its brick groups or drawn; text compiled, checked or rewritten in the named form",
     level);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // echoed in the trace, malformed and unknown lines doing nothing more.
 
 #include "framework/Trace.h"
-#include "game/controller/Autoplay.h"
+#include "game/autoplayer/Autoplay.h"
 #include "game/controller/CAIGame.h"
 #include "platform/ScriptPlayer.h"
 #include "tests/support/TempDir.h"

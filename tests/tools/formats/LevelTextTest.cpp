@@ -51,24 +51,38 @@ TEST(LevelText, PrintedFormsCompileToTheSameBytes)
     }
 }
 
-TEST(LevelText, MistakesNameTheirLine)
+TEST(LevelText, MistakesNameTheirLineAndColumnAndWhatWasExpected)
 {
     const struct {
         const char* text;
         const char* error;
     } cases[] = {
-        {"map\n", "line 1: map before size"},
-        {"size 2 1\nmap\nA.\n", "line 3: no legend for 'A'"},
-        {"size 2 2\nmap\n..\n", "line 2: the map needs 2 lines"},
-        {"size 3 1\nmap\n..\n", "line 3: a map line needs 3 characters"},
-        {"size 1 1\nmap\n.\nrec 8\n", "line 4: code 8 has no size"},
-        {"size 1 1\nmap\n.\nrec 53 f7=1\n", "line 4: record 53 has no field f7"},
-        {"size 1 1\nmap\n.\nrec 35 f9=70000\n", "line 4: bad value f9=70000"},
-        {"size 1 1\nmap\n.\nrec 35 id=300\n", "line 4: id is a byte"},
-        {"size 1 1\nlayer 2 1\n0a\n", "line 3: a layer line holds 2 hex bytes"},
-        {"size 256 1\n", "line 1: size W H, each 0-255"},
-        {"level 1\n", "line 1: unknown line 'level'"},
-        {"# nothing\n", "line 1: no size line"},
+        {"map\n", "line 1, column 1: map before the size line"},
+        {"size 2 1\nmap\nA.\n", "line 3, column 1: no legend line for 'A'"},
+        {"size 2 2\nmap\n..\n", "line 3, column 1: the map needs 2 rows, it has 1"},
+        {"size 3 1\nmap\n..\n", "line 3, column 3: a map row is 3 cells (3 characters), this one 2"},
+        {"size 3 1\nmap\n....\n", "line 3, column 4: a map row is 3 cells (3 characters), this one 4"},
+        {"size 2 1\nlegend A plain-red\nlegend A metal\nmap\nA.\n",
+         "line 3, column 8: legend 'A' is given twice (first on line 2)"},
+        {"size 1 1\nlegend A plain-gren\nmap\nA\n",
+         "line 2, column 10: unknown brick kind 'plain-gren': did you mean plain-green?"},
+        {"size 1 1\nmap\n.\nrec 8\n", "line 4, column 5: record code 8 has no size"},
+        {"size 1 1\nmap\n.\nrec 53 f7=1\n", "line 4, column 8: record 53 has no field f7 (it has id, x, y and b6)"},
+        {"size 1 1\nmap\n.\nrec 35 f9=70000\n", "line 4, column 11: f9 is -32768 to 65535, not 70000"},
+        {"size 1 1\nmap\n.\nrec 35 id=300\n", "line 4, column 11: id is 0 to 255, not 300"},
+        {"size 1 1\nmap\n.\nsingle-racket x=1 x=2\n", "line 4, column 19: x is given twice"},
+        {"size 1 1\nmap\n.\nsingle-rocket x=1\n",
+         "line 4, column 1: unknown line 'single-rocket': did you mean single-racket?"},
+        {"size 1 1\nmap\n.\nsingle-racket rnge=5\n",
+         "line 4, column 15: single-racket has no field rnge: did you mean range?"},
+        {"size 1 1\nmap\n.\nitem item=multi-bal\n",
+         "line 4, column 11: unknown item 'multi-bal': did you mean multi-ball?"},
+        {"size 1 1\nmap\n.\nwin-zone width=40000\n", "line 4, column 16: width is -32768 to 32767, not 40000"},
+        {"size 1 1\nmap\n.\nwin-zone width=-1x\n", "line 4, column 16: width takes a number, not '-1x'"},
+        {"size 1 1\nlayer 2 1\n0a\n", "line 3, column 1: a layer line holds 2 hex bytes"},
+        {"size 256 1\n", "line 1, column 6: expected size W H, each 0-255"},
+        {"level 1\n", "line 1, column 1: unknown line 'level': expected size, legend, map, layer or a record kind"},
+        {"# nothing\n", "line 1, column 1: no size line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -91,12 +105,12 @@ TEST(LevelText, PrintStopsWhereTheLoaderStops)
     std::vector<uint8_t> bytes = formats::level::Compile("size 0 0\nrec 53 x=1 y=2\n");
     bytes.insert(bytes.end(), {8, 1, 2});
     EXPECT_EQ(print(bytes),
-              "size 0 0\nmap\nrec 53 id=0 x=1 y=2  # ball target\n"
+              "size 0 0\nmap\nball-target id=0 x=1 y=2\n"
               "# 3 bytes not read from here: code 8 has no size\n");
     bytes.resize(bytes.size() - 3);
     bytes.insert(bytes.end(), {35, 1, 2});
     EXPECT_EQ(print(bytes),
-              "size 0 0\nmap\nrec 53 id=0 x=1 y=2  # ball target\n"
+              "size 0 0\nmap\nball-target id=0 x=1 y=2\n"
               "# 3 bytes not read from here: code 35 cut by the item's end\n");
 }
 
@@ -145,8 +159,8 @@ TEST(LevelTextLayers, ATextWithoutALayerGetsAnEmptyOneOfItsSize)
     EXPECT_EQ(none, (std::vector<uint8_t>{1, 1, 0, 0, 0, 0xFF, 0xFF})) << error;
     EXPECT_NE(print(none).find("layers 0\n"), std::string::npos);
     EXPECT_EQ(print(bytes),
-              "size 2 3\nmap\n..\n..\n..\nrec 53 id=0 x=1 y=2  # ball target\n");  // the empty layer is implied
+              "size 2 3\nmap\n..\n..\n..\nball-target id=0 x=1 y=2\n");  // the empty layer is implied
     EXPECT_EQ(formats::level::Compile(print(none), &error), none);
     EXPECT_TRUE(formats::level::Compile("size 1 1\nlayers 2\n", &error).empty());
-    EXPECT_EQ(error, "line 2: layers 0 is the only count a line gives");
+    EXPECT_EQ(error, "line 2, column 8: layers 0 is the only count a line gives");
 }

@@ -2,7 +2,7 @@
 // as a script's finger arrives between two frames. It plays only while a script runs.
 // Each level it plays starts the game's random generator from one state, so that a level plays
 // the same whether it is the first of a run or follows others.
-#include "game/controller/Autoplay.h"
+#include "game/autoplayer/Autoplay.h"
 
 #include "framework/AppPlaybook.h"
 #include "framework/CGame.h"
@@ -267,12 +267,16 @@ int levelRight()
     return int64_t(CAIGame::_nLevelWidth) * 24 > visible ? CAIGame::_nLevelWidth * 6144 : visible * 256;
 }
 
+// The level's top a ball bounces off: the camera's top while the camera holds the view (states 3
+// and 4 scroll it and close the level above), else the level's own.
+int ceilingTop() { return CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0; }
+
 // The ball's way to the racket's line, in the racket's frame.
 Way wayTo(const CAIBall& b, const CAIRacket& r)
 {
     Way w;
     const int radius = b.m_radius;
-    const int top = CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0;
+    const int top = ceilingTop();
     const int bottom = CAIGame::_nLevelHeight * 6144;
     switch (r.GetRacketOrientation()) {
     case CAIRacket::ORIENTATION_BOTTOM:  // at the bottom, facing up
@@ -366,7 +370,7 @@ bool fireMeetsFreeze(const CAIBall& b)
                 b.GetBallPosX(), b.GetBallPosY(), CAIGame::atan2(b.GetDx(), b.GetDy()), CAIObject::kVortexAimCone))
             dx = aimed->GetBrickCenterX() - b.GetBallPosX(), dy = aimed->GetBrickCenterY() - b.GetBallPosY();
     const int64_t radius = b.m_radius;
-    const int64_t top = CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0;
+    const int64_t top = ceilingTop();
     const CAIBrick* met = FirstBrickOnWay(b.GetBallPosX(), b.GetBallPosY(), dx, dy, b.m_radius, radius,
                                           levelRight() - radius, top + radius, kFireWay);
     return met && met->IsFreezeBrick() && Aimable(met);
@@ -374,6 +378,18 @@ bool fireMeetsFreeze(const CAIBall& b)
 
 // Racket hits without a brick going before the aim tries other ways to a brick than the straight one.
 constexpr int kFruitlessHits = 6;
+
+// The offset from the racket's middle (within `reach`) that sends a ball meeting the racket's line
+// at `landing` towards (tx, ty): the racket sends the ball off at about 2.5 x offset / width of its
+// speed along the face.
+int offsetToward(const CAIRacket& r, int64_t landing, int64_t tx, int64_t ty, int reach)
+{
+    const bool alongX = r.IsHorizontal();
+    const int64_t across =
+        alongX ? std::llabs(int64_t(r.GetRacketCenterY()) - ty) : std::llabs(int64_t(r.GetRacketCenterX()) - tx);
+    const double slope = double((alongX ? tx : ty) - landing) / double(std::max<int64_t>(across, 256));
+    return std::clamp(int(slope * r.GetRacketWidthSHL() * 0.28), -reach, reach);
+}
 
 // Where on the racket the ball should meet it, from its middle: towards a brick on screen, a
 // different one after each return, so that a ball does not keep one path. A freeze brick is
@@ -403,8 +419,7 @@ int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
     const int round = s.fruitless < kFruitlessHits ? 0 : 1 + (s.fruitless - kFruitlessHits) / count;
     if (!cannon && alongX && !boss) {
         const int64_t radius = ball.m_radius;
-        const int64_t ceiling =
-            (CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0) + radius;
+        const int64_t ceiling = ceilingTop() + radius;
         switch (round % 4) {
         case 1:
             if (r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM)
@@ -415,13 +430,7 @@ int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
         default: break;
         }
     }
-    const int64_t across =
-        alongX ? std::llabs(int64_t(r.GetRacketCenterY()) - ty) : std::llabs(int64_t(r.GetRacketCenterX()) - tx);
-    const int64_t side = (alongX ? tx : ty) - landing;
-    // The racket sends the ball off at about 2.5 x offset / width of its speed along the face.
-    const double slope = double(side) / double(std::max<int64_t>(across, 256));
-    const int offset = int(slope * r.GetRacketWidthSHL() * 0.28);
-    return std::clamp(offset, -reach, reach);
+    return offsetToward(r, landing, tx, ty, reach);
 }
 
 // Ball steps are of a 33 ms frame at 80 %: some 2.6 of them make one of ours.
@@ -577,12 +586,7 @@ int wantedOffset(const CAIRacket& r, int64_t landing)
     const CAIBrick* target = nthAimable(roll(0, count - 1));
     if (!target)
         return 0;
-    const bool alongX = r.IsHorizontal();
-    const int64_t tx = target->GetBrickCenterX(), ty = target->GetBrickCenterY();
-    const int64_t across =
-        alongX ? std::llabs(int64_t(r.GetRacketCenterY()) - ty) : std::llabs(int64_t(r.GetRacketCenterX()) - tx);
-    const double slope = double((alongX ? tx : ty) - landing) / double(std::max<int64_t>(across, 256));
-    return std::clamp(int(slope * r.GetRacketWidthSHL() * 0.28), -reach, reach);
+    return offsetToward(r, landing, target->GetBrickCenterX(), target->GetBrickCenterY(), reach);
 }
 
 // The ball that reaches one of our rackets' lines first, that racket and where.

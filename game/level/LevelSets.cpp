@@ -1,0 +1,314 @@
+#include "game/level/LevelSets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace levelsets {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string>& folders()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
+std::string slashed(std::string path)
+{
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
+// At most `most` bytes of a regular file; false when it is none, unreadable or larger.
+bool readSmall(const std::string& path, std::string& out, size_t most, std::string& why)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(status)) {
+        why = "is no file";
+        return false;
+    }
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > most) {
+        why = "is larger than " + std::to_string(most / 1024) + " KB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be read";
+        return false;
+    }
+    out.assign(size_t(size), '\0');
+    in.read(out.data(), std::streamsize(size));
+    out.resize(size_t(in.gcount()));
+    return true;
+}
+
+bool isLevelFile(const fs::path& p) { return p.extension() == ".level"; }
+
+std::string scoresPath() { return PlayerFolder() + "scores.txt"; }
+
+std::map<std::string, int> readScores()
+{
+    std::map<std::string, int> scores;
+    std::string text, why;
+    if (!readSmall(scoresPath(), text, kMaxFileBytes, why))
+        return scores;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        // "SCORE PATH"
+        const size_t space = line.find(' ');
+        if (space == std::string::npos || space == 0 || space > 10)
+            continue;
+        char* stop = nullptr;
+        const long score = std::strtol(line.c_str(), &stop, 10);
+        if (stop != line.c_str() + space || score < 0 || score > 2000000000)
+            continue;
+        scores[line.substr(space + 1)] = int(score);
+    }
+    return scores;
+}
+
+}  // namespace
+
+void SetFolders(const std::vector<std::string>& list)
+{
+    folders().clear();
+    for (const std::string& f : list)
+        if (!f.empty())
+            folders().push_back(slashed(f));
+}
+
+const std::vector<std::string>& Folders()
+{
+    if (folders().empty())
+        folders().push_back(PlayerFolder());
+    return folders();
+}
+
+std::string PlayerFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/')
+        return slashed(xdg) + "quendrax/levels/";
+    const char* home = std::getenv("HOME");
+    return slashed(home && home[0] ? home : "/tmp") + ".local/share/quendrax/levels/";
+}
+
+std::string Displayable(std::string_view text, size_t most)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size() && out.size() < most;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned code = c;
+        size_t length = 1;
+        if (c >= 0xC0 && c < 0xE0 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            code = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+            length = 2;
+        } else if (c >= 0x80) {
+            code = '?';
+            while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+                ++length;
+        }
+        out.push_back(code >= 32 && code < 256 && code != 127 && !(code >= 128 && code < 160) ? char(code) : '?');
+        i += length;
+    }
+    return out;
+}
+
+bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info, leveltext::Error& error)
+{
+    info = SetInfo{};
+    int line = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view l = text.substr(start, end - start);
+        start = end + 1;
+        ++line;
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+        const size_t first = l.find_first_not_of(" \t");
+        if (first == std::string_view::npos || l[first] == '#')
+            continue;
+        const size_t keyEnd = std::min(l.find_first_of(" \t", first), l.size());
+        const std::string key(l.substr(first, keyEnd - first));
+        const size_t valueAt = std::min(l.find_first_not_of(" \t", keyEnd), l.size());
+        std::string_view value = l.substr(valueAt);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
+        auto fail = [&](int column, const std::string& why) {
+            error.file = file;
+            error.line = line;
+            error.column = column;
+            error.message = why;
+            return false;
+        };
+        if (key == "title" || key == "author") {
+            if (value.empty())
+                return fail(int(keyEnd) + 1, key + " needs a text after it");
+            (key == "title" ? info.title : info.author) = Displayable(value);
+        } else if (key == "order") {
+            size_t at = 0;
+            while (at < value.size()) {
+                const size_t wordEnd = std::min(value.find_first_of(" \t", at), value.size());
+                const std::string name(value.substr(at, wordEnd - at));
+                const int column = int(valueAt + at) + 1;
+                if (name.find('/') != std::string::npos || name == "." || name == "..")
+                    return fail(column, "order names files of the set's folder, not '" + Displayable(name) + "'");
+                if (std::find(info.order.begin(), info.order.end(), name) != info.order.end())
+                    return fail(column, Displayable(name) + " is in the order twice");
+                if (int(info.order.size()) >= kMaxLevels)
+                    return fail(column, "an order of more than " + std::to_string(kMaxLevels) + " levels");
+                info.order.push_back(name);
+                at = std::min(value.find_first_not_of(" \t", wordEnd), value.size());
+            }
+        } else {
+            return fail(int(first) + 1, "unknown line '" + Displayable(key, 20) + "': expected title, author or order");
+        }
+    }
+    return true;
+}
+
+bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error)
+{
+    std::string text, why;
+    const std::string name = fs::path(path).filename().string();
+    if (!readSmall(path, text, kMaxFileBytes, why)) {
+        error = {path, 0, 0, why};
+        return false;
+    }
+    bytes = leveltext::Compile(text, path, &error, true);
+    return !bytes.empty();
+}
+
+Set ReadSet(const std::string& folder)
+{
+    Set set;
+    set.path = slashed(folder);
+    const fs::path dir(set.path);
+    set.name = dir.parent_path().filename().string();
+    set.title = Displayable(set.name);
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (isLevelFile(it->path()) && !it->is_directory(kind) && files.size() < size_t(kMaxLevels))
+            files.push_back(it->path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    SetInfo info;
+    std::string text, why;
+    if (fs::exists(dir / "set.txt", ec)) {
+        leveltext::Error e;
+        if (!readSmall(set.path + "set.txt", text, kMaxFileBytes, why))
+            set.error = set.path + "set.txt: " + why;
+        else if (!ParseSetFile(text, set.path + "set.txt", info, e))
+            set.error = e.Text();
+    }
+    if (!info.title.empty())
+        set.title = info.title;
+    set.author = info.author;
+    std::vector<std::string> ordered;
+    for (const std::string& f : info.order) {
+        if (std::find(files.begin(), files.end(), f) != files.end())
+            ordered.push_back(f);
+        else if (set.error.empty())
+            set.error = set.path + "set.txt: the order names " + Displayable(f) + ", which the folder does not hold";
+    }
+    for (const std::string& f : files)
+        if (std::find(ordered.begin(), ordered.end(), f) == ordered.end())
+            ordered.push_back(f);
+    for (const std::string& f : ordered) {
+        Level level;
+        level.file = f;
+        level.path = set.path + f;
+        level.title = Displayable(f.substr(0, f.size() - 6));
+        std::vector<uint8_t> bytes;
+        leveltext::Error e;
+        level.ok = LoadLevel(level.path, bytes, e);
+        if (!level.ok)
+            level.error = Displayable(e.Text(), 400);
+        // The title: the purpose line's first sentence, when the file has one.
+        std::string head;
+        if (readSmall(level.path, head, kMaxFileBytes, why) && head.rfind("#", 0) == 0) {
+            std::string first = head.substr(1, head.find('\n') - 1);
+            first.erase(0, first.find_first_not_of(" \t"));
+            first = first.substr(0, first.find_first_of(":.\r"));
+            if (!first.empty())
+                level.title = Displayable(first, 40);
+        }
+        set.levels.push_back(std::move(level));
+    }
+    return set;
+}
+
+std::vector<Set> List()
+{
+    std::vector<Set> sets;
+    for (const std::string& folder : Folders()) {
+        std::error_code ec;
+        std::vector<std::string> dirs;
+        bool holdsLevels = false;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code kind;
+            if (it->is_directory(kind) && dirs.size() < size_t(kMaxSets))
+                dirs.push_back(it->path().filename().string());
+            else if (isLevelFile(it->path()))
+                holdsLevels = true;
+        }
+        std::sort(dirs.begin(), dirs.end());
+        if (holdsLevels)
+            sets.push_back(ReadSet(folder));
+        for (const std::string& d : dirs)
+            sets.push_back(ReadSet(folder + d + "/"));
+    }
+    return sets;
+}
+
+int BestScore(const std::string& path)
+{
+    const std::map<std::string, int> scores = readScores();
+    const auto it = scores.find(path);
+    return it == scores.end() ? 0 : it->second;
+}
+
+bool RecordScore(const std::string& path, int score)
+{
+    if (score <= 0 || path.find('\n') != std::string::npos)
+        return false;
+    std::map<std::string, int> scores = readScores();
+    int& best = scores[path];
+    if (score <= best)
+        return false;
+    best = score;
+    std::error_code ec;
+    fs::create_directories(PlayerFolder(), ec);
+    // Written beside and renamed: a crash never leaves half a file.
+    const std::string temporary = scoresPath() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (const auto& [p, s] : scores)
+            out << s << ' ' << p << '\n';
+        if (!out)
+            return false;
+    }
+    fs::rename(temporary, scoresPath(), ec);
+    return !ec;
+}
+
+}  // namespace levelsets

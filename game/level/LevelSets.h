@@ -1,0 +1,75 @@
+// Players' level sets: folders of level files read at run time, no rebuild needed. A set is a
+// folder (the player's own under $XDG_DATA_HOME/quendrax/levels/SET/, or one under --levels DIR)
+// of `*.level` files and an optional `set.txt`:
+//
+//   title Arches and rings       the set's title (else the folder's name)
+//   author Ann                   who made it
+//   order arch.level ring.level  the levels' order (one or more lines); the rest follow by name
+//
+// Every file is hostile input: sizes are capped, each level is compiled with the checks a shipped
+// level passes, and a fault is kept as one line naming its file, line and column.
+#pragma once
+
+#include "game/level/LevelText.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace levelsets {
+
+constexpr size_t kMaxFileBytes = 256 * 1024;  // a level or set.txt larger than this is refused
+constexpr int kMaxSets = 64;                  // sets read from one folder
+constexpr int kMaxLevels = 200;               // levels read from one set
+
+struct Level {
+    std::string file;   // its name in the set's folder: "arch.level"
+    std::string path;   // absolute
+    std::string title;  // its first comment line, else the file's name (Latin-1)
+    bool ok = false;
+    std::string error;  // when !ok: "FILE:LINE:COLUMN: why"
+};
+
+struct Set {
+    std::string name;  // the folder's name
+    std::string path;  // the folder, ending in '/'
+    std::string title, author;
+    std::vector<Level> levels;
+    std::string error;  // a fault of set.txt ("" when none); the set lists all the same
+};
+
+struct SetInfo {
+    std::string title, author;
+    std::vector<std::string> order;
+};
+
+// The folders sets are looked for in, the player's own first. By default the player's own only.
+void SetFolders(const std::vector<std::string>& folders);
+const std::vector<std::string>& Folders();
+
+// $XDG_DATA_HOME/quendrax/levels/ (or ~/.local/share/quendrax/levels/), ending in '/'; the
+// folder a new set is made in. Not made here.
+std::string PlayerFolder();
+
+// Every set of every folder (a folder holding level files itself is one set too), each with
+// its levels compiled; by folder, then by name.
+std::vector<Set> List();
+
+// The set in folder `path` (ending in '/' or not).
+Set ReadSet(const std::string& path);
+
+bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info, leveltext::Error& error);
+
+// A level file read (within kMaxFileBytes) and compiled as a level to play.
+bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error);
+
+// A text the bitmap fonts can show: UTF-8 turned into Latin-1 where it can be, any other
+// character (and controls) a '?', at most `most` characters.
+std::string Displayable(std::string_view text, size_t most = 60);
+
+// Best scores of players' levels, kept in PlayerFolder()'s scores.txt, by the level's path.
+int BestScore(const std::string& path);                // 0 when none
+bool RecordScore(const std::string& path, int score);  // true when it is a new best (and was kept)
+
+}  // namespace levelsets

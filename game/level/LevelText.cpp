@@ -1,0 +1,976 @@
+#include "game/level/LevelText.h"
+
+#include "game/level/LevelRecords.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace leveltext {
+
+namespace {
+
+// Tiles past the brick types: markers and the paint-only edge pieces; the tile sprite has 174.
+constexpr int kTileCount = 174;
+constexpr int kItemCount = 79;  // stored values 0-78: items 1-79 (51 the star, 52-79 the gifts)
+
+// The colour of a tile within its band of 16; 3 is the damaged look of a plain brick.
+constexpr const char* kColours[16] = {"red",   "orange", "yellow",  "damaged", "cyan",  "sky",   "purple", "pink",
+                                      "steel", "cream",  "crimson", "amber",   "lemon", "green", "teal",   "blue"};
+
+std::array<std::string, kTileCount> makeTileNames()
+{
+    std::array<std::string, kTileCount> n;
+    for (int c = 0; c < 16; ++c) {
+        n[size_t(c)] = std::string("plain-") + kColours[c];
+        n[size_t(16 + c)] = std::string("strong-") + kColours[c];
+    }
+    n[32] = "explosive";
+    n[33] = "gift-box";
+    for (int i = 0; i < 4; ++i)
+        n[size_t(34 + i)] = "gate-" + std::to_string(i + 1);
+    const char* corners[4] = {"top-left", "top-right", "bottom-right", "bottom-left"};
+    for (int i = 0; i < 8; ++i)
+        n[size_t(38 + i)] = std::string(i < 4 ? "diagonal-" : "hard-diagonal-") + corners[i % 4];
+    const char* named[] = {"ring",
+                           "binary",
+                           "bonus",
+                           "circle",
+                           "puck",
+                           "paint-only",
+                           "heavy-load",
+                           "star",
+                           "metal",
+                           "iron",
+                           "iron-side-1",
+                           "iron-side-2",
+                           "iron-side-3",
+                           "iron-side-4",
+                           "regenerating",
+                           "freeze",
+                           "stalactite",
+                           "spacer",
+                           "sized-by-markers",
+                           "wide",
+                           "block",
+                           "tall"};
+    for (size_t i = 0; i < std::size(named); ++i)
+        n[46 + i] = named[i];
+    for (int i = 0; i < 24; ++i)
+        n[size_t(123 + i)] = "arc-" + std::to_string(i + 1);
+    for (int i = 0; i < 4; ++i)
+        n[size_t(148 + i)] = "mini-turbo-" + std::to_string(i + 1);
+    n[152] = "row-end";
+    n[153] = "column-end";
+    for (int i = 154; i < kTileCount; ++i)
+        n[size_t(i)] = "edge-" + std::to_string(i - 153);
+    for (int i = 0; i < kTileCount; ++i)
+        if (n[size_t(i)].empty())
+            n[size_t(i)] = "tile-" + std::to_string(i);
+    return n;
+}
+
+const std::array<std::string, kTileCount>& tileNames()
+{
+    static const std::array<std::string, kTileCount> names = makeTileNames();
+    return names;
+}
+
+std::array<std::string, kItemCount> makeItemNames()
+{
+    std::array<std::string, kItemCount> n;
+    const char* known[38] = {"extra-life",
+                             "fast-ball",
+                             "slow-ball",
+                             "wide-racket",
+                             "small-racket",
+                             "multi-ball",
+                             "",
+                             "money",
+                             "laser",
+                             "shield",
+                             "magnet",
+                             "blinking-racket",
+                             "",
+                             "melter",
+                             "",
+                             "small-ball",
+                             "split-ball",
+                             "big-ball",
+                             "",
+                             "jet-pack",
+                             "",
+                             "fire-ball",
+                             "cannon-ball",
+                             "crazy-ball",
+                             "freeze-ball",
+                             "force-field",
+                             "reversed-controls",
+                             "hot-ball",
+                             "straight-bounce",
+                             "frozen-racket",
+                             "slow-racket",
+                             "extra-time",
+                             "force-wave",
+                             "",
+                             "explosive-ball",
+                             "aspirator",
+                             "absorber",
+                             "deadly-item"};
+    for (int v = 0; v < kItemCount; ++v) {
+        const int id = v + 1;
+        if (id <= 38 && *known[v])
+            n[size_t(v)] = known[v];
+        else if (id == 51)
+            n[size_t(v)] = "star";
+        else if (id >= 52)
+            n[size_t(v)] = "gift-" + std::to_string(id - 51);
+        else
+            n[size_t(v)] = "item-" + std::to_string(id);
+    }
+    return n;
+}
+
+const std::array<std::string, kItemCount>& itemNames()
+{
+    static const std::array<std::string, kItemCount> names = makeItemNames();
+    return names;
+}
+
+// Script actions 0x69-0x7D, by what they do.
+constexpr const char* kActions[21] = {
+    "do-modifier",  "do-trigger",     "do-text",     "do-minimap",       "do-wait-held", "do-new-ball",   "do-wait",
+    "do-dead-zone", "do-strip",       "do-racket",   "do-center",        "do-structure", "do-enemy-path", "do-follow",
+    "do-ball-path", "do-protagonist", "do-key-hole", "do-trigger-event", "do-enemy",     "do-max-speed",  "do-respawn"};
+
+bool isScript(int code) { return IsLevelScriptCode(code); }
+
+std::string hyphenated(const char* s)
+{
+    std::string out = s;
+    std::replace(out.begin(), out.end(), ' ', '-');
+    return out;
+}
+
+int editDistance(std::string_view a, std::string_view b)
+{
+    std::vector<int> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = int(j);
+    for (size_t i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const int up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// ": did you mean NAME?" for the nearest of `names` when it is near enough, else "".
+std::string nearest(std::string_view word, const std::vector<std::string>& names)
+{
+    const std::string* best = nullptr;
+    int bestDistance = 0;
+    for (const std::string& n : names) {
+        const int d = editDistance(word, n);
+        if (!best || d < bestDistance)
+            best = &n, bestDistance = d;
+    }
+    if (!best || bestDistance > std::max<int>(2, int(word.size()) / 3))
+        return "";
+    return ": did you mean " + *best + "?";
+}
+
+std::vector<std::string> recordNames()
+{
+    std::vector<std::string> out{"event"};
+    int count = 0;
+    const SLevelRecordKind* kinds = LevelRecordKinds(count);
+    for (int i = 0; i < count; ++i)
+        out.push_back(RecordName(kinds[i].code));
+    for (const char* a : kActions)
+        out.push_back(a);
+    return out;
+}
+
+struct Word {
+    std::string text;
+    int column = 1;
+};
+
+std::vector<Word> words(std::string_view line)
+{
+    std::vector<Word> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i >= line.size())
+            break;
+        const size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        out.push_back({std::string(line.substr(start, i - start)), int(start) + 1});
+    }
+    return out;
+}
+
+std::optional<long> number(std::string_view s)
+{
+    if (s.empty() || s.size() > 12)
+        return std::nullopt;
+    const std::string copy(s);
+    char* end = nullptr;
+    const long v = std::strtol(copy.c_str(), &end, 10);
+    if (!end || *end != '\0' || !(std::isdigit(static_cast<unsigned char>(copy[0])) || copy[0] == '-'))
+        return std::nullopt;
+    return v;
+}
+
+// A field's range, where it is narrower than a signed 16-bit value.
+struct Range {
+    long lo, hi;
+};
+
+Range fieldRange(const std::string& name)
+{
+    if (name == "enabled" || name == "protagonist" || name == "start")
+        return {0, 1};
+    if (name == "orientation")
+        return {0, 3};
+    if (name == "percentage")
+        return {0, 100};
+    return {-32768, 32767};
+}
+
+struct Parser {
+    const std::string& file;
+    Document& doc;
+    Error& error;
+    std::vector<std::string> lines;
+    int cell = 1;
+    bool sized = false, mapRead = false, cellsSet = false;
+    std::map<std::string, std::pair<int, int>> legend;  // characters -> tile, line
+
+    bool fail(int line, int column, const std::string& why)
+    {
+        error.file = file;
+        error.line = line;
+        error.column = column;
+        error.message = why;
+        return false;
+    }
+
+    // A 16-bit value of the numeric form (-32768..65535) or, in the named form, of `range`.
+    bool value(int line, const Word& w, size_t at, const std::string& field, bool numeric, Range range, int& out)
+    {
+        const std::string text = w.text.substr(at);
+        const std::optional<long> v = number(text);
+        const int column = w.column + int(at);
+        if (!v)
+            return fail(line, column, field + " takes a number, not '" + text + "'");
+        const long lo = numeric ? -32768 : range.lo, hi = numeric ? std::max(65535L, range.hi) : range.hi;
+        if (*v < lo || *v > hi)
+            return fail(line, column,
+                        field + " is " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + text);
+        out = int(*v);
+        return true;
+    }
+
+    bool values(int line, const Word& w, size_t at, bool numeric, std::vector<int>& out)
+    {
+        const std::string list = w.text.substr(at);
+        size_t start = 0;
+        while (start < list.size()) {
+            size_t comma = list.find(',', start);
+            if (comma == std::string::npos)
+                comma = list.size();
+            Word item{list.substr(start, comma - start), w.column + int(at + start)};
+            int v = 0;
+            if (!value(line, item, 0, "a script value", numeric, {-32768, 32767}, v))
+                return false;
+            if (out.size() >= 255)
+                return fail(line, item.column, "a script record holds at most 255 values");
+            out.push_back(int(int16_t(uint16_t(v))));
+            start = comma + 1;
+        }
+        return true;
+    }
+
+    bool record(int line, const std::vector<Word>& w, int code, bool numeric)
+    {
+        const SLevelRecordKind* kind = FindLevelRecordKind(code);
+        const bool script = isScript(code);
+        Record r;
+        r.code = code;
+        r.line = line;
+        const std::vector<std::string> fields = FieldNames(code);
+        if (!script && code != 1)
+            r.values.assign(fields.size(), 0);
+        std::vector<std::string> seen;
+        const size_t first = numeric ? 2 : 1;
+        for (size_t i = first; i < w.size(); ++i) {
+            const size_t eq = w[i].text.find('=');
+            if (eq == std::string::npos || eq == 0)
+                return fail(line, w[i].column, "expected FIELD=VALUE, not '" + w[i].text + "'");
+            const std::string name = w[i].text.substr(0, eq);
+            if (std::find(seen.begin(), seen.end(), name) != seen.end())
+                return fail(line, w[i].column, name + " is given twice");
+            seen.push_back(name);
+            const size_t at = eq + 1;
+            if (code == 1) {
+                if (name != "v")
+                    return fail(line, w[i].column, "a value record has only v=, not " + name);
+                int v = 0;
+                if (!value(line, w[i], at, name, numeric, {-32768, 32767}, v))
+                    return false;
+                r.values = {int(int16_t(uint16_t(v)))};
+                continue;
+            }
+            if (name == "id" || name == "b6") {
+                int v = 0;
+                if (script && name == "b6")
+                    return fail(line, w[i].column, "a script record has no b6");
+                if (!value(line, w[i], at, name, false, {0, 255}, v))
+                    return false;
+                (name == "id" ? r.id : r.b6) = v;
+                continue;
+            }
+            if (name == "x" || name == "y") {
+                int v = 0;
+                if (!value(line, w[i], at, name, numeric, {-32768, 32767}, v))
+                    return false;
+                (name == "x" ? r.x : r.y) = int(int16_t(uint16_t(v)));
+                continue;
+            }
+            if (script) {
+                if (name != "p")
+                    return fail(line, w[i].column, "a script record has id=, x=, y= and p=, not " + name);
+                if (!values(line, w[i], at, numeric, r.values))
+                    return false;
+                continue;
+            }
+            int slot = -1;
+            if (numeric) {
+                const std::optional<long> off =
+                    name.size() > 1 && name[0] == 'f' ? number(name.substr(1)) : std::nullopt;
+                if (off && *off >= 7 && *off % 2 == 1 && *off + 2 <= kind->size)
+                    slot = int((*off - 7) / 2);
+                if (slot < 0)
+                    return fail(line, w[i].column,
+                                "record " + std::to_string(code) + " has no field " + name +
+                                    (kind->size > 7 ? " (f7 to f" + std::to_string(kind->size - 2) + ")"
+                                                    : " (it has id, x, y and b6)"));
+            } else {
+                const auto it = std::find(fields.begin(), fields.end(), name);
+                if (it == fields.end()) {
+                    std::vector<std::string> known = fields;
+                    known.insert(known.end(), {"id", "x", "y", "b6"});
+                    std::string list;
+                    for (const std::string& f : fields)
+                        list += (list.empty() ? "" : ", ") + f;
+                    const std::string hint = nearest(name, known);
+                    return fail(
+                        line, w[i].column,
+                        RecordName(code) + " has no field " + name +
+                            (hint.empty() ? " (it has id, x, y" + (list.empty() ? "" : ", " + list) + ")" : hint));
+                }
+                slot = int(it - fields.begin());
+            }
+            int v = 0;
+            if (!numeric && code == 20 && fields[size_t(slot)] == "item") {
+                const std::string text = w[i].text.substr(at);
+                v = ItemByName(text);
+                if (v < 0) {
+                    if (const std::optional<long> n = number(text); n && *n >= -32768 && *n <= 32767)
+                        v = int(*n);
+                    else {
+                        std::vector<std::string> known(itemNames().begin(), itemNames().end());
+                        return fail(line, w[i].column + int(at), "unknown item '" + text + "'" + nearest(text, known));
+                    }
+                }
+            } else if (!value(line, w[i], at, name, numeric, {-32768, 32767}, v)) {
+                return false;
+            }
+            r.values[size_t(slot)] = int(int16_t(uint16_t(v)));
+        }
+        doc.records.push_back(std::move(r));
+        return true;
+    }
+
+    bool run(std::string_view text)
+    {
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string_view::npos)
+                end = text.size();
+            std::string line(text.substr(start, end - start));
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(std::move(line));
+            start = end + 1;
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const int n = int(i) + 1;
+            const std::string& raw = lines[i];
+            const size_t hash = raw.find('#');
+            if (!sized && hash != std::string::npos && raw.find_first_not_of(" \t") == hash)
+                doc.header.push_back(raw.substr(hash));
+            const std::vector<Word> w = words(std::string_view(raw).substr(0, hash));
+            if (w.empty())
+                continue;
+            const std::string& key = w[0].text;
+            if (key == "size") {
+                if (sized)
+                    return fail(n, 1, "a second size line (the first is line " + std::to_string(doc.sizeLine) + ")");
+                std::optional<long> a = w.size() == 3 ? number(w[1].text) : std::nullopt;
+                std::optional<long> b = w.size() == 3 ? number(w[2].text) : std::nullopt;
+                if (!a || !b || *a < 0 || *a > 255 || *b < 0 || *b > 255)
+                    return fail(n, w.size() > 1 ? w[1].column : 1, "expected size W H, each 0-255");
+                sized = true;
+                doc.sizeLine = n;
+                doc.width = int(*a), doc.height = int(*b);
+                doc.tiles.assign(size_t(doc.width) * size_t(doc.height), -1);
+                continue;
+            }
+            if (key == "cells") {
+                const std::optional<long> a = w.size() == 2 ? number(w[1].text) : std::nullopt;
+                if (!a || *a < 1 || *a > 3)
+                    return fail(n, w.size() > 1 ? w[1].column : 1, "expected cells N, 1-3 characters a map cell");
+                if (!legend.empty() || mapRead || cellsSet)
+                    return fail(n, 1, "cells comes once, before the legend and the map");
+                cell = int(*a);
+                cellsSet = true;
+                continue;
+            }
+            if (key == "legend") {
+                if (w.size() != 3)
+                    return fail(n, 1, "expected legend C KIND");
+                const std::string empty(size_t(cell), '.');
+                if (int(w[1].text.size()) != cell || w[1].text == empty)
+                    return fail(n, w[1].column,
+                                "a legend name is " + std::to_string(cell) + " character(s), not '" + empty + "'");
+                if (mapRead)
+                    return fail(n, 1, "the legend comes before the map");
+                if (const auto it = legend.find(w[1].text); it != legend.end())
+                    return fail(n, w[1].column,
+                                "legend '" + w[1].text + "' is given twice (first on line " +
+                                    std::to_string(it->second.second) + ")");
+                int tile = TileByName(w[2].text);
+                if (tile < 0) {
+                    const std::optional<long> v = number(w[2].text);
+                    if (!v) {
+                        std::vector<std::string> known(tileNames().begin(), tileNames().end());
+                        return fail(n, w[2].column,
+                                    "unknown brick kind '" + w[2].text + "'" + nearest(w[2].text, known));
+                    }
+                    if (*v < -32768 || *v > 32767)
+                        return fail(n, w[2].column, "a tile is -32768 to 32767, not " + w[2].text);
+                    tile = int(*v);
+                }
+                legend[w[1].text] = {tile, n};
+                continue;
+            }
+            if (key == "map") {
+                if (!sized)
+                    return fail(n, 1, "map before the size line");
+                if (mapRead)
+                    return fail(n, 1, "a second map");
+                mapRead = true;
+                doc.mapLine = n;
+                doc.cellChars = cell;
+                for (int y = 0; y < doc.height; ++y) {
+                    if (++i >= lines.size())
+                        return fail(
+                            int(i), 1,
+                            "the map needs " + std::to_string(doc.height) + " rows, it has " + std::to_string(y));
+                    std::string row = lines[i];
+                    while (!row.empty() && (row.back() == ' ' || row.back() == '\t'))
+                        row.pop_back();
+                    const int wanted = doc.width * cell;
+                    if (int(row.size()) != wanted)
+                        return fail(int(i) + 1, std::min<int>(int(row.size()), wanted) + 1,
+                                    "a map row is " + std::to_string(doc.width) + " cells (" + std::to_string(wanted) +
+                                        " characters), this one " + std::to_string(row.size()));
+                    for (int x = 0; x < doc.width; ++x) {
+                        const std::string key2 = row.substr(size_t(x * cell), size_t(cell));
+                        if (key2 == std::string(size_t(cell), '.'))
+                            continue;
+                        const auto it = legend.find(key2);
+                        if (it == legend.end())
+                            return fail(int(i) + 1, x * cell + 1, "no legend line for '" + key2 + "'");
+                        doc.tiles[size_t(y * doc.width + x)] = it->second.first;
+                    }
+                }
+                continue;
+            }
+            if (key == "layer") {
+                std::optional<long> a = w.size() == 3 ? number(w[1].text) : std::nullopt;
+                std::optional<long> b = w.size() == 3 ? number(w[2].text) : std::nullopt;
+                if (!a || !b || *a < 0 || *a > 255 || *b < 0 || *b > 255)
+                    return fail(n, w.size() > 1 ? w[1].column : 1, "expected layer w h, each 0-255");
+                if (doc.layers.size() >= 255)
+                    return fail(n, 1, "at most 255 layers");
+                if (doc.noLayers)
+                    return fail(n, 1, "a layer after layers 0");
+                Layer layer;
+                layer.w = int(*a), layer.h = int(*b);
+                for (long y = 0; y < *b; ++y) {
+                    if (++i >= lines.size())
+                        return fail(int(i), 1, "the layer needs " + std::to_string(*b) + " lines");
+                    std::string hex;
+                    for (char ch : lines[i])
+                        if (!std::isspace(static_cast<unsigned char>(ch)))
+                            hex.push_back(ch);
+                    if (long(hex.size()) != 2 * *a ||
+                        hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                        return fail(int(i) + 1, 1, "a layer line holds " + std::to_string(*a) + " hex bytes");
+                    for (long x = 0; x < *a; ++x)
+                        layer.cells.push_back(uint8_t(std::stoi(hex.substr(size_t(2 * x), 2), nullptr, 16)));
+                }
+                doc.layers.push_back(std::move(layer));
+                continue;
+            }
+            if (key == "layers") {
+                if (w.size() != 2 || w[1].text != "0")
+                    return fail(n, w.size() > 1 ? w[1].column : 1, "layers 0 is the only count a line gives");
+                if (!doc.layers.empty())
+                    return fail(n, 1, "layers 0 after a layer");
+                doc.noLayers = true;
+                continue;
+            }
+            if (key == "rec") {
+                const std::optional<long> code = w.size() >= 2 ? number(w[1].text) : std::nullopt;
+                if (!code || *code < 0 || *code > 255)
+                    return fail(n, w.size() > 1 ? w[1].column : 1, "rec needs a code 0-255");
+                if (!FindLevelRecordKind(int(*code)) && !isScript(int(*code)))
+                    return fail(n, w[1].column, "record code " + w[1].text + " has no size");
+                if (!record(n, w, int(*code), true))
+                    return false;
+                continue;
+            }
+            if (const int code = RecordByName(key); code >= 0) {
+                if (!record(n, w, code, false))
+                    return false;
+                continue;
+            }
+            std::vector<std::string> known = recordNames();
+            known.insert(known.end(), {"size", "cells", "legend", "map", "layer", "layers"});
+            const std::string hint = nearest(key, known);
+            return fail(n, 1,
+                        "unknown line '" + key + "'" +
+                            (hint.empty() ? ": expected size, legend, map, layer or a record kind" : hint));
+        }
+        if (!sized)
+            return fail(int(std::max<size_t>(lines.size(), 1)), 1, "no size line");
+        return true;
+    }
+};
+
+void put16(std::vector<uint8_t>& out, int v)
+{
+    out.push_back(uint8_t(v & 0xFF));
+    out.push_back(uint8_t((v >> 8) & 0xFF));
+}
+
+}  // namespace
+
+std::string Error::Text() const
+{
+    if (line <= 0)
+        return (file.empty() ? std::string() : file + ": ") + message;
+    std::string where = file.empty() ? std::string("line ") + std::to_string(line) : file + ":" + std::to_string(line);
+    if (column > 0)
+        where += file.empty() ? ", column " + std::to_string(column) : ":" + std::to_string(column);
+    return where + ": " + message;
+}
+
+int TileByName(std::string_view name)
+{
+    const auto& names = tileNames();
+    for (int i = 0; i < kTileCount; ++i)
+        if (names[size_t(i)] == name)
+            return i;
+    return -1;
+}
+
+std::string TileName(int tile) { return tile >= 0 && tile < kTileCount ? tileNames()[size_t(tile)] : std::string(); }
+
+int ItemByName(std::string_view name)
+{
+    const auto& names = itemNames();
+    for (int i = 0; i < kItemCount; ++i)
+        if (names[size_t(i)] == name)
+            return i;
+    return -1;
+}
+
+std::string ItemName(int value)
+{
+    return value >= 0 && value < kItemCount ? itemNames()[size_t(value)] : std::string();
+}
+
+int RecordByName(std::string_view name)
+{
+    if (name == "event")
+        return 100;
+    for (int i = 0; i < 21; ++i)
+        if (name == kActions[i])
+            return 0x69 + i;
+    int count = 0;
+    const SLevelRecordKind* kinds = LevelRecordKinds(count);
+    for (int i = 0; i < count; ++i)
+        if (RecordName(kinds[i].code) == name)
+            return kinds[i].code;
+    return -1;
+}
+
+std::string RecordName(int code)
+{
+    if (code == 100)
+        return "event";
+    if (code >= 0x69 && code <= 0x7D)
+        return kActions[code - 0x69];
+    if (const SLevelRecordKind* kind = FindLevelRecordKind(code))
+        return hyphenated(kind->name);
+    return "";
+}
+
+std::vector<std::string> FieldNames(int code)
+{
+    std::vector<std::string> out;
+    const SLevelRecordKind* kind = FindLevelRecordKind(code);
+    if (!kind || code == 1)
+        return out;
+    std::istringstream in(kind->fields);
+    for (std::string f; in >> f;)
+        out.push_back(f);
+    // The table names every field; a kind whose size holds more 16-bit fields gets numbered ones.
+    while (int(out.size()) < (kind->size - 7) / 2)
+        out.push_back("f" + std::to_string(7 + 2 * out.size()));
+    out.resize(size_t((kind->size - 7) / 2));
+    return out;
+}
+
+bool TileBreakable(int tile)
+{
+    if (tile < 0 || tile >= 152)
+        return false;
+    switch (tile) {
+    case 51:  // paint-only
+    case 54:  // metal
+    case 55:  // iron
+    case 56:
+    case 57:
+    case 58:
+    case 59:
+    case 63:  // spacer
+        return false;
+    default: return true;
+    }
+}
+
+bool Parse(std::string_view text, const std::string& file, Document& doc, Error& error)
+{
+    doc = Document{};
+    Parser p{file, doc, error, {}, 1, false, false, false, {}};
+    return p.run(text);
+}
+
+bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
+{
+    auto fail = [&](int line, const std::string& why) {
+        error.file = file;
+        error.line = line;
+        error.column = 1;
+        error.message = why;
+        return false;
+    };
+    if (doc.width == 0 || doc.height == 0)
+        return fail(doc.sizeLine, "a level to play needs a map of at least one cell");
+    for (size_t i = 0; i < doc.tiles.size(); ++i)
+        if (doc.tiles[i] != -1 && (doc.tiles[i] < 0 || doc.tiles[i] >= kTileCount)) {
+            const int x = int(i % size_t(doc.width)), y = int(i / size_t(doc.width));
+            fail(doc.mapLine ? doc.mapLine + 1 + y : doc.sizeLine,
+                 "tile " + std::to_string(doc.tiles[i]) + " is no brick kind (0 to " + std::to_string(kTileCount - 1) +
+                     ", or a kind's name)");
+            error.column = doc.mapLine ? x * doc.cellChars + 1 : 1;
+            return false;
+        }
+    bool racket = false, foe = false;
+    for (const Record& r : doc.records) {
+        const std::vector<std::string> fields = FieldNames(r.code);
+        for (size_t f = 0; f < fields.size() && f < r.values.size(); ++f) {
+            const Range range = fieldRange(fields[f]);
+            if (r.values[f] < range.lo || r.values[f] > range.hi)
+                return fail(r.line, RecordName(r.code) + " " + fields[f] + " is " + std::to_string(range.lo) + " to " +
+                                        std::to_string(range.hi) + ", not " + std::to_string(r.values[f]));
+        }
+        if (r.code == 20 && !r.values.empty() && ItemName(r.values[0]).empty())
+            return fail(r.line, "item " + std::to_string(r.values[0]) + " is no item (0 to " +
+                                    std::to_string(kItemCount - 1) + ", or its name)");
+        if ((r.code == 34 || r.code == 35) && r.values.size() >= 7 && r.values[2] == 1 && r.values[5] == 1 &&
+            r.values[6] == 1)
+            racket = true;
+        if (r.code == 22 || r.code == 48)
+            foe = true;
+    }
+    if (!racket)
+        return fail(doc.sizeLine,
+                    "the level has no racket the first ball starts on: it needs a single-racket "
+                    "(or double-racket) with start=1 protagonist=1 enabled=1");
+    const bool breakable = std::any_of(doc.tiles.begin(), doc.tiles.end(), TileBreakable);
+    if (!breakable && !foe)
+        return fail(doc.sizeLine,
+                    "the level cannot be won: its map has no brick a ball breaks, and no enemy or "
+                    "movable structure");
+    return true;
+}
+
+std::vector<uint8_t> Build(const Document& doc)
+{
+    const int w = std::clamp(doc.width, 0, 255), h = std::clamp(doc.height, 0, 255);
+    std::vector<Layer> layers = doc.layers;
+    // Static bricks are drawn on the top tile layer: a level without one gets one of its size,
+    // every cell empty.
+    if (layers.empty() && !doc.noLayers && w > 0 && h > 0)
+        layers.push_back({w, h, std::vector<uint8_t>(size_t(w) * size_t(h), 0xFF)});
+    std::vector<uint8_t> out{uint8_t(w), uint8_t(h), 0, 0, uint8_t(std::min<size_t>(layers.size(), 255))};
+    for (int i = 0; i < w * h; ++i)
+        put16(out, size_t(i) < doc.tiles.size() ? doc.tiles[size_t(i)] : -1);
+    for (size_t l = 0; l < layers.size() && l < 255; ++l) {
+        const Layer& layer = layers[l];
+        out.push_back(uint8_t(layer.w));
+        out.push_back(uint8_t(layer.h));
+        for (size_t c = 0; c < size_t(layer.w) * size_t(layer.h); ++c)
+            out.push_back(c < layer.cells.size() ? layer.cells[c] : 0xFF);
+    }
+    for (const Record& r : doc.records) {
+        if (r.code == 1) {
+            out.push_back(1);
+            put16(out, r.values.empty() ? 0 : r.values[0]);
+            continue;
+        }
+        const SLevelRecordKind* kind = FindLevelRecordKind(r.code);
+        const bool script = isScript(r.code);
+        if (!kind && !script)
+            continue;
+        out.push_back(uint8_t(r.code));
+        out.push_back(uint8_t(r.id));
+        put16(out, r.x);
+        put16(out, r.y);
+        if (script) {
+            const size_t n = std::min<size_t>(r.values.size(), 255);
+            out.push_back(uint8_t(n));
+            for (size_t i = 0; i < n; ++i)
+                put16(out, r.values[i]);
+        } else {
+            out.push_back(uint8_t(r.b6));
+            for (int f = 0; f < (kind->size - 7) / 2; ++f)
+                put16(out, size_t(f) < r.values.size() ? r.values[size_t(f)] : 0);
+        }
+    }
+    return out;
+}
+
+bool Read(const uint8_t* b, size_t size, Document& doc, std::string* why)
+{
+    auto fail = [&](const std::string& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    doc = Document{};
+    if (size < 5)
+        return fail("a level item has at least 5 bytes, this one " + std::to_string(size));
+    const int w = b[0], h = b[1];
+    int layers = b[4];
+    const size_t mapEnd = 5 + size_t(2 * w * h);
+    if (mapEnd > size)
+        return fail("the " + std::to_string(w) + " x " + std::to_string(h) + " map runs past the item's " +
+                    std::to_string(size) + " bytes");
+    doc.width = w, doc.height = h;
+    if (b[2] || b[3])
+        doc.header.push_back("# bytes 2 and 3 are not read: " + std::to_string(b[2]) + " " + std::to_string(b[3]));
+    for (int i = 0; i < w * h; ++i)
+        doc.tiles.push_back(LevelS16(b, 5 + 2 * i));
+    size_t pos = mapEnd;
+    doc.noLayers = layers == 0 && w > 0 && h > 0;
+    // The one empty layer of the map's size is what a text without a layer line compiles to.
+    bool implied =
+        layers == 1 && w > 0 && h > 0 && pos + 2 + size_t(w) * size_t(h) <= size && b[pos] == w && b[pos + 1] == h;
+    for (size_t i = 0; implied && i < size_t(w) * size_t(h); ++i)
+        implied = b[pos + 2 + i] == 0xFF;
+    if (implied) {
+        pos += 2 + size_t(w) * size_t(h);
+        layers = 0;
+    }
+    for (int l = 0; l < layers; ++l) {
+        if (pos + 2 > size || pos + 2 + size_t(b[pos]) * b[pos + 1] > size)
+            return fail("tile layer " + std::to_string(l) + " runs past the item's end");
+        Layer layer;
+        layer.w = b[pos], layer.h = b[pos + 1];
+        layer.cells.assign(b + pos + 2, b + pos + 2 + size_t(layer.w) * size_t(layer.h));
+        pos += 2 + layer.cells.size();
+        doc.layers.push_back(std::move(layer));
+    }
+    const int end = int(size);
+    while (int(pos) < end) {
+        const int at = int(pos);
+        const int length = LevelRecordSize(b, at, end);
+        const int code = b[at];
+        if (length == 0) {
+            doc.tail = std::to_string(end - at) + " bytes not read from here: code " + std::to_string(code) +
+                       (FindLevelRecordKind(code) || isScript(code) ? " cut by the item's end" : " has no size");
+            break;
+        }
+        Record r;
+        r.code = code;
+        if (code == 1) {
+            r.values = {LevelS16(b, at + 1)};
+        } else {
+            r.id = b[at + 1];
+            r.x = LevelS16(b, at + 2);
+            r.y = LevelS16(b, at + 4);
+            if (isScript(code)) {
+                for (int i = 0; i < b[at + 6]; ++i)
+                    r.values.push_back(LevelS16(b, at + 7 + 2 * i));
+            } else {
+                r.b6 = b[at + 6];
+                for (int f = 7; f + 2 <= length; f += 2)
+                    r.values.push_back(LevelS16(b, at + f));
+            }
+        }
+        doc.records.push_back(std::move(r));
+        pos += size_t(length);
+    }
+    return true;
+}
+
+std::string Write(const Document& doc)
+{
+    std::ostringstream o;
+    for (const std::string& h : doc.header)
+        o << h << "\n";
+    const int w = doc.width, h = doc.height;
+    o << "size " << w << " " << h << "\n";
+    // Names for the tiles in order of first appearance: a character each while they last, and
+    // only a map of more different tiles takes two or three characters a cell ("cells N").
+    static const char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!$%&*+-/:;<=>?@^_~|()[]{}";
+    constexpr int kNames = int(sizeof kChars) - 1;
+    std::map<int, int> order;  // tile -> its rank of appearance
+    const size_t cells = std::min(doc.tiles.size(), size_t(w) * size_t(h));
+    for (size_t i = 0; i < cells; ++i)
+        if (doc.tiles[i] != -1)
+            order.emplace(doc.tiles[i], int(order.size()));
+    const int cell = int(order.size()) <= kNames ? 1 : int(order.size()) <= kNames * kNames ? 2 : 3;
+    auto name = [&](int rank) {
+        std::string s;
+        for (int k = 0; k < cell; ++k, rank /= kNames)
+            s.push_back(kChars[rank % kNames]);
+        return s;
+    };
+    if (cell > 1)
+        o << "cells " << cell << "\n";
+    std::vector<int> byRank(order.size());
+    for (const auto& [v, rank] : order)
+        byRank[size_t(rank)] = v;
+    for (size_t rank = 0; rank < byRank.size(); ++rank) {
+        const std::string kind = TileName(byRank[rank]);
+        o << "legend " << name(int(rank)) << " " << (kind.empty() ? std::to_string(byRank[rank]) : kind) << "\n";
+    }
+    o << "map\n";
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y * w + x);
+            const int v = i < doc.tiles.size() ? doc.tiles[i] : -1;
+            o << (v == -1 ? std::string(size_t(cell), '.') : name(order[v]));
+        }
+        o << "\n";
+    }
+    if (doc.noLayers && doc.layers.empty() && w > 0 && h > 0)
+        o << "layers 0\n";
+    for (const Layer& layer : doc.layers) {
+        o << "layer " << layer.w << " " << layer.h << "\n";
+        char hex[4];
+        size_t c = 0;
+        for (int y = 0; y < layer.h; ++y) {
+            for (int x = 0; x < layer.w; ++x, ++c) {
+                std::snprintf(hex, sizeof hex, x ? " %02x" : "%02x", c < layer.cells.size() ? layer.cells[c] : 0xFF);
+                o << hex;
+            }
+            o << "\n";
+        }
+    }
+    for (const Record& r : doc.records) {
+        const std::string kind = RecordName(r.code);
+        if (kind.empty())
+            continue;
+        o << kind;
+        if (r.code == 1) {
+            o << " v=" << (r.values.empty() ? 0 : r.values[0]) << "\n";
+            continue;
+        }
+        if (isScript(r.code)) {
+            if (r.id || r.code == 100)
+                o << " id=" << r.id;
+            if (r.x || r.y)
+                o << " x=" << r.x << " y=" << r.y;
+            o << " p=";
+            for (size_t i = 0; i < r.values.size(); ++i)
+                o << (i ? "," : "") << r.values[i];
+            o << "\n";
+            continue;
+        }
+        o << " id=" << r.id << " x=" << r.x << " y=" << r.y;
+        if (r.b6)
+            o << " b6=" << r.b6;
+        const std::vector<std::string> fields = FieldNames(r.code);
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const int v = f < r.values.size() ? r.values[f] : 0;
+            o << " " << fields[f] << "=";
+            const std::string item = r.code == 20 && fields[f] == "item" ? ItemName(v) : std::string();
+            if (item.empty())
+                o << v;
+            else
+                o << item;
+        }
+        o << "\n";
+    }
+    if (!doc.tail.empty())
+        o << "# " << doc.tail << "\n";
+    return o.str();
+}
+
+std::vector<uint8_t> Compile(std::string_view text, const std::string& file, Error* error, bool playable)
+{
+    Document doc;
+    Error local;
+    Error& e = error ? *error : local;
+    if (!Parse(text, file, doc, e))
+        return {};
+    if (playable && !CheckPlayable(doc, file, e))
+        return {};
+    return Build(doc);
+}
+
+bool Print(const uint8_t* bytes, size_t size, std::string& out, std::string* why)
+{
+    Document doc;
+    if (!Read(bytes, size, doc, why))
+        return false;
+    out = Write(doc);
+    return true;
+}
+
+}  // namespace leveltext

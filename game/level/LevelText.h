@@ -1,0 +1,103 @@
+// The level text form: a level item (or a brick template, whose layout is a level's without
+// layers) as a few lines a designer reads, compiled into the item's bytes and printed back from
+// them. The game compiles a player's files with it at run time, the data builder the shipped ones.
+//
+//   # a comment (comment lines above the size line are kept as the level's header)
+//   size W H                 map width and height in cells (templates: T R)
+//   cells N                  only for maps of more different tiles than there are characters:
+//                            each map cell (and legend name) takes N characters, 2 or 3
+//   legend C KIND            character C stands for brick kind KIND (plain-red, metal, ...; a
+//                            number is read too); '.' is always empty
+//   map                      then H lines of exactly W cells
+//   layer w h                a tile layer, then h lines of w hex bytes; a text without one (and a
+//                            map of at least one cell) gets one of the map's size, every cell ff
+//   layers 0                 no tile layer at all (templates)
+//   KIND id= x= y= FIELD=    one object record a line, in stream order, by its kind's name and
+//                            its fields' names (single-racket id=1 x=300 y=768 range=510 ...);
+//                            fields left out are 0
+//   event id= p=1,2          a script record: `event` or an action `do-...`, its values
+//   value v=                 the one-value record
+//
+// Values are signed 16-bit numbers; `item=` takes an item's name. The older numeric form
+// (`rec CODE id= x= y= f7= ...`, `legend C 12`, values up to 65535) is still read, never written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace leveltext {
+
+// Where and why a text was refused: "FILE:LINE:COLUMN: what was expected".
+struct Error {
+    std::string file;
+    int line = 0, column = 0;  // 1-based; 0 when the whole file is meant
+    std::string message;
+    std::string Text() const;
+};
+
+struct Record {
+    int code = 0;
+    int id = 0, x = 0, y = 0;  // x and y as stored (16 bits), signed
+    int b6 = 0;                // the unused byte 6 of a fixed-size record
+    std::vector<int> values;   // the 16-bit fields from byte 7 (signed), a script's values, or the
+                               // one value of code 1
+    int line = 0;              // where it was read; 0 when made in code
+};
+
+struct Layer {
+    int w = 0, h = 0;
+    std::vector<uint8_t> cells;  // w * h
+};
+
+// A level as its text holds it.
+struct Document {
+    std::vector<std::string> header;  // comment lines above the size line, each with its '#'
+    int width = 0, height = 0;
+    std::vector<int> tiles;  // width * height, row by row; -1 empty
+    bool noLayers = false;   // "layers 0"
+    std::vector<Layer> layers;
+    std::vector<Record> records;
+    std::string tail;   // what printing an item could not read past, as a comment
+    int sizeLine = 1;   // the size line: where a fault of the whole level is reported
+    int mapLine = 0;    // the map line, when there is one
+    int cellChars = 1;  // characters a map cell takes
+};
+
+// Reads a text: every line, name and value checked. `file` names it in the error.
+bool Parse(std::string_view text, const std::string& file, Document& doc, Error& error);
+
+// What a level the game plays needs besides a well-formed text: a racket the first ball starts
+// on, something to break or beat, tiles the game has. The error names the line at fault.
+bool CheckPlayable(const Document& doc, const std::string& file, Error& error);
+
+// The item's bytes of a document (records with fewer values than their kind holds get 0s).
+std::vector<uint8_t> Build(const Document& doc);
+
+// A document from an item's bytes; false with *why when the map or a layer runs past its end.
+// Records after a code without a size are not read: `tail` says how many bytes remain.
+bool Read(const uint8_t* bytes, size_t size, Document& doc, std::string* why = nullptr);
+
+// The named text form of a document: header, size, legend in order of first appearance in the
+// map, map, layers, every field of every record.
+std::string Write(const Document& doc);
+
+// Parse (and, for a level the game is to play, CheckPlayable) then Build: empty on failure.
+std::vector<uint8_t> Compile(std::string_view text, const std::string& file, Error* error, bool playable);
+
+// Read then Write.
+bool Print(const uint8_t* bytes, size_t size, std::string& out, std::string* why = nullptr);
+
+// The names the form knows: brick kinds (tile t, -1 when unknown), items (record 20's `item`,
+// the stored value, -1 when unknown), record kinds (code, -1 when unknown).
+int TileByName(std::string_view name);
+std::string TileName(int tile);  // "" for a tile without a name (printed as its number)
+int ItemByName(std::string_view name);
+std::string ItemName(int value);
+int RecordByName(std::string_view name);
+std::string RecordName(int code);
+std::vector<std::string> FieldNames(int code);  // the fields from byte 7, in order
+bool TileBreakable(int tile);                   // a ball can break it: it counts towards a win
+
+}  // namespace leveltext

@@ -1,0 +1,89 @@
+#include "game/level/PlayerLevel.h"
+
+#include "framework/GameStates.h"
+#include "game/controller/CAIGame.h"
+#include "game/level/LevelSets.h"
+#include "platform/EventHub.h"
+
+namespace playerlevel {
+
+namespace {
+
+struct State {
+    bool active = false, exitAfter = false, pending = false;
+    std::string path;
+    std::vector<uint8_t> bytes;
+    int location = 0;
+    int returnState = STATE_MAIN;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+int locationOf(const std::vector<uint8_t>& bytes)
+{
+    leveltext::Document doc;
+    if (!leveltext::Read(bytes.data(), bytes.size(), doc))
+        return 0;
+    for (const leveltext::Record& r : doc.records)
+        if (r.code == 14 && !r.values.empty() && r.values[0] >= 0 && r.values[0] <= 6)
+            return r.values[0];
+    return 0;
+}
+
+}  // namespace
+
+bool Open(const std::string& path, leveltext::Error& error, int returnState, bool exitAfter)
+{
+    std::vector<uint8_t> bytes;
+    if (!levelsets::LoadLevel(path, bytes, error))
+        return false;
+    State& s = state();
+    s.active = true;
+    s.exitAfter = exitAfter;
+    s.path = path;
+    s.bytes = std::move(bytes);
+    s.location = locationOf(s.bytes);
+    s.returnState = returnState;
+    return true;
+}
+
+void Close() { state() = State{}; }
+
+bool Active() { return state().active; }
+const std::string& Path() { return state().path; }
+const std::vector<uint8_t>& Bytes() { return state().bytes; }
+int Location() { return state().location; }
+int StandInLevel() { return state().location * 13 + 1; }
+int ReturnState() { return state().returnState; }
+bool ExitAfter() { return state().exitAfter; }
+void SetPendingStart(bool pending) { state().pending = pending; }
+bool PendingStart() { return state().pending && state().active; }
+
+void Start()
+{
+    state().pending = false;
+    CAIGame::_current_level = StandInLevel();
+    CAIGame::_currentPlace = Location();
+    CAIGame::_game_mode = GAME_MODE_STORY;
+    CAIGame::InitLocation(Location());
+    CAIGame::SetLoadingType(LOADING_TYPE_GAMEPLAY);
+    CAIGame::s_loadingNextState = STATE_LEVEL_START;
+    CAIGame::SwitchState(STATE_LOADING);
+}
+
+int LeaveTo(int storyTarget)
+{
+    if (!Active())
+        return storyTarget;
+    if (ExitAfter())
+        platform::EventHub::instance().pushExit();
+    return ReturnState();
+}
+
+bool RecordEnd(int score) { return Active() && levelsets::RecordScore(Path(), score); }
+
+}  // namespace playerlevel

@@ -1,0 +1,43 @@
+// A player's level file played in place of a story level: `quendrax --play FILE` and the Custom
+// levels page. The level's item is the file compiled at the moment it is opened (no rebuild); it
+// stands in for the second level of its location (its scene, host and music, the story's rules),
+// and leaves the story's progress alone: its best score is kept with the player's sets.
+#pragma once
+
+#include "game/level/LevelText.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace playerlevel {
+
+// Compiles `path` and makes it the level to play; false with `error` (file, line, column) when it
+// does not compile. `returnState`: the screen the level's end leads back to; `exitAfter`: the
+// program ends after the level's tally instead (--play).
+bool Open(const std::string& path, leveltext::Error& error, int returnState, bool exitAfter);
+void Close();
+
+bool Active();
+const std::string& Path();
+const std::vector<uint8_t>& Bytes();
+int Location();      // 0-6: the background-element's set, else 0
+int StandInLevel();  // the story level whose place it takes: Location() * 13 + 1
+int ReturnState();
+bool ExitAfter();
+
+// --play: the level waits for the title screens to pass, then starts at once.
+void SetPendingStart(bool pending);
+bool PendingStart();
+
+// Starts it as the level selection starts a level: its loading, then its start panel.
+void Start();
+
+// Where leaving a level for `storyTarget` leads: the player's level's own return screen while
+// one is played. With --play the program ends instead (and the story target is kept).
+int LeaveTo(int storyTarget);
+
+// Its end: the best score kept; true when it is a new best.
+bool RecordEnd(int score);
+
+}  // namespace playerlevel

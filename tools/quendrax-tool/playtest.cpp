@@ -1,0 +1,66 @@
+// `playtest FILE.level [--seeds N] [--jobs N] [--data DIR] [--game PROGRAM]`: the level played
+// by the casual player, undrawn, one seed a game; one line a seed as it ends, then the verdict
+// (won, minutes median and worst, balls lost, time left). The file is checked first: a level
+// that does not compile is refused with its file, line and column. The data folder defaults to
+// run/app/native/data, the game to the quendrax beside this program.
+
+#include "Tool.h"
+#include "game/autoplayer/Playtest.h"
+#include "game/level/LevelSets.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace {
+
+int playtestCommand(std::span<char* const> args)
+{
+    constexpr const char* kUsage = "usage: playtest FILE.level [--seeds N] [--jobs N] [--data DIR] [--game PROGRAM]";
+    playtest::Options options;
+    options.data = "run/app/native/data";
+    std::string file;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if ((a == "--seeds" || a == "--jobs") && hasValue) {
+            const int n = std::atoi(args[++i]);
+            if (n < 1 || n > 99)
+                return tool::fail("playtest", a + " takes 1 to 99");
+            (a == "--seeds" ? options.seeds : options.jobs) = n;
+        } else if (a == "--data" && hasValue) {
+            options.data = args[++i];
+        } else if (a == "--game" && hasValue) {
+            options.program = args[++i];
+        } else if (file.empty() && a.rfind("--", 0) != 0) {
+            file = a;
+        } else {
+            return tool::fail("playtest", kUsage);
+        }
+    }
+    if (file.empty())
+        return tool::fail("playtest", kUsage);
+    std::vector<uint8_t> bytes;
+    leveltext::Error error;
+    if (!levelsets::LoadLevel(file, bytes, error))
+        return tool::fail("playtest", error.Text());
+    std::mutex print;
+    options.onRun = [&](const playtest::Run& r) {
+        std::lock_guard<std::mutex> hold(print);
+        std::printf("%s\n", playtest::RunLine(r).c_str());
+        std::fflush(stdout);
+    };
+    const playtest::Verdict verdict = playtest::Play(file, options);
+    if (!verdict.error.empty())
+        return tool::fail("playtest", verdict.Line());
+    std::printf("%s: %s\n", file.c_str(), verdict.Line().c_str());
+    return 0;
+}
+
+const tool::ToolCommand command("playtest",
+                                "FILE.level [--seeds N] [--jobs N] [--data DIR] [--game PROGRAM]   the "
+                                "casual player's verdict on a level file",
+                                playtestCommand);
+
+}  // namespace
