@@ -14,6 +14,7 @@
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/screens/LevelEditor.h"
 
 #include <algorithm>
 #include <charconv>
@@ -340,9 +341,14 @@ bool cheats(const Words& w)
 }
 
 // "editor [FILE]": the level editor opened as the Custom levels page opens it, on FILE of the
-// player's own set, or on a new level.
+// player's own set, or on a new level. "editor wait": the editor's playtest awaited here, so a
+// script sees its verdict at a frame of its own (the playtest's games run on the wall clock).
 bool editorWord(const Words& w)
 {
+    if (w.size() == 2 && w[1] == "wait") {
+        level_editor::AwaitPlaytest();
+        return true;
+    }
     if (w.size() > 2 || (w.size() == 2 && (w[1].find('/') != std::string_view::npos || w[1].size() > 200)))
         return false;
     const int state = CAIGame::s_stateCurrent;
@@ -364,8 +370,8 @@ struct Word {
 };
 
 const Word kWords[] = {
-    {"god", god}, {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
-    {"aim", aim}, {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},   {"autoplay", autoplayWord},
+    {"god", god},           {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
+    {"aim", aim},           {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},   {"autoplay", autoplayWord},
     {"editor", editorWord},
 };
 

@@ -1,7 +1,8 @@
-// The editor's document and its text. The text is the level form the game compiles: the purpose
-// as the first comment line, the settings, the map with a legend of one character a brick kind,
-// then one record a line. Items and the scene's background record are the document's own; any
-// other record is kept as the file wrote it, so editing a level loses none of its machinery.
+// The editor's document and its text, the level form the game compiles: the purpose as the first
+// comment line, the clock and the music as the header's "# clock S" and "# music T" lines, the
+// map, then the records. Items and the scene's background record (its set is the location) are
+// the document's own; any other record and layer is kept as the file had it, so editing a level
+// loses none of its machinery.
 #include "game/editor/LevelDoc.h"
 
 #include <algorithm>
@@ -15,15 +16,18 @@ namespace {
 
 // What a new level needs to be played and won: the racket low in the middle, the win zone over
 // the whole field and the trigger that ends the level once it is clear.
-const char* const kStandardRecords[] = {
-    "rec 35 id=1 x=300 y=768 f7=0 f9=510 f11=1 f13=1 f15=0 f17=1 f19=1",
-    "rec 40 id=1 x=0 y=0 f7=600 f9=816 f11=0",
-    "rec 81 id=2 x=0 y=0 f7=1 f9=600 f11=816 f13=1 f15=0",
-    "rec 100 id=1 x=0 y=0 p=",
-    "rec 106 id=0 x=0 y=0 p=1,1",
-};
+std::vector<leveltext::Record> standardRecords()
+{
+    auto rec = [](int code, int id, int x, int y, std::vector<int> values) {
+        leveltext::Record r;
+        r.code = code, r.id = id, r.x = x, r.y = y, r.values = std::move(values);
+        return r;
+    };
+    return {rec(35, 1, 300, 768, {0, 510, 1, 1, 0, 1, 1}), rec(40, 1, 0, 0, {600, 816, 0}),
+            rec(81, 2, 0, 0, {1, 600, 816, 1, 0}), rec(100, 1, 0, 0, {}), rec(106, 0, 0, 0, {1, 1})};
+}
+constexpr int kItemCode = 20, kBackgroundCode = 14;
 constexpr int kRacketZoneRows = 5;  // rows left free above the field's bottom for the racket
-constexpr const char kLegendChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 int clampTo(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 
@@ -38,34 +42,6 @@ bool parseInt(const std::string& s, int& out)
         ++b;
     const auto r = std::from_chars(b, e, out);
     return r.ec == std::errc() && r.ptr == e;
-}
-
-std::vector<std::string> words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
-}
-
-// "key=value" of a record line; false when absent or not a number.
-bool field(const std::vector<std::string>& w, const char* key, int& out)
-{
-    const std::string k = std::string(key) + "=";
-    for (const std::string& s : w)
-        if (s.compare(0, k.size(), k) == 0)
-            return parseInt(s.substr(k.size()), out);
-    return false;
-}
-
-std::string stripComment(const std::string& line)
-{
-    const size_t hash = line.find('#');
-    std::string s = hash == std::string::npos ? line : line.substr(0, hash);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.pop_back();
-    return s;
 }
 
 // The purpose line must stay one line of printable text.
@@ -84,7 +60,8 @@ CLevelDoc::CLevelDoc()
 {
     m_state.cells.assign(size_t(kColumns * kRows), int16_t(kEmpty));
     m_state.settings.clock = DefaultClock(0);
-    m_state.records.assign(std::begin(kStandardRecords), std::end(kStandardRecords));
+    m_state.settings.purpose = "A level made in the editor.";
+    m_records = standardRecords();
 }
 
 int CLevelDoc::PaintableRows() const { return std::max(1, m_state.rows - kRacketZoneRows); }
@@ -247,177 +224,84 @@ bool CLevelDoc::Redo()
 std::string CLevelDoc::Write() const
 {
     const SState& s = m_state;
-    std::string out;
-    out += "# " + (s.settings.purpose.empty() ? std::string("A level made in the editor.") : s.settings.purpose) + "\n";
-    out += "location " + std::to_string(s.settings.location) + "\n";
-    out += "clock " + std::to_string(s.settings.clock) + "\n";
-    out += "music " + std::to_string(s.settings.music) + "\n";
-    out += "size " + std::to_string(s.columns) + " " + std::to_string(s.rows) + "\n";
-    // The legend in order of first appearance in the map, as the printer keeps it.
-    std::vector<int> legend;
-    for (int16_t t : s.cells)
-        if (t != kEmpty && std::find(legend.begin(), legend.end(), t) == legend.end())
-            legend.push_back(t);
-    const bool wide = legend.size() > sizeof(kLegendChars) - 1;
-    auto key = [&](size_t i) {
-        return wide ? std::string{kLegendChars[i / 62], kLegendChars[i % 62]} : std::string(1, kLegendChars[i]);
-    };
-    if (wide)
-        out += "cells 2\n";
-    for (size_t i = 0; i < legend.size(); ++i)
-        out += "legend " + key(i) + " " + std::to_string(legend[i]) + "\n";
-    out += "map\n";
-    for (int r = 0; r < s.rows; ++r) {
-        for (int c = 0; c < s.columns; ++c) {
-            const int t = s.cells[size_t(r * s.columns + c)];
-            if (t == kEmpty)
-                out += wide ? ".." : ".";
-            else
-                out += key(size_t(std::find(legend.begin(), legend.end(), t) - legend.begin()));
-        }
-        out += "\n";
+    leveltext::Document d;
+    d.header.push_back("# " +
+                       (s.settings.purpose.empty() ? std::string("A level made in the editor.") : s.settings.purpose));
+    d.header.push_back("# clock " + std::to_string(s.settings.clock));
+    d.header.push_back("# music " + std::to_string(s.settings.music));
+    d.width = s.columns;
+    d.height = s.rows;
+    d.tiles.assign(s.cells.begin(), s.cells.end());
+    d.layers = m_layers;
+    d.noLayers = m_noLayers;
+    d.records = m_records;
+    for (const SItem& i : s.items) {
+        leveltext::Record r;
+        r.code = kItemCode;
+        r.x = i.col * kCellPx + kCellPx / 2;
+        r.y = i.row * kCellPx + kCellPx / 2;
+        r.values = {i.item - 1, 1, 0, 0};
+        d.records.push_back(r);
     }
-    for (const std::string& r : s.records)
-        out += r + "\n";
-    for (const SItem& i : s.items)
-        out += "rec 20 id=0 x=" + std::to_string(i.col * kCellPx + kCellPx / 2) +
-               " y=" + std::to_string(i.row * kCellPx + kCellPx / 2) + " f7=" + std::to_string(i.item - 1) +
-               " f9=1 f11=0 f13=0\n";
-    out += "rec 14 id=0 x=0 y=0 f7=" + std::to_string(backgroundSet(s.settings.location)) + " f9=0\n";
-    return out;
+    leveltext::Record background;
+    background.code = kBackgroundCode;
+    background.values = {backgroundSet(s.settings.location), 0};
+    d.records.push_back(background);
+    return leveltext::Write(d);
 }
 
-bool CLevelDoc::Read(const std::string& text, std::string* error)
+bool CLevelDoc::Read(const std::string& text, const std::string& file, leveltext::Error& error)
 {
-    SState s;
-    s.columns = s.rows = 0;
-    s.records.clear();
-    s.settings.clock = 0;
-    int lineNo = 0;
-    auto fail = [&](const std::string& why) {
-        if (error)
-            *error = "line " + std::to_string(lineNo) + ": " + why;
+    leveltext::Document d;
+    if (!leveltext::Parse(text, file, d, error))
         return false;
-    };
-    std::vector<std::pair<std::string, int>> legend;  // key, tile
-    int keyWidth = 1, mapRow = -1, layerLines = 0, backgroundLocation = -1;
-    bool sawContent = false, sawLocation = false;
-    std::istringstream in(text);
-    for (std::string raw; std::getline(in, raw);) {
-        ++lineNo;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        if (layerLines > 0) {  // a tile layer's rows travel with their record
-            s.records.push_back(raw);
-            --layerLines;
-            continue;
-        }
-        if (mapRow >= 0) {
-            if (int(raw.size()) != s.columns * keyWidth)
-                return fail("a map row of " + std::to_string(raw.size()) + " characters, expected " +
-                            std::to_string(s.columns * keyWidth));
-            for (int c = 0; c < s.columns; ++c) {
-                const std::string k = raw.substr(size_t(c * keyWidth), size_t(keyWidth));
-                int tile = kEmpty;
-                if (k != std::string(size_t(keyWidth), '.')) {
-                    auto at = std::find_if(legend.begin(), legend.end(), [&](const auto& e) { return e.first == k; });
-                    if (at == legend.end())
-                        return fail("\"" + k + "\" is in no legend line");
-                    tile = at->second;
-                }
-                s.cells[size_t(mapRow * s.columns + c)] = int16_t(tile);
-            }
-            if (++mapRow == s.rows)
-                mapRow = -1;
-            continue;
-        }
-        const std::string body = stripComment(raw);
-        if (body.empty()) {
-            if (!sawContent && raw.size() > 1 && raw[0] == '#' && s.settings.purpose.empty()) {
-                const size_t from = raw.find_first_not_of(" \t", 1);
-                s.settings.purpose = cleanPurpose(from == std::string::npos ? "" : raw.substr(from));
-            }
-            continue;
-        }
-        sawContent = true;
-        const std::vector<std::string> w = words(body);
-        const std::string& what = w[0];
-        int a = 0, b = 0;
-        if (what == "location" || what == "clock" || what == "music") {
-            if (w.size() != 2 || !parseInt(w[1], a))
-                return fail(what + " takes one number");
-            if (what == "location") {
-                if (a < 0 || a >= kLocations)
-                    return fail("location " + w[1] + " is not 0-6");
-                s.settings.location = a;
-                sawLocation = true;
-            } else if (what == "clock") {
-                if (a < kMinClock || a > kMaxClock)
-                    return fail("clock " + w[1] + " is not 30-900 seconds");
-                s.settings.clock = a;
-            } else {
-                if (a < 0 || a >= kTracks)
-                    return fail("music " + w[1] + " is not 0-12");
-                s.settings.music = a;
-            }
-        } else if (what == "size") {
-            if (w.size() != 3 || !parseInt(w[1], a) || !parseInt(w[2], b) || a < 1 || b < 1 || a > kMaxColumns ||
-                b > kMaxRows)
-                return fail("size takes a width of 1-64 and a height of 1-256 cells");
-            if (s.columns)
-                return fail("a second size line");
-            s.columns = a;
-            s.rows = b;
-            s.cells.assign(size_t(a * b), int16_t(kEmpty));
-        } else if (what == "cells") {
-            if (w.size() != 2 || !parseInt(w[1], a) || a < 1 || a > 2)
-                return fail("cells takes 1 or 2");
-            keyWidth = a;
-        } else if (what == "legend") {
-            if (w.size() != 3 || int(w[1].size()) != keyWidth || !parseInt(w[2], a) || a < 0 || a > kMaxTile)
-                return fail("legend takes a key and a brick tile of 0-173");
-            if (std::any_of(legend.begin(), legend.end(), [&](const auto& e) { return e.first == w[1]; }))
-                return fail("a second legend for \"" + w[1] + "\"");
-            legend.emplace_back(w[1], a);
-        } else if (what == "map") {
-            if (!s.columns)
-                return fail("map before size");
-            mapRow = 0;
-        } else if (what == "layer") {
-            if (w.size() != 3 || !parseInt(w[2], b) || b < 0 || b > kMaxRows)
-                return fail("layer takes a width and a height of 0-256");
-            s.records.push_back(raw);
-            layerLines = b;
-        } else if (what == "layers") {
-            s.records.push_back(raw);
-        } else if (what == "rec") {
-            if (w.size() < 2 || !parseInt(w[1], a))
-                return fail("rec takes a record code");
-            int x = 0, y = 0, item = 0, f9 = 0, f11 = 0, f13 = 0;
-            if (a == 20 && field(w, "x", x) && field(w, "y", y) && field(w, "f7", item) && field(w, "f9", f9) &&
-                f9 == 1 && !(field(w, "f11", f11) && f11) && !(field(w, "f13", f13) && f13) && x % kCellPx == 12 &&
-                y % kCellPx == 12 && item >= 0 && item < kMaxItem) {
-                s.items.push_back({x / kCellPx, y / kCellPx, item + 1});
-            } else if (a == 14 && field(w, "f7", x)) {
-                backgroundLocation = x;
-            } else {
-                s.records.push_back(body);
-            }
+    if (d.width < 1 || d.height < 1 || d.width > kMaxColumns || d.height > kMaxRows ||
+        d.tiles.size() != size_t(d.width) * size_t(d.height)) {
+        error = {file, d.sizeLine, 1, "the editor takes maps of 1-64 by 1-256 cells"};
+        return false;
+    }
+    SState s;
+    s.columns = d.width;
+    s.rows = d.height;
+    s.cells.assign(d.tiles.begin(), d.tiles.end());
+    for (int16_t& t : s.cells)
+        if (t < kEmpty || t > kMaxTile)
+            t = int16_t(kEmpty);
+    s.settings.clock = 0;
+    for (size_t i = 0; i < d.header.size(); ++i) {
+        const std::string& h = d.header[i];
+        const size_t from = h.find_first_not_of("# \t");
+        const std::string body = from == std::string::npos ? "" : h.substr(from);
+        int value = 0;
+        if (body.rfind("clock ", 0) == 0 && parseInt(body.substr(6), value))
+            s.settings.clock = clampTo(value, kMinClock, kMaxClock);
+        else if (body.rfind("music ", 0) == 0 && parseInt(body.substr(6), value))
+            s.settings.music = clampTo(value, 0, kTracks - 1);
+        else if (i == 0)
+            s.settings.purpose = cleanPurpose(body);
+    }
+    std::vector<leveltext::Record> kept;
+    for (const leveltext::Record& r : d.records) {
+        const bool plainItem = r.code == kItemCode && r.values.size() == 4 && r.values[1] == 1 && r.values[2] == 0 &&
+                               r.values[3] == 0 && r.id == 0 && r.x % kCellPx == kCellPx / 2 &&
+                               r.y % kCellPx == kCellPx / 2 && r.x > 0 && r.y > 0 && r.values[0] >= 0 &&
+                               r.values[0] < kMaxItem && r.x / kCellPx < s.columns && r.y / kCellPx < s.rows;
+        if (plainItem) {
+            s.items.push_back({r.x / kCellPx, r.y / kCellPx, r.values[0] + 1});
+        } else if (r.code == kBackgroundCode && !r.values.empty()) {
+            s.settings.location = clampTo(r.values[0], 0, kLocations - 1);
         } else {
-            return fail("\"" + what + "\" is no line the editor knows");
+            leveltext::Record k = r;
+            k.line = 0;
+            kept.push_back(std::move(k));
         }
     }
-    ++lineNo;
-    if (mapRow >= 0 || layerLines > 0)
-        return fail("the file ends inside the map");
-    if (!s.columns)
-        return fail("no size line");
-    std::erase_if(s.items, [&](const SItem& i) { return i.col >= s.columns || i.row >= s.rows; });
-    if (!sawLocation && backgroundLocation >= 0 && backgroundLocation < kLocations)
-        s.settings.location = backgroundLocation;
     if (!s.settings.clock)
         s.settings.clock = DefaultClock(s.settings.location);
     m_state = std::move(s);
+    m_records = std::move(kept);
+    m_layers = d.layers;
+    m_noLayers = d.noLayers;
     m_undo.clear();
     m_redo.clear();
     EndStroke();

@@ -1,6 +1,6 @@
 // The level editor's document: a grid of brick tiles, the items the bricks carry, the level's
-// settings (location, clock, music, purpose line) and the records the editor does not change,
-// kept as their text lines. Every change that alters the level is one undo step (a finger's
+// settings (location, clock, music, purpose line) and the records and layers the editor does not
+// change, kept as the file had them. Its text is the level form the game compiles. Every change that alters the level is one undo step (a finger's
 // stroke is one step however many cells it paints); undo keeps kUndoSteps steps.
 // Reading a file is hostile input: sizes, counts and values are checked, and a failure leaves
 // the document as it was with one line saying where.
@@ -10,6 +10,8 @@
 #include <deque>
 #include <string>
 #include <vector>
+
+#include "game/level/LevelText.h"
 
 namespace editor {
 
@@ -78,12 +80,12 @@ public:
     bool Redo();
     int UndoDepth() const { return int(m_undo.size()); }
 
-    // The level text; Read replaces the document (and clears undo) or returns false with *error
-    // set to "line N: reason" and the document unchanged.
+    // The level text; Read replaces the document (and clears undo) or returns false with the
+    // compiler's error (file, line, column) and the document unchanged.
     std::string Write() const;
-    bool Read(const std::string& text, std::string* error);
+    bool Read(const std::string& text, const std::string& file, leveltext::Error& error);
 
-    bool SameLevel(const CLevelDoc& other) const { return m_state == other.m_state; }
+    bool SameLevel(const CLevelDoc& other) const { return m_state == other.m_state && Write() == other.Write(); }
 
     static int DefaultClock(int location) { return 180 + 30 * location; }  // as a story level's
 
@@ -93,7 +95,6 @@ private:
         std::vector<int16_t> cells;
         std::vector<SItem> items;
         SSettings settings;
-        std::vector<std::string> records;  // records kept as written (racket, goal, scripts ...)
         bool operator==(const SState&) const = default;
     };
     template <class Change>
@@ -101,6 +102,9 @@ private:
     bool SetCell(SState& s, int col, int row, int tile) const;
 
     SState m_state;
+    std::vector<leveltext::Record> m_records;  // kept as read: racket, goal, triggers, scripts ...
+    std::vector<leveltext::Layer> m_layers;
+    bool m_noLayers = false;
     std::deque<SState> m_undo;
     std::vector<SState> m_redo;
     bool m_inStroke = false;

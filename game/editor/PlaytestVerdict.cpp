@@ -1,88 +1,73 @@
 #include "game/editor/PlaytestVerdict.h"
 
-#include <algorithm>
-
 namespace editor {
 
 namespace {
 
-constexpr int kShortMs = 60000, kLongMs = 180000;  // a first level: 1-3 minutes
-constexpr int kNeverWins = 941, kSometimes = 942, kShort = 943, kRight = 944, kLong = 945;
-
-int medianOf(std::vector<int> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+constexpr double kShortMinutes = 1, kLongMinutes = 3;  // a first level
+constexpr int kNotPlayed = 949, kNeverWins = 941, kSometimes = 942, kShort = 943, kRight = 944, kLong = 945;
 
 }  // namespace
 
-SVerdict Judge(const std::vector<SSeedRun>& runs)
+int VerdictSentence(const playtest::Verdict& v)
 {
-    SVerdict v;
-    std::vector<int> wonMs, left;
-    for (const SSeedRun& r : runs) {
-        if (!r.finished)
-            continue;
-        ++v.runs;
-        v.ballsLost += r.ballsLost;
-        v.worstMs = std::max(v.worstMs, r.msPlayed);
-        if (r.won) {
-            ++v.won;
-            wonMs.push_back(r.msPlayed);
-            left.push_back(r.msLeft);
-        }
-    }
-    v.medianMs = medianOf(wonMs);
-    v.msLeft = medianOf(left);
+    int runs = 0;
+    for (const playtest::Run& r : v.runs)
+        runs += r.error.empty() ? 1 : 0;
+    if (runs == 0)
+        return kNotPlayed;
     if (v.won == 0)
-        v.sentenceText = kNeverWins;
-    else if (2 * v.won < v.runs + 1)
-        v.sentenceText = kSometimes;
-    else if (v.medianMs < kShortMs)
-        v.sentenceText = kShort;
-    else if (v.medianMs > kLongMs)
-        v.sentenceText = kLong;
-    else
-        v.sentenceText = kRight;
-    return v;
+        return kNeverWins;
+    if (2 * v.won <= runs)
+        return kSometimes;
+    if (v.medianMinutes < kShortMinutes)
+        return kShort;
+    if (v.medianMinutes > kLongMinutes)
+        return kLong;
+    return kRight;
 }
 
 CPlaytest::~CPlaytest() { Cancel(); }
 
-void CPlaytest::Join()
+void CPlaytest::Wait()
 {
     if (m_worker.joinable())
         m_worker.join();
 }
 
-void CPlaytest::Wait() { Join(); }
-
 void CPlaytest::Cancel()
 {
     m_cancel = true;
-    Join();
+    Wait();
     m_cancel = false;
 }
 
-void CPlaytest::Start(const std::string& levelPath, int seeds, SeedRunner runner)
+void CPlaytest::Start(const std::string& levelFile, int seeds, PlayFunction play)
 {
     Cancel();
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        m_results.clear();
+        m_done = 0;
+        m_hasVerdict = false;
+        m_verdict = {};
     }
-    m_seeds = std::max(0, seeds);
+    m_seeds = seeds;
     m_running = true;
-    m_worker = std::thread([this, levelPath, runner = std::move(runner)] {
-        for (int seed = 1; seed <= m_seeds && !m_cancel; ++seed) {
-            SSeedRun r = runner ? runner(levelPath, seed, m_cancel) : SSeedRun{};
-            r.seed = seed;
+    m_worker = std::thread([this, levelFile, seeds, play = std::move(play)] {
+        playtest::Options o;
+        o.seeds = seeds;
+        o.cancel = &m_cancel;
+        o.onRun = [this](const playtest::Run&) {
             std::lock_guard<std::mutex> hold(m_lock);
-            if (!m_cancel)
-                m_results.push_back(r);
+            ++m_done;
+        };
+        playtest::Verdict v = play ? play(levelFile, o) : playtest::Verdict{};
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (!m_cancel) {
+                m_verdict = std::move(v);
+                m_hasVerdict = true;
+            }
         }
         m_running = false;
     });
@@ -91,13 +76,19 @@ void CPlaytest::Start(const std::string& levelPath, int seeds, SeedRunner runner
 int CPlaytest::Done() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return int(m_results.size());
+    return m_done;
 }
 
-std::vector<SSeedRun> CPlaytest::Results() const
+bool CPlaytest::HasVerdict() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return m_results;
+    return m_hasVerdict;
+}
+
+playtest::Verdict CPlaytest::Verdict() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_verdict;
 }
 
 }  // namespace editor

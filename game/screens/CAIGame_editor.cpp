@@ -23,6 +23,9 @@
 #include "game/editor/LevelDoc.h"
 #include "game/editor/PlaytestVerdict.h"
 #include "game/editor/SafeSave.h"
+#include "game/level/LevelSets.h"
+#include "game/level/LevelText.h"
+#include "game/level/PlayerLevel.h"
 #include "game/play/ScreenPos.h"
 #include "game/screens/LevelEditorState.h"
 
@@ -51,8 +54,9 @@ namespace {
 constexpr int kKeyEscape = 27, kKeyReturn = 13, kKeySpace = 32;
 constexpr int kKeyLeft = 0xF051, kKeyUp = 0xF052, kKeyRight = 0xF053, kKeyDown = 0xF054;
 constexpr int kMessageMs = 3000;
+constexpr int kFieldLeft = 0, kFieldTop = 130;  // the screen position of the field's top-left cell
 constexpr int kPlaytestSeeds = 3;
-constexpr int kSaved = 935, kSaveFailed = 936, kNoBreakable = 948, kNeverWon = 947, kPlayNeedsFile = 946;
+constexpr int kSaved = 935, kSaveFailed = 936, kNoBreakable = 948, kNeverWon = 947;
 constexpr int kClocks[] = {60, 90, 120, 150, 180, 210, 240, 300, 360, 480, 600};
 
 bool s_opening = false;
@@ -63,7 +67,16 @@ int cellOfY(int y) { return ((y - LevelToScreenY(0)) + 240000) / editor::kCellPx
 void say(int text)
 {
     Editor().message = text;
+    Editor().note.clear();
     Editor().messageMs = kMessageMs;
+}
+
+// A line of the compiler's (its file, line and column), in place of a text of the tables.
+void sayNote(const std::string& note)
+{
+    Editor().message = 0;
+    Editor().note = note;
+    Editor().messageMs = 2 * kMessageMs;
 }
 
 const editor::SPaletteEntry& selected()
@@ -85,7 +98,14 @@ std::vector<int> groupEntries()
     return out;
 }
 
-bool breakable(int tile) { return tile != editor::kEmpty && tile != 54; }
+bool anythingToBreak(const editor::CLevelDoc& d)
+{
+    for (int r = 0; r < d.Rows(); ++r)
+        for (int c = 0; c < d.Columns(); ++c)
+            if (d.Tile(c, r) != editor::kEmpty && leveltext::TileBreakable(d.Tile(c, r)))
+                return true;
+    return false;
+}
 
 void applyAt(int col, int row, bool first)
 {
@@ -150,33 +170,45 @@ std::string freeName(const std::string& folder)
     return "level.level";
 }
 
+// Saves, warning once first about a level the compiler refuses or the casual player never won:
+// a second Save in a row saves anyway.
 bool save()
 {
     SEditor& e = Editor();
-    bool noBrick = true;
-    for (int r = 0; r < e.doc.Rows() && noBrick; ++r)
-        for (int c = 0; c < e.doc.Columns() && noBrick; ++c)
-            noBrick = !breakable(e.doc.Tile(c, r));
-    const bool neverWon = e.verdictShown && e.verdict.runs > 0 && e.verdict.won == 0;
-    const int warning = noBrick ? kNoBreakable : neverWon ? kNeverWon : 0;
-    if (warning && e.warnedFor != warning) {
-        e.warnedFor = warning;  // a second Save saves anyway
-        say(warning);
-        return false;
-    }
-    e.warnedFor = 0;
     std::error_code ec;
     std::filesystem::create_directories(e.folder, ec);
     if (e.file.empty())
         e.file = freeName(e.folder);
-    std::string error;
-    if (!editor::SaveFileSafely(levelPath(), e.doc.Write(), &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    const std::string text = e.doc.Write();
+    leveltext::Error error;
+    const bool compiles = !leveltext::Compile(text, levelPath(), &error, true).empty();
+    const bool neverWon =
+        e.playtest.HasVerdict() && e.playtest.Verdict().won == 0 && e.playtest.Verdict().error.empty();
+    const std::string warning = !compiles ? error.Text() : neverWon ? "never won" : "";
+    if (!warning.empty() && e.warnedFor != warning) {
+        e.warnedFor = warning;
+        if (!compiles && !anythingToBreak(e.doc))
+            say(kNoBreakable);
+        else if (!compiles)
+            sayNote(error.Text());
+        else
+            say(kNeverWon);
+        ::Trace("editor warning %s", compiles ? "never-won" : "refused");
+        return false;
+    }
+    e.warnedFor.clear();
+    std::string why;
+    if (!editor::SaveFileSafely(levelPath(), text, &why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
         say(kSaveFailed);
         return false;
     }
-    e.savedText = e.doc.Write();
-    ::Trace("editor saved %s", levelPath().c_str());
+    e.savedText = text;
+    e.savedCompiles = compiles;
+    uint32_t hash = 2166136261u;  // FNV-1a: a trace tells two saves of the same text apart from others
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 16777619u;
+    ::Trace("editor saved %s %zu %08x", e.file.c_str(), text.size(), hash);
     say(kSaved);
     return true;
 }
@@ -184,12 +216,32 @@ bool save()
 void startPlaytest()
 {
     SEditor& e = Editor();
-    if (!save() || !e.runner)
+    if ((e.savedText != e.doc.Write() || !e.savedCompiles) && !save())
+        return;
+    if (!e.savedCompiles)
         return;
     e.verdictShown = true;
-    e.verdict = {};
-    e.playtest.Start(levelPath(), kPlaytestSeeds, e.runner);
+    e.verdictFinal = false;
+    e.playtest.Start(levelPath(), kPlaytestSeeds);
     ::Trace("editor playtest %d", kPlaytestSeeds);
+}
+
+// Plays the saved level at once; its end leads back here, to the level as it was left.
+void play()
+{
+    SEditor& e = Editor();
+    if ((e.savedText != e.doc.Write() || !e.savedCompiles) && !save())
+        return;
+    if (!e.savedCompiles)
+        return;
+    leveltext::Error error;
+    if (!playerlevel::Open(levelPath(), error, STATE_LEVEL_EDITOR, false)) {
+        sayNote(error.Text());
+        return;
+    }
+    e.playtest.Cancel();
+    ::Trace("editor play %s", e.file.c_str());
+    playerlevel::Start();
 }
 
 void cycleClock()
@@ -224,7 +276,7 @@ void press(int button)
     case kUndo: e.doc.Undo(); break;
     case kRedo: e.doc.Redo(); break;
     case kSave: save(); break;
-    case kPlay: say(kPlayNeedsFile); break;
+    case kPlay: play(); break;
     case kPlaytest: startPlaytest(); break;
     case kLocation: {
         editor::SSettings s = e.doc.Settings();
@@ -347,28 +399,11 @@ void SEditor::BackToGrid()
 
 SRect VerdictRect() { return {8, 846, 584, 116}; }
 
-SRect ButtonRect(int button)
-{
-    if (button < kSave)
-        return {4 + button * 99, 4, 94, 44};
-    if (button < kGroup)
-        return {4 + (button - kSave) * 99, 52, 94, 44};
-    if (button == kGroup)
-        return {4, 966, 88, 54};
-    return {506, 966, 90, 54};  // back: the bottom-right corner, as every menu's
-}
-
-SRect PaletteRect(int slot) { return {98 + slot * 51, 966, 48, 54}; }
-
 bool Opening() { return s_opening; }
 
-std::string DefaultFolder()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string base = data && *data == '/' ? data : std::string(home && *home ? home : "/tmp") + "/.local/share";
-    return base + "/quendrax/levels/my-levels";
-}
+void AwaitPlaytest() { Editor().playtest.Wait(); }
+
+std::string DefaultFolder() { return levelsets::PlayerFolder() + "my-levels"; }
 
 void OpenAgain()
 {
@@ -453,11 +488,6 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
     SEditor& e = Editor();
     e.folder = folder.empty() ? DefaultFolder() : folder;
     e.returnState = s_stateCurrent == STATE_LOADING ? STATE_MAIN : s_stateCurrent;
-    e.runner = [](const std::string& path, int seed, const std::atomic<bool>& cancel) {
-        std::error_code ec;
-        const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-        return editor::RunSeedInChild(self, path, seed, cancel);
-    };
     if (!file.empty()) {
         e.file = file;
         std::ifstream in(e.folder + "/" + file, std::ios::binary);
@@ -467,10 +497,14 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
             s << in.rdbuf();
             text = s.str().substr(0, 1 << 20);  // a level's text is a few kilobytes
         }
-        std::string error;
-        if (!e.doc.Read(text, &error))
-            std::fprintf(stderr, "%s/%s: %s\n", e.folder.c_str(), file.c_str(), error.c_str());
-        e.savedText = e.doc.Write();
+        leveltext::Error error;
+        if (e.doc.Read(text, e.folder + "/" + file, error)) {
+            e.savedText = e.doc.Write();
+            e.savedCompiles = !leveltext::Compile(e.savedText, file, nullptr, true).empty();
+        } else {
+            std::fprintf(stderr, "%s\n", error.Text().c_str());
+            sayNote(error.Text());
+        }
     }
     ::Trace("editor open %s", (e.folder + "/" + (e.file.empty() ? "(new)" : e.file)).c_str());
     OpenAgain();
@@ -481,23 +515,38 @@ void CAIGame::game_handleMessage_STATE_LEVEL_EDITOR(int kind)
     SEditor& e = Editor();
     switch (kind) {
     case MSG_INIT:
+        // Back from playing the level: the level's objects are gone, the scene is loaded again.
+        e.needScene = !s_opening;
         s_opening = false;
+        e.fieldX = e.fieldY = -1;
         e.layoutDirty = true;
         e.onGrid = true;
         e.stroking = false;
         break;
     case MSG_UPDATE:
+        if (e.needScene) {
+            e.needScene = false;
+            playerlevel::Close();
+            OpenAgain();
+            break;
+        }
         if (e.layoutDirty)
             registerButtons();
+        // The field stands where every cell can be reached below the tools: the racket's rows and
+        // the level's foot as they are played, the top a little lower than in play.
+        s_cameraX = (Display_Border_Left() - kFieldLeft) * 256;
+        s_cameraY = (Display_Border_Top() - kFieldTop) * 256;
+        if (LevelToScreenX(0) != e.fieldX || LevelToScreenY(0) != e.fieldY) {
+            e.fieldX = LevelToScreenX(0), e.fieldY = LevelToScreenY(0);
+            ::Trace("editor field %d %d", e.fieldX, e.fieldY);
+        }
         updatePointer();
         e.messageMs = std::max(0, e.messageMs - _timeElapsed);
-        if (e.verdictShown && !e.playtest.Running() && e.playtest.Done() > 0 && !e.verdictFinal) {
-            e.verdict = editor::Judge(e.playtest.Results());
+        if (e.verdictShown && !e.verdictFinal && e.playtest.HasVerdict()) {
+            e.verdict = e.playtest.Verdict();
             e.verdictFinal = true;
-            ::Trace("editor verdict %d %d %d", e.verdict.won, e.verdict.runs, e.verdict.medianMs);
+            ::Trace("editor verdict %s", e.verdict.Line().c_str());
         }
-        if (e.playtest.Running())
-            e.verdictFinal = false;
         break;
     case MSG_PAINT: level_editor::Paint(); break;
     case MSG_EXIT: break;

@@ -3,6 +3,7 @@
 // field, the tools and settings on a band at the top, the palette of the group shown at the
 // bottom, and the playtest's verdict over the racket's rows.
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <cwchar>
 
@@ -199,21 +200,22 @@ void paintVerdict(const SEditor& e)
         row(f ? line : nullptr);
         return;
     }
-    const editor::SVerdict& v = e.verdict;
+    const playtest::Verdict& v = e.verdict;
     if (const wchar_t* f = game_text::Text(938)) {
-        WSPRINTFW(line, f, v.won, v.runs);
+        WSPRINTFW(line, f, v.won, int(v.runs.size()));
         row(line);
     }
     if (const wchar_t* f = game_text::Text(939)) {
-        const int m = v.medianMs / 1000, w = v.worstMs / 1000;
+        const int m = int(v.medianMinutes * 60 + 0.5), w = int(v.worstMinutes * 60 + 0.5);
         WSPRINTFW(line, f, m / 60, m % 60, w / 60, w % 60);
         row(line);
     }
     if (const wchar_t* f = game_text::Text(940)) {
-        WSPRINTFW(line, f, v.ballsLost, v.msLeft / 1000);
+        const int left = v.timeLeftPercent < 0 ? 0 : v.timeLeftPercent * e.doc.Settings().clock / 100;
+        WSPRINTFW(line, f, v.ballsLost, left);
         row(line);
     }
-    row(game_text::Text(v.sentenceText));
+    row(game_text::Text(editor::VerdictSentence(v)));
 }
 
 }  // namespace

@@ -9,11 +9,12 @@ namespace level_editor {
 bool Key(int sym, bool down);  // true when the editor took the key
 bool Opening();                // the loading under way leads into the editor
 std::string DefaultFolder();   // where a new level is saved: the player's own set
+void AwaitPlaytest();          // until the playtest under way has its verdict (scripts only)
 
 // The layout, in screen pixels of the 600 x 1024 picture.
 struct SRect {
     int x, y, w, h;
-    bool Has(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    constexpr bool Has(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 enum EButton {
     kPaint,
@@ -33,7 +34,19 @@ enum EButton {
     kButtons
 };
 constexpr int kPaletteSlots = 8;  // entries of one group shown at once
-SRect ButtonRect(int button);
-SRect PaletteRect(int slot);
+
+// Two rows of six at the top; the group and the back button (the bottom-right corner, as every
+// menu's) at the bottom, the group's entries between them.
+constexpr SRect ButtonRect(int button)
+{
+    if (button < kSave)
+        return {4 + button * 99, 4, 94, 44};
+    if (button < kGroup)
+        return {4 + (button - kSave) * 99, 52, 94, 44};
+    if (button == kGroup)
+        return {4, 966, 88, 54};
+    return {506, 966, 90, 54};
+}
+constexpr SRect PaletteRect(int slot) { return {98 + slot * 51, 966, 48, 54}; }
 
 }  // namespace level_editor

@@ -23,12 +23,15 @@ struct SEditor {
     bool onGrid = true;  // the keys move the grid's cursor, else the buttons' focus
     bool keyTap = false, fromKeys = false;
     bool layoutDirty = true;
+    bool savedCompiles = false;
+    bool needScene = false;
+    int fieldX = -1, fieldY = -1;  // where the field's top-left cell is on the screen
     int message = 0, messageMs = 0;
-    int warnedFor = 0;  // the warning shown by the last Save: the next Save saves anyway
+    std::string note;       // a line of the compiler's, shown in place of a message
+    std::string warnedFor;  // the warning the last Save gave: the next Save saves anyway
     editor::CPlaytest playtest;
-    editor::SeedRunner runner;
     bool verdictShown = false, verdictFinal = false;
-    editor::SVerdict verdict;
+    playtest::Verdict verdict;
 
     SEditor() = default;
     SEditor& operator=(SEditor&& other) = delete;

@@ -459,6 +459,7 @@ const std::map<int, const char*> kTexts = {
     {946, "Save the level to play it."},
     {947, "The casual player never won this level. Save again to keep it anyway."},
     {948, "No brick to break: the level cannot be won. Save again to keep it anyway."},
+    {949, "The playtest could not be run."},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.
     {330, "Time bonus"},
     {331, "Time bonus over"},

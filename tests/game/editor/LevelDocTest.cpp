@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "game/editor/EditorPalette.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 
 namespace {
 
@@ -16,15 +16,22 @@ using editor::CLevelDoc;
 using editor::kEmpty;
 using editor::SPick;
 
-// The settings lines are the editor's own header; the compiler is handed the rest.
-std::string withoutSettings(const std::string& text)
+// The compiler's verdict on a text, as the game's for a level it is to play.
+std::string compileError(const std::string& text)
 {
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("location ", 0) != 0 && line.rfind("clock ", 0) != 0 && line.rfind("music ", 0) != 0)
-            out += line + "\n";
-    return out;
+    leveltext::Error error;
+    if (!leveltext::Compile(text, "edited.level", &error, true).empty())
+        return "";
+    return error.Text().empty() ? "refused" : error.Text();
+}
+
+bool read(CLevelDoc& d, const std::string& text, std::string* why = nullptr)
+{
+    leveltext::Error error;
+    const bool ok = d.Read(text, "edited.level", error);
+    if (why)
+        *why = error.Text();
+    return ok;
 }
 
 std::string readFile(const std::string& path)
@@ -186,23 +193,22 @@ TEST(LevelDoc, TextReadsBackAndCompiles)
     const std::string text = d.Write();
     CLevelDoc back;
     std::string error;
-    ASSERT_TRUE(back.Read(text, &error)) << error << "\n" << text;
+    ASSERT_TRUE(read(back, text, &error)) << error << "\n" << text;
     EXPECT_TRUE(back.SameLevel(d)) << text << "\n" << back.Write();
     EXPECT_EQ(back.Write(), text);
     EXPECT_FALSE(back.CanUndo()) << "a file opened starts without history";
 
-    const std::vector<uint8_t> bytes = formats::level::Compile(withoutSettings(text), &error);
-    EXPECT_FALSE(bytes.empty()) << error << "\n" << text;
-    std::string printed;
-    ASSERT_TRUE(formats::level::Print(bytes.data(), bytes.size(), printed, &error)) << error;
-    EXPECT_NE(printed.find("rec 20 id=0 x=300 y=276 f7=5"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("rec 14 id=0 x=0 y=0 f7=2"), std::string::npos) << printed;
+    EXPECT_EQ(compileError(text), "") << text;
+    EXPECT_NE(text.find("legend A plain-sky"), std::string::npos) << "bricks by name\n" << text;
+    EXPECT_NE(text.find("x=300 y=276 item="), std::string::npos) << "the item on its brick\n" << text;
+    EXPECT_EQ(text.find("f7="), std::string::npos) << "nothing in the numeric form\n" << text;
+    EXPECT_EQ(text.rfind("# A bridge over a dune: aim under it.\n# clock 150\n# music 7\n", 0), 0u) << text;
 
     // Every shape of legend: more kinds than one character a cell holds.
     CLevelDoc many;
     for (int t = 0; t < 70; ++t)
         many.Place(t % 25, t / 25, t);
-    ASSERT_TRUE(back.Read(many.Write(), &error)) << error;
+    ASSERT_TRUE(read(back, many.Write(), &error)) << error;
     EXPECT_TRUE(back.SameLevel(many));
 }
 
@@ -210,50 +216,46 @@ TEST(LevelDoc, ReadsAShippedLevelKeepingItsRecords)
 {
     CLevelDoc d;
     std::string error;
-    ASSERT_TRUE(d.Read(readFile(std::string(QUENDRAX_SOURCE_DIR) + "/levels/story/1-01.level"), &error)) << error;
+    ASSERT_TRUE(read(d, readFile(std::string(QUENDRAX_SOURCE_DIR) + "/levels/story/1-01.level"), &error)) << error;
     EXPECT_GT(d.BrickCount(), 10);
     EXPECT_EQ(d.Settings().location, 1) << "from its scene's record";
     EXPECT_EQ(d.Settings().clock, 210);
     EXPECT_EQ(d.Settings().purpose.rfind("Blue Harbor 1", 0), 0u) << d.Settings().purpose;
     const std::string text = d.Write();
-    EXPECT_NE(text.find("rec 35 id=1 x=300 y=768"), std::string::npos) << "the racket is kept";
-    EXPECT_FALSE(formats::level::Compile(withoutSettings(text), &error).empty()) << error;
+    EXPECT_NE(text.find("single-racket id=1 x=300 y=768"), std::string::npos) << "the racket is kept\n" << text;
+    EXPECT_EQ(compileError(text), "") << text;
+    CLevelDoc again;
+    ASSERT_TRUE(read(again, text, &error)) << error;
+    EXPECT_EQ(again.Write(), text) << "read and written again, the same text";
 }
 
 TEST(LevelDoc, HostileTextIsRefusedWithItsLine)
 {
-    const std::string good = CLevelDoc().Write();
     struct Case {
         const char* what;
         std::string text;
-        const char* line;
+        const char* where;
     };
     const std::string map3 = "map\n...\n...\n";
     const Case cases[] = {
-        {"no size", "# x\nmap\n", "line 2"},
-        {"huge size", "size 100000 100000\n", "line 1"},
-        {"negative size", "size -3 4\n", "line 1"},
-        {"second size", "size 3 2\nsize 3 2\n", "line 2"},
-        {"short row", "size 3 2\nmap\n..\n...\n", "line 3"},
-        {"long row", "size 3 2\nmap\n....\n...\n", "line 3"},
-        {"key without legend", "size 3 2\nmap\n.A.\n...\n", "line 3"},
-        {"ends in the map", "size 3 2\nmap\n...\n", "line 4"},
-        {"repeated legend", "size 3 2\nlegend A 1\nlegend A 2\n" + map3, "line 3"},
-        {"tile out of range", "size 3 2\nlegend A 9999\n" + map3, "line 2"},
-        {"location out of range", "location 7\nsize 3 2\n" + map3, "line 1"},
-        {"clock out of range", "clock 99999999999\nsize 3 2\n" + map3, "line 1"},
-        {"music not a number", "music loud\nsize 3 2\n" + map3, "line 1"},
-        {"unknown line", "size 3 2\n" + map3 + "brick 1 2\n", "line 5"},
-        {"layer past the end", "size 3 2\n" + map3 + "layer 3 500\n", "line 5"},
-        {"rec without code", "size 3 2\n" + map3 + "rec\n", "line 5"},
+        {"no size", "# x\nmap\n", "edited.level:2:"},
+        {"huge size", "size 100000 100000\n", "edited.level:1:"},
+        {"wider than the editor takes", "size 65 2\nmap\n" + std::string(65, '.') + "\n" + std::string(65, '.') + "\n",
+         "edited.level:1:"},
+        {"short row", "size 3 2\nmap\n..\n...\n", "edited.level:3:"},
+        {"long row", "size 3 2\nmap\n....\n...\n", "edited.level:3:"},
+        {"key without legend", "size 3 2\nmap\n.A.\n...\n", "edited.level:3:"},
+        {"repeated legend", "size 3 2\nlegend A plain-red\nlegend A plain-sky\n" + map3, "edited.level:3:"},
+        {"unknown brick", "size 3 2\nlegend A plain-rde\n" + map3, "edited.level:2:"},
+        {"unknown line", "size 3 2\n" + map3 + "brick 1 2\n", "edited.level:5:"},
     };
     for (const Case& c : cases) {
         CLevelDoc d;
         d.Place(1, 1, 2);
         const CLevelDoc before = d;
         std::string error;
-        EXPECT_FALSE(d.Read(c.text, &error)) << c.what;
-        EXPECT_EQ(error.rfind(c.line, 0), 0u) << c.what << ": " << error;
+        EXPECT_FALSE(read(d, c.text, &error)) << c.what;
+        EXPECT_EQ(error.rfind(c.where, 0), 0u) << c.what << ": " << error;
         EXPECT_TRUE(d.SameLevel(before)) << c.what;
         EXPECT_TRUE(d.CanUndo()) << c.what << ": a refused file keeps the history";
     }
