@@ -425,7 +425,6 @@ void Leave()
     SEditor& e = Editor();
     e.playtest.Cancel();
     G::SetLoadingType(LOADING_TYPE_UNLOAD_GAMEPLAY);
-    G::s_menuTransition = 1;
     G::s_loadingNextState = e.returnState >= 0 ? e.returnState : STATE_MAIN;
     G::SwitchState(STATE_LOADING);
 }
