@@ -51,8 +51,9 @@ enum {
     STATE_SOUND_SETTING_NEW = 49,
     STATE_EQUIP_MENU = 51,
     STATE_SLOT_MACHINE_MENU = 52,
-    STATE_LEVEL_EDITOR = 53,
-    STATE_COUNT = 54,
+    STATE_CUSTOM_LEVELS = 53,  // players' level sets
+    STATE_LEVEL_EDITOR = 54,
+    STATE_COUNT = 55,
 };
 
 // What the confirm box asks (the game's s_confirm); each kind has its own yes and no.

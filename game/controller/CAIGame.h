@@ -1374,6 +1374,7 @@ public:
     static int AboutWrap(int y, int height);
     static void FormatStatistic(int64_t value, int shown, wchar_t* out);  // 0 "%d", 1 time, 2 number, 3 money
     void game_handleMessage_STATE_CHEATS(int kind);
+    void game_handleMessage_STATE_CUSTOM_LEVELS(int kind);  // game/screens/CAIGame_customlevels.cpp
     static const int CHEAT_UNLOCK_CODE[5];
     static uint8_t* CheatBooleans();  // the switches the menu shows
     static void ResetCheatData();     // God Mode and Unlock All off

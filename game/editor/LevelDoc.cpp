@@ -1,12 +1,10 @@
 // The editor's document and its text, the level form the game compiles: the purpose as the first
-// comment line, the clock and the music as the header's "# clock S" and "# music T" lines, the
-// map, then the records. Items and the scene's background record (its set is the location) are
+// comment line, the location, clock and music lines, the map, then the records. Items and the scene's background record (its set is the location) are
 // the document's own; any other record and layer is kept as the file had it, so editing a level
 // loses none of its machinery.
 #include "game/editor/LevelDoc.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <sstream>
 
@@ -33,16 +31,6 @@ int clampTo(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 
 // Frost Peaks draws its own scene from set 0.
 int backgroundSet(int location) { return location == 3 ? 0 : location; }
-
-bool parseInt(const std::string& s, int& out)
-{
-    const char* b = s.data();
-    const char* e = b + s.size();
-    if (b != e && *b == '+')
-        ++b;
-    const auto r = std::from_chars(b, e, out);
-    return r.ec == std::errc() && r.ptr == e;
-}
 
 // The purpose line must stay one line of printable text.
 std::string cleanPurpose(const std::string& in)
@@ -267,18 +255,9 @@ bool CLevelDoc::Read(const std::string& text, const std::string& file, leveltext
     for (int16_t& t : s.cells)
         if (t < kEmpty || t > kMaxTile)
             t = int16_t(kEmpty);
-    s.settings.clock = 0;
-    for (size_t i = 0; i < d.header.size(); ++i) {
-        const std::string& h = d.header[i];
-        const size_t from = h.find_first_not_of("# \t");
-        const std::string body = from == std::string::npos ? "" : h.substr(from);
-        int value = 0;
-        if (body.rfind("clock ", 0) == 0 && parseInt(body.substr(6), value))
-            s.settings.clock = clampTo(value, kMinClock, kMaxClock);
-        else if (body.rfind("music ", 0) == 0 && parseInt(body.substr(6), value))
-            s.settings.music = clampTo(value, 0, kTracks - 1);
-        else if (i == 0)
-            s.settings.purpose = cleanPurpose(body);
+    if (!d.header.empty()) {
+        const size_t from = d.header[0].find_first_not_of("# \t");
+        s.settings.purpose = cleanPurpose(from == std::string::npos ? "" : d.header[0].substr(from));
     }
     std::vector<leveltext::Record> kept;
     for (const leveltext::Record& r : d.records) {
@@ -296,8 +275,10 @@ bool CLevelDoc::Read(const std::string& text, const std::string& file, leveltext
             kept.push_back(std::move(k));
         }
     }
-    if (!s.settings.clock)
-        s.settings.clock = DefaultClock(s.settings.location);
+    if (d.location >= 0)
+        s.settings.location = clampTo(d.location, 0, kLocations - 1);
+    s.settings.clock = d.clock >= 0 ? clampTo(d.clock, kMinClock, kMaxClock) : DefaultClock(s.settings.location);
+    s.settings.music = d.music >= 0 ? clampTo(d.music, 0, kTracks - 1) : 0;
     m_state = std::move(s);
     m_records = std::move(kept);
     m_layers = d.layers;

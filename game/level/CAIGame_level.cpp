@@ -232,6 +232,8 @@ void CAIGame::LevelInit(int level)
     else if (_game_mode == GAME_MODE_ARCADE || _game_mode == GAME_MODE_TIME_ATTACK ||
              _game_mode == GAME_MODE_SURVIVAL || _game_mode == GAME_MODE_FRENZY || _game_mode == GAME_MODE_ADDON_MANIA)
         s_gameTimeLeft = 180000;
+    else if (playerlevel::Active() && _game_mode == GAME_MODE_STORY && playerlevel::Clock() > 0)
+        s_gameTimeLeft = 1000 * int64_t(playerlevel::Clock());
     else
         s_gameTimeLeft = 180000 + 30000 * int64_t(_currentPlace);
     _current_level = level;

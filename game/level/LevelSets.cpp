@@ -184,7 +184,7 @@ bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info,
     return true;
 }
 
-bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error)
+bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error, leveltext::Document* doc)
 {
     std::string text, why;
     const std::string name = fs::path(path).filename().string();
@@ -192,8 +192,13 @@ bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::
         error = {path, 0, 0, why};
         return false;
     }
-    bytes = leveltext::Compile(text, path, &error, true);
-    return !bytes.empty();
+    leveltext::Document read;
+    if (!leveltext::Parse(text, path, read, error) || !leveltext::CheckPlayable(read, path, error))
+        return false;
+    bytes = leveltext::Build(read);
+    if (doc)
+        *doc = std::move(read);
+    return true;
 }
 
 Set ReadSet(const std::string& folder)

@@ -62,7 +62,9 @@ Set ReadSet(const std::string& path);
 bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info, leveltext::Error& error);
 
 // A level file read (within kMaxFileBytes) and compiled as a level to play.
-bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error);
+// `doc`, when given, receives what was read (its header and play lines included).
+bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error,
+               leveltext::Document* doc = nullptr);
 
 // A text the bitmap fonts can show: UTF-8 turned into Latin-1 where it can be, any other
 // character (and controls) a '?', at most `most` characters.

@@ -15,9 +15,8 @@ namespace leveltext {
 
 namespace {
 
-// Tiles past the brick types: markers and the paint-only edge pieces; the tile sprite has 174.
-constexpr int kTileCount = 174;
-constexpr int kItemCount = 79;  // stored values 0-78: items 1-79 (51 the star, 52-79 the gifts)
+// Tiles past the brick types are markers and the paint-only edge pieces; item values 0-78 are
+// items 1-79 (51 the star, 52-79 the gifts).
 
 // The colour of a tile within its band of 16; 3 is the damaged look of a plain brick.
 constexpr const char* kColours[16] = {"red",   "orange", "yellow",  "damaged", "cyan",  "sky",   "purple", "pink",
@@ -442,6 +441,20 @@ struct Parser {
                 doc.tiles.assign(size_t(doc.width) * size_t(doc.height), -1);
                 continue;
             }
+            if (key == "location" || key == "clock" || key == "music") {
+                const long lo = key == "clock" ? 30 : 0, hi = key == "location" ? 6 : key == "clock" ? 900 : 12;
+                const std::optional<long> v = w.size() == 2 ? number(w[1].text) : std::nullopt;
+                if (!v || *v < lo || *v > hi)
+                    return fail(n, w.size() > 1 ? w[1].column : 1,
+                                "expected " + key + " " + std::to_string(lo) + " to " + std::to_string(hi));
+                if (sized)
+                    return fail(n, 1, key + " comes before the size line");
+                int& slot = key == "location" ? doc.location : key == "clock" ? doc.clock : doc.music;
+                if (slot >= 0)
+                    return fail(n, 1, key + " is given twice");
+                slot = int(*v);
+                continue;
+            }
             if (key == "cells") {
                 const std::optional<long> a = w.size() == 2 ? number(w[1].text) : std::nullopt;
                 if (!a || *a < 1 || *a > 3)
@@ -862,6 +875,12 @@ std::string Write(const Document& doc)
     for (const std::string& h : doc.header)
         o << h << "\n";
     const int w = doc.width, h = doc.height;
+    if (doc.location >= 0)
+        o << "location " << doc.location << "\n";
+    if (doc.clock >= 0)
+        o << "clock " << doc.clock << "\n";
+    if (doc.music >= 0)
+        o << "music " << doc.music << "\n";
     o << "size " << w << " " << h << "\n";
     // Names for the tiles in order of first appearance: a character each while they last, and
     // only a map of more different tiles takes two or three characters a cell ("cells N").

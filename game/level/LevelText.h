@@ -17,6 +17,8 @@
 //                            fields left out are 0
 //   event id= p=1,2          a script record: `event` or an action `do-...`, its values
 //   value v=                 the one-value record
+//   location N, clock S, music T   (before size) how a player's level is played: its
+//                            location 0-6, its clock in seconds 30-900, its music 0-12
 //
 // Values are signed 16-bit numbers; `item=` takes an item's name. The older numeric form
 // (`rec CODE id= x= y= f7= ...`, `legend C 12`, values up to 65535) is still read, never written.
@@ -59,6 +61,11 @@ struct Document {
     bool noLayers = false;   // "layers 0"
     std::vector<Layer> layers;
     std::vector<Record> records;
+    // How a player's level is played, which its item does not hold ("location N", "clock S",
+    // "music T" lines before the size line); -1 when not given.
+    int location = -1;  // 0-6: scene, host and brick colours (else the background-element's set)
+    int clock = -1;     // seconds on the level's clock, 30-900 (else the location's)
+    int music = -1;     // 0-12: music id 4 + T (else the location's)
     std::string tail;   // what printing an item could not read past, as a comment
     int sizeLine = 1;   // the size line: where a fault of the whole level is reported
     int mapLine = 0;    // the map line, when there is one
@@ -88,6 +95,9 @@ std::vector<uint8_t> Compile(std::string_view text, const std::string& file, Err
 
 // Read then Write.
 bool Print(const uint8_t* bytes, size_t size, std::string& out, std::string* why = nullptr);
+
+constexpr int kTileCount = 174;  // tiles 0-173 have names
+constexpr int kItemCount = 79;   // item values 0-78 have names
 
 // The names the form knows: brick kinds (tile t, -1 when unknown), items (record 20's `item`,
 // the stored value, -1 when unknown), record kinds (code, -1 when unknown).

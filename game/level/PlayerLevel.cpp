@@ -13,7 +13,7 @@ struct State {
     bool active = false, exitAfter = false, pending = false;
     std::string path;
     std::vector<uint8_t> bytes;
-    int location = 0;
+    int location = 0, clock = -1, music = -1;
     int returnState = STATE_MAIN;
 };
 
@@ -39,14 +39,17 @@ int locationOf(const std::vector<uint8_t>& bytes)
 bool Open(const std::string& path, leveltext::Error& error, int returnState, bool exitAfter)
 {
     std::vector<uint8_t> bytes;
-    if (!levelsets::LoadLevel(path, bytes, error))
+    leveltext::Document doc;
+    if (!levelsets::LoadLevel(path, bytes, error, &doc))
         return false;
     State& s = state();
     s.active = true;
     s.exitAfter = exitAfter;
     s.path = path;
     s.bytes = std::move(bytes);
-    s.location = locationOf(s.bytes);
+    s.location = doc.location >= 0 ? doc.location : locationOf(s.bytes);
+    s.clock = doc.clock;
+    s.music = doc.music;
     s.returnState = returnState;
     return true;
 }
@@ -57,6 +60,8 @@ bool Active() { return state().active; }
 const std::string& Path() { return state().path; }
 const std::vector<uint8_t>& Bytes() { return state().bytes; }
 int Location() { return state().location; }
+int Clock() { return state().clock; }
+int Music() { return state().music; }
 int StandInLevel() { return state().location * 13 + 1; }
 int ReturnState() { return state().returnState; }
 bool ExitAfter() { return state().exitAfter; }

@@ -21,7 +21,9 @@ void Close();
 bool Active();
 const std::string& Path();
 const std::vector<uint8_t>& Bytes();
-int Location();      // 0-6: the background-element's set, else 0
+int Location();      // 0-6: its "location" line, else the background-element's set, else 0
+int Clock();         // seconds from its "clock" line, -1 without one
+int Music();         // 0-12 from its "music" line, -1 without one
 int StandInLevel();  // the story level whose place it takes: Location() * 13 + 1
 int ReturnState();
 bool ExitAfter();

@@ -4,6 +4,7 @@
 // explosive balls asked by the painters.
 #include "engine/os/Timer.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/PlayerLevel.h"
 #include "game/controller/CAchievement.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
@@ -120,7 +121,12 @@ void CAIGame::UpdateForCombSystem()
 
 // ---- Level music and the protagonist's explosive balls
 
-int CAIGame::ChooseLevelMusic() { return s_isBossLevel ? 4 + Random(3) : _current_level % 13 + 4; }
+int CAIGame::ChooseLevelMusic()
+{
+    if (playerlevel::Active() && playerlevel::Music() >= 0)
+        return 4 + playerlevel::Music();
+    return s_isBossLevel ? 4 + Random(3) : _current_level % 13 + 4;
+}
 
 void CAIGame::LoadSounds(int kind)
 {

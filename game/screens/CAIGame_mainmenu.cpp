@@ -71,6 +71,25 @@ void LeaveConfig()
     Play(5, 8, 1), Play(2, 12, 1), Play(0, L0Leave(), 1), Play(7, -1, -1);
 }
 
+// The Custom levels button, bottom right: a framed panel with its caption, drawn in code.
+constexpr int kCustomSlot = 8, kCustomW = 190, kCustomH = 82;
+
+void PaintCustomLevelsButton(bool pressed)
+{
+    const int w = Screen_Width(), h = Screen_Height();
+    const int x = w - kCustomW - 10, y = h - kCustomH - 10;
+    ViDuz::SetColorRGBA(0xE0181A2Eu);
+    ViDuz::FillRect(x, y, kCustomW, kCustomH);
+    ViDuz::SetColorRGBA(pressed ? 0xFFFAD23Cu : 0xFF46AADCu);
+    ViDuz::FillRect(x + 4, y + 4, kCustomW - 8, kCustomH - 8);
+    ViDuz::SetColorRGBA(0xFF222854u);
+    ViDuz::FillRect(x + 8, y + 8, kCustomW - 16, kCustomH - 16);
+    CAISprite* font = CAIGame::_sprites[7];
+    CStringManager* strings = CAIGame::GetStringManager();
+    if (font && strings && strings->GetString(845))
+        font->DrawString(strings->GetString(845), x + kCustomW / 2, y + kCustomH / 2, 3, COLOR_NONE);
+}
+
 bool IsHubOfMain(int state)
 {
     return state == STATE_OPTIONS_MAIN_MENU || state == STATE_GAME_MODE_MAIN_MENU || state == STATE_INFORMATION ||
@@ -522,6 +541,8 @@ void CAIGame::StateMMUpdate_New()
             Touch_Add_Button(1, 5, 0, CAITouchObj::RECT, w - 80, 0, 80, 80, -1, GAME_KEY_CONFIRM, 0);
         Touch_Add_Button(1, 6, 0, CAITouchObj::RECT, 10, h - 102, 92, 92, -1, GAME_KEY_CONFIRM, 0);
         Touch_Add_Button(1, 7, 0, CAITouchObj::RECT, 112, h - 102, 92, 92, -1, GAME_KEY_CONFIRM, 0);
+        Touch_Add_Button(1, kCustomSlot, 0, CAITouchObj::RECT, w - kCustomW - 10, h - kCustomH - 10, kCustomW, kCustomH,
+                         -1, GAME_KEY_CONFIRM, 0);
     }
 
     if (WasKeyReleased(GAME_KEY_CONFIRM)) {
@@ -544,6 +565,7 @@ void CAIGame::StateMMUpdate_New()
                 MMLeaveTo(STATE_OPTIONS_MAIN_MENU, 27);
                 s_curFrameInfoIcon = 51, s_curFrameOptionsIcon = 62;
                 break;
+            case kCustomSlot: MMLeaveTo(STATE_CUSTOM_LEVELS, 27); break;
             default: break;
             }
         }
@@ -589,6 +611,7 @@ void CAIGame::StateMMPaint_New_Added()
         s_touchSpr->PaintFrame(s_curFrameOptionsIcon, 158, h - 56, 0);
         s_touchSpr->PaintFrame(FingerSlot() == 4 ? 65 : 59, 0, 0, 0);
     }
+    PaintCustomLevelsButton(FingerSlot() == kCustomSlot);
     if (_sprites[kStoreSprite] && USE_OPERATOR_IGP)
         _sprites[kStoreSprite]->PaintFrame(MMStoreButtonFrame(s_gameLanguage) + (FingerSlot() == 5 ? 9 : 0), w - 130, 0,
                                            0);

@@ -49,4 +49,9 @@ constexpr SRect ButtonRect(int button)
 }
 constexpr SRect PaletteRect(int slot) { return {98 + slot * 51, 966, 48, 54}; }
 
+// The Custom levels page's "New level" and "Edit" (logic pixels, in the band the page keeps free).
+constexpr SRect kNewLevelButton{40, 792, 250, 54}, kEditButton{310, 792, 250, 54};
+bool PageButtons();  // registers them, once a frame; true when one opened the editor
+void PaintPageButtons();
+
 }  // namespace level_editor

@@ -27,7 +27,8 @@ struct GameRun {
 
 // Runs the game with `dir` as its working directory. Every path handed over is absolute: the
 // program may move its working directory into the data folder. `env` ("NAME=value ...") is set
-// for the run alone, over the headless video and silent audio it otherwise gets. The timeout only
+// for the run alone, over the headless video and silent audio it otherwise gets; `args` (quoted
+// as the shell wants them) go to the game. The timeout only
 // ends a hung run: a loaded machine may take minutes over a long script, and a sanitizer build
 // several times that, so its make target multiplies the guard by QUENDRAX_TIMEOUT_SCALE.
 inline std::string runGuardSeconds()
@@ -37,14 +38,15 @@ inline std::string runGuardSeconds()
     return std::to_string(900 * std::clamp(factor, 1L, 20L));
 }
 
-inline GameRun play(const std::filesystem::path& dir, const std::string& script, const std::string& env = "")
+inline GameRun play(const std::filesystem::path& dir, const std::string& script, const std::string& env = "",
+                    const std::string& args = "")
 {
     std::ofstream(dir / "script.txt") << script;
     const std::string command = "cd " + quoted(dir.string()) +
                                 " && exec env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " + env +
                                 " QUENDRAX_SCRIPT=" + quoted((dir / "script.txt").string()) +
                                 " QUENDRAX_TRACE=" + quoted((dir / "trace.txt").string()) + " timeout " +
-                                runGuardSeconds() + " " + quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
+                                runGuardSeconds() + " " + quoted(QUENDRAX_GAME) + " " + args + " >out.txt 2>err.txt";
     // wait4 rather than system(): the run's own peak, not the largest of every child so far.
     GameRun r;
     int raw = -1;

@@ -24,6 +24,8 @@ using level_editor::SRect;
 
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 constexpr int kFieldTop = 130;  // the field's top-left cell on the screen, as the trace says
+// The main menu's button to the Custom levels page.
+constexpr SRect kCustomButton{505, 973, 1, 1};
 constexpr int kLeft = 0xF051, kUp = 0xF052, kRight = 0xF053, kDown = 0xF054, kEnter = 13, kEscape = 27;
 
 int cellX(int col) { return col * 24 + 12; }
@@ -121,7 +123,11 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     Script s;
     s.s << kBoot;
     s.f = 300;
-    s.line("test editor", 100);
+    s.tap(kCustomButton.x, kCustomButton.y);  // the main menu's Custom levels
+    s.f += 60;
+    s.line("shot " + (dir.path() / "page-empty.png").string(), 2);
+    s.tap(level_editor::kNewLevelButton);
+    s.f += 100;
     s.line("shot " + (dir.path() / "new.png").string(), 2);
     for (int c = 9; c <= 15; ++c)  // red, the palette's first
         s.tapCell(c, 6);
@@ -140,9 +146,11 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     s.tap(ButtonRect(level_editor::kPlaytest));
     s.line("test editor wait", 4);
     s.line("shot " + (dir.path() / "verdict.png").string(), 2);
-    s.tap(ButtonRect(level_editor::kBack));
-    s.f += 150;
-    s.line("test editor level-1.level", 100);
+    s.tap(ButtonRect(level_editor::kBack));  // back on the page, the new level listed
+    s.f += 120;
+    s.line("shot " + (dir.path() / "page.png").string(), 2);
+    s.tap(level_editor::kEditButton);
+    s.f += 100;
     s.tap(ButtonRect(level_editor::kSave));
     s.tap(ButtonRect(level_editor::kPlay));
     s.line("test autoplay casual 1", 9000);
@@ -171,7 +179,7 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     ASSERT_GT(played, 0) << r.trace;
     const int won = frameOf(r.trace, "end won .*", played);
     ASSERT_GT(won, played) << r.trace;
-    EXPECT_GT(frameOf(r.trace, "state \\d+ 53", won), won) << "back in the editor after the level";
+    EXPECT_GT(frameOf(r.trace, "state \\d+ 54", won), won) << "back in the editor after the level";
     EXPECT_GT(frameOf(r.trace, "editor field 0 130", won), won);
 
     // What the player sees: the palette's bricks, the bricks placed, the verdict's panel.
@@ -194,7 +202,13 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     Script s;
     s.s << kBoot;
     s.f = 300;
-    s.line("test editor", 100);
+    // The main menu's last button is Custom levels; on its page, the last but one is New level.
+    s.key(kUp);
+    s.key(kEnter);
+    s.f += 80;
+    s.key(kUp, 2);
+    s.key(kEnter);
+    s.f += 100;
     // The cursor starts at column 12, row 10.
     s.key(kUp, 4);
     s.key(kLeft, 3);

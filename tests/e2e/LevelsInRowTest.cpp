@@ -52,7 +52,7 @@ void prepare(const fs::path& dir)
     ASSERT_TRUE(formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text));
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("rec 14 ", 0) != 0)
+        if (line.rfind("background-element ", 0) != 0)
             bare += line + "\n";
     const std::vector<uint8_t> out = formats::level::Compile(bare);
     ASSERT_FALSE(out.empty());

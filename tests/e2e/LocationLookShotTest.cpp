@@ -9,6 +9,7 @@
 #include "tests/e2e/Playthrough.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
@@ -62,7 +63,8 @@ std::string bareLevel(const std::string& text)
             mapRows = -std::atoi(line.c_str() + line.find(' ', 5));  // the map's height, once "map" comes
         if (line == "map")
             mapRows = -mapRows;
-        if (line.rfind("rec ", 0) == 0 && line.rfind("rec 35 ", 0) != 0 && line.rfind("rec 14 ", 0) != 0)
+        const std::string kind = line.substr(0, line.find(' '));
+        if (leveltext::RecordByName(kind) >= 0 && kind != "single-racket" && kind != "background-element")
             continue;
         out << line << "\n";
     }
@@ -177,7 +179,8 @@ protected:
             ASSERT_TRUE(
                 formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
                 << error;
-            ASSERT_NE(text.find("\nrec 14 "), std::string::npos) << "location " << l << " has its scenery record";
+            ASSERT_NE(text.find("\nbackground-element "), std::string::npos)
+                << "location " << l << " has its scenery record";
             const std::vector<uint8_t> out = formats::level::Compile(bareLevel(text), &error);
             ASSERT_FALSE(out.empty()) << error;
             std::ofstream(levelPath(bare->path(), l), std::ios::binary)

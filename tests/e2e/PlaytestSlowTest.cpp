@@ -10,6 +10,7 @@
 //   Time Attack and Pong: won in 2 runs of 3.
 // Minutes and time left are those of the won runs; the worst is of every run.
 
+#include "game/autoplayer/Playtest.h"
 #include "tests/e2e/Playthrough.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -69,26 +70,32 @@ T medianOf(std::vector<T> v)
     return v[v.size() / 2];
 }
 
+// The verdict is summed as quendrax-tool playtest and the game's playtest sum it; the money
+// is this table's own.
 Measure measure(const std::vector<const test::LevelPlay*>& plays)
 {
     Measure m;
-    std::vector<double> minutes;
-    std::vector<int> left;
+    std::vector<playtest::Run> runs;
     std::vector<int64_t> money;
     for (const test::LevelPlay* l : plays) {
-        ++m.runs;
-        m.ballsLost += l->ballsLost;
-        m.worst = std::max(m.worst, l->frames * kFrameMinutes);
-        if (l->outcome != "won")
-            continue;
-        ++m.wins;
-        minutes.push_back(l->frames * kFrameMinutes);
-        money.push_back(l->money);
-        if (l->timeGiven > 0 && l->timeLeft >= 0)
-            left.push_back(int(l->timeLeft * 100 / l->timeGiven));
+        playtest::Run r;
+        r.seed = int(runs.size()) + 1;
+        r.outcome = l->outcome;
+        r.minutes = l->frames * kFrameMinutes;
+        r.ballsLost = l->ballsLost;
+        if (l->outcome == "won" && l->timeGiven > 0 && l->timeLeft >= 0)
+            r.timeLeftPercent = int(l->timeLeft * 100 / l->timeGiven);
+        if (l->outcome == "won")
+            money.push_back(l->money);
+        runs.push_back(r);
     }
-    m.median = medianOf(minutes);
-    m.timeLeftPercent = left.empty() ? -1 : medianOf(left);
+    const playtest::Verdict v = playtest::Summarize(runs);
+    m.runs = int(v.runs.size());
+    m.wins = v.won;
+    m.median = v.medianMinutes;
+    m.worst = v.worstMinutes;
+    m.ballsLost = v.ballsLost;
+    m.timeLeftPercent = v.timeLeftPercent;
     m.money = medianOf(money);
     return m;
 }

@@ -460,6 +460,13 @@ const std::map<int, const char*> kTexts = {
     {947, "The casual player never won this level. Save again to keep it anyway."},
     {948, "No brick to break: the level cannot be won. Save again to keep it anyway."},
     {949, "The playtest could not be run."},
+    // The Custom levels page: players' level sets, their levels' faults and best scores
+    {845, "Custom levels"},
+    {846, "No level sets yet."},
+    {847, "by"},
+    {848, "not played"},
+    {849, "set.txt:"},
+    {850, "Make a folder of .level files (a set) in:"},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.
     {330, "Time bonus"},
     {331, "Time bonus over"},

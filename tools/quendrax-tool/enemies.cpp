@@ -16,7 +16,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIObject.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 
 namespace {
 
@@ -65,20 +65,19 @@ std::vector<std::string> brothersLacks(const CAIEnemy& boss)
     return lacks;
 }
 
-// The enemy records of level item `item` of pack "16" (2 for a file), counted in its text form:
-// records that found no slot in the enemy table count too.
+// The enemy records of level item `item` of pack "16" (2 for a file), as its text form reads
+// them: records that found no slot in the enemy table count too.
 int enemyRecords(int item)
 {
     ViDuz::Pack_Open("16");
     CDataArray<unsigned char> bytes;
-    std::string text;
-    const bool read = ViDuz::Pack_ReadData(item < 0 ? 2 : item, bytes) &&
-                      formats::level::Print(bytes.data, size_t(bytes.length), text);
+    leveltext::Document doc;
+    const bool read =
+        ViDuz::Pack_ReadData(item < 0 ? 2 : item, bytes) && leveltext::Read(bytes.data, size_t(bytes.length), doc);
     ViDuz::Pack_Close();
-    int records = 0;
-    for (size_t at = 0; read && (at = text.find("rec 48 ", at)) != std::string::npos; at += 7)
-        records += at == 0 || text[at - 1] == '\n';
-    return records;
+    return read ? int(std::count_if(doc.records.begin(), doc.records.end(),
+                                    [](const leveltext::Record& r) { return r.code == 48; }))
+                : 0;
 }
 
 // The Thrower throws the bricks of structure 0 inside its Kamikazes and aims the first three of

@@ -202,7 +202,8 @@ TEST(LevelDoc, TextReadsBackAndCompiles)
     EXPECT_NE(text.find("legend A plain-sky"), std::string::npos) << "bricks by name\n" << text;
     EXPECT_NE(text.find("x=300 y=276 item="), std::string::npos) << "the item on its brick\n" << text;
     EXPECT_EQ(text.find("f7="), std::string::npos) << "nothing in the numeric form\n" << text;
-    EXPECT_EQ(text.rfind("# A bridge over a dune: aim under it.\n# clock 150\n# music 7\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("# A bridge over a dune: aim under it.\nlocation 2\nclock 150\nmusic 7\nsize 25 34\n", 0), 0u)
+        << text;
 
     // Every shape of legend: more kinds than one character a cell holds.
     CLevelDoc many;

@@ -79,6 +79,37 @@ TEST(LevelTextNamed, AWrittenDocumentKeepsItsHeaderAndReadsBackTheSame)
     EXPECT_EQ(leveltext::Write(again), written);
 }
 
+TEST(LevelTextNamed, PlayLinesSayHowAPlayersLevelIsPlayed)
+{
+    const char* text = "# Harbour at dusk\nlocation 1\nclock 240\nmusic 12\nsize 1 1\nlegend A plain-red\nmap\nA\n";
+    leveltext::Document doc;
+    leveltext::Error e;
+    ASSERT_TRUE(leveltext::Parse(text, "h.level", doc, e)) << e.Text();
+    EXPECT_EQ(doc.location, 1);
+    EXPECT_EQ(doc.clock, 240);
+    EXPECT_EQ(doc.music, 12);
+    EXPECT_EQ(leveltext::Write(doc).rfind("# Harbour at dusk\nlocation 1\nclock 240\nmusic 12\nsize 1 1\n", 0), 0u);
+    // The item holds none of them: the same bytes as without.
+    leveltext::Document bare;
+    ASSERT_TRUE(leveltext::Parse("size 1 1\nlegend A plain-red\nmap\nA\n", "b.level", bare, e));
+    EXPECT_EQ(leveltext::Build(doc), leveltext::Build(bare));
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"location 7\nsize 1 1\n", "h.level:1:10: expected location 0 to 6"},
+        {"clock 20\nsize 1 1\n", "h.level:1:7: expected clock 30 to 900"},
+        {"music\nsize 1 1\n", "h.level:1:1: expected music 0 to 12"},
+        {"clock 60\nclock 90\nsize 1 1\n", "h.level:2:1: clock is given twice"},
+        {"size 1 1\nlocation 2\n", "h.level:2:1: location comes before the size line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(leveltext::Parse(c.text, "h.level", doc, e));
+        EXPECT_EQ(e.Text(), c.error);
+    }
+}
+
 TEST(LevelTextNamed, ALevelToPlayNeedsARacketAndSomethingToWin)
 {
     const char* racket = "single-racket x=36 y=60 start=1 protagonist=1 enabled=1\n";

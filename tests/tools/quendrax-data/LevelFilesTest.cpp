@@ -52,7 +52,9 @@ TEST(LevelFiles, EveryItemHasItsOwnFileAndPlace)
 
 TEST(LevelFiles, ABadFolderStopsTheBuildNamingTheFile)
 {
-    const std::string good = "# a level\nsize 2 1\nlegend A 0\nmap\nAA\n";
+    // (a story level needs a racket the first ball starts on)
+    const std::string good =
+        "# a level\nsize 2 1\nlegend A 0\nmap\nAA\nsingle-racket x=24 y=20 start=1 protagonist=1 enabled=1\n";
     const std::vector<std::string> paths = everyPath();
     std::vector<qdata::LevelFile> whole;
     for (const std::string& path : paths)
@@ -72,7 +74,7 @@ TEST(LevelFiles, ABadFolderStopsTheBuildNamingTheFile)
     const Case cases[] = {
         {"a file missing", missing, "levels/" + paths[0] + ": missing"},
         {"a name no item has", stranger, "levels/story/0-14.level: no level item has this name"},
-        {"a text that does not compile", broken, "levels/" + paths[5] + ": "},
+        {"a text that does not compile", broken, "levels/" + paths[5] + ":3:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,127 @@
+// Players' levels, headless on the sample data: a hand-written level file (examples/sets/
+// first-steps/kite.level) played with --play and won by the casual player, the program ending
+// after its tally; a damaged copy refused by --play with its file, line and column; and the
+// Custom levels page reached from the main menu by taps, listing a set and a folder of damaged
+// levels (each fault named, none stopping the game), the kite played from it and its best score
+// kept and shown when the page comes back.
+
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/e2e/ScriptTrace.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/quendrax-data/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string kite() { return test::readFile(test::sourceDir() + "/examples/sets/first-steps/kite.level"); }
+
+// The score of the run's "end won" line, -1 without one.
+int wonScore(const std::string& trace)
+{
+    std::smatch m;
+    static const std::regex won("\\n\\d+ end won (\\d+)\\n");
+    return std::regex_search(trace, m, won) ? std::stoi(m[1]) : -1;
+}
+
+TEST(CustomLevels, AFilePlayedWithPlayIsWonAndTheProgramEndsAfterItsTally)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    const std::string level = dir.write("kite.level", kite());
+    // The casual player from the first frame; the title screens pass by themselves.
+    const test::GameRun r =
+        test::play(dir.path(), "1 test autoplay casual 2\n40000 exit\n",
+                   "QUENDRAX_DRAW=off XDG_DATA_HOME=" + test::quoted(dir.path().string()),
+                   "--data " + test::quoted(root + "/app/native/data") + " --play " + test::quoted(level));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.signalled);
+    const std::vector<test::Event> events = test::events(r.trace);
+    ASSERT_GE(test::countOf(events, "level 9 0 1"), 1) << r.trace.substr(0, 2000);
+    const int score = wonScore(r.trace);
+    ASSERT_GT(score, 0) << "the casual player wins the kite";
+    // Ended by the tally's button, not by the script's last frame.
+    EXPECT_LT(events.back().frame, 39000);
+    // Its best score is kept with the player's sets; the story's progress is untouched.
+    EXPECT_EQ(test::readFile(dir.file("quendrax/levels/scores.txt")), std::to_string(score) + " " + level + "\n");
+}
+
+TEST(CustomLevels, ADamagedFileIsRefusedByPlayWithItsFileLineAndColumn)
+{
+    test::TempDir dir;
+    std::string text = kite();
+    text.replace(text.find("legend C strong-red"), 19, "legend C strong-rad");
+    const std::string level = dir.write("damaged.level", text);
+    const test::GameRun r = test::play(dir.path(), "10 exit\n", "", "--play " + test::quoted(level));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quendrax: " + level + ":5:10: unknown brick kind 'strong-rad': did you mean strong-red?\n");
+    EXPECT_EQ(r.trace, "") << "nothing opens";
+}
+
+// The main menu's Custom levels button, the first row of the page.
+constexpr std::pair<int, int> kCustomButton = {505, 973}, kFirstRow = {300, 444};
+
+TEST(CustomLevels, ThePageListsSetsNamesEveryFaultPlaysALevelAndShowsItsBestScore)
+{
+    test::TempDir dir;
+    const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    test::prepareSampleRun(dir.path(), boot);
+    if (HasFatalFailure())
+        return;
+    const fs::path sets = dir.path() / "xdg/quendrax/levels";
+    dir.write("xdg/quendrax/levels/first-steps/kite.level", kite());
+    dir.write("xdg/quendrax/levels/first-steps/set.txt", "title First steps\nauthor Ann\n");
+    // A folder of damaged levels: each is listed with its fault, none stops the game.
+    const struct {
+        const char* file;
+        std::string text;
+        const char* fault;  // after the folder's path
+    } damaged[] = {
+        {"a-long-row.level", "size 2 1\nmap\n...\n", "a-long-row.level:3:3: a map row is 2 cells"},
+        {"b-twice.level", "size 1 1\nlegend A metal\nlegend A iron\n", "b-twice.level:3:8: legend 'A' is given twice"},
+        {"c-no-racket.level", "size 1 1\nlegend A plain-red\nmap\nA\n",
+         "c-no-racket.level:1:1: the level has no racket"},
+        {"d-binary.level", std::string("\x00\x01\xff size", 8), "d-binary.level:1:1: unknown line"},
+        {"e-huge.level", std::string(300 * 1024, '#'), "e-huge.level: is larger than 256 KB"},
+        {"f-unwinnable.level",
+         "size 1 1\nlegend A iron\nmap\nA\nsingle-racket x=12 y=20 start=1 protagonist=1 enabled=1\n",
+         "f-unwinnable.level:1:1: the level cannot be won"},
+    };
+    for (const auto& d : damaged)
+        dir.write(std::string("xdg/quendrax/levels/zz-damaged/") + d.file, d.text);
+
+    std::string script = boot;
+    script += test::tap(420, kCustomButton);
+    script += test::tap(600, kFirstRow);
+    script += "600 test autoplay casual 1\n";
+    script += "30000 exit\n";
+    // Undrawn: the trace says what the page listed and where the game went.
+    const test::GameRun r = test::play(
+        dir.path(), script, "QUENDRAX_DRAW=off XDG_DATA_HOME=" + test::quoted((dir.path() / "xdg").string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<test::Event> events = test::events(r.trace);
+    ASSERT_EQ(test::inOrder(events, {"state 26 53", "level 9 0 1", "end won"}).size(), 3u) << r.trace.substr(0, 3000);
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.file);
+        EXPECT_NE(r.trace.find("custom fault " + (sets / "zz-damaged").string() + "/" + d.fault), std::string::npos);
+    }
+    EXPECT_NE(r.trace.find("custom level " + (sets / "first-steps/kite.level").string()), std::string::npos);
+    // Back on the page after the tally, its best score kept.
+    const int score = wonScore(r.trace);
+    ASSERT_GT(score, 0);
+    const size_t won = r.trace.find(" end won ");
+    EXPECT_NE(r.trace.find(" state 3 53\n", won), std::string::npos) << r.trace.substr(won, 2000);
+    EXPECT_EQ(test::readFile((sets / "scores.txt").string()),
+              std::to_string(score) + " " + (sets / "first-steps/kite.level").string() + "\n");
+}
+
+}  // namespace
