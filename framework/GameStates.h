@@ -52,7 +52,8 @@ enum {
     STATE_EQUIP_MENU = 51,
     STATE_SLOT_MACHINE_MENU = 52,
     STATE_CUSTOM_LEVELS = 53,  // players' level sets
-    STATE_COUNT = 54,
+    STATE_LEVEL_EDITOR = 54,
+    STATE_COUNT = 55,
 };
 
 // What the confirm box asks (the game's s_confirm); each kind has its own yes and no.

@@ -1347,6 +1347,10 @@ public:
     void StateAboutUpdate();
     void StateAboutPaint();
     void StateAboutExit();
+    // The level editor (game/screens/CAIGame_editor*.cpp): a player's level FILE in FOLDER, a new
+    // one when FILE is empty; the editor's own state lives in its files.
+    void game_handleMessage_STATE_LEVEL_EDITOR(int kind);
+    static void OpenLevelEditor(const std::string& folder, const std::string& file);
     void game_handleMessage_STATE_HIGHSCORE(int kind);
     void StateHighScoreInit();
     void StateHighScoreUpdate();

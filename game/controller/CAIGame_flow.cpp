@@ -80,6 +80,7 @@ const CAIGame::Handler* CAIGame::Handlers()
         handlers[STATE_EQUIP_MENU] = &CAIGame::game_handleMessage_STATE_EQUIP_MENU;
         handlers[STATE_SLOT_MACHINE_MENU] = &CAIGame::game_handleMessage_STATE_SLOT_MACHINE_MENU;
         handlers[STATE_CUSTOM_LEVELS] = &CAIGame::game_handleMessage_STATE_CUSTOM_LEVELS;
+        handlers[STATE_LEVEL_EDITOR] = &CAIGame::game_handleMessage_STATE_LEVEL_EDITOR;
         return handlers;
     }();
     return table.data();

@@ -11,6 +11,7 @@
 #include "game/controller/KeyFocus.h"
 
 #include "game/controller/CAIGame.h"
+#include "game/screens/LevelEditor.h"
 
 #include <algorithm>
 #include <climits>
@@ -77,6 +78,7 @@ const ScreenKeys* ThisScreen()
 Region s_focus;              // w 0: none
 int s_focusState = -1;       // the screen the focus was set on
 bool s_playerMoved = false;  // the player moved it on this screen: it no longer follows the main action
+bool s_focusHeld = false;    // a screen keeps the keys for itself (the editor's grid): no focus
 Region s_tapAt;              // a tap made by a key, let go once the press has been seen
 bool s_tapDown = false;
 
@@ -328,6 +330,8 @@ void Press()
 void keyfocus::Key(int sym, bool down)
 {
     using G = CAIGame;
+    if (level_editor::Key(sym, down))
+        return;
     if (G::s_stateCurrent == STATE_INGAME) {
         if (sym == kKeyEscape)
             down ? G::keyPressed(kBackKey) : G::keyReleased(kBackKey);
@@ -383,10 +387,13 @@ void UpdateFocus()
     if (G::s_stateCurrent != s_focusState) {
         s_focusState = G::s_stateCurrent;
         s_playerMoved = false;
+        s_focusHeld = false;
         s_focus = {};
     }
-    if (G::s_stateCurrent == STATE_INGAME)
+    if (G::s_stateCurrent == STATE_INGAME || s_focusHeld) {
+        s_focus = {};
         return;
+    }
     const std::vector<Button> buttons = Buttons();
     if (s_playerMoved && Find(buttons, s_focus))
         return;
@@ -397,6 +404,19 @@ void UpdateFocus()
 }
 
 }  // namespace
+
+void keyfocus::FocusFirst()
+{
+    s_focusHeld = false;
+    s_playerMoved = false;
+    UpdateFocus();
+}
+
+void keyfocus::Clear()
+{
+    s_focusHeld = true;
+    s_focus = {};
+}
 
 void keyfocus::Update()
 {

@@ -3,6 +3,7 @@
 // then a tap) and the loading screen between the menus and level play.
 #include "game/controller/CAIGame.h"
 #include "game/level/PlayerLevel.h"
+#include "game/screens/LevelEditor.h"
 #include "game/controller/CGameLink.h"
 #include "game/play/CAIScripting.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
@@ -809,6 +810,8 @@ void CAIGame::InitLevelStep(int step)
             _babeSkip = true;
             s_loadingNextState = s_loadingType == LOADING_TYPE_QUICKPLAY ? STATE_INGAME : STATE_LEVEL_START;
         }
+        if (level_editor::Opening())
+            s_loadingNextState = STATE_LEVEL_EDITOR;  // the scene is the editor's, without its story
     }
 }
 int CAIGame::CurrentLocationStat(int column)

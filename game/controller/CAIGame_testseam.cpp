@@ -14,6 +14,7 @@
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
+#include "game/screens/LevelEditor.h"
 #include "platform/Notices.h"
 
 #include <algorithm>
@@ -340,6 +341,27 @@ bool cheats(const Words& w)
     return true;
 }
 
+// "editor [FILE]": the level editor opened as the Custom levels page opens it, on FILE of the
+// player's own set, or on a new level. "editor wait": the editor's playtest awaited here, so a
+// script sees its verdict at a frame of its own (the playtest's games run on the wall clock).
+bool editorWord(const Words& w)
+{
+    if (w.size() == 2 && w[1] == "wait") {
+        level_editor::AwaitPlaytest();
+        return true;
+    }
+    if (w.size() > 2 || (w.size() == 2 && (w[1].find('/') != std::string_view::npos || w[1].size() > 200)))
+        return false;
+    const int state = CAIGame::s_stateCurrent;
+    if (state == STATE_INIT || state == STATE_QRN_LOGO || state == STATE_SOUND_QUESTION || state == STATE_SPLASH ||
+        state == STATE_LOADING || state < 0) {
+        std::fprintf(stderr, "test line \"editor\": refused before the main menu (state %d)\n", state);
+        return true;
+    }
+    CAIGame::OpenLevelEditor("", w.size() == 2 ? std::string(w[1]) : std::string());
+    return true;
+}
+
 // "autoplay on|off": the scripted player takes the finger, or gives it back.
 bool autoplayWord(const Words& w) { return autoplay::Command(Words(w.begin() + 1, w.end())); }
 
@@ -349,8 +371,9 @@ struct Word {
 };
 
 const Word kWords[] = {
-    {"god", god}, {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
-    {"aim", aim}, {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},   {"autoplay", autoplayWord},
+    {"god", god},           {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
+    {"aim", aim},           {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},   {"autoplay", autoplayWord},
+    {"editor", editorWord},
 };
 
 // The x the followed thing stands at, in 1/256 px of the level; false when there is none.

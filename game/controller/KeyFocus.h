@@ -7,5 +7,7 @@ void Key(int sym, bool down);  // a key or gamepad button (the platform's symbol
 void Update();                 // once a frame, before the touch pass
 void Paint();                  // the focus, over the frame's 2D layer
 bool Shown();                  // a focus is drawn now (the last input was a key or a pad)
+void FocusFirst();             // the focus back on the screen's buttons, at its main action
+void Clear();                  // no focus shown
 
 }  // namespace keyfocus

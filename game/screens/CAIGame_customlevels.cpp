@@ -17,6 +17,7 @@
 #include "game/level/LevelSets.h"
 #include "game/level/PlayerLevel.h"
 #include "game/screens/CustomLevels.h"
+#include "game/screens/LevelEditor.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ void Play(const levelsets::Level& level)
 
 void Update()
 {
+    if (level_editor::PageButtons())
+        return;
     const levelsets::Set* set = Shown();
     const int lh = CGame::GetLogicHeighOffset();
     if (set) {
@@ -202,6 +205,7 @@ void Paint()
     CAISprite* font = CAIGame::_sprites[7];
     if (!font || !CAIGame::PageRevealed())
         return;
+    level_editor::PaintPageButtons();
     const levelsets::Set* set = Shown();
     if (!set) {
         std::wstring hint = TextOf(kNoSets) + L"\n" + TextOf(kFolder) + L"\n" + Wide(levelsets::PlayerFolder());

@@ -1,0 +1,292 @@
+// The editor's document and its text, the level form the game compiles: the purpose as the first
+// comment line, the location, clock and music lines, the map, then the records. Items and the scene's background record (its set is the location) are
+// the document's own; any other record and layer is kept as the file had it, so editing a level
+// loses none of its machinery.
+#include "game/editor/LevelDoc.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace editor {
+
+namespace {
+
+// What a new level needs to be played and won: the racket low in the middle, the win zone over
+// the whole field and the trigger that ends the level once it is clear.
+std::vector<leveltext::Record> standardRecords()
+{
+    auto rec = [](int code, int id, int x, int y, std::vector<int> values) {
+        leveltext::Record r;
+        r.code = code, r.id = id, r.x = x, r.y = y, r.values = std::move(values);
+        return r;
+    };
+    return {rec(35, 1, 300, 768, {0, 510, 1, 1, 0, 1, 1}), rec(40, 1, 0, 0, {600, 816, 0}),
+            rec(81, 2, 0, 0, {1, 600, 816, 1, 0}), rec(100, 1, 0, 0, {}), rec(106, 0, 0, 0, {1, 1})};
+}
+constexpr int kItemCode = 20, kBackgroundCode = 14;
+constexpr int kRacketZoneRows = 5;  // rows left free above the field's bottom for the racket
+
+int clampTo(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
+
+// Frost Peaks draws its own scene from set 0.
+int backgroundSet(int location) { return location == 3 ? 0 : location; }
+
+// The purpose line must stay one line of printable text.
+std::string cleanPurpose(const std::string& in)
+{
+    std::string out;
+    for (char c : in)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127 && out.size() < kMaxPurpose)
+            out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+CLevelDoc::CLevelDoc()
+{
+    m_state.cells.assign(size_t(kColumns * kRows), int16_t(kEmpty));
+    m_state.settings.clock = DefaultClock(0);
+    m_state.settings.purpose = "A level made in the editor.";
+    m_records = standardRecords();
+}
+
+int CLevelDoc::PaintableRows() const { return std::max(1, m_state.rows - kRacketZoneRows); }
+
+bool CLevelDoc::InGrid(int col, int row) const
+{
+    return col >= 0 && row >= 0 && col < m_state.columns && row < m_state.rows;
+}
+
+bool CLevelDoc::Paintable(int col, int row) const { return InGrid(col, row) && row < PaintableRows(); }
+
+int CLevelDoc::Tile(int col, int row) const
+{
+    return InGrid(col, row) ? m_state.cells[size_t(row * m_state.columns + col)] : kEmpty;
+}
+
+int CLevelDoc::ItemAt(int col, int row) const
+{
+    for (const SItem& i : m_state.items)
+        if (i.col == col && i.row == row)
+            return i.item;
+    return 0;
+}
+
+int CLevelDoc::BrickCount() const
+{
+    return int(std::count_if(m_state.cells.begin(), m_state.cells.end(), [](int16_t t) { return t != kEmpty; }));
+}
+
+template <class Change>
+bool CLevelDoc::Edit(Change change)
+{
+    SState before = m_state;
+    change(m_state);
+    if (m_state == before)
+        return false;
+    if (!m_inStroke || !m_strokeStepMade) {
+        m_undo.push_back(std::move(before));
+        if (int(m_undo.size()) > kUndoSteps)
+            m_undo.pop_front();
+        m_strokeStepMade = m_inStroke;
+    }
+    m_redo.clear();
+    return true;
+}
+
+bool CLevelDoc::SetCell(SState& s, int col, int row, int tile) const
+{
+    if (!Paintable(col, row) || tile < kEmpty || tile > kMaxTile)
+        return false;
+    s.cells[size_t(row * s.columns + col)] = int16_t(tile);
+    return true;
+}
+
+bool CLevelDoc::Place(int col, int row, int tile)
+{
+    if (tile == kEmpty)
+        return false;
+    return Edit([&](SState& s) { SetCell(s, col, row, tile); });
+}
+
+bool CLevelDoc::PlaceItem(int col, int row, int item)
+{
+    if (!Paintable(col, row) || item < 1 || item > kMaxItem)
+        return false;
+    return Edit([&](SState& s) {
+        auto at =
+            std::find_if(s.items.begin(), s.items.end(), [&](const SItem& i) { return i.col == col && i.row == row; });
+        if (at != s.items.end())
+            at->item = item;
+        else
+            s.items.push_back({col, row, item});
+    });
+}
+
+bool CLevelDoc::Erase(int col, int row)
+{
+    if (!InGrid(col, row))
+        return false;
+    return Edit([&](SState& s) {
+        s.cells[size_t(row * s.columns + col)] = int16_t(kEmpty);
+        std::erase_if(s.items, [&](const SItem& i) { return i.col == col && i.row == row; });
+    });
+}
+
+bool CLevelDoc::FillRect(int col0, int row0, int col1, int row1, int tile)
+{
+    if (tile < kEmpty || tile > kMaxTile)
+        return false;
+    const int c0 = clampTo(std::min(col0, col1), 0, m_state.columns - 1);
+    const int c1 = clampTo(std::max(col0, col1), 0, m_state.columns - 1);
+    const int r0 = clampTo(std::min(row0, row1), 0, PaintableRows() - 1);
+    const int r1 = clampTo(std::max(row0, row1), 0, PaintableRows() - 1);
+    if (std::max(col0, col1) < 0 || std::min(col0, col1) >= m_state.columns || std::max(row0, row1) < 0 ||
+        std::min(row0, row1) >= PaintableRows())
+        return false;
+    return Edit([&](SState& s) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                SetCell(s, c, r, tile);
+                if (tile == kEmpty)
+                    std::erase_if(s.items, [&](const SItem& i) { return i.col == c && i.row == r; });
+            }
+    });
+}
+
+bool CLevelDoc::SetSettings(const SSettings& in)
+{
+    SSettings s;
+    s.location = clampTo(in.location, 0, kLocations - 1);
+    s.clock = clampTo(in.clock, kMinClock, kMaxClock);
+    s.music = clampTo(in.music, 0, kTracks - 1);
+    s.purpose = cleanPurpose(in.purpose);
+    return Edit([&](SState& st) { st.settings = s; });
+}
+
+SPick CLevelDoc::Pick(int col, int row) const
+{
+    if (const int t = Tile(col, row); t != kEmpty)
+        return {SPick::Brick, t};
+    if (const int i = ItemAt(col, row))
+        return {SPick::Item, i};
+    return {};
+}
+
+void CLevelDoc::BeginStroke()
+{
+    m_inStroke = true;
+    m_strokeStepMade = false;
+}
+
+void CLevelDoc::EndStroke()
+{
+    m_inStroke = false;
+    m_strokeStepMade = false;
+}
+
+bool CLevelDoc::Undo()
+{
+    if (m_undo.empty())
+        return false;
+    EndStroke();
+    m_redo.push_back(std::move(m_state));
+    m_state = std::move(m_undo.back());
+    m_undo.pop_back();
+    return true;
+}
+
+bool CLevelDoc::Redo()
+{
+    if (m_redo.empty())
+        return false;
+    EndStroke();
+    m_undo.push_back(std::move(m_state));
+    m_state = std::move(m_redo.back());
+    m_redo.pop_back();
+    return true;
+}
+
+std::string CLevelDoc::Write() const
+{
+    const SState& s = m_state;
+    leveltext::Document d;
+    d.header.push_back("# " +
+                       (s.settings.purpose.empty() ? std::string("A level made in the editor.") : s.settings.purpose));
+    d.header.push_back("# clock " + std::to_string(s.settings.clock));
+    d.header.push_back("# music " + std::to_string(s.settings.music));
+    d.width = s.columns;
+    d.height = s.rows;
+    d.tiles.assign(s.cells.begin(), s.cells.end());
+    d.layers = m_layers;
+    d.noLayers = m_noLayers;
+    d.records = m_records;
+    for (const SItem& i : s.items) {
+        leveltext::Record r;
+        r.code = kItemCode;
+        r.x = i.col * kCellPx + kCellPx / 2;
+        r.y = i.row * kCellPx + kCellPx / 2;
+        r.values = {i.item - 1, 1, 0, 0};
+        d.records.push_back(r);
+    }
+    leveltext::Record background;
+    background.code = kBackgroundCode;
+    background.values = {backgroundSet(s.settings.location), 0};
+    d.records.push_back(background);
+    return leveltext::Write(d);
+}
+
+bool CLevelDoc::Read(const std::string& text, const std::string& file, leveltext::Error& error)
+{
+    leveltext::Document d;
+    if (!leveltext::Parse(text, file, d, error))
+        return false;
+    if (d.width < 1 || d.height < 1 || d.width > kMaxColumns || d.height > kMaxRows ||
+        d.tiles.size() != size_t(d.width) * size_t(d.height)) {
+        error = {file, d.sizeLine, 1, "the editor takes maps of 1-64 by 1-256 cells"};
+        return false;
+    }
+    SState s;
+    s.columns = d.width;
+    s.rows = d.height;
+    s.cells.assign(d.tiles.begin(), d.tiles.end());
+    for (int16_t& t : s.cells)
+        if (t < kEmpty || t > kMaxTile)
+            t = int16_t(kEmpty);
+    if (!d.header.empty()) {
+        const size_t from = d.header[0].find_first_not_of("# \t");
+        s.settings.purpose = cleanPurpose(from == std::string::npos ? "" : d.header[0].substr(from));
+    }
+    std::vector<leveltext::Record> kept;
+    for (const leveltext::Record& r : d.records) {
+        const bool plainItem = r.code == kItemCode && r.values.size() == 4 && r.values[1] == 1 && r.values[2] == 0 &&
+                               r.values[3] == 0 && r.id == 0 && r.x % kCellPx == kCellPx / 2 &&
+                               r.y % kCellPx == kCellPx / 2 && r.x > 0 && r.y > 0 && r.values[0] >= 0 &&
+                               r.values[0] < kMaxItem && r.x / kCellPx < s.columns && r.y / kCellPx < s.rows;
+        if (plainItem) {
+            s.items.push_back({r.x / kCellPx, r.y / kCellPx, r.values[0] + 1});
+        } else if (r.code == kBackgroundCode && !r.values.empty()) {
+            s.settings.location = clampTo(r.values[0], 0, kLocations - 1);
+        } else {
+            leveltext::Record k = r;
+            k.line = 0;
+            kept.push_back(std::move(k));
+        }
+    }
+    if (d.location >= 0)
+        s.settings.location = clampTo(d.location, 0, kLocations - 1);
+    s.settings.clock = d.clock >= 0 ? clampTo(d.clock, kMinClock, kMaxClock) : DefaultClock(s.settings.location);
+    s.settings.music = d.music >= 0 ? clampTo(d.music, 0, kTracks - 1) : 0;
+    m_state = std::move(s);
+    m_records = std::move(kept);
+    m_layers = d.layers;
+    m_noLayers = d.noLayers;
+    m_undo.clear();
+    m_redo.clear();
+    EndStroke();
+    return true;
+}
+
+}  // namespace editor

@@ -1,0 +1,114 @@
+// The level editor's document: a grid of brick tiles, the items the bricks carry, the level's
+// settings (location, clock, music, purpose line) and the records and layers the editor does not
+// change, kept as the file had them. Its text is the level form the game compiles. Every change that alters the level is one undo step (a finger's
+// stroke is one step however many cells it paints); undo keeps kUndoSteps steps.
+// Reading a file is hostile input: sizes, counts and values are checked, and a failure leaves
+// the document as it was with one line saying where.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "game/level/LevelText.h"
+
+namespace editor {
+
+constexpr int kColumns = 25, kRows = 34;  // a new level: the screen's width, the racket low
+constexpr int kCellPx = 24;               // one map cell in level pixels
+constexpr int kMaxColumns = 64, kMaxRows = 256;
+constexpr int kEmpty = -1;  // a cell without a brick
+constexpr int kLocations = 7;
+constexpr int kMinClock = 30, kMaxClock = 900, kClockStep = 15;  // seconds
+constexpr int kTracks = 13;                                      // level music: track 0-12 (music id 4 + track)
+constexpr int kMaxTile = 173;
+constexpr int kMaxItem = 38;
+constexpr size_t kMaxPurpose = 200;  // bytes of the purpose line
+constexpr int kUndoSteps = 100;
+
+struct SItem {
+    int col = 0, row = 0;
+    int item = 0;  // the item id, 1-38
+    bool operator==(const SItem&) const = default;
+};
+
+struct SSettings {
+    int location = 0;
+    int clock = 180;  // seconds
+    int music = 0;    // track
+    std::string purpose;
+    bool operator==(const SSettings&) const = default;
+};
+
+// What a cell holds, as the pick tool sees it.
+struct SPick {
+    enum Kind { None, Brick, Item } kind = None;
+    int value = 0;  // tile or item id
+};
+
+class CLevelDoc {
+public:
+    CLevelDoc();  // a new level: empty grid, the location's clock, the standard racket and goal
+
+    int Columns() const { return m_state.columns; }
+    int Rows() const { return m_state.rows; }
+    int PaintableRows() const;  // rows above the racket's zone
+    bool InGrid(int col, int row) const;
+    bool Paintable(int col, int row) const;
+    int Tile(int col, int row) const;    // kEmpty outside the grid
+    int ItemAt(int col, int row) const;  // 0 when none
+    const std::vector<SItem>& Items() const { return m_state.items; }
+    const SSettings& Settings() const { return m_state.settings; }
+    int BrickCount() const;
+
+    // Edits: false when nothing changed (and so no undo step was made).
+    bool Place(int col, int row, int tile);
+    bool PlaceItem(int col, int row, int item);                       // on the cell, carried by its brick
+    bool Erase(int col, int row);                                     // brick and item
+    bool FillRect(int col0, int row0, int col1, int row1, int tile);  // corners in any order, kEmpty erases
+    bool SetSettings(const SSettings& s);                             // values clamped to their ranges
+    SPick Pick(int col, int row) const;
+
+    // A stroke groups every edit until EndStroke into one undo step.
+    void BeginStroke();
+    void EndStroke();
+
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    bool Undo();
+    bool Redo();
+    int UndoDepth() const { return int(m_undo.size()); }
+
+    // The level text; Read replaces the document (and clears undo) or returns false with the
+    // compiler's error (file, line, column) and the document unchanged.
+    std::string Write() const;
+    bool Read(const std::string& text, const std::string& file, leveltext::Error& error);
+
+    bool SameLevel(const CLevelDoc& other) const { return m_state == other.m_state && Write() == other.Write(); }
+
+    static int DefaultClock(int location) { return 180 + 30 * location; }  // as a story level's
+
+private:
+    struct SState {
+        int columns = kColumns, rows = kRows;
+        std::vector<int16_t> cells;
+        std::vector<SItem> items;
+        SSettings settings;
+        bool operator==(const SState&) const = default;
+    };
+    template <class Change>
+    bool Edit(Change change);
+    bool SetCell(SState& s, int col, int row, int tile) const;
+
+    SState m_state;
+    std::vector<leveltext::Record> m_records;  // kept as read: racket, goal, triggers, scripts ...
+    std::vector<leveltext::Layer> m_layers;
+    bool m_noLayers = false;
+    std::deque<SState> m_undo;
+    std::vector<SState> m_redo;
+    bool m_inStroke = false;
+    bool m_strokeStepMade = false;
+};
+
+}  // namespace editor

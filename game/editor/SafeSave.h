@@ -1,0 +1,13 @@
+// Saving a player's file without ever losing the last good copy: the bytes go to a new file
+// beside it, are flushed to the disk, and only then take its name in one rename. A failure at
+// any step leaves the old file as it was and no stray file behind.
+#pragma once
+
+#include <string>
+
+namespace editor {
+
+// False with *error set to one line naming the file and the failed step.
+bool SaveFileSafely(const std::string& path, const std::string& bytes, std::string* error);
+
+}  // namespace editor

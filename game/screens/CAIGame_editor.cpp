@@ -1,0 +1,554 @@
+// The level editor (state 53): a player's level on its location's scene, edited with a finger
+// (a finger paints), the mouse, or the keys and a pad (a cursor on the grid; Escape moves between
+// the grid and the buttons, where the menus' focus takes over). It opens through a loading of its
+// location, so the scene, the racket and the HUD are the ones the level is played with; the
+// document, its undo and the playtest live here, outside the level's own objects, and survive the
+// loadings that change the location or play the level.
+#include "game/screens/LevelEditor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
+#include "game/controller/CAITouchObj.h"
+#include "game/controller/LoadingTypes.h"
+#include "game/controller/CAIGame.h"
+#include "game/controller/KeyFocus.h"
+#include "game/editor/EditorPalette.h"
+#include "game/editor/LevelDoc.h"
+#include "game/editor/PlaytestVerdict.h"
+#include "game/editor/SafeSave.h"
+#include "game/level/LevelSets.h"
+#include "game/level/LevelText.h"
+#include "game/level/PlayerLevel.h"
+#include "game/play/ScreenPos.h"
+#include "game/screens/LevelEditorState.h"
+
+namespace level_editor {
+
+namespace {
+std::unique_ptr<SEditor> s_editor;
+}
+
+SEditor& Editor()
+{
+    if (!s_editor)
+        s_editor = std::make_unique<SEditor>();
+    return *s_editor;
+}
+
+void Reset()
+{
+    if (s_editor)
+        s_editor->playtest.Cancel();
+    s_editor = std::make_unique<SEditor>();
+}
+
+namespace {
+
+constexpr int kKeyEscape = 27, kKeyReturn = 13, kKeySpace = 32;
+constexpr int kKeyLeft = 0xF051, kKeyUp = 0xF052, kKeyRight = 0xF053, kKeyDown = 0xF054;
+constexpr int kMessageMs = 3000;
+constexpr int kFieldLeft = 0, kFieldTop = 130;  // the screen position of the field's top-left cell
+constexpr int kPlaytestSeeds = 3;
+constexpr int kSaved = 935, kSaveFailed = 936, kNoBreakable = 948, kNeverWon = 947;
+constexpr int kClocks[] = {60, 90, 120, 150, 180, 210, 240, 300, 360, 480, 600};
+
+bool s_opening = false;
+
+int cellOfX(int x) { return ((x - LevelToScreenX(0)) + 240000) / editor::kCellPx - 10000; }
+int cellOfY(int y) { return ((y - LevelToScreenY(0)) + 240000) / editor::kCellPx - 10000; }
+
+void say(int text)
+{
+    Editor().message = text;
+    Editor().note.clear();
+    Editor().messageMs = kMessageMs;
+}
+
+// A line of the compiler's (its file, line and column), in place of a text of the tables.
+void sayNote(const std::string& note)
+{
+    Editor().message = 0;
+    Editor().note = note;
+    Editor().messageMs = 2 * kMessageMs;
+}
+
+const editor::SPaletteEntry& selected()
+{
+    size_t n = 0;
+    const editor::SPaletteEntry* p = editor::Palette(n);
+    return p[size_t(std::clamp(Editor().palette, 0, int(n) - 1))];
+}
+
+// The palette entries of the group shown, by their index in the palette.
+std::vector<int> groupEntries()
+{
+    size_t n = 0;
+    const editor::SPaletteEntry* p = editor::Palette(n);
+    std::vector<int> out;
+    for (size_t i = 0; i < n; ++i)
+        if (int(p[i].group) == Editor().group)
+            out.push_back(int(i));
+    return out;
+}
+
+bool anythingToBreak(const editor::CLevelDoc& d)
+{
+    for (int r = 0; r < d.Rows(); ++r)
+        for (int c = 0; c < d.Columns(); ++c)
+            if (d.Tile(c, r) != editor::kEmpty && leveltext::TileBreakable(d.Tile(c, r)))
+                return true;
+    return false;
+}
+
+void applyAt(int col, int row, bool first)
+{
+    SEditor& e = Editor();
+    editor::CLevelDoc& d = e.doc;
+    switch (e.tool) {
+    case kPaint:
+        if (selected().item)
+            d.PlaceItem(col, row, selected().value);
+        else
+            d.Place(col, row, selected().value);
+        break;
+    case kErase: d.Erase(col, row); break;
+    case kFill:
+        if (first && !e.fillAnchorSet) {
+            e.fillAnchorSet = true;
+            e.fillCol = col;
+            e.fillRow = row;
+        }
+        break;
+    case kPick:
+        if (const editor::SPick p = d.Pick(col, row); p.kind != editor::SPick::None) {
+            const int at = editor::PaletteIndexOf(p.kind == editor::SPick::Item, p.value);
+            if (at >= 0) {
+                size_t n = 0;
+                e.palette = at;
+                e.group = int(editor::Palette(n)[at].group);
+                e.tool = kPaint;
+                e.layoutDirty = true;
+            }
+        }
+        break;
+    default: break;
+    }
+}
+
+// The end of a press on the grid: a fill closes on the cell let go.
+void finishAt(int col, int row)
+{
+    SEditor& e = Editor();
+    if (e.tool == kFill && e.fillAnchorSet) {
+        e.doc.FillRect(e.fillCol, e.fillRow, col, row, selected().item ? editor::kEmpty : selected().value);
+        e.fillAnchorSet = false;
+    }
+}
+
+std::string levelPath()
+{
+    const SEditor& e = Editor();
+    return e.folder + "/" + e.file;
+}
+
+// A new level's name: the first "level-N.level" the folder does not hold.
+std::string freeName(const std::string& folder)
+{
+    std::error_code ec;
+    for (int n = 1; n < 10000; ++n) {
+        const std::string name = "level-" + std::to_string(n) + ".level";
+        if (!std::filesystem::exists(folder + "/" + name, ec))
+            return name;
+    }
+    return "level.level";
+}
+
+// Saves, warning once first about a level the compiler refuses or the casual player never won:
+// a second Save in a row saves anyway.
+bool save()
+{
+    SEditor& e = Editor();
+    std::error_code ec;
+    std::filesystem::create_directories(e.folder, ec);
+    if (e.file.empty())
+        e.file = freeName(e.folder);
+    const std::string text = e.doc.Write();
+    leveltext::Error error;
+    const bool compiles = !leveltext::Compile(text, levelPath(), &error, true).empty();
+    const bool neverWon =
+        e.playtest.HasVerdict() && e.playtest.Verdict().won == 0 && e.playtest.Verdict().error.empty();
+    const std::string warning = !compiles ? error.Text() : neverWon ? "never won" : "";
+    if (!warning.empty() && e.warnedFor != warning) {
+        e.warnedFor = warning;
+        if (!compiles && !anythingToBreak(e.doc))
+            say(kNoBreakable);
+        else if (!compiles)
+            sayNote(error.Text());
+        else
+            say(kNeverWon);
+        ::Trace("editor warning %s", compiles ? "never-won" : "refused");
+        return false;
+    }
+    e.warnedFor.clear();
+    std::string why;
+    if (!editor::SaveFileSafely(levelPath(), text, &why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        say(kSaveFailed);
+        return false;
+    }
+    e.savedText = text;
+    e.savedCompiles = compiles;
+    uint32_t hash = 2166136261u;  // FNV-1a: a trace tells two saves of the same text apart from others
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 16777619u;
+    ::Trace("editor saved %s %zu %08x", e.file.c_str(), text.size(), hash);
+    say(kSaved);
+    return true;
+}
+
+void startPlaytest()
+{
+    SEditor& e = Editor();
+    if ((e.savedText != e.doc.Write() || !e.savedCompiles) && !save())
+        return;
+    if (!e.savedCompiles)
+        return;
+    e.verdictShown = true;
+    e.verdictFinal = false;
+    e.playtest.Start(levelPath(), kPlaytestSeeds);
+    ::Trace("editor playtest %d", kPlaytestSeeds);
+}
+
+// Plays the saved level at once; its end leads back here, to the level as it was left.
+void play()
+{
+    SEditor& e = Editor();
+    if ((e.savedText != e.doc.Write() || !e.savedCompiles) && !save())
+        return;
+    if (!e.savedCompiles)
+        return;
+    leveltext::Error error;
+    if (!playerlevel::Open(levelPath(), error, STATE_LEVEL_EDITOR, false)) {
+        sayNote(error.Text());
+        return;
+    }
+    e.playtest.Cancel();
+    ::Trace("editor play %s", e.file.c_str());
+    playerlevel::Start();
+}
+
+void cycleClock()
+{
+    SEditor& e = Editor();
+    editor::SSettings s = e.doc.Settings();
+    const int* next = std::upper_bound(std::begin(kClocks), std::end(kClocks), s.clock);
+    s.clock = next == std::end(kClocks) ? kClocks[0] : *next;
+    e.doc.SetSettings(s);
+}
+
+void cycleMusic()
+{
+    SEditor& e = Editor();
+    editor::SSettings s = e.doc.Settings();
+    s.music = (s.music + 1) % editor::kTracks;
+    e.doc.SetSettings(s);
+    CAIGame::SND_PlayBGMusic(4 + s.music, true);
+}
+
+void press(int button)
+{
+    SEditor& e = Editor();
+    switch (button) {
+    case kPaint:
+    case kErase:
+    case kFill:
+    case kPick:
+        e.tool = button;
+        e.fillAnchorSet = false;
+        break;
+    case kUndo: e.doc.Undo(); break;
+    case kRedo: e.doc.Redo(); break;
+    case kSave: save(); break;
+    case kPlay: play(); break;
+    case kPlaytest: startPlaytest(); break;
+    case kLocation: {
+        editor::SSettings s = e.doc.Settings();
+        s.location = (s.location + 1) % editor::kLocations;
+        if (s.clock == editor::CLevelDoc::DefaultClock(e.doc.Settings().location))
+            s.clock = editor::CLevelDoc::DefaultClock(s.location);
+        e.doc.SetSettings(s);
+        OpenAgain();
+        break;
+    }
+    case kClock: cycleClock(); break;
+    case kMusic: cycleMusic(); break;
+    case kGroup:
+        e.group = (e.group + 1) % (int(editor::EGroup::Items) + 1);
+        e.layoutDirty = true;
+        break;
+    case kBack: Leave(); break;
+    default: break;
+    }
+    ::Trace("editor button %d", button);
+}
+
+void pressPalette(int slot)
+{
+    const std::vector<int> entries = groupEntries();
+    if (slot < 0 || slot >= int(entries.size()))
+        return;
+    SEditor& e = Editor();
+    e.palette = entries[size_t(slot)];
+    if (e.tool == kErase || e.tool == kPick)
+        e.tool = kPaint;
+    ::Trace("editor palette %d", e.palette);
+}
+
+void registerButtons()
+{
+    CAIGame::Touch_RemoveAllObj();
+    int slot = 1;
+    for (int b = 0; b < kButtons; ++b) {
+        const SRect r = ButtonRect(b);
+        CAIGame::Touch_Add_Button(0, slot++, 0, CAITouchObj::RECT, r.x, r.y, r.w, r.h, -1, -1, 0);
+    }
+    const int shown = std::min<int>(kPaletteSlots, int(groupEntries().size()));
+    for (int i = 0; i < shown; ++i) {
+        const SRect r = PaletteRect(i);
+        CAIGame::Touch_Add_Button(0, slot++, 0, CAITouchObj::RECT, r.x, r.y, r.w, r.h, -1, -1, 0);
+    }
+    Editor().layoutDirty = false;
+}
+
+// A tap let go on a button, or a press on the grid and its stroke.
+void updatePointer()
+{
+    using G = CAIGame;
+    SEditor& e = Editor();
+    const bool down = G::s_touchPressed && !G::s_touchReleased;
+    if (down) {
+        const int col = cellOfX(G::s_touch_x), row = cellOfY(G::s_touch_y);
+        const bool onGrid = e.doc.Paintable(col, row) && !e.OverPanel(G::s_touch_x, G::s_touch_y);
+        if (!e.stroking && onGrid && !e.pressOffGrid) {
+            e.stroking = true;
+            e.doc.BeginStroke();
+            e.cursorCol = col, e.cursorRow = row;
+            applyAt(col, row, true);
+        } else if (e.stroking && onGrid && (col != e.cursorCol || row != e.cursorRow)) {
+            e.cursorCol = col, e.cursorRow = row;
+            applyAt(col, row, false);
+        } else if (!e.stroking) {
+            e.pressOffGrid = true;
+        }
+        if (e.stroking)
+            e.hoverCol = col, e.hoverRow = row;
+        return;
+    }
+    if (e.stroking) {
+        finishAt(std::clamp(e.cursorCol, 0, e.doc.Columns() - 1),
+                 std::clamp(e.cursorRow, 0, e.doc.PaintableRows() - 1));
+        e.doc.EndStroke();
+        e.stroking = false;
+    }
+    e.pressOffGrid = false;
+    if (G::s_release_x < 0 || !G::s_touchReleased)
+        return;
+    const int x = G::s_release_x, y = G::s_release_y;
+    G::s_release_x = -1;
+    for (int b = 0; b < kButtons; ++b)
+        if (ButtonRect(b).Has(x, y)) {
+            e.fromKeys = e.keyTap;
+            press(b);
+            if (e.fromKeys && b <= kPick)
+                e.BackToGrid();
+            e.keyTap = false;
+            return;
+        }
+    for (int i = 0; i < kPaletteSlots; ++i)
+        if (PaletteRect(i).Has(x, y)) {
+            pressPalette(i);
+            if (e.keyTap)
+                e.BackToGrid();
+            e.keyTap = false;
+            return;
+        }
+    e.keyTap = false;
+}
+
+}  // namespace
+
+bool SEditor::OverPanel(int x, int y) const
+{
+    if (y < ButtonRect(kMusic).y + ButtonRect(kMusic).h + 4 || y >= ButtonRect(kGroup).y - 4)
+        return true;
+    return verdictShown && VerdictRect().Has(x, y);
+}
+
+void SEditor::BackToGrid()
+{
+    onGrid = true;
+    keyfocus::Clear();
+}
+
+SRect VerdictRect() { return {8, 846, 584, 116}; }
+
+bool Opening() { return s_opening; }
+
+void AwaitPlaytest() { Editor().playtest.Wait(); }
+
+std::string DefaultFolder() { return levelsets::PlayerFolder() + "my-levels"; }
+
+void OpenAgain()
+{
+    using G = CAIGame;
+    const int location = Editor().doc.Settings().location;
+    s_opening = true;
+    G::_currentPlace = location;
+    G::_current_level = 13 * location;
+    G::_game_mode = GAME_MODE_STORY;
+    G::InitLocation(location);
+    G::SetLoadingType(LOADING_TYPE_QUICKPLAY);
+    G::s_loadingNextState = STATE_LEVEL_EDITOR;
+    G::SwitchState(STATE_LOADING);
+}
+
+void Leave()
+{
+    using G = CAIGame;
+    SEditor& e = Editor();
+    e.playtest.Cancel();
+    G::SetLoadingType(LOADING_TYPE_UNLOAD_GAMEPLAY);
+    G::s_loadingNextState = e.returnState >= 0 ? e.returnState : STATE_MAIN;
+    G::SwitchState(STATE_LOADING);
+}
+
+bool Key(int sym, bool down)
+{
+    using G = CAIGame;
+    if (G::s_stateCurrent != STATE_LEVEL_EDITOR)
+        return false;
+    SEditor& e = Editor();
+    if (!e.onGrid) {
+        if (down && sym == kKeyEscape) {
+            e.BackToGrid();
+            return true;
+        }
+        if (down && (sym == kKeyReturn || sym == kKeySpace))
+            e.keyTap = true;  // the focus taps a button: choosing a tool or a brick goes back to the grid
+        return false;
+    }
+    if (!down)
+        return true;
+    switch (sym) {
+    case kKeyLeft: e.cursorCol = std::max(0, e.cursorCol - 1); break;
+    case kKeyRight: e.cursorCol = std::min(e.doc.Columns() - 1, e.cursorCol + 1); break;
+    case kKeyUp: e.cursorRow = std::max(0, e.cursorRow - 1); break;
+    case kKeyDown:
+        if (e.cursorRow + 1 >= e.doc.PaintableRows()) {
+            e.onGrid = false;  // below the field: on to the buttons
+            keyfocus::FocusFirst();
+        } else {
+            ++e.cursorRow;
+        }
+        break;
+    case kKeyReturn:
+    case kKeySpace:
+        if (e.tool == kFill && e.fillAnchorSet) {
+            finishAt(e.cursorCol, e.cursorRow);
+        } else {
+            e.doc.BeginStroke();
+            applyAt(e.cursorCol, e.cursorRow, true);
+            e.doc.EndStroke();
+        }
+        break;
+    case kKeyEscape:
+        e.onGrid = false;
+        keyfocus::FocusFirst();
+        break;
+    default: break;
+    }
+    return true;
+}
+
+}  // namespace level_editor
+
+using namespace level_editor;
+
+void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file)
+{
+    Reset();
+    SEditor& e = Editor();
+    e.folder = folder.empty() ? DefaultFolder() : folder;
+    e.returnState = s_stateCurrent == STATE_LOADING ? STATE_MAIN : s_stateCurrent;
+    if (!file.empty()) {
+        e.file = file;
+        std::ifstream in(e.folder + "/" + file, std::ios::binary);
+        std::string text;
+        if (in) {
+            std::ostringstream s;
+            s << in.rdbuf();
+            text = s.str().substr(0, 1 << 20);  // a level's text is a few kilobytes
+        }
+        leveltext::Error error;
+        if (e.doc.Read(text, e.folder + "/" + file, error)) {
+            e.savedText = e.doc.Write();
+            e.savedCompiles = !leveltext::Compile(e.savedText, file, nullptr, true).empty();
+        } else {
+            std::fprintf(stderr, "%s\n", error.Text().c_str());
+            sayNote(error.Text());
+        }
+    }
+    ::Trace("editor open %s", (e.folder + "/" + (e.file.empty() ? "(new)" : e.file)).c_str());
+    OpenAgain();
+}
+
+void CAIGame::game_handleMessage_STATE_LEVEL_EDITOR(int kind)
+{
+    SEditor& e = Editor();
+    switch (kind) {
+    case MSG_INIT:
+        // Back from playing the level: the level's objects are gone, the scene is loaded again.
+        e.needScene = !s_opening;
+        s_opening = false;
+        e.fieldX = e.fieldY = -1;
+        e.layoutDirty = true;
+        e.onGrid = true;
+        e.stroking = false;
+        break;
+    case MSG_UPDATE:
+        if (e.needScene) {
+            e.needScene = false;
+            playerlevel::Close();
+            OpenAgain();
+            break;
+        }
+        if (e.layoutDirty)
+            registerButtons();
+        // The field stands where every cell can be reached below the tools: the racket's rows and
+        // the level's foot as they are played, the top a little lower than in play.
+        s_cameraX = (Display_Border_Left() - kFieldLeft) * 256;
+        s_cameraY = (Display_Border_Top() - kFieldTop) * 256;
+        if (LevelToScreenX(0) != e.fieldX || LevelToScreenY(0) != e.fieldY) {
+            e.fieldX = LevelToScreenX(0), e.fieldY = LevelToScreenY(0);
+            ::Trace("editor field %d %d", e.fieldX, e.fieldY);
+        }
+        updatePointer();
+        e.messageMs = std::max(0, e.messageMs - _timeElapsed);
+        if (e.verdictShown && !e.verdictFinal && e.playtest.HasVerdict()) {
+            e.verdict = e.playtest.Verdict();
+            e.verdictFinal = true;
+            ::Trace("editor verdict %s", e.verdict.Line().c_str());
+        }
+        break;
+    case MSG_PAINT: level_editor::Paint(); break;
+    case MSG_EXIT: break;
+    default: break;
+    }
+}

@@ -1,0 +1,238 @@
+// How the level editor looks: the level as it is played (the location's scene, the bricks with
+// their sprites and the items they carry, the racket, the HUD), the grid and the cursor over the
+// field, the tools and settings on a band at the top, the palette of the group shown at the
+// bottom, and the playtest's verdict over the racket's rows.
+#include <algorithm>
+#include <iterator>
+#include <cstring>
+#include <cwchar>
+
+#include "framework/CAISprite.h"
+#include "framework/ScreenGeometry.h"
+#include "framework/ViDuz.h"
+#include "framework/WideFormat.h"
+#include "game/controller/CAIGame.h"
+#include "game/draw/GameText.h"
+#include "game/editor/EditorPalette.h"
+#include "game/play/ScreenPos.h"
+#include "game/screens/LevelEditorState.h"
+
+namespace level_editor {
+
+namespace {
+
+constexpr int kTileSprite = 27, kItemSprite = 10, kFont = 7;
+constexpr unsigned kInk = 0xFF181A2Eu, kYellow = 0xFFFAD23Cu;
+constexpr unsigned kPanel = 0xC0181A2Eu, kButton = 0xFF2E3A5Cu, kButtonOn = 0xFF4F7FD0u;
+constexpr int kButtonText[kButtons] = {441, 442, 443, 444, 445, 446, 447, 448, 449, 0, 0, 0, 0, 450};
+constexpr int kLocationNames = 311;
+
+CAISprite* sprite(int slot) { return CAIGame::_sprites[slot]; }
+
+void text(const wchar_t* t, int x, int y, int anchor)
+{
+    CAISprite* font = sprite(kFont);
+    if (font && t)
+        font->DrawString(const_cast<wchar_t*>(t), x, y, anchor, COLOR_NONE);
+}
+
+void fill(const SRect& r, unsigned argb)
+{
+    ViDuz::SetColorRGBA(argb);
+    ViDuz::FillRect(r.x, r.y, r.w, r.h);
+}
+
+void frame(const SRect& r, int t, unsigned argb)
+{
+    ViDuz::SetColorRGBA(argb);
+    ViDuz::FillRect(r.x, r.y, r.w, t);
+    ViDuz::FillRect(r.x, r.y + r.h - t, r.w, t);
+    ViDuz::FillRect(r.x, r.y + t, t, r.h - 2 * t);
+    ViDuz::FillRect(r.x + r.w - t, r.y + t, t, r.h - 2 * t);
+}
+
+SRect cellRect(int col, int row)
+{
+    return {LevelToScreenX(col * editor::kCellPx * 256), LevelToScreenY(row * editor::kCellPx * 256), editor::kCellPx,
+            editor::kCellPx};
+}
+
+void paintBrick(int tile, int x, int y)
+{
+    if (CAISprite* s = sprite(kTileSprite)) {
+        s->m_palette = 0;
+        s->PaintFrame(tile, x, y, 0);
+    }
+}
+
+void paintItem(int item, int cx, int cy)
+{
+    if (CAISprite* s = sprite(kItemSprite))
+        s->PaintFrame(item - 1, cx, cy, 0);
+}
+
+void paintEntry(const editor::SPaletteEntry& p, const SRect& r)
+{
+    if (p.item)
+        paintItem(p.value, r.x + r.w / 2, r.y + r.h / 2);
+    else
+        paintBrick(p.value, r.x + (r.w - editor::kCellPx) / 2, r.y + (r.h - editor::kCellPx) / 2);
+}
+
+void paintField(const SEditor& e)
+{
+    const editor::CLevelDoc& d = e.doc;
+    for (int r = 0; r < d.Rows(); ++r)
+        for (int c = 0; c < d.Columns(); ++c)
+            if (const int t = d.Tile(c, r); t != editor::kEmpty) {
+                const SRect at = cellRect(c, r);
+                paintBrick(t, at.x, at.y);
+            }
+    for (const editor::SItem& i : d.Items()) {
+        const SRect at = cellRect(i.col, i.row);
+        paintItem(i.item, at.x + at.w / 2, at.y + at.h / 2);
+    }
+    // The grid, faint, over the rows a brick may take.
+    const SRect first = cellRect(0, 0), last = cellRect(d.Columns() - 1, d.PaintableRows() - 1);
+    ViDuz::SetColorRGBA(0x30FFFFFFu);
+    for (int c = 0; c <= d.Columns(); ++c)
+        ViDuz::FillRect(first.x + c * editor::kCellPx, first.y, 1, last.y + last.h - first.y);
+    for (int r = 0; r <= d.PaintableRows(); ++r)
+        ViDuz::FillRect(first.x, first.y + r * editor::kCellPx, last.x + last.w - first.x, 1);
+    // A fill's rectangle while it is drawn, and the cursor.
+    if (e.fillAnchorSet) {
+        const int toCol = e.stroking ? e.cursorCol : e.cursorCol, toRow = e.cursorRow;
+        const SRect a = cellRect(std::min(e.fillCol, toCol), std::min(e.fillRow, toRow));
+        const SRect b = cellRect(std::max(e.fillCol, toCol), std::max(e.fillRow, toRow));
+        frame({a.x, a.y, b.x + b.w - a.x, b.y + b.h - a.y}, 2, kYellow);
+    }
+    if (e.onGrid) {
+        const SRect c = cellRect(e.cursorCol, e.cursorRow);
+        frame({c.x - 3, c.y - 3, c.w + 6, c.h + 6}, 3, kInk);
+        frame({c.x - 1, c.y - 1, c.w + 2, c.h + 2}, 2, kYellow);
+    }
+}
+
+void paintButton(int b, const SEditor& e)
+{
+    const SRect r = ButtonRect(b);
+    fill(r, b == e.tool ? kButtonOn : kButton);
+    frame(r, 2, b == e.tool ? kYellow : 0xFF5C6B8Fu);
+    wchar_t label[96];
+    const editor::SSettings& s = e.doc.Settings();
+    if (b == kLocation) {
+        const wchar_t* name = game_text::Text(kLocationNames + s.location);
+        text(name, r.x + r.w / 2, r.y + r.h / 2, 3);
+        return;
+    }
+    if (b == kClock) {
+        WSPRINTFW(label, L"%d:%02d", s.clock / 60, s.clock % 60);
+        text(label, r.x + r.w / 2, r.y + r.h / 2, 3);
+        return;
+    }
+    if (b == kMusic) {
+        if (const wchar_t* f = game_text::Text(934))
+            WSPRINTFW(label, f, s.music + 1);
+        else
+            label[0] = 0;
+        text(label, r.x + r.w / 2, r.y + r.h / 2, 3);
+        return;
+    }
+    if (b == kGroup) {
+        text(game_text::Text(editor::GroupNameText(editor::EGroup(e.group))), r.x + r.w / 2, r.y + r.h / 2, 3);
+        return;
+    }
+    const bool dim = (b == kUndo && !e.doc.CanUndo()) || (b == kRedo && !e.doc.CanRedo());
+    if (dim)
+        fill(r, 0x80181A2Eu);
+    text(game_text::Text(kButtonText[b]), r.x + r.w / 2, r.y + r.h / 2, 3);
+}
+
+void paintPanels(const SEditor& e)
+{
+    const int W = Screen_Width(), H = Screen_Height();
+    fill({0, 0, W, ButtonRect(kMusic).y + ButtonRect(kMusic).h + 30}, kPanel);
+    fill({0, ButtonRect(kGroup).y - 4, W, H - ButtonRect(kGroup).y + 4}, kPanel);
+    for (int b = 0; b < kButtons; ++b)
+        paintButton(b, e);
+
+    // The palette of the group shown.
+    size_t n = 0;
+    const editor::SPaletteEntry* p = editor::Palette(n);
+    int slot = 0;
+    for (size_t i = 0; i < n && slot < kPaletteSlots; ++i) {
+        if (int(p[i].group) != e.group)
+            continue;
+        const SRect r = PaletteRect(slot++);
+        const bool on = int(i) == e.palette && e.tool != kErase;
+        fill(r, on ? kButtonOn : kButton);
+        frame(r, 2, on ? kYellow : 0xFF5C6B8Fu);
+        paintEntry(p[i], r);
+    }
+
+    // The line under the buttons: what a tap paints, or what just happened.
+    const int lineY = ButtonRect(kMusic).y + ButtonRect(kMusic).h + 14;
+    const editor::SPaletteEntry& chosen = p[size_t(std::clamp(e.palette, 0, int(n) - 1))];
+    const wchar_t* line = e.messageMs > 0    ? game_text::Text(e.message)
+                          : e.tool == kErase ? game_text::Text(442)
+                                             : game_text::Text(chosen.nameText);
+    text(line, W / 2, lineY, 3);
+}
+
+void paintVerdict(const SEditor& e)
+{
+    if (!e.verdictShown)
+        return;
+    const SRect r = VerdictRect();
+    fill(r, 0xE0181A2Eu);
+    frame(r, 2, kYellow);
+    wchar_t line[160];
+    const int x = r.x + 12;
+    int y = r.y + 16;
+    auto row = [&](const wchar_t* t) {
+        text(t, x, y, 2);
+        y += 27;
+    };
+    if (e.playtest.Running() || !e.verdictFinal) {
+        const wchar_t* f = game_text::Text(937);
+        if (f)
+            WSPRINTFW(line, f, e.playtest.Done(), e.playtest.Seeds());
+        row(f ? line : nullptr);
+        return;
+    }
+    const playtest::Verdict& v = e.verdict;
+    if (const wchar_t* f = game_text::Text(938)) {
+        WSPRINTFW(line, f, v.won, int(v.runs.size()));
+        row(line);
+    }
+    if (const wchar_t* f = game_text::Text(939)) {
+        const int m = int(v.medianMinutes * 60 + 0.5), w = int(v.worstMinutes * 60 + 0.5);
+        WSPRINTFW(line, f, m / 60, m % 60, w / 60, w % 60);
+        row(line);
+    }
+    if (const wchar_t* f = game_text::Text(940)) {
+        const int left = v.timeLeftPercent < 0 ? 0 : v.timeLeftPercent * e.doc.Settings().clock / 100;
+        WSPRINTFW(line, f, v.ballsLost, left);
+        row(line);
+    }
+    row(game_text::Text(editor::VerdictSentence(v)));
+}
+
+}  // namespace
+
+void Paint()
+{
+    using G = CAIGame;
+    const SEditor& e = Editor();
+    const int W = Screen_Width(), H = Screen_Height();
+    ViDuz::SetClip(0, 0, W, H);
+    G::Background_PaintFloatingGraphics(true);
+    G::Background_PaintFloatingGraphics(false);
+    ViDuz::SetClip(0, 0, W, H);
+    G::PaintPlayerRackets();
+    paintField(e);
+    paintPanels(e);
+    paintVerdict(e);
+}
+
+}  // namespace level_editor

@@ -1,0 +1,57 @@
+// What the level editor (state 53) shares with the rest of the game: its keys, the loading that
+// leads into it, and its layout (the end-to-end tests tap and step through it).
+#pragma once
+
+#include <string>
+
+namespace level_editor {
+
+bool Key(int sym, bool down);  // true when the editor took the key
+bool Opening();                // the loading under way leads into the editor
+std::string DefaultFolder();   // where a new level is saved: the player's own set
+void AwaitPlaytest();          // until the playtest under way has its verdict (scripts only)
+
+// The layout, in screen pixels of the 600 x 1024 picture.
+struct SRect {
+    int x, y, w, h;
+    constexpr bool Has(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+enum EButton {
+    kPaint,
+    kErase,
+    kFill,
+    kPick,
+    kUndo,
+    kRedo,  // the first row
+    kSave,
+    kPlay,
+    kPlaytest,
+    kLocation,
+    kClock,
+    kMusic,  // the second row
+    kGroup,
+    kBack,
+    kButtons
+};
+constexpr int kPaletteSlots = 8;  // entries of one group shown at once
+
+// Two rows of six at the top; the group and the back button (the bottom-right corner, as every
+// menu's) at the bottom, the group's entries between them.
+constexpr SRect ButtonRect(int button)
+{
+    if (button < kSave)
+        return {4 + button * 99, 4, 94, 44};
+    if (button < kGroup)
+        return {4 + (button - kSave) * 99, 52, 94, 44};
+    if (button == kGroup)
+        return {4, 966, 88, 54};
+    return {506, 966, 90, 54};
+}
+constexpr SRect PaletteRect(int slot) { return {98 + slot * 51, 966, 48, 54}; }
+
+// The Custom levels page's "New level" and "Edit" (logic pixels, in the band the page keeps free).
+constexpr SRect kNewLevelButton{40, 792, 250, 54}, kEditButton{310, 792, 250, 54};
+bool PageButtons();  // registers them, once a frame; true when one opened the editor
+void PaintPageButtons();
+
+}  // namespace level_editor

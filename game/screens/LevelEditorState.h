@@ -1,0 +1,49 @@
+// The level editor's state between its frames and its loadings (the editor's files only).
+#pragma once
+
+#include <string>
+
+#include "game/editor/LevelDoc.h"
+#include "game/editor/PlaytestVerdict.h"
+#include "game/screens/LevelEditor.h"
+
+namespace level_editor {
+
+struct SEditor {
+    editor::CLevelDoc doc;
+    std::string folder, file;  // the level's set and file name ("" until first saved)
+    std::string savedText;     // the text last saved or opened
+    int returnState = -1;
+    int palette = 0, group = 0;
+    int tool = kPaint;
+    int cursorCol = 12, cursorRow = 10, hoverCol = -1, hoverRow = -1;
+    bool fillAnchorSet = false;
+    int fillCol = 0, fillRow = 0;
+    bool stroking = false, pressOffGrid = false;
+    bool onGrid = true;  // the keys move the grid's cursor, else the buttons' focus
+    bool keyTap = false, fromKeys = false;
+    bool layoutDirty = true;
+    bool savedCompiles = false;
+    bool needScene = false;
+    int fieldX = -1, fieldY = -1;  // where the field's top-left cell is on the screen
+    int message = 0, messageMs = 0;
+    std::string note;       // a line of the compiler's, shown in place of a message
+    std::string warnedFor;  // the warning the last Save gave: the next Save saves anyway
+    editor::CPlaytest playtest;
+    bool verdictShown = false, verdictFinal = false;
+    playtest::Verdict verdict;
+
+    SEditor() = default;
+    SEditor& operator=(SEditor&& other) = delete;
+    bool OverPanel(int x, int y) const;  // the buttons' and the verdict's part of the screen
+    void BackToGrid();
+};
+
+SEditor& Editor();
+void Reset();      // a fresh editor, its playtest stopped
+void OpenAgain();  // the location's loading, back into the editor
+void Leave();      // back to the screen the editor was opened from
+void Paint();
+SRect VerdictRect();
+
+}  // namespace level_editor

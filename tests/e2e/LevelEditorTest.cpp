@@ -1,0 +1,268 @@
+// The level editor played headless on the builder's data: a new level made by taps (a few
+// bricks, a row filled, a stray brick undone, an item on a brick), saved into the player's set,
+// its playtest's verdict shown, reopened and saved again to the same text, then played from the
+// editor and won by the casual player, back in the editor; and the same edits by keys alone
+// giving the same file.
+
+#include "game/screens/LevelEditor.h"
+#include "tests/e2e/GameRun.h"
+#include "tests/e2e/LevelRun.h"
+#include "tests/e2e/ScriptTrace.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using level_editor::ButtonRect;
+using level_editor::PaletteRect;
+using level_editor::SRect;
+
+const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+constexpr int kFieldTop = 130;  // the field's top-left cell on the screen, as the trace says
+// The main menu's button to the Custom levels page.
+constexpr SRect kCustomButton{505, 973, 1, 1};
+constexpr int kLeft = 0xF051, kUp = 0xF052, kRight = 0xF053, kDown = 0xF054, kEnter = 13, kEscape = 27;
+
+int cellX(int col) { return col * 24 + 12; }
+int cellY(int row) { return kFieldTop + row * 24 + 12; }
+
+// A script written frame by frame.
+struct Script {
+    std::ostringstream s;
+    int f = 0;
+    void line(const std::string& l, int gap = 1)
+    {
+        s << f << " " << l << "\n";
+        f += gap;
+    }
+    void tap(int x, int y)
+    {
+        line("touch 1 " + std::to_string(x) + " " + std::to_string(y));
+        line("release 1 " + std::to_string(x) + " " + std::to_string(y), 5);
+    }
+    void tap(const SRect& r) { tap(r.x + r.w / 2, r.y + r.h / 2); }
+    void tapCell(int col, int row) { tap(cellX(col), cellY(row)); }
+    void drag(int col0, int row0, int col1, int row1)
+    {
+        line("touch 1 " + std::to_string(cellX(col0)) + " " + std::to_string(cellY(row0)));
+        for (int i = 1; i <= 8; ++i)
+            line("move 1 " + std::to_string(cellX(col0 + (col1 - col0) * i / 8)) + " " +
+                 std::to_string(cellY(row0 + (row1 - row0) * i / 8)));
+        line("release 1 " + std::to_string(cellX(col1)) + " " + std::to_string(cellY(row1)), 5);
+    }
+    void key(int code, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            line("key " + std::to_string(code), 3);
+    }
+};
+
+std::string readAll(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> matches(const std::string& trace, const std::string& pattern)
+{
+    std::vector<std::string> out;
+    const std::regex re("\\d+ " + pattern);
+    std::istringstream in(trace);
+    for (std::string l; std::getline(in, l);)
+        if (std::regex_match(l, re))
+            out.push_back(l.substr(l.find(' ') + 1));
+    return out;
+}
+
+int frameOf(const std::string& trace, const std::string& pattern, int after = 0)
+{
+    const std::regex re("(\\d+) " + pattern);
+    std::istringstream in(trace);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, re) && std::stoi(m[1]) > after)
+            return std::stoi(m[1]);
+    }
+    return -1;
+}
+
+// The level both ways make: red bricks at columns 9-15 of row 6, a yellow row 9 from column 4
+// to 20, a Multi Ball in the middle red brick.
+void expectTheLevel(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    const auto map = std::find(lines.begin(), lines.end(), "map");
+    ASSERT_NE(map, lines.end()) << text;
+    ASSERT_GT(lines.end() - map, 34) << text;
+    EXPECT_EQ(map[1 + 3], std::string(25, '.')) << "the stray brick was undone\n" << text;
+    EXPECT_EQ(map[1 + 6], std::string(9, '.') + std::string(7, 'A') + std::string(9, '.')) << text;
+    EXPECT_EQ(map[1 + 9], std::string(4, '.') + std::string(17, 'B') + std::string(4, '.')) << text;
+    EXPECT_NE(text.find("legend A plain-red"), std::string::npos) << text;
+    EXPECT_NE(text.find("legend B plain-yellow"), std::string::npos) << text;
+    EXPECT_NE(text.find("x=300 y=156 item=multi-ball"), std::string::npos) << text;
+}
+
+const fs::path kLevel = "xdg/quendrax/levels/my-levels/level-1.level";
+
+TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
+{
+    test::TempDir dir;
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    Script s;
+    s.s << kBoot;
+    s.f = 300;
+    s.tap(kCustomButton.x, kCustomButton.y);  // the main menu's Custom levels
+    s.f += 60;
+    s.line("shot " + (dir.path() / "page-empty.png").string(), 2);
+    s.tap(level_editor::kNewLevelButton);
+    s.f += 100;
+    s.line("shot " + (dir.path() / "new.png").string(), 2);
+    for (int c = 9; c <= 15; ++c)  // red, the palette's first
+        s.tapCell(c, 6);
+    s.tap(PaletteRect(2));  // yellow
+    s.tap(ButtonRect(level_editor::kFill));
+    s.drag(4, 9, 20, 9);
+    s.tap(ButtonRect(level_editor::kPaint));
+    s.tapCell(12, 3);
+    s.tap(ButtonRect(level_editor::kUndo));
+    for (int i = 0; i < 4; ++i)  // plain, strong, metal, special: items
+        s.tap(ButtonRect(level_editor::kGroup));
+    s.tap(PaletteRect(0));  // Multi Ball
+    s.tapCell(12, 6);
+    s.line("shot " + (dir.path() / "editor.png").string(), 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tap(ButtonRect(level_editor::kPlaytest));
+    s.line("test editor wait", 4);
+    s.line("shot " + (dir.path() / "verdict.png").string(), 2);
+    s.tap(ButtonRect(level_editor::kBack));  // back on the page, the new level listed
+    s.f += 120;
+    s.line("shot " + (dir.path() / "page.png").string(), 2);
+    s.tap(level_editor::kEditButton);
+    s.f += 100;
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tap(ButtonRect(level_editor::kPlay));
+    s.line("test autoplay casual 1", 9000);
+    s.line("exit");
+    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(matches(r.trace, "editor field 0 130").size(), 2u) << r.trace.substr(0, 4000);
+
+    // Saved, and saved again from the file reopened: the same text.
+    const std::vector<std::string> saves = matches(r.trace, "editor saved level-1.level .*");
+    ASSERT_EQ(saves.size(), 2u) << r.trace;
+    EXPECT_EQ(saves[0], saves[1]) << "reopened, the level is the same";
+    const std::string text = readAll(dir.path() / kLevel);
+    expectTheLevel(text);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / kLevel.parent_path()), fs::directory_iterator()), 1)
+        << "nothing left beside the saved file";
+
+    // The casual player won it on every seed, and the verdict says how long it took.
+    const std::vector<std::string> verdict = matches(r.trace, "editor verdict .*");
+    ASSERT_EQ(verdict.size(), 1u) << r.trace;
+    EXPECT_EQ(verdict[0].rfind("editor verdict won 3 of 3", 0), 0u) << verdict[0];
+
+    // Played from the editor: the level is won and the editor is back.
+    const int played = frameOf(r.trace, "editor play level-1.level");
+    ASSERT_GT(played, 0) << r.trace;
+    const int won = frameOf(r.trace, "end won .*", played);
+    ASSERT_GT(won, played) << r.trace;
+    EXPECT_GT(frameOf(r.trace, "state \\d+ 54", won), won) << "back in the editor after the level";
+    EXPECT_GT(frameOf(r.trace, "editor field 0 130", won), won);
+
+    // What the player sees: the palette's bricks, the bricks placed, the verdict's panel.
+    const test::Shot editor(readAll(dir.path() / "editor.png"));
+    ASSERT_TRUE(editor.valid());
+    EXPECT_GT(editor.count({cellX(9) - 10, cellY(6) - 10, 20 * 7, 20}, {220, 70, 70}, 60), 200) << "red bricks";
+    EXPECT_GT(editor.count({cellX(4) - 10, cellY(9) - 10, 24 * 17 - 4, 20}, {240, 200, 60}, 60), 800) << "yellow row";
+    EXPECT_LT(editor.count({cellX(12) - 10, cellY(3) - 10, 20, 20}, {240, 200, 60}, 60), 20) << "undone";
+    const test::Shot shown(readAll(dir.path() / "verdict.png"));
+    ASSERT_TRUE(shown.valid());
+    EXPECT_GT(shown.count({8, 846, 584, 2}, {250, 210, 60}, 30), 500) << "the verdict's frame";
+}
+
+TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
+{
+    test::TempDir dir;
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    Script s;
+    s.s << kBoot;
+    s.f = 300;
+    // The main menu's last button is Custom levels; on its page, the last but one is New level.
+    s.key(kUp);
+    s.key(kEnter);
+    s.f += 80;
+    s.key(kUp, 2);
+    s.key(kEnter);
+    s.f += 100;
+    // The cursor starts at column 12, row 10.
+    s.key(kUp, 4);
+    s.key(kLeft, 3);
+    s.key(kEnter);
+    for (int c = 10; c <= 15; ++c) {
+        s.key(kRight);
+        s.key(kEnter);
+    }
+    // The buttons in reading order: the two rows of six, the group, the palette, back.
+    s.key(kEscape);
+    s.key(kRight, 12 + 1 + 2);  // yellow
+    s.key(kEnter, 1);
+    s.f += 3;
+    s.key(kEscape);
+    s.key(kRight, level_editor::kFill);
+    s.key(kEnter);
+    s.f += 3;
+    s.key(kDown, 3);
+    s.key(kLeft, 11);
+    s.key(kEnter);  // one corner
+    s.key(kRight, 16);
+    s.key(kEnter);  // the other
+    s.key(kEscape);
+    s.key(kEnter);  // paint
+    s.f += 3;
+    s.key(kUp, 6);
+    s.key(kLeft, 8);
+    s.key(kEnter);  // the stray brick
+    s.key(kEscape);
+    s.key(kRight, level_editor::kUndo);
+    s.key(kEnter);
+    s.f += 3;
+    s.key(kLeft, level_editor::kUndo);
+    s.key(kRight, level_editor::kGroup);
+    for (int i = 0; i < 4; ++i) {
+        s.key(kEnter);
+        s.f += 3;
+    }
+    s.key(kRight);  // Multi Ball
+    s.key(kEnter);
+    s.f += 3;
+    s.key(kDown, 3);
+    s.key(kEnter);
+    s.key(kEscape);
+    s.key(kRight, level_editor::kSave);
+    s.key(kEnter);
+    s.f += 10;
+    s.line("exit");
+    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> saves = matches(r.trace, "editor saved level-1.level .*");
+    ASSERT_EQ(saves.size(), 1u) << r.trace;
+    expectTheLevel(readAll(dir.path() / kLevel));
+}
+
+}  // namespace

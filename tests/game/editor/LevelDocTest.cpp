@@ -1,0 +1,278 @@
+// The editor's document: its edits and their limits, undo and redo, and its text read back and
+// compiled by the level compiler; a player's file read as hostile input.
+#include "game/editor/LevelDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game/editor/EditorPalette.h"
+#include "game/level/LevelText.h"
+
+namespace {
+
+using editor::CLevelDoc;
+using editor::kEmpty;
+using editor::SPick;
+
+// The compiler's verdict on a text, as the game's for a level it is to play.
+std::string compileError(const std::string& text)
+{
+    leveltext::Error error;
+    if (!leveltext::Compile(text, "edited.level", &error, true).empty())
+        return "";
+    return error.Text().empty() ? "refused" : error.Text();
+}
+
+bool read(CLevelDoc& d, const std::string& text, std::string* why = nullptr)
+{
+    leveltext::Error error;
+    const bool ok = d.Read(text, "edited.level", error);
+    if (why)
+        *why = error.Text();
+    return ok;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(LevelDoc, EditsChangeOnlyTheCellsTheyName)
+{
+    CLevelDoc d;
+    EXPECT_EQ(d.Columns(), 25);
+    EXPECT_EQ(d.Rows(), 34);
+    EXPECT_EQ(d.BrickCount(), 0);
+    EXPECT_TRUE(d.Place(3, 4, 13));
+    EXPECT_EQ(d.Tile(3, 4), 13);
+    EXPECT_FALSE(d.Place(3, 4, 13)) << "the same brick again changes nothing";
+    EXPECT_TRUE(d.PlaceItem(3, 4, 6));
+    EXPECT_EQ(d.ItemAt(3, 4), 6);
+    EXPECT_EQ(d.Pick(3, 4).kind, SPick::Brick);
+    EXPECT_EQ(d.Pick(3, 4).value, 13);
+    EXPECT_TRUE(d.Erase(3, 4));
+    EXPECT_EQ(d.Tile(3, 4), kEmpty);
+    EXPECT_EQ(d.ItemAt(3, 4), 0) << "an erased cell keeps no item";
+    EXPECT_EQ(d.Pick(3, 4).kind, SPick::None);
+    EXPECT_TRUE(d.PlaceItem(5, 5, 4));
+    EXPECT_EQ(d.Pick(5, 5).kind, SPick::Item);
+    EXPECT_EQ(d.Pick(5, 5).value, 4);
+
+    // A rectangle from any two corners, clipped to the field above the racket's rows.
+    EXPECT_TRUE(d.FillRect(10, 2, 6, 0, 1));
+    EXPECT_EQ(d.BrickCount(), 15);
+    EXPECT_EQ(d.Tile(6, 0), 1);
+    EXPECT_EQ(d.Tile(10, 2), 1);
+    EXPECT_EQ(d.Tile(11, 2), kEmpty);
+    EXPECT_TRUE(d.FillRect(20, 25, 40, 60, 2));
+    EXPECT_EQ(d.BrickCount(), 15 + 5 * (d.PaintableRows() - 25));
+    EXPECT_EQ(d.Tile(24, d.PaintableRows()), kEmpty);
+    EXPECT_TRUE(d.FillRect(0, 0, 24, 33, kEmpty));
+    EXPECT_EQ(d.BrickCount(), 0);
+    EXPECT_TRUE(d.Items().empty());
+}
+
+TEST(LevelDoc, RefusesWhatIsNoLevel)
+{
+    struct Case {
+        const char* what;
+        int col, row, value;
+        bool item;
+    };
+    const Case cases[] = {
+        {"left of the grid", -1, 0, 1, false},
+        {"right of the grid", 25, 0, 1, false},
+        {"above the grid", 0, -1, 1, false},
+        {"in the racket's rows", 0, 31, 1, false},
+        {"a tile past the catalogue", 0, 0, 174, false},
+        {"the empty tile as a brick", 0, 0, kEmpty, false},
+        {"item 0", 0, 0, 0, true},
+        {"an item past the table", 0, 0, 39, true},
+        {"an item in the racket's rows", 0, 33, 6, true},
+    };
+    for (const Case& c : cases) {
+        CLevelDoc d;
+        const bool changed = c.item ? d.PlaceItem(c.col, c.row, c.value) : d.Place(c.col, c.row, c.value);
+        EXPECT_FALSE(changed) << c.what;
+        EXPECT_FALSE(d.CanUndo()) << c.what;
+        EXPECT_TRUE(d.SameLevel(CLevelDoc())) << c.what;
+    }
+    CLevelDoc d;
+    EXPECT_FALSE(d.FillRect(30, 0, 40, 5, 1)) << "a rectangle wholly outside";
+    EXPECT_FALSE(d.FillRect(0, 0, 3, 3, 200));
+}
+
+TEST(LevelDoc, UndoAndRedoWalkEveryStep)
+{
+    CLevelDoc d;
+    std::vector<CLevelDoc> seen{d};
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(d.Place(i % 25, i / 25, i % 16));
+        seen.push_back(d);
+    }
+    for (int i = 60; i > 0; --i) {
+        ASSERT_TRUE(d.Undo()) << i;
+        EXPECT_TRUE(d.SameLevel(seen[size_t(i - 1)])) << i;
+    }
+    EXPECT_FALSE(d.Undo());
+    for (int i = 1; i <= 60; ++i) {
+        ASSERT_TRUE(d.Redo()) << i;
+        EXPECT_TRUE(d.SameLevel(seen[size_t(i)])) << i;
+    }
+    EXPECT_FALSE(d.Redo());
+    d.Undo();
+    d.Erase(0, 0);
+    EXPECT_FALSE(d.CanRedo()) << "a new edit drops the steps undone";
+
+    // Undo keeps its last steps, never more.
+    for (int i = 0; i < 2 * editor::kUndoSteps; ++i)
+        d.Place(i % 25, i / 25 % 20, 1 + i % 2);
+    EXPECT_EQ(d.UndoDepth(), editor::kUndoSteps);
+}
+
+TEST(LevelDoc, AStrokeIsOneStep)
+{
+    CLevelDoc d;
+    d.Place(0, 0, 2);
+    d.BeginStroke();
+    for (int c = 0; c < 10; ++c)
+        d.Place(c, 5, 7);
+    d.Place(3, 5, 7);  // painted over twice in one stroke
+    d.EndStroke();
+    EXPECT_EQ(d.BrickCount(), 11);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(d.BrickCount(), 1) << "the whole stroke goes at once";
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(d.BrickCount(), 0);
+
+    d.BeginStroke();
+    d.Place(30, 30, 1);  // a stroke wholly outside the field makes no step
+    d.EndStroke();
+    EXPECT_FALSE(d.CanUndo());
+}
+
+TEST(LevelDoc, SettingsAreClampedAndUndone)
+{
+    CLevelDoc d;
+    EXPECT_EQ(d.Settings().clock, 180);
+    editor::SSettings s = d.Settings();
+    s.location = 9;
+    s.clock = 5;
+    s.music = -4;
+    s.purpose = std::string("two\nlines\t") + std::string(300, 'x');
+    ASSERT_TRUE(d.SetSettings(s));
+    EXPECT_EQ(d.Settings().location, 6);
+    EXPECT_EQ(d.Settings().clock, editor::kMinClock);
+    EXPECT_EQ(d.Settings().music, 0);
+    EXPECT_EQ(d.Settings().purpose.find('\n'), std::string::npos);
+    EXPECT_LE(d.Settings().purpose.size(), editor::kMaxPurpose);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(d.Settings().location, 0);
+}
+
+TEST(LevelDoc, TextReadsBackAndCompiles)
+{
+    CLevelDoc d;
+    d.FillRect(2, 3, 22, 3, 5);
+    d.Place(12, 10, 55);
+    d.Place(12, 11, 32);
+    d.PlaceItem(12, 11, 6);
+    d.PlaceItem(2, 3, 4);
+    editor::SSettings s = d.Settings();
+    s.location = 2;
+    s.clock = 150;
+    s.music = 7;
+    s.purpose = "A bridge over a dune: aim under it.";
+    d.SetSettings(s);
+
+    const std::string text = d.Write();
+    CLevelDoc back;
+    std::string error;
+    ASSERT_TRUE(read(back, text, &error)) << error << "\n" << text;
+    EXPECT_TRUE(back.SameLevel(d)) << text << "\n" << back.Write();
+    EXPECT_EQ(back.Write(), text);
+    EXPECT_FALSE(back.CanUndo()) << "a file opened starts without history";
+
+    EXPECT_EQ(compileError(text), "") << text;
+    EXPECT_NE(text.find("legend A plain-sky"), std::string::npos) << "bricks by name\n" << text;
+    EXPECT_NE(text.find("x=300 y=276 item="), std::string::npos) << "the item on its brick\n" << text;
+    EXPECT_EQ(text.find("f7="), std::string::npos) << "nothing in the numeric form\n" << text;
+    EXPECT_EQ(text.rfind("# A bridge over a dune: aim under it.\nlocation 2\nclock 150\nmusic 7\nsize 25 34\n", 0), 0u)
+        << text;
+
+    // Every shape of legend: more kinds than one character a cell holds.
+    CLevelDoc many;
+    for (int t = 0; t < 70; ++t)
+        many.Place(t % 25, t / 25, t);
+    ASSERT_TRUE(read(back, many.Write(), &error)) << error;
+    EXPECT_TRUE(back.SameLevel(many));
+}
+
+TEST(LevelDoc, ReadsAShippedLevelKeepingItsRecords)
+{
+    CLevelDoc d;
+    std::string error;
+    ASSERT_TRUE(read(d, readFile(std::string(QUENDRAX_SOURCE_DIR) + "/levels/story/1-01.level"), &error)) << error;
+    EXPECT_GT(d.BrickCount(), 10);
+    EXPECT_EQ(d.Settings().location, 1) << "from its scene's record";
+    EXPECT_EQ(d.Settings().clock, 210);
+    EXPECT_EQ(d.Settings().purpose.rfind("Blue Harbor 1", 0), 0u) << d.Settings().purpose;
+    const std::string text = d.Write();
+    EXPECT_NE(text.find("single-racket id=1 x=300 y=768"), std::string::npos) << "the racket is kept\n" << text;
+    EXPECT_EQ(compileError(text), "") << text;
+    CLevelDoc again;
+    ASSERT_TRUE(read(again, text, &error)) << error;
+    EXPECT_EQ(again.Write(), text) << "read and written again, the same text";
+}
+
+TEST(LevelDoc, HostileTextIsRefusedWithItsLine)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* where;
+    };
+    const std::string map3 = "map\n...\n...\n";
+    const Case cases[] = {
+        {"no size", "# x\nmap\n", "edited.level:2:"},
+        {"huge size", "size 100000 100000\n", "edited.level:1:"},
+        {"wider than the editor takes", "size 65 2\nmap\n" + std::string(65, '.') + "\n" + std::string(65, '.') + "\n",
+         "edited.level:1:"},
+        {"short row", "size 3 2\nmap\n..\n...\n", "edited.level:3:"},
+        {"long row", "size 3 2\nmap\n....\n...\n", "edited.level:3:"},
+        {"key without legend", "size 3 2\nmap\n.A.\n...\n", "edited.level:3:"},
+        {"repeated legend", "size 3 2\nlegend A plain-red\nlegend A plain-sky\n" + map3, "edited.level:3:"},
+        {"unknown brick", "size 3 2\nlegend A plain-rde\n" + map3, "edited.level:2:"},
+        {"unknown line", "size 3 2\n" + map3 + "brick 1 2\n", "edited.level:5:"},
+    };
+    for (const Case& c : cases) {
+        CLevelDoc d;
+        d.Place(1, 1, 2);
+        const CLevelDoc before = d;
+        std::string error;
+        EXPECT_FALSE(read(d, c.text, &error)) << c.what;
+        EXPECT_EQ(error.rfind(c.where, 0), 0u) << c.what << ": " << error;
+        EXPECT_TRUE(d.SameLevel(before)) << c.what;
+        EXPECT_TRUE(d.CanUndo()) << c.what << ": a refused file keeps the history";
+    }
+}
+
+TEST(EditorPalette, EveryEntryIsOneTheDocumentTakes)
+{
+    size_t n = 0;
+    const editor::SPaletteEntry* p = editor::Palette(n);
+    ASSERT_GT(n, 10u);
+    for (size_t i = 0; i < n; ++i) {
+        CLevelDoc d;
+        EXPECT_TRUE(p[i].item ? d.PlaceItem(0, 0, p[i].value) : d.Place(0, 0, p[i].value)) << i;
+        EXPECT_EQ(editor::PaletteIndexOf(p[i].item, p[i].value), int(i));
+        EXPECT_TRUE(i == 0 || int(p[i - 1].group) <= int(p[i].group)) << "grouped in order";
+    }
+}
+
+}  // namespace

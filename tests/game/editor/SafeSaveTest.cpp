@@ -1,0 +1,69 @@
+// Saving never loses the last good file: a save that cannot finish leaves it as it was.
+#include "game/editor/SafeSave.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct SafeSave : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("quendrax-safesave-" + std::to_string(::getpid()));
+    SafeSave() { fs::create_directories(dir); }
+    ~SafeSave() override { fs::remove_all(dir); }
+    size_t files() const { return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+};
+
+TEST_F(SafeSave, ReplacesTheFileWhole)
+{
+    const fs::path f = dir / "a.level";
+    std::string error;
+    ASSERT_TRUE(editor::SaveFileSafely(f.string(), "first\n", &error)) << error;
+    ASSERT_TRUE(editor::SaveFileSafely(f.string(), "second, longer\n", &error)) << error;
+    EXPECT_EQ(contents(f), "second, longer\n");
+    ASSERT_TRUE(editor::SaveFileSafely(f.string(), "", &error)) << error;
+    EXPECT_EQ(contents(f), "");
+    EXPECT_EQ(files(), 1u) << "nothing left beside it";
+}
+
+TEST_F(SafeSave, AFailedSaveKeepsTheLastGoodFile)
+{
+    const fs::path f = dir / "b.level";
+    std::string error;
+    ASSERT_TRUE(editor::SaveFileSafely(f.string(), "good\n", &error));
+    struct Case {
+        const char* what;
+        fs::path target;
+    };
+    fs::create_directories(dir / "taken");
+    fs::create_directories(dir / "taken" / "inside");  // a folder that is not empty is never replaced
+    const Case cases[] = {
+        {"a folder that is missing", dir / "missing" / "b.level"},
+        {"a name that is a folder", dir / "taken"},
+        {"a folder under a file", f / "c.level"},
+        {"no name", fs::path(dir.string() + "/")},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(editor::SaveFileSafely(c.target.string(), "bad\n", &error)) << c.what;
+        EXPECT_NE(error.find(c.target.string()), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(contents(f), "good\n");
+    EXPECT_TRUE(fs::is_directory(dir / "taken" / "inside"));
+    EXPECT_EQ(files(), 2u) << "no half-written file left";
+}
+
+}  // namespace
