@@ -18,7 +18,7 @@ namespace level_editor {
 
 namespace {
 
-constexpr int kLayer = 1, kNewSlot = 3, kEditSlot = 4;
+constexpr int kPageLayer = 1, kNewSlot = 3, kEditSlot = 4;
 constexpr int kNewLevelText = 439, kEditText = 440;
 
 SRect onScreen(const SRect& r) { return {r.x, r.y + CGame::GetLogicHeighOffset(), r.w, r.h}; }
@@ -36,9 +36,9 @@ bool PageButtons()
 {
     const bool canEdit = !customlevels::FocusedLevelPath().empty();
     const SRect n = onScreen(kNewLevelButton), e = onScreen(kEditButton);
-    CAIGame::Touch_Add_Button(kLayer, kNewSlot, 0, CAITouchObj::RECT, n.x, n.y, n.w, n.h, -1, GAME_KEY_CONFIRM, 0);
+    CAIGame::Touch_Add_Button(kPageLayer, kNewSlot, 0, CAITouchObj::RECT, n.x, n.y, n.w, n.h, -1, GAME_KEY_CONFIRM, 0);
     if (canEdit)
-        CAIGame::Touch_Add_Button(kLayer, kEditSlot, 0, CAITouchObj::RECT, e.x, e.y, e.w, e.h, -1, GAME_KEY_CONFIRM, 0);
+        CAIGame::Touch_Add_Button(kPageLayer, kEditSlot, 0, CAITouchObj::RECT, e.x, e.y, e.w, e.h, -1, GAME_KEY_CONFIRM, 0);
     const CAITouchObj* obj = CAIGame::s_curObj;
     if (!CAIGame::WasKeyReleased(GAME_KEY_CONFIRM) || !obj || (obj->m_slot != kNewSlot && obj->m_slot != kEditSlot))
         return false;
