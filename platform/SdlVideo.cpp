@@ -191,11 +191,13 @@ private:
         const bool known =
             SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
             (frame.top || frame.left || frame.bottom || frame.right);
-        if (!known && Clock::monotonicNs() < m_frameDeadlineNs)
+        if (!known) {
+            // No frame: the window is where it asked to be, and the player may have moved it since.
+            if (Clock::monotonicNs() >= m_frameDeadlineNs)
+                m_framePending = false;
             return;
+        }
         m_framePending = false;
-        if (!known)
-            frame = {};
         const Rect fit = fitWithFrame(m_wanted, frame, m_usable);
         if (fit.w != m_wanted.w || fit.h != m_wanted.h)
             SDL_SetWindowSize(m_window, fit.w, fit.h);
@@ -258,6 +260,7 @@ private:
 
     void setFullscreen(bool on)
     {
+        m_framePending = false;
         if (!m_window || SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             return;
         m_settings.fullscreen = on;
