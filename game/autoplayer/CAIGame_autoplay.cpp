@@ -11,6 +11,7 @@
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAITouchObj.h"
+#include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
@@ -647,13 +648,23 @@ bool threatened(const CAIRacket& r, int64_t centre)
     return false;
 }
 
+// The bosses whose bricks meet the racket: the Thrower's stones, the Escaping's ledges. (Against
+// the others stepping aside only cost balls: the Vampire's fight was lost in most runs.)
+bool bricksMeetTheRacket()
+{
+    for (int i = 0; i < CAIGame::s_enemyCount && i < 20; ++i)
+        if (const CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->IsBoss())
+            return e->GetKind() == CAIEnemy::KIND_THROWER || e->GetKind() == CAIEnemy::KIND_ESCAPING;
+    return false;
+}
+
 // The screen x the finger wants, moved to the nearest place where nothing is about to meet the
-// protagonist racket (a bottom one, on a boss level); unchanged elsewhere or with no such place.
+// protagonist racket (a bottom one, against such a boss); unchanged elsewhere or with no such place.
 int clearOfThreats(int x)
 {
     const CAIRacket* hero = CAIGame::s_protagonistRacket;
     if (!CAIGame::s_isBossLevel || !hero || !hero->IsEnabled() ||
-        hero->GetRacketOrientation() != CAIRacket::ORIENTATION_BOTTOM)
+        hero->GetRacketOrientation() != CAIRacket::ORIENTATION_BOTTOM || !bricksMeetTheRacket())
         return x;
     const int64_t centre = hero->GetRacketCenterX() + int64_t(x - screenX(hero->GetRacketCenterX())) * 256;
     const int half = hero->GetRacketWidthSHL() / 2;
