@@ -5,6 +5,7 @@
 #include "framework/Trace.h"
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
@@ -47,9 +48,19 @@ void Report(const char* kind, int left, int right, int limit, const wchar_t* tex
         }
     }
     const int state = GameInterface().StateCurrent();
+    const std::string key = std::string(kind) + " " + std::to_string(state) + " " + utf8;
+    // A text sliding in or out passes the screen's sides on its way: only one drawn twice at the
+    // same place is at rest there.
+    if (std::string(kind) == "off") {
+        static std::map<std::string, std::pair<int, int>> last;
+        auto [at, added] = last.emplace(key, std::make_pair(left, right));
+        const bool resting = !added && at->second == std::make_pair(left, right);
+        at->second = {left, right};
+        if (!resting || last.size() > 4000)
+            return;
+    }
     // Once a screen: a text redrawn every frame is one fault.
     static std::set<std::string> seen;
-    const std::string key = std::string(kind) + " " + std::to_string(state) + " " + utf8;
     if (seen.size() > 4000 || !seen.insert(key).second)
         return;
     Trace("textfit %s %d %d %d %d %s", kind, state, left, right, limit, utf8.c_str());

@@ -1,7 +1,8 @@
 // The text-fit probe: with QUENDRAX_TEXTFIT set and the run trace open, the text painters report
 // each text that does not fit its place, once a screen, as the trace line
 // "FRAME textfit KIND STATE LEFT RIGHT LIMIT TEXT":
-//   off   - a line drawn past the screen's left or right side (LIMIT: the screen's width);
+//   off   - a line drawn past the screen's left or right side at rest (twice at one place: texts
+//           sliding in pass the sides on their way; LIMIT: the screen's width);
 //   wide  - a wrapped line wider than its page (a word longer than the page, LIMIT: the width);
 //   cut   - a page with more lines than it shows (LEFT: lines shown, RIGHT: lines it has);
 //   glyph - a large-font Chinese, Japanese or Korean text ended early at a glyph the large sheet

@@ -1,5 +1,6 @@
 // Construction, the two teardown paths and the location set-up of the game controller.
 #include "game/controller/CAIGame.h"
+#include "framework/WideFormat.h"
 
 #include <algorithm>
 
@@ -62,6 +63,27 @@ void deleteTouchLayers()
 
 }  // namespace
 
+namespace {
+
+// The formatter's added text (numbers, blanks, signs) in Chinese, Japanese and Korean becomes
+// glyph indices of the language's sheet, as the texts it joins are: "%s %d" showed other glyphs
+// for the number, and none at all in the large font.
+class StringManagerGlyphs : public IWideFormatGlyphs {
+public:
+    bool IsWCharLanguage() override { return g_pStringManager && g_pStringManager->IsWCharLanguage(); }
+    wchar_t GetIndexFromWChar(wchar_t c) override
+    {
+        const int index = g_pStringManager ? g_pStringManager->GetIndexFromWChar(c) : -1;
+        return index > 0 ? wchar_t(index) : c;
+    }
+    wchar_t ChangeWCharToIndex(wchar_t c) override { return GetIndexFromWChar(c); }
+    bool IsChangeWCharToIndex() override { return true; }
+};
+
+StringManagerGlyphs s_formatGlyphs;
+
+}  // namespace
+
 CAIGame::CAIGame()
 {
     s_instance = this;
@@ -82,13 +104,16 @@ CAIGame::CAIGame()
 
     m_pStringManager = new CStringManager;
     g_pStringManager = m_pStringManager;
+    SetWideFormatGlyphs(&s_formatGlyphs);
 }
 
 CAIGame::~CAIGame()
 {
     UnLoadAllMMSprites();
-    if (g_pStringManager == m_pStringManager)
+    if (g_pStringManager == m_pStringManager) {
         g_pStringManager = nullptr;
+        SetWideFormatGlyphs(nullptr);
+    }
     deleteOne(m_pStringManager);
     deleteOne(s_pLeveCompleteHighScoreSfx);
     ReleaseSFX();

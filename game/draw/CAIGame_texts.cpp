@@ -53,7 +53,7 @@ void CAIGame::Text_FormatNumber(long long value, int language, wchar_t* out, uns
             rest /= 1000;
             const wchar_t* format = group < 10 ? L"00%d%s" : group < 100 ? L"0%d%s" : L"%d%s";
             WSPRINTFW(scratch, format, group, tail);
-            WSPRINTFW(tail, L"%s%s", sep, scratch);
+            WSPRINTFW(tail, L"%w%s", sep, scratch);  // the separator into the glyph fonts' indices too
         }
         WSPRINTFW(digits, L"%d%s", int(rest), tail);
     }

@@ -6,7 +6,7 @@
 // scores and achievements; then the world map, the level selection, a level's start panel and
 // host, play with its tutorial pop-ups, and the tally of a won level. The table screens x languages is printed.
 // TextFitSlow walks all nine languages; TextFit, in `make test`, Japanese (the strictest line
-// breaker) and German (the longest words).
+// breaker, and the large fonts' own glyph sheet).
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
@@ -38,11 +38,11 @@ constexpr std::pair<int, int> kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460,
 
 // The screens by state, as the table names them.
 const std::map<int, const char*> kScreens = {
-    {26, "main menu"},    {46, "extras"},    {27, "game modes"},    {25, "gallery"},    {23, "shop"},
-    {24, "shop list"},    {36, "options"},   {44, "game settings"}, {43, "controls"},   {49, "sound"},
-    {39, "information"},  {9, "about"},      {10, "help"},          {40, "records"},    {28, "high scores"},
-    {47, "achievements"}, {20, "world map"}, {21, "levels"},        {3, "loading"},     {15, "level start"},
-    {13, "host"},         {12, "play"},      {22, "pop-up"},        {30, "pause menu"}, {31, "question"},
+    {26, "main menu"},    {46, "extras"},    {27, "game modes"},    {25, "gallery"},      {23, "shop"},
+    {24, "shop list"},    {36, "options"},   {44, "game settings"}, {43, "controls"},     {49, "sound"},
+    {39, "information"},  {9, "about"},      {10, "help"},          {40, "records"},      {28, "high scores"},
+    {47, "achievements"}, {20, "world map"}, {21, "levels"},        {3, "loading/tally"}, {15, "level start"},
+    {13, "host"},         {12, "play"},      {22, "pop-up"},        {30, "pause menu"},   {31, "question"},
     {16, "tally"},        {17, "tally"},     {18, "tally"}};
 
 // The front end: each screen entered from its hub and left by its back button.
@@ -221,7 +221,7 @@ void checkLanguages(const std::vector<int>& languages)
     }
 }
 
-TEST(TextFit, JapaneseAndGermanTextsStayInTheirPlaces) { checkLanguages({6, 2}); }
+TEST(TextFit, JapaneseTextsStayInTheirPlaces) { checkLanguages({6}); }
 
 TEST(TextFitSlow, EveryLanguagesTextsStayInTheirPlaces) { checkLanguages({0, 1, 2, 3, 4, 5, 6, 7, 8}); }
 
