@@ -64,7 +64,7 @@ TEST(CAIGameStateMachine, HandlerTable)
         EXPECT_EQ(CAIGame::HasStateHandler(state), !none) << state;
         handlers += CAIGame::HasStateHandler(state);
     }
-    EXPECT_EQ(handlers, 47);
+    EXPECT_EQ(handlers, 48);  // the Custom levels page (53) among them
 }
 
 TEST(CAIGameStateMachine, SwitchPausesOrResumesTheTouchZoneEffect)
