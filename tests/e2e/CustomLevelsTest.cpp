@@ -102,14 +102,15 @@ TEST(CustomLevels, ThePageListsSetsNamesEveryFaultPlaysALevelAndShowsItsBestScor
     std::string script = boot;
     script += test::tap(420, kCustomButton);
     script += test::tap(600, kFirstRow);
-    script += "600 test autoplay casual 1\n";
-    script += "30000 exit\n";
+    script += "602 test autoplay casual 1\n";
+    script += "18000 exit\n";
     // Undrawn: the trace says what the page listed and where the game went.
     const test::GameRun r = test::play(
         dir.path(), script, "QUENDRAX_DRAW=off XDG_DATA_HOME=" + test::quoted((dir.path() / "xdg").string()));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<test::Event> events = test::events(r.trace);
-    ASSERT_EQ(test::inOrder(events, {"state 26 53", "level 9 0 1", "end won"}).size(), 3u) << r.trace.substr(0, 3000);
+    ASSERT_EQ(test::inOrder(events, {"state 26 53", "level 9 0 1", "end won \xE2\x80\xA6"}).size(), 3u)
+        << r.trace.substr(0, 3000);
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.file);
         EXPECT_NE(r.trace.find("custom fault " + (sets / "zz-damaged").string() + "/" + d.fault), std::string::npos);

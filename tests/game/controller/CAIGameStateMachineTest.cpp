@@ -64,7 +64,7 @@ TEST(CAIGameStateMachine, HandlerTable)
         EXPECT_EQ(CAIGame::HasStateHandler(state), !none) << state;
         handlers += CAIGame::HasStateHandler(state);
     }
-    EXPECT_EQ(handlers, 49);
+    EXPECT_EQ(handlers, 49);  // the Custom levels page (53) and the level editor among them
 }
 
 TEST(CAIGameStateMachine, SwitchPausesOrResumesTheTouchZoneEffect)

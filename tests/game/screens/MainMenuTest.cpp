@@ -242,8 +242,9 @@ TEST(MainMenu, TouchRegionsOnceTheSignboardSettles)
         {5, w - 80, 0, 80, 80},
         {6, 10, h - 102, 92, 92},
         {7, 112, h - 102, 92, 92},
+        {8, w - 200, h - 92, 190, 82},  // Custom levels
     };
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         CAITouchObj* obj = CAIGame::Touch_GetObj(1, i);
         ASSERT_NE(obj, nullptr);
@@ -255,7 +256,7 @@ TEST(MainMenu, TouchRegionsOnceTheSignboardSettles)
         EXPECT_EQ(obj->m_key, 7);
         EXPECT_EQ(obj->m_highlightFrame, -1);
     }
-    EXPECT_EQ(CAIGame::Touch_GetObj(1, 7), nullptr);
+    EXPECT_EQ(CAIGame::Touch_GetObj(1, 8), nullptr);
 }
 
 }  // namespace
