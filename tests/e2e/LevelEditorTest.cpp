@@ -25,7 +25,7 @@ using level_editor::SRect;
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 constexpr int kFieldTop = 130;  // the field's top-left cell on the screen, as the trace says
 // The main menu's button to the Custom levels page.
-constexpr SRect kCustomButton{505, 973, 1, 1};
+constexpr SRect kMenuCustomButton{505, 973, 1, 1};
 constexpr int kLeft = 0xF051, kUp = 0xF052, kRight = 0xF053, kDown = 0xF054, kEnter = 13, kEscape = 27;
 
 int cellX(int col) { return col * 24 + 12; }
@@ -123,7 +123,7 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     Script s;
     s.s << kBoot;
     s.f = 300;
-    s.tap(kCustomButton.x, kCustomButton.y);  // the main menu's Custom levels
+    s.tap(kMenuCustomButton.x, kMenuCustomButton.y);  // the main menu's Custom levels
     s.f += 60;
     s.line("shot " + (dir.path() / "page-empty.png").string(), 2);
     s.tap(level_editor::kNewLevelButton);
