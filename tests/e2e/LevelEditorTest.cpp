@@ -123,8 +123,9 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     Script s;
     s.s << kBoot;
     s.f = 300;
+    s.f = 420;                                        // the main menu settled
     s.tap(kMenuCustomButton.x, kMenuCustomButton.y);  // the main menu's Custom levels
-    s.f += 60;
+    s.f = 600;                                        // the page shown
     s.line("shot " + (dir.path() / "page-empty.png").string(), 2);
     s.tap(level_editor::kNewLevelButton);
     s.f += 100;
@@ -202,10 +203,11 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     Script s;
     s.s << kBoot;
     s.f = 300;
-    // The main menu's last button is Custom levels; on its page, the last but one is New level.
-    s.key(kUp);
-    s.key(kEnter);
-    s.f += 80;
+    // Escape presses the main menu's bottom-right button, Custom levels; on its page, the last
+    // button but one is New level.
+    s.f = 420;
+    s.key(kEscape);
+    s.f = 600;
     s.key(kUp, 2);
     s.key(kEnter);
     s.f += 100;
