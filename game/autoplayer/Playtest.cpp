@@ -96,7 +96,7 @@ struct Reader {
 };
 
 Run playOne(const std::string& level, const std::string& program, const std::string& data, int seed, int limit,
-            const std::atomic<bool>* cancel)
+            const std::atomic<bool>* cancel, bool drawn)
 {
     Run run;
     run.seed = seed;
@@ -133,7 +133,7 @@ Run playOne(const std::string& level, const std::string& program, const std::str
             _exit(127);
         setenv("QUENDRAX_VIDEO", "headless", 1);
         setenv("QUENDRAX_AUDIO", "null", 1);
-        setenv("QUENDRAX_DRAW", "off", 1);
+        setenv("QUENDRAX_DRAW", drawn ? "on" : "off", 1);
         setenv("QUENDRAX_SCRIPT", (dir / "script.txt").c_str(), 1);
         setenv("QUENDRAX_TRACE", "/dev/fd/3", 1);
         setenv("LP_NUM_THREADS", "1", 1);
@@ -297,7 +297,8 @@ Verdict Play(const std::string& levelFile, const Options& options)
                     return;
                 seed = ++next;
             }
-            Run r = playOne(level, program, data, seed, std::max(600, options.frameLimit), options.cancel);
+            Run r =
+                playOne(level, program, data, seed, std::max(600, options.frameLimit), options.cancel, options.drawn);
             if (options.onRun)
                 options.onRun(r);
             std::lock_guard<std::mutex> hold(lock);

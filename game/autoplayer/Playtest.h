@@ -41,6 +41,7 @@ struct Options {
     int frameLimit = 45000;                     // frames of play (16 ms) before a run is cut: 12 minutes
     const std::atomic<bool>* cancel = nullptr;  // set to stop early: runs not ended are cut
     std::function<void(const Run&)> onRun;      // as each run ends (from a worker thread)
+    bool drawn = false;                         // the games drawn as a player sees them (benchmarks compare)
 };
 
 // The level file's verdict. Blocks until every run has ended.

@@ -1,7 +1,7 @@
 // The editor's document and its text, the level form the game compiles: the purpose as the first
-// comment line, the location, clock and music lines, the map, then the records. Items and the scene's background record (its set is the location) are
-// the document's own; any other record and layer is kept as the file had it, so editing a level
-// loses none of its machinery.
+// comment line, the location, clock and music lines, the map, then the records. Items and the
+// scene's background record (its set is the location) are the document's own; any other record
+// and layer is kept as the file had it, so editing a level loses none of its machinery.
 #include "game/editor/LevelDoc.h"
 
 #include <algorithm>
@@ -213,10 +213,10 @@ std::string CLevelDoc::Write() const
 {
     const SState& s = m_state;
     leveltext::Document d;
-    d.header.push_back("# " +
-                       (s.settings.purpose.empty() ? std::string("A level made in the editor.") : s.settings.purpose));
-    d.header.push_back("# clock " + std::to_string(s.settings.clock));
-    d.header.push_back("# music " + std::to_string(s.settings.music));
+    d.header.push_back("# " + s.settings.purpose);
+    d.location = s.settings.location;
+    d.clock = s.settings.clock;
+    d.music = s.settings.music;
     d.width = s.columns;
     d.height = s.rows;
     d.tiles.assign(s.cells.begin(), s.cells.end());

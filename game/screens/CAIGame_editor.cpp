@@ -72,7 +72,7 @@ void say(int text)
 }
 
 // A line of the compiler's (its file, line and column), in place of a text of the tables.
-void sayNote(const std::string& note)
+void SayNote(const std::string& note)
 {
     Editor().message = 0;
     Editor().note = note;
@@ -190,7 +190,7 @@ bool save()
         if (!compiles && !anythingToBreak(e.doc))
             say(kNoBreakable);
         else if (!compiles)
-            sayNote(error.Text());
+            SayNote(error.Text());
         else
             say(kNeverWon);
         ::Trace("editor warning %s", compiles ? "never-won" : "refused");
@@ -236,7 +236,7 @@ void play()
         return;
     leveltext::Error error;
     if (!playerlevel::Open(levelPath(), error, STATE_LEVEL_EDITOR, false)) {
-        sayNote(error.Text());
+        SayNote(error.Text());
         return;
     }
     e.playtest.Cancel();
@@ -311,7 +311,7 @@ void pressPalette(int slot)
     ::Trace("editor palette %d", e.palette);
 }
 
-void registerButtons()
+void RegisterButtons()
 {
     CAIGame::Touch_RemoveAllObj();
     int slot = 1;
@@ -328,7 +328,7 @@ void registerButtons()
 }
 
 // A tap let go on a button, or a press on the grid and its stroke.
-void updatePointer()
+void UpdatePointer()
 {
     using G = CAIGame;
     SEditor& e = Editor();
@@ -400,6 +400,8 @@ void SEditor::BackToGrid()
 SRect VerdictRect() { return {8, 846, 584, 116}; }
 
 bool Opening() { return s_opening; }
+
+void OpeningDone() { s_opening = false; }
 
 void AwaitPlaytest() { Editor().playtest.Wait(); }
 
@@ -479,13 +481,12 @@ bool Key(int sym, bool down)
 
 }  // namespace level_editor
 
-using namespace level_editor;
 
 void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file)
 {
-    Reset();
-    SEditor& e = Editor();
-    e.folder = folder.empty() ? DefaultFolder() : folder;
+    level_editor::Reset();
+    level_editor::SEditor& e = level_editor::Editor();
+    e.folder = folder.empty() ? level_editor::DefaultFolder() : folder;
     e.returnState = s_stateCurrent == STATE_LOADING ? STATE_MAIN : s_stateCurrent;
     if (!file.empty()) {
         e.file = file;
@@ -502,21 +503,21 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
             e.savedCompiles = !leveltext::Compile(e.savedText, file, nullptr, true).empty();
         } else {
             std::fprintf(stderr, "%s\n", error.Text().c_str());
-            sayNote(error.Text());
+            level_editor::SayNote(error.Text());
         }
     }
     ::Trace("editor open %s", (e.folder + "/" + (e.file.empty() ? "(new)" : e.file)).c_str());
-    OpenAgain();
+    level_editor::OpenAgain();
 }
 
 void CAIGame::game_handleMessage_STATE_LEVEL_EDITOR(int kind)
 {
-    SEditor& e = Editor();
+    level_editor::SEditor& e = level_editor::Editor();
     switch (kind) {
     case MSG_INIT:
         // Back from playing the level: the level's objects are gone, the scene is loaded again.
-        e.needScene = !s_opening;
-        s_opening = false;
+        e.needScene = !level_editor::Opening();
+        level_editor::OpeningDone();
         e.fieldX = e.fieldY = -1;
         e.layoutDirty = true;
         e.onGrid = true;
@@ -526,20 +527,20 @@ void CAIGame::game_handleMessage_STATE_LEVEL_EDITOR(int kind)
         if (e.needScene) {
             e.needScene = false;
             playerlevel::Close();
-            OpenAgain();
+            level_editor::OpenAgain();
             break;
         }
         if (e.layoutDirty)
-            registerButtons();
+            level_editor::RegisterButtons();
         // The field stands where every cell can be reached below the tools: the racket's rows and
         // the level's foot as they are played, the top a little lower than in play.
-        s_cameraX = (Display_Border_Left() - kFieldLeft) * 256;
-        s_cameraY = (Display_Border_Top() - kFieldTop) * 256;
+        s_cameraX = (Display_Border_Left() - level_editor::kFieldLeft) * 256;
+        s_cameraY = (Display_Border_Top() - level_editor::kFieldTop) * 256;
         if (LevelToScreenX(0) != e.fieldX || LevelToScreenY(0) != e.fieldY) {
             e.fieldX = LevelToScreenX(0), e.fieldY = LevelToScreenY(0);
             ::Trace("editor field %d %d", e.fieldX, e.fieldY);
         }
-        updatePointer();
+        level_editor::UpdatePointer();
         e.messageMs = std::max(0, e.messageMs - _timeElapsed);
         if (e.verdictShown && !e.verdictFinal && e.playtest.HasVerdict()) {
             e.verdict = e.playtest.Verdict();

@@ -40,9 +40,10 @@ struct SEditor {
 };
 
 SEditor& Editor();
-void Reset();      // a fresh editor, its playtest stopped
-void OpenAgain();  // the location's loading, back into the editor
-void Leave();      // back to the screen the editor was opened from
+void Reset();        // a fresh editor, its playtest stopped
+void OpenAgain();    // the location's loading, back into the editor
+void OpeningDone();  // the editor is open: a loading that follows is not its own
+void Leave();        // back to the screen the editor was opened from
 void Paint();
 SRect VerdictRect();
 

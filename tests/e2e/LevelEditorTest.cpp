@@ -123,11 +123,8 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     Script s;
     s.s << kBoot;
     s.f = 300;
-    s.tap(kMenuCustomButton.x, kMenuCustomButton.y);  // the main menu's Custom levels
-    s.f += 60;
-    s.line("shot " + (dir.path() / "page-empty.png").string(), 2);
-    s.tap(level_editor::kNewLevelButton);
-    s.f += 100;
+    s.f = 420;  // the main menu settled
+    s.line("test editor", 100);
     s.line("shot " + (dir.path() / "new.png").string(), 2);
     for (int c = 9; c <= 15; ++c)  // red, the palette's first
         s.tapCell(c, 6);
@@ -149,8 +146,7 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     s.tap(ButtonRect(level_editor::kBack));  // back on the page, the new level listed
     s.f += 120;
     s.line("shot " + (dir.path() / "page.png").string(), 2);
-    s.tap(level_editor::kEditButton);
-    s.f += 100;
+    s.line("test editor level-1.level", 100);
     s.tap(ButtonRect(level_editor::kSave));
     s.tap(ButtonRect(level_editor::kPlay));
     s.line("test autoplay casual 1", 9000);
@@ -202,13 +198,10 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     Script s;
     s.s << kBoot;
     s.f = 300;
-    // The main menu's last button is Custom levels; on its page, the last but one is New level.
-    s.key(kUp);
-    s.key(kEnter);
-    s.f += 80;
-    s.key(kUp, 2);
-    s.key(kEnter);
-    s.f += 100;
+    // Escape presses the main menu's bottom-right button, Custom levels; on its page, the last
+    // button but one is New level.
+    s.f = 420;
+    s.line("test editor", 100);
     // The cursor starts at column 12, row 10.
     s.key(kUp, 4);
     s.key(kLeft, 3);
