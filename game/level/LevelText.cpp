@@ -1,6 +1,7 @@
 #include "game/level/LevelText.h"
 
 #include "game/level/LevelRecords.h"
+#include "platform/Notices.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,9 @@
 namespace leveltext {
 
 namespace {
+
+// A word of a player's file as a message shows it: printable, cut to fit a line.
+std::string shown(const std::string& word) { return platform::printablePath(word, 40); }
 
 // Tiles past the brick types are markers and the paint-only edge pieces; item values 0-78 are
 // items 1-79 (51 the star, 52-79 the gifts).
@@ -275,7 +279,7 @@ struct Parser {
         const std::optional<long> v = number(text);
         const int column = w.column + int(at);
         if (!v)
-            return fail(line, column, field + " takes a number, not '" + text + "'");
+            return fail(line, column, field + " takes a number, not '" + shown(text) + "'");
         const long lo = numeric ? -32768 : range.lo, hi = numeric ? std::max(65535L, range.hi) : range.hi;
         if (*v < lo || *v > hi)
             return fail(line, column,
@@ -319,7 +323,7 @@ struct Parser {
         for (size_t i = first; i < w.size(); ++i) {
             const size_t eq = w[i].text.find('=');
             if (eq == std::string::npos || eq == 0)
-                return fail(line, w[i].column, "expected FIELD=VALUE, not '" + w[i].text + "'");
+                return fail(line, w[i].column, "expected FIELD=VALUE, not '" + shown(w[i].text) + "'");
             const std::string name = w[i].text.substr(0, eq);
             if (std::find(seen.begin(), seen.end(), name) != seen.end())
                 return fail(line, w[i].column, name + " is given twice");
@@ -327,7 +331,7 @@ struct Parser {
             const size_t at = eq + 1;
             if (code == 1) {
                 if (name != "v")
-                    return fail(line, w[i].column, "a value record has only v=, not " + name);
+                    return fail(line, w[i].column, "a value record has only v=, not " + shown(name));
                 int v = 0;
                 if (!value(line, w[i], at, name, numeric, {-32768, 32767}, v))
                     return false;
@@ -352,7 +356,7 @@ struct Parser {
             }
             if (script) {
                 if (name != "p")
-                    return fail(line, w[i].column, "a script record has id=, x=, y= and p=, not " + name);
+                    return fail(line, w[i].column, "a script record has id=, x=, y= and p=, not " + shown(name));
                 if (!values(line, w[i], at, numeric, r.values))
                     return false;
                 continue;
@@ -365,7 +369,7 @@ struct Parser {
                     slot = int((*off - 7) / 2);
                 if (slot < 0)
                     return fail(line, w[i].column,
-                                "record " + std::to_string(code) + " has no field " + name +
+                                "record " + std::to_string(code) + " has no field " + shown(name) +
                                     (kind->size > 7 ? " (f7 to f" + std::to_string(kind->size - 2) + ")"
                                                     : " (it has id, x, y and b6)"));
             } else {
@@ -379,7 +383,7 @@ struct Parser {
                     const std::string hint = nearest(name, known);
                     return fail(
                         line, w[i].column,
-                        RecordName(code) + " has no field " + name +
+                        RecordName(code) + " has no field " + shown(name) +
                             (hint.empty() ? " (it has id, x, y" + (list.empty() ? "" : ", " + list) + ")" : hint));
                 }
                 slot = int(it - fields.begin());
@@ -393,7 +397,7 @@ struct Parser {
                         v = int(*n);
                     else {
                         std::vector<std::string> known(itemNames().begin(), itemNames().end());
-                        return fail(line, w[i].column + int(at), "unknown item '" + text + "'" + nearest(text, known));
+                        return fail(line, w[i].column + int(at), "unknown item '" + shown(text) + "'" + nearest(text, known));
                     }
                 }
             } else if (!value(line, w[i], at, name, numeric, {-32768, 32767}, v)) {
@@ -476,7 +480,7 @@ struct Parser {
                     return fail(n, 1, "the legend comes before the map");
                 if (const auto it = legend.find(w[1].text); it != legend.end())
                     return fail(n, w[1].column,
-                                "legend '" + w[1].text + "' is given twice (first on line " +
+                                "legend '" + shown(w[1].text) + "' is given twice (first on line " +
                                     std::to_string(it->second.second) + ")");
                 int tile = TileByName(w[2].text);
                 if (tile < 0) {
@@ -484,10 +488,10 @@ struct Parser {
                     if (!v) {
                         std::vector<std::string> known(tileNames().begin(), tileNames().end());
                         return fail(n, w[2].column,
-                                    "unknown brick kind '" + w[2].text + "'" + nearest(w[2].text, known));
+                                    "unknown brick kind '" + shown(w[2].text) + "'" + nearest(w[2].text, known));
                     }
                     if (*v < -32768 || *v > 32767)
-                        return fail(n, w[2].column, "a tile is -32768 to 32767, not " + w[2].text);
+                        return fail(n, w[2].column, "a tile is -32768 to 32767, not " + shown(w[2].text));
                     tile = int(*v);
                 }
                 legend[w[1].text] = {tile, n};
@@ -520,7 +524,7 @@ struct Parser {
                             continue;
                         const auto it = legend.find(key2);
                         if (it == legend.end())
-                            return fail(int(i) + 1, x * cell + 1, "no legend line for '" + key2 + "'");
+                            return fail(int(i) + 1, x * cell + 1, "no legend line for '" + shown(key2) + "'");
                         doc.tiles[size_t(y * doc.width + x)] = it->second.first;
                     }
                 }
@@ -566,7 +570,7 @@ struct Parser {
                 if (!code || *code < 0 || *code > 255)
                     return fail(n, w.size() > 1 ? w[1].column : 1, "rec needs a code 0-255");
                 if (!FindLevelRecordKind(int(*code)) && !isScript(int(*code)))
-                    return fail(n, w[1].column, "record code " + w[1].text + " has no size");
+                    return fail(n, w[1].column, "record code " + shown(w[1].text) + " has no size");
                 if (!record(n, w, int(*code), true))
                     return false;
                 continue;
@@ -580,7 +584,7 @@ struct Parser {
             known.insert(known.end(), {"size", "cells", "legend", "map", "layer", "layers"});
             const std::string hint = nearest(key, known);
             return fail(n, 1,
-                        "unknown line '" + key + "'" +
+                        "unknown line '" + shown(key) + "'" +
                             (hint.empty() ? ": expected size, legend, map, layer or a record kind" : hint));
         }
         if (!sized)

@@ -92,6 +92,25 @@ TEST(LevelText, MistakesNameTheirLineAndColumnAndWhatWasExpected)
     }
 }
 
+// Words of a hostile file reach a message printable and cut to a line, whatever their bytes:
+// as an unknown line, an unknown brick kind and an unknown field.
+TEST(LevelText, AFilesWordsAreShownPrintableAndCut)
+{
+    std::string noise;
+    for (int i = 0; i < 2000; ++i)
+        noise.push_back(char(33 + (i * 37) % 200));  // no space, no line break: one word
+    const std::string texts[] = {"size 1 1\n" + noise + "\n", "size 1 1\nlegend A " + noise + "\n",
+                                 "size 1 1\nmap\n.\nsingle-racket " + noise + "=1\n"};
+    for (const std::string& text : texts) {
+        std::string error;
+        EXPECT_TRUE(formats::level::Compile(text, &error).empty());
+        EXPECT_FALSE(error.empty());
+        EXPECT_LE(error.size(), 200u) << error;
+        for (const char c : error)
+            EXPECT_TRUE(c >= 32 && c < 127) << int(static_cast<unsigned char>(c));
+    }
+}
+
 TEST(LevelText, PrintStopsWhereTheLoaderStops)
 {
     std::string out, error;
