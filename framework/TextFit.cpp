@@ -52,6 +52,10 @@ void Report(const char* kind, int left, int right, int limit, const wchar_t* tex
     // A text sliding in or out passes the screen's sides on its way: only one drawn twice at the
     // same place is at rest there.
     if (std::string(kind) == "off") {
+        // Wholly past a side, a text is not seen at all (a panel waiting to slide in): only one
+        // the screen cuts is a fault.
+        if (right <= 0 || left >= limit)
+            return;
         static std::map<std::string, std::pair<int, int>> last;
         auto [at, added] = last.emplace(key, std::make_pair(left, right));
         const bool resting = !added && at->second == std::make_pair(left, right);

@@ -69,18 +69,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", places.error.c_str());
         return 1;
     }
-    // Nothing is written (save folder, settings, trace) until the data is known to be there.
-    const DataCheck data = checkData(places.data, !options.data.empty(), dataBesideProgram(ownPath()));
-    if (!data.ok) {
-        for (const std::string& line : data.lines)
-            std::fprintf(stderr, "%s\n", line.c_str());
-        return 1;
-    }
-    if (!preparePlaces(places, cwd) || !AppPlaybook::SetDirectories(places.data.c_str(), places.save.c_str()) ||
-        !AppPlaybook::SetCacheDirectory(places.cache.c_str()))
-        return 1;
-    platform::setConfigFolder(places.config);
-    platform::video_set_settings_path(platform::configFile("window.cfg"));
     // Players' sets: their own folder, then --levels. A level to play is compiled before anything
     // opens: a file that does not compile is refused with its file, line and column.
     std::vector<std::string> setFolders{levelsets::PlayerFolder()};
@@ -95,6 +83,18 @@ int main(int argc, char** argv)
         }
         playerlevel::SetPendingStart(true);
     }
+    // Nothing is written (save folder, settings, trace) until the data is known to be there.
+    const DataCheck data = checkData(places.data, !options.data.empty(), dataBesideProgram(ownPath()));
+    if (!data.ok) {
+        for (const std::string& line : data.lines)
+            std::fprintf(stderr, "%s\n", line.c_str());
+        return 1;
+    }
+    if (!preparePlaces(places, cwd) || !AppPlaybook::SetDirectories(places.data.c_str(), places.save.c_str()) ||
+        !AppPlaybook::SetCacheDirectory(places.cache.c_str()))
+        return 1;
+    platform::setConfigFolder(places.config);
+    platform::video_set_settings_path(platform::configFile("window.cfg"));
     playtest::SetDefaults(ownPath(), places.data);
     platform::video_set_icon_path(places.data + "../icon.png");
     platform::video_force_fullscreen(options.fullscreen);
