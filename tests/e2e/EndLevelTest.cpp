@@ -33,23 +33,9 @@ namespace fs = std::filesystem;
 
 // Through the logo and the splash, the world-map brick, location 0, its first level, then taps
 // until play has begun (the first one in play serves). `extra` lines are added as they are.
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+const char* kBoot = test::kFirstLevelBoot;
 
-std::string script(int exitFrame, const std::string& extra = "")
-{
-    std::ostringstream s;
-    s << kBoot;
-    int frame = 420;
-    const std::pair<int, int> taps[] = {{144, 666}, {300, 371}, {78, 800}};
-    for (const auto& [x, y] : taps) {
-        s << frame << " touch 1 " << x << " " << y << "\n" << frame + 1 << " release 1 " << x << " " << y << "\n";
-        frame += 100;
-    }
-    for (frame += 40; frame < 1200; frame += 20)
-        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
-    s << extra << exitFrame << " exit\n";
-    return s.str();
-}
+std::string script(int exitFrame, const std::string& extra = "") { return test::firstLevelScript(exitFrame, extra); }
 
 struct Event {
     int frame;

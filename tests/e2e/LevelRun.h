@@ -291,4 +291,25 @@ inline void prepareLevelRun(const std::filesystem::path& dir, int item, const st
     bootWithPopupsOff(dir, boot);
 }
 
+// The logo, the splash's tap, the world-map brick, location 0, its first level, then taps until
+// play has begun (the first one in play serves); `extra` lines are added as they are.
+inline const char* kFirstLevelBoot =
+    "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+
+inline std::string firstLevelScript(int exitFrame, const std::string& extra = "")
+{
+    std::ostringstream s;
+    s << kFirstLevelBoot;
+    int frame = 420;
+    const std::pair<int, int> taps[] = {{144, 666}, {300, 371}, {78, 800}};
+    for (const auto& [x, y] : taps) {
+        s << frame << " touch 1 " << x << " " << y << "\n" << frame + 1 << " release 1 " << x << " " << y << "\n";
+        frame += 100;
+    }
+    for (frame += 40; frame < 1200; frame += 20)
+        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
+    s << extra << exitFrame << " exit\n";
+    return s.str();
+}
+
 }  // namespace test

@@ -27,26 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The logo, the splash's tap, the world-map brick, location 0, its first level, then taps until
-// play has begun; the winnable level is won by the serve.
-const char* kNoticeBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 constexpr int kNoticeRate = 32000;
-
-std::string noticeWinScript(int exitFrame, const std::string& extra = "")
-{
-    std::ostringstream s;
-    s << kNoticeBoot;
-    int frame = 420;
-    const std::pair<int, int> taps[] = {{144, 666}, {300, 371}, {78, 800}};
-    for (const auto& [x, y] : taps) {
-        s << frame << " touch 1 " << x << " " << y << "\n" << frame + 1 << " release 1 " << x << " " << y << "\n";
-        frame += 100;
-    }
-    for (frame += 40; frame < 1200; frame += 20)
-        s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
-    s << extra << exitFrame << " exit\n";
-    return s.str();
-}
 
 // The first frame of a trace line starting with `words`, or -1.
 int noticeFrameOf(const std::string& trace, const std::string& words, int after = -1)
@@ -160,7 +141,7 @@ void fillDisk(const fs::path& folder)
 TEST(E2EProgressNotice, AWonLevelOnAFullDiskKeepsTheOldSaveTellsThePlayerAndPlaysTheMusic)
 {
     test::TempDir dir;
-    test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), kNoticeBoot);
+    test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), test::kFirstLevelBoot);
     if (HasFatalFailure())
         return;
     const std::string booted = test::readFile((dir.path() / "data/wzt5.sav").string());
@@ -175,7 +156,7 @@ TEST(E2EProgressNotice, AWonLevelOnAFullDiskKeepsTheOldSaveTellsThePlayerAndPlay
 
     const std::string wav = dir.file("out.wav");
     const std::string audio = "QUENDRAX_AUDIO=" + test::quoted("wav:" + wav + "@" + std::to_string(kNoticeRate));
-    const test::GameRun r = test::play(dir.path(), noticeWinScript(2600), audio);
+    const test::GameRun r = test::play(dir.path(), test::firstLevelScript(2600), audio);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const int won = noticeFrameOf(r.trace, "end won");
@@ -208,7 +189,7 @@ TEST(E2EProgressNotice, AWonLevelOnAFullDiskKeepsTheOldSaveTellsThePlayerAndPlay
     const std::string on = dir.file("notice.png"), off = dir.file("after.png");
     const std::string shots =
         std::to_string(shown + 60) + " shot " + on + "\n" + std::to_string(shown + 420) + " shot " + off + "\n";
-    const test::GameRun again = test::play(dir.path(), test::inFrameOrder(noticeWinScript(shown + 430, shots)));
+    const test::GameRun again = test::play(dir.path(), test::inFrameOrder(test::firstLevelScript(shown + 430, shots)));
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_GT(noticeRows(test::readFile(on)), 40) << on;
     EXPECT_EQ(noticeRows(test::readFile(off)), 0) << off;
