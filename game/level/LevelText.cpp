@@ -397,7 +397,8 @@ struct Parser {
                         v = int(*n);
                     else {
                         std::vector<std::string> known(itemNames().begin(), itemNames().end());
-                        return fail(line, w[i].column + int(at), "unknown item '" + shown(text) + "'" + nearest(text, known));
+                        return fail(line, w[i].column + int(at),
+                                    "unknown item '" + shown(text) + "'" + nearest(text, known));
                     }
                 }
             } else if (!value(line, w[i], at, name, numeric, {-32768, 32767}, v)) {

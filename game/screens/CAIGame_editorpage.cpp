@@ -38,7 +38,8 @@ bool PageButtons()
     const SRect n = onScreen(kNewLevelButton), e = onScreen(kEditButton);
     CAIGame::Touch_Add_Button(kPageLayer, kNewSlot, 0, CAITouchObj::RECT, n.x, n.y, n.w, n.h, -1, GAME_KEY_CONFIRM, 0);
     if (canEdit)
-        CAIGame::Touch_Add_Button(kPageLayer, kEditSlot, 0, CAITouchObj::RECT, e.x, e.y, e.w, e.h, -1, GAME_KEY_CONFIRM, 0);
+        CAIGame::Touch_Add_Button(kPageLayer, kEditSlot, 0, CAITouchObj::RECT, e.x, e.y, e.w, e.h, -1, GAME_KEY_CONFIRM,
+                                  0);
     const CAITouchObj* obj = CAIGame::s_curObj;
     if (!CAIGame::WasKeyReleased(GAME_KEY_CONFIRM) || !obj || (obj->m_slot != kNewSlot && obj->m_slot != kEditSlot))
         return false;
