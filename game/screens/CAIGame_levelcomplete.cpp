@@ -38,6 +38,10 @@ bool s_tapped = false;
 int s_titleX = 0;
 int s_holdFrames = 0, s_flightFrames = 0;
 bool s_scoreLanded = false;
+// How long the buttons have stood: taps meant to hurry the count, which may come on fast, do not
+// press a button the moment it appears.
+int s_buttonsShownMs = 0;
+constexpr int kButtonsWaitMs = 600;
 
 using game_text::Text;
 
@@ -143,6 +147,7 @@ void CAIGame::StateLevelCompleteInit_Loading()
     s_scrollMenuSelected_New = -1;
     s_bLoadingOverLvComplete = false;
     s_buttonsUp = s_tapped = s_scoreLanded = false;
+    s_buttonsShownMs = 0;
     s_titleX = -Screen_Width();
     s_holdFrames = s_flightFrames = 0;
     if (!GetGUISprite(kDialogSprite))
@@ -246,6 +251,8 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
     else if (WasKeyPressed(8))
         slot = 4;
     s_tapped = slot == kTapSlot;
+    if (s_buttonsUp)
+        s_buttonsShownMs += _timeElapsed;
 
     UpdateGameLayerAnims(Layer());
     s_genericTimer += _timeElapsed;
@@ -279,6 +286,7 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
                 s_levelStaticsOffset[i] = 0;
             s_currentLine = s_totalLines;
             s_statisticsScreenState = 1;
+            ResetAKey(7);  // a tap hurries one step: its release is seen again in the next frame
         }
         break;
     }
@@ -292,6 +300,8 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         }
         const bool past = down ? s_totalDollarsCounter < total : s_totalDollarsCounter > total;
         if (LoadingDone() && (past || s_tapped)) {
+            if (s_tapped)
+                ResetAKey(7);
             SND_StopSounds();
             if (CKezManager* kez = CKezManager::GetInstance())
                 kez->StopSound(SND_SCORE_COUNT, true, 0);
@@ -305,7 +315,7 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
     }
     case 2:
         _leftSoftkeyId = 204;
-        if (LoadingDone() && s_stepLvComplete == 2) {
+        if (LoadingDone() && s_stepLvComplete == 2 && s_buttonsShownMs >= kButtonsWaitMs) {
             _rightSoftkeyId = 255;
             if ((slot >= 2 && slot <= 4) || (slot == 1 && ShopButtonOffered())) {
                 SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
