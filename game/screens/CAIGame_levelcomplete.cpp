@@ -42,6 +42,9 @@ bool s_scoreLanded = false;
 // press a button the moment it appears.
 int s_buttonsShownMs = 0;
 constexpr int kButtonsWaitMs = 600;
+// A tap hurries one step: its release is seen in two frames, and taps come no faster than this.
+int s_sinceTapMs = 0;
+constexpr int kTapGapMs = 100;
 
 using game_text::Text;
 
@@ -148,6 +151,7 @@ void CAIGame::StateLevelCompleteInit_Loading()
     s_bLoadingOverLvComplete = false;
     s_buttonsUp = s_tapped = s_scoreLanded = false;
     s_buttonsShownMs = 0;
+    s_sinceTapMs = kTapGapMs;
     s_titleX = -Screen_Width();
     s_holdFrames = s_flightFrames = 0;
     if (!GetGUISprite(kDialogSprite))
@@ -250,9 +254,10 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         slot = s_curObj ? s_curObj->m_slot : -1;
     else if (WasKeyPressed(8))
         slot = 4;
-    s_tapped = slot == kTapSlot;
+    s_sinceTapMs = std::min(s_sinceTapMs + _timeElapsed, kTapGapMs);
+    s_tapped = slot == kTapSlot && s_sinceTapMs >= kTapGapMs;
     if (s_buttonsUp)
-        s_buttonsShownMs += _timeElapsed;
+        s_buttonsShownMs = std::min(s_buttonsShownMs + _timeElapsed, kButtonsWaitMs);
 
     UpdateGameLayerAnims(Layer());
     s_genericTimer += _timeElapsed;
@@ -280,13 +285,12 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         if (s_currentLine >= s_totalLines)
             s_statisticsScreenState = 1;
         if (LoadingDone() && s_tapped) {
-            SND_PlaySFXSound(SND_DIALOG_SKIP);
-            s_totalDollarsCounter = total;
+            SND_PlaySFXSound(SND_DIALOG_SKIP);  // the lines all in: the count is the next tap's
             for (int i = 0; i < s_totalLines; ++i)
                 s_levelStaticsOffset[i] = 0;
             s_currentLine = s_totalLines;
             s_statisticsScreenState = 1;
-            ResetAKey(7);  // a tap hurries one step: its release is seen again in the next frame
+            s_sinceTapMs = 0;
         }
         break;
     }
@@ -301,7 +305,7 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         const bool past = down ? s_totalDollarsCounter < total : s_totalDollarsCounter > total;
         if (LoadingDone() && (past || s_tapped)) {
             if (s_tapped)
-                ResetAKey(7);
+                s_sinceTapMs = 0;
             SND_StopSounds();
             if (CKezManager* kez = CKezManager::GetInstance())
                 kez->StopSound(SND_SCORE_COUNT, true, 0);
@@ -403,7 +407,7 @@ void CAIGame::StateLevelCompletePaint_Loading()
         if (s_stepLvComplete == 0)
             s_stepLvComplete = 1;
         else if (s_stepLvComplete == 1 && s_tapped && (!newHS || s_titleX >= W / 2))
-            s_stepLvComplete = 2;
+            s_stepLvComplete = 2, s_sinceTapMs = 0;
         if (gui)
             gui->PaintFrame(65, wo, 0, 0);
         if (font && !noBestYet)

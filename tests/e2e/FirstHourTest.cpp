@@ -479,9 +479,9 @@ TEST_F(FirstHourScreens, TheShopsPriceBarBuysTheSelectedStep)
     EXPECT_EQ(later.count(line, yellow, 30), 0) << "gone after a while";
 }
 
-// Taps while the tally slides in and counts, where its Next Level button comes up: they hurry it
-// (a tap a step), but the tally stays up with its total, high score and buttons until a tap after
-// it has shown.
+// Taps from the win's animation on, where the tally's Next Level button comes up: they hurry the
+// tally a step a tap (one tap skipped both its lines and its count), and it stays up with its
+// total, high score and buttons until a tap after it has shown.
 TEST_F(FirstHourScreens, TapsDuringTheTallysAnimationHurryItButLeaveItUp)
 {
     test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), kBoot);
@@ -491,7 +491,7 @@ TEST_F(FirstHourScreens, TapsDuringTheTallysAnimationHurryItButLeaveItUp)
     s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
     for (int frame = 700; frame < 1300; frame += 20)  // the host picture, the level start and the serve
         s.tap(frame, 300, 512);
-    constexpr int kHurryEnd = 1600, kShot = 1670, kLeave = 1680;
+    constexpr int kHurryEnd = 1620, kShot = 1690, kLeave = 1700;
     const std::pair<int, int> next{300, 977};
     for (int frame = 1300; frame < kHurryEnd; frame += 20)
         s.tap(frame, next);
@@ -504,6 +504,10 @@ TEST_F(FirstHourScreens, TapsDuringTheTallysAnimationHurryItButLeaveItUp)
     ASSERT_FALSE(at.empty()) << r.trace;
     ASSERT_GT(at[1], 1340) << "the taps begin during the win's animation";
     ASSERT_LT(at[2] + 60, kHurryEnd) << "the taps go on over the count";
+    // The lines' skip (sound 69) and the count's end (sound 64) come from two taps.
+    const std::vector<int> steps = test::inOrder(all, {"tally bricks …", "sound 69", "sound 64"});
+    ASSERT_FALSE(steps.empty()) << r.trace;
+    EXPECT_GE(steps[2] - steps[1], 10) << "one tap hurries one step";
     EXPECT_EQ(test::countPrefix(all, "state ", at[2] + 1, kLeave), 0) << "the tally stays up\n" << r.trace;
     EXPECT_GT(test::countPrefix(all, "state ", kLeave), 0) << "a tap once it has shown goes on";
 
