@@ -324,10 +324,6 @@ void HubOverlay(const SHub& hub)
         look.special = CAIGame::HubCaptionFrame(hub.state, language, b);
         if (hub.settings)
             brick_screens::SettingsLook(hub.state, b, language, look);
-        CAISprite* board = CAIGame::_sprites[kMarkerSprite];
-        if (look.marker >= 0 && board && CAIGame::g_nMenuBrickTranslationMode == 0 &&
-            CAIGame::g_nMenuBackTranslationMode == 0)
-            board->PaintFrame(look.marker, CGame::GetLogicWidthOffset(), CGame::GetLogicHeighOffset(), 0);
         if (look.special >= 0) {
             CAIGame::DrawMenuTitle_New_Special(look.special, b);
         } else if (g_pStringManager && look.text2) {
@@ -338,6 +334,11 @@ void HubOverlay(const SHub& hub)
         } else if (g_pStringManager) {
             CAIGame::DrawMenuTitle_New(g_pStringManager->GetString(look.text), b, 100, 100);
         }
+        // The tick goes over the caption, whose pre-drawn pictures would hide it.
+        CAISprite* board = CAIGame::_sprites[kMarkerSprite];
+        if (look.marker >= 0 && board && CAIGame::g_nMenuBrickTranslationMode == 0 &&
+            CAIGame::g_nMenuBackTranslationMode == 0)
+            board->PaintFrame(look.marker, CGame::GetLogicWidthOffset(), CGame::GetLogicHeighOffset(), 0);
     }
     if (hub.state == STATE_INFORMATION && !CAIGame::s_IsMMOtherItemHide && CAIGame::_sprites[kShareSprite])
         CAIGame::_sprites[kShareSprite]->PaintFrame(FingerOn(kShareSlot) ? 19 : 18, 16, Screen_Height() - 97, 0);

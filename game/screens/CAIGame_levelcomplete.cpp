@@ -38,6 +38,13 @@ bool s_tapped = false;
 int s_titleX = 0;
 int s_holdFrames = 0, s_flightFrames = 0;
 bool s_scoreLanded = false;
+// How long the buttons have stood: taps meant to hurry the count, which may come on fast, do not
+// press a button the moment it appears.
+int s_buttonsShownMs = 0;
+constexpr int kButtonsWaitMs = 600;
+// A tap hurries one step: its release is seen in two frames, and taps come no faster than this.
+int s_sinceTapMs = 0;
+constexpr int kTapGapMs = 100;
 
 using game_text::Text;
 
@@ -143,6 +150,8 @@ void CAIGame::StateLevelCompleteInit_Loading()
     s_scrollMenuSelected_New = -1;
     s_bLoadingOverLvComplete = false;
     s_buttonsUp = s_tapped = s_scoreLanded = false;
+    s_buttonsShownMs = 0;
+    s_sinceTapMs = kTapGapMs;
     s_titleX = -Screen_Width();
     s_holdFrames = s_flightFrames = 0;
     if (!GetGUISprite(kDialogSprite))
@@ -245,7 +254,10 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         slot = s_curObj ? s_curObj->m_slot : -1;
     else if (WasKeyPressed(8))
         slot = 4;
-    s_tapped = slot == kTapSlot;
+    s_sinceTapMs = std::min(s_sinceTapMs + _timeElapsed, kTapGapMs);
+    s_tapped = slot == kTapSlot && s_sinceTapMs >= kTapGapMs;
+    if (s_buttonsUp)
+        s_buttonsShownMs = std::min(s_buttonsShownMs + _timeElapsed, kButtonsWaitMs);
 
     UpdateGameLayerAnims(Layer());
     s_genericTimer += _timeElapsed;
@@ -273,12 +285,12 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         if (s_currentLine >= s_totalLines)
             s_statisticsScreenState = 1;
         if (LoadingDone() && s_tapped) {
-            SND_PlaySFXSound(SND_DIALOG_SKIP);
-            s_totalDollarsCounter = total;
+            SND_PlaySFXSound(SND_DIALOG_SKIP);  // the lines all in: the count is the next tap's
             for (int i = 0; i < s_totalLines; ++i)
                 s_levelStaticsOffset[i] = 0;
             s_currentLine = s_totalLines;
             s_statisticsScreenState = 1;
+            s_sinceTapMs = 0;
         }
         break;
     }
@@ -292,6 +304,8 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
         }
         const bool past = down ? s_totalDollarsCounter < total : s_totalDollarsCounter > total;
         if (LoadingDone() && (past || s_tapped)) {
+            if (s_tapped)
+                s_sinceTapMs = 0;
             SND_StopSounds();
             if (CKezManager* kez = CKezManager::GetInstance())
                 kez->StopSound(SND_SCORE_COUNT, true, 0);
@@ -305,7 +319,7 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
     }
     case 2:
         _leftSoftkeyId = 204;
-        if (LoadingDone() && s_stepLvComplete == 2) {
+        if (LoadingDone() && s_stepLvComplete == 2 && s_buttonsShownMs >= kButtonsWaitMs) {
             _rightSoftkeyId = 255;
             if ((slot >= 2 && slot <= 4) || (slot == 1 && ShopButtonOffered())) {
                 SND_PlaySFXSound(SND_MENU_CONFIRM_SHORT);
@@ -393,7 +407,7 @@ void CAIGame::StateLevelCompletePaint_Loading()
         if (s_stepLvComplete == 0)
             s_stepLvComplete = 1;
         else if (s_stepLvComplete == 1 && s_tapped && (!newHS || s_titleX >= W / 2))
-            s_stepLvComplete = 2;
+            s_stepLvComplete = 2, s_sinceTapMs = 0;
         if (gui)
             gui->PaintFrame(65, wo, 0, 0);
         if (font && !noBestYet)

@@ -479,4 +479,91 @@ TEST_F(FirstHourScreens, TheShopsPriceBarBuysTheSelectedStep)
     EXPECT_EQ(later.count(line, yellow, 30), 0) << "gone after a while";
 }
 
+// Taps from the win's animation on, where the tally's Next Level button comes up: they hurry the
+// tally a step a tap (one tap skipped both its lines and its count), and it stays up with its
+// total, high score and buttons until a tap after it has shown.
+TEST_F(FirstHourScreens, TapsDuringTheTallysAnimationHurryItButLeaveItUp)
+{
+    test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), kBoot);
+    if (HasFatalFailure())
+        return;
+    test::ScriptLines s;
+    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    for (int frame = 700; frame < 1300; frame += 20)  // the host picture, the level start and the serve
+        s.tap(frame, 300, 512);
+    constexpr int kHurryEnd = 1620, kShot = 1690, kLeave = 1700;
+    const std::pair<int, int> next{300, 977};
+    for (int frame = 1300; frame < kHurryEnd; frame += 20)
+        s.tap(frame, next);
+    s.line(kShot, "shot " + dir.file("tally.png")).tap(kLeave, next).line(kLeave + 80, "exit");
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> at = test::inOrder(all, {"end won …", "state 17 18", "tally bricks …"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    ASSERT_GT(at[1], 1340) << "the taps begin during the win's animation";
+    ASSERT_LT(at[2] + 60, kHurryEnd) << "the taps go on over the count";
+    // The lines' skip (sound 69) and the count's end (sound 64) come from two taps.
+    const std::vector<int> steps = test::inOrder(all, {"tally bricks …", "sound 69", "sound 64"});
+    ASSERT_FALSE(steps.empty()) << r.trace;
+    EXPECT_GE(steps[2] - steps[1], 10) << "one tap hurries one step";
+    EXPECT_EQ(test::countPrefix(all, "state ", at[2] + 1, kLeave), 0) << "the tally stays up\n" << r.trace;
+    EXPECT_GT(test::countPrefix(all, "state ", kLeave), 0) << "a tap once it has shown goes on";
+
+    const Shot shot = read("tally.png");
+    ASSERT_TRUE(shot.valid());
+    const Rgb panel = shot.at(40, 360);
+    const Region row{60, 342, 520, 36}, total{150, 640, 300, 34};
+    EXPECT_GT(row.w * row.h - shot.count(row, panel, 40), 300) << "the high score row";
+    EXPECT_GT(shot.count(total, kWhite, 60), 150) << "the total";
+    EXPECT_GT(shot.count({200, 760, 200, 260}, {70, 130, 220}, 30), 3000) << "the buttons";
+}
+
+// The Controls screen ticks the chosen control, and only it: touch on a fresh save, then each
+// tilt mode and touch again as they are tapped; the tick is still there once the keys and pad
+// panel has been opened and closed, and when the keys move the focus.
+TEST_F(FirstHourScreens, TheControlsScreenTicksTheChosenControl)
+{
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const std::pair<int, int> touch{144, 666}, tilt{450, 648}, steering{460, 830};
+    test::ScriptLines s;
+    s.script(kBoot).tap(420, 158, 968).tap(560, tilt);  // options, then Controls
+    s.line(700, "shot " + dir.file("touch.png"));
+    s.tap(720, tilt).line(780, "shot " + dir.file("tilt.png"));
+    s.tap(800, steering).line(860, "shot " + dir.file("steering.png"));
+    s.tap(880, touch).tap(960, 156, 964).tap(1040, 460, 954);  // touch, the keys and pad panel, Done
+    s.line(1120, "keydown Right").line(1122, "keyup Right").line(1160, "shot " + dir.file("back.png"));
+    s.line(1200, "exit");
+    const test::GameRun r = test::play(dir.path(), s.str());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> at = test::inOrder(all, {"state 26 36", "state 36 43"});
+    ASSERT_FALSE(at.empty()) << r.trace;
+    EXPECT_EQ(test::countPrefix(all, "state ", at[1] + 1), 0) << "the screen stays";
+
+    // The tick: green at its brick's top-right corner.
+    const Rgb green{80, 190, 90};
+    const Region corners[3] = {{180, 595, 60, 45}, {495, 585, 60, 45}, {490, 765, 60, 45}};
+    const struct {
+        const char* shot;
+        int chosen;
+    } kCases[] = {{"touch.png", 0}, {"tilt.png", 1}, {"steering.png", 2}, {"back.png", 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.shot);
+        const Shot shot = read(c.shot);
+        ASSERT_TRUE(shot.valid());
+        for (int b = 0; b < 3; ++b) {
+            const int n = shot.count(corners[b], green, 40);
+            if (b == c.chosen)
+                EXPECT_GT(n, 150) << "the tick on brick " << b;
+            else
+                EXPECT_LT(n, 20) << "no tick on brick " << b;
+        }
+    }
+}
+
 }  // namespace

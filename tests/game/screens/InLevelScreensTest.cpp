@@ -388,6 +388,12 @@ struct Tally : InLevel {
         Frame();  // the frame that puts the buttons up
         return n;
     }
+    // The buttons take a tap once they have stood a moment (taps hurrying the count come fast).
+    void WaitOutButtons()
+    {
+        for (int i = 0; i < 40; ++i)
+            Frame();
+    }
 };
 
 TEST_F(Tally, ButtonsComeOnceTheCountIsDoneWithoutANewHighScore)
@@ -422,9 +428,14 @@ TEST_F(Tally, ATapWhileLoadingSkipsNothing)
     EXPECT_EQ(CAIGame::s_totalDollarsCounter, 0);
 
     Loaded(true);
-    Frame(7, 10);  // once loaded, a tap shows every line and the whole amount
-    EXPECT_EQ(CAIGame::s_totalDollarsCounter, 3000);
+    Frame(7, 10);  // once loaded, a tap shows every line; its release, seen again, skips no more
+    Frame(7, 10);
     EXPECT_EQ(CAIGame::s_currentLine, CAIGame::s_totalLines);
+    EXPECT_LT(CAIGame::s_totalDollarsCounter, 3000);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    Frame(7, 10);  // the next tap, the whole amount
+    EXPECT_EQ(CAIGame::s_totalDollarsCounter, 3000);
 }
 
 TEST_F(Tally, ANegativeTotalCountsDown)
@@ -451,6 +462,9 @@ TEST_F(Tally, RetryRestoresTheLevelItStartedWith)
     CAIGame::_currentPlace = 3;
     RunUntilButtons();
     Frame(7, 2);
+    EXPECT_NE(f.traced("sound").back(), 60) << "a tap the moment the buttons come";
+    WaitOutButtons();
+    Frame(7, 2);
     EXPECT_EQ(f.traced("sound").back(), 60);
     for (int i = 0; i < 21; ++i)
         Frame();
@@ -474,6 +488,7 @@ TEST_F(Tally, TheShopButtonComesOnlyWithTheShopSwitchCleared)
     Open(false, true, 100);
     RunUntilButtons();
     EXPECT_EQ(Slots(), (std::vector<int>{1, 2, 3, 4}));
+    WaitOutButtons();
     Frame(7, 1);
     EXPECT_EQ(f.traced("sound").back(), 60);
     for (int i = 0; i < 21; ++i)
