@@ -65,6 +65,7 @@ constexpr ScreenKeys kScreens[] = {
     {STATE_GAME_MODES, 1, {3, 3}, 0, 1, 2, true},       // the centre mode
     {STATE_LEVEL_COMPLETE, 0, {4, 3}, 3, 0, 0, false},  // Next Level, else World Map
     {STATE_LOADING, 0, {4, 3}, 3, 0, 0, false},         // the tally, while the next level loads
+    {STATE_LEVEL_EDITOR, 0, {1, 1}, 0, 0, 0, false},    // the editor's first tool: its buttons read in order
 };
 
 const ScreenKeys* ThisScreen()

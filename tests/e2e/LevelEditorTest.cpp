@@ -1,8 +1,9 @@
-// The level editor played headless on the builder's data: a new level made by taps (a few
+// The level editor played headless on the builder's data, opened from the main menu through the
+// Custom levels page's New level button: a new level made by taps (a few
 // bricks, a row filled, a stray brick undone, an item on a brick), saved into the player's set,
 // its playtest's verdict shown, reopened and saved again to the same text, then played from the
-// editor and won by the casual player, back in the editor; and the same edits by keys alone
-// giving the same file.
+// editor and won by the casual player, back in the editor; and the same edits by keys alone,
+// from the main menu on, giving the same file.
 
 #include "game/screens/LevelEditor.h"
 #include "tests/e2e/GameRun.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -26,6 +28,8 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 constexpr int kFieldTop = 130;  // the field's top-left cell on the screen, as the trace says
 // The main menu's button to the Custom levels page.
 constexpr SRect kMenuCustomButton{505, 973, 1, 1};
+// The page's logic pixels on the 600x1024 screen.
+constexpr SRect onScreen(const SRect& r) { return {r.x, r.y + 32, r.w, r.h}; }
 constexpr int kLeft = 0xF051, kUp = 0xF052, kRight = 0xF053, kDown = 0xF054, kEnter = 13, kEscape = 27;
 
 int cellX(int col) { return col * 24 + 12; }
@@ -122,9 +126,11 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
         return;
     Script s;
     s.s << kBoot;
-    s.f = 300;
     s.f = 420;  // the main menu settled
-    s.line("test editor", 100);
+    s.tap(kMenuCustomButton);
+    s.f = 600;  // the page shown
+    s.tap(onScreen(level_editor::kNewLevelButton));
+    s.f += 100;
     s.line("shot " + (dir.path() / "new.png").string(), 2);
     for (int c = 9; c <= 15; ++c)  // red, the palette's first
         s.tapCell(c, 6);
@@ -146,7 +152,8 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     s.tap(ButtonRect(level_editor::kBack));  // back on the page, the new level listed
     s.f += 120;
     s.line("shot " + (dir.path() / "page.png").string(), 2);
-    s.line("test editor level-1.level", 100);
+    s.tap(onScreen(level_editor::kEditButton));  // the new level, focused
+    s.f += 100;
     s.tap(ButtonRect(level_editor::kSave));
     s.tap(ButtonRect(level_editor::kPlay));
     s.line("test autoplay casual 1", 9000);
@@ -155,6 +162,12 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GE(matches(r.trace, "editor field 0 130").size(), 2u) << r.trace.substr(0, 4000);
+    // Opened by the page's buttons: a new level in the player's set, then the level saved.
+    const int page = frameOf(r.trace, "state \\d+ 53");
+    ASSERT_GT(page, 0) << r.trace.substr(0, 4000);
+    const int opened = frameOf(r.trace, "editor open .*/my-levels/\\(new\\)", page);
+    ASSERT_GT(opened, page) << r.trace.substr(0, 4000);
+    EXPECT_GT(frameOf(r.trace, "editor open .*/my-levels/level-1.level", opened), opened) << r.trace;
 
     // Saved, and saved again from the file reopened: the same text.
     const std::vector<std::string> saves = matches(r.trace, "editor saved level-1.level .*");
@@ -187,6 +200,11 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     const test::Shot shown(readAll(dir.path() / "verdict.png"));
     ASSERT_TRUE(shown.valid());
     EXPECT_GT(shown.count({8, 846, 584, 2}, {250, 210, 60}, 30), 500) << "the verdict's frame";
+
+    // QUENDRAX_EDITOR_SHOTS=DIR keeps the editor, its verdict and the page for the docs.
+    if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
+        for (const char* shot : {"editor.png", "verdict.png", "page.png"})
+            fs::copy_file(dir.path() / shot, fs::path(out) / shot, fs::copy_options::overwrite_existing);
 }
 
 TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
@@ -198,10 +216,14 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     Script s;
     s.s << kBoot;
     s.f = 300;
-    // Escape presses the main menu's bottom-right button, Custom levels; on its page, the last
-    // button but one is New level.
-    s.f = 420;
-    s.line("test editor", 100);
+    // From Play, down to the bottom row's Options, then to Custom levels beside it; on the page
+    // the focus starts on New level.
+    s.f = 420;  // the main menu settled
+    s.key(kDown, 2);
+    s.key(kEnter);
+    s.f = 600;
+    s.key(kEnter);
+    s.f += 100;
     // The cursor starts at column 12, row 10.
     s.key(kUp, 4);
     s.key(kLeft, 3);
@@ -210,9 +232,11 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
         s.key(kRight);
         s.key(kEnter);
     }
-    // The buttons in reading order: the two rows of six, the group, the palette, back.
+    // Off the grid the focus starts on the first tool; the arrows move it between the two rows of
+    // six, the group and the palette beside it, as they lie.
     s.key(kEscape);
-    s.key(kRight, 12 + 1 + 2);  // yellow
+    s.key(kDown, 2);       // the group
+    s.key(kRight, 1 + 2);  // yellow
     s.key(kEnter, 1);
     s.f += 3;
     s.key(kEscape);
@@ -235,7 +259,7 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     s.key(kEnter);
     s.f += 3;
     s.key(kLeft, level_editor::kUndo);
-    s.key(kRight, level_editor::kGroup);
+    s.key(kDown, 2);  // the group
     for (int i = 0; i < 4; ++i) {
         s.key(kEnter);
         s.f += 3;
@@ -246,13 +270,16 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     s.key(kDown, 3);
     s.key(kEnter);
     s.key(kEscape);
-    s.key(kRight, level_editor::kSave);
+    s.key(kDown);  // save, under the first tool
     s.key(kEnter);
     s.f += 10;
     s.line("exit");
     const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
+    const int page = frameOf(r.trace, "state \\d+ 53");
+    ASSERT_GT(page, 0) << "the Custom levels page by keys\n" << r.trace.substr(0, 4000);
+    EXPECT_GT(frameOf(r.trace, "editor open .*/my-levels/\\(new\\)", page), page) << r.trace.substr(0, 4000);
     const std::vector<std::string> saves = matches(r.trace, "editor saved level-1.level .*");
     ASSERT_EQ(saves.size(), 1u) << r.trace;
     expectTheLevel(readAll(dir.path() / kLevel));
