@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/decoders/DecoderInterface.h"
 
@@ -49,5 +51,13 @@ namespace fuzz {
 // The input as item `row` of pack `folder` in a data folder of this process, which is the
 // framework's resource context from the first call on; the pack is then open.
 void openPackItem(const char* folder, int row, const uint8_t* data, size_t size);
+
+}  // namespace fuzz
+
+namespace fuzz {
+
+// The files of fuzz/seeds/FOLDER/ as (name, bytes), sorted by name: seeds kept as the plain files
+// a player would write, which the target frames as its input wants.
+std::vector<std::pair<std::string, std::string>> seedFolder(const char* folder);
 
 }  // namespace fuzz

@@ -1,9 +1,15 @@
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/support/FuzzReaders.h"
 
 #include "engine/ILogger.h"
 #include "engine/os/Printer.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace fuzz {
 
@@ -48,3 +54,19 @@ void quiet() {
 }
 
 }  // namespace fuzz
+
+std::vector<std::pair<std::string, std::string>> fuzz::seedFolder(const char* folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path(QUENDRAX_SOURCE_DIR) / "fuzz/seeds" / folder, error)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(entry.path().filename().string(),
+                           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    // A seed folder that went missing would quietly leave the target without its seeds.
+    if (files.empty()) std::abort();
+    std::sort(files.begin(), files.end());
+    return files;
+}
