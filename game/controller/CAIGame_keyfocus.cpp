@@ -453,9 +453,13 @@ void keyfocus::Paint()
         ViDuz::FillRect(x, y + t, t, h - 2 * t);
         ViDuz::FillRect(x + w - t, y + t, t, h - 2 * t);
     };
-    const int t = 8, x = s_focus.x - t, y = s_focus.y - t, w = s_focus.w + 2 * t, h = s_focus.h + 2 * t;
+    // A button at the screen's edge keeps its whole frame: the frame moves in over the button.
+    const int t = 8, edge = t + 3;
+    const int left = std::max(0, s_focus.x - edge), top = std::max(0, s_focus.y - edge);
+    const int right = std::min(Screen_Width(), s_focus.x + s_focus.w + edge);
+    const int bottom = std::min(Screen_Height(), s_focus.y + s_focus.h + edge);
     ViDuz::SetColorRGBA(0xFF181A2Eu);  // the palette's ink
-    frame(x - 3, y - 3, w + 6, h + 6, t + 6);
+    frame(left, top, right - left, bottom - top, t + 6);
     ViDuz::SetColorRGBA(0xFFFAD23Cu);  // the palette's yellow
-    frame(x, y, w, h, t);
+    frame(left + 3, top + 3, right - left - 6, bottom - top - 6, t);
 }

@@ -7,6 +7,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Xvfb.h"
 #include "tools/formats/SaveFileWriter.h"
 
 #include "engine/io/CMemoryReadFile.h"
@@ -281,6 +282,35 @@ TEST(E2EProgressNotice, TwoSavesMeetAndThePlayerIsToldWhichIsKept)
     EXPECT_TRUE(fs::exists(dir.path() / "cache/quendrax/3_Music_m_title.it"));
     if (const char* keep = std::getenv("QUENDRAX_NOTICE_SHOTS"))
         fs::copy_file(shot, fs::path(keep) / "notice-conflict.png", fs::copy_options::overwrite_existing);
+}
+
+// The window's settings cannot be written (a folder stands where their file is first written):
+// going fullscreen and back in a desktop window tells the player once, over the screen, and the
+// terminal names the file once, though each toggle and the close fail to write it.
+TEST(E2EProgressNotice, WindowSettingsThatCannotBeWrittenAreToldOnce)
+{
+    if (!test::onPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    test::Xvfb server("720x1280x24");
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    test::TempDir dir;
+    test::copySampleApp(dir.path());
+    if (HasFatalFailure())
+        return;
+    fs::create_directories(dir.path() / "data/window.cfg.new");
+    const std::string shot = dir.file("settings.png");
+    const test::GameRun r = test::play(
+        dir.path(), "300 keydown F11\n302 keyup F11\n360 keydown F11\n362 keyup F11\n420 shot " + shot + "\n480 exit\n",
+        "QUENDRAX_VIDEO=sdl SDL_VIDEODRIVER=x11 DISPLAY=" + server.display());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(noticeCount(r.trace, "notice settings-unwritable"), 1) << r.trace;
+    const std::string said = "window.cfg cannot be written";
+    const size_t first = r.err.find(said);
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, first + 1), std::string::npos) << r.err;
+    EXPECT_GT(noticeRows(test::readFile(shot)), 40) << shot;
+    if (const char* keep = std::getenv("QUENDRAX_NOTICE_SHOTS"))
+        fs::copy_file(shot, fs::path(keep) / "notice-settings.png", fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

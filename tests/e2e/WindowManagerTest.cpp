@@ -1,6 +1,8 @@
 // The game's window under a real window manager (openbox on a private 1366x768 Xvfb), as a
 // laptop's desktop shows it: started four times over one settings folder, the window with its
-// title bar lies inside the screen each time, at the same place.
+// title bar lies inside the screen each time, at the same place. Nothing here waits on the clock:
+// the manager is awaited through the root window's property events, the game through its trace
+// read from a pipe, and the game leaves by its close button once it has been looked at.
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
@@ -8,17 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+
+#include "tests/support/XCloseRequest.h"  // last: Xlib's macros clash with names above
+#include <X11/Xatom.h>
 
 namespace window_manager_e2e {
 
@@ -63,6 +67,7 @@ private:
 
 struct Placed {
     bool found = false;
+    unsigned long id = 0;                          // the game's own window, under the manager's frame
     int x = 0, y = 0, w = 0, h = 0;                // the window, as the X server has it
     int left = 0, right = 0, top = 0, bottom = 0;  // its frame, as the manager says
 };
@@ -76,6 +81,7 @@ Placed placed(const std::string& env)
         id.pop_back();
     if (id.empty())
         return p;
+    p.id = std::strtoul(id.c_str(), nullptr, 10);
     const std::string info = output(env + " xwininfo -id " + id);
     auto field = [&](const char* name) {
         const size_t at = info.find(name);
@@ -89,6 +95,45 @@ Placed placed(const std::string& env)
     return p;
 }
 
+// The manager is up once it names itself on the root window; each change of the root's
+// properties is looked at, and a minute without one is a manager that will not come.
+bool awaitManager(Display* x)
+{
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    for (;;) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data);
+        if (data)
+            XFree(data);
+        if (count == 1)
+            return true;
+        while (!XPending(x)) {
+            pollfd fd{ConnectionNumber(x), POLLIN, 0};
+            if (poll(&fd, 1, 60000) <= 0)
+                return false;
+        }
+        XEvent e;
+        XNextEvent(x, &e);
+    }
+}
+
+// Reads the trace until a line holding `words`; false once the game has closed it without one.
+bool awaitLine(int fd, const std::string& words)
+{
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, size_t(n));
+        if (text.find(words) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 TEST(WindowManager, TheWindowWithItsTitleBarStaysOnA1366x768ScreenAtTheSamePlace)
 {
     if (!test::onPath("Xvfb") || !test::onPath("openbox") || !test::onPath("xdotool") || !test::onPath("xwininfo") ||
@@ -98,47 +143,48 @@ TEST(WindowManager, TheWindowWithItsTitleBarStaysOnA1366x768ScreenAtTheSamePlace
     if (server.display().empty())
         GTEST_SKIP() << "Xvfb could not start here";
     const std::string env = "DISPLAY=" + server.display();
+    Display* x = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(x, nullptr);
+    XSelectInput(x, DefaultRootWindow(x), PropertyChangeMask);
     Child manager(server.display(), "openbox");
-    // The manager is up once it names itself on the root window.
-    for (int i = 0;
-         i < 200 && output(env + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_NE(output(env + " xprop -root _NET_SUPPORTING_WM_CHECK").find("window id"), std::string::npos)
-        << "openbox did not start";
+    ASSERT_TRUE(awaitManager(x)) << "openbox did not start";
 
     test::TempDir dir;
     test::copySampleApp(dir.path());
     ASSERT_FALSE(HasFatalFailure());
-    std::ofstream(dir.path() / "script.txt") << "400 exit\n";
+    // A line the trace echoes once the game has run 200 frames, long after its window was placed.
+    std::ofstream(dir.path() / "script.txt") << "200 test follow off\n";
     std::string remembered;
     for (int start = 1; start <= 4; ++start) {
-        std::remove((dir.path() / "trace.txt").c_str());
+        int trace[2];
+        ASSERT_EQ(pipe(trace), 0);
         const std::string command = "cd " + test::quoted(dir.path().string()) + " && exec env " + env +
                                     " SDL_VIDEODRIVER=x11 QUENDRAX_VIDEO=sdl QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=" +
                                     test::quoted((dir.path() / "script.txt").string()) +
-                                    " QUENDRAX_TRACE=" + test::quoted((dir.path() / "trace.txt").string()) +
-                                    " timeout 300 " + test::quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
+                                    " QUENDRAX_TRACE=/dev/fd/3 timeout 300 " + test::quoted(QUENDRAX_GAME) +
+                                    " >out.txt 2>err.txt";
         const pid_t game = fork();
         if (game == 0) {
+            dup2(trace[1], 3);
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(trace[1]);
         ASSERT_GT(game, 0);
-        // Looked at once the game has run some 200 frames, long after its window was placed.
         Placed p;
-        for (int i = 0; i < 6000 && waitpid(game, nullptr, WNOHANG) == 0; ++i) {
-            const std::string trace = test::readFile((dir.path() / "trace.txt").string());
-            const size_t last = trace.rfind('\n', trace.size() > 1 ? trace.size() - 2 : 0);
-            const int frame = std::atoi(trace.c_str() + (last == std::string::npos ? 0 : last + 1));
-            if (frame >= 200) {
-                p = placed(env);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const bool looked = awaitLine(trace[0], "test follow off");
+        if (looked) {
+            p = placed(env);
+            if (p.id)
+                test::sendCloseRequest(x, Window(p.id));
         }
+        char drain[4096];
+        while (read(trace[0], drain, sizeof drain) > 0) {}
+        close(trace[0]);
         int status = -1;
         waitpid(game, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::readFile(dir.file("err.txt"));
+        ASSERT_TRUE(looked) << "start " << start << ": the game ended before its 200th frame";
         ASSERT_TRUE(p.found) << "start " << start << ": no framed window was seen";
         EXPECT_GE(p.x - p.left, 0) << "start " << start;
         EXPECT_GE(p.y - p.top, 0) << "start " << start << ": the title bar above the screen";
@@ -152,10 +198,12 @@ TEST(WindowManager, TheWindowWithItsTitleBarStaysOnA1366x768ScreenAtTheSamePlace
         ASSERT_TRUE(in >> x >> y >> w >> h) << settings;
         EXPECT_EQ(x, p.x) << "start " << start << ": the place kept is the place shown";
         EXPECT_EQ(y, p.y) << "start " << start;
-        if (start > 1)
+        if (start > 1) {
             EXPECT_EQ(settings, remembered) << "start " << start << " moved the window";
+        }
         remembered = settings;
     }
+    XCloseDisplay(x);
 }
 
 }  // namespace window_manager_e2e

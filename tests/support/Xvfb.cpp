@@ -40,8 +40,8 @@ Xvfb::Xvfb(const std::string& screen)
         dup2(devnull, 2);
         // -noreset: a server resets when its last client leaves, and refuses the next one meanwhile;
         // tests close every connection between two windows.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
