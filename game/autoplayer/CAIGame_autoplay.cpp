@@ -183,6 +183,11 @@ struct State {
     int pongDx = 0, pongDy = 0;
     int64_t pongOffset = 0;
     int itemY[120] = {};  // each item slot's y a frame ago, for its fall
+    // Each brick's gap above the protagonist racket's face a frame ago (level units), to tell a
+    // brick coming down on it from one at rest; valid where gapKnown.
+    int brickGap[kMaxGroups] = {};
+    bool gapKnown[kMaxGroups] = {};
+    int frame = 0, gapFrame = -2;  // frames played, and the one the gaps were taken at
     // The casual player.
     bool casual = false;
     unsigned seed = 0;
@@ -625,24 +630,59 @@ Arrival firstToArrive(CAIRacket* const* steer, int n)
 }
 
 // On a boss level a person steps aside from what is about to meet the racket: a stone falling on
-// it, a ledge the climb brings down onto its line. Whether a standing brick overlaps the racket's
-// span centred at `centre` (level units), from its face to `ahead` px above it (further for a
-// moving brick, which comes faster).
-bool threatened(const CAIRacket& r, int64_t centre)
+// it, a ledge the climb brings down onto its line. A standing brick counts from the racket's face
+// to kAheadStanding px above it; a moving one further (it comes faster), but only while it closes
+// on the face: a brick at rest above the racket (a Kamikaze's load on its pile) is no threat, and
+// stepping aside from those lost the ball in every fight against the Thrower.
+constexpr int kAheadStanding = 72, kAheadMoving = 240;
+// A moving brick is a threat when it would reach the face within this many frames at its pace.
+constexpr int kWarnFrames = 45;
+
+// The gap of group i's brick above the racket's face now, and whether it is closing in time.
+bool closing(int i, const CAIBrick& b, const CAIRacket& r)
 {
-    constexpr int kAheadStanding = 72, kAheadMoving = 240, kMargin = 8;
-    const int64_t half = r.GetRacketWidthSHL() / 2 + kMargin * 256;
-    const int64_t face = r.GetRacketTop(), bottom = r.GetRacketBottom();
+    const int gap = r.GetRacketTop() - b.GetBrickBottom();
+    const bool known = s.gapKnown[i];
+    const int approach = known ? s.brickGap[i] - gap : 0;
+    s.brickGap[i] = gap, s.gapKnown[i] = true;
+    return approach > 0 && int64_t(gap) <= int64_t(approach) * kWarnFrames;
+}
+
+// Which bricks threaten the racket this frame (once a frame: the gaps are the last frame's).
+bool threatens[kMaxGroups];
+
+void noteThreats(const CAIRacket& r)
+{
+    if (s.gapFrame != s.frame - 1)  // gaps taken longer ago tell no pace
+        std::fill(std::begin(s.gapKnown), std::end(s.gapKnown), false);
+    s.gapFrame = s.frame;
     for (int i = 0; i < kMaxGroups; ++i) {
+        threatens[i] = false;
         // A brick a boss has thrown (no ball meets it) counts whatever its own state says.
         const CAIBrick* b = CAIGame::GroupAt(i);
         const bool thrown = b && b->IsMovableBrick() && !b->IsBallCollisionEnabled();
         if (!thrown &&
-            (!standing(b) || b->IsBrickDestroyed() || (b->IsMovableBrick() && !b->IsMovableStructureActive())))
+            (!standing(b) || b->IsBrickDestroyed() || (b->IsMovableBrick() && !b->IsMovableStructureActive()))) {
+            s.gapKnown[i] = false;
             continue;
-        const int64_t ahead = int64_t(b->IsMovableBrick() ? kAheadMoving : kAheadStanding) * 256;
-        if (b->GetBrickRight() > centre - half && b->GetBrickLeft() < centre + half &&
-            b->GetBrickBottom() > face - ahead && b->GetBrickTop() < bottom)
+        }
+        const bool moves = b->IsMovableBrick();
+        const bool comes = closing(i, *b, r);
+        const int64_t ahead = int64_t(moves ? kAheadMoving : kAheadStanding) * 256;
+        threatens[i] = (!moves || comes) && b->GetBrickBottom() > r.GetRacketTop() - ahead &&
+                       b->GetBrickTop() < r.GetRacketBottom();
+    }
+}
+
+// Whether a threat overlaps the racket's span anywhere on its sweep from centre `from` to `to`.
+bool threatened(const CAIRacket& r, int64_t from, int64_t to)
+{
+    constexpr int kMargin = 8;
+    const int64_t half = r.GetRacketWidthSHL() / 2 + kMargin * 256;
+    const int64_t left = std::min(from, to) - half, right = std::max(from, to) + half;
+    for (int i = 0; i < kMaxGroups; ++i) {
+        const CAIBrick* b = threatens[i] ? CAIGame::GroupAt(i) : nullptr;
+        if (b && b->GetBrickRight() > left && b->GetBrickLeft() < right)
             return true;
     }
     return false;
@@ -666,12 +706,17 @@ int clearOfThreats(int x)
     if (!CAIGame::s_isBossLevel || !hero || !hero->IsEnabled() ||
         hero->GetRacketOrientation() != CAIRacket::ORIENTATION_BOTTOM || !bricksMeetTheRacket())
         return x;
+    noteThreats(*hero);
     const int64_t centre = hero->GetRacketCenterX() + int64_t(x - screenX(hero->GetRacketCenterX())) * 256;
     const int half = hero->GetRacketWidthSHL() / 2;
+    // A person does not cross what is falling to reach the ball: the racket's way there must be
+    // clear too, unless it already stands under a threat and has to leave by the nearest side.
+    const int64_t now = hero->GetRacketCenterX();
+    const bool under = threatened(*hero, now, now);
     for (int step = 0; step <= 600; step += 12)
         for (const int side : {-1, 1}) {
             const int64_t c = centre + int64_t(side) * step * 256;
-            if (c >= half && c <= levelRight() - half && !threatened(*hero, c))
+            if (c >= half && c <= levelRight() - half && !threatened(*hero, under ? c : now, c))
                 return x + side * step;
         }
     return x;
@@ -745,6 +790,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
 
 void play()
 {
+    ++s.frame;
     const int W = Screen_Width(), H = Screen_Height();
     if (CAIGame::_nLevelPadHits != s.lastPadHits) {
         if (s.lastPadHits >= 0)
