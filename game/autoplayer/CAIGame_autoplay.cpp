@@ -585,9 +585,40 @@ void putFinger(int x, int y, bool hand)
     }
 }
 
+// Against a boss that its level's turbos help (they light up once a fire ball is what hurts it),
+// a person who has read the level's opening words sends a plain ball to the turbo nearest the
+// middle of a wall, whose push sets it on fire, and a burning ball at the boss. False elsewhere.
+bool fireTarget(const CAIBall& ball, int64_t& tx, int64_t& ty)
+{
+    if (!CAIGame::s_isBossLevel)
+        return false;
+    const CAIEnemy* boss = nullptr;
+    for (int i = 0; i < CAIGame::s_enemyCount && i < 20 && !boss; ++i)
+        if (const CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->IsBoss() && e->IsEnabled())
+            boss = e;
+    const int n = std::clamp<int>(CAIGame::s_ballModifierCount, 0, CAIGame::kMaxBallModifiers);
+    const CAIObject* best = nullptr;
+    const int64_t middle = CAIGame::s_cameraY + CAIGame::ViewHeightUnits() / 2;
+    for (int i = 0; i < n; ++i) {
+        const CAIObject* m = CAIGame::s_ballModifierInstance[i];
+        if (!m || m->GetBallModifierType() != CAIObject::MT_TURBO || !m->IsBallModifierEnabled() ||
+            (m->m_x > 48 * 256 && m->m_x < levelRight() - 48 * 256))
+            continue;
+        if (!best || std::llabs(m->m_y - middle) < std::llabs(best->m_y - middle))
+            best = m;
+    }
+    if (!best || !boss)
+        return false;
+    if (ball.IsFireball())
+        tx = boss->GetPositionX(), ty = boss->GetPositionY();
+    else
+        tx = best->m_x, ty = best->m_y;
+    return true;
+}
+
 // The racket offset a person wants: in pong off the racket's edge away from the opponent, else
 // towards a brick it picks, on the straight way only; no bank shots.
-int wantedOffset(const CAIRacket& r, int64_t landing)
+int wantedOffset(const CAIRacket& r, int64_t landing, const CAIBall* ball = nullptr)
 {
     const int half = r.GetRacketWidth2SHL();
     const int reach = half * 5 / 8;
@@ -596,6 +627,8 @@ int wantedOffset(const CAIRacket& r, int64_t landing)
         const bool opponentLeft = opponent->GetRacketCenterX() < levelRight() / 2;
         return opponentLeft ? reach : -reach;
     }
+    if (int64_t tx = 0, ty = 0; ball && fireTarget(*ball, tx, ty))
+        return offsetToward(r, landing, tx, ty, reach);
     const int count = aimableCount();
     if (count == 0)
         return 0;
@@ -749,7 +782,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
                 if (l.reaches) {
                     const int half = target->GetRacketWidth2SHL();
                     const int error = half / profile->errorPart;
-                    const int aim = profile->aims ? wantedOffset(*target, l.along) : 0;
+                    const int aim = profile->aims ? wantedOffset(*target, l.along, ball) : 0;
                     const int offset = aim + roll(-error, error);
                     int64_t centre = l.along - offset;
                     if (target->IsHorizontal() && (centre < half || centre > levelRight() - half))
