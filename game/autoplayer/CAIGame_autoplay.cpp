@@ -187,6 +187,7 @@ struct State {
     // brick coming down on it from one at rest; valid where gapKnown.
     int brickGap[kMaxGroups] = {};
     bool gapKnown[kMaxGroups] = {};
+    int eta[kMaxGroups] = {};      // frames until a closing brick meets the face (kWarnFrames when standing)
     int frame = 0, gapFrame = -2;  // frames played, and the one the gaps were taken at
     // The casual player.
     bool casual = false;
@@ -678,6 +679,7 @@ bool closing(int i, const CAIBrick& b, const CAIRacket& r)
     const bool known = s.gapKnown[i];
     const int approach = known ? s.brickGap[i] - gap : 0;
     s.brickGap[i] = gap, s.gapKnown[i] = true;
+    s.eta[i] = approach > 0 ? int(std::min<int64_t>(kWarnFrames, std::max(0, gap) / approach)) : kWarnFrames;
     return approach > 0 && int64_t(gap) <= int64_t(approach) * kWarnFrames;
 }
 
@@ -691,6 +693,7 @@ void noteThreats(const CAIRacket& r)
     s.gapFrame = s.frame;
     for (int i = 0; i < kMaxGroups; ++i) {
         threatens[i] = false;
+        s.eta[i] = kWarnFrames;
         // A brick a boss has thrown (no ball meets it) counts whatever its own state says.
         const CAIBrick* b = CAIGame::GroupAt(i);
         const bool thrown = b && b->IsMovableBrick() && !b->IsBallCollisionEnabled();
@@ -701,21 +704,29 @@ void noteThreats(const CAIRacket& r)
         }
         const bool moves = b->IsMovableBrick();
         const bool comes = closing(i, *b, r);
+        if (!moves && !comes)
+            s.eta[i] = 0;  // a ledge at rest beside the racket is there for good
         const int64_t ahead = int64_t(moves ? kAheadMoving : kAheadStanding) * 256;
         threatens[i] = (!moves || comes) && b->GetBrickBottom() > r.GetRacketTop() - ahead &&
                        b->GetBrickTop() < r.GetRacketBottom();
     }
 }
 
-// Whether a threat overlaps the racket's span anywhere on its sweep from centre `from` to `to`.
+// Whether a threat overlaps the racket's span anywhere on its sweep from centre `from` to `to`;
+// one still high enough for the racket to pass under it first (with room to spare) does not
+// block the way, only the place the racket stops at.
 bool threatened(const CAIRacket& r, int64_t from, int64_t to)
 {
-    constexpr int kMargin = 8;
+    constexpr int kMargin = 8, kSpareFrames = 12;
     const int64_t half = r.GetRacketWidthSHL() / 2 + kMargin * 256;
     const int64_t left = std::min(from, to) - half, right = std::max(from, to) + half;
+    const int crossing = int(std::llabs(to - from) / (int64_t(profile->handPixels) * 256)) + kSpareFrames;
     for (int i = 0; i < kMaxGroups; ++i) {
         const CAIBrick* b = threatens[i] ? CAIGame::GroupAt(i) : nullptr;
-        if (b && b->GetBrickRight() > left && b->GetBrickLeft() < right)
+        if (!b || b->GetBrickRight() <= left || b->GetBrickLeft() >= right)
+            continue;
+        const bool atStop = b->GetBrickRight() > to - half && b->GetBrickLeft() < to + half;
+        if (atStop || s.eta[i] <= crossing)
             return true;
     }
     return false;
