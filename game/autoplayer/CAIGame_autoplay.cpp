@@ -183,6 +183,12 @@ struct State {
     int pongDx = 0, pongDy = 0;
     int64_t pongOffset = 0;
     int itemY[120] = {};  // each item slot's y a frame ago, for its fall
+    // Each brick's gap above the protagonist racket's face a frame ago (level units), to tell a
+    // brick coming down on it from one at rest; valid where gapKnown.
+    int brickGap[kMaxGroups] = {};
+    bool gapKnown[kMaxGroups] = {};
+    int eta[kMaxGroups] = {};      // frames until a closing brick meets the face (kWarnFrames when standing)
+    int frame = 0, gapFrame = -2;  // frames played, and the one the gaps were taken at
     // The casual player.
     bool casual = false;
     unsigned seed = 0;
@@ -580,9 +586,40 @@ void putFinger(int x, int y, bool hand)
     }
 }
 
+// Against a boss that its level's turbos help (they light up once a fire ball is what hurts it),
+// a person who has read the level's opening words sends a plain ball to the turbo nearest the
+// middle of a wall, whose push sets it on fire, and a burning ball at the boss. False elsewhere.
+bool fireTarget(const CAIBall& ball, int64_t& tx, int64_t& ty)
+{
+    if (!CAIGame::s_isBossLevel)
+        return false;
+    const CAIEnemy* boss = nullptr;
+    for (int i = 0; i < CAIGame::s_enemyCount && i < 20 && !boss; ++i)
+        if (const CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->IsBoss() && e->IsEnabled())
+            boss = e;
+    const int n = std::clamp<int>(CAIGame::s_ballModifierCount, 0, CAIGame::kMaxBallModifiers);
+    const CAIObject* best = nullptr;
+    const int64_t middle = CAIGame::s_cameraY + CAIGame::ViewHeightUnits() / 2;
+    for (int i = 0; i < n; ++i) {
+        const CAIObject* m = CAIGame::s_ballModifierInstance[i];
+        if (!m || m->GetBallModifierType() != CAIObject::MT_TURBO || !m->IsBallModifierEnabled() ||
+            (m->m_x > 48 * 256 && m->m_x < levelRight() - 48 * 256))
+            continue;
+        if (!best || std::llabs(m->m_y - middle) < std::llabs(best->m_y - middle))
+            best = m;
+    }
+    if (!best || !boss)
+        return false;
+    if (ball.IsFireball())
+        tx = boss->GetPositionX(), ty = boss->GetPositionY();
+    else
+        tx = best->m_x, ty = best->m_y;
+    return true;
+}
+
 // The racket offset a person wants: in pong off the racket's edge away from the opponent, else
 // towards a brick it picks, on the straight way only; no bank shots.
-int wantedOffset(const CAIRacket& r, int64_t landing)
+int wantedOffset(const CAIRacket& r, int64_t landing, const CAIBall* ball = nullptr)
 {
     const int half = r.GetRacketWidth2SHL();
     const int reach = half * 5 / 8;
@@ -591,6 +628,8 @@ int wantedOffset(const CAIRacket& r, int64_t landing)
         const bool opponentLeft = opponent->GetRacketCenterX() < levelRight() / 2;
         return opponentLeft ? reach : -reach;
     }
+    if (int64_t tx = 0, ty = 0; ball && fireTarget(*ball, tx, ty))
+        return offsetToward(r, landing, tx, ty, reach);
     const int count = aimableCount();
     if (count == 0)
         return 0;
@@ -625,24 +664,69 @@ Arrival firstToArrive(CAIRacket* const* steer, int n)
 }
 
 // On a boss level a person steps aside from what is about to meet the racket: a stone falling on
-// it, a ledge the climb brings down onto its line. Whether a standing brick overlaps the racket's
-// span centred at `centre` (level units), from its face to `ahead` px above it (further for a
-// moving brick, which comes faster).
-bool threatened(const CAIRacket& r, int64_t centre)
+// it, a ledge the climb brings down onto its line. A standing brick counts from the racket's face
+// to kAheadStanding px above it; a moving one further (it comes faster), but only while it closes
+// on the face: a brick at rest above the racket (a Kamikaze's load on its pile) is no threat, and
+// stepping aside from those lost the ball in every fight against the Thrower.
+constexpr int kAheadStanding = 72, kAheadMoving = 240;
+// A moving brick is a threat when it would reach the face within this many frames at its pace.
+constexpr int kWarnFrames = 45;
+
+// The gap of group i's brick above the racket's face now, and whether it is closing in time.
+bool closing(int i, const CAIBrick& b, const CAIRacket& r)
 {
-    constexpr int kAheadStanding = 72, kAheadMoving = 240, kMargin = 8;
-    const int64_t half = r.GetRacketWidthSHL() / 2 + kMargin * 256;
-    const int64_t face = r.GetRacketTop(), bottom = r.GetRacketBottom();
+    const int gap = r.GetRacketTop() - b.GetBrickBottom();
+    const bool known = s.gapKnown[i];
+    const int approach = known ? s.brickGap[i] - gap : 0;
+    s.brickGap[i] = gap, s.gapKnown[i] = true;
+    s.eta[i] = approach > 0 ? int(std::min<int64_t>(kWarnFrames, std::max(0, gap) / approach)) : kWarnFrames;
+    return approach > 0 && int64_t(gap) <= int64_t(approach) * kWarnFrames;
+}
+
+// Which bricks threaten the racket this frame (once a frame: the gaps are the last frame's).
+bool threatens[kMaxGroups];
+
+void noteThreats(const CAIRacket& r)
+{
+    if (s.gapFrame != s.frame - 1)  // gaps taken longer ago tell no pace
+        std::fill(std::begin(s.gapKnown), std::end(s.gapKnown), false);
+    s.gapFrame = s.frame;
     for (int i = 0; i < kMaxGroups; ++i) {
+        threatens[i] = false;
+        s.eta[i] = kWarnFrames;
         // A brick a boss has thrown (no ball meets it) counts whatever its own state says.
         const CAIBrick* b = CAIGame::GroupAt(i);
         const bool thrown = b && b->IsMovableBrick() && !b->IsBallCollisionEnabled();
         if (!thrown &&
-            (!standing(b) || b->IsBrickDestroyed() || (b->IsMovableBrick() && !b->IsMovableStructureActive())))
+            (!standing(b) || b->IsBrickDestroyed() || (b->IsMovableBrick() && !b->IsMovableStructureActive()))) {
+            s.gapKnown[i] = false;
             continue;
-        const int64_t ahead = int64_t(b->IsMovableBrick() ? kAheadMoving : kAheadStanding) * 256;
-        if (b->GetBrickRight() > centre - half && b->GetBrickLeft() < centre + half &&
-            b->GetBrickBottom() > face - ahead && b->GetBrickTop() < bottom)
+        }
+        const bool moves = b->IsMovableBrick();
+        const bool comes = closing(i, *b, r);
+        if (!moves && !comes)
+            s.eta[i] = 0;  // a ledge at rest beside the racket is there for good
+        const int64_t ahead = int64_t(moves ? kAheadMoving : kAheadStanding) * 256;
+        threatens[i] = (!moves || comes) && b->GetBrickBottom() > r.GetRacketTop() - ahead &&
+                       b->GetBrickTop() < r.GetRacketBottom();
+    }
+}
+
+// Whether a threat overlaps the racket's span anywhere on its sweep from centre `from` to `to`;
+// one still high enough for the racket to pass under it first (with room to spare) does not
+// block the way, only the place the racket stops at.
+bool threatened(const CAIRacket& r, int64_t from, int64_t to)
+{
+    constexpr int kMargin = 8, kSpareFrames = 12;
+    const int64_t half = r.GetRacketWidthSHL() / 2 + kMargin * 256;
+    const int64_t left = std::min(from, to) - half, right = std::max(from, to) + half;
+    const int crossing = int(std::llabs(to - from) / (int64_t(profile->handPixels) * 256)) + kSpareFrames;
+    for (int i = 0; i < kMaxGroups; ++i) {
+        const CAIBrick* b = threatens[i] ? CAIGame::GroupAt(i) : nullptr;
+        if (!b || b->GetBrickRight() <= left || b->GetBrickLeft() >= right)
+            continue;
+        const bool atStop = b->GetBrickRight() > to - half && b->GetBrickLeft() < to + half;
+        if (atStop || s.eta[i] <= crossing)
             return true;
     }
     return false;
@@ -666,12 +750,17 @@ int clearOfThreats(int x)
     if (!CAIGame::s_isBossLevel || !hero || !hero->IsEnabled() ||
         hero->GetRacketOrientation() != CAIRacket::ORIENTATION_BOTTOM || !bricksMeetTheRacket())
         return x;
+    noteThreats(*hero);
     const int64_t centre = hero->GetRacketCenterX() + int64_t(x - screenX(hero->GetRacketCenterX())) * 256;
     const int half = hero->GetRacketWidthSHL() / 2;
+    // A person does not cross what is falling to reach the ball: the racket's way there must be
+    // clear too, unless it already stands under a threat and has to leave by the nearest side.
+    const int64_t now = hero->GetRacketCenterX();
+    const bool under = threatened(*hero, now, now);
     for (int step = 0; step <= 600; step += 12)
         for (const int side : {-1, 1}) {
             const int64_t c = centre + int64_t(side) * step * 256;
-            if (c >= half && c <= levelRight() - half && !threatened(*hero, c))
+            if (c >= half && c <= levelRight() - half && !threatened(*hero, under ? c : now, c))
                 return x + side * step;
         }
     return x;
@@ -704,7 +793,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
                 if (l.reaches) {
                     const int half = target->GetRacketWidth2SHL();
                     const int error = half / profile->errorPart;
-                    const int aim = profile->aims ? wantedOffset(*target, l.along) : 0;
+                    const int aim = profile->aims ? wantedOffset(*target, l.along, ball) : 0;
                     const int offset = aim + roll(-error, error);
                     int64_t centre = l.along - offset;
                     if (target->IsHorizontal() && (centre < half || centre > levelRight() - half))
@@ -745,6 +834,7 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
 
 void play()
 {
+    ++s.frame;
     const int W = Screen_Width(), H = Screen_Height();
     if (CAIGame::_nLevelPadHits != s.lastPadHits) {
         if (s.lastPadHits >= 0)

@@ -119,6 +119,61 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
     EXPECT_NE(fromLevel(runs[0].trace), fromLevel(runs[4].trace));
 }
 
+// A boss takes no life in the first half minute of play, before a player has read its fight: the
+// casual player on its own lives, undrawn, under two seeds. The Thrower's Kamikaze loads, which
+// pile up above the racket and never reach it, once pushed the racket off the ball; a falling
+// stone was crossed to reach the ball.
+TEST(Autoplay, NoBossTakesALifeInTheFirstHalfMinute)
+{
+    const std::string root = sampleRoot();
+    if (root.empty())
+        return;
+    constexpr int kHalfMinute = 1875;  // frames of 16 ms
+    const struct {
+        int location, level;
+    } bosses[] = {{0, 12}, {2, 38}, {5, 77}};
+    const char* seeds[] = {"casual 1", "casual 2"};
+    constexpr size_t kRuns = std::size(bosses) * std::size(seeds);
+    test::Playthrough runs[kRuns];
+    setenv("QUENDRAX_DRAW", "off", 1);  // only the trace is read
+    std::vector<std::thread> pool;
+    for (size_t i = 0; i < kRuns; ++i)
+        pool.emplace_back([&, i] {
+            const auto& b = bosses[i / std::size(seeds)];
+            test::TempDir dir;
+            test::preparePlaythrough(dir.path(), root);
+            std::string script = test::playthroughScript(9, b.location, b.level, 1, seeds[i % std::size(seeds)]);
+            // The level's play starts some 200 frames after the start line.
+            script = script.substr(0, script.rfind('\n', script.size() - 2) + 1) +
+                     std::to_string(test::kPlaythroughStart + 400 + kHalfMinute) + " exit\n";
+            runs[i] = test::playLevels(dir.path(), script, 1);
+        });
+    for (std::thread& t : pool)
+        t.join();
+    unsetenv("QUENDRAX_DRAW");
+    for (size_t i = 0; i < kRuns; ++i) {
+        const std::string which =
+            "level " + std::to_string(bosses[i / std::size(seeds)].level) + ", " + seeds[i % std::size(seeds)];
+        ASSERT_EQ(runs[i].levels.size(), 1u) << which << "\n" << runs[i].err;
+        const test::LevelPlay& l = runs[i].levels[0];
+        ASSERT_GE(l.playFrame, 0) << which;
+        int lives = -1;
+        bool played = false;
+        for (const test::Event& e : test::events(runs[i].trace)) {
+            const int at = e.frame - l.playFrame;
+            played |= at >= kHalfMinute;
+            if (at >= kHalfMinute || e.what.rfind("life ", 0) != 0)
+                continue;
+            const int now = std::atoi(e.what.c_str() + 5);
+            EXPECT_FALSE(at >= 0 && lives >= 0 && now < lives)
+                << which << ": a life lost " << at << " frames into play\n"
+                << describe(l.events);
+            lives = now;
+        }
+        EXPECT_TRUE(played || l.outcome == "won") << which << ": half a minute was not played";
+    }
+}
+
 // Location 0's thirteen levels in one run, each next one reached through the tally's "Next
 // Level", against each played alone after the same save: from its play's first frame on, each
 // level's events and their frames are the same. Some ten minutes of play on a loaded machine.

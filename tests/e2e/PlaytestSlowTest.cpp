@@ -3,9 +3,11 @@
 // level of each game mode (Time Attack's first three), Pong in every location and the boss rush,
 // PLAYTEST_SEEDS seeds each (default nine), on the sample data as the builder writes it.
 // PLAYTEST_PLAYER=novice plays the weaker casual player instead. PLAYTEST_JOBS games side by
-// side (default: one a core), PLAYTEST_RUNS=A-B (or A) keeps runs A to B of the list. One line a
-// level, printed and written to PLAYTEST_OUT (default playtest.txt in the working folder); a
-// level that misses a target fails:
+// side (default: one a core), PLAYTEST_RUNS=A-B (or A) keeps runs A to B of the list,
+// PLAYTEST_SEED_FROM=N plays seeds N, N+1, ... instead of 1, 2, ... (to check a verdict holds on
+// seeds it was not tuned on), PLAYTEST_TRACES=DIR keeps each game's trace there (run-R-seed-S.txt)
+// to read how a run was lost. One line a level, printed and written to PLAYTEST_OUT (default
+// playtest.txt in the working folder); a level that misses a target fails:
 //   story and secret levels: won in 2 runs of 3, median 8 minutes at most, finished with 20 to
 //   50 % of the clock left; the first level of a location 1 to 3 minutes, a boss 2 to 8 minutes;
 //   Time Attack and Pong: won in 2 runs of 3.
@@ -150,6 +152,10 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
         size_t(seedsAsked && std::atoi(seedsAsked) > 0 ? std::min(99, std::atoi(seedsAsked)) : kDefaultSeeds);
     const char* playerAsked = std::getenv("PLAYTEST_PLAYER");
     const std::string profile = playerAsked && std::string(playerAsked) == "novice" ? "novice" : "casual";
+    const char* seedFromAsked = std::getenv("PLAYTEST_SEED_FROM");
+    const int seedFrom = seedFromAsked && std::atoi(seedFromAsked) > 0 ? std::atoi(seedFromAsked) : 1;
+    const char* tracesAsked = std::getenv("PLAYTEST_TRACES");
+    const std::string traces = tracesAsked ? tracesAsked : "";
     // Time Attack is a run of levels on one clock: its first three are played in a row.
     std::vector<test::PlayRun> shipped = test::shippedRuns(0, true);
     for (test::PlayRun& r : shipped)
@@ -164,11 +170,16 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
     auto worker = [&] {
         for (size_t i = next++; i < results.size(); i = next++) {
             const test::PlayRun& r = runs[i / seeds];
-            const std::string player = profile + " " + std::to_string(i % seeds + 1);
+            const int seed = seedFrom + int(i % seeds);
+            const std::string player = profile + " " + std::to_string(seed);
             test::TempDir dir;
             test::preparePlaythrough(dir.path(), root);
             results[i] = test::playLevels(
                 dir.path(), test::playthroughScript(r.mode, r.location, r.level, r.levels, player), r.levels);
+            if (!traces.empty())
+                std::ofstream(traces + "/run-" + std::to_string(first + i / seeds) + "-seed-" + std::to_string(seed) +
+                              ".txt")
+                    << results[i].trace;
             std::lock_guard<std::mutex> lock(print);
             for (const test::LevelPlay& l : results[i].levels)
                 std::printf("run %zu %s: mode %d location %d level %d %s in %.1f minutes\n", first + i / seeds,
@@ -220,7 +231,8 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
     }
     for (size_t i = 0; i < results.size(); ++i)
         if (results[i].levels.empty())
-            ADD_FAILURE() << "run " << first + i / seeds << " seed " << i % seeds + 1 << " played no level\n"
+            ADD_FAILURE() << "run " << first + i / seeds << " seed " << seedFrom + int(i % seeds)
+                          << " played no level\n"
                           << results[i].err.substr(0, 2000);
     std::fflush(stdout);
 }
