@@ -153,10 +153,12 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     s.tap(PaletteRect(0));  // Multi Ball
     s.tapCell(12, 6);
     // The purpose line: a tap opens it, the old line deleted, a new one typed ("p" does not
-    // pause); the tap on Save keeps it.
+    // pause), a tap at its start puts the caret there; the tap on Save keeps it.
     s.tap(ButtonRect(level_editor::kPurpose));
     s.key(kBackspace, kNewPurposeLength + 2);
-    s.type("Red and yellow: pop them all.");
+    s.type("ed and yellow: pop them all.");
+    s.tap(ButtonRect(level_editor::kPurpose).x + 9, ButtonRect(level_editor::kPurpose).y + 12);  // the caret first
+    s.type("R");
     s.line("shot " + (dir.path() / "editor.png").string(), 2);
     s.tap(ButtonRect(level_editor::kSave));
     // Typed again and given up with Escape: the saved line stays.

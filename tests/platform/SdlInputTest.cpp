@@ -30,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        virtualkeyboard_hide();
         input_set_playing(false);
         hub.clear();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
