@@ -43,6 +43,8 @@ bool IsScriptedRun() { return platform::Clock::scripted(); }
 
 void SetLevelPlaying(bool playing) { platform::input_set_playing(playing); }
 
+void ShowTextKeyboard(bool shown) { shown ? platform::virtualkeyboard_show() : platform::virtualkeyboard_hide(); }
+
 InputDevice LastInputDevice() { return InputDevice(int(platform::input_device())); }
 
 std::string BindingName(int action, int column) { return platform::bindingName(action, column); }

@@ -31,6 +31,8 @@ void postOnSocialNetwork(SocialInform inform, SocialPublish publish);
 bool IsScriptedRun();
 // A level is being played: the desktop's racket keys and stick move the racket, and taps serve.
 void SetLevelPlaying(bool playing);
+// A text is being typed: the keyboard is shown, and the desktop's keys type instead of acting.
+void ShowTextKeyboard(bool shown);
 // The device the player last used, for the menus' focus and the prompts' words.
 enum class InputDevice { Touch, Mouse, Keys, Pad };
 InputDevice LastInputDevice();

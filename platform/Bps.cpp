@@ -258,6 +258,24 @@ int virtualkeyboard_request_events(int)
     return BPS_SUCCESS;
 }
 
+namespace {
+std::atomic<bool> g_keyboardShown{false};
+}
+
+int virtualkeyboard_show()
+{
+    g_keyboardShown = true;
+    return BPS_SUCCESS;
+}
+
+int virtualkeyboard_hide()
+{
+    g_keyboardShown = false;
+    return BPS_SUCCESS;
+}
+
+bool virtualkeyboard_shown() { return g_keyboardShown; }
+
 int locale_get_domain() { return kLocaleDomain; }
 
 int locale_request_events(int)

@@ -49,6 +49,13 @@ constexpr unsigned int VIRTUALKEYBOARD_EVENT_VISIBLE = 1;
 constexpr unsigned int VIRTUALKEYBOARD_EVENT_HIDDEN = 2;
 int virtualkeyboard_get_domain();
 int virtualkeyboard_request_events(int flags);
+// The game asks for the keyboard while the player types a text. The desktop has none to show: it
+// hands typed characters on as keyboard events whose code is the character, with the editing keys
+// (Input.h), and keeps the player's key bindings out of them until hidden. No VISIBLE or HIDDEN
+// event follows these calls: the shell takes a shown keyboard as the game being covered.
+int virtualkeyboard_show();
+int virtualkeyboard_hide();
+bool virtualkeyboard_shown();
 
 // Locale from LANG ("fr_FR.UTF-8" gives "fr" and "FR"; unset, C or POSIX give "en" and "US").
 int locale_get_domain();

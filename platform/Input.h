@@ -14,6 +14,11 @@ constexpr int KEYCODE_LEFT = 0xF051;
 constexpr int KEYCODE_UP = 0xF052;
 constexpr int KEYCODE_RIGHT = 0xF053;
 constexpr int KEYCODE_DOWN = 0xF054;
+// While a text is typed (virtualkeyboard_show): a character is its own code, and these edit it.
+constexpr int KEYCODE_BACKSPACE = 0xF008;
+constexpr int KEYCODE_DELETE = 0xF0FF;
+constexpr int KEYCODE_HOME = 0xF050;
+constexpr int KEYCODE_END = 0xF057;
 
 constexpr int KEY_DOWN = 0x1;  // SCREEN_PROPERTY_KEY_FLAGS: set on a press, clear on a release
 

@@ -208,6 +208,56 @@ void SdlInput::keyboard(SDL_Keycode k, bool down, bool repeat)
         key(KEYCODE_DOWN, down);
 }
 
+// While a text is typed its characters come as SDL_TEXTINPUT; of the keys only those that edit it
+// count, as themselves, whatever they are bound to.
+void SdlInput::typingKey(SDL_Keycode k, bool down)
+{
+    int code = 0;
+    switch (k) {
+    case SDLK_BACKSPACE: code = KEYCODE_BACKSPACE; break;
+    case SDLK_DELETE: code = KEYCODE_DELETE; break;
+    case SDLK_LEFT: code = KEYCODE_LEFT; break;
+    case SDLK_RIGHT: code = KEYCODE_RIGHT; break;
+    case SDLK_UP: code = KEYCODE_UP; break;
+    case SDLK_DOWN: code = KEYCODE_DOWN; break;
+    case SDLK_HOME: code = KEYCODE_HOME; break;
+    case SDLK_END: code = KEYCODE_END; break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: code = KEYCODE_RETURN; break;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: code = KEYCODE_ESCAPE; break;
+    default: return;
+    }
+    if (!down && (k == SDLK_LEFT || k == SDLK_RIGHT))
+        steer(0, k == SDLK_LEFT ? -1 : 1, false);  // held from before the typing: not held for ever
+    if (down)
+        input_set_device(Device::Keys);
+    key(code, down);
+}
+
+std::vector<int> SdlInput::codePoints(const char* utf8)
+{
+    std::vector<int> out;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (p && *p) {
+        const unsigned char b = *p;
+        const int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        int code = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        int k = 1;
+        for (; k < length && (p[k] & 0xC0) == 0x80; ++k)
+            code = code << 6 | (p[k] & 0x3F);
+        if (length == 0 || k < length) {
+            ++p;  // a stray byte, or a sequence cut short: dropped
+            continue;
+        }
+        const int least = length == 1 ? 0 : length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code >= least && code <= 0x10FFFF && (code < 0xD800 || code >= 0xE000))
+            out.push_back(code);
+        p += length;
+    }
+    return out;
+}
+
 KeyBindings SdlInput::current() const { return m_hasBindings ? m_bindings : bindings(); }
 
 void SdlInput::letGoOfPad()
@@ -367,9 +417,21 @@ void SdlInput::handle(const SDL_Event& e)
                 m_toggle = true;
             break;
         }
-        keyboard(k, down, e.key.repeat != 0);
+        if (virtualkeyboard_shown())
+            typingKey(k, down);
+        else
+            keyboard(k, down, e.key.repeat != 0);
         break;
     }
+    case SDL_TEXTINPUT:
+        if (!virtualkeyboard_shown())
+            break;
+        input_set_device(Device::Keys);
+        for (const int c : codePoints(e.text.text)) {
+            key(c, true);
+            key(c, false);
+        }
+        break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
     case SDL_CONTROLLERAXISMOTION: axis(e.caxis.axis, e.caxis.value); break;

@@ -6,7 +6,9 @@
 // While a level plays, the racket keys and the stick hold a finger on the racket's touch band and
 // move it at a steady speed (tick), and Space, Enter or A tap above it. The keys and buttons of the
 // actions follow the player's bindings (KeyBindings.h); a joystick SDL has no mapping for steers
-// with its first axis and presses with its first two buttons; a pad pulled out is closed.
+// with its first axis and presses with its first two buttons; a pad pulled out is closed. While the
+// game has the keyboard shown (Bps.h) a typed text's characters and the editing keys are the keys,
+// and no binding acts.
 
 #include "platform/KeyBindings.h"
 #include "platform/Letterbox.h"
@@ -48,6 +50,9 @@ public:
 
     static constexpr double kRacketSpeed = 0.9;  // picture pixels a millisecond at full deflection
 
+    // The code points of typed UTF-8 text; a byte of no whole sequence is dropped.
+    static std::vector<int> codePoints(const char* utf8);
+
 private:
     void touch(int type, int id, int x, int y);
     void key(int sym, bool down);
@@ -59,6 +64,7 @@ private:
     void tapOrKey(int sym, bool down);
     void action(Action act, int sym, bool down);
     void keyboard(SDL_Keycode k, bool down, bool repeat);
+    void typingKey(SDL_Keycode k, bool down);
     void padAdded(int deviceIndex);
     void padRemoved(SDL_JoystickID id);
     bool plainStick(SDL_JoystickID id) const;

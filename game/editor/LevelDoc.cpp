@@ -32,13 +32,21 @@ int clampTo(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 // Frost Peaks draws its own scene from set 0.
 int backgroundSet(int location) { return location == 3 ? 0 : location; }
 
-// The purpose line must stay one line of printable text.
+// The purpose line must stay one line of printable text, read back as it was written: the
+// comment's own '#' and blanks before it are not its text, and a cut never splits a character.
 std::string cleanPurpose(const std::string& in)
 {
     std::string out;
     for (char c : in)
-        if (static_cast<unsigned char>(c) >= 32 && c != 127 && out.size() < kMaxPurpose)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127)
             out.push_back(c);
+    out.erase(0, out.find_first_not_of("# "));
+    if (out.size() > kMaxPurpose) {
+        size_t cut = kMaxPurpose;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+            --cut;
+        out.resize(cut);
+    }
     return out;
 }
 

@@ -258,13 +258,15 @@ void CAIGame::game_handleMessage_STATE_CUSTOM_LEVELS(int kind)
     case MSG_INIT: {
         EnterPages();
         s_sets = levelsets::List();
-        // Each fault the page shows, for whoever reads the trace.
+        // Each level and fault the page shows, for whoever reads the trace.
         for (const levelsets::Set& set : s_sets) {
             if (!set.error.empty())
                 Trace("custom fault %s", set.error.c_str());
             for (const levelsets::Level& level : set.levels)
-                Trace(level.ok ? "custom level %s" : "custom fault %s",
-                      level.ok ? level.path.c_str() : level.error.c_str());
+                if (level.ok)
+                    Trace("custom level %s | %s", level.path.c_str(), level.title.c_str());
+                else
+                    Trace("custom fault %s", level.error.c_str());
         }
         StartPageByPage(3, kTitle);
         _nNumberOfPages = std::max(1, int(s_sets.size()));

@@ -13,6 +13,9 @@
 #include <memory>
 #include <sstream>
 
+#include "framework/AppPlaybook.h"
+#include "framework/CAISprite.h"
+#include "framework/CStringManager.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAITouchObj.h"
@@ -46,6 +49,8 @@ void Reset()
 {
     if (s_editor)
         s_editor->playtest.Cancel();
+    if (s_editor && s_editor->typing)
+        ShowTextKeyboard(false);
     s_editor = std::make_unique<SEditor>();
 }
 
@@ -244,6 +249,28 @@ void play()
     playerlevel::Start();
 }
 
+// What the language's font draws as itself: a glyph of its own, or one of the glyph font's.
+bool drawable(wchar_t c)
+{
+    if (CStringManager* m = CStringManager::Instance(); m && m->IsWCharLanguage())
+        if (const int index = m->GetIndexFromWChar(c); index >= 0)
+            return index > 0;
+    const CAISprite* font = CAIGame::_sprites[7];
+    return !font || font->GlyphRecord(int(c)) >= 0;
+}
+
+void startTyping()
+{
+    SEditor& e = Editor();
+    if (e.typing)
+        return;
+    e.purpose.Begin(e.doc.Settings().purpose);
+    e.typing = true;
+    e.messageMs = 0;
+    ShowTextKeyboard(true);
+    ::Trace("editor typing");
+}
+
 void cycleClock()
 {
     SEditor& e = Editor();
@@ -289,6 +316,7 @@ void press(int button)
     }
     case kClock: cycleClock(); break;
     case kMusic: cycleMusic(); break;
+    case kPurpose: startTyping(); break;
     case kGroup:
         e.group = (e.group + 1) % (int(editor::EGroup::Items) + 1);
         e.layoutDirty = true;
@@ -333,6 +361,10 @@ void UpdatePointer()
     using G = CAIGame;
     SEditor& e = Editor();
     const bool down = G::s_touchPressed && !G::s_touchReleased;
+    if (down && e.typing && !e.stroking && !e.pressOffGrid && !ButtonRect(kPurpose).Has(G::s_touch_x, G::s_touch_y)) {
+        StopTyping(true);
+        e.pressOffGrid = true;  // the press that ends the typing paints nothing
+    }
     if (down) {
         const int col = cellOfX(G::s_touch_x), row = cellOfY(G::s_touch_y);
         const bool onGrid = e.doc.Paintable(col, row) && !e.OverPanel(G::s_touch_x, G::s_touch_y);
@@ -364,6 +396,12 @@ void UpdatePointer()
     G::s_release_x = -1;
     for (int b = 0; b < kButtons; ++b)
         if (ButtonRect(b).Has(x, y)) {
+            if (b == kPurpose && e.typing) {
+                const std::wstring shown = PurposeShown(e.purpose.Chars());
+                e.purpose.SetCaret(PurposeCaretAt(shown, e.purpose.Caret(), x));
+                e.keyTap = false;
+                return;
+            }
             e.fromKeys = e.keyTap;
             press(b);
             if (e.fromKeys && b <= kPick)
@@ -386,7 +424,7 @@ void UpdatePointer()
 
 bool SEditor::OverPanel(int x, int y) const
 {
-    if (y < ButtonRect(kMusic).y + ButtonRect(kMusic).h + 4 || y >= ButtonRect(kGroup).y - 4)
+    if (y < ButtonRect(kPurpose).y + ButtonRect(kPurpose).h + 2 || y >= ButtonRect(kGroup).y - 4)
         return true;
     return verdictShown && VerdictRect().Has(x, y);
 }
@@ -398,6 +436,21 @@ void SEditor::BackToGrid()
 }
 
 SRect VerdictRect() { return {8, 846, 584, 116}; }
+
+void StopTyping(bool keep)
+{
+    SEditor& e = Editor();
+    if (!e.typing)
+        return;
+    e.typing = false;
+    ShowTextKeyboard(false);
+    if (keep) {
+        editor::SSettings s = e.doc.Settings();
+        s.purpose = e.purpose.Utf8();
+        e.doc.SetSettings(s);
+    }
+    ::Trace("editor purpose %s", e.doc.Settings().purpose.c_str());
+}
 
 bool Opening() { return s_opening; }
 
@@ -425,6 +478,7 @@ void Leave()
 {
     using G = CAIGame;
     SEditor& e = Editor();
+    StopTyping(true);
     e.playtest.Cancel();
     G::SetLoadingType(LOADING_TYPE_UNLOAD_GAMEPLAY);
     G::s_loadingNextState = e.returnState >= 0 ? e.returnState : STATE_MAIN;
@@ -437,6 +491,15 @@ bool Key(int sym, bool down)
     if (G::s_stateCurrent != STATE_LEVEL_EDITOR)
         return false;
     SEditor& e = Editor();
+    if (e.typing) {
+        // Every key is the line's: Enter keeps it, Escape gives the old one back.
+        if (down) {
+            const editor::CPurposeEdit::EResult r = e.purpose.Key(sym, drawable);
+            if (r == editor::CPurposeEdit::kDone || r == editor::CPurposeEdit::kCancelled)
+                StopTyping(r == editor::CPurposeEdit::kDone);
+        }
+        return true;
+    }
     if (!e.onGrid) {
         if (down && sym == kKeyEscape) {
             e.BackToGrid();
@@ -517,6 +580,7 @@ void CAIGame::game_handleMessage_STATE_LEVEL_EDITOR(int kind)
     case MSG_INIT:
         // Back from playing the level: the level's objects are gone, the scene is loaded again.
         e.needScene = !level_editor::Opening();
+        level_editor::StopTyping(true);
         level_editor::OpeningDone();
         e.fieldX = e.fieldY = -1;
         e.layoutDirty = true;

@@ -6,8 +6,11 @@
 #include <iterator>
 #include <cstring>
 #include <cwchar>
+#include <cstdlib>
+#include <string>
 
 #include "framework/CAISprite.h"
+#include "framework/CStringManager.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
@@ -24,8 +27,10 @@ namespace {
 constexpr int kTileSprite = 27, kItemSprite = 10, kFont = 7;
 constexpr unsigned kInk = 0xFF181A2Eu, kYellow = 0xFFFAD23Cu;
 constexpr unsigned kPanel = 0xC0181A2Eu, kButton = 0xFF2E3A5Cu, kButtonOn = 0xFF4F7FD0u;
-constexpr int kButtonText[kButtons] = {441, 442, 443, 444, 445, 446, 447, 448, 449, 0, 0, 0, 0, 450};
+constexpr int kButtonText[kButtons] = {441, 442, 443, 444, 445, 446, 447, 448, 449, 0, 0, 0, 0, 0, 450};
 constexpr int kLocationNames = 311;
+constexpr int kPurposeHint = 933;
+constexpr int kPurposePad = 8;  // between the purpose line's frame and its text
 
 CAISprite* sprite(int slot) { return CAIGame::_sprites[slot]; }
 
@@ -113,6 +118,41 @@ void paintField(const SEditor& e)
     }
 }
 
+int width(std::wstring text)
+{
+    CAISprite* font = sprite(kFont);
+    return font && !text.empty() ? font->GetStringWidth(text.data()) : 0;
+}
+
+// The purpose line: its text on a field of its own, a caret while it is typed, a hint when empty.
+void paintPurpose(const SEditor& e)
+{
+    const SRect r = ButtonRect(kPurpose);
+    fill(r, e.typing ? 0xFF101426u : kButton);
+    frame(r, 2, e.typing ? kYellow : 0xFF5C6B8Fu);
+    const std::wstring chars = e.typing ? e.purpose.Chars() : editor::PurposeChars(e.doc.Settings().purpose);
+    CAISprite* font = sprite(kFont);
+    if (!font)
+        return;
+    if (chars.empty() && !e.typing) {
+        std::wstring hint = game_text::Text(kPurposeHint) ? game_text::Text(kPurposeHint) : L"";
+        if (!hint.empty())
+            font->DrawString(hint.data(), r.x + kPurposePad, r.y + r.h / 2, 6, COLOR_SAND);
+        return;
+    }
+    std::wstring shown = PurposeShown(chars);
+    const size_t caret = e.typing ? e.purpose.Caret() : 0;
+    const int x = PurposeTextX(shown, caret);
+    ViDuz::SetClip(r.x + 3, r.y, r.w - 6, r.h);
+    if (!shown.empty())
+        font->DrawString(shown.data(), x, r.y + r.h / 2, 6, COLOR_NONE);
+    if (e.typing) {
+        ViDuz::SetColorRGBA(kYellow);
+        ViDuz::FillRect(x + width(shown.substr(0, caret)), r.y + 4, 2, r.h - 8);
+    }
+    ViDuz::SetClip(0, 0, Screen_Width(), Screen_Height());
+}
+
 void paintButton(int b, const SEditor& e)
 {
     const SRect r = ButtonRect(b);
@@ -138,6 +178,10 @@ void paintButton(int b, const SEditor& e)
         text(label, r.x + r.w / 2, r.y + r.h / 2, 3);
         return;
     }
+    if (b == kPurpose) {
+        paintPurpose(e);
+        return;
+    }
     if (b == kGroup) {
         text(game_text::Text(editor::GroupNameText(editor::EGroup(e.group))), r.x + r.w / 2, r.y + r.h / 2, 3);
         return;
@@ -151,7 +195,7 @@ void paintButton(int b, const SEditor& e)
 void paintPanels(const SEditor& e)
 {
     const int W = Screen_Width(), H = Screen_Height();
-    fill({0, 0, W, ButtonRect(kMusic).y + ButtonRect(kMusic).h + 30}, kPanel);
+    fill({0, 0, W, ButtonRect(kPurpose).y + ButtonRect(kPurpose).h + 1}, kPanel);
     fill({0, ButtonRect(kGroup).y - 4, W, H - ButtonRect(kGroup).y + 4}, kPanel);
     for (int b = 0; b < kButtons; ++b)
         paintButton(b, e);
@@ -171,7 +215,7 @@ void paintPanels(const SEditor& e)
     }
 
     // The line under the buttons: what a tap paints, or what just happened.
-    const int lineY = ButtonRect(kMusic).y + ButtonRect(kMusic).h + 14;
+    const int lineY = (ButtonRect(kMusic).y + ButtonRect(kMusic).h + ButtonRect(kPurpose).y) / 2;
     const editor::SPaletteEntry& chosen = p[size_t(std::clamp(e.palette, 0, int(n) - 1))];
     const wchar_t* line = e.messageMs > 0    ? game_text::Text(e.message)
                           : e.tool == kErase ? game_text::Text(442)
@@ -219,6 +263,38 @@ void paintVerdict(const SEditor& e)
 }
 
 }  // namespace
+
+std::wstring PurposeShown(const std::wstring& chars)
+{
+    std::wstring shown = chars;
+    for (wchar_t& c : shown)
+        if (c < 32 || c == L'^' || c == L'|' || c == L'\\')
+            c = L'?';  // the text's markup, from a file: shown, not obeyed
+    if (CStringManager* m = CStringManager::Instance(); m && m->IsWCharLanguage())
+        m->ChangeWCharToIndex(shown.data(), 0, int(shown.size()));
+    return shown;
+}
+
+int PurposeTextX(const std::wstring& shown, size_t caret)
+{
+    const SRect r = ButtonRect(kPurpose);
+    const int left = r.x + kPurposePad, room = r.w - 2 * kPurposePad;
+    const int caretX = width(shown.substr(0, std::min(caret, shown.size())));
+    return caretX <= room ? left : left + room - caretX;
+}
+
+size_t PurposeCaretAt(const std::wstring& shown, size_t caret, int x)
+{
+    const int from = PurposeTextX(shown, caret);
+    size_t best = 0;
+    int bestDistance = std::abs(from - x);
+    for (size_t i = 1; i <= shown.size(); ++i)
+        if (const int d = std::abs(from + width(shown.substr(0, i)) - x); d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    return best;
+}
 
 void Paint()
 {

@@ -28,21 +28,25 @@ enum EButton {
     kPlaytest,
     kLocation,
     kClock,
-    kMusic,  // the second row
+    kMusic,    // the second row
+    kPurpose,  // the level's purpose line, typed in, under them
     kGroup,
     kBack,
     kButtons
 };
 constexpr int kPaletteSlots = 8;  // entries of one group shown at once
 
-// Two rows of six at the top; the group and the back button (the bottom-right corner, as every
-// menu's) at the bottom, the group's entries between them.
+// Two rows of six at the top, the line naming the brick under them, then the purpose line over
+// the width; the group and the back button (the bottom-right corner, as every menu's) at the
+// bottom, the group's entries between them.
 constexpr SRect ButtonRect(int button)
 {
     if (button < kSave)
-        return {4 + button * 99, 4, 94, 44};
-    if (button < kGroup)
-        return {4 + (button - kSave) * 99, 52, 94, 44};
+        return {4 + button * 99, 4, 94, 36};
+    if (button < kPurpose)
+        return {4 + (button - kSave) * 99, 44, 94, 36};
+    if (button == kPurpose)
+        return {4, 103, 592, 25};
     if (button == kGroup)
         return {4, 966, 88, 54};
     return {506, 966, 90, 54};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/editor/LevelDoc.h"
+#include "game/editor/PurposeEdit.h"
 #include "game/editor/PlaytestVerdict.h"
 #include "game/screens/LevelEditor.h"
 
@@ -32,6 +33,8 @@ struct SEditor {
     editor::CPlaytest playtest;
     bool verdictShown = false, verdictFinal = false;
     playtest::Verdict verdict;
+    bool typing = false;  // the purpose line takes the keys
+    editor::CPurposeEdit purpose;
 
     SEditor() = default;
     SEditor& operator=(SEditor&& other) = delete;
@@ -46,5 +49,10 @@ void OpeningDone();  // the editor is open: a loading that follows is not its ow
 void Leave();        // back to the screen the editor was opened from
 void Paint();
 SRect VerdictRect();
+void StopTyping(bool keep);  // the purpose line typed is kept (one undo step), or given back
+// Where the purpose line's text starts on the screen: scrolled so that the caret stays in sight.
+int PurposeTextX(const std::wstring& shown, size_t caret);
+std::wstring PurposeShown(const std::wstring& chars);                   // as the font draws it
+size_t PurposeCaretAt(const std::wstring& shown, size_t caret, int x);  // the caret nearest a tap at x
 
 }  // namespace level_editor

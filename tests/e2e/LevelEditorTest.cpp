@@ -1,9 +1,9 @@
 // The level editor played headless on the builder's data, opened from the main menu through the
 // Custom levels page's New level button: a new level made by taps (a few
-// bricks, a row filled, a stray brick undone, an item on a brick), saved into the player's set,
-// its playtest's verdict shown, reopened and saved again to the same text, then played from the
-// editor and won by the casual player, back in the editor; and the same edits by keys alone,
-// from the main menu on, giving the same file.
+// bricks, a row filled, a stray brick undone, an item on a brick, its purpose line typed), saved
+// into the player's set, its playtest's verdict shown, listed under its title, reopened and saved
+// again to the same text, then played from the editor and won by the casual player, back in the
+// editor; and the same edits by keys alone, from the main menu on, giving the same file.
 
 #include "game/screens/LevelEditor.h"
 #include "tests/e2e/GameRun.h"
@@ -31,6 +31,8 @@ constexpr SRect kMenuCustomButton{505, 973, 1, 1};
 // The page's logic pixels on the 600x1024 screen.
 constexpr SRect onScreen(const SRect& r) { return {r.x, r.y + 32, r.w, r.h}; }
 constexpr int kLeft = 0xF051, kUp = 0xF052, kRight = 0xF053, kDown = 0xF054, kEnter = 13, kEscape = 27;
+constexpr int kBackspace = 0xF008;
+constexpr int kNewPurposeLength = 27;  // "A level made in the editor."
 
 int cellX(int col) { return col * 24 + 12; }
 int cellY(int row) { return kFieldTop + row * 24 + 12; }
@@ -63,6 +65,12 @@ struct Script {
     {
         for (int i = 0; i < times; ++i)
             line("key " + std::to_string(code), 3);
+    }
+    // Characters as the tablet's keyboard sends them: each its own code (Latin-1 here).
+    void type(const std::string& latin1)
+    {
+        for (unsigned char c : latin1)
+            line("key " + std::to_string(int(c)), 2);
     }
 };
 
@@ -144,8 +152,20 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
         s.tap(ButtonRect(level_editor::kGroup));
     s.tap(PaletteRect(0));  // Multi Ball
     s.tapCell(12, 6);
+    // The purpose line: a tap opens it, the old line deleted, a new one typed ("p" does not
+    // pause), a tap at its start puts the caret there; the tap on Save keeps it.
+    s.tap(ButtonRect(level_editor::kPurpose));
+    s.key(kBackspace, kNewPurposeLength + 2);
+    s.type("ed and yellow: pop them all.");
+    s.tap(ButtonRect(level_editor::kPurpose).x + 9, ButtonRect(level_editor::kPurpose).y + 12);  // the caret first
+    s.type("R");
     s.line("shot " + (dir.path() / "editor.png").string(), 2);
     s.tap(ButtonRect(level_editor::kSave));
+    // Typed again and given up with Escape: the saved line stays.
+    s.tap(ButtonRect(level_editor::kPurpose));
+    s.key(kBackspace, 5);
+    s.type("zz");
+    s.key(kEscape);
     s.tap(ButtonRect(level_editor::kPlaytest));
     s.line("test editor wait", 4);
     s.line("shot " + (dir.path() / "verdict.png").string(), 2);
@@ -175,6 +195,14 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     EXPECT_EQ(saves[0], saves[1]) << "reopened, the level is the same";
     const std::string text = readAll(dir.path() / kLevel);
     expectTheLevel(text);
+    EXPECT_EQ(text.rfind("# Red and yellow: pop them all.\n", 0), 0u) << text;
+    EXPECT_EQ(matches(r.trace, "editor purpose .*"),
+              (std::vector<std::string>{"editor purpose Red and yellow: pop them all.",
+                                        "editor purpose Red and yellow: pop them all."}))
+        << "kept by the tap on Save, given back by Escape";
+    EXPECT_EQ(matches(r.trace, "custom level .*/my-levels/level-1.level \\| .*"),
+              std::vector<std::string>{"custom level " + (dir.path() / kLevel).string() + " | Red and yellow"})
+        << "the page lists the level under its purpose's first sentence";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / kLevel.parent_path()), fs::directory_iterator()), 1)
         << "nothing left beside the saved file";
 
@@ -194,6 +222,8 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     // What the player sees: the palette's bricks, the bricks placed, the verdict's panel.
     const test::Shot editor(readAll(dir.path() / "editor.png"));
     ASSERT_TRUE(editor.valid());
+    const SRect field = ButtonRect(level_editor::kPurpose);
+    EXPECT_GT(editor.count({field.x, field.y, field.w, 2}, {250, 210, 60}, 30), 500) << "the field typed in";
     EXPECT_GT(editor.count({cellX(9) - 10, cellY(6) - 10, 20 * 7, 20}, {220, 70, 70}, 60), 200) << "red bricks";
     EXPECT_GT(editor.count({cellX(4) - 10, cellY(9) - 10, 24 * 17 - 4, 20}, {240, 200, 60}, 60), 800) << "yellow row";
     EXPECT_LT(editor.count({cellX(12) - 10, cellY(3) - 10, 20, 20}, {240, 200, 60}, 60), 20) << "undone";
@@ -269,8 +299,42 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     s.f += 3;
     s.key(kDown, 3);
     s.key(kEnter);
+    // The purpose line, under Playtest: Enter opens it, Escape gives the old line back, Enter
+    // again and the line is typed anew (a character the font has no glyph for is refused).
+    s.key(kEscape);
+    s.key(kRight, level_editor::kFill);
+    s.key(kDown, 2);
+    s.key(kEnter);
+    s.f += 3;
+    s.type("zz");
+    s.key(kEscape);
+    s.key(kEnter);
+    s.f += 3;
+    s.key(8, 7);
+    s.key(kBackspace, kNewPurposeLength);
+    s.type(
+        "Rang\xe9"
+        "es: a first stepx^.");
+    s.key(0x4E2D);
+    s.key(kLeft);
+    s.key(kBackspace);  // the stray character before the full stop
+    s.key(kEnter);
+    s.key(kEscape);
     s.key(kEscape);
     s.key(kDown);  // save, under the first tool
+    s.key(kEnter);
+    s.f += 10;
+    // Back to the page (the bottom-right corner), which lists it; Edit beside New level opens it
+    // again, and Save writes the same text.
+    s.key(kDown);
+    s.key(kRight, 10);
+    s.key(kEnter);
+    s.f += 120;
+    s.key(kRight);
+    s.key(kEnter);
+    s.f += 100;
+    s.key(kEscape);
+    s.key(kDown);
     s.key(kEnter);
     s.f += 10;
     s.line("exit");
@@ -281,8 +345,25 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     ASSERT_GT(page, 0) << "the Custom levels page by keys\n" << r.trace.substr(0, 4000);
     EXPECT_GT(frameOf(r.trace, "editor open .*/my-levels/\\(new\\)", page), page) << r.trace.substr(0, 4000);
     const std::vector<std::string> saves = matches(r.trace, "editor saved level-1.level .*");
-    ASSERT_EQ(saves.size(), 1u) << r.trace;
-    expectTheLevel(readAll(dir.path() / kLevel));
+    ASSERT_EQ(saves.size(), 2u) << r.trace;
+    EXPECT_EQ(saves[0], saves[1]) << "reopened, the level is the same";
+    const std::string text = readAll(dir.path() / kLevel);
+    expectTheLevel(text);
+    EXPECT_EQ(text.rfind("# Rang\xc3\xa9"
+                         "es: a first step.\n",
+                         0),
+              0u)
+        << "UTF-8 in the file\n"
+        << text;
+    EXPECT_EQ(matches(r.trace, "editor purpose .*"),
+              (std::vector<std::string>{"editor purpose A level made in the editor.",
+                                        "editor purpose Rang\xc3\xa9"
+                                        "es: a first step."}));
+    EXPECT_EQ(matches(r.trace, "custom level .*/my-levels/level-1.level \\| .*"),
+              std::vector<std::string>{"custom level " + (dir.path() / kLevel).string() +
+                                       " | Rang\xe9"
+                                       "es"})
+        << "listed under its title, in the font's Latin-1";
 }
 
 }  // namespace

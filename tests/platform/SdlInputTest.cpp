@@ -30,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        virtualkeyboard_hide();
         input_set_playing(false);
         hub.clear();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
@@ -257,6 +258,82 @@ TEST_F(SdlInputTest, KeysAndButtonsReachTheGameThroughTheBackKeyTheRacketAndTaps
     keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
     EXPECT_TRUE(input.takeFullscreenToggle());
     EXPECT_EQ(drain(), Lines{});
+}
+
+TEST_F(SdlInputTest, WhileTheKeyboardIsShownTypedCharactersAndEditingKeysAreTheKeys)
+{
+    auto text = [&](const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+        feed(e);
+    };
+    auto typed = [](std::initializer_list<int> codes) {
+        Lines out;
+        for (int c : codes) {
+            out.push_back("key " + std::to_string(c) + " down");
+            out.push_back("key " + std::to_string(c) + " up");
+        }
+        return out;
+    };
+    const std::string pause = std::to_string(KEYCODE_PAUSE);
+    // Not typing: P is the bound pause, and typed text is no key.
+    keyEvent(SDL_KEYDOWN, SDLK_p);
+    text("p");
+    EXPECT_EQ(drain(), (Lines{"key " + pause + " down"}));
+
+    ASSERT_EQ(virtualkeyboard_show(), BPS_SUCCESS);
+    EXPECT_TRUE(virtualkeyboard_shown());
+    keyEvent(SDL_KEYDOWN, SDLK_p);  // the key itself does nothing: its character comes as text
+    keyEvent(SDL_KEYDOWN, SDLK_SPACE);
+    text("p \xc3\xa9\xe2\x82\xac");
+    EXPECT_EQ(drain(), typed({'p', ' ', 0xE9, 0x20AC}));
+    const struct {
+        SDL_Keycode sym;
+        int code;
+    } editing[] = {{SDLK_BACKSPACE, KEYCODE_BACKSPACE}, {SDLK_DELETE, KEYCODE_DELETE},   {SDLK_LEFT, KEYCODE_LEFT},
+                   {SDLK_RIGHT, KEYCODE_RIGHT},         {SDLK_HOME, KEYCODE_HOME},       {SDLK_END, KEYCODE_END},
+                   {SDLK_RETURN, KEYCODE_RETURN},       {SDLK_KP_ENTER, KEYCODE_RETURN}, {SDLK_ESCAPE, KEYCODE_ESCAPE}};
+    for (const auto& k : editing) {
+        keyEvent(SDL_KEYDOWN, k.sym);
+        keyEvent(SDL_KEYUP, k.sym);
+        EXPECT_EQ(drain(), typed({k.code})) << SDL_GetKeyName(k.sym);
+    }
+    // A key bound to an action, or anything else, is not the action while typing.
+    KeyBindings own = KeyBindings::defaults();
+    own.keys[int(Action::Serve)][0] = SDLK_x;
+    input.setBindings(own);
+    keyEvent(SDL_KEYDOWN, SDLK_x);
+    keyEvent(SDL_KEYDOWN, SDLK_F1);
+    EXPECT_EQ(drain(), Lines{});
+
+    ASSERT_EQ(virtualkeyboard_hide(), BPS_SUCCESS);
+    EXPECT_FALSE(virtualkeyboard_shown());
+    text("abc");
+    keyEvent(SDL_KEYDOWN, SDLK_BACKSPACE);
+    keyEvent(SDL_KEYDOWN, SDLK_p);
+    EXPECT_EQ(drain(), (Lines{"key " + pause + " down"})) << "hidden, the keys are as before";
+}
+
+TEST(SdlInputText, TypedUtf8BecomesCodePoints)
+{
+    const struct {
+        const char* utf8;
+        std::vector<int> codes;
+    } cases[] = {
+        {"", {}},
+        {"aZ ~", {'a', 'Z', ' ', '~'}},
+        {"\xc3\xa9\xc3\xbf", {0xE9, 0xFF}},
+        {"\xe2\x82\xac\xf0\x9f\x99\x82", {0x20AC, 0x1F642}},
+        {"a\xc3", {'a'}},              // cut short
+        {"\xa9x", {'x'}},              // a stray continuation byte
+        {"\xc0\xaf!", {'!'}},          // an overlong '/'
+        {"\xed\xa0\x80y", {'y'}},      // a surrogate
+        {"\xf4\x90\x80\x80z", {'z'}},  // past the last code point
+        {"\xff\xfe", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SdlInput::codePoints(c.utf8), c.codes) << c.utf8;
 }
 
 TEST_F(SdlInputTest, WindowStatesAndCloseBecomeNavigatorEvents)

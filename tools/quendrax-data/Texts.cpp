@@ -529,6 +529,8 @@ const std::map<int, const char*> kTexts = {
     // The shop's answer to a step the player cannot pay for yet.
     {701, "You need %w more."},
     {702, "You need %d more stars."},
+    // The level editor's purpose line, typed in
+    {933, "Tap here to type the level's title."},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.
     {330, "Time bonus"},
     {331, "Time bonus over"},

@@ -1,0 +1,48 @@
+// The purpose line while the player types it: its characters and a caret. What may be typed is
+// what the Custom levels page can show as the level's title (Latin-1's printable characters) and
+// the font draws as itself (no '^', '|' or '\', which are the text's markup); the line is kept
+// within kMaxPurpose bytes of UTF-8, the level file's encoding. Escape gives back the text the
+// typing began with.
+#pragma once
+
+#include <string>
+
+namespace editor {
+
+// Key codes of screen keyboard events: a character is its own code; the editing keys sit with
+// the arrows, under 0xF000 (Backspace and Delete also come as 8 and 127).
+constexpr int kKeyBackspace = 0xF008, kKeyDelete = 0xF0FF, kKeyHome = 0xF050, kKeyEnd = 0xF057;
+
+// The purpose line's bytes as characters (a byte of no UTF-8 sequence reads as '?'), and back.
+std::wstring PurposeChars(const std::string& utf8);
+std::string PurposeUtf8(const std::wstring& chars);
+bool PurposeChar(wchar_t c);  // a character the line may hold
+
+class CPurposeEdit {
+public:
+    enum EResult {
+        kChanged,   // the text or the caret moved
+        kRefused,   // a key that does nothing here, a character not taken, no room left
+        kDone,      // Enter: keep the text
+        kCancelled  // Escape: the text is the one typing began with again
+    };
+    using Drawable = bool (*)(wchar_t);
+
+    void Begin(const std::string& utf8);  // the caret at the end
+    EResult Key(int code, Drawable drawable = nullptr);
+    void SetCaret(size_t at) { m_caret = at < m_text.size() ? at : m_text.size(); }
+
+    const std::wstring& Chars() const { return m_text; }
+    size_t Caret() const { return m_caret; }
+    std::string Utf8() const { return PurposeUtf8(m_text); }
+    const std::string& Original() const { return m_original; }
+
+private:
+    bool Insert(wchar_t c, Drawable drawable);
+
+    std::wstring m_text;
+    size_t m_caret = 0;
+    std::string m_original;
+};
+
+}  // namespace editor
