@@ -41,6 +41,22 @@ void text(const wchar_t* t, int x, int y, int anchor)
         font->DrawString(const_cast<wchar_t*>(t), x, y, anchor, COLOR_NONE);
 }
 
+// A label centred on its button, made narrower where a language's word is wider than the button.
+void label(const wchar_t* t, const SRect& r)
+{
+    CAISprite* font = sprite(kFont);
+    if (!font || !t)
+        return;
+    const int room = r.w - 8, width = font->GetStringWidth(const_cast<wchar_t*>(t));
+    if (width <= room) {
+        text(t, r.x + r.w / 2, r.y + r.h / 2, 3);
+        return;
+    }
+    const int scale = std::max(55, room * 100 / width);
+    font->DrawString(const_cast<wchar_t*>(t), r.x + r.w / 2, r.y + r.h / 2, 3, 0, 255, 0, scale, 100, false, false, 0,
+                     false, true, false, COLOR_NONE);
+}
+
 void fill(const SRect& r, unsigned argb)
 {
     ViDuz::SetColorRGBA(argb);
@@ -158,24 +174,24 @@ void paintButton(int b, const SEditor& e)
     const SRect r = ButtonRect(b);
     fill(r, b == e.tool ? kButtonOn : kButton);
     frame(r, 2, b == e.tool ? kYellow : 0xFF5C6B8Fu);
-    wchar_t label[96];
+    wchar_t caption[96];
     const editor::SSettings& s = e.doc.Settings();
     if (b == kLocation) {
         const wchar_t* name = game_text::Text(kLocationNames + s.location);
-        text(name, r.x + r.w / 2, r.y + r.h / 2, 3);
+        label(name, r);
         return;
     }
     if (b == kClock) {
-        WSPRINTFW(label, L"%d:%02d", s.clock / 60, s.clock % 60);
-        text(label, r.x + r.w / 2, r.y + r.h / 2, 3);
+        WSPRINTFW(caption, L"%d:%02d", s.clock / 60, s.clock % 60);
+        label(caption, r);
         return;
     }
     if (b == kMusic) {
         if (const wchar_t* f = game_text::Text(934))
-            WSPRINTFW(label, f, s.music + 1);
+            WSPRINTFW(caption, f, s.music + 1);
         else
-            label[0] = 0;
-        text(label, r.x + r.w / 2, r.y + r.h / 2, 3);
+            caption[0] = 0;
+        label(caption, r);
         return;
     }
     if (b == kPurpose) {
@@ -183,13 +199,13 @@ void paintButton(int b, const SEditor& e)
         return;
     }
     if (b == kGroup) {
-        text(game_text::Text(editor::GroupNameText(editor::EGroup(e.group))), r.x + r.w / 2, r.y + r.h / 2, 3);
+        label(game_text::Text(editor::GroupNameText(editor::EGroup(e.group))), r);
         return;
     }
     const bool dim = (b == kUndo && !e.doc.CanUndo()) || (b == kRedo && !e.doc.CanRedo());
     if (dim)
         fill(r, 0x80181A2Eu);
-    text(game_text::Text(kButtonText[b]), r.x + r.w / 2, r.y + r.h / 2, 3);
+    label(game_text::Text(kButtonText[b]), r);
 }
 
 void paintPanels(const SEditor& e)
