@@ -108,6 +108,21 @@ LanguageTexts languageTexts(int language)
     return out;
 }
 
+std::string pictureText(int language, int id)
+{
+    static std::vector<std::string> tables[9];
+    if (language < 0 || language >= 9)
+        language = 0;
+    std::vector<std::string>& texts = tables[language];
+    if (texts.empty())
+        texts = languageTexts(language).texts;
+    if (id < 0 || size_t(id) >= texts.size())
+        return {};
+    std::string out = texts[size_t(id)];
+    std::erase(out, '|');
+    return out;
+}
+
 std::u32string tableText(const std::string& utf8, int language)
 {
     std::u32string plain;
