@@ -1312,6 +1312,10 @@ void makePack15(SpriteMaker& m, int row)
             default: m.anim({a == 23 || a == 26 ? 22 : (a % 4) + 1, (a % 4) + 2}, 3); break;
             }
         }
+        // Animation 27: the loading tip's label, on the bottom panel like frame 66 but taller.
+        Canvas tipLabel(552, kTipLabelHeight);
+        tipLabel.fillRoundedRect(0, 0, 552, float(kTipLabelHeight), 14, palette::kCream);
+        m.anim({m.moduleFrame(m.module(tipLabel), -44, -kTipLabelTop)}, 3);
         return;
     }
     case 33:  // a pictogram per achievement, centred: the rows and the banner place them by their centre
