@@ -19,7 +19,7 @@ constexpr int kLoadingGui = 32;
 constexpr int kBigBackground = 23, kSmallBackground = 26, kBallRun = 1;
 constexpr int kPromptFont = 7, kPromptPalette = 9, kPromptText = 321;
 constexpr int kTipsLayer = 8, kTipsElement = 5, kBottomPanelFrame = 67;
-constexpr int kTipLabelFrame = 66;  // the cream label the tip's sea-blue lines stand on
+constexpr int kTipLabelFrame = 66;     // the cream label the tip's sea-blue lines stand on
 constexpr int kTallTipLabelAnim = 27;  // where the data has it: a taller label, for tips of more lines
 constexpr unsigned kBandColour = 0xFFB38B15u;
 
