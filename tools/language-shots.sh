@@ -1,8 +1,8 @@
 #!/bin/sh
 # Plays the shipped game headless once a language, as a new player on a desktop of that locale,
 # and lays what it showed on one sheet: a column a language (en fr de it es zh ja ko pt_BR), its
-# rows the main menu, the shop's first list, a level's host and a level's tally. Every pixel is
-# the game's own; the sheet only scales and places them.
+# rows the main menu, the shop, the shop's first list, a level's host and a level's tally. Every
+# pixel is the game's own; the sheet only scales and places them.
 # usage: tools/language-shots.sh BUILD_DIR OUT (.png or .jpg); SHOTS_KEEP=DIR keeps the shots.
 set -eu
 
@@ -45,18 +45,33 @@ run() {
 # A new player is asked once about tilt control when play first starts: a tap answers "No".
 no() { printf '%s touch 1 410 636\n%s release 1 410 636' "$1" $(($1 + 1)); }
 
-# The main menu, then the shop's first list; a level's host as it greets the player.
+# The main menu, the shop with its categories' pictures, then its first list.
 menus() {  # LOCALE
     run "$1-menu" "$1" "400 shot @$1-menu.png
 420 touch 1 480 800
 421 release 1 480 800
-520 touch 1 320 339
-521 release 1 320 339
-700 shot @$1-shop.png
-701 exit"
+560 shot @$1-shop.png
+580 touch 1 320 339
+581 release 1 320 339
+760 shot @$1-list.png
+761 exit"
+}
+
+# A level's host once its line is whole: the loading before it waits for a tap, so once to find
+# when it starts waiting, then again to tap there and shoot the host well after its text has run.
+host() {  # LOCALE
+    run "$1-wait" "$1" "420 test start 9 0 0
+3000 exit" '$1 > 420 && $2 == "load" && $4 == "34"'
+    waits=$(awk '$1 > 420 && $2 == "load" && $4 == "34" { print $1; exit }' "$work/run-$1-wait/trace.txt")
+    if [ -z "$waits" ]; then
+        echo "language-shots: the level's loading never waited for a tap ($1)" >&2
+        return
+    fi
     run "$1-host" "$1" "420 test start 9 0 0
-560 shot @$1-host.png
-561 exit"
+$((waits + 10)) touch 1 300 512
+$((waits + 11)) release 1 300 512
+$((waits + 250)) shot @$1-host.png
+$((waits + 251)) exit"
 }
 
 # The tally of story level 0 2 played by the scripted player: once to find when it opens, then
@@ -81,7 +96,7 @@ $((opens + 91)) exit"
 # Three languages at a time.
 for group in "en_US fr_FR de_DE" "it_IT es_ES zh_CN" "ja_JP ko_KR pt_BR"; do
     for l in $group; do
-        (menus "$l" && tally "$l") &
+        (menus "$l" && host "$l" && tally "$l") &
     done
     wait
 done
@@ -92,7 +107,7 @@ if [ -n "${SHOTS_KEEP:-}" ]; then
 fi
 
 tiles=""
-for row in menu shop host tally; do
+for row in menu shop list host tally; do
     for l in $locales; do tiles="$tiles $work/shots/$l-$row.png"; done
 done
 for t in $tiles; do

@@ -560,9 +560,15 @@ void CAIGame::StateSplashPaint()
 {
     ViDuz::SetClip(0, 0, Screen_Width(), Screen_Height());
     ViDuz::SetColor(0u);
-    if (_sprites[1])
-        _sprites[1]->PaintFrame(s_gameLanguage == 6 ? 4 : 3, CGame::GetLogicWidthOffset() - 64,
-                                CGame::GetLogicHeighOffset() - 32, 0);
+    if (CAISprite* title = _sprites[1]) {
+        // The title with the language's own line from frame 5 where the data has it.
+        const int own = 5 + s_gameLanguage;
+        const bool hasOwn = s_gameLanguage >= 0 && s_gameLanguage < 9 && title->FrameFModuleCount(own) > 0;
+        title->PaintFrame(hasOwn                ? own
+                          : s_gameLanguage == 6 ? 4
+                                                : 3,
+                          CGame::GetLogicWidthOffset() - 64, CGame::GetLogicHeighOffset() - 32, 0);
+    }
     Touch_add_full_screen();
     if (s_loadingIsFinished)
         PaintBlinkIngamePress5Message();

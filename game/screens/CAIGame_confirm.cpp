@@ -20,6 +20,7 @@ constexpr int kConfirmMenu = 11;
 constexpr int kLayer = 32;
 constexpr int kDialogSprite = 32, kMenuFrameSprite = 17;
 constexpr int kVeilMax = 180;
+constexpr int kBoxMargin = 28;  // a message's lines from the sides of the box behind them
 constexpr int kYes = 206, kNo = 207;
 constexpr int kIdMask = int(0x9FF4FFFFu);
 
@@ -385,7 +386,13 @@ void CAIGame::StateMessagePaint()
         const int savedPalette = font->m_palette, savedGap = font->m_lineGap;
         font->m_palette = 11;
         font->m_lineGap = font->LineHeightBase() / 2;
-        const SWrapResult lines = font->WraptextB(text, W - 10, 0, false);
+        // Inside the box behind it (menu frame 3), a margin from its sides as the question has;
+        // without the box, the screen's width.
+        int boxW = 0, boxH = 0;
+        if (CAISprite* menuFrame = GetGUISprite(kMenuFrameSprite))
+            layout_paint::FrameSize(menuFrame, 3, boxW, boxH);
+        const int width = boxW > 4 * kBoxMargin ? boxW - 2 * kBoxMargin : W - 10;
+        const SWrapResult lines = font->WraptextB(text, width, 0, false);
         if (lines.lines >= 2)
             font->DrawPageB(text, lines, W / 2, 397, 0, lines.lines, 3, COLOR_NONE);
         else

@@ -19,7 +19,8 @@ constexpr int kLoadingGui = 32;
 constexpr int kBigBackground = 23, kSmallBackground = 26, kBallRun = 1;
 constexpr int kPromptFont = 7, kPromptPalette = 9, kPromptText = 321;
 constexpr int kTipsLayer = 8, kTipsElement = 5, kBottomPanelFrame = 67;
-constexpr int kTipLabelFrame = 66;  // the cream label the tip's sea-blue lines stand on
+constexpr int kTipLabelFrame = 66;     // the cream label the tip's sea-blue lines stand on
+constexpr int kTallTipLabelAnim = 27;  // where the data has it: a taller label, for tips of more lines
 constexpr unsigned kBandColour = 0xFFB38B15u;
 
 bool SmallPictures()
@@ -119,7 +120,10 @@ void CAIGame::StateLoadingPaint()
         PaintLoadingProgressBar_3DS(520, s_loadingCurrentStep, s_loadingType_Size - 1, int(0xFFFFEBA9u));
         if (CAISprite* sprite = GetGUISprite(kLoadingGui)) {
             sprite->PaintFrame(kBottomPanelFrame, wo, ho + GetParamValue(kTipsLayer, kTipsElement, 3), 0);
-            sprite->PaintFrame(kTipLabelFrame, wo, ho + GetParamValue(kTipsLayer, kTipsElement, 3), 0);
+            const int label = sprite->AnimAFrameCount(kTallTipLabelAnim) > 0
+                                  ? sprite->AFrame(sprite->AnimFirstAFrame(kTallTipLabelAnim)).frame
+                                  : kTipLabelFrame;
+            sprite->PaintFrame(label, wo, ho + GetParamValue(kTipsLayer, kTipsElement, 3), 0);
         }
         if (m_loadingTipId >= 0)
             PaintLoadingTips_New();

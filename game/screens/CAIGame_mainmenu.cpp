@@ -42,9 +42,31 @@ int L0Enter() { return SmallLayer0() ? 16 : 26; }
 int L0Leave() { return SmallLayer0() ? 14 : 24; }
 
 bool Japanese() { return CAIGame::s_gameLanguage == 6; }
-int LogoIn() { return Japanese() ? 21 : 18; }
-int LogoOut() { return Japanese() ? 22 : 19; }
-int LogoIdle() { return Japanese() ? 23 : 20; }
+// The menu scene carries the logo with each language's line (three animations a language from
+// 28) and the online badge with each language's word (one from 55: not lit, lit); data without
+// them has the English logo (18-20; Japanese 21-23) and the touch sprite's badge.
+constexpr int kLanguageLogoAnims = 28, kLanguageBadgeAnims = 55;
+int LanguageAnim(int base, int perLanguage, int offset)
+{
+    const int language = CAIGame::s_gameLanguage;
+    const CAISprite* scene = CAIGame::_sprites[kMenuSprite];
+    if (language < 0 || language >= 9 || !scene)
+        return -1;
+    const int anim = base + perLanguage * language + offset;
+    return scene->AnimAFrameCount(anim) > 0 ? anim : -1;
+}
+int LogoAnim(int offset)
+{
+    const int own = LanguageAnim(kLanguageLogoAnims, 3, offset);
+    return own >= 0 ? own : (Japanese() ? 21 : 18) + offset;
+}
+int LogoIn() { return LogoAnim(0); }
+int LogoOut() { return LogoAnim(1); }
+int LogoIdle() { return LogoAnim(2); }
+bool LogoAnimIs(int anim, int offset)
+{
+    return anim >= 0 && (anim == LogoAnim(offset) || anim == 18 + offset || anim == 21 + offset);
+}
 
 ViDuzPlayer* Layer(int i) { return CAIGame::g_pMenuBGAnimationPlayer[i]; }
 void Play(int layer, int anim, int loops)
@@ -284,15 +306,16 @@ int CAIGame::UpdateMenuTranslation()
         if (OnAndOver(Layer(0), L0Enter()))
             Play(0, L0Idle(), -1), settle(0);
     }
-    if (OnAndOver(Layer(7), 21) || OnAndOver(Layer(7), 18)) {
+    if (Layer(7) && LogoAnimIs(Layer(7)->GetAnim(), 0) && Layer(7)->IsAnimOver()) {
         Play(7, LogoIdle(), -1), settle(7);
         return g_nMenuTranslationMode;
     }
     if (g_nMenuTranslationMode == -1) {
         const bool running = OnAndRunning(Layer(0), 14) || OnAndRunning(Layer(0), 16) || OnAndRunning(Layer(0), 24) ||
                              OnAndRunning(Layer(0), 26) || OnAndRunning(Layer(2), 11) || OnAndRunning(Layer(2), 12) ||
-                             OnAndRunning(Layer(5), 8) || OnAndRunning(Layer(6), 5) || OnAndRunning(Layer(7), 22) ||
-                             OnAndRunning(Layer(7), 19) || OnAndRunning(Layer(8), 2);
+                             OnAndRunning(Layer(5), 8) || OnAndRunning(Layer(6), 5) ||
+                             (Layer(7) && LogoAnimIs(Layer(7)->GetAnim(), 1) && !Layer(7)->IsAnimOver()) ||
+                             OnAndRunning(Layer(8), 2);
         if (!running)
             s_arrUIExitAnimOver[0] = 1;
     }
@@ -618,7 +641,13 @@ void CAIGame::StateMMPaint_New_Added()
     if (s_touchSpr) {
         s_touchSpr->PaintFrame(s_curFrameInfoIcon, 56, h - 56, 0);
         s_touchSpr->PaintFrame(s_curFrameOptionsIcon, 158, h - 56, 0);
-        s_touchSpr->PaintFrame(FingerSlot() == 4 ? 65 : 59, 0, 0, 0);
+        const int badge = LanguageAnim(kLanguageBadgeAnims, 1, 0);
+        const CAISprite* scene = _sprites[kMenuSprite];
+        if (badge >= 0 && scene->AnimAFrameCount(badge) >= 2)
+            _sprites[kMenuSprite]->PaintFrame(scene->AFrame(scene->AnimFirstAFrame(badge) + (FingerSlot() == 4)).frame,
+                                              0, 0, 0);
+        else
+            s_touchSpr->PaintFrame(FingerSlot() == 4 ? 65 : 59, 0, 0, 0);
     }
     PaintCustomLevelsButton(FingerSlot() == kCustomSlot);
     if (_sprites[kStoreSprite] && USE_OPERATOR_IGP)

@@ -35,6 +35,15 @@ int s_shopMenu[3] = {520, 521, 522};
 constexpr int kCategoryDescription[3] = {523, 524, 525};
 SStepCarousel s_shop;
 
+// The shop sprite's category pictures carry their names: in English at 0-2, in every language
+// at kCategoryFrames + 3 * language + entry (where the data has them).
+constexpr int kCategoryFrames = 95;
+int CategoryFrame(const CAISprite* shop, int entry)
+{
+    const int language = CAIGame::s_gameLanguage, own = kCategoryFrames + 3 * language + entry;
+    return shop && language >= 0 && language < 9 && shop->FrameFModuleCount(own) > 0 ? own : entry;
+}
+
 // A buy-list category: its layer, rows, row texts, first upgrade and its elements' bases.
 struct SCategory {
     int layer, rows;
@@ -337,7 +346,8 @@ void CAIGame::StateShopPaint()
                 gui->PaintModule(37, lw + v.x - 156, lh + y, 0, 0, v.scale, v.scale, v.alpha, nullptr, -1);
         }
         if (shop)
-            shop->PaintFrame(2 - v.item, lw + v.x, lh + 339, 0, 0, 0, v.alpha, 0, v.scale, v.scale, nullptr, -1);
+            shop->PaintFrame(CategoryFrame(shop, 2 - v.item), lw + v.x, lh + 339, 0, 0, 0, v.alpha, 0, v.scale, v.scale,
+                             nullptr, -1);
     }
 
     if (_sprites[5])

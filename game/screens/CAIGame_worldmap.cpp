@@ -44,6 +44,14 @@ int LW() { return CGame::GetLogicWidthOffset(); }
 int LH() { return CGame::GetLogicHeighOffset(); }
 
 // Item k of the carousel: the shop (7) or location 6 - k.
+// The map icon sprite holds each picture with its name in every language: frame 8 * language + picture
+// (English alone in data without them).
+int MapIconFrame(const CAISprite* icons, int picture)
+{
+    const int language = CAIGame::s_gameLanguage, own = picture + kItems * language;
+    return language > 0 && language < 9 && icons->FrameFModuleCount(own) > 0 ? own : picture;
+}
+
 int LocationOfItem(int item) { return item == kShopItem ? -1 : kLocations - 1 - item; }
 bool LockedLocation(int location) { return location > CAIGame::s_lastUnlockedWorld; }
 
@@ -315,8 +323,8 @@ void CAIGame::PaintIslandCarousel()
                 gui->PaintModule(37, lw + v.x - 156, lh + y, 0, 0, v.scale, v.scale, v.alpha, nullptr, -1);
         }
         if (g_pMapiconSprite)
-            g_pMapiconSprite->PaintFrame(location < 0 ? kShopItem : location, lw + v.x, lh + 339, 0, 0, 0, v.alpha, 0,
-                                         v.scale, v.scale, nullptr, -1);
+            g_pMapiconSprite->PaintFrame(MapIconFrame(g_pMapiconSprite, location < 0 ? kShopItem : location), lw + v.x,
+                                         lh + 339, 0, 0, 0, v.alpha, 0, v.scale, v.scale, nullptr, -1);
         if (!open && gui) {
             const int dx = s == 7 ? 56 : s == 3 ? 52 : 54;
             gui->PaintModule(43, lw + v.x - 156 + dx, lh + y + (100 - v.scale) * 108 / 200, 0, 0, v.scale, v.scale,

@@ -269,3 +269,70 @@ TEST_F(FrontEnd, TheAboutTextNamesTheGame)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr Rgb kCream{250, 244, 226};  // the words' colour on the pictures
+
+// Where a region's cream pixels (light ones with `light`) lie: their count in each of ten columns.
+std::vector<int> profile(const Shot& s, Region r, bool light = false)
+{
+    std::vector<int> out;
+    for (int k = 0; k < 10; ++k) {
+        const Region column{r.x + r.w * k / 10, r.y, r.w * (k + 1) / 10 - r.w * k / 10, r.h};
+        out.push_back(light ? s.light(column) : s.count(column, kCream, 40));
+    }
+    return out;
+}
+
+int apart(const std::vector<int>& a, const std::vector<int>& b)
+{
+    int d = 0;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+        d += std::abs(a[k] - b[k]);
+    return d;
+}
+
+}  // namespace
+
+// The words drawn into pictures (the logo's line and the online badge of the main menu, the
+// world map's location names) were English in every language: in French and Japanese each of
+// them is laid out otherwise than in English, while the name above the logo's line stays.
+TEST_F(FrontEnd, WordsInPicturesFollowTheLanguage)
+{
+    const struct {
+        const char* what;
+        const char* shot;
+        Region words;
+    } places[] = {
+        {"logo line", "menu.png", {40, 226, 520, 52}},
+        {"online badge", "menu.png", {0, 80, 130, 34}},
+        {"location name", "map.png", {225, 398, 150, 28}},
+    };
+    const Region logoName{60, 120, 480, 90};
+    std::vector<std::vector<int>> profiles[3];
+    std::vector<int> names[3];
+    const int languages[3] = {0, 1, 6};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(languages[i]);
+        prepare(languages[i], i == 0 ? "english" : i == 1 ? "french" : "japanese");
+        ASSERT_FALSE(HasFatalFailure());
+        std::ostringstream s;
+        s << shotAt(410, "menu.png") << tap(420, kBrick1) << shotAt(620, "map.png");
+        play(s.str(), 621);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const auto& p : places) {
+            const Shot shot = this->shot(p.shot);
+            ASSERT_TRUE(shot.valid()) << p.shot;
+            profiles[i].push_back(profile(shot, p.words));
+            EXPECT_GT(shot.count(p.words, kCream, 40), 40) << p.what << ": the words are there";
+        }
+        names[i] = profile(shot("menu.png"), logoName, true);
+    }
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(languages[i]);
+        for (size_t k = 0; k < std::size(places); ++k)
+            EXPECT_GT(apart(profiles[i][k], profiles[0][k]), 40) << places[k].what;
+        EXPECT_LT(apart(names[i], names[0]), 40) << "the game's name is the same in every language";
+    }
+}

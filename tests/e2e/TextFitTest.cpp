@@ -2,9 +2,10 @@
 // framework/TextFit.h) measures each text as the game lays it out and reports a line drawn past
 // the screen's sides, a wrapped line wider than its page, a page cut short and a large-font title
 // cut at a glyph its sheet lacks. Two runs a language reach, by taps from the main menu as a
-// player would, the hubs, game modes, gallery, shop and its list, settings, about, help, high
-// scores and achievements; then the world map, the level selection, a level's start panel and
-// host, play with its tutorial pop-ups, and the tally of a won level. The table screens x languages is printed.
+// player would, the hubs, game modes, gallery, shop and its list, settings and a question, about,
+// help, high scores and achievements; then the world map, the level selection, a level's start
+// panel and host, play with its tutorial pop-ups, the pause menu, and the tally of a won level.
+// The table screens x languages is printed.
 // TextFitSlow walks all nine languages; TextFit, in `make test`, Japanese (the strictest line
 // breaker, and the large fonts' own glyph sheet).
 
@@ -34,7 +35,7 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 const char* const kCodes[9] = {"en", "fr", "de", "it", "sp", "cn", "jp", "ko", "br"};
 
 constexpr std::pair<int, int> kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460, 830}, kBack{540, 960},
-    kListBack{552, 992}, kInfo{56, 968}, kOptions{158, 968}, kShop{480, 800}, kCentre{320, 339};
+    kListBack{552, 992}, kInfo{56, 968}, kOptions{158, 968}, kShop{480, 800}, kCentre{320, 339}, kNo{410, 636};
 
 // The screens by state, as the table names them.
 const std::map<int, const char*> kScreens = {
@@ -67,6 +68,8 @@ std::string frontEndScript()
     step(kBack);
     step(kOptions);
     step(kBrick1);  // game settings
+    step(kBrick3);  // erase everything: its question
+    step(kNo);
     step(kBack);
     step(kBrick2);  // controls
     step(kBack);
@@ -94,6 +97,8 @@ std::string levelScript()
     s << kBoot << tap(420, kBrick1) << tap(520, {300, 371}) << tap(620, {78, 800});
     for (int f = 660; f < 1200; f += 20)
         s << tap(f, {300, 512});
+    // The pause menu, by the key a desktop player pauses with, and back to play.
+    s << "1210 keydown Escape\n1211 keyup Escape\n1270 keydown Escape\n1271 keyup Escape\n";
     s << "2600 exit\n";
     return s.str();
 }
@@ -216,7 +221,7 @@ void checkLanguages(const std::vector<int>& languages)
         for (const char* name :
              {"main menu", "extras", "game modes",  "gallery", "shop", "shop list", "options",     "game settings",
               "controls",  "sound",  "information", "about",   "help", "records",   "high scores", "achievements",
-              "world map", "levels", "level start", "host",    "play", "tally"})
+              "world map", "levels", "level start", "host",    "play", "tally",     "question",    "pause menu"})
             EXPECT_TRUE(w.screens.count(name)) << "never reached " << name;
     }
 }

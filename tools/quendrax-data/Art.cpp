@@ -37,6 +37,11 @@ const formats::Typeface& cjk()
     return face;
 }
 
+const formats::Typeface& faceOf(int language, bool heavy)
+{
+    return language >= 5 && language <= 7 ? cjk() : heavy ? bold() : sans();
+}
+
 void drawBrick(Canvas& c, int x, int y, int w, int h, Rgba colour, BrickMark mark)
 {
     const float b = std::max(2.0f, std::min(w, h) / 6.0f);  // bevel width

@@ -59,6 +59,8 @@ enum class Icon {
 const formats::Typeface& sans();
 const formats::Typeface& bold();
 const formats::Typeface& cjk();
+// The face for language 0-8's words: the CJK face for Chinese, Japanese and Korean (5-7).
+const formats::Typeface& faceOf(int language, bool heavy);
 
 void drawBrick(Canvas& c, int x, int y, int w, int h, Rgba colour, BrickMark mark);
 void drawBall(Canvas& c, float cx, float cy, float r, Rgba colour);

@@ -23,5 +23,8 @@ constexpr int kTouchPagerArrows = 75;  // two 94 x 66 arrows 242 apart, origin t
 // line on it.
 constexpr int kBottomLabelTop = 52, kBottomLabelHeight = 48;
 constexpr int kBottomLabelArea = 2 * kBottomLabelTop + kBottomLabelHeight;
+// The loading tip's taller label (GUI 32's animation 27, 552 wide from logic x 44): up to three
+// lines of a tip, a margin from its sides.
+constexpr int kTipLabelTop = 12, kTipLabelHeight = 88, kTipMargin = 22;
 
 }  // namespace qdata

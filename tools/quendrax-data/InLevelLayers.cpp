@@ -136,6 +136,8 @@ std::vector<Element> locationCompleteLayer()
     return out;
 }
 
+constexpr int16_t kQuestionMargin = 28;
+
 std::vector<Element> confirmLayer()
 {
     std::vector<Element> out;
@@ -147,7 +149,9 @@ std::vector<Element> confirmLayer()
     out.push_back(spare(12));
     out.push_back(text(13, 120, 600, 180, 72, 1, 10));
     out.push_back(text(14, 340, 600, 180, 72, 1, 10));
-    out.push_back(text(15, 70, 470, 500, 60, 1));
+    // The question wraps inside the 500-wide box behind it (menu frame 3, x 70-570) with a margin
+    // on each side, so its lines never touch the box's edges.
+    out.push_back(text(15, 70 + kQuestionMargin, 470, 500 - 2 * kQuestionMargin, 60, 1));
     return out;
 }
 

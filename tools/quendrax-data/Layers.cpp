@@ -102,8 +102,8 @@ std::vector<Element> screen(int layer)
     }
     if (layer == 8) {
         // The loading tip's text area: the bottom panel stands at its y, and its lines are centred
-        // on the panel's cream label, wrapped in the logic width.
-        out[5] = text(5, 40, 860, 560, kBottomLabelArea, 7);
+        // on the tip's cream label, wrapped inside it with a margin from its sides.
+        out[5] = text(5, 44 + kTipMargin, 860, 552 - 2 * kTipMargin, 2 * kTipLabelTop + kTipLabelHeight, 7);
         SetValue(out[5], 9, 1);
         SetValue(out[5], 12, 2);
     }

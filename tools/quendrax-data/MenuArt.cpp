@@ -20,6 +20,12 @@ namespace {
 
 using sprites::FModule;
 
+// Sprite 104's per-language animations (languages in the string tables' order, en fr de it sp
+// cn jp ko br): the logo's three from 28, then the online badge's from 55 (two frames: not
+// lit, lit).
+constexpr int kMenuLanguages = 9;
+constexpr int kMenuLogoAnims = 28;
+
 FModule at(int module, int x, int y)
 {
     FModule fm;
@@ -113,7 +119,33 @@ Canvas logo()
     c.fillRoundedRect(20, 112, 500, 52, 26, palette::kInk.withAlpha(150));
     bold().drawCentred(c, "Quendrax", 274, 78, 112, palette::kInk, 520);
     bold().drawCentred(c, "Quendrax", 270, 72, 112, palette::kYellow, 520);
-    sans().drawCentred(c, "break every brick", 270, 140, 30, palette::kCream, 460);
+    return c;
+}
+
+// The logo's line in a language, laid on the logo's band 112 px down (its middle at 140).
+constexpr int kLogoLineTop = 112;
+Canvas logoLine(int language)
+{
+    Canvas c(540, 52);
+    faceOf(language, false).drawCentred(c, pictureText(language, 47), 270, 28, 30, palette::kCream, 460);
+    return c;
+}
+
+// The online badge of the top-left corner, lit or not, with no word: each language's word lies on it.
+Canvas onlineBadge(bool lit)
+{
+    Canvas c(130, 128);
+    c.fillRoundedRect(-30, -30, 156, 154, 40, palette::kInk.withAlpha(200));
+    c.fillRoundedRect(-30, -30, 150, 148, 36, lit ? palette::kCyan.shade(0.3f) : palette::kCyan.shade(-0.2f));
+    drawIcon(c, 34, 12, 58, Icon::Star, lit ? palette::kInk : palette::kYellow);
+    return c;
+}
+
+constexpr int kOnlineWordTop = 80;
+Canvas onlineWord(int language)
+{
+    Canvas c(130, 34);
+    faceOf(language, true).drawCentred(c, pictureText(language, 53), 62, 16, 24, palette::kCream, 110);
     return c;
 }
 
@@ -148,7 +180,9 @@ void makeMenuScene(SpriteMaker& m)
     const std::vector<FModule> front{at(m.module(racket), 390, 930), at(m.module(ball), 520, 880)};
     const int logoModule = m.module(logo());
     // Below the online button, which takes the top-left corner (134 x 132).
-    const std::vector<FModule> title{at(logoModule, 50, 84)};
+    std::vector<FModule> titles[kMenuLanguages];
+    for (int l = 0; l < kMenuLanguages; ++l)
+        titles[l] = {at(logoModule, 50, 84), at(m.module(logoLine(l)), 50, 84 + kLogoLineTop)};
     const int empty = m.frame({});
 
     std::vector<std::vector<int>> anims(28);
@@ -174,11 +208,24 @@ void makeMenuScene(SpriteMaker& m)
         anims[size_t(base + 2)] = slide(m, front, path(0, 200, 0, 0, 7, true));
         anims[size_t(base + 3)] = slide(m, front, {{0, 0}, {0, 0}, {0, -1}, {0, -2}, {0, -1}, {0, 0}});
     }
-    // Layer 7: the logo drops in, floats, and flies off (18-20; 21-23 the same for Japanese).
-    for (int base : {18, 21}) {
+    // Layer 7: the logo drops in, floats, and flies off (18-20 English; 21-23 Japanese; from
+    // kMenuLogoAnims three a language, each with the language's line).
+    anims.resize(kMenuLogoAnims + 3 * kMenuLanguages);
+    auto logoAnims = [&](int base, const std::vector<FModule>& title) {
         anims[size_t(base)] = slide(m, title, path(0, -320, 0, 0, 9, true));
         anims[size_t(base + 1)] = slide(m, title, path(0, 0, 0, -340, 8));
         anims[size_t(base + 2)] = slide(m, title, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 2}, {0, 1}});
+    };
+    logoAnims(18, titles[0]);
+    logoAnims(21, titles[6]);
+    for (int l = 0; l < kMenuLanguages; ++l)
+        logoAnims(kMenuLogoAnims + 3 * l, titles[l]);
+    // The online badge in each language: not lit, lit.
+    const int badge = m.module(onlineBadge(false)), litBadge = m.module(onlineBadge(true));
+    for (int l = 0; l < kMenuLanguages; ++l) {
+        const int word = m.module(onlineWord(l));
+        anims.push_back({m.frame({at(badge, 0, 0), at(word, 0, kOnlineWordTop)}),
+                         m.frame({at(litBadge, 0, 0), at(word, 0, kOnlineWordTop)})});
     }
     for (const std::vector<int>& a : anims)
         m.anim(a, 2);
@@ -394,13 +441,9 @@ bool makeMenuTouchFrame(SpriteMaker& m, int frame)
         return true;
     }
     case 59:
-    case 65: {
-        Canvas c(130, 128);
-        const bool lit = frame == 65;
-        c.fillRoundedRect(-30, -30, 156, 154, 40, palette::kInk.withAlpha(200));
-        c.fillRoundedRect(-30, -30, 150, 148, 36, lit ? palette::kCyan.shade(0.3f) : palette::kCyan.shade(-0.2f));
-        drawIcon(c, 34, 12, 58, Icon::Star, lit ? palette::kInk : palette::kYellow);
-        bold().drawCentred(c, "Online", 62, 96, 24, palette::kCream, 110);
+    case 65: {  // English; the menu scene holds the badge in every language
+        Canvas c = onlineBadge(frame == 65);
+        c.draw(onlineWord(0), 0, kOnlineWordTop);
         m.pictureFrame(c, 0, 0);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "ShopArt.h"
 
 #include "Art.h"
+#include "Translations.h"
 
 #include <string>
 
@@ -43,15 +44,22 @@ Canvas upgradeIcon(int upgrade)
     return c;
 }
 
+// A category's picture without its name, and the name in a language laid on it at kCategoryNameTop.
 Canvas categoryPicture(int entry)
 {
-    static const char* const kNames[3] = {"Add-ons", "Power-ups", "System"};
     static const Icon kIcons[3] = {Icon::Gear, Icon::Star, Icon::Plus};
     Canvas c(200, 160);
     drawPanel(c, 0, 0, 200, 160, palette::kNight, palette::kYellow);
     c.shadedDisc(100, 66, 46, categoryColour(entry * 6));
     drawIcon(c, 66, 32, 68, kIcons[entry], palette::kCream);
-    bold().drawCentred(c, kNames[entry], 100, 136, 22, palette::kCream, 180);
+    return c;
+}
+
+constexpr int kCategoryNameTop = 120;
+Canvas categoryName(int entry, int language)
+{
+    Canvas c(200, 32);
+    faceOf(language, true).drawCentred(c, pictureText(language, 48 + entry), 100, 16, 22, palette::kCream, 180);
     return c;
 }
 
@@ -224,7 +232,9 @@ void makeShopSprite(SpriteMaker& m)
     filler.fillRoundedRect(0, 0, 16, 16, 4, palette::kSteel);
     for (int f = 0; f < kShopFrames; ++f) {
         if (f <= 2) {
-            m.pictureFrame(categoryPicture(f), 100, 80);
+            Canvas c = categoryPicture(f);
+            c.draw(categoryName(f, 0), 0, kCategoryNameTop);
+            m.pictureFrame(c, 100, 80);
         } else if (f <= 16) {
             m.pictureFrame(upgradeIcon(f - 3), 48, 48);
         } else if (f == kShopTile || f == kShopTileInfo || f == kShopTileSelected) {
@@ -261,6 +271,19 @@ void makeShopSprite(SpriteMaker& m)
             m.pictureFrame(filler, 8, 8);
         }
     }
+    // The category pictures in every language, three a language from kShopFrames.
+    int bodies[3];
+    for (int e = 0; e < 3; ++e)
+        bodies[e] = m.module(categoryPicture(e));
+    for (int l = 0; l < 9; ++l)
+        for (int e = 0; e < 3; ++e) {
+            sprites::FModule body, name;
+            body.index = bodies[e];
+            body.x = -100, body.y = -80;
+            name.index = m.module(categoryName(e, l));
+            name.x = -100, name.y = kCategoryNameTop - 80;
+            m.frame({body, name});
+        }
     m.anim({0, 1, 2}, 4);
     m.anim({76, 77, 78}, 4);
 }

@@ -24,7 +24,7 @@ enum ShopFrame {
     kShopBar = 30,
     kShopGauge = 44,
 };
-constexpr int kShopFrames = 95;
+constexpr int kShopFrames = 95;  // then the category pictures in each language: kShopFrames + 3 * language + entry
 
 void makeShopSprite(SpriteMaker& m);
 // The bomb button's pictures appended to the touch sprite: {ready, not usable, pressed ready,

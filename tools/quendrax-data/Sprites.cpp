@@ -794,33 +794,57 @@ void makePack15(SpriteMaker& m, int row)
         return;
     switch (row) {
     case 2: {  // the title screen: frame 3 (frame 4 for Japanese) drawn at (-64, -32) of the screen
-        // Frame 4 carries the Japanese line, the others the English one.
-        Canvas title(728, 1088), japanese(728, 1088);
-        drawTitle(title, englishTexts()[46]);
-        drawTitle(japanese, languageTexts(6).texts[46]);
-        const int big = m.module(title), own = m.module(japanese);
+        // Frame 4 carries the Japanese line, the others the English one; from frame 5 one a
+        // language (the string tables' order) with its own line.
+        constexpr int kW = 728, kH = 1088;
+        Canvas title(kW, kH);
+        drawTitle(title, "");
+        const int body = m.module(title);
+        // Where drawTitle sets a line: under the name, its size a quarter of the name's; kept
+        // inside the 600 px the screens show.
+        const int titleSize = kW / 6, lineSize = titleSize / 4, lineY = int(kH * 0.3f) + titleSize;
+        auto withLine = [&](int language) {
+            Canvas line(600, lineSize * 2);
+            faceOf(language, false)
+                .drawCentred(line, pictureText(language, 46), 300, float(lineSize), lineSize, palette::kCream, 540);
+            sprites::FModule b, l;
+            b.index = body;
+            l.index = m.module(line);
+            l.x = (kW - 600) / 2, l.y = lineY - lineSize;
+            return m.frame({b, l});
+        };
         for (int f = 0; f < 5; ++f)
-            m.moduleFrame(f == 4 ? own : big, 0, 0);
+            withLine(f == 4 ? 6 : 0);
+        for (int l = 0; l < 9; ++l)
+            withLine(l);
         m.anim({3}, 2);
         return;
     }
     case 14: {
-        // Each location's picture carries the location's own name (texts 311-317), then the shop's.
-        const std::vector<std::string> texts = englishTexts();
-        std::vector<std::string> places;
-        for (int i = 0; i < 7; ++i)
-            places.push_back(texts[size_t(311 + i)]);
-        places.push_back(texts[319]);
-        standard(m, {8, 0, 0, {}}, 8, [&places](int i) {
+        // Each location's picture carries the location's own name (texts 311-317), then the shop's
+        // (319): frame 8 * language + i, language in the string tables' order (0-7 English).
+        int bodies[8];
+        for (int i = 0; i < 8; ++i) {
             Canvas c(160, 120);
             drawPanel(c, 0, 0, 160, 120, palette::location(i).shade(-0.3f), palette::location(i));
             if (i == 7)
                 drawIcon(c, 50, 16, 60, Icon::Coin, palette::kYellow);
             else
                 c.fillPolygon(formats::starPoints(80, 48, 30, 14, 3 + i), palette::location(i).shade(0.4f));
-            sans().drawCentred(c, places[i], 80, 100, 16, palette::kCream, 150);
-            return centred(c);
-        });
+            bodies[i] = m.module(c);
+        }
+        for (int l = 0; l < 9; ++l)
+            for (int i = 0; i < 8; ++i) {
+                Canvas name(150, 26);
+                faceOf(l, false).drawCentred(name, pictureText(l, i < 7 ? 311 + i : 319), 75, 13, 16, palette::kCream,
+                                             146);
+                sprites::FModule body, caption;
+                body.index = bodies[i];
+                body.x = -80, body.y = -60;
+                caption.index = m.module(name);
+                caption.x = -75, caption.y = 100 - 13 - 60;
+                m.frame({body, caption});
+            }
         return;
     }
     case 17:
@@ -1288,6 +1312,10 @@ void makePack15(SpriteMaker& m, int row)
             default: m.anim({a == 23 || a == 26 ? 22 : (a % 4) + 1, (a % 4) + 2}, 3); break;
             }
         }
+        // Animation 27: the loading tip's label, on the bottom panel like frame 66 but taller.
+        Canvas tipLabel(552, kTipLabelHeight);
+        tipLabel.fillRoundedRect(0, 0, 552, float(kTipLabelHeight), 14, palette::kCream);
+        m.anim({m.moduleFrame(m.module(tipLabel), -44, -kTipLabelTop)}, 3);
         return;
     }
     case 33:  // a pictogram per achievement, centred: the rows and the banner place them by their centre

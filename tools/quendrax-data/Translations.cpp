@@ -108,6 +108,40 @@ LanguageTexts languageTexts(int language)
     return out;
 }
 
+TableSummary summarizeTable(int language)
+{
+    static const char* const kCodes[9] = {"en", "fr", "de", "it", "sp", "cn", "jp", "ko", "br"};
+    const std::vector<std::string> english = englishTexts();
+    const LanguageTexts t = languageTexts(language);
+    TableSummary out;
+    for (size_t id = 0; id < english.size() && id < t.texts.size(); ++id) {
+        if (english[id].empty())
+            continue;
+        const std::string& s = t.texts[id];
+        ++out.texts;
+        out.empty += s.empty();
+        for (const char* code : kCodes)
+            out.marked += s.starts_with(std::string(code) + " ");
+        out.same += s == english[id];
+    }
+    return out;
+}
+
+std::string pictureText(int language, int id)
+{
+    static std::vector<std::string> tables[9];
+    if (language < 0 || language >= 9)
+        language = 0;
+    std::vector<std::string>& texts = tables[language];
+    if (texts.empty())
+        texts = languageTexts(language).texts;
+    if (id < 0 || size_t(id) >= texts.size())
+        return {};
+    std::string out = texts[size_t(id)];
+    std::erase(out, '|');
+    return out;
+}
+
 std::u32string tableText(const std::string& utf8, int language)
 {
     std::u32string plain;

@@ -25,6 +25,17 @@ LanguageTexts compileTexts(const std::vector<std::string>& english, const PoCata
 // language without a file.
 LanguageTexts languageTexts(int language);
 
+// A language's table against the English, over the ids English has a text for: how many, how
+// many of them are empty, start with a language's code and a blank ("fr Play"), or equal the English.
+struct TableSummary {
+    int texts = 0, empty = 0, marked = 0, same = 0;
+};
+TableSummary summarizeTable(int language);
+
+// Text `id` of language 0-8 as a picture shows it: break marks taken out. The tables are compiled
+// once.
+std::string pictureText(int language, int id);
+
 // A text as the string table stores it: Chinese, Japanese and Korean write line breaks as the two
 // characters '\' 'n' and get '|' break points where their lines may end (between words in Korean,
 // between characters but not before closing punctuation in Chinese and Japanese).

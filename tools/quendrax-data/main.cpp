@@ -5,6 +5,8 @@
 // quendrax-data --pot OUT.pot: writes the translators' template from the English table.
 // quendrax-data --update-po PODIR: rewrites PODIR/quendrax.pot and brings every PODIR/<lang>.po up to
 // date with it, printing how many texts each language still lacks.
+// quendrax-data --language-table: prints each string table's count of texts, empty ones, ones
+// starting with a language code and ones identical to the English.
 // quendrax-data --glyph-tables OUT.cpp: writes framework/GlyphTables.cpp from the built-in translations.
 // Everything is generated in code (art, texts, sounds, music) and written through the project's
 // writers; the same bytes on every run.
@@ -33,6 +35,7 @@
 #include "Strings.h"
 #include "Tables.h"
 #include "Textures.h"
+#include "Translations.h"
 
 #include "framework/SoundTable.h"
 #include "tools/formats/DevConfig.h"
@@ -55,13 +58,13 @@ constexpr int kWindowIconSize = 128;
 
 int usage()
 {
-    std::fprintf(
-        stderr,
-        "usage: quendrax-data DIR                  writes DIR/app/native/data/\n"
-        "       quendrax-data --contact-sheet OUT.png  draws every sprite's frames\n"
-        "       quendrax-data --icon SIZE OUT.png      draws the desktop icon (16 to 1024 px)\n"
-        "       quendrax-data --pot OUT.pot            writes the translation template\n"
-        "       quendrax-data --update-po PODIR        updates the template and merges it into the PO files\n");
+    std::fprintf(stderr,
+                 "usage: quendrax-data DIR                  writes DIR/app/native/data/\n"
+                 "       quendrax-data --contact-sheet OUT.png  draws every sprite's frames\n"
+                 "       quendrax-data --icon SIZE OUT.png      draws the desktop icon (16 to 1024 px)\n"
+                 "       quendrax-data --pot OUT.pot            writes the translation template\n"
+                 "       quendrax-data --update-po PODIR        updates the template and merges it into the PO files\n"
+                 "       quendrax-data --language-table         prints each language's table against the English\n");
     return 2;
 }
 
@@ -103,6 +106,18 @@ int updatePo(const std::string& dir)
         }
         std::printf("%-24s %4d translated, %4d fuzzy, %4d untranslated\n", path.c_str(), done, fuzzy,
                     shown - done - fuzzy);
+    }
+    return 0;
+}
+
+int languageTable()
+{
+    static const char* const kNames[9] = {"en", "fr", "de", "it", "es", "zh_CN", "ja", "ko", "pt_BR"};
+    std::printf("language  texts  empty  marked  same as English\n");
+    for (int language = 0; language < 9; ++language) {
+        const qdata::TableSummary t = qdata::summarizeTable(language);
+        std::printf("%-8s  %5d  %5d  %6d  %5d (%.1f %%)\n", kNames[language], t.texts, t.empty, t.marked, t.same,
+                    t.texts ? 100.0 * t.same / t.texts : 0.0);
     }
     return 0;
 }
@@ -187,6 +202,8 @@ int main(int argc, char** argv)
         return writeFile(argv[2], qdata::writePot(qdata::englishTexts())) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "--update-po") == 0)
         return updatePo(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "--language-table") == 0)
+        return languageTable();
     if (argc == 3 && std::strcmp(argv[1], "--glyph-tables") == 0) {
         const qdata::GlyphTableSource tables = qdata::glyphTableSource();
         for (const std::string& f : tables.faults)

@@ -16,20 +16,20 @@ using test::GameFixture;
 void Finish(ViDuzPlayer* p) { p->m_bAnimOver = 1; }
 
 // The menu scene's two sprites (slots 104 and 105) in place, as its loading leaves them.
-void PlaceMenuSprites()
+void PlaceMenuSprites(int anims = 32)
 {
     for (int slot : {104, 105}) {
         if (CAIGame::_sprites[slot])
             CAIGame::_sprites[slot]->drop();
-        CAIGame::_sprites[slot] = test::newAnimSprite(32);
+        CAIGame::_sprites[slot] = test::newAnimSprite(anims);
     }
     CAIGame::s_bInitedAllMMSprites = true;
 }
 
 // Brings the controller into the main menu coming from `from`.
-void EnterMenuFrom(GameFixture& f, int from)
+void EnterMenuFrom(GameFixture& f, int from, int anims = 32)
 {
-    PlaceMenuSprites();
+    PlaceMenuSprites(anims);
     f.frame();
     CAIGame::SwitchState(from);
     f.frame();
@@ -68,7 +68,7 @@ TEST(MainMenu, EnteringDependsOnWhereItCameFrom)
         EXPECT_EQ(Anim(2), row.layer2);
         EXPECT_EQ(Anim(0), row.layer0);
         EXPECT_EQ(Anim(8), 1);
-        EXPECT_EQ(Anim(7), 18);
+        EXPECT_EQ(Anim(7), 28);  // the logo with English's line: three animations a language from 28
         EXPECT_EQ(CAIGame::g_pMenuBrickAnimPlayer->GetAnim(), 0);
         EXPECT_EQ(CAIGame::g_nMenuBrickTranslationMode, 1);
         // The menu produces only the background and signboard flags: nothing switches yet.
@@ -76,6 +76,37 @@ TEST(MainMenu, EnteringDependsOnWhereItCameFrom)
         EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[1], 0);
         EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[2], 1);
         EXPECT_EQ(CAIGame::s_arrUIExitAnimOver[3], 1);
+    }
+}
+
+// The logo drops in, floats and leaves with its line in the player's language; data without the
+// languages' logos has the English one (the Japanese for Japanese).
+TEST(MainMenu, TheLogoCarriesTheLanguagesLine)
+{
+    const struct {
+        int language, anims, in;
+    } rows[] = {
+        {0, 64, 28}, {1, 64, 31}, {6, 64, 46}, {8, 64, 52},  // from 28, three a language
+        {0, 28, 18}, {2, 28, 18}, {6, 28, 21},               // before them: English, Japanese
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.language << " " << row.anims);
+        GameFixture f;
+        CAIGame::s_gameLanguage = row.language;
+        EnterMenuFrom(f, STATE_LOADING, row.anims);
+        EXPECT_EQ(Anim(7), row.in);
+        Finish(CAIGame::g_pMenuBGAnimationPlayer[7]);
+        f.frame();
+        EXPECT_EQ(Anim(7), row.in + 2) << "floats once in";
+        Settle(f);
+        CAITouchObj picked;
+        picked.m_slot = 6;
+        CAIGame::s_curObj = &picked;
+        f.release(7);
+        f.frame();
+        CAIGame::s_curObj = nullptr;
+        EXPECT_EQ(Anim(7), row.in + 1) << "leaves";
+        CAIGame::s_gameLanguage = 0;
     }
 }
 
@@ -115,7 +146,7 @@ TEST(MainMenu, EntriesLeaveAfterTheirAnimations)
         EXPECT_EQ(CAIGame::s_stateEnterShop, row.next == STATE_SHOP ? STATE_MAIN : -1);
         EXPECT_TRUE(CAIGame::s_IsMMOtherItemHide);
         EXPECT_EQ(Anim(8), 2);
-        EXPECT_EQ(Anim(7), 19);
+        EXPECT_EQ(Anim(7), 29);
         EXPECT_EQ(Anim(0), row.fullLeave ? 14 : 17);
 
         // Nothing switches while the signboard or a leave animation still runs.

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -538,4 +539,65 @@ TEST_F(DataBuilder, TheShopLayersAndPicturesHoldWhatTheirScreensRead)
         bomb.insert(touch.AFrame(touch.AnimFirstAFrame(anim)).frame);
     }
     EXPECT_EQ(bomb.size(), 6u) << "each bomb state its own picture";
+}
+
+// Pictures that carry words carry each language's own: for every language whose text differs
+// from the English, the frame the game paints in that language holds a word picture of its own
+// (another place in the atlas, or another size) beside the same body.
+TEST_F(DataBuilder, PicturesWithWordsCarryEachLanguagesWords)
+{
+    auto load = [this](CAISprite& sprite, int item) {
+        const std::string& bytes =
+            file(formats::sprites::ModeFolder("15") + "/" + FindPackTable("15")->names[item] + ".bsprite");
+        return sprite.Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "words");
+    };
+    struct Picture {
+        const char* what;
+        int item, text;
+        int (*frame)(const CAISprite&, int language);  // -1: missing
+    };
+    // Frames through an animation: its first (the logo's idle one: a frame a float offset).
+    static auto animFrame = [](const CAISprite& s, int anim) {
+        return s.AnimAFrameCount(anim) > 0 ? s.AFrame(s.AnimFirstAFrame(anim)).frame : -1;
+    };
+    const Picture pictures[] = {
+        {"title line", 2, 46, [](const CAISprite&, int l) { return 5 + l; }},
+        {"Green Hills", 14, 311, [](const CAISprite&, int l) { return 8 * l; }},
+        {"Night Castle", 14, 317, [](const CAISprite&, int l) { return 8 * l + 6; }},
+        {"shop on the map", 14, 319, [](const CAISprite&, int l) { return 8 * l + 7; }},
+        {"Add-ons", 25, 48, [](const CAISprite&, int l) { return 95 + 3 * l; }},
+        {"System", 25, 50, [](const CAISprite&, int l) { return 95 + 3 * l + 2; }},
+        {"logo line", 30, 47, [](const CAISprite& s, int l) { return animFrame(s, 28 + 3 * l + 2); }},
+        {"online", 30, 53, [](const CAISprite& s, int l) { return animFrame(s, 55 + l); }},
+    };
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.what);
+        CAISprite sprite;
+        ASSERT_TRUE(load(sprite, p.item));
+        // The frame's two image modules, body then word, as atlas rectangles.
+        auto pieces = [&](int language) {
+            std::vector<std::array<int, 4>> out;
+            const int f = p.frame(sprite, language);
+            for (int k = 0; k < sprite.FrameFModuleCount(f); ++k) {
+                const int m = sprite.FModule(sprite.FrameFirstFModule(f) + k).index;
+                out.push_back({sprite.m_moduleX[size_t(m)], sprite.m_moduleY[size_t(m)], sprite.m_moduleW[size_t(m)],
+                               sprite.m_moduleH[size_t(m)]});
+            }
+            return out;
+        };
+        const auto english = pieces(0);
+        ASSERT_EQ(english.size(), 2u);
+        int own = 0;
+        for (int language = 1; language < 9; ++language) {
+            SCOPED_TRACE(language);
+            const auto words = pieces(language);
+            ASSERT_EQ(words.size(), 2u);
+            EXPECT_EQ(words[0], english[0]) << "one body for every language";
+            if (qdata::pictureText(language, p.text) != qdata::pictureText(0, p.text)) {
+                EXPECT_NE(words[1], english[1]) << qdata::pictureText(language, p.text);
+                ++own;
+            }
+        }
+        EXPECT_GE(own, 5) << "most languages have their own word";
+    }
 }

@@ -276,6 +276,10 @@ TEST(ShippedTranslations, TablesHoldRealTextsInEveryLanguage)
         }
         std::printf("%-8s  %5d  %5d  %6d  %5d (%d%%)\n", kCodes[language], texts, empty, marked, same,
                     texts ? same * 100 / texts : 0);
+        // The builder's own table (quendrax-data --language-table) counts the same.
+        const qdata::TableSummary builder = qdata::summarizeTable(language);
+        EXPECT_EQ(std::vector<int>({builder.texts, builder.empty, builder.marked, builder.same}),
+                  std::vector<int>({texts, empty, marked, same}));
         EXPECT_EQ(empty, 0);
         EXPECT_EQ(marked, 0);
         const bool translated = std::filesystem::exists(test::sourceDir() + "/po/" + qdata::poFileName(language));
