@@ -5,6 +5,9 @@
 #include "framework/AppPlaybook.h"
 #include "game/controller/CAIGame.h"
 
+#include <string>
+#include <string_view>
+
 namespace game_text {
 
 // The touch wording's id, then its mouse, keyboard and pad wordings (0: the touch one stays).
@@ -36,6 +39,40 @@ inline wchar_t* Text(int id)
 {
     CStringManager* strings = CAIGame::GetStringManager();
     return strings ? strings->GetString(ForDevice(id)) : nullptr;
+}
+
+// Text made while playing (paths, players' titles and notes) as the fonts draw it: its markup is
+// shown, not obeyed, and a line break stays one. In Chinese, Japanese and Korean the fonts draw
+// glyph indices, so each character becomes its index, '?' where the sheet lacks it, and a break
+// the backslash and n the glyph fonts break at. Latin fonts hold Latin-1 only.
+inline std::wstring Drawable(std::wstring_view text)
+{
+    CStringManager* m = CAIGame::GetStringManager();
+    const int unknown = m && m->IsWCharLanguage() ? m->GetIndexFromWChar(L'?') : -1;
+    const bool indexed = unknown > 0;
+    auto glyph = [&](wchar_t c) {
+        if (!indexed)
+            return c;
+        const int index = m->GetIndexFromWChar(c);
+        return wchar_t(index > 0 ? index : unknown);
+    };
+    std::wstring out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        if (c == L'\n') {
+            if (indexed) {
+                out.push_back(glyph(L'\\'));
+                out.push_back(glyph(L'n'));
+            } else {
+                out.push_back(c);
+            }
+            continue;
+        }
+        if (c < 32 || c == L'^' || c == L'|' || c == L'\\' || c == 127 || (c > 126 && c < 160) || (!indexed && c > 255))
+            c = L'?';
+        out.push_back(glyph(c));
+    }
+    return out;
 }
 
 }  // namespace game_text

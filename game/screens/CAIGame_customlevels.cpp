@@ -31,13 +31,13 @@ std::vector<levelsets::Set> s_sets;
 int s_page = 0, s_focus = 0, s_first = 0;  // the set shown, its focused level, its first row shown
 std::wstring s_scratch;
 
-// Latin-1 to the font's wide characters.
+// Latin-1 from a player's file as the language's font draws it.
 std::wstring Wide(const std::string& text)
 {
     std::wstring out;
     for (unsigned char c : text)
         out.push_back(wchar_t(c));
-    return out;
+    return game_text::Drawable(out);
 }
 
 wchar_t* Scratch(const std::wstring& text)
@@ -178,8 +178,8 @@ void PaintRow(CAISprite* font, const levelsets::Set& set, int index, int y)
     font->DrawString(Scratch(Wide(level.title)), left + 18, lh + y + kRowH / 2, 6, level.ok ? COLOR_NONE : COLOR_RED);
     if (level.ok) {
         const int best = levelsets::BestScore(level.path);
-        font->DrawString(Scratch(best > 0 ? std::to_wstring(best) : TextOf(kNotPlayed)), left + kRowW - 16,
-                         lh + y + kRowH / 2, 10, COLOR_SAND);
+        font->DrawString(Scratch(best > 0 ? game_text::Drawable(std::to_wstring(best)) : TextOf(kNotPlayed)),
+                         left + kRowW - 16, lh + y + kRowH / 2, 10, COLOR_SAND);
         return;
     }
     // The fault under the level's name, from its file, line and column on, in the row's width.
@@ -208,7 +208,8 @@ void Paint()
     level_editor::PaintPageButtons();
     const levelsets::Set* set = Shown();
     if (!set) {
-        std::wstring hint = TextOf(kNoSets) + L"\n" + TextOf(kFolder) + L"\n" + Wide(levelsets::PlayerFolder());
+        std::wstring hint = TextOf(kNoSets) + game_text::Drawable(L"\n") + TextOf(kFolder) +
+                            game_text::Drawable(L"\n") + Wide(levelsets::PlayerFolder());
         s_scratch = hint;
         const SWrapResult wrap = font->WraptextB(s_scratch.data(), sw - 80, 0, false);
         font->DrawPageB(s_scratch.data(), wrap, sw / 2, lh + kPanelY + 60, 0, wrap.lines, 17, COLOR_NONE);
@@ -217,9 +218,10 @@ void Paint()
     std::wstring head = Wide(set->title);
     font->DrawString(Scratch(head), sw / 2, lh + kPanelY + 36, 3, COLOR_YELLOW);
     if (!set->author.empty())
-        font->DrawString(Scratch(TextOf(kBy) + L" " + Wide(set->author)), sw / 2, lh + kPanelY + 80, 3, COLOR_SAND);
+        font->DrawString(Scratch(TextOf(kBy) + game_text::Drawable(L" ") + Wide(set->author)), sw / 2,
+                         lh + kPanelY + 80, 3, COLOR_SAND);
     if (!set->error.empty()) {
-        const std::wstring fault = TextOf(kSetFault) + L" " + Wide(ShortError(*set, set->error));
+        const std::wstring fault = TextOf(kSetFault) + game_text::Drawable(L" ") + Wide(ShortError(*set, set->error));
         const int cut = font->GetSubStringIndex(fault.c_str(), 0, 560);
         font->DrawString(Scratch(fault.substr(0, size_t(std::max(1, cut)))), RowLeft(), lh + kListTop - 20, 6,
                          COLOR_RED);

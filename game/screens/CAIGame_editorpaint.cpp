@@ -233,6 +233,14 @@ void paintPanels(const SEditor& e)
     // The line under the buttons: what a tap paints, or what just happened.
     const int lineY = (ButtonRect(kMusic).y + ButtonRect(kMusic).h + ButtonRect(kPurpose).y) / 2;
     const editor::SPaletteEntry& chosen = p[size_t(std::clamp(e.palette, 0, int(n) - 1))];
+    if (e.messageMs > 0 && !e.note.empty()) {
+        std::wstring note;
+        for (unsigned char c : e.note)  // Latin-1, from the compiler and the player's file
+            note.push_back(wchar_t(c));
+        note = game_text::Drawable(note);
+        text(note.c_str(), W / 2, lineY, 3);
+        return;
+    }
     const wchar_t* line = e.messageMs > 0    ? game_text::Text(e.message)
                           : e.tool == kErase ? game_text::Text(442)
                                              : game_text::Text(chosen.nameText);
@@ -284,11 +292,9 @@ std::wstring PurposeShown(const std::wstring& chars)
 {
     std::wstring shown = chars;
     for (wchar_t& c : shown)
-        if (c < 32 || c == L'^' || c == L'|' || c == L'\\')
-            c = L'?';  // the text's markup, from a file: shown, not obeyed
-    if (CStringManager* m = CStringManager::Instance(); m && m->IsWCharLanguage())
-        m->ChangeWCharToIndex(shown.data(), 0, int(shown.size()));
-    return shown;
+        if (c == L'\n')
+            c = L'?';  // one line
+    return game_text::Drawable(shown);
 }
 
 int PurposeTextX(const std::wstring& shown, size_t caret)
