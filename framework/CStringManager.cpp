@@ -348,5 +348,7 @@ void CStringManager::DrawString(int fontId, wchar_t* text, int x, int y, int anc
     if (!run.font)
         return;
     asianColour(*this, *run.font, fontId, colour);
+    run.font->m_scaleX = scaleX;  // a label squeezed to its button
     run.font->DrawString(run.text, x, y, anchor, alpha);
+    run.font->m_scaleX = 100;
 }

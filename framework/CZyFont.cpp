@@ -289,8 +289,9 @@ int CZyFont::DrawRange(const wchar_t* text, int end, int x, int y, int anchor, i
         if (width > 0 && (left < 0 || left + width > Screen_Width()))
             text_fit::Report("off", left, left + width, Screen_Width(), text, 0, end, true);
     }
+    const int scale = std::clamp(m_scaleX, 10, 400);
     if (anchor) {
-        const int width = WidthOfRange(text, end);
+        const int width = WidthOfRange(text, end) * scale / 100;
         if (anchor & 0x8)
             x -= width;
         else if (anchor & 0x1)
@@ -301,10 +302,14 @@ int CZyFont::DrawRange(const wchar_t* text, int end, int x, int y, int anchor, i
         else if (anchor & 0x2)
             y -= cellH >> 1;
     }
+    // The pen in hundredths of a pixel, so a narrowed line keeps its width however many glyphs.
+    const int left = x;
+    int pen = 0;
     for (int i = 0; i < end; ++i) {
         const int u = unitAt(text, i);
+        x = left + pen / 100;
         if (u == 1) {
-            x += GetBlankWidth();
+            pen += GetBlankWidth() * scale;
             continue;
         }
         if (u == Glyph(0))
@@ -320,7 +325,7 @@ int CZyFont::DrawRange(const wchar_t* text, int end, int x, int y, int anchor, i
         int w = int8_t(s->glyphs[u - 1] >> 8) * m_factor, h = s->cellH2;
         OffsetSrc(u, srcX, srcY, w, h);
         DrawRegion(srcX, srcY, w, h, 0, x, y, alpha);
-        x += m_spacing + GetCharWidth(wchar_t(u));
+        pen += (m_spacing + GetCharWidth(wchar_t(u))) * scale;
     }
     return end;
 }
@@ -380,16 +385,18 @@ void CZyFont::DrawRegion(int srcX, int srcY, int w, int h, int, int x, int y, in
     if (!target || !s || !s->texture || h < 1 || w < 1 || x >= Screen_Width() || y >= Screen_Height() || x + w < 0 ||
         y + h < 0)
         return;
+    const int dw = std::max(1, w * std::clamp(m_scaleX, 10, 400) / 100);
+    const float texelsPerPixel = float(w) / float(dw);
     float u0 = float(srcX), u1 = float(srcX + w), v0 = float(srcY), v1 = float(srcY + h);
-    int L = x, R = x + w, T = y, B = y + h;
+    int L = x, R = x + dw, T = y, B = y + h;
     int clip[4];
     target->GetClip(clip);
     if (L > clip[2] || R < clip[0] || T > clip[3] || B < clip[1])
         return;
     if (L < clip[0])
-        u0 += float(clip[0] - L), L = clip[0];
+        u0 += float(clip[0] - L) * texelsPerPixel, L = clip[0];
     if (R > clip[2])
-        u1 -= float(R - clip[2]), R = clip[2];
+        u1 -= float(R - clip[2]) * texelsPerPixel, R = clip[2];
     if (T < clip[1])
         v0 += float(clip[1] - T), T = clip[1];
     if (B > clip[3])

@@ -75,6 +75,7 @@ public:
     SSpriteVertexStorage m_vertices;  // replaced at each LoadFont
     int m_r = 255, m_g = 255, m_b = 255;
     int m_factor = 1;
+    int m_scaleX = 100;  // the width glyphs are drawn at, in percent; measuring is at 100
 
 protected:
     const SStyle* Current() const { return m_style == 0 || m_style == 1 ? &m_styles[m_style] : nullptr; }

@@ -19,8 +19,14 @@ void WSPRINTFW(wchar_t* dst, const wchar_t* format, ...)
 {
     IWideFormatGlyphs& g = glyphs();
     const bool indexed = g.IsWCharLanguage();
-    // A format character is a directive character as itself or, in an indexed language, as its glyph.
-    auto is = [&](wchar_t c, wchar_t wanted) { return c == wanted || (indexed && c == g.GetIndexFromWChar(wanted)); };
+    // In an indexed language a format from the string table is glyphs, directives too: its text is
+    // copied as it is and only its glyph directives count (a glyph whose index is a directive's
+    // code, as 'D' is '%' in Japanese, is text). A format written in the code is characters.
+    bool glyphFormat = false;
+    if (indexed && g.GetIndexFromWChar(L'%') != L'%')
+        for (const wchar_t* p = format; p && *p && !glyphFormat; ++p)
+            glyphFormat = *p == g.GetIndexFromWChar(L'%');
+    auto is = [&](wchar_t c, wchar_t wanted) { return c == (glyphFormat ? g.GetIndexFromWChar(wanted) : wanted); };
     auto digit = [&](wchar_t c) {
         for (wchar_t d = L'1'; d <= L'9'; ++d)
             if (is(c, d))
@@ -45,7 +51,7 @@ void WSPRINTFW(wchar_t* dst, const wchar_t* format, ...)
     va_start(args, format);
     for (const wchar_t* p = format; *p;) {
         if (!is(*p, L'%')) {
-            const bool change = indexed && g.IsChangeWCharToIndex();
+            const bool change = indexed && !glyphFormat && g.IsChangeWCharToIndex();
             append(change ? g.ChangeWCharToIndex(*p) : *p);
             ++p;
             continue;

@@ -152,9 +152,9 @@ TEST(GlyphTables, SizesBoundsAndOrder)
         int c1, c2, c3;
         SGlyphTable small;
     } kTables[] = {
-        {"CN", SmallGlyphTable(5), 962, 0x20, 0x21, 0x23, {nullptr, 0}},
-        {"JP", SmallGlyphTable(6), 670, 0x20, 0x21, 0x23, {nullptr, 0}},
-        {"KO", SmallGlyphTable(7), 674, 0x20, 0x21, 0x23, {nullptr, 0}},
+        {"CN", SmallGlyphTable(5), 962, 0x20, 0x21, 0x22, {nullptr, 0}},
+        {"JP", SmallGlyphTable(6), 670, 0x20, 0x21, 0x22, {nullptr, 0}},
+        {"KO", SmallGlyphTable(7), 674, 0x20, 0x21, 0x22, {nullptr, 0}},
         {"CNBIG", BigGlyphTable(5), 125, 0x20, 0x21, 0x24, SmallGlyphTable(5)},
         {"JPBIG", BigGlyphTable(6), 119, 0x20, 0x21, 0x24, SmallGlyphTable(6)},
         {"KOBIG", BigGlyphTable(7), 119, 0x20, 0x21, 0x24, SmallGlyphTable(7)},
@@ -167,7 +167,9 @@ TEST(GlyphTables, SizesBoundsAndOrder)
         EXPECT_EQ(c.t.codePoints[0], c.c1);
         EXPECT_EQ(c.t.codePoints[1], c.c2);
         EXPECT_EQ(c.t.codePoints[2], c.c3);
-        EXPECT_EQ(BinarySearch(c.t.codePoints, c.t.count, '"'), -1);
+        if (!c.small.codePoints)  // the small sheets draw any printable ASCII a player's text holds
+            for (int a = 0x20; a < 0x7F; ++a)
+                EXPECT_GT(BinarySearch(c.t.codePoints, c.t.count, a), 0) << a;
         for (int i = 0; i < c.t.count; ++i) {
             if (i) {
                 ASSERT_LT(c.t.codePoints[i - 1], c.t.codePoints[i]);

@@ -50,12 +50,15 @@ TEST(WideFormat, IndexedLanguagesTakeDirectivesAsGlyphsAndConvertWhatTheyAdd)
 {
     SGlyphs g;
     SetWideFormatGlyphs(&g);
-    const wchar_t format[] = {L'A', 1000 + L'%', 1000 + L'0', 1000 + L'2', 1000 + L'd', L'%', L's', L'%', L'w', 0};
+    // A format of the string table: glyphs, with glyph directives; a raw '%' in it is a glyph.
+    const wchar_t format[] = {L'A',        1000 + L'%', 1000 + L'0', 1000 + L'2', 1000 + L'd', 1000 + L'%',
+                              1000 + L's', 1000 + L'%', 1000 + L'w', L'%',        L'd',        0};
     const wchar_t glyphText[] = {5, 6, 0};
     wchar_t out[32];
+    g.change = true;
     WSPRINTFW(out, format, 7, glyphText, L"xy");
-    const wchar_t expected[] = {L'A', 1000 + L'0', 1000 + L'7', 5, 6, 1000 + L'x', 1000 + L'y', 0};
-    EXPECT_EQ(std::wstring(out), std::wstring(expected));  // 'A' kept: the switch was off
+    const wchar_t expected[] = {L'A', 1000 + L'0', 1000 + L'7', 5, 6, 1000 + L'x', 1000 + L'y', L'%', L'd', 0};
+    EXPECT_EQ(std::wstring(out), std::wstring(expected));  // its own glyphs kept as they are
     EXPECT_TRUE(g.change);                                 // and is on again after
     EXPECT_EQ(g.resets, 1);
 

@@ -28,10 +28,9 @@ std::vector<char32_t> fill(const std::set<char32_t>& needed, const SGlyphTable& 
                            const std::set<char32_t>& allowed)
 {
     std::set<char32_t> out = needed;
-    out.erase(U'"');  // the tables never hold the straight double quote
     for (int i = 0; i < old.count && int(out.size()) < size; ++i) {
         const char32_t c = char32_t(old.codePoints[i]);
-        if (c != U'"' && (allowed.empty() || allowed.count(c)))
+        if (allowed.empty() || allowed.count(c))
             out.insert(c);
     }
     return {out.begin(), out.end()};
