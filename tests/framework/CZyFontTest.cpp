@@ -428,3 +428,31 @@ TEST(CZyFont, StringManagerRoutesByLanguageAndFontId)
     m.LoadUnicodeFont();
     EXPECT_EQ(m.m_font, nullptr);
 }
+
+// A label squeezed to its button: every glyph narrower, whole texels, and the line still centred.
+TEST_F(Sheet, SqueezedTextDrawsNarrowerGlyphsAndAdvances)
+{
+    const auto three = units({2, 1, 2, 2});  // a glyph, a blank, two glyphs: 11 + 6 + 11 + 11 = 39 wide
+    ASSERT_EQ(font.GetStringWidth(three.data()), 39);
+    const struct {
+        int scale, left1, right1, left2, left3;
+    } rows[] = {
+        {100, 81, 91, 97, 108},
+        {50, 91, 96, 99, 104},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.scale);
+        rec.quads.clear();
+        font.m_scaleX = r.scale;
+        font.DrawString(three.data(), 100, 200, 1, 255);  // centred on x 100
+        font.m_scaleX = 100;
+        ASSERT_EQ(rec.quads.size(), 3u);
+        EXPECT_EQ(rec.quads[0].left(), r.left1);
+        EXPECT_EQ(rec.quads[0].right(), r.right1);
+        EXPECT_EQ(rec.quads[1].left(), r.left2);
+        EXPECT_EQ(rec.quads[2].left(), r.left3);
+        EXPECT_FLOAT_EQ(rec.quads[0].v[3].u, 20.f / 256);  // the whole glyph, texel for texel
+        EXPECT_FLOAT_EQ(rec.quads[0].v[0].u, 30.f / 256);
+    }
+    EXPECT_EQ(font.GetStringWidth(three.data()), 39);  // measuring stays at full width
+}
