@@ -15,6 +15,7 @@
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
+#include "framework/TextFit.h"
 #include "game/draw/GameText.h"
 #include "game/editor/EditorPalette.h"
 #include "game/play/ScreenPos.h"
@@ -53,6 +54,10 @@ void label(const wchar_t* t, const SRect& r)
         return;
     }
     const int scale = std::max(55, room * 100 / width);
+    if (text_fit::On() && width * scale / 100 > room) {
+        const CStringManager* m = CStringManager::Instance();
+        text_fit::Report("wide", 0, width * scale / 100, room, t, 0, -1, m && m->IsWCharLanguage());
+    }
     font->DrawString(const_cast<wchar_t*>(t), r.x + r.w / 2, r.y + r.h / 2, 3, 0, 255, 0, scale, 100, false, false, 0,
                      false, true, false, COLOR_NONE);
 }

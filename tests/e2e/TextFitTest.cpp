@@ -4,7 +4,8 @@
 // cut at a glyph its sheet lacks. Two runs a language reach, by taps from the main menu as a
 // player would, the hubs, game modes, gallery, shop and its list, settings and a question, about,
 // help, high scores and achievements; then the world map, the level selection, a level's start
-// panel and host, play with its tutorial pop-ups, the pause menu, and the tally of a won level.
+// panel and host, play with its tutorial pop-ups, the pause menu, and the tally of a won level; a
+// third opens the level editor, whose labels must fit their buttons.
 // The table screens x languages is printed.
 // TextFitSlow walks all nine languages; TextFit, in `make test`, Japanese (the strictest line
 // breaker, and the large fonts' own glyph sheet).
@@ -44,7 +45,7 @@ const std::map<int, const char*> kScreens = {
     {39, "information"},  {9, "about"},      {10, "help"},          {40, "records"},      {28, "high scores"},
     {47, "achievements"}, {20, "world map"}, {21, "levels"},        {3, "loading/tally"}, {15, "level start"},
     {13, "host"},         {12, "play"},      {22, "pop-up"},        {30, "pause menu"},   {31, "question"},
-    {16, "tally"},        {17, "tally"},     {18, "tally"}};
+    {16, "tally"},        {17, "tally"},     {18, "tally"},         {54, "level editor"}};
 
 // The front end: each screen entered from its hub and left by its back button.
 std::string frontEndScript()
@@ -161,6 +162,9 @@ void prepare(const fs::path& dir, int language, bool level)
     std::ofstream(save, std::ios::binary) << bytes;
 }
 
+// The level editor, opened from the main menu, its buttons' labels each within its button.
+std::string editorScript() { return std::string(kBoot) + "420 test editor\n600 exit\n"; }
+
 Walk walk(const fs::path& dir, const std::string& script)
 {
     return readTrace(test::play(dir, script, "QUENDRAX_TEXTFIT=1"));
@@ -171,13 +175,17 @@ void checkLanguages(const std::vector<int>& languages)
     test::TempDir tmp;
     std::map<int, std::vector<std::future<Walk>>> runs;
     for (int language : languages)
-        for (bool level : {false, true}) {
-            const fs::path dir = tmp.path() / (std::string(kCodes[language]) + (level ? "-level" : "-menus"));
+        for (int run : {0, 1, 2}) {
+            const bool level = run == 1;
+            const char* const kRuns[] = {"-menus", "-level", "-editor"};
+            const fs::path dir = tmp.path() / (std::string(kCodes[language]) + kRuns[run]);
             fs::create_directories(dir);
             prepare(dir, language, level);
             ASSERT_FALSE(testing::Test::HasFatalFailure());
-            runs[language].push_back(
-                std::async(std::launch::async, walk, dir, level ? levelScript() : frontEndScript()));
+            runs[language].push_back(std::async(std::launch::async, walk, dir,
+                                                run == 0 ? frontEndScript()
+                                                : level  ? levelScript()
+                                                         : editorScript()));
         }
     std::map<int, Walk> walks;
     for (auto& [language, futures] : runs)
@@ -219,9 +227,10 @@ void checkLanguages(const std::vector<int>& languages)
             ADD_FAILURE() << f.screen << ": " << f.line;
         // The walk reached the screens it was meant to.
         for (const char* name :
-             {"main menu", "extras", "game modes",  "gallery", "shop", "shop list", "options",     "game settings",
-              "controls",  "sound",  "information", "about",   "help", "records",   "high scores", "achievements",
-              "world map", "levels", "level start", "host",    "play", "tally",     "question",    "pause menu"})
+             {"main menu",     "extras",       "game modes", "gallery",     "shop",        "shop list", "options",
+              "game settings", "controls",     "sound",      "information", "about",       "help",      "records",
+              "high scores",   "achievements", "world map",  "levels",      "level start", "host",      "play",
+              "tally",         "question",     "pause menu", "level editor"})
             EXPECT_TRUE(w.screens.count(name)) << "never reached " << name;
     }
 }
