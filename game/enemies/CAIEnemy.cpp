@@ -11,7 +11,6 @@
 #include "game/enemies/EnemyKinds.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIObject.h"
-#include "game/play/CAIRacket.h"
 #include "framework/ViDuzPlayer.h"
 
 #include "effects/EffectImpl.h"
@@ -222,8 +221,6 @@ void CAIEnemy::Update()
     if (m_state == STATE_WAITING && CheckCollisionOnMove() == 0)
         SetEnemyState(STATE_APPEARING);
     m_stateTime += CAIGame::_timeElapsed;
-    if (!CAIGame::IsInCinematic() && m_fightTime < kGraceTime)
-        m_fightTime += CAIGame::_timeElapsed;
     BackupPositions();
     UpdateCollisionDisplacement();
     const SEnemyKind& k = EnemyKind(m_kind);
@@ -236,15 +233,6 @@ void CAIEnemy::Update()
         if (o)
             o->UpdateAnim();
     UpdateInterface();
-}
-
-// The level's gift for a fight's first half minute: a shield of two strengths, each worn by a
-// save or by 20 s.
-void CAIEnemy::GiveOpeningShield()
-{
-    if (CAIRacket* r = CAIGame::_rackets[0])
-        for (int i = 0; i < 2; ++i)
-            r->CollectShield();
 }
 
 void CAIEnemy::UpdateCollisionDisplacement()

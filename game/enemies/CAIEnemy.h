@@ -109,11 +109,6 @@ public:
     void StartGoToTarget(int targetPoint);
     bool HasReachedTarget() const { return m_targetReached != 0; }
 
-    // ---- The first half minute of a fight, before a player has read it: a boss holds back its worst
-    static constexpr int kGraceTime = 30000;  // ms of play after the intro
-    bool InGrace() const { return m_fightTime < kGraceTime; }
-    void GiveOpeningShield();
-
     // ---- Collide mode
     void SetCollideMode(int bits) { m_collideMode |= bits; }
     void UnsetCollideMode(int bits) { m_collideMode &= ~bits; }
@@ -682,7 +677,6 @@ public:
     int32_t m_areaX = 0, m_areaY = 0, m_areaW = 0, m_areaH = 0;
     int32_t m_boxX = 0, m_boxY = 0, m_boxW = 0, m_boxH = 0;
     int32_t m_stateTime = 0;
-    int32_t m_fightTime = 0;           // ms of play outside cinematics, up to a little past the grace
     CAIObject* m_body = nullptr;       // owned
     CAIObject* m_finalStar = nullptr;  // a trigger of the level's pool
     int32_t m_baseSpeed = 0, m_desiredSpeed = 0, m_speed = 0;

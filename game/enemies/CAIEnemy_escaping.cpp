@@ -624,11 +624,8 @@ void CAIEnemy::UpdateLevel_Escaping()
                                                         r->GetRacketBottom() - r->GetRacketTop(), 1);
         if (m_state == STATE_STALACTITES)
             ExplodeFallingBricks_Escaping();
-        // Early in the fight the racket drills through what the climb brings down on it.
-        if (!InGrace()) {
-            CAIGame::KillRackets();
-            CAIGame::DestroyAllBalls();
-        }
+        CAIGame::KillRackets();
+        CAIGame::DestroyAllBalls();
     }
     const int viewH = Level_Display_Height();
     switch (m_state) {

@@ -305,13 +305,7 @@ void CAIEnemy::Update_Lockon()
     const CAIObject* wheel = structure(0);
     if (r && !r->IsKilled() && !r->IsInactive() && wheel)
         for (int e = 0; e < wheel->m_brickList.length; ++e)
-            if (CAIBrick* b = wheel->ListedGroup(e); b && !b->IsBrickDestroyed() && overlapsRacket(b, r)) {
-                if (InGrace()) {
-                    // Early in the fight a wheel brick breaks on the racket instead.
-                    b->SetDestroyed();
-                    b->m_vanishCountdown = 0;
-                    continue;
-                }
+            if (const CAIBrick* b = wheel->ListedGroup(e); b && !b->IsBrickDestroyed() && overlapsRacket(b, r)) {
                 CAIGame::KillRackets();
                 CAIGame::DestroyAllBalls();
                 break;

@@ -307,7 +307,6 @@ int CAIEnemy::UpdateStateMachine_Snake()
                 m_finalStar->DisableTrigger();
             CAIGame::SND_PlaySFXSound(SND_BOSS_EAT);
             SetEnemyState(STATE_ACTIVE);
-            GiveOpeningShield();
         }
         return m_movementKind;
     case STATE_ACTIVE:

@@ -191,7 +191,6 @@ int CAIEnemy::UpdateStateMachine_Vampire()
         if (m_specific[INTRO_PHASE] >= kIntroOver) {
             SetEnemyState(STATE_ACTIVE);
             CAIGame::EndCinematic();
-            GiveOpeningShield();
         }
         return MOVE_NONE;
     case STATE_ACTIVE:
@@ -204,10 +203,7 @@ int CAIEnemy::UpdateStateMachine_Vampire()
             return MOVE_NONE;
         int& phase = m_specific[MIRROR_PHASE];
         if (m_life > 0 || IsAlreadyDying()) {
-            if (phase == 0 && InGrace()) {
-                // Neither the mirror nor the charge before the player has learnt the fight.
-                SetEnemyState(STATE_ACTIVE);
-            } else if (phase == 0 || (phase == 1 && m_life <= m_initialLife * 3 / 10)) {
+            if (phase == 0 || (phase == 1 && m_life <= m_initialLife * 3 / 10)) {
                 SetEnemyState(STATE_VANISH);
             } else if (m_life > m_initialLife * 6 / 10) {
                 AddExtraSpeed_Vampire();

@@ -42,7 +42,6 @@ protected:
             CAIGame::AddEnemy(-1, 13, 300 * 256, 200 * 256, 512, 120, 20 * 256, 60 * 256, 560 * 256, 300 * 256, 1);
         CAIEnemy* e = CAIGame::GetEnemy(slot);
         e->SetEnemyState(CAIEnemy::STATE_ACTIVE);
-        e->m_fightTime = CAIEnemy::kGraceTime;  // past the fight's first half minute
         return e;
     }
     static void wound(CAIEnemy* e, int power)
@@ -182,31 +181,6 @@ TEST_F(Vampire, TheFirstWoundVanishesTheBallsIntoPhaseOne)
     ASSERT_GE(phases.size(), 4u);
     EXPECT_EQ(phases[phases.size() - 4][1], 4);
     EXPECT_EQ(phases[phases.size() - 3][1], kVanish);
-}
-
-// Before a player has read the fight, a wound neither vanishes the balls nor starts a charge,
-// however deep; its first wound past the half minute does. Cinematics do not count.
-TEST_F(Vampire, NoMirrorNorChargeInTheFightsFirstHalfMinute)
-{
-    CAIEnemy* e = vampire();
-    e->m_fightTime = 0;
-    CAIGame::s_isInCinematic = true;
-    e->Update();
-    CAIGame::s_isInCinematic = false;
-    EXPECT_EQ(e->m_fightTime, 0);
-    CAIBall* b = freeBall(400 * 256, 300 * 256, 0, -2560);
-    for (int power : {5, 20, 20, 20, 20, 20, 20, 20, 20, 20}) {
-        wound(e, power);
-        EXPECT_TRUE(runUntil(e, CAIEnemy::STATE_ACTIVE)) << e->GetLife();
-    }
-    EXPECT_LT(e->GetLife(), 300 * 4 / 10);
-    EXPECT_EQ(e->GetSpecificData(2), 0);
-    EXPECT_EQ(b->GetBallState(), CAIBall::STATE_FREE);
-    EXPECT_LT(e->m_fightTime, CAIEnemy::kGraceTime);
-    e->m_fightTime = CAIEnemy::kGraceTime;
-    wound(e, 5);
-    EXPECT_TRUE(runUntil(e, kVanished));
-    EXPECT_EQ(e->GetSpecificData(2), 1);
 }
 
 TEST_F(Vampire, WoundsInPhaseOneChargeBetween30And60Percent)
