@@ -79,6 +79,8 @@ constexpr int kLife = 150;
 constexpr int kStarlightLife = 46;  // below it: stalactites, then the starlight phase
 constexpr int kPath = 30;           // the editor id of the climb's path
 constexpr int kCrackFrame = 58;
+constexpr int kStarlightPointTime = 8000;  // ms of flight to the starlight point before it starts where it is
+constexpr int kLongestDoze = 12000;        // ms asleep before it wakes by itself
 
 constexpr int k_bonusInBricks_Escaping[31] = {22, 37, 26, 6, 33, 6, 35, 26, 1, 1, 1, 1};
 constexpr int k_throwableBonus_Escaping[4] = {33, 26, 11, 1};
@@ -473,7 +475,7 @@ int CAIEnemy::UpdateStateMachine_Escaping()
                 ApplyDamage(20);
                 SetEnemyState(STATE_HURT);
             }
-        } else if (LevelToScreenY(m_y) > Screen_Height() - m_boxW / 512) {
+        } else if (LevelToScreenY(m_y) > Screen_Height() - m_boxW / 512 || m_stateTime >= kLongestDoze) {
             Escape_Escaping();
         }
         break;
@@ -531,7 +533,9 @@ int CAIEnemy::UpdateStateMachine_Escaping()
     case STATE_TO_STARLIGHT_POINT:
         SetDesiredSpeed(1792, 10000);
         movement = m_movementKind;
-        if (HasReachedTarget()) {
+        // Held off its point, it starts its starlight where it is rather than keep the fight waiting.
+        if (HasReachedTarget() || m_stateTime >= kStarlightPointTime) {
+            m_targetReached = 1;
             SetEnemyState(STATE_STARLIGHT);
             OpenEscapintEffect();
         }
@@ -698,12 +702,16 @@ void CAIEnemy::TreatCameraLoop_Escaping()
 void CAIEnemy::MoveEnemy_Escaping(int movement)
 {
     m_collided = 0;
+    // A ball already inside the body cannot hold it: it would stop every move for good.
+    const bool overBall = IsOverBall() != nullptr;
     switch (movement) {
     case MOVE_PATH: FollowPath_Escaping(); break;
     case MOVE_TARGET: GoToTarget(); break;
     case MOVE_STRAIGHT: Move(); break;
     default: return;
     }
+    if (overBall)
+        m_collided &= ~COLLIDE_BALLS;
     if (m_collided != 0) {
         RestorePositions();
         SetRandomDirection();

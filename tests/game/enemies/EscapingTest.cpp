@@ -256,6 +256,43 @@ TEST_F(Escaping, StalactitesFallOneByOneThenTheWeakenedBossGoesForStarlight)
     EXPECT_EQ(CAIGame::GetCameraState(), 4);
 }
 
+// A ball resting inside its body once held every move of its flight to the starlight point, and a
+// dozing boss under a held view never sank out of it: both fights waited for good. Now it flies
+// off a ball inside it, starts its starlight where it is when held off its point, and wakes by
+// itself after a long doze.
+TEST_F(Escaping, NoBallNorHeldViewKeepsTheFightWaiting)
+{
+    const struct {
+        const char* why;
+        bool ballOnTarget;
+        int withinMs;
+    } kCases[] = {{"a ball inside it where it starts", false, 2000}, {"a ball resting on its point", true, 8100}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        clearBoss();
+        CAIEnemy* e = fighting(32);
+        e->m_life = 40;
+        e->Update();
+        ASSERT_EQ(e->GetEnemyState(), 33);
+        if (c.ballOnTarget)
+            freeBall(e->m_targetX, e->m_targetY, 0, 0);
+        else
+            freeBall(e->m_x, e->m_y, 0, 0);
+        for (int ms = 0; ms < c.withinMs && e->GetEnemyState() == 33; ms += 33)
+            e->Update();
+        EXPECT_EQ(e->GetEnemyState(), 34);
+        CAIGame::_nb_ball = 0;
+    }
+    clearBoss();
+    CAIEnemy* e = fighting(29);
+    CAIGame::SetCameraState(4);
+    CAIGame::SetBallLaunched(false);
+    e->GetAsleep_Escaping();
+    for (int ms = 0; ms < 13000 && e->GetEnemyState() == 28; ms += 33)
+        e->Update();
+    EXPECT_EQ(e->GetEnemyState(), 29) << "left alone, it flies on";
+}
+
 TEST_F(Escaping, AtTheLoopTheRepeatTakesOverAndTheStripRespawns)
 {
     const int top = structure({{1, 1}, {2, 1}, {3, 1}}, m_plain);
