@@ -83,7 +83,8 @@ TEST_F(LevelSets, HostileFilesAreRefusedWithoutBeingReadWhole)
     dir.write("h/huge.level", std::string(levelsets::kMaxFileBytes + 1, '#'));
     std::filesystem::create_directories(dir.path() / "h" / "folder.level");
     ASSERT_EQ(::mkfifo(dir.file("h/pipe.level").c_str(), 0600), 0);
-    dir.write("h/noise.level", std::string("\x00\xff\xfe size 9999\n\x01", 18));
+    const char noise[] = "\x00\xff\xfe size 9999\n\x01";  // its bytes, the nul ones with them
+    dir.write("h/noise.level", std::string(noise, sizeof noise - 1));
     dir.write("h/set.txt", std::string("title \xc3\xa9t\xe9 \x01\xe2\x82\xac\n"));
     const levelsets::Set set = levelsets::ReadSet(dir.file("h"));
     // UTF-8 in Latin-1 kept; a stray byte, a control and a euro sign are not.
