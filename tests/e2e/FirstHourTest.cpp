@@ -301,7 +301,7 @@ TEST_F(FirstHourScreens, TheCounterEndsAtTheTallysBricksLine)
     if (HasFatalFailure())
         return;
     test::ScriptLines s;
-    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    s.intoFirstLevel();
     for (int frame = 700; frame < 1400; frame += 20)  // the host picture, the level start and the serve
         s.tap(frame, 300, 512);
     s.line(1900, "exit");
@@ -332,7 +332,7 @@ TEST_F(FirstHourScreens, AFirstWinsHighScoreRowWaitsForTheNewScore)
     if (HasFatalFailure())
         return;
     test::ScriptLines s;
-    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    s.intoFirstLevel();
     for (int frame = 700; frame < 1400; frame += 20)  // the host picture, the level start and the serve
         s.tap(frame, 300, 512);
     constexpr int kFirst = 1400, kEvery = 20, kShots = 30;
@@ -406,7 +406,7 @@ TEST_F(FirstHourScreens, NoTiltQuestionWithoutATiltSensor)
     if (HasFatalFailure())
         return;
     test::ScriptLines s;
-    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    s.intoFirstLevel();
     s.tap(700, 410, 636);  // no to the pop-ups
     for (int frame = 840; frame < 1140; frame += 20)
         s.tap(frame, 300, 512);
@@ -488,7 +488,7 @@ TEST_F(FirstHourScreens, TapsDuringTheTallysAnimationHurryItButLeaveItUp)
     if (HasFatalFailure())
         return;
     test::ScriptLines s;
-    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    s.intoFirstLevel();
     for (int frame = 700; frame < 1300; frame += 20)  // the host picture, the level start and the serve
         s.tap(frame, 300, 512);
     constexpr int kHurryEnd = 1620, kShot = 1690, kLeave = 1700;

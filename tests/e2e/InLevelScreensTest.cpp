@@ -98,7 +98,7 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
     Script s;
     s.line(1, "accel 0 0 0");  // a device with a tilt sensor: the first serve asks about tilt control
     // Logo, splash; the world-map brick, the centre location, its first level; yes to the pop-ups.
-    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    s.intoFirstLevel();
     s.line(690, "shot " + shot("confirm.png")).tap(700, 190, 636);
     // Taps every 20 frames, alternately mid-screen and on "no": the loading's last step, the
     // level start, the tilt question, the pop-up and the launch.
@@ -183,7 +183,7 @@ TEST(InLevelWin, TheTallyCountsWhileTheNextLevelLoadsThenNextStartsIt)
     if (HasFatalFailure())
         return;
     Script s;
-    s.tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    s.intoFirstLevel();
     for (int frame = 700; frame < kTapsEnd; frame += 20)  // the host picture, the level start and the serve
         s.tap(frame, 300, 512);
     s.line(kShot, "shot " + (dir.path() / "tally.png").string());

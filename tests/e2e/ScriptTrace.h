@@ -201,6 +201,12 @@ public:
         return line(frame + 1, "release 1 " + xy);
     }
     ScriptLines& tap(int frame, int x, int y) { return tap(frame, {x, y}); }
+    // A fresh save from launch to its first level: the logo, the splash, the world-map brick,
+    // location 0 and its first level, the last tap at frame 620.
+    ScriptLines& intoFirstLevel()
+    {
+        return tap(205, 300, 512).tap(260, 300, 512).tap(420, 144, 666).tap(520, 300, 371).tap(620, 78, 800);
+    }
     // The lines of a script's text ("FRAME WORDS" a line), as throughLevelStart writes them.
     ScriptLines& script(const std::string& text)
     {
