@@ -19,8 +19,9 @@ TEST(LevelTextNamed, EveryNameReadsBackAsWhatItNames)
         EXPECT_EQ(leveltext::ItemByName(leveltext::ItemName(v)), v) << v;
     for (int code = 0; code < 256; ++code) {
         const std::string name = leveltext::RecordName(code);
-        if (!name.empty())
+        if (!name.empty()) {
             EXPECT_EQ(leveltext::RecordByName(name), code) << name;
+        }
     }
     EXPECT_EQ(leveltext::TileName(13), "plain-green");
     EXPECT_EQ(leveltext::ItemName(5), "multi-ball");
