@@ -167,9 +167,10 @@ TEST(GlyphTables, SizesBoundsAndOrder)
         EXPECT_EQ(c.t.codePoints[0], c.c1);
         EXPECT_EQ(c.t.codePoints[1], c.c2);
         EXPECT_EQ(c.t.codePoints[2], c.c3);
-        if (!c.small.codePoints)  // the small sheets draw any printable ASCII a player's text holds
+        if (!c.small.codePoints) {  // the small sheets draw any printable ASCII a player's text holds
             for (int a = 0x20; a < 0x7F; ++a)
                 EXPECT_GT(BinarySearch(c.t.codePoints, c.t.count, a), 0) << a;
+        }
         for (int i = 0; i < c.t.count; ++i) {
             if (i) {
                 ASSERT_LT(c.t.codePoints[i - 1], c.t.codePoints[i]);

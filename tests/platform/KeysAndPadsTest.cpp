@@ -66,8 +66,9 @@ TEST(KeyBindings, AreWrittenAndReadBackByNameAndADamagedLineKeepsItsDefaults)
         EXPECT_EQ(readBindings(path, read), f.good) << f.text;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.empty(), f.good) << f.text;
-        if (!f.good)
+        if (!f.good) {
             EXPECT_NE(err.find(path), std::string::npos) << "one line naming the file";
+        }
         EXPECT_EQ(read.forKey(SDLK_j), f.forJ) << f.text;
         EXPECT_EQ(read.forKey(SDLK_ESCAPE), Action::Back) << f.text;
     }

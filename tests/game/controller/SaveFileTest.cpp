@@ -596,10 +596,12 @@ TEST_F(SaveFile, DamagedCopiesThatHoldProgressOutliveCopiesOfFreshGames)
         CAIGame::SaveLoad();
         const std::string err = testing::internal::GetCapturedStderr();
         // The ninth copy drops copy 2, the tenth copy 3: never copy 1, the oldest.
-        if (boot == 7)
+        if (boot == 7) {
             EXPECT_TRUE(err.ends_with("; " + path() + ".damaged-2 dropped\n")) << err;
-        if (boot == 8)
+        }
+        if (boot == 8) {
             EXPECT_TRUE(err.ends_with("; " + path() + ".damaged-3 dropped\n")) << err;
+        }
     }
     saved();
     EXPECT_EQ(fileBytes(path() + ".damaged-1"), played);
@@ -611,9 +613,11 @@ TEST_F(SaveFile, DamagedCopiesThatHoldProgressOutliveCopiesOfFreshGames)
     EXPECT_TRUE(std::filesystem::exists(path() + ".damaged-10"));
 
     // When every copy holds progress the oldest goes, as before.
-    for (int i = 1; i <= 10; ++i)
-        if (std::filesystem::exists(path() + ".damaged-" + std::to_string(i)))
+    for (int i = 1; i <= 10; ++i) {
+        if (std::filesystem::exists(path() + ".damaged-" + std::to_string(i))) {
             ASSERT_TRUE(save::WriteFile(path() + ".damaged-" + std::to_string(i), played));
+        }
+    }
     put(played);
     testing::internal::CaptureStderr();
     CAIGame::SaveLoad();

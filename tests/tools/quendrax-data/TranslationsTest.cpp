@@ -283,8 +283,9 @@ TEST(ShippedTranslations, TablesHoldRealTextsInEveryLanguage)
         EXPECT_EQ(empty, 0);
         EXPECT_EQ(marked, 0);
         const bool translated = std::filesystem::exists(test::sourceDir() + "/po/" + qdata::poFileName(language));
-        if (language > 0 && translated)
+        if (language > 0 && translated) {
             EXPECT_LT(same * 100, texts * 5);  // proper names and numbers only
+        }
     }
 }
 
