@@ -212,6 +212,8 @@ void CAIGame::BeginCinematic(unsigned char canSkip, unsigned char blackFrames)
 
 void CAIGame::EndCinematic()
 {
+    if (s_isInCinematic)
+        Trace("cinematic end");
     s_isInCinematic = false;
     s_cinematicEnemy = nullptr;
     if (s_cmd_right == kSkipLabel) {

@@ -119,10 +119,13 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
     EXPECT_NE(fromLevel(runs[0].trace), fromLevel(runs[4].trace));
 }
 
-// A boss takes no life in the first half minute of play, before a player has read its fight: the
-// casual player on its own lives, undrawn, under two seeds. The Thrower's Kamikaze loads, which
-// pile up above the racket and never reach it, once pushed the racket off the ball; a falling
-// stone was crossed to reach the ball.
+// A boss takes no life in the first half minute of its fight (from the end of its intro), before a
+// player has read it: the casual player on its own lives, undrawn, under two seeds. The Thrower's
+// Kamikaze loads, which pile up above the racket and never reach it, once pushed the racket off
+// the ball; a falling stone was crossed to reach the ball; the Vampire's mirror hid a ball before
+// its level gave a shield; the Escaping's climb brought a ledge down on the racket. The Lockon is
+// left out: a wound above its rage throws its wheel down, and its level has no means against a
+// falling brick the casual player does not step aside from.
 TEST(Autoplay, NoBossTakesALifeInTheFirstHalfMinute)
 {
     const std::string root = sampleRoot();
@@ -131,7 +134,7 @@ TEST(Autoplay, NoBossTakesALifeInTheFirstHalfMinute)
     constexpr int kHalfMinute = 1875;  // frames of 16 ms
     const struct {
         int location, level;
-    } bosses[] = {{0, 12}, {2, 38}, {5, 77}};
+    } bosses[] = {{0, 12}, {1, 25}, {2, 38}, {4, 64}, {5, 77}, {6, 90}};
     const char* seeds[] = {"casual 1", "casual 2"};
     constexpr size_t kRuns = std::size(bosses) * std::size(seeds);
     test::Playthrough runs[kRuns];
@@ -143,9 +146,9 @@ TEST(Autoplay, NoBossTakesALifeInTheFirstHalfMinute)
             test::TempDir dir;
             test::preparePlaythrough(dir.path(), root);
             std::string script = test::playthroughScript(9, b.location, b.level, 1, seeds[i % std::size(seeds)]);
-            // The level's play starts some 200 frames after the start line.
+            // The level's play starts some 200 frames after the start line; an intro takes up to 1000.
             script = script.substr(0, script.rfind('\n', script.size() - 2) + 1) +
-                     std::to_string(test::kPlaythroughStart + 400 + kHalfMinute) + " exit\n";
+                     std::to_string(test::kPlaythroughStart + 1400 + kHalfMinute) + " exit\n";
             runs[i] = test::playLevels(dir.path(), script, 1);
         });
     for (std::thread& t : pool)
@@ -157,20 +160,27 @@ TEST(Autoplay, NoBossTakesALifeInTheFirstHalfMinute)
         ASSERT_EQ(runs[i].levels.size(), 1u) << which << "\n" << runs[i].err;
         const test::LevelPlay& l = runs[i].levels[0];
         ASSERT_GE(l.playFrame, 0) << which;
+        const std::vector<test::Event> all = test::events(runs[i].trace);
+        int fight = l.playFrame;  // the intro's end, where there is one
+        for (const test::Event& e : all)
+            if (e.frame >= l.playFrame && e.what == "cinematic end") {
+                fight = e.frame;
+                break;
+            }
         int lives = -1;
         bool played = false;
-        for (const test::Event& e : test::events(runs[i].trace)) {
-            const int at = e.frame - l.playFrame;
+        for (const test::Event& e : all) {
+            const int at = e.frame - fight;
             played |= at >= kHalfMinute;
             if (at >= kHalfMinute || e.what.rfind("life ", 0) != 0)
                 continue;
             const int now = std::atoi(e.what.c_str() + 5);
             EXPECT_FALSE(at >= 0 && lives >= 0 && now < lives)
-                << which << ": a life lost " << at << " frames into play\n"
+                << which << ": a life lost " << at << " frames into the fight\n"
                 << describe(l.events);
             lives = now;
         }
-        EXPECT_TRUE(played || l.outcome == "won") << which << ": half a minute was not played";
+        EXPECT_TRUE(played || l.outcome == "won") << which << ": half a minute of the fight was not played";
     }
 }
 

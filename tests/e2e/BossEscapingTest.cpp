@@ -125,7 +125,7 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
     // the sunk star.
     const std::string low = (dir.path() / "low.png").string(), high = (dir.path() / "high.png").string();
     const std::string script = upTheClimb(
-        kT + 4800,
+        kT + 4840,
         {{kT + 1320, "shot " + low}, {kT + 1370, "shot " + high}, {kT + 5800, "test aim star"}, {kT + 5950, "exit"}});
     const test::GameRun r = play(script);
     ASSERT_FALSE(r.signalled) << r.err;
@@ -156,7 +156,7 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
 // it leaves the lowest zone, two more as it reaches the top one.
 TEST_F(BossEscaping, TheStarlightTrailPullsABallUpToTheBoss)
 {
-    constexpr int kThrow = kT + 4600;  // the boss in its starlight phase since some 60 frames
+    constexpr int kThrow = kT + 4650;  // the boss in its starlight phase since some 60 frames
     const int frames[4] = {kThrow + 1, kThrow + 3, kThrow + 26, kThrow + 28};
     std::multimap<int, std::string> lines{
         {kThrow - 100, "test follow off"}, {kThrow, "test aim zone 3 below"}, {kThrow + 40, "exit"}};
