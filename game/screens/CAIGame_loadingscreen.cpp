@@ -112,13 +112,12 @@ void CAIGame::StateLoadingPaint()
     }
     const bool waiting = s_loadingType != LOADING_TYPE_NONE && s_loadingCurrentStep >= 0 &&
                          s_loadingCurrentStep < 128 && s_loadingType_Data[s_loadingCurrentStep] == 34;
-    // Once the last step only waits for the tap, nothing is loading: the word and the full band
-    // (a bare cream stripe across the screen) go, and the prompt to tap stands alone on the slope.
+    // Once the last step only waits for the tap, nothing is loading: the word goes. The full band
+    // stays, the finished road along the slope's ridge.
     if (pravik::video::ITexture* word = g_pLoadingStrTexture.get(); word && !waiting)
         ViDuz::Draw2DImage(word, wo + 65, ho + 450);
     if (BarType(s_loadingType)) {
-        if (!waiting)
-            PaintLoadingProgressBar_3DS(520, s_loadingCurrentStep, s_loadingType_Size - 1, int(0xFFFFEBA9u));
+        PaintLoadingProgressBar_3DS(520, s_loadingCurrentStep, s_loadingType_Size - 1, int(0xFFFFEBA9u));
         if (CAISprite* sprite = GetGUISprite(kLoadingGui)) {
             sprite->PaintFrame(kBottomPanelFrame, wo, ho + GetParamValue(kTipsLayer, kTipsElement, 3), 0);
             const int label = sprite->AnimAFrameCount(kTallTipLabelAnim) > 0

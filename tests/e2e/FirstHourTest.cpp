@@ -120,11 +120,10 @@ TEST_F(FirstHour, TheLevelsFirstScreensReadClearly)
 }
 
 // The loading waiting for its tap, in each of the nine languages, reached from the main menu: the
-// band is gone with the loading (its full cream fill was a bare stripe across the screen), and what
-// it lay on stands as a picture of its own, the slope of a brick embankment under a cyan ridge,
-// not an empty groove. The prompt reads on its plate, and the language's tip stays inside its cream
-// label. QUENDRAX_LOADING_SHOTS=DIR keeps the shots (waiting-LANG.png) to look at.
-TEST(FirstHourLoading, WaitingForTheTapTheSlopeStandsWithoutTheStripeInEveryLanguage)
+// full band is no bare stripe across the screen but the road along the ridge of a brick embankment,
+// whole from edge to edge and nowhere else. The prompt reads on its plate, and the language's tip
+// stays inside its cream label. QUENDRAX_LOADING_SHOTS=DIR keeps the shots (waiting-LANG.png).
+TEST(FirstHourLoading, WaitingForTheTapTheRoadRunsAlongTheSlopeInEveryLanguage)
 {
     namespace fs = std::filesystem;
     const char* const codes[9] = {"en", "fr", "de", "it", "es", "zh", "ja", "ko", "pt"};
@@ -168,11 +167,13 @@ TEST(FirstHourLoading, WaitingForTheTapTheSlopeStandsWithoutTheStripeInEveryLang
                     fs::copy_file(dir / ("waiting" + std::string(half) + ".png"),
                                   fs::path(keep) / ("waiting-" + std::string(codes[language]) + half + ".png"),
                                   fs::copy_options::overwrite_existing);
-            // No stripe: nothing of the band's cream fill anywhere between the top and the tip.
-            EXPECT_EQ(waiting.count({0, 400, 600, 490}, cream, 12), 0) << "the band's fill";
-            // The ridge crosses the screen from (0, 553) to (600, 823), the embankment under it.
-            for (const int x : {40, 300, 560})
+            // The ridge crosses the screen from (0, 553) to (600, 823), the road's top edge 8 px
+            // under it; the road is whole where the ridge is, and nothing of its cream is above it.
+            for (const int x : {40, 300, 560}) {
                 EXPECT_GT(waiting.count({x - 20, 553 + x * 9 / 20 - 10, 40, 20}, cyan, 40), 40) << "the ridge at " << x;
+                EXPECT_GT(waiting.count({x - 5, 561 + x * 9 / 20 + 6, 10, 8}, cream, 12), 70) << "the road at " << x;
+            }
+            EXPECT_EQ(waiting.count({0, 400, 600, 140}, cream, 12), 0) << "cream off the road";
             const test::Rgb sky = waiting.mean({420, 560, 160, 60}), slope = waiting.mean({20, 800, 160, 60});
             EXPECT_LT(test::luminance(slope), test::luminance(sky)) << "the slope stands darker than the sky";
             const test::Rgb brick = waiting.at(50, 830);

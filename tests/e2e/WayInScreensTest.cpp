@@ -55,9 +55,9 @@ protected:
 };
 
 // Story level 0's loading: while it loads, the word "Loading" and the band filling along the
-// ridge of a brick slope; once the last step only waits for the tap, the word and the band are
-// gone and the slope stands on its own. The tip's lines stand on their cream label.
-TEST_F(WayIn, TheLoadingScreensBandLiesOnItsSlopeAndTheWordAndBandGoWhenLoadingEnds)
+// ridge of a brick slope; once the last step only waits for the tap, the word is gone and the band
+// lies whole, the road along the ridge. The tip's lines stand on their cream label.
+TEST_F(WayIn, TheLoadingScreensBandLiesOnItsSlopeAndTheWordGoesWhenLoadingEnds)
 {
     if (HasFatalFailure())
         return;
@@ -77,10 +77,11 @@ TEST_F(WayIn, TheLoadingScreensBandLiesOnItsSlopeAndTheWordAndBandGoWhenLoadingE
     const Rgb band{179, 139, 21}, fill{255, 235, 169};
     EXPECT_GT(loading.count({0, 560, 600, 320}, band, 12) + loading.count({0, 560, 600, 320}, fill, 12), 5000)
         << "the band while loading";
-    EXPECT_EQ(waiting.count({0, 560, 600, 320}, band, 12) + waiting.count({0, 560, 600, 320}, fill, 12), 0)
-        << "no band once loading has ended";
-    // Under the ridge, where the band lay, bricks of the slope, darker than the sky above it.
-    EXPECT_LT(test::luminance(waiting.mean({280, 730, 40, 40})), test::luminance(waiting.mean({280, 620, 40, 40})));
+    // Once loading has ended the band is whole: all its fill, none of its unfilled colour.
+    EXPECT_EQ(waiting.count({0, 560, 600, 320}, band, 12), 0) << "nothing left unfilled";
+    EXPECT_GT(waiting.count({295, 702, 10, 8}, fill, 12), 70) << "the full band";
+    // Under the band, bricks of the slope, darker than the sky above it.
+    EXPECT_LT(test::luminance(waiting.mean({80, 660, 40, 40})), test::luminance(waiting.mean({80, 520, 40, 40})));
     // The tip: a cream label across the dock at the bottom, its sea-blue words on it.
     const Region label{40, 950, 520, 36};
     EXPECT_GT(waiting.count(label, kCream, 12), 520 * 36 / 2) << "the label";

@@ -1266,9 +1266,9 @@ void makePack15(SpriteMaker& m, int row)
         promptBack.fillRoundedRect(0, 0, 210, 44, 20, palette::kCream);
         promptBack.strokeRoundedRect(0, 0, 210, 44, 20, 3, palette::kSky);
         // The band runs along the ridge of a brick embankment (the ridge is the band's top edge,
-        // from (0, 561) to (600, 831) of the 600 x 1024 screen): while it loads the band lies on
-        // the slope, and once it is gone the slope is a finished picture of its own, neither an
-        // empty groove nor a stripe across the screen.
+        // from (0, 561) to (600, 831) of the 600 x 1024 screen): it is the road on top of the
+        // slope, paved as the loading gets on and whole once only the tap is awaited, never a
+        // stripe across an empty screen.
         Canvas bed(600, 340);
         const auto ridge = [](float x) { return 4 + x * 270 / 600; };
         bed.fillPolygon({{0, ridge(0)}, {600, ridge(600)}, {600, 340}, {0, 340}}, palette::kNight.withAlpha(200));
