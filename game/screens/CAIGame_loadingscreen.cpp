@@ -112,8 +112,8 @@ void CAIGame::StateLoadingPaint()
     }
     const bool waiting = s_loadingType != LOADING_TYPE_NONE && s_loadingCurrentStep >= 0 &&
                          s_loadingCurrentStep < 128 && s_loadingType_Data[s_loadingCurrentStep] == 34;
-    // Once the last step only waits for the tap, nothing is loading: the word goes and the
-    // prompt to tap stands alone.
+    // Once the last step only waits for the tap, nothing is loading: the word goes. The full band
+    // stays, the finished road along the slope's ridge.
     if (pravik::video::ITexture* word = g_pLoadingStrTexture.get(); word && !waiting)
         ViDuz::Draw2DImage(word, wo + 65, ho + 450);
     if (BarType(s_loadingType)) {

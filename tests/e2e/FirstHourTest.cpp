@@ -4,12 +4,17 @@
 // where players found the screens hard to read: the prompts' contrast, the time in the HUD. Then
 // what else a new player meets on the way in, each reached by taps from the main menu.
 
+#include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -112,6 +117,85 @@ TEST_F(FirstHour, TheLevelsFirstScreensReadClearly)
     EXPECT_GT(serve.count(band, launch, 40), 150) << "text 322 over the band";
     EXPECT_GE(test::contrastRatio(launch, bandColour), 4.5) << "on the band";
     EXPECT_GE(test::contrastRatio(launch, serve.at(150, 958)), 4.5) << "on the level above it";
+}
+
+// The loading waiting for its tap, in each of the nine languages, reached from the main menu: the
+// full band is no bare stripe across the screen but the road along the ridge of a brick embankment,
+// whole from edge to edge and nowhere else. The prompt reads on its plate, and the language's tip
+// stays inside its cream label. QUENDRAX_LOADING_SHOTS=DIR keeps the shots (waiting-LANG.png).
+TEST(FirstHourLoading, WaitingForTheTapTheRoadRunsAlongTheSlopeInEveryLanguage)
+{
+    namespace fs = std::filesystem;
+    const char* const codes[9] = {"en", "fr", "de", "it", "es", "zh", "ja", "ko", "pt"};
+    test::TempDir tmp;
+    const auto run = [&](int language) {
+        const fs::path dir = tmp.path() / codes[language];
+        fs::create_directories(dir);
+        test::prepareSampleRun(dir, kBoot);
+        const fs::path save = dir / "data/wzt5.sav";
+        std::string bytes = test::readFile(save.string());
+        if (bytes.size() != size_t(kSaveRecordSize))
+            return test::GameRun{};
+        bytes[save_offset::kLanguage] = char(language);
+        SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
+        std::ofstream(save, std::ios::binary) << bytes;
+        const std::string script = std::string(kBoot) + test::kToStoryLevel + std::to_string(kWaiting) + " shot " +
+                                   (dir / "waiting0.png").string() + "\n" + std::to_string(kWaiting + kBlink) +
+                                   " shot " + (dir / "waiting1.png").string() + "\n" +
+                                   std::to_string(kWaiting + kBlink + 1) + " exit\n";
+        return test::play(dir, test::inFrameOrder(script));
+    };
+    const char* keep = std::getenv("QUENDRAX_LOADING_SHOTS");
+    const test::Rgb plate{250, 244, 226}, cream{255, 235, 169}, cyan{60, 200, 220};
+    const test::Region prompt{215, 778, 170, 28};
+    for (int first = 0; first < 9; first += 3) {
+        std::vector<std::future<test::GameRun>> games;
+        for (int language = first; language < first + 3; ++language)
+            games.push_back(std::async(std::launch::async, run, language));
+        for (int language = first; language < first + 3; ++language) {
+            SCOPED_TRACE(codes[language]);
+            const test::GameRun r = games[size_t(language - first)].get();
+            ASSERT_FALSE(r.signalled) << r.err;
+            ASSERT_EQ(r.status, 0) << r.err;
+            const fs::path dir = tmp.path() / codes[language];
+            int dark = 0;
+            const test::Shot waiting =
+                lit((dir / "waiting0.png").string(), (dir / "waiting1.png").string(), prompt, plate, dark);
+            ASSERT_TRUE(waiting.valid());
+            if (keep)
+                for (const char* half : {"0", "1"})
+                    fs::copy_file(dir / ("waiting" + std::string(half) + ".png"),
+                                  fs::path(keep) / ("waiting-" + std::string(codes[language]) + half + ".png"),
+                                  fs::copy_options::overwrite_existing);
+            // The ridge crosses the screen from (0, 553) to (600, 823), the road's top edge 8 px
+            // under it; the road is whole where the ridge is, and nothing of its cream is above it.
+            for (const int x : {40, 300, 560}) {
+                EXPECT_GT(waiting.count({x - 20, 553 + x * 9 / 20 - 10, 40, 20}, cyan, 40), 40) << "the ridge at " << x;
+                EXPECT_GT(waiting.count({x - 5, 561 + x * 9 / 20 + 6, 10, 8}, cream, 12), 70) << "the road at " << x;
+            }
+            EXPECT_EQ(waiting.count({0, 400, 600, 140}, cream, 12), 0) << "cream off the road";
+            const test::Rgb sky = waiting.mean({420, 560, 160, 60}), slope = waiting.mean({20, 800, 160, 60});
+            EXPECT_LT(test::luminance(slope), test::luminance(sky)) << "the slope stands darker than the sky";
+            const test::Rgb brick = waiting.at(50, 830);
+            const int faces = waiting.count({20, 800, 160, 60}, brick, 12);
+            EXPECT_GT(faces, 160 * 60 / 2) << "brick faces";
+            EXPECT_LT(faces, 160 * 60 * 19 / 20) << "the joints between them";
+            // The prompt on its plate.
+            const test::Rgb ink = waiting.ink(prompt, plate);
+            EXPECT_GT(waiting.count(prompt, ink, 40), 100) << "the prompt";
+            EXPECT_GE(test::contrastRatio(ink, plate), 4.5);
+            // The tip inside its label (x 24 to 576, y 904 to 992): its text there, a margin clear
+            // on either side, and nothing of it over the label's rim or below it.
+            const test::Region label{24, 904, 552, 88};
+            const test::Rgb tip = waiting.ink({40, 910, 520, 76}, plate);
+            EXPECT_GT(waiting.count({40, 910, 520, 76}, tip, 40), 150) << "the tip's words";
+            EXPECT_GE(test::contrastRatio(tip, plate), 4.5);
+            EXPECT_EQ(waiting.count({label.x + 2, label.y + 4, 10, label.h - 8}, tip, 40), 0) << "left margin";
+            EXPECT_EQ(waiting.count({label.x + label.w - 12, label.y + 4, 10, label.h - 8}, tip, 40), 0)
+                << "right margin";
+            EXPECT_EQ(waiting.count({0, 996, 600, 28}, tip, 30), 0) << "below the label";
+        }
+    }
 }
 
 // Paused before the serve: the pause button, the options entry, the sound volumes entry. The

@@ -54,10 +54,10 @@ protected:
     std::string trace;
 };
 
-// Story level 0's loading: while it loads, the word "Loading" and the band filling in its rimmed
-// bed; once the last step only waits for the tap, the word is gone and the full band still lies
-// in its bed. The tip's lines stand on their cream label.
-TEST_F(WayIn, TheLoadingScreensBandLiesInItsBedAndTheWordGoesWhenLoadingEnds)
+// Story level 0's loading: while it loads, the word "Loading" and the band filling along the
+// ridge of a brick slope; once the last step only waits for the tap, the word is gone and the band
+// lies whole, the road along the ridge. The tip's lines stand on their cream label.
+TEST_F(WayIn, TheLoadingScreensBandLiesOnItsSlopeAndTheWordGoesWhenLoadingEnds)
 {
     if (HasFatalFailure())
         return;
@@ -70,13 +70,18 @@ TEST_F(WayIn, TheLoadingScreensBandLiesInItsBedAndTheWordGoesWhenLoadingEnds)
     const Region word{85, 490, 180, 45};
     EXPECT_GT(loading.count(word, kCream, 20), 500) << "the word while loading";
     EXPECT_LT(waiting.count(word, kCream, 20), 20) << "no word once loading has ended";
-    // The band's top edge crosses x 300 at y 696; the bed's cyan rim runs 3 to 7 px above it, and
-    // as far below its foot (y 716 there).
-    for (const Shot* s : {&loading, &waiting}) {
-        EXPECT_GT(s->count({280, 686, 40, 10}, kCyan, 40), 60) << "the rim above the band";
-        EXPECT_GT(s->count({280, 719, 40, 10}, kCyan, 40), 40) << "the rim below it";
-    }
-    EXPECT_GT(waiting.count({280, 697, 40, 16}, {255, 235, 169}, 12), 400) << "the full band";
+    // The band's top edge crosses x 300 at y 696 (its foot at 716); the slope's cyan ridge runs
+    // just above it.
+    for (const Shot* s : {&loading, &waiting})
+        EXPECT_GT(s->count({280, 684, 40, 10}, kCyan, 40), 60) << "the ridge above the band";
+    const Rgb band{179, 139, 21}, fill{255, 235, 169};
+    EXPECT_GT(loading.count({0, 560, 600, 320}, band, 12) + loading.count({0, 560, 600, 320}, fill, 12), 5000)
+        << "the band while loading";
+    // Once loading has ended the band is whole: all its fill, none of its unfilled colour.
+    EXPECT_EQ(waiting.count({0, 560, 600, 320}, band, 12), 0) << "nothing left unfilled";
+    EXPECT_GT(waiting.count({295, 702, 10, 8}, fill, 12), 70) << "the full band";
+    // Under the band, bricks of the slope, darker than the sky above it.
+    EXPECT_LT(test::luminance(waiting.mean({80, 660, 40, 40})), test::luminance(waiting.mean({80, 520, 40, 40})));
     // The tip: a cream label across the dock at the bottom, its sea-blue words on it.
     const Region label{40, 950, 520, 36};
     EXPECT_GT(waiting.count(label, kCream, 12), 520 * 36 / 2) << "the label";

@@ -1265,12 +1265,27 @@ void makePack15(SpriteMaker& m, int row)
         Canvas promptBack(210, 44);
         promptBack.fillRoundedRect(0, 0, 210, 44, 20, palette::kCream);
         promptBack.strokeRoundedRect(0, 0, 210, 44, 20, 3, palette::kSky);
-        // The band's bed: a rimmed groove under the slanted progress band (its top edge from
-        // (0, 561) to (600, 831) of the 600 x 1024 screen, 20 to 40 px thick), so that the band
-        // reads as a bar filling up, and a full one as a finished bar, not as a stray stripe.
+        // The band runs along the ridge of a brick embankment (the ridge is the band's top edge,
+        // from (0, 561) to (600, 831) of the 600 x 1024 screen): it is the road on top of the
+        // slope, paved as the loading gets on and whole once only the tap is awaited, never a
+        // stripe across an empty screen.
         Canvas bed(600, 340);
-        bed.fillPolygon({{0, 4}, {600, 274}, {600, 328}, {0, 38}}, palette::kCyan);
-        bed.fillPolygon({{0, 8}, {600, 278}, {600, 324}, {0, 34}}, palette::kInk.withAlpha(230));
+        const auto ridge = [](float x) { return 4 + x * 270 / 600; };
+        bed.fillPolygon({{0, ridge(0)}, {600, ridge(600)}, {600, 340}, {0, 340}}, palette::kNight.withAlpha(200));
+        // Rows of bricks, those the slope cuts cut along it a little under the ridge.
+        const auto underRidge = [&](float x0, float y0, float x1, float y1, Rgba colour) {
+            const auto cut = [&](float x) { return std::max(y0, ridge(x) + 5); };
+            if (cut(x1) < y1)
+                bed.fillPolygon({{x0, std::min(cut(x0), y1)}, {x1, cut(x1)}, {x1, y1}, {x0, y1}}, colour);
+        };
+        for (int row = 0; row * 24 < 340; ++row)
+            for (int x = (row % 2) * -26; x < 600; x += 52) {
+                const float top = float(10 + row * 24), left = float(std::max(0, x) + 2),
+                            right = float(std::min(600, x + 52) - 2);
+                underRidge(left, top + 2, right, top + 22, palette::kSky.shade(-0.35f).withAlpha(210));
+                underRidge(left, top + 2, right, top + 5, palette::kSky.shade(-0.05f).withAlpha(210));
+            }
+        bed.line(0, ridge(0), 600, ridge(600), 4, palette::kCyan);
         FModule loadingBack, promptPlate, bandBed;
         loadingBack.index = background, loadingBack.x = 20, loadingBack.y = -32;
         promptPlate.index = m.module(promptBack), promptPlate.x = 320 - 105, promptPlate.y = 760 - 22;
