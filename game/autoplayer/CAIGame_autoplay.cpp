@@ -732,13 +732,15 @@ bool threatened(const CAIRacket& r, int64_t from, int64_t to)
     return false;
 }
 
-// The bosses whose bricks meet the racket: the Thrower's stones, the Escaping's ledges. (Against
-// the others stepping aside only cost balls: the Vampire's fight was lost in most runs.)
+// The bosses whose bricks meet the racket: the Thrower's stones, the Escaping's ledges, the
+// Lockon's thrown wheel. (Against the others stepping aside only cost balls: the Vampire's fight
+// was lost in most runs.)
 bool bricksMeetTheRacket()
 {
     for (int i = 0; i < CAIGame::s_enemyCount && i < 20; ++i)
         if (const CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->IsBoss())
-            return e->GetKind() == CAIEnemy::KIND_THROWER || e->GetKind() == CAIEnemy::KIND_ESCAPING;
+            return e->GetKind() == CAIEnemy::KIND_THROWER || e->GetKind() == CAIEnemy::KIND_ESCAPING ||
+                   e->GetKind() == CAIEnemy::KIND_LOCKON;
     return false;
 }
 

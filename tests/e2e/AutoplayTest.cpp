@@ -123,9 +123,8 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
 // player has read it: the casual player on its own lives, undrawn, under two seeds. The Thrower's
 // Kamikaze loads, which pile up above the racket and never reach it, once pushed the racket off
 // the ball; a falling stone was crossed to reach the ball; the Vampire's mirror hid a ball before
-// its level gave a shield; the Escaping's climb brought a ledge down on the racket. The Lockon is
-// left out: a wound above its rage throws its wheel down, and its level has no means against a
-// falling brick the casual player does not step aside from.
+// its level gave a shield; the Escaping's climb brought a ledge down on the racket; the Lockon's
+// wheel, thrown down after a wound, fell on a racket that did not step aside from it.
 TEST(Autoplay, NoBossTakesALifeInTheFirstHalfMinute)
 {
     const std::string root = sampleRoot();
@@ -134,7 +133,7 @@ TEST(Autoplay, NoBossTakesALifeInTheFirstHalfMinute)
     constexpr int kHalfMinute = 1875;  // frames of 16 ms
     const struct {
         int location, level;
-    } bosses[] = {{0, 12}, {1, 25}, {2, 38}, {4, 64}, {5, 77}, {6, 90}};
+    } bosses[] = {{0, 12}, {1, 25}, {2, 38}, {3, 51}, {4, 64}, {5, 77}, {6, 90}};
     const char* seeds[] = {"casual 1", "casual 2"};
     constexpr size_t kRuns = std::size(bosses) * std::size(seeds);
     test::Playthrough runs[kRuns];
