@@ -280,7 +280,10 @@ Verdict Play(const std::string& levelFile, const Options& options)
         program = ownFolder() + "/quendrax";
     if (data.empty())
         data = fs::current_path().string();
+    // Each game runs in a folder of its own: paths given from where the caller stands are made whole.
     std::error_code ec;
+    program = fs::absolute(program, ec).string();
+    data = fs::absolute(data, ec).string();
     if (!fs::exists(program, ec))
         return Summarize({Run{0, "unfinished", 0, 0, -1, 0, "no game at " + program}});
     const std::string level = fs::absolute(levelFile, ec).string();

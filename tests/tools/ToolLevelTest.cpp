@@ -55,6 +55,25 @@ TEST(ToolLevel, RefusesWithOneLine)
 
 namespace {
 
+// The games of a playtest run in folders of their own: a data folder and a level named from where the
+// tool is run are still found (a relative one was once looked for in each game's own folder).
+TEST(ToolLevel, APlaytestFindsWhatItIsGivenFromWhereItIsRun)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    test::TempDir dir;
+    dir.write("near.level",
+              "size 3 1\nlegend A plain-green\nmap\nAAA\n"
+              "single-racket id=1 x=36 y=20 unused=0 range=0 start=1 size=0 orientation=0 "
+              "protagonist=1 enabled=1\n");
+    const auto r =
+        test::runTool("playtest " + test::quoted(dir.file("near.level")) + " --seeds 1 --data app/native/data",
+                      "cd " + test::quoted(root) + " &&");
+    EXPECT_EQ(r.out.find("not played"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("seed 1: "), std::string::npos) << r.out << r.err;
+}
+
 TEST(ToolLevel, GroupsComeFromTheDataFoldersBrickTables)
 {
     std::string why;
