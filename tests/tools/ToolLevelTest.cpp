@@ -62,14 +62,9 @@ TEST(ToolLevel, APlaytestFindsWhatItIsGivenFromWhereItIsRun)
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
-    test::TempDir dir;
-    dir.write("near.level",
-              "size 3 1\nlegend A plain-green\nmap\nAAA\n"
-              "single-racket id=1 x=36 y=20 unused=0 range=0 start=1 size=0 orientation=0 "
-              "protagonist=1 enabled=1\n");
-    const auto r =
-        test::runTool("playtest " + test::quoted(dir.file("near.level")) + " --seeds 1 --data app/native/data",
-                      "cd " + test::quoted(root) + " &&");
+    const std::string level = test::sourceDir() + "/levels/story/0-01.level";
+    const auto r = test::runTool("playtest " + test::quoted(level) + " --seeds 1 --data app/native/data",
+                                 "cd " + test::quoted(root) + " &&");
     EXPECT_EQ(r.out.find("not played"), std::string::npos) << r.out << r.err;
     EXPECT_NE(r.out.find("seed 1: "), std::string::npos) << r.out << r.err;
 }
