@@ -107,7 +107,7 @@ TEST(ToolLevel, ChecksConvertsAndRefusesLevelFilesByFileLineAndColumn)
     EXPECT_EQ(checked.status, 0) << checked.err;
     EXPECT_EQ(checked.out, good + ": ok\n");
     const std::string refusal = "level: " + bad + ":5:30: single-racket has no field strat: did you mean start?\n";
-    for (const std::string& command : {"level --check ", "level --convert ", "playtest "}) {
+    for (const std::string command : {"level --check ", "level --convert ", "playtest "}) {
         SCOPED_TRACE(command);
         auto r = test::runTool(command + test::quoted(bad));
         EXPECT_EQ(r.status, 1);
