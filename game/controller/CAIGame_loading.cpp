@@ -562,11 +562,7 @@ void CAIGame::StateSplashPaint()
     ViDuz::SetColor(0u);
     if (CAISprite* title = _sprites[1]) {
         // The title with the language's own line from frame 5 where the data has it.
-        const int own = 5 + s_gameLanguage;
-        const bool hasOwn = s_gameLanguage >= 0 && s_gameLanguage < 9 && title->FrameFModuleCount(own) > 0;
-        title->PaintFrame(hasOwn                ? own
-                          : s_gameLanguage == 6 ? 4
-                                                : 3,
+        title->PaintFrame(game_text::LanguageFrame(title, 5, 1, 0, s_gameLanguage == 6 ? 4 : 3),
                           CGame::GetLogicWidthOffset() - 64, CGame::GetLogicHeighOffset() - 32, 0);
     }
     Touch_add_full_screen();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/AppPlaybook.h"
+#include "framework/CAISprite.h"
 #include "game/controller/CAIGame.h"
 
 #include <string>
@@ -73,6 +74,24 @@ inline std::wstring Drawable(std::wstring_view text)
         out.push_back(glyph(c));
     }
     return out;
+}
+
+// A picture with words in the language's own version, where the data has it: frame
+// first + stride * language + entry of the sprite; `fallback` (the English one) otherwise.
+inline int LanguageFrame(const CAISprite* sprite, int first, int stride, int entry, int fallback)
+{
+    const int language = CAIGame::s_gameLanguage, own = first + stride * language + entry;
+    return sprite && language >= 0 && language < 9 && sprite->FrameFModuleCount(own) > 0 ? own : fallback;
+}
+
+// Bytes from a file or the system (Latin-1) as the fonts draw them.
+inline std::wstring DrawableLatin1(std::string_view bytes)
+{
+    std::wstring wide;
+    wide.reserve(bytes.size());
+    for (unsigned char c : bytes)
+        wide.push_back(wchar_t(c));
+    return Drawable(wide);
 }
 
 }  // namespace game_text

@@ -32,13 +32,7 @@ int s_page = 0, s_focus = 0, s_first = 0;  // the set shown, its focused level, 
 std::wstring s_scratch;
 
 // Latin-1 from a player's file as the language's font draws it.
-std::wstring Wide(const std::string& text)
-{
-    std::wstring out;
-    for (unsigned char c : text)
-        out.push_back(wchar_t(c));
-    return game_text::Drawable(out);
-}
+std::wstring Wide(const std::string& text) { return game_text::DrawableLatin1(text); }
 
 wchar_t* Scratch(const std::wstring& text)
 {

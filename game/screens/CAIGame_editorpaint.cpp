@@ -239,10 +239,8 @@ void paintPanels(const SEditor& e)
     const int lineY = (ButtonRect(kMusic).y + ButtonRect(kMusic).h + ButtonRect(kPurpose).y) / 2;
     const editor::SPaletteEntry& chosen = p[size_t(std::clamp(e.palette, 0, int(n) - 1))];
     if (e.messageMs > 0 && !e.note.empty()) {
-        std::wstring note;
-        for (unsigned char c : e.note)  // Latin-1, from the compiler and the player's file
-            note.push_back(wchar_t(c));
-        note = game_text::Drawable(note);
+        // Latin-1, from the compiler and the player's file.
+        const std::wstring note = game_text::DrawableLatin1(e.note);
         text(note.c_str(), W / 2, lineY, 3);
         return;
     }

@@ -40,8 +40,7 @@ SStepCarousel s_shop;
 constexpr int kCategoryFrames = 95;
 int CategoryFrame(const CAISprite* shop, int entry)
 {
-    const int language = CAIGame::s_gameLanguage, own = kCategoryFrames + 3 * language + entry;
-    return shop && language >= 0 && language < 9 && shop->FrameFModuleCount(own) > 0 ? own : entry;
+    return game_text::LanguageFrame(shop, kCategoryFrames, 3, entry, entry);
 }
 
 // A buy-list category: its layer, rows, row texts, first upgrade and its elements' bases.

@@ -48,8 +48,7 @@ int LH() { return CGame::GetLogicHeighOffset(); }
 // (English alone in data without them).
 int MapIconFrame(const CAISprite* icons, int picture)
 {
-    const int language = CAIGame::s_gameLanguage, own = picture + kItems * language;
-    return language > 0 && language < 9 && icons->FrameFModuleCount(own) > 0 ? own : picture;
+    return game_text::LanguageFrame(icons, 0, kItems, picture, picture);
 }
 
 int LocationOfItem(int item) { return item == kShopItem ? -1 : kLocations - 1 - item; }
