@@ -181,9 +181,15 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
                               ".txt")
                     << results[i].trace;
             std::lock_guard<std::mutex> lock(print);
-            for (const test::LevelPlay& l : results[i].levels)
-                std::printf("run %zu %s: mode %d location %d level %d %s in %.1f minutes\n", first + i / seeds,
-                            player.c_str(), l.mode, l.location, l.level, l.outcome.c_str(), l.frames * kFrameMinutes);
+            for (const test::LevelPlay& l : results[i].levels) {
+                // A won run's time left tells whether it was won within the clock.
+                std::string left;
+                if (l.outcome == "won" && l.timeGiven > 0 && l.timeLeft >= 0)
+                    left = ", " + std::to_string(l.timeLeft * 100 / l.timeGiven) + " % time left";
+                std::printf("run %zu %s: mode %d location %d level %d %s in %.1f minutes%s\n", first + i / seeds,
+                            player.c_str(), l.mode, l.location, l.level, l.outcome.c_str(), l.frames * kFrameMinutes,
+                            left.c_str());
+            }
             std::fflush(stdout);
         }
     };
