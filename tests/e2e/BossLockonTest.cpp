@@ -59,12 +59,12 @@ TEST_F(BossLockon, FromTheMainMenuThroughItsWheelRageKeyHolesAndAttackToTheStar)
     // The racket now returns the ball elsewhere: a ball put at a wheel brick still in place.
     s << "2000 test aim structure 0 0\n";
     s << "2550 shot " << dir.path().string() << "/before.png\n";
-    for (int frame = 2600; frame <= 2780; frame += 60)
+    for (int frame = 2540; frame <= 2780; frame += 60)
         s << frame << " test aim enemy boss\n";  // wounds down to 40 %: the rage
     for (int k = 0; k < 4; ++k)
-        s << 2990 + 60 * k << " test aim keyhole " << k << "\n";
-    s << "3200 shot " << shotPath << "\n3270 test aim keyhole 4\n";
-    for (int frame : {5800, 5860})
+        s << 3000 + 60 * k << " test aim keyhole " << k << "\n";
+    s << "3210 shot " << shotPath << "\n3280 test aim keyhole 4\n";
+    for (int frame = 5800; frame <= 6040; frame += 60)
         s << frame << " test aim enemy boss\n";  // wounds to the end (the wheel's hits took their share): the outro
     s << "6600 test aim star\n6700 exit\n";
     // The frames above are those of the level opening its start panel at kOpens; its host's
