@@ -128,6 +128,11 @@ void CAIEnemy::SEffectDeleter::operator()(EffectImpl* effect) const { delete eff
 
 void CAIEnemy::TreatCameraLoop()
 {
+    // A released star left behind by the loop would hang far above the view, out of every ball's
+    // reach, and the level could never end.
+    if (m_finalStar && m_finalStar->IsTriggerEnabled())
+        m_finalStar->SetPosition(m_finalStar->GetTriggerPositionX(),
+                                 m_finalStar->GetTriggerPositionY() + CAIGame::s_cameraLoopOffsetY);
     if (auto fn = EnemyKind(m_kind).treatCameraLoop)
         (this->*fn)();
 }

@@ -413,6 +413,13 @@ TEST_F(Escaping, BeatenInStarlightItReleasesAndSinksItsStar)
     EXPECT_GE(e->GetFinalStar()->GetTriggerPositionY() / 256 - CAIGame::s_cameraY / 256 + Display_Border_Top(),
               Screen_Height() / 2);
     EXPECT_TRUE(traced("enemy").empty()) << "beaten in starlight, it never calls Die";
+
+    // The climb may still loop while the star waits: it moves with the view, as balls and items do.
+    const int starY = e->GetFinalStar()->GetTriggerPositionY(), loop = CAIGame::s_cameraLoopOffsetY;
+    CAIGame::s_cameraLoopOffsetY = 100 * 24 * 256;
+    e->TreatCameraLoop();
+    EXPECT_EQ(e->GetFinalStar()->GetTriggerPositionY(), starY + 100 * 24 * 256);
+    CAIGame::s_cameraLoopOffsetY = loop;
 }
 
 }  // namespace
