@@ -710,8 +710,8 @@ void noteThreats(const CAIRacket& r)
         if ((!moves && !comes) || across)
             s.eta[i] = 0;  // a ledge at rest beside the racket is there for good
         const int64_t ahead = int64_t(moves ? kAheadMoving : kAheadStanding) * 256;
-        threatens[i] = (!moves || comes || across) && b->GetBrickBottom() > r.GetRacketTop() - ahead &&
-                       b->GetBrickTop() < r.GetRacketBottom();
+        threatens[i] = across || ((!moves || comes) && b->GetBrickBottom() > r.GetRacketTop() - ahead &&
+                                  b->GetBrickTop() < r.GetRacketBottom());
     }
 }
 
