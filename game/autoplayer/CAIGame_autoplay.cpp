@@ -704,11 +704,14 @@ void noteThreats(const CAIRacket& r)
         }
         const bool moves = b->IsMovableBrick();
         const bool comes = closing(i, *b, r);
-        if (!moves && !comes)
+        // A brick already lying across the racket's line (a ledge the climb stopped on, touching
+        // counts as the racket's own test counts it) is a wall a person steers round, at rest or not.
+        const bool across = b->GetBrickBottom() >= r.GetRacketTop() && b->GetBrickTop() <= r.GetRacketBottom();
+        if ((!moves && !comes) || across)
             s.eta[i] = 0;  // a ledge at rest beside the racket is there for good
         const int64_t ahead = int64_t(moves ? kAheadMoving : kAheadStanding) * 256;
-        threatens[i] = (!moves || comes) && b->GetBrickBottom() > r.GetRacketTop() - ahead &&
-                       b->GetBrickTop() < r.GetRacketBottom();
+        threatens[i] = across || ((!moves || comes) && b->GetBrickBottom() > r.GetRacketTop() - ahead &&
+                                  b->GetBrickTop() < r.GetRacketBottom());
     }
 }
 
