@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -156,6 +157,9 @@ TEST(PlaytestSlow, TheCasualPlayerMeetsEveryLevelsTargets)
     const int seedFrom = seedFromAsked && std::atoi(seedFromAsked) > 0 ? std::atoi(seedFromAsked) : 1;
     const char* tracesAsked = std::getenv("PLAYTEST_TRACES");
     const std::string traces = tracesAsked ? tracesAsked : "";
+    std::error_code made;  // a folder not there yet is made, or every trace would be lost unsaid
+    if (!traces.empty() && !std::filesystem::is_directory(traces) && !std::filesystem::create_directories(traces, made))
+        FAIL() << "PLAYTEST_TRACES: no folder " << traces << ": " << made.message();
     // Time Attack is a run of levels on one clock: its first three are played in a row.
     std::vector<test::PlayRun> shipped = test::shippedRuns(0, true);
     for (test::PlayRun& r : shipped)
