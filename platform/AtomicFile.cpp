@@ -1,0 +1,133 @@
+#include "platform/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/TerminalText.h"
+
+namespace platform {
+
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string path) : m_path(std::move(path)), m_temporary(m_path + ".tmp")
+{
+    if (m_path.empty() || m_path.back() == '/') {
+        errno = EISDIR;
+        fail("cannot write", m_path);
+        return;
+    }
+    // Non-blocking: a FIFO left in the temporary's place answers at once instead of waiting
+    // for a reader. A symbolic link there is followed, as any file name is.
+    m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (m_fd < 0)
+        fail("cannot create", m_temporary);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!m_committed)
+        discard();
+}
+
+void AtomicFile::discard()
+{
+    const int saved = errno;
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_temporary.c_str());
+    }
+    errno = saved;
+}
+
+bool AtomicFile::fail(const char* step, const std::string& file)
+{
+    if (m_error == 0) {
+        m_error = errno != 0 ? errno : EIO;
+        m_step = step;
+        m_failedFile = file;
+    }
+    discard();
+    return false;
+}
+
+bool AtomicFile::write(const void* bytes, size_t size)
+{
+    if (m_fd < 0)
+        return false;
+    const char* p = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return fail("cannot write", m_temporary);
+        }
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (m_fd < 0 || m_committed)
+        return false;
+    if (::fsync(m_fd) != 0)
+        return fail("cannot write", m_temporary);
+    // The close is where some file systems first tell of a full disk.
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        ::unlink(m_temporary.c_str());
+        errno = saved;
+        return fail("cannot close", m_temporary);
+    }
+    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(m_temporary.c_str());
+        errno = saved;
+        return fail("cannot replace", m_path);
+    }
+    m_committed = true;
+    // The rename itself reaches the disk with the folder's entry.
+    if (const int dir = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::string AtomicFile::failure() const
+{
+    if (m_error == 0)
+        return {};
+    return std::string(m_step) + " " + terminalText(m_failedFile) + ": " + std::strerror(m_error);
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, WriteFailure* failure)
+{
+    AtomicFile file(path);
+    if (file.write(bytes) && file.commit())
+        return true;
+    if (failure) {
+        failure->error = file.error();
+        failure->line = file.failure();
+    }
+    return false;
+}
+
+}  // namespace platform

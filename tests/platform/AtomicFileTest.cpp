@@ -1,0 +1,155 @@
+// A kept file is replaced whole or not at all: whatever stops the write (a full disk, a size
+// limit, something in the temporary's place), the old file stays, nothing is left beside it and
+// the one line names the file and the reason. And a path never reaches the terminal raw.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/TerminalText.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+size_t entries(const fs::path& dir)
+{
+    return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST(AtomicFile, ReplacesTheFileWholeAndLeavesNothingBeside)
+{
+    test::TempDir dir;
+    const std::string f = dir.file("keys.cfg");
+    // A temporary left longer by a killed run must not bleed into the next file.
+    dir.write("keys.cfg.tmp", "left behind by a run that was killed, longer than any content\n");
+    for (const std::string& bytes :
+         {std::string("first\n"), std::string("second, longer\n"), std::string(), std::string("\0\xff\n", 3)}) {
+        platform::WriteFailure failure;
+        ASSERT_TRUE(platform::writeFileAtomically(f, bytes, &failure)) << failure.line;
+        EXPECT_EQ(test::readFile(f), bytes);
+        EXPECT_EQ(entries(dir.path()), 1u);
+    }
+}
+
+TEST(AtomicFile, WrittenPieceByPieceTheNameAppearsOnlyAtTheCommit)
+{
+    test::TempDir dir;
+    const std::string f = dir.write("scores.txt", "old\n");
+    {
+        platform::AtomicFile file(f);
+        ASSERT_TRUE(file.write("new "));
+        ASSERT_TRUE(file.write("bytes\n"));
+        EXPECT_EQ(test::readFile(f), "old\n");
+        ASSERT_TRUE(file.commit());
+        EXPECT_FALSE(file.failed());
+    }
+    EXPECT_EQ(test::readFile(f), "new bytes\n");
+    {
+        platform::AtomicFile abandoned(f);  // never committed: as if nothing was asked
+        ASSERT_TRUE(abandoned.write("half"));
+    }
+    EXPECT_EQ(test::readFile(f), "new bytes\n");
+    EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    test::TempDir dir;
+    const std::string f = dir.write("window.cfg", "good\n");
+    const std::string tmp = f + ".tmp";
+    fs::create_directories(dir.path() / "taken" / "inside");  // a folder that is not empty is never replaced
+    const struct {
+        const char* why;
+        std::string target;
+        std::function<void()> block;
+        int error;
+        std::string named;  // the file the line must name
+    } cases[] = {
+        // /dev/full answers every write with ENOSPC, as a full disk does.
+        {"full disk", f, [&] { fs::create_symlink("/dev/full", tmp); }, ENOSPC, tmp},
+        {"a folder in the way", f, [&] { fs::create_directory(tmp); }, EISDIR, tmp},
+        // A FIFO without a reader answers at once: a write never waits for one.
+        {"a FIFO in the way", f, [&] { ::mkfifo(tmp.c_str(), 0644); }, ENXIO, tmp},
+        {"a folder that is missing", dir.file("missing/window.cfg"), [] {}, ENOENT, dir.file("missing/window.cfg.tmp")},
+        {"a name that is a folder", dir.file("taken"), [] {}, 0, dir.file("taken")},
+        {"no name", dir.path().string() + "/", [] {}, EISDIR, dir.path().string() + "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        c.block();
+        platform::WriteFailure failure;
+        EXPECT_FALSE(platform::writeFileAtomically(c.target, "bad\n", &failure));
+        if (c.error != 0) {
+            EXPECT_EQ(failure.error, c.error) << failure.line;
+        }
+        EXPECT_NE(failure.error, 0);
+        EXPECT_NE(failure.line.find(c.named), std::string::npos) << failure.line;
+        EXPECT_EQ(failure.line.find('\n'), std::string::npos) << failure.line;
+        EXPECT_EQ(test::readFile(f), "good\n");
+        std::error_code ec;
+        if (!fs::is_directory(tmp, ec) || fs::is_empty(tmp, ec))
+            fs::remove(tmp, ec);
+        EXPECT_EQ(entries(dir.path()), 2u) << "nothing left beside it";
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path() / "taken" / "inside"));
+}
+
+TEST(AtomicFile, AFileSizeLimitKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const std::string f = dir.write("scores.txt", "1200 /x/a.level\n");
+    const std::string bytes(100, 'x');
+    const int error = test::withFileSizeLimit(8, [&] {
+        platform::WriteFailure failure;
+        return platform::writeFileAtomically(f, bytes, &failure) ? 0 : failure.error;
+    });
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(test::readFile(f), "1200 /x/a.level\n");
+    EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(TerminalText, ControlCharactersAndBrokenBytesAreEscaped)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"/home/ana/.config/quendrax/keys.cfg", "/home/ana/.config/quendrax/keys.cfg"},
+        {"a b/ü/雪/😀", "a b/ü/雪/😀"},
+        {"\x1b[2Jgone", "\\x1b[2Jgone"},
+        {"two\nlines\r", "two\\x0alines\\x0d"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"del\x7f", "del\\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        {"c1 \xc2\x9b"
+         "31m",
+         "c1 \\xc2\\x9b31m"},  // CSI in its UTF-8 form
+        {"raw \x9b"
+         "31m",
+         "raw \\x9b31m"},                               // and as a lone byte
+        {"cut \xe9\x9b", "cut \\xe9\\x9b"},             // a sequence cut short
+        {"long \xc0\xaf", "long \\xc0\\xaf"},           // an overlong '/'
+        {"half \xed\xa0\x80", "half \\xed\\xa0\\x80"},  // a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},   // past U+10FFFF
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::terminalText(c.in), c.out) << c.out;
+}
+
+TEST(AtomicFile, TheFailureLineShowsThePathEscaped)
+{
+    test::TempDir dir;
+    const std::string f = dir.file("missing/\x1b[31mred\n.cfg");
+    platform::WriteFailure failure;
+    ASSERT_FALSE(platform::writeFileAtomically(f, "x", &failure));
+    EXPECT_EQ(failure.line.find('\x1b'), std::string::npos) << failure.line;
+    EXPECT_EQ(failure.line.find('\n'), std::string::npos) << failure.line;
+    EXPECT_NE(failure.line.find("\\x1b[31mred\\x0a.cfg.tmp"), std::string::npos) << failure.line;
+}
+
+}  // namespace
