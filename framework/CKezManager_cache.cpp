@@ -1,7 +1,7 @@
 // The sound cache in the save folder: music modules copied out of the data folder as they are,
 // Musepack effects decoded once into 16-bit PCM WAVE files. Eleven steps: 0 the music (1-18),
 // 1-9 twelve effects each from 56, 10 the effects 164-179. A good file is never rewritten; new
-// files are written under a temporary name and renamed, so no partial file survives.
+// files are written whole or not at all (platform/AtomicFile.h), so no partial file survives.
 
 #include "framework/CKezManager.h"
 #include "engine/core/LittleEndian.h"
@@ -14,6 +14,8 @@
 #include "framework/ResourceContext.h"
 #include "framework/SoundTable.h"
 #include "framework/ViDuz.h"
+#include "platform/AtomicFile.h"
+#include "platform/TerminalText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -123,41 +125,31 @@ bool CKezManager::CacheCopyWhole(int id)
 
 bool CKezManager::ReadMusicSource(const char* name, std::vector<uint8_t>& out) { return readSource(name, out); }
 
+// The cache's folder last named as unable to take a file, empty while none was.
+static std::string& refusedFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 // The cache's folder cannot take a file: said once a folder, naming the folder and the reason, so
 // that no good data file is blamed for the silence it would otherwise cause.
 static void reportCacheFolder(const std::string& why)
 {
-    static std::string said;  // the folder last named
-    if (said == SoundCacheFolder())
+    if (refusedFolder() == SoundCacheFolder())
         return;
-    said = SoundCacheFolder();
+    refusedFolder() = SoundCacheFolder();
     std::fprintf(stderr, "sound cache: %s cannot be written (%s); music and sounds play from the data\n",
-                 SoundCacheFolder(), why.c_str());
+                 platform::terminalText(SoundCacheFolder()).c_str(), why.c_str());
 }
 
-static bool writeThenRename(const std::string& path, const std::vector<uint8_t>& bytes)
+static bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    const std::string tmp = path + ".part";
-    std::FILE* out = std::fopen(tmp.c_str(), "wb");
-    if (!out) {
-        reportCacheFolder(std::strerror(errno));
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(out) == 0;
-    std::error_code ec;
-    if (!written || !closed) {
-        reportCacheFolder(std::strerror(!written ? writeError : errno));
-        fs::remove(tmp, ec);
-        return false;
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        reportCacheFolder(ec.message());
-        fs::remove(tmp, ec);
-    }
-    return !ec;
+    platform::WriteFailure failure;
+    if (platform::writeFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &failure))
+        return true;
+    reportCacheFolder(std::strerror(failure.error));
+    return false;
 }
 
 std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
@@ -200,7 +192,7 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
             }
             if (const char* why = moduleDamage(source))
                 ReportDataFile(SOUND_FILE_NAMES[id], why);
-            const bool ok = writeThenRename(cache, source);
+            const bool ok = writeWhole(cache, source);
             report.push_back({id, name, !ok ? CACHE_FAILED : exists ? CACHE_REBUILT : CACHE_WRITTEN});
             continue;
         }
@@ -211,26 +203,28 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
         }
         if (check == WAV_BAD)
             fs::remove(cache, ec);
-        const std::string source = std::string(SOUND_FILE_NAMES[id]) + ".mpc";
-        const std::string tmp = cache + ".part";
-        fs::remove(tmp, ec);
-        // 0 means the whole file reached the disk with its sizes matching what decoded, so it
-        // is not read back.
-        bool ok = kez::FileFormatConversion::ConvertToWavPCM(source.c_str(), tmp.c_str()) >= 0;
-        if (ok) {
-            fs::rename(tmp, cache, ec);
-            ok = !ec;
+        // A folder named once as taking nothing is not tried again this run: each effect's
+        // attempt would only add its own line about the same folder.
+        if (refusedFolder() == SoundCacheFolder()) {
+            report.push_back({id, name, CACHE_FAILED});
+            continue;
         }
-        if (!ok) {
+        const std::string source = std::string(SOUND_FILE_NAMES[id]) + ".mpc";
+        // The temporary is made here first: a folder that takes no file is found before
+        // anything is decoded, and the commit puts the decoded file on disk under its name.
+        platform::AtomicFile file(cache);
+        bool ok = !file.failed() &&
+                  kez::FileFormatConversion::ConvertToWavPCM(source.c_str(), file.temporaryPath().c_str()) >= 0 &&
+                  file.commit();
+        if (!ok && file.failed()) {
+            reportCacheFolder(std::strerror(file.error()));
+        } else if (!ok) {
             // The effect's own file is judged where it plays from the archive; here only a
-            // cache folder that takes nothing is named.
-            std::error_code probe, spaceError;
+            // cache folder that has filled up is named.
+            std::error_code spaceError;
             const fs::space_info room = fs::space(SoundCacheFolder(), spaceError);
-            if (!fs::is_directory(SoundCacheFolder(), probe) || ::access(SoundCacheFolder(), W_OK) != 0)
-                reportCacheFolder(std::strerror(errno));
-            else if (!spaceError && room.available < 64 * 1024)
+            if (!spaceError && room.available < 64 * 1024)
                 reportCacheFolder(std::strerror(ENOSPC));
-            fs::remove(tmp, ec);
         }
         report.push_back({id, name, !ok ? CACHE_FAILED : check == WAV_BAD ? CACHE_REBUILT : CACHE_WRITTEN});
     }

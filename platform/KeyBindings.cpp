@@ -1,10 +1,14 @@
 #include "platform/KeyBindings.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/TerminalText.h"
 #include "platform/WindowSettings.h"
 
 #include <SDL2/SDL_keyboard.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 
@@ -209,24 +213,28 @@ bool readBindings(const std::string& path, KeyBindings& out)
 
 bool writeBindings(const std::string& path, const KeyBindings& b)
 {
-    const std::string temp = path + ".new";
-    FILE* f = std::fopen(temp.c_str(), "w");
-    if (!f)
-        return false;
-    bool written = true;
+    std::string text;
     for (int a = 0; a < kActionCount; ++a) {
-        auto key = [&](int k) { return b.keys[a][k] == SDLK_UNKNOWN ? "" : SDL_GetKeyName(b.keys[a][k]); };
         const char* pad =
             b.pads[a] == SDL_CONTROLLER_BUTTON_INVALID ? "" : SDL_GameControllerGetStringForButton(b.pads[a]);
-        // SDL_GetKeyName's buffer is one: each name is printed before the next is asked for.
-        written = written && std::fprintf(f, "%s|", kActionNames[a]) > 0;
-        written = written && std::fprintf(f, "%s|", key(0)) >= 0;
-        written = written && std::fprintf(f, "%s|", key(1)) >= 0;
-        written = written && std::fprintf(f, "%s\n", pad ? pad : "") > 0;
+        // SDL_GetKeyName's buffer is one: each name is copied before the next is asked for.
+        text += kActionNames[a];
+        for (int k = 0; k < 2; ++k) {
+            text += '|';
+            if (b.keys[a][k] != SDLK_UNKNOWN)
+                text += SDL_GetKeyName(b.keys[a][k]);
+        }
+        text += '|';
+        text += pad ? pad : "";
+        text += '\n';
     }
-    if (std::fclose(f) == 0 && written)
-        return std::rename(temp.c_str(), path.c_str()) == 0;
-    std::remove(temp.c_str());
+    WriteFailure failure;
+    if (writeFileAtomically(path, text, &failure))
+        return true;
+    static std::atomic<bool> said{false};  // a folder that stays unwritable is named once
+    if (!said.exchange(true))
+        std::fprintf(stderr, "input: %s cannot be written: %s; the keys last only this run\n",
+                     terminalText(path).c_str(), std::strerror(failure.error));
     return false;
 }
 

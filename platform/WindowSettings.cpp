@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <mutex>
 
+#include "platform/AtomicFile.h"
 #include "platform/Notices.h"
+#include "platform/TerminalText.h"
 
 namespace platform {
 
@@ -66,17 +69,12 @@ void saveWindowSettings(const WindowSettings& s)
     std::lock_guard lock(g_mutex);
     if (g_path.empty() || !s.placed)
         return;
-    const std::string temp = g_path + ".new";
-    FILE* f = std::fopen(temp.c_str(), "w");
-    bool kept = false;
-    if (f) {
-        const bool written = std::fprintf(f, "%d %d %d %d %d\n", s.x, s.y, s.w, s.h, s.fullscreen ? 1 : 0) > 0;
-        kept = std::fclose(f) == 0 && written && std::rename(temp.c_str(), g_path.c_str()) == 0;
-        if (!kept)
-            std::remove(temp.c_str());
-    }
-    if (!kept && platform::raiseNotice(Notice::SettingsUnwritable))
-        std::fprintf(stderr, "video: %s cannot be written; the window's place is not remembered\n", g_path.c_str());
+    char text[96];
+    std::snprintf(text, sizeof text, "%d %d %d %d %d\n", s.x, s.y, s.w, s.h, s.fullscreen ? 1 : 0);
+    WriteFailure failure;
+    if (!writeFileAtomically(g_path, text, &failure) && platform::raiseNotice(Notice::SettingsUnwritable))
+        std::fprintf(stderr, "video: %s cannot be written: %s; the window's place is not remembered\n",
+                     terminalText(g_path).c_str(), std::strerror(failure.error));
 }
 
 bool rememberedPlaceFits(const WindowSettings& s, const Rect& usable)

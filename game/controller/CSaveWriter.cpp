@@ -2,12 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Notices.h"
 
 std::mutex mymutex;
@@ -15,33 +12,6 @@ std::mutex mymutex;
 namespace {
 
 thread_local int t_lastError = 0;
-
-bool fail(const std::string& path, const char* what)
-{
-    t_lastError = errno;
-    std::fprintf(stderr, "quendrax: save: %s %s: %s; the save is not written\n", what, path.c_str(),
-                 std::strerror(t_lastError));
-    return false;
-}
-
-bool writeAll(int fd, const unsigned char* bytes, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -116,7 +86,7 @@ int CSaveWriter::LastWriteError() { return t_lastError; }
 
 void CSaveWriter::RaiseWriteNotice(int error)
 {
-    const bool full = error == ENOSPC || error == EDQUOT;
+    const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
     platform::raiseNotice(full ? platform::Notice::SaveDiskFull : platform::Notice::SaveUnwritable);
 }
 
@@ -128,34 +98,10 @@ bool CSaveWriter::WriteAtomically(const std::string& path, const unsigned char* 
     if (!folder.empty())
         std::filesystem::create_directories(folder, ec);  // an existing folder is fine
 
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail(temporary, "cannot create");
-    if (!writeAll(fd, bytes, size) || ::fsync(fd) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return fail(temporary, "cannot write");
-    }
-    if (::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return fail(temporary, "cannot close");
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return fail(path, "cannot replace");
-    }
-    // The rename itself reaches the disk with the folder's entry.
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    platform::WriteFailure failure;
+    if (platform::writeFileAtomically(path, {reinterpret_cast<const char*>(bytes), size}, &failure))
+        return true;
+    t_lastError = failure.error;
+    std::fprintf(stderr, "quendrax: save: %s; the save is not written\n", failure.line.c_str());
+    return false;
 }

@@ -1,6 +1,6 @@
-// Saving a player's file without ever losing the last good copy: the bytes go to a new file
-// beside it, are flushed to the disk, and only then take its name in one rename. A failure at
-// any step leaves the old file as it was and no stray file behind.
+// Saving a player's level without ever losing the last good copy: written beside it, flushed to
+// the disk, and only then given its name (platform/AtomicFile.h). A failure at any step leaves
+// the old file as it was and no stray file behind.
 #pragma once
 
 #include <string>

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <map>
 
+#include "platform/AtomicFile.h"
+
 namespace levelsets {
 
 namespace fs = std::filesystem;
@@ -303,17 +305,14 @@ bool RecordScore(const std::string& path, int score)
     best = score;
     std::error_code ec;
     fs::create_directories(PlayerFolder(), ec);
-    // Written beside and renamed: a crash never leaves half a file.
-    const std::string temporary = scoresPath() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const auto& [p, s] : scores)
-            out << s << ' ' << p << '\n';
-        if (!out)
-            return false;
-    }
-    fs::rename(temporary, scoresPath(), ec);
-    return !ec;
+    std::string text;
+    for (const auto& [p, s] : scores)
+        text += std::to_string(s) + ' ' + p + '\n';
+    platform::WriteFailure failure;
+    if (platform::writeFileAtomically(scoresPath(), text, &failure))
+        return true;
+    std::fprintf(stderr, "scores: %s; the best scores stay as they were\n", failure.line.c_str());
+    return false;
 }
 
 }  // namespace levelsets

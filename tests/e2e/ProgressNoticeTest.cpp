@@ -297,7 +297,7 @@ TEST(E2EProgressNotice, WindowSettingsThatCannotBeWrittenAreToldOnce)
     test::copySampleApp(dir.path());
     if (HasFatalFailure())
         return;
-    fs::create_directories(dir.path() / "data/window.cfg.new");
+    fs::create_directories(dir.path() / "data/window.cfg.tmp");
     const std::string shot = dir.file("settings.png");
     const test::GameRun r = test::play(
         dir.path(), "300 keydown F11\n302 keyup F11\n360 keydown F11\n362 keyup F11\n420 shot " + shot + "\n480 exit\n",

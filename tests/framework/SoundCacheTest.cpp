@@ -108,7 +108,7 @@ TEST_F(SoundCache, StepsCopyModulesAndDecodeEffects)
     EXPECT_EQ(CWavFileChecker::IsWavFileFormatCorrect(wav.c_str()), WAV_GOOD);
     EXPECT_FALSE(fs::exists(save("3_SFX_interface_sfx_menu_back.wav")));
     for (const auto& e : fs::directory_iterator(dir.file("save")))
-        EXPECT_EQ(e.path().extension().string().find(".part"), std::string::npos) << e.path();
+        EXPECT_EQ(e.path().extension().string().find(".tmp"), std::string::npos) << e.path();
 
     EXPECT_EQ(run(10).size(), 15u);  // 164-179 less the empty 166
     EXPECT_TRUE(run(11).empty());

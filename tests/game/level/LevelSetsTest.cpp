@@ -2,6 +2,7 @@
 // with its fault named, hostile files refused without reading them whole, best scores kept.
 #include "game/level/LevelSets.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,33 @@ TEST_F(LevelSets, BestScoresAreKeptPerLevel)
     home.write("quendrax/levels/scores.txt", "abc\n77 /x/a.level\n-5 /x/b level.level\n99999999999 /x/c\n");
     EXPECT_EQ(levelsets::BestScore("/x/a.level"), 77);
     EXPECT_EQ(levelsets::BestScore("/x/b level.level"), 0);
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
+// A disk that fills up while the scores are written: the new best is not claimed and every
+// best kept before is still there.
+TEST_F(LevelSets, AScoreThatCannotBeWrittenKeepsTheOldScores)
+{
+    test::TempDir home;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    ASSERT_TRUE(levelsets::RecordScore("/x/a.level", 1200));
+    ASSERT_TRUE(levelsets::RecordScore("/x/b.level", 300));
+    const std::string scores = home.file("quendrax/levels/scores.txt");
+    const std::string before = test::readFile(scores);
+    const int recorded = test::withFileSizeLimit(8, [] { return levelsets::RecordScore("/x/a.level", 5000) ? 1 : 0; });
+    EXPECT_EQ(recorded, 0);
+    EXPECT_EQ(test::readFile(scores), before);
+    EXPECT_EQ(levelsets::BestScore("/x/a.level"), 1200);
+    EXPECT_EQ(levelsets::BestScore("/x/b.level"), 300);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() / "quendrax/levels"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing left beside the scores";
     if (old)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
