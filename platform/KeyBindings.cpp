@@ -1,16 +1,19 @@
 #include "platform/KeyBindings.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/SmallFile.h"
 #include "platform/TerminalText.h"
 #include "platform/WindowSettings.h"
 
 #include <SDL2/SDL_keyboard.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -37,10 +40,10 @@ void loadKeysOnce()
     const std::string path = keysFilePath();
     if (path.empty())
         return;
-    if (FILE* f = std::fopen(path.c_str(), "r")) {
-        std::fclose(f);
+    // No file is the usual case and goes without a word; anything else is read and judged.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT)
         readBindings(path, g_keysBindings);
-    }
 }
 
 std::string_view trimKeyField(std::string_view s)
@@ -147,16 +150,12 @@ void bind(int action, int column, int code)
 
 bool readBindings(const std::string& path, KeyBindings& out)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        std::fprintf(stderr, "input: %s cannot be read, the default keys stay\n", path.c_str());
-        return false;
-    }
-    std::string text(kMaxKeysFile + 1, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), f));
-    std::fclose(f);
-    if (text.size() > kMaxKeysFile) {
-        std::fprintf(stderr, "input: %s is too long, the default keys stay\n", path.c_str());
+    std::string text;
+    ReadFailure failure;
+    if (!readSmallFile(path, kMaxKeysFile, text, &failure)) {
+        std::fprintf(
+            stderr, "input: %s %s, the default keys stay\n", terminalText(path).c_str(),
+            failure.kind == ReadFailure::TooLarge ? "is too long" : ("cannot be read: " + failure.reason).c_str());
         return false;
     }
     bool damaged = false;
@@ -206,7 +205,8 @@ bool readBindings(const std::string& path, KeyBindings& out)
         b.pads[action] = pad;
     }
     if (damaged)
-        std::fprintf(stderr, "input: %s has lines that are not keys, those keep their defaults\n", path.c_str());
+        std::fprintf(stderr, "input: %s has lines that are not keys, those keep their defaults\n",
+                     terminalText(path).c_str());
     out = b;
     return !damaged;
 }

@@ -53,6 +53,7 @@ bool scriptPadsReady()
 {
     if (g_scriptPadsReady || g_scriptPadsFailed)
         return g_scriptPadsReady;
+    SdlInput::takeMappingsFileHint();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "input: the script's gamepad cannot be made: %s\n", SDL_GetError());
         g_scriptPadsFailed = true;

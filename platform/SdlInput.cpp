@@ -3,14 +3,19 @@
 #include "platform/Bps.h"
 #include "platform/EventHub.h"
 #include "platform/Input.h"
+#include "platform/SmallFile.h"
+#include "platform/TerminalText.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -316,18 +321,55 @@ SdlInput::~SdlInput()
     }
 }
 
+namespace {
+
+constexpr size_t kMaxMappingsFile = 4 << 20;  // the largest shared databases hold a few hundred KB
+
+std::mutex g_mappingsLock;
+bool g_hintTaken = false;
+std::string g_environmentMappings;  // the file SDL_GAMECONTROLLERCONFIG_FILE named
+
+// Mappings read here, non-blocking and bounded, and handed to SDL as bytes: SDL's own reader
+// would wait for ever on a FIFO.
+void addMappings(const std::string& path, bool missingIsFine)
+{
+    std::string text;
+    ReadFailure failure;
+    if (!readSmallFile(path, kMaxMappingsFile, text, &failure)) {
+        if (!(missingIsFine && failure.kind == ReadFailure::Missing))
+            std::fprintf(stderr, "input: %s cannot be read: %s\n", terminalText(path).c_str(), failure.reason.c_str());
+        return;
+    }
+    if (SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), int(text.size())), 1) < 0)
+        std::fprintf(stderr, "input: %s cannot be read: %s\n", terminalText(path).c_str(), SDL_GetError());
+}
+
+}  // namespace
+
+void SdlInput::takeMappingsFileHint()
+{
+    std::lock_guard lock(g_mappingsLock);
+    if (g_hintTaken)
+        return;
+    g_hintTaken = true;
+    if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file && *file)
+        g_environmentMappings = file;
+    // An override wins over the environment: SDL's start-up then reads no file of its own.
+    SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
+}
+
 void SdlInput::loadPadMappings(const std::string& folder)
 {
-    if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file && *file)
-        SDL_GameControllerAddMappingsFromFile(file);
-    if (!folder.empty()) {
-        const std::string own = folder + "gamecontrollerdb.txt";
-        if (FILE* f = std::fopen(own.c_str(), "r")) {
-            std::fclose(f);
-            if (SDL_GameControllerAddMappingsFromFile(own.c_str()) < 0)
-                std::fprintf(stderr, "input: %s cannot be read: %s\n", own.c_str(), SDL_GetError());
-        }
+    takeMappingsFileHint();
+    std::string fromEnvironment;
+    {
+        std::lock_guard lock(g_mappingsLock);
+        fromEnvironment = g_environmentMappings;
     }
+    if (!fromEnvironment.empty())
+        addMappings(fromEnvironment, false);
+    if (!folder.empty())
+        addMappings(folder + "gamecontrollerdb.txt", true);
 }
 
 void SdlInput::axis(int a, int value)

@@ -33,6 +33,9 @@ public:
 
     // SDL_GAMECONTROLLERCONFIG_FILE's mappings, then the player's FOLDER/gamecontrollerdb.txt.
     static void loadPadMappings(const std::string& folder);
+    // Before SDL's game controllers start: the variable's file is kept for loadPadMappings, and
+    // SDL is told to read none itself.
+    static void takeMappingsFileHint();
     // Bindings of its own (tests); otherwise the player's, as the Controls screen leaves them.
     void setBindings(const KeyBindings& b)
     {

@@ -310,6 +310,7 @@ std::unique_ptr<VideoBackend> openSdlVideo()
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     prepareWindowIdentity();
+    SdlInput::takeMappingsFileHint();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         return nullptr;
     if (!sdlShowsWindows())

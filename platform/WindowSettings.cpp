@@ -1,5 +1,6 @@
 #include "platform/WindowSettings.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Notices.h"
+#include "platform/SmallFile.h"
 #include "platform/TerminalText.h"
 
 namespace platform {
@@ -20,6 +22,7 @@ int g_forced = -1;
 
 constexpr int kTitleBar = 40;  // what a window manager's decoration takes above the window
 constexpr int kMaxSide = 16384;
+constexpr size_t kMaxSettingsFile = 256;  // one line of five numbers
 
 }  // namespace
 
@@ -50,17 +53,21 @@ WindowSettings loadWindowSettings()
         s.fullscreen = g_forced == 1;
     if (g_path.empty())
         return s;
-    FILE* f = std::fopen(g_path.c_str(), "r");
-    if (!f)
+    std::string text;
+    ReadFailure failure;
+    if (!readSmallFile(g_path, kMaxSettingsFile, text, &failure)) {
+        if (failure.kind != ReadFailure::Missing)
+            std::fprintf(stderr, "video: %s cannot be read (%s), the window starts afresh\n",
+                         terminalText(g_path).c_str(), failure.reason.c_str());
         return s;
+    }
     int x = 0, y = 0, w = 0, h = 0, full = 0;
-    if (std::fscanf(f, "%d %d %d %d %d", &x, &y, &w, &h, &full) == 5 && w > 0 && h > 0 && w <= kMaxSide &&
+    if (std::sscanf(text.c_str(), "%d %d %d %d %d", &x, &y, &w, &h, &full) == 5 && w > 0 && h > 0 && w <= kMaxSide &&
         h <= kMaxSide && (full == 0 || full == 1)) {
         s = {true, x, y, w, h, g_forced >= 0 ? g_forced == 1 : full == 1};
     } else {
-        std::fprintf(stderr, "video: %s is damaged, the window starts afresh\n", g_path.c_str());
+        std::fprintf(stderr, "video: %s is damaged, the window starts afresh\n", terminalText(g_path).c_str());
     }
-    std::fclose(f);
     return s;
 }
 

@@ -16,6 +16,8 @@
 #include "game/controller/SaveRecord.h"
 #include "framework/AppPlaybook.h"
 #include "platform/Notices.h"
+#include "platform/SmallFile.h"
+#include "platform/TerminalText.h"
 
 char g_versionCode[8] = {};
 bool g_bReview = true;
@@ -81,13 +83,10 @@ std::vector<long> KeptCopies(const std::string& path)
 // The progress a kept copy holds, from its first record's worth of bytes.
 int CopyProgress(const std::string& path)
 {
-    unsigned char bytes[kSaveRecordSize];
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    std::string bytes;  // a FIFO kept aside as a damaged save holds no progress and is never waited on
+    if (!platform::readFileStart(path, kSaveRecordSize, bytes))
         return 0;
-    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    return SaveRecordProgress(bytes, got);
+    return SaveRecordProgress(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 // The copies to drop so that kKeptSaves stay: fresh games' copies oldest first, then the oldest.
@@ -137,8 +136,9 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
         if (fs::remove(name, ec))
             dropped += (dropped.empty() ? "; " : ", ") + name + " dropped";
     }
-    std::fprintf(stderr, "%s: cannot be read (%s); kept as %s, the game starts afresh%s\n", path.c_str(), why.c_str(),
-                 copy.c_str(), dropped.c_str());
+    std::fprintf(stderr, "%s: cannot be read (%s); kept as %s, the game starts afresh%s\n",
+                 platform::terminalText(path).c_str(), why.c_str(), platform::terminalText(copy).c_str(),
+                 platform::terminalText(dropped).c_str());
     platform::raiseNotice(platform::Notice::DamagedSaveKept, copy);
     return true;
 }
@@ -316,8 +316,11 @@ void CAIGame::SaveLoad()
 {
     const std::string path = SaveFilePath();
     s_damagedSaveInPlace = false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    // Never blocking: a FIFO or a device under the save's name is set aside as damaged.
+    std::string text;
+    platform::ReadFailure failure;
+    const bool read = platform::readSmallFile(path, kSaveRecordSize, text, &failure);
+    if (!read && failure.kind == platform::ReadFailure::Missing) {
         // First launch: the start values stand; the record is made under this version.
         s_isFirstLaunch = true;
         std::memset(g_versionCode, 0, sizeof g_versionCode);
@@ -326,20 +329,18 @@ void CAIGame::SaveLoad()
         SaveWrite();
         return;
     }
-    std::vector<unsigned char> bytes(kSaveRecordSize + 1);
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    const size_t got = bytes.size();
     // Only a whole record of this version is read, sealed or an older one in range. Anything
     // else is kept aside before the fresh record replaces it.
     std::string why;
     bool older = false;
-    if (readError)
-        why = "a read error";
+    if (!read)
+        why = failure.kind == platform::ReadFailure::TooLarge     ? "longer than a save"
+              : failure.kind == platform::ReadFailure::NotRegular ? "not a file"
+                                                                  : "a read error";
     else if (got != size_t(kSaveRecordSize))
-        why = got > size_t(kSaveRecordSize) ? "longer than a save"
-              : got == 1                    ? "1 byte of 2000"
-                                            : std::to_string(got) + " bytes of 2000";
+        why = got == 1 ? "1 byte of 2000" : std::to_string(got) + " bytes of 2000";
     else if (bytes[0] != kSaveVersion)
         why = "version " + std::to_string(bytes[0]);
     else if (const ESaveSeal seal = CheckSaveSeal(bytes.data()); seal == ESaveSeal::Broken)

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/AtomicFile.h"
+#include "platform/SmallFile.h"
 
 namespace levelsets {
 
@@ -28,29 +29,17 @@ std::string slashed(std::string path)
     return path;
 }
 
-// At most `most` bytes of a regular file; false when it is none, unreadable or larger.
+// At most `most` bytes of a regular file; false when it is none, unreadable or larger. Never
+// blocks: a FIFO named like a level is refused, not waited on.
 bool readSmall(const std::string& path, std::string& out, size_t most, std::string& why)
 {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::is_regular_file(status)) {
-        why = "is no file";
-        return false;
-    }
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > most) {
-        why = "is larger than " + std::to_string(most / 1024) + " KB";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot be read";
-        return false;
-    }
-    out.assign(size_t(size), '\0');
-    in.read(out.data(), std::streamsize(size));
-    out.resize(size_t(in.gcount()));
-    return true;
+    platform::ReadFailure failure;
+    if (platform::readSmallFile(path, most, out, &failure))
+        return true;
+    why = failure.kind == platform::ReadFailure::TooLarge     ? "is larger than " + std::to_string(most / 1024) + " KB"
+          : failure.kind == platform::ReadFailure::Unreadable ? "cannot be read"
+                                                              : "is no file";
+    return false;
 }
 
 bool isLevelFile(const fs::path& p) { return p.extension() == ".level"; }

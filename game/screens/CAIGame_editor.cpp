@@ -31,6 +31,7 @@
 #include "game/level/PlayerLevel.h"
 #include "game/play/ScreenPos.h"
 #include "game/screens/LevelEditorState.h"
+#include "platform/SmallFile.h"
 
 namespace level_editor {
 
@@ -553,13 +554,8 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
     e.returnState = s_stateCurrent == STATE_LOADING ? STATE_MAIN : s_stateCurrent;
     if (!file.empty()) {
         e.file = file;
-        std::ifstream in(e.folder + "/" + file, std::ios::binary);
-        std::string text;
-        if (in) {
-            std::ostringstream s;
-            s << in.rdbuf();
-            text = s.str().substr(0, 1 << 20);  // a level's text is a few kilobytes
-        }
+        std::string text;  // a level's text is a few kilobytes; a FIFO or a huge file reads as none
+        platform::readSmallFile(e.folder + "/" + file, 1 << 20, text);
         leveltext::Error error;
         if (e.doc.Read(text, e.folder + "/" + file, error)) {
             e.savedText = e.doc.Write();

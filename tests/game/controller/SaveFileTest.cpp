@@ -2,6 +2,8 @@
 // through the game's reader and writer, and the writer's hand-over to its thread.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -246,6 +248,24 @@ TEST_F(SaveFile, FilesOfAnotherSizeStartAsFirstLaunches)
         EXPECT_EQ(err.rfind(path() + ": cannot be read (", 0), 0u) << err;
         EXPECT_TRUE(err.ends_with("); kept as " + kept + ", the game starts afresh\n")) << err;
     }
+}
+
+// A FIFO under the save's name is never waited on: it is set aside as a damaged save would be and
+// the game starts afresh at once.
+TEST_F(SaveFile, AFifoInTheSavesPlaceIsSetAsideWithoutWaiting)
+{
+    std::filesystem::create_directories(dir.path() / "data");
+    ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0);
+    testing::internal::CaptureStderr();
+    CAIGame::SaveLoad();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(CAIGame::s_isFirstLaunch);
+    const std::string kept = path() + ".damaged-1";
+    EXPECT_TRUE(std::filesystem::is_fifo(kept));
+    EXPECT_EQ(err, path() + ": cannot be read (not a file); kept as " + kept + ", the game starts afresh\n");
+    const std::vector<uint8_t> r = saved();
+    ASSERT_EQ(r.size(), 2000u);
+    EXPECT_EQ(CheckSaveSeal(r.data()), ESaveSeal::Sealed);
 }
 
 // A record of another version is kept aside like an unreadable file, with its line; a valid save
