@@ -1,4 +1,5 @@
 #include "audio/CZipReader.h"
+#include "platform/TerminalText.h"
 #include "audio/KezEndian.h"
 
 #include <zlib.h>
@@ -26,8 +27,8 @@ void warn(const std::string& archive, const char* what) {
     const std::string& folder = FileFormatConversion::AppDataFolder();
     const bool inside =
         !folder.empty() && archive.size() > folder.size() && archive.compare(0, folder.size(), folder) == 0;
-    std::fprintf(stderr, "kez: sound archive %s: %s\n", inside ? archive.c_str() + folder.size() : archive.c_str(),
-                 what);
+    const std::string shown = platform::terminalText(inside ? archive.substr(folder.size()) : archive);
+    std::fprintf(stderr, "kez: sound archive %s: %s\n", shown.c_str(), what);
 }
 
 long long measure(FileInterface* file) {

@@ -1,4 +1,5 @@
 #include "framework/Trace.h"
+#include "platform/TerminalText.h"
 
 #include "platform/Clock.h"
 
@@ -22,7 +23,7 @@ STraceFile& traceFile()
         if (path && *path) {
             s.file = std::fopen(path, "w");  // opened at start-up, before anything changes directory
             if (!s.file)
-                std::fprintf(stderr, "quendrax: cannot write the trace %s\n", path);
+                std::fprintf(stderr, "quendrax: cannot write the trace %s\n", platform::terminalText(path).c_str());
         }
     }
     return s;

@@ -2,6 +2,7 @@
 // handles and channel numbers, and hands each call to the device.
 
 #include "platform/Pcm.h"
+#include "platform/TerminalText.h"
 
 #include "platform/PacedPcmDevice.h"
 #include "platform/SdlPcmDevice.h"
@@ -77,11 +78,12 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
         auto wav = std::make_unique<WavWriter>();
         if (!path.empty() && wav->open(path))
             return std::make_unique<PacedPcmDevice>(options, std::move(wav));
-        std::fprintf(stderr, "sound: warning: cannot create WAV file \"%s\", using the null output\n", path.c_str());
+        std::fprintf(stderr, "sound: warning: cannot create WAV file \"%s\", using the null output\n",
+                     terminalText(path).c_str());
         return openNull(options);
     }
     std::fprintf(stderr, "sound: unknown QUENDRAX_AUDIO \"%s\" (sdl, null or wav:PATH, each with @RATE or not)\n",
-                 choice.c_str());
+                 terminalText(choice).c_str());
     return nullptr;
 }
 

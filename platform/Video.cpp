@@ -1,6 +1,7 @@
 // Backend choice and the EGL bridge, with the present hook: shots, frame count, pacing.
 
 #include "platform/Egl.h"
+#include "platform/TerminalText.h"
 
 #include "platform/Clock.h"
 #include "platform/PngWriter.h"
@@ -59,7 +60,7 @@ void writeShot(EGLDisplay display, EGLSurface surface, const std::string& path)
     EGLint w = 0, h = 0;
     if (!eglQuerySurface(display, surface, EGL_WIDTH, &w) || !eglQuerySurface(display, surface, EGL_HEIGHT, &h) ||
         w <= 0 || h <= 0) {
-        std::fprintf(stderr, "shot: no surface to read for %s\n", path.c_str());
+        std::fprintf(stderr, "shot: no surface to read for %s\n", terminalText(path).c_str());
         return;
     }
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);

@@ -1,4 +1,5 @@
 #include "platform/WindowIdentity.h"
+#include "platform/TerminalText.h"
 
 #include <SDL2/SDL.h>
 #include <png.h>
@@ -107,13 +108,13 @@ void applyWindowIcon(SDL_Window* window)
         return;
     IconPixels icon = readIconPng(path);
     if (!icon.error.empty()) {
-        std::fprintf(stderr, "video: the window's icon %s: %s\n", path.c_str(), icon.error.c_str());
+        std::fprintf(stderr, "video: the window's icon %s: %s\n", terminalText(path).c_str(), icon.error.c_str());
         return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
                                                               icon.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        std::fprintf(stderr, "video: the window's icon %s: %s\n", path.c_str(), SDL_GetError());
+        std::fprintf(stderr, "video: the window's icon %s: %s\n", terminalText(path).c_str(), SDL_GetError());
         return;
     }
     SDL_SetWindowIcon(window, surface);  // SDL copies the pixels

@@ -185,3 +185,23 @@ TEST_F(SoundCache, TheCacheHasItsOwnFolder)
     EXPECT_FALSE(CKezManager::CacheCopyWhole(1)) << "a cut copy is not played";
     g_cachePath[0] = 0;
 }
+
+// A cache folder that takes no file is named in one line for all eleven steps, never a line per
+// sound, and no step leaves anything behind.
+TEST_F(SoundCache, AnUnwritableCacheIsNamedOnceForEveryStep)
+{
+    dir.write("afile", "x");
+    const std::string folder = dir.file("afile") + "/\x1b[31mcache\n/";
+    ASSERT_TRUE(AppPlaybook::SetCacheDirectory(folder.c_str()));
+    testing::internal::CaptureStderr();
+    int failed = 0;
+    for (int step = 0; step <= 10; ++step)
+        for (const auto& [id, result] : run(step))
+            failed += result == CKezManager::CACHE_FAILED;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_GT(failed, 20);
+    EXPECT_EQ(err, "sound cache: " + dir.file("afile") +
+                       "/\\x1b[31mcache\\x0a/ cannot be written (Not a directory); music and sounds play from the "
+                       "data\n");
+    g_cachePath[0] = 0;
+}
