@@ -1,4 +1,5 @@
 #include "framework/DataFileReport.h"
+#include "platform/TerminalText.h"
 
 #include <cstdio>
 #include <set>
@@ -14,7 +15,8 @@ std::set<std::string>& reported()
 void ReportDataFile(const std::string& name, const std::string& why)
 {
     if (reported().insert(name).second) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+        // Both may hold names taken from the data's own bytes.
+        std::fprintf(stderr, "%s: %s\n", platform::terminalText(name).c_str(), platform::terminalText(why).c_str());
         std::fflush(stderr);
     }
 }

@@ -340,6 +340,8 @@ void addMappings(const std::string& path, bool missingIsFine)
             std::fprintf(stderr, "input: %s cannot be read: %s\n", terminalText(path).c_str(), failure.reason.c_str());
         return;
     }
+    if (text.empty())
+        return;  // nothing to add, and SDL takes no empty memory
     if (SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), int(text.size())), 1) < 0)
         std::fprintf(stderr, "input: %s cannot be read: %s\n", terminalText(path).c_str(), SDL_GetError());
 }

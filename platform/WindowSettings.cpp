@@ -22,7 +22,7 @@ int g_forced = -1;
 
 constexpr int kTitleBar = 40;  // what a window manager's decoration takes above the window
 constexpr int kMaxSide = 16384;
-constexpr size_t kMaxSettingsFile = 256;  // one line of five numbers
+constexpr size_t kMaxSettingsFile = 4096;  // one line of five numbers; more is not ours
 
 }  // namespace
 
