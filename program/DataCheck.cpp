@@ -1,7 +1,12 @@
 #include "program/DataCheck.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
+
+#include "platform/Notices.h"
 
 namespace fs = std::filesystem;
 
@@ -9,6 +14,11 @@ namespace {
 
 // Files every data folder the builder makes holds and the boot reads first.
 constexpr const char* kMarkers[] = {"1/COS.ARRAY", "2/FONTTABLEARRAY.ARRAY", "6/ATANTABLEARRAY.ARRAY"};
+
+// The builder's list of every file it wrote, one path a line, written after them all.
+constexpr const char* kManifest = "manifest.txt";
+constexpr size_t kManifestMost = size_t(1) << 20;
+constexpr size_t kMissingNamed = 3;  // names in the line; the rest counted
 
 constexpr const char* kHowTo = "quendrax: make data with 'quendrax-data DIR' and start with 'quendrax --data DIR'";
 
@@ -22,6 +32,66 @@ bool isPlainFile(const fs::path& p)
 {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
+}
+
+// A manifest line names a file below the folder: relative, printable, never leaving it.
+bool safeEntry(const std::string& entry)
+{
+    if (entry.empty() || entry.size() > 512 || entry[0] == '/')
+        return false;
+    for (const char c : entry)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            return false;
+    return ("/" + entry + "/").find("/../") == std::string::npos;
+}
+
+// Adds what the manifest lists and the folder lacks to MISSING; false with WHY when the manifest
+// itself cannot be read. Only stats: every start runs it.
+bool listMissing(const fs::path& data, std::vector<std::string>& missing, std::string& why)
+{
+    const fs::path manifest = data / kManifest;
+    if (!isPlainFile(manifest)) {
+        missing.push_back(kManifest);
+        return true;
+    }
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(manifest, ec);
+    std::string text(ec ? 0 : size_t(std::min<uintmax_t>(size, kManifestMost)) + 1, '\0');
+    std::FILE* f = std::fopen(manifest.c_str(), "rb");
+    const size_t got = f ? std::fread(text.data(), 1, text.size(), f) : 0;
+    if (f)
+        std::fclose(f);
+    if (!f || got > kManifestMost) {
+        why = std::string(kManifest) + (f ? " is too large" : " cannot be read");
+        return false;
+    }
+    text.resize(got);
+    size_t line = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string entry = text.substr(at, end - at);
+        ++line;
+        if (!safeEntry(entry)) {
+            why = std::string(kManifest) + " line " + std::to_string(line) + " names no file of the folder";
+            return false;
+        }
+        if (!isPlainFile(data / entry) && std::find(missing.begin(), missing.end(), entry) == missing.end())
+            missing.push_back(entry);
+        at = end + 1;
+    }
+    return true;
+}
+
+std::string namesOf(const std::vector<std::string>& missing)
+{
+    std::string names;
+    for (size_t i = 0; i < missing.size() && i < kMissingNamed; ++i)
+        names += (i ? ", " : "") + missing[i];
+    if (missing.size() > kMissingNamed)
+        names += " and " + std::to_string(missing.size() - kMissingNamed) + " more";
+    return names;
 }
 
 }  // namespace
@@ -45,20 +115,23 @@ DataCheck checkData(const std::string& data, bool named, const std::string& besi
             c.lines = {"quendrax: no game data in " + data + " nor " + beside, kHowTo};
         return c;
     }
-    std::string missing;
-    int found = 0;
-    for (const char* marker : kMarkers) {
-        if (isPlainFile(fs::path(data) / marker))
-            ++found;
-        else
-            missing += std::string(missing.empty() ? "" : ", ") + marker;
-    }
-    if (found == 0) {
+    std::vector<std::string> missing;
+    for (const char* marker : kMarkers)
+        if (!isPlainFile(fs::path(data) / marker))
+            missing.push_back(marker);
+    if (missing.size() == std::size(kMarkers)) {
         c.lines = {"quendrax: " + data + " is not game data (no " + kMarkers[0] + ")", kHowTo};
         return c;
     }
+    std::string why;
+    if (!listMissing(data, missing, why)) {
+        c.lines = {"quendrax: the game data in " + data + " is damaged: " + platform::printablePath(why, 200),
+                   "quendrax: make it again with 'quendrax-data DIR'"};
+        return c;
+    }
     if (!missing.empty()) {
-        c.lines = {"quendrax: the game data in " + data + " is damaged: " + missing + " missing",
+        c.lines = {"quendrax: the game data in " + data +
+                       " is damaged: " + platform::printablePath(namesOf(missing), 300) + " missing",
                    "quendrax: make it again with 'quendrax-data DIR'"};
         return c;
     }

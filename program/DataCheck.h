@@ -1,7 +1,7 @@
 #pragma once
 // Before anything is written: is the chosen data folder the game's data? A run with none says where
 // it looked and how to make or name data; a folder of other files is told apart from game data with
-// files missing.
+// files missing, which the builder's manifest (manifest.txt, every file it wrote) names.
 
 #include <string>
 #include <vector>

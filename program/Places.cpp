@@ -1,14 +1,20 @@
 #include "program/Places.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <set>
 #include <utility>
 #include <vector>
 
+#include "framework/CKezManager.h"
+#include "framework/SoundTable.h"
 #include "game/controller/SaveRecord.h"
+#include "game/screens/ProgressNotice.h"
 #include "platform/Notices.h"
 
 namespace fs = std::filesystem;
@@ -17,14 +23,24 @@ namespace {
 
 constexpr const char* kDataSub = "app/native/data";
 constexpr const char* kSaveName = "wzt5.sav";
-constexpr const char* kWindowSettingsName = "window.cfg";
 constexpr const char* kMovingSuffix = ".moving";
 constexpr const char* kAsideSuffix = ".other-";
+constexpr const char* kDamagedSuffix = ".damaged-";
+// The two saves' notice, kept on disk from before the first file moves until it has been shown.
+constexpr const char* kNoticeName = "wzt5.sav.notice";
+// What a write or a move cut short by a kill leaves beside the file it was making.
+constexpr const char* kLeftoverSuffixes[] = {".moving", ".tmp", ".new", ".part"};
 
 bool isDir(const fs::path& p)
 {
     std::error_code ec;
     return fs::is_directory(p, ec);
+}
+
+bool isFile(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
 }
 
 std::string slashed(const fs::path& p)
@@ -47,6 +63,65 @@ void syncPath(const fs::path& p, int flags)
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
+    }
+}
+
+// "wzt5.sav" + SUFFIX + a number: a copy the game set aside.
+bool isNumberedCopy(const std::string& name, const std::string& suffix)
+{
+    const std::string prefix = std::string(kSaveName) + suffix;
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.compare(0, prefix.size(), prefix))
+        return false;
+    return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+const std::set<std::string>& cacheNames()
+{
+    static const std::set<std::string> names = [] {
+        std::set<std::string> out;
+        for (int id = 0; id < SOUND_COUNT; ++id)
+            if (const std::string path = CKezManager::CachePath(id); !path.empty())
+                out.insert(fs::path(path).filename().string());
+        return out;
+    }();
+    return names;
+}
+
+enum class Kind { None, Save, Settings, Cache };
+
+// The game's own files, by name: anything else in a folder is the player's.
+Kind kindOf(const std::string& name)
+{
+    if (name == kSaveName || isNumberedCopy(name, kDamagedSuffix) || isNumberedCopy(name, kAsideSuffix))
+        return Kind::Save;
+    if (name == "window.cfg" || name == "keys.cfg")
+        return Kind::Settings;
+    if (cacheNames().count(name))
+        return Kind::Cache;
+    return Kind::None;
+}
+
+bool isLeftover(const std::string& name)
+{
+    for (const char* suffix : kLeftoverSuffixes)
+        if (name.ends_with(suffix) && kindOf(name.substr(0, name.size() - std::strlen(suffix))) != Kind::None)
+            return true;
+    return false;
+}
+
+// What a kill left of a move or a write: never the only copy of anything (a move removes its
+// original only after the temporary took the name), so it goes. Only plain files: anything else
+// standing there was put by someone else.
+void removeLeftovers(const fs::path& folder)
+{
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (isLeftover(it->path().filename().string()) && it->is_regular_file(ec) && !it->is_symlink(ec))
+            leftovers.push_back(it->path());
+    for (const fs::path& file : leftovers) {
+        if (fs::remove(file, ec))
+            std::printf("save: %s, left by a run cut short, removed\n", platform::printablePath(file, 200).c_str());
     }
 }
 
@@ -80,38 +155,78 @@ bool moveEntry(const fs::path& from, const fs::path& to)
     return true;
 }
 
-// A save's worth, for choosing between two: one the game reads before one it would set aside,
-// then the one with more progress.
-std::pair<bool, int> saveWorth(const fs::path& file)
+// The first bytes of FILE, up to SIZE; 0 for anything but a plain file (a FIFO never blocks).
+size_t readStart(const fs::path& file, void* bytes, size_t size)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return 0;
+    struct stat st {};
+    size_t got = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        for (ssize_t n; got < size && (n = ::read(fd, static_cast<char*>(bytes) + got, size - got)) > 0;)
+            got += size_t(n);
+    }
+    ::close(fd);
+    return got;
+}
+
+// A save's worth, for choosing between two: one the game reads before one it would set aside
+// (a broken seal is never read, whatever its fields hold), then the one that won more.
+std::pair<bool, SSaveProgress> saveWorth(const fs::path& file)
 {
     unsigned char bytes[kSaveRecordSize + 1];
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f)
-        return {false, -1};
-    const size_t got = std::fread(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
+    const size_t got = readStart(file, bytes, sizeof bytes);
     const bool whole = got == size_t(kSaveRecordSize) && bytes[0] == kSaveVersion;
     const ESaveSeal seal = whole ? CheckSaveSeal(bytes) : ESaveSeal::Broken;
-    const bool readable = whole && (seal == ESaveSeal::Sealed || !SaveRecordOutOfRange(bytes));
+    const bool readable = seal == ESaveSeal::Sealed || (seal == ESaveSeal::Unsealed && !SaveRecordOutOfRange(bytes));
     return {readable, SaveRecordProgress(bytes, std::min(got, size_t(kSaveRecordSize)))};
 }
 
-fs::path freeAsideName(const fs::path& folder)
+// The first "wzt5.sav<suffix>N" free in FOLDER.
+fs::path freeCopyName(const fs::path& folder, const char* suffix)
 {
     std::error_code ec;
     for (int n = 1;; ++n) {
-        const fs::path name = folder / (std::string(kSaveName) + kAsideSuffix + std::to_string(n));
+        const fs::path name = folder / (std::string(kSaveName) + suffix + std::to_string(n));
         if (!fs::exists(name, ec) && !fs::exists(name.string() + kMovingSuffix, ec))
             return name;
     }
+}
+
+// The notice of two saves met, on disk until it has shown, so that a kill between the move and
+// the screen never loses it. Written before the first file moves.
+bool keepNotice(const fs::path& file, const std::string& aside)
+{
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = std::fwrite(aside.data(), 1, aside.size(), f) == aside.size() && std::fflush(f) == 0 &&
+                         ::fsync(::fileno(f)) == 0;
+    return std::fclose(f) == 0 && written;
+}
+
+// A notice an earlier run kept: raised again, and its file goes once the player has seen it.
+void raiseKeptNotice(const fs::path& file)
+{
+    if (!isFile(file))
+        return;
+    char text[4096];
+    const size_t got = readStart(file, text, sizeof text);
+    platform::raiseNotice(platform::Notice::SaveConflict, std::string(text, got));
+    progress_notice::WhenShown(platform::Notice::SaveConflict, [file] {
+        std::error_code ec;
+        fs::remove(file, ec);
+    });
 }
 
 // Two saves: the better keeps the save's name in the save folder, the other is set aside there.
 void settleSaves(const fs::path& oldSave, const fs::path& saveFolder)
 {
     const fs::path current = saveFolder / kSaveName;
-    const fs::path aside = freeAsideName(saveFolder);
+    const fs::path aside = freeCopyName(saveFolder, kAsideSuffix);
     const bool oldIsBetter = saveWorth(oldSave) > saveWorth(current);
+    keepNotice(saveFolder / kNoticeName, aside.string());
     bool moved;
     if (oldIsBetter)
         moved = moveEntry(current, aside) && moveEntry(oldSave, current);
@@ -124,18 +239,21 @@ void settleSaves(const fs::path& oldSave, const fs::path& saveFolder)
     platform::raiseNotice(platform::Notice::SaveConflict, aside.string());
 }
 
-// Where a file of the save folder of before belongs now.
-fs::path homeOf(const std::string& name, bool regularFile, const Places& places)
+// Where a game's file of the save folder of before belongs now; empty for a player's file.
+fs::path homeOf(const std::string& name, const Places& places)
 {
-    // The window settings, the key bindings: every settings file of the game ends in ".cfg".
-    if (name == kWindowSettingsName || (regularFile && name.size() > 4 && name.ends_with(".cfg")))
-        return places.config;
-    if (regularFile && name.size() > 2 && name.compare(0, 2, "3_") == 0)
-        return places.cache;  // the sound cache's files are named after their sounds' folder 3/
-    return places.save;
+    switch (kindOf(name)) {
+    case Kind::Save: return places.save;
+    case Kind::Settings: return places.config;
+    case Kind::Cache: return places.cache;
+    case Kind::None: break;
+    }
+    return {};
 }
 
-// Every file of FOLDER that now belongs elsewhere moves there, unless its place holds one.
+// Every game's file of FOLDER that now belongs elsewhere moves there. Where its place holds one
+// of the name already, a set-aside copy takes the next free number and a cache file, which the
+// game makes again, goes; settings stay where they are.
 void moveOut(const fs::path& folder, const Places& places, bool saveFolderToo)
 {
     std::error_code ec;
@@ -144,15 +262,22 @@ void moveOut(const fs::path& folder, const Places& places, bool saveFolderToo)
         entries.push_back(it->path());
     for (const fs::path& entry : entries) {
         const std::string name = entry.filename().string();
-        if (name.ends_with(kMovingSuffix))
-            continue;  // a move a kill cut short: its original is still whole
-        const fs::path home = homeOf(name, fs::is_regular_file(entry, ec), places);
+        if (!isFile(entry) || name == kSaveName)
+            continue;  // the save itself is settled first
+        const fs::path home = homeOf(name, places);
         if (home.empty() || sameFolder(home, folder) || (!saveFolderToo && sameFolder(home, places.save)))
             continue;
-        if (fs::exists(home / name, ec))
-            continue;
+        fs::path to = home / name;
+        if (fs::exists(to, ec)) {
+            const Kind kind = kindOf(name);
+            if (kind == Kind::Cache)
+                fs::remove(entry, ec);
+            if (kind != Kind::Save)
+                continue;
+            to = freeCopyName(home, isNumberedCopy(name, kDamagedSuffix) ? kDamagedSuffix : kAsideSuffix);
+        }
         fs::create_directories(home, ec);
-        moveEntry(entry, home / name);
+        moveEntry(entry, to);
     }
 }
 
@@ -225,16 +350,24 @@ bool preparePlaces(const Places& places, const std::string& cwd)
         if (!folder.empty())
             fs::create_directories(folder, ec);
     const fs::path old = fs::path(cwd) / "data";
-    if (!sameFolder(old, save) && fs::exists(old / kSaveName, ec)) {
-        if (fs::exists(save / kSaveName, ec))
-            settleSaves(old / kSaveName, save);
-        else
-            moveEntry(old / kSaveName, save / kSaveName);
-        // The old folder's other files (its companions, settings, the sound cache) follow.
+    const bool oldElsewhere = !sameFolder(old, save) && isDir(old);
+    for (const fs::path& folder : {fs::path(old), save, fs::path(places.config), fs::path(places.cache)})
+        if (!folder.empty() && (oldElsewhere || folder != old))
+            removeLeftovers(folder);
+    if (oldElsewhere) {
+        if (isFile(old / kSaveName)) {
+            if (fs::exists(save / kSaveName, ec))
+                settleSaves(old / kSaveName, save);
+            else
+                moveEntry(old / kSaveName, save / kSaveName);
+            std::printf("save: moved from %s to %s\n", old.c_str(), places.save.c_str());
+        }
+        // The game's other files there (copies, settings, the sound cache) follow at every start,
+        // so that a move cut short is finished; the player's own files stay.
         moveOut(old, places, true);
-        std::printf("save: moved from %s to %s\n", old.c_str(), places.save.c_str());
     }
     // The save folder of before kept the settings and the cache too.
     moveOut(save, places, false);
+    raiseKeptNotice(save / kNoticeName);
     return true;
 }

@@ -9,10 +9,13 @@
 //    $XDG_CONFIG_HOME/quendrax/ (~/.config/quendrax/), the sound cache under
 //    $XDG_CACHE_HOME/quendrax/ (~/.cache/quendrax/). A run folder keeps all of them in
 //    <that folder>/data/.
-// Files an older run left in <working directory>/data/, or in the save folder before settings and
-// cache had their own, are moved once to their places, each through a temporary name. When two
-// saves meet, the one with more progress takes the save's name and the other is set aside beside
-// it as wzt5.sav.other-N; the player is told.
+// The game's own files (by name: the save and its set-aside copies, window.cfg and keys.cfg, the
+// sound cache's files) that an older run left in <working directory>/data/, or in the save folder
+// before settings and cache had their own, are moved to their places, each through a temporary
+// name; a player's files there stay. What a kill left of a move or a save is cleaned and the move
+// finished at the next start. When two saves meet, the one that won more takes the save's name and
+// the other is set aside beside it as wzt5.sav.other-N; the player is told, from a note on disk
+// written before the move, so that a kill does not lose it.
 // Every folder is absolute and ends in a slash.
 
 #include <string>

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -51,8 +53,7 @@ uint8_t flag(bool value) { return value ? 1 : 0; }
 
 // A save that cannot be read is set aside beside itself under the next free number before the
 // fresh record replaces it, so the player's progress is never lost without a trace. No copy is
-// ever written over. Past kKeptSaves copies one goes: a copy of a fresh game first (the oldest of
-// those), a copy that holds progress only when every copy holds some.
+// ever written over. Past kKeptSaves copies the one holding the least progress goes.
 constexpr int kKeptSaves = 8;
 constexpr const char* kKeptSuffix = ".damaged-";
 
@@ -81,27 +82,34 @@ std::vector<long> KeptCopies(const std::string& path)
 }
 
 // The progress a kept copy holds, from its first record's worth of bytes.
-int CopyProgress(const std::string& path)
+SSaveProgress CopyProgress(const std::string& path)
 {
     std::string bytes;  // a FIFO kept aside as a damaged save holds no progress and is never waited on
     if (!platform::readFileStart(path, kSaveRecordSize, bytes))
-        return 0;
+        return {};
     return SaveRecordProgress(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
-// The copies to drop so that kKeptSaves stay: fresh games' copies oldest first, then the oldest.
-std::vector<long> CopiesToDrop(const std::string& path, const std::vector<long>& kept)
+// The kept copies by the progress they hold, least first; of equal ones the older first.
+std::vector<long> CopiesByProgress(const std::string& path, const std::vector<long>& kept)
 {
-    if (kept.size() <= size_t(kKeptSaves))
-        return {};
-    std::vector<std::pair<bool, long>> order;  // {holds progress, number}
+    std::vector<std::pair<SSaveProgress, long>> order;
     for (const long number : kept)
-        order.push_back({CopyProgress(path + kKeptSuffix + std::to_string(number)) > 0, number});
-    std::stable_sort(order.begin(), order.end());
-    std::vector<long> drop;
-    for (size_t i = 0; i < kept.size() - size_t(kKeptSaves); ++i)
-        drop.push_back(order[i].second);
-    return drop;
+        order.push_back({CopyProgress(path + kKeptSuffix + std::to_string(number)), number});
+    std::sort(order.begin(), order.end());
+    std::vector<long> numbers;
+    for (const auto& entry : order)
+        numbers.push_back(entry.second);
+    return numbers;
+}
+
+// The copies to drop so that kKeptSaves stay: those holding the least progress, the oldest of
+// equals first. The copy holding the most is never one of them.
+std::vector<long> CopiesToDrop(const std::vector<long>& byProgress)
+{
+    if (byProgress.size() <= size_t(kKeptSaves))
+        return {};
+    return {byProgress.begin(), byProgress.end() - kKeptSaves};
 }
 
 // True when the damaged save no longer lies in the save's place (set aside, or gone already).
@@ -130,8 +138,9 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
         }
     }
     kept.push_back(number);
+    const std::vector<long> byProgress = CopiesByProgress(path, kept);
     std::string dropped;
-    for (const long old : CopiesToDrop(path, kept)) {
+    for (const long old : CopiesToDrop(byProgress)) {
         const std::string name = path + kKeptSuffix + std::to_string(old);
         if (fs::remove(name, ec))
             dropped += (dropped.empty() ? "; " : ", ") + name + " dropped";
@@ -139,7 +148,9 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
     std::fprintf(stderr, "%s: cannot be read (%s); kept as %s, the game starts afresh%s\n",
                  platform::terminalText(path).c_str(), why.c_str(), platform::terminalText(copy).c_str(),
                  platform::terminalText(dropped).c_str());
-    platform::raiseNotice(platform::Notice::DamagedSaveKept, copy);
+    // The player is pointed at the copy worth going back to: the newest of those with the most.
+    const std::string best = path + kKeptSuffix + std::to_string(byProgress.back());
+    platform::raiseNotice(platform::Notice::DamagedSaveKept, best);
     return true;
 }
 

@@ -203,24 +203,28 @@ const char* SaveRecordOutOfRange(const unsigned char* record)
     return nullptr;
 }
 
-int SaveRecordProgress(const unsigned char* bytes, size_t size)
+SSaveProgress SaveRecordProgress(const unsigned char* bytes, size_t size)
 {
     namespace o = save_offset;
     auto at = [&](int offset) -> int { return size_t(offset) < size ? bytes[offset] : 0; };
-    int progress = at(o::kStoryLevel) == 0xFF ? 106 : at(o::kStoryLevel);
-    progress += std::max(0, at(o::kLocations) - 1);
-    for (int i = 1; i < 7; ++i)
-        progress += at(o::kLocations + i);
+    auto longAt = [&](int offset) {
+        uint64_t u = 0;
+        for (int i = 7; i >= 0; --i)
+            u = u << 8 | uint64_t(at(offset + i));
+        return std::max<int64_t>(0, int64_t(u));
+    };
+    SSaveProgress p;
+    for (int level = 0; level < 105; ++level) {
+        p.levelsWon += at(o::kStars + 3 * level) != 0;
+        p.stars += (at(o::kStars + 3 * level + 1) != 0) + (at(o::kStars + 3 * level + 2) != 0);
+    }
     for (int i = 0; i < 14; ++i)
-        progress += at(o::kUpgrades + i);
-    for (int i = 0; i < 8; ++i)
-        if (at(o::kMoney + i)) {
-            ++progress;
-            break;
-        }
-    for (int i = o::kStars; i < o::kAllStars; ++i)
-        progress += at(i) != 0;
+        p.goods += std::min(at(o::kUpgrades + i), 3);
     for (int i = 0; i < 40; ++i)
-        progress += at(o::kGifts + i) != 0;
-    return progress;
+        p.goods += at(o::kGifts + i) != 0;
+    for (int i = 0; i < 16; ++i)
+        p.goods += at(o::kSecretStatus + i) != 0;
+    constexpr int kEarned = o::kStats + 8 * 15;  // statistic 15: money earned
+    p.money = std::max(longAt(kEarned), longAt(o::kMoney));
+    return p;
 }

@@ -23,6 +23,7 @@
 // SSaveFields holds the stored bytes as they are; the game's reader brings them into range.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 
@@ -83,7 +84,15 @@ ESaveSeal CheckSaveSeal(const unsigned char* record);  // Broken: a tag or check
 // Null when every field holds a value the game writes, else the first field that does not.
 const char* SaveRecordOutOfRange(const unsigned char* record);
 
-// How much play a record holds, read from its bytes as they stand (a damaged or cut record
-// too: missing bytes count as 0): the story's place, open locations past the first, upgrades,
-// stars, gifts and any money. 0 for a record of a fresh game.
-int SaveRecordProgress(const unsigned char* bytes, size_t size);
+// What a record's player has won, read from its bytes as they stand (a damaged or cut record
+// too: missing bytes count as 0). The level being played is no measure: replaying an earlier level
+// moves it back. Compared field by field, levels won first; a fresh game's record holds none.
+struct SSaveProgress {
+    int levelsWon = 0;  // levels with their star
+    int stars = 0;      // gold and clear stars
+    int goods = 0;      // upgrade levels, gifts, secret levels opened
+    int64_t money = 0;  // money earned over the game (or held, when more)
+    auto operator<=>(const SSaveProgress&) const = default;
+    bool Any() const { return *this != SSaveProgress{}; }
+};
+SSaveProgress SaveRecordProgress(const unsigned char* bytes, size_t size);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "framework/CAISprite.h"
 #include "framework/CStringManager.h"
@@ -27,6 +28,7 @@ int g_cause = -1;
 std::string g_detail;
 int g_since = 0;
 bool g_started = false;
+std::function<void()> g_whenShown[size_t(platform::Notice::Count)];
 
 const char* const kCauseNames[] = {"save-disk-full", "save-unwritable", "damaged-save-kept", "settings-unwritable",
                                    "save-conflict"};
@@ -57,11 +59,20 @@ void Reset()
     g_started = false;
 }
 
+void WhenShown(platform::Notice cause, std::function<void()> done)
+{
+    if (size_t(cause) < size_t(platform::Notice::Count))
+        g_whenShown[size_t(cause)] = std::move(done);
+}
+
 void Paint()
 {
     const int now = CAIGame::s_game_totalExecutionTime;
-    if (g_cause >= 0 && g_started && now - g_since >= kShowMs)
+    if (g_cause >= 0 && g_started && now - g_since >= kShowMs) {
+        if (auto done = std::exchange(g_whenShown[size_t(g_cause)], nullptr))
+            done();
         Reset();
+    }
     CAISprite* font = CAIGame::s_gameFonts[kNoticeFont];
     wchar_t* source = nullptr;
     if (g_cause < 0) {

@@ -157,14 +157,22 @@ TEST(E2EMemorySlow, HeadlessMainMenuStaysFlat)
     EXPECT_LE(double(after3000), 1.2 * double(after300));
 }
 
-// Without a layout layer, the splash picture's item and a global table the boot goes on to the
-// main menu; what they would have filled stays empty.
+// Without a layout layer, the splash picture's item and a global table (data a builder made
+// without them, its manifest not naming them) the boot goes on to the main menu; what they would
+// have filled stays empty.
 TEST(E2E, MissingItemsStillReachTheMainMenu)
 {
     const std::string root = sampleData();
     ASSERT_FALSE(root.empty());
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    const fs::path manifest = dir.path() / "app/native/data/manifest.txt";
+    std::string listed = "\n" + test::readFile(manifest.string());
+    auto unlist = [&listed](const std::string& name) {
+        const size_t at = listed.find("\n" + name + "\n");
+        if (at != std::string::npos)
+            listed.erase(at, name.size() + 1);
+    };
     for (const auto& [pack, row] : {std::pair{"14", 37}, {"15", 2}, {"16", 1}}) {
         const std::string item = formats::packs::ItemPath(pack, row);
         ASSERT_FALSE(item.empty()) << pack << " " << row;
@@ -173,10 +181,13 @@ TEST(E2E, MissingItemsStillReachTheMainMenu)
         const fs::path sprite = data / (std::string(pack) + "_P") / fs::path(item).filename();
         int removed = 0;
         for (const fs::path& p :
-             {data / item, fs::path(sprite.string() + ".bsprite"), fs::path(sprite.string() + ".png")})
+             {data / item, fs::path(sprite.string() + ".bsprite"), fs::path(sprite.string() + ".png")}) {
             removed += fs::remove(p);
+            unlist(fs::relative(p, data).string());
+        }
         ASSERT_GT(removed, 0) << item;
     }
+    std::ofstream(manifest, std::ios::trunc) << listed.substr(1);
     const GameRun r = play(dir.path(),
                            "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
                            "261 release 1 300 512\n300 exit\n");

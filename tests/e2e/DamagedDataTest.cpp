@@ -168,6 +168,52 @@ TEST(E2EDamaged, CutSaveIsKeptAside)
     EXPECT_NE(r.err.find("kept as " + save.string() + ".damaged-1,"), std::string::npos) << r.err;
 }
 
+// A data folder with a file missing, of those the boot reads late (a menu's layer, a brick atlas,
+// a level, an effect): the game stops at once with status 1 and two lines, the first naming the
+// file, before it writes anything, rather than run without menu buttons or bricks.
+TEST(E2EDamaged, AMissingDataFileStopsTheStartNamingIt)
+{
+    Data data;
+    std::vector<std::string> listed;
+    {
+        std::istringstream manifest(test::readFile(data.file("manifest.txt").string()));
+        for (std::string line; std::getline(manifest, line);)
+            listed.push_back(line);
+    }
+    ASSERT_GT(listed.size(), 100u);
+    auto firstListed = [&listed](const std::string& prefix, const std::string& suffix) {
+        for (const std::string& f : listed)
+            if (f.rfind(prefix, 0) == 0 && f.ends_with(suffix))
+                return f;
+        return std::string();
+    };
+    const std::string missing[] = {firstListed("14/GUIlevel", ".layers"), firstListed("9_P/bricks_all_act", ".png"),
+                                   firstListed("16/level", ".bin"), firstListed("SFX/", ".beff"), "manifest.txt"};
+    for (const std::string& name : missing) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(name.empty());
+        const fs::path file = data.file(name), away = data.dir.path() / "away";
+        fs::rename(file, away);
+        const GameRun r = play(data.dir.path(), kToTheMenu);
+        fs::rename(away, file);
+        EXPECT_FALSE(r.signalled) << r.err;
+        EXPECT_EQ(r.status, 1) << r.err;
+        std::istringstream err(r.err);
+        std::vector<std::string> said;
+        for (std::string line; std::getline(err, line);)
+            said.push_back(line);
+        ASSERT_EQ(said.size(), 2u) << r.err;
+        EXPECT_NE(said[0].find("is damaged: " + name + " missing"), std::string::npos) << r.err;
+        EXPECT_NE(said[1].find("quendrax-data DIR"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(data.dir.path() / "data")) << "nothing written";
+        EXPECT_EQ(r.trace, "");
+    }
+    // Whole again, it starts.
+    const GameRun r = play(data.dir.path(), kToTheMenu);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(menuFrame(r.trace), 0);
+}
+
 // One file of each kind cut in half: the game reaches the main menu or exits with its reason, and
 // names the file once.
 TEST(E2EDamaged, EachKindOfDataCutInHalfIsNamed)

@@ -67,7 +67,7 @@ TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
         {"", "no game data in ", "quendrax-data DIR"},
         {"--fullscreen", "no game data in ", "--data DIR"},
         {"--data photos", "is not game data", "--data DIR"},
-        {"--data damaged", "is damaged: 2/FONTTABLEARRAY.ARRAY missing", "quendrax-data DIR"},
+        {"--data damaged", "is damaged: 2/FONTTABLEARRAY.ARRAY, manifest.txt missing", "quendrax-data DIR"},
         {"--data nowhere", "no data folder at", ""},
     };
     const std::set<std::string> runBefore = tree(run);

@@ -18,14 +18,18 @@ struct SRun {
 };
 
 // The shell's run needs no game data, but the program starts only on a folder that looks like
-// some: the first tables, empty (the game then finds nothing, as the shell's trace wants).
+// some: the first tables, empty (the game then finds nothing, as the shell's trace wants), and
+// the builder's list of them.
 SRun runGame(const test::TempDir& dir, const std::string& script, const std::string& name)
 {
+    std::string manifest;
     for (const char* table : {"1/COS.ARRAY", "2/FONTTABLEARRAY.ARRAY", "6/ATANTABLEARRAY.ARRAY"}) {
         const std::filesystem::path file = dir.path() / "app/native/data" / table;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << "";
+        manifest += std::string(table) + "\n";
     }
+    std::ofstream(dir.path() / "app/native/data/manifest.txt") << manifest;
     const std::string scriptPath = dir.write(name + ".script", script);
     const std::string trace = dir.file(name + ".trace"), out = dir.file(name + ".out");
     const std::string command =

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -21,12 +22,36 @@ TEST(ProgramData, NoDataOtherFilesAndDamagedDataAreToldApart)
         fs::create_directories((root / file).parent_path());
         std::ofstream(root / file) << "";
     };
-    // Game data: the tables the boot reads first; empty ones are the boot's to refuse, not this check's.
-    for (const char* f : {"good/1/COS.ARRAY", "good/2/FONTTABLEARRAY.ARRAY", "good/6/ATANTABLEARRAY.ARRAY"})
-        put(f);
+    // Game data: the tables the boot reads first and the builder's list of what it wrote; empty
+    // files are the boot's to refuse, not this check's.
+    auto made = [&](const std::string& folder, const std::string& manifest, const std::vector<std::string>& files) {
+        for (const std::string& f : files)
+            put(folder + "/" + f);
+        std::ofstream(root / folder / "manifest.txt") << manifest;
+    };
+    const std::vector<std::string> tables = {"1/COS.ARRAY", "2/FONTTABLEARRAY.ARRAY", "6/ATANTABLEARRAY.ARRAY"};
+    const std::string listed = "1/COS.ARRAY\n2/FONTTABLEARRAY.ARRAY\n6/ATANTABLEARRAY.ARRAY\n14/GUIlevel7.layers\n";
+    made("good", listed, {"1/COS.ARRAY", "2/FONTTABLEARRAY.ARRAY", "6/ATANTABLEARRAY.ARRAY", "14/GUIlevel7.layers"});
+    // One layer file gone: the boot would go on without menu buttons.
+    made("no-layer", listed, tables);
+    std::string many = listed;
+    for (int i = 0; i < 40; ++i)
+        many += "9_P/sprite" + std::to_string(i) + ".bsprite\n";
+    made("many-gone", many, tables);
+    made("cut-manifest", "1/COS.ARRAY\n2/FONTTABLEARRAY.ARRAY\n6/ATANTABLEARRAY.ARRAY\n14/GUIle", tables);
+    made("climbing-manifest", "1/COS.ARRAY\n../../etc/passwd\n", tables);
+    made("absolute-manifest", "/etc/passwd\n", tables);
+    made("blank-line-manifest", "1/COS.ARRAY\n\n2/FONTTABLEARRAY.ARRAY\n", tables);
+    made("escape-manifest", "1/COS.ARRAY\n\x1b[2J\n", tables);
+    for (const std::string& f : tables)
+        put("no-manifest/" + f);
+    for (const std::string& f : tables)
+        put("manifest-folder/" + f);
+    fs::create_directories(root / "manifest-folder/manifest.txt");
+    made("huge-manifest", std::string((1 << 20) + 10, 'a'), tables);
     put("photos/holiday.jpg");
     put("photos/1/COS.ARRAY.txt");
-    put("damaged/1/COS.ARRAY");
+    put("damaged/1/COS.ARRAY");  // no manifest either
     put("damaged/6/ATANTABLEARRAY.ARRAY");
     fs::create_directories(root / "dir-named-like-a-table/2/FONTTABLEARRAY.ARRAY");
     const std::string r = root.string() + "/", beside = "/usr/share/quendrax/app/native/data/";
@@ -46,7 +71,23 @@ TEST(ProgramData, NoDataOtherFilesAndDamagedDataAreToldApart)
         {r + "missing/", true, beside, false, "no folder ", "--data DIR"},
         {r + "photos/", true, beside, false, "is not game data", "quendrax-data DIR"},
         {r + "dir-named-like-a-table/", true, beside, false, "is not game data", "--data DIR"},
-        {r + "damaged/", true, beside, false, "is damaged: 2/FONTTABLEARRAY.ARRAY missing", "quendrax-data DIR"},
+        {r + "damaged/", true, beside, false, "is damaged: 2/FONTTABLEARRAY.ARRAY, manifest.txt missing",
+         "quendrax-data DIR"},
+        // Any file the builder wrote names itself; many are counted.
+        {r + "no-layer/", true, beside, false, "is damaged: 14/GUIlevel7.layers missing", "quendrax-data DIR"},
+        {r + "many-gone/", false, beside, false,
+         "is damaged: 14/GUIlevel7.layers, 9_P/sprite0.bsprite, 9_P/sprite1.bsprite and 38 more missing",
+         "quendrax-data DIR"},
+        {r + "cut-manifest/", true, beside, false, "is damaged: 14/GUIle missing", "quendrax-data DIR"},
+        {r + "no-manifest/", true, beside, false, "is damaged: manifest.txt missing", "quendrax-data DIR"},
+        {r + "manifest-folder/", true, beside, false, "is damaged: manifest.txt missing", "quendrax-data DIR"},
+        // A manifest naming what is no file of the folder is damage of its own, said on one line.
+        {r + "climbing-manifest/", true, beside, false, "manifest.txt line 2 names no file of the folder",
+         "quendrax-data DIR"},
+        {r + "absolute-manifest/", true, beside, false, "manifest.txt line 1 names no file", "quendrax-data DIR"},
+        {r + "blank-line-manifest/", true, beside, false, "manifest.txt line 2 names no file", "quendrax-data DIR"},
+        {r + "escape-manifest/", true, beside, false, "manifest.txt line 2 names no file", "quendrax-data DIR"},
+        {r + "huge-manifest/", true, beside, false, "manifest.txt is too large", "quendrax-data DIR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);

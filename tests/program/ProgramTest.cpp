@@ -129,7 +129,9 @@ TEST(ProgramPlaces, AnOldSaveMovesToTheNewPlaceOnce)
     places.save = (root / "xdg/quendrax/").string();
     ASSERT_TRUE(preparePlaces(places, (root / "old").string()));
     EXPECT_EQ(test::readFile((root / "xdg/quendrax/wzt5.sav").string()), "first");
-    EXPECT_EQ(test::readFile((root / "xdg/quendrax/cache/s1.raw").string()), "sound");
+    // A folder the game never made is the player's: it stays.
+    EXPECT_EQ(test::readFile((root / "old/data/cache/s1.raw").string()), "sound");
+    EXPECT_FALSE(fs::exists(root / "xdg/quendrax/cache"));
     EXPECT_FALSE(fs::exists(root / "old/data/wzt5.sav"));
 
     // A later old save (another folder's) never overwrites the one in place unless it holds
@@ -149,20 +151,27 @@ TEST(ProgramPlaces, AnOldSaveMovesToTheNewPlaceOnce)
 
 namespace {
 
-// A readable record: a fresh game's, or one that has won `stars` levels.
-std::string saveRecordBytes(int stars, bool damaged = false)
+// A sealed record of a game that has won `stars` levels, earned `money` and plays `storyLevel`
+// next; `damagedAt` flips a byte after the seal (at a reserved byte, or in a field whose new value
+// is still in range).
+std::string saveRecordBytes(int stars, int damagedAt = -1, int64_t money = 0, int storyLevel = -1)
 {
     SSaveFields f;
     for (int level = 0; level < stars; ++level)
         f.stars[level] = 1;
     f.locations[0] = 1;
+    f.stats[15] = money;
+    f.money = money / 3;
+    f.storyLevel = uint8_t(storyLevel < 0 ? stars : storyLevel);
     unsigned char bytes[kSaveRecordSize];
     EncodeSaveRecord(f, bytes);
     SealSaveRecord(bytes);
-    if (damaged)
-        bytes[1900] ^= 1;
+    if (damagedAt >= 0)
+        bytes[damagedAt] ^= 1;
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
+
+constexpr int kReservedByte = 1900, kHighScoreByte = save_offset::kHighScores;
 
 }  // namespace
 
@@ -230,12 +239,12 @@ TEST(ProgramPlaces, EachOldFileMovesToItsOwnFolder)
     fs::remove_all(root / "c");
     fs::remove_all(root / "k");
     std::ofstream(root / "d/quendrax/window.cfg") << "5 6 400 683 1\n";
-    std::ofstream(root / "d/quendrax/3_SFX_hit.wav") << "hit";
+    std::ofstream(root / "d/quendrax/3_SFX_interface_sfx_menu_back.wav") << "hit";
     std::ofstream(root / "d/quendrax/keys.cfg") << "keys";
     ASSERT_TRUE(preparePlaces(places, (root / "elsewhere").string()));
     EXPECT_EQ(test::readFile((root / "c/quendrax/keys.cfg").string()), "keys");
     EXPECT_EQ(test::readFile((root / "c/quendrax/window.cfg").string()), "5 6 400 683 1\n");
-    EXPECT_EQ(test::readFile((root / "k/quendrax/3_SFX_hit.wav").string()), "hit");
+    EXPECT_EQ(test::readFile((root / "k/quendrax/3_SFX_interface_sfx_menu_back.wav").string()), "hit");
     EXPECT_FALSE(fs::exists(root / "d/quendrax/window.cfg"));
     EXPECT_TRUE(fs::exists(root / "d/quendrax/wzt5.sav"));
 
@@ -260,8 +269,17 @@ TEST(ProgramPlaces, OfTwoSavesTheOneWithMoreProgressIsKept)
         {"more progress in the old place", saveRecordBytes(5), saveRecordBytes(1), true},
         {"more progress in the new place", saveRecordBytes(1), saveRecordBytes(5), false},
         {"the same: the new place's", saveRecordBytes(2), saveRecordBytes(2), false},
-        {"a damaged old save with more", saveRecordBytes(9, true), saveRecordBytes(1), false},
-        {"a damaged new save", saveRecordBytes(1), saveRecordBytes(9, true), true},
+        {"a damaged old save with more", saveRecordBytes(9, kReservedByte), saveRecordBytes(1), false},
+        {"a damaged new save", saveRecordBytes(1), saveRecordBytes(9, kReservedByte), true},
+        // A broken seal is damage even where every field still holds a value a record can have.
+        {"a damaged new save, the same progress", saveRecordBytes(4), saveRecordBytes(4, kHighScoreByte), true},
+        {"a damaged old save, the same progress", saveRecordBytes(4, kHighScoreByte), saveRecordBytes(4), false},
+        {"a damaged new save with more", saveRecordBytes(2), saveRecordBytes(30, kHighScoreByte), true},
+        // What was won counts, not the level played: the old save replays level 2.
+        {"more won, replaying an early level", saveRecordBytes(8, -1, 214670, 2), saveRecordBytes(7, -1, 193330, 7),
+         true},
+        {"less won, playing a later level", saveRecordBytes(7, -1, 193330, 7), saveRecordBytes(8, -1, 214670, 2),
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -307,7 +325,7 @@ TEST(ProgramPlaces, AMoveAcrossFileSystemsGoesThroughATemporaryName)
     fs::remove_all(other);
     fs::create_directories(other / "data");
     std::ofstream(other / "data/wzt5.sav") << saveRecordBytes(4);
-    std::ofstream(other / "data/3_SFX_hit.wav") << "hit";
+    std::ofstream(other / "data/3_SFX_interface_sfx_menu_back.wav") << "hit";
     Places places;
     places.save = places.config = places.cache = (dir.path() / "d/").string();
     fs::create_directories(places.save);
@@ -317,8 +335,162 @@ TEST(ProgramPlaces, AMoveAcrossFileSystemsGoesThroughATemporaryName)
     ASSERT_TRUE(preparePlaces(places, other.string()));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(test::readFile((dir.path() / "d/wzt5.sav").string()), saveRecordBytes(4));
-    EXPECT_EQ(test::readFile((dir.path() / "d/3_SFX_hit.wav").string()), "hit");
+    EXPECT_EQ(test::readFile((dir.path() / "d/3_SFX_interface_sfx_menu_back.wav").string()), "hit");
     EXPECT_FALSE(fs::exists(dir.path() / "d/wzt5.sav.moving"));
     EXPECT_FALSE(fs::exists(other / "data/wzt5.sav"));
     fs::remove_all(other);
+}
+
+// A working folder's data/ holds the player's files beside the game's: only the game's own move,
+// by name (the save and its copies, the settings it writes, the sound cache's files); anything
+// that merely looks like them stays.
+TEST(ProgramPlaces, APlayersFilesInTheOldFolderStay)
+{
+    test::TempDir dir;
+    const fs::path root = dir.path(), old = root / "work/data";
+    fs::create_directories(old / "photos");
+    const std::vector<std::string> players = {
+        "notes.txt",    "photos/beach.jpg", "printer.cfg",         "3_mine.wav",    "3_Music_x.it",
+        "wzt5.sav.bak", "wzt5.sav.other-",  "wzt5.sav.damaged-1x", "notes.txt.tmp", "window.cfg.orig"};
+    for (const std::string& name : players)
+        std::ofstream(old / name) << "player's " << name;
+    const std::vector<std::pair<std::string, std::string>> games = {
+        {"wzt5.sav", "d"},
+        {"wzt5.sav.damaged-2", "d"},
+        {"wzt5.sav.other-1", "d"},
+        {"window.cfg", "c"},
+        {"keys.cfg", "c"},
+        {"3_Music_bgm_1.it", "k"},
+        {"3_SFX_interface_sfx_menu_confirm.wav", "k"},
+    };
+    for (const auto& [name, where] : games)
+        std::ofstream(old / name) << "game's " << name;
+    Places places;
+    places.save = (root / "d/").string();
+    places.config = (root / "c/").string();
+    places.cache = (root / "k/").string();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(preparePlaces(places, (root / "work").string()));
+    testing::internal::GetCapturedStdout();
+    for (const std::string& name : players)
+        EXPECT_EQ(test::readFile((old / name).string()), "player's " + name) << name;
+    for (const auto& [name, where] : games) {
+        EXPECT_EQ(test::readFile((root / where / name).string()), "game's " + name) << name;
+        EXPECT_FALSE(fs::exists(old / name)) << name;
+    }
+    for (const char* folder : {"d", "c", "k"})
+        for (const auto& entry : fs::directory_iterator(root / folder))
+            EXPECT_TRUE(std::any_of(games.begin(), games.end(), [&](const auto& g) {
+                return g.first == entry.path().filename().string();
+            })) << entry.path();
+}
+
+// A move or a save a kill cut short: the next start removes what it left (temporaries of the
+// save, the settings and the sound cache, cut copies across file systems) and moves the files
+// the cut move had not reached, although the save itself moved already; a player's look-alikes
+// stay. Copies whose numbers are taken in the new place take the next free ones.
+TEST(ProgramPlaces, TheNextStartFinishesAMoveCutShortAndCleansItsLeftovers)
+{
+    test::TempDir dir;
+    const fs::path root = dir.path(), old = root / "work/data", save = root / "d", cache = root / "k";
+    fs::create_directories(old);
+    fs::create_directories(save);
+    fs::create_directories(cache);
+    std::ofstream(save / "wzt5.sav") << saveRecordBytes(6);  // moved before the kill
+    std::ofstream(save / "wzt5.sav.damaged-1") << "new place's copy";
+    std::ofstream(old / "wzt5.sav.damaged-1") << "old place's copy";
+    std::ofstream(old / "window.cfg") << "1 2 300 500 0\n";
+    std::ofstream(old / "3_Music_bgm_2.it") << "music";
+    std::ofstream(old / "3_Music_m_win.it") << "old cache";
+    std::ofstream(cache / "3_Music_m_win.it") << "new cache";
+    const std::vector<fs::path> leftovers = {
+        save / "wzt5.sav.tmp",
+        save / "wzt5.sav.other-1.moving",
+        cache / "3_Music_bgm_2.it.moving",
+        cache / "3_SFX_interface_sfx_menu_confirm.wav.moving",
+        cache / "3_SFX_interface_sfx_menu_back.wav.part",
+        old / "window.cfg.new",
+        old / "keys.cfg.tmp",
+    };
+    for (const fs::path& file : leftovers)
+        std::ofstream(file) << "cut";
+    std::ofstream(cache / "my.wav.moving") << "player's";
+    // Not what a kill leaves: a folder or a link standing in a temporary's place.
+    fs::create_directories(save / "keys.cfg.new");
+    fs::create_symlink("/dev/null", save / "window.cfg.tmp");
+    Places places;
+    places.save = (save / "").string();
+    places.config = (root / "c/").string();
+    places.cache = (cache / "").string();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(preparePlaces(places, (root / "work").string()));
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const fs::path& file : leftovers) {
+        EXPECT_FALSE(fs::exists(file)) << file;
+        EXPECT_NE(out.find(file.string() + ", left by a run cut short, removed"), std::string::npos) << out;
+    }
+    EXPECT_EQ(test::readFile((cache / "my.wav.moving").string()), "player's");
+    EXPECT_TRUE(fs::is_directory(save / "keys.cfg.new"));
+    EXPECT_TRUE(fs::is_symlink(save / "window.cfg.tmp"));
+    EXPECT_EQ(test::readFile((save / "wzt5.sav").string()), saveRecordBytes(6));
+    EXPECT_EQ(test::readFile((save / "wzt5.sav.damaged-1").string()), "new place's copy");
+    EXPECT_EQ(test::readFile((save / "wzt5.sav.damaged-2").string()), "old place's copy");
+    EXPECT_EQ(test::readFile((root / "c/window.cfg").string()), "1 2 300 500 0\n");
+    EXPECT_EQ(test::readFile((cache / "3_Music_bgm_2.it").string()), "music");
+    EXPECT_EQ(test::readFile((cache / "3_Music_m_win.it").string()), "new cache");
+    EXPECT_TRUE(fs::is_empty(old)) << "the game's files all moved";
+}
+
+// The two saves' notice is on disk before the move ends: a run killed before it showed tells the
+// player at the next start, naming the same copy, until the notice has shown.
+TEST(ProgramPlaces, TheTwoSavesNoticeSurvivesAKill)
+{
+    test::TempDir dir;
+    const fs::path root = dir.path();
+    fs::create_directories(root / "work/data");
+    fs::create_directories(root / "d");
+    std::ofstream(root / "work/data/wzt5.sav") << saveRecordBytes(3);
+    std::ofstream(root / "d/wzt5.sav") << saveRecordBytes(5);
+    Places places;
+    places.save = places.config = places.cache = (root / "d/").string();
+    const std::string aside = (root / "d/wzt5.sav.other-1").string();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        platform::resetNotices();  // a new run: the last one was killed before its notice showed
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(preparePlaces(places, (root / "work").string()));
+        testing::internal::GetCapturedStdout();
+        platform::Notice cause;
+        std::string detail;
+        ASSERT_TRUE(platform::takeNotice(cause, detail));
+        EXPECT_EQ(cause, platform::Notice::SaveConflict);
+        EXPECT_EQ(detail, aside);
+        EXPECT_EQ(test::readFile(aside), saveRecordBytes(3));
+    }
+    platform::resetNotices();
+    // A kept notice that is not a file, or holds bytes of any kind, never stops the start.
+    fs::remove(root / "d/wzt5.sav.notice");
+    fs::create_directories(root / "d/wzt5.sav.notice");
+    ASSERT_TRUE(preparePlaces(places, (root / "work").string()));
+    platform::Notice cause;
+    std::string detail;
+    EXPECT_FALSE(platform::takeNotice(cause, detail));
+    fs::remove(root / "d/wzt5.sav.notice");
+    std::ofstream(root / "d/wzt5.sav.notice") << std::string(10000, '\n');
+    ASSERT_TRUE(preparePlaces(places, (root / "work").string()));
+    ASSERT_TRUE(platform::takeNotice(cause, detail));
+    EXPECT_EQ(detail.size(), 4096u);
+    platform::resetNotices();
+
+    // A FIFO in the save's place is no save, and weighing it never blocks the start.
+    fs::remove_all(root / "d");
+    fs::create_directories(root / "d");
+    ASSERT_EQ(::mkfifo((root / "d/wzt5.sav").c_str(), 0600), 0);
+    std::ofstream(root / "work/data/wzt5.sav") << saveRecordBytes(1);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(preparePlaces(places, (root / "work").string()));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(test::readFile((root / "d/wzt5.sav").string()), saveRecordBytes(1));
+    EXPECT_TRUE(fs::is_fifo(root / "d/wzt5.sav.other-1"));
+    platform::resetNotices();
 }

@@ -26,6 +26,16 @@ bool DataFolder::write(const std::string& root) const
             return false;
         }
     }
+    // Written last: a folder cut short has none, and the game then says it is damaged.
+    std::string manifest;
+    for (const auto& [path, bytes] : m_files)
+        manifest += path + "\n";
+    std::ofstream out(fs::path(root) / kManifestName, std::ios::binary | std::ios::trunc);
+    out.write(manifest.data(), std::streamsize(manifest.size()));
+    if (!out) {
+        std::fprintf(stderr, "quendrax-data: cannot write %s\n", (fs::path(root) / kManifestName).c_str());
+        return false;
+    }
     return true;
 }
 

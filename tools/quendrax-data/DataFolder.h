@@ -7,6 +7,9 @@
 
 namespace qdata {
 
+// The list of every file written, one path a line, that the game checks the folder against.
+constexpr const char* kManifestName = "manifest.txt";
+
 class DataFolder {
 public:
     // Path relative to the data folder, '/'-separated. A second put of the same path replaces it.
@@ -15,7 +18,8 @@ public:
     const std::string* get(const std::string& path) const;
     const std::map<std::string, std::string>& files() const { return m_files; }
 
-    // Writes every file below `root`, creating folders; false with a message on the first failure.
+    // Writes every file below `root`, creating folders, then the manifest; false with a message on
+    // the first failure.
     bool write(const std::string& root) const;
     size_t bytes() const;
 

@@ -411,7 +411,9 @@ const std::map<int, const char*> kTexts = {
     // Notices over any screen when progress cannot be kept.
     {334, "Your progress cannot be saved: the disk is full. Free some space and it is saved again."},
     {335, "Your progress cannot be saved: its folder cannot be written."},
-    {336, "Your save was damaged and could not be read, so the game starts afresh. The damaged save is kept as:"},
+    {336,
+     "Your save was damaged and could not be read, so the game starts afresh. The copy holding your most progress is "
+     "kept as:"},
     {337, "The window's place and size cannot be saved: its folder cannot be written."},
     {338, "A save was found in two places. The one with more progress is kept; the other is kept as:"},
     // Prompts for the device in hand: what a mouse, the keys or a pad do where a finger taps or drags.

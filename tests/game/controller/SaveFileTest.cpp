@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 #include "audio/KezEngine.h"
 #include "game/controller/CSaveWriter.h"
@@ -526,7 +528,7 @@ TEST_F(SaveFile, AnOlderSaveOutOfRangeIsKeptAsideNamingTheField)
 }
 
 // Damaged saves in a row are each kept under the next number, never over an earlier copy; past
-// eight copies the oldest goes, and the line says so.
+// eight copies one holding the least progress goes, and the line says so.
 TEST_F(SaveFile, DamagedCopiesAreNumberedNeverOverwrittenAndBounded)
 {
     const std::string first = test::findingBytes("damaged-save-flip64.sav");
@@ -554,12 +556,13 @@ TEST_F(SaveFile, DamagedCopiesAreNumberedNeverOverwrittenAndBounded)
         err = testing::internal::GetCapturedStderr();
         saved();
     }
-    // Copies 3 to 10, then the eleventh: copy 3 goes.
-    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged-3"));
+    // Copies 3 to 10, then the eleventh: of the copies holding nothing (6 to 11) the oldest goes.
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged-6"));
+    EXPECT_EQ(test::readFile(path() + ".damaged-3"), "kept by an earlier run");
     EXPECT_EQ(test::readFile(path() + ".damaged-4"), first);
     EXPECT_EQ(test::readFile(path() + ".damaged-11"), std::string("\1\2\3\5"));
     EXPECT_TRUE(
-        err.ends_with("kept as " + path() + ".damaged-11, the game starts afresh; " + path() + ".damaged-3 dropped\n"))
+        err.ends_with("kept as " + path() + ".damaged-11, the game starts afresh; " + path() + ".damaged-6 dropped\n"))
         << err;
     int copies = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "data"))
@@ -591,10 +594,104 @@ TEST_F(SaveFile, ProgressIsReadFromWholeCutAndDamagedRecords)
         {"played, cut before its stars", std::vector<uint8_t>(played.begin(), played.begin() + 30), true},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(SaveRecordProgress(row.bytes.data(), row.bytes.size()) > 0, row.progress) << row.what;
+        EXPECT_EQ(SaveRecordProgress(row.bytes.data(), row.bytes.size()).Any(), row.progress) << row.what;
     save::Fields later = distinctFields();
     later.stars[100] = later.goldStars[100] = 1;
     EXPECT_GT(SaveRecordProgress(save::Record(later).data(), 2000), SaveRecordProgress(played.data(), 2000));
+}
+
+// Progress is what was won: levels first, then stars, goods and money earned. The level being
+// played, which drops back when an earlier level is replayed, counts for nothing, nor does money
+// spent in the shop.
+TEST_F(SaveFile, ProgressCountsWhatWasWonNotTheLevelPlayed)
+{
+    auto won = [](int levels, int64_t earned, int storyLevel, int gold = 0) {
+        save::Fields f;
+        for (int level = 0; level < levels; ++level)
+            f.stars[level] = 1;
+        for (int level = 0; level < gold; ++level)
+            f.goldStars[level] = 1;
+        f.stats[15] = earned;
+        f.money = earned / 2;
+        f.storyLevel = uint8_t(storyLevel);
+        f.locations[0] = uint8_t(std::min(levels + 1, 13));
+        return SaveRecordProgress(save::Record(f).data(), 2000);
+    };
+    const struct {
+        const char* what;
+        SSaveProgress more, less;
+    } rows[] = {
+        {"8 won replaying level 2 over 7 won playing level 7", won(8, 214670, 2), won(7, 193330, 7)},
+        {"a level more over any money", won(3, 10, 0), won(2, 999999999, 2)},
+        {"a gold star more at the same levels", won(3, 100, 3, 1), won(3, 100, 3)},
+        {"more money earned at the same stars", won(3, 101, 0), won(3, 100, 3)},
+    };
+    for (const auto& row : rows) {
+        EXPECT_GT(row.more, row.less) << row.what;
+        EXPECT_TRUE(row.less.Any()) << row.what;
+    }
+    // Hostile bytes cannot make the money count below nothing.
+    std::vector<uint8_t> negative = save::Record(save::Fields{});
+    std::memset(negative.data() + save_offset::kMoney, 0xFF, 8);
+    EXPECT_FALSE(SaveRecordProgress(negative.data(), negative.size()).Any());
+}
+
+// Twelve boots in a row find the save damaged, each after a level more was won: the copy holding
+// the most progress, the first, is never dropped, the copies holding least go first, and the
+// notice points at the copy with the most progress rather than the newest.
+TEST_F(SaveFile, TwelveDamagedBootsKeepTheCopyWithTheMostProgress)
+{
+    auto damagedRecord = [](int levels) {
+        save::Fields f;
+        for (int level = 0; level < levels; ++level)
+            f.stars[level] = 1;
+        f.storyLevel = uint8_t(levels);
+        std::vector<uint8_t> bytes = save::Record(f);
+        bytes[1800] ^= 0x40;
+        return bytes;
+    };
+    const std::vector<uint8_t> first = damagedRecord(60);
+    std::string detail;
+    for (int boot = 1; boot <= 12; ++boot) {
+        put(boot == 1 ? first : damagedRecord(boot));
+        platform::resetNotices();
+        testing::internal::CaptureStderr();
+        CAIGame::SaveLoad();
+        testing::internal::GetCapturedStderr();
+        saved();
+        platform::Notice cause;
+        ASSERT_TRUE(platform::takeNotice(cause, detail)) << boot;
+        EXPECT_EQ(cause, platform::Notice::DamagedSaveKept);
+        EXPECT_EQ(detail, path() + ".damaged-1") << boot;
+    }
+    platform::resetNotices();
+    EXPECT_EQ(fileBytes(path() + ".damaged-1"), first);
+    // Copies 2 to 12 held 2 to 12 levels: 2, 3, 4 and 5 went, in that order.
+    for (int copy = 2; copy <= 12; ++copy)
+        EXPECT_EQ(std::filesystem::exists(path() + ".damaged-" + std::to_string(copy)), copy > 5) << copy;
+
+    // A newest copy holding the most is the one named.
+    put(damagedRecord(80));
+    testing::internal::CaptureStderr();
+    CAIGame::SaveLoad();
+    testing::internal::GetCapturedStderr();
+    saved();
+    platform::Notice cause;
+    ASSERT_TRUE(platform::takeNotice(cause, detail));
+    EXPECT_EQ(detail, path() + ".damaged-13");
+    EXPECT_TRUE(std::filesystem::exists(path() + ".damaged-1"));
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged-6"));
+
+    // A FIFO under a copy's name holds nothing and never blocks the boot.
+    ASSERT_EQ(::mkfifo((path() + ".damaged-20").c_str(), 0600), 0);
+    put(damagedRecord(90));
+    testing::internal::CaptureStderr();
+    CAIGame::SaveLoad();
+    testing::internal::GetCapturedStderr();
+    saved();
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged-20"));
+    EXPECT_TRUE(std::filesystem::exists(path() + ".damaged-21"));
+    platform::resetNotices();
 }
 
 // Past eight copies a copy of a fresh game goes before any copy that holds progress, however old
