@@ -76,10 +76,7 @@ public:
         show();
         releaseSdlContext();
         const EGLBoolean ok = eglMakeCurrent(display, surface, surface, game);
-        // Made fingers move once a frame: the event pump, which polls until nothing comes, would
-        // never run dry if each poll moved them.
         m_input->endFrame();
-        m_input->tick(Clock::monotonicNs() / 1000000);
         return ok;
     }
 
