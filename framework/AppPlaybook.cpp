@@ -41,7 +41,8 @@ void postOnSocialNetwork(SocialInform inform, SocialPublish publish) { platform:
 
 bool IsScriptedRun() { return platform::Clock::scripted(); }
 
-void SetLevelPlaying(bool playing) { platform::input_set_playing(playing); }
+double SteerStrength() { return platform::input_steer(); }
+static_assert(kKeyServe == platform::KEYCODE_SERVE && kKeyPadLost == platform::KEYCODE_PAD_LOST);
 
 void ShowTextKeyboard(bool shown) { shown ? platform::virtualkeyboard_show() : platform::virtualkeyboard_hide(); }
 

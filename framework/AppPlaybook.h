@@ -29,8 +29,10 @@ using SocialPublish = void (*)(int result);
 void postOnSocialNetwork(SocialInform inform, SocialPublish publish);
 // An input script plays: every clock moves 16 ms a frame and its test lines are obeyed.
 bool IsScriptedRun();
-// A level is being played: the desktop's racket keys and stick move the racket, and taps serve.
-void SetLevelPlaying(bool playing);
+// The desktop's steer held now, -1 (full left) to 1 (full right): keys, d-pad or stick.
+double SteerStrength();
+// The desktop's action keys, beside the menus' own: the bound serve/fire, and a pad pulled out.
+constexpr int kKeyServe = 0xF0A0, kKeyPadLost = 0xF0A1;
 // A text is being typed: the keyboard is shown, and the desktop's keys type instead of acting.
 void ShowTextKeyboard(bool shown);
 // The device the player last used, for the menus' focus and the prompts' words.

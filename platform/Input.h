@@ -1,8 +1,8 @@
 #pragma once
-// Desktop input beyond the tablet's touches: key symbols of keyboard screen events, and what the
-// game tells the input about itself. While a level is played, the arrow keys, the gamepad's stick
-// and pad move the racket through a finger of their own along its touch band, and Space, Enter or
-// the gamepad's A tap the play; elsewhere they arrive as keys (focus moves and presses).
+// Desktop input beyond the tablet's touches: key symbols of keyboard screen events, and the
+// player's actions. Every press arrives as the key the menus move and press by; the steer (keys,
+// d-pad or stick) is also held as a strength the game's racket reads, and the serve/fire action
+// and a pad pulled out come as keys of their own. Which of them counts is the game's business.
 
 namespace platform {
 
@@ -22,8 +22,8 @@ constexpr int KEYCODE_END = 0xF057;
 
 constexpr int KEY_DOWN = 0x1;  // SCREEN_PROPERTY_KEY_FLAGS: set on a press, clear on a release
 
-constexpr int kRacketFingerId = 30;  // the keys' and the stick's finger
-constexpr int kTapFingerId = 31;     // Space, Enter and the gamepad's A in play
+constexpr int KEYCODE_SERVE = 0xF0A0;     // the bound serve/fire, after the menus' Enter or Space
+constexpr int KEYCODE_PAD_LOST = 0xF0A1;  // a pad or stick was pulled out
 
 // The device the player last used, for the focus (shown for keys and pads only) and the prompts.
 enum class Device { Touch, Mouse, Keys, Pad };
@@ -36,7 +36,9 @@ void input_capture_start();
 void input_capture_stop();
 bool input_captured(bool& pad, int& code);  // once per press: SDL's key code or pad button
 
-void input_set_playing(bool playing);  // the game, each frame: a level takes the racket keys
-bool input_playing();
+// The steer held now, -1 (full left) to 1 (full right): the bound keys and d-pad at full
+// strength, else the stick as far as it leans. A steer pressed and let go within one frame still
+// reads as a full one until that frame ends (SdlInput::endFrame).
+double input_steer();
 
 }  // namespace platform

@@ -146,7 +146,7 @@ void scriptdevices::event(const ScriptEvent& ev, EventHub& hub)
 void scriptdevices::poll(EventHub& hub, uint64_t frame)
 {
     if (scriptWindowed())
-        return;  // the window pumps SDL and moves its fingers itself
+        return;  // the window pumps SDL and ends its frames itself
     if (g_scriptPadsReady) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
@@ -155,7 +155,6 @@ void scriptdevices::poll(EventHub& hub, uint64_t frame)
     if (g_scriptInput && frame != g_scriptLastFrame) {
         g_scriptLastFrame = frame;
         g_scriptInput->endFrame();
-        g_scriptInput->tick(frame * 16);
     }
 }
 

@@ -13,7 +13,7 @@ struct ScriptEvent;
 namespace scriptdevices {
 
 void event(const ScriptEvent& ev, EventHub& hub);  // a DeviceKey or Pad line
-void poll(EventHub& hub, uint64_t frame);          // each pump: the pad's events, once a frame the racket finger
+void poll(EventHub& hub, uint64_t frame);          // each pump: the pad's events, once a frame its end
 
 }  // namespace scriptdevices
 

@@ -21,7 +21,7 @@ namespace platform {
 
 namespace {
 
-std::atomic<bool> g_playing{false};
+std::atomic<double> g_steer{0.0};
 std::atomic<int> g_device{int(Device::Touch)};
 std::atomic<int> g_capture{0};  // 0 off, 1 waiting, 2 caught
 std::atomic<bool> g_capturedPad{false};
@@ -39,13 +39,10 @@ bool capture(bool pad, int code)
 }
 
 constexpr int kStickDeadZone = 8000;
-constexpr int kStickArrow = 16000;  // outside play a stick pushed this far is an arrow key
-// The racket finger stays clear of the soft keys in the band's corners.
-constexpr int kRacketMargin = 110;
+constexpr int kStickArrow = 16000;  // a stick pushed this far is also an arrow key, for the menus
 
 }  // namespace
 
-void input_set_playing(bool playing) { g_playing = playing; }
 void input_set_device(Device device) { g_device = int(device); }
 void input_capture_start() { g_capture = 1; }
 void input_capture_stop() { g_capture = 0; }
@@ -59,22 +56,13 @@ bool input_captured(bool& pad, int& code)
     return true;
 }
 Device input_device() { return Device(g_device.load()); }
-bool input_playing() { return g_playing; }
+double input_steer() { return g_steer; }
 
-SdlInput::SdlInput(EventHub& hub, int pictureW, int pictureH)
-    : m_hub(hub), m_box(pictureW, pictureH), m_pictureW(pictureW), m_pictureH(pictureH), m_racketX(pictureW / 2.0)
-{
-}
+SdlInput::SdlInput(EventHub& hub, int pictureW, int pictureH) : m_hub(hub), m_box(pictureW, pictureH) { g_steer = 0.0; }
 
 void SdlInput::setWindow(int w, int h) { m_box.setWindow(w, h); }
 
-void SdlInput::touch(int type, int id, int x, int y)
-{
-    m_hub.pushTouch(type, id, x, y);
-    // Keys carry on the racket from wherever a finger last left it.
-    if (id != kRacketFingerId && id != kTapFingerId)
-        m_racketX = std::clamp(double(x), double(kRacketMargin), double(m_pictureW - kRacketMargin));
-}
+void SdlInput::touch(int type, int id, int x, int y) { m_hub.pushTouch(type, id, x, y); }
 
 void SdlInput::key(int sym, bool down) { m_hub.pushKey(sym, down); }
 
@@ -117,15 +105,16 @@ void SdlInput::steer(int which, int direction, bool down)
     } else {
         m_steer[1] = down ? direction : (m_steer[1] == direction ? 0 : m_steer[1]);
     }
+    if (down)
+        m_steerTap = direction;
+    publishSteer();
 }
 
-void SdlInput::tapOrKey(int sym, bool down)
+void SdlInput::publishSteer()
 {
-    if (g_playing && down && !m_tapDown) {
-        touch(SCREEN_EVENT_MTOUCH_TOUCH, kTapFingerId, int(std::lround(m_racketX)), m_pictureH * 3 / 8);
-        m_tapDown = true;
-    }
-    key(sym, down);
+    const double held = m_steer[0] ? m_steer[0] : m_steer[1] ? m_steer[1] : m_stick;
+    const bool holding = m_keysHeld[0] || m_keysHeld[1] || m_steer[1] || m_stick != 0;
+    g_steer = holding ? held : double(m_steerTap);
 }
 
 void SdlInput::action(Action act, int sym, bool down)
@@ -133,8 +122,11 @@ void SdlInput::action(Action act, int sym, bool down)
     switch (act) {
     case Action::Left:
     case Action::Right: break;  // the callers steer
-    case Action::Serve: tapOrKey(sym, down); break;
-    case Action::Pause: key(g_playing ? KEYCODE_ESCAPE : KEYCODE_PAUSE, down); break;
+    case Action::Serve:
+        key(sym, down);
+        key(KEYCODE_SERVE, down);
+        break;
+    case Action::Pause: key(KEYCODE_PAUSE, down); break;
     case Action::Back: key(KEYCODE_ESCAPE, down); break;
     default: break;
     }
@@ -146,32 +138,28 @@ void SdlInput::button(int b, bool down)
         input_set_device(Device::Pad);
     if (down && capture(true, b))
         return;
-    const KeyBindings bound = current();
-    Action act = bound.forPad(b);
-    // The pad's own d-pad and A, B and Back always find their way through the menus.
-    if (act == Action::Count && b == SDL_CONTROLLER_BUTTON_DPAD_LEFT)
-        act = g_playing ? act : Action::Left;
-    if (act == Action::Count && b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
-        act = g_playing ? act : Action::Right;
-    if (act == Action::Count && b == SDL_CONTROLLER_BUTTON_A && !g_playing)
-        act = Action::Serve;
-    if (act == Action::Count && (b == SDL_CONTROLLER_BUTTON_B || b == SDL_CONTROLLER_BUTTON_BACK))
-        act = Action::Back;
+    const Action act = current().forPad(b);
     if (act == Action::Left || act == Action::Right) {
         const int direction = act == Action::Left ? -1 : 1;
         steer(1, direction, down);
-        if (!g_playing)
-            key(direction < 0 ? KEYCODE_LEFT : KEYCODE_RIGHT, down);
+        key(direction < 0 ? KEYCODE_LEFT : KEYCODE_RIGHT, down);
         return;
     }
     if (act != Action::Count) {
         action(act, KEYCODE_RETURN, down);
         return;
     }
-    if (b == SDL_CONTROLLER_BUTTON_DPAD_UP)
-        key(KEYCODE_UP, down);
-    else if (b == SDL_CONTROLLER_BUTTON_DPAD_DOWN)
-        key(KEYCODE_DOWN, down);
+    // The pad's own d-pad and A, B and Back always find their way through the menus, bound or not.
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key(KEYCODE_LEFT, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key(KEYCODE_RIGHT, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: key(KEYCODE_UP, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key(KEYCODE_DOWN, down); break;
+    case SDL_CONTROLLER_BUTTON_A: key(KEYCODE_RETURN, down); break;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK: action(Action::Back, KEYCODE_ESCAPE, down); break;
+    default: break;
+    }
 }
 
 void SdlInput::keyboard(SDL_Keycode k, bool down, bool repeat)
@@ -183,15 +171,10 @@ void SdlInput::keyboard(SDL_Keycode k, bool down, bool repeat)
     const KeyBindings bound = current();
     const bool arrow = k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN;
     Action act = bound.forKey(k);
-    // Arrows, Enter and Escape always find their way through the menus, whatever the bindings.
-    if (act == Action::Count && (k == SDLK_LEFT || k == SDLK_RIGHT) && !g_playing)
-        act = k == SDLK_LEFT ? Action::Left : Action::Right;
-    if (act == Action::Count && (k == SDLK_RETURN || k == SDLK_KP_ENTER) && !g_playing)
-        act = Action::Serve;
-    if (act == Action::Count && (k == SDLK_ESCAPE || k == SDLK_AC_BACK))
-        act = Action::Back;
     if (k == SDLK_KP_ENTER && act == Action::Count)
         act = bound.forKey(SDLK_RETURN);
+    if (act == Action::Count && (k == SDLK_ESCAPE || k == SDLK_AC_BACK))
+        act = Action::Back;
     const bool steers = act == Action::Left || act == Action::Right;
     if (repeat && !arrow && !steers)
         return;
@@ -199,18 +182,27 @@ void SdlInput::keyboard(SDL_Keycode k, bool down, bool repeat)
         const int direction = act == Action::Left ? -1 : 1;
         if (!repeat)
             steer(0, direction, down);
-        if (!g_playing)
-            key(direction < 0 ? KEYCODE_LEFT : KEYCODE_RIGHT, down);
+        key(direction < 0 ? KEYCODE_LEFT : KEYCODE_RIGHT, down);  // a held key repeats in the menus
         return;
     }
     if (act != Action::Count) {
-        action(act, k == SDLK_SPACE ? KEYCODE_SPACE : KEYCODE_RETURN, down);
+        if (!repeat)
+            action(act, k == SDLK_SPACE ? KEYCODE_SPACE : KEYCODE_RETURN, down);
         return;
     }
-    if (k == SDLK_UP)
-        key(KEYCODE_UP, down);
-    else if (k == SDLK_DOWN)
-        key(KEYCODE_DOWN, down);
+    // Arrows and Enter always find their way through the menus, whatever the bindings.
+    switch (k) {
+    case SDLK_LEFT: key(KEYCODE_LEFT, down); break;
+    case SDLK_RIGHT: key(KEYCODE_RIGHT, down); break;
+    case SDLK_UP: key(KEYCODE_UP, down); break;
+    case SDLK_DOWN: key(KEYCODE_DOWN, down); break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (!repeat)
+            key(KEYCODE_RETURN, down);
+        break;
+    default: break;
+    }
 }
 
 // While a text is typed its characters come as SDL_TEXTINPUT; of the keys only those that edit it
@@ -269,6 +261,7 @@ void SdlInput::letGoOfPad()
 {
     m_steer[1] = 0;
     m_stick = 0;
+    publishSteer();
     if (m_stickKey)
         key(m_stickKey, false);
     m_stickKey = 0;
@@ -297,6 +290,9 @@ void SdlInput::padRemoved(SDL_JoystickID id)
             SDL_JoystickClose(m_pads[i].stick);
         m_pads.erase(m_pads.begin() + long(i));
         letGoOfPad();
+        // In play the game pauses: the ball must not fly on while the player reaches for it.
+        key(KEYCODE_PAD_LOST, true);
+        key(KEYCODE_PAD_LOST, false);
         return;
     }
 }
@@ -381,15 +377,15 @@ void SdlInput::axis(int a, int value)
     const int magnitude = std::abs(value);
     if (magnitude >= kStickArrow)
         input_set_device(Device::Pad);
-    if (a == SDL_CONTROLLER_AXIS_LEFTX)
+    if (a == SDL_CONTROLLER_AXIS_LEFTX) {
         m_stick = magnitude < kStickDeadZone ? 0.0 : std::clamp(value / 32767.0, -1.0, 1.0);
-    // Outside play the stick is a d-pad: one arrow while pushed, let go back inside the dead zone.
+        publishSteer();
+    }
+    // For the menus the stick is a d-pad too: one arrow while pushed, let go back inside the dead zone.
     int arrow = 0;
     if (magnitude >= kStickArrow)
         arrow = a == SDL_CONTROLLER_AXIS_LEFTX ? (value < 0 ? KEYCODE_LEFT : KEYCODE_RIGHT)
                                                : (value < 0 ? KEYCODE_UP : KEYCODE_DOWN);
-    if (g_playing && m_stickKey == 0)
-        return;  // in play the stick steers (tick)
     const bool ownAxis = m_stickKey == 0 || ((m_stickKey == KEYCODE_LEFT || m_stickKey == KEYCODE_RIGHT) ==
                                              (a == SDL_CONTROLLER_AXIS_LEFTX));
     if (!ownAxis || (arrow == 0 && magnitude >= kStickDeadZone))
@@ -517,37 +513,10 @@ void SdlInput::handle(const SDL_Event& e)
     }
 }
 
-void SdlInput::tick(uint64_t nowMs)
-{
-    const uint64_t elapsed = m_lastTickMs ? std::min<uint64_t>(nowMs - m_lastTickMs, 100) : 0;
-    m_lastTickMs = nowMs;
-    double direction = m_steer[0] ? m_steer[0] : m_steer[1] ? m_steer[1] : m_stick;
-    if (!g_playing)
-        direction = 0;
-    const int y = m_pictureH - 40;
-    if (direction == 0) {
-        if (m_racketDown) {
-            m_racketDown = false;
-            touch(SCREEN_EVENT_MTOUCH_RELEASE, kRacketFingerId, int(std::lround(m_racketX)), y);
-        }
-        return;
-    }
-    if (!m_racketDown) {
-        m_racketDown = true;
-        touch(SCREEN_EVENT_MTOUCH_TOUCH, kRacketFingerId, int(std::lround(m_racketX)), y);
-        return;
-    }
-    m_racketX = std::clamp(m_racketX + direction * kRacketSpeed * double(elapsed), double(kRacketMargin),
-                           double(m_pictureW - kRacketMargin));
-    touch(SCREEN_EVENT_MTOUCH_MOVE, kRacketFingerId, int(std::lround(m_racketX)), y);
-}
-
 void SdlInput::endFrame()
 {
-    if (m_tapDown) {
-        m_tapDown = false;
-        touch(SCREEN_EVENT_MTOUCH_RELEASE, kTapFingerId, int(std::lround(m_racketX)), m_pictureH * 3 / 8);
-    }
+    m_steerTap = 0;
+    publishSteer();
 }
 
 bool SdlInput::takeFullscreenToggle()

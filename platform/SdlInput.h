@@ -3,12 +3,13 @@
 // gamepad buttons as keyboard screen events (Input.h), window focus and iconify as window states,
 // the close button as exit. Every point is mapped into the game's picture (Letterbox.h); a press
 // on a bar does nothing. Mouse events SDL makes from touches are dropped: the finger came already.
-// While a level plays, the racket keys and the stick hold a finger on the racket's touch band and
-// move it at a steady speed (tick), and Space, Enter or A tap above it. The keys and buttons of the
-// actions follow the player's bindings (KeyBindings.h); a joystick SDL has no mapping for steers
-// with its first axis and presses with its first two buttons; a pad pulled out is closed. While the
-// game has the keyboard shown (Bps.h) a typed text's characters and the editing keys are the keys,
-// and no binding acts.
+// The keys and buttons report actions (Input.h): a steer (its menu arrow, and its strength for the
+// racket), the serve (the menus' press, then KEYCODE_SERVE), pause and back; which key or button
+// stands for which follows the player's bindings (KeyBindings.h), and arrows, Enter, Escape and the
+// pad's d-pad, A and B stay menu keys whatever they are bound to. A joystick SDL has no mapping for
+// steers with its first axis and presses with its first two buttons; a pad pulled out is closed
+// and reported. While the game has the keyboard shown (Bps.h) a typed text's characters and the
+// editing keys are the keys, and no binding acts.
 
 #include "platform/KeyBindings.h"
 #include "platform/Letterbox.h"
@@ -47,11 +48,8 @@ public:
     void setWindow(int w, int h);  // window points, as SDL's mouse events give them
     const Letterbox& letterbox() const { return m_box; }
     void handle(const SDL_Event& event);
-    void tick(uint64_t nowMs);    // moves the racket finger; once a frame
-    void endFrame();              // lets go of a tap made this frame
+    void endFrame();              // once a frame: forgets a steer pressed and let go in it
     bool takeFullscreenToggle();  // F11 or Alt+Enter since the last call
-
-    static constexpr double kRacketSpeed = 0.9;  // picture pixels a millisecond at full deflection
 
     // The code points of typed UTF-8 text; a byte of no whole sequence is dropped.
     static std::vector<int> codePoints(const char* utf8);
@@ -64,7 +62,7 @@ private:
     void button(int sdlButton, bool down);
     void axis(int sdlAxis, int value);
     void steer(int which, int direction, bool down);  // which: 0 keys, 1 pad
-    void tapOrKey(int sym, bool down);
+    void publishSteer();
     void action(Action act, int sym, bool down);
     void keyboard(SDL_Keycode k, bool down, bool repeat);
     void typingKey(SDL_Keycode k, bool down);
@@ -82,18 +80,14 @@ private:
 
     EventHub& m_hub;
     Letterbox m_box;
-    int m_pictureW, m_pictureH;
     bool m_mouseDown = false;
     SDL_FingerID m_fingers[9] = {};
     bool m_fingerUsed[9] = {};
     int m_steer[2] = {0, 0};     // -1, 0 or 1 from the keys (left and right held) and the pad
     int m_keysHeld[2] = {0, 0};  // left, right
     double m_stick = 0;          // the left stick's x, -1 to 1, zero inside its dead zone
-    int m_stickKey = 0;          // the arrow a deflected stick holds outside play
-    bool m_racketDown = false;
-    double m_racketX;
-    uint64_t m_lastTickMs = 0;
-    bool m_tapDown = false;
+    int m_stickKey = 0;          // the arrow a deflected stick holds
+    int m_steerTap = 0;          // a steer pressed this frame, -1 or 1: seen even if let go at once
     bool m_toggle = false;
     int m_state = 0;  // NAVIGATOR_WINDOW_FULLSCREEN
     KeyBindings current() const;

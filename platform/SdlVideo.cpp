@@ -76,10 +76,7 @@ public:
         show();
         releaseSdlContext();
         const EGLBoolean ok = eglMakeCurrent(display, surface, surface, game);
-        // Made fingers move once a frame: the event pump, which polls until nothing comes, would
-        // never run dry if each poll moved them.
         m_input->endFrame();
-        m_input->tick(Clock::monotonicNs() / 1000000);
         return ok;
     }
 
@@ -123,7 +120,8 @@ private:
         m_pixels.assign(size_t(pictureW) * size_t(pictureH) * 4, 0);
         m_settings = loadWindowSettings();
         const Rect usable = usableArea(m_settings);
-        Rect place = initialPlace(m_settings, usable, pictureW, pictureH);
+        // The frame's corner: a window manager puts a new window's frame where the window asks to be.
+        const Rect place = initialPlace(m_settings, usable, pictureW, pictureH);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         m_window = SDL_CreateWindow("Quendrax", place.x, place.y, place.w, place.h, flags);
         if (!m_window) {
@@ -150,13 +148,9 @@ private:
             SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowWindow(m_window);
         SDL_RaiseWindow(m_window);
-        if (!full) {
-            m_framePending = true;
-            m_frameDeadlineNs = Clock::monotonicNs() + kFrameWaitNs;
-            m_wanted = place;
-            m_usable = usable;
-            fitFrame();
-        }
+        m_usable = usable;
+        if (!full)
+            awaitFrame();
         fitInput();
         return true;
     }
@@ -179,9 +173,19 @@ private:
         return usables[size_t(std::max(display, 0))];
     }
 
+    // Shown windowed, at a start or leaving fullscreen, the window waits for its frame to go
+    // below the remembered corner.
+    void awaitFrame()
+    {
+        m_wanted = {m_settings.x, m_settings.y, m_settings.w, m_settings.h};
+        m_framePending = true;
+        m_frameDeadlineNs = Clock::monotonicNs() + kFrameWaitNs;
+        fitFrame();
+    }
+
     // Once shown the window manager's frame becomes known, sometimes a few events later: the
-    // window goes where it was meant to be (a manager places the frame, not the window, where a
-    // new window asks to be, which would move it down by the title bar at every start), shrunk
+    // window goes below the remembered frame corner (a manager that restores a window from
+    // fullscreen may put the frame where the window was, a title bar higher each time), shrunk
     // if the frame would leave the screen.
     void fitFrame()
     {
@@ -198,11 +202,17 @@ private:
             return;
         }
         m_framePending = false;
-        const Rect fit = fitWithFrame(m_wanted, frame, m_usable);
-        if (fit.w != m_wanted.w || fit.h != m_wanted.h)
+        const Rect wanted{m_wanted.x + frame.left, m_wanted.y + frame.top, m_wanted.w, m_wanted.h};
+        const Rect fit = fitWithFrame(wanted, frame, m_usable);
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(m_window, &x, &y);
+        SDL_GetWindowSize(m_window, &w, &h);
+        if (fit.w != w || fit.h != h)
             SDL_SetWindowSize(m_window, fit.w, fit.h);
-        SDL_SetWindowPosition(m_window, fit.x, fit.y);
-        m_settings.x = fit.x, m_settings.y = fit.y, m_settings.w = fit.w, m_settings.h = fit.h;
+        if (fit.x != x || fit.y != y)
+            SDL_SetWindowPosition(m_window, fit.x, fit.y);
+        m_settings.x = fit.x - frame.left, m_settings.y = fit.y - frame.top;
+        m_settings.w = fit.w, m_settings.h = fit.h;
         fitInput();
     }
 
@@ -247,14 +257,19 @@ private:
         }
     }
 
-    // The windowed place only: leaving fullscreen returns to it.
+    // The windowed place only, as its frame's corner: leaving fullscreen returns to it.
     void remember()
     {
         fitInput();
         if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))
             return;
-        SDL_GetWindowPosition(m_window, &m_settings.x, &m_settings.y);
+        Frame frame;
+        if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+            frame = {};
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(m_window, &x, &y);
         SDL_GetWindowSize(m_window, &m_settings.w, &m_settings.h);
+        m_settings.x = x - frame.left, m_settings.y = y - frame.top;
         m_settings.placed = true;
     }
 
@@ -265,6 +280,8 @@ private:
             return;
         m_settings.fullscreen = on;
         saveWindowSettings(m_settings);
+        if (!on)
+            awaitFrame();
         fitInput();
     }
 
@@ -294,7 +311,7 @@ private:
     static constexpr uint64_t kFrameWaitNs = 2000000000ull;
     bool m_framePending = false;
     uint64_t m_frameDeadlineNs = 0;
-    Rect m_wanted, m_usable;
+    Rect m_wanted, m_usable;  // the frame's corner and the window's size awaited; the screen's room
 };
 
 void quietLog(void*, int, SDL_LogPriority, const char*) {}

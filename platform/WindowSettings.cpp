@@ -84,23 +84,30 @@ void saveWindowSettings(const WindowSettings& s)
                      terminalText(g_path).c_str(), std::strerror(failure.error));
 }
 
-bool rememberedPlaceFits(const WindowSettings& s, const Rect& usable)
+namespace {
+
+// At least kMinWindowSide a side and overlapping the usable area, in 64 bits: a place near the
+// largest int must not wrap round into the screen.
+bool rememberedPlaceUsable(const WindowSettings& s, const Rect& usable)
 {
-    // In 64 bits: a place near the largest int must not wrap round into the screen.
     const int64_t x = s.x, y = s.y, right = x + s.w, bottom = y + s.h;
-    return s.placed && s.w >= kMinWindowSide && s.h >= kMinWindowSide && x >= usable.x && y >= usable.y &&
-           right <= int64_t(usable.x) + usable.w && bottom <= int64_t(usable.y) + usable.h;
+    return s.placed && s.w >= kMinWindowSide && s.h >= kMinWindowSide && s.w <= kMaxSide && s.h <= kMaxSide &&
+           x < int64_t(usable.x) + usable.w && right > usable.x && y < int64_t(usable.y) + usable.h &&
+           bottom > usable.y;
 }
+
+}  // namespace
 
 Rect initialPlace(const WindowSettings& s, const Rect& usable, int pictureW, int pictureH)
 {
-    if (rememberedPlaceFits(s, usable))
-        return {s.x, s.y, s.w, s.h};
+    // The frame is not known before the window is shown: a title bar's height below the corner.
+    if (rememberedPlaceUsable(s, usable))
+        return fitWithFrame({s.x, s.y, s.w, s.h}, Frame{0, 0, kTitleBar, 0}, usable);
     Rect r = Letterbox::fit(pictureW, pictureH, usable.w, std::max(1, usable.h - kTitleBar));
     if (r.w <= 0)
         r = {0, 0, pictureW, pictureH};
     r.x = usable.x + (usable.w - r.w) / 2;
-    r.y = usable.y + kTitleBar + (usable.h - kTitleBar - r.h) / 2;
+    r.y = usable.y + (usable.h - kTitleBar - r.h) / 2;
     return r;
 }
 

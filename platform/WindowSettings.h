@@ -1,7 +1,10 @@
 #pragma once
 // The desktop window's remembered place, size and fullscreen: one line "x y w h fullscreen" in a
-// file the program names (beside the save). A missing or unreadable file means nothing is
-// remembered; a remembered place that no longer fits the screen is not used.
+// file the program names (beside the save). The place is the window manager's frame's top-left
+// corner, which is where a manager puts a new window's frame, and the size is the window's own:
+// so a restart, or leaving fullscreen, puts the window back where it was. A missing or
+// unreadable file means nothing is remembered; a remembered place partly off the screen is moved
+// inside it.
 
 #include "platform/Letterbox.h"
 
@@ -11,7 +14,7 @@
 namespace platform {
 
 struct WindowSettings {
-    bool placed = false;  // x, y, w, h hold a place
+    bool placed = false;  // x, y (the frame's corner), w, h (the window's size) hold a place
     int x = 0, y = 0, w = 0, h = 0;
     bool fullscreen = false;
 };
@@ -27,11 +30,10 @@ void video_force_fullscreen(int on);  // 1 or 0 from the command line (and then 
 WindowSettings loadWindowSettings();
 void saveWindowSettings(const WindowSettings& settings);
 
-// The first window: the remembered place when it lies within the usable area, else the largest
-// window of the picture's shape that fits it, a title bar's height spared, centred.
-// True when the remembered place is at least kMinWindowSide a side and lies within the usable
-// area (no arithmetic of it can overflow).
-bool rememberedPlaceFits(const WindowSettings& settings, const Rect& usable);
+// The first window's frame corner and the window's size: the remembered place moved (and shrunk,
+// its shape kept) just enough that it and a title bar lie in the usable area, keeping what fits;
+// else the largest window of the picture's shape that fits it with a title bar, centred. A
+// remembered window under kMinWindowSide a side, or lying wholly off the area, is not used.
 Rect initialPlace(const WindowSettings& settings, const Rect& usable, int pictureW, int pictureH);
 
 }  // namespace platform

@@ -579,6 +579,10 @@ public:
     // ---- Rackets in level play
     static void UpdateRackets();
     static void InteractRackets();
+    // The desktop's action keys in a level (AppPlaybook.h): the serve/fire taps above the
+    // protagonist, P and a pad pulled out pause. False when the key is not one of play's now.
+    static bool PlayKey(int sym, bool down);
+    static void UpdatePlayKeys();  // once a frame, before the touch pass: the serve's tap let go
     static void UpdateProtagonistRacket();
     static void KillRackets();
     static void PlayerLosesOneLife();

@@ -105,6 +105,7 @@ void CAIGame::Game_update()
     CAISprite::MakeDecodedTextures();
     UpdateKeypad();
     keyfocus::Update();
+    UpdatePlayKeys();
     Touch_update();
     StateMachine_Update();
 

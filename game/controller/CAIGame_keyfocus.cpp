@@ -6,8 +6,8 @@
 // continue" screen (one region over most of the screen) goes on with Enter whatever else it
 // shows. Escape (B, Back) answers a question with its cancelling answer, resumes from the pause
 // menu, else taps the screen's back button. In a level Escape raises key 27, the back key that
-// pauses (the racket keys and taps are fingers already, made by the platform). The focus is drawn
-// only while the player uses keys or a pad.
+// pauses (the steer, the serve and P are play's own: CAIGame::PlayKey). The focus is drawn only
+// while the player uses keys or a pad.
 #include "game/controller/KeyFocus.h"
 
 #include "game/controller/CAIGame.h"

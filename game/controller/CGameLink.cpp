@@ -39,9 +39,10 @@ void CGameLink::DestroyController()
 
 void CGameLink::Game_update()
 {
-    if (m_game)
-        m_game->Game_update();
-    SetLevelPlaying(m_game && CAIGame::s_stateCurrent == STATE_INGAME);
+    if (!m_game)
+        return;
+    CAIGame::s_steer = SteerStrength();
+    m_game->Game_update();
 }
 
 void CGameLink::Game_Paint()
@@ -58,7 +59,7 @@ void CGameLink::Render3D()
 
 void CGameLink::DeviceKey(int sym, bool down)
 {
-    if (m_game)
+    if (m_game && !CAIGame::PlayKey(sym, down))
         keyfocus::Key(sym, down);
 }
 

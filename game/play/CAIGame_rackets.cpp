@@ -1,6 +1,7 @@
-// Rackets in level play: the racket pass, movement by keys and by the finger, the serve by a tap,
-// death when the last ball is lost, the dead frames, the respawn with a new ball, and the game
-// over when no life is left.
+// Rackets in level play: the racket pass, movement by keys, the desktop's steer and the finger,
+// the serve by a tap (the desktop's serve key makes one), death when the last ball is lost, the
+// dead frames, the respawn with a new ball, and the game over when no life is left.
+#include "framework/AppPlaybook.h"
 #include "framework/CGame.h"
 #include "game/controller/CAITouchObj.h"
 #include "framework/ScreenGeometry.h"
@@ -9,6 +10,7 @@
 #include "game/controller/CAchievement.h"
 #include "game/play/ScreenPos.h"
 #include "game/play/LevelEffects.h"
+#include "game/play/RacketSteer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +18,10 @@
 namespace {
 
 constexpr int kButtonLayer = 2, kFirstButton = 18;
-constexpr int kRespawnEffect = 21;  // a racket appearing again
+constexpr int kRespawnEffect = 21;             // a racket appearing again
+constexpr int kKeyPause = 'p', kBackKey = 27;  // P pauses as the back key does
+
+RacketSteer s_racketSteer;
 
 // The racket's touch rectangle in logical screen pixels: x, y, width, height.
 void racketTouchRect(const CAIRacket& r, int out[4])
@@ -84,11 +89,17 @@ void CAIGame::InteractRackets()
     // The finger as it lies: inverted controls turn the push in MoveRacket, and the mirrored
     // point is where the racket's own step stops it.
     const int tx = FingerLevelX(), ty = FingerLevelY();
+    // The keys' steer moves every racket a finger would, and from wall to wall as it does.
+    const double steer = s_racketSteer.Step(s_steer, _timeElapsed);
     for (CAIRacket* r : _rackets) {
         if (!r || !r->IsEnabled() || r->IsPongRacket() || r->GetRacketState() == CAIRacket::STATE_LEAVING)
             continue;
         if (r->IsAutomaticMoving() || IsInCinematic()) {
             r->MoveRacket(0, 0);
+            continue;
+        }
+        if (steer != 0) {
+            r->Steer(steer);
             continue;
         }
         const bool held = r->IsRacketTouchHoulding();
@@ -138,6 +149,40 @@ void CAIGame::InteractRackets()
     }
     if (free && !IsNestedUpdateLoop() && s_touchReleased && !s_touchPressed)
         protagonist->fireKeyReleased();
+}
+
+bool CAIGame::PlayKey(int sym, bool down)
+{
+    if (s_stateCurrent != STATE_INGAME)
+        return false;
+    switch (sym) {
+    case kKeyServe:
+        if (down && !s_serveTapDown) {
+            // Above the racket, as a finger serves and fires: clear of the HUD's corner buttons, and
+            // off the racket's own button, whose hold is a held fire rather than a tap.
+            const CAIRacket* r = s_protagonistRacket;
+            const int x = r ? LevelToScreenX(r->GetRacketCenterX()) : Screen_Width() / 2;
+            s_serveTapX = std::clamp(x, 1, Screen_Width() - 2);
+            s_serveTapY = Screen_Height() * 3 / 8;
+            s_serveTapDown = true;
+            pointerPressed(s_serveTapX, s_serveTapY);
+        }
+        return true;
+    case kKeyPause:
+    case kKeyPadLost:  // the ball must not fly on while the player reaches for the pad
+        down ? keyPressed(kBackKey) : keyReleased(kBackKey);
+        return true;
+    default: return false;
+    }
+}
+
+void CAIGame::UpdatePlayKeys()
+{
+    // The press went through one frame's hit test; the release makes it a tap.
+    if (s_serveTapDown && !s_touchStateNeedProcessed) {
+        s_serveTapDown = false;
+        pointerReleased(s_serveTapX, s_serveTapY);
+    }
 }
 
 void CAIGame::UpdateProtagonistRacket()

@@ -13,6 +13,7 @@
 #include "game/play/CAIObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 const int32_t CAIRacket::k_racketWidth[6] = {90, 120, 140, 158, 162, 172};
@@ -432,6 +433,15 @@ void CAIRacket::MoveRacket(int dirX, int dirY)
             speed -= s_Racket_speed_INC;
         speed = std::max(speed, -s_Racket_speed_max);
     }
+}
+
+void CAIRacket::Steer(double pixelsPerMs)
+{
+    if (IsInvertedControls())
+        pixelsPerMs = -pixelsPerMs;
+    // A speed moves its worth every 33.33 ms (CAIGame::FrameScale).
+    const double speed = std::clamp(pixelsPerMs, -8.0, 8.0) * 256 * 33.333332;
+    (IsHorizontal() ? m_speedX : m_speedY) = int(std::lround(speed));
 }
 
 void CAIRacket::stepAxis(bool alongX)

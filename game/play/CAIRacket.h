@@ -98,6 +98,9 @@ public:
 
     // ---- Per frame
     void MoveRacket(int dirX, int dirY);
+    // This frame's speed along the racket's way from the keys' steer, pixels a millisecond
+    // (positive: right, or down for a side racket); inverted controls turn it.
+    void Steer(double pixelsPerMs);
     void UpdateRacket();
     void UpdateRacketPosition();
     void UpdateRacketSpeed();

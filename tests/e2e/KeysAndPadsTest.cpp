@@ -149,7 +149,8 @@ TEST_F(KeysAndPads, FromTheTallyEscapeGoesBackToTheWorldMap)
 
 // The same way in with a gamepad: A again and again, the pad pulled out on the world map and a
 // stick SDL has no mapping for plugged in its place, whose first button presses on; in play the
-// pad comes back, Start pauses and B resumes.
+// stick pulled out pauses the game, the pad comes back and Start resumes, Start pauses again and
+// B resumes.
 TEST_F(KeysAndPads, APadPlaysTheSameWayAcrossAReplug)
 {
     if (HasFatalFailure())
@@ -158,8 +159,9 @@ TEST_F(KeysAndPads, APadPlaysTheSameWayAcrossAReplug)
     for (int f = 60; f < 1300; f += 40)
         s += button(f, "a");
     s += "420 pad unplug\n430 pad plug stick\n";
-    s += "1400 pad unplug\n1420 pad plug\n" + button(1440, "start") + shot(1500, "pause.png") + button(1510, "b");
-    s += "1620 exit\n";
+    s += "1400 pad unplug\n1420 pad plug\n" + button(1440, "start") + button(1530, "start") + shot(1580, "pause.png") +
+         button(1590, "b");
+    s += "1700 exit\n";
     const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -170,12 +172,16 @@ TEST_F(KeysAndPads, APadPlaysTheSameWayAcrossAReplug)
     EXPECT_LT(in[1], 420);
     EXPECT_GT(in[2], 430) << "the stick pressed on";
     EXPECT_GT(test::countPrefix(all, "ball lost", in.back(), 1440), 0) << "the ball was served";
-    const std::vector<int> p = test::inOrder(all, {"state 12 30", "state 30 12"}, 1440);
-    ASSERT_FALSE(p.empty()) << "Start pauses, B resumes";
-    EXPECT_GT(p[1], 1510);
+    const std::vector<int> p = test::inOrder(all, {"state 12 30", "state 30 12", "state 12 30", "state 30 12"}, 1400);
+    ASSERT_FALSE(p.empty()) << "the unplug pauses, Start resumes, Start pauses, B resumes\n" << r.trace;
+    EXPECT_LT(p[0], 1420) << "paused by the unplug itself";
+    EXPECT_GT(p[1], 1440);
+    EXPECT_LT(p[1], 1530);
+    EXPECT_GT(p[2], 1530);
+    EXPECT_GT(p[3], 1590);
     const test::Shot pause = read("pause.png");
     ASSERT_TRUE(pause.valid());
-    ExpectFocusAround(pause, FocusAt(all, 1500), "Resume");
+    ExpectFocusAround(pause, FocusAt(all, 1580), "Resume");
 }
 
 }  // namespace keys_and_pads_e2e

@@ -1,6 +1,7 @@
 // The game's window under a real window manager (openbox on a private 1366x768 Xvfb), as a
 // laptop's desktop shows it: started four times over one settings folder, the window with its
-// title bar lies inside the screen each time, at the same place. Nothing here waits on the clock:
+// title bar lies inside the screen each time, at the same place, and so it does after leaving a
+// remembered fullscreen; the place kept is the frame's corner. Nothing here waits on the clock:
 // the manager is awaited through the root window's property events, the game through its trace
 // read from a pipe, and the game leaves by its close button once it has been looked at.
 
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -134,7 +136,9 @@ bool awaitLine(int fd, const std::string& words)
     return false;
 }
 
-TEST(WindowManager, TheWindowWithItsTitleBarStaysOnA1366x768ScreenAtTheSamePlace)
+// Four starts over one settings folder holding `remembered` (none when empty); the first plays
+// `firstLines` too. `corner`: where the frame's corner must lie from the first start on, if known.
+void fourStarts(const std::string& remembered, const std::string& firstLines, const int* corner)
 {
     if (!test::onPath("Xvfb") || !test::onPath("openbox") || !test::onPath("xdotool") || !test::onPath("xwininfo") ||
         !test::onPath("xprop"))
@@ -151,11 +155,15 @@ TEST(WindowManager, TheWindowWithItsTitleBarStaysOnA1366x768ScreenAtTheSamePlace
 
     test::TempDir dir;
     test::copySampleApp(dir.path());
-    ASSERT_FALSE(HasFatalFailure());
-    // A line the trace echoes once the game has run 200 frames, long after its window was placed.
-    std::ofstream(dir.path() / "script.txt") << "200 test follow off\n";
-    std::string remembered;
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    if (!remembered.empty()) {
+        std::filesystem::create_directories(dir.path() / "data");
+        std::ofstream(dir.path() / "data/window.cfg") << remembered;
+    }
+    std::string kept;
     for (int start = 1; start <= 4; ++start) {
+        // A line the trace echoes once the game has run 200 frames, long after its window was placed.
+        std::ofstream(dir.path() / "script.txt") << (start == 1 ? firstLines : "") << "200 test follow off\n";
         int trace[2];
         ASSERT_EQ(pipe(trace), 0);
         const std::string command = "cd " + test::quoted(dir.path().string()) + " && exec env " + env +
@@ -194,16 +202,33 @@ TEST(WindowManager, TheWindowWithItsTitleBarStaysOnA1366x768ScreenAtTheSamePlace
 
         const std::string settings = test::readFile((dir.path() / "data/window.cfg").string());
         std::istringstream in(settings);
-        int x = 0, y = 0, w = 0, h = 0;
-        ASSERT_TRUE(in >> x >> y >> w >> h) << settings;
-        EXPECT_EQ(x, p.x) << "start " << start << ": the place kept is the place shown";
-        EXPECT_EQ(y, p.y) << "start " << start;
-        if (start > 1) {
-            EXPECT_EQ(settings, remembered) << "start " << start << " moved the window";
+        int x = 0, y = 0, w = 0, h = 0, full = -1;
+        ASSERT_TRUE(in >> x >> y >> w >> h >> full) << settings;
+        EXPECT_EQ(x, p.x - p.left) << "start " << start << ": the place kept is the frame's corner shown";
+        EXPECT_EQ(y, p.y - p.top) << "start " << start;
+        EXPECT_EQ(w, p.w) << "start " << start;
+        EXPECT_EQ(full, 0) << "start " << start;
+        if (corner) {
+            EXPECT_EQ(p.x - p.left, corner[0]) << "start " << start << ": the frame left where it was";
+            EXPECT_EQ(p.y - p.top, corner[1]) << "start " << start;
         }
-        remembered = settings;
+        if (start > 1) {
+            EXPECT_EQ(settings, kept) << "start " << start << " moved the window";
+        }
+        kept = settings;
     }
     XCloseDisplay(x);
+}
+
+TEST(WindowManager, TheWindowWithItsTitleBarStaysOnA1366x768ScreenAtTheSamePlace) { fourStarts("", "", nullptr); }
+
+// Started in a remembered fullscreen and left by F11: the window comes back under the frame's
+// remembered corner, and stays there over three more starts (it used to sink by a title bar each
+// time, its foot at last below the screen).
+TEST(WindowManager, LeavingARememberedFullscreenPutsTheWindowBackWhereItWas)
+{
+    const int corner[2] = {101, 25};
+    fourStarts("101 25 426 700 1\n", "100 keydown F11\n101 keyup F11\n", corner);
 }
 
 }  // namespace window_manager_e2e

@@ -89,11 +89,9 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         hub.clear();
         hub.setRequested(kScreenDomain, true);
-        input_set_playing(false);
     }
     void TearDown() override
     {
-        input_set_playing(false);
         hub.clear();
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
@@ -150,11 +148,13 @@ TEST_F(PadInput, AStickWithoutAMappingSteersWithItsFirstAxisAndPressesWithItsFir
     set([](SDL_Joystick* j, int b, int v) { SDL_JoystickSetVirtualButton(j, b, Uint8(v)); }, 1, 1);
     set([](SDL_Joystick* j, int a, int v) { SDL_JoystickSetVirtualAxis(j, a, Sint16(v)); }, 0, 30000);
     EXPECT_EQ(input_device(), Device::Pad);
-    EXPECT_EQ(drain(),
-              (Lines{"key " + ret + " down", "key " + ret + " up", "key " + esc + " down", "key " + right + " down"}));
+    EXPECT_NEAR(input_steer(), 30000 / 32767.0, 1e-9);
+    const std::string serve = std::to_string(KEYCODE_SERVE);
+    EXPECT_EQ(drain(), (Lines{"key " + ret + " down", "key " + serve + " down", "key " + ret + " up",
+                              "key " + serve + " up", "key " + esc + " down", "key " + right + " down"}));
 
-    // Pulled out while held: its handle is closed and what it held is let go (SDL lets go of its
-    // buttons itself).
+    // Pulled out while held: its handle is closed, what it held is let go (SDL lets go of its
+    // buttons itself) and the loss is reported.
     const SDL_JoystickID id = SDL_JoystickInstanceID(stick);
     SDL_JoystickClose(stick);
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
@@ -162,7 +162,10 @@ TEST_F(PadInput, AStickWithoutAMappingSteersWithItsFirstAxisAndPressesWithItsFir
             SDL_JoystickDetachVirtual(i);
     pump(input);
     EXPECT_EQ(input.padCount(), 0);
-    EXPECT_EQ(drain(), (Lines{"key " + right + " up", "key " + esc + " up"}));
+    EXPECT_EQ(input_steer(), 0.0);
+    const std::string lost = std::to_string(KEYCODE_PAD_LOST);
+    EXPECT_EQ(drain(),
+              (Lines{"key " + right + " up", "key " + esc + " up", "key " + lost + " down", "key " + lost + " up"}));
 }
 
 TEST_F(PadInput, APadThatSDLMapsIsOpenedAsAGameControllerAndReplugged)
@@ -213,19 +216,18 @@ TEST_F(PadInput, ChangedBindingsMoveTheActionsAndTheMenusKeepTheirKeys)
         input.handle(e);
     };
     const std::string ret = std::to_string(KEYCODE_RETURN), esc = std::to_string(KEYCODE_ESCAPE);
-    // Outside play: the new keys act, and Enter and Escape still find their way through menus.
+    // The new keys act, and Enter, Escape and the arrows still find their way through menus; only
+    // the bound key serves, and only the bound keys steer.
+    const std::string serve = std::to_string(KEYCODE_SERVE), left = std::to_string(KEYCODE_LEFT);
     key(SDLK_k), key(SDLK_q), key(SDLK_RETURN), key(SDLK_ESCAPE), key(SDLK_SPACE);
     EXPECT_EQ(input_device(), Device::Keys);
-    EXPECT_EQ(drain(),
-              (Lines{"key " + ret + " down", "key " + esc + " down", "key " + ret + " down", "key " + esc + " down"}));
-    // In play only the bound key serves: a tap above the racket, then its key.
-    input_set_playing(true);
-    key(SDLK_RETURN), key(SDLK_k);
-    input.endFrame();
-    EXPECT_EQ(drain(), (Lines{"touch 31 300 384", "key " + ret + " down", "release 31 300 384"}));
+    EXPECT_EQ(drain(), (Lines{"key " + ret + " down", "key " + serve + " down", "key " + esc + " down",
+                              "key " + ret + " down", "key " + esc + " down"}));
+    key(SDLK_LEFT);
+    EXPECT_EQ(input_steer(), 0.0);
     key(SDLK_j);
-    input.tick(1000);
-    EXPECT_EQ(drain(), (Lines{"touch 30 300 984"}));
+    EXPECT_EQ(input_steer(), -1.0);
+    EXPECT_EQ(drain(), (Lines{"key " + left + " down", "key " + left + " down"}));
 }
 
 TEST(ScriptLines, DesktopKeysAndPadLinesParseAndBadOnesNameTheirLine)

@@ -111,7 +111,7 @@ TEST(WindowPlace, ExtremeOrTinyRememberedPlacesAreReplaced)
     using platform::Rect;
     using platform::WindowSettings;
     const Rect usable{0, 0, 1920, 1080};
-    const Rect centred{655, 40, 609, 1040};
+    const Rect centred{655, 0, 609, 1040};
     const struct {
         WindowSettings remembered;
         Rect place;
@@ -124,8 +124,9 @@ TEST(WindowPlace, ExtremeOrTinyRememberedPlacesAreReplaced)
         {{true, 100, 100, 1, 1, false}, centred},      // a 1x1 window every start
         {{true, 100, 100, 239, 683, false}, centred},  // just under the smallest side
         {{true, 100, 100, 683, 239, false}, centred},
-        {{true, 100, 100, 240, 410, false}, {100, 100, 240, 410}},  // the smallest kept
-        {{true, 1800, 100, 400, 683, false}, centred},              // off the display
+        {{true, 100, 100, 240, 410, false}, {100, 100, 240, 410}},    // the smallest kept
+        {{true, 1800, 100, 400, 683, false}, {1520, 100, 400, 683}},  // partly off: moved in
+        {{true, 1920, 100, 400, 683, false}, centred},                // off the display
     };
     for (const auto& c : cases) {
         const Rect r = platform::initialPlace(c.remembered, usable, 600, 1024);

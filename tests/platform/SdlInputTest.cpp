@@ -1,6 +1,6 @@
 // SDL's events through the desktop translation, fed with SDL_PushEvent: the fitted picture and
-// its bars, fingers as touches of their own, the mouse, keys, and the gamepad's stick as a
-// racket drag while a level plays.
+// its bars, fingers as touches of their own, the mouse, keys, and the gamepad's stick and keys as
+// a steer with its strength beside the menus' arrows.
 
 #include "platform/Bps.h"
 #include "platform/EventHub.h"
@@ -26,12 +26,10 @@ protected:
         hub.clear();
         hub.setRequested(kScreenDomain, true);
         hub.setRequested(kNavigatorDomain, true);
-        input_set_playing(false);
     }
     void TearDown() override
     {
         virtualkeyboard_hide();
-        input_set_playing(false);
         hub.clear();
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
@@ -203,53 +201,70 @@ TEST_F(SdlInputTest, TheMouseIsFingerZeroAndAPressOnABarDoesNothing)
     EXPECT_EQ(drain(), (Lines{"touch 0 300 512", "move 0 150 150", "release 0 150 150"}));
 }
 
-TEST_F(SdlInputTest, TheStickDragsTheRacketWhileALevelPlays)
+TEST_F(SdlInputTest, TheStickSteersAsFarAsItLeansAndIsAnArrowForTheMenus)
 {
+    const std::string left = std::to_string(KEYCODE_LEFT), right = std::to_string(KEYCODE_RIGHT);
     input.setWindow(600, 1024);
-    input_set_playing(true);
-    stick(32767);
-    input.tick(1000);  // the finger goes down where the racket keys last left it
-    input.tick(1100);  // 100 ms at full speed
-    stick(-16384);     // half back the other way
-    input.tick(1200);
-    stick(3000);  // inside the dead zone: let go
-    input.tick(1300);
-    EXPECT_EQ(drain(), (Lines{"touch 30 300 984", "move 30 390 984", "move 30 345 984", "release 30 345 984"}));
-
-    // Outside a level the stick is an arrow key, held while pushed.
-    input_set_playing(false);
-    stick(-30000);
-    input.tick(1400);
-    stick(0);
-    EXPECT_EQ(drain(),
-              (Lines{"key " + std::to_string(KEYCODE_LEFT) + " down", "key " + std::to_string(KEYCODE_LEFT) + " up"}));
+    const struct {
+        int value;
+        double steer;
+        Lines keys;
+    } moves[] = {
+        {32767, 1.0, {"key " + right + " down"}},
+        {-16384, -16384 / 32767.0, {"key " + right + " up", "key " + left + " down"}},
+        {-12000, -12000 / 32767.0, {}},        // below the arrow's lean: still the arrow, as held
+        {3000, 0.0, {"key " + left + " up"}},  // inside the dead zone: let go
+        {-7999, 0.0, {}},
+    };
+    for (const auto& m : moves) {
+        stick(m.value);
+        EXPECT_DOUBLE_EQ(input_steer(), m.steer) << m.value;
+        EXPECT_EQ(drain(), m.keys) << m.value;
+    }
 }
 
-TEST_F(SdlInputTest, KeysAndButtonsReachTheGameThroughTheBackKeyTheRacketAndTaps)
+TEST_F(SdlInputTest, KeysAndButtonsReportTheMenusKeysAndTheActions)
 {
     const std::string esc = std::to_string(KEYCODE_ESCAPE), ret = std::to_string(KEYCODE_RETURN);
+    const std::string space = std::to_string(KEYCODE_SPACE), serve = std::to_string(KEYCODE_SERVE);
+    const std::string right = std::to_string(KEYCODE_RIGHT), pause = std::to_string(KEYCODE_PAUSE);
     input.setWindow(600, 1024);
     keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
     keyEvent(SDL_KEYUP, SDLK_ESCAPE);
     pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B);
-    pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);  // outside play: a key, no tap
-    input.endFrame();
-    EXPECT_EQ(drain(),
-              (Lines{"key " + esc + " down", "key " + esc + " up", "key " + esc + " down", "key " + ret + " down"}));
+    pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);  // bound to serve: the menus' Enter, then the serve
+    EXPECT_EQ(drain(), (Lines{"key " + esc + " down", "key " + esc + " up", "key " + esc + " down",
+                              "key " + ret + " down", "key " + serve + " down"}));
 
-    input_set_playing(true);
+    // The steer keys: their arrow for the menus (repeated while held) and a steer for the racket.
     keyEvent(SDL_KEYDOWN, SDLK_RIGHT);
-    input.tick(5000);
-    input.tick(5050);
-    keyEvent(SDL_KEYDOWN, SDLK_SPACE);  // a tap above the racket, let go at the frame's end
-    input.endFrame();
-    keyEvent(SDL_KEYDOWN, SDLK_p);  // P pauses: the back key in a level
+    EXPECT_EQ(input_steer(), 1.0);
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.keysym.sym = SDLK_RIGHT;
+    repeat.key.repeat = 1;
+    feed(repeat);
+    keyEvent(SDL_KEYDOWN, SDLK_SPACE);
+    keyEvent(SDL_KEYDOWN, SDLK_p);
+    keyEvent(SDL_KEYDOWN, SDLK_a);  // left too: the two cancel out
+    EXPECT_EQ(input_steer(), 0.0);
     keyEvent(SDL_KEYUP, SDLK_RIGHT);
-    input.tick(5100);
-    const std::string space = std::to_string(KEYCODE_SPACE);
-    // In play the racket keys steer and are no keys of their own.
-    EXPECT_EQ(drain(), (Lines{"touch 30 300 984", "move 30 345 984", "touch 31 345 384", "key " + space + " down",
-                              "release 31 345 384", "key " + esc + " down", "release 30 345 984"}));
+    EXPECT_EQ(input_steer(), -1.0);
+    keyEvent(SDL_KEYUP, SDLK_a);
+    input.endFrame();
+    EXPECT_EQ(input_steer(), 0.0);
+    const std::string left = std::to_string(KEYCODE_LEFT);
+    EXPECT_EQ(drain(), (Lines{"key " + right + " down", "key " + right + " down", "key " + space + " down",
+                              "key " + serve + " down", "key " + pause + " down", "key " + left + " down",
+                              "key " + right + " up", "key " + left + " up"}));
+
+    // A tap quicker than a frame still steers for that frame.
+    keyEvent(SDL_KEYDOWN, SDLK_LEFT);
+    keyEvent(SDL_KEYUP, SDLK_LEFT);
+    EXPECT_EQ(input_steer(), -1.0);
+    input.endFrame();
+    EXPECT_EQ(input_steer(), 0.0);
+    drain();
 
     // Fullscreen keys are the window's own.
     keyEvent(SDL_KEYDOWN, SDLK_F11);
@@ -306,6 +321,10 @@ TEST_F(SdlInputTest, WhileTheKeyboardIsShownTypedCharactersAndEditingKeysAreTheK
     keyEvent(SDL_KEYDOWN, SDLK_x);
     keyEvent(SDL_KEYDOWN, SDLK_F1);
     EXPECT_EQ(drain(), Lines{});
+    keyEvent(SDL_KEYDOWN, SDLK_RIGHT);  // an editing key, no steer
+    keyEvent(SDL_KEYUP, SDLK_RIGHT);
+    EXPECT_EQ(input_steer(), 0.0);
+    drain();
 
     ASSERT_EQ(virtualkeyboard_hide(), BPS_SUCCESS);
     EXPECT_FALSE(virtualkeyboard_shown());

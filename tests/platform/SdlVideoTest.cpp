@@ -335,11 +335,16 @@ TEST(WindowPlace, TheFirstWindowIsTheLargestThatFitsOrTheRememberedOne)
         WindowSettings remembered;
         Rect usable, place;
     } cases[] = {
-        {{}, {0, 0, 1366, 768}, {470, 40, 426, 728}},  // 1366x768 laptop: nothing off the screen
-        {{}, {0, 0, 1920, 1080}, {655, 40, 609, 1040}},
-        {{}, {0, 32, 3840, 2128}, {1308, 72, 1223, 2088}},  // a panel above: below it
+        // The frame's corner and the window's size: a title bar's room below the corner.
+        {{}, {0, 0, 1366, 768}, {470, 0, 426, 728}},  // 1366x768 laptop: nothing off the screen
+        {{}, {0, 0, 1920, 1080}, {655, 0, 609, 1040}},
+        {{}, {0, 32, 3840, 2128}, {1308, 32, 1223, 2088}},  // a panel above: below it
         {{true, 100, 100, 400, 683, false}, {0, 0, 1920, 1080}, {100, 100, 400, 683}},
-        {{true, 1800, 100, 400, 683, false}, {0, 0, 1920, 1080}, {655, 40, 609, 1040}},  // off the screen now
+        // Partly off the screen now: moved in, keeping the height it had.
+        {{true, 1800, 100, 400, 683, false}, {0, 0, 1920, 1080}, {1520, 100, 400, 683}},
+        {{true, -300, 500, 400, 683, false}, {0, 0, 1920, 1080}, {0, 357, 400, 683}},   // off the left and the foot
+        {{true, 100, 10, 400, 1100, false}, {0, 0, 1920, 1080}, {100, 0, 378, 1040}},   // too tall: shrunk, x kept
+        {{true, 2000, 100, 400, 683, false}, {0, 0, 1920, 1080}, {655, 0, 609, 1040}},  // wholly off: centred
     };
     for (const auto& c : cases) {
         const Rect r = initialPlace(c.remembered, c.usable, 600, 1024);

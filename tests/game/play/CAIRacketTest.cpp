@@ -9,6 +9,7 @@
 #include "game/play/ScreenPos.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -284,6 +285,83 @@ TEST_F(Racket, ThePassBringsItToRestOnTheFingerWhereverTheCameraStands)
         CAIGame::_rackets[0] = nullptr;
     }
     CAIGame::s_cameraX = 0;
+}
+
+// The desktop's steer through the racket pass: held, it takes the racket to each wall, as far as
+// a finger at the screen's edge does; a 100 ms tap nudges it a small step, the same at 30 and 60
+// frames a second, and a held key speeds up to its top; inverted controls turn it.
+TEST_F(Racket, TheSteerReachesTheWallsAsTheFingerDoesAndATapIsASmallStep)
+{
+    auto run = [](CAIRacket& r, double steer, int frames, int ms) {
+        CAIGame::_timeElapsed = ms;
+        CAIGame::s_steer = steer;
+        for (int f = 0; f < frames; ++f) {
+            CAIGame::InteractRackets();
+            r.UpdateRacket();
+        }
+        CAIGame::s_steer = 0;
+        CAIGame::InteractRackets();  // let go: the ramp starts again
+        r.UpdateRacket();
+        CAIGame::_timeElapsed = 33;
+    };
+    auto fresh = [this](int x) -> CAIRacket& {
+        delete CAIGame::_rackets[0];
+        CAIGame::_rackets[0] = make(0, 0, x, 200000).release();
+        return *CAIGame::_rackets[0];
+    };
+    const int leftWall = 0, rightWall = 600 * 256;
+    // Reach: two seconds held each way, against a finger held at each edge of the screen.
+    const struct {
+        double steer;
+        int fingerX;
+        int edge;  // the racket side that meets the wall
+    } reach[] = {{1, Screen_Width() - 1, rightWall}, {-1, 0, leftWall}};
+    for (const auto& c : reach) {
+        CAIRacket& keys = fresh(world(300));
+        run(keys, c.steer, 60, 33);
+        EXPECT_EQ(c.steer > 0 ? keys.GetRacketRight() : keys.GetRacketLeft(), c.edge) << c.steer;
+        CAIRacket& finger = fresh(world(300));
+        CAIRacket::OnClick(c.fingerX, 900, true);
+        run(finger, 0, 60, 33);
+        CAIRacket::OnClick(0, 0, false);
+        EXPECT_EQ(finger.GetRacketPosX(), keys.GetRacketPosX()) << "the keys reach as far as the finger";
+    }
+
+    // A tap of about 100 ms: a small step, well under a quarter of the racket, whatever the frame.
+    const int width = fresh(world(300)).GetRacketWidth();
+    const struct {
+        int frames, ms;
+    } taps[] = {{3, 33}, {6, 16}, {12, 8}};
+    for (const auto& t : taps) {
+        CAIRacket& r = fresh(world(300));
+        run(r, 1, t.frames, t.ms);
+        const int step = (r.GetRacketPosX() - world(300)) / 256;
+        EXPECT_GE(step, 15) << t.ms << " ms frames";
+        EXPECT_LE(step, 30) << t.ms << " ms frames";
+        EXPECT_LT(step, width / 4) << t.ms << " ms frames";
+    }
+    // Held, each frame's step grows to the top speed's and stays there.
+    CAIRacket& held = fresh(world(100));
+    held.SetLimits(-100000 * 256, 100000 * 256, 0, 1024 * 256);
+    CAIGame::s_steer = 1;
+    std::vector<int> steps;
+    for (int f = 0, x = held.GetRacketPosX(); f < 20; ++f) {
+        CAIGame::InteractRackets();
+        held.UpdateRacket();
+        steps.push_back((held.GetRacketPosX() - x) / 256);
+        x = held.GetRacketPosX();
+    }
+    CAIGame::s_steer = 0;
+    CAIGame::InteractRackets();
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_GE(steps[i], steps[i - 1] - 1) << testing::PrintToString(steps);  // a pixel of rounding
+    EXPECT_LE(steps.front(), 5);
+    EXPECT_NEAR(steps.back(), 1.2 * 33, 1) << "the top: about a screen in half a second";
+    // Inverted controls: the steer right moves it left.
+    CAIRacket& inverted = fresh(world(300));
+    inverted.m_invertedTimer = 100000;
+    run(inverted, 1, 3, 33);
+    EXPECT_LT(inverted.GetRacketPosX(), world(300) - 15 * 256);
 }
 
 TEST_F(Racket, LimitsStopTheRacketAndEndTheAutomaticMove)
