@@ -142,7 +142,7 @@ void SdlInput::button(int b, bool down)
     if (down && capture(true, b))
         return;
     const KeyBindings bound = current();
-    Action act = bound.forPad(b);
+    Action act = g_playing ? bound.forPad(b) : bound.forMenuPad(b);
     // The pad's own d-pad and A, B and Back always find their way through the menus.
     if (act == Action::Count && b == SDL_CONTROLLER_BUTTON_DPAD_LEFT)
         act = g_playing ? act : Action::Left;
@@ -177,7 +177,7 @@ void SdlInput::keyboard(SDL_Keycode k, bool down, bool repeat)
         return;
     const KeyBindings bound = current();
     const bool arrow = k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN;
-    Action act = bound.forKey(k);
+    Action act = g_playing ? bound.forKey(k) : bound.forMenuKey(k);
     // Arrows, Enter and Escape always find their way through the menus, whatever the bindings.
     if (act == Action::Count && (k == SDLK_LEFT || k == SDLK_RIGHT) && !g_playing)
         act = k == SDLK_LEFT ? Action::Left : Action::Right;

@@ -228,6 +228,41 @@ TEST_F(PadInput, ChangedBindingsMoveTheActionsAndTheMenusKeepTheirKeys)
     EXPECT_EQ(drain(), (Lines{"touch 30 300 984"}));
 }
 
+// The arrows, Enter and Escape bound to other actions keep their menu meaning in the menus, and
+// their binding in play.
+TEST_F(PadInput, MenuKeysBoundElsewhereStillMoveConfirmAndGoBackInTheMenus)
+{
+    SdlInput input(hub, 600, 1024);
+    input.setWindow(600, 1024);
+    KeyBindings b = KeyBindings::defaults();
+    b.keys[int(Action::Pause)][1] = SDLK_RETURN;
+    b.keys[int(Action::Serve)][0] = SDLK_UP;
+    b.keys[int(Action::Serve)][1] = SDLK_ESCAPE;
+    b.keys[int(Action::Back)][0] = SDLK_LEFT;
+    b.keys[int(Action::Back)][1] = SDLK_DOWN;
+    b.pads[int(Action::Back)] = SDL_CONTROLLER_BUTTON_A;
+    b.pads[int(Action::Serve)] = SDL_CONTROLLER_BUTTON_DPAD_UP;
+    input.setBindings(b);
+    auto key = [&](SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        input.handle(e);
+    };
+    auto line = [](int code) { return "key " + std::to_string(code) + " down"; };
+    key(SDLK_RETURN), key(SDLK_ESCAPE), key(SDLK_UP), key(SDLK_DOWN), key(SDLK_LEFT);
+    EXPECT_EQ(drain(), (Lines{line(KEYCODE_RETURN), line(KEYCODE_ESCAPE), line(KEYCODE_UP), line(KEYCODE_DOWN),
+                              line(KEYCODE_LEFT)}));
+    EXPECT_EQ(b.forMenuPad(SDL_CONTROLLER_BUTTON_A), Action::Serve);
+    EXPECT_EQ(b.forMenuPad(SDL_CONTROLLER_BUTTON_DPAD_UP), Action::Count);
+    EXPECT_EQ(b.forMenuPad(SDL_CONTROLLER_BUTTON_START), Action::Pause);
+    EXPECT_EQ(b.forMenuKey(SDLK_p), Action::Pause) << "any other key is its binding";
+    // In play the bindings rule: Enter pauses, Escape serves.
+    input_set_playing(true);
+    key(SDLK_RETURN);
+    EXPECT_EQ(drain(), (Lines{line(KEYCODE_ESCAPE)}));
+}
+
 TEST(ScriptLines, DesktopKeysAndPadLinesParseAndBadOnesNameTheirLine)
 {
     std::string error;
