@@ -24,6 +24,11 @@ constexpr int KEY_DOWN = 0x1;  // SCREEN_PROPERTY_KEY_FLAGS: set on a press, cle
 
 constexpr int KEYCODE_SERVE = 0xF0A0;     // the bound serve/fire, after the menus' Enter or Space
 constexpr int KEYCODE_PAD_LOST = 0xF0A1;  // a pad or stick was pulled out
+// A menu key (an arrow, Enter, Escape; the d-pad, A, B, Back) bound to another action arrives as
+// its menu code with this flag, for the menus alone, and its binding as a play code beside it:
+// the steer, KEYCODE_SERVE, or KEYCODE_PLAY_PAUSE for the bound pause or back.
+constexpr int KEYCODE_MENU_ONLY = 0x100000;
+constexpr int KEYCODE_PLAY_PAUSE = 0xF0A2;
 
 // The device the player last used, for the focus (shown for keys and pads only) and the prompts.
 enum class Device { Touch, Mouse, Keys, Pad };

@@ -88,6 +88,35 @@ Action KeyBindings::forPad(int button) const
     return Action::Count;
 }
 
+Action KeyBindings::forMenuKey(SDL_Keycode key) const
+{
+    switch (key) {
+    case SDLK_LEFT: return Action::Left;
+    case SDLK_RIGHT: return Action::Right;
+    case SDLK_UP:
+    case SDLK_DOWN: return Action::Count;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Action::Serve;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Action::Back;
+    default: return forKey(key);
+    }
+}
+
+Action KeyBindings::forMenuPad(int button) const
+{
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Action::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Action::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Action::Count;
+    case SDL_CONTROLLER_BUTTON_A: return Action::Serve;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK: return Action::Back;
+    default: return forPad(button);
+    }
+}
+
 const char* actionName(Action action)
 {
     const int a = int(action);

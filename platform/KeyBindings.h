@@ -22,6 +22,11 @@ struct KeyBindings {
     // The action a key or a button stands for, or Count.
     Action forKey(SDL_Keycode key) const;
     Action forPad(int button) const;
+    // Outside a level the menu keys keep their menu meaning whatever is bound to them: the arrows
+    // move (Left, Right; Up and Down are Count, the callers' own), Enter and the pad's A press,
+    // Escape, AC Back and the pad's B and Back go back; any other key is its binding.
+    Action forMenuKey(SDL_Keycode key) const;
+    Action forMenuPad(int button) const;
 };
 
 const char* actionName(Action action);  // "left", "right", "serve", "pause", "back"

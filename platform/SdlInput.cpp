@@ -41,6 +41,39 @@ bool capture(bool pad, int code)
 constexpr int kStickDeadZone = 8000;
 constexpr int kStickArrow = 16000;  // a stick pushed this far is also an arrow key, for the menus
 
+// The keys and buttons the menus move, press and go back by, whatever else they are bound to.
+int menuCodeOfKey(SDL_Keycode k)
+{
+    switch (k) {
+    case SDLK_LEFT: return KEYCODE_LEFT;
+    case SDLK_RIGHT: return KEYCODE_RIGHT;
+    case SDLK_UP: return KEYCODE_UP;
+    case SDLK_DOWN: return KEYCODE_DOWN;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KEYCODE_RETURN;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KEYCODE_ESCAPE;
+    default: return 0;
+    }
+}
+
+int menuCodeOfButton(int b)
+{
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KEYCODE_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KEYCODE_RIGHT;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KEYCODE_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KEYCODE_DOWN;
+    case SDL_CONTROLLER_BUTTON_A: return KEYCODE_RETURN;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK: return KEYCODE_ESCAPE;
+    default: return 0;
+    }
+}
+
+bool menuKey(SDL_Keycode k) { return menuCodeOfKey(k) != 0; }
+bool menuButton(int b) { return menuCodeOfButton(b) != 0; }
+
 }  // namespace
 
 void input_set_device(Device device) { g_device = int(device); }
@@ -117,6 +150,20 @@ void SdlInput::publishSteer()
     g_steer = holding ? held : double(m_steerTap);
 }
 
+// A menu key bound to another action: the menus take the key's own meaning, play the binding's.
+void SdlInput::split(int which, int menuCode, Action play, bool down)
+{
+    key(menuCode | KEYCODE_MENU_ONLY, down);
+    switch (play) {
+    case Action::Left:
+    case Action::Right: steer(which, play == Action::Left ? -1 : 1, down); break;
+    case Action::Serve: key(KEYCODE_SERVE, down); break;
+    case Action::Pause:
+    case Action::Back: key(KEYCODE_PLAY_PAUSE, down); break;
+    default: break;
+    }
+}
+
 void SdlInput::action(Action act, int sym, bool down)
 {
     switch (act) {
@@ -138,7 +185,12 @@ void SdlInput::button(int b, bool down)
         input_set_device(Device::Pad);
     if (down && capture(true, b))
         return;
-    const Action act = current().forPad(b);
+    const KeyBindings bound = current();
+    const Action act = bound.forPad(b);
+    if (menuButton(b) && act != Action::Count && act != bound.forMenuPad(b)) {
+        split(1, menuCodeOfButton(b), act, down);
+        return;
+    }
     if (act == Action::Left || act == Action::Right) {
         const int direction = act == Action::Left ? -1 : 1;
         steer(1, direction, down);
@@ -171,6 +223,11 @@ void SdlInput::keyboard(SDL_Keycode k, bool down, bool repeat)
     const KeyBindings bound = current();
     const bool arrow = k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN;
     Action act = bound.forKey(k);
+    if (menuKey(k) && act != Action::Count && act != bound.forMenuKey(k)) {
+        if (!repeat || arrow)
+            split(0, menuCodeOfKey(k), repeat ? Action::Count : act, down);
+        return;
+    }
     if (k == SDLK_KP_ENTER && act == Action::Count)
         act = bound.forKey(SDLK_RETURN);
     if (act == Action::Count && (k == SDLK_ESCAPE || k == SDLK_AC_BACK))

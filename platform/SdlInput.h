@@ -64,6 +64,7 @@ private:
     void steer(int which, int direction, bool down);  // which: 0 keys, 1 pad
     void publishSteer();
     void action(Action act, int sym, bool down);
+    void split(int which, int menuCode, Action play, bool down);
     void keyboard(SDL_Keycode k, bool down, bool repeat);
     void typingKey(SDL_Keycode k, bool down);
     void padAdded(int deviceIndex);

@@ -405,6 +405,7 @@ public:
     static void MMOpenLink(int slot);
     // A short line over a menu after a web link: the page opens in the browser, or none opened.
     static void ShowLinkNotice(bool opened, int durationMs = 2500);
+    static void ShowNotice(int text, int durationMs = 2500);  // any text of the table, the same way
     static void PaintLinkNotice();
     static std::string MMOnlineServiceUrl(int language);  // the online-service page for a game language
     static int MMStoreButtonFrame(int language);          // frame of sprite 113, unpressed

@@ -4,21 +4,26 @@
 // (not one hidden under a later region), starting on the screen's main action; the arrows move it
 // to the nearest button that way, or turn a carousel; Enter, Space or A tap it. A "tap to
 // continue" screen (one region over most of the screen) goes on with Enter whatever else it
-// shows. Escape (B, Back) answers a question with its cancelling answer, resumes from the pause
-// menu, else taps the screen's back button. In a level Escape raises key 27, the back key that
-// pauses (the steer, the serve and P are play's own: CAIGame::PlayKey). The focus is drawn only
-// while the player uses keys or a pad.
+// shows. A screen whose first button would change a setting opens on one that changes nothing
+// (the current choice, a page turn, a way on). Sliders are stops of their own that Left and Right
+// move. Escape (B, Back) answers a question with its cancelling answer, resumes from the pause
+// menu, closes a tutorial pop-up, else taps the screen's own back button; the main menu has none.
+// In a level Escape raises key 27, the back key that pauses (the steer, the serve and P are play's
+// own: CAIGame::PlayKey). The focus is drawn only while the player uses keys or a pad.
 #include "game/controller/KeyFocus.h"
 
 #include "game/controller/CAIGame.h"
+#include "game/screens/KeysPanel.h"
 #include "game/screens/LevelEditor.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 #include "framework/AppPlaybook.h"
+#include "framework/CPhoneDevice.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "framework/ViDuz.h"
@@ -31,7 +36,9 @@ constexpr int kKeyLeft = 0xF051, kKeyUp = 0xF052, kKeyRight = 0xF053, kKeyDown =
 constexpr int kBackKey = 27;     // the level's pause
 constexpr int kSoftBackKey = 8;  // the menus' back soft key
 constexpr int kMenuIdMask = int(0x9FF4FFFFu);
-constexpr int kAnswerNo = 207, kPauseResume = 242;
+constexpr int kAnswerNo = 207, kPauseResume = 242, kOptionsSound = 911;
+constexpr int kSliderLayer = -1;  // a slider's stop: no registry layer
+constexpr int kNoBack = -1;       // a screen Escape leaves alone
 
 struct Region {
     int x = 0, y = 0, w = 0, h = 0;
@@ -53,13 +60,13 @@ struct ScreenKeys {
     int state;
     int layer;
     int main[2];
-    int back;                // 0: the corner button
+    int back;                // 0: the corner button; kNoBack: none
     int prevSlot, nextSlot;  // 0: no carousel
     bool vertical;
 };
 
 constexpr ScreenKeys kScreens[] = {
-    {STATE_MAIN, 1, {1, 1}, 0, 0, 0, false},            // Play
+    {STATE_MAIN, 1, {1, 1}, kNoBack, 0, 0, false},      // Play; the Custom levels corner is no way back
     {STATE_ISLAND, 1, {1, 1}, 0, 3, 4, false},          // the centre card of the world map
     {STATE_SHOP, 1, {1, 1}, 0, 3, 4, false},            // the centre category
     {STATE_GAME_MODES, 1, {3, 3}, 0, 1, 2, true},       // the centre mode
@@ -76,12 +83,20 @@ const ScreenKeys* ThisScreen()
     return nullptr;
 }
 
-Region s_focus;              // w 0: none
-int s_focusState = -1;       // the screen the focus was set on
+Region s_focus;                                             // w 0: none
+int s_focusLayer = 0, s_focusSlot = -1, s_focusChild = -1;  // the button it is on, across a page turn
+int s_focusState = -1;                                      // the screen the focus was set on
 bool s_playerMoved = false;  // the player moved it on this screen: it no longer follows the main action
 bool s_focusHeld = false;    // a screen keeps the keys for itself (the editor's grid): no focus
 Region s_tapAt;              // a tap made by a key, let go once the press has been seen
 bool s_tapDown = false;
+
+struct Slider {
+    int id;
+    Region r;
+    void (*step)(int id, int direction);
+};
+std::vector<Slider> s_sliders;  // this screen's
 
 bool TapAnywhere(const CAITouchObj* o) { return o->m_w >= Screen_Width() * 3 / 4 && o->m_h >= Screen_Height() / 2; }
 
@@ -141,6 +156,8 @@ std::vector<Button> Buttons(const CAITouchObj** tapAnywhere = nullptr)
                 add(o, o, layer, -1);
         }
     }
+    for (const Slider& sl : s_sliders)
+        out.push_back({sl.r, kSliderLayer, sl.id, -1});
     return out;
 }
 
@@ -179,6 +196,37 @@ const Button* BackButton(const std::vector<Button>& buttons)
     return nullptr;
 }
 
+const Button* FirstOf(const std::vector<Button>& buttons, int layer, std::initializer_list<int> slots)
+{
+    for (int slot : slots)
+        if (const Button* b = FindSlot(buttons, layer, slot))
+            return b;
+    return nullptr;
+}
+
+// A screen whose buttons change settings opens on one that changes nothing: the current choice,
+// the page turn, a button that leads on.
+const Button* Opening(const std::vector<Button>& buttons)
+{
+    using G = CAIGame;
+    switch (G::s_stateCurrent) {
+    case STATE_CONTROL_SETTING:
+        if (keys_panel::IsOpen())
+            return FindSlot(buttons, keys_panel::kLayer, keys_panel::kDoneSlot);
+        // The bricks are touch, tilt and tilt steering (slots 1-3).
+        return FindSlot(buttons, 1, G::m_isGyroscope && CPhoneDevice::HasTiltSensor() ? 2 + G::m_nGyroscopeMode : 1);
+    case STATE_LANGUAGE_SETTING: return FindSlot(buttons, 1, G::s_gameLanguage);
+    case STATE_GAME_SETTING: return FindSlot(buttons, 1, 1);  // Language, not the story's switch
+    case STATE_HELP:
+    case STATE_HIGHSCORE: return FirstOf(buttons, 1, {2, 1});  // next page, else previous
+    case STATE_ACHIEVEMENT: return FirstOf(buttons, 1, {11, 10});
+    case STATE_GALLERY: return FirstOf(buttons, 1, {6, 5});
+    case STATE_SOUND_SETTING_NEW: return FindSlot(buttons, kSliderLayer, 0);
+    case STATE_IGM_OPTIONS: return FindMenuEntry(buttons, kOptionsSound);
+    default: return nullptr;
+    }
+}
+
 // The screen's main action: its own, the next level to play, a list's selected entry, else the
 // button nearest the middle of the screen that is not the way back.
 const Button* MainAction(const std::vector<Button>& buttons)
@@ -186,6 +234,8 @@ const Button* MainAction(const std::vector<Button>& buttons)
     using G = CAIGame;
     if (buttons.empty())
         return nullptr;
+    if (const Button* b = Opening(buttons))
+        return b;
     if (const ScreenKeys* s = ThisScreen())
         for (int slot : s->main)
             if (const Button* b = FindSlot(buttons, s->layer, slot))
@@ -210,6 +260,38 @@ const Button* MainAction(const std::vector<Button>& buttons)
         }
     }
     return best;
+}
+
+void SetFocus(const Button* b)
+{
+    s_focus = b ? b->r : Region{};
+    s_focusLayer = b ? b->layer : 0;
+    s_focusSlot = b ? b->slot : -1;
+    s_focusChild = b ? b->child : -1;
+}
+
+const Button* Closest(const std::vector<Button>& buttons, const Region& to)
+{
+    const Button* best = nullptr;
+    long long bestDistance = LLONG_MAX;
+    for (const Button& b : buttons) {
+        const long long dx = b.r.cx() - to.cx(), dy = b.r.cy() - to.cy();
+        if (dx * dx + dy * dy < bestDistance) {
+            bestDistance = dx * dx + dy * dy;
+            best = &b;
+        }
+    }
+    return best;
+}
+
+const Slider* FocusedSlider()
+{
+    if (s_focusLayer != kSliderLayer)
+        return nullptr;
+    for (const Slider& sl : s_sliders)
+        if (sl.id == s_focusSlot && sl.r == s_focus)
+            return &sl;
+    return nullptr;
 }
 
 void Tap(int x, int y)
@@ -278,13 +360,17 @@ void MoveFocus(int dx, int dy)
             }
         }
     }
+    if (dx != 0 && dy == 0)
+        if (const Slider* sl = FocusedSlider()) {
+            sl->step(sl->id, dx);
+            return;
+        }
     if (!Find(buttons, s_focus)) {
-        const Button* main = MainAction(buttons);
-        s_focus = main ? main->r : Region{};
+        SetFocus(MainAction(buttons));
         return;
     }
     if (const Button* next = Nearest(buttons, s_focus, dx, dy)) {
-        s_focus = next->r;
+        SetFocus(next);
         s_playerMoved = true;
     }
 }
@@ -298,7 +384,9 @@ bool Cancel()
         target = FindMenuEntry(buttons, kAnswerNo);
     else if (G::s_stateCurrent == STATE_INGAME_MENU)
         target = FindMenuEntry(buttons, kPauseResume);
-    else if (const ScreenKeys* s = ThisScreen(); s && s->back)
+    else if (const ScreenKeys* s = ThisScreen(); s && s->back == kNoBack)
+        return true;
+    else if (s && s->back)
         target = FindSlot(buttons, s->layer, s->back);
     if (!target)
         target = BackButton(buttons);
@@ -317,12 +405,14 @@ void Press()
         return;
     }
     if (const Button* b = Find(buttons, s_focus)) {
-        Tap(b->r);
+        if (b->layer != kSliderLayer)
+            Tap(b->r);
         return;
     }
     if (const Button* main = MainAction(buttons)) {
-        s_focus = main->r;
-        Tap(main->r);
+        SetFocus(main);
+        if (main->layer != kSliderLayer)
+            Tap(main->r);
     }
 }
 
@@ -355,6 +445,10 @@ void keyfocus::Key(int sym, bool down)
     case kKeyReturn:
     case kKeySpace: Press(); break;
     case kKeyEscape: {
+        if (G::s_stateCurrent == STATE_GAME_POPUP_BOX) {
+            Press();  // a tutorial pop-up has only "go on"
+            break;
+        }
         if (Cancel())
             break;
         const CAITouchObj* anywhere = nullptr;
@@ -389,19 +483,30 @@ void UpdateFocus()
         s_focusState = G::s_stateCurrent;
         s_playerMoved = false;
         s_focusHeld = false;
-        s_focus = {};
+        s_sliders.clear();
+        SetFocus(nullptr);
     }
     if (G::s_stateCurrent == STATE_INGAME || s_focusHeld) {
-        s_focus = {};
+        SetFocus(nullptr);
         return;
     }
     const std::vector<Button> buttons = Buttons();
-    if (s_playerMoved && Find(buttons, s_focus))
+    if (s_playerMoved) {
+        if (Find(buttons, s_focus))
+            return;
+        // A page turn may build the buttons again: the focus stays on its own, waits for it while
+        // there are none, and goes to the nearest one when its own is gone (the last page's "next").
+        if (const Button* same = FindSlot(buttons, s_focusLayer, s_focusSlot, s_focusChild)) {
+            s_focus = same->r;
+            return;
+        }
+        if (buttons.empty())
+            return;
+        SetFocus(Closest(buttons, s_focus));
         return;
+    }
     // Until the player moves it, the focus follows the main action as the screen builds up.
-    s_playerMoved = false;
-    const Button* main = MainAction(buttons);
-    s_focus = main ? main->r : Region{};
+    SetFocus(MainAction(buttons));
 }
 
 }  // namespace
@@ -416,7 +521,20 @@ void keyfocus::FocusFirst()
 void keyfocus::Clear()
 {
     s_focusHeld = true;
-    s_focus = {};
+    SetFocus(nullptr);
+}
+
+void keyfocus::AddSlider(int id, int x, int y, int w, int h, void (*step)(int id, int direction))
+{
+    if (!step || w <= 0 || h <= 0)
+        return;
+    const Slider slider{id, {x, y, w, h}, step};
+    for (Slider& sl : s_sliders)
+        if (sl.id == id) {
+            sl = slider;
+            return;
+        }
+    s_sliders.push_back(slider);
 }
 
 void keyfocus::Update()

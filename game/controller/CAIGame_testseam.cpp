@@ -365,15 +365,32 @@ bool editorWord(const Words& w)
 // "autoplay on|off": the scripted player takes the finger, or gives it back.
 bool autoplayWord(const Words& w) { return autoplay::Command(Words(w.begin() + 1, w.end())); }
 
+// "settings": every setting a player's menus change, traced as one line ("settings ..."), so a
+// script can tell that a press changed none.
+bool settings(const Words& w)
+{
+    if (w.size() != 1)
+        return false;
+    using G = CAIGame;
+    std::string keys;
+    for (int a = 0; a < 5; ++a)
+        for (int c = 0; c < 3; ++c)
+            keys += BindingName(a, c) + ",";
+    Trace("settings language %d story %d tilt %d mode %d effects %d music %d popups %d keys %s", G::s_gameLanguage,
+          G::_story ? 1 : 0, G::m_isGyroscope ? 1 : 0, G::m_nGyroscopeMode, G::s_nVolumeSFX, G::s_nVolumeMusic,
+          G::m_isDeactivatedPopUp ? 1 : 0, keys.c_str());
+    return true;
+}
+
 struct Word {
     const char* name;
     bool (*run)(const Words&);  // false: the line is malformed
 };
 
 const Word kWords[] = {
-    {"god", god},           {"follow", follow}, {"item", item},     {"start", start}, {"time", time},
-    {"aim", aim},           {"unlock", unlock}, {"cheats", cheats}, {"shop", shop},   {"autoplay", autoplayWord},
-    {"editor", editorWord},
+    {"god", god},           {"follow", follow},     {"item", item},     {"start", start}, {"time", time},
+    {"aim", aim},           {"unlock", unlock},     {"cheats", cheats}, {"shop", shop},   {"autoplay", autoplayWord},
+    {"editor", editorWord}, {"settings", settings},
 };
 
 // The x the followed thing stands at, in 1/256 px of the level; false when there is none.

@@ -59,8 +59,16 @@ void CGameLink::Render3D()
 
 void CGameLink::DeviceKey(int sym, bool down)
 {
-    if (m_game && !CAIGame::PlayKey(sym, down))
-        keyfocus::Key(sym, down);
+    if (!m_game)
+        return;
+    if (sym & kKeyMenuOnly) {
+        if (CAIGame::s_stateCurrent == STATE_INGAME)
+            return;  // its binding came beside it
+        sym &= ~kKeyMenuOnly;
+    } else if (CAIGame::PlayKey(sym, down)) {
+        return;
+    }
+    keyfocus::Key(sym, down);
 }
 
 void CGameLink::TestLine(const char* words)

@@ -10,4 +10,8 @@ bool Shown();                  // a focus is drawn now (the last input was a key
 void FocusFirst();             // the focus back on the screen's buttons, at its main action
 void Clear();                  // no focus shown
 
+// A control the touch registry does not hold (a slider): a stop for the focus until the screen
+// changes, re-added each frame it is there; Left and Right on it call step(id, -1 or 1).
+void AddSlider(int id, int x, int y, int w, int h, void (*step)(int id, int direction));
+
 }  // namespace keyfocus

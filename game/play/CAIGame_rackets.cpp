@@ -169,6 +169,7 @@ bool CAIGame::PlayKey(int sym, bool down)
         }
         return true;
     case kKeyPause:
+    case kKeyPlayPause:
     case kKeyPadLost:  // the ball must not fly on while the player reaches for the pad
         down ? keyPressed(kBackKey) : keyReleased(kBackKey);
         return true;

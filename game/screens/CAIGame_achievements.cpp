@@ -12,6 +12,7 @@
 #include "game/screens/PointsWord.h"
 #include "game/screens/WrappedText.h"
 #include "game/draw/GameText.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ void CAIGame::StateAchievementUpdate()
         Touch_Add_Button(1, r, 0, CAITouchObj::RECT, rect[0] - rect[2] / 2, rect[1] - rect[3] / 2 + lh, rect[2],
                          rect[3], -1, GAME_KEY_CONFIRM, 0);
     }
-    Touch_Add_Button(1, kPrevSlot, 0, CAITouchObj::RECT, lw + 165, lh + 883, 94, 66, -1, GAME_KEY_CONFIRM, 0);
-    Touch_Add_Button(1, kNextSlot, 0, CAITouchObj::RECT, lw + 407, lh + 883, 94, 66, -1, GAME_KEY_CONFIRM, 0);
+    screen_helpers::PageArrow(s_curAchievementPage > 0, kPrevSlot, lw + 165, lh + 883, 94, 66);
+    screen_helpers::PageArrow(s_curAchievementPage < kPages - 1, kNextSlot, lw + 407, lh + 883, 94, 66);
 
     if (WasKeyReleased(GAME_KEY_BACK)) {
         SND_PlaySFXSound(SND_MENU_BACK);

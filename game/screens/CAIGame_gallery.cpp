@@ -13,6 +13,7 @@
 #include "game/screens/GameModes.h"
 #include "game/screens/WrappedText.h"
 #include "game/draw/GameText.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace {
 
@@ -155,8 +156,8 @@ void CAIGame::StateGalleryUpdate()
     UpdateGameLayerAnims(kPager);
     UpdateGameLayerAnims(kLayer);
     const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
-    Touch_Add_Button(1, kPrevSlot, 0, CAITouchObj::RECT, lw + 165, lh + 816, 94, 66, -1, GAME_KEY_CONFIRM, 0);
-    Touch_Add_Button(1, kNextSlot, 0, CAITouchObj::RECT, lw + 407, lh + 816, 94, 66, -1, GAME_KEY_CONFIRM, 0);
+    screen_helpers::PageArrow(_galleryPage > 0, kPrevSlot, lw + 165, lh + 816, 94, 66);
+    screen_helpers::PageArrow(_galleryPage < kPages - 1, kNextSlot, lw + 407, lh + 816, 94, 66);
     int speed = 1, distance = 0;
     const int drag =
         getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(), Screen_Height(), false);

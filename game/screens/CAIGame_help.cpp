@@ -8,6 +8,7 @@
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
 #include "game/screens/WrappedText.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ void CAIGame::UpdatePageByPage()
         return;
     }
     const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
-    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 165, lh + 854, 94, 66, -1, GAME_KEY_CONFIRM, 0);
-    Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, lw + 407, lh + 854, 94, 66, -1, GAME_KEY_CONFIRM, 0);
+    screen_helpers::PageArrow(_nCurrentPage > 0, 1, lw + 165, lh + 854, 94, 66);
+    screen_helpers::PageArrow(_nCurrentPage < _nNumberOfPages - 1, 2, lw + 407, lh + 854, 94, 66);
     int speed = 1, distance = 0;
     const int drag =
         getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(), Screen_Height(), false);

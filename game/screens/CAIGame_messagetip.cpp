@@ -120,6 +120,12 @@ void CAIGame::ShowLinkNotice(bool opened, int durationMs)
     s_linkNoticeUntil = s_game_totalExecutionTime + durationMs;
 }
 
+void CAIGame::ShowNotice(int text, int durationMs)
+{
+    s_linkNoticeText = durationMs > 0 ? text : -1;
+    s_linkNoticeUntil = s_game_totalExecutionTime + durationMs;
+}
+
 void CAIGame::PaintLinkNotice()
 {
     if (s_linkNoticeText < 0 || s_game_totalExecutionTime - s_linkNoticeUntil >= 0) {

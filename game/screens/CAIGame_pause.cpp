@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/CKezManager.h"
+#include "framework/CPhoneDevice.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
@@ -167,6 +168,10 @@ void CAIGame::StateIGMOptionsInit()
     _nMenuEffectCounter = 0;
     if (_game_mode != GAME_MODE_STORY) {
         Menu_DisableItem(244, true);
+        --s_nNumCurShownIGM;
+    }
+    if (!CPhoneDevice::HasTiltSensor()) {  // tilt is offered only where something tilts
+        Menu_DisableItem(1081, true);
         --s_nNumCurShownIGM;
     }
     UpdateGameLayerAnims(kLayer);

@@ -9,6 +9,7 @@
 #include "engine/video/ITexture.h"
 #include "framework/CGame.h"
 #include "framework/CKezManager.h"
+#include "framework/CPhoneDevice.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
@@ -19,6 +20,7 @@ namespace brick_screens {
 namespace {
 
 constexpr int kStoryShown = 1130, kStoryHidden = 1131;
+constexpr int kNoTiltSensor = 1140;
 constexpr int kStorySpecial[2][3] = {{10, 38, 66}, {9, 37, 65}};  // hidden, shown; by language 5-7
 
 }  // namespace
@@ -91,6 +93,12 @@ bool SettingsAct(int state, int brick)
     }
     if (state != STATE_CONTROL_SETTING || brick < 0 || brick > 2)
         return false;
+    if (brick != 0 && !CPhoneDevice::HasTiltSensor()) {
+        // Tilt here would leave a racket nothing moves: said on the spot, nothing changed.
+        CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
+        CAIGame::ShowNotice(kNoTiltSensor);
+        return true;
+    }
     CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
     CAIGame::m_isGyroscope = brick != 0;
     if (brick != 0)

@@ -12,6 +12,7 @@
 #include "framework/ViDuzPlayer.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
+#include "game/controller/KeyFocus.h"
 #include "game/draw/LayoutPaint.h"
 
 namespace {
@@ -56,6 +57,17 @@ void KnobRect(int slider, int& x, int& y, int& w, int& h)
     FrameSize(kKnobFrame, w, h);
     x = CAIGame::SliderKnobX(Volume(slider), W, w);
     y = kTrackY[slider] + (H - h) / 2;
+}
+
+// Left and Right on a focused slider: a twentieth of the way.
+void KeyStep(int slider, int direction)
+{
+    if (slider < 0 || slider > 1)
+        return;
+    const int before = Volume(slider);
+    Volume(slider) = std::clamp(before + 5 * direction, 0, 100);
+    if (Volume(slider) != before)
+        Apply(slider);
 }
 
 }  // namespace
@@ -141,6 +153,13 @@ void CAIGame::StateSoundSettingNewUpdate()
     int W, H, w, h;
     FrameSize(kFillFrame, W, H);
     FrameSize(kKnobFrame, w, h);
+    const int lw = CGame::GetLogicWidthOffset(), lh = CGame::GetLogicHeighOffset();
+    for (int slider = 0; slider < 2; ++slider) {
+        int x, y, kw, kh;
+        KnobRect(slider, x, y, kw, kh);
+        const int top = std::min(kTrackY[slider], y), bottom = std::max(kTrackY[slider] + H, y + kh);
+        keyfocus::AddSlider(slider, lw + kTrackX, lh + top, W, bottom - top, KeyStep);
+    }
     for (int slider = 0; slider < 2; ++slider) {
         int speed = 1, distance = 0;
         const int result =

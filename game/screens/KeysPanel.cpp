@@ -2,7 +2,8 @@
 // move (left, right, serve/fire, pause, back) with its two keys and its pad button. A cell pressed
 // waits for the next key or pad button, which takes that place (and leaves any other); Escape
 // while waiting keeps the old one. Reset puts back the defaults; Done (Escape) closes the panel.
-// The bindings live in the platform's settings file, saved at each change.
+// The bindings live in the platform's settings file, saved at each change. Keys and buttons are
+// named as players know them, from the string tables; a key taken from another action says so.
 #include "game/screens/KeysPanel.h"
 
 #include "game/controller/CAIGame.h"
@@ -21,12 +22,31 @@ namespace keys_panel {
 namespace {
 
 constexpr int kActions = 5, kColumns = 3;
-constexpr int kCellSlot = 20, kResetSlot = kCellSlot + kActions * kColumns, kDoneSlot = kResetSlot + 1;
-constexpr int kLayer = 2;
+constexpr int kCellSlot = 20, kResetSlot = kCellSlot + kActions * kColumns;
+static_assert(kDoneSlot == kResetSlot + 1);
 constexpr int kEscape = 27;  // SDL's key code of Escape
 constexpr int kActionText[kActions] = {683, 684, 685, 686, 687};
 constexpr int kTitle = 682, kReset = 688, kDone = 689, kPressKey = 690, kPressButton = 691, kKeysHead = 692,
               kPadHead = 693;
+
+constexpr int kTakenFromAnother = 1124, kBackName = 687;
+
+// SDL's names of the keys and buttons players know by another word, and that word's text.
+struct KnownName {
+    bool pad;
+    const char* sdl;
+    int text;
+};
+constexpr KnownName kKnownNames[] = {
+    {false, "Left", 1141},     {false, "Right", 1142},        {false, "Up", 1143},           {false, "Down", 1144},
+    {false, "Return", 1145},   {false, "Keypad Enter", 1145}, {false, "Space", 1146},        {false, "Escape", 1147},
+    {false, "Tab", 1148},      {false, "Backspace", 1149},    {false, "AC Back", kBackName}, {true, "dpleft", 1117},
+    {true, "dpright", 1118},   {true, "dpup", 1119},          {true, "dpdown", 1120},        {true, "start", 1121},
+    {true, "leftstick", 1122}, {true, "rightstick", 1123},    {true, "back", kBackName},
+};
+// The pad's lettered buttons, as printed on them.
+constexpr const char* kPadLetters[][2] = {
+    {"a", "A"}, {"b", "B"}, {"x", "X"}, {"y", "Y"}, {"leftshoulder", "LB"}, {"rightshoulder", "RB"}};
 
 bool s_open = false;
 int s_waiting = -1;  // the cell waiting for a key, or -1
@@ -34,6 +54,8 @@ int s_waiting = -1;  // the cell waiting for a key, or -1
 struct Box {
     int x, y, w, h;
 };
+
+void SayBinding(int action, int column, int x, int y);
 
 Box Cell(int action, int column)
 {
@@ -61,6 +83,24 @@ void Say(const std::string& ascii, int x, int y)
     Say(wide.c_str(), x, y);
 }
 
+void SayBinding(int action, int column, int x, int y)
+{
+    const std::string name = BindingName(action, column);
+    const bool pad = column == 2;
+    for (const KnownName& k : kKnownNames)
+        if (k.pad == pad && name == k.sdl) {
+            Say(game_text::Text(k.text), x, y);
+            return;
+        }
+    if (pad)
+        for (const auto& letter : kPadLetters)
+            if (name == letter[0]) {
+                Say(std::string(letter[1]), x, y);
+                return;
+            }
+    Say(name.empty() ? std::string("-") : name, x, y);
+}
+
 void Panel(const Box& b, unsigned fill)
 {
     ViDuz::SetColorRGBA(0xFFFAD23Cu);  // the palette's yellow rim
@@ -76,6 +116,7 @@ void Open()
     s_open = true;
     s_waiting = -1;
     CAIGame::Touch_RemoveAllObj();
+    keyfocus::FocusFirst();  // on Done, not on the cell nearest the button that opened it
 }
 
 bool IsOpen() { return s_open; }
@@ -87,6 +128,7 @@ void Close()
     s_open = false;
     s_waiting = -1;
     CAIGame::Touch_RemoveAllObj();
+    keyfocus::FocusFirst();
 }
 
 bool Update()
@@ -99,8 +141,20 @@ bool Update()
         int code = 0;
         if (TakeBindingCapture(pad, code)) {
             const int action = s_waiting / kColumns, column = s_waiting % kColumns;
-            if ((column == 2) == pad && !(!pad && code == kEscape))
+            if ((column == 2) == pad && !(!pad && code == kEscape)) {
+                int heldBefore = 0, heldAfter = 0;
+                for (int a = 0; a < kActions; ++a)
+                    for (int c = 0; c < kColumns; ++c)
+                        heldBefore += BindingName(a, c).empty() ? 0 : 1;
+                const bool emptyBefore = BindingName(action, column).empty();
                 Bind(action, column, code);
+                for (int a = 0; a < kActions; ++a)
+                    for (int c = 0; c < kColumns; ++c)
+                        heldAfter += BindingName(a, c).empty() ? 0 : 1;
+                // A place emptied elsewhere: the key or button left another action, which is said.
+                if (heldAfter < heldBefore + (emptyBefore ? 1 : 0))
+                    G::ShowNotice(kTakenFromAnother);
+            }
             s_waiting = -1;
             G::SND_PlaySFXSound(SND_MENU_CONFIRM);
             G::ResetKey();
@@ -132,6 +186,7 @@ bool Update()
 
 void Paint()
 {
+    using G = CAIGame;
     if (!s_open)
         return;
     const int W = Screen_Width(), H = Screen_Height();
@@ -147,8 +202,10 @@ void Paint()
             const Box b = Cell(a, c);
             const bool waiting = s_waiting == a * kColumns + c;
             Panel(b, waiting ? 0xFF3A5FB0u : 0xFF223052u);
-            const std::string name = waiting ? std::string("?") : BindingName(a, c);
-            Say(name.empty() ? std::string("-") : name, b.x + b.w / 2, b.y + b.h / 2);
+            if (waiting)
+                Say(std::string("?"), b.x + b.w / 2, b.y + b.h / 2);
+            else
+                SayBinding(a, c, b.x + b.w / 2, b.y + b.h / 2);
         }
     }
     const Box reset = ResetBox(), done = DoneBox();
@@ -159,6 +216,7 @@ void Paint()
     if (s_waiting >= 0)
         Say(game_text::Text(s_waiting % kColumns == 2 ? kPressButton : kPressKey), W / 2, 760);
     keyfocus::Paint();  // the panel is drawn after the frame's focus: again over it
+    G::PaintLinkNotice();
 }
 
 }  // namespace keys_panel

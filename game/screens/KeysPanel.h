@@ -3,6 +3,8 @@
 
 namespace keys_panel {
 
+constexpr int kLayer = 2, kDoneSlot = 36;  // where the keys' focus opens: Done changes nothing
+
 void Open();
 void Close();
 bool IsOpen();

@@ -37,6 +37,20 @@ inline bool HasTitle(int state)
     }
 }
 
+// A page arrow is a button only where it is drawn (ClipPagerArrows): none before the first page,
+// none after the last, so neither a finger nor the keys' focus stop on an invisible one.
+inline void PageArrow(bool shown, int slot, int x, int y, int w, int h)
+{
+    for (int i = 0; const CAITouchObj* o = CAIGame::Touch_GetObj(1, i); ++i)
+        if (o->m_slot == slot) {
+            if (!shown)
+                CAIGame::Touch_RemoveObj(1, i);
+            return;
+        }
+    if (shown)
+        CAIGame::Touch_Add_Button(1, slot, 0, CAITouchObj::RECT, x, y, w, h, -1, GAME_KEY_CONFIRM, 0);
+}
+
 inline void DeletePlayer(ViDuzPlayer*& player)
 {
     delete player;

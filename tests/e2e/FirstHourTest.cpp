@@ -614,6 +614,7 @@ TEST_F(FirstHourScreens, TheControlsScreenTicksTheChosenControl)
         return;
     const std::pair<int, int> touch{144, 666}, tilt{450, 648}, steering{460, 830};
     test::ScriptLines s;
+    s.line(1, "accel 0 0 0");                           // a device with a tilt sensor: Controls offers tilt
     s.script(kBoot).tap(420, 158, 968).tap(560, tilt);  // options, then Controls
     s.line(700, "shot " + dir.file("touch.png"));
     s.tap(720, tilt).line(780, "shot " + dir.file("tilt.png"));

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,5 +185,260 @@ TEST_F(KeysAndPads, APadPlaysTheSameWayAcrossAReplug)
     ASSERT_TRUE(pause.valid());
     ExpectFocusAround(pause, FocusAt(all, 1580), "Resume");
 }
+
+// ---- Every screen the main menu reaches, by keys alone and by the pad alone
+
+// One step of a walk from the main menu: a key pressed and the frames it waits, or (no key) an
+// arrival: the screen it is on and where the focus opened. At each arrival the game traces its
+// settings, which must be those it started with: no Enter changed one the player did not choose.
+struct Step {
+    const char* key;  // SDL's key name, or nullptr
+    int wait;
+    int state;           // at an arrival
+    test::Region focus;  // at an arrival; w 0: not checked
+    int effects = -1;    // the effects' volume expected here, -1: the one it started with
+};
+
+constexpr int kScreenChange = 130;  // a screen's leave and entry, its buttons in place
+constexpr int kMove = 20;
+constexpr int kMain = 26, kOptions = 36, kControls = 43, kGameSettings = 44, kLanguage = 45, kSound = 49;
+constexpr int kInformation = 39, kHelp = 10, kAbout = 9, kRecords = 40, kScores = 28, kAchievements = 47;
+constexpr int kExtras = 46, kGallery = 25, kModes = 27, kShop = 23;
+
+const test::Region kPlay{32, 582, 225, 168}, kBrick2{328, 570, 245, 156}, kBrick3{315, 736, 291, 193};
+const test::Region kBrick1 = kPlay, kBackCorner{504, 924, 96, 100};
+const test::Region kPageNext{387, 886, 94, 66}, kPagePrev{145, 886, 94, 66};
+
+Step key(const char* name, int wait = kMove) { return {name, wait, 0, {}}; }
+Step at(int state, test::Region focus, int effects = -1) { return {nullptr, 5, state, focus, effects}; }
+
+// Options: its hub, Controls (on the steering in use, touch here) and its keys panel (on Done),
+// Game Settings (on Language, not the story's switch), Language (on the language in use),
+// Sound (on the effects' slider, which Left and Right move).
+const std::vector<Step> kOptionsWalk = {
+    key("Down"),
+    key("Return", kScreenChange),
+    at(kOptions, kBrick2),
+    key("Return", kScreenChange),
+    at(kControls, kBrick1),
+    key("Return", 40),
+    at(kControls, kBrick1),
+    key("Down"),
+    key("Return", kScreenChange),
+    at(kControls, {340, 914, 240, 80}),
+    key("Return", 40),
+    at(kControls, kBrick1),  // Done: back on the steering
+    key("Escape", kScreenChange),
+    at(kOptions, {}),
+    key("Left"),
+    key("Return", kScreenChange),
+    at(kGameSettings, kBrick1),
+    key("Return", kScreenChange),
+    at(kLanguage, {66, 330, 141, 132}),
+    key("Return", 40),
+    at(kLanguage, {66, 330, 141, 132}),
+    key("Escape", kScreenChange),
+    key("Escape", kScreenChange),
+    at(kOptions, {}),
+    key("Down"),
+    key("Return", kScreenChange),
+    at(kSound, {49, 369, 400, 52}),
+    key("Return", 40),
+    at(kSound, {49, 369, 400, 52}),
+    key("Left"),
+    key("Left"),
+    at(kSound, {49, 369, 400, 52}, 90),
+    key("Right"),
+    at(kSound, {49, 369, 400, 52}, 95),
+    key("Down"),
+    key("Right"),
+    at(kSound, {49, 566, 400, 52}, 95),
+    key("Escape", kScreenChange),
+    key("Escape", kScreenChange),
+    at(kMain, kPlay, 95),
+    key("Escape", kScreenChange),
+    at(kMain, kPlay, 95),  // the main menu has no way back
+};
+
+// Information: its hub, Help and High Scores (on the next page, and still on a page button after
+// a turn), About, Records, Achievements.
+const std::vector<Step> kInformationWalk = {
+    key("Down"),
+    key("Left"),
+    key("Return", kScreenChange),
+    at(kInformation, kBrick2),
+    key("Return", kScreenChange),
+    at(kHelp, kPageNext),
+    key("Return", 40),
+    at(kHelp, kPageNext),
+    key("Escape", kScreenChange),
+    key("Left"),
+    key("Return", kScreenChange),
+    at(kAbout, kBackCorner),
+    key("Escape", kScreenChange),
+    key("Down"),
+    key("Return", kScreenChange),
+    at(kRecords, kBrick1),
+    key("Return", kScreenChange),
+    at(kScores, kPageNext),
+    key("Return", 40),
+    at(kScores, kPagePrev),  // the last page: its "previous"
+    key("Escape", kScreenChange),
+    key("Right"),
+    key("Return", kScreenChange),
+    at(kAchievements, {387, 915, 94, 66}),
+    key("Return", 40),
+    at(kAchievements, {387, 915, 94, 66}),
+    key("Escape", kScreenChange),
+    key("Escape", kScreenChange),
+    key("Escape", kScreenChange),
+    at(kMain, kPlay),
+};
+
+// Extras (Game Modes, the Gallery on its next page), the Shop, Custom levels, the Online corner.
+const std::vector<Step> kExtrasWalk = {
+    key("Right"),
+    key("Return", kScreenChange),
+    at(kExtras, kBrick1),
+    key("Down"),
+    key("Return", kScreenChange),
+    at(kGallery, {387, 848, 94, 66}),
+    key("Return", 40),
+    at(kGallery, {387, 848, 94, 66}),
+    key("Escape", kScreenChange),
+    key("Up"),
+    key("Return", kScreenChange),
+    at(kModes, {-8, 584, 460, 100}),
+    key("Escape", kScreenChange),
+    key("Escape", kScreenChange),
+    at(kMain, kPlay),
+    key("Right"),
+    key("Down"),
+    key("Return", kScreenChange),
+    at(kShop, {200, 271, 200, 200}),
+    key("Escape", kScreenChange),
+    at(kMain, kPlay),
+};
+
+// Play: the world map, the level list (on the next level) and the tutorial's question (on Yes).
+const std::vector<Step> kPlayWalk = {
+    key("Return", kScreenChange), at(20, {200, 271, 200, 200}), key("Return", kScreenChange),
+    at(21, {40, 762, 76, 76}),    key("Return", kScreenChange), at(31, {100, 600, 180, 72}),
+};
+
+// Keys, or the pad's buttons standing for them.
+const std::map<std::string, std::string> kPadFor = {{"Return", "a"},    {"Escape", "b"},    {"Up", "dpup"},
+                                                    {"Down", "dpdown"}, {"Left", "dpleft"}, {"Right", "dpright"}};
+
+// The settings line's words, the effects' volume apart.
+std::string SettingsBut(const std::string& line, int& effects)
+{
+    std::istringstream in(line);
+    std::string word, out, last;
+    effects = -1;
+    while (in >> word) {
+        if (last == "effects")
+            effects = std::atoi(word.c_str());
+        else
+            out += word + " ";
+        last = word;
+    }
+    return out;
+}
+
+int StateAt(const std::vector<Event>& all, int frame)
+{
+    int state = -1;
+    for (const Event& e : all)
+        if (e.frame <= frame && e.what.rfind("state ", 0) == 0)
+            std::sscanf(e.what.c_str(), "state %*d %d", &state);
+    return state;
+}
+
+class KeysAndPadsWalk : public KeysAndPads, public testing::WithParamInterface<bool> {
+protected:
+    // Enter to the main menu, then the walk.
+    void Walk(const std::vector<Step>& steps)
+    {
+        const bool pad = GetParam();
+        auto push = [&](int frame, const std::string& name) {
+            return pad ? button(frame, kPadFor.at(name)) : press(frame, name);
+        };
+        std::string s = pad ? "10 pad plug\n" : "";
+        for (int f = 60; f < 300; f += 40)
+            s += push(f, "Return");
+        std::vector<std::pair<int, const Step*>> arrivals;
+        int f = 340;
+        for (const Step& step : steps) {
+            if (step.key) {
+                s += push(f, step.key);
+            } else {
+                s += std::to_string(f) + " test settings\n";
+                arrivals.push_back({f, &step});
+            }
+            f += step.wait;
+        }
+        s += std::to_string(f + 20) + " exit\n";
+        ASSERT_EQ(s.find("touch"), std::string::npos);
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Event> all = test::events(r.trace);
+        std::string first;
+        int firstEffects = -1;
+        for (const Event& e : all)
+            if (e.what.rfind("settings ", 0) == 0 && first.empty())
+                first = SettingsBut(e.what, firstEffects);
+        ASSERT_FALSE(first.empty()) << r.trace;
+        for (const auto& [frame, step] : arrivals) {
+            SCOPED_TRACE("arrival at frame " + std::to_string(frame));
+            EXPECT_EQ(StateAt(all, frame), step->state);
+            if (step->focus.w > 0) {
+                const test::Region got = FocusAt(all, frame);
+                EXPECT_TRUE(got.x == step->focus.x && got.y == step->focus.y && got.w == step->focus.w &&
+                            got.h == step->focus.h)
+                    << "focus at " << got.x << "," << got.y << " " << got.w << "x" << got.h;
+            }
+            std::string line;
+            for (const Event& e : all)
+                if (e.frame == frame && e.what.rfind("settings ", 0) == 0)
+                    line = e.what;
+            int effects = -1;
+            EXPECT_EQ(SettingsBut(line, effects), first) << "a setting changed";
+            EXPECT_EQ(effects, step->effects >= 0 ? step->effects : firstEffects);
+        }
+    }
+};
+
+TEST_P(KeysAndPadsWalk, OptionsOpenOnWhatChangesNothingAndTheSlidersMoveByKeys)
+{
+    if (HasFatalFailure())
+        return;
+    Walk(kOptionsWalk);
+}
+
+TEST_P(KeysAndPadsWalk, InformationPagesKeepTheFocusOnTheirPageButtons)
+{
+    if (HasFatalFailure())
+        return;
+    Walk(kInformationWalk);
+}
+
+TEST_P(KeysAndPadsWalk, ExtrasShopAndCornersOpenOnAWayOn)
+{
+    if (HasFatalFailure())
+        return;
+    Walk(kExtrasWalk);
+}
+
+TEST_P(KeysAndPadsWalk, PlayOpensOnTheWayIntoTheNextLevel)
+{
+    if (HasFatalFailure())
+        return;
+    Walk(kPlayWalk);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysOrPad, KeysAndPadsWalk, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Pad" : "Keys"; });
 
 }  // namespace keys_and_pads_e2e

@@ -70,7 +70,8 @@ TEST_F(SettingsRun, EveryChoiceIsSavedAndKept)
 {
     std::ostringstream s;
     // A signboard takes some 65 frames to settle after its screen is entered: taps wait for it.
-    s << kBoot << tap(420, kOptionsIcon) << tap(560, kBrick1)         // 36, then 44
+    s << "1 accel 0 0 0\n";                                    // a device with a tilt sensor: Controls offers tilt
+    s << kBoot << tap(420, kOptionsIcon) << tap(560, kBrick1)  // 36, then 44
       << tap(700, kBrick2) << tap(740, kBrick2) << tap(780, kBrick2)  // story texts three times
       << tap(840, kBrick1) << "900 shot " << shot("english.png") << "\n"
       << tap(920, kFrench) << "980 shot " << shot("french.png") << "\n"

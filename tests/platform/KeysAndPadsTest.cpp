@@ -230,6 +230,41 @@ TEST_F(PadInput, ChangedBindingsMoveTheActionsAndTheMenusKeepTheirKeys)
     EXPECT_EQ(drain(), (Lines{"key " + left + " down", "key " + left + " down"}));
 }
 
+// The arrows, Enter and Escape bound to other actions keep their menu meaning in the menus, and
+// their binding in play.
+TEST_F(PadInput, MenuKeysBoundElsewhereStillMoveConfirmAndGoBackInTheMenus)
+{
+    SdlInput input(hub, 600, 1024);
+    input.setWindow(600, 1024);
+    KeyBindings b = KeyBindings::defaults();
+    b.keys[int(Action::Pause)][1] = SDLK_RETURN;
+    b.keys[int(Action::Serve)][0] = SDLK_UP;
+    b.keys[int(Action::Serve)][1] = SDLK_ESCAPE;
+    b.keys[int(Action::Back)][0] = SDLK_LEFT;
+    b.keys[int(Action::Back)][1] = SDLK_DOWN;
+    b.pads[int(Action::Back)] = SDL_CONTROLLER_BUTTON_A;
+    b.pads[int(Action::Serve)] = SDL_CONTROLLER_BUTTON_DPAD_UP;
+    input.setBindings(b);
+    auto key = [&](SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        input.handle(e);
+    };
+    auto line = [](int code) { return "key " + std::to_string(code) + " down"; };
+    auto menu = [&](int code) { return line(code | KEYCODE_MENU_ONLY); };
+    // Each comes with its menu meaning for the menus alone, and its binding for play beside it.
+    key(SDLK_RETURN), key(SDLK_ESCAPE), key(SDLK_UP), key(SDLK_DOWN), key(SDLK_LEFT);
+    EXPECT_EQ(drain(), (Lines{menu(KEYCODE_RETURN), line(KEYCODE_PLAY_PAUSE), menu(KEYCODE_ESCAPE), line(KEYCODE_SERVE),
+                              menu(KEYCODE_UP), line(KEYCODE_SERVE), menu(KEYCODE_DOWN), line(KEYCODE_PLAY_PAUSE),
+                              menu(KEYCODE_LEFT), line(KEYCODE_PLAY_PAUSE)}));
+    EXPECT_EQ(input_steer(), 0.0) << "Left is bound to back, not to the steer";
+    EXPECT_EQ(b.forMenuPad(SDL_CONTROLLER_BUTTON_A), Action::Serve);
+    EXPECT_EQ(b.forMenuPad(SDL_CONTROLLER_BUTTON_DPAD_UP), Action::Count);
+    EXPECT_EQ(b.forMenuPad(SDL_CONTROLLER_BUTTON_START), Action::Pause);
+    EXPECT_EQ(b.forMenuKey(SDLK_p), Action::Pause) << "any other key is its binding";
+}
+
 TEST(ScriptLines, DesktopKeysAndPadLinesParseAndBadOnesNameTheirLine)
 {
     std::string error;

@@ -460,6 +460,26 @@ const std::map<int, const char*> kTexts = {
     {691, "Press a pad button (Escape keeps the old one)"},
     {692, "Keys"},
     {693, "Pad"},
+    // The Controls screen where nothing tilts.
+    {1140, "This device has no tilt sensor."},
+    // The Controls screen's names of keys and pad buttons, and a key taken from another action.
+    {1141, "Left arrow"},
+    {1142, "Right arrow"},
+    {1143, "Up arrow"},
+    {1144, "Down arrow"},
+    {1145, "Enter"},
+    {1146, "Space"},
+    {1147, "Escape"},
+    {1148, "Tab"},
+    {1149, "Backspace"},
+    {1117, "D-pad left"},
+    {1118, "D-pad right"},
+    {1119, "D-pad up"},
+    {1120, "D-pad down"},
+    {1121, "Start"},
+    {1122, "Left stick"},
+    {1123, "Right stick"},
+    {1124, "Taken from another action."},
     // Texts drawn into pictures by the builder, in each language: the title screen's line, the
     // menu background's line, the shop's category pictures, the share, more and online buttons.
     {46, "Break every brick!"},
