@@ -19,7 +19,7 @@
 
 namespace levelsets {
 
-constexpr size_t kMaxFileBytes = 256 * 1024;  // a level or set.txt larger than this is refused
+constexpr size_t kMaxFileBytes = leveltext::kMaxTextBytes;  // a level or set.txt larger than this is refused
 constexpr int kMaxSets = 64;                  // sets read from one folder
 constexpr int kMaxLevels = 200;               // levels read from one set
 
