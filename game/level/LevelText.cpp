@@ -428,9 +428,7 @@ struct Parser {
     bool run(std::string_view text)
     {
         if (text.size() > kMaxTextBytes)
-            return fail(0, 0,
-                        "is larger than " + std::to_string(kMaxTextBytes / 1024) + " KB (" +
-                            std::to_string(text.size()) + " bytes)");
+            return fail(0, 0, "is larger than " + std::to_string(kMaxTextBytes / 1024) + " KB");
         // A byte order mark, as some editors write one, is no part of the text.
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);

@@ -107,6 +107,11 @@ TEST(ToolLevel, ChecksConvertsAndRefusesLevelFilesByFileLineAndColumn)
     EXPECT_EQ(checked.status, 0) << checked.err;
     EXPECT_EQ(checked.out, good + ": ok\n");
     const std::string refusal = "level: " + bad + ":5:30: single-racket has no field strat: did you mean start?\n";
+    // A file the game would refuse for its size, refused as the game words it.
+    const std::string huge = dir.write("huge.level", std::string(10 * 1024 * 1024, '#'));
+    auto large = test::runTool("level --check " + test::quoted(huge));
+    EXPECT_EQ(large.status, 1);
+    EXPECT_EQ(large.err, "level: " + huge + ": is larger than 256 KB\n");
     for (const std::string command : {"level --check ", "level --convert ", "playtest "}) {
         SCOPED_TRACE(command);
         auto r = test::runTool(command + test::quoted(bad));

@@ -176,7 +176,7 @@ TEST(LevelTextNamed, FaultsAreRefusedOnTheLineToFix)
         {"size 3 2\nlegend F freeze\nmap\nFF.\n...\n" + racket + win + "vortex-cannon x=300 y=700\n", ""},
         // Bytes of no text, and more than the game reads.
         {"size 3 2\nlegend A plain-r" + std::string(1, '\0') + "ed\n", "p.level:2:17: a NUL byte"},
-        {std::string(leveltext::kMaxTextBytes + 1, '#'), "p.level: is larger than 256 KB (262145 bytes)"},
+        {std::string(leveltext::kMaxTextBytes + 1, '#'), "p.level: is larger than 256 KB"},
         // What was written, quoted.
         {"size 3 2\nlegend AB plain-red\n", "p.level:2:8: a legend name is 1 character(s), not 'AB'"},
         {"size 3 2\nlegend . plain-red\n", "p.level:2:8: '.' is the empty cell: a legend names another"},
