@@ -222,6 +222,10 @@ std::string CLevelDoc::Write() const
     const SState& s = m_state;
     leveltext::Document d;
     d.header.push_back("# " + s.settings.purpose);
+    d.header.insert(d.header.end(), m_header.begin(), m_header.end());
+    d.legendNames = m_letters;
+    d.notesBeforeMap = m_notesBeforeMap;
+    d.notesAtEnd = m_notesAtEnd;
     d.location = s.settings.location;
     d.clock = s.settings.clock;
     d.music = s.settings.music;
@@ -268,6 +272,7 @@ bool CLevelDoc::Read(const std::string& text, const std::string& file, leveltext
         s.settings.purpose = cleanPurpose(from == std::string::npos ? "" : d.header[0].substr(from));
     }
     std::vector<leveltext::Record> kept;
+    std::vector<std::string> notesAtEnd;
     for (const leveltext::Record& r : d.records) {
         const bool plainItem = r.code == kItemCode && r.values.size() == 4 && r.values[1] == 1 && r.values[2] == 0 &&
                                r.values[3] == 0 && r.id == 0 && r.x % kCellPx == kCellPx / 2 &&
@@ -275,8 +280,10 @@ bool CLevelDoc::Read(const std::string& text, const std::string& file, leveltext
                                r.values[0] < kMaxItem && r.x / kCellPx < s.columns && r.y / kCellPx < s.rows;
         if (plainItem) {
             s.items.push_back({r.x / kCellPx, r.y / kCellPx, r.values[0] + 1});
+            notesAtEnd.insert(notesAtEnd.end(), r.before.begin(), r.before.end());
         } else if (r.code == kBackgroundCode && !r.values.empty()) {
             s.settings.location = clampTo(r.values[0], 0, kLocations - 1);
+            notesAtEnd.insert(notesAtEnd.end(), r.before.begin(), r.before.end());
         } else {
             leveltext::Record k = r;
             k.line = 0;
@@ -291,6 +298,11 @@ bool CLevelDoc::Read(const std::string& text, const std::string& file, leveltext
     m_records = std::move(kept);
     m_layers = d.layers;
     m_noLayers = d.noLayers;
+    m_header.assign(d.header.empty() ? d.header.end() : d.header.begin() + 1, d.header.end());
+    m_letters = d.legendNames;
+    m_notesBeforeMap = d.notesBeforeMap;
+    notesAtEnd.insert(notesAtEnd.end(), d.notesAtEnd.begin(), d.notesAtEnd.end());
+    m_notesAtEnd = std::move(notesAtEnd);
     m_undo.clear();
     m_redo.clear();
     EndStroke();

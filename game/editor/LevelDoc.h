@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,11 @@ private:
     std::vector<leveltext::Record> m_records;  // kept as read: racket, goal, triggers, scripts ...
     std::vector<leveltext::Layer> m_layers;
     bool m_noLayers = false;
+    // What the player wrote that the editor does not edit, written back as it was: the comment
+    // lines under the purpose, the legend's letters, the comments below the size line.
+    std::vector<std::string> m_header;
+    std::map<int, std::string> m_letters;
+    std::vector<std::string> m_notesBeforeMap, m_notesAtEnd;
     std::deque<SState> m_undo;
     std::vector<SState> m_redo;
     bool m_inStroke = false;

@@ -2,6 +2,15 @@
 
 #include "platform/AtomicFile.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 namespace editor {
 
 bool SaveFileSafely(const std::string& path, const std::string& bytes, std::string* error)
@@ -12,6 +21,76 @@ bool SaveFileSafely(const std::string& path, const std::string& bytes, std::stri
     if (error)
         *error = failure.line;
     return false;
+}
+
+std::string BackupPath(const std::string& path) { return path + ".bak"; }
+
+bool KeepBackup(const std::string& path, std::string* error)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;  // nothing to keep
+    if (!S_ISREG(st.st_mode)) {
+        if (error)
+            *error = path + ": is no file";
+        return false;
+    }
+    // A second name for the file as it is: the save that follows gives its own name a new file,
+    // and the backup takes the old one's place in one rename.
+    const std::string backup = BackupPath(path), temp = backup + ".saving-" + std::to_string(::getpid());
+    ::unlink(temp.c_str());
+    bool made = ::link(path.c_str(), temp.c_str()) == 0;
+    if (!made) {
+        // A file system without hard links: a copy.
+        const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string bytes;
+        char buffer[65536];
+        ssize_t n = 0;
+        while (in >= 0 && ((n = ::read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+            if (n > 0)
+                bytes.append(buffer, size_t(n));
+        const int e = errno;
+        if (in >= 0)
+            ::close(in);
+        if (in < 0 || n < 0) {
+            if (error)
+                *error = path + ": cannot read it to keep a copy: " + std::strerror(in < 0 ? errno : e);
+            return false;
+        }
+        return SaveFileSafely(backup, bytes, error);
+    }
+    if (::rename(temp.c_str(), backup.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(temp.c_str());
+        if (error)
+            *error = backup + ": cannot keep the copy: " + std::strerror(e);
+        return false;
+    }
+    return true;
+}
+
+int RemoveLeftovers(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t at = name.rfind(".saving-");
+        if (at == std::string::npos || at == 0)
+            continue;
+        const std::string pid = name.substr(at + 8);
+        if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const long id = std::stol(pid);
+        // A save under way in another living process is left alone; this one saves nothing now.
+        if (id != ::getpid() && (id <= 0 || ::kill(pid_t(id), 0) == 0 || errno != ESRCH))
+            continue;
+        std::error_code kind;
+        if (it->is_regular_file(kind) && fs::remove(it->path(), kind))
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace editor

@@ -10,4 +10,14 @@ namespace editor {
 // False with *error set to one line naming the file and the failed step.
 bool SaveFileSafely(const std::string& path, const std::string& bytes, std::string* error);
 
+// The file at `path` kept as BackupPath(path) (the one backup before it replaced), ready for the
+// save that replaces it; true too when there is no file to keep. False with *error naming the
+// file and the cause.
+bool KeepBackup(const std::string& path, std::string* error);
+std::string BackupPath(const std::string& path);  // NAME.level -> NAME.level.bak
+
+// The files that saves killed before their end left in `folder` (NAME.saving-PID of a process
+// that is gone) removed; how many.
+int RemoveLeftovers(const std::string& folder);
+
 }  // namespace editor

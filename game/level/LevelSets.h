@@ -19,9 +19,9 @@
 
 namespace levelsets {
 
-constexpr size_t kMaxFileBytes = 256 * 1024;  // a level or set.txt larger than this is refused
-constexpr int kMaxSets = 64;                  // sets read from one folder
-constexpr int kMaxLevels = 200;               // levels read from one set
+constexpr size_t kMaxFileBytes = leveltext::kMaxTextBytes;  // a level or set.txt larger than this is refused
+constexpr int kMaxSets = 64;                                // sets read from one folder
+constexpr int kMaxLevels = 200;                             // levels read from one set
 
 struct Level {
     std::string file;   // its name in the set's folder: "arch.level"

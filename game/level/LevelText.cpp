@@ -262,6 +262,21 @@ struct Parser {
     int cell = 1;
     bool sized = false, mapRead = false, cellsSet = false;
     std::map<std::string, std::pair<int, int>> legend;  // characters -> tile, line
+    std::vector<std::string> pending;                   // comments below the size line, not yet placed
+
+    // A map row as a player writes one: legend characters and '.' only. A line of other words
+    // is where the map ended early.
+    bool looksLikeRow(const std::string& row) const
+    {
+        if (row.empty() || row.find_first_of(" \t=#") != std::string::npos)
+            return false;
+        if (cell != 1)
+            return true;
+        for (char c : row)
+            if (c != '.' && !legend.count(std::string(1, c)))
+                return false;
+        return true;
+    }
 
     bool fail(int line, int column, const std::string& why)
     {
@@ -412,6 +427,17 @@ struct Parser {
 
     bool run(std::string_view text)
     {
+        if (text.size() > kMaxTextBytes)
+            return fail(0, 0, "is larger than " + std::to_string(kMaxTextBytes / 1024) + " KB");
+        // A byte order mark, as some editors write one, is no part of the text.
+        if (text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.remove_prefix(3);
+        if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+            const size_t lineStart = text.rfind('\n', nul);
+            const int lineNo = int(std::count(text.begin(), text.begin() + long(nul), '\n')) + 1;
+            return fail(lineNo, int(nul - (lineStart == std::string_view::npos ? 0 : lineStart + 1)) + 1,
+                        "a NUL byte: the file is not plain text here");
+        }
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
@@ -429,6 +455,8 @@ struct Parser {
             const size_t hash = raw.find('#');
             if (!sized && hash != std::string::npos && raw.find_first_not_of(" \t") == hash)
                 doc.header.push_back(raw.substr(hash));
+            else if (sized && hash != std::string::npos)
+                pending.push_back(raw.substr(hash));
             const std::vector<Word> w = words(std::string_view(raw).substr(0, hash));
             if (w.empty())
                 continue;
@@ -474,9 +502,12 @@ struct Parser {
                 if (w.size() != 3)
                     return fail(n, 1, "expected legend C KIND");
                 const std::string empty(size_t(cell), '.');
-                if (int(w[1].text.size()) != cell || w[1].text == empty)
+                if (w[1].text == empty)
+                    return fail(n, w[1].column, "'" + empty + "' is the empty cell: a legend names another");
+                if (int(w[1].text.size()) != cell)
                     return fail(n, w[1].column,
-                                "a legend name is " + std::to_string(cell) + " character(s), not '" + empty + "'");
+                                "a legend name is " + std::to_string(cell) + " character(s), not '" + shown(w[1].text) +
+                                    "'" + (cell == 1 ? "" : " (cells " + std::to_string(cell) + ")"));
                 if (mapRead)
                     return fail(n, 1, "the legend comes before the map");
                 if (const auto it = legend.find(w[1].text); it != legend.end())
@@ -496,6 +527,8 @@ struct Parser {
                     tile = int(*v);
                 }
                 legend[w[1].text] = {tile, n};
+                doc.legendNames.emplace(tile, w[1].text);
+                doc.legendLines.emplace(tile, n);
                 continue;
             }
             if (key == "map") {
@@ -506,14 +539,19 @@ struct Parser {
                 mapRead = true;
                 doc.mapLine = n;
                 doc.cellChars = cell;
+                doc.notesBeforeMap = std::move(pending);
+                pending.clear();
+                const std::string sizeAt = " (line " + std::to_string(doc.sizeLine) + ")";
                 for (int y = 0; y < doc.height; ++y) {
+                    const std::string ended = "the map ends after " + std::to_string(y) + " row(s), the size line" +
+                                              sizeAt + " says " + std::to_string(doc.height);
                     if (++i >= lines.size())
-                        return fail(
-                            int(i), 1,
-                            "the map needs " + std::to_string(doc.height) + " rows, it has " + std::to_string(y));
+                        return fail(int(lines.size()), 1, ended);
                     std::string row = lines[i];
                     while (!row.empty() && (row.back() == ' ' || row.back() == '\t'))
                         row.pop_back();
+                    if (!looksLikeRow(row) && int(row.size()) != doc.width * cell)
+                        return fail(int(i) + 1, 1, ended);
                     const int wanted = doc.width * cell;
                     if (int(row.size()) != wanted)
                         return fail(int(i) + 1, std::min<int>(int(row.size()), wanted) + 1,
@@ -529,6 +567,12 @@ struct Parser {
                         doc.tiles[size_t(y * doc.width + x)] = it->second.first;
                     }
                 }
+                // A row too many: the size line is where to count again.
+                if (i + 1 < lines.size() && !lines[i + 1].empty() && looksLikeRow(lines[i + 1]) &&
+                    RecordByName(lines[i + 1]) < 0)
+                    return fail(doc.sizeLine, 1,
+                                "the map has more rows than the size line's " + std::to_string(doc.height) +
+                                    ": the first extra is line " + std::to_string(i + 2));
                 continue;
             }
             if (key == "layer") {
@@ -574,15 +618,24 @@ struct Parser {
                     return fail(n, w[1].column, "record code " + shown(w[1].text) + " has no size");
                 if (!record(n, w, int(*code), true))
                     return false;
+                doc.records.back().before = std::move(pending);
+                pending.clear();
                 continue;
             }
             if (const int code = RecordByName(key); code >= 0) {
                 if (!record(n, w, code, false))
                     return false;
+                doc.records.back().before = std::move(pending);
+                pending.clear();
                 continue;
             }
+            if (mapRead && w.size() == 1 && looksLikeRow(key))
+                return fail(n, 1,
+                            "a map row after the map: the size line (line " + std::to_string(doc.sizeLine) + ") says " +
+                                std::to_string(doc.height) + " rows");
             std::vector<std::string> known = recordNames();
-            known.insert(known.end(), {"size", "cells", "legend", "map", "layer", "layers"});
+            known.insert(known.end(),
+                         {"size", "cells", "legend", "map", "layer", "layers", "location", "clock", "music", "rec"});
             const std::string hint = nearest(key, known);
             return fail(n, 1,
                         "unknown line '" + shown(key) + "'" +
@@ -590,6 +643,8 @@ struct Parser {
         }
         if (!sized)
             return fail(int(std::max<size_t>(lines.size(), 1)), 1, "no size line");
+        doc.notesAtEnd = std::move(pending);
+        doc.lineCount = int(lines.size());
         return true;
     }
 };
@@ -700,7 +755,7 @@ bool TileBreakable(int tile)
 bool Parse(std::string_view text, const std::string& file, Document& doc, Error& error)
 {
     doc = Document{};
-    Parser p{file, doc, error, {}, 1, false, false, false, {}};
+    Parser p{file, doc, error, {}, 1, false, false, false, {}, {}};
     return p.run(text);
 }
 
@@ -724,7 +779,40 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             error.column = doc.mapLine ? x * doc.cellChars + 1 : 1;
             return false;
         }
-    bool racket = false, foe = false;
+    // Bricks of more than one cell: inside the map, and (but for the ring, which holds what lies
+    // in it) over empty cells only.
+    for (int y = 0; y < doc.height; ++y)
+        for (int x = 0; x < doc.width; ++x) {
+            const int tile = doc.tiles[size_t(y * doc.width + x)];
+            const auto [w, h] = TileCells(tile);
+            if (w * h <= 1)
+                continue;
+            const int line = doc.mapLine ? doc.mapLine + 1 + y : doc.sizeLine;
+            auto at = [&](int column, const std::string& why) {
+                fail(line, why);
+                error.column = doc.mapLine ? column * doc.cellChars + 1 : 1;
+                return false;
+            };
+            if (x + w > doc.width || y + h > doc.height)
+                return at(x, TileName(tile) + " takes " + std::to_string(w) + " x " + std::to_string(h) +
+                                 " cells from its top-left one: here it runs off the map");
+            if (tile == 46)
+                continue;
+            for (int dy = 0; dy < h; ++dy)
+                for (int dx = 0; dx < w; ++dx)
+                    if ((dx || dy) && doc.tiles[size_t((y + dy) * doc.width + x + dx)] != -1)
+                        return at(x, TileName(tile) + " takes " + std::to_string(w) + " x " + std::to_string(h) +
+                                         " cells from its top-left one: the cell " + std::to_string(dx) + " right, " +
+                                         std::to_string(dy) + " down holds another brick (leave it '.')");
+        }
+    // Where a line is missing: below the map (or the size line).
+    const int after = doc.mapLine ? doc.mapLine + doc.height + 1 : doc.sizeLine + 1;
+    const Record* racketLine = nullptr;
+    bool racket = false, foe = false, fire = false;
+    std::map<int, const Record*> winZones;  // id -> record
+    std::map<int, int> eventOf;             // do-trigger target -> the event it runs in, on switching on
+    std::map<int, bool> started;            // events a trigger starts
+    int event = -1;
     for (const Record& r : doc.records) {
         const std::vector<std::string> fields = FieldNames(r.code);
         for (size_t f = 0; f < fields.size() && f < r.values.size(); ++f) {
@@ -732,26 +820,84 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             if (r.values[f] < range.lo || r.values[f] > range.hi)
                 return fail(r.line, RecordName(r.code) + " " + fields[f] + " is " + std::to_string(range.lo) + " to " +
                                         std::to_string(range.hi) + ", not " + std::to_string(r.values[f]));
+            if (fields[f] == "event" && r.code >= 80 && r.code <= 85)
+                started[r.values[f]] = true;
         }
         if (r.code == 20 && !r.values.empty() && ItemName(r.values[0]).empty())
             return fail(r.line, "item " + std::to_string(r.values[0]) + " is no item (0 to " +
                                     std::to_string(kItemCount - 1) + ", or its name)");
-        if ((r.code == 34 || r.code == 35) && r.values.size() >= 7 && r.values[2] == 1 && r.values[5] == 1 &&
-            r.values[6] == 1)
-            racket = true;
+        if (r.code == 34 || r.code == 35) {
+            racketLine = racketLine ? racketLine : &r;
+            if (r.values.size() >= 7 && r.values[2] == 1 && r.values[5] == 1 && r.values[6] == 1)
+                racket = true;
+        }
         if (r.code == 22 || r.code == 48)
             foe = true;
+        if ((r.code == 20 && !r.values.empty() && ItemName(r.values[0]) == "fire-ball") || r.code == 46 || r.code == 47)
+            fire = true;
+        if (r.code == 40)
+            winZones.emplace(r.id, &r);
+        if (r.code == 100)
+            event = r.id;
+        else if (r.code == 106 && r.values.size() >= 2 && r.values[1] == 1 && event >= 0)
+            eventOf.emplace(r.values[0], event);
     }
-    if (!racket)
-        return fail(doc.sizeLine,
-                    "the level has no racket the first ball starts on: it needs a single-racket "
-                    "(or double-racket) with start=1 protagonist=1 enabled=1");
+    if (!racket) {
+        if (racketLine)
+            return fail(racketLine->line, RecordName(racketLine->code) +
+                                              " is not the racket the first ball starts on: it needs start=1 "
+                                              "protagonist=1 enabled=1");
+        return fail(after,
+                    "the level has no racket: add one below the map, such as single-racket id=1 x=300 "
+                    "y=768 range=510 start=1 size=1 protagonist=1 enabled=1");
+    }
     const bool breakable = std::any_of(doc.tiles.begin(), doc.tiles.end(), TileBreakable);
     if (!breakable && !foe)
         return fail(doc.sizeLine,
                     "the level cannot be won: its map has no brick a ball breaks, and no enemy or "
                     "movable structure");
+    // The level ends when a ball reaches a win zone that is on: from the start, or switched on by
+    // an event a trigger starts. A boss leaves its own when it is beaten.
+    bool ends = std::any_of(doc.records.begin(), doc.records.end(), [](const Record& r) { return r.code == 48; });
+    for (const auto& [id, zone] : winZones)
+        if ((zone->values.size() >= 3 && zone->values[2] == 1) || (eventOf.count(id) && started.count(eventOf.at(id))))
+            ends = true;
+    if (!ends) {
+        if (!winZones.empty()) {
+            const Record& zone = *winZones.begin()->second;
+            const std::string id = std::to_string(zone.id);
+            return fail(zone.line, "win-zone " + id +
+                                       " is never switched on, so the level never ends: give it "
+                                       "enabled=1, or have a trigger start an event that does do-trigger p=" +
+                                       id + ",1");
+        }
+        return fail(after,
+                    "the level never ends: it needs a win zone switched on when the bricks are gone, such as "
+                    "win-zone id=1 width=600 height=816, clear-zone-trigger id=2 enabled=1 width=600 "
+                    "height=816 event=1, event id=1 p=, do-trigger p=1,1");
+    }
+    // Freeze bricks count towards the win, and only a fire ball breaks them.
+    const int freeze = TileByName("freeze");
+    if (!fire && std::find(doc.tiles.begin(), doc.tiles.end(), freeze) != doc.tiles.end()) {
+        const auto line = doc.legendLines.find(freeze);
+        return fail(line != doc.legendLines.end() ? line->second : doc.sizeLine,
+                    "freeze bricks must be broken to win and only a fire ball breaks them: add an item "
+                    "item=fire-ball, a vortex-cannon or a change-ball-box, or leave them out");
+    }
     return true;
+}
+
+std::pair<int, int> TileCells(int tile)
+{
+    switch (tile) {
+    case 46: return {3, 3};  // ring
+    case 49:                 // circle
+    case 52: return {2, 2};  // heavy-load
+    case 65: return {2, 1};  // wide
+    case 66: return {3, 2};  // block
+    case 67: return {1, 2};  // tall
+    default: return {1, 1};
+    }
 }
 
 std::vector<uint8_t> Build(const Document& doc)
@@ -897,28 +1043,52 @@ std::string Write(const Document& doc)
     for (size_t i = 0; i < cells; ++i)
         if (doc.tiles[i] != -1)
             order.emplace(doc.tiles[i], int(order.size()));
-    const int cell = int(order.size()) <= kNames ? 1 : int(order.size()) <= kNames * kNames ? 2 : 3;
-    auto name = [&](int rank) {
+    int cell = int(order.size()) <= kNames ? 1 : int(order.size()) <= kNames * kNames ? 2 : 3;
+    // The letters a player chose stay, when they all are of one width the map can take.
+    const int chosen = doc.legendNames.empty() ? 0 : int(doc.legendNames.begin()->second.size());
+    bool keep = chosen >= cell && chosen <= 3;
+    for (const auto& [tile, letters] : doc.legendNames)
+        keep = keep && int(letters.size()) == chosen && letters != std::string(letters.size(), '.');
+    if (keep)
+        cell = chosen;
+    auto generated = [&](int rank) {
         std::string s;
         for (int k = 0; k < cell; ++k, rank /= kNames)
             s.push_back(kChars[rank % kNames]);
         return s;
     };
-    if (cell > 1)
-        o << "cells " << cell << "\n";
     std::vector<int> byRank(order.size());
     for (const auto& [v, rank] : order)
         byRank[size_t(rank)] = v;
-    for (size_t rank = 0; rank < byRank.size(); ++rank) {
-        const std::string kind = TileName(byRank[rank]);
-        o << "legend " << name(int(rank)) << " " << (kind.empty() ? std::to_string(byRank[rank]) : kind) << "\n";
+    std::map<int, std::string> names;  // tile -> its letters
+    std::map<std::string, int> taken;
+    if (keep)
+        for (const int t : byRank)
+            if (const auto it = doc.legendNames.find(t); it != doc.legendNames.end() && !taken.count(it->second))
+                names[t] = it->second, taken[it->second] = t;
+    for (int rank = 0, next = 0; rank < int(byRank.size()); ++rank) {
+        if (names.count(byRank[size_t(rank)]))
+            continue;
+        std::string n = generated(next++);
+        while (taken.count(n))
+            n = generated(next++);
+        names[byRank[size_t(rank)]] = n;
+        taken[n] = byRank[size_t(rank)];
     }
+    if (cell > 1)
+        o << "cells " << cell << "\n";
+    for (const int t : byRank) {
+        const std::string kind = TileName(t);
+        o << "legend " << names[t] << " " << (kind.empty() ? std::to_string(t) : kind) << "\n";
+    }
+    for (const std::string& note : doc.notesBeforeMap)
+        o << note << "\n";
     o << "map\n";
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const size_t i = size_t(y * w + x);
             const int v = i < doc.tiles.size() ? doc.tiles[i] : -1;
-            o << (v == -1 ? std::string(size_t(cell), '.') : name(order[v]));
+            o << (v == -1 ? std::string(size_t(cell), '.') : names[v]);
         }
         o << "\n";
     }
@@ -940,40 +1110,86 @@ std::string Write(const Document& doc)
         const std::string kind = RecordName(r.code);
         if (kind.empty())
             continue;
-        o << kind;
-        if (r.code == 1) {
-            o << " v=" << (r.values.empty() ? 0 : r.values[0]) << "\n";
-            continue;
-        }
-        if (isScript(r.code)) {
-            if (r.id || r.code == 100)
-                o << " id=" << r.id;
-            if (r.x || r.y)
-                o << " x=" << r.x << " y=" << r.y;
-            o << " p=";
-            for (size_t i = 0; i < r.values.size(); ++i)
-                o << (i ? "," : "") << r.values[i];
-            o << "\n";
-            continue;
-        }
-        o << " id=" << r.id << " x=" << r.x << " y=" << r.y;
-        if (r.b6)
-            o << " b6=" << r.b6;
-        const std::vector<std::string> fields = FieldNames(r.code);
-        for (size_t f = 0; f < fields.size(); ++f) {
-            const int v = f < r.values.size() ? r.values[f] : 0;
-            o << " " << fields[f] << "=";
-            const std::string item = r.code == 20 && fields[f] == "item" ? ItemName(v) : std::string();
-            if (item.empty())
-                o << v;
-            else
-                o << item;
-        }
-        o << "\n";
+        for (const std::string& note : r.before)
+            o << note << "\n";
+        o << WriteRecord(r) << "\n";
     }
+    for (const std::string& note : doc.notesAtEnd)
+        o << note << "\n";
     if (!doc.tail.empty())
         o << "# " << doc.tail << "\n";
     return o.str();
+}
+
+std::string WriteRecord(const Record& r)
+{
+    std::ostringstream o;
+    o << RecordName(r.code);
+    if (r.code == 1) {
+        o << " v=" << (r.values.empty() ? 0 : r.values[0]);
+        return o.str();
+    }
+    if (isScript(r.code)) {
+        if (r.id || r.code == 100)
+            o << " id=" << r.id;
+        if (r.x || r.y)
+            o << " x=" << r.x << " y=" << r.y;
+        o << " p=";
+        for (size_t i = 0; i < r.values.size(); ++i)
+            o << (i ? "," : "") << r.values[i];
+        return o.str();
+    }
+    o << " id=" << r.id << " x=" << r.x << " y=" << r.y;
+    if (r.b6)
+        o << " b6=" << r.b6;
+    const std::vector<std::string> fields = FieldNames(r.code);
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const int v = f < r.values.size() ? r.values[f] : 0;
+        o << " " << fields[f] << "=";
+        const std::string item = r.code == 20 && fields[f] == "item" ? ItemName(v) : std::string();
+        if (item.empty())
+            o << v;
+        else
+            o << item;
+    }
+    return o.str();
+}
+
+std::string Convert(std::string_view text, const Document& doc)
+{
+    std::map<int, const Record*> records;  // line -> the record read there
+    for (const Record& r : doc.records)
+        if (r.line > 0)
+            records[r.line] = &r;
+    std::string out;
+    size_t start = 0;
+    for (int n = 1; start < text.size(); ++n) {
+        size_t end = text.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last)
+            end = text.size();
+        std::string line(text.substr(start, end - start));
+        start = end + 1;
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr)
+            line.pop_back();
+        const size_t hash = line.find('#');
+        const std::string comment = hash == std::string::npos ? "" : line.substr(hash);
+        const std::string body = line.substr(0, hash);
+        if (const auto it = records.find(n); it != records.end()) {
+            line = WriteRecord(*it->second) + (comment.empty() ? "" : "  " + comment);
+        } else if (const std::vector<Word> w = words(body);
+                   w.size() == 3 && w[0].text == "legend" && TileByName(w[2].text) < 0) {
+            // A kind by its number gets its name, where it has one.
+            const std::optional<long> v = number(w[2].text);
+            const std::string name = v && *v >= 0 && *v < kTileCount ? TileName(int(*v)) : "";
+            if (!name.empty())
+                line = line.substr(0, size_t(w[2].column - 1)) + name +
+                       line.substr(size_t(w[2].column - 1) + w[2].text.size());
+        }
+        out += line + (cr ? "\r" : "") + (last ? "" : "\n");
+    }
+    return out;
 }
 
 std::vector<uint8_t> Compile(std::string_view text, const std::string& file, Error* error, bool playable)

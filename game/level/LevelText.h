@@ -25,8 +25,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace leveltext {
@@ -41,11 +43,12 @@ struct Error {
 
 struct Record {
     int code = 0;
-    int id = 0, x = 0, y = 0;  // x and y as stored (16 bits), signed
-    int b6 = 0;                // the unused byte 6 of a fixed-size record
-    std::vector<int> values;   // the 16-bit fields from byte 7 (signed), a script's values, or the
-                               // one value of code 1
-    int line = 0;              // where it was read; 0 when made in code
+    int id = 0, x = 0, y = 0;         // x and y as stored (16 bits), signed
+    int b6 = 0;                       // the unused byte 6 of a fixed-size record
+    std::vector<int> values;          // the 16-bit fields from byte 7 (signed), a script's values, or the
+                                      // one value of code 1
+    int line = 0;                     // where it was read; 0 when made in code
+    std::vector<std::string> before;  // comment lines just above it, each with its '#'
 };
 
 struct Layer {
@@ -70,7 +73,18 @@ struct Document {
     int sizeLine = 1;   // the size line: where a fault of the whole level is reported
     int mapLine = 0;    // the map line, when there is one
     int cellChars = 1;  // characters a map cell takes
+    // The legend as written: a tile's characters and the line naming it (its first), so that a
+    // file written again keeps the player's letters and a fault of a kind names its line.
+    std::map<int, std::string> legendNames;
+    std::map<int, int> legendLines;
+    // Comment lines below the size line that stand above no record: printed before the map
+    // (those above it) or at the end.
+    std::vector<std::string> notesBeforeMap, notesAtEnd;
+    int lineCount = 0;
 };
+
+// The largest level text read, by the game and the tools alike.
+constexpr size_t kMaxTextBytes = 256 * 1024;
 
 // Reads a text: every line, name and value checked. `file` names it in the error.
 bool Parse(std::string_view text, const std::string& file, Document& doc, Error& error);
@@ -86,12 +100,20 @@ std::vector<uint8_t> Build(const Document& doc);
 // Records after a code without a size are not read: `tail` says how many bytes remain.
 bool Read(const uint8_t* bytes, size_t size, Document& doc, std::string* why = nullptr);
 
-// The named text form of a document: header, size, legend in order of first appearance in the
-// map, map, layers, every field of every record.
+// The named text form of a document: header, size, legend (the letters of legendNames where they
+// fit, the others in order of first appearance in the map), map, layers, every field of every
+// record, each comment where it stood.
 std::string Write(const Document& doc);
 
 // Parse (and, for a level the game is to play, CheckPlayable) then Build: empty on failure.
 std::vector<uint8_t> Compile(std::string_view text, const std::string& file, Error* error, bool playable);
+
+// One record's line in the named form, every field written.
+std::string WriteRecord(const Record& r);
+
+// The text with its records in the named form with every field, and numeric legend kinds named;
+// every other line (comments, the play lines, the map and its letters) kept as written.
+std::string Convert(std::string_view text, const Document& doc);
 
 // Read then Write.
 bool Print(const uint8_t* bytes, size_t size, std::string& out, std::string* why = nullptr);
@@ -109,5 +131,6 @@ int RecordByName(std::string_view name);
 std::string RecordName(int code);
 std::vector<std::string> FieldNames(int code);  // the fields from byte 7, in order
 bool TileBreakable(int tile);                   // a ball can break it: it counts towards a win
+std::pair<int, int> TileCells(int tile);        // the cells a brick takes from its top-left one: w, h
 
 }  // namespace leveltext

@@ -26,6 +26,7 @@
 #include "game/editor/LevelDoc.h"
 #include "game/editor/PlaytestVerdict.h"
 #include "game/editor/SafeSave.h"
+#include "game/editor/TextWrap.h"
 #include "game/level/LevelSets.h"
 #include "game/level/LevelText.h"
 #include "game/level/PlayerLevel.h"
@@ -63,6 +64,7 @@ constexpr int kMessageMs = 3000;
 constexpr int kFieldLeft = 0, kFieldTop = 130;  // the screen position of the field's top-left cell
 constexpr int kPlaytestSeeds = 3;
 constexpr int kSaved = 935, kSaveFailed = 936, kNoBreakable = 948, kNeverWon = 947;
+constexpr int kReadOnly = 965, kChangedOnDisk = 966;
 constexpr int kClocks[] = {60, 90, 120, 150, 180, 210, 240, 300, 360, 480, 600};
 
 bool s_opening = false;
@@ -77,12 +79,23 @@ void say(int text)
     Editor().messageMs = kMessageMs;
 }
 
-// A line of the compiler's (its file, line and column), in place of a text of the tables.
-void SayNote(const std::string& note)
+// A line of the compiler's (its file, line and column) or the system's, after a text of the
+// tables (or alone).
+void SayNote(const std::string& note, int text = 0)
 {
-    Editor().message = 0;
+    Editor().message = text;
     Editor().note = note;
     Editor().messageMs = 2 * kMessageMs;
+}
+
+// At most the largest level text and a byte more, so that a larger one is refused as such.
+bool readLevelFile(const std::string& path, std::string& text, bool& exists)
+{
+    // One byte past the limit, so that the compiler names a file too large; a FIFO reads as none.
+    platform::ReadFailure failure;
+    const bool read = platform::readFileStart(path, leveltext::kMaxTextBytes + 1, text, &failure);
+    exists = read || failure.kind != platform::ReadFailure::Missing;
+    return read;
 }
 
 const editor::SPaletteEntry& selected()
@@ -116,6 +129,8 @@ bool anythingToBreak(const editor::CLevelDoc& d)
 void applyAt(int col, int row, bool first)
 {
     SEditor& e = Editor();
+    if (e.readOnly)
+        return;
     editor::CLevelDoc& d = e.doc;
     switch (e.tool) {
     case kPaint:
@@ -181,6 +196,11 @@ std::string freeName(const std::string& folder)
 bool save()
 {
     SEditor& e = Editor();
+    if (e.readOnly) {
+        say(kReadOnly);
+        ::Trace("editor refused read-only");
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(e.folder, ec);
     if (e.file.empty())
@@ -202,13 +222,28 @@ bool save()
         ::Trace("editor warning %s", compiles ? "never-won" : "refused");
         return false;
     }
-    e.warnedFor.clear();
-    std::string why;
-    if (!editor::SaveFileSafely(levelPath(), text, &why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        say(kSaveFailed);
+    // A file the editor did not write or read as it is now (another program's, or a new level's
+    // name taken meanwhile) is replaced only at a second Save, its old bytes kept as a backup.
+    std::string onDisk;
+    bool exists = false;
+    const bool readable = readLevelFile(levelPath(), onDisk, exists);
+    if (exists && (!readable || !e.diskKnown || onDisk != e.diskText) && e.warnedFor != "changed") {
+        e.warnedFor = "changed";
+        say(kChangedOnDisk);
+        ::Trace("editor warning changed");
         return false;
     }
+    e.warnedFor.clear();
+    std::string why;
+    const bool same = exists && readable && onDisk == text;
+    if ((!same && !editor::KeepBackup(levelPath(), &why)) || !editor::SaveFileSafely(levelPath(), text, &why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        SayNote(why, kSaveFailed);
+        ::Trace("editor save failed");
+        return false;
+    }
+    e.diskText = text;
+    e.diskKnown = true;
     e.savedText = text;
     e.savedCompiles = compiles;
     uint32_t hash = 2166136261u;  // FNV-1a: a trace tells two saves of the same text apart from others
@@ -293,6 +328,11 @@ void cycleMusic()
 void press(int button)
 {
     SEditor& e = Editor();
+    if (e.readOnly && button != kBack && button != kGroup && button != kSave) {
+        say(kReadOnly);
+        ::Trace("editor refused read-only");
+        return;
+    }
     switch (button) {
     case kPaint:
     case kErase:
@@ -552,17 +592,29 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
     level_editor::SEditor& e = level_editor::Editor();
     e.folder = folder.empty() ? level_editor::DefaultFolder() : folder;
     e.returnState = s_stateCurrent == STATE_LOADING ? STATE_MAIN : s_stateCurrent;
+    // Saves a killed program left behind go first.
+    if (const int removed = editor::RemoveLeftovers(e.folder))
+        ::Trace("editor leftovers %d", removed);
     if (!file.empty()) {
         e.file = file;
-        std::string text;  // a level's text is a few kilobytes; a FIFO or a huge file reads as none
-        platform::readSmallFile(e.folder + "/" + file, 1 << 20, text);
+        const std::string path = e.folder + "/" + file;
+        std::string text;
+        bool exists = false;
         leveltext::Error error;
-        if (e.doc.Read(text, e.folder + "/" + file, error)) {
+        if (!level_editor::readLevelFile(path, text, exists)) {
+            error = {path, 0, 0, exists ? "cannot be read" : "is missing"};
+        } else if (e.doc.Read(text, path, error)) {
+            e.diskText = text;
+            e.diskKnown = true;
             e.savedText = e.doc.Write();
             e.savedCompiles = !leveltext::Compile(e.savedText, file, nullptr, true).empty();
-        } else {
+        }
+        if (!e.diskKnown) {
+            // Never a blank level in its place: the file stays as it is, its fault in sight.
             std::fprintf(stderr, "%s\n", error.Text().c_str());
-            level_editor::SayNote(error.Text());
+            e.readOnly = true;
+            e.loadFault = error.Text();
+            ::Trace("editor read-only %s", e.loadFault.c_str());
         }
     }
     ::Trace("editor open %s", (e.folder + "/" + (e.file.empty() ? "(new)" : e.file)).c_str());

@@ -18,6 +18,7 @@
 #include "framework/TextFit.h"
 #include "game/draw/GameText.h"
 #include "game/editor/EditorPalette.h"
+#include "game/editor/TextWrap.h"
 #include "game/play/ScreenPos.h"
 #include "game/screens/LevelEditorState.h"
 
@@ -32,6 +33,8 @@ constexpr int kButtonText[kButtons] = {441, 442, 443, 444, 445, 446, 447, 448, 4
 constexpr int kLocationNames = 311;
 constexpr int kPurposeHint = 933;
 constexpr int kPurposePad = 8;  // between the purpose line's frame and its text
+constexpr int kReadOnlyText = 965;
+constexpr int kNoticeLine = 27;
 
 CAISprite* sprite(int slot) { return CAIGame::_sprites[slot]; }
 
@@ -213,6 +216,41 @@ void paintButton(int b, const SEditor& e)
     label(game_text::Text(kButtonText[b]), r);
 }
 
+// What the editor has to say: the fault of a file it could not read, for as long as it is open;
+// else the last message, and the compiler's or the system's line after it.
+std::wstring noticeText(const SEditor& e)
+{
+    auto table = [](int id) {
+        const wchar_t* t = id ? game_text::Text(id) : nullptr;
+        return std::wstring(t ? t : L"");
+    };
+    std::wstring head, detail;
+    if (e.readOnly) {
+        head = table(kReadOnlyText);
+        detail = game_text::DrawableLatin1(e.loadFault);
+    } else if (e.messageMs > 0) {
+        head = table(e.message);
+        detail = game_text::DrawableLatin1(e.note);
+    }
+    return head.empty() || detail.empty() ? head + detail : head + L"\n" + detail;
+}
+
+// A text too long for the line under the buttons, wrapped on a panel over the field's top.
+void paintNotice(const std::wstring& notice)
+{
+    const SRect area = NoticeRect(1);
+    const std::vector<std::wstring> lines =
+        editor::WrapText(notice, area.w - 24, [](const std::wstring& t) { return width(t); });
+    const SRect r = NoticeRect(int(lines.size()));
+    fill(r, 0xE0181A2Eu);
+    frame(r, 2, kYellow);
+    int y = r.y + 10 + kNoticeLine / 2;
+    for (const std::wstring& l : lines) {
+        text(l.c_str(), r.x + 12, y, 2);
+        y += kNoticeLine;
+    }
+}
+
 void paintPanels(const SEditor& e)
 {
     const int W = Screen_Width(), H = Screen_Height();
@@ -238,15 +276,14 @@ void paintPanels(const SEditor& e)
     // The line under the buttons: what a tap paints, or what just happened.
     const int lineY = (ButtonRect(kMusic).y + ButtonRect(kMusic).h + ButtonRect(kPurpose).y) / 2;
     const editor::SPaletteEntry& chosen = p[size_t(std::clamp(e.palette, 0, int(n) - 1))];
-    if (e.messageMs > 0 && !e.note.empty()) {
-        // Latin-1, from the compiler and the player's file.
-        const std::wstring note = game_text::DrawableLatin1(e.note);
-        text(note.c_str(), W / 2, lineY, 3);
+    const std::wstring notice = noticeText(e);
+    if (!notice.empty() && notice.find(L'\n') == std::wstring::npos && width(notice) <= W - 16) {
+        text(notice.c_str(), W / 2, lineY, 3);
         return;
     }
-    const wchar_t* line = e.messageMs > 0    ? game_text::Text(e.message)
-                          : e.tool == kErase ? game_text::Text(442)
-                                             : game_text::Text(chosen.nameText);
+    if (!notice.empty())
+        paintNotice(notice);
+    const wchar_t* line = e.tool == kErase ? game_text::Text(442) : game_text::Text(chosen.nameText);
     text(line, W / 2, lineY, 3);
 }
 

@@ -52,6 +52,8 @@ constexpr SRect ButtonRect(int button)
     return {506, 966, 90, 54};
 }
 constexpr SRect PaletteRect(int slot) { return {98 + slot * 51, 966, 48, 54}; }
+// A message too long for the line under the buttons, on a panel of `lines` lines over the field.
+constexpr SRect NoticeRect(int lines) { return {8, 134, 584, 20 + 27 * (lines < 1 ? 1 : lines > 24 ? 24 : lines)}; }
 
 // The Custom levels page's "New level" and "Edit" (logic pixels, in the band the page keeps free).
 constexpr SRect kNewLevelButton{40, 792, 250, 54}, kEditButton{310, 792, 250, 54};

@@ -14,6 +14,13 @@ struct SEditor {
     editor::CLevelDoc doc;
     std::string folder, file;  // the level's set and file name ("" until first saved)
     std::string savedText;     // the text last saved or opened
+    // The file's bytes as the editor last read or wrote them: a file that differs at a save was
+    // changed by someone else, and is replaced only after asking.
+    std::string diskText;
+    bool diskKnown = false;
+    // A file the editor could not read opens read-only, its fault shown: nothing is saved over it.
+    bool readOnly = false;
+    std::string loadFault;
     int returnState = -1;
     int palette = 0, group = 0;
     int tool = kPaint;
@@ -28,7 +35,7 @@ struct SEditor {
     bool needScene = false;
     int fieldX = -1, fieldY = -1;  // where the field's top-left cell is on the screen
     int message = 0, messageMs = 0;
-    std::string note;       // a line of the compiler's, shown in place of a message
+    std::string note;       // a line of the compiler's or the system's, shown after the message
     std::string warnedFor;  // the warning the last Save gave: the next Save saves anyway
     editor::CPlaytest playtest;
     bool verdictShown = false, verdictFinal = false;

@@ -366,4 +366,69 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
         << "listed under its title, in the font's Latin-1";
 }
 
+// A player's file the editor cannot read (a typo in a kind's name) opened from the page's Edit:
+// the editor shows the fault whole, wrapped over the field, and neither a brick painted nor Save
+// (twice, as a player insists) nor Play touches the file. A save a killed program left beside it
+// is cleaned away as the editor opens.
+TEST(E2ELevelEditor, ALevelItCannotReadOpensReadOnlyAndSaveLeavesTheFile)
+{
+    test::TempDir dir;
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const fs::path folder = dir.path() / kLevel.parent_path();
+    fs::create_directories(folder);
+    const std::string broken =
+        "# Typo: one wrong kind.\nsize 25 34\nlegend A plain-rad\nmap\n" + std::string(25, 'A') + "\n";
+    {
+        std::ofstream(folder / "typo.level", std::ios::binary) << broken;
+    }
+    {
+        std::ofstream(folder / "typo.level.saving-999999999", std::ios::binary) << "half";
+    }
+    Script s;
+    s.s << kBoot;
+    s.f = 420;
+    s.tap(kMenuCustomButton);
+    s.f = 600;
+    s.tap(onScreen(level_editor::kEditButton));
+    s.f += 100;
+    s.line("shot " + (dir.path() / "readonly.png").string(), 2);
+    s.tapCell(5, 12);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tap(ButtonRect(level_editor::kPlay));
+    s.f += 20;
+    s.line("exit");
+    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(matches(r.trace, "editor read-only .*"),
+              std::vector<std::string>{"editor read-only " + (folder / "typo.level").string() +
+                                       ":3:10: unknown brick kind 'plain-rad': did you mean plain-red?"})
+        << r.trace.substr(0, 4000);
+    EXPECT_EQ(matches(r.trace, "editor refused read-only").size(), 3u) << "both Saves and Play" << r.trace;
+    EXPECT_TRUE(matches(r.trace, "editor saved .*").empty());
+    EXPECT_EQ(readAll(folder / "typo.level"), broken) << "the file as the player wrote it";
+    std::vector<std::string> files;
+    for (const auto& f : fs::directory_iterator(folder))
+        files.push_back(f.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"typo.level"}) << "no copy, no leftover, nothing new";
+
+    // The fault on its panel over the field, wrapped: the panel's yellow frame runs down past
+    // two lines of text, and no line runs off the screen's sides.
+    const test::Shot shot(readAll(dir.path() / "readonly.png"));
+    ASSERT_TRUE(shot.valid());
+    const SRect panel = level_editor::NoticeRect(3);
+    EXPECT_GT(shot.count({panel.x, panel.y, 2, panel.h}, {250, 210, 60}, 30), 2 * (panel.h - 8))
+        << "the panel's frame, three lines high at least";
+    EXPECT_LT(shot.count({0, panel.y + 8, 4, panel.h - 16}, {250, 250, 250}, 40) +
+                  shot.count({596, panel.y + 8, 4, panel.h - 16}, {250, 250, 250}, 40),
+              4)
+        << "no text at the screen's sides";
+    if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
+        fs::copy_file(dir.path() / "readonly.png", fs::path(out) / "readonly.png",
+                      fs::copy_options::overwrite_existing);
+}
+
 }  // namespace

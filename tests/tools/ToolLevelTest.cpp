@@ -100,26 +100,31 @@ TEST(ToolLevel, ChecksConvertsAndRefusesLevelFilesByFileLineAndColumn)
     test::TempDir dir;
     const std::string good = dir.write("good.level",
                                        "# a good one\nsize 3 1\nlegend A 13\nmap\nA.A\n"
-                                       "rec 35 id=1 x=36 y=20 f11=1 f17=1 f19=1  # the racket\n");
+                                       "rec 35 id=1 x=36 y=20 f11=1 f17=1 f19=1  # the racket\nrec 40 id=2 f11=1\n");
     const std::string bad =
         dir.write("bad.level", "size 3 1\nlegend A plain-green\nmap\nA.A\nsingle-racket id=1 x=36 y=20 strat=1\n");
     auto checked = test::runTool("level --check " + test::quoted(good));
     EXPECT_EQ(checked.status, 0) << checked.err;
     EXPECT_EQ(checked.out, good + ": ok\n");
     const std::string refusal = "level: " + bad + ":5:30: single-racket has no field strat: did you mean start?\n";
+    // A file the game would refuse for its size, refused as the game words it.
+    const std::string huge = dir.write("huge.level", std::string(10 * 1024 * 1024, '#'));
+    auto large = test::runTool("level --check " + test::quoted(huge));
+    EXPECT_EQ(large.status, 1);
+    EXPECT_EQ(large.err, "level: " + huge + ": is larger than 256 KB\n");
     for (const std::string command : {"level --check ", "level --convert ", "playtest "}) {
         SCOPED_TRACE(command);
         auto r = test::runTool(command + test::quoted(bad));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, command == std::string("playtest ") ? "playtest" + refusal.substr(5) : refusal);
     }
-    // The older form rewritten by name, its comment on top kept, its bytes the same.
+    // The older form rewritten by name, its comments kept where they were, its bytes the same.
     ASSERT_EQ(test::runTool("level --write " + test::quoted(good) + " " + test::quoted(dir.file("a.bin"))).status, 0);
     ASSERT_EQ(test::runTool("level --convert " + test::quoted(good)).status, 0);
     EXPECT_EQ(test::readFile(good),
               "# a good one\nsize 3 1\nlegend A plain-green\nmap\nA.A\n"
               "single-racket id=1 x=36 y=20 unused=0 range=0 start=1 size=0 orientation=0 "
-              "protagonist=1 enabled=1\n");
+              "protagonist=1 enabled=1  # the racket\nwin-zone id=2 x=0 y=0 width=0 height=0 enabled=1\n");
     ASSERT_EQ(test::runTool("level --write " + test::quoted(good) + " " + test::quoted(dir.file("b.bin"))).status, 0);
     EXPECT_EQ(test::readFile(dir.file("a.bin")), test::readFile(dir.file("b.bin")));
 }

@@ -541,6 +541,12 @@ const std::map<int, const char*> kTexts = {
     {947, "The casual player never won this level. Save again to keep it anyway."},
     {948, "No brick to break: the level cannot be won. Save again to keep it anyway."},
     {949, "The playtest could not be run."},
+    {965,
+     "This level could not be read, so it is open read-only: nothing is saved over it. Fix the line below in a text "
+     "editor."},
+    {966,
+     "The file was changed outside the editor. Save again to replace it: the old one is kept beside it as a .bak "
+     "file."},
     // The Custom levels page: players' level sets, their levels' faults and best scores
     {845, "Custom levels"},
     {846, "No level sets yet."},

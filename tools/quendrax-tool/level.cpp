@@ -4,8 +4,9 @@
 // data folder (box, type row, material, property, template cell, strength, whether the level needs
 // it destroyed, arc data). `level --write TEXT OUT`: compiles the text form into an item.
 // `level --check FILE...`: compiles each file as a level the game plays (racket, something to
-// break), one line a file. `level --convert FILE...`: rewrites each file in the named form the
-// tool prints (its comment lines on top kept), after checking it compiles to the same bytes.
+// break, a way to end), one line a file. `level --convert FILE...`: rewrites each file's records
+// (and numbered legend kinds) in the named form, every other line as it was, after checking it
+// compiles to the same bytes.
 // `level ... --png OUT [--camera X,Y] [--cached]`: the level drawn as the level state draws it,
 // headless, over the data folder, with the top tile layer's camera at level pixel (X, Y): one
 // frame of a moving camera (everything drawn directly), or with --cached the frame after the
@@ -31,19 +32,24 @@
 #include "framework/ResourceContext.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/editor/SafeSave.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 namespace {
 
+// A level text, read no further than one byte past the largest the game reads, so that the
+// compiler refuses what the game would.
 bool readFile(const std::string& path, std::string& out)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    out.assign(leveltext::kMaxTextBytes + 1, '\0');
+    in.read(out.data(), std::streamsize(out.size()));
+    out.resize(size_t(in.gcount()));
+    return !in.bad();
 }
 
 // FILE, or PACK:ITEM resolved in the data folder; "" when ITEM is no row of PACK.
@@ -96,24 +102,18 @@ int convert(std::span<char* const> files)
         std::string text;
         if (!readFile(file, text))
             return tool::fail("level", std::string("cannot open ") + file);
-        leveltext::Document doc, again;
+        leveltext::Document doc;
         leveltext::Error e;
         if (!leveltext::Parse(text, file, doc, e))
             return tool::fail("level", e.Text());
         const std::vector<uint8_t> bytes = leveltext::Build(doc);
-        std::string why;
-        if (!leveltext::Read(bytes.data(), bytes.size(), again, &why))
-            return tool::fail("level", std::string(file) + ": " + why);
-        again.header = doc.header;
-        const std::string named = leveltext::Write(again);
+        const std::string named = leveltext::Convert(text, doc);
         leveltext::Document check;
         if (!leveltext::Parse(named, file, check, e) || leveltext::Build(check) != bytes)
             return tool::fail("level", std::string(file) + ": the named form does not compile to the same bytes");
-        if (named != text) {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            if (!out.write(named.data(), std::streamsize(named.size())))
-                return tool::fail("level", std::string("cannot write ") + file);
-        }
+        std::string why;
+        if (named != text && !editor::SaveFileSafely(file, named, &why))
+            return tool::fail("level", why);
     }
     return 0;
 }

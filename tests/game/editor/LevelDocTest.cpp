@@ -275,4 +275,29 @@ TEST(EditorPalette, EveryEntryIsOneTheDocumentTakes)
     }
 }
 
+// A player's file opened and saved unchanged keeps what the editor does not edit: every comment
+// (the ones above the map, a record's, a line's end) and the legend's letters, a new kind taking
+// a letter of its own.
+TEST(LevelDoc, SavingKeepsThePlayersCommentsAndLetters)
+{
+    const std::string text =
+        "# Zigzag: two rows.\n# by Ann, for Bo\nlocation 1\nclock 240\nmusic 3\nsize 3 6\nlegend r plain-red  # reds\n"
+        "legend m metal\n# the map\nmap\nr.m\nmr.\n...\n...\n...\n...\n"
+        "# the racket, low\nsingle-racket id=1 x=36 y=130 range=60 start=1 size=1 protagonist=1 enabled=1\n"
+        "win-zone id=1 width=72 height=144 enabled=1  # ends it\nbackground-element set=1\n# the end\n";
+    CLevelDoc d;
+    std::string error;
+    ASSERT_TRUE(read(d, text, &error)) << error;
+    const std::string written = d.Write();
+    for (const char* kept : {"# Zigzag: two rows.\n# by Ann, for Bo\n", "legend r plain-red\n", "legend m metal\n",
+                             "# reds\n# the map\nmap\nr.m\nmr.\n", "# the racket, low\nsingle-racket",
+                             "# ends it\nwin-zone", "# the end\n"})
+        EXPECT_NE(written.find(kept), std::string::npos) << kept << "\n" << written;
+    EXPECT_EQ(compileError(written), "") << written;
+    ASSERT_TRUE(d.Place(1, 0, 13));
+    const std::string more = d.Write();
+    EXPECT_NE(more.find("legend A plain-green\n"), std::string::npos) << more;
+    EXPECT_NE(more.find("\nrAm\nmr.\n"), std::string::npos) << more;
+}
+
 }  // namespace

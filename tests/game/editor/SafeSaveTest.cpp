@@ -66,4 +66,43 @@ TEST_F(SafeSave, AFailedSaveKeepsTheLastGoodFile)
     EXPECT_EQ(files(), 2u) << "no half-written file left";
 }
 
+// The one backup: the file as it was before the save that replaces it, a save after it taking
+// the name alone; a missing file needs none, and a name that is no file is refused.
+TEST_F(SafeSave, KeepsTheLastVersionAsTheOneBackup)
+{
+    const fs::path f = dir / "c.level";
+    std::string error;
+    EXPECT_TRUE(editor::KeepBackup(f.string(), &error)) << "nothing to keep yet";
+    EXPECT_FALSE(fs::exists(editor::BackupPath(f.string())));
+    for (const char* version : {"one\n", "two\n", "three\n"}) {
+        ASSERT_TRUE(editor::KeepBackup(f.string(), &error)) << error;
+        ASSERT_TRUE(editor::SaveFileSafely(f.string(), version, &error)) << error;
+    }
+    EXPECT_EQ(contents(f), "three\n");
+    EXPECT_EQ(editor::BackupPath(f.string()), f.string() + ".bak");
+    EXPECT_EQ(contents(f.string() + ".bak"), "two\n");
+    EXPECT_EQ(files(), 2u);
+    fs::create_directories(dir / "d.level");
+    error.clear();
+    EXPECT_FALSE(editor::KeepBackup((dir / "d.level").string(), &error));
+    EXPECT_NE(error.find("d.level"), std::string::npos) << error;
+}
+
+// What a killed save left goes at the next start; a save of a living process, and files that
+// only look alike, stay.
+TEST_F(SafeSave, LeftoversOfKilledSavesAreRemoved)
+{
+    const char* names[] = {"a.level.saving-999999999", "b.level.saving-" /* no process */, "c.level.saving-12x",
+                           "keep.level"};
+    for (const char* n : names)
+        std::ofstream(dir / n) << "x";
+    const std::string living = "d.level.saving-" + std::to_string(::getppid());
+    std::ofstream(dir / living) << "x";
+    EXPECT_EQ(editor::RemoveLeftovers(dir.string()), 1);
+    EXPECT_FALSE(fs::exists(dir / names[0]));
+    for (const std::string n : {std::string(names[1]), std::string(names[2]), std::string(names[3]), living})
+        EXPECT_TRUE(fs::exists(dir / n)) << n;
+    EXPECT_EQ(editor::RemoveLeftovers((dir / "missing").string()), 0);
+}
+
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 const char kLevel[] =
     "# Arch: a green arch.\nsize 3 1\nlegend A plain-green\nmap\nA.A\n"
-    "single-racket x=36 y=20 start=1 protagonist=1 enabled=1\n";
+    "single-racket x=36 y=20 start=1 protagonist=1 enabled=1\nwin-zone enabled=1\n";
 
 struct LevelSets : ::testing::Test {
     test::TempDir dir;
@@ -46,7 +46,7 @@ TEST_F(LevelSets, ListsSetsWithTheirOrderTitlesAndFaults)
     EXPECT_EQ(a.levels[1].title, "Arch");
     EXPECT_TRUE(a.levels[1].ok);
     EXPECT_FALSE(a.levels[0].ok);
-    EXPECT_EQ(a.levels[0].error, a.path + "zeta.level:7:1: win-zone enabled is 0 to 1, not 7");
+    EXPECT_EQ(a.levels[0].error, a.path + "zeta.level:8:1: win-zone enabled is 0 to 1, not 7");
     EXPECT_EQ(a.levels[2].error,
               a.path + "broken.level:2:10: unknown brick kind 'plain-gren': did you mean plain-green?");
     EXPECT_EQ(sets[1].title, "bare");

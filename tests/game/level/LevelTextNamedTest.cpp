@@ -36,12 +36,12 @@ TEST(LevelTextNamed, TheNumericFormCompilesToTheSameBytesAndPrintsNamed)
         "size 3 1\nlegend A 13\nlegend B 54\nmap\nAB.\n"
         "rec 35 id=1 x=300 y=768 f9=510 f11=1 f13=1 f17=1 f19=1\n"
         "rec 20 x=12 y=65535 f7=5 f9=1\n"
-        "rec 100 id=1 p=\nrec 106 p=1,65535\nrec 1 v=7\n";
+        "rec 100 id=1 p=\nrec 106 p=1,65535\nrec 1 v=7\nrec 40 id=2 f11=1\n";
     const char* named =
         "size 3 1\nlegend A plain-green\nlegend B metal\nmap\nAB.\n"
         "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n"
         "item x=12 y=-1 item=multi-ball direction=1\n"
-        "event id=1 p=\ndo-trigger p=1,-1\nvalue v=7\n";
+        "event id=1 p=\ndo-trigger p=1,-1\nvalue v=7\nwin-zone id=2 enabled=1\n";
     leveltext::Error e;
     const std::vector<uint8_t> a = leveltext::Compile(numeric, "a.level", &e, true);
     ASSERT_FALSE(a.empty()) << e.Text();
@@ -55,7 +55,8 @@ TEST(LevelTextNamed, TheNumericFormCompilesToTheSameBytesAndPrintsNamed)
               "single-racket id=1 x=300 y=768 unused=0 range=510 start=1 size=1 orientation=0 "
               "protagonist=1 enabled=1\n"
               "item id=0 x=12 y=-1 item=multi-ball direction=1 permanence=0 follow=0\n"
-              "event id=1 p=\ndo-trigger p=1,-1\nvalue v=7\n");
+              "event id=1 p=\ndo-trigger p=1,-1\nvalue v=7\n"
+              "win-zone id=2 x=0 y=0 width=0 height=0 enabled=1\n");
     // No field by offset and no negative as 65xxx in what is printed.
     EXPECT_EQ(printed.find(" f7="), std::string::npos);
     EXPECT_EQ(printed.find("655"), std::string::npos);
@@ -113,7 +114,7 @@ TEST(LevelTextNamed, PlayLinesSayHowAPlayersLevelIsPlayed)
 
 TEST(LevelTextNamed, ALevelToPlayNeedsARacketAndSomethingToWin)
 {
-    const char* racket = "single-racket x=36 y=60 start=1 protagonist=1 enabled=1\n";
+    const char* racket = "single-racket x=36 y=60 start=1 protagonist=1 enabled=1\nwin-zone enabled=1\n";
     const struct {
         std::string text;
         const char* error;  // "" when it compiles
@@ -124,12 +125,12 @@ TEST(LevelTextNamed, ALevelToPlayNeedsARacketAndSomethingToWin)
          "structure"},
         {"size 2 1\nmap\n..\nenemy kind=1 life=5\n" + std::string(racket), ""},
         {"size 2 1\nlegend A plain-red\nmap\nA.\nsingle-racket start=1 protagonist=0 enabled=1\n",
-         "p.level:1:1: the level has no racket the first ball starts on: it needs a single-racket (or "
-         "double-racket) with start=1 protagonist=1 enabled=1"},
+         "p.level:5:1: single-racket is not the racket the first ball starts on: it needs start=1 protagonist=1 "
+         "enabled=1"},
         {"size 2 1\nlegend A plain-red\nmap\nA.\n" + std::string(racket) + "win-zone enabled=2\n",
-         "p.level:6:1: win-zone enabled is 0 to 1, not 2"},
+         "p.level:7:1: win-zone enabled is 0 to 1, not 2"},
         {"size 2 1\nlegend A plain-red\nmap\nA.\n" + std::string(racket) + "item item=90\n",
-         "p.level:6:1: item 90 is no item (0 to 78, or its name)"},
+         "p.level:7:1: item 90 is no item (0 to 78, or its name)"},
         {"size 2 2\nlegend A plain-red\nlegend B 500\nmap\nA.\n.B\n" + std::string(racket),
          "p.level:6:2: tile 500 is no brick kind (0 to 173, or a kind's name)"},
         {"size 0 0\n" + std::string(racket), "p.level:1:1: a level to play needs a map of at least one cell"},
@@ -142,6 +143,122 @@ TEST(LevelTextNamed, ALevelToPlayNeedsARacketAndSomethingToWin)
         // The form alone is fine: templates and mode pools have no racket of their own.
         EXPECT_FALSE(leveltext::Compile(c.text, "p.level", &e, false).empty()) << e.Text();
     }
+}
+
+// A level that cannot end, a file from another editor, a brick off the map: each refused on the
+// line a player fixes, quoting what was written; the bytes that pass compile as before.
+TEST(LevelTextNamed, FaultsAreRefusedOnTheLineToFix)
+{
+    const std::string racket = "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n";
+    const std::string win =
+        "win-zone id=1 width=600 height=816\nclear-zone-trigger id=2 enabled=1 width=600 height=816 event=1\n"
+        "event id=1 p=\ndo-trigger p=1,1\n";
+    const std::string level = "size 3 2\nlegend A plain-red\nmap\nA.A\n...\n";
+    const struct {
+        std::string text;
+        const char* error;  // "" when it compiles
+    } cases[] = {
+        {level + racket + win, ""},
+        {"\xEF\xBB\xBF" + level + racket + win, ""},  // a byte order mark
+        {"# made in Notepad\r\n" + level + racket + win, ""},
+        // No way to end: no win lines, a win zone nothing switches on, one switched on by an event
+        // no trigger starts.
+        {level + racket, "p.level:6:1: the level never ends: it needs a win zone switched on"},
+        {level + racket + "win-zone id=4\n", "p.level:7:1: win-zone 4 is never switched on"},
+        {level + racket + "win-zone id=1\nevent id=3 p=\ndo-trigger p=1,1\n", "p.level:7:1: win-zone 1 is never"},
+        {level + racket + "win-zone id=1 enabled=1\n", ""},
+        {level + racket + "win-zone id=1\ninitial-trigger id=2 event=3\nevent id=3 p=\ndo-trigger p=1,1\n", ""},
+        {"size 1 1\nmap\n.\nenemy kind=1 life=5\n" + racket, ""},  // a boss leaves its own
+        // Freeze bricks only a fire ball breaks.
+        {"size 3 2\nlegend A plain-red\nlegend F freeze\nmap\nAFF\n...\n" + racket + win,
+         "p.level:3:1: freeze bricks must be broken to win and only a fire ball breaks them"},
+        {"size 3 2\nlegend F freeze\nmap\nFF.\n...\n" + racket + win + "item x=12 y=12 item=fire-ball\n", ""},
+        {"size 3 2\nlegend F freeze\nmap\nFF.\n...\n" + racket + win + "vortex-cannon x=300 y=700\n", ""},
+        // Bytes of no text, and more than the game reads.
+        {"size 3 2\nlegend A plain-r" + std::string(1, '\0') + "ed\n", "p.level:2:17: a NUL byte"},
+        {std::string(leveltext::kMaxTextBytes + 1, '#'), "p.level: is larger than 256 KB"},
+        // What was written, quoted.
+        {"size 3 2\nlegend AB plain-red\n", "p.level:2:8: a legend name is 1 character(s), not 'AB'"},
+        {"size 3 2\nlegend . plain-red\n", "p.level:2:8: '.' is the empty cell: a legend names another"},
+        {"locaton 2\n" + level, "p.level:1:1: unknown line 'locaton': did you mean location?"},
+        // A row missing or too many, on the line where the map ends or on the size line.
+        {"size 3 3\nlegend A plain-red\nmap\nA.A\n...\n" + racket + win,
+         "p.level:6:1: the map ends after 2 row(s), the size line (line 1) says 3"},
+        {"size 3 2\nlegend A plain-red\nmap\nA.A\n...\n\n...\n" + racket + win,
+         "p.level:7:1: a map row after the map: the size line (line 1) says 2 rows"},
+        {"size 3 1\nlegend A plain-red\nmap\nA.A\n...\n" + racket + win,
+         "p.level:1:1: the map has more rows than the size line's 1: the first extra is line 5"},
+        {"# one\n# two\nsize 0 0\nmap\n...\n" + racket + win,
+         "p.level:3:1: the map has more rows than the size line's 0: the first extra is line 5"},
+        // The racket: where it is, or where it goes.
+        {level + "single-racket id=1 x=300 y=768 range=510\n" + win,
+         "p.level:6:1: single-racket is not the racket the first ball starts on"},
+        {level + win, "p.level:6:1: the level has no racket: add one below the map"},
+        // Bricks of more than one cell.
+        {"size 3 2\nlegend W wide\nmap\n..W\n...\n" + racket + win, "p.level:4:3: wide takes 2 x 1 cells"},
+        {"size 3 2\nlegend W wide\nlegend A plain-red\nmap\nWA.\n...\n" + racket + win,
+         "p.level:5:1: wide takes 2 x 1 cells from its top-left one: the cell 1 right, 0 down holds another brick"},
+        {"size 3 2\nlegend B block\nmap\n.B.\n...\n" + racket + win, "p.level:4:2: block takes 3 x 2 cells"},
+        {"size 3 2\nlegend T tall\nmap\n..T\n...\n" + racket + win, ""},
+        {"size 3 3\nlegend R ring\nlegend A plain-red\nmap\nR..\n.A.\n...\n" + racket + win, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 200));
+        leveltext::Error e;
+        const std::vector<uint8_t> bytes = leveltext::Compile(c.text, "p.level", &e, true);
+        const std::string got = bytes.empty() ? e.Text() : "";
+        EXPECT_EQ(got.substr(0, std::string(c.error).size()), c.error) << got;
+        EXPECT_EQ(bytes.empty(), *c.error != '\0') << got;
+    }
+}
+
+// A file written again keeps the player's letters and every comment, each where it stood.
+TEST(LevelTextNamed, WritingAgainKeepsLettersAndComments)
+{
+    const char* text =
+        "# Zigzag\n# by Ann\nsize 3 2\nlegend z plain-red  # red ones\nlegend Q metal\n# the map\nmap\nQ.z\n"
+        "zz.\n# the racket\nsingle-racket id=1 x=36 y=40 start=1 protagonist=1 enabled=1\nwin-zone id=2 "
+        "enabled=1  # ends it\n# the end\n";
+    leveltext::Document doc;
+    leveltext::Error e;
+    ASSERT_TRUE(leveltext::Parse(text, "z.level", doc, e)) << e.Text();
+    const std::string written = leveltext::Write(doc);
+    EXPECT_EQ(written,
+              "# Zigzag\n# by Ann\nsize 3 2\nlegend Q metal\nlegend z plain-red\n# red ones\n# the map\nmap\n"
+              "Q.z\nzz.\n# the racket\nsingle-racket id=1 x=36 y=40 unused=0 range=0 start=1 size=0 "
+              "orientation=0 protagonist=1 enabled=1\n# ends it\nwin-zone id=2 x=0 y=0 width=0 height=0 "
+              "enabled=1\n# the end\n");
+    // A tile the player gave no letter gets one none of theirs takes.
+    doc.tiles[1] = leveltext::TileByName("plain-blue");
+    doc.legendNames[leveltext::TileByName("plain-green")] = "A";
+    const std::string more = leveltext::Write(doc);
+    EXPECT_NE(more.find("legend A plain-blue\n"), std::string::npos) << more;
+    doc.legendNames[leveltext::TileByName("metal")] = "A";  // two tiles, one letter: the second gives way
+    leveltext::Document again;
+    ASSERT_TRUE(leveltext::Parse(leveltext::Write(doc), "z.level", again, e)) << e.Text() << leveltext::Write(doc);
+    EXPECT_EQ(leveltext::Build(again), leveltext::Build(doc));
+}
+
+// Converting names the numeric form's records and kinds and keeps every other line as written.
+TEST(LevelTextNamed, ConvertingKeepsEveryLineItDoesNotConvert)
+{
+    const std::string text =
+        "# Old one\r\nlocation 2\nclock 300\nmusic 4\nsize 2 1\nlegend x 13\nlegend y metal\nmap\nxy\n"
+        "# racket\nrec 35 id=1 x=300 y=768 f9=510 f11=1 f17=1 f19=1  # low\nwin-zone id=2 enabled=1";
+    leveltext::Document doc;
+    leveltext::Error e;
+    ASSERT_TRUE(leveltext::Parse(text, "o.level", doc, e)) << e.Text();
+    const std::string converted = leveltext::Convert(text, doc);
+    EXPECT_EQ(converted,
+              "# Old one\r\nlocation 2\nclock 300\nmusic 4\nsize 2 1\nlegend x plain-green\nlegend y metal\n"
+              "map\nxy\n# racket\nsingle-racket id=1 x=300 y=768 unused=0 range=510 start=1 size=0 orientation=0 "
+              "protagonist=1 enabled=1  # low\nwin-zone id=2 x=0 y=0 width=0 height=0 enabled=1");
+    leveltext::Document again;
+    ASSERT_TRUE(leveltext::Parse(converted, "o.level", again, e)) << e.Text();
+    EXPECT_EQ(leveltext::Build(again), leveltext::Build(doc));
+    EXPECT_EQ(again.location, 2);
+    EXPECT_EQ(again.clock, 300);
+    EXPECT_EQ(again.music, 4);
 }
 
 }  // namespace

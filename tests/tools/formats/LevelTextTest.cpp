@@ -59,7 +59,7 @@ TEST(LevelText, MistakesNameTheirLineAndColumnAndWhatWasExpected)
     } cases[] = {
         {"map\n", "line 1, column 1: map before the size line"},
         {"size 2 1\nmap\nA.\n", "line 3, column 1: no legend line for 'A'"},
-        {"size 2 2\nmap\n..\n", "line 3, column 1: the map needs 2 rows, it has 1"},
+        {"size 2 2\nmap\n..\n", "line 3, column 1: the map ends after 1 row(s), the size line (line 1) says 2"},
         {"size 3 1\nmap\n..\n", "line 3, column 3: a map row is 3 cells (3 characters), this one 2"},
         {"size 3 1\nmap\n....\n", "line 3, column 4: a map row is 3 cells (3 characters), this one 4"},
         {"size 2 1\nlegend A plain-red\nlegend A metal\nmap\nA.\n",

@@ -52,9 +52,10 @@ TEST(LevelFiles, EveryItemHasItsOwnFileAndPlace)
 
 TEST(LevelFiles, ABadFolderStopsTheBuildNamingTheFile)
 {
-    // (a story level needs a racket the first ball starts on)
+    // (a story level needs a racket the first ball starts on and a win zone)
     const std::string good =
-        "# a level\nsize 2 1\nlegend A 0\nmap\nAA\nsingle-racket x=24 y=20 start=1 protagonist=1 enabled=1\n";
+        "# a level\nsize 2 1\nlegend A 0\nmap\nAA\nsingle-racket x=24 y=20 start=1 protagonist=1 enabled=1\n"
+        "win-zone enabled=1\n";
     const std::vector<std::string> paths = everyPath();
     std::vector<qdata::LevelFile> whole;
     for (const std::string& path : paths)
