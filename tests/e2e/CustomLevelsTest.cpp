@@ -51,8 +51,10 @@ TEST(CustomLevels, AFilePlayedWithPlayIsWonAndTheProgramEndsAfterItsTally)
     ASSERT_GT(score, 0) << "the casual player wins the kite";
     // Ended by the tally's button, not by the script's last frame.
     EXPECT_LT(events.back().frame, 39000);
-    // Its best score is kept with the player's sets; the story's progress is untouched.
-    EXPECT_EQ(test::readFile(dir.file("quendrax/levels/scores.txt")), std::to_string(score) + " " + level + "\n");
+    // Its best score is kept with the player's sets, by its folder's name and its own, so the
+    // set keeps it wherever its folder moves.
+    EXPECT_EQ(test::readFile(dir.file("quendrax/levels/scores.txt")),
+              std::to_string(score) + " " + dir.path().filename().string() + "/kite.level\n");
 }
 
 TEST(CustomLevels, ADamagedFileIsRefusedByPlayWithItsFileLineAndColumn)
@@ -121,8 +123,7 @@ TEST(CustomLevels, ThePageListsSetsNamesEveryFaultPlaysALevelAndShowsItsBestScor
     ASSERT_GT(score, 0);
     const size_t won = r.trace.find(" end won ");
     EXPECT_NE(r.trace.find(" state 3 53\n", won), std::string::npos) << r.trace.substr(won, 2000);
-    EXPECT_EQ(test::readFile((sets / "scores.txt").string()),
-              std::to_string(score) + " " + (sets / "first-steps/kite.level").string() + "\n");
+    EXPECT_EQ(test::readFile((sets / "scores.txt").string()), std::to_string(score) + " first-steps/kite.level\n");
 }
 
 }  // namespace
