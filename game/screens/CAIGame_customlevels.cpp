@@ -29,9 +29,9 @@ namespace {
 constexpr int kPanelY = 250, kPanelH = 610;
 constexpr int kHeadTop = 364, kListBottom = customlevels::kButtonsTop - 6;
 constexpr int kRowH = 56, kBrokenRowH = 112, kNoteH = 30, kMostNoteLines = 4;
-constexpr int kFirstRowSlot = 10, kMostRows = 16;
-constexpr int kDragSlop = 24;                // a press moved further is a drag, never a tap
-constexpr size_t kBytesAFrame = 256 * 1024;  // level text compiled a frame, at least one level
+constexpr int kFirstRowSlot = 20, kMostRows = 16;  // 14-16: the key hints'
+constexpr int kDragSlop = 24;                      // a press moved further is a drag, never a tap
+constexpr size_t kBytesAFrame = 256 * 1024;        // level text compiled a frame, at least one level
 constexpr int kTitle = 845, kNoSets = 846, kBy = 847, kNotPlayed = 848, kFolder = 850;
 constexpr int kUnreadable = 866, kOnlyFirst = 867;
 
@@ -243,6 +243,7 @@ void Play(const levelsets::Level& level)
         return;
     }
     CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
+    Trace("custom play %s", level.path.c_str());
     playerlevel::Start();
 }
 
