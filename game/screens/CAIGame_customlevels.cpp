@@ -271,12 +271,17 @@ void DragList(const levelsets::Set* set)
         ScrollTo(*set, s_drag.startFirst - dy / kRowH);
 }
 
-// The keys' focus on a row makes it the page's focus: "Edit" edits it and Enter plays it.
+// The keys' focus moved onto a row makes it the page's focus: "Edit" edits it and Enter plays it.
+// Only a move counts, so a tap elsewhere keeps the focus it gave.
 void FollowKeyFocus(const levelsets::Set& set)
 {
+    static int last[4] = {};
     int x = 0, y = 0, w = 0, h = 0;
     if (!keyfocus::Shown() || !keyfocus::Region(x, y, w, h))
         return;
+    if (last[0] == x && last[1] == y && last[2] == w && last[3] == h)
+        return;
+    last[0] = x, last[1] = y, last[2] = w, last[3] = h;
     const int lh = CGame::GetLogicHeighOffset();
     for (const SListRow& r : ShownRows(set))
         if (x == RowLeft() && y == lh + r.y && w == kRowW && h == r.h)
