@@ -232,6 +232,20 @@ size_t Compile(Level& level)
     return text.size();
 }
 
+std::string Title(const std::string& path)
+{
+    std::string text, why, title;
+    if (readSmall(path, text, kMaxFileBytes, why))
+        title = titleOf(text);
+    if (title.empty()) {
+        std::string name = fs::path(path).filename().string();
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, ".level") == 0)
+            name.resize(name.size() - 6);
+        title = Displayable(name, 40);
+    }
+    return title;
+}
+
 Set ReadSet(const std::string& folder, bool compile)
 {
     Set set;

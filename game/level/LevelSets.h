@@ -67,6 +67,10 @@ Set ReadSet(const std::string& path, bool compile = true);
 // Reads and compiles one listed level: its title, ok and error. The bytes read.
 size_t Compile(Level& level);
 
+// A level file's title: its purpose line's first sentence, else the file's name without
+// ".level" (Latin-1).
+std::string Title(const std::string& path);
+
 bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info, leveltext::Error& error);
 
 // A level file read (within kMaxFileBytes) and compiled as a level to play.
