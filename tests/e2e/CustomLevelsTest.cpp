@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -142,7 +143,9 @@ struct FortyLevels {
         for (int i = 1; i <= 40; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "l%02d.level", i);
-            dir.write(std::string("xdg/quendrax/levels/forty/") + name, kite());
+            // Each titled by its number: "Kite 7".
+            dir.write(std::string("xdg/quendrax/levels/forty/") + name,
+                      "# Kite " + std::to_string(i) + ":" + kite().substr(kite().find(':') + 1));
         }
         script.script(boot).tap(420, kCustomButton);
     }
@@ -206,6 +209,39 @@ TEST(CustomLevels, EditOpensTheFocusedLevelAndATapFocusesBeforeItPlays)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.trace.find("custom play"), std::string::npos) << "neither the drag nor the first tap plays";
     EXPECT_NE(r.trace.find("editor open " + f.set + "l05.level"), std::string::npos) << r.trace.substr(0, 4000);
+}
+
+TEST(CustomLevels, DrawnTheListScrollsToItsFocusAndTheStartPanelNamesTheLevel)
+{
+    FortyLevels f;
+    if (testing::Test::HasFatalFailure())
+        return;
+    int frame = 700;
+    for (int i = 0; i < 20; ++i, frame += 6)
+        key(f.script, frame, "Down");
+    const fs::path page = f.dir.path() / "page.png", start = f.dir.path() / "start.png";
+    f.script.line(frame + 60, "shot " + page.string());
+    key(f.script, frame + 70, "Return");
+    f.script.tap(frame + 200, {300, 512});  // the loading's "tap to continue"
+    f.script.line(frame + 300, "shot " + start.string());
+    f.script.line(frame + 310, "exit");
+    const test::GameRun r =
+        test::play(f.dir.path(), f.script.str(), "XDG_DATA_HOME=" + test::quoted((f.dir.path() / "xdg").string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Twenty rows down from where the keys' focus starts (the first or second row, whichever is
+    // nearer the screen's middle as drawn).
+    const size_t played = r.trace.find("custom play " + f.set + "l2");
+    ASSERT_NE(played, std::string::npos);
+    const std::string file = r.trace.substr(played + 12 + f.set.size(), 9);
+    EXPECT_TRUE(file == "l21.level" || file == "l22.level") << file;
+    const test::Shot list(test::readFile(page.string())), panel(test::readFile(start.string()));
+    ASSERT_TRUE(list.valid() && panel.valid());
+    // The focused row's bright edge and the keys' frame around it, on the list's lower half.
+    EXPECT_GT(list.count({20, 560, 40, 300}, {250, 210, 60}), 200);
+    // QUENDRAX_CUSTOM_SHOTS=DIR keeps them for the docs.
+    if (const char* out = std::getenv("QUENDRAX_CUSTOM_SHOTS"))
+        for (const fs::path& shot : {page, start})
+            fs::copy_file(shot, fs::path(out) / shot.filename(), fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
