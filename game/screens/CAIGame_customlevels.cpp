@@ -163,7 +163,17 @@ void KeepFocusShown(const levelsets::Set& set)
 // The list moved by the wheel or a drag: the focus stays on a row shown.
 void ScrollTo(const levelsets::Set& set, int first)
 {
-    s_first = std::clamp(first, 0, std::max(0, int(set.levels.size()) - 1));
+    const int last = int(set.levels.size()) - 1;
+    s_first = std::clamp(first, 0, std::max(0, last));
+    // No further than the set's last level at the bottom of the list.
+    while (s_first > 0) {
+        --s_first;
+        const std::vector<SListRow> fits = ShownRows(set);
+        if (fits.empty() || fits.back().index < last) {
+            ++s_first;
+            break;
+        }
+    }
     const std::vector<SListRow> rows = ShownRows(set);
     if (!rows.empty())
         s_focus = std::clamp(s_focus, rows.front().index, rows.back().index);
@@ -435,8 +445,14 @@ std::string customlevels::FocusedLevelPath()
 bool customlevels::Key(int sym, bool down)
 {
     const levelsets::Set* set = Shown();
-    if (CAIGame::s_stateCurrent != STATE_CUSTOM_LEVELS || !down || !set ||
-        (sym != platform::KEYCODE_UP && sym != platform::KEYCODE_DOWN))
+    if (CAIGame::s_stateCurrent != STATE_CUSTOM_LEVELS || !down || !set)
+        return false;
+    if (sym == platform::KEYCODE_WHEEL_UP || sym == platform::KEYCODE_WHEEL_DOWN) {
+        ScrollTo(*set, s_first + (sym == platform::KEYCODE_WHEEL_DOWN ? 1 : -1));
+        PlaceRows(set);
+        return true;
+    }
+    if (sym != platform::KEYCODE_UP && sym != platform::KEYCODE_DOWN)
         return false;
     int x = 0, y = 0, w = 0, h = 0;
     if (!keyfocus::Region(x, y, w, h))
