@@ -1,8 +1,10 @@
 // The Custom levels page (state 53): the players' level sets read at run time, one set a page,
 // each level with its best score; a level that does not compile shows its fault (file, line,
-// column) in place of a score and cannot be started. A tap on a level, or Up/Down and Enter,
-// plays it with the story's rules and comes back here; the files are read again each time the
-// page opens, so an edited level plays without a rebuild. Reached from the main menu.
+// column) in place of a score and cannot be started. The list scrolls with the focus, the wheel
+// and a drag; a tap gives a row the focus and a tap on the focused row (or Enter) plays it with
+// the story's rules and comes back here. The files are listed again each time the page opens
+// and compiled a few a frame, so an edited level plays without a rebuild and a large folder
+// never stops the page. Reached from the main menu.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
