@@ -19,6 +19,9 @@ constexpr int KEYCODE_BACKSPACE = 0xF008;
 constexpr int KEYCODE_DELETE = 0xF0FF;
 constexpr int KEYCODE_HOME = 0xF050;
 constexpr int KEYCODE_END = 0xF057;
+// A notch of the mouse wheel, away from the player or towards: only a list that scrolls takes it.
+constexpr int KEYCODE_WHEEL_UP = 0xF0A0;
+constexpr int KEYCODE_WHEEL_DOWN = 0xF0A1;
 
 constexpr int KEY_DOWN = 0x1;  // SCREEN_PROPERTY_KEY_FLAGS: set on a press, clear on a release
 

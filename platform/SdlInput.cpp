@@ -479,6 +479,20 @@ void SdlInput::handle(const SDL_Event& e)
         if (e.motion.which != SDL_TOUCH_MOUSEID && m_mouseDown)
             pointer(SCREEN_EVENT_MTOUCH_MOVE, 0, e.motion.x, e.motion.y);
         break;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || virtualkeyboard_shown())
+            break;
+        const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (notches == 0)
+            break;
+        input_set_device(Device::Mouse);
+        // A fast spin comes as one event of many notches: a few rows at most.
+        for (int i = 0; i < std::min(std::abs(notches), 5); ++i) {
+            key(notches > 0 ? KEYCODE_WHEEL_UP : KEYCODE_WHEEL_DOWN, true);
+            key(notches > 0 ? KEYCODE_WHEEL_UP : KEYCODE_WHEEL_DOWN, false);
+        }
+        break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

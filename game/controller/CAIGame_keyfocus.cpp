@@ -13,6 +13,7 @@
 #include "game/controller/KeyFocus.h"
 
 #include "game/controller/CAIGame.h"
+#include "game/screens/CustomLevels.h"
 #include "game/screens/KeysPanel.h"
 #include "game/screens/LevelEditor.h"
 
@@ -421,7 +422,7 @@ void Press()
 void keyfocus::Key(int sym, bool down)
 {
     using G = CAIGame;
-    if (level_editor::Key(sym, down))
+    if (level_editor::Key(sym, down) || customlevels::Key(sym, down))
         return;
     if (G::s_stateCurrent == STATE_INGAME) {
         if (sym == kKeyEscape)
@@ -547,6 +548,18 @@ void keyfocus::Update()
     }
     UpdateFocus();
     TraceFocus();
+}
+
+bool keyfocus::Region(int& x, int& y, int& w, int& h)
+{
+    x = s_focus.x, y = s_focus.y, w = s_focus.w, h = s_focus.h;
+    return s_focus.w > 0;
+}
+
+void keyfocus::MoveTo(int x, int y, int w, int h)
+{
+    s_focus = {x, y, w, h};
+    s_playerMoved = true;
 }
 
 bool keyfocus::Shown()

@@ -1,3 +1,4 @@
+#include "game/level/PlayerLevel.h"
 #include "game/controller/CAchievement.h"
 #include "engine/core/LittleEndian.h"
 #include "framework/Trace.h"
@@ -104,7 +105,12 @@ namespace {
 // Lifetime counters wrap instead of overflowing.
 void bump(int32_t& counter) { counter = int32_t(uint32_t(counter) + 1u); }
 
-bool storyModes() { return CAIGame::_game_mode == GAME_MODE_STORY || CAIGame::_game_mode == GAME_MODE_INSTANT_PLAY; }
+// A player's level counts for none: its bricks, items and wins are no part of the story's.
+bool storyModes()
+{
+    return (CAIGame::_game_mode == GAME_MODE_STORY || CAIGame::_game_mode == GAME_MODE_INSTANT_PLAY) &&
+           !playerlevel::Active();
+}
 
 }  // namespace
 

@@ -9,6 +9,10 @@ void Paint();                  // the focus, over the frame's 2D layer
 bool Shown();                  // a focus is drawn now (the last input was a key or a pad)
 void FocusFirst();             // the focus back on the screen's buttons, at its main action
 void Clear();                  // no focus shown
+// The focus's region, false when there is none; a screen whose list scrolls under the focus
+// moves it to the button that now holds its entry.
+bool Region(int& x, int& y, int& w, int& h);
+void MoveTo(int x, int y, int w, int h);
 
 // A control the touch registry does not hold (a slider): a stop for the focus until the screen
 // changes, re-added each frame it is there; Left and Right on it call step(id, -1 or 1).

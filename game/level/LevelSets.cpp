@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/AtomicFile.h"
@@ -59,7 +60,7 @@ std::map<std::string, int> readScores()
             end = text.size();
         const std::string line = text.substr(start, end - start);
         start = end + 1;
-        // "SCORE PATH"
+        // "SCORE KEY"
         const size_t space = line.find(' ');
         if (space == std::string::npos || space == 0 || space > 10)
             continue;
@@ -67,9 +68,21 @@ std::map<std::string, int> readScores()
         const long score = std::strtol(line.c_str(), &stop, 10);
         if (stop != line.c_str() + space || score < 0 || score > 2000000000)
             continue;
-        scores[line.substr(space + 1)] = int(score);
+        int& best = scores[ScoreKey(line.substr(space + 1))];
+        best = std::max(best, int(score));
     }
     return scores;
+}
+
+// The first sentence of a level's purpose line, "" without one.
+std::string titleOf(const std::string& text)
+{
+    if (text.rfind("#", 0) != 0)
+        return {};
+    std::string first = text.substr(1, text.find('\n') - 1);
+    first.erase(0, first.find_first_not_of(" \t"));
+    first = first.substr(0, first.find_first_of(":.\r"));
+    return first.empty() ? first : Displayable(first, 40);
 }
 
 }  // namespace
@@ -192,7 +205,39 @@ bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::
     return true;
 }
 
-Set ReadSet(const std::string& folder)
+size_t Compile(Level& level)
+{
+    level.checked = true;
+    std::string text, why;
+    if (!readSmall(level.path, text, kMaxFileBytes, why)) {
+        level.ok = false;
+        level.error = Displayable(leveltext::Error{level.path, 0, 0, why}.Text(), 400);
+        return 0;
+    }
+    leveltext::Document read;
+    leveltext::Error e;
+    level.ok = leveltext::Parse(text, level.path, read, e) && leveltext::CheckPlayable(read, level.path, e);
+    level.error = level.ok ? std::string() : Displayable(e.Text(), 400);
+    if (const std::string title = titleOf(text); !title.empty())
+        level.title = title;
+    return text.size();
+}
+
+std::string Title(const std::string& path)
+{
+    std::string text, why, title;
+    if (readSmall(path, text, kMaxFileBytes, why))
+        title = titleOf(text);
+    if (title.empty()) {
+        std::string name = fs::path(path).filename().string();
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, ".level") == 0)
+            name.resize(name.size() - 6);
+        title = Displayable(name, 40);
+    }
+    return title;
+}
+
+Set ReadSet(const std::string& folder, bool compile)
 {
     Set set;
     set.path = slashed(folder);
@@ -201,11 +246,14 @@ Set ReadSet(const std::string& folder)
     set.title = Displayable(set.name);
     std::vector<std::string> files;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    int looked = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end && looked < kMaxNames; it.increment(ec), ++looked) {
         std::error_code kind;
-        if (isLevelFile(it->path()) && !it->is_directory(kind) && files.size() < size_t(kMaxLevels))
+        if (isLevelFile(it->path()) && !it->is_directory(kind))
             files.push_back(it->path().filename().string());
     }
+    if (ec)
+        set.error = set.path + ": " + Displayable(ec.message());
     std::sort(files.begin(), files.end());
     SetInfo info;
     std::string text, why;
@@ -221,65 +269,78 @@ Set ReadSet(const std::string& folder)
     set.author = info.author;
     std::vector<std::string> ordered;
     for (const std::string& f : info.order) {
-        if (std::find(files.begin(), files.end(), f) != files.end())
+        if (std::binary_search(files.begin(), files.end(), f))
             ordered.push_back(f);
         else if (set.error.empty())
             set.error = set.path + "set.txt: the order names " + Displayable(f) + ", which the folder does not hold";
     }
-    for (const std::string& f : files)
-        if (std::find(ordered.begin(), ordered.end(), f) == ordered.end())
-            ordered.push_back(f);
+    const std::vector<std::string> named = ordered;
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<std::string> rest;
+    std::set_difference(files.begin(), files.end(), ordered.begin(), ordered.end(), std::back_inserter(rest));
+    ordered = named;
+    ordered.insert(ordered.end(), rest.begin(), rest.end());
+    // Past the limit the set's first levels in its own order are kept, and the count of the rest.
+    set.found = int(ordered.size());
+    if (ordered.size() > size_t(kMaxLevels))
+        ordered.resize(size_t(kMaxLevels));
     for (const std::string& f : ordered) {
         Level level;
         level.file = f;
         level.path = set.path + f;
         level.title = Displayable(f.substr(0, f.size() - 6));
-        std::vector<uint8_t> bytes;
-        leveltext::Error e;
-        level.ok = LoadLevel(level.path, bytes, e);
-        if (!level.ok)
-            level.error = Displayable(e.Text(), 400);
-        // The title: the purpose line's first sentence, when the file has one.
-        std::string head;
-        if (readSmall(level.path, head, kMaxFileBytes, why) && head.rfind("#", 0) == 0) {
-            std::string first = head.substr(1, head.find('\n') - 1);
-            first.erase(0, first.find_first_not_of(" \t"));
-            first = first.substr(0, first.find_first_of(":.\r"));
-            if (!first.empty())
-                level.title = Displayable(first, 40);
-        }
+        if (compile)
+            Compile(level);
         set.levels.push_back(std::move(level));
     }
     return set;
 }
 
-std::vector<Set> List()
+std::vector<Set> List(bool compile, std::string* fault)
 {
     std::vector<Set> sets;
     for (const std::string& folder : Folders()) {
         std::error_code ec;
         std::vector<std::string> dirs;
         bool holdsLevels = false;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        int looked = 0;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end && looked < kMaxNames;
+             it.increment(ec), ++looked) {
             std::error_code kind;
-            if (it->is_directory(kind) && dirs.size() < size_t(kMaxSets))
+            if (it->is_directory(kind))
                 dirs.push_back(it->path().filename().string());
             else if (isLevelFile(it->path()))
                 holdsLevels = true;
         }
+        // A missing folder is no fault: the player has made no set yet.
+        if (ec && ec != std::errc::no_such_file_or_directory && fault && fault->empty())
+            *fault = folder + ": " + Displayable(ec.message());
         std::sort(dirs.begin(), dirs.end());
+        if (dirs.size() > size_t(kMaxSets))
+            dirs.resize(size_t(kMaxSets));
         if (holdsLevels)
-            sets.push_back(ReadSet(folder));
+            sets.push_back(ReadSet(folder, compile));
         for (const std::string& d : dirs)
-            sets.push_back(ReadSet(folder + d + "/"));
+            sets.push_back(ReadSet(folder + d + "/", compile));
     }
     return sets;
 }
 
+std::string ScoreKey(const std::string& path)
+{
+    const size_t file = path.find_last_of('/');
+    if (file == std::string::npos || file == 0)
+        return path.substr(file == std::string::npos ? 0 : 1);
+    const size_t set = path.find_last_of('/', file - 1);
+    return path.substr(set == std::string::npos ? 0 : set + 1);
+}
+
+std::map<std::string, int> ReadScores() { return readScores(); }
+
 int BestScore(const std::string& path)
 {
     const std::map<std::string, int> scores = readScores();
-    const auto it = scores.find(path);
+    const auto it = scores.find(ScoreKey(path));
     return it == scores.end() ? 0 : it->second;
 }
 
@@ -288,7 +349,7 @@ bool RecordScore(const std::string& path, int score)
     if (score <= 0 || path.find('\n') != std::string::npos)
         return false;
     std::map<std::string, int> scores = readScores();
-    int& best = scores[path];
+    int& best = scores[ScoreKey(path)];
     if (score <= best)
         return false;
     best = score;

@@ -13,6 +13,7 @@
 #include "game/level/LevelText.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,14 @@ namespace levelsets {
 
 constexpr size_t kMaxFileBytes = leveltext::kMaxTextBytes;  // a level or set.txt larger than this is refused
 constexpr int kMaxSets = 64;                                // sets read from one folder
-constexpr int kMaxLevels = 200;                             // levels read from one set
+constexpr int kMaxLevels = 200;                             // levels listed from one set, in the set's order
+constexpr int kMaxNames = 100000;                           // directory entries looked at in one folder
 
 struct Level {
-    std::string file;   // its name in the set's folder: "arch.level"
-    std::string path;   // absolute
-    std::string title;  // its first comment line, else the file's name (Latin-1)
+    std::string file;      // its name in the set's folder: "arch.level"
+    std::string path;      // absolute
+    std::string title;     // its first comment line, else the file's name (Latin-1)
+    bool checked = false;  // compiled: ok and error hold
     bool ok = false;
     std::string error;  // when !ok: "FILE:LINE:COLUMN: why"
 };
@@ -36,7 +39,8 @@ struct Set {
     std::string path;  // the folder, ending in '/'
     std::string title, author;
     std::vector<Level> levels;
-    std::string error;  // a fault of set.txt ("" when none); the set lists all the same
+    int found = 0;      // level files the folder holds: more than levels.size() past kMaxLevels
+    std::string error;  // a fault of set.txt or of the folder ("" when none); the set lists all the same
 };
 
 struct SetInfo {
@@ -53,11 +57,19 @@ const std::vector<std::string>& Folders();
 std::string PlayerFolder();
 
 // Every set of every folder (a folder holding level files itself is one set too), each with
-// its levels compiled; by folder, then by name.
-std::vector<Set> List();
+// its levels compiled unless `compile` is false; by folder, then by name, at most kMaxSets a
+// folder. `fault`, when given, names a folder that is there but cannot be read, and why.
+std::vector<Set> List(bool compile = true, std::string* fault = nullptr);
 
 // The set in folder `path` (ending in '/' or not).
-Set ReadSet(const std::string& path);
+Set ReadSet(const std::string& path, bool compile = true);
+
+// Reads and compiles one listed level: its title, ok and error. The bytes read.
+size_t Compile(Level& level);
+
+// A level file's title: its purpose line's first sentence, else the file's name without
+// ".level" (Latin-1).
+std::string Title(const std::string& path);
 
 bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info, leveltext::Error& error);
 
@@ -70,7 +82,11 @@ bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::
 // character (and controls) a '?', at most `most` characters.
 std::string Displayable(std::string_view text, size_t most = 60);
 
-// Best scores of players' levels, kept in PlayerFolder()'s scores.txt, by the level's path.
+// Best scores of players' levels, kept in PlayerFolder()'s scores.txt by the set's folder name
+// and the file's name, so a set keeps them when its folder moves. Lines keyed by a whole path
+// (as they once were) are read as the same key.
+std::string ScoreKey(const std::string& path);
+std::map<std::string, int> ReadScores();               // by ScoreKey
 int BestScore(const std::string& path);                // 0 when none
 bool RecordScore(const std::string& path, int score);  // true when it is a new best (and was kept)
 

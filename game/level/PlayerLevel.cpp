@@ -11,7 +11,7 @@ namespace {
 
 struct State {
     bool active = false, exitAfter = false, pending = false;
-    std::string path;
+    std::string path, title;
     std::vector<uint8_t> bytes;
     int location = 0, clock = -1, music = -1;
     int returnState = STATE_MAIN;
@@ -46,6 +46,7 @@ bool Open(const std::string& path, leveltext::Error& error, int returnState, boo
     s.active = true;
     s.exitAfter = exitAfter;
     s.path = path;
+    s.title = levelsets::Title(path);
     s.bytes = std::move(bytes);
     s.location = doc.location >= 0 ? doc.location : locationOf(s.bytes);
     s.clock = doc.clock;
@@ -65,6 +66,17 @@ int Music() { return state().music; }
 int StandInLevel() { return state().location * 13 + 1; }
 int ReturnState() { return state().returnState; }
 bool ExitAfter() { return state().exitAfter; }
+const std::string& Title() { return state().title; }
+
+int WayBackText()
+{
+    constexpr int kWorldMap = 227, kCustomLevels = 845, kLevelEditor = 438;
+    if (!Active() || ExitAfter())
+        return kWorldMap;
+    return ReturnState() == STATE_LEVEL_EDITOR    ? kLevelEditor
+           : ReturnState() == STATE_CUSTOM_LEVELS ? kCustomLevels
+                                                  : kWorldMap;
+}
 void SetPendingStart(bool pending) { state().pending = pending; }
 bool PendingStart() { return state().pending && state().active; }
 

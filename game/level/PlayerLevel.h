@@ -35,6 +35,14 @@ bool PendingStart();
 // Starts it as the level selection starts a level: its loading, then its start panel.
 void Start();
 
+// Its title as the start panel names it (Latin-1): its purpose line's first sentence, else
+// its file's name.
+const std::string& Title();
+
+// The text id naming where the pause menu's and the tally's way back leads: "World Map" (227)
+// for the story, "Custom levels" or "Level editor" for a player's level played from them.
+int WayBackText();
+
 // Where leaving a level for `storyTarget` leads: the player's level's own return screen while
 // one is played. With --play the program ends instead (and the story target is kept).
 int LeaveTo(int storyTarget);

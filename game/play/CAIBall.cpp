@@ -1,3 +1,4 @@
+#include "game/level/PlayerLevel.h"
 #include "game/play/CAIBall.h"
 
 #include "game/controller/CAIGame.h"
@@ -590,7 +591,7 @@ void CAIBall::UpdateBall()
     UpdateInsideEnemy();
     m_timeAlive += CAIGame::_timeElapsed;
     if ((CAIGame::_game_mode == GAME_MODE_STORY || CAIGame::_game_mode == GAME_MODE_INSTANT_PLAY) &&
-        m_timeAlive > 20000) {
+        m_timeAlive > 20000 && !playerlevel::Active()) {
         if (CAchievement* a = CAchievement::GetAchievement())
             a->TestAndMakeAchievement(GAME_ACHIEVEMENT(18));
     }

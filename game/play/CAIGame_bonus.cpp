@@ -9,6 +9,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "framework/ViDuz.h"
+#include "game/level/PlayerLevel.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/play/CAIBall.h"
@@ -73,6 +74,8 @@ void CAIGame::AddMoney(long long amount)
         return sum;
     };
     Trace("money %lld", amount);
+    if (playerlevel::Active())
+        return;  // the story's money and counters are not a player's level's
     m_storyModeScore = saturated(m_storyModeScore, amount);
     _stats[15] = saturated(_stats[15], amount);
     CAchievement::OnAddScores(int(uint32_t(uint64_t(_stats[15]))));

@@ -1,6 +1,7 @@
 // The movable-structure table in play: adding structures, moving bricks in and out of them, the
 // per-frame loops, the script operations by editor id, missile damage on structure bricks and
 // the endless block mode's rows. The table is sized by the level; a full table refuses.
+#include "game/level/PlayerLevel.h"
 #include "game/controller/CAIGame.h"
 
 #include "framework/ScreenGeometry.h"
@@ -453,7 +454,8 @@ void CAIGame::UpdateEndlessBlockMaster()
                 continue;
             }
             ++m_blockMasterRowsDestroyed;
-            _stats[5] = std::max<int64_t>(_stats[5], m_blockMasterRowsDestroyed);
+            if (!playerlevel::Active())
+                _stats[5] = std::max<int64_t>(_stats[5], m_blockMasterRowsDestroyed);
             Trace("rows %d", m_blockMasterRowsDestroyed);
             DeleteMovable(i);
             delete _movables_instance.data[i];

@@ -1,9 +1,13 @@
 // The Custom levels page (state 53): the players' level sets read at run time, one set a page,
 // each level with its best score; a level that does not compile shows its fault (file, line,
-// column) in place of a score and cannot be started. A tap on a level, or Up/Down and Enter,
-// plays it with the story's rules and comes back here; the files are read again each time the
-// page opens, so an edited level plays without a rebuild. Reached from the main menu.
+// column) in place of a score and cannot be started. The list scrolls with the focus, the wheel
+// and a drag; a tap gives a row the focus and a tap on the focused row (or Enter) plays it with
+// the story's rules and comes back here. The files are listed again each time the page opens
+// and compiled a few a frame, so an edited level plays without a rebuild and a large folder
+// never stops the page. Reached from the main menu.
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,25 +15,43 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "framework/ViDuz.h"
+#include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
+#include "game/controller/KeyFocus.h"
 #include "game/draw/GameText.h"
 #include "game/draw/LayoutPaint.h"
 #include "game/level/LevelSets.h"
 #include "game/level/PlayerLevel.h"
 #include "game/screens/CustomLevels.h"
 #include "game/screens/LevelEditor.h"
+#include "platform/Input.h"
 
 namespace {
 
 constexpr int kPanelY = 250, kPanelH = 610;
-constexpr int kListTop = 384, kListBottom = customlevels::kButtonsTop - 6;
-constexpr int kRowH = 56, kBrokenRowH = 112;
-constexpr int kFirstRowSlot = 10;
-constexpr int kTitle = 845, kNoSets = 846, kBy = 847, kNotPlayed = 848, kSetFault = 849, kFolder = 850;
+constexpr int kHeadTop = 364, kListBottom = customlevels::kButtonsTop - 6;
+constexpr int kRowH = 56, kBrokenRowH = 112, kNoteH = 30, kMostNoteLines = 4;
+constexpr int kFirstRowSlot = 20, kMostRows = 16;  // 14-16: the key hints'
+constexpr int kDragSlop = 24;                      // a press moved further is a drag, never a tap
+constexpr size_t kBytesAFrame = 256 * 1024;        // level text compiled a frame, at least one level
+constexpr int kTitle = 845, kNoSets = 846, kBy = 847, kNotPlayed = 848, kFolder = 850;
+constexpr int kUnreadable = 866, kOnlyFirst = 867;
+
+struct SListRow {
+    int index, y, h;
+};
 
 std::vector<levelsets::Set> s_sets;
+std::vector<size_t> s_compiled;  // per set: its levels before this one are compiled
+std::map<std::string, int> s_scores;
+std::string s_listFault;
 int s_page = 0, s_focus = 0, s_first = 0;  // the set shown, its focused level, its first row shown
 std::wstring s_scratch;
+
+struct SDrag {
+    bool down = false, moved = false;
+    int startY = 0, startFirst = 0;
+} s_drag;
 
 // Latin-1 from a player's file as the language's font draws it.
 std::wstring Wide(const std::string& text) { return game_text::DrawableLatin1(text); }
@@ -52,18 +74,77 @@ const levelsets::Set* Shown() { return s_page >= 0 && s_page < int(s_sets.size()
 constexpr int kRowW = 560;
 int RowLeft() { return Screen_Width() / 2 - kRowW / 2; }
 
-int RowHeight(const levelsets::Level& l) { return l.ok ? kRowH : kBrokenRowH; }
+int RowHeight(const levelsets::Level& l) { return !l.checked || l.ok ? kRowH : kBrokenRowH; }
 
-// The rows that fit from s_first on.
-int RowsShown(const levelsets::Set& set)
+// A text in lines of at most `width` pixels, broken after a space or a '/' where it can be,
+// anywhere in a word too long for a line (a path); at most `most` lines.
+std::vector<std::wstring> WrapLines(CAISprite* font, const std::wstring& text, int width, size_t most)
 {
-    int y = kListTop, n = 0;
-    for (size_t i = size_t(s_first); i < set.levels.size(); ++i, ++n) {
-        y += RowHeight(set.levels[i]);
-        if (y > kListBottom)
-            break;
+    std::vector<std::wstring> lines;
+    size_t at = 0;
+    while (at < text.size() && lines.size() < most) {
+        size_t end = size_t(std::max(font->GetSubStringIndex(text.c_str(), int(at), width), int(at) + 1));
+        end = std::min(end, text.size());
+        if (end < text.size() && text[end] != L'\n') {
+            const size_t cut = text.find_last_of(game_text::Drawable(L" /"), end - 1);
+            if (cut != std::wstring::npos && cut > at)
+                end = cut + 1;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+        while (at < text.size() && (text[at] == game_text::Drawable(L" ")[0] || text[at] == L'\n'))
+            ++at;
     }
-    return std::max(1, n);
+    return lines;
+}
+
+// The fault as the page shows it: the file's name, not its whole path.
+std::string ShortError(const levelsets::Set& set, const std::string& error)
+{
+    return error.rfind(set.path, 0) == 0 ? error.substr(set.path.size()) : error;
+}
+
+std::wstring FormatTwo(int id, int a, int b)
+{
+    const wchar_t* format = game_text::Text(id);
+    if (!format)
+        return {};
+    wchar_t line[256];
+    WSPRINTFW(line, format, a, b);
+    return line;
+}
+
+// The lines under the set's title: its fault, and how many of its levels are listed and why.
+std::vector<std::wstring> SetNotes(const levelsets::Set& set)
+{
+    CAISprite* font = CAIGame::_sprites[7];
+    std::vector<std::wstring> notes;
+    if (!font)
+        return notes;
+    if (set.found > int(set.levels.size()))
+        for (std::wstring& l : WrapLines(font, FormatTwo(kOnlyFirst, int(set.levels.size()), set.found), kRowW, 2))
+            notes.push_back(std::move(l));
+    if (!set.error.empty())
+        for (std::wstring& l : WrapLines(font, Wide(ShortError(set, set.error)), kRowW, kMostNoteLines - notes.size()))
+            notes.push_back(std::move(l));
+    return notes;
+}
+
+int ListTop(const levelsets::Set& set) { return kHeadTop + 20 + int(SetNotes(set).size()) * kNoteH; }
+
+// The rows shown from s_first on, top to bottom.
+std::vector<SListRow> ShownRows(const levelsets::Set& set)
+{
+    std::vector<SListRow> rows;
+    int y = ListTop(set);
+    for (int i = s_first; i < int(set.levels.size()) && int(rows.size()) < kMostRows; ++i) {
+        const int h = RowHeight(set.levels[size_t(i)]);
+        if (y + h > kListBottom && !rows.empty())
+            break;
+        rows.push_back({i, y, h});
+        y += h;
+    }
+    return rows;
 }
 
 void KeepFocusShown(const levelsets::Set& set)
@@ -73,14 +154,92 @@ void KeepFocusShown(const levelsets::Set& set)
     s_first = std::clamp(s_first, 0, std::max(0, count - 1));
     if (s_focus < s_first)
         s_first = s_focus;
-    while (s_focus >= s_first + RowsShown(set) && s_first < s_focus)
+    while (s_first < s_focus) {
+        const std::vector<SListRow> rows = ShownRows(set);
+        if (!rows.empty() && rows.back().index >= s_focus)
+            break;
         ++s_first;
+    }
 }
 
-// The fault as the page shows it: the file's name, not its whole path.
-std::string ShortError(const levelsets::Set& set, const std::string& error)
+// The list moved by the wheel or a drag: the focus stays on a row shown.
+void ScrollTo(const levelsets::Set& set, int first)
 {
-    return error.rfind(set.path, 0) == 0 ? error.substr(set.path.size()) : error;
+    const int last = int(set.levels.size()) - 1;
+    s_first = std::clamp(first, 0, std::max(0, last));
+    // No further than the set's last level at the bottom of the list.
+    while (s_first > 0) {
+        --s_first;
+        const std::vector<SListRow> fits = ShownRows(set);
+        if (fits.empty() || fits.back().index < last) {
+            ++s_first;
+            break;
+        }
+    }
+    const std::vector<SListRow> rows = ShownRows(set);
+    if (!rows.empty())
+        s_focus = std::clamp(s_focus, rows.front().index, rows.back().index);
+}
+
+TouchLayer* RowLayer() { return CAIGame::s_touch_vector.length > 1 ? CAIGame::s_touch_vector.data[1] : nullptr; }
+
+CAITouchObj* RowObj(int slot)
+{
+    if (TouchLayer* objs = RowLayer())
+        for (CAITouchObj* o : *objs)
+            if (o->m_slot == slot)
+                return o;
+    return nullptr;
+}
+
+// The rows' buttons moved in place as the list scrolls: the page's other buttons, and the
+// keys' focus on them, stay.
+void PlaceRows(const levelsets::Set* set)
+{
+    const int lh = CGame::GetLogicHeighOffset();
+    const std::vector<SListRow> rows = set ? ShownRows(*set) : std::vector<SListRow>();
+    for (int k = 0; k < kMostRows; ++k) {
+        const int slot = kFirstRowSlot + k;
+        CAITouchObj* obj = RowObj(slot);
+        if (k >= int(rows.size())) {
+            if (obj)
+                CAIGame::Touch_RemoveObj(1, CAIGame::Touch_GetObjID(1, obj));
+            continue;
+        }
+        const SListRow& r = rows[size_t(k)];
+        if (!obj) {
+            CAIGame::Touch_Add_Button(1, slot, 0, CAITouchObj::RECT, RowLeft(), lh + r.y, kRowW, r.h, -1,
+                                      GAME_KEY_CONFIRM, 0);
+            continue;
+        }
+        obj->m_x = RowLeft(), obj->m_y = lh + r.y, obj->m_w = kRowW, obj->m_h = r.h;
+    }
+}
+
+// Compiles the page's levels a few at a time, the rows shown first, then the set shown, then
+// the others: the page opens at once and each frame stays short whatever the sets hold.
+void CompileSome()
+{
+    size_t spent = 0;
+    auto compile = [&spent](levelsets::Level& level) {
+        spent += std::max<size_t>(levelsets::Compile(level), 1);
+        if (level.ok)
+            Trace("custom level %s | %s", level.path.c_str(), level.title.c_str());
+        else
+            Trace("custom fault %s", level.error.c_str());
+    };
+    if (levelsets::Set* set = s_page < int(s_sets.size()) ? &s_sets[size_t(s_page)] : nullptr)
+        for (const SListRow& r : ShownRows(*set))
+            if (!set->levels[size_t(r.index)].checked && spent < kBytesAFrame)
+                compile(set->levels[size_t(r.index)]);
+    for (size_t n = 0; n < s_sets.size() && spent < kBytesAFrame; ++n) {
+        const size_t i = (size_t(std::max(0, s_page)) + n) % s_sets.size();
+        std::vector<levelsets::Level>& levels = s_sets[i].levels;
+        size_t& next = s_compiled[i];
+        for (; next < levels.size() && spent < kBytesAFrame; ++next)
+            if (!levels[next].checked)
+                compile(levels[next]);
+    }
 }
 
 void Play(const levelsets::Level& level)
@@ -92,42 +251,83 @@ void Play(const levelsets::Level& level)
         for (levelsets::Set& s : s_sets)
             for (levelsets::Level& l : s.levels)
                 if (l.path == level.path)
-                    l.ok = false, l.error = levelsets::Displayable(error.Text(), 400);
+                    l.checked = true, l.ok = false, l.error = levelsets::Displayable(error.Text(), 400);
         return;
     }
     CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
+    Trace("custom play %s", level.path.c_str());
     playerlevel::Start();
+}
+
+// A finger or the mouse pressed on the list and moved up or down scrolls it, a row a row's height.
+void DragList(const levelsets::Set* set)
+{
+    const int lh = CGame::GetLogicHeighOffset();
+    if (!CAIGame::s_touchPressed) {
+        s_drag.down = false;
+        return;
+    }
+    const int y = CAIGame::s_touch_y;
+    if (!s_drag.down) {
+        s_drag = {true, false, y, s_first};
+        if (!set || y < lh + ListTop(*set) || y > lh + kListBottom)
+            s_drag.startFirst = -1;  // not on the list
+        return;
+    }
+    if (s_drag.startFirst < 0 || !set)
+        return;
+    const int dy = y - s_drag.startY;
+    if (std::abs(dy) > kDragSlop)
+        s_drag.moved = true;
+    if (s_drag.moved)
+        ScrollTo(*set, s_drag.startFirst - dy / kRowH);
+}
+
+// The keys' focus moved onto a row makes it the page's focus: "Edit" edits it and Enter plays it.
+// Only a move counts, so a tap elsewhere keeps the focus it gave.
+void FollowKeyFocus(const levelsets::Set& set)
+{
+    static int last[4] = {};
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!keyfocus::Shown() || !keyfocus::Region(x, y, w, h))
+        return;
+    if (last[0] == x && last[1] == y && last[2] == w && last[3] == h)
+        return;
+    last[0] = x, last[1] = y, last[2] = w, last[3] = h;
+    const int lh = CGame::GetLogicHeighOffset();
+    for (const SListRow& r : ShownRows(set))
+        if (x == RowLeft() && y == lh + r.y && w == kRowW && h == r.h)
+            s_focus = r.index;
 }
 
 void Update()
 {
+    CompileSome();
+    const levelsets::Set* set = Shown();
+    DragList(set);
+    PlaceRows(set);
+    if (set)
+        FollowKeyFocus(*set);
     if (level_editor::PageButtons())
         return;
-    const levelsets::Set* set = Shown();
-    const int lh = CGame::GetLogicHeighOffset();
-    if (set) {
-        int y = kListTop;
-        for (int i = s_first; i < int(set->levels.size()); ++i) {
-            const int h = RowHeight(set->levels[size_t(i)]);
-            if (y + h > kListBottom)
-                break;
-            CAIGame::Touch_Add_Button(1, kFirstRowSlot + i - s_first, 0, CAITouchObj::RECT, RowLeft(), lh + y, kRowW, h,
-                                      -1, GAME_KEY_CONFIRM, 0);
-            y += h;
-        }
-    }
-    // A row's tap is read before the pager's, which takes every confirm with a touch object.
+    // A row's tap is read before the pager's, which takes every confirm with a touch object. A
+    // tap on a row gives it the focus; on the focused row it plays it. The end of a drag is no tap.
     if (CAIGame::WasKeyReleased(GAME_KEY_CONFIRM) && set) {
         const CAITouchObj* obj = CAIGame::s_curObj;
         const int row = obj ? obj->m_slot - kFirstRowSlot + s_first : s_focus;
         if ((!obj || obj->m_slot >= kFirstRowSlot) && row >= 0 && row < int(set->levels.size())) {
             CAIGame::ResetAKey(GAME_KEY_CONFIRM);
-            s_focus = row;
-            if (set->levels[size_t(row)].ok) {
+            if (s_drag.moved) {
+                s_drag.moved = false;
+            } else if (row != s_focus) {
+                s_focus = row;
+                CAIGame::SND_PlaySFXSound(SND_MENU_BROWSE_2);
+            } else if (!set->levels[size_t(row)].checked || set->levels[size_t(row)].ok) {
                 Play(set->levels[size_t(row)]);
                 return;
+            } else {
+                CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
             }
-            CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
         }
     }
     if (set) {
@@ -140,6 +340,8 @@ void Update()
         if (s_focus != before)
             CAIGame::SND_PlaySFXSound(SND_MENU_BROWSE_2);
     }
+    if (CAIGame::_nNumberOfPages < 2)
+        return;  // one set: no page to turn
     const int page = CAIGame::_nCurrentPage;
     CAIGame::UpdatePageByPage();
     if (CAIGame::WasKeyReleased(GAME_KEY_LEFT))
@@ -149,45 +351,43 @@ void Update()
     if (CAIGame::_nCurrentPage != page) {
         s_page = CAIGame::_nCurrentPage;
         s_focus = s_first = 0;
+        PlaceRows(Shown());
     }
-    // A button keeps its slot's first rectangle: when the rows move, they are made again.
-    static int shownPage = -1, shownFirst = -1;
-    if (s_page != shownPage || s_first != shownFirst)
-        CAIGame::Touch_RemoveLayer(1);
-    shownPage = s_page, shownFirst = s_first;
 }
 
-void PaintRow(CAISprite* font, const levelsets::Set& set, int index, int y)
+void PaintRow(CAISprite* font, const levelsets::Set& set, const SListRow& row)
 {
-    const levelsets::Level& level = set.levels[size_t(index)];
+    const levelsets::Level& level = set.levels[size_t(row.index)];
     const int lh = CGame::GetLogicHeighOffset(), left = RowLeft();
-    const int h = RowHeight(level);
+    const int y = row.y, h = row.h;
+    const bool broken = level.checked && !level.ok;
     // Each row on a band of its own; the focused one lighter, with a bright edge.
-    ViDuz::SetColorRGBA(index == s_focus ? 0xFF2E4A8Au : 0xFF262C5Au);
+    ViDuz::SetColorRGBA(row.index == s_focus ? 0xFF2E4A8Au : 0xFF262C5Au);
     ViDuz::FillRect(left, lh + y + 3, kRowW, h - 6);
-    if (index == s_focus) {
+    if (row.index == s_focus) {
         ViDuz::SetColorRGBA(0xFFFAD23Cu);
         ViDuz::FillRect(left, lh + y + 3, 6, h - 6);
     }
-    font->DrawString(Scratch(Wide(level.title)), left + 18, lh + y + kRowH / 2, 6, level.ok ? COLOR_NONE : COLOR_RED);
+    font->DrawString(Scratch(Wide(level.title)), left + 18, lh + y + kRowH / 2, 6, broken ? COLOR_RED : COLOR_NONE);
+    if (!level.checked)
+        return;
     if (level.ok) {
-        const int best = levelsets::BestScore(level.path);
+        const auto it = s_scores.find(levelsets::ScoreKey(level.path));
+        const int best = it == s_scores.end() ? 0 : it->second;
         font->DrawString(Scratch(best > 0 ? game_text::Drawable(std::to_wstring(best)) : TextOf(kNotPlayed)),
                          left + kRowW - 16, lh + y + kRowH / 2, 10, COLOR_SAND);
         return;
     }
     // The fault under the level's name, from its file, line and column on, in the row's width.
-    std::wstring text = Wide(ShortError(set, level.error));
-    const int width = 528;
-    const int first = font->GetSubStringIndex(text.c_str(), 0, width);
-    std::wstring line1 = text.substr(0, size_t(std::max(1, first))), line2;
-    if (size_t(first) < text.size()) {
-        const int second = font->GetSubStringIndex(text.c_str(), first, width);
-        line2 = text.substr(size_t(first), size_t(std::max(1, second - first)));
-    }
-    font->DrawString(Scratch(line1), left + 18, lh + y + kRowH + 4, 6, COLOR_RED);
-    if (!line2.empty())
-        font->DrawString(Scratch(line2), left + 18, lh + y + kRowH + 34, 6, COLOR_RED);
+    const std::vector<std::wstring> lines = WrapLines(font, Wide(ShortError(set, level.error)), 528, 2);
+    for (size_t i = 0; i < lines.size(); ++i)
+        font->DrawString(Scratch(lines[i]), left + 18, lh + y + kRowH + 4 + int(i) * 30, 6, COLOR_RED);
+}
+
+void PaintCentred(CAISprite* font, const std::vector<std::wstring>& lines, int y, COLOR_NAME colour)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        font->DrawString(Scratch(lines[i]), Screen_Width() / 2, y + int(i) * kNoteH, 3, colour);
 }
 
 void Paint()
@@ -202,34 +402,30 @@ void Paint()
     level_editor::PaintPageButtons();
     const levelsets::Set* set = Shown();
     if (!set) {
-        std::wstring hint = TextOf(kNoSets) + game_text::Drawable(L"\n") + TextOf(kFolder) +
-                            game_text::Drawable(L"\n") + Wide(levelsets::PlayerFolder());
-        s_scratch = hint;
-        const SWrapResult wrap = font->WraptextB(s_scratch.data(), sw - 80, 0, false);
-        font->DrawPageB(s_scratch.data(), wrap, sw / 2, lh + kPanelY + 60, 0, wrap.lines, 17, COLOR_NONE);
+        // No set: where to make one, or why the folder could not be read.
+        std::vector<std::wstring> lines;
+        const bool fault = !s_listFault.empty();
+        for (const std::wstring& part :
+             {fault ? TextOf(kUnreadable) : TextOf(kNoSets) + game_text::Drawable(L" ") + TextOf(kFolder),
+              Wide(fault ? s_listFault : levelsets::PlayerFolder())})
+            for (std::wstring& l : WrapLines(font, part, sw - 80, 6))
+                lines.push_back(std::move(l));
+        PaintCentred(font, lines, lh + kPanelY + 60, fault ? COLOR_RED : COLOR_NONE);
         return;
     }
-    std::wstring head = Wide(set->title);
-    font->DrawString(Scratch(head), sw / 2, lh + kPanelY + 36, 3, COLOR_YELLOW);
+    font->DrawString(Scratch(Wide(set->title)), sw / 2, lh + kPanelY + 36, 3, COLOR_YELLOW);
     if (!set->author.empty())
         font->DrawString(Scratch(TextOf(kBy) + game_text::Drawable(L" ") + Wide(set->author)), sw / 2,
                          lh + kPanelY + 80, 3, COLOR_SAND);
-    if (!set->error.empty()) {
-        const std::wstring fault = TextOf(kSetFault) + game_text::Drawable(L" ") + Wide(ShortError(*set, set->error));
-        const int cut = font->GetSubStringIndex(fault.c_str(), 0, 560);
-        font->DrawString(Scratch(fault.substr(0, size_t(std::max(1, cut)))), RowLeft(), lh + kListTop - 20, 6,
-                         COLOR_RED);
-    }
+    PaintCentred(font, SetNotes(*set), lh + kHeadTop, COLOR_RED);
     const layout_paint::SSavedClip clip;
-    ViDuz::SetClip(0, lh + kListTop, sw, kListBottom - kListTop);
-    int y = kListTop;
-    for (int i = s_first; i < int(set->levels.size()); ++i) {
-        if (y + RowHeight(set->levels[size_t(i)]) > kListBottom)
-            break;
-        PaintRow(font, *set, i, y);
-        y += RowHeight(set->levels[size_t(i)]);
-    }
+    const int top = ListTop(*set);
+    ViDuz::SetClip(0, lh + top, sw, kListBottom - top);
+    for (const SListRow& r : ShownRows(*set))
+        PaintRow(font, *set, r);
     clip.restore();
+    if (CAIGame::_nNumberOfPages < 2)
+        return;
     CAIGame::PaintPageByPage();  // the set's number among the sets
     CAIGame::ClipPagerArrows(CAIGame::_nCurrentPage, CAIGame::_nNumberOfPages);
 }
@@ -248,28 +444,65 @@ std::string customlevels::FocusedLevelPath()
     return set && s_focus >= 0 && s_focus < int(set->levels.size()) ? set->levels[size_t(s_focus)].path : std::string();
 }
 
+bool customlevels::Key(int sym, bool down)
+{
+    const levelsets::Set* set = Shown();
+    if (CAIGame::s_stateCurrent != STATE_CUSTOM_LEVELS || !down || !set)
+        return false;
+    if (sym == platform::KEYCODE_WHEEL_UP || sym == platform::KEYCODE_WHEEL_DOWN) {
+        ScrollTo(*set, s_first + (sym == platform::KEYCODE_WHEEL_DOWN ? 1 : -1));
+        PlaceRows(set);
+        return true;
+    }
+    if (sym != platform::KEYCODE_UP && sym != platform::KEYCODE_DOWN)
+        return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!keyfocus::Region(x, y, w, h))
+        return false;
+    const int lh = CGame::GetLogicHeighOffset();
+    const std::vector<SListRow> rows = ShownRows(*set);
+    const auto on = std::find_if(rows.begin(), rows.end(), [&](const SListRow& r) {
+        return x == RowLeft() && y == lh + r.y && w == kRowW && h == r.h;
+    });
+    if (on == rows.end())
+        return false;
+    const int next = on->index + (sym == platform::KEYCODE_DOWN ? 1 : -1);
+    if (next < 0 || next >= int(set->levels.size()))
+        return false;  // past the ends: on to the page's buttons
+    s_focus = next;
+    KeepFocusShown(*set);
+    PlaceRows(set);
+    for (const SListRow& r : ShownRows(*set))
+        if (r.index == s_focus)
+            keyfocus::MoveTo(RowLeft(), lh + r.y, kRowW, r.h);
+    CAIGame::SND_PlaySFXSound(SND_MENU_BROWSE_2);
+    return true;
+}
+
 void CAIGame::game_handleMessage_STATE_CUSTOM_LEVELS(int kind)
 {
     switch (kind) {
     case MSG_INIT: {
         EnterPages();
-        s_sets = levelsets::List();
-        // Each level and fault the page shows, for whoever reads the trace.
-        for (const levelsets::Set& set : s_sets) {
+        // Listed now, compiled a few a frame (the trace names each level and fault as it is).
+        s_listFault.clear();
+        s_sets = levelsets::List(false, &s_listFault);
+        s_compiled.assign(s_sets.size(), 0);
+        s_scores = levelsets::ReadScores();
+        s_drag = {};
+        if (!s_listFault.empty())
+            Trace("custom fault %s", s_listFault.c_str());
+        for (const levelsets::Set& set : s_sets)
             if (!set.error.empty())
                 Trace("custom fault %s", set.error.c_str());
-            for (const levelsets::Level& level : set.levels)
-                if (level.ok)
-                    Trace("custom level %s | %s", level.path.c_str(), level.title.c_str());
-                else
-                    Trace("custom fault %s", level.error.c_str());
-        }
         StartPageByPage(3, kTitle);
         _nNumberOfPages = std::max(1, int(s_sets.size()));
         s_page = std::clamp(s_page, 0, _nNumberOfPages - 1);
         _nCurrentPage = s_page;
         if (const levelsets::Set* set = Shown())
             KeepFocusShown(*set);
+        else
+            s_focus = s_first = 0;
         break;
     }
     case MSG_UPDATE:

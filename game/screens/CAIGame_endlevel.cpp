@@ -102,6 +102,12 @@ void CAIGame::GetEndLevelStatisticRightSideBoss(int row, wchar_t* text)
 
 void CAIGame::ProcessLevelStats()
 {
+    // A player's level keeps its own best score only: the story's counters and achievements
+    // are left alone.
+    if (playerlevel::Active() && _game_mode == GAME_MODE_STORY) {
+        ProcessLevelStats_Story();
+        return;
+    }
     _stats[14] += _nLevelDeaths;
     _stats[2] += (_nLevelTime + 999) / 1000 * 1000;
     _stats[13] += _nLevelPadHits;

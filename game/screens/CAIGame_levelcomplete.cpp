@@ -65,6 +65,7 @@ bool LoadingDone() { return CAIGame::s_bLoadingOverLvComplete; }
 struct SButton {
     int fromBottom, text;
 };
+constexpr int kWorldMapText = 227;
 constexpr SButton kThreeButtons[3] = {{254, 324}, {169, 227}, {82, 908}};
 constexpr SButton kTwoButtons[2] = {{169, 324}, {82, 227}};
 
@@ -520,7 +521,8 @@ void CAIGame::StateLevelCompletePaint_Loading()
             if (s_touchSpr)
                 s_touchSpr->PaintFrame(lit ? kButtonLitFrame : kButtonFrame, ButtonX(w), y, 0);
             if (CAISprite* f = _sprites[7])
-                f->DrawString(Text(buttons[b].text), ButtonX(w) + w / 2, y + h / 2, 3, COLOR_NONE);
+                f->DrawString(Text(buttons[b].text == kWorldMapText ? playerlevel::WayBackText() : buttons[b].text),
+                              ButtonX(w) + w / 2, y + h / 2, 3, COLOR_NONE);
         }
     }
     if (s_statisticsScreenState == -1 && _sprites[7])

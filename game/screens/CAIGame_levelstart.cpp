@@ -10,10 +10,12 @@
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
 #include "game/draw/GameText.h"
+#include "game/level/PlayerLevel.h"
 
 namespace {
 
 constexpr int kWindowMs = 500;
+constexpr int kCustomLevelLabel = 868;
 constexpr int kLocationLayer = 31;
 
 using game_text::Text;
@@ -115,7 +117,13 @@ void CAIGame::StateLevelStartPaint()
             font->m_palette = savedPalette;
         }
         wchar_t line[256];
-        if (IsSecretLevel(_current_level)) {
+        if (playerlevel::Active()) {
+            // A player's level by its own name, not the story level it stands in for.
+            const std::wstring title = game_text::DrawableLatin1(playerlevel::Title());
+            const wchar_t* format = Text(kCustomLevelLabel);
+            WSPRINTFW(line, format ? format : L"%s", title.c_str());
+            DrawText(font, 4, line, W / 2, middle + 25, 3);
+        } else if (IsSecretLevel(_current_level)) {
             DrawText(font, 4, Text(823), W / 2, middle + 25, 3);
         } else if (s_isBossLevel) {
             DrawText(font, 4, Text(762 + _currentPlace), W / 2, middle + 25, 3);

@@ -8,6 +8,7 @@
 #include "framework/CPhoneDevice.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
+#include "game/level/PlayerLevel.h"
 #include "game/controller/CAIGame.h"
 #include "game/screens/ScreenHelpers.h"
 
@@ -60,6 +61,7 @@ void CAIGame::game_handleMessage_STATE_INGAME_MENU(int kind)
 void CAIGame::StateInGameMenuInit()
 {
     ResetMenuTransitionTime(70);
+    s_pauseList[3] = playerlevel::WayBackText();  // a player's level goes back where it came from
     Menu_Init(kPauseMenu, s_pauseList, 6, 11);
     s_nNumCurShownIGM = 6;
     Menu_ResetWindowAnim();
@@ -70,7 +72,7 @@ void CAIGame::StateInGameMenuInit()
         _nMenuEffectCounter = 0;
     }
     if (_game_mode != GAME_MODE_STORY) {
-        Menu_DisableItem(227, true);
+        Menu_DisableItem(s_pauseList[3], true);
         --s_nNumCurShownIGM;
     }
     if (_game_mode != GAME_MODE_STORY && _game_mode != GAME_MODE_INSTANT_PLAY) {
@@ -98,7 +100,9 @@ void CAIGame::StateInGameMenuUpdate()
         case 242: Transition(STATE_INGAME); break;
         case 241: AskConfirm(CONFIRM_RESTART_LEVEL); break;
         case 230: Transition(STATE_IGM_OPTIONS); break;
-        case 227: AskConfirm(CONFIRM_QUIT_TO_WORLD_MAP); break;
+        case 227:
+        case 438:
+        case 845: AskConfirm(CONFIRM_QUIT_TO_WORLD_MAP); break;
         case 248: AskConfirm(CONFIRM_QUIT_TO_MAIN_MENU); break;
         case 235: Transition(STATE_HELP); break;
         default: break;

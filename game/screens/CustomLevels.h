@@ -11,6 +11,11 @@ namespace customlevels {
 std::string ShownSetPath();
 std::string FocusedLevelPath();
 
+// The desktop's keys on the page (the platform's symbols): Up and Down on a row move the focus
+// through the whole set, the list scrolling under it, and the mouse wheel scrolls the list;
+// true when the page took the key.
+bool Key(int sym, bool down);
+
 // The band of the page's panel kept free for other buttons (logic pixels, below the list).
 constexpr int kButtonsTop = 790, kButtonsBottom = 850;
 

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -51,8 +53,10 @@ TEST(CustomLevels, AFilePlayedWithPlayIsWonAndTheProgramEndsAfterItsTally)
     ASSERT_GT(score, 0) << "the casual player wins the kite";
     // Ended by the tally's button, not by the script's last frame.
     EXPECT_LT(events.back().frame, 39000);
-    // Its best score is kept with the player's sets; the story's progress is untouched.
-    EXPECT_EQ(test::readFile(dir.file("quendrax/levels/scores.txt")), std::to_string(score) + " " + level + "\n");
+    // Its best score is kept with the player's sets, by its folder's name and its own, so the
+    // set keeps it wherever its folder moves.
+    EXPECT_EQ(test::readFile(dir.file("quendrax/levels/scores.txt")),
+              std::to_string(score) + " " + dir.path().filename().string() + "/kite.level\n");
 }
 
 TEST(CustomLevels, ADamagedFileIsRefusedByPlayWithItsFileLineAndColumn)
@@ -121,8 +125,123 @@ TEST(CustomLevels, ThePageListsSetsNamesEveryFaultPlaysALevelAndShowsItsBestScor
     ASSERT_GT(score, 0);
     const size_t won = r.trace.find(" end won ");
     EXPECT_NE(r.trace.find(" state 3 53\n", won), std::string::npos) << r.trace.substr(won, 2000);
-    EXPECT_EQ(test::readFile((sets / "scores.txt").string()),
-              std::to_string(score) + " " + (sets / "first-steps/kite.level").string() + "\n");
+    EXPECT_EQ(test::readFile((sets / "scores.txt").string()), std::to_string(score) + " first-steps/kite.level\n");
+}
+
+// A set of 40 levels (l01 to l40, each the kite) in the player's folder, the page opened from
+// the main menu.
+struct FortyLevels {
+    test::TempDir dir;
+    std::string set;  // its folder, ending in '/'
+    test::ScriptLines script;
+
+    FortyLevels()
+    {
+        const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+        test::prepareSampleRun(dir.path(), boot);
+        set = (dir.path() / "xdg/quendrax/levels/forty/").string();
+        for (int i = 1; i <= 40; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "l%02d.level", i);
+            // Each titled by its number: "Kite 7".
+            dir.write(std::string("xdg/quendrax/levels/forty/") + name,
+                      "# Kite " + std::to_string(i) + ":" + kite().substr(kite().find(':') + 1));
+        }
+        script.script(boot).tap(420, kCustomButton);
+    }
+    test::GameRun run()
+    {
+        return test::play(dir.path(), script.str(),
+                          "QUENDRAX_DRAW=off XDG_DATA_HOME=" + test::quoted((dir.path() / "xdg").string()));
+    }
+};
+
+void key(test::ScriptLines& s, int frame, const char* name)
+{
+    s.line(frame, std::string("keydown ") + name).line(frame + 1, std::string("keyup ") + name);
+}
+
+TEST(CustomLevels, TheFortiethLevelOfASetIsReachedByKeysPlayedAndEdited)
+{
+    // Down through the whole set, past its end to the page's buttons and the corner's back
+    // button; Up once is Edit, twice the last level again, the list still scrolled to it.
+    const struct {
+        int ups;
+        const char* opened;
+        const char* then;
+    } cases[] = {{2, "custom play ", "level 9 0 1"}, {1, "editor open ", "state 3 54"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opened);
+        FortyLevels f;
+        if (testing::Test::HasFatalFailure())
+            return;
+        int frame = 700;
+        for (int i = 0; i < 48; ++i, frame += 6)
+            key(f.script, frame, "Down");
+        for (int i = 0; i < c.ups; ++i, frame += 6)
+            key(f.script, frame, "Up");
+        key(f.script, frame + 10, "Return");
+        f.script.line(frame + 400, "exit");
+        const test::GameRun r = f.run();
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<test::Event> events = test::events(r.trace);
+        EXPECT_EQ(test::inOrder(events, {"state 26 53", c.opened + f.set + "l40.level", c.then}).size(), 3u)
+            << r.trace.substr(r.trace.find(" state 26 53"), 3000);
+        EXPECT_EQ(r.trace.find("custom play " + f.set + "l0"), std::string::npos) << "no other level plays";
+    }
+}
+
+// The page's rows: the first under the set's title, each 56 high; the Edit button under them.
+std::pair<int, int> row(int k) { return {300, 472 + 56 * k}; }
+constexpr std::pair<int, int> kEdit = {435, 879};
+
+TEST(CustomLevels, EditOpensTheFocusedLevelAndATapFocusesBeforeItPlays)
+{
+    FortyLevels f;
+    if (testing::Test::HasFatalFailure())
+        return;
+    // A drag up the list scrolls it by three rows and plays nothing; a tap then gives the row
+    // it lands on the focus, and Edit opens that level.
+    f.script.script(test::slide(700, 300, row(5).second, 0, -12, 14));
+    f.script.tap(760, row(1)).tap(800, kEdit);
+    f.script.line(900, "exit");
+    const test::GameRun r = f.run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.trace.find("custom play"), std::string::npos) << "neither the drag nor the first tap plays";
+    EXPECT_NE(r.trace.find("editor open " + f.set + "l05.level"), std::string::npos) << r.trace.substr(0, 4000);
+}
+
+TEST(CustomLevels, DrawnTheListScrollsToItsFocusAndTheStartPanelNamesTheLevel)
+{
+    FortyLevels f;
+    if (testing::Test::HasFatalFailure())
+        return;
+    int frame = 700;
+    for (int i = 0; i < 20; ++i, frame += 6)
+        key(f.script, frame, "Down");
+    const fs::path page = f.dir.path() / "page.png", start = f.dir.path() / "start.png";
+    f.script.line(frame + 60, "shot " + page.string());
+    key(f.script, frame + 70, "Return");
+    f.script.tap(frame + 200, {300, 512});  // the loading's "tap to continue"
+    f.script.line(frame + 300, "shot " + start.string());
+    f.script.line(frame + 310, "exit");
+    const test::GameRun r =
+        test::play(f.dir.path(), f.script.str(), "XDG_DATA_HOME=" + test::quoted((f.dir.path() / "xdg").string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Twenty rows down from where the keys' focus starts (the first or second row, whichever is
+    // nearer the screen's middle as drawn).
+    const size_t played = r.trace.find("custom play " + f.set + "l2");
+    ASSERT_NE(played, std::string::npos);
+    const std::string file = r.trace.substr(played + 12 + f.set.size(), 9);
+    EXPECT_TRUE(file == "l21.level" || file == "l22.level") << file;
+    const test::Shot list(test::readFile(page.string())), panel(test::readFile(start.string()));
+    ASSERT_TRUE(list.valid() && panel.valid());
+    // The focused row's bright edge and the keys' frame around it, on the list's lower half.
+    EXPECT_GT(list.count({20, 560, 40, 300}, {250, 210, 60}), 200);
+    // QUENDRAX_CUSTOM_SHOTS=DIR keeps them for the docs.
+    if (const char* out = std::getenv("QUENDRAX_CUSTOM_SHOTS"))
+        for (const fs::path& shot : {page, start})
+            fs::copy_file(shot, fs::path(out) / shot.filename(), fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

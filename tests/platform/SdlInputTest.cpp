@@ -334,6 +334,29 @@ TEST_F(SdlInputTest, WhileTheKeyboardIsShownTypedCharactersAndEditingKeysAreTheK
     EXPECT_EQ(drain(), (Lines{"key " + pause + " down"})) << "hidden, the keys are as before";
 }
 
+TEST_F(SdlInputTest, TheWheelsNotchesAreKeysOfTheirOwnAFewAtMost)
+{
+    auto wheel = [this](int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        e.wheel.direction = direction;
+        feed(e);
+    };
+    const std::string up = std::to_string(KEYCODE_WHEEL_UP), down = std::to_string(KEYCODE_WHEEL_DOWN);
+    wheel(1);
+    EXPECT_EQ(drain(), (Lines{"key " + up + " down", "key " + up + " up"}));
+    wheel(1, SDL_MOUSEWHEEL_FLIPPED);  // a "natural" scrolling setting: the same way on screen
+    EXPECT_EQ(drain(), (Lines{"key " + down + " down", "key " + down + " up"}));
+    wheel(-40);
+    EXPECT_EQ(drain().size(), 10u);
+    EXPECT_EQ(input_device(), Device::Mouse);
+    wheel(0);
+    virtualkeyboard_show();
+    wheel(-1);  // a text being typed takes no wheel as a character
+    EXPECT_EQ(drain(), Lines{});
+}
+
 TEST(SdlInputText, TypedUtf8BecomesCodePoints)
 {
     const struct {

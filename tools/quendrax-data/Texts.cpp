@@ -554,6 +554,9 @@ const std::map<int, const char*> kTexts = {
     {848, "not played"},
     {849, "set.txt:"},
     {850, "Make a folder of .level files (a set) in:"},
+    {866, "This folder cannot be read:"},
+    {867, "Only the first %d of this set's %d levels are listed (the most a set can show)."},
+    {868, "Custom level: %s"},
     // The shop's answer to a step the player cannot pay for yet.
     {701, "You need %w more."},
     {702, "You need %d more stars."},

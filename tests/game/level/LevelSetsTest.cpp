@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +127,88 @@ TEST_F(LevelSets, BestScoresAreKeptPerLevel)
         ::unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(LevelSets, ALargeSetKeepsItsFirstLevelsInItsOwnOrderAndCountsTheRest)
+{
+    // More files than a set lists, made in an order unlike their names'.
+    const int count = levelsets::kMaxLevels + 50;
+    for (int i = count; i >= 1; --i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "s/l%03d.level", i);
+        dir.write(name, kLevel);
+    }
+    dir.write("s/set.txt", "order l250.level l007.level\n");
+    const levelsets::Set set = levelsets::ReadSet(dir.file("s"), false);
+    EXPECT_EQ(set.found, count);
+    ASSERT_EQ(set.levels.size(), size_t(levelsets::kMaxLevels));
+    EXPECT_EQ(set.levels[0].file, "l250.level");
+    EXPECT_EQ(set.levels[1].file, "l007.level");
+    EXPECT_EQ(set.levels[2].file, "l001.level");
+    EXPECT_EQ(set.levels[7].file, "l006.level");
+    EXPECT_EQ(set.levels[8].file, "l008.level");
+    EXPECT_EQ(set.levels.back().file, "l199.level");
+    // Listed, not compiled: each is read when asked for.
+    EXPECT_FALSE(set.levels[0].checked);
+    levelsets::Level level = set.levels[0];
+    EXPECT_EQ(levelsets::Compile(level), sizeof kLevel - 1);
+    EXPECT_TRUE(level.checked && level.ok);
+    EXPECT_EQ(level.title, "Arch");
+}
+
+TEST_F(LevelSets, AFolderThatCannotBeReadIsNamedWithWhy)
+{
+    // A folder not made yet is no fault; a file where the folder should be is one.
+    std::string fault;
+    levelsets::SetFolders({dir.file("not-yet")});
+    EXPECT_TRUE(levelsets::List(false, &fault).empty());
+    EXPECT_EQ(fault, "");
+    dir.write("a-file", "");
+    levelsets::SetFolders({dir.file("a-file")});
+    EXPECT_TRUE(levelsets::List(false, &fault).empty());
+    EXPECT_EQ(fault, dir.file("a-file") + "/: Not a directory");
+
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    levelsets::SetFolders({dir.path().string()});
+    dir.write("locked/a.level", kLevel);
+    ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0), 0);
+    fault.clear();
+    const std::vector<levelsets::Set> sets = levelsets::List(false, &fault);
+    ::chmod(dir.file("locked").c_str(), 0700);
+    EXPECT_EQ(fault, "");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].error, sets[0].path + ": Permission denied");
+    EXPECT_TRUE(sets[0].levels.empty());
+}
+
+TEST_F(LevelSets, ScoresAreKeyedByTheSetAndTheFileSoAMovedSetKeepsThem)
+{
+    test::TempDir home;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    const struct {
+        const char* path;
+        const char* key;
+    } keys[] = {{"/home/ann/sets/arches/a.level", "arches/a.level"},
+                {"arches/a.level", "arches/a.level"},
+                {"a.level", "a.level"},
+                {"/a.level", "a.level"}};
+    for (const auto& k : keys)
+        EXPECT_EQ(levelsets::ScoreKey(k.path), k.key) << k.path;
+    // Lines keyed by a whole path, as they once were, count for the same level; the best wins.
+    home.write("quendrax/levels/scores.txt", "300 /old/place/arches/a.level\n500 arches/a.level\n40 /x/b.level\n");
+    EXPECT_EQ(levelsets::BestScore("/new/place/arches/a.level"), 500);
+    EXPECT_EQ(levelsets::ReadScores(), (std::map<std::string, int>{{"arches/a.level", 500}, {"x/b.level", 40}}));
+    EXPECT_TRUE(levelsets::RecordScore("/elsewhere/x/b.level", 41));
+    EXPECT_EQ(levelsets::BestScore("/x/b.level"), 41);
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+
 // A disk that fills up while the scores are written: the new best is not claimed and every
 // best kept before is still there.
 TEST_F(LevelSets, AScoreThatCannotBeWrittenKeepsTheOldScores)
@@ -150,5 +235,3 @@ TEST_F(LevelSets, AScoreThatCannotBeWrittenKeepsTheOldScores)
     else
         ::unsetenv("XDG_DATA_HOME");
 }
-
-}  // namespace

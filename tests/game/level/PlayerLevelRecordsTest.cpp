@@ -1,0 +1,95 @@
+// A player's level won or left: its best score kept with the player's sets, the story's
+// counters, money, progress and achievements untouched, its start panel's name its own and the
+// way back named for the screen it was played from.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "framework/GameStates.h"
+#include "game/controller/CAchievement.h"
+#include "game/level/LevelSets.h"
+#include "game/level/PlayerLevel.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+struct PlayerLevelRecords : ::testing::Test {
+    PlayerLevelRecords()
+    {
+        const char* old = std::getenv("XDG_DATA_HOME");
+        saved = old ? old : "";
+        hadOld = old != nullptr;
+        ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+        level = home.write("sets/arches/kite.level",
+                           test::readFile(test::sourceDir() + "/examples/sets/first-steps/kite.level"));
+    }
+    ~PlayerLevelRecords() override
+    {
+        playerlevel::Close();
+        if (hadOld)
+            ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+    test::GameFixture f;
+    test::TempDir home;
+    std::string level, saved;
+    bool hadOld = false;
+};
+
+TEST_F(PlayerLevelRecords, AWonPlayersLevelKeepsItsOwnBestAndLeavesTheStoryAlone)
+{
+    leveltext::Error error;
+    ASSERT_TRUE(playerlevel::Open(level, error, STATE_CUSTOM_LEVELS, false)) << error.Text();
+    CAIGame::_game_mode = GAME_MODE_STORY;
+    CAIGame::_current_level = CAIGame::_current_level_HS = playerlevel::StandInLevel();
+    CAIGame::_currentPlace = playerlevel::Location();
+    CAIGame::s_isBossLevel = false;
+    CAIGame::s_totalNumberOfBricks = 10;
+    CAIGame::s_bricksLeft = 0;
+    CAIGame::s_gameTimeLeft = 10000;
+    const int64_t stats0 = CAIGame::_stats[0], bricks = CAIGame::_stats[1], money = CAIGame::m_storyModeScore;
+    const int16_t unlocked = CAIGame::_unlocked_locations[playerlevel::Location()];
+    CAIGame::_nLevelBricksDestroyed = 10;
+    CAIGame::AddMoney(500);  // a money item caught in the level
+    CAIGame::ProcessLevelStats();
+    EXPECT_EQ(CAIGame::_stats[0], stats0);
+    EXPECT_EQ(CAIGame::_stats[1], bricks);
+    EXPECT_EQ(CAIGame::m_storyModeScore, money);
+    EXPECT_EQ(CAIGame::_unlocked_locations[playerlevel::Location()], unlocked);
+    EXPECT_EQ(CAIGame::_current_level, playerlevel::StandInLevel());
+    EXPECT_EQ(CAIGame::_stars_status[playerlevel::StandInLevel()], 0);
+    EXPECT_TRUE(CAIGame::s_bNeedUpdateHS);
+    const int total = CAIGame::GetTotalLevelScore();
+    ASSERT_GT(total, 0);
+    EXPECT_EQ(levelsets::ReadScores(), (std::map<std::string, int>{{"arches/kite.level", total}}));
+    EXPECT_EQ(test::readFile(home.file("quendrax/levels/scores.txt")), std::to_string(total) + " arches/kite.level\n");
+}
+
+TEST_F(PlayerLevelRecords, ItsNameAndWayBackAreItsOwn)
+{
+    const struct {
+        int from;
+        bool exitAfter;
+        int wayBack;
+    } cases[] = {
+        {STATE_CUSTOM_LEVELS, false, 845},  // Custom levels
+        {STATE_LEVEL_EDITOR, false, 438},   // Level editor
+        {STATE_MAIN, true, 227},            // --play: the story's label, the program ends
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        leveltext::Error error;
+        ASSERT_TRUE(playerlevel::Open(level, error, c.from, c.exitAfter)) << error.Text();
+        EXPECT_EQ(playerlevel::Title(), "Kite");
+        EXPECT_EQ(playerlevel::WayBackText(), c.wayBack);
+    }
+    playerlevel::Close();
+    EXPECT_EQ(playerlevel::WayBackText(), 227);
+    // A file without a purpose line is named by its file.
+    const std::string bare = home.write("sets/arches/plain ring.level", "size 1 1\n");
+    EXPECT_EQ(levelsets::Title(bare), "plain ring");
+}
+
+}  // namespace
