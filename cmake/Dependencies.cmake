@@ -29,7 +29,7 @@ endfunction()
 quendrax_dep(EGL PC egl)
 quendrax_dep(GLESv1 PC glesv1_cm)
 quendrax_dep(SDL2 PC sdl2)
-quendrax_dep(X11 PC x11)  # the tests' own look at the window under Xvfb
+quendrax_dep(X11 PC x11)  # the window's X errors kept from ending the game; the tests' look at it
 quendrax_dep(XTest PC xtst)
 quendrax_dep(ModPlug PC libmodplug)
 quendrax_dep(MpcDec LIB mpcdec)

@@ -7,6 +7,7 @@
 #include "framework/Trace.h"
 #include "engine/memory/HeapSettings.h"
 #include "platform/Clock.h"
+#include "platform/EventHub.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -209,7 +210,8 @@ void ZyGame::onExit()
     ScriptAudio::Finish();
     destroy();
     m_exited = true;
-    s_hooks.exitProcess(0);
+    // A window taken away ends the game as the player's exit does, with a failure's status.
+    s_hooks.exitProcess(platform::EventHub::instance().exitStatus());
 }
 
 void ZyGame::onTouchPress(int id, int x, int y) { AppPlaybook::instance().onTouchPress(id, x, y); }

@@ -73,8 +73,9 @@ void EventHub::pushWindowState(int state)
     push(e);
 }
 
-void EventHub::pushExit()
+void EventHub::pushExit(int status)
 {
+    for (int now = m_exitStatus.load(); status > now && !m_exitStatus.compare_exchange_weak(now, status);) {}
     HubEvent e;
     e.domain = kNavigatorDomain;
     e.code = NAVIGATOR_EXIT;

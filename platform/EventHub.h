@@ -4,6 +4,7 @@
 
 #include "platform/ScreenObjects.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -25,7 +26,9 @@ public:
     void pushTouch(int type, int id, int x, int y);
     void pushKey(int sym, bool down);
     void pushWindowState(int state);
-    void pushExit();
+    // status: the process's exit status; the highest asked for stands.
+    void pushExit(int status = 0);
+    int exitStatus() const { return m_exitStatus.load(); }
     void pushKeyboard(unsigned int code);
 
     // Called by the event services only (Bps.cpp).
@@ -38,6 +41,7 @@ private:
     std::mutex m_mutex;
     std::deque<HubEvent> m_queue;
     bool m_requested[5] = {};
+    std::atomic<int> m_exitStatus{0};
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/SdlInput.h"
 #include "platform/WindowIdentity.h"
 #include "platform/WindowSettings.h"
+#include "platform/XWindowWatch.h"
 
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,7 +62,7 @@ public:
     EGLBoolean present(EGLDisplay display, EGLSurface surface) override
     {
         EGLint w = 0, h = 0;
-        if (!m_window || !eglQuerySurface(display, surface, EGL_WIDTH, &w) ||
+        if (!m_window || xWindowLost() || !eglQuerySurface(display, surface, EGL_WIDTH, &w) ||
             !eglQuerySurface(display, surface, EGL_HEIGHT, &h) || w != m_pictureW || h != m_pictureH)
             return m_offscreen->present(display, surface);
         // The read waits for the frame's drawing, so frames cannot pile up in the driver.
@@ -87,7 +89,7 @@ public:
         window.native = 0;
     }
 
-    void poll(EventHub&) override
+    void poll(EventHub& hub) override
     {
         // SDL's renderer may take the thread's GL context while it handles window events.
         const EGLDisplay display = eglGetCurrentDisplay();
@@ -97,8 +99,20 @@ public:
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_WINDOWEVENT && m_window && e.window.windowID == SDL_GetWindowID(m_window))
                 windowEvent(e);
+            xWindowDestroyed(e);
             if (m_input)
                 m_input->handle(e);
+        }
+        // The window or its X connection gone: the game ends at the next turn, its save and
+        // the window's place kept, and nothing more is asked of the window.
+        if (std::string line; takeXWindowLoss(line)) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            hub.pushExit(1);
+        }
+        if (xWindowLost()) {
+            if (releaseSdlContext() && game != EGL_NO_CONTEXT)
+                eglMakeCurrent(display, draw, read, game);
+            return;
         }
         if (m_input && m_input->takeFullscreenToggle())
             setFullscreen(!m_settings.fullscreen);
@@ -137,6 +151,7 @@ private:
                                           pictureH);
         // The renderer's GL context, if it has one, is current now: the game's must be able to be.
         SDL_GL_MakeCurrent(m_window, nullptr);
+        watchXWindow(m_window);  // after the renderer, which may make the X window afresh
         if (!m_texture) {
             std::fprintf(stderr, "video: the window cannot show the picture: %s\n", SDL_GetError());
             closeWindow();
@@ -230,6 +245,12 @@ private:
         if (!m_window)
             return;
         saveWindowSettings(m_settings);
+        if (xWindowLost()) {  // another program's window now, or none: left as it is
+            m_window = nullptr;
+            m_texture = nullptr;
+            m_renderer = nullptr;
+            return;
+        }
         if (m_texture)
             SDL_DestroyTexture(m_texture);
         if (m_renderer)
@@ -253,6 +274,7 @@ private:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_MOVED: remember(); break;
+        case SDL_WINDOWEVENT_CLOSE: EventHub::instance().pushExit(); break;  // as the desktop's quit
         default: break;
         }
     }

@@ -23,7 +23,9 @@ namespace platform {
 namespace {
 
 std::mutex g_videoMutex;
-std::unique_ptr<VideoBackend> g_backend;
+// Closed by video_close alone, never by a static destructor: an exit() from a library would
+// otherwise close the window after the settings path and the other statics it uses are gone.
+VideoBackend* g_backend = nullptr;
 FramePacer g_pacer;
 
 std::unique_ptr<VideoBackend> choose()
@@ -78,20 +80,21 @@ VideoBackend& Video::backend()
 {
     std::lock_guard lock(g_videoMutex);
     if (!g_backend)
-        g_backend = choose();
+        g_backend = choose().release();
     return *g_backend;
 }
 
 VideoBackend* Video::current()
 {
     std::lock_guard lock(g_videoMutex);
-    return g_backend.get();
+    return g_backend;
 }
 
 void Video::close()
 {
     std::lock_guard lock(g_videoMutex);
-    g_backend.reset();
+    delete g_backend;
+    g_backend = nullptr;
 }
 
 EGLDisplay egl_get_display() { return Video::backend().eglDisplay(); }

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/DebugLog.h"
+#include "platform/ShaderCache.h"
 #include "platform/WindowIdentity.h"
 #include "platform/WindowSettings.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
     }
     if (options.verbose)
         platform::setDebugLog(true);
+    // Before any thread (it sets a variable) and long before EGL starts Mesa's cache thread.
+    platform::guardShaderCache();
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) {
         std::fprintf(stderr, "quendrax: the working directory is too long or unreadable\n");

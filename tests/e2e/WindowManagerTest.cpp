@@ -231,4 +231,72 @@ TEST(WindowManager, LeavingARememberedFullscreenPutsTheWindowBackWhereItWas)
     fourStarts("101 25 426 700 1\n", "100 keydown F11\n101 keyup F11\n", corner);
 }
 
+// Another program destroys the game's window during a level (xdotool windowclose): the game ends
+// at its next turn with status 1 and one line, its save whole and the window's place written,
+// never from inside Xlib's call with the statics torn down under the frame.
+TEST(WindowManager, AWindowDestroyedByAnotherProgramEndsTheGameCleanly)
+{
+    if (!test::onPath("Xvfb") || !test::onPath("openbox") || !test::onPath("xdotool"))
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (deps/debian-packages.txt)";
+    test::Xvfb server("1366x768x24");
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb could not start here";
+    const std::string env = "DISPLAY=" + server.display();
+    Display* x = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(x, nullptr);
+    XSelectInput(x, DefaultRootWindow(x), PropertyChangeMask);
+    Child manager(server.display(), "openbox");
+    ASSERT_TRUE(awaitManager(x)) << "openbox did not start";
+
+    test::TempDir dir;
+    test::copySampleApp(dir.path());
+    ASSERT_FALSE(HasFatalFailure());
+    // Two taps pass the logo and the title; Green Hills 1 starts; the window goes during its play.
+    std::ofstream(dir.path() / "script.txt") << "205 touch 1 300 512\n206 release 1 300 512\n"
+                                                "260 touch 1 300 512\n261 release 1 300 512\n"
+                                                "420 test start 9 0 0\n700 test follow off\n";
+    int trace[2];
+    ASSERT_EQ(pipe(trace), 0);
+    const std::string command = "cd " + test::quoted(dir.path().string()) + " && exec env " + env +
+                                " SDL_VIDEODRIVER=x11 QUENDRAX_VIDEO=sdl QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=" +
+                                test::quoted((dir.path() / "script.txt").string()) +
+                                " QUENDRAX_TRACE=/dev/fd/3 timeout 300 " + test::quoted(QUENDRAX_GAME) +
+                                " >out.txt 2>err.txt";
+    const pid_t game = fork();
+    if (game == 0) {
+        dup2(trace[1], 3);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(trace[1]);
+    ASSERT_GT(game, 0);
+    const bool playing = awaitLine(trace[0], "test follow off");
+    Placed p;
+    if (playing) {
+        p = placed(env);
+        if (p.id)
+            output(env + " xdotool windowclose " + std::to_string(p.id));
+    }
+    char drain[4096];
+    while (read(trace[0], drain, sizeof drain) > 0) {}
+    close(trace[0]);
+    int status = -1;
+    waitpid(game, &status, 0);
+    XCloseDisplay(x);
+    ASSERT_TRUE(playing) << "the game ended before its level was under way";
+    ASSERT_NE(p.id, 0u) << "no window was seen";
+    const std::string err = test::readFile(dir.file("err.txt"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << "\n" << err;
+    size_t lines = 0;
+    for (size_t at = err.find("video: "); at != std::string::npos; at = err.find("video: ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << err;
+    EXPECT_NE(err.find("the game ends"), std::string::npos) << err;
+    EXPECT_EQ(err.find("corrupted"), std::string::npos) << err;
+    EXPECT_EQ(test::readFile((dir.path() / "data/wzt5.sav").string()).size(), 2000u) << "the save is kept whole";
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    std::istringstream settings(test::readFile((dir.path() / "data/window.cfg").string()));
+    EXPECT_TRUE(settings >> wx >> wy >> ww >> wh) << "the window's place is written";
+}
+
 }  // namespace window_manager_e2e

@@ -1,0 +1,70 @@
+#!/bin/sh
+# The perfect player's walk-through of Green Hills 10 and 11 (god mode, headless, undrawn) played
+# RUNS times, JOBS games at a time, each left on the screens after the tally for a long while:
+# odd runs sit on Location Complete to the end, even ones tap on through the host, the world map
+# and the screens after. Prints a line for each run that did not end well and a count at the end;
+# exits 1 when any run died. A fault that only shows under load wants JOBS near the core count.
+# usage: tools/stress-walkthrough.sh BUILD_DIR [RUNS [JOBS]]
+#   STRESS_PROGRAM  the game to run (default BUILD_DIR/bin/quendrax: an ASan or TSan build's
+#                   program may be named; the data still comes from BUILD_DIR)
+#   STRESS_FRAMES   the frame of the exit (default 40000; Location Complete is reached near 23600)
+#   STRESS_ENV      more of the games' environment, e.g. "MALLOC_CHECK_=3 MALLOC_PERTURB_=165"
+#   STRESS_KEEP     a folder that keeps each failed run's folder (trace, output, error output
+#                   and the core, when the kernel writes it there)
+set -eu
+
+# One run (the script calls itself through xargs): its line when it did not end well.
+if [ "${1:-}" = --one ]; then
+    n=$2
+    dir="$STRESS_WORK/run-$n"
+    mkdir -p "$dir"
+    ln -s "$STRESS_WORK/base/app" "$dir/app"
+    {
+        # Two taps pass the logo and the title; the perfect player then takes the finger.
+        printf '205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n'
+        printf '420 test god on\n420 test autoplay on\n420 test start 9 0 9\n'
+        if [ $((n % 2)) -eq 0 ]; then
+            f=24000
+            while [ "$f" -lt "$STRESS_FRAMES" ]; do
+                printf '%s touch 1 300 512\n%s release 1 300 512\n' "$f" $((f + 1))
+                f=$((f + 900))
+            done
+        fi
+        printf '%s exit\n' "$STRESS_FRAMES"
+    } >"$dir/script.txt"
+    status=0
+    # shellcheck disable=SC2086 # STRESS_ENV is a list of NAME=value words
+    # A run that dies leaves its core in its folder (kept with STRESS_KEEP) for gdb.
+    (cd "$dir" && ulimit -c unlimited 2>/dev/null; exec env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off LP_NUM_THREADS=1 \
+        QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" ${STRESS_ENV:-} \
+        timeout -s KILL 1800 "$STRESS_PROGRAM" >"$dir/out.txt" 2>"$dir/err.txt") || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "run $n: status $status at \"$(tail -n1 "$dir/trace.txt" 2>/dev/null)\": $(tail -n1 "$dir/err.txt")"
+        if [ -n "${STRESS_KEEP:-}" ]; then
+            mkdir -p "$STRESS_KEEP"
+            rm -f "$dir/app"
+            cp -r "$dir" "$STRESS_KEEP/run-$n"
+        fi
+    elif ! grep -q ' state 17 19$' "$dir/trace.txt"; then
+        echo "run $n: Location Complete never reached"
+    fi
+    rm -rf "$dir"
+    exit 0
+fi
+
+build=$(cd "$1" && pwd)
+runs=${2:-12}
+jobs=${3:-4}
+[ "$jobs" -gt 6 ] && jobs=6  # a shared machine: never more than six games at once
+STRESS_PROGRAM=${STRESS_PROGRAM:-$build/bin/quendrax}
+STRESS_FRAMES=${STRESS_FRAMES:-40000}
+STRESS_WORK=$(mktemp -d)
+export STRESS_PROGRAM STRESS_FRAMES STRESS_WORK
+trap 'rm -rf "$STRESS_WORK"' EXIT
+
+"$build/bin/quendrax-data" "$STRESS_WORK/base" >/dev/null
+start=$(date +%s)
+seq 1 "$runs" | xargs -P "$jobs" -I{} sh "$0" --one {} | tee "$STRESS_WORK/lines"
+died=$(grep -c ': status ' "$STRESS_WORK/lines" || true)
+echo "stress: $runs runs, $jobs at a time, $died died, $(($(date +%s) - start)) s"
+[ "$died" -eq 0 ]
