@@ -1,8 +1,9 @@
 #!/bin/sh
 # Makes the Debian packages from two folders and compares them byte for byte, then runs lintian
 # on them and prints its whole output. The first set comes from BUILD_DIR, packed under umask 022;
-# the second from a copy of the source tree in another folder, configured, built and packed under
-# umask 027, so a path or a mode that leaks into a package shows as a difference.
+# the second from a copy of the source tree in another folder, configured and built under umask
+# 027, so a path or a mode that leaks into a package shows as a difference. Packing is done under
+# umask 022, as dpkg-buildpackage does: CPack makes its staging folders with the umask.
 # usage: tools/package-check.sh BUILD_DIR (SOURCE_DATE_EPOCH set: make package-check sets it)
 set -eu
 
@@ -28,7 +29,7 @@ echo "package-check: building a copy of the tree in another folder under umask 0
     umask 027
     cmake -S "$copy" -B "$copy/build" -G "$generator" -DCMAKE_BUILD_TYPE="$type" >"$work/build2.txt" 2>&1 &&
         cmake --build "$copy/build" --target quendrax quendrax-staged -j "${JOBS:-$(nproc)}" >>"$work/build2.txt" 2>&1 &&
-        cd "$copy/build" && cpack -G DEB -B "$work/2" >"$work/cpack2.txt" 2>&1
+        cd "$copy/build" && umask 022 && cpack -G DEB -B "$work/2" >"$work/cpack2.txt" 2>&1
 ) || { tail -40 "$work/build2.txt" "$work/cpack2.txt" 2>/dev/null >&2; exit 1; }
 
 status=0
