@@ -52,10 +52,11 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Reproducible: every file of the packages dated at the changelog's last entry unless
-# SOURCE_DATE_EPOCH says otherwise.
+# SOURCE_DATE_EPOCH says otherwise; packed under umask 022 (CPack's staging folders take the umask),
+# as dpkg-buildpackage packs.
 SOURCE_DATE_EPOCH ?= $(shell dpkg-parsechangelog -l program/package/changelog -S Timestamp 2>/dev/null)
 package: build
-	cd $(BUILD) && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
+	cd $(BUILD) && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 
 # The packages made twice and compared byte for byte, then lintian on them (Debian's lintian).
 package-check: build

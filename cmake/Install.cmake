@@ -20,7 +20,7 @@ add_custom_command(OUTPUT ${QUENDRAX_STAGED_STAMP}
           -DSOURCE=${CMAKE_SOURCE_DIR} -DAPP_ID=${QUENDRAX_APP_ID} -P ${CMAKE_SOURCE_DIR}/cmake/StageData.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${QUENDRAX_STAGED_STAMP}
   DEPENDS quendrax-data ${CMAKE_SOURCE_DIR}/cmake/StageData.cmake ${CMAKE_SOURCE_DIR}/program/package/quendrax.6
-          ${CMAKE_SOURCE_DIR}/program/package/changelog
+          ${CMAKE_SOURCE_DIR}/program/package/changelog ${CMAKE_SOURCE_DIR}/levels/README.md
   COMMENT "Writing the data, icons, manual page and changelog the install takes")
 add_custom_target(quendrax-staged ALL DEPENDS ${QUENDRAX_STAGED_STAMP})
 
@@ -39,6 +39,9 @@ install(FILES program/desktop/${QUENDRAX_APP_ID}.desktop DESTINATION ${CMAKE_INS
 install(FILES program/desktop/${QUENDRAX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT game)
 install(FILES ${QUENDRAX_STAGED}/man/quendrax.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+# The manual page sends players who write levels here.
+install(FILES ${QUENDRAX_STAGED}/doc/level-format.md.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quendrax
+        COMPONENT game)
 
 # The data's package: the same on every architecture.
 install(DIRECTORY ${QUENDRAX_STAGED}/quendrax/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quendrax COMPONENT data)
@@ -71,6 +74,8 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE quendrax)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+# As dpkg-deb builds them in Debian.
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME quendrax)
 set(CPACK_COMPONENT_GAME_DESCRIPTION "brick-breaking arcade game with enemies and bosses

@@ -24,7 +24,7 @@ extern bool IS_P1000;
 extern int X_BRICK1_TOUCH, Y_BRICK1_TOUCH, W_BRICK1_TOUCH, H_BRICK1_TOUCH;
 extern int X_BRICK2_TOUCH, Y_BRICK2_TOUCH, W_BRICK2_TOUCH, H_BRICK2_TOUCH;
 extern int X_BRICK3_TOUCH, Y_BRICK3_TOUCH, W_BRICK3_TOUCH, H_BRICK3_TOUCH;
-extern const wchar_t g_chVersion[];  // "1.0.2"
+extern const wchar_t g_chVersion[];  // the project's version (CMakeLists.txt)
 
 int LOGX_2_SCR(int x);  // fixed-point logic x to a screen pixel, through the level camera
 int LOGY_2_SCR(int y);

@@ -24,8 +24,10 @@ constexpr const char* kUsage =
     "Keys: arrows or A/D move the racket, Space or Enter serves and fires, Escape or P pauses and\n"
     "goes back, F11 or Alt+Enter toggles fullscreen. In the menus the arrows move between buttons\n"
     "and Enter presses one. A gamepad's stick or pad, A, B and Start do the same.\n"
-    "The save and settings live in $XDG_DATA_HOME/quendrax (~/.local/share/quendrax), players'\n"
-    "level sets in its levels/ folder.\n";
+    "The save lives in $XDG_DATA_HOME/quendrax (~/.local/share/quendrax), with players' level\n"
+    "sets in its levels/ folder; the window settings and key bindings in $XDG_CONFIG_HOME/quendrax\n"
+    "(~/.config/quendrax); the sound cache in $XDG_CACHE_HOME/quendrax (~/.cache/quendrax).\n"
+    "Run from a folder holding app/native/data/, the game keeps all of them in its data/ folder.\n";
 
 Options fail(const std::string& why)
 {
@@ -33,6 +35,19 @@ Options fail(const std::string& why)
     o.message = "quendrax: " + why + "\nTry 'quendrax --help'.\n";
     o.status = 2;
     return o;
+}
+
+// Where an option that takes a value keeps it, or null for any other argument.
+std::string* valueOf(Options& o, std::string_view arg)
+{
+    const std::string_view name = arg.substr(0, arg.find('='));
+    if (name == "--data")
+        return &o.data;
+    if (name == "--play")
+        return &o.play;
+    if (name == "--levels")
+        return &o.levels;
+    return nullptr;
 }
 
 }  // namespace
@@ -54,20 +69,15 @@ Options parseOptions(int argc, const char* const* argv)
             o.verbose = true;
         } else if (arg == "--fullscreen" || arg == "--windowed") {
             o.fullscreen = arg == "--fullscreen" ? 1 : 0;
-        } else if (arg == "--data" || arg.rfind("--data=", 0) == 0) {
-            if (arg == "--data") {
-                if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1])
-                    return fail("--data needs a folder");
-                o.data = argv[++i];
-            } else {
-                o.data = std::string(arg.substr(7));
-                if (o.data.empty())
-                    return fail("--data needs a folder");
-            }
-        } else if (arg == "--play" || arg == "--levels") {
-            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1])
-                return fail(std::string(arg) + (arg == "--play" ? " needs a level file" : " needs a folder"));
-            (arg == "--play" ? o.play : o.levels) = argv[++i];
+        } else if (std::string* value = valueOf(o, arg)) {
+            // "--data DIR" and "--data=DIR" alike, as getopt_long takes them.
+            const std::string_view name = arg.substr(0, arg.find('='));
+            if (name.size() < arg.size())
+                *value = std::string(arg.substr(name.size() + 1));
+            else if (i + 1 < argc && argv[i + 1])
+                *value = argv[++i];
+            if (value->empty())
+                return fail(std::string(name) + (name == "--play" ? " needs a level file" : " needs a folder"));
         } else {
             return fail("unknown option '" + std::string(arg) + "'");
         }

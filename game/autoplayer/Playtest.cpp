@@ -1,15 +1,12 @@
 #include "game/autoplayer/Playtest.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
+#include "platform/ChildProcess.h"
+
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -100,88 +97,45 @@ Run playOne(const std::string& level, const std::string& program, const std::str
 {
     Run run;
     run.seed = seed;
-    char pattern[] = "/tmp/quendrax-playtest-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    std::string pattern = platform::temporaryFolder() + "/quendrax-playtest-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
         run.error = "no folder for the game";
         return run;
     }
     const fs::path dir = pattern;
-    std::error_code ec;
-    {
-        std::ofstream script(dir / "script.txt");
-        script << "1 test autoplay casual " << seed << "\n" << kLeadInFrames + limit + 600 << " exit\n";
-    }
-    int fds[2];
-    if (ec || pipe(fds) != 0) {
-        run.error = "cannot set up the game's folder";
-        fs::remove_all(dir, ec);
-        return run;
-    }
-    const std::string err = (dir / "err.txt").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        dup2(fds[1], 3);
-        if (fds[0] != 3)
-            close(fds[0]);
-        if (fds[1] != 3)
-            close(fds[1]);
-        const int out = open("/dev/null", O_WRONLY);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1), dup2(e, 2);
-        if (chdir(dir.c_str()) != 0)
-            _exit(127);
-        setenv("QUENDRAX_VIDEO", "headless", 1);
-        setenv("QUENDRAX_AUDIO", "null", 1);
-        setenv("QUENDRAX_DRAW", drawn ? "on" : "off", 1);
-        setenv("QUENDRAX_SCRIPT", (dir / "script.txt").c_str(), 1);
-        setenv("QUENDRAX_TRACE", "/dev/fd/3", 1);
-        setenv("LP_NUM_THREADS", "1", 1);
-        // The game's save, and the player's own sets and scores, stay untouched.
-        setenv("XDG_DATA_HOME", dir.c_str(), 1);
-        execl(program.c_str(), program.c_str(), "--data", data.c_str(), "--play", level.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        run.error = "cannot start the game";
-        fs::remove_all(dir, ec);
-        return run;
-    }
+    const int frames = kLeadInFrames + limit + 600;
+    std::ofstream(dir / "script.txt") << "1 test autoplay casual " << seed << "\n" << frames << " exit\n";
+    platform::ChildSpec spec;
+    spec.program = program;
+    spec.args = {"--data", data, "--play", level};
+    spec.env = {"QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null",
+                std::string("QUENDRAX_DRAW=") + (drawn ? "on" : "off"),
+                "QUENDRAX_SCRIPT=" + (dir / "script.txt").string(), "QUENDRAX_TRACE=/dev/fd/3", "LP_NUM_THREADS=1",
+                // The game's save, and the player's own sets and scores, stay untouched.
+                "XDG_DATA_HOME=" + dir.string()};
+    spec.folder = dir.string();
+    spec.errFile = (dir / "err.txt").string();
+    spec.lines = true;
+    // A hung game is cut at a pace no loaded machine comes near (a frame takes a few ms).
+    spec.wallSeconds = 120 + frames * 0.05;
     Reader reader{run, -1, -1, -1, false, false, limit};
-    std::string pending;
-    char buffer[4096];
-    // Reads with a short wait so that a cancel is seen while the game runs.
-    const int flags = fcntl(fds[0], F_GETFL);
-    fcntl(fds[0], F_SETFL, flags | O_NONBLOCK);
-    while (!reader.ended && !(cancel && cancel->load())) {
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno != EAGAIN && errno != EINTR)
-                break;
-            usleep(20000);
-            continue;
-        }
-        pending.append(buffer, size_t(n));
-        for (size_t eol; !reader.ended && (eol = pending.find('\n')) != std::string::npos;) {
-            reader.feed(pending.substr(0, eol));
-            pending.erase(0, eol + 1);
-        }
-    }
-    kill(-pid, SIGKILL);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!reader.started) {
-        std::ifstream in(err);
+    const platform::ChildResult child = platform::runChild(
+        spec,
+        [&](const std::string& line) {
+            reader.feed(line);
+            return !reader.ended;
+        },
+        cancel);
+    if (!child.started)
+        run.error = "cannot start the game: " + child.error;
+    else if (!reader.started) {
+        std::ifstream in(spec.errFile);
         std::string first;
         std::getline(in, first);
         run.error = first.empty() ? "the game ended before the level started" : first;
-    }
+    } else if (child.timedOut)
+        run.error = "the game stopped answering";
+    std::error_code ec;
     fs::remove_all(dir, ec);
     return run;
 }

@@ -402,7 +402,6 @@ public:
     static void PaintSunLight();
     static void UpdateBrickPressFeedback(int bricks);
     static void MMLeaveTo(int state, int anim);
-    static void MMOpenLink(int slot);
     // A short line over a menu after a web link: the page opens in the browser, or none opened.
     static void ShowLinkNotice(bool opened, int durationMs = 2500);
     static void ShowNotice(int text, int durationMs = 2500);  // any text of the table, the same way

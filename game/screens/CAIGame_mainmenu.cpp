@@ -445,17 +445,6 @@ int CAIGame::MMStoreButtonFrame(int language)
     return language >= 0 && language < 9 ? kFrames[language] : 0;
 }
 
-void CAIGame::MMOpenLink(int slot)
-{
-    const std::string url =
-        slot == 4 ? MMOnlineServiceUrl(s_gameLanguage) : std::string("https://store.quendrax.example/store/tablet.php");
-    ShowLinkNotice(openBrowser(url.c_str()));  // the menu stays; a line says what became of the page
-    // The release stays raised through the next frame. On the tablet the browser takes the screen
-    // and the paused frames age it out; here the window stays, so it is spent now, or the next
-    // frame would open the page and click again.
-    ResetKey();
-}
-
 void CAIGame::MMLeaveTo(int state, int anim)
 {
     s_loadingNextState = state;

@@ -8,13 +8,9 @@
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "platform/ChildProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -195,59 +191,27 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
 {
     Playthrough out;
     std::ofstream(dir / "script.txt") << script;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        out.err = "no pipe";
-        return out;
-    }
-    const std::string err = (dir / "err.txt").string(), outFile = (dir / "out.txt").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        dup2(fds[1], 3);
-        if (fds[0] != 3)
-            close(fds[0]);
-        if (fds[1] != 3)
-            close(fds[1]);
-        const int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1), dup2(e, 2);
-        if (chdir(dir.c_str()) != 0)
-            _exit(127);
-        setenv("QUENDRAX_VIDEO", "headless", 1);
-        setenv("QUENDRAX_AUDIO", "null", 1);
-        setenv("QUENDRAX_SCRIPT", (dir / "script.txt").c_str(), 1);
-        setenv("QUENDRAX_TRACE", "/dev/fd/3", 1);
-        setenv("LP_NUM_THREADS", "1", 1);                   // runs go side by side, one a core
-        const std::string guard = runGuardSeconds() + "0";  // a level may play its 60,000 frames
-        execlp("timeout", "timeout", "-s", "KILL", guard.c_str(), QUENDRAX_GAME, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        out.err = "no fork";
-        return out;
-    }
-    std::FILE* in = fdopen(fds[0], "r");
+    const std::string err = (dir / "err.txt").string();
+    platform::ChildSpec spec;
+    spec.program = QUENDRAX_GAME;
+    spec.env = {"QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null", "QUENDRAX_SCRIPT=" + (dir / "script.txt").string(),
+                "QUENDRAX_TRACE=/dev/fd/3", "LP_NUM_THREADS=1"};  // runs go side by side, one a core
+    spec.folder = dir.string();
+    spec.outFile = (dir / "out.txt").string();
+    spec.errFile = err;
+    spec.lines = true;
+    spec.wallSeconds = std::stod(runGuardSeconds()) * 10;  // a level may play its 60,000 frames
     TraceReader reader(out, levels);
-    char* line = nullptr;
-    size_t cap = 0;
-    while (!reader.stopped() && in && getline(&line, &cap, in) > 0) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        reader.feed(text);
-    }
-    std::free(line);
-    kill(-pid, SIGKILL);
-    if (in)
-        std::fclose(in);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!reader.stopped())  // the trace ended by itself: say how the game did, or a cut run reads as a slow one
-        out.err = WIFSIGNALED(status) ? "the game died of signal " + std::to_string(WTERMSIG(status)) + "\n"
-                                      : "the game exited with status " + std::to_string(WEXITSTATUS(status)) + "\n";
+    const platform::ChildResult child = platform::runChild(spec, [&](const std::string& line) {
+        reader.feed(line);
+        return !reader.stopped();
+    });
+    if (!child.started)
+        out.err = "the game could not start: " + child.error + "\n";
+    else if (!reader.stopped())  // the trace ended by itself: say how the game did, or a cut run reads as a slow one
+        out.err = child.timedOut    ? "the game stopped answering\n"
+                  : child.signalled ? "the game died of signal " + std::to_string(child.signal) + "\n"
+                                    : "the game exited with status " + std::to_string(child.status) + "\n";
     reader.finish();
     out.err += readFile(err);
     return out;

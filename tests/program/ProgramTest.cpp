@@ -64,6 +64,44 @@ TEST(ProgramOptions, ReadsEveryOptionAndRefusesTheRest)
     }
 }
 
+TEST(ProgramOptions, EveryOptionWithAValueTakesItBothWays)
+{
+    const struct {
+        std::vector<const char*> args;
+        std::string play, levels;
+        const char* refused;  // the message's reason, or "" when taken
+    } cases[] = {
+        {{"--play", "a.level"}, "a.level", "", ""},
+        {{"--play=a.level", "--levels=sets"}, "a.level", "sets", ""},
+        {{"--levels", "sets", "--play=x=y.level"}, "x=y.level", "sets", ""},  // only the first '=' splits
+        {{"--play"}, "", "", "--play needs a level file"},
+        {{"--play="}, "", "", "--play needs a level file"},
+        {{"--levels="}, "", "", "--levels needs a folder"},
+        {{"--levels", ""}, "", "", "--levels needs a folder"},
+        {{"--playx=a"}, "", "", "unknown option '--playx=a'"},
+    };
+    for (const auto& c : cases) {
+        const Options o = parse(c.args);
+        const std::string what = c.args[0];
+        if (*c.refused) {
+            EXPECT_EQ(o.status, 2) << what;
+            EXPECT_NE(o.message.find(c.refused), std::string::npos) << what << ": " << o.message;
+            continue;
+        }
+        EXPECT_EQ(o.status, 0) << what << ": " << o.message;
+        EXPECT_EQ(o.play, c.play) << what;
+        EXPECT_EQ(o.levels, c.levels) << what;
+    }
+}
+
+TEST(ProgramOptions, HelpNamesTheFoldersWhereEachKindOfFileLives)
+{
+    const std::string help = parse({"--help"}).message;
+    for (const char* says : {"$XDG_DATA_HOME/quendrax", "$XDG_CONFIG_HOME/quendrax", "$XDG_CACHE_HOME/quendrax"})
+        EXPECT_NE(help.find(says), std::string::npos) << says;
+    EXPECT_EQ(help.find("settings live in $XDG_DATA_HOME"), std::string::npos);
+}
+
 TEST(ProgramPlaces, RunFolderInstalledAndGivenDataEachFindTheirPlaces)
 {
     test::TempDir dir;

@@ -1,0 +1,42 @@
+# Fails on an include that points up the layers: each folder may include from itself and from the
+# layers below it (CMakeLists.txt links them the same way), never from a layer above, nor from the
+# tools, tests, benchmarks or fuzz targets that sit on top of them all.
+# cmake -DROOT=DIR -P cmake/CheckLayers.cmake
+cmake_policy(VERSION 3.25)
+
+set(below_platform "")
+set(below_audio platform)
+set(below_engine platform)
+set(below_effects engine platform)
+set(below_framework effects engine audio platform)
+set(below_game framework effects engine audio platform)
+set(below_program game framework effects engine audio platform)
+set(layers platform audio engine effects framework game program)
+set(tops tools tests bench fuzz)
+
+set(faults "")
+set(count 0)
+foreach(layer IN LISTS layers)
+  file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${ROOT}
+       ${ROOT}/${layer}/*.cpp ${ROOT}/${layer}/*.c ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.inc)
+  set(allowed ${layer} ${below_${layer}})
+  foreach(source IN LISTS sources)
+    math(EXPR count "${count} + 1")
+    file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*" "\\1" top "${line}")
+      if(top IN_LIST layers OR top IN_LIST tops)
+        if(NOT top IN_LIST allowed)
+          string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+          string(REPLACE ";" ", " from "${allowed}")
+          string(APPEND faults "\n  ${source} includes ${header}: ${layer}/ may include from ${from} only")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "includes pointing up the layers:${faults}")
+endif()
+string(REPLACE ";" ", " names "${layers}")
+message(STATUS "${count} files of ${names}: no include points up a layer")

@@ -1,0 +1,153 @@
+// A child run as the playtest and the whole-game tests run the game: its lines on descriptor 3,
+// its own environment and folder, nothing of ours leaked to it, and stopped whole when asked.
+
+#include "platform/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+platform::ChildSpec shell(const std::string& script)
+{
+    platform::ChildSpec spec;
+    spec.program = "/bin/sh";
+    spec.args = {"-c", script};
+    spec.lines = true;
+    return spec;
+}
+
+std::vector<std::string> linesOf(const platform::ChildSpec& spec, platform::ChildResult* result = nullptr)
+{
+    std::vector<std::string> lines;
+    const platform::ChildResult r = platform::runChild(spec, [&](const std::string& line) {
+        lines.push_back(line);
+        return true;
+    });
+    if (result)
+        *result = r;
+    return lines;
+}
+
+}  // namespace
+
+TEST(ChildProcess, TheChildHasItsOwnEnvironmentFolderAndOutputs)
+{
+    test::TempDir dir;
+    setenv("QUENDRAX_CHILD_KEPT", "kept", 1);
+    setenv("QUENDRAX_CHILD_REPLACED", "ours", 1);
+    setenv("QUENDRAX_CHILD_UNSET", "ours", 1);
+    platform::ChildSpec spec = shell(
+        "echo \"$QUENDRAX_CHILD_KEPT $QUENDRAX_CHILD_REPLACED ${QUENDRAX_CHILD_UNSET-none}\" >&3; pwd >&3; "
+        "printf 'no newline' >&3; echo to-out; echo to-err >&2; exit 7");
+    spec.env = {"QUENDRAX_CHILD_REPLACED=theirs"};
+    spec.unset = {"QUENDRAX_CHILD_UNSET"};
+    spec.folder = dir.path().string();
+    spec.outFile = dir.file("out.txt");
+    spec.errFile = dir.file("err.txt");
+    platform::ChildResult r;
+    const std::vector<std::string> lines = linesOf(spec, &r);
+    unsetenv("QUENDRAX_CHILD_KEPT");
+    unsetenv("QUENDRAX_CHILD_REPLACED");
+    unsetenv("QUENDRAX_CHILD_UNSET");
+
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.status, 7);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_FALSE(r.signalled);
+    // A last line without its newline is not a line: the trace writes whole lines.
+    EXPECT_EQ(lines, (std::vector<std::string>{"kept theirs none", dir.path().string()}));
+    EXPECT_EQ(test::readFile(spec.outFile), "to-out\n");
+    EXPECT_EQ(test::readFile(spec.errFile), "to-err\n");
+}
+
+TEST(ChildProcess, NoDescriptorOfOursReachesTheChild)
+{
+    // Not close-on-exec, as a careless library leaves one; high, clear of the shell's own.
+    const int opened = open("/dev/null", O_RDONLY);
+    ASSERT_GE(opened, 0);
+    const int leaked = fcntl(opened, F_DUPFD, 40);
+    close(opened);
+    ASSERT_GE(leaked, 40);
+    const std::vector<std::string> fds = linesOf(shell("for f in /proc/$$/fd/*; do echo ${f##*/} >&3; done"));
+    close(leaked);
+    // The standard three and the trace; the shell's own look at the folder may add one more.
+    ASSERT_GE(fds.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(fds.begin(), fds.begin() + 4), (std::vector<std::string>{"0", "1", "2", "3"}));
+    EXPECT_EQ(std::find(fds.begin(), fds.end(), std::to_string(leaked)), fds.end());
+    EXPECT_LE(fds.size(), 5u);
+}
+
+TEST(ChildProcess, StoppedByTheReaderTheCancelOrTheCap)
+{
+    const std::string endless = "while :; do echo tick >&3; sleep 0.01; done";
+    {
+        int seen = 0;
+        const platform::ChildResult r =
+            platform::runChild(shell(endless), [&](const std::string&) { return ++seen < 3; });
+        EXPECT_EQ(seen, 3);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_TRUE(r.signalled);
+        EXPECT_EQ(r.signal, SIGKILL);
+    }
+    {
+        std::atomic<bool> cancel{true};
+        const platform::ChildResult r = platform::runChild(shell(endless), {}, &cancel);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_FALSE(r.timedOut);
+    }
+    {
+        platform::ChildSpec silent = shell("exec sleep 100");
+        silent.lines = false;
+        silent.wallSeconds = 0.001;  // passed before the child could ever end by itself
+        const platform::ChildResult r = platform::runChild(silent);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_TRUE(r.timedOut);
+        EXPECT_EQ(r.signal, SIGKILL);
+    }
+}
+
+TEST(ChildProcess, AProgramThatCannotStartSaysWhy)
+{
+    platform::ChildSpec spec;
+    spec.program = "/nonexistent/quendrax";
+    const platform::ChildResult r = platform::runChild(spec);
+    EXPECT_FALSE(r.started);
+    EXPECT_NE(r.error.find("/nonexistent/quendrax"), std::string::npos) << r.error;
+}
+
+TEST(ChildProcess, TheTemporaryFolderFollowsTmpdir)
+{
+    test::TempDir dir;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string old = saved ? saved : "";
+    const struct {
+        const char* tmpdir;  // nullptr: unset
+        std::string folder;
+    } cases[] = {
+        {dir.path().c_str(), dir.path().string()}, {nullptr, "/tmp"}, {"", "/tmp"}, {"relative/dir", "/tmp"},
+        {"/nonexistent/folder", "/tmp"},
+    };
+    for (const auto& c : cases) {
+        if (c.tmpdir)
+            setenv("TMPDIR", c.tmpdir, 1);
+        else
+            unsetenv("TMPDIR");
+        EXPECT_EQ(platform::temporaryFolder(), c.folder) << (c.tmpdir ? c.tmpdir : "(unset)");
+    }
+    if (saved)
+        setenv("TMPDIR", old.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
