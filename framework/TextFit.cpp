@@ -224,7 +224,13 @@ void CheckGlyphs(int language, const wchar_t* units)
     auto latin = [](int32_t c) { return c > ' ' && c < 0x80 && c != '|' && !numeric(c); };
     auto own = [](int32_t c) { return c >= 0x80; };
     const size_t n = std::wcslen(units);
+    // The backslash and n of a line break are no glyphs drawn.
+    auto brk = [&](size_t i) { return i + 1 < n && code(units[i]) == '\\' && code(units[i + 1]) == 'n'; };
     for (size_t i = 0; i < n;) {
+        if (brk(i)) {
+            i += 2;
+            continue;
+        }
         const int32_t c = code(units[i]);
         if (c < 0) {
             Report("foreign", int(i), int(n), 0, units, 0, -1, true);
@@ -235,7 +241,7 @@ void CheckGlyphs(int language, const wchar_t* units)
             continue;
         }
         size_t end = i;
-        while (end < n && latin(code(units[end])))
+        while (end < n && latin(code(units[end])) && !brk(end))
             ++end;
         const size_t from = i > 0 && own(code(units[i - 1])) ? i - 1 : i;
         const size_t to = end < n && own(code(units[end])) ? end + 1 : end;
