@@ -5,6 +5,9 @@
 #include "framework/CAISprite.h"
 
 #include "framework/CStringManager.h"
+#include "framework/DrawnText.h"
+
+#include <iterator>
 
 namespace {
 
@@ -71,14 +74,10 @@ void CAISprite::DrawStringOrChars(char*, const char* text, int x, int y, int anc
 {
     if (!text)
         return;
-    wchar_t wide[10] = {};
-    int n = 0;
-    while (n < 9 && text[n]) {
-        wide[n] = wchar_t(static_cast<unsigned char>(text[n]));
-        ++n;
-    }
-    if (CStringManager* m = strings())
-        m->ChangeWCharToIndex(wide, 0, n);
+    wchar_t chars[10] = {}, wide[10] = {};
+    for (int n = 0; n < 9 && text[n]; ++n)
+        chars[n] = wchar_t(static_cast<unsigned char>(text[n]));
+    drawn_text::FromChars(chars, wide, std::size(wide));
     DrawString(wide, x, y, anchor, COLOR_NONE);
 }
 

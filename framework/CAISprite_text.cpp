@@ -83,26 +83,6 @@ inline const wchar_t* plainRun(const wchar_t* p, const int32_t* codes, int& widt
     return p;
 }
 
-int frenchPlain(int c)
-{
-    switch (c) {
-    case 0xC0:
-    case 0xC2: return 'A';
-    case 0xC7: return 'C';
-    case 0xC8:
-    case 0xC9:
-    case 0xCA:
-    case 0xCB: return 'E';
-    case 0xCE:
-    case 0xCF: return 'I';
-    case 0xD4: return 'O';
-    case 0xD9:
-    case 0xDA:
-    case 0xDB: return 'U';
-    default: return c;
-    }
-}
-
 }  // namespace
 
 void CAISprite::LoadCharacterMap()
@@ -266,8 +246,6 @@ CAISprite::SChar CAISprite::ReadChar(const wchar_t* t, int i, int end, int first
         ch.last = true;
         return ch;
     }
-    if (language == 1)
-        ch.code = frenchPlain(c);
     if (ch.code < 0 || ch.code > 255)
         ch.code = ' ';
     return ch;
@@ -499,6 +477,9 @@ int CAISprite::DrawStringInternal(const wchar_t* text, int x, int y, int anchor,
             left -= W >> 1;
         if (W > 0 && (left < 0 || left + W > Screen_Width()))
             text_fit::Report("off", left, left + W, Screen_Width(), text, from, to, false);
+        const int H = scaleY * _text_h / 100;
+        const int top = anchor & 0x20 ? y - H : anchor & 0x2 ? y - (H >> 1) : y;
+        text_fit::Placed(left, top, left + W, top + H, text, from, to, false);
         _text_w = savedW;
         _text_h = savedH;
     }

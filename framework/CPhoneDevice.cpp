@@ -1,5 +1,7 @@
 #include "framework/CPhoneDevice.h"
 
+#include <string>
+
 #include "framework/GameInterface.h"
 #include "framework/GameStates.h"
 
@@ -153,6 +155,17 @@ void CPhoneDevice::SetUUID(const char* s) { copyBounded(m_szUUID, s, "unique id"
 
 int GetDeviceLanguage()
 {
+    // The first language asked for that the game has, as gettext takes the first with a catalogue.
+    static const struct {
+        const char* code;
+        int index;
+    } kCodes[] = {{"en", 0}, {"fr", 1}, {"de", 2}, {"it", 3}, {"es", 4}, {"zh", 5}, {"ja", 6}, {"ko", 7}, {"pt", 8}};
+    for (const std::string& wanted : platform::locale_languages()) {
+        const std::string code = wanted.substr(0, wanted.find('_'));
+        for (const auto& l : kCodes)
+            if (code == l.code)
+                return l.index;
+    }
     char* language = nullptr;
     char* country = nullptr;
     if (platform::locale_get(&language, &country) != platform::BPS_SUCCESS || !language) {

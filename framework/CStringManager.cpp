@@ -148,6 +148,9 @@ void CStringManager::LoadString(int language)
     if (language < 0 || language >= LANGUAGE_COUNT)
         return;
     LoadString(SMALL_FONT_STRING_FILES[language], m_small[language], SMALL_STRING_COUNT, language);
+    if (IsWCharLanguage(language) && text_fit::On())
+        for (const wchar_t* s : m_small[language])
+            text_fit::NoteText(language, s);
     if (IsWCharLanguage(language))
         LoadString(BIG_FONT_STRING_FILES[language], m_big[language], BIG_STRING_COUNT, language);
 }
@@ -325,6 +328,7 @@ void CStringManager::DrawPage(int fontId, wchar_t* text, int x, int y, int ancho
             font->DrawPageInternal(text, x, y, width, anchor, c, b1, b2);
         return;
     }
+    text_fit::CheckGlyphs(m_language, text);
     const SGlyphRun run(*this, fontId, text);
     if (!run.font)
         return;
@@ -344,6 +348,7 @@ void CStringManager::DrawString(int fontId, wchar_t* text, int x, int y, int anc
                                      forward, tight);
         return;
     }
+    text_fit::CheckGlyphs(m_language, text);
     const SGlyphRun run(*this, fontId, text);
     if (!run.font)
         return;

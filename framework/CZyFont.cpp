@@ -302,6 +302,8 @@ int CZyFont::DrawRange(const wchar_t* text, int end, int x, int y, int anchor, i
         else if (anchor & 0x2)
             y -= cellH >> 1;
     }
+    if (text_fit::On() && s)
+        text_fit::Placed(x, y, x + WidthOfRange(text, end) * scale / 100, y + s->cellH, text, 0, end, true);
     // The pen in hundredths of a pixel, so a narrowed line keeps its width however many glyphs.
     const int left = x;
     int pen = 0;

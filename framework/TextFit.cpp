@@ -2,12 +2,18 @@
 
 #include "framework/GameInterface.h"
 #include "framework/GlyphTables.h"
+#include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
+#include "platform/Clock.h"
 
 #include <cstdlib>
+#include <tuple>
+#include <vector>
 #include <map>
 #include <set>
+#include <cwchar>
 #include <string>
+#include <string_view>
 
 namespace text_fit {
 
@@ -22,6 +28,109 @@ int g_glyphLanguage = 0;
 }
 
 void SetGlyphLanguage(int language) { g_glyphLanguage = language; }
+
+namespace {
+
+std::string utf8Of(const wchar_t* text, int from, int to, bool wide)
+{
+    const SGlyphTable glyphs = wide ? SmallGlyphTable(g_glyphLanguage) : SGlyphTable{nullptr, 0};
+    std::string utf8;
+    int n = 0;
+    for (int i = from; text[i] != 0 && (to < 0 || i < to) && n < 40; ++i, ++n) {
+        uint32_t c = uint32_t(text[i]);
+        if (glyphs.codePoints)
+            c = c >= 1 && int(c) <= glyphs.count ? uint32_t(glyphs.codePoints[c - 1]) : uint32_t('?');
+        if (c == '\n')
+            c = ' ';
+        if (c < 0x80) {
+            utf8.push_back(char(c));
+        } else if (c < 0x800) {
+            utf8.push_back(char(0xC0 | (c >> 6)));
+            utf8.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            utf8.push_back(char(0xE0 | ((c >> 12) & 0x0F)));
+            utf8.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            utf8.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+void reportLine(const char* kind, int left, int right, int limit, const std::string& utf8)
+{
+    const int state = GameInterface().StateCurrent();
+    static std::set<std::string> seen;
+    const std::string key = std::string(kind) + " " + std::to_string(state) + " " + utf8;
+    if (seen.size() > 4000 || !seen.insert(key).second)
+        return;
+    Trace("textfit %s %d %d %d %d %s", kind, state, left, right, limit, utf8.c_str());
+}
+
+struct Box {
+    int left, top, right, bottom;
+    std::string text;
+    bool operator<(const Box& o) const
+    {
+        return std::tie(left, top, right, bottom, text) < std::tie(o.left, o.top, o.right, o.bottom, o.text);
+    }
+};
+
+// The boxes of the frame being drawn and of the one before; a frame's are judged as the next starts.
+struct Frames {
+    uint64_t frame = 0;
+    std::vector<Box> now;
+    std::set<Box> before;
+};
+
+Frames& frames()
+{
+    static Frames f;
+    return f;
+}
+
+void judge(Frames& f)
+{
+    std::vector<Box> resting;
+    for (const Box& b : f.now)
+        if (f.before.count(b))
+            resting.push_back(b);
+    const int W = Screen_Width();
+    for (size_t i = 0; i < resting.size(); ++i) {
+        const Box& a = resting[i];
+        if (a.right - a.left > 0 && (a.left < 2 || a.right > W - 2) && a.left >= 0 && a.right <= W)
+            reportLine("edge", a.left, a.right, W, a.text);
+        for (size_t j = i + 1; j < resting.size(); ++j) {
+            const Box& b = resting[j];
+            // A text drawn again a few pixels off is its own shadow.
+            if (a.text == b.text && std::abs(a.left - b.left) + std::abs(a.top - b.top) <= 6)
+                continue;
+            const int dx = std::min(a.right, b.right) - std::max(a.left, b.left);
+            const int dy = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            if (dx > 2 && dy > 2)
+                reportLine("overlap", a.left, a.right, b.left, a.text + " / " + b.text);
+        }
+    }
+    f.before = std::set<Box>(f.now.begin(), f.now.end());
+    f.now.clear();
+}
+
+}  // namespace
+
+void Placed(int left, int top, int right, int bottom, const wchar_t* text, int from, int to, bool glyphs)
+{
+    if (!On() || !text || right <= left)
+        return;
+    Frames& f = frames();
+    const uint64_t frame = platform::Clock::frames();
+    if (frame != f.frame) {
+        judge(f);
+        f.frame = frame;
+    }
+    std::string utf8 = utf8Of(text, from, to, glyphs);
+    if (utf8.find_first_not_of(' ') == std::string::npos || f.now.size() > 2000)
+        return;
+    f.now.push_back({left, top, right, bottom, std::move(utf8)});
+}
 
 void Report(const char* kind, int left, int right, int limit, const wchar_t* text, int from, int to, bool wide)
 {
@@ -68,6 +177,80 @@ void Report(const char* kind, int left, int right, int limit, const wchar_t* tex
     if (seen.size() > 4000 || !seen.insert(key).second)
         return;
     Trace("textfit %s %d %d %d %d %s", kind, state, left, right, limit, utf8.c_str());
+}
+
+namespace {
+
+// The rightly made texts of each glyph language, one after another with a 0 unit between them.
+std::map<int, std::wstring>& made()
+{
+    static std::map<int, std::wstring> texts;
+    return texts;
+}
+
+// What a number shows: digits, their separators and signs, and the multiplier's x.
+bool numeric(int32_t c)
+{
+    return c < 0x80 && std::wstring_view(L"0123456789.,:;%$+-/()x").find(wchar_t(c)) != std::wstring_view::npos;
+}
+
+}  // namespace
+
+void NoteText(int language, const wchar_t* units)
+{
+    if (!On() || !units || !units[0])
+        return;
+    std::wstring& all = made()[language];
+    if (all.size() > (size_t(1) << 22))
+        return;
+    all += units;
+    all.push_back(L'\0');
+}
+
+void CheckGlyphs(int language, const wchar_t* units)
+{
+    if (!On() || !units)
+        return;
+    static std::set<std::wstring> checked;
+    if (checked.size() > 4000 || !checked.insert(std::to_wstring(language) + L":" + units).second)
+        return;
+    const SGlyphTable t = SmallGlyphTable(language);
+    if (!t.codePoints)
+        return;
+    const std::wstring& all = made()[language];
+    auto code = [&](wchar_t u) { return u >= 1 && int(u) <= t.count ? t.codePoints[u - 1] : -1; };
+    // Latin glyphs that are no number's, with the glyph either side that is the language's own
+    // (no blank, break mark, number or Latin glyph), must stand so in a rightly made text.
+    auto latin = [](int32_t c) { return c > ' ' && c < 0x80 && c != '|' && !numeric(c); };
+    auto own = [](int32_t c) { return c >= 0x80; };
+    const size_t n = std::wcslen(units);
+    // The backslash and n of a line break are no glyphs drawn.
+    auto brk = [&](size_t i) { return i + 1 < n && code(units[i]) == '\\' && code(units[i + 1]) == 'n'; };
+    for (size_t i = 0; i < n;) {
+        if (brk(i)) {
+            i += 2;
+            continue;
+        }
+        const int32_t c = code(units[i]);
+        if (c < 0) {
+            Report("foreign", int(i), int(n), 0, units, 0, -1, true);
+            return;
+        }
+        if (!latin(c)) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < n && latin(code(units[end])) && !brk(end))
+            ++end;
+        const size_t from = i > 0 && own(code(units[i - 1])) ? i - 1 : i;
+        const size_t to = end < n && own(code(units[end])) ? end + 1 : end;
+        if (all.find(std::wstring_view(units + from, to - from)) == std::wstring::npos) {
+            Report("foreign", int(from), int(to), 0, units, 0, -1, true);
+            return;
+        }
+        i = end;
+    }
 }
 
 }  // namespace text_fit

@@ -1,4 +1,5 @@
 // Construction, the two teardown paths and the location set-up of the game controller.
+#include "framework/DrawnText.h"
 #include "game/controller/CAIGame.h"
 #include "framework/WideFormat.h"
 
@@ -76,7 +77,7 @@ public:
         const int index = g_pStringManager ? g_pStringManager->GetIndexFromWChar(c) : -1;
         return index > 0 ? wchar_t(index) : c;
     }
-    wchar_t ChangeWCharToIndex(wchar_t c) override { return GetIndexFromWChar(c); }
+    wchar_t ChangeWCharToIndex(wchar_t c) override { return drawn_text::Unit(c); }
     bool IsChangeWCharToIndex() override { return true; }
 };
 

@@ -3,6 +3,7 @@
 // and the two full-screen darkenings. Beside them, in the modes whose HUD shows no score, the
 // level's earnings so far counting up, and the time's label with its warning. Elements asked past the layer draw nothing, as does a goal
 // count past the number pictures.
+#include "framework/DrawnText.h"
 #include "engine/video/SColor.h"
 #include "framework/CAISprite.h"
 #include "framework/CGame.h"
@@ -155,11 +156,10 @@ void CAIGame::PaintInterfaceTime()
     } else {
         // The last seconds pulse red and yellow; 0:00 stays red.
         const bool lit = s_gameTimeLeft > 0 && (s_game_totalExecutionTime / kWarningBlinkMs) % 2 != 0;
-        wchar_t wide[10] = {};
+        wchar_t time[10] = {}, wide[10] = {};
         for (int n = 0; n < 9 && chars && chars[n]; ++n)
-            wide[n] = wchar_t(static_cast<unsigned char>(chars[n]));
-        if (g_pStringManager)
-            g_pStringManager->ChangeWCharToIndex(wide, 0, int(std::wcslen(wide)));
+            time[n] = wchar_t(static_cast<unsigned char>(chars[n]));
+        drawn_text::FromChars(time, wide, std::size(wide));
         font->DrawString(wide, x, y, 3, lit ? COLOR_YELLOW : COLOR_RED);
     }
     font->m_palette = saved;

@@ -4,6 +4,7 @@
 
 #include "framework/AppPlaybook.h"
 #include "framework/CAISprite.h"
+#include "framework/DrawnText.h"
 #include "game/controller/CAIGame.h"
 
 #include <string>
@@ -49,32 +50,17 @@ inline wchar_t* Text(int id)
 inline std::wstring Drawable(std::wstring_view text)
 {
     CStringManager* m = CAIGame::GetStringManager();
-    const int unknown = m && m->IsWCharLanguage() ? m->GetIndexFromWChar(L'?') : -1;
-    const bool indexed = unknown > 0;
-    auto glyph = [&](wchar_t c) {
-        if (!indexed)
-            return c;
-        const int index = m->GetIndexFromWChar(c);
-        return wchar_t(index > 0 ? index : unknown);
-    };
-    std::wstring out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        if (c == L'\n') {
-            if (indexed) {
-                out.push_back(glyph(L'\\'));
-                out.push_back(glyph(L'n'));
-            } else {
-                out.push_back(c);
-            }
-            continue;
-        }
-        if (c < 32 || c == L'^' || c == L'|' || c == L'\\' || c == 127 || (c > 126 && c < 160) || (!indexed && c > 255))
+    const bool indexed = m && m->IsWCharLanguage();
+    std::wstring shown(text);
+    for (wchar_t& c : shown)
+        if (c != L'\n' && (c < 32 || c == L'^' || c == L'|' || c == L'\\' || c == 127 || (c > 126 && c < 160) ||
+                           (!indexed && c > 255)))
             c = L'?';
-        out.push_back(glyph(c));
-    }
-    return out;
+    return drawn_text::FromChars(shown);
 }
+
+// A label and its value ("Best score: 120"): French sets a non-breaking space before the colon.
+inline const wchar_t* LabelValueFormat() { return CAIGame::s_gameLanguage == 1 ? L"%s\u00A0: %s" : L"%s: %s"; }
 
 // A picture with words in the language's own version, where the data has it: frame
 // first + stride * language + entry of the sprite; `fallback` (the English one) otherwise.

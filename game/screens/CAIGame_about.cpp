@@ -5,6 +5,7 @@
 
 #include "framework/CGame.h"
 #include "framework/CTouchPad.h"
+#include "framework/DrawnText.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "framework/WideString.h"
@@ -41,7 +42,7 @@ int CAIGame::StartAboutText()
     s_aboutText.clear();
     if (CStringManager* strings = GetStringManager()) {
         Append(strings->GetString(840));
-        Append(g_chVersion);
+        Append(drawn_text::FromChars(g_chVersion).c_str());  // the language's glyphs, as the texts around it
         Append(strings->GetString(877));
         Append(strings->GetString(879));
     }

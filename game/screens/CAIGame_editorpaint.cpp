@@ -17,6 +17,7 @@
 #include "game/controller/CAIGame.h"
 #include "framework/TextFit.h"
 #include "game/draw/GameText.h"
+#include "game/screens/WrappedText.h"
 #include "game/editor/EditorPalette.h"
 #include "game/editor/TextWrap.h"
 #include "game/play/ScreenPos.h"
@@ -57,9 +58,10 @@ void label(const wchar_t* t, const SRect& r)
         return;
     }
     const int scale = std::max(55, room * 100 / width);
-    if (text_fit::On() && width * scale / 100 > room) {
+    if (text_fit::On() && (width * scale / 100 > room || scale < 75)) {
         const CStringManager* m = CStringManager::Instance();
-        text_fit::Report("wide", 0, width * scale / 100, room, t, 0, -1, m && m->IsWCharLanguage());
+        text_fit::Report(scale < 75 ? "squeezed" : "wide", 0, width * scale / 100, room, t, 0, -1,
+                         m && m->IsWCharLanguage());
     }
     font->DrawString(const_cast<wchar_t*>(t), r.x + r.w / 2, r.y + r.h / 2, 3, 0, 255, 0, scale, 100, false, false, 0,
                      false, true, false, COLOR_NONE);
@@ -302,10 +304,11 @@ void paintVerdict(const SEditor& e)
         y += 27;
     };
     if (e.playtest.Running() || !e.verdictFinal) {
-        const wchar_t* f = game_text::Text(937);
-        if (f)
+        // Wrapped within the panel: in the longer languages the line ran past the screen.
+        if (const wchar_t* f = game_text::Text(937)) {
             WSPRINTFW(line, f, e.playtest.Done(), e.playtest.Seeds());
-        row(f ? line : nullptr);
+            wrapped_text::DrawWrapped(sprite(kFont), line, r.w - 24, x, y - 11, 0);
+        }
         return;
     }
     const playtest::Verdict& v = e.verdict;

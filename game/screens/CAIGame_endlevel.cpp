@@ -2,6 +2,7 @@
 // the progress rules of every game mode (stars, locations, gifts, money, high score, statistics)
 // and the choice of the screen that follows, through the loading state. The rules run once per
 // won level; every index taken from the level or the progress is checked before use.
+#include "framework/DrawnText.h"
 #include "game/controller/CAIGame.h"
 #include "game/level/LevelSets.h"
 #include "game/level/PlayerLevel.h"
@@ -77,7 +78,9 @@ void CAIGame::GetMultiplierText(int pickups, wchar_t* text)
     case 8: format = L"x%d,%d"; break;
     default: break;
     }
-    std::swprintf(text, 32, format, pickups / 10 + 1, pickups % 10);
+    wchar_t chars[32];
+    std::swprintf(chars, 32, format, pickups / 10 + 1, pickups % 10);
+    drawn_text::FromChars(chars, text, 32);
 }
 
 void CAIGame::GetEndLevelStatisticRightSide(int row, wchar_t* text)

@@ -6,6 +6,7 @@
 #include "framework/CStringManager.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
+#include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/GameText.h"
 
@@ -86,11 +87,11 @@ void CAIGame::StateLevelSpecialEndPaint()
         const wchar_t* cleared = Text(45);
         if (_game_mode == GAME_MODE_BOSS_RUSH) {
             if (s_specialEndurrPlace < 6)
-                std::swprintf(line, 256, L"%ls %ls", cleared, Text(793));
+                WSPRINTFW(line, L"%s %s", cleared, Text(793));
             else
-                std::swprintf(line, 256, L"%ls", Text(833));
+                WSPRINTFW(line, L"%s", Text(833));
         } else {
-            std::swprintf(line, 256, L"%ls %d %ls", cleared, s_specialEndCurrLvl, Text(793));
+            WSPRINTFW(line, L"%s %d %s", cleared, s_specialEndCurrLvl, Text(793));
         }
         if (CAISprite* font = _sprites[7])
             font->DrawString(line, W / 2, lineY, 3, COLOR_NONE);

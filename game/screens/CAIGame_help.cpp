@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/CGame.h"
+#include "game/draw/GameText.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
@@ -99,7 +100,8 @@ void CAIGame::PaintPageByPageHelp()
     const int gap = font ? font->m_lineGap : 0;
     if (font)
         font->m_lineGap = gap + 10;
-    wrapped_text::PaintTextArea(HelpPageText(_nCurrentPage), kPager, 1, PageTextColour());
+    // In the words of the device in hand, where the page has them.
+    wrapped_text::PaintTextArea(game_text::ForDevice(HelpPageText(_nCurrentPage)), kPager, 1, PageTextColour());
     if (font)
         font->m_lineGap = gap;
 }

@@ -342,7 +342,8 @@ void HubOverlay(const SHub& hub)
     }
     if (hub.state == STATE_INFORMATION && !CAIGame::s_IsMMOtherItemHide && CAIGame::_sprites[kShareSprite])
         CAIGame::_sprites[kShareSprite]->PaintFrame(FingerOn(kShareSlot) ? 19 : 18, 16, Screen_Height() - 97, 0);
-    if (hub.state == STATE_CONTROL_SETTING && !CAIGame::s_IsMMOtherItemHide) {
+    // Under the open keys panel the button is hidden: its label showed through the panel's Reset.
+    if (hub.state == STATE_CONTROL_SETTING && !CAIGame::s_IsMMOtherItemHide && !keys_panel::IsOpen()) {
         // The keys and pad: a button of the game's palette where the information hub has its share.
         const int H = Screen_Height();
         ViDuz::SetColorRGBA(0xFFFAD23Cu);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
@@ -12,6 +13,7 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/GameText.h"
+#include "game/screens/WrappedText.h"
 
 namespace {
 
@@ -350,8 +352,18 @@ void CAIGame::SelectWorldLevelScreenPaint()
         }
     }
     if (complete) {
-        PaintTextAreaItem(1088, kLayer, 49, 0, lh);
-        PaintTextAreaItem(1088, kLayer, 50, 0, lh);
+        // Each notice wrapped within its half of the screen over its secret level: at the
+        // layout's width a long one ran over the other and past the screen's sides.
+        const int half = Screen_Width() / 2 - 16;
+        for (int element : {49, 50}) {
+            static wchar_t copy[256];
+            wrapped_text::Join(copy, std::size(copy), Text(1088));
+            const int w = std::min(Value(element, 5), half);
+            const int centre =
+                std::clamp(Value(element, 2) + Value(element, 5) / 2, 8 + w / 2, Screen_Width() - 8 - w / 2);
+            PaintTextArea(copy, centre - w / 2, Value(element, 3) + lh, w, Value(element, 6), Value(element, 10), 1,
+                          Value(element, 7), Value(element, 8), true, COLOR_NONE);
+        }
     }
 
     if (CAISprite* font = _sprites[7]) {
@@ -381,7 +393,7 @@ void CAIGame::SelectWorldLevelScreenPaint()
     PaintTextAreaItem(kLocationNames[place], kLayer, 52, 0, lh);
     wchar_t score[64], line[128];
     Text_FormatNumber(GetGivenBigLevelHS(place), s_gameLanguage, score, 0);
-    WSPRINTFW(line, L"%s: %s", Text(994), score);
+    WSPRINTFW(line, game_text::LabelValueFormat(), Text(994), score);
     PaintTextAreaItem(line, kLayer, 69, 0, lh);
     PaintTextAreaItem(844, kLayer, 53, 0, 0, lh, COLOR_SEA);
     PaintGraphItem(kLayer, 115 + place, 0, 0, lh);

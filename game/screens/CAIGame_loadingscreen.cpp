@@ -5,6 +5,7 @@
 
 #include "framework/CAISprite.h"
 #include "framework/CGame.h"
+#include "game/draw/GameText.h"
 #include "framework/CStringManager.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
@@ -134,7 +135,7 @@ void CAIGame::StateLoadingPaint()
         if (font && g_pStringManager) {
             const int saved = font->m_palette;
             font->m_palette = kPromptPalette;
-            font->DrawString(g_pStringManager->GetString(kPromptText), Screen_Width() / 2, ho + 760, 3, COLOR_NAME(2));
+            font->DrawString(game_text::Text(kPromptText), Screen_Width() / 2, ho + 760, 3, COLOR_NAME(2));
             font->m_palette = saved;
         }
     }

@@ -2,6 +2,7 @@
 // remembered cursor per menu number, vertical and grid navigation by keys and touch with their
 // sounds, and the list box's opening and closing animation that carries a pending state switch.
 // Everything is statics of the controller; main thread only.
+#include "framework/DrawnText.h"
 #include <algorithm>
 #include <string>
 
@@ -328,10 +329,11 @@ void CAIGame::GetMenuString(int id, wchar_t* out)
         if (lostVal != 0) {
             wchar_t money[64];
             GetMoneyString((long long)lostVal, money);
-            put(strings->GetString(323)), put(L"\n"), put(strings->GetString(379)), put(L" "), put(money);
-            put(L"\n\n");
+            const std::wstring br = drawn_text::FromChars(L"\n"), blank = drawn_text::FromChars(L" ");
+            put(strings->GetString(323)), put(br.c_str()), put(strings->GetString(379)), put(blank.c_str()), put(money);
+            put(br.c_str()), put(br.c_str());
         } else {
-            put(strings->GetString(794)), put(L"\n");
+            put(strings->GetString(794)), put(drawn_text::FromChars(L"\n").c_str());
         }
         put(strings->GetString(324));
         break;

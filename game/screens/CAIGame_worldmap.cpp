@@ -381,7 +381,7 @@ void CAIGame::StateIslandPaint()
     if (location >= 0 && _sprites[7]) {
         wchar_t score[64], line[128];
         Text_FormatNumber(GetGivenBigLevelHS(location), s_gameLanguage, score, 0);
-        WSPRINTFW(line, L"%s: %s", Text(kBestScore), score);
+        WSPRINTFW(line, game_text::LabelValueFormat(), Text(kBestScore), score);
         _sprites[7]->DrawString(line, w / 2, 608, 3, NameColour());
     }
 }

@@ -11,6 +11,7 @@
 #include "game/draw/GameText.h"
 
 #include "framework/AppPlaybook.h"
+#include "framework/DrawnText.h"
 #include "framework/GameKeys.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
@@ -77,11 +78,7 @@ void Say(const wchar_t* text, int x, int y)
         font->DrawString(const_cast<wchar_t*>(text), x, y, 3, COLOR_NONE);
 }
 
-void Say(const std::string& ascii, int x, int y)
-{
-    std::wstring wide(ascii.begin(), ascii.end());
-    Say(wide.c_str(), x, y);
-}
+void Say(const std::string& ascii, int x, int y) { Say(drawn_text::FromUtf8(ascii).c_str(), x, y); }
 
 void SayBinding(int action, int column, int x, int y)
 {

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "framework/DrawnText.h"
 #include "game/controller/CAIGame.h"
 
 namespace wrapped_text {
 
-// `a`, a blank and `b` (or `a` alone when b is null) into out[size], cut to fit; null reads empty.
+// `a`, the language's blank and `b` (or `a` alone when b is null) into out[size], cut to fit; null reads empty.
 inline void Join(wchar_t* out, size_t size, const wchar_t* a, const wchar_t* b = nullptr)
 {
     if (!out || size == 0)
@@ -22,7 +23,8 @@ inline void Join(wchar_t* out, size_t size, const wchar_t* a, const wchar_t* b =
     };
     put(a);
     if (b) {
-        put(L" ");
+        const wchar_t blank[2] = {drawn_text::Unit(L' '), 0};
+        put(blank);
         put(b);
     }
     out[n] = 0;

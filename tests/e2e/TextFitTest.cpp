@@ -1,16 +1,21 @@
 // Every text fits its place in every language. The text painters' own probe (QUENDRAX_TEXTFIT,
 // framework/TextFit.h) measures each text as the game lays it out and reports a line drawn past
-// the screen's sides, a wrapped line wider than its page, a page cut short and a large-font title
-// cut at a glyph its sheet lacks. Two runs a language reach, by taps from the main menu as a
-// player would, the hubs, game modes, gallery, shop and its list, settings and a question, about,
-// help, high scores and achievements; then the world map, the level selection, a level's start
-// panel and host, play with its tutorial pop-ups, the pause menu, and the tally of a won level; a
-// third opens the level editor, whose labels must fit their buttons.
+// the screen's sides or touching one, a wrapped line wider than its page, a page cut short, two
+// texts at rest over each other, a label squeezed to fit its button, a large-font title cut at a
+// glyph its sheet lacks, and, in Chinese, Japanese and Korean, a text drawn with units that are no
+// glyphs of the language (characters put in as they are). Runs a language reach, by taps from the
+// main menu as a player would, the hubs, game modes, gallery, shop and its list, settings and a
+// question, the Controls screen's keys and pad, about, help, high scores and achievements; then,
+// with the first location done, its secret levels open and five add-on slots bought, the world
+// map, the level selection, a level's start panel and host, play with its tutorial pop-ups, the
+// pause menu and the tally of a won level; a third the Custom levels page, with a player's set,
+// and the level editor made from it, a brick placed, saved and playtested.
 // The table screens x languages is printed.
 // TextFitSlow walks all nine languages; TextFit, in `make test`, Japanese (the strictest line
 // breaker, and the large fonts' own glyph sheet).
 
 #include "game/controller/SaveRecord.h"
+#include "game/screens/LevelEditor.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
@@ -36,7 +41,8 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 const char* const kCodes[9] = {"en", "fr", "de", "it", "sp", "cn", "jp", "ko", "br"};
 
 constexpr std::pair<int, int> kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460, 830}, kBack{540, 960},
-    kListBack{552, 992}, kInfo{56, 968}, kOptions{158, 968}, kShop{480, 800}, kCentre{320, 339}, kNo{410, 636};
+    kListBack{552, 992}, kInfo{56, 968}, kOptions{158, 968}, kShop{480, 800}, kCentre{320, 339}, kNo{410, 636},
+    kKeysButton{150, 964}, kKeysDone{500, 954}, kCustom{505, 973};
 
 // The screens by state, as the table names them.
 const std::map<int, const char*> kScreens = {
@@ -45,7 +51,7 @@ const std::map<int, const char*> kScreens = {
     {39, "information"},  {9, "about"},      {10, "help"},          {40, "records"},      {28, "high scores"},
     {47, "achievements"}, {20, "world map"}, {21, "levels"},        {3, "loading/tally"}, {15, "level start"},
     {13, "host"},         {12, "play"},      {22, "pop-up"},        {30, "pause menu"},   {31, "question"},
-    {16, "tally"},        {17, "tally"},     {18, "tally"},         {54, "level editor"}};
+    {16, "tally"},        {17, "tally"},     {18, "tally"},         {54, "level editor"}, {53, "custom levels"}};
 
 // The front end: each screen entered from its hub and left by its back button.
 std::string frontEndScript()
@@ -72,7 +78,9 @@ std::string frontEndScript()
     step(kBrick3);  // erase everything: its question
     step(kNo);
     step(kBack);
-    step(kBrick2);  // controls
+    step(kBrick2);      // controls
+    step(kKeysButton);  // its keys and pad
+    step(kKeysDone);
     step(kBack);
     step(kBrick3);  // sound
     step(kBack);
@@ -158,16 +166,37 @@ void prepare(const fs::path& dir, int language, bool level)
     bytes[save_offset::kLanguage] = char(language);
     bytes[save_offset::kPopupsOff] = char(level ? 0 : 1);
     bytes[save_offset::kStoryTexts] = 1;
+    if (level) {
+        // The first location done, its secret levels open, the add-on slots' last step bought.
+        bytes[save_offset::kLocations] = 14;
+        for (int i = 0; i < 2; ++i)
+            bytes[save_offset::kSecretStatus + i] = 1;
+        bytes[save_offset::kUpgrades + 11] = 3;
+    }
     SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
     std::ofstream(save, std::ios::binary) << bytes;
 }
 
-// The level editor, opened from the main menu, its buttons' labels each within its button.
-std::string editorScript() { return std::string(kBoot) + "420 test editor\n600 exit\n"; }
+// The Custom levels page from the main menu, then the level editor from its New level button:
+// a brick placed, saved (its message), playtested (its verdict).
+std::string editorScript()
+{
+    using level_editor::ButtonRect;
+    std::ostringstream s;
+    s << kBoot << tap(420, kCustom);
+    const level_editor::SRect add = level_editor::kNewLevelButton;
+    s << tap(600, {add.x + add.w / 2, add.y + 32 + add.h / 2});
+    auto at = [](const level_editor::SRect& r) { return std::pair<int, int>{r.x + r.w / 2, r.y + r.h / 2}; };
+    s << tap(720, {300, 286}) << tap(760, at(ButtonRect(level_editor::kSave)));
+    s << tap(840, at(ButtonRect(level_editor::kPlaytest))) << "850 test editor wait\n";
+    s << "960 exit\n";
+    return s.str();
+}
 
 Walk walk(const fs::path& dir, const std::string& script)
 {
-    return readTrace(test::play(dir, script, "QUENDRAX_TEXTFIT=1"));
+    return readTrace(
+        test::play(dir, script, "QUENDRAX_TEXTFIT=1 XDG_DATA_HOME=" + test::quoted((dir / "xdg").string())));
 }
 
 void checkLanguages(const std::vector<int>& languages)
@@ -182,6 +211,9 @@ void checkLanguages(const std::vector<int>& languages)
             fs::create_directories(dir);
             prepare(dir, language, level);
             ASSERT_FALSE(testing::Test::HasFatalFailure());
+            // A player's set, its title and author as the player wrote them.
+            fs::create_directories(dir / "xdg/quendrax/levels/first-steps");
+            std::ofstream(dir / "xdg/quendrax/levels/first-steps/set.txt") << "title First steps\nauthor Ann\n";
             runs[language].push_back(std::async(std::launch::async, walk, dir,
                                                 run == 0 ? frontEndScript()
                                                 : level  ? levelScript()
@@ -227,10 +259,10 @@ void checkLanguages(const std::vector<int>& languages)
             ADD_FAILURE() << f.screen << ": " << f.line;
         // The walk reached the screens it was meant to.
         for (const char* name :
-             {"main menu",     "extras",       "game modes", "gallery",     "shop",        "shop list", "options",
-              "game settings", "controls",     "sound",      "information", "about",       "help",      "records",
-              "high scores",   "achievements", "world map",  "levels",      "level start", "host",      "play",
-              "tally",         "question",     "pause menu", "level editor"})
+             {"main menu",     "extras",       "game modes", "gallery",      "shop",         "shop list", "options",
+              "game settings", "controls",     "sound",      "information",  "about",        "help",      "records",
+              "high scores",   "achievements", "world map",  "levels",       "level start",  "host",      "play",
+              "tally",         "question",     "pause menu", "level editor", "custom levels"})
             EXPECT_TRUE(w.screens.count(name)) << "never reached " << name;
     }
 }

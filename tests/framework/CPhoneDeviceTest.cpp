@@ -94,7 +94,7 @@ TEST(CPhoneDevice, TiltAnglesClampBeforeTheArcCosine)
     EXPECT_DOUBLE_EQ(d.m_current[2], -double(0.999999f));
 }
 
-TEST(CPhoneDevice, LanguageFromTheLocale)
+TEST(CPhoneDevice, LanguageFromTheLocaleAndTheLanguageList)
 {
     const char* old = std::getenv("LANG");
     const std::string saved = old ? old : "";
@@ -103,11 +103,11 @@ TEST(CPhoneDevice, LanguageFromTheLocale)
         int language;
     } kCases[] = {{"pt_BR.UTF-8", 8}, {"sv_SE", 255}, {"en_US.UTF-8", 0}, {"fr_FR", 1}, {"ja_JP", 6},
                   {"zh_CN", 5},       {"ko_KR", 7},   {"es_ES", 4},       {"de_DE", 2}, {"it_IT", 3}};
-    // LC_ALL and LC_MESSAGES come before LANG; the run's own are set aside.
-    const char* const kOver[2] = {"LC_ALL", "LC_MESSAGES"};
-    std::string over[2];
-    bool had[2];
-    for (int i = 0; i < 2; ++i) {
+    // LC_ALL and LC_MESSAGES come before LANG, LANGUAGE before all three; the run's own are set aside.
+    const char* const kOver[3] = {"LC_ALL", "LC_MESSAGES", "LANGUAGE"};
+    std::string over[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
         const char* v = std::getenv(kOver[i]);
         had[i] = v != nullptr;
         over[i] = v ? v : "";
@@ -118,7 +118,20 @@ TEST(CPhoneDevice, LanguageFromTheLocale)
         setenv("LANG", c.lang, 1);
         EXPECT_EQ(GetDeviceLanguage(), c.language);
     }
-    for (int i = 0; i < 2; ++i)
+    // LANGUAGE, a colon list: its first language the game has, unless the locale is C.
+    const struct {
+        const char *list, *lang;
+        int language;
+    } kLists[] = {{"pt_BR:fr", "de_DE.UTF-8", 8}, {"sv:fr_FR", "de_DE", 1}, {"sv", "de_DE", 2},
+                  {"::ja_JP.UTF-8:", "ko_KR", 6}, {"", "it_IT", 3},         {"fr", "C", 0}};
+    for (const auto& c : kLists) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.lang);
+        setenv("LANGUAGE", c.list, 1);
+        setenv("LANG", c.lang, 1);
+        EXPECT_EQ(GetDeviceLanguage(), c.language);
+    }
+    unsetenv("LANGUAGE");
+    for (int i = 0; i < 3; ++i)
         if (had[i])
             setenv(kOver[i], over[i].c_str(), 1);
     if (old)

@@ -43,8 +43,9 @@ const std::vector<int>& largeFontIds()
     static const std::vector<int> ids = [] {
         // The OK button, the level panels' and end screens' titles, the screens' titles, the shop's
         // categories and the achievements' names.
-        std::vector<int> v = {1,   45,  230, 235, 236, 240, 319, 386, 387, 520, 521, 522, 747, 793,  820, 821,
-                              823, 833, 910, 911, 912, 918, 919, 953, 954, 955, 956, 972, 996, 1132, 1134};
+        // The Custom levels page's title too.
+        std::vector<int> v = {1,   45,  230, 235, 236, 240, 319, 386, 387, 520, 521, 522, 747, 793, 820,  821,
+                              823, 833, 845, 910, 911, 912, 918, 919, 953, 954, 955, 956, 972, 996, 1132, 1134};
         for (int id = 311; id <= 317; ++id)
             v.push_back(id);
         for (int id = 762; id <= 768; ++id)
@@ -54,6 +55,23 @@ const std::vector<int>& largeFontIds()
         return v;
     }();
     return ids;
+}
+
+const std::u32string& runtimeCharacters()
+{
+    static const std::u32string chars = [] {
+        std::u32string s;
+        for (char32_t c = 0x20; c < 0x7F; ++c)
+            s.push_back(c);
+        return s;
+    }();
+    return chars;
+}
+
+const std::u32string& runtimeLargeCharacters()
+{
+    static const std::u32string chars = U" 0123456789,.:!?-+%$/x";
+    return chars;
 }
 
 GlyphTableSource glyphTableSource()
@@ -71,9 +89,7 @@ GlyphTableSource glyphTableSource()
         const int language = 5 + k;
         const LanguageTexts texts = languageTexts(language);
         out.faults.insert(out.faults.end(), texts.faults.begin(), texts.faults.end());
-        std::set<char32_t> small;
-        for (char32_t c = 0x20; c < 0x7F; ++c)
-            small.insert(c);
+        std::set<char32_t> small(runtimeCharacters().begin(), runtimeCharacters().end());
         for (char32_t c : charactersOf(texts.texts, language))
             small.insert(c);
         const SGlyphTable oldSmall = SmallGlyphTable(language), oldBig = BigGlyphTable(language);
@@ -81,7 +97,7 @@ GlyphTableSource glyphTableSource()
         body += table(kSmall[k], smallTable);
         // The large fonts: digits and the signs numbers take, and every character of their texts.
         std::set<char32_t> big;
-        for (char32_t c : std::u32string(U" 0123456789,.:!?-+%$/"))
+        for (char32_t c : runtimeLargeCharacters())
             big.insert(c);
         std::vector<std::string> titles;
         for (int id : largeFontIds())

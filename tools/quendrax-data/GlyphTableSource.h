@@ -16,6 +16,12 @@ struct GlyphTableSource {
 
 GlyphTableSource glyphTableSource();
 
+// What the game puts into texts at run time besides the string tables' texts, which every glyph
+// table holds: printable ASCII in the small sheets (numbers, signs, blanks, key names, a player's
+// file names and titles), and in the large ones what numbers and scores take.
+const std::u32string& runtimeCharacters();
+const std::u32string& runtimeLargeCharacters();
+
 // The text ids drawn in the large fonts (4, 5 and 8): titles, panel headings, the OK button.
 const std::vector<int>& largeFontIds();
 

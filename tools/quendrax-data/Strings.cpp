@@ -1,5 +1,6 @@
 #include "Strings.h"
 
+#include "GlyphTableSource.h"
 #include "Translations.h"
 
 #include "framework/CStringManager.h"
@@ -31,17 +32,30 @@ void addStrings(DataFolder& folder)
         std::vector<std::u32string> strings;
         for (const std::string& t : texts.texts)
             strings.push_back(tableText(t, language));
-        const SGlyphTable small = SmallGlyphTable(language);
+        const SGlyphTable small = SmallGlyphTable(language), large = BigGlyphTable(language);
+        auto lacks = [](const SGlyphTable& t, char32_t c) { return BinarySearch(t.codePoints, t.count, int(c)) < 0; };
+        auto fail = [language](size_t id, char32_t c, const char* table) {
+            char buf[200];
+            std::snprintf(buf, sizeof buf,
+                          "language %d, text %zu: U+%04X is not in the %s glyph table (make po-update "
+                          "rewrites framework/GlyphTables.cpp)",
+                          language, id, unsigned(c), table);
+            throw std::runtime_error(buf);
+        };
         for (size_t id = 0; small.codePoints && id < strings.size(); ++id)
             for (char32_t c : strings[id])
-                if (c != U'"' && BinarySearch(small.codePoints, small.count, int(c)) < 0) {
-                    char buf[160];
-                    std::snprintf(buf, sizeof buf,
-                                  "language %d, text %zu: U+%04X is not in the glyph table (make po-update "
-                                  "rewrites framework/GlyphTables.cpp)",
-                                  language, id, unsigned(c));
-                    throw std::runtime_error(buf);
-                }
+                if (c != U'"' && lacks(small, c))
+                    fail(id, c, "small");
+        for (int id : largeFontIds())
+            for (char32_t c : strings[size_t(id)])
+                if (large.codePoints && c != U'"' && lacks(large, c))
+                    fail(size_t(id), c, "large");
+        for (char32_t c : runtimeCharacters())
+            if (small.codePoints && lacks(small, c))
+                fail(0, c, "small");
+        for (char32_t c : runtimeLargeCharacters())
+            if (large.codePoints && lacks(large, c))
+                fail(0, c, "large");
         put(folder, SMALL_FONT_STRING_FILES[language], formats::lang::Write(strings, language));
         if (!CStringManager::IsWCharLanguage(language))
             continue;

@@ -1,0 +1,109 @@
+#include "framework/DrawnText.h"
+
+#include "framework/CStringManager.h"
+#include "framework/GameInterface.h"
+#include "framework/GlyphTables.h"
+#include "framework/TextFit.h"
+
+namespace drawn_text {
+
+namespace {
+
+// The glyph table units are looked up in, or none while characters are drawn as they are (a
+// Latin language, or the west digits' Latin font).
+SGlyphTable glyphs()
+{
+    const CStringManager* m = CStringManager::Instance();
+    if (!m || !m->IsWCharLanguage() || GameInterface().UseWestDigits())
+        return {nullptr, 0};
+    return SmallGlyphTable(m->GetLanguage());
+}
+
+wchar_t unit(const SGlyphTable& t, wchar_t c)
+{
+    if (!t.codePoints || c == 0)
+        return c;
+    const int index = BinarySearch(t.codePoints, t.count, int(c));
+    if (index > 0)
+        return wchar_t(index);
+    const wchar_t one[2] = {c, 0};
+    text_fit::Report("glyph", 0, 1, 0, one, 0, -1, false);
+    const int mark = BinarySearch(t.codePoints, t.count, '?');
+    return mark > 0 ? wchar_t(mark) : L' ';
+}
+
+}  // namespace
+
+wchar_t Unit(wchar_t c) { return unit(glyphs(), c); }
+
+size_t FromChars(std::wstring_view chars, wchar_t* out, size_t size)
+{
+    if (!out || size == 0)
+        return 0;
+    const SGlyphTable t = glyphs();
+    size_t n = 0;
+    for (size_t i = 0; i < chars.size() && chars[i] && n + 1 < size; ++i) {
+        if (chars[i] == L'\n' && t.codePoints) {
+            if (n + 2 >= size)
+                break;
+            out[n++] = unit(t, L'\\');
+            out[n++] = unit(t, L'n');
+            continue;
+        }
+        out[n++] = unit(t, chars[i]);
+    }
+    out[n] = 0;
+    if (t.codePoints && text_fit::On())
+        text_fit::NoteText(CStringManager::Instance()->GetLanguage(), out);
+    return n;
+}
+
+std::wstring FromChars(std::wstring_view chars)
+{
+    std::wstring out(2 * chars.size() + 1, L'\0');
+    out.resize(FromChars(chars, out.data(), out.size()));
+    return out;
+}
+
+namespace {
+
+std::wstring decode(std::string_view s)
+{
+    std::wstring out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        const int need = b < 0x80                ? 0
+                         : b >= 0xC2 && b < 0xE0 ? 1
+                         : b >= 0xE0 && b < 0xF0 ? 2
+                         : b >= 0xF0 && b < 0xF5 ? 3
+                                                 : -1;
+        if (need < 0 || i + size_t(need) >= s.size()) {
+            out.push_back(L'?');
+            ++i;
+            continue;
+        }
+        char32_t c = need == 0 ? b : need == 1 ? b & 0x1F : need == 2 ? b & 0x0F : b & 0x07;
+        bool ok = true;
+        for (int k = 1; k <= need; ++k) {
+            const unsigned char cont = static_cast<unsigned char>(s[i + size_t(k)]);
+            ok = ok && (cont & 0xC0) == 0x80;
+            c = c << 6 | (cont & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(L'?');
+            ++i;
+            continue;
+        }
+        out.push_back(wchar_t(c));
+        i += size_t(need) + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+size_t FromUtf8(std::string_view utf8, wchar_t* out, size_t size) { return FromChars(decode(utf8), out, size); }
+
+std::wstring FromUtf8(std::string_view utf8) { return FromChars(decode(utf8)); }
+
+}  // namespace drawn_text
