@@ -10,6 +10,7 @@
 #include "tests/framework/DataDir.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TiltSensor.h"
 #include "tools/formats/LangWriter.h"
 
 namespace {
@@ -147,6 +148,14 @@ TEST_F(InLevel, DisablingAnEntryMarksOrRemovesIt)
 
 TEST_F(InLevel, PauseAndOptionsListsFollowTheGameMode)
 {
+    {
+        // Without a tilt sensor (a desktop) the options have no tilt entry.
+        CAIGame::_game_mode = 9;
+        f.game->StateIGMOptionsInit();
+        EXPECT_EQ(std::vector<int>(CAIGame::s_menuCurrent, CAIGame::s_menuCurrent + CAIGame::s_menuNumItems),
+                  (std::vector<int>{244, 911}));
+    }
+    const test::TiltSensor sensor;
     const struct {
         int mode;
         std::vector<int> pause, options;

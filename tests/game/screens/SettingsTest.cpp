@@ -6,6 +6,7 @@
 
 #include "game/screens/BrickScreens.h"
 #include "tests/game/screens/FrontEndTestSupport.h"
+#include "tests/support/TiltSensor.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TEST(Settings, StoryTextsToggleAndSaveEachTimeTheScreenStays)
 
 TEST(Settings, ControlChoicesKeepTheLastTiltMode)
 {
+    const test::TiltSensor sensor;  // tilt is offered only where the device has one
     const struct {
         std::vector<int> taps;
         bool tilt;
