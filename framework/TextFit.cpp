@@ -136,26 +136,7 @@ void Report(const char* kind, int left, int right, int limit, const wchar_t* tex
 {
     if (!On() || !text)
         return;
-    const SGlyphTable glyphs = wide ? SmallGlyphTable(g_glyphLanguage) : SGlyphTable{nullptr, 0};
-    std::string utf8;
-    int n = 0;
-    for (int i = from; text[i] != 0 && (to < 0 || i < to) && n < 40; ++i, ++n) {
-        uint32_t c = uint32_t(text[i]);
-        if (glyphs.codePoints)
-            c = c >= 1 && int(c) <= glyphs.count ? uint32_t(glyphs.codePoints[c - 1]) : uint32_t('?');
-        if (c == '\n')
-            c = ' ';
-        if (c < 0x80) {
-            utf8.push_back(char(c));
-        } else if (c < 0x800) {
-            utf8.push_back(char(0xC0 | (c >> 6)));
-            utf8.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            utf8.push_back(char(0xE0 | ((c >> 12) & 0x0F)));
-            utf8.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            utf8.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
+    const std::string utf8 = utf8Of(text, from, to, wide);
     const int state = GameInterface().StateCurrent();
     const std::string key = std::string(kind) + " " + std::to_string(state) + " " + utf8;
     // A text sliding in or out passes the screen's sides on its way: only one drawn twice at the

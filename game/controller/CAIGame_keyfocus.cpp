@@ -558,7 +558,15 @@ bool keyfocus::Region(int& x, int& y, int& w, int& h)
 
 void keyfocus::MoveTo(int x, int y, int w, int h)
 {
-    s_focus = {x, y, w, h};
+    // The button there, so that a rebuilt page finds the focus on it and not on the one before.
+    const struct Region at {
+        x, y, w, h
+    };
+    const std::vector<Button> buttons = Buttons();
+    if (const Button* b = Find(buttons, at))
+        SetFocus(b);
+    else
+        s_focus = at, s_focusLayer = 0, s_focusSlot = -1, s_focusChild = -1;
     s_playerMoved = true;
 }
 
