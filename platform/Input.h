@@ -20,8 +20,8 @@ constexpr int KEYCODE_DELETE = 0xF0FF;
 constexpr int KEYCODE_HOME = 0xF050;
 constexpr int KEYCODE_END = 0xF057;
 // A notch of the mouse wheel, away from the player or towards: only a list that scrolls takes it.
-constexpr int KEYCODE_WHEEL_UP = 0xF0A0;
-constexpr int KEYCODE_WHEEL_DOWN = 0xF0A1;
+constexpr int KEYCODE_WHEEL_UP = 0xF0A8;
+constexpr int KEYCODE_WHEEL_DOWN = 0xF0A9;
 
 constexpr int KEY_DOWN = 0x1;  // SCREEN_PROPERTY_KEY_FLAGS: set on a press, clear on a release
 
@@ -32,6 +32,11 @@ constexpr int KEYCODE_PAD_LOST = 0xF0A1;  // a pad or stick was pulled out
 // the steer, KEYCODE_SERVE, or KEYCODE_PLAY_PAUSE for the bound pause or back.
 constexpr int KEYCODE_MENU_ONLY = 0x100000;
 constexpr int KEYCODE_PLAY_PAUSE = 0xF0A2;
+
+// Each code means one thing: the serve sent beside Enter once scrolled a list as the wheel did.
+static_assert(KEYCODE_WHEEL_UP != KEYCODE_SERVE && KEYCODE_WHEEL_UP != KEYCODE_PAD_LOST &&
+              KEYCODE_WHEEL_UP != KEYCODE_PLAY_PAUSE && KEYCODE_WHEEL_DOWN != KEYCODE_SERVE &&
+              KEYCODE_WHEEL_DOWN != KEYCODE_PAD_LOST && KEYCODE_WHEEL_DOWN != KEYCODE_PLAY_PAUSE);
 
 // The device the player last used, for the focus (shown for keys and pads only) and the prompts.
 enum class Device { Touch, Mouse, Keys, Pad };

@@ -330,24 +330,13 @@ void Update()
             }
         }
     }
-    if (set) {
-        const int before = s_focus;
-        if (CAIGame::WasKeyReleased(GAME_KEY_UP))
-            --s_focus;
-        if (CAIGame::WasKeyReleased(GAME_KEY_DOWN))
-            ++s_focus;
+    if (set)
         KeepFocusShown(*set);
-        if (s_focus != before)
-            CAIGame::SND_PlaySFXSound(SND_MENU_BROWSE_2);
-    }
     if (CAIGame::_nNumberOfPages < 2)
         return;  // one set: no page to turn
+    // The keys turn pages by the pager's arrows, as a finger does (customlevels::Key).
     const int page = CAIGame::_nCurrentPage;
     CAIGame::UpdatePageByPage();
-    if (CAIGame::WasKeyReleased(GAME_KEY_LEFT))
-        CAIGame::_nCurrentPage = std::max(0, CAIGame::_nCurrentPage - 1);
-    if (CAIGame::WasKeyReleased(GAME_KEY_RIGHT))
-        CAIGame::_nCurrentPage = std::min(CAIGame::_nNumberOfPages - 1, CAIGame::_nCurrentPage + 1);
     if (CAIGame::_nCurrentPage != page) {
         s_page = CAIGame::_nCurrentPage;
         s_focus = s_first = 0;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -156,41 +157,49 @@ struct FortyLevels {
     }
 };
 
-void key(test::ScriptLines& s, int frame, const char* name)
+// A key pressed and let go, on the keyboard or as the pad's button for it.
+void key(test::ScriptLines& s, int frame, const char* name, bool pad = false)
 {
+    static const std::map<std::string, std::string> padFor = {{"Up", "dpup"}, {"Down", "dpdown"}, {"Return", "a"}};
+    if (pad) {
+        s.line(frame, "pad " + padFor.at(name) + " down").line(frame + 1, "pad " + padFor.at(name) + " up");
+        return;
+    }
     s.line(frame, std::string("keydown ") + name).line(frame + 1, std::string("keyup ") + name);
 }
 
-// Off until mended: since the keys reach play as actions, Up from Edit back onto the last row
-// and Enter play the level above the framed one (l39 for l40).
-TEST(CustomLevels, DISABLED_TheFortiethLevelOfASetIsReachedByKeysPlayedAndEdited)
+TEST(CustomLevels, TheFortiethLevelOfASetIsReachedByKeysPlayedAndEdited)
 {
     // Down through the whole set, past its end to the page's buttons and the corner's back
-    // button; Up once is Edit, twice the last level again, the list still scrolled to it.
+    // button; Up once is Edit, twice the last level again, the list still scrolled to it. Enter
+    // (the pad's A) also serves, which must not move the list.
     const struct {
         int ups;
         const char* opened;
         const char* then;
     } cases[] = {{2, "custom play ", "level 9 0 1"}, {1, "editor open ", "state 3 54"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.opened);
-        FortyLevels f;
-        if (testing::Test::HasFatalFailure())
-            return;
-        int frame = 700;
-        for (int i = 0; i < 48; ++i, frame += 6)
-            key(f.script, frame, "Down");
-        for (int i = 0; i < c.ups; ++i, frame += 6)
-            key(f.script, frame, "Up");
-        key(f.script, frame + 10, "Return");
-        f.script.line(frame + 400, "exit");
-        const test::GameRun r = f.run();
-        ASSERT_EQ(r.status, 0) << r.err;
-        const std::vector<test::Event> events = test::events(r.trace);
-        EXPECT_EQ(test::inOrder(events, {"state 26 53", c.opened + f.set + "l40.level", c.then}).size(), 3u)
-            << r.trace.substr(r.trace.find(" state 26 53"), 3000);
-        EXPECT_EQ(r.trace.find("custom play " + f.set + "l0"), std::string::npos) << "no other level plays";
-    }
+    for (const bool pad : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.opened) + (pad ? "by the pad" : "by the keys"));
+            FortyLevels f;
+            if (testing::Test::HasFatalFailure())
+                return;
+            if (pad)
+                f.script.line(10, "pad plug");
+            int frame = 700;
+            for (int i = 0; i < 48; ++i, frame += 6)
+                key(f.script, frame, "Down", pad);
+            for (int i = 0; i < c.ups; ++i, frame += 6)
+                key(f.script, frame, "Up", pad);
+            key(f.script, frame + 10, "Return", pad);
+            f.script.line(frame + 400, "exit");
+            const test::GameRun r = f.run();
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::vector<test::Event> events = test::events(r.trace);
+            EXPECT_EQ(test::inOrder(events, {"state 26 53", c.opened + f.set + "l40.level", c.then}).size(), 3u)
+                << r.trace.substr(r.trace.find(" state 26 53"), 3000);
+            EXPECT_EQ(r.trace.find("custom play " + f.set + "l0"), std::string::npos) << "no other level plays";
+        }
 }
 
 // The page's rows: the first under the set's title, each 56 high; the Edit button under them.
