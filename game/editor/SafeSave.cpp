@@ -1,6 +1,8 @@
 #include "game/editor/SafeSave.h"
 
+#include "game/level/LevelText.h"
 #include "platform/AtomicFile.h"
+#include "platform/SmallFile.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -67,6 +69,30 @@ bool KeepBackup(const std::string& path, std::string* error)
         return false;
     }
     return true;
+}
+
+bool ReadLevelFile(const std::string& path, std::string& text, bool& exists)
+{
+    // A FIFO reads as none.
+    platform::ReadFailure failure;
+    const bool read = platform::readFileStart(path, leveltext::kMaxTextBytes + 1, text, &failure);
+    exists = read || failure.kind != platform::ReadFailure::Missing;
+    return read;
+}
+
+ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDiskCopy& copy, bool replaceChanged,
+                         std::string* error)
+{
+    std::string onDisk;
+    bool exists = false;
+    const bool readable = ReadLevelFile(path, onDisk, exists);
+    if (exists && (!readable || !copy.known || onDisk != copy.bytes) && !replaceChanged)
+        return ESaveLevel::ChangedOnDisk;
+    const bool same = exists && readable && onDisk == text;
+    if ((!same && !KeepBackup(path, error)) || !SaveFileSafely(path, text, error))
+        return ESaveLevel::Failed;
+    copy = {text, true};
+    return ESaveLevel::Saved;
 }
 
 int RemoveLeftovers(const std::string& folder)

@@ -16,6 +16,23 @@ bool SaveFileSafely(const std::string& path, const std::string& bytes, std::stri
 bool KeepBackup(const std::string& path, std::string* error);
 std::string BackupPath(const std::string& path);  // NAME.level -> NAME.level.bak
 
+// A level file's bytes, at most the largest level text and a byte more (so that a larger one is
+// refused as such); false when it cannot be read, `exists` false when there is nothing there.
+bool ReadLevelFile(const std::string& path, std::string& text, bool& exists);
+
+// The level file as the editor last read or wrote it; unknown for a new level.
+struct SDiskCopy {
+    std::string bytes;
+    bool known = false;
+};
+enum class ESaveLevel { Saved, ChangedOnDisk, Failed };
+// `text` saved at `path`, the file it replaces kept as the backup. A file there that is not as
+// `copy` holds (another program changed it, or a new level's name was taken meanwhile) is left
+// alone, ChangedOnDisk, unless `replaceChanged` (the player was asked and saved again). Saved:
+// `copy` holds the new bytes; Failed: *error names the file and the cause.
+ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDiskCopy& copy, bool replaceChanged,
+                         std::string* error);
+
 // The files that saves killed before their end left in `folder` (NAME.saving-PID of a process
 // that is gone) removed; how many.
 int RemoveLeftovers(const std::string& folder);

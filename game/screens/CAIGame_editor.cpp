@@ -88,16 +88,6 @@ void SayNote(const std::string& note, int text = 0)
     Editor().messageMs = 2 * kMessageMs;
 }
 
-// At most the largest level text and a byte more, so that a larger one is refused as such.
-bool readLevelFile(const std::string& path, std::string& text, bool& exists)
-{
-    // One byte past the limit, so that the compiler names a file too large; a FIFO reads as none.
-    platform::ReadFailure failure;
-    const bool read = platform::readFileStart(path, leveltext::kMaxTextBytes + 1, text, &failure);
-    exists = read || failure.kind != platform::ReadFailure::Missing;
-    return read;
-}
-
 const editor::SPaletteEntry& selected()
 {
     size_t n = 0;
@@ -223,27 +213,25 @@ bool save()
         return false;
     }
     // A file the editor did not write or read as it is now (another program's, or a new level's
-    // name taken meanwhile) is replaced only at a second Save, its old bytes kept as a backup.
-    std::string onDisk;
-    bool exists = false;
-    const bool readable = readLevelFile(levelPath(), onDisk, exists);
-    if (exists && (!readable || !e.diskKnown || onDisk != e.diskText) && e.warnedFor != "changed") {
-        e.warnedFor = "changed";
+    // name taken meanwhile) is replaced only at a second Save, its old bytes kept as a backup. The
+    // question has its own flag: a compile warning between the two Saves must not ask it again.
+    std::string why;
+    switch (editor::SaveLevelFile(levelPath(), text, e.disk, e.askedChanged, &why)) {
+    case editor::ESaveLevel::ChangedOnDisk:
+        e.askedChanged = true;
         say(kChangedOnDisk);
         ::Trace("editor warning changed");
         return false;
-    }
-    e.warnedFor.clear();
-    std::string why;
-    const bool same = exists && readable && onDisk == text;
-    if ((!same && !editor::KeepBackup(levelPath(), &why)) || !editor::SaveFileSafely(levelPath(), text, &why)) {
+    case editor::ESaveLevel::Failed:
+        e.warnedFor.clear();
         std::fprintf(stderr, "%s\n", why.c_str());
         SayNote(why, kSaveFailed);
         ::Trace("editor save failed");
         return false;
+    case editor::ESaveLevel::Saved: break;
     }
-    e.diskText = text;
-    e.diskKnown = true;
+    e.warnedFor.clear();
+    e.askedChanged = false;
     e.savedText = text;
     e.savedCompiles = compiles;
     uint32_t hash = 2166136261u;  // FNV-1a: a trace tells two saves of the same text apart from others
@@ -601,15 +589,14 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
         std::string text;
         bool exists = false;
         leveltext::Error error;
-        if (!level_editor::readLevelFile(path, text, exists)) {
+        if (!editor::ReadLevelFile(path, text, exists)) {
             error = {path, 0, 0, exists ? "cannot be read" : "is missing"};
         } else if (e.doc.Read(text, path, error)) {
-            e.diskText = text;
-            e.diskKnown = true;
+            e.disk = {text, true};
             e.savedText = e.doc.Write();
             e.savedCompiles = !leveltext::Compile(e.savedText, file, nullptr, true).empty();
         }
-        if (!e.diskKnown) {
+        if (!e.disk.known) {
             // Never a blank level in its place: the file stays as it is, its fault in sight.
             std::fprintf(stderr, "%s\n", error.Text().c_str());
             e.readOnly = true;

@@ -6,6 +6,7 @@
 #include "game/editor/LevelDoc.h"
 #include "game/editor/PurposeEdit.h"
 #include "game/editor/PlaytestVerdict.h"
+#include "game/editor/SafeSave.h"
 #include "game/screens/LevelEditor.h"
 
 namespace level_editor {
@@ -16,8 +17,8 @@ struct SEditor {
     std::string savedText;     // the text last saved or opened
     // The file's bytes as the editor last read or wrote them: a file that differs at a save was
     // changed by someone else, and is replaced only after asking.
-    std::string diskText;
-    bool diskKnown = false;
+    editor::SDiskCopy disk;
+    bool askedChanged = false;
     // A file the editor could not read opens read-only, its fault shown: nothing is saved over it.
     bool readOnly = false;
     std::string loadFault;

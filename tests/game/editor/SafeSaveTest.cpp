@@ -1,10 +1,12 @@
 // Saving never loses the last good file: a save that cannot finish leaves it as it was.
 #include "game/editor/SafeSave.h"
+#include "game/level/LevelText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -103,6 +105,66 @@ TEST_F(SafeSave, LeftoversOfKilledSavesAreRemoved)
     for (const std::string n : {std::string(names[1]), std::string(names[2]), std::string(names[3]), living})
         EXPECT_TRUE(fs::exists(dir / n)) << n;
     EXPECT_EQ(editor::RemoveLeftovers((dir / "missing").string()), 0);
+}
+
+// A Save over a file the editor did not read or write as it is now asks first (the file and no
+// backup touched); the Save after the question replaces it and keeps it as the backup.
+TEST_F(SafeSave, AFileChangedOnDiskIsReplacedOnlyAfterAsking)
+{
+    using editor::ESaveLevel;
+    const std::string big(leveltext::kMaxTextBytes + 10, '#');
+    struct Case {
+        const char* what;
+        std::optional<std::string> known;   // what the editor read or wrote; none for a new level
+        std::optional<std::string> onDisk;  // the file at the Save; none: missing; "/": a folder
+        ESaveLevel first, second;           // the first Save, and the Save after the question
+    };
+    const Case cases[] = {
+        {"as the editor read it", "mine\n", "mine\n", ESaveLevel::Saved, ESaveLevel::Saved},
+        {"changed by another program", "mine\n", "theirs\n", ESaveLevel::ChangedOnDisk, ESaveLevel::Saved},
+        {"a new level's name taken meanwhile", std::nullopt, "theirs\n", ESaveLevel::ChangedOnDisk, ESaveLevel::Saved},
+        {"a new level's name still free", std::nullopt, std::nullopt, ESaveLevel::Saved, ESaveLevel::Saved},
+        {"removed meanwhile", "mine\n", std::nullopt, ESaveLevel::Saved, ESaveLevel::Saved},
+        {"grown past the largest level", "mine\n", big, ESaveLevel::ChangedOnDisk, ESaveLevel::Saved},
+        {"a folder in its place", "mine\n", "/", ESaveLevel::ChangedOnDisk, ESaveLevel::Failed},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path f = dir / ("level-" + std::to_string(++n) + ".level");
+        if (c.onDisk == "/")
+            fs::create_directories(f / "inside");
+        else if (c.onDisk)
+            std::ofstream(f, std::ios::binary) << *c.onDisk;
+        editor::SDiskCopy copy;
+        if (c.known)
+            copy = {*c.known, true};
+        std::string error;
+        const ESaveLevel first = editor::SaveLevelFile(f.string(), "edited\n", copy, false, &error);
+        EXPECT_EQ(first, c.first) << error;
+        if (first == ESaveLevel::ChangedOnDisk) {
+            if (c.onDisk != "/")
+                EXPECT_EQ(contents(f), *c.onDisk) << "asked first: the file as it was";
+            EXPECT_FALSE(fs::exists(editor::BackupPath(f.string())));
+            EXPECT_EQ(copy.known, c.known.has_value()) << "nothing learnt from a Save that asked";
+            error.clear();
+            EXPECT_EQ(editor::SaveLevelFile(f.string(), "edited\n", copy, true, &error), c.second) << error;
+        }
+        if (c.second == ESaveLevel::Failed) {
+            EXPECT_NE(error.find(f.string()), std::string::npos) << error;
+            EXPECT_TRUE(fs::is_directory(f / "inside"));
+            continue;
+        }
+        EXPECT_EQ(contents(f), "edited\n");
+        EXPECT_TRUE(copy.known && copy.bytes == "edited\n") << "the next Save knows the file";
+        const std::string backup = editor::BackupPath(f.string());
+        EXPECT_EQ(fs::exists(backup), c.onDisk.has_value());
+        if (c.onDisk)
+            EXPECT_EQ(contents(backup), *c.onDisk) << "the replaced file kept whole";
+        error.clear();
+        EXPECT_EQ(editor::SaveLevelFile(f.string(), "again\n", copy, false, &error), ESaveLevel::Saved)
+            << "its own file saved again without a question: " << error;
+    }
 }
 
 }  // namespace
