@@ -77,6 +77,16 @@ int WayBackText()
            : ReturnState() == STATE_CUSTOM_LEVELS ? kCustomLevels
                                                   : kWorldMap;
 }
+int WayBackQuestion()
+{
+    constexpr int kToWorldMap = 211, kToCustomLevels = 990, kToLevelEditor = 991;
+    switch (WayBackText()) {
+    case 845: return kToCustomLevels;
+    case 438: return kToLevelEditor;
+    default: return kToWorldMap;
+    }
+}
+
 void SetPendingStart(bool pending) { state().pending = pending; }
 bool PendingStart() { return state().pending && state().active; }
 
@@ -98,7 +108,8 @@ int LeaveTo(int storyTarget)
         return storyTarget;
     if (ExitAfter())
         platform::EventHub::instance().pushExit();
-    return ReturnState();
+    // The pause menu's "Main menu" said so and led back to the page or the editor.
+    return storyTarget == STATE_MAIN && !ExitAfter() ? STATE_MAIN : ReturnState();
 }
 
 bool RecordEnd(int score) { return Active() && levelsets::RecordScore(Path(), score); }

@@ -42,9 +42,12 @@ const std::string& Title();
 // The text id naming where the pause menu's and the tally's way back leads: "World Map" (227)
 // for the story, "Custom levels" or "Level editor" for a player's level played from them.
 int WayBackText();
+// The question before that way back (211 "Quit to the world map?" for the story), naming it too.
+int WayBackQuestion();
 
 // Where leaving a level for `storyTarget` leads: the player's level's own return screen while
-// one is played. With --play the program ends instead (and the story target is kept).
+// one is played, but the main menu stays the main menu. With --play the program ends instead
+// (and the story target is kept).
 int LeaveTo(int storyTarget);
 
 // Its end: the best score kept; true when it is a new best.

@@ -247,7 +247,8 @@ void CAIGame::StateConfirmExit()
 void CAIGame::StateConfirmPaint()
 {
     const int kind = s_confirm;
-    const int question = QuestionText(kind);
+    // A player's level's way back names the page or the editor it leads to.
+    const int question = kind == CONFIRM_QUIT_TO_WORLD_MAP ? playerlevel::WayBackQuestion() : QuestionText(kind);
     const int W = Screen_Width(), H = Screen_Height();
     ViDuz::SetClip(0, 0, W, H);
     if (OverLevel(kind)) {

@@ -557,6 +557,8 @@ const std::map<int, const char*> kTexts = {
     {866, "This folder cannot be read:"},
     {867, "Only the first %d of this set's %d levels are listed (the most a set can show)."},
     {868, "Custom level: %s"},
+    {990, "Quit to the Custom levels page?"},
+    {991, "Quit to the level editor?"},
     // The shop's answer to a step the player cannot pay for yet.
     {701, "You need %w more."},
     {702, "You need %d more stars."},

@@ -69,14 +69,16 @@ TEST_F(PlayerLevelRecords, AWonPlayersLevelKeepsItsOwnBestAndLeavesTheStoryAlone
 
 TEST_F(PlayerLevelRecords, ItsNameAndWayBackAreItsOwn)
 {
+    // The way back's label and its question name the screen it leads to; the pause menu's
+    // "Main menu" leads to the main menu.
     const struct {
         int from;
         bool exitAfter;
-        int wayBack;
+        int wayBack, question;
     } cases[] = {
-        {STATE_CUSTOM_LEVELS, false, 845},  // Custom levels
-        {STATE_LEVEL_EDITOR, false, 438},   // Level editor
-        {STATE_MAIN, true, 227},            // --play: the story's label, the program ends
+        {STATE_CUSTOM_LEVELS, false, 845, 990},  // Custom levels
+        {STATE_LEVEL_EDITOR, false, 438, 991},   // Level editor
+        {STATE_MAIN, true, 227, 211},            // --play: the story's label, the program ends
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
@@ -84,9 +86,16 @@ TEST_F(PlayerLevelRecords, ItsNameAndWayBackAreItsOwn)
         ASSERT_TRUE(playerlevel::Open(level, error, c.from, c.exitAfter)) << error.Text();
         EXPECT_EQ(playerlevel::Title(), "Kite");
         EXPECT_EQ(playerlevel::WayBackText(), c.wayBack);
+        EXPECT_EQ(playerlevel::WayBackQuestion(), c.question);
+        if (c.exitAfter)
+            continue;  // leaving ends the program
+        EXPECT_EQ(playerlevel::LeaveTo(STATE_ISLAND), c.from);
+        EXPECT_EQ(playerlevel::LeaveTo(STATE_MAIN), STATE_MAIN);
     }
     playerlevel::Close();
     EXPECT_EQ(playerlevel::WayBackText(), 227);
+    EXPECT_EQ(playerlevel::WayBackQuestion(), 211);
+    EXPECT_EQ(playerlevel::LeaveTo(STATE_ISLAND), STATE_ISLAND);
     // A file without a purpose line is named by its file.
     const std::string bare = home.write("sets/arches/plain ring.level", "size 1 1\n");
     EXPECT_EQ(levelsets::Title(bare), "plain ring");
