@@ -54,6 +54,18 @@ bool number(std::string_view word, int64_t& out)
     return ec == std::errc() && ptr == word.data() + word.size();
 }
 
+// A screen already on its way out (a menu closing, a loading under way): a line that opens another
+// one then would be overtaken by it, leaving a state with nothing on the screen. "start" may
+// replace a loading, which it starts anew.
+bool refusedWhileLeaving(const char* word, bool loadingToo = true)
+{
+    if (CAIGame::s_menuTransition == 0 && (!loadingToo || CAIGame::s_stateCurrent != STATE_LOADING))
+        return false;
+    std::fprintf(stderr, "test line \"%s\": refused while the screen changes (state %d)\n", word,
+                 CAIGame::s_stateCurrent);
+    return true;
+}
+
 bool god(const Words& w)
 {
     if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))
@@ -136,6 +148,8 @@ bool start(const Words& w)
         std::fprintf(stderr, "test line \"start\": refused before the main menu (state %d)\n", state);
         return true;
     }
+    if (refusedWhileLeaving("start", false))
+        return true;
     // As the level selection's choice: the level, its mode and location, then the loading.
     CAIGame::_current_level = int32_t(level);
     CAIGame::_currentPlace = int32_t(location);
@@ -336,6 +350,8 @@ bool cheats(const Words& w)
 {
     if (w.size() != 1)
         return false;
+    if (refusedWhileLeaving("cheats"))
+        return true;
     CAIGame::s_cheatUnlockCount = 0;
     CAIGame::SwitchState(STATE_CHEATS);
     return true;
@@ -358,6 +374,8 @@ bool editorWord(const Words& w)
         std::fprintf(stderr, "test line \"editor\": refused before the main menu (state %d)\n", state);
         return true;
     }
+    if (refusedWhileLeaving("editor"))
+        return true;
     CAIGame::OpenLevelEditor("", w.size() == 2 ? std::string(w[1]) : std::string());
     return true;
 }

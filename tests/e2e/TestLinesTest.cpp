@@ -125,4 +125,43 @@ TEST(E2ETestLines, StartBeforeTheMainMenuIsRefused)
     EXPECT_EQ(frameOf(r.trace, "state 26 3"), -1) << r.trace;
 }
 
+
+// A line that changes the screen, sent while the Custom levels page is leaving for the main menu,
+// is refused with one line and the page goes on to the main menu; sent there, it acts. Acting
+// then, "start" left a loading that never ended and "cheats" a screen the page's leaving overtook.
+// The page's back button is let go at frame 602 and the page leaves at 659.
+TEST(E2ETestLines, AScreenLineWhileAScreenLeavesIsRefusedAndActsAfter)
+{
+    const struct {
+        const char* line;
+        const char* name;
+        const char* acted;  // the trace line that shows it acted on the main menu
+    } cases[] = {{"editor", "editor", "state 3 54"},
+                 {"start 9 0 0", "start", "level 9 0 0"},
+                 {"cheats", "cheats", "state 26 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::TempDir dir;
+        test::prepareSampleRun(dir.path(), kBoot);
+        if (HasFatalFailure())
+            return;
+        std::ostringstream s;
+        s << kBoot << "420 touch 1 505 973\n421 release 1 505 973\n"  // the main menu's Custom levels
+          << "600 touch 1 552 974\n602 release 1 552 974\n"           // the page's way back
+          << "655 test " << c.line << "\n900 test " << c.line << "\n1100 exit\n";
+        const test::GameRun r = test::play(dir.path(), s.str(), "XDG_DATA_HOME=" + test::quoted(dir.file("xdg")));
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string refusal = std::string("test line \"") + c.name + "\": refused while the screen changes";
+        const size_t at = r.err.find(refusal);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(refusal, at + 1), std::string::npos) << "once: the second line acts\n" << r.err;
+        const int home = frameOf(r.trace, "state 53 26");
+        EXPECT_GT(home, 655) << "the page went on to the main menu\n"
+                             << r.trace.substr(r.trace.find(" state 26 53"), 1500);
+        EXPECT_LT(home, 900);
+        EXPECT_GE(frameOf(r.trace, c.acted), 900) << r.trace.substr(r.trace.find(" state 26 53"), 1500);
+    }
+}
+
 }  // namespace
