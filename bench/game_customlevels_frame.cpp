@@ -1,7 +1,7 @@
 // The Custom levels page with a heavy player's folder: the whole program in process on the sample
 // data, headless, booted to the main menu, then the page opened by its button. The folder holds
 // 64 sets of 200 levels, each a valid level of about 250 KB (one file hard-linked, so the disk
-// holds it once), and a scores.txt of about 250 KB. Measured: the frames that open the page (the
+// holds it once), or of 2 KB, and a scores.txt of about 250 KB. Measured: the frames that open the page (the
 // listing), then 600 frames of the page while its levels compile a few a frame and a row is
 // tapped every 30 frames (its focus moves); the game's frame (CGame::OnMainLoop) on a clock that
 // moves 16 ms a frame. Main-thread CPU time with GL draws counted and not forwarded, against the
@@ -35,22 +35,22 @@ struct SPageResult : bench::SResult {
     double openWorstMs = 0;  // the worst frame from the button's tap to the page
 };
 
-// A level the casual player wins, made long by its notes.
-std::string largeLevel()
+// A level the casual player wins, made `bytes` long by its notes.
+std::string levelOf(size_t bytes)
 {
     std::string text =
         "# Kite: a long level file.\nsize 3 1\nlegend A plain-green\nmap\nA.A\n"
         "single-racket x=36 y=20 start=1 protagonist=1 enabled=1\n";
-    while (text.size() < kLevelBytes)
+    while (text.size() < bytes)
         text += "# a note the level keeps for its maker, as long lines of plain words go\n";
     return text;
 }
 
-void makeFolder(const fs::path& levels)
+void makeFolder(const fs::path& levels, size_t levelBytes)
 {
     fs::create_directories(levels);
     const fs::path one = levels / "one.bin";
-    std::ofstream(one, std::ios::binary) << largeLevel();
+    std::ofstream(one, std::ios::binary) << levelOf(levelBytes);
     std::string scores;
     for (int s = 0; s < kSets; ++s) {
         char set[32];
@@ -110,6 +110,9 @@ void pageChild(const std::vector<std::string>& args, int out)
 }
 BENCH_CHILD("custom levels frame", pageChild);
 
+// state.range(0): each level's bytes. Levels of 250 KB are still compiling (a few a frame) while
+// the frames are measured; small ones are all compiled within the first frames, so the page's
+// own frame (its rows drawn, its focus moved) is what is measured.
 void BM_CustomLevelsHeavyFolderFrameCpu(benchmark::State& state)
 {
     if (bench::sampleData().empty())
@@ -120,7 +123,7 @@ void BM_CustomLevelsHeavyFolderFrameCpu(benchmark::State& state)
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::create_directory_symlink(fs::path(bench::sampleData()) / "app", dir / "app");
-        makeFolder(dir / "xdg/quendrax/levels");
+        makeFolder(dir / "xdg/quendrax/levels", size_t(state.range(0)));
         r = bench::fromChild<SPageResult>("custom levels frame", {dir.string()});
         fs::remove_all(dir);
         if (!r.ok)
@@ -130,6 +133,11 @@ void BM_CustomLevelsHeavyFolderFrameCpu(benchmark::State& state)
     bench::SetFrameCounters(state, r);
     state.counters["open_worst_ms"] = r.openWorstMs;
 }
-BENCHMARK(BM_CustomLevelsHeavyFolderFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_CustomLevelsHeavyFolderFrameCpu)
+    ->Arg(int(kLevelBytes))
+    ->Arg(2 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace

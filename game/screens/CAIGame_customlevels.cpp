@@ -48,6 +48,25 @@ std::string s_listFault;
 int s_page = 0, s_focus = 0, s_first = 0;  // the set shown, its focused level, its first row shown
 std::wstring s_scratch;
 
+// What the page draws, made once rather than every frame (a row's texts, a set's notes, the rows
+// shown): a level compiled or refused makes its row's texts and the rows' layout again.
+struct SRowText {
+    bool built = false;
+    std::wstring title, right;             // its name; its best score or "not played"
+    std::vector<std::wstring> faultLines;  // a refused level's fault, wrapped
+};
+std::vector<std::vector<SRowText>> s_rowTexts;   // per set, per level
+std::vector<std::vector<std::wstring>> s_notes;  // per set
+std::vector<bool> s_notesBuilt;
+unsigned s_layoutVersion = 0;  // a row's height may have changed
+
+void LevelChanged(size_t set, size_t level)
+{
+    if (set < s_rowTexts.size() && level < s_rowTexts[set].size())
+        s_rowTexts[set][level].built = false;
+    ++s_layoutVersion;
+}
+
 struct SDrag {
     bool down = false, moved = false;
     int startY = 0, startFirst = 0;
@@ -130,10 +149,21 @@ std::vector<std::wstring> SetNotes(const levelsets::Set& set)
     return notes;
 }
 
-int ListTop(const levelsets::Set& set) { return kHeadTop + 20 + int(SetNotes(set).size()) * kNoteH; }
+size_t IndexOf(const levelsets::Set& set) { return size_t(&set - s_sets.data()); }
 
-// The rows shown from s_first on, top to bottom.
-std::vector<SListRow> ShownRows(const levelsets::Set& set)
+const std::vector<std::wstring>& Notes(const levelsets::Set& set)
+{
+    const size_t i = IndexOf(set);
+    if (!s_notesBuilt[i] && CAIGame::_sprites[7]) {
+        s_notes[i] = SetNotes(set);
+        s_notesBuilt[i] = true;
+    }
+    return s_notes[i];
+}
+
+int ListTop(const levelsets::Set& set) { return kHeadTop + 20 + int(Notes(set).size()) * kNoteH; }
+
+std::vector<SListRow> LayOutRows(const levelsets::Set& set)
 {
     std::vector<SListRow> rows;
     int y = ListTop(set);
@@ -147,6 +177,20 @@ std::vector<SListRow> ShownRows(const levelsets::Set& set)
     return rows;
 }
 
+// The rows shown from s_first on, top to bottom, laid out again only when they may have moved.
+const std::vector<SListRow>& ShownRows(const levelsets::Set& set)
+{
+    static std::vector<SListRow> rows;
+    static const levelsets::Set* forSet = nullptr;
+    static int forFirst = -1;
+    static unsigned forVersion = 0;
+    if (forSet != &set || forFirst != s_first || forVersion != s_layoutVersion) {
+        rows = LayOutRows(set);
+        forSet = &set, forFirst = s_first, forVersion = s_layoutVersion;
+    }
+    return rows;
+}
+
 void KeepFocusShown(const levelsets::Set& set)
 {
     const int count = int(set.levels.size());
@@ -155,7 +199,7 @@ void KeepFocusShown(const levelsets::Set& set)
     if (s_focus < s_first)
         s_first = s_focus;
     while (s_first < s_focus) {
-        const std::vector<SListRow> rows = ShownRows(set);
+        const std::vector<SListRow>& rows = ShownRows(set);
         if (!rows.empty() && rows.back().index >= s_focus)
             break;
         ++s_first;
@@ -170,13 +214,13 @@ void ScrollTo(const levelsets::Set& set, int first)
     // No further than the set's last level at the bottom of the list.
     while (s_first > 0) {
         --s_first;
-        const std::vector<SListRow> fits = ShownRows(set);
+        const std::vector<SListRow>& fits = ShownRows(set);
         if (fits.empty() || fits.back().index < last) {
             ++s_first;
             break;
         }
     }
-    const std::vector<SListRow> rows = ShownRows(set);
+    const std::vector<SListRow>& rows = ShownRows(set);
     if (!rows.empty())
         s_focus = std::clamp(s_focus, rows.front().index, rows.back().index);
 }
@@ -197,7 +241,8 @@ CAITouchObj* RowObj(int slot)
 void PlaceRows(const levelsets::Set* set)
 {
     const int lh = CGame::GetLogicHeighOffset();
-    const std::vector<SListRow> rows = set ? ShownRows(*set) : std::vector<SListRow>();
+    static const std::vector<SListRow> none;
+    const std::vector<SListRow>& rows = set ? ShownRows(*set) : none;
     for (int k = 0; k < kMostRows; ++k) {
         const int slot = kFirstRowSlot + k;
         CAITouchObj* obj = RowObj(slot);
@@ -223,15 +268,23 @@ void CompileSome()
     size_t spent = 0;
     auto compile = [&spent](levelsets::Level& level) {
         spent += std::max<size_t>(levelsets::Compile(level), 1);
+        for (size_t i = 0; i < s_sets.size(); ++i)
+            if (!s_sets[i].levels.empty() && &level >= &s_sets[i].levels.front() && &level <= &s_sets[i].levels.back())
+                LevelChanged(i, size_t(&level - s_sets[i].levels.data()));
         if (level.ok)
             Trace("custom level %s | %s", level.path.c_str(), level.title.c_str());
         else
             Trace("custom fault %s", level.error.c_str());
     };
-    if (levelsets::Set* set = s_page < int(s_sets.size()) ? &s_sets[size_t(s_page)] : nullptr)
+    if (levelsets::Set* set = s_page < int(s_sets.size()) ? &s_sets[size_t(s_page)] : nullptr) {
+        std::vector<int> shown;  // compiling one may lay the rows out again
         for (const SListRow& r : ShownRows(*set))
-            if (!set->levels[size_t(r.index)].checked && spent < kBytesAFrame)
-                compile(set->levels[size_t(r.index)]);
+            if (!set->levels[size_t(r.index)].checked)
+                shown.push_back(r.index);
+        for (int index : shown)
+            if (spent < kBytesAFrame)
+                compile(set->levels[size_t(index)]);
+    }
     for (size_t n = 0; n < s_sets.size() && spent < kBytesAFrame; ++n) {
         const size_t i = (size_t(std::max(0, s_page)) + n) % s_sets.size();
         std::vector<levelsets::Level>& levels = s_sets[i].levels;
@@ -248,10 +301,12 @@ void Play(const levelsets::Level& level)
     // Compiled again as it is started: the file may have changed since the page was read.
     if (!playerlevel::Open(level.path, error, STATE_CUSTOM_LEVELS, false)) {
         CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
-        for (levelsets::Set& s : s_sets)
-            for (levelsets::Level& l : s.levels)
-                if (l.path == level.path)
+        for (size_t i = 0; i < s_sets.size(); ++i)
+            for (size_t k = 0; k < s_sets[i].levels.size(); ++k)
+                if (levelsets::Level& l = s_sets[i].levels[k]; l.path == level.path) {
                     l.checked = true, l.ok = false, l.error = levelsets::Displayable(error.Text(), 400);
+                    LevelChanged(i, k);
+                }
         return;
     }
     CAIGame::SND_PlaySFXSound(SND_MENU_CONFIRM);
@@ -344,9 +399,29 @@ void Update()
     }
 }
 
+const SRowText& RowText(CAISprite* font, const levelsets::Set& set, int index)
+{
+    const levelsets::Level& level = set.levels[size_t(index)];
+    SRowText& t = s_rowTexts[IndexOf(set)][size_t(index)];
+    if (t.built)
+        return t;
+    t = {};
+    t.built = true;
+    t.title = Wide(level.title);
+    if (level.checked && level.ok) {
+        const auto it = s_scores.find(levelsets::ScoreKey(level.path));
+        const int best = it == s_scores.end() ? 0 : it->second;
+        t.right = best > 0 ? game_text::Drawable(std::to_wstring(best)) : TextOf(kNotPlayed);
+    } else if (level.checked) {
+        t.faultLines = WrapLines(font, Wide(ShortError(set, level.error)), 528, 2);
+    }
+    return t;
+}
+
 void PaintRow(CAISprite* font, const levelsets::Set& set, const SListRow& row)
 {
     const levelsets::Level& level = set.levels[size_t(row.index)];
+    const SRowText& text = RowText(font, set, row.index);
     const int lh = CGame::GetLogicHeighOffset(), left = RowLeft();
     const int y = row.y, h = row.h;
     const bool broken = level.checked && !level.ok;
@@ -357,20 +432,16 @@ void PaintRow(CAISprite* font, const levelsets::Set& set, const SListRow& row)
         ViDuz::SetColorRGBA(0xFFFAD23Cu);
         ViDuz::FillRect(left, lh + y + 3, 6, h - 6);
     }
-    font->DrawString(Scratch(Wide(level.title)), left + 18, lh + y + kRowH / 2, 6, broken ? COLOR_RED : COLOR_NONE);
+    font->DrawString(Scratch(text.title), left + 18, lh + y + kRowH / 2, 6, broken ? COLOR_RED : COLOR_NONE);
     if (!level.checked)
         return;
     if (level.ok) {
-        const auto it = s_scores.find(levelsets::ScoreKey(level.path));
-        const int best = it == s_scores.end() ? 0 : it->second;
-        font->DrawString(Scratch(best > 0 ? game_text::Drawable(std::to_wstring(best)) : TextOf(kNotPlayed)),
-                         left + kRowW - 16, lh + y + kRowH / 2, 10, COLOR_SAND);
+        font->DrawString(Scratch(text.right), left + kRowW - 16, lh + y + kRowH / 2, 10, COLOR_SAND);
         return;
     }
     // The fault under the level's name, from its file, line and column on, in the row's width.
-    const std::vector<std::wstring> lines = WrapLines(font, Wide(ShortError(set, level.error)), 528, 2);
-    for (size_t i = 0; i < lines.size(); ++i)
-        font->DrawString(Scratch(lines[i]), left + 18, lh + y + kRowH + 4 + int(i) * 30, 6, COLOR_RED);
+    for (size_t i = 0; i < text.faultLines.size(); ++i)
+        font->DrawString(Scratch(text.faultLines[i]), left + 18, lh + y + kRowH + 4 + int(i) * 30, 6, COLOR_RED);
 }
 
 void PaintCentred(CAISprite* font, const std::vector<std::wstring>& lines, int y, COLOR_NAME colour)
@@ -406,7 +477,7 @@ void Paint()
     if (!set->author.empty())
         font->DrawString(Scratch(TextOf(kBy) + game_text::Drawable(L" ") + Wide(set->author)), sw / 2,
                          lh + kPanelY + 80, 3, COLOR_SAND);
-    PaintCentred(font, SetNotes(*set), lh + kHeadTop, COLOR_RED);
+    PaintCentred(font, Notes(*set), lh + kHeadTop, COLOR_RED);
     const layout_paint::SSavedClip clip;
     const int top = ListTop(*set);
     ViDuz::SetClip(0, lh + top, sw, kListBottom - top);
@@ -449,7 +520,7 @@ bool customlevels::Key(int sym, bool down)
     if (!keyfocus::Region(x, y, w, h))
         return false;
     const int lh = CGame::GetLogicHeighOffset();
-    const std::vector<SListRow> rows = ShownRows(*set);
+    const std::vector<SListRow>& rows = ShownRows(*set);
     const auto on = std::find_if(rows.begin(), rows.end(), [&](const SListRow& r) {
         return x == RowLeft() && y == lh + r.y && w == kRowW && h == r.h;
     });
@@ -477,7 +548,15 @@ void CAIGame::game_handleMessage_STATE_CUSTOM_LEVELS(int kind)
         s_listFault.clear();
         s_sets = levelsets::List(false, &s_listFault);
         s_compiled.assign(s_sets.size(), 0);
+        // Read once a visit: a score is recorded only by a level played from here, which comes
+        // back through this.
         s_scores = levelsets::ReadScores();
+        s_rowTexts.assign(s_sets.size(), {});
+        for (size_t i = 0; i < s_sets.size(); ++i)
+            s_rowTexts[i].resize(s_sets[i].levels.size());
+        s_notes.assign(s_sets.size(), {});
+        s_notesBuilt.assign(s_sets.size(), false);
+        ++s_layoutVersion;
         s_drag = {};
         if (!s_listFault.empty())
             Trace("custom fault %s", s_listFault.c_str());
