@@ -89,7 +89,7 @@ const CAIBrick* FirstBrickOnWay(int64_t x, int64_t y, int64_t dx, int64_t dy, in
             bricks[n++] = b;
     const int64_t r = radius, h = radius / 2;
     const int64_t points[9][2] = {{0, 0}, {-r, 0}, {r, 0}, {0, -r}, {0, r}, {-h, -h}, {h, -h}, {-h, h}, {h, h}};
-    const int64_t bottom = int64_t(CAIGame::_nLevelHeight) * 6144;
+    const int64_t bottom = int64_t(CAIGame::_nLevelHeight) * CAIBrick::kCell;
     constexpr double kStep = 512;  // 2 px: finer than a brick's corner
     double px = double(x), py = double(y), vx = double(dx) / norm * kStep, vy = double(dy) / norm * kStep;
     for (int64_t walked = 0; walked <= length && py <= bottom; walked += int64_t(kStep)) {
@@ -117,18 +117,16 @@ const CAIBrick* FirstBrickOnWay(int64_t x, int64_t y, int64_t dx, int64_t dy, in
 
 int LevelRight()
 {
-    const int visible = Screen_Width() - 2 * Display_Border_Left();
-    return int64_t(CAIGame::_nLevelWidth) * 24 > visible ? CAIGame::_nLevelWidth * 6144 : visible * 256;
+    const int64_t visible = int64_t(Screen_Width() - 2 * Display_Border_Left()) * 256;
+    return int(std::max(int64_t(CAIGame::_nLevelWidth) * CAIBrick::kCell, visible));
 }
-
-int CeilingTop() { return CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0; }
 
 Way WayTo(const CAIBall& b, const CAIRacket& r)
 {
     Way w;
     const int radius = b.m_radius;
-    const int top = CeilingTop();
-    const int bottom = CAIGame::_nLevelHeight * 6144;
+    const int top = CAIGame::BallCeiling();
+    const int bottom = CAIGame::_nLevelHeight * CAIBrick::kCell;
     switch (r.GetRacketOrientation()) {
     case CAIRacket::ORIENTATION_BOTTOM:  // at the bottom, facing up
         w.along = b.GetBallPosX(), w.vAlong = b.GetDx();

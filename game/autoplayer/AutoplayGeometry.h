@@ -60,10 +60,6 @@ const CAIBrick* FirstBrickOnWay(int64_t x, int64_t y, int64_t dx, int64_t dy, in
 // The level's right wall: its width, or the view's when the level is narrower.
 int LevelRight();
 
-// The level's top a ball bounces off: the camera's top while the camera holds the view (states 3
-// and 4 scroll it and close the level above), else the level's own.
-int CeilingTop();
-
 // The ball's way to the racket's line, in the racket's frame.
 Way WayTo(const CAIBall& b, const CAIRacket& r);
 

@@ -58,7 +58,7 @@ struct State {
     // side wall only turning it): chosen anew each frame, the racket would chase every change.
     int pongDx = 0, pongDy = 0;
     int64_t pongOffset = 0;
-    int itemY[120] = {};  // each item slot's y a frame ago, for its fall
+    int itemY[CAIGame::kItemSlots] = {};  // each item slot's y a frame ago, for its fall
     // Each brick's gap above the protagonist racket's face a frame ago (level units), to tell a
     // brick coming down on it from one at rest; valid where gapKnown.
     int brickGap[kMaxGroups] = {};
@@ -158,7 +158,7 @@ bool fireMeetsFreeze(const CAIBall& b)
                 b.GetBallPosX(), b.GetBallPosY(), CAIGame::atan2(b.GetDx(), b.GetDy()), CAIObject::kVortexAimCone))
             dx = aimed->GetBrickCenterX() - b.GetBallPosX(), dy = aimed->GetBrickCenterY() - b.GetBallPosY();
     const int64_t radius = b.m_radius;
-    const int64_t top = CeilingTop();
+    const int64_t top = CAIGame::BallCeiling();
     const CAIBrick* met = FirstBrickOnWay(b.GetBallPosX(), b.GetBallPosY(), dx, dy, b.m_radius, radius,
                                           LevelRight() - radius, top + radius, kFireWay);
     return met && met->IsFreezeBrick() && Aimable(met);
@@ -207,7 +207,7 @@ int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
     const int round = s.fruitless < kFruitlessHits ? 0 : 1 + (s.fruitless - kFruitlessHits) / count;
     if (!cannon && alongX && !boss) {
         const int64_t radius = ball.m_radius;
-        const int64_t ceiling = CeilingTop() + radius;
+        const int64_t ceiling = CAIGame::BallCeiling() + radius;
         switch (round % 4) {
         case 1:
             if (r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM)
@@ -287,7 +287,7 @@ bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64
     const int line = r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM ? r.GetRacketTop() : r.GetRacketBottom();
     if (reach <= 0)
         reach = std::max(1, CAIRacket::s_Racket_speed_max) * 0.4;  // racket travel a frame, roughly
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < CAIGame::kItemSlots; ++i) {
         const CAIObject* o = CAIGame::GetItem(i);
         const int last = s.itemY[i];
         s.itemY[i] = o && o->m_kind == CAIObject::KIND_ITEM ? o->m_y : 0;
@@ -296,7 +296,7 @@ bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64
         const int fall = r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM ? o->m_y - last : last - o->m_y;
         const int64_t left =
             r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM ? int64_t(line) - o->m_y : int64_t(o->m_y) - line;
-        if (fall <= 0 || left < 0 || CAIGame::GetItemType(o->GetItemId()) == 1 ||
+        if (fall <= 0 || left < 0 || CAIGame::GetItemType(o->GetItemId()) == CAIGame::kItemMalus ||
             (near > 0 && std::llabs(int64_t(o->m_x) - r.GetRacketCenterX()) > near))
             continue;
         const double frames = double(left) / fall;
@@ -363,7 +363,7 @@ bool fireTarget(const CAIBall& ball, int64_t& tx, int64_t& ty)
     if (!CAIGame::s_isBossLevel)
         return false;
     const CAIEnemy* boss = nullptr;
-    for (int i = 0; i < CAIGame::s_enemyCount && i < 20 && !boss; ++i)
+    for (int i = 0; i < CAIGame::s_enemyCount && i < CAIGame::kEnemySlots && !boss; ++i)
         if (const CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->IsBoss() && e->IsEnabled())
             boss = e;
     const int n = std::clamp<int>(CAIGame::s_ballModifierCount, 0, CAIGame::kMaxBallModifiers);
@@ -419,7 +419,7 @@ struct Arrival {
 Arrival firstToArrive(CAIRacket* const* steer, int n)
 {
     Arrival a;
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i) {
+    for (int i = 0; i < CAIGame::_nb_ball && i < CAIGame::kBallSlots; ++i) {
         const CAIBall* b = CAIGame::_ball[i];
         if (!b || !b->IsBallActive())
             continue;
@@ -509,7 +509,7 @@ bool threatened(const CAIRacket& r, int64_t from, int64_t to)
 // was lost in most runs.)
 bool bricksMeetTheRacket()
 {
-    for (int i = 0; i < CAIGame::s_enemyCount && i < 20; ++i)
+    for (int i = 0; i < CAIGame::s_enemyCount && i < CAIGame::kEnemySlots; ++i)
         if (const CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->IsBoss())
             return e->GetKind() == CAIEnemy::KIND_THROWER || e->GetKind() == CAIEnemy::KIND_ESCAPING ||
                    e->GetKind() == CAIEnemy::KIND_LOCKON;
@@ -630,7 +630,7 @@ void play()
     }
     // A ball held on a racket of ours is served with a tap where the finger already points the racket.
     const CAIRacket* holder = nullptr;
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32 && !holder; ++i)
+    for (int i = 0; i < CAIGame::_nb_ball && i < CAIGame::kBallSlots && !holder; ++i)
         if (const CAIBall* b = CAIGame::_ball[i]; b && b->IsRacketBall())
             for (int k = 0; k < n; ++k)
                 if (b->GetRacket() == steer[k])
@@ -658,7 +658,7 @@ void play()
     }
     s.vortexFrames = CAIGame::s_isAnyBallInVortexCannon ? s.vortexFrames + 1 : 0;
     const CAIBall* circling = nullptr;
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
+    for (int i = 0; i < CAIGame::_nb_ball && i < CAIGame::kBallSlots; ++i)
         if (const CAIBall* b = CAIGame::_ball[i]; b && b->IsInVortexCanon())
             circling = b;
     bool letGo = s.vortexFrames >= kVortexHoldMax;
