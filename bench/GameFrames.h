@@ -178,31 +178,60 @@ struct Runner {
     }
 };
 
+// A whole-game child's start: the run folder entered, the game booted to the main menu (within
+// `maxFrames`) and put on the frames' 16-ms clock, then `then(run)`. False when the boot fails.
+template <class Then>
+bool FromMainMenu(const std::filesystem::path& dir, int maxFrames, Then&& then)
+{
+    if (!EnterFrameRun(dir) || !ZyGame::instance().init())
+        return false;
+    ZyGame& shell = ZyGame::instance();
+    EventHandler::instance().setListener(&shell);
+    if (!BootToMenu(shell, maxFrames, 0) || !CGame::GetGame())
+        return false;
+    Runner run{shell, CGame::GetGame()};
+    g_benchUs = platform::Clock::frameTimeMs() * 1000;
+    pravik::os::Timer::setTimeSource(benchClock);
+    then(run);
+    return true;
+}
+
+// From the settled main menu, with no tutorial questions nor pop-ups, through the map and the
+// first location to its first level's button, tapped; false when a screen is not reached.
+inline bool FirstLevelChosen(Runner& run)
+{
+    CAIGame::s_isFirstLaunch = false;
+    CAIGame::m_isDeactivatedPopUp = true;
+    run.idle(300);
+    run.tap(144, 666);
+    if (!run.until(STATE_ISLAND, 300))
+        return false;
+    run.idle(60);
+    run.tap(300, 371);
+    if (!run.until(STATE_SELECT_WORLD_LEVEL, 300))
+        return false;
+    run.idle(60);
+    run.tap(78, 800);
+    return true;
+}
+
 // A whole-game child's way into a level: the run folder entered, the game booted to the main
 // menu, then level `index` of `location` loading in story mode as the level selection starts it;
 // `play(run)` goes on from there. False when the boot fails.
 template <class Play>
 bool AtStoryLevel(const std::filesystem::path& dir, int location, int index, Play&& play)
 {
-    if (!EnterFrameRun(dir) || !ZyGame::instance().init())
-        return false;
-    ZyGame& shell = ZyGame::instance();
-    EventHandler::instance().setListener(&shell);
-    if (!BootToMenu(shell, 2000, 0) || !CGame::GetGame())
-        return false;
-    Runner run{shell, CGame::GetGame()};
-    g_benchUs = platform::Clock::frameTimeMs() * 1000;
-    pravik::os::Timer::setTimeSource(benchClock);
-    run.idle(60);
-    CAIGame::_current_level = 13 * location + index;
-    CAIGame::_currentPlace = location;
-    CAIGame::_game_mode = 9;
-    CAIGame::InitLocation(location);
-    CAIGame::SetLoadingType(LOADING_TYPE_GAMEPLAY);
-    CAIGame::s_loadingNextState = STATE_LEVEL_START;
-    CAIGame::SwitchState(STATE_LOADING);
-    play(run);
-    return true;
+    return FromMainMenu(dir, 2000, [&](Runner& run) {
+        run.idle(60);
+        CAIGame::_current_level = 13 * location + index;
+        CAIGame::_currentPlace = location;
+        CAIGame::_game_mode = 9;
+        CAIGame::InitLocation(location);
+        CAIGame::SetLoadingType(LOADING_TYPE_GAMEPLAY);
+        CAIGame::s_loadingNextState = STATE_LEVEL_START;
+        CAIGame::SwitchState(STATE_LOADING);
+        play(run);
+    });
 }
 
 // kWarmUpFrames of one(i), then kFrames measured: main-thread CPU, draws, allocations.
@@ -247,7 +276,7 @@ inline void SetFrameCounters(benchmark::State& state, const SResult& r)
 // Every ball a racket holds let go, the serve prompt gone.
 inline void ReleaseHeldBalls()
 {
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
+    for (int i = 0; i < CAIGame::_nb_ball && i < CAIGame::kBallSlots; ++i)
         if (CAIBall* b = CAIGame::_ball[i]; b && b->IsRacketBall())
             b->releaseBall();
     CAIGame::SetBallLaunched(true);

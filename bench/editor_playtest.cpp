@@ -81,46 +81,37 @@ void editorChild(const std::vector<std::string>& args, int out)
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     const bool withPlaytest = args.size() > 1 && args[1] == "1";
     SResult r;
-    if (bench::EnterFrameRun(dir)) {
-        ZyGame& shell = ZyGame::instance();
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, 2000, 0) && CGame::GetGame()) {
-                Runner run{shell, CGame::GetGame()};
-                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(bench::benchClock);
-                run.idle(60);
-                const std::string folder = (dir / "levels").string();
-                fs::create_directories(folder);
-                fs::copy_file(std::string(QUENDRAX_SOURCE_DIR) + kLevel, folder + "/green-hills.level",
-                              fs::copy_options::overwrite_existing);
-                CAIGame::OpenLevelEditor(folder, "green-hills.level");
-                if (run.until(STATE_LEVEL_EDITOR, 600)) {
-                    run.idle(30);
-                    if (withPlaytest) {
-                        playtest::SetDefaults(gameProgram(), (dir / "app/native/data").string());
-                        level_editor::Editor().playtest.Start(folder + "/green-hills.level", kSeeds);
-                    }
-                    // A finger paints across the field while the frames are measured.
-                    bench::measureFrames(
-                        [&](int i) {
-                            const int t = i % 40, x = 40 + t * 13, y = 300 + (i / 40 % 8) * 24;
-                            if (t == 0)
-                                shell.onTouchPress(1, x, y);
-                            else if (t < 39)
-                                shell.onTouchMove(1, x, y);
-                            else
-                                shell.onTouchRelease(1, x, y);
-                            run.frame();
-                        },
-                        r);
-                    r.ok = CAIGame::s_stateCurrent == STATE_LEVEL_EDITOR &&
-                           (!withPlaytest || level_editor::Editor().playtest.Running());
-                    level_editor::Editor().playtest.Cancel();
-                }
+    bench::FromMainMenu(dir, 2000, [&](bench::Runner& run) {
+        run.idle(60);
+        const std::string folder = (dir / "levels").string();
+        fs::create_directories(folder);
+        fs::copy_file(std::string(QUENDRAX_SOURCE_DIR) + kLevel, folder + "/green-hills.level",
+                      fs::copy_options::overwrite_existing);
+        CAIGame::OpenLevelEditor(folder, "green-hills.level");
+        if (run.until(STATE_LEVEL_EDITOR, 600)) {
+            run.idle(30);
+            if (withPlaytest) {
+                playtest::SetDefaults(gameProgram(), (dir / "app/native/data").string());
+                level_editor::Editor().playtest.Start(folder + "/green-hills.level", kSeeds);
             }
+            // A finger paints across the field while the frames are measured.
+            bench::measureFrames(
+                [&](int i) {
+                    const int t = i % 40, x = 40 + t * 13, y = 300 + (i / 40 % 8) * 24;
+                    if (t == 0)
+                        run.shell.onTouchPress(1, x, y);
+                    else if (t < 39)
+                        run.shell.onTouchMove(1, x, y);
+                    else
+                        run.shell.onTouchRelease(1, x, y);
+                    run.frame();
+                },
+                r);
+            r.ok = CAIGame::s_stateCurrent == STATE_LEVEL_EDITOR &&
+                   (!withPlaytest || level_editor::Editor().playtest.Running());
+            level_editor::Editor().playtest.Cancel();
         }
-    }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("editor frame", editorChild);

@@ -72,40 +72,31 @@ void pageChild(const std::vector<std::string>& args, int out)
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     SPageResult r;
     setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
-    if (bench::EnterFrameRun(dir)) {
-        ZyGame& shell = ZyGame::instance();
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
-                Runner run{shell, CGame::GetGame()};
-                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(bench::benchClock);
-                run.idle(300);  // the menu settles
-                shell.onTouchPress(1, 505, 973);
-                run.frame();
-                shell.onTouchRelease(1, 505, 973);
-                for (int i = 0; i < 300 && CAIGame::s_stateCurrent != STATE_CUSTOM_LEVELS; ++i) {
-                    const double t0 = bench::ThreadCpuMs();
-                    run.frame();
-                    r.openWorstMs = std::max(r.openWorstMs, bench::ThreadCpuMs() - t0);
-                }
-                if (CAIGame::s_stateCurrent == STATE_CUSTOM_LEVELS) {
-                    run.idle(60);
-                    bench::measureFrames(
-                        [&](int i) {
-                            const int y = 500 + 56 * (1 + (i / 30) % 6);  // never the focused row: no level starts
-                            if (i % 30 == 0)
-                                shell.onTouchPress(1, 300, y);
-                            else if (i % 30 == 1)
-                                shell.onTouchRelease(1, 300, y);
-                            run.frame();
-                        },
-                        r);
-                    r.ok = CAIGame::s_stateCurrent == STATE_CUSTOM_LEVELS;
-                }
-            }
+    bench::FromMainMenu(dir, kBootFrames, [&](bench::Runner& run) {
+        run.idle(300);  // the menu settles
+        run.shell.onTouchPress(1, 505, 973);
+        run.frame();
+        run.shell.onTouchRelease(1, 505, 973);
+        for (int i = 0; i < 300 && CAIGame::s_stateCurrent != STATE_CUSTOM_LEVELS; ++i) {
+            const double t0 = bench::ThreadCpuMs();
+            run.frame();
+            r.openWorstMs = std::max(r.openWorstMs, bench::ThreadCpuMs() - t0);
         }
-    }
+        if (CAIGame::s_stateCurrent == STATE_CUSTOM_LEVELS) {
+            run.idle(60);
+            bench::measureFrames(
+                [&](int i) {
+                    const int y = 500 + 56 * (1 + (i / 30) % 6);  // never the focused row: no level starts
+                    if (i % 30 == 0)
+                        run.shell.onTouchPress(1, 300, y);
+                    else if (i % 30 == 1)
+                        run.shell.onTouchRelease(1, 300, y);
+                    run.frame();
+                },
+                r);
+            r.ok = CAIGame::s_stateCurrent == STATE_CUSTOM_LEVELS;
+        }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("custom levels frame", pageChild);

@@ -107,25 +107,16 @@ void frontEndChild(const std::vector<std::string>& args, int out)
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     const EScreen screen = EScreen(args.size() > 1 ? std::atoi(args[1].c_str()) : 0);
     SResult r;
-    if (bench::EnterFrameRun(dir)) {
-        ZyGame& shell = ZyGame::instance();
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
-                Runner run{shell, CGame::GetGame()};
-                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(bench::benchClock);
-                run.idle(300);  // the menu settles
-                const int state = CAIGame::s_stateCurrent;
-                if (state == STATE_MAIN && reach(run, screen)) {
-                    const int reached = CAIGame::s_stateCurrent;
-                    run.idle(60);
-                    bench::measureFrames([&](int i) { activity(run, screen, i); }, r);
-                    r.ok = CAIGame::s_stateCurrent == reached;
-                }
-            }
+    bench::FromMainMenu(dir, kBootFrames, [&](bench::Runner& run) {
+        run.idle(300);  // the menu settles
+        const int state = CAIGame::s_stateCurrent;
+        if (state == STATE_MAIN && reach(run, screen)) {
+            const int reached = CAIGame::s_stateCurrent;
+            run.idle(60);
+            bench::measureFrames([&](int i) { activity(run, screen, i); }, r);
+            r.ok = CAIGame::s_stateCurrent == reached;
         }
-    }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("front-end frame", frontEndChild);

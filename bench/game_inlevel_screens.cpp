@@ -39,57 +39,35 @@ void inLevelChild(const std::vector<std::string>& args, int out)
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     const bool tally = args.size() > 1 && args[1] == "tally";
     SResult r;
-    if (bench::EnterFrameRun(dir)) {
-        ZyGame& shell = ZyGame::instance();
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
-                Runner run{shell, CGame::GetGame()};
-                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(bench::benchClock);
-                CAIGame::s_isFirstLaunch = false;      // no tutorial questions
-                CAIGame::m_isDeactivatedPopUp = true;  // nor pop-ups
-                for (int i = 0; i < 300; ++i)
+    bench::FromMainMenu(dir, kBootFrames, [&](bench::Runner& run) {
+        if (bench::FirstLevelChosen(run)) {
+            if (run.tapUntil(STATE_INGAME, 3000)) {
+                for (int i = 0; i < 60; ++i)
                     run.frame();
-                run.tap(144, 666);
-                if (run.until(STATE_ISLAND, 300)) {
-                    for (int i = 0; i < 60; ++i)
+                if (!tally) {
+                    CAIGame::ActivateIngameMenu();
+                    if (run.until(STATE_INGAME_MENU, 10)) {
+                        bench::measureFrames([&](int) { run.frame(); }, r);
+                        r.ok = CAIGame::s_stateCurrent == STATE_INGAME_MENU;
+                    }
+                } else {
+                    // Sounds load at their first play: a player's first win heard
+                    // the tally's already.
+                    CAIGame::SND_PlaySFXSound(SND_SCORE_COUNT);
+                    CAIGame::SND_PlaySFXSound(SND_SCORE_COUNT_END);
+                    CAIGame::SwitchState(STATE_LEVEL_COMPLETE);
+                    run.frame();
+                    for (int i = 0; i < 3000 && !CAIGame::s_bLoadingOverLvComplete; ++i)
                         run.frame();
-                    run.tap(300, 371);
-                    if (run.until(STATE_SELECT_WORLD_LEVEL, 300)) {
-                        for (int i = 0; i < 60; ++i)
-                            run.frame();
-                        run.tap(78, 800);
-                        if (run.tapUntil(STATE_INGAME, 3000)) {
-                            for (int i = 0; i < 60; ++i)
-                                run.frame();
-                            if (!tally) {
-                                CAIGame::ActivateIngameMenu();
-                                if (run.until(STATE_INGAME_MENU, 10)) {
-                                    bench::measureFrames([&](int) { run.frame(); }, r);
-                                    r.ok = CAIGame::s_stateCurrent == STATE_INGAME_MENU;
-                                }
-                            } else {
-                                // Sounds load at their first play: a player's first win heard
-                                // the tally's already.
-                                CAIGame::SND_PlaySFXSound(SND_SCORE_COUNT);
-                                CAIGame::SND_PlaySFXSound(SND_SCORE_COUNT_END);
-                                CAIGame::SwitchState(STATE_LEVEL_COMPLETE);
-                                run.frame();
-                                for (int i = 0; i < 3000 && !CAIGame::s_bLoadingOverLvComplete; ++i)
-                                    run.frame();
-                                if (CAIGame::s_bLoadingOverLvComplete) {
-                                    run.idle(60);  // the lines' entrance: the batch reaches its size
-                                    bench::measureFrames([&](int) { run.frame(); }, r);
-                                    r.ok = CAIGame::m_bShowLevelCompleteWhenLoading != 0;
-                                }
-                            }
-                        }
+                    if (CAIGame::s_bLoadingOverLvComplete) {
+                        run.idle(60);  // the lines' entrance: the batch reaches its size
+                        bench::measureFrames([&](int) { run.frame(); }, r);
+                        r.ok = CAIGame::m_bShowLevelCompleteWhenLoading != 0;
                     }
                 }
             }
         }
-    }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("in-level screens", inLevelChild);

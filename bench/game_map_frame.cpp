@@ -59,36 +59,27 @@ void mapChild(const std::vector<std::string>& args, int out)
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     const bool levels = args.size() > 1 && args[1] == "levels";
     SResult r;
-    if (bench::EnterFrameRun(dir)) {
-        ZyGame& shell = ZyGame::instance();
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
-                Runner run{shell, CGame::GetGame()};
-                g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(benchClock);
-                for (int i = 0; i < 300; ++i)
-                    run.frame();  // the menu settles
-                run.tap(144, 666);
-                if (run.until(STATE_ISLAND, 300)) {
+    bench::FromMainMenu(dir, kBootFrames, [&](bench::Runner& run) {
+        for (int i = 0; i < 300; ++i)
+            run.frame();  // the menu settles
+        run.tap(144, 666);
+        if (run.until(STATE_ISLAND, 300)) {
+            for (int i = 0; i < 60; ++i)
+                run.frame();
+            if (!levels) {
+                measureFrames([&](int i) { dragCycle(run, i); }, r);
+                r.ok = CAIGame::s_stateCurrent == STATE_ISLAND;
+            } else {
+                run.tap(300, 371);
+                if (run.until(STATE_SELECT_WORLD_LEVEL, 300)) {
                     for (int i = 0; i < 60; ++i)
                         run.frame();
-                    if (!levels) {
-                        measureFrames([&](int i) { dragCycle(run, i); }, r);
-                        r.ok = CAIGame::s_stateCurrent == STATE_ISLAND;
-                    } else {
-                        run.tap(300, 371);
-                        if (run.until(STATE_SELECT_WORLD_LEVEL, 300)) {
-                            for (int i = 0; i < 60; ++i)
-                                run.frame();
-                            measureFrames([&](int) { run.frame(); }, r);
-                            r.ok = CAIGame::s_stateCurrent == STATE_SELECT_WORLD_LEVEL;
-                        }
-                    }
+                    measureFrames([&](int) { run.frame(); }, r);
+                    r.ok = CAIGame::s_stateCurrent == STATE_SELECT_WORLD_LEVEL;
                 }
             }
         }
-    }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("map frame", mapChild);

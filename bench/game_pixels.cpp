@@ -457,17 +457,12 @@ void pixelsChild(const std::vector<std::string>& args, int out)
                 r.ok = r.ok && CAIGame::s_stateCurrent == STATE_INGAME;
             }
         });
-    } else if (bench::EnterFrameRun(dir) && ZyGame::instance().init()) {
-        ZyGame& shell = ZyGame::instance();
-        EventHandler::instance().setListener(&shell);
-        if (bench::BootToMenu(shell, 2000, 0) && CGame::GetGame()) {
-            bench::Runner run{shell, CGame::GetGame()};
-            bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-            pravik::os::Timer::setTimeSource(bench::benchClock);
+    } else {
+        bench::FromMainMenu(dir, 2000, [&](bench::Runner& run) {
             const bool there = screen == "hub" ? hub(run) : screen == "map" ? worldMap(run) : menu(run);
             if (there)
                 measure(run);
-        }
+        });
     }
     (void)!write(out, &r, sizeof r);
 }

@@ -36,53 +36,43 @@ void shopChild(const std::vector<std::string>& args, int out)
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     const bool machine = args.size() > 1 && args[1] == "machine";
     bench::SResult r;
-    if (bench::EnterFrameRun(dir)) {
-        ZyGame& shell = ZyGame::instance();
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
-                bench::Runner run{shell, CGame::GetGame()};
-                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(bench::benchClock);
-                for (int i = 0; i < 300; ++i)
-                    run.frame();  // the menu settles
-                if (!machine) {
-                    run.tap(480, 800);
-                    if (run.until(STATE_SHOP, 300)) {
-                        for (int i = 0; i < 30; ++i)
-                            run.frame();
-                        run.tap(320, 339);
-                        if (run.until(STATE_SHOP_BUY, 300)) {
-                            // A tap on each row, then a finger held on the first row's tile: its
-                            // pressed look, the price box and the texts every frame.
-                            for (int row = 5; row >= 0; --row)
-                                run.tap(100 + 200 * (row % 3), 330 + 170 * (row / 3));
-                            shell.onTouchPress(1, 100, 330);
-                            bench::measureFrames([&](int) { run.frame(); }, r);
-                            shell.onTouchRelease(1, 100, 330);
-                            r.ok = CAIGame::s_stateCurrent == STATE_SHOP_BUY;
-                        }
-                    }
-                } else {
-                    DisableShopForNOOK = false;
-                    CAIGame::SwitchState(STATE_SLOT_MACHINE_MENU);
-                    if (run.until(STATE_SLOT_MACHINE_MENU, 60)) {
-                        for (int i = 0; i < 30; ++i)
-                            run.frame();
-                        int wm = 0, hm = 0;
-                        layout_paint::FrameSize(CAIGame::GetGUISprite(25), 79, wm, hm);
-                        run.tap(Screen_Width() / 2, Screen_Height() / 2 + 50 + 3 * hm / 2);  // play, under the machine
-                        for (int i = 0; i < 30; ++i)
-                            run.frame();
-                        CAIGame* game = CAIGame::GetInstance();
-                        bench::measureFrames([&](int) { run.frame(); }, r);
-                        r.ok = CAIGame::s_stateCurrent == STATE_SLOT_MACHINE_MENU && game &&
-                               game->m_slotMachine.state == 2;
-                    }
+    bench::FromMainMenu(dir, kBootFrames, [&](bench::Runner& run) {
+        for (int i = 0; i < 300; ++i)
+            run.frame();  // the menu settles
+        if (!machine) {
+            run.tap(480, 800);
+            if (run.until(STATE_SHOP, 300)) {
+                for (int i = 0; i < 30; ++i)
+                    run.frame();
+                run.tap(320, 339);
+                if (run.until(STATE_SHOP_BUY, 300)) {
+                    // A tap on each row, then a finger held on the first row's tile: its
+                    // pressed look, the price box and the texts every frame.
+                    for (int row = 5; row >= 0; --row)
+                        run.tap(100 + 200 * (row % 3), 330 + 170 * (row / 3));
+                    run.shell.onTouchPress(1, 100, 330);
+                    bench::measureFrames([&](int) { run.frame(); }, r);
+                    run.shell.onTouchRelease(1, 100, 330);
+                    r.ok = CAIGame::s_stateCurrent == STATE_SHOP_BUY;
                 }
             }
+        } else {
+            DisableShopForNOOK = false;
+            CAIGame::SwitchState(STATE_SLOT_MACHINE_MENU);
+            if (run.until(STATE_SLOT_MACHINE_MENU, 60)) {
+                for (int i = 0; i < 30; ++i)
+                    run.frame();
+                int wm = 0, hm = 0;
+                layout_paint::FrameSize(CAIGame::GetGUISprite(25), 79, wm, hm);
+                run.tap(Screen_Width() / 2, Screen_Height() / 2 + 50 + 3 * hm / 2);  // play, under the machine
+                for (int i = 0; i < 30; ++i)
+                    run.frame();
+                CAIGame* game = CAIGame::GetInstance();
+                bench::measureFrames([&](int) { run.frame(); }, r);
+                r.ok = CAIGame::s_stateCurrent == STATE_SLOT_MACHINE_MENU && game && game->m_slotMachine.state == 2;
+            }
         }
-    }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("shop frame", shopChild);

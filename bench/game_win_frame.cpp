@@ -42,64 +42,42 @@ void winChild(const std::vector<std::string>& args, int out)
 {
     const fs::path dir = args.empty() ? fs::path() : fs::path(args[0]);
     SResult r;
-    if (bench::EnterFrameRun(dir)) {
-        ZyGame& shell = ZyGame::instance();
-        if (shell.init()) {
-            EventHandler::instance().setListener(&shell);
-            if (bench::BootToMenu(shell, kBootFrames, 0) && CGame::GetGame()) {
-                bench::Runner run{shell, CGame::GetGame()};
-                bench::g_benchUs = platform::Clock::frameTimeMs() * 1000;
-                pravik::os::Timer::setTimeSource(bench::benchClock);
-                CAIGame::s_isFirstLaunch = false;      // no tutorial questions
-                CAIGame::m_isDeactivatedPopUp = true;  // nor pop-ups
-                for (int i = 0; i < 300; ++i)
+    bench::FromMainMenu(dir, kBootFrames, [&](bench::Runner& run) {
+        if (bench::FirstLevelChosen(run)) {
+            // The loading waits for a tap at its last step; the level start panel
+            // then takes one once its 500 ms are over, and play begins.
+            bool inPlay = run.tapUntil(STATE_LEVEL_START, 3000);
+            if (inPlay) {
+                run.idle(40);
+                run.tap(300, 512);
+                inPlay = run.until(STATE_INGAME, 60);
+            }
+            if (inPlay) {
+                for (int i = 0; i < 30; ++i)
                     run.frame();
-                run.tap(144, 666);
-                if (run.until(STATE_ISLAND, 300)) {
-                    for (int i = 0; i < 60; ++i)
+                CAIGame::s_ballsCollected = 3;
+                CAIGame::WinLevel();
+                if (run.until(STATE_END_LEVEL_EXPLOSION, 600)) {
+                    pravik::video::CGLCallRecorder gl(false);
+                    pravik::video::g_gl.glDrawArrays = bench::countDrawArrays;
+                    pravik::video::g_gl.glDrawElements = bench::countDrawElements;
+                    pravik::video::g_gl.glClear = bench::countClear;
+                    std::vector<double> ms;
+                    bench::g_draws = 0;
+                    while (CAIGame::s_stateCurrent == STATE_END_LEVEL_EXPLOSION && ms.size() < 2000) {
+                        const double t0 = bench::ThreadCpuMs();
                         run.frame();
-                    run.tap(300, 371);
-                    if (run.until(STATE_SELECT_WORLD_LEVEL, 300)) {
-                        for (int i = 0; i < 60; ++i)
-                            run.frame();
-                        run.tap(78, 800);
-                        // The loading waits for a tap at its last step; the level start panel
-                        // then takes one once its 500 ms are over, and play begins.
-                        bool inPlay = run.tapUntil(STATE_LEVEL_START, 3000);
-                        if (inPlay) {
-                            run.idle(40);
-                            run.tap(300, 512);
-                            inPlay = run.until(STATE_INGAME, 60);
-                        }
-                        if (inPlay) {
-                            for (int i = 0; i < 30; ++i)
-                                run.frame();
-                            CAIGame::s_ballsCollected = 3;
-                            CAIGame::WinLevel();
-                            if (run.until(STATE_END_LEVEL_EXPLOSION, 600)) {
-                                pravik::video::CGLCallRecorder gl(false);
-                                pravik::video::g_gl.glDrawArrays = bench::countDrawArrays;
-                                pravik::video::g_gl.glDrawElements = bench::countDrawElements;
-                                pravik::video::g_gl.glClear = bench::countClear;
-                                std::vector<double> ms;
-                                bench::g_draws = 0;
-                                while (CAIGame::s_stateCurrent == STATE_END_LEVEL_EXPLOSION && ms.size() < 2000) {
-                                    const double t0 = bench::ThreadCpuMs();
-                                    run.frame();
-                                    ms.push_back(bench::ThreadCpuMs() - t0);
-                                }
-                                r.frames = int(ms.size());
-                                r.draws = ms.empty() ? 0 : double(bench::g_draws) / double(ms.size());
-                                r.explosions = CAIGame::s_endLvlEffectCount;
-                                bench::Percentiles(ms, r);
-                                r.ok = r.frames > 0 && r.explosions == 3;
-                            }
-                        }
+                        ms.push_back(bench::ThreadCpuMs() - t0);
                     }
+                    r.frames = int(ms.size());
+                    r.draws = ms.empty() ? 0 : double(bench::g_draws) / double(ms.size());
+                    r.explosions = CAIGame::s_endLvlEffectCount;
+                    bench::Percentiles(ms, r);
+                    r.ok = r.frames > 0 && r.explosions == 3;
                 }
             }
         }
-    }
+    });
     (void)!write(out, &r, sizeof r);
 }
 BENCH_CHILD("win frame", winChild);

@@ -801,7 +801,8 @@ public:
     static int AddItem(int x, int y, int direction, const int* ids, int count);  // a random one of ids
     static int AddMalus(int x, int y, int direction, const int* forbidden, int count);
     static int GetItemOmbrelType(int id);  // column 0 of the item's row, 0 without one
-    static int GetItemType(int id);        // 0 bonus, 1 malus, 2 add-on
+    enum { kItemBonus, kItemMalus, kItemAddOn };
+    static int GetItemType(int id);  // kItemBonus, kItemMalus or kItemAddOn
     static bool IsItemChangeable(int id);
     static void InitItems();
     static void ClearItems();
@@ -818,7 +819,7 @@ public:
     static void ExplodeItem(int slot);
     static void ExplodeFollowingItems(CAIBall* ball);
     static void RemoveAllItems();
-    static CAIObject* GetItem(int slot) { return slot >= 0 && slot < 120 ? _items_instance[slot] : nullptr; }
+    static CAIObject* GetItem(int slot) { return slot >= 0 && slot < kItemSlots ? _items_instance[slot] : nullptr; }
     static void AddMoney(long long amount);  // money and statistic 15, saturating
     // ---- Object pools of level play: animations, fade texts, bullets, explosions, physical objects
     static void InitFX();
@@ -902,6 +903,8 @@ public:
     // Camera: the view's top-left corner in 1/256 px; limits are {left, right, top, bottom}.
     static int ViewWidthUnits();   // (screen width - 2 x left border) x 256
     static int ViewHeightUnits();  // level display height x 256
+    // The top a ball bounces off: the view's while the camera climbs or is held, else the level's.
+    static int BallCeiling();
     static void InitCamera();
     static void ClearCameraLimits();
     static void InitCameraLimits();
@@ -1062,6 +1065,11 @@ public:
     static int HubCaptionFrame(int state, int language, int brick);  // sprite 110's frame, -1 for text
 
     // ---- The statics
+    // Level play's pools: ball, falling item and enemy slots.
+    static constexpr int kBallSlots = 32, kItemSlots = 120, kEnemySlots = 20;
+    // s_cameraState: following the protagonist ball, going to a target, moving freely, climbing
+    // (the view scrolls up and closes the level above it), held (nothing moves; closed above too).
+    enum { kCameraFollow, kCameraGoToTarget, kCameraFree, kCameraClimb, kCameraHeld };
 #define QX_VALUE(type, name, start) static type name;
 #define QX_ARRAY(type, name, dims, start) static type name dims;
 #define QX_OBJECT(type, name) static type name;

@@ -1,5 +1,5 @@
 #pragma once
-// Menus without a mouse (CAIGame_keyfocus.cpp): the desktop's keys act through the touch registry.
+// Menus without a mouse (KeyFocus.cpp): the desktop's keys act through the touch registry.
 
 namespace keyfocus {
 

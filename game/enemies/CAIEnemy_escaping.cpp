@@ -155,7 +155,7 @@ void CAIEnemy::Init_Escaping()
     m_life = kLife;
     m_secondTimer = 3000 + CAIGame::Random(1000);
     ResetTimeToDropBonusTimer_Escaping();
-    CAIGame::SetCameraState(4);
+    CAIGame::SetCameraState(CAIGame::kCameraHeld);
     m_speed = 1792;
     m_turnRate = 720;
     if (m_finalStar)
@@ -195,7 +195,7 @@ void CAIEnemy::InitLevel_Escaping()
                          CAIGame::_current_level, i);
     if (CAIGame::GetPathIndexByOmbrelId(kPath) < 0)
         std::fprintf(stderr, "quendrax: level %d: the Escaping lacks its path %d\n", CAIGame::_current_level, kPath);
-    CAIGame::SetCameraState(4);
+    CAIGame::SetCameraState(CAIGame::kCameraHeld);
     m_specific[CAMERA_SPEED] = 0;
     CAIGame::SetCameraLoopOffsetY((strip + Display_Border_Top() - Screen_Height() - 48) * 256);
     if (CAIRacket* r = CAIGame::_rackets[0]) {
@@ -262,7 +262,7 @@ bool CAIEnemy::TreatStandCollision_Escaping()
 
 void CAIEnemy::Die_Escaping()
 {
-    CAIGame::SetCameraState(4);
+    CAIGame::SetCameraState(CAIGame::kCameraHeld);
     CAIGame::BeginCinematic(0, 1);
     CAIGame::SetCinematicEnemy(this);
     CAIGame::SetBulletTime(1, 0);
@@ -274,7 +274,7 @@ void CAIEnemy::Escape_Escaping()
 {
     const int initial = std::max(1, m_initialLife);
     m_specific[CAMERA_SPEED] = (initial - m_life) * 384 / initial + 256;
-    CAIGame::SetCameraState(3);
+    CAIGame::SetCameraState(CAIGame::kCameraClimb);
     SetEnemyState(STATE_ESCAPING);
     m_specific[ESCAPE_TIMER] = 0;
 }
@@ -641,9 +641,9 @@ void CAIEnemy::UpdateLevel_Escaping()
     case STATE_MALUS:
     case STATE_BEATEN:
         if (CAIGame::GetCameraState() == 3 && m_y > CAIGame::s_cameraY + viewH * 256)
-            CAIGame::SetCameraState(4);
+            CAIGame::SetCameraState(CAIGame::kCameraHeld);
         else if (CAIGame::GetCameraState() == 4 && m_y < CAIGame::s_cameraY + viewH * 128)
-            CAIGame::SetCameraState(3);
+            CAIGame::SetCameraState(CAIGame::kCameraClimb);
         break;
     case STATE_WAITING_HIT:
     case STATE_STRUCK:
@@ -824,7 +824,7 @@ void CAIEnemy::InitStartlight_Escaping()
         r->CancelBonuses();
         r->ResetAddonQueue();
     }
-    CAIGame::SetCameraState(4);
+    CAIGame::SetCameraState(CAIGame::kCameraHeld);
     SetEnemyState(STATE_TO_STARLIGHT_POINT);
 }
 

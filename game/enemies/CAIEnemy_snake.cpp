@@ -302,7 +302,7 @@ int CAIEnemy::UpdateStateMachine_Snake()
     case STATE_INTRO:
         if (UpdateCreationAnim_Snake()) {
             CAIGame::EndCinematic();
-            CAIGame::SetCameraState(0);
+            CAIGame::SetCameraState(CAIGame::kCameraFollow);
             if (m_finalStar)
                 m_finalStar->DisableTrigger();
             CAIGame::SND_PlaySFXSound(SND_BOSS_EAT);
@@ -341,7 +341,7 @@ int CAIEnemy::UpdateStateMachine_Snake()
         CAIGame::ExplodeDestroyNeededStaticBricksInRect(m_x + m_boxX, m_y + m_boxY, m_boxW, m_boxH, 1);
         if (UpdateOpenMouth_Snake()) {
             CAIGame::EndCinematic();
-            CAIGame::SetCameraState(0);
+            CAIGame::SetCameraState(CAIGame::kCameraFollow);
             SetEnemyState(STATE_SECOND);
         }
         return m_specific[E_MOUTH_PHASE] == 2 ? MOVE_NONE : m_movementKind;
@@ -613,7 +613,7 @@ bool CAIEnemy::UpdateSnakeExplosion_Snake()
 void CAIEnemy::ConvertInStar_Snake()
 {
     CAIGame::EndCinematic();
-    CAIGame::SetCameraState(0);
+    CAIGame::SetCameraState(CAIGame::kCameraFollow);
     ReleaseFinalStar();
     SetEnemyState(STATE_STAR);
     m_specific[E_FIRE_SWALLOWED] = 0;
@@ -627,7 +627,7 @@ void CAIEnemy::UpdateFinalStar_Snake()
         const int margin = kFinalStarSize / 2;
         StartGoToTarget(clampSafe(kStarParkX, margin, CAIGame::LevelWidthUnits() - margin),
                         clampSafe(kStarParkY, margin, CAIGame::LevelHeightUnits() - margin));
-        CAIGame::SetCameraState(0);
+        CAIGame::SetCameraState(CAIGame::kCameraFollow);
     } else {
         FocusCamera_Snake(m_x, m_y);
     }
@@ -639,7 +639,7 @@ void CAIEnemy::FocusCamera_Snake(int x, int y)
     const int halfW = Screen_Width() * 128, halfH = Level_Display_Height() * 128;
     CAIGame::SetCameraTarget(clampSafe(x, halfW + kCell, CAIGame::LevelWidthUnits() - halfW - kCell),
                              clampSafe(y, halfH, CAIGame::LevelHeightUnits() - halfH));
-    CAIGame::SetCameraState(1);
+    CAIGame::SetCameraState(CAIGame::kCameraGoToTarget);
     CAIGame::SetCameraSpeed(5120);
 }
 

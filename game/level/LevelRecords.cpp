@@ -55,7 +55,10 @@ const SLevelRecordKind* LevelRecordKinds(int& count)
     return kKinds;
 }
 
-bool IsLevelScriptCode(int code) { return code == 100 || (code >= 0x69 && code <= 0x7D); }
+bool IsLevelScriptCode(int code)
+{
+    return code == kLevelEventCode || (code >= kLevelFirstActionCode && code <= kLevelLastActionCode);
+}
 
 int LevelRecordSize(const uint8_t* bytes, int pos, int end)
 {

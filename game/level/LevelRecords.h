@@ -20,7 +20,10 @@ struct SLevelRecordKind {
 const SLevelRecordKind* FindLevelRecordKind(int code);
 const SLevelRecordKind* LevelRecordKinds(int& count);  // the table, in code order
 
-bool IsLevelScriptCode(int code);  // 100 and 105-125
+// Script codes: an event, and the actions it runs.
+constexpr int kLevelEventCode = 100;
+constexpr int kLevelFirstActionCode = 0x69, kLevelLastActionCode = 0x7D;
+bool IsLevelScriptCode(int code);
 
 // The size of the record at `pos` of bytes [0, end): 0 when its code has no size or the record
 // does not fit before `end` (either ends the stream).

@@ -1,5 +1,6 @@
 #include "game/level/LevelText.h"
 
+#include "game/level/BrickTypes.h"
 #include "game/level/LevelRecords.h"
 #include "platform/Notices.h"
 
@@ -19,9 +20,6 @@ namespace {
 // A word of a player's file as a message shows it: printable, cut to fit a line.
 std::string shown(const std::string& word) { return platform::printablePath(word, 40); }
 
-// Tiles past the brick types are markers and the paint-only edge pieces; item values 0-78 are
-// items 1-79 (51 the star, 52-79 the gifts).
-
 // The colour of a tile within its band of 16; 3 is the damaged look of a plain brick.
 constexpr const char* kColours[16] = {"red",   "orange", "yellow",  "damaged", "cyan",  "sky",   "purple", "pink",
                                       "steel", "cream",  "crimson", "amber",   "lemon", "green", "teal",   "blue"};
@@ -30,16 +28,16 @@ std::array<std::string, kTileCount> makeTileNames()
 {
     std::array<std::string, kTileCount> n;
     for (int c = 0; c < 16; ++c) {
-        n[size_t(c)] = std::string("plain-") + kColours[c];
-        n[size_t(16 + c)] = std::string("strong-") + kColours[c];
+        n[size_t(bricktypes::kPlain + c)] = std::string("plain-") + kColours[c];
+        n[size_t(bricktypes::kStrong + c)] = std::string("strong-") + kColours[c];
     }
-    n[32] = "explosive";
-    n[33] = "gift-box";
+    n[bricktypes::kExplosive] = "explosive";
+    n[bricktypes::kGiftBox] = "gift-box";
     for (int i = 0; i < 4; ++i)
-        n[size_t(34 + i)] = "gate-" + std::to_string(i + 1);
+        n[size_t(bricktypes::kGate + i)] = "gate-" + std::to_string(i + 1);
     const char* corners[4] = {"top-left", "top-right", "bottom-right", "bottom-left"};
     for (int i = 0; i < 8; ++i)
-        n[size_t(38 + i)] = std::string(i < 4 ? "diagonal-" : "hard-diagonal-") + corners[i % 4];
+        n[size_t(bricktypes::kDiagonal + i)] = std::string(i < 4 ? "diagonal-" : "hard-diagonal-") + corners[i % 4];
     const char* named[] = {"ring",
                            "binary",
                            "bonus",
@@ -63,15 +61,15 @@ std::array<std::string, kTileCount> makeTileNames()
                            "block",
                            "tall"};
     for (size_t i = 0; i < std::size(named); ++i)
-        n[46 + i] = named[i];
+        n[bricktypes::kRing + i] = named[i];
     for (int i = 0; i < 24; ++i)
-        n[size_t(123 + i)] = "arc-" + std::to_string(i + 1);
+        n[size_t(bricktypes::kArc + i)] = "arc-" + std::to_string(i + 1);
     for (int i = 0; i < 4; ++i)
-        n[size_t(148 + i)] = "mini-turbo-" + std::to_string(i + 1);
-    n[152] = "row-end";
-    n[153] = "column-end";
-    for (int i = 154; i < kTileCount; ++i)
-        n[size_t(i)] = "edge-" + std::to_string(i - 153);
+        n[size_t(bricktypes::kMiniTurbo + i)] = "mini-turbo-" + std::to_string(i + 1);
+    n[bricktypes::kRowEnd] = "row-end";
+    n[bricktypes::kColumnEnd] = "column-end";
+    for (int i = bricktypes::kColumnEnd + 1; i < kTileCount; ++i)
+        n[size_t(i)] = "edge-" + std::to_string(i - bricktypes::kColumnEnd);
     for (int i = 0; i < kTileCount; ++i)
         if (n[size_t(i)].empty())
             n[size_t(i)] = "tile-" + std::to_string(i);
@@ -84,6 +82,7 @@ const std::array<std::string, kTileCount>& tileNames()
     return names;
 }
 
+// Item values 0-78 are items 1-79 (51 the star, 52-79 the gifts).
 std::array<std::string, kItemCount> makeItemNames()
 {
     std::array<std::string, kItemCount> n;
@@ -145,8 +144,8 @@ const std::array<std::string, kItemCount>& itemNames()
     return names;
 }
 
-// Script actions 0x69-0x7D, by what they do.
-constexpr const char* kActions[21] = {
+// Script actions, by what they do.
+constexpr const char* kActions[kLevelLastActionCode - kLevelFirstActionCode + 1] = {
     "do-modifier",  "do-trigger",     "do-text",     "do-minimap",       "do-wait-held", "do-new-ball",   "do-wait",
     "do-dead-zone", "do-strip",       "do-racket",   "do-center",        "do-structure", "do-enemy-path", "do-follow",
     "do-ball-path", "do-protagonist", "do-key-hole", "do-trigger-event", "do-enemy",     "do-max-speed",  "do-respawn"};
@@ -695,10 +694,10 @@ std::string ItemName(int value)
 int RecordByName(std::string_view name)
 {
     if (name == "event")
-        return 100;
-    for (int i = 0; i < 21; ++i)
+        return kLevelEventCode;
+    for (size_t i = 0; i < std::size(kActions); ++i)
         if (name == kActions[i])
-            return 0x69 + i;
+            return kLevelFirstActionCode + int(i);
     int count = 0;
     const SLevelRecordKind* kinds = LevelRecordKinds(count);
     for (int i = 0; i < count; ++i)
@@ -709,10 +708,10 @@ int RecordByName(std::string_view name)
 
 std::string RecordName(int code)
 {
-    if (code == 100)
+    if (code == kLevelEventCode)
         return "event";
-    if (code >= 0x69 && code <= 0x7D)
-        return kActions[code - 0x69];
+    if (code >= kLevelFirstActionCode && code <= kLevelLastActionCode)
+        return kActions[code - kLevelFirstActionCode];
     if (const SLevelRecordKind* kind = FindLevelRecordKind(code))
         return hyphenated(kind->name);
     return "";
@@ -734,23 +733,7 @@ std::vector<std::string> FieldNames(int code)
     return out;
 }
 
-bool TileBreakable(int tile)
-{
-    if (tile < 0 || tile >= 152)
-        return false;
-    switch (tile) {
-    case 51:  // paint-only
-    case 54:  // metal
-    case 55:  // iron
-    case 56:
-    case 57:
-    case 58:
-    case 59:
-    case 63:  // spacer
-        return false;
-    default: return true;
-    }
-}
+bool TileBreakable(int tile) { return bricktypes::Breakable(tile); }
 
 bool Parse(std::string_view text, const std::string& file, Document& doc, Error& error)
 {
@@ -796,7 +779,7 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             if (x + w > doc.width || y + h > doc.height)
                 return at(x, TileName(tile) + " takes " + std::to_string(w) + " x " + std::to_string(h) +
                                  " cells from its top-left one: here it runs off the map");
-            if (tile == 46)
+            if (tile == bricktypes::kRing)
                 continue;
             for (int dy = 0; dy < h; ++dy)
                 for (int dx = 0; dx < w; ++dx)
@@ -837,7 +820,7 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             fire = true;
         if (r.code == 40)
             winZones.emplace(r.id, &r);
-        if (r.code == 100)
+        if (r.code == kLevelEventCode)
             event = r.id;
         else if (r.code == 106 && r.values.size() >= 2 && r.values[1] == 1 && event >= 0)
             eventOf.emplace(r.values[0], event);
@@ -887,18 +870,7 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     return true;
 }
 
-std::pair<int, int> TileCells(int tile)
-{
-    switch (tile) {
-    case 46: return {3, 3};  // ring
-    case 49:                 // circle
-    case 52: return {2, 2};  // heavy-load
-    case 65: return {2, 1};  // wide
-    case 66: return {3, 2};  // block
-    case 67: return {1, 2};  // tall
-    default: return {1, 1};
-    }
-}
+std::pair<int, int> TileCells(int tile) { return bricktypes::Cells(tile); }
 
 std::vector<uint8_t> Build(const Document& doc)
 {
@@ -1130,7 +1102,7 @@ std::string WriteRecord(const Record& r)
         return o.str();
     }
     if (isScript(r.code)) {
-        if (r.id || r.code == 100)
+        if (r.id || r.code == kLevelEventCode)
             o << " id=" << r.id;
         if (r.x || r.y)
             o << " x=" << r.x << " y=" << r.y;

@@ -24,6 +24,8 @@
 // (`rec CODE id= x= y= f7= ...`, `legend C 12`, values up to 65535) is still read, never written.
 #pragma once
 
+#include "game/level/BrickTypes.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -118,8 +120,8 @@ std::string Convert(std::string_view text, const Document& doc);
 // Read then Write.
 bool Print(const uint8_t* bytes, size_t size, std::string& out, std::string* why = nullptr);
 
-constexpr int kTileCount = 174;  // tiles 0-173 have names
-constexpr int kItemCount = 79;   // item values 0-78 have names
+constexpr int kTileCount = bricktypes::kTiles;  // every tile has a name
+constexpr int kItemCount = 79;                  // item values 0-78 have names
 
 // The names the form knows: brick kinds (tile t, -1 when unknown), items (record 20's `item`,
 // the stored value, -1 when unknown), record kinds (code, -1 when unknown).

@@ -164,7 +164,7 @@ int CAIBall::checkBorderCollision()
         else if (GetBallRight() >= wall)
             bits = 0x5;
     }
-    const int top = CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0;
+    const int top = CAIGame::BallCeiling();
     if (top >= GetBallTop())
         bits |= 0xC;
     else if (IsPuck() && GetBallBottom() >= int64_t(CAIGame::_nLevelHeight) * 6144)

@@ -20,7 +20,6 @@ namespace {
 constexpr int kMaxLimits = int(std::size(CAIGame::s_cameraLimits));
 constexpr int kStillRange = 256, kWakeRange = 25600;
 constexpr int kFreeSpeed = 2560;
-enum { kFollow, kGoToTarget, kFree, kClimb };
 
 bool strictlyInside(const int32_t* r, int x, int y) { return r[0] < x && x < r[1] && r[2] < y && y < r[3]; }
 
@@ -28,6 +27,8 @@ bool strictlyInside(const int32_t* r, int x, int y) { return r[0] < x && x < r[1
 
 int CAIGame::ViewWidthUnits() { return (Screen_Width() - 2 * Display_Border_Left()) * 256; }
 int CAIGame::ViewHeightUnits() { return Level_Display_Height() * 256; }
+
+int CAIGame::BallCeiling() { return s_cameraState == kCameraClimb || s_cameraState == kCameraHeld ? s_cameraY : 0; }
 
 // ---- Placing
 
@@ -50,7 +51,7 @@ void CAIGame::InitCamera()
     s_cameraShakeX = s_cameraShakeY = 0;
     s_currentCameraLimitId = s_lastCameraLimitId = -1;
     s_cameraReachedTarget = false;
-    s_cameraState = kFollow;
+    s_cameraState = kCameraFollow;
     s_cameraSubState = 0;
     s_lastCameraState = -1;
     SetCameraPosition(LevelWidthUnits() / 2, LevelHeightUnits() / 2);
@@ -171,7 +172,7 @@ bool CAIGame::IsInCamera(int x, int y, int w, int h)
 
 bool CAIGame::IsCameraStatic()
 {
-    return s_cameraState == kFollow && s_cameraSubState == 1 && s_currentCameraLimitId != -1;
+    return s_cameraState == kCameraFollow && s_cameraSubState == 1 && s_currentCameraLimitId != -1;
 }
 
 // ---- Movement
@@ -200,10 +201,10 @@ void CAIGame::UpdateCamera()
     s_lastCameraX = s_cameraX;
     s_lastCameraY = s_cameraY;
     switch (s_cameraState) {
-    case kFollow: UpdateCameraFollowBall(); break;
-    case kGoToTarget: UpdateCameraGoToTarget(); break;
-    case kFree: UpdateCameraFree(); break;
-    case kClimb: UpdateCameraGoingUp(); break;
+    case kCameraFollow: UpdateCameraFollowBall(); break;
+    case kCameraGoToTarget: UpdateCameraGoToTarget(); break;
+    case kCameraFree: UpdateCameraFree(); break;
+    case kCameraClimb: UpdateCameraGoingUp(); break;
     default: break;  // held: nothing moves
     }
     if (s_cameraShake) {

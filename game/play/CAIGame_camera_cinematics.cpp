@@ -82,7 +82,7 @@ void CAIGame::ActivateCameraPath(int path)
     s_timeLeftOnCameraNode = node[kWait];
     SetCameraPosition(node[kX], node[kY]);
     SetCameraTarget(node[kX], node[kY]);
-    s_cameraState = 1;
+    s_cameraState = kCameraGoToTarget;
     BeginCinematic(1, 1);
 }
 

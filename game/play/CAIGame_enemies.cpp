@@ -13,9 +13,7 @@
 
 namespace {
 
-constexpr int kMaxEnemies = 20;
-
-int enemyCount() { return std::clamp(CAIGame::s_enemyCount, 0, kMaxEnemies); }
+int enemyCount() { return std::clamp(CAIGame::s_enemyCount, 0, CAIGame::kEnemySlots); }
 
 CAIEnemy* at(int slot) { return slot >= 0 && slot < enemyCount() ? CAIGame::s_enemyInstance[slot] : nullptr; }
 
@@ -84,7 +82,7 @@ int CAIGame::AddEnemy(int editorId, int kind, int x, int y, int speed, int life,
     installContacts();
     if (s_enemyCount < 0)
         s_enemyCount = 0;
-    if (s_enemyCount >= kMaxEnemies)
+    if (s_enemyCount >= kEnemySlots)
         return -1;
     const int slot = s_enemyCount++;
     delete s_enemyInstance[slot];
@@ -144,13 +142,13 @@ void CAIGame::UpdateEnemies()
         return;
     }
     // Lowest on screen first; among equal heights the later slot.
-    for (int i = 0; i < kMaxEnemies; ++i)
+    for (int i = 0; i < kEnemySlots; ++i)
         s_enemySortAux[i] = i < n && s_enemyInstance[i] ? s_enemyInstance[i]->GetPositionY() : INT32_MAX;
-    int sorted[kMaxEnemies];
-    Math_QuickSortIndices(s_enemySortAux, sorted, kMaxEnemies);
-    for (int k = 0; k < kMaxEnemies; ++k)
-        s_enemyUpdateOrder[k] = sorted[kMaxEnemies - 1 - k];
-    for (int k = 0; k < kMaxEnemies; ++k)
+    int sorted[kEnemySlots];
+    Math_QuickSortIndices(s_enemySortAux, sorted, kEnemySlots);
+    for (int k = 0; k < kEnemySlots; ++k)
+        s_enemyUpdateOrder[k] = sorted[kEnemySlots - 1 - k];
+    for (int k = 0; k < kEnemySlots; ++k)
         if (CAIEnemy* e = at(s_enemyUpdateOrder[k]); e && !e->IsBoss())
             e->Update();
 }

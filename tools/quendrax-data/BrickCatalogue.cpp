@@ -1,8 +1,11 @@
 #include "BrickCatalogue.h"
 
+#include "game/level/BrickTypes.h"
 #include "tools/formats/PackFolderWriter.h"
 
 namespace qdata::bricks {
+
+using namespace bricktypes;
 
 namespace {
 
@@ -11,53 +14,7 @@ constexpr int kMaterials = 19;
 constexpr int16_t kStrength[kMaterials] = {15, 30, 45, 15, 15, 15, 15, 15, 30000, 30000,
                                            60, 90, 0,  15, 0,  15, 0,  15, 15};
 
-std::vector<BrickType> build()
-{
-    std::vector<BrickType> t(kTypes);
-    for (int c = 0; c < 16; ++c)
-        t[size_t(kStrong + c)].material = c == 3 ? 0 : 1;
-    t[kExplosive].property = 2;
-    t[kGiftBox].property = 3;
-    const int gates[] = {4, 5, 27, 28};
-    for (int i = 0; i < 4; ++i)
-        t[size_t(kGate + i)].property = gates[i];
-    const int diagonals[] = {6, 7, 8, 9, 23, 24, 25, 26};
-    for (int i = 0; i < 8; ++i)
-        t[size_t(kDiagonal + i)].property = diagonals[i];
-    t[kRing] = {0, 11, 3, 3};
-    t[kBinary].property = 19;
-    t[kBonus].property = 20;
-    t[kCircle] = {0, 31, 2, 2};
-    t[kPuck] = {13, 22, 1, 1};
-    t[kPaintOnly].material = 16;
-    t[kHeavyLoad] = {12, 21, 2, 2};
-    t[kStar] = {12, 29, 1, 1};
-    t[kMetal].material = 8;
-    t[kIron].material = 10;
-    for (int i = 0; i < 4; ++i)
-        t[size_t(kOneSideIron + i)] = {10, 15 + i, 1, 1};
-    t[kRegenerating].material = 15;
-    t[kFreeze].material = 17;
-    t[kStalactite].material = 18;
-    t[kSpacer].material = 14;
-    t[kVariable] = {0, 0, 0, 0};
-    t[kWide] = {0, 0, 2, 1};
-    t[kBlock] = {1, 0, 3, 2};
-    t[kTall] = {0, 0, 1, 2};
-    for (int r = kArc; r < kArc + 24; ++r)
-        t[size_t(r)] = {4, 30, 0, 0};
-    for (int r = kMiniTurbo; r < kMiniTurbo + 4; ++r)
-        t[size_t(r)] = {0, 32, 1, 1};
-    return t;
-}
-
 }  // namespace
-
-const std::vector<BrickType>& Types()
-{
-    static const std::vector<BrickType> types = build();
-    return types;
-}
 
 // Type r: colour key r mod 16, shape key r / 16 (0-9); markers take shapes 14 and 15, the
 // paint-only edge tiles shape 13, which no type has.

@@ -1,6 +1,7 @@
 #include "FrontEndLayers.h"
 
 #include "Art.h"
+#include "LayoutElements.h"
 
 namespace qdata {
 
@@ -13,54 +14,24 @@ constexpr int16_t kGUIMenu = 32, kGUIIcons = 33, kTouch = 11;  // 11 names the t
 constexpr int16_t kTitleFont = 2, kTextFont = 4, kNameFont = 1;
 constexpr int16_t kGUIRing = 80;  // a yellow ring of 96 x 96, painted from its top left
 
-Element base(int16_t kind, int16_t id, int16_t x, int16_t y)
-{
-    Element e;
-    e.kind = kind;
-    e.id = id;
-    e.x = x;
-    e.y = y;
-    e.values.assign(18, 0);
-    SetValue(e, 10, 1);
-    return e;
-}
+constexpr layout::Builder kFrontEndLayout{18};
 
 Element graphic(int16_t id, int16_t x, int16_t y, int16_t slot, int16_t frame, bool visible = true)
 {
-    Element e = base(1, id, x, y);
-    SetValue(e, 5, slot);
-    SetValue(e, 6, frame);
-    SetValue(e, 7, -1);
-    SetValue(e, 10, visible ? 1 : 0);
-    return e;
+    return kFrontEndLayout.graphic(id, x, y, slot, frame, visible);
 }
 
 // h-align 0 left, 1 centre, 2 right; wrapped texts are pages.
 Element text(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t font, int16_t halign, bool wrapped = false)
 {
-    Element e = base(2, id, x, y);
-    SetValue(e, 5, w);
-    SetValue(e, 6, h);
-    SetValue(e, 7, font);
-    SetValue(e, 8, -1);
-    SetValue(e, 9, halign);
-    SetValue(e, 10, wrapped ? 0 : 1);
-    SetValue(e, 12, wrapped ? 2 : 0);
-    return e;
+    return kFrontEndLayout.text(id, x, y, w, h,
+                                {.font = font, .halign = halign, .middle = !wrapped, .wrapped = wrapped});
 }
 
 Element rect(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t alpha, bool visible,
              Rgba colour = Rgba(10, 20, 40))
 {
-    Element e = base(4, id, x, y);
-    SetValue(e, 5, w);
-    SetValue(e, 6, h);
-    SetValue(e, 7, alpha);
-    SetValue(e, 8, colour.r);
-    SetValue(e, 9, colour.g);
-    SetValue(e, 10, colour.b);
-    SetValue(e, 11, visible ? 1 : 0);
-    return e;
+    return kFrontEndLayout.rect(id, x, y, w, h, alpha, colour, visible);
 }
 
 // Fills the layer up to `count` elements with hidden placeholders.

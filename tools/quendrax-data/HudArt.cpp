@@ -1,6 +1,7 @@
 #include "HudArt.h"
 
 #include "Art.h"
+#include "LayoutElements.h"
 
 #include <cmath>
 
@@ -32,35 +33,18 @@ constexpr int16_t kBadgeW = 104, kBadgeH = 40;
 // The bar's tab at its left end holds the badge and, beside it, what the time is for.
 constexpr int kBarH = 94, kTabW = 256, kTabBottom = 122;
 
-Element hudElement(int16_t kind, int16_t id, int16_t x, int16_t y)
-{
-    Element e;
-    e.kind = kind, e.id = id, e.x = x, e.y = y;
-    e.values.assign(17, 0);
-    return e;
-}
+constexpr layout::Builder kHudLayout{17};
 
 // A graphic of GUI 26; hidden unless `visible` (the HUD painter draws the rest by number).
 Element hudGraphic(int16_t id, int16_t x, int16_t y, int16_t frame, bool visible = false)
 {
-    Element e = hudElement(1, id, x, y);
-    SetValue(e, 5, 26);
-    SetValue(e, 6, frame);
-    SetValue(e, 7, -1);
-    SetValue(e, 10, visible ? 1 : 0);
-    return e;
+    return kHudLayout.graphic(id, x, y, 26, frame, visible);
 }
 
+// Game font 4 in its own colours, centred across and down.
 Element hudText(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h)
 {
-    Element e = hudElement(2, id, x, y);
-    SetValue(e, 5, w);
-    SetValue(e, 6, h);
-    SetValue(e, 7, 4);   // game font 4
-    SetValue(e, 8, -1);  // its own colours
-    SetValue(e, 9, 1);   // centred across
-    SetValue(e, 10, 1);  // and down
-    return e;
+    return kHudLayout.text(id, x, y, w, h, {.font = 4, .halign = 1});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "InLevelLayers.h"
 
+#include "LayoutElements.h"
+
 namespace qdata {
 
 namespace {
@@ -10,56 +12,28 @@ using formats::layers::SetValue;
 constexpr int16_t kTouchSlot = 11;  // a graphic naming slot 11 means the touch sprite
 constexpr int16_t kMenuFont = 4;    // font sprite 7
 
-Element base(int16_t kind, int16_t id, int16_t x, int16_t y)
-{
-    Element e;
-    e.kind = kind;
-    e.id = id;
-    e.x = x;
-    e.y = y;
-    e.values.assign(13, 0);
-    return e;
-}
+constexpr layout::Builder kInLevelLayout{13};
 
-// A graphic only its screen paints (value 10, visible, left 0).
+// A graphic only its screen paints.
 Element hidden(int16_t id, int16_t x, int16_t y, int16_t slot, int16_t frame)
 {
-    Element e = base(1, id, x, y);
-    SetValue(e, 5, slot);
-    SetValue(e, 6, frame);
-    SetValue(e, 7, -1);
-    return e;
+    return kInLevelLayout.graphic(id, x, y, slot, frame, false);
 }
 
 // A text area: halign 0 left, 1 centre, 2 right; centred vertically.
 Element text(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t halign, int16_t palette = 0)
 {
-    Element e = base(2, id, x, y);
-    SetValue(e, 5, w);
-    SetValue(e, 6, h);
-    SetValue(e, 7, kMenuFont);
-    SetValue(e, 8, palette);
-    SetValue(e, 9, halign);
-    SetValue(e, 10, 1);
-    return e;
+    return kInLevelLayout.text(id, x, y, w, h, {.font = kMenuFont, .palette = palette, .halign = halign});
 }
 
 // A filled rectangle drawn with the layer's visible elements.
 Element rect(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t alpha, int16_t r, int16_t g, int16_t b)
 {
-    Element e = base(4, id, x, y);
-    SetValue(e, 5, w);
-    SetValue(e, 6, h);
-    SetValue(e, 7, alpha);
-    SetValue(e, 8, r);
-    SetValue(e, 9, g);
-    SetValue(e, 10, b);
-    SetValue(e, 11, 1);
-    return e;
+    return kInLevelLayout.rect(id, x, y, w, h, alpha, formats::Rgba(uint8_t(r), uint8_t(g), uint8_t(b)), true);
 }
 
 // A rectangle out of the painters' way, keeping a number the screens do not read.
-Element spare(int16_t id) { return base(4, id, 0, 0); }
+Element spare(int16_t id) { return kInLevelLayout.blank(4, id, 0, 0); }
 
 }  // namespace
 

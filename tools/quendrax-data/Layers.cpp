@@ -6,6 +6,7 @@
 #include "HudArt.h"
 #include "ShopArt.h"
 #include "InLevelLayers.h"
+#include "LayoutElements.h"
 
 #include "tools/formats/LayoutLayerWriter.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -20,36 +21,17 @@ using formats::layers::SetValue;
 constexpr int kLayers = 38;
 
 // Every element carries values up to 17 so the slide-in and animation values are always there.
-Element element(int16_t kind, int16_t id, int16_t x, int16_t y)
-{
-    Element e;
-    e.kind = kind;
-    e.id = id;
-    e.x = x;
-    e.y = y;
-    e.values.assign(13, 0);
-    SetValue(e, 10, 1);
-    return e;
-}
+constexpr layout::Builder kScreenLayout{13};
 
-// A graphic of a GUI sprite frame, no animation.
 Element graphic(int16_t id, int16_t x, int16_t y, int16_t slot, int16_t frame)
 {
-    Element e = element(1, id, x, y);
-    SetValue(e, 5, slot);
-    SetValue(e, 6, frame);
-    SetValue(e, 7, -1);
-    return e;
+    return kScreenLayout.graphic(id, x, y, slot, frame, true);
 }
 
-// A text area of width w and height h in style `style`.
+// A text area of width w and height h in palette `style`.
 Element text(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t style)
 {
-    Element e = element(2, id, x, y);
-    SetValue(e, 5, w);
-    SetValue(e, 6, h);
-    SetValue(e, 8, style);
-    return e;
+    return kScreenLayout.text(id, x, y, w, h, {.font = 0, .palette = style});
 }
 
 int elementCount(int layer)
@@ -74,9 +56,7 @@ std::vector<Element> guiConfig()
 {
     std::vector<Element> out;
     for (int e = 0; e < elementCount(37); ++e) {
-        Element c = element(4, int16_t(e), 0, 0);
-        SetValue(c, 10, 0);
-        out.push_back(c);
+        out.push_back(kScreenLayout.blank(4, int16_t(e), 0, 0));
     }
     for (int base : {59, 95})
         for (int j : {2, 11, 17, 26, 29, 32}) {
@@ -113,9 +93,7 @@ std::vector<Element> screen(int layer)
 // A graphic that only its screen paints (hidden from the painter of visible elements).
 Element hiddenGraphic(int16_t id, int16_t x, int16_t y, int16_t slot, int16_t frame)
 {
-    Element e = graphic(id, x, y, slot, frame);
-    SetValue(e, 10, 0);
-    return e;
+    return kScreenLayout.graphic(id, x, y, slot, frame, false);
 }
 
 // The world map: only the description's text area is read; the panel below the carousel
@@ -175,17 +153,7 @@ std::vector<Element> levelSelection()
     out[52] = text(52, 20, 40, 600, 60, 0);
     out[53] = text(53, 20, 880, 600, 40, 0);
     // A cream label under "Choose a level" (written sea blue), both painted 32 lower.
-    out[3] = Element{};
-    out[3].kind = 4, out[3].id = 3, out[3].x = 200, out[3].y = 880;
-    out[3].values.assign(18, 0);
-    for (auto [k, v] : {std::pair{5, 240},
-                        {6, 40},
-                        {7, 255},
-                        {8, int(palette::kCream.r)},
-                        {9, int(palette::kCream.g)},
-                        {10, int(palette::kCream.b)},
-                        {11, 1}})
-        SetValue(out[3], k, int16_t(v));
+    out[3] = layout::Builder(18).rect(3, 200, 880, 240, 40, 255, palette::kCream, true);
     out[69] = text(69, 20, 96, 600, 40, 0);
     for (int t : {49, 50, 51, 52, 53, 69})
         SetValue(out[size_t(t)], 9, 1);

@@ -1,6 +1,7 @@
 #include "ShopArt.h"
 
 #include "Art.h"
+#include "LayoutElements.h"
 #include "Translations.h"
 
 #include <string>
@@ -133,36 +134,17 @@ Canvas equipButton(bool equipped)
     return c;
 }
 
-Element base(int16_t kind, int16_t id, int16_t x, int16_t y)
-{
-    Element e;
-    e.kind = kind, e.id = id, e.x = x, e.y = y;
-    e.values.assign(17, 0);
-    return e;
-}
+constexpr layout::Builder kShopLayout{17};
 
 // A graphic of GUI 25; the screen paints the hidden ones by number.
 Element graphic(int16_t id, int16_t x, int16_t y, int16_t slot, int16_t frame, bool visible)
 {
-    Element e = base(1, id, x, y);
-    SetValue(e, 5, slot);
-    SetValue(e, 6, frame);
-    SetValue(e, 7, -1);
-    SetValue(e, 10, visible ? 1 : 0);
-    return e;
+    return kShopLayout.graphic(id, x, y, slot, frame, visible);
 }
 
 Element text(int16_t id, int16_t x, int16_t y, int16_t w, int16_t h, int16_t font, int16_t align, bool wrapped)
 {
-    Element e = base(2, id, x, y);
-    SetValue(e, 5, w);
-    SetValue(e, 6, h);
-    SetValue(e, 7, font);
-    SetValue(e, 8, -1);
-    SetValue(e, 9, align);
-    SetValue(e, 10, 1);
-    SetValue(e, 12, wrapped ? 2 : 0);
-    return e;
+    return kShopLayout.text(id, x, y, w, h, {.font = font, .halign = align, .wrapped = wrapped});
 }
 
 // Row r of a category sits in a grid of three columns (the list moves by three up and down).

@@ -6,7 +6,7 @@
 // A ball let go of a vortex cannon is let go when its way meets a freeze brick first: a freeze
 // brick with a metal one at its corner is open to a few ways only, and a ball sent at its centre
 // from below struck the metal with its side, for the rest of a level.
-#include "game/autoplayer/Autoplay.h"
+#include "game/autoplayer/AutoplayGeometry.h"
 #include "tests/game/play/BrickTestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // off one side wall or two, back off the far wall, or never; the casual player's shorter sight
 // (no more than one bounce foreseen) and its hand's pace.
 
-#include "game/autoplayer/Autoplay.h"
+#include "game/autoplayer/AutoplayGeometry.h"
 
 #include <gtest/gtest.h>
 

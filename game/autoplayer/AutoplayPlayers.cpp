@@ -1,16 +1,9 @@
-// The scripted player: one finger on the touch pad, moved once a frame after the game's update,
-// as a script's finger arrives between two frames. It plays only while a script runs.
-// Each level it plays starts the game's random generator from one state, so that a level plays
-// the same whether it is the first of a run or follows others.
-#include "game/autoplayer/Autoplay.h"
+#include "game/autoplayer/AutoplayPlayers.h"
 
-#include "framework/AppPlaybook.h"
-#include "framework/CGame.h"
-#include "framework/CRandom.h"
-#include "framework/CTouchPad.h"
 #include "framework/ScreenGeometry.h"
+#include "game/autoplayer/AutoplayFinger.h"
+#include "game/autoplayer/AutoplayGeometry.h"
 #include "game/controller/CAIGame.h"
-#include "game/controller/CAITouchObj.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIBrick.h"
@@ -18,123 +11,14 @@
 #include "game/play/CAIRacket.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 namespace autoplay {
 
-int64_t Fold(int64_t x, int64_t lo, int64_t hi)
-{
-    const int64_t span = hi - lo;
-    if (span <= 0)
-        return lo;
-    int64_t m = (x - lo) % (2 * span);
-    if (m < 0)
-        m += 2 * span;
-    return m <= span ? lo + m : hi - (m - span);
-}
-
-Landing Predict(const Way& w)
-{
-    Landing out;
-    int64_t distance = w.toward;
-    if (w.vToward == 0)
-        return out;
-    if (w.vToward < 0) {
-        // Going away: back off the far wall, if there is one beyond the ball.
-        if (w.far <= 0 || w.toward > w.far)
-            return out;
-        distance = (w.far - w.toward) + w.far;
-    } else if (w.toward < 0) {
-        return out;  // already past the line
-    }
-    const double steps = double(distance) / double(std::llabs(w.vToward));
-    out.reaches = true;
-    out.steps = steps;
-    out.along = Fold(w.along + int64_t(std::llround(steps * double(w.vAlong))), w.lo, w.hi);
-    return out;
-}
-
-Landing PredictFirstBounce(const Way& w)
-{
-    Landing out = Predict(w);
-    if (!out.reaches)
-        return out;
-    int bounces = w.vToward < 0 ? 1 : 0;
-    const int64_t span = w.hi - w.lo;
-    const int64_t u = w.along + int64_t(std::llround(out.steps * double(w.vAlong))) - w.lo;
-    if (span > 0 && u > span)
-        bounces += int(std::min<int64_t>((u - 1) / span, 2));
-    else if (span > 0 && u < 0)
-        bounces += int(std::min<int64_t>((-u - 1) / span + 1, 2));
-    if (bounces > 1)
-        out.reaches = false;
-    return out;
-}
-
-int HandStep(int from, int to, int most) { return from + std::clamp(to - from, -most, most); }
-
-bool Aimable(const CAIBrick* b)
-{
-    return b && b->IsDestroyNeededFlag() && !b->IsIronBrick() && !b->IsDestroyed() && !b->IsBrickDestroyed() &&
-           !(b->IsBinaryBrick() && !b->m_binaryOn) && !(b->IsMovableBrick() && !b->IsMovableStructureActive()) &&
-           b->IsInScreen();
-}
-
 namespace {
 
-// A brick a ball cannot pass through.
-bool standing(const CAIBrick* b)
-{
-    return b && !b->IsDestroyed() && !b->IsBrickDestroyed() && !(b->IsBinaryBrick() && !b->m_binaryOn);
-}
-
-}  // namespace
-
-const CAIBrick* FirstBrickOnWay(int64_t x, int64_t y, int64_t dx, int64_t dy, int radius, int64_t lo, int64_t hi,
-                                int64_t top, int64_t length)
-{
-    const double norm = std::hypot(double(dx), double(dy));
-    if (norm < 1 || hi <= lo || length <= 0)
-        return nullptr;
-    const CAIBrick* bricks[kMaxGroups];
-    int n = 0;
-    for (int i = 0; i < kMaxGroups; ++i)
-        if (const CAIBrick* b = CAIGame::GroupAt(i); standing(b))
-            bricks[n++] = b;
-    const int64_t r = radius, h = radius / 2;
-    const int64_t points[9][2] = {{0, 0}, {-r, 0}, {r, 0}, {0, -r}, {0, r}, {-h, -h}, {h, -h}, {-h, h}, {h, h}};
-    const int64_t bottom = int64_t(CAIGame::_nLevelHeight) * 6144;
-    constexpr double kStep = 512;  // 2 px: finer than a brick's corner
-    double px = double(x), py = double(y), vx = double(dx) / norm * kStep, vy = double(dy) / norm * kStep;
-    for (int64_t walked = 0; walked <= length && py <= bottom; walked += int64_t(kStep)) {
-        const int64_t cx = std::llround(px), cy = std::llround(py);
-        for (int k = 0; k < n; ++k) {
-            const CAIBrick* b = bricks[k];
-            const int64_t left = b->GetBrickLeft(), right = b->GetBrickRight();
-            const int64_t upper = b->GetBrickTop(), lower = b->GetBrickBottom();
-            if (cx + r <= left || cx - r >= right || cy + r <= upper || cy - r >= lower)
-                continue;
-            for (const auto& o : points)
-                if (cx + o[0] > left && cx + o[0] < right && cy + o[1] > upper && cy + o[1] < lower)
-                    return b;
-        }
-        px += vx, py += vy;
-        if (px < lo)
-            px = 2.0 * lo - px, vx = -vx;
-        else if (px > hi)
-            px = 2.0 * hi - px, vx = -vx;
-        if (py < top)
-            py = 2.0 * top - py, vy = -vy;
-    }
-    return nullptr;
-}
-
-namespace {
-
-constexpr int kTapEvery = 20;    // frames between taps on the screens around a level
 constexpr int kServeAfter = 12;  // frames a held ball waits before its serve
 constexpr int kFireEvery = 45;   // frames between two presses that fire an add-on
 // A vortex cannon holds a ball while the finger is down: it is let go once charged (700 ms) and
@@ -161,15 +45,7 @@ constexpr Profile kCasual{50, 80, 14, 18, 24, 200, true, 3};
 constexpr Profile kNovice{75, 125, 22, 28, 16, 120, false, 2};
 const Profile* profile = &kCasual;
 
-// The finger's touch-pad id: apart from the ids of a script's own fingers.
-void* const kFinger = reinterpret_cast<void*>(intptr_t(0x5A17));
-
 struct State {
-    bool on = false;
-    bool down = false;
-    int x = 0, y = 0;  // screen (logic) pixels where the finger is
-    int stage = 0;     // a tap: 1 pressed, released next frame
-    int menuTimer = 0;
     int heldFrames = 0;
     int fireTimer = 0;
     int vortexFrames = 0;  // frames a ball has circled in a vortex cannon
@@ -182,7 +58,7 @@ struct State {
     // side wall only turning it): chosen anew each frame, the racket would chase every change.
     int pongDx = 0, pongDy = 0;
     int64_t pongOffset = 0;
-    int itemY[120] = {};  // each item slot's y a frame ago, for its fall
+    int itemY[CAIGame::kItemSlots] = {};  // each item slot's y a frame ago, for its fall
     // Each brick's gap above the protagonist racket's face a frame ago (level units), to tell a
     // brick coming down on it from one at rest; valid where gapKnown.
     int brickGap[kMaxGroups] = {};
@@ -211,117 +87,12 @@ int roll(int lo, int hi)
     return lo + int((s.rng >> 8) % uint32_t(std::max(1, hi - lo + 1)));
 }
 
-CTouchPad* pad()
-{
-    CGame* game = CGame::GetGame();
-    return game ? game->GetTouchPad() : nullptr;
-}
-
-// Logic pixels to the touch pad's 320 x 480 input space.
-int inX(int x) { return int(std::lround(double(x) * 320.0 / std::max(1, Screen_Width()))); }
-int inY(int y) { return int(std::lround(double(y) * 480.0 / std::max(1, Screen_Height()))); }
-
-void press(int x, int y)
-{
-    if (CTouchPad* p = pad()) {
-        p->PadTouchEvent(inX(x), inY(y), kFinger, 1);
-        s.down = true, s.x = x, s.y = y;
-    }
-}
-
-void moveTo(int x, int y)
-{
-    if (x == s.x && y == s.y)
-        return;
-    if (CTouchPad* p = pad()) {
-        p->PadMoveEvent(inX(x), inY(y), kFinger);
-        s.x = x, s.y = y;
-    }
-}
-
-void liftFinger()
-{
-    if (!s.down)
-        return;
-    if (CTouchPad* p = pad())
-        p->PadUntouchEvent(inX(s.x), inY(s.y), kFinger, 1);
-    s.down = false;
-}
-
-// A tap: the finger goes up, comes down at (x, y) and goes up the next frame. False while one
-// is under way.
-bool tap(int x, int y)
-{
-    if (s.stage != 0)
-        return false;
-    liftFinger();
-    press(x, y);
-    s.stage = 1;
-    return true;
-}
-
-// The second half of a tap under way; true when it took this frame.
-bool finishTap()
-{
-    if (s.stage == 0)
-        return false;
-    liftFinger();
-    s.stage = 0;
-    return true;
-}
-
-// ---- Play
-
 bool steerable(const CAIRacket* r)
 {
     return r && r->IsEnabled() && !r->IsPongRacket() && r->GetRacketState() != CAIRacket::STATE_LEAVING &&
            !r->IsAutomaticMoving();
 }
 
-int levelRight()
-{
-    const int visible = Screen_Width() - 2 * Display_Border_Left();
-    return int64_t(CAIGame::_nLevelWidth) * 24 > visible ? CAIGame::_nLevelWidth * 6144 : visible * 256;
-}
-
-// The level's top a ball bounces off: the camera's top while the camera holds the view (states 3
-// and 4 scroll it and close the level above), else the level's own.
-int ceilingTop() { return CAIGame::s_cameraState == 3 || CAIGame::s_cameraState == 4 ? CAIGame::s_cameraY : 0; }
-
-// The ball's way to the racket's line, in the racket's frame.
-Way wayTo(const CAIBall& b, const CAIRacket& r)
-{
-    Way w;
-    const int radius = b.m_radius;
-    const int top = ceilingTop();
-    const int bottom = CAIGame::_nLevelHeight * 6144;
-    switch (r.GetRacketOrientation()) {
-    case CAIRacket::ORIENTATION_BOTTOM:  // at the bottom, facing up
-        w.along = b.GetBallPosX(), w.vAlong = b.GetDx();
-        w.toward = int64_t(r.GetRacketTop() - radius) - b.GetBallPosY(), w.vToward = b.GetDy();
-        w.lo = radius, w.hi = levelRight() - radius;
-        w.far = int64_t(r.GetRacketTop() - radius) - (top + radius);
-        break;
-    case CAIRacket::ORIENTATION_TOP:  // at the top, facing down
-        w.along = b.GetBallPosX(), w.vAlong = b.GetDx();
-        w.toward = b.GetBallPosY() - int64_t(r.GetRacketBottom() + radius), w.vToward = -int64_t(b.GetDy());
-        w.lo = radius, w.hi = levelRight() - radius;
-        break;
-    case CAIRacket::ORIENTATION_RIGHT:  // on the right, facing left
-        w.along = b.GetBallPosY(), w.vAlong = b.GetDy();
-        w.toward = int64_t(r.GetRacketLeft() - radius) - b.GetBallPosX(), w.vToward = b.GetDx();
-        w.lo = top + radius, w.hi = bottom - radius;
-        w.far = int64_t(r.GetRacketLeft() - radius) - radius;
-        break;
-    default:  // on the left, facing right
-        w.along = b.GetBallPosY(), w.vAlong = b.GetDy();
-        w.toward = b.GetBallPosX() - int64_t(r.GetRacketRight() + radius), w.vToward = -int64_t(b.GetDx());
-        w.lo = top + radius, w.hi = bottom - radius;
-        w.far = int64_t(levelRight() - radius) - (r.GetRacketRight() + radius);
-        break;
-    }
-    return w;
-}
 
 // A brick worth aiming at here: on a boss level the slots of the boss's broken bricks count too,
 // as they still tell where it stands.
@@ -387,9 +158,9 @@ bool fireMeetsFreeze(const CAIBall& b)
                 b.GetBallPosX(), b.GetBallPosY(), CAIGame::atan2(b.GetDx(), b.GetDy()), CAIObject::kVortexAimCone))
             dx = aimed->GetBrickCenterX() - b.GetBallPosX(), dy = aimed->GetBrickCenterY() - b.GetBallPosY();
     const int64_t radius = b.m_radius;
-    const int64_t top = ceilingTop();
+    const int64_t top = CAIGame::BallCeiling();
     const CAIBrick* met = FirstBrickOnWay(b.GetBallPosX(), b.GetBallPosY(), dx, dy, b.m_radius, radius,
-                                          levelRight() - radius, top + radius, kFireWay);
+                                          LevelRight() - radius, top + radius, kFireWay);
     return met && met->IsFreezeBrick() && Aimable(met);
 }
 
@@ -436,14 +207,14 @@ int aimOffset(const CAIRacket& r, int64_t landing, const CAIBall& ball)
     const int round = s.fruitless < kFruitlessHits ? 0 : 1 + (s.fruitless - kFruitlessHits) / count;
     if (!cannon && alongX && !boss) {
         const int64_t radius = ball.m_radius;
-        const int64_t ceiling = ceilingTop() + radius;
+        const int64_t ceiling = CAIGame::BallCeiling() + radius;
         switch (round % 4) {
         case 1:
             if (r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM)
                 ty = 2 * ceiling - ty;
             break;
         case 2: tx = 2 * radius - tx; break;
-        case 3: tx = 2 * (levelRight() - radius) - tx; break;
+        case 3: tx = 2 * (LevelRight() - radius) - tx; break;
         default: break;
         }
     }
@@ -465,7 +236,7 @@ bool pongOffset(const CAIBall& b, const CAIRacket& r, const Landing& in, int rea
     const int arena = std::clamp(int(CAIGame::_pong_arena), 0, 4);
     const int64_t lead = 2 * int64_t(CAIGame::_pong_param_angle[arena]);
     const int64_t pace = 2 * int64_t(CAIGame::_pong_param_speed[arena]);
-    const int64_t right = levelRight(), half = opponent->GetRacketWidth2SHL(), radius = b.m_radius;
+    const int64_t right = LevelRight(), half = opponent->GetRacketWidth2SHL(), radius = b.m_radius;
     auto follow = [&](int64_t x, int64_t ballX) {
         const int64_t d = x + lead - ballX;
         x += d > 512 ? -pace : d < -512 ? pace : 0;
@@ -516,7 +287,7 @@ bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64
     const int line = r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM ? r.GetRacketTop() : r.GetRacketBottom();
     if (reach <= 0)
         reach = std::max(1, CAIRacket::s_Racket_speed_max) * 0.4;  // racket travel a frame, roughly
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < CAIGame::kItemSlots; ++i) {
         const CAIObject* o = CAIGame::GetItem(i);
         const int last = s.itemY[i];
         s.itemY[i] = o && o->m_kind == CAIObject::KIND_ITEM ? o->m_y : 0;
@@ -525,7 +296,7 @@ bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64
         const int fall = r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM ? o->m_y - last : last - o->m_y;
         const int64_t left =
             r.GetRacketOrientation() == CAIRacket::ORIENTATION_BOTTOM ? int64_t(line) - o->m_y : int64_t(o->m_y) - line;
-        if (fall <= 0 || left < 0 || CAIGame::GetItemType(o->GetItemId()) == 1 ||
+        if (fall <= 0 || left < 0 || CAIGame::GetItemType(o->GetItemId()) == CAIGame::kItemMalus ||
             (near > 0 && std::llabs(int64_t(o->m_x) - r.GetRacketCenterX()) > near))
             continue;
         const double frames = double(left) / fall;
@@ -538,9 +309,6 @@ bool itemToCatch(const CAIRacket& r, double ballFrames, int64_t ballAlong, int64
     return found;
 }
 
-// The screen point for a level point.
-int screenX(int x) { return (x - CAIGame::s_cameraX) / 256 + Display_Border_Left(); }
-int screenY(int y) { return (y - CAIGame::s_cameraY) / 256 + Display_Border_Top(); }
 
 // A height for the serve's tap away from every flat racket: a tap on a racket's own touch area
 // is the racket's, and serves nothing (a racket can stand in the middle of the screen).
@@ -551,7 +319,7 @@ int clearOfRackets(int y, CAIRacket* const* rackets, int n)
         bool clear = true;
         for (int k = 0; k < n && clear; ++k)
             clear = !rackets[k]->IsHorizontal() ||
-                    std::abs(screenY(rackets[k]->GetRacketCenterY()) - candidate) > kServeClearance;
+                    std::abs(ScreenY(rackets[k]->GetRacketCenterY()) - candidate) > kServeClearance;
         if (clear)
             return candidate;
     }
@@ -563,26 +331,27 @@ int clearOfRackets(int y, CAIRacket* const* rackets, int n)
 void putFinger(int x, int y, bool hand)
 {
     const int W = Screen_Width(), H = Screen_Height();
+    const Finger& finger = FingerNow();
     x = std::clamp(x, 1, W - 2);
     y = std::clamp(y, H / 4, H * 3 / 4);
     // An add-on that fires on a press: the finger is lifted and put down again now and then.
     const CAIRacket* hero = CAIGame::s_protagonistRacket;
-    if (hero && hero->IsEnabled() && hero->canFire() && CAIGame::IsBallLaunched() && s.down &&
+    if (hero && hero->IsEnabled() && hero->canFire() && CAIGame::IsBallLaunched() && finger.down &&
         ++s.fireTimer >= kFireEvery) {
         s.fireTimer = 0;
-        liftFinger();
+        LiftFinger();
         return;
     }
-    if (!s.down) {
+    if (!finger.down) {
         if (hand && hero && hero->IsEnabled() && hero->IsHorizontal())
-            x = std::clamp(screenX(hero->GetRacketCenterX()), 1, W - 2);
+            x = std::clamp(ScreenX(hero->GetRacketCenterX()), 1, W - 2);
         else if (hand && hero && hero->IsEnabled())
-            y = std::clamp(screenY(hero->GetRacketCenterY()), H / 4, H * 3 / 4);
-        press(x, y);
+            y = std::clamp(ScreenY(hero->GetRacketCenterY()), H / 4, H * 3 / 4);
+        Press(x, y);
     } else if (hand) {
-        moveTo(HandStep(s.x, x, profile->handPixels), HandStep(s.y, y, profile->handPixels));
+        MoveFinger(HandStep(finger.x, x, profile->handPixels), HandStep(finger.y, y, profile->handPixels));
     } else {
-        moveTo(x, y);
+        MoveFinger(x, y);
     }
 }
 
@@ -594,7 +363,7 @@ bool fireTarget(const CAIBall& ball, int64_t& tx, int64_t& ty)
     if (!CAIGame::s_isBossLevel)
         return false;
     const CAIEnemy* boss = nullptr;
-    for (int i = 0; i < CAIGame::s_enemyCount && i < 20 && !boss; ++i)
+    for (int i = 0; i < CAIGame::s_enemyCount && i < CAIGame::kEnemySlots && !boss; ++i)
         if (const CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->IsBoss() && e->IsEnabled())
             boss = e;
     const int n = std::clamp<int>(CAIGame::s_ballModifierCount, 0, CAIGame::kMaxBallModifiers);
@@ -603,7 +372,7 @@ bool fireTarget(const CAIBall& ball, int64_t& tx, int64_t& ty)
     for (int i = 0; i < n; ++i) {
         const CAIObject* m = CAIGame::s_ballModifierInstance[i];
         if (!m || m->GetBallModifierType() != CAIObject::MT_TURBO || !m->IsBallModifierEnabled() ||
-            (m->m_x > 48 * 256 && m->m_x < levelRight() - 48 * 256))
+            (m->m_x > 48 * 256 && m->m_x < LevelRight() - 48 * 256))
             continue;
         if (!best || std::llabs(m->m_y - middle) < std::llabs(best->m_y - middle))
             best = m;
@@ -625,7 +394,7 @@ int wantedOffset(const CAIRacket& r, int64_t landing, const CAIBall* ball = null
     const int reach = half * 5 / 8;
     const CAIRacket* opponent = CAIGame::PongOpponent();
     if (CAIGame::_game_mode == GAME_MODE_PONG && opponent && opponent->IsEnabled() && r.IsHorizontal()) {
-        const bool opponentLeft = opponent->GetRacketCenterX() < levelRight() / 2;
+        const bool opponentLeft = opponent->GetRacketCenterX() < LevelRight() / 2;
         return opponentLeft ? reach : -reach;
     }
     if (int64_t tx = 0, ty = 0; ball && fireTarget(*ball, tx, ty))
@@ -650,12 +419,12 @@ struct Arrival {
 Arrival firstToArrive(CAIRacket* const* steer, int n)
 {
     Arrival a;
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i) {
+    for (int i = 0; i < CAIGame::_nb_ball && i < CAIGame::kBallSlots; ++i) {
         const CAIBall* b = CAIGame::_ball[i];
         if (!b || !b->IsBallActive())
             continue;
         for (int k = 0; k < n; ++k) {
-            const Landing l = Predict(wayTo(*b, *steer[k]));
+            const Landing l = Predict(WayTo(*b, *steer[k]));
             if (l.reaches && (!a.racket || l.steps < a.landing.steps))
                 a.racket = steer[k], a.landing = l, a.ball = b, a.index = i;
         }
@@ -698,7 +467,7 @@ void noteThreats(const CAIRacket& r)
         const CAIBrick* b = CAIGame::GroupAt(i);
         const bool thrown = b && b->IsMovableBrick() && !b->IsBallCollisionEnabled();
         if (!thrown &&
-            (!standing(b) || b->IsBrickDestroyed() || (b->IsMovableBrick() && !b->IsMovableStructureActive()))) {
+            (!Standing(b) || b->IsBrickDestroyed() || (b->IsMovableBrick() && !b->IsMovableStructureActive()))) {
             s.gapKnown[i] = false;
             continue;
         }
@@ -740,7 +509,7 @@ bool threatened(const CAIRacket& r, int64_t from, int64_t to)
 // was lost in most runs.)
 bool bricksMeetTheRacket()
 {
-    for (int i = 0; i < CAIGame::s_enemyCount && i < 20; ++i)
+    for (int i = 0; i < CAIGame::s_enemyCount && i < CAIGame::kEnemySlots; ++i)
         if (const CAIEnemy* e = CAIGame::s_enemyInstance[i]; e && e->IsBoss())
             return e->GetKind() == CAIEnemy::KIND_THROWER || e->GetKind() == CAIEnemy::KIND_ESCAPING ||
                    e->GetKind() == CAIEnemy::KIND_LOCKON;
@@ -756,7 +525,7 @@ int clearOfThreats(int x)
         hero->GetRacketOrientation() != CAIRacket::ORIENTATION_BOTTOM || !bricksMeetTheRacket())
         return x;
     noteThreats(*hero);
-    const int64_t centre = hero->GetRacketCenterX() + int64_t(x - screenX(hero->GetRacketCenterX())) * 256;
+    const int64_t centre = hero->GetRacketCenterX() + int64_t(x - ScreenX(hero->GetRacketCenterX())) * 256;
     const int half = hero->GetRacketWidthSHL() / 2;
     // A person does not cross what is falling to reach the ball: the racket's way there must be
     // clear too, unless it already stands under a threat and has to leave by the nearest side.
@@ -765,7 +534,7 @@ int clearOfThreats(int x)
     for (int step = 0; step <= 600; step += 12)
         for (const int side : {-1, 1}) {
             const int64_t c = centre + int64_t(side) * step * 256;
-            if (c >= half && c <= levelRight() - half && !threatened(*hero, under ? c : now, c))
+            if (c >= half && c <= LevelRight() - half && !threatened(*hero, under ? c : now, c))
                 return x + side * step;
         }
     return x;
@@ -794,14 +563,14 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
             s.seenCourse = course, s.newCourse = -1;
             s.planned = false, s.planRacket = target;
             if (ball && target) {
-                const Landing l = PredictFirstBounce(wayTo(*ball, *target));
+                const Landing l = PredictFirstBounce(WayTo(*ball, *target));
                 if (l.reaches) {
                     const int half = target->GetRacketWidth2SHL();
                     const int error = half / profile->errorPart;
                     const int aim = profile->aims ? wantedOffset(*target, l.along, ball) : 0;
                     const int offset = aim + roll(-error, error);
                     int64_t centre = l.along - offset;
-                    if (target->IsHorizontal() && (centre < half || centre > levelRight() - half))
+                    if (target->IsHorizontal() && (centre < half || centre > LevelRight() - half))
                         centre = l.along + offset;
                     s.planned = true, s.planAlong = centre;
                 }
@@ -822,17 +591,17 @@ void casual(CAIRacket* const* steer, int n, int restX, int restY)
     for (int k = 0; k < n; ++k)
         known |= steer[k] == s.planRacket;
     if (catching) {
-        x = screenX(int(item));
+        x = ScreenX(int(item));
     } else if (s.planned && known && s.planRacket->IsHorizontal()) {
-        x = screenX(int(s.planAlong));
+        x = ScreenX(int(s.planAlong));
     } else if (s.planned && known) {
-        y = screenY(int(s.planAlong));
+        y = ScreenY(int(s.planAlong));
     } else if (ball && target && target->IsHorizontal()) {
-        x = screenX(ball->GetBallPosX());
+        x = ScreenX(ball->GetBallPosX());
     } else if (ball && target) {
-        y = screenY(ball->GetBallPosY());
+        y = ScreenY(ball->GetBallPosY());
     } else if (const CAIBall* b = CAIGame::s_protagonistBall; b && b->IsBallActive()) {
-        x = screenX(b->GetBallPosX());
+        x = ScreenX(b->GetBallPosX());
     }
     putFinger(clearOfThreats(x), y, true);
 }
@@ -855,27 +624,28 @@ void play()
         if (steerable(r))
             steer[n++] = r;
     if (n == 0 || CAIGame::IsKillingRackets()) {
-        liftFinger();
+        LiftFinger();
         s.heldFrames = 0;
         return;
     }
     // A ball held on a racket of ours is served with a tap where the finger already points the racket.
     const CAIRacket* holder = nullptr;
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32 && !holder; ++i)
+    for (int i = 0; i < CAIGame::_nb_ball && i < CAIGame::kBallSlots && !holder; ++i)
         if (const CAIBall* b = CAIGame::_ball[i]; b && b->IsRacketBall())
             for (int k = 0; k < n; ++k)
                 if (b->GetRacket() == steer[k])
                     holder = steer[k];
-    const int restX = s.down ? s.x : W / 2, restY = s.down ? s.y : H / 2;
+    const Finger& finger = FingerNow();
+    const int restX = finger.down ? finger.x : W / 2, restY = finger.down ? finger.y : H / 2;
     if (holder) {
         const bool launchable = CAIGame::IsBallLaunched() || CAIGame::s_bBallCanLauched;
         if (s.casual && s.heldFrames == 0)
             s.serveAfter = roll(profile->serveMin, profile->serveMax);
         if (++s.heldFrames >= (s.casual ? s.serveAfter : kServeAfter) && launchable) {
-            const int x = holder->IsHorizontal() ? screenX(holder->GetRacketCenterX()) : restX;
+            const int x = holder->IsHorizontal() ? ScreenX(holder->GetRacketCenterX()) : restX;
             const int y =
-                holder->IsHorizontal() ? clearOfRackets(restY, steer, n) : screenY(holder->GetRacketCenterY());
-            if (tap(std::clamp(x, 1, W - 2), std::clamp(y, H / 4, H * 3 / 4)))
+                holder->IsHorizontal() ? clearOfRackets(restY, steer, n) : ScreenY(holder->GetRacketCenterY());
+            if (Tap(std::clamp(x, 1, W - 2), std::clamp(y, H / 4, H * 3 / 4)))
                 s.heldFrames = 0;
         }
         return;
@@ -883,12 +653,12 @@ void play()
     s.heldFrames = 0;
     if (s.vortexClear > 0) {
         --s.vortexClear;
-        liftFinger();
+        LiftFinger();
         return;
     }
     s.vortexFrames = CAIGame::s_isAnyBallInVortexCannon ? s.vortexFrames + 1 : 0;
     const CAIBall* circling = nullptr;
-    for (int i = 0; i < CAIGame::_nb_ball && i < 32; ++i)
+    for (int i = 0; i < CAIGame::_nb_ball && i < CAIGame::kBallSlots; ++i)
         if (const CAIBall* b = CAIGame::_ball[i]; b && b->IsInVortexCanon())
             circling = b;
     bool letGo = s.vortexFrames >= kVortexHoldMax;
@@ -899,7 +669,7 @@ void play()
     if (letGo) {
         s.vortexFrames = 0;
         s.vortexClear = kVortexClear;
-        liftFinger();
+        LiftFinger();
         return;
     }
     if (s.casual) {
@@ -917,7 +687,7 @@ void play()
                           itemToCatch(*CAIGame::s_protagonistRacket, target ? best.steps * kFramesAStep : 1e9,
                                       target ? best.along : CAIGame::s_protagonistRacket->GetRacketCenterX(), item);
     if (catching) {
-        x = screenX(int(item));
+        x = ScreenX(int(item));
     } else if (target) {
         const int half = target->GetRacketWidth2SHL();
         int64_t offset = 0, centre = 0;
@@ -927,127 +697,50 @@ void play()
                 offset = s.pongOffset;
             else
                 s.pongDx = std::abs(ball->GetDx()), s.pongDy = ball->GetDy(), s.pongOffset = offset;
-            centre = std::clamp<int64_t>(best.along - offset, half, levelRight() - half);
+            centre = std::clamp<int64_t>(best.along - offset, half, LevelRight() - half);
         } else {
             offset = aimOffset(*target, best.along, *ball);
             centre = best.along - offset;
             // Against a wall the racket cannot stand where the aim wants it, and a ball that keeps
             // meeting its middle there climbs the wall for ever: it is sent off the wall instead.
-            if (target->IsHorizontal() && (centre < half || centre > levelRight() - half))
+            if (target->IsHorizontal() && (centre < half || centre > LevelRight() - half))
                 centre = best.along + offset;
         }
         if (target->IsHorizontal())
-            x = screenX(int(centre));
+            x = ScreenX(int(centre));
         else
-            y = screenY(int(centre));
+            y = ScreenY(int(centre));
     } else if (const CAIBall* b = CAIGame::s_protagonistBall; b && b->IsBallActive()) {
-        x = screenX(b->GetBallPosX());
+        x = ScreenX(b->GetBallPosX());
     }
     putFinger(x, y, false);
 }
 
-// ---- The screens around a level
-
-// The centre of the tally's "Next Level" button, once it is offered.
-bool nextButton(int& x, int& y)
-{
-    if (!CAIGame::m_bShowLevelCompleteWhenLoading || CAIGame::s_touch_vector.length < 1 ||
-        !CAIGame::s_touch_vector.data || !CAIGame::s_touch_vector.data[0])
-        return false;
-    for (const CAITouchObj* o : *CAIGame::s_touch_vector.data[0])
-        if (o && o->m_slot == 4 && o->m_key == 8) {
-            x = o->m_x + o->m_w / 2, y = o->m_y + o->m_h / 2;
-            return true;
-        }
-    return false;
-}
-
-void screens()
-{
-    if (++s.menuTimer < kTapEvery)
-        return;
-    int x = Screen_Width() / 2, y = Screen_Height() / 2;
-    nextButton(x, y);
-    if (tap(x, y))
-        s.menuTimer = 0;
-}
-
 }  // namespace
 
-bool Command(const std::vector<std::string_view>& words)
+void ChoosePlayer(bool casual, bool novice, unsigned seed)
 {
-    unsigned seed = 1;
-    const bool novice = !words.empty() && words[0] == "novice";
-    if (words.size() == 2 && (words[0] == "casual" || novice)) {
-        const auto [end, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), seed);
-        if (ec != std::errc() || end != words[1].data() + words[1].size())
-            return false;
-    } else if (words.size() != 1 || (words[0] != "on" && words[0] != "off" && words[0] != "casual" && !novice)) {
-        return false;
-    }
-    const bool on = words[0] != "off";
-    if (!on)
-        liftFinger();
     s = State{};
-    s.on = on;
-    s.casual = words[0] == "casual" || novice;
+    s.casual = casual;
     profile = novice ? &kNovice : &kCasual;
-    s.seed = s.casual ? seed : 0;
-    return true;
+    s.seed = casual ? seed : 0;
 }
 
-bool IsOn() { return s.on; }
+void ForgetPlayer() { s = State{}; }
 
-void Frame()
-{
-    if (!s.on || !IsScriptedRun())
-        return;
-    if (finishTap())
-        return;
-    switch (CAIGame::s_stateCurrent) {
-    case STATE_INGAME:
-        if (CAIGame::IsInCinematic() || CAIGame::_isGamePaused)
-            liftFinger();
-        else
-            play();
-        break;
-    case STATE_LOADING:
-    case STATE_SHOW_BABE:
-    case STATE_LEVEL_START:
-    case STATE_LEVEL_SPECIALEND:
-    case STATE_GAME_POPUP_BOX:
-        liftFinger();
-        screens();
-        break;
-    default: liftFinger(); break;
-    }
-}
+unsigned PlayerSeed() { return s.seed; }
 
-void LevelLoads()
+void PlayerStartsLevel()
 {
-    if (s.on)
-        CRandom::GetRandom()->Reseed(s.seed);
-}
-
-void PlayStarts()
-{
-    if (!s.on)
-        return;
-    LevelLoads();
     const bool casual = s.casual;
     const unsigned seed = s.seed;
-    liftFinger();
     s = State{};
-    s.on = true, s.casual = casual, s.seed = seed;
+    s.casual = casual, s.seed = seed;
     // The casual player's dice start from its seed and the level, so that a level plays the same
     // whatever came before it.
     s.rng = seed * 2654435761u ^ uint32_t(CAIGame::_current_level) * 40503u ^ 0x9E3779B9u;
 }
 
-void Reset()
-{
-    liftFinger();
-    s = State{};
-}
+void PlayFrame() { play(); }
 
 }  // namespace autoplay
