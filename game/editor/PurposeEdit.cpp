@@ -1,13 +1,13 @@
 #include "game/editor/PurposeEdit.h"
 
 #include "game/editor/LevelDoc.h"
+#include "platform/Input.h"
 #include "platform/Utf8.h"
 
 namespace editor {
 
 namespace {
 
-constexpr int kKeyReturn = 13, kKeyEscape = 27, kKeyLeft = 0xF051, kKeyRight = 0xF053;
 size_t utf8Size(wchar_t c) { return platform::utf8::Size(char32_t(c)); }
 
 }  // namespace
@@ -61,32 +61,32 @@ bool CPurposeEdit::Insert(wchar_t c, Drawable drawable)
 CPurposeEdit::EResult CPurposeEdit::Key(int code, Drawable drawable)
 {
     switch (code) {
-    case kKeyReturn: return kDone;
-    case kKeyEscape: Begin(m_original); return kCancelled;
-    case 8:
-    case kKeyBackspace:
+    case platform::KEYCODE_RETURN: return kDone;
+    case platform::KEYCODE_ESCAPE: Begin(m_original); return kCancelled;
+    case 8:  // Backspace and Delete also come as their ASCII codes
+    case platform::KEYCODE_BACKSPACE:
         if (m_caret == 0)
             return kRefused;
         m_text.erase(--m_caret, 1);
         return kChanged;
     case 127:
-    case kKeyDelete:
+    case platform::KEYCODE_DELETE:
         if (m_caret >= m_text.size())
             return kRefused;
         m_text.erase(m_caret, 1);
         return kChanged;
-    case kKeyLeft:
+    case platform::KEYCODE_LEFT:
         if (m_caret == 0)
             return kRefused;
         --m_caret;
         return kChanged;
-    case kKeyRight:
+    case platform::KEYCODE_RIGHT:
         if (m_caret >= m_text.size())
             return kRefused;
         ++m_caret;
         return kChanged;
-    case kKeyHome: m_caret = 0; return kChanged;
-    case kKeyEnd: m_caret = m_text.size(); return kChanged;
+    case platform::KEYCODE_HOME: m_caret = 0; return kChanged;
+    case platform::KEYCODE_END: m_caret = m_text.size(); return kChanged;
     default: return code > 0 && code <= 0x10FFFF && Insert(wchar_t(code), drawable) ? kChanged : kRefused;
     }
 }

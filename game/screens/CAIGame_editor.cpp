@@ -32,6 +32,7 @@
 #include "game/level/PlayerLevel.h"
 #include "game/play/ScreenPos.h"
 #include "game/screens/LevelEditorState.h"
+#include "platform/Input.h"
 #include "platform/SmallFile.h"
 
 namespace level_editor {
@@ -58,8 +59,6 @@ void Reset()
 
 namespace {
 
-constexpr int kKeyEscape = 27, kKeyReturn = 13, kKeySpace = 32;
-constexpr int kKeyLeft = 0xF051, kKeyUp = 0xF052, kKeyRight = 0xF053, kKeyDown = 0xF054;
 constexpr int kMessageMs = 3000;
 constexpr int kFieldLeft = 0, kFieldTop = 130;  // the screen position of the field's top-left cell
 constexpr int kPlaytestSeeds = 3;
@@ -542,21 +541,21 @@ bool Key(int sym, bool down)
         return true;
     }
     if (!e.onGrid) {
-        if (down && sym == kKeyEscape) {
+        if (down && sym == platform::KEYCODE_ESCAPE) {
             e.BackToGrid();
             return true;
         }
-        if (down && (sym == kKeyReturn || sym == kKeySpace))
+        if (down && (sym == platform::KEYCODE_RETURN || sym == platform::KEYCODE_SPACE))
             e.keyTap = true;  // the focus taps a button: choosing a tool or a brick goes back to the grid
         return false;
     }
     if (!down)
         return true;
     switch (sym) {
-    case kKeyLeft: e.cursorCol = std::max(0, e.cursorCol - 1); break;
-    case kKeyRight: e.cursorCol = std::min(e.doc.Columns() - 1, e.cursorCol + 1); break;
-    case kKeyUp: e.cursorRow = std::max(0, e.cursorRow - 1); break;
-    case kKeyDown:
+    case platform::KEYCODE_LEFT: e.cursorCol = std::max(0, e.cursorCol - 1); break;
+    case platform::KEYCODE_RIGHT: e.cursorCol = std::min(e.doc.Columns() - 1, e.cursorCol + 1); break;
+    case platform::KEYCODE_UP: e.cursorRow = std::max(0, e.cursorRow - 1); break;
+    case platform::KEYCODE_DOWN:
         if (e.cursorRow + 1 >= e.doc.PaintableRows()) {
             e.onGrid = false;  // below the field: on to the buttons
             keyfocus::FocusFirst();
@@ -564,8 +563,8 @@ bool Key(int sym, bool down)
             ++e.cursorRow;
         }
         break;
-    case kKeyReturn:
-    case kKeySpace:
+    case platform::KEYCODE_RETURN:
+    case platform::KEYCODE_SPACE:
         if (e.tool == kFill && e.fillAnchorSet) {
             finishAt(e.cursorCol, e.cursorRow);
         } else {
@@ -574,7 +573,7 @@ bool Key(int sym, bool down)
             e.doc.EndStroke();
         }
         break;
-    case kKeyEscape:
+    case platform::KEYCODE_ESCAPE:
         e.onGrid = false;
         keyfocus::FocusFirst();
         break;
