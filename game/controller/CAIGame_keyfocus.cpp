@@ -13,6 +13,7 @@
 #include "game/controller/KeyFocus.h"
 
 #include "game/controller/CAIGame.h"
+#include "game/draw/UiPalette.h"
 #include "game/screens/CustomLevels.h"
 #include "game/screens/KeysPanel.h"
 #include "game/screens/LevelEditor.h"
@@ -594,8 +595,8 @@ void keyfocus::Paint()
     const int left = std::max(0, s_focus.x - edge), top = std::max(0, s_focus.y - edge);
     const int right = std::min(Screen_Width(), s_focus.x + s_focus.w + edge);
     const int bottom = std::min(Screen_Height(), s_focus.y + s_focus.h + edge);
-    ViDuz::SetColorRGBA(0xFF181A2Eu);  // the palette's ink
+    ViDuz::SetColorRGBA(ui_palette::kInk);
     frame(left, top, right - left, bottom - top, t + 6);
-    ViDuz::SetColorRGBA(0xFFFAD23Cu);  // the palette's yellow
+    ViDuz::SetColorRGBA(ui_palette::kYellow);
     frame(left + 3, top + 3, right - left - 6, bottom - top - 6, t);
 }
