@@ -831,3 +831,12 @@ void CAIGame::ClearStarFlags()
     _allStarsUnlocked = false;
     std::fill(std::begin(_gifts), std::end(_gifts), 0);
 }
+
+void CAIGame::StartLevel(int mode, int location, int level, int loadingType, int next)
+{
+    _current_level = level;
+    _currentPlace = location;
+    _game_mode = uint8_t(mode);
+    InitLocation(location);
+    LoadThenShow(loadingType, next);
+}

@@ -30,6 +30,7 @@
 #include "game/level/LevelSets.h"
 #include "game/level/LevelText.h"
 #include "game/level/PlayerLevel.h"
+#include "game/level/Story.h"
 #include "game/play/ScreenPos.h"
 #include "game/screens/LevelEditorState.h"
 #include "platform/Input.h"
@@ -505,13 +506,7 @@ void OpenAgain()
     using G = CAIGame;
     const int location = Editor().doc.Settings().location;
     s_opening = true;
-    G::_currentPlace = location;
-    G::_current_level = 13 * location;
-    G::_game_mode = GAME_MODE_STORY;
-    G::InitLocation(location);
-    G::SetLoadingType(LOADING_TYPE_QUICKPLAY);
-    G::s_loadingNextState = STATE_LEVEL_EDITOR;
-    G::SwitchState(STATE_LOADING);
+    G::StartLevel(GAME_MODE_STORY, location, story::FirstLevel(location), LOADING_TYPE_QUICKPLAY, STATE_LEVEL_EDITOR);
 }
 
 void Leave()

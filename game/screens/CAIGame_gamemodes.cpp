@@ -8,6 +8,7 @@
 #include "framework/ViDuz.h"
 #include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/Story.h"
 #include "game/screens/GameModes.h"
 #include "game/screens/StepCarousel.h"
 #include "game/screens/WrappedText.h"
@@ -156,8 +157,8 @@ void CAIGame::DoAction(int id)
         _currentPlace = 0;
         _current_level = 12;
     } else {
-        _currentPlace = Random(7);
-        _current_level = _currentPlace * 13;
+        _currentPlace = Random(story::kLocations);
+        _current_level = story::FirstLevel(_currentPlace);
     }
     InitLocation(_currentPlace);
     SetLoadingType(LOADING_TYPE_GAMEPLAY);
