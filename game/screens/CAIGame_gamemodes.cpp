@@ -306,9 +306,7 @@ void CAIGame::StateGameModesUpdate()
             s_nFrameCount_New = kExitCountdown;
         }
     } else if (touched == 4) {
-        SND_PlaySFXSound(SND_MENU_BACK);
-        s_loadingNextState = STATE_BONUS_SETTING;
-        StartBackTranslation(-1, 3);
+        screen_helpers::GoBack(STATE_BONUS_SETTING);
         s_arrUIExitAnimOver[1] = 1;
     }
 }

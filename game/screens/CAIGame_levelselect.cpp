@@ -292,9 +292,7 @@ void CAIGame::SelectWorldLevelScreenProcessInput()
         InitLocation(_currentPlace);
         StartChosenLevel();
     } else if (WasKeyReleased(GAME_KEY_BACK)) {
-        s_menuTransition = 4;
-        s_loadingNextState = STATE_ISLAND;
-        SND_PlaySFXSound(SND_MENU_BACK);
+        LeavePages(STATE_ISLAND);
     }
 }
 

@@ -257,9 +257,7 @@ void CAIGame::StateIslandUpdate()
         s_nStateMenuTrans_New = -1;
         s_nFrameCount_New = kExitCountdown;
     } else if (touched == 2) {
-        SND_PlaySFXSound(SND_MENU_BACK);
-        s_loadingNextState = STATE_MAIN;
-        StartBackTranslation(-1, 3);
+        screen_helpers::GoBack(STATE_MAIN);
         s_arrUIExitAnimOver[1] = 1;
     }
 }
