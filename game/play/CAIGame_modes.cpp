@@ -6,6 +6,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/Story.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIRacket.h"
 
@@ -70,7 +71,7 @@ void opponentLosesPoint(CAIRacket& opponent, CAIRacket* player)
 bool CAIGame::IsBossLevelIndex(int mode, int level)
 {
     return (mode == GAME_MODE_BOSS_RUSH || mode == GAME_MODE_STORY || mode == GAME_MODE_INSTANT_PLAY) && level >= 1 &&
-           level <= 91 && (level + 1) % 13 == 0;
+           level <= story::kLevels && (level + 1) % story::kLevelsPerLocation == 0;
 }
 
 void CAIGame::InitLevelLoadingInfo(int level)
