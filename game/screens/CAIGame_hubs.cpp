@@ -266,8 +266,7 @@ void HubUpdate(const SHub& hub)
     if (CAIGame::WasKeyReleased(GAME_KEY_CONFIRM) && CAIGame::s_curObj) {
         CAIGame::ResetAKey(GAME_KEY_CONFIRM);  // a release that arrived after the keys aged is seen one frame more
         if (slot == kBackSlot) {
-            CAIGame::SaveWrite();
-            screen_helpers::GoBack(hub.state == STATE_RECORD && s_recordsBack ? s_recordsBack : hub.back);
+            screen_helpers::GoBack(hub.state == STATE_RECORD && s_recordsBack ? s_recordsBack : hub.back, true);
             CAIGame::s_arrUIExitAnimOver[0] = 1;
             CAIGame::StartMenuBrickTranslation(-1, hub.backAnim, -1, 0);
             if (CAIGame::g_pTitleBrickAnimPlayer)

@@ -120,8 +120,7 @@ void CAIGame::StateLanguageSettingUpdate()
             SaveWrite();
         }
     } else if (slot == kBackSlot) {
-        SaveWrite();
-        screen_helpers::GoBack(STATE_GAME_SETTING);
+        screen_helpers::GoBack(STATE_GAME_SETTING, true);
     }
 }
 

@@ -145,8 +145,7 @@ void CAIGame::StateSoundSettingNewUpdate()
     }
     if (WasKeyReleased(GAME_KEY_CONFIRM) && s_curObj) {
         ResetAKey(GAME_KEY_CONFIRM);
-        SaveWrite();
-        screen_helpers::GoBack(s_opener);
+        screen_helpers::GoBack(s_opener, true);
         return;
     }
     int W, H, w, h;
