@@ -42,8 +42,6 @@ void postOnSocialNetwork(SocialInform inform, SocialPublish publish) { platform:
 bool IsScriptedRun() { return platform::Clock::scripted(); }
 
 double SteerStrength() { return platform::input_steer(); }
-static_assert(kKeyServe == platform::KEYCODE_SERVE && kKeyPadLost == platform::KEYCODE_PAD_LOST &&
-              kKeyPlayPause == platform::KEYCODE_PLAY_PAUSE && kKeyMenuOnly == platform::KEYCODE_MENU_ONLY);
 
 void ShowTextKeyboard(bool shown) { shown ? platform::virtualkeyboard_show() : platform::virtualkeyboard_hide(); }
 

@@ -31,10 +31,6 @@ void postOnSocialNetwork(SocialInform inform, SocialPublish publish);
 bool IsScriptedRun();
 // The desktop's steer held now, -1 (full left) to 1 (full right): keys, d-pad or stick.
 double SteerStrength();
-// The desktop's action keys, beside the menus' own: the bound serve/fire, a pad pulled out, and
-// the bound pause of a key the menus keep. A menu key bound to another action comes with
-// kKeyMenuOnly: the menus take it without the flag, play leaves it.
-constexpr int kKeyServe = 0xF0A0, kKeyPadLost = 0xF0A1, kKeyPlayPause = 0xF0A2, kKeyMenuOnly = 0x100000;
 // A text is being typed: the keyboard is shown, and the desktop's keys type instead of acting.
 void ShowTextKeyboard(bool shown);
 // The device the player last used, for the menus' focus and the prompts' words.

@@ -4,6 +4,7 @@
 #include "framework/GameInterface.h"
 #include "framework/GlyphTables.h"
 #include "framework/TextFit.h"
+#include "platform/Utf8.h"
 
 namespace drawn_text {
 
@@ -71,31 +72,9 @@ std::wstring decode(std::string_view s)
 {
     std::wstring out;
     for (size_t i = 0; i < s.size();) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        const int need = b < 0x80                ? 0
-                         : b >= 0xC2 && b < 0xE0 ? 1
-                         : b >= 0xE0 && b < 0xF0 ? 2
-                         : b >= 0xF0 && b < 0xF5 ? 3
-                                                 : -1;
-        if (need < 0 || i + size_t(need) >= s.size()) {
-            out.push_back(L'?');
-            ++i;
-            continue;
-        }
-        char32_t c = need == 0 ? b : need == 1 ? b & 0x1F : need == 2 ? b & 0x0F : b & 0x07;
-        bool ok = true;
-        for (int k = 1; k <= need; ++k) {
-            const unsigned char cont = static_cast<unsigned char>(s[i + size_t(k)]);
-            ok = ok && (cont & 0xC0) == 0x80;
-            c = c << 6 | (cont & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(L'?');
-            ++i;
-            continue;
-        }
-        out.push_back(wchar_t(c));
-        i += size_t(need) + 1;
+        const platform::utf8::Char c = platform::utf8::Next(s.substr(i));
+        out.push_back(c.length > 0 ? wchar_t(c.code) : L'?');
+        i += c.length > 0 ? c.length : 1;
     }
     return out;
 }

@@ -10,4 +10,5 @@ enum GameKey {
     GAME_KEY_LEFT = 11,
     GAME_KEY_RIGHT = 12,
     GAME_KEY_DOWN = 13,
+    GAME_KEY_PAUSE = 27,  // the level's pause: its corner button, a key's pause or back
 };

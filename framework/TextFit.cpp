@@ -5,6 +5,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "platform/Clock.h"
+#include "platform/Utf8.h"
 
 #include <cstdlib>
 #include <tuple>
@@ -42,16 +43,8 @@ std::string utf8Of(const wchar_t* text, int from, int to, bool wide)
             c = c >= 1 && int(c) <= glyphs.count ? uint32_t(glyphs.codePoints[c - 1]) : uint32_t('?');
         if (c == '\n')
             c = ' ';
-        if (c < 0x80) {
-            utf8.push_back(char(c));
-        } else if (c < 0x800) {
-            utf8.push_back(char(0xC0 | (c >> 6)));
-            utf8.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            utf8.push_back(char(0xE0 | ((c >> 12) & 0x0F)));
-            utf8.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            utf8.push_back(char(0x80 | (c & 0x3F)));
-        }
+        if (!platform::utf8::Append(utf8, c))
+            utf8.push_back('?');
     }
     return utf8;
 }

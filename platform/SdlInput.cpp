@@ -3,6 +3,7 @@
 #include "platform/Bps.h"
 #include "platform/EventHub.h"
 #include "platform/Input.h"
+#include "platform/Utf8.h"
 #include "platform/SmallFile.h"
 #include "platform/TerminalText.h"
 
@@ -292,22 +293,15 @@ void SdlInput::typingKey(SDL_Keycode k, bool down)
 std::vector<int> SdlInput::codePoints(const char* utf8)
 {
     std::vector<int> out;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (p && *p) {
-        const unsigned char b = *p;
-        const int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        int code = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-        int k = 1;
-        for (; k < length && (p[k] & 0xC0) == 0x80; ++k)
-            code = code << 6 | (p[k] & 0x3F);
-        if (length == 0 || k < length) {
-            ++p;  // a stray byte, or a sequence cut short: dropped
+    const std::string_view text = utf8 ? std::string_view(utf8) : std::string_view();
+    for (size_t i = 0; i < text.size();) {
+        const utf8::Char c = utf8::Next(text.substr(i));
+        if (c.length == 0) {
+            ++i;  // a byte of no well-formed sequence: dropped
             continue;
         }
-        const int least = length == 1 ? 0 : length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (code >= least && code <= 0x10FFFF && (code < 0xD800 || code >= 0xE000))
-            out.push_back(code);
-        p += length;
+        out.push_back(int(c.code));
+        i += c.length;
     }
     return out;
 }

@@ -7,13 +7,16 @@
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/image/CImage.h"
+#include "platform/Utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace pravik::gui {
 
@@ -233,29 +236,22 @@ int CGUITTFont::getAdvance(unsigned code) const
 std::vector<unsigned> decodeUTF8(const char* text)
 {
     std::vector<unsigned> codes;
-    const auto* p = reinterpret_cast<const unsigned char*>(text ? text : "");
-    while (*p) {
-        const unsigned char lead = *p;
-        int extra;
-        unsigned code;
-        if (lead < 0x80) {
-            extra = 0, code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, code = lead & 0x07;
-        } else {
-            extra = 0, code = 0;
+    const std::string_view bytes = text ? std::string_view(text) : std::string_view();
+    for (size_t i = 0; i < bytes.size();) {
+        const platform::utf8::Char c = platform::utf8::Next(bytes.substr(i));
+        if (c.length > 0) {
+            codes.push_back(unsigned(c.code));
+            i += c.length;
+            continue;
         }
-        ++p;
-        for (int i = 0; i < extra; ++i) {
-            if (!*p) return codes;  // cut short: the text ends here
-            code = code << 6 | (*p & 0x3F);
-            ++p;
-        }
-        codes.push_back(code);
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const size_t need = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 ? 2 : 1;
+        const std::string_view rest = bytes.substr(i + 1);
+        const bool continuations = std::all_of(rest.begin(), rest.end(), [](char b) { return (b & 0xC0) == 0x80; });
+        if (lead >= 0xC2 && lead <= 0xF4 && rest.size() + 1 < need && continuations)
+            return codes;  // cut short: the text ends here
+        codes.push_back(0);
+        ++i;
     }
     return codes;
 }

@@ -128,7 +128,8 @@ private:
     int m_spaceWidth = 0;
 };
 
-// Code points of UTF-8 text: a bad lead byte counts as code 0, a sequence cut short ends it.
+// Code points of UTF-8 text: a byte of no well-formed sequence counts as code 0, a sequence
+// cut short by the end of the text ends it.
 std::vector<unsigned> decodeUTF8(const char* text);
 
 }  // namespace pravik::gui

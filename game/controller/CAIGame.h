@@ -1443,6 +1443,9 @@ public:
     static void LevelEndChooseNextState_BossRush();
     static void LevelEndChooseNextState_Endless();
     static void LoadThenShow(int loadingType, int next);
+    // A level of a location in a game mode, through the loading screen, then the state `next`.
+    static void StartLevel(int mode, int location, int level, int loadingType = LOADING_TYPE_GAMEPLAY,
+                           int next = STATE_LEVEL_START);
     static int GetFBPostType();           // 0 plain, 1 boss level, 2 a new achievement
     static void LoadWinLevelAnimsData();  // the open pack's goal star and its texts
     static void ResetWinLevelAnimsData();

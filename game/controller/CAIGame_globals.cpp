@@ -1,5 +1,6 @@
 // The tuning tables, brick masks and brick templates of the level pack.
 #include "game/controller/CAIGame.h"
+#include "game/level/Story.h"
 #include "framework/DataFileReport.h"
 #include "framework/ViDuz.h"
 
@@ -13,9 +14,8 @@ namespace {
 using Table = CDataArray<CDataArray<int32_t>>;
 
 constexpr int kTypes = 16;
-constexpr int kStoryLevels = 91;
-constexpr int kLevelsPerLocation = 13;
-constexpr int kLocations = 7;
+constexpr int kStoryLevels = story::kLevels;
+using story::kLevelsPerLocation, story::kLocations;
 // Values (rows times their padded width) the kept tables may hold: a fixed allowance, far above
 // any table the game has, plus four for every value the item stores, so memory follows the item.
 constexpr long long kGlobalCellAllowance = 1 << 16;

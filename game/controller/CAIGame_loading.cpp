@@ -3,6 +3,7 @@
 // then a tap) and the loading screen between the menus and level play.
 #include "game/controller/CAIGame.h"
 #include "game/level/PlayerLevel.h"
+#include "game/level/Story.h"
 #include "game/screens/LevelEditor.h"
 #include "game/controller/CGameLink.h"
 #include "game/play/CAIScripting.h"
@@ -79,7 +80,7 @@ int LevelStartPictureText()
         return -1;
     if (mode == GAME_MODE_STORY) {
         const int host = CAIGame::CurrentLocationStat(0);
-        switch (CAIGame::_current_level % 13) {
+        switch (CAIGame::_current_level % story::kLevelsPerLocation) {
         case 0: return 610 + 6 * host;
         case 6: return 611 + 6 * host;
         case 12: return 612 + 6 * host;
@@ -830,4 +831,13 @@ void CAIGame::ClearStarFlags()
     std::fill(std::begin(_stars_clear_status), std::end(_stars_clear_status), 0);
     _allStarsUnlocked = false;
     std::fill(std::begin(_gifts), std::end(_gifts), 0);
+}
+
+void CAIGame::StartLevel(int mode, int location, int level, int loadingType, int next)
+{
+    _current_level = level;
+    _currentPlace = location;
+    _game_mode = uint8_t(mode);
+    InitLocation(location);
+    LoadThenShow(loadingType, next);
 }

@@ -3,12 +3,12 @@
 // (location x 13 + position, position 12 the boss), then the 14 secret levels (91 + secret).
 // Every lookup is bounded: an index outside its table answers none (0, false or -1).
 #include "game/controller/CAIGame.h"
+#include "game/level/Story.h"
 
 namespace {
 
-constexpr int kLocations = 7;
-constexpr int kLevelsPerLocation = 13;
-constexpr int kStoryLevels = 91;
+using story::kLevelsPerLocation, story::kLocations;
+constexpr int kStoryLevels = story::kLevels;
 constexpr int kLevels = 105;
 constexpr int kSecretStatuses = 16;
 

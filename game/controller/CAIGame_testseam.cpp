@@ -151,13 +151,7 @@ bool start(const Words& w)
     if (refusedWhileLeaving("start", false))
         return true;
     // As the level selection's choice: the level, its mode and location, then the loading.
-    CAIGame::_current_level = int32_t(level);
-    CAIGame::_currentPlace = int32_t(location);
-    CAIGame::_game_mode = uint8_t(mode);
-    CAIGame::InitLocation(int(location));
-    CAIGame::SetLoadingType(LOADING_TYPE_GAMEPLAY);
-    CAIGame::s_loadingNextState = STATE_LEVEL_START;
-    CAIGame::SwitchState(STATE_LOADING);
+    CAIGame::StartLevel(int(mode), int(location), int(level));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "game/controller/CSaveWriter.h"
 #include "game/controller/KeyFocus.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
+#include "platform/Input.h"
 
 CGameLink::CGameLink() = default;
 CGameLink::~CGameLink()
@@ -61,10 +62,10 @@ void CGameLink::DeviceKey(int sym, bool down)
 {
     if (!m_game)
         return;
-    if (sym & kKeyMenuOnly) {
+    if (sym & platform::KEYCODE_MENU_ONLY) {
         if (CAIGame::s_stateCurrent == STATE_INGAME)
             return;  // its binding came beside it
-        sym &= ~kKeyMenuOnly;
+        sym &= ~platform::KEYCODE_MENU_ONLY;
     } else if (CAIGame::PlayKey(sym, down)) {
         return;
     }

@@ -13,6 +13,7 @@
 #include "game/controller/KeyFocus.h"
 
 #include "game/controller/CAIGame.h"
+#include "game/draw/UiPalette.h"
 #include "game/screens/CustomLevels.h"
 #include "game/screens/KeysPanel.h"
 #include "game/screens/LevelEditor.h"
@@ -28,14 +29,11 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "framework/ViDuz.h"
+#include "platform/Input.h"
 
 namespace {
 
 constexpr int kLayers = 3;
-constexpr int kKeyEscape = 27, kKeyReturn = 13, kKeySpace = 32, kKeyPause = 'p';
-constexpr int kKeyLeft = 0xF051, kKeyUp = 0xF052, kKeyRight = 0xF053, kKeyDown = 0xF054;
-constexpr int kBackKey = 27;     // the level's pause
-constexpr int kSoftBackKey = 8;  // the menus' back soft key
 constexpr int kMenuIdMask = int(0x9FF4FFFFu);
 constexpr int kAnswerNo = 207, kPauseResume = 242, kOptionsSound = 911;
 constexpr int kSliderLayer = -1;  // a slider's stop: no registry layer
@@ -425,27 +423,27 @@ void keyfocus::Key(int sym, bool down)
     if (level_editor::Key(sym, down) || customlevels::Key(sym, down))
         return;
     if (G::s_stateCurrent == STATE_INGAME) {
-        if (sym == kKeyEscape)
-            down ? G::keyPressed(kBackKey) : G::keyReleased(kBackKey);
+        if (sym == platform::KEYCODE_ESCAPE)
+            down ? G::keyPressed(GAME_KEY_PAUSE) : G::keyReleased(GAME_KEY_PAUSE);
         return;
     }
     if (!down || s_tapDown)
         return;
     switch (sym) {
-    case kKeyLeft: MoveFocus(-1, 0); break;
-    case kKeyRight: MoveFocus(1, 0); break;
-    case kKeyUp: MoveFocus(0, -1); break;
-    case kKeyDown: MoveFocus(0, 1); break;
-    case kKeyPause:
+    case platform::KEYCODE_LEFT: MoveFocus(-1, 0); break;
+    case platform::KEYCODE_RIGHT: MoveFocus(1, 0); break;
+    case platform::KEYCODE_UP: MoveFocus(0, -1); break;
+    case platform::KEYCODE_DOWN: MoveFocus(0, 1); break;
+    case platform::KEYCODE_PAUSE:
         if (G::s_stateCurrent == STATE_INGAME_MENU) {
             Cancel();
             break;
         }
         Press();
         break;
-    case kKeyReturn:
-    case kKeySpace: Press(); break;
-    case kKeyEscape: {
+    case platform::KEYCODE_RETURN:
+    case platform::KEYCODE_SPACE: Press(); break;
+    case platform::KEYCODE_ESCAPE: {
         if (G::s_stateCurrent == STATE_GAME_POPUP_BOX) {
             Press();  // a tutorial pop-up has only "go on"
             break;
@@ -458,8 +456,8 @@ void keyfocus::Key(int sym, bool down)
             TapRegion(anywhere);
             break;
         }
-        G::keyPressed(kSoftBackKey);
-        G::keyReleased(kSoftBackKey);
+        G::keyPressed(GAME_KEY_BACK);
+        G::keyReleased(GAME_KEY_BACK);
         break;
     }
     default: break;
@@ -597,8 +595,8 @@ void keyfocus::Paint()
     const int left = std::max(0, s_focus.x - edge), top = std::max(0, s_focus.y - edge);
     const int right = std::min(Screen_Width(), s_focus.x + s_focus.w + edge);
     const int bottom = std::min(Screen_Height(), s_focus.y + s_focus.h + edge);
-    ViDuz::SetColorRGBA(0xFF181A2Eu);  // the palette's ink
+    ViDuz::SetColorRGBA(ui_palette::kInk);
     frame(left, top, right - left, bottom - top, t + 6);
-    ViDuz::SetColorRGBA(0xFFFAD23Cu);  // the palette's yellow
+    ViDuz::SetColorRGBA(ui_palette::kYellow);
     frame(left + 3, top + 3, right - left - 6, bottom - top - 6, t);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/level/LevelText.h"
+#include "game/level/Story.h"
 
 namespace editor {
 
@@ -20,7 +21,7 @@ constexpr int kColumns = 25, kRows = 34;  // a new level: the screen's width, th
 constexpr int kCellPx = 24;               // one map cell in level pixels
 constexpr int kMaxColumns = 64, kMaxRows = 256;
 constexpr int kEmpty = -1;  // a cell without a brick
-constexpr int kLocations = 7;
+constexpr int kLocations = story::kLocations;
 constexpr int kMinClock = 30, kMaxClock = 900, kClockStep = 15;  // seconds
 constexpr int kTracks = 13;                                      // level music: track 0-12 (music id 4 + track)
 constexpr int kMaxTile = 173;

@@ -9,10 +9,6 @@
 
 namespace editor {
 
-// Key codes of screen keyboard events: a character is its own code; the editing keys sit with
-// the arrows, under 0xF000 (Backspace and Delete also come as 8 and 127).
-constexpr int kKeyBackspace = 0xF008, kKeyDelete = 0xF0FF, kKeyHome = 0xF050, kKeyEnd = 0xF057;
-
 // The purpose line's bytes as characters (a byte of no UTF-8 sequence reads as '?'), and back.
 std::wstring PurposeChars(const std::string& utf8);
 std::string PurposeUtf8(const std::wstring& chars);

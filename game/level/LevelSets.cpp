@@ -10,6 +10,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/SmallFile.h"
+#include "platform/Utf8.h"
 
 namespace levelsets {
 
@@ -115,15 +116,12 @@ std::string Displayable(std::string_view text, size_t most)
 {
     std::string out;
     for (size_t i = 0; i < text.size() && out.size() < most;) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        unsigned code = c;
-        size_t length = 1;
-        if (c >= 0xC0 && c < 0xE0 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            code = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-            length = 2;
-        } else if (c >= 0x80) {
-            code = '?';
-            while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+        const platform::utf8::Char c = platform::utf8::Next(text.substr(i));
+        char32_t code = c.code;
+        size_t length = c.length;
+        if (length == 0) {
+            code = '?';  // with the continuation bytes after it: one mark for the broken sequence
+            for (length = 1; i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80;)
                 ++length;
         }
         out.push_back(code >= 32 && code < 256 && code != 127 && !(code >= 128 && code < 160) ? char(code) : '?');

@@ -3,6 +3,7 @@
 #include "framework/GameStates.h"
 #include "game/controller/CAIGame.h"
 #include "game/level/LevelSets.h"
+#include "game/level/Story.h"
 #include "platform/EventHub.h"
 
 namespace playerlevel {
@@ -63,7 +64,7 @@ const std::vector<uint8_t>& Bytes() { return state().bytes; }
 int Location() { return state().location; }
 int Clock() { return state().clock; }
 int Music() { return state().music; }
-int StandInLevel() { return state().location * 13 + 1; }
+int StandInLevel() { return story::FirstLevel(state().location) + 1; }
 int ReturnState() { return state().returnState; }
 bool ExitAfter() { return state().exitAfter; }
 const std::string& Title() { return state().title; }
@@ -93,13 +94,7 @@ bool PendingStart() { return state().pending && state().active; }
 void Start()
 {
     state().pending = false;
-    CAIGame::_current_level = StandInLevel();
-    CAIGame::_currentPlace = Location();
-    CAIGame::_game_mode = GAME_MODE_STORY;
-    CAIGame::InitLocation(Location());
-    CAIGame::SetLoadingType(LOADING_TYPE_GAMEPLAY);
-    CAIGame::s_loadingNextState = STATE_LEVEL_START;
-    CAIGame::SwitchState(STATE_LOADING);
+    CAIGame::StartLevel(GAME_MODE_STORY, Location(), StandInLevel());
 }
 
 int LeaveTo(int storyTarget)

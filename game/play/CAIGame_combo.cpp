@@ -5,6 +5,7 @@
 #include "engine/os/Timer.h"
 #include "game/controller/CAIGame.h"
 #include "game/level/PlayerLevel.h"
+#include "game/level/Story.h"
 #include "game/controller/CAchievement.h"
 #include "game/play/CAIObject.h"
 #include "game/play/CAIRacket.h"
@@ -125,7 +126,7 @@ int CAIGame::ChooseLevelMusic()
 {
     if (playerlevel::Active() && playerlevel::Music() >= 0)
         return 4 + playerlevel::Music();
-    return s_isBossLevel ? 4 + Random(3) : _current_level % 13 + 4;
+    return s_isBossLevel ? 4 + Random(3) : _current_level % story::kLevelsPerLocation + 4;
 }
 
 void CAIGame::LoadSounds(int kind)

@@ -6,6 +6,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/Story.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIRacket.h"
 
@@ -43,12 +44,34 @@ void centre(CAIRacket* r)
         r->SetPosition(Screen_Width() * 256 / 2, r->GetRacketPosY());
 }
 
+// The player missed: its racket dies until the next rally and the other side scores.
+void playerLosesPoint(CAIRacket& player)
+{
+    player.RacketResetValues();
+    player.Kill();
+    CAIGame::SetKillingRackets(true);
+    ++CAIGame::s_nBossScore;
+}
+
+// The opponent missed: both rackets stop, the opponent's dies, and the player scores.
+void opponentLosesPoint(CAIRacket& opponent, CAIRacket* player)
+{
+    opponent.RacketResetValues();
+    opponent.Kill();
+    if (player)
+        player->RacketResetValues();
+    CAIGame::SetKillingRackets(true);
+    CAIGame::SetBallLaunched(false);
+    ++CAIGame::s_nPlayerScore;
+    CAIGame::s_lastRacket = player;
+}
+
 }  // namespace
 
 bool CAIGame::IsBossLevelIndex(int mode, int level)
 {
     return (mode == GAME_MODE_BOSS_RUSH || mode == GAME_MODE_STORY || mode == GAME_MODE_INSTANT_PLAY) && level >= 1 &&
-           level <= 91 && (level + 1) % 13 == 0;
+           level <= story::kLevels && (level + 1) % story::kLevelsPerLocation == 0;
 }
 
 void CAIGame::InitLevelLoadingInfo(int level)
@@ -120,10 +143,7 @@ void CAIGame::UpdateMultiplayer()
     if (!anyBall()) {
         SetBallLaunched(false);
         if (player && !player->IsKilled()) {
-            player->RacketResetValues();
-            player->Kill();
-            SetKillingRackets(true);
-            ++s_nBossScore;
+            playerLosesPoint(*player);
             PlayerLosesOneLife();
             s_itemDirection = 0;
         }
@@ -138,14 +158,7 @@ void CAIGame::UpdateMultiplayer()
         s_itemDirection = 1;
     if (!none)
         return;
-    opponent->RacketResetValues();
-    opponent->Kill();
-    if (player)
-        player->RacketResetValues();
-    SetKillingRackets(true);
-    SetBallLaunched(false);
-    ++s_nPlayerScore;
-    s_lastRacket = player;
+    opponentLosesPoint(*opponent, player);
     PlayerLosesOneLife();
     s_itemDirection = 1;
 }
@@ -190,24 +203,14 @@ void CAIGame::UpdateEndlessModePong()
                 if (r && r->IsEnabled())
                     r->RestoreInitialPosition();
         } else if (player && !player->IsKilled()) {
-            player->RacketResetValues();
-            player->Kill();
-            SetKillingRackets(true);
-            ++s_nBossScore;
+            playerLosesPoint(*player);
             Trace("pong %d %d", s_nPlayerScore, s_nBossScore);
         }
         return;
     }
     if (!opponent || !dropBallsPastOpponent(*opponent, 103))
         return;
-    opponent->RacketResetValues();
-    opponent->Kill();
-    if (player)
-        player->RacketResetValues();
-    SetKillingRackets(true);
-    SetBallLaunched(false);
-    ++s_nPlayerScore;
-    s_lastRacket = player;
+    opponentLosesPoint(*opponent, player);
     Trace("pong %d %d", s_nPlayerScore, s_nBossScore);
 }
 

@@ -11,6 +11,7 @@
 #include "game/play/ScreenPos.h"
 #include "game/play/LevelEffects.h"
 #include "game/play/RacketSteer.h"
+#include "platform/Input.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,8 +19,7 @@
 namespace {
 
 constexpr int kButtonLayer = 2, kFirstButton = 18;
-constexpr int kRespawnEffect = 21;             // a racket appearing again
-constexpr int kKeyPause = 'p', kBackKey = 27;  // P pauses as the back key does
+constexpr int kRespawnEffect = 21;  // a racket appearing again
 
 RacketSteer s_racketSteer;
 
@@ -156,7 +156,7 @@ bool CAIGame::PlayKey(int sym, bool down)
     if (s_stateCurrent != STATE_INGAME)
         return false;
     switch (sym) {
-    case kKeyServe:
+    case platform::KEYCODE_SERVE:
         if (down && !s_serveTapDown) {
             // Above the racket, as a finger serves and fires: clear of the HUD's corner buttons, and
             // off the racket's own button, whose hold is a held fire rather than a tap.
@@ -168,10 +168,10 @@ bool CAIGame::PlayKey(int sym, bool down)
             pointerPressed(s_serveTapX, s_serveTapY);
         }
         return true;
-    case kKeyPause:
-    case kKeyPlayPause:
-    case kKeyPadLost:  // the ball must not fly on while the player reaches for the pad
-        down ? keyPressed(kBackKey) : keyReleased(kBackKey);
+    case platform::KEYCODE_PAUSE:  // P pauses as the back key does
+    case platform::KEYCODE_PLAY_PAUSE:
+    case platform::KEYCODE_PAD_LOST:  // the ball must not fly on while the player reaches for the pad
+        down ? keyPressed(GAME_KEY_PAUSE) : keyReleased(GAME_KEY_PAUSE);
         return true;
     default: return false;
     }

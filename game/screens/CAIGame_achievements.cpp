@@ -117,9 +117,7 @@ void CAIGame::StateAchievementUpdate()
     screen_helpers::PageArrow(s_curAchievementPage < kPages - 1, kNextSlot, lw + 407, lh + 883, 94, 66);
 
     if (WasKeyReleased(GAME_KEY_BACK)) {
-        SND_PlaySFXSound(SND_MENU_BACK);
-        s_menuTransition = 4;
-        s_loadingNextState = STATE_RECORD;
+        LeavePages(STATE_RECORD);
     }
     const bool confirm = WasKeyReleased(GAME_KEY_CONFIRM) && s_curObj;
     const int slot = confirm ? s_curObj->m_slot : -1;

@@ -19,6 +19,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/KeyFocus.h"
 #include "game/draw/GameText.h"
+#include "game/draw/UiPalette.h"
 #include "game/draw/LayoutPaint.h"
 #include "game/level/LevelSets.h"
 #include "game/level/PlayerLevel.h"
@@ -426,10 +427,10 @@ void PaintRow(CAISprite* font, const levelsets::Set& set, const SListRow& row)
     const int y = row.y, h = row.h;
     const bool broken = level.checked && !level.ok;
     // Each row on a band of its own; the focused one lighter, with a bright edge.
-    ViDuz::SetColorRGBA(row.index == s_focus ? 0xFF2E4A8Au : 0xFF262C5Au);
+    ViDuz::SetColorRGBA(row.index == s_focus ? ui_palette::kBand : 0xFF262C5Au);
     ViDuz::FillRect(left, lh + y + 3, kRowW, h - 6);
     if (row.index == s_focus) {
-        ViDuz::SetColorRGBA(0xFFFAD23Cu);
+        ViDuz::SetColorRGBA(ui_palette::kYellow);
         ViDuz::FillRect(left, lh + y + 3, 6, h - 6);
     }
     font->DrawString(Scratch(text.title), left + 18, lh + y + kRowH / 2, 6, broken ? COLOR_RED : COLOR_NONE);

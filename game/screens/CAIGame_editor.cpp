@@ -30,8 +30,10 @@
 #include "game/level/LevelSets.h"
 #include "game/level/LevelText.h"
 #include "game/level/PlayerLevel.h"
+#include "game/level/Story.h"
 #include "game/play/ScreenPos.h"
 #include "game/screens/LevelEditorState.h"
+#include "platform/Input.h"
 #include "platform/SmallFile.h"
 
 namespace level_editor {
@@ -58,8 +60,6 @@ void Reset()
 
 namespace {
 
-constexpr int kKeyEscape = 27, kKeyReturn = 13, kKeySpace = 32;
-constexpr int kKeyLeft = 0xF051, kKeyUp = 0xF052, kKeyRight = 0xF053, kKeyDown = 0xF054;
 constexpr int kMessageMs = 3000;
 constexpr int kFieldLeft = 0, kFieldTop = 130;  // the screen position of the field's top-left cell
 constexpr int kPlaytestSeeds = 3;
@@ -494,13 +494,7 @@ void OpenAgain()
     using G = CAIGame;
     const int location = Editor().doc.Settings().location;
     s_opening = true;
-    G::_currentPlace = location;
-    G::_current_level = 13 * location;
-    G::_game_mode = GAME_MODE_STORY;
-    G::InitLocation(location);
-    G::SetLoadingType(LOADING_TYPE_QUICKPLAY);
-    G::s_loadingNextState = STATE_LEVEL_EDITOR;
-    G::SwitchState(STATE_LOADING);
+    G::StartLevel(GAME_MODE_STORY, location, story::FirstLevel(location), LOADING_TYPE_QUICKPLAY, STATE_LEVEL_EDITOR);
 }
 
 void Leave()
@@ -530,21 +524,21 @@ bool Key(int sym, bool down)
         return true;
     }
     if (!e.onGrid) {
-        if (down && sym == kKeyEscape) {
+        if (down && sym == platform::KEYCODE_ESCAPE) {
             e.BackToGrid();
             return true;
         }
-        if (down && (sym == kKeyReturn || sym == kKeySpace))
+        if (down && (sym == platform::KEYCODE_RETURN || sym == platform::KEYCODE_SPACE))
             e.keyTap = true;  // the focus taps a button: choosing a tool or a brick goes back to the grid
         return false;
     }
     if (!down)
         return true;
     switch (sym) {
-    case kKeyLeft: e.cursorCol = std::max(0, e.cursorCol - 1); break;
-    case kKeyRight: e.cursorCol = std::min(e.doc.Columns() - 1, e.cursorCol + 1); break;
-    case kKeyUp: e.cursorRow = std::max(0, e.cursorRow - 1); break;
-    case kKeyDown:
+    case platform::KEYCODE_LEFT: e.cursorCol = std::max(0, e.cursorCol - 1); break;
+    case platform::KEYCODE_RIGHT: e.cursorCol = std::min(e.doc.Columns() - 1, e.cursorCol + 1); break;
+    case platform::KEYCODE_UP: e.cursorRow = std::max(0, e.cursorRow - 1); break;
+    case platform::KEYCODE_DOWN:
         if (e.cursorRow + 1 >= e.doc.PaintableRows()) {
             e.onGrid = false;  // below the field: on to the buttons
             keyfocus::FocusFirst();
@@ -552,8 +546,8 @@ bool Key(int sym, bool down)
             ++e.cursorRow;
         }
         break;
-    case kKeyReturn:
-    case kKeySpace:
+    case platform::KEYCODE_RETURN:
+    case platform::KEYCODE_SPACE:
         if (e.tool == kFill && e.fillAnchorSet) {
             finishAt(e.cursorCol, e.cursorRow);
         } else {
@@ -562,7 +556,7 @@ bool Key(int sym, bool down)
             e.doc.EndStroke();
         }
         break;
-    case kKeyEscape:
+    case platform::KEYCODE_ESCAPE:
         e.onGrid = false;
         keyfocus::FocusFirst();
         break;

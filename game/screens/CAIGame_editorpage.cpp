@@ -11,6 +11,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAITouchObj.h"
 #include "game/draw/GameText.h"
+#include "game/draw/UiPalette.h"
 #include "game/screens/CustomLevels.h"
 #include "game/screens/LevelEditor.h"
 
@@ -69,9 +70,9 @@ void PaintPageButtons()
     for (const auto& b : buttons) {
         if (!b.on)
             continue;
-        ViDuz::SetColorRGBA(0xFF2E4A8Au);
+        ViDuz::SetColorRGBA(ui_palette::kBand);
         ViDuz::FillRect(b.r.x, b.r.y, b.r.w, b.r.h);
-        ViDuz::SetColorRGBA(0xFFFAD23Cu);
+        ViDuz::SetColorRGBA(ui_palette::kYellow);
         ViDuz::FillRect(b.r.x, b.r.y + b.r.h - 4, b.r.w, 4);
         if (font)
             if (wchar_t* t = game_text::Text(b.text))

@@ -17,6 +17,7 @@
 #include "game/controller/CAIGame.h"
 #include "framework/TextFit.h"
 #include "game/draw/GameText.h"
+#include "game/draw/UiPalette.h"
 #include "game/screens/WrappedText.h"
 #include "game/editor/EditorPalette.h"
 #include "game/editor/TextWrap.h"
@@ -28,8 +29,8 @@ namespace level_editor {
 namespace {
 
 constexpr int kTileSprite = 27, kItemSprite = 10, kFont = 7;
-constexpr unsigned kInk = 0xFF181A2Eu, kYellow = 0xFFFAD23Cu;
-constexpr unsigned kPanel = 0xC0181A2Eu, kButton = 0xFF2E3A5Cu, kButtonOn = 0xFF4F7FD0u;
+using ui_palette::kInk, ui_palette::kYellow, ui_palette::kSlate;
+constexpr unsigned kPanel = ui_palette::Alpha(kInk, 0xC0), kButton = 0xFF2E3A5Cu, kButtonOn = 0xFF4F7FD0u;
 constexpr int kButtonText[kButtons] = {441, 442, 443, 444, 445, 446, 447, 448, 449, 0, 0, 0, 0, 0, 450};
 constexpr int kLocationNames = 311;
 constexpr int kPurposeHint = 933;
@@ -155,7 +156,7 @@ void paintPurpose(const SEditor& e)
 {
     const SRect r = ButtonRect(kPurpose);
     fill(r, e.typing ? 0xFF101426u : kButton);
-    frame(r, 2, e.typing ? kYellow : 0xFF5C6B8Fu);
+    frame(r, 2, e.typing ? kYellow : kSlate);
     const std::wstring chars = e.typing ? e.purpose.Chars() : editor::PurposeChars(e.doc.Settings().purpose);
     CAISprite* font = sprite(kFont);
     if (!font)
@@ -183,7 +184,7 @@ void paintButton(int b, const SEditor& e)
 {
     const SRect r = ButtonRect(b);
     fill(r, b == e.tool ? kButtonOn : kButton);
-    frame(r, 2, b == e.tool ? kYellow : 0xFF5C6B8Fu);
+    frame(r, 2, b == e.tool ? kYellow : kSlate);
     wchar_t caption[96];
     const editor::SSettings& s = e.doc.Settings();
     if (b == kLocation) {
@@ -214,7 +215,7 @@ void paintButton(int b, const SEditor& e)
     }
     const bool dim = (b == kUndo && !e.doc.CanUndo()) || (b == kRedo && !e.doc.CanRedo());
     if (dim)
-        fill(r, 0x80181A2Eu);
+        fill(r, ui_palette::Alpha(kInk, 0x80));
     label(game_text::Text(kButtonText[b]), r);
 }
 
@@ -244,7 +245,7 @@ void paintNotice(const std::wstring& notice)
     const std::vector<std::wstring> lines =
         editor::WrapText(notice, area.w - 24, [](const std::wstring& t) { return width(t); });
     const SRect r = NoticeRect(int(lines.size()));
-    fill(r, 0xE0181A2Eu);
+    fill(r, ui_palette::Alpha(kInk, 0xE0));
     frame(r, 2, kYellow);
     int y = r.y + 10 + kNoticeLine / 2;
     for (const std::wstring& l : lines) {
@@ -271,7 +272,7 @@ void paintPanels(const SEditor& e)
         const SRect r = PaletteRect(slot++);
         const bool on = int(i) == e.palette && e.tool != kErase;
         fill(r, on ? kButtonOn : kButton);
-        frame(r, 2, on ? kYellow : 0xFF5C6B8Fu);
+        frame(r, 2, on ? kYellow : kSlate);
         paintEntry(p[i], r);
     }
 
@@ -294,7 +295,7 @@ void paintVerdict(const SEditor& e)
     if (!e.verdictShown)
         return;
     const SRect r = VerdictRect();
-    fill(r, 0xE0181A2Eu);
+    fill(r, ui_palette::Alpha(kInk, 0xE0));
     frame(r, 2, kYellow);
     wchar_t line[160];
     const int x = r.x + 12;

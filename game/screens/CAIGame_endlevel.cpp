@@ -6,13 +6,14 @@
 #include "game/controller/CAIGame.h"
 #include "game/level/LevelSets.h"
 #include "game/level/PlayerLevel.h"
+#include "game/level/Story.h"
 #include "game/controller/CAchievement.h"
 
 #include <cwchar>
 
 namespace {
 
-constexpr int kLevelsPerLocation = 13;
+using story::kLevelsPerLocation;
 constexpr int kLastLocation = 6;
 
 bool isLevel(int level) { return level >= 0 && level < 105; }

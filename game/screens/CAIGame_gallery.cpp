@@ -182,11 +182,9 @@ void CAIGame::StateGalleryUpdate()
         Touch_RemoveAllObj();
         _galleryItem = -1;
     } else if (WasKeyReleased(GAME_KEY_BACK)) {
-        SND_PlaySFXSound(SND_MENU_BACK);
         ResetLayerData(kPager);
         ResetLayerData(kLayer);
-        s_menuTransition = 4;
-        s_loadingNextState = STATE_BONUS_SETTING;
+        LeavePages(STATE_BONUS_SETTING);
     } else if (slot >= 0 && slot < kGiftsOnPage) {
         _galleryItem = slot;
         const int gift = Gift(_galleryPage, slot);

@@ -8,6 +8,7 @@
 #include "framework/ViDuz.h"
 #include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/Story.h"
 #include "game/screens/GameModes.h"
 #include "game/screens/StepCarousel.h"
 #include "game/screens/WrappedText.h"
@@ -156,8 +157,8 @@ void CAIGame::DoAction(int id)
         _currentPlace = 0;
         _current_level = 12;
     } else {
-        _currentPlace = Random(7);
-        _current_level = _currentPlace * 13;
+        _currentPlace = Random(story::kLocations);
+        _current_level = story::FirstLevel(_currentPlace);
     }
     InitLocation(_currentPlace);
     SetLoadingType(LOADING_TYPE_GAMEPLAY);
@@ -305,9 +306,7 @@ void CAIGame::StateGameModesUpdate()
             s_nFrameCount_New = kExitCountdown;
         }
     } else if (touched == 4) {
-        SND_PlaySFXSound(SND_MENU_BACK);
-        s_loadingNextState = STATE_BONUS_SETTING;
-        StartBackTranslation(-1, 3);
+        screen_helpers::GoBack(STATE_BONUS_SETTING);
         s_arrUIExitAnimOver[1] = 1;
     }
 }

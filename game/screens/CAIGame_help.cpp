@@ -106,7 +106,7 @@ void CAIGame::PaintPageByPageHelp()
         font->m_lineGap = gap;
 }
 
-// Back to the information hub when it opened the help, else to the pause menu.
+// A page's way back: the back sound, then `next` once the menu has closed.
 void CAIGame::LeavePages(int next)
 {
     SND_PlaySFXSound(SND_MENU_BACK);

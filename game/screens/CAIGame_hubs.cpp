@@ -15,6 +15,7 @@
 #include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/GameText.h"
+#include "game/draw/UiPalette.h"
 #include "game/screens/BrickScreens.h"
 #include "game/screens/KeysPanel.h"
 #include "game/screens/WrappedText.h"
@@ -265,10 +266,7 @@ void HubUpdate(const SHub& hub)
     if (CAIGame::WasKeyReleased(GAME_KEY_CONFIRM) && CAIGame::s_curObj) {
         CAIGame::ResetAKey(GAME_KEY_CONFIRM);  // a release that arrived after the keys aged is seen one frame more
         if (slot == kBackSlot) {
-            CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
-            CAIGame::SaveWrite();
-            CAIGame::s_loadingNextState = hub.state == STATE_RECORD && s_recordsBack ? s_recordsBack : hub.back;
-            CAIGame::StartBackTranslation(-1, 3);
+            screen_helpers::GoBack(hub.state == STATE_RECORD && s_recordsBack ? s_recordsBack : hub.back, true);
             CAIGame::s_arrUIExitAnimOver[0] = 1;
             CAIGame::StartMenuBrickTranslation(-1, hub.backAnim, -1, 0);
             if (CAIGame::g_pTitleBrickAnimPlayer)
@@ -346,9 +344,9 @@ void HubOverlay(const SHub& hub)
     if (hub.state == STATE_CONTROL_SETTING && !CAIGame::s_IsMMOtherItemHide && !keys_panel::IsOpen()) {
         // The keys and pad: a button of the game's palette where the information hub has its share.
         const int H = Screen_Height();
-        ViDuz::SetColorRGBA(0xFFFAD23Cu);
+        ViDuz::SetColorRGBA(ui_palette::kYellow);
         ViDuz::FillRect(13, H - 103, 286, 86);
-        ViDuz::SetColorRGBA(FingerOn(kKeysSlot) ? 0xFF3A5FB0u : 0xFF223052u);
+        ViDuz::SetColorRGBA(FingerOn(kKeysSlot) ? ui_palette::kButtonOn : ui_palette::kButton);
         ViDuz::FillRect(16, H - 100, 280, 80);
         if (CAIGame::_sprites[7])
             CAIGame::_sprites[7]->DrawString(game_text::Text(kKeysText), 156, H - 60, 3, COLOR_NONE);

@@ -174,7 +174,8 @@ void CAIGame::UpdateLevelFrameEnd()
 {
     Background_PaintElements();
     Foreground_PaintElements();
-    if (WasKeyReleased(27) && !(s_pBombPlayer && s_pBombPlayer->GetAnim() == kBombEmpty) && ActivateIngameMenu())
+    if (WasKeyReleased(GAME_KEY_PAUSE) && !(s_pBombPlayer && s_pBombPlayer->GetAnim() == kBombEmpty) &&
+        ActivateIngameMenu())
         return;
     if (ActivatePurchaseMenu())
         return;

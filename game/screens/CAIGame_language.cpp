@@ -120,10 +120,7 @@ void CAIGame::StateLanguageSettingUpdate()
             SaveWrite();
         }
     } else if (slot == kBackSlot) {
-        SND_PlaySFXSound(SND_MENU_BACK);
-        SaveWrite();
-        s_loadingNextState = STATE_GAME_SETTING;
-        StartBackTranslation(-1, 3);
+        screen_helpers::GoBack(STATE_GAME_SETTING, true);
     }
 }
 

@@ -13,13 +13,14 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/GameText.h"
+#include "game/level/Story.h"
 #include "game/screens/WrappedText.h"
 
 namespace {
 
 constexpr int kLayer = 28;
 constexpr int kGUIButtons = 32, kGUIMaps = 14;
-constexpr int kLevels = 13, kLocations = 7, kStarSlots = 15;
+constexpr int kLevels = story::kLevelsPerLocation, kLocations = story::kLocations, kStarSlots = 15;
 constexpr int kBackground = 2, kFirstButton = 4, kFirstSecret = 17, kLeftSecretArea = 21, kRightSecretArea = 27;
 constexpr int kFocus = 35, kNextMarker = 36, kFirstLabel = 37;
 constexpr int kRightIndex = 13, kLeftIndex = 14;
@@ -291,9 +292,7 @@ void CAIGame::SelectWorldLevelScreenProcessInput()
         InitLocation(_currentPlace);
         StartChosenLevel();
     } else if (WasKeyReleased(GAME_KEY_BACK)) {
-        s_menuTransition = 4;
-        s_loadingNextState = STATE_ISLAND;
-        SND_PlaySFXSound(SND_MENU_BACK);
+        LeavePages(STATE_ISLAND);
     }
 }
 
@@ -461,13 +460,7 @@ void CAIGame::StateSelectLevelUpdate()
     if (WasKeyReleased(GAME_KEY_BACK)) {
         SwitchState(STATE_ISLAND);
     } else if (WasKeyReleased(GAME_KEY_CONFIRM)) {
-        _current_level = s_selectLevelPos;
-        _currentPlace = s_selectLevelPos / kGridColumns;
-        _game_mode = GAME_MODE_STORY;
-        InitLocation(_currentPlace);
-        SetLoadingType(LOADING_TYPE_GAMEPLAY);
-        s_loadingNextState = STATE_LEVEL_START;
-        SwitchState(STATE_LOADING);
+        StartLevel(GAME_MODE_STORY, s_selectLevelPos / kGridColumns, s_selectLevelPos);
     }
     Menu_WindowUpdate(1);
 }

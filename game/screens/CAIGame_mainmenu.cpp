@@ -12,6 +12,7 @@
 #include "engine/video/CTextureManager.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/controller/CAIGame.h"
+#include "game/draw/UiPalette.h"
 #include "game/screens/BrickScreens.h"
 #include "game/level/PlayerLevel.h"
 #include "game/screens/ScreenHelpers.h"
@@ -101,9 +102,9 @@ void PaintCustomLevelsButton(bool pressed)
 {
     const int w = Screen_Width(), h = Screen_Height();
     const int x = w - kCustomW - 10, y = h - kCustomH - 10;
-    ViDuz::SetColorRGBA(0xE0181A2Eu);
+    ViDuz::SetColorRGBA(ui_palette::Alpha(ui_palette::kInk, 0xE0));
     ViDuz::FillRect(x, y, kCustomW, kCustomH);
-    ViDuz::SetColorRGBA(pressed ? 0xFFFAD23Cu : 0xFF46AADCu);
+    ViDuz::SetColorRGBA(pressed ? ui_palette::kYellow : 0xFF46AADCu);
     ViDuz::FillRect(x + 4, y + 4, kCustomW - 8, kCustomH - 8);
     ViDuz::SetColorRGBA(0xFF222854u);
     ViDuz::FillRect(x + 8, y + 8, kCustomW - 16, kCustomH - 16);

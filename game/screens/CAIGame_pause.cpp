@@ -40,6 +40,34 @@ void CountEffect()
         ++CAIGame::_nMenuEffectCounter;
 }
 
+// Either list, all its entries shown until hideEntry leaves some out.
+void openList(int* ids, int count)
+{
+    CAIGame::ResetMenuTransitionTime(70);
+    CAIGame::Menu_Init(kPauseMenu, ids, count, 11);
+    CAIGame::s_nNumCurShownIGM = count;
+    CAIGame::Menu_ResetWindowAnim();
+    CAIGame::_leftSoftkeyId = 253;
+    CAIGame::_rightSoftkeyId = 254;
+}
+
+// An entry the game mode or the device has no use for: the rest are centred without it.
+void hideEntry(int id)
+{
+    CAIGame::Menu_DisableItem(id, true);
+    --CAIGame::s_nNumCurShownIGM;
+}
+
+// The list shown from its first entry; the music waits while it is up.
+void showList()
+{
+    CAIGame::UpdateGameLayerAnims(kLayer);
+    CAIGame::s_menuSelection = 0;
+    CAIGame::s_menuStartIndex = 0;
+    if (CKezManager* kez = CKezManager::GetInstance())
+        kez->PauseBGM(1.0f);
+}
+
 }  // namespace
 
 int CAIGame::PauseMenuFirstRow() { return (11 - s_nNumCurShownIGM) / 2; }
@@ -60,30 +88,17 @@ void CAIGame::game_handleMessage_STATE_INGAME_MENU(int kind)
 
 void CAIGame::StateInGameMenuInit()
 {
-    ResetMenuTransitionTime(70);
     s_pauseList[3] = playerlevel::WayBackText();  // a player's level goes back where it came from
-    Menu_Init(kPauseMenu, s_pauseList, 6, 11);
-    s_nNumCurShownIGM = 6;
-    Menu_ResetWindowAnim();
-    _leftSoftkeyId = 253;
-    _rightSoftkeyId = 254;
+    openList(s_pauseList, 6);
     if (s_stateLast == STATE_INGAME) {
         _nMenuAlpha = 0;
         _nMenuEffectCounter = 0;
     }
-    if (_game_mode != GAME_MODE_STORY) {
-        Menu_DisableItem(s_pauseList[3], true);
-        --s_nNumCurShownIGM;
-    }
-    if (_game_mode != GAME_MODE_STORY && _game_mode != GAME_MODE_INSTANT_PLAY) {
-        Menu_DisableItem(241, true);
-        --s_nNumCurShownIGM;
-    }
-    UpdateGameLayerAnims(kLayer);
-    s_menuSelection = 0;
-    s_menuStartIndex = 0;
-    if (CKezManager* kez = CKezManager::GetInstance())
-        kez->PauseBGM(1.0f);
+    if (_game_mode != GAME_MODE_STORY)
+        hideEntry(s_pauseList[3]);
+    if (_game_mode != GAME_MODE_STORY && _game_mode != GAME_MODE_INSTANT_PLAY)
+        hideEntry(241);
+    showList();
     const int last = s_stateLast;
     if (last != 8 && last != STATE_HELP && last != STATE_CONFIRM && last != STATE_IGM_OPTIONS &&
         last != STATE_EQUIP_MENU)
@@ -162,27 +177,14 @@ void CAIGame::game_handleMessage_STATE_IGM_OPTIONS(int kind)
 
 void CAIGame::StateIGMOptionsInit()
 {
-    ResetMenuTransitionTime(70);
-    Menu_Init(kPauseMenu, s_optionsList, 3, 11);
-    s_nNumCurShownIGM = 3;
-    Menu_ResetWindowAnim();
-    _leftSoftkeyId = 253;
-    _rightSoftkeyId = 254;
+    openList(s_optionsList, 3);
     _nMenuAlpha = kVeilMax;
     _nMenuEffectCounter = 0;
-    if (_game_mode != GAME_MODE_STORY) {
-        Menu_DisableItem(244, true);
-        --s_nNumCurShownIGM;
-    }
-    if (!CPhoneDevice::HasTiltSensor()) {  // tilt is offered only where something tilts
-        Menu_DisableItem(1081, true);
-        --s_nNumCurShownIGM;
-    }
-    UpdateGameLayerAnims(kLayer);
-    s_menuSelection = 0;
-    s_menuStartIndex = 0;
-    if (CKezManager* kez = CKezManager::GetInstance())
-        kez->PauseBGM(1.0f);
+    if (_game_mode != GAME_MODE_STORY)
+        hideEntry(244);
+    if (!CPhoneDevice::HasTiltSensor())  // tilt is offered only where something tilts
+        hideEntry(1081);
+    showList();
 }
 
 void CAIGame::StateIGMOptionsUpdate()

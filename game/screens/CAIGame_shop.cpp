@@ -311,9 +311,7 @@ void CAIGame::StateShopUpdate()
         s_loadingNextState = STATE_SHOP_BUY;
         s_arrUIExitAnimOver[2] = 1;
     } else if (touched == 2) {
-        SND_PlaySFXSound(SND_MENU_BACK);
-        s_loadingNextState = s_stateEnterShop;
-        StartBackTranslation(-1, 3);
+        screen_helpers::GoBack(s_stateEnterShop);
         s_arrUIExitAnimOver[1] = 1;
     }
 }
@@ -483,9 +481,7 @@ void CAIGame::StateShopBuyUpdate()
     if (WasKeyReleased(GAME_KEY_BACK)) {
         ResetAKey(GAME_KEY_BACK);
         RecoverShopBuyLayerAnimation(s_shopBuyMenu);
-        s_menuTransition = 4;
-        s_loadingNextState = STATE_SHOP;
-        SND_PlaySFXSound(SND_MENU_BACK);
+        LeavePages(STATE_SHOP);
     } else if (WasKeyReleased(GAME_KEY_CONFIRM)) {
         ResetAKey(GAME_KEY_CONFIRM);
         // The price bar buys the selected step at once, as a second tap on its row does.

@@ -14,6 +14,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/KeyFocus.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/screens/ScreenHelpers.h"
 
 namespace {
 
@@ -144,10 +145,7 @@ void CAIGame::StateSoundSettingNewUpdate()
     }
     if (WasKeyReleased(GAME_KEY_CONFIRM) && s_curObj) {
         ResetAKey(GAME_KEY_CONFIRM);
-        SND_PlaySFXSound(SND_MENU_BACK);
-        SaveWrite();
-        s_loadingNextState = s_opener;
-        StartBackTranslation(-1, 3);
+        screen_helpers::GoBack(s_opener, true);
         return;
     }
     int W, H, w, h;

@@ -13,6 +13,7 @@
 #include "game/draw/LayoutPaint.h"
 #include "game/screens/StepCarousel.h"
 #include "game/draw/GameText.h"
+#include "game/level/Story.h"
 #include "game/screens/ScreenHelpers.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int kGUI = 32;
 constexpr int kMapIconItem = 14;  // of pack "15"
 constexpr int kItems = 8;
 constexpr int kShopItem = 7;
-constexpr int kLocations = 7;
+constexpr int kLocations = story::kLocations;
 constexpr int kStarSlots = 15;
 constexpr int kExitCountdown = 30;
 constexpr int kLayerMap = 11, kDescription = 86;
@@ -249,16 +250,14 @@ void CAIGame::StateIslandUpdate()
         } else {
             const int progress = _unlocked_locations[_currentPlace];
             const int i = progress < 1 || progress - 1 > 12 ? 0 : progress - 1;
-            _current_level = _currentPlace * 13 + i;
+            _current_level = story::FirstLevel(_currentPlace) + i;
             s_loadingNextState = STATE_SELECT_WORLD_LEVEL;
         }
         s_arrUIExitAnimOver[2] = 1;
         s_nStateMenuTrans_New = -1;
         s_nFrameCount_New = kExitCountdown;
     } else if (touched == 2) {
-        SND_PlaySFXSound(SND_MENU_BACK);
-        s_loadingNextState = STATE_MAIN;
-        StartBackTranslation(-1, 3);
+        screen_helpers::GoBack(STATE_MAIN);
         s_arrUIExitAnimOver[1] = 1;
     }
 }

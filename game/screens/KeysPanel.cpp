@@ -9,6 +9,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/KeyFocus.h"
 #include "game/draw/GameText.h"
+#include "game/draw/UiPalette.h"
 
 #include "framework/AppPlaybook.h"
 #include "framework/DrawnText.h"
@@ -100,7 +101,7 @@ void SayBinding(int action, int column, int x, int y)
 
 void Panel(const Box& b, unsigned fill)
 {
-    ViDuz::SetColorRGBA(0xFFFAD23Cu);  // the palette's yellow rim
+    ViDuz::SetColorRGBA(ui_palette::kYellow);  // the rim
     ViDuz::FillRect(b.x - 3, b.y - 3, b.w + 6, b.h + 6);
     ViDuz::SetColorRGBA(fill);
     ViDuz::FillRect(b.x, b.y, b.w, b.h);
@@ -198,7 +199,7 @@ void Paint()
         for (int c = 0; c < kColumns; ++c) {
             const Box b = Cell(a, c);
             const bool waiting = s_waiting == a * kColumns + c;
-            Panel(b, waiting ? 0xFF3A5FB0u : 0xFF223052u);
+            Panel(b, waiting ? ui_palette::kButtonOn : ui_palette::kButton);
             if (waiting)
                 Say(std::string("?"), b.x + b.w / 2, b.y + b.h / 2);
             else
@@ -206,9 +207,9 @@ void Paint()
         }
     }
     const Box reset = ResetBox(), done = DoneBox();
-    Panel(reset, 0xFF2E7D4Fu);
+    Panel(reset, ui_palette::kGreen);
     Say(game_text::Text(kReset), reset.x + reset.w / 2, reset.y + reset.h / 2);
-    Panel(done, 0xFF2E7D4Fu);
+    Panel(done, ui_palette::kGreen);
     Say(game_text::Text(kDone), done.x + done.w / 2, done.y + done.h / 2);
     if (s_waiting >= 0)
         Say(game_text::Text(s_waiting % kColumns == 2 ? kPressButton : kPressKey), W / 2, 760);

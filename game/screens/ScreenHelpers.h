@@ -21,6 +21,17 @@ inline void Transition(int state)
     CAIGame::s_loadingNextState = state;
 }
 
+// A brick menu's back button: its sound, the settings saved where `save`, and the button's
+// leaving animation, then `state`.
+inline void GoBack(int state, bool save = false)
+{
+    CAIGame::SND_PlaySFXSound(SND_MENU_BACK);
+    if (save)
+        CAIGame::SaveWrite();
+    CAIGame::s_loadingNextState = state;
+    CAIGame::StartBackTranslation(-1, 3);
+}
+
 // The main menu's hubs and settings screens that show a title over their bricks.
 inline bool HasTitle(int state)
 {

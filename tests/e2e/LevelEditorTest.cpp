@@ -9,6 +9,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "platform/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,9 @@ constexpr int kFieldTop = 130;  // the field's top-left cell on the screen, as t
 constexpr SRect kMenuCustomButton{505, 973, 1, 1};
 // The page's logic pixels on the 600x1024 screen.
 constexpr SRect onScreen(const SRect& r) { return {r.x, r.y + 32, r.w, r.h}; }
-constexpr int kLeft = 0xF051, kUp = 0xF052, kRight = 0xF053, kDown = 0xF054, kEnter = 13, kEscape = 27;
-constexpr int kBackspace = 0xF008;
+constexpr int kLeft = platform::KEYCODE_LEFT, kUp = platform::KEYCODE_UP, kRight = platform::KEYCODE_RIGHT;
+constexpr int kDown = platform::KEYCODE_DOWN, kEnter = platform::KEYCODE_RETURN, kEscape = platform::KEYCODE_ESCAPE;
+constexpr int kBackspace = platform::KEYCODE_BACKSPACE;
 constexpr int kNewPurposeLength = 27;  // "A level made in the editor."
 
 int cellX(int col) { return col * 24 + 12; }

@@ -10,6 +10,7 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "game/level/LevelText.h"
+#include "game/level/Story.h"
 #include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
@@ -34,7 +35,7 @@ using test::Region;
 using test::Rgb;
 using test::Shot;
 
-constexpr int kLocations = 7, kLevelsPerLocation = 13;
+using story::kLevelsPerLocation, story::kLocations;
 // The side wall at the field's left, above the racket's reach.
 const Region kLeftWall{2, 150, 14, 600};
 constexpr int kShotFrame = 700;               // in play on every first level, the ball served

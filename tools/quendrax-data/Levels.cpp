@@ -3,6 +3,7 @@
 #include "LevelFiles.h"
 
 #include "game/level/LevelText.h"
+#include "game/level/Story.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <cstdio>
@@ -15,8 +16,7 @@ namespace qdata {
 
 namespace {
 
-constexpr int kLocations = 7;
-constexpr int kLevelsPerLocation = 13;
+using story::kLevelsPerLocation, story::kLocations;
 constexpr int kStructureTemplates = 19;  // items 111 + t
 constexpr int kMiniMapTemplates = 32;    // items 134 + t
 

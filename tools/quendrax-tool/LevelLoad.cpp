@@ -18,19 +18,6 @@
 
 namespace tool {
 
-namespace {
-
-bool readFile(const std::string& path, std::string& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-}  // namespace
-
 int LoadLevelAndShow(const char* command, const char* usage, std::span<char* const> args,
                      const std::function<void(int item)>& show, const std::function<void()>& parsed)
 {

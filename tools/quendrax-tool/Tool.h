@@ -3,7 +3,10 @@
 // ToolCommand; main dispatches on the first argument. A command prints plain text, one record
 // a line, and returns the exit status; on failure it prints one line to stderr and returns 1.
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tool {
@@ -20,5 +23,11 @@ struct ToolCommand {
 };
 
 int fail(std::string_view command, std::string_view reason);  // prints "command: reason", returns 1
+
+// A file's bytes, no more than `most` of them; false when it cannot be opened or read.
+bool readFile(const std::string& path, std::string& out, size_t most = SIZE_MAX);
+// "archive:member" where the part before the last ':' is a file and the whole is not; false,
+// leaving both empty, for any other name.
+bool splitArchiveMember(const std::string& target, std::string& archive, std::string& member);
 
 }  // namespace tool

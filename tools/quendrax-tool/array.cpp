@@ -16,10 +16,10 @@ int runArray(std::span<char* const> args)
 {
     if (args.size() != 1)
         return tool::fail("array", "usage: array FILE");
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in)
+    std::string file;
+    if (!tool::readFile(args[0], file))
         return tool::fail("array", std::string("cannot open ") + args[0]);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes(file.begin(), file.end());
     STypedArray array;
     std::string why;
     if (!ParseTypedArray(bytes.data(), bytes.size(), array, &why))

@@ -152,15 +152,12 @@ int kzn(std::span<char* const> args)
     if (out.empty() != (seconds < 0) || (out.empty() && !requests.empty()))
         return tool::fail(kName, usage);
 
-    std::string archive, path = target;
-    const size_t colon = target.rfind(':');
+    std::string archive, path;
     std::error_code ec;
-    if (colon != std::string::npos && !std::filesystem::is_regular_file(target, ec) &&
-        std::filesystem::is_regular_file(target.substr(0, colon), ec)) {
-        archive = target.substr(0, colon);
-        path = target.substr(colon + 1);
-    } else if (!std::filesystem::is_regular_file(target, ec)) {
-        return tool::fail(kName, target + ": no such file");
+    if (!tool::splitArchiveMember(target, archive, path)) {
+        path = target;
+        if (!std::filesystem::is_regular_file(target, ec))
+            return tool::fail(kName, target + ": no such file");
     }
     int status = 0;
     {

@@ -41,15 +41,9 @@ namespace {
 
 // A level text, read no further than one byte past the largest the game reads, so that the
 // compiler refuses what the game would.
-bool readFile(const std::string& path, std::string& out)
+bool readLevel(const std::string& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(leveltext::kMaxTextBytes + 1, '\0');
-    in.read(out.data(), std::streamsize(out.size()));
-    out.resize(size_t(in.gcount()));
-    return !in.bad();
+    return tool::readFile(path, out, leveltext::kMaxTextBytes + 1);
 }
 
 // FILE, or PACK:ITEM resolved in the data folder; "" when ITEM is no row of PACK.
@@ -68,7 +62,7 @@ std::string itemPath(const std::string& name, const std::string& data)
 int write(const std::string& textPath, const std::string& outPath)
 {
     std::string text, error;
-    if (!readFile(textPath, text))
+    if (!readLevel(textPath, text))
         return tool::fail("level", "cannot open " + textPath);
     leveltext::Error e;
     const std::vector<uint8_t> bytes = leveltext::Compile(text, textPath, &e, false);
@@ -86,7 +80,7 @@ int check(std::span<char* const> files)
     for (const char* file : files) {
         std::string text;
         leveltext::Error e;
-        if (!readFile(file, text))
+        if (!readLevel(file, text))
             status = tool::fail("level", std::string("cannot open ") + file);
         else if (leveltext::Compile(text, file, &e, true).empty())
             status = tool::fail("level", e.Text());
@@ -100,7 +94,7 @@ int convert(std::span<char* const> files)
 {
     for (const char* file : files) {
         std::string text;
-        if (!readFile(file, text))
+        if (!readLevel(file, text))
             return tool::fail("level", std::string("cannot open ") + file);
         leveltext::Document doc;
         leveltext::Error e;
@@ -252,7 +246,7 @@ int level(std::span<char* const> args)
     if (path.empty())
         return tool::fail("level", name + " names no item");
     std::string bytes, text, error;
-    if (!readFile(path, bytes))
+    if (!readLevel(path, bytes))
         return tool::fail("level", "cannot open " + path);
     if (!formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
         return tool::fail("level", path + ": " + error);

@@ -3,8 +3,11 @@
 #include "engine/memory/HeapSettings.h"
 #include "game/controller/CGameLink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -23,6 +26,32 @@ int fail(std::string_view command, std::string_view reason)
 {
     std::fprintf(stderr, "%.*s: %.*s\n", int(command.size()), command.data(), int(reason.size()), reason.data());
     return 1;
+}
+
+bool readFile(const std::string& path, std::string& out, size_t most)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.clear();
+    char buffer[65536];
+    while (out.size() < most &&
+           in.read(buffer, std::streamsize(std::min(sizeof buffer, most - out.size()))).gcount() > 0)
+        out.append(buffer, size_t(in.gcount()));
+    return !in.bad();
+}
+
+bool splitArchiveMember(const std::string& target, std::string& archive, std::string& member)
+{
+    archive.clear(), member.clear();
+    const size_t colon = target.rfind(':');
+    std::error_code ec;
+    if (colon == std::string::npos || std::filesystem::is_regular_file(target, ec) ||
+        !std::filesystem::is_regular_file(target.substr(0, colon), ec))
+        return false;
+    archive = target.substr(0, colon);
+    member = target.substr(colon + 1);
+    return true;
 }
 
 }  // namespace tool

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,14 +101,9 @@ int play(std::span<char* const> args)
     }
 
     // "archive:member" when the part before the last ':' is a file and the whole is not.
-    std::string archive, path = target;
-    const size_t colon = target.rfind(':');
-    std::error_code ec;
-    if (colon != std::string::npos && !std::filesystem::is_regular_file(target, ec) &&
-        std::filesystem::is_regular_file(target.substr(0, colon), ec)) {
-        archive = target.substr(0, colon);
-        path = target.substr(colon + 1);
-    }
+    std::string archive, path;
+    if (!tool::splitArchiveMember(target, archive, path))
+        path = target;
 
     const bool module = isModule(path);
     int type = kez::DecoderTypeFromExtension(path.c_str());

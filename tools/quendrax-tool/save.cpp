@@ -27,10 +27,10 @@ int runSave(std::span<char* const> args)
 {
     if (args.size() != 1)
         return tool::fail("save", "usage: save FILE");
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in)
+    std::string file;
+    if (!tool::readFile(args[0], file))
         return tool::fail("save", std::string("cannot open ") + args[0]);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes(file.begin(), file.end());
     if (bytes.size() != size_t(kSaveRecordSize))
         return tool::fail("save", std::string(args[0]) + ": " + std::to_string(bytes.size()) +
                                       " bytes, a save record has " + std::to_string(kSaveRecordSize));

@@ -44,10 +44,10 @@ int script(std::span<char* const> args)
 {
     if (args.size() != 1)
         return tool::fail("script", "usage: script FILE");
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in)
+    std::string file;
+    if (!tool::readFile(args[0], file))
         return tool::fail("script", std::string("cannot open ") + args[0]);
-    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> b(file.begin(), file.end());
     const int start = recordsStart(b);
     if (start < 0)
         return tool::fail("script", std::string(args[0]) + ": the map or a tile layer runs past the item's end");

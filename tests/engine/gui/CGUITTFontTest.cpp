@@ -97,10 +97,16 @@ TEST_F(TrueTypeTest, UTF8Reading)
         const char* text;
         std::vector<unsigned> codes;
     } cases[] = {
-        {"ab", {'a', 'b'}},   {"\xC3\xA9", {0xE9}}, {"\xE4\xB8\x80", {0x4E00}}, {"\xF0\x9F\x98\x80", {0x1F600}},
+        {"ab", {'a', 'b'}},
+        {"\xC3\xA9", {0xE9}},
+        {"\xE4\xB8\x80", {0x4E00}},
+        {"\xF0\x9F\x98\x80", {0x1F600}},
         {"\x80x", {0, 'x'}},   // a stray continuation byte
         {"a\xE4\xB8", {'a'}},  // cut short: the text ends
         {"\xF8z", {0, 'z'}},
+        {"\xC0\xAF!", {0, 0, '!'}},         // an overlong '/'
+        {"\xED\xA0\x80y", {0, 0, 0, 'y'}},  // a surrogate
+        {"\xC3(", {0, '('}},                // a lead without its continuation keeps what follows
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -10,13 +10,15 @@
 
 #include "game/editor/LevelDoc.h"
 #include "game/level/LevelSets.h"
+#include "platform/Input.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using editor::CPurposeEdit;
-constexpr int kBack = editor::kKeyBackspace, kDel = editor::kKeyDelete, kHome = editor::kKeyHome;
-constexpr int kEnd = editor::kKeyEnd, kLeft = 0xF051, kRight = 0xF053, kUp = 0xF052, kEnter = 13, kEscape = 27;
+constexpr int kBack = platform::KEYCODE_BACKSPACE, kDel = platform::KEYCODE_DELETE, kHome = platform::KEYCODE_HOME;
+constexpr int kEnd = platform::KEYCODE_END, kLeft = platform::KEYCODE_LEFT, kRight = platform::KEYCODE_RIGHT;
+constexpr int kUp = platform::KEYCODE_UP, kEnter = platform::KEYCODE_RETURN, kEscape = platform::KEYCODE_ESCAPE;
 
 std::vector<int> keys(const std::wstring& typed) { return std::vector<int>(typed.begin(), typed.end()); }
 

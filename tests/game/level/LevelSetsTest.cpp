@@ -235,3 +235,27 @@ TEST_F(LevelSets, AScoreThatCannotBeWrittenKeepsTheOldScores)
     else
         ::unsetenv("XDG_DATA_HOME");
 }
+
+TEST(LevelSetsDisplayable, BrokenOrUndrawableUtf8BecomesOneMarkEach)
+{
+    const struct {
+        std::string_view text;
+        size_t most;
+        std::string shown;
+        const char* what;
+    } cases[] = {
+        {"Caf\xC3\xA9", 60, "Caf\xE9", "Latin-1 from its two bytes"},
+        {"\xE2\x82\xACz", 60, "?z", "a character past Latin-1"},
+        {"\xF0\x9F\x99\x82!", 60, "?!", "a four-byte character"},
+        {"\xC1\x81", 60, "?", "an overlong 'A' is no 'A'"},
+        {"\xC0\x80x", 60, "?x", "an overlong NUL"},
+        {"\xED\xA0\x80z", 60, "?z", "a surrogate"},
+        {"a\xC3", 60, "a?", "cut short at the end"},
+        {"\x80\x80z", 60, "?z", "stray continuation bytes"},
+        {"\x01tab\t", 60, "?tab?", "controls"},
+        {"\xC2\x85", 60, "?", "a C1 control"},
+        {"abcdef", 3, "abc", "no more than asked"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(levelsets::Displayable(c.text, c.most), c.shown) << c.what;
+}
