@@ -15,7 +15,7 @@
 //   overlap - two texts at rest drawn over each other (LEFT, RIGHT: the first's sides; TEXT:
 //           both, split by " / ");
 //   edge  - a text at rest that touches a side of the screen (within 2 pixels);
-//   squeezed - a label narrowed to under three quarters of its width to fit its button.
+//   squeezed - a label made so small to fit its button that it no longer reads (LIMIT: the room).
 // TEXT is the text's first 40 characters in UTF-8.
 #pragma once
 
