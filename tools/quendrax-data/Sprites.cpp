@@ -1418,8 +1418,11 @@ void makePack15(SpriteMaker& m, int row)
                 default: return 0;
                 }
             };
+            // A caption as wide as the canvas ran past its brick's face (the signboard's bricks are
+            // 222, 242 and 250 wide, their faces inside the bevels some 56 less).
+            static constexpr int kFaceWidth[3] = {166, 186, 194};
             Canvas c(240, 40);
-            cjk().drawCentred(c, captions[i / 28][i % 28], 120, 20, 28, palette::kInk, 232);
+            cjk().drawCentred(c, captions[i / 28][i % 28], 120, 20, 28, palette::kInk, kFaceWidth[brickOf(i % 28)]);
             const Towards& t = kFace[brickOf(i % 28)];
             return Picture{std::move(c), 120 - t.dx, 20 - t.dy};
         });
