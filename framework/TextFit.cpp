@@ -71,8 +71,8 @@ struct Box {
 // The boxes of the frame being drawn and of the one before; a frame's are judged as the next starts.
 struct Frames {
     uint64_t frame = 0;
-    std::vector<Box> now;
-    std::set<Box> before;
+    std::vector<Box> now, pictures;
+    std::set<Box> before, picturesBefore;
 };
 
 Frames& frames()
@@ -103,8 +103,32 @@ void judge(Frames& f)
                 reportLine("overlap", a.left, a.right, b.left, a.text + " / " + b.text);
         }
     }
+    for (const Box& p : f.pictures) {
+        if (!f.picturesBefore.count(p))
+            continue;
+        for (const Box& a : resting) {
+            const int dx = std::min(a.right, p.right) - std::max(a.left, p.left);
+            const int dy = std::min(a.bottom, p.bottom) - std::max(a.top, p.top);
+            if (dx > 2 && dy > 2)
+                reportLine("covered", a.left, a.right, p.left, a.text + " / " + p.text);
+        }
+    }
     f.before = std::set<Box>(f.now.begin(), f.now.end());
+    f.picturesBefore = std::set<Box>(f.pictures.begin(), f.pictures.end());
     f.now.clear();
+    f.pictures.clear();
+}
+
+// The frame's boxes so far; a new frame judges the last one's first.
+Frames& current()
+{
+    Frames& f = frames();
+    const uint64_t frame = platform::Clock::frames();
+    if (frame != f.frame) {
+        judge(f);
+        f.frame = frame;
+    }
+    return f;
 }
 
 }  // namespace
@@ -113,16 +137,20 @@ void Placed(int left, int top, int right, int bottom, const wchar_t* text, int f
 {
     if (!On() || !text || right <= left)
         return;
-    Frames& f = frames();
-    const uint64_t frame = platform::Clock::frames();
-    if (frame != f.frame) {
-        judge(f);
-        f.frame = frame;
-    }
+    Frames& f = current();
     std::string utf8 = utf8Of(text, from, to, glyphs);
     if (utf8.find_first_not_of(' ') == std::string::npos || f.now.size() > 2000)
         return;
     f.now.push_back({left, top, right, bottom, std::move(utf8)});
+}
+
+void Pictured(int left, int top, int right, int bottom, const char* what)
+{
+    if (!On() || !what || right <= left || bottom <= top)
+        return;
+    Frames& f = current();
+    if (f.pictures.size() < 200)
+        f.pictures.push_back({left, top, right, bottom, what});
 }
 
 void Report(const char* kind, int left, int right, int limit, const wchar_t* text, int from, int to, bool wide)

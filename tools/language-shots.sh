@@ -1,8 +1,10 @@
 #!/bin/sh
 # Plays the shipped game headless once a language, as a new player on a desktop of that locale,
 # and lays what it showed on one sheet: a column a language (en fr de it es zh ja ko pt_BR), its
-# rows the main menu, the shop, the shop's first list, a level's host and a level's tally. Every
-# pixel is the game's own; the sheet only scales and places them.
+# rows the main menu, the shop, the shop's first list (the upgrades), a location's level selection
+# with its card and its secret levels open, the information hub, the Custom levels page with a
+# player's set, the level editor, a level's host and a level's tally with the add-on slots bought.
+# Every pixel is the game's own; the sheet only scales and places them.
 # usage: tools/language-shots.sh BUILD_DIR OUT (.png or .jpg); SHOTS_KEEP=DIR keeps the shots.
 set -eu
 
@@ -26,10 +28,13 @@ run() {
     dir="$work/run-$1"
     mkdir -p "$dir/data"
     ln -s "$work/app" "$dir/app"
+    # The player's own levels stay in the run's folder, with a set of theirs to show.
+    mkdir -p "$dir/xdg/quendrax/levels/first-steps"
+    printf 'title First steps\nauthor Ann\n' >"$dir/xdg/quendrax/levels/first-steps/set.txt"
     printf '%s\n%s\n' "$boot" "$3" | sed "s|@|$work/shots/|" >"$dir/script.txt"
     : >"$dir/trace.txt"
     (cd "$dir" && env -u LC_ALL -u LC_MESSAGES LANG="$2.UTF-8" QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null \
-        LP_NUM_THREADS=2 QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" \
+        LP_NUM_THREADS=2 QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" XDG_DATA_HOME="$dir/xdg" \
         timeout 900 "$game" >"$dir/out.txt" 2>&1) &
     pid=$!
     while [ -n "${4:-}" ] && kill -0 "$pid" 2>/dev/null; do
@@ -57,6 +62,33 @@ menus() {  # LOCALE
 761 exit"
 }
 
+# With everything open (the cheat's unlock): location 0's level selection, back twice to the main
+# menu, the information hub, back, the Custom levels page and the editor of a new level.
+pages() {  # LOCALE
+    run "$1-pages" "$1" "300 test unlock all
+420 touch 1 144 666
+421 release 1 144 666
+520 touch 1 300 371
+521 release 1 300 371
+700 shot @$1-levels.png
+720 touch 1 540 960
+721 release 1 540 960
+860 touch 1 540 960
+861 release 1 540 960
+1000 touch 1 56 968
+1001 release 1 56 968
+1200 shot @$1-information.png
+1220 touch 1 540 960
+1221 release 1 540 960
+1360 touch 1 505 973
+1361 release 1 505 973
+1500 shot @$1-custom.png
+1520 touch 1 165 851
+1521 release 1 165 851
+1700 shot @$1-editor.png
+1701 exit"
+}
+
 # A level's host once its line is whole: the loading before it waits for a tap, so once to find
 # when it starts waiting, then again to tap there and shoot the host well after its text has run.
 host() {  # LOCALE
@@ -74,10 +106,11 @@ $((waits + 250)) shot @$1-host.png
 $((waits + 251)) exit"
 }
 
-# The tally of story level 0 2 played by the scripted player: once to find when it opens, then
-# again to shoot it.
+# The tally of story level 0 2 played by the scripted player, every upgrade bought (the add-on
+# slots among them): once to find when it opens, then again to shoot it.
 tally() {  # LOCALE
-    script="420 test god on
+    script="300 test unlock all
+420 test god on
 420 test autoplay on
 420 test start 9 0 2
 $(no 640)"
@@ -96,7 +129,7 @@ $((opens + 91)) exit"
 # Three languages at a time.
 for group in "en_US fr_FR de_DE" "it_IT es_ES zh_CN" "ja_JP ko_KR pt_BR"; do
     for l in $group; do
-        (menus "$l" && host "$l" && tally "$l") &
+        (menus "$l" && pages "$l" && host "$l" && tally "$l") &
     done
     wait
 done
@@ -107,7 +140,7 @@ if [ -n "${SHOTS_KEEP:-}" ]; then
 fi
 
 tiles=""
-for row in menu shop list host tally; do
+for row in menu shop list levels information custom editor host tally; do
     for l in $locales; do tiles="$tiles $work/shots/$l-$row.png"; done
 done
 for t in $tiles; do

@@ -12,6 +12,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
+#include "framework/TextFit.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAITouchObj.h"
 #include "game/draw/LayoutPaint.h"
@@ -178,8 +179,14 @@ void CAIGame::PaintInterface()
     }
     FullScreenClip();
     PaintAllVisibleItems(kHud);
-    for (int e = HUD_ADDON_SLOTS; e <= HUD_ADDON_SLOTS + s_addonStackSize && e < GetGameLayerElementCount(kHud); ++e)
+    for (int e = HUD_ADDON_SLOTS; e <= HUD_ADDON_SLOTS + s_addonStackSize && e < GetGameLayerElementCount(kHud); ++e) {
         Graph(e);
+        if (text_fit::On()) {
+            int r[4];
+            GetGraphItemRectTouch(r, kHud, e);
+            text_fit::Pictured(r[0], r[1], r[0] + r[2], r[1] + r[3], "add-on slot");
+        }
+    }
     Graph(HUD_BAR);
     if (s_flash)
         PaintFlash();

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kHud = 23;
+constexpr int kHud = 23, kTabEdge = 10;
 constexpr int kMaxLevel = 4;
 constexpr int kIconSlot = 11, kChargesSlot = 49;
 constexpr int kJetRise = 25, kJetTop = 3840;
@@ -121,8 +121,11 @@ void CAIRacket::InitAddonQueueGlobals()
     CAIGame::s_addonStackSize = size;
     const int x3 = CAIGame::GetParamValue(kHud, 3, 2), xN = CAIGame::GetParamValue(kHud, size + 3, 2);
     const int x4 = CAIGame::GetParamValue(kHud, 4, 2);
+    // Centred under the bar, but right of the time's tab (its edge, element 10): five slots
+    // centred covered the tab's label.
+    const int first = std::max((x3 - xN) / 2 + 320, CAIGame::GetParamValue(kHud, kTabEdge, 2) + 4);
     for (int i = 0; i <= size; ++i)
-        CAIGame::SetParamValue(kHud, 3 + i, 2, (x3 - xN) / 2 + 320 + i * (x4 - x3));
+        CAIGame::SetParamValue(kHud, 3 + i, 2, first + i * (x4 - x3));
     CAIGame::SetParamValue(kHud, size + 3, 6, CAIGame::GetParamValue(kHud, 7, 6));
 }
 

@@ -4,6 +4,7 @@
 // share link. The game, control and older sound settings (44, 43, 42) are brick screens of the
 // same kind. Also
 // the back button's and title's leave (shared with the world map).
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -27,7 +28,9 @@ constexpr int kMarkerSprite = 105;
 constexpr int kTitleSprite = 114, kTitleItem = 38;
 constexpr int kShareSprite = 113, kShareItem = 37;
 constexpr int kBackSlot = 4, kShareSlot = 8, kKeysSlot = 9;
-constexpr int kKeysText = 682;
+constexpr int kKeysText = 682, kShareText = 51;
+// The share button's picture has no word: the word stands right of its pictogram.
+constexpr int kShareLeft = 16, kShareUp = 100, kShareW = 280, kShareH = 80, kShareWordX = 175, kShareWordW = 190;
 int s_recordsBack = 0;
 constexpr int kBrickShake[3] = {5, 6, 4};
 
@@ -248,7 +251,8 @@ void HubUpdate(const SHub& hub)
                                       rects[b][3], -1, GAME_KEY_CONFIRM, 0);
     }
     if (hub.state == STATE_INFORMATION)
-        CAIGame::Touch_Add_Button(1, kShareSlot, 0, CAITouchObj::RECT, 16, H - 97, 82, 82, -1, GAME_KEY_CONFIRM, 0);
+        CAIGame::Touch_Add_Button(1, kShareSlot, 0, CAITouchObj::RECT, kShareLeft, H - kShareUp, kShareW, kShareH, -1,
+                                  GAME_KEY_CONFIRM, 0);
     if (hub.state == STATE_CONTROL_SETTING)
         CAIGame::Touch_Add_Button(1, kKeysSlot, 0, CAITouchObj::RECT, 16, H - 100, 280, 80, -1, GAME_KEY_CONFIRM, 0);
     int bw, bh;
@@ -338,8 +342,17 @@ void HubOverlay(const SHub& hub)
             CAIGame::g_nMenuBackTranslationMode == 0)
             board->PaintFrame(look.marker, CGame::GetLogicWidthOffset(), CGame::GetLogicHeighOffset(), 0);
     }
-    if (hub.state == STATE_INFORMATION && !CAIGame::s_IsMMOtherItemHide && CAIGame::_sprites[kShareSprite])
-        CAIGame::_sprites[kShareSprite]->PaintFrame(FingerOn(kShareSlot) ? 19 : 18, 16, Screen_Height() - 97, 0);
+    if (hub.state == STATE_INFORMATION && !CAIGame::s_IsMMOtherItemHide && CAIGame::_sprites[kShareSprite]) {
+        const int top = Screen_Height() - kShareUp;
+        CAIGame::_sprites[kShareSprite]->PaintFrame(FingerOn(kShareSlot) ? 19 : 18, kShareLeft - 2, top - 2, 0);
+        if (CAISprite* font = CAIGame::_sprites[7]; font && game_text::Text(kShareText)) {
+            wchar_t* word = game_text::Text(kShareText);
+            const int width = font->GetStringWidth(word);
+            const int scale = width > kShareWordW ? std::max(67, kShareWordW * 100 / width) : 100;
+            font->DrawString(word, kShareLeft + kShareWordX, top + kShareH / 2, 3, 0, 255, 0, scale, scale, false,
+                             false, 0, false, true, false, COLOR_NONE);
+        }
+    }
     // Under the open keys panel the button is hidden: its label showed through the panel's Reset.
     if (hub.state == STATE_CONTROL_SETTING && !CAIGame::s_IsMMOtherItemHide && !keys_panel::IsOpen()) {
         // The keys and pad: a button of the game's palette where the information hub has its share.

@@ -28,6 +28,10 @@ constexpr int kSourceRight[kLocations] = {5, 6, 5, 4, 5, 5, 4};
 constexpr int kSourceLeft[kLocations] = {2, 2, 3, 3, 1, 1, 5};
 constexpr int kLocationNames[kLocations] = {311, 312, 313, 314, 315, 316, 317};
 constexpr int kElements = 122;
+// The location's card (element 115 + location): its picture without a name, from frame 72 of the
+// maps sprite, and the name written in the language's font across its foot, kCardNameY under its
+// centre and at most kCardNameWidth wide.
+constexpr int kFirstCard = 115, kNamelessCard = 72, kCardNameY = 40, kCardNameWidth = 146;
 
 // Each button element's frame as the entry gave it, to restore after a touch.
 int s_normalFrame[kElements];
@@ -59,6 +63,27 @@ int FingerButton()
 
 // The level list's buttons, once: a list whose slot is taken already has them.
 int AddLevelList() { return CAIGame::Touch_Add_List(1, 1, CAITouchObj::RECT, -1, GAME_KEY_CONFIRM, 0); }
+
+// The card of `place`: a picture that carries the name in English would show it in every
+// language, so the picture is the nameless one and the name comes from the string table.
+void PaintCard(int place, int lh)
+{
+    const int element = kFirstCard + place;
+    CAISprite* maps = CAIGame::GetGUISprite(kGUIMaps);
+    const bool nameless = maps && maps->FrameFModuleCount(kNamelessCard + place) > 0;
+    if (nameless)
+        SetValue(element, 6, kNamelessCard + place);
+    CAIGame::PaintGraphItem(kLayer, element, 0, 0, lh);
+    CAISprite* font = CAIGame::_sprites[7];
+    wchar_t* name = Text(kLocationNames[place]);
+    if (!nameless || !font || !name)
+        return;
+    // A long name is narrowed to the card, not below two thirds of its size.
+    const int width = font->GetStringWidth(name);
+    const int scale = width > kCardNameWidth ? std::max(67, kCardNameWidth * 100 / width) : 100;
+    font->DrawString(name, CGame::GetLogicWidthOffset() + Value(element, 2), lh + Value(element, 3) + kCardNameY, 3, 0,
+                     255, 0, scale, scale, false, false, 0, false, true, false, COLOR_NONE);
+}
 
 }  // namespace
 
@@ -395,7 +420,7 @@ void CAIGame::SelectWorldLevelScreenPaint()
     WSPRINTFW(line, game_text::LabelValueFormat(), Text(994), score);
     PaintTextAreaItem(line, kLayer, 69, 0, lh);
     PaintTextAreaItem(844, kLayer, 53, 0, 0, lh, COLOR_SEA);
-    PaintGraphItem(kLayer, 115 + place, 0, 0, lh);
+    PaintCard(place, lh);
     DrawNewKeyHints(_leftSoftkeyId, _rightSoftkeyId, false);
 }
 

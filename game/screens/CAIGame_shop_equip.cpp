@@ -12,6 +12,7 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
+#include "framework/TextFit.h"
 #include "game/draw/GameText.h"
 #include "game/screens/WrappedText.h"
 
@@ -22,6 +23,11 @@ constexpr int kPressDelay = 20;
 constexpr int kFont = 4, kTitleFont = 2;
 constexpr int kCardFrame = 68, kFocusedCard = 70, kPressedCard = 94, kPanel = 72;
 constexpr int kEquippedButton = 80, kEquipButton = 82;
+// The tick or plus on the equip buttons' left, which their label keeps clear of.
+struct SBox {
+    int x, y, w, h;
+};
+constexpr SBox kEquipIcon{8, 8, 40, 40};
 constexpr int kBombSlot = 40;
 // The bomb player's animations.
 constexpr int kBombGoingOff = 4, kBombReady = 9, kBombNotUsable = 11, kBombEmpty = 14;
@@ -37,6 +43,17 @@ int ItemOfSlot(int slot) { return slot >= 43 && slot <= 45 ? slot - 41 : -1; }
 
 using game_text::Text;
 using wrapped_text::DrawWrapped;
+
+// An equip button's label centred in the room right of its icon, made smaller when wider.
+void EquipLabel(CAISprite* font, wchar_t* text, int left, int y, int room)
+{
+    if (!font || !text)
+        return;
+    const int width = font->GetStringWidth(text);
+    const int scale = width > room ? std::max(60, room * 100 / width) : 100;
+    font->DrawString(text, left + room / 2, y, 3, 0, 255, 0, scale, scale, false, false, 0, false, true, false,
+                     COLOR_NONE);
+}
 }  // namespace
 
 // ---- Counts
@@ -241,10 +258,13 @@ void CAIGame::StateEquipMenuPaint()
         WSPRINTFW(count, L"%d", m_arrayPurchaseCount[item]);
         if (font)
             font->DrawString(count, x, y - hc / 2 - 5, 33, COLOR_NONE);
+        const int bx = x - wb / 2, by = y + hc / 2 + 25;
         if (shop)
-            shop->PaintFrame(equipped ? kEquippedButton : kEquipButton, x - wb / 2, y + hc / 2 + 25, 0);
-        if (font)
-            font->DrawString(Text(equipped ? 974 : 973), x, y + hc / 2 + 25 + hb / 2, 3, COLOR_NONE);
+            shop->PaintFrame(equipped ? kEquippedButton : kEquipButton, bx, by, 0);
+        text_fit::Pictured(bx + kEquipIcon.x, by + kEquipIcon.y, bx + kEquipIcon.x + kEquipIcon.w,
+                           by + kEquipIcon.y + kEquipIcon.h, "equip icon");
+        EquipLabel(font, Text(equipped ? 974 : 973), bx + kEquipIcon.x + kEquipIcon.w + 4, by + hb / 2,
+                   wb - kEquipIcon.x - kEquipIcon.w - 10);
         Touch_Add_Button(2, it.slot, 0, CAITouchObj::RECT, x - wc / 2 - 36, y - hc / 2, wc + 72, hc + 62, -1,
                          GAME_KEY_BUTTON, 0);
         if (shop)

@@ -1,9 +1,10 @@
 // Every text fits its place in every language. The text painters' own probe (QUENDRAX_TEXTFIT,
 // framework/TextFit.h) measures each text as the game lays it out and reports a line drawn past
 // the screen's sides or touching one, a wrapped line wider than its page, a page cut short, two
-// texts at rest over each other, a label squeezed to fit its button, a large-font title cut at a
-// glyph its sheet lacks, and, in Chinese, Japanese and Korean, a text drawn with units that are no
-// glyphs of the language (characters put in as they are). Runs a language reach, by taps from the
+// texts at rest over each other, a text over an icon or an add-on slot, a label made too small to
+// read to fit its button, a large-font title cut at a glyph its sheet lacks, and, in Chinese,
+// Japanese and Korean, a text drawn with units that are no glyphs of the language (characters put
+// in as they are). Runs a language reach, by taps from the
 // main menu as a player would, the hubs, game modes, gallery, shop and its list, settings and a
 // question, the Controls screen's keys and pad, about, help, high scores and achievements; then,
 // with the first location done, its secret levels open and five add-on slots bought, the world

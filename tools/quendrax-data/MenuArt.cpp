@@ -385,6 +385,21 @@ void makeSignboard(SpriteMaker& m)
 
 // ---- Sprite 113: the store button in nine languages, pressed, and the share button
 
+// The share button's body without its word, which the hub writes in the player's language right
+// of the pictogram: three linked dots.
+constexpr int kShareW = 280, kShareH = 80;
+Canvas shareButton(bool lit)
+{
+    Canvas c(kShareW + 4, kShareH + 4);
+    drawButton(c, 2, 2, kShareW, kShareH, "", palette::kSky, lit);
+    const float dots[3][2] = {{24, 42}, {54, 24}, {54, 60}};
+    for (int k = 1; k < 3; ++k)
+        c.line(dots[0][0], dots[0][1], dots[k][0], dots[k][1], 4, palette::kCream);
+    for (const auto& d : dots)
+        c.fillCircle(d[0], d[1], 9, palette::kCream);
+    return c;
+}
+
 void makeStoreButtons(SpriteMaker& m)
 {
     // Frame order: en, fr, it, sp, de, br, cn, jp, ko; each the language's word for the shop.
@@ -402,10 +417,10 @@ void makeStoreButtons(SpriteMaker& m)
             drawIcon(c, 10, 19, 36, Icon::Coin, palette::kYellow);
             const auto& face = k >= 6 ? cjk() : bold();
             face.drawCentred(c, labels[k], 84, 37, 20, palette::kCream, 70);
+            frames.push_back(m.pictureFrame(c, 0, 0));
         } else {
-            drawButton(c, 2, 2, 78, 78 - 6, "Share", palette::kSky, i == 19);
+            frames.push_back(m.pictureFrame(shareButton(i == 19), 0, 0));
         }
-        frames.push_back(m.pictureFrame(c, 0, 0));
     }
     m.anim({0}, 2);
 }

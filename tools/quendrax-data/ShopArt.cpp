@@ -18,15 +18,17 @@ constexpr int kCardW = 150, kCardH = 190;
 // The bomb player stands at (51, 109) of the logical screen; its button covers (20, 65) to (95, 140).
 constexpr int kBombOX = 31, kBombOY = 44;
 
-// Each upgrade's icon: a pictogram and a short mark on a disc of its category's colour.
+// Each upgrade's icon: a pictogram on a disc of its category's colour, and no word or initial
+// (the list writes the name in the player's language); upgrades of one pictogram in a category
+// tell themselves apart by one to three pips under it.
 struct UpgradeLook {
     Icon icon;
-    const char* mark;
+    int pips;
 };
 constexpr UpgradeLook kUpgradeLooks[14] = {
-    {Icon::Coin, "M"},    {Icon::Plus, "A"}, {Icon::Skull, "X"}, {Icon::ArrowRight, "J"}, {Icon::Heart, "ML"},
-    {Icon::Speaker, "W"}, {Icon::Star, "S"}, {Icon::Lock, "SH"}, {Icon::Star, "F"},       {Icon::Star, "I"},
-    {Icon::Trophy, "C"},  {Icon::Plus, "Q"}, {Icon::Gear, "T"},  {Icon::Gift, "AB"},
+    {Icon::Coin, 0},    {Icon::Plus, 0}, {Icon::Skull, 0}, {Icon::ArrowRight, 0}, {Icon::Heart, 0},
+    {Icon::Speaker, 0}, {Icon::Star, 1}, {Icon::Lock, 0},  {Icon::Star, 2},       {Icon::Star, 3},
+    {Icon::Trophy, 0},  {Icon::Plus, 0}, {Icon::Gear, 0},  {Icon::Gift, 0},
 };
 
 Rgba categoryColour(int upgrade)
@@ -40,8 +42,9 @@ Canvas upgradeIcon(int upgrade)
     const Rgba body = categoryColour(upgrade);
     c.shadedDisc(48, 48, 44, body);
     const UpgradeLook& look = kUpgradeLooks[upgrade];
-    drawIcon(c, 22, 14, 52, look.icon, palette::kCream);
-    bold().drawCentred(c, look.mark, 48, 78, 18, palette::kInk, 80);
+    drawIcon(c, 22, look.pips ? 14 : 20, 52, look.icon, palette::kCream);
+    for (int k = 0; k < look.pips; ++k)
+        c.fillCircle(48 + 14.0f * (float(k) - float(look.pips - 1) / 2), 76, 5, palette::kInk);
     return c;
 }
 

@@ -845,6 +845,14 @@ void makePack15(SpriteMaker& m, int row)
                 caption.x = -75, caption.y = 100 - 13 - 60;
                 m.frame({body, caption});
             }
+        // From frame 72 the pictures without a name, for screens that write it in the
+        // language's font beside or over them.
+        for (int i = 0; i < 8; ++i) {
+            sprites::FModule body;
+            body.index = bodies[i];
+            body.x = -80, body.y = -60;
+            m.frame({body});
+        }
         return;
     }
     case 17:
@@ -1410,8 +1418,11 @@ void makePack15(SpriteMaker& m, int row)
                 default: return 0;
                 }
             };
+            // A caption as wide as the canvas ran past its brick's face (the signboard's bricks are
+            // 222, 242 and 250 wide, their faces inside the bevels some 56 less).
+            static constexpr int kFaceWidth[3] = {166, 186, 194};
             Canvas c(240, 40);
-            cjk().drawCentred(c, captions[i / 28][i % 28], 120, 20, 28, palette::kInk, 232);
+            cjk().drawCentred(c, captions[i / 28][i % 28], 120, 20, 28, palette::kInk, kFaceWidth[brickOf(i % 28)]);
             const Towards& t = kFace[brickOf(i % 28)];
             return Picture{std::move(c), 120 - t.dx, 20 - t.dy};
         });
@@ -1431,14 +1442,6 @@ void makePack15(SpriteMaker& m, int row)
         });
         return;
     }
-    case 37:
-        standard(m, {20, 0, 0, {}}, 20, [](int i) {
-            Canvas c(140, 60);
-            drawButton(c, 0, 0, 140, 60, i >= 18 ? "Share" : "More", i % 9 == 0 ? palette::kGreen : palette::kSky,
-                       i >= 9 && i < 18);
-            return topLeft(c);
-        });
-        return;
     case 38: {
         m.reserveMarkers({2});
         Canvas banner(500, 90);
