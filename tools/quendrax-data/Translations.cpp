@@ -174,6 +174,13 @@ std::u32string tableText(const std::string& utf8, int language)
     return out;
 }
 
+std::string ownLanguageName(int language)
+{
+    static const char* const kNames[9] = {"English",  "Français", "Deutsch", "Italiano",           "Español",
+                                          "简体中文", "日本語",   "한국어",  "Português\n(Brasil)"};
+    return language >= 0 && language < 9 ? kNames[language] : "";
+}
+
 std::vector<char32_t> charactersOf(const std::vector<std::string>& texts, int language)
 {
     std::set<char32_t> all = {U' '};

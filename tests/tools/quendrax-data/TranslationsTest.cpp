@@ -9,6 +9,7 @@
 
 #include "framework/GlyphTables.h"
 #include "tests/support/TempDir.h"
+#include "tools/formats/TextRaster.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,34 @@ TEST(ShippedTranslations, GlyphTablesHoldEveryCharacterOfTheirLanguage)
         for (char32_t c : qdata::charactersOf(titles, language))
             EXPECT_GT(BinarySearch(big.codePoints, big.count, int(c)), 0) << std::hex << unsigned(c);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each flag of the language grid names its language in that language's own script, every
+// character drawn by the face the grid uses and every line in the flag's room at full size.
+TEST(LanguageGrid, NamesInTheirOwnScriptFitTheirFlags)
+{
+    const formats::Typeface latin(formats::dejaVuSans(true)), cjk(formats::cjkFont());
+    const char* const kExpected[9] = {"English",  "Français", "Deutsch", "Italiano",           "Español",
+                                      "简体中文", "日本語",   "한국어",  "Português\n(Brasil)"};
+    for (int language = 0; language < 9; ++language) {
+        SCOPED_TRACE(language);
+        const std::string name = qdata::ownLanguageName(language);
+        EXPECT_EQ(name, kExpected[language]);
+        const formats::Typeface& face = language >= 5 && language <= 7 ? cjk : latin;
+        const size_t cut = name.find('\n');
+        const int size = cut == std::string::npos ? qdata::kFlagNameSize : qdata::kFlagNameSize - 4;
+        for (const std::string& line : {name.substr(0, cut), cut == std::string::npos ? "" : name.substr(cut + 1)}) {
+            for (size_t at = 0; at < line.size();)
+                EXPECT_TRUE(face.hasGlyph(formats::nextCodePoint(line, at))) << line;
+            EXPECT_LE(face.measure(line, size).width, qdata::kFlagNameWidth) << line;
+        }
+    }
+    EXPECT_EQ(qdata::ownLanguageName(9), "");
+    EXPECT_EQ(qdata::ownLanguageName(-1), "");
 }
 
 }  // namespace
