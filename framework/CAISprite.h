@@ -295,6 +295,11 @@ public:
     int m_curFrame = 0, m_frameOriginX = 0, m_frameOriginY = 0, m_curFModule = 0;
     int m_curAnim = -1, m_curAFrame = -1, m_lastAFrameDX = 0, m_lastAFrameDY = 0;
     bool m_rotCompX = false, m_rotCompY = false;
+    // While on, image quads turn about (x, y): a tilted text's glyphs lean with its line.
+    struct STurn {
+        bool on = false;
+        float cos = 1.f, sin = 0.f, x = 0.f, y = 0.f;
+    } m_turn;
     int m_curFModuleFlags = 0;  // own flags of the frame-module being painted
 
     uint32_t m_flags = 0, m_extFlags = 0;
@@ -341,6 +346,8 @@ private:
     template <int Size, typename V>
     void batchFModules(int frame, int begin, int end, int x, int y, int flags, const SPaintArgs& a, bool current);
     void paintNested(int frame, int px, int py, int flags, const SPaintArgs& a);
+    void paintTurned(const SPaintContext& ctx, pravik::video::ITexture* texture, float fl, float ft, float fr, float fb,
+                     const float* u, const float* v, int alpha, int palette);
     void paintModule(int module, int x, int y, int E, int scaleX, int scaleY, int alpha, EXT_DRAW_INFO* info,
                      int palette);
     void paintShape(int module, int x, int y, int E);

@@ -696,9 +696,9 @@ inline __attribute__((always_inline)) void CAISprite::paintModule(int module, in
         B = box[3];
     }
 
-    // 7 (first the cheap refusal). Wholly outside the clip: nothing.
+    // 7 (first the cheap refusal). Wholly outside the clip: nothing. A turned quad is left whole.
     const int* clip = ctx.clip;
-    if (L > clip[2] || R < clip[0] || T > clip[3] || B < clip[1])
+    if (!m_turn.on && (L > clip[2] || R < clip[0] || T > clip[3] || B < clip[1]))
         return;
 
     // 6. Corners, as the texel span along each screen axis: rows 0-3 put u across and v down,
@@ -712,7 +712,8 @@ inline __attribute__((always_inline)) void CAISprite::paintModule(int module, in
                                   row & (turned ? 1 : 2));
 
     // 7. Clip, moving texels one per clipped pixel.
-    clipBox(clip, L, T, R, B, span);
+    if (!m_turn.on)
+        clipBox(clip, L, T, R, B, span);
 
     // 8. Texel to texture coordinates.
     if (ctx.scaled != sized) {
@@ -739,6 +740,10 @@ inline __attribute__((always_inline)) void CAISprite::paintModule(int module, in
     // The texture is always handed on: other painters (ViDuz's images) and the batcher's
     // flush change it behind the sprites' back; the target skips one it already has.
     m_pCurrentTexture = texture;
+    if (m_turn.on) {
+        paintTurned(ctx, texture, fl, ft, fr, fb, u, v, alpha, palette);
+        return;
+    }
     if (alpha == 255 && palette == -1) {
         const auto fill = [&](M3DXVertex_XYZT * q) __attribute__((always_inline))
         {
@@ -763,6 +768,28 @@ inline __attribute__((always_inline)) void CAISprite::paintModule(int module, in
         q[3] = {fl, ft, 0.f, c[0], c[1], c[2], c[3], u[3], v[3]};
     };
     sendQuad<M3DXVertex_XYZDT>(ctx, texture, true, fill);
+}
+
+// The quad of paintModule's step 9, its corners turned about m_turn's point.
+void CAISprite::paintTurned(const SPaintContext& ctx, pravik::video::ITexture* texture, float fl, float ft, float fr,
+                            float fb, const float* u, const float* v, int alpha, int palette)
+{
+    const float xs[4] = {fr, fr, fl, fl}, ys[4] = {fb, ft, fb, ft};
+    float x[4], y[4];
+    for (int k = 0; k < 4; ++k) {
+        const float dx = xs[k] - m_turn.x, dy = ys[k] - m_turn.y;
+        x[k] = dx * m_turn.cos - dy * m_turn.sin + m_turn.x;
+        y[k] = dx * m_turn.sin + dy * m_turn.cos + m_turn.y;
+    }
+    uint8_t c[4] = {255, 255, 255, uint8_t(alpha)};
+    if (palette != -1) {
+        const int p = std::clamp(palette, 0, int(COLOR_COUNT) - 1);
+        std::copy(ColorsDefinedForFont[p], ColorsDefinedForFont[p] + 3, c);
+    }
+    sendQuad<M3DXVertex_XYZDT>(ctx, texture, true, [&](M3DXVertex_XYZDT* q) {
+        for (int k = 0; k < 4; ++k)
+            q[k] = {x[k], y[k], 0.f, c[0], c[1], c[2], c[3], u[k], v[k]};
+    });
 }
 
 void CAISprite::PaintModule_Line(int module, int x, int y, int flags, int, int, int, int, EXT_DRAW_INFO*, int)

@@ -492,6 +492,14 @@ int CAISprite::DrawStringInternal(const wchar_t* text, int x, int y, int anchor,
         glyphAngle = angle - 180;
     }
     int factor = 100, sx = scaleX, sy = scaleY;
+    // A forward text tilts whole: upright glyphs stepped up a slope read a capital as a small
+    // letter ("play"), so the glyphs turn with their line about its start.
+    const bool turned = forward && angle % 360 != 0;
+    if (turned) {
+        const float a = float(angle) * 3.14159265f / 180.f;
+        m_turn = {true, std::cos(a), std::sin(a), float(ax), float(ay)};
+        glyphAngle = 0;
+    }
     auto paint = [&](int code) {
         const int k = GlyphRecord(code);
         if (k < 0)
@@ -550,6 +558,7 @@ int CAISprite::DrawStringInternal(const wchar_t* text, int x, int y, int anchor,
                 paint(*it);
         }
     }
+    m_turn.on = false;
     m_palette = entryPalette;
     return entryPalette;
 }

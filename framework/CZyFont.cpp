@@ -432,7 +432,8 @@ void CZyFont::DrawRegion(int srcX, int srcY, int w, int h, int, int x, int y, in
 
 // One line breaker for the three languages. Chinese and Korean take '|' as a break candidate
 // (one at the line's start does not count) and break before the overflowing glyph when they
-// have none; Japanese takes blanks as candidates too, forces a break at '|' and a blank, and
+// have none; Korean also ends a line after a blank, so a word is never split while a blank
+// is left; Japanese takes blanks as candidates too, forces a break at '|' and a blank, and
 // never breaks without a candidate.
 int CZyFont::BreakPage(const wchar_t* text, int width, const SBreakRules& rules)
 {
@@ -467,6 +468,15 @@ int CZyFont::BreakPage(const wchar_t* text, int width, const SBreakRules& rules)
             w += m_spacing + GetCharWidth(wchar_t(u));
             continue;
         }
+        if (rules.blanks && u == 1 && w > 0) {
+            // Run-time texts carry no '|': their blanks are where a Korean line may end.
+            const int blank = unsigned(u) <= unsigned(count) ? widths[u] : GetCharWidth(wchar_t(u));
+            m_lineStart[L] = uint16_t(i + 1);
+            candidate = true;
+            b = w + blank;
+            w += m_spacing + blank;
+            continue;
+        }
         if (backslash >= 0 && u == backslash && nextIs(letterN)) {
             forcedBreak(i);
             continue;
@@ -497,7 +507,7 @@ int CZyFont::BreakPage(const wchar_t* text, int width, const SBreakRules& rules)
 }
 
 int CZyFontCS::InitPage(const wchar_t* text, int width) { return BreakPage(text, width, {false}); }
-int CZyFontKO::InitPage(const wchar_t* text, int width) { return BreakPage(text, width, {false}); }
+int CZyFontKO::InitPage(const wchar_t* text, int width) { return BreakPage(text, width, {false, true}); }
 int CZyFontJP::InitPage(const wchar_t* text, int width) { return BreakPage(text, width, {true}); }
 
 void CZyFont::DrawPage(const wchar_t* text, int x, int y, int anchor, int alpha)
@@ -516,7 +526,10 @@ void CZyFont::DrawPage(const wchar_t* text, int x, int y, int anchor, int alpha)
     if (text_fit::On()) {
         for (int k = 0, a = 0; k < n; ++k) {
             const int b = std::clamp(int(m_lineStart[k]), a, length);
-            const int w = WidthOfRange(text + a, b - a);
+            int e = b;
+            while (e > a && unitAt(text, e - 1) == 1)  // a blank ending a line takes no room
+                --e;
+            const int w = WidthOfRange(text + a, e - a);
             if (m_wrapWidth > 0 && w > m_wrapWidth)
                 text_fit::Report("wide", 0, w, m_wrapWidth, text, a, b, true);
             a = b;

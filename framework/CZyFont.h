@@ -87,7 +87,8 @@ protected:
     // until its metrics, the factor or the '|' glyph change; {0} and count 0 without a style.
     const int16_t* CharWidths(int& count);
     struct SBreakRules {
-        bool japanese;  // blanks are candidates, '|' and a blank force a break, no break without one
+        bool japanese;        // blanks are candidates, '|' and a blank force a break, no break without one
+        bool blanks = false;  // a blank ends a line, the word after it starts the next (Korean)
     };
     int BreakPage(const wchar_t* text, int width, const SBreakRules& rules);  // fills the page; its line count
 

@@ -16,6 +16,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAITouchObj.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/draw/PluralText.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -244,7 +245,7 @@ void CAIGame::PaintGoalText()
     if (!font)
         return;
     wchar_t text[256];
-    WSPRINTFW(text, L" %s", String(s_ballsCollected == 1 ? 830 : 831));
+    WSPRINTFW(text, L" %s", game_text::Plural(830, unsigned(s_ballsCollected)));
     const int saved = font->m_palette;
     font->m_palette = 10;
     font->DrawString(text, x, y, 6, COLOR_NONE);
@@ -307,7 +308,7 @@ void CAIGame::PaintForCombSystem()
     if (s_nCombAlpha <= 0 || !font)
         return;
     const int combo = s_nCombCountKeep;
-    font->DrawString(String(combo == 1 ? 1102 : 1006), x + (combo >= 10 ? 25 : 20), y - 15, 6, 0,
+    font->DrawString(game_text::Plural(1006, unsigned(std::max(0, combo))), x + (combo >= 10 ? 25 : 20), y - 15, 6, 0,
                      std::min(s_nCombAlpha, 255), 0, 100, 100, false, false, 0, false, false, false, COLOR_NONE);
 }
 

@@ -9,9 +9,9 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/LayoutPaint.h"
-#include "game/screens/PointsWord.h"
 #include "game/screens/WrappedText.h"
 #include "game/draw/GameText.h"
+#include "game/draw/PluralText.h"
 #include "game/screens/ScreenHelpers.h"
 
 namespace {
@@ -155,7 +155,7 @@ void CAIGame::StateAchievementPaint()
     const int total = made ? made->GetTotalObtainedPoint() : 0;
     wchar_t number[64], line[256];
     Text_FormatNumber(total, s_gameLanguage, number, 0);
-    wrapped_text::Join(line, std::size(line), number, Text(points_word::TextId(total, s_gameLanguage)));
+    wrapped_text::Join(line, std::size(line), number, game_text::Plural(1070, unsigned(std::max(0, total))));
     PaintTextAreaItem(line, kList, 6);
     const int row = std::clamp(s_scrollMenuSelected_New, 0, kRows - 1);
     const int n = s_curAchievementPage * kRows + row;

@@ -9,6 +9,7 @@
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/draw/GameText.h"
+#include "game/draw/PluralText.h"
 
 #include <cwchar>
 
@@ -91,7 +92,8 @@ void CAIGame::StateLevelSpecialEndPaint()
             else
                 WSPRINTFW(line, L"%s", Text(833));
         } else {
-            WSPRINTFW(line, L"%s %d %s", cleared, s_specialEndCurrLvl, Text(793));
+            WSPRINTFW(line, L"%s %d %s", cleared, s_specialEndCurrLvl,
+                      game_text::Plural(793, unsigned(std::max(0, s_specialEndCurrLvl))));
         }
         if (CAISprite* font = _sprites[7])
             font->DrawString(line, W / 2, lineY, 3, COLOR_NONE);

@@ -15,6 +15,7 @@
 #include "game/draw/LayoutPaint.h"
 #include "game/screens/StepCarousel.h"
 #include "game/draw/GameText.h"
+#include "game/draw/PluralText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/WrappedText.h"
 
@@ -119,7 +120,7 @@ void PaintWhatIsShort(int upgrade, int barTop)
         CAIGame::GetMoneyString((long long)s_shortMoney, amount);
         if (const wchar_t* format = Text(kShortMoneyText))
             WSPRINTFW(line, format, amount);
-    } else if (const wchar_t* format = Text(kShortStarsText)) {
+    } else if (const wchar_t* format = game_text::Plural(kShortStarsText, unsigned(std::max(0, s_shortStars)))) {
         WSPRINTFW(line, format, s_shortStars);
     }
     if (line[0])

@@ -185,6 +185,11 @@ TEST(CZyFont, LineBreakingByLanguage)
         {'c', units({P, 2, 3, 4}), 25, {2, 4}},  // a '|' at the line's start is no candidate
         {'j', units({1, 2, 3, 4}), 25, {0, 4}},  // a blank there is one
         {'j', units({2, kBackslash, kLetterN, 3}), 100, {1, 4}},
+        // Korean words stay whole: a blank ends the line, with or without a '|' after it.
+        {'k', units({2, 3, 1, 4, 5, 1, 6, 7, 8}), 40, {3, 6, 9}},
+        {'k', units({2, 3, 1, P, 4, 5}), 40, {3, 6}},
+        {'k', units({1, 2, 3, 4}), 25, {2, 4}},                 // a leading blank ends no line
+        {'c', units({2, 3, 1, 4, 5, 1, 6, 7, 8}), 40, {4, 9}},  // Chinese splits where it must
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(1, c.lang) + " width " + std::to_string(c.width));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,29 @@ TEST_F(Font, ShrinkTightFrenchReverseAndTurned)
     EXPECT_EQ(draw(L"ABD", 0, false, false, true, 90), (P{{100, 200}, {100, 211}, {100, 222}}));
 }
 
+// A tilted caption turns its glyphs with the line: every glyph's top edge runs along the angle
+// and every glyph's top-left corner sits on one line from the pen's start. Glyphs kept upright
+// on a stepped slope showed a capital as a small letter ("play").
+TEST_F(Font, TurnedTextTurnsItsGlyphs)
+{
+    for (int angle : {90, 340, 20}) {
+        SCOPED_TRACE(angle);
+        draw(L"ABD", 0, false, false, true, angle);
+        ASSERT_EQ(rec.quads.size(), 3u);
+        const float a = float(angle) * 3.14159265f / 180.f, c = std::cos(a), s = std::sin(a);
+        for (const auto& q : rec.quads) {
+            const float ex = q.v[1].x - q.v[3].x, ey = q.v[1].y - q.v[3].y;  // left-top to right-top
+            EXPECT_NEAR(ex * s - ey * c, 0.f, 0.01f) << "top edge off the angle";
+            EXPECT_GT(ex * c + ey * s, 0.f);
+            const float dx = q.v[3].x - 100, dy = q.v[3].y - 200;
+            EXPECT_NEAR(dx * s - dy * c, 0.f, 1.f) << "corner off the line";
+        }
+    }
+    draw(L"AB", 0);  // and the next text is upright again
+    ASSERT_EQ(rec.quads.size(), 2u);
+    EXPECT_EQ(rec.quads[0].v[1].y, rec.quads[0].v[3].y);
+}
+
 TEST_F(Font, WrapsGreedily)
 {
     const struct {
@@ -94,6 +118,15 @@ TEST_F(Font, WrapsGreedily)
         wchar_t text[] = L"AB DE FG";
         EXPECT_EQ(font.WrapTextInternal(text, c.width), c.lines);
         EXPECT_EQ(std::wstring(text), std::wstring(c.text));
+    }
+    // French puts a no-break space before "!", "?", ":" and ";": the sign never starts a line.
+    const struct {
+        const wchar_t *text, *wrapped;
+    } kFrench[] = {{L"AB DE !", L"AB DE\n!"}, {L"AB DE\u00a0!", L"AB\nDE\u00a0!"}, {L"AB DE\u00a0:", L"AB\nDE\u00a0:"}};
+    for (const auto& c : kFrench) {
+        std::wstring text = c.text;
+        EXPECT_EQ(font.WrapTextInternal(text.data(), 60), 2);
+        EXPECT_EQ(text, c.wrapped);
     }
     wchar_t text[] = L"AB DE FG";
     CStringManager m;

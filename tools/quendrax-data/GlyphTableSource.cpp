@@ -79,6 +79,8 @@ GlyphTableSource glyphTableSource()
     GlyphTableSource out;
     std::string body =
         "// Written by make po-update from the translations (po/): do not edit.\n"
+        "// The tables are laid out by their writer, whatever their sizes.\n"
+        "// clang-format off\n"
         "#include \"framework/GlyphTables.h\"\n\n#include <iterator>\n\n";
     static const char* const kSmall[3] = {"charMappingCN", "charMappingJP", "charMappingKO"};
     static const char* const kBig[3] = {"charMappingCNBIG", "charMappingJPBIG", "charMappingKOBIG"};

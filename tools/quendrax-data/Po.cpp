@@ -1,6 +1,9 @@
 #include "Po.h"
 
+#include "framework/PluralForms.h"
+
 #include <cstdio>
+#include <algorithm>
 #include <map>
 
 namespace qdata {
@@ -73,7 +76,43 @@ std::string entryText(const std::string& context, const std::string& english, co
     return out;
 }
 
+// A plural text's entry: its forms' English texts, `count` msgstr[k] of `forms` (empty ones
+// where it has fewer).
+std::string pluralEntryText(const plural_forms::SText& t, const std::vector<std::string>& english,
+                            const std::vector<std::string>& forms, int count, bool fuzzy)
+{
+    std::string out;
+    if (fuzzy)
+        out += "#, fuzzy\n";
+    out += field("msgctxt", std::to_string(t.id));
+    out += field("msgid", english[size_t(t.forms[0])]);
+    out += field("msgid_plural", english[size_t(t.forms[1])]);
+    for (int k = 0; k < count; ++k)
+        out += field("msgstr[" + std::to_string(k) + "]", size_t(k) < forms.size() ? forms[size_t(k)] : "");
+    return out;
+}
+
+// Where a plural text's entry goes: at its asked id; its other form ids have none.
+const plural_forms::SText* pluralAt(size_t id, const std::vector<std::string>& english, bool& skip)
+{
+    const plural_forms::SText* t = plural_forms::TextOf(int(id));
+    skip = t && int(id) != t->id;
+    if (t && (size_t(std::max(t->forms[0], t->forms[1])) >= english.size() || english[size_t(t->forms[0])].empty() ||
+              english[size_t(t->forms[1])].empty()))
+        return nullptr;
+    return t;
+}
+
 }  // namespace
+
+int pluralCount(const std::string& header)
+{
+    const size_t at = header.find("Plural-Forms:");
+    if (at == std::string::npos)
+        return -1;
+    const size_t end = header.find('\n', at);
+    return plural_forms::Count(header.substr(at + 13, end == std::string::npos ? std::string::npos : end - at - 13));
+}
 
 namespace {
 const char* const kPoLanguages[9] = {"en", "fr", "de", "it", "es", "zh_CN", "ja", "ko", "pt_BR"};
@@ -129,6 +168,8 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
             cat.problems.push_back(name + ":" + std::to_string(line) + ": " + what);
     };
     auto finish = [&]() {
+        if (!entry.forms.empty())
+            entry.translation = entry.forms.front();
         if (haveId && !broken) {
             if (!haveStr)
                 problem(entry.line, "msgid without msgstr");
@@ -176,10 +217,11 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
                 broken = part != Part::None;
                 continue;
             }
-            std::string* target = part == Part::Context ? &entry.context
-                                  : part == Part::Id    ? &entry.english
-                                  : part == Part::Str   ? &entry.translation
-                                                        : nullptr;
+            std::string* target = part == Part::Context  ? &entry.context
+                                  : part == Part::Id     ? &entry.english
+                                  : part == Part::Plural ? &entry.englishPlural
+                                  : part == Part::Str    ? &entry.forms.back()
+                                                         : nullptr;
             if (target)
                 *target += piece;
             continue;
@@ -218,12 +260,15 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
                 problem(lineNo, "msgstr without msgid");
                 continue;
             }
-            // msgstr[1] and later of a plural entry: the game has no plurals; the first form is kept.
-            if (haveStr) {
-                part = Part::Plural;
+            // msgstr[k] of a plural entry, in order; a form past the sixth is no language's.
+            const bool indexed = keyword.size() == 9 && keyword[8] == ']' && keyword[7] >= '0' && keyword[7] <= '5';
+            if ((haveStr && !indexed) || (indexed && size_t(keyword[7] - '0') != entry.forms.size())) {
+                problem(lineNo, "msgstr " + keyword.substr(0, 12) + " out of order");
+                broken = true;
                 continue;
             }
             haveStr = true;
+            entry.forms.emplace_back();
         }
         if (!quoted) {
             problem(lineNo, "a badly quoted string");
@@ -234,8 +279,10 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
             entry.context = value;
         else if (next == Part::Id)
             entry.english = value;
+        else if (next == Part::Plural)
+            entry.englishPlural = value;
         else if (next == Part::Str)
-            entry.translation = value;
+            entry.forms.back() = value;
     }
     finish();
     return cat;
@@ -262,7 +309,11 @@ std::string writePot(const std::vector<std::string>& english)
     for (size_t id = 0; id < english.size(); ++id) {
         if (english[id].empty())
             continue;
-        out += "\n" + entryText(std::to_string(id), english[id], "", false);
+        bool skip = false;
+        if (const plural_forms::SText* t = pluralAt(id, english, skip))
+            out += skip ? "" : "\n" + pluralEntryText(*t, english, {}, 2, false);
+        else if (!skip)
+            out += "\n" + entryText(std::to_string(id), english[id], "", false);
     }
     return out;
 }
@@ -281,6 +332,24 @@ std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& 
             continue;
         const std::string context = std::to_string(id);
         const auto found = byContext.find(context);
+        bool skip = false;
+        if (const plural_forms::SText* t = pluralAt(id, english, skip)) {
+            if (skip)
+                continue;
+            const int count = std::max(1, pluralCount(header));
+            std::vector<std::string> forms;
+            bool fuzzy = false;
+            if (found != byContext.end() && !found->second->translation.empty()) {
+                const PoEntry& e = *found->second;
+                forms = e.forms.empty() ? std::vector<std::string>{e.translation} : e.forms;
+                fuzzy = e.fuzzy || e.english != english[size_t(t->forms[0])] ||
+                        e.englishPlural != english[size_t(t->forms[1])];
+            }
+            out += "\n" + pluralEntryText(*t, english, forms, count, fuzzy);
+            continue;
+        }
+        if (skip)
+            continue;
         std::string translation;
         bool fuzzy = false;
         if (found != byContext.end() && !found->second->translation.empty()) {

@@ -9,6 +9,8 @@ namespace qdata {
 
 struct PoEntry {
     std::string context, english, translation;
+    std::string englishPlural;       // msgid_plural, empty for a text without plural forms
+    std::vector<std::string> forms;  // msgstr[0], msgstr[1] ... (translation is the first)
     bool fuzzy = false;
     bool obsolete = false;
     int line = 0;  // where the entry starts, for messages
@@ -24,7 +26,8 @@ struct PoCatalogue {
 // memory follow the size of `bytes`.
 PoCatalogue parsePo(const std::string& bytes, const std::string& name);
 
-// The template: one entry an id whose English text is not empty, msgctxt the id.
+// The template: one entry an id whose English text is not empty, msgctxt the id; a plural text
+// one entry with msgid_plural.
 std::string writePot(const std::vector<std::string>& english);
 
 // A language's PO file brought up to date with `english`: kept translations, a changed English text
@@ -35,6 +38,9 @@ std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& 
 std::string poFileName(int language);
 // The header msgstr of a new PO file of `language`.
 std::string poHeader(int language);
+
+// The forms a header's Plural-Forms declares, -1 without a well-formed one.
+int pluralCount(const std::string& header);
 
 // The PO quoting of one text, as one "..." line (line breaks written \n).
 std::string poQuote(const std::string& text);

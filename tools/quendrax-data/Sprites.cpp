@@ -1430,14 +1430,23 @@ void makePack15(SpriteMaker& m, int row)
     }
     case 36: {
         standard(m, {9, 0, 0, {}}, 9, [](int i) {
-            static const char* codes[] = {"EN", "FR", "DE", "IT", "ES", "CN", "JP", "KO", "BR"};
-            // A flag fills its 141 x 132 cell of the grid.
+            // A flag fills its 141 x 132 cell of the grid; players look for their language's own
+            // name, in its own script, whatever language the game is in.
             Canvas c(141, 132);
             const Rgba a = palette::brick(i * 3), b = palette::brick(i * 3 + 5);
             c.fillRoundedRect(0, 0, 141, 132, 10, a);
             c.fillRect(47, 0, 47, 132, b);
             c.strokeRoundedRect(0, 0, 141, 132, 10, 4, palette::kInk);
-            bold().drawCentred(c, codes[i], 70, 66, 40, palette::kInk, 130);
+            const std::string name = ownLanguageName(i);
+            const size_t cut = name.find('\n');
+            const formats::Typeface& face = faceOf(i, true);
+            c.fillRoundedRect(8, 38, 125, 56, 8, palette::kCream);
+            if (cut == std::string::npos) {
+                face.drawCentred(c, name, 70, 66, kFlagNameSize, palette::kInk, kFlagNameWidth);
+            } else {
+                face.drawCentred(c, name.substr(0, cut), 70, 53, kFlagNameSize - 4, palette::kInk, kFlagNameWidth);
+                face.drawCentred(c, name.substr(cut + 1), 70, 79, kFlagNameSize - 4, palette::kInk, kFlagNameWidth);
+            }
             return centred(c);
         });
         return;

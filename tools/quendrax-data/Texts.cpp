@@ -254,6 +254,7 @@ const std::map<int, const char*> kTexts = {
     {786, "Bosses defeated"},
     {787, "Money earned"},
     {793, "levels!"},
+    {11, "level!"},  // 793's singular
     {794, "Try again?"},
     {800, "Skip"},
     {801, "Show the ball trajectory aid?"},
@@ -562,6 +563,7 @@ const std::map<int, const char*> kTexts = {
     // The shop's answer to a step the player cannot pay for yet.
     {701, "You need %w more."},
     {702, "You need %d more stars."},
+    {10, "You need %d more star."},  // 702's singular
     // The level editor's purpose line, typed in
     {933, "Tap here to type the level's title."},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.

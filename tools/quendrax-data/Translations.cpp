@@ -3,6 +3,7 @@
 #include "PoFiles.h"
 #include "Texts.h"
 
+#include "framework/PluralForms.h"
 #include "tools/formats/TextRaster.h"
 
 #include <algorithm>
@@ -41,6 +42,25 @@ bool noLineEnd(char32_t c)
 
 bool isCjkCharacter(char32_t c) { return c >= 0x2E80; }
 
+constexpr const char* kEnglishRule = "nplurals=2;plural=(n!=1);";
+
+// The header's Plural-Forms rule; English's when it has none, or one the game cannot follow.
+std::string pluralRule(const std::string& header, const std::string& name, std::vector<std::string>& problems)
+{
+    const size_t at = header.find("Plural-Forms:");
+    std::string rule = at == std::string::npos ? std::string() : header.substr(at + 13);
+    rule = rule.substr(0, rule.find('\n'));
+    rule.erase(0, std::min(rule.size(), rule.find_first_not_of(' ')));
+    if (at == std::string::npos)
+        return kEnglishRule;
+    if (plural_forms::Count(rule) < 1 || plural_forms::Form(rule, 1) < 0 || plural_forms::Form(rule, 2) < 0) {
+        problems.push_back(name + ": its Plural-Forms rule cannot be followed; English's is used");
+        return kEnglishRule;
+    }
+    std::erase(rule, ' ');
+    return rule;
+}
+
 }  // namespace
 
 LanguageTexts compileTexts(const std::vector<std::string>& english, const PoCatalogue& po, int language,
@@ -55,7 +75,10 @@ LanguageTexts compileTexts(const std::vector<std::string>& english, const PoCata
             continue;
         const std::string where = name + ":" + std::to_string(e.line) + ": ";
         char* end = nullptr;
-        const long id = e.context.empty() ? -1 : std::strtol(e.context.c_str(), &end, 10);
+        long id = e.context.empty() ? -1 : std::strtol(e.context.c_str(), &end, 10);
+        const plural_forms::SText* plural = id >= 0 ? plural_forms::TextOf(int(id)) : nullptr;
+        if (plural && plural->id != id)
+            plural = nullptr, id = -1;  // a form's own id has no entry of its own
         if (id < 0 || id >= long(english.size()) || *end != '\0' || english[size_t(id)].empty()) {
             out.problems.push_back(where + "msgctxt \"" + e.context.substr(0, 20) + "\" is no text id the game shows");
             continue;
@@ -64,17 +87,31 @@ LanguageTexts compileTexts(const std::vector<std::string>& english, const PoCata
             out.problems.push_back(where + "id " + e.context + " is there twice");
             continue;
         }
-        if (e.english != english[size_t(id)]) {
+        const bool sameEnglish = plural ? e.english == english[size_t(plural->forms[0])] &&
+                                              e.englishPlural == english[size_t(plural->forms[1])]
+                                        : e.english == english[size_t(id)] && e.englishPlural.empty();
+        if (!sameEnglish) {
             out.problems.push_back(where + "id " + e.context + " was written for another English text");
             continue;
         }
-        if (e.fuzzy || e.translation.empty())
+        if (plural) {
+            seen.insert(plural->forms[0]);
+            seen.insert(plural->forms[1]);
+        }
+        const std::vector<std::string> forms = e.forms.empty() ? std::vector<std::string>{e.translation} : e.forms;
+        if (e.fuzzy || std::any_of(forms.begin(), forms.end(), [](const std::string& f) { return f.empty(); }))
             continue;
         // Latin languages draw character codes 32-255 of their bitmap fonts, nothing else.
         if (!isWideLanguage(language)) {
             bool drawable = true;
-            for (size_t at = 0; at < e.translation.size();) {
-                const uint32_t c = formats::nextCodePoint(e.translation, at);
+            const std::string all = [&] {
+                std::string joined;
+                for (const std::string& f : forms)
+                    joined += f;
+                return joined;
+            }();
+            for (size_t at = 0; drawable && at < all.size();) {
+                const uint32_t c = formats::nextCodePoint(all, at);
                 if (c != '\n' && (c < 32 || c > 255)) {
                     out.faults.push_back(where + "id " + e.context + ": " + hex(c) +
                                          " is not a Latin-1 character and cannot be drawn");
@@ -85,9 +122,16 @@ LanguageTexts compileTexts(const std::vector<std::string>& english, const PoCata
             if (!drawable)
                 continue;
         }
-        out.texts[size_t(id)] = e.translation;
+        if (plural) {
+            // A language with one form says it for every count.
+            for (size_t k = 0; k < 2; ++k)
+                out.texts[size_t(plural->forms[k])] = forms[std::min(k, forms.size() - 1)];
+        } else {
+            out.texts[size_t(id)] = e.translation;
+        }
         ++out.translated;
     }
+    out.texts[plural_forms::kRuleId] = pluralRule(po.header, name, out.problems);
     for (size_t id = 0; id < english.size(); ++id)
         if (!english[id].empty() && !seen.count(int(id)))
             out.problems.push_back(name + ": lacks id " + std::to_string(id));
@@ -105,6 +149,7 @@ LanguageTexts languageTexts(int language)
         }
     LanguageTexts out;
     out.texts = english;
+    out.texts[plural_forms::kRuleId] = kEnglishRule;
     return out;
 }
 
@@ -172,6 +217,13 @@ std::u32string tableText(const std::string& utf8, int language)
         out.push_back(c);
     }
     return out;
+}
+
+std::string ownLanguageName(int language)
+{
+    static const char* const kNames[9] = {"English",  "Français", "Deutsch", "Italiano",           "Español",
+                                          "简体中文", "日本語",   "한국어",  "Português\n(Brasil)"};
+    return language >= 0 && language < 9 ? kNames[language] : "";
 }
 
 std::vector<char32_t> charactersOf(const std::vector<std::string>& texts, int language)

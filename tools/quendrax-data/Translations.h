@@ -41,6 +41,12 @@ std::string pictureText(int language, int id);
 // between characters but not before closing punctuation in Chinese and Japanese).
 std::u32string tableText(const std::string& utf8, int language);
 
+// Language 0-8's own name as its speakers write it, on the language grid's flags; a '\n' splits
+// a name too long for one line. "" for any other.
+std::string ownLanguageName(int language);
+// The size a flag's name is drawn at (a two-line name 4 smaller), and the room it has.
+constexpr int kFlagNameSize = 24, kFlagNameWidth = 119;
+
 // The characters (code points) of every text of a language, space included, ascending.
 std::vector<char32_t> charactersOf(const std::vector<std::string>& texts, int language);
 

@@ -8,7 +8,9 @@
 #include "Translations.h"
 
 #include "framework/GlyphTables.h"
+#include "framework/PluralForms.h"
 #include "tests/support/TempDir.h"
+#include "tools/formats/TextRaster.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +306,128 @@ TEST(ShippedTranslations, GlyphTablesHoldEveryCharacterOfTheirLanguage)
             titles.push_back(t.texts[size_t(id)]);
         for (char32_t c : qdata::charactersOf(titles, language))
             EXPECT_GT(BinarySearch(big.codePoints, big.count, int(c)), 0) << std::hex << unsigned(c);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each flag of the language grid names its language in that language's own script, every
+// character drawn by the face the grid uses and every line in the flag's room at full size.
+TEST(LanguageGrid, NamesInTheirOwnScriptFitTheirFlags)
+{
+    const formats::Typeface latin(formats::dejaVuSans(true)), cjk(formats::cjkFont());
+    const char* const kExpected[9] = {"English",  "Français", "Deutsch", "Italiano",           "Español",
+                                      "简体中文", "日本語",   "한국어",  "Português\n(Brasil)"};
+    for (int language = 0; language < 9; ++language) {
+        SCOPED_TRACE(language);
+        const std::string name = qdata::ownLanguageName(language);
+        EXPECT_EQ(name, kExpected[language]);
+        const formats::Typeface& face = language >= 5 && language <= 7 ? cjk : latin;
+        const size_t cut = name.find('\n');
+        const int size = cut == std::string::npos ? qdata::kFlagNameSize : qdata::kFlagNameSize - 4;
+        for (const std::string& line : {name.substr(0, cut), cut == std::string::npos ? "" : name.substr(cut + 1)}) {
+            for (size_t at = 0; at < line.size();)
+                EXPECT_TRUE(face.hasGlyph(formats::nextCodePoint(line, at))) << line;
+            EXPECT_LE(face.measure(line, size).width, qdata::kFlagNameWidth) << line;
+        }
+    }
+    EXPECT_EQ(qdata::ownLanguageName(9), "");
+    EXPECT_EQ(qdata::ownLanguageName(-1), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Counts through the shipped tables: each language's rule, from its PO file's header, picks the
+// form ("0 point" is French, "0 points" English and German; Chinese, Japanese and Korean have one).
+TEST(PluralTexts, EachLanguagePicksTheFormItsRuleGivesACount)
+{
+    const struct {
+        int language;
+        unsigned long long n;
+        int id;
+        const char* text;
+    } kCases[] = {
+        {0, 0, 1070, "points"},
+        {0, 1, 1070, "point"},
+        {0, 2, 830, "balls"},
+        {0, 1, 830, "ball"},
+        {1, 0, 1070, "point"},
+        {1, 1, 1070, "point"},
+        {1, 2, 1070, "points"},
+        {1, 1, 793, "niveau !"},
+        {2, 0, 1070, "Punkte"},
+        {2, 1, 1070, "Punkt"},
+        {2, 3, 830, "Bälle"},
+        {3, 1, 1006, "colpo"},
+        {4, 5, 1006, "golpes"},
+        {8, 0, 1070, "ponto"},
+        {8, 2, 1070, "pontos"},
+        {5, 1, 830, "个球"},
+        {6, 9, 830, "ボール"},
+        {7, 2, 1070, "점"},
+        {0, 1, 702, "You need %d more star."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.language) + " n=" + std::to_string(c.n) + " id " + std::to_string(c.id));
+        const std::vector<std::string> texts = qdata::languageTexts(c.language).texts;
+        const plural_forms::SText* t = plural_forms::TextOf(c.id);
+        ASSERT_NE(t, nullptr);
+        const int form = plural_forms::Form(texts[plural_forms::kRuleId], c.n);
+        ASSERT_GE(form, 0) << texts[plural_forms::kRuleId];
+        std::string text = texts[size_t(t->forms[std::min(form, 1)])];
+        for (std::string::size_type at; (at = text.find("\xC2\xA0")) != std::string::npos;)
+            text.replace(at, 2, " ");
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+// A plural entry's forms reach their ids; a language with one form says it for both, and the
+// header's rule is kept (English's when it has none the game can follow).
+TEST(PluralTexts, EntriesFillTheirFormIdsAndTheRule)
+{
+    std::vector<std::string> english(qdata::kTextCount);
+    english[830] = "ball";
+    english[831] = "balls";
+    const auto compile = [&](const std::string& header, const std::string& body) {
+        return qdata::compileTexts(english, qdata::parsePo("msgid \"\"\nmsgstr \"" + header + "\"\n\n" + body, "xx.po"),
+                                   1, "xx.po");
+    };
+    const std::string two =
+        "msgctxt \"830\"\nmsgid \"ball\"\nmsgid_plural \"balls\"\nmsgstr[0] \"balle\"\n"
+        "msgstr[1] \"balles\"\n";
+    qdata::LanguageTexts t = compile("Plural-Forms: nplurals=2; plural=(n > 1);\\n", two);
+    EXPECT_EQ(t.texts[830], "balle");
+    EXPECT_EQ(t.texts[831], "balles");
+    EXPECT_EQ(t.texts[plural_forms::kRuleId], "nplurals=2;plural=(n>1);");
+    EXPECT_TRUE(t.problems.empty()) << t.problems.front();
+    t = compile("Plural-Forms: nplurals=1; plural=0;\\n",
+                "msgctxt \"830\"\nmsgid \"ball\"\nmsgid_plural \"balls\"\nmsgstr[0] \"ballo\"\n");
+    EXPECT_EQ(t.texts[830], "ballo");
+    EXPECT_EQ(t.texts[831], "ballo");
+    const struct {
+        const char* what;
+        std::string header, body;
+    } kBroken[] = {
+        {"a rule that cannot be followed", "Plural-Forms: nplurals=2; plural=(n > ;\\n", two},
+        {"an entry for a form's own id", "Plural-Forms: nplurals=2; plural=(n > 1);\\n",
+         two + "\nmsgctxt \"831\"\nmsgid \"balls\"\nmsgstr \"balles\"\n"},
+        {"a plain entry for a plural text", "Plural-Forms: nplurals=2; plural=(n > 1);\\n",
+         "msgctxt \"830\"\nmsgid \"ball\"\nmsgstr \"balle\"\n"},
+        {"forms out of order", "Plural-Forms: nplurals=2; plural=(n > 1);\\n",
+         "msgctxt \"830\"\nmsgid \"ball\"\nmsgid_plural \"balls\"\nmsgstr[1] \"balles\"\n"},
+    };
+    t = compile("Language: xx\\n", two);  // no rule: English's
+    EXPECT_EQ(t.texts[plural_forms::kRuleId], "nplurals=2;plural=(n!=1);");
+    for (const auto& c : kBroken) {
+        SCOPED_TRACE(c.what);
+        t = compile(c.header, c.body);
+        EXPECT_FALSE(t.problems.empty());
+        EXPECT_GE(plural_forms::Form(t.texts[plural_forms::kRuleId], 1), 0);
+        EXPECT_FALSE(t.texts[830].empty());
     }
 }
 
