@@ -16,8 +16,8 @@ bool SaveFileSafely(const std::string& path, const std::string& bytes, std::stri
 bool KeepBackup(const std::string& path, std::string* error);
 std::string BackupPath(const std::string& path);  // NAME.level -> NAME.level.bak
 
-// The files that saves killed before their end left in `folder` (NAME.saving-PID of a process
-// that is gone) removed; how many.
+// The files that saves killed before their end left in `folder` (NAME.saving-PID and a level's
+// NAME.level.tmp-PID of a process that is gone) removed; how many.
 int RemoveLeftovers(const std::string& folder);
 
 }  // namespace editor
