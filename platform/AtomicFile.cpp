@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,9 +18,36 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+constexpr char kTemporaryMark[] = ".tmp";
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : m_path(std::move(path)), m_temporary(m_path + ".tmp")
+std::string temporaryPathOf(const std::string& path)
+{
+    return path + kTemporaryMark + "-" + std::to_string(::getpid());
+}
+
+std::string leftoverOf(const std::string& fileName, bool ownToo)
+{
+    const size_t at = fileName.rfind(kTemporaryMark);
+    if (at == std::string::npos || at == 0)
+        return {};
+    const std::string rest = fileName.substr(at + sizeof kTemporaryMark - 1);
+    if (rest.empty())
+        return fileName.substr(0, at);
+    if (rest.size() < 2 || rest.size() > 10 || rest[0] != '-' ||
+        rest.find_first_not_of("0123456789", 1) != std::string::npos)
+        return {};
+    const long id = std::stol(rest.substr(1));
+    if (id <= 0 || (id == long(::getpid()) && !ownToo))
+        return {};
+    // A process that cannot be asked (another user's) may be writing still.
+    if (id != long(::getpid()) && (::kill(pid_t(id), 0) == 0 || errno != ESRCH))
+        return {};
+    return fileName.substr(0, at);
+}
+
+AtomicFile::AtomicFile(std::string path) : m_path(std::move(path)), m_temporary(temporaryPathOf(m_path))
 {
     if (m_path.empty() || m_path.back() == '/') {
         errno = EISDIR;

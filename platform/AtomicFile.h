@@ -1,9 +1,11 @@
 #pragma once
 // Every file the game keeps for the player (save, settings, key bindings, scores, levels, the
-// sound cache) is replaced whole or not at all: the bytes go to NAME.tmp beside it, reach the
-// disk (fsync, a checked close), take NAME in one rename, and the folder's entry is flushed
-// too. A failure at any step removes NAME.tmp and leaves NAME as it was: a full disk or a kill
-// never costs the last good copy. The folder must exist; the writer never creates one.
+// sound cache) is replaced whole or not at all: the bytes go to NAME.tmp-PID beside it, reach
+// the disk (fsync, a checked close), take NAME in one rename, and the folder's entry is flushed
+// too. A failure at any step removes the temporary and leaves NAME as it was: a full disk or a
+// kill never costs the last good copy. The process id keeps two games saving the same file at
+// once apart; within a process each file has one writer. The folder must exist; the writer
+// never creates one.
 
 #include <cstddef>
 #include <string>
@@ -13,8 +15,8 @@ namespace platform {
 
 class AtomicFile {
 public:
-    explicit AtomicFile(std::string path);  // opens NAME.tmp, never blocking on what is there
-    ~AtomicFile();                          // when not committed: NAME.tmp removed, NAME untouched
+    explicit AtomicFile(std::string path);  // opens NAME.tmp-PID, never blocking on what is there
+    ~AtomicFile();                          // when not committed: the temporary removed, NAME untouched
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
@@ -47,5 +49,12 @@ struct WriteFailure {
     std::string line;
 };
 bool writeFileAtomically(const std::string& path, std::string_view bytes, WriteFailure* failure = nullptr);
+
+// PATH's temporary in this process.
+std::string temporaryPathOf(const std::string& path);
+// NAME when FILE_NAME is a temporary NAME.tmp-PID whose process is gone (or NAME.tmp, as older
+// runs named theirs): what a kill left. Empty for anything else, and for a temporary of a game
+// still running, whose save is under way. This process's own count as gone when OWN_TOO.
+std::string leftoverOf(const std::string& fileName, bool ownToo = false);
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "framework/SoundTable.h"
 #include "game/controller/SaveRecord.h"
 #include "game/screens/ProgressNotice.h"
+#include "platform/AtomicFile.h"
 #include "platform/Notices.h"
 
 namespace fs = std::filesystem;
@@ -28,8 +29,9 @@ constexpr const char* kAsideSuffix = ".other-";
 constexpr const char* kDamagedSuffix = ".damaged-";
 // The two saves' notice, kept on disk from before the first file moves until it has been shown.
 constexpr const char* kNoticeName = "wzt5.sav.notice";
-// What a write or a move cut short by a kill leaves beside the file it was making.
-constexpr const char* kLeftoverSuffixes[] = {".moving", ".tmp", ".new", ".part"};
+// What a write or a move cut short by a kill leaves beside the file it was making (and the
+// writer's temporaries, platform/AtomicFile.h).
+constexpr const char* kLeftoverSuffixes[] = {".moving", ".new", ".part"};
 
 bool isDir(const fs::path& p)
 {
@@ -103,6 +105,10 @@ Kind kindOf(const std::string& name)
 
 bool isLeftover(const std::string& name)
 {
+    // Called at the start, before this process writes anything: its own id is a recycled one.
+    if (const std::string written = platform::leftoverOf(name, true);
+        !written.empty() && (kindOf(written) != Kind::None || written.starts_with(kNoticeName)))
+        return true;
     for (const char* suffix : kLeftoverSuffixes)
         if (name.ends_with(suffix) && kindOf(name.substr(0, name.size() - std::strlen(suffix))) != Kind::None)
             return true;

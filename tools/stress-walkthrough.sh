@@ -8,7 +8,8 @@
 #   STRESS_PROGRAM  the game to run (default BUILD_DIR/bin/quendrax: an ASan or TSan build's
 #                   program may be named; the data still comes from BUILD_DIR)
 #   STRESS_FRAMES   the frame of the exit (default 40000; Location Complete is reached near 23600)
-#   STRESS_ENV      more of the games' environment, e.g. "MALLOC_CHECK_=3 MALLOC_PERTURB_=165"
+#   STRESS_ENV      more of the games' environment, e.g. "MALLOC_CHECK_=3 MALLOC_PERTURB_=165" (glibc's
+#                   debugging malloc is then preloaded, without which MALLOC_CHECK_ checks nothing)
 #   STRESS_KEEP     a folder that keeps each failed run's folder (trace, output, error output
 #                   and the core, when the kernel writes it there)
 set -eu
@@ -59,7 +60,16 @@ jobs=${3:-4}
 STRESS_PROGRAM=${STRESS_PROGRAM:-$build/bin/quendrax}
 STRESS_FRAMES=${STRESS_FRAMES:-40000}
 STRESS_WORK=$(mktemp -d)
-export STRESS_PROGRAM STRESS_FRAMES STRESS_WORK
+# Since glibc 2.34 MALLOC_CHECK_ does nothing unless the debugging malloc is preloaded.
+case "${STRESS_ENV:-}" in
+*MALLOC_CHECK_*LD_PRELOAD* | *LD_PRELOAD*MALLOC_CHECK_*) ;;
+*MALLOC_CHECK_*)
+    for lib in /usr/lib/*/libc_malloc_debug.so.0; do
+        [ -e "$lib" ] && STRESS_ENV="$STRESS_ENV LD_PRELOAD=$lib" && break
+    done
+    ;;
+esac
+export STRESS_PROGRAM STRESS_FRAMES STRESS_WORK STRESS_ENV
 trap 'rm -rf "$STRESS_WORK"' EXIT
 
 "$build/bin/quendrax-data" "$STRESS_WORK/base" >/dev/null

@@ -135,6 +135,8 @@ public:
     static void ApplySaveRecord(const unsigned char* record);  // a version-8 record into the statics
     static void SetSaveFolder(const std::string& folder);      // absolute, with a trailing '/'
     static std::string SaveFilePath();                         // default: working directory at start + "/data/wzt5.sav"
+    // Called (tests) once a damaged save is set aside, before the player is told of it.
+    static void (*s_afterDamagedSaveSetAside)();
     static int WriteInt(unsigned char* buffer, int offset, int32_t value);
     static int SetInt(unsigned char* buffer, int offset, int32_t value) { return WriteInt(buffer, offset, value); }
     static int WriteLong(unsigned char* buffer, int offset, int64_t value);

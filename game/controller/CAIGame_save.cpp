@@ -17,6 +17,8 @@
 #include "game/controller/CSaveWriter.h"
 #include "game/controller/SaveRecord.h"
 #include "framework/AppPlaybook.h"
+#include "game/screens/ProgressNotice.h"
+#include "platform/AtomicFile.h"
 #include "platform/Notices.h"
 #include "platform/SmallFile.h"
 #include "platform/TerminalText.h"
@@ -56,6 +58,10 @@ uint8_t flag(bool value) { return value ? 1 : 0; }
 // ever written over. Past kKeptSaves copies the one holding the least progress goes.
 constexpr int kKeptSaves = 8;
 constexpr const char* kKeptSuffix = ".damaged-";
+// The damaged-save notice, kept on disk from before the save is set aside until it has shown:
+// a kill in between would otherwise leave a fresh start and no word of the copy.
+constexpr const char* kKeptNoticeSuffix = ".notice-damaged";
+constexpr size_t kKeptNoticeMost = 4096;
 
 // True while a damaged save that could not be set aside still lies in the save's place: the game
 // then plays without saving rather than write a fresh record over it.
@@ -103,6 +109,25 @@ std::vector<long> CopiesByProgress(const std::string& path, const std::vector<lo
     return numbers;
 }
 
+// The notice of the copy worth going back to, raised; its file goes once the player has seen it.
+void RaiseDamagedNotice(const std::string& notice, const std::string& copy)
+{
+    platform::raiseNotice(platform::Notice::DamagedSaveKept, copy);
+    progress_notice::WhenShown(platform::Notice::DamagedSaveKept, [notice] {
+        std::error_code ec;
+        std::filesystem::remove(notice, ec);
+    });
+}
+
+// A notice an earlier run kept and was killed before showing: told now.
+void RaiseKeptDamagedNotice(const std::string& path)
+{
+    const std::string notice = path + kKeptNoticeSuffix;
+    std::string copy;
+    if (platform::readFileStart(notice, kKeptNoticeMost, copy))
+        RaiseDamagedNotice(notice, copy);
+}
+
 // The copies to drop so that kKeptSaves stay: those holding the least progress, the oldest of
 // equals first. The copy holding the most is never one of them.
 std::vector<long> CopiesToDrop(const std::vector<long>& byProgress)
@@ -119,6 +144,17 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
     std::vector<long> kept = KeptCopies(path);
     const long number = kept.empty() ? 1 : kept.back() + 1;
     const std::string copy = path + kKeptSuffix + std::to_string(number);
+    // The copy the player will be pointed at, weighed before anything moves so that its notice
+    // is on disk first: the newest of those with the most, the new one holding the damaged
+    // save's progress.
+    std::vector<std::pair<SSaveProgress, long>> order;
+    for (const long old : kept)
+        order.push_back({CopyProgress(path + kKeptSuffix + std::to_string(old)), old});
+    order.push_back({CopyProgress(path), number});
+    std::sort(order.begin(), order.end());
+    const std::string best = path + kKeptSuffix + std::to_string(order.back().second);
+    const std::string notice = path + kKeptNoticeSuffix;
+    platform::writeFileAtomically(notice, best);
     std::error_code ec;
     // A rename takes no room, so a full disk still keeps the copy; it never replaces a file.
     if (fs::exists(copy, ec))
@@ -133,10 +169,13 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
                          "%s: cannot be read (%s) and cannot be set aside as %s (%s); it stays as it is and this run "
                          "saves nothing over it\n",
                          path.c_str(), why.c_str(), copy.c_str(), ec.message().c_str());
+            std::filesystem::remove(notice, copied);
             platform::raiseNotice(platform::Notice::SaveUnwritable);
             return false;
         }
     }
+    if (CAIGame::s_afterDamagedSaveSetAside)
+        CAIGame::s_afterDamagedSaveSetAside();
     kept.push_back(number);
     const std::vector<long> byProgress = CopiesByProgress(path, kept);
     std::string dropped;
@@ -148,9 +187,7 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
     std::fprintf(stderr, "%s: cannot be read (%s); kept as %s, the game starts afresh%s\n",
                  platform::terminalText(path).c_str(), why.c_str(), platform::terminalText(copy).c_str(),
                  platform::terminalText(dropped).c_str());
-    // The player is pointed at the copy worth going back to: the newest of those with the most.
-    const std::string best = path + kKeptSuffix + std::to_string(byProgress.back());
-    platform::raiseNotice(platform::Notice::DamagedSaveKept, best);
+    RaiseDamagedNotice(notice, best);
     return true;
 }
 
@@ -323,10 +360,18 @@ void CAIGame::SaveWrite()
     CSaveWriter::Get().Submit(SaveFilePath(), copy);
 }
 
+void (*CAIGame::s_afterDamagedSaveSetAside)() = nullptr;
+
 void CAIGame::SaveLoad()
 {
     const std::string path = SaveFilePath();
     s_damagedSaveInPlace = false;
+    // Last, whichever way the reading ends: a save damaged now is told of first (a cause is
+    // told once a run), its notice having replaced the kept one.
+    struct KeptNotice {
+        const std::string& path;
+        ~KeptNotice() { RaiseKeptDamagedNotice(path); }
+    } keptNotice{path};
     // Never blocking: a FIFO or a device under the save's name is set aside as damaged.
     std::string text;
     platform::ReadFailure failure;

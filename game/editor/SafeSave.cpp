@@ -102,6 +102,14 @@ int RemoveLeftovers(const std::string& folder)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
+        std::error_code kind;
+        // A level's temporary (platform/AtomicFile.h) whose writer is gone; this process saves
+        // none now.
+        if (const std::string written = platform::leftoverOf(name, true); written.ends_with(".level")) {
+            if (it->is_regular_file(kind) && fs::remove(it->path(), kind))
+                ++removed;
+            continue;
+        }
         const size_t at = name.rfind(".saving-");
         if (at == std::string::npos || at == 0)
             continue;
@@ -112,7 +120,6 @@ int RemoveLeftovers(const std::string& folder)
         // A save under way in another living process is left alone; this one saves nothing now.
         if (id != ::getpid() && (id <= 0 || ::kill(pid_t(id), 0) == 0 || errno != ESRCH))
             continue;
-        std::error_code kind;
         if (it->is_regular_file(kind) && fs::remove(it->path(), kind))
             ++removed;
     }

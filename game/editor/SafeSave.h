@@ -33,8 +33,8 @@ enum class ESaveLevel { Saved, ChangedOnDisk, Failed };
 ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDiskCopy& copy, bool replaceChanged,
                          std::string* error);
 
-// The files that saves killed before their end left in `folder` (NAME.saving-PID of a process
-// that is gone) removed; how many.
+// The files that saves killed before their end left in `folder` (NAME.saving-PID and a level's
+// NAME.level.tmp-PID of a process that is gone) removed; how many.
 int RemoveLeftovers(const std::string& folder);
 
 }  // namespace editor

@@ -165,7 +165,8 @@ TEST(E2EProgressNotice, AWonLevelOnAFullDiskKeepsTheOldSaveTellsThePlayerAndPlay
     ASSERT_GT(won, 0) << r.trace;
     ASSERT_GT(saved, won) << r.trace;
     EXPECT_EQ(test::readFile((dir.path() / "data/wzt5.sav").string()), booted) << "the old save whole";
-    EXPECT_FALSE(fs::exists(dir.path() / "data/wzt5.sav.tmp"));
+    for (const auto& entry : fs::directory_iterator(dir.path() / "data"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("wzt5.sav.tmp")) << entry.path();
     // Told once in the game, however many saves fail; on the terminal the cause is the disk, and
     // the cache's folder, never a music file.
     EXPECT_EQ(noticeCount(r.trace, "notice save-disk-full"), 1) << r.trace;
@@ -284,7 +285,7 @@ TEST(E2EProgressNotice, TwoSavesMeetAndThePlayerIsToldWhichIsKept)
         fs::copy_file(shot, fs::path(keep) / "notice-conflict.png", fs::copy_options::overwrite_existing);
 }
 
-// The window's settings cannot be written (a folder stands where their file is first written):
+// The window's settings cannot be written (a folder stands in their file's place):
 // going fullscreen and back in a desktop window tells the player once, over the screen, and the
 // terminal names the file once, though each toggle and the close fail to write it.
 TEST(E2EProgressNotice, WindowSettingsThatCannotBeWrittenAreToldOnce)
@@ -297,7 +298,8 @@ TEST(E2EProgressNotice, WindowSettingsThatCannotBeWrittenAreToldOnce)
     test::copySampleApp(dir.path());
     if (HasFatalFailure())
         return;
-    fs::create_directories(dir.path() / "data/window.cfg.tmp");
+    // A folder that is not empty is never replaced by a file.
+    fs::create_directories(dir.path() / "data/window.cfg/kept");
     const std::string shot = dir.file("settings.png");
     const test::GameRun r = test::play(
         dir.path(), "300 keydown F11\n302 keyup F11\n360 keydown F11\n362 keyup F11\n420 shot " + shot + "\n480 exit\n",

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/AtomicFile.h"
 #include "platform/TerminalText.h"
@@ -26,8 +28,10 @@ TEST(AtomicFile, ReplacesTheFileWholeAndLeavesNothingBeside)
 {
     test::TempDir dir;
     const std::string f = dir.file("keys.cfg");
-    // A temporary left longer by a killed run must not bleed into the next file.
-    dir.write("keys.cfg.tmp", "left behind by a run that was killed, longer than any content\n");
+    // A temporary left longer by a killed run of the same process id must not bleed into the
+    // next file.
+    dir.write(fs::path(platform::temporaryPathOf(f)).filename().string(),
+              "left behind by a run that was killed, longer than any content\n");
     for (const std::string& bytes :
          {std::string("first\n"), std::string("second, longer\n"), std::string(), std::string("\0\xff\n", 3)}) {
         platform::WriteFailure failure;
@@ -62,7 +66,7 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
 {
     test::TempDir dir;
     const std::string f = dir.write("window.cfg", "good\n");
-    const std::string tmp = f + ".tmp";
+    const std::string tmp = platform::temporaryPathOf(f);
     fs::create_directories(dir.path() / "taken" / "inside");  // a folder that is not empty is never replaced
     const struct {
         const char* why;
@@ -76,7 +80,8 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
         {"a folder in the way", f, [&] { fs::create_directory(tmp); }, EISDIR, tmp},
         // A FIFO without a reader answers at once: a write never waits for one.
         {"a FIFO in the way", f, [&] { ::mkfifo(tmp.c_str(), 0644); }, ENXIO, tmp},
-        {"a folder that is missing", dir.file("missing/window.cfg"), [] {}, ENOENT, dir.file("missing/window.cfg.tmp")},
+        {"a folder that is missing", dir.file("missing/window.cfg"), [] {}, ENOENT,
+         platform::temporaryPathOf(dir.file("missing/window.cfg"))},
         {"a name that is a folder", dir.file("taken"), [] {}, 0, dir.file("taken")},
         {"no name", dir.path().string() + "/", [] {}, EISDIR, dir.path().string() + "/"},
     };
@@ -98,6 +103,73 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
         EXPECT_EQ(entries(dir.path()), 2u) << "nothing left beside it";
     }
     EXPECT_TRUE(fs::is_directory(dir.path() / "taken" / "inside"));
+}
+
+// Two games saving the same file at once each write a temporary of their own: every look at the
+// file finds one game's bytes whole, and every save of both succeeds.
+TEST(AtomicFile, TwoProcessesSavingOneFileNeverMixTheirBytes)
+{
+    test::TempDir dir;
+    const std::string f = dir.file("keys.cfg");
+    const size_t size = 256 * 1024;
+    const std::string bytes[2] = {std::string(size, 'a'), std::string(size, 'b')};
+    ASSERT_TRUE(platform::writeFileAtomically(f, bytes[0]));
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            int failed = 0;
+            for (int i = 0; i < 60; ++i)
+                failed += platform::writeFileAtomically(f, bytes[c]) ? 0 : 1;
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    int mixed = 0, looks = 0;
+    for (int running = 2; running > 0;) {
+        const std::string seen = test::readFile(f);
+        ++looks;
+        if (seen != bytes[0] && seen != bytes[1])
+            ++mixed;
+        running = 0;
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child > 0 && ::waitpid(child, &status, WNOHANG) == child) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+                child = 0;
+            }
+            running += child > 0;
+        }
+    }
+    EXPECT_EQ(mixed, 0) << "of " << looks << " looks";
+    EXPECT_EQ(entries(dir.path()), 1u) << "no temporary left";
+}
+
+// What a kill left is known by its process being gone; a running game's temporary is its save
+// under way, and a player's look-alike is none.
+TEST(AtomicFile, ALeftoverIsATemporaryOfAProcessThatIsGone)
+{
+    const std::string own = std::to_string(::getpid()), parent = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool ownToo;
+        std::string leftoverOf;
+    } cases[] = {
+        {"keys.cfg.tmp-999999999", false, "keys.cfg"},
+        {"keys.cfg.tmp", false, "keys.cfg"},  // older runs' fixed name
+        {"wzt5.sav.tmp-" + parent, false, ""},
+        {"wzt5.sav.tmp-" + own, false, ""},
+        {"wzt5.sav.tmp-" + own, true, "wzt5.sav"},
+        {"wzt5.sav.tmp-", true, ""},
+        {"wzt5.sav.tmp-12x", true, ""},
+        {"wzt5.sav.tmp-0", true, ""},
+        {"wzt5.sav.tmp-99999999999", true, ""},
+        {"notes.tmpl", true, ""},
+        {".tmp-999999999", true, ""},
+        {"keys.cfg", true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::leftoverOf(c.name, c.ownToo), c.leftoverOf) << c.name << (c.ownToo ? " (own too)" : "");
 }
 
 TEST(AtomicFile, AFileSizeLimitKeepsTheOldFile)

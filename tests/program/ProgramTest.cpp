@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -443,6 +444,7 @@ TEST(ProgramPlaces, TheNextStartFinishesAMoveCutShortAndCleansItsLeftovers)
     std::ofstream(cache / "3_Music_m_win.it") << "new cache";
     const std::vector<fs::path> leftovers = {
         save / "wzt5.sav.tmp",
+        save / "wzt5.sav.tmp-999999999",
         save / "wzt5.sav.other-1.moving",
         cache / "3_Music_bgm_2.it.moving",
         cache / "3_SFX_interface_sfx_menu_confirm.wav.moving",
@@ -453,6 +455,9 @@ TEST(ProgramPlaces, TheNextStartFinishesAMoveCutShortAndCleansItsLeftovers)
     for (const fs::path& file : leftovers)
         std::ofstream(file) << "cut";
     std::ofstream(cache / "my.wav.moving") << "player's";
+    // Another game's save under way: its process is running.
+    const fs::path living = save / ("keys.cfg.tmp-" + std::to_string(::getppid()));
+    std::ofstream(living) << "being written";
     // Not what a kill leaves: a folder or a link standing in a temporary's place.
     fs::create_directories(save / "keys.cfg.new");
     fs::create_symlink("/dev/null", save / "window.cfg.tmp");
@@ -468,6 +473,7 @@ TEST(ProgramPlaces, TheNextStartFinishesAMoveCutShortAndCleansItsLeftovers)
         EXPECT_NE(out.find(file.string() + ", left by a run cut short, removed"), std::string::npos) << out;
     }
     EXPECT_EQ(test::readFile((cache / "my.wav.moving").string()), "player's");
+    EXPECT_EQ(test::readFile(living.string()), "being written");
     EXPECT_TRUE(fs::is_directory(save / "keys.cfg.new"));
     EXPECT_TRUE(fs::is_symlink(save / "window.cfg.tmp"));
     EXPECT_EQ(test::readFile((save / "wzt5.sav").string()), saveRecordBytes(6));

@@ -7,19 +7,23 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "game/controller/CSaveWriter.h"
+#include "platform/Notices.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tools/formats/SaveFileWriter.h"
 
 namespace {
 
 constexpr const char* kFolderVariable = "QUENDRAX_SAVE_KILL_FOLDER";
 constexpr const char* kPipeVariable = "QUENDRAX_SAVE_KILL_PIPE";
+constexpr const char* kDamagedVariable = "QUENDRAX_DAMAGED_KILL_FOLDER";
 
 // A sanitizer build starts each child in seconds rather than a tenth of one (its runtime and a
 // binary several times the size), so 200 rounds outlast the suite's time limit on a busy machine;
@@ -114,6 +118,77 @@ TEST(SaveKill, KilledAtAnyMomentLeavesAWholeRecord)
         EXPECT_EQ(CAIGame::ReadLong(record, 532 + 104 * 8), money);
     }
     EXPECT_LT(absent, kRounds);
+}
+
+// In the child: reads a damaged save and is killed the moment it has been set aside, before
+// anything else happens (the notice, the fresh record).
+TEST(SaveKillChild, KilledOnceTheDamagedSaveIsSetAside)
+{
+    const char* folder = std::getenv(kDamagedVariable);
+    if (!folder)
+        GTEST_SKIP() << "runs only as the kill test's child";
+    test::GameFixture f;
+    CAIGame::SetSaveFolder(folder);
+    CAIGame::s_afterDamagedSaveSetAside = [] { ::raise(SIGKILL); };
+    CAIGame::SaveLoad();
+    std::_Exit(3);
+}
+
+// A run killed between setting a damaged save aside and telling the player: the next start tells
+// of the copy, the one holding the most progress, and so does every start until it has shown.
+TEST(SaveKill, TheDamagedSaveNoticeSurvivesAKill)
+{
+    test::TempDir dir;
+    const std::string folder = dir.path().string() + "/data/";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "wzt5.sav";
+    formats::save::Fields played;
+    for (int level = 0; level < 20; ++level)
+        played.stars[level] = 1;
+    std::vector<uint8_t> copy = formats::save::Record(played);
+    copy[1800] ^= 0x40;
+    {
+        std::ofstream(path + ".damaged-1", std::ios::binary)
+            .write(reinterpret_cast<const char*>(copy.data()), std::streamsize(copy.size()));
+        std::ofstream(path, std::ios::binary) << "cut short";
+    }
+    const std::string variable = std::string(kDamagedVariable) + "=" + folder;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const char* argv[] = {self.c_str(), "--gtest_filter=SaveKillChild.KilledOnceTheDamagedSaveIsSetAside", nullptr};
+    const char* envp[] = {variable.c_str(), "QUENDRAX_AUDIO=null", "QUENDRAX_VIDEO=headless", nullptr};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_EQ(test::readFile(path + ".damaged-2"), "cut short") << "set aside before the kill";
+    ASSERT_FALSE(std::filesystem::exists(path)) << "killed before the fresh record";
+
+    test::GameFixture f;
+    CAIGame::SetSaveFolder(folder);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        platform::resetNotices();  // a new run: the last one ended before its notice showed
+        testing::internal::CaptureStderr();
+        CAIGame::SaveLoad();
+        testing::internal::GetCapturedStderr();
+        CSaveWriter::Get().WaitIdle();
+        platform::Notice cause;
+        std::string detail;
+        ASSERT_TRUE(platform::takeNotice(cause, detail));
+        EXPECT_EQ(cause, platform::Notice::DamagedSaveKept);
+        EXPECT_EQ(detail, path + ".damaged-1");
+        EXPECT_FALSE(platform::takeNotice(cause, detail));
+    }
+    platform::resetNotices();
+    CAIGame::SetSaveFolder("");
 }
 
 }  // namespace

@@ -94,15 +94,21 @@ TEST_F(SafeSave, KeepsTheLastVersionAsTheOneBackup)
 // only look alike, stay.
 TEST_F(SafeSave, LeftoversOfKilledSavesAreRemoved)
 {
-    const char* names[] = {"a.level.saving-999999999", "b.level.saving-" /* no process */, "c.level.saving-12x",
-                           "keep.level"};
+    const char* names[] = {"a.level.saving-999999999", "b.level.saving-" /* no process */,
+                           "c.level.saving-12x",       "keep.level",
+                           "e.level.tmp-999999999",    "e.level.tmp",
+                           "notes.txt.tmp-999999999",  "f.level.tmp-9x"};
     for (const char* n : names)
         std::ofstream(dir / n) << "x";
     const std::string living = "d.level.saving-" + std::to_string(::getppid());
+    const std::string livingTemporary = "d.level.tmp-" + std::to_string(::getppid());
     std::ofstream(dir / living) << "x";
-    EXPECT_EQ(editor::RemoveLeftovers(dir.string()), 1);
-    EXPECT_FALSE(fs::exists(dir / names[0]));
-    for (const std::string n : {std::string(names[1]), std::string(names[2]), std::string(names[3]), living})
+    std::ofstream(dir / livingTemporary) << "x";
+    EXPECT_EQ(editor::RemoveLeftovers(dir.string()), 3);
+    for (const char* gone : {names[0], names[4], names[5]})
+        EXPECT_FALSE(fs::exists(dir / gone)) << gone;
+    for (const std::string& n : {std::string(names[1]), std::string(names[2]), std::string(names[3]),
+                                 std::string(names[6]), std::string(names[7]), living, livingTemporary})
         EXPECT_TRUE(fs::exists(dir / n)) << n;
     EXPECT_EQ(editor::RemoveLeftovers((dir / "missing").string()), 0);
 }
