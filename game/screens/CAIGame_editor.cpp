@@ -237,7 +237,7 @@ bool save()
     std::string why;
     const bool same = exists && readable && onDisk == text;
     if ((!same && !editor::KeepBackup(levelPath(), &why)) || !editor::SaveFileSafely(levelPath(), text, &why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
+        std::fprintf(stderr, "quendrax: %s\n", why.c_str());
         SayNote(why, kSaveFailed);
         ::Trace("editor save failed");
         return false;
@@ -611,7 +611,7 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
         }
         if (!e.diskKnown) {
             // Never a blank level in its place: the file stays as it is, its fault in sight.
-            std::fprintf(stderr, "%s\n", error.Text().c_str());
+            std::fprintf(stderr, "quendrax: %s\n", error.Text().c_str());
             e.readOnly = true;
             e.loadFault = error.Text();
             ::Trace("editor read-only %s", e.loadFault.c_str());
