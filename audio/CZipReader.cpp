@@ -28,7 +28,7 @@ void warn(const std::string& archive, const char* what) {
     const bool inside =
         !folder.empty() && archive.size() > folder.size() && archive.compare(0, folder.size(), folder) == 0;
     const std::string shown = platform::terminalText(inside ? archive.substr(folder.size()) : archive);
-    std::fprintf(stderr, "kez: sound archive %s: %s\n", shown.c_str(), what);
+    std::fprintf(stderr, "quendrax: kez: sound archive %s: %s\n", shown.c_str(), what);
 }
 
 long long measure(FileInterface* file) {

@@ -37,7 +37,7 @@ void DriverQSA::Init(void* parameter) {
     MutexLock l(m_driverLock);
     DriverCallbackInterface::Init(parameter);
     if (snd_pcm_open_preferred(&m_handle, &m_card, &m_device, SND_PCM_OPEN_PLAYBACK) < 0 || !m_handle) {
-        std::fprintf(stderr, "kez: no PCM playback channel; sound is off\n");
+        std::fprintf(stderr, "quendrax: kez: no PCM playback channel; sound is off\n");
         m_handle = nullptr;
         return;
     }
@@ -71,7 +71,7 @@ void DriverQSA::Init(void* parameter) {
     m_resampling = m_deviceRate != 32000;
     m_resampler.SetRates(32000, m_deviceRate);
     if (setupResult != 0 || m_fragSize < 4 || m_deviceRate <= 0) {
-        std::fprintf(stderr, "kez: PCM channel set-up failed; sound is off\n");
+        std::fprintf(stderr, "quendrax: kez: PCM channel set-up failed; sound is off\n");
         return;
     }
 

@@ -77,7 +77,7 @@ void EffectBudget::cut(const char* what)
     static std::set<std::string> named;
     const std::string name = m_name.empty() ? std::string("an effect") : m_name;
     if (named.insert(name).second)
-        std::fprintf(stderr, "%s: cut: its tracks ask for %s than an effect may have\n", name.c_str(), what);
+        std::fprintf(stderr, "quendrax: %s: cut: its tracks ask for %s than an effect may have\n", name.c_str(), what);
 }
 
 std::shared_ptr<EffectBudget> EffectBudgetOf(const EffectImpl* effect)

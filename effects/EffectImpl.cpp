@@ -157,14 +157,14 @@ void refuse(const char* path, const std::string& why)
 {
     static std::set<std::string> named;
     if (named.insert(path).second)
-        std::fprintf(stderr, "%s: %s\n", path, why.c_str());
+        std::fprintf(stderr, "quendrax: %s: %s\n", path, why.c_str());
 }
 
 // Shapes the library does not know emit nothing; each such emitter is named once at load.
 void nameUnknownShapes(const char* path, const beff::SEmitter& e, std::size_t entry)
 {
     if (e.block[0] < 0 || e.block[0] > 3)
-        std::fprintf(stderr, "%s: entry %zu: emitter shape %d is unknown and emits nothing\n", path, entry,
+        std::fprintf(stderr, "quendrax: %s: entry %zu: emitter shape %d is unknown and emits nothing\n", path, entry,
                      int(e.block[0]));
     for (const beff::SEmitter& child : e.children)
         nameUnknownShapes(path, child, entry);

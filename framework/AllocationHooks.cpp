@@ -26,7 +26,7 @@ void* taggedAlloc(std::size_t size, const char* file, int line, EFrom from)
                                     : ::operator new[](size, std::nothrow);
     if (!p) {
         // Callers construct into the result untested: stopping here is the only safe answer.
-        std::fprintf(stderr, "out of memory: %zu bytes for %s:%d\n", size, file ? file : "?", line);
+        std::fprintf(stderr, "quendrax: out of memory: %zu bytes for %s:%d\n", size, file ? file : "?", line);
         std::abort();
     }
     return p;

@@ -123,7 +123,7 @@ AppPlaybook::AppPlaybook()
     const std::size_t n = std::strlen(m_gSavPath);
     std::snprintf(m_dataFolder, sizeof m_dataFolder, "%.*s", int(n ? n - 1 : 0), m_gSavPath);
     kez::FileFormatConversion::SetFolders(g_appPath, SoundCacheFolder());
-    std::printf("save: %s\ndata: %s\n", m_gSavPath, g_appPath);
+    std::printf("quendrax: save: %s\nquendrax: data: %s\n", m_gSavPath, g_appPath);
     std::fflush(stdout);
 }
 

@@ -139,7 +139,7 @@ static void reportCacheFolder(const std::string& why)
     if (refusedFolder() == SoundCacheFolder())
         return;
     refusedFolder() = SoundCacheFolder();
-    std::fprintf(stderr, "sound cache: %s cannot be written (%s); music and sounds play from the data\n",
+    std::fprintf(stderr, "quendrax: sound cache: %s cannot be written (%s); music and sounds play from the data\n",
                  platform::terminalText(SoundCacheFolder()).c_str(), why.c_str());
 }
 

@@ -114,7 +114,7 @@ bool copyBounded(char (&field)[CPhoneDevice::STRING_SIZE], const char* s, const 
         return false;
     const std::size_t n = std::strlen(s);
     if (n >= sizeof field) {
-        std::fprintf(stderr, "CPhoneDevice: %s of %zu characters does not fit; kept the old one\n", what, n);
+        std::fprintf(stderr, "quendrax: CPhoneDevice: %s of %zu characters does not fit; kept the old one\n", what, n);
         return false;
     }
     std::memcpy(field, s, n + 1);

@@ -183,7 +183,7 @@ bool readBindings(const std::string& path, KeyBindings& out)
     ReadFailure failure;
     if (!readSmallFile(path, kMaxKeysFile, text, &failure)) {
         std::fprintf(
-            stderr, "input: %s %s, the default keys stay\n", terminalText(path).c_str(),
+            stderr, "quendrax: input: %s %s, the default keys stay\n", terminalText(path).c_str(),
             failure.kind == ReadFailure::TooLarge ? "is too long" : ("cannot be read: " + failure.reason).c_str());
         return false;
     }
@@ -234,7 +234,7 @@ bool readBindings(const std::string& path, KeyBindings& out)
         b.pads[action] = pad;
     }
     if (damaged)
-        std::fprintf(stderr, "input: %s has lines that are not keys, those keep their defaults\n",
+        std::fprintf(stderr, "quendrax: input: %s has lines that are not keys, those keep their defaults\n",
                      terminalText(path).c_str());
     out = b;
     return !damaged;
@@ -262,7 +262,7 @@ bool writeBindings(const std::string& path, const KeyBindings& b)
         return true;
     static std::atomic<bool> said{false};  // a folder that stays unwritable is named once
     if (!said.exchange(true))
-        std::fprintf(stderr, "input: %s cannot be written: %s; the keys last only this run\n",
+        std::fprintf(stderr, "quendrax: input: %s cannot be written: %s; the keys last only this run\n",
                      terminalText(path).c_str(), std::strerror(failure.error));
     return false;
 }

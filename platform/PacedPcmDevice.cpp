@@ -25,8 +25,8 @@ int PacedPcmDevice::params(const snd_pcm_channel_params_t& p)
 {
     std::lock_guard lock(m_mutex);
     if (!formatUsable(p) || !rateOffered(p.format.rate)) {
-        std::fprintf(stderr, "sound: channel parameters refused (rate %d, voices %d, format %d)\n", p.format.rate,
-                     p.format.voices, p.format.format);
+        std::fprintf(stderr, "quendrax: sound: channel parameters refused (rate %d, voices %d, format %d)\n",
+                     p.format.rate, p.format.voices, p.format.format);
         return -EINVAL;
     }
     const int32_t frame = p.format.voices * 2;
@@ -35,7 +35,7 @@ int PacedPcmDevice::params(const snd_pcm_channel_params_t& p)
         frag = int32_t(int64_t(p.format.rate) * m_options.fragmentMs / 1000) * frame;
     frag = std::max(frame, frag - frag % frame);  // whole frames only
     if (m_sink && !m_sink->start(p.format.rate, p.format.voices, frag)) {
-        std::fprintf(stderr, "sound: cannot write %s\n", m_sink->name().c_str());
+        std::fprintf(stderr, "quendrax: sound: cannot write %s\n", m_sink->name().c_str());
         return -EIO;
     }
     m_mode = p.mode;
@@ -126,7 +126,7 @@ ssize_t PacedPcmDevice::write(const void* buffer, size_t size)
         if (m_queued < capacity) {
             const size_t n = size_t(std::min<uint64_t>(capacity - m_queued, size - written));
             if (m_sink && !m_sink->append(bytes + written, n)) {
-                std::fprintf(stderr, "sound: cannot write %s\n", m_sink->name().c_str());
+                std::fprintf(stderr, "quendrax: sound: cannot write %s\n", m_sink->name().c_str());
                 return written ? ssize_t(written) : -EIO;
             }
             m_queued += n;

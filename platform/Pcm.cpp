@@ -67,7 +67,7 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
         std::string why;
         if (auto sdl = openSdlPcmDevice(options, &why))
             return sdl;
-        std::fprintf(stderr, "sound: no sound device opens (%s), playing into the null output\n",
+        std::fprintf(stderr, "quendrax: sound: no sound device opens (%s), playing into the null output\n",
                      why.empty() ? "no reason given" : why.c_str());
         return openNull(options);
     }
@@ -78,11 +78,12 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
         auto wav = std::make_unique<WavWriter>();
         if (!path.empty() && wav->open(path))
             return std::make_unique<PacedPcmDevice>(options, std::move(wav));
-        std::fprintf(stderr, "sound: warning: cannot create WAV file \"%s\", using the null output\n",
+        std::fprintf(stderr, "quendrax: sound: warning: cannot create WAV file \"%s\", using the null output\n",
                      terminalText(path).c_str());
         return openNull(options);
     }
-    std::fprintf(stderr, "sound: unknown QUENDRAX_AUDIO \"%s\" (sdl, null or wav:PATH, each with @RATE or not)\n",
+    std::fprintf(stderr,
+                 "quendrax: sound: unknown QUENDRAX_AUDIO \"%s\" (sdl, null or wav:PATH, each with @RATE or not)\n",
                  terminalText(choice).c_str());
     return nullptr;
 }

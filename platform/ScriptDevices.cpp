@@ -55,7 +55,7 @@ bool scriptPadsReady()
         return g_scriptPadsReady;
     SdlInput::takeMappingsFileHint();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "input: the script's gamepad cannot be made: %s\n", SDL_GetError());
+        std::fprintf(stderr, "quendrax: input: the script's gamepad cannot be made: %s\n", SDL_GetError());
         g_scriptPadsFailed = true;
         return false;
     }
@@ -82,7 +82,7 @@ void plugScriptPad(bool stick)
     g_scriptPad = g_scriptPadIndex >= 0 ? SDL_JoystickOpen(g_scriptPadIndex) : nullptr;
     g_scriptPadIsStick = stick;
     if (!g_scriptPad)
-        std::fprintf(stderr, "input: the script's gamepad cannot be plugged: %s\n", SDL_GetError());
+        std::fprintf(stderr, "quendrax: input: the script's gamepad cannot be plugged: %s\n", SDL_GetError());
 }
 
 void unplugScriptPad()

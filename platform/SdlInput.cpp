@@ -384,13 +384,14 @@ void addMappings(const std::string& path, bool missingIsFine)
     ReadFailure failure;
     if (!readSmallFile(path, kMaxMappingsFile, text, &failure)) {
         if (!(missingIsFine && failure.kind == ReadFailure::Missing))
-            std::fprintf(stderr, "input: %s cannot be read: %s\n", terminalText(path).c_str(), failure.reason.c_str());
+            std::fprintf(stderr, "quendrax: input: %s cannot be read: %s\n", terminalText(path).c_str(),
+                         failure.reason.c_str());
         return;
     }
     if (text.empty())
         return;  // nothing to add, and SDL takes no empty memory
     if (SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), int(text.size())), 1) < 0)
-        std::fprintf(stderr, "input: %s cannot be read: %s\n", terminalText(path).c_str(), SDL_GetError());
+        std::fprintf(stderr, "quendrax: input: %s cannot be read: %s\n", terminalText(path).c_str(), SDL_GetError());
 }
 
 }  // namespace

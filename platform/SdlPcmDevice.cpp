@@ -48,7 +48,7 @@ public:
         SDL_CloseAudioDevice(m_device);
         m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (!m_device) {
-            std::fprintf(stderr, "sound: the SDL device refuses %d Hz: %s\n", p.format.rate, SDL_GetError());
+            std::fprintf(stderr, "quendrax: sound: the SDL device refuses %d Hz: %s\n", p.format.rate, SDL_GetError());
             m_configured = false;
             return -EIO;
         }

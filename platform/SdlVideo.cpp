@@ -106,7 +106,7 @@ public:
         // The window or its X connection gone: the game ends at the next turn, its save and
         // the window's place kept, and nothing more is asked of the window.
         if (std::string line; takeXWindowLoss(line)) {
-            std::fprintf(stderr, "%s\n", line.c_str());
+            std::fprintf(stderr, "quendrax: %s\n", line.c_str());
             hub.pushExit(1);
         }
         if (xWindowLost()) {
@@ -139,7 +139,7 @@ private:
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         m_window = SDL_CreateWindow("Quendrax", place.x, place.y, place.w, place.h, flags);
         if (!m_window) {
-            std::fprintf(stderr, "video: the window cannot be made: %s\n", SDL_GetError());
+            std::fprintf(stderr, "quendrax: video: the window cannot be made: %s\n", SDL_GetError());
             return false;
         }
         applyWindowIcon(m_window);
@@ -153,7 +153,7 @@ private:
         SDL_GL_MakeCurrent(m_window, nullptr);
         watchXWindow(m_window);  // after the renderer, which may make the X window afresh
         if (!m_texture) {
-            std::fprintf(stderr, "video: the window cannot show the picture: %s\n", SDL_GetError());
+            std::fprintf(stderr, "quendrax: video: the window cannot show the picture: %s\n", SDL_GetError());
             closeWindow();
             return false;
         }

@@ -78,7 +78,7 @@ bool guardShaderCache()
     if (fault.empty())
         return false;
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    std::fprintf(stderr, "video: the shader cache folder %s %s; shaders are compiled afresh this run\n",
+    std::fprintf(stderr, "quendrax: video: the shader cache folder %s %s; shaders are compiled afresh this run\n",
                  printablePath(folder, 120).c_str(), fault.c_str());
     return true;
 }

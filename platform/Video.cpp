@@ -38,7 +38,7 @@ std::unique_ptr<VideoBackend> choose()
         if ((x11 && *x11) || (wayland && *wayland)) {
             choice = "sdl";
         } else {
-            std::fprintf(stderr, "video: no display (DISPLAY and WAYLAND_DISPLAY unset): running headless\n");
+            std::fprintf(stderr, "quendrax: video: no display (DISPLAY and WAYLAND_DISPLAY unset): running headless\n");
             choice = "headless";
         }
     }
@@ -48,11 +48,11 @@ std::unique_ptr<VideoBackend> choose()
         if (auto sdl = openSdlVideo())
             return sdl;
         // A window was asked for (or a desktop named): a game nobody can see is no answer.
-        std::fprintf(stderr, "video: no window opens: %s\n", SDL_GetError());
+        std::fprintf(stderr, "quendrax: video: no window opens: %s\n", SDL_GetError());
         std::fflush(nullptr);
         std::_Exit(1);
     }
-    std::fprintf(stderr, "video: unknown QUENDRAX_VIDEO \"%s\" (sdl or headless)\n", choice.c_str());
+    std::fprintf(stderr, "quendrax: video: unknown QUENDRAX_VIDEO \"%s\" (sdl or headless)\n", choice.c_str());
     std::fflush(nullptr);
     std::_Exit(2);  // at once: static destructors would meet the backend lock still held
 }
@@ -62,7 +62,7 @@ void writeShot(EGLDisplay display, EGLSurface surface, const std::string& path)
     EGLint w = 0, h = 0;
     if (!eglQuerySurface(display, surface, EGL_WIDTH, &w) || !eglQuerySurface(display, surface, EGL_HEIGHT, &h) ||
         w <= 0 || h <= 0) {
-        std::fprintf(stderr, "shot: no surface to read for %s\n", terminalText(path).c_str());
+        std::fprintf(stderr, "quendrax: shot: no surface to read for %s\n", terminalText(path).c_str());
         return;
     }
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);

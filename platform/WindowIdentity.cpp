@@ -28,11 +28,28 @@ void video_set_icon_path(const std::string& path)
     g_iconPath = path;
 }
 
+bool waylandCanConnect()
+{
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return (display && display[0] == '/') || (runtime && runtime[0] == '/');
+}
+
 void prepareWindowIdentity()
 {
     setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Quendrax");
+    // Asked without its folder, libwayland prints an error of its own at every try: SDL tries
+    // every driver but that one then, unless the player named a driver.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((asked && *asked) || waylandCanConnect())
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (const char* name = SDL_GetVideoDriver(i); name && std::string(name) != "wayland")
+            drivers += std::string(drivers.empty() ? "" : ",") + name;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 bool sdlShowsWindows()
@@ -48,6 +65,10 @@ bool sdlShowsWindows()
     // SDL keeps no reason for the desktop drivers it passed over: each is asked again for its own.
     std::string why;
     for (const char* desktop : {"x11", "wayland"}) {
+        if (std::string(desktop) == "wayland" && !waylandCanConnect()) {
+            why += std::string(why.empty() ? "" : ", ") + "wayland needs XDG_RUNTIME_DIR";
+            continue;
+        }
         if (SDL_VideoInit(desktop) == 0) {
             SDL_VideoQuit();
             continue;
@@ -108,13 +129,14 @@ void applyWindowIcon(SDL_Window* window)
         return;
     IconPixels icon = readIconPng(path);
     if (!icon.error.empty()) {
-        std::fprintf(stderr, "video: the window's icon %s: %s\n", terminalText(path).c_str(), icon.error.c_str());
+        std::fprintf(stderr, "quendrax: video: the window's icon %s: %s\n", terminalText(path).c_str(),
+                     icon.error.c_str());
         return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
                                                               icon.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        std::fprintf(stderr, "video: the window's icon %s: %s\n", terminalText(path).c_str(), SDL_GetError());
+        std::fprintf(stderr, "quendrax: video: the window's icon %s: %s\n", terminalText(path).c_str(), SDL_GetError());
         return;
     }
     SDL_SetWindowIcon(window, surface);  // SDL copies the pixels

@@ -18,7 +18,11 @@ void video_set_icon_path(const std::string& path);
 
 // Before SDL's video starts: SDL 2.26 takes the class and app id from SDL_VIDEO_X11_WMCLASS and
 // SDL_VIDEO_WAYLAND_WMCLASS in the environment when it starts (a value already set is kept).
+// Without XDG_RUNTIME_DIR (nor a WAYLAND_DISPLAY path) SDL is kept from trying Wayland.
 void prepareWindowIdentity();
+
+// Whether libwayland could find the compositor's socket at all.
+bool waylandCanConnect();
 
 // After SDL's video (and game controller) started: false when, with no display, SDL fell back on
 // a driver whose windows nobody sees (offscreen, dummy) that SDL_VIDEODRIVER did not ask for; SDL's

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <unistd.h>
 
 #include "platform/Notices.h"
 
@@ -20,7 +21,17 @@ constexpr const char* kManifest = "manifest.txt";
 constexpr size_t kManifestMost = size_t(1) << 20;
 constexpr size_t kMissingNamed = 3;  // names in the line; the rest counted
 
+// How to get data: the build tree has the builder beside the program; an installed program has
+// the data package, which no package installs the builder with.
 constexpr const char* kHowTo = "quendrax: make data with 'quendrax-data DIR' and start with 'quendrax --data DIR'";
+constexpr const char* kMakeAgain = "quendrax: make it again with 'quendrax-data DIR'";
+constexpr const char* kInstall =
+    "quendrax: the game's data comes in the package quendrax-data: install it (apt install quendrax-data)";
+constexpr const char* kReinstall =
+    "quendrax: the game's data comes in the package quendrax-data: install it again (apt install --reinstall "
+    "quendrax-data)";
+constexpr const char* kNameData =
+    "quendrax: --data names a folder of game data; without it the game reads the package quendrax-data's";
 
 bool isFolder(const fs::path& p)
 {
@@ -103,16 +114,18 @@ std::string dataBesideProgram(const std::string& exe)
     return (fs::path(exe).parent_path().parent_path() / "share/quendrax/app/native/data/").lexically_normal().string();
 }
 
-DataCheck checkData(const std::string& data, bool named, const std::string& beside)
+DataCheck checkData(const std::string& data, bool named, const std::string& beside, bool builderBeside)
 {
     DataCheck c;
+    const char* howTo = builderBeside ? kHowTo : named ? kNameData : kInstall;
+    const char* again = builderBeside ? kMakeAgain : named ? kNameData : kReinstall;
     if (!isFolder(data)) {
         if (named)
-            c.lines = {"quendrax: no folder " + data, kHowTo};
+            c.lines = {"quendrax: no folder " + data, howTo};
         else if (beside.empty() || beside == data)
-            c.lines = {"quendrax: no game data in " + data, kHowTo};
+            c.lines = {"quendrax: no game data in " + data, howTo};
         else
-            c.lines = {"quendrax: no game data in " + data + " nor " + beside, kHowTo};
+            c.lines = {"quendrax: no game data in " + data + " nor " + beside, howTo};
         return c;
     }
     std::vector<std::string> missing;
@@ -120,21 +133,29 @@ DataCheck checkData(const std::string& data, bool named, const std::string& besi
         if (!isPlainFile(fs::path(data) / marker))
             missing.push_back(marker);
     if (missing.size() == std::size(kMarkers)) {
-        c.lines = {"quendrax: " + data + " is not game data (no " + kMarkers[0] + ")", kHowTo};
+        c.lines = {"quendrax: " + data + " is not game data (no " + kMarkers[0] + ")", builderBeside ? kHowTo : again};
         return c;
     }
     std::string why;
     if (!listMissing(data, missing, why)) {
-        c.lines = {"quendrax: the game data in " + data + " is damaged: " + platform::printablePath(why, 200),
-                   "quendrax: make it again with 'quendrax-data DIR'"};
+        c.lines = {"quendrax: the game data in " + data + " is damaged: " + platform::printablePath(why, 200), again};
         return c;
     }
     if (!missing.empty()) {
         c.lines = {"quendrax: the game data in " + data +
                        " is damaged: " + platform::printablePath(namesOf(missing), 300) + " missing",
-                   "quendrax: make it again with 'quendrax-data DIR'"};
+                   again};
         return c;
     }
     c.ok = true;
     return c;
+}
+
+bool builderBesideProgram(const std::string& exe)
+{
+    if (exe.empty())
+        return false;
+    std::error_code ec;
+    const fs::path builder = fs::path(exe).parent_path() / "quendrax-data";
+    return fs::is_regular_file(builder, ec) && access(builder.c_str(), X_OK) == 0;
 }

@@ -12,8 +12,13 @@ struct DataCheck {
 };
 
 // `data`: the folder chosen (absolute, ending in a slash); `named`: it was given with --data;
-// `beside`: where an installed program looks (<prefix>/share/quendrax/app/native/data/).
-DataCheck checkData(const std::string& data, bool named, const std::string& beside);
+// `beside`: where an installed program looks (<prefix>/share/quendrax/app/native/data/);
+// `builderBeside`: the data builder sits beside the program (a build tree), so the hint is to
+// make data with it; else the hint names the data package.
+DataCheck checkData(const std::string& data, bool named, const std::string& beside, bool builderBeside);
+
+// Whether quendrax-data sits, runnable, in the program's own folder.
+bool builderBesideProgram(const std::string& exe);
 
 // The installed program's data folder, from the program's own path.
 std::string dataBesideProgram(const std::string& exe);

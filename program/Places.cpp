@@ -127,7 +127,8 @@ void removeLeftovers(const fs::path& folder)
             leftovers.push_back(it->path());
     for (const fs::path& file : leftovers) {
         if (fs::remove(file, ec))
-            std::printf("save: %s, left by a run cut short, removed\n", platform::printablePath(file, 200).c_str());
+            std::printf("quendrax: save: %s, left by a run cut short, removed\n",
+                        platform::printablePath(file, 200).c_str());
     }
 }
 
@@ -240,8 +241,9 @@ void settleSaves(const fs::path& oldSave, const fs::path& saveFolder)
         moved = moveEntry(oldSave, aside);
     if (!moved)
         return;
-    std::printf("save: a save in %s and one in %s: the one with more progress is kept as %s, the other as %s\n",
-                oldSave.parent_path().c_str(), saveFolder.c_str(), current.c_str(), aside.c_str());
+    std::printf(
+        "quendrax: save: a save in %s and one in %s: the one with more progress is kept as %s, the other as %s\n",
+        oldSave.parent_path().c_str(), saveFolder.c_str(), current.c_str(), aside.c_str());
     platform::raiseNotice(platform::Notice::SaveConflict, aside.string());
 }
 
@@ -313,11 +315,7 @@ Places findPlaces(const PlaceInputs& in)
             dir = cwd / dir;
         if (isDir(dir / kDataSub))
             dir /= kDataSub;
-        if (!isDir(dir)) {
-            p.error = "quendrax: no data folder at " + dir.string();
-            return p;
-        }
-        p.data = slashed(dir);
+        p.data = slashed(dir);  // one that is not there is the data check's to name, with its hint
     } else if (runFolder) {
         p.data = slashed(cwd / kDataSub);
     } else {
@@ -366,7 +364,7 @@ bool preparePlaces(const Places& places, const std::string& cwd)
                 settleSaves(old / kSaveName, save);
             else
                 moveEntry(old / kSaveName, save / kSaveName);
-            std::printf("save: moved from %s to %s\n", old.c_str(), places.save.c_str());
+            std::printf("quendrax: save: moved from %s to %s\n", old.c_str(), places.save.c_str());
         }
         // The game's other files there (copies, settings, the sound cache) follow at every start,
         // so that a move cut short is finished; the player's own files stay.

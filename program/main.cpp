@@ -87,7 +87,8 @@ int main(int argc, char** argv)
         playerlevel::SetPendingStart(true);
     }
     // Nothing is written (save folder, settings, trace) until the data is known to be there.
-    const DataCheck data = checkData(places.data, !options.data.empty(), dataBesideProgram(ownPath()));
+    const DataCheck data =
+        checkData(places.data, !options.data.empty(), dataBesideProgram(ownPath()), builderBesideProgram(ownPath()));
     if (!data.ok) {
         for (const std::string& line : data.lines)
             std::fprintf(stderr, "%s\n", line.c_str());

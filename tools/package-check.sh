@@ -42,6 +42,13 @@ for f in "$work"/1/*.deb; do
         dpkg-deb -c "$f" >"$work/1.list"
         dpkg-deb -c "$work/2/$name" >"$work/2.list" 2>/dev/null || true
         diff "$work/1.list" "$work/2.list" | head -20 >&2 || true
+        # Which files' bytes differ, and where the first differing bytes are.
+        rm -rf "$work/x1" "$work/x2"
+        dpkg-deb -x "$f" "$work/x1" && dpkg-deb -x "$work/2/$name" "$work/x2" 2>/dev/null &&
+            (cd "$work/x1" && find . -type f | sort) | while read -r file; do
+                cmp -s "$work/x1/$file" "$work/x2/$file" ||
+                    echo "package-check: $name: $file differs: $(cmp -l "$work/x1/$file" "$work/x2/$file" 2>&1 | wc -l) bytes, from $(cmp "$work/x1/$file" "$work/x2/$file" 2>&1 | sed 's/.*differ: //')" >&2
+            done
         status=1
     fi
 done

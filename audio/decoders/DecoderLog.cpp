@@ -11,7 +11,7 @@ void DecoderLog(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::fprintf(stderr, "kez: %s\n", line);
+    std::fprintf(stderr, "quendrax: kez: %s\n", line);
 }
 
 }  // namespace kez

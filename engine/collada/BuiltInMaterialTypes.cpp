@@ -19,7 +19,7 @@ void reportOnce(const std::string& why, const char* effect)
     static bool reported = false;
     if (reported) return;
     reported = true;
-    std::fprintf(stderr, "%s: %s; %s\n", kDefaultEffectsFile, why.c_str(), effect);
+    std::fprintf(stderr, "quendrax: %s: %s; %s\n", kDefaultEffectsFile, why.c_str(), effect);
 }
 }  // namespace
 

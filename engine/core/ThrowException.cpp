@@ -10,6 +10,7 @@ namespace boost {
 
 void throw_exception(const std::exception& e)
 {
+    std::fputs("quendrax: ", stdout);
     std::fputs(e.what(), stdout);  // the text as it is: a '%' stays a '%'
     std::fflush(stdout);
     std::abort();

@@ -145,8 +145,8 @@ void CAIGame::LoadMasksAndTemplate()
     const int columns = item.data[0];
     const int rows = item.data[1];
     if (item.length < 5 + 2 * columns * rows) {
-        std::fprintf(stderr, "brick templates: %d bytes, %d x %d values need %d\n", item.length, columns, rows,
-                     5 + 2 * columns * rows);
+        std::fprintf(stderr, "quendrax: brick templates: %d bytes, %d x %d values need %d\n", item.length, columns,
+                     rows, 5 + 2 * columns * rows);
         return;
     }
     _template.NewArray(columns);

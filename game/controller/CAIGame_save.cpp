@@ -165,10 +165,12 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
         std::error_code copied;
         fs::copy_file(path, copy, fs::copy_options::none, copied);
         if (copied) {
-            std::fprintf(stderr,
-                         "%s: cannot be read (%s) and cannot be set aside as %s (%s); it stays as it is and this run "
-                         "saves nothing over it\n",
-                         path.c_str(), why.c_str(), copy.c_str(), ec.message().c_str());
+            std::fprintf(
+                stderr,
+                "quendrax: %s: cannot be read (%s) and cannot be set aside as %s (%s); it stays as it is and this run "
+                "saves nothing over it\n",
+                platform::terminalText(path).c_str(), why.c_str(), platform::terminalText(copy).c_str(),
+                ec.message().c_str());
             std::filesystem::remove(notice, copied);
             platform::raiseNotice(platform::Notice::SaveUnwritable);
             return false;
@@ -184,7 +186,7 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
         if (fs::remove(name, ec))
             dropped += (dropped.empty() ? "; " : ", ") + name + " dropped";
     }
-    std::fprintf(stderr, "%s: cannot be read (%s); kept as %s, the game starts afresh%s\n",
+    std::fprintf(stderr, "quendrax: %s: cannot be read (%s); kept as %s, the game starts afresh%s\n",
                  platform::terminalText(path).c_str(), why.c_str(), platform::terminalText(copy).c_str(),
                  platform::terminalText(dropped).c_str());
     RaiseDamagedNotice(notice, best);

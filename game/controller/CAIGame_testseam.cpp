@@ -145,7 +145,7 @@ bool start(const Words& w)
     const int state = CAIGame::s_stateCurrent;
     if (state == STATE_INIT || state == STATE_QRN_LOGO || state == STATE_SOUND_QUESTION || state == STATE_SPLASH ||
         state < 0 || (state == STATE_LOADING && CAIGame::s_loadingType == LOADING_TYPE_NONE)) {
-        std::fprintf(stderr, "test line \"start\": refused before the main menu (state %d)\n", state);
+        std::fprintf(stderr, "quendrax: test line \"start\": refused before the main menu (state %d)\n", state);
         return true;
     }
     if (refusedWhileLeaving("start", false))
@@ -365,7 +365,7 @@ bool editorWord(const Words& w)
     const int state = CAIGame::s_stateCurrent;
     if (state == STATE_INIT || state == STATE_QRN_LOGO || state == STATE_SOUND_QUESTION || state == STATE_SPLASH ||
         state == STATE_LOADING || state < 0) {
-        std::fprintf(stderr, "test line \"editor\": refused before the main menu (state %d)\n", state);
+        std::fprintf(stderr, "quendrax: test line \"editor\": refused before the main menu (state %d)\n", state);
         return true;
     }
     if (refusedWhileLeaving("editor"))
@@ -447,12 +447,13 @@ void CAIGame::TestLine(const char* text)
     for (const Word& word : kWords)
         if (!w.empty() && w[0] == word.name) {
             if (!word.run(w))
-                std::fprintf(stderr, "test line \"%s\": malformed, ignored\n",
+                std::fprintf(stderr, "quendrax: test line \"%s\": malformed, ignored\n",
                              platform::printablePath(text, kEchoedChars).c_str());
             return;
         }
     // A script's line is any bytes: shown printable and cut to a terminal line.
-    std::fprintf(stderr, "test line \"%s\": unknown, ignored\n", platform::printablePath(text, kEchoedChars).c_str());
+    std::fprintf(stderr, "quendrax: test line \"%s\": unknown, ignored\n",
+                 platform::printablePath(text, kEchoedChars).c_str());
 }
 
 void CAIGame::TestSeamFrame()

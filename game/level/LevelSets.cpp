@@ -359,7 +359,7 @@ bool RecordScore(const std::string& path, int score)
     platform::WriteFailure failure;
     if (platform::writeFileAtomically(scoresPath(), text, &failure))
         return true;
-    std::fprintf(stderr, "scores: %s; the best scores stay as they were\n", failure.line.c_str());
+    std::fprintf(stderr, "quendrax: scores: %s; the best scores stay as they were\n", failure.line.c_str());
     return false;
 }
 

@@ -224,7 +224,7 @@ bool save()
         return false;
     case editor::ESaveLevel::Failed:
         e.warnedFor.clear();
-        std::fprintf(stderr, "%s\n", why.c_str());
+        std::fprintf(stderr, "quendrax: %s\n", why.c_str());
         SayNote(why, kSaveFailed);
         ::Trace("editor save failed");
         return false;
@@ -592,7 +592,7 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
         }
         if (!e.disk.known) {
             // Never a blank level in its place: the file stays as it is, its fault in sight.
-            std::fprintf(stderr, "%s\n", error.Text().c_str());
+            std::fprintf(stderr, "quendrax: %s\n", error.Text().c_str());
             e.readOnly = true;
             e.loadFault = error.Text();
             ::Trace("editor read-only %s", e.loadFault.c_str());

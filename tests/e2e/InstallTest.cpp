@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +70,13 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
         EXPECT_TRUE(fs::exists(usr / "share/quendrax/screenshots" / name)) << name;
     }
     EXPECT_GE(shots, 3);
+    // Each screenshot's caption in the game's eight translations too.
+    for (size_t at = metainfo.find("<caption>"); at != std::string::npos; at = metainfo.find("<caption>", at + 1)) {
+        const std::string shot = metainfo.substr(at, metainfo.find("</screenshot>", at) - at);
+        for (const char* language : {"fr", "de", "it", "es", "pt_BR", "zh_CN", "ja", "ko"})
+            EXPECT_NE(shot.find("<caption xml:lang=\"" + std::string(language) + "\">"), std::string::npos)
+                << language << ": " << shot.substr(0, shot.find('\n'));
+    }
     if (test::onPath("desktop-file-validate")) {
         const std::string check = "desktop-file-validate " +
                                   test::quoted((usr / "share/applications/org.quendrax.Quendrax.desktop").string());
@@ -112,4 +121,32 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
         test::quoted((usr / "games/quendrax").string()) + " --help >" + test::quoted(dir.file("help.txt"));
     EXPECT_EQ(std::system(help.c_str()), 0);
     EXPECT_NE(test::readFile(dir.file("help.txt")).find("--fullscreen"), std::string::npos);
+
+    // Without its data, the installed program names the data package, never the builder no package
+    // installs; a folder given with --data that is not there is told with what the option takes.
+    const fs::path data = usr / "share/quendrax/app/native/data";
+    fs::rename(data, usr / "share/quendrax/app/native/data-away");
+    const std::string installHint =
+        "quendrax: the game's data comes in the package quendrax-data: install it (apt install quendrax-data)\n";
+    const std::string nameData =
+        "quendrax: --data names a folder of game data; without it the game reads the package quendrax-data's\n";
+    const struct {
+        const char* args;
+        std::string err;
+    } missing[] = {
+        {"", "quendrax: no game data in " + (run / "app/native/data/").string() + " nor " + data.string() + "/\n" +
+                 installHint},
+        {"--data /nonexistent", "quendrax: no folder /nonexistent/\n" + nameData},
+    };
+    for (const auto& c : missing) {
+        SCOPED_TRACE(c.args);
+        const std::string bare = "cd " + test::quoted(run.string()) + " && env HOME=" + test::quoted(home.string()) +
+                                 " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null timeout 60 " +
+                                 test::quoted((usr / "games/quendrax").string()) + " " + c.args + " >out.txt 2>err.txt";
+        const int raw = std::system(bare.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(test::readFile((run / "err.txt").string()), c.err);
+        EXPECT_EQ(test::readFile((run / "out.txt").string()), "");
+    }
 }

@@ -1,5 +1,5 @@
-// What a player's terminal shows. Started where there is no game data, the program says in a line
-// or two where it looked and how to make or name data, ends with status 1 and writes nothing; a
+// What a player's terminal shows, every line after the program's name. Started where there is no
+// game data, the program says in a line or two where it looked and how to make or name data, ends with status 1 and writes nothing; a
 // run on the shipped data from the main menu into Green Hills' first level prints only where its
 // save and data are, and the debug lines (effects loaded, the screen's start and end) come only
 // with --verbose or QUENDRAX_DEBUG_LOG; no line ends in a carriage return.
@@ -68,8 +68,9 @@ TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
         {"--fullscreen", "no game data in ", "--data DIR"},
         {"--data photos", "is not game data", "--data DIR"},
         {"--data damaged", "is damaged: 2/FONTTABLEARRAY.ARRAY, manifest.txt missing", "quendrax-data DIR"},
-        {"--data nowhere", "no data folder at", ""},
+        {"--data nowhere", "no folder ", "--data DIR"},
     };
+    const std::string howTo = "quendrax: make data with 'quendrax-data DIR' and start with 'quendrax --data DIR'\n";
     const std::set<std::string> runBefore = tree(run);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -90,6 +91,10 @@ TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
         EXPECT_NE(said[0].find(c.says), std::string::npos) << err;
         EXPECT_NE(err.find(c.then), std::string::npos) << err;
         EXPECT_EQ(err.find('\r'), std::string::npos);
+        for (const std::string& line : said)
+            EXPECT_EQ(line.rfind("quendrax: ", 0), 0u) << line;
+        if (std::string(c.args) == "--data nowhere")
+            EXPECT_EQ(err, "quendrax: no folder " + (run / "nowhere/").string() + "\n" + howTo);
         EXPECT_EQ(tree(run), runBefore) << "something was written where it ran";
         EXPECT_TRUE(tree(home).empty()) << "something was written in the home";
     }
@@ -142,10 +147,11 @@ TEST(Terminal, ARunIntoTheFirstLevelPrintsWhereItsSaveAndDataAreAndDebugLinesOnl
         ASSERT_NE(trace.find(" level 9 0 0\n"), std::string::npos) << "the level never started";
         const std::string out = test::readFile(dir.file("out.txt")), err = test::readFile(dir.file("err.txt"));
         EXPECT_EQ((out + err).find('\r'), std::string::npos);
-        EXPECT_NE(out.find("save: " + dir.path().string() + "/data/\n"), std::string::npos) << out;
-        EXPECT_NE(out.find("data: " + dir.path().string() + "/app/native/data/\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("quendrax: save: " + dir.path().string() + "/data/\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("quendrax: data: " + dir.path().string() + "/app/native/data/\n"), std::string::npos) << out;
         if (!r.debug) {
-            EXPECT_EQ(lines(out).size(), 2u) << out;
+            EXPECT_EQ(out, "quendrax: save: " + dir.path().string() + "/data/\nquendrax: data: " + dir.path().string() +
+                               "/app/native/data/\n");
             EXPECT_EQ(err, "");
             continue;
         }
@@ -155,7 +161,8 @@ TEST(Terminal, ARunIntoTheFirstLevelPrintsWhereItsSaveAndDataAreAndDebugLinesOnl
 }
 
 // Without a display, a window asked for is an error with SDL's reason, never a game nobody sees;
-// with no window asked for the game runs headless and says so once.
+// with no window asked for the game runs headless and says so once. Without XDG_RUNTIME_DIR SDL
+// never tries Wayland, whose library would print lines of its own.
 TEST(Terminal, AWindowThatCannotOpenIsAnErrorAndHeadlessIsSaidOnce)
 {
     std::string why;
@@ -165,10 +172,13 @@ TEST(Terminal, AWindowThatCannotOpenIsAnErrorAndHeadlessIsSaidOnce)
         const char* name;
         const char* env;
         int status;
-        const char* says;
+        const char* says;  // the whole of stderr
     } cases[] = {
-        {"asked for", "QUENDRAX_VIDEO=sdl", 1, "video: no window opens: no display (x11 not available"},
-        {"not asked for", "", 0, "video: no display (DISPLAY and WAYLAND_DISPLAY unset): running headless\n"},
+        {"asked for", "QUENDRAX_VIDEO=sdl", 1,
+         "quendrax: video: no window opens: no display (x11 not available, wayland needs XDG_RUNTIME_DIR)\n"},
+        {"a display that is gone", "DISPLAY=:1999", 1,
+         "quendrax: video: no window opens: no display (x11 not available, wayland needs XDG_RUNTIME_DIR)\n"},
+        {"not asked for", "", 0, "quendrax: video: no display (DISPLAY and WAYLAND_DISPLAY unset): running headless\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,8 +193,6 @@ TEST(Terminal, AWindowThatCannotOpenIsAnErrorAndHeadlessIsSaidOnce)
         ASSERT_TRUE(WIFEXITED(raw));
         const std::string err = test::readFile(dir.file("err.txt"));
         EXPECT_EQ(WEXITSTATUS(raw), c.status) << err;
-        const size_t at = err.find(c.says);
-        EXPECT_NE(at, std::string::npos) << err;
-        EXPECT_EQ(err.find(c.says, at + 1), std::string::npos) << "said twice: " << err;
+        EXPECT_EQ(err, c.says);
     }
 }

@@ -148,7 +148,7 @@ TEST_F(HostileEffect, ChildBurstsAreHeldToTheEffectsBudget)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(budget.IsCut());
     EXPECT_LE(budget.GetPeakBirths(), EffectBudget::kMaxBirthsPerFrame);
-    EXPECT_EQ(err.rfind(std::string(trail) + ": cut: its tracks ask for more ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("quendrax: " + std::string(trail) + ": cut: its tracks ask for more ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 
     EffectImpl again;
@@ -183,7 +183,7 @@ TEST_F(HostileEffect, ManyEntriesOfOneUnbuiltSceneAskOnce)
 TEST_F(HostileEffect, RefusedFileIsNamedOnce)
 {
     std::string err = load("beff-2M-entries-cut.beff.xz", "SFX/words_tail.beff", 0);
-    EXPECT_EQ(err.rfind("SFX/words_tail.beff: entry count 2000000 exceeds the data", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("quendrax: SFX/words_tail.beff: entry count 2000000 exceeds the data", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     testing::internal::CaptureStderr();
     EffectImpl again;

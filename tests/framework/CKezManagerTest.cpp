@@ -108,7 +108,7 @@ TEST_F(KezFacade, MusicPlaysFromTheDataWhenItsCacheCannotBeWritten)
     EXPECT_TRUE(kez->Engine()->IsValid(kez->MusicData()));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("cannot be played as music"), std::string::npos) << err;
-    const std::string said = "sound cache: " + dir.file("afile") + "/cache/ cannot be written (";
+    const std::string said = "quendrax: sound cache: " + dir.file("afile") + "/cache/ cannot be written (";
     ASSERT_NE(err.find(said), std::string::npos) << err;
     EXPECT_EQ(err.find(said, err.find(said) + 1), std::string::npos) << "once: " << err;
     g_cachePath[0] = 0;

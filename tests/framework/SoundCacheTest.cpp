@@ -200,7 +200,7 @@ TEST_F(SoundCache, AnUnwritableCacheIsNamedOnceForEveryStep)
             failed += result == CKezManager::CACHE_FAILED;
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_GT(failed, 20);
-    EXPECT_EQ(err, "sound cache: " + dir.file("afile") +
+    EXPECT_EQ(err, "quendrax: sound cache: " + dir.file("afile") +
                        "/\\x1b[31mcache\\x0a/ cannot be written (Not a directory); music and sounds play from the "
                        "data\n");
     g_cachePath[0] = 0;

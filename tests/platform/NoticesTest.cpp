@@ -147,7 +147,7 @@ TEST(WindowPlace, SettingsThatCannotBeWrittenAreToldOnce)
     platform::saveWindowSettings(s);
     platform::saveWindowSettings(s);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "video: " + dir.file("file") +
+    EXPECT_EQ(err, "quendrax: video: " + dir.file("file") +
                        "/window.cfg cannot be written: Not a directory; the window's place is not remembered\n");
     const auto taken = takeAllNotices();
     ASSERT_EQ(taken.size(), 1u);

@@ -96,9 +96,9 @@ TEST(SmallFile, SettingsReadersNeverWaitOnAFifo)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(s.placed);
     EXPECT_EQ(b.keys[0][0], platform::KeyBindings::defaults().keys[0][0]);
-    EXPECT_EQ(err, "input: " + dir.path().string() +
+    EXPECT_EQ(err, "quendrax: input: " + dir.path().string() +
                        "/\\x1b[2J\\x0akeys.cfg cannot be read: is not a regular file, "
-                       "the default keys stay\nvideo: " +
+                       "the default keys stay\nquendrax: video: " +
                        window +
                        " cannot be read (is not a regular file), the window "
                        "starts afresh\n");

@@ -91,7 +91,7 @@ TEST(ProgramData, NoDataOtherFilesAndDamagedDataAreToldApart)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);
-        const DataCheck check = checkData(c.data, c.named, c.beside);
+        const DataCheck check = checkData(c.data, c.named, c.beside, true);
         EXPECT_EQ(check.ok, c.ok);
         if (c.ok) {
             EXPECT_TRUE(check.lines.empty());
@@ -107,8 +107,69 @@ TEST(ProgramData, NoDataOtherFilesAndDamagedDataAreToldApart)
         }
     }
     // Where an installed program looks as well, named beside the working directory's place.
-    const DataCheck none = checkData(r + "run/app/native/data/", false, beside);
+    const DataCheck none = checkData(r + "run/app/native/data/", false, beside, true);
     EXPECT_NE(none.lines[0].find(beside), std::string::npos) << none.lines[0];
     EXPECT_EQ(dataBesideProgram("/usr/games/quendrax"), beside);
     EXPECT_EQ(dataBesideProgram("/opt/q/bin/quendrax"), "/opt/q/share/quendrax/app/native/data/");
+}
+
+// An installed program has no builder beside it, and no package installs one: its hint names the
+// data package, or, for a folder given with --data, what that option takes.
+TEST(ProgramData, AnInstalledProgramNamesTheDataPackageNeverTheBuilder)
+{
+    test::TempDir dir;
+    const fs::path root = dir.path();
+    fs::create_directories(root / "photos");
+    fs::create_directories(root / "damaged/1");
+    std::ofstream(root / "damaged/1/COS.ARRAY") << "";
+    const std::string r = root.string() + "/", beside = r + "usr/share/quendrax/app/native/data/";
+    const std::string install =
+        "quendrax: the game's data comes in the package quendrax-data: install it (apt install quendrax-data)";
+    const std::string reinstall =
+        "quendrax: the game's data comes in the package quendrax-data: install it again "
+        "(apt install --reinstall quendrax-data)";
+    const std::string nameData =
+        "quendrax: --data names a folder of game data; without it the game reads the package quendrax-data's";
+    const struct {
+        std::string data;
+        bool named;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {r + "run/app/native/data/",
+         false,
+         {"quendrax: no game data in " + r + "run/app/native/data/ nor " + beside, install}},
+        {beside, false, {"quendrax: no game data in " + beside, install}},
+        {r + "damaged/",
+         false,
+         {"quendrax: the game data in " + r +
+              "damaged/ is damaged: 2/FONTTABLEARRAY.ARRAY, 6/ATANTABLEARRAY.ARRAY, "
+              "manifest.txt missing",
+          reinstall}},
+        {"/nonexistent/", true, {"quendrax: no folder /nonexistent/", nameData}},
+        {r + "photos/", true, {"quendrax: " + r + "photos/ is not game data (no 1/COS.ARRAY)", nameData}},
+        {r + "damaged/",
+         true,
+         {"quendrax: the game data in " + r +
+              "damaged/ is damaged: 2/FONTTABLEARRAY.ARRAY, 6/ATANTABLEARRAY.ARRAY, "
+              "manifest.txt missing",
+          nameData}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        const DataCheck check = checkData(c.data, c.named, beside, false);
+        EXPECT_FALSE(check.ok);
+        EXPECT_EQ(check.lines, c.lines);
+    }
+
+    // The builder beside the program tells a build tree from an installed copy.
+    fs::create_directories(root / "build/bin");
+    fs::create_directories(root / "usr/games");
+    for (const char* file : {"build/bin/quendrax-data", "usr/games/quendrax-data.txt"})
+        std::ofstream(root / file) << "#!/bin/sh\n";
+    fs::permissions(root / "build/bin/quendrax-data", fs::perms::owner_all);
+    fs::create_directories(root / "usr/bin/quendrax-data");  // a folder of that name is no builder
+    EXPECT_TRUE(builderBesideProgram(r + "build/bin/quendrax"));
+    EXPECT_FALSE(builderBesideProgram(r + "usr/games/quendrax"));
+    EXPECT_FALSE(builderBesideProgram(r + "usr/bin/quendrax"));
+    EXPECT_FALSE(builderBesideProgram(""));
 }

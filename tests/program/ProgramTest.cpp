@@ -136,7 +136,8 @@ TEST(ProgramPlaces, RunFolderInstalledAndGivenDataEachFindTheirPlaces)
         // --data: a folder holding app/native/data/, or the data folder itself, relative or not.
         {{r + "/elsewhere", exe, "../run", "/xdg", ""}, true, r + "/run/app/native/data/", "/xdg/quendrax/"},
         {{r, exe, "mydata", "/xdg", ""}, true, r + "/mydata/", "/xdg/quendrax/"},
-        {{r + "/elsewhere", exe, "/nonexistent", "/xdg", ""}, false, "", ""},
+        // A folder that is not there is chosen all the same: the data check names it with a hint.
+        {{r + "/elsewhere", exe, "/nonexistent", "/xdg", ""}, true, "/nonexistent/", "/xdg/quendrax/"},
         // No data anywhere: the working directory's places, as ever (the game names what it misses).
         {{r + "/elsewhere", r + "/bin/quendrax", "", "/xdg", ""},
          true,

@@ -145,7 +145,7 @@ TEST_F(GlobalTables, MemoryFollowsTheItem)
         EXPECT_LE(peak, 32 * c.item.size() + 256 * 1024);
         EXPECT_EQ(CAIGame::_bricks_stats.length, c.refused ? 0 : c.rows);
         if (c.refused) {
-            EXPECT_EQ(err.rfind("16/", 0), 0u) << err;
+            EXPECT_EQ(err.rfind("quendrax: 16/", 0), 0u) << err;
             EXPECT_NE(err.find(" bytes allow"), std::string::npos) << err;
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
         } else {

@@ -248,7 +248,7 @@ TEST_F(SaveFile, FilesOfAnotherSizeStartAsFirstLaunches)
         // Each unreadable file is kept beside the fresh one under a number of its own.
         const std::string kept = path() + ".damaged-" + std::to_string(++copy);
         EXPECT_EQ(fileBytes(kept), bytes);
-        EXPECT_EQ(err.rfind(path() + ": cannot be read (", 0), 0u) << err;
+        EXPECT_EQ(err.rfind("quendrax: " + path() + ": cannot be read (", 0), 0u) << err;
         EXPECT_TRUE(err.ends_with("); kept as " + kept + ", the game starts afresh\n")) << err;
     }
 }
@@ -265,7 +265,8 @@ TEST_F(SaveFile, AFifoInTheSavesPlaceIsSetAsideWithoutWaiting)
     EXPECT_TRUE(CAIGame::s_isFirstLaunch);
     const std::string kept = path() + ".damaged-1";
     EXPECT_TRUE(std::filesystem::is_fifo(kept));
-    EXPECT_EQ(err, path() + ": cannot be read (not a file); kept as " + kept + ", the game starts afresh\n");
+    EXPECT_EQ(err,
+              "quendrax: " + path() + ": cannot be read (not a file); kept as " + kept + ", the game starts afresh\n");
     const std::vector<uint8_t> r = saved();
     ASSERT_EQ(r.size(), 2000u);
     EXPECT_EQ(CheckSaveSeal(r.data()), ESaveSeal::Sealed);
@@ -281,8 +282,8 @@ TEST_F(SaveFile, OnlyRecordsOfThisVersionAreRead)
     put(oldBytes);
     testing::internal::CaptureStderr();
     CAIGame::SaveLoad();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              path() + ": cannot be read (version 7); kept as " + path() + ".damaged-1, the game starts afresh\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "quendrax: " + path() + ": cannot be read (version 7); kept as " +
+                                                          path() + ".damaged-1, the game starts afresh\n");
     EXPECT_EQ(saved()[0], 8);
     EXPECT_EQ(fileBytes(path() + ".damaged-1"), oldBytes);
     const std::vector<uint8_t> good = save::Record(distinctFields());
@@ -455,8 +456,8 @@ TEST_F(SaveFile, AChangedByteBreaksTheSealAndTheSaveIsKeptAside)
         EXPECT_EQ(CAIGame::m_storyModeScore, 0);
         const std::string kept = path() + ".damaged-" + std::to_string(++copy);
         EXPECT_EQ(fileBytes(kept), bytes);
-        EXPECT_EQ(err,
-                  path() + ": cannot be read (its checksum fails); kept as " + kept + ", the game starts afresh\n");
+        EXPECT_EQ(err, "quendrax: " + path() + ": cannot be read (its checksum fails); kept as " + kept +
+                           ", the game starts afresh\n");
         EXPECT_EQ(CheckSaveSeal(saved().data()), ESaveSeal::Sealed);
     }
 }
@@ -514,7 +515,8 @@ TEST_F(SaveFile, AnOlderSaveOutOfRangeIsKeptAsideNamingTheField)
         EXPECT_TRUE(CAIGame::s_isFirstLaunch);
         const std::string why = row.field ? std::string(row.field) + " out of range" : "its checksum fails";
         const std::string kept = path() + ".damaged-" + std::to_string(++copy);
-        EXPECT_EQ(err, path() + ": cannot be read (" + why + "); kept as " + kept + ", the game starts afresh\n");
+        EXPECT_EQ(err, "quendrax: " + path() + ": cannot be read (" + why + "); kept as " + kept +
+                           ", the game starts afresh\n");
         EXPECT_EQ(fileBytes(kept), bytes);
         saved();  // the fresh record is on disk before the next file is put there
     }
