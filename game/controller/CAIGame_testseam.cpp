@@ -61,7 +61,7 @@ bool refusedWhileLeaving(const char* word, bool loadingToo = true)
 {
     if (CAIGame::s_menuTransition == 0 && (!loadingToo || CAIGame::s_stateCurrent != STATE_LOADING))
         return false;
-    std::fprintf(stderr, "test line \"%s\": refused while the screen changes (state %d)\n", word,
+    std::fprintf(stderr, "quendrax: test line \"%s\": refused while the screen changes (state %d)\n", word,
                  CAIGame::s_stateCurrent);
     return true;
 }
