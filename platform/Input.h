@@ -34,8 +34,12 @@ constexpr int KEYCODE_MENU_ONLY = 0x100000;
 constexpr int KEYCODE_PLAY_PAUSE = 0xF0A2;
 
 // The device the player last used, for the focus (shown for keys and pads only) and the prompts.
+// Until the player uses one, the one likeliest in hand: a new window names the keyboard
+// (input_start_device), a pad plugged in before any input the pad (input_suggest_device).
 enum class Device { Touch, Mouse, Keys, Pad };
 void input_set_device(Device device);
+void input_start_device(Device device);
+void input_suggest_device(Device device);
 Device input_device();
 
 // The Controls screen's "press a key": while waiting, the next key or pad button pressed is kept
