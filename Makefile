@@ -87,9 +87,11 @@ playtest: build
 # Pictures of the shipped game played headless (each location's first level and host, the main
 # menu, the world map, the shop, a boss, a tally) on one reduced sheet, the one the README shows.
 SHOTS_OUT  ?= docs/pictures.jpg
+# Beside it the keyboard player's focus frames (KEYS_OUT), the README's keys picture.
 SCREENSHOTS_OUT ?= program/desktop/screenshots
+KEYS_OUT ?= docs/keys.jpg
 shots: build
-	@$(TEST_ENV) SCREENSHOTS_OUT=$(SCREENSHOTS_OUT) sh tools/shots.sh $(BUILD) $(SHOTS_OUT)
+	@$(TEST_ENV) SCREENSHOTS_OUT=$(SCREENSHOTS_OUT) KEYS_OUT=$(KEYS_OUT) sh tools/shots.sh $(BUILD) $(SHOTS_OUT)
 
 # The main menu, the shop, a level's host and a tally in each of the nine languages, on one sheet.
 LANGUAGE_SHOTS_OUT ?= docs/languages.jpg

@@ -8,7 +8,10 @@
 // brick-layer cache build completes. With QUENDRAX_TRACE_MEMORY=N, "FRAME memory KB" (the
 // resident memory) every N frames; with QUENDRAX_TRACE_WORK=N, "FRAME work frames N median MS
 // p99 MS worst MS over N" every N frames and at the exit (the main thread's CPU time per frame
-// so far, ZyGame.cpp). "FRAME focus X Y W H" where the keys' focus moves (W 0: none).
+// so far, ZyGame.cpp). "FRAME focus X Y W H frame X Y W H" where the keys' focus moves (W 0: none),
+// with the rectangle its frame is drawn in; "FRAME label NAME X Y W H" where a label or badge a
+// focus frame must leave in sight is drawn, when it moves; "FRAME prompt STATE ID" where a screen's
+// "tap to continue" is drawn in the string table's wording ID.
 // Each line is flushed as written, so a process that ends abruptly keeps its trace.
 // Main thread only.
 #pragma once

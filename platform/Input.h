@@ -39,8 +39,12 @@ static_assert(KEYCODE_WHEEL_UP != KEYCODE_SERVE && KEYCODE_WHEEL_UP != KEYCODE_P
               KEYCODE_WHEEL_DOWN != KEYCODE_PAD_LOST && KEYCODE_WHEEL_DOWN != KEYCODE_PLAY_PAUSE);
 
 // The device the player last used, for the focus (shown for keys and pads only) and the prompts.
+// Until the player uses one, the one likeliest in hand: a new window names the keyboard
+// (input_start_device), a pad plugged in before any input the pad (input_suggest_device).
 enum class Device { Touch, Mouse, Keys, Pad };
 void input_set_device(Device device);
+void input_start_device(Device device);
+void input_suggest_device(Device device);
 Device input_device();
 
 // The Controls screen's "press a key": while waiting, the next key or pad button pressed is kept

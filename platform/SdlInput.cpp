@@ -24,6 +24,7 @@ namespace {
 
 std::atomic<double> g_steer{0.0};
 std::atomic<int> g_device{int(Device::Touch)};
+std::atomic<bool> g_deviceUsed{false};
 std::atomic<int> g_capture{0};  // 0 off, 1 waiting, 2 caught
 std::atomic<bool> g_capturedPad{false};
 std::atomic<int> g_capturedCode{0};
@@ -77,7 +78,21 @@ bool menuButton(int b) { return menuCodeOfButton(b) != 0; }
 
 }  // namespace
 
-void input_set_device(Device device) { g_device = int(device); }
+void input_set_device(Device device)
+{
+    g_deviceUsed = true;
+    g_device = int(device);
+}
+void input_start_device(Device device)
+{
+    g_deviceUsed = false;
+    g_device = int(device);
+}
+void input_suggest_device(Device device)
+{
+    if (!g_deviceUsed)
+        g_device = int(device);
+}
 void input_capture_start() { g_capture = 1; }
 void input_capture_stop() { g_capture = 0; }
 bool input_captured(bool& pad, int& code)
@@ -320,14 +335,19 @@ void SdlInput::letGoOfPad()
 
 void SdlInput::padAdded(int deviceIndex)
 {
+    // Before any input, a pad plugged in is the device the prompts name.
     if (SDL_IsGameController(deviceIndex)) {
-        if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex))
+        if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
             m_pads.push_back({SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)), pad, nullptr});
+            input_suggest_device(Device::Pad);
+        }
         return;
     }
     // A stick SDL has no mapping for: its first axis steers, its first two buttons press.
-    if (SDL_Joystick* stick = SDL_JoystickOpen(deviceIndex))
+    if (SDL_Joystick* stick = SDL_JoystickOpen(deviceIndex)) {
         m_pads.push_back({SDL_JoystickInstanceID(stick), nullptr, stick});
+        input_suggest_device(Device::Pad);
+    }
 }
 
 void SdlInput::padRemoved(SDL_JoystickID id)

@@ -130,7 +130,7 @@ private:
         m_pictureW = pictureW;
         m_pictureH = pictureH;
         m_input = std::make_unique<SdlInput>(EventHub::instance(), pictureW, pictureH);
-        input_set_device(Device::Mouse);  // a desktop's words until the player touches, types or uses a pad
+        input_start_device(Device::Keys);  // a desktop's keyboard until the player clicks, touches or uses a pad
         m_pixels.assign(size_t(pictureW) * size_t(pictureH) * 4, 0);
         m_settings = loadWindowSettings();
         const Rect usable = usableArea(m_settings);

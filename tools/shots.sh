@@ -3,7 +3,8 @@
 # level in play, its host greeting the player, then the main menu, the world map, the shop, a
 # boss and a level's tally. Every pixel is the game's own; the sheet only scales and places them.
 # usage: tools/shots.sh BUILD_DIR OUT (.png or .jpg); SHOTS_KEEP=DIR keeps the full-size shots,
-# SCREENSHOTS_OUT=DIR writes the software centre's screenshots there.
+# SCREENSHOTS_OUT=DIR writes the software centre's screenshots there, KEYS_OUT=FILE.jpg the
+# keyboard player's focus frames.
 set -eu
 
 build=$(cd "$1" && pwd)
@@ -78,6 +79,37 @@ $((opens + 90)) shot @tally.png
 $((opens + 91)) exit"
 }
 
+# A keyboard player's focus frames (KEYS_OUT): the main menu's Online and Shop corners, the world
+# map's card, the shop's price bar and the Controls screen's keys panel.
+press() { printf '%s keydown %s\n%s keyup %s' "$1" "$2" $(($1 + 1)) "$2"; }
+keys() {
+    run keys "$(press 420 Up)
+450 shot @keys-online.png
+$(press 460 Right)
+490 shot @keys-store.png
+$(press 500 Down)
+$(press 520 Left)
+$(press 540 Return)
+680 shot @keys-map.png
+$(press 690 Escape)
+$(press 840 Right)
+$(press 860 Down)
+$(press 880 Return)
+$(press 1020 Return)
+$(press 1160 Down)
+$(press 1180 Down)
+1210 shot @keys-shop.png
+1211 exit"
+    run keys-panel "$(press 420 Down)
+$(press 440 Return)
+$(press 580 Return)
+$(press 720 Down)
+$(press 740 Return)
+$(press 800 Up)
+830 shot @keys-panel.png
+831 exit"
+}
+
 # The long tally beside the rest, two games at a time.
 tally &
 tallying=$!
@@ -105,6 +137,7 @@ run shop '420 touch 1 480 800
 700 shot @shop.png
 701 exit'
 wait "$tallying"
+[ -z "${KEYS_OUT:-}" ] || keys
 
 if [ -n "${SHOTS_KEEP:-}" ]; then
     mkdir -p "$SHOTS_KEEP"
@@ -126,6 +159,18 @@ case "$out" in
 *) cp "$work/sheet.png" "$out" ;;
 esac
 echo "shots: $out"
+
+if [ -n "${KEYS_OUT:-}" ]; then
+    tiles=""
+    for s in online store map shop panel; do
+        [ -f "$work/shots/keys-$s.png" ] || { echo "shots: keys-$s.png was not taken" >&2; exit 1; }
+        tiles="$tiles $work/shots/keys-$s.png"
+    done
+    # shellcheck disable=SC2086
+    montage $tiles -tile 5x -geometry 300x512+4+4 -background '#101018' "$work/keys.png"
+    convert "$work/keys.png" -quality 85 "$KEYS_OUT"
+    echo "shots: $KEYS_OUT"
+fi
 
 # The software centre's screenshots (the AppStream file names them): full size, the game's shape,
 # without ImageMagick's date chunks so the same game gives the same files.

@@ -457,7 +457,8 @@ public:
     static void PaintGradientRectItem(int layer, int element, int dx, int dy);
     static void PaintAllVisibleItems(int layer, unsigned char, int dx, int dy);
     static void PaintAllVisibleItems(int layer);
-    static int GetGraphItemRectTouch(int* rect, int layer, int element);  // x, y, w, h; returns x
+    static int GetGraphItemRectTouch(int* rect, int layer, int element);   // x, y, w, h; returns x
+    static void GetGraphItemRectDrawn(int* rect, int layer, int element);  // where its frame is drawn
     static void PaintNewRectBG(int x, int y, int w, int h);
     static bool IsUsingSmallResource();
     static int GetTotalStars();

@@ -123,11 +123,7 @@ void CAIGame::Game_update()
     autoplay::Frame();
 }
 
-void CAIGame::Game_Paint()
-{
-    StateMachine_SendMessage(MSG_PAINT);
-    keyfocus::Paint();
-}
+void CAIGame::Game_Paint() { StateMachine_SendMessage(MSG_PAINT); }
 
 void CAIGame::Render3D()
 {
@@ -173,6 +169,8 @@ void CAIGame::Render3D()
             PaintBombButton();
     }
 
+    // The focus over all a screen draws, its badges and panels included; notices pass over it.
+    keyfocus::Paint();
     PaintAchievement();
     progress_notice::Paint();
 }

@@ -584,7 +584,7 @@ void CAIGame::PaintPress5Message(int x, int y)
         return;
     CAISprite* font = _sprites[7];
     if (font && g_pStringManager)
-        font->DrawString(game_text::Text(state == STATE_SPLASH ? 321 : 322), x, y, 3, COLOR_NAME(font->m_palette));
+        font->DrawString(game_text::Prompt(state == STATE_SPLASH ? 321 : 322), x, y, 3, COLOR_NAME(font->m_palette));
 }
 
 void CAIGame::PaintBlinkIngamePress5Message(int palette)

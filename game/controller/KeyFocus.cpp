@@ -9,7 +9,8 @@
 // move. Escape (B, Back) answers a question with its cancelling answer, resumes from the pause
 // menu, closes a tutorial pop-up, else taps the screen's own back button; the main menu has none.
 // In a level Escape raises key 27, the back key that pauses (the steer, the serve and P are play's
-// own: CAIGame::PlayKey). The focus is drawn only while the player uses keys or a pad.
+// own: CAIGame::PlayKey). While a screen slides away the keys press nothing. The focus is drawn
+// only while the player uses keys or a pad, over all the screen draws.
 #include "game/controller/KeyFocus.h"
 
 #include "game/controller/CAIGame.h"
@@ -85,10 +86,12 @@ const ScreenKeys* ThisScreen()
 Region s_focus;                                             // w 0: none
 int s_focusLayer = 0, s_focusSlot = -1, s_focusChild = -1;  // the button it is on, across a page turn
 int s_focusState = -1;                                      // the screen the focus was set on
-bool s_playerMoved = false;  // the player moved it on this screen: it no longer follows the main action
-bool s_focusHeld = false;    // a screen keeps the keys for itself (the editor's grid): no focus
-Region s_tapAt;              // a tap made by a key, let go once the press has been seen
+bool s_focusQuestion = false;  // with a question over it (a purchase's): a screen of its own
+bool s_playerMoved = false;    // the player moved it on this screen: it no longer follows the main action
+bool s_focusHeld = false;      // a screen keeps the keys for itself (the editor's grid): no focus
+Region s_tapAt;                // a tap made by a key, let go once the press has been seen
 bool s_tapDown = false;
+bool s_leaving = false;  // the screen slides away to another: its buttons take no key
 
 struct Slider {
     int id;
@@ -427,7 +430,7 @@ void keyfocus::Key(int sym, bool down)
             down ? G::keyPressed(GAME_KEY_PAUSE) : G::keyReleased(GAME_KEY_PAUSE);
         return;
     }
-    if (!down || s_tapDown)
+    if (!down || s_tapDown || s_leaving)
         return;
     switch (sym) {
     case platform::KEYCODE_LEFT: MoveFocus(-1, 0); break;
@@ -466,20 +469,50 @@ void keyfocus::Key(int sym, bool down)
 
 namespace {
 
+// The frame around a focused region: a button at the screen's edge keeps its whole frame, which
+// moves in over the button there.
+constexpr int kFrameInk = 14, kFrameYellow = 8, kFrameOut = kFrameYellow + 3;
+Region FrameAround(const Region& r)
+{
+    const int left = std::max(0, r.x - kFrameOut), top = std::max(0, r.y - kFrameOut);
+    const int right = std::min(Screen_Width(), r.x + r.w + kFrameOut);
+    const int bottom = std::min(Screen_Height(), r.y + r.h + kFrameOut);
+    return {left, top, right - left, bottom - top};
+}
+
 void TraceFocus()
 {
     static Region traced;
     if (s_focus == traced)
         return;
     traced = s_focus;
-    Trace("focus %d %d %d %d", s_focus.x, s_focus.y, s_focus.w, s_focus.h);
+    const Region f = s_focus.w > 0 ? FrameAround(s_focus) : Region{};
+    Trace("focus %d %d %d %d frame %d %d %d %d", s_focus.x, s_focus.y, s_focus.w, s_focus.h, f.x, f.y, f.w, f.h);
+}
+
+// A screen leaves by naming the next one and sliding out; until the next one is entered, keys
+// would press the buttons of the one that is leaving. The tally shown while a level loads names
+// the level and stays.
+void WatchLeave()
+{
+    using G = CAIGame;
+    static int state = -2, next = -2;
+    if (G::s_stateCurrent != state) {
+        state = G::s_stateCurrent;
+        next = G::s_loadingNextState;
+        s_leaving = false;
+    } else if (G::s_loadingNextState != next) {
+        next = G::s_loadingNextState;
+        s_leaving = next >= 0 && next != state && state != STATE_LOADING;
+    }
 }
 
 void UpdateFocus()
 {
     using G = CAIGame;
-    if (G::s_stateCurrent != s_focusState) {
+    if (G::s_stateCurrent != s_focusState || G::s_bShowConfirm != s_focusQuestion) {
         s_focusState = G::s_stateCurrent;
+        s_focusQuestion = G::s_bShowConfirm;
         s_playerMoved = false;
         s_focusHeld = false;
         s_sliders.clear();
@@ -544,6 +577,7 @@ void keyfocus::Update()
         s_tapDown = false;
         G::pointerReleased(s_tapAt.x, s_tapAt.y);
     }
+    WatchLeave();
     UpdateFocus();
     TraceFocus();
 }
@@ -579,6 +613,8 @@ bool keyfocus::Shown()
     return Find(Buttons(&anywhere), s_focus) && !anywhere;
 }
 
+int keyfocus::ShownEntry() { return Shown() ? s_focusChild : -1; }
+
 void keyfocus::Paint()
 {
     if (!Shown())
@@ -590,13 +626,9 @@ void keyfocus::Paint()
         ViDuz::FillRect(x, y + t, t, h - 2 * t);
         ViDuz::FillRect(x + w - t, y + t, t, h - 2 * t);
     };
-    // A button at the screen's edge keeps its whole frame: the frame moves in over the button.
-    const int t = 8, edge = t + 3;
-    const int left = std::max(0, s_focus.x - edge), top = std::max(0, s_focus.y - edge);
-    const int right = std::min(Screen_Width(), s_focus.x + s_focus.w + edge);
-    const int bottom = std::min(Screen_Height(), s_focus.y + s_focus.h + edge);
+    const auto f = FrameAround(s_focus);
     ViDuz::SetColorRGBA(ui_palette::kInk);
-    frame(left, top, right - left, bottom - top, t + 6);
+    frame(f.x, f.y, f.w, f.h, kFrameInk);
     ViDuz::SetColorRGBA(ui_palette::kYellow);
-    frame(left + 3, top + 3, right - left - 6, bottom - top - 6, t);
+    frame(f.x + 3, f.y + 3, f.w - 6, f.h - 6, kFrameYellow);
 }

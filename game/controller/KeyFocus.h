@@ -5,8 +5,9 @@ namespace keyfocus {
 
 void Key(int sym, bool down);  // a key or gamepad button (the platform's symbols)
 void Update();                 // once a frame, before the touch pass
-void Paint();                  // the focus, over the frame's 2D layer
+void Paint();                  // the focus, over all the frame's screen draws
 bool Shown();                  // a focus is drawn now (the last input was a key or a pad)
+int ShownEntry();              // the list entry a shown focus is on, else -1
 void FocusFirst();             // the focus back on the screen's buttons, at its main action
 void Clear();                  // no focus shown
 // The focus's region, false when there is none; a screen whose list scrolls under the focus

@@ -163,6 +163,21 @@ int CAIGame::GetGraphItemRectTouch(int* rect, int layer, int element)
     return x;
 }
 
+void CAIGame::GetGraphItemRectDrawn(int* rect, int layer, int element)
+{
+    GetGraphItemRectTouch(rect, layer, element);
+    CAISprite* sprite = GraphSprite(V(layer, element, 5));
+    if (!sprite || rect[2] <= 0)
+        return;
+    int frame = V(layer, element, 6);
+    const int anim = V(layer, element, 7) & ~0x600;
+    if (V(layer, element, 7) >= 0 && frame < 0 && sprite->AnimAFrameCount(anim) > 0)
+        frame = sprite->AFrame(sprite->AnimFirstAFrame(anim)).frame;
+    int r[4];
+    sprite->GetFrameRect(r, frame, rect[0], rect[1], 0);
+    rect[0] = r[0], rect[1] = r[1];
+}
+
 // ---- Panels and fonts
 
 void CAIGame::PaintNewRectBG(int x, int y, int w, int h)

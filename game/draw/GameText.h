@@ -5,6 +5,7 @@
 #include "framework/AppPlaybook.h"
 #include "framework/CAISprite.h"
 #include "framework/DrawnText.h"
+#include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
 
 #include <string>
@@ -35,6 +36,19 @@ inline int ForDevice(int id)
         return other ? other : id;
     }
     return id;
+}
+
+// A prompt's wording as drawn, traced with the screen's state when either changes ("prompt STATE ID").
+inline wchar_t* Prompt(int id)
+{
+    static int tracedState = -1, traced = -1;
+    const int shown = ForDevice(id);
+    if (shown != traced || CAIGame::s_stateCurrent != tracedState) {
+        traced = shown, tracedState = CAIGame::s_stateCurrent;
+        Trace("prompt %d %d", tracedState, shown);
+    }
+    CStringManager* strings = CAIGame::GetStringManager();
+    return strings ? strings->GetString(shown) : nullptr;
 }
 
 inline wchar_t* Text(int id)

@@ -3,7 +3,7 @@
 
 namespace ui_palette {
 
-constexpr unsigned kYellow = 0xFFFAD23Cu;  // the focus, a pressed button, a panel's rim
+constexpr unsigned kYellow = 0xFFFAD23Cu;  // the focus, a pressed button
 constexpr unsigned kInk = 0xFF181A2Eu;     // the focus frame's outline, the panels' ground
 constexpr unsigned kSlate = 0xFF5C6B8Fu;   // a frame that is not the chosen one
 constexpr unsigned kBand = 0xFF2E4A8Au;    // a focused row, a page's button

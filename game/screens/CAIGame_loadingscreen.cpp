@@ -135,7 +135,7 @@ void CAIGame::StateLoadingPaint()
         if (font && g_pStringManager) {
             const int saved = font->m_palette;
             font->m_palette = kPromptPalette;
-            font->DrawString(game_text::Text(kPromptText), Screen_Width() / 2, ho + 760, 3, COLOR_NAME(2));
+            font->DrawString(game_text::Prompt(kPromptText), Screen_Width() / 2, ho + 760, 3, COLOR_NAME(2));
             font->m_palette = saved;
         }
     }

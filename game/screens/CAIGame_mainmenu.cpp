@@ -1,5 +1,6 @@
 // The animated menu scene (nine background layers, sun rays, the brick signboard and the deferred
 // switch that waits for every leave animation) and the main menu built on it.
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -56,6 +57,40 @@ int LanguageAnim(int base, int perLanguage, int offset)
     const int anim = base + perLanguage * language + offset;
     return scene->AnimAFrameCount(anim) > 0 ? anim : -1;
 }
+// The corner badges as drawn (x, y, w, h), which their touch regions take, so that the keys'
+// focus frames a badge whole; without their sprites, the corners' squares.
+void OnlineBadge(int r[4])
+{
+    const int badge = LanguageAnim(kLanguageBadgeAnims, 1, 0);
+    CAISprite* scene = CAIGame::_sprites[kMenuSprite];
+    CAISprite* touch = CAIGame::s_touchSpr;
+    int box[4] = {0, 0, 0, 0};
+    if (badge >= 0 && scene->AnimAFrameCount(badge) >= 2)
+        scene->GetFrameRect(box, scene->AFrame(scene->AnimFirstAFrame(badge)).frame, 0, 0, 0);
+    else if (touch)
+        touch->GetFrameRect(box, 59, 0, 0, 0);
+    if (box[2] - box[0] < 40 || box[3] - box[1] < 40) {
+        r[0] = 0, r[1] = 0, r[2] = 134, r[3] = 132;
+        return;
+    }
+    r[0] = std::max(0, box[0]), r[1] = std::max(0, box[1]);
+    r[2] = box[2] - r[0], r[3] = box[3] - r[1];
+}
+
+void StoreBadge(int r[4])
+{
+    const int w = Screen_Width();
+    int box[4] = {0, 0, 0, 0};
+    if (CAISprite* store = CAIGame::_sprites[kStoreSprite])
+        store->GetFrameRect(box, CAIGame::MMStoreButtonFrame(CAIGame::s_gameLanguage), w - 130, 0, 0);
+    if (box[2] - box[0] < 40 || box[3] - box[1] < 40) {
+        r[0] = w - 80, r[1] = 0, r[2] = 80, r[3] = 80;
+        return;
+    }
+    r[0] = box[0], r[1] = std::max(0, box[1]);
+    r[2] = std::min(w, box[2]) - r[0], r[3] = box[3] - r[1];
+}
+
 int LogoAnim(int offset)
 {
     const int own = LanguageAnim(kLanguageLogoAnims, 3, offset);
@@ -550,9 +585,13 @@ void CAIGame::StateMMUpdate_New()
                          H_BRICK2_TOUCH, -1, GAME_KEY_CONFIRM, 0);
         Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + X_BRICK3_TOUCH, lh + Y_BRICK3_TOUCH, W_BRICK3_TOUCH,
                          H_BRICK3_TOUCH, -1, GAME_KEY_CONFIRM, 0);
-        Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, 0, 0, 134, 132, -1, GAME_KEY_CONFIRM, 0);
+        int badge[4];
+        OnlineBadge(badge);
+        Touch_Add_Button(1, 4, 0, CAITouchObj::RECT, badge[0], badge[1], badge[2], badge[3], -1, GAME_KEY_CONFIRM, 0);
+        StoreBadge(badge);
         if (USE_OPERATOR_IGP)
-            Touch_Add_Button(1, 5, 0, CAITouchObj::RECT, w - 80, 0, 80, 80, -1, GAME_KEY_CONFIRM, 0);
+            Touch_Add_Button(1, 5, 0, CAITouchObj::RECT, badge[0], badge[1], badge[2], badge[3], -1, GAME_KEY_CONFIRM,
+                             0);
         Touch_Add_Button(1, 6, 0, CAITouchObj::RECT, 10, h - 102, 92, 92, -1, GAME_KEY_CONFIRM, 0);
         Touch_Add_Button(1, 7, 0, CAITouchObj::RECT, 112, h - 102, 92, 92, -1, GAME_KEY_CONFIRM, 0);
         Touch_Add_Button(1, kCustomSlot, 0, CAITouchObj::RECT, w - kCustomW - 10, h - kCustomH - 10, kCustomW, kCustomH,
@@ -643,6 +682,13 @@ void CAIGame::StateMMPaint_New_Added()
     if (_sprites[kStoreSprite] && USE_OPERATOR_IGP)
         _sprites[kStoreSprite]->PaintFrame(MMStoreButtonFrame(s_gameLanguage) + (FingerSlot() == 5 ? 9 : 0), w - 130, 0,
                                            0);
+    int badge[4];
+    OnlineBadge(badge);
+    screen_helpers::TraceLabel("online", badge[0], badge[1], badge[2], badge[3]);
+    if (USE_OPERATOR_IGP) {
+        StoreBadge(badge);
+        screen_helpers::TraceLabel("store", badge[0], badge[1], badge[2], badge[3]);
+    }
 }
 
 void CAIGame::StateMMExit_New()

@@ -12,6 +12,7 @@
 #include "framework/ViDuzPlayer.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
+#include "game/controller/KeyFocus.h"
 #include "game/draw/LayoutPaint.h"
 #include "game/screens/StepCarousel.h"
 #include "game/draw/GameText.h"
@@ -265,7 +266,8 @@ void CAIGame::StateShopUpdate()
     int bw, bh;
     layout_paint::FrameSize(s_touchSpr, 31, bw, bh);
     const int lw = LW(), lh = LH();
-    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 220, lh + 239, 200, 200, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + kCardButton[0], lh + kCardButton[1], kCardButton[2],
+                     kCardButton[3], -1, GAME_KEY_CONFIRM, 0);
     Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1,
                      GAME_KEY_CONFIRM, 0);
     Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 153, lh + 271, 60, 136, -1, GAME_KEY_CONFIRM, 0);
@@ -478,6 +480,12 @@ void CAIGame::StateShopBuyUpdate()
     if (c.layer != kSharedLayer)
         UpdateGameLayerAnims(c.layer);
     Menu_UpdateGrid(3);
+    // With keys or a pad the row in focus is the one described, and Enter on it buys.
+    if (const int entry = keyfocus::ShownEntry(); entry >= 0 && entry < c.rows && !s_bShowConfirm) {
+        const int row = std::clamp(s_menuStartIndex + entry, 0, c.rows - 1);
+        if (row != s_menuSelection)
+            s_menuSelection = s_nLastShopBuyPressed = row;
+    }
 
     if (WasKeyReleased(GAME_KEY_BACK)) {
         ResetAKey(GAME_KEY_BACK);
@@ -554,8 +562,10 @@ void CAIGame::StateShopBuyPaint()
             PaintTextAreaItem(text + 2 + level, kSharedLayer, 10);
         if (level < ShopMaxLevel(upgrade) && ShopStepForSale(upgrade, level)) {
             if (!confirm) {
+                // The bar as drawn: the keys' focus frames it whole, its price inside.
                 int bar[4];
-                GetGraphItemRectTouch(bar, kSharedLayer, kPriceBar);
+                GetGraphItemRectDrawn(bar, kSharedLayer, kPriceBar);
+                screen_helpers::TraceLabel("price-bar", bar[0], bar[1], bar[2], bar[3]);
                 Touch_Add_Button(1, kPriceBarSlot, 0, CAITouchObj::RECT, bar[0], bar[1], bar[2], bar[3], -1,
                                  GAME_KEY_CONFIRM, 0);
             }

@@ -171,7 +171,8 @@ void CAIGame::StateIslandUpdate()
     int bw, bh;
     FrameSize(s_touchSpr, 31, bw, bh);
     const int lw = LW(), lh = LH();
-    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + 220, lh + 239, 200, 200, -1, GAME_KEY_CONFIRM, 0);
+    Touch_Add_Button(1, 1, 0, CAITouchObj::RECT, lw + kCardButton[0], lh + kCardButton[1], kCardButton[2],
+                     kCardButton[3], -1, GAME_KEY_CONFIRM, 0);
     Touch_Add_Button(1, 2, 0, CAITouchObj::RECT, Screen_Width() - 95, Screen_Height() - 100, bw, bh, -1,
                      GAME_KEY_CONFIRM, 0);
     Touch_Add_Button(1, 3, 0, CAITouchObj::RECT, lw + 153, lh + 271, 60, 136, -1, GAME_KEY_CONFIRM, 0);
@@ -348,8 +349,11 @@ void CAIGame::StateIslandPaint()
         _sprites[5]->DrawString(Text(kTitle), w / 2, 50, 17, COLOR_NONE);
     const int location = CentredLocation();
     const int entry = std::clamp(s_menuSelection, 0, kItems - 1);
-    if (_sprites[4])
+    if (_sprites[4]) {
         _sprites[4]->DrawString(MenuString(entry), w / 2, 466, 17, NameColour());
+        const int nameW = _sprites[4]->GetStringWidth(MenuString(entry));
+        screen_helpers::TraceLabel("map-name", w / 2 - nameW / 2, 466, nameW, _sprites[4]->LineHeightBase());
+    }
 
     if (location >= 0) {
         PaintBlackStars_Island();

@@ -99,11 +99,21 @@ void SayBinding(int action, int column, int x, int y)
     Say(name.empty() ? std::string("-") : name, x, y);
 }
 
+// The cells' rims are a quiet blue, and the cell in focus is lit: yellow is the focus's alone, as
+// on every other screen.
+constexpr unsigned kRim = 0xFF5B6E96u, kLit = 0xFF6F8FDAu;
+
+bool Focused(const Box& b)
+{
+    int x, y, w, h;
+    return keyfocus::Shown() && keyfocus::Region(x, y, w, h) && x == b.x && y == b.y && w == b.w && h == b.h;
+}
+
 void Panel(const Box& b, unsigned fill)
 {
-    ViDuz::SetColorRGBA(ui_palette::kYellow);  // the rim
+    ViDuz::SetColorRGBA(kRim);
     ViDuz::FillRect(b.x - 3, b.y - 3, b.w + 6, b.h + 6);
-    ViDuz::SetColorRGBA(fill);
+    ViDuz::SetColorRGBA(Focused(b) ? kLit : fill);
     ViDuz::FillRect(b.x, b.y, b.w, b.h);
 }
 
@@ -213,7 +223,6 @@ void Paint()
     Say(game_text::Text(kDone), done.x + done.w / 2, done.y + done.h / 2);
     if (s_waiting >= 0)
         Say(game_text::Text(s_waiting % kColumns == 2 ? kPressButton : kPressKey), W / 2, 760);
-    keyfocus::Paint();  // the panel is drawn after the frame's focus: again over it
     G::PaintLinkNotice();
 }
 

@@ -2,10 +2,29 @@
 // the hubs that show a title, and letting go of an animation player.
 #pragma once
 
+#include <array>
+#include <map>
+#include <string>
+
+#include "framework/Trace.h"
 #include "framework/ViDuzPlayer.h"
 #include "game/controller/CAIGame.h"
 
 namespace screen_helpers {
+
+// A label or badge a focus frame must leave in sight, traced where it is drawn when that changes.
+inline void TraceLabel(const char* name, int x, int y, int w, int h)
+{
+    static std::map<std::string, std::array<int, 4>> traced;
+    if (!TraceEnabled())
+        return;
+    const std::array<int, 4> at{x, y, w, h};
+    const auto it = traced.find(name);
+    if (it != traced.end() && it->second == at)
+        return;
+    traced[name] = at;
+    Trace("label %s %d %d %d %d", name, x, y, w, h);
+}
 
 // A finger went down on the touch region of `slot` and is still down.
 inline bool FingerOn(int slot)

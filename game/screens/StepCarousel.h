@@ -26,6 +26,10 @@ struct SGeometry {
 // The world map's slot places and rest scales; the shop's carousel stands on the same slots.
 extern const SGeometry kMapGeometry;
 
+// The centre card's button (logical, x y w h): the card as drawn at rest, so that the keys' focus
+// frame stays clear of the name drawn under it.
+constexpr int kCardButton[4] = {220, 256, 200, 167};
+
 // One screen's locals: the painted frames of the running step and the inertia of the last drag.
 struct SStepCarousel {
     int subStep = 0;

@@ -208,6 +208,7 @@ constexpr int kExtras = 46, kGallery = 25, kModes = 27, kShop = 23;
 const test::Region kPlay{32, 582, 225, 168}, kBrick2{328, 570, 245, 156}, kBrick3{315, 736, 291, 193};
 const test::Region kBrick1 = kPlay, kBackCorner{504, 924, 96, 100};
 const test::Region kPageNext{387, 886, 94, 66}, kPagePrev{145, 886, 94, 66};
+const test::Region kCard{200, 288, 200, 167};  // the world map's and the shop's centre card
 
 Step key(const char* name, int wait = kMove) { return {name, wait, 0, {}}; }
 Step at(int state, test::Region focus, int effects = -1) { return {nullptr, 5, state, focus, effects}; }
@@ -315,15 +316,16 @@ const std::vector<Step> kExtrasWalk = {
     key("Right"),
     key("Down"),
     key("Return", kScreenChange),
-    at(kShop, {200, 271, 200, 200}),
+    at(kShop, kCard),
     key("Escape", kScreenChange),
     at(kMain, kPlay),
 };
 
 // Play: the world map, the level list (on the next level) and the tutorial's question (on Yes).
 const std::vector<Step> kPlayWalk = {
-    key("Return", kScreenChange), at(20, {200, 271, 200, 200}), key("Return", kScreenChange),
-    at(21, {40, 762, 76, 76}),    key("Return", kScreenChange), at(31, {100, 600, 180, 72}),
+    key("Return", kScreenChange), at(20, kCard),
+    key("Return", kScreenChange), at(21, {40, 762, 76, 76}),
+    key("Return", kScreenChange), at(31, {100, 600, 180, 72}),
 };
 
 // Keys, or the pad's buttons standing for them.
@@ -440,5 +442,144 @@ TEST_P(KeysAndPadsWalk, PlayOpensOnTheWayIntoTheNextLevel)
 
 INSTANTIATE_TEST_SUITE_P(KeysOrPad, KeysAndPadsWalk, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Pad" : "Keys"; });
+
+// ---- Prompts, frames and slides
+
+// The title's and the loading screen's "tap to continue" in the words of the device in hand: keys
+// (one pressed on the logo), or a pad plugged in before any press. (A window names the keyboard
+// until the mouse is used: tests/platform/SdlVideoTest.cpp.)
+TEST_F(KeysAndPads, TheTitleAndTheLoadingScreenNameTheDeviceInHand)
+{
+    if (HasFatalFailure())
+        return;
+    const struct {
+        bool pad;
+        const char* words;  // the prompt's wording
+    } kCases[] = {{false, "653"}, {true, "654"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pad ? "pad" : "keys");
+        std::string s = c.pad ? "10 pad plug\n" : press(100, "Up");
+        // Into the first level's loading screen, where it waits for a press.
+        for (int f = 260; f <= 580; f += 40)
+            s += c.pad ? button(f, "a") : press(f, "Return");
+        s += "900 exit\n";
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Event> all = test::events(r.trace);
+        const std::vector<int> at = test::inOrder(all, {std::string("prompt 5 ") + c.words, "state 5 26"});
+        ASSERT_FALSE(at.empty()) << r.trace;
+        EXPECT_LT(at[0], 260) << "before the first Enter";
+        EXPECT_FALSE(test::inOrder(all, {"state 5 26", std::string("prompt 3 ") + c.words}).empty()) << r.trace;
+    }
+}
+
+// Where the focus frame was drawn at `frame`: the rectangle after "frame" on its last focus line.
+test::Region FrameAt(const std::vector<Event>& all, int frame)
+{
+    test::Region r{0, 0, 0, 0};
+    for (const Event& e : all)
+        if (e.frame <= frame && e.what.rfind("focus ", 0) == 0)
+            std::sscanf(e.what.c_str(), "focus %*d %*d %*d %*d frame %d %d %d %d", &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+test::Region LabelAt(const std::vector<Event>& all, const std::string& name, int frame)
+{
+    test::Region r{0, 0, 0, 0};
+    const std::string prefix = "label " + name + " ";
+    for (const Event& e : all)
+        if (e.frame <= frame && e.what.rfind(prefix, 0) == 0)
+            std::sscanf(e.what.c_str() + prefix.size(), "%d %d %d %d", &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+bool Inside(const test::Region& in, const test::Region& out)
+{
+    return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+}
+
+bool Overlap(const test::Region& a, const test::Region& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The focus frames drawn by keys: around the Online and Shop corners, over their badges; on the
+// world map clear of the location's name under the card; around the shop's price bar, its price
+// inside. A framed badge or bar lies within the frame and its middle within the frame's opening.
+TEST_F(KeysAndPads, FocusFramesAreDrawnOverWhatTheyFrameAndLeaveLabelsInSight)
+{
+    if (HasFatalFailure())
+        return;
+    std::string s;
+    for (int f = 60; f < 300; f += 40)
+        s += press(f, "Return");
+    s += press(340, "Up") + shot(370, "online.png") + press(380, "Right") + shot(410, "store.png");
+    s += press(420, "Down") + press(440, "Left") + press(460, "Return") + shot(600, "map.png");
+    s += press(610, "Escape") + press(760, "Right") + press(780, "Down") + press(800, "Return");
+    s += press(940, "Return") + press(1080, "Down") + press(1100, "Down") + "1130 exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    ASSERT_FALSE(test::inOrder(all, {"state 26 20", "state 20 26", "state 26 23", "state 23 24"}).empty()) << r.trace;
+
+    const struct {
+        const char* label;
+        int frame;
+        bool framed;  // false: a label beside the focus, which the frame must not touch
+    } kCases[] = {{"online", 370, true}, {"store", 410, true}, {"map-name", 600, false}, {"price-bar", 1125, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        const test::Region frame = FrameAt(all, c.frame), label = LabelAt(all, c.label, c.frame);
+        ASSERT_GT(frame.w, 0);
+        ASSERT_GT(label.w, 0);
+        if (!c.framed) {
+            EXPECT_FALSE(Overlap(frame, label)) << "frame " << frame.x << "," << frame.y << " " << frame.w << "x"
+                                                << frame.h << ", label at " << label.x << "," << label.y;
+            continue;
+        }
+        const test::Region opening{frame.x + 14, frame.y + 14, frame.w - 28, frame.h - 28};
+        const test::Region middle{label.x + label.w / 4, label.y + label.h / 4, label.w / 2, label.h / 2};
+        EXPECT_TRUE(Inside(label, frame))
+            << "label " << label.x << "," << label.y << " " << label.w << "x" << label.h << " out of the frame "
+            << frame.x << "," << frame.y << " " << frame.w << "x" << frame.h;
+        EXPECT_TRUE(Inside(middle, opening)) << "the frame's band over the middle of the label";
+    }
+    // Over the badges: the frame's yellow down the Online badge's left edge and the Shop badge's right.
+    const test::Shot online = read("online.png"), store = read("store.png");
+    ASSERT_TRUE(online.valid() && store.valid());
+    const test::Region onlineBand{4, 30, 6, 60}, storeBand{590, 20, 4, 40};
+    EXPECT_GT(online.count(onlineBand, kFocusYellow, 30), onlineBand.w * onlineBand.h * 4 / 5);
+    EXPECT_GT(store.count(storeBand, kFocusYellow, 30), storeBand.w * storeBand.h * 4 / 5);
+}
+
+// Keys pressed while a screen slides away press nothing on it: Left on the Sound screen just left
+// by Escape moves no slider, Enter taps none of its buttons.
+TEST_F(KeysAndPads, KeysPressedDuringASlideActNotOnTheScreenLeaving)
+{
+    if (HasFatalFailure())
+        return;
+    std::string s;
+    for (int f = 60; f < 300; f += 40)
+        s += press(f, "Return");
+    s += press(340, "Down") + press(360, "Return") + press(500, "Down") + press(520, "Return");
+    s += "650 test settings\n" + press(660, "Escape") + press(666, "Left") + press(672, "Left") + press(678, "Return") +
+         "820 test settings\n830 exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> back = test::inOrder(all, {"state 36 49", "state 49 36"});
+    ASSERT_FALSE(back.empty()) << r.trace;
+    EXPECT_GT(back[1], 679) << "the slide outlasts the keys";
+    std::vector<std::string> lines;
+    for (const Event& e : all)
+        if (e.what.rfind("settings ", 0) == 0)
+            lines.push_back(e.what);
+    ASSERT_EQ(lines.size(), 2u) << r.trace;
+    EXPECT_EQ(lines[0], lines[1]) << "a setting changed";
+    EXPECT_EQ(test::countPrefix(all, "state ", back[1] + 1, 830), 0) << "still on Options\n" << r.trace;
+}
 
 }  // namespace keys_and_pads_e2e

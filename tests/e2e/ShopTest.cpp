@@ -160,6 +160,41 @@ TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
     EXPECT_EQ(stats[16], kFirstStep);
 }
 
+// By keys alone: the buy list describes the row the focus is on, with no Enter, and Enter on that
+// row asks once; the question opens on No, which spends nothing, and Left, Enter buy.
+TEST_F(ShopRun, ByKeysTheDescriptionFollowsTheFocusAndEnterBuysTheFocusedRow)
+{
+    editSave([](SSaveFields& f) { f.money = 1000000; });
+    auto key = [](int frame, const char* name) {
+        return std::to_string(frame) + " keydown " + name + "\n" + std::to_string(frame + 1) + " keyup " + name + "\n";
+    };
+    std::string s = kBoot + key(420, "Right") + key(440, "Down") + key(460, "Return") + key(600, "Return");
+    s += "760 shot " + path("first.png") + "\n" + key(770, "Down") + "800 shot " + path("focused.png") + "\n";
+    s += key(810, "Return") + key(900, "Left") + key(920, "Return") + "1000 exit\n";
+    const test::GameRun r = play(test::inFrameOrder(s));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    EXPECT_FALSE(inOrder(all, {"state 26 23", "state 23 24", "state 24 24", "save"}, 420).empty()) << r.trace;
+
+    // The description's lines (the name, what it does, the next level) differ from the first row's.
+    const Shot first(test::readFile(path("first.png"))), focused(test::readFile(path("focused.png")));
+    ASSERT_TRUE(first.valid() && focused.valid());
+    std::vector<int> before, after;  // light pixels a row
+    for (int y = 520; y < 700; ++y) {
+        before.push_back(first.light({20, y, 560, 1}));
+        after.push_back(focused.light({20, y, 560, 1}));
+    }
+    EXPECT_NE(before, after) << "the description stayed on the first row";
+
+    const test::ToolResult tool = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    const std::vector<long long> upgrades = saveField(tool.out, "upgrades");
+    ASSERT_GE(upgrades.size(), 4u) << tool.out;
+    EXPECT_EQ(upgrades[0], 0);
+    EXPECT_EQ(upgrades[3], 1) << "the row below the first, in focus, was bought\n" << r.trace;
+}
+
 // A new player's first hour on the shipped data: Green Hills' first three levels, entered from the
 // main menu through the world map and played by the casual player on its own lives, earn enough
 // for the shop's cheapest upgrade; then from the main menu's shop brick that upgrade is bought.

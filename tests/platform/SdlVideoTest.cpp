@@ -4,6 +4,7 @@
 
 #include "platform/Bps.h"
 #include "platform/Egl.h"
+#include "platform/Input.h"
 #include "platform/ScreenObjects.h"
 #include "platform/PngWriter.h"
 #include "platform/WindowIdentity.h"
@@ -146,6 +147,9 @@ TEST_F(SdlVideo, ThePictureIsScaledIntoTheWindowWithBarsAndInputComesBackIntoIt)
     screen_request_events(shell.screen);
     navigator_request_events(0);
 
+    // Before any input a desktop's prompts name its keyboard; a click makes them the mouse's.
+    EXPECT_EQ(input_device(), Device::Keys);
+
     // The first window: the largest of the picture's shape on the 1280x1024 screen.
     const Window win = gameWindow(x);
     ASSERT_NE(win, 0u);
@@ -186,6 +190,7 @@ TEST_F(SdlVideo, ThePictureIsScaledIntoTheWindowWithBarsAndInputComesBackIntoIt)
                                          {SCREEN_EVENT_MTOUCH_MOVE, 0, 599, 256},
                                          {SCREEN_EVENT_MTOUCH_RELEASE, 0, 599, 256}};
     EXPECT_EQ(touchesUntilRelease(), expected);
+    EXPECT_EQ(input_device(), Device::Mouse);
 
     // Focus away and back, hidden and shown, then the close button.
     XSetInputFocus(x, win, RevertToNone, CurrentTime);
