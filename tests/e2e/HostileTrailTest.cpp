@@ -92,7 +92,7 @@ TEST(HostileTrail, TheFirstStoryLevelPlaysToItsEndWithinItsMemory)
     std::string line;
     int named = 0;
     while (std::getline(lines, line))
-        named += line.rfind(std::string(kTrail) + ": cut: ", 0) == 0;
+        named += line.rfind(std::string("quendrax: ") + kTrail + ": cut: ", 0) == 0;
     EXPECT_EQ(named, 1) << p.err;
 
     const std::string usualWork = tracedWork(usual.trace), hostileWork = tracedWork(p.trace);
