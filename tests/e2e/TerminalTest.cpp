@@ -93,8 +93,9 @@ TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
         EXPECT_EQ(err.find('\r'), std::string::npos);
         for (const std::string& line : said)
             EXPECT_EQ(line.rfind("quendrax: ", 0), 0u) << line;
-        if (std::string(c.args) == "--data nowhere")
+        if (std::string(c.args) == "--data nowhere") {
             EXPECT_EQ(err, "quendrax: no folder " + (run / "nowhere/").string() + "\n" + howTo);
+        }
         EXPECT_EQ(tree(run), runBefore) << "something was written where it ran";
         EXPECT_TRUE(tree(home).empty()) << "something was written in the home";
     }

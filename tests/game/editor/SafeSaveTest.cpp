@@ -149,8 +149,9 @@ TEST_F(SafeSave, AFileChangedOnDiskIsReplacedOnlyAfterAsking)
         const ESaveLevel first = editor::SaveLevelFile(f.string(), "edited\n", copy, false, &error);
         EXPECT_EQ(first, c.first) << error;
         if (first == ESaveLevel::ChangedOnDisk) {
-            if (c.onDisk != "/")
+            if (c.onDisk != "/") {
                 EXPECT_EQ(contents(f), *c.onDisk) << "asked first: the file as it was";
+            }
             EXPECT_FALSE(fs::exists(editor::BackupPath(f.string())));
             EXPECT_EQ(copy.known, c.known.has_value()) << "nothing learnt from a Save that asked";
             error.clear();
@@ -165,8 +166,9 @@ TEST_F(SafeSave, AFileChangedOnDiskIsReplacedOnlyAfterAsking)
         EXPECT_TRUE(copy.known && copy.bytes == "edited\n") << "the next Save knows the file";
         const std::string backup = editor::BackupPath(f.string());
         EXPECT_EQ(fs::exists(backup), c.onDisk.has_value());
-        if (c.onDisk)
+        if (c.onDisk) {
             EXPECT_EQ(contents(backup), *c.onDisk) << "the replaced file kept whole";
+        }
         error.clear();
         EXPECT_EQ(editor::SaveLevelFile(f.string(), "again\n", copy, false, &error), ESaveLevel::Saved)
             << "its own file saved again without a question: " << error;
