@@ -29,7 +29,7 @@
 #include "engine/video/gl/CGLCallRecorder.h"
 #include "framework/CM3DRender.h"
 #include "framework/CPad.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/quendrax-tool/LevelScene.h"
 
@@ -104,7 +104,7 @@ struct SScene {
         const fs::path data = fs::path(sample) / "app/native/data";
         dir = fs::temp_directory_path() / ("quendrax-bench-level-" + std::to_string(getpid()));
         std::string why;
-        const std::vector<uint8_t> best = formats::level::Compile(denseLevel(), &why);
+        const std::vector<uint8_t> best = leveltext::Compile(denseLevel(), &why);
         if (best.empty() || !levelscene::stage(data, best, dir, why))
             return;
         pravik::os::Timer::setTimeSource(now);

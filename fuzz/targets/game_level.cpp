@@ -21,7 +21,7 @@
 #include "game/play/CAIBall.h"
 #include "game/play/CAIScripting.h"
 #include "tools/formats/GlobalTablesWriter.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/quendrax-data/DataFolder.h"
 #include "tools/quendrax-data/Levels.h"
@@ -371,10 +371,10 @@ void play(const uint8_t* data, size_t size) {
 
 void text(const uint8_t* data, size_t size) {
     std::string error, printed;
-    const std::vector<uint8_t> bytes = formats::level::Compile(std::string(fuzz::bytes(data, size)), &error);
+    const std::vector<uint8_t> bytes = leveltext::Compile(std::string(fuzz::bytes(data, size)), &error);
     if (bytes.empty()) return;
-    if (!formats::level::Print(bytes.data(), bytes.size(), printed, &error)) std::abort();
-    if (formats::level::Compile(printed, &error) != bytes) std::abort();
+    if (!leveltext::Print(bytes.data(), bytes.size(), printed, &error)) std::abort();
+    if (leveltext::Compile(printed, &error) != bytes) std::abort();
 }
 
 }  // namespace
@@ -395,7 +395,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 4: text(rest, n); break;
     case 5: {
         std::string printed;
-        if (formats::level::Print(rest, n, printed)) fuzz::sum(printed.data(), printed.size());
+        if (leveltext::Print(rest, n, printed)) fuzz::sum(printed.data(), printed.size());
         break;
     }
     default: play(rest, n); break;
@@ -412,7 +412,7 @@ std::vector<std::string> fuzz::seeds() {
         "rec 48 f9=0 f23=1\nrec 48 f9=2\nrec 40 id=1 f7=100 f9=100\nrec 81 id=2 f7=1 f13=1\nrec 83 f7=1 f9=48 f11=48\n"
         "rec 85 id=3 f7=1\nrec 100 id=1 p=\nrec 106 p=1,1\nrec 32 f7=3\nrec 33 f7=1\n";
     std::string error;
-    const std::vector<uint8_t> bytes = formats::level::Compile(level, &error);
+    const std::vector<uint8_t> bytes = leveltext::Compile(level, &error);
     if (bytes.empty()) std::abort();
     const std::string item(bytes.begin(), bytes.end());
     std::vector<std::string> all;
@@ -435,15 +435,15 @@ std::vector<std::string> fuzz::seeds() {
         structures +=
             "rec 45 id=14 x=40 y=40 f7=" + std::to_string(i % 12) + " f9=1 f11=" + std::to_string(i % 2) + "\n";
     for (int i = 0; i < 16; ++i) structures += "rec 22 id=20 x=60 y=60 f7=0 f9=2 f15=2\n";
-    const std::vector<uint8_t> built = formats::level::Compile(structures, &error);
+    const std::vector<uint8_t> built = leveltext::Compile(structures, &error);
     if (built.empty()) std::abort();
     all.push_back('\0' + std::string(built.begin(), built.end()));
     all.push_back('\0' + std::string(built.begin(), built.begin() + long(built.size() / 2)));  // cut in a record
     all.push_back(std::string(1, '\4') + structures);
     // Endless buffers: rows of a small level with the mode's data, and a buffer with no rows.
-    const std::vector<uint8_t> endless = formats::level::Compile(
-        "size 4 2\nlegend A 1\nmap\nAA.A\n.AAA\nrec 32 f7=3 f9=100 f11=50 f13=400 f15=5\n", &error);
-    const std::vector<uint8_t> flat = formats::level::Compile("size 25 0\nmap\nrec 32 f7=6 f9=1\n", &error);
+    const std::vector<uint8_t> endless =
+        leveltext::Compile("size 4 2\nlegend A 1\nmap\nAA.A\n.AAA\nrec 32 f7=3 f9=100 f11=50 f13=400 f15=5\n", &error);
+    const std::vector<uint8_t> flat = leveltext::Compile("size 25 0\nmap\nrec 32 f7=6 f9=1\n", &error);
     if (endless.empty() || flat.empty()) std::abort();
     // Enemies: every kind 0-255 (20 a level), life 0, negative and empty areas, Anger values cut.
     for (int first = 0; first < 256; first += 20) {
@@ -454,13 +454,13 @@ std::vector<std::string> fuzz::seeds() {
                        " f11=" + std::to_string(-kind) + " f13=-30 f15=" + std::to_string(kind % 3 == 0 ? 0 : 200) +
                        " f17=100 f19=" + std::to_string(kind % 5) + " f21=" + std::to_string(kind % 4 == 0 ? 0 : 30) +
                        " f23=-10000 f25=-3 f27=32767 f29=-4 f31=-2\n";
-        const std::vector<uint8_t> compiled = formats::level::Compile(enemies, &error);
+        const std::vector<uint8_t> compiled = leveltext::Compile(enemies, &error);
         if (compiled.empty()) std::abort();
         all.push_back('\0' + std::string(compiled.begin(), compiled.end()));
     }
     {
         const std::vector<uint8_t> anger =
-            formats::level::Compile("size 2 2\nmap\n..\n..\nrec 48 f7=1 f9=0 f21=5\n", &error);
+            leveltext::Compile("size 2 2\nmap\n..\n..\nrec 48 f7=1 f9=0 f21=5\n", &error);
         if (anger.empty()) std::abort();
         all.push_back('\0' + std::string(anger.begin(), anger.end() - 6));  // the Anger's values cut
     }
@@ -477,8 +477,8 @@ std::vector<std::string> fuzz::seeds() {
         const std::string rest =
             "rec 39 id=7 x=0 y=130 f7=200 f9=20\nrec 84 id=26 f7=5\nrec 100 id=5 p=\n"
             "rec 108 p=1,21\nrec 108 p=1,22\nrec 108 p=1,23\nrec 108 p=1,24\n";
-        const std::vector<uint8_t> whole = formats::level::Compile(vampire + maps + rest, &error);
-        const std::vector<uint8_t> bare = formats::level::Compile(vampire + rest, &error);
+        const std::vector<uint8_t> whole = leveltext::Compile(vampire + maps + rest, &error);
+        const std::vector<uint8_t> bare = leveltext::Compile(vampire + rest, &error);
         if (whole.empty() || bare.empty()) std::abort();
         all.push_back('\0' + std::string(whole.begin(), whole.end()));
         all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(whole.size() * 3 / 4)));
@@ -502,7 +502,7 @@ std::vector<std::string> fuzz::seeds() {
             paths += "rec 51 x=180 y=40\n";
         }
         for (const std::string& text : {head + structures + paths, head + paths, head + structures}) {
-            const std::vector<uint8_t> lockon = formats::level::Compile(text, &error);
+            const std::vector<uint8_t> lockon = leveltext::Compile(text, &error);
             if (lockon.empty()) std::abort();
             all.push_back('\0' + std::string(lockon.begin(), lockon.end()));
             all.push_back('\0' + std::string(lockon.begin(), lockon.begin() + long(lockon.size() * 2 / 3)));
@@ -518,7 +518,7 @@ std::vector<std::string> fuzz::seeds() {
         const std::string path = "rec 49 id=30 x=210 y=130\nrec 50 x=390 y=80\nrec 51 x=210 y=10\n";
         const std::string maps = "rec 3 id=21 x=0 y=0 f7=26\nrec 3 id=22 x=0 y=48 f7=27\nrec 3 id=23 x=0 y=96 f7=26\n";
         for (const std::string& variant : {climb + boss + path + maps, climb + boss + path, climb + boss + maps}) {
-            const std::vector<uint8_t> compiled = formats::level::Compile(variant, &error);
+            const std::vector<uint8_t> compiled = leveltext::Compile(variant, &error);
             if (compiled.empty()) std::abort();
             all.push_back('\0' + std::string(compiled.begin(), compiled.end()));
             all.push_back('\0' + std::string(compiled.begin(), compiled.end() - long(compiled.size() / 3)));
@@ -540,8 +540,8 @@ std::vector<std::string> fuzz::seeds() {
                         " y=" + std::to_string(150 + 40 * path + k % 3 * 30) + "\n";
             ways += "rec 51 x=540 y=" + std::to_string(200 + 40 * path) + "\n";
         }
-        const std::vector<uint8_t> whole = formats::level::Compile(snake + ways, &error);
-        const std::vector<uint8_t> fewer = formats::level::Compile(snake + ways.substr(0, ways.size() / 3), &error);
+        const std::vector<uint8_t> whole = leveltext::Compile(snake + ways, &error);
+        const std::vector<uint8_t> fewer = leveltext::Compile(snake + ways.substr(0, ways.size() / 3), &error);
         if (whole.empty() || fewer.empty()) std::abort();
         all.push_back('\0' + std::string(whole.begin(), whole.end()));
         all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(whole.size() * 2 / 3)));  // cut short
@@ -568,11 +568,11 @@ std::vector<std::string> fuzz::seeds() {
                           arena = "rec 3 id=21 x=264 y=216 f7=0\n";
         for (const std::string& text :
              {head + paths + targets + arena, head + targets + arena, head + paths + targets}) {
-            const std::vector<uint8_t> brothers = formats::level::Compile(text, &error);
+            const std::vector<uint8_t> brothers = leveltext::Compile(text, &error);
             if (brothers.empty()) std::abort();
             all.push_back('\0' + std::string(brothers.begin(), brothers.end()));
         }
-        const std::vector<uint8_t> whole = formats::level::Compile(head + paths + targets + arena, &error);
+        const std::vector<uint8_t> whole = leveltext::Compile(head + paths + targets + arena, &error);
         for (size_t cut : {whole.size() / 2, whole.size() - 40, whole.size() - 3})
             all.push_back('\0' + std::string(whole.begin(), whole.begin() + long(cut)));
     }

@@ -1176,6 +1176,15 @@ std::vector<uint8_t> Compile(std::string_view text, const std::string& file, Err
     return Build(doc);
 }
 
+std::vector<uint8_t> Compile(std::string_view text, std::string* error)
+{
+    Error e;
+    std::vector<uint8_t> bytes = Compile(text, "", &e, false);
+    if (bytes.empty() && error)
+        *error = e.Text();
+    return bytes;
+}
+
 bool Print(const uint8_t* bytes, size_t size, std::string& out, std::string* why)
 {
     Document doc;

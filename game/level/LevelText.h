@@ -109,6 +109,8 @@ std::string Write(const Document& doc);
 
 // Parse (and, for a level the game is to play, CheckPlayable) then Build: empty on failure.
 std::vector<uint8_t> Compile(std::string_view text, const std::string& file, Error* error, bool playable);
+// The form's checks only, the fault as one line ("line N, column C: reason"): for the tools.
+std::vector<uint8_t> Compile(std::string_view text, std::string* error = nullptr);
 
 // One record's line in the named form, every field written.
 std::string WriteRecord(const Record& r);

@@ -10,7 +10,7 @@
 #include "tests/e2e/GameRun.h"
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/LevelRun.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +183,7 @@ TEST(E2EAddons, TheAspiratorPullsTheFirstStoryLevelsBricksOntoTheRacket)
     if (HasFatalFailure())
         return;
     std::string why;
-    const std::vector<uint8_t> wall = formats::level::Compile(brickWallLevel(), &why);
+    const std::vector<uint8_t> wall = leveltext::Compile(brickWallLevel(), &why);
     ASSERT_FALSE(wall.empty()) << why;
     ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 2, wall));
     constexpr int kPlay = test::kStoryPlay;
@@ -282,7 +282,7 @@ TEST(E2EAddons, DamagedUpgradesAndCutRecordsPlayWithoutACrash)
         return;
     // Story level 0 ends in an animated foreground element and a frenzy record cut short.
     std::string why;
-    std::vector<uint8_t> level = formats::level::Compile(
+    std::vector<uint8_t> level = leveltext::Compile(
         test::brickColumnLevel() + "rec 16 id=1 x=30 y=40 f7=2 f9=5\nrec 33 id=0 x=0 y=0 f7=1 f9=2 f11=3 f13=4\n",
         &why);
     ASSERT_FALSE(level.empty()) << why;

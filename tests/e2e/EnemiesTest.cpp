@@ -12,7 +12,7 @@
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ void prepareSecondLevelRun(const std::filesystem::path& dir)
     if (testing::Test::HasFatalFailure())
         return;
     std::string why;
-    const std::vector<uint8_t> second = formats::level::Compile(secondLevelWithTwoEnemies(), &why);
+    const std::vector<uint8_t> second = leveltext::Compile(secondLevelWithTwoEnemies(), &why);
     ASSERT_FALSE(second.empty()) << why;
     ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", 3, second));
     const std::string savePath = (dir / "data/wzt5.sav").string();

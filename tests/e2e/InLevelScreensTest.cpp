@@ -8,7 +8,7 @@
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ protected:
         const std::string root = test::sampleDataRoot(&why);
         ASSERT_FALSE(root.empty()) << why;
         fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-        const std::vector<uint8_t> level = formats::level::Compile(levelText(), &why);
+        const std::vector<uint8_t> level = leveltext::Compile(levelText(), &why);
         ASSERT_FALSE(level.empty()) << why;
         ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 2, level));
     }

@@ -6,7 +6,7 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quendrax-data/SampleData.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +100,7 @@ TEST(LevelPlayHoles, ABallBreaksAFallingHeavyLoad)
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     ASSERT_EQ(test::prepareBossRun(dir.path(), root, 0), "");
-    const std::vector<uint8_t> level = formats::level::Compile(heavyLoadLevel(), &why);
+    const std::vector<uint8_t> level = leveltext::Compile(heavyLoadLevel(), &why);
     ASSERT_FALSE(level.empty()) << why;
     ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 67, level));
     test::ScriptLines s;

@@ -11,7 +11,7 @@
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/LangWriter.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
 
@@ -285,7 +285,7 @@ inline void prepareLevelRun(const std::filesystem::path& dir, int item, const st
     if (testing::Test::HasFatalFailure())
         return;
     std::string why;
-    const std::vector<uint8_t> level = formats::level::Compile(text, &why);
+    const std::vector<uint8_t> level = leveltext::Compile(text, &why);
     ASSERT_FALSE(level.empty()) << why;
     ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", item, level));
     bootWithPopupsOff(dir, boot);

@@ -8,7 +8,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +49,12 @@ void prepare(const fs::path& dir)
     const std::string path = (dir / "app/native/data" / formats::packs::ItemPath("16", 2)).string();
     const std::string bytes = test::readFile(path);
     std::string text, bare;
-    ASSERT_TRUE(formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text));
+    ASSERT_TRUE(leveltext::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text));
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         if (line.rfind("background-element ", 0) != 0)
             bare += line + "\n";
-    const std::vector<uint8_t> out = formats::level::Compile(bare);
+    const std::vector<uint8_t> out = leveltext::Compile(bare);
     ASSERT_FALSE(out.empty());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
 }

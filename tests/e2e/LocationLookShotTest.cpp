@@ -11,7 +11,6 @@
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "game/level/LevelText.h"
 #include "game/level/Story.h"
-#include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -177,12 +176,11 @@ protected:
         for (int l = 0; l < kLocations; ++l) {
             const std::string bytes = test::readFile(levelPath(shipped->path(), l));
             std::string text, error;
-            ASSERT_TRUE(
-                formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
+            ASSERT_TRUE(leveltext::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
                 << error;
             ASSERT_NE(text.find("\nbackground-element "), std::string::npos)
                 << "location " << l << " has its scenery record";
-            const std::vector<uint8_t> out = formats::level::Compile(bareLevel(text), &error);
+            const std::vector<uint8_t> out = leveltext::Compile(bareLevel(text), &error);
             ASSERT_FALSE(out.empty()) << error;
             std::ofstream(levelPath(bare->path(), l), std::ios::binary)
                 .write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));

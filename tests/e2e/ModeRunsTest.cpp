@@ -10,7 +10,7 @@
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ protected:
         for (int row = 0; row < 255; ++row)
             pool += std::string(24, '.') + (row % 3 == 1 ? "P" : ".") + "\n";
         pool += "rec 35 id=1 x=300 y=800 f9=520 f11=1 f13=0 f17=1 f19=1\nrec 40 id=2 x=240 y=0 f7=120 f9=48 f11=1\n";
-        const std::vector<uint8_t> pieces = formats::level::Compile(pool, &why);
+        const std::vector<uint8_t> pieces = leveltext::Compile(pool, &why);
         ASSERT_FALSE(pieces.empty()) << why;
         ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 130, pieces));
         test::writeCollectorSave(dir.path());
@@ -229,7 +229,7 @@ TEST_F(ModeRun, TheStoryWinsTheFirstLevelAndStartsTheNext)
     for (int row = 0; row < 38; ++row)
         text += std::string(12, '.') + (row >= 26 && row < 32 ? "P" : ".") + std::string(12, '.') + "\n";
     text += "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\nrec 40 id=2 x=0 y=0 f7=600 f9=48 f11=1\n";
-    const std::vector<uint8_t> level = formats::level::Compile(text, &why);
+    const std::vector<uint8_t> level = leveltext::Compile(text, &why);
     ASSERT_FALSE(level.empty()) << why;
     ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 2, level));
     Script s;
@@ -259,7 +259,7 @@ TEST_F(ModeRun, AStoryGameOversNoLeadsToTheWorldMap)
     for (int row = 0; row < 38; ++row)
         text += (row == 2 ? "P" : ".") + std::string(24, '.') + "\n";
     text += "rec 35 id=1 x=300 y=860 f9=520 f11=1 f13=0 f17=1 f19=1\n";
-    const std::vector<uint8_t> level = formats::level::Compile(text, &why);
+    const std::vector<uint8_t> level = leveltext::Compile(text, &why);
     ASSERT_FALSE(level.empty()) << why;
     ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 2, level));
     Script s;

@@ -8,7 +8,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
 
@@ -61,7 +61,7 @@ void prepare(const fs::path& dir)
     if (testing::Test::HasFatalFailure())
         return;
     std::string why;
-    const std::vector<uint8_t> wall = formats::level::Compile(wallLevel(), &why);
+    const std::vector<uint8_t> wall = leveltext::Compile(wallLevel(), &why);
     ASSERT_FALSE(wall.empty()) << why;
     ASSERT_TRUE(formats::packs::WriteItem((dir / "app/native/data").string(), "16", kWallItem, wall));
     formats::save::Fields f;

@@ -9,7 +9,7 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
 #include "tools/quendrax-data/Prices.h"
@@ -257,7 +257,7 @@ TEST_F(ShopRun, EquipmentBeforeTheLevelAndTheBombInPlay)
         text += (y == 2 || y == 3 ? "." + std::string(23, 'P') + "." : std::string(25, '.')) + "\n";
     text += "rec 35 id=1 x=300 y=768 f9=200 f11=1 f13=1 f17=1 f19=1\nrec 36 id=2 x=0 y=0 f7=600 f9=816 f11=0\n";
     std::string why;
-    const std::vector<uint8_t> level = formats::level::Compile(text, &why);
+    const std::vector<uint8_t> level = leveltext::Compile(text, &why);
     ASSERT_FALSE(level.empty()) << why;
     ASSERT_TRUE(formats::packs::WriteItem(path("app/native/data"), "16", 2, level));
     constexpr std::pair<int, int> kMapBrick{144, 666}, kLocation{300, 371}, kLevel0{78, 800}, kEquip{300, 639},

@@ -7,7 +7,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
 
@@ -74,7 +74,7 @@ TEST(E2EStructuresReach, Location2sWaveRipplesAndItsChainSwingsWhenHit)
     if (HasFatalFailure())
         return;
     std::string why;
-    const std::vector<uint8_t> level = formats::level::Compile(chainAndWaveLevel(), &why);
+    const std::vector<uint8_t> level = leveltext::Compile(chainAndWaveLevel(), &why);
     ASSERT_FALSE(level.empty()) << why;
     ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 28, level));
     formats::save::Fields save;

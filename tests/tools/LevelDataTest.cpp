@@ -7,7 +7,6 @@
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "game/level/LevelText.h"
-#include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/quendrax-data/Levels.h"
 
@@ -37,7 +36,7 @@ struct LevelData : ::testing::Test {
     {
         const std::string bytes = item(n);
         std::string out, error;
-        EXPECT_TRUE(formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, &error))
+        EXPECT_TRUE(leveltext::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, &error))
             << "item " << n << ": " << error;
         return out;
     }
@@ -86,7 +85,7 @@ TEST_F(LevelData, EveryLevelItemPrintsAndCompilesToTheSameBytes)
             continue;
         SCOPED_TRACE(n);
         std::string error;
-        const std::vector<uint8_t> again = formats::level::Compile(text(n), &error);
+        const std::vector<uint8_t> again = leveltext::Compile(text(n), &error);
         EXPECT_EQ(std::string(again.begin(), again.end()), bytes) << error;
         ++items;
     }

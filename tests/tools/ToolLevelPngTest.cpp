@@ -6,7 +6,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ protected:
     test::ToolResult draw(const std::string& text, const std::string& args)
     {
         std::string error;
-        const std::vector<uint8_t> bytes = formats::level::Compile(text, &error);
+        const std::vector<uint8_t> bytes = leveltext::Compile(text, &error);
         EXPECT_FALSE(bytes.empty()) << error;
         std::ofstream(dir.file("level.bin"), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -4,7 +4,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 
 #include <gtest/gtest.h>
 

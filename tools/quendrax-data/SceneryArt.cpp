@@ -2,7 +2,7 @@
 
 #include "Art.h"
 
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <algorithm>

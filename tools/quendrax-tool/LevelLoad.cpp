@@ -13,7 +13,7 @@
 #include "framework/ResourceContext.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 namespace tool {
@@ -50,7 +50,7 @@ int LoadLevelAndShow(const char* command, const char* usage, std::span<char* con
         return fail(command, "cannot open " + name);
     }
     std::string text, error;
-    if (!formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
+    if (!leveltext::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
         return fail(command, name + ": " + error);
 
     // A file stands in for level 0: a folder of its own, searched before the data folder.

@@ -34,7 +34,6 @@
 #include "game/controller/CAIGame.h"
 #include "game/editor/SafeSave.h"
 #include "game/level/LevelText.h"
-#include "tools/formats/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 namespace {
@@ -248,7 +247,7 @@ int level(std::span<char* const> args)
     std::string bytes, text, error;
     if (!readLevel(path, bytes))
         return tool::fail("level", "cannot open " + path);
-    if (!formats::level::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
+    if (!leveltext::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
         return tool::fail("level", path + ": " + error);
     if (listGroups)
         return groups(data, bytes);

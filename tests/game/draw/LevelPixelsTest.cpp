@@ -13,7 +13,7 @@
 
 #include "tests/game/GameTestSupport.h"
 #include "tests/tools/quendrax-data/SampleData.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/quendrax-tool/LevelScene.h"
 
 namespace {
@@ -81,7 +81,7 @@ protected:
         std::string why;
         const std::string root = test::sampleDataRoot(&why);
         ASSERT_FALSE(root.empty()) << why;
-        const std::vector<uint8_t> item = formats::level::Compile(text, &why);
+        const std::vector<uint8_t> item = leveltext::Compile(text, &why);
         ASSERT_FALSE(item.empty()) << why;
         dir = std::make_unique<test::TempDir>();
         ASSERT_TRUE(levelscene::stage(fs::path(root) / "app/native/data", item, dir->path(), why)) << why;

@@ -5,7 +5,7 @@
 #include "framework/ViDuz.h"
 #include "tests/framework/DataDir.h"
 #include "tests/game/GameTestSupport.h"
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ struct LevelFixture : ::testing::Test {
     static std::vector<uint8_t> compile(const std::string& text)
     {
         std::string error;
-        std::vector<uint8_t> bytes = formats::level::Compile(text, &error);
+        std::vector<uint8_t> bytes = leveltext::Compile(text, &error);
         EXPECT_FALSE(bytes.empty()) << error;
         return bytes;
     }

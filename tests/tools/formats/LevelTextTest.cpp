@@ -1,6 +1,6 @@
 // The level text form: compiled bytes, the printed form compiling back to the same bytes, and
 // the line a mistake is reported on.
-#include "tools/formats/LevelText.h"
+#include "game/level/LevelText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@ namespace {
 std::string print(const std::vector<uint8_t>& bytes)
 {
     std::string out, error;
-    EXPECT_TRUE(formats::level::Print(bytes.data(), bytes.size(), out, &error)) << error;
+    EXPECT_TRUE(leveltext::Print(bytes.data(), bytes.size(), out, &error)) << error;
     return out;
 }
 
 TEST(LevelText, CompilesTheItemsLayout)
 {
-    const std::vector<uint8_t> bytes = formats::level::Compile(
+    const std::vector<uint8_t> bytes = leveltext::Compile(
         "# two cells\n"
         "size 2 1\n"
         "legend Q -2\n"
@@ -44,10 +44,10 @@ TEST(LevelText, PrintedFormsCompileToTheSameBytes)
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         std::string error;
-        const std::vector<uint8_t> bytes = formats::level::Compile(text, &error);
+        const std::vector<uint8_t> bytes = leveltext::Compile(text, &error);
         ASSERT_FALSE(bytes.empty()) << error;
         const std::string printed = print(bytes);
-        EXPECT_EQ(formats::level::Compile(printed, &error), bytes) << printed << error;
+        EXPECT_EQ(leveltext::Compile(printed, &error), bytes) << printed << error;
     }
 }
 
@@ -87,7 +87,7 @@ TEST(LevelText, MistakesNameTheirLineAndColumnAndWhatWasExpected)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         std::string error;
-        EXPECT_TRUE(formats::level::Compile(c.text, &error).empty());
+        EXPECT_TRUE(leveltext::Compile(c.text, &error).empty());
         EXPECT_EQ(error, c.error);
     }
 }
@@ -103,7 +103,7 @@ TEST(LevelText, AFilesWordsAreShownPrintableAndCut)
                                  "size 1 1\nmap\n.\nsingle-racket " + noise + "=1\n"};
     for (const std::string& text : texts) {
         std::string error;
-        EXPECT_TRUE(formats::level::Compile(text, &error).empty());
+        EXPECT_TRUE(leveltext::Compile(text, &error).empty());
         EXPECT_FALSE(error.empty());
         EXPECT_LE(error.size(), 200u) << error;
         for (const char c : error)
@@ -115,13 +115,13 @@ TEST(LevelText, PrintStopsWhereTheLoaderStops)
 {
     std::string out, error;
     const std::vector<uint8_t> shortMap = {3, 3, 0, 0, 0, 0xFF, 0xFF};
-    EXPECT_FALSE(formats::level::Print(shortMap.data(), shortMap.size(), out, &error));
+    EXPECT_FALSE(leveltext::Print(shortMap.data(), shortMap.size(), out, &error));
     EXPECT_EQ(error, "the 3 x 3 map runs past the item's 7 bytes");
     const std::vector<uint8_t> layerCut = {0, 0, 0, 0, 1, 4, 4, 0};
-    EXPECT_FALSE(formats::level::Print(layerCut.data(), layerCut.size(), out, &error));
+    EXPECT_FALSE(leveltext::Print(layerCut.data(), layerCut.size(), out, &error));
     EXPECT_EQ(error, "tile layer 0 runs past the item's end");
 
-    std::vector<uint8_t> bytes = formats::level::Compile("size 0 0\nrec 53 x=1 y=2\n");
+    std::vector<uint8_t> bytes = leveltext::Compile("size 0 0\nrec 53 x=1 y=2\n");
     bytes.insert(bytes.end(), {8, 1, 2});
     EXPECT_EQ(print(bytes),
               "size 0 0\nmap\nball-target id=0 x=1 y=2\n"
@@ -147,18 +147,17 @@ TEST(LevelText, MapsOfManyTilesTakeTwoCharactersACellOnlyWhenTheyMust)
         const std::vector<uint8_t> bytes = item(n);
         const std::string text = print(bytes);
         EXPECT_EQ(text.find("cells 2\n") != std::string::npos, n > 87);
-        EXPECT_EQ(formats::level::Compile(text), bytes);
+        EXPECT_EQ(leveltext::Compile(text), bytes);
     }
     // Two characters a cell: the names and the empty cell take two.
-    const std::vector<uint8_t> two =
-        formats::level::Compile("size 3 1\ncells 2\nlegend AB 5\nlegend BA 6\nmap\nAB..BA\n");
+    const std::vector<uint8_t> two = leveltext::Compile("size 3 1\ncells 2\nlegend AB 5\nlegend BA 6\nmap\nAB..BA\n");
     // (followed by the empty tile layer a text without one compiles to)
     EXPECT_EQ(two, (std::vector<uint8_t>{3, 1, 0, 0, 1, 5, 0, 0xFF, 0xFF, 6, 0, 3, 1, 0xFF, 0xFF, 0xFF}));
     for (const char* bad : {"size 1 1\nlegend A 1\ncells 2\nmap\nAA\n", "size 1 1\ncells 2\nlegend A 1\nmap\nA.\n",
                             "size 1 1\ncells 4\nmap\n....\n", "size 2 1\ncells 2\nlegend AB 1\nmap\nAB\n"}) {
         SCOPED_TRACE(bad);
         std::string error;
-        EXPECT_TRUE(formats::level::Compile(bad, &error).empty());
+        EXPECT_TRUE(leveltext::Compile(bad, &error).empty());
         EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
     }
 }
@@ -168,18 +167,18 @@ TEST(LevelText, MapsOfManyTilesTakeTwoCharactersACellOnlyWhenTheyMust)
 TEST(LevelTextLayers, ATextWithoutALayerGetsAnEmptyOneOfItsSize)
 {
     std::string error;
-    const std::vector<uint8_t> bytes = formats::level::Compile("size 2 3\nrec 53 x=1 y=2\n", &error);
+    const std::vector<uint8_t> bytes = leveltext::Compile("size 2 3\nrec 53 x=1 y=2\n", &error);
     const std::vector<uint8_t> expected = {2,    3,    0,    0,    1,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 2,    3,    0xFF, 0xFF, 0xFF,
                                            0xFF, 0xFF, 0xFF, 53,   0,    1,    0,    2,    0,    0};
     EXPECT_EQ(bytes, expected) << error;
     // "layers 0" keeps an item without any, and is how one prints.
-    const std::vector<uint8_t> none = formats::level::Compile("size 1 1\nlayers 0\n", &error);
+    const std::vector<uint8_t> none = leveltext::Compile("size 1 1\nlayers 0\n", &error);
     EXPECT_EQ(none, (std::vector<uint8_t>{1, 1, 0, 0, 0, 0xFF, 0xFF})) << error;
     EXPECT_NE(print(none).find("layers 0\n"), std::string::npos);
     EXPECT_EQ(print(bytes),
               "size 2 3\nmap\n..\n..\n..\nball-target id=0 x=1 y=2\n");  // the empty layer is implied
-    EXPECT_EQ(formats::level::Compile(print(none), &error), none);
-    EXPECT_TRUE(formats::level::Compile("size 1 1\nlayers 2\n", &error).empty());
+    EXPECT_EQ(leveltext::Compile(print(none), &error), none);
+    EXPECT_TRUE(leveltext::Compile("size 1 1\nlayers 2\n", &error).empty());
     EXPECT_EQ(error, "line 2, column 8: layers 0 is the only count a line gives");
 }
