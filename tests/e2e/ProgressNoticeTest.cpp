@@ -239,6 +239,36 @@ TEST(E2EProgressNotice, ADamagedSaveAndAReadOnlyFolderEachShowTheirNotice)
     (void)kept;
 }
 
+// The damaged save's notice stays on disk while the player has not seen it: a run that ends
+// before its time is up tells it again at the next start; one that shows it whole removes it, and
+// the start after that tells nothing.
+TEST(E2EProgressNotice, TheDamagedSaveNoticeIsToldUntilSeenAndThenNoMore)
+{
+    test::TempDir dir;
+    test::copySampleApp(dir.path());
+    if (HasFatalFailure())
+        return;
+    std::string damaged(kSaveRecordSize, '\0');
+    damaged[0] = char(kSaveVersion);
+    damaged[1999] = 0x55;
+    fs::create_directories(dir.path() / "data");
+    std::ofstream(dir.path() / "data/wzt5.sav", std::ios::binary) << damaged;
+    const fs::path notice = dir.path() / "data/wzt5.sav.notice-damaged";
+    // Frames of 16 ms: 200 end well inside the notice's time, 900 well after it.
+    const struct {
+        int exitFrame, told;
+        bool keptAfter;
+    } kRuns[] = {{200, 1, true}, {900, 1, false}, {900, 0, false}};
+    for (const auto& run : kRuns) {
+        SCOPED_TRACE(&run - kRuns);
+        const test::GameRun r = test::play(dir.path(), std::to_string(run.exitFrame) + " exit\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(noticeCount(r.trace, "notice damaged-save-kept"), run.told) << r.trace;
+        EXPECT_EQ(fs::exists(notice), run.keptAfter);
+    }
+    EXPECT_EQ(test::readFile((dir.path() / "data/wzt5.sav.damaged-1").string()), damaged);
+}
+
 // An installed game (its data named by --data, its save under XDG_DATA_HOME) started from a
 // folder where an older run left a save with more progress than the one in the new place: the
 // better save is kept, the other set aside, and the player told over the splash.
