@@ -382,7 +382,7 @@ bool Cancel()
     using G = CAIGame;
     const std::vector<Button> buttons = Buttons();
     const Button* target = nullptr;
-    if (G::s_stateCurrent == STATE_CONFIRM)
+    if (G::s_stateCurrent == STATE_CONFIRM || G::s_bShowConfirm)  // a question of its own or over a screen
         target = FindMenuEntry(buttons, kAnswerNo);
     else if (G::s_stateCurrent == STATE_INGAME_MENU)
         target = FindMenuEntry(buttons, kPauseResume);

@@ -195,6 +195,34 @@ TEST_F(ShopRun, ByKeysTheDescriptionFollowsTheFocusAndEnterBuysTheFocusedRow)
     EXPECT_EQ(upgrades[3], 1) << "the row below the first, in focus, was bought\n" << r.trace;
 }
 
+// Escape on the purchase question answers No, as on the game's own questions: nothing is bought,
+// the list stays, and the next question still buys the row in focus.
+TEST_F(ShopRun, ByKeysEscapeOnThePurchaseQuestionBuysNothing)
+{
+    editSave([](SSaveFields& f) { f.money = 1000000; });
+    auto key = [](int frame, const char* name) {
+        return std::to_string(frame) + " keydown " + name + "\n" + std::to_string(frame + 1) + " keyup " + name + "\n";
+    };
+    std::string s = kBoot + key(420, "Right") + key(440, "Down") + key(460, "Return") + key(600, "Return");
+    s += key(770, "Down") + key(810, "Return") + key(900, "Escape");
+    s += key(1000, "Return") + key(1090, "Left") + key(1110, "Return") + "1200 exit\n";
+    const test::GameRun r = play(test::inFrameOrder(s));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    // The question closes back into the list ("state 24 24"), not out of it.
+    EXPECT_FALSE(inOrder(all, {"state 23 24", "state 24 24"}, 810).empty()) << r.trace;
+    for (const Event& e : all)
+        if (e.frame >= 900 && e.frame < 1000)
+            EXPECT_NE(e.what, "state 24 23") << "Escape left the list";
+    const test::ToolResult tool = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    const std::vector<long long> upgrades = saveField(tool.out, "upgrades");
+    ASSERT_GE(upgrades.size(), 4u) << tool.out;
+    EXPECT_EQ(upgrades[0], 0);
+    EXPECT_EQ(upgrades[3], 1) << "one purchase, after the second question\n" << r.trace;
+}
+
 // A new player's first hour on the shipped data: Green Hills' first three levels, entered from the
 // main menu through the world map and played by the casual player on its own lives, earn enough
 // for the shop's cheapest upgrade; then from the main menu's shop brick that upgrade is bought.
