@@ -9,7 +9,7 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX     ?= /usr/local
 
-.PHONY: deps configure build data run install package package-check test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check po-update language-shots clean
+.PHONY: deps configure build data run install package package-check test test-slow playthrough playtest shots window-level sanitize tsan fuzz bench-build bench bench-counters format-check po-update man-po-update language-shots clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null \
@@ -175,6 +175,14 @@ po-update: build
 	@cmake --build $(BUILD) -j $(JOBS) --target quendrax-data $(QUIET_MAKE)
 	@$(BUILD)/bin/quendrax-data --glyph-tables framework/GlyphTables.cpp
 	@cmake --build $(BUILD) -j $(JOBS) $(QUIET_MAKE)
+	@$(MAKE) --no-print-directory man-po-update
+
+# The manual page's template and its po/man/<lang>.po brought up to the English page in the same
+# way (po4a); the build translates the page from them as they are, and fails on a language with a
+# text left untranslated.
+man-po-update:
+	@po4a --no-translations --porefs file --package-name quendrax --copyright-holder "The Quendrax developers" \
+	    --msgmerge-opt --no-location po/man/po4a.cfg
 
 # Lists the sources that clang-format would change (.clang-format describes the code's style) and
 # fails when there is one; `clang-format --style=file -i FILE` mends a file.

@@ -1,8 +1,13 @@
 # cmake -DDIR=levels -DEXT=level -DNAME=Level -DOUT=LevelFiles.cpp -P EmbedFiles.cmake: every
 # DIR/**/*.EXT as a table of (path under DIR, text), kNAMEFiles of NAMEFile declared in NAMEFiles.h,
 # that the data builder compiles, so a changed file rebuilds the builder and with it every data
-# folder made from it. OUT is rewritten only when its text changes.
-file(GLOB_RECURSE files RELATIVE ${DIR} ${DIR}/*.${EXT})
+# folder made from it. OUT is rewritten only when its text changes. With -DFLAT=ON only DIR's own
+# files, not its subfolders' (po/man/ holds the manual page's translations, not the game's).
+if(FLAT)
+  file(GLOB files RELATIVE ${DIR} ${DIR}/*.${EXT})
+else()
+  file(GLOB_RECURSE files RELATIVE ${DIR} ${DIR}/*.${EXT})
+endif()
 list(SORT files)
 set(body "")
 foreach(file ${files})

@@ -15,12 +15,21 @@ set(QUENDRAX_DATA_PACKAGE quendrax-data)
 # it knows (install_manifest.txt lists every one), in build/staged/.
 set(QUENDRAX_STAGED ${CMAKE_BINARY_DIR}/staged)
 set(QUENDRAX_STAGED_STAMP ${QUENDRAX_STAGED}/.stamp)
+# The manual page's languages, as po4a brings their PO files up to date.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/man/po4a.cfg)
+file(STRINGS ${CMAKE_SOURCE_DIR}/po/man/po4a.cfg QUENDRAX_MAN_LANGUAGES REGEX "^\\[po4a_langs\\]")
+string(REGEX REPLACE "^\\[po4a_langs\\][ ]*" "" QUENDRAX_MAN_LANGUAGES "${QUENDRAX_MAN_LANGUAGES}")
+string(REGEX REPLACE "[ ]+" ";" QUENDRAX_MAN_LANGUAGES "${QUENDRAX_MAN_LANGUAGES}")
+set(QUENDRAX_MAN_PO ${CMAKE_SOURCE_DIR}/po/man/po4a.cfg)
+foreach(lang IN LISTS QUENDRAX_MAN_LANGUAGES)
+  list(APPEND QUENDRAX_MAN_PO ${CMAKE_SOURCE_DIR}/po/man/${lang}.po)
+endforeach()
 add_custom_command(OUTPUT ${QUENDRAX_STAGED_STAMP}
   COMMAND ${CMAKE_COMMAND} -DBUILDER=$<TARGET_FILE:quendrax-data> -DOUT=${QUENDRAX_STAGED}
           -DSOURCE=${CMAKE_SOURCE_DIR} -DAPP_ID=${QUENDRAX_APP_ID} -P ${CMAKE_SOURCE_DIR}/cmake/StageData.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${QUENDRAX_STAGED_STAMP}
   DEPENDS quendrax-data ${CMAKE_SOURCE_DIR}/cmake/StageData.cmake ${CMAKE_SOURCE_DIR}/program/package/quendrax.6
-          ${CMAKE_SOURCE_DIR}/program/package/changelog ${CMAKE_SOURCE_DIR}/levels/README.md
+          ${CMAKE_SOURCE_DIR}/program/package/changelog ${CMAKE_SOURCE_DIR}/levels/README.md ${QUENDRAX_MAN_PO}
   COMMENT "Writing the data, icons, manual page and changelog the install takes")
 add_custom_target(quendrax-staged ALL DEPENDS ${QUENDRAX_STAGED_STAMP})
 
@@ -39,6 +48,10 @@ install(FILES program/desktop/${QUENDRAX_APP_ID}.desktop DESTINATION ${CMAKE_INS
 install(FILES program/desktop/${QUENDRAX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT game)
 install(FILES ${QUENDRAX_STAGED}/man/quendrax.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+foreach(lang IN LISTS QUENDRAX_MAN_LANGUAGES)
+  install(FILES ${QUENDRAX_STAGED}/man/${lang}/quendrax.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${lang}/man6
+          COMPONENT game)
+endforeach()
 # The manual page sends players who write levels here.
 install(FILES ${QUENDRAX_STAGED}/doc/level-format.md.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quendrax
         COMPONENT game)

@@ -52,6 +52,12 @@ for f in "$work"/1/*.deb; do
         status=1
     fi
 done
+# The manual page in English and in each language its translations name.
+for lang in '' $(sed -n 's/^\[po4a_langs\] *//p' "$source/po/man/po4a.cfg"); do
+    page="./usr/share/man/${lang:+$lang/}man6/quendrax.6.gz"
+    dpkg-deb -c "$work"/1/quendrax_*.deb | awk '{ print $6 }' | grep -qx "$page" ||
+        { echo "package-check: the quendrax package lacks $page" >&2; status=1; }
+done
 # Every folder readable by all, every file too, whatever the umask of the build.
 for f in "$work"/1/*.deb "$work"/2/*.deb; do
     dpkg-deb -c "$f" | awk -v deb="$(basename "$f")" '

@@ -3,7 +3,8 @@
 // own with no data, finds its data beside itself, passes the splash to the main menu headless,
 // printing only where its save and data are, and keeps its save under XDG_DATA_HOME and its sound
 // cache under XDG_CACHE_HOME; the desktop entry, the icons, the AppStream metadata and its
-// screenshots, the manual page and the packages' documents are in their places.
+// screenshots, the manual page in English and in each translation and the packages' documents
+// are in their places.
 
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +123,36 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
         test::quoted((usr / "games/quendrax").string()) + " --help >" + test::quoted(dir.file("help.txt"));
     EXPECT_EQ(std::system(help.c_str()), 0);
     EXPECT_NE(test::readFile(dir.file("help.txt")).find("--fullscreen"), std::string::npos);
+
+    // The manual page in English and each translation: rendered by groff without a warning, in its
+    // language (no English line left), naming every option --help names.
+    const std::string helpText = test::readFile(dir.file("help.txt"));
+    std::set<std::string> options;
+    for (size_t at = helpText.find("--"); at != std::string::npos; at = helpText.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < helpText.size() &&
+               (std::islower(static_cast<unsigned char>(helpText[end])) || helpText[end] == '-'))
+            ++end;
+        if (end > at + 2)
+            options.insert(helpText.substr(at, end - at));
+    }
+    EXPECT_GE(options.size(), 8u) << helpText;
+    ASSERT_TRUE(test::onPath("groff"));
+    for (const char* language : {"", "fr", "de", "it", "es", "pt_BR", "zh_CN", "ja", "ko"}) {
+        const std::string lang = language;
+        SCOPED_TRACE(lang.empty() ? "English" : lang);
+        const fs::path page = usr / "share/man" / lang / "man6/quendrax.6.gz";
+        ASSERT_TRUE(fs::exists(page)) << page;
+        const std::string render = "zcat " + test::quoted(page.string()) + " | groff -Kutf8 -man -Tutf8 ";
+        const std::string warnings = dir.file("groff-warnings.txt"), text = dir.file("page.txt");
+        EXPECT_EQ(std::system((render + "-ww -z 2>" + test::quoted(warnings)).c_str()), 0);
+        EXPECT_EQ(test::readFile(warnings), "");
+        ASSERT_EQ(std::system((render + "-P-cbou >" + test::quoted(text) + " 2>/dev/null").c_str()), 0);
+        const std::string shown = test::readFile(text);
+        for (const auto& option : options)
+            EXPECT_NE(shown.find(option), std::string::npos) << option;
+        EXPECT_EQ(shown.find("Show the version and end.") != std::string::npos, lang.empty());
+    }
 
     // Without its data, the installed program names the data package, never the builder no package
     // installs; a folder given with --data that is not there is told with what the option takes.

@@ -4,6 +4,7 @@
 
 #include "GlyphTableSource.h"
 #include "Po.h"
+#include "PoFiles.h"
 #include "Texts.h"
 #include "Translations.h"
 
@@ -253,6 +254,9 @@ TEST(ShippedTranslations, CoverEveryIdAndMatchTheTemplateAndTheGlyphTables)
             EXPECT_EQ(std::system(command.c_str()), 0) << command;
         }
     }
+    // The builder holds the game's catalogues only, not the manual page's in po/man/.
+    for (size_t i = 0; i < qdata::kPoFileCount; ++i)
+        EXPECT_EQ(std::string(qdata::kPoFiles[i].name).find('/'), std::string::npos) << qdata::kPoFiles[i].name;
 }
 
 // Every text the game shows, in every language: none empty where English has one, none starting
