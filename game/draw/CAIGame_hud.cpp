@@ -308,8 +308,10 @@ void CAIGame::PaintForCombSystem()
     if (s_nCombAlpha <= 0 || !font)
         return;
     const int combo = s_nCombCountKeep;
+    // Forward: the reverse layout is for text turned half a turn; upright, its glyphs sit a
+    // glyph's width off and a word of unlike widths overlaps itself ("colpo" read "cd po").
     font->DrawString(game_text::Plural(1006, unsigned(std::max(0, combo))), x + (combo >= 10 ? 25 : 20), y - 15, 6, 0,
-                     std::min(s_nCombAlpha, 255), 0, 100, 100, false, false, 0, false, false, false, COLOR_NONE);
+                     std::min(s_nCombAlpha, 255), 0, 100, 100, false, false, 0, false, true, false, COLOR_NONE);
 }
 
 void CAIGame::PaintFlickerBackGround()

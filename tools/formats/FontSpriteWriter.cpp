@@ -6,24 +6,29 @@
 
 namespace formats::fontsprites {
 
-std::vector<Canvas> GlyphCells(const Typeface& face, int pixelSize, int spacing, int& lineHeight)
+std::vector<GlyphCell> GlyphCells(const Typeface& face, int pixelSize, int spacing, int& lineHeight)
 {
     const TextExtent line = face.measure("\xC3\x80\xC3\x89gjpqy|", pixelSize);
     lineHeight = line.ascent + line.descent + 2;
-    std::vector<Canvas> cells;
+    std::vector<GlyphCell> cells;
     for (int c = 0; c < 256; ++c) {
         const uint32_t code = c < 32 || (c >= 127 && c < 160) ? uint32_t(' ') : uint32_t(c);
         const Glyph g = face.glyph(code, pixelSize);
-        Canvas cell(std::max(1, g.advance - spacing), lineHeight);
+        // A glyph's ink may start left of the pen and end past its advance (T, Y, J): the cell
+        // takes it all, or the font draws a clipped letter (a J missing its hook reads as a j).
+        const int ink = g.image.width() > 0 ? g.left + g.image.width() : 0;
+        const int left = std::min(0, g.left), right = std::max(g.advance - spacing, ink);
+        GlyphCell cell{Canvas(std::max(1, right - left), lineHeight), left};
         for (int y = 0; y < g.image.height(); ++y)
             for (int x = 0; x < g.image.width(); ++x)
-                cell.set(x + std::max(0, g.left), y + line.ascent + 1 - g.top, g.image.at(x, y));
-        cells.push_back(cell);
+                cell.image.set(x + g.left - left, y + line.ascent + 1 - g.top, g.image.at(x, y));
+        cells.push_back(std::move(cell));
     }
     return cells;
 }
 
-sprites::Sprite FontSprite(const std::vector<sprites::Module>& modules, int lineHeight, int spacing)
+sprites::Sprite FontSprite(const std::vector<sprites::Module>& modules, int lineHeight, int spacing,
+                           const std::vector<int>& offsets)
 {
     sprites::Sprite s;
     s.modules = modules;
@@ -31,7 +36,7 @@ sprites::Sprite FontSprite(const std::vector<sprites::Module>& modules, int line
     for (int c = 0; c < 256; ++c) {
         sprites::FModule fm;
         fm.index = c;
-        fm.x = c == 0 ? spacing : 0;
+        fm.x = c == 0 ? spacing : size_t(c) < offsets.size() ? offsets[size_t(c)] : 0;
         fms.push_back(fm);
     }
     s.addFrame(fms);
@@ -43,25 +48,27 @@ sprites::Sprite FontSprite(const std::vector<sprites::Module>& modules, int line
 Font Render(const Typeface& face, int pixelSize, int spacing, int texW)
 {
     int lineHeight = 0;
-    const std::vector<Canvas> cells = GlyphCells(face, pixelSize, spacing, lineHeight);
+    const std::vector<GlyphCell> cells = GlyphCells(face, pixelSize, spacing, lineHeight);
     std::vector<sprites::Module> modules;
+    std::vector<int> offsets;
     int x = 0, y = 0;
-    for (const Canvas& c : cells) {
-        if (x + c.width() > texW) {
+    for (const GlyphCell& c : cells) {
+        if (x + c.image.width() > texW) {
             x = 0;
             y += lineHeight + 1;
         }
         sprites::Module m;
-        m.x = x, m.y = y, m.w = c.width(), m.h = c.height();
+        m.x = x, m.y = y, m.w = c.image.width(), m.h = c.image.height();
         modules.push_back(m);
-        x += c.width() + 1;
+        offsets.push_back(c.x);
+        x += c.image.width() + 1;
     }
     int texH = 1;
     while (texH < y + lineHeight)
         texH *= 2;
-    Font font{FontSprite(modules, lineHeight, spacing), Canvas(texW, texH)};
+    Font font{FontSprite(modules, lineHeight, spacing, offsets), Canvas(texW, texH)};
     for (size_t i = 0; i < cells.size(); ++i)
-        font.image.copy(cells[i], modules[i].x, modules[i].y);
+        font.image.copy(cells[i].image, modules[i].x, modules[i].y);
     return font;
 }
 

@@ -14,12 +14,22 @@ class Typeface;
 
 namespace formats::fontsprites {
 
-// One picture a code 0..255 (codes below 32 and 127..159 draw as the space), each as wide as
-// the glyph's advance less the spacing and `lineHeight` high, the baseline shared.
-std::vector<Canvas> GlyphCells(const Typeface& face, int pixelSize, int spacing, int& lineHeight);
+// A glyph's picture and where its left edge stands from the pen: left of it when the glyph
+// reaches back past the pen (a J's hook). The picture holds all of the glyph's ink, and with
+// the spacing spans at least its advance.
+struct GlyphCell {
+    Canvas image;
+    int x = 0;
+};
 
-// The font's frame over its 256 modules (module c for code c).
-sprites::Sprite FontSprite(const std::vector<sprites::Module>& modules, int lineHeight, int spacing);
+// One cell a code 0..255 (codes below 32 and 127..159 draw as the space), each `lineHeight`
+// high, the baseline shared.
+std::vector<GlyphCell> GlyphCells(const Typeface& face, int pixelSize, int spacing, int& lineHeight);
+
+// The font's frame over its 256 modules (module c for code c), record c at cells' x offset
+// `offsets[c]` (0 without one).
+sprites::Sprite FontSprite(const std::vector<sprites::Module>& modules, int lineHeight, int spacing,
+                           const std::vector<int>& offsets = {});
 
 struct Font {
     sprites::Sprite sprite;

@@ -95,6 +95,10 @@ int centredFrame(SpriteMaker& m, const Canvas& c, int marker = -1, int markerY =
 
 }  // namespace
 
+Canvas angerPicture() { return angerBody(1.0f, palette::kRed, true, false); }
+
+Canvas eaterPicture() { return eaterBody(1.0f, palette::kPurple, Mouth::Open); }
+
 void makeAnger(SpriteMaker& m)
 {
     const Rgba calm = palette::kOrange, rage = palette::kRed;

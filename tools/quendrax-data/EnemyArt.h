@@ -10,4 +10,9 @@ namespace qdata {
 void makeAnger(SpriteMaker& m);
 void makeEater(SpriteMaker& m);
 
+// The two as they play, for the pictures that show them elsewhere: the Anger in its rage (56 x 48),
+// the Eater with its mouth open (60 x 52).
+Canvas angerPicture();
+Canvas eaterPicture();
+
 }  // namespace qdata

@@ -14,32 +14,30 @@ namespace qdata {
 
 namespace {
 
-struct FontStyle {
-    int size;
-    bool bold;
-    Rgba ink = Rgba(255, 255, 255);
-};
+// Glyphs are white so that the game's palettes tint them; the signboard captions (row 3) are the
+// one font drawn in its own colour, so theirs is ink dark enough to read on the light signs, and
+// small enough that a long caption ("Erase Progress" with its language mark), tilted from where
+// its length puts it, stays on its sign.
+Rgba inkOf(int row) { return row == 3 ? palette::kInk : Rgba(255, 255, 255); }
 
-// By pack row: bomb count, item names, titles, signboard captions, the workhorse, level panel.
-// Glyphs are white so that the game's palettes tint them; the signboard captions are the one font
-// drawn in its own colour, so theirs is ink dark enough to read on the light signs, and small
-// enough that a long caption ("Erase Progress" with its language mark), tilted from where its
-// length puts it, stays on its sign.
-const FontStyle kStyles[6] = {{20, true}, {22, false}, {34, true}, {20, true, palette::kInk}, {20, false}, {22, false}};
+// No spacing of the font's own: a glyph advances by the face's advance, or past it only as far
+// as its ink reaches.
+constexpr int kSpacing = 0;
 
-constexpr int kSpacing = 1;
-
-// The 256 glyph modules of a style, added to the atlas `texture` by `m`; returns the line height.
-int addGlyphs(SpriteMaker& m, const FontStyle& style)
+// The 256 glyph modules of a row's face, added to the atlas `texture` by `m`, and their x
+// offsets; returns the line height.
+int addGlyphs(SpriteMaker& m, int row, std::vector<int>& offsets)
 {
     int height = 0;
-    for (Canvas& cell : formats::fontsprites::GlyphCells(style.bold ? bold() : sans(), style.size, kSpacing, height)) {
-        for (int y = 0; y < cell.height(); ++y)
-            for (int x = 0; x < cell.width(); ++x) {
-                const Rgba p = cell.at(x, y);
-                cell.set(x, y, Rgba(style.ink.r, style.ink.g, style.ink.b, p.a));
-            }
-        m.module(cell);
+    const FontFace& face = kFontFaces[row];
+    const Rgba ink = inkOf(row);
+    for (formats::fontsprites::GlyphCell& cell :
+         formats::fontsprites::GlyphCells(face.bold ? bold() : sans(), face.size, kSpacing, height)) {
+        for (int y = 0; y < cell.image.height(); ++y)
+            for (int x = 0; x < cell.image.width(); ++x)
+                cell.image.set(x, y, Rgba(ink.r, ink.g, ink.b, cell.image.at(x, y).a));
+        m.module(cell.image);
+        offsets.push_back(cell.x);
     }
     return height;
 }
@@ -50,23 +48,29 @@ std::vector<SpriteEntry> addFonts(DataFolder& folder)
 {
     AtlasSet atlases;
     // One glyph set an image: a font naming another's image (font06 on font02) uses its glyphs.
-    std::map<std::string, std::pair<std::unique_ptr<SpriteMaker>, int>> byTexture;
+    struct Glyphs {
+        std::unique_ptr<SpriteMaker> maker;
+        int height = 0;
+        std::vector<int> offsets;
+    };
+    std::map<std::string, Glyphs> byTexture;
     for (int row = 0; row < 6; ++row) {
         const std::string texture = TEXTURE_FONT_2_NAME[row];
         if (byTexture.count(texture))
             continue;
-        auto maker = std::make_unique<SpriteMaker>(atlases, texture);
-        const int height = addGlyphs(*maker, kStyles[row]);
-        byTexture[texture] = {std::move(maker), height};
+        Glyphs& glyphs = byTexture[texture];
+        glyphs.maker = std::make_unique<SpriteMaker>(atlases, texture);
+        glyphs.height = addGlyphs(*glyphs.maker, row, glyphs.offsets);
     }
     atlases.pack();
     std::vector<SpriteEntry> entries;
     const std::string folderName = sprites::ModeFolder(PACK_FONT);
     for (int row = 0; row < 6; ++row) {
         const std::string name = PACK_FONT_2_NAME[row], texture = TEXTURE_FONT_2_NAME[row];
-        auto& [maker, height] = byTexture[texture];
-        maker->place();
-        const sprites::Sprite sprite = formats::fontsprites::FontSprite(maker->sprite().modules, height, kSpacing);
+        Glyphs& glyphs = byTexture[texture];
+        glyphs.maker->place();
+        const sprites::Sprite sprite =
+            formats::fontsprites::FontSprite(glyphs.maker->sprite().modules, glyphs.height, kSpacing, glyphs.offsets);
         const std::vector<uint8_t> bytes = sprites::Write(sprite);
         folder.put(folderName + "/" + name + ".bsprite", std::string(bytes.begin(), bytes.end()));
         entries.push_back(

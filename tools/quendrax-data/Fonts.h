@@ -8,6 +8,14 @@
 
 namespace qdata {
 
+// Each font's face by pack row (bomb count, item names, titles, signboard captions, the
+// workhorse, level panel): DejaVu Sans or its bold at a pixel size.
+struct FontFace {
+    int size;
+    bool bold;
+};
+inline constexpr FontFace kFontFaces[6] = {{20, true}, {22, false}, {34, true}, {20, true}, {20, false}, {22, false}};
+
 std::vector<SpriteEntry> addFonts(DataFolder& folder);
 
 }  // namespace qdata

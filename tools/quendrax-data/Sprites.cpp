@@ -3,6 +3,7 @@
 #include "FrontEndLayers.h"
 
 #include "AddonArt.h"
+#include "AchievementArt.h"
 #include "Art.h"
 #include "BrothersArt.h"
 #include "EnemyArt.h"
@@ -1342,28 +1343,7 @@ void makePack15(SpriteMaker& m, int row)
         return;
     }
     case 33:  // a pictogram per achievement, centred: the rows and the banner place them by their centre
-        standard(m, {30, 0, 0, {}}, 30, [](int i) {
-            struct Look {
-                Icon icon;
-                const char* label;
-            };
-            static const Look kLooks[30] = {
-                {Icon::Check, ""},     {Icon::Star, "!"},    {Icon::Star, ""},         {Icon::Trophy, ""},
-                {Icon::Gift, "?"},     {Icon::Heart, "20"},  {Icon::Gift, "28"},       {Icon::Plus, "25"},
-                {Icon::Plus, "50"},    {Icon::Plus, "100"},  {Icon::ArrowRight, "30"}, {Icon::Check, "3"},
-                {Icon::Check, "7"},    {Icon::Check, "9"},   {Icon::Cross, ""},        {Icon::Skull, "F"},
-                {Icon::Skull, "I"},    {Icon::Skull, "10K"}, {Icon::Pause, "20"},      {Icon::Coin, "1M"},
-                {Icon::Coin, "5M"},    {Icon::Coin, "10M"},  {Icon::Skull, "A"},       {Icon::Skull, "E"},
-                {Icon::Trophy, "100"}, {Icon::Info, "13"},   {Icon::Info, "37"},       {Icon::Speaker, "1"},
-                {Icon::Speaker, "20"}, {Icon::Speaker, "50"}};
-            Canvas c(64, 64);
-            c.shadedDisc(32, 32, 30, palette::brick(i));
-            const Look& look = kLooks[i];
-            drawIcon(c, 14, look.label[0] ? 6 : 14, 36, look.icon, palette::kCream);
-            if (look.label[0])
-                bold().drawCentred(c, look.label, 32, 52, 16, palette::kInk, 60);
-            return centred(c);
-        });
+        standard(m, {30, 0, 0, {}}, 30, [](int i) { return centred(achievementIcon(i)); });
         return;
     case 34: {
         Canvas normal(500, 120), lit(500, 120);
