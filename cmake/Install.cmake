@@ -1,7 +1,7 @@
 # Installed like a Linux game: the program in games/, the data the builder makes in
 # share/quendrax/app/native/data/ (the program finds it from its own place), the desktop entry,
 # the icon drawn by the builder in the hicolor theme, the AppStream metadata and its screenshots,
-# the manual page, the copyright and the changelog.
+# the manual page, the terminal's catalogues, the copyright and the changelog.
 # `cmake --install build --prefix P` (or with DESTDIR), `make install PREFIX=P`; `make package`
 # makes the Debian packages with CPack: quendrax (the program, stripped) and quendrax-data
 # (Architecture: all). The debug information stays in the build tree's program: CPack's -dbgsym
@@ -55,6 +55,10 @@ endforeach()
 # The manual page sends players who write levels here.
 install(FILES ${QUENDRAX_STAGED}/doc/level-format.md.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quendrax
         COMPONENT game)
+
+# The terminal's catalogues, built with the program that reads them.
+add_dependencies(quendrax quendrax-locale)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/locale/ DESTINATION ${CMAKE_INSTALL_LOCALEDIR} COMPONENT game)
 
 # The data's package: the same on every architecture.
 install(DIRECTORY ${QUENDRAX_STAGED}/quendrax/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quendrax COMPONENT data)

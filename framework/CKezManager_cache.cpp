@@ -139,8 +139,10 @@ static void reportCacheFolder(const std::string& why)
     if (refusedFolder() == SoundCacheFolder())
         return;
     refusedFolder() = SoundCacheFolder();
-    std::fprintf(stderr, "quendrax: sound cache: %s cannot be written (%s); music and sounds play from the data\n",
-                 platform::terminalText(SoundCacheFolder()).c_str(), why.c_str());
+    std::fprintf(stderr, "quendrax: sound cache: %s\n",
+                 platform::tr("{1} cannot be written ({2}); music and sounds play from the data",
+                              {platform::terminalText(SoundCacheFolder()), why})
+                     .c_str());
 }
 
 static bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)

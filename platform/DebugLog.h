@@ -11,6 +11,7 @@ bool debugLogEnabled();     // read once, on first use
 void setDebugLog(bool on);  // --verbose; tests
 // To stdout, flushed, whole lines: the callers' leading and trailing newlines (the engine's
 // lines start with one) and carriage returns are dropped, each line of the text ends in one '\n'.
+// Debug lines stay English: they are read with the sources, never by a player.
 void debugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void debugLogV(const char* format, va_list args);
 

@@ -182,9 +182,11 @@ bool readBindings(const std::string& path, KeyBindings& out)
     std::string text;
     ReadFailure failure;
     if (!readSmallFile(path, kMaxKeysFile, text, &failure)) {
-        std::fprintf(
-            stderr, "quendrax: input: %s %s, the default keys stay\n", terminalText(path).c_str(),
-            failure.kind == ReadFailure::TooLarge ? "is too long" : ("cannot be read: " + failure.reason).c_str());
+        std::fprintf(stderr, "quendrax: input: %s\n",
+                     (failure.kind == ReadFailure::TooLarge
+                          ? tr("{1} is too long, the default keys stay", {terminalText(path)})
+                          : tr("{1} cannot be read: {2}, the default keys stay", {terminalText(path), failure.reason}))
+                         .c_str());
         return false;
     }
     bool damaged = false;
@@ -234,8 +236,8 @@ bool readBindings(const std::string& path, KeyBindings& out)
         b.pads[action] = pad;
     }
     if (damaged)
-        std::fprintf(stderr, "quendrax: input: %s has lines that are not keys, those keep their defaults\n",
-                     terminalText(path).c_str());
+        std::fprintf(stderr, "quendrax: input: %s\n",
+                     tr("{1} has lines that are not keys, those keep their defaults", {terminalText(path)}).c_str());
     out = b;
     return !damaged;
 }
@@ -262,8 +264,10 @@ bool writeBindings(const std::string& path, const KeyBindings& b)
         return true;
     static std::atomic<bool> said{false};  // a folder that stays unwritable is named once
     if (!said.exchange(true))
-        std::fprintf(stderr, "quendrax: input: %s cannot be written: %s; the keys last only this run\n",
-                     terminalText(path).c_str(), std::strerror(failure.error));
+        std::fprintf(stderr, "quendrax: input: %s\n",
+                     tr("{1} cannot be written: {2}; the keys last only this run",
+                        {terminalText(path), std::strerror(failure.error)})
+                         .c_str());
     return false;
 }
 

@@ -67,8 +67,10 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
         std::string why;
         if (auto sdl = openSdlPcmDevice(options, &why))
             return sdl;
-        std::fprintf(stderr, "quendrax: sound: no sound device opens (%s), playing into the null output\n",
-                     why.empty() ? "no reason given" : why.c_str());
+        std::fprintf(
+            stderr, "quendrax: sound: %s\n",
+            tr("no sound device opens ({1}), playing into the null output", {why.empty() ? tr("no reason given") : why})
+                .c_str());
         return openNull(options);
     }
     if (choice == "null")
@@ -78,13 +80,15 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
         auto wav = std::make_unique<WavWriter>();
         if (!path.empty() && wav->open(path))
             return std::make_unique<PacedPcmDevice>(options, std::move(wav));
-        std::fprintf(stderr, "quendrax: sound: warning: cannot create WAV file \"%s\", using the null output\n",
-                     terminalText(path).c_str());
+        std::fprintf(
+            stderr, "quendrax: sound: %s\n",
+            tr("warning: cannot create WAV file \"{1}\", using the null output", {terminalText(path)}).c_str());
         return openNull(options);
     }
-    std::fprintf(stderr,
-                 "quendrax: sound: unknown QUENDRAX_AUDIO \"%s\" (sdl, null or wav:PATH, each with @RATE or not)\n",
-                 terminalText(choice).c_str());
+    std::fprintf(
+        stderr, "quendrax: sound: %s\n",
+        tr("unknown QUENDRAX_AUDIO \"{1}\" (sdl, null or wav:PATH, each with @RATE or not)", {terminalText(choice)})
+            .c_str());
     return nullptr;
 }
 

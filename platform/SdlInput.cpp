@@ -404,14 +404,15 @@ void addMappings(const std::string& path, bool missingIsFine)
     ReadFailure failure;
     if (!readSmallFile(path, kMaxMappingsFile, text, &failure)) {
         if (!(missingIsFine && failure.kind == ReadFailure::Missing))
-            std::fprintf(stderr, "quendrax: input: %s cannot be read: %s\n", terminalText(path).c_str(),
-                         failure.reason.c_str());
+            std::fprintf(stderr, "quendrax: input: %s\n",
+                         tr("{1} cannot be read: {2}", {terminalText(path), failure.reason}).c_str());
         return;
     }
     if (text.empty())
         return;  // nothing to add, and SDL takes no empty memory
     if (SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), int(text.size())), 1) < 0)
-        std::fprintf(stderr, "quendrax: input: %s cannot be read: %s\n", terminalText(path).c_str(), SDL_GetError());
+        std::fprintf(stderr, "quendrax: input: %s\n",
+                     tr("{1} cannot be read: {2}", {terminalText(path), SDL_GetError()}).c_str());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/SdlPcmDevice.h"
+#include "platform/TerminalText.h"
 
 #include "platform/Clock.h"
 #include "platform/PacedPcmDevice.h"
@@ -48,7 +49,9 @@ public:
         SDL_CloseAudioDevice(m_device);
         m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (!m_device) {
-            std::fprintf(stderr, "quendrax: sound: the SDL device refuses %d Hz: %s\n", p.format.rate, SDL_GetError());
+            std::fprintf(
+                stderr, "quendrax: sound: %s\n",
+                tr("the SDL device refuses {1} Hz: {2}", {std::to_string(p.format.rate), SDL_GetError()}).c_str());
             m_configured = false;
             return -EIO;
         }

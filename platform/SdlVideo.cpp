@@ -6,6 +6,7 @@
 // fullscreen are remembered (video_set_settings_path); F11 and Alt+Enter toggle fullscreen.
 
 #include "platform/VideoBackend.h"
+#include "platform/TerminalText.h"
 
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -139,7 +140,8 @@ private:
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         m_window = SDL_CreateWindow("Quendrax", place.x, place.y, place.w, place.h, flags);
         if (!m_window) {
-            std::fprintf(stderr, "quendrax: video: the window cannot be made: %s\n", SDL_GetError());
+            std::fprintf(stderr, "quendrax: video: %s\n",
+                         tr("the window cannot be made: {1}", {SDL_GetError()}).c_str());
             return false;
         }
         applyWindowIcon(m_window);
@@ -153,7 +155,8 @@ private:
         SDL_GL_MakeCurrent(m_window, nullptr);
         watchXWindow(m_window);  // after the renderer, which may make the X window afresh
         if (!m_texture) {
-            std::fprintf(stderr, "quendrax: video: the window cannot show the picture: %s\n", SDL_GetError());
+            std::fprintf(stderr, "quendrax: video: %s\n",
+                         tr("the window cannot show the picture: {1}", {SDL_GetError()}).c_str());
             closeWindow();
             return false;
         }

@@ -1,5 +1,13 @@
 #include "platform/TerminalText.h"
 
+#include "platform/Bps.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+#include <libintl.h>
+
 namespace platform {
 
 namespace {
@@ -65,5 +73,73 @@ std::string terminalText(std::string_view text)
     }
     return out;
 }
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kDomain = "quendrax";
+
+// gettext's answer for "context\004english", `english` where the catalogue has none.
+std::string lookUp(const std::string& context, const char* english)
+{
+    const std::string key = context + '\004' + english;
+    const char* found = dgettext(kDomain, key.c_str());
+    return found == key.c_str() || found == nullptr ? std::string(english) : std::string(found);
+}
+
+}  // namespace
+
+std::string terminalLocaleFolder(const std::string& exe)
+{
+    namespace fs = std::filesystem;
+    const fs::path prefix = fs::path(exe).parent_path().parent_path();
+    std::error_code ec;
+    if (fs::is_directory(prefix / "locale", ec))
+        return (prefix / "locale").string();  // the build tree's
+    return (prefix / "share/locale").string();
+}
+
+void startTerminalLanguage(const std::string& exe)
+{
+    // Messages only: config files are read with C number formats, and LC_CTYPE stays C because Xlib
+    // names no window in a locale it lacks (C.UTF-8 here); gettext's answers are UTF-8 as bound below.
+    if (!std::setlocale(LC_MESSAGES, "")) {
+        // The player's locale is not installed here, and gettext would speak English: it is told
+        // the languages the game itself reads from the environment, so the terminal speaks the
+        // screen's language.
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+        std::string list;
+        for (const std::string& language : locale_languages())
+            list += (list.empty() ? "" : ":") + language;
+        if (!list.empty())
+            setenv("LANGUAGE", list.c_str(), 1);
+    }
+    bindtextdomain(kDomain, terminalLocaleFolder(exe).c_str());
+    bind_textdomain_codeset(kDomain, "UTF-8");
+}
+
+std::string tr(const char* english) { return lookUp("terminal", english); }
+
+std::string tr(const char* english, std::initializer_list<std::string_view> args)
+{
+    const std::string text = tr(english);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t n = i + 2 < text.size() && text[i] == '{' && text[i + 2] == '}' ? size_t(text[i + 1] - '1') : 9;
+        if (n < args.size()) {
+            out.append(args.begin()[n]);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string gameText(int id, const char* english) { return lookUp(std::to_string(id), english); }
 
 }  // namespace platform

@@ -5,10 +5,35 @@
 // stays as it is, so an ordinary path reads unchanged.
 
 #include <string>
+#include <initializer_list>
 #include <string_view>
 
 namespace platform {
 
 std::string terminalText(std::string_view text);
+
+}  // namespace platform
+
+namespace platform {
+
+// The program's own lines in the player's language, from the gettext catalogue "quendrax" of
+// po/<lang>.po (entries with msgctxt "terminal"). `exe` is the running program's path: an installed
+// one reads <prefix>/share/locale, one in the build tree the build's locale/ folder. Call once,
+// first thing in main, before any thread: it may set LANGUAGE.
+void startTerminalLanguage(const std::string& exe);
+
+// The catalogue's folder for a program at `exe`.
+std::string terminalLocaleFolder(const std::string& exe);
+
+// Marks a line kept in a constant and translated where it is printed.
+constexpr const char* trLater(const char* english) { return english; }
+
+// The translation of `english`, or `english` itself where there is none.
+std::string tr(const char* english);
+// The same with {1}..{9} replaced by args[0]..args[8]: a translation may move them.
+std::string tr(const char* english, std::initializer_list<std::string_view> args);
+
+// Game text `id` (msgctxt "<id>") of the string tables as the catalogue has it, `english` without one.
+std::string gameText(int id, const char* english);
 
 }  // namespace platform

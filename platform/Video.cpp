@@ -38,7 +38,8 @@ std::unique_ptr<VideoBackend> choose()
         if ((x11 && *x11) || (wayland && *wayland)) {
             choice = "sdl";
         } else {
-            std::fprintf(stderr, "quendrax: video: no display (DISPLAY and WAYLAND_DISPLAY unset): running headless\n");
+            std::fprintf(stderr, "quendrax: video: %s\n",
+                         tr("no display (DISPLAY and WAYLAND_DISPLAY unset): running headless").c_str());
             choice = "headless";
         }
     }
@@ -48,11 +49,12 @@ std::unique_ptr<VideoBackend> choose()
         if (auto sdl = openSdlVideo())
             return sdl;
         // A window was asked for (or a desktop named): a game nobody can see is no answer.
-        std::fprintf(stderr, "quendrax: video: no window opens: %s\n", SDL_GetError());
+        std::fprintf(stderr, "quendrax: video: %s\n", tr("no window opens: {1}", {SDL_GetError()}).c_str());
         std::fflush(nullptr);
         std::_Exit(1);
     }
-    std::fprintf(stderr, "quendrax: video: unknown QUENDRAX_VIDEO \"%s\" (sdl or headless)\n", choice.c_str());
+    std::fprintf(stderr, "quendrax: video: %s\n",
+                 tr("unknown QUENDRAX_VIDEO \"{1}\" (sdl or headless)", {terminalText(choice)}).c_str());
     std::fflush(nullptr);
     std::_Exit(2);  // at once: static destructors would meet the backend lock still held
 }

@@ -129,14 +129,15 @@ void applyWindowIcon(SDL_Window* window)
         return;
     IconPixels icon = readIconPng(path);
     if (!icon.error.empty()) {
-        std::fprintf(stderr, "quendrax: video: the window's icon %s: %s\n", terminalText(path).c_str(),
-                     icon.error.c_str());
+        std::fprintf(stderr, "quendrax: video: %s\n",
+                     tr("the window's icon {1}: {2}", {terminalText(path), icon.error}).c_str());
         return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
                                                               icon.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        std::fprintf(stderr, "quendrax: video: the window's icon %s: %s\n", terminalText(path).c_str(), SDL_GetError());
+        std::fprintf(stderr, "quendrax: video: %s\n",
+                     tr("the window's icon {1}: {2}", {terminalText(path), SDL_GetError()}).c_str());
         return;
     }
     SDL_SetWindowIcon(window, surface);  // SDL copies the pixels

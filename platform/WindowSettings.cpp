@@ -57,8 +57,10 @@ WindowSettings loadWindowSettings()
     ReadFailure failure;
     if (!readSmallFile(g_path, kMaxSettingsFile, text, &failure)) {
         if (failure.kind != ReadFailure::Missing)
-            std::fprintf(stderr, "quendrax: video: %s cannot be read (%s), the window starts afresh\n",
-                         terminalText(g_path).c_str(), failure.reason.c_str());
+            std::fprintf(
+                stderr, "quendrax: video: %s\n",
+                tr("{1} cannot be read ({2}), the window starts afresh", {terminalText(g_path), failure.reason})
+                    .c_str());
         return s;
     }
     int x = 0, y = 0, w = 0, h = 0, full = 0;
@@ -66,8 +68,8 @@ WindowSettings loadWindowSettings()
         h <= kMaxSide && (full == 0 || full == 1)) {
         s = {true, x, y, w, h, g_forced >= 0 ? g_forced == 1 : full == 1};
     } else {
-        std::fprintf(stderr, "quendrax: video: %s is damaged, the window starts afresh\n",
-                     terminalText(g_path).c_str());
+        std::fprintf(stderr, "quendrax: video: %s\n",
+                     tr("{1} is damaged, the window starts afresh", {terminalText(g_path)}).c_str());
     }
     return s;
 }
@@ -81,8 +83,10 @@ void saveWindowSettings(const WindowSettings& s)
     std::snprintf(text, sizeof text, "%d %d %d %d %d\n", s.x, s.y, s.w, s.h, s.fullscreen ? 1 : 0);
     WriteFailure failure;
     if (!writeFileAtomically(g_path, text, &failure) && platform::raiseNotice(Notice::SettingsUnwritable))
-        std::fprintf(stderr, "quendrax: video: %s cannot be written: %s; the window's place is not remembered\n",
-                     terminalText(g_path).c_str(), std::strerror(failure.error));
+        std::fprintf(stderr, "quendrax: video: %s\n",
+                     tr("{1} cannot be written: {2}; the window's place is not remembered",
+                        {terminalText(g_path), std::strerror(failure.error)})
+                         .c_str());
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/Notices.h"
+#include "platform/TerminalText.h"
 
 namespace fs = std::filesystem;
 
@@ -23,15 +24,17 @@ constexpr size_t kMissingNamed = 3;  // names in the line; the rest counted
 
 // How to get data: the build tree has the builder beside the program; an installed program has
 // the data package, which no package installs the builder with.
-constexpr const char* kHowTo = "quendrax: make data with 'quendrax-data DIR' and start with 'quendrax --data DIR'";
-constexpr const char* kMakeAgain = "quendrax: make it again with 'quendrax-data DIR'";
+constexpr const char* kHowTo =
+    platform::trLater("make data with 'quendrax-data DIR' and start with 'quendrax --data DIR'");
+constexpr const char* kMakeAgain = platform::trLater("make it again with 'quendrax-data DIR'");
 constexpr const char* kInstall =
-    "quendrax: the game's data comes in the package quendrax-data: install it (apt install quendrax-data)";
-constexpr const char* kReinstall =
-    "quendrax: the game's data comes in the package quendrax-data: install it again (apt install --reinstall "
-    "quendrax-data)";
+    platform::trLater("the game's data comes in the package quendrax-data: install it (apt install quendrax-data)");
+constexpr const char* kReinstall = platform::trLater(
+    "the game's data comes in the package quendrax-data: install it again (apt install --reinstall quendrax-data)");
 constexpr const char* kNameData =
-    "quendrax: --data names a folder of game data; without it the game reads the package quendrax-data's";
+    platform::trLater("--data names a folder of game data; without it the game reads the package quendrax-data's");
+
+std::string line(const std::string& text) { return "quendrax: " + text; }
 
 bool isFolder(const fs::path& p)
 {
@@ -101,7 +104,7 @@ std::string namesOf(const std::vector<std::string>& missing)
     for (size_t i = 0; i < missing.size() && i < kMissingNamed; ++i)
         names += (i ? ", " : "") + missing[i];
     if (missing.size() > kMissingNamed)
-        names += " and " + std::to_string(missing.size() - kMissingNamed) + " more";
+        names = platform::tr("{1} and {2} more", {names, std::to_string(missing.size() - kMissingNamed)});
     return names;
 }
 
@@ -117,15 +120,15 @@ std::string dataBesideProgram(const std::string& exe)
 DataCheck checkData(const std::string& data, bool named, const std::string& beside, bool builderBeside)
 {
     DataCheck c;
-    const char* howTo = builderBeside ? kHowTo : named ? kNameData : kInstall;
-    const char* again = builderBeside ? kMakeAgain : named ? kNameData : kReinstall;
+    const std::string howTo = line(platform::tr(builderBeside ? kHowTo : named ? kNameData : kInstall));
+    const std::string again = line(platform::tr(builderBeside ? kMakeAgain : named ? kNameData : kReinstall));
     if (!isFolder(data)) {
         if (named)
-            c.lines = {"quendrax: no folder " + data, howTo};
+            c.lines = {line(platform::tr("no folder {1}", {data})), howTo};
         else if (beside.empty() || beside == data)
-            c.lines = {"quendrax: no game data in " + data, howTo};
+            c.lines = {line(platform::tr("no game data in {1}", {data})), howTo};
         else
-            c.lines = {"quendrax: no game data in " + data + " nor " + beside, howTo};
+            c.lines = {line(platform::tr("no game data in {1} nor {2}", {data, beside})), howTo};
         return c;
     }
     std::vector<std::string> missing;
@@ -133,17 +136,20 @@ DataCheck checkData(const std::string& data, bool named, const std::string& besi
         if (!isPlainFile(fs::path(data) / marker))
             missing.push_back(marker);
     if (missing.size() == std::size(kMarkers)) {
-        c.lines = {"quendrax: " + data + " is not game data (no " + kMarkers[0] + ")", builderBeside ? kHowTo : again};
+        c.lines = {line(platform::tr("{1} is not game data (no {2})", {data, kMarkers[0]})),
+                   builderBeside ? line(platform::tr(kHowTo)) : again};
         return c;
     }
     std::string why;
     if (!listMissing(data, missing, why)) {
-        c.lines = {"quendrax: the game data in " + data + " is damaged: " + platform::printablePath(why, 200), again};
+        c.lines = {
+            line(platform::tr("the game data in {1} is damaged: {2}", {data, platform::printablePath(why, 200)})),
+            again};
         return c;
     }
     if (!missing.empty()) {
-        c.lines = {"quendrax: the game data in " + data +
-                       " is damaged: " + platform::printablePath(namesOf(missing), 300) + " missing",
+        c.lines = {line(platform::tr("the game data in {1} is damaged: {2} missing",
+                                     {data, platform::printablePath(namesOf(missing), 300)})),
                    again};
         return c;
     }

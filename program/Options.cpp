@@ -1,5 +1,7 @@
 #include "program/Options.h"
 
+#include "platform/TerminalText.h"
+
 #include <string_view>
 
 #ifndef QUENDRAX_VERSION
@@ -8,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsage = platform::trLater(
     "Usage: quendrax [OPTION]...\n"
     "A brick-breaking arcade game: racket, balls, bricks, items, enemies and bosses.\n"
     "\n"
@@ -27,12 +29,12 @@ constexpr const char* kUsage =
     "The save lives in $XDG_DATA_HOME/quendrax (~/.local/share/quendrax), with players' level\n"
     "sets in its levels/ folder; the window settings and key bindings in $XDG_CONFIG_HOME/quendrax\n"
     "(~/.config/quendrax); the sound cache in $XDG_CACHE_HOME/quendrax (~/.cache/quendrax).\n"
-    "Run from a folder holding app/native/data/, the game keeps all of them in its data/ folder.\n";
+    "Run from a folder holding app/native/data/, the game keeps all of them in its data/ folder.\n");
 
 Options fail(const std::string& why)
 {
     Options o;
-    o.message = "quendrax: " + why + "\nTry 'quendrax --help'.\n";
+    o.message = "quendrax: " + why + "\n" + platform::tr("Try 'quendrax --help'.") + "\n";
     o.status = 2;
     return o;
 }
@@ -58,7 +60,7 @@ Options parseOptions(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         if (arg == "--help" || arg == "-h") {
-            o.message = kUsage;
+            o.message = platform::tr(kUsage);
             return o;
         }
         if (arg == "--version") {
@@ -77,9 +79,10 @@ Options parseOptions(int argc, const char* const* argv)
             else if (i + 1 < argc && argv[i + 1])
                 *value = argv[++i];
             if (value->empty())
-                return fail(std::string(name) + (name == "--play" ? " needs a level file" : " needs a folder"));
+                return fail(name == "--play" ? platform::tr("{1} needs a level file", {name})
+                                             : platform::tr("{1} needs a folder", {name}));
         } else {
-            return fail("unknown option '" + std::string(arg) + "'");
+            return fail(platform::tr("unknown option '{1}'", {arg}));
         }
     }
     return o;

@@ -1,5 +1,7 @@
 #include "program/Places.h"
 
+#include "platform/TerminalText.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -127,8 +129,9 @@ void removeLeftovers(const fs::path& folder)
             leftovers.push_back(it->path());
     for (const fs::path& file : leftovers) {
         if (fs::remove(file, ec))
-            std::printf("quendrax: save: %s, left by a run cut short, removed\n",
-                        platform::printablePath(file, 200).c_str());
+            std::printf(
+                "quendrax: save: %s\n",
+                platform::tr("{1}, left by a run cut short, removed", {platform::printablePath(file, 200)}).c_str());
     }
 }
 
@@ -150,9 +153,11 @@ bool moveEntry(const fs::path& from, const fs::path& to)
     if (!ec)
         fs::rename(temporary, to, ec);
     if (ec) {
-        std::fprintf(stderr, "quendrax: %s cannot be moved to %s (%s); it stays where it is\n",
-                     platform::printablePath(from.string(), 200).c_str(),
-                     platform::printablePath(to.string(), 200).c_str(), ec.message().c_str());
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("{1} cannot be moved to {2} ({3}); it stays where it is",
+                                  {platform::printablePath(from.string(), 200),
+                                   platform::printablePath(to.string(), 200), ec.message()})
+                         .c_str());
         std::error_code ignored;
         fs::remove_all(temporary, ignored);
         return false;
@@ -242,8 +247,10 @@ void settleSaves(const fs::path& oldSave, const fs::path& saveFolder)
     if (!moved)
         return;
     std::printf(
-        "quendrax: save: a save in %s and one in %s: the one with more progress is kept as %s, the other as %s\n",
-        oldSave.parent_path().c_str(), saveFolder.c_str(), current.c_str(), aside.c_str());
+        "quendrax: save: %s\n",
+        platform::tr("a save in {1} and one in {2}: the one with more progress is kept as {3}, the other as {4}",
+                     {oldSave.parent_path().string(), saveFolder.string(), current.string(), aside.string()})
+            .c_str());
     platform::raiseNotice(platform::Notice::SaveConflict, aside.string());
 }
 
@@ -326,7 +333,7 @@ Places findPlaces(const PlaceInputs& in)
     } else {
         p.save = xdgFolder(in.xdgDataHome, in.home, ".local/share");
         if (p.save.empty()) {
-            p.error = "quendrax: neither XDG_DATA_HOME nor HOME says where to keep the save";
+            p.error = "quendrax: " + platform::tr("neither XDG_DATA_HOME nor HOME says where to keep the save");
             return p;
         }
         // Without a home the settings and the cache stay beside the save.
@@ -347,7 +354,7 @@ bool preparePlaces(const Places& places, const std::string& cwd)
     const fs::path save = places.save;
     fs::create_directories(save, ec);
     if (!isDir(save)) {
-        std::fprintf(stderr, "quendrax: cannot make the save folder %s\n", places.save.c_str());
+        std::fprintf(stderr, "quendrax: %s\n", platform::tr("cannot make the save folder {1}", {places.save}).c_str());
         return false;
     }
     for (const std::string& folder : {places.config, places.cache})
@@ -364,7 +371,8 @@ bool preparePlaces(const Places& places, const std::string& cwd)
                 settleSaves(old / kSaveName, save);
             else
                 moveEntry(old / kSaveName, save / kSaveName);
-            std::printf("quendrax: save: moved from %s to %s\n", old.c_str(), places.save.c_str());
+            std::printf("quendrax: save: %s\n",
+                        platform::tr("moved from {1} to {2}", {old.string(), places.save}).c_str());
         }
         // The game's other files there (copies, settings, the sound cache) follow at every start,
         // so that a move cut short is finished; the player's own files stay.

@@ -19,6 +19,7 @@
 #include "platform/Folders.h"
 #include "platform/DebugLog.h"
 #include "platform/ShaderCache.h"
+#include "platform/TerminalText.h"
 #include "platform/WindowIdentity.h"
 #include "platform/WindowSettings.h"
 
@@ -52,6 +53,7 @@ std::string ownPath()
 
 int main(int argc, char** argv)
 {
+    platform::startTerminalLanguage(ownPath());
     const Options options = parseOptions(argc, argv);
     if (!options.message.empty()) {
         std::fputs(options.message.c_str(), options.status ? stderr : stdout);
@@ -63,7 +65,7 @@ int main(int argc, char** argv)
     platform::guardShaderCache();
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) {
-        std::fprintf(stderr, "quendrax: the working directory is too long or unreadable\n");
+        std::fprintf(stderr, "quendrax: %s\n", platform::tr("the working directory is too long or unreadable").c_str());
         return 1;
     }
     const Places places = findPlaces({cwd, ownPath(), options.data, env("XDG_DATA_HOME"), env("HOME"),

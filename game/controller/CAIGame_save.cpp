@@ -165,12 +165,11 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
         std::error_code copied;
         fs::copy_file(path, copy, fs::copy_options::none, copied);
         if (copied) {
-            std::fprintf(
-                stderr,
-                "quendrax: %s: cannot be read (%s) and cannot be set aside as %s (%s); it stays as it is and this run "
-                "saves nothing over it\n",
-                platform::terminalText(path).c_str(), why.c_str(), platform::terminalText(copy).c_str(),
-                ec.message().c_str());
+            std::fprintf(stderr, "quendrax: %s: %s\n", platform::terminalText(path).c_str(),
+                         platform::tr("cannot be read ({1}) and cannot be set aside as {2} ({3}); it stays as it is "
+                                      "and this run saves nothing over it",
+                                      {why, platform::terminalText(copy), ec.message()})
+                             .c_str());
             std::filesystem::remove(notice, copied);
             platform::raiseNotice(platform::Notice::SaveUnwritable);
             return false;
@@ -184,11 +183,13 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
     for (const long old : CopiesToDrop(byProgress)) {
         const std::string name = path + kKeptSuffix + std::to_string(old);
         if (fs::remove(name, ec))
-            dropped += (dropped.empty() ? "; " : ", ") + name + " dropped";
+            dropped += (dropped.empty() ? "; " : ", ") + platform::tr("{1} dropped", {name});
     }
-    std::fprintf(stderr, "quendrax: %s: cannot be read (%s); kept as %s, the game starts afresh%s\n",
-                 platform::terminalText(path).c_str(), why.c_str(), platform::terminalText(copy).c_str(),
-                 platform::terminalText(dropped).c_str());
+    std::fprintf(
+        stderr, "quendrax: %s: %s%s\n", platform::terminalText(path).c_str(),
+        platform::tr("cannot be read ({1}); kept as {2}, the game starts afresh", {why, platform::terminalText(copy)})
+            .c_str(),
+        platform::terminalText(dropped).c_str());
     RaiseDamagedNotice(notice, best);
     return true;
 }

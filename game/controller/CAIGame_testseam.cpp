@@ -54,6 +54,8 @@ bool number(std::string_view word, int64_t& out)
     return ec == std::errc() && ptr == word.data() + word.size();
 }
 
+// The answers to test lines stay English, as the scripts that send them are.
+
 // A screen already on its way out (a menu closing, a loading under way): a line that opens another
 // one then would be overtaken by it, leaving a state with nothing on the screen. "start" may
 // replace a loading, which it starts anew.

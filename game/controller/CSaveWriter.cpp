@@ -1,4 +1,5 @@
 #include "game/controller/CSaveWriter.h"
+#include "platform/TerminalText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -102,6 +103,6 @@ bool CSaveWriter::WriteAtomically(const std::string& path, const unsigned char* 
     if (platform::writeFileAtomically(path, {reinterpret_cast<const char*>(bytes), size}, &failure))
         return true;
     t_lastError = failure.error;
-    std::fprintf(stderr, "quendrax: save: %s; the save is not written\n", failure.line.c_str());
+    std::fprintf(stderr, "quendrax: save: %s\n", platform::tr("{1}; the save is not written", {failure.line}).c_str());
     return false;
 }

@@ -1,6 +1,7 @@
 // The level item: pre-scan, the per-level reset and the four loaders chosen by game mode.
 // Every read is bounded by the item's bytes; the header's sizes are checked before use.
 #include "game/autoplayer/Autoplay.h"
+#include "platform/TerminalText.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/level/LevelRecords.h"
@@ -149,7 +150,8 @@ void ReportLevelFile(const std::string& why)
     if (!levelFile().empty())
         ReportDataFile(levelFile(), why);
     else
-        std::fprintf(stderr, "quendrax: level %d: %s\n", CAIGame::_current_level, why.c_str());
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("level {1}: {2}", {std::to_string(CAIGame::_current_level), why}).c_str());
 }
 
 int CAIGame::GetIntFrom2Byte(const uint8_t* bytes, int& position)

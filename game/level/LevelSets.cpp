@@ -1,4 +1,5 @@
 #include "game/level/LevelSets.h"
+#include "platform/TerminalText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -359,7 +360,8 @@ bool RecordScore(const std::string& path, int score)
     platform::WriteFailure failure;
     if (platform::writeFileAtomically(scoresPath(), text, &failure))
         return true;
-    std::fprintf(stderr, "quendrax: scores: %s; the best scores stay as they were\n", failure.line.c_str());
+    std::fprintf(stderr, "quendrax: scores: %s\n",
+                 platform::tr("{1}; the best scores stay as they were", {failure.line}).c_str());
     return false;
 }
 

@@ -4,6 +4,7 @@
 // {left, right, top, bottom}; a limit's trigger rectangle, entered by the view's centre, makes
 // it current, and leaving the current limit falls back to the whole level (-1).
 #include "framework/CVuvDevice.h"
+#include "platform/TerminalText.h"
 #include "framework/FixedPointMath.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
@@ -74,7 +75,10 @@ void CAIGame::InitCameraLimits() { ClearCameraLimits(); }
 void CAIGame::AddCameraLimit(int x, int y, int w, int h, int tx, int ty, int tw, int th)
 {
     if (s_cameraLimitCount >= kMaxLimits) {
-        std::fprintf(stderr, "quendrax: level %d: more than %d camera limits\n", _current_level, kMaxLimits);
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("level {1}: more than {2} camera limits",
+                                  {std::to_string(_current_level), std::to_string(kMaxLimits)})
+                         .c_str());
         return;
     }
     // A limit smaller than the view grows to it, keeping its bottom and its left.

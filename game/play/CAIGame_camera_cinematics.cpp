@@ -2,6 +2,7 @@
 // nodes in 5 paths, flown inside a skippable cinematic), the super-shot target points, and
 // cinematics: the reduced level update with black bars that grow to 250 ms and shrink back.
 #include "framework/CStringManager.h"
+#include "platform/TerminalText.h"
 #include "framework/FixedPointMath.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"
@@ -50,12 +51,18 @@ void CAIGame::StartNewCameraPath(int firstNode)
 void CAIGame::AddNewCameraPathNode(int x, int y, int wait, int travel, int next, int text)
 {
     if (s_cameraPathNodeCount >= kMaxNodes) {
-        std::fprintf(stderr, "quendrax: level %d: more than %d camera path nodes\n", _current_level, kMaxNodes);
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("level {1}: more than {2} camera path nodes",
+                                  {std::to_string(_current_level), std::to_string(kMaxNodes)})
+                         .c_str());
         return;
     }
     if (s_cameraPathClosed) {
         if (s_cameraPathCount >= kMaxCameraPaths) {
-            std::fprintf(stderr, "quendrax: level %d: more than %d camera paths\n", _current_level, kMaxCameraPaths);
+            std::fprintf(stderr, "quendrax: %s\n",
+                         platform::tr("level {1}: more than {2} camera paths",
+                                      {std::to_string(_current_level), std::to_string(kMaxCameraPaths)})
+                             .c_str());
             return;
         }
         StartNewCameraPath(s_cameraPathNodeCount);

@@ -2,6 +2,7 @@
 // The ball pool opens its 30 own paths first (indices 0-29), so the level's paths follow from 30.
 // Appends past either table are refused: ordinary level data can reach the limits.
 #include "framework/FixedPointMath.h"
+#include "platform/TerminalText.h"
 #include "game/controller/CAIGame.h"
 
 #include <cstdint>
@@ -44,8 +45,11 @@ int CAIGame::StartNewPath(int editorId, int x, int y)
     if (pathOpen())
         return -1;
     if (s_pathCount >= kMaxPaths || s_pathNodeCount >= kMaxNodes) {
-        std::fprintf(stderr, "quendrax: level %d: path %d has no room (%d paths, %d nodes)\n", _current_level,
-                     s_pathCount, s_pathCount, s_pathNodeCount);
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("level {1}: path {2} has no room ({3} paths, {4} nodes)",
+                                  {std::to_string(_current_level), std::to_string(s_pathCount),
+                                   std::to_string(s_pathCount), std::to_string(s_pathNodeCount)})
+                         .c_str());
         return -1;
     }
     const int path = s_pathCount;
@@ -68,8 +72,11 @@ void CAIGame::ClosePath(int x, int y)
     if (!pathOpen())
         return;
     if (!appendNode(x, y))
-        std::fprintf(stderr, "quendrax: level %d: path %d is cut at the %d-node table's end\n", _current_level,
-                     s_pathCount, kMaxNodes);
+        std::fprintf(
+            stderr, "quendrax: %s\n",
+            platform::tr("level {1}: path {2} is cut at the {3}-node table's end",
+                         {std::to_string(_current_level), std::to_string(s_pathCount), std::to_string(kMaxNodes)})
+                .c_str());
     s_pathLength[s_pathCount++] = s_currentPathLength;
     s_currentPathLength = -1;
 }

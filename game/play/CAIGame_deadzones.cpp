@@ -3,6 +3,7 @@
 // editor id, direction and index of the closest racket, two edge flags of the drawing).
 // A ball is lost only in the 28.8-px band on the side it moves towards.
 #include "effects/EffectImpl.h"
+#include "platform/TerminalText.h"
 #include "framework/Trace.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
 #include "game/controller/CAIGame.h"
@@ -61,7 +62,10 @@ void CAIGame::SetDeadZoneField(int zone, int field, int value)
 void CAIGame::AddDeadZone(int x, int y, int w, int h, int startInactive, int editorId, bool enabled)
 {
     if (s_deadZoneCount >= kMaxZones) {
-        std::fprintf(stderr, "quendrax: level %d: more than %d dead zones\n", _current_level, kMaxZones);
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("level {1}: more than {2} dead zones",
+                                  {std::to_string(_current_level), std::to_string(kMaxZones)})
+                         .c_str());
         return;
     }
     const int z = s_deadZoneCount++;

@@ -2,6 +2,7 @@
 // records, the brick builder's mini turbos and the change-ball boxes; the per-frame passes and
 // the player's hold and release on the cannons. A full table ignores further adds.
 #include "game/controller/CAIGame.h"
+#include "platform/TerminalText.h"
 
 #include "framework/FixedPointMath.h"
 #include "game/level/LevelRecords.h"
@@ -29,8 +30,10 @@ void forEachModifier(F f)
 void addModifier(int x, int y, const int* p, int sprite)
 {
     if (CAIGame::s_ballModifierCount >= CAIGame::kMaxBallModifiers || CAIGame::s_ballModifierCount < 0) {
-        std::fprintf(stderr, "quendrax: level %d: more than %d ball modifiers\n", CAIGame::_current_level,
-                     CAIGame::kMaxBallModifiers);
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("level {1}: more than {2} ball modifiers",
+                                  {std::to_string(CAIGame::_current_level), std::to_string(CAIGame::kMaxBallModifiers)})
+                         .c_str());
         return;
     }
     CAIObject*& slot = CAIGame::s_ballModifierInstance[CAIGame::s_ballModifierCount++];
@@ -111,8 +114,10 @@ void CAIGame::ReadTurboInformations(const uint8_t* b, int o)
     const int direction = LevelU16(b, o + 7);
     // Twelve directions exist; another is a broken record.
     if (direction >= 12) {
-        std::fprintf(stderr, "quendrax: level %d: the turbo at byte %d has direction %d, not 0-11\n", _current_level, o,
-                     direction);
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("level {1}: the turbo at byte {2} has direction {3}, not 0-11",
+                                  {std::to_string(_current_level), std::to_string(o), std::to_string(direction)})
+                         .c_str());
         return;
     }
     AddTurbo(b[o + 1], LevelU16(b, o + 2) << 8, LevelU16(b, o + 4) << 8, direction, LevelU16(b, o + 9) == 1,

@@ -2,6 +2,7 @@
 // per-frame loops, the script operations by editor id, missile damage on structure bricks and
 // the endless block mode's rows. The table is sized by the level; a full table refuses.
 #include "game/level/PlayerLevel.h"
+#include "platform/TerminalText.h"
 #include "game/controller/CAIGame.h"
 
 #include "framework/ScreenGeometry.h"
@@ -48,13 +49,17 @@ int CAIGame::GetMovableStructureBrick(int i, int entry)
 int CAIGame::AddNewMovableStructure(int x, int y, const int* params)
 {
     if (!params || params[0] < 0 || params[0] > CAIObject::ST_MINI_MAP) {
-        std::fprintf(stderr, "quendrax: level %d: a structure of type %d is dropped\n", _current_level,
-                     params ? params[0] : -1);
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("level {1}: a structure of type {2} is dropped",
+                                  {std::to_string(_current_level), std::to_string(params ? params[0] : -1)})
+                         .c_str());
         return -1;
     }
     if (_num_movables >= s_maxMovableStructures || _num_movables >= _movables_instance.length) {
-        std::fprintf(stderr, "quendrax: level %d: the structure table is full (%d)\n", _current_level,
-                     s_maxMovableStructures);
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("level {1}: the structure table is full ({2})",
+                                  {std::to_string(_current_level), std::to_string(s_maxMovableStructures)})
+                         .c_str());
         return -1;
     }
     const int slot = _num_movables;

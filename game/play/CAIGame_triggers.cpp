@@ -1,6 +1,7 @@
 // The level's trigger table (40 slots, in creation order), its per-frame update, the operations
 // the script calls by editor id, and the queries a clear zone asks of the level.
 #include "game/controller/CAIGame.h"
+#include "platform/TerminalText.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 
@@ -16,7 +17,10 @@ constexpr int kMaxTriggers = int(std::size(CAIGame::s_triggerInstance));
 int CAIGame::AddTriggerUnits(int x, int y, const int* parameters, int sprite)
 {
     if (s_triggerCount >= kMaxTriggers) {
-        std::fprintf(stderr, "quendrax: level %d: more than %d triggers\n", _current_level, kMaxTriggers);
+        std::fprintf(stderr, "quendrax: %s\n",
+                     platform::tr("level {1}: more than {2} triggers",
+                                  {std::to_string(_current_level), std::to_string(kMaxTriggers)})
+                         .c_str());
         return -1;
     }
     const int slot = s_triggerCount++;

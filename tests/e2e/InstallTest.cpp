@@ -42,7 +42,8 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
           "share/quendrax/app/native/data/AndroidDevConfig.bin", "share/quendrax/app/native/icon.png",
           "share/quendrax/screenshots/green-hills.png", "share/man/man6/quendrax.6.gz", "share/doc/quendrax/copyright",
           "share/doc/quendrax/changelog.gz", "share/doc/quendrax-data/copyright",
-          "share/doc/quendrax-data/changelog.gz"})
+          "share/doc/quendrax-data/changelog.gz", "share/locale/de/LC_MESSAGES/quendrax.mo",
+          "share/locale/zh_CN/LC_MESSAGES/quendrax.mo"})
         EXPECT_TRUE(fs::exists(usr / file)) << file;
 
     // The manifest names every file the install wrote (without DESTDIR), and nothing else: an
@@ -96,7 +97,8 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     fs::create_directories(run / "data");
     std::ofstream(run / "data/wzt5.sav") << "";  // an empty save: the game starts a fresh one
     std::ofstream(run / "script.txt") << "300 touch 0 300 512\n302 release 0 300 512\n500 exit\n";
-    const std::string game = "cd " + test::quoted(run.string()) + " && env HOME=" + test::quoted(home.string()) +
+    const std::string game = "cd " + test::quoted(run.string()) +
+                             " && env -u LANGUAGE LC_ALL=C.UTF-8 HOME=" + test::quoted(home.string()) +
                              " XDG_DATA_HOME=" + test::quoted((home / "xdg").string()) +
                              " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt"
                              " QUENDRAX_TRACE=trace.txt timeout 900 " +
@@ -123,6 +125,12 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
         test::quoted((usr / "games/quendrax").string()) + " --help >" + test::quoted(dir.file("help.txt"));
     EXPECT_EQ(std::system(help.c_str()), 0);
     EXPECT_NE(test::readFile(dir.file("help.txt")).find("--fullscreen"), std::string::npos);
+    // in the player's language, from the installed catalogues.
+    const std::string german = "env -i LANG=de_DE.UTF-8 " + test::quoted((usr / "games/quendrax").string()) +
+                               " --help >" + test::quoted(dir.file("help.txt"));
+    EXPECT_EQ(std::system(german.c_str()), 0);
+    EXPECT_EQ(test::readFile(dir.file("help.txt")).rfind("Aufruf: quendrax", 0), 0u)
+        << test::readFile(dir.file("help.txt"));
 
     // The manual page in English and each translation: rendered by groff without a warning, in its
     // language (no English line left), naming every option --help names.
@@ -172,7 +180,8 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     };
     for (const auto& c : missing) {
         SCOPED_TRACE(c.args);
-        const std::string bare = "cd " + test::quoted(run.string()) + " && env HOME=" + test::quoted(home.string()) +
+        const std::string bare = "cd " + test::quoted(run.string()) +
+                                 " && env -u LANGUAGE LC_ALL=C.UTF-8 HOME=" + test::quoted(home.string()) +
                                  " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null timeout 60 " +
                                  test::quoted((usr / "games/quendrax").string()) + " " + c.args + " >out.txt 2>err.txt";
         const int raw = std::system(bare.c_str());

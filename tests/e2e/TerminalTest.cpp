@@ -197,3 +197,109 @@ TEST(Terminal, AWindowThatCannotOpenIsAnErrorAndHeadlessIsSaidOnce)
         EXPECT_EQ(err, c.says);
     }
 }
+
+namespace {
+
+struct Said {
+    int status = -1;
+    std::string out, err;
+};
+
+// The game (or `program`) run with only `env` and PATH, in a temporary folder.
+Said runWith(const std::string& env, const std::string& args, const std::string& program = QUENDRAX_GAME)
+{
+    test::TempDir dir;
+    const std::string command = "cd " + test::quoted(dir.path().string()) +
+                                " && env -i PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) + " " + env +
+                                " " + test::quoted(program) + " " + args + " >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    Said s;
+    s.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    s.out = test::readFile(dir.file("out.txt"));
+    s.err = test::readFile(dir.file("err.txt"));
+    return s;
+}
+
+// What gettext's own program finds for a terminal line in the build's catalogue of `language`.
+std::string catalogue(const std::string& language, const std::string& english)
+{
+    test::TempDir dir;
+    const std::string command = "env -i LC_ALL=C.UTF-8 LANGUAGE=" + language +
+                                " TEXTDOMAINDIR=" + test::quoted(std::string(QUENDRAX_BUILD_DIR) + "/locale") +
+                                " gettext --context=terminal quendrax " + test::quoted(english) + " >" +
+                                test::quoted(dir.file("said.txt"));
+    return std::system(command.c_str()) == 0 ? test::readFile(dir.file("said.txt")) : std::string();
+}
+
+}  // namespace
+
+// The terminal speaks the language the screen speaks: the locale's, also where that locale is not
+// installed (this machine has only C.UTF-8), and LANGUAGE as gettext reads it; English for a
+// language without a catalogue, for the C locale, and for a program whose catalogues are missing.
+TEST(Terminal, HelpAndErrorsSpeakThePlayersLanguage)
+{
+    const Said english = runWith("", "--help");
+    ASSERT_EQ(english.status, 0);
+    ASSERT_NE(english.out.find("Usage: quendrax"), std::string::npos) << english.out;
+    const std::string german = catalogue("de", english.out), japanese = catalogue("ja", english.out);
+    ASSERT_NE(german.find("Aufruf: quendrax"), std::string::npos) << german;
+    ASSERT_NE(japanese.find("使い方: quendrax"), std::string::npos) << japanese;
+    const struct {
+        const char* env;
+        const std::string& help;
+    } cases[] = {
+        {"LANG=de_DE.UTF-8", german},
+        {"LC_ALL=de_AT.UTF-8 LANG=fr_FR.UTF-8", german},
+        {"LANGUAGE=ja LC_ALL=C.UTF-8", japanese},
+        {"LANGUAGE=ja:de LANG=fr_FR.UTF-8", japanese},
+        {"LANG=xx_YY.UTF-8", english.out},
+        {"LANGUAGE=ja LC_ALL=C", english.out},
+        {"LC_ALL=C.UTF-8", english.out},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env);
+        const Said s = runWith(c.env, "--help");
+        EXPECT_EQ(s.status, 0);
+        EXPECT_EQ(s.out, c.help);
+        EXPECT_EQ(s.err, "");
+    }
+    // An option error and a missing folder, each with what it names put where the language puts it.
+    const Said option = runWith("LANG=de_DE.UTF-8", "--fast");
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.err, "quendrax: unbekannte Option '--fast'\nVersuche 'quendrax --help'.\n");
+    test::TempDir dir;
+    const Said folder = runWith("LANGUAGE=ja LC_ALL=C.UTF-8 QUENDRAX_AUDIO=null",
+                                "--data " + test::quoted((dir.path() / "nowhere").string()));
+    EXPECT_EQ(folder.status, 1);
+    const std::vector<std::string> said = lines(folder.err);
+    ASSERT_GE(said.size(), 2u) << folder.err;
+    EXPECT_EQ(said[0], "quendrax: フォルダー " + (dir.path() / "nowhere/").string() + " がありません");
+    for (const std::string& line : said)
+        EXPECT_EQ(line.rfind("quendrax: ", 0), 0u) << line;
+
+    // The same program without its catalogues beside it: English.
+    const fs::path bin = dir.path() / "elsewhere/bin";
+    fs::create_directories(bin);
+    std::error_code ec;
+    fs::create_hard_link(QUENDRAX_GAME, bin / "quendrax", ec);
+    if (ec)
+        fs::copy_file(QUENDRAX_GAME, bin / "quendrax", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    EXPECT_EQ(runWith("LANG=de_DE.UTF-8", "--help", (bin / "quendrax").string()).out, english.out);
+}
+
+// The developers' tool speaks the same catalogue.
+TEST(Terminal, TheToolsUsageSpeaksThePlayersLanguage)
+{
+    const Said english = runWith("", "help", QUENDRAX_TOOL);
+    EXPECT_EQ(english.status, 0);
+    EXPECT_EQ(english.out.rfind("usage: quendrax-tool COMMAND [ARGS]\n", 0), 0u) << english.out;
+    const Said german = runWith("LANG=de_DE.UTF-8", "help", QUENDRAX_TOOL);
+    EXPECT_EQ(german.status, 0);
+    EXPECT_EQ(german.out.rfind("Aufruf: quendrax-tool BEFEHL [ARGUMENTE]\n", 0), 0u) << german.out;
+    // The commands' lines follow as they are.
+    EXPECT_EQ(german.out.substr(german.out.find('\n')), english.out.substr(english.out.find('\n')));
+    const Said unknown = runWith("LANGUAGE=ko LC_ALL=C.UTF-8", "fly", QUENDRAX_TOOL);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "quendrax-tool: 알 수 없는 명령 'fly' (quendrax-tool help 참고)\n");
+}

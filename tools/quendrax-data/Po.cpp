@@ -288,7 +288,7 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
     return cat;
 }
 
-std::string writePot(const std::vector<std::string>& english)
+std::string writePot(const std::vector<std::string>& english, const std::vector<std::string>& terminal)
 {
     std::string out =
         "# The texts of Quendrax, from the English string table.\n"
@@ -315,15 +315,18 @@ std::string writePot(const std::vector<std::string>& english)
         else if (!skip)
             out += "\n" + entryText(std::to_string(id), english[id], "", false);
     }
+    for (const std::string& text : terminal)
+        out += "\n" + entryText(kTerminalContext, text, "", false);
     return out;
 }
 
-std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& old, const std::string& header)
+std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& old, const std::string& header,
+                    const std::vector<std::string>& terminal)
 {
-    std::map<std::string, const PoEntry*> byContext;
+    std::map<std::string, const PoEntry*> byContext, terminalByEnglish;
     for (const PoEntry& e : old.entries)
         if (!e.obsolete)
-            byContext[e.context] = &e;
+            (e.context == kTerminalContext ? terminalByEnglish[e.english] : byContext[e.context]) = &e;
     std::string out = "msgid \"\"\n" + field("msgstr", header.empty() ? std::string() : header);
     if (header.empty())
         out = "msgid \"\"\nmsgstr \"\"\n";
@@ -358,6 +361,21 @@ std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& 
         }
         out += "\n" + entryText(context, english[id], translation, fuzzy);
     }
+    for (const std::string& text : terminal) {
+        const auto found = terminalByEnglish.find(text);
+        const bool kept = found != terminalByEnglish.end();
+        out += "\n" +
+               entryText(kTerminalContext, text, kept ? found->second->translation : "", kept && found->second->fuzzy);
+    }
+    return out;
+}
+
+std::vector<std::string> terminalTexts(const PoCatalogue& po)
+{
+    std::vector<std::string> out;
+    for (const PoEntry& e : po.entries)
+        if (!e.obsolete && e.context == kTerminalContext)
+            out.push_back(e.english);
     return out;
 }
 

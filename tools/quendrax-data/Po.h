@@ -26,13 +26,21 @@ struct PoCatalogue {
 // memory follow the size of `bytes`.
 PoCatalogue parsePo(const std::string& bytes, const std::string& name);
 
+// The context of the program's own terminal lines: they are gettext's, never the string tables'.
+inline constexpr const char* kTerminalContext = "terminal";
+
 // The template: one entry an id whose English text is not empty, msgctxt the id; a plural text
-// one entry with msgid_plural.
-std::string writePot(const std::vector<std::string>& english);
+// one entry with msgid_plural; then the terminal lines, msgctxt "terminal".
+std::string writePot(const std::vector<std::string>& english, const std::vector<std::string>& terminal = {});
+
+// The terminal lines a catalogue holds, in its order.
+std::vector<std::string> terminalTexts(const PoCatalogue& po);
 
 // A language's PO file brought up to date with `english`: kept translations, a changed English text
-// marked fuzzy, new ids empty, ids no longer shown dropped. `header` is the language's header msgstr.
-std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& old, const std::string& header);
+// marked fuzzy, new ids empty, ids no longer shown dropped; then `terminal`'s lines, their
+// translations kept. `header` is the language's header msgstr.
+std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& old, const std::string& header,
+                    const std::vector<std::string>& terminal = {});
 
 // "fr.po" ... "pt_BR.po" for string-table languages 1-8 (fr de it sp cn jp ko br); "" otherwise.
 std::string poFileName(int language);

@@ -61,6 +61,17 @@ std::string pluralRule(const std::string& header, const std::string& name, std::
     return rule;
 }
 
+// The {1}..{9} a terminal line names, sorted: a translation moves them, never drops or adds one.
+std::string placeholders(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i + 2 < text.size(); ++i)
+        if (text[i] == '{' && text[i + 1] >= '1' && text[i + 1] <= '9' && text[i + 2] == '}')
+            out += text[i + 1];
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace
 
 LanguageTexts compileTexts(const std::vector<std::string>& english, const PoCatalogue& po, int language,
@@ -74,6 +85,13 @@ LanguageTexts compileTexts(const std::vector<std::string>& english, const PoCata
         if (e.obsolete)
             continue;
         const std::string where = name + ":" + std::to_string(e.line) + ": ";
+        if (e.context == kTerminalContext) {
+            // The program's own lines: gettext's catalogue has them, the tables and glyphs never.
+            if (!e.translation.empty() && placeholders(e.translation) != placeholders(e.english))
+                out.faults.push_back(where + "the terminal line \"" + e.english.substr(0, 40) +
+                                     "\" has other placeholders in its translation");
+            continue;
+        }
         char* end = nullptr;
         long id = e.context.empty() ? -1 : std::strtol(e.context.c_str(), &end, 10);
         const plural_forms::SText* plural = id >= 0 ? plural_forms::TextOf(int(id)) : nullptr;

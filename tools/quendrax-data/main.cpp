@@ -79,23 +79,35 @@ bool writeFile(const std::string& path, const std::string& bytes)
     return true;
 }
 
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The terminal lines are the program's, added to the template by hand: they stay as they are.
+std::vector<std::string> terminalTextsOf(const std::string& pot)
+{
+    return qdata::terminalTexts(qdata::parsePo(readAll(pot), pot));
+}
+
 int updatePo(const std::string& dir)
 {
     const std::vector<std::string> english = qdata::englishTexts();
-    if (!writeFile(dir + "/quendrax.pot", qdata::writePot(english)))
+    const std::vector<std::string> terminal = terminalTextsOf(dir + "/quendrax.pot");
+    if (!writeFile(dir + "/quendrax.pot", qdata::writePot(english, terminal)))
         return 1;
     int shown = 0;
     for (const std::string& t : english)
         shown += t.empty() ? 0 : 1;
+    shown += int(terminal.size());
     for (int language = 1; language < 9; ++language) {
         const std::string path = dir + "/" + qdata::poFileName(language);
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const qdata::PoCatalogue old = qdata::parsePo(bytes, path);
+        const qdata::PoCatalogue old = qdata::parsePo(readAll(path), path);
         for (const std::string& p : old.problems)
             std::fprintf(stderr, "%s\n", p.c_str());
         const std::string merged =
-            qdata::mergePo(english, old, old.header.empty() ? qdata::poHeader(language) : old.header);
+            qdata::mergePo(english, old, old.header.empty() ? qdata::poHeader(language) : old.header, terminal);
         if (!writeFile(path, merged))
             return 1;
         const qdata::PoCatalogue now = qdata::parsePo(merged, path);
@@ -199,7 +211,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--pot") == 0)
-        return writeFile(argv[2], qdata::writePot(qdata::englishTexts())) ? 0 : 1;
+        return writeFile(argv[2], qdata::writePot(qdata::englishTexts(), terminalTextsOf(argv[2]))) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "--update-po") == 0)
         return updatePo(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "--language-table") == 0)

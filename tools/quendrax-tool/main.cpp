@@ -2,6 +2,7 @@
 
 #include "engine/memory/HeapSettings.h"
 #include "game/controller/CGameLink.h"
+#include "platform/TerminalText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+
+#include <unistd.h>
 
 namespace tool {
 namespace {
@@ -63,16 +66,24 @@ int usage(FILE* out)
     std::map<std::string, const tool::ToolCommand*> sorted;
     for (auto* c = tool::g_commands; c; c = c->next)
         sorted[c->name] = c;
-    std::fprintf(out, "usage: quendrax-tool COMMAND [ARGS]\n");
+    std::fprintf(out, "%s\n", platform::tr("usage: quendrax-tool COMMAND [ARGS]").c_str());
     for (const auto& [name, c] : sorted)
         std::fprintf(out, "  %s %s\n", name.c_str(), c->usage);
     return out == stdout ? 0 : 2;
+}
+
+std::string ownPath()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    platform::startTerminalLanguage(ownPath());
     pravik::memory::applyProcessHeapSettings();  // as the game has it
     InstallGame();                               // the level commands run the game's own readers
     if (argc < 2)
@@ -82,6 +93,7 @@ int main(int argc, char** argv)
     for (auto* c = tool::g_commands; c; c = c->next)
         if (!std::strcmp(argv[1], c->name))
             return c->run(std::span<char* const>(argv + 2, size_t(argc - 2)));
-    std::fprintf(stderr, "quendrax-tool: unknown command '%s' (see quendrax-tool help)\n", argv[1]);
+    std::fprintf(stderr, "quendrax-tool: %s\n",
+                 platform::tr("unknown command '{1}' (see quendrax-tool help)", {argv[1]}).c_str());
     return 2;
 }

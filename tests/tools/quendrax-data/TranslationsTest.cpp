@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -155,6 +157,22 @@ TEST(CompileTexts, LacksAddsFuzzyStaleAndUndrawableEntries)
          "Spielen \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", "lacks id 1", false},
         {"Chinese", 5, "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"\xE5\xBC\x80\xE5\xA7\x8B\"\n", 228,
          "\xE5\xBC\x80\xE5\xA7\x8B", "lacks id 1", false},
+        // The program's terminal lines are gettext's: never in the table, whatever they hold, and
+        // only a translation that loses or adds a placeholder stops the build.
+        {"terminal line", 1,
+         "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"Jouer\"\nmsgctxt \"terminal\"\nmsgid \"Play\"\n"
+         "msgstr \"Joue \xE2\x82\xAC\"\nmsgctxt \"terminal\"\nmsgid \"no folder {1}\"\nmsgstr \"{1} absent\"\n",
+         228, "Jouer", "lacks id 1", false},
+        {"terminal line untranslated", 1,
+         "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"Jouer\"\nmsgctxt \"terminal\"\nmsgid \"{1} or {2}\"\nmsgstr \"\"\n",
+         228, "Jouer", "lacks id 1", false},
+        {"terminal placeholder lost", 1,
+         "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"Jouer\"\nmsgctxt \"terminal\"\nmsgid \"{1} or {2}\"\n"
+         "msgstr \"{1} ou {1}\"\n",
+         228, "Jouer", "lacks id 1", true},
+        {"terminal placeholder added", 6,
+         "msgctxt \"terminal\"\nmsgid \"no folder\"\nmsgstr \"{1} \xE3\x81\x8C\xE3\x81\x82\xE3\x82\x8A\"\n", 228,
+         "Play", "lacks id 1", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,6 +217,42 @@ TEST(MergePo, KeepsMarksAddsAndDrops)
     EXPECT_EQ(qdata::mergePo(english, now, now.header), merged);
 }
 
+// The terminal lines follow the game's texts in the template and in every merged catalogue, in the
+// order given: their translations kept, a line no longer given gone, a new one empty; and the
+// tables made from the catalogue are those made without them.
+TEST(MergePo, KeepsTheTerminalLinesAfterTheGameTexts)
+{
+    const std::vector<std::string> english = smallEnglish();
+    const std::vector<std::string> terminal = {"no folder {1}", "Try it.", "new line"};
+    const std::string pot = qdata::writePot(english, terminal);
+    EXPECT_EQ(qdata::terminalTexts(qdata::parsePo(pot, "t.pot")), terminal);
+    EXPECT_EQ(pot.find("msgctxt \"terminal\""), pot.find("\nmsgctxt \"terminal\"\nmsgid \"no folder {1}\"") + 1);
+    EXPECT_GT(pot.find("msgctxt \"terminal\""), pot.find("msgctxt \"311\""));
+    const PoCatalogue old = qdata::parsePo(po("msgctxt \"terminal\"\nmsgid \"Try it.\"\nmsgstr \"Essaie.\"\n"
+                                              "msgctxt \"terminal\"\nmsgid \"gone\"\nmsgstr \"parti\"\n"
+                                              "msgctxt \"1\"\nmsgid \"OK\"\nmsgstr \"D'accord\"\n"
+                                              "msgctxt \"terminal\"\nmsgid \"no folder {1}\"\nmsgstr \"{1} absent\"\n"),
+                                           "old.po");
+    const std::string merged = qdata::mergePo(english, old, old.header, terminal);
+    const PoCatalogue now = qdata::parsePo(merged, "new.po");
+    EXPECT_TRUE(now.problems.empty());
+    std::vector<std::string> translations;
+    for (const PoEntry& e : now.entries)
+        if (e.context == "terminal")
+            translations.push_back(e.translation);
+    EXPECT_EQ(translations, (std::vector<std::string>{"{1} absent", "Essaie.", ""}));
+    EXPECT_EQ(qdata::terminalTexts(now), terminal);
+    EXPECT_EQ(merged.find("parti"), std::string::npos);
+    EXPECT_EQ(qdata::mergePo(english, now, now.header, terminal), merged);
+    // Without the terminal lines the same catalogue makes the same table.
+    const qdata::LanguageTexts with = qdata::compileTexts(english, now, 1, "new.po");
+    const qdata::LanguageTexts without =
+        qdata::compileTexts(english, qdata::parsePo(qdata::mergePo(english, old, old.header), "bare.po"), 1, "bare.po");
+    EXPECT_EQ(with.texts, without.texts);
+    EXPECT_EQ(with.problems, without.problems);
+    EXPECT_TRUE(with.faults.empty());
+}
+
 std::u32string u32(const char* utf8) { return qdata::tableText(utf8, 0); }
 
 // Line breaks become the two characters the glyph fonts break at, and '|' marks where a line
@@ -232,7 +286,9 @@ std::string sourceFile(const std::string& path) { return test::readFile(test::so
 TEST(ShippedTranslations, CoverEveryIdAndMatchTheTemplateAndTheGlyphTables)
 {
     const std::vector<std::string> english = qdata::englishTexts();
-    EXPECT_EQ(sourceFile("po/quendrax.pot"), qdata::writePot(english)) << "make po-update rewrites po/quendrax.pot";
+    const std::string pot = sourceFile("po/quendrax.pot");
+    EXPECT_EQ(pot, qdata::writePot(english, qdata::terminalTexts(qdata::parsePo(pot, "quendrax.pot"))))
+        << "make po-update rewrites po/quendrax.pot";
     const qdata::GlyphTableSource tables = qdata::glyphTableSource();
     EXPECT_TRUE(tables.faults.empty()) << tables.faults.front();
     EXPECT_EQ(sourceFile("framework/GlyphTables.cpp"), tables.source)
@@ -257,6 +313,91 @@ TEST(ShippedTranslations, CoverEveryIdAndMatchTheTemplateAndTheGlyphTables)
     // The builder holds the game's catalogues only, not the manual page's in po/man/.
     for (size_t i = 0; i < qdata::kPoFileCount; ++i)
         EXPECT_EQ(std::string(qdata::kPoFiles[i].name).find('/'), std::string::npos) << qdata::kPoFiles[i].name;
+}
+
+// The English of every tr("...") and trLater("...") of the program's and the tool's sources
+// (adjacent literals joined, escapes read), in the order met.
+std::vector<std::string> terminalLinesInSources()
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const char* folder : {"program", "platform", "game", "framework", "tools/quendrax-tool"})
+        for (const auto& entry : fs::recursive_directory_iterator(test::sourceDir() + "/" + folder))
+            if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h")
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> lines;
+    for (const fs::path& file : files) {
+        const std::string text = test::readFile(file.string());
+        for (const std::string call : {"tr(", "trLater("}) {
+            for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+                if (at > 0 && (std::isalnum((unsigned char)text[at - 1]) || text[at - 1] == '_'))
+                    continue;
+                std::string english;
+                bool literal = false;
+                size_t i = at + call.size();
+                for (;;) {
+                    while (i < text.size() && std::isspace((unsigned char)text[i]))
+                        ++i;
+                    if (i >= text.size() || text[i] != '"')
+                        break;
+                    literal = true;
+                    for (++i; i < text.size() && text[i] != '"'; ++i) {
+                        if (text[i] != '\\' || i + 1 >= text.size()) {
+                            english += text[i];
+                            continue;
+                        }
+                        const char e = text[++i];
+                        english += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                    }
+                    ++i;
+                }
+                if (literal && std::find(lines.begin(), lines.end(), english) == lines.end())
+                    lines.push_back(english);
+            }
+        }
+    }
+    return lines;
+}
+
+// The program's terminal lines: the template has exactly those its sources print, and every
+// catalogue translates each of them, keeping its placeholders.
+TEST(ShippedTranslations, TranslateEveryTerminalLineOfTheSources)
+{
+    std::vector<std::string> inSources = terminalLinesInSources();
+    ASSERT_GT(inSources.size(), 10u);
+    std::vector<std::string> inTemplate = qdata::terminalTexts(qdata::parsePo(sourceFile("po/quendrax.pot"), "pot"));
+    std::sort(inSources.begin(), inSources.end());
+    std::sort(inTemplate.begin(), inTemplate.end());
+    std::vector<std::string> unlisted, unused;
+    std::set_difference(inSources.begin(), inSources.end(), inTemplate.begin(), inTemplate.end(),
+                        std::back_inserter(unlisted));
+    std::set_difference(inTemplate.begin(), inTemplate.end(), inSources.begin(), inSources.end(),
+                        std::back_inserter(unused));
+    EXPECT_TRUE(unlisted.empty()) << "not in po/quendrax.pot: " << unlisted.front();
+    EXPECT_TRUE(unused.empty()) << "printed nowhere: " << unused.front();
+    const auto placeholders = [](const std::string& text) {
+        std::string out;
+        for (size_t i = 0; i + 2 < text.size(); ++i)
+            if (text[i] == '{' && std::isdigit((unsigned char)text[i + 1]) && text[i + 2] == '}')
+                out += text[i + 1];
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (int language = 1; language < 9; ++language) {
+        const std::string name = "po/" + qdata::poFileName(language);
+        SCOPED_TRACE(name);
+        std::vector<std::string> translated;
+        for (const PoEntry& e : qdata::parsePo(sourceFile(name), name).entries) {
+            if (e.context != "terminal" || e.fuzzy || e.translation.empty() || e.obsolete)
+                continue;
+            EXPECT_EQ(placeholders(e.translation), placeholders(e.english)) << e.english;
+            EXPECT_NE(e.translation, e.english);
+            translated.push_back(e.english);
+        }
+        std::sort(translated.begin(), translated.end());
+        EXPECT_EQ(translated, inTemplate);
+    }
 }
 
 // Every text the game shows, in every language: none empty where English has one, none starting

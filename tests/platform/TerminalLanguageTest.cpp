@@ -1,0 +1,106 @@
+// The program's terminal lines through gettext: the shipped French catalogue compiled as the build
+// compiles it, placeholders moved where the translation puts them, English where no catalogue or
+// entry answers, and game texts looked up by their id.
+
+#include "platform/TerminalText.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <libintl.h>
+
+namespace {
+
+// gettext set to LANGUAGE `language` over the catalogues in `folder`, as the program sets it;
+// the C locale (English) again at the end.
+class CatalogueLanguage {
+public:
+    CatalogueLanguage(const std::string& folder, const char* language)
+    {
+        setenv("LANGUAGE", language, 1);
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+        bindtextdomain("quendrax", folder.c_str());
+        bind_textdomain_codeset("quendrax", "UTF-8");
+    }
+    ~CatalogueLanguage()
+    {
+        std::setlocale(LC_MESSAGES, "C");
+        unsetenv("LANGUAGE");
+    }
+};
+
+bool compileCatalogue(const test::TempDir& dir, const char* language)
+{
+    const std::filesystem::path folder = dir.path() / "locale" / language / "LC_MESSAGES";
+    std::filesystem::create_directories(folder);
+    const std::string command =
+        "msgfmt -o '" + (folder / "quendrax.mo").string() + "' '" + test::sourceDir() + "/po/" + language + ".po'";
+    return std::system(command.c_str()) == 0;
+}
+
+}  // namespace
+
+TEST(TerminalLanguage, PlaceholdersAreFilledWhereverTheTextPutsThem)
+{
+    // No catalogue is bound in this process: each line is its English, filled in.
+    const struct {
+        const char* text;
+        std::initializer_list<std::string_view> args;
+        const char* want;
+    } cases[] = {
+        {"{1} cannot be moved to {2}", {"a", "b"}, "a cannot be moved to b"},
+        {"{2} before {1}, {2} again", {"one", "two"}, "two before one, two again"},
+        {"{3} has no value", {"x"}, "{3} has no value"},  // a missing argument stays visible
+        {"{0} and {a} are no placeholders {1", {"x"}, "{0} and {a} are no placeholders {1"},
+        {"a value {1}", {"{2}"}, "a value {2}"},  // an argument is never read again
+        {"{1}", {""}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::tr(c.text, c.args), c.want) << c.text;
+    EXPECT_EQ(platform::gameText(6, "Yes"), "Yes");
+}
+
+TEST(TerminalLanguage, TheShippedCatalogueTranslatesTerminalLinesAndGameTexts)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(compileCatalogue(dir, "fr"));
+    {
+        CatalogueLanguage french((dir.path() / "locale").string(), "fr");
+        EXPECT_EQ(platform::tr("unknown option '{1}'", {"--fast"}), "option inconnue '--fast'");
+        EXPECT_EQ(
+            platform::tr("a save in {1} and one in {2}: the one with more progress is kept as {3}, the other as {4}",
+                         {"A", "B", "C", "D"}),
+            "une sauvegarde dans A et une dans B\u00a0: celle qui a le plus de progression est gardée comme C, "
+            "l'autre comme D");
+        // A game text by its id, the catalogue's context; the same English under another id is not it.
+        EXPECT_EQ(platform::gameText(6, "Yes"), "Oui");
+        EXPECT_EQ(platform::gameText(7, "No"), "Non");
+        EXPECT_EQ(platform::gameText(7, "Yes"), "Yes");
+        // A game text is no terminal line, nor the other way round.
+        EXPECT_EQ(platform::tr("Yes"), "Yes");
+        EXPECT_EQ(platform::gameText(0, "unknown option '{1}'"), "unknown option '{1}'");
+        EXPECT_EQ(platform::tr("a line no catalogue has {1}", {"x"}), "a line no catalogue has x");
+    }
+    {
+        CatalogueLanguage missing((dir.path() / "locale").string(), "de");  // no German catalogue there
+        EXPECT_EQ(platform::tr("unknown option '{1}'", {"--fast"}), "unknown option '--fast'");
+        EXPECT_EQ(platform::gameText(6, "Yes"), "Yes");
+    }
+}
+
+TEST(TerminalLanguage, TheBuildTreesCatalogueFolderComesBeforeTheInstalledOne)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "build/bin");
+    std::filesystem::create_directories(dir.path() / "build/locale");
+    std::filesystem::create_directories(dir.path() / "usr/games");
+    EXPECT_EQ(platform::terminalLocaleFolder((dir.path() / "build/bin/quendrax").string()),
+              (dir.path() / "build/locale").string());
+    EXPECT_EQ(platform::terminalLocaleFolder((dir.path() / "usr/games/quendrax").string()),
+              (dir.path() / "usr/share/locale").string());
+}
