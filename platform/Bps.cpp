@@ -318,8 +318,8 @@ std::vector<std::string> locale_languages()
             break;
         }
     auto bare = [](std::string s) { return s.substr(0, s.find_first_of(".@")); };
-    locale = bare(locale);
     std::vector<std::string> out;
+    // gettext ignores LANGUAGE only under the plain C locale: "C.UTF-8" takes the list.
     if (locale.empty() || locale == "C" || locale == "POSIX")
         return out;
     if (const char* list = std::getenv("LANGUAGE")) {
@@ -331,7 +331,8 @@ std::vector<std::string> locale_languages()
             at = end + 1;
         }
     }
-    out.push_back(locale);
+    if (locale = bare(locale); locale != "C" && locale != "POSIX")
+        out.push_back(locale);
     return out;
 }
 

@@ -118,12 +118,20 @@ TEST(CPhoneDevice, LanguageFromTheLocaleAndTheLanguageList)
         setenv("LANG", c.lang, 1);
         EXPECT_EQ(GetDeviceLanguage(), c.language);
     }
-    // LANGUAGE, a colon list: its first language the game has, unless the locale is C.
+    // LANGUAGE, a colon list: its first language the game has, unless the locale is plain C (as
+    // gettext: C.UTF-8 takes the list).
     const struct {
         const char *list, *lang;
         int language;
-    } kLists[] = {{"pt_BR:fr", "de_DE.UTF-8", 8}, {"sv:fr_FR", "de_DE", 1}, {"sv", "de_DE", 2},
-                  {"::ja_JP.UTF-8:", "ko_KR", 6}, {"", "it_IT", 3},         {"fr", "C", 0}};
+    } kLists[] = {{"pt_BR:fr", "de_DE.UTF-8", 8},
+                  {"sv:fr_FR", "de_DE", 1},
+                  {"sv", "de_DE", 2},
+                  {"::ja_JP.UTF-8:", "ko_KR", 6},
+                  {"", "it_IT", 3},
+                  {"fr", "C", 0},
+                  {"fr", "POSIX", 0},
+                  {"ja", "C.UTF-8", 6},
+                  {"sv", "C.UTF-8", 0}};
     for (const auto& c : kLists) {
         SCOPED_TRACE(std::string(c.list) + " " + c.lang);
         setenv("LANGUAGE", c.list, 1);
