@@ -36,6 +36,7 @@ constexpr int kLocationNames = 311;
 constexpr int kPurposeHint = 933;
 constexpr int kPurposePad = 8;  // between the purpose line's frame and its text
 constexpr int kReadOnlyText = 965;
+constexpr int kAtLineColumn = 1362, kAtLine = 1363;
 constexpr int kNoticeLine = 27;
 
 CAISprite* sprite(int slot) { return CAIGame::_sprites[slot]; }
@@ -241,6 +242,48 @@ void paintButton(int b, const SEditor& e)
     label(game_text::Text(kButtonText[b]), r);
 }
 
+// A text of the table (drawn form) with each %s or %d taking the next of `args`.
+std::wstring filled(const wchar_t* format, const std::vector<std::wstring>& args)
+{
+    const wchar_t percent = drawn_text::Unit(L'%'), s = drawn_text::Unit(L's'), d = drawn_text::Unit(L'd');
+    std::wstring out;
+    size_t next = 0;
+    for (const wchar_t* p = format; p && *p; ++p) {
+        if (*p == percent && (p[1] == s || p[1] == d)) {
+            if (next < args.size())
+                out += args[next];
+            ++next;
+            ++p;
+            continue;
+        }
+        out.push_back(*p);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::wstring FaultText(const leveltext::Error& fault)
+{
+    const wchar_t* what = fault.text ? game_text::Text(fault.text) : nullptr;
+    if (!what || !*what)
+        return game_text::DrawableLatin1(fault.Text());
+    std::vector<std::wstring> args;
+    for (const std::string& a : fault.args)
+        args.push_back(game_text::DrawableLatin1(a));
+    const std::wstring said = filled(what, args);
+    auto number = [](int n) { return game_text::Drawable(std::to_wstring(n)); };
+    if (fault.line <= 0)
+        return fault.file.empty() ? said
+                                  : game_text::DrawableLatin1(fault.file) +
+                                        game_text::Drawable(CAIGame::s_gameLanguage == 1 ? L"\u00A0: " : L": ") + said;
+    if (fault.column <= 0)
+        return filled(game_text::Text(kAtLine), {number(fault.line), said});
+    return filled(game_text::Text(kAtLineColumn), {number(fault.line), number(fault.column), said});
+}
+
+namespace {
+
 // What the editor has to say: the fault of a file it could not read, for as long as it is open;
 // else the last message, and the compiler's or the system's line after it.
 std::wstring noticeText(const SEditor& e)
@@ -252,10 +295,10 @@ std::wstring noticeText(const SEditor& e)
     std::wstring head, detail;
     if (e.readOnly) {
         head = table(kReadOnlyText);
-        detail = game_text::DrawableLatin1(e.loadFault);
+        detail = FaultText(e.loadFault);
     } else if (e.messageMs > 0) {
         head = table(e.message);
-        detail = game_text::DrawableLatin1(e.note);
+        detail = FaultText(e.note);
     }
     return head.empty() || detail.empty() ? head + detail : head + L"\n" + detail;
 }
