@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "framework/CAISprite.h"
 #include "framework/CStringManager.h"
@@ -273,20 +274,27 @@ std::wstring FaultText(const leveltext::Error& fault)
         args.push_back(game_text::DrawableLatin1(a));
     const std::wstring said = filled(what, args);
     auto number = [](int n) { return game_text::Drawable(std::to_wstring(n)); };
+    std::wstring shown;
     if (fault.line <= 0)
-        return fault.file.empty() ? said
-                                  : game_text::DrawableLatin1(fault.file) +
-                                        game_text::Drawable(CAIGame::s_gameLanguage == 1 ? L"\u00A0: " : L": ") + said;
-    if (fault.column <= 0)
-        return filled(game_text::Text(kAtLine), {number(fault.line), said});
-    return filled(game_text::Text(kAtLineColumn), {number(fault.line), number(fault.column), said});
+        shown = fault.file.empty() ? said
+                                   : game_text::DrawableLatin1(fault.file) +
+                                         game_text::Drawable(CAIGame::s_gameLanguage == 1 ? L"\u00A0: " : L": ") + said;
+    else if (fault.column <= 0)
+        shown = filled(game_text::Text(kAtLine), {number(fault.line), said});
+    else
+        shown = filled(game_text::Text(kAtLineColumn), {number(fault.line), number(fault.column), said});
+    // Made of the table's glyphs and the file's words, each as the language draws it: the probe
+    // takes their joins (a word against a glyph of the language) as made rightly.
+    if (CStringManager* m = CStringManager::Instance(); m && m->IsWCharLanguage())
+        text_fit::NoteText(m->GetLanguage(), shown.c_str());
+    return shown;
 }
 
 namespace {
 
-// What the editor has to say: the fault of a file it could not read, for as long as it is open;
-// else the last message, and the compiler's or the system's line after it.
-std::wstring noticeText(const SEditor& e)
+// What the editor has to say, a paragraph each: the fault of a file it could not read, for as
+// long as it is open; else the last message, and the compiler's or the system's line after it.
+std::vector<std::wstring> noticeText(const SEditor& e)
 {
     auto table = [](int id) {
         const wchar_t* t = id ? game_text::Text(id) : nullptr;
@@ -300,15 +308,33 @@ std::wstring noticeText(const SEditor& e)
         head = table(e.message);
         detail = FaultText(e.note);
     }
-    return head.empty() || detail.empty() ? head + detail : head + L"\n" + detail;
+    std::vector<std::wstring> paragraphs;
+    if (!head.empty())
+        paragraphs.push_back(head);
+    if (!detail.empty())
+        paragraphs.push_back(detail);
+    return paragraphs;
+}
+
+// The units of a blank and a line break in the language's drawn text: in the glyph languages a
+// glyph's index may be the code of either (')' is 10 in Korean), and a break is two units.
+wchar_t blankUnit() { return drawn_text::Unit(L' '); }
+wchar_t breakUnit()
+{
+    const CStringManager* m = CStringManager::Instance();
+    return m && m->IsWCharLanguage() ? 0 : L'\n';
 }
 
 // A text too long for the line under the buttons, wrapped on a panel over the field's top.
-void paintNotice(const std::wstring& notice)
+void paintNotice(const std::vector<std::wstring>& notice)
 {
     const SRect area = NoticeRect(1);
-    const std::vector<std::wstring> lines =
-        editor::WrapText(notice, area.w - 24, [](const std::wstring& t) { return width(t); });
+    std::vector<std::wstring> lines;
+    for (const std::wstring& p : notice) {
+        const std::vector<std::wstring> wrapped = editor::WrapText(
+            p, area.w - 24, [](const std::wstring& t) { return width(t); }, blankUnit(), breakUnit());
+        lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+    }
     const SRect r = NoticeRect(int(lines.size()));
     fill(r, ui_palette::Alpha(kInk, 0xE0));
     frame(r, 2, kYellow);
@@ -344,9 +370,10 @@ void paintPanels(const SEditor& e)
     // The line under the buttons: what a tap paints, or what just happened.
     const int lineY = (ButtonRect(kMusic).y + ButtonRect(kMusic).h + ButtonRect(kPurpose).y) / 2;
     const editor::SPaletteEntry& chosen = p[size_t(std::clamp(e.palette, 0, int(n) - 1))];
-    const std::wstring notice = noticeText(e);
-    if (!notice.empty() && notice.find(L'\n') == std::wstring::npos && width(notice) <= W - 16) {
-        text(notice.c_str(), W / 2, lineY, 3);
+    const std::vector<std::wstring> notice = noticeText(e);
+    if (notice.size() == 1 && (!breakUnit() || notice[0].find(breakUnit()) == std::wstring::npos) &&
+        width(notice[0]) <= W - 16) {
+        text(notice[0].c_str(), W / 2, lineY, 3);
         return;
     }
     if (!notice.empty())
