@@ -157,7 +157,7 @@ void CStringManager::LoadString(int language)
 
 wchar_t* CStringManager::GetString(int language, int id)
 {
-    // Ids from 1214 to 2048 and past 3060 are not string ids.
+    // Ids from 1500 to 2048 and past 3060 are not string ids.
     if (language < 0 || language >= LANGUAGE_COUNT || id < 0 || (id >= SMALL_STRING_COUNT && id <= 2048) || id > 3060)
         return g_emptyText;
     if (id > 2048)

@@ -4,7 +4,7 @@
 // ".lang": a 4-byte header (not read), then the strings in id order. Languages 0-4 and 8 store
 // UTF-8 bytes and a 0 byte; 5-7 store 16-bit glyph indices and a 0 unit. Each string is padded
 // with zeros to the next multiple of 4 from the start of the file.
-// Ids 0-1213 index the small table directly, ids 2049-3060 at id - 1847; any other id, and a
+// Ids 0-1499 index the small table directly, ids 2049-3060 at id - 1847; any other id, and a
 // string that a missing or short file lacks, gives an empty text (never null).
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <cstdint>
 
 inline constexpr int LANGUAGE_COUNT = 9;
-inline constexpr int SMALL_STRING_COUNT = 1214;
+inline constexpr int SMALL_STRING_COUNT = 1500;
 inline constexpr int BIG_STRING_COUNT = 50;
 
 extern const char* const SMALL_FONT_STRING_FILES[LANGUAGE_COUNT];

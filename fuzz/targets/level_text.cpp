@@ -1,7 +1,7 @@
 // A player's level file and a set's set.txt, as the game reads them at run time: the first byte
 // chooses which. A level is parsed, checked as a level to play, built, read back and written in
 // the named form, which must compile to the same bytes; every refusal names a line (or the
-// whole file) and says why. A set file's fields come out displayable. Every byte of the compiled
+// whole file) and says why, as a text of the string table. A set file's fields come out displayable. Every byte of the compiled
 // item and of what was read is used. The seeds are fuzz/seeds/level_text/ (a shipped level, the
 // example set's level and set.txt, a damaged level) and three made here.
 
@@ -18,14 +18,21 @@ namespace {
 
 const fuzz::LongestInput longest(16384);
 
+// A refusal is a text of the game's string table: its English, filled with its arguments, is the message.
+bool said(const leveltext::Error& e) {
+    for (const leveltext::FaultText& f : leveltext::FaultTexts())
+        if (f.id == e.text) return !e.message.empty() && leveltext::Fill(f.english, e.args) == e.message;
+    return false;
+}
+
 void level(std::string_view text) {
     leveltext::Document doc;
     leveltext::Error error;
     if (!leveltext::Parse(text, "f.level", doc, error)) {
-        if (error.message.empty() || error.file != "f.level") std::abort();
+        if (!said(error) || error.file != "f.level") std::abort();
         return;
     }
-    if (!leveltext::CheckPlayable(doc, "f.level", error) && error.message.empty()) std::abort();
+    if (!leveltext::CheckPlayable(doc, "f.level", error) && !said(error)) std::abort();
     const std::vector<uint8_t> bytes = leveltext::Build(doc);
     fuzz::sum(bytes.data(), bytes.size());
     leveltext::Document read;

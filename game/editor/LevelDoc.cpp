@@ -52,11 +52,11 @@ std::string cleanPurpose(const std::string& in)
 
 }  // namespace
 
-CLevelDoc::CLevelDoc()
+CLevelDoc::CLevelDoc(const std::string& purpose)
 {
     m_state.cells.assign(size_t(kColumns * kRows), int16_t(kEmpty));
     m_state.settings.clock = DefaultClock(0);
-    m_state.settings.purpose = "A level made in the editor.";
+    m_state.settings.purpose = cleanPurpose(purpose);
     m_records = standardRecords();
 }
 
@@ -257,7 +257,8 @@ bool CLevelDoc::Read(const std::string& text, const std::string& file, leveltext
         return false;
     if (d.width < 1 || d.height < 1 || d.width > kMaxColumns || d.height > kMaxRows ||
         d.tiles.size() != size_t(d.width) * size_t(d.height)) {
-        error = {file, d.sizeLine, 1, "the editor takes maps of 1-64 by 1-256 cells"};
+        constexpr int kMapSizeText = 1365;  // the string table's
+        error = {file, d.sizeLine, 1, "the editor takes maps of 1-64 by 1-256 cells", kMapSizeText, {}};
         return false;
     }
     SState s;

@@ -28,6 +28,7 @@ constexpr int kMaxTile = 173;
 constexpr int kMaxItem = 38;
 constexpr size_t kMaxPurpose = 200;  // bytes of the purpose line
 constexpr int kUndoSteps = 100;
+inline constexpr const char* kDefaultPurpose = "A level made in the editor.";
 
 struct SItem {
     int col = 0, row = 0;
@@ -51,7 +52,8 @@ struct SPick {
 
 class CLevelDoc {
 public:
-    CLevelDoc();  // a new level: empty grid, the location's clock, the standard racket and goal
+    // A new level: empty grid, the location's clock, the standard racket and goal.
+    explicit CLevelDoc(const std::string& purpose = kDefaultPurpose);
 
     int Columns() const { return m_state.columns; }
     int Rows() const { return m_state.rows; }

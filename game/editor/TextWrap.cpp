@@ -3,7 +3,7 @@
 namespace editor {
 
 std::vector<std::wstring> WrapText(const std::wstring& text, int room,
-                                   const std::function<int(const std::wstring&)>& width)
+                                   const std::function<int(const std::wstring&)>& width, wchar_t blank, wchar_t newline)
 {
     std::vector<std::wstring> lines;
     std::wstring line;
@@ -13,16 +13,16 @@ std::vector<std::wstring> WrapText(const std::wstring& text, int room,
     };
     size_t i = 0;
     while (i < text.size()) {
-        if (text[i] == L'\n') {
+        if (newline && text[i] == newline) {
             flush();
             ++i;
             continue;
         }
         size_t end = i;
-        while (end < text.size() && text[end] != L' ' && text[end] != L'\n')
+        while (end < text.size() && text[end] != blank && !(newline && text[end] == newline))
             ++end;
         const std::wstring word = text.substr(i, end - i);
-        const std::wstring joined = line.empty() ? word : line + L' ' + word;
+        const std::wstring joined = line.empty() ? word : line + blank + word;
         if (width(joined) <= room) {
             line = joined;
         } else {
@@ -36,7 +36,7 @@ std::vector<std::wstring> WrapText(const std::wstring& text, int room,
             }
         }
         i = end;
-        while (i < text.size() && text[i] == L' ')
+        while (i < text.size() && text[i] == blank)
             ++i;
     }
     if (!line.empty() || lines.empty())

@@ -8,7 +8,10 @@
 
 namespace editor {
 
+// `blank` and `newline` are the units a blank and a line break are: in the glyph languages a
+// text is glyph indices, and a glyph's index may be the code of a blank or a break (0: none).
 std::vector<std::wstring> WrapText(const std::wstring& text, int room,
-                                   const std::function<int(const std::wstring&)>& width);
+                                   const std::function<int(const std::wstring&)>& width, wchar_t blank = L' ',
+                                   wchar_t newline = L'\n');
 
 }  // namespace editor

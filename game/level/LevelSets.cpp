@@ -192,7 +192,7 @@ bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::
     std::string text, why;
     const std::string name = fs::path(path).filename().string();
     if (!readSmall(path, text, kMaxFileBytes, why)) {
-        error = {path, 0, 0, why};
+        error = {path, 0, 0, why, 0, {}};
         return false;
     }
     leveltext::Document read;
@@ -210,7 +210,7 @@ size_t Compile(Level& level)
     std::string text, why;
     if (!readSmall(level.path, text, kMaxFileBytes, why)) {
         level.ok = false;
-        level.error = Displayable(leveltext::Error{level.path, 0, 0, why}.Text(), 400);
+        level.error = Displayable(leveltext::Error{level.path, 0, 0, why, 0, {}}.Text(), 400);
         return 0;
     }
     leveltext::Document read;

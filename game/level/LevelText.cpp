@@ -17,6 +17,165 @@ namespace leveltext {
 
 namespace {
 
+// The faults, by their ids in the string table.
+enum EFault : int {
+    kNotNumber = 1300,
+    kOutOfRange,
+    kTooManyValues,
+    kNotFieldValue,
+    kGivenTwice,
+    kValueOnlyV,
+    kScriptNoB6,
+    kScriptFields,
+    kNoNumberedField,
+    kNoFieldFixed,
+    kNoField,
+    kNoFieldHint,
+    kUnknownItem,
+    kUnknownItemHint,
+    kTooLarge,
+    kNulByte,
+    kSecondSize,
+    kBadSize,
+    kBadSetting,
+    kSettingAfterSize,
+    kBadCells,
+    kCellsOnce,
+    kBadLegend,
+    kLegendEmpty,
+    kLegendWidth,
+    kLegendWidthCells,
+    kLegendAfterMap,
+    kLegendTwice,
+    kUnknownKind,
+    kUnknownKindHint,
+    kTileRange,
+    kMapBeforeSize,
+    kSecondMap,
+    kMapShort,
+    kRowWidth,
+    kNoLegend,
+    kMapLong,
+    kBadLayer,
+    kManyLayers,
+    kLayerAfterNone,
+    kLayerLines,
+    kLayerBytes,
+    kBadLayers,
+    kNoneAfterLayer,
+    kBadRec,
+    kRecNoSize,
+    kRowAfterMap,
+    kUnknownLineHint,
+    kUnknownLine,
+    kNoSize,
+    kEmptyMap,
+    kNoKind,
+    kOffMap,
+    kOverlap,
+    kFieldRange,
+    kNoItem,
+    kNotStartRacket,
+    kNoRacket,
+    kCannotWin,
+    kZoneOff,
+    kNeverEnds,
+    kFreeze,
+};
+
+// Their English. The names of the form (size, legend, record kinds and fields) are the file's
+// words and stay as they are in every language.
+const std::vector<FaultText> kFaultTexts = {
+    {kNotNumber, "%s takes a number, not '%s'"},
+    {kOutOfRange, "%s is %d to %d, not %s"},
+    {kTooManyValues, "a script record holds at most 255 values"},
+    {kNotFieldValue, "expected FIELD=VALUE, not '%s'"},
+    {kGivenTwice, "%s is given twice"},
+    {kValueOnlyV, "a value record has only v=, not %s"},
+    {kScriptNoB6, "a script record has no b6"},
+    {kScriptFields, "a script record has id=, x=, y= and p=, not %s"},
+    {kNoNumberedField, "record %d has no field %s (f7 to f%d)"},
+    {kNoFieldFixed, "record %d has no field %s (it has id, x, y and b6)"},
+    {kNoField, "%s has no field %s (it has %s)"},
+    {kNoFieldHint, "%s has no field %s: did you mean %s?"},
+    {kUnknownItem, "unknown item '%s'"},
+    {kUnknownItemHint, "unknown item '%s': did you mean %s?"},
+    {kTooLarge, "is larger than %d KB"},
+    {kNulByte, "a NUL byte: the file is not plain text here"},
+    {kSecondSize, "a second size line (the first is line %d)"},
+    {kBadSize, "expected size W H, each 0-255"},
+    {kBadSetting, "expected %s %d to %d"},
+    {kSettingAfterSize, "%s comes before the size line"},
+    {kBadCells, "expected cells N, 1-3 characters a map cell"},
+    {kCellsOnce, "cells comes once, before the legend and the map"},
+    {kBadLegend, "expected legend C KIND"},
+    {kLegendEmpty, "'%s' is the empty cell: a legend names another"},
+    {kLegendWidth, "a legend name is %d character(s), not '%s'"},
+    {kLegendWidthCells, "a legend name is %d character(s), not '%s' (cells %d)"},
+    {kLegendAfterMap, "the legend comes before the map"},
+    {kLegendTwice, "legend '%s' is given twice (first on line %d)"},
+    {kUnknownKind, "unknown brick kind '%s'"},
+    {kUnknownKindHint, "unknown brick kind '%s': did you mean %s?"},
+    {kTileRange, "a tile is -32768 to 32767, not %s"},
+    {kMapBeforeSize, "map before the size line"},
+    {kSecondMap, "a second map"},
+    {kMapShort, "the map ends after %d row(s), the size line (line %d) says %d"},
+    {kRowWidth, "a map row is %d cells (%d characters), this one %d"},
+    {kNoLegend, "no legend line for '%s'"},
+    {kMapLong, "the map has more rows than the size line's %d: the first extra is line %d"},
+    {kBadLayer, "expected layer w h, each 0-255"},
+    {kManyLayers, "at most 255 layers"},
+    {kLayerAfterNone, "a layer after layers 0"},
+    {kLayerLines, "the layer needs %d lines"},
+    {kLayerBytes, "a layer line holds %d hex bytes"},
+    {kBadLayers, "layers 0 is the only count a line gives"},
+    {kNoneAfterLayer, "layers 0 after a layer"},
+    {kBadRec, "rec needs a code 0-255"},
+    {kRecNoSize, "record code %s has no size"},
+    {kRowAfterMap, "a map row after the map: the size line (line %d) says %d rows"},
+    {kUnknownLineHint, "unknown line '%s': did you mean %s?"},
+    {kUnknownLine, "unknown line '%s': expected size, legend, map, layer or a record kind"},
+    {kNoSize, "no size line"},
+    {kEmptyMap, "a level to play needs a map of at least one cell"},
+    {kNoKind, "tile %d is no brick kind (0 to %d, or a kind's name)"},
+    {kOffMap, "%s takes %d x %d cells from its top-left one: here it runs off the map"},
+    {kOverlap,
+     "%s takes %d x %d cells from its top-left one: the cell %d right, %d down holds another brick (leave it '.')"},
+    {kFieldRange, "%s %s is %d to %d, not %d"},
+    {kNoItem, "item %d is no item (0 to %d, or its name)"},
+    {kNotStartRacket, "%s is not the racket the first ball starts on: it needs start=1 protagonist=1 enabled=1"},
+    {kNoRacket,
+     "the level has no racket: add one below the map, such as single-racket id=1 x=300 y=768 range=510 start=1 "
+     "size=1 protagonist=1 enabled=1"},
+    {kCannotWin, "the level cannot be won: its map has no brick a ball breaks, and no enemy or movable structure"},
+    {kZoneOff,
+     "win-zone %s is never switched on, so the level never ends: give it enabled=1, or have a trigger start an "
+     "event that does do-trigger p=%s,1"},
+    {kNeverEnds,
+     "the level never ends: it needs a win zone switched on when the bricks are gone, such as win-zone id=1 "
+     "width=600 height=816, clear-zone-trigger id=2 enabled=1 width=600 height=816 event=1, event id=1 p=, "
+     "do-trigger p=1,1"},
+    {kFreeze,
+     "freeze bricks must be broken to win and only a fire ball breaks them: add an item item=fire-ball, a "
+     "vortex-cannon or a change-ball-box, or leave them out"},
+};
+
+// The fault `text` with `args` into `error`, its English as the message.
+bool refuse(Error& error, const std::string& file, int line, int column, int text, std::vector<std::string> args)
+{
+    const auto it =
+        std::find_if(kFaultTexts.begin(), kFaultTexts.end(), [&](const FaultText& f) { return f.id == text; });
+    error.file = file;
+    error.line = line;
+    error.column = column;
+    error.text = text;
+    error.args = std::move(args);
+    error.message = it == kFaultTexts.end() ? std::string() : Fill(it->english, error.args);
+    return false;
+}
+
+std::string num(long v) { return std::to_string(v); }
+
 // A word of a player's file as a message shows it: printable, cut to fit a line.
 std::string shown(const std::string& word) { return platform::printablePath(word, 40); }
 
@@ -176,7 +335,7 @@ int editDistance(std::string_view a, std::string_view b)
     return row[b.size()];
 }
 
-// ": did you mean NAME?" for the nearest of `names` when it is near enough, else "".
+// The nearest of `names` when it is near enough to be what was meant, else "".
 std::string nearest(std::string_view word, const std::vector<std::string>& names)
 {
     const std::string* best = nullptr;
@@ -188,7 +347,7 @@ std::string nearest(std::string_view word, const std::vector<std::string>& names
     }
     if (!best || bestDistance > std::max<int>(2, int(word.size()) / 3))
         return "";
-    return ": did you mean " + *best + "?";
+    return *best;
 }
 
 std::vector<std::string> recordNames()
@@ -277,13 +436,9 @@ struct Parser {
         return true;
     }
 
-    bool fail(int line, int column, const std::string& why)
+    bool fail(int line, int column, int text, std::vector<std::string> args = {})
     {
-        error.file = file;
-        error.line = line;
-        error.column = column;
-        error.message = why;
-        return false;
+        return refuse(error, file, line, column, text, std::move(args));
     }
 
     // A 16-bit value of the numeric form (-32768..65535) or, in the named form, of `range`.
@@ -293,11 +448,10 @@ struct Parser {
         const std::optional<long> v = number(text);
         const int column = w.column + int(at);
         if (!v)
-            return fail(line, column, field + " takes a number, not '" + shown(text) + "'");
+            return fail(line, column, kNotNumber, {field, shown(text)});
         const long lo = numeric ? -32768 : range.lo, hi = numeric ? std::max(65535L, range.hi) : range.hi;
         if (*v < lo || *v > hi)
-            return fail(line, column,
-                        field + " is " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + text);
+            return fail(line, column, kOutOfRange, {field, num(lo), num(hi), text});
         out = int(*v);
         return true;
     }
@@ -315,7 +469,7 @@ struct Parser {
             if (!value(line, item, 0, "a script value", numeric, {-32768, 32767}, v))
                 return false;
             if (out.size() >= 255)
-                return fail(line, item.column, "a script record holds at most 255 values");
+                return fail(line, item.column, kTooManyValues);
             out.push_back(int(int16_t(uint16_t(v))));
             start = comma + 1;
         }
@@ -337,15 +491,15 @@ struct Parser {
         for (size_t i = first; i < w.size(); ++i) {
             const size_t eq = w[i].text.find('=');
             if (eq == std::string::npos || eq == 0)
-                return fail(line, w[i].column, "expected FIELD=VALUE, not '" + shown(w[i].text) + "'");
+                return fail(line, w[i].column, kNotFieldValue, {shown(w[i].text)});
             const std::string name = w[i].text.substr(0, eq);
             if (std::find(seen.begin(), seen.end(), name) != seen.end())
-                return fail(line, w[i].column, name + " is given twice");
+                return fail(line, w[i].column, kGivenTwice, {name});
             seen.push_back(name);
             const size_t at = eq + 1;
             if (code == 1) {
                 if (name != "v")
-                    return fail(line, w[i].column, "a value record has only v=, not " + shown(name));
+                    return fail(line, w[i].column, kValueOnlyV, {shown(name)});
                 int v = 0;
                 if (!value(line, w[i], at, name, numeric, {-32768, 32767}, v))
                     return false;
@@ -355,7 +509,7 @@ struct Parser {
             if (name == "id" || name == "b6") {
                 int v = 0;
                 if (script && name == "b6")
-                    return fail(line, w[i].column, "a script record has no b6");
+                    return fail(line, w[i].column, kScriptNoB6);
                 if (!value(line, w[i], at, name, false, {0, 255}, v))
                     return false;
                 (name == "id" ? r.id : r.b6) = v;
@@ -370,7 +524,7 @@ struct Parser {
             }
             if (script) {
                 if (name != "p")
-                    return fail(line, w[i].column, "a script record has id=, x=, y= and p=, not " + shown(name));
+                    return fail(line, w[i].column, kScriptFields, {shown(name)});
                 if (!values(line, w[i], at, numeric, r.values))
                     return false;
                 continue;
@@ -382,23 +536,21 @@ struct Parser {
                 if (off && *off >= 7 && *off % 2 == 1 && *off + 2 <= kind->size)
                     slot = int((*off - 7) / 2);
                 if (slot < 0)
-                    return fail(line, w[i].column,
-                                "record " + std::to_string(code) + " has no field " + shown(name) +
-                                    (kind->size > 7 ? " (f7 to f" + std::to_string(kind->size - 2) + ")"
-                                                    : " (it has id, x, y and b6)"));
+                    return kind->size > 7 ? fail(line, w[i].column, kNoNumberedField,
+                                                 {num(code), shown(name), num(kind->size - 2)})
+                                          : fail(line, w[i].column, kNoFieldFixed, {num(code), shown(name)});
             } else {
                 const auto it = std::find(fields.begin(), fields.end(), name);
                 if (it == fields.end()) {
                     std::vector<std::string> known = fields;
                     known.insert(known.end(), {"id", "x", "y", "b6"});
-                    std::string list;
+                    std::string list = "id, x, y";
                     for (const std::string& f : fields)
-                        list += (list.empty() ? "" : ", ") + f;
+                        list += ", " + f;
                     const std::string hint = nearest(name, known);
-                    return fail(
-                        line, w[i].column,
-                        RecordName(code) + " has no field " + shown(name) +
-                            (hint.empty() ? " (it has id, x, y" + (list.empty() ? "" : ", " + list) + ")" : hint));
+                    if (!hint.empty())
+                        return fail(line, w[i].column, kNoFieldHint, {RecordName(code), shown(name), hint});
+                    return fail(line, w[i].column, kNoField, {RecordName(code), shown(name), list});
                 }
                 slot = int(it - fields.begin());
             }
@@ -411,8 +563,9 @@ struct Parser {
                         v = int(*n);
                     else {
                         std::vector<std::string> known(itemNames().begin(), itemNames().end());
-                        return fail(line, w[i].column + int(at),
-                                    "unknown item '" + shown(text) + "'" + nearest(text, known));
+                        const std::string hint = nearest(text, known);
+                        return hint.empty() ? fail(line, w[i].column + int(at), kUnknownItem, {shown(text)})
+                                            : fail(line, w[i].column + int(at), kUnknownItemHint, {shown(text), hint});
                     }
                 }
             } else if (!value(line, w[i], at, name, numeric, {-32768, 32767}, v)) {
@@ -427,15 +580,14 @@ struct Parser {
     bool run(std::string_view text)
     {
         if (text.size() > kMaxTextBytes)
-            return fail(0, 0, "is larger than " + std::to_string(kMaxTextBytes / 1024) + " KB");
+            return fail(0, 0, kTooLarge, {num(long(kMaxTextBytes / 1024))});
         // A byte order mark, as some editors write one, is no part of the text.
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
         if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
             const size_t lineStart = text.rfind('\n', nul);
             const int lineNo = int(std::count(text.begin(), text.begin() + long(nul), '\n')) + 1;
-            return fail(lineNo, int(nul - (lineStart == std::string_view::npos ? 0 : lineStart + 1)) + 1,
-                        "a NUL byte: the file is not plain text here");
+            return fail(lineNo, int(nul - (lineStart == std::string_view::npos ? 0 : lineStart + 1)) + 1, kNulByte);
         }
         size_t start = 0;
         while (start < text.size()) {
@@ -462,11 +614,11 @@ struct Parser {
             const std::string& key = w[0].text;
             if (key == "size") {
                 if (sized)
-                    return fail(n, 1, "a second size line (the first is line " + std::to_string(doc.sizeLine) + ")");
+                    return fail(n, 1, kSecondSize, {num(doc.sizeLine)});
                 std::optional<long> a = w.size() == 3 ? number(w[1].text) : std::nullopt;
                 std::optional<long> b = w.size() == 3 ? number(w[2].text) : std::nullopt;
                 if (!a || !b || *a < 0 || *a > 255 || *b < 0 || *b > 255)
-                    return fail(n, w.size() > 1 ? w[1].column : 1, "expected size W H, each 0-255");
+                    return fail(n, w.size() > 1 ? w[1].column : 1, kBadSize);
                 sized = true;
                 doc.sizeLine = n;
                 doc.width = int(*a), doc.height = int(*b);
@@ -477,52 +629,50 @@ struct Parser {
                 const long lo = key == "clock" ? 30 : 0, hi = key == "location" ? 6 : key == "clock" ? 900 : 12;
                 const std::optional<long> v = w.size() == 2 ? number(w[1].text) : std::nullopt;
                 if (!v || *v < lo || *v > hi)
-                    return fail(n, w.size() > 1 ? w[1].column : 1,
-                                "expected " + key + " " + std::to_string(lo) + " to " + std::to_string(hi));
+                    return fail(n, w.size() > 1 ? w[1].column : 1, kBadSetting, {key, num(lo), num(hi)});
                 if (sized)
-                    return fail(n, 1, key + " comes before the size line");
+                    return fail(n, 1, kSettingAfterSize, {key});
                 int& slot = key == "location" ? doc.location : key == "clock" ? doc.clock : doc.music;
                 if (slot >= 0)
-                    return fail(n, 1, key + " is given twice");
+                    return fail(n, 1, kGivenTwice, {key});
                 slot = int(*v);
                 continue;
             }
             if (key == "cells") {
                 const std::optional<long> a = w.size() == 2 ? number(w[1].text) : std::nullopt;
                 if (!a || *a < 1 || *a > 3)
-                    return fail(n, w.size() > 1 ? w[1].column : 1, "expected cells N, 1-3 characters a map cell");
+                    return fail(n, w.size() > 1 ? w[1].column : 1, kBadCells);
                 if (!legend.empty() || mapRead || cellsSet)
-                    return fail(n, 1, "cells comes once, before the legend and the map");
+                    return fail(n, 1, kCellsOnce);
                 cell = int(*a);
                 cellsSet = true;
                 continue;
             }
             if (key == "legend") {
                 if (w.size() != 3)
-                    return fail(n, 1, "expected legend C KIND");
+                    return fail(n, 1, kBadLegend);
                 const std::string empty(size_t(cell), '.');
                 if (w[1].text == empty)
-                    return fail(n, w[1].column, "'" + empty + "' is the empty cell: a legend names another");
+                    return fail(n, w[1].column, kLegendEmpty, {empty});
                 if (int(w[1].text.size()) != cell)
-                    return fail(n, w[1].column,
-                                "a legend name is " + std::to_string(cell) + " character(s), not '" + shown(w[1].text) +
-                                    "'" + (cell == 1 ? "" : " (cells " + std::to_string(cell) + ")"));
+                    return cell == 1
+                               ? fail(n, w[1].column, kLegendWidth, {num(cell), shown(w[1].text)})
+                               : fail(n, w[1].column, kLegendWidthCells, {num(cell), shown(w[1].text), num(cell)});
                 if (mapRead)
-                    return fail(n, 1, "the legend comes before the map");
+                    return fail(n, 1, kLegendAfterMap);
                 if (const auto it = legend.find(w[1].text); it != legend.end())
-                    return fail(n, w[1].column,
-                                "legend '" + shown(w[1].text) + "' is given twice (first on line " +
-                                    std::to_string(it->second.second) + ")");
+                    return fail(n, w[1].column, kLegendTwice, {shown(w[1].text), num(it->second.second)});
                 int tile = TileByName(w[2].text);
                 if (tile < 0) {
                     const std::optional<long> v = number(w[2].text);
                     if (!v) {
                         std::vector<std::string> known(tileNames().begin(), tileNames().end());
-                        return fail(n, w[2].column,
-                                    "unknown brick kind '" + shown(w[2].text) + "'" + nearest(w[2].text, known));
+                        const std::string hint = nearest(w[2].text, known);
+                        return hint.empty() ? fail(n, w[2].column, kUnknownKind, {shown(w[2].text)})
+                                            : fail(n, w[2].column, kUnknownKindHint, {shown(w[2].text), hint});
                     }
                     if (*v < -32768 || *v > 32767)
-                        return fail(n, w[2].column, "a tile is -32768 to 32767, not " + shown(w[2].text));
+                        return fail(n, w[2].column, kTileRange, {shown(w[2].text)});
                     tile = int(*v);
                 }
                 legend[w[1].text] = {tile, n};
@@ -532,69 +682,64 @@ struct Parser {
             }
             if (key == "map") {
                 if (!sized)
-                    return fail(n, 1, "map before the size line");
+                    return fail(n, 1, kMapBeforeSize);
                 if (mapRead)
-                    return fail(n, 1, "a second map");
+                    return fail(n, 1, kSecondMap);
                 mapRead = true;
                 doc.mapLine = n;
                 doc.cellChars = cell;
                 doc.notesBeforeMap = std::move(pending);
                 pending.clear();
-                const std::string sizeAt = " (line " + std::to_string(doc.sizeLine) + ")";
                 for (int y = 0; y < doc.height; ++y) {
-                    const std::string ended = "the map ends after " + std::to_string(y) + " row(s), the size line" +
-                                              sizeAt + " says " + std::to_string(doc.height);
+                    const std::vector<std::string> ended = {num(y), num(doc.sizeLine), num(doc.height)};
                     if (++i >= lines.size())
-                        return fail(int(lines.size()), 1, ended);
+                        return fail(int(lines.size()), 1, kMapShort, ended);
                     std::string row = lines[i];
                     while (!row.empty() && (row.back() == ' ' || row.back() == '\t'))
                         row.pop_back();
                     if (!looksLikeRow(row) && int(row.size()) != doc.width * cell)
-                        return fail(int(i) + 1, 1, ended);
+                        return fail(int(i) + 1, 1, kMapShort, ended);
                     const int wanted = doc.width * cell;
                     if (int(row.size()) != wanted)
-                        return fail(int(i) + 1, std::min<int>(int(row.size()), wanted) + 1,
-                                    "a map row is " + std::to_string(doc.width) + " cells (" + std::to_string(wanted) +
-                                        " characters), this one " + std::to_string(row.size()));
+                        return fail(int(i) + 1, std::min<int>(int(row.size()), wanted) + 1, kRowWidth,
+                                    {num(doc.width), num(wanted), num(long(row.size()))});
                     for (int x = 0; x < doc.width; ++x) {
                         const std::string key2 = row.substr(size_t(x * cell), size_t(cell));
                         if (key2 == std::string(size_t(cell), '.'))
                             continue;
                         const auto it = legend.find(key2);
                         if (it == legend.end())
-                            return fail(int(i) + 1, x * cell + 1, "no legend line for '" + shown(key2) + "'");
+                            return fail(int(i) + 1, x * cell + 1, kNoLegend, {shown(key2)});
                         doc.tiles[size_t(y * doc.width + x)] = it->second.first;
                     }
                 }
                 // A row too many: the size line is where to count again.
                 if (i + 1 < lines.size() && !lines[i + 1].empty() && looksLikeRow(lines[i + 1]) &&
                     RecordByName(lines[i + 1]) < 0)
-                    return fail(doc.sizeLine, 1,
-                                "the map has more rows than the size line's " + std::to_string(doc.height) +
-                                    ": the first extra is line " + std::to_string(i + 2));
+                    return fail(doc.sizeLine, 1, kMapLong, {num(doc.height), num(long(i + 2))});
                 continue;
             }
             if (key == "layer") {
                 std::optional<long> a = w.size() == 3 ? number(w[1].text) : std::nullopt;
                 std::optional<long> b = w.size() == 3 ? number(w[2].text) : std::nullopt;
                 if (!a || !b || *a < 0 || *a > 255 || *b < 0 || *b > 255)
-                    return fail(n, w.size() > 1 ? w[1].column : 1, "expected layer w h, each 0-255");
+                    return fail(n, w.size() > 1 ? w[1].column : 1, kBadLayer);
                 if (doc.layers.size() >= 255)
-                    return fail(n, 1, "at most 255 layers");
+                    return fail(n, 1, kManyLayers);
                 if (doc.noLayers)
-                    return fail(n, 1, "a layer after layers 0");
+                    return fail(n, 1, kLayerAfterNone);
                 Layer layer;
                 layer.w = int(*a), layer.h = int(*b);
                 for (long y = 0; y < *b; ++y) {
                     if (++i >= lines.size())
-                        return fail(int(i), 1, "the layer needs " + std::to_string(*b) + " lines");
+                        return fail(int(i), 1, kLayerLines, {num(*b)});
                     std::string hex;
                     for (char ch : lines[i])
                         if (!std::isspace(static_cast<unsigned char>(ch)))
                             hex.push_back(ch);
                     if (long(hex.size()) != 2 * *a ||
                         hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-                        return fail(int(i) + 1, 1, "a layer line holds " + std::to_string(*a) + " hex bytes");
+                        return fail(int(i) + 1, 1, kLayerBytes, {num(*a)});
                     for (long x = 0; x < *a; ++x)
                         layer.cells.push_back(uint8_t(std::stoi(hex.substr(size_t(2 * x), 2), nullptr, 16)));
                 }
@@ -603,18 +748,18 @@ struct Parser {
             }
             if (key == "layers") {
                 if (w.size() != 2 || w[1].text != "0")
-                    return fail(n, w.size() > 1 ? w[1].column : 1, "layers 0 is the only count a line gives");
+                    return fail(n, w.size() > 1 ? w[1].column : 1, kBadLayers);
                 if (!doc.layers.empty())
-                    return fail(n, 1, "layers 0 after a layer");
+                    return fail(n, 1, kNoneAfterLayer);
                 doc.noLayers = true;
                 continue;
             }
             if (key == "rec") {
                 const std::optional<long> code = w.size() >= 2 ? number(w[1].text) : std::nullopt;
                 if (!code || *code < 0 || *code > 255)
-                    return fail(n, w.size() > 1 ? w[1].column : 1, "rec needs a code 0-255");
+                    return fail(n, w.size() > 1 ? w[1].column : 1, kBadRec);
                 if (!FindLevelRecordKind(int(*code)) && !isScript(int(*code)))
-                    return fail(n, w[1].column, "record code " + shown(w[1].text) + " has no size");
+                    return fail(n, w[1].column, kRecNoSize, {shown(w[1].text)});
                 if (!record(n, w, int(*code), true))
                     return false;
                 doc.records.back().before = std::move(pending);
@@ -629,19 +774,16 @@ struct Parser {
                 continue;
             }
             if (mapRead && w.size() == 1 && looksLikeRow(key))
-                return fail(n, 1,
-                            "a map row after the map: the size line (line " + std::to_string(doc.sizeLine) + ") says " +
-                                std::to_string(doc.height) + " rows");
+                return fail(n, 1, kRowAfterMap, {num(doc.sizeLine), num(doc.height)});
             std::vector<std::string> known = recordNames();
             known.insert(known.end(),
                          {"size", "cells", "legend", "map", "layer", "layers", "location", "clock", "music", "rec"});
             const std::string hint = nearest(key, known);
-            return fail(n, 1,
-                        "unknown line '" + shown(key) + "'" +
-                            (hint.empty() ? ": expected size, legend, map, layer or a record kind" : hint));
+            return hint.empty() ? fail(n, 1, kUnknownLine, {shown(key)})
+                                : fail(n, 1, kUnknownLineHint, {shown(key), hint});
         }
         if (!sized)
-            return fail(int(std::max<size_t>(lines.size(), 1)), 1, "no size line");
+            return fail(int(std::max<size_t>(lines.size(), 1)), 1, kNoSize);
         doc.notesAtEnd = std::move(pending);
         doc.lineCount = int(lines.size());
         return true;
@@ -655,6 +797,25 @@ void put16(std::vector<uint8_t>& out, int v)
 }
 
 }  // namespace
+
+const std::vector<FaultText>& FaultTexts() { return kFaultTexts; }
+
+std::string Fill(std::string_view format, const std::vector<std::string>& args)
+{
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd')) {
+            if (next < args.size())
+                out += args[next];
+            ++next;
+            ++i;
+            continue;
+        }
+        out.push_back(format[i]);
+    }
+    return out;
+}
 
 std::string Error::Text() const
 {
@@ -744,21 +905,15 @@ bool Parse(std::string_view text, const std::string& file, Document& doc, Error&
 
 bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
 {
-    auto fail = [&](int line, const std::string& why) {
-        error.file = file;
-        error.line = line;
-        error.column = 1;
-        error.message = why;
-        return false;
+    auto fail = [&](int line, int text, std::vector<std::string> args = {}) {
+        return refuse(error, file, line, 1, text, std::move(args));
     };
     if (doc.width == 0 || doc.height == 0)
-        return fail(doc.sizeLine, "a level to play needs a map of at least one cell");
+        return fail(doc.sizeLine, kEmptyMap);
     for (size_t i = 0; i < doc.tiles.size(); ++i)
         if (doc.tiles[i] != -1 && (doc.tiles[i] < 0 || doc.tiles[i] >= kTileCount)) {
             const int x = int(i % size_t(doc.width)), y = int(i / size_t(doc.width));
-            fail(doc.mapLine ? doc.mapLine + 1 + y : doc.sizeLine,
-                 "tile " + std::to_string(doc.tiles[i]) + " is no brick kind (0 to " + std::to_string(kTileCount - 1) +
-                     ", or a kind's name)");
+            fail(doc.mapLine ? doc.mapLine + 1 + y : doc.sizeLine, kNoKind, {num(doc.tiles[i]), num(kTileCount - 1)});
             error.column = doc.mapLine ? x * doc.cellChars + 1 : 1;
             return false;
         }
@@ -771,22 +926,19 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             if (w * h <= 1)
                 continue;
             const int line = doc.mapLine ? doc.mapLine + 1 + y : doc.sizeLine;
-            auto at = [&](int column, const std::string& why) {
-                fail(line, why);
+            auto at = [&](int column, int text, std::vector<std::string> args) {
+                fail(line, text, std::move(args));
                 error.column = doc.mapLine ? column * doc.cellChars + 1 : 1;
                 return false;
             };
             if (x + w > doc.width || y + h > doc.height)
-                return at(x, TileName(tile) + " takes " + std::to_string(w) + " x " + std::to_string(h) +
-                                 " cells from its top-left one: here it runs off the map");
+                return at(x, kOffMap, {TileName(tile), num(w), num(h)});
             if (tile == bricktypes::kRing)
                 continue;
             for (int dy = 0; dy < h; ++dy)
                 for (int dx = 0; dx < w; ++dx)
                     if ((dx || dy) && doc.tiles[size_t((y + dy) * doc.width + x + dx)] != -1)
-                        return at(x, TileName(tile) + " takes " + std::to_string(w) + " x " + std::to_string(h) +
-                                         " cells from its top-left one: the cell " + std::to_string(dx) + " right, " +
-                                         std::to_string(dy) + " down holds another brick (leave it '.')");
+                        return at(x, kOverlap, {TileName(tile), num(w), num(h), num(dx), num(dy)});
         }
     // Where a line is missing: below the map (or the size line).
     const int after = doc.mapLine ? doc.mapLine + doc.height + 1 : doc.sizeLine + 1;
@@ -801,14 +953,13 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
         for (size_t f = 0; f < fields.size() && f < r.values.size(); ++f) {
             const Range range = fieldRange(fields[f]);
             if (r.values[f] < range.lo || r.values[f] > range.hi)
-                return fail(r.line, RecordName(r.code) + " " + fields[f] + " is " + std::to_string(range.lo) + " to " +
-                                        std::to_string(range.hi) + ", not " + std::to_string(r.values[f]));
+                return fail(r.line, kFieldRange,
+                            {RecordName(r.code), fields[f], num(range.lo), num(range.hi), num(r.values[f])});
             if (fields[f] == "event" && r.code >= 80 && r.code <= 85)
                 started[r.values[f]] = true;
         }
         if (r.code == 20 && !r.values.empty() && ItemName(r.values[0]).empty())
-            return fail(r.line, "item " + std::to_string(r.values[0]) + " is no item (0 to " +
-                                    std::to_string(kItemCount - 1) + ", or its name)");
+            return fail(r.line, kNoItem, {num(r.values[0]), num(kItemCount - 1)});
         if (r.code == 34 || r.code == 35) {
             racketLine = racketLine ? racketLine : &r;
             if (r.values.size() >= 7 && r.values[2] == 1 && r.values[5] == 1 && r.values[6] == 1)
@@ -827,18 +978,12 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     }
     if (!racket) {
         if (racketLine)
-            return fail(racketLine->line, RecordName(racketLine->code) +
-                                              " is not the racket the first ball starts on: it needs start=1 "
-                                              "protagonist=1 enabled=1");
-        return fail(after,
-                    "the level has no racket: add one below the map, such as single-racket id=1 x=300 "
-                    "y=768 range=510 start=1 size=1 protagonist=1 enabled=1");
+            return fail(racketLine->line, kNotStartRacket, {RecordName(racketLine->code)});
+        return fail(after, kNoRacket);
     }
     const bool breakable = std::any_of(doc.tiles.begin(), doc.tiles.end(), TileBreakable);
     if (!breakable && !foe)
-        return fail(doc.sizeLine,
-                    "the level cannot be won: its map has no brick a ball breaks, and no enemy or "
-                    "movable structure");
+        return fail(doc.sizeLine, kCannotWin);
     // The level ends when a ball reaches a win zone that is on: from the start, or switched on by
     // an event a trigger starts. A boss leaves its own when it is beaten.
     bool ends = std::any_of(doc.records.begin(), doc.records.end(), [](const Record& r) { return r.code == 48; });
@@ -849,23 +994,15 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
         if (!winZones.empty()) {
             const Record& zone = *winZones.begin()->second;
             const std::string id = std::to_string(zone.id);
-            return fail(zone.line, "win-zone " + id +
-                                       " is never switched on, so the level never ends: give it "
-                                       "enabled=1, or have a trigger start an event that does do-trigger p=" +
-                                       id + ",1");
+            return fail(zone.line, kZoneOff, {id, id});
         }
-        return fail(after,
-                    "the level never ends: it needs a win zone switched on when the bricks are gone, such as "
-                    "win-zone id=1 width=600 height=816, clear-zone-trigger id=2 enabled=1 width=600 "
-                    "height=816 event=1, event id=1 p=, do-trigger p=1,1");
+        return fail(after, kNeverEnds);
     }
     // Freeze bricks count towards the win, and only a fire ball breaks them.
     const int freeze = TileByName("freeze");
     if (!fire && std::find(doc.tiles.begin(), doc.tiles.end(), freeze) != doc.tiles.end()) {
         const auto line = doc.legendLines.find(freeze);
-        return fail(line != doc.legendLines.end() ? line->second : doc.sizeLine,
-                    "freeze bricks must be broken to win and only a fire ball breaks them: add an item "
-                    "item=fire-ball, a vortex-cannon or a change-ball-box, or leave them out");
+        return fail(line != doc.legendLines.end() ? line->second : doc.sizeLine, kFreeze);
     }
     return true;
 }

@@ -35,13 +35,28 @@
 
 namespace leveltext {
 
-// Where and why a text was refused: "FILE:LINE:COLUMN: what was expected".
+// Where and why a text was refused: "FILE:LINE:COLUMN: what was expected". A fault of the
+// compiler's is also a text of the game's string table, so that the editor says it in the
+// player's language: `text` is its id (0 for a line of the system's) and `args` fill its %s and
+// %d in order; `message` is its English.
 struct Error {
     std::string file;
     int line = 0, column = 0;  // 1-based; 0 when the whole file is meant
     std::string message;
+    int text = 0;
+    std::vector<std::string> args;
     std::string Text() const;
 };
+
+// The compiler's faults as the string table holds them: id and English.
+struct FaultText {
+    int id;
+    const char* english;
+};
+const std::vector<FaultText>& FaultTexts();
+
+// A fault's text with its arguments: each %s or %d takes the next one ("" when they run out).
+std::string Fill(std::string_view format, const std::vector<std::string>& args);
 
 struct Record {
     int code = 0;

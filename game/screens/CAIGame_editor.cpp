@@ -22,6 +22,7 @@
 #include "game/controller/LoadingTypes.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/KeyFocus.h"
+#include "game/draw/GameText.h"
 #include "game/editor/EditorPalette.h"
 #include "game/editor/LevelDoc.h"
 #include "game/editor/PlaytestVerdict.h"
@@ -75,13 +76,13 @@ int cellOfY(int y) { return ((y - LevelToScreenY(0)) + 240000) / editor::kCellPx
 void say(int text)
 {
     Editor().message = text;
-    Editor().note.clear();
+    Editor().note = {};
     Editor().messageMs = kMessageMs;
 }
 
-// A line of the compiler's (its file, line and column) or the system's, after a text of the
-// tables (or alone).
-void SayNote(const std::string& note, int text = 0)
+// A fault of the compiler's (its file, line and column) or a line of the system's, after a text
+// of the tables (or alone).
+void SayNote(const leveltext::Error& note, int text = 0)
 {
     Editor().message = text;
     Editor().note = note;
@@ -206,7 +207,7 @@ bool save()
         if (!compiles && !anythingToBreak(e.doc))
             say(kNoBreakable);
         else if (!compiles)
-            SayNote(error.Text());
+            SayNote(error);
         else
             say(kNeverWon);
         ::Trace("editor warning %s", compiles ? "never-won" : "refused");
@@ -225,7 +226,7 @@ bool save()
     case editor::ESaveLevel::Failed:
         e.warnedFor.clear();
         std::fprintf(stderr, "quendrax: %s\n", why.c_str());
-        SayNote(why, kSaveFailed);
+        SayNote({"", 0, 0, why, 0, {}}, kSaveFailed);
         ::Trace("editor save failed");
         return false;
     case editor::ESaveLevel::Saved: break;
@@ -265,7 +266,7 @@ void play()
         return;
     leveltext::Error error;
     if (!playerlevel::Open(levelPath(), error, STATE_LEVEL_EDITOR, false)) {
-        SayNote(error.Text());
+        SayNote(error);
         return;
     }
     e.playtest.Cancel();
@@ -451,6 +452,25 @@ void UpdatePointer()
 
 }  // namespace
 
+// A level file is shared between players of every language and holds Latin-1 only: where the
+// language writes the title in other characters (Chinese, Japanese and Korean, whose tables hold
+// glyph indices) the title stays empty, and the level goes by its file's name as any level
+// without a title does. Without a table it is the English one.
+std::string DefaultPurpose()
+{
+    constexpr int kDefaultTitle = 1364;
+    CStringManager* strings = CAIGame::GetStringManager();
+    if (strings && strings->IsWCharLanguage())
+        return "";
+    const wchar_t* title = strings ? strings->GetString(kDefaultTitle) : nullptr;
+    if (!title || !*title)
+        return editor::kDefaultPurpose;
+    const std::wstring chars(title);
+    if (!std::all_of(chars.begin(), chars.end(), editor::PurposeChar))
+        return "";
+    return editor::PurposeUtf8(chars);
+}
+
 bool SEditor::OverPanel(int x, int y) const
 {
     if (y < ButtonRect(kPurpose).y + ButtonRect(kPurpose).h + 2 || y >= ButtonRect(kGroup).y - 4)
@@ -584,7 +604,8 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
         bool exists = false;
         leveltext::Error error;
         if (!editor::ReadLevelFile(path, text, exists)) {
-            error = {path, 0, 0, exists ? "cannot be read" : "is missing"};
+            constexpr int kCannotRead = 1366, kMissing = 1367;  // the string table's
+            error = {path, 0, 0, exists ? "cannot be read" : "is missing", exists ? kCannotRead : kMissing, {}};
         } else if (e.doc.Read(text, path, error)) {
             e.disk = {text, true};
             e.savedText = e.doc.Write();
@@ -594,8 +615,8 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
             // Never a blank level in its place: the file stays as it is, its fault in sight.
             std::fprintf(stderr, "quendrax: %s\n", error.Text().c_str());
             e.readOnly = true;
-            e.loadFault = error.Text();
-            ::Trace("editor read-only %s", e.loadFault.c_str());
+            e.loadFault = error;
+            ::Trace("editor read-only %s", error.Text().c_str());
         }
     }
     ::Trace("editor open %s", (e.folder + "/" + (e.file.empty() ? "(new)" : e.file)).c_str());

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "framework/CAISprite.h"
 #include "framework/CStringManager.h"
@@ -36,6 +37,7 @@ constexpr int kLocationNames = 311;
 constexpr int kPurposeHint = 933;
 constexpr int kPurposePad = 8;  // between the purpose line's frame and its text
 constexpr int kReadOnlyText = 965;
+constexpr int kAtLineColumn = 1362, kAtLine = 1363;
 constexpr int kNoticeLine = 27;
 
 CAISprite* sprite(int slot) { return CAIGame::_sprites[slot]; }
@@ -241,9 +243,58 @@ void paintButton(int b, const SEditor& e)
     label(game_text::Text(kButtonText[b]), r);
 }
 
-// What the editor has to say: the fault of a file it could not read, for as long as it is open;
-// else the last message, and the compiler's or the system's line after it.
-std::wstring noticeText(const SEditor& e)
+// A text of the table (drawn form) with each %s or %d taking the next of `args`.
+std::wstring filled(const wchar_t* format, const std::vector<std::wstring>& args)
+{
+    const wchar_t percent = drawn_text::Unit(L'%'), s = drawn_text::Unit(L's'), d = drawn_text::Unit(L'd');
+    std::wstring out;
+    size_t next = 0;
+    for (const wchar_t* p = format; p && *p; ++p) {
+        if (*p == percent && (p[1] == s || p[1] == d)) {
+            if (next < args.size())
+                out += args[next];
+            ++next;
+            ++p;
+            continue;
+        }
+        out.push_back(*p);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::wstring FaultText(const leveltext::Error& fault)
+{
+    const wchar_t* what = fault.text ? game_text::Text(fault.text) : nullptr;
+    if (!what || !*what)
+        return game_text::DrawableLatin1(fault.Text());
+    std::vector<std::wstring> args;
+    for (const std::string& a : fault.args)
+        args.push_back(game_text::DrawableLatin1(a));
+    const std::wstring said = filled(what, args);
+    auto number = [](int n) { return game_text::Drawable(std::to_wstring(n)); };
+    std::wstring shown;
+    if (fault.line <= 0)
+        shown = fault.file.empty() ? said
+                                   : game_text::DrawableLatin1(fault.file) +
+                                         game_text::Drawable(CAIGame::s_gameLanguage == 1 ? L"\u00A0: " : L": ") + said;
+    else if (fault.column <= 0)
+        shown = filled(game_text::Text(kAtLine), {number(fault.line), said});
+    else
+        shown = filled(game_text::Text(kAtLineColumn), {number(fault.line), number(fault.column), said});
+    // Made of the table's glyphs and the file's words, each as the language draws it: the probe
+    // takes their joins (a word against a glyph of the language) as made rightly.
+    if (CStringManager* m = CStringManager::Instance(); m && m->IsWCharLanguage())
+        text_fit::NoteText(m->GetLanguage(), shown.c_str());
+    return shown;
+}
+
+namespace {
+
+// What the editor has to say, a paragraph each: the fault of a file it could not read, for as
+// long as it is open; else the last message, and the compiler's or the system's line after it.
+std::vector<std::wstring> noticeText(const SEditor& e)
 {
     auto table = [](int id) {
         const wchar_t* t = id ? game_text::Text(id) : nullptr;
@@ -252,20 +303,38 @@ std::wstring noticeText(const SEditor& e)
     std::wstring head, detail;
     if (e.readOnly) {
         head = table(kReadOnlyText);
-        detail = game_text::DrawableLatin1(e.loadFault);
+        detail = FaultText(e.loadFault);
     } else if (e.messageMs > 0) {
         head = table(e.message);
-        detail = game_text::DrawableLatin1(e.note);
+        detail = FaultText(e.note);
     }
-    return head.empty() || detail.empty() ? head + detail : head + L"\n" + detail;
+    std::vector<std::wstring> paragraphs;
+    if (!head.empty())
+        paragraphs.push_back(head);
+    if (!detail.empty())
+        paragraphs.push_back(detail);
+    return paragraphs;
+}
+
+// The units of a blank and a line break in the language's drawn text: in the glyph languages a
+// glyph's index may be the code of either (')' is 10 in Korean), and a break is two units.
+wchar_t blankUnit() { return drawn_text::Unit(L' '); }
+wchar_t breakUnit()
+{
+    const CStringManager* m = CStringManager::Instance();
+    return m && m->IsWCharLanguage() ? 0 : L'\n';
 }
 
 // A text too long for the line under the buttons, wrapped on a panel over the field's top.
-void paintNotice(const std::wstring& notice)
+void paintNotice(const std::vector<std::wstring>& notice)
 {
     const SRect area = NoticeRect(1);
-    const std::vector<std::wstring> lines =
-        editor::WrapText(notice, area.w - 24, [](const std::wstring& t) { return width(t); });
+    std::vector<std::wstring> lines;
+    for (const std::wstring& p : notice) {
+        const std::vector<std::wstring> wrapped = editor::WrapText(
+            p, area.w - 24, [](const std::wstring& t) { return width(t); }, blankUnit(), breakUnit());
+        lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+    }
     const SRect r = NoticeRect(int(lines.size()));
     fill(r, ui_palette::Alpha(kInk, 0xE0));
     frame(r, 2, kYellow);
@@ -301,9 +370,10 @@ void paintPanels(const SEditor& e)
     // The line under the buttons: what a tap paints, or what just happened.
     const int lineY = (ButtonRect(kMusic).y + ButtonRect(kMusic).h + ButtonRect(kPurpose).y) / 2;
     const editor::SPaletteEntry& chosen = p[size_t(std::clamp(e.palette, 0, int(n) - 1))];
-    const std::wstring notice = noticeText(e);
-    if (!notice.empty() && notice.find(L'\n') == std::wstring::npos && width(notice) <= W - 16) {
-        text(notice.c_str(), W / 2, lineY, 3);
+    const std::vector<std::wstring> notice = noticeText(e);
+    if (notice.size() == 1 && (!breakUnit() || notice[0].find(breakUnit()) == std::wstring::npos) &&
+        width(notice[0]) <= W - 16) {
+        text(notice[0].c_str(), W / 2, lineY, 3);
         return;
     }
     if (!notice.empty())

@@ -7,12 +7,16 @@
 #include "game/editor/PurposeEdit.h"
 #include "game/editor/PlaytestVerdict.h"
 #include "game/editor/SafeSave.h"
+#include "game/level/LevelText.h"
 #include "game/screens/LevelEditor.h"
 
 namespace level_editor {
 
+// The title a new level starts with, in the player's language (UTF-8, as the file holds it).
+std::string DefaultPurpose();
+
 struct SEditor {
-    editor::CLevelDoc doc;
+    editor::CLevelDoc doc{DefaultPurpose()};
     std::string folder, file;  // the level's set and file name ("" until first saved)
     std::string savedText;     // the text last saved or opened
     // The file's bytes as the editor last read or wrote them: a file that differs at a save was
@@ -21,7 +25,7 @@ struct SEditor {
     bool askedChanged = false;
     // A file the editor could not read opens read-only, its fault shown: nothing is saved over it.
     bool readOnly = false;
-    std::string loadFault;
+    leveltext::Error loadFault;
     int returnState = -1;
     int palette = 0, group = 0;
     int tool = kPaint;
@@ -36,7 +40,7 @@ struct SEditor {
     bool needScene = false;
     int fieldX = -1, fieldY = -1;  // where the field's top-left cell is on the screen
     int message = 0, messageMs = 0;
-    std::string note;       // a line of the compiler's or the system's, shown after the message
+    leveltext::Error note;  // a fault of the compiler's or a line of the system's, shown after the message
     std::string warnedFor;  // the warning the last Save gave: the next Save saves anyway
     editor::CPlaytest playtest;
     bool verdictShown = false, verdictFinal = false;
@@ -60,7 +64,10 @@ SRect VerdictRect();
 void StopTyping(bool keep);  // the purpose line typed is kept (one undo step), or given back
 // Where the purpose line's text starts on the screen: scrolled so that the caret stays in sight.
 int PurposeTextX(const std::wstring& shown, size_t caret);
-std::wstring PurposeShown(const std::wstring& chars);                   // as the font draws it
+std::wstring PurposeShown(const std::wstring& chars);  // as the font draws it
+// A fault as the editor shows it: in the player's language, where it is in the file first, the
+// words from the file drawn as the fonts draw such text. A line of the system's as it came.
+std::wstring FaultText(const leveltext::Error& fault);
 size_t PurposeCaretAt(const std::wstring& shown, size_t caret, int x);  // the caret nearest a tap at x
 
 }  // namespace level_editor

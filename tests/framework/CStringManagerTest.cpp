@@ -39,8 +39,8 @@ TEST(CStringManager, IdsAndTheirTables)
         int id;
         std::u32string expect;
     } kIds[] = {
-        {0, U"s0"},  {202, U"s202"}, {2049, U"s202"}, {1213, U"s1213"}, {3060, U"s1213"},
-        {1214, U""}, {2048, U""},    {3061, U""},     {-1, U""},
+        {0, U"s0"},       {202, U"s202"}, {2049, U"s202"}, {1213, U"s1213"}, {3060, U"s1213"},
+        {1499, U"s1499"}, {1500, U""},    {2048, U""},     {3061, U""},      {-1, U""},
     };
     for (const auto& c : kIds) {
         SCOPED_TRACE(c.id);

@@ -1,5 +1,7 @@
 #include "Texts.h"
 
+#include "game/level/LevelText.h"
+
 #include <map>
 #include <string>
 
@@ -571,6 +573,13 @@ const std::map<int, const char*> kTexts = {
     {331, "Time bonus over"},
     {332, "The page opens in your browser."},
     {333, "No browser could be opened."},
+    // The level editor: where in the file a fault is, a new level's title, files it cannot open.
+    {1362, "Line %d, column %d: %s"},
+    {1363, "Line %d: %s"},
+    {1364, "A level made in the editor."},
+    {1365, "the editor takes maps of 1-64 by 1-256 cells"},
+    {1366, "cannot be read"},
+    {1367, "is missing"},
 };
 
 }  // namespace
@@ -615,6 +624,9 @@ std::vector<std::string> englishTexts()
         fill(id, "Boss Level");
     for (int id = 1156; id <= 1213; ++id)
         fill(id, "Keep breaking bricks!");
+    // The level compiler's faults, which the editor shows: their English is the compiler's own.
+    for (const leveltext::FaultText& f : leveltext::FaultTexts())
+        fill(f.id, f.english);
     return t;
 }
 

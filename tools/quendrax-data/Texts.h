@@ -7,9 +7,9 @@
 
 namespace qdata {
 
-constexpr int kTextCount = 1214;
+constexpr int kTextCount = 1500;
 
-// Ids 0..1213; ids the game never shows are empty.
+// Ids 0..1499; ids the game never shows are empty.
 std::vector<std::string> englishTexts();
 
 }  // namespace qdata

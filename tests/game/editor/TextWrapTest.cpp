@@ -29,4 +29,16 @@ TEST(TextWrap, LinesFitAndKeepEveryCharacter)
     }
 }
 
+// In a glyph language the text is glyph indices: its blank is the blank's index, and the index
+// of a glyph may be the code of a blank or a line break, which breaks nothing there.
+TEST(TextWrap, GlyphIndicesBreakAtTheBlanksGlyph)
+{
+    const auto width = [](const std::wstring& t) { return int(t.size()) * 10; };
+    const wchar_t blank = 1, close = L'\n', space = L' ';  // ')' at index 10, some glyph at 32
+    const std::wstring text = {'a', close, blank, 'b', space, 'c', blank, 'd', 'e', 'f', 'g', 'h', 'i', close};
+    const std::vector<std::wstring> want = {{'a', close, blank, 'b', space, 'c'},
+                                            {'d', 'e', 'f', 'g', 'h', 'i', close}};
+    EXPECT_EQ(editor::WrapText(text, 70, width, blank, 0), want);
+}
+
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(LevelTextNamed, EveryNameReadsBackAsWhatItNames)
@@ -210,6 +214,50 @@ TEST(LevelTextNamed, FaultsAreRefusedOnTheLineToFix)
         EXPECT_EQ(got.substr(0, std::string(c.error).size()), c.error) << got;
         EXPECT_EQ(bytes.empty(), *c.error != '\0') << got;
     }
+}
+
+// A fault is also a text of the game's string table with its arguments apart, for the editor to
+// say in the player's language: the English filled with them is the message the tools print, the
+// words from the file among them as printable and cut as in the message.
+TEST(LevelTextNamed, FaultsCarryTheirTextAndArguments)
+{
+    std::map<int, std::string> english;
+    for (const leveltext::FaultText& f : leveltext::FaultTexts()) {
+        EXPECT_TRUE(english.emplace(f.id, f.english).second) << f.id << " twice";
+        EXPECT_TRUE(f.id >= 1300 && f.id <= 1361) << f.id;
+    }
+    const std::string racket = "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n";
+    const std::string longWord(300, 'q');
+    const struct {
+        std::string text;
+        int id;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"size 1 1\nmap\n.\nwin-zone width=-1x\n", 1300, {"width", "-1x"}},
+        {"size 1 1\nmap\n.\nrec 35 id=300\n", 1301, {"id", "0", "255", "300"}},
+        {"size 1 1\nmap\n.\nsingle-racket rnge=5\n", 1311, {"single-racket", "rnge", "range"}},
+        {"size 1 1\nmap\n.\nvalue v=1 w=2\n", 1305, {"w"}},
+        {"size 3 1\nmap\n..\n", 1334, {"3", "3", "2"}},
+        {"size 1 1\nlegend A " + longWord + "\n", 1328, {std::string(12, 'q') + "..." + std::string(25, 'q')}},
+        {"clock 5\nsize 1 1\n", 1318, {"clock", "30", "900"}},
+        {"size 1 1\nmap\n.\n" + std::string(leveltext::kMaxTextBytes, '#'), 1314, {"256"}},
+        {"size 3 2\nlegend W wide\nlegend A plain-red\nmap\nWA.\n...\n" + racket + "win-zone enabled=1\n",
+         1353,
+         {"wide", "2", "1", "1", "0"}},
+        {"size 2 1\nlegend A plain-red\nmap\nA.\nwin-zone enabled=1\n", 1357, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        leveltext::Error e;
+        ASSERT_TRUE(leveltext::Compile(c.text, "p.level", &e, true).empty());
+        EXPECT_EQ(e.text, c.id) << e.Text();
+        EXPECT_EQ(e.args, c.args);
+        ASSERT_TRUE(english.count(e.text));
+        EXPECT_EQ(e.message, leveltext::Fill(english[e.text], e.args));
+    }
+    // A text of fewer directives than arguments leaves the rest out; one of more fills them empty.
+    EXPECT_EQ(leveltext::Fill("%s and %d, 100%", {"a", "1", "b"}), "a and 1, 100%");
+    EXPECT_EQ(leveltext::Fill("%s-%s-%s", {"a"}), "a--");
 }
 
 // A file written again keeps the player's letters and every comment, each where it stood.
