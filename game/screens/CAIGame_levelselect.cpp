@@ -392,7 +392,7 @@ void CAIGame::SelectWorldLevelScreenPaint()
                           1, Value(element, 7), Value(element, 8), true, COLOR_NONE);
         }
     }
-    if (text_fit::On() && list >= 0) {
+    if (text_fit::On()) {
         // The open levels' buttons with their stars: no text but their own labels stands on them.
         int r[4] = {0, 0, 0, 0};
         if (CAISprite* gui = GetGUISprite(kGUIButtons))
