@@ -69,7 +69,7 @@ test: build
 	cd $(BUILD) && $(TEST_ENV) ctest -j $(JOBS) --output-on-failure --timeout 900 -E Slow
 
 test-slow: build
-	cd $(BUILD) && $(TEST_ENV) ctest -j $(JOBS) --output-on-failure --timeout 1800 -R Slow
+	cd $(BUILD) && $(TEST_ENV) TEXTFIT_JOBS=$(JOBS) ctest -j $(JOBS) --output-on-failure --timeout 1800 -R Slow
 
 # The shipped game played through by the scripted player, PLAYTHROUGH_JOBS games at a time
 # (default: one a core): one line a level and a total; it fails unless every level is won.

@@ -62,9 +62,11 @@ void reportLine(const char* kind, int left, int right, int limit, const std::str
 struct Box {
     int left, top, right, bottom;
     std::string text;
+    bool labelled = false;  // a picture whose own label is drawn within it
     bool operator<(const Box& o) const
     {
-        return std::tie(left, top, right, bottom, text) < std::tie(o.left, o.top, o.right, o.bottom, o.text);
+        return std::tie(left, top, right, bottom, text, labelled) <
+               std::tie(o.left, o.top, o.right, o.bottom, o.text, o.labelled);
     }
 };
 
@@ -109,7 +111,8 @@ void judge(Frames& f)
         for (const Box& a : resting) {
             const int dx = std::min(a.right, p.right) - std::max(a.left, p.left);
             const int dy = std::min(a.bottom, p.bottom) - std::max(a.top, p.top);
-            if (dx > 2 && dy > 2)
+            const bool within = a.left >= p.left && a.right <= p.right && a.top >= p.top && a.bottom <= p.bottom;
+            if (dx > 2 && dy > 2 && !(p.labelled && within))
                 reportLine("covered", a.left, a.right, p.left, a.text + " / " + p.text);
         }
     }
@@ -144,13 +147,13 @@ void Placed(int left, int top, int right, int bottom, const wchar_t* text, int f
     f.now.push_back({left, top, right, bottom, std::move(utf8)});
 }
 
-void Pictured(int left, int top, int right, int bottom, const char* what)
+void Pictured(int left, int top, int right, int bottom, const char* what, bool labelled)
 {
     if (!On() || !what || right <= left || bottom <= top)
         return;
     Frames& f = current();
     if (f.pictures.size() < 200)
-        f.pictures.push_back({left, top, right, bottom, what});
+        f.pictures.push_back({left, top, right, bottom, what, labelled});
 }
 
 void Report(const char* kind, int left, int right, int limit, const wchar_t* text, int from, int to, bool wide)

@@ -15,8 +15,9 @@
 //   overlap - two texts at rest drawn over each other (LEFT, RIGHT: the first's sides; TEXT:
 //           both, split by " / ");
 //   edge  - a text at rest that touches a side of the screen (within 2 pixels);
-//   covered - a text at rest over a picture at rest that texts keep clear of (an icon, a slot;
-//           LEFT, RIGHT: the text's sides; TEXT: the text and the picture, split by " / ");
+//   covered - a text at rest over a picture at rest that texts keep clear of (an icon, a slot, a
+//           level's button; LEFT, RIGHT: the text's sides; TEXT: the text and the picture, split
+//           by " / ");
 //   squeezed - a label made so small to fit its button that it no longer reads (LIMIT: the room).
 // TEXT is the text's first 40 characters in UTF-8.
 #pragma once
@@ -37,9 +38,10 @@ void Report(const char* kind, int left, int right, int limit, const wchar_t* tex
 // turned (signs) are not given.
 void Placed(int left, int top, int right, int bottom, const wchar_t* text, int from, int to, bool glyphs);
 
-// A picture that no text may cover (an icon, an add-on slot), as drawn this frame; named `what`.
-// Judged with the texts: at rest when drawn at the same place the frame before.
-void Pictured(int left, int top, int right, int bottom, const char* what);
+// A picture that no text may cover (an icon, an add-on slot, a level's button), as drawn this
+// frame; named `what`. Judged with the texts: at rest when drawn at the same place the frame
+// before. `labelled`: texts wholly within it are its own label.
+void Pictured(int left, int top, int right, int bottom, const char* what, bool labelled = false);
 
 // A glyph-index text of `language` that is rightly made: a string table's, or one converted at
 // run time. Kept while the probe is on.

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "framework/CAISprite.h"
-#include "framework/CStringManager.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
-#include "framework/TextFit.h"
+#include "game/draw/FittedLabel.h"
 #include "game/draw/GameText.h"
 #include "game/draw/UiPalette.h"
 #include "game/screens/WrappedText.h"
@@ -49,48 +48,7 @@ void text(const wchar_t* t, int x, int y, int anchor)
         font->DrawString(const_cast<wchar_t*>(t), x, y, anchor, COLOR_NONE);
 }
 
-// A label centred on its button. One wider than the button is made smaller, not narrower (a
-// narrowed one was unreadable); a label of words stands on two lines where that keeps it larger.
-// Under kSmallest of its size it is too small to read.
-constexpr int kSmallest = 60;
-void label(const wchar_t* t, const SRect& r)
-{
-    CAISprite* font = sprite(kFont);
-    if (!font || !t)
-        return;
-    const int room = r.w - 8, width = font->GetStringWidth(const_cast<wchar_t*>(t));
-    if (width <= room) {
-        text(t, r.x + r.w / 2, r.y + r.h / 2, 3);
-        return;
-    }
-    int scale = room * 100 / width;
-    std::wstring first, second;
-    const std::wstring whole(t);
-    const int line = std::max(1, font->LineHeightBase());
-    for (size_t at = whole.find(L' '); at != std::wstring::npos; at = whole.find(L' ', at + 1)) {
-        std::wstring a = whole.substr(0, at), b = whole.substr(at + 1);
-        const int wide = std::max(font->GetStringWidth(a.data()), font->GetStringWidth(b.data()));
-        const int two = std::min(room * 100 / std::max(1, wide), (r.h - 2) * 50 / line);
-        if (two > scale)
-            scale = two, first = std::move(a), second = std::move(b);
-    }
-    scale = std::min(scale, 100);
-    if (text_fit::On() && scale < kSmallest) {
-        const CStringManager* m = CStringManager::Instance();
-        text_fit::Report("squeezed", 0, width * scale / 100, room, t, 0, -1, m && m->IsWCharLanguage());
-    }
-    auto draw = [&](std::wstring s, int y) {
-        font->DrawString(s.data(), r.x + r.w / 2, y, 3, 0, 255, 0, scale, scale, false, false, 0, false, true, false,
-                         COLOR_NONE);
-    };
-    if (first.empty()) {
-        draw(whole, r.y + r.h / 2);
-    } else {
-        const int half = line * scale / 200;
-        draw(first, r.y + r.h / 2 - half);
-        draw(second, r.y + r.h / 2 + half);
-    }
-}
+void label(const wchar_t* t, const SRect& r) { fitted_label::Draw(sprite(kFont), t, r.x, r.y, r.w, r.h); }
 
 void fill(const SRect& r, unsigned argb)
 {

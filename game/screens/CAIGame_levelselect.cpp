@@ -9,6 +9,7 @@
 
 #include "framework/CGame.h"
 #include "framework/ScreenGeometry.h"
+#include "framework/TextFit.h"
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
@@ -23,9 +24,10 @@ constexpr int kGUIButtons = 32, kGUIMaps = 14;
 constexpr int kLevels = story::kLevelsPerLocation, kLocations = story::kLocations, kStarSlots = 15;
 constexpr int kBackground = 2, kFirstButton = 4, kFirstSecret = 17, kLeftSecretArea = 21, kRightSecretArea = 27;
 constexpr int kFocus = 35, kNextMarker = 36, kFirstLabel = 37;
+constexpr int kStarsHeight = 32;  // the star marks under a button
 constexpr int kRightIndex = 13, kLeftIndex = 14;
-constexpr int kSourceRight[kLocations] = {5, 6, 5, 4, 5, 5, 4};
-constexpr int kSourceLeft[kLocations] = {2, 2, 3, 3, 1, 1, 5};
+constexpr int kSourceRight[kLocations] = {5, 6, 5, 4, 5, 5, 5};
+constexpr int kSourceLeft[kLocations] = {2, 2, 3, 3, 1, 1, 4};
 constexpr int kLocationNames[kLocations] = {311, 312, 313, 314, 315, 316, 317};
 constexpr int kElements = 122;
 // The location's card (element 115 + location): its picture without a name, from frame 72 of the
@@ -177,8 +179,10 @@ void CAIGame::SelectWorldLevelScreenInit(int)
             SetValue(element, 10, complete ? 1 : 0);
             s_normalFrame[element] = GetSecretLevelStatus(secrets->data[j]) == 2 ? 14 : 16;
             SetValue(element, 7, s_normalFrame[element]);
+            // The last location's two secrets both follow right-hand levels: level 4's takes the
+            // free left place (beside the right one it stood over the location's card).
             if (place == 6 && i == 4)
-                SetValue(element, 2, Value(element, 2) - 119);
+                SetValue(element, 2, firstSecretX);
             const int x = Value(element, 2);
             if (std::abs(x - firstSecretX) < 30)
                 s_secretLvGUIIDLeft = element;
@@ -376,17 +380,32 @@ void CAIGame::SelectWorldLevelScreenPaint()
         }
     }
     if (complete) {
-        // Each notice wrapped within its half of the screen over its secret level: at the
+        // Each notice wrapped within its half of the screen, above its secret level: at the
         // layout's width a long one ran over the other and past the screen's sides.
-        const int half = Screen_Width() / 2 - 16;
+        const int W = Screen_Width(), half = W / 2 - 16;
         for (int element : {49, 50}) {
             static wchar_t copy[256];
             wrapped_text::Join(copy, std::size(copy), Text(1088));
             const int w = std::min(Value(element, 5), half);
-            const int centre =
-                std::clamp(Value(element, 2) + Value(element, 5) / 2, 8 + w / 2, Screen_Width() - 8 - w / 2);
-            PaintTextArea(copy, centre - w / 2, Value(element, 3) + lh, w, Value(element, 6), Value(element, 10), 1,
-                          Value(element, 7), Value(element, 8), true, COLOR_NONE);
+            const int centre = std::clamp(lw + Value(element, 2) + Value(element, 5) / 2, 8 + w / 2, W - 8 - w / 2);
+            PaintTextArea(copy, centre - lw - w / 2, Value(element, 3) + lh, w, Value(element, 6), Value(element, 10),
+                          1, Value(element, 7), Value(element, 8), true, COLOR_NONE);
+        }
+    }
+    if (text_fit::On()) {
+        // The open levels' buttons with their stars: no text but their own labels stands on them.
+        int r[4] = {0, 0, 0, 0};
+        if (CAISprite* gui = GetGUISprite(kGUIButtons))
+            gui->GetFrameRect(r, 61, 0, 0, 0);
+        auto picture = [&](int element) {
+            const int x = lw + Value(element, 2), y = lh + Value(element, 3);
+            text_fit::Pictured(x + r[0], y + r[1], x + r[2], y + r[3] + kStarsHeight, "level button", true);
+        };
+        for (int i = 0; i <= (complete ? 12 : s_nextLevel) && i < kLevels; ++i)
+            picture(kFirstButton + i);
+        if (complete) {
+            picture(kRightSecretArea);
+            picture(kLeftSecretArea);
         }
     }
 

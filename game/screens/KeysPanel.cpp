@@ -8,6 +8,7 @@
 
 #include "game/controller/CAIGame.h"
 #include "game/controller/KeyFocus.h"
+#include "game/draw/FittedLabel.h"
 #include "game/draw/GameText.h"
 #include "game/draw/UiPalette.h"
 
@@ -57,7 +58,7 @@ struct Box {
     int x, y, w, h;
 };
 
-void SayBinding(int action, int column, int x, int y);
+void SayBinding(int action, int column, const Box& b);
 
 Box Cell(int action, int column)
 {
@@ -81,22 +82,25 @@ void Say(const wchar_t* text, int x, int y)
 
 void Say(const std::string& ascii, int x, int y) { Say(drawn_text::FromUtf8(ascii).c_str(), x, y); }
 
-void SayBinding(int action, int column, int x, int y)
+// A name in its cell: a long one ("Steuerkreuz rechts") made smaller or put on two lines.
+void Fit(const wchar_t* text, const Box& b) { fitted_label::Draw(CAIGame::_sprites[7], text, b.x, b.y, b.w, b.h); }
+
+void SayBinding(int action, int column, const Box& b)
 {
     const std::string name = BindingName(action, column);
     const bool pad = column == 2;
     for (const KnownName& k : kKnownNames)
         if (k.pad == pad && name == k.sdl) {
-            Say(game_text::Text(k.text), x, y);
+            Fit(game_text::Text(k.text), b);
             return;
         }
     if (pad)
         for (const auto& letter : kPadLetters)
             if (name == letter[0]) {
-                Say(std::string(letter[1]), x, y);
+                Fit(drawn_text::FromUtf8(letter[1]).c_str(), b);
                 return;
             }
-    Say(name.empty() ? std::string("-") : name, x, y);
+    Fit(drawn_text::FromUtf8(name.empty() ? std::string("-") : name).c_str(), b);
 }
 
 // The cells' rims are a quiet blue, and the cell in focus is lit: yellow is the focus's alone, as
@@ -205,7 +209,7 @@ void Paint()
     Say(game_text::Text(kKeysHead), 342, 270);
     Say(game_text::Text(kPadHead), 507, 270);
     for (int a = 0; a < kActions; ++a) {
-        Say(game_text::Text(kActionText[a]), 120, Cell(a, 0).y + 32);
+        Fit(game_text::Text(kActionText[a]), {10, Cell(a, 0).y, 220, 64});
         for (int c = 0; c < kColumns; ++c) {
             const Box b = Cell(a, c);
             const bool waiting = s_waiting == a * kColumns + c;
@@ -213,7 +217,7 @@ void Paint()
             if (waiting)
                 Say(std::string("?"), b.x + b.w / 2, b.y + b.h / 2);
             else
-                SayBinding(a, c, b.x + b.w / 2, b.y + b.h / 2);
+                SayBinding(a, c, b);
         }
     }
     const Box reset = ResetBox(), done = DoneBox();

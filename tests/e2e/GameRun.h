@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace test {
 
@@ -36,6 +37,14 @@ inline std::string runGuardSeconds()
     const char* scale = std::getenv("QUENDRAX_TIMEOUT_SCALE");
     const long factor = scale ? std::strtol(scale, nullptr, 10) : 1;
     return std::to_string(900 * std::clamp(factor, 1L, 20L));
+}
+
+// Games side by side: `env`, else one a core.
+inline int jobsFrom(const char* env)
+{
+    const char* asked = std::getenv(env);
+    const int n = asked ? std::atoi(asked) : 0;
+    return std::max(1, n > 0 ? n : int(std::thread::hardware_concurrency()));
 }
 
 inline GameRun play(const std::filesystem::path& dir, const std::string& script, const std::string& env = "",

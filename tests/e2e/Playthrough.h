@@ -262,14 +262,6 @@ inline std::vector<PlayRun> chosenRuns(std::vector<PlayRun> runs, const char* en
     return runs;
 }
 
-// Games side by side: `env`, else one a core.
-inline int jobsFrom(const char* env)
-{
-    const char* asked = std::getenv(env);
-    const int n = asked ? std::atoi(asked) : 0;
-    return std::max(1, n > 0 ? n : int(std::thread::hardware_concurrency()));
-}
-
 // A fresh folder for one run: the sample data linked in, the playthrough's save written.
 inline void preparePlaythrough(const std::filesystem::path& dir, const std::string& sampleRoot)
 {

@@ -23,14 +23,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace text_fit_e2e {
@@ -118,7 +120,7 @@ struct Fault {
 };
 
 struct Walk {
-    std::set<std::string> screens;
+    std::set<std::string> screens, editor;  // the editor's trace lines, as "warning refused"
     std::vector<Fault> faults;
     std::string error;
 };
@@ -141,6 +143,10 @@ Walk readTrace(const test::GameRun& r)
             const auto it = kScreens.find(b);
             if (it != kScreens.end())
                 w.screens.insert(it->second);
+        } else if (what == "editor") {
+            std::string rest;
+            std::getline(in >> std::ws, rest);
+            w.editor.insert(rest);
         } else if (what == "textfit") {
             std::string kind;
             in >> kind >> a;
@@ -179,7 +185,8 @@ void prepare(const fs::path& dir, int language, bool level)
 }
 
 // The Custom levels page from the main menu, then the level editor from its New level button:
-// a brick placed, saved (its message), playtested (its verdict).
+// saved empty (the refusal of a level with nothing to break), a brick placed, saved (its
+// message), playtested (its verdict).
 std::string editorScript()
 {
     using level_editor::ButtonRect;
@@ -188,9 +195,10 @@ std::string editorScript()
     const level_editor::SRect add = level_editor::kNewLevelButton;
     s << tap(600, {add.x + add.w / 2, add.y + 32 + add.h / 2});
     auto at = [](const level_editor::SRect& r) { return std::pair<int, int>{r.x + r.w / 2, r.y + r.h / 2}; };
-    s << tap(720, {300, 286}) << tap(760, at(ButtonRect(level_editor::kSave)));
-    s << tap(840, at(ButtonRect(level_editor::kPlaytest))) << "850 test editor wait\n";
-    s << "960 exit\n";
+    s << tap(700, at(ButtonRect(level_editor::kSave)));
+    s << tap(800, {300, 286}) << tap(840, at(ButtonRect(level_editor::kSave)));
+    s << tap(920, at(ButtonRect(level_editor::kPlaytest))) << "930 test editor wait\n";
+    s << "1040 exit\n";
     return s.str();
 }
 
@@ -203,7 +211,13 @@ Walk walk(const fs::path& dir, const std::string& script)
 void checkLanguages(const std::vector<int>& languages)
 {
     test::TempDir tmp;
-    std::map<int, std::vector<std::future<Walk>>> runs;
+    struct Job {
+        int language;
+        fs::path dir;
+        std::string script;
+        Walk walk;
+    };
+    std::vector<Job> jobs;
     for (int language : languages)
         for (int run : {0, 1, 2}) {
             const bool level = run == 1;
@@ -215,21 +229,30 @@ void checkLanguages(const std::vector<int>& languages)
             // A player's set, its title and author as the player wrote them.
             fs::create_directories(dir / "xdg/quendrax/levels/first-steps");
             std::ofstream(dir / "xdg/quendrax/levels/first-steps/set.txt") << "title First steps\nauthor Ann\n";
-            runs[language].push_back(std::async(std::launch::async, walk, dir,
-                                                run == 0 ? frontEndScript()
-                                                : level  ? levelScript()
-                                                         : editorScript()));
+            jobs.push_back({language, dir, run == 0 ? frontEndScript() : level ? levelScript() : editorScript(), {}});
         }
+    // TEXTFIT_JOBS walks at a time (default one a core): all at once, a loaded machine runs
+    // each past its guard.
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    const size_t workers = std::min(jobs.size(), size_t(test::jobsFrom("TEXTFIT_JOBS")));
+    for (size_t j = 0; j < workers; ++j)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < jobs.size();)
+                jobs[i].walk = walk(jobs[i].dir, jobs[i].script);
+        });
+    for (std::thread& t : pool)
+        t.join();
     std::map<int, Walk> walks;
-    for (auto& [language, futures] : runs)
-        for (auto& f : futures) {
-            Walk w = f.get();
-            Walk& all = walks[language];
-            all.screens.insert(w.screens.begin(), w.screens.end());
-            all.faults.insert(all.faults.end(), w.faults.begin(), w.faults.end());
-            if (!w.error.empty())
-                all.error += w.error + "\n";
-        }
+    for (const Job& job : jobs) {
+        const Walk& w = job.walk;
+        Walk& all = walks[job.language];
+        all.screens.insert(w.screens.begin(), w.screens.end());
+        all.editor.insert(w.editor.begin(), w.editor.end());
+        all.faults.insert(all.faults.end(), w.faults.begin(), w.faults.end());
+        if (!w.error.empty())
+            all.error += w.error + "\n";
+    }
     // The table: a screen a row, a language a column; "ok", the count of faults, or "-" unseen.
     std::set<std::string> names;
     for (const auto& [state, name] : kScreens)
@@ -265,6 +288,11 @@ void checkLanguages(const std::vector<int>& languages)
               "high scores",   "achievements", "world map",  "levels",       "level start",  "host",      "play",
               "tally",         "question",     "pause menu", "level editor", "custom levels"})
             EXPECT_TRUE(w.screens.count(name)) << "never reached " << name;
+        // The editor's messages were shown: its refusal, its save and its playtest.
+        for (const std::string event : {"warning refused", "saved ", "playtest "})
+            EXPECT_TRUE(std::any_of(w.editor.begin(), w.editor.end(),
+                                    [&](const std::string& line) { return line.rfind(event, 0) == 0; }))
+                << "the editor never traced " << event;
     }
 }
 

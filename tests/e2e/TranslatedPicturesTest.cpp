@@ -30,7 +30,7 @@ struct Words {
 
 // The card's name under its picture; the share button's word right of its pictogram.
 const Words kWords[] = {
-    {"location card", "levels.png", {205, 298, 150, 28}},
+    {"location card", "levels.png", {205, 322, 150, 28}},
     {"share button", "information.png", {100, 930, 190, 70}},
 };
 

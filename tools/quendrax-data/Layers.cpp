@@ -113,14 +113,15 @@ std::vector<Element> worldMap()
 }
 
 // The level selection: thirteen buttons of GUI 32 along a path around the location's picture,
-// the secret buttons at two places above it, label boxes over the buttons, star places under
-// them and the texts around. The screen sets the buttons' animations.
+// the secret buttons at two places on either side of it with their notices above them, label
+// boxes over the buttons, star places under them and the texts around. The screen sets the
+// buttons' animations.
 std::vector<Element> levelSelection()
 {
     constexpr int16_t kPath[13][2] = {{50, 720},  {170, 660}, {290, 720}, {410, 660}, {500, 570},
                                       {380, 530}, {260, 580}, {140, 530}, {40, 440},  {150, 360},
                                       {270, 400}, {390, 340}, {500, 250}};
-    constexpr int16_t kLeftPlace[2] = {40, 200}, kRightPlace[2] = {500, 140};
+    constexpr int16_t kLeftPlace[2] = {40, 200}, kRightPlace[2] = {396, 200};
     std::vector<Element> out;
     for (int e = 0; e < 122; ++e)
         out.push_back(hiddenGraphic(int16_t(e), 0, 0, 32, 0));
@@ -147,8 +148,10 @@ std::vector<Element> levelSelection()
     SetValue(out[36], 10, 0);
     for (int i = 0; i < 13; ++i)
         out[size_t(37 + i)] = text(int16_t(37 + i), kPath[i][0], kPath[i][1], 96, 96, 0);
-    out[49] = text(49, 20, 800, 290, 40, 0);
-    out[50] = text(50, 330, 800, 290, 40, 0);
+    // The secret levels' notices, in the band between the best score and the secret buttons: at
+    // the foot they ran over the first levels' buttons and stars.
+    out[49] = text(49, 20, 138, 296, 60, 0);
+    out[50] = text(50, 324, 138, 296, 60, 0);
     out[51] = text(51, 20, 840, 600, 40, 0);
     out[52] = text(52, 20, 40, 600, 60, 0);
     out[53] = text(53, 20, 880, 600, 40, 0);
@@ -166,7 +169,7 @@ std::vector<Element> levelSelection()
         out[size_t(85 + k)] = hiddenGraphic(int16_t(85 + k), int16_t(at[0] + 66), y, 32, 81);
     }
     for (int l = 0; l < 7; ++l)
-        out[size_t(115 + l)] = hiddenGraphic(int16_t(115 + l), 300, 240, 14, int16_t(l));
+        out[size_t(115 + l)] = hiddenGraphic(int16_t(115 + l), 300, 264, 14, int16_t(l));
     return out;
 }
 

@@ -231,11 +231,16 @@ TEST_F(LevelSelect, FocusStartsFromTheLastLevelAndGlides)
     EXPECT_EQ(V(35, 2), ButtonX(12));
 }
 
-TEST_F(LevelSelect, Location6MovesItsLevel4SecretButtonLeft)
+// Both of location 6's secrets follow levels of the right place: level 4's stands on the left one,
+// and each place's tap focuses its own secret's level.
+TEST_F(LevelSelect, Location6PutsItsLevel4SecretButtonOnTheLeftPlace)
 {
     Enter(6, 14);
-    EXPECT_EQ(V(25, 2), 500 - 119);
+    EXPECT_EQ(V(25, 2), 40);
     EXPECT_EQ(V(25, 10), 1);
+    EXPECT_EQ(CAIGame::s_secretLvGUIIDLeft, 25);
+    Finger(14);  // the left place
+    EXPECT_EQ(CAIGame::s_desiredFocusLevel, 4);
 }
 
 TEST_F(LevelSelect, TheGridWrapsAroundItsCells)
