@@ -303,3 +303,32 @@ TEST(Terminal, TheToolsUsageSpeaksThePlayersLanguage)
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.err, "quendrax-tool: 알 수 없는 명령 'fly' (quendrax-tool help 참고)\n");
 }
+
+// The level compiler's faults in the tool: where, as the compiler gives it, and what, in the
+// game's own translation of the fault.
+TEST(Terminal, TheToolSaysALevelsFaultInThePlayersLanguage)
+{
+    test::TempDir dir;
+    const std::string level = dir.file("bad.level");
+    std::ofstream(level) << "# A level\nsize x 3\n";
+    const std::string args = "level --check " + test::quoted(level);
+    const Said english = runWith("", args, QUENDRAX_TOOL);
+    EXPECT_EQ(english.status, 1);
+    const std::string where = "level: " + level + ":2:";
+    ASSERT_EQ(english.err.rfind(where, 0), 0u) << english.err;
+    const std::string at = english.err.substr(0, english.err.find(": expected size W H, each 0-255\n"));
+    ASSERT_NE(at.size(), english.err.size()) << english.err;
+    const struct {
+        const char* env;
+        const char* said;
+    } kCases[] = {
+        {"LANG=de_DE.UTF-8", ": erwartet size W H (Breite und Höhe), jeweils 0-255\n"},
+        {"LANGUAGE=ja LC_ALL=C.UTF-8", ": size W H（幅と高さ、それぞれ 0-255）と書きます\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.env);
+        const Said said = runWith(c.env, args, QUENDRAX_TOOL);
+        EXPECT_EQ(said.status, 1);
+        EXPECT_EQ(said.err, at + c.said);
+    }
+}

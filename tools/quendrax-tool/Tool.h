@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/level/LevelText.h"
+
 namespace tool {
 
 using CommandFn = int (*)(std::span<char* const> args);  // args after the command's name
@@ -23,6 +25,10 @@ struct ToolCommand {
 };
 
 int fail(std::string_view command, std::string_view reason);  // prints "command: reason", returns 1
+
+// A level compiler's fault as the terminal says it: where, as the compiler gives it, and what, in
+// the player's language (the game's own translation of that fault).
+std::string faultLine(const leveltext::Error& fault);
 
 // A file's bytes, no more than `most` of them; false when it cannot be opened or read.
 bool readFile(const std::string& path, std::string& out, size_t most = SIZE_MAX);

@@ -66,7 +66,7 @@ int write(const std::string& textPath, const std::string& outPath)
     leveltext::Error e;
     const std::vector<uint8_t> bytes = leveltext::Compile(text, textPath, &e, false);
     if (bytes.empty())
-        return tool::fail("level", e.Text());
+        return tool::fail("level", tool::faultLine(e));
     std::ofstream out(outPath, std::ios::binary);
     if (!out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())))
         return tool::fail("level", "cannot write " + outPath);
@@ -82,7 +82,7 @@ int check(std::span<char* const> files)
         if (!readLevel(file, text))
             status = tool::fail("level", std::string("cannot open ") + file);
         else if (leveltext::Compile(text, file, &e, true).empty())
-            status = tool::fail("level", e.Text());
+            status = tool::fail("level", tool::faultLine(e));
         else
             std::printf("%s: ok\n", file);
     }
@@ -98,7 +98,7 @@ int convert(std::span<char* const> files)
         leveltext::Document doc;
         leveltext::Error e;
         if (!leveltext::Parse(text, file, doc, e))
-            return tool::fail("level", e.Text());
+            return tool::fail("level", tool::faultLine(e));
         const std::vector<uint8_t> bytes = leveltext::Build(doc);
         const std::string named = leveltext::Convert(text, doc);
         leveltext::Document check;

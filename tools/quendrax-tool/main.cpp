@@ -31,6 +31,17 @@ int fail(std::string_view command, std::string_view reason)
     return 1;
 }
 
+std::string faultLine(const leveltext::Error& fault)
+{
+    const auto& texts = leveltext::FaultTexts();
+    const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.id == fault.text; });
+    if (it == texts.end())
+        return fault.Text();  // a line of the system's, said as it came
+    leveltext::Error said = fault;
+    said.message = leveltext::Fill(platform::gameText(it->id, it->english), fault.args);
+    return said.Text();
+}
+
 bool readFile(const std::string& path, std::string& out, size_t most)
 {
     std::ifstream in(path, std::ios::binary);

@@ -44,7 +44,7 @@ int playtestCommand(std::span<char* const> args)
     std::vector<uint8_t> bytes;
     leveltext::Error error;
     if (!levelsets::LoadLevel(file, bytes, error))
-        return tool::fail("playtest", error.Text());
+        return tool::fail("playtest", tool::faultLine(error));
     std::mutex print;
     options.onRun = [&](const playtest::Run& r) {
         std::lock_guard<std::mutex> hold(print);
