@@ -632,6 +632,22 @@ void CM3DRender::RememberState()
                             GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,    GL_TEXTURE_COORD_ARRAY};
     for (int i = 0; i < 8; ++i)
         m_saved[i] = g_gl.glIsEnabled(caps[i]) != GL_FALSE;
+    // The driver leaves its other units' texturing and coordinate arrays on between its draws.
+    // A pass drawing with them would sample their textures and read their arrays at every quad,
+    // arrays that may lie in a mesh freed since (a level's, on the screens after it).
+    GLint units = 1;
+    g_gl.glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    m_otherUnits = std::clamp(int(units) - 1, 0, kOtherUnits);
+    for (int u = 0; u < m_otherUnits; ++u) {
+        g_gl.glActiveTexture(GL_TEXTURE1 + GLenum(u));
+        g_gl.glClientActiveTexture(GL_TEXTURE1 + GLenum(u));
+        m_savedUnits[u][0] = g_gl.glIsEnabled(GL_TEXTURE_2D) != GL_FALSE;
+        m_savedUnits[u][1] = g_gl.glIsEnabled(GL_TEXTURE_COORD_ARRAY) != GL_FALSE;
+        g_gl.glDisable(GL_TEXTURE_2D);
+        g_gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    g_gl.glActiveTexture(GL_TEXTURE0);
+    g_gl.glClientActiveTexture(GL_TEXTURE0);
 }
 
 void CM3DRender::RestoreState()
@@ -645,6 +661,17 @@ void CM3DRender::RestoreState()
     const GLenum arrays[4] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY};
     for (int i = 0; i < 4; ++i)
         m_saved[4 + i] ? g_gl.glEnableClientState(arrays[i]) : g_gl.glDisableClientState(arrays[i]);
+    // The driver's record of its arrays holds again; it sets their pointers before its next draw.
+    for (int u = 0; u < m_otherUnits; ++u) {
+        g_gl.glActiveTexture(GL_TEXTURE1 + GLenum(u));
+        g_gl.glClientActiveTexture(GL_TEXTURE1 + GLenum(u));
+        if (m_savedUnits[u][0])
+            g_gl.glEnable(GL_TEXTURE_2D);
+        if (m_savedUnits[u][1])
+            g_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    g_gl.glActiveTexture(GL_TEXTURE0);
+    g_gl.glClientActiveTexture(GL_TEXTURE0);
     // The driver's shadow of GL (bound textures, render states, matrices, pointers) no longer
     // holds: it sends its state again, so its next draw binds what it needs.
     if (m_driver)

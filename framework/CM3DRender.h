@@ -210,4 +210,7 @@ private:
     pravik::video::IVideoDriver* m_driver = nullptr;
 
     bool m_saved[8] = {};  // depth, blend, colour material, cull; vertex, normal, colour, texcoord arrays
+    static constexpr int kOtherUnits = 3;  // the driver's units past the first
+    int m_otherUnits = 0;
+    bool m_savedUnits[kOtherUnits][2] = {};  // texturing, texcoord array
 };

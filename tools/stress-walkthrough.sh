@@ -12,6 +12,9 @@
 #                   debugging malloc is then preloaded, without which MALLOC_CHECK_ checks nothing)
 #   STRESS_KEEP     a folder that keeps each failed run's folder (trace, output, error output
 #                   and the core, when the kernel writes it there)
+# A run that dies leaves a core in its folder (the kernel's core pattern must be a plain file
+# name, as it is by default): its backtraces (gdb) are printed after the count, so the cause of
+# a crash seen once in a hundred runs is not lost with its folder.
 set -eu
 
 # One run (the script calls itself through xargs): its line when it did not end well.
@@ -40,7 +43,26 @@ if [ "${1:-}" = --one ]; then
         QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" ${STRESS_ENV:-} \
         timeout -s KILL 1800 "$STRESS_PROGRAM" >"$dir/out.txt" 2>"$dir/err.txt") || status=$?
     if [ "$status" -ne 0 ]; then
-        echo "run $n: status $status at \"$(tail -n1 "$dir/trace.txt" 2>/dev/null)\": $(tail -n1 "$dir/err.txt")"
+        echo "run $n: status $status at \"$(tail -n1 "$dir/trace.txt" 2>/dev/null)\": $(grep -v '^timeout: ' "$dir/err.txt" | tail -n1)"
+        # Printed whole at the end: lines of games running side by side would interleave.
+        {
+            echo "== run $n: status $status; the error output's last lines:"
+            tail -n 20 "$dir/err.txt"
+            found=
+            for core in "$dir"/core "$dir"/core.*; do
+                [ -f "$core" ] || continue
+                found=1
+                if command -v gdb >/dev/null; then
+                    echo "== run $n: backtraces from $(basename "$core"):"
+                    gdb -batch -nx -q -ex 'set pagination off' -ex 'echo -- the thread that died:\n' -ex 'bt 40' \
+                        -ex 'echo -- every thread:\n' -ex 'thread apply all bt 16' "$STRESS_PROGRAM" "$core" 2>&1 |
+                        grep -v '^\[New LWP\|^warning: \|^Downloading'
+                else
+                    echo "== run $n: a core, and no gdb to read it"
+                fi
+            done
+            [ -n "$found" ] || echo "== run $n: no core (is ulimit -c or the core pattern in the way?)"
+        } >"$STRESS_WORK/cause-$n.txt" 2>&1
         if [ -n "${STRESS_KEEP:-}" ]; then
             mkdir -p "$STRESS_KEEP"
             rm -f "$dir/app"
@@ -76,5 +98,8 @@ trap 'rm -rf "$STRESS_WORK"' EXIT
 start=$(date +%s)
 seq 1 "$runs" | xargs -P "$jobs" -I{} sh "$0" --one {} | tee "$STRESS_WORK/lines"
 died=$(grep -c ': status ' "$STRESS_WORK/lines" || true)
+for cause in "$STRESS_WORK"/cause-*.txt; do
+    [ -f "$cause" ] && cat "$cause"
+done
 echo "stress: $runs runs, $jobs at a time, $died died, $(($(date +%s) - start)) s"
 [ "$died" -eq 0 ]

@@ -344,3 +344,66 @@ TEST_F(CM3DRenderTest, ParticlesDrawOnTheFirstTextureUnitAfterA2DPass)
     test::expectColour(300, 512, 255, 0, 0, 2);  // the middle of the quad: red
     batcher.SetVideoDriver(nullptr);
 }
+
+// The driver leaves texturing and a coordinate array on for its other units between its draws;
+// the passes draw without them (those arrays may lie in a mesh freed since) and hand them back.
+TEST_F(CM3DRenderTest, PassesDrawWithoutTheOtherUnitsTheDriverLeftOn)
+{
+    GLint units = 0;
+    pravik::video::g_gl.glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    if (units < 2)
+        GTEST_SKIP() << "one texture unit";
+    auto& gl = pravik::video::g_gl;
+    auto red = solidTexture(255, 0, 0, "red");
+    ASSERT_TRUE(red->bind());
+    const unsigned char black[4] = {0, 0, 0, 255};
+    GLuint dark = 0;
+    gl.glGenTextures(1, &dark);
+    const std::vector<float> coords(4 * 2, 0.5f);
+
+    struct Pass {
+        const char* name;
+        bool particles;
+        int x, y;  // a pixel inside the quad
+    };
+    for (const Pass& pass : {Pass{"2D", false, 50, 50}, Pass{"particles", true, 300, 512}}) {
+        SCOPED_TRACE(pass.name);
+        CM3DRender batcher;
+        // As the driver leaves unit 1 after a two-layer mesh: modulating by black.
+        gl.glActiveTexture(GL_TEXTURE1);
+        gl.glBindTexture(GL_TEXTURE_2D, dark);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glEnable(GL_TEXTURE_2D);
+        gl.glClientActiveTexture(GL_TEXTURE1);
+        gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glClientActiveTexture(GL_TEXTURE0);
+
+        batcher.BeginScene();
+        batcher.Clear(0, 0, 0);
+        batcher.SetTexture(red);
+        batcher.m_nBlendMode = 0;
+        if (pass.particles) {
+            batcher.m_vCameraPos = {0, 0, 512};
+            ASSERT_EQ(batcher.Blt(particles(1, 0, 0, 40).data(), 1), 0);
+            batcher.Flsh3DRender();
+        } else {
+            batcher.Begin2DRender();
+            ASSERT_EQ(batcher.Blt(rectT(0, 0, 100, 100).data()), 0);
+            batcher.End2DRender();
+        }
+        test::expectColour(pass.x, pass.y, 255, 0, 0, 2);
+
+        gl.glActiveTexture(GL_TEXTURE1);
+        gl.glClientActiveTexture(GL_TEXTURE1);
+        EXPECT_TRUE(gl.glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_TRUE(gl.glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+        gl.glDisable(GL_TEXTURE_2D);
+        gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glClientActiveTexture(GL_TEXTURE0);
+    }
+    gl.glDeleteTextures(1, &dark);
+}
