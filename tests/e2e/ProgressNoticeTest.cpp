@@ -199,6 +199,18 @@ TEST(E2EProgressNotice, AWonLevelOnAFullDiskKeepsTheOldSaveTellsThePlayerAndPlay
         fs::copy_file(on, fs::path(keep) / "notice-disk-full.png", fs::copy_options::overwrite_existing);
 }
 
+// A save of a player well into the story whose seal fails, put in dir's data folder.
+std::string putDamagedSave(const fs::path& dir)
+{
+    std::string damaged(kSaveRecordSize, '\0');
+    damaged[0] = char(kSaveVersion);
+    damaged[2] = 9;
+    damaged[1999] = 0x55;
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data/wzt5.sav", std::ios::binary) << damaged;
+    return damaged;
+}
+
 // A save folder that takes no file (read-only): the notice names no full disk; a damaged save
 // found at the start is set aside and its notice shows over the splash with where the copy is.
 TEST(E2EProgressNotice, ADamagedSaveAndAReadOnlyFolderEachShowTheirNotice)
@@ -207,12 +219,7 @@ TEST(E2EProgressNotice, ADamagedSaveAndAReadOnlyFolderEachShowTheirNotice)
     test::copySampleApp(dir.path());
     if (HasFatalFailure())
         return;
-    std::string damaged(kSaveRecordSize, '\0');
-    damaged[0] = char(kSaveVersion);
-    damaged[2] = 9;        // a player well into the story
-    damaged[1999] = 0x55;  // whose seal fails
-    fs::create_directories(dir.path() / "data");
-    std::ofstream(dir.path() / "data/wzt5.sav", std::ios::binary) << damaged;
+    const std::string damaged = putDamagedSave(dir.path());
     const std::string shot = dir.file("damaged.png");
     const test::GameRun r = test::play(dir.path(), "150 shot " + shot + "\n200 exit\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -248,11 +255,7 @@ TEST(E2EProgressNotice, TheDamagedSaveNoticeIsToldUntilSeenAndThenNoMore)
     test::copySampleApp(dir.path());
     if (HasFatalFailure())
         return;
-    std::string damaged(kSaveRecordSize, '\0');
-    damaged[0] = char(kSaveVersion);
-    damaged[1999] = 0x55;
-    fs::create_directories(dir.path() / "data");
-    std::ofstream(dir.path() / "data/wzt5.sav", std::ios::binary) << damaged;
+    const std::string damaged = putDamagedSave(dir.path());
     const fs::path notice = dir.path() / "data/wzt5.sav.notice-damaged";
     // Frames of 16 ms: 200 end well inside the notice's time, 900 well after it.
     const struct {

@@ -58,6 +58,8 @@ protected:
         return test::play(dir.path(), script, env);
     }
     std::string path(const char* name) const { return (dir.path() / name).string(); }
+    // Each upgrade's level in the save, as the tool lists it.
+    std::vector<long long> savedUpgrades() const;
 
     // The save of the first boot with `change` applied, written back through the save writer.
     template <class F>
@@ -118,6 +120,13 @@ std::vector<long long> saveField(const std::string& listing, const std::string& 
     return {};
 }
 
+std::vector<long long> ShopRun::savedUpgrades() const
+{
+    const test::ToolResult tool = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
+    EXPECT_EQ(tool.status, 0) << tool.err;
+    return saveField(tool.out, "upgrades");
+}
+
 TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
 {
     editSave([](SSaveFields& f) {
@@ -160,14 +169,17 @@ TEST_F(ShopRun, AnUpgradeBoughtWithTheLastMoneyIsSaved)
     EXPECT_EQ(stats[16], kFirstStep);
 }
 
+// A key pressed at `frame` and let go at the next.
+std::string key(int frame, const char* name)
+{
+    return std::to_string(frame) + " keydown " + name + "\n" + std::to_string(frame + 1) + " keyup " + name + "\n";
+}
+
 // By keys alone: the buy list describes the row the focus is on, with no Enter, and Enter on that
 // row asks once; the question opens on No, which spends nothing, and Left, Enter buy.
 TEST_F(ShopRun, ByKeysTheDescriptionFollowsTheFocusAndEnterBuysTheFocusedRow)
 {
     editSave([](SSaveFields& f) { f.money = 1000000; });
-    auto key = [](int frame, const char* name) {
-        return std::to_string(frame) + " keydown " + name + "\n" + std::to_string(frame + 1) + " keyup " + name + "\n";
-    };
     std::string s = kBoot + key(420, "Right") + key(440, "Down") + key(460, "Return") + key(600, "Return");
     s += "760 shot " + path("first.png") + "\n" + key(770, "Down") + "800 shot " + path("focused.png") + "\n";
     s += key(810, "Return") + key(900, "Left") + key(920, "Return") + "1000 exit\n";
@@ -187,10 +199,8 @@ TEST_F(ShopRun, ByKeysTheDescriptionFollowsTheFocusAndEnterBuysTheFocusedRow)
     }
     EXPECT_NE(before, after) << "the description stayed on the first row";
 
-    const test::ToolResult tool = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
-    ASSERT_EQ(tool.status, 0) << tool.err;
-    const std::vector<long long> upgrades = saveField(tool.out, "upgrades");
-    ASSERT_GE(upgrades.size(), 4u) << tool.out;
+    const std::vector<long long> upgrades = savedUpgrades();
+    ASSERT_GE(upgrades.size(), 4u);
     EXPECT_EQ(upgrades[0], 0);
     EXPECT_EQ(upgrades[3], 1) << "the row below the first, in focus, was bought\n" << r.trace;
 }
@@ -200,9 +210,6 @@ TEST_F(ShopRun, ByKeysTheDescriptionFollowsTheFocusAndEnterBuysTheFocusedRow)
 TEST_F(ShopRun, ByKeysEscapeOnThePurchaseQuestionBuysNothing)
 {
     editSave([](SSaveFields& f) { f.money = 1000000; });
-    auto key = [](int frame, const char* name) {
-        return std::to_string(frame) + " keydown " + name + "\n" + std::to_string(frame + 1) + " keyup " + name + "\n";
-    };
     std::string s = kBoot + key(420, "Right") + key(440, "Down") + key(460, "Return") + key(600, "Return");
     s += key(770, "Down") + key(810, "Return") + key(900, "Escape");
     s += key(1000, "Return") + key(1090, "Left") + key(1110, "Return") + "1200 exit\n";
@@ -215,10 +222,8 @@ TEST_F(ShopRun, ByKeysEscapeOnThePurchaseQuestionBuysNothing)
     for (const Event& e : all)
         if (e.frame >= 900 && e.frame < 1000)
             EXPECT_NE(e.what, "state 24 23") << "Escape left the list";
-    const test::ToolResult tool = test::runTool("save " + test::quoted(path("data/wzt5.sav")));
-    ASSERT_EQ(tool.status, 0) << tool.err;
-    const std::vector<long long> upgrades = saveField(tool.out, "upgrades");
-    ASSERT_GE(upgrades.size(), 4u) << tool.out;
+    const std::vector<long long> upgrades = savedUpgrades();
+    ASSERT_GE(upgrades.size(), 4u);
     EXPECT_EQ(upgrades[0], 0);
     EXPECT_EQ(upgrades[3], 1) << "one purchase, after the second question\n" << r.trace;
 }
