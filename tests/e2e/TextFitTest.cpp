@@ -10,7 +10,8 @@
 // with the first location done, its secret levels open and five add-on slots bought, the world
 // map, the level selection, a level's start panel and host, play with its tutorial pop-ups, the
 // pause menu and the tally of a won level; a third the Custom levels page, with a player's set,
-// and the level editor made from it, a brick placed, saved and playtested.
+// and the level editor made from it, a brick placed, saved and playtested; a fourth, in a build
+// with the shop, the equipment screen from the start panel.
 // The table screens x languages is printed.
 // TextFitSlow walks all nine languages; TextFit, in `make test`, Japanese (the strictest line
 // breaker, and the large fonts' own glyph sheet).
@@ -45,7 +46,7 @@ const char* const kCodes[9] = {"en", "fr", "de", "it", "sp", "cn", "jp", "ko", "
 
 constexpr std::pair<int, int> kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460, 830}, kBack{540, 960},
     kListBack{552, 992}, kInfo{56, 968}, kOptions{158, 968}, kShop{480, 800}, kCentre{320, 339}, kNo{410, 636},
-    kKeysButton{150, 964}, kKeysDone{500, 954}, kCustom{505, 973};
+    kKeysButton{150, 964}, kKeysDone{500, 954}, kCustom{505, 973}, kEquip{320, 639};
 
 // The screens by state, as the table names them.
 const std::map<int, const char*> kScreens = {
@@ -54,7 +55,8 @@ const std::map<int, const char*> kScreens = {
     {39, "information"},  {9, "about"},      {10, "help"},          {40, "records"},      {28, "high scores"},
     {47, "achievements"}, {20, "world map"}, {21, "levels"},        {3, "loading/tally"}, {15, "level start"},
     {13, "host"},         {12, "play"},      {22, "pop-up"},        {30, "pause menu"},   {31, "question"},
-    {16, "tally"},        {17, "tally"},     {18, "tally"},         {54, "level editor"}, {53, "custom levels"}};
+    {16, "tally"},        {17, "tally"},     {18, "tally"},         {54, "level editor"}, {53, "custom levels"},
+    {51, "equipment"}};
 
 // The front end: each screen entered from its hub and left by its back button.
 std::string frontEndScript()
@@ -112,6 +114,18 @@ std::string levelScript()
     // The pause menu, by the key a desktop player pauses with, and back to play.
     s << "1210 keydown Escape\n1211 keyup Escape\n1270 keydown Escape\n1271 keyup Escape\n";
     s << "2600 exit\n";
+    return s.str();
+}
+
+// The equipment screen, which a build with the shop opens from the level's start panel: taps on
+// its button close the loading and the host's pop-ups whenever they end, then open it; and back.
+std::string equipScript()
+{
+    std::ostringstream s;
+    s << kBoot << "300 test shop on\n" << tap(420, kBrick1) << tap(520, {300, 371}) << tap(620, {78, 800});
+    for (int f = 660; f < 980; f += 20)
+        s << tap(f, kEquip);
+    s << "1000 keydown Escape\n1001 keyup Escape\n1060 exit\n";
     return s.str();
 }
 
@@ -219,9 +233,9 @@ void checkLanguages(const std::vector<int>& languages)
     };
     std::vector<Job> jobs;
     for (int language : languages)
-        for (int run : {0, 1, 2}) {
-            const bool level = run == 1;
-            const char* const kRuns[] = {"-menus", "-level", "-editor"};
+        for (int run : {0, 1, 2, 3}) {
+            const bool level = run == 1 || run == 3;
+            const char* const kRuns[] = {"-menus", "-level", "-editor", "-equip"};
             const fs::path dir = tmp.path() / (std::string(kCodes[language]) + kRuns[run]);
             fs::create_directories(dir);
             prepare(dir, language, level);
@@ -229,7 +243,11 @@ void checkLanguages(const std::vector<int>& languages)
             // A player's set, its title and author as the player wrote them.
             fs::create_directories(dir / "xdg/quendrax/levels/first-steps");
             std::ofstream(dir / "xdg/quendrax/levels/first-steps/set.txt") << "title First steps\nauthor Ann\n";
-            jobs.push_back({language, dir, run == 0 ? frontEndScript() : level ? levelScript() : editorScript(), {}});
+            const std::string script = run == 0   ? frontEndScript()
+                                       : run == 1 ? levelScript()
+                                       : run == 2 ? editorScript()
+                                                  : equipScript();
+            jobs.push_back({language, dir, script, {}});
         }
     // TEXTFIT_JOBS walks at a time (default one a core): all at once, a loaded machine runs
     // each past its guard.
@@ -283,10 +301,10 @@ void checkLanguages(const std::vector<int>& languages)
             ADD_FAILURE() << f.screen << ": " << f.line;
         // The walk reached the screens it was meant to.
         for (const char* name :
-             {"main menu",     "extras",       "game modes", "gallery",      "shop",         "shop list", "options",
-              "game settings", "controls",     "sound",      "information",  "about",        "help",      "records",
-              "high scores",   "achievements", "world map",  "levels",       "level start",  "host",      "play",
-              "tally",         "question",     "pause menu", "level editor", "custom levels"})
+             {"main menu",     "extras",       "game modes", "gallery",      "shop",          "shop list", "options",
+              "game settings", "controls",     "sound",      "information",  "about",         "help",      "records",
+              "high scores",   "achievements", "world map",  "levels",       "level start",   "host",      "play",
+              "tally",         "question",     "pause menu", "level editor", "custom levels", "equipment"})
             EXPECT_TRUE(w.screens.count(name)) << "never reached " << name;
         // The editor's messages were shown: its refusal, its save and its playtest.
         for (const std::string event : {"warning refused", "saved ", "playtest "})
