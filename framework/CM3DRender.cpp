@@ -635,9 +635,11 @@ void CM3DRender::RememberState()
     // The driver leaves its other units' texturing and coordinate arrays on between its draws.
     // A pass drawing with them would sample their textures and read their arrays at every quad,
     // arrays that may lie in a mesh freed since (a level's, on the screens after it).
-    GLint units = 1;
-    g_gl.glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-    m_otherUnits = std::clamp(int(units) - 1, 0, kOtherUnits);
+    if (m_otherUnits < 0) {
+        GLint units = 1;
+        g_gl.glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+        m_otherUnits = std::clamp(int(units) - 1, 0, kOtherUnits);
+    }
     for (int u = 0; u < m_otherUnits; ++u) {
         g_gl.glActiveTexture(GL_TEXTURE1 + GLenum(u));
         g_gl.glClientActiveTexture(GL_TEXTURE1 + GLenum(u));

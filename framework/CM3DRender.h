@@ -210,7 +210,7 @@ private:
     pravik::video::IVideoDriver* m_driver = nullptr;
 
     bool m_saved[8] = {};  // depth, blend, colour material, cull; vertex, normal, colour, texcoord arrays
-    static constexpr int kOtherUnits = 3;  // the driver's units past the first
-    int m_otherUnits = 0;
+    static constexpr int kOtherUnits = 3;    // the driver's units past the first
+    int m_otherUnits = -1;                   // asked of GL once, at the first pass
     bool m_savedUnits[kOtherUnits][2] = {};  // texturing, texcoord array
 };

@@ -74,10 +74,6 @@ std::string terminalText(std::string_view text)
     return out;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 namespace {
 
 constexpr const char* kDomain = "quendrax";
