@@ -168,6 +168,7 @@ public:
     int GetFModuleOffX(int k) const;
     int GetFModuleOffY(int k) const;
     int GetFModuleFlags(int k) const;
+    int GetModuleWidth(int module) const;  // 0 for no such module
     int GetAFrameFlag(int anim, int aframe) const;
     static int CaliberatePositionIn320Mode(float v);
 

@@ -184,6 +184,10 @@ int CAISprite::GetFModuleIndex(int k) const { return FModule(k).index; }
 int CAISprite::GetFModuleOffX(int k) const { return FModule(k).x; }
 int CAISprite::GetFModuleOffY(int k) const { return FModule(k).y; }
 int CAISprite::GetFModuleFlags(int k) const { return FModule(k).flags; }
+int CAISprite::GetModuleWidth(int module) const
+{
+    return module >= 0 && module < m_moduleCount ? m_moduleW[size_t(module)] : 0;
+}
 
 int CAISprite::GetAFrameFlag(int anim, int aframe) const
 {

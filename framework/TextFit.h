@@ -19,6 +19,8 @@
 //           level's button; LEFT, RIGHT: the text's sides; TEXT: the text and the picture, split
 //           by " / ");
 //   squeezed - a label made so small to fit its button that it no longer reads (LIMIT: the room).
+//   sign  - a signboard's caption, drawn or pre-drawn, wider than its brick's face (RIGHT: its
+//           width; LIMIT: the face's).
 // TEXT is the text's first 40 characters in UTF-8.
 #pragma once
 

@@ -2,19 +2,22 @@
 // sun rays and the levels' turning background element, the cached level background, the brick
 // captions and the six floating menu effects.
 #include <cmath>
+#include <string>
 
 #include "framework/CGame.h"
 #include "framework/CM3DRender.h"
 #include "framework/GameInterface.h"
+#include "framework/TextFit.h"
 #include "framework/ViDuz.h"
 #include "framework/WideString.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CGameLink.h"
+#include "game/draw/SignFaces.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
 
 namespace {
 
-constexpr int kBrickCount = 3;
+constexpr int kBrickCount = sign_faces::kBricks;
 constexpr int kCaptionFont = 6;
 constexpr int kCaptionSprite = 110;
 constexpr int kCaptionModule[kBrickCount] = {51, 52, 50};
@@ -96,6 +99,11 @@ void CAIGame::DrawMenuTitle_New(wchar_t* text, int brick, int scaleX, int scaleY
         return;
     MenuCaptionOrigin(brick, droid_wcslen(text), x, y);
     font->DrawStringInternal(text, x, y, 36, COLOR_NONE, 255, 0, scaleX, scaleY, false, false, 340, false, true, false);
+    if (text_fit::On()) {
+        const int width = font->GetStringSize(text, 0, -1, true, true) * scaleX / 100;
+        if (width > sign_faces::kFaceWidth[brick])
+            text_fit::Report("sign", 0, width, sign_faces::kFaceWidth[brick], text, 0, -1, false);
+    }
 }
 
 // Longer captions start further left and lower, so that the tilted text stays on its brick.
@@ -116,6 +124,14 @@ void CAIGame::DrawMenuTitle_New_Special(int frame, int brick)
     if (!captions || !CaptionPos(brick, x, y))
         return;
     captions->PaintFrame(frame, brick == 1 ? x - 20 : x, y, 0);
+    if (text_fit::On()) {
+        // Each picture is one module of only its ink: one wider than the face runs over the brick.
+        const int w = captions->GetModuleWidth(captions->GetFModuleIndex(captions->FrameFirstFModule(frame)));
+        if (w > sign_faces::kFaceWidth[brick]) {
+            const std::wstring name = L"caption picture " + std::to_wstring(frame);
+            text_fit::Report("sign", 0, w, sign_faces::kFaceWidth[brick], name.c_str(), 0, -1, false);
+        }
+    }
 }
 
 // ---- The six floating menu effects

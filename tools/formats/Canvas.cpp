@@ -242,6 +242,22 @@ Canvas Canvas::crop(int x, int y, int w, int h) const
     return out;
 }
 
+Canvas::Box Canvas::inkBox() const
+{
+    int left = m_width, top = m_height, right = -1, bottom = -1;
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            if (m_pixels[(size_t(y) * size_t(m_width) + size_t(x)) * 4 + 3] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 Canvas Canvas::scaled(int w, int h) const
 {
     Canvas out(w, h);

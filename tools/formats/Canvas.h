@@ -63,6 +63,12 @@ public:
     void copy(const Canvas& src, int x, int y);
     void draw(const Canvas& src, int x, int y);
     Canvas crop(int x, int y, int w, int h) const;
+    // The smallest rectangle holding every pixel that is not wholly transparent; a blank canvas
+    // gives its top-left pixel.
+    struct Box {
+        int x = 0, y = 0, w = 1, h = 1;
+    };
+    Box inkBox() const;
     // Nearest-neighbour scaling to a new size.
     Canvas scaled(int w, int h) const;
 

@@ -24,6 +24,7 @@
 #include "Translations.h"
 
 #include "framework/PackTables.h"
+#include "game/draw/SignFaces.h"
 #include "tools/formats/SpriteWriter.h"
 
 #include <algorithm>
@@ -1398,13 +1399,14 @@ void makePack15(SpriteMaker& m, int row)
                 default: return 0;
                 }
             };
-            // A caption as wide as the canvas ran past its brick's face (the signboard's bricks are
-            // 222, 242 and 250 wide, their faces inside the bevels some 56 less).
-            static constexpr int kFaceWidth[3] = {166, 186, 194};
+            // A caption as wide as the canvas ran past its brick's face. The picture keeps only
+            // its ink, so the game can tell a caption that would not fit.
+            const int brick = brickOf(i % 28);
             Canvas c(240, 40);
-            cjk().drawCentred(c, captions[i / 28][i % 28], 120, 20, 28, palette::kInk, kFaceWidth[brickOf(i % 28)]);
-            const Towards& t = kFace[brickOf(i % 28)];
-            return Picture{std::move(c), 120 - t.dx, 20 - t.dy};
+            cjk().drawCentred(c, captions[i / 28][i % 28], 120, 20, 28, palette::kInk, sign_faces::kFaceWidth[brick]);
+            const Towards& t = kFace[brick];
+            const Canvas::Box ink = c.inkBox();
+            return Picture{c.crop(ink.x, ink.y, ink.w, ink.h), 120 - t.dx - ink.x, 20 - t.dy - ink.y};
         });
         return;
     }

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <vector>
+
 namespace {
 
 using formats::Canvas;
@@ -94,6 +96,18 @@ TEST(Canvas, ShapesCoverInsideAndLeaveOutside)
     c.fillPolygon(formats::starPoints(20, 15, 8, 3), Rgba(0, 255, 0));
     EXPECT_EQ(c.at(20, 15), Rgba(0, 255, 0));
     EXPECT_EQ(c.at(27, 22), Rgba(255, 0, 0));  // between the tips
+}
+
+TEST(Canvas, TheInkBoxHoldsEveryPixelNotWhollyTransparent)
+{
+    Canvas c(30, 20);
+    const Canvas::Box blank = c.inkBox();
+    EXPECT_EQ(std::vector<int>({blank.x, blank.y, blank.w, blank.h}), std::vector<int>({0, 0, 1, 1}));
+    c.set(4, 17, Rgba(0, 0, 0, 1));  // faint ink counts
+    c.fillRect(12, 3, 5, 2, Rgba(9, 9, 9));
+    const Canvas::Box ink = c.inkBox();
+    EXPECT_EQ(std::vector<int>({ink.x, ink.y, ink.w, ink.h}), std::vector<int>({4, 3, 13, 15}));
+    EXPECT_EQ(c.crop(ink.x, ink.y, ink.w, ink.h).inkBox().w, ink.w);
 }
 
 TEST(Canvas, BlendingIsSourceOver)
