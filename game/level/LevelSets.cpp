@@ -210,12 +210,14 @@ size_t Compile(Level& level)
     std::string text, why;
     if (!readSmall(level.path, text, kMaxFileBytes, why)) {
         level.ok = false;
-        level.error = Displayable(leveltext::Error{level.path, 0, 0, why, 0, {}}.Text(), 400);
+        level.fault = leveltext::Error{level.path, 0, 0, why, 0, {}};
+        level.error = Displayable(level.fault.Text(), 400);
         return 0;
     }
     leveltext::Document read;
     leveltext::Error e;
     level.ok = leveltext::Parse(text, level.path, read, e) && leveltext::CheckPlayable(read, level.path, e);
+    level.fault = level.ok ? leveltext::Error{} : e;
     level.error = level.ok ? std::string() : Displayable(e.Text(), 400);
     if (const std::string title = titleOf(text); !title.empty())
         level.title = title;

@@ -31,7 +31,8 @@ struct Level {
     std::string title;     // its first comment line, else the file's name (Latin-1)
     bool checked = false;  // compiled: ok and error hold
     bool ok = false;
-    std::string error;  // when !ok: "FILE:LINE:COLUMN: why"
+    std::string error;       // when !ok: "FILE:LINE:COLUMN: why"
+    leveltext::Error fault;  // the same, to be said in the player's language
 };
 
 struct Set {

@@ -25,6 +25,7 @@
 #include "game/level/PlayerLevel.h"
 #include "game/screens/CustomLevels.h"
 #include "game/screens/LevelEditor.h"
+#include "game/screens/LevelEditorState.h"
 #include "platform/Input.h"
 
 namespace {
@@ -305,7 +306,8 @@ void Play(const levelsets::Level& level)
         for (size_t i = 0; i < s_sets.size(); ++i)
             for (size_t k = 0; k < s_sets[i].levels.size(); ++k)
                 if (levelsets::Level& l = s_sets[i].levels[k]; l.path == level.path) {
-                    l.checked = true, l.ok = false, l.error = levelsets::Displayable(error.Text(), 400);
+                    l.checked = true, l.ok = false, l.fault = error;
+                    l.error = levelsets::Displayable(error.Text(), 400);
                     LevelChanged(i, k);
                 }
         return;
@@ -414,7 +416,7 @@ const SRowText& RowText(CAISprite* font, const levelsets::Set& set, int index)
         const int best = it == s_scores.end() ? 0 : it->second;
         t.right = best > 0 ? game_text::Drawable(std::to_wstring(best)) : TextOf(kNotPlayed);
     } else if (level.checked) {
-        t.faultLines = WrapLines(font, Wide(ShortError(set, level.error)), 528, 2);
+        t.faultLines = WrapLines(font, customlevels::FaultShown(set, level), 528, 2);
     }
     return t;
 }
@@ -492,6 +494,16 @@ void Paint()
 }
 
 }  // namespace
+
+std::wstring customlevels::FaultShown(const levelsets::Set& set, const levelsets::Level& level)
+{
+    leveltext::Error fault = level.fault;
+    fault.file = levelsets::Displayable(ShortError(set, fault.file), 400);
+    fault.message = levelsets::Displayable(fault.message, 400);
+    for (std::string& a : fault.args)
+        a = levelsets::Displayable(a, 400);
+    return level_editor::FaultText(fault);
+}
 
 std::string customlevels::ShownSetPath()
 {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/level/LevelSets.h"
+
 namespace customlevels {
 
 // The set shown (its folder, ending in '/'; "" when there is none) and its focused level's file
@@ -15,6 +17,10 @@ std::string FocusedLevelPath();
 // through the whole set, the list scrolling under it, and the mouse wheel scrolls the list;
 // true when the page took the key.
 bool Key(int sym, bool down);
+
+// A level's fault as its row shows it: in the player's language, where it is in the file first,
+// the file named as in its set's folder, the file's words as the fonts can show them.
+std::wstring FaultShown(const levelsets::Set& set, const levelsets::Level& level);
 
 // The band of the page's panel kept free for other buttons (logic pixels, below the list).
 constexpr int kButtonsTop = 790, kButtonsBottom = 850;

@@ -14,6 +14,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/level/LevelSets.h"
 #include "game/level/LevelText.h"
+#include "game/screens/CustomLevels.h"
 #include "game/screens/LevelEditorState.h"
 #include "tests/framework/DataDir.h"
 #include "tests/game/GameTestSupport.h"
@@ -138,6 +139,31 @@ TEST_F(EditorText, FaultsAreSaidInJapaneseInGlyphsTheSheetHas)
     e.args[1] = "\xe9t\xe9";
     EXPECT_EQ(drawn(level_editor::FaultText(e)),
               glyphs(JP, L"4 行目 16 文字目：width は数値で書きます（'?t?' は使えません）"));
+}
+
+// The Custom levels page says a refused level's fault as the editor does, naming the file as it
+// stands in its set's folder; what the file holds that the fonts cannot show becomes '?'.
+TEST_F(EditorText, TheCustomLevelsPageSaysALevelsFaultInThePlayersLanguage)
+{
+    language(DE);
+    levelsets::Set set;
+    set.path = "/sets/mine/";
+    levelsets::Level level;
+    level.file = "p.level";
+    level.path = set.path + level.file;
+    const struct {
+        std::string text;
+        std::wstring shown;
+    } cases[] = {
+        {kRowFault, L"Zeile 3, Spalte 3: eine Kartenreihe hat 3 Felder (3 Zeichen), diese hier 2"},
+        {kTooLarge, L"p.level: ist gr\u00f6\u00dfer als 256 KB"},
+        {"size 1 1\nmap\n.\nwin-zone width=\x1b[2J\n", L"Zeile 4, Spalte 16: width braucht eine Zahl, nicht '?[2J'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        leveltext::Compile(c.text, level.path, &level.fault, true);
+        EXPECT_EQ(customlevels::FaultShown(set, level), c.shown);
+    }
 }
 
 // The title a new level starts with is the language's where the file's Latin-1 can hold it; in
