@@ -121,8 +121,8 @@ struct NoticeDisk {
     }
     ~NoticeDisk()
     {
-        if (ok)
-            std::system(("umount " + test::quoted(dir.string())).c_str());
+        if (ok && std::system(("umount " + test::quoted(dir.string())).c_str()) != 0)
+            ADD_FAILURE() << "cannot unmount " << dir;
     }
 };
 
