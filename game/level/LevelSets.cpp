@@ -34,14 +34,15 @@ std::string slashed(std::string path)
 
 // At most `most` bytes of a regular file; false when it is none, unreadable or larger. Never
 // blocks: a FIFO named like a level is refused, not waited on.
-bool readSmall(const std::string& path, std::string& out, size_t most, std::string& why)
+bool readSmall(const std::string& path, std::string& out, size_t most, leveltext::Error& why)
 {
     platform::ReadFailure failure;
     if (platform::readSmallFile(path, most, out, &failure))
         return true;
-    why = failure.kind == platform::ReadFailure::TooLarge     ? "is larger than " + std::to_string(most / 1024) + " KB"
-          : failure.kind == platform::ReadFailure::Unreadable ? "cannot be read"
-                                                              : "is no file";
+    why = failure.kind == platform::ReadFailure::TooLarge
+              ? leveltext::Fault(path, 0, 0, leveltext::kFileTooLarge, {std::to_string(most / 1024)})
+          : failure.kind == platform::ReadFailure::Unreadable ? leveltext::Fault(path, 0, 0, leveltext::kCannotRead)
+                                                              : leveltext::Fault(path, 0, 0, leveltext::kNoFile);
     return false;
 }
 
@@ -52,7 +53,8 @@ std::string scoresPath() { return PlayerFolder() + "scores.txt"; }
 std::map<std::string, int> readScores()
 {
     std::map<std::string, int> scores;
-    std::string text, why;
+    std::string text;
+    leveltext::Error why;
     if (!readSmall(scoresPath(), text, kMaxFileBytes, why))
         return scores;
     size_t start = 0;
@@ -154,16 +156,13 @@ bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info,
         std::string_view value = l.substr(valueAt);
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
             value.remove_suffix(1);
-        auto fail = [&](int column, const std::string& why) {
-            error.file = file;
-            error.line = line;
-            error.column = column;
-            error.message = why;
+        auto fail = [&](int column, int text, std::vector<std::string> args) {
+            error = leveltext::Fault(file, line, column, text, std::move(args));
             return false;
         };
         if (key == "title" || key == "author") {
             if (value.empty())
-                return fail(int(keyEnd) + 1, key + " needs a text after it");
+                return fail(int(keyEnd) + 1, leveltext::kNeedsText, {key});
             (key == "title" ? info.title : info.author) = Displayable(value);
         } else if (key == "order") {
             size_t at = 0;
@@ -172,16 +171,16 @@ bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info,
                 const std::string name(value.substr(at, wordEnd - at));
                 const int column = int(valueAt + at) + 1;
                 if (name.find('/') != std::string::npos || name == "." || name == "..")
-                    return fail(column, "order names files of the set's folder, not '" + Displayable(name) + "'");
+                    return fail(column, leveltext::kOrderNotInFolder, {Displayable(name)});
                 if (std::find(info.order.begin(), info.order.end(), name) != info.order.end())
-                    return fail(column, Displayable(name) + " is in the order twice");
+                    return fail(column, leveltext::kOrderTwice, {Displayable(name)});
                 if (int(info.order.size()) >= kMaxLevels)
-                    return fail(column, "an order of more than " + std::to_string(kMaxLevels) + " levels");
+                    return fail(column, leveltext::kOrderTooLong, {std::to_string(kMaxLevels)});
                 info.order.push_back(name);
                 at = std::min(value.find_first_not_of(" \t", wordEnd), value.size());
             }
         } else {
-            return fail(int(first) + 1, "unknown line '" + Displayable(key, 20) + "': expected title, author or order");
+            return fail(int(first) + 1, leveltext::kUnknownSetLine, {Displayable(key, 20)});
         }
     }
     return true;
@@ -189,12 +188,10 @@ bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info,
 
 bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error, leveltext::Document* doc)
 {
-    std::string text, why;
+    std::string text;
     const std::string name = fs::path(path).filename().string();
-    if (!readSmall(path, text, kMaxFileBytes, why)) {
-        error = {path, 0, 0, why, 0, {}};
+    if (!readSmall(path, text, kMaxFileBytes, error))
         return false;
-    }
     leveltext::Document read;
     if (!leveltext::Parse(text, path, read, error) || !leveltext::CheckPlayable(read, path, error))
         return false;
@@ -207,10 +204,9 @@ bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::
 size_t Compile(Level& level)
 {
     level.checked = true;
-    std::string text, why;
-    if (!readSmall(level.path, text, kMaxFileBytes, why)) {
+    std::string text;
+    if (!readSmall(level.path, text, kMaxFileBytes, level.fault)) {
         level.ok = false;
-        level.fault = leveltext::Error{level.path, 0, 0, why, 0, {}};
         level.error = Displayable(level.fault.Text(), 400);
         return 0;
     }
@@ -226,7 +222,8 @@ size_t Compile(Level& level)
 
 std::string Title(const std::string& path)
 {
-    std::string text, why, title;
+    std::string text, title;
+    leveltext::Error why;
     if (readSmall(path, text, kMaxFileBytes, why))
         title = titleOf(text);
     if (title.empty()) {
@@ -253,17 +250,20 @@ Set ReadSet(const std::string& folder, bool compile)
         if (isLevelFile(it->path()) && !it->is_directory(kind))
             files.push_back(it->path().filename().string());
     }
+    auto refuse = [&set](leveltext::Error fault) {
+        set.error = fault.Text();
+        set.fault = std::move(fault);
+    };
     if (ec)
-        set.error = set.path + ": " + Displayable(ec.message());
+        refuse({set.path, 0, 0, Displayable(ec.message()), 0, {}});
     std::sort(files.begin(), files.end());
     SetInfo info;
-    std::string text, why;
+    std::string text;
     if (fs::exists(dir / "set.txt", ec)) {
         leveltext::Error e;
-        if (!readSmall(set.path + "set.txt", text, kMaxFileBytes, why))
-            set.error = set.path + "set.txt: " + why;
-        else if (!ParseSetFile(text, set.path + "set.txt", info, e))
-            set.error = e.Text();
+        if (!readSmall(set.path + "set.txt", text, kMaxFileBytes, e) ||
+            !ParseSetFile(text, set.path + "set.txt", info, e))
+            refuse(e);
     }
     if (!info.title.empty())
         set.title = info.title;
@@ -273,7 +273,7 @@ Set ReadSet(const std::string& folder, bool compile)
         if (std::binary_search(files.begin(), files.end(), f))
             ordered.push_back(f);
         else if (set.error.empty())
-            set.error = set.path + "set.txt: the order names " + Displayable(f) + ", which the folder does not hold";
+            refuse(leveltext::Fault(set.path + "set.txt", 0, 0, leveltext::kOrderMissing, {Displayable(f)}));
     }
     const std::vector<std::string> named = ordered;
     std::sort(ordered.begin(), ordered.end());

@@ -40,8 +40,9 @@ struct Set {
     std::string path;  // the folder, ending in '/'
     std::string title, author;
     std::vector<Level> levels;
-    int found = 0;      // level files the folder holds: more than levels.size() past kMaxLevels
-    std::string error;  // a fault of set.txt or of the folder ("" when none); the set lists all the same
+    int found = 0;           // level files the folder holds: more than levels.size() past kMaxLevels
+    std::string error;       // a fault of set.txt or of the folder ("" when none); the set lists all the same
+    leveltext::Error fault;  // the same, to be said in the player's language
 };
 
 struct SetInfo {

@@ -83,6 +83,8 @@ enum EFault : int {
     kFreeze,
 };
 
+static_assert(kTooLarge == kFileTooLarge, "one text says a file is too large");
+
 // Their English. The names of the form (size, legend, record kinds and fields) are the file's
 // words and stay as they are in every language.
 const std::vector<FaultText> kFaultTexts = {
@@ -158,6 +160,15 @@ const std::vector<FaultText> kFaultTexts = {
     {kFreeze,
      "freeze bricks must be broken to win and only a fire ball breaks them: add an item item=fire-ball, a "
      "vortex-cannon or a change-ball-box, or leave them out"},
+    {kCannotRead, "cannot be read"},
+    {kIsMissing, "is missing"},
+    {kNoFile, "is no file"},
+    {kNeedsText, "%s needs a text after it"},
+    {kOrderNotInFolder, "order names files of the set's folder, not '%s'"},
+    {kOrderTwice, "%s is in the order twice"},
+    {kOrderTooLong, "an order of more than %d levels"},
+    {kUnknownSetLine, "unknown line '%s': expected title, author or order"},
+    {kOrderMissing, "the order names %s, which the folder does not hold"},
 };
 
 // The fault `text` with `args` into `error`, its English as the message.
@@ -173,6 +184,17 @@ bool refuse(Error& error, const std::string& file, int line, int column, int tex
     error.message = it == kFaultTexts.end() ? std::string() : Fill(it->english, error.args);
     return false;
 }
+
+}  // namespace
+
+Error Fault(const std::string& file, int line, int column, int text, std::vector<std::string> args)
+{
+    Error e;
+    refuse(e, file, line, column, text, std::move(args));
+    return e;
+}
+
+namespace {
 
 std::string num(long v) { return std::to_string(v); }
 

@@ -48,6 +48,23 @@ struct Error {
     std::string Text() const;
 };
 
+// Faults of reading a player's files and of a set's "set.txt", by their ids in the string table
+// (the compiler's own are its business).
+enum EFileFault : int {
+    kFileTooLarge = 1314,  // "is larger than %d KB"
+    kCannotRead = 1366,
+    kIsMissing = 1367,
+    kNoFile = 1368,
+    kNeedsText,
+    kOrderNotInFolder,
+    kOrderTwice,
+    kOrderTooLong,
+    kUnknownSetLine,
+    kOrderMissing,
+};
+// A fault of the string table's: its English, filled with `args`, is the message.
+Error Fault(const std::string& file, int line, int column, int text, std::vector<std::string> args = {});
+
 // The compiler's faults as the string table holds them: id and English.
 struct FaultText {
     int id;

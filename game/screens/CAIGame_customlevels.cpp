@@ -146,7 +146,8 @@ std::vector<std::wstring> SetNotes(const levelsets::Set& set)
         for (std::wstring& l : WrapLines(font, FormatTwo(kOnlyFirst, int(set.levels.size()), set.found), kRowW, 2))
             notes.push_back(std::move(l));
     if (!set.error.empty())
-        for (std::wstring& l : WrapLines(font, Wide(ShortError(set, set.error)), kRowW, kMostNoteLines - notes.size()))
+        for (std::wstring& l :
+             WrapLines(font, customlevels::FaultShown(set, set.fault), kRowW, kMostNoteLines - notes.size()))
             notes.push_back(std::move(l));
     return notes;
 }
@@ -416,7 +417,7 @@ const SRowText& RowText(CAISprite* font, const levelsets::Set& set, int index)
         const int best = it == s_scores.end() ? 0 : it->second;
         t.right = best > 0 ? game_text::Drawable(std::to_wstring(best)) : TextOf(kNotPlayed);
     } else if (level.checked) {
-        t.faultLines = WrapLines(font, customlevels::FaultShown(set, level), 528, 2);
+        t.faultLines = WrapLines(font, customlevels::FaultShown(set, level.fault), 528, 2);
     }
     return t;
 }
@@ -495,9 +496,8 @@ void Paint()
 
 }  // namespace
 
-std::wstring customlevels::FaultShown(const levelsets::Set& set, const levelsets::Level& level)
+std::wstring customlevels::FaultShown(const levelsets::Set& set, leveltext::Error fault)
 {
-    leveltext::Error fault = level.fault;
     fault.file = levelsets::Displayable(ShortError(set, fault.file), 400);
     fault.message = levelsets::Displayable(fault.message, 400);
     for (std::string& a : fault.args)

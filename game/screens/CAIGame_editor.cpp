@@ -604,8 +604,7 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
         bool exists = false;
         leveltext::Error error;
         if (!editor::ReadLevelFile(path, text, exists)) {
-            constexpr int kCannotRead = 1366, kMissing = 1367;  // the string table's
-            error = {path, 0, 0, exists ? "cannot be read" : "is missing", exists ? kCannotRead : kMissing, {}};
+            error = leveltext::Fault(path, 0, 0, exists ? leveltext::kCannotRead : leveltext::kIsMissing);
         } else if (e.doc.Read(text, path, error)) {
             e.disk = {text, true};
             e.savedText = e.doc.Write();

@@ -18,9 +18,10 @@ std::string FocusedLevelPath();
 // true when the page took the key.
 bool Key(int sym, bool down);
 
-// A level's fault as its row shows it: in the player's language, where it is in the file first,
-// the file named as in its set's folder, the file's words as the fonts can show them.
-std::wstring FaultShown(const levelsets::Set& set, const levelsets::Level& level);
+// A fault of a set or of one of its levels as the page shows it: in the player's language, where
+// it is in the file first, the file named as in the set's folder, the file's words as the fonts
+// can show them.
+std::wstring FaultShown(const levelsets::Set& set, leveltext::Error fault);
 
 // The band of the page's panel kept free for other buttons (logic pixels, below the list).
 constexpr int kButtonsTop = 790, kButtonsBottom = 850;

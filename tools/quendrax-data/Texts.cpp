@@ -580,6 +580,14 @@ const std::map<int, const char*> kTexts = {
     {1365, "the editor takes maps of 1-64 by 1-256 cells"},
     {1366, "cannot be read"},
     {1367, "is missing"},
+    // Faults of a player's set file and of its files as the Custom levels page says them.
+    {1368, "is no file"},
+    {1369, "%s needs a text after it"},
+    {1370, "order names files of the set's folder, not '%s'"},
+    {1371, "%s is in the order twice"},
+    {1372, "an order of more than %d levels"},
+    {1373, "unknown line '%s': expected title, author or order"},
+    {1374, "the order names %s, which the folder does not hold"},
 };
 
 }  // namespace

@@ -162,8 +162,33 @@ TEST_F(EditorText, TheCustomLevelsPageSaysALevelsFaultInThePlayersLanguage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
         leveltext::Compile(c.text, level.path, &level.fault, true);
-        EXPECT_EQ(customlevels::FaultShown(set, level), c.shown);
+        EXPECT_EQ(customlevels::FaultShown(set, level.fault), c.shown);
     }
+    // The set's own file, and a level that is no file.
+    const struct {
+        std::string text;
+        std::wstring shown;
+    } setCases[] = {
+        {"title\n", L"Zeile 1, Spalte 6: nach title fehlt ein Text"},
+        {"order a.level ../b.level\n",
+         L"Zeile 1, Spalte 15: order nennt Dateien aus dem Ordner der Sammlung, nicht '../b.level'"},
+        {"order a.level a.level\n", L"Zeile 1, Spalte 15: a.level steht zweimal in order"},
+        {"colour red\n", L"Zeile 1, Spalte 1: unbekannte Zeile 'colour': erwartet title, author oder order"},
+    };
+    for (const auto& c : setCases) {
+        SCOPED_TRACE(c.text);
+        levelsets::SetInfo info;
+        leveltext::Error e;
+        ASSERT_FALSE(levelsets::ParseSetFile(c.text, set.path + "set.txt", info, e));
+        EXPECT_EQ(customlevels::FaultShown(set, e), c.shown);
+    }
+    const std::filesystem::path folder = testing::TempDir() + "editor-text-set/";
+    std::filesystem::create_directories(folder / "p.level");
+    level.path = (folder / "p.level").string();
+    levelsets::Compile(level);
+    set.path = folder.string();
+    EXPECT_EQ(customlevels::FaultShown(set, level.fault), L"p.level: ist keine Datei");
+    std::filesystem::remove_all(folder);
 }
 
 // The title a new level starts with is the language's where the file's Latin-1 can hold it; in

@@ -224,7 +224,8 @@ TEST(LevelTextNamed, FaultsCarryTheirTextAndArguments)
     std::map<int, std::string> english;
     for (const leveltext::FaultText& f : leveltext::FaultTexts()) {
         EXPECT_TRUE(english.emplace(f.id, f.english).second) << f.id << " twice";
-        EXPECT_TRUE(f.id >= 1300 && f.id <= 1361) << f.id;
+        // The compiler's, then those of reading a player's files and sets (1362-1365: the editor's).
+        EXPECT_TRUE((f.id >= 1300 && f.id <= 1361) || (f.id >= 1366 && f.id <= 1374)) << f.id;
     }
     const std::string racket = "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n";
     const std::string longWord(300, 'q');
