@@ -83,6 +83,9 @@ Frames& frames()
     return f;
 }
 
+// How near a label may come to its button's sides: nearer, it reads as touching them.
+constexpr int kLabelMargin = 8;
+
 void judge(Frames& f)
 {
     std::vector<Box> resting;
@@ -114,6 +117,8 @@ void judge(Frames& f)
             const bool within = a.left >= p.left && a.right <= p.right && a.top >= p.top && a.bottom <= p.bottom;
             if (dx > 2 && dy > 2 && !(p.labelled && within))
                 reportLine("covered", a.left, a.right, p.left, a.text + " / " + p.text);
+            else if (p.labelled && within && (a.left - p.left < kLabelMargin || p.right - a.right < kLabelMargin))
+                reportLine("tight", a.left, a.right, p.right - p.left, a.text + " / " + p.text);
         }
     }
     f.before = std::set<Box>(f.now.begin(), f.now.end());

@@ -18,6 +18,9 @@
 //   covered - a text at rest over a picture at rest that texts keep clear of (an icon, a slot, a
 //           level's button; LEFT, RIGHT: the text's sides; TEXT: the text and the picture, split
 //           by " / ");
+//   tight - a text at rest within a picture that holds its label, nearer than 8 pixels to its left
+//           or right side (LEFT, RIGHT: the text's sides; LIMIT: the picture's width; TEXT: the text
+//           and the picture);
 //   squeezed - a label made so small to fit its button that it no longer reads (LIMIT: the room).
 //   sign  - a signboard's caption, drawn or pre-drawn, wider than its brick's face (RIGHT: its
 //           width; LIMIT: the face's).

@@ -14,8 +14,9 @@ namespace fitted_label {
 
 inline constexpr int kSmallestLabel = 60;
 
-// `t` in `font` centred on the box x, y, w, h, with `pad` pixels kept clear on each side.
-inline void Draw(CAISprite* font, const wchar_t* t, int x, int y, int w, int h, int pad = 4)
+// `t` in `font` centred on the box x, y, w, h, with `pad` pixels kept clear on each side; on one
+// line only unless `twoLines`.
+inline void Draw(CAISprite* font, const wchar_t* t, int x, int y, int w, int h, int pad = 4, bool twoLines = true)
 {
     if (!font || !t)
         return;
@@ -28,7 +29,8 @@ inline void Draw(CAISprite* font, const wchar_t* t, int x, int y, int w, int h, 
     std::wstring first, second;
     const std::wstring whole(t);
     const int line = std::max(1, font->LineHeightBase());
-    for (size_t at = whole.find(L' '); at != std::wstring::npos; at = whole.find(L' ', at + 1)) {
+    for (size_t at = twoLines ? whole.find(L' ') : std::wstring::npos; at != std::wstring::npos;
+         at = whole.find(L' ', at + 1)) {
         std::wstring a = whole.substr(0, at), b = whole.substr(at + 1);
         const int wide = std::max(font->GetStringWidth(a.data()), font->GetStringWidth(b.data()));
         const int two = std::min(room * 100 / std::max(1, wide), (h - 2) * 50 / line);

@@ -9,12 +9,14 @@
 #include "framework/CKezManager.h"
 #include "framework/CVuvDevice.h"
 #include "framework/ScreenGeometry.h"
+#include "framework/TextFit.h"
 #include "framework/Trace.h"
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
 #include "game/controller/CAIGame.h"
 #include "game/level/PlayerLevel.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/draw/FittedLabel.h"
 #include "game/draw/GameText.h"
 
 namespace {
@@ -520,9 +522,11 @@ void CAIGame::StateLevelCompletePaint_Loading()
             const int y = H - buttons[b].fromBottom;
             if (s_touchSpr)
                 s_touchSpr->PaintFrame(lit ? kButtonLitFrame : kButtonFrame, ButtonX(w), y, 0);
-            if (CAISprite* f = _sprites[7])
-                f->DrawString(Text(buttons[b].text == kWorldMapText ? playerlevel::WayBackText() : buttons[b].text),
-                              ButtonX(w) + w / 2, y + h / 2, 3, COLOR_NONE);
+            text_fit::Pictured(ButtonX(w), y, ButtonX(w) + w, y + h, "tally button", true);
+            // A label as wide as the button reads as running off it: one line, kept clear of the sides.
+            fitted_label::Draw(_sprites[7],
+                               Text(buttons[b].text == kWorldMapText ? playerlevel::WayBackText() : buttons[b].text),
+                               ButtonX(w), y, w, h, 12, false);
         }
     }
     if (s_statisticsScreenState == -1 && _sprites[7])

@@ -98,12 +98,19 @@ void CAIGame::DrawMenuTitle_New(wchar_t* text, int brick, int scaleX, int scaleY
     if (!text || !font || !CaptionPos(brick, x, y))
         return;
     MenuCaptionOrigin(brick, droid_wcslen(text), x, y);
-    font->DrawStringInternal(text, x, y, 36, COLOR_NONE, 255, 0, scaleX, scaleY, false, false, 340, false, true, false);
-    if (text_fit::On()) {
-        const int width = font->GetStringSize(text, 0, -1, true, true) * scaleX / 100;
-        if (width > sign_faces::kFaceWidth[brick])
-            text_fit::Report("sign", 0, width, sign_faces::kFaceWidth[brick], text, 0, -1, false);
+    // A caption longer than its brick's face is drawn smaller about the same middle, so that it
+    // stays on the face (the line rises 20 degrees).
+    const int face = sign_faces::kFaceWidth[brick], full = font->GetStringSize(text, 0, -1, true, true);
+    if (full * scaleX / 100 > face) {
+        const int wide = full * scaleX / 100, shrink = face * 100 / wide;
+        scaleX = scaleX * shrink / 100, scaleY = scaleY * shrink / 100;
+        const float saved = float(wide - full * scaleX / 100) / 2;
+        x += int(std::lround(saved * 0.9397f));
+        y -= int(std::lround(saved * 0.3420f));
     }
+    font->DrawStringInternal(text, x, y, 36, COLOR_NONE, 255, 0, scaleX, scaleY, false, false, 340, false, true, false);
+    if (text_fit::On() && full * scaleX / 100 > face)
+        text_fit::Report("sign", 0, full * scaleX / 100, face, text, 0, -1, false);
 }
 
 // Longer captions start further left and lower, so that the tilted text stays on its brick.
