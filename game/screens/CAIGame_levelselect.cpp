@@ -410,10 +410,18 @@ void CAIGame::SelectWorldLevelScreenPaint()
     }
 
     if (CAISprite* font = _sprites[7]) {
-        const int scale = s_gameLanguage == 3 ? 95 : 100;
+        // A label keeps clear of its button's sides ("스테이지10" filled it from side to side).
+        constexpr int kLabelPad = 10;
+        int button[4] = {0, 0, 0, 0};
+        if (CAISprite* gui = GetGUISprite(kGUIButtons))
+            gui->GetFrameRect(button, 61, 0, 0, 0);
+        const int room = button[2] - button[0] - 2 * kLabelPad;
         for (int i = 0; i <= std::min(11, s_nextLevel); ++i) {
             wchar_t number[32];
             WSPRINTFW(number, L"%s%d", Text(320), i + 1);
+            int scale = s_gameLanguage == 3 ? 95 : 100;
+            if (const int width = font->GetStringWidth(number) * scale / 100; room > 0 && width > room)
+                scale = scale * room / width;
             const int e = kFirstLabel + i;
             font->DrawString(number, lw + Value(e, 2) + Value(e, 5) / 2, lh + Value(e, 3) + Value(e, 6) / 2, 3, 0, 255,
                              0, scale, scale, false, false, 0, false, true, false, COLOR_NONE);
