@@ -320,11 +320,12 @@ TEST_F(Racket, TheSteerReachesTheWallsAsTheFingerDoesAndATapIsASmallStep)
         CAIRacket& keys = fresh(world(300));
         run(keys, c.steer, 60, 33);
         EXPECT_EQ(c.steer > 0 ? keys.GetRacketRight() : keys.GetRacketLeft(), c.edge) << c.steer;
+        const int keysReach = keys.GetRacketPosX();  // the racket goes with the next one
         CAIRacket& finger = fresh(world(300));
         CAIRacket::OnClick(c.fingerX, 900, true);
         run(finger, 0, 60, 33);
         CAIRacket::OnClick(0, 0, false);
-        EXPECT_EQ(finger.GetRacketPosX(), keys.GetRacketPosX()) << "the keys reach as far as the finger";
+        EXPECT_EQ(finger.GetRacketPosX(), keysReach) << "the keys reach as far as the finger";
     }
 
     // A tap of about 100 ms: a small step, well under a quarter of the racket, whatever the frame.
