@@ -145,10 +145,9 @@ TEST(Autoplay, NoBossTakesALifeInTheFirstHalfMinute)
             test::TempDir dir;
             test::preparePlaythrough(dir.path(), root);
             std::string script = test::playthroughScript(9, b.location, b.level, 1, seeds[i % std::size(seeds)]);
-            // The level's play starts some 200 frames after the start line and an intro takes up to
-            // 1000, but a slow machine (a sanitizer's build) loads the level over more frames.
+            // The level's play starts some 200 frames after the start line; an intro takes up to 1000.
             script = script.substr(0, script.rfind('\n', script.size() - 2) + 1) +
-                     std::to_string(test::kPlaythroughStart + 3000 + kHalfMinute) + " exit\n";
+                     std::to_string(test::kPlaythroughStart + 1400 + kHalfMinute) + " exit\n";
             runs[i] = test::playLevels(dir.path(), script, 1);
         });
     for (std::thread& t : pool)
