@@ -175,7 +175,7 @@ void CAIBrick::PaintBrick()
         return;
     }
     if (IsBinaryBrick())
-        PaintBinaryBrick(LevelToScreenX(m_x * kCell), LevelToScreenY(m_y * kCell));
+        PaintBinaryBrick(LevelToScreenX(GetBrickLeft()), LevelToScreenY(GetBrickTop()));
     if (animActive(m_hitAnim))
         m_hitAnim->PaintAnim();
     else if (animActive(m_lookAnim) && !IsBrickFrozen())

@@ -217,7 +217,8 @@ void CAIGame::HitBrick(int i, CAIBall* ball, int damage, int kind, unsigned char
     if (hitAnim >= 0 && b->m_hitAnim && b->m_hitAnim->m_kind == CAIObject::KIND_FREE &&
         slot < int(std::size(_sprites)) && _sprites[slot]) {
         const int params[3] = {CAIBrick::TemplateValue(b->m_templateIndex, CAIBrick::TEMPLATE_HIT_PARAM), 0, 0};
-        b->m_hitAnim->SetObject(CAIObject::KIND_ANIM, b->m_x * kCell, b->m_y * kCell, params, slot);
+        // A structure's brick holds its place inside the structure, not a cell of the map.
+        b->m_hitAnim->SetObject(CAIObject::KIND_ANIM, b->GetBrickLeft(), b->GetBrickTop(), params, slot);
     }
 
     if (ball && ball->IsFreezerBall()) {
