@@ -16,17 +16,19 @@ inline constexpr int kSmallestLabel = 60;
 
 // `t` in `font` centred on the box x, y, w, h, with `pad` pixels kept clear on each side; on one
 // line only unless `twoLines`.
-inline void Draw(CAISprite* font, const wchar_t* t, int x, int y, int w, int h, int pad = 4, bool twoLines = true)
+inline void Draw(CAISprite* font, const wchar_t* t, int x, int y, int w, int h, int pad = 4, bool twoLines = true,
+                 COLOR_NAME colour = COLOR_NONE)
 {
     if (!font || !t)
         return;
     const int room = w - 2 * pad, width = font->GetStringWidth(const_cast<wchar_t*>(t));
     if (width <= room) {
-        font->DrawString(const_cast<wchar_t*>(t), x + w / 2, y + h / 2, 3, COLOR_NONE);
+        font->DrawString(const_cast<wchar_t*>(t), x + w / 2, y + h / 2, 3, colour);
         return;
     }
     int scale = room * 100 / std::max(1, width);
     std::wstring first, second;
+    int widest = 0;
     const std::wstring whole(t);
     const int line = std::max(1, font->LineHeightBase());
     for (size_t at = twoLines ? whole.find(L' ') : std::wstring::npos; at != std::wstring::npos;
@@ -34,8 +36,9 @@ inline void Draw(CAISprite* font, const wchar_t* t, int x, int y, int w, int h, 
         std::wstring a = whole.substr(0, at), b = whole.substr(at + 1);
         const int wide = std::max(font->GetStringWidth(a.data()), font->GetStringWidth(b.data()));
         const int two = std::min(room * 100 / std::max(1, wide), (h - 2) * 50 / line);
-        if (two > scale)
-            scale = two, first = std::move(a), second = std::move(b);
+        // Of the breaks that read as large, the one with the most even lines.
+        if (two > scale || (two == scale && !first.empty() && wide < widest))
+            scale = two, widest = wide, first = std::move(a), second = std::move(b);
     }
     scale = std::min(scale, 100);
     if (text_fit::On() && scale < kSmallestLabel) {
@@ -44,7 +47,7 @@ inline void Draw(CAISprite* font, const wchar_t* t, int x, int y, int w, int h, 
     }
     auto draw = [&](std::wstring s, int at) {
         font->DrawString(s.data(), x + w / 2, at, 3, 0, 255, 0, scale, scale, false, false, 0, false, true, false,
-                         COLOR_NONE);
+                         colour);
     };
     if (first.empty()) {
         draw(whole, y + h / 2);

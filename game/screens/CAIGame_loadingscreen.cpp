@@ -5,11 +5,13 @@
 
 #include "framework/CAISprite.h"
 #include "framework/CGame.h"
-#include "game/draw/GameText.h"
 #include "framework/CStringManager.h"
 #include "framework/ScreenGeometry.h"
+#include "framework/TextFit.h"
 #include "framework/ViDuz.h"
 #include "framework/ViDuzPlayer.h"
+#include "game/draw/FittedLabel.h"
+#include "game/draw/GameText.h"
 
 #include <iterator>
 #include <string>
@@ -19,6 +21,8 @@ namespace {
 constexpr int kLoadingGui = 32;
 constexpr int kBigBackground = 23, kSmallBackground = 26, kBallRun = 1;
 constexpr int kPromptFont = 7, kPromptPalette = 9, kPromptText = 321;
+// The light plate the prompt blinks on, part of the backdrop: centred at (320, 770).
+constexpr int kPlateWidth = 210, kPlateHeight = 64, kPlateMiddle = 770;
 constexpr int kTipsLayer = 8, kTipsElement = 5, kBottomPanelFrame = 67;
 constexpr int kTipLabelFrame = 66;     // the cream label the tip's sea-blue lines stand on
 constexpr int kTallTipLabelAnim = 27;  // where the data has it: a taller label, for tips of more lines
@@ -135,7 +139,11 @@ void CAIGame::StateLoadingPaint()
         if (font && g_pStringManager) {
             const int saved = font->m_palette;
             font->m_palette = kPromptPalette;
-            font->DrawString(game_text::Prompt(kPromptText), Screen_Width() / 2, ho + 760, 3, COLOR_NAME(2));
+            // The keys' and the pad's wordings are longer than the tap's: on two lines if need be.
+            const int left = wo + 320 - kPlateWidth / 2, top = ho + kPlateMiddle - kPlateHeight / 2;
+            text_fit::Pictured(left, top, left + kPlateWidth, top + kPlateHeight, "prompt plate", true);
+            fitted_label::Draw(font, game_text::Prompt(kPromptText), left, top, kPlateWidth, kPlateHeight, 10, true,
+                               COLOR_NAME(2));
             font->m_palette = saved;
         }
     }

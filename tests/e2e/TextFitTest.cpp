@@ -11,7 +11,8 @@
 // map, the level selection, a level's start panel and host, play with its tutorial pop-ups, the
 // pause menu and the tally of a won level; a third the Custom levels page, with a player's set,
 // and the level editor made from it, a brick placed, saved and playtested; a fourth, in a build
-// with the shop, the equipment screen from the start panel.
+// with the shop, the equipment screen from the start panel; a fifth, by Enter alone, the prompts'
+// wordings for keys.
 // The table screens x languages is printed.
 // TextFitSlow walks all nine languages; TextFit, in `make test`, Japanese (the strictest line
 // breaker, and the large fonts' own glyph sheet).
@@ -129,12 +130,24 @@ std::string equipScript()
     return s.str();
 }
 
+// A desktop player's way into a level by Enter alone, for the keys' wordings of the prompts: the
+// loading's on its plate, the host's and the pop-ups'.
+std::string keysScript()
+{
+    std::ostringstream s;
+    for (int f = 150; f < 1500; f += 25)
+        s << f << " keydown Return\n" << f + 2 << " keyup Return\n";
+    s << "1560 exit\n";
+    return s.str();
+}
+
 struct Fault {
     std::string screen, line;
 };
 
 struct Walk {
     std::set<std::string> screens, editor;  // the editor's trace lines, as "warning refused"
+    std::set<std::pair<int, int>> prompts;  // a prompt's wording shown on a screen: state, text id
     std::vector<Fault> faults;
     std::string error;
 };
@@ -157,6 +170,8 @@ Walk readTrace(const test::GameRun& r)
             const auto it = kScreens.find(b);
             if (it != kScreens.end())
                 w.screens.insert(it->second);
+        } else if (what == "prompt" && in >> a >> b) {
+            w.prompts.insert({a, b});
         } else if (what == "editor") {
             std::string rest;
             std::getline(in >> std::ws, rest);
@@ -233,9 +248,9 @@ void checkLanguages(const std::vector<int>& languages)
     };
     std::vector<Job> jobs;
     for (int language : languages)
-        for (int run : {0, 1, 2, 3}) {
-            const bool level = run == 1 || run == 3;
-            const char* const kRuns[] = {"-menus", "-level", "-editor", "-equip"};
+        for (int run : {0, 1, 2, 3, 4}) {
+            const bool level = run == 1 || run == 3 || run == 4;
+            const char* const kRuns[] = {"-menus", "-level", "-editor", "-equip", "-keys"};
             const fs::path dir = tmp.path() / (std::string(kCodes[language]) + kRuns[run]);
             fs::create_directories(dir);
             prepare(dir, language, level);
@@ -246,7 +261,8 @@ void checkLanguages(const std::vector<int>& languages)
             const std::string script = run == 0   ? frontEndScript()
                                        : run == 1 ? levelScript()
                                        : run == 2 ? editorScript()
-                                                  : equipScript();
+                                       : run == 3 ? equipScript()
+                                                  : keysScript();
             jobs.push_back({language, dir, script, {}});
         }
     // TEXTFIT_JOBS walks at a time (default one a core): all at once, a loaded machine runs
@@ -267,6 +283,7 @@ void checkLanguages(const std::vector<int>& languages)
         Walk& all = walks[job.language];
         all.screens.insert(w.screens.begin(), w.screens.end());
         all.editor.insert(w.editor.begin(), w.editor.end());
+        all.prompts.insert(w.prompts.begin(), w.prompts.end());
         all.faults.insert(all.faults.end(), w.faults.begin(), w.faults.end());
         if (!w.error.empty())
             all.error += w.error + "\n";
@@ -306,6 +323,9 @@ void checkLanguages(const std::vector<int>& languages)
               "high scores",   "achievements", "world map",  "levels",       "level start",   "host",      "play",
               "tally",         "question",     "pause menu", "level editor", "custom levels", "equipment"})
             EXPECT_TRUE(w.screens.count(name)) << "never reached " << name;
+        // The loading's prompt was shown as a tap's and as Enter's.
+        for (const int wording : {321, 653})
+            EXPECT_TRUE(w.prompts.count({3, wording})) << "the loading never asked with text " << wording;
         // The editor's messages were shown: its refusal, its save and its playtest.
         for (const std::string event : {"warning refused", "saved ", "playtest "})
             EXPECT_TRUE(std::any_of(w.editor.begin(), w.editor.end(),

@@ -1270,11 +1270,12 @@ void makePack15(SpriteMaker& m, int row)
         // filled end and 526 px above it, so the ball sits on that end. It spins a little faster
         // as the loading gets on (anims 1 to 4).
         // The loading's backdrop: the menu background with a light plate where the prompt to tap
-        // blinks (centred at x 320, y 760 of the logic screen, the player standing at its
-        // origin): the prompt's sea-blue text reads on it.
-        Canvas promptBack(210, 44);
-        promptBack.fillRoundedRect(0, 0, 210, 44, 20, palette::kCream);
-        promptBack.strokeRoundedRect(0, 0, 210, 44, 20, 3, palette::kSky);
+        // blinks (centred at x 320, y 770 of the logic screen, the player standing at its
+        // origin): the prompt's sea-blue text reads on it, on two lines where the keys' or the
+        // pad's wording is long. It keeps below the band's ridge.
+        Canvas promptBack(210, 64);
+        promptBack.fillRoundedRect(0, 0, 210, 64, 20, palette::kCream);
+        promptBack.strokeRoundedRect(0, 0, 210, 64, 20, 3, palette::kSky);
         // The band runs along the ridge of a brick embankment (the ridge is the band's top edge,
         // from (0, 561) to (600, 831) of the 600 x 1024 screen): it is the road on top of the
         // slope, paved as the loading gets on and whole once only the tap is awaited, never a
@@ -1298,7 +1299,7 @@ void makePack15(SpriteMaker& m, int row)
         bed.line(0, ridge(0), 600, ridge(600), 4, palette::kCyan);
         FModule loadingBack, promptPlate, bandBed;
         loadingBack.index = background, loadingBack.x = 20, loadingBack.y = -32;
-        promptPlate.index = m.module(promptBack), promptPlate.x = 320 - 105, promptPlate.y = 760 - 22;
+        promptPlate.index = m.module(promptBack), promptPlate.x = 320 - 105, promptPlate.y = 770 - 32;
         bandBed.index = m.module(bed), bandBed.x = 20, bandBed.y = 550 - 32;
         const int loadingBackdrop = m.frame({loadingBack, bandBed, promptPlate});
         std::vector<int> run;
