@@ -39,6 +39,17 @@ inline std::string runGuardSeconds()
     return std::to_string(900 * std::clamp(factor, 1L, 20L));
 }
 
+// For a run under `env -i`: the sanitizers' settings this test was given ("NAME=value ..."), so that
+// a sanitizer build's game keeps its suppressions and its preloaded driver; empty in other builds.
+inline std::string sanitizerEnv()
+{
+    std::string kept;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "LD_PRELOAD"})
+        if (const char* value = std::getenv(name))
+            kept += std::string(" ") + name + "=" + quoted(value);
+    return kept;
+}
+
 // Games side by side: `env`, else one a core.
 inline int jobsFrom(const char* env)
 {

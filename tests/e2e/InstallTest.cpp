@@ -6,6 +6,7 @@
 // screenshots, the manual page in English and in each translation and the packages' documents
 // are in their places.
 
+#include "tests/e2e/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
 #include "tests/tools/ToolRun.h"
@@ -126,8 +127,9 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     EXPECT_EQ(std::system(help.c_str()), 0);
     EXPECT_NE(test::readFile(dir.file("help.txt")).find("--fullscreen"), std::string::npos);
     // in the player's language, from the installed catalogues.
-    const std::string german = "env -i LANG=de_DE.UTF-8 " + test::quoted((usr / "games/quendrax").string()) +
-                               " --help >" + test::quoted(dir.file("help.txt"));
+    const std::string german = "env -i" + test::sanitizerEnv() + " LANG=de_DE.UTF-8 " +
+                               test::quoted((usr / "games/quendrax").string()) + " --help >" +
+                               test::quoted(dir.file("help.txt"));
     EXPECT_EQ(std::system(german.c_str()), 0);
     EXPECT_EQ(test::readFile(dir.file("help.txt")).rfind("Aufruf: quendrax", 0), 0u)
         << test::readFile(dir.file("help.txt"));

@@ -219,9 +219,11 @@ TEST_F(ShopRun, ByKeysEscapeOnThePurchaseQuestionBuysNothing)
     const std::vector<Event> all = test::events(r.trace);
     // The question closes back into the list ("state 24 24"), not out of it.
     EXPECT_FALSE(inOrder(all, {"state 23 24", "state 24 24"}, 810).empty()) << r.trace;
-    for (const Event& e : all)
-        if (e.frame >= 900 && e.frame < 1000)
+    for (const Event& e : all) {
+        if (e.frame >= 900 && e.frame < 1000) {
             EXPECT_NE(e.what, "state 24 23") << "Escape left the list";
+        }
+    }
     const std::vector<long long> upgrades = savedUpgrades();
     ASSERT_GE(upgrades.size(), 4u);
     EXPECT_EQ(upgrades[0], 0);

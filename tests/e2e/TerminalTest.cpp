@@ -75,10 +75,11 @@ TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         // An empty home, no XDG folders, a display that nothing asks for.
-        const std::string command =
-            "cd " + test::quoted(run.string()) + " && env -i PATH=/usr/bin:/bin HOME=" + test::quoted(home.string()) +
-            " QUENDRAX_AUDIO=null timeout 60 " + test::quoted(QUENDRAX_GAME) + " " + c.args + " >" +
-            test::quoted((logs / "out.txt").string()) + " 2>" + test::quoted((logs / "err.txt").string());
+        const std::string command = "cd " + test::quoted(run.string()) + " && env -i" + test::sanitizerEnv() +
+                                    " PATH=/usr/bin:/bin HOME=" + test::quoted(home.string()) +
+                                    " QUENDRAX_AUDIO=null timeout 60 " + test::quoted(QUENDRAX_GAME) + " " + c.args +
+                                    " >" + test::quoted((logs / "out.txt").string()) + " 2>" +
+                                    test::quoted((logs / "err.txt").string());
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 1);
@@ -100,8 +101,8 @@ TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
         EXPECT_TRUE(tree(home).empty()) << "something was written in the home";
     }
     // The first run names both places it looked: the working directory's and an installed one's.
-    const int raw = std::system(("cd " + test::quoted(run.string()) +
-                                 " && env -i PATH=/usr/bin:/bin HOME=" + test::quoted(home.string()) + " " +
+    const int raw = std::system(("cd " + test::quoted(run.string()) + " && env -i" + test::sanitizerEnv() +
+                                 " PATH=/usr/bin:/bin HOME=" + test::quoted(home.string()) + " " +
                                  test::quoted(QUENDRAX_GAME) + " 2>" + test::quoted((logs / "err.txt").string()))
                                     .c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 1);
@@ -186,8 +187,8 @@ TEST(Terminal, AWindowThatCannotOpenIsAnErrorAndHeadlessIsSaidOnce)
         test::TempDir dir;
         fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
         std::ofstream(dir.path() / "script.txt") << "30 exit\n";
-        const std::string command = "cd " + test::quoted(dir.path().string()) +
-                                    " && env -i PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) +
+        const std::string command = "cd " + test::quoted(dir.path().string()) + " && env -i" + test::sanitizerEnv() +
+                                    " PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) +
                                     " QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt " + c.env + " timeout " +
                                     test::runGuardSeconds() + " " + test::quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
         const int raw = std::system(command.c_str());
@@ -209,9 +210,9 @@ struct Said {
 Said runWith(const std::string& env, const std::string& args, const std::string& program = QUENDRAX_GAME)
 {
     test::TempDir dir;
-    const std::string command = "cd " + test::quoted(dir.path().string()) +
-                                " && env -i PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) + " " + env +
-                                " " + test::quoted(program) + " " + args + " >out.txt 2>err.txt";
+    const std::string command = "cd " + test::quoted(dir.path().string()) + " && env -i" + test::sanitizerEnv() +
+                                " PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) + " " + env + " " +
+                                test::quoted(program) + " " + args + " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     Said s;
     s.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

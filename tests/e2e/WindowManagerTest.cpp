@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -49,8 +50,10 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             setenv("DISPLAY", display.c_str(), 1);
-            freopen("/dev/null", "w", stderr);
-            freopen("/dev/null", "w", stdout);
+            if (const int null = open("/dev/null", O_WRONLY); null >= 0) {
+                dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);
+            }
             execlp(program, program, "--sm-disable", static_cast<char*>(nullptr));
             _exit(127);
         }
