@@ -227,7 +227,7 @@ private:
     std::vector<HandlableContainer::Map::node_type> m_spareNodes;
     Mutex m_spareLock;  // innermost
     HandlableContainer m_emitterActive, m_emitterPending;
-    std::vector<EmitterObj*> m_killList;
+    std::vector<int64_t> m_killList;  // ids: update thread only
     AccessController m_emitterControl, m_emitterPendingControl;
     PriorityBankManager* m_banks = nullptr;
     KezRamp m_masterRamp;

@@ -174,19 +174,20 @@ void KezEngineInternal::UpdateEmitters(float dt) {
         }
         for (auto& [id, o] : m_emitterActive) {
             auto* e = static_cast<EmitterObj*>(o);
-            if (e->ShouldDie()) m_killList.push_back(e);
+            if (e->ShouldDie()) m_killList.push_back(id);
         }
         if (m_banks) m_banks->Update();
     }
     if (!m_killList.empty()) {
+        // By id: between the two accesses a client's KillEmitter may have destroyed one of them,
+        // and its memory may already hold a new emitter.
         WriteAccess w(m_emitterControl);
         while (!m_killList.empty()) {
-            EmitterObj* e = m_killList.back();
             HandlableContainer::Map::node_type node;
-            m_emitterActive.Detach(e->GetId(), node);
+            auto* e = static_cast<EmitterObj*>(m_emitterActive.Detach(m_killList.back(), node));
+            m_killList.pop_back();
             StashNode(node);
             KillEmitter(e);
-            m_killList.pop_back();
         }
     }
 }
