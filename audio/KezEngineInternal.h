@@ -3,7 +3,8 @@
 // access controllers, the release queue, master and group gain ramps, 3D values, the stream and
 // decoder registries, the output driver, the priority banks and the 16 handle time stamps.
 // Lock order: an active container's controller before the pending one; the engine lock before
-// the driver lock; the bank lock before emitter locks; release lock and object locks innermost.
+// the driver lock; the bank lock before emitter locks; the release lock before a data source's
+// lock; object locks innermost.
 
 #include <atomic>
 #include <cstdint>
@@ -196,7 +197,7 @@ private:
     template <typename F>
     void ForEmitters(unsigned mask, F&& f);
     void Update3D();
-    void QueueForRelease(DataObj* data);
+    void QueueForRelease(DataObj* data, int64_t unregisterEmitter = -1);
     EmitterObj* DetachEmitterObject(int64_t id);
     // Spare emitters: an emitter that ended keeps its cursor (and the cursor its open file), its
     // ring and its memory for the next emitter of the same data source, so a sound started again

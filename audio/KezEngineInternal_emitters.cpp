@@ -306,10 +306,7 @@ void KezEngineInternal::KillEmitter(EmitterObj* e) {
                 e->DetachCursor();
             }
         }
-        if (d) {
-            d->UnregisterEmitter(e->GetId());
-            QueueForRelease(d);
-        }
+        if (d) QueueForRelease(d, e->GetId());
         if (parked) return;
     }
     KezDelete(e);

@@ -25,8 +25,11 @@ DataObj* KezEngineInternal::GetDataObject(DataHandle& h) {
     return static_cast<DataObj*>(o);
 }
 
-void KezEngineInternal::QueueForRelease(DataObj* d) {
+// An emitter's id is unregistered under the same lock as the queueing: ReleaseDatasource reads
+// the emitters of a dying source under it, so that source outlives a KillEmitter's last touch.
+void KezEngineInternal::QueueForRelease(DataObj* d, int64_t unregisterEmitter) {
     MutexLock l(m_releaseLock);
+    if (unregisterEmitter >= 0) d->UnregisterEmitter(unregisterEmitter);
     if (d->queued) return;
     d->queued = true;
     m_releaseQueue.push_back(d);
@@ -218,8 +221,13 @@ void KezEngineInternal::ReleaseDatasource(DataObj* d) {
     if (!d) return;
     BumpTimeStamp(d->GetTimeStampSlot());
     int misses = 0;
-    while (d->HasEmitters()) {
-        const int64_t id = d->LastEmitter();
+    for (;;) {
+        int64_t id;
+        {
+            MutexLock l(m_releaseLock);
+            id = d->LastEmitter();
+        }
+        if (id < 0) break;
         EmitterObj* e;
         {
             WriteAccess w(m_emitterControl);
