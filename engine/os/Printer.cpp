@@ -8,24 +8,30 @@ namespace pravik::os {
 
 ILogger* Printer::Logger = nullptr;
 
+namespace {
+thread_local bool t_silent = false;
+}  // namespace
+
+void Printer::silenceThisThread() { t_silent = true; }
+
 void Printer::log(const char* text, ELOG_LEVEL level)
 {
-    if (Logger) Logger->log(text, level);
+    if (!t_silent && Logger) Logger->log(text, level);
 }
 
 void Printer::log(const char* text, const char* hint, ELOG_LEVEL level)
 {
-    if (Logger) Logger->log(text, hint, level);
+    if (!t_silent && Logger) Logger->log(text, hint, level);
 }
 
 void Printer::log(const wchar_t* text, ELOG_LEVEL level)
 {
-    if (Logger) Logger->log(text, level);
+    if (!t_silent && Logger) Logger->log(text, level);
 }
 
 void Printer::logf(const char* format, ...)
 {
-    if (!Logger) return;
+    if (t_silent || !Logger) return;
     va_list args;
     va_start(args, format);
     Logger->vlogf(ELL_INFORMATION, format, args);
@@ -34,7 +40,7 @@ void Printer::logf(const char* format, ...)
 
 void Printer::logf(ELOG_LEVEL level, const char* format, ...)
 {
-    if (!Logger) return;
+    if (t_silent || !Logger) return;
     va_list args;
     va_start(args, format);
     Logger->vlogf(level, format, args);

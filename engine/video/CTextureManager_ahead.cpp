@@ -2,7 +2,7 @@
 // so that the getTexture of its name, frames later, only makes the texture. The texture is the
 // one the ordinary path would make; only the moment of the decode moves. Counted objects stay
 // on the owner thread: the worker sees the loader and the file through plain pointers that the
-// record holds, and its image is touched again only after the join.
+// record holds, says nothing to the logger, and its image is touched again only after the join.
 //
 // The driver zero-fills a new texture's storage, and the first touch of fresh pages is what
 // made large uploads slow. So the owner thread also sets aside a block the size of the storage,
@@ -124,6 +124,8 @@ bool CTextureManager::decodeAhead(const char* fileName)
     if (ahead->warmSize) ahead->warm = std::malloc(ahead->warmSize);
     try {
         ahead->worker = std::thread([ahead] {
+            // The logger is the owner's; a failed decode is decoded again there, and reported.
+            os::Printer::silenceThisThread();
             ahead->image = ahead->loader->loadImage(ahead->file);
             ahead->decoded.store(true, std::memory_order_release);
         });

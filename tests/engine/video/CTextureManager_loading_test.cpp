@@ -457,3 +457,17 @@ TEST_F(TextureLoading, DecodedAheadIsTheTextureTheOrdinaryPathMakes)
     EXPECT_FALSE(manager->getTexture("e.png"));
     EXPECT_TRUE(log.contains("Could not load texture"));
 }
+
+// The logger is the owner thread's alone: a decode ahead that fails says nothing on its worker,
+// and the ordinary path that decodes the file again reports it on the owner's thread.
+TEST_F(TextureLoading, AFailedDecodeAheadIsReportedOnTheOwnersThreadOnly)
+{
+    const CImagePtr image = test::patternImage(EPF_R8G8B8A8, 4, 4);
+    dir.write("cut.png", test::pngOf(image).substr(0, 60));
+    mountFolder();
+    ASSERT_TRUE(manager->decodeAhead("cut.png"));
+    EXPECT_FALSE(manager->getTexture("cut.png"));  // joins the worker
+    EXPECT_TRUE(log.contains("PNG FATAL ERROR"));
+    for (const auto& entry : log.entries())
+        EXPECT_EQ(entry.thread, std::this_thread::get_id()) << entry.text;
+}

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test {
@@ -26,6 +27,7 @@ public:
     struct Entry {
         std::string text, hint;
         pravik::ELOG_LEVEL level;
+        std::thread::id thread = std::this_thread::get_id();  // the engine logs on its owner's thread only
     };
     LogCapture() : ILogger(1), m_previous(pravik::os::Printer::Logger) { pravik::os::Printer::Logger = this; }
     ~LogCapture() override { pravik::os::Printer::Logger = m_previous; }
