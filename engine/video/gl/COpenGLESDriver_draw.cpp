@@ -340,11 +340,12 @@ void COpenGLESDriver::setupArrays(const CFixedGLShader* shader, const CVertexStr
         const unsigned bit = 2u << u;
         const unsigned attribute = m_texGen[u] == ETGT_SIMPLE_SPHERE_MAP ? unsigned(EVA_NORMAL) : texCoord++;
         const SVertexStream* s = streamOf(attribute);
-        if (!s) {
+        // A stream with nothing in it is missing too: the array is left neither on an earlier
+        // draw's pointer nor recorded as on while off.
+        if (!s || !s->buffer || (s->buffer->getUsage() == EBU_CLIENT_ONLY && !s->buffer->getData())) {
             requested = setMissingTexCoord(u, changing, requested);
             continue;
         }
-        if (!s->buffer || (s->buffer->getUsage() == EBU_CLIENT_ONLY && !s->buffer->getData())) continue;
         setClientActiveTexture(u);
         if (changing & bit) g_gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         setPointer(1 + u, pointer(*s));

@@ -173,6 +173,40 @@ TEST_F(COpenGLESDriverFixedTest, GeneratedColoursThatAreNotComputedFallBackToThe
     m_driver->setMaterial(nullptr, 0);
 }
 
+// A coordinate stream whose buffer holds nothing is no array: the one an earlier draw pointed
+// at may be freed by now, and left on it would be read again; left off while recorded as on,
+// the next draw with coordinates would never turn it back on.
+TEST_F(COpenGLESDriverFixedTest, TexCoordsWithoutDataTurnTheirArrayOff)
+{
+    auto material = onePass("emptied coordinates", shader("emptied coordinates", 0, 1));
+    ASSERT_TRUE(material);
+    const unsigned mask = 1u << EVA_POSITION | 1u << EVA_TEXCOORD0;
+    const unsigned unit0 = 2u;
+    auto enabled = [] {
+        g_gl.glClientActiveTexture(GL_TEXTURE0);
+        return g_gl.glIsEnabled(GL_TEXTURE_COORD_ARRAY) == GL_TRUE;
+    };
+    const CPrimitiveStream primitives(nullptr, 0, 4, 0, 4, EIT_NONE, EPT_TRIANGLE_STRIP);
+    m_driver->setMaterial(material, 0);
+    for (const bool firstWithData : {false, true}) {
+        SCOPED_TRACE(firstWithData);
+        auto streams = quad(mask);
+        if (firstWithData) {
+            m_driver->draw(streams, primitives);
+            ASSERT_TRUE(enabled());
+        }
+        streams->getStream(EVA_TEXCOORD0)->buffer =
+            m_driver->createBuffer(EBT_VERTEX, EBU_CLIENT_ONLY, 0, nullptr, true);
+        m_driver->draw(streams, primitives);
+        EXPECT_FALSE(enabled());
+        EXPECT_FALSE(m_driver->getEnabledClientArrays() & unit0);
+        m_driver->draw(quad(mask), primitives);
+        EXPECT_TRUE(enabled());
+        EXPECT_TRUE(m_driver->getEnabledClientArrays() & unit0);
+    }
+    m_driver->setMaterial(nullptr, 0);
+}
+
 TEST_F(COpenGLESDriverFixedTest, MaterialSettersCallGLOnlyOnChange)
 {
     CGLCallRecorder recorder;
