@@ -282,10 +282,10 @@ void KezEngineInternal::KillEmitter(EmitterHandle& h) {
 void KezEngineInternal::KillEmitter(EmitterObj* e) {
     if (!e) return;
     BumpTimeStamp(e->GetTimeStampSlot());
-    if (e->IsInPriorityBank()) {
-        if (m_banks) m_banks->RemoveEmitter(e->GetPriorityBankId(), e);
-        e->SetInPriorityBank(false);
-    }
+    // Asked of the bank under its lock whatever the flag says: a client's AddEmitter may have
+    // chosen this emitter as its victim, cleared the flag and not yet stopped it.
+    if (m_banks) m_banks->RemoveEmitter(e->GetPriorityBankId(), e);
+    e->SetInPriorityBank(false);
     if (m_driver && e->GetDriverSource()) {
         m_driver->DestroyDriverSource(e->GetDriverSource());
         e->DetachDriverSource();
