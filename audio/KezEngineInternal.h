@@ -211,6 +211,7 @@ private:
     void StashNode(HandlableContainer::Map::node_type& node);  // container nodes of dead emitters
     HandlableContainer::Map::node_type TakeNode();
     EmitterHandle NewEmitter(DataHandle& data, int priority, void* driverData, bool async);
+    void LeaveBank(EmitterObj* emitter);
     void PlayEmitter(EmitterObj* emitter, bool loop, float fade);
     void StopEmitter(EmitterObj* emitter, float fade);
     EmitterHandle MakeEmitterHandle(EmitterObj* e);

@@ -180,11 +180,16 @@ DataHandle KezEngineInternal::GetData(EmitterHandle& h) {
     return DataHandle(id, &s_kezEngineInternal, nullptr, 0, 0);
 }
 
+// Asked of the bank under its lock whatever the flag says: a client's AddEmitter may have chosen
+// this emitter as its victim, cleared the flag and not yet stopped it. A kill that trusted the
+// flag could free the emitter before that Stop.
+void KezEngineInternal::LeaveBank(EmitterObj* e) {
+    if (m_banks) m_banks->RemoveEmitter(e->GetPriorityBankId(), e);
+    e->SetInPriorityBank(false);
+}
+
 void KezEngineInternal::PlayEmitter(EmitterObj* e, bool loop, float fade) {
-    if (e->IsInPriorityBank()) {
-        if (m_banks) m_banks->RemoveEmitter(e->GetPriorityBankId(), e);
-        e->SetInPriorityBank(false);
-    }
+    LeaveBank(e);
     if (!m_banks) return;
     if (m_banks->AddEmitter(e->GetPriorityBankId(), e)) {
         if (e->IsPlaying()) e->Reset();
@@ -198,10 +203,7 @@ void KezEngineInternal::PlayEmitter(EmitterObj* e, bool loop, float fade) {
 }
 
 void KezEngineInternal::StopEmitter(EmitterObj* e, float fade) {
-    if (e->IsInPriorityBank()) {
-        if (m_banks) m_banks->RemoveEmitter(e->GetPriorityBankId(), e);
-        e->SetInPriorityBank(false);
-    }
+    LeaveBank(e);
     e->Stop(fade);
 }
 
@@ -282,10 +284,7 @@ void KezEngineInternal::KillEmitter(EmitterHandle& h) {
 void KezEngineInternal::KillEmitter(EmitterObj* e) {
     if (!e) return;
     BumpTimeStamp(e->GetTimeStampSlot());
-    // Asked of the bank under its lock whatever the flag says: a client's AddEmitter may have
-    // chosen this emitter as its victim, cleared the flag and not yet stopped it.
-    if (m_banks) m_banks->RemoveEmitter(e->GetPriorityBankId(), e);
-    e->SetInPriorityBank(false);
+    LeaveBank(e);
     if (m_driver && e->GetDriverSource()) {
         m_driver->DestroyDriverSource(e->GetDriverSource());
         e->DetachDriverSource();

@@ -10,40 +10,44 @@ ILogger* Printer::Logger = nullptr;
 
 namespace {
 thread_local bool t_silent = false;
+
+ILogger* sink() { return t_silent ? nullptr : Printer::Logger; }
 }  // namespace
 
 void Printer::silenceThisThread() { t_silent = true; }
 
 void Printer::log(const char* text, ELOG_LEVEL level)
 {
-    if (!t_silent && Logger) Logger->log(text, level);
+    if (ILogger* l = sink()) l->log(text, level);
 }
 
 void Printer::log(const char* text, const char* hint, ELOG_LEVEL level)
 {
-    if (!t_silent && Logger) Logger->log(text, hint, level);
+    if (ILogger* l = sink()) l->log(text, hint, level);
 }
 
 void Printer::log(const wchar_t* text, ELOG_LEVEL level)
 {
-    if (!t_silent && Logger) Logger->log(text, level);
+    if (ILogger* l = sink()) l->log(text, level);
 }
 
 void Printer::logf(const char* format, ...)
 {
-    if (t_silent || !Logger) return;
+    ILogger* l = sink();
+    if (!l) return;
     va_list args;
     va_start(args, format);
-    Logger->vlogf(ELL_INFORMATION, format, args);
+    l->vlogf(ELL_INFORMATION, format, args);
     va_end(args);
 }
 
 void Printer::logf(ELOG_LEVEL level, const char* format, ...)
 {
-    if (t_silent || !Logger) return;
+    ILogger* l = sink();
+    if (!l) return;
     va_list args;
     va_start(args, format);
-    Logger->vlogf(level, format, args);
+    l->vlogf(level, format, args);
     va_end(args);
 }
 
