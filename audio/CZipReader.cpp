@@ -1,5 +1,5 @@
 #include "audio/CZipReader.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 #include "audio/KezEndian.h"
 
 #include <zlib.h>

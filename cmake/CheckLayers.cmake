@@ -4,14 +4,15 @@
 # cmake -DROOT=DIR -P cmake/CheckLayers.cmake
 cmake_policy(VERSION 3.25)
 
-set(below_platform "")
-set(below_audio platform)
-set(below_engine platform)
-set(below_effects engine platform)
-set(below_framework effects engine audio platform)
-set(below_game framework effects engine audio platform)
-set(below_program game framework effects engine audio platform)
-set(layers platform audio engine effects framework game program)
+set(below_base "")
+set(below_platform base)
+set(below_audio platform base)
+set(below_engine platform base)
+set(below_effects engine platform base)
+set(below_framework effects engine audio platform base)
+set(below_game framework effects engine audio platform base)
+set(below_program game framework effects engine audio platform base)
+set(layers base platform audio engine effects framework game program)
 set(tops tools tests bench fuzz)
 
 set(faults "")

@@ -1,5 +1,5 @@
 #include "framework/AppPlaybook.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include "framework/CGame.h"
 #include "framework/CPhoneDevice.h"

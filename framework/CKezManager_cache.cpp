@@ -1,7 +1,7 @@
 // The sound cache in the save folder: music modules copied out of the data folder as they are,
 // Musepack effects decoded once into 16-bit PCM WAVE files. Eleven steps: 0 the music (1-18),
 // 1-9 twelve effects each from 56, 10 the effects 164-179. A good file is never rewritten; new
-// files are written whole or not at all (platform/AtomicFile.h), so no partial file survives.
+// files are written whole or not at all (base/AtomicFile.h), so no partial file survives.
 
 #include "framework/CKezManager.h"
 #include "engine/core/LittleEndian.h"
@@ -14,8 +14,8 @@
 #include "framework/ResourceContext.h"
 #include "framework/SoundTable.h"
 #include "framework/ViDuz.h"
-#include "platform/AtomicFile.h"
-#include "platform/TerminalText.h"
+#include "base/AtomicFile.h"
+#include "base/TerminalText.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -6,6 +6,7 @@
 #include "framework/GameStates.h"
 
 #include "engine/os/Timer.h"
+#include "base/Languages.h"
 #include "platform/Bps.h"
 
 #include <cmath>

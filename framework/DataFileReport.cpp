@@ -1,5 +1,5 @@
 #include "framework/DataFileReport.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include <cstdio>
 #include <set>

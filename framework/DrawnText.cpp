@@ -4,7 +4,7 @@
 #include "framework/GameInterface.h"
 #include "framework/GlyphTables.h"
 #include "framework/TextFit.h"
-#include "platform/Utf8.h"
+#include "base/Utf8.h"
 
 namespace drawn_text {
 

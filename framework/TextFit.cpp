@@ -5,7 +5,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"
 #include "platform/Clock.h"
-#include "platform/Utf8.h"
+#include "base/Utf8.h"
 
 #include <cstdlib>
 #include <tuple>

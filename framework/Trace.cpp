@@ -1,5 +1,5 @@
 #include "framework/Trace.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include "platform/Clock.h"
 

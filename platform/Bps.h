@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 // Stand-in for the tablet's event services: one event queue on the main thread, fed by the
 // windowing backend (sdl: mouse and fingers as touches, keys and gamepads as keyboard events,
 // focus and iconify as window states, the close button as exit; SdlInput.h) and by the input script (Clock.h, ScriptPlayer.h). A caller initialises,
@@ -64,10 +63,6 @@ bool virtualkeyboard_shown();
 int locale_get_domain();
 int locale_request_events(int flags);
 int locale_get(char** language, char** country);  // both freed with bps_free
-// The languages the player asks for, most wanted first, as gettext reads them: the colon list of
-// LANGUAGE ("pt_BR:fr"), unless the locale is C or POSIX, then the locale's own language
-// ("de_DE"); each without its codeset or modifier.
-std::vector<std::string> locale_languages();
 
 // Accelerometer forces in g: zero unless a script gives some. A sensor is there only where the
 // backend reports one: headless, when the script has accel lines; a desktop window has none.

@@ -1,8 +1,8 @@
 #include "platform/KeyBindings.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/SmallFile.h"
-#include "platform/TerminalText.h"
+#include "base/AtomicFile.h"
+#include "base/SmallFile.h"
+#include "base/TerminalText.h"
 #include "platform/WindowSettings.h"
 
 #include <SDL2/SDL_keyboard.h>

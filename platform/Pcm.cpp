@@ -2,7 +2,7 @@
 // handles and channel numbers, and hands each call to the device.
 
 #include "platform/Pcm.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include "platform/PacedPcmDevice.h"
 #include "platform/SdlPcmDevice.h"

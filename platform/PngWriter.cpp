@@ -1,5 +1,5 @@
 #include "platform/PngWriter.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 #include "platform/ScriptPlayer.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,9 +3,9 @@
 #include "platform/Bps.h"
 #include "platform/EventHub.h"
 #include "platform/Input.h"
-#include "platform/Utf8.h"
-#include "platform/SmallFile.h"
-#include "platform/TerminalText.h"
+#include "base/Utf8.h"
+#include "base/SmallFile.h"
+#include "base/TerminalText.h"
 
 #include <SDL2/SDL.h>
 

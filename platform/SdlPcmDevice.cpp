@@ -1,5 +1,5 @@
 #include "platform/SdlPcmDevice.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include "platform/Clock.h"
 #include "platform/PacedPcmDevice.h"

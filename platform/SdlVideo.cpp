@@ -6,7 +6,7 @@
 // fullscreen are remembered (video_set_settings_path); F11 and Alt+Enter toggle fullscreen.
 
 #include "platform/VideoBackend.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"

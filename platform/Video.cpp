@@ -1,7 +1,7 @@
 // Backend choice and the EGL bridge, with the present hook: shots, frame count, pacing.
 
 #include "platform/Egl.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include "platform/Clock.h"
 #include "platform/PngWriter.h"

@@ -1,5 +1,5 @@
 #include "platform/WindowIdentity.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include <SDL2/SDL.h>
 #include <png.h>

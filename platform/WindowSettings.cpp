@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "platform/Notices.h"
-#include "platform/SmallFile.h"
-#include "platform/TerminalText.h"
+#include "base/SmallFile.h"
+#include "base/TerminalText.h"
 
 namespace platform {
 

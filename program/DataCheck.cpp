@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/Notices.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 namespace fs = std::filesystem;
 

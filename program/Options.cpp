@@ -1,6 +1,6 @@
 #include "program/Options.h"
 
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "program/Places.h"
 
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,7 +17,7 @@
 #include "framework/SoundTable.h"
 #include "game/controller/SaveRecord.h"
 #include "game/screens/ProgressNotice.h"
-#include "platform/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "platform/Notices.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ constexpr const char* kDamagedSuffix = ".damaged-";
 // The two saves' notice, kept on disk from before the first file moves until it has been shown.
 constexpr const char* kNoticeName = "wzt5.sav.notice";
 // What a write or a move cut short by a kill leaves beside the file it was making (and the
-// writer's temporaries, platform/AtomicFile.h).
+// writer's temporaries, base/AtomicFile.h).
 constexpr const char* kLeftoverSuffixes[] = {".moving", ".new", ".part"};
 
 bool isDir(const fs::path& p)

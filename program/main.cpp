@@ -19,7 +19,7 @@
 #include "platform/Folders.h"
 #include "platform/DebugLog.h"
 #include "platform/ShaderCache.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 #include "platform/WindowIdentity.h"
 #include "platform/WindowSettings.h"
 

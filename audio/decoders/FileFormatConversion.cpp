@@ -13,7 +13,7 @@
 #include "audio/decoders/DecoderMSWav.h"
 #include "audio/decoders/DecoderStbVorbis.h"
 #include "audio/decoders/SoundExtension.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 namespace kez {
 

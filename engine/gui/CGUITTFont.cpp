@@ -7,7 +7,7 @@
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/image/CImage.h"
-#include "platform/Utf8.h"
+#include "base/Utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,6 +1,6 @@
 #include "game/autoplayer/Playtest.h"
 
-#include "platform/ChildProcess.h"
+#include "base/ChildProcess.h"
 
 #include <unistd.h>
 

@@ -18,10 +18,10 @@
 #include "game/controller/SaveRecord.h"
 #include "framework/AppPlaybook.h"
 #include "game/screens/ProgressNotice.h"
-#include "platform/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "platform/Notices.h"
-#include "platform/SmallFile.h"
-#include "platform/TerminalText.h"
+#include "base/SmallFile.h"
+#include "base/TerminalText.h"
 
 char g_versionCode[8] = {};
 bool g_bReview = true;

@@ -1,11 +1,11 @@
 #include "game/controller/CSaveWriter.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "platform/Notices.h"
 
 std::mutex mymutex;

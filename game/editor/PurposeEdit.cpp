@@ -2,7 +2,7 @@
 
 #include "game/editor/LevelDoc.h"
 #include "platform/Input.h"
-#include "platform/Utf8.h"
+#include "base/Utf8.h"
 
 namespace editor {
 

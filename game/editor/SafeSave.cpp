@@ -1,8 +1,8 @@
 #include "game/editor/SafeSave.h"
 
 #include "game/level/LevelText.h"
-#include "platform/AtomicFile.h"
-#include "platform/SmallFile.h"
+#include "base/AtomicFile.h"
+#include "base/SmallFile.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -103,7 +103,7 @@ int RemoveLeftovers(const std::string& folder)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code kind;
-        // A level's temporary (platform/AtomicFile.h) whose writer is gone; this process saves
+        // A level's temporary (base/AtomicFile.h) whose writer is gone; this process saves
         // none now.
         if (const std::string written = platform::leftoverOf(name, true); written.ends_with(".level")) {
             if (it->is_regular_file(kind) && fs::remove(it->path(), kind))

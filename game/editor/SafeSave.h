@@ -1,5 +1,5 @@
 // Saving a player's level without ever losing the last good copy: written beside it, flushed to
-// the disk, and only then given its name (platform/AtomicFile.h). A failure at any step leaves
+// the disk, and only then given its name (base/AtomicFile.h). A failure at any step leaves
 // the old file as it was and no stray file behind.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The level item: pre-scan, the per-level reset and the four loaders chosen by game mode.
 // Every read is bounded by the item's bytes; the header's sizes are checked before use.
 #include "game/autoplayer/Autoplay.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/level/LevelRecords.h"

@@ -1,5 +1,5 @@
 #include "game/level/LevelSets.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include <iterator>
 #include <map>
 
-#include "platform/AtomicFile.h"
-#include "platform/SmallFile.h"
-#include "platform/Utf8.h"
+#include "base/AtomicFile.h"
+#include "base/SmallFile.h"
+#include "base/Utf8.h"
 
 namespace levelsets {
 

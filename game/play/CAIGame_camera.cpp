@@ -4,7 +4,7 @@
 // {left, right, top, bottom}; a limit's trigger rectangle, entered by the view's centre, makes
 // it current, and leaving the current limit falls back to the whole level (-1).
 #include "framework/CVuvDevice.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 #include "framework/FixedPointMath.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/Trace.h"

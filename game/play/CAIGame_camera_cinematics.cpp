@@ -2,7 +2,7 @@
 // nodes in 5 paths, flown inside a skippable cinematic), the super-shot target points, and
 // cinematics: the reduced level update with black bars that grow to 250 ms and shrink back.
 #include "framework/CStringManager.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 #include "framework/FixedPointMath.h"
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CAIGame.h"

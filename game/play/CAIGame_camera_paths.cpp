@@ -2,7 +2,7 @@
 // The ball pool opens its 30 own paths first (indices 0-29), so the level's paths follow from 30.
 // Appends past either table are refused: ordinary level data can reach the limits.
 #include "framework/FixedPointMath.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 #include "game/controller/CAIGame.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // editor id, direction and index of the closest racket, two edge flags of the drawing).
 // A ball is lost only in the 28.8-px band on the side it moves towards.
 #include "effects/EffectImpl.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 #include "framework/Trace.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
 #include "game/controller/CAIGame.h"

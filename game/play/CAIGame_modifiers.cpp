@@ -2,7 +2,7 @@
 // records, the brick builder's mini turbos and the change-ball boxes; the per-frame passes and
 // the player's hold and release on the cannons. A full table ignores further adds.
 #include "game/controller/CAIGame.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include "framework/FixedPointMath.h"
 #include "game/level/LevelRecords.h"

@@ -2,7 +2,7 @@
 // per-frame loops, the script operations by editor id, missile damage on structure bricks and
 // the endless block mode's rows. The table is sized by the level; a full table refuses.
 #include "game/level/PlayerLevel.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 #include "game/controller/CAIGame.h"
 
 #include "framework/ScreenGeometry.h"

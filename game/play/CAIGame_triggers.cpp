@@ -1,7 +1,7 @@
 // The level's trigger table (40 slots, in creation order), its per-frame update, the operations
 // the script calls by editor id, and the queries a clear zone asks of the level.
 #include "game/controller/CAIGame.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 #include "game/play/CAIBrick.h"
 #include "game/play/CAIObject.h"
 

@@ -35,7 +35,7 @@
 #include "game/play/ScreenPos.h"
 #include "game/screens/LevelEditorState.h"
 #include "platform/Input.h"
-#include "platform/SmallFile.h"
+#include "base/SmallFile.h"
 
 namespace level_editor {
 

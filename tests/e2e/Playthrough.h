@@ -8,7 +8,7 @@
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tools/formats/SaveFileWriter.h"
-#include "platform/ChildProcess.h"
+#include "base/ChildProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/memory/HeapSettings.h"
 #include "game/controller/CGameLink.h"
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -16,7 +16,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
-#include "platform/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "platform/Notices.h"
 #include "tools/formats/SaveFileWriter.h"
 

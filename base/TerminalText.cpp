@@ -1,6 +1,6 @@
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 
-#include "platform/Bps.h"
+#include "base/Languages.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/AtomicFile.h"
-#include "platform/TerminalText.h"
+#include "base/AtomicFile.h"
+#include "base/TerminalText.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 

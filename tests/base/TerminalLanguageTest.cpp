@@ -2,7 +2,7 @@
 // compiles it, placeholders moved where the translation puts them, English where no catalogue or
 // entry answers, and game texts looked up by their id.
 
-#include "platform/TerminalText.h"
+#include "base/TerminalText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/SmallFile.h"
+#include "base/SmallFile.h"
 
 #include <algorithm>
 #include <cerrno>

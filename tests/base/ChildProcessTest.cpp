@@ -1,7 +1,7 @@
 // A child run as the playtest and the whole-game tests run the game: its lines on descriptor 3,
 // its own environment and folder, nothing of ours leaked to it, and stopped whole when asked.
 
-#include "platform/ChildProcess.h"
+#include "base/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The one codec every text reader and writer goes through: what it takes, what it refuses, and
 // that what it writes reads back.
-#include "platform/Utf8.h"
+#include "base/Utf8.h"
 
 #include <gtest/gtest.h>
 
